@@ -1,0 +1,33 @@
+# Flags of our own code: warnings, and the sanitizers when asked for.
+add_library(kantorel_flags INTERFACE)
+target_compile_options(kantorel_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(KANTOREL_SANITIZE)
+  target_compile_options(kantorel_flags INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kantorel_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# kantorel_add_suite(<folder>): one GoogleTest program per folder of tests/, from every
+# .cpp in it. Suites marked GUI run under Xvfb.
+function(kantorel_add_suite folder)
+  cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target test_${folder})
+  add_executable(${target} ${sources})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${target} PRIVATE kantorel kantorel_test_support GTest::gtest kantorel_flags)
+  if(ARG_GUI)
+    find_program(XVFB_RUN xvfb-run REQUIRED)
+    add_test(NAME ${folder}
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:${target}>)
+    set_tests_properties(${folder} PROPERTIES LABELS gui)
+  else()
+    add_test(NAME ${folder} COMMAND ${target})
+  endif()
+  set_tests_properties(${folder} PROPERTIES
+    ENVIRONMENT "KANTOREL_DATA_DIR=${KANTOREL_DATA_DIR};KANTOREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};KANTOREL_CORPUS_DIR=${CMAKE_SOURCE_DIR}/../shared/corpus;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
+    TIMEOUT 1200)
+endfunction()

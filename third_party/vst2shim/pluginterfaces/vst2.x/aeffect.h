@@ -1,0 +1,3 @@
+// VST 2 hosting compiles against the free FST headers from Debian's fst-dev.
+#pragma once
+#include <pluginterfaces/fst/aeffect.h>
