@@ -48,6 +48,7 @@ struct TMeter
     uint8_t secondaryPat = 4;      // second-level span in half beam units, 1..64
     uint8_t secondaryPat32 = 8;    // third-level span in quarter beam units, 1..64
     uint8_t color = 0;             // 0 default, else palette index + 1
+    uint8_t reserved = 0;          // pads to the 2-byte packing; kept zero for byte compares
 
     // Flags.
     bool isCommonTime() const { return (flags & kCommonTime) != 0; }
@@ -106,4 +107,5 @@ static_assert (offsetof (TMeter, showFlags) == 13);
 static_assert (offsetof (TMeter, compTop) == 14);
 static_assert (offsetof (TMeter, beamPat) == 20);
 static_assert (offsetof (TMeter, color) == 26);
+static_assert (offsetof (TMeter, reserved) == 27);
 } // namespace kantorel
