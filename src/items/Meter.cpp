@@ -16,17 +16,17 @@ struct Preset
 };
 
 constexpr Preset kPresets[TMeter::kNumPresets] = {
-    { 4, 4, TMeter::kCommonTime, { 4, 0, 0, 0 }, 4 },
-    { 2, 2, TMeter::kCutTime, { 4, 0, 0, 0 }, 2 },
-    { 2, 4, 0, { 4, 0, 0, 0 }, 4 },
-    { 3, 4, 0, { 4, 0, 0, 0 }, 4 },
-    { 4, 4, 0, { 4, 0, 0, 0 }, 4 },
-    { 5, 4, 0, { 4, 4, 2, 0 }, 4 },
-    { 6, 4, 0, { 6, 6, 0, 0 }, 4 },
-    { 3, 8, 0, { 3, 0, 0, 0 }, 6 },
-    { 6, 8, 0, { 3, 3, 0, 0 }, 6 },
-    { 9, 8, 0, { 3, 3, 3, 0 }, 6 },
-    { 12, 8, 0, { 3, 3, 3, 3 }, 6 },
+    {4, 4, TMeter::kCommonTime, {4, 0, 0, 0}, 4},
+    {2, 2, TMeter::kCutTime, {4, 0, 0, 0}, 2},
+    {2, 4, 0, {4, 0, 0, 0}, 4},
+    {3, 4, 0, {4, 0, 0, 0}, 4},
+    {4, 4, 0, {4, 0, 0, 0}, 4},
+    {5, 4, 0, {4, 4, 2, 0}, 4},
+    {6, 4, 0, {6, 6, 0, 0}, 4},
+    {3, 8, 0, {3, 0, 0, 0}, 6},
+    {6, 8, 0, {3, 3, 0, 0}, 6},
+    {9, 8, 0, {3, 3, 3, 0}, 6},
+    {12, 8, 0, {3, 3, 3, 3}, 6},
 };
 
 // Leading decimal number of a text (blanks and sign allowed), saturated to int; a text
@@ -57,8 +57,7 @@ int intAttribute (const juce::XmlElement& e, const char* name, int absent)
 }
 
 // Reads up to count comma-separated entries; entries past the end of the text are 0.
-template <size_t N>
-void readList (const juce::XmlElement& e, const char* name, int (&out)[N])
+template <size_t N> void readList (const juce::XmlElement& e, const char* name, int (&out)[N])
 {
     juce::String text = e.getStringAttribute (name);
     for (size_t i = 0; i < N; ++i)
@@ -69,8 +68,7 @@ void readList (const juce::XmlElement& e, const char* name, int (&out)[N])
     }
 }
 
-template <size_t N>
-juce::String joinList (const uint8_t (&values)[N])
+template <size_t N> juce::String joinList (const uint8_t (&values)[N])
 {
     juce::String s;
     for (size_t i = 0; i < N; ++i)
@@ -104,8 +102,8 @@ const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, c
 
 bool TMeter::IsValidMeter (int top, int bot)
 {
-    return top >= 1 && top <= 99 && isPowerOfTwo (bot) && bot <= 128
-           && (kWholeClocks / bot) * top <= std::numeric_limits<int16_t>::max();
+    return top >= 1 && top <= 99 && isPowerOfTwo (bot) && bot <= 128 &&
+           (kWholeClocks / bot) * top <= std::numeric_limits<int16_t>::max();
 }
 
 int TMeter::NumberWidth (int n)
@@ -131,7 +129,7 @@ void TMeter::SetPreset (int preset, bool hollywood)
     setShowFlag (kCompParen, false);
     std::fill (std::begin (compTop), std::end (compTop), (uint8_t) 0);
     std::fill (std::begin (compBot), std::end (compBot), (uint8_t) 0);
-    const uint8_t plain[4] = { 4, 0, 0, 0 };
+    const uint8_t plain[4] = {4, 0, 0, 0};
     std::copy (std::begin (plain), std::end (plain), beamPat);
 
     if (preset >= 0 && preset < kNumPresets)
@@ -148,7 +146,7 @@ void TMeter::SetPreset (int preset, bool hollywood)
     if (botNum >= 8 && topNum > 0)
     {
         int divisor = 0;
-        for (int d : { 3, 5, 7, 11, 13 })
+        for (int d : {3, 5, 7, 11, 13})
             if (topNum % d == 0)
             {
                 divisor = d;
@@ -242,10 +240,14 @@ void TMeter::WriteXml (juce::XmlElement& measure) const
     if (color != 0)
         e->setAttribute ("color", color);
     const std::pair<const char*, uint8_t> shown[] = {
-        { "showMain", kShowMain },         { "showComp", kShowComp },
-        { "mainParen", kMainParen },       { "compParen", kCompParen },
-        { "showAtBreaks", kShowAtBreaks }, { "breakSecondary", kBreakSecondary },
-        { "breakSecondary32", kBreakSecondary32 }, { "isHollywood", kHollywood },
+        {"showMain", kShowMain},
+        {"showComp", kShowComp},
+        {"mainParen", kMainParen},
+        {"compParen", kCompParen},
+        {"showAtBreaks", kShowAtBreaks},
+        {"breakSecondary", kBreakSecondary},
+        {"breakSecondary32", kBreakSecondary32},
+        {"isHollywood", kHollywood},
     };
     for (const auto& [name, mask] : shown)
         if ((showFlags & mask) != 0)
@@ -265,9 +267,9 @@ bool TMeter::ReadXml (const juce::XmlElement& measure)
 
     const int top = intAttribute (*e, "topNum", 4);
     const int bot = intAttribute (*e, "botNum", 4);
-    if (! IsValidMeter (top, bot))
+    if (!IsValidMeter (top, bot))
     {
-        *this = TMeter {};
+        *this = TMeter{};
         GetWidth();
         return false;
     }
@@ -326,9 +328,8 @@ bool TMeter::ReadXml (const juce::XmlElement& measure)
 
 bool TMeter::IsSameMeter (const TMeter& other) const
 {
-    return topNum == other.topNum && botNum == other.botNum
-           && isCommonTime() == other.isCommonTime() && isCutTime() == other.isCutTime()
-           && std::equal (std::begin (compTop), std::end (compTop), other.compTop)
-           && std::equal (std::begin (compBot), std::end (compBot), other.compBot);
+    return topNum == other.topNum && botNum == other.botNum && isCommonTime() == other.isCommonTime() &&
+           isCutTime() == other.isCutTime() && std::equal (std::begin (compTop), std::end (compTop), other.compTop) &&
+           std::equal (std::begin (compBot), std::end (compBot), other.compBot);
 }
 } // namespace kantorel

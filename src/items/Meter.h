@@ -32,23 +32,23 @@ struct TMeter
     static constexpr int kWholeClocks = 1920;
     static constexpr int kNumPresets = 11;
 
-    uint8_t topNum = 4;            // 1..99
-    uint8_t botNum = 4;            // power of two 1..128, never 0
-    int16_t beatClocks = 480;      // 1920 / botNum
-    int16_t barClocks = 1920;      // beatClocks * topNum
-    int16_t accentedClocks = 1920; // = barClocks
-    int16_t unAccentedClocks = 480; // barClocks / numPulses
-    uint8_t unitSpace = 21;        // displayed width in hundredths of a space, / 8
-    uint8_t numPulses = 4;         // counted beats per measure
-    uint8_t flags = 0;             // kCommonTime, kCutTime, kAlternateFont
-    uint8_t showFlags = kShowMain; // kShowMain .. kHollywood
-    uint8_t compTop[3] = { 0, 0, 0 };  // 0..99, first 0 ends the list
-    uint8_t compBot[3] = { 0, 0, 0 };  // 0 or 2..64, first 0 ends the list
-    uint8_t beamPat[4] = { 4, 0, 0, 0 }; // primary beam groups in beam units, 0..32
-    uint8_t secondaryPat = 4;      // second-level span in half beam units, 1..64
-    uint8_t secondaryPat32 = 8;    // third-level span in quarter beam units, 1..64
-    uint8_t color = 0;             // 0 default, else palette index + 1
-    uint8_t reserved = 0;          // pads to the 2-byte packing; kept zero for byte compares
+    uint8_t topNum = 4;                // 1..99
+    uint8_t botNum = 4;                // power of two 1..128, never 0
+    int16_t beatClocks = 480;          // 1920 / botNum
+    int16_t barClocks = 1920;          // beatClocks * topNum
+    int16_t accentedClocks = 1920;     // = barClocks
+    int16_t unAccentedClocks = 480;    // barClocks / numPulses
+    uint8_t unitSpace = 21;            // displayed width in hundredths of a space, / 8
+    uint8_t numPulses = 4;             // counted beats per measure
+    uint8_t flags = 0;                 // kCommonTime, kCutTime, kAlternateFont
+    uint8_t showFlags = kShowMain;     // kShowMain .. kHollywood
+    uint8_t compTop[3] = {0, 0, 0};    // 0..99, first 0 ends the list
+    uint8_t compBot[3] = {0, 0, 0};    // 0 or 2..64, first 0 ends the list
+    uint8_t beamPat[4] = {4, 0, 0, 0}; // primary beam groups in beam units, 0..32
+    uint8_t secondaryPat = 4;          // second-level span in half beam units, 1..64
+    uint8_t secondaryPat32 = 8;        // third-level span in quarter beam units, 1..64
+    uint8_t color = 0;                 // 0 default, else palette index + 1
+    uint8_t reserved = 0;              // pads to the 2-byte packing; kept zero for byte compares
 
     // Flags.
     bool isCommonTime() const { return (flags & kCommonTime) != 0; }
@@ -63,10 +63,7 @@ struct TMeter
     bool breakSecondary32() const { return (showFlags & kBreakSecondary32) != 0; }
     bool isHollywood() const { return (showFlags & kHollywood) != 0; }
     void setFlag (uint8_t mask, bool on) { flags = (uint8_t) (on ? (flags | mask) : (flags & ~mask)); }
-    void setShowFlag (uint8_t mask, bool on)
-    {
-        showFlags = (uint8_t) (on ? (showFlags | mask) : (showFlags & ~mask));
-    }
+    void setShowFlag (uint8_t mask, bool on) { showFlags = (uint8_t) (on ? (showFlags | mask) : (showFlags & ~mask)); }
 
     // One of the eleven presets of the meter dialog (0 common time, 1 cut time, 2/4, 3/4,
     // 4/4, 5/4, 6/4, 3/8, 6/8, 9/8, 12/8); others keep the numbers. Derives the rest.

@@ -19,18 +19,23 @@ constexpr int floorMod (int a, int b)
     return a - floorDiv (a, b) * b;
 }
 
-constexpr std::array<int8_t, 7> kLetterSemis { 0, 2, 4, 5, 7, 9, 11 };
-constexpr std::array<int8_t, 12> kSemiToDegree { 0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6 };
+constexpr std::array<int8_t, 7> kLetterSemis{0, 2, 4, 5, 7, 9, 11};
+constexpr std::array<int8_t, 12> kSemiToDegree{0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6};
 
 constexpr int alterOf (int code)
 {
     switch (code)
     {
-        case kAccSharp: return 1;
-        case kAccFlat: return -1;
-        case kAccDoubleSharp: return 2;
-        case kAccDoubleFlat: return -2;
-        default: return 0;
+        case kAccSharp:
+            return 1;
+        case kAccFlat:
+            return -1;
+        case kAccDoubleSharp:
+            return 2;
+        case kAccDoubleFlat:
+            return -2;
+        default:
+            return 0;
     }
 }
 
@@ -39,11 +44,16 @@ constexpr int codeOfAlter (int alter)
 {
     switch (alter)
     {
-        case 1: return kAccSharp;
-        case -1: return kAccFlat;
-        case 2: return kAccDoubleSharp;
-        case -2: return kAccDoubleFlat;
-        default: return kAccNatural;
+        case 1:
+            return kAccSharp;
+        case -1:
+            return kAccFlat;
+        case 2:
+            return kAccDoubleSharp;
+        case -2:
+            return kAccDoubleFlat;
+        default:
+            return kAccNatural;
     }
 }
 
@@ -60,22 +70,22 @@ struct KeyBase
 };
 
 constexpr KeyBase kKeyBase[kNumKeys] = {
-    { 60, 0, 0, { 0, 0, 0, 0, 0, 0, 0 } }, // C
-    { 65, 1, 3, { 0, 0, 0, 2, 0, 0, 0 } }, // F
-    { 70, 2, 6, { 2, 0, 0, 2, 0, 0, 0 } }, // B flat
-    { 63, 3, 2, { 2, 0, 0, 2, 2, 0, 0 } }, // E flat
-    { 68, 4, 5, { 2, 2, 0, 2, 2, 0, 0 } }, // A flat
-    { 61, 5, 1, { 2, 2, 0, 2, 2, 2, 0 } }, // D flat
-    { 66, 6, 4, { 2, 2, 2, 2, 2, 2, 0 } }, // G flat
-    { 59, 7, 0, { 2, 2, 2, 2, 2, 2, 2 } }, // C flat
-    { 67, 1, 4, { 0, 0, 0, 0, 0, 0, 1 } }, // G
-    { 62, 2, 1, { 0, 0, 1, 0, 0, 0, 1 } }, // D
-    { 69, 3, 5, { 0, 0, 1, 0, 0, 1, 1 } }, // A
-    { 64, 4, 2, { 0, 1, 1, 0, 0, 1, 1 } }, // E
-    { 71, 5, 6, { 0, 1, 1, 0, 1, 1, 1 } }, // B
-    { 66, 6, 3, { 1, 1, 1, 0, 1, 1, 1 } }, // F sharp
-    { 61, 7, 0, { 1, 1, 1, 1, 1, 1, 1 } }, // C sharp
-    { 60, 3, 0, { 0, 0, 2, 1, 0, 0, 2 } }, // mixed: E flat, F sharp, B flat
+    {60, 0, 0, {0, 0, 0, 0, 0, 0, 0}}, // C
+    {65, 1, 3, {0, 0, 0, 2, 0, 0, 0}}, // F
+    {70, 2, 6, {2, 0, 0, 2, 0, 0, 0}}, // B flat
+    {63, 3, 2, {2, 0, 0, 2, 2, 0, 0}}, // E flat
+    {68, 4, 5, {2, 2, 0, 2, 2, 0, 0}}, // A flat
+    {61, 5, 1, {2, 2, 0, 2, 2, 2, 0}}, // D flat
+    {66, 6, 4, {2, 2, 2, 2, 2, 2, 0}}, // G flat
+    {59, 7, 0, {2, 2, 2, 2, 2, 2, 2}}, // C flat
+    {67, 1, 4, {0, 0, 0, 0, 0, 0, 1}}, // G
+    {62, 2, 1, {0, 0, 1, 0, 0, 0, 1}}, // D
+    {69, 3, 5, {0, 0, 1, 0, 0, 1, 1}}, // A
+    {64, 4, 2, {0, 1, 1, 0, 0, 1, 1}}, // E
+    {71, 5, 6, {0, 1, 1, 0, 1, 1, 1}}, // B
+    {66, 6, 3, {1, 1, 1, 0, 1, 1, 1}}, // F sharp
+    {61, 7, 0, {1, 1, 1, 1, 1, 1, 1}}, // C sharp
+    {60, 3, 0, {0, 0, 2, 1, 0, 0, 2}}, // mixed: E flat, F sharp, B flat
 };
 
 // Transposition and spelling rows follow from the tonics and degree accidentals.
@@ -85,7 +95,7 @@ constexpr KeyBase kKeyBase[kNumKeys] = {
 // E, F and B are written out, so its notes read as the pitches they are.
 constexpr std::array<TKeyRow, kNumKeys> buildKeyTable()
 {
-    std::array<TKeyRow, kNumKeys> t {};
+    std::array<TKeyRow, kNumKeys> t{};
     for (int k = 0; k < kNumKeys; ++k)
     {
         const KeyBase& b = kKeyBase[k];
@@ -105,7 +115,7 @@ constexpr std::array<TKeyRow, kNumKeys> buildKeyTable()
             {
                 if (kKeyBase[j].tonicPitch % 12 != pc)
                     continue;
-                if (! found || (flatSide ? j <= 7 : j >= 8))
+                if (!found || (flatSide ? j <= 7 : j >= 8))
                     chosen = j;
                 found = true;
             }
@@ -120,8 +130,8 @@ constexpr std::array<TKeyRow, kNumKeys> buildKeyTable()
     return t;
 }
 
-constexpr TClefRow kTreble { 0xE050, -2, -6, { 0, 3, -1, 2, -2, 1, -3 }, { 4, 1, 5, 2, -1, 3, 0 } };
-constexpr TClefRow kBass { 0xE062, 2, 6, { -2, 1, -3, 0, -4, -1, -5 }, { 2, -1, 3, 0, -3, 1, -2 } };
+constexpr TClefRow kTreble{0xE050, -2, -6, {0, 3, -1, 2, -2, 1, -3}, {4, 1, 5, 2, -1, 3, 0}};
+constexpr TClefRow kBass{0xE062, 2, 6, {-2, 1, -3, 0, -4, -1, -5}, {2, -1, 3, 0, -3, 1, -2}};
 
 constexpr TClefRow withGlyph (TClefRow r, uint32_t glyph, int glyphSPos, int middleC)
 {
@@ -131,17 +141,15 @@ constexpr TClefRow withGlyph (TClefRow r, uint32_t glyph, int glyphSPos, int mid
     return r;
 }
 
-const char* const kLetterNames[7] = { "C", "D", "E", "F", "G", "A", "B" };
-const char* const kSolfegeNames[7] = { "do", "re", "mi", "fa", "sol", "la", "si" };
+const char* const kLetterNames[7] = {"C", "D", "E", "F", "G", "A", "B"};
+const char* const kSolfegeNames[7] = {"do", "re", "mi", "fa", "sol", "la", "si"};
 
-const char* const kIntervalNames[8] = { "Unison", "Second", "Third", "Fourth",
-                                        "Fifth", "Sixth", "Seventh", "Octave" };
+const char* const kIntervalNames[8] = {"Unison", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Octave"};
 const char* const kIntervalQualityNames[kNumIntervals] = {
-    "Augmented Unison", "Diminished Second", "Minor Second", "Major Second",
-    "Augmented Second", "Minor Third", "Major Third", "Diminished Fourth",
-    "Perfect Fourth", "Augmented Fourth", "Diminished Fifth", "Perfect Fifth",
-    "Augmented Fifth", "Minor Sixth", "Major Sixth", "Minor Seventh",
-    "Major Seventh", "Diminished Octave", "Perfect Octave",
+    "Augmented Unison", "Diminished Second", "Minor Second",      "Major Second",   "Augmented Second",
+    "Minor Third",      "Major Third",       "Diminished Fourth", "Perfect Fourth", "Augmented Fourth",
+    "Diminished Fifth", "Perfect Fifth",     "Augmented Fifth",   "Minor Sixth",    "Major Sixth",
+    "Minor Seventh",    "Major Seventh",     "Diminished Octave", "Perfect Octave",
 };
 
 int foldPitch (int pitch)
@@ -163,11 +171,16 @@ const char* signText (int accidental)
 {
     switch (accidental)
     {
-        case kAccSharp: return "#";
-        case kAccFlat: return "b";
-        case kAccDoubleSharp: return "x";
-        case kAccDoubleFlat: return "bb";
-        default: return "";
+        case kAccSharp:
+            return "#";
+        case kAccFlat:
+            return "b";
+        case kAccDoubleSharp:
+            return "x";
+        case kAccDoubleFlat:
+            return "bb";
+        default:
+            return "";
     }
 }
 
@@ -200,25 +213,24 @@ const std::array<TKeyRow, kNumKeys> KeyTable = buildKeyTable();
 const std::array<TClefRow, kNumClefs> ClefTable = {
     kTreble,
     kBass,
-    TClefRow { 0xE05C, 0, 0, { -1, 2, -2, 1, -3, 0, -4 }, { 3, 0, 4, 1, -2, 2, -1 } },  // alto
-    TClefRow { 0xE05C, 2, 2, { 1, 4, 0, 3, -1, 2, -2 }, { -2, 2, -1, 3, 0, 4, 1 } },   // tenor
-    TClefRow { 0xE05C, -4, -4, { 2, -2, 1, -3, 0, -4, -1 }, { -1, 3, 0, 4, 1, 5, 2 } }, // soprano
-    TClefRow { 0xE05C, -2, -2, { 4, 0, 3, -1, 2, -2, 1 }, { 1, -2, 2, -1, 3, 0, 4 } },  // mezzo-soprano
-    TClefRow { 0xE05C, 4, 4, { 3, -1, 2, -2, 1, -3, 0 }, { 0, -3, 1, -2, 2, -1, 3 } },  // baritone
-    withGlyph (kTreble, 0xE053, -2, -13), // treble 8va
-    withGlyph (kBass, 0xE065, 2, -1),     // bass 8va
-    withGlyph (kTreble, 0xE052, -2, 1),   // treble 8vb
-    withGlyph (kBass, 0xE064, 2, 13),     // bass 8vb
-    withGlyph (kBass, 0xE069, 0, -6),     // percussion 1
-    withGlyph (kBass, 0xE06A, 0, -6),     // percussion 2
-    withGlyph (kTreble, 0xE06D, 0, -6),   // tablature
+    TClefRow{0xE05C, 0, 0, {-1, 2, -2, 1, -3, 0, -4}, {3, 0, 4, 1, -2, 2, -1}},  // alto
+    TClefRow{0xE05C, 2, 2, {1, 4, 0, 3, -1, 2, -2}, {-2, 2, -1, 3, 0, 4, 1}},    // tenor
+    TClefRow{0xE05C, -4, -4, {2, -2, 1, -3, 0, -4, -1}, {-1, 3, 0, 4, 1, 5, 2}}, // soprano
+    TClefRow{0xE05C, -2, -2, {4, 0, 3, -1, 2, -2, 1}, {1, -2, 2, -1, 3, 0, 4}},  // mezzo-soprano
+    TClefRow{0xE05C, 4, 4, {3, -1, 2, -2, 1, -3, 0}, {0, -3, 1, -2, 2, -1, 3}},  // baritone
+    withGlyph (kTreble, 0xE053, -2, -13),                                        // treble 8va
+    withGlyph (kBass, 0xE065, 2, -1),                                            // bass 8va
+    withGlyph (kTreble, 0xE052, -2, 1),                                          // treble 8vb
+    withGlyph (kBass, 0xE064, 2, 13),                                            // bass 8vb
+    withGlyph (kBass, 0xE069, 0, -6),                                            // percussion 1
+    withGlyph (kBass, 0xE06A, 0, -6),                                            // percussion 2
+    withGlyph (kTreble, 0xE06D, 0, -6),                                          // tablature
 };
 
-const std::array<TIntervalRow, kNumIntervals> IntervalTable = { {
-    { 0, 1 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 }, { 2, 3 }, { 2, 4 },
-    { 3, 4 }, { 3, 5 }, { 3, 6 }, { 4, 6 }, { 4, 7 }, { 4, 8 }, { 5, 8 },
-    { 5, 9 }, { 6, 10 }, { 6, 11 }, { 7, 11 }, { 7, 12 },
-} };
+const std::array<TIntervalRow, kNumIntervals> IntervalTable = {{
+    {0, 1}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 3},  {2, 4},  {3, 4},  {3, 5},  {3, 6},
+    {4, 6}, {4, 7}, {4, 8}, {5, 8}, {5, 9}, {6, 10}, {6, 11}, {7, 11}, {7, 12},
+}};
 
 const TClefRow& GetClefRow (int clef)
 {
@@ -291,8 +303,7 @@ int ToAbsoluteAccidental (int relative, int keyDegreeAccidental)
     return codeOfAlter (std::clamp (alterOf (keyDegreeAccidental) + relative, -2, 2));
 }
 
-int TransposeHeadToKey (int& staffPos, int& accidental, int clef, int oldKey, int newKey,
-                        int direction)
+int TransposeHeadToKey (int& staffPos, int& accidental, int clef, int oldKey, int newKey, int direction)
 {
     const TKeyRow& oldRow = GetKeyRow (oldKey);
     const TKeyRow& newRow = GetKeyRow (newKey);
@@ -362,7 +373,7 @@ int TransposeSpelled (int& letter, int& accidental, int interval)
     int natural = kLetterSemis[(size_t) l1];
     if (down && l0 < l1)
         natural -= 12;
-    if (! down && l1 < l0)
+    if (!down && l1 < l0)
         natural += 12;
     int diff = target - natural;
     if (diff > 11)
@@ -379,17 +390,16 @@ void TransposeRootToKey (int& letter, int& accidental, int oldKey, int newKey)
     const TKeyRow& newRow = GetKeyRow (newKey);
     const int degree = floorMod (letter - oldRow.tonicLetter, 7);
     letter = (newRow.tonicLetter + degree) % 7;
-    const int alter = alterOf (accidental) + alterOf (newRow.degreeAcc[degree])
-                      - alterOf (oldRow.degreeAcc[degree]);
+    const int alter = alterOf (accidental) + alterOf (newRow.degreeAcc[degree]) - alterOf (oldRow.degreeAcc[degree]);
     accidental = codeOfAlter (alter);
 }
 
 int CountKeySigAccidentals (int previousKey, int newKey)
 {
     auto valid = [] (int k) { return k >= 0 && k < kNumKeys; };
-    if (! valid (previousKey))
+    if (!valid (previousKey))
         previousKey = 0;
-    if (! valid (newKey))
+    if (!valid (newKey))
         newKey = 0;
     auto count = [] (int k) { return k <= 7 ? k : (k == kMixedKey ? (int) KeyTable[kMixedKey].count : k - 7); };
     const int a = previousKey, b = newKey;
@@ -575,8 +585,7 @@ juce::String GetIntervalName (int index)
 
 juce::String GetIntervalQualityName (int index)
 {
-    return (index >= 0 && index < kNumIntervals) ? juce::String (kIntervalQualityNames[index])
-                                                 : juce::String();
+    return (index >= 0 && index < kNumIntervals) ? juce::String (kIntervalQualityNames[index]) : juce::String();
 }
 
 // ---- Table accessors -------------------------------------------------------------------
@@ -605,7 +614,7 @@ int GetSpellingCode (int pitch, int key)
 TSpelledPitch SpellPitchInC (int pitch)
 {
     const TSpelledPitch s = SpellPitch (pitch, 0);
-    return { s.letter, alterOf (s.accidental) };
+    return {s.letter, alterOf (s.accidental)};
 }
 
 int StaffPosToDegree (int staffPos, int clef, int key)
@@ -649,8 +658,7 @@ int StepLetterInKey (int& letter, int stepDelta, int key, bool respell)
     return accidental;
 }
 
-int MapStaffPosByPitchClass (int& staffPos, int& accidental, int clef, int key, int newKey,
-                             const int (&offsets)[12])
+int MapStaffPosByPitchClass (int& staffPos, int& accidental, int clef, int key, int newKey, const int (&offsets)[12])
 {
     int pitch = StaffPosToPitch (staffPos, clef, key);
     pitch = foldPitch (pitch + offsets[pitch % 12]);
@@ -668,15 +676,15 @@ void RespellEnharmonic (int& letter, int& accidental)
     const bool cf = l == 0 || l == 3;
     int toLetter = l;
     if (alter > 0)
-        toLetter = l + 1;       // sharps move to the letter above
+        toLetter = l + 1; // sharps move to the letter above
     else if (alter < 0)
-        toLetter = l - 1;       // flats to the letter below
+        toLetter = l - 1; // flats to the letter below
     else if (plain && eb)
-        toLetter = l + 1;       // E, B: F flat, C flat
+        toLetter = l + 1; // E, B: F flat, C flat
     else if (plain && cf)
-        toLetter = l - 1;       // C, F: B sharp, E sharp
+        toLetter = l - 1; // C, F: B sharp, E sharp
     else
-        return;                 // D, G, A without a sign stay
+        return; // D, G, A without a sign stay
     toLetter = floorMod (toLetter, 7);
     const int pc = floorMod (kLetterSemis[(size_t) l] + alter, 12);
     const int newAlter = alterOnLetter (pc, toLetter);
@@ -699,7 +707,7 @@ int GetKeyAccidentalCount (int key)
 TKeyTonics GetKeyTonics (int key)
 {
     const int tonic = GetKeyRow (key).tonicPitch;
-    return { tonic, tonic - 3 };
+    return {tonic, tonic - 3};
 }
 
 uint32_t GetClefGlyph (int clef)

@@ -47,27 +47,27 @@ constexpr int kMixedKey = 15; // the fixed mixed signature on C
 
 struct TClefRow
 {
-    uint32_t glyph;         // SMuFL code point of the clef glyph
-    int8_t glyphSPos;       // staff position of the glyph's reference point
-    int8_t middleC;         // staff position of middle C
-    int8_t flatSPos[7];     // key-signature flats, order B E A D G C F
-    int8_t sharpSPos[7];    // key-signature sharps, order F C G D A E B
+    uint32_t glyph;      // SMuFL code point of the clef glyph
+    int8_t glyphSPos;    // staff position of the glyph's reference point
+    int8_t middleC;      // staff position of middle C
+    int8_t flatSPos[7];  // key-signature flats, order B E A D G C F
+    int8_t sharpSPos[7]; // key-signature sharps, order F C G D A E B
 };
 
 struct TKeyRow
 {
-    int8_t tonicPitch;      // 59..71
-    int8_t count;           // accidentals of the signature
-    int8_t tonicLetter;     // 0..6
-    int8_t degreeAcc[7];    // accidental code (0, 1, 2) of each degree
-    int8_t transpose[12];   // key whose tonic lies n semitones above
-    int8_t spelling[12];    // accidental code written for the pitch n semitones above the tonic
+    int8_t tonicPitch;    // 59..71
+    int8_t count;         // accidentals of the signature
+    int8_t tonicLetter;   // 0..6
+    int8_t degreeAcc[7];  // accidental code (0, 1, 2) of each degree
+    int8_t transpose[12]; // key whose tonic lies n semitones above
+    int8_t spelling[12];  // accidental code written for the pitch n semitones above the tonic
 };
 
 struct TIntervalRow
 {
-    int8_t steps;           // diatonic steps
-    int8_t semis;           // semitones
+    int8_t steps; // diatonic steps
+    int8_t semis; // semitones
 };
 
 extern const std::array<TClefRow, kNumClefs> ClefTable;
@@ -99,8 +99,7 @@ TSpelledPitch SpellPitch (int pitch, int key);
 
 // Moves a head into a new key. direction 0 respells it (pitch kept) and returns 0;
 // -1 / +1 move it by scale degree down / up and return the semitones to add to its pitch.
-int TransposeHeadToKey (int& staffPos, int& accidental, int clef, int oldKey, int newKey,
-                        int direction);
+int TransposeHeadToKey (int& staffPos, int& accidental, int clef, int oldKey, int newKey, int direction);
 // Transposes a spelled letter by a signed interval number (1..19, IntervalTable row
 // |interval| - 1). The letter comes back unreduced. Returns the signed semitones
 // (0 and nothing changed for an interval outside the table).
@@ -157,8 +156,7 @@ int GetKeyAccidentalOfLetter (int letter, int key);
 int StepLetterInKey (int& letter, int stepDelta, int key, bool respell);
 // Adds offsets[pitch mod 12] to the pitch of the position, places the result in the new
 // key (staffPos and accidental out) and returns the new pitch.
-int MapStaffPosByPitchClass (int& staffPos, int& accidental, int clef, int key, int newKey,
-                             const int (&offsets)[12]);
+int MapStaffPosByPitchClass (int& staffPos, int& accidental, int clef, int key, int newKey, const int (&offsets)[12]);
 void RespellEnharmonic (int& letter, int& accidental);
 int TransposeKey (int key, int semitones);
 int GetKeyAccidentalCount (int key);

@@ -17,7 +17,7 @@ std::unique_ptr<juce::XmlElement> measureWith (const juce::String& meterAttribut
 
 std::vector<int> beams (const TMeter& m)
 {
-    return { m.beamPat[0], m.beamPat[1], m.beamPat[2], m.beamPat[3] };
+    return {m.beamPat[0], m.beamPat[1], m.beamPat[2], m.beamPat[3]};
 }
 
 bool sameBytes (const TMeter& a, const TMeter& b)
@@ -36,17 +36,17 @@ TEST (Meter, PresetsDeriveTheirClocks)
         int secondaryPat, pulses, beatClocks, barClocks, unitSpace;
     };
     const Row rows[TMeter::kNumPresets] = {
-        { 4, 4, true, false, { 4, 0, 0, 0 }, 4, 4, 480, 1920, 18 },
-        { 2, 2, false, true, { 4, 0, 0, 0 }, 2, 2, 960, 1920, 18 },
-        { 2, 4, false, false, { 4, 0, 0, 0 }, 4, 2, 480, 960, 21 },
-        { 3, 4, false, false, { 4, 0, 0, 0 }, 4, 3, 480, 1440, 21 },
-        { 4, 4, false, false, { 4, 0, 0, 0 }, 4, 4, 480, 1920, 21 },
-        { 5, 4, false, false, { 4, 4, 2, 0 }, 4, 5, 480, 2400, 21 },
-        { 6, 4, false, false, { 6, 6, 0, 0 }, 4, 6, 480, 2880, 21 },
-        { 3, 8, false, false, { 3, 0, 0, 0 }, 6, 1, 240, 720, 21 },
-        { 6, 8, false, false, { 3, 3, 0, 0 }, 6, 2, 240, 1440, 21 },
-        { 9, 8, false, false, { 3, 3, 3, 0 }, 6, 3, 240, 2160, 21 },
-        { 12, 8, false, false, { 3, 3, 3, 3 }, 6, 4, 240, 2880, 34 },
+        {4, 4, true, false, {4, 0, 0, 0}, 4, 4, 480, 1920, 18},
+        {2, 2, false, true, {4, 0, 0, 0}, 2, 2, 960, 1920, 18},
+        {2, 4, false, false, {4, 0, 0, 0}, 4, 2, 480, 960, 21},
+        {3, 4, false, false, {4, 0, 0, 0}, 4, 3, 480, 1440, 21},
+        {4, 4, false, false, {4, 0, 0, 0}, 4, 4, 480, 1920, 21},
+        {5, 4, false, false, {4, 4, 2, 0}, 4, 5, 480, 2400, 21},
+        {6, 4, false, false, {6, 6, 0, 0}, 4, 6, 480, 2880, 21},
+        {3, 8, false, false, {3, 0, 0, 0}, 6, 1, 240, 720, 21},
+        {6, 8, false, false, {3, 3, 0, 0}, 6, 2, 240, 1440, 21},
+        {9, 8, false, false, {3, 3, 3, 0}, 6, 3, 240, 2160, 21},
+        {12, 8, false, false, {3, 3, 3, 3}, 6, 4, 240, 2880, 34},
     };
     for (int preset = 0; preset < TMeter::kNumPresets; ++preset)
     {
@@ -77,8 +77,7 @@ TEST (Meter, PresetsDeriveTheirClocks)
     TMeter keep;
     keep.SetPreset (9, false);
     keep.setFlag (TMeter::kAlternateFont, true);
-    keep.setShowFlag (TMeter::kShowComp | TMeter::kCompParen | TMeter::kShowAtBreaks
-                          | TMeter::kBreakSecondary32, true);
+    keep.setShowFlag (TMeter::kShowComp | TMeter::kCompParen | TMeter::kShowAtBreaks | TMeter::kBreakSecondary32, true);
     keep.compTop[0] = 3;
     keep.compBot[0] = 8;
     keep.secondaryPat32 = 12;
@@ -109,8 +108,8 @@ TEST (Meter, PulsesOfOtherMeters)
         int top, bot, byPreset, byWidth;
     };
     const Row rows[] = {
-        { 11, 8, 1, 11 }, { 5, 8, 1, 5 },  { 7, 8, 1, 7 },   { 10, 8, 2, 10 }, { 4, 8, 2, 4 },
-        { 1, 8, 1, 1 },   { 6, 16, 2, 2 }, { 15, 8, 5, 5 },  { 7, 4, 7, 7 },   { 26, 8, 2, 26 },
+        {11, 8, 1, 11}, {5, 8, 1, 5},  {7, 8, 1, 7},  {10, 8, 2, 10}, {4, 8, 2, 4},
+        {1, 8, 1, 1},   {6, 16, 2, 2}, {15, 8, 5, 5}, {7, 4, 7, 7},   {26, 8, 2, 26},
     };
     for (const Row& r : rows)
     {
@@ -130,8 +129,8 @@ TEST (Meter, PulsesOfOtherMeters)
 
 TEST (Meter, WidthsOfNumbersAndComposites)
 {
-    const std::pair<int, int> widths[] = { { 1, 100 }, { 2, 175 }, { 9, 175 }, { 10, 275 },
-                                           { 11, 200 }, { 12, 275 }, { 21, 275 }, { 99, 275 } };
+    const std::pair<int, int> widths[] = {{1, 100},  {2, 175},  {9, 175},  {10, 275},
+                                          {11, 200}, {12, 275}, {21, 275}, {99, 275}};
     for (auto [n, w] : widths)
         EXPECT_EQ (TMeter::NumberWidth (n), w) << n;
 
@@ -174,8 +173,8 @@ TEST (Meter, DefaultBeaming)
     {
         int top, bot, entry, secondaryPat;
     };
-    const Row rows[] = { { 3, 4, 4, 4 }, { 2, 2, 4, 4 }, { 3, 1, 4, 4 }, { 6, 8, 3, 6 },
-                         { 9, 8, 3, 6 }, { 5, 8, 2, 4 }, { 6, 16, 2, 4 }, { 3, 32, 2, 4 } };
+    const Row rows[] = {{3, 4, 4, 4}, {2, 2, 4, 4}, {3, 1, 4, 4},  {6, 8, 3, 6},
+                        {9, 8, 3, 6}, {5, 8, 2, 4}, {6, 16, 2, 4}, {3, 32, 2, 4}};
     for (const Row& r : rows)
     {
         TMeter m;
@@ -208,10 +207,10 @@ TEST (Meter, XmlElementRoundTrip)
     const auto* e = measure.getChildByName ("Meter");
     ASSERT_NE (e, nullptr);
 
-    const juce::StringArray order = { "topNum", "botNum", "unitSpace", "numPulses", "beatClocks",
-                                      "barClocks", "accentedClocks", "unAccentedClocks", "alternateFont",
-                                      "color", "showMain", "showAtBreaks", "breakSecondary",
-                                      "secondaryPat", "secondaryPat32", "compTop", "compBot", "beamPat" };
+    const juce::StringArray order = {
+        "topNum",         "botNum",           "unitSpace",      "numPulses", "beatClocks", "barClocks",
+        "accentedClocks", "unAccentedClocks", "alternateFont",  "color",     "showMain",   "showAtBreaks",
+        "breakSecondary", "secondaryPat",     "secondaryPat32", "compTop",   "compBot",    "beamPat"};
     ASSERT_EQ (e->getNumAttributes(), order.size());
     for (int i = 0; i < order.size(); ++i)
         EXPECT_EQ (e->getAttributeName (i), order[i]);
@@ -258,8 +257,8 @@ TEST (Meter, ReadingRecomputesAndDefaults)
     EXPECT_EQ (m.numPulses, 2);
     EXPECT_EQ (m.beatClocks, 240);
     EXPECT_EQ (m.barClocks, 1440);
-    EXPECT_EQ (beams (m), (std::vector<int> { 4, 0, 0, 0 }));
-    EXPECT_EQ (m.color, 9);          // absent: kept
+    EXPECT_EQ (beams (m), (std::vector<int>{4, 0, 0, 0}));
+    EXPECT_EQ (m.color, 9);           // absent: kept
     EXPECT_EQ (m.secondaryPat32, 20); // absent: kept
     EXPECT_TRUE (m.showMain());
 
@@ -269,7 +268,7 @@ TEST (Meter, ReadingRecomputesAndDefaults)
     ASSERT_TRUE (b.ReadXml (*bare));
     EXPECT_EQ (b.topNum, 4);
     EXPECT_EQ (b.botNum, 4);
-    EXPECT_EQ (beams (b), (std::vector<int> { 0, 0, 0, 0 }));
+    EXPECT_EQ (beams (b), (std::vector<int>{0, 0, 0, 0}));
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ (b.compTop[i], 0);
@@ -304,9 +303,18 @@ TEST (Meter, ReadingRecomputesAndDefaults)
 TEST (Meter, NumbersTheMeterCannotHoldGiveTheDefaultMeter)
 {
     const char* bad[] = {
-        "topNum=\"0\"", "botNum=\"0\"", "topNum=\"-3\"", "botNum=\"3\"", "botNum=\"256\"",
-        "topNum=\"100\"", "topNum=\"260\" botNum=\"4\"", "botNum=\"x\"", "topNum=\"99\" botNum=\"1\"",
-        "topNum=\"69\" botNum=\"4\"", "topNum=\"99999999999999999999\"", "botNum=\"-2147483648\"",
+        "topNum=\"0\"",
+        "botNum=\"0\"",
+        "topNum=\"-3\"",
+        "botNum=\"3\"",
+        "botNum=\"256\"",
+        "topNum=\"100\"",
+        "topNum=\"260\" botNum=\"4\"",
+        "botNum=\"x\"",
+        "topNum=\"99\" botNum=\"1\"",
+        "topNum=\"69\" botNum=\"4\"",
+        "topNum=\"99999999999999999999\"",
+        "botNum=\"-2147483648\"",
     };
     for (const char* attributes : bad)
     {
@@ -314,12 +322,12 @@ TEST (Meter, NumbersTheMeterCannotHoldGiveTheDefaultMeter)
         TMeter m;
         m.SetPreset (9, false);
         EXPECT_FALSE (m.ReadXml (*measure)) << attributes;
-        EXPECT_TRUE (sameBytes (m, TMeter {})) << attributes;
+        EXPECT_TRUE (sameBytes (m, TMeter{})) << attributes;
         EXPECT_GT (m.unAccentedClocks, 0);
     }
     // The largest bars that fit the clock field are accepted.
-    for (const char* good : { "topNum=\"68\" botNum=\"4\"", "topNum=\"17\" botNum=\"1\"",
-                              "topNum=\"99\" botNum=\"128\"" })
+    for (const char* good :
+         {"topNum=\"68\" botNum=\"4\"", "topNum=\"17\" botNum=\"1\"", "topNum=\"99\" botNum=\"128\""})
     {
         auto measure = measureWith (good);
         TMeter m;
@@ -347,7 +355,7 @@ TEST (Meter, CountsFromTheFileAreHeldToTheirFields)
     EXPECT_EQ (m.compBot[0], 8);
     EXPECT_EQ (m.compBot[1], 0);
     EXPECT_EQ (m.compBot[2], 0);
-    EXPECT_EQ (beams (m), (std::vector<int> { 3, 32, 0, 2 }));
+    EXPECT_EQ (beams (m), (std::vector<int>{3, 32, 0, 2}));
 
     // Pulses within the beats are taken as given.
     auto given = measureWith ("topNum=\"7\" botNum=\"8\" numPulses=\"3\"");

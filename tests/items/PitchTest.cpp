@@ -11,8 +11,7 @@ using namespace kantorel;
 namespace
 {
 constexpr int kTreble = 0;
-constexpr int kKeyC = 0, kKeyF = 1, kKeyEb = 3, kKeyAb = 4, kKeyCb = 7, kKeyG = 8, kKeyD = 9,
-              kKeyA = 10, kKeyCs = 14;
+constexpr int kKeyC = 0, kKeyF = 1, kKeyEb = 3, kKeyAb = 4, kKeyCb = 7, kKeyG = 8, kKeyD = 9, kKeyA = 10, kKeyCs = 14;
 
 // The written spelling of the twelve steps above each tonic, as users read it.
 const char* const kWrittenSpelling[15] = {
@@ -42,7 +41,7 @@ struct Written
 
 Written parseWritten (const juce::String& token)
 {
-    Written w { juce::String ("CDEFGAB").indexOfChar (token[0]), 0, false };
+    Written w{juce::String ("CDEFGAB").indexOfChar (token[0]), 0, false};
     const juce::String sign = token.substring (1);
     if (sign == "#")
         w.alter = 1;
@@ -61,11 +60,16 @@ int signCode (int alter)
 {
     switch (alter)
     {
-        case 1: return kAccSharp;
-        case 2: return kAccDoubleSharp;
-        case -1: return kAccFlat;
-        case -2: return kAccDoubleFlat;
-        default: return kAccNatural;
+        case 1:
+            return kAccSharp;
+        case 2:
+            return kAccDoubleSharp;
+        case -1:
+            return kAccFlat;
+        case -2:
+            return kAccDoubleFlat;
+        default:
+            return kAccNatural;
     }
 }
 
@@ -99,80 +103,108 @@ TEST (Pitch, TablesHoldForEveryListedCase)
             const bool degreeOfKey = n == 0 || n == 2 || n == 4 || n == 5 || n == 7 || n == 9 || n == 11;
             const int code = w.explicitNatural ? kAccNatural : (degreeOfKey ? kAccNone : signCode (w.alter));
             const std::string tag = "key " + str (key) + " +" + str (n) + " " + tokens[n].toStdString();
-            cases.push_back ({ tag + " letter", [=] { return str (SpellPitch (pitch, key).letter); }, str (w.letter) });
-            cases.push_back ({ tag + " alter",
-                               [=] { return str (AccidentalToAlter (SpellPitch (pitch, key).accidental)); },
-                               str (w.alter) });
-            cases.push_back ({ tag + " code", [=] { return str (GetSpellingCode (pitch, key)); }, str (code) });
-            cases.push_back ({ tag + " staff letter",
-                               [=] { return str (((PitchToStaffPos (pitch, kTreble, key) + 6) % 7 + 7) % 7); },
-                               str (w.letter) });
+            cases.push_back ({tag + " letter", [=] { return str (SpellPitch (pitch, key).letter); }, str (w.letter)});
+            cases.push_back ({tag + " alter",
+                              [=] { return str (AccidentalToAlter (SpellPitch (pitch, key).accidental)); },
+                              str (w.alter)});
+            cases.push_back ({tag + " code", [=] { return str (GetSpellingCode (pitch, key)); }, str (code)});
+            cases.push_back ({tag + " staff letter",
+                              [=] { return str (((PitchToStaffPos (pitch, kTreble, key) + 6) % 7 + 7) % 7); },
+                              str (w.letter)});
         }
     }
 
     const std::vector<Case> listed = {
         // Staff positions.
-        { "treble C: 60 sits on -6", [] { return str (PitchToStaffPos (60, kTreble, kKeyC)); }, "-6" },
-        { "treble C: -6 is 60", [] { return str (StaffPosToPitch (-6, kTreble, kKeyC)); }, "60" },
-        { "treble C: 61 sits on -6", [] { return str (PitchToStaffPos (61, kTreble, kKeyC)); }, "-6" },
-        { "treble C: 61 is a sharp", [] { return str (GetSpellingCode (61, kKeyC)); }, "1" },
-        { "treble C: 63 sits on -4", [] { return str (PitchToStaffPos (63, kTreble, kKeyC)); }, "-4" },
-        { "treble C: 63 is a flat", [] { return str (GetSpellingCode (63, kKeyC)); }, "2" },
-        { "F: 71 sits on 0", [] { return str (PitchToStaffPos (71, kTreble, kKeyF)); }, "0" },
-        { "F: 71 has a natural", [] { return str (GetSpellingCode (71, kKeyF)); }, "3" },
-        { "F: 70 spells Bb", [] { return FormatPitchLetter (70, kKeyF, kNoteNamesStandard).toStdString(); }, "Bb" },
-        { "F: 70 is flat from the key", [] { return str (SpellPitch (70, kKeyF).accidental); }, "2" },
-        { "Cb: -6 is 59", [] { return str (StaffPosToPitch (-6, kTreble, kKeyCb)); }, "59" },
-        { "C#: 60 sits on -7", [] { return str (PitchToStaffPos (60, kTreble, kKeyCs)); }, "-7" },
-        { "C#: 60 is B#", [] { return FormatPitchLetter (60, kKeyCs, kNoteNamesStandard).toStdString(); }, "B#" },
-        { "bass C: 60 sits on 6", [] { return str (PitchToStaffPos (60, 1, kKeyC)); }, "6" },
-        { "treble 8va: 72 sits on -6", [] { return str (PitchToStaffPos (72, 7, kKeyC)); }, "-6" },
-        { "low position folds up", [] { return str (StaffPosToPitch (-60, kTreble, kKeyC)); }, "4" },
-        { "high position folds down", [] { return str (StaffPosToPitch (60, kTreble, kKeyC)); }, "125" },
+        {"treble C: 60 sits on -6", [] { return str (PitchToStaffPos (60, kTreble, kKeyC)); }, "-6"},
+        {"treble C: -6 is 60", [] { return str (StaffPosToPitch (-6, kTreble, kKeyC)); }, "60"},
+        {"treble C: 61 sits on -6", [] { return str (PitchToStaffPos (61, kTreble, kKeyC)); }, "-6"},
+        {"treble C: 61 is a sharp", [] { return str (GetSpellingCode (61, kKeyC)); }, "1"},
+        {"treble C: 63 sits on -4", [] { return str (PitchToStaffPos (63, kTreble, kKeyC)); }, "-4"},
+        {"treble C: 63 is a flat", [] { return str (GetSpellingCode (63, kKeyC)); }, "2"},
+        {"F: 71 sits on 0", [] { return str (PitchToStaffPos (71, kTreble, kKeyF)); }, "0"},
+        {"F: 71 has a natural", [] { return str (GetSpellingCode (71, kKeyF)); }, "3"},
+        {"F: 70 spells Bb", [] { return FormatPitchLetter (70, kKeyF, kNoteNamesStandard).toStdString(); }, "Bb"},
+        {"F: 70 is flat from the key", [] { return str (SpellPitch (70, kKeyF).accidental); }, "2"},
+        {"Cb: -6 is 59", [] { return str (StaffPosToPitch (-6, kTreble, kKeyCb)); }, "59"},
+        {"C#: 60 sits on -7", [] { return str (PitchToStaffPos (60, kTreble, kKeyCs)); }, "-7"},
+        {"C#: 60 is B#", [] { return FormatPitchLetter (60, kKeyCs, kNoteNamesStandard).toStdString(); }, "B#"},
+        {"bass C: 60 sits on 6", [] { return str (PitchToStaffPos (60, 1, kKeyC)); }, "6"},
+        {"treble 8va: 72 sits on -6", [] { return str (PitchToStaffPos (72, 7, kKeyC)); }, "-6"},
+        {"low position folds up", [] { return str (StaffPosToPitch (-60, kTreble, kKeyC)); }, "4"},
+        {"high position folds down", [] { return str (StaffPosToPitch (60, kTreble, kKeyC)); }, "125"},
         // Names.
-        { "0 under C4", [] { return GetPitchName (0, kKeyC, kNoteNamesStandard, 1).toStdString(); }, "C-1" },
-        { "0 under C3", [] { return GetPitchName (0, kKeyC, kNoteNamesStandard, 0).toStdString(); }, "C-2" },
-        { "61 in D under C5", [] { return GetPitchName (61, kKeyD, kNoteNamesStandard, 2).toStdString(); }, "C#5" },
-        { "solfege 67", [] { return GetPitchName (67, kKeyC, kNoteNamesSolfege, 1).toStdString(); }, "sol4" },
-        { "parse c-1 under C4", [] { return str (ParsePitchName ("c-1", 1)); }, "0" },
-        { "parse Bb", [] { return str (ParsePitchName ("Bb", 1)); }, "10" },
-        { "parse 200", [] { return str (ParsePitchName ("200", 1)); }, "200" },
-        { "parse G9 under C3 clamps", [] { return str (ParsePitchName ("G9", 0)); }, "127" },
-        { "parse F#4 under C4", [] { return str (ParsePitchName ("F#4", 1)); }, "66" },
-        { "B=H: 70 in C", [] { return FormatPitchLetter (70, kKeyC, kNoteNamesBH).toStdString(); }, "B" },
-        { "B=H: 71 in C", [] { return FormatPitchLetter (71, kKeyC, kNoteNamesBH).toStdString(); }, "H" },
-        { "B=H: B sharp", [] { return FormatNoteName (6, kAccSharp, kNoteNamesBH).toStdString(); }, "H#" },
-        { "double flat sign", [] { return FormatNoteName (6, kAccDoubleFlat, kNoteNamesStandard).toStdString(); }, "Bbb" },
-        { "double sharp sign", [] { return FormatNoteName (3, kAccDoubleSharp, kNoteNamesStandard).toStdString(); }, "Fx" },
-        { "natural has no sign", [] { return FormatNoteName (3, kAccNatural, kNoteNamesStandard).toStdString(); }, "F" },
+        {"0 under C4", [] { return GetPitchName (0, kKeyC, kNoteNamesStandard, 1).toStdString(); }, "C-1"},
+        {"0 under C3", [] { return GetPitchName (0, kKeyC, kNoteNamesStandard, 0).toStdString(); }, "C-2"},
+        {"61 in D under C5", [] { return GetPitchName (61, kKeyD, kNoteNamesStandard, 2).toStdString(); }, "C#5"},
+        {"solfege 67", [] { return GetPitchName (67, kKeyC, kNoteNamesSolfege, 1).toStdString(); }, "sol4"},
+        {"parse c-1 under C4", [] { return str (ParsePitchName ("c-1", 1)); }, "0"},
+        {"parse Bb", [] { return str (ParsePitchName ("Bb", 1)); }, "10"},
+        {"parse 200", [] { return str (ParsePitchName ("200", 1)); }, "200"},
+        {"parse G9 under C3 clamps", [] { return str (ParsePitchName ("G9", 0)); }, "127"},
+        {"parse F#4 under C4", [] { return str (ParsePitchName ("F#4", 1)); }, "66"},
+        {"B=H: 70 in C", [] { return FormatPitchLetter (70, kKeyC, kNoteNamesBH).toStdString(); }, "B"},
+        {"B=H: 71 in C", [] { return FormatPitchLetter (71, kKeyC, kNoteNamesBH).toStdString(); }, "H"},
+        {"B=H: B sharp", [] { return FormatNoteName (6, kAccSharp, kNoteNamesBH).toStdString(); }, "H#"},
+        {"double flat sign", [] { return FormatNoteName (6, kAccDoubleFlat, kNoteNamesStandard).toStdString(); },
+         "Bbb"},
+        {"double sharp sign", [] { return FormatNoteName (3, kAccDoubleSharp, kNoteNamesStandard).toStdString(); },
+         "Fx"},
+        {"natural has no sign", [] { return FormatNoteName (3, kAccNatural, kNoteNamesStandard).toStdString(); }, "F"},
         // Key signatures.
-        { "3 flats then 2 sharps", [] { return str (CountKeySigAccidentals (kKeyEb, kKeyD)); }, "5" },
-        { "2 flats then 4 flats", [] { return str (CountKeySigAccidentals (2, kKeyAb)); }, "4" },
-        { "A major then C", [] { return str (CountKeySigAccidentals (kKeyA, kKeyC)); }, "3" },
-        { "C then A major", [] { return str (CountKeySigAccidentals (kKeyC, kKeyA)); }, "3" },
-        { "G then mixed", [] { return str (CountKeySigAccidentals (kKeyG, kMixedKey)); }, "4" },
-        { "mixed then mixed", [] { return str (CountKeySigAccidentals (kMixedKey, kMixedKey)); }, "3" },
+        {"3 flats then 2 sharps", [] { return str (CountKeySigAccidentals (kKeyEb, kKeyD)); }, "5"},
+        {"2 flats then 4 flats", [] { return str (CountKeySigAccidentals (2, kKeyAb)); }, "4"},
+        {"A major then C", [] { return str (CountKeySigAccidentals (kKeyA, kKeyC)); }, "3"},
+        {"C then A major", [] { return str (CountKeySigAccidentals (kKeyC, kKeyA)); }, "3"},
+        {"G then mixed", [] { return str (CountKeySigAccidentals (kKeyG, kMixedKey)); }, "4"},
+        {"mixed then mixed", [] { return str (CountKeySigAccidentals (kMixedKey, kMixedKey)); }, "3"},
         // Transposition.
-        { "C up a Major Second",
-          [] { int l = 0, a = 0; const int s = TransposeSpelled (l, a, 4); return str (l) + "/" + str (a) + "/" + str (s); },
-          "1/3/2" },
-        { "B up a Major Second",
-          [] { int l = 6, a = 0; const int s = TransposeSpelled (l, a, 4); return str (l) + "/" + str (a) + "/" + str (s); },
-          "7/1/2" },
-        { "E double sharp up a Major Second",
-          [] { int l = 2, a = kAccDoubleSharp; TransposeSpelled (l, a, 4); return str (l % 7) + "/" + str (a); },
-          "4/1" },
-        { "C double flat down a Major Second",
-          [] { int l = 0, a = kAccDoubleFlat; const int s = TransposeSpelled (l, a, -4); return str (((l % 7) + 7) % 7) + "/" + str (a) + "/" + str (s); },
-          "5/2/-2" },
-        { "F up a Perfect Fourth is B flat",
-          [] { int l = 3, a = 0; TransposeSpelled (l, a, 9); return str (l) + "/" + str (a); }, "6/2" },
-        { "C up a semitone: D flat", [] { return str (TransposeKey (kKeyC, 1)); }, "5" },
-        { "G up six: C sharp", [] { return str (TransposeKey (kKeyG, 6)); }, "14" },
-        { "F up six: C flat", [] { return str (TransposeKey (kKeyF, 6)); }, "7" },
-        { "D up nine: B", [] { return str (TransposeKey (kKeyD, 9)); }, "12" },
-        { "E flat down three: C", [] { return str (TransposeKey (kKeyEb, -3)); }, "0" },
-        { "mixed transposes as C", [] { return str (TransposeKey (kMixedKey, 6)); }, "6" },
+        {"C up a Major Second",
+         []
+         {
+             int l = 0, a = 0;
+             const int s = TransposeSpelled (l, a, 4);
+             return str (l) + "/" + str (a) + "/" + str (s);
+         },
+         "1/3/2"},
+        {"B up a Major Second",
+         []
+         {
+             int l = 6, a = 0;
+             const int s = TransposeSpelled (l, a, 4);
+             return str (l) + "/" + str (a) + "/" + str (s);
+         },
+         "7/1/2"},
+        {"E double sharp up a Major Second",
+         []
+         {
+             int l = 2, a = kAccDoubleSharp;
+             TransposeSpelled (l, a, 4);
+             return str (l % 7) + "/" + str (a);
+         },
+         "4/1"},
+        {"C double flat down a Major Second",
+         []
+         {
+             int l = 0, a = kAccDoubleFlat;
+             const int s = TransposeSpelled (l, a, -4);
+             return str (((l % 7) + 7) % 7) + "/" + str (a) + "/" + str (s);
+         },
+         "5/2/-2"},
+        {"F up a Perfect Fourth is B flat",
+         []
+         {
+             int l = 3, a = 0;
+             TransposeSpelled (l, a, 9);
+             return str (l) + "/" + str (a);
+         },
+         "6/2"},
+        {"C up a semitone: D flat", [] { return str (TransposeKey (kKeyC, 1)); }, "5"},
+        {"G up six: C sharp", [] { return str (TransposeKey (kKeyG, 6)); }, "14"},
+        {"F up six: C flat", [] { return str (TransposeKey (kKeyF, 6)); }, "7"},
+        {"D up nine: B", [] { return str (TransposeKey (kKeyD, 9)); }, "12"},
+        {"E flat down three: C", [] { return str (TransposeKey (kKeyEb, -3)); }, "0"},
+        {"mixed transposes as C", [] { return str (TransposeKey (kMixedKey, 6)); }, "6"},
     };
     cases.insert (cases.end(), listed.begin(), listed.end());
 
@@ -188,8 +220,7 @@ TEST (Pitch, TransposeRowsLandOnTheTonicAbove)
             const int to = TransposeKey (key, n);
             ASSERT_GE (to, 0);
             ASSERT_LT (to, 15);
-            EXPECT_EQ ((GetKeyRow (to).tonicPitch - GetKeyRow (key).tonicPitch - n) % 12, 0)
-                << key << " +" << n;
+            EXPECT_EQ ((GetKeyRow (to).tonicPitch - GetKeyRow (key).tonicPitch - n) % 12, 0) << key << " +" << n;
         }
 }
 
@@ -202,11 +233,11 @@ TEST (Pitch, ClefTableRows)
         int glyphPos, middleC, firstFlat, lastSharp;
     };
     const Row rows[] = {
-        { 0, 0xE050, -2, -6, 0, 0 },  { 1, 0xE062, 2, 6, -2, -2 },   { 2, 0xE05C, 0, 0, -1, -1 },
-        { 3, 0xE05C, 2, 2, 1, 1 },    { 4, 0xE05C, -4, -4, 2, 2 },   { 5, 0xE05C, -2, -2, 4, 4 },
-        { 6, 0xE05C, 4, 4, 3, 3 },    { 7, 0xE053, -2, -13, 0, 0 },  { 8, 0xE065, 2, -1, -2, -2 },
-        { 9, 0xE052, -2, 1, 0, 0 },   { 10, 0xE064, 2, 13, -2, -2 }, { 11, 0xE069, 0, -6, -2, -2 },
-        { 12, 0xE06A, 0, -6, -2, -2 }, { 13, 0xE06D, 0, -6, 0, 0 },
+        {0, 0xE050, -2, -6, 0, 0},   {1, 0xE062, 2, 6, -2, -2},   {2, 0xE05C, 0, 0, -1, -1},
+        {3, 0xE05C, 2, 2, 1, 1},     {4, 0xE05C, -4, -4, 2, 2},   {5, 0xE05C, -2, -2, 4, 4},
+        {6, 0xE05C, 4, 4, 3, 3},     {7, 0xE053, -2, -13, 0, 0},  {8, 0xE065, 2, -1, -2, -2},
+        {9, 0xE052, -2, 1, 0, 0},    {10, 0xE064, 2, 13, -2, -2}, {11, 0xE069, 0, -6, -2, -2},
+        {12, 0xE06A, 0, -6, -2, -2}, {13, 0xE06D, 0, -6, 0, 0},
     };
     for (const Row& r : rows)
     {
@@ -220,7 +251,7 @@ TEST (Pitch, ClefTableRows)
     EXPECT_EQ (ClefShift (7, 0), -7);
     EXPECT_EQ (ClefShift (10, 1), 7);
     // Tenor sharps: F C G D A E B.
-    const int tenor[7] = { -2, 2, -1, 3, 0, 4, 1 };
+    const int tenor[7] = {-2, 2, -1, 3, 0, 4, 1};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ (GetKeySigSharpSPos (3, i), tenor[i]);
     // Pitch round trip through every clef and key.
@@ -232,8 +263,8 @@ TEST (Pitch, ClefTableRows)
                 int keyAcc = 0;
                 const int natural = StaffPosToPitch (pos, clef, key, keyAcc);
                 const int code = GetSpellingCode (pitch, key);
-                const int written = code == kAccNone ? natural
-                                                     : natural - AccidentalToAlter (keyAcc) + AccidentalToAlter (code);
+                const int written =
+                    code == kAccNone ? natural : natural - AccidentalToAlter (keyAcc) + AccidentalToAlter (code);
                 ASSERT_EQ (written, pitch) << "clef " << clef << " key " << key << " pitch " << pitch;
             }
 }
@@ -269,25 +300,25 @@ TEST (Pitch, HeadsMoveIntoNewKeys)
     };
     const Row rows[] = {
         // Respell, pitch kept: Bb in C (on B with a flat) into F major: on B, from the key.
-        { "respell Bb into F", 0, kAccFlat, kKeyC, kKeyF, 0, 0, kAccNone, 0 },
+        {"respell Bb into F", 0, kAccFlat, kKeyC, kKeyF, 0, 0, kAccNone, 0},
         // F# in G (from the key) into C: on F with a sharp.
-        { "respell F# into C", -3, kAccNone, kKeyG, kKeyC, 0, -3, kAccSharp, 0 },
+        {"respell F# into C", -3, kAccNone, kKeyG, kKeyC, 0, -3, kAccSharp, 0},
         // Explicit natural on B in F into C: plain B.
-        { "respell B natural into C", 0, kAccNatural, kKeyF, kKeyC, 0, 0, kAccNone, 0 },
+        {"respell B natural into C", 0, kAccNatural, kKeyF, kKeyC, 0, 0, kAccNone, 0},
         // By degree: E in C up to D major: F#, +2.
-        { "E in C up to D", -4, kAccNone, kKeyC, kKeyD, 1, -3, kAccNone, 2 },
+        {"E in C up to D", -4, kAccNone, kKeyC, kKeyD, 1, -3, kAccNone, 2},
         // Down: the shift goes the other way, one octave lower.
-        { "E in C down to D", -4, kAccNone, kKeyC, kKeyD, -1, -10, kAccNone, -10 },
+        {"E in C down to D", -4, kAccNone, kKeyC, kKeyD, -1, -10, kAccNone, -10},
         // F# (raised fourth) in C into F: B natural.
-        { "F# in C up to F", -3, kAccSharp, kKeyC, kKeyF, 1, 0, kAccNatural, 5 },
+        {"F# in C up to F", -3, kAccSharp, kKeyC, kKeyF, 1, 0, kAccNatural, 5},
         // B natural in F (raised fourth) into G: C#.
-        { "B natural in F to G", 0, kAccNatural, kKeyF, kKeyG, 1, 1, kAccSharp, 2 },
+        {"B natural in F to G", 0, kAccNatural, kKeyF, kKeyG, 1, 1, kAccSharp, 2},
         // Eb (lowered third) in C into A: C natural.
-        { "Eb in C to A", -4, kAccFlat, kKeyC, kKeyA, 1, 1, kAccNatural, 9 },
+        {"Eb in C to A", -4, kAccFlat, kKeyC, kKeyA, 1, 1, kAccNatural, 9},
         // A sharp on a flat degree is two steps up: B# in F becomes C double sharp in G.
-        { "B sharp in F to G", 0, kAccSharp, kKeyF, kKeyG, 1, 1, kAccDoubleSharp, 2 },
+        {"B sharp in F to G", 0, kAccSharp, kKeyF, kKeyG, 1, 1, kAccDoubleSharp, 2},
         // Ab (fourth degree of Eb) down into C: F, three semitones lower.
-        { "Ab in Eb to C", -1, kAccNone, kKeyEb, kKeyC, -1, -3, kAccNone, -3 },
+        {"Ab in Eb to C", -1, kAccNone, kKeyEb, kKeyC, -1, -3, kAccNone, -3},
     };
     for (const Row& r : rows)
     {
@@ -320,12 +351,11 @@ TEST (Pitch, RootsAndRespelling)
         int letter, acc, wantLetter, wantAcc;
     };
     const Row rows[] = {
-        { 1, kAccSharp, 2, kAccFlat },   { 4, kAccFlat, 3, kAccSharp },  { 5, kAccNone, 5, kAccNone },
-        { 2, kAccSharp, 3, kAccNone },   { 6, kAccFlat, 5, kAccSharp },  { 2, kAccNone, 3, kAccFlat },
-        { 6, kAccNone, 0, kAccFlat },    { 0, kAccSharp, 1, kAccFlat },  { 0, kAccFlat, 6, kAccNone },
-        { 3, kAccNone, 2, kAccSharp },   { 0, kAccNone, 6, kAccSharp },
-        { 0, kAccDoubleSharp, 1, kAccNone }, { 2, kAccDoubleSharp, 3, kAccSharp },
-        { 0, kAccDoubleFlat, 6, kAccFlat },  { 1, kAccDoubleFlat, 0, kAccNone },
+        {1, kAccSharp, 2, kAccFlat},        {4, kAccFlat, 3, kAccSharp},      {5, kAccNone, 5, kAccNone},
+        {2, kAccSharp, 3, kAccNone},        {6, kAccFlat, 5, kAccSharp},      {2, kAccNone, 3, kAccFlat},
+        {6, kAccNone, 0, kAccFlat},         {0, kAccSharp, 1, kAccFlat},      {0, kAccFlat, 6, kAccNone},
+        {3, kAccNone, 2, kAccSharp},        {0, kAccNone, 6, kAccSharp},      {0, kAccDoubleSharp, 1, kAccNone},
+        {2, kAccDoubleSharp, 3, kAccSharp}, {0, kAccDoubleFlat, 6, kAccFlat}, {1, kAccDoubleFlat, 0, kAccNone},
     };
     for (const Row& r : rows)
     {
@@ -413,7 +443,7 @@ TEST (Pitch, NumbersOutsideTheTablesAreSafe)
     // Pitches far outside 0..127 still spell and place without faults.
     EXPECT_EQ (SpellPitch (-1, kKeyC).letter, 6);
     EXPECT_EQ (PitchToStaffPos (-1, kTreble, kKeyC), -42);
-    const int offsets[12] = { 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    const int offsets[12] = {200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     int pos = -6, acc = 0;
     const int mapped = MapStaffPosByPitchClass (pos, acc, kTreble, kKeyC, kKeyC, offsets);
     EXPECT_GE (mapped, 0);
