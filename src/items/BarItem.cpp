@@ -1,0 +1,258 @@
+#include "items/BarItem.h"
+
+#include "edit/DragTask.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/XmlAttr.h"
+#include "model/DrawContext.h"
+#include "model/ScorePos.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+bool StrictOverlap (const TRect& a, const TRect& b)
+{
+    return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0
+           && a.getX() < b.getRight() && b.getX() < a.getRight() && a.getY() < b.getBottom()
+           && b.getY() < a.getBottom();
+}
+} // namespace
+
+CBarItem* WriteEndMarker (void* at, int clock)
+{
+    std::memset (at, 0, kBarItemHeaderSize);
+    auto* marker = static_cast<CBarItem*> (at);
+    marker->size = kBarItemHeaderSize;
+    marker->type = kEndMarkerType;
+    marker->clock = (int16_t) clock;
+    return marker;
+}
+
+void CBarItem::DrawAll (CArtist& artist)
+{
+    Ops().Draw (*this, artist);
+}
+
+void CBarItem::Deselect (int)
+{
+    SetSelectedBit (false);
+    SetTransient (false);
+}
+
+int CBarItem::GetColour() const
+{
+    return colour != 0 ? colour - 1 : GetVoice();
+}
+
+bool CBarItem::HitTest (TPoint p) const
+{
+    const auto& ops = Ops();
+    if (! ops.IsVisible (*this) && ! ops.IsSelected (*this))
+        return false;
+    return ops.HitBounds (*this, p);
+}
+
+bool CBarItem::IntersectsRect (const TRect& rect) const
+{
+    TRect r;
+    Ops().GetBounds (*this, r);
+    return StrictOverlap (r, rect);
+}
+
+bool CBarItem::OverlapsRect (const TRect& rect) const
+{
+    return IntersectsRect (rect);
+}
+
+void CBarItem::Invalidate() const
+{
+    CScoreItem::Invalidate();
+}
+
+int CBarItem::GetEndSlot() const
+{
+    return Ops().GetSlot (*this);
+}
+
+int CBarItem::GetEndBar (int& bar, int& end) const
+{
+    bar = 0; // the current bar of the drawing context; filled by the cell code
+    end = bar + Ops().GetBarSpan (*this);
+    return end;
+}
+
+void CBarItem::Drag (TDragContext& context)
+{
+    const auto& ops = Ops();
+    ops.SetSlot (*this, ops.GetSlot (*this) + context.slotDelta);
+}
+
+void CBarItem::DropAt (TDragContext&)
+{
+    SetBits (flags2, kDeletedBit, false);
+}
+
+void CBarItem::Nudge (int dx, int dy)
+{
+    if (IsMidiData (type))
+        return;
+    const auto& ops = Ops();
+    if (dx != 0)
+        ops.SetSlot (*this, juce::jlimit (0, 1023, ops.GetSlot (*this) + dx));
+    if (dy != 0)
+        ops.SetOffsetY (*this, ops.GetOffsetY (*this) - dy);
+}
+
+bool CBarItem::CanAlign() const
+{
+    if (! Ops().IsVisible (*this))
+        return false;
+    switch (type)
+    {
+        case 12: case 19: case 20: case 22: case 28: case 29: case 31: case 40:
+            return true;
+        case 37:
+        {
+            constexpr int kFourteenthClassByte = kBarItemHeaderSize + 13;
+            return size > kFourteenthClassByte && (Bytes()[kFourteenthClassByte] & 0x02) != 0;
+        }
+        default:
+            return false;
+    }
+}
+
+float CBarItem::ScaleSize (float v) const
+{
+    if (scalePct != 0)
+        v = v * (float) scalePct / 100.0f;
+    return CScoreItem::ScaleSize (v * DrawContext().staffScale);
+}
+
+int CBarItem::ComputeSize() const
+{
+    return std::max (FixedSizeOfType (*this), (int) kBarItemHeaderSize);
+}
+
+void CBarItem::InitItem (int voice, int clockValue, int slotValue)
+{
+    flags1 = 0;
+    flags2 = 0;
+    scalePct = 0;
+    const auto& ops = Ops();
+    ops.SetVoice (*this, voice);
+    ops.SetClock (*this, clockValue);
+    ops.SetSlot (*this, slotValue);
+    size = (int16_t) ComputeSize();
+    colour = 0;
+    playOffset = 0;
+}
+
+void CBarItem::InitAtCursor (const TScorePos& position)
+{
+    const auto& ops = Ops();
+    ops.InitItem (*this, position.voice, position.clock, position.slot);
+    ops.SetStaff (*this, position.staff);
+}
+
+void CBarItem::Delete()
+{
+    Ops().MarkDeleted (*this);
+}
+
+bool CBarItem::HitBounds (TPoint p) const
+{
+    DragState().pendingHitPart = 0;
+    TRect r;
+    Ops().GetBounds (*this, r);
+    return r.contains (p);
+}
+
+bool CBarItem::IsVisible() const
+{
+    return ! IsHidden() || DrawContext().showHidden;
+}
+
+void CBarItem::MoveOffsetBy (int dx, int dy)
+{
+    const auto& ops = Ops();
+    ops.SetOffsetX (*this, ops.GetOffsetX (*this) + dx);
+    ops.SetOffsetY (*this, ops.GetOffsetY (*this) + dy);
+}
+
+void CBarItem::MoveTextBy (int dx, int dy)
+{
+    Ops().MoveOffsetBy (*this, dx, dy);
+}
+
+void CBarItem::SetCue (bool on)
+{
+    if (! on)
+        return;
+    scalePct = 75;
+    Ops().SetMuted (*this, true);
+}
+
+void CBarItem::GetAnchorPoints (TPoint& start, TPoint& end) const
+{
+    CScoreItem::GetAnchorPoints (start, end);
+}
+
+void CBarItem::ReadLegacyFlags (const uint8_t* old, int oldSize)
+{
+    // Old layout: flag bytes at 12..15, then the clock and slot words (big-endian).
+    if (old == nullptr || oldSize < 20)
+        return;
+    SetMuted ((old[14] & 0x02) != 0);
+    SetHidden ((old[15] & 0x10) != 0);
+    SetVoice ((old[15] & 0xe0) >> 5);
+    clock = (int16_t) ((old[16] << 8) | old[17]);
+    slot = (int16_t) ((old[18] << 8) | old[19]);
+}
+
+bool CBarItem::IsSameVoiceAndAlteration (const CBarItem& other) const
+{
+    return GetVoice() == other.GetVoice() && GetAlterId() == other.GetAlterId();
+}
+
+void CBarItem::WriteXml (juce::XmlElement& e) const
+{
+    CScoreItem::WriteXml (e);
+    if (GetStaff() != 0)
+        e.setAttribute ("staff", GetStaff());
+    if (GetAlterId() != 0)
+        e.setAttribute ("alterId", GetAlterId());
+    if (IsMuted())
+        e.setAttribute ("mute", 1);
+    if (IsHidden())
+        e.setAttribute ("hidden", 1);
+    if (GetVoice() != 0)
+        e.setAttribute ("voice", GetVoice());
+    e.setAttribute ("clock", clock);
+    e.setAttribute ("slot", slot);
+    if (colour != 0)
+        e.setAttribute ("color", colour);
+    if (playOffset != 0)
+        e.setAttribute ("offsetClock", playOffset);
+}
+
+void CBarItem::ReadXml (const juce::XmlElement& e)
+{
+    CScoreItem::ReadXml (e);
+    if (size < kBarItemHeaderSize)
+        size = kBarItemHeaderSize;
+    SetStaff (XmlGetInt (e, "staff", 0, 0, 7));
+    SetAlterId (XmlGetInt (e, "alterId", 0, 0, 15));
+    SetMuted (XmlGetBool (e, "mute", false));
+    SetHidden (XmlGetBool (e, "hidden", false));
+    SetVoice (XmlGetInt (e, "voice", 0, 0, 7));
+    clock = (int16_t) XmlGetInt (e, "clock", 0, -32768, 32767);
+    slot = (int16_t) XmlGetInt (e, "slot", 0, -32768, 32767);
+    colour = (uint8_t) XmlGetInt (e, "color", 0, 0, 255);
+    playOffset = (int8_t) XmlGetInt (e, "offsetClock", 0, -128, 127);
+    SetTransient (false);
+    SetSelectedBit (false);
+}
+} // namespace kantorel

@@ -1,0 +1,310 @@
+#pragma once
+// The packed score item record: every object of a score starts with this header and is
+// copied byte for byte. Behaviour that differs per kind goes through the handler of the
+// record's type code (ItemOps.h); the methods here are the base behaviour that the
+// handler calls when a kind does not refine an operation.
+
+#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include "edit/DragTask.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace kantorel
+{
+class CArtist;
+class CChunkReader;
+class CItemOps;
+struct TDragContext;
+struct TFontStorage;
+struct CBarItem;
+struct TFontDesc;
+struct TScorePos;
+struct TSettingsRecord;
+
+using TPoint = juce::Point<int>;
+using TRect = juce::Rectangle<int>;
+
+constexpr int kRecordHeaderSize = 12;   // reserved slot, size, type, scale
+constexpr int kBarItemHeaderSize = 20;  // record header + bar-item fields
+constexpr int kMaxItemSize = 8192;      // the scratch record of the readers
+constexpr int kEndMarkerType = 255;
+constexpr int kWholeItem = -32767;      // part index meaning the whole item or all heads
+
+// A (staff, voice) pair; -1 matches any in filters.
+struct TStaffVoice
+{
+    int staff = 0;
+    int voice = 0;
+    bool operator== (const TStaffVoice&) const = default;
+};
+
+// A glyph to draw at a point with an unscaled size (DrawGlyphScaled).
+struct TGlyphRecord
+{
+    juce::juce_wchar glyph = 0;
+    int x = 0;
+    int y = 0;
+    float size = 0.0f;
+};
+
+// The span over which the playback scheduler applies an item's playback record.
+struct TPlaybackSpan
+{
+    int bar = 0;
+    int voice = 0;
+    int slot = 0;
+    int startClock = 0;
+    int endClock = 0;
+};
+
+#pragma pack(push, 2)
+
+// The frame drawn around text-like items, embedded in their records.
+struct TEnclosure
+{
+    uint8_t kind;        // 0 rectangle, 1 rounded, 2 ellipse, 3 none, 4 glyph border, 5-10 lines
+    uint8_t unused;
+    int16_t widthMargin;
+    int16_t heightMargin;
+    int16_t xOffset;
+    int16_t yOffset;
+    int16_t thickness;
+};
+
+struct CScoreItem
+{
+    uint8_t reserved[8]; // kept zero; counted in the size
+    int16_t size;        // bytes of the whole record
+    uint8_t type;        // type code
+    uint8_t scalePct;    // drawing scale in percent, 0 means 100
+
+    // Header fields and the next record of a packed block.
+    int GetSize() const { return size; }
+    int GetType() const { return type; }
+    int GetScale() const { return scalePct; }
+    void SetSize (int s) { size = (int16_t) s; }
+    void SetType (int t) { type = (uint8_t) t; }
+    void SetScale (int s) { scalePct = (uint8_t) s; }
+    void Init (int t, int s) { SetType (t); SetSize (s); }
+    CScoreItem* Next() { return reinterpret_cast<CScoreItem*> (reinterpret_cast<uint8_t*> (this) + size); }
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*> (this); }
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*> (this); }
+
+    // The handler of this record's type code.
+    const CItemOps& Ops() const;
+
+    // Base behaviour of the overridable operations (ItemOperations.h lists them).
+    void Clear();
+    void FreeData() {}
+    void Draw (CArtist&) {}
+    void DrawAll (CArtist&);
+    void DrawEnclosure (CArtist&, TPoint topLeft, TPoint bottomRight, const TEnclosure&) {}
+    void Select (int part) {}
+    void SelectAll() {}
+    void Deselect (int part) {}
+    void DeselectAll();
+    void Edit() {}
+    void SetDrawColour (CArtist&, bool selected, int part) {}
+    void ResetDrawColour (CArtist&) {}
+    void SetSelected (bool) {}
+    void SetClock (int) {}
+    bool IsSelected() const { return false; }
+    bool IsDeleted() const { return false; }
+    bool CopyTo (void* destination) const;
+    CScoreItem* Clone() const;
+    bool HitTest (TPoint) const;
+    void GetBounds (TRect& out) const;
+    void GetPartBounds (TRect& out, int part) const { out = {}; }
+    bool IntersectsRect (const TRect&) const;
+    int GetOutline (TPoint* points) const;
+    bool OverlapsRect (const TRect&) const;
+    void Invalidate() const;
+    void InvalidateLinked() {}
+    int ComputeSize() const;
+    int GetSubtype() const { return 0; }
+    void GrowSize (int delta) { size = (int16_t) (size + delta); }
+    int64_t GetDataSize() const { return size; }
+    juce::String GetTypeName() const;
+    int GetClock() const { return 0; }
+    int GetPlayClock() const { return 0; }
+    int GetSlot() const { return 0; }
+    int GetPartCount() const { return 1; }
+    int GetColour() const { return 0; }
+    bool HasSelection() const;
+    int GetOffsetX() const { return 0; }
+    int GetOffsetY() const { return 0; }
+    int GetBarSpan() const { return 0; }
+    int GetEndSlot() const { return 0; }
+    int GetEndOffsetX() const { return 0; }
+    int GetEndOffsetY() const { return 0; }
+    void SetOffsetX (int) {}
+    void SetOffsetY (int) {}
+    void SetBarSpan (int) {}
+    void SetEndSlot (int) {}
+    void SetExtra (int) {}
+    void SetEndVoice (int) {}
+    int GetExtra() const { return 0; }
+    void SetColour (int) {}
+    TStaffVoice GetStaffVoice() const { return {}; }
+    int GetStaffVoiceIndex() const { return 0; }
+    void SetSubtype (int) {}
+    std::unique_ptr<CDragTask> NewDragTask();
+    void BeginDrag (TDragContext&);
+    void Drag (TDragContext&) {}
+    void DropAt (TDragContext&) {}
+    void Nudge (int dx, int dy) {}
+    void ApplySettings (const TSettingsRecord&) {}
+    bool CanAlign() const { return false; }
+    void ReadLegacyHead (CChunkReader&) {}
+    void ReadLegacyBody (CChunkReader&) {}
+    void ReadLegacy (CChunkReader&) {}
+    void UpgradeLegacy() {}
+    void UpgradeLegacyData (int fileVersion) {}
+    void WriteXml (juce::XmlElement&) const;
+    void ReadXml (const juce::XmlElement&);
+    void RemapFonts (const TFontStorage&) {}
+    bool SendsController (int) const { return false; }
+    bool IsFree() const { return false; }
+    bool CanTranspose() const { return false; }
+    bool IsTextKind1() const { return false; }
+    bool IsTextKind2() const { return false; }
+    bool CanCopy() const { return false; }
+    bool CanDelete() const { return false; }
+    bool IsAlive() const { return false; }
+    bool IsSameKind (const CScoreItem& other) const;
+    bool IsLineItem() const { return false; }
+    bool HasEndPoint() const { return false; }
+    bool UsesReference (int) const { return false; }
+    bool HasReference() const { return false; }
+    int GetReference() const { return 0; }
+    void SetReference (int) {}
+    int DrawGlyphScaled (CArtist&, const TGlyphRecord&);
+    float ScaleSize (float v) const;
+    float UnscaleSize (float v) const;
+    int ToPixels (float v) const;
+    int FromPixels (int n) const;
+    float ToPixelsF (float v) const;
+    bool IsTextBlock() const { return false; }
+    void SetTextFont (int) {}
+    void SetTextStyle (int) {}
+    void SetTextSize (int) {}
+    void SetTextAlign (int) {}
+    void SetTextFlags (int) {}
+    int GetTextFont() const { return 0; }
+
+    // Base behaviour, at record level, of the operations that bar items give meaning to.
+    void InitDefaults() {}
+    bool IsMuted() const { return false; }
+    void SetMuted (bool) {}
+    int GetVoice() const { return 0; }
+    void SetVoice (int) {}
+    int GetStaff() const { return 0; }
+    void SetStaff (int) {}
+    void SetSlot (int) {}
+    void SetSlotRaw (int) {}
+    bool IsInStaffVoice (TStaffVoice sv) const { return sv == GetStaffVoice(); }
+    int GetStartClock() const { return 0; }
+    int GetEndClock() const { return 0; }
+    int GetEndBar (int& bar, int& end) const { bar = end = 0; return 0; }
+    bool IsInBar() const { return false; }
+    void InitItem (int voice, int clock, int slot) {}
+    void InitAtCursor (const TScorePos&) {}
+    void SelectStaffContext() const {}
+    void DrawSegment (CArtist&, bool selected) {}
+    void DrawParentheses (CArtist&, int x1, int x2, int y, float size, bool large) {}
+    void Delete() {}
+    void MarkDeleted() {}
+    bool HitBounds (TPoint p) const { return false; }
+    void SetPartSelected (int part, bool on) {}
+    bool IsPartSelected (int part) const { return false; }
+    bool IsCrossStaff() const { return false; }
+    bool IsVisible() const { return true; }
+    CBarItem* MoveToCell (TScorePos&) { return nullptr; }
+    bool MoveTo (TScorePos& source, TScorePos& target) { return false; }
+    void MoveOffsetBy (int dx, int dy) {}
+    void MoveTextBy (int dx, int dy) {}
+    void SetCue (bool) {}
+    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    void MarkSpanDirty() const {}
+    void DrawAnchorLine (CArtist&, int x, int y) {}
+    void ReadLegacyFlags (const uint8_t* old, int oldSize) {}
+    bool OpenGap (int position, int n, int room);
+    void FindPartner() {}
+    void SyncPartner (CBarItem&) {}
+    void CopyPartOffsets (const CBarItem*) {}
+    void ApplyPartAlteration (const CBarItem*) {}
+    void FixChildFlip() {}
+    void Remove();
+    void SetEndOffsetX (int) {}
+    void SetEndOffsetY (int) {}
+    void SetEndPos (int barDelta, int endSlot) {}
+    int GetEndStaff() const { return 0; }
+    void SetEndStaff (int) {}
+    bool IsMeasureBound() const { return true; }
+    bool IsOfKind (int paletteKind) const { return false; }
+    bool IsSelectable() const { return true; }
+    bool IsWholeClick() const { return true; }
+    void KeyChanged (int oldKey, int newKey, int clef, int extra) {}
+    void DeselectHead (int head) {}
+    int FindStaff() const { return 0; }
+    int GetValue() const { return 0; }
+    void SetValue (int) {}
+    int GetPlaybackController() const { return -1; }
+    void SetPlaybackController (int) {}
+    int GetPlaybackValue() const { return 0; }
+    void SetPlaybackValue (int) {}
+    int GetPlaybackVelocity() const { return 0; }
+    int GetPlaybackSpan (TPlaybackSpan&) const { return 0; }
+    float SetScaledFont (CArtist&, const TFontDesc&) { return 0.0f; }
+    void SetFont (const TFontDesc&) {}
+    void SetPenWidth (int) {}
+    void Transpose (int amount, int mode) {}
+    uint8_t* GetFirstMark() { return nullptr; }
+    bool IsRehearsalMark() const { return false; }
+    bool IsBarMarkerText() const { return false; }
+    bool SortsAfter (const CBarItem&) const { return false; }
+    bool IsTrackItem() const { return true; }
+    bool IsOnPage (int page) const { return false; }
+    void Flip() {}
+    bool HasStartLink() const { return false; }
+    bool HasEndLink() const { return false; }
+    void SetStartLink (bool) {}
+    void SetEndLink (bool) {}
+    void AddDragShift (int dx, int dy) {}
+    void ClearDragShift() {}
+    bool MovesOnDrop() const { return true; }
+    bool SkipsDropCorrection() const { return false; }
+    bool IsSameVoiceAndAlteration (const CBarItem&) const;
+};
+
+#pragma pack(pop)
+
+static_assert (std::is_trivially_copyable_v<CScoreItem>);
+static_assert (sizeof (TEnclosure) == 12);
+static_assert (sizeof (CScoreItem) == kRecordHeaderSize);
+static_assert (alignof (CScoreItem) == 2);
+static_assert (offsetof (CScoreItem, size) == 8);
+static_assert (offsetof (CScoreItem, type) == 10);
+static_assert (offsetof (CScoreItem, scalePct) == 11);
+static_assert (offsetof (TEnclosure, widthMargin) == 2);
+static_assert (offsetof (TEnclosure, thickness) == 10);
+
+// A record allocated on its own (Clone); free it with FreeItem.
+void FreeItem (CScoreItem* item);
+struct TItemFree
+{
+    void operator() (CScoreItem* item) const { FreeItem (item); }
+};
+using TItemPtr = std::unique_ptr<CScoreItem, TItemFree>;
+
+// The enclosure's XML attributes "enclType", "enclBounds" and "enclThickness".
+void WriteEnclosureXml (const TEnclosure&, juce::XmlElement&);
+void ReadEnclosureXml (TEnclosure&, const juce::XmlElement&);
+
+// The frame rectangle of DrawEnclosure's first step, before line thickness and kind.
+TRect EnclosureFrame (const CScoreItem& item, TPoint topLeft, TPoint bottomRight, const TEnclosure&);
+} // namespace kantorel

@@ -1,0 +1,18 @@
+#pragma once
+// Reading numbers from XML attributes of outside files: the value is parsed without
+// overflow and clamped to the range of the field it is stored in.
+
+#include <juce_core/juce_core.h>
+
+namespace kantorel
+{
+// The attribute as an integer clamped to [lo, hi]; `fallback` when absent or not a number.
+int XmlGetInt (const juce::XmlElement& e, juce::StringRef name, int fallback, int lo, int hi);
+
+// A flag attribute: "1"/"true" (any non-zero number) is on; `fallback` when absent.
+bool XmlGetBool (const juce::XmlElement& e, juce::StringRef name, bool fallback);
+
+// Parses a decimal integer (optional sign) saturating at the int64 range; false when
+// the text holds no digits.
+bool ParseInteger (juce::StringRef text, int64_t& out);
+} // namespace kantorel

@@ -1,0 +1,38 @@
+#pragma once
+// The drawing context that the document keeps while items draw, hit-test and convert
+// units: whether a score is current, its zoom, printing, and the colour options.
+// The document, system, bar and cell code fill it as they make themselves current.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <functional>
+
+namespace kantorel
+{
+struct TDrawContext
+{
+    bool scoreCurrent = false;  // a document is being drawn or edited
+    int zoom = 75;              // the document's zoom setting; units scale by (zoom + 25) / 100
+    bool printing = false;      // printing draws at 4 device units per unit
+    bool highlightMode = false; // the view highlights instead of colouring by selection
+    bool colourByVoice = false; // the score draws items in their voice colours
+    bool showHidden = false;    // hidden items are drawn and hit
+    int pageIndex = 0;          // page of the current drawing context
+    float staffScale = 1.0f;    // scaling of the current staff (or page) context
+    juce::Colour selectionColour { 0xff1e5fd8 };
+    juce::Colour highlightColour { 0xffd87a1e };
+    std::array<juce::Colour, 8> voicePalette {
+        juce::Colour (0xff000000), juce::Colour (0xff1e64c8), juce::Colour (0xffc81e1e),
+        juce::Colour (0xff1e961e), juce::Colour (0xffb4821e), juce::Colour (0xff8c1eb4),
+        juce::Colour (0xff1eaab4), juce::Colour (0xff787878) };
+
+    // Asked to repaint an area of a page (and to record it with the current task).
+    std::function<void (int pageIndex, juce::Rectangle<int> area)> onInvalidate;
+
+    void Reset() { *this = TDrawContext {}; }
+};
+
+// The process-wide drawing context.
+TDrawContext& DrawContext();
+} // namespace kantorel

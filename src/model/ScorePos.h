@@ -1,0 +1,23 @@
+#pragma once
+// A position in a score as the insertion and move operations pass it: the voice, staff,
+// bar, clock and slot of the cursor or of a drop point, and the point in drawing units.
+
+#include <cstdint>
+
+namespace kantorel
+{
+struct TScorePos
+{
+    int track = -1;
+    int bar = -1;
+    int staff = 0;
+    int voice = 0;
+    int clock = 0;
+    int slot = 0;
+    int x = 0;
+    int y = 0;
+    int pitch = 0;
+    int endClockOffset = 0;
+    int subtype = 0;
+};
+} // namespace kantorel

@@ -1,0 +1,184 @@
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "model/DrawContext.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace kantorel;
+
+namespace
+{
+struct Scratch
+{
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    CBarItem* Bar() { return reinterpret_cast<CBarItem*> (bytes.data()); }
+};
+
+std::unique_ptr<juce::XmlElement> Parse (const char* text)
+{
+    return juce::parseXML (juce::String (text));
+}
+} // namespace
+
+TEST (ItemXml, BarItemRoundTripsWithLengthSizeMinusEight)
+{
+    Scratch s;
+    ConstructItemByType (20, s.Bar(), kMaxItemSize);
+    CBarItem& item = *s.Bar();
+    item.InitItem (5, 720, 512);
+    item.SetStaff (2);
+    item.SetAlterId (9);
+    item.SetMuted (true);
+    item.SetHidden (true);
+    item.colour = 4;
+    item.playOffset = -12;
+    item.scalePct = 80;
+    item.SetSelected (true);
+
+    juce::XmlElement e (item.Ops().GetTypeName (item));
+    item.Ops().WriteXml (item, e);
+    EXPECT_EQ (e.getTagName(), "Dynamic");
+    EXPECT_EQ (e.getIntAttribute ("length"), 46 - 8);
+    EXPECT_EQ (e.getIntAttribute ("status"), 20);
+
+    Scratch t;
+    WriteEndMarker (t.Bar());
+    ConstructItemByType (20, t.Bar(), kMaxItemSize);
+    t.Bar()->Ops().ReadXml (*t.Bar(), e);
+    const CBarItem& back = *t.Bar();
+    EXPECT_EQ (back.size, 46);
+    EXPECT_EQ (back.type, 20);
+    EXPECT_EQ (back.scalePct, 80);
+    EXPECT_EQ (back.GetVoice(), 5);
+    EXPECT_EQ (back.GetStaff(), 2);
+    EXPECT_EQ (back.GetAlterId(), 9);
+    EXPECT_TRUE (back.IsMuted());
+    EXPECT_TRUE (back.IsHidden());
+    EXPECT_EQ (back.clock, 720);
+    EXPECT_EQ (back.slot, 512);
+    EXPECT_EQ (back.colour, 4);
+    EXPECT_EQ (back.playOffset, -12);
+    EXPECT_FALSE (back.IsSelected()); // reading never selects
+}
+
+TEST (ItemXml, DefaultsAreOmittedAndReadBack)
+{
+    Scratch s;
+    ConstructItemByType (18, s.Bar(), kMaxItemSize);
+    s.Bar()->InitItem (0, 0, 0);
+    juce::XmlElement e ("Clef");
+    s.Bar()->Ops().WriteXml (*s.Bar(), e);
+    for (auto* name : { "scalePct", "staff", "alterId", "mute", "hidden", "voice", "color", "offsetClock" })
+        EXPECT_FALSE (e.hasAttribute (name)) << name;
+    EXPECT_TRUE (e.hasAttribute ("clock"));
+    EXPECT_TRUE (e.hasAttribute ("slot"));
+
+    // A record holding a scale reads 0 from an element without "scalePct".
+    Scratch t;
+    ConstructItemByType (18, t.Bar(), kMaxItemSize);
+    t.Bar()->scalePct = 50;
+    t.Bar()->SetVoice (3);
+    t.Bar()->Ops().ReadXml (*t.Bar(), e);
+    EXPECT_EQ (t.Bar()->scalePct, 0);
+    EXPECT_EQ (t.Bar()->GetVoice(), 0);
+}
+
+TEST (ItemXml, LengthIsClampedToTheKindAndTheScratchLimit)
+{
+    struct Case
+    {
+        const char* length;
+        int size;
+    };
+    // A line break's fixed size is 28.
+    for (auto c : { Case { "12", 28 }, Case { "-500", 28 }, Case { "40", 48 }, Case { "41", 50 },
+                    Case { "8184", 8192 }, Case { "8185", 8192 }, Case { "99999999999999999999", 8192 },
+                    Case { "junk", 28 } })
+    {
+        Scratch s;
+        WriteEndMarker (s.Bar());
+        ConstructItemByType (228, s.Bar(), kMaxItemSize);
+        juce::XmlElement e ("LineBreak");
+        e.setAttribute ("length", c.length);
+        e.setAttribute ("status", 228);
+        s.Bar()->Ops().ReadXml (*s.Bar(), e);
+        EXPECT_EQ (s.Bar()->size, c.size) << c.length;
+    }
+    // A bare bar item: "length" 12 reads back as size 20.
+    Scratch b;
+    ConstructItemByType (255, b.Bar(), kMaxItemSize);
+    juce::XmlElement e ("EOB");
+    e.setAttribute ("length", 12);
+    b.Bar()->Ops().ReadXml (*b.Bar(), e);
+    EXPECT_EQ (b.Bar()->size, 20);
+}
+
+TEST (ItemXml, OutOfRangeFieldsAreCappedByTheirWidth)
+{
+    auto e = Parse (R"(<Clef status="18" voice="12" staff="-3" alterId="99" clock="70000"
+                         slot="-99999" color="300" offsetClock="-1000" scalePct="900"/>)");
+    Scratch s;
+    ConstructItemByType (18, s.Bar(), kMaxItemSize);
+    s.Bar()->Ops().ReadXml (*s.Bar(), *e);
+    EXPECT_EQ (s.Bar()->GetVoice(), 7);
+    EXPECT_EQ (s.Bar()->GetStaff(), 0);
+    EXPECT_EQ (s.Bar()->GetAlterId(), 15);
+    EXPECT_EQ (s.Bar()->clock, 32767);
+    EXPECT_EQ (s.Bar()->slot, -32768);
+    EXPECT_EQ (s.Bar()->colour, 255);
+    EXPECT_EQ (s.Bar()->playOffset, -128);
+    EXPECT_EQ (s.Bar()->scalePct, 255);
+}
+
+TEST (ItemXml, AStatusNamingAnotherKindDoesNotChangeTheRecordsKind)
+{
+    // The record was revived as a clef (24 bytes); a status of 255 or of a larger kind
+    // must not turn it into an end marker or a record larger than itself.
+    for (const char* status : { "255", "19", "300", "-4" })
+    {
+        Scratch s;
+        ConstructItemByType (18, s.Bar(), kMaxItemSize);
+        juce::XmlElement e ("Clef");
+        e.setAttribute ("status", status);
+        e.setAttribute ("length", 16);
+        s.Bar()->Ops().ReadXml (*s.Bar(), e);
+        EXPECT_EQ (s.Bar()->type, 18) << status;
+    }
+}
+
+TEST (ItemUnits, ScaleAndPixelConversions)
+{
+    auto& context = DrawContext();
+    context.Reset();
+    Scratch s;
+    ConstructItemByType (18, s.Bar(), kMaxItemSize);
+    const CBarItem& item = *s.Bar();
+    const auto& ops = item.Ops();
+    EXPECT_FLOAT_EQ (ops.ScaleSize (item, 160.0f), 160.0f); // no score current
+
+    context.scoreCurrent = true;
+    context.zoom = 75;
+    EXPECT_EQ (ops.ToPixels (item, 160.0f), 10);
+    context.printing = true;
+    EXPECT_EQ (ops.ToPixels (item, 160.0f), 40);
+    context.printing = false;
+
+    for (int zoom : { 0, 25, 50, 75, 100, 175, 375 })
+    {
+        context.zoom = zoom;
+        for (float v : { 0.0f, 1.0f, 17.0f, 160.0f, 333.0f, 1000.0f })
+        {
+            const int px = ops.ToPixels (item, v);
+            const int back = ops.FromPixels (item, px);
+            EXPECT_EQ (ops.ToPixels (item, (float) back), px) << zoom << " " << v;
+            EXPECT_LT (ops.ToPixels (item, (float) (back - 1)), px) << zoom << " " << v;
+        }
+    }
+    // The item's own scale applies first.
+    context.zoom = 75;
+    s.Bar()->scalePct = 50;
+    EXPECT_EQ (ops.ToPixels (item, 160.0f), 5);
+    context.Reset();
+}
