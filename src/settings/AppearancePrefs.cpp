@@ -30,6 +30,7 @@ void SettingsState::Reset()
     SetEngraverDefaults (currentEngraver);
     toolPanelState.reset();
     prefsFolder = juce::File();
+    prefsFileUnreadable = false;
     languageInEffect = 0;
     uiFontName = {};
     showMessage = nullptr;

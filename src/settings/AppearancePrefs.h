@@ -214,6 +214,7 @@ struct SettingsState
     std::unique_ptr<juce::XmlElement> toolPanelState;  // saved "ToolPanel", or none
     std::unique_ptr<juce::PropertiesFile> prefsFile;   // "Preferences.settings", or none
     juce::File prefsFolder;                            // folder of it; empty: the user settings folder
+    bool prefsFileUnreadable = false;                  // the file existed but could not be read
     int languageInEffect = 0;                          // loaded at start-up, fixed until the next
     juce::String uiFontName;                           // user-interface font name
     SettingsMessageFn showMessage = nullptr;           // message box seam
