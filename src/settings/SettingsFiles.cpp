@@ -12,7 +12,7 @@ bool WriteSettingsXmlFile (const juce::XmlElement& element, const juce::File& fi
     format.customEncoding = "UTF-8";
     // XmlElement::writeTo writes a temporary file beside the target, flushes it and only
     // then renames it over the target.
-    if (file != juce::File() && file.getParentDirectory().createDirectory().wasOk() && element.writeTo (file, format))
+    if (file != juce::File() && !file.isDirectory() && file.getParentDirectory().createDirectory().wasOk() && element.writeTo (file, format))
         return true;
     ShowSettingsMessage ("Save Settings", "The file \"" + file.getFullPathName() + "\" could not be written.");
     return false;
@@ -22,7 +22,19 @@ std::unique_ptr<juce::XmlElement> ReadSettingsXmlFile (const juce::File& file, j
 {
     std::unique_ptr<juce::XmlElement> xml;
     if (file.existsAsFile())
-        xml = juce::parseXML (file);
+    {
+        // The framework's parser returns what it read of a file cut off inside a tag without
+        // an error; a complete document ends with '>'. A file with any parse error is not
+        // read at all.
+        const auto text = file.loadFileAsString();
+        if (text.trimEnd().endsWithChar ('>'))
+        {
+            juce::XmlDocument document (text);
+            xml = document.getDocumentElement();
+            if (document.getLastParseError().isNotEmpty())
+                xml.reset();
+        }
+    }
     if (xml == nullptr)
     {
         ShowSettingsMessage ("Load Settings", "The file \"" + file.getFullPathName() + "\" could not be read.");
