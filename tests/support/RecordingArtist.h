@@ -117,7 +117,7 @@ public:
     void DrawBeamSimple (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from, juce::Point<int32_t> to,
                          int32_t thickness) override;
     void FillPath (juce::Path path) override;
-    void StrokePath (juce::Path path, int style, float thickness, float dashLength, float gapLength) override;
+    void StrokePath (juce::Path path, int style, float thickness, float dashLength = 0.0f, float gapLength = 0.0f) override;
     void DrawLine (float x1, float y1, float x2, float y2, float thickness) override;
     void DrawArrow (juce::Point<int32_t> from, juce::Point<int32_t> to, bool straight, float headSize, float thickness) override;
     void DrawArrowHead (juce::Point<float> tail, juce::Point<float> tip, float width, float length, bool notch, bool fill) override;
@@ -150,7 +150,7 @@ public:
     void SaveGraphicsState() override;
     void RestoreGraphicsState() override;
     TFontDesc GetFont() override;
-    void SetFont (int family, float size, int style, int32_t angle) override;
+    void SetFont (int family, float size, int style, int32_t angle = 0) override;
     void SetFontState (const TFontState& state) override;
     void SetFontDesc (const TFontDesc& desc) override;
     void SetFontSize (float size) override;
@@ -159,7 +159,7 @@ public:
     void SetFontStyle (int style) override;
     void SetRotation (int32_t angle, juce::Point<float> centre) override;
     void SetBackground (int32_t index) override;
-    void SetMusicFont (int32_t size, int style) override;
+    void SetMusicFont (int32_t size = -1, int style = -1) override;
     void SetPaletteColourAlpha (int index, float alpha) override;
     void SetPaletteColour (int index) override;
     void SetDefaultTextFont() override;
