@@ -1,5 +1,6 @@
 // The screen renderer drawing into an image, headless.
 
+#include "platform/Fonts.h"
 #include "render/Artist.h"
 #include "support/MusicFontMetrics.h"
 
@@ -102,6 +103,7 @@ TEST (ScreenArtist, EachPrimitiveInksItsArea)
 TEST (ScreenArtist, MusicGlyphsLandWhereTheFontMetricsSay)
 {
     // A music font of size s has an em of 1.3 s, four staff spaces.
+    ASSERT_NE (platform::findBundledFont ("VardeloU"), nullptr) << "the bundled music font is not installed";
     const float size = 40.0f, space = 1.3f * size / 4.0f;
     const float x = 100.0f, y = 180.0f;
     for (uint16_t code : { 0xE050, 0xE062, 0xE0A4, 0xE262, 0xE260, 0xE4E5, 0xE4E3, 0xE240, 0xE084, 0xE522, 0xE4C0 })
@@ -124,6 +126,7 @@ TEST (ScreenArtist, MusicGlyphsLandWhereTheFontMetricsSay)
 TEST (ScreenArtist, TheFixedMetricsMatchTheBundledFont)
 {
     // Every code point of the fixture table has the advance the real font gives it.
+    ASSERT_NE (platform::findBundledFont ("VardeloU"), nullptr) << "the bundled music font is not installed";
     Render().Reset();
     auto& a = Render().screen;
     a.SetMusicFont (100, 0);
