@@ -41,10 +41,12 @@ public:
     virtual void DrawGlyphAligned (float x, int32_t y, uint16_t code, int alignment, float offset);
     virtual void DrawAccidental (float x, int32_t y, int kind);
     virtual void DrawGlyphSnapped (float x, int32_t y, uint16_t code, bool up);
-    virtual void DrawLedgerLines (float x, int32_t middleY, int staffPosition, int32_t lineSpacing, int32_t headWidth, float thickness);
+    virtual void DrawLedgerLines (float x, int32_t middleY, int staffPosition, int32_t lineSpacing, int32_t headWidth,
+                                  float thickness);
     virtual void DrawAugDot (float x, int32_t y);
     virtual void DrawClef (float x, float y, int clefIndex);
-    virtual void DrawStaffLines (float x, float middleY, float length, float lineSpacing, int16_t lineMask, float thickness);
+    virtual void DrawStaffLines (float x, float middleY, float length, float lineSpacing, int16_t lineMask,
+                                 float thickness);
     virtual void DrawBarline (float x, float yTop, float yBottom, int kind, int alignment, float thickness);
 
     // Characters, glyphs and text
@@ -54,7 +56,8 @@ public:
     virtual void DrawTextRotated (const juce::String& text, float x, float y, int32_t angle);
     virtual void DrawTextMirrored (const juce::String& text, float x, float y, bool horizontal);
     virtual void DrawCharMirrored (float x, float y, juce::juce_wchar code, bool horizontal);
-    virtual void DrawTextWithAccidental (float x, float y, const juce::String& text, const TFontDesc& font, int alignment, bool large);
+    virtual void DrawTextWithAccidental (float x, float y, const juce::String& text, const TFontDesc& font,
+                                         int alignment, bool large);
     virtual juce::String MakeSymbolString (const char* text);
     virtual int32_t DrawGlyphLine (juce::Point<int32_t> from, juce::Point<int32_t> to, uint16_t code);
 
@@ -81,18 +84,23 @@ public:
     virtual void DrawHLine (float x1, float y, float x2, float thickness, int alignment);
     virtual void DrawVLine (float x, float y1, float y2, float thickness, int alignment);
     virtual void DrawStem (float x, int32_t y1, int32_t y2, bool left, float thickness);
-    virtual void DrawBeam (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from, juce::Point<int32_t> to,
-                           int32_t thickness, int level, int gap, bool taperStart, bool taperEnd);
-    virtual void DrawBeamSimple (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from, juce::Point<int32_t> to,
-                                 int32_t thickness);
+    virtual void DrawBeam (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from,
+                           juce::Point<int32_t> to, int32_t thickness, int level, int gap, bool taperStart,
+                           bool taperEnd);
+    virtual void DrawBeamSimple (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd,
+                                 juce::Point<int32_t> from, juce::Point<int32_t> to, int32_t thickness);
     virtual void FillPath (juce::Path path);
-    virtual void StrokePath (juce::Path path, int style, float thickness, float dashLength = 0.0f, float gapLength = 0.0f);
+    virtual void StrokePath (juce::Path path, int style, float thickness, float dashLength = 0.0f,
+                             float gapLength = 0.0f);
     virtual void DrawLine (float x1, float y1, float x2, float y2, float thickness);
-    virtual void DrawArrow (juce::Point<int32_t> from, juce::Point<int32_t> to, bool straight, float headSize, float thickness);
-    virtual void DrawArrowHead (juce::Point<float> tail, juce::Point<float> tip, float width, float length, bool notch, bool fill);
+    virtual void DrawArrow (juce::Point<int32_t> from, juce::Point<int32_t> to, bool straight, float headSize,
+                            float thickness);
+    virtual void DrawArrowHead (juce::Point<float> tail, juce::Point<float> tip, float width, float length, bool notch,
+                                bool fill);
 
     // Shapes and fills
-    virtual void DrawShape (const Rect& rect, int shape, int ignored, int lineStyle, float corner, float thickness, bool pointsLeft);
+    virtual void DrawShape (const Rect& rect, int shape, int ignored, int lineStyle, float corner, float thickness,
+                            bool pointsLeft);
     virtual void StrokeRect (const Rect& rect, float thickness);
     virtual void FillRect (float x, float y, float width, float height);
     virtual void FillRectI (const Rect& rect);
@@ -155,6 +163,8 @@ public:
     float fontSize = 0.0f;
     int16_t fontStyle = 0;
     juce::Graphics* graphics = nullptr;
+    // The drawing position that items leave for later drawing.
+    juce::Point<float> drawPosition;
 
 protected:
     // The framework font of the current font state (what SetFont gave the context).
@@ -166,7 +176,7 @@ protected:
         uint16_t code = 0;
         int dx = 0, dy = 0;
         bool matched = false;
-        TFontState saved {};
+        TFontState saved{};
     };
     MappedGlyph mapGlyph (uint16_t code, bool withOffsets);
     void restoreMapped (const MappedGlyph& mapped);
@@ -186,13 +196,13 @@ struct RenderState
     RenderState (const RenderState&) = delete;
     RenderState& operator= (const RenderState&) = delete;
 
-    CArtist screen;              // the screen renderer
+    CArtist screen; // the screen renderer
     // The printing renderer (a CArtist subclass drawing into a PDF surface) is installed
     // here by the print layer; a print job makes it current and restores the screen after.
     CArtist* printer = nullptr;
-    CArtist* current = &screen;  // CurrentArtist
+    CArtist* current = &screen; // CurrentArtist
 
-    std::array<juce::Colour, 256> palette {};
+    std::array<juce::Colour, 256> palette{};
     bool printing = false;  // set while a print job runs
     bool dragging = false;  // set by the page view while a mouse-drag task runs
     bool fontType1 = false; // the Groove font type of the current score
@@ -210,6 +220,9 @@ RenderState& Render();
 
 // The renderer everything draws through.
 CArtist& CurrentArtist();
+
+// Palette entry n (track and voice colour numbers index it); transparent black outside.
+juce::Colour GetPaletteColour (int n);
 
 // Fills palette entries 0..143 from the colour table with full opacity.
 void FillColourPalette (int ignored = 0);

@@ -9,10 +9,11 @@ namespace kantorel
 {
 namespace
 {
-constexpr uint16_t clefGlyphs[14] = { 0xE050, 0xE062, 0xE05C, 0xE05C, 0xE05C, 0xE05C, 0xE05C, 0xE053, 0xE065, 0xE052, 0xE064, 0xE069, 0xE06A, 0xE06D };
-constexpr uint16_t accidentalGlyphs[6] = { 0, 0xE262, 0xE260, 0xE261, 0xE263, 0xE264 };
-constexpr uint16_t noteUp[6] = { 0xE1D0, 0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9 };
-constexpr uint16_t noteDown[6] = { 0xE1D0, 0xE1D2, 0xE1D4, 0xE1D6, 0xE1D8, 0xE1DA };
+constexpr uint16_t clefGlyphs[14] = {0xE050, 0xE062, 0xE05C, 0xE05C, 0xE05C, 0xE05C, 0xE05C,
+                                     0xE053, 0xE065, 0xE052, 0xE064, 0xE069, 0xE06A, 0xE06D};
+constexpr uint16_t accidentalGlyphs[6] = {0, 0xE262, 0xE260, 0xE261, 0xE263, 0xE264};
+constexpr uint16_t noteUp[6] = {0xE1D0, 0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9};
+constexpr uint16_t noteDown[6] = {0xE1D0, 0xE1D2, 0xE1D4, 0xE1D6, 0xE1D8, 0xE1DA};
 } // namespace
 
 CArtist::MappedGlyph CArtist::mapGlyph (uint16_t code, bool withOffsets)
@@ -33,13 +34,14 @@ CArtist::MappedGlyph CArtist::mapGlyph (uint16_t code, bool withOffsets)
             entry.dx = entry.dy = 0;
             return m;
         }
-        m.saved = { fontFamily, fontSize, fontStyle };
+        m.saved = {fontFamily, fontSize, fontStyle};
         m.matched = true;
         if (entry.family != static_cast<uint16_t> (fontFamily))
         {
             // The entry's size is relative to the default music size; without one it is taken as is.
             const float defaultSize = static_cast<float> (fonts.defaultMusicFont.size);
-            const float size = defaultSize > 0.0f ? static_cast<float> (entry.size) * fontSize / defaultSize : static_cast<float> (entry.size);
+            const float size = defaultSize > 0.0f ? static_cast<float> (entry.size) * fontSize / defaultSize
+                                                  : static_cast<float> (entry.size);
             SetFont (entry.family, size, fontStyle, 0);
         }
         m.code = entry.replacement;
@@ -134,7 +136,8 @@ void CArtist::DrawNoteSymbol (float x, int32_t y, int index, bool up)
     const int32_t w = GetCharWidth (0xE0A4);
     DrawGlyph (x, static_cast<float> (y), up ? 0xE1D5 : 0xE1D6);
     const float stemX = std::trunc (up ? x + static_cast<float> (w) - 1.0f : x);
-    int32_t flagY = static_cast<int32_t> (static_cast<float> (y) - 2.9f * static_cast<float> (w)) + (index == 6 ? w / 2 : w);
+    int32_t flagY =
+        static_cast<int32_t> (static_cast<float> (y) - 2.9f * static_cast<float> (w)) + (index == 6 ? w / 2 : w);
     DrawGlyphSnapped (stemX, flagY, up ? 0xE242 : 0xE243, up);
     for (int i = 0; i < index - 5; ++i)
     {
@@ -167,12 +170,14 @@ void CArtist::DrawBarline (float x, float yTop, float yBottom, int kind, int ali
     const float hf = static_cast<float> (h), rf = static_cast<float> (r);
     const float height = yBottom - yTop + 1.0f;
 
-    auto heavyThenThin = [&] (float at) {
+    auto heavyThenThin = [&] (float at)
+    {
         const float left = align == 1 ? at - rf : at;
         FillRect (left, yTop, hf, height);
         DrawVLine (left + hf + rf, yTop, yBottom, t, 0);
     };
-    auto thinThenHeavy = [&] (float at) {
+    auto thinThenHeavy = [&] (float at)
+    {
         const float left = align == 1 ? at - rf : align == 2 ? at - hf : at;
         FillRect (left, yTop, hf, height);
         DrawVLine (left - (rf + t), yTop, yBottom, t, 0);
@@ -180,8 +185,12 @@ void CArtist::DrawBarline (float x, float yTop, float yBottom, int kind, int ali
 
     switch (kind)
     {
-        case 0: DrawVLine (x, yTop, yBottom, t, align); break;
-        case 8: DrawVLine (x, yTop, yBottom, hf, align); break;
+        case 0:
+            DrawVLine (x, yTop, yBottom, t, align);
+            break;
+        case 8:
+            DrawVLine (x, yTop, yBottom, hf, align);
+            break;
         case 1:
             DrawVLine (x, yTop, yBottom, t, align);
             DrawVLine (align == 2 ? x - (2.0f * t + rf) : x + (2.0f * t + rf), yTop, yBottom, t, align);
@@ -203,14 +212,20 @@ void CArtist::DrawBarline (float x, float yTop, float yBottom, int kind, int ali
             break;
         }
         case 2:
-        case 7: heavyThenThin (x); break;
+        case 7:
+            heavyThenThin (x);
+            break;
         case 3:
-        case 4: thinThenHeavy (x); break;
-        default: break;
+        case 4:
+            thinThenHeavy (x);
+            break;
+        default:
+            break;
     }
 }
 
-void CArtist::DrawTextWithAccidental (float x, float y, const juce::String& text, const TFontDesc& font, int alignment, bool large)
+void CArtist::DrawTextWithAccidental (float x, float y, const juce::String& text, const TFontDesc& font, int alignment,
+                                      bool large)
 {
     int position = 0;
     const int name = FindAccidentalName (text, position);

@@ -22,16 +22,24 @@ juce::Path cubic (const TBezier& b)
     return p;
 }
 
-// Runs a fill at an opacity below 1 (hairlines) and sets the opacity back to 1.
-template <typename Fill>
-void withOpacity (juce::Graphics* g, float opacity, Fill&& fill)
+// Runs a fill at an opacity below 1 (hairlines). The context state is saved around it so
+// that the colour comes back as it was, translucent colours included.
+template <typename Fill> void withOpacity (juce::Graphics* g, float opacity, Fill&& fill)
 {
-    if (g != nullptr && opacity < 1.0f)
+    const bool light = g != nullptr && opacity < 1.0f;
+    if (light)
+    {
+        g->saveState();
         g->setOpacity (opacity);
+    }
     fill();
-    if (g != nullptr && opacity < 1.0f)
-        g->setOpacity (1.0f);
+    if (light)
+        g->restoreState();
 }
+
+// Bounds the repetitions of dots, dashes and glyphs along a line, so that a damaged
+// length or a vanishing step cannot run away.
+constexpr int maxRepeats = 100000;
 } // namespace
 
 void CArtist::strokeSolid (const juce::Path& path, float thickness)
@@ -39,8 +47,9 @@ void CArtist::strokeSolid (const juce::Path& path, float thickness)
     if (graphics == nullptr || thickness <= 0.0f)
         return;
     const bool round = grooveType();
-    graphics->strokePath (path, juce::PathStrokeType (thickness, round ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
-                                                      round ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt));
+    graphics->strokePath (
+        path, juce::PathStrokeType (thickness, round ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
+                                    round ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt));
 }
 
 // ---- lines
@@ -62,7 +71,8 @@ void CArtist::DrawVLine (float x, float y1, float y2, float thickness, int align
         x -= w / 2.0f;
     else if (alignment == 2)
         x -= w;
-    withOpacity (graphics, w < 0.7f ? w : 1.0f, [&] { FillRect (x, juce::jmin (y1, y2), w, std::abs (y2 - y1) + 1.0f); });
+    withOpacity (graphics, w < 0.7f ? w : 1.0f,
+                 [&] { FillRect (x, juce::jmin (y1, y2), w, std::abs (y2 - y1) + 1.0f); });
 }
 
 void CArtist::DrawLine (float x1, float y1, float x2, float y2, float thickness)
@@ -85,10 +95,10 @@ void CArtist::DrawLine (float x1, float y1, float x2, float y2, float thickness)
 void CArtist::DrawDashedLine (float x1, float y1, float x2, float y2, float thickness)
 {
     // Dashes scale with the thickness; a line without thickness has no dashes to draw.
-    if (graphics == nullptr || ! (thickness > 0.0f))
+    if (graphics == nullptr || !(thickness > 0.0f))
         return;
-    const float dashes[2] = { 5.0f * thickness, 4.0f * thickness };
-    graphics->drawDashedLine ({ x1, y1, x2, y2 }, dashes, 2, thickness);
+    const float dashes[2] = {5.0f * thickness, 4.0f * thickness};
+    graphics->drawDashedLine ({x1, y1, x2, y2}, dashes, 2, thickness);
 }
 
 void CArtist::DrawThickLine (float x1, float y1, float x2, float y2, float thickness, bool round)
@@ -98,15 +108,17 @@ void CArtist::DrawThickLine (float x1, float y1, float x2, float y2, float thick
     juce::Path p;
     p.startNewSubPath (x1, y1);
     p.lineTo (x2, y2);
-    graphics->strokePath (p, juce::PathStrokeType (juce::jmax (thickness, 1.0f), round ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
-                                                   round ? juce::PathStrokeType::rounded : juce::PathStrokeType::square));
+    graphics->strokePath (p,
+                          juce::PathStrokeType (juce::jmax (thickness, 1.0f),
+                                                round ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
+                                                round ? juce::PathStrokeType::rounded : juce::PathStrokeType::square));
 }
 
 void CArtist::DrawStyledLine (float x1, float y1, float x2, float y2, int style, float thickness)
 {
     const float dx = x2 - x1, dy = y2 - y1;
     const float length = std::sqrt (dx * dx + dy * dy);
-    if (! (length > 1.0f))
+    if (!(length > 1.0f))
         return;
     if (style == 0)
     {
@@ -120,7 +132,7 @@ void CArtist::DrawStyledLine (float x1, float y1, float x2, float y2, int style,
     }
     const float s = 6.0f * juce::jmax (thickness, 1.0f);
     const float usable = style == 2 ? length - thickness : length;
-    int n = usable > 0.0f ? static_cast<int> (juce::jmin (usable / s, 100000.0f)) : 0;
+    int n = usable > 0.0f ? static_cast<int> (juce::jmin (usable / s, static_cast<float> (maxRepeats))) : 0;
     if (n >= 3 && n % 2 == 0)
         --n;
     if (n == 0)
@@ -156,11 +168,12 @@ void CArtist::StrokePath (juce::Path path, int style, float thickness, float das
     if (style == 2)
     {
         // Dots every 5 thicknesses along the path.
-        if (! (thickness > 0.0f))
+        if (!(thickness > 0.0f))
             return;
         const float length = path.getLength();
         const float step = 5.0f * thickness;
-        for (float at = 0.0f; at < length; at += step)
+        int drawn = 0;
+        for (float at = 0.0f; at < length && drawn < maxRepeats; at += step, ++drawn)
         {
             auto p = path.getPointAlongPath (at);
             FillEllipse (p.x, p.y, 1.5f * thickness, 1.5f * thickness);
@@ -175,12 +188,12 @@ void CArtist::StrokePath (juce::Path path, int style, float thickness, float das
         float gap = gapLength == 0.0f ? dash / 2.0f : gapLength;
         if (gap < 2.0f)
             gap = 1.0f;
-        if (! (dash > 0.0f))
+        if (!(dash > 0.0f))
             dash = 14.0f;
         juce::Path stroked = path;
         if (thickness / 2.0f > 0.0f)
         {
-            const float lengths[2] = { dash, gap };
+            const float lengths[2] = {dash, gap};
             juce::PathStrokeType (thickness / 2.0f).createDashedStroke (stroked, path, lengths, 2);
             graphics->fillPath (stroked);
             return;
@@ -199,14 +212,18 @@ void CArtist::StrokeCurve (const TBezier& curve, float thickness, int style)
 void CArtist::DrawTie (const TTieShape& shape, float thickness, int32_t dashUnit, int style)
 {
     const int32_t inset = (shape.shoulderX - shape.startX) / 2;
-    TBezier b { { shape.startX, shape.startY }, { shape.startX + inset, shape.heightY }, { shape.endX - inset, shape.heightY }, { shape.endX, shape.endY } };
+    TBezier b{{shape.startX, shape.startY},
+              {shape.startX + inset, shape.heightY},
+              {shape.endX - inset, shape.heightY},
+              {shape.endX, shape.endY}};
     DrawCurve (b, thickness, dashUnit, style);
 }
 
 void CArtist::DrawCurve (const TBezier& curveIn, float t, int32_t dashUnit, int style)
 {
     const bool groove = grooveType();
-    juce::Point<float> s = curveIn.start.toFloat(), c1 = curveIn.control1.toFloat(), c2 = curveIn.control2.toFloat(), e = curveIn.end.toFloat();
+    juce::Point<float> s = curveIn.start.toFloat(), c1 = curveIn.control1.toFloat(), c2 = curveIn.control2.toFloat(),
+                       e = curveIn.end.toFloat();
     if (groove)
     {
         e.x -= t;
@@ -231,7 +248,8 @@ void CArtist::DrawCurve (const TBezier& curveIn, float t, int32_t dashUnit, int 
         outline.closeSubPath();
         FillPath (outline);
         if (groove && graphics != nullptr)
-            graphics->strokePath (curve, juce::PathStrokeType (t / 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            graphics->strokePath (
+                curve, juce::PathStrokeType (t / 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         return;
     }
     if (style == 1)
@@ -246,7 +264,7 @@ void CArtist::DrawCurve (const TBezier& curveIn, float t, int32_t dashUnit, int 
         if (graphics != nullptr)
         {
             graphics->reduceClipRegion (region);
-            const float lengths[4] = { u / 2.0f, u, u / 2.0f, u };
+            const float lengths[4] = {u / 2.0f, u, u / 2.0f, u};
             juce::Path dashed;
             juce::PathStrokeType (groove ? t : 1.25f * t).createDashedStroke (dashed, curve, lengths, 4);
             graphics->fillPath (dashed);
@@ -262,11 +280,12 @@ int32_t CArtist::DrawGlyphLine (juce::Point<int32_t> from, juce::Point<int32_t> 
     const float length = from.toFloat().getDistanceFrom (to.toFloat());
     if (code == 0)
     {
-        DrawLine (static_cast<float> (from.x), static_cast<float> (from.y), static_cast<float> (to.x), static_cast<float> (to.y),
-                  GetGlyphWidthF (0xE030));
+        DrawLine (static_cast<float> (from.x), static_cast<float> (from.y), static_cast<float> (to.x),
+                  static_cast<float> (to.y), GetGlyphWidthF (0xE030));
         return static_cast<int32_t> (length);
     }
-    const double angle = std::atan2 (static_cast<double> (to.y - from.y), static_cast<double> (to.x - from.x)) * 180.0 / juce::MathConstants<double>::pi;
+    const double angle = std::atan2 (static_cast<double> (to.y - from.y), static_cast<double> (to.x - from.x)) * 180.0 /
+                         juce::MathConstants<double>::pi;
     auto mapped = mapGlyph (code, false);
     const float w = GetCharWidthF (mapped.code);
     if (w < 1.0f)
@@ -276,20 +295,22 @@ int32_t CArtist::DrawGlyphLine (juce::Point<int32_t> from, juce::Point<int32_t> 
     }
     juce::String glyphs;
     float width = 0.0f;
-    while (width <= length - w / 2.0f)
+    for (int n = 0; width <= length - w / 2.0f && n < maxRepeats; ++n)
     {
         glyphs += juce::String::charToString (mapped.code);
         width += w;
     }
     if (glyphs.isNotEmpty())
-        DrawTextRotated (glyphs, static_cast<float> (from.x), static_cast<float> (from.y), static_cast<int32_t> (std::lround (angle)));
+        DrawTextRotated (glyphs, static_cast<float> (from.x), static_cast<float> (from.y),
+                         static_cast<int32_t> (std::lround (angle)));
     restoreMapped (mapped);
     return static_cast<int32_t> (width);
 }
 
 // ---- arrows
 
-void CArtist::DrawArrowHead (juce::Point<float> tail, juce::Point<float> tip, float width, float length, bool notch, bool fill)
+void CArtist::DrawArrowHead (juce::Point<float> tail, juce::Point<float> tip, float width, float length, bool notch,
+                             bool fill)
 {
     if (tail == tip)
         tip.y -= 1.0f;
@@ -320,7 +341,7 @@ void CArtist::DrawArrow (juce::Point<int32_t> from, juce::Point<int32_t> to, boo
 {
     const float o = std::trunc (0.8f * headSize);
     const auto f = from.toFloat(), e = to.toFloat();
-    if (! straight && from.x != to.x)
+    if (!straight && from.x != to.x)
     {
         const float rx = std::abs (e.x - f.x), ry = std::abs (e.y - f.y);
         const bool right = e.x > f.x;
@@ -335,8 +356,9 @@ void CArtist::DrawArrow (juce::Point<int32_t> from, juce::Point<int32_t> to, boo
         if (graphics != nullptr && t > 0.0f)
         {
             const bool groove = grooveType();
-            graphics->strokePath (arc, juce::PathStrokeType (t, groove ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
-                                                             groove ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt));
+            graphics->strokePath (
+                arc, juce::PathStrokeType (t, groove ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
+                                           groove ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt));
         }
         const float arcLength = arc.getLength();
         auto p1 = arc.getPointAlongPath (juce::jmax (0.0f, arcLength - o));
@@ -371,9 +393,15 @@ void CArtist::DrawShape (const Rect& rect, int shape, int, int lineStyle, float 
     juce::Path p;
     switch (shape)
     {
-        case 0: p.addRectangle (r); break;
-        case 1: p.addRoundedRectangle (r, corner); break;
-        case 2: p.addEllipse (r); break;
+        case 0:
+            p.addRectangle (r);
+            break;
+        case 1:
+            p.addRoundedRectangle (r, corner);
+            break;
+        case 2:
+            p.addEllipse (r);
+            break;
         case 5:
             if (pointsLeft)
                 p.addTriangle (r.getRight(), r.getY(), r.getX(), r.getCentreY(), r.getRight(), r.getBottom());
@@ -385,7 +413,8 @@ void CArtist::DrawShape (const Rect& rect, int shape, int, int lineStyle, float 
                 return;
             }
             break;
-        default: return;
+        default:
+            return;
     }
     StrokePath (p, lineStyle, t);
 }
@@ -441,7 +470,7 @@ namespace
 juce::Colour paperColour (int32_t index)
 {
     auto& state = Render();
-    if (state.printing || ! state.paperBackground)
+    if (state.printing || !state.paperBackground)
         return juce::Colours::white;
     return state.paperBackground (index);
 }
@@ -509,7 +538,7 @@ void CArtist::DrawHandle (int32_t x, int32_t y, int32_t h, bool fill)
         return;
     h = juce::jmin (h, 6);
     const Rect square (x - h, y - h, 2 * h, 2 * h);
-    if (! state.dragging)
+    if (!state.dragging)
     {
         SaveState();
         SetColour (juce::Colours::white);
@@ -530,7 +559,8 @@ void CArtist::DrawLedgerLines (float x, int32_t y0, int pos, int32_t s, int32_t 
     const int32_t e = (w + 1) / 3;
     const float left = x - static_cast<float> (e);
     const float length = static_cast<float> (w + 2 * e);
-    auto line = [&] (int32_t y) {
+    auto line = [&] (int32_t y)
+    {
         if (grooveType())
             FillRoundRectF (left, static_cast<float> (y), length, t, juce::jmax (t, 1.0f));
         else
@@ -573,28 +603,33 @@ void CArtist::DrawStem (float x, int32_t y1, int32_t y2, bool left, float t)
             t += 0.2f;
         const float w = juce::jmax (even ? 1.2f * t : 1.1f * t, 1.0f);
         DrawThickLine (x, static_cast<float> (y1), x, static_cast<float> (y2), w, true);
-        if (! even)
-            FillRoundRectF (x - w / 2.0f, static_cast<float> (juce::jmin (y1, y2)), w, static_cast<float> (std::abs (y2 - y1)), juce::jmax (t / 4.0f, 1.0f));
+        if (!even)
+            FillRoundRectF (x - w / 2.0f, static_cast<float> (juce::jmin (y1, y2)), w,
+                            static_cast<float> (std::abs (y2 - y1)), juce::jmax (t / 4.0f, 1.0f));
         return;
     }
-    withOpacity (graphics, t < 0.7f ? t : 1.0f, [&] {
-        if (left)
-            FillRect (x - t, static_cast<float> (y2), t, static_cast<float> (y1 - y2));
-        else
-            FillRect (x, static_cast<float> (y1 + 1), t, static_cast<float> (y2 - y1 - 2));
-    });
+    withOpacity (graphics, t < 0.7f ? t : 1.0f,
+                 [&]
+                 {
+                     if (left)
+                         FillRect (x - t, static_cast<float> (y2), t, static_cast<float> (y1 - y2));
+                     else
+                         FillRect (x, static_cast<float> (y1 + 1), t, static_cast<float> (y2 - y1 - 2));
+                 });
 }
 
-void CArtist::DrawBeam (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from, juce::Point<int32_t> to,
-                        int32_t thickness, int level, int gap, bool taperStart, bool taperEnd)
+void CArtist::DrawBeam (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from,
+                        juce::Point<int32_t> to, int32_t thickness, int level, int gap, bool taperStart, bool taperEnd)
 {
     const float fx = static_cast<float> (juce::jmax (from.x, lineStart.x));
     const float tx = static_cast<float> (juce::jmin (to.x, lineEnd.x));
-    auto yOnLine = [&] (float x) {
+    auto yOnLine = [&] (float x)
+    {
         if (lineEnd.x == lineStart.x)
             return static_cast<float> (lineStart.y);
-        return static_cast<float> (lineStart.y)
-               + static_cast<float> (lineEnd.y - lineStart.y) * (x - static_cast<float> (lineStart.x)) / static_cast<float> (lineEnd.x - lineStart.x);
+        return static_cast<float> (lineStart.y) + static_cast<float> (lineEnd.y - lineStart.y) *
+                                                      (x - static_cast<float> (lineStart.x)) /
+                                                      static_cast<float> (lineEnd.x - lineStart.x);
     };
     float fy = yOnLine (fx), ty = yOnLine (tx);
     if (level != 0)
@@ -616,8 +651,8 @@ void CArtist::DrawBeam (juce::Point<int32_t> lineStart, juce::Point<int32_t> lin
     FillPath (p);
 }
 
-void CArtist::DrawBeamSimple (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from, juce::Point<int32_t> to,
-                              int32_t thickness)
+void CArtist::DrawBeamSimple (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from,
+                              juce::Point<int32_t> to, int32_t thickness)
 {
     DrawBeam (lineStart, lineEnd, from, to, thickness, 0, 0, false, false);
 }

@@ -7,16 +7,17 @@ namespace kantorel
 {
 void ArtistFontContext::Reset()
 {
-    families = { "Arial", "VardeloU", "Times New Roman", "Vardelo GrooveU" };
-    defaultMusicFont = { 1, 24, 0 };
-    defaultTextFont = { 0, 12, 0 };
+    families = {"Arial", "VardeloU", "Times New Roman", "Vardelo GrooveU"};
+    defaultMusicFont = {1, 24, 0};
+    defaultTextFont = {0, 12, 0};
     fontMap = nullptr;
 }
 
 const juce::StringArray& MusicFontFamilies()
 {
-    static const juce::StringArray names { "Vardelo", "Vardelo New", "VardeloU", "Vardelo GrooveU", "Anastasia", "Inkpen", "Inkpen2",
-                                           "Jazz", "Opus", "Maestro", "Petrucci", "Reprise", "Helsinki" };
+    static const juce::StringArray names{
+        "Vardelo", "Vardelo New", "VardeloU", "Vardelo GrooveU", "Anastasia", "Inkpen",  "Inkpen2",
+        "Jazz",    "Opus",        "Maestro",  "Petrucci",        "Reprise",   "Helsinki"};
     return names;
 }
 

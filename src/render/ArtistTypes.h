@@ -50,19 +50,19 @@ struct TFontMetrics
 // One glyph substitution of a score's font map.
 struct TFontMapEntry
 {
-    int16_t code = 0;        // code point to replace (0: cleared)
-    uint16_t family = 0;     // font-table index
+    int16_t code = 0;    // code point to replace (0: cleared)
+    uint16_t family = 0; // font-table index
     uint16_t size = 0;
     uint16_t replacement = 0;
-    int16_t dx = 0, dy = 0;  // offsets, 1/96 of the font size
+    int16_t dx = 0, dy = 0; // offsets, 1/96 of the font size
 };
 
 // What the renderer reads of the document's font table and settings.
 struct ArtistFontContext
 {
-    std::vector<juce::String> families; // the application font table, by index
-    TFontDesc defaultMusicFont;         // family and size
-    TFontDesc defaultTextFont;          // family, size and style
+    std::vector<juce::String> families;            // the application font table, by index
+    TFontDesc defaultMusicFont;                    // family and size
+    TFontDesc defaultTextFont;                     // family, size and style
     std::vector<TFontMapEntry>* fontMap = nullptr; // the current score's, or none
 
     // A small table: 0 "Arial", 1 "VardeloU", 2 "Times New Roman", 3 "Vardelo GrooveU";

@@ -32,7 +32,7 @@ TEST_F (Glyphs, SingleGlyphOperations)
     a.DrawAccidental (30, 50, 5);
     a.DrawAccidental (30, 50, 0); // no such kind
     a.DrawRest (10, 50, 9);       // no such rest
-    EXPECT_EQ (a.glyphCodes(), (Codes { 0xE4E5, 0xE1E7, 0xE262, 0xE264 }));
+    EXPECT_EQ (a.glyphCodes(), (Codes{0xE4E5, 0xE1E7, 0xE262, 0xE264}));
     EXPECT_TRUE (a.unknownGlyphs.empty());
 }
 
@@ -43,7 +43,8 @@ TEST_F (Glyphs, ClefsDrawAtElevenTenthsOfTheSize)
         int clef;
         uint32_t code;
     };
-    for (auto [clef, code] : std::vector<Case> { { 0, 0xE050 }, { 1, 0xE062 }, { 4, 0xE05C }, { 7, 0xE053 }, { 10, 0xE064 }, { 13, 0xE06D } })
+    for (auto [clef, code] :
+         std::vector<Case>{{0, 0xE050}, {1, 0xE062}, {4, 0xE05C}, {7, 0xE053}, {10, 0xE064}, {13, 0xE06D}})
     {
         a.clear();
         a.DrawClef (10, 40, clef);
@@ -62,11 +63,11 @@ TEST_F (Glyphs, NoteSymbolsWithFlags)
 {
     a.DrawNoteSymbol (10, 100, 3, true);
     a.DrawNoteSymbol (10, 100, 4, false);
-    EXPECT_EQ (a.glyphCodes(), (Codes { 0xE1D5, 0xE1D8 }));
+    EXPECT_EQ (a.glyphCodes(), (Codes{0xE1D5, 0xE1D8}));
 
     a.clear();
     a.DrawNoteSymbol (10, 100, 7, true);
-    EXPECT_EQ (a.glyphCodes(), (Codes { 0xE1D5, 0xE242, 0xE250, 0xE250 }));
+    EXPECT_EQ (a.glyphCodes(), (Codes{0xE1D5, 0xE242, 0xE250, 0xE250}));
     // The flags hang on the stem at x + head width - 1, each internal flag 2w/3 higher.
     const int w = juce::roundToInt (1.18 * 7.8);
     auto g = a.glyphs();
@@ -78,7 +79,7 @@ TEST_F (Glyphs, NoteSymbolsWithFlags)
 
     a.clear();
     a.DrawNoteSymbol (10, 100, 6, false);
-    EXPECT_EQ (a.glyphCodes(), (Codes { 0xE1D6, 0xE243, 0xE251 }));
+    EXPECT_EQ (a.glyphCodes(), (Codes{0xE1D6, 0xE243, 0xE251}));
     EXPECT_EQ (a.glyphs()[1].x, 10);
 }
 
@@ -106,7 +107,7 @@ TEST_F (Glyphs, AlignedGlyphs)
         int align;
         float x;
     };
-    for (auto [align, x] : std::vector<Case> { { 0, 100 - (w - 3) }, { 1, 100 }, { 2, 100 - w }, { 3, 97 } })
+    for (auto [align, x] : std::vector<Case>{{0, 100 - (w - 3)}, {1, 100}, {2, 100 - w}, {3, 97}})
     {
         a.clear();
         a.DrawGlyphAligned (100, 50, 0xE0A4, align, 3);
@@ -118,27 +119,27 @@ TEST_F (Glyphs, AlignedGlyphs)
 TEST_F (Glyphs, TextWithAccidentalDrawsTheAccidentalAsAGlyph)
 {
     a.SetFont (0, 12, 0); // text advance: half an em, 7.8
-    a.DrawTextWithAccidental (10, 50, "Bb Clarinet", { 0, 12, 0 }, 0, false);
-    EXPECT_EQ (a.texts(), (std::vector<juce::String> { "B", " Clarinet" }));
+    a.DrawTextWithAccidental (10, 50, "Bb Clarinet", {0, 12, 0}, 0, false);
+    EXPECT_EQ (a.texts(), (std::vector<juce::String>{"B", " Clarinet"}));
     auto g = a.glyphs();
     ASSERT_EQ (g.size(), 1u);
     EXPECT_EQ (g[0].code, 0xE260u);
-    EXPECT_EQ (g[0].font.size, 15);           // 12 x 1.3, truncated
-    EXPECT_EQ (g[0].x, 10 + 8 + 2);           // after the letter and 2 units
-    EXPECT_EQ (g[0].y, 50 - 12 * 9 / 32);     // raised
+    EXPECT_EQ (g[0].font.size, 15);       // 12 x 1.3, truncated
+    EXPECT_EQ (g[0].x, 10 + 8 + 2);       // after the letter and 2 units
+    EXPECT_EQ (g[0].y, 50 - 12 * 9 / 32); // raised
     auto text = a.calls ("DrawText");
     const float glyphWidth = static_cast<float> (kantorel::test::glyphMetrics (0xE260)->advance) * 1.3f * 15 / 4;
     EXPECT_NEAR (text.back().arg (0), 20 + glyphWidth, 1e-3);
     EXPECT_EQ (a.fontSize, 12);
 
     a.clear();
-    a.DrawTextWithAccidental (10, 50, "Bbb", { 0, 12, 0 }, 0, false);
-    EXPECT_EQ (a.texts(), (std::vector<juce::String> { "Bbb" }));
+    a.DrawTextWithAccidental (10, 50, "Bbb", {0, 12, 0}, 0, false);
+    EXPECT_EQ (a.texts(), (std::vector<juce::String>{"Bbb"}));
     EXPECT_TRUE (a.glyphs().empty());
 
     a.clear();
-    a.DrawTextWithAccidental (100, 50, "F#", { 0, 20, 0 }, 2, true);
-    EXPECT_EQ (a.glyphCodes(), (Codes { 0xE262 }));
+    a.DrawTextWithAccidental (100, 50, "F#", {0, 20, 0}, 2, true);
+    EXPECT_EQ (a.glyphCodes(), (Codes{0xE262}));
     EXPECT_EQ (a.glyphs()[0].y, 40); // raised by half the size
     EXPECT_EQ (a.glyphs()[0].font.size, 28);
 }
@@ -163,25 +164,25 @@ TEST_F (Glyphs, Barlines)
 {
     // Heavy width h = round(0.5 x 7.8) = 4, r = 2.
     a.DrawBarline (100, 10, 50, 0, 0, 1);
-    EXPECT_EQ (a.calls ("FillRect").back().args, (std::vector<double> { 100, 10, 1, 41 }));
+    EXPECT_EQ (a.calls ("FillRect").back().args, (std::vector<double>{100, 10, 1, 41}));
     a.clear();
     a.DrawBarline (100, 10, 50, 1, 0, 1); // double: second line 2t + r to the right
-    EXPECT_EQ (a.calls ("FillRect").back().args, (std::vector<double> { 104, 10, 1, 41 }));
+    EXPECT_EQ (a.calls ("FillRect").back().args, (std::vector<double>{104, 10, 1, 41}));
     a.clear();
     a.DrawBarline (100, 10, 50, 2, 0, 1); // heavy then thin
     auto r = a.calls ("FillRect");
     ASSERT_EQ (r.size(), 2u);
-    EXPECT_EQ (r[0].args, (std::vector<double> { 100, 10, 4, 41 }));
+    EXPECT_EQ (r[0].args, (std::vector<double>{100, 10, 4, 41}));
     EXPECT_EQ (r[1].arg (0), 106);
     a.clear();
     a.DrawBarline (100, 10, 50, 3, 2, 1); // thin then heavy, right-aligned
     r = a.calls ("FillRect");
     ASSERT_EQ (r.size(), 2u);
-    EXPECT_EQ (r[0].args, (std::vector<double> { 96, 10, 4, 41 }));
+    EXPECT_EQ (r[0].args, (std::vector<double>{96, 10, 4, 41}));
     EXPECT_EQ (r[1].arg (0), 93);
     a.clear();
     a.DrawBarline (100, 10, 50, 9, 0, 1); // bracket ends, then heavy and thin
-    EXPECT_EQ (a.glyphCodes(), (Codes { 0xE003, 0xE004 }));
+    EXPECT_EQ (a.glyphCodes(), (Codes{0xE003, 0xE004}));
     EXPECT_EQ (a.count ("FillRect"), 2);
     a.clear();
     a.DrawBarline (100, 10, 50, 6, 0, 1);
@@ -196,7 +197,7 @@ TEST_F (Glyphs, Barlines)
 TEST_F (Glyphs, GlyphLinesRepeatTheGlyphAlongTheLine)
 {
     const float w = static_cast<float> (kantorel::test::glyphMetrics (0xE4A2)->advance) * 7.8f;
-    const int32_t total = a.DrawGlyphLine ({ 100, 20 }, { 10, 20 }, 0xE4A2);
+    const int32_t total = a.DrawGlyphLine ({100, 20}, {10, 20}, 0xE4A2);
     auto rotated = a.calls ("DrawTextRotated");
     ASSERT_EQ (rotated.size(), 1u);
     EXPECT_EQ (rotated[0].arg (0), 10); // ordered from left to right
@@ -206,13 +207,18 @@ TEST_F (Glyphs, GlyphLinesRepeatTheGlyphAlongTheLine)
     EXPECT_EQ (total, static_cast<int32_t> (static_cast<float> (n) * w));
 
     a.clear();
-    EXPECT_EQ (a.DrawGlyphLine ({ 0, 0 }, { 30, 40 }, 0), 50);
+    EXPECT_EQ (a.DrawGlyphLine ({0, 0}, {30, 40}, 0), 50);
     ASSERT_EQ (a.count ("DrawLine"), 1);
-    EXPECT_NEAR (a.calls ("DrawLine")[0].arg (4), kantorel::test::glyphMetrics (0xE030)->advance * 7.8, 1e-4); // the barline's width
+    EXPECT_NEAR (a.calls ("DrawLine")[0].arg (4), kantorel::test::glyphMetrics (0xE030)->advance * 7.8,
+                 1e-4); // the barline's width
+
+    a.clear();
+    a.DrawGlyphLine ({0, 0}, {2000000000, 0}, 0xE4A2); // a damaged length stays bounded
+    EXPECT_LE (a.calls ("DrawTextRotated")[0].text.length(), 100000);
 
     a.clear();
     a.SetFont (0, 0, 0); // nothing to repeat
-    EXPECT_EQ (a.DrawGlyphLine ({ 0, 0 }, { 30, 40 }, 0xE4A2), 1);
+    EXPECT_EQ (a.DrawGlyphLine ({0, 0}, {30, 40}, 0xE4A2), 1);
 }
 
 TEST_F (Glyphs, GlyphMetricsOfStringNumbersAndDynamics)

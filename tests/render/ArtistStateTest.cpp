@@ -26,7 +26,7 @@ TEST_F (ArtistState, FontSizePercentUsesTruncatedIntegerArithmetic)
         float size;
         float expected;
     };
-    for (auto [percent, size, expected] : std::vector<Case> { { 0, 12.7f, 12 }, { 150, 11, 16 }, { 100, 9.99f, 9 }, { 50, 3, 1 } })
+    for (auto [percent, size, expected] : std::vector<Case>{{0, 12.7f, 12}, {150, 11, 16}, {100, 9.99f, 9}, {50, 3, 1}})
     {
         a.SetFontSizePercent (percent, size);
         EXPECT_EQ (a.fontSize, expected) << percent << " " << size;
@@ -50,7 +50,7 @@ TEST_F (ArtistState, PopFontWithoutPushGivesTheEmptyFont)
 
 TEST_F (ArtistState, MusicFontDefaultsAndFontDescriptor)
 {
-    Render().fonts.defaultMusicFont = { 3, 28, 0 };
+    Render().fonts.defaultMusicFont = {3, 28, 0};
     a.SetFont (0, 12, 1);
     a.SetMusicFont (-1, -1);
     EXPECT_EQ (a.fontFamily, 3);
@@ -93,6 +93,9 @@ TEST_F (ArtistState, PaletteColoursAndThePrintingFlag)
     EXPECT_EQ (Render().palette[143], juce::Colour (0xff000000));
     EXPECT_EQ (Render().palette[144], juce::Colour());
     EXPECT_EQ (Render().palette[121], juce::Colour (0xff603913));
+    EXPECT_EQ (GetPaletteColour (17), juce::Colour (0xffed1c24));
+    EXPECT_EQ (GetPaletteColour (-1), juce::Colour());
+    EXPECT_EQ (GetPaletteColour (256), juce::Colour());
 
     Render().printing = true;
     a.SetPaletteColourAlpha (5, 0.2f);
@@ -129,27 +132,33 @@ TEST_F (ArtistState, AccidentalNamesCountBeforeASpaceOrTheEnd)
         const char* text;
         bool has;
     };
-    for (auto [text, has] : std::vector<Case> { { "Bb", true }, { "Bb Clarinet", true }, { "Clarinet in Bb", true }, { "F# minor", true },
-                                                { "Bbb", false }, { "Ebony", false }, { "", false }, { "C", false } })
+    for (auto [text, has] : std::vector<Case>{{"Bb", true},
+                                              {"Bb Clarinet", true},
+                                              {"Clarinet in Bb", true},
+                                              {"F# minor", true},
+                                              {"Bbb", false},
+                                              {"Ebony", false},
+                                              {"", false},
+                                              {"C", false}})
         EXPECT_EQ (HasAccidentalName (text), has) << text;
 }
 
 TEST_F (ArtistState, FontMapEntriesBeyondTheFontTableAreCleared)
 {
-    std::vector<TFontMapEntry> map = { { static_cast<int16_t> (0xE050), 99, 24, 0xE051, 5, 5 } };
+    std::vector<TFontMapEntry> map = {{static_cast<int16_t> (0xE050), 99, 24, 0xE051, 5, 5}};
     Render().fonts.fontMap = &map;
     a.SetMusicFont (24, 0);
     a.DrawGlyph (10, 20, 0xE050);
     EXPECT_EQ (map[0].code, 0);
     EXPECT_EQ (map[0].dx, 0);
-    EXPECT_EQ (a.glyphCodes(), std::vector<uint32_t> { 0xE050 });
+    EXPECT_EQ (a.glyphCodes(), std::vector<uint32_t>{0xE050});
     EXPECT_EQ (a.glyphs()[0].x, 10);
 }
 
 TEST_F (ArtistState, FontMapSendsAGlyphToAnotherFontCodeAndOffset)
 {
     // Family 3 at 48 for a default size of 24: the current size 20 becomes 40.
-    std::vector<TFontMapEntry> map = { { static_cast<int16_t> (0xE0A4), 3, 48, 0xE0A9, 96, -48 } };
+    std::vector<TFontMapEntry> map = {{static_cast<int16_t> (0xE0A4), 3, 48, 0xE0A9, 96, -48}};
     Render().fonts.fontMap = &map;
     a.SetMusicFont (20, 0);
     a.DrawGlyph (10, 50, 0xE0A4);

@@ -30,7 +30,7 @@ juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> a
 // A white image with the screen renderer drawing into it in black.
 struct Canvas
 {
-    juce::Image image { juce::Image::RGB, 400, 300, true };
+    juce::Image image{juce::Image::RGB, 400, 300, true};
     std::unique_ptr<juce::Graphics> g;
     CArtist& artist;
 
@@ -71,23 +71,41 @@ TEST (ScreenArtist, EachPrimitiveInksItsArea)
         juce::Rectangle<int> expected; // ink must lie inside, and reach near each edge
     };
     const std::vector<Case> cases = {
-        { "horizontal line", [] (CArtist& a) { a.DrawLine (20, 50, 220, 50, 4); }, { 20, 48, 200, 4 } },
-        { "vertical line", [] (CArtist& a) { a.DrawLine (60, 30, 60, 130, 4); }, { 58, 30, 4, 101 } },
-        { "sloped thick line", [] (CArtist& a) { a.DrawThickLine (20, 20, 120, 120, 6, true); }, { 17, 17, 106, 106 } },
-        { "ellipse", [] (CArtist& a) { a.FillEllipse (100, 100, 80, 40); }, { 100, 100, 80, 40 } },
-        { "rounded rectangle", [] (CArtist& a) { a.FillRoundRectF (50, 60, 100, 50, 10); }, { 50, 60, 100, 50 } },
-        { "rectangle outline", [] (CArtist& a) { a.StrokeRect ({ 30, 40, 100, 60 }, 3); }, { 30, 40, 100, 60 } },
-        { "filled path", [] (CArtist& a) {
+        {"horizontal line", [] (CArtist& a) { a.DrawLine (20, 50, 220, 50, 4); }, {20, 48, 200, 4}},
+        {"vertical line", [] (CArtist& a) { a.DrawLine (60, 30, 60, 130, 4); }, {58, 30, 4, 101}},
+        {"sloped thick line", [] (CArtist& a) { a.DrawThickLine (20, 20, 120, 120, 6, true); }, {17, 17, 106, 106}},
+        {"ellipse", [] (CArtist& a) { a.FillEllipse (100, 100, 80, 40); }, {100, 100, 80, 40}},
+        {"rounded rectangle", [] (CArtist& a) { a.FillRoundRectF (50, 60, 100, 50, 10); }, {50, 60, 100, 50}},
+        {"rectangle outline",
+         [] (CArtist& a) {
+             a.StrokeRect ({30, 40, 100, 60}, 3);
+         },
+         {30, 40, 100, 60}},
+        {"filled path",
+         [] (CArtist& a)
+         {
              juce::Path p;
              p.addTriangle (50, 50, 150, 50, 100, 150);
              a.FillPath (p);
-         }, { 50, 50, 100, 100 } },
-        { "solid slur", [] (CArtist& a) { a.DrawCurve ({ { 40, 150 }, { 100, 80 }, { 200, 80 }, { 260, 150 } }, 4, 0, 0); }, { 38, 95, 224, 58 } },
-        { "stroked curve", [] (CArtist& a) { a.StrokeCurve ({ { 40, 150 }, { 100, 80 }, { 200, 80 }, { 260, 150 } }, 3, 0); }, { 38, 95, 224, 58 } },
-        { "text", [] (CArtist& a) {
+         },
+         {50, 50, 100, 100}},
+        {"solid slur",
+         [] (CArtist& a) {
+             a.DrawCurve ({{40, 150}, {100, 80}, {200, 80}, {260, 150}}, 4, 0, 0);
+         },
+         {38, 95, 224, 58}},
+        {"stroked curve",
+         [] (CArtist& a) {
+             a.StrokeCurve ({{40, 150}, {100, 80}, {200, 80}, {260, 150}}, 3, 0);
+         },
+         {38, 95, 224, 58}},
+        {"text",
+         [] (CArtist& a)
+         {
              a.SetFont (0, 20, 0);
              a.DrawText (50, 100, "Hello");
-         }, { 50, 70, 80, 32 } },
+         },
+         {50, 70, 80, 32}},
     };
     for (const auto& k : cases)
     {
@@ -106,7 +124,7 @@ TEST (ScreenArtist, MusicGlyphsLandWhereTheFontMetricsSay)
     ASSERT_NE (platform::findBundledFont ("VardeloU"), nullptr) << "the bundled music font is not installed";
     const float size = 40.0f, space = 1.3f * size / 4.0f;
     const float x = 100.0f, y = 180.0f;
-    for (uint16_t code : { 0xE050, 0xE062, 0xE0A4, 0xE262, 0xE260, 0xE4E5, 0xE4E3, 0xE240, 0xE084, 0xE522, 0xE4C0 })
+    for (uint16_t code : {0xE050, 0xE062, 0xE0A4, 0xE262, 0xE260, 0xE4E5, 0xE4E3, 0xE240, 0xE084, 0xE522, 0xE4C0})
     {
         Canvas c;
         c.artist.SetMusicFont (static_cast<int32_t> (size), 0);
@@ -139,19 +157,19 @@ TEST (ScreenArtist, TheFixedMetricsMatchTheBundledFont)
 TEST (ScreenArtist, ClipKeepsDrawingInside)
 {
     Canvas c;
-    EXPECT_TRUE (c.artist.ClipToRect ({ 50, 50, 20, 20 }));
+    EXPECT_TRUE (c.artist.ClipToRect ({50, 50, 20, 20}));
     c.artist.FillRect (0, 0, 400, 300);
     EXPECT_EQ (c.ink(), juce::Rectangle<int> (50, 50, 20, 20));
 
     Canvas d;
-    EXPECT_FALSE (d.artist.ClipToRect ({ 500, 500, 20, 20 }));
+    EXPECT_FALSE (d.artist.ClipToRect ({500, 500, 20, 20}));
 }
 
 TEST (ScreenArtist, SaveAndRestoreBracketColourAndClip)
 {
     Canvas c;
     c.artist.SaveState();
-    c.artist.ClipToRect ({ 0, 0, 10, 10 });
+    c.artist.ClipToRect ({0, 0, 10, 10});
     c.artist.SetColour (juce::Colours::white);
     c.artist.RestoreState();
     c.artist.FillRect (100, 100, 10, 10);
@@ -167,6 +185,18 @@ TEST (ScreenArtist, HairlinesDrawLight)
     EXPECT_GT (c.image.getPixelAt (100, 100).getBrightness(), 0.6f);
     EXPECT_LT (c.image.getPixelAt (100, 100).getBrightness(), 0.99f);
     EXPECT_LT (c.image.getPixelAt (202, 12).getBrightness(), 0.01f);
+}
+
+TEST (ScreenArtist, HairlinesKeepATranslucentColour)
+{
+    Canvas c;
+    c.artist.SetColour (juce::Colours::black.withAlpha (0.5f));
+    c.artist.DrawVLine (100, 10, 200, 0.3f, 0);
+    c.artist.DrawStem (150, 10, 200, false, 0.5f);
+    c.artist.FillRect (200, 10, 5, 5);
+    c.g.reset();
+    const float b = c.image.getPixelAt (202, 12).getBrightness();
+    EXPECT_NEAR (b, 0.5f, 0.05f); // still half opaque
 }
 
 TEST (ScreenArtist, RotatedTextTurnsClockwise)
@@ -186,10 +216,10 @@ TEST (ScreenArtist, WithoutGraphicsNothingFailsAndMeasuringWorks)
     auto& a = Render().screen;
     a.SetMusicFont (40, 0);
     a.DrawGlyph (10, 10, 0xE050);
-    a.DrawCurve ({ { 0, 0 }, { 10, 10 }, { 20, 10 }, { 30, 0 } }, 2, 0, 1);
+    a.DrawCurve ({{0, 0}, {10, 10}, {20, 10}, {30, 0}}, 2, 0, 1);
     a.DrawDashedLine (0, 0, 100, 0, 1);
     a.DrawBrace (10, 0, 100, 10);
-    a.EraseRect ({ 0, 0, 10, 10 });
+    a.EraseRect ({0, 0, 10, 10});
     Rect clip;
     a.GetClipBounds (clip);
     EXPECT_TRUE (clip.isEmpty());

@@ -16,7 +16,7 @@ struct GlyphMetrics
     struct Corner
     {
         double x, y;
-    } sw, ne;         // bounding box: south-west and north-east corners
+    } sw, ne; // bounding box: south-west and north-east corners
 };
 
 // The glyphs the system draws: braces and brackets, barlines, repeats, clefs, time

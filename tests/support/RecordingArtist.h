@@ -22,13 +22,13 @@ namespace kantorel::test
 {
 struct ArtistCall
 {
-    std::string op;             // operation name, e.g. "DrawGlyph"
-    int depth = 0;              // 0: called from outside the renderer
-    std::vector<double> args;   // numeric arguments in order (points as x, y)
-    juce::String text;          // text argument, or the character of a character/glyph call
-    uint32_t code = 0;          // code point of a character or glyph call
-    TFontState font;            // font state when the call arrived
-    juce::Colour colour;        // current colour when the call arrived
+    std::string op;                // operation name, e.g. "DrawGlyph"
+    int depth = 0;                 // 0: called from outside the renderer
+    std::vector<double> args;      // numeric arguments in order (points as x, y)
+    juce::String text;             // text argument, or the character of a character/glyph call
+    uint32_t code = 0;             // code point of a character or glyph call
+    TFontState font;               // font state when the call arrived
+    juce::Colour colour;           // current colour when the call arrived
     juce::Rectangle<float> bounds; // bounds of a path argument
 
     double arg (size_t i) const { return i < args.size() ? args[i] : 0.0; }
@@ -51,8 +51,8 @@ public:
     // ---- the log
     std::vector<ArtistCall> log;
     void clear() { log.clear(); }
-    std::vector<ArtistCall> calls (const std::string& op) const;        // every depth
-    std::vector<ArtistCall> topLevelCalls() const;                      // depth 0
+    std::vector<ArtistCall> calls (const std::string& op) const; // every depth
+    std::vector<ArtistCall> topLevelCalls() const;               // depth 0
     int count (const std::string& op) const;
     // Characters drawn in music fonts (DrawChar, DrawCharRight and the text operations),
     // with the origin each landed at; the characters of one text follow each other by
@@ -62,7 +62,7 @@ public:
     // Texts drawn in non-music fonts, in order.
     std::vector<juce::String> texts() const;
     // Code points that were measured or drawn but have no fixed metrics.
-    std::set<uint32_t> unknownGlyphs;
+    mutable std::set<uint32_t> unknownGlyphs;
     std::string dump() const; // one line per call, for failure messages
 
     juce::Colour colour = juce::Colours::black; // the current colour
@@ -82,10 +82,12 @@ public:
     void DrawGlyphAligned (float x, int32_t y, uint16_t code, int alignment, float offset) override;
     void DrawAccidental (float x, int32_t y, int kind) override;
     void DrawGlyphSnapped (float x, int32_t y, uint16_t code, bool up) override;
-    void DrawLedgerLines (float x, int32_t middleY, int staffPosition, int32_t lineSpacing, int32_t headWidth, float thickness) override;
+    void DrawLedgerLines (float x, int32_t middleY, int staffPosition, int32_t lineSpacing, int32_t headWidth,
+                          float thickness) override;
     void DrawAugDot (float x, int32_t y) override;
     void DrawClef (float x, float y, int clefIndex) override;
-    void DrawStaffLines (float x, float middleY, float length, float lineSpacing, int16_t lineMask, float thickness) override;
+    void DrawStaffLines (float x, float middleY, float length, float lineSpacing, int16_t lineMask,
+                         float thickness) override;
     void DrawBarline (float x, float yTop, float yBottom, int kind, int alignment, float thickness) override;
     void DrawChar (float x, float y, juce::juce_wchar code) override;
     void DrawGlyph (float x, float y, uint16_t code) override;
@@ -93,7 +95,8 @@ public:
     void DrawTextRotated (const juce::String& text, float x, float y, int32_t angle) override;
     void DrawTextMirrored (const juce::String& text, float x, float y, bool horizontal) override;
     void DrawCharMirrored (float x, float y, juce::juce_wchar code, bool horizontal) override;
-    void DrawTextWithAccidental (float x, float y, const juce::String& text, const TFontDesc& font, int alignment, bool large) override;
+    void DrawTextWithAccidental (float x, float y, const juce::String& text, const TFontDesc& font, int alignment,
+                                 bool large) override;
     juce::String MakeSymbolString (const char* text) override;
     int32_t DrawGlyphLine (juce::Point<int32_t> from, juce::Point<int32_t> to, uint16_t code) override;
     void DrawCurve (const TBezier& curve, float thickness, int32_t dashUnit, int style) override;
@@ -112,16 +115,21 @@ public:
     void DrawHLine (float x1, float y, float x2, float thickness, int alignment) override;
     void DrawVLine (float x, float y1, float y2, float thickness, int alignment) override;
     void DrawStem (float x, int32_t y1, int32_t y2, bool left, float thickness) override;
-    void DrawBeam (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from, juce::Point<int32_t> to,
-                   int32_t thickness, int level, int gap, bool taperStart, bool taperEnd) override;
-    void DrawBeamSimple (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from, juce::Point<int32_t> to,
-                         int32_t thickness) override;
+    void DrawBeam (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from,
+                   juce::Point<int32_t> to, int32_t thickness, int level, int gap, bool taperStart,
+                   bool taperEnd) override;
+    void DrawBeamSimple (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from,
+                         juce::Point<int32_t> to, int32_t thickness) override;
     void FillPath (juce::Path path) override;
-    void StrokePath (juce::Path path, int style, float thickness, float dashLength = 0.0f, float gapLength = 0.0f) override;
+    void StrokePath (juce::Path path, int style, float thickness, float dashLength = 0.0f,
+                     float gapLength = 0.0f) override;
     void DrawLine (float x1, float y1, float x2, float y2, float thickness) override;
-    void DrawArrow (juce::Point<int32_t> from, juce::Point<int32_t> to, bool straight, float headSize, float thickness) override;
-    void DrawArrowHead (juce::Point<float> tail, juce::Point<float> tip, float width, float length, bool notch, bool fill) override;
-    void DrawShape (const Rect& rect, int shape, int ignored, int lineStyle, float corner, float thickness, bool pointsLeft) override;
+    void DrawArrow (juce::Point<int32_t> from, juce::Point<int32_t> to, bool straight, float headSize,
+                    float thickness) override;
+    void DrawArrowHead (juce::Point<float> tail, juce::Point<float> tip, float width, float length, bool notch,
+                        bool fill) override;
+    void DrawShape (const Rect& rect, int shape, int ignored, int lineStyle, float corner, float thickness,
+                    bool pointsLeft) override;
     void StrokeRect (const Rect& rect, float thickness) override;
     void FillRect (float x, float y, float width, float height) override;
     void FillRectI (const Rect& rect) override;
