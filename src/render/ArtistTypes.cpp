@@ -1,0 +1,63 @@
+#include "render/ArtistTypes.h"
+
+#include "platform/Fonts.h"
+#include "render/Artist.h"
+
+namespace kantorel
+{
+void ArtistFontContext::Reset()
+{
+    families = {"Arial", "VardeloU", "Times New Roman", "Vardelo GrooveU"};
+    defaultMusicFont = {1, 24, 0};
+    defaultTextFont = {0, 12, 0};
+    fontMap = nullptr;
+}
+
+const juce::StringArray& MusicFontFamilies()
+{
+    static const juce::StringArray names{
+        "Vardelo", "Vardelo New", "VardeloU", "Vardelo GrooveU", "Anastasia", "Inkpen",  "Inkpen2",
+        "Jazz",    "Opus",        "Maestro",  "Petrucci",        "Reprise",   "Helsinki"};
+    return names;
+}
+
+juce::String GetFontFamilyName (int family)
+{
+    const auto& families = Render().fonts.families;
+    if (family < 0 || family >= static_cast<int> (families.size()))
+        return {};
+    return families[static_cast<size_t> (family)];
+}
+
+bool IsMusicFontIndex (int family)
+{
+    if (family == Render().fonts.defaultMusicFont.family)
+        return true;
+    auto name = GetFontFamilyName (family);
+    return name.isNotEmpty() && MusicFontFamilies().contains (name);
+}
+
+juce::Font MakeArtistFont (int family, float size, int style)
+{
+    const auto& fonts = Render().fonts;
+    if (family < 0 || family >= static_cast<int> (fonts.families.size()))
+        family = fonts.defaultTextFont.family;
+    auto name = GetFontFamilyName (family);
+    if (name.isEmpty())
+        name = juce::Font::getDefaultSansSerifFontName();
+
+    const int flags = ((style & 1) ? juce::Font::bold : 0) | ((style & 2) ? juce::Font::italic : 0);
+    const float points = juce::jmax (0.0f, size);
+    if (platform::findBundledFont (name) != nullptr && IsMusicFontIndex (family))
+    {
+        // A music font of size s has an em of 1.3 s, four staff spaces.
+        auto f = platform::musicFont (name, 1.3f * points / 4.0f);
+        f.setStyleFlags (flags);
+        return f;
+    }
+    juce::Font f (name, 12.0f, flags);
+    f = f.withPointHeight (juce::jmax (0.01f, points));
+    f.setHeight (f.getHeight() * 1.3f);
+    return f;
+}
+} // namespace kantorel
