@@ -346,10 +346,13 @@ void LoadPreferences()
         if (r.Language == 5 || r.Language == 6)
             state.uiFontName = "SimSun";
         state.languageInEffect = r.Language;
-        const auto translation = GetDataFolder ("Resources" + juce::File::getSeparatorString() + "Languages")
-                                     .getChildFile (GetLanguageName (r.Language, false) + ".txt");
+        const auto folder = GetDataFolder ("Resources" + juce::File::getSeparatorString() + "Languages");
+        const auto translation = folder == juce::File()
+                                     ? juce::File()
+                                     : folder.getChildFile (GetLanguageName (r.Language, false) + ".txt");
         if (!LoadTranslationFile (translation))
-            juce::Logger::writeToLog ("Preferences: no translation file " + translation.getFullPathName());
+            juce::Logger::writeToLog ("Preferences: no translation file for "
+                                      + GetLanguageName (r.Language, false));
     }
 
     if (auto recent = file.getXmlValue ("RecentList"))
