@@ -77,7 +77,7 @@ TEST_F (Preferences, FreshStartLeavesExactlyTheDefaults)
     EXPECT_EQ (Prefs().Colours[0], 0x99505a6bu);
     EXPECT_EQ (Prefs().Language, 0);
     EXPECT_EQ (Settings().recentFiles.getNumFiles(), 0);
-    EXPECT_EQ (Settings().uiFontName, "Arial");
+    EXPECT_EQ (Settings().UIFontName, "Arial");
     EXPECT_EQ (messageCount(), 0);
     EXPECT_FALSE (prefsFile().exists()); // nothing written before quit
 }
@@ -454,17 +454,25 @@ TEST_F (Preferences, LanguageFromTheFileLoadsItsTranslation)
     startUp();
     EXPECT_EQ (Settings().languageInEffect, 3);
     EXPECT_EQ (juce::translate ("Done"), "Fertig");
-    EXPECT_EQ (Settings().uiFontName, "Arial");
+    EXPECT_EQ (Settings().UIFontName, "Arial");
 
     Settings().Reset();
     Settings().prefsFolder = folder;
     write ("Preferences.settings", propertiesFile ("<VALUE name=\"Language\" val=\"6\"/>"));
     startUp();
     EXPECT_EQ (juce::translate ("Done"), "Wan");
-    EXPECT_EQ (Settings().uiFontName, "SimSun");
+    EXPECT_EQ (Settings().UIFontName, "SimSun");
 
     if (old != nullptr)
         setenv ("KANTOREL_DATA_DIR", saved.toRawUTF8(), 1);
     else
         unsetenv ("KANTOREL_DATA_DIR");
+}
+
+TEST_F (Preferences, FileLiesInTheUserSettingsFolder)
+{
+    Settings().prefsFolder = juce::File();
+    EXPECT_EQ (GetPreferencesFile(), folder.getChildFile ("config/kantorel/Preferences.settings"));
+    Settings().prefsFolder = folder;
+    EXPECT_EQ (GetPreferencesFile(), prefsFile());
 }
