@@ -32,7 +32,7 @@ void SettingsState::Reset()
     prefsFolder = juce::File();
     prefsFileUnreadable = false;
     languageInEffect = 0;
-    uiFontName = {};
+    UIFontName = {};
     showMessage = nullptr;
     mainWindowApplyColourScheme = nullptr;
     mainViewApplyColourScheme = nullptr;

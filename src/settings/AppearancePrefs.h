@@ -216,7 +216,7 @@ struct SettingsState
     juce::File prefsFolder;                            // folder of it; empty: the user settings folder
     bool prefsFileUnreadable = false;                  // the file existed but could not be read
     int languageInEffect = 0;                          // loaded at start-up, fixed until the next
-    juce::String uiFontName;                           // user-interface font name
+    juce::String UIFontName;                           // user-interface font name
     SettingsMessageFn showMessage = nullptr;           // message box seam
     ThemeAppliedFn mainWindowApplyColourScheme = nullptr; // main window hook
     ThemeAppliedFn mainViewApplyColourScheme = nullptr;   // main view hook (notifies listeners)

@@ -74,12 +74,10 @@ int16_t EngraverSettings::GetValue (int n) const
 {
     if (n < 1 || n > kCount)
         return 0;
-    uint8_t bytes[2];
-    std::memcpy (bytes, reinterpret_cast<const uint8_t*> (this) + (n - 1) * 2, 2);
     if ((n - 1) * 2 == kValueOffset51)
         return (int16_t) ((tupletAvoidStaff ? 1 : 0) | (unused51 << 8));
     int16_t v;
-    std::memcpy (&v, bytes, 2);
+    std::memcpy (&v, reinterpret_cast<const uint8_t*> (this) + (n - 1) * 2, 2);
     return v;
 }
 

@@ -334,7 +334,7 @@ void LoadPreferences()
 
     const auto language = XmlLeadingNumber (file.getValue ("Language", "0"));
     r.Language = (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, language);
-    state.uiFontName = "Arial";
+    state.UIFontName = "Arial";
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("Arial");
     if (r.Language < 0)
     {
@@ -344,12 +344,15 @@ void LoadPreferences()
     else if (r.Language >= 1 && r.Language < kLanguageCount)
     {
         if (r.Language == 5 || r.Language == 6)
-            state.uiFontName = "SimSun";
+            state.UIFontName = "SimSun";
         state.languageInEffect = r.Language;
-        const auto translation = GetDataFolder ("Resources" + juce::File::getSeparatorString() + "Languages")
-                                     .getChildFile (GetLanguageName (r.Language, false) + ".txt");
+        const auto folder = GetDataFolder ("Resources" + juce::File::getSeparatorString() + "Languages");
+        const auto translation = folder == juce::File()
+                                     ? juce::File()
+                                     : folder.getChildFile (GetLanguageName (r.Language, false) + ".txt");
         if (!LoadTranslationFile (translation))
-            juce::Logger::writeToLog ("Preferences: no translation file " + translation.getFullPathName());
+            juce::Logger::writeToLog ("Preferences: no translation file for "
+                                      + GetLanguageName (r.Language, false));
     }
 
     if (auto recent = file.getXmlValue ("RecentList"))
@@ -594,10 +597,11 @@ std::unique_ptr<juce::XmlElement> CreatePrefsElement (const AppearancePrefs& r,
 void WritePrefsElement (const AppearancePrefs& record, const juce::KeyPressMappingSet* keyMappings)
 {
     auto& state = Settings();
+    if (state.prefsFile == nullptr)
+        return;
     auto prefs = CreatePrefsElement (record, keyMappings);
     state.toolPanelState.reset(); // moved into "Prefs"
-    if (state.prefsFile != nullptr)
-        state.prefsFile->setValue ("Prefs", prefs.get());
+    state.prefsFile->setValue ("Prefs", prefs.get());
 }
 
 namespace

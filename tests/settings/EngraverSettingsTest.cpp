@@ -1,5 +1,6 @@
 #include "SettingsTestSupport.h"
 #include "settings/EngraverSettings.h"
+#include "support/TestData.h"
 
 using namespace kantorel;
 using kantorel::test::SettingsFixture;
@@ -154,4 +155,12 @@ TEST_F (EngraverFiles, AFailedWriteIsReportedAndLeavesTheOldFile)
     EXPECT_EQ (blocker.loadFileAsString(), "x");
     // No temporary files are left beside the targets.
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+TEST_F (EngraverFiles, ShippedDefaultFileHoldsTheDefaults)
+{
+    EngraverSettings read;
+    ASSERT_TRUE (LoadEngraverSettingsFile (
+        read, test::sourceDir().getChildFile ("resources/data/Libraries/Engraving/Default.xml")));
+    EXPECT_EQ (read, defaults());
 }

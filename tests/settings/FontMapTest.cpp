@@ -2,6 +2,7 @@
 #include "files/ChunkReader.h"
 #include "settings/FontMap.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace kantorel;
@@ -21,7 +22,7 @@ juce::MemoryBlock chunk (const char* tag, const juce::MemoryBlock& body)
 void writeName (juce::MemoryOutputStream& out, const char* name)
 {
     char buffer[32] = {};
-    std::strncpy (buffer, name, sizeof buffer);
+    std::memcpy (buffer, name, std::min (std::strlen (name), sizeof buffer));
     out.write (buffer, sizeof buffer);
 }
 

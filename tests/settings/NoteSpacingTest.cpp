@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 #include "files/ChunkReader.h"
 #include "settings/NoteSpacing.h"
+#include "support/TestData.h"
 
 using namespace kantorel;
 using kantorel::test::SettingsFixture;
@@ -165,4 +166,20 @@ TEST_F (NoteSpacingFiles, FilesLoadSaveAndReportDamage)
     EXPECT_EQ (messageCount(), 4);
     EXPECT_FALSE (SaveNoteSpacingFile (t, folder));
     EXPECT_EQ (messageCount(), 5);
+}
+
+TEST_F (NoteSpacingFiles, ShippedLibraryFilesMatchTheCurvesAndDefaults)
+{
+    const auto libraries = test::sourceDir().getChildFile ("resources/data/Libraries");
+    const std::pair<const char*, int> curves[] = { { "Standard", 0 }, { "Fibonacci", 1 }, { "Proportional", 2 } };
+    for (auto [name, curve] : curves)
+    {
+        TNoteSpacing expected;
+        SetNoteSpacingPreset (expected, 1.0f, curve);
+        TNoteSpacing read;
+        ASSERT_TRUE (LoadNoteSpacingFile (read, libraries.getChildFile ("Note Spacing").getChildFile (
+                                                    juce::String (name) + ".xml")))
+            << name;
+        EXPECT_EQ (read, expected) << name;
+    }
 }

@@ -7,6 +7,8 @@
 #include "settings/AppearancePrefs.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <optional>
 #include <juce_core/juce_core.h>
 
 namespace kantorel::test
@@ -27,6 +29,10 @@ protected:
     {
         folder = juce::File::createTempFile ("settings-test");
         ASSERT_TRUE (folder.createDirectory().wasOk());
+        // Nothing here may reach the real user settings folder.
+        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
+            savedConfigHome = juce::String (old);
+        setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
         Settings().Reset();
         FontTable().Reset();
         StepInput().Reset();
@@ -40,6 +46,10 @@ protected:
         FontTable().Reset();
         StepInput().Reset();
         juce::LocalisedStrings::setCurrentMappings (nullptr);
+        if (savedConfigHome)
+            setenv ("XDG_CONFIG_HOME", savedConfigHome->toRawUTF8(), 1);
+        else
+            unsetenv ("XDG_CONFIG_HOME");
         folder.deleteRecursively();
     }
     int messageCount() const { return CapturedMessages::messages.size(); }
@@ -52,5 +62,6 @@ protected:
     }
 
     juce::File folder;
+    std::optional<juce::String> savedConfigHome;
 };
 } // namespace kantorel::test
