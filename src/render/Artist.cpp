@@ -3,27 +3,14 @@
 
 #include "render/Artist.h"
 
+#include "settings/ThemeColours.h"
+
 #include <cmath>
 
 namespace kantorel
 {
 namespace
 {
-// The colour table behind palette entries 0..143, 0xRRGGBB.
-constexpr uint32_t colourTable[144] = {
-    0x000000, 0xff0000, 0xffff00, 0x00ff00, 0x00ffff, 0x0000ff, 0xff00ff, 0xffffff, 0xe6e6e6, 0xdadada, 0xcdcdcd,
-    0xc1c1c1, 0xb4b4b4, 0xa7a7a7, 0x9a9a9a, 0x8e8e8e, 0x818181, 0xed1c24, 0xfff200, 0x00a651, 0x00aeef, 0x2e3192,
-    0xec008c, 0x737373, 0x666666, 0x595959, 0x4b4b4b, 0x3d3d3d, 0x303030, 0x212121, 0x131313, 0x0a0a0a, 0xf69679,
-    0xf9ad81, 0xfdc689, 0xfff799, 0xc4df9b, 0xa3d39c, 0x82ca9c, 0x7accc8, 0x6dcff6, 0x7da7d9, 0x8393ca, 0x8781bd,
-    0xa186be, 0xbd8cbf, 0xf49ac1, 0xf5989d, 0xf26c4f, 0xf68e56, 0xfbaf5d, 0xfff568, 0xacd373, 0x7cc576, 0x3cb878,
-    0x1cbbb4, 0x00bff3, 0x448ccb, 0x5674b9, 0x605ca8, 0x8560a8, 0xa864a8, 0xf06eaa, 0xf26d7d, 0xed1c24, 0xf26522,
-    0xf7941d, 0xfff200, 0x8dc63f, 0x39b54a, 0x00a651, 0x00a99d, 0x00aeef, 0x0072bc, 0x0054a6, 0x2e3192, 0x662d91,
-    0x92278f, 0xec008c, 0xed145b, 0x9e0b0e, 0xa0410d, 0xa36209, 0xaba000, 0x598527, 0x197b30, 0x007236, 0x00746b,
-    0x0076a3, 0x004a80, 0x003471, 0x1b1464, 0x440e62, 0x630460, 0x9e005d, 0x9e0039, 0x790000, 0x7b2e00, 0x7d4900,
-    0x827b00, 0x406618, 0x005e20, 0x005826, 0x005952, 0x005b7f, 0x003663, 0x002157, 0x0d004c, 0x32004b, 0x4b0049,
-    0x7b0046, 0x7a0026, 0xc7b29a, 0x998675, 0x736357, 0x534741, 0x362f2d, 0xc69c6d, 0xa67c52, 0x8c6239, 0x754c24,
-    0x603913, // the remaining 22 entries are black
-};
 
 // The accidental names, flats first, in search order.
 constexpr const char* accidentalNames[14] = {"Cb", "Db", "Eb", "Fb", "Gb", "Ab", "Bb",
@@ -53,25 +40,6 @@ bool HasAccidentalName (const juce::String& text)
     return FindAccidentalName (text, position) >= 0;
 }
 
-namespace
-{
-void fillPalette (std::array<juce::Colour, 256>& palette)
-{
-    for (size_t i = 0; i < 144; ++i)
-        palette[i] = juce::Colour (0xff000000u | colourTable[i]);
-}
-} // namespace
-
-juce::Colour GetPaletteColour (int n)
-{
-    return n >= 0 && n < 256 ? Render().palette[static_cast<size_t> (n)] : juce::Colour();
-}
-
-void FillColourPalette (int)
-{
-    fillPalette (Render().palette);
-}
-
 RenderState::RenderState()
 {
     Reset();
@@ -82,8 +50,6 @@ void RenderState::Reset()
     screen = CArtist();
     printer = nullptr;
     current = &screen;
-    palette.fill (juce::Colour());
-    fillPalette (palette);
     printing = dragging = fontType1 = fontType2 = false;
     snapOffset = 0.0f;
     fonts.Reset();
@@ -212,14 +178,14 @@ void CArtist::SetFontSizePercent (int percent, float size)
 
 void CArtist::SetMusicFont (int32_t size, int style)
 {
-    const auto& music = Render().fonts.defaultMusicFont;
+    const auto& music = FontTable().musicFont;
     SetFont (music.family, size == -1 ? static_cast<float> (music.size) : static_cast<float> (size),
              style == -1 ? 0 : style, 0);
 }
 
 void CArtist::SetDefaultTextFont()
 {
-    const auto& text = Render().fonts.defaultTextFont;
+    const auto& text = FontTable().defaultTextFont;
     SetFont (text.family, text.size, text.style, 0);
 }
 
@@ -269,13 +235,13 @@ void CArtist::SetColour (juce::Colour colour)
 
 void CArtist::SetPaletteColour (int index)
 {
-    SetColour (Render().palette[static_cast<size_t> (index & 0xff)]);
+    SetColour (GetPaletteColour (index & 0xff));
 }
 
 void CArtist::SetPaletteColourAlpha (int index, float alpha)
 {
     auto& state = Render();
-    const auto colour = state.palette[static_cast<size_t> (index & 0xff)];
+    const auto colour = GetPaletteColour (index & 0xff);
     if (state.printing)
     {
         SetColour (colour);

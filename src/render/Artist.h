@@ -188,8 +188,7 @@ protected:
     float fitScale = 1.0f; // horizontal scale from FitTextWidth, until the next SetFont
 };
 
-// The process-wide renderer state: the two renderers, the current one, the colour palette
-// and the flags and seams the renderer reads. Message thread only.
+// The process-wide renderer state: the two renderers, the current one, and the flags and seams the renderer reads. Message thread only.
 struct RenderState
 {
     RenderState();
@@ -202,7 +201,6 @@ struct RenderState
     CArtist* printer = nullptr;
     CArtist* current = &screen; // CurrentArtist
 
-    std::array<juce::Colour, 256> palette{};
     bool printing = false;  // set while a print job runs
     bool dragging = false;  // set by the page view while a mouse-drag task runs
     bool fontType1 = false; // the Groove font type of the current score
@@ -220,12 +218,6 @@ RenderState& Render();
 
 // The renderer everything draws through.
 CArtist& CurrentArtist();
-
-// Palette entry n (track and voice colour numbers index it); transparent black outside.
-juce::Colour GetPaletteColour (int n);
-
-// Fills palette entries 0..143 from the colour table with full opacity.
-void FillColourPalette (int ignored = 0);
 
 // True when a text holds one of the accidental note names ("Bb", "F#" ...) followed by
 // the end of the text or a space.

@@ -25,31 +25,31 @@ CArtist::MappedGlyph CArtist::mapGlyph (uint16_t code, bool withOffsets)
         return m;
     for (auto& entry : *fonts.fontMap)
     {
-        if (static_cast<uint16_t> (entry.code) != code)
+        if (entry.symbol != code)
             continue;
-        if (entry.family >= fonts.families.size())
+        if (entry.family < 0 || entry.family >= FontTable().families.size())
         {
             // A family beyond the font table: the entry is cleared and the glyph draws unmapped.
-            entry.code = 0;
-            entry.dx = entry.dy = 0;
+            entry.symbol = 0;
+            entry.xOffset = entry.yOffset = 0;
             return m;
         }
         m.saved = {fontFamily, fontSize, fontStyle};
         m.matched = true;
-        if (entry.family != static_cast<uint16_t> (fontFamily))
+        if (entry.family != fontFamily)
         {
             // The entry's size is relative to the default music size; without one it is taken as is.
-            const float defaultSize = static_cast<float> (fonts.defaultMusicFont.size);
-            const float size = defaultSize > 0.0f ? static_cast<float> (entry.size) * fontSize / defaultSize
-                                                  : static_cast<float> (entry.size);
+            const float defaultSize = static_cast<float> (FontTable().musicFont.size);
+            const float size = defaultSize > 0.0f ? static_cast<float> (entry.fontSize) * fontSize / defaultSize
+                                                  : static_cast<float> (entry.fontSize);
             SetFont (entry.family, size, fontStyle, 0);
         }
-        m.code = entry.replacement;
+        m.code = static_cast<uint16_t> (entry.fontChar);
         if (withOffsets)
         {
             const int s = static_cast<int> (fontSize);
-            m.dx = (entry.dx * s + 24) / 96;
-            m.dy = (entry.dy * s + 24) / 96;
+            m.dx = (entry.xOffset * s + 24) / 96;
+            m.dy = (entry.yOffset * s + 24) / 96;
         }
         return m;
     }
@@ -286,7 +286,7 @@ void CArtist::GetGlyphMetrics (TFontMetrics& out, uint16_t code)
 {
     GetFontMetrics (out);
     out.width = GetGlyphWidth (code);
-    if (fontFamily == Render().fonts.defaultMusicFont.family && code > 0xE51F)
+    if (fontFamily == FontTable().musicFont.family && code > 0xE51F)
     {
         if ((code >= 0xE834 && code <= 0xE83D) || (code >= 0xE880 && code <= 0xE889))
         {

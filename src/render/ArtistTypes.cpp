@@ -5,13 +5,7 @@
 
 namespace kantorel
 {
-void ArtistFontContext::Reset()
-{
-    families = {"Arial", "VardeloU", "Times New Roman", "Vardelo GrooveU"};
-    defaultMusicFont = {1, 24, 0};
-    defaultTextFont = {0, 12, 0};
-    fontMap = nullptr;
-}
+void ArtistFontContext::Reset() { fontMap = nullptr; }
 
 const juce::StringArray& MusicFontFamilies()
 {
@@ -21,17 +15,9 @@ const juce::StringArray& MusicFontFamilies()
     return names;
 }
 
-juce::String GetFontFamilyName (int family)
-{
-    const auto& families = Render().fonts.families;
-    if (family < 0 || family >= static_cast<int> (families.size()))
-        return {};
-    return families[static_cast<size_t> (family)];
-}
-
 bool IsMusicFontIndex (int family)
 {
-    if (family == Render().fonts.defaultMusicFont.family)
+    if (family == FontTable().musicFont.family)
         return true;
     auto name = GetFontFamilyName (family);
     return name.isNotEmpty() && MusicFontFamilies().contains (name);
@@ -39,8 +25,8 @@ bool IsMusicFontIndex (int family)
 
 juce::Font MakeArtistFont (int family, float size, int style)
 {
-    const auto& fonts = Render().fonts;
-    if (family < 0 || family >= static_cast<int> (fonts.families.size()))
+    const auto& fonts = FontTable();
+    if (family < 0 || family >= fonts.families.size())
         family = fonts.defaultTextFont.family;
     auto name = GetFontFamilyName (family);
     if (name.isEmpty())

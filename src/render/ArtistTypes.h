@@ -2,6 +2,9 @@
 // The value types the renderer interface passes, and the small font context it reads from
 // the document's font table (filled by the model; defaults stand in until then).
 
+#include "model/FontTable.h"
+#include "settings/FontMap.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -32,49 +35,23 @@ struct TFontState
     int32_t style = 0;
 };
 
-// A font descriptor: family index in the application font table, point size, style bits
-// (bit 0 bold, bit 1 italic).
-struct TFontDesc
-{
-    int16_t family = 0;
-    int16_t size = 0;
-    uint8_t style = 0;
-};
-
 // Font metrics in drawing units.
 struct TFontMetrics
 {
     int32_t ascent = 0, descent = 0, width = 0, extra = 0;
 };
 
-// One glyph substitution of a score's font map.
-struct TFontMapEntry
-{
-    int16_t code = 0;    // code point to replace (0: cleared)
-    uint16_t family = 0; // font-table index
-    uint16_t size = 0;
-    uint16_t replacement = 0;
-    int16_t dx = 0, dy = 0; // offsets, 1/96 of the font size
-};
-
 // What the renderer reads of the document's font table and settings.
+// The family names and default fonts come from the application font table (FontTable()).
 struct ArtistFontContext
 {
-    std::vector<juce::String> families;            // the application font table, by index
-    TFontDesc defaultMusicFont;                    // family and size
-    TFontDesc defaultTextFont;                     // family, size and style
     std::vector<TFontMapEntry>* fontMap = nullptr; // the current score's, or none
 
-    // A small table: 0 "Arial", 1 "VardeloU", 2 "Times New Roman", 3 "Vardelo GrooveU";
-    // default music font VardeloU 24, default text font Arial 12 plain.
     void Reset();
 };
 
 // The 13 family names that count as music fonts, in order.
 const juce::StringArray& MusicFontFamilies();
-
-// The family name of a font-table index; empty beyond the table.
-juce::String GetFontFamilyName (int family);
 
 // True for the default music family or a family named in MusicFontFamilies.
 bool IsMusicFontIndex (int family);

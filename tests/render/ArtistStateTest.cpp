@@ -12,8 +12,16 @@ namespace
 {
 struct ArtistState : ::testing::Test
 {
-    void SetUp() override { Render().Reset(); }
-    void TearDown() override { Render().Reset(); }
+    void SetUp() override
+    {
+        Render().Reset();
+        FontTable().Reset();
+    }
+    void TearDown() override
+    {
+        Render().Reset();
+        FontTable().Reset();
+    }
     RecordingArtist a;
 };
 } // namespace
@@ -50,7 +58,7 @@ TEST_F (ArtistState, PopFontWithoutPushGivesTheEmptyFont)
 
 TEST_F (ArtistState, MusicFontDefaultsAndFontDescriptor)
 {
-    Render().fonts.defaultMusicFont = {3, 28, 0};
+    FontTable().musicFont = {3, 28, 0};
     a.SetFont (0, 12, 1);
     a.SetMusicFont (-1, -1);
     EXPECT_EQ (a.fontFamily, 3);
@@ -67,8 +75,8 @@ TEST_F (ArtistState, MusicFontDefaultsAndFontDescriptor)
     EXPECT_EQ (desc.style, 1);
 
     a.SetDefaultTextFont();
-    EXPECT_EQ (a.fontFamily, Render().fonts.defaultTextFont.family);
-    EXPECT_EQ (a.fontSize, Render().fonts.defaultTextFont.size);
+    EXPECT_EQ (a.fontFamily, FontTable().defaultTextFont.family);
+    EXPECT_EQ (a.fontSize, FontTable().defaultTextFont.size);
 }
 
 TEST_F (ArtistState, GlyphWidthAtSizeComesBackAtTheTruncatedSize)
@@ -90,12 +98,8 @@ TEST_F (ArtistState, PaletteColoursAndThePrintingFlag)
     EXPECT_EQ (a.colour.getAlpha(), 0);
     a.SetPaletteColourAlpha (5, 3.0f);
     EXPECT_EQ (a.colour.getAlpha(), 255);
-    EXPECT_EQ (Render().palette[143], juce::Colour (0xff000000));
-    EXPECT_EQ (Render().palette[144], juce::Colour());
-    EXPECT_EQ (Render().palette[121], juce::Colour (0xff603913));
-    EXPECT_EQ (GetPaletteColour (17), juce::Colour (0xffed1c24));
-    EXPECT_EQ (GetPaletteColour (-1), juce::Colour());
-    EXPECT_EQ (GetPaletteColour (256), juce::Colour());
+    a.SetPaletteColour (17 + 256); // colour numbers wrap at the palette's size
+    EXPECT_EQ (a.colour, juce::Colour (0xffed1c24));
 
     Render().printing = true;
     a.SetPaletteColourAlpha (5, 0.2f);
@@ -145,12 +149,12 @@ TEST_F (ArtistState, AccidentalNamesCountBeforeASpaceOrTheEnd)
 
 TEST_F (ArtistState, FontMapEntriesBeyondTheFontTableAreCleared)
 {
-    std::vector<TFontMapEntry> map = {{static_cast<int16_t> (0xE050), 99, 24, 0xE051, 5, 5}};
+    std::vector<TFontMapEntry> map = {{0xE050, 99, 24, static_cast<int16_t> (0xE051), 5, 5}};
     Render().fonts.fontMap = &map;
     a.SetMusicFont (24, 0);
     a.DrawGlyph (10, 20, 0xE050);
-    EXPECT_EQ (map[0].code, 0);
-    EXPECT_EQ (map[0].dx, 0);
+    EXPECT_EQ (map[0].symbol, 0);
+    EXPECT_EQ (map[0].xOffset, 0);
     EXPECT_EQ (a.glyphCodes(), std::vector<uint32_t>{0xE050});
     EXPECT_EQ (a.glyphs()[0].x, 10);
 }
@@ -158,7 +162,8 @@ TEST_F (ArtistState, FontMapEntriesBeyondTheFontTableAreCleared)
 TEST_F (ArtistState, FontMapSendsAGlyphToAnotherFontCodeAndOffset)
 {
     // Family 3 at 48 for a default size of 24: the current size 20 becomes 40.
-    std::vector<TFontMapEntry> map = {{static_cast<int16_t> (0xE0A4), 3, 48, 0xE0A9, 96, -48}};
+    FontTable().musicFont.size = 24;
+    std::vector<TFontMapEntry> map = {{0xE0A4, 3, 48, static_cast<int16_t> (0xE0A9), 96, -48}};
     Render().fonts.fontMap = &map;
     a.SetMusicFont (20, 0);
     a.DrawGlyph (10, 50, 0xE0A4);
@@ -169,11 +174,11 @@ TEST_F (ArtistState, FontMapSendsAGlyphToAnotherFontCodeAndOffset)
     EXPECT_EQ (glyphs[0].font.size, 40);
     EXPECT_EQ (glyphs[0].x, 10 + (96 * 40 + 24) / 96);
     EXPECT_EQ (glyphs[0].y, 50 - (-48 * 40 + 24) / 96);
-    EXPECT_EQ (a.fontFamily, Render().fonts.defaultMusicFont.family); // restored
+    EXPECT_EQ (a.fontFamily, FontTable().musicFont.family); // restored
     EXPECT_EQ (a.fontSize, 20);
 
     // A default music size of 0 does not divide by zero.
-    Render().fonts.defaultMusicFont.size = 0;
+    FontTable().musicFont.size = 0;
     a.DrawGlyph (10, 50, 0xE0A4);
     EXPECT_EQ (a.glyphs().back().font.size, 48);
 }

@@ -37,6 +37,7 @@ struct Canvas
     Canvas() : artist (Render().screen)
     {
         Render().Reset();
+        FontTable().Reset();
         g = std::make_unique<juce::Graphics> (image);
         g->fillAll (juce::Colours::white);
         artist.SetGraphics (g.get());
@@ -46,6 +47,7 @@ struct Canvas
     {
         artist.SetGraphics (nullptr);
         Render().Reset();
+        FontTable().Reset();
     }
     juce::Rectangle<int> ink()
     {
@@ -146,12 +148,14 @@ TEST (ScreenArtist, TheFixedMetricsMatchTheBundledFont)
     // Every code point of the fixture table has the advance the real font gives it.
     ASSERT_NE (platform::findBundledFont ("VardeloU"), nullptr) << "the bundled music font is not installed";
     Render().Reset();
+        FontTable().Reset();
     auto& a = Render().screen;
     a.SetMusicFont (100, 0);
     const double space = 1.3 * 100 / 4.0;
     for (const auto& m : kantorel::test::allGlyphMetrics())
         EXPECT_NEAR (a.GetCharWidthF (m.code) / space, m.advance, 0.005) << m.name;
     Render().Reset();
+        FontTable().Reset();
 }
 
 TEST (ScreenArtist, ClipKeepsDrawingInside)
@@ -213,6 +217,7 @@ TEST (ScreenArtist, RotatedTextTurnsClockwise)
 TEST (ScreenArtist, WithoutGraphicsNothingFailsAndMeasuringWorks)
 {
     Render().Reset();
+        FontTable().Reset();
     auto& a = Render().screen;
     a.SetMusicFont (40, 0);
     a.DrawGlyph (10, 10, 0xE050);
@@ -225,6 +230,7 @@ TEST (ScreenArtist, WithoutGraphicsNothingFailsAndMeasuringWorks)
     EXPECT_TRUE (clip.isEmpty());
     EXPECT_NEAR (a.GetGlyphWidthF (0xE050), 2.684 * 13.0, 0.1);
     Render().Reset();
+        FontTable().Reset();
 }
 
 TEST (ScreenArtist, DegenerateStrokesEnd)
