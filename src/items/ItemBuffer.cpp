@@ -28,6 +28,7 @@ CItemBuffer::CItemBuffer (CItemBuffer&& other) noexcept
 {
     other.data = nullptr;
     other.length = other.capacity = 0;
+    other.tailHint = -1;
 }
 
 CItemBuffer& CItemBuffer::operator= (CItemBuffer&& other) noexcept
@@ -38,8 +39,10 @@ CItemBuffer& CItemBuffer::operator= (CItemBuffer&& other) noexcept
         data = other.data;
         length = other.length;
         capacity = other.capacity;
+        tailHint = -1;
         other.data = nullptr;
         other.length = other.capacity = 0;
+        other.tailHint = -1;
     }
     return *this;
 }
@@ -59,6 +62,7 @@ bool CItemBuffer::Reserve (int64_t bytes)
 
 void CItemBuffer::Free()
 {
+    tailHint = -1;
     std::free (data);
     data = nullptr;
     length = capacity = 0;
@@ -80,6 +84,7 @@ void CItemBuffer::ShrinkToFit()
 
 bool CItemBuffer::Grow (int64_t delta)
 {
+    tailHint = -1;
     if (delta < 0)
     {
         length = std::max<int64_t> (0, length + delta);
@@ -158,24 +163,51 @@ CBarItem* CItemBuffer::OpenGapAt (int64_t offset, int bytes)
     return At (offset);
 }
 
-CBarItem* CItemBuffer::InsertAtClock (int clock, int bytes)
+int64_t CItemBuffer::FindClockOffset (int clock) const
 {
-    if (! IsValidRecordSize (bytes))
-        return nullptr;
+    if (tailHint >= 0)
+    {
+        const CBarItem* last = RecordAt (tailHint);
+        if (last != nullptr && ! last->IsEndMarker() && ! last->IsDeleted() && last->clock < clock)
+        {
+            const int64_t markerOffset = tailHint + last->size;
+            const CBarItem* marker = RecordAt (markerOffset);
+            if (marker != nullptr && marker->IsEndMarker() && markerOffset + marker->size == length)
+                return markerOffset;
+        }
+    }
     int64_t offset = 0;
     for (;;)
     {
-        CBarItem* record = RecordAt (offset);
+        const CBarItem* record = RecordAt (offset);
         if (record == nullptr || record->IsEndMarker())
             break;
         if (! record->IsDeleted() && record->clock >= clock)
             break;
         offset += record->size;
     }
+    return offset;
+}
+
+void CItemBuffer::NoteInsertion (int64_t offset, int bytes)
+{
+    const CBarItem* next = RecordAt (offset + bytes);
+    if (next != nullptr && next->IsEndMarker() && offset + bytes + next->size == length)
+        tailHint = offset;
+    else if (tailHint >= offset)
+        tailHint += bytes;
+}
+
+CBarItem* CItemBuffer::InsertAtClock (int clock, int bytes)
+{
+    if (! IsValidRecordSize (bytes))
+        return nullptr;
+    const int64_t offset = FindClockOffset (clock);
     CBarItem* gap = OpenGapAt (offset, bytes);
     if (gap == nullptr)
         return nullptr;
     WriteEndMarker (gap, clock);
+    NoteInsertion (offset, bytes);
     return gap;
 }
 
@@ -193,19 +225,12 @@ CBarItem* CItemBuffer::InsertItemSorted (const CBarItem& record)
     const int bytes = record.size;
     if (! IsValidRecordSize (bytes))
         return nullptr;
-    int64_t offset = 0;
-    for (;;)
-    {
-        CBarItem* item = RecordAt (offset);
-        if (item == nullptr || item->IsEndMarker())
-            break;
-        if (! item->IsDeleted() && item->clock >= record.clock)
-            break;
-        offset += item->size;
-    }
+    const int64_t offset = FindClockOffset (record.clock);
     CBarItem* gap = OpenGapAt (offset, bytes);
-    if (gap != nullptr)
-        std::memcpy (gap, &record, (size_t) bytes);
+    if (gap == nullptr)
+        return nullptr;
+    std::memcpy (gap, &record, (size_t) bytes);
+    NoteInsertion (offset, bytes);
     return gap;
 }
 
@@ -218,6 +243,7 @@ CBarItem* CItemBuffer::ResizeItem (CBarItem* record, int delta)
         return nullptr;
     if (delta == 0)
         return record;
+    tailHint = -1;
     const int oldSize = record->size;
     const int newSize = oldSize + delta;
     if (! IsValidRecordSize (newSize))
@@ -248,6 +274,7 @@ CBarItem* CItemBuffer::DuplicateItem (CBarItem* record)
     if (RecordAt (offset) != record)
         return nullptr;
     const int bytes = record->size;
+    tailHint = -1;
     if (OpenGapAt (offset + bytes, bytes) == nullptr)
         return nullptr;
     std::memcpy (data + offset + bytes, data + offset, (size_t) bytes);
@@ -262,6 +289,7 @@ CBarItem* CItemBuffer::RemoveItem (CBarItem* record)
     if (RecordAt (offset) != record)
         return nullptr;
     const int64_t end = offset + record->size;
+    tailHint = -1;
     std::memmove (data + offset, data + end, (size_t) (length - end));
     length -= end - offset;
     return At (offset);
@@ -271,6 +299,7 @@ bool CItemBuffer::CopyTo (CItemBuffer& other) const
 {
     if (&other == this)
         return true;
+    other.tailHint = -1;
     if (length == 0)
     {
         other.Free();
@@ -312,6 +341,7 @@ std::unique_ptr<CItemArray> CItemBuffer::CloneArray() const
 
 bool CItemBuffer::EnsureEndMarker()
 {
+    tailHint = -1;
     int64_t offset = 0;
     for (;;)
     {
@@ -388,6 +418,7 @@ CBarItem* CItemArray::InsertAt (int index, const CBarItem& record)
             break;
         offset += item->size;
     }
+    tailHint = -1;
     CBarItem* gap = OpenGapAt (offset, record.size);
     if (gap == nullptr)
         return nullptr;

@@ -98,10 +98,18 @@ protected:
     // Opens a zeroed gap at the offset; null on failure.
     CBarItem* OpenGapAt (int64_t offset, int bytes);
     bool Reserve (int64_t bytes);
+    // The offset before which a record of `clock` goes, for the clock searches.
+    int64_t FindClockOffset (int clock) const;
+    // After an insertion of `bytes` at `offset`: keeps the tail hint right.
+    void NoteInsertion (int64_t offset, int bytes);
 
     uint8_t* data = nullptr;
     int64_t length = 0;
     int64_t capacity = 0;
+    // Offset of the last live record when it is directly followed by the end marker that
+    // closes the block (-1 unknown): insertions in clock order go behind it without a
+    // walk. Checked before each use; every change other than an insertion forgets it.
+    int64_t tailHint = -1;
 };
 
 // A counted item buffer: records read one by one or kept as an owned copy.

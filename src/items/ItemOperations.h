@@ -61,7 +61,7 @@
     OPC (TStaffVoice, GetStaffVoice, (), ())                                                \
     OPC (int, GetStaffVoiceIndex, (), ())                                                   \
     OP (void, SetSubtype, (, int v), (v))                                                   \
-    OP (std::unique_ptr<CDragTask>, NewDragTask, (), ())                                    \
+    OP (std::unique_ptr<CDragTask>, NewDragTask, (, int mode), (mode))                      \
     OP (void, BeginDrag, (, TDragContext & c), (c))                                         \
     OP (void, Drag, (, TDragContext & c), (c))                                              \
     OP (void, DropAt, (, TDragContext & c), (c))                                            \
@@ -159,22 +159,26 @@
     OPC (bool, IsOfKind, (, int paletteKind), (paletteKind))                                \
     OPC (bool, IsSelectable, (), ())                                                        \
     OPC (bool, IsWholeClick, (), ())                                                        \
-    OP (void, KeyChanged, (, int oldKey, int newKey, int clef, int extra),                  \
-        (oldKey, newKey, clef, extra))                                                      \
+    OP (void, OnKeyChange, (, int interval, int mode), (interval, mode))                    \
+    OP (void, OnClefChange, (, int fromKey, int toKey, int flag), (fromKey, toKey, flag))   \
+    OP (void, OnTranspose, (), ())                                                          \
+    OP (void, OnMoved, (, int track), (track))                                              \
+    OP (void, ResetLayout, (), ())                                                          \
     OP (void, DeselectHead, (, int head), (head))                                           \
     OPC (int, FindStaff, (), ())                                                            \
     OPC (int, GetValue, (), ())                                                             \
     OP (void, SetValue, (, int v), (v))                                                     \
-    OPC (int, GetPlaybackController, (), ())                                                \
-    OP (void, SetPlaybackController, (, int v), (v))                                        \
-    OPC (int, GetPlaybackValue, (), ())                                                     \
-    OP (void, SetPlaybackValue, (, int v), (v))                                             \
-    OPC (int, GetPlaybackVelocity, (), ())                                                  \
+    OPC (int, GetMidiController, (), ())                                                    \
+    OP (void, SetMidiController, (, int v), (v))                                            \
+    OPC (int, GetMidiControllerValue, (), ())                                               \
+    OP (void, SetMidiControllerValue, (, int v), (v))                                       \
+    OPC (int, GetMidiVelocity, (, int k), (k))                                              \
+    OPC (int, GetAnchorData, (, TPlayback & out), (out))                                    \
+    OP (void, SetAnchorData, (, const TPlayback& in), (in))                                 \
     OPC (int, GetPlaybackSpan, (, TPlaybackSpan & out), (out))                              \
     OP (float, SetScaledFont, (, CArtist & a, const TFontDesc& f), (a, f))                  \
     OP (void, SetFont, (, const TFontDesc& f), (f))                                         \
     OP (void, SetPenWidth, (, int v), (v))                                                  \
-    OP (void, Transpose, (, int amount, int mode), (amount, mode))                          \
     OP (uint8_t*, GetFirstMark, (), ())                                                     \
     OPC (bool, IsRehearsalMark, (), ())                                                     \
     OPC (bool, IsBarMarkerText, (), ())                                                     \
@@ -190,4 +194,16 @@
     OP (void, ClearDragShift, (), ())                                                       \
     OPC (bool, MovesOnDrop, (), ())                                                         \
     OPC (bool, SkipsDropCorrection, (), ())                                                 \
-    OPC (bool, IsSameVoiceAndAlteration, (, const CBarItem& other), (other))
+    OPC (bool, IsSameVoiceAndAlteration, (, const CBarItem& other), (other))                \
+    OPC (int, GetSPos, (), ())                                                              \
+    OP (void, SetSPos, (, int v), (v))                                                      \
+    OPC (int, GetEndSPos, (), ())                                                           \
+    OP (void, SetEndSPos, (, int v), (v))                                                   \
+    OPC (int, GetStartStaff, (), ())                                                        \
+    OP (void, SetStartStaff, (, int v), (v))                                                \
+    OPC (int, GetEndClockOffset, (), ())                                                    \
+    OP (void, SetEndClockOffset, (, int v), (v))                                            \
+    OP (TEnclosure*, GetEnclosure, (), ())                                                  \
+    OP (void, SetEnclosure, (, const TEnclosure& e), (e))                                   \
+    OP (void, SetShowEnclosure, (, bool on), (on))                                          \
+    OPC (TPoint, GetTextOrigin, (), ())

@@ -149,7 +149,7 @@ bool CScoreItem::HasSelection() const
     return Ops().IsSelected (*this);
 }
 
-std::unique_ptr<CDragTask> CScoreItem::NewDragTask()
+std::unique_ptr<CDragTask> CScoreItem::NewDragTask (int)
 {
     return std::make_unique<CDragTask>();
 }
@@ -258,6 +258,16 @@ bool CScoreItem::OpenGap (int position, int n, int room)
     std::memset (Bytes() + position, 0, (size_t) n);
     size = (int16_t) (size + n);
     return true;
+}
+
+int CScoreItem::GetStartStaff() const
+{
+    return Ops().GetStaff (*this);
+}
+
+void CScoreItem::SetStartStaff (int v)
+{
+    Ops().SetStaff (*this, v);
 }
 
 void CScoreItem::Remove()

@@ -20,6 +20,7 @@ class CChunkReader;
 class CItemOps;
 struct TDragContext;
 struct TFontStorage;
+struct TPlayback;
 struct CBarItem;
 struct TFontDesc;
 struct TScorePos;
@@ -152,7 +153,7 @@ struct CScoreItem
     TStaffVoice GetStaffVoice() const { return {}; }
     int GetStaffVoiceIndex() const { return 0; }
     void SetSubtype (int) {}
-    std::unique_ptr<CDragTask> NewDragTask();
+    std::unique_ptr<CDragTask> NewDragTask (int mode);
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&) {}
     void DropAt (TDragContext&) {}
@@ -248,21 +249,26 @@ struct CScoreItem
     bool IsOfKind (int paletteKind) const { return false; }
     bool IsSelectable() const { return true; }
     bool IsWholeClick() const { return true; }
-    void KeyChanged (int oldKey, int newKey, int clef, int extra) {}
+    void OnKeyChange (int interval, int mode) {}
+    void OnClefChange (int fromKey, int toKey, int flag) {}
+    void OnTranspose() {}
+    void OnMoved (int track) {}
+    void ResetLayout() {}
     void DeselectHead (int head) {}
     int FindStaff() const { return 0; }
     int GetValue() const { return 0; }
     void SetValue (int) {}
-    int GetPlaybackController() const { return -1; }
-    void SetPlaybackController (int) {}
-    int GetPlaybackValue() const { return 0; }
-    void SetPlaybackValue (int) {}
-    int GetPlaybackVelocity() const { return 0; }
+    int GetMidiController() const { return -1; }
+    void SetMidiController (int) {}
+    int GetMidiControllerValue() const { return -1; }
+    void SetMidiControllerValue (int) {}
+    int GetMidiVelocity (int k) const { return -1; }
+    int GetAnchorData (TPlayback&) const { return 0; }
+    void SetAnchorData (const TPlayback&) {}
     int GetPlaybackSpan (TPlaybackSpan&) const { return 0; }
     float SetScaledFont (CArtist&, const TFontDesc&) { return 0.0f; }
     void SetFont (const TFontDesc&) {}
     void SetPenWidth (int) {}
-    void Transpose (int amount, int mode) {}
     uint8_t* GetFirstMark() { return nullptr; }
     bool IsRehearsalMark() const { return false; }
     bool IsBarMarkerText() const { return false; }
@@ -279,6 +285,18 @@ struct CScoreItem
     bool MovesOnDrop() const { return true; }
     bool SkipsDropCorrection() const { return false; }
     bool IsSameVoiceAndAlteration (const CBarItem&) const;
+    int GetSPos() const { return 0; }
+    void SetSPos (int) {}
+    int GetEndSPos() const { return 0; }
+    void SetEndSPos (int) {}
+    int GetStartStaff() const;
+    void SetStartStaff (int v);
+    int GetEndClockOffset() const { return 0; }
+    void SetEndClockOffset (int) {}
+    TEnclosure* GetEnclosure() { return nullptr; }
+    void SetEnclosure (const TEnclosure&) {}
+    void SetShowEnclosure (bool) {}
+    TPoint GetTextOrigin() const { return {}; }
 };
 
 #pragma pack(pop)

@@ -239,3 +239,34 @@ TEST (ItemBuffer, GrowthKeepsSpareCapacity)
     EXPECT_LT (reallocations, 20);
     EXPECT_EQ (buffer.CountItems(), 1000);
 }
+
+TEST (ItemBuffer, ClockOrderInsertionsStayCorrectAfterEveryKindOfChange)
+{
+    CItemBuffer buffer;
+    buffer.EnsureEndMarker();
+    for (int i = 0; i < 4; ++i)
+    {
+        Record r (18, i * 240, i);
+        buffer.InsertItemSorted (r.Bar());
+    }
+    Record same (18, 720, 10);
+    buffer.InsertItemSorted (same.Bar()); // equal to the last clock: before it
+    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2, 10, 3 }));
+
+    buffer.ItemAt (4)->MarkDeleted();
+    Record later (18, 800, 11);
+    buffer.InsertItemSorted (later.Bar()); // behind the deleted one, before the marker
+    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2, 10, 3, 11 }));
+
+    buffer.ResizeItem (buffer.ItemAt (0), 8);
+    buffer.RemoveItem (buffer.ItemAt (5));
+    Record end (18, 900, 12);
+    buffer.InsertItemSorted (end.Bar());
+    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2, 10, 3, 12 }));
+
+    CBarItem* gap = buffer.InsertAtClock (1000, 24); // left unfilled: an end marker
+    ASSERT_NE (gap, nullptr);
+    Record after (18, 2000, 13);
+    buffer.InsertItemSorted (after.Bar());
+    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2, 10, 3, 12, 13 }));
+}

@@ -182,3 +182,71 @@ TEST (ItemUnits, ScaleAndPixelConversions)
     EXPECT_EQ (ops.ToPixels (item, 160.0f), 5);
     context.Reset();
 }
+
+#include "items/ItemScratch.h"
+
+TEST (ItemXml, ElementRoundTripThroughTheScratchRecord)
+{
+    Scratch s;
+    ConstructItemByType (16, s.Bar(), kMaxItemSize);
+    s.Bar()->InitItem (2, 960, 300);
+    auto element = WriteItemXml (*s.Bar());
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getTagName(), "Beam");
+    EXPECT_EQ (element->getIntAttribute ("length"), 42);
+
+    auto scratch = std::make_unique<TItemScratch>();
+    ASSERT_TRUE (ReadItemXml (*element, *scratch).wasOk());
+    const CBarItem& back = *scratch->Item();
+    EXPECT_EQ (back.size, 50);
+    EXPECT_EQ (back.type, 16);
+    EXPECT_EQ (back.clock, 960);
+    EXPECT_EQ (back.slot, 300);
+    EXPECT_EQ (back.GetVoice(), 2);
+    EXPECT_FALSE (back.IsDeleted());
+
+    // Without "status" the element name gives the kind.
+    auto byName = Parse (R"(<Decrescendo clock="10" slot="2"/>)");
+    ASSERT_TRUE (ReadItemXml (*byName, *scratch).wasOk());
+    EXPECT_EQ (scratch->Item()->type, 19);
+    EXPECT_EQ (scratch->Item()->size, 132);
+
+    // Kinds without a name are not written.
+    Scratch l;
+    ConstructItemByType (175, l.Bar(), kMaxItemSize);
+    EXPECT_EQ (WriteItemXml (*l.Bar()), nullptr);
+}
+
+TEST (ItemXml, BadElementsGiveADeletedBareRecordAndAClearError)
+{
+    struct Case
+    {
+        const char* xml;
+        const char* message;
+    };
+    for (auto c : { Case { R"(<Wobble clock="0"/>)", "Unknown item type \"Wobble\"" },
+                    Case { R"(<Beam status="300"/>)", "Unknown item type code 300" },
+                    Case { R"(<Beam status="41" length="4000"/>)", "Unknown item type code 41" },
+                    Case { R"(<Beam status="x"/>)", "unreadable status" },
+                    Case { R"(<EOB status="255"/>)", "cannot stand in a cell" },
+                    Case { R"(<CTrack status="3"/>)", "cannot stand in a cell" } })
+    {
+        auto element = Parse (c.xml);
+        auto scratch = std::make_unique<TItemScratch>();
+        const juce::Result result = ReadItemXml (*element, *scratch);
+        EXPECT_TRUE (result.failed()) << c.xml;
+        EXPECT_TRUE (result.getErrorMessage().contains (c.message)) << result.getErrorMessage();
+        EXPECT_TRUE (scratch->Item()->IsDeleted()) << c.xml;
+        EXPECT_EQ (scratch->Item()->size, kBarItemHeaderSize) << c.xml;
+        EXPECT_FALSE (scratch->Item()->IsEndMarker()) << c.xml;
+    }
+
+    // A "length" below or beyond what the kind may hold gives the kind's computed size.
+    for (const char* length : { "0", "-8", "9000", "2147483648" })
+    {
+        auto element = Parse ((juce::String (R"(<Clef status="18" length=")") + length + "\"/>").toRawUTF8());
+        auto scratch = std::make_unique<TItemScratch>();
+        EXPECT_TRUE (ReadItemXml (*element, *scratch).wasOk());
+        EXPECT_EQ (scratch->Item()->size, 24) << length;
+    }
+}

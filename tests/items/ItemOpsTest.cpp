@@ -1,0 +1,149 @@
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "model/DrawContext.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace kantorel;
+
+namespace
+{
+// A kind that refines two operations; everything else falls to the bar-item base.
+#pragma pack(push, 2)
+struct TBoxKind : CBarItem
+{
+    int16_t width;
+    int16_t height;
+
+    void GetPartBounds (TRect& out, int) const { out = TRect (slot, clock, width, height); }
+    int GetSubtype() const { return 7; }
+};
+#pragma pack(pop)
+static_assert (sizeof (TBoxKind) == 24);
+
+constexpr TItemOps<TBoxKind> kBoxOps;
+
+struct Scratch
+{
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    CBarItem* Bar() { return reinterpret_cast<CBarItem*> (bytes.data()); }
+};
+} // namespace
+
+TEST (ItemOps, TheTemplateCallsTheMostDerivedMethodOrTheBase)
+{
+    Scratch s;
+    ConstructItemByType (18, s.Bar(), kMaxItemSize);
+    auto& box = *reinterpret_cast<TBoxKind*> (s.Bar());
+    box.InitItem (1, 10, 20);
+    box.width = 30;
+    box.height = 40;
+
+    TRect r;
+    kBoxOps.GetPartBounds (box, r, kWholeItem);
+    EXPECT_EQ (r, TRect (20, 10, 30, 40));
+    EXPECT_EQ (kBoxOps.GetSubtype (box), 7);
+    EXPECT_EQ (kBoxOps.GetVoice (box), 1);          // bar-item base
+    EXPECT_EQ (kBoxOps.GetPartCount (box), 1);      // record base
+    EXPECT_TRUE (kBoxOps.CanCopy (box));
+    EXPECT_EQ (kBoxOps.GetMidiController (box), -1);
+
+    // Base operations reach refinements through the handler registered for the code,
+    // which for 18 is still the bar-item base.
+    EXPECT_EQ (ItemOps (18).GetSubtype (box), 0);
+    ItemOps (18).GetBounds (box, r);
+    EXPECT_TRUE (r.isEmpty());
+}
+
+TEST (ItemOps, BaseBehaviourOfRecordsAndBarItems)
+{
+    Scratch s;
+    ConstructItemByType (29, s.Bar(), kMaxItemSize);
+    CBarItem& item = *s.Bar();
+    const auto& ops = item.Ops();
+    item.InitItem (3, 480, 100);
+
+    ops.Select (item, kWholeItem);
+    EXPECT_TRUE (ops.IsSelected (item));
+    EXPECT_TRUE (ops.HasSelection (item));
+    item.SetTransient (true);
+    ops.DeselectAll (item);
+    EXPECT_FALSE (ops.IsSelected (item));
+    EXPECT_FALSE (item.IsTransient());
+
+    EXPECT_EQ (ops.GetColour (item), 3); // voice colour
+    ops.SetColour (item, 6);
+    EXPECT_EQ (ops.GetColour (item), 5);
+    EXPECT_EQ (ops.GetStaffVoiceIndex (item), 3);
+    item.SetPlayOffset (-10);
+    EXPECT_EQ (ops.GetPlayClock (item), 470);
+
+    ops.SetCue (item, false);
+    EXPECT_EQ (item.scalePct, 0);
+    EXPECT_FALSE (ops.IsMuted (item));
+    ops.SetCue (item, true);
+    EXPECT_EQ (item.scalePct, 75);
+    EXPECT_TRUE (ops.IsMuted (item));
+
+    EXPECT_TRUE (ops.IsAlive (item));
+    ops.Remove (item);
+    EXPECT_TRUE (ops.IsDeleted (item));
+    EXPECT_FALSE (ops.IsAlive (item));
+
+    // The end marker compares as not deleted and has clock 0.
+    Scratch e;
+    ConstructItemByType (255, e.Bar(), kMaxItemSize);
+    EXPECT_FALSE (e.Bar()->Ops().IsDeleted (*e.Bar()));
+    EXPECT_EQ (e.Bar()->Ops().GetClock (*e.Bar()), 0);
+
+    // Model objects answer the record base.
+    Scratch m;
+    ConstructItemByType (3, m.Bar(), kMaxItemSize);
+    EXPECT_FALSE (m.Bar()->Ops().IsAlive (*m.Bar()));
+    EXPECT_FALSE (m.Bar()->Ops().CanCopy (*m.Bar()));
+}
+
+TEST (ItemOps, InitItemGivesTheFixedSizeAndKeepsTheScaleZero)
+{
+    Scratch s;
+    ConstructItemByType (20, s.Bar(), kMaxItemSize);
+    s.Bar()->size = 300;
+    s.Bar()->scalePct = 40;
+    s.Bar()->flags2 = 0xff;
+    s.Bar()->Ops().InitItem (*s.Bar(), 2, 100, 5);
+    EXPECT_EQ (s.Bar()->size, 46);
+    EXPECT_EQ (s.Bar()->scalePct, 0);
+    EXPECT_EQ (s.Bar()->GetVoice(), 2);
+    EXPECT_FALSE (s.Bar()->IsDeleted());
+    EXPECT_FALSE (s.Bar()->IsSelected());
+}
+
+TEST (ItemOps, CloneCopiesTheBytes)
+{
+    Scratch s;
+    ConstructItemByType (33, s.Bar(), kMaxItemSize);
+    s.Bar()->InitItem (1, 2, 3);
+    s.bytes[80] = 0x5a;
+    TItemPtr clone (s.Bar()->Ops().Clone (*s.Bar()));
+    ASSERT_NE (clone, nullptr);
+    EXPECT_EQ (clone->GetSize(), 90);
+    EXPECT_EQ (std::memcmp (clone.get(), s.bytes.data(), 90), 0);
+}
+
+TEST (ItemOps, InvalidateReportsNormalisedBoundsOnlyWithAScore)
+{
+    auto& context = DrawContext();
+    context.Reset();
+    int calls = 0;
+    context.onInvalidate = [&] (int, TRect) { ++calls; };
+    Scratch s;
+    ConstructItemByType (18, s.Bar(), kMaxItemSize);
+    s.Bar()->Ops().Invalidate (*s.Bar());
+    EXPECT_EQ (calls, 0);
+    context.scoreCurrent = true;
+    s.Bar()->Ops().Invalidate (*s.Bar());
+    EXPECT_EQ (calls, 1);
+    context.Reset();
+}
