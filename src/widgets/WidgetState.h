@@ -1,0 +1,49 @@
+#pragma once
+// Process-wide state of the widget layer, and the services of other subsystems that the
+// controls call (pitch names, the key-modifier snapshot, closing the current score). Those
+// subsystems install their functions here; until then the defaults below apply.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace kantorel
+{
+class CDialog;
+class CLookAndFeel;
+class CTextInputBox;
+
+struct KeyModifierSnapshot
+{
+    bool shift = false, alt = false, control = false;
+};
+
+struct WidgetState
+{
+    std::unique_ptr<CLookAndFeel> sharedLookAndFeel; // the application's look-and-feel
+    juce::Array<CDialog*> openDialogs;               // in order of construction
+    juce::Component* currentDialogFrame = nullptr;   // frame of the dialog run last
+    CTextInputBox* currentTextInput = nullptr;       // the one in-place text box, if any
+    KeyModifierSnapshot keyModifiers;                // of the last numeric-field mouse event
+
+    // Services of other subsystems.
+    std::function<juce::String (int pitch)> pitchName;           // MIDI pitch -> "C4"
+    std::function<int (const juce::String& text)> parsePitchName; // "C#4" -> 61
+    std::function<juce::String (int voice)> voiceName;            // current voice-name table, voices 1-8
+    std::function<juce::String (int port, int instrument, int controller)> controllerName; // definition's
+    std::function<bool()> isScoreOpen;
+    std::function<void (juce::Component*, int)> closeScore;
+
+    void Reset();
+    ~WidgetState();
+};
+WidgetState& Widgets();
+
+// The shared look-and-feel, created on first use (the main window creates it at start-up).
+CLookAndFeel& SharedLookAndFeel();
+
+// Pitch names in the octave numbering of middle C as "C4" (the defaults of the services).
+juce::String DefaultPitchName (int pitch);
+int DefaultParsePitchName (const juce::String& text);
+} // namespace kantorel
