@@ -1,0 +1,10 @@
+#include "panels/StepInputState.h"
+
+namespace kantorel
+{
+StepInputState& StepInput()
+{
+    static StepInputState state;
+    return state;
+}
+} // namespace kantorel

@@ -1,0 +1,25 @@
+#pragma once
+// Reading and writing the single-element library files of the settings (engraver, note
+// spacing, font maps): writes go through a temporary file renamed over the target, and
+// failures are reported through the settings message seam.
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace kantorel
+{
+// Writes the element as a UTF-8 document without a doctype. On failure the target is
+// left as it was, the failure is reported and false is returned.
+bool WriteSettingsXmlFile (const juce::XmlElement& element, const juce::File& file);
+
+// Parses a file whose root tag must be rootTag (compared without regard to case). A file
+// that is missing, does not parse or has another root is reported and gives nullptr.
+std::unique_ptr<juce::XmlElement> ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag);
+
+// Runs a save-file chooser titled title in folder for "*.xml", warning before overwriting;
+// the chosen file with the extension ".xml", or an empty File when cancelled.
+juce::File ChooseSettingsFileToSave (const juce::String& title, const juce::File& folder);
+// Runs an open-file chooser for one "*.xml" file; an empty File when cancelled.
+juce::File ChooseSettingsFileToOpen (const juce::String& title, const juce::File& folder);
+} // namespace kantorel

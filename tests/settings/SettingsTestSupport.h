@@ -1,0 +1,67 @@
+#pragma once
+// Shared helpers of the settings tests: a temporary folder, captured messages and a fresh
+// settings state around each test.
+
+#include "model/FontTable.h"
+#include "panels/StepInputState.h"
+#include "settings/AppearancePrefs.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <optional>
+#include <juce_core/juce_core.h>
+
+namespace kantorel::test
+{
+struct CapturedMessages
+{
+    static inline juce::StringArray messages;
+    static void capture (const juce::String& title, const juce::String& message)
+    {
+        messages.add (title + ": " + message);
+    }
+};
+
+class SettingsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("settings-test");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        // Nothing here may reach the real user settings folder.
+        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
+            savedConfigHome = juce::String (old);
+        setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+        Settings().Reset();
+        FontTable().Reset();
+        StepInput().Reset();
+        Settings().prefsFolder = folder;
+        CapturedMessages::messages.clear();
+        Settings().showMessage = &CapturedMessages::capture;
+    }
+    void TearDown() override
+    {
+        Settings().Reset();
+        FontTable().Reset();
+        StepInput().Reset();
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        if (savedConfigHome)
+            setenv ("XDG_CONFIG_HOME", savedConfigHome->toRawUTF8(), 1);
+        else
+            unsetenv ("XDG_CONFIG_HOME");
+        folder.deleteRecursively();
+    }
+    int messageCount() const { return CapturedMessages::messages.size(); }
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+    juce::File write (const juce::String& name, const juce::String& text) const
+    {
+        auto f = file (name);
+        EXPECT_TRUE (f.replaceWithText (text));
+        return f;
+    }
+
+    juce::File folder;
+    std::optional<juce::String> savedConfigHome;
+};
+} // namespace kantorel::test
