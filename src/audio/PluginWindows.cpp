@@ -1,11 +1,12 @@
 #include "audio/PluginWindows.h"
 
+#include "settings/AppearancePrefs.h"
+
 namespace kantorel
 {
 void PluginWindowState::Reset()
 {
     editorWindows.clear();
-    pluginsOnTop = true;
 }
 
 PluginWindowState& PluginWindows()
@@ -17,7 +18,7 @@ PluginWindowState& PluginWindows()
 void SetPluginWindowsOnTop (bool onTop)
 {
     auto& state = PluginWindows();
-    if (! state.pluginsOnTop)
+    if (! Prefs().PluginsOnTop)
         return;
     for (auto* w : state.editorWindows)
     {

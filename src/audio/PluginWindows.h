@@ -10,12 +10,11 @@ namespace kantorel
 struct PluginWindowState
 {
     juce::Array<juce::Component*> editorWindows; // open plug-in editor windows
-    bool pluginsOnTop = true;                    // the preference "place plug-in windows on top"
     void Reset();
 };
 PluginWindowState& PluginWindows();
 
-// When the preference is set, sets always-on-top of every open editor window (bringing each
+// When the preference PluginsOnTop is set, sets always-on-top of every open editor window (bringing each
 // to the front without focus when switched on); does nothing when the preference is off.
 void SetPluginWindowsOnTop (bool onTop);
 } // namespace kantorel

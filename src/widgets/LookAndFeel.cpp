@@ -1,6 +1,7 @@
 #include "widgets/LookAndFeel.h"
 
 #include "app/AppShell.h"
+#include "settings/AppearancePrefs.h"
 #include "widgets/Painters.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
@@ -31,6 +32,8 @@ bool inDialog (const juce::TabBarButton& button)
 CLookAndFeel::CLookAndFeel()
 {
     browserUpArrow = LoadResourceImage ("BrowserUpArrow_png");
+    if (Prefs().Language == 5) // Chinese Simplified
+        setDefaultSansSerifTypefaceName (UIFontName());
 }
 
 CLookAndFeel::~CLookAndFeel() = default;

@@ -58,8 +58,11 @@ enum class ThemeRole
     TabFrontText,
 };
 
-// The colour of a role in the current theme.
+// The colour of a role in the current theme, read from the settings record.
 juce::Colour ThemeColour (ThemeRole role);
+
+// The colour slot of the settings record behind a role.
+int ThemeSlot (ThemeRole role);
 
 // The index of the current theme (0 to 5).
 int ThemeIndex();

@@ -3,6 +3,8 @@
 #include "WidgetTestSupport.h"
 
 #include "app/AppShell.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/ThemeColours.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"
 #include "widgets/ComboFillers.h"
@@ -23,6 +25,18 @@ namespace
 class WidgetEnvironment : public ::testing::Environment
 {
 public:
+    // The settings the controls read, as a fresh start without a preferences file has them.
+    void SetUp() override
+    {
+        auto& prefs = Prefs();
+        prefs.Theme = 0;
+        prefs.DialogOpacity = 0.6f;
+        prefs.MiddleC = 1;
+        prefs.PluginsOnTop = true;
+        Settings().UIFontName = "Arial";
+        ComputeThemeColours (prefs);
+    }
+
     void TearDown() override
     {
         Widgets().Reset();

@@ -4,6 +4,7 @@
 
 #include "app/AppShell.h"
 #include "audio/PluginWindows.h"
+#include "settings/AppearancePrefs.h"
 #include "widgets/Dialog.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
@@ -173,13 +174,14 @@ TEST (Dialog, FloatingWindowsGiveUpOnTopWhileDialogsExist)
         EXPECT_TRUE (editor.isAlwaysOnTop());
         EXPECT_TRUE (keyboard.isAlwaysOnTop());
     }
-    PluginWindows().pluginsOnTop = false;
+    Prefs().PluginsOnTop = false;
     editor.setAlwaysOnTop (true);
     {
         TestDialog dialog;
         EXPECT_TRUE (editor.isAlwaysOnTop()); // the preference is off: plug-in windows are left alone
         EXPECT_FALSE (keyboard.isAlwaysOnTop());
     }
+    Prefs().PluginsOnTop = true;
     PluginWindows().Reset();
     AppShell().floatingWindows.clear();
 }
