@@ -89,6 +89,14 @@ void DrawMenuButton (juce::Graphics& g, const juce::String& text, juce::Rectangl
             g.drawRoundedRectangle (rf.reduced (0.375f), 4.0f, 0.75f);
         }
     }
+    else
+    {
+        // Panel style: a flat field with a thin outline, so the box still reads as a control.
+        g.setColour (ThemeColour (ThemeRole::FieldBack));
+        g.fillRoundedRectangle (rf, 4.0f);
+        g.setColour (juce::Colour (0xff808080).withAlpha (enabled ? 0.8f : 0.4f));
+        g.drawRoundedRectangle (rf.reduced (0.5f), 4.0f, 1.0f);
+    }
     auto textArea = r.withTrimmedLeft (4).withTrimmedBottom (2);
     if (arrow)
     {
