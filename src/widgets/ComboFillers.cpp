@@ -121,3 +121,118 @@ void AddChildVisible (juce::Component& parent, juce::Component& child) { parent.
 
 void RepaintAll (juce::Component& c) { c.repaint(); }
 } // namespace kantorel
+
+namespace kantorel
+{
+namespace
+{
+const char* const gmPrograms[128] = {
+    "Acoustic Grand Piano", "Bright Acoustic Piano", "Electric Grand Piano", "Honky-tonk Piano",
+    "Electric Piano 1", "Electric Piano 2", "Harpsichord", "Clavinet", "Celesta", "Glockenspiel", "Music Box",
+    "Vibraphone", "Marimba", "Xylophone", "Tubular Bells", "Dulcimer", "Drawbar Organ", "Percussive Organ",
+    "Rock Organ", "Church Organ", "Reed Organ", "Accordion", "Harmonica", "Tango Accordion",
+    "Acoustic Guitar (nylon)", "Acoustic Guitar (steel)", "Electric Guitar (jazz)", "Electric Guitar (clean)",
+    "Electric Guitar (muted)", "Overdriven Guitar", "Distortion Guitar", "Guitar Harmonics", "Acoustic Bass",
+    "Electric Bass (finger)", "Electric Bass (pick)", "Fretless Bass", "Slap Bass 1", "Slap Bass 2",
+    "Synth Bass 1", "Synth Bass 2", "Violin", "Viola", "Cello", "Contrabass", "Tremolo Strings",
+    "Pizzicato Strings", "Orchestral Harp", "Timpani", "String Ensemble 1", "String Ensemble 2",
+    "Synth Strings 1", "Synth Strings 2", "Choir Aahs", "Voice Oohs", "Synth Voice", "Orchestra Hit", "Trumpet",
+    "Trombone", "Tuba", "Muted Trumpet", "French Horn", "Brass Section", "Synth Brass 1", "Synth Brass 2",
+    "Soprano Sax", "Alto Sax", "Tenor Sax", "Baritone Sax", "Oboe", "English Horn", "Bassoon", "Clarinet",
+    "Piccolo", "Flute", "Recorder", "Pan Flute", "Blown Bottle", "Shakuhachi", "Whistle", "Ocarina",
+    "Lead 1 (square)", "Lead 2 (sawtooth)", "Lead 3 (calliope)", "Lead 4 (chiff)", "Lead 5 (charang)",
+    "Lead 6 (voice)", "Lead 7 (fifths)", "Lead 8 (bass + lead)", "Pad 1 (new age)", "Pad 2 (warm)",
+    "Pad 3 (polysynth)", "Pad 4 (choir)", "Pad 5 (bowed)", "Pad 6 (metallic)", "Pad 7 (halo)", "Pad 8 (sweep)",
+    "FX 1 (rain)", "FX 2 (soundtrack)", "FX 3 (crystal)", "FX 4 (atmosphere)", "FX 5 (brightness)",
+    "FX 6 (goblins)", "FX 7 (echoes)", "FX 8 (sci-fi)", "Sitar", "Banjo", "Shamisen", "Koto", "Kalimba",
+    "Bagpipe", "Fiddle", "Shanai", "Tinkle Bell", "Agogo", "Steel Drums", "Woodblock", "Taiko Drum",
+    "Melodic Tom", "Synth Drum", "Reverse Cymbal", "Guitar Fret Noise", "Breath Noise", "Seashore",
+    "Bird Tweet", "Telephone Ring", "Helicopter", "Applause", "Gunshot",
+};
+static_assert (sizeof (gmPrograms) / sizeof (gmPrograms[0]) == 128);
+constexpr int pluginPortBase = 2000;
+} // namespace
+
+juce::String GeneralMidiProgramName (int program)
+{
+    return program >= 0 && program < 128 ? juce::String (gmPrograms[program]) : juce::String();
+}
+
+juce::String KeyPitchName (int key)
+{
+    return Widgets().pitchName ? Widgets().pitchName (key) : DefaultPitchName (key);
+}
+
+void FillProgramCombo (juce::ComboBox& box, int port, int bank, juce::Array<int>& values)
+{
+    box.clear (juce::dontSendNotification);
+    values.clearQuick();
+    box.addItem ("None", 1);
+    if (! Widgets().definitionProgram)
+        return;
+    int id = 2;
+    for (int index = 0; index < 128; ++index)
+    {
+        WidgetState::Program program;
+        if (! Widgets().definitionProgram (port, bank, index, program))
+            continue;
+        box.addItem (program.name, id++);
+        values.add (program.number);
+    }
+}
+
+void FillNoteNameCombo (juce::ComboBox& box, int port, int channel, int bank, int program, bool all)
+{
+    box.clear (juce::dontSendNotification);
+    box.addItem ("None", 1);
+    auto& w = Widgets();
+    juce::StringArray keyNames;
+    bool named = false;
+    for (int k = 0; k < 128; ++k)
+    {
+        keyNames.add (w.keyName ? w.keyName (port, channel, bank, program, k) : juce::String());
+        named = named || keyNames[k].isNotEmpty();
+    }
+    if (named)
+    {
+        for (int k = 0; k < 128; ++k)
+            if (all || keyNames[k].isNotEmpty())
+                box.addItem (KeyPitchName (k) + " - " + keyNames[k], k + 2);
+        return;
+    }
+    for (int k = 0; k < 128; ++k)
+    {
+        const auto own = w.programName ? w.programName (port, bank, k) : juce::String();
+        if (port < pluginPortBase)
+            box.addItem (own.isNotEmpty() ? own : GeneralMidiProgramName (k), k + 2);
+        else
+            box.addItem (own.isNotEmpty() ? own : juce::String (k + 1) + ". " + GeneralMidiProgramName (k), k + 2);
+    }
+}
+
+void FillKeySwitchCombo (juce::ComboBox& box, int port, int channel, int instrument, bool allPitches)
+{
+    box.clear (juce::dontSendNotification);
+    box.addItem ("None", 1);
+    juce::Array<WidgetState::KeySwitch> switches;
+    auto& w = Widgets();
+    if (! w.keySwitches || ! w.keySwitches (port, channel, instrument, switches))
+    {
+        for (int k = 0; k < 128; ++k)
+            box.addItem (KeyPitchName (k), k + 2);
+        return;
+    }
+    bool used[128] {};
+    for (const auto& ks : switches)
+    {
+        if (ks.key < 0 || ks.key > 127 || used[ks.key])
+            continue; // a definition's key outside the MIDI range, or given twice
+        used[ks.key] = true;
+        box.addItem (KeyPitchName (ks.key) + " - [ " + ks.name + " ]", ks.key + 2);
+    }
+    if (allPitches)
+        for (int k = 0; k <= 125; ++k)
+            if (! used[k])
+                box.addItem (KeyPitchName (k), k + 2);
+}
+} // namespace kantorel

@@ -8,7 +8,13 @@
 
 namespace kantorel
 {
+class CComboBox;
+
+// "None", then the programs of the port's definition; their program numbers go to values.
+void FillProgramCombo (juce::ComboBox& box, int port, int bank, juce::Array<int>& values);
+void FillNoteNameCombo (juce::ComboBox& box, int port, int channel, int bank, int program, bool all);
 void FillVoiceCombo (juce::ComboBox& box, bool names);
+void FillKeySwitchCombo (juce::ComboBox& box, int port, int channel, int instrument, bool allPitches);
 void FillControllerCombo (juce::ComboBox& box, const juce::String& firstText, int port, int instrument,
                           bool namedOnly);
 void FillSemitoneCombo (juce::ComboBox& box);
@@ -26,6 +32,12 @@ int GetSemitoneItem (const juce::ComboBox& box);   // 0 for "None"
 
 // The standard name of MIDI controller 0-127 ("Bank Select" ...), empty outside.
 juce::String StandardControllerName (int controller);
+
+// The General MIDI name of program 0-127 ("Acoustic Grand Piano" ...), empty outside.
+juce::String GeneralMidiProgramName (int program);
+
+// A key's note name in the octave numbering of the "Middle C is" preference.
+juce::String KeyPitchName (int key);
 
 // Small child helpers.
 void AddChildAt (juce::Component& parent, juce::Component& child, juce::Rectangle<int> bounds);

@@ -17,6 +17,10 @@ void WidgetState::Reset()
     parsePitchName = nullptr;
     voiceName = nullptr;
     controllerName = nullptr;
+    definitionProgram = nullptr;
+    keyName = nullptr;
+    programName = nullptr;
+    keySwitches = nullptr;
     isScoreOpen = nullptr;
     closeScore = nullptr;
     if (sharedLookAndFeel != nullptr && Settings().comboLookAndFeel == sharedLookAndFeel.get())
