@@ -4,6 +4,7 @@
 
 #include "app/AppShell.h"
 #include "audio/PluginWindows.h"
+#include "dialogs/TooManyBeats.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/Dialog.h"
 #include "widgets/Theme.h"
@@ -334,4 +335,27 @@ TEST (YesNoCancel, WideLineWidensTheBox)
     const int w = juce::roundToInt (UIFont (15.0f).getStringWidthFloat (wide));
     ASSERT_GT (w, 400);
     EXPECT_EQ (box.frame.getWidth(), w + 60);
+}
+
+TEST (Dialog, TooManyBeatsWarningReturnsItsSecondButton)
+{
+    juce::MessageManager::callAsync ([] {
+        if (auto* warning = dynamic_cast<CTooManyBeats*> (Widgets().openDialogs.getLast()))
+        {
+            EXPECT_EQ (warning->frame.getName(), "Caution");
+            warning->noButton.triggerClick();
+        }
+    });
+    struct Guard : juce::Timer
+    {
+        Guard() { startTimer (3000); }
+        ~Guard() override { stopTimer(); }
+        void timerCallback() override
+        {
+            stopTimer();
+            if (auto* d = Widgets().openDialogs.getLast())
+                d->EndModal (-99);
+        }
+    } guard;
+    EXPECT_EQ (ShowCautionTooManyBeats(), 2);
 }
