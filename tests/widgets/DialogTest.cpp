@@ -273,7 +273,7 @@ TEST (DialogPlacement, TargetBeyondTheMainDisplayMovesLeft)
 
 // ---------------------------------------------------------------------------------------
 
-TEST (YesNoCancel, TwoShortLinesGiveThePartSize)
+TEST (YesNoCancel, TwoShortLinesGiveTheStandardSize)
 {
     CYesNoCancel box ("The score has changed.", "Save it?", "No", "Yes", "Cancel");
     EXPECT_EQ (box.getWidth(), 440);
