@@ -3,12 +3,15 @@
 // on every new window and the X error ends the program. Before JUCE starts, this creates
 // those atoms on the server and keeps the connection open so that they stay.
 
+#include "support/XvfbAtoms.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 
-namespace
+namespace kantorel::test
 {
 struct XvfbAtoms
 {
@@ -48,5 +51,8 @@ struct XvfbAtoms
     }
 };
 
-const XvfbAtoms atoms;
-} // namespace
+std::shared_ptr<void> keepWindowManagerAtoms()
+{
+    return std::make_shared<XvfbAtoms>();
+}
+} // namespace kantorel::test
