@@ -319,9 +319,13 @@ void CBar::WriteXml (juce::XmlElement& parent) const
                                                        { "hasWarning", kHasWarning },
                                                        { "splitSystem", kSplitSystem },
                                                        { "locked", kLocked } };
+    // Flags are written when set; "showMeter", set by default, is written when cleared
+    // too, so that a measure that hides its meter keeps it hidden when read back.
     for (const auto& [name, bit] : bools)
         if (GetFlag (bit))
             s->setAttribute (name, 1);
+        else if (bit == kShowMeter)
+            s->setAttribute (name, 0);
     const std::pair<const char*, int> ints[] = { { "leftType", leftType },         { "rightType", rightType },
                                                  { "multiBarAmount", multiBarAmount }, { "numMBLineBars", numMBLineBars },
                                                  { "maxCrossBar", maxCrossBar },   { "underEndingBar", underEndingBar },
