@@ -15,7 +15,10 @@ void CArrayItem::WriteXml (juce::XmlElement& e) const
 
 void CArrayItem::ReadXml (const juce::XmlElement& e)
 {
-    index = (int16_t) XmlGetInt (e, "number", index, 0, INT16_MAX);
+    int64_t number = 0;
+    if (e.hasAttribute ("number") && ParseInteger (e.getStringAttribute ("number"), number) && number >= 0
+        && number <= INT16_MAX)
+        index = (int16_t) number;
     if (e.hasAttribute ("scalePct"))
         head.scalePct = (uint8_t) XmlGetInt (e, "scalePct", head.scalePct, 0, 255);
 }

@@ -328,13 +328,15 @@ juce::Result CLine::ReadXml (const juce::XmlElement& e)
     // The staff array holds exactly numStaves staves; missing ones get their defaults.
     if (! staves)
         staves.reset (std::make_unique<CStaffArray>());
-    while (staves->Count() > numStaves)
+    const int wanted = numStaves;
+    while (staves->Count() > wanted)
         staves->Remove (staves->Count() - 1);
-    while (staves->Count() < numStaves)
+    while (staves->Count() < wanted)
     {
         const CTrack* track = score != nullptr ? score->tracks.GetAt (staves->Count()) : nullptr;
         InsertStaff (staves->Count(), track != nullptr ? track->trackType : 0, track != nullptr ? track->clef : 0);
     }
+    numStaves = staves->Count();
     if (auto* list = XmlFindChild (e, "Staves"))
     {
         const int present = list->getNumChildElements();
