@@ -335,6 +335,14 @@ bool CChunkReader::Skip (int count)
     return in->setPosition (in->getPosition() + count);
 }
 
+int64_t CChunkReader::Remaining() const
+{
+    if (chunkMode)
+        return BytesLeft();
+    const auto stream = StreamRemaining();
+    return stream < 0 ? -1 : stream + BytesLeft();
+}
+
 bool CChunkReader::AtEnd() const
 {
     return BytesLeft() <= 0 && (chunkMode || in->isExhausted());

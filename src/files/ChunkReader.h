@@ -123,6 +123,9 @@ public:
     bool Skip (int count);
 
     int BytesLeft() const { return loaded - position; }
+    // Bytes that reads can still take: the rest of the body in chunk mode, else what is
+    // buffered and what the stream holds (-1 when the stream cannot say).
+    int64_t Remaining() const;
     bool IsInChunk() const { return chunkMode; }
     int ChunkLength() const { return chunkLength; }
     // True when nothing is buffered and the stream is at its end.

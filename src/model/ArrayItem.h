@@ -185,8 +185,8 @@ public:
 
     // Reads a whole array of an older binary file: the tag (TError 3 when it differs), a
     // big-endian 16-bit count (0 at the end of the data), then each element's own reader.
-    // A negative count, or one the remaining bytes cannot hold at least a byte per
-    // element of, is a damaged file (TError 3).
+    // A negative count, or one larger than the bytes left in the file, is a damaged file
+    // (TError 3).
     void ReadLegacy (CScore& score, CChunkReader& reader, const char tag[4]);
 
     auto begin() { return items.begin(); }
@@ -208,7 +208,8 @@ void CArray<T>::ReadLegacy (CScore& score, CChunkReader& reader, const char tag[
         count = reader.ReadShort();
     if (count < 0 || (count > 0 && reader.AtEnd()))
         ThrowLegacyError (kErrorFormat);
-    const int64_t left = reader.IsInChunk() ? reader.BytesLeft() : -1;
+    // Every element takes at least one byte of the file.
+    const int64_t left = reader.Remaining();
     if (left >= 0 && count > left)
         ThrowLegacyError (kErrorFormat);
     Resize (count);

@@ -12,7 +12,7 @@ namespace
 {
 struct Reader
 {
-    explicit Reader (const TBytes& bytes) : stream (bytes.block, false), reader (stream) {}
+    explicit Reader (const TBytes& bytes) : stream (bytes.block, true), reader (stream) {}
     juce::MemoryInputStream stream;
     CChunkReader reader;
 };
