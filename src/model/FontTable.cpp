@@ -168,10 +168,10 @@ TFontDesc FontDescFromFont (const juce::Font& font)
     return d;
 }
 
-TFontMetrics GetFontMetricsInPoints (const juce::Font& font)
+TFontPointMetrics GetFontMetricsInPoints (const juce::Font& font)
 {
     const float factor = HeightToPoints (font);
-    TFontMetrics m;
+    TFontPointMetrics m;
     m.ascent = (int) (font.getAscent() * factor);
     m.descent = (int) (font.getDescent() * factor);
     m.leading = (int) (0.8f * (float) m.descent);

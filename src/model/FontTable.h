@@ -78,13 +78,13 @@ juce::Font MakeFontWithHeight (int family, float pointHeight, int style);
 // The descriptor of a framework font.
 TFontDesc FontDescFromFont (const juce::Font& font);
 // Ascent and descent in points, and 0.8 of that descent.
-struct TFontMetrics
+struct TFontPointMetrics
 {
     int ascent = 0;
     int descent = 0;
     int leading = 0;
 };
-TFontMetrics GetFontMetricsInPoints (const juce::Font& font);
+TFontPointMetrics GetFontMetricsInPoints (const juce::Font& font);
 int ScaleOldFontSize (int size);
 
 // The attribute text form ("family,size,style").
