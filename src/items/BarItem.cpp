@@ -77,9 +77,14 @@ int CBarItem::GetEndSlot() const
     return Ops().GetSlot (*this);
 }
 
+bool CBarItem::ForEachSystem (const std::function<bool (CBarItem&)>& callback)
+{
+    return callback (*this);
+}
+
 int CBarItem::GetEndBar (int& bar, int& end) const
 {
-    bar = 0; // the current bar of the drawing context; filled by the cell code
+    bar = DrawContext().barIndex;
     end = bar + Ops().GetBarSpan (*this);
     return end;
 }
@@ -101,7 +106,11 @@ void CBarItem::Nudge (int dx, int dy)
         return;
     const auto& ops = Ops();
     if (dx != 0)
-        ops.SetSlot (*this, juce::jlimit (0, 1023, ops.GetSlot (*this) + dx));
+    {
+        const auto& stepSlot = DrawContext().stepSlot;
+        const int slotNow = ops.GetSlot (*this);
+        ops.SetSlot (*this, stepSlot ? stepSlot (slotNow, dx) : juce::jlimit (0, 1023, slotNow + dx));
+    }
     if (dy != 0)
         ops.SetOffsetY (*this, ops.GetOffsetY (*this) - dy);
 }

@@ -4,6 +4,8 @@
 
 #include "items/ScoreItem.h"
 
+#include <functional>
+
 namespace kantorel
 {
 #pragma pack(push, 2)
@@ -47,6 +49,12 @@ struct CBarItem : CScoreItem
     void SetPlayOffset (int clocks) { playOffset = (int8_t) clocks; }
     int GetClockField() const { return clock; }
     CBarItem* NextItem() { return static_cast<CBarItem*> (Next()); }
+
+    // Runs the callback in the current system and then in each following system the
+    // item's bar span reaches, until it answers true; gives that answer. The walk over
+    // the following systems belongs to the layout of the score: until a score lays out
+    // systems, the callback runs in the current system only.
+    bool ForEachSystem (const std::function<bool (CBarItem&)>& callback);
 
     // Base behaviour of the bar item (see ItemOperations.h for the whole list).
     void DrawAll (CArtist&);

@@ -28,7 +28,7 @@ CItemBuffer::CItemBuffer (CItemBuffer&& other) noexcept
 {
     other.data = nullptr;
     other.length = other.capacity = 0;
-    other.tailHint = -1;
+    other.ForgetHint();
 }
 
 CItemBuffer& CItemBuffer::operator= (CItemBuffer&& other) noexcept
@@ -39,10 +39,10 @@ CItemBuffer& CItemBuffer::operator= (CItemBuffer&& other) noexcept
         data = other.data;
         length = other.length;
         capacity = other.capacity;
-        tailHint = -1;
+        ForgetHint();
         other.data = nullptr;
         other.length = other.capacity = 0;
-        other.tailHint = -1;
+        other.ForgetHint();
     }
     return *this;
 }
@@ -62,7 +62,7 @@ bool CItemBuffer::Reserve (int64_t bytes)
 
 void CItemBuffer::Free()
 {
-    tailHint = -1;
+    ForgetHint();
     std::free (data);
     data = nullptr;
     length = capacity = 0;
@@ -84,7 +84,7 @@ void CItemBuffer::ShrinkToFit()
 
 bool CItemBuffer::Grow (int64_t delta)
 {
-    tailHint = -1;
+    ForgetHint();
     if (delta < 0)
     {
         length = std::max<int64_t> (0, length + delta);
@@ -123,31 +123,31 @@ CBarItem* CItemBuffer::RecordAt (int64_t offset) const
     return record;
 }
 
-CBarItem* CItemBuffer::First()
+const CBarItem* CItemBuffer::First() const
 {
-    CBarItem* record = RecordAt (0);
+    const CBarItem* record = RecordAt (0);
     return record != nullptr && ! record->IsEndMarker() ? record : nullptr;
 }
 
-CBarItem* CItemBuffer::After (const CBarItem* record)
+const CBarItem* CItemBuffer::After (const CBarItem* record) const
 {
     if (record == nullptr || ! Contains (record))
         return nullptr;
-    CBarItem* next = RecordAt (OffsetOf (record) + record->size);
+    const CBarItem* next = RecordAt (OffsetOf (record) + record->size);
     return next != nullptr && ! next->IsEndMarker() ? next : nullptr;
 }
 
-CBarItem* CItemBuffer::FirstLive()
+const CBarItem* CItemBuffer::FirstLive() const
 {
-    CBarItem* record = First();
+    const CBarItem* record = First();
     while (record != nullptr && record->IsDeleted())
         record = After (record);
     return record;
 }
 
-CBarItem* CItemBuffer::NextLive (const CBarItem* record)
+const CBarItem* CItemBuffer::NextLive (const CBarItem* record) const
 {
-    CBarItem* next = After (record);
+    const CBarItem* next = After (record);
     while (next != nullptr && next->IsDeleted())
         next = After (next);
     return next;
@@ -165,18 +165,9 @@ CBarItem* CItemBuffer::OpenGapAt (int64_t offset, int bytes)
 
 int64_t CItemBuffer::FindClockOffset (int clock) const
 {
-    if (tailHint >= 0)
-    {
-        const CBarItem* last = RecordAt (tailHint);
-        if (last != nullptr && ! last->IsEndMarker() && ! last->IsDeleted() && last->clock < clock)
-        {
-            const int64_t markerOffset = tailHint + last->size;
-            const CBarItem* marker = RecordAt (markerOffset);
-            if (marker != nullptr && marker->IsEndMarker() && markerOffset + marker->size == length)
-                return markerOffset;
-        }
-    }
-    int64_t offset = 0;
+    // Every live record before the hint is earlier than hintClockAbove: a later clock
+    // needs no search in front of it.
+    int64_t offset = (hintOffset >= 0 && hintOffset <= length && clock >= hintClockAbove) ? hintOffset : 0;
     for (;;)
     {
         const CBarItem* record = RecordAt (offset);
@@ -189,13 +180,10 @@ int64_t CItemBuffer::FindClockOffset (int clock) const
     return offset;
 }
 
-void CItemBuffer::NoteInsertion (int64_t offset, int bytes)
+void CItemBuffer::NoteInsertion (int64_t offset, int clock)
 {
-    const CBarItem* next = RecordAt (offset + bytes);
-    if (next != nullptr && next->IsEndMarker() && offset + bytes + next->size == length)
-        tailHint = offset;
-    else if (tailHint >= offset)
-        tailHint += bytes;
+    hintOffset = offset;
+    hintClockAbove = clock;
 }
 
 CBarItem* CItemBuffer::InsertAtClock (int clock, int bytes)
@@ -207,7 +195,7 @@ CBarItem* CItemBuffer::InsertAtClock (int clock, int bytes)
     if (gap == nullptr)
         return nullptr;
     WriteEndMarker (gap, clock);
-    NoteInsertion (offset, bytes);
+    NoteInsertion (offset, clock);
     return gap;
 }
 
@@ -230,7 +218,7 @@ CBarItem* CItemBuffer::InsertItemSorted (const CBarItem& record)
     if (gap == nullptr)
         return nullptr;
     std::memcpy (gap, &record, (size_t) bytes);
-    NoteInsertion (offset, bytes);
+    NoteInsertion (offset, record.clock);
     return gap;
 }
 
@@ -243,7 +231,7 @@ CBarItem* CItemBuffer::ResizeItem (CBarItem* record, int delta)
         return nullptr;
     if (delta == 0)
         return record;
-    tailHint = -1;
+    ForgetHint();
     const int oldSize = record->size;
     const int newSize = oldSize + delta;
     if (! IsValidRecordSize (newSize))
@@ -274,7 +262,7 @@ CBarItem* CItemBuffer::DuplicateItem (CBarItem* record)
     if (RecordAt (offset) != record)
         return nullptr;
     const int bytes = record->size;
-    tailHint = -1;
+    ForgetHint();
     if (OpenGapAt (offset + bytes, bytes) == nullptr)
         return nullptr;
     std::memcpy (data + offset + bytes, data + offset, (size_t) bytes);
@@ -289,7 +277,7 @@ CBarItem* CItemBuffer::RemoveItem (CBarItem* record)
     if (RecordAt (offset) != record)
         return nullptr;
     const int64_t end = offset + record->size;
-    tailHint = -1;
+    ForgetHint();
     std::memmove (data + offset, data + end, (size_t) (length - end));
     length -= end - offset;
     return At (offset);
@@ -299,7 +287,7 @@ bool CItemBuffer::CopyTo (CItemBuffer& other) const
 {
     if (&other == this)
         return true;
-    other.tailHint = -1;
+    other.ForgetHint();
     if (length == 0)
     {
         other.Free();
@@ -320,11 +308,11 @@ int CItemBuffer::CountItems() const
     return n;
 }
 
-CBarItem* CItemBuffer::ItemAt (int index)
+const CBarItem* CItemBuffer::ItemAt (int index) const
 {
     if (index < 0)
         return nullptr;
-    CBarItem* item = First();
+    const CBarItem* item = First();
     for (int i = 0; i < index && item != nullptr; ++i)
         item = After (item);
     return item;
@@ -341,7 +329,7 @@ std::unique_ptr<CItemArray> CItemBuffer::CloneArray() const
 
 bool CItemBuffer::EnsureEndMarker()
 {
-    tailHint = -1;
+    ForgetHint();
     int64_t offset = 0;
     for (;;)
     {
@@ -418,7 +406,7 @@ CBarItem* CItemArray::InsertAt (int index, const CBarItem& record)
             break;
         offset += item->size;
     }
-    tailHint = -1;
+    ForgetHint();
     CBarItem* gap = OpenGapAt (offset, record.size);
     if (gap == nullptr)
         return nullptr;

@@ -52,6 +52,21 @@ void CScoreItem::DeselectAll()
     Ops().Deselect (*this, kWholeItem);
 }
 
+juce::Colour CScoreItem::DrawColourFor (bool selected, int part) const
+{
+    const auto& context = DrawContext();
+    if (selected)
+        return context.selectionColour;
+    if (context.highlightMode)
+        return context.highlightColour;
+    if (context.colourByVoice)
+    {
+        const int entry = part == -1 ? Ops().GetColour (*this) : part;
+        return context.voicePalette[(size_t) (entry & 7)];
+    }
+    return juce::Colours::black;
+}
+
 bool CScoreItem::CopyTo (void* destination) const
 {
     if (destination == nullptr || size < kRecordHeaderSize)

@@ -98,6 +98,11 @@ struct CScoreItem
     // The handler of this record's type code.
     const CItemOps& Ops() const;
 
+    // The colour an item draws in: the selection colour when selected, the highlight
+    // colour in highlight mode, the voice colour of the item (part -1) or of the part
+    // when the score colours voices, else black.
+    juce::Colour DrawColourFor (bool selected, int part) const;
+
     // Base behaviour of the overridable operations (ItemOperations.h lists them).
     void Clear();
     void FreeData() {}

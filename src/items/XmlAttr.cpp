@@ -29,6 +29,14 @@ bool ParseInteger (juce::StringRef textRef, int64_t& out)
     return true;
 }
 
+int CapCount (int64_t count, int fieldMax, int64_t roomBytes, int entryBytes)
+{
+    int64_t cap = fieldMax;
+    if (entryBytes > 0)
+        cap = std::min<int64_t> (cap, std::max<int64_t> (0, roomBytes) / entryBytes);
+    return (int) juce::jlimit<int64_t> (0, std::max<int64_t> (0, cap), count);
+}
+
 int XmlGetInt (const juce::XmlElement& e, juce::StringRef name, int fallback, int lo, int hi)
 {
     if (! e.hasAttribute (name))

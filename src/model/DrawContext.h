@@ -19,6 +19,7 @@ struct TDrawContext
     bool colourByVoice = false; // the score draws items in their voice colours
     bool showHidden = false;    // hidden items are drawn and hit
     int pageIndex = 0;          // page of the current drawing context
+    int barIndex = 0;           // bar of the current drawing context
     float staffScale = 1.0f;    // scaling of the current staff (or page) context
     juce::Colour selectionColour { 0xff1e5fd8 };
     juce::Colour highlightColour { 0xffd87a1e };
@@ -29,6 +30,9 @@ struct TDrawContext
 
     // Asked to repaint an area of a page (and to record it with the current task).
     std::function<void (int pageIndex, juce::Rectangle<int> area)> onInvalidate;
+    // The slot reached by stepping a number of horizontal steps in the current bar;
+    // without a bar, the slot moves by the steps within 0..1023.
+    std::function<int (int slot, int steps)> stepSlot;
 
     void Reset() { *this = TDrawContext {}; }
 };

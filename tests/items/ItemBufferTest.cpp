@@ -270,3 +270,38 @@ TEST (ItemBuffer, ClockOrderInsertionsStayCorrectAfterEveryKindOfChange)
     buffer.InsertItemSorted (after.Bar());
     EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2, 10, 3, 12, 13 }));
 }
+
+TEST (ItemBuffer, RunsOfEqualClocksAtTheEndKeepTheirOrder)
+{
+    // Non-decreasing clocks with repeats, as many records share a clock: each equal
+    // clock goes before the ones already there, exactly as a full search places it.
+    CItemBuffer fast, reference;
+    fast.EnsureEndMarker();
+    reference.EnsureEndMarker();
+    const int clocks[] = { 0, 0, 10, 10, 10, 20, 5, 20, 30, 30, -4, 30 };
+    int tag = 0;
+    for (int clock : clocks)
+    {
+        Record r (18, clock, tag++);
+        fast.InsertItemSorted (r.Bar());
+        // The reference is searched from the start every time: a resize forgets hints.
+        reference.InsertItemSorted (r.Bar());
+        reference.ResizeItem (reference.ItemAt (0), 0);
+        reference.ResizeItem (reference.ItemAt (0), 2);
+        reference.ResizeItem (reference.ItemAt (0), -2);
+        EXPECT_EQ (Slots (fast), Slots (reference)) << "after clock " << clock;
+    }
+    EXPECT_EQ (Slots (fast), (std::vector<int> { 10, 1, 0, 6, 4, 3, 2, 7, 5, 11, 9, 8 }));
+}
+
+TEST (ItemBuffer, ClocksChangedInPlaceAreSeenByTheNextInsertion)
+{
+    CItemBuffer buffer = CellWith ({ 100, 200 });
+    Record a (18, 300, 2);
+    buffer.InsertItemSorted (a.Bar());
+    // Move the 200 item to 400 in place (a drag within the cell), then insert at 350.
+    buffer.ItemAt (1)->clock = 400;
+    Record b (18, 350, 3);
+    buffer.InsertItemSorted (b.Bar());
+    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 3, 1, 2 }));
+}

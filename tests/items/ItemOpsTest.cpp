@@ -147,3 +147,21 @@ TEST (ItemOps, InvalidateReportsNormalisedBoundsOnlyWithAScore)
     EXPECT_EQ (calls, 1);
     context.Reset();
 }
+
+TEST (ItemOps, DrawColourFollowsSelectionHighlightAndVoiceColours)
+{
+    auto& context = DrawContext();
+    context.Reset();
+    Scratch s;
+    ConstructItemByType (20, s.Bar(), kMaxItemSize);
+    s.Bar()->InitItem (2, 0, 0);
+    const CBarItem& item = *s.Bar();
+    EXPECT_EQ (item.DrawColourFor (false, -1), juce::Colours::black);
+    EXPECT_EQ (item.DrawColourFor (true, -1), context.selectionColour);
+    context.colourByVoice = true;
+    EXPECT_EQ (item.DrawColourFor (false, -1), context.voicePalette[2]);
+    EXPECT_EQ (item.DrawColourFor (false, 5), context.voicePalette[5]);
+    context.highlightMode = true;
+    EXPECT_EQ (item.DrawColourFor (false, -1), context.highlightColour);
+    context.Reset();
+}

@@ -250,3 +250,22 @@ TEST (ItemXml, BadElementsGiveADeletedBareRecordAndAClearError)
         EXPECT_EQ (scratch->Item()->size, 24) << length;
     }
 }
+
+#include "items/XmlAttr.h"
+
+TEST (ItemXml, CountsFromFilesAreCappedByFieldAndRoom)
+{
+    EXPECT_EQ (CapCount (5, 7, 1000, 16), 5);
+    EXPECT_EQ (CapCount (500, 7, 1000, 16), 7);        // field width
+    EXPECT_EQ (CapCount (50, 255, 160, 16), 10);       // room left
+    EXPECT_EQ (CapCount (-3, 255, 160, 16), 0);
+    EXPECT_EQ (CapCount (1LL << 40, 32767, -5, 8), 0); // no room at all
+
+    int64_t v = 0;
+    EXPECT_TRUE (ParseInteger (" -42 ", v));
+    EXPECT_EQ (v, -42);
+    EXPECT_TRUE (ParseInteger ("99999999999999999999999", v));
+    EXPECT_EQ (v, std::numeric_limits<int64_t>::max());
+    EXPECT_FALSE (ParseInteger ("abc", v));
+    EXPECT_FALSE (ParseInteger ("-", v));
+}
