@@ -16,7 +16,7 @@ namespace
 {
 struct Record
 {
-    alignas (8) uint8_t bytes[kMaxItemSize] {};
+    alignas (8) uint8_t bytes[kMaxItemSize]{};
     CBarItem& Bar() { return *reinterpret_cast<CBarItem*> (bytes); }
     Record (int code, int clock)
     {
@@ -26,7 +26,7 @@ struct Record
 };
 
 // Kinds of mixed sizes: clef 24, note 44, beam 50, data 20, hairpin 132, text 76.
-constexpr int kMixedCodes[] = { 18, 144, 16, 171, 19, 29 };
+constexpr int kMixedCodes[] = {18, 144, 16, 171, 19, 29};
 
 void BM_WalkMixedRecords (benchmark::State& state)
 {
@@ -73,8 +73,7 @@ void BM_InsertInClockOrder (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * count);
     state.counters["ns_per_insert"] = benchmark::Counter ((double) count * (double) state.iterations(),
-                                                          benchmark::Counter::kIsRate
-                                                              | benchmark::Counter::kInvert);
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_InsertInClockOrder)->Arg (1'000)->Arg (10'000)->Arg (100'000)->Unit (benchmark::kMillisecond);
 
@@ -96,8 +95,7 @@ void BM_InsertAtRandomClocks (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * count);
     state.counters["ns_per_insert"] = benchmark::Counter ((double) count * (double) state.iterations(),
-                                                          benchmark::Counter::kIsRate
-                                                              | benchmark::Counter::kInvert);
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 // Each random insertion moves the bytes behind it, so its cost grows with the cell.
 BENCHMARK (BM_InsertAtRandomClocks)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);

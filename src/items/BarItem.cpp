@@ -15,9 +15,8 @@ namespace
 {
 bool StrictOverlap (const TRect& a, const TRect& b)
 {
-    return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0
-           && a.getX() < b.getRight() && b.getX() < a.getRight() && a.getY() < b.getBottom()
-           && b.getY() < a.getBottom();
+    return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0 && a.getX() < b.getRight() &&
+           b.getX() < a.getRight() && a.getY() < b.getBottom() && b.getY() < a.getBottom();
 }
 } // namespace
 
@@ -33,7 +32,12 @@ CBarItem* WriteEndMarker (void* at, int clock)
 
 void CBarItem::DrawAll (CArtist& artist)
 {
-    Ops().Draw (*this, artist);
+    ForEachSystem (
+        [&artist] (CBarItem& item)
+        {
+            item.Ops().Draw (item, artist);
+            return false;
+        });
 }
 
 void CBarItem::Deselect (int)
@@ -50,7 +54,7 @@ int CBarItem::GetColour() const
 bool CBarItem::HitTest (TPoint p) const
 {
     const auto& ops = Ops();
-    if (! ops.IsVisible (*this) && ! ops.IsSelected (*this))
+    if (!ops.IsVisible (*this) && !ops.IsSelected (*this))
         return false;
     return ops.HitBounds (*this, p);
 }
@@ -117,11 +121,18 @@ void CBarItem::Nudge (int dx, int dy)
 
 bool CBarItem::CanAlign() const
 {
-    if (! Ops().IsVisible (*this))
+    if (!Ops().IsVisible (*this))
         return false;
     switch (type)
     {
-        case 12: case 19: case 20: case 22: case 28: case 29: case 31: case 40:
+        case 12:
+        case 19:
+        case 20:
+        case 22:
+        case 28:
+        case 29:
+        case 31:
+        case 40:
             return true;
         case 37:
         {
@@ -181,7 +192,7 @@ bool CBarItem::HitBounds (TPoint p) const
 
 bool CBarItem::IsVisible() const
 {
-    return ! IsHidden() || DrawContext().showHidden;
+    return !IsHidden() || DrawContext().showHidden;
 }
 
 void CBarItem::MoveOffsetBy (int dx, int dy)
@@ -198,7 +209,7 @@ void CBarItem::MoveTextBy (int dx, int dy)
 
 void CBarItem::SetCue (bool on)
 {
-    if (! on)
+    if (!on)
         return;
     scalePct = 75;
     Ops().SetMuted (*this, true);

@@ -83,7 +83,7 @@ struct CBarItem : CScoreItem
     bool IntersectsRect (const TRect&) const;
     bool OverlapsRect (const TRect&) const;
     void Invalidate() const;
-    TStaffVoice GetStaffVoice() const { return { GetStaff(), GetVoice() }; }
+    TStaffVoice GetStaffVoice() const { return {GetStaff(), GetVoice()}; }
     int GetStaffVoiceIndex() const { return GetStaff() * 8 + GetVoice(); }
     bool IsInStaffVoice (TStaffVoice pair) const { return pair == GetStaffVoice(); }
     int GetEndSlot() const;
@@ -94,7 +94,7 @@ struct CBarItem : CScoreItem
     void DropAt (TDragContext&);
     void Nudge (int dx, int dy);
     bool CanAlign() const;
-    bool IsAlive() const { return ! IsDeleted(); }
+    bool IsAlive() const { return !IsDeleted(); }
     bool IsFree() const { return true; }
     bool CanTranspose() const { return true; }
     bool CanCopy() const { return true; }

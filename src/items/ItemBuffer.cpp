@@ -51,7 +51,7 @@ bool CItemBuffer::Reserve (int64_t bytes)
 {
     if (bytes <= capacity)
         return true;
-    int64_t newCapacity = std::max ({ bytes, capacity * 2, kMinCapacity });
+    int64_t newCapacity = std::max ({bytes, capacity * 2, kMinCapacity});
     void* block = std::realloc (data, (size_t) newCapacity);
     if (block == nullptr)
         return false;
@@ -92,7 +92,7 @@ bool CItemBuffer::Grow (int64_t delta)
             Free();
         return true;
     }
-    if (! Reserve (length + delta))
+    if (!Reserve (length + delta))
         return false;
     std::memset (data + length, 0, (size_t) delta);
     length += delta;
@@ -118,7 +118,7 @@ CBarItem* CItemBuffer::RecordAt (int64_t offset) const
         return nullptr;
     CBarItem* record = At (offset);
     const int size = record->size;
-    if (! IsValidRecordSize (size) || offset + size > length)
+    if (!IsValidRecordSize (size) || offset + size > length)
         return nullptr;
     return record;
 }
@@ -126,15 +126,15 @@ CBarItem* CItemBuffer::RecordAt (int64_t offset) const
 const CBarItem* CItemBuffer::First() const
 {
     const CBarItem* record = RecordAt (0);
-    return record != nullptr && ! record->IsEndMarker() ? record : nullptr;
+    return record != nullptr && !record->IsEndMarker() ? record : nullptr;
 }
 
 const CBarItem* CItemBuffer::After (const CBarItem* record) const
 {
-    if (record == nullptr || ! Contains (record))
+    if (record == nullptr || !Contains (record))
         return nullptr;
     const CBarItem* next = RecordAt (OffsetOf (record) + record->size);
-    return next != nullptr && ! next->IsEndMarker() ? next : nullptr;
+    return next != nullptr && !next->IsEndMarker() ? next : nullptr;
 }
 
 const CBarItem* CItemBuffer::FirstLive() const
@@ -155,7 +155,7 @@ const CBarItem* CItemBuffer::NextLive (const CBarItem* record) const
 
 CBarItem* CItemBuffer::OpenGapAt (int64_t offset, int bytes)
 {
-    if (! IsValidRecordSize (bytes) || offset < 0 || offset > length || ! Reserve (length + bytes))
+    if (!IsValidRecordSize (bytes) || offset < 0 || offset > length || !Reserve (length + bytes))
         return nullptr;
     std::memmove (data + offset + bytes, data + offset, (size_t) (length - offset));
     std::memset (data + offset, 0, (size_t) bytes);
@@ -173,7 +173,7 @@ int64_t CItemBuffer::FindClockOffset (int clock) const
         const CBarItem* record = RecordAt (offset);
         if (record == nullptr || record->IsEndMarker())
             break;
-        if (! record->IsDeleted() && record->clock >= clock)
+        if (!record->IsDeleted() && record->clock >= clock)
             break;
         offset += record->size;
     }
@@ -188,7 +188,7 @@ void CItemBuffer::NoteInsertion (int64_t offset, int clock)
 
 CBarItem* CItemBuffer::InsertAtClock (int clock, int bytes)
 {
-    if (! IsValidRecordSize (bytes))
+    if (!IsValidRecordSize (bytes))
         return nullptr;
     const int64_t offset = FindClockOffset (clock);
     CBarItem* gap = OpenGapAt (offset, bytes);
@@ -211,7 +211,7 @@ CBarItem* CItemBuffer::AppendItem (const CBarItem& record)
 CBarItem* CItemBuffer::InsertItemSorted (const CBarItem& record)
 {
     const int bytes = record.size;
-    if (! IsValidRecordSize (bytes))
+    if (!IsValidRecordSize (bytes))
         return nullptr;
     const int64_t offset = FindClockOffset (record.clock);
     CBarItem* gap = OpenGapAt (offset, bytes);
@@ -224,7 +224,7 @@ CBarItem* CItemBuffer::InsertItemSorted (const CBarItem& record)
 
 CBarItem* CItemBuffer::ResizeItem (CBarItem* record, int delta)
 {
-    if (record == nullptr || ! Contains (record))
+    if (record == nullptr || !Contains (record))
         return nullptr;
     const int64_t offset = OffsetOf (record);
     if (RecordAt (offset) != record)
@@ -234,7 +234,7 @@ CBarItem* CItemBuffer::ResizeItem (CBarItem* record, int delta)
     ForgetHint();
     const int oldSize = record->size;
     const int newSize = oldSize + delta;
-    if (! IsValidRecordSize (newSize))
+    if (!IsValidRecordSize (newSize))
         return nullptr;
     const int64_t oldEnd = offset + oldSize;
     if (delta < 0)
@@ -244,7 +244,7 @@ CBarItem* CItemBuffer::ResizeItem (CBarItem* record, int delta)
         length += delta;
         return At (offset);
     }
-    if (! Reserve (length + delta))
+    if (!Reserve (length + delta))
         return nullptr;
     std::memmove (data + oldEnd + delta, data + oldEnd, (size_t) (length - oldEnd));
     std::memset (data + oldEnd, 0, (size_t) delta);
@@ -256,7 +256,7 @@ CBarItem* CItemBuffer::ResizeItem (CBarItem* record, int delta)
 
 CBarItem* CItemBuffer::DuplicateItem (CBarItem* record)
 {
-    if (record == nullptr || ! Contains (record))
+    if (record == nullptr || !Contains (record))
         return nullptr;
     const int64_t offset = OffsetOf (record);
     if (RecordAt (offset) != record)
@@ -271,7 +271,7 @@ CBarItem* CItemBuffer::DuplicateItem (CBarItem* record)
 
 CBarItem* CItemBuffer::RemoveItem (CBarItem* record)
 {
-    if (record == nullptr || ! Contains (record))
+    if (record == nullptr || !Contains (record))
         return nullptr;
     const int64_t offset = OffsetOf (record);
     if (RecordAt (offset) != record)
@@ -293,7 +293,7 @@ bool CItemBuffer::CopyTo (CItemBuffer& other) const
         other.Free();
         return true;
     }
-    if (! other.Reserve (length))
+    if (!other.Reserve (length))
         return false;
     std::memcpy (other.data, data, (size_t) length);
     other.length = length;
@@ -321,7 +321,7 @@ const CBarItem* CItemBuffer::ItemAt (int index) const
 std::unique_ptr<CItemArray> CItemBuffer::CloneArray() const
 {
     auto copy = std::make_unique<CItemArray>();
-    if (! CopyTo (*copy))
+    if (!CopyTo (*copy))
         return nullptr;
     copy->SetCount (CountItems());
     return copy;
@@ -344,7 +344,7 @@ bool CItemBuffer::EnsureEndMarker()
         offset += record->size;
     }
     length = offset;
-    if (! Reserve (length + kBarItemHeaderSize))
+    if (!Reserve (length + kBarItemHeaderSize))
         return false;
     WriteEndMarker (data + length);
     length += kBarItemHeaderSize;
@@ -357,7 +357,7 @@ juce::Result CItemBuffer::LoadBytes (const void* bytes, size_t count)
     const auto* source = static_cast<const uint8_t*> (bytes);
     if (source == nullptr)
         count = 0;
-    if (! Reserve ((int64_t) count + kBarItemHeaderSize))
+    if (!Reserve ((int64_t) count + kBarItemHeaderSize))
         return juce::Result::fail ("Out of memory reading an item buffer");
 
     juce::Result result = juce::Result::ok();
@@ -366,16 +366,16 @@ juce::Result CItemBuffer::LoadBytes (const void* bytes, size_t count)
     {
         if (count - offset < (size_t) kBarItemHeaderSize)
         {
-            result = juce::Result::fail ("Damaged item buffer: " + juce::String ((int) (count - offset))
-                                         + " stray bytes at byte " + juce::String ((int64_t) offset));
+            result = juce::Result::fail ("Damaged item buffer: " + juce::String ((int) (count - offset)) +
+                                         " stray bytes at byte " + juce::String ((int64_t) offset));
             break;
         }
         int16_t size = 0;
         std::memcpy (&size, source + offset + 8, sizeof (size));
-        if (! IsValidRecordSize (size) || offset + (size_t) size > count)
+        if (!IsValidRecordSize (size) || offset + (size_t) size > count)
         {
-            result = juce::Result::fail ("Damaged item record at byte " + juce::String ((int64_t) offset)
-                                         + ": size " + juce::String (size));
+            result = juce::Result::fail ("Damaged item record at byte " + juce::String ((int64_t) offset) + ": size " +
+                                         juce::String (size));
             break;
         }
         std::memcpy (data + length, source + offset, (size_t) size);
@@ -421,6 +421,18 @@ CBarItem* CItemArray::RemoveAt (CBarItem* record)
     if (next != nullptr && count > 0)
         --count;
     return next;
+}
+
+bool CItemArray::ReadItem (CChunkReader& reader, int index)
+{
+    CBarItem* record = ItemAt (index);
+    if (record == nullptr)
+        return false;
+    CScoreItem* revived = ReviveItem (record);
+    if (revived == nullptr)
+        return false;
+    revived->Ops().ReadLegacy (*revived, reader);
+    return true;
 }
 
 CScoreItem* CItemArray::ReviveItem (CScoreItem* record)

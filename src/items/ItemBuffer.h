@@ -60,7 +60,11 @@ public:
     int CountItems() const;
     // The record after `index` records, or null when there are not that many.
     const CBarItem* ItemAt (int index) const;
-    CBarItem* ItemAt (int index) { ForgetHint(); return const_cast<CBarItem*> (std::as_const (*this).ItemAt (index)); }
+    CBarItem* ItemAt (int index)
+    {
+        ForgetHint();
+        return const_cast<CBarItem*> (std::as_const (*this).ItemAt (index));
+    }
     void Free();
     // A heap copy with the same bytes and count; null when memory runs out.
     std::unique_ptr<CItemArray> CloneArray() const;
@@ -81,13 +85,29 @@ public:
     // The mutable forms let the caller change records, so they forget the search hint.
     const CBarItem* First() const;
     const CBarItem* After (const CBarItem* record) const;
-    CBarItem* First() { ForgetHint(); return const_cast<CBarItem*> (std::as_const (*this).First()); }
-    CBarItem* After (const CBarItem* record) { ForgetHint(); return const_cast<CBarItem*> (std::as_const (*this).After (record)); }
+    CBarItem* First()
+    {
+        ForgetHint();
+        return const_cast<CBarItem*> (std::as_const (*this).First());
+    }
+    CBarItem* After (const CBarItem* record)
+    {
+        ForgetHint();
+        return const_cast<CBarItem*> (std::as_const (*this).After (record));
+    }
     // The same, passing over deleted records.
     const CBarItem* FirstLive() const;
     const CBarItem* NextLive (const CBarItem* record) const;
-    CBarItem* FirstLive() { ForgetHint(); return const_cast<CBarItem*> (std::as_const (*this).FirstLive()); }
-    CBarItem* NextLive (const CBarItem* record) { ForgetHint(); return const_cast<CBarItem*> (std::as_const (*this).NextLive (record)); }
+    CBarItem* FirstLive()
+    {
+        ForgetHint();
+        return const_cast<CBarItem*> (std::as_const (*this).FirstLive());
+    }
+    CBarItem* NextLive (const CBarItem* record)
+    {
+        ForgetHint();
+        return const_cast<CBarItem*> (std::as_const (*this).NextLive (record));
+    }
 
     // Forgets the search hint; code that rewrites the bytes in place calls it.
     void ForgetHint() { hintOffset = -1; }
@@ -95,8 +115,7 @@ public:
     // True when the address lies within the bytes in use.
     bool Contains (const CBarItem* record) const;
 
-    template <class F>
-    void ForEachLive (F&& f)
+    template <class F> void ForEachLive (F&& f)
     {
         for (auto* item = FirstLive(); item != nullptr; item = NextLive (item))
             f (*item);
@@ -145,6 +164,9 @@ public:
     CBarItem* RemoveAt (CBarItem* record);
     // Revives the record in place by its stored type within its stored size.
     virtual CScoreItem* ReviveItem (CScoreItem* record);
+    // Revives the index-th record and lets it read itself from an older binary file;
+    // false when there is no such record.
+    virtual bool ReadItem (CChunkReader& reader, int index);
 
 private:
     int count = 0;

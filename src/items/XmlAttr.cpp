@@ -23,7 +23,7 @@ bool ParseInteger (juce::StringRef textRef, int64_t& out)
         else if (value != std::numeric_limits<int64_t>::max())
             value = value * 10 + d;
     }
-    if (! digits)
+    if (!digits)
         return false;
     out = negative ? -value : value;
     return true;
@@ -39,17 +39,17 @@ int CapCount (int64_t count, int fieldMax, int64_t roomBytes, int entryBytes)
 
 int XmlGetInt (const juce::XmlElement& e, juce::StringRef name, int fallback, int lo, int hi)
 {
-    if (! e.hasAttribute (name))
+    if (!e.hasAttribute (name))
         return fallback;
     int64_t v = 0;
-    if (! ParseInteger (e.getStringAttribute (name), v))
+    if (!ParseInteger (e.getStringAttribute (name), v))
         return fallback;
     return (int) juce::jlimit<int64_t> (lo, hi, v);
 }
 
 bool XmlGetBool (const juce::XmlElement& e, juce::StringRef name, bool fallback)
 {
-    if (! e.hasAttribute (name))
+    if (!e.hasAttribute (name))
         return fallback;
     const juce::String text = e.getStringAttribute (name).trim();
     if (text.equalsIgnoreCase ("true"))

@@ -27,7 +27,7 @@ constexpr TItemOps<TBoxKind> kBoxOps;
 
 struct Scratch
 {
-    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
     CBarItem* Bar() { return reinterpret_cast<CBarItem*> (bytes.data()); }
 };
 } // namespace
@@ -45,8 +45,8 @@ TEST (ItemOps, TheTemplateCallsTheMostDerivedMethodOrTheBase)
     kBoxOps.GetPartBounds (box, r, kWholeItem);
     EXPECT_EQ (r, TRect (20, 10, 30, 40));
     EXPECT_EQ (kBoxOps.GetSubtype (box), 7);
-    EXPECT_EQ (kBoxOps.GetVoice (box), 1);          // bar-item base
-    EXPECT_EQ (kBoxOps.GetPartCount (box), 1);      // record base
+    EXPECT_EQ (kBoxOps.GetVoice (box), 1);     // bar-item base
+    EXPECT_EQ (kBoxOps.GetPartCount (box), 1); // record base
     EXPECT_TRUE (kBoxOps.CanCopy (box));
     EXPECT_EQ (kBoxOps.GetMidiController (box), -1);
 
