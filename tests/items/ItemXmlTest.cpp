@@ -268,3 +268,42 @@ TEST (ItemXml, CountsFromFilesAreCappedByFieldAndRoom)
     EXPECT_FALSE (ParseInteger ("abc", v));
     EXPECT_FALSE (ParseInteger ("-", v));
 }
+
+TEST (ItemXml, EnclosureAttributesAndFrame)
+{
+    TEnclosure enclosure{};
+    enclosure.kind = 2;
+    enclosure.widthMargin = 16;
+    enclosure.heightMargin = 32;
+    enclosure.xOffset = -48;
+    enclosure.yOffset = 64;
+    enclosure.thickness = 3;
+    juce::XmlElement e ("Text");
+    WriteEnclosureXml (enclosure, e);
+    EXPECT_EQ (e.getStringAttribute ("enclBounds"), "-48 64 16 32");
+
+    TEnclosure back{};
+    back.thickness = 9;
+    ReadEnclosureXml (back, e);
+    EXPECT_EQ (back.kind, 2);
+    EXPECT_EQ (back.xOffset, -48);
+    EXPECT_EQ (back.yOffset, 64);
+    EXPECT_EQ (back.widthMargin, 16);
+    EXPECT_EQ (back.heightMargin, 32);
+    EXPECT_EQ (back.thickness, 3);
+
+    // Without "enclBounds" the four fields are zeroed; without "enclThickness" it is kept.
+    juce::XmlElement bare ("Text");
+    ReadEnclosureXml (back, bare);
+    EXPECT_EQ (back.kind, 0);
+    EXPECT_EQ (back.xOffset, 0);
+    EXPECT_EQ (back.heightMargin, 0);
+    EXPECT_EQ (back.thickness, 3);
+
+    // The frame grows by the margins in pixels and shifts by the offsets (no score: 1/16).
+    DrawContext().Reset();
+    Scratch s;
+    ConstructItemByType (29, s.Bar(), kMaxItemSize);
+    const TRect frame = EnclosureFrame (*s.Bar(), {10, 20}, {50, 40}, enclosure);
+    EXPECT_EQ (frame, TRect::leftTopRightBottom (9 - 3, 18 + 4, 51 - 3, 42 + 4));
+}
