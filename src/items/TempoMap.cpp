@@ -88,7 +88,7 @@ double BuildTempoMap (TTempoMap& map, std::vector<TTempoMeasure>& measures, cons
     // take the rate before them.
     double time = 0.0;
     int previousClock = map[0].clock;
-    int previousRate = std::max (1, map[0].rate);
+    int previousRate = std::max (1, (int) map[0].rate);
     size_t measure = 0;
     for (int i = 0; i < map.Count(); ++i)
     {
@@ -102,7 +102,7 @@ double BuildTempoMap (TTempoMap& map, std::vector<TTempoMeasure>& measures, cons
         if (p.clock == measures[measure].startClock)
             measures[measure].startTime = (int) time;
         previousClock = p.clock;
-        previousRate = std::max (1, p.rate);
+        previousRate = std::max (1, (int) p.rate);
     }
     const TTempoMeasure& last = measures.back();
     const int64_t rest = std::max<int64_t> (0, (int64_t) last.startClock + last.barClocks - previousClock);
