@@ -61,7 +61,7 @@ struct CBeatChart : CBarItem
     int SlotToClock (int x, int barClocks, bool snap) const;
 
     void Draw (CArtist&);
-    int ComputeSize() const { return 30 + 8 * (std::max (1, (int) numPulses) - 1); }
+    int ComputeSize() const { return 30 + 8 * (std::clamp ((int) numPulses, 1, kMaxPulses) - 1); }
     void BeginDrag (TDragContext&);
     void DropAt (TDragContext&);
     void ReadLegacyBody (CChunkReader&);

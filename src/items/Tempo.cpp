@@ -1,13 +1,16 @@
 #include "items/Tempo.h"
 
+#include "items/ItemAltered.h"
 #include "items/ItemOps.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
 #include "model/SymbolServices.h"
 #include "render/Artist.h"
+#include "settings/FontMap.h"
 #include "settings/XmlCodecs.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace kantorel
@@ -393,6 +396,30 @@ void CTempo::AddDragShift (int dx, int dy)
 {
     repelHOffset = (int16_t) (repelHOffset + dx);
     repelVOffset = (int16_t) (repelVOffset + dy);
+}
+
+void FixUpTempoFonts (CTempo& mark, std::vector<TFontStorage>& storedFonts, int fileVersion)
+{
+    ResolveStoredFont (storedFonts, mark.font);
+    ResolveStoredFont (storedFonts, mark.metroFont);
+    if (fileVersion >= 1280)
+        return;
+    auto scaled = [] (int v) { return (int) std::trunc (v * 0.7 + 0.5); };
+    mark.font.size = (int16_t) scaled (mark.font.size);
+    mark.metroFont.size = (int16_t) scaled (mark.metroFont.size);
+    mark.musicFontSize = (uint8_t) scaled (mark.musicFontSize);
+}
+
+bool SyncTempoToFullScore (const CTempo& mark, CItemBuffer& fullScoreCell)
+{
+    const TPartAlterKey key { CTempo::kType, mark.Has2 (CTempo::kIsReal) ? 1 : 0, mark.GetVoice(), mark.GetAlterId() };
+    CItemAltered* alteration = FindPartAlter (fullScoreCell, key, true);
+    if (alteration == nullptr)
+        return false;
+    int16_t deltas[4];
+    mark.GetPartDeltas (deltas);
+    alteration->SetFirstValues (deltas, 4);
+    return true;
 }
 
 void CTempo::WriteXml (juce::XmlElement& e) const

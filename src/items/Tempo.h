@@ -9,6 +9,7 @@
 #include "model/FontDesc.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kantorel
 {
@@ -114,6 +115,18 @@ struct CTempo : CBarItem
     void GetPartDeltas (int16_t (&deltas)[4]) const;
 };
 #pragma pack(pop)
+
+class CItemBuffer;
+struct TFontStorage;
+
+// After loading an older file: both fonts through the file's stored-font table, and for
+// files before version 1280 the font sizes and musicFontSize x 0.7, rounded.
+void FixUpTempoFonts (CTempo& mark, std::vector<TFontStorage>& storedFonts, int fileVersion);
+
+// Records a change made to a mark in an extracted part: the part alteration of kind 28
+// keyed by isReal, the mark's voice and alteration number, in the full score's cell,
+// gets the four offset deltas (its other values zero). False when it cannot be stored.
+bool SyncTempoToFullScore (const CTempo& mark, CItemBuffer& fullScoreCell);
 
 static_assert (std::is_trivially_copyable_v<CTempo>);
 static_assert (sizeof (CTempo) == CTempo::kSize);

@@ -1,4 +1,5 @@
 #include "items/ItemTypes.h"
+#include "items/ItemBuffer.h"
 #include "items/SymbolItemOps.h"
 #include "items/Tempo.h"
 #include "model/DrawContext.h"
@@ -289,4 +290,38 @@ TEST (Tempo, OlderFilesStoredWholeBeatsPerMinute)
     n.InitTempo (12000, 3, false);
     n.UpgradeSize (1280, false);
     EXPECT_EQ (n.displayedValue, 12000);
+}
+
+TEST (Tempo, PartChangesAreStoredAsOneAlterationOfTheMark)
+{
+    CItemBuffer fullScoreCell;
+    CTempo m {};
+    m.InitTempo (12000, 3, false);
+    m.SetVoice (2);
+    m.ApplyPartAlteration (nullptr); // shown in a part: the full-score offsets saved
+    m.hOffset = 40;
+    m.metroVOffset = 9;
+    ASSERT_TRUE (SyncTempoToFullScore (m, fullScoreCell));
+    m.hOffset = 60;
+    ASSERT_TRUE (SyncTempoToFullScore (m, fullScoreCell));
+    EXPECT_EQ (fullScoreCell.CountItems(), 1);
+    const auto* a = FindPartAlter (fullScoreCell, { CTempo::kType, 1, 2, 0 }, false);
+    ASSERT_NE (a, nullptr);
+    EXPECT_EQ (a->values[0], 60);
+    EXPECT_EQ (a->values[1], 0);
+    EXPECT_EQ (a->values[3], 9);
+    EXPECT_EQ (a->values[4], 0);
+}
+
+TEST (Tempo, FontsOfFilesBeforeVersion1280ShrinkToSevenTenths)
+{
+    std::vector<TFontStorage> stored;
+    CTempo m {};
+    m.InitTempo (12000, 3, false, TFontDesc { 0, 15, 0, 0 }, TFontDesc { 0, 11, 1, 0 });
+    FixUpTempoFonts (m, stored, 1024);
+    EXPECT_EQ (m.font.size, 11);      // 10.5 rounds up
+    EXPECT_EQ (m.metroFont.size, 8);  // 7.7
+    EXPECT_EQ (m.musicFontSize, 10);  // 9.8
+    FixUpTempoFonts (m, stored, 1280);
+    EXPECT_EQ (m.font.size, 11);
 }
