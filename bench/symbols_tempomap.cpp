@@ -25,7 +25,7 @@ struct Score
         {
             for (int k = 0; k < marksPerMeasure; ++k)
             {
-                CTempo mark {};
+                CTempo mark{};
                 mark.InitTempo (tempo, 3, false);
                 mark.clock = (int16_t) (k * 1920 / marksPerMeasure);
                 lists[(size_t) i].InsertItemSorted (mark);

@@ -17,7 +17,7 @@ TBeatChartEdit beatChartEdit;
 constexpr int kSlots = 1024;
 constexpr int kSnapDistance = 64;
 constexpr int kDefaultSpace = 200;
-const juce::Colour kGuideColour { 0xff2f7fd0 };
+const juce::Colour kGuideColour{0xff2f7fd0};
 } // namespace
 
 TBeatChartEdit& BeatChartEdit()
@@ -131,7 +131,7 @@ int CBeatChart::SlotToClock (int x, int barClocks, bool snap) const
         if (s1 <= s0)
             return c0;
         int clock = c0 + (int) (((int64_t) (c1 - c0) * (x - s0) + (s1 - s0) / 2 - 1) / (s1 - s0));
-        if (! snap)
+        if (!snap)
             return clock;
         const int grid = std::min (c1 - c0, 480);
         if (grid <= 0)
@@ -148,7 +148,7 @@ void CBeatChart::Draw (CArtist& artist)
     const auto& s = SymbolServices();
     const auto& context = DrawContext();
     const int count = PulseCount();
-    if (! s.showBeatCharts && ! s.beatChartEditing)
+    if (!s.showBeatCharts && !s.beatChartEditing)
         return;
     artist.SaveState();
     const TPulse* p = Pulses();
@@ -197,21 +197,21 @@ void CBeatChart::DropAt (TDragContext&)
 void CBeatChart::ReadLegacyBody (CChunkReader& reader)
 {
     int16_t count = 0;
-    if (! reader.ReadShort (count) || count < 0)
+    if (!reader.ReadShort (count) || count < 0)
         count = 0;
-    const int n = std::min ({ (int) count, kMaxPulses, reader.BytesLeft() / 8 });
+    const int n = std::min ({(int) count, kMaxPulses, reader.BytesLeft() / 8});
     numPulses = (int16_t) n;
     size = (int16_t) SizeFor (n);
     TPulse* p = Pulses();
     for (int i = 0; i < n; ++i)
     {
         int16_t v[4] = {};
-        if (! reader.ReadShorts (v, 4))
+        if (!reader.ReadShorts (v, 4))
         {
             numPulses = (int16_t) i;
             break;
         }
-        p[i] = { v[0], v[1], (int16_t) (v[2] * 500 / 120), v[3] };
+        p[i] = {v[0], v[1], (int16_t) (v[2] * 500 / 120), v[3]};
     }
     size = (int16_t) SizeFor (numPulses);
 }

@@ -86,7 +86,7 @@ struct TBeatChartEdit
     const CBeatChart* active = nullptr; // identity only
     int draggedPulse = -1;
 
-    void Reset() { *this = TBeatChartEdit {}; }
+    void Reset() { *this = TBeatChartEdit{}; }
 };
 TBeatChartEdit& BeatChartEdit();
 } // namespace kantorel

@@ -67,7 +67,7 @@ int CClef::GlyphX (CArtist& artist) const
 void CClef::Draw (CArtist& artist)
 {
     const auto& s = SymbolServices();
-    const bool selected = IsSelected() && ! DrawContext().printing;
+    const bool selected = IsSelected() && !DrawContext().printing;
     if (selected)
         artist.SetColour (DrawContext().selectionColour);
     artist.SetMusicFont();
@@ -75,7 +75,7 @@ void CClef::Draw (CArtist& artist)
     const int pos = IsBeingDragged (*this) && ClefDrag().vertical ? GetSPos() : GetClefGlyphSPos (Kind());
     const int y = s.StaffPosToY (pos, GetStaff());
     artist.DrawGlyph ((float) x, (float) y, (uint16_t) GetClefGlyph (Kind()));
-    artist.drawPosition = { (float) x, (float) y };
+    artist.drawPosition = {(float) x, (float) y};
 }
 
 void CClef::GetBounds (TRect& out) const
@@ -111,7 +111,7 @@ void CClef::Drag (TDragContext& context)
         d.runningDx += context.dx;
         d.slotDelta += context.slotDelta;
     }
-    if (! context.horizontalOnly && context.dy != 0 && IsCClef (Kind()))
+    if (!context.horizontalOnly && context.dy != 0 && IsCClef (Kind()))
     {
         // dy in drawing units, down positive; a step is half a staff space.
         const int half = std::max (1, SymbolServices().staffSpace / 2);

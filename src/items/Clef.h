@@ -18,7 +18,7 @@ struct CClef : CBarItem
     int16_t hOffset;  // percent of a staff space
 
     // The C clefs from the lowest line to the highest.
-    static constexpr int kCClefOrder[5] = { 4, 5, 2, 3, 6 };
+    static constexpr int kCClefOrder[5] = {4, 5, 2, 3, 6};
     static bool IsCClef (int kind);
     // The C clef whose reference line is the staff position (clamped to the five lines).
     static int CClefOfStaffPos (int staffPos);
@@ -67,11 +67,11 @@ struct TClefDrag
     const CClef* clef = nullptr; // identity only, never read through
     int startSlot = 0;
     int startStaffPos = 0;
-    int runningDx = 0;   // horizontal drawing units
+    int runningDx = 0; // horizontal drawing units
     int slotDelta = 0;
     bool vertical = false;
 
-    void Reset() { *this = TClefDrag {}; }
+    void Reset() { *this = TClefDrag{}; }
 };
 TClefDrag& ClefDrag();
 } // namespace kantorel

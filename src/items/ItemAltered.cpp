@@ -67,11 +67,11 @@ CItemAltered* FindPartAlter (CItemBuffer& list, const TPartAlterKey& key, bool c
         if (item->type != CItemAltered::kType || item->size < CItemAltered::kSize)
             continue;
         auto* altered = static_cast<CItemAltered*> (item);
-        if (altered->GetVoice() == key.voice && altered->alterType == key.kind && altered->index == key.index
-            && altered->GetAlterId() == key.alterId)
+        if (altered->GetVoice() == key.voice && altered->alterType == key.kind && altered->index == key.index &&
+            altered->GetAlterId() == key.alterId)
             return altered;
     }
-    if (! create)
+    if (!create)
         return nullptr;
     alignas (8) uint8_t bytes[CItemAltered::kSize] = {};
     auto* fresh = reinterpret_cast<CItemAltered*> (bytes);
@@ -95,7 +95,7 @@ int ApplyPartAlterations (CItemBuffer& list, const std::function<bool (const CIt
         if (item->type != CItemAltered::kType || item->size < CItemAltered::kSize)
             continue;
         auto& altered = static_cast<CItemAltered&> (*item);
-        if (! (elsewhere && elsewhere (altered)))
+        if (!(elsewhere && elsewhere (altered)))
             for (CBarItem* target = list.FirstLive(); target != nullptr; target = list.NextLive (target))
                 if (target->type == altered.alterType && target->IsSameVoiceAndAlteration (altered))
                 {

@@ -20,8 +20,8 @@ struct CItemAltered : CBarItem
     static constexpr int kNumValues = 16;
     static constexpr int kSystemKind = 1;
 
-    int16_t alterType;  // type code of the altered item, or 1 for a system (XML "type")
-    int16_t index;      // a further key the kind defines
+    int16_t alterType; // type code of the altered item, or 1 for a system (XML "type")
+    int16_t index;     // a further key the kind defines
     int16_t values[kNumValues];
 
     // A fresh record of a kind and index for a voice and alteration number.

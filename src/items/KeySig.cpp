@@ -15,8 +15,14 @@ namespace kantorel
 {
 namespace
 {
-bool IsFlatKey (int k) { return k >= 1 && k <= 7; }
-bool IsSharpKey (int k) { return k >= 8 && k <= 14; }
+bool IsFlatKey (int k)
+{
+    return k >= 1 && k <= 7;
+}
+bool IsSharpKey (int k)
+{
+    return k >= 8 && k <= 14;
+}
 
 // Whether every accidental of `from` is kept by `to` (same side, at least as many).
 bool Contains (int to, int from)
@@ -98,7 +104,7 @@ int CKeySig::DrawX() const
 void CKeySig::Draw (CArtist& artist)
 {
     const auto& s = SymbolServices();
-    if (! s.showKeySig || Has (kDontShow))
+    if (!s.showKeySig || Has (kDontShow))
         return;
     if (Has (kCourtesy))
         SetFlag (kBeforeBar, false);
@@ -111,7 +117,7 @@ void CKeySig::Draw (CArtist& artist)
         artist.DrawStaffLines ((float) x, (float) (s.staffTopY + s.staffBottomY) / 2.0f, (float) width,
                                (float) s.staffSpace, 0x1f, 1.0f);
     }
-    if (! s.drawKeySignature)
+    if (!s.drawKeySignature)
         return;
     const int parts = (s.staffParts >= 1 && s.staffParts <= 3) ? s.staffParts : 1;
     for (int part = 0; part < parts; ++part)
@@ -217,14 +223,15 @@ void CKeySig::Delete()
 int DeleteKeySigsAtSlot (CItemBuffer& cell, int slot)
 {
     int n = 0;
-    cell.ForEachLive ([&] (CBarItem& item)
-    {
-        if (item.type == CKeySig::kType && item.slot == slot)
+    cell.ForEachLive (
+        [&] (CBarItem& item)
         {
-            item.MarkDeleted();
-            ++n;
-        }
-    });
+            if (item.type == CKeySig::kType && item.slot == slot)
+            {
+                item.MarkDeleted();
+                ++n;
+            }
+        });
     return n;
 }
 } // namespace kantorel

@@ -38,9 +38,9 @@ struct CKeySig : CBarItem
     uint8_t prevKey;    // key in effect before, set by the measure-state update
     uint8_t concertKey; // key at concert pitch
     uint8_t flags;
-    uint8_t clef;       // clef in effect, set by the measure-state update
-    uint8_t numSpaces;  // width in staff spaces, set by the measure-state update
-    int16_t hOffset;    // page units (1/1200 inch)
+    uint8_t clef;      // clef in effect, set by the measure-state update
+    uint8_t numSpaces; // width in staff spaces, set by the measure-state update
+    int16_t hOffset;   // page units (1/1200 inch)
     int16_t secondOffset;
 
     // A key code held to the table (0..15).

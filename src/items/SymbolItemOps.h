@@ -28,13 +28,20 @@ constexpr const CItemOps* SymbolItemOps (int code)
 {
     switch (code)
     {
-        case CBeatChart::kType: return &kBeatChartOps;
-        case CClef::kType: return &kClefOps;
-        case CKeySig::kType: return &kKeySigOps;
-        case CTempo::kType: return &kTempoOps;
-        case CItemAltered::kType: return &kItemAlteredOps;
-        case CLineBreak::kType: return &kLineBreakOps;
-        default: return code >= CData::kAfterTouch && code <= 175 ? &kDataOps : nullptr;
+        case CBeatChart::kType:
+            return &kBeatChartOps;
+        case CClef::kType:
+            return &kClefOps;
+        case CKeySig::kType:
+            return &kKeySigOps;
+        case CTempo::kType:
+            return &kTempoOps;
+        case CItemAltered::kType:
+            return &kItemAlteredOps;
+        case CLineBreak::kType:
+            return &kLineBreakOps;
+        default:
+            return code >= CData::kAfterTouch && code <= 175 ? &kDataOps : nullptr;
     }
 }
 

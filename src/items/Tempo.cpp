@@ -17,15 +17,15 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kBeatClocks[8] = { 3840, 1920, 960, 480, 240, 120, 60, 30 };
-constexpr uint16_t kNoteGlyphs[8] = { 0xE1D0, 0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9, 0xE1DB, 0xE1DD };
+constexpr int kBeatClocks[8] = {3840, 1920, 960, 480, 240, 120, 60, 30};
+constexpr uint16_t kNoteGlyphs[8] = {0xE1D0, 0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9, 0xE1DB, 0xE1DD};
 constexpr uint16_t kNoteheadGlyph = 0xE0A4;
 constexpr uint16_t kDotGlyph = 0xE4A2;
 constexpr uint16_t kQuarterGlyph = 0xE1D5;
 constexpr uint16_t kEighthGlyph = 0xE1D7;
 constexpr uint16_t kSwingKerningGlyph = 0xE038;
-const juce::Colour kHiddenColour { 0xff9a9a9a };
-const juce::Colour kPartColour { 0xff4789b4 }; // red 71, green 137, blue 180
+const juce::Colour kHiddenColour{0xff9a9a9a};
+const juce::Colour kPartColour{0xff4789b4}; // red 71, green 137, blue 180
 
 juce::String FixedText (const char (&bytes)[CTempo::kTextBytes])
 {
@@ -48,7 +48,7 @@ void StoreText (char (&bytes)[CTempo::kTextBytes], const juce::String& text)
 // Where the parts of a mark fall, as drawing and bounds compute them.
 struct TTempoLayout
 {
-    int x0 = 0, y0 = 0;       // anchor
+    int x0 = 0, y0 = 0; // anchor
     int textWidth = 0;
     int textHeight = 0;
     int figureX = 0, figureY = 0;
@@ -81,7 +81,7 @@ TTempoLayout Layout (const CTempo& mark, CArtist& artist)
 
 bool ShowsNothing (const CTempo& mark)
 {
-    return ! mark.Has (CTempo::kShowMetro) && ! mark.Has2 (CTempo::kShowSwing) && ! mark.Has (CTempo::kShowText);
+    return !mark.Has (CTempo::kShowMetro) && !mark.Has2 (CTempo::kShowSwing) && !mark.Has (CTempo::kShowText);
 }
 } // namespace
 
@@ -125,19 +125,35 @@ void CTempo::InitTempo (int tempo, int beatUnit, bool dotted, const TFontDesc& t
     SetEndNoteHead (4);
 }
 
-juce::String CTempo::GetMetroText() const { return FixedText (metroText); }
-juce::String CTempo::GetText() const { return FixedText (valueText); }
-void CTempo::SetMetroText (const juce::String& t) { StoreText (metroText, t); }
-void CTempo::SetValueText (const juce::String& t) { StoreText (valueText, t); }
+juce::String CTempo::GetMetroText() const
+{
+    return FixedText (metroText);
+}
+juce::String CTempo::GetText() const
+{
+    return FixedText (valueText);
+}
+void CTempo::SetMetroText (const juce::String& t)
+{
+    StoreText (metroText, t);
+}
+void CTempo::SetValueText (const juce::String& t)
+{
+    StoreText (valueText, t);
+}
 
 juce::String CTempo::FigureText() const
 {
     switch (showMetroType)
     {
-        case 0: return FormatTempoValue (displayedValue, 0);
-        case 3: return FormatTempoValue (displayedValue, 3);
-        case 2: return GetText();
-        default: return {};
+        case 0:
+            return FormatTempoValue (displayedValue, 0);
+        case 3:
+            return FormatTempoValue (displayedValue, 3);
+        case 2:
+            return GetText();
+        default:
+            return {};
     }
 }
 
@@ -149,13 +165,14 @@ void CTempo::Draw (CArtist& artist)
         SetFlag (kShowText, false);
 
     artist.SaveState();
-    const bool partMarked = s.showingPart && ! context.printing
-                            && ((fullHOffset != 0 && fullHOffset != hOffset) || (fullVOffset != 0 && fullVOffset != vOffset));
+    const bool partMarked =
+        s.showingPart && !context.printing &&
+        ((fullHOffset != 0 && fullHOffset != hOffset) || (fullVOffset != 0 && fullVOffset != vOffset));
     if (IsSelected())
         artist.SetColour (context.selectionColour);
     else if (partMarked)
         artist.SetColour (kPartColour);
-    else if (ShowsNothing (*this) && ! IsHidden())
+    else if (ShowsNothing (*this) && !IsHidden())
         artist.SetColour (kHiddenColour);
 
     const TTempoLayout l = Layout (*this, artist);
@@ -175,9 +192,9 @@ void CTempo::Draw (CArtist& artist)
         artist.DrawChar (x, y - p / 4.0f, '(');
         x += s.fontType == 1 ? p : (float) ((int) p * 9 / 8);
     }
-    const bool showFigure = Has (kShowMetro)
-                            || (! Has (kShowText) && ! Has (kShowMetro) && context.showHidden && ! context.printing)
-                            || (IsSelected() && ShowsNothing (*this));
+    const bool showFigure = Has (kShowMetro) ||
+                            (!Has (kShowText) && !Has (kShowMetro) && context.showHidden && !context.printing) ||
+                            (IsSelected() && ShowsNothing (*this));
     float x2 = x;
     if (showFigure)
     {
@@ -223,8 +240,8 @@ void CTempo::Draw (CArtist& artist)
         artist.DrawGlyph (x2 + 2 * w, yn, kQuarterGlyph);
         const float thick = std::max (1.0f, w / 2.0f);
         const int beamY = (int) (yn - 3.25f * w + thick - k);
-        const juce::Point<int32_t> from { (int) (x2 + v - k / 2), beamY };
-        const juce::Point<int32_t> to { (int) (x2 + 2 * w + v - k / 8 + 1), beamY };
+        const juce::Point<int32_t> from{(int) (x2 + v - k / 2), beamY};
+        const juce::Point<int32_t> to{(int) (x2 + 2 * w + v - k / 8 + 1), beamY};
         artist.DrawBeamSimple (from, to, from, to, (int32_t) thick);
         const float xq = x2 + 6 * w;
         const float xe = xq + v + w;
@@ -254,8 +271,7 @@ void CTempo::Draw (CArtist& artist)
     {
         const int fx = s.SlotToX (slot) + s.SpaceOffset (fullHOffset);
         const int fy = s.OffsetToY (fullVOffset);
-        artist.DrawStyledLine ((float) fx, (float) fy, (float) l.x0, (float) l.y0, 2,
-                               (float) s.SpaceOffset (16));
+        artist.DrawStyledLine ((float) fx, (float) fy, (float) l.x0, (float) l.y0, 2, (float) s.SpaceOffset (16));
     }
 }
 
@@ -277,12 +293,12 @@ void CTempo::GetPartBounds (TRect& out, int part) const
     if (Has (kShowMetro) || DrawContext().showHidden)
     {
         artist.SetFontDesc (metroFont);
-        int width = (int) l.w + s.staffSpace / 2 + artist.GetTextWidth ("=")
-                    + artist.GetTextWidth (FormatTempoValue (displayedValue, 0)) + 2 * s.staffSpace;
+        int width = (int) l.w + s.staffSpace / 2 + artist.GetTextWidth ("=") +
+                    artist.GetTextWidth (FormatTempoValue (displayedValue, 0)) + 2 * s.staffSpace;
         if (Has (kHasDot))
             width += 3 * s.staffSpace / 4;
         int top = l.figureY - (int) Ops().ScaleSize (*this, (float) musicFontSize);
-        if (! text.isEmpty())
+        if (!text.isEmpty())
             top = std::min (top, text.getY());
         if (Has2 (kShowSwing))
         {
@@ -305,7 +321,7 @@ void CTempo::GetPartBounds (TRect& out, int part) const
 bool CTempo::HitTest (TPoint p) const
 {
     const bool showHidden = DrawContext().showHidden;
-    if (IsHidden() && ! showHidden && ! IsSelected())
+    if (IsHidden() && !showHidden && !IsSelected())
         return false;
     auto& drag = DragState();
     drag.pendingHitPart = 0;
@@ -376,7 +392,7 @@ void CTempo::GetPartDeltas (int16_t (&d)[4]) const
 
 void CTempo::UpgradeSize (int fileVersion, bool oldMacReader)
 {
-    if (fileVersion < 768 && ! oldMacReader)
+    if (fileVersion < 768 && !oldMacReader)
     {
         colour = 0;
         playOffset = 0;
@@ -412,7 +428,7 @@ void FixUpTempoFonts (CTempo& mark, std::vector<TFontStorage>& storedFonts, int 
 
 bool SyncTempoToFullScore (const CTempo& mark, CItemBuffer& fullScoreCell)
 {
-    const TPartAlterKey key { CTempo::kType, mark.Has2 (CTempo::kIsReal) ? 1 : 0, mark.GetVoice(), mark.GetAlterId() };
+    const TPartAlterKey key{CTempo::kType, mark.Has2 (CTempo::kIsReal) ? 1 : 0, mark.GetVoice(), mark.GetAlterId()};
     CItemAltered* alteration = FindPartAlter (fullScoreCell, key, true);
     if (alteration == nullptr)
         return false;

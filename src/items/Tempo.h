@@ -46,7 +46,7 @@ struct CTempo : CBarItem
     static constexpr uint8_t kUseEndNote = 0x04;
     static constexpr uint8_t kEndHasDot = 0x08;
 
-    uint8_t flags;          // bits 4-7 noteHead
+    uint8_t flags; // bits 4-7 noteHead
     uint8_t musicFontSize;
     uint8_t reserved2[2];
     uint16_t displayedValue;
@@ -57,12 +57,12 @@ struct CTempo : CBarItem
     int16_t metroVOffset;
     TFontDesc metroFont;
     char metroText[kTextBytes];
-    uint8_t flags2;         // bits 4-7 endNoteHead
+    uint8_t flags2; // bits 4-7 endNoteHead
     char valueText[kTextBytes];
-    uint8_t showMetroType;  // 0 number with hundredths, 1 second note, 2 valueText, 3 whole number
+    uint8_t showMetroType; // 0 number with hundredths, 1 second note, 2 valueText, 3 whole number
     int16_t repelHOffset;
     int16_t repelVOffset;
-    int16_t fullHOffset;    // the full score's offsets while shown in a part (run-time)
+    int16_t fullHOffset; // the full score's offsets while shown in a part (run-time)
     int16_t fullVOffset;
     int16_t fullMetroHOffset;
     int16_t fullMetroVOffset;
@@ -106,7 +106,7 @@ struct CTempo : CBarItem
     void ReadXml (const juce::XmlElement&);
     void ClearDragShift() { repelHOffset = repelVOffset = 0; }
     void AddDragShift (int dx, int dy);
-    bool IsTrackItem() const { return ! Has2 (kIsReal); }
+    bool IsTrackItem() const { return !Has2 (kIsReal); }
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }

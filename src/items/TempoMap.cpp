@@ -19,7 +19,7 @@ double SpanMs (int64_t clocks, int rate)
 
 TTempoState StateOf (const CTempo& mark)
 {
-    return { mark.displayedValue, mark.NoteHead(), mark.Has (CTempo::kHasDot) };
+    return {mark.displayedValue, mark.NoteHead(), mark.Has (CTempo::kHasDot)};
 }
 } // namespace
 
@@ -40,7 +40,7 @@ bool TTempoMap::SetPoint (int bar, int clock, int rate, int tempo)
     }
     try
     {
-        points.insert (at, TTempoPoint { (int16_t) bar, clock, rate, tempo });
+        points.insert (at, TTempoPoint{(int16_t) bar, clock, rate, tempo});
     }
     catch (const std::bad_alloc&)
     {

@@ -44,8 +44,8 @@ private:
 // A tempo with its beat unit: what a measure starts with and what a mark sets.
 struct TTempoState
 {
-    int tempo = 12000;  // hundredths of a beat per minute
-    int beatUnit = 3;   // 0 breve .. 7 64th
+    int tempo = 12000; // hundredths of a beat per minute
+    int beatUnit = 3;  // 0 breve .. 7 64th
     bool dotted = false;
     int Rate() const;
 };

@@ -22,20 +22,20 @@ struct TKeySigDrawCall
     int prevKey = 0;
     int clef = 0;
     int cancelType = 0;
-    int placement = 2;      // 1 before the barline, 2 after it
+    int placement = 2; // 1 before the barline, 2 after it
     bool beforeBar = false;
-    int part = 0;           // part of the staff (0..2)
+    int part = 0; // part of the staff (0..2)
     int colourIndex = 0;
 };
 
 struct TSymbolServices
 {
     // ---- current staff
-    int staffSpace = 24;      // staff space in drawing units (at least 1)
-    int staffTopY = -48;      // y of the top line
-    int staffBottomY = 48;    // y of the bottom line
-    int staffParts = 1;       // parts of the staff (1..3); other kinds draw on the first only
-    bool showKeySig = true;   // the staff's "showKeySig" setting
+    int staffSpace = 24;    // staff space in drawing units (at least 1)
+    int staffTopY = -48;    // y of the top line
+    int staffBottomY = 48;  // y of the bottom line
+    int staffParts = 1;     // parts of the staff (1..3); other kinds draw on the first only
+    bool showKeySig = true; // the staff's "showKeySig" setting
     // y of a staff position (half spaces, up positive) on a part of the staff.
     std::function<int (int staffPos, int part)> staffPosToY;
     // y of a vertical offset in hundredths of a staff space.
@@ -44,24 +44,24 @@ struct TSymbolServices
     // ---- current bar and system
     int barLeftX = 0;
     int barRightX = 1024;
-    int barIndex = 0;         // index of the current bar in the score
-    int systemRightX = 1024;  // right edge of the current system
-    int signatureGap = 0;     // CBar::GetSignatureGap
+    int barIndex = 0;        // index of the current bar in the score
+    int systemRightX = 1024; // right edge of the current system
+    int signatureGap = 0;    // CBar::GetSignatureGap
     int rightBarlineType = 0;
-    int systemTopY = -48;     // top of the first visible staff of the system
-    int systemBottomY = 48;   // bottom of the system
-    int beatClocks = 480;     // the bar's beat length
+    int systemTopY = -48;          // top of the first visible staff of the system
+    int systemBottomY = 48;        // bottom of the system
+    int beatClocks = 480;          // the bar's beat length
     bool beatChartEditing = false; // the bar is in beat-chart editing state
     // x of a slot and of a clock in the current bar.
     std::function<int (int slot)> slotToX;
     std::function<int (int clock)> clockToX;
 
     // ---- view and score options
-    bool showBeatCharts = false;    // the view's show-beat-charts flag
-    bool singlePulseChart = false;  // the score's single-pulse beat-chart option
-    int currentTool = 0;            // tool of the tool state (3 = the clef tool)
-    bool showingPart = false;       // the document shown is an extracted part
-    int fontType = 0;               // the score's font type (1 = the Groove fonts)
+    bool showBeatCharts = false;   // the view's show-beat-charts flag
+    bool singlePulseChart = false; // the score's single-pulse beat-chart option
+    int currentTool = 0;           // tool of the tool state (3 = the clef tool)
+    bool showingPart = false;      // the document shown is an extracted part
+    int fontType = 0;              // the score's font type (1 = the Groove fonts)
     // The score's default spacing weight for a meter index; empty gives 200.
     std::function<int (int meterIndex)> defaultSpacing;
 
@@ -82,7 +82,7 @@ struct TSymbolServices
     int ClockToX (int clock) const { return clockToX ? clockToX (clock) : barLeftX + clock; }
     int DefaultSpacing (int meterIndex) const { return defaultSpacing ? defaultSpacing (meterIndex) : 200; }
 
-    void Reset() { *this = TSymbolServices {}; }
+    void Reset() { *this = TSymbolServices{}; }
 };
 
 // The process-wide seam.

@@ -1,8 +1,9 @@
 #include "items/BeatChart.h"
+#include "../support/RecordingArtist.h"
+#include "files/ChunkReader.h"
 #include "items/SymbolItemOps.h"
 #include "model/DrawContext.h"
 #include "model/SymbolServices.h"
-#include "../support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace
 {
 struct Scratch
 {
-    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
     CBeatChart& Chart() { return *reinterpret_cast<CBeatChart*> (bytes.data()); }
 };
 
@@ -88,16 +89,19 @@ TEST_F (BeatChartFixture, ChartsWithoutPulsesOrWithSharedSlotsNeverDivideByZero)
 TEST_F (BeatChartFixture, SlotToClockInterpolatesAndSnaps)
 {
     CBeatChart& c = Even (4, 480); // a 4/4 bar of quarter pulses
-    struct Case { int x; bool snap; int clock; };
+    struct Case
+    {
+        int x;
+        bool snap;
+        int clock;
+    };
     const Case cases[] = {
-        { -5, false, 0 },     // before the first pulse
-        { 0, false, 0 },
-        { 384, false, 720 },  // half-way through the second pulse
-        { 1023, false, 1918 },
-        { 306, true, 480 },   // 50 slots after a pulse start
-        { 192, true, 480 },   // within 64 of pulse 1
-        { 400, true, 960 },   // 750 rounded to the grid of 480
-        { 1000, true, 1440 }, // 1875 rounded up, then limited to barClocks - grid
+        {-5, false, 0},                         // before the first pulse
+        {0, false, 0},       {384, false, 720}, // half-way through the second pulse
+        {1023, false, 1918}, {306, true, 480},  // 50 slots after a pulse start
+        {192, true, 480},                       // within 64 of pulse 1
+        {400, true, 960},                       // 750 rounded to the grid of 480
+        {1000, true, 1440},                     // 1875 rounded up, then limited to barClocks - grid
     };
     for (const auto& k : cases)
         EXPECT_EQ (c.SlotToClock (k.x, 1920, k.snap), k.clock) << k.x << " snap " << k.snap;
@@ -107,10 +111,10 @@ TEST_F (BeatChartFixture, FromMeterLaysOutTheBeatList)
 {
     CBeatChart& c = s.Chart();
     c.InitChart (4, kMaxItemSize); // the bar sizes the record for its beats
-    const TBeatEntry beats[] = { { 0, 0, 0, {} }, { 480, 0, 480, {} }, { 960, 0, 480, {} }, { 1440, 0, 480, {} } };
+    const TBeatEntry beats[] = {{0, 0, 0, {}}, {480, 0, 480, {}}, {960, 0, 480, {}}, {1440, 0, 480, {}}};
     c.SetFromMeter (beats, 4, 1920, false);
     ASSERT_EQ (c.PulseCount(), 4);
-    const int slots[] = { 0, 256, 512, 768 };
+    const int slots[] = {0, 256, 512, 768};
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ (c.Pulses()[i].slot, slots[i]);
@@ -120,7 +124,7 @@ TEST_F (BeatChartFixture, FromMeterLaysOutTheBeatList)
     EXPECT_EQ (c.Pulses()[0].space, 480); // grown by the next beat's width
 
     // A short last beat is no wider than the one before it.
-    const TBeatEntry uneven[] = { { 0, 0, 0, {} }, { 480, 0, 480, {} } };
+    const TBeatEntry uneven[] = {{0, 0, 0, {}}, {480, 0, 480, {}}};
     c.SetFromMeter (uneven, 2, 1920, true);
     EXPECT_EQ (c.Pulses()[1].slot, 256);
     EXPECT_EQ (c.Pulses()[1].numSlots, 256);
@@ -202,4 +206,42 @@ TEST_F (BeatChartFixture, GuidesAreDrawnOnlyWhenShownOrEdited)
     for (const auto& call : artist.topLevelCalls())
         fills += call.op == "FillRectI" ? 1 : 0;
     EXPECT_EQ (fills, 1 + 4); // the strip and one square per pulse
+}
+
+namespace
+{
+juce::MemoryBlock Chunk (std::initializer_list<int16_t> values)
+{
+    juce::MemoryOutputStream out;
+    out.write ("TEST", 4);
+    out.writeIntBigEndian ((int) values.size() * 2);
+    for (int16_t v : values)
+        out.writeShortBigEndian (v);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (BeatChartFixture, OlderFilesGiveBigEndianPulsesWithSpacesInTheNewUnit)
+{
+    const auto bytes = Chunk ({2, 0, 512, 120, 0, 512, 512, 240, 960});
+    juce::MemoryInputStream in (bytes, false);
+    CChunkReader reader (in);
+    ASSERT_GT (reader.FindChunk ("TEST"), 0);
+    CBeatChart& c = s.Chart();
+    c.InitChart (1, kMaxItemSize);
+    kBeatChartOps.ReadLegacyBody (c, reader);
+    ASSERT_EQ (c.PulseCount(), 2);
+    EXPECT_EQ (c.size, 22 + 16);
+    EXPECT_EQ (c.Pulses()[0].space, 500);
+    EXPECT_EQ (c.Pulses()[1].space, 1000);
+    EXPECT_EQ (c.Pulses()[1].clock, 960);
+
+    // A count beyond the chunk reads only the pulses that are there.
+    const auto cut = Chunk ({30000, 0, 1024, 120, 0});
+    juce::MemoryInputStream in2 (cut, false);
+    CChunkReader reader2 (in2);
+    ASSERT_GT (reader2.FindChunk ("TEST"), 0);
+    kBeatChartOps.ReadLegacyBody (c, reader2);
+    EXPECT_EQ (c.PulseCount(), 1);
+    EXPECT_EQ (c.size, 30);
 }

@@ -1,9 +1,9 @@
 #include "items/Clef.h"
-#include "items/Pitch.h"
+#include "../support/RecordingArtist.h"
 #include "items/ItemTypes.h"
+#include "items/Pitch.h"
 #include "items/SymbolItemOps.h"
 #include "model/SymbolServices.h"
-#include "../support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct ClefFixture : ::testing::Test
 TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
 {
     EXPECT_EQ (ItemTypeInfo (CClef::kType).fixedSize, CClef::kSize);
-    CClef c {};
+    CClef c{};
     c.InitClef (0, 0, 0);
     juce::XmlElement e ("Clef");
     kClefOps.WriteXml (c, e);
@@ -42,7 +42,7 @@ TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
     c.hOffset = -50;
     juce::XmlElement f ("Clef");
     kClefOps.WriteXml (c, f);
-    CClef back {};
+    CClef back{};
     back.InitClef (0, 0, 0);
     kClefOps.ReadXml (back, f);
     EXPECT_EQ (std::memcmp (&back, &c, sizeof (c)), 0);
@@ -51,7 +51,7 @@ TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
 TEST_F (ClefFixture, FileValuesAreHeldToTheTableAndClefsHaveNoVoice)
 {
     auto e = juce::parseXML ("<Clef status='18' index='99' voice='5' hOffset='12'/>");
-    CClef c {};
+    CClef c{};
     c.InitClef (0, 0, 0);
     kClefOps.ReadXml (c, *e);
     EXPECT_EQ (c.kind, kNumClefs - 1);
@@ -68,7 +68,7 @@ TEST_F (ClefFixture, DraggingAnAltoClefTwoLinesUpMakesABaritoneClef)
 {
     int told = 0;
     SymbolServices().clefChanged = [&told] (int, int) { ++told; };
-    CClef c {};
+    CClef c{};
     c.InitClef (2, 960, 400);
     TDragContext drag;
     kClefOps.BeginDrag (c, drag);
@@ -82,12 +82,12 @@ TEST_F (ClefFixture, DraggingAnAltoClefTwoLinesUpMakesABaritoneClef)
     EXPECT_EQ (told, 1);
 
     // The C-clef line rule for every line and beyond the staff.
-    const std::pair<int, int> lines[] = { { -4, 4 }, { -2, 5 }, { 0, 2 }, { 2, 3 }, { 4, 6 }, { 8, 6 }, { -9, 4 } };
+    const std::pair<int, int> lines[] = {{-4, 4}, {-2, 5}, {0, 2}, {2, 3}, {4, 6}, {8, 6}, {-9, 4}};
     for (auto [pos, kind] : lines)
         EXPECT_EQ (CClef::CClefOfStaffPos (pos), kind) << pos;
 
     // A treble clef does not change kind when dragged vertically.
-    CClef g {};
+    CClef g{};
     g.InitClef (0, 0, 0);
     kClefOps.BeginDrag (g, drag);
     kClefOps.Drag (g, drag);
@@ -98,7 +98,7 @@ TEST_F (ClefFixture, DraggingAnAltoClefTwoLinesUpMakesABaritoneClef)
 TEST_F (ClefFixture, DrawsItsGlyphEndingAtTheSlot)
 {
     SymbolServices().barLeftX = 1000;
-    CClef c {};
+    CClef c{};
     c.InitClef (2, 0, 100);
     c.hOffset = 50;
     test::RecordingArtist artist;
@@ -123,7 +123,7 @@ TEST_F (ClefFixture, DrawsItsGlyphEndingAtTheSlot)
 
 TEST_F (ClefFixture, DeletionOnlyWithTheClefToolAndItTellsTheCell)
 {
-    CClef c {};
+    CClef c{};
     c.InitClef (1, 0, 0);
     EXPECT_FALSE (kClefOps.CanDelete (c));
     EXPECT_FALSE (kClefOps.CanCopy (c));
@@ -133,11 +133,22 @@ TEST_F (ClefFixture, DeletionOnlyWithTheClefToolAndItTellsTheCell)
 
     kClefOps.Delete (c);
     EXPECT_FALSE (c.IsDeleted());
-    std::pair<int, int> told { -1, -1 };
-    SymbolServices().clefChanged = [&told] (int slot, int staff) { told = { slot, staff }; };
+    std::pair<int, int> told{-1, -1};
+    SymbolServices().clefChanged = [&told] (int slot, int staff) { told = {slot, staff}; };
     c.slot = 77;
     c.SetStaff (1);
     kClefOps.MarkDeleted (c);
     EXPECT_TRUE (c.IsDeleted());
     EXPECT_EQ (told, std::make_pair (77, 1));
+}
+
+TEST_F (ClefFixture, OlderFilesStoredTheOffsetBigEndianInTheOldUnit)
+{
+    CClef c{};
+    c.InitClef (1, 0, 0);
+    auto* b = reinterpret_cast<uint8_t*> (&c.hOffset);
+    b[0] = 0xff; // -24
+    b[1] = 0xe8;
+    kClefOps.UpgradeLegacy (c);
+    EXPECT_EQ (c.hOffset, -100);
 }

@@ -7,11 +7,14 @@ using namespace kantorel;
 
 TEST (Data, PitchBendStoresItsValueBiasedInTwoSevenBitBytes)
 {
-    CData d {};
+    CData d{};
     d.InitData (CData::kPitchBend, 0);
-    struct Case { int value, high, low; };
-    const Case cases[] = { { 0, 64, 0 }, { -8192, 0, 0 }, { 8191, 127, 127 }, { -1, 63, 127 }, { 100, 64, 100 },
-                           { 20000, 127, 127 } }; // beyond the range: held to it
+    struct Case
+    {
+        int value, high, low;
+    };
+    const Case cases[] = {{0, 64, 0},    {-8192, 0, 0},  {8191, 127, 127},
+                          {-1, 63, 127}, {100, 64, 100}, {20000, 127, 127}}; // beyond the range: held to it
     for (const auto& c : cases)
     {
         kDataOps.SetValue (d, c.value);
@@ -23,7 +26,7 @@ TEST (Data, PitchBendStoresItsValueBiasedInTwoSevenBitBytes)
 
 TEST (Data, ControllerAndSingleByteEvents)
 {
-    CData c {};
+    CData c{};
     c.InitData (CData::kController, 240);
     c.SetDataBytes (7, 0);
     kDataOps.SetValue (c, 100);
@@ -33,7 +36,7 @@ TEST (Data, ControllerAndSingleByteEvents)
     EXPECT_TRUE (kDataOps.SendsController (c, 7));
     EXPECT_FALSE (kDataOps.SendsController (c, 10));
 
-    CData p {};
+    CData p{};
     p.InitData (CData::kPatchChange, 0);
     p.SetDataBytes (0, 9);
     kDataOps.SetValue (p, 41);
@@ -44,7 +47,7 @@ TEST (Data, ControllerAndSingleByteEvents)
     EXPECT_EQ (kDataOps.GetValue (p), 5);
 
     // Never hit, never drawn, never nudged: the slot word is data.
-    EXPECT_FALSE (kDataOps.HitTest (p, { 0, 0 }));
+    EXPECT_FALSE (kDataOps.HitTest (p, {0, 0}));
     kDataOps.Nudge (p, 3, 3);
     EXPECT_EQ (kDataOps.GetValue (p), 5);
     EXPECT_EQ (p.GetDataHigh(), 9);
@@ -52,7 +55,7 @@ TEST (Data, ControllerAndSingleByteEvents)
     // XML is the bar-item attributes alone; the data travels in "slot".
     juce::XmlElement e ("PatchChange");
     kDataOps.WriteXml (p, e);
-    CData back {};
+    CData back{};
     back.InitData (CData::kPatchChange, 0);
     kDataOps.ReadXml (back, e);
     EXPECT_EQ (back.slot, p.slot);

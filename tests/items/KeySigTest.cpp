@@ -1,10 +1,10 @@
-#include "items/ItemBuffer.h"
 #include "items/KeySig.h"
-#include "items/Pitch.h"
+#include "../support/RecordingArtist.h"
+#include "items/ItemBuffer.h"
 #include "items/ItemTypes.h"
+#include "items/Pitch.h"
 #include "items/SymbolItemOps.h"
 #include "model/SymbolServices.h"
-#include "../support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,18 @@ using namespace kantorel;
 namespace
 {
 // Key codes as KeyTable numbers them: 1..7 flats, 8..14 sharps.
-constexpr int Flats (int n) { return n; }
-constexpr int Sharps (int n) { return n == 0 ? 0 : n + 7; }
+constexpr int Flats (int n)
+{
+    return n;
+}
+constexpr int Sharps (int n)
+{
+    return n == 0 ? 0 : n + 7;
+}
 
 CKeySig MakeKeySig (int prev, int key, int cancel)
 {
-    CKeySig k {};
+    CKeySig k{};
     k.InitKeySig (key, 0, 0);
     k.prevKey = (uint8_t) prev;
     k.SetCancelType (cancel);
@@ -47,20 +53,23 @@ TEST (KeySig, RecordLayoutAndAccidentalCountOfEveryKey)
 
 TEST (KeySig, SymbolAndCancelCountsFollowTheExamples)
 {
-    struct Case { int prev, key, cancel, symbols, naturals; };
+    struct Case
+    {
+        int prev, key, cancel, symbols, naturals;
+    };
     const Case cases[] = {
-        { Sharps (4), Sharps (2), CKeySig::kCancelChanged, 4, 2 },
-        { Sharps (4), Sharps (2), CKeySig::kCancelAll, 6, 4 },
-        { Sharps (4), Sharps (2), CKeySig::kCancelNone, 2, 0 },
-        { Flats (2), Sharps (4), CKeySig::kCancelChanged, 6, 2 },
-        { Flats (3), 0, CKeySig::kCancelChanged, 3, 3 },
-        { Flats (3), 0, CKeySig::kCancelAll, 3, 3 },
-        { Sharps (2), Sharps (5), CKeySig::kCancelAll, 5, -1 },
-        { Flats (5), Sharps (2), CKeySig::kCancelNone, 2, 0 },
-        { Sharps (4), Sharps (2), 3, 4, 2 },            // 3 counts like Only changed
-        { Flats (2), Flats (2), CKeySig::kCancelAll, 2, 0 }, // the same key cancels nothing
-        { Flats (4), Flats (1), CKeySig::kCancelAll, 5, 4 },
-        { Sharps (3), Flats (3), CKeySig::kCancelAll, 6, 3 },
+        {Sharps (4), Sharps (2), CKeySig::kCancelChanged, 4, 2},
+        {Sharps (4), Sharps (2), CKeySig::kCancelAll, 6, 4},
+        {Sharps (4), Sharps (2), CKeySig::kCancelNone, 2, 0},
+        {Flats (2), Sharps (4), CKeySig::kCancelChanged, 6, 2},
+        {Flats (3), 0, CKeySig::kCancelChanged, 3, 3},
+        {Flats (3), 0, CKeySig::kCancelAll, 3, 3},
+        {Sharps (2), Sharps (5), CKeySig::kCancelAll, 5, -1},
+        {Flats (5), Sharps (2), CKeySig::kCancelNone, 2, 0},
+        {Sharps (4), Sharps (2), 3, 4, 2},                 // 3 counts like Only changed
+        {Flats (2), Flats (2), CKeySig::kCancelAll, 2, 0}, // the same key cancels nothing
+        {Flats (4), Flats (1), CKeySig::kCancelAll, 5, 4},
+        {Sharps (3), Flats (3), CKeySig::kCancelAll, 6, 3},
     };
     for (const auto& c : cases)
     {
@@ -78,13 +87,13 @@ TEST (KeySig, EveryKeyFromAndToCMajor)
     for (int k = 0; k < kNumKeys; ++k)
     {
         const int n = CKeySig::AccidentalCount (k);
-        for (int cancel : { CKeySig::kCancelNone, CKeySig::kCancelAll, CKeySig::kCancelChanged })
+        for (int cancel : {CKeySig::kCancelNone, CKeySig::kCancelAll, CKeySig::kCancelChanged})
         {
             const CKeySig from = MakeKeySig (0, k, cancel);
             EXPECT_EQ (from.GetSymbolCount(), n) << "C -> " << k;
             EXPECT_EQ (from.GetCancelCount(), 0);
         }
-        for (int cancel : { CKeySig::kCancelAll, CKeySig::kCancelChanged })
+        for (int cancel : {CKeySig::kCancelAll, CKeySig::kCancelChanged})
         {
             const CKeySig to = MakeKeySig (k, 0, cancel);
             EXPECT_EQ (to.GetSymbolCount(), n) << k << " -> C";
@@ -104,7 +113,7 @@ TEST (KeySig, KeyCodesBeyondTheTableAreHeldToIt)
     EXPECT_EQ (k.GetValue(), 15);
 
     auto e = juce::parseXML ("<KeySignature status='23' key='16' prevKey='255' concertKey='-4' clef='40'/>");
-    CKeySig read {};
+    CKeySig read{};
     read.InitKeySig (0, 0, 0);
     kKeySigOps.ReadXml (read, *e);
     EXPECT_EQ (read.key, 15);
@@ -120,9 +129,10 @@ TEST (KeySig, XmlWritesFlagsOnlyWhenSetAndReadsThemBack)
     k.numSpaces = 3;
     juce::XmlElement plain ("KeySignature");
     kKeySigOps.WriteXml (k, plain);
-    for (const char* name : { "key", "prevKey", "concertKey", "clef", "numSpaces" })
+    for (const char* name : {"key", "prevKey", "concertKey", "clef", "numSpaces"})
         EXPECT_TRUE (plain.hasAttribute (name)) << name;
-    for (const char* name : { "dontShow", "warning", "beforeBar", "cancelType", "opaque", "courtesy", "minor", "hOffset" })
+    for (const char* name :
+         {"dontShow", "warning", "beforeBar", "cancelType", "opaque", "courtesy", "minor", "hOffset"})
         EXPECT_FALSE (plain.hasAttribute (name)) << name;
 
     k.SetFlag (CKeySig::kMinor, true);
@@ -135,7 +145,7 @@ TEST (KeySig, XmlWritesFlagsOnlyWhenSetAndReadsThemBack)
     EXPECT_EQ (full.getIntAttribute ("cancelType"), 3);
     EXPECT_EQ (full.getIntAttribute ("minor"), 1);
 
-    CKeySig back {};
+    CKeySig back{};
     back.InitKeySig (0, 0, 0);
     kKeySigOps.ReadXml (back, full);
     EXPECT_EQ (back.key, Sharps (2));
@@ -214,7 +224,7 @@ TEST_F (KeySigFixture, DrawingHandsEachStaffPartToTheStaff)
 TEST_F (KeySigFixture, DeletingRemovesTheSignaturesOfThePositionOnEveryStaff)
 {
     CItemBuffer cell;
-    for (int staff : { 0, 1 })
+    for (int staff : {0, 1})
     {
         CKeySig k = MakeKeySig (0, 2, 0);
         k.SetStaff (staff);
@@ -235,7 +245,12 @@ TEST_F (KeySigFixture, DeletingRemovesTheSignaturesOfThePositionOnEveryStaff)
     kKeySigOps.Delete (*first);
     EXPECT_EQ (told, 1);
     int live = 0;
-    cell.ForEachLive ([&live] (CBarItem& item) { ++live; EXPECT_EQ (item.slot, 500); });
+    cell.ForEachLive (
+        [&live] (CBarItem& item)
+        {
+            ++live;
+            EXPECT_EQ (item.slot, 500);
+        });
     EXPECT_EQ (live, 1);
 
     // Cut and Clear leave key signatures alone.

@@ -1,7 +1,7 @@
 #include "items/ItemAltered.h"
 #include "items/ItemBuffer.h"
-#include "items/LineBreak.h"
 #include "items/ItemTypes.h"
+#include "items/LineBreak.h"
 #include "items/SymbolItemOps.h"
 #include "items/Tempo.h"
 
@@ -13,7 +13,7 @@ TEST (PartAlteration, RecordsHaveTheirSizesAndHiddenLineBreaks)
 {
     EXPECT_EQ (ItemTypeInfo (CItemAltered::kType).fixedSize, CItemAltered::kSize);
     EXPECT_EQ (ItemTypeInfo (CLineBreak::kType).fixedSize, CLineBreak::kSize);
-    CLineBreak b {};
+    CLineBreak b{};
     b.InitLineBreak (CLineBreak::kMakeSystem, 300);
     EXPECT_TRUE (b.IsHidden());
     EXPECT_EQ (b.makeSystem, 255);
@@ -23,9 +23,9 @@ TEST (PartAlteration, RecordsHaveTheirSizesAndHiddenLineBreaks)
 
 TEST (PartAlteration, XmlWritesKeyAndAllSixteenValues)
 {
-    CItemAltered a {};
+    CItemAltered a{};
     a.InitAltered (28, 1, 3, 2);
-    const int16_t v[] = { 10, -20, 30, -40 };
+    const int16_t v[] = {10, -20, 30, -40};
     a.SetFirstValues (v, 4);
     juce::XmlElement e ("PartAlter");
     kItemAlteredOps.WriteXml (a, e);
@@ -33,7 +33,7 @@ TEST (PartAlteration, XmlWritesKeyAndAllSixteenValues)
     EXPECT_EQ (e.getIntAttribute ("index"), 1);
     EXPECT_EQ (e.getStringAttribute ("values"), "10,-20,30,-40,0,0,0,0,0,0,0,0,0,0,0,0");
 
-    CItemAltered back {};
+    CItemAltered back{};
     back.InitAltered (0, 0, 0, 0);
     kItemAlteredOps.ReadXml (back, e);
     EXPECT_EQ (std::memcmp (&back, &a, sizeof (a)), 0);
@@ -53,7 +53,7 @@ TEST (PartAlteration, XmlWritesKeyAndAllSixteenValues)
 TEST (PartAlteration, FindOrCreateReusesTheLiveRecordOfTheKey)
 {
     CItemBuffer cell;
-    const TPartAlterKey key { 29, 0, 2, 1 };
+    const TPartAlterKey key{29, 0, 2, 1};
     EXPECT_EQ (FindPartAlter (cell, key, false), nullptr);
     CItemAltered* made = FindPartAlter (cell, key, true);
     ASSERT_NE (made, nullptr);
@@ -64,8 +64,8 @@ TEST (PartAlteration, FindOrCreateReusesTheLiveRecordOfTheKey)
     CItemAltered* again = FindPartAlter (cell, key, true);
     EXPECT_EQ (again, made);
     EXPECT_EQ (cell.CountItems(), 1);
-    EXPECT_EQ (FindPartAlter (cell, { 29, 1, 2, 1 }, false), nullptr); // another index
-    EXPECT_EQ (FindPartAlter (cell, { 29, 0, 3, 1 }, false), nullptr); // another voice
+    EXPECT_EQ (FindPartAlter (cell, {29, 1, 2, 1}, false), nullptr); // another index
+    EXPECT_EQ (FindPartAlter (cell, {29, 0, 3, 1}, false), nullptr); // another voice
 
     again->MarkDeleted();
     EXPECT_EQ (FindPartAlter (cell, key, false), nullptr); // deleted ones are never found
@@ -77,18 +77,18 @@ TEST (PartAlteration, FindOrCreateReusesTheLiveRecordOfTheKey)
 TEST (PartAlteration, ApplyingAddsTheDeltasAndConsumesEveryRecord)
 {
     CItemBuffer list;
-    CTempo mark {};
+    CTempo mark{};
     mark.InitTempo (12000, 3, false);
     mark.hOffset = 100;
     mark.vOffset = -400;
     list.InsertItemSorted (mark);
 
-    CItemAltered forMark {};
+    CItemAltered forMark{};
     forMark.InitAltered (28, 1, 0, 0);
-    const int16_t d[] = { 5, -6, 7, -8 };
+    const int16_t d[] = {5, -6, 7, -8};
     forMark.SetFirstValues (d, 4);
     list.AppendItem (forMark);
-    CItemAltered orphan {};
+    CItemAltered orphan{};
     orphan.InitAltered (29, 0, 4, 0); // its text is gone
     list.AppendItem (orphan);
 
@@ -106,7 +106,7 @@ TEST (PartAlteration, ApplyingAddsTheDeltasAndConsumesEveryRecord)
     EXPECT_EQ (list.NextLive (list.FirstLive()), nullptr); // both records consumed
 
     // A kind applied elsewhere (a system) does not touch the list's items.
-    CItemAltered system {};
+    CItemAltered system{};
     system.InitAltered (CItemAltered::kSystemKind, 99, 0, 1);
     list.AppendItem (system);
     int elsewhere = 0;
@@ -132,13 +132,13 @@ TEST (PartAlteration, SettingABreakReplacesTheCellsBreakRecords)
     EXPECT_EQ (cell.FirstLive(), nullptr);
 
     // The XML form is the common attributes alone.
-    CLineBreak b {};
+    CLineBreak b{};
     b.InitLineBreak (CLineBreak::kSystemBreak, 0);
     juce::XmlElement e ("LineBreak");
     kLineBreakOps.WriteXml (b, e);
     EXPECT_FALSE (e.hasAttribute ("lineBreak"));
     EXPECT_EQ (e.getIntAttribute ("hidden"), 1);
-    CLineBreak back {};
+    CLineBreak back{};
     back.InitLineBreak (0, 0);
     kLineBreakOps.ReadXml (back, e);
     EXPECT_EQ (back.lineBreak, 0);

@@ -1,6 +1,6 @@
+#include "items/TempoMap.h"
 #include "items/ItemBuffer.h"
 #include "items/Tempo.h"
-#include "items/TempoMap.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace
 {
 CTempo MakeMark (int clock, int tempo, int unit = 3, bool dotted = false)
 {
-    alignas (8) std::array<uint8_t, CTempo::kSize> bytes {};
+    alignas (8) std::array<uint8_t, CTempo::kSize> bytes{};
     auto* mark = reinterpret_cast<CTempo*> (bytes.data());
     mark->InitTempo (tempo, unit, dotted);
     mark->clock = (int16_t) clock;
@@ -35,7 +35,7 @@ struct Score
             m.index = i;
             m.startClock = 1920 * i;
             m.barClocks = 1920;
-            m.tempo = { tempo, 3, false };
+            m.tempo = {tempo, 3, false};
             measures.push_back (m);
         }
     }
@@ -49,18 +49,23 @@ struct Score
 
 TEST (TempoMap, ConvertTempoToQuarterFollowsItsTable)
 {
-    struct Case { int tempo, unit; bool dotted; int rate; };
+    struct Case
+    {
+        int tempo, unit;
+        bool dotted;
+        int rate;
+    };
     const Case cases[] = {
-        { 12000, 3, false, 12000 }, // quarter
-        { 6000, 3, true, 9000 },    // dotted quarter
-        { 12000, 4, false, 6000 },  // eighth
-        { 500, 3, false, 1000 },    // clamped up
-        { 40000, 3, false, 30000 }, // clamped down
-        { 10000, 2, true, 30000 },  // dotted half: 1440 clocks
-        { 12000, 1, false, 48000 }, // whole
-        { 12000, 7, false, 750 },   // 64th
-        { 12000, 12, false, 750 },  // beat units beyond the table are the 64th
-        { 12000, -3, false, 96000 },// and below it the breve
+        {12000, 3, false, 12000},  // quarter
+        {6000, 3, true, 9000},     // dotted quarter
+        {12000, 4, false, 6000},   // eighth
+        {500, 3, false, 1000},     // clamped up
+        {40000, 3, false, 30000},  // clamped down
+        {10000, 2, true, 30000},   // dotted half: 1440 clocks
+        {12000, 1, false, 48000},  // whole
+        {12000, 7, false, 750},    // 64th
+        {12000, 12, false, 750},   // beat units beyond the table are the 64th
+        {12000, -3, false, 96000}, // and below it the breve
     };
     for (const auto& c : cases)
         EXPECT_EQ (ConvertTempoToQuarter (c.tempo, c.unit, c.dotted), c.rate)
@@ -159,7 +164,7 @@ TEST (TempoMap, DottedAndEighthMarksConvertToQuarterRates)
 TEST (TempoMap, ExpressionRampsAddTheirPoints)
 {
     Score score (2, 10000);
-    alignas (8) std::array<uint8_t, 84> bytes {};
+    alignas (8) std::array<uint8_t, 84> bytes{};
     auto* expression = reinterpret_cast<CBarItem*> (bytes.data());
     expression->Init (37, 84);
     expression->clock = 960;

@@ -1,10 +1,10 @@
-#include "items/ItemTypes.h"
-#include "items/ItemBuffer.h"
-#include "items/SymbolItemOps.h"
 #include "items/Tempo.h"
+#include "../support/RecordingArtist.h"
+#include "items/ItemBuffer.h"
+#include "items/ItemTypes.h"
+#include "items/SymbolItemOps.h"
 #include "model/DrawContext.h"
 #include "model/SymbolServices.h"
-#include "../support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ struct TempoFixture : ::testing::Test
     }
     static CTempo Mark (int tempo, int unit = 3, bool dotted = false)
     {
-        CTempo m {};
-        m.InitTempo (tempo, unit, dotted, TFontDesc { 0, 12, 0, 0 }, TFontDesc { 0, 10, 0, 0 });
+        CTempo m{};
+        m.InitTempo (tempo, unit, dotted, TFontDesc{0, 12, 0, 0}, TFontDesc{0, 10, 0, 0});
         return m;
     }
     std::vector<juce::String> DrawnTexts()
@@ -49,10 +49,14 @@ struct TempoFixture : ::testing::Test
 
 TEST (Tempo, FigureTextShowsTwoDigitsOfHundredths)
 {
-    struct Case { int value, type; const char* text; };
+    struct Case
+    {
+        int value, type;
+        const char* text;
+    };
     const Case cases[] = {
-        { 12000, 0, "120" }, { 12050, 0, "120.50" }, { 12005, 0, "120.05" }, { 6099, 0, "60.99" },
-        { 12050, 3, "120" }, { 12005, 3, "120" }, { 1000, 0, "10" },
+        {12000, 0, "120"}, {12050, 0, "120.50"}, {12005, 0, "120.05"}, {6099, 0, "60.99"},
+        {12050, 3, "120"}, {12005, 3, "120"},    {1000, 0, "10"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (FormatTempoValue (c.value, c.type), c.text) << c.value;
@@ -61,7 +65,7 @@ TEST (Tempo, FigureTextShowsTwoDigitsOfHundredths)
 TEST (Tempo, ConstructorDefaultsAndValueClamp)
 {
     EXPECT_EQ (ItemTypeInfo (CTempo::kType).fixedSize, CTempo::kSize);
-    CTempo m {};
+    CTempo m{};
     m.InitTempo (40000, 4, true);
     EXPECT_EQ (m.displayedValue, 40000); // stored as given
     EXPECT_TRUE (m.Has (CTempo::kShowMetro));
@@ -84,7 +88,7 @@ TEST (Tempo, ConstructorDefaultsAndValueClamp)
 
 TEST (Tempo, XmlRoundTripsAndBeatUnitsAreHeldToTheTable)
 {
-    CTempo m {};
+    CTempo m{};
     m.InitTempo (9650, 2, true);
     m.SetFlag (CTempo::kShowText, true);
     m.SetFlag (CTempo::kHasParen, true);
@@ -98,11 +102,11 @@ TEST (Tempo, XmlRoundTripsAndBeatUnitsAreHeldToTheTable)
     kTempoOps.WriteXml (m, e);
     EXPECT_EQ (e.getIntAttribute ("displayedValue"), 9650);
     EXPECT_EQ (e.getStringAttribute ("metroText"), "Allegro");
-    EXPECT_FALSE (e.hasAttribute ("showMetro") && ! m.Has (CTempo::kShowMetro));
+    EXPECT_FALSE (e.hasAttribute ("showMetro") && !m.Has (CTempo::kShowMetro));
     EXPECT_FALSE (e.hasAttribute ("useEndNote"));
     EXPECT_FALSE (e.hasAttribute ("metroHOffset") && m.metroHOffset == 0);
 
-    CTempo back {};
+    CTempo back{};
     back.InitTempo (0, 0, false);
     kTempoOps.ReadXml (back, e);
     EXPECT_EQ (back.flags, m.flags);
@@ -117,13 +121,13 @@ TEST (Tempo, XmlRoundTripsAndBeatUnitsAreHeldToTheTable)
 
     auto damaged = juce::parseXML ("<Tempo status='28' noteHead='12' endNoteHead='31' displayedValue='70000' "
                                    "xOffset='44' yOffset='-9' vOffset='-300'/>");
-    CTempo d {};
+    CTempo d{};
     d.InitTempo (12000, 3, false);
     kTempoOps.ReadXml (d, *damaged);
     EXPECT_EQ (d.NoteHead(), 7);
     EXPECT_EQ (d.EndNoteHead(), 7);
     EXPECT_EQ (d.displayedValue, 70000 & 0xffff);
-    EXPECT_EQ (d.hOffset, 44);  // the old name when the new one is absent
+    EXPECT_EQ (d.hOffset, 44); // the old name when the new one is absent
     EXPECT_EQ (d.vOffset, -300);
     EXPECT_EQ (d.musicFontSize, 14); // absent: kept
     d.flags = 0xf0;                  // a beat unit of 15 in the record itself
@@ -133,7 +137,7 @@ TEST (Tempo, XmlRoundTripsAndBeatUnitsAreHeldToTheTable)
 
 TEST (Tempo, TextsAreCutAtAWholeCharacter)
 {
-    CTempo m {};
+    CTempo m{};
     m.InitTempo (12000, 3, false);
     const juce::String long29 = juce::String::repeatedString ("a", 29);
     m.SetMetroText (long29 + juce::String::fromUTF8 ("\xc3\xa9") + "zz");
@@ -150,17 +154,17 @@ TEST_F (TempoFixture, MetronomeFigureDrawsNoteEqualsAndNumber)
     const auto glyphs = artist.calls ("DrawGlyph");
     ASSERT_FALSE (glyphs.empty());
     EXPECT_EQ (glyphs[0].code, 0xE1D5u); // the quarter-note glyph
-    EXPECT_EQ (DrawnTexts(), (std::vector<juce::String> { "=", "120.50" }));
+    EXPECT_EQ (DrawnTexts(), (std::vector<juce::String>{"=", "120.50"}));
 
     artist.clear();
     m.showMetroType = 3;
     kTempoOps.Draw (m, artist);
-    EXPECT_EQ (DrawnTexts(), (std::vector<juce::String> { "=", "120" }));
+    EXPECT_EQ (DrawnTexts(), (std::vector<juce::String>{"=", "120"}));
 
     artist.clear();
     m.showMetroType = 2; // empty valueText: nothing after "="
     kTempoOps.Draw (m, artist);
-    EXPECT_EQ (DrawnTexts(), (std::vector<juce::String> { "=" }));
+    EXPECT_EQ (DrawnTexts(), (std::vector<juce::String>{"="}));
 
     artist.clear();
     m.showMetroType = 1;
@@ -274,7 +278,7 @@ TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
 
 TEST (Tempo, OlderFilesStoredWholeBeatsPerMinute)
 {
-    CTempo m {};
+    CTempo m{};
     m.InitTempo (96, 3, false);
     m.SetFlag2 (CTempo::kUseEndNote, true);
     m.SetValueText ("x");
@@ -286,7 +290,7 @@ TEST (Tempo, OlderFilesStoredWholeBeatsPerMinute)
     EXPECT_EQ (m.GetText(), "");
     EXPECT_EQ (m.repelHOffset, 0);
 
-    CTempo n {};
+    CTempo n{};
     n.InitTempo (12000, 3, false);
     n.UpgradeSize (1280, false);
     EXPECT_EQ (n.displayedValue, 12000);
@@ -295,7 +299,7 @@ TEST (Tempo, OlderFilesStoredWholeBeatsPerMinute)
 TEST (Tempo, PartChangesAreStoredAsOneAlterationOfTheMark)
 {
     CItemBuffer fullScoreCell;
-    CTempo m {};
+    CTempo m{};
     m.InitTempo (12000, 3, false);
     m.SetVoice (2);
     m.ApplyPartAlteration (nullptr); // shown in a part: the full-score offsets saved
@@ -305,7 +309,7 @@ TEST (Tempo, PartChangesAreStoredAsOneAlterationOfTheMark)
     m.hOffset = 60;
     ASSERT_TRUE (SyncTempoToFullScore (m, fullScoreCell));
     EXPECT_EQ (fullScoreCell.CountItems(), 1);
-    const auto* a = FindPartAlter (fullScoreCell, { CTempo::kType, 1, 2, 0 }, false);
+    const auto* a = FindPartAlter (fullScoreCell, {CTempo::kType, 1, 2, 0}, false);
     ASSERT_NE (a, nullptr);
     EXPECT_EQ (a->values[0], 60);
     EXPECT_EQ (a->values[1], 0);
@@ -316,12 +320,12 @@ TEST (Tempo, PartChangesAreStoredAsOneAlterationOfTheMark)
 TEST (Tempo, FontsOfFilesBeforeVersion1280ShrinkToSevenTenths)
 {
     std::vector<TFontStorage> stored;
-    CTempo m {};
-    m.InitTempo (12000, 3, false, TFontDesc { 0, 15, 0, 0 }, TFontDesc { 0, 11, 1, 0 });
+    CTempo m{};
+    m.InitTempo (12000, 3, false, TFontDesc{0, 15, 0, 0}, TFontDesc{0, 11, 1, 0});
     FixUpTempoFonts (m, stored, 1024);
-    EXPECT_EQ (m.font.size, 11);      // 10.5 rounds up
-    EXPECT_EQ (m.metroFont.size, 8);  // 7.7
-    EXPECT_EQ (m.musicFontSize, 10);  // 9.8
+    EXPECT_EQ (m.font.size, 11);     // 10.5 rounds up
+    EXPECT_EQ (m.metroFont.size, 8); // 7.7
+    EXPECT_EQ (m.musicFontSize, 10); // 9.8
     FixUpTempoFonts (m, stored, 1280);
     EXPECT_EQ (m.font.size, 11);
 }
