@@ -145,6 +145,15 @@ void CClef::DropAt (TDragContext&)
     flags2 = (uint8_t) (flags2 & ~kDeletedBit);
 }
 
+int CClef::GetEndBar (int& bar, int& end) const
+{
+    const auto& s = SymbolServices();
+    bar = s.barIndex;
+    const int next = s.nextOfSameTypeBar ? s.nextOfSameTypeBar (*this) : -1;
+    end = next >= 0 ? next : s.lastBarIndex;
+    return end;
+}
+
 void CClef::MarkDeleted()
 {
     flags2 = (uint8_t) (flags2 | kDeletedBit);

@@ -39,6 +39,7 @@ struct CClef : CBarItem
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
+    int GetEndBar (int& bar, int& end) const;
     void MarkDeleted();
     void Delete() {}
     bool CanDelete() const;

@@ -220,6 +220,13 @@ void CKeySig::Delete()
         s.keySigDeleted (*this);
 }
 
+int CKeySig::GetBarSpan() const
+{
+    const auto& s = SymbolServices();
+    const int next = s.nextOfSameTypeBar ? s.nextOfSameTypeBar (*this) : -1;
+    return next > s.barIndex ? next - s.barIndex : 0;
+}
+
 int DeleteKeySigsAtSlot (CItemBuffer& cell, int slot)
 {
     int n = 0;

@@ -71,6 +71,8 @@ struct CKeySig : CBarItem
     void Remove() {}
     void Delete();
     int GetValue() const { return Key(); }
+    // Bars from its own to the bar of the next key signature of its staff and voice.
+    int GetBarSpan() const;
 };
 #pragma pack(pop)
 

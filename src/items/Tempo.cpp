@@ -365,6 +365,14 @@ void CTempo::Drag (TDragContext& context)
     DragBy (context.dx * 100 / space, context.dy * 100 / space, DragState().pendingHitPart == kFigurePart);
 }
 
+bool CTempo::MovesIntoNextBar (int newSlot) const
+{
+    const auto& s = SymbolServices();
+    if (DragState().pendingHitPart == kFigurePart && Has (kShowText))
+        return false;
+    return newSlot >= 1024 && s.barIndex < s.lastBarIndex && !s.barEndsSystem && !s.nextBarStartsMultiRest;
+}
+
 void CTempo::ApplyPartAlteration (const CBarItem* alteration)
 {
     fullHOffset = hOffset;

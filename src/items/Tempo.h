@@ -111,6 +111,10 @@ struct CTempo : CBarItem
     int GetOffsetY() const { return vOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
+    // Whether a mark moved to a slot goes on into the next bar at clock 0: at slot 1024
+    // or beyond, when the bar is neither the score's last nor its system's and the next
+    // bar does not begin a multi-measure rest; never when only the figure is dragged.
+    bool MovesIntoNextBar (int newSlot) const;
     // The four deltas a part alteration of this mark stores (current minus full score).
     void GetPartDeltas (int16_t (&deltas)[4]) const;
 };

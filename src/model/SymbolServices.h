@@ -11,6 +11,8 @@
 
 namespace kantorel
 {
+struct CBarItem;
+struct CBarItem;
 struct CKeySig;
 
 // What a key signature hands to the staff's key-signature drawing.
@@ -44,9 +46,12 @@ struct TSymbolServices
     // ---- current bar and system
     int barLeftX = 0;
     int barRightX = 1024;
-    int barIndex = 0;        // index of the current bar in the score
-    int systemRightX = 1024; // right edge of the current system
-    int signatureGap = 0;    // CBar::GetSignatureGap
+    int barIndex = 0;                    // index of the current bar in the score
+    int lastBarIndex = 0;                // index of the score's last bar
+    bool barEndsSystem = false;          // the current bar is the last of its system
+    bool nextBarStartsMultiRest = false; // the next bar begins a multi-measure rest
+    int systemRightX = 1024;             // right edge of the current system
+    int signatureGap = 0;                // CBar::GetSignatureGap
     int rightBarlineType = 0;
     int systemTopY = -48;          // top of the first visible staff of the system
     int systemBottomY = 48;        // bottom of the system
@@ -71,6 +76,9 @@ struct TSymbolServices
     std::function<void (int slot, int staff)> clefChanged;           // the cell re-spells after a clef
     std::function<void (CKeySig&)> keySigDeleted;                    // measure states and cell rebuild
     std::function<void (int command, int parameter)> executeCommand; // the central dispatcher
+    // Bar of the next item of the same type, staff and voice in the track (after the
+    // item's own bar), or -1 (CTrkBar::FindNextOfSameType).
+    std::function<int (const CBarItem&)> nextOfSameTypeBar;
 
     int SpaceOffset (int hundredths) const { return (hundredths * staffSpace + 49) / 100; }
     int StaffPosToY (int staffPos, int part = 0) const

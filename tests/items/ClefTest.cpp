@@ -152,3 +152,19 @@ TEST_F (ClefFixture, OlderFilesStoredTheOffsetBigEndianInTheOldUnit)
     kClefOps.UpgradeLegacy (c);
     EXPECT_EQ (c.hOffset, -100);
 }
+
+TEST_F (ClefFixture, AClefReachesToTheNextClefOrTheLastBar)
+{
+    auto& s = SymbolServices();
+    s.barIndex = 2;
+    s.lastBarIndex = 40;
+    CClef c{};
+    c.InitClef (1, 0, 0);
+    int bar = -1, end = -1;
+    kClefOps.GetEndBar (c, bar, end);
+    EXPECT_EQ (bar, 2);
+    EXPECT_EQ (end, 40);
+    s.nextOfSameTypeBar = [] (const CBarItem&) { return 7; };
+    kClefOps.GetEndBar (c, bar, end);
+    EXPECT_EQ (end, 7);
+}

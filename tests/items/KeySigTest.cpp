@@ -257,3 +257,13 @@ TEST_F (KeySigFixture, DeletingRemovesTheSignaturesOfThePositionOnEveryStaff)
     kKeySigOps.Remove (*cell.FirstLive());
     EXPECT_NE (cell.FirstLive(), nullptr);
 }
+
+TEST_F (KeySigFixture, SpanReachesTheNextKeySignature)
+{
+    auto& s = SymbolServices();
+    s.barIndex = 4;
+    CKeySig k = MakeKeySig (0, 2, 0);
+    EXPECT_EQ (kKeySigOps.GetBarSpan (k), 0);
+    s.nextOfSameTypeBar = [] (const CBarItem&) { return 9; };
+    EXPECT_EQ (kKeySigOps.GetBarSpan (k), 5);
+}

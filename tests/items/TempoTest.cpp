@@ -329,3 +329,29 @@ TEST (Tempo, FontsOfFilesBeforeVersion1280ShrinkToSevenTenths)
     FixUpTempoFonts (m, stored, 1280);
     EXPECT_EQ (m.font.size, 11);
 }
+
+TEST_F (TempoFixture, AMarkDraggedPastItsBarGoesOnOnlyWithinTheSystem)
+{
+    auto& s = SymbolServices();
+    s.barIndex = 3;
+    s.lastBarIndex = 10;
+    CTempo m = Mark (12000);
+    struct Case
+    {
+        int slot;
+        bool endsSystem, multiRest;
+        int lastBar;
+        bool moves;
+    };
+    const Case cases[] = {
+        {1023, false, false, 10, false}, {1024, false, false, 10, true}, {1500, false, false, 10, true},
+        {1100, true, false, 10, false},  {1100, false, true, 10, false}, {1100, false, false, 3, false},
+    };
+    for (const auto& c : cases)
+    {
+        s.barEndsSystem = c.endsSystem;
+        s.nextBarStartsMultiRest = c.multiRest;
+        s.lastBarIndex = c.lastBar;
+        EXPECT_EQ (m.MovesIntoNextBar (c.slot), c.moves) << c.slot;
+    }
+}
