@@ -267,3 +267,32 @@ TEST_F (KeySigFixture, SpanReachesTheNextKeySignature)
     s.nextOfSameTypeBar = [] (const CBarItem&) { return 9; };
     EXPECT_EQ (kKeySigOps.GetBarSpan (k), 5);
 }
+
+TEST_F (KeySigFixture, OffsetInPageUnitsAndOpaqueBackground)
+{
+    auto& s = SymbolServices();
+    int handed = 0, x = 0;
+    s.drawKeySignature = [&] (const TKeySigDrawCall& c)
+    {
+        ++handed;
+        x = c.x;
+    };
+    s.barLeftX = 200;
+    test::RecordingArtist artist;
+    CKeySig k = MakeKeySig (0, Sharps (3), 0);
+    k.hOffset = 160; // page units: 160 x (75 + 25) / 1600 = 10 drawing units at zoom 75
+    k.numSpaces = 3;
+    k.SetFlag (CKeySig::kOpaque, true);
+    kKeySigOps.Draw (k, artist);
+    EXPECT_EQ (handed, 1);
+    EXPECT_EQ (x, 210);
+    const auto erased = artist.calls ("EraseRect");
+    ASSERT_EQ (erased.size(), 1u);
+    EXPECT_EQ (artist.count ("DrawStaffLines"), 1);
+
+    // C major has nothing to erase behind it.
+    artist.clear();
+    k.key = 0;
+    kKeySigOps.Draw (k, artist);
+    EXPECT_EQ (artist.count ("EraseRect"), 0);
+}

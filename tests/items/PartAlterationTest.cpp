@@ -4,6 +4,7 @@
 #include "items/LineBreak.h"
 #include "items/SymbolItemOps.h"
 #include "items/Tempo.h"
+#include "model/SymbolServices.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,29 @@ TEST (PartAlteration, SettingABreakReplacesTheCellsBreakRecords)
     kLineBreakOps.ReadXml (back, e);
     EXPECT_EQ (back.lineBreak, 0);
     EXPECT_TRUE (back.IsHidden());
+}
+
+TEST (PartAlteration, BoundsSitAtTheMeasuresRightEdge)
+{
+    auto& s = SymbolServices();
+    s.Reset();
+    s.barRightX = 800;
+    s.systemRightX = 1500;
+    CItemAltered a{};
+    a.InitAltered (29, 0, 0, 0);
+    TRect r;
+    kItemAlteredOps.GetBounds (a, r);
+    EXPECT_EQ (r.getRight(), 800);
+    EXPECT_EQ (r.getY(), s.staffTopY);
+    EXPECT_EQ (r.getBottom(), s.staffBottomY);
+
+    CLineBreak b{};
+    b.InitLineBreak (CLineBreak::kMakeSystem, 4);
+    kLineBreakOps.GetBounds (b, r);
+    EXPECT_EQ (r.getRight(), 1500); // one system from the first measure: the system's edge
+    EXPECT_GT (r.getY(), s.staffBottomY);
+    s.barIndex = 5;
+    kLineBreakOps.GetBounds (b, r);
+    EXPECT_EQ (r.getRight(), 800);
+    s.Reset();
 }
