@@ -11,6 +11,15 @@
 
 namespace kantorel
 {
+// One drawn piece of a text jump: a run of text-font characters or an inline sign.
+struct TJumpPiece
+{
+    int kind = 0; // 0 characters, 1 segno, 2 coda
+    juce::String chars;
+    int x = 0, y = 0, width = 0;
+    TRect box;
+};
+
 #pragma pack(push, 2)
 
 struct CJumper : CBarItem
@@ -62,14 +71,7 @@ struct CTextJumper : CJumper
     TFontDesc charFont;
     char text[kTextBytes];
 
-    // One drawn piece of the text: a run of text-font characters or an inline sign.
-    struct TPiece
-    {
-        int kind = 0; // 0 characters, 1 segno, 2 coda
-        juce::String chars;
-        int x = 0, y = 0, width = 0;
-        TRect box;
-    };
+    using TPiece = TJumpPiece;
 
     void SetDefaults (int kind);
     juce::String GetText() const;

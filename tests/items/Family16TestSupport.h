@@ -32,6 +32,16 @@ struct Record
     T* operator->() { return reinterpret_cast<T*> (scratch.bytes); }
 };
 
+// The calls of one operation made from outside the renderer (depth 0).
+inline std::vector<ArtistCall> TopCalls (const RecordingArtist& a, const std::string& op)
+{
+    std::vector<ArtistCall> out;
+    for (const auto& c : a.topLevelCalls())
+        if (c.op == op)
+            out.push_back (c);
+    return out;
+}
+
 inline juce::String ElementText (const juce::XmlElement& e)
 {
     return e.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());

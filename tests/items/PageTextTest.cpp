@@ -58,7 +58,7 @@ TEST_F (PageTextItem, ATextOnNoExistingPageIsNeitherDrawnNorHit)
         text->GetBounds (r);
         EXPECT_FALSE (text->HitTest (r.getCentre()));
     }
-    EXPECT_EQ (artist.count ("DrawText"), 0);
+    EXPECT_EQ ((int) TopCalls (artist, "DrawText").size(), 0);
 }
 
 TEST_F (PageTextItem, BoundsFollowAlignmentAndMargins)

@@ -232,7 +232,7 @@ TEST_F (TextItem, SingleFontTextDrawsAtItsAnchor)
     text->SetText ("dolce");
     text->Draw (artist);
     ASSERT_EQ (artist.texts().size(), 1u);
-    const auto calls = artist.calls ("DrawText");
+    const auto calls = TopCalls (artist, "DrawText");
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_EQ (calls[0].text, "dolce");
     EXPECT_EQ (calls[0].arg (0), 100 + 512 + 15);
@@ -251,7 +251,7 @@ TEST_F (TextItem, StyledTextDrawsEachRunInItsFontOnItsLine)
     text->boxWidth = 300;
     text->boxHeight = 600;
     text->Draw (artist);
-    const auto calls = artist.calls ("DrawText");
+    const auto calls = TopCalls (artist, "DrawText");
     ASSERT_EQ (calls.size(), 2u) << artist.dump();
     EXPECT_EQ (calls[0].text, "one");
     EXPECT_EQ (calls[1].text, "two");
