@@ -7,7 +7,9 @@
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace kantorel
 {
@@ -35,6 +37,18 @@ TRect labelBox (CArtist& a, const CHitPoint& h, float& fontSize)
     return { x - width / 2, bottom - height, width, height };
 }
 } // namespace
+
+double CHitPoint::GetVideoPosition() const
+{
+    double v;
+    std::memcpy (&v, videoPosition, sizeof v);
+    return v;
+}
+
+void CHitPoint::SetVideoPosition (double milliseconds)
+{
+    std::memcpy (videoPosition, &milliseconds, sizeof milliseconds);
+}
 
 juce::String CHitPoint::GetText() const
 {
@@ -119,7 +133,7 @@ void CHitPoint::Draw (CArtist& a)
     y += step;
     a.DrawTextCentred (cx, y, PositionText (ctx.barIndex, ctx.beatLength));
     y += step;
-    a.DrawTextCentred (cx, y, FormatTimeCode (ctx.timeCodeType, videoPosition));
+    a.DrawTextCentred (cx, y, FormatTimeCode (ctx.timeCodeType, GetVideoPosition()));
     const int grow = juce::roundToInt (ScaleSize (2.0f));
     a.StrokeRect (box.expanded (grow), ScaleSize (0.8f));
     if (highlight)
@@ -131,7 +145,13 @@ void CHitPoint::WriteXml (juce::XmlElement& e) const
     CBarItem::WriteXml (e);
     XmlSetItemFontAttribute (e, "font", font);
     e.setAttribute ("Text", GetText());
-    e.setAttribute ("videoPosition", videoPosition);
+    {
+        // The shortest text that reads back as the same double.
+        char buffer[40] = {};
+        const double v = GetVideoPosition();
+        const auto end = std::to_chars (buffer, buffer + sizeof buffer - 1, std::isfinite (v) ? v : 0.0).ptr;
+        e.setAttribute ("videoPosition", juce::String (buffer, (size_t) (end - buffer)));
+    }
     WriteEnclosureXml (enclosure, e);
 }
 
@@ -140,8 +160,12 @@ void CHitPoint::ReadXml (const juce::XmlElement& e)
     CBarItem::ReadXml (e);
     XmlGetItemFontAttribute (e, "font", font);
     SetText (e.getStringAttribute ("Text"));
-    const double v = e.getDoubleAttribute ("videoPosition", 0.0);
-    videoPosition = std::isfinite (v) ? v : 0.0;
+    const juce::String text = e.getStringAttribute ("videoPosition").trim();
+    double v = 0.0;
+    const char* begin = text.toRawUTF8();
+    if (std::from_chars (begin, begin + std::strlen (begin), v).ec != std::errc())
+        v = e.getDoubleAttribute ("videoPosition", 0.0); // other number forms
+    SetVideoPosition (std::isfinite (v) ? v : 0.0);
     ReadEnclosureXml (enclosure, e);
 }
 } // namespace kantorel

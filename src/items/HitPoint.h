@@ -17,11 +17,13 @@ struct CHitPoint : CBarItem
     static constexpr int kTextBytes = 64;
 
     char text[kTextBytes]; // UTF-8, zero-terminated
-    double videoPosition;  // milliseconds
+    uint8_t videoPosition[8]; // double, milliseconds (bytes: the field is not 8-aligned)
     TFontDesc font;
     TEnclosure enclosure;
     uint8_t reserved2[10];
 
+    double GetVideoPosition() const;
+    void SetVideoPosition (double milliseconds);
     juce::String GetText() const;
     // At most 63 bytes, cut at a whole character, then the terminator.
     void SetText (const juce::String& s);
