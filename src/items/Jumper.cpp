@@ -1,5 +1,6 @@
 #include "items/Jumper.h"
 
+#include "files/ChunkReader.h"
 #include "items/ItemTypes.h"
 #include "items/Utf8Field.h"
 #include "model/DrawContext.h"
@@ -39,6 +40,45 @@ void CJumper::ReadXml (const juce::XmlElement& e)
     XmlReadNumber (e, "numPasses", numPasses, 0, 255);
     XmlReadNumber (e, "targetBar", targetBar, -32768, 32767);
     passCounter = 0;
+}
+
+void CJumper::ReadLegacyBody (CChunkReader& r)
+{
+    uint8_t bytes[4] = {};
+    int16_t values[3] = {};
+    if (! r.ReadBytes (bytes, 4) || ! r.ReadShorts (values, 3))
+        return; // a short chunk leaves the defaults
+    jumpType = bytes[0];
+    numEndings = bytes[1];
+    passCounter = 0; // playback state is never taken from a file
+    numPasses = bytes[3];
+    extra1 = values[0];
+    targetBar = values[1];
+    extra2 = values[2];
+}
+
+void CTextJumper::ReadLegacyBody (CChunkReader& r)
+{
+    CJumper::ReadLegacyBody (r);
+    if (r.BytesLeft() <= 0)
+        return;
+    int16_t offsets[6] = {};
+    if (! r.ReadShorts (offsets, 6))
+        return;
+    int16_t* fields[] = { &textHOffset, &textVOffset, &segnoHOffset, &segnoVOffset, &codaHOffset, &codaVOffset };
+    for (int i = 0; i < 6; ++i)
+        *fields[i] = (int16_t) (offsets[i] * 5 * 100 / 120);
+    for (TFontDesc* f : { &font, &charFont })
+    {
+        int16_t words[2] = {};
+        uint8_t styleBytes[2] = {};
+        if (! r.ReadShorts (words, 2) || ! r.ReadBytes (styleBytes, 2))
+            return;
+        *f = { words[0], words[1], styleBytes[0], styleBytes[1] };
+    }
+    char stored[kTextBytes] = {};
+    if (r.ReadBytes (stored, kTextBytes))
+        CopyUtf8Bytes (stored, (int) strnlen (stored, kTextBytes), text, kTextBytes);
 }
 
 void CTextJumper::SetDefaults (int kind)

@@ -49,6 +49,8 @@ struct CJumper : CBarItem
     // Only navigation marks (kinds below 8) are re-placed at their drop position.
     bool MovesOnDrop() const { return jumpType < 8; }
     bool IsTrackItem() const { return false; }
+    // Older score files: the four bytes, then the three int16 values big-endian.
+    void ReadLegacyBody (CChunkReader& r);
     void WriteXml (juce::XmlElement& e) const;
     void ReadXml (const juce::XmlElement& e);
 };
@@ -89,6 +91,9 @@ struct CTextJumper : CJumper
     bool HitBounds (TPoint p) const { return HitTest (p); }
     void Drag (TDragContext& c);
     void UpgradeLegacyData (int fileVersion);
+    // Older score files: the jump's body, then, when the chunk holds more, the six offsets
+    // (big-endian, in the old unit), the two fonts and the 32 text bytes.
+    void ReadLegacyBody (CChunkReader& r);
     void WriteXml (juce::XmlElement& e) const;
     void ReadXml (const juce::XmlElement& e);
 };

@@ -1,3 +1,4 @@
+#include "files/ChunkReader.h"
 #include "items/Jumper.h"
 
 #include "Family16TestSupport.h"
@@ -175,4 +176,67 @@ TEST_F (JumperItem, OlderFilesScaleFontsAndLowerTheSigns)
     EXPECT_EQ (jump->codaVOffset, 67);
     jump->UpgradeLegacyData (1280);
     EXPECT_EQ (jump->font.size, 14);
+}
+
+namespace
+{
+void PutShort (juce::MemoryOutputStream& out, int v)
+{
+    out.writeByte ((char) ((v >> 8) & 0xff));
+    out.writeByte ((char) (v & 0xff));
+}
+} // namespace
+
+TEST_F (JumperItem, OlderFilesBodiesAreReadWithinTheirChunk)
+{
+    juce::MemoryOutputStream body;
+    for (int b : { 4, 0, 9, 2 }) // D.S. al Fine, pass counter 9 (dropped), two passes
+        body.writeByte ((char) b);
+    for (int v : { 11, 6, -3 })
+        PutShort (body, v);
+    for (int v : { 120, 240, -120, 24, 0, 12 })
+        PutShort (body, v);
+    for (int i = 0; i < 2; ++i)
+    {
+        PutShort (body, 1);
+        PutShort (body, 14);
+        body.writeByte (1);
+        body.writeByte (0);
+    }
+    char text[32] = {};
+    std::memcpy (text, "D.S. al Fine", 12);
+    body.write (text, 32);
+
+    juce::MemoryOutputStream file;
+    file.write ("TJMP", 4);
+    file.writeIntBigEndian ((int) body.getDataSize());
+    file.write (body.getData(), body.getDataSize());
+    juce::MemoryInputStream in (file.getData(), file.getDataSize(), false);
+    CChunkReader reader (in);
+    ASSERT_GT (reader.FindChunk ("TJMP"), 0);
+    jump->ReadLegacyBody (reader);
+    EXPECT_EQ (jump->jumpType, CJumper::kDSalFine);
+    EXPECT_EQ (jump->passCounter, 0);
+    EXPECT_EQ (jump->numPasses, 2);
+    EXPECT_EQ (jump->targetBar, 6);
+    EXPECT_EQ (jump->textHOffset, 500);
+    EXPECT_EQ (jump->textVOffset, 1000);
+    EXPECT_EQ (jump->segnoHOffset, -500);
+    EXPECT_EQ (jump->codaVOffset, 50);
+    EXPECT_EQ (jump->font, (TFontDesc { 1, 14, 1, 0 }));
+    EXPECT_EQ (jump->GetText(), "D.S. al Fine");
+
+    // A chunk holding only the jump's body keeps the text defaults.
+    Record<CTextJumper> shortOne (CTextJumper::kCode);
+    shortOne->SetDefaults (CJumper::kFine);
+    juce::MemoryOutputStream small;
+    small.write ("TJMP", 4);
+    small.writeIntBigEndian (10);
+    small.write (body.getData(), 10);
+    juce::MemoryInputStream in2 (small.getData(), small.getDataSize(), false);
+    CChunkReader reader2 (in2);
+    ASSERT_EQ (reader2.FindChunk ("TJMP"), 10);
+    shortOne->ReadLegacyBody (reader2);
+    EXPECT_EQ (shortOne->jumpType, CJumper::kDSalFine);
+    EXPECT_EQ (shortOne->textVOffset, 150);
 }
