@@ -26,15 +26,24 @@ const CItemOps* Family16Handler (int code)
 {
     switch (code)
     {
-        case CPageText::kCode: return &kPageTextOps;
-        case CSymbol::kCode: return &kSymbolOps;
-        case CLyric::kCode: return &kLyricOps;
-        case CText::kCode: return &kTextOps;
-        case CMultiRest::kCode: return &kMultiRestOps;
-        case CJumper::kCode: return &kJumperOps;
-        case CTextJumper::kCode: return &kTextJumperOps;
-        case CHitPoint::kCode: return &kHitPointOps;
-        default: return nullptr;
+        case CPageText::kCode:
+            return &kPageTextOps;
+        case CSymbol::kCode:
+            return &kSymbolOps;
+        case CLyric::kCode:
+            return &kLyricOps;
+        case CText::kCode:
+            return &kTextOps;
+        case CMultiRest::kCode:
+            return &kMultiRestOps;
+        case CJumper::kCode:
+            return &kJumperOps;
+        case CTextJumper::kCode:
+            return &kTextJumperOps;
+        case CHitPoint::kCode:
+            return &kHitPointOps;
+        default:
+            return nullptr;
     }
 }
 

@@ -8,10 +8,10 @@ void WriteGroupNameXml (const TGroupName& r, juce::XmlElement& e)
 {
     e.setAttribute ("topTrack", r.topTrack);
     e.setAttribute ("bottomTrack", r.bottomTrack);
-    const std::pair<const char*, int32_t> offsets[] = { { "nameHOffset", r.nameHOffset },
-                                                         { "nameVOffset", r.nameVOffset },
-                                                         { "abbrHOffset", r.abbrHOffset },
-                                                         { "abbrVOffset", r.abbrVOffset } };
+    const std::pair<const char*, int32_t> offsets[] = {{"nameHOffset", r.nameHOffset},
+                                                       {"nameVOffset", r.nameVOffset},
+                                                       {"abbrHOffset", r.abbrHOffset},
+                                                       {"abbrVOffset", r.abbrVOffset}};
     for (const auto& [name, value] : offsets)
         if (value != 0)
             e.setAttribute (name, value);

@@ -34,7 +34,7 @@ TRect labelBox (CArtist& a, const CHitPoint& h, float& fontSize)
     const int x = ctx.SlotToX (h.slot);
     const int height = juce::roundToInt (4.0f * fontSize);
     const int bottom = ctx.staffTopY + ctx.staffSpace;
-    return { x - width / 2, bottom - height, width, height };
+    return {x - width / 2, bottom - height, width, height};
 }
 } // namespace
 
@@ -95,8 +95,8 @@ void CHitPoint::GetBounds (TRect& out) const
         a.SetFont (ctx.barNumFont.family, size, ctx.barNumFont.style);
         TFontMetrics m;
         a.GetFontMetrics (m);
-        out = { ctx.SlotToX (slot), ctx.staffTopY + juce::roundToInt (size), a.GetTextWidth (GetText()),
-                juce::jmax (1, m.ascent + m.descent) };
+        out = {ctx.SlotToX (slot), ctx.staffTopY + juce::roundToInt (size), a.GetTextWidth (GetText()),
+               juce::jmax (1, m.ascent + m.descent)};
         return;
     }
     float size = 0;
@@ -119,7 +119,7 @@ void CHitPoint::Draw (CArtist& a)
         }
         return;
     }
-    const bool highlight = IsSelected() && ! DrawContext().printing;
+    const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
     float size = 0;

@@ -16,7 +16,7 @@ struct CHitPoint : CBarItem
     static constexpr int kFixedSize = 120;
     static constexpr int kTextBytes = 64;
 
-    char text[kTextBytes]; // UTF-8, zero-terminated
+    char text[kTextBytes];    // UTF-8, zero-terminated
     uint8_t videoPosition[8]; // double, milliseconds (bytes: the field is not 8-aligned)
     TFontDesc font;
     TEnclosure enclosure;

@@ -46,7 +46,7 @@ void CJumper::ReadLegacyBody (CChunkReader& r)
 {
     uint8_t bytes[4] = {};
     int16_t values[3] = {};
-    if (! r.ReadBytes (bytes, 4) || ! r.ReadShorts (values, 3))
+    if (!r.ReadBytes (bytes, 4) || !r.ReadShorts (values, 3))
         return; // a short chunk leaves the defaults
     jumpType = bytes[0];
     numEndings = bytes[1];
@@ -63,18 +63,18 @@ void CTextJumper::ReadLegacyBody (CChunkReader& r)
     if (r.BytesLeft() <= 0)
         return;
     int16_t offsets[6] = {};
-    if (! r.ReadShorts (offsets, 6))
+    if (!r.ReadShorts (offsets, 6))
         return;
-    int16_t* fields[] = { &textHOffset, &textVOffset, &segnoHOffset, &segnoVOffset, &codaHOffset, &codaVOffset };
+    int16_t* fields[] = {&textHOffset, &textVOffset, &segnoHOffset, &segnoVOffset, &codaHOffset, &codaVOffset};
     for (int i = 0; i < 6; ++i)
         *fields[i] = (int16_t) (offsets[i] * 5 * 100 / 120);
-    for (TFontDesc* f : { &font, &charFont })
+    for (TFontDesc* f : {&font, &charFont})
     {
         int16_t words[2] = {};
         uint8_t styleBytes[2] = {};
-        if (! r.ReadShorts (words, 2) || ! r.ReadBytes (styleBytes, 2))
+        if (!r.ReadShorts (words, 2) || !r.ReadBytes (styleBytes, 2))
             return;
-        *f = { words[0], words[1], styleBytes[0], styleBytes[1] };
+        *f = {words[0], words[1], styleBytes[0], styleBytes[1]};
     }
     char stored[kTextBytes] = {};
     if (r.ReadBytes (stored, kTextBytes))
@@ -116,7 +116,7 @@ TPoint CTextJumper::GetTextOrigin() const
     const int anchor = rightAnchored ? ctx.barRightX : ctx.barLeftX;
     const int x = anchor + ctx.PageToDrawing (textHOffset);
     const int y = ctx.staffTopY - juce::roundToInt ((double) textVOffset * ctx.staffSpace / 100.0);
-    return { x, y };
+    return {x, y};
 }
 
 std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a) const
@@ -172,7 +172,7 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a) const
         {
             p.x = x;
             p.y = y;
-            p.box = { x, y - charHeight, p.width, charHeight };
+            p.box = {x, y - charHeight, p.width, charHeight};
         }
         else
         {
@@ -180,7 +180,7 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a) const
             p.x = x + ctx.PageToDrawing (segno ? segnoHOffset : codaHOffset);
             p.y = y + ctx.SpaceToDrawing (segno ? segnoVOffset : codaVOffset);
             const int h = juce::roundToInt (signSize * (segno ? 2.0f / 3.0f : 5.0f / 12.0f));
-            p.box = { p.x, p.y - h, p.width, h };
+            p.box = {p.x, p.y - h, p.width, h};
         }
         x += p.width;
     }
@@ -189,7 +189,7 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a) const
 
 void CTextJumper::Draw (CArtist& a)
 {
-    const bool highlight = IsSelected() && ! DrawContext().printing;
+    const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
     const auto pieces = Layout (a);
@@ -214,15 +214,15 @@ void CTextJumper::Draw (CArtist& a)
 void CTextJumper::GetBounds (TRect& out) const
 {
     const auto pieces = Layout (CurrentArtist());
-    if (IsSingleSign() && ! pieces.empty())
+    if (IsSingleSign() && !pieces.empty())
     {
         out = pieces.front().box;
         return;
     }
     TPoint start = GetTextOrigin();
-    if (! pieces.empty())
+    if (!pieces.empty())
         start.x = pieces.front().x;
-    out = { start.x, start.y, 1, 1 };
+    out = {start.x, start.y, 1, 1};
     for (const auto& p : pieces)
         out = out.getUnion (p.box);
 }

@@ -30,17 +30,26 @@ struct CJumper : CBarItem
     // Kinds of jump.
     enum Kind
     {
-        kSegno = 0, kCoda, kToCoda, kDSalCoda, kDSalFine, kDCalCoda, kDCalFine, kFine,
-        kEndRepeat, kFirstEnding, kFinalEnding
+        kSegno = 0,
+        kCoda,
+        kToCoda,
+        kDSalCoda,
+        kDSalFine,
+        kDCalCoda,
+        kDCalFine,
+        kFine,
+        kEndRepeat,
+        kFirstEnding,
+        kFinalEnding
     };
 
-    uint8_t jumpType;    // "type": the kind
+    uint8_t jumpType; // "type": the kind
     uint8_t numEndings;
     uint8_t passCounter; // playback only, never stored
     uint8_t numPasses;
-    int16_t extra1;      // older score files only
-    int16_t targetBar;   // -1 none; for endings a measure count
-    int16_t extra2;      // older score files only
+    int16_t extra1;    // older score files only
+    int16_t targetBar; // -1 none; for endings a measure count
+    int16_t extra2;    // older score files only
 
     // Size of the code's fixed record, target 1, the kind, one pass.
     void SetDefaults (int kind);

@@ -55,10 +55,10 @@ TPoint CLyric::Position (bool& leftAligned) const
 {
     const auto& ctx = Family16Context();
     const int v = juce::jlimit (0, (int) ctx.lyricOffsets.size() - 1, (int) verse);
-    TPoint p { ctx.SlotToX (slot) + juce::roundToInt ((double) hOffset * ctx.staffSpace / 100.0),
-               ctx.OffsetToY (ctx.lyricOffsets[(size_t) v] + vOffset) };
+    TPoint p{ctx.SlotToX (slot) + juce::roundToInt ((double) hOffset * ctx.staffSpace / 100.0),
+             ctx.OffsetToY (ctx.lyricOffsets[(size_t) v] + vOffset)};
     if (ctx.PartOffsetsApply())
-        p += TPoint { ctx.SpaceToDrawing (childOffset[0]), ctx.SpaceToDrawing (childOffset[1]) };
+        p += TPoint{ctx.SpaceToDrawing (childOffset[0]), ctx.SpaceToDrawing (childOffset[1])};
     leftAligned = HasFlag (kShowVerse) || HasFlag (kHasUnderline) || HasFlag (kTieOut);
     return p;
 }
@@ -74,26 +74,26 @@ void CLyric::GetBounds (TRect& out) const
     const TPoint p = Position (left);
     const int width = a.GetTextWidth (GetText());
     const int x = left ? p.x : p.x + (Family16Context().blackHeadWidth + 1) / 2 - width / 2;
-    out = { x, p.y - m.ascent, width, m.ascent + m.descent };
+    out = {x, p.y - m.ascent, width, m.ascent + m.descent};
 }
 
 TRect CLyric::FirstHyphenBox() const
 {
     const auto& ctx = Family16Context();
     int next = 0;
-    if (! HasFlag (kIsDash) || ! ctx.findNextLyricX || ! ctx.findNextLyricX (slot, verse, next))
+    if (!HasFlag (kIsDash) || !ctx.findNextLyricX || !ctx.findNextLyricX (slot, verse, next))
         return {};
     TRect bounds;
     GetBounds (bounds);
     const int s = bounds.getCentreX();
     const auto xs = hyphenXs (s, next, ctx.staffSpace, ctx.hyphenSpaces, ctx.SpaceToDrawing (dashOffset));
-    return { xs.front() - ctx.staffSpace / 2, bounds.getY(), ctx.staffSpace, bounds.getHeight() };
+    return {xs.front() - ctx.staffSpace / 2, bounds.getY(), ctx.staffSpace, bounds.getHeight()};
 }
 
 void CLyric::DrawSegment (CArtist& a, bool selected)
 {
     auto& ctx = Family16Context();
-    const bool highlight = selected && ! DrawContext().printing;
+    const bool highlight = selected && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
     const TFontDesc f = EffectiveFont();
@@ -136,7 +136,7 @@ void CLyric::DrawSegment (CArtist& a, bool selected)
         for (int n = 1; n <= numNotes; ++n)
         {
             Family16Services::TNoteAt note;
-            if (! ctx.findNoteAfter (slot, n, note))
+            if (!ctx.findNoteAfter (slot, n, note))
                 break;
             found = true;
             if (note.barDistance > 0)
@@ -172,7 +172,7 @@ void CLyric::DrawSegment (CArtist& a, bool selected)
 
 bool CLyric::HitTest (TPoint p) const
 {
-    if (IsHidden() && ! DrawContext().showHidden && ! IsSelected())
+    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return false;
     TRect b;
     GetBounds (b);

@@ -31,7 +31,7 @@ struct CLyric : CBarItem
     int16_t endBar;     // measures to the extender's end; recomputed when drawn
     int16_t dataLength;
     int16_t verse;
-    TFontDesc font;     // size 0: the score's lyric font
+    TFontDesc font; // size 0: the score's lyric font
     int16_t childOffset[2];
 
     bool HasFlag (uint8_t mask) const { return (lyricFlags & mask) != 0; }
@@ -51,7 +51,12 @@ struct CLyric : CBarItem
 
     // ---- item operations
     int ComputeSize() const { return kFixedSize + StoredDataLength(); }
-    int GetEndBar (int& bar, int& end) const { bar = 0; end = endBar; return endBar; }
+    int GetEndBar (int& bar, int& end) const
+    {
+        bar = 0;
+        end = endBar;
+        return endBar;
+    }
     void SetFont (const TFontDesc& f) { font = f; }
     void CopyPartOffsets (const CBarItem* other);
     void Drag (TDragContext& c);

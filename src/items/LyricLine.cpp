@@ -32,16 +32,16 @@ private:
 
 juce::Result CLyricLine::Read (const uint8_t* data, int length)
 {
-    *this = CLyricLine {};
+    *this = CLyricLine{};
     const auto damaged = [this] (const char* what)
     {
-        *this = CLyricLine {};
+        *this = CLyricLine{};
         return juce::Result::fail (juce::String ("The verse record is damaged: ") + what);
     };
     if (data == nullptr)
         return damaged ("no data");
     Reader r (data, length);
-    if (! r.has (kFixedStoredBytes))
+    if (!r.has (kFixedStoredBytes))
         return damaged ("it is shorter than its header");
     storedSize = r.i16();
     if (r.u8() != kCode)
@@ -62,15 +62,15 @@ juce::Result CLyricLine::Read (const uint8_t* data, int length)
     if (count == 0 || poolLength == 0)
         return juce::Result::ok();
 
-    if (! r.has (poolLength))
+    if (!r.has (poolLength))
         return damaged ("its text pool reaches past the end");
     pool.assign (r.here(), r.here() + poolLength);
     r.skip (poolLength);
 
-    if (! r.has (2))
+    if (!r.has (2))
         return damaged ("its font list is missing");
     const int fontCount = r.i16();
-    if (fontCount < 0 || ! r.has ((int64_t) fontCount * 8))
+    if (fontCount < 0 || !r.has ((int64_t) fontCount * 8))
         return damaged ("its font list reaches past the end");
     for (int i = 0; i < fontCount; ++i)
     {
@@ -84,7 +84,7 @@ juce::Result CLyricLine::Read (const uint8_t* data, int length)
         fonts.push_back (f);
     }
 
-    if (! r.has ((int64_t) count * 7))
+    if (!r.has ((int64_t) count * 7))
         return damaged ("its syllables reach past the end");
     for (int i = 0; i < count; ++i)
     {

@@ -27,7 +27,7 @@ public:
     struct TFontEntry
     {
         int16_t id = 0;
-        TFontDesc font {};
+        TFontDesc font{};
     };
 
     static constexpr int kCode = 13;

@@ -25,8 +25,8 @@ void anchors (const CMultiRest& r, TPoint& start, TPoint& end, int& margin)
     // The bar lies on the middle line of the staff part.
     const int y = (ctx.staffTopY + ctx.staffBottomY) / 2;
     const bool jazz = r.HasFlag (CMultiRest::kIsJazz);
-    start = { x1, jazz ? y + s : y };
-    end = { x2, jazz ? y - s : y };
+    start = {x1, jazz ? y + s : y};
+    end = {x2, jazz ? y - s : y};
 }
 
 juce::String tacetFontName()
@@ -62,7 +62,7 @@ void CMultiRest::GetBounds (TRect& out) const
     if (HasFlag (kIsJazz))
         out = TRect (a, b); // from the higher to the lower end point
     else
-        out = { a.x, a.y - half, b.x - a.x, 2 * half };
+        out = {a.x, a.y - half, b.x - a.x, 2 * half};
 }
 
 TPoint CMultiRest::RangeAnchor (TPoint start, TPoint end, int textHeight) const
@@ -73,12 +73,12 @@ TPoint CMultiRest::RangeAnchor (TPoint start, TPoint end, int textHeight) const
     const int base = (ctx.staffTopY + ctx.staffBottomY) / 2;
     const int distance = vOffset * s / 100 + 3 * s + ctx.barNumberItemOffset;
     const int y = HasFlag (kShowBelow) ? base + distance + textHeight : base - distance + textHeight;
-    return { centre, y };
+    return {centre, y};
 }
 
 bool CMultiRest::HitTest (TPoint p) const
 {
-    if (IsHidden() && ! DrawContext().showHidden && ! IsSelected())
+    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return false;
     const int t = juce::jmin (6, juce::roundToInt (ScaleSize (2.0f)));
     TPoint a, b;
@@ -94,7 +94,7 @@ bool CMultiRest::HitTest (TPoint p) const
         TRect r;
         GetBounds (r);
         const bool inRange = HasFlag (kShowRange) && near (p, RangeAnchor (a, b, 0));
-        if (! r.contains (p) && ! inRange)
+        if (!r.contains (p) && !inRange)
             return false;
         state.pendingHitPart = 1;
     }
@@ -121,9 +121,9 @@ void CMultiRest::Draw (CArtist& a)
 {
     const auto& ctx = Family16Context();
     const int s = ctx.staffSpace;
-    if (HasFlag (kHideMain) && ! HasFlag (kShowRange))
+    if (HasFlag (kHideMain) && !HasFlag (kShowRange))
         SetFlag (kHideMain, false);
-    const bool highlight = IsSelected() && ! DrawContext().printing;
+    const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
 
@@ -178,7 +178,7 @@ void CMultiRest::Draw (CArtist& a)
         a.DrawLine ((float) (x - s / 2), midY, (float) (x + s / 2), midY, 1.0f);
     }
 
-    if (! HasFlag (kHideMain) && ! tacet)
+    if (!HasFlag (kHideMain) && !tacet)
     {
         TFontDesc f = ctx.multiRestFont;
         float size = ScaleSize ((float) f.size);
@@ -189,7 +189,8 @@ void CMultiRest::Draw (CArtist& a)
             size += 4.0f;
         }
         a.SetFont (f.family, size, f.style);
-        a.DrawTextCentred ((float) centre, (float) (ctx.staffTopY - s), juce::String (juce::jmax (1, ctx.multiBarAmount)));
+        a.DrawTextCentred ((float) centre, (float) (ctx.staffTopY - s),
+                           juce::String (juce::jmax (1, ctx.multiBarAmount)));
     }
 
     if (GetEndCap() != 2)

@@ -13,12 +13,18 @@ bool CPageText::IsOnPage (int page) const
         return page == pageNumber;
     switch (location)
     {
-        case 0: return page == pageNumber;
-        case 1: return true;
-        case 2: return (page & 1) != 0;
-        case 3: return (page & 1) == 0;
-        case 4: return page >= pageNumber;
-        default: return false;
+        case 0:
+            return page == pageNumber;
+        case 1:
+            return true;
+        case 2:
+            return (page & 1) != 0;
+        case 3:
+            return (page & 1) == 0;
+        case 4:
+            return page >= pageNumber;
+        default:
+            return false;
     }
 }
 
@@ -41,10 +47,10 @@ float CPageText::ScaleSize (float v) const
 
 void CPageText::Draw (CArtist& a)
 {
-    if (! IsOnPage (DrawContext().pageIndex))
+    if (!IsOnPage (DrawContext().pageIndex))
         return;
     MeasureBox (a);
-    const bool highlight = IsSelected() && ! DrawContext().printing;
+    const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
     TRect box;
@@ -53,8 +59,8 @@ void CPageText::Draw (CArtist& a)
     {
         TRect bounds;
         GetBounds (bounds);
-        TRect r { bounds.getX() - m, bounds.getY() - m, juce::jmax (0, bounds.getWidth() + 2 * m),
-                  juce::jmax (0, bounds.getHeight() + 2 * m) };
+        TRect r{bounds.getX() - m, bounds.getY() - m, juce::jmax (0, bounds.getWidth() + 2 * m),
+                juce::jmax (0, bounds.getHeight() + 2 * m)};
         r.setHeight (juce::jmax (0, r.getHeight() - m / 4));
         r = r.getUnion (box);
         Family16Ops (type).DrawEnclosure (*this, a, r.getTopLeft(), r.getBottomRight(), enclosure);
@@ -66,12 +72,12 @@ void CPageText::Draw (CArtist& a)
 bool CPageText::HitTest (TPoint p) const
 {
     const int page = DrawContext().pageIndex;
-    if (! IsOnPage (pageNumber < 0 ? pageNumber : page))
+    if (!IsOnPage (pageNumber < 0 ? pageNumber : page))
         return false;
     TRect r;
     GetBounds (r);
     r = r.expanded (2);
-    if (! r.contains (p))
+    if (!r.contains (p))
         return false;
     DragState().pendingHitPart = p.y >= r.getBottom() - 3 ? 100 : 0;
     return true;

@@ -9,7 +9,7 @@ namespace kantorel
 {
 namespace
 {
-constexpr const char* kFlagNames[] = { "isBarType", "isMusicChar", "isCentered", "isMarkType", "isFlipped" };
+constexpr const char* kFlagNames[] = {"isBarType", "isMusicChar", "isCentered", "isMarkType", "isFlipped"};
 }
 
 void CSymbol::GetOffsets (int& h, int& v) const
@@ -28,7 +28,7 @@ TPoint CSymbol::GetPosition() const
     const auto& ctx = Family16Context();
     int h = 0, v = 0;
     GetOffsets (h, v);
-    return { ctx.SlotToX (slot) + ctx.SpaceToDrawing (h), ctx.OffsetToY (v) };
+    return {ctx.SlotToX (slot) + ctx.SpaceToDrawing (h), ctx.OffsetToY (v)};
 }
 
 bool CSymbol::IsSameKind (const CScoreItem& other) const
@@ -60,9 +60,9 @@ void CSymbol::Draw (CArtist& a)
     }
     const bool printing = DrawContext().printing;
     const bool partMoved = ctx.PartOffsetsApply() && (partHOffset != 0 || partVOffset != 0);
-    if (IsSelected() && ! printing)
+    if (IsSelected() && !printing)
         a.SetColour (DrawContext().selectionColour);
-    else if (partMoved && ! printing)
+    else if (partMoved && !printing)
         a.SetColour (juce::Colour (kPartOffsetColour));
     a.SaveState();
     if (IsMusicChar())
@@ -79,9 +79,9 @@ void CSymbol::Draw (CArtist& a)
         a.SetFont (font.family, ScaleSize ((float) font.size), font.style);
         a.DrawChar ((float) p.x, (float) p.y, (juce::juce_wchar) data);
     }
-    if (partMoved && ! printing)
+    if (partMoved && !printing)
     {
-        const TPoint full { ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset), ctx.OffsetToY (vOffset) };
+        const TPoint full{ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset), ctx.OffsetToY (vOffset)};
         a.DrawArrow (full, p, true, 0.0f, (float) (16 * ctx.staffSpace + 49) / 100.0f);
     }
     a.RestoreState();
@@ -95,7 +95,7 @@ void CSymbol::GetBounds (TRect& out) const
     if (IsBarType())
     {
         const int width = ctx.staffSpace | 1;
-        out = { p.x - width / 2, ctx.systemTopY, width, juce::jmax (1, ctx.systemBottomY - ctx.systemTopY) };
+        out = {p.x - width / 2, ctx.systemTopY, width, juce::jmax (1, ctx.systemBottomY - ctx.systemTopY)};
         return;
     }
     auto& a = CurrentArtist();
@@ -114,12 +114,12 @@ void CSymbol::GetBounds (TRect& out) const
         width = a.GetCharWidth ((juce::juce_wchar) data);
     }
     const int left = IsCentered() ? p.x - width / 2 : p.x;
-    out = { left, p.y - m.ascent, juce::jmax (1, width), juce::jmax (1, m.ascent + m.descent) };
+    out = {left, p.y - m.ascent, juce::jmax (1, width), juce::jmax (1, m.ascent + m.descent)};
 }
 
 bool CSymbol::HitTest (TPoint p) const
 {
-    if (IsHidden() && ! DrawContext().showHidden && ! IsSelected())
+    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return false;
     TRect r;
     GetBounds (r);
@@ -141,7 +141,7 @@ void CSymbol::GetAnchorPoints (TPoint& start, TPoint& end) const
     auto& a = CurrentArtist();
     a.SetFont (font.family, ScaleSize ((float) font.size), font.style);
     const int advance = IsMusicChar() ? a.GetGlyphWidth (data) : a.GetCharWidth ((juce::juce_wchar) data);
-    end = { start.x + advance, start.y };
+    end = {start.x + advance, start.y};
 }
 
 void CSymbol::Drag (TDragContext& c)
@@ -157,14 +157,14 @@ void CSymbol::Drag (TDragContext& c)
         return;
     }
     add (hOffset, dx);
-    if (! IsBarType())
+    if (!IsBarType())
         add (vOffset, dy);
 }
 
 void CSymbol::DropAt (TDragContext& c)
 {
     // In a part the part offsets were stored while dragging; nothing is re-placed.
-    if (! Family16Context().PartOffsetsApply())
+    if (!Family16Context().PartOffsetsApply())
         CBarItem::DropAt (c);
 }
 
@@ -195,6 +195,22 @@ void CSymbol::SetPlaybackValue (int i, int v)
 int CSymbol::GetPlaybackVelocity() const
 {
     return (playback.flags & 0x04) != 0 && playback.velType == 1 ? playback.velValue : -1;
+}
+
+void CSymbol::UpgradeLegacyData (int fileVersion)
+{
+    if (fileVersion < 1024)
+    {
+        SetFlag (kFlipped, false);
+        if (IsMusicChar() && (data == 0xE650 || data == 0xE655))
+        {
+            playback.ctrlNum[0] = 65;
+            playback.ctrlValue[0] = data == 0xE650 ? 127 : 0;
+        }
+    }
+    if (fileVersion < 1280)
+        font.size = (int16_t) juce::roundToInt (font.size * 0.7);
+    size = kFixedSize;
 }
 
 void CSymbol::WriteXml (juce::XmlElement& e) const

@@ -26,7 +26,7 @@ struct CSymbol : CBarItem
     int16_t vOffset; // hundredths of a space, staff offset-to-y
     uint8_t flags;
     uint8_t spare;
-    uint16_t data;   // SMuFL code point, or a character of the text font
+    uint16_t data; // SMuFL code point, or a character of the text font
     TFontDesc font;
     TPlaybackSeam playback;
     int16_t partHOffset; // corrections that apply only in extracted parts
@@ -46,7 +46,7 @@ struct CSymbol : CBarItem
     int GetRepeatGlyph() const { return IsMusicChar() && data == 0xE500 ? 0xE501 : 0xE500; }
 
     // ---- item operations
-    bool IsTrackItem() const { return ! IsBarType(); }
+    bool IsTrackItem() const { return !IsBarType(); }
     bool IsSameKind (const CScoreItem& other) const;
     void Draw (CArtist& a);
     void GetBounds (TRect& out) const;
@@ -68,6 +68,10 @@ struct CSymbol : CBarItem
     int GetOffsetY() const { return vOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
+    // Records of older files: before version 4.0 (1024) the flipped flag is cleared and
+    // pedal signs get a sustain-pedal record (controller 64, stored as 65; 127 down, 0 up);
+    // before 5.0 (1280) the font size is scaled by 0.7.
+    void UpgradeLegacyData (int fileVersion);
     void WriteXml (juce::XmlElement& e) const;
     void ReadXml (const juce::XmlElement& e);
 

@@ -9,6 +9,7 @@
 #include "settings/XmlCodecs.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 // Text records carry their text and styles behind the fixed struct, inside the record's
@@ -84,14 +85,14 @@ void CText::SetText (const juce::String& text)
     std::memset (area, 0, (size_t) newLength);
     std::memcpy (area, utf8, (size_t) n);
     dataLength = (int16_t) newLength;
-    if (! block.empty())
+    if (!block.empty())
         std::memcpy (area + newLength, block.data(), block.size());
     size = (int16_t) (kFixedSize + newLength + (int) block.size());
 }
 
 TFontDesc CText::GetSingleFont() const
 {
-    TFontDesc f {};
+    TFontDesc f{};
     if (noStyles != 0 && kFixedSize + StoredDataLength() + (int) sizeof (TFontDesc) <= size)
         std::memcpy (&f, BlockBytes(), sizeof f);
     return f;
@@ -123,7 +124,7 @@ int CText::GetBreakCount() const
 
 TTextStyleRun CText::GetStyle (int i) const
 {
-    TTextStyleRun run {};
+    TTextStyleRun run{};
     if (i >= 0 && i < GetStyleCount())
         std::memcpy (&run, BlockBytes() + 2 + 8 * i, sizeof run);
     return run;
@@ -131,7 +132,7 @@ TTextStyleRun CText::GetStyle (int i) const
 
 TTextLine CText::GetBreak (int i) const
 {
-    TTextLine line {};
+    TTextLine line{};
     if (i >= 0 && i < GetBreakCount())
         std::memcpy (&line, BlockBytes() + 4 + 8 * (GetStyleCount() + i), sizeof line);
     return line;
@@ -180,6 +181,36 @@ juce::String CText::GetLineText (int barNumber) const
     return s;
 }
 
+void CText::UpgradeLegacyData (int fileVersion)
+{
+    if (fileVersion >= 1280)
+        return;
+    const auto scaled = [] (int16_t size) { return (int16_t) std::trunc (size * 0.7 + 0.5); };
+    if (noStyles != 0)
+    {
+        TFontDesc f = GetSingleFont();
+        f.size = scaled (f.size);
+        SetFont (f);
+        return;
+    }
+    std::vector<TTextStyleRun> runs;
+    std::vector<TTextLine> lines;
+    for (int i = 0; i < GetStyleCount(); ++i)
+    {
+        TTextStyleRun r = GetStyle (i);
+        r.font.size = scaled (r.font.size);
+        runs.push_back (r);
+    }
+    for (int j = 0; j < GetBreakCount(); ++j)
+    {
+        TTextLine l = GetBreak (j);
+        l.height = (int16_t) (l.height * 8 / 10);
+        l.ascent = (int16_t) (l.ascent * 9 / 10);
+        lines.push_back (l);
+    }
+    SetStyles (runs, lines);
+}
+
 void CText::InitDefaults()
 {
     sequenceStart = -1;
@@ -221,12 +252,12 @@ TPoint CText::Anchor (CArtist& a) const
         int x = ctx.PageToDrawing (left + hOffset);
         if (TextDrag().dragged == this)
             x += TextDrag().totalX;
-        return { x, ctx.PageToDrawing (top) + fm.ascent };
+        return {x, ctx.PageToDrawing (top) + fm.ascent};
     }
     int x = ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset + repelHOffset);
     if (TextDrag().dragged == this)
         x += TextDrag().totalX;
-    return { x, ctx.OffsetToY ((int) juce::jlimit (-1000000, 1000000, baseLine) + vOffset + repelVOffset) };
+    return {x, ctx.OffsetToY ((int) juce::jlimit (-1000000, 1000000, baseLine) + vOffset + repelVOffset)};
 }
 
 void CText::MeasureBox (CArtist& a)
@@ -276,13 +307,13 @@ void CText::GetBounds (TRect& out) const
         TFontMetrics fm;
         CurrentArtist().GetFontMetrics (fm);
         const TPoint anchor = Anchor (CurrentArtist());
-        out = { anchor.x, anchor.y - fm.ascent, width, height };
+        out = {anchor.x, anchor.y - fm.ascent, width, height};
         return;
     }
     int left = ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset + repelHOffset);
     if (TextDrag().dragged == this)
         left += TextDrag().totalX;
-    out = { left, ctx.OffsetToY (vOffset + repelVOffset), width, height };
+    out = {left, ctx.OffsetToY (vOffset + repelVOffset), width, height};
 }
 
 int CText::DrawBody (CArtist& a, TRect& box) const
@@ -298,7 +329,7 @@ int CText::DrawBody (CArtist& a, TRect& box) const
         const juce::String text = GetLineText();
         const int width = a.GetTextWidth (text);
         const int height = text.length() == 1 ? width : fm.ascent + fm.descent;
-        box = { anchor.x, anchor.y - fm.ascent, width, height };
+        box = {anchor.x, anchor.y - fm.ascent, width, height};
         if (opaque != 0)
             a.FillBackgroundRect (box);
         const int boxW = juce::jmax (width, ctx.PageToDrawing (boxWidth));
@@ -389,24 +420,24 @@ TRect CText::EnclosureRect (TRect box, int m, bool grooveTextFont) const
     if (noStyles == 0)
     {
         const int n = m / 2;
-        return { box.getX() - n, box.getY() - n, juce::jmax (0, w + 2 * n), juce::jmax (0, h + 2 * n) - m / 4 };
+        return {box.getX() - n, box.getY() - n, juce::jmax (0, w + 2 * n), juce::jmax (0, h + 2 * n) - m / 4};
     }
     if (grooveTextFont)
-        return { box.getX() - u, box.getY() - u, juce::jmax (0, w + v), juce::jmax (0, h + v) };
+        return {box.getX() - u, box.getY() - u, juce::jmax (0, w + v), juce::jmax (0, h + v)};
     const int width = w + v < 1 ? v : juce::jmax (0, w + 4 * u);
     const int height = h + v < 1 ? v : juce::jmax (0, h + 2 * v);
-    return { box.getX() - v, box.getY() - v, width, height };
+    return {box.getX() - v, box.getY() - v, width, height};
 }
 
 void CText::Draw (CArtist& a)
 {
     MeasureBox (a);
-    const bool highlight = IsSelected() && ! DrawContext().printing;
+    const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
     TRect box;
     const int m = DrawBody (a, box);
-    if (showEnclosure != 0 && ! (textType == 2 && Prefs().NoRehearsalBox))
+    if (showEnclosure != 0 && !(textType == 2 && Prefs().NoRehearsalBox))
     {
         const bool groove = noStyles != 0 && GetFontFamilyName (GetSingleFont().family) == "Vardelo Groove Text";
         TEnclosure e = enclosure;
@@ -421,7 +452,7 @@ void CText::Draw (CArtist& a)
 
 bool CText::HitTest (TPoint p) const
 {
-    if (IsHidden() && ! DrawContext().showHidden && ! IsSelected())
+    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return false;
     TRect r;
     GetBounds (r);
@@ -430,7 +461,7 @@ bool CText::HitTest (TPoint p) const
         DragState().pendingHitPart = kWholeItem;
         return true;
     }
-    const TPoint corners[] = { r.getBottomLeft(), r.getTopLeft(), r.getTopRight(), r.getBottomRight() };
+    const TPoint corners[] = {r.getBottomLeft(), r.getTopLeft(), r.getTopRight(), r.getBottomRight()};
     for (int code = 0; code < 4; ++code)
         if (std::abs (p.x - corners[code].x) <= 4 && std::abs (p.y - corners[code].y) <= 4)
         {
@@ -444,8 +475,7 @@ bool CText::IntersectsRect (const TRect& rect) const
 {
     TRect r;
     GetBounds (r);
-    return r.getWidth() > 0 && r.getHeight() > 0 && rect.getWidth() > 0 && rect.getHeight() > 0
-           && r.intersects (rect);
+    return r.getWidth() > 0 && r.getHeight() > 0 && rect.getWidth() > 0 && rect.getHeight() > 0 && r.intersects (rect);
 }
 
 void CText::BeginDrag (TDragContext&)
@@ -601,7 +631,7 @@ void CText::ReadXml (const juce::XmlElement& e)
         for (int i = 0; i < (int) juce::jmin<int64_t> (count, kMaxStyles); ++i)
         {
             const juce::String prefix = "style" + juce::String (i) + "-";
-            TTextStyleRun run {};
+            TTextStyleRun run{};
             XmlReadNumber (*styles, juce::Identifier (prefix + "startPosition"), run.startPosition, lo, hi);
             XmlGetItemFontAttribute (*styles, juce::Identifier (prefix + "font"), run.font);
             runs.push_back (run);
@@ -611,7 +641,7 @@ void CText::ReadXml (const juce::XmlElement& e)
         for (int j = 0; j < (int) juce::jmin<int64_t> (count, kMaxBreaks); ++j)
         {
             const juce::String prefix = "break" + juce::String (j) + "-";
-            TTextLine line {};
+            TTextLine line{};
             XmlReadNumber (*styles, juce::Identifier (prefix + "position"), line.position, lo, hi);
             XmlReadNumber (*styles, juce::Identifier (prefix + "width"), line.width, lo, hi);
             XmlReadNumber (*styles, juce::Identifier (prefix + "height"), line.height, lo, hi);

@@ -114,7 +114,7 @@ struct CText : CBarItem
     void DropAt (TDragContext& c);
     void WriteXml (juce::XmlElement& e) const;
     void ReadXml (const juce::XmlElement& e);
-    bool IsTrackItem() const { return ! ((textType == 1 || textType == 2) && inConductor != 0); }
+    bool IsTrackItem() const { return !((textType == 1 || textType == 2) && inConductor != 0); }
     void AddDragShift (int dx, int dy)
     {
         repelHOffset = (int16_t) (repelHOffset + dx);
@@ -125,6 +125,9 @@ struct CText : CBarItem
     int GetOffsetY() const { return vOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
+    // Files before version 5.0 (1280): font sizes × 0.7 (rounded), line heights × 0.8 and
+    // ascents × 0.9 (truncated); widths stay.
+    void UpgradeLegacyData (int fileVersion);
 
     // ---- layout shared with the page text
     // Measures boxWidth, boxHeight and baseLine when they are still 0 (kept in the record).
@@ -163,7 +166,7 @@ struct TextDragState
 {
     const CText* dragged = nullptr;
     int totalX = 0;
-    void Reset() { *this = TextDragState {}; }
+    void Reset() { *this = TextDragState{}; }
 };
 TextDragState& TextDrag();
 } // namespace kantorel

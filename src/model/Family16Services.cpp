@@ -35,14 +35,14 @@ int Family16Services::RightContentEdge (int page) const
 
 juce::String FormatTimeCode (int type, double milliseconds)
 {
-    constexpr double kRates[] = { 24.0, 25.0, 29.97, 30.0 };
+    constexpr double kRates[] = {24.0, 25.0, 29.97, 30.0};
     const double rate = kRates[juce::jlimit (0, 3, type)];
     const double ms = std::isfinite (milliseconds) ? juce::jmax (0.0, milliseconds) : 0.0;
     const auto totalSeconds = (int64_t) (ms / 1000.0);
     const int frames = (int) ((ms / 1000.0 - (double) totalSeconds) * rate);
     const auto two = [] (int64_t v) { return juce::String (v).paddedLeft ('0', 2); };
-    return two (totalSeconds / 3600) + ":" + two ((totalSeconds / 60) % 60) + ":" + two (totalSeconds % 60) + ":"
-           + two (frames);
+    return two (totalSeconds / 3600) + ":" + two ((totalSeconds / 60) % 60) + ":" + two (totalSeconds % 60) + ":" +
+           two (frames);
 }
 
 void TPlaybackSeam::WriteXml (juce::XmlElement& e) const

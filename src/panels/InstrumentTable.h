@@ -15,12 +15,12 @@ constexpr int kInstrumentRowCount = 196;
 struct TInstrumentRow
 {
     juce::String displayName;
-    juce::String picture;   // picture resource name; several rows share one
-    int32_t family = 0;     // 0 to 3 and 5 to 10 occur
+    juce::String picture; // picture resource name; several rows share one
+    int32_t family = 0;   // 0 to 3 and 5 to 10 occur
     int16_t code = 0;
-    int16_t program = 0;    // 0 to 127 for pitched rows
-    juce::String soundId;   // dot-separated words, e.g. "keyboard.piano.grand"
-    int32_t drumKey = -1;   // -1 for pitched rows
+    int16_t program = 0;  // 0 to 127 for pitched rows
+    juce::String soundId; // dot-separated words, e.g. "keyboard.piano.grand"
+    int32_t drumKey = -1; // -1 for pitched rows
 };
 
 struct InstrumentTableState

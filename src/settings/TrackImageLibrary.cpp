@@ -51,7 +51,7 @@ int TrackImageState::AppendRecord (const TSoundKeyRecord& r)
 
 TSoundKeyRecord TrackImageState::RecordAt (int index) const
 {
-    TSoundKeyRecord r {};
+    TSoundKeyRecord r{};
     if (index >= 0 && index < (int) records.size())
         r = records[(size_t) index];
     return r;
@@ -59,7 +59,7 @@ TSoundKeyRecord TrackImageState::RecordAt (int index) const
 
 TSoundKey BuildSoundKey (const juce::String& soundId)
 {
-    TSoundKey key {};
+    TSoundKey key{};
     int component = 0;
     for (int p = 0; p < soundId.length() && component < 8; ++p)
     {
@@ -88,7 +88,8 @@ int SoundKeyLength (const TSoundKey& key)
 int InstrumentRowFromName (const juce::String& name, int program, int drumKey)
 {
     juce::String s = name.removeCharacters ("1234567890&/-,");
-    while (s.isNotEmpty() && (s.getLastCharacter() == ' ' || (s.getLastCharacter() >= '\t' && s.getLastCharacter() <= '\r')))
+    while (s.isNotEmpty() &&
+           (s.getLastCharacter() == ' ' || (s.getLastCharacter() >= '\t' && s.getLastCharacter() <= '\r')))
         s = s.dropLastCharacters (1);
     if (s.endsWith ("s"))
         s = s.dropLastCharacters (1);
@@ -105,9 +106,9 @@ int InstrumentRowFromName (const juce::String& name, int program, int drumKey)
     for (int i = 0; i < count; ++i)
     {
         const auto& row = InstrumentTable().rows[(size_t) i];
-        if (! row.displayName.contains (s))
+        if (!row.displayName.contains (s))
             continue;
-        if (! row.displayName.contains ("Guitar"))
+        if (!row.displayName.contains ("Guitar"))
             return i;
         for (int j = i; j < juce::jmin (count, i + 16); ++j)
             if (InstrumentTable().rows[(size_t) j].program == program)
@@ -132,7 +133,8 @@ int TrackImageFromSoundKey (const TSoundKey& key)
     int best = 0;
     for (const auto& r : records)
     {
-        const TSoundKey other = BuildSoundKey (juce::String::fromUTF8 (r.soundId, (int) strnlen (r.soundId, sizeof r.soundId)));
+        const TSoundKey other =
+            BuildSoundKey (juce::String::fromUTF8 (r.soundId, (int) strnlen (r.soundId, sizeof r.soundId)));
         const int m = SoundKeyLength (other);
         const int c = CommonPrefix (key, n, other);
         if (c == n && c == m)
@@ -156,7 +158,7 @@ void BuildPictureList()
     auto& pictures = TrackImages().pictures;
     pictures.clear();
     juce::StringArray seen;
-    for (int family : { 0, 1, 2, 3, 5, 6, 7, 8, 9, 10 })
+    for (int family : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10})
         for (int i = 0; i < RowCount(); ++i)
         {
             const auto& row = InstrumentTable().rows[(size_t) i];
@@ -174,7 +176,7 @@ void BuildSoundKeyRecords()
     for (int i = 0; i < RowCount(); ++i)
     {
         const auto& row = InstrumentTable().rows[(size_t) i];
-        TSoundKeyRecord r {};
+        TSoundKeyRecord r{};
         r.valid = 1;
         r.rowIndex = (int16_t) i;
         r.code = row.code;

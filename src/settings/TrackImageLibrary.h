@@ -44,7 +44,7 @@ struct TrackImageState
     int AppendRecord (const TSoundKeyRecord& r);
     // A copy of the record at an index; a zeroed (invalid) record outside the list.
     TSoundKeyRecord RecordAt (int index) const;
-    void Reset() { *this = TrackImageState {}; }
+    void Reset() { *this = TrackImageState{}; }
 };
 TrackImageState& TrackImages();
 

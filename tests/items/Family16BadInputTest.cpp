@@ -93,6 +93,6 @@ TEST (Family16BadInput, DamagedElementsReviveWithinBounds)
         Family16Ops (copy.Item()->type).Draw (*copy.Item(), artist);
         TRect r;
         ops.GetBounds (item, r);
-        ops.HitTest (item, { 10, 10 });
+        ops.HitTest (item, {10, 10});
     }
 }

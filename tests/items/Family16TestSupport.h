@@ -19,8 +19,7 @@
 namespace kantorel::test
 {
 // A record of a kind, revived by its code in scratch storage.
-template <class T>
-struct Record
+template <class T> struct Record
 {
     TItemScratch scratch;
     explicit Record (int code)
@@ -63,8 +62,7 @@ struct RoundTrip
         result = ReadFamily16ItemXml (*parsed, back);
         second = ElementText (*WriteFamily16ItemXml (*back.Item()));
     }
-    template <class T>
-    const T& Back() const { return *reinterpret_cast<const T*> (back.bytes); }
+    template <class T> const T& Back() const { return *reinterpret_cast<const T*> (back.bytes); }
 };
 
 // Resets the process-wide state these items read before each test.

@@ -11,12 +11,12 @@ namespace
 class HitPointItem : public Family16Test
 {
 protected:
-    Record<CHitPoint> hit { CHitPoint::kCode };
+    Record<CHitPoint> hit{CHitPoint::kCode};
     void SetUp() override
     {
         Family16Test::SetUp();
         hit->SetText ("Cut to exterior");
-        hit->font = { 0, 10, 0, 0 };
+        hit->font = {0, 10, 0, 0};
     }
 };
 } // namespace
@@ -44,7 +44,7 @@ TEST_F (HitPointItem, TextFormDrawsOnlyTheName)
     ScopedCurrentArtist current (artist);
     Family16Context().timeCodePos = 1;
     hit->Draw (artist);
-    EXPECT_EQ (artist.texts(), (std::vector<juce::String> { "Cut to exterior" }));
+    EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"Cut to exterior"}));
     EXPECT_EQ (TopCalls (artist, "StrokeRect").size(), 0u);
 }
 
@@ -54,8 +54,8 @@ TEST_F (HitPointItem, HitPointsPastTheEndAreKeptAndShownAtTheEnd)
     {
         int bar, slot, bars, shownBar, shownSlot;
     };
-    for (const Case& c : { Case { 3, 100, 10, 3, 100 }, Case { 10, 100, 10, 9, 1024 }, Case { 400, 0, 10, 9, 1024 },
-                           Case { -2, 50, 10, 0, 0 }, Case { 0, 5, 0, -1, 5 } })
+    for (const Case& c : {Case{3, 100, 10, 3, 100}, Case{10, 100, 10, 9, 1024}, Case{400, 0, 10, 9, 1024},
+                          Case{-2, 50, 10, 0, 0}, Case{0, 5, 0, -1, 5}})
     {
         int slot = 0;
         EXPECT_EQ (CHitPoint::ShownPlace (c.bar, c.slot, c.bars, slot), c.shownBar) << c.bar;
@@ -68,16 +68,16 @@ TEST_F (HitPointItem, NamesAreCutAtWholeCharactersAndRoundTripInAnyScript)
     juce::String longName;
     for (int i = 0; i < 30; ++i)
         longName += juce::String::fromUTF8 ("é"); // 60 bytes
-    longName += juce::String::fromUTF8 ("🎬");    // would end at byte 64
+    longName += juce::String::fromUTF8 ("🎬");     // would end at byte 64
     hit->SetText (longName);
     EXPECT_EQ ((int) std::strlen (hit->GetText().toRawUTF8()), 60);
     EXPECT_EQ (hit->text[63], 0);
 
-    for (const char* name : { "Szene 3 — Außen", "場面転換", "مشهد", "🎬 cut" })
+    for (const char* name : {"Szene 3 — Außen", "場面転換", "مشهد", "🎬 cut"})
     {
         hit->SetText (juce::String::fromUTF8 (name));
         hit->SetVideoPosition (12345.678901234567);
-        hit->enclosure = { 1, 0, 4, 4, 0, 0, 6 };
+        hit->enclosure = {1, 0, 4, 4, 0, 0, 6};
         RoundTrip trip (*hit);
         ASSERT_TRUE (trip.result.wasOk());
         EXPECT_EQ (trip.first, trip.second);
@@ -93,16 +93,16 @@ TEST_F (HitPointItem, NamesAreCutAtWholeCharactersAndRoundTripInAnyScript)
 
 TEST (GroupName, WritesOffsetsOnlyWhenSetAndReadsMissingNamesEmpty)
 {
-    TGroupName plain { 2, 5, 0, 0, 0, 0, "Strings", "Str." };
+    TGroupName plain{2, 5, 0, 0, 0, 0, "Strings", "Str."};
     juce::XmlElement e ("GroupName");
     WriteGroupNameXml (plain, e);
     EXPECT_EQ (e.getNumAttributes(), 4);
     EXPECT_EQ (e.getAttributeName (0), "topTrack");
     EXPECT_EQ (e.getAttributeName (3), "abbr");
 
-    TGroupName full { 0, 3, 10, -20, 30, -40, juce::String::fromUTF8 ("Cordes à l'archet"),
-                      juce::String::fromUTF8 ("弦") };
-    auto list = WriteGroupNamesXml ({ plain, full });
+    TGroupName full{
+        0, 3, 10, -20, 30, -40, juce::String::fromUTF8 ("Cordes à l'archet"), juce::String::fromUTF8 ("弦")};
+    auto list = WriteGroupNamesXml ({plain, full});
     ASSERT_NE (list, nullptr);
     EXPECT_EQ (list->getIntAttribute ("numItems"), 2);
     const auto back = ReadGroupNamesXml (*juce::parseXML (list->toString()));

@@ -1,5 +1,5 @@
-#include "files/ChunkReader.h"
 #include "items/Jumper.h"
+#include "files/ChunkReader.h"
 
 #include "Family16TestSupport.h"
 
@@ -11,7 +11,7 @@ namespace
 class JumperItem : public Family16Test
 {
 protected:
-    Record<CTextJumper> jump { CTextJumper::kCode };
+    Record<CTextJumper> jump{CTextJumper::kCode};
     void SetUp() override
     {
         Family16Test::SetUp();
@@ -21,8 +21,8 @@ protected:
         ctx.staffTopY = 300;
         ctx.staffSpace = 10;
         jump->SetDefaults (CJumper::kSegno);
-        jump->font = { 0, 12, 0, 0 };
-        jump->charFont = { FontTable().musicFont.family, 16, 0, 0 };
+        jump->font = {0, 12, 0, 0};
+        jump->charFont = {FontTable().musicFont.family, 16, 0, 0};
     }
 };
 } // namespace
@@ -47,19 +47,19 @@ TEST_F (JumperItem, SegnoAloneDrawsOnlyTheSign)
     jump->SetText ("#1");
     jump->Draw (artist);
     EXPECT_EQ ((int) TopCalls (artist, "DrawText").size(), 0) << artist.dump();
-    EXPECT_EQ (artist.glyphCodes(), std::vector<uint32_t> { CTextJumper::kSegnoGlyph });
+    EXPECT_EQ (artist.glyphCodes(), std::vector<uint32_t>{CTextJumper::kSegnoGlyph});
     const auto glyph = TopCalls (artist, "DrawGlyph");
     ASSERT_EQ (glyph.size(), 1u);
-    EXPECT_EQ (glyph[0].arg (0), 100);       // the measure's left edge
-    EXPECT_EQ (glyph[0].arg (1), 300 - 15);  // 1.5 spaces above the top line
+    EXPECT_EQ (glyph[0].arg (0), 100);      // the measure's left edge
+    EXPECT_EQ (glyph[0].arg (1), 300 - 15); // 1.5 spaces above the top line
 }
 
 TEST_F (JumperItem, ToCodaEndsAtTheMeasuresRightEdge)
 {
     ScopedCurrentArtist current (artist);
     jump->SetDefaults (CJumper::kToCoda);
-    jump->font = { 0, 12, 0, 0 };
-    jump->charFont = { FontTable().musicFont.family, 16, 0, 0 };
+    jump->font = {0, 12, 0, 0};
+    jump->charFont = {FontTable().musicFont.family, 16, 0, 0};
     jump->SetText ("To Coda #2");
     jump->Draw (artist);
     const auto texts = TopCalls (artist, "DrawText");
@@ -143,7 +143,7 @@ TEST_F (JumperItem, BothRecordsRoundTripExactly)
     jump->segnoVOffset = -9;
     jump->codaHOffset = 8;
     jump->codaVOffset = 11;
-    jump->font = { 1, 11, 1, 0 };
+    jump->font = {1, 11, 1, 0};
     jump->passCounter = 2; // run-time, never stored
     RoundTrip trip (*jump);
     ASSERT_TRUE (trip.result.wasOk());
@@ -190,11 +190,11 @@ void PutShort (juce::MemoryOutputStream& out, int v)
 TEST_F (JumperItem, OlderFilesBodiesAreReadWithinTheirChunk)
 {
     juce::MemoryOutputStream body;
-    for (int b : { 4, 0, 9, 2 }) // D.S. al Fine, pass counter 9 (dropped), two passes
+    for (int b : {4, 0, 9, 2}) // D.S. al Fine, pass counter 9 (dropped), two passes
         body.writeByte ((char) b);
-    for (int v : { 11, 6, -3 })
+    for (int v : {11, 6, -3})
         PutShort (body, v);
-    for (int v : { 120, 240, -120, 24, 0, 12 })
+    for (int v : {120, 240, -120, 24, 0, 12})
         PutShort (body, v);
     for (int i = 0; i < 2; ++i)
     {
@@ -223,7 +223,7 @@ TEST_F (JumperItem, OlderFilesBodiesAreReadWithinTheirChunk)
     EXPECT_EQ (jump->textVOffset, 1000);
     EXPECT_EQ (jump->segnoHOffset, -500);
     EXPECT_EQ (jump->codaVOffset, 50);
-    EXPECT_EQ (jump->font, (TFontDesc { 1, 14, 1, 0 }));
+    EXPECT_EQ (jump->font, (TFontDesc{1, 14, 1, 0}));
     EXPECT_EQ (jump->GetText(), "D.S. al Fine");
 
     // A chunk holding only the jump's body keeps the text defaults.

@@ -11,7 +11,7 @@ namespace
 class LyricItem : public Family16Test
 {
 protected:
-    Record<CLyric> lyric { CLyric::kCode };
+    Record<CLyric> lyric{CLyric::kCode};
     void SetUp() override
     {
         Family16Test::SetUp();
@@ -21,8 +21,8 @@ protected:
         ctx.staffSpace = 10;
         ctx.staffTopY = 100;
         ctx.blackHeadWidth = 11;
-        ctx.lyricOffsets = { 700, 1000, 1300 };
-        ctx.lyricFont = { 0, 10, 0, 0 };
+        ctx.lyricOffsets = {700, 1000, 1300};
+        ctx.lyricFont = {0, 10, 0, 0};
         lyric->slot = 100;
         lyric->SetText ("la");
     }
@@ -45,12 +45,12 @@ std::vector<uint8_t> StoredVerse (int count, int poolLength, const std::vector<u
     return b;
 }
 
-const std::vector<uint8_t> kPoolFontsSyllables {
-    'l', 'a', 0, 'l', 'i', 0,              // pool of 6 bytes
-    0, 1,                                  // one font
-    0, 7, 0, 3, 0, 20, 1, 0,               // id 7, family 3, size 20, style 1
-    0, 1, 0, 2, 9, 0xc5, 0,                // syllable 1
-    0, 3, 0, 4, 8, 0x02, 0,                // syllable 2
+const std::vector<uint8_t> kPoolFontsSyllables{
+    'l', 'a', 0, 'l', 'i', 0,          // pool of 6 bytes
+    0,   1,                            // one font
+    0,   7,   0, 3,   0,   20,   1, 0, // id 7, family 3, size 20, style 1
+    0,   1,   0, 2,   9,   0xc5, 0,    // syllable 1
+    0,   3,   0, 4,   8,   0x02, 0,    // syllable 2
 };
 } // namespace
 
@@ -75,7 +75,7 @@ TEST_F (LyricItem, TextSetsDataLengthAndSize)
 
 TEST_F (LyricItem, SyllablesInAnyScriptRoundTripByteForByte)
 {
-    for (const char* syllable : { "la", "Grü-", "歌", "こころ", "שָׁלוֹם", "سلام", "🎤🎶", "ça" })
+    for (const char* syllable : {"la", "Grü-", "歌", "こころ", "שָׁלוֹם", "سلام", "🎤🎶", "ça"})
     {
         lyric->SetText (juce::String::fromUTF8 (syllable));
         lyric->SetFlag (CLyric::kIsDash, true);
@@ -83,7 +83,7 @@ TEST_F (LyricItem, SyllablesInAnyScriptRoundTripByteForByte)
         lyric->hOffset = -15;
         lyric->childOffset[0] = 4;
         lyric->childOffset[1] = -6;
-        lyric->font = { 1, 11, 1, 0 };
+        lyric->font = {1, 11, 1, 0};
         RoundTrip trip (*lyric);
         ASSERT_TRUE (trip.result.wasOk()) << syllable;
         EXPECT_EQ (trip.first, trip.second);
@@ -112,7 +112,7 @@ TEST_F (LyricItem, CentredUnlessItLeadsAVerseOrAnExtender)
     lyric->Draw (artist);
     auto centred = TopCalls (artist, "DrawTextCentred");
     ASSERT_EQ (centred.size(), 1u);
-    EXPECT_EQ (centred[0].arg (0), 100 + 6); // centred on the note head
+    EXPECT_EQ (centred[0].arg (0), 100 + 6);  // centred on the note head
     EXPECT_EQ (centred[0].arg (1), 100 + 70); // on the first verse line
 
     artist.clear();
@@ -134,10 +134,10 @@ TEST_F (LyricItem, CentredUnlessItLeadsAVerseOrAnExtender)
 TEST_F (LyricItem, FontSizeZeroFollowsTheScoresLyricFont)
 {
     ScopedCurrentArtist current (artist);
-    lyric->font = { 1, 0, 0, 0 };
+    lyric->font = {1, 0, 0, 0};
     lyric->Draw (artist);
     EXPECT_FLOAT_EQ (TopCalls (artist, "DrawTextCentred")[0].font.size, 10.0f);
-    Family16Context().lyricFont = { 0, 13, 0, 0 }; // the font type changed
+    Family16Context().lyricFont = {0, 13, 0, 0}; // the font type changed
     artist.clear();
     lyric->Draw (artist);
     EXPECT_FLOAT_EQ (TopCalls (artist, "DrawTextCentred")[0].font.size, 13.0f);
@@ -158,7 +158,11 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
     };
     EXPECT_EQ (dashes(), 0);
 
-    ctx.findNextLyricX = [] (int, int, int& x) { x = 146; return true; };
+    ctx.findNextLyricX = [] (int, int, int& x)
+    {
+        x = 146;
+        return true;
+    };
     ctx.hyphenSpaces = 1;
     artist.clear();
     lyric->Draw (artist);
@@ -168,7 +172,7 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
     EXPECT_EQ (calls[2].arg (0), 136);
 
     lyric->dashOffset = 0;
-    EXPECT_TRUE (lyric->HitTest ({ 116, 165 }));
+    EXPECT_TRUE (lyric->HitTest ({116, 165}));
     EXPECT_EQ (DragState().pendingHitPart, 1);
     TDragContext c;
     c.dx = 5;
@@ -262,13 +266,13 @@ TEST (LyricLine, CountsBeyondTheBytesPresentAreRefused)
     truncated.resize (truncated.size() - 3);
     auto fontsLie = StoredVerse (2, 6, kPoolFontsSyllables);
     fontsLie[52 + 6 + 1] = 200; // 200 fonts
-    const std::vector<Case> cases {
-        { "no header", std::vector<uint8_t> (20, 0) },
-        { "pool past the end", StoredVerse (2, 30000, kPoolFontsSyllables) },
-        { "negative count", StoredVerse (-3, 6, kPoolFontsSyllables) },
-        { "syllables cut short", truncated },
-        { "font count past the end", fontsLie },
-        { "many syllables", StoredVerse (32000, 6, kPoolFontsSyllables) },
+    const std::vector<Case> cases{
+        {"no header", std::vector<uint8_t> (20, 0)},
+        {"pool past the end", StoredVerse (2, 30000, kPoolFontsSyllables)},
+        {"negative count", StoredVerse (-3, 6, kPoolFontsSyllables)},
+        {"syllables cut short", truncated},
+        {"font count past the end", fontsLie},
+        {"many syllables", StoredVerse (32000, 6, kPoolFontsSyllables)},
     };
     for (const auto& c : cases)
     {

@@ -10,7 +10,7 @@ namespace
 class MultiRestItem : public Family16Test
 {
 protected:
-    Record<CMultiRest> rest { CMultiRest::kCode };
+    Record<CMultiRest> rest{CMultiRest::kCode};
     void SetUp() override
     {
         Family16Test::SetUp();
@@ -34,7 +34,7 @@ TEST_F (MultiRestItem, WidthPercentageSetsTheMargins)
     {
         int pct, start, end;
     };
-    for (const Case& c : { Case { 100, 100, 1100 }, Case { 10, 550, 650 }, Case { 50, 350, 850 } })
+    for (const Case& c : {Case{100, 100, 1100}, Case{10, 550, 650}, Case{50, 350, 850}})
     {
         rest->pctWidth = (uint8_t) c.pct;
         TPoint a, b;
@@ -56,8 +56,8 @@ TEST_F (MultiRestItem, DraggingTheEndHandlesChangesTheWidthWithinLimits)
     {
         int handle, start, dx, result;
     };
-    for (const Case& c : { Case { 0, 50, 160, 40 }, Case { 0, 15, 160, 10 }, Case { 100, 50, 160, 60 },
-                           Case { 100, 95, 320, 100 }, Case { 0, 50, -32, 52 } })
+    for (const Case& c : {Case{0, 50, 160, 40}, Case{0, 15, 160, 10}, Case{100, 50, 160, 60}, Case{100, 95, 320, 100},
+                          Case{0, 50, -32, 52}})
     {
         rest->pctWidth = (uint8_t) c.start;
         DragState().pendingHitPart = c.handle;
@@ -81,9 +81,9 @@ TEST_F (MultiRestItem, HitHandles)
     EXPECT_EQ (DragState().pendingHitPart, 0);
     EXPECT_TRUE (rest->HitTest (b + TPoint (1, 1)));
     EXPECT_EQ (DragState().pendingHitPart, 100);
-    EXPECT_TRUE (rest->HitTest ({ (a.x + b.x) / 2, a.y }));
+    EXPECT_TRUE (rest->HitTest ({(a.x + b.x) / 2, a.y}));
     EXPECT_EQ (DragState().pendingHitPart, 1);
-    EXPECT_FALSE (rest->HitTest ({ (a.x + b.x) / 2, a.y - 40 }));
+    EXPECT_FALSE (rest->HitTest ({(a.x + b.x) / 2, a.y - 40}));
 }
 
 TEST_F (MultiRestItem, DrawsTheBarTheCountAndTheEndStrokes)
@@ -91,7 +91,7 @@ TEST_F (MultiRestItem, DrawsTheBarTheCountAndTheEndStrokes)
     ScopedCurrentArtist current (artist);
     rest->Draw (artist);
     EXPECT_EQ (TopCalls (artist, "FillPath").size(), 1u);
-    EXPECT_EQ (artist.texts(), (std::vector<juce::String> { "8" }));
+    EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"8"}));
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 2u); // the two end strokes
 
     artist.clear();
@@ -106,13 +106,13 @@ TEST_F (MultiRestItem, RangeAndHiddenCount)
     rest->SetFlag (CMultiRest::kHideMain, true); // without showRange: cleared on drawing
     rest->Draw (artist);
     EXPECT_FALSE (rest->HasFlag (CMultiRest::kHideMain));
-    EXPECT_EQ (artist.texts(), (std::vector<juce::String> { "8" }));
+    EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"8"}));
 
     artist.clear();
     rest->SetFlag (CMultiRest::kShowRange, true);
     rest->SetFlag (CMultiRest::kHideMain, true);
     rest->Draw (artist);
-    EXPECT_EQ (artist.texts(), (std::vector<juce::String> { "5", "12" })); // measures 5 to 12
+    EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"5", "12"})); // measures 5 to 12
 }
 
 TEST_F (MultiRestItem, ARunOfTheWholeScoreIsTacet)
@@ -139,7 +139,7 @@ TEST_F (MultiRestItem, RoundTripsExactlyAndKeepsTheWidthInRange)
     EXPECT_EQ (trip.first, trip.second);
     EXPECT_EQ (std::memcmp (trip.Back<CMultiRest>().Bytes() + 12, rest->Bytes() + 12, 26 - 12), 0);
 
-    for (const auto& [text, pct] : { std::pair { "250", 100 }, std::pair { "3", 10 }, std::pair { "0", 0 } })
+    for (const auto& [text, pct] : {std::pair{"250", 100}, std::pair{"3", 10}, std::pair{"0", 0}})
     {
         auto e = juce::parseXML (juce::String ("<MultiRest status=\"39\" pctWidth=\"") + text + "\" endCap=\"7\"/>");
         TItemScratch s;

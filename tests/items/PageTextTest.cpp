@@ -10,13 +10,13 @@ namespace
 class PageTextItem : public Family16Test
 {
 protected:
-    Record<CPageText> text { CPageText::kCode };
+    Record<CPageText> text{CPageText::kCode};
     void SetUp() override
     {
         Family16Test::SetUp();
         text->InitDefaults();
         text->SetText ("Page header");
-        text->SetFont ({ 0, 12, 0, 0 });
+        text->SetFont ({0, 12, 0, 0});
         text->boxWidth = 1200;
         text->boxHeight = 200;
     }
@@ -30,9 +30,8 @@ TEST_F (PageTextItem, ShowsOnThePagesItsLocationNames)
         int location, pageNumber;
         std::vector<int> pages;
     };
-    for (const Case& c : { Case { 0, 2, { 2 } }, Case { 1, 0, { 0, 1, 2, 3, 4 } }, Case { 2, 0, { 1, 3 } },
-                           Case { 3, 0, { 0, 2, 4 } }, Case { 4, 2, { 2, 3, 4 } }, Case { 0, 7, {} },
-                           Case { 9, 0, {} }, Case { -1, 0, {} } })
+    for (const Case& c : {Case{0, 2, {2}}, Case{1, 0, {0, 1, 2, 3, 4}}, Case{2, 0, {1, 3}}, Case{3, 0, {0, 2, 4}},
+                          Case{4, 2, {2, 3, 4}}, Case{0, 7, {}}, Case{9, 0, {}}, Case{-1, 0, {}}})
     {
         text->location = (int16_t) c.location;
         text->pageNumber = (int16_t) c.pageNumber;
@@ -95,11 +94,11 @@ TEST_F (PageTextItem, HitsTheGrownBoxWithTheBottomStripAsHandle100)
     text->location = 1;
     TRect r;
     text->GetBounds (r);
-    EXPECT_TRUE (text->HitTest ({ r.getX() - 1, r.getY() }));
+    EXPECT_TRUE (text->HitTest ({r.getX() - 1, r.getY()}));
     EXPECT_EQ (DragState().pendingHitPart, 0);
-    EXPECT_TRUE (text->HitTest ({ r.getCentreX(), r.getBottom() + 1 }));
+    EXPECT_TRUE (text->HitTest ({r.getCentreX(), r.getBottom() + 1}));
     EXPECT_EQ (DragState().pendingHitPart, 100);
-    EXPECT_FALSE (text->HitTest ({ r.getX() - 3, r.getY() }));
+    EXPECT_FALSE (text->HitTest ({r.getX() - 3, r.getY()}));
 }
 
 TEST_F (PageTextItem, NudgeMovesAtLeastOneDrawnUnit)

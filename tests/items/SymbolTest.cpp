@@ -10,7 +10,7 @@ namespace
 class SymbolItem : public Family16Test
 {
 protected:
-    Record<CSymbol> symbol { CSymbol::kCode };
+    Record<CSymbol> symbol{CSymbol::kCode};
     void SetUp() override
     {
         Family16Test::SetUp();
@@ -22,7 +22,7 @@ protected:
         symbol->slot = 200;
         symbol->SetFlag (CSymbol::kMusicChar, true);
         symbol->data = 0xE4C0; // fermata
-        symbol->font = { FontTable().musicFont.family, 16, 0, 0 };
+        symbol->font = {FontTable().musicFont.family, 16, 0, 0};
     }
 };
 } // namespace
@@ -61,7 +61,7 @@ TEST_F (SymbolItem, TextCharacterDrawsInItsFont)
     ScopedCurrentArtist current (artist);
     symbol->SetFlag (CSymbol::kMusicChar, false);
     symbol->data = 'X';
-    symbol->font = { 1, 14, 0, 0 };
+    symbol->font = {1, 14, 0, 0};
     symbol->Draw (artist);
     const auto c = TopCalls (artist, "DrawChar");
     ASSERT_EQ (c.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F (SymbolItem, BarTypeSymbolIsAStrokeThatOnlyMovesSideways)
     symbol->Draw (artist);
     const auto b = TopCalls (artist, "DrawBarline");
     ASSERT_EQ (b.size(), 1u);
-    EXPECT_EQ (b[0].arg (3), 5); // barline kind 5
+    EXPECT_EQ (b[0].arg (3), 5);                                // barline kind 5
     EXPECT_EQ ((int) TopCalls (artist, "SetColour").size(), 0); // no highlight
     EXPECT_FALSE (symbol->IsTrackItem());
     TRect r;
@@ -171,4 +171,27 @@ TEST_F (SymbolItem, RoundTripsExactlyWithoutItsPartOffsets)
     symbol->partHOffset = 9;
     RoundTrip withPart (*symbol);
     EXPECT_EQ (withPart.Back<CSymbol>().partHOffset, 0);
+}
+
+TEST_F (SymbolItem, OlderFilesGivePedalSignsTheirControllerAndScaleFonts)
+{
+    struct Case
+    {
+        int data, version, controller, value, size;
+    };
+    for (const Case& c : {Case{0xE650, 768, 65, 127, 11}, Case{0xE655, 1000, 65, 0, 11}, Case{0xE650, 1024, 0, 0, 11},
+                          Case{0xE4C0, 900, 0, 0, 11}, Case{0xE650, 1280, 0, 0, 16}})
+    {
+        Record<CSymbol> s (CSymbol::kCode);
+        s->SetFlag (CSymbol::kMusicChar, true);
+        s->SetFlag (CSymbol::kFlipped, true);
+        s->data = (uint16_t) c.data;
+        s->font = {2, 16, 0, 0};
+        s->UpgradeLegacyData (c.version);
+        EXPECT_EQ (s->playback.ctrlNum[0], c.controller) << c.data << " " << c.version;
+        EXPECT_EQ (s->playback.ctrlValue[0], c.value);
+        EXPECT_EQ (s->font.size, c.size);
+        EXPECT_EQ ((s->flags & CSymbol::kFlipped) != 0, c.version >= 1024);
+        EXPECT_EQ (s->GetSize(), 70);
+    }
 }

@@ -1,5 +1,5 @@
-#include "items/PageText.h"
 #include "items/Text.h"
+#include "items/PageText.h"
 #include "items/Utf8Field.h"
 
 #include "Family16TestSupport.h"
@@ -12,12 +12,12 @@ namespace
 class TextItem : public Family16Test
 {
 protected:
-    Record<CText> text { CText::kCode };
+    Record<CText> text{CText::kCode};
     void SetUp() override
     {
         Family16Test::SetUp();
         text->InitDefaults();
-        text->SetFont ({ 0, 12, 0, 0 });
+        text->SetFont ({0, 12, 0, 0});
     }
     static bool IsValidUtf8 (const juce::String& s)
     {
@@ -27,13 +27,13 @@ protected:
 };
 
 const char* const kScripts[] = {
-    "Allegro ma non troppo",              // Latin
-    "Grüße, œuvre, naïve",               // Latin with accents
-    "歌詞のテキスト 第一楽章",             // CJK
-    "שלום עולם",                          // Hebrew (right to left)
-    "مرحبا بالعالم",                      // Arabic (right to left)
-    "🎵🎶 cresc. 🎻",                      // emoji (4-byte sequences)
-    "Ελληνικά и кириллица",               // Greek and Cyrillic
+    "Allegro ma non troppo",   // Latin
+    "Grüße, œuvre, naïve",     // Latin with accents
+    "歌詞のテキスト 第一楽章", // CJK
+    "שלום עולם",               // Hebrew (right to left)
+    "مرحبا بالعالم",           // Arabic (right to left)
+    "🎵🎶 cresc. 🎻",             // emoji (4-byte sequences)
+    "Ελληνικά и кириллица",    // Greek and Cyrillic
 };
 } // namespace
 
@@ -44,8 +44,7 @@ TEST_F (TextItem, DataLengthIsTheBytesPlusTerminatorRoundedToEven)
         const char* text;
         int dataLength;
     };
-    for (const Case& c : { Case { "", 2 }, Case { "a", 2 }, Case { "abc", 4 }, Case { "abcd", 6 },
-                           Case { "ü", 4 }, Case { "歌", 4 } })
+    for (const Case& c : {Case{"", 2}, Case{"a", 2}, Case{"abc", 4}, Case{"abcd", 6}, Case{"ü", 4}, Case{"歌", 4}})
     {
         text->SetText (juce::String::fromUTF8 (c.text));
         EXPECT_EQ (text->dataLength, c.dataLength) << c.text;
@@ -58,18 +57,18 @@ TEST_F (TextItem, DataLengthIsTheBytesPlusTerminatorRoundedToEven)
 TEST_F (TextItem, SettingTheTextKeepsTheFontAndStylesBehindIt)
 {
     text->SetText ("ab");
-    text->SetFont ({ 1, 14, 2, 0 });
+    text->SetFont ({1, 14, 2, 0});
     text->SetText ("a much longer text than before");
-    EXPECT_EQ (text->GetSingleFont(), (TFontDesc { 1, 14, 2, 0 }));
+    EXPECT_EQ (text->GetSingleFont(), (TFontDesc{1, 14, 2, 0}));
 
-    const std::vector<TTextStyleRun> runs { { 0, { 0, 10, 0, 0 } }, { 4, { 1, 12, 1, 0 } } };
-    const std::vector<TTextLine> lines { { 0, 500, 300, 200 }, { 7, 400, 300, 200 } };
+    const std::vector<TTextStyleRun> runs{{0, {0, 10, 0, 0}}, {4, {1, 12, 1, 0}}};
+    const std::vector<TTextLine> lines{{0, 500, 300, 200}, {7, 400, 300, 200}};
     text->SetStyles (runs, lines);
     text->SetText ("xy");
     ASSERT_EQ (text->GetStyleCount(), 2);
     ASSERT_EQ (text->GetBreakCount(), 2);
     EXPECT_EQ (text->GetStyle (1).startPosition, 4);
-    EXPECT_EQ (text->GetStyle (1).font, (TFontDesc { 1, 12, 1, 0 }));
+    EXPECT_EQ (text->GetStyle (1).font, (TFontDesc{1, 12, 1, 0}));
     EXPECT_EQ (text->GetBreak (1).position, 7);
     EXPECT_EQ (text->GetSize(), 76 + 4 + 4 + 8 * 4);
 }
@@ -144,7 +143,7 @@ TEST_F (TextItem, TextsInAnyScriptRoundTripByteForByte)
 TEST_F (TextItem, EveryFieldOfAStyledTextRoundTrips)
 {
     text->SetText ("Rit.\nmolto");
-    text->SetStyles ({ { 0, { 1, 11, 1, 0 } }, { 5, { 0, 9, 2, 0 } } }, { { 0, 300, 250, 180 }, { 5, 420, 250, 180 } });
+    text->SetStyles ({{0, {1, 11, 1, 0}}, {5, {0, 9, 2, 0}}}, {{0, 300, 250, 180}, {5, 420, 250, 180}});
     text->showEnclosure = 1;
     text->opaque = 1;
     text->inConductor = 1;
@@ -160,7 +159,7 @@ TEST_F (TextItem, EveryFieldOfAStyledTextRoundTrips)
     text->pageNumber = 3;
     text->sequenceStart = 2;
     text->sequenceType = 1;
-    text->enclosure = { 2, 0, 5, 6, -1, 2, 8 };
+    text->enclosure = {2, 0, 5, 6, -1, 2, 8};
     text->SetStaff (1);
     text->SetVoice (3);
     text->clock = 960;
@@ -201,9 +200,9 @@ TEST_F (TextItem, RehearsalMarksAppendTheirRunningSequence)
     };
     text->textType = 2;
     text->sequenceStart = 0;
-    for (const Case& c : { Case { 0, 27, "", "BB" }, Case { 1, 27, "", "B2" }, Case { 4, 27, "", "28" },
-                           Case { 0, 0, "", "A" }, Case { 2, 25, "", "z" }, Case { 3, 26, "", "a1" },
-                           Case { 0, 1, "Sec. ", "Sec. B" }, Case { 4, 0, "Sec. ", "1" } })
+    for (const Case& c :
+         {Case{0, 27, "", "BB"}, Case{1, 27, "", "B2"}, Case{4, 27, "", "28"}, Case{0, 0, "", "A"},
+          Case{2, 25, "", "z"}, Case{3, 26, "", "a1"}, Case{0, 1, "Sec. ", "Sec. B"}, Case{4, 0, "Sec. ", "1"}})
     {
         text->SetText (c.stored);
         text->sequenceType = (uint8_t) c.type;
@@ -246,8 +245,7 @@ TEST_F (TextItem, StyledTextDrawsEachRunInItsFontOnItsLine)
     auto& ctx = Family16Context();
     ctx.staffSpace = 10;
     text->SetText ("one\ntwo");
-    text->SetStyles ({ { 0, { 0, 10, 0, 0 } }, { 4, { 1, 14, 1, 0 } } },
-                     { { 0, 200, 300, 200 }, { 4, 200, 300, 200 } });
+    text->SetStyles ({{0, {0, 10, 0, 0}}, {4, {1, 14, 1, 0}}}, {{0, 200, 300, 200}, {4, 200, 300, 200}});
     text->boxWidth = 300;
     text->boxHeight = 600;
     text->Draw (artist);
@@ -295,9 +293,8 @@ TEST (Utf8Field, CutsAtWholeCharactersAndKeepsTheTerminator)
         int field;
         const char* kept;
     };
-    for (const Case& c : { Case { "abcdef", 4, "abc" }, Case { "aü", 3, "a" }, Case { "aü", 4, "aü" },
-                           Case { "歌詞", 6, "歌" }, Case { "🎵x", 4, "" }, Case { "🎵x", 5, "🎵" },
-                           Case { "", 1, "" } })
+    for (const Case& c : {Case{"abcdef", 4, "abc"}, Case{"aü", 3, "a"}, Case{"aü", 4, "aü"}, Case{"歌詞", 6, "歌"},
+                          Case{"🎵x", 4, ""}, Case{"🎵x", 5, "🎵"}, Case{"", 1, ""}})
     {
         char field[16];
         std::memset (field, 'Z', sizeof field);
@@ -306,6 +303,20 @@ TEST (Utf8Field, CutsAtWholeCharactersAndKeepsTheTerminator)
         EXPECT_EQ (field[c.field - 1], 0);
         EXPECT_EQ (field[c.field], 'Z'); // nothing written past the field
     }
-    const char unterminated[4] = { 'a', 'b', 'c', 'd' };
+    const char unterminated[4] = {'a', 'b', 'c', 'd'};
     EXPECT_EQ (ReadUtf8Field (unterminated, 4), "abcd");
+}
+
+TEST_F (TextItem, OlderFilesScaleFontsAndLines)
+{
+    text->SetText ("two\nlines");
+    text->SetStyles ({{0, {0, 20, 0, 0}}, {4, {1, 15, 0, 0}}}, {{0, 500, 250, 199}, {4, 500, 250, 199}});
+    text->UpgradeLegacyData (1024);
+    EXPECT_EQ (text->GetStyle (0).font.size, 14);
+    EXPECT_EQ (text->GetStyle (1).font.size, 11); // 10.5 rounds up
+    EXPECT_EQ (text->GetBreak (1).height, 200);
+    EXPECT_EQ (text->GetBreak (1).ascent, 179); // truncated
+    EXPECT_EQ (text->GetBreak (1).width, 500);
+    text->UpgradeLegacyData (1280);
+    EXPECT_EQ (text->GetStyle (0).font.size, 14);
 }

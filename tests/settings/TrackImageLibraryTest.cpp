@@ -16,22 +16,22 @@ protected:
         TrackImages().Reset();
         auto& rows = InstrumentTable().rows;
         rows = {
-            { "Piccolo", "Flute", 0, 10, 72, "wind.flute.piccolo", -1 },        // 0
-            { "Flute", "Flute", 0, 11, 73, "wind.flute", -1 },                   // 1
-            { "Violin", "Violin", 3, 40, 40, "strings.violin", -1 },             // 2
-            { "Viola", "Viola", 3, 41, 41, "strings.viola", -1 },                // 3
-            { "Contrabass", "Bass", 3, 43, 43, "strings.contrabass", -1 },       // 4
-            { "Acoustic Guitar", "Guitar", 5, 50, 24, "pluck.guitar", -1 },      // 5
-            { "Nylon Guitar", "Guitar", 5, 51, 24, "pluck.guitar.nylon", -1 },   // 6
-            { "Electric Guitar", "EGuitar", 5, 52, 26, "pluck.guitar.e", -1 },   // 7
-            { "Clean Guitar", "EGuitar", 5, 53, 27, "pluck.guitar.clean", -1 },  // 8
-            { "Jazz Guitar", "EGuitar", 5, 54, 26, "pluck.guitar.jazz", -1 },    // 9
-            { "Distortion Guitar", "EGuitar", 5, 55, 30, "pluck.guitar.dist", -1 }, // 10
-            { "Bass Drum", "Drums", 10, 90, 0, "drum.kick", 36 },                // 11
-            { "Snare", "Drums", 10, 91, 0, "drum.snare", 38 },                   // 12
-            { "Tuba", "Tuba", 2, 60, 58, "brass.tuba", -1 },                     // 13
-            { "Grand Piano", "Piano", 1, 1, 0, "keyboard.piano.grand", -1 },     // 14
-            { "Upright Piano", "Piano", 1, 2, 1, "keyboard.piano.upright", -1 }, // 15
+            {"Piccolo", "Flute", 0, 10, 72, "wind.flute.piccolo", -1},            // 0
+            {"Flute", "Flute", 0, 11, 73, "wind.flute", -1},                      // 1
+            {"Violin", "Violin", 3, 40, 40, "strings.violin", -1},                // 2
+            {"Viola", "Viola", 3, 41, 41, "strings.viola", -1},                   // 3
+            {"Contrabass", "Bass", 3, 43, 43, "strings.contrabass", -1},          // 4
+            {"Acoustic Guitar", "Guitar", 5, 50, 24, "pluck.guitar", -1},         // 5
+            {"Nylon Guitar", "Guitar", 5, 51, 24, "pluck.guitar.nylon", -1},      // 6
+            {"Electric Guitar", "EGuitar", 5, 52, 26, "pluck.guitar.e", -1},      // 7
+            {"Clean Guitar", "EGuitar", 5, 53, 27, "pluck.guitar.clean", -1},     // 8
+            {"Jazz Guitar", "EGuitar", 5, 54, 26, "pluck.guitar.jazz", -1},       // 9
+            {"Distortion Guitar", "EGuitar", 5, 55, 30, "pluck.guitar.dist", -1}, // 10
+            {"Bass Drum", "Drums", 10, 90, 0, "drum.kick", 36},                   // 11
+            {"Snare", "Drums", 10, 91, 0, "drum.snare", 38},                      // 12
+            {"Tuba", "Tuba", 2, 60, 58, "brass.tuba", -1},                        // 13
+            {"Grand Piano", "Piano", 1, 1, 0, "keyboard.piano.grand", -1},        // 14
+            {"Upright Piano", "Piano", 1, 2, 1, "keyboard.piano.upright", -1},    // 15
         };
         BuildSoundKeyRecords();
     }
@@ -51,17 +51,14 @@ TEST_F (TrackImageLibrary, RowFromTrackName)
         int program, drumKey, row;
     };
     for (const Case& c : {
-             Case { "Violins 1", 0, -1, 2 },         // digit, space and final s go
-             Case { "Bass", 0, -1, 11 },              // "Bas": the first row containing it
-             Case { "Tuba III", 0, -1, 13 },
-             Case { "Tuba 2", 0, -1, 13 },
-             Case { "Viola I", 0, -1, 3 },
-             Case { "Electric Guitar", 27, -1, 8 },   // a guitar takes the row of its program
-             Case { "Electric Guitar", 99, -1, 9 },   // none has it: two rows on
-             Case { "Theremin", 0, 38, 12 },          // by program and drum key
-             Case { "Theremin", 127, -1, 0 },         // nothing fits
-             Case { "", 40, -1, 0 },
-             Case { "1/2, 3-4 &", 40, -1, 0 },        // nothing left of the name
+             Case{"Violins 1", 0, -1, 2}, // digit, space and final s go
+             Case{"Bass", 0, -1, 11},     // "Bas": the first row containing it
+             Case{"Tuba III", 0, -1, 13}, Case{"Tuba 2", 0, -1, 13}, Case{"Viola I", 0, -1, 3},
+             Case{"Electric Guitar", 27, -1, 8},                 // a guitar takes the row of its program
+             Case{"Electric Guitar", 99, -1, 9},                 // none has it: two rows on
+             Case{"Theremin", 0, 38, 12},                        // by program and drum key
+             Case{"Theremin", 127, -1, 0},                       // nothing fits
+             Case{"", 40, -1, 0}, Case{"1/2, 3-4 &", 40, -1, 0}, // nothing left of the name
          })
         EXPECT_EQ (InstrumentRowFromName (c.name, c.program, c.drumKey), c.row) << c.name << " " << c.program;
 }
@@ -86,18 +83,18 @@ TEST_F (TrackImageLibrary, SoundKeysAddCodesAndPositionsPerComponent)
 
 TEST_F (TrackImageLibrary, RowFromSoundKey)
 {
-    EXPECT_EQ (TrackImageFromSoundKey (BuildSoundKey ("keyboard.piano.upright")), 15); // equal key: at once
+    EXPECT_EQ (TrackImageFromSoundKey (BuildSoundKey ("keyboard.piano.upright")), 15);  // equal key: at once
     EXPECT_EQ (TrackImageFromSoundKey (BuildSoundKey ("keyboard.piano.electric")), 14); // best common prefix
     EXPECT_EQ (TrackImageFromSoundKey (BuildSoundKey ("strings.cello")), -1);           // only the first code
     EXPECT_EQ (TrackImageFromSoundKey (BuildSoundKey ("pluck.guitar.jazz")), 9);
     EXPECT_EQ (TrackImageFromSoundKey (BuildSoundKey ("pluck.guitar.fretless")), 5); // a record of length 2 wins
-    EXPECT_EQ (TrackImageFromSoundKey (TSoundKey {}), -1);
+    EXPECT_EQ (TrackImageFromSoundKey (TSoundKey{}), -1);
 }
 
 TEST_F (TrackImageLibrary, PictureListHasEachPictureOnceInFamilyOrder)
 {
     BuildPictureList();
-    EXPECT_EQ (TrackImages().pictures, (std::vector<int> { 0, 14, 13, 2, 3, 4, 5, 7, 11 }));
+    EXPECT_EQ (TrackImages().pictures, (std::vector<int>{0, 14, 13, 2, 3, 4, 5, 7, 11}));
     BuildPictureList(); // rebuilt, not appended
     EXPECT_EQ (TrackImages().pictures.size(), 9u);
 }
