@@ -429,6 +429,11 @@ TRect CText::EnclosureRect (TRect box, int m, bool grooveTextFont) const
     return {box.getX() - v, box.getY() - v, width, height};
 }
 
+bool CText::DrawsEnclosure() const
+{
+    return showEnclosure != 0 && !(textType == 2 && Prefs().NoRehearsalBox);
+}
+
 void CText::Draw (CArtist& a)
 {
     MeasureBox (a);

@@ -134,6 +134,9 @@ struct CText : CBarItem
     void MeasureBox (CArtist& a);
     // The enclosure rectangle around a drawn text box with margin unit m (drawing units).
     TRect EnclosureRect (TRect box, int m, bool grooveTextFont) const;
+    // The enclosure is drawn: showEnclosure, except for rehearsal marks while the setting
+    // NoRehearsalBox is on.
+    bool DrawsEnclosure() const;
     // Draws the text body; returns the margin unit and sets the drawn box.
     int DrawBody (CArtist& a, TRect& box) const;
 

@@ -96,3 +96,35 @@ TEST (Family16BadInput, DamagedElementsReviveWithinBounds)
         ops.HitTest (item, {10, 10});
     }
 }
+
+TEST (Family16Handlers, EachCodeDispatchesToItsOwnRecord)
+{
+    struct Case
+    {
+        int code;
+        const char* name;
+        int fixedSize;
+    };
+    for (const Case& c :
+         {Case{12, "PageText", 76}, Case{22, "Symbol", 70}, Case{24, "Lyric", 44}, Case{29, "Text", 76},
+          Case{39, "MultiRest", 26}, Case{48, "Jumper", 30}, Case{49, "TextJumper", 86}, Case{51, "HitPoint", 120}})
+    {
+        ASSERT_NE (Family16Handler (c.code), nullptr) << c.code;
+        EXPECT_EQ (ItemTypeInfo (c.code).fixedSize, c.fixedSize) << c.code;
+        TItemScratch s;
+        s.Reset();
+        ConstructItemByType (c.code, s.Item(), kMaxItemSize);
+        EXPECT_EQ (Family16Ops (c.code).GetTypeName (*s.Item()), c.name);
+        auto e = WriteFamily16ItemXml (*s.Item());
+        ASSERT_NE (e, nullptr);
+        EXPECT_EQ (e->getTagName(), c.name);
+    }
+    EXPECT_EQ (Family16Handler (20), nullptr);
+    EXPECT_EQ (&Family16Ops (20), &ItemOps (20));
+    // Lyrics and texts answer their own sizes through the handler.
+    TItemScratch s;
+    s.Reset();
+    ConstructItemByType (24, s.Item(), kMaxItemSize);
+    reinterpret_cast<CLyric*> (s.bytes)->SetText ("la");
+    EXPECT_EQ (Family16Ops (24).ComputeSize (*s.Item()), 48);
+}

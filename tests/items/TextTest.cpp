@@ -320,3 +320,19 @@ TEST_F (TextItem, OlderFilesScaleFontsAndLines)
     text->UpgradeLegacyData (1280);
     EXPECT_EQ (text->GetStyle (0).font.size, 14);
 }
+
+TEST_F (TextItem, RehearsalBoxesFollowTheSetting)
+{
+    ScopedCurrentArtist current (artist);
+    text->showEnclosure = 1;
+    text->textType = 2;
+    text->SetText ("A");
+    const bool saved = Prefs().NoRehearsalBox;
+    Prefs().NoRehearsalBox = true;
+    EXPECT_FALSE (text->DrawsEnclosure());
+    text->Draw (artist);
+    EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"A"})); // the text still is drawn
+    text->textType = 0;
+    EXPECT_TRUE (text->DrawsEnclosure());
+    Prefs().NoRehearsalBox = saved;
+}
