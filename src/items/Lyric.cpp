@@ -221,6 +221,23 @@ void CLyric::Drag (TDragContext& c)
         add (vOffset, dy);
 }
 
+void CLyric::Nudge (int dx, int dy)
+{
+    const auto& ctx = Family16Context();
+    const auto step = [&] (int16_t& offset, int by)
+    {
+        if (by == 0)
+            return;
+        const int start = ctx.SpaceToDrawing (offset);
+        int v = offset;
+        for (int i = 0; i < 10000 && ctx.SpaceToDrawing (v) == start; ++i)
+            v += by;
+        offset = (int16_t) juce::jlimit (-32768, 32767, v);
+    };
+    step (hOffset, dx);
+    step (vOffset, -dy);
+}
+
 void CLyric::WriteXml (juce::XmlElement& e) const
 {
     CBarItem::WriteXml (e);

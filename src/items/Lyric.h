@@ -60,6 +60,8 @@ struct CLyric : CBarItem
     void SetFont (const TFontDesc& f) { font = f; }
     void CopyPartOffsets (const CBarItem* other);
     void Drag (TDragContext& c);
+    // hOffset and vOffset step by dx and -dy until the drawn position changes.
+    void Nudge (int dx, int dy);
     void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
     void DrawSegment (CArtist& a, bool selected);
     void GetBounds (TRect& out) const;

@@ -287,3 +287,14 @@ TEST (LyricLine, CountsBeyondTheBytesPresentAreRefused)
     EXPECT_TRUE (empty.Read (noSyllables.data(), (int) noSyllables.size()).wasOk());
     EXPECT_EQ (empty.MemorySize(), 54);
 }
+
+TEST_F (LyricItem, NudgesMoveTheDrawnSyllableByAtLeastOneUnit)
+{
+    const auto& ctx = Family16Context();
+    lyric->Nudge (1, 1);
+    EXPECT_EQ (ctx.SpaceToDrawing (lyric->hOffset), 1);
+    EXPECT_LE (lyric->hOffset, 10);
+    EXPECT_EQ (ctx.SpaceToDrawing (lyric->vOffset), -1); // up is a negative offset
+    lyric->Nudge (0, -3);
+    EXPECT_EQ (ctx.SpaceToDrawing (lyric->vOffset), 0);
+}
