@@ -250,7 +250,9 @@ TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
     for (auto& g : glyphs)
     {
         if (g.code == 0xE262)
+        {
             EXPECT_LT (g.x, (float) f.SlotToX (512)) << "accidentals stand left of the head";
+        }
     }
     EXPECT_EQ (Count (glyphs, 0xE4A2), 2) << "one dot per head";
 
@@ -293,7 +295,9 @@ TEST_F (NoteDrawing, StaccatoSitsOppositeTheStemUnlessFlipped)
     for (auto& g : artist.glyphs())
     {
         if (g.code == 0xE4A2)
+        {
             EXPECT_GT (g.y, (float) f.StaffPosToY (0)) << "flipped below";
+        }
     }
     EXPECT_FALSE (note->GetMark (0)->Has (TNoteMark::kDrawAbove));
 
