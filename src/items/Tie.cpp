@@ -90,12 +90,12 @@ int CTie::GetShapePoints (TPoint* points) const
         }
     }
     start.x += BlackHeadWidth();
-    for (bool left = true; end.x - start.x < 4; left = ! left)
+    // Too short a tie is widened to 4 units, one unit at a time on alternate sides.
+    if (end.x - start.x < 4)
     {
-        if (left)
-            --start.x;
-        else
-            ++end.x;
+        const int64_t deficit = 4 - ((int64_t) end.x - start.x);
+        start.x = (int) (start.x - (deficit + 1) / 2);
+        end.x = (int) (end.x + deficit / 2);
     }
     TPoint middle;
     middle.x = start.x + (end.x - start.x) / 2;
