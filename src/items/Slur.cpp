@@ -223,19 +223,19 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
     {
         if (between[i] == nullptr)
             continue;
-        const int p = OutsidePos (*between[i], above) + (above ? -1 : 1);
+        const int p = OutsidePos (*between[i], above) + (above ? 1 : -1);
         extreme = above ? std::max (extreme, p) : std::min (extreme, p);
     }
     int heightSteps;
-    // The end position, limited to the range from the start to the outermost note between.
+    // The arc clears the outermost of the ends and the notes between.
     if (above)
     {
-        const int v = juce::jlimit (startPos, extreme, endPos);
+        const int v = std::max (extreme, endPos);
         heightSteps = std::min (startPos - v - 2, longSpan ? -6 : -3);
     }
     else
     {
-        const int v = juce::jlimit (extreme, startPos, endPos);
+        const int v = std::min (extreme, endPos);
         heightSteps = std::max (startPos - v + 2, longSpan ? 6 : 3);
     }
     startSPos = (int16_t) startPos;

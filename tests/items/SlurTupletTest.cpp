@@ -1,0 +1,267 @@
+#include "items/Note.h"
+#include "items/Rest.h"
+#include "items/Slur.h"
+#include "items/Tuplet.h"
+#include "NoteTestSupport.h"
+#include "render/Artist.h"
+#include "support/RecordingArtist.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct NoteBytes
+{
+    alignas (8) uint8_t bytes[128] {};
+    CNote& Make (int sPos, bool stemUp, int slot, int index = 3)
+    {
+        auto& n = *reinterpret_cast<CNote*> (bytes);
+        n.Init (144, 44);
+        n.headCount = 1;
+        n.Head (0).sPos = (int8_t) sPos;
+        n.SetIndex (index);
+        n.SetStemUp (stemUp);
+        n.slot = (int16_t) slot;
+        return n;
+    }
+    CRest& MakeRest (int sPos, int slot)
+    {
+        auto& r = *reinterpret_cast<CRest*> (bytes);
+        r.Init (128, 26);
+        r.sPos = (int8_t) sPos;
+        r.SetIndex (3);
+        r.slot = (int16_t) slot;
+        return r;
+    }
+};
+
+class LineFixture : public ::testing::Test
+{
+protected:
+    RecordingArtist artist;
+    TItemScratch scratch;
+    void SetUp() override
+    {
+        CellServices().Reset();
+        Render().current = &artist;
+    }
+    void TearDown() override
+    {
+        Render().current = &Render().screen;
+        CellServices().Reset();
+    }
+    CSlur& MakeSlur (int slot, int endSlot, bool above, int endBar = 0)
+    {
+        auto& s = Fresh<CSlur> (scratch, 27);
+        s.slot = (int16_t) slot;
+        s.endSlot = (int16_t) endSlot;
+        s.endBar = (int16_t) endBar;
+        s.ctrlX0 = 256;
+        s.ctrlX1 = 768;
+        s.SetAbove (above);
+        return s;
+    }
+};
+} // namespace
+
+TEST_F (LineFixture, SlurWithoutNotesBetweenGetsTheStandardHeight)
+{
+    struct Case
+    {
+        bool above;
+        int endBar, endSlot;
+        bool grace;
+        int ctrl;
+    };
+    const Case cases[] = { { false, 0, 600, false, 150 }, { true, 0, 600, false, -150 }, { false, 1, 700, false, 300 },
+                           { true, 1, 700, false, -300 }, { false, 1, 600, false, 150 }, { false, 0, 600, true, 75 } };
+    for (const auto& c : cases)
+    {
+        NoteBytes a, b;
+        auto& start = a.Make (0, true, 100);
+        auto& end = b.Make (0, true, c.endSlot);
+        start.SetRhythm (CRawHead::kIsGrace, c.grace);
+        auto& slur = MakeSlur (100, c.endSlot, c.above, c.endBar);
+        slur.AutoPosition (start, end, nullptr, 0);
+        EXPECT_EQ (slur.ctrlY0, c.ctrl) << c.above << " bar " << c.endBar;
+        EXPECT_EQ (slur.ctrlY1, c.ctrl);
+    }
+
+    // A rest at an end leaves the slur where it is.
+    NoteBytes a, b;
+    auto& rest = a.MakeRest (0, 100);
+    auto& end = b.Make (0, true, 600);
+    auto& slur = MakeSlur (100, 600, false);
+    slur.ctrlY0 = 7;
+    slur.AutoPosition (rest, end, nullptr, 0);
+    EXPECT_EQ (slur.ctrlY0, 7);
+}
+
+TEST_F (LineFixture, SlurClearsTheNotesBetween)
+{
+    NoteBytes a, b, m;
+    auto& start = a.Make (-2, true, 100);
+    auto& end = b.Make (-2, true, 900);
+    auto& middle = m.Make (6, false, 500);
+    const CRawHead* between[] = { &middle };
+    auto& slur = MakeSlur (100, 900, true);
+    slur.AutoPosition (start, end, between, 1);
+    EXPECT_LT (slur.ctrlY0, -150) << "higher than the standard arc";
+    TRect box;
+    middle.GetPartBounds (box, kWholeItem);
+    EXPECT_LT (slur.TouchesRect (box.withTop (box.getY() - 2)), 0);
+}
+
+TEST_F (LineFixture, SlurElementAndNotePct)
+{
+    auto& slur = MakeSlur (10, 700, true, 2);
+    slur.ctrlY0 = -150;
+    slur.ctrlY1 = -120;
+    slur.repelVOffsets[1] = -25;
+    slur.childOffsets[8] = 1;
+    slur.playback.durValue = 110;
+    slur.endOffsetClock = 12;
+    auto out = WriteOut (slur);
+    EXPECT_EQ (out->getTagName(), "Slur");
+    EXPECT_EQ (out->getIntAttribute ("notePct"), 110);
+    EXPECT_NE (out->getChildByName ("Playback"), nullptr);
+    TItemScratch other;
+    auto& again = static_cast<CSlur&> (ReadInto (other, 27, *out));
+    EXPECT_EQ (again.GetSize(), CSlur::kSize);
+    again.notePct = slur.notePct = 0; // notePct is read into the field but written from the record
+    EXPECT_EQ (std::memcmp (again.Bytes(), slur.Bytes(), CSlur::kSize), 0);
+
+    auto bare = ParseXml ("<Slur endSlot=\"100\" notePct=\"110\"/>");
+    EXPECT_GE (static_cast<CSlur&> (ReadInto (other, 27, *bare)).playback.durValue, 110);
+    auto withChild = ParseXml ("<Slur endSlot=\"100\" notePct=\"110\"><Playback velValue=\"3\"/></Slur>");
+    EXPECT_EQ (static_cast<CSlur&> (ReadInto (other, 27, *withChild)).playback.durValue, 0);
+}
+
+TEST_F (LineFixture, SlurDrawsACurveAndHitsItsHandles)
+{
+    auto& slur = MakeSlur (100, 800, false);
+    slur.ctrlY0 = slur.ctrlY1 = 150;
+    slur.Draw (artist);
+    ASSERT_EQ (artist.count ("DrawCurve"), 1);
+    TPoint p[4];
+    slur.GetShapePoints (p);
+    EXPECT_LT (p[0].x, p[1].x);
+    EXPECT_GT (p[1].y, p[0].y) << "a slur below bends downwards";
+    EXPECT_TRUE (slur.HitTest (p[0]));
+    EXPECT_EQ (CellServices().hitPart, 0);
+    EXPECT_TRUE (slur.HitTest (p[3]));
+    EXPECT_EQ (CellServices().hitPart, CTieType::kEndHandle);
+
+    slur.startVOffset = 20;
+    slur.FlipWith (nullptr, nullptr);
+    slur.FlipWith (nullptr, nullptr);
+    EXPECT_FALSE (slur.IsAbove());
+    EXPECT_EQ (slur.startVOffset, 20);
+}
+
+TEST_F (LineFixture, TupletDigits)
+{
+    struct Case
+    {
+        int top, bot;
+        bool second;
+        std::vector<uint16_t> glyphs;
+    };
+    const Case cases[] = { { 3, 2, false, { 0xE883 } },
+                           { 12, 8, true, { 0xE881, 0xE882, 0xE88A, 0xE888 } },
+                           { 5, 4, true, { 0xE885, 0xE88A, 0xE884 } } };
+    for (const auto& c : cases)
+    {
+        auto& t = Fresh<CTuplet> (scratch, 31);
+        t.tupletTop = (uint8_t) c.top;
+        t.tupletBot = (uint8_t) c.bot;
+        t.Set (CTuplet::kShowSecond, c.second);
+        t.Set (CTuplet::kHasBracket, true);
+        t.height = 100;
+        t.slot = 100;
+        t.endSlot = 600;
+        artist.clear();
+        t.Draw (artist);
+        std::vector<uint16_t> drawn;
+        for (auto code : artist.glyphCodes())
+            drawn.push_back ((uint16_t) code);
+        EXPECT_EQ (drawn, c.glyphs);
+        EXPECT_EQ (artist.count ("DrawLine"), 3) << "hooks and bracket line";
+    }
+}
+
+TEST_F (LineFixture, TupletNumberAndHitTest)
+{
+    auto& t = Fresh<CTuplet> (scratch, 31);
+    t.tupletTop = 3;
+    t.height = 100;
+    t.slot = 100;
+    t.endSlot = 600;
+    t.Set (CTuplet::kHasBracket, true);
+    t.Set (CTuplet::kBreakIt, true);
+    TPoint p[5];
+    ASSERT_EQ (t.GetShapePoints (p), 5);
+    EXPECT_EQ (p[0].y - p[1].y, CellServices().frame.ToUnits (100)) << "hooks point towards the notes";
+    EXPECT_EQ (p[4].x, p[1].x + (p[2].x - p[1].x) / 2);
+    t.Draw (artist);
+    EXPECT_EQ (artist.count ("FillBackgroundRect"), 1) << "a broken bracket clears behind the number";
+    EXPECT_TRUE (t.HitTest ({ p[4].x, p[4].y - 1 }));
+    EXPECT_EQ (CellServices().hitPart, 4);
+    EXPECT_TRUE (t.HitTest ({ (p[1].x + p[4].x) / 2, p[1].y }));
+    EXPECT_EQ (CellServices().hitPart, kWholeItem);
+}
+
+TEST_F (LineFixture, TupletElementRoundTrips)
+{
+    auto& t = Fresh<CTuplet> (scratch, 31);
+    t.tupletTop = 5;
+    t.tupletBot = 4;
+    t.height = -100;
+    t.tupletFlags = CTuplet::kHasSlur | CTuplet::kManualFlip;
+    t.numberVOffset = 30;
+    t.childOffsets[2] = 9;
+    t.endSlot = 700;
+    auto out = WriteOut (t);
+    EXPECT_EQ (out->getTagName(), "Tuplet");
+    EXPECT_TRUE (out->hasAttribute ("manualFilp"));
+    TItemScratch other;
+    auto& again = static_cast<CTuplet&> (ReadInto (other, 31, *out));
+    EXPECT_EQ (std::memcmp (again.Bytes(), t.Bytes(), CTuplet::kSize), 0);
+}
+
+TEST_F (LineFixture, TupletUpdateFromItsNotes)
+{
+    NoteBytes a, b, c;
+    auto& t = Fresh<CTuplet> (scratch, 31);
+    t.height = 100;
+    t.Set (CTuplet::kHasBracket, true);
+
+    // A group that starts with a rest gets a horizontal bracket.
+    const CRawHead* withRest[] = { &a.MakeRest (0, 100), &b.Make (-3, true, 300), &c.Make (-5, true, 500) };
+    t.UpdateNotes (2, withRest, 3);
+    EXPECT_EQ (t.startSPos, t.endSPos);
+    EXPECT_TRUE (t.IsAbove());
+
+    // With the staff avoided, a tuplet above notes in the staff sits at 7 or higher.
+    CellServices().engraver.tupletAvoidStaff = true;
+    const CRawHead* notes[] = { &a.Make (0, false, 100), &b.Make (1, false, 300), &c.Make (2, false, 500) };
+    t.UpdateNotes (2, notes, 3);
+    EXPECT_GE (t.startSPos, 7);
+    EXPECT_GE (t.endSPos, 7);
+    EXPECT_TRUE (t.Has (CTuplet::kForceBracket)) << "above the notes, away from their stems";
+
+    // Direction by the majority of stems, and below keeps the magnitude.
+    t.UpdateNotes (3, notes, 3);
+    EXPECT_EQ (t.height, -100);
+    EXPECT_LE (t.startSPos, -7);
+
+    // A tuplet whose notes are missing goes.
+    const CRawHead* none[] = { nullptr, nullptr };
+    t.UpdateNotes (-1, none, 2);
+    EXPECT_TRUE (t.IsDeleted());
+}
