@@ -228,6 +228,41 @@ void CRawHead::ReadMarkListXml (const juce::XmlElement& e, int room)
     }
 }
 
+void CRawHead::UpgradeAfterRead (int fileVersion)
+{
+    if (fileVersion >= 1280)
+        return;
+    if (IsGrace() && fileVersion < 4 * 256 + 2)
+        SetIndex (4);
+    static constexpr uint16_t kLetters[8] = { 0xED17, 0xED19, 0xED1A, 0xED1B, 0xED1C, 0xED24, 0xED25, 0xED26 };
+    for (int i = 0; i < GetMarkCount(); ++i)
+    {
+        auto* mark = GetMark (i);
+        if (mark == nullptr)
+            break;
+        if (mark->kind == 240)
+            for (int k = 0; k < 8; ++k)
+                if (mark->symbol.symbol == kLetters[k])
+                    mark->kind = (uint8_t) (100 + k);
+        // Old string numbers: glyphs 220 to 227 of the music font (lengths are the same).
+        if (mark->kind == 250 && mark->symbol.symbol >= 220 && mark->symbol.symbol <= 227)
+            mark->kind = (uint8_t) (mark->symbol.symbol - 112);
+        if (IsTrillMark (mark->kind) || mark->kind == 2)
+            while (mark->trill.endSlot > 1024 && mark->trill.endBar < 32767)
+            {
+                mark->trill.endSlot = (int16_t) (mark->trill.endSlot - 1024);
+                ++mark->trill.endBar;
+            }
+        if (fileVersion < 4 * 256 + 16)
+        {
+            if (mark->kind == 4)
+                mark->Set (TNoteMark::kBit4, true);
+            else if (mark->kind == 5)
+                mark->SetPlayType (1);
+        }
+    }
+}
+
 int CRawHead::GetTopSPos() const
 {
     if (auto* note = AsNote (*this))

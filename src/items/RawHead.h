@@ -97,6 +97,10 @@ struct CRawHead : CBarItem
     // those that fit; marks of kinds without a layout row are skipped.
     void ReadMarkListXml (const juce::XmlElement& e, int room);
 
+    // Upgrade once after reading a file older than 5.0 (1280): old grace values and
+    // old mark kinds and fields.
+    void UpgradeAfterRead (int fileVersion);
+
     // Draws every mark that is not deleted.
     void DrawMarks (CArtist& artist);
     // The anchor point of mark i in drawing units; stores the chosen side in the mark.

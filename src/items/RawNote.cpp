@@ -1,6 +1,8 @@
 #include "items/RawNote.h"
 
+#include "items/Note.h"
 #include "items/XmlAttr.h"
+#include "render/Artist.h"
 #include "settings/XmlCodecs.h"
 
 #include <cstring>
@@ -264,6 +266,21 @@ bool CRawNote::IsTieAbove (int p, int direction) const
         return ! IsStemUp();
     const int pos = Head (match).sPos;
     return pos > 0 || (pos == 0 && ! IsStemUp());
+}
+
+void CRawNote::Draw (CArtist& artist)
+{
+    const auto& f = CellServices().frame;
+    artist.SetMusicFont ((int) f.musicSize);
+    for (int i = 0; i < headCount; ++i)
+    {
+        const auto& h = Head (i);
+        const int x = f.ClockToX (clock + h.offsetTime);
+        const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
+        const int headType = h.IsFret() ? 0 : h.GetHeadType();
+        artist.DrawGlyph ((float) x, (float) y, CNote::HeadGlyph (headType, GetIndex(), IsGrace(), IsStemUp()));
+    }
+    DrawMarks (artist);
 }
 
 void CRawNote::Select (int part)

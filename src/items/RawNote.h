@@ -135,6 +135,9 @@ struct CRawNote : CRawHead
     bool IsTieAbove (int p, int direction) const;
 
     int ComputeSize() const { return CRawHead::ComputeSize(); }
+    // Every head at its own time and position, then the marks.
+    void Draw (CArtist& artist);
+    void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
     void Select (int part);
     void Deselect (int part);
     void WriteXml (juce::XmlElement& e) const;

@@ -8,6 +8,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -62,10 +63,13 @@ struct TStaffFrame
     int voicesOnStaff = 1;   // voices with notes on the staff in the current measure
     std::array<int, 2> voiceMeans {}; // mean head midpoint of voices 0 and 1
     bool otherVoicesInCell = false;
+    int barClocks = 1920;    // length of the current measure in clocks
     int barIndex = 0;        // index of the current measure in the score
     int barCount = 1;        // measures of the score
     int accidentalSpacing = 0; // engraving setting added to accidental spaces
 
+    // x of a clock in the current measure, in proportion to its length.
+    int ClockToX (int clock) const { return barX + (int) ((int64_t) clock * barWidth / std::max (1, barClocks)); }
     int SlotToX (int slot) const { return barX + (int) ((int64_t) slot * barWidth / 1024); }
     // The x of a slot `endBar` measures later, laid out end to end with this one.
     int SpanEndX (int endBar, int endSlot, int offset) const

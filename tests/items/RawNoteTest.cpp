@@ -1,5 +1,6 @@
 #include "items/Note.h"
 #include "NoteTestSupport.h"
+#include "support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,9 @@ TEST (RawNote, BadHeadListsAreCappedOrDeleted)
         EXPECT_EQ (n.IsDeleted(), c.deleted) << c.name;
         EXPECT_EQ (n.GetHeadCount(), c.heads) << c.name;
         if (c.deleted)
+        {
             EXPECT_EQ (n.GetMarkCount(), 0) << c.name << ": marks of a deleted note are not read";
+        }
         EXPECT_LE (n.GetSize(), kMaxItemSize);
     }
     // A record with less room keeps only the heads that fit, and no mark behind them.
@@ -198,4 +201,52 @@ TEST (RawNote, AccidentalSpace)
     CellServices().frame.accidentalSpacing = 10;
     EXPECT_EQ (n.GetAccidentalSpace (0), 255);
     CellServices().Reset();
+}
+
+TEST (RawNote, DrawsEveryHeadAtItsOwnTime)
+{
+    CellServices().Reset();
+    const auto& f = CellServices().frame;
+    TItemScratch s;
+    auto& n = Chord (s, { 0, 4 }, 112);
+    n.clock = 480;
+    n.Head (1).offsetTime = 240;
+    RecordingArtist artist;
+    n.Draw (artist);
+    auto glyphs = artist.glyphs();
+    ASSERT_EQ (glyphs.size(), 2u);
+    EXPECT_FLOAT_EQ (glyphs[0].x, (float) f.ClockToX (480));
+    EXPECT_FLOAT_EQ (glyphs[1].x, (float) f.ClockToX (720));
+    EXPECT_FLOAT_EQ (glyphs[1].y, (float) f.StaffPosToY (4));
+}
+
+TEST (RawNote, UpgradeOfOlderFiles)
+{
+    TItemScratch s;
+    auto& n = Chord (s, { 0 }, 144);
+    n.SetIndex (6);
+    n.SetRhythm (CRawHead::kIsGrace, true);
+    TNoteMark marks[3];
+    std::memset (marks, 0, sizeof (marks));
+    marks[0].Init (4, 0);
+    marks[0].Set (TNoteMark::kBit4, false);
+    marks[1].Init (0, 0);
+    marks[1].trill.endSlot = 2100;
+    marks[2].Init (250, 0, TMarkPalette { 222, {}, 6 });
+    for (auto& m : marks)
+        ASSERT_TRUE (n.AppendMark (m, kMaxItemSize));
+    TItemScratch copy, before;
+    std::memcpy (copy.bytes, s.bytes, (size_t) n.GetSize());
+    std::memcpy (before.bytes, s.bytes, (size_t) n.GetSize());
+
+    n.UpgradeAfterRead (1024);
+    EXPECT_EQ (n.GetIndex(), 4) << "grace notes of files before 4.2 become eighths";
+    EXPECT_TRUE (n.GetMark (0)->Has (TNoteMark::kBit4));
+    EXPECT_EQ (n.GetMark (1)->trill.endSlot, 52);
+    EXPECT_EQ (n.GetMark (1)->trill.endBar, 2);
+    EXPECT_EQ (n.GetMark (2)->kind, 110);
+
+    auto& current = *reinterpret_cast<CRawNote*> (copy.bytes);
+    current.UpgradeAfterRead (1280);
+    EXPECT_EQ (std::memcmp (copy.bytes, before.bytes, (size_t) current.GetSize()), 0) << "files of 5.0 and later are left alone";
 }
