@@ -41,6 +41,95 @@ int OutsidePos (const CRawHead& item, bool above)
 }
 } // namespace
 
+bool SummarizeNoteGroup (CRawHead* const* notes, int count, TTupletGroup& group)
+{
+    std::vector<CRawHead*> items;
+    for (int i = 0; i < count; ++i)
+        if (notes[i] != nullptr)
+            items.push_back (notes[i]);
+    if (items.empty())
+        return false;
+    auto firstPos = [] (const CRawHead& item)
+    {
+        if (item.type == 128)
+            return (int) static_cast<const CRest&> (item).sPos;
+        const auto& note = static_cast<const CRawNote&> (item);
+        return note.GetHeadCount() > 0 ? (int) note.Head (0).sPos : 0;
+    };
+    const CRawHead& first = *items.front();
+    const CRawHead& last = *items.back();
+    group.stemUp = first.type == 128 ? true : first.IsStemUp();
+    group.startSPos = first.type == 128 ? firstPos (first) + 3 : firstPos (first);
+    group.endSPos = firstPos (last);
+    if (last.type == 128)
+        group.endSPos = std::max (group.endSPos, firstPos (last) + 3);
+    int highest = -32767;
+    double total = 0;
+    for (auto* item : items)
+    {
+        if (IsNote (item->type))
+            highest = std::max (highest, item->GetTopSPos());
+        total += item->GetIndex() == 0 ? 3840.0 : CRawHead::IndexClocks (item->GetIndex());
+    }
+    if (highest > -32767)
+    {
+        group.startSPos = std::max (group.startSPos, highest);
+        group.endSPos = std::max (group.endSPos, highest);
+    }
+    if (group.startSPos == 2 && group.endSPos == 2)
+        group.startSPos = group.endSPos = 3;
+    group.clock = first.clock;
+    group.slot = first.slot;
+    group.endSlot = last.slot;
+    group.staff = first.GetStaff();
+    group.endStaff = last.GetStaff();
+    group.voice = first.GetVoice();
+    group.height = 100;
+    const double average = total / (double) items.size();
+    group.index = 7;
+    for (int i = 0; i <= 7; ++i)
+        if (CRawHead::IndexClocks (i) <= average)
+        {
+            group.index = i;
+            break;
+        }
+    for (auto* item : items)
+    {
+        item->SetRhythm (CRawHead::kHasTuplet, true);
+        item->tupletTop = (uint8_t) juce::jlimit (0, 255, group.top);
+        item->tupletBot = (uint8_t) juce::jlimit (0, 255, group.bot);
+    }
+    return true;
+}
+
+void CTuplet::InitFromGroup (const TTupletGroup& g)
+{
+    SetVoice (g.voice);
+    clock = (int16_t) g.clock;
+    slot = (int16_t) g.slot;
+    endSlot = (int16_t) g.endSlot;
+    endBar = 0;
+    CBarItem::SetStaff (g.staff);
+    SetStartStaff (g.staff);
+    SetEndStaff (g.endStaff);
+    height = (int16_t) g.height;
+    startVOffset = endVOffset = (int16_t) (g.height >= 0 ? -100 : 200);
+    endHOffset = 104;
+    startSPos = (int16_t) g.startSPos;
+    endSPos = (int16_t) g.endSPos;
+    tupletTop = (uint8_t) juce::jlimit (0, 255, g.top);
+    tupletBot = (uint8_t) juce::jlimit (0, 255, g.bot);
+    tupletFlags = 0;
+    Set (kHasSlur, g.bracketKind == 1 || g.bracketKind == 2);
+    Set (kHasBracket, g.bracketKind == 3 || g.bracketKind == 4);
+    Set (kBreakIt, g.bracketKind == 2 || g.bracketKind == 4);
+    Set (kShowSecond, g.showSecond);
+    numberVOffset = 0;
+    spare = 0;
+    dragShift[0] = dragShift[1] = 0;
+    SetAboveBit (g.height >= 0);
+}
+
 CTieType::TOffsets CTuplet::GetOffsets() const
 {
     return { startHOffset + dragShift[0], startVOffset + dragShift[1], endHOffset + dragShift[0],

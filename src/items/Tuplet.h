@@ -8,6 +8,24 @@ namespace kantorel
 {
 struct CRawHead;
 
+// What a tuplet is made from: a summary of its notes and the chosen ratio and form.
+struct TTupletGroup
+{
+    int startSPos = 0, endSPos = 0;
+    int clock = 0, slot = 0, endSlot = 0;
+    int staff = 0, endStaff = 0, voice = 0;
+    int height = 100;
+    int index = 3;       // duration index of the average written value
+    bool stemUp = false; // a group that starts with a rest counts as stem up
+    int top = 3, bot = 2;
+    int bracketKind = 0; // 1 curve, 2 broken curve, 3 bracket, 4 broken bracket
+    bool showSecond = false;
+};
+
+// Summarises the notes and rests of a group (in clock order) for a new tuplet and gives
+// each its tuplet flag and the ratio of the group; false for an empty group.
+bool SummarizeNoteGroup (CRawHead* const* notes, int count, TTupletGroup& group);
+
 #pragma pack(push, 2)
 struct CTuplet : CTieType
 {
@@ -34,6 +52,8 @@ struct CTuplet : CTieType
 
     bool IsAbove() const { return height >= 0; }
     void SetAbove (bool above) { SetAboveBit (above); }
+    // Fills the record from a group summary.
+    void InitFromGroup (const TTupletGroup& group);
     TOffsets GetOffsets() const;
     int GetShapePoints (TPoint* points) const;
     void DrawShape (CArtist& artist, const TPoint* points, int count);

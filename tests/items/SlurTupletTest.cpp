@@ -265,3 +265,43 @@ TEST_F (LineFixture, TupletUpdateFromItsNotes)
     t.UpdateNotes (-1, none, 2);
     EXPECT_TRUE (t.IsDeleted());
 }
+
+TEST_F (LineFixture, TupletFromAGroupOfNotes)
+{
+    NoteBytes a, b, c;
+    auto& rest = a.MakeRest (0, 100);
+    rest.SetIndex (4);
+    auto& n1 = b.Make (2, false, 300, 4);
+    auto& n2 = c.Make (-1, true, 500, 5);
+    CRawHead* group[] = { &rest, &n1, &n2 };
+    TTupletGroup g;
+    g.top = 3;
+    g.bot = 2;
+    g.bracketKind = 4;
+    ASSERT_TRUE (SummarizeNoteGroup (group, 3, g));
+    EXPECT_TRUE (g.stemUp) << "a group that starts with a rest counts as stem up";
+    EXPECT_EQ (g.startSPos, 3);
+    EXPECT_EQ (g.endSPos, 2) << "the last note raised to the highest";
+    EXPECT_EQ (g.slot, 100);
+    EXPECT_EQ (g.endSlot, 500);
+    EXPECT_EQ (g.index, 5) << "average of 240, 240 and 120 is 200: the first value not longer is a 16th";
+    for (auto* item : group)
+    {
+        EXPECT_TRUE (item->HasRhythm (CRawHead::kHasTuplet));
+        EXPECT_EQ (item->tupletTop, 3);
+        EXPECT_EQ (item->tupletBot, 2);
+    }
+
+    auto& t = Fresh<CTuplet> (scratch, 31);
+    t.InitFromGroup (g);
+    EXPECT_EQ (t.endSlot, 500);
+    EXPECT_EQ (t.startVOffset, -100);
+    EXPECT_EQ (t.endHOffset, 104);
+    EXPECT_TRUE (t.Has (CTuplet::kHasBracket));
+    EXPECT_TRUE (t.Has (CTuplet::kBreakIt));
+    EXPECT_FALSE (t.Has (CTuplet::kHasSlur));
+    EXPECT_TRUE (t.IsAbove());
+
+    CRawHead* empty[] = { nullptr };
+    EXPECT_FALSE (SummarizeNoteGroup (empty, 1, g));
+}
