@@ -36,8 +36,10 @@ std::unique_ptr<juce::XmlElement> MakeElements()
     for (int i = 0; i < kNotes; ++i)
     {
         note.clock = (int16_t) (i % 1920);
-        auto* e = root->createNewChildElement ("Note");
+        auto* e = new juce::XmlElement ("Note");
         ops.WriteXml (note, *e);
+        // Prepending keeps each insertion constant-time; the order does not matter here.
+        root->prependChildElement (e);
     }
     return root;
 }

@@ -228,6 +228,38 @@ void CRawHead::ReadMarkListXml (const juce::XmlElement& e, int room)
     }
 }
 
+bool CRawHead::FitToRecord()
+{
+    bool fitted = true;
+    if (IsNote (type))
+    {
+        auto* note = static_cast<CRawNote*> (this);
+        const int room = std::max (0, (size - CRawNote::kFixedPart) / 16);
+        if (note->headCount > room)
+        {
+            note->headCount = (uint8_t) room;
+            fitted = false;
+        }
+    }
+    int offset = MarksOffset();
+    int whole = 0;
+    for (; whole < GetMarkCount(); ++whole)
+    {
+        if (offset + TNoteMark::kCommonSize > size)
+            break;
+        const int length = reinterpret_cast<const TNoteMark*> (Bytes() + offset)->GetLength();
+        if (offset + length > size)
+            break;
+        offset += length;
+    }
+    if (whole != GetMarkCount())
+    {
+        SetMarkCount (whole);
+        fitted = false;
+    }
+    return fitted;
+}
+
 void CRawHead::UpgradeAfterRead (int fileVersion)
 {
     if (fileVersion >= 1280)

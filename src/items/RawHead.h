@@ -97,6 +97,11 @@ struct CRawHead : CBarItem
     // those that fit; marks of kinds without a layout row are skipped.
     void ReadMarkListXml (const juce::XmlElement& e, int room);
 
+    // Makes the head and mark counts agree with the record's size, for records that come
+    // from outside as bytes: counts beyond what the record holds are cut. True when they
+    // already agreed.
+    bool FitToRecord();
+
     // Upgrade once after reading a file older than 5.0 (1280): old grace values and
     // old mark kinds and fields.
     void UpgradeAfterRead (int fileVersion);

@@ -1,6 +1,7 @@
 #include "items/RawNote.h"
 
 #include "items/Note.h"
+#include "items/Tie.h"
 #include "items/XmlAttr.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
@@ -266,6 +267,21 @@ bool CRawNote::IsTieAbove (int p, int direction) const
         return ! IsStemUp();
     const int pos = Head (match).sPos;
     return pos > 0 || (pos == 0 && ! IsStemUp());
+}
+
+void CRawNote::LayoutTie (CTie& tie, int head, bool redecide) const
+{
+    if (head < 0 || head >= headCount)
+        return;
+    bool above = tie.IsAbove();
+    if (redecide)
+    {
+        const int setting = CellServices().frame.stemSetting[(size_t) juce::jlimit (0, 7, GetVoice())];
+        above = IsTieAbove (Head (head).sPos, setting);
+    }
+    const int curve = GetIndex() < 3 ? 96 : 75;
+    tie.height = (int16_t) (above ? curve : -curve);
+    tie.SetAboveBit (above);
 }
 
 void CRawNote::Draw (CArtist& artist)

@@ -134,6 +134,10 @@ struct CRawNote : CRawHead
     // Whether the tie at the head of staff position p lies above (direction 1 below, 2 above).
     bool IsTieAbove (int p, int direction) const;
 
+    // Direction and curvature of the tie leaving head i: with redecide the side comes
+    // from IsTieAbove under the track's stem setting for the voice.
+    void LayoutTie (struct CTie& tie, int head, bool redecide) const;
+
     int ComputeSize() const { return CRawHead::ComputeSize(); }
     // Every head at its own time and position, then the marks.
     void Draw (CArtist& artist);

@@ -1,4 +1,5 @@
 #include "items/Note.h"
+#include "items/Tie.h"
 #include "NoteTestSupport.h"
 #include "support/RecordingArtist.h"
 
@@ -249,4 +250,49 @@ TEST (RawNote, UpgradeOfOlderFiles)
     auto& current = *reinterpret_cast<CRawNote*> (copy.bytes);
     current.UpgradeAfterRead (1280);
     EXPECT_EQ (std::memcmp (copy.bytes, before.bytes, (size_t) current.GetSize()), 0) << "files of 5.0 and later are left alone";
+}
+
+TEST (RawNote, CountsBeyondTheRecordAreCut)
+{
+    struct Case
+    {
+        int headCount, marks, size;
+        int heads, keptMarks;
+        bool fitted;
+    };
+    const Case cases[] = { { 1, 0, 44, 1, 0, true },   { 200, 0, 44, 1, 0, false }, { 2, 3, 60 + 40, 2, 1, false },
+                           { 2, 1, 60 + 39, 2, 0, false }, { 0, 0, 28, 0, 0, true } };
+    for (const auto& c : cases)
+    {
+        TItemScratch s;
+        auto& n = Fresh<CRawNote> (s, 112);
+        n.headCount = (uint8_t) c.headCount;
+        n.SetMarkCount (c.marks);
+        for (int m = 0; m < 3; ++m)
+            reinterpret_cast<TNoteMark*> (n.Bytes() + 28 + 16 * std::min (c.headCount, 2) + 40 * m)->kind = 16;
+        n.SetSize (c.size);
+        EXPECT_EQ (n.FitToRecord(), c.fitted);
+        EXPECT_EQ (n.GetHeadCount(), c.heads);
+        EXPECT_EQ (n.GetMarkCount(), c.keptMarks);
+        EXPECT_LE (n.ComputeSize(), c.size);
+    }
+}
+
+TEST (RawNote, TieLayoutDirectionAndCurvature)
+{
+    CellServices().Reset();
+    TItemScratch s, t;
+    auto& n = Chord (s, { 1 }, 144);
+    n.SetStemUp (true);
+    auto& tie = Fresh<CTie> (t, 30);
+    n.LayoutTie (tie, 0, true);
+    EXPECT_EQ (tie.height, -75) << "a stem-up quarter ties below";
+    n.SetIndex (2);
+    n.SetStemUp (false);
+    n.LayoutTie (tie, 0, true);
+    EXPECT_EQ (tie.height, 96);
+    CellServices().frame.stemSetting[0] = 1;
+    n.LayoutTie (tie, 0, true);
+    EXPECT_EQ (tie.height, -96) << "the voice's stem setting up ties below";
+    CellServices().Reset();
 }
