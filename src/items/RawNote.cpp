@@ -2,6 +2,7 @@
 
 #include "items/Note.h"
 #include "items/Tie.h"
+#include "items/Pitch.h"
 #include "items/XmlAttr.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
@@ -193,6 +194,92 @@ void CRawNote::SetHeadType (int t, int head)
         if (IsRhythmic())
             SetStemUp (false);
     }
+}
+
+void CRawNote::SetHeadAccidental (int i, int a, bool courtesy, int clef, int key, bool lock)
+{
+    if (i < 0 || i >= headCount)
+        return;
+    auto& h = Head (i);
+    h.accOffset = 0;
+    int keyAcc = 0;
+    const int keyPitch = StaffPosToPitch (h.sPos, clef, key, keyAcc);
+    if (a < 0 || a > 5)
+    {
+        h.SetAccidental (0);
+        h.SetCourtesy (false);
+        h.pitch = (uint8_t) juce::jlimit (0, 127, keyPitch);
+        return;
+    }
+    int pitch = keyPitch;
+    if (a != keyAcc)
+    {
+        // From the natural pitch of the position.
+        const int natural = keyPitch - (keyAcc == kAccSharp ? 1 : keyAcc == kAccFlat ? -1 : 0);
+        static constexpr int kDelta[6] = { 0, 1, -1, 0, 2, -2 };
+        pitch = a == kAccNone ? keyPitch : natural + kDelta[a];
+    }
+    if (a == kAccDoubleFlat)
+        h.accOffset = 24;
+    h.SetAccidental (a);
+    h.SetCourtesy (courtesy);
+    if (courtesy)
+        h.accOffset = (uint8_t) (h.accOffset + 12);
+    h.SetLockAcc (lock || courtesy);
+    h.pitch = (uint8_t) juce::jlimit (0, 127, pitch);
+}
+
+void CRawNote::RespellHeads (int head, int clef, int key)
+{
+    if (IsTablature())
+        return;
+    const int middleC = GetClefRow (clef).middleC;
+    for (int i = 0; i < headCount; ++i)
+    {
+        auto& h = Head (i);
+        if (head == kWholeItem ? ! h.IsSelected() : head != i)
+            continue;
+        const int letter = ((h.sPos - middleC) % 7 + 7) % 7;
+        int keyAcc = 0;
+        StaffPosToPitch (h.sPos, clef, key, keyAcc);
+        const int g = h.GetAccidental() != 0 ? h.GetAccidental() : keyAcc;
+        int step = 0, to = -1;
+        const bool plain = g == kAccNone || g == kAccNatural;
+        if (letter == 0 || letter == 3)
+        {
+            if (plain) { step = -1; to = kAccSharp; }
+            else if (g == kAccSharp) { step = 1; to = kAccFlat; }
+            else if (g == kAccFlat) { step = -1; to = kAccNone; }
+            else if (g == kAccDoubleSharp) { step = 1; to = kAccNone; }
+        }
+        else if (letter == 2 || letter == 6)
+        {
+            if (plain) { step = 1; to = kAccFlat; }
+            else if (g == kAccSharp) { step = 1; to = kAccNone; }
+            else if (g == kAccFlat) { step = -1; to = kAccSharp; }
+            else if (g == kAccDoubleFlat) { step = -1; to = kAccNone; }
+        }
+        else
+        {
+            if (g == kAccSharp) { step = 1; to = kAccFlat; }
+            else if (g == kAccFlat) { step = -1; to = kAccSharp; }
+            else if (g == kAccDoubleSharp) { step = 1; to = kAccNone; }
+            else if (g == kAccDoubleFlat) { step = -1; to = kAccNone; }
+        }
+        if (to < 0)
+            continue;
+        h.sPos = (int8_t) (h.sPos + step);
+        // "None" on the new letter: natural unless the key alters it.
+        int newKeyAcc = 0;
+        StaffPosToPitch (h.sPos, clef, key, newKeyAcc);
+        if (to == kAccNone && newKeyAcc != kAccNone)
+            to = kAccNatural;
+        if (to != kAccNone && to == newKeyAcc)
+            to = kAccNone;
+        h.SetAccidental (to);
+        h.SetShowAcc (to != kAccNone);
+    }
+    SetChanged (true);
 }
 
 void CRawNote::UpdateStemDirection (int mode)

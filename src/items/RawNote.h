@@ -127,6 +127,13 @@ struct CRawNote : CRawHead
     void MoveHeadSPos (int i, int delta) { if (i >= 0 && i < headCount) Head (i).sPos = (int8_t) (Head (i).sPos + delta); }
     void SetHeadType (int type, int head);
 
+    // Sets head i's accidental (a = -1 clears it) and the pitch that follows from its
+    // position, clef and key; a courtesy accidental sits 12 units further out and is locked.
+    void SetHeadAccidental (int i, int a, bool courtesy, int clef, int key, bool lock = false);
+    // Respells the selected heads (all with kWholeItem) enharmonically: same pitch, the
+    // neighbouring letter. Tablature notes are left alone.
+    void RespellHeads (int head, int clef, int key);
+
     // Stem direction: 0 automatic, 1 up, 2 down, 3 by the track's setting for the voice.
     void UpdateStemDirection (int mode);
     // Horizontal space of head i's accidental, hundredths of a space.

@@ -296,3 +296,51 @@ TEST (RawNote, TieLayoutDirectionAndCurvature)
     EXPECT_EQ (tie.height, -96) << "the voice's stem setting up ties below";
     CellServices().Reset();
 }
+
+TEST (RawNote, AccidentalsSetThePitchFromPositionClefAndKey)
+{
+    // Treble clef (row 0), C major (row 0): the middle line is B4 (71).
+    struct Case
+    {
+        int a;
+        bool courtesy;
+        int pitch, offset;
+    };
+    const Case cases[] = { { -1, false, 71, 0 }, { 1, false, 72, 0 }, { 2, false, 70, 0 }, { 3, false, 71, 0 },
+                           { 4, false, 73, 0 },  { 5, false, 69, 24 }, { 2, true, 70, 12 } };
+    for (const auto& c : cases)
+    {
+        TItemScratch s;
+        auto& n = Chord (s, { 0 });
+        n.SetHeadAccidental (0, c.a, c.courtesy, 0, 0);
+        EXPECT_EQ (n.Head (0).pitch, c.pitch) << c.a;
+        EXPECT_EQ (n.Head (0).accOffset, c.offset) << c.a;
+        EXPECT_EQ (n.Head (0).LockAcc(), c.courtesy);
+    }
+}
+
+TEST (RawNote, EnharmonicRespelling)
+{
+    // Treble clef: position -6 is C4, -4 is E4, 0 is B4.
+    struct Case
+    {
+        int sPos, accidental;
+        int newPos, newAccidental;
+    };
+    const Case cases[] = { { -6, 1, -5, 2 },  // C sharp -> D flat
+                           { -4, 0, -3, 2 },  // E -> F flat
+                           { -5, 2, -6, 1 },  // D flat -> C sharp
+                           { -6, 0, -7, 1 },  // C -> B sharp
+                           { 0, 1, 1, 3 } };  // B sharp -> C (natural in C major: plain)
+    for (const auto& c : cases)
+    {
+        TItemScratch s;
+        auto& n = Chord (s, { c.sPos });
+        n.Head (0).SetAccidental (c.accidental);
+        n.Head (0).SetSelected (true);
+        n.RespellHeads (kWholeItem, 0, 0);
+        EXPECT_EQ (n.Head (0).sPos, c.newPos) << c.sPos;
+        const int expected = c.newAccidental == 3 ? 0 : c.newAccidental;
+        EXPECT_EQ (n.Head (0).GetAccidental(), expected) << c.sPos;
+    }
+}
