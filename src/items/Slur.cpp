@@ -335,6 +335,38 @@ void CSlur::Delete()
     MarkDeleted();
 }
 
+void CSlur::DragBy (int target, int dx, int dy, int alongSpan, bool whole)
+{
+    auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
+    if (whole)
+    {
+        add (startHOffset, dx);
+        add (endHOffset, dx);
+        add (startVOffset, dy);
+        add (endVOffset, dy);
+        return;
+    }
+    switch (target)
+    {
+        case 0:
+            add (startHOffset, dx);
+            add (startVOffset, dy);
+            add (ctrlY0, -dy);
+            add (ctrlY1, -dy);
+            break;
+        case 1: add (ctrlX0, alongSpan / 2); add (ctrlY0, dy); break;
+        case 2: add (ctrlX1, alongSpan / 2); add (ctrlY1, dy); break;
+        case 4:
+            add (ctrlX0, alongSpan / 2);
+            add (ctrlY0, dy);
+            add (ctrlX1, alongSpan / 2);
+            add (ctrlY1, dy);
+            break;
+        case kEndHandle: add (endHOffset, dx); add (endVOffset, dy); break;
+        default: break;
+    }
+}
+
 void CSlur::WriteXml (juce::XmlElement& e) const
 {
     WriteTieXml (e);

@@ -374,6 +374,40 @@ void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count)
     endSPos = (int16_t) endPos;
 }
 
+void CTuplet::DragBy (int target, int dx, int dy)
+{
+    auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
+    switch (target)
+    {
+        case 0: add (startHOffset, dx); add (height, dy); break;
+        case 1: add (startHOffset, dx); add (startVOffset, dy); break;
+        case 2: add (endHOffset, dx); add (endVOffset, dy); break;
+        case 3: add (endHOffset, dx); add (height, dy); break;
+        case 4: add (numberHOffset, dx); add (numberVOffset, dy); break;
+        case kWholeItem:
+            add (startHOffset, dx);
+            add (endHOffset, dx);
+            add (startVOffset, dy);
+            add (endVOffset, dy);
+            break;
+        default: break;
+    }
+}
+
+void CTuplet::DeleteWith (CRawHead* const* notes, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (notes[i] == nullptr)
+            continue;
+        notes[i]->SetRhythm (CRawHead::kHasTuplet, false);
+        notes[i]->tupletTop = notes[i]->tupletBot = 0;
+        if (notes[i]->HasBeam())
+            notes[i]->SetChanged (true);
+    }
+    MarkDeleted();
+}
+
 void CTuplet::WriteXml (juce::XmlElement& e) const
 {
     WriteTieXml (e);

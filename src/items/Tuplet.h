@@ -66,6 +66,11 @@ struct CTuplet : CTieType
     // direction mode -1 keep, 0 majority of stems, 1 against it, 2 above, 3 below.
     // Without notes the tuplet is marked deleted.
     void UpdateNotes (int mode, const CRawHead* const* notes, int count);
+    // Drag of a grab target (0 start hook, 1 bracket start, 2 bracket end, 3 end hook,
+    // 4 number, kWholeItem the whole) by hundredths of a space (the number: page units).
+    void DragBy (int target, int dx, int dy);
+    // Clears the tuplet flag and ratio of its notes (given) and marks it deleted.
+    void DeleteWith (CRawHead* const* notes, int count);
     void WriteXml (juce::XmlElement& e) const;
     void ReadXml (const juce::XmlElement& e);
 };

@@ -305,3 +305,50 @@ TEST_F (LineFixture, TupletFromAGroupOfNotes)
     CRawHead* empty[] = { nullptr };
     EXPECT_FALSE (SummarizeNoteGroup (empty, 1, g));
 }
+
+TEST_F (LineFixture, DraggingTupletsAndSlurs)
+{
+    struct Case
+    {
+        int target;
+        int startH, startV, endH, endV, height, numberH, numberV;
+    };
+    const Case cases[] = { { 0, 10, 0, 0, 0, 105, 0, 0 },  { 1, 10, 5, 0, 0, 100, 0, 0 },
+                           { 2, 0, 0, 10, 5, 100, 0, 0 },  { 3, 0, 0, 10, 0, 105, 0, 0 },
+                           { 4, 0, 0, 0, 0, 100, 10, 5 },  { kWholeItem, 10, 5, 10, 5, 100, 0, 0 } };
+    for (const auto& c : cases)
+    {
+        auto& t = Fresh<CTuplet> (scratch, 31);
+        t.height = 100;
+        t.DragBy (c.target, 10, 5);
+        EXPECT_EQ (t.startHOffset, c.startH) << c.target;
+        EXPECT_EQ (t.startVOffset, c.startV) << c.target;
+        EXPECT_EQ (t.endHOffset, c.endH) << c.target;
+        EXPECT_EQ (t.endVOffset, c.endV) << c.target;
+        EXPECT_EQ (t.height, c.height) << c.target;
+        EXPECT_EQ (t.numberHOffset, c.numberH) << c.target;
+        EXPECT_EQ (t.numberVOffset, c.numberV) << c.target;
+    }
+
+    auto& slur = MakeSlur (0, 500, true);
+    slur.ctrlY0 = slur.ctrlY1 = -150;
+    slur.DragBy (0, 4, 20, 0, false);
+    EXPECT_EQ (slur.startVOffset, 20);
+    EXPECT_EQ (slur.ctrlY0, -170) << "the control points stay where they were";
+    slur.DragBy (2, 0, 30, 100, false);
+    EXPECT_EQ (slur.ctrlX1, 768 + 50);
+    EXPECT_EQ (slur.ctrlY1, -140);
+    slur.DragBy (CTieType::kEndHandle, 7, 8, 0, false);
+    EXPECT_EQ (slur.endHOffset, 7);
+    EXPECT_EQ (slur.endVOffset, 8);
+
+    NoteBytes a, b;
+    CRawHead* notes[] = { &a.Make (0, true, 10), &b.Make (2, true, 20) };
+    notes[0]->SetRhythm (CRawHead::kHasTuplet, true);
+    notes[0]->tupletTop = 3;
+    auto& t = Fresh<CTuplet> (scratch, 31);
+    t.DeleteWith (notes, 2);
+    EXPECT_TRUE (t.IsDeleted());
+    EXPECT_FALSE (notes[0]->HasRhythm (CRawHead::kHasTuplet));
+    EXPECT_EQ (notes[0]->tupletTop, 0);
+}
