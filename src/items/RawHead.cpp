@@ -4,6 +4,7 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
+#include "items/TieType.h"
 #include "items/XmlAttr.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
@@ -225,6 +226,72 @@ void CRawHead::ReadMarkListXml (const juce::XmlElement& e, int room)
         if (! TNoteMark::IsKnownKind (mark.kind))
             continue;
         AppendMark (mark, room);
+    }
+}
+
+bool TAttachedList::Add (int head, CBarItem* item, CBarItem* note)
+{
+    if (item == nullptr || count >= capacity)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (entries[i].item == item)
+            return false;
+    entries[count++] = { head, item, note };
+    return true;
+}
+
+void CRawHead::CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int head)
+{
+    if (type == 112)
+        return;
+    const TStaffVoice sv = GetStaffVoice();
+    for (auto* item = cell.FirstLive(); item != nullptr; item = cell.NextLive (item))
+    {
+        if (item->GetStaffVoice() != sv || item == this)
+            continue;
+        const int t = item->type;
+        if (t == 31 && HasRhythm (kHasTuplet))
+        {
+            const auto& tuplet = *static_cast<const CTieType*> (item);
+            if (tuplet.slot <= slot && (tuplet.endSlot >= slot || tuplet.endBar > 0))
+                list.Add (kWholeItem, item, this);
+        }
+        if (type != 144)
+            continue;
+        if (t == 27)
+        {
+            const auto& slur = *static_cast<const CTieType*> (item);
+            if (slur.slot == slot || (slur.endBar == 0 && slur.endSlot == slot))
+                list.Add (kWholeItem, item, this);
+        }
+        else if ((t == 20 || t == 24 || t == 35) && item->slot == slot)
+            list.Add (kWholeItem, item, this);
+    }
+    if (type != 144)
+        return;
+    auto& note = *static_cast<CRawNote*> (this);
+    for (int i = 0; i < note.headCount; ++i)
+    {
+        if (head != kWholeItem && head != i)
+            continue;
+        auto& h = note.Head (i);
+        bool foundOut = false;
+        for (auto* item = cell.FirstLive(); item != nullptr; item = cell.NextLive (item))
+        {
+            if (item->type != 30 || item->GetStaffVoice() != sv)
+                continue;
+            const auto& tie = *static_cast<const CTieType*> (item);
+            if (h.TieOut() && tie.slot == slot && tie.startSPos == h.sPos)
+            {
+                list.Add (i, item, this);
+                foundOut = true;
+            }
+            // A tie arriving may also stand in an earlier cell; only this cell's is listed.
+            if (h.TieIn() && tie.endBar == 0 && tie.endSlot == slot && tie.endSPos == h.sPos)
+                list.Add (i, item, this);
+        }
+        if (h.TieOut() && ! foundOut && ! h.IsSelected())
+            h.SetTieOut (false);
     }
 }
 

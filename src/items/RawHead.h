@@ -11,6 +11,22 @@ namespace kantorel
 class CItemBuffer;
 class CArtist;
 
+// The items attached to a note or rest, with the head they hang on; never listed twice
+// and never more than the capacity.
+struct TAttachedItem
+{
+    int head;
+    CBarItem* item;
+    CBarItem* note;
+};
+struct TAttachedList
+{
+    TAttachedItem* entries;
+    int capacity;
+    int count = 0;
+    bool Add (int head, CBarItem* item, CBarItem* note);
+};
+
 #pragma pack(push, 2)
 struct CRawHead : CBarItem
 {
@@ -115,6 +131,13 @@ struct CRawHead : CBarItem
     // The first mark whose rectangle, grown by 2 units, holds the point: stores it in
     // the hit record (kind 3) and answers true.
     bool HitTestMarks (TPoint p);
+
+    // Collects the items of the cell attached to this note or rest (tuplets over it; for
+    // notated notes also the slurs and the ties of its heads, or of one head, and the
+    // dynamics, lyrics and pedal lines at its slot). A head flag whose tie is missing
+    // from the cell is cleared unless the head is selected, when its tie cannot lie in
+    // an earlier cell. Raw notes collect nothing.
+    void CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int head);
 
     // Staff positions and stem of the kinds, by type code.
     int GetTopSPos() const;

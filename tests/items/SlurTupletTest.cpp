@@ -1,4 +1,6 @@
+#include "items/ItemBuffer.h"
 #include "items/Note.h"
+#include "items/Tie.h"
 #include "items/Rest.h"
 #include "items/Slur.h"
 #include "items/Tuplet.h"
@@ -351,4 +353,60 @@ TEST_F (LineFixture, DraggingTupletsAndSlurs)
     EXPECT_TRUE (t.IsDeleted());
     EXPECT_FALSE (notes[0]->HasRhythm (CRawHead::kHasTuplet));
     EXPECT_EQ (notes[0]->tupletTop, 0);
+}
+
+TEST_F (LineFixture, AttachedItemsOfNotesAndRests)
+{
+    CItemBuffer cell;
+    NoteBytes nb, rb;
+    auto& note = nb.Make (2, true, 300);
+    note.SetRhythm (CRawHead::kHasTuplet, true);
+    note.Head (0).SetTieOut (true);
+    note.SetSize (note.ComputeSize());
+    auto& rest = rb.MakeRest (0, 500);
+    rest.SetRhythm (CRawHead::kHasTuplet, true);
+
+    alignas (8) uint8_t tieBytes[CTie::kSize] {};
+    auto& tie = *reinterpret_cast<CTie*> (tieBytes);
+    tie.SetupTie (0, 0, 0, 300, 900, 2, 0, false, true, false);
+    alignas (8) uint8_t tupletBytes[CTuplet::kSize] {};
+    auto& tuplet = *reinterpret_cast<CTuplet*> (tupletBytes);
+    tuplet.Init (31, CTuplet::kSize);
+    tuplet.slot = 100;
+    tuplet.endSlot = 600;
+    alignas (8) uint8_t slurBytes[CSlur::kSize] {};
+    auto& slur = *reinterpret_cast<CSlur*> (slurBytes);
+    slur.Init (27, CSlur::kSize);
+    slur.slot = 300;
+    slur.endSlot = 800;
+
+    cell.AppendItem (tuplet);
+    auto* n = static_cast<CRawHead*> (cell.AppendItem (note));
+    cell.AppendItem (tie);
+    cell.AppendItem (slur);
+    auto* r = static_cast<CRawHead*> (cell.AppendItem (rest));
+    n = static_cast<CRawHead*> (cell.ItemAt (1));
+    ASSERT_EQ (n->type, 144);
+
+    TAttachedItem entries[8];
+    TAttachedList list { entries, 8 };
+    n->CollectAttachedItems (cell, list, kWholeItem);
+    EXPECT_EQ (list.count, 3) << "tuplet, slur and tie";
+
+    TAttachedList restList { entries, 8 };
+    r = static_cast<CRawHead*> (cell.ItemAt (4));
+    r->CollectAttachedItems (cell, restList, kWholeItem);
+    EXPECT_EQ (restList.count, 1);
+    EXPECT_EQ (entries[0].item->type, 31);
+
+    TAttachedList small { entries, 1 };
+    n->CollectAttachedItems (cell, small, kWholeItem);
+    EXPECT_EQ (small.count, 1) << "the list stops at its capacity";
+
+    // A tie flag without its tie is cleared.
+    auto* tieInCell = cell.ItemAt (2);
+    tieInCell->MarkDeleted();
+    TAttachedList again { entries, 8 };
+    n->CollectAttachedItems (cell, again, kWholeItem);
+    EXPECT_FALSE (static_cast<CRawNote*> (n)->Head (0).TieOut());
 }
