@@ -24,18 +24,18 @@ public:
         uint16_t code;
     };
     std::vector<Call> calls;
-    void DrawGlyph (float x, float y, uint16_t code) override { calls.push_back ({ x, y, code }); }
-    void DrawStem (float, int32_t, int32_t, bool, float) override { calls.push_back ({ 0, 0, 0 }); }
-    void DrawHLine (float, float, float, float, int) override { calls.push_back ({ 0, 0, 1 }); }
+    void DrawGlyph (float x, float y, uint16_t code) override { calls.push_back ({x, y, code}); }
+    void DrawStem (float, int32_t, int32_t, bool, float) override { calls.push_back ({0, 0, 0}); }
+    void DrawHLine (float, float, float, float, int) override { calls.push_back ({0, 0, 1}); }
     int32_t GetGlyphWidth (uint16_t code) override { return code == 0xE0A4 ? 12 : 10; }
 };
 
 void FillCell (CItemBuffer& cell)
 {
-    alignas (8) uint8_t bytes[kMaxItemSize] {};
+    alignas (8) uint8_t bytes[kMaxItemSize]{};
     auto& proto = *reinterpret_cast<CNote*> (bytes);
-    const int positions[4] = { -3, -2, 0, 4 };
-    const int accidentals[4] = { 1, 2, 3, 1 };
+    const int positions[4] = {-3, -2, 0, 4};
+    const int accidentals[4] = {1, 2, 3, 1};
     for (int n = 0; n < 64; ++n)
     {
         std::memset (bytes, 0, sizeof (bytes));
@@ -53,7 +53,7 @@ void FillCell (CItemBuffer& cell)
             head.SetShowAcc (true);
             head.pitch = (uint8_t) (60 + h * 4);
         }
-        for (int kind : { 25, 16 })
+        for (int kind : {25, 16})
         {
             TNoteMark mark;
             std::memset (&mark, 0, sizeof (mark));
@@ -74,12 +74,13 @@ static void BM_LayOutAndDrawCell (benchmark::State& state)
     for (auto _ : state)
     {
         artist.calls.clear();
-        cell.ForEachLive ([&] (CBarItem& item)
-        {
-            auto& note = static_cast<CNote&> (item);
-            note.AfterPaste();
-            note.Draw (artist);
-        });
+        cell.ForEachLive (
+            [&] (CBarItem& item)
+            {
+                auto& note = static_cast<CNote&> (item);
+                note.AfterPaste();
+                note.Draw (artist);
+            });
         benchmark::DoNotOptimize (artist.calls.data());
     }
     Render().current = &Render().screen;

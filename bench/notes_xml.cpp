@@ -18,7 +18,7 @@ constexpr int kNotes = 100000;
 
 std::unique_ptr<juce::XmlElement> MakeElements()
 {
-    alignas (8) uint8_t bytes[256] {};
+    alignas (8) uint8_t bytes[256]{};
     auto& note = *reinterpret_cast<CNote*> (bytes);
     note.Init (144, CRawNote::kFixedPart + 32);
     note.SetIndex (4);

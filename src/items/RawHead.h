@@ -70,7 +70,10 @@ struct CRawHead : CBarItem
     bool HasBeam() const { return HasRhythm (kHasBeam); }
     void SetHasBeam (bool on) { SetRhythm (kHasBeam, on); }
     bool HasTremoloBeam() const { return (valueByte & kTremoloBeam) != 0; }
-    void SetTremoloBeam (bool on) { valueByte = (uint8_t) (on ? (valueByte | kTremoloBeam) : (valueByte & ~kTremoloBeam)); }
+    void SetTremoloBeam (bool on)
+    {
+        valueByte = (uint8_t) (on ? (valueByte | kTremoloBeam) : (valueByte & ~kTremoloBeam));
+    }
 
     // Duration in clocks (dots, tuplet ratio, tremolo halving); a breve ignores dots and ratio.
     double GetDuration() const;

@@ -1,8 +1,8 @@
 #include "items/RawNote.h"
 
 #include "items/Note.h"
-#include "items/Tie.h"
 #include "items/Pitch.h"
+#include "items/Tie.h"
 #include "items/XmlAttr.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
@@ -167,12 +167,12 @@ void CRawNote::RemoveHead (int i)
     --headCount;
     bool anyVisible = false;
     for (int k = 0; k < headCount; ++k)
-        anyVisible = anyVisible || ! Head (k).IsHidden();
+        anyVisible = anyVisible || !Head (k).IsHidden();
     // The record keeps its room; its size shrinks by the head (the freed bytes zeroed).
     const int newSize = size - 16;
     std::memset (Bytes() + newSize, 0, 16);
     size = (int16_t) newSize;
-    if (! anyVisible)
+    if (!anyVisible)
         MarkDeleted();
 }
 
@@ -216,7 +216,7 @@ void CRawNote::SetHeadAccidental (int i, int a, bool courtesy, int clef, int key
     {
         // From the natural pitch of the position.
         const int natural = keyPitch - (keyAcc == kAccSharp ? 1 : keyAcc == kAccFlat ? -1 : 0);
-        static constexpr int kDelta[6] = { 0, 1, -1, 0, 2, -2 };
+        static constexpr int kDelta[6] = {0, 1, -1, 0, 2, -2};
         pitch = a == kAccNone ? keyPitch : natural + kDelta[a];
     }
     if (a == kAccDoubleFlat)
@@ -237,7 +237,7 @@ void CRawNote::RespellHeads (int head, int clef, int key)
     for (int i = 0; i < headCount; ++i)
     {
         auto& h = Head (i);
-        if (head == kWholeItem ? ! h.IsSelected() : head != i)
+        if (head == kWholeItem ? !h.IsSelected() : head != i)
             continue;
         const int letter = ((h.sPos - middleC) % 7 + 7) % 7;
         int keyAcc = 0;
@@ -247,24 +247,72 @@ void CRawNote::RespellHeads (int head, int clef, int key)
         const bool plain = g == kAccNone || g == kAccNatural;
         if (letter == 0 || letter == 3)
         {
-            if (plain) { step = -1; to = kAccSharp; }
-            else if (g == kAccSharp) { step = 1; to = kAccFlat; }
-            else if (g == kAccFlat) { step = -1; to = kAccNone; }
-            else if (g == kAccDoubleSharp) { step = 1; to = kAccNone; }
+            if (plain)
+            {
+                step = -1;
+                to = kAccSharp;
+            }
+            else if (g == kAccSharp)
+            {
+                step = 1;
+                to = kAccFlat;
+            }
+            else if (g == kAccFlat)
+            {
+                step = -1;
+                to = kAccNone;
+            }
+            else if (g == kAccDoubleSharp)
+            {
+                step = 1;
+                to = kAccNone;
+            }
         }
         else if (letter == 2 || letter == 6)
         {
-            if (plain) { step = 1; to = kAccFlat; }
-            else if (g == kAccSharp) { step = 1; to = kAccNone; }
-            else if (g == kAccFlat) { step = -1; to = kAccSharp; }
-            else if (g == kAccDoubleFlat) { step = -1; to = kAccNone; }
+            if (plain)
+            {
+                step = 1;
+                to = kAccFlat;
+            }
+            else if (g == kAccSharp)
+            {
+                step = 1;
+                to = kAccNone;
+            }
+            else if (g == kAccFlat)
+            {
+                step = -1;
+                to = kAccSharp;
+            }
+            else if (g == kAccDoubleFlat)
+            {
+                step = -1;
+                to = kAccNone;
+            }
         }
         else
         {
-            if (g == kAccSharp) { step = 1; to = kAccFlat; }
-            else if (g == kAccFlat) { step = -1; to = kAccSharp; }
-            else if (g == kAccDoubleSharp) { step = 1; to = kAccNone; }
-            else if (g == kAccDoubleFlat) { step = -1; to = kAccNone; }
+            if (g == kAccSharp)
+            {
+                step = 1;
+                to = kAccFlat;
+            }
+            else if (g == kAccFlat)
+            {
+                step = -1;
+                to = kAccSharp;
+            }
+            else if (g == kAccDoubleSharp)
+            {
+                step = 1;
+                to = kAccNone;
+            }
+            else if (g == kAccDoubleFlat)
+            {
+                step = -1;
+                to = kAccNone;
+            }
         }
         if (to < 0)
             continue;
@@ -310,7 +358,7 @@ int CRawNote::GetAccidentalSpace (int i) const
     if (i < 0 || i >= headCount)
         return 0;
     const auto& h = Head (i);
-    if (h.GetAccidental() == 0 || ! h.ShowAcc())
+    if (h.GetAccidental() == 0 || !h.ShowAcc())
         return 0;
     double space = h.accOffset * 4 + (h.GetAccidental() == 1 ? 112.5 : 95.0);
     int result = (int) space;
@@ -337,7 +385,7 @@ bool CRawNote::IsTieAbove (int p, int direction) const
             return false;
         if (direction == 2)
             return true;
-        return ! IsStemUp();
+        return !IsStemUp();
     }
     int match = -1;
     for (int i = 0; i < headCount; ++i)
@@ -351,9 +399,9 @@ bool CRawNote::IsTieAbove (int p, int direction) const
     if (match == stemEnd)
         return IsStemUp();
     if (match == other)
-        return ! IsStemUp();
+        return !IsStemUp();
     const int pos = Head (match).sPos;
-    return pos > 0 || (pos == 0 && ! IsStemUp());
+    return pos > 0 || (pos == 0 && !IsStemUp());
 }
 
 void CRawNote::LayoutTie (CTie& tie, int head, bool redecide) const

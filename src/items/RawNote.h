@@ -9,20 +9,20 @@ namespace kantorel
 #pragma pack(push, 2)
 struct TNoteHead
 {
-    uint8_t b0;           // bit 0 hidden, bit 1 selected, bits 2-7 head type
-    uint8_t b1;           // glissIn, glissOut, tieIn, tieOut, bits 4-5 hOffset, oppositeSide, hasParen
-    uint8_t b2;           // slideIn, slideOut, bits 5-7 staff (signed)
-    uint8_t b3;           // bits 0-1 dotVOffset, showAcc, lockAcc, courtesy, bits 5-7 accidental
-    uint8_t accOffset;    // units of 4 hundredths of a space; a column is 24
-    int8_t sPos;          // staff position, half spaces, 0 = middle line
-    uint8_t scalePct;     // 0 = the note's scale
-    uint8_t pitch;        // MIDI note number
+    uint8_t b0;        // bit 0 hidden, bit 1 selected, bits 2-7 head type
+    uint8_t b1;        // glissIn, glissOut, tieIn, tieOut, bits 4-5 hOffset, oppositeSide, hasParen
+    uint8_t b2;        // slideIn, slideOut, bits 5-7 staff (signed)
+    uint8_t b3;        // bits 0-1 dotVOffset, showAcc, lockAcc, courtesy, bits 5-7 accidental
+    uint8_t accOffset; // units of 4 hundredths of a space; a column is 24
+    int8_t sPos;       // staff position, half spaces, 0 = middle line
+    uint8_t scalePct;  // 0 = the note's scale
+    uint8_t pitch;     // MIDI note number
     uint8_t onVelocity;
     uint8_t offVelocity;
     uint8_t divisi;
     uint8_t unused;
-    int16_t clocks;       // sounding length
-    int16_t offsetTime;   // playback start relative to the note's clock
+    int16_t clocks;     // sounding length
+    int16_t offsetTime; // playback start relative to the note's clock
 
     static int Signed2 (int v) { return (v & 2) ? (v | ~3) : (v & 3); }
     static int Signed3 (int v) { return (v & 4) ? (v | ~7) : (v & 7); }
@@ -104,7 +104,10 @@ struct CRawNote : CRawHead
     void SetLine (uint8_t bit, bool on) { lineFlags = (uint8_t) (on ? (lineFlags | bit) : (lineFlags & ~bit)); }
     bool IsTablature() const { return HasFlag (kIsTablature); }
     bool IsRecorded() const { return HasFlag (kWasRecorded); }
-    bool IsShiftedRight() const { return HasFlag (kShiftRight) || (headCount > 0 && Head (0).GetHOffset() == 1 && ! IsStemUp()); }
+    bool IsShiftedRight() const
+    {
+        return HasFlag (kShiftRight) || (headCount > 0 && Head (0).GetHOffset() == 1 && !IsStemUp());
+    }
     bool IsSlurStart() const { return HasLine (kStartSlur); }
     bool IsSlurEnd() const { return HasLine (kEndSlur); }
     void SetSlurStart (bool on) { SetLine (kStartSlur, on); }
@@ -124,7 +127,11 @@ struct CRawNote : CRawHead
 
     // Removes head i; a note left without a visible head is marked deleted.
     void RemoveHead (int i);
-    void MoveHeadSPos (int i, int delta) { if (i >= 0 && i < headCount) Head (i).sPos = (int8_t) (Head (i).sPos + delta); }
+    void MoveHeadSPos (int i, int delta)
+    {
+        if (i >= 0 && i < headCount)
+            Head (i).sPos = (int8_t) (Head (i).sPos + delta);
+    }
     void SetHeadType (int type, int head);
 
     // Sets head i's accidental (a = -1 clears it) and the pitch that follows from its

@@ -12,8 +12,8 @@ struct CRawHead;
 #pragma pack(push, 2)
 struct CSlur : CTieType
 {
-    int16_t ctrlX0, ctrlX1;   // control points along the span, 1/1024 of it
-    int16_t ctrlY0, ctrlY1;   // relative to the start point, hundredths of a space, positive down
+    int16_t ctrlX0, ctrlX1; // control points along the span, 1/1024 of it
+    int16_t ctrlY0, ctrlY1; // relative to the start point, hundredths of a space, positive down
     int16_t endOffsetClock;
     int16_t notePct;
     int16_t repelVOffsets[2]; // raise from the collision test

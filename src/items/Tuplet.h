@@ -29,13 +29,13 @@ bool SummarizeNoteGroup (CRawHead* const* notes, int count, TTupletGroup& group)
 #pragma pack(push, 2)
 struct CTuplet : CTieType
 {
-    uint8_t tupletFlags;     // hasBracket, hasSlur, breakIt, showSecond, manualFilp, forceBracket
+    uint8_t tupletFlags; // hasBracket, hasSlur, breakIt, showSecond, manualFilp, forceBracket
     uint8_t spare;
-    int16_t height;          // hook length, hundredths of a space; >= 0 above
+    int16_t height; // hook length, hundredths of a space; >= 0 above
     uint8_t tupletTop;
     uint8_t tupletBot;
-    int16_t numberHOffset;   // page units
-    int16_t numberVOffset;   // hundredths of a space
+    int16_t numberHOffset; // page units
+    int16_t numberVOffset; // hundredths of a space
     int16_t dragShift[2];
     int16_t childOffsets[5];
 

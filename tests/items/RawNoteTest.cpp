@@ -1,6 +1,6 @@
+#include "NoteTestSupport.h"
 #include "items/Note.h"
 #include "items/Tie.h"
-#include "NoteTestSupport.h"
 #include "support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@ juce::String Heads (int n)
 {
     juce::String s;
     for (int i = 0; i < n; ++i)
-        s += "<Head sPos=\"" + juce::String (i % 20) + "\" clocks=\"480\" pitch=\"60\" onVelocity=\"64\" offVelocity=\"64\"/>";
+        s += "<Head sPos=\"" + juce::String (i % 20) +
+             "\" clocks=\"480\" pitch=\"60\" onVelocity=\"64\" offVelocity=\"64\"/>";
     return s;
 }
 
@@ -71,7 +72,7 @@ TEST (RawNote, NoteElementRoundTripsExactly)
 TEST (RawNote, HeadAttributesWrittenOnlyWhenMeaningful)
 {
     TItemScratch s;
-    auto& n = Chord (s, { 0 }, 112);
+    auto& n = Chord (s, {0}, 112);
     n.noteFlags = (uint8_t) (5 << 3); // stemExtra of 5
     auto& h = n.Head (0);
     h.SetShowAcc (true);
@@ -100,10 +101,10 @@ TEST (RawNote, BadHeadListsAreCappedOrDeleted)
         int heads;
     };
     const Case cases[] = {
-        { "no Parts", "", true, 0 },
-        { "empty Parts", "<Parts/>", true, 0 },
-        { "Parts name in other case", "<parts>" + Heads (2) + "</parts>", false, 2 },
-        { "more heads than the field holds", "<Parts>" + Heads (300) + "</Parts>", false, 255 },
+        {"no Parts", "", true, 0},
+        {"empty Parts", "<Parts/>", true, 0},
+        {"Parts name in other case", "<parts>" + Heads (2) + "</parts>", false, 2},
+        {"more heads than the field holds", "<Parts>" + Heads (300) + "</Parts>", false, 255},
     };
     for (const auto& c : cases)
     {
@@ -137,9 +138,8 @@ TEST (RawNote, StemDirectionRules)
         bool grace;
         bool up;
     };
-    const Case cases[] = { { { 3, -5 }, false, true }, { { 5, -3 }, false, false }, { { 4, -4 }, false, false },
-                           { { 0 }, false, false },    { { -1 }, false, true },     { { 0 }, true, true },
-                           { { 1 }, false, false } };
+    const Case cases[] = {{{3, -5}, false, true}, {{5, -3}, false, false}, {{4, -4}, false, false}, {{0}, false, false},
+                          {{-1}, false, true},    {{0}, true, true},       {{1}, false, false}};
     for (const auto& c : cases)
     {
         TItemScratch s;
@@ -156,7 +156,7 @@ TEST (RawNote, StemDirectionRules)
     CellServices().frame.stemSetting[0] = 1;
     CellServices().frame.otherVoicesInCell = true;
     TItemScratch s;
-    auto& n = Chord (s, { 4 }, 112);
+    auto& n = Chord (s, {4}, 112);
     n.UpdateStemDirection (3);
     EXPECT_FALSE (n.IsStemUp());
     CellServices().frame.otherVoicesInCell = false;
@@ -168,19 +168,19 @@ TEST (RawNote, StemDirectionRules)
 TEST (RawNote, RemovingHeads)
 {
     TItemScratch s;
-    auto& n = Chord (s, { 0, 2, 4 });
+    auto& n = Chord (s, {0, 2, 4});
     n.RemoveHead (1);
     EXPECT_EQ (n.GetHeadCount(), 2);
     EXPECT_EQ (n.Head (1).sPos, 4);
     EXPECT_EQ (n.GetSize(), 28 + 32);
     EXPECT_FALSE (n.IsDeleted());
 
-    auto& hidden = Chord (s, { 0, 2 });
+    auto& hidden = Chord (s, {0, 2});
     hidden.Head (1).SetHidden (true);
     hidden.RemoveHead (0);
     EXPECT_TRUE (hidden.IsDeleted()) << "only hidden heads remain";
 
-    auto& single = Chord (s, { 3 });
+    auto& single = Chord (s, {3});
     single.RemoveHead (0);
     EXPECT_TRUE (single.IsDeleted());
 }
@@ -188,7 +188,7 @@ TEST (RawNote, RemovingHeads)
 TEST (RawNote, AccidentalSpace)
 {
     TItemScratch s;
-    auto& n = Chord (s, { 0 });
+    auto& n = Chord (s, {0});
     auto& h = n.Head (0);
     EXPECT_EQ (n.GetAccidentalSpace (0), 0);
     h.SetAccidental (1);
@@ -209,7 +209,7 @@ TEST (RawNote, DrawsEveryHeadAtItsOwnTime)
     CellServices().Reset();
     const auto& f = CellServices().frame;
     TItemScratch s;
-    auto& n = Chord (s, { 0, 4 }, 112);
+    auto& n = Chord (s, {0, 4}, 112);
     n.clock = 480;
     n.Head (1).offsetTime = 240;
     RecordingArtist artist;
@@ -224,7 +224,7 @@ TEST (RawNote, DrawsEveryHeadAtItsOwnTime)
 TEST (RawNote, UpgradeOfOlderFiles)
 {
     TItemScratch s;
-    auto& n = Chord (s, { 0 }, 144);
+    auto& n = Chord (s, {0}, 144);
     n.SetIndex (6);
     n.SetRhythm (CRawHead::kIsGrace, true);
     TNoteMark marks[3];
@@ -233,7 +233,7 @@ TEST (RawNote, UpgradeOfOlderFiles)
     marks[0].Set (TNoteMark::kBit4, false);
     marks[1].Init (0, 0);
     marks[1].trill.endSlot = 2100;
-    marks[2].Init (250, 0, TMarkPalette { 222, {}, 6 });
+    marks[2].Init (250, 0, TMarkPalette{222, {}, 6});
     for (auto& m : marks)
         ASSERT_TRUE (n.AppendMark (m, kMaxItemSize));
     TItemScratch copy, before;
@@ -249,7 +249,8 @@ TEST (RawNote, UpgradeOfOlderFiles)
 
     auto& current = *reinterpret_cast<CRawNote*> (copy.bytes);
     current.UpgradeAfterRead (1280);
-    EXPECT_EQ (std::memcmp (copy.bytes, before.bytes, (size_t) current.GetSize()), 0) << "files of 5.0 and later are left alone";
+    EXPECT_EQ (std::memcmp (copy.bytes, before.bytes, (size_t) current.GetSize()), 0)
+        << "files of 5.0 and later are left alone";
 }
 
 TEST (RawNote, CountsBeyondTheRecordAreCut)
@@ -260,8 +261,11 @@ TEST (RawNote, CountsBeyondTheRecordAreCut)
         int heads, keptMarks;
         bool fitted;
     };
-    const Case cases[] = { { 1, 0, 44, 1, 0, true },   { 200, 0, 44, 1, 0, false }, { 2, 3, 60 + 40, 2, 1, false },
-                           { 2, 1, 60 + 39, 2, 0, false }, { 0, 0, 28, 0, 0, true } };
+    const Case cases[] = {{1, 0, 44, 1, 0, true},
+                          {200, 0, 44, 1, 0, false},
+                          {2, 3, 60 + 40, 2, 1, false},
+                          {2, 1, 60 + 39, 2, 0, false},
+                          {0, 0, 28, 0, 0, true}};
     for (const auto& c : cases)
     {
         TItemScratch s;
@@ -282,7 +286,7 @@ TEST (RawNote, TieLayoutDirectionAndCurvature)
 {
     CellServices().Reset();
     TItemScratch s, t;
-    auto& n = Chord (s, { 1 }, 144);
+    auto& n = Chord (s, {1}, 144);
     n.SetStemUp (true);
     auto& tie = Fresh<CTie> (t, 30);
     n.LayoutTie (tie, 0, true);
@@ -306,12 +310,12 @@ TEST (RawNote, AccidentalsSetThePitchFromPositionClefAndKey)
         bool courtesy;
         int pitch, offset;
     };
-    const Case cases[] = { { -1, false, 71, 0 }, { 1, false, 72, 0 }, { 2, false, 70, 0 }, { 3, false, 71, 0 },
-                           { 4, false, 73, 0 },  { 5, false, 69, 24 }, { 2, true, 70, 12 } };
+    const Case cases[] = {{-1, false, 71, 0}, {1, false, 72, 0},  {2, false, 70, 0}, {3, false, 71, 0},
+                          {4, false, 73, 0},  {5, false, 69, 24}, {2, true, 70, 12}};
     for (const auto& c : cases)
     {
         TItemScratch s;
-        auto& n = Chord (s, { 0 });
+        auto& n = Chord (s, {0});
         n.SetHeadAccidental (0, c.a, c.courtesy, 0, 0);
         EXPECT_EQ (n.Head (0).pitch, c.pitch) << c.a;
         EXPECT_EQ (n.Head (0).accOffset, c.offset) << c.a;
@@ -327,15 +331,15 @@ TEST (RawNote, EnharmonicRespelling)
         int sPos, accidental;
         int newPos, newAccidental;
     };
-    const Case cases[] = { { -6, 1, -5, 2 },  // C sharp -> D flat
-                           { -4, 0, -3, 2 },  // E -> F flat
-                           { -5, 2, -6, 1 },  // D flat -> C sharp
-                           { -6, 0, -7, 1 },  // C -> B sharp
-                           { 0, 1, 1, 3 } };  // B sharp -> C (natural in C major: plain)
+    const Case cases[] = {{-6, 1, -5, 2}, // C sharp -> D flat
+                          {-4, 0, -3, 2}, // E -> F flat
+                          {-5, 2, -6, 1}, // D flat -> C sharp
+                          {-6, 0, -7, 1}, // C -> B sharp
+                          {0, 1, 1, 3}};  // B sharp -> C (natural in C major: plain)
     for (const auto& c : cases)
     {
         TItemScratch s;
-        auto& n = Chord (s, { c.sPos });
+        auto& n = Chord (s, {c.sPos});
         n.Head (0).SetAccidental (c.accidental);
         n.Head (0).SetSelected (true);
         n.RespellHeads (kWholeItem, 0, 0);

@@ -1,10 +1,10 @@
+#include "NoteTestSupport.h"
 #include "items/ItemBuffer.h"
 #include "items/Note.h"
-#include "items/Tie.h"
 #include "items/Rest.h"
 #include "items/Slur.h"
+#include "items/Tie.h"
 #include "items/Tuplet.h"
-#include "NoteTestSupport.h"
 #include "render/Artist.h"
 #include "support/RecordingArtist.h"
 
@@ -19,7 +19,7 @@ namespace
 {
 struct NoteBytes
 {
-    alignas (8) uint8_t bytes[128] {};
+    alignas (8) uint8_t bytes[128]{};
     CNote& Make (int sPos, bool stemUp, int slot, int index = 3)
     {
         auto& n = *reinterpret_cast<CNote*> (bytes);
@@ -80,8 +80,8 @@ TEST_F (LineFixture, SlurWithoutNotesBetweenGetsTheStandardHeight)
         bool grace;
         int ctrl;
     };
-    const Case cases[] = { { false, 0, 600, false, 150 }, { true, 0, 600, false, -150 }, { false, 1, 700, false, 300 },
-                           { true, 1, 700, false, -300 }, { false, 1, 600, false, 150 }, { false, 0, 600, true, 75 } };
+    const Case cases[] = {{false, 0, 600, false, 150}, {true, 0, 600, false, -150}, {false, 1, 700, false, 300},
+                          {true, 1, 700, false, -300}, {false, 1, 600, false, 150}, {false, 0, 600, true, 75}};
     for (const auto& c : cases)
     {
         NoteBytes a, b;
@@ -110,7 +110,7 @@ TEST_F (LineFixture, SlurClearsTheNotesBetween)
     auto& start = a.Make (-2, true, 100);
     auto& end = b.Make (-2, true, 900);
     auto& middle = m.Make (6, false, 500);
-    const CRawHead* between[] = { &middle };
+    const CRawHead* between[] = {&middle};
     auto& slur = MakeSlur (100, 900, true);
     slur.AutoPosition (start, end, between, 1);
     EXPECT_LT (slur.ctrlY0, -150) << "higher than the standard arc";
@@ -174,9 +174,9 @@ TEST_F (LineFixture, TupletDigits)
         bool second;
         std::vector<uint16_t> glyphs;
     };
-    const Case cases[] = { { 3, 2, false, { 0xE883 } },
-                           { 12, 8, true, { 0xE881, 0xE882, 0xE88A, 0xE888 } },
-                           { 5, 4, true, { 0xE885, 0xE88A, 0xE884 } } };
+    const Case cases[] = {{3, 2, false, {0xE883}},
+                          {12, 8, true, {0xE881, 0xE882, 0xE88A, 0xE888}},
+                          {5, 4, true, {0xE885, 0xE88A, 0xE884}}};
     for (const auto& c : cases)
     {
         auto& t = Fresh<CTuplet> (scratch, 31);
@@ -212,9 +212,9 @@ TEST_F (LineFixture, TupletNumberAndHitTest)
     EXPECT_EQ (p[4].x, p[1].x + (p[2].x - p[1].x) / 2);
     t.Draw (artist);
     EXPECT_EQ (artist.count ("FillBackgroundRect"), 1) << "a broken bracket clears behind the number";
-    EXPECT_TRUE (t.HitTest ({ p[4].x, p[4].y - 1 }));
+    EXPECT_TRUE (t.HitTest ({p[4].x, p[4].y - 1}));
     EXPECT_EQ (CellServices().hitPart, 4);
-    EXPECT_TRUE (t.HitTest ({ (p[1].x + p[4].x) / 2, p[1].y }));
+    EXPECT_TRUE (t.HitTest ({(p[1].x + p[4].x) / 2, p[1].y}));
     EXPECT_EQ (CellServices().hitPart, kWholeItem);
 }
 
@@ -244,14 +244,14 @@ TEST_F (LineFixture, TupletUpdateFromItsNotes)
     t.Set (CTuplet::kHasBracket, true);
 
     // A group that starts with a rest gets a horizontal bracket.
-    const CRawHead* withRest[] = { &a.MakeRest (0, 100), &b.Make (-3, true, 300), &c.Make (-5, true, 500) };
+    const CRawHead* withRest[] = {&a.MakeRest (0, 100), &b.Make (-3, true, 300), &c.Make (-5, true, 500)};
     t.UpdateNotes (2, withRest, 3);
     EXPECT_EQ (t.startSPos, t.endSPos);
     EXPECT_TRUE (t.IsAbove());
 
     // With the staff avoided, a tuplet above notes in the staff sits at 7 or higher.
     CellServices().engraver.tupletAvoidStaff = true;
-    const CRawHead* notes[] = { &a.Make (0, false, 100), &b.Make (1, false, 300), &c.Make (2, false, 500) };
+    const CRawHead* notes[] = {&a.Make (0, false, 100), &b.Make (1, false, 300), &c.Make (2, false, 500)};
     t.UpdateNotes (2, notes, 3);
     EXPECT_GE (t.startSPos, 7);
     EXPECT_GE (t.endSPos, 7);
@@ -263,7 +263,7 @@ TEST_F (LineFixture, TupletUpdateFromItsNotes)
     EXPECT_LE (t.startSPos, -7);
 
     // A tuplet whose notes are missing goes.
-    const CRawHead* none[] = { nullptr, nullptr };
+    const CRawHead* none[] = {nullptr, nullptr};
     t.UpdateNotes (-1, none, 2);
     EXPECT_TRUE (t.IsDeleted());
 }
@@ -275,7 +275,7 @@ TEST_F (LineFixture, TupletFromAGroupOfNotes)
     rest.SetIndex (4);
     auto& n1 = b.Make (2, false, 300, 4);
     auto& n2 = c.Make (-1, true, 500, 5);
-    CRawHead* group[] = { &rest, &n1, &n2 };
+    CRawHead* group[] = {&rest, &n1, &n2};
     TTupletGroup g;
     g.top = 3;
     g.bot = 2;
@@ -304,7 +304,7 @@ TEST_F (LineFixture, TupletFromAGroupOfNotes)
     EXPECT_FALSE (t.Has (CTuplet::kHasSlur));
     EXPECT_TRUE (t.IsAbove());
 
-    CRawHead* empty[] = { nullptr };
+    CRawHead* empty[] = {nullptr};
     EXPECT_FALSE (SummarizeNoteGroup (empty, 1, g));
 }
 
@@ -315,9 +315,9 @@ TEST_F (LineFixture, DraggingTupletsAndSlurs)
         int target;
         int startH, startV, endH, endV, height, numberH, numberV;
     };
-    const Case cases[] = { { 0, 10, 0, 0, 0, 105, 0, 0 },  { 1, 10, 5, 0, 0, 100, 0, 0 },
-                           { 2, 0, 0, 10, 5, 100, 0, 0 },  { 3, 0, 0, 10, 0, 105, 0, 0 },
-                           { 4, 0, 0, 0, 0, 100, 10, 5 },  { kWholeItem, 10, 5, 10, 5, 100, 0, 0 } };
+    const Case cases[] = {{0, 10, 0, 0, 0, 105, 0, 0}, {1, 10, 5, 0, 0, 100, 0, 0},
+                          {2, 0, 0, 10, 5, 100, 0, 0}, {3, 0, 0, 10, 0, 105, 0, 0},
+                          {4, 0, 0, 0, 0, 100, 10, 5}, {kWholeItem, 10, 5, 10, 5, 100, 0, 0}};
     for (const auto& c : cases)
     {
         auto& t = Fresh<CTuplet> (scratch, 31);
@@ -345,7 +345,7 @@ TEST_F (LineFixture, DraggingTupletsAndSlurs)
     EXPECT_EQ (slur.endVOffset, 8);
 
     NoteBytes a, b;
-    CRawHead* notes[] = { &a.Make (0, true, 10), &b.Make (2, true, 20) };
+    CRawHead* notes[] = {&a.Make (0, true, 10), &b.Make (2, true, 20)};
     notes[0]->SetRhythm (CRawHead::kHasTuplet, true);
     notes[0]->tupletTop = 3;
     auto& t = Fresh<CTuplet> (scratch, 31);
@@ -366,15 +366,15 @@ TEST_F (LineFixture, AttachedItemsOfNotesAndRests)
     auto& rest = rb.MakeRest (0, 500);
     rest.SetRhythm (CRawHead::kHasTuplet, true);
 
-    alignas (8) uint8_t tieBytes[CTie::kSize] {};
+    alignas (8) uint8_t tieBytes[CTie::kSize]{};
     auto& tie = *reinterpret_cast<CTie*> (tieBytes);
     tie.SetupTie (0, 0, 0, 300, 900, 2, 0, false, true, false);
-    alignas (8) uint8_t tupletBytes[CTuplet::kSize] {};
+    alignas (8) uint8_t tupletBytes[CTuplet::kSize]{};
     auto& tuplet = *reinterpret_cast<CTuplet*> (tupletBytes);
     tuplet.Init (31, CTuplet::kSize);
     tuplet.slot = 100;
     tuplet.endSlot = 600;
-    alignas (8) uint8_t slurBytes[CSlur::kSize] {};
+    alignas (8) uint8_t slurBytes[CSlur::kSize]{};
     auto& slur = *reinterpret_cast<CSlur*> (slurBytes);
     slur.Init (27, CSlur::kSize);
     slur.slot = 300;
@@ -389,24 +389,24 @@ TEST_F (LineFixture, AttachedItemsOfNotesAndRests)
     ASSERT_EQ (n->type, 144);
 
     TAttachedItem entries[8];
-    TAttachedList list { entries, 8 };
+    TAttachedList list{entries, 8};
     n->CollectAttachedItems (cell, list, kWholeItem);
     EXPECT_EQ (list.count, 3) << "tuplet, slur and tie";
 
-    TAttachedList restList { entries, 8 };
+    TAttachedList restList{entries, 8};
     r = static_cast<CRawHead*> (cell.ItemAt (4));
     r->CollectAttachedItems (cell, restList, kWholeItem);
     EXPECT_EQ (restList.count, 1);
     EXPECT_EQ (entries[0].item->type, 31);
 
-    TAttachedList small { entries, 1 };
+    TAttachedList small{entries, 1};
     n->CollectAttachedItems (cell, small, kWholeItem);
     EXPECT_EQ (small.count, 1) << "the list stops at its capacity";
 
     // A tie flag without its tie is cleared.
     auto* tieInCell = cell.ItemAt (2);
     tieInCell->MarkDeleted();
-    TAttachedList again { entries, 8 };
+    TAttachedList again{entries, 8};
     n->CollectAttachedItems (cell, again, kWholeItem);
     EXPECT_FALSE (static_cast<CRawNote*> (n)->Head (0).TieOut());
 }

@@ -1,7 +1,7 @@
-#include "items/ItemBuffer.h"
-#include "items/Note.h"
 #include "items/Tie.h"
 #include "NoteTestSupport.h"
+#include "items/ItemBuffer.h"
+#include "items/Note.h"
 #include "render/Artist.h"
 #include "support/RecordingArtist.h"
 
@@ -67,11 +67,12 @@ TEST_F (TieFixture, DashedAndStyleAttributes)
         int style;
         bool writesDashed;
     };
-    const Case cases[] = { { "dashed=\"1\"", 2, true }, { "style=\"1\"", 1, false }, { "dashed=\"1\" style=\"1\"", 2, true },
-                           { "", 0, false } };
+    const Case cases[] = {
+        {"dashed=\"1\"", 2, true}, {"style=\"1\"", 1, false}, {"dashed=\"1\" style=\"1\"", 2, true}, {"", 0, false}};
     for (const auto& c : cases)
     {
-        auto e = ParseXml (juce::String ("<Tie startSPos=\"0\" endSPos=\"0\" endSlot=\"10\" height=\"100\" ") + c.attributes + "/>");
+        auto e = ParseXml (juce::String ("<Tie startSPos=\"0\" endSPos=\"0\" endSlot=\"10\" height=\"100\" ") +
+                           c.attributes + "/>");
         auto& tie = static_cast<CTie&> (ReadInto (scratch, 30, *e));
         EXPECT_EQ (tie.style, c.style) << c.attributes;
         auto out = WriteOut (tie);
@@ -82,12 +83,12 @@ TEST_F (TieFixture, DashedAndStyleAttributes)
 
 TEST_F (TieFixture, ShortTiesWidenToFourUnits)
 {
-    for (int endSlot : { 500, 480, 0 })
+    for (int endSlot : {500, 480, 0})
     {
         auto& tie = MakeTie (500, endSlot, true);
         TPoint anchorStart, anchorEnd;
         tie.GetAnchorPoints (anchorStart, anchorEnd);
-        TPoint p[CTieType::kMaxShapePoints] {};
+        TPoint p[CTieType::kMaxShapePoints]{};
         ASSERT_EQ (tie.GetShapePoints (p), 3);
         EXPECT_EQ (p[2].x - p[0].x, 4) << endSlot;
         EXPECT_EQ (p[1].x, p[0].x + 2);
@@ -101,7 +102,7 @@ TEST_F (TieFixture, ArcHeightAndDirection)
     TPoint s, e;
     above.GetAnchorPoints (s, e);
     EXPECT_EQ (s.y, f.StaffPosToY (2) + f.ToUnits (-25)) << "a tie above sits tieYOffset higher";
-    TPoint p[CTieType::kMaxShapePoints] {};
+    TPoint p[CTieType::kMaxShapePoints]{};
     above.GetShapePoints (p);
     EXPECT_EQ (p[0].y, s.y - 1) << "ends of a tie above are raised by one unit";
     EXPECT_LT (p[1].y, p[0].y);
@@ -120,7 +121,7 @@ TEST_F (TieFixture, ArcHeightAndDirection)
 
     // Long ties grow with their span.
     auto& shortTie = MakeTie (0, 200, true);
-    TPoint q[CTieType::kMaxShapePoints] {};
+    TPoint q[CTieType::kMaxShapePoints]{};
     shortTie.GetShapePoints (q);
     const int shortRise = q[0].y - q[1].y;
     auto& longTie = MakeTie (0, 200, true, 1);
@@ -187,14 +188,14 @@ TEST_F (TieFixture, HandlesOnlyWhenSelectedOnScreen)
 TEST_F (TieFixture, HitTestFindsTheHandles)
 {
     auto& tie = MakeTie (100, 400, true);
-    TPoint p[CTieType::kMaxShapePoints] {};
+    TPoint p[CTieType::kMaxShapePoints]{};
     tie.GetShapePoints (p);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_TRUE (tie.HitTest ({ p[i].x + 1, p[i].y - 1 }));
+        EXPECT_TRUE (tie.HitTest ({p[i].x + 1, p[i].y - 1}));
         EXPECT_EQ (CellServices().hitPart, i);
     }
-    EXPECT_FALSE (tie.HitTest ({ p[0].x, p[0].y + 50 }));
+    EXPECT_FALSE (tie.HitTest ({p[0].x, p[0].y + 50}));
 }
 
 TEST_F (TieFixture, CreateTiesFromTheHeadsOfANote)
@@ -204,7 +205,7 @@ TEST_F (TieFixture, CreateTiesFromTheHeadsOfANote)
         int dots;
         int startOffset;
     };
-    for (auto c : { Case { 0, 0 }, Case { 1, 75 }, Case { 2, 125 } })
+    for (auto c : {Case{0, 0}, Case{1, 75}, Case{2, 125}})
     {
         auto& note = Fresh<CNote> (scratch, 144);
         note.SetIndex (3);
@@ -229,8 +230,8 @@ TEST_F (TieFixture, CreateTiesFromTheHeadsOfANote)
     auto& chord = Fresh<CNote> (scratch, 144);
     chord.SetIndex (5);
     chord.headCount = 3;
-    const int pitches[3] = { 60, 64, 67 };
-    const int positions[3] = { -6, -4, -2 };
+    const int pitches[3] = {60, 64, 67};
+    const int positions[3] = {-6, -4, -2};
     for (int i = 0; i < 3; ++i)
     {
         chord.Head (i).pitch = (uint8_t) pitches[i];
@@ -253,10 +254,10 @@ TEST_F (TieFixture, CreateTiesFromTheHeadsOfANote)
 
 TEST_F (TieFixture, DeleteClearsTheHeadFlags)
 {
-    alignas (8) uint8_t startBytes[64] {}, endBytes[64] {};
+    alignas (8) uint8_t startBytes[64]{}, endBytes[64]{};
     auto& start = *reinterpret_cast<CNote*> (startBytes);
     auto& end = *reinterpret_cast<CNote*> (endBytes);
-    for (auto* n : { &start, &end })
+    for (auto* n : {&start, &end})
     {
         n->Init (144, 44);
         n->headCount = 1;
@@ -264,8 +265,8 @@ TEST_F (TieFixture, DeleteClearsTheHeadFlags)
     }
     start.Head (0).SetTieOut (true);
     end.Head (0).SetTieIn (true);
-    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem { &start, 0 }; };
-    CellServices().findEndNote = [&] (const CBarItem&) { return TFoundItem { &end, 0 }; };
+    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem{&start, 0}; };
+    CellServices().findEndNote = [&] (const CBarItem&) { return TFoundItem{&end, 0}; };
     auto& tie = MakeTie (0, 500, true);
     tie.Delete();
     EXPECT_TRUE (tie.IsDeleted());
