@@ -43,7 +43,7 @@ static void BM_LoadGuitarLibrary (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::File file = LibraryFile();
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
     {
         state.SkipWithError ("no \"Guitar Frames.xml\" in the data folder (run scripts/setup)");
         return;
@@ -53,7 +53,8 @@ static void BM_LoadGuitarLibrary (benchmark::State& state)
     {
         lib.Reset();
         lib.builtInFileOverride = file;
-        lib.userFileOverride = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-user-chords.xml");
+        lib.userFileOverride =
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-user-chords.xml");
         lib.LoadFile (true);
         benchmark::DoNotOptimize (lib.GetCount());
     }
@@ -85,7 +86,7 @@ static void BM_TypesetChordSymbols (benchmark::State& state)
     {
         int64_t sum = 0;
         for (auto& f : frames)
-            sum += DrawChordSymbol (artist, f, { 500, 500 }, 100, 8, true);
+            sum += DrawChordSymbol (artist, f, {500, 500}, 100, 8, true);
         benchmark::DoNotOptimize (sum);
     }
     state.SetItemsProcessed ((int64_t) state.iterations() * 10000);

@@ -15,18 +15,23 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kLetterSemis[7] = { 0, 2, 4, 5, 7, 9, 11 };
+constexpr int kLetterSemis[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr const char* kLetterNames = "CDEFGAB";
 
 int AlterOfCode (int code)
 {
     switch (code)
     {
-        case 1: return 1;
-        case 4: return 2;
-        case 2: return -1;
-        case 5: return -2;
-        default: return 0;
+        case 1:
+            return 1;
+        case 4:
+            return 2;
+        case 2:
+            return -1;
+        case 5:
+            return -2;
+        default:
+            return 0;
     }
 }
 
@@ -68,10 +73,16 @@ int MapLegacyChordKind (int kind)
 {
     switch (kind)
     {
-        case 265: case 545: case 1061: return 145;
-        case 529: return 657;
-        case 553: return 1169;
-        default: return kind;
+        case 265:
+        case 545:
+        case 1061:
+            return 145;
+        case 529:
+            return 657;
+        case 553:
+            return 1169;
+        default:
+            return kind;
     }
 }
 
@@ -124,8 +135,8 @@ void CChord::GetBounds (TRect& out) const
 void CChord::Draw (CArtist& artist)
 {
     const auto& services = Family14Services();
-    const int x = services.SlotToX (slot)
-                  + services.Hundredths (hOffset + (services.dragItem == this ? services.dragDx : 0));
+    const int x =
+        services.SlotToX (slot) + services.Hundredths (hOffset + (services.dragItem == this ? services.dragDx : 0));
     const int y = services.OffsetToY (services.chordRows[0] + vOffset);
     artist.PushFont();
     artist.SetFont (FindFontFamily (services.chord.chordFontName, true), (float) services.chord.chordFontSize,
@@ -179,7 +190,7 @@ void CChord::ConvertToFrame (int fileVersion, CGuitarFrame& out)
     CGuitarFrame frame;
     std::memset (&frame, 0, sizeof (frame));
     frame.Init (CGuitarFrame::kType, CGuitarFrame::kSize);
-    if (! GuitarLib().FindFrame (frame, rootPc, bassPc, mask))
+    if (!GuitarLib().FindFrame (frame, rootPc, bassPc, mask))
     {
         std::memset (&frame, 0, sizeof (frame));
         frame.Init (CGuitarFrame::kType, CGuitarFrame::kSize);
@@ -220,7 +231,7 @@ void CChord::ConvertToFrame (int fileVersion, CGuitarFrame& out)
     frame.frameOnly = 0;
     frame.SetFlag (CGuitarFrame::kShowParenBit, paren != 0);
     frame.isDefault = 0; // a library flag, never carried into a score
-    if (! frame.GetFlag (CGuitarFrame::kUseInternalTextBit))
+    if (!frame.GetFlag (CGuitarFrame::kUseInternalTextBit))
         frame.SetText (BuildChordName (frame));
     out = frame;
 }
@@ -249,7 +260,8 @@ void CChord::OnKeyChange (int interval, int mode)
 {
     const int key = Family14Services().currentKey;
     const bool bass = HasBass() && bassLetter != 255;
-    auto spellMode0 = [&] (uint8_t& letter, int& code) {
+    auto spellMode0 = [&] (uint8_t& letter, int& code)
+    {
         int l = letter, c = code;
         TransposeSpelled (l, c, interval);
         l = ((l % 7) + 7) % 7;
@@ -315,7 +327,8 @@ void CChord::OnClefChange (int fromKey, int toKey, int flag)
 {
     if (flag == 0)
         return;
-    auto move = [&] (uint8_t& letter, int code) {
+    auto move = [&] (uint8_t& letter, int code)
+    {
         int l = letter, c = code;
         TransposeRootToKey (l, c, fromKey, toKey);
         if (l >= 7)

@@ -16,14 +16,14 @@ struct CChord : CBarItem
     static constexpr int kType = 17;
     static constexpr int kSize = 36;
 
-    uint8_t chordFlags;  // bit 0 hasBass, bit 1 display flag, bits 2-4 root accidental, 5-7 bass accidental
-    uint8_t paren;       // parentheses
-    int16_t vOffset;     // hundredths of a space, added to the staff's chord base offset
-    int16_t kind;        // chord-tone set (pitch-class mask)
-    uint8_t rootLetter;  // 0..6 of "CDEFGAB"
-    uint8_t bassLetter;  // 0..6; 255 in old records: no bass
+    uint8_t chordFlags; // bit 0 hasBass, bit 1 display flag, bits 2-4 root accidental, 5-7 bass accidental
+    uint8_t paren;      // parentheses
+    int16_t vOffset;    // hundredths of a space, added to the staff's chord base offset
+    int16_t kind;       // chord-tone set (pitch-class mask)
+    uint8_t rootLetter; // 0..6 of "CDEFGAB"
+    uint8_t bassLetter; // 0..6; 255 in old records: no bass
     int16_t hOffset;
-    int16_t length;      // playback length in clocks
+    int16_t length; // playback length in clocks
     uint8_t extra1, extra2;
     uint8_t velocity;
     uint8_t unused;

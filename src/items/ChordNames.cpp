@@ -5,9 +5,9 @@
 namespace kantorel
 {
 const char* const PitchSpellingTable[12][3] = {
-    { "C", "B#", "Dbb" }, { "C#", "Db", "C#" }, { "D", "Cx", "Ebb" }, { "D#", "Eb", "D#" },
-    { "E", "Fb", "Dx" },  { "F", "E#", "Gbb" }, { "F#", "Gb", "F#" }, { "G", "Fx", "Abb" },
-    { "G#", "Ab", "G#" }, { "A", "Gx", "Bbb" }, { "A#", "Bb", "A#" }, { "B", "Cb", "Ax" },
+    {"C", "B#", "Dbb"}, {"C#", "Db", "C#"}, {"D", "Cx", "Ebb"}, {"D#", "Eb", "D#"},
+    {"E", "Fb", "Dx"},  {"F", "E#", "Gbb"}, {"F#", "Gb", "F#"}, {"G", "Fx", "Abb"},
+    {"G#", "Ab", "G#"}, {"A", "Gx", "Bbb"}, {"A#", "Bb", "A#"}, {"B", "Cb", "Ax"},
 };
 
 namespace
@@ -29,7 +29,7 @@ bool IsGerman()
 
 juce::String GermanRoot (const juce::String& root, bool german)
 {
-    if (! german)
+    if (!german)
         return root;
     if (root == "Bb")
         return "B";
@@ -43,7 +43,7 @@ juce::String Respell (const juce::String& spelling, int column, bool blackKeysOn
 {
     for (int row = 0; row < 12; ++row)
     {
-        if (blackKeysOnly && ! IsBlackKey (row))
+        if (blackKeysOnly && !IsBlackKey (row))
             continue;
         for (int c = 0; c < 3; ++c)
             if (spelling == PitchSpellingTable[row][c])
@@ -81,17 +81,28 @@ TSpellingCell LetterToSpelling (int letter, int alter)
     juce::String s;
     switch (alter)
     {
-        case 0: s = juce::String::charToString (kLetters[letter]); break;
-        case 1: s = juce::String::charToString (kLetters[letter]) + "#"; break;
-        case -1: s = juce::String::charToString (kLetters[letter]) + "b"; break;
-        case 2: s = juce::String::charToString (kLetters[(letter + 1) % 7]); break;
-        case -2: s = juce::String::charToString (kLetters[(letter + 6) % 7]); break;
-        default: return {};
+        case 0:
+            s = juce::String::charToString (kLetters[letter]);
+            break;
+        case 1:
+            s = juce::String::charToString (kLetters[letter]) + "#";
+            break;
+        case -1:
+            s = juce::String::charToString (kLetters[letter]) + "b";
+            break;
+        case 2:
+            s = juce::String::charToString (kLetters[(letter + 1) % 7]);
+            break;
+        case -2:
+            s = juce::String::charToString (kLetters[(letter + 6) % 7]);
+            break;
+        default:
+            return {};
     }
     for (int row = 0; row < 12; ++row)
         for (int c = 0; c < 3; ++c)
             if (s == PitchSpellingTable[row][c])
-                return { row, c };
+                return {row, c};
     return {};
 }
 
@@ -131,7 +142,7 @@ bool SplitNameParts (const juce::String& name, juce::String& root, juce::String&
             bass << juce::String::charToString (c);
         else if (c == '/')
             inBass = true;
-        else if (! inSuffix && (i == 0 || c == 'b' || c == '#' || c == 'x'))
+        else if (!inSuffix && (i == 0 || c == 'b' || c == '#' || c == 'x'))
             root << juce::String::charToString (c);
         else
         {
@@ -146,11 +157,16 @@ int AlterToAccidentalCode (int alter)
 {
     switch (alter)
     {
-        case -2: return 5;
-        case -1: return 2;
-        case 1: return 1;
-        case 2: return 4;
-        default: return 3;
+        case -2:
+            return 5;
+        case -1:
+            return 2;
+        case 1:
+            return 1;
+        case 2:
+            return 4;
+        default:
+            return 3;
     }
 }
 
@@ -158,11 +174,16 @@ int AccidentalCodeToAlter (int code)
 {
     switch (code)
     {
-        case 5: return -2;
-        case 2: return -1;
-        case 1: return 1;
-        case 4: return 2;
-        default: return 0;
+        case 5:
+            return -2;
+        case 2:
+            return -1;
+        case 1:
+            return 1;
+        case 4:
+            return 2;
+        default:
+            return 0;
     }
 }
 

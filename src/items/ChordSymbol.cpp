@@ -53,7 +53,7 @@ struct SuffixLayout
         const float size = CategorySize (category);
         artist.SetFont (family, size, style);
         const int w = artist.GetCharWidth (c);
-        out.push_back ({ family, size, x, Raise (category) + dy, 0, 0, (int32_t) c, false, category });
+        out.push_back ({family, size, x, Raise (category) + dy, 0, 0, (int32_t) c, false, category});
         x += w;
     }
     void Glyph (int32_t code, int category, float size, int dy, int extra)
@@ -61,7 +61,7 @@ struct SuffixLayout
         const int musicFamily = MusicFamily();
         artist.SetFont (musicFamily, size, 0);
         const int w = artist.GetGlyphWidth ((uint16_t) code);
-        out.push_back ({ musicFamily, size, x, dy, 0, 0, code, true, category });
+        out.push_back ({musicFamily, size, x, dy, 0, 0, code, true, category});
         x += w + extra;
     }
     void Paren (juce::juce_wchar c)
@@ -69,13 +69,13 @@ struct SuffixLayout
         const float size = 0.8f * d;
         artist.SetFont (family, size, style);
         const int w = artist.GetCharWidth (c);
-        out.push_back ({ family, size, x, -juce::roundToInt (0.25f * d), 0, 0, (int32_t) c, false, -1 });
+        out.push_back ({family, size, x, -juce::roundToInt (0.25f * d), 0, 0, (int32_t) c, false, -1});
         x += w + 1;
         parenOpen = c == '(';
     }
     void OpenParen()
     {
-        if (! parenOpen)
+        if (!parenOpen)
             Paren ('(');
     }
 };
@@ -89,7 +89,7 @@ int MeasureChordText (CArtist& artist, const juce::String& text)
         const int advance = artist.GetCharWidth (c);
         if (c == '[' || c == ']')
             width += advance;
-        else if (c == 'b' || c == '#' || ! juce::CharacterFunctions::isLetter (c))
+        else if (c == 'b' || c == '#' || !juce::CharacterFunctions::isLetter (c))
             width += advance * 2 / 3;
         else if (c == 'o')
             width += advance / 2;
@@ -103,7 +103,7 @@ int LayoutChordSuffix (CArtist& artist, float size, const juce::String& text, st
 {
     out.clear();
     artist.PushFont();
-    SuffixLayout l { artist, size, out };
+    SuffixLayout l{artist, size, out};
     const int n = text.length();
     const float d = size;
     int part = -1;          // category of the part being written
@@ -116,11 +116,11 @@ int LayoutChordSuffix (CArtist& artist, float size, const juce::String& text, st
         if (c == '/' && next == '9')
         {
             // The 6/9 form: the 6 raised, a drawn slash, the 9 lowered.
-            if (! out.empty() && out.back().character == '6')
+            if (!out.empty() && out.back().character == '6')
                 out.back().y -= juce::roundToInt (d / 4);
             const int w = artist.GetCharWidth ('/');
-            out.push_back ({ l.family, d, l.x, juce::roundToInt (d / 8), l.x + w, -juce::roundToInt (d * 0.6f), '/',
-                             false, 2 });
+            out.push_back (
+                {l.family, d, l.x, juce::roundToInt (d / 8), l.x + w, -juce::roundToInt (d * 0.6f), '/', false, 2});
             l.x += w;
             l.Text ('9', 2, juce::roundToInt (d / 8));
             i += 2;
@@ -156,7 +156,7 @@ int LayoutChordSuffix (CArtist& artist, float size, const juce::String& text, st
             ++i;
             continue;
         }
-        const char* addWords[] = { "omit", "no", "add", "sus" };
+        const char* addWords[] = {"omit", "no", "add", "sus"};
         bool matched = false;
         for (const char* word : addWords)
             if (StartsAt (text, i, word))
@@ -239,7 +239,7 @@ int LayoutChordSuffix (CArtist& artist, float size, const juce::String& text, st
     }
     if (l.parenOpen)
         l.Paren (')');
-    out.push_back ({ 0, 0.0f, l.x, 0, 0, 0, 0, false, -1 });
+    out.push_back ({0, 0.0f, l.x, 0, 0, 0, 0, false, -1});
     artist.PopFont();
     return l.x;
 }
@@ -264,7 +264,8 @@ void DrawGlyphList (CArtist& artist, int x, int y, const std::vector<TChordGlyph
         else if (g.music)
             artist.DrawChar ((float) (x + g.x), (float) (y + g.y), (juce::juce_wchar) g.character);
         else
-            artist.DrawText ((float) (x + g.x), (float) (y + g.y), juce::String::charToString ((juce::juce_wchar) g.character));
+            artist.DrawText ((float) (x + g.x), (float) (y + g.y),
+                             juce::String::charToString ((juce::juce_wchar) g.character));
     }
 }
 
@@ -289,7 +290,7 @@ void DrawStackedChordName (CArtist& artist, int x, int y, float size, const juce
     std::vector<TChordGlyph> list;
     const int suffixWidth = LayoutChordSuffix (artist, size, suffix, list);
     artist.SetFont (family, size, style);
-    if (! stacked || bass.isEmpty())
+    if (!stacked || bass.isEmpty())
     {
         const int bassWidth = bass.isEmpty() ? 0 : artist.GetTextWidth ("/" + bass);
         const int left = x - (rootWidth + suffixWidth + bassWidth) / 2;
@@ -309,7 +310,8 @@ void DrawStackedChordName (CArtist& artist, int x, int y, float size, const juce
         DrawGlyphList (artist, left + rootWidth, y, list);
         artist.SetFont (family, size, style);
         const int ruleY = y + juce::roundToInt (size * 0.3f);
-        artist.DrawLine ((float) left, (float) ruleY, (float) (left + upper), (float) ruleY, std::max (1.0f, size / 12.0f));
+        artist.DrawLine ((float) left, (float) ruleY, (float) (left + upper), (float) ruleY,
+                         std::max (1.0f, size / 12.0f));
         artist.DrawTextCentred ((float) x, (float) (ruleY + juce::roundToInt (size)), bass);
     }
     artist.PopFont();
@@ -336,7 +338,8 @@ int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, 
     if (frame.startFret == 0)
         artist.FillRect ((float) left, (float) gridTop - 1.5f * lw, (float) (right - left), 1.5f * lw);
     else
-        artist.DrawText ((float) (right + g / 2), (float) (gridTop + g), juce::String (frame.startFret + frame.capo + 1) + "fr");
+        artist.DrawText ((float) (right + g / 2), (float) (gridTop + g),
+                         juce::String (frame.startFret + frame.capo + 1) + "fr");
 
     const float markY = (float) gridTop - 2.5f * lw - dia / 2.0f;
     for (int c = 0; c < n; ++c)
@@ -367,7 +370,8 @@ int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, 
         }
         const int finger = frame.fingerPos[c];
         if (finger != 0)
-            artist.DrawTextCentred (x, (float) (gridBottom + g * 2), finger == 6 ? juce::String ("T") : juce::String (finger - 1));
+            artist.DrawTextCentred (x, (float) (gridBottom + g * 2),
+                                    finger == 6 ? juce::String ("T") : juce::String (finger - 1));
     }
     artist.PopFont();
 
@@ -399,8 +403,8 @@ int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, 
         else
         {
             const int top = y - g;
-            artist.StrokeCurve ({ { x1, y - g / 2 }, { x1 + (x2 - x1) / 4, top }, { x2 - (x2 - x1) / 4, top }, { x2, y - g / 2 } },
-                                lw, 0);
+            artist.StrokeCurve (
+                {{x1, y - g / 2}, {x1 + (x2 - x1) / 4, top}, {x2 - (x2 - x1) / 4, top}, {x2, y - g / 2}}, lw, 0);
         }
     }
     return gridTop;
@@ -427,7 +431,7 @@ int DrawChordSymbol (CArtist& artist, CGuitarFrame& frame, TPoint anchor, int sc
         diagramBottom = anchor.y + g * 2;
     }
     const int centreX = anchor.x;
-    if (! drawName)
+    if (!drawName)
         return centreX;
 
     const juce::String name = frame.GetChordName();

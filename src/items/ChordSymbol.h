@@ -16,14 +16,14 @@ struct CGuitarFrame;
 // One positioned glyph of a laid-out suffix.
 struct TChordGlyph
 {
-    int32_t family = 0;  // font family index
+    int32_t family = 0; // font family index
     float size = 0.0f;
     int32_t x = 0, y = 0;   // offset from the origin of the list
     int32_t x2 = 0, y2 = 0; // second point of a drawn slash (the "6/9" form)
     int32_t character = 0;  // a text character or a music-font code point; '/' with a
                             // second point is drawn as a line
     bool music = false;
-    int category = -1;      // suffix category 0..4 (-1 plain)
+    int category = -1; // suffix category 0..4 (-1 plain)
 };
 
 // Music-font code points of the chord symbols.

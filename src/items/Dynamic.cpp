@@ -10,10 +10,10 @@
 namespace kantorel
 {
 const TDynamicMark DynamicMarks[CDynamic::kKinds] = {
-    { "pppp", 0xE529, 9, 5 }, { "ppp", 0xE52A, 9, 5 },  { "pp", 0xE52B, 9, 5 },    { "p", 0xE520, 9, 5 },
-    { "mp", 0xE52C, 9, 5 },   { "mf", 0xE52D, 13, 5 },  { "f", 0xE522, 13, 5 },    { "ff", 0xE52F, 13, 5 },
-    { "fff", 0xE530, 13, 5 }, { "ffff", 0xE531, 13, 5 }, { "sf", 0xE536, 13, 5 },  { "fz", 0xE535, 13, 5 },
-    { "sfz", 0xE539, 13, 5 }, { "sffz", 0xE53B, 13, 5 }, { "fp", 0xE534, 13, 5 },  { "sfp", 0xE537, 13, 5 },
+    {"pppp", 0xE529, 9, 5}, {"ppp", 0xE52A, 9, 5},   {"pp", 0xE52B, 9, 5},  {"p", 0xE520, 9, 5},
+    {"mp", 0xE52C, 9, 5},   {"mf", 0xE52D, 13, 5},   {"f", 0xE522, 13, 5},  {"ff", 0xE52F, 13, 5},
+    {"fff", 0xE530, 13, 5}, {"ffff", 0xE531, 13, 5}, {"sf", 0xE536, 13, 5}, {"fz", 0xE535, 13, 5},
+    {"sfz", 0xE539, 13, 5}, {"sffz", 0xE53B, 13, 5}, {"fp", 0xE534, 13, 5}, {"sfp", 0xE537, 13, 5},
 };
 
 uint16_t DynamicGlyph (int kind)
@@ -60,7 +60,7 @@ TPoint CDynamic::GlyphOrigin (CArtist& artist, int& advance) const
     artist.SetFont (services.dynamicsFont.family, (float) services.dynamicsFont.size, services.dynamicsFont.style);
     advance = artist.GetGlyphWidth (DynamicGlyph (Kind()));
     artist.PopFont();
-    return { x - advance / 2, baseline };
+    return {x - advance / 2, baseline};
 }
 
 void CDynamic::GetBounds (TRect& out) const
@@ -89,14 +89,14 @@ void CDynamic::Draw (CArtist& artist)
     }
     artist.PushFont();
     artist.SaveGraphicsState();
-    if (IsSelected() && ! Render().printing)
+    if (IsSelected() && !Render().printing)
         artist.SetColour (DrawContext().selectionColour);
-    else if (services.partView && ! Render().printing && (childOffset[0] != 0 || childOffset[1] != 0))
+    else if (services.partView && !Render().printing && (childOffset[0] != 0 || childOffset[1] != 0))
         artist.SetColour (DrawContext().highlightColour);
     artist.SetFont (services.dynamicsFont.family, (float) services.dynamicsFont.size, services.dynamicsFont.style);
     const int kind = Kind();
     artist.DrawChar ((float) origin.x, (float) origin.y, DynamicGlyph (kind));
-    artist.drawPosition = { (float) origin.x, (float) origin.y };
+    artist.drawPosition = {(float) origin.x, (float) origin.y};
     if (parenthesised == 1)
     {
         const int q = (space * 25 + 49) / 100;
@@ -110,7 +110,8 @@ void CDynamic::Draw (CArtist& artist)
             gap = 3 * q;
         const int parenAdvance = artist.GetGlyphWidth (kDynamicParenLeft);
         artist.DrawChar ((float) (origin.x - parenAdvance - gap), (float) (origin.y - h), kDynamicParenLeft);
-        artist.DrawChar ((float) (origin.x + advance + (space * 50 + 49) / 300), (float) (origin.y - h), kDynamicParenRight);
+        artist.DrawChar ((float) (origin.x + advance + (space * 50 + 49) / 300), (float) (origin.y - h),
+                         kDynamicParenRight);
     }
     if (services.partView && (childOffset[0] != 0 || childOffset[1] != 0))
     {

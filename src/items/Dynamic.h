@@ -23,7 +23,7 @@ struct CDynamic : CBarItem
     int16_t value;         // 0..127
     int16_t vOffset;
     int16_t hOffset;
-    int16_t ctrl;          // default 7
+    int16_t ctrl; // default 7
     int16_t voiceNum;
     int16_t repelHOffset;
     int16_t repelVOffset;

@@ -83,7 +83,7 @@ void CExpression::Edit()
 
 int CExpression::ComputeSize() const
 {
-    if (! HasText())
+    if (!HasText())
         return kFixedSize;
     // The text lies within the record: never read past its size.
     const int room = (int) size - kFixedSize;
@@ -98,7 +98,7 @@ int CExpression::ComputeSize() const
 
 juce::String CExpression::GetText() const
 {
-    if (! HasText())
+    if (!HasText())
         return {};
     const int room = std::min ((int) size - kFixedSize, kMaxText + 1);
     return room > 0 ? ReadUtf8Field (TextBytes(), room) : juce::String();
@@ -140,7 +140,7 @@ void CExpression::ApplyDefinitionInPlace (const TExprDefinition& def)
 
 CExpression* ApplyDefinition (CItemBuffer& buffer, CExpression* item, const TExprDefinition& def)
 {
-    if (item == nullptr || ! buffer.Contains (item))
+    if (item == nullptr || !buffer.Contains (item))
         return nullptr;
     const int delta = CExpression::DefinitionSize (def) - item->GetSize();
     if (delta != 0)
@@ -220,13 +220,14 @@ bool CExpression::IsTrackExpression (const CExpression& item, int index)
 
 bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex, bool dotted) const
 {
-    if (! map.setPoint)
+    if (!map.setPoint)
         return false;
-    static const int kUnits[8] = { 3840, 1920, 960, 480, 240, 120, 60, 30 };
+    static const int kUnits[8] = {3840, 1920, 960, 480, 240, 120, 60, 30};
     double u = kUnits[juce::jlimit (0, 7, beatUnitIndex)];
     if (dotted)
         u *= 1.5;
-    auto valueOf = [u] (int m) {
+    auto valueOf = [u] (int m)
+    {
         const int tempo = juce::jlimit (1000, 30000, m);
         return (int) ((tempo * u + 239) / 480);
     };
@@ -250,7 +251,7 @@ bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex,
             continue;
         previous = m;
         const int clock = (int) ((span * i + span / 240 - 1) / n + f);
-        if (! map.setPoint (clock, valueOf (m), m))
+        if (!map.setPoint (clock, valueOf (m), m))
             return false;
     }
     return true;
@@ -275,7 +276,7 @@ void CExpression::GetAnchorPoints (TPoint& start, TPoint& end) const
     end.y = services.OffsetToY (vOffset + endVOffset + repelVOffset);
     auto& artist = CurrentArtist();
     artist.PushFont();
-    artist.SetFontDesc (font.size == 0 ? TFontDesc { font.family, 12, font.style, 0 } : font);
+    artist.SetFontDesc (font.size == 0 ? TFontDesc{font.family, 12, font.style, 0} : font);
     const int textEnd = start.x + artist.GetTextWidth (GetText());
     artist.PopFont();
     end.x = std::max (end.x, textEnd);
@@ -289,7 +290,7 @@ void CExpression::GetBounds (TRect& out) const
     const int baseline = services.OffsetToY (vOffset + repelVOffset);
     auto& artist = CurrentArtist();
     artist.PushFont();
-    artist.SetFontDesc (font.size == 0 ? TFontDesc { font.family, 12, font.style, 0 } : font);
+    artist.SetFontDesc (font.size == 0 ? TFontDesc{font.family, 12, font.style, 0} : font);
     TFontMetrics metrics;
     artist.GetFontMetrics (metrics);
     const int width = artist.GetTextWidth (GetText());
@@ -299,7 +300,7 @@ void CExpression::GetBounds (TRect& out) const
 
 bool CExpression::HitBounds (TPoint p) const
 {
-    if (! IsSelectable() && ! IsSelected())
+    if (!IsSelectable() && !IsSelected())
         return false;
     TRect box;
     GetBounds (box);
@@ -370,14 +371,14 @@ void CExpression::DrawSegment (CArtist& artist, bool selected)
 {
     const auto& services = Family14Services();
     const bool printing = Render().printing;
-    if (printing && ! Flag2 (0x02))
+    if (printing && !Flag2 (0x02))
         return;
     TPoint start, end;
     GetAnchorPoints (start, end);
-    artist.drawPosition = { (float) start.x, (float) start.y };
+    artist.drawPosition = {(float) start.x, (float) start.y};
     artist.PushFont();
     artist.SaveGraphicsState();
-    artist.SetFontDesc (font.size == 0 ? TFontDesc { font.family, 12, font.style, 0 } : font);
+    artist.SetFontDesc (font.size == 0 ? TFontDesc{font.family, 12, font.style, 0} : font);
     TFontMetrics metrics;
     artist.GetFontMetrics (metrics);
     const juce::String text = GetText();
@@ -393,13 +394,13 @@ void CExpression::DrawSegment (CArtist& artist, bool selected)
             box = box.expanded (metrics.descent);
         artist.EraseRect (TRect (box.getX(), box.getY(), std::max (0, box.getWidth()), std::max (0, box.getHeight())));
     }
-    if (selected && ! printing)
+    if (selected && !printing)
         artist.SetColour (DrawContext().selectionColour);
-    else if (! Flag2 (0x02))
+    else if (!Flag2 (0x02))
         artist.SetColour (juce::Colour (0xff808080));
     artist.DrawText ((float) start.x, (float) start.y, text);
     textEnd = start.x + w + services.staffSpace / 2;
-    if (selected && ! printing)
+    if (selected && !printing)
         artist.DrawHandle (end.x, end.y, std::min ((int) ScaleSize (3.0f), 6) / 2, true);
     if (GetLineType() != 0)
     {
@@ -409,10 +410,17 @@ void CExpression::DrawSegment (CArtist& artist, bool selected)
         const int c = services.staffSpace * 3 / 4;
         switch (GetEndCap())
         {
-            case 1: artist.DrawLine ((float) x2, (float) end.y + width, (float) x2, (float) (end.y - c), width); break;
-            case 2: artist.DrawLine ((float) x2, (float) end.y, (float) x2, (float) (end.y + c), width); break;
-            case 3: artist.DrawLine ((float) x2, (float) (end.y - c), (float) x2, (float) (end.y + c), width); break;
-            default: break;
+            case 1:
+                artist.DrawLine ((float) x2, (float) end.y + width, (float) x2, (float) (end.y - c), width);
+                break;
+            case 2:
+                artist.DrawLine ((float) x2, (float) end.y, (float) x2, (float) (end.y + c), width);
+                break;
+            case 3:
+                artist.DrawLine ((float) x2, (float) (end.y - c), (float) x2, (float) (end.y + c), width);
+                break;
+            default:
+                break;
         }
     }
     artist.RestoreGraphicsState();
@@ -443,7 +451,8 @@ void CExpression::WriteXml (juce::XmlElement& e) const
         e.setAttribute ("hOffset", hOffset);
     e.setAttribute ("startTempo", startTempo);
     e.setAttribute ("endTempo", endTempo);
-    auto nonZero = [&] (const char* name, int v) {
+    auto nonZero = [&] (const char* name, int v)
+    {
         if (v != 0)
             e.setAttribute (name, v);
     };

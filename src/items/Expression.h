@@ -123,7 +123,11 @@ struct CExpression : CBarItem
     void SetBarSpan (int v) { endBar = (int16_t) std::max (0, v); }
     void SetEndSlot (int v) { endSlot = (int16_t) v; }
     void SetEndOffsetX (int v) { endHOffset = (int16_t) v; }
-    void SetEndPos (int bars, int slot) { endBar = (int16_t) std::max (0, bars); endSlot = (int16_t) slot; }
+    void SetEndPos (int bars, int slot)
+    {
+        endBar = (int16_t) std::max (0, bars);
+        endSlot = (int16_t) slot;
+    }
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);

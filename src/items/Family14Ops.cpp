@@ -32,13 +32,20 @@ const CItemOps& Family14Ops (int code)
 {
     switch (code)
     {
-        case CSuffix::kType: return kSuffixOps;
-        case CChord::kType: return kChordOps;
-        case CHairpin::kType: return kHairpinOps;
-        case CDynamic::kType: return kDynamicOps;
-        case CExpression::kType: return kExpressionOps;
-        case CGuitarFrame::kType: return kGuitarFrameOps;
-        default: return ItemOps (code);
+        case CSuffix::kType:
+            return kSuffixOps;
+        case CChord::kType:
+            return kChordOps;
+        case CHairpin::kType:
+            return kHairpinOps;
+        case CDynamic::kType:
+            return kDynamicOps;
+        case CExpression::kType:
+            return kExpressionOps;
+        case CGuitarFrame::kType:
+            return kGuitarFrameOps;
+        default:
+            return ItemOps (code);
     }
 }
 
@@ -58,7 +65,7 @@ juce::Result ReadFamily14ItemXml (const juce::XmlElement& element, TItemScratch&
         code = element.getIntAttribute ("status", -1);
     else
         code = TypeCodeOfName (element.getTagName());
-    if (! IsFamily14Code (code))
+    if (!IsFamily14Code (code))
         return ReadItemXml (element, scratch);
     scratch.Reset();
     CBarItem* item = scratch.Item();

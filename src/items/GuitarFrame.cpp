@@ -191,8 +191,8 @@ juce::String CGuitarFrame::GetChordName()
     {
         juce::String r, suffix, b;
         SplitChordName (name, r, suffix, b);
-        static const int kLetter[12] = { 0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6 };
-        static const int kAlter[12] = { 0, 1, 0, -1, 0, 0, 1, 0, 1, 0, -1, 0 };
+        static const int kLetter[12] = {0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6};
+        static const int kAlter[12] = {0, 1, 0, -1, 0, 0, 1, 0, 1, 0, -1, 0};
         const int shownRoot = (root + capo) % 12;
         const int shownBass = (bass + capo) % 12;
         const auto rootCell = LetterToSpelling (kLetter[shownRoot], kAlter[shownRoot]);
@@ -318,8 +318,8 @@ void CGuitarFrame::SetChord (int newRoot, int newBass)
                 best = distance;
                 chosen = i;
             }
-            else if (chosen >= 0 && distance == best && f.startFret != 0
-                     && f.startFret != lib.frames[(size_t) candidates[(size_t) chosen]].startFret)
+            else if (chosen >= 0 && distance == best && f.startFret != 0 &&
+                     f.startFret != lib.frames[(size_t) candidates[(size_t) chosen]].startFret)
                 chosen = i;
         }
         if (chosen < 0)
@@ -439,7 +439,7 @@ TPoint CGuitarFrame::GetAnchor() const
             v *= 1.25;
         if (services.chord.largeChords)
             v *= 1.25;
-        anchor = { services.chordFrameArea.getX() + hOffset, services.chordFrameArea.getY() + (int) v };
+        anchor = {services.chordFrameArea.getX() + hOffset, services.chordFrameArea.getY() + (int) v};
     }
     else
     {
@@ -499,12 +499,12 @@ void CGuitarFrame::Draw (CArtist& artist)
 {
     const auto& services = Family14Services();
     TPoint anchor = GetAnchor();
-    SetDrawColour (artist, IsSelected() && ! services.scoreCurrent, kWholeItem);
+    SetDrawColour (artist, IsSelected() && !services.scoreCurrent, kWholeItem);
     const juce::Colour before = juce::Colours::black;
     if (IsSelected())
         artist.SetColour (DrawContext().selectionColour);
     DrawChordSymbol (artist, *this, anchor, scalePct, services.staffSpace, frameOnly == 0);
-    if (services.partView && (childOffset[0] != 0 || childOffset[1] != 0) && ! Render().printing)
+    if (services.partView && (childOffset[0] != 0 || childOffset[1] != 0) && !Render().printing)
     {
         const TPoint base = anchor - TPoint (childOffset[0], childOffset[1]);
         artist.DrawStyledLine ((float) base.x, (float) base.y, (float) anchor.x, (float) anchor.y, 2,
@@ -541,7 +541,7 @@ void CGuitarFrame::DropAt (TDragContext& c)
     {
         int h = hOffset + services.dragDx;
         int v = vOffset;
-        if (! services.freeFramePlacement)
+        if (!services.freeFramePlacement)
         {
             h = (int) std::floor ((h + 600) / 600.0) * 600 - 300;
             v = (int) std::floor ((v + 360) / 720.0) * 720;

@@ -22,30 +22,30 @@ struct CGuitarFrame : CBarItem
     uint8_t tuning;     // row of the tuning table
     uint8_t numStrings; // at most 16
     uint8_t numFrets;
-    uint8_t startFret;  // 0 draws the nut
+    uint8_t startFret; // 0 draws the nut
     uint8_t bassBelow;
     int8_t barre[kMaxStrings];   // counted like fretPos: barre row starting here, 0 none
     int8_t fretPos[kMaxStrings]; // from the rightmost string: -1 muted, 0 open, n dot in row n
     uint8_t alwaysShow;
     uint8_t frameOnly;
-    char text[kTextBytes];       // zero-terminated UTF-8, at most 15 bytes
-    int16_t uniqueID;            // library mask / identity
+    char text[kTextBytes]; // zero-terminated UTF-8, at most 15 bytes
+    int16_t uniqueID;      // library mask / identity
     int16_t hOffset;
     int16_t vOffset;
     uint8_t fingerPos[kMaxStrings]; // from the leftmost string: 0 none, 1..5 digits 0..4, 6 thumb
     uint8_t capo;
-    uint8_t flags;              // bits 0-1 showCapo, 2 showParen, 3 useInternalText, 4 bassOnly, 5 fingers in dots
+    uint8_t flags; // bits 0-1 showCapo, 2 showParen, 3 useInternalText, 4 bassOnly, 5 fingers in dots
     int16_t duration;
     int8_t rollStartClock;
     int8_t rollEndClock;
     uint8_t velocity;
     uint8_t spare1;
-    int16_t pageNumber;         // -1: attached to its bar
+    int16_t pageNumber; // -1: attached to its bar
     uint8_t minNumFrets;
-    uint8_t row;                // chord-symbol row 0..2
-    uint8_t enharmonic;         // spelling column of the root
-    uint8_t bassEnharmonic;     // spelling column of the bass
-    uint8_t isDefault;          // library only: 1 a built-in frame (never in score files)
+    uint8_t row;            // chord-symbol row 0..2
+    uint8_t enharmonic;     // spelling column of the root
+    uint8_t bassEnharmonic; // spelling column of the bass
+    uint8_t isDefault;      // library only: 1 a built-in frame (never in score files)
     uint8_t spare2;
     int16_t childOffset[2];
 

@@ -92,7 +92,7 @@ void CHairpin::AfterMove()
         std::swap (values[2], values[4]);
         return;
     }
-    const int16_t old[7] = { values[0], values[1], values[2], values[3], values[4], values[5], values[6] };
+    const int16_t old[7] = {values[0], values[1], values[2], values[3], values[4], values[5], values[6]};
     values[0] = old[6];
     values[1] = old[4];
     values[2] = old[2];
@@ -140,12 +140,12 @@ void CHairpin::GetDrawOffsets (int& sx, int& v, int& ex) const
     sx = startHOffset;
     v = vOffset + services.hairpinLine;
     ex = endHOffset;
-    if (! services.partView && services.dragItem == this)
+    if (!services.partView && services.dragItem == this)
     {
         sx += services.dragDx;
         ex += services.dragEndDx;
     }
-    if (services.partView && ! services.suppressPartOffsets)
+    if (services.partView && !services.suppressPartOffsets)
     {
         sx += childOffsets[0];
         v += childOffsets[1];
@@ -222,23 +222,23 @@ int CHairpin::GetOutline (TPoint* points) const
     {
         const int space = Family14Services().staffSpace;
         const int mid = sx + (ex - sx - space) / 2;
-        points[0] = { sx, cy };
-        points[1] = { mid, ty };
-        points[2] = { ex, cy };
-        points[3] = { mid, by };
+        points[0] = {sx, cy};
+        points[1] = {mid, ty};
+        points[2] = {ex, cy};
+        points[3] = {mid, by};
         return 4;
     }
     if (type == 0)
     {
-        points[0] = { sx, cy };
-        points[1] = { ex, ty };
-        points[2] = { ex, by };
+        points[0] = {sx, cy};
+        points[1] = {ex, ty};
+        points[2] = {ex, by};
     }
     else
     {
-        points[0] = { ex, cy };
-        points[1] = { sx, ty };
-        points[2] = { sx, by };
+        points[0] = {ex, cy};
+        points[1] = {sx, ty};
+        points[2] = {sx, by};
     }
     return 3;
 }
@@ -248,7 +248,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected)
     const auto& services = Family14Services();
     const bool printing = Render().printing;
     artist.SaveGraphicsState();
-    if (selected && ! printing)
+    if (selected && !printing)
         artist.SetColour (DrawContext().selectionColour);
     int sx, cy, ex, ty, by;
     ComputeGeometry (sx, cy, ex, ty, by);
@@ -259,7 +259,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected)
     const int g = cy + (space + 1) / 2;
     const bool near = std::abs (f - g) < 2;
 
-    if (selected && ! printing)
+    if (selected && !printing)
     {
         const int handle = std::max (1, (int) ScaleSize (3.0f)) / 2;
         if (IsTextForm())
@@ -361,7 +361,7 @@ bool CHairpin::HitBounds (TPoint p) const
     {
         TRect r;
         GetBounds (r);
-        if (! r.contains (p))
+        if (!r.contains (p))
             return false;
         state.pendingHitPart = p.x >= r.getRight() - h ? 100 : kWholeItem;
         return true;
@@ -374,12 +374,12 @@ bool CHairpin::HitBounds (TPoint p) const
         state.pendingHitPart = 0;
         return true;
     }
-    if (Near (p, end, u) || Near (p, { ex, ty }, near) || Near (p, { ex, by }, near))
+    if (Near (p, end, u) || Near (p, {ex, ty}, near) || Near (p, {ex, by}, near))
     {
         state.pendingHitPart = type == 0 ? 100 : 100;
         return true;
     }
-    if (Near (p, { sx, ty }, near) || Near (p, { sx, by }, near))
+    if (Near (p, {sx, ty}, near) || Near (p, {sx, by}, near))
     {
         state.pendingHitPart = 0;
         return true;
@@ -415,7 +415,8 @@ void CHairpin::Drag (TDragContext& c)
     int16_t& top = part_ ? childOffsets[3] : topVOffset;
     int16_t& bottom = part_ ? childOffsets[4] : botVOffset;
     auto add = [] (int16_t& v, int d) { v = (int16_t) (v + d); };
-    auto startVertical = [&] {
+    auto startVertical = [&]
+    {
         if (type == 0)
         {
             add (vertical, c.dy);

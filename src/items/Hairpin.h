@@ -23,8 +23,8 @@ struct CHairpin : CBarItem
     uint8_t allVoices;
     uint8_t hasDash;
     uint8_t reserved2;
-    int16_t type;       // 0 crescendo, 1 decrescendo
-    int16_t playType;   // 0 velocity, 1 controller
+    int16_t type;     // 0 crescendo, 1 decrescendo
+    int16_t playType; // 0 velocity, 1 controller
     int16_t vOffset;
     int16_t topVOffset;
     int16_t botVOffset;
@@ -73,7 +73,11 @@ struct CHairpin : CBarItem
     int GetMidiController() const { return playType == 1 ? controller : -1; }
     void SetMidiController (int n) { controller = (int16_t) ((n >= 0 && n < 128) ? n : 7); }
     int GetMidiVelocity (int k) const { return (playType == 0 && k >= 0 && k < 7) ? values[k] : -1; }
-    void SetEndPos (int bars, int slot) { endBar = (int16_t) bars; endSlot = (int16_t) slot; }
+    void SetEndPos (int bars, int slot)
+    {
+        endBar = (int16_t) bars;
+        endSlot = (int16_t) slot;
+    }
     void ResetLayout() { repelHOffset = repelVOffset = 0; }
     void MoveTextBy (int dx, int dy);
     void CopyStyle (const TFontDesc& f) { font = f; }

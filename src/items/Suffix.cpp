@@ -37,7 +37,8 @@ void CSuffix::ReadXml (const juce::XmlElement& e)
     uniqueID = (int16_t) XmlGetInt (e, "uniqueID", uniqueID, -32768, 32767);
     upperRoot = (uint8_t) XmlGetInt (e, "upperRoot", upperRoot, 0, 255);
     numPitches = (uint8_t) XmlGetInt (e, "numPitches", numPitches, 0, 255);
-    scaleBits = XmlGetInt (e, "scaleBits", scaleBits, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    scaleBits =
+        XmlGetInt (e, "scaleBits", scaleBits, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     const int announced = XmlGetInt (e, "numElements", numElements, 0, 255);
     int n = 0;
     if (auto* list = XmlFindChild (e, "Elements"))

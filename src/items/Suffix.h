@@ -38,7 +38,10 @@ struct CSuffix : CScoreItem
     const TSuffixElement* Elements() const { return &first; }
     // Elements the record really holds (its size can be smaller than numElements says).
     int ElementRoom() const;
-    static int SizeFor (int elements) { return kElementsOffset + (int) sizeof (TSuffixElement) * std::max (1, elements); }
+    static int SizeFor (int elements)
+    {
+        return kElementsOffset + (int) sizeof (TSuffixElement) * std::max (1, elements);
+    }
 
     int ComputeSize() const { return SizeFor (numElements); }
     void WriteXml (juce::XmlElement&) const;

@@ -33,7 +33,8 @@ int Family14ServicesState::SpanEndX (int bars, int slot, int hOffset) const
 {
     if (spanEndX)
         return spanEndX (bars, slot, hOffset);
-    return barLeftX + bars * barWidth + (int) ((int64_t) slot * barWidth / 1024) + (hOffset != 0 ? Hundredths (hOffset) : 0);
+    return barLeftX + bars * barWidth + (int) ((int64_t) slot * barWidth / 1024) +
+           (hOffset != 0 ? Hundredths (hOffset) : 0);
 }
 
 int Family14ServicesState::BarLength (int bars) const

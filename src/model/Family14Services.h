@@ -22,8 +22,8 @@ struct TScoreChordSettings
 {
     TChordSpelling spelling;
     bool replaceOmit = false;
-    std::array<int, 5> partSizes { 90, 90, 90, 90, 90 }; // general, minor, digits, add/sus, dim/aug
-    std::array<int16_t, 5> raise {};                      // raise flags of categories 0..4
+    std::array<int, 5> partSizes{90, 90, 90, 90, 90}; // general, minor, digits, add/sus, dim/aug
+    std::array<int16_t, 5> raise{};                   // raise flags of categories 0..4
     bool parenAtSpace = false;
     bool parenAddSus = false;
     bool parenAlterations = false;
@@ -33,7 +33,7 @@ struct TScoreChordSettings
     bool barreAsLine = false;
     bool largeChords = false;
     int chordFontChoice = 0;
-    juce::String chordFontName { "Times New Roman" };
+    juce::String chordFontName{"Times New Roman"};
     int chordFontSize = 12;
     int chordFontStyle = 0;
 };
@@ -54,7 +54,7 @@ struct Family14ServicesState
     // Offsets grow downwards: the dynamics below the staff, the chord rows above it.
     int dynamicsLine = 600;
     int hairpinLine = 600;
-    std::array<int, 3> chordRows { -600, -900, -1200 };
+    std::array<int, 3> chordRows{-600, -900, -1200};
     // The current bar: its left x and width (slots 0..1023 span the width), its index and
     // the score's bar count.
     int barLeftX = 100;
@@ -62,8 +62,8 @@ struct Family14ServicesState
     int currentBar = 0;
     int barCount = 1;
     int lineThickness = 1;
-    int currentKey = 0;   // key (KeyTable row) in force at the item being edited
-    juce::Rectangle<int> chordFrameArea { 600, 600, 9000, 1440 };
+    int currentKey = 0; // key (KeyTable row) in force at the item being edited
+    juce::Rectangle<int> chordFrameArea{600, 600, 9000, 1440};
     bool freeFramePlacement = false;
 
     // The item being dragged (compared by address, never dereferenced) and the running
@@ -78,7 +78,7 @@ struct Family14ServicesState
     std::function<int (int slot)> slotToX;
     std::function<int (int offset)> offsetToY;
     std::function<int (int bars, int slot, int hOffset)> spanEndX;
-    std::function<int (int bars)> barLength;           // clocks of the bar `bars` after the current
+    std::function<int (int bars)> barLength;                    // clocks of the bar `bars` after the current
     std::function<int (int track, int voice)> volumeController; // -1 when the voice has none
 
     int SlotToX (int slot) const;
@@ -90,7 +90,7 @@ struct Family14ServicesState
     // (value x space + 49) / 100: hundredths of a space to drawing units.
     int Hundredths (int value) const { return (value * staffSpace + 49) / 100; }
 
-    void Reset() { *this = Family14ServicesState {}; }
+    void Reset() { *this = Family14ServicesState{}; }
 };
 Family14ServicesState& Family14Services();
 

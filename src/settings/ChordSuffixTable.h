@@ -44,7 +44,7 @@ struct ChordNamingState
 {
     TChordSpelling spelling;
     bool replaceOmit = false;
-    void Reset() { *this = ChordNamingState {}; }
+    void Reset() { *this = ChordNamingState{}; }
 };
 ChordNamingState& ChordNaming();
 

@@ -14,18 +14,16 @@
 namespace kantorel
 {
 const TBuiltInExpression BuiltInExpressions[kBuiltInExpressionCount] = {
-    { "a tempo", 3 },     { "Accelerando", 3 },  { "Adagio", 0 },        { "Adagietto", 0 },
-    { "ad. lib", 3 },     { "agitato", 3 },      { "Allegretto", 0 },    { "Allegro", 0 },
-    { "Allegro Assai", 0 }, { "Adante", 0 },     { "Andantino", 0 },     { "arco", 3 },
-    { "cresc.", 3 },      { "decresc.", 3 },     { "diminuendo", 3 },    { "dolce", 0 },
-    { "Grave", 0 },       { "Larghetto", 0 },    { "Largo", 0 },         { "Legato", 0 },
-    { "Lento", 0 },       { "marcato", 3 },      { "Moderato", 0 },      { "pizz.", 3 },
-    { "poco a poco", 3 }, { "Prestissimo", 0 },  { "Presto", 0 },        { "rit.", 3 },
-    { "ritardanto", 3 },  { "staccato", 3 },     { "Vivace", 0 },        { "Vivo", 0 },
-    { "Tranquillo", 0 },  { "perdendosi", 0 },   { "sotto voce", 0 },    { "espress", 0 },
-    { "attacca subito", 0 }, { "Presto agitato", 0 }, { "leggieramente", 0 }, { "Gradioso", 0 },
-    { "detache", 0 },     { "con brio", 0 },     { "Amoroso", 0 },       { "rubato", 0 },
-    { "tenuto", 0 },      { "soto voce", 0 },
+    {"a tempo", 3},     {"Accelerando", 3},    {"Adagio", 0},         {"Adagietto", 0},     {"ad. lib", 3},
+    {"agitato", 3},     {"Allegretto", 0},     {"Allegro", 0},        {"Allegro Assai", 0}, {"Adante", 0},
+    {"Andantino", 0},   {"arco", 3},           {"cresc.", 3},         {"decresc.", 3},      {"diminuendo", 3},
+    {"dolce", 0},       {"Grave", 0},          {"Larghetto", 0},      {"Largo", 0},         {"Legato", 0},
+    {"Lento", 0},       {"marcato", 3},        {"Moderato", 0},       {"pizz.", 3},         {"poco a poco", 3},
+    {"Prestissimo", 0}, {"Presto", 0},         {"rit.", 3},           {"ritardanto", 3},    {"staccato", 3},
+    {"Vivace", 0},      {"Vivo", 0},           {"Tranquillo", 0},     {"perdendosi", 0},    {"sotto voce", 0},
+    {"espress", 0},     {"attacca subito", 0}, {"Presto agitato", 0}, {"leggieramente", 0}, {"Gradioso", 0},
+    {"detache", 0},     {"con brio", 0},       {"Amoroso", 0},        {"rubato", 0},        {"tenuto", 0},
+    {"soto voce", 0},
 };
 
 namespace
@@ -40,8 +38,7 @@ bool DefLess (const TExprDefinition& a, const TExprDefinition& b)
     return NameLess (a.GetName(), b.GetName());
 }
 
-template <typename T>
-void ReadKeep (const juce::XmlElement& e, const char* name, T& field, int64_t lo, int64_t hi)
+template <typename T> void ReadKeep (const juce::XmlElement& e, const char* name, T& field, int64_t lo, int64_t hi)
 {
     if (auto v = XmlNumberAttribute (e, name))
         field = (T) juce::jlimit<int64_t> (lo, hi, *v);
@@ -135,7 +132,8 @@ int ReplaceExpressionDef (int index, const TExprDefinition& def)
     tagged.reserve (defs.size());
     for (size_t i = 0; i < defs.size(); ++i)
         tagged.emplace_back (defs[i], (int) i);
-    std::stable_sort (tagged.begin(), tagged.end(), [] (const auto& a, const auto& b) { return DefLess (a.first, b.first); });
+    std::stable_sort (tagged.begin(), tagged.end(),
+                      [] (const auto& a, const auto& b) { return DefLess (a.first, b.first); });
     int result = -1;
     for (size_t i = 0; i < tagged.size(); ++i)
     {
@@ -223,7 +221,7 @@ juce::File GetSeededExpressionsFilePath()
 juce::File GetExpressionsFilePath (bool builtIn)
 {
     auto& state = ExpressionLibrary();
-    if (! builtIn)
+    if (!builtIn)
         return state.userFileOverride != juce::File() ? state.userFileOverride
                                                       : GetUserLibrariesFolder().getChildFile ("UserExpressions.xml");
     if (state.builtInFileOverride != juce::File())
@@ -252,8 +250,8 @@ void LoadExpressions()
         juce::XmlElement root ("Expressions");
         WriteExpressionsElement (root, true);
         // Seeded files go to the user's folder, never into the data folder.
-        const juce::File target = ExpressionLibrary().builtInFileOverride != juce::File() ? builtIn
-                                                                                          : GetSeededExpressionsFilePath();
+        const juce::File target =
+            ExpressionLibrary().builtInFileOverride != juce::File() ? builtIn : GetSeededExpressionsFilePath();
         WriteSettingsXmlFile (root, target);
     }
 
@@ -277,16 +275,16 @@ void LoadExpressions()
 bool SaveUserExpressions()
 {
     const juce::File file = GetExpressionsFilePath (false);
-    if (file.existsAsFile() && ! file.hasWriteAccess())
+    if (file.existsAsFile() && !file.hasWriteAccess())
         file.setReadOnly (false);
     juce::XmlElement root ("Expressions");
     WriteExpressionsElement (root, false);
     return WriteSettingsXmlFile (root, file);
 }
 
-void ApplyTrackExpressionPlayback (CExpression& item, const std::function<const TTrackExprPlayback* (int)>& lookup)
+void ApplyTrackExpressionPlayback (CExpression& item, const std::function<const TTrackExprPlayback*(int)>& lookup)
 {
-    if (! lookup)
+    if (!lookup)
         return;
     const std::string text = item.GetText().toStdString();
     for (int i = 0; i < kTrackExpressionCount; ++i)

@@ -19,7 +19,7 @@ struct ExpressionLibraryState
     std::vector<TExprDefinition> definitions;
     // Paths used instead of the standard ones when set (tests).
     juce::File builtInFileOverride, userFileOverride;
-    void Reset() { *this = ExpressionLibraryState {}; }
+    void Reset() { *this = ExpressionLibraryState{}; }
 };
 ExpressionLibraryState& ExpressionLibrary();
 
@@ -71,5 +71,5 @@ struct TTrackExprPlayback
 };
 // For each of the six track expression names the item's text begins with, applies the
 // track's entry (lookup by index 0..5; null when the track has none).
-void ApplyTrackExpressionPlayback (CExpression& item, const std::function<const TTrackExprPlayback* (int)>& lookup);
+void ApplyTrackExpressionPlayback (CExpression& item, const std::function<const TTrackExprPlayback*(int)>& lookup);
 } // namespace kantorel

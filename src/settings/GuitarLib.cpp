@@ -19,19 +19,19 @@ struct TTuningRow
     uint8_t pitches[6];
 };
 constexpr TTuningRow kDefaultTunings[13] = {
-    { "Guitar", 6, { 76, 71, 67, 62, 57, 52 } },
-    { "Guitar Drop D", 6, { 76, 71, 67, 62, 57, 50 } },
-    { "Guitar Open G", 6, { 74, 71, 67, 62, 55, 52 } },
-    { "Guitar Open D", 6, { 74, 69, 66, 62, 57, 50 } },
-    { "Bass Guitar", 4, { 55, 50, 45, 40 } },
-    { "Bass Guitar 5 String", 5, { 55, 50, 45, 40, 35 } },
-    { "Bass Guitar 6 String", 6, { 59, 55, 45, 40, 40, 35 } },
-    { "Banjo", 4, { 74, 71, 67, 62 } },
-    { "Banjo G Modal Tuning", 4, { 74, 72, 67, 62 } },
-    { "Banjo Double C Tuning", 4, { 74, 72, 67, 60 } },
-    { "Lute", 6, { 76, 71, 66, 62, 57, 52 } },
-    { "Dobro", 6, { 74, 71, 67, 62, 59, 55 } },
-    { "Mandolin", 4, { 76, 69, 62, 62 } },
+    {"Guitar", 6, {76, 71, 67, 62, 57, 52}},
+    {"Guitar Drop D", 6, {76, 71, 67, 62, 57, 50}},
+    {"Guitar Open G", 6, {74, 71, 67, 62, 55, 52}},
+    {"Guitar Open D", 6, {74, 69, 66, 62, 57, 50}},
+    {"Bass Guitar", 4, {55, 50, 45, 40}},
+    {"Bass Guitar 5 String", 5, {55, 50, 45, 40, 35}},
+    {"Bass Guitar 6 String", 6, {59, 55, 45, 40, 40, 35}},
+    {"Banjo", 4, {74, 71, 67, 62}},
+    {"Banjo G Modal Tuning", 4, {74, 72, 67, 62}},
+    {"Banjo Double C Tuning", 4, {74, 72, 67, 60}},
+    {"Lute", 6, {76, 71, 66, 62, 57, 52}},
+    {"Dobro", 6, {74, 71, 67, 62, 59, 55}},
+    {"Mandolin", 4, {76, 69, 62, 62}},
 };
 
 // Children of `parent` from the first one named `tag` (without regard to case) to the end.
@@ -41,7 +41,7 @@ juce::Array<juce::XmlElement*> FromFirstNamed (const juce::XmlElement& parent, j
     bool started = false;
     for (auto* child : parent.getChildIterator())
     {
-        if (! started && child->getTagName().equalsIgnoreCase (tag))
+        if (!started && child->getTagName().equalsIgnoreCase (tag))
             started = true;
         if (started)
             out.add (child);
@@ -49,8 +49,7 @@ juce::Array<juce::XmlElement*> FromFirstNamed (const juce::XmlElement& parent, j
     return out;
 }
 
-template <typename T>
-void ReadNumber (const juce::XmlElement& e, const char* name, T& target, int64_t lo, int64_t hi)
+template <typename T> void ReadNumber (const juce::XmlElement& e, const char* name, T& target, int64_t lo, int64_t hi)
 {
     if (auto v = XmlNumberAttribute (e, name))
         target = (T) juce::jlimit<int64_t> (lo, hi, *v);
@@ -82,8 +81,8 @@ void CGuitarLib::Reset()
     std::memcpy (tag, "KRGU", 4);
     fontStorage = std::make_unique<std::vector<TFontStorage>>();
     fontStorage->reserve (128);
-    chordFont = { FontTable().defaultTextFont.family, 12, FontTable().defaultTextFont.style, 0 };
-    frameFont = { FontTable().defaultTextFont.family, 7, FontTable().defaultTextFont.style, 0 };
+    chordFont = {FontTable().defaultTextFont.family, 12, FontTable().defaultTextFont.style, 0};
+    frameFont = {FontTable().defaultTextFont.family, 7, FontTable().defaultTextFont.style, 0};
     std::memset (baseLine, 0, sizeof (baseLine));
     std::memset (fontSize, 0, sizeof (fontSize));
     std::memset (parenIndex, 0, sizeof (parenIndex));
@@ -134,7 +133,7 @@ void CGuitarLib::ResolveFonts (bool reset)
         fontStorage = std::make_unique<std::vector<TFontStorage>>();
         fontStorage->reserve (128);
     }
-    if (fontStorage != nullptr && ! fontStorage->empty())
+    if (fontStorage != nullptr && !fontStorage->empty())
         ResolveStoredFont (*fontStorage, chordFont);
     FontTable().keepUnknown = false;
 }
@@ -153,9 +152,11 @@ void CGuitarLib::RemoveItem (int index)
 juce::File CGuitarLib::GetFilePath (bool builtIn) const
 {
     if (builtIn)
-        return builtInFileOverride != juce::File() ? builtInFileOverride
-                                                   : GetLibrariesFolder().getChildFile ("Chord Symbols").getChildFile ("Guitar Frames.xml");
-    return userFileOverride != juce::File() ? userFileOverride : GetUserLibrariesFolder().getChildFile ("UserChordSymbols.xml");
+        return builtInFileOverride != juce::File()
+                   ? builtInFileOverride
+                   : GetLibrariesFolder().getChildFile ("Chord Symbols").getChildFile ("Guitar Frames.xml");
+    return userFileOverride != juce::File() ? userFileOverride
+                                            : GetUserLibrariesFolder().getChildFile ("UserChordSymbols.xml");
 }
 
 void CGuitarLib::ReadChordXml (const juce::XmlElement& e, CGuitarFrame& frame) const
@@ -216,14 +217,14 @@ void CGuitarLib::WriteFrameXml (juce::XmlElement& e, const CGuitarFrame& frame) 
 bool CGuitarLib::LoadFile (bool builtIn)
 {
     const juce::File file = GetFilePath (builtIn);
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || !file.existsAsFile())
         return true;
     auto root = ReadSettingsXmlFile (file, "ChordLibrary");
     if (root == nullptr || root->getTagName() != "ChordLibrary")
         return false;
 
     // Everything is read into a copy first, so a file that fails half way changes nothing.
-    std::vector<CGuitarFrame> result = builtIn ? std::vector<CGuitarFrame> {} : frames;
+    std::vector<CGuitarFrame> result = builtIn ? std::vector<CGuitarFrame>{} : frames;
     TGuitarTuning newTunings[kMaxTunings];
     std::memcpy (newTunings, tunings, sizeof (tunings));
     const size_t firstNew = result.size();
@@ -246,8 +247,8 @@ bool CGuitarLib::LoadFile (bool builtIn)
         }
         const bool matched = n >= 0 && n < tuningCount;
         // A frame record has room for 16 strings.
-        const int numStrings = (int) juce::jlimit<int64_t> (0, CGuitarFrame::kMaxStrings,
-                                                            XmlNumberAttribute (*tuningElement, "numStrings").value_or (0));
+        const int numStrings = (int) juce::jlimit<int64_t> (
+            0, CGuitarFrame::kMaxStrings, XmlNumberAttribute (*tuningElement, "numStrings").value_or (0));
         if (builtIn && matched)
             if (auto* info = XmlFindChild (*tuningElement, "StringInfo"))
             {
@@ -289,7 +290,7 @@ bool CGuitarLib::LoadFile (bool builtIn)
                             present = true;
                             break;
                         }
-                    if (! present)
+                    if (!present)
                         result.push_back (frame);
                 }
             }
@@ -366,7 +367,7 @@ void CGuitarLib::WriteTunings (juce::XmlElement& root) const
 bool CGuitarLib::SaveUserFile()
 {
     const juce::File file = GetFilePath (false);
-    if (file.existsAsFile() && ! file.hasWriteAccess())
+    if (file.existsAsFile() && !file.hasWriteAccess())
         file.setReadOnly (false);
     juce::XmlElement root ("ChordLibrary");
     WriteTunings (root);
@@ -410,8 +411,8 @@ int CGuitarLib::CountMatchingFrames (int root, int bass, int type, int tuning) c
 {
     int n = 0;
     for (const auto& f : frames)
-        if ((tuning < 0 || f.tuning == tuning) && (root < 0 || f.root == root) && (type < 0 || f.type == type)
-            && (bass < 0 || f.bass == bass))
+        if ((tuning < 0 || f.tuning == tuning) && (root < 0 || f.root == root) && (type < 0 || f.type == type) &&
+            (bass < 0 || f.bass == bass))
             ++n;
     return n;
 }
@@ -498,11 +499,11 @@ bool CGuitarLib::FindFrame (CGuitarFrame& out, int root, int bass, int32_t mask)
 int CGuitarLib::FindFrameForPitches (int rootPitch, const int* pitches, int count) const
 {
     std::vector<int> unique;
-    bool seen[12] {};
+    bool seen[12]{};
     for (int i = 0; i < count; ++i)
     {
         const int pc = ((pitches[i] % 12) + 12) % 12;
-        if (! seen[pc])
+        if (!seen[pc])
         {
             seen[pc] = true;
             unique.push_back (pitches[i]);

@@ -19,8 +19,8 @@ struct TGuitarTuning
 {
     uint8_t numStrings = 0; // at most 16
     uint8_t unused = 0;
-    uint8_t pitches[16] {}; // index 0 the highest string
-    char name[32] {};
+    uint8_t pitches[16]{}; // index 0 the highest string
+    char name[32]{};
 };
 
 constexpr int kMaxTunings = 27;
@@ -71,17 +71,17 @@ public:
     // Back to the state after construction (tests).
     void Reset();
 
-    TFontDesc chordFont {};
-    uint8_t baseLine[6] {};
-    uint8_t fontSize[6] {};
-    uint8_t parenIndex[3] {};
+    TFontDesc chordFont{};
+    uint8_t baseLine[6]{};
+    uint8_t fontSize[6]{};
+    uint8_t parenIndex[3]{};
     uint8_t slashStyle = 0;
     bool replaceOmit = false;
     uint8_t chordTypeCount = 82;
     int16_t tuningCount = 13;
-    TGuitarTuning tunings[kMaxTunings] {};
+    TGuitarTuning tunings[kMaxTunings]{};
     std::vector<CGuitarFrame> frames;
-    TFontDesc frameFont {};
+    TFontDesc frameFont{};
     bool halfDiminishedPreferred = false; // the chord page's option
     // Paths used instead of the standard ones when set (tests, other installations).
     juce::File builtInFileOverride, userFileOverride;

@@ -24,10 +24,14 @@ juce::String GetLibraryFolderName (int index)
 {
     switch (index)
     {
-        case 0: return "Note Spacing";
-        case 1: return "Engraving";
-        case 2: return "Font Map";
-        default: return {};
+        case 0:
+            return "Note Spacing";
+        case 1:
+            return "Engraving";
+        case 2:
+            return "Font Map";
+        default:
+            return {};
     }
 }
 
@@ -35,10 +39,14 @@ juce::String GetLibraryRootName (int index)
 {
     switch (index)
     {
-        case 0: return "NoteSpacing";
-        case 1: return "Engraver";
-        case 2: return "FontMap";
-        default: return {};
+        case 0:
+            return "NoteSpacing";
+        case 1:
+            return "Engraver";
+        case 2:
+            return "FontMap";
+        default:
+            return {};
     }
 }
 
@@ -50,7 +58,7 @@ juce::Array<juce::File> ListLibraryFiles (int index)
     if (folderName.isEmpty())
         return out;
     const juce::File folder = GetLibrariesFolder().getChildFile (folderName);
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         return out;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
     {

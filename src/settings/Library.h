@@ -30,7 +30,7 @@ public:
 
     uint8_t flagByte = 0;
     int16_t number = 16;
-    char tag[4] { 'K', 'R', 'L', 'B' };
+    char tag[4]{'K', 'R', 'L', 'B'};
     std::unique_ptr<std::vector<TFontStorage>> fontStorage; // owned by the library
 };
 
@@ -50,6 +50,5 @@ juce::Array<juce::File> ListLibraryFiles (int index);
 // Offers the matching files in a pop-up menu at the mouse; true and the chosen file's
 // full path in `path` when one was picked. The menu is run through `choose` when given
 // (tests): it receives the item texts and returns the 1-based id picked, 0 dismissed.
-bool ChooseLibraryFile (int index, juce::String& path,
-                        std::function<int (const juce::StringArray&)> choose = nullptr);
+bool ChooseLibraryFile (int index, juce::String& path, std::function<int (const juce::StringArray&)> choose = nullptr);
 } // namespace kantorel

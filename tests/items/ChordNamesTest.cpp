@@ -42,10 +42,10 @@ TEST_F (ChordNames, LetterToSpellingReplacesDoubleAlterationsByTheNeighbour)
         int letter, alter, pc, column;
     };
     const Case cases[] = {
-        { 1, 2, 4, 0 },  // D double sharp: E
-        { 2, 2, 5, 0 },  // E double sharp: F
-        { 0, -2, 11, 0 }, // C double flat: B
-        { 0, 1, 1, 0 },  { 1, -1, 1, 1 }, { 6, 1, 0, 1 }, { 3, -1, 4, 1 }, { 5, 0, 9, 0 },
+        {1, 2, 4, 0},   // D double sharp: E
+        {2, 2, 5, 0},   // E double sharp: F
+        {0, -2, 11, 0}, // C double flat: B
+        {0, 1, 1, 0},   {1, -1, 1, 1}, {6, 1, 0, 1}, {3, -1, 4, 1}, {5, 0, 9, 0},
     };
     for (const auto& c : cases)
     {
@@ -87,7 +87,7 @@ TEST_F (ChordNames, CyclingTheSpelling)
         f.CycleEnharmonic (true);
         columns.push_back (f.enharmonic);
     }
-    EXPECT_EQ (columns, (std::vector<int> { 1, 0, 1, 0 }));
+    EXPECT_EQ (columns, (std::vector<int>{1, 0, 1, 0}));
     f.root = 0;
     f.enharmonic = 0;
     columns.clear();
@@ -96,7 +96,7 @@ TEST_F (ChordNames, CyclingTheSpelling)
         f.CycleEnharmonic (true);
         columns.push_back (f.enharmonic);
     }
-    EXPECT_EQ (columns, (std::vector<int> { 1, 2, 0, 1 }));
+    EXPECT_EQ (columns, (std::vector<int>{1, 2, 0, 1}));
 }
 
 TEST_F (ChordNames, ChordNameOfTheFrame)

@@ -39,7 +39,8 @@ protected:
     }
     static bool HasCode (const std::vector<TChordGlyph>& list, int32_t code)
     {
-        return std::any_of (list.begin(), list.end(), [code] (const TChordGlyph& g) { return g.music && g.character == code; });
+        return std::any_of (list.begin(), list.end(),
+                            [code] (const TChordGlyph& g) { return g.music && g.character == code; });
     }
     int Top (const std::string& op) const
     {
@@ -49,7 +50,7 @@ protected:
         return n;
     }
     RecordingArtist artist;
-    ScopedCurrentArtist current { artist };
+    ScopedCurrentArtist current{artist};
 };
 
 bool Contains (const std::vector<juce::String>& texts, const juce::String& t)
@@ -129,7 +130,7 @@ TEST_F (ChordSymbols, UnclosedParenthesisIsClosed)
 TEST_F (ChordSymbols, NameDrawsRootSuffixAndBass)
 {
     auto f = Frame (0, 16, 4); // C7/E
-    DrawChordSymbol (artist, f, { 500, 400 }, 100, 8, true);
+    DrawChordSymbol (artist, f, {500, 400}, 100, 8, true);
     const auto texts = artist.texts();
     ASSERT_FALSE (texts.empty());
     EXPECT_EQ (texts[0], "C");
@@ -141,7 +142,7 @@ TEST_F (ChordSymbols, DiminishedNameDrawsTheGlyph)
 {
     ChordNaming().spelling.aug = 1;
     auto f = Frame (0, 4, 0); // Co7
-    DrawChordSymbol (artist, f, { 500, 400 }, 100, 8, true);
+    DrawChordSymbol (artist, f, {500, 400}, 100, 8, true);
     const auto codes = artist.glyphCodes();
     EXPECT_NE (std::find (codes.begin(), codes.end(), (uint32_t) ChordGlyphs::kDiminished), codes.end());
 }
@@ -149,10 +150,10 @@ TEST_F (ChordSymbols, DiminishedNameDrawsTheGlyph)
 TEST_F (ChordSymbols, ScaleZeroDrawsAtFullSize)
 {
     auto f = Frame (2, 0, 2);
-    DrawChordSymbol (artist, f, { 500, 400 }, 0, 8, true);
+    DrawChordSymbol (artist, f, {500, 400}, 0, 8, true);
     const auto a = artist.calls ("DrawText");
     artist.clear();
-    DrawChordSymbol (artist, f, { 500, 400 }, 100, 8, true);
+    DrawChordSymbol (artist, f, {500, 400}, 100, 8, true);
     const auto b = artist.calls ("DrawText");
     ASSERT_EQ (a.size(), b.size());
     ASSERT_FALSE (a.empty());
@@ -164,12 +165,12 @@ TEST_F (ChordSymbols, DiagramDrawsStringsFretsDotsAndMarks)
 {
     auto f = Frame (0, 0, 0);
     f.alwaysShow = 1;
-    f.fretPos[0] = 0;  // open: circle
-    f.fretPos[1] = 1;  // dot
-    f.fretPos[5] = -1; // muted: cross
+    f.fretPos[0] = 0;   // open: circle
+    f.fretPos[1] = 1;   // dot
+    f.fretPos[5] = -1;  // muted: cross
     f.fingerPos[0] = 6; // thumb below the leftmost string
     artist.clear();
-    DrawFretDiagram (artist, f, { 100, 300 }, 5);
+    DrawFretDiagram (artist, f, {100, 300}, 5);
     EXPECT_EQ (Top ("StrokeEllipse"), 4); // the open strings 0, 2, 3, 4
     EXPECT_EQ (Top ("FillEllipse"), 1);
     EXPECT_EQ (Top ("FillRect"), 1); // the nut
@@ -187,7 +188,7 @@ TEST_F (ChordSymbols, BarreRunsOverStringsAtOrAboveItsFret)
     f.barre[5] = 1; // leftmost string
     f.barre[0] = 1; // rightmost string
     Family14Services().chord.barreAsLine = true;
-    DrawFretDiagram (artist, f, { 100, 300 }, 5);
+    DrawFretDiagram (artist, f, {100, 300}, 5);
     const auto bars = artist.calls ("FillRoundRectF");
     ASSERT_EQ (bars.size(), 1u);
     EXPECT_NEAR (bars[0].arg (2), 5 * 5 + 3.5, 0.01); // five gaps plus a dot
@@ -198,7 +199,7 @@ TEST_F (ChordSymbols, StartFretNumberIncludesTheCapo)
     auto f = Frame (0, 0, 0);
     f.startFret = 4;
     f.capo = 2;
-    DrawFretDiagram (artist, f, { 100, 300 }, 5);
+    DrawFretDiagram (artist, f, {100, 300}, 5);
     EXPECT_TRUE (Contains (artist.texts(), "7fr"));
     EXPECT_EQ (Top ("FillRect"), 0);
 }

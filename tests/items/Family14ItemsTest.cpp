@@ -32,8 +32,7 @@ struct Record
         std::memset (scratch.bytes, 0, sizeof (scratch.bytes));
         ConstructFamily14Item (code, scratch.Item(), kMaxItemSize);
     }
-    template <class T>
-    T& As() { return *reinterpret_cast<T*> (scratch.bytes); }
+    template <class T> T& As() { return *reinterpret_cast<T*> (scratch.bytes); }
 };
 
 class Family14Items : public ::testing::Test
@@ -49,7 +48,7 @@ protected:
         GuitarLib().Reset();
     }
     RecordingArtist artist;
-    ScopedCurrentArtist current { artist };
+    ScopedCurrentArtist current{artist};
 };
 } // namespace
 
@@ -92,7 +91,8 @@ TEST_F (Family14Items, DynamicParenthesisGapByKind)
 {
     // mf leaves a quarter space, sfz none, p half a space.
     const int space = Family14Services().staffSpace;
-    for (auto [kind, gap] : { std::pair { 5, (space * 25 + 49) / 100 }, std::pair { 12, 0 }, std::pair { 3, (space * 50 + 49) / 100 } })
+    for (auto [kind, gap] :
+         {std::pair{5, (space * 25 + 49) / 100}, std::pair{12, 0}, std::pair{3, (space * 50 + 49) / 100}})
     {
         Record r (CDynamic::kType);
         auto& d = r.As<CDynamic>();
@@ -117,7 +117,7 @@ TEST_F (Family14Items, DynamicEditPostsItsCommand)
     CommandSeam().execute = [&] (int c, int) { posted.push_back (c); };
     Record r (CDynamic::kType);
     r.As<CDynamic>().Edit();
-    EXPECT_EQ (posted, std::vector<int> { CommandIds::kEditDynamic });
+    EXPECT_EQ (posted, std::vector<int>{CommandIds::kEditDynamic});
 }
 
 TEST_F (Family14Items, HairpinResetValues)
@@ -126,15 +126,15 @@ TEST_F (Family14Items, HairpinResetValues)
     auto& h = r.As<CHairpin>();
     h.type = 0;
     h.ResetValues();
-    EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int> { 50, 60, 70, 80, 90, 100, 110 }));
+    EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int>{50, 60, 70, 80, 90, 100, 110}));
     EXPECT_EQ (h.hasDash, 1);
     h.type = 1;
     h.ResetValues();
-    EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int> { 110, 100, 90, 80, 70, 60, 50 }));
+    EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int>{110, 100, 90, 80, 70, 60, 50}));
     h.type = 0;
     h.isBoth = 1;
     h.ResetValues();
-    EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int> { 50, 60, 70, 80, 70, 60, 50 }));
+    EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int>{50, 60, 70, 80, 70, 60, 50}));
 }
 
 TEST_F (Family14Items, HairpinStraightenValues)
@@ -144,7 +144,7 @@ TEST_F (Family14Items, HairpinStraightenValues)
     h.values[0] = 10;
     h.values[6] = 70;
     h.StraightenValues();
-    EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int> { 10, 20, 30, 40, 50, 60, 70 }));
+    EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int>{10, 20, 30, 40, 50, 60, 70}));
 }
 
 TEST_F (Family14Items, CrescendoDraggedBackwardsBecomesDecrescendo)
@@ -160,7 +160,7 @@ TEST_F (Family14Items, CrescendoDraggedBackwardsBecomesDecrescendo)
     h.dynType[2] = 7;
     EXPECT_TRUE (h.FlipIfReversed());
     EXPECT_EQ (h.type, 1);
-    EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int> { 110, 100, 90, 80, 70, 60, 50 }));
+    EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int>{110, 100, 90, 80, 70, 60, 50}));
     EXPECT_EQ (h.dynType[0], 7);
     EXPECT_EQ (h.dynType[2], 3);
     h.endSlot = 1000;
@@ -240,7 +240,7 @@ TEST_F (Family14Items, ExpressionDefinitionGrowsTheRecordThroughTheBuffer)
     ASSERT_NE (buffer.AppendItem (e.As<CExpression>()), nullptr);
     ASSERT_NE (buffer.AppendItem (d.As<CDynamic>()), nullptr);
     ASSERT_TRUE (buffer.EnsureEndMarker());
-    TExprDefinition def {};
+    TExprDefinition def{};
     def.SetName ("molto crescendo poco a poco");
     def.type = 1;
     def.tempos[0] = 12000;
@@ -257,7 +257,7 @@ TEST_F (Family14Items, ExpressionDefinitionGrowsTheRecordThroughTheBuffer)
     EXPECT_EQ (next->GetSize(), CDynamic::kSize);
     EXPECT_EQ (next->clock, 10);
     // An empty definition shrinks it back.
-    TExprDefinition none {};
+    TExprDefinition none{};
     item = ApplyDefinition (buffer, item, none);
     ASSERT_NE (item, nullptr);
     EXPECT_EQ (item->GetSize(), CExpression::kFixedSize);
@@ -273,7 +273,7 @@ TEST_F (Family14Items, ExpressionControllerOnlyForKindTwo)
     x.SetMidiController (20);
     EXPECT_EQ (x.GetMidiController(), -1);
     EXPECT_EQ (x.data.ctrlNum, 0);
-    TExprPlayback p {};
+    TExprPlayback p{};
     p.ctrlNum = 64;
     p.ctrlValue = 127;
     x.slot = 300;
@@ -288,7 +288,7 @@ TEST_F (Family14Items, ExpressionControllerOnlyForKindTwo)
 
 TEST_F (Family14Items, ExpressionTrackNamesIgnoreCase)
 {
-    TExprDefinition def {};
+    TExprDefinition def{};
     def.SetName ("PIZZ");
     CItemBuffer buffer;
     Record e (CExpression::kType);
@@ -303,10 +303,11 @@ TEST_F (Family14Items, ExpressionTrackNamesIgnoreCase)
 TEST_F (Family14Items, TempoRamps)
 {
     std::vector<std::array<int, 3>> points;
-    TTempoSink sink { [&] (int clock, int value, int raw) {
-        points.push_back ({ clock, value, raw });
-        return true;
-    } };
+    TTempoSink sink{[&] (int clock, int value, int raw)
+                    {
+                        points.push_back ({clock, value, raw});
+                        return true;
+                    }};
     Record r (CExpression::kType);
     auto& x = r.As<CExpression>();
     x.SetKind (1);
@@ -341,7 +342,7 @@ TEST_F (Family14Items, TempoRamps)
     ASSERT_TRUE (x.AddTempoRamp (sink, 0, 3, false));
     EXPECT_EQ (points.size(), 1u);
     // A refusing map.
-    TTempoSink refuse { [] (int, int, int) { return false; } };
+    TTempoSink refuse{[] (int, int, int) { return false; }};
     EXPECT_FALSE (x.AddTempoRamp (refuse, 0, 3, false));
 }
 
@@ -366,10 +367,10 @@ TEST_F (Family14Items, LegacyChordBecomesAGuitarFrame)
         const char* name;
     };
     const Case cases[] = {
-        { 265, 0, 0, 255, 0, 0, 0, "C" },     // an old kind mapped to the major triad
-        { 1169, 4, 0, 6, 7, 11, 16, "G7/B" },
-        { 137, 1, 2, 255, 1, 1, 1, "Dbm" },
-        { 529, 5, 1, 255, 10, 10, 14, "A#6" },
+        {265, 0, 0, 255, 0, 0, 0, "C"}, // an old kind mapped to the major triad
+        {1169, 4, 0, 6, 7, 11, 16, "G7/B"},
+        {137, 1, 2, 255, 1, 1, 1, "Dbm"},
+        {529, 5, 1, 255, 10, 10, 14, "A#6"},
     };
     for (const auto& c : cases)
     {
@@ -468,4 +469,103 @@ TEST_F (Family14Items, ChordTransposition)
     c.OnTranspose();
     EXPECT_EQ (c.rootLetter, 1);
     EXPECT_EQ (c.RootCode(), 2);
+}
+
+TEST_F (Family14Items, MessaDiVoceFlipKeepsItsShape)
+{
+    Record r (CHairpin::kType);
+    auto& h = r.As<CHairpin>();
+    h.isBoth = 1;
+    const int16_t v[7] = { 40, 50, 60, 100, 60, 50, 40 };
+    std::memcpy (h.values, v, sizeof (v));
+    h.AfterMove();
+    EXPECT_EQ (h.type, 1);
+    EXPECT_EQ (h.values[0], 40);
+    EXPECT_EQ (h.values[3], 40);
+    EXPECT_EQ (h.values[6], 40);
+    Record plain (CHairpin::kType);
+    auto& p = plain.As<CHairpin>();
+    p.ResetValues();
+    p.AfterMove();
+    EXPECT_EQ (p.type, 1);
+    EXPECT_EQ (std::vector<int> (p.values, p.values + 7), (std::vector<int> { 110, 100, 90, 80, 70, 60, 50 }));
+}
+
+TEST_F (Family14Items, TextHairpinDrawsItsTextAndDashes)
+{
+    Record r (CHairpin::kType);
+    auto& h = r.As<CHairpin>();
+    h.SetText ("cresc.");
+    h.useText = 1;
+    h.hasDash = 1;
+    h.endBar = 0;
+    h.endSlot = 1023;
+    Family14Services().barWidth = 2000;
+    h.Draw (artist);
+    const auto texts = artist.texts();
+    ASSERT_FALSE (texts.empty());
+    EXPECT_EQ (texts[0], "cresc.");
+    EXPECT_GT (artist.calls ("DrawLine").size(), 3u);
+    // Without dashes only the text.
+    artist.clear();
+    h.hasDash = 0;
+    h.Draw (artist);
+    EXPECT_EQ (artist.calls ("DrawLine").size(), 0u);
+}
+
+TEST_F (Family14Items, ExpressionLineAndPrinting)
+{
+    CItemBuffer buffer;
+    Record e (CExpression::kType);
+    buffer.AppendItem (e.As<CExpression>());
+    buffer.EnsureEndMarker();
+    TExprDefinition def {};
+    def.SetName ("rit.");
+    def.lineType = 2;
+    def.endCap = 3;
+    def.printText = 0;
+    auto* x = ApplyDefinition (buffer, static_cast<CExpression*> (buffer.First()), def);
+    ASSERT_NE (x, nullptr);
+    x->endSlot = 1000;
+    x->Draw (artist);
+    EXPECT_EQ (artist.texts().front(), "rit.");
+    EXPECT_EQ (artist.calls ("DrawStyledLine").size(), 1u);
+    EXPECT_EQ (artist.calls ("DrawStyledLine")[0].arg (4), 1); // line style lineType - 1
+    // A text that is not printed is left out of print.
+    artist.clear();
+    Render().printing = true;
+    x->Draw (artist);
+    Render().printing = false;
+    EXPECT_TRUE (artist.log.empty());
+}
+
+TEST_F (Family14Items, GuitarFrameBoundsWithAndWithoutDiagram)
+{
+    Record r (CGuitarFrame::kType);
+    auto& f = r.As<CGuitarFrame>();
+    f.SetText ("C");
+    TRect plain;
+    f.GetBounds (plain);
+    f.alwaysShow = 1;
+    TRect diagram;
+    f.GetBounds (diagram);
+    EXPECT_GT (diagram.getHeight(), plain.getHeight());
+    EXPECT_EQ (diagram.getBottom(), plain.getBottom());
+    EXPECT_GE (diagram.getWidth(), 5 * 5);
+    artist.clear();
+    f.Draw (artist);
+    EXPECT_GT (artist.calls ("DrawLine").size(), 10u);
+}
+
+TEST_F (Family14Items, GuitarFrameClefChangeMovesRootAndBass)
+{
+    Record r (CGuitarFrame::kType);
+    auto& f = r.As<CGuitarFrame>();
+    f.root = 0;
+    f.bass = 7;
+    f.OnClefChange (0, 0, 0); // flag 0: nothing
+    EXPECT_EQ (f.root, 0);
+    f.OnTranspose();
+    EXPECT_EQ (f.enharmonic, 1);
+    EXPECT_EQ (f.bassEnharmonic, 1);
 }

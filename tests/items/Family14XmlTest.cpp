@@ -30,8 +30,7 @@ struct Record
         std::memset (scratch.bytes, 0, sizeof (scratch.bytes));
         ConstructFamily14Item (code, scratch.Item(), kMaxItemSize);
     }
-    template <class T>
-    T& As() { return *reinterpret_cast<T*> (scratch.bytes); }
+    template <class T> T& As() { return *reinterpret_cast<T*> (scratch.bytes); }
 };
 
 std::unique_ptr<juce::XmlElement> Reparse (const juce::XmlElement& e)
@@ -49,7 +48,8 @@ void ExpectRoundTrip (CScoreItem& item, const char* what)
     TItemScratch back;
     ASSERT_TRUE (ReadFamily14ItemXml (*parsed, back).wasOk()) << what;
     ASSERT_EQ (back.Item()->GetSize(), item.GetSize()) << what << "\n" << element->toString();
-    EXPECT_EQ (std::memcmp (back.bytes, item.Bytes(), (size_t) item.GetSize()), 0) << what << "\n" << element->toString();
+    EXPECT_EQ (std::memcmp (back.bytes, item.Bytes(), (size_t) item.GetSize()), 0) << what << "\n"
+                                                                                   << element->toString();
 }
 
 std::unique_ptr<juce::XmlElement> Parse (const juce::String& text)
@@ -86,15 +86,15 @@ TEST (Family14Xml, DynamicDefaultsAndDamagedIndex)
     ASSERT_TRUE (ReadFamily14ItemXml (*xml, s).wasOk());
     auto& d = *reinterpret_cast<CDynamic*> (s.bytes);
     EXPECT_EQ (d.GetType(), CDynamic::kType);
-    EXPECT_EQ (d.ctrl, 7);       // missing "ctrl"
-    EXPECT_EQ (d.index, 3);      // no 41st mark: the default "p"
-    EXPECT_EQ (d.value, 127);    // clamped to MIDI
+    EXPECT_EQ (d.ctrl, 7);    // missing "ctrl"
+    EXPECT_EQ (d.index, 3);   // no 41st mark: the default "p"
+    EXPECT_EQ (d.value, 127); // clamped to MIDI
     EXPECT_EQ (d.GetSize(), CDynamic::kSize);
 }
 
 TEST (Family14Xml, HairpinRoundTripsAsCrescendoAndDecrescendo)
 {
-    for (int type : { 0, 1 })
+    for (int type : {0, 1})
     {
         Record r (CHairpin::kType);
         auto& h = r.As<CHairpin>();
@@ -114,7 +114,7 @@ TEST (Family14Xml, HairpinRoundTripsAsCrescendoAndDecrescendo)
         h.endHOffset = -20;
         for (int k = 0; k < 7; ++k)
             h.values[k] = (int16_t) (20 + k);
-        h.font = { 1, 11, 2, 0 };
+        h.font = {1, 11, 2, 0};
         h.SetText ("cresc.");
         h.useText = 1;
         h.dynType[0] = 3;
@@ -138,8 +138,8 @@ TEST (Family14Xml, HairpinTextRules)
     EXPECT_FALSE (element->hasAttribute ("useText"));
     EXPECT_FALSE (element->hasAttribute ("text"));
 
-    auto xml = Parse ("<Crescendo clock=\"0\" slot=\"0\" text=\"" + juce::String::repeatedString ("x", 40)
-                      + "\"><Dynamic index=\"3\" type=\"5\"/><Dynamic index=\"1\" type=\"77\"/></Crescendo>");
+    auto xml = Parse ("<Crescendo clock=\"0\" slot=\"0\" text=\"" + juce::String::repeatedString ("x", 40) +
+                      "\"><Dynamic index=\"3\" type=\"5\"/><Dynamic index=\"1\" type=\"77\"/></Crescendo>");
     TItemScratch s;
     ASSERT_TRUE (ReadFamily14ItemXml (*xml, s).wasOk());
     auto& back = *reinterpret_cast<CHairpin*> (s.bytes);
@@ -153,7 +153,7 @@ TEST (Family14Xml, HairpinTextRules)
 
 TEST (Family14Xml, ExpressionRoundTripsWithAndWithoutText)
 {
-    for (const char* text : { "", "pizz.", "molto espressivo e cantabile" })
+    for (const char* text : {"", "pizz.", "molto espressivo e cantabile"})
     {
         Record r (CExpression::kType);
         auto& x = r.As<CExpression>();
@@ -173,11 +173,11 @@ TEST (Family14Xml, ExpressionRoundTripsWithAndWithoutText)
         x.opaque = 1;
         x.unisonType = 2;
         x.repelHOffset = 3;
-        x.font = { 0, 14, 3, 0 };
+        x.font = {0, 14, 3, 0};
         x.startTempo = 12000;
         x.endTempo = 9000;
-        x.data = { 1, 2, 3, 4, 5, 6, 700, 8, 9, 10, 11, 12, 13, 14, 0 };
-        x.enclosure = { 1, 0, 10, 20, 0, 0, 16 };
+        x.data = {1, 2, 3, 4, 5, 6, 700, 8, 9, 10, 11, 12, 13, 14, 0};
+        x.enclosure = {1, 0, 10, 20, 0, 0, 16};
         if (*text != 0)
         {
             x.SetFlag1 (0x08, true);
@@ -191,7 +191,7 @@ TEST (Family14Xml, ExpressionRoundTripsWithAndWithoutText)
 
 TEST (Family14Xml, ExpressionSizes)
 {
-    for (auto [text, size] : { std::pair { "", 84 }, std::pair { "abc", 88 }, std::pair { "abcd", 90 } })
+    for (auto [text, size] : {std::pair{"", 84}, std::pair{"abc", 88}, std::pair{"abcd", 90}})
     {
         auto xml = Parse (juce::String ("<Expression clock=\"0\" slot=\"0\" hasText=\"1\" text=\"") + text + "\"/>");
         TItemScratch s;
@@ -208,7 +208,7 @@ TEST (Family14Xml, ExpressionSizes)
 
 TEST (Family14Xml, ExpressionPlaybackMissingAttributesKeepValues)
 {
-    TExprPlayback p {};
+    TExprPlayback p{};
     p.velType = 4;
     p.durValue = 9;
     auto xml = Parse ("<Data bank=\"2\"/>");

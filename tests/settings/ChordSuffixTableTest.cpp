@@ -1,7 +1,7 @@
+#include "settings/ChordSuffixTable.h"
 #include "items/GuitarFrame.h"
 #include "model/Family14Services.h"
 #include "settings/AppearancePrefs.h"
-#include "settings/ChordSuffixTable.h"
 
 #include <gtest/gtest.h>
 
@@ -37,20 +37,20 @@ TEST_F (ChordNaming_, NamesOfTheTableComeOutAsGiven)
         const char* name;
     };
     const Case cases[] = {
-        { 0, 0, {}, false, "C" },
-        { 51, 0, { 0, 0, 5, 0, 0 }, false, "C^7" },
-        { 39, 0, { 0, 0, 1, 0, 0 }, false, "Cm maj7" },
-        { 4, 0, { 0, 0, 0, 0, 1 }, false, "Co7" },
-        { 10, 0, {}, true, "Cno3" },
-        { 16, 4, {}, false, "C7/E" },
-        { 78, 0, { 0, 0, 0, 0, 1 }, false, "C0" },
-        { 78, 0, {}, false, "Chalf-dim" },
-        { 7, 0, { 0, 0, 0, 1, 0 }, false, "CSUS2, SUS4" },
-        { 2, 0, { 0, 0, 0, 0, 1 }, false, "C+" },
-        { 14, 0, {}, false, "C6" },
-        { 51, 0, { 2, 0, 1, 0, 0 }, false, "Cmaj7" },
-        { 0, 0, { 3, 0, 0, 0, 0 }, false, "CM" },
-        { 42, 0, { 0, 3, 0, 0, 0 }, false, "C-7" },
+        {0, 0, {}, false, "C"},
+        {51, 0, {0, 0, 5, 0, 0}, false, "C^7"},
+        {39, 0, {0, 0, 1, 0, 0}, false, "Cm maj7"},
+        {4, 0, {0, 0, 0, 0, 1}, false, "Co7"},
+        {10, 0, {}, true, "Cno3"},
+        {16, 4, {}, false, "C7/E"},
+        {78, 0, {0, 0, 0, 0, 1}, false, "C0"},
+        {78, 0, {}, false, "Chalf-dim"},
+        {7, 0, {0, 0, 0, 1, 0}, false, "CSUS2, SUS4"},
+        {2, 0, {0, 0, 0, 0, 1}, false, "C+"},
+        {14, 0, {}, false, "C6"},
+        {51, 0, {2, 0, 1, 0, 0}, false, "Cmaj7"},
+        {0, 0, {3, 0, 0, 0, 0}, false, "CM"},
+        {42, 0, {0, 3, 0, 0, 0}, false, "C-7"},
     };
     for (const auto& c : cases)
     {
@@ -103,10 +103,12 @@ TEST (ChordSuffixTable, SplitChordName)
         bool result;
     };
     const Case cases[] = {
-        { "C#m7/G#", "C#", "m7", "G#", true }, { "Bbb7", "Bbb", "7", "", false }, { "C6/9", "C", "6/9", "", false },
-        { "C/", "C", "", "", false },          { "Hm", "H", "m", "", false },    { "x7", "", "x7", "", false },
-        { "6/9", "", "6/9", "", false },       { "CB", "CB", "", "", false },    { "C", "C", "", "", false },
-        { "", "", "", "", false },             { "Am7/G", "A", "m7", "G", true }, { "C6/9/E", "C", "6/9", "E", true },
+        {"C#m7/G#", "C#", "m7", "G#", true}, {"Bbb7", "Bbb", "7", "", false},
+        {"C6/9", "C", "6/9", "", false},     {"C/", "C", "", "", false},
+        {"Hm", "H", "m", "", false},         {"x7", "", "x7", "", false},
+        {"6/9", "", "6/9", "", false},       {"CB", "CB", "", "", false},
+        {"C", "C", "", "", false},           {"", "", "", "", false},
+        {"Am7/G", "A", "m7", "G", true},     {"C6/9/E", "C", "6/9", "E", true},
     };
     for (const auto& c : cases)
     {
@@ -120,12 +122,12 @@ TEST (ChordSuffixTable, SplitChordName)
 
 TEST (ChordSuffixTable, MasksIgnoreOrderAndOctave)
 {
-    const int a[] = { 60, 64, 67 };
-    const int b[] = { 64, 67, 72 };
+    const int a[] = {60, 64, 67};
+    const int b[] = {64, 67, 72};
     EXPECT_EQ (ComputeChordMask (60, a, 3), 145);
     EXPECT_EQ (ComputeChordMask (60, b, 3), 145);
     EXPECT_EQ (ComputeChordMask (60, b, 3), GetChordSuffixMask (0));
-    const int many[14] = { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73 };
+    const int many[14] = {60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73};
     EXPECT_EQ (ComputeChordMask (60, many, 14), 4095);
 }
 
@@ -141,7 +143,7 @@ TEST (ChordSuffixTable, RowsAndOutOfRange)
     EXPECT_EQ (d2, "9");
     EXPECT_FALSE (GetChordKindRow (82, kind, d1, d2, text));
     // Masks shared by two types.
-    const std::pair<int, int> shared[] = { { 43, 78 }, { 53, 71 }, { 54, 62 }, { 55, 57 }, { 59, 61 }, { 68, 77 }, { 69, 72 } };
+    const std::pair<int, int> shared[] = {{43, 78}, {53, 71}, {54, 62}, {55, 57}, {59, 61}, {68, 77}, {69, 72}};
     for (auto [a, b] : shared)
         EXPECT_EQ (GetChordSuffixMask (a), GetChordSuffixMask (b));
     for (int t = 0; t < kChordTypeCount; ++t)

@@ -1,8 +1,8 @@
 #include "SettingsTestSupport.h"
 
+#include "items/ItemScratch.h"
 #include "settings/ExpressionLibrary.h"
 #include "settings/Library.h"
-#include "items/ItemScratch.h"
 
 #include <cstring>
 
@@ -69,7 +69,7 @@ TEST_F (ExpressionLibraryTest, SeededFileGoesToTheUserFolderWithoutOverride)
     ExpressionLibrary().builtInFileOverride = juce::File();
     const juce::File seeded = GetSeededExpressionsFilePath();
     EXPECT_TRUE (seeded.isAChildOf (folder)); // the test's user folder, never the data folder
-    if (! GetLibrariesFolder().getChildFile ("Expressions/Expressions.xml").existsAsFile())
+    if (!GetLibrariesFolder().getChildFile ("Expressions/Expressions.xml").existsAsFile())
     {
         LoadExpressions();
         EXPECT_TRUE (seeded.existsAsFile());
@@ -153,14 +153,15 @@ TEST_F (ExpressionLibraryTest, DamagedFiles)
         bool message;
     };
     const Case cases[] = {
-        { "damaged built-in", "<Expressions><Expression name=", nullptr, kBuiltInExpressionCount, true },
-        { "built-in of another root", "<ChordLibrary/>", nullptr, kBuiltInExpressionCount, true },
-        { "damaged user file", nullptr, "<Expressions><Expression", kBuiltInExpressionCount, true },
-        { "user file of another root", nullptr, "<Foo/>", kBuiltInExpressionCount, true },
-        { "user entries", nullptr, "<Expressions><Expression name=\"mine\" default=\"0\"/><X name=\"too\" default=\"0\"/></Expressions>",
-          kBuiltInExpressionCount + 2, false },
-        { "built-in entries in a user file are skipped", nullptr, "<Expressions><Expression name=\"skip\"/></Expressions>",
-          kBuiltInExpressionCount, false },
+        {"damaged built-in", "<Expressions><Expression name=", nullptr, kBuiltInExpressionCount, true},
+        {"built-in of another root", "<ChordLibrary/>", nullptr, kBuiltInExpressionCount, true},
+        {"damaged user file", nullptr, "<Expressions><Expression", kBuiltInExpressionCount, true},
+        {"user file of another root", nullptr, "<Foo/>", kBuiltInExpressionCount, true},
+        {"user entries", nullptr,
+         "<Expressions><Expression name=\"mine\" default=\"0\"/><X name=\"too\" default=\"0\"/></Expressions>",
+         kBuiltInExpressionCount + 2, false},
+        {"built-in entries in a user file are skipped", nullptr,
+         "<Expressions><Expression name=\"skip\"/></Expressions>", kBuiltInExpressionCount, false},
     };
     for (const auto& c : cases)
     {

@@ -59,7 +59,11 @@ protected:
         ChordNaming().Reset();
         SettingsFixture::TearDown();
     }
-    void LoadBuiltIn() { write ("Guitar Frames.xml", kBuiltIn); ASSERT_TRUE (GuitarLib().LoadFile (true)); }
+    void LoadBuiltIn()
+    {
+        write ("Guitar Frames.xml", kBuiltIn);
+        ASSERT_TRUE (GuitarLib().LoadFile (true));
+    }
 };
 } // namespace
 
@@ -106,11 +110,11 @@ TEST_F (GuitarLibTest, DamagedOrMissingFilesKeepTheLibrary)
         bool message;
     };
     const Case cases[] = {
-        { "missing", nullptr, false },
-        { "cut off", "<ChordLibrary><Tuning name=\"Guitar\" numStrings=\"6\"><Chords>", true },
-        { "not xml", "\x01\x02garbage", true },
-        { "other root", "<Expressions/>", true },
-        { "empty", "", true },
+        {"missing", nullptr, false},
+        {"cut off", "<ChordLibrary><Tuning name=\"Guitar\" numStrings=\"6\"><Chords>", true},
+        {"not xml", "\x01\x02garbage", true},
+        {"other root", "<Expressions/>", true},
+        {"empty", "", true},
     };
     for (const auto& c : cases)
     {
@@ -153,7 +157,8 @@ TEST_F (GuitarLibTest, UserFramesStayRemovableAndBuiltInOnesStay)
     auto xml = juce::parseXML (file ("user/UserChordSymbols.xml"));
     ASSERT_NE (xml, nullptr);
     int frames = 0;
-    std::function<void (const juce::XmlElement&)> count = [&] (const juce::XmlElement& e) {
+    std::function<void (const juce::XmlElement&)> count = [&] (const juce::XmlElement& e)
+    {
         for (auto* c : e.getChildIterator())
         {
             frames += c->hasTagName ("Frame") ? 1 : 0;
@@ -180,7 +185,8 @@ TEST_F (GuitarLibTest, UserFileIsOrderedAndLeavesOutEmptyParts)
 {
     auto& lib = GuitarLib();
     lib.frames.clear();
-    auto add = [&] (int root, int bass, int type) {
+    auto add = [&] (int root, int bass, int type)
+    {
         CGuitarFrame f;
         InitFrameDefaults (f);
         f.root = (uint8_t) root;
@@ -224,26 +230,26 @@ TEST_F (GuitarLibTest, FramePitchesAndRecognition)
     auto& lib = GuitarLib();
     CGuitarFrame f;
     InitFrameDefaults (f);
-    const int8_t frets[6] = { 0, 1, 0, 2, 3, -1 };
+    const int8_t frets[6] = {0, 1, 0, 2, 3, -1};
     std::memcpy (f.fretPos, frets, 6);
     int pitches[16];
     ASSERT_EQ (lib.GetFramePitches (f, pitches), 5);
-    EXPECT_EQ (std::vector<int> (pitches, pitches + 5), (std::vector<int> { 76, 72, 67, 64, 60 }));
+    EXPECT_EQ (std::vector<int> (pitches, pitches + 5), (std::vector<int>{76, 72, 67, 64, 60}));
 
     LoadBuiltIn();
     int root = -1, bass = -1;
     int32_t mask = 0;
-    const int cMajor[] = { 60, 64, 67 };
+    const int cMajor[] = {60, 64, 67};
     const int n = lib.RecognizeChord (cMajor, 3, root, bass, mask);
     ASSERT_GE (n, 0);
     EXPECT_EQ (root, 0);
     EXPECT_EQ (bass, 0);
     EXPECT_EQ (mask, 145);
-    const int firstInversion[] = { 64, 67, 72 };
+    const int firstInversion[] = {64, 67, 72};
     ASSERT_GE (lib.RecognizeChord (firstInversion, 3, root, bass, mask), 0);
     EXPECT_EQ (root, 0);
     EXPECT_EQ (bass, 4);
-    const int single[] = { 60 };
+    const int single[] = {60};
     EXPECT_GE (lib.FindFrameForPitches (60, single, 1), 0);
 }
 

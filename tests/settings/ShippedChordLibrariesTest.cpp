@@ -54,7 +54,7 @@ TEST_F (ShippedLibraries, GuitarFramesLoadAndSoundTheirChords)
     // Recognition of a played G major.
     int root = -1, bass = -1;
     int32_t mask = 0;
-    const int g[] = { 55, 59, 62 };
+    const int g[] = {55, 59, 62};
     ASSERT_GE (lib.RecognizeChord (g, 3, root, bass, mask), 0);
     EXPECT_EQ (root, 7);
     EXPECT_EQ (mask, 145);
@@ -82,11 +82,13 @@ TEST_F (ShippedLibraries, ChooserOffersFilesWithTheRightRoot)
     // The note-spacing folder of the data folder ships three files.
     juce::StringArray offered;
     juce::String path = "unchanged";
-    const bool picked = ChooseLibraryFile (0, path, [&] (const juce::StringArray& names) {
-        offered = names;
-        return 2;
-    });
-    if (! GetLibrariesFolder().getChildFile ("Note Spacing").isDirectory())
+    const bool picked = ChooseLibraryFile (0, path,
+                                           [&] (const juce::StringArray& names)
+                                           {
+                                               offered = names;
+                                               return 2;
+                                           });
+    if (!GetLibrariesFolder().getChildFile ("Note Spacing").isDirectory())
         GTEST_SKIP() << "no data folder";
     ASSERT_TRUE (picked);
     EXPECT_EQ (offered.size(), 3);
