@@ -499,9 +499,8 @@ void CGuitarFrame::Draw (CArtist& artist)
 {
     const auto& services = Family14Services();
     TPoint anchor = GetAnchor();
-    SetDrawColour (artist, IsSelected() && !services.scoreCurrent, kWholeItem);
-    const juce::Colour before = juce::Colours::black;
-    if (IsSelected())
+    artist.SaveGraphicsState();
+    if (IsSelected() && !Render().printing)
         artist.SetColour (DrawContext().selectionColour);
     DrawChordSymbol (artist, *this, anchor, scalePct, services.staffSpace, frameOnly == 0);
     if (services.partView && (childOffset[0] != 0 || childOffset[1] != 0) && !Render().printing)
@@ -510,8 +509,7 @@ void CGuitarFrame::Draw (CArtist& artist)
         artist.DrawStyledLine ((float) base.x, (float) base.y, (float) anchor.x, (float) anchor.y, 2,
                                (float) ((services.staffSpace * 16 + 49) / 100));
     }
-    if (IsSelected())
-        artist.SetColour (before);
+    artist.RestoreGraphicsState();
 }
 
 void CGuitarFrame::BeginDrag (TDragContext&)

@@ -108,7 +108,8 @@ CGuitarLib& GuitarLib()
 
 void CGuitarLib::SetDefaultTunings()
 {
-    std::memset (tunings, 0, sizeof (tunings));
+    for (auto& t : tunings)
+        t = TGuitarTuning {};
     tuningCount = 13;
     for (int i = 0; i < 13; ++i)
     {
