@@ -376,7 +376,7 @@ bool CHairpin::HitBounds (TPoint p) const
     }
     if (Near (p, end, u) || Near (p, {ex, ty}, near) || Near (p, {ex, by}, near))
     {
-        state.pendingHitPart = type == 0 ? 100 : 100;
+        state.pendingHitPart = 100;
         return true;
     }
     if (Near (p, {sx, ty}, near) || Near (p, {sx, by}, near))

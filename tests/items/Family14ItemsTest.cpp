@@ -569,3 +569,22 @@ TEST_F (Family14Items, GuitarFrameClefChangeMovesRootAndBass)
     EXPECT_EQ (f.enharmonic, 1);
     EXPECT_EQ (f.bassEnharmonic, 1);
 }
+
+TEST_F (Family14Items, HairpinHitParts)
+{
+    Record r (CHairpin::kType);
+    auto& h = r.As<CHairpin>();
+    h.slot = 0;
+    h.endSlot = 512;
+    h.topVOffset = 100;
+    h.botVOffset = 100;
+    int sx, cy, ex, ty, by;
+    h.ComputeGeometry (sx, cy, ex, ty, by);
+    ASSERT_TRUE (h.HitBounds ({ sx, cy }));
+    EXPECT_EQ (DragState().pendingHitPart, 0);
+    ASSERT_TRUE (h.HitBounds ({ ex, cy }));
+    EXPECT_EQ (DragState().pendingHitPart, 100);
+    ASSERT_TRUE (h.HitBounds ({ (sx + ex) / 2, cy }));
+    EXPECT_EQ (DragState().pendingHitPart, kWholeItem);
+    EXPECT_FALSE (h.HitBounds ({ (sx + ex) / 2, ty - 50 }));
+}
