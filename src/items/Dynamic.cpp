@@ -1,0 +1,237 @@
+#include "items/Dynamic.h"
+
+#include "commands/CommandIds.h"
+#include "items/XmlAttr.h"
+#include "model/DrawContext.h"
+#include "model/Family14Services.h"
+#include "render/Artist.h"
+#include "settings/XmlCodecs.h"
+
+namespace kantorel
+{
+const TDynamicMark DynamicMarks[CDynamic::kKinds] = {
+    {"pppp", 0xE529, 9, 5}, {"ppp", 0xE52A, 9, 5},   {"pp", 0xE52B, 9, 5},  {"p", 0xE520, 9, 5},
+    {"mp", 0xE52C, 9, 5},   {"mf", 0xE52D, 13, 5},   {"f", 0xE522, 13, 5},  {"ff", 0xE52F, 13, 5},
+    {"fff", 0xE530, 13, 5}, {"ffff", 0xE531, 13, 5}, {"sf", 0xE536, 13, 5}, {"fz", 0xE535, 13, 5},
+    {"sfz", 0xE539, 13, 5}, {"sffz", 0xE53B, 13, 5}, {"fp", 0xE534, 13, 5}, {"sfp", 0xE537, 13, 5},
+};
+
+uint16_t DynamicGlyph (int kind)
+{
+    return (kind >= 0 && kind < CDynamic::kKinds) ? DynamicMarks[kind].glyph : 0;
+}
+
+void CDynamic::InitDefaults()
+{
+    ctrl = 7;
+    value = 64;
+    index = 3;
+}
+
+void CDynamic::Edit()
+{
+    ExecuteCommand (CommandIds::kEditDynamic, -1);
+}
+
+TPoint CDynamic::GetOffsets() const
+{
+    const auto& services = Family14Services();
+    TPoint p (hOffset + repelHOffset, services.dynamicsLine + vOffset + repelVOffset);
+    if (services.partView)
+    {
+        p.x += childOffset[0];
+        p.y += childOffset[1];
+    }
+    return p;
+}
+
+TPoint CDynamic::GlyphOrigin (CArtist& artist, int& advance) const
+{
+    const auto& services = Family14Services();
+    const TPoint offsets = GetOffsets();
+    int hundredths = offsets.x;
+    if (services.dragItem == this)
+        hundredths += services.dragDx;
+    int x = services.SlotToX (slot) + services.Hundredths (hundredths);
+    if (unshifted == 0)
+        x += (services.staffSpace * 50 + 49) / 100;
+    const int baseline = services.OffsetToY (offsets.y);
+    artist.PushFont();
+    artist.SetFont (services.dynamicsFont.family, (float) services.dynamicsFont.size, services.dynamicsFont.style);
+    advance = artist.GetGlyphWidth (DynamicGlyph (Kind()));
+    artist.PopFont();
+    return {x - advance / 2, baseline};
+}
+
+void CDynamic::GetBounds (TRect& out) const
+{
+    const int space = Family14Services().staffSpace;
+    int advance = 0;
+    const TPoint origin = GlyphOrigin (CurrentArtist(), advance);
+    const auto& mark = DynamicMarks[Kind()];
+    const int top = origin.y - (mark.top * space + 3) / 8;
+    const int bottom = origin.y + (mark.bottom * space + 3) / 8;
+    out = TRect (origin.x, std::min (top, bottom), advance, std::abs (bottom - top));
+}
+
+void CDynamic::Draw (CArtist& artist)
+{
+    const auto& services = Family14Services();
+    const int space = services.staffSpace;
+    int advance = 0;
+    const TPoint origin = GlyphOrigin (artist, advance);
+    if (opaque != 0)
+    {
+        TRect bounds;
+        GetBounds (bounds);
+        const int grow = std::max (1, (int) ScaleSize (1.0f));
+        artist.EraseRect (bounds.expanded (grow));
+    }
+    artist.PushFont();
+    artist.SaveGraphicsState();
+    if (IsSelected() && !Render().printing)
+        artist.SetColour (DrawContext().selectionColour);
+    else if (services.partView && !Render().printing && (childOffset[0] != 0 || childOffset[1] != 0))
+        artist.SetColour (DrawContext().highlightColour);
+    artist.SetFont (services.dynamicsFont.family, (float) services.dynamicsFont.size, services.dynamicsFont.style);
+    const int kind = Kind();
+    artist.DrawChar ((float) origin.x, (float) origin.y, DynamicGlyph (kind));
+    artist.drawPosition = {(float) origin.x, (float) origin.y};
+    if (parenthesised == 1)
+    {
+        const int q = (space * 25 + 49) / 100;
+        const int h = (space * 50 + 49) / 100;
+        int gap = 0;
+        if (kind <= 3)
+            gap = h;
+        else if (kind == 4 || kind == 5)
+            gap = q;
+        else if ((kind >= 6 && kind <= 9) || kind == 14 || kind == 11)
+            gap = 3 * q;
+        const int parenAdvance = artist.GetGlyphWidth (kDynamicParenLeft);
+        artist.DrawChar ((float) (origin.x - parenAdvance - gap), (float) (origin.y - h), kDynamicParenLeft);
+        artist.DrawChar ((float) (origin.x + advance + (space * 50 + 49) / 300), (float) (origin.y - h),
+                         kDynamicParenRight);
+    }
+    if (services.partView && (childOffset[0] != 0 || childOffset[1] != 0))
+    {
+        const int x0 = services.SlotToX (slot) + services.Hundredths (hOffset);
+        const int y0 = services.OffsetToY (services.dynamicsLine + vOffset);
+        artist.DrawStyledLine ((float) x0, (float) y0, (float) origin.x, (float) origin.y, 2,
+                               (float) ((space * 16 + 49) / 100));
+    }
+    artist.RestoreGraphicsState();
+    artist.PopFont();
+}
+
+void CDynamic::BeginDrag (TDragContext&)
+{
+    auto& services = Family14Services();
+    services.dragItem = this;
+    services.dragDx = 0;
+}
+
+void CDynamic::Drag (TDragContext& c)
+{
+    auto& services = Family14Services();
+    if (services.partView)
+    {
+        childOffset[0] = (int16_t) (childOffset[0] + c.dx);
+        childOffset[1] = (int16_t) (childOffset[1] + c.dy);
+        return;
+    }
+    services.dragDx += c.dx;
+    vOffset = (int16_t) (vOffset + c.dy);
+}
+
+void CDynamic::DropAt (TDragContext& c)
+{
+    auto& services = Family14Services();
+    if (services.partView)
+        FindPartner();
+    else
+    {
+        c.dx = services.dragDx;
+        CBarItem::DropAt (c);
+    }
+    services.dragItem = nullptr;
+    services.dragDx = 0;
+}
+
+void CDynamic::MoveTextBy (int dx, int dy)
+{
+    repelHOffset = (int16_t) (repelHOffset + dx);
+    repelVOffset = (int16_t) (repelVOffset + dy);
+}
+
+void CDynamic::OnMoved (int track)
+{
+    const int controller = Family14Services().VolumeController (track, GetVoice());
+    if (controller < 0)
+    {
+        playType = 0;
+        ctrl = 7;
+    }
+    else
+    {
+        ctrl = (int16_t) controller;
+        playType = 1;
+    }
+}
+
+void CDynamic::SyncPartner (CBarItem& partner)
+{
+    if (partner.GetType() == kType && &partner != this)
+    {
+        const auto& other = static_cast<const CDynamic&> (partner);
+        childOffset[0] = other.childOffset[0];
+        childOffset[1] = other.childOffset[1];
+    }
+    else
+        childOffset[0] = childOffset[1] = 0;
+}
+
+void CDynamic::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    if (hOffset != 0)
+        e.setAttribute ("hOffset", hOffset);
+    if (vOffset != 0)
+        e.setAttribute ("vOffset", vOffset);
+    if (repelHOffset != 0)
+        e.setAttribute ("repelHOffset", repelHOffset);
+    if (repelVOffset != 0)
+        e.setAttribute ("repelVOffset", repelVOffset);
+    if (allVoices != 0)
+        e.setAttribute ("allVoices", 1);
+    if (opaque != 0)
+        e.setAttribute ("opaque", 1);
+    e.setAttribute ("playType", playType);
+    e.setAttribute ("index", index);
+    e.setAttribute ("value", value);
+    e.setAttribute ("ctrl", ctrl);
+    e.setAttribute ("voiceNum", voiceNum);
+    XmlSetShortList (e, "childOffset", childOffset, 2);
+}
+
+void CDynamic::ReadXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    auto i16 = [&] (const char* name, int fallback) { return (int16_t) XmlGetInt (e, name, fallback, -32768, 32767); };
+    hOffset = i16 ("hOffset", 0);
+    vOffset = i16 ("vOffset", 0);
+    repelHOffset = i16 ("repelHOffset", 0);
+    repelVOffset = i16 ("repelVOffset", 0);
+    allVoices = XmlGetBool (e, "allVoices", false) ? 1 : 0;
+    opaque = XmlGetBool (e, "opaque", false) ? 1 : 0;
+    playType = (int16_t) XmlGetInt (e, "playType", 0, 0, 1);
+    // A kind outside the 16 marks has no glyph: it reads as the default kind "p".
+    index = i16 ("index", 3);
+    if (index < 0 || index >= kKinds)
+        index = 3;
+    value = (int16_t) XmlGetInt (e, "value", 0, 0, 127);
+    ctrl = (int16_t) XmlGetInt (e, "ctrl", 7, 0, 127);
+    voiceNum = i16 ("voiceNum", 0);
+    XmlGetShortList (e, "childOffset", childOffset, 2);
+}
+} // namespace kantorel
