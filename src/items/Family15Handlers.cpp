@@ -1,12 +1,14 @@
 #include "items/Family15Handlers.h"
 
 #include "items/BarNumber.h"
+#include "items/Ending.h"
 
 namespace kantorel
 {
 namespace
 {
 constexpr TItemOps<CBarNumber> kBarNumberOps;
+constexpr TItemOps<CEnding> kEndingOps;
 } // namespace
 
 const CItemOps* Family15ItemOps (int code)
@@ -14,6 +16,7 @@ const CItemOps* Family15ItemOps (int code)
     switch (code)
     {
         case CBarNumber::kCode: return &kBarNumberOps;
+        case CEnding::kCode: return &kEndingOps;
         default: return nullptr;
     }
 }
