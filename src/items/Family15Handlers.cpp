@@ -2,6 +2,7 @@
 
 #include "items/BarNumber.h"
 #include "items/Ending.h"
+#include "items/Graphic.h"
 
 namespace kantorel
 {
@@ -9,6 +10,13 @@ namespace
 {
 constexpr TItemOps<CBarNumber> kBarNumberOps;
 constexpr TItemOps<CEnding> kEndingOps;
+constexpr TItemOps<CGraphic> kGraphicOps;
+constexpr TItemOps<CGrRect> kGrRectOps;
+constexpr TItemOps<CGrRndRect> kGrRndRectOps;
+constexpr TItemOps<CGrOval> kGrOvalOps;
+constexpr TItemOps<CGrLine> kGrLineOps;
+constexpr TItemOps<CGrCurve> kGrCurveOps;
+constexpr TItemOps<CGrWedge> kGrWedgeOps;
 } // namespace
 
 const CItemOps* Family15ItemOps (int code)
@@ -17,6 +25,13 @@ const CItemOps* Family15ItemOps (int code)
     {
         case CBarNumber::kCode: return &kBarNumberOps;
         case CEnding::kCode: return &kEndingOps;
+        case CGraphic::kCode: return &kGraphicOps;
+        case CGrRect::kCode: return &kGrRectOps;
+        case CGrRndRect::kCode: return &kGrRndRectOps;
+        case CGrOval::kCode: return &kGrOvalOps;
+        case CGrLine::kCode: return &kGrLineOps;
+        case CGrCurve::kCode: return &kGrCurveOps;
+        case CGrWedge::kCode: return &kGrWedgeOps;
         default: return nullptr;
     }
 }

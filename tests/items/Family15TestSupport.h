@@ -40,6 +40,16 @@ struct Family15Fixture : ::testing::Test
     }
 };
 
+// A new record of the code in `out`, as the creators make one.
+inline void NewKind (int code, Record& out)
+{
+    out.bytes.fill (0);
+    WriteEndMarker (out.bytes.data());
+    ConstructItemByType (code, &out.Bar(), kMaxItemSize);
+    KindOps (out.Bar()).InitDefaults (out.Bar());
+    KindOps (out.Bar()).InitItem (out.Bar(), 0, 0, 0);
+}
+
 inline std::unique_ptr<juce::XmlElement> WriteKindXml (const CScoreItem& item)
 {
     const auto& ops = KindOps (item);
@@ -56,6 +66,7 @@ inline void ReadKindXml (const juce::XmlElement& e, int code, Record& out)
     WriteEndMarker (out.bytes.data());
     ConstructItemByType (code, &out.Bar(), kMaxItemSize);
     const auto& ops = KindOps (out.Bar());
+    ops.InitDefaults (out.Bar());
     ops.ReadXml (out.Bar(), e);
     out.Bar().SetSize (juce::jlimit ((int) kBarItemHeaderSize, kMaxItemSize, ops.ComputeSize (out.Bar())));
 }
