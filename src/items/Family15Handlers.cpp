@@ -3,6 +3,7 @@
 #include "items/BarNumber.h"
 #include "items/Ending.h"
 #include "items/Graphic.h"
+#include "items/GraphicImage.h"
 
 namespace kantorel
 {
@@ -17,6 +18,7 @@ constexpr TItemOps<CGrOval> kGrOvalOps;
 constexpr TItemOps<CGrLine> kGrLineOps;
 constexpr TItemOps<CGrCurve> kGrCurveOps;
 constexpr TItemOps<CGrWedge> kGrWedgeOps;
+constexpr TItemOps<CGraphicImage> kGraphicImageOps;
 } // namespace
 
 const CItemOps* Family15ItemOps (int code)
@@ -32,6 +34,7 @@ const CItemOps* Family15ItemOps (int code)
         case CGrLine::kCode: return &kGrLineOps;
         case CGrCurve::kCode: return &kGrCurveOps;
         case CGrWedge::kCode: return &kGrWedgeOps;
+        case CGraphicImage::kCode: return &kGraphicImageOps;
         default: return nullptr;
     }
 }
