@@ -4,6 +4,7 @@
 #include "items/Ending.h"
 #include "items/Graphic.h"
 #include "items/GraphicImage.h"
+#include "items/HarpPed.h"
 
 namespace kantorel
 {
@@ -19,6 +20,7 @@ constexpr TItemOps<CGrLine> kGrLineOps;
 constexpr TItemOps<CGrCurve> kGrCurveOps;
 constexpr TItemOps<CGrWedge> kGrWedgeOps;
 constexpr TItemOps<CGraphicImage> kGraphicImageOps;
+constexpr TItemOps<CHarpPed> kHarpPedOps;
 } // namespace
 
 const CItemOps* Family15ItemOps (int code)
@@ -35,6 +37,7 @@ const CItemOps* Family15ItemOps (int code)
         case CGrCurve::kCode: return &kGrCurveOps;
         case CGrWedge::kCode: return &kGrWedgeOps;
         case CGraphicImage::kCode: return &kGraphicImageOps;
+        case CHarpPed::kCode: return &kHarpPedOps;
         default: return nullptr;
     }
 }

@@ -83,6 +83,18 @@ inline void ExpectRoundTrip (const CScoreItem& item)
     EXPECT_TRUE (again->isEquivalentTo (e.get(), false)) << again->toString() << "\n" << e->toString();
 }
 
+// The calls of one operation made from outside the renderer (depth 0).
+template <class Artist>
+std::vector<typename std::decay_t<decltype (std::declval<Artist>().log)>::value_type> TopCalls (const Artist& artist,
+                                                                                            const std::string& op)
+{
+    std::decay_t<decltype (artist.log)> result;
+    for (const auto& c : artist.log)
+        if (c.depth == 0 && c.op == op)
+            result.push_back (c);
+    return result;
+}
+
 inline std::unique_ptr<juce::XmlElement> Parse (const char* text)
 {
     return juce::parseXML (juce::String (text));
