@@ -1,0 +1,570 @@
+#include "items/Note.h"
+
+#include "items/ItemBuffer.h"
+#include "model/DrawContext.h"
+#include "render/Artist.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <utility>
+
+namespace kantorel
+{
+namespace
+{
+bool OnLine (int sPos)
+{
+    return (sPos & 1) == 0;
+}
+
+// Position used to compare heads across the staves of a track.
+int ColumnPos (const TNoteHead& h)
+{
+    return h.sPos - 32 * h.GetStaff();
+}
+
+int HeadWidth (CArtist& artist)
+{
+    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+}
+
+float NoteFontSize (const CNote& note)
+{
+    const auto& f = CellServices().frame;
+    return note.GetStaff() >= 3 ? f.musicSize * 0.75f : f.musicSize;
+}
+} // namespace
+
+uint16_t CNote::HeadGlyph (int headType, int index, bool grace, bool stemUp)
+{
+    const bool filled = index >= 3;
+    struct Pair
+    {
+        uint16_t filled, open;
+    };
+    static constexpr Pair kTypes[18] = {
+        { 0, 0 },           { 0xE0A4, 0xE0A3 }, { 0xE100, 0xE104 }, { 0xE101, 0xE103 }, { 0xE0A9, 0xE0EC },
+        { 0xE0CF, 0xE0D1 }, { 0xE0D0, 0xE0D2 }, { 0xE115, 0xE115 }, { 0xE263, 0xE0AB }, { 0xE0BE, 0xE0BD },
+        { 0xE0DD, 0xE0DD }, { 0xE0BE, 0xE0BD }, { 0xE0CB, 0xE0CA }, { 0xE0DB, 0xE0DD }, { 0xE0C9, 0xE0C8 },
+        { 0xE0A4, 0xE0A3 }, { 0xE0B9, 0xE0B8 }, { 0xE0CD, 0xE0CC },
+    };
+    if (headType >= 1 && headType <= 17)
+    {
+        if (headType == 14 && ! stemUp)
+            return filled ? 0xE0C0 : 0xE0BF;
+        return filled ? kTypes[headType].filled : kTypes[headType].open;
+    }
+    if (grace)
+        return 0xE0A4;
+    switch (index)
+    {
+        case 0: return 0xE1D0;
+        case 1: return 0xE1D2;
+        case 2: return 0xE0A3;
+        default: return 0xE0A4;
+    }
+}
+
+uint16_t CNote::AccidentalGlyph (int accidental, bool courtesy)
+{
+    static constexpr uint16_t kPlain[6] = { 0, 0xE262, 0xE260, 0xE261, 0xE263, 0xE264 };
+    static constexpr uint16_t kCourtesy[6] = { 0, 0xF564, 0xF562, 0xF563, 0xF565, 0xF566 };
+    if (accidental < 1 || accidental > 5)
+        return 0;
+    return courtesy ? kCourtesy[accidental] : kPlain[accidental];
+}
+
+void PlaceAccidentals (TAccidentalSlot* accs, int count, const int* leftHeads, int leftCount)
+{
+    if (count <= 0)
+        return;
+    struct Entry
+    {
+        int top, bottom, pos;
+    };
+    std::array<std::vector<Entry>, 8> columns;
+    for (int i = 0; i < leftCount; ++i)
+        columns[0].push_back ({ leftHeads[i] + 1, leftHeads[i] - 1, leftHeads[i] });
+
+    std::vector<int> order;
+    if (count == 3)
+        order = { 0, 2, 1 };
+    else
+        for (int i = 0; i < count; ++i)
+            order.push_back (i);
+
+    for (int k : order)
+    {
+        auto& a = accs[k];
+        const int top = a.sPos + 3;
+        const int bottom = a.sPos - (a.accidental == 2 ? 1 : 3);
+        int column = 8;
+        for (int c = 0; c < 8 && column == 8; ++c)
+        {
+            bool free = true;
+            for (const auto& e : columns[(size_t) c])
+                if (e.top != e.bottom && e.bottom <= top && e.top >= bottom && std::abs (e.pos - a.sPos) < 6)
+                    free = false;
+            if (free)
+                column = c;
+        }
+        if (column < 8)
+            columns[(size_t) column].push_back ({ top, bottom, a.sPos });
+        a.offset = column * 24;
+    }
+
+    auto shrink = [] (TAccidentalSlot& a, int by) { a.offset = std::max (0, a.offset - by); };
+    auto sameStaff = [] (const TAccidentalSlot& a, const TAccidentalSlot& b) { return std::abs (a.sPos - b.sPos) < 16; };
+    if (count == 2 || count == 3)
+    {
+        const auto& upper = accs[0];
+        const auto& lower = accs[count - 1];
+        if (upper.accidental == 3 && sameStaff (upper, lower))
+        {
+            const int diff = upper.sPos - lower.sPos;
+            int by = 0;
+            if (diff == 5)
+                by = 24;
+            else if (diff == 4 && (lower.accidental == 2 || lower.accidental == 3))
+                by = 12;
+            for (int i = 1; i < count && by != 0; ++i)
+                shrink (accs[i], by);
+        }
+    }
+    else if (count > 4)
+    {
+        auto& lowest = accs[count - 1];
+        auto& second = accs[count - 2];
+        auto& third = accs[count - 3];
+        if (third.offset < second.offset)
+        {
+            if (lowest.offset < second.offset)
+                std::swap (second.offset, third.offset);
+            else
+                std::swap (second.offset, lowest.offset);
+        }
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (! accs[i].courtesy)
+            continue;
+        accs[i].offset += 3;
+        const int push = accs[i].accidental == 5 ? 54 : 24;
+        for (int j = 0; j < count; ++j)
+            if (j != i && accs[j].offset > accs[i].offset - 3 && std::abs (accs[j].sPos - accs[i].sPos) < 6)
+                accs[j].offset += push;
+    }
+}
+
+void CNote::AfterPaste (bool keepAccidentals)
+{
+    SetChanged (false);
+    SetRhythm (kShiftDotsRight, false);
+    if (headCount == 0)
+        return;
+    if (headCount == 1)
+    {
+        auto& h = Head (0);
+        h.SetHOffset (0);
+        h.SetDotVOffset (OnLine (h.sPos) ? 1 : 0);
+        if (! keepAccidentals)
+            h.accOffset = 0;
+        SetFlag (kIsTablature, h.IsFret());
+        if (! HasBeam())
+            h.SetOppositeSide (false);
+        return;
+    }
+
+    const bool up = IsStemUp();
+    TNoteHead* heads = Heads();
+    std::stable_sort (heads, heads + headCount, [up] (const TNoteHead& a, const TNoteHead& b)
+    {
+        if (a.IsHidden() != b.IsHidden())
+            return ! a.IsHidden();
+        if (a.GetStaff() != b.GetStaff())
+            return up ? a.GetStaff() > b.GetStaff() : a.GetStaff() < b.GetStaff();
+        return up ? a.sPos < b.sPos : a.sPos > b.sPos;
+    });
+
+    // Visible heads top to bottom (V) and those with a shown accidental (A).
+    std::vector<int> visible, withAcc;
+    bool tab = false;
+    for (int k = 0; k < headCount; ++k)
+    {
+        const int i = up ? headCount - 1 - k : k;
+        auto& h = Head (i);
+        tab = tab || h.IsFret();
+        h.SetHOffset (0);
+        if (! keepAccidentals)
+            h.accOffset = 0;
+        h.SetDotVOffset (OnLine (h.sPos) ? 1 : 0);
+        if (h.IsHidden())
+            continue;
+        visible.push_back (i);
+        if (h.GetAccidental() != 0 && h.ShowAcc())
+            withAcc.push_back (i);
+    }
+    SetFlag (kIsTablature, tab);
+
+    if (up)
+    {
+        for (size_t k = visible.size(); k-- > 1;)
+        {
+            auto& h = Head (visible[k]);
+            auto& m = Head (visible[k - 1]);
+            if (h.GetStaff() == m.GetStaff() && (m.sPos == h.sPos || m.sPos == h.sPos + 1) && h.GetHOffset() == 0)
+            {
+                m.SetHOffset (1);
+                if (OnLine (h.sPos))
+                    h.SetDotVOffset (-1);
+                SetRhythm (kShiftDotsRight, true);
+            }
+        }
+        bool seen = false;
+        for (int i = (int) visible.size() - 2; i >= 0; --i)
+        {
+            auto& h = Head (i);
+            seen = seen || h.GetHOffset() == 1;
+            if (seen && OnLine (h.sPos))
+                h.SetDotVOffset (1);
+        }
+    }
+    else
+    {
+        bool marked = false;
+        for (size_t k = 1; k < visible.size(); ++k)
+        {
+            auto& h = Head (visible[k - 1]);
+            auto& o = Head (visible[k]);
+            if (h.GetStaff() == o.GetStaff() && (h.sPos == o.sPos || h.sPos == o.sPos + 1) && h.GetHOffset() == 0)
+            {
+                o.SetHOffset (-1);
+                marked = true;
+            }
+            if (marked && OnLine (o.sPos))
+                o.SetDotVOffset (-1);
+        }
+    }
+
+    if (! keepAccidentals)
+    {
+        if (withAcc.size() == 1)
+        {
+            auto& h = Head (withAcc[0]);
+            int offset = 0;
+            if (h.GetHOffset() == -1)
+                offset = 24;
+            else if (! up)
+            {
+                const int low = h.sPos - (h.GetAccidental() == 1 ? 3 : 2);
+                for (int i : visible)
+                    if (i != withAcc[0] && Head (i).GetHOffset() == -1 && Head (i).sPos >= low && Head (i).sPos <= h.sPos + 3)
+                        offset = 24;
+            }
+            h.accOffset = (uint8_t) offset;
+        }
+        else if (! withAcc.empty())
+        {
+            std::vector<TAccidentalSlot> slots;
+            for (int i : withAcc)
+                slots.push_back ({ i, ColumnPos (Head (i)), Head (i).GetAccidental(), Head (i).Courtesy() });
+            std::vector<int> left;
+            for (int i : visible)
+                if (Head (i).GetHOffset() == -1)
+                    left.push_back (ColumnPos (Head (i)));
+            PlaceAccidentals (slots.data(), (int) slots.size(), left.data(), (int) left.size());
+            for (const auto& s : slots)
+                Head (s.head).accOffset = (uint8_t) juce::jlimit (0, 255, s.offset);
+        }
+        if (GetIndex() <= 1)
+            for (int i : withAcc)
+                if (Head (i).accOffset > 23)
+                    Head (i).accOffset = (uint8_t) std::min (255, Head (i).accOffset + 8);
+    }
+
+    for (int i = 0; i < headCount; ++i)
+    {
+        auto& h = Head (i);
+        if (! HasBeam())
+            h.SetOppositeSide (false);
+        else if (h.OppositeSide())
+            h.SetHOffset (h.GetHOffset() + (up ? 1 : -1));
+    }
+}
+
+int CNote::GetStemLength() const
+{
+    if (headCount == 0)
+        return 0;
+    const int first = Head (0).sPos;
+    int last = first;
+    for (int i = 0; i < headCount; ++i)
+        if (! Head (i).IsHidden())
+            last = IsStemUp() ? std::max (last, (int) Head (i).sPos) : std::min (last, (int) Head (i).sPos);
+    int length = 14 + GetStemHeight() + 2 * std::abs (last - first);
+    if (IsStemUp() && first + length / 2 < 0)
+        length = -first * 2;
+    if (! IsStemUp() && first - length / 2 > 0)
+        length = first * 2;
+    return std::max (0, length);
+}
+
+int CNote::GetEdgeSPos (bool above, bool ignoreStem) const
+{
+    if (headCount == 0)
+        return 0;
+    const bool up = IsStemUp();
+    const bool stemless = GetIndex() <= 1 || (IsTablature() && HasFlag (kHideStem));
+    if (stemless)
+        return above ? GetTopSPos() + (up ? 1 : 2) : GetBottomSPos() - (up ? 2 : 1);
+    const int first = Head (0).sPos;
+    if (above != up)
+        return above ? first + 1 : first - 1;
+    if (ignoreStem)
+    {
+        const int last = Head (headCount - 1).sPos;
+        return above ? last + 1 : last - 1;
+    }
+    int length = GetStemLength();
+    const int scale = scalePct != 0 ? scalePct : (Head (0).scalePct != 0 ? Head (0).scalePct : 100);
+    length = (length * scale + 49) / 100;
+    return up ? first + (length / 2 + 1) : first - (length / 2 + 1);
+}
+
+int CNote::GetNoteX (int w) const
+{
+    return CellServices().frame.SlotToX (slot) + (IsShiftedRight() ? w : 0);
+}
+
+int CNote::GetHeadX (int i, int w) const
+{
+    if (i < 0 || i >= headCount)
+        return GetNoteX (w);
+    return GetNoteX (w) + Head (i).GetHOffset() * w;
+}
+
+CNote::TStem CNote::GetStemGeometry (int w) const
+{
+    const auto& f = CellServices().frame;
+    TStem s;
+    if (headCount == 0)
+        return s;
+    s.x = GetNoteX (w) + (IsTablature() ? f.space / 2 : 0) + (IsStemUp() ? w : 0);
+    const auto& first = Head (0);
+    const int y0 = f.StaffPosToY (first.sPos, GetStaff() + first.GetStaff());
+    const int length = GetStemLength() * f.space / 4;
+    s.y1 = y0;
+    s.y2 = IsStemUp() ? y0 - length : y0 + length;
+    return s;
+}
+
+int CNote::GetAccidentalX (int i, int w) const
+{
+    const auto& f = CellServices().frame;
+    const auto& h = Head (i);
+    const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
+    int gap = (100 + 4 * h.accOffset) * scale / 100;
+    if (GetIndex() <= 1)
+        gap += 25 * scale / 100;
+    return GetHeadX (i, w) - f.ToUnits (gap);
+}
+
+void CNote::Draw (CArtist& artist)
+{
+    const auto& f = CellServices().frame;
+    const auto& dc = DrawContext();
+    artist.SetMusicFont ((int) NoteFontSize (*this));
+    const int w = HeadWidth (artist);
+    const float t = f.stemThickness;
+    const bool up = IsStemUp();
+    const int index = GetIndex();
+
+    std::set<std::pair<int, int>> ledgers;
+    for (int i = 0; i < headCount; ++i)
+    {
+        const auto& h = Head (i);
+        if (h.IsHidden() && ! (dc.showHidden && ! dc.printing))
+            continue;
+        const uint16_t glyph = HeadGlyph (h.GetHeadType(), index, IsGrace(), up);
+        const int x = GetHeadX (i, w);
+        const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
+        artist.DrawGlyph ((float) x, (float) y, glyph);
+        const int gw = artist.GetGlyphWidth (glyph);
+        if (std::abs (h.sPos) > 5 && f.showLedgerLines && ! h.IsHidden())
+        {
+            const int step = h.sPos > 0 ? 2 : -2;
+            for (int p = step * 3; std::abs (p) <= std::abs (h.sPos); p += step)
+                if (ledgers.insert ({ p, x }).second)
+                    artist.DrawHLine ((float) (x - gw / 4), (float) f.StaffPosToY (p, GetStaff() + h.GetStaff()),
+                                      (float) (x + gw + gw / 4), f.ledgerThickness, 0);
+        }
+        if (h.ShowAcc() && h.GetAccidental() != 0 && ! IsRhythmic())
+        {
+            const uint16_t acc = AccidentalGlyph (h.GetAccidental(), h.Courtesy());
+            artist.DrawGlyph ((float) GetAccidentalX (i, w), (float) y, acc);
+        }
+        if (h.HasParen())
+        {
+            artist.DrawGlyph ((float) (x - artist.GetGlyphWidth (0xE092)), (float) y, 0xE092);
+            artist.DrawGlyph ((float) (x + gw), (float) y, 0xE093);
+        }
+    }
+
+    const TStem stem = GetStemGeometry (w);
+    if (HasStem() && ! HasBeam() && f.staffType != 4)
+    {
+        artist.DrawStem ((float) stem.x, stem.y1, stem.y2, up, t);
+        int c = index;
+        if (IsGrace() && c > 4)
+            c = 4;
+        if (c >= 4)
+        {
+            const float fx = up ? (float) stem.x - t : (float) stem.x;
+            const int step = f.space * 3 / 4;
+            if (c == 4)
+                artist.DrawGlyph (fx, (float) stem.y2, up ? 0xE240 : 0xE241);
+            else
+            {
+                const int extra = c - 5;
+                int y = stem.y2 + (up ? step : -step) * extra;
+                artist.DrawGlyph (fx, (float) y, up ? 0xE242 : 0xE243);
+                for (int k = 0; k < extra; ++k)
+                {
+                    y += up ? -step : step;
+                    artist.DrawGlyph (fx, (float) y, up ? 0xE250 : 0xE251);
+                }
+            }
+        }
+        if (IsGrace())
+        {
+            const int gw = artist.GetGlyphWidth (0xE564);
+            const int half = index <= 3 ? gw / 2 : f.space * 33 / 100;
+            const int y = up ? stem.y2 + f.space * 5 / 2 : stem.y2 - f.space * 3 / 2;
+            artist.DrawGlyph ((float) (stem.x - half), (float) y, 0xE564);
+        }
+    }
+
+    if (GetNumDots() > 0)
+    {
+        int dx = index >= 2 ? GetNoteX (w) + w + w / 2 - (int) t : GetNoteX (w) + w * 5 / 4 + w / 4;
+        if (HasRhythm (kShiftDotsRight))
+            dx += w - (int) t;
+        const int spacing = w / 2 + (int) t;
+        for (int i = 0; i < headCount; ++i)
+        {
+            const auto& h = Head (i);
+            if (h.IsHidden())
+                continue;
+            const int y = f.StaffPosToY (h.sPos + h.GetDotVOffset(), GetStaff() + h.GetStaff());
+            for (int d = 0; d < GetNumDots(); ++d)
+                artist.DrawGlyph ((float) (dx + d * spacing), (float) y, 0xE4A2);
+        }
+    }
+    DrawMarks (artist);
+    artist.SetMusicFont ((int) f.musicSize);
+}
+
+void CNote::GetPartBounds (TRect& out, int part) const
+{
+    const auto& f = CellServices().frame;
+    auto& artist = CurrentArtist();
+    artist.SetMusicFont ((int) NoteFontSize (*this));
+    const int w = HeadWidth (artist);
+    auto headRect = [&] (int i)
+    {
+        const auto& h = Head (i);
+        const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
+        const int extra = OnLine (h.sPos) ? 0 : std::max (1, f.space / 4);
+        return TRect (GetHeadX (i, w), y - f.space / 2 - extra / 2, std::max (w, 1), f.space + extra);
+    };
+    if (part == -2)
+    {
+        const TStem s = GetStemGeometry (w);
+        const int side = 3 * std::max (1, (int) f.lineThickness);
+        out = TRect (s.x - side / 2, s.y2 - side / 2, side, side);
+        return;
+    }
+    if (part >= 0 && part < headCount)
+    {
+        out = headRect (part);
+        return;
+    }
+    TRect all;
+    for (int i = 0; i < headCount; ++i)
+    {
+        TRect r = headRect (i);
+        if (Head (i).GetAccidental() != 0 && Head (i).ShowAcc())
+            r = r.getUnion (TRect (GetAccidentalX (i, w), r.getY(), 1, r.getHeight()));
+        all = all.isEmpty() ? r : all.getUnion (r);
+    }
+    if (GetNumDots() > 0)
+        all.setWidth (all.getWidth() + GetNumDots() * f.space);
+    if (HasStem() && ! HasBeam())
+    {
+        const TStem s = GetStemGeometry (w);
+        all = all.getUnion (TRect (s.x - 1, std::min (s.y1, s.y2), 2, std::abs (s.y2 - s.y1)));
+        if (IsStemUp() && GetIndex() >= 4)
+            all.setWidth (all.getWidth() + f.space);
+    }
+    for (int i = 0; i < GetMarkCount(); ++i)
+        all = all.getUnion (const_cast<CNote*> (this)->GetMarkBounds (i));
+    out = all;
+}
+
+bool CNote::HitTest (TPoint p) const
+{
+    auto& artist = CurrentArtist();
+    artist.SetMusicFont ((int) NoteFontSize (*this));
+    for (int i = 0; i < headCount; ++i)
+    {
+        if (Head (i).IsHidden() && ! (IsSelected() && Head (i).IsSelected()))
+            continue;
+        TRect r;
+        GetPartBounds (r, i);
+        if (r.contains (p))
+        {
+            CellServices().hitIndex = i;
+            CellServices().hitKind = 0;
+            return true;
+        }
+    }
+    if (const_cast<CNote*> (this)->HitTestMarks (p))
+        return true;
+    if (HasStem() && ! (HasBeam() && GetIndex() >= 4))
+    {
+        TRect r;
+        GetPartBounds (r, -2);
+        if (r.contains (p))
+        {
+            CellServices().hitPart = -2;
+            CellServices().hitIndex = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CNote::CycleDots()
+{
+    CRawHead::CycleDots();
+    const int clocks = (int) GetDuration();
+    for (int i = 0; i < headCount; ++i)
+        Head (i).clocks = (int16_t) std::min (32767, clocks);
+    AfterPaste();
+}
+
+CRawHead* CNote::AddMark (CItemBuffer& buffer, CNote* note, const TNoteMark& mark)
+{
+    if (note == nullptr)
+        return nullptr;
+    TNoteMark copy = mark;
+    if (IsTrillMark (copy.kind) && copy.trill.clocks == 0)
+    {
+        const int index = note->GetIndex();
+        copy.trill.clocks = (uint8_t) (index >= 6 ? 480 >> (index - 2) : 480 >> 3);
+    }
+    return CRawHead::AddMark (buffer, note, copy);
+}
+} // namespace kantorel

@@ -1,0 +1,67 @@
+#pragma once
+// Notated notes and chords: the raw note's record with engraving on top: heads on both
+// sides of the stem for seconds, accidental columns, dot offsets, stems, flags and
+// ledger lines, drawn with the music font.
+
+#include "items/RawNote.h"
+
+namespace kantorel
+{
+class CItemBuffer;
+
+#pragma pack(push, 2)
+struct CNote : CRawNote
+{
+    // SMuFL glyph of a head type for a duration index.
+    static uint16_t HeadGlyph (int headType, int index, bool grace, bool stemUp);
+    // SMuFL glyph of an accidental code (1 to 5), courtesy forms when asked; 0 for none.
+    static uint16_t AccidentalGlyph (int accidental, bool courtesy);
+
+    // Chord layout: head order, seconds on the far side of the stem, dot offsets and
+    // accidental columns. With keepAccidentals (automatic beaming) the offsets stay.
+    void AfterPaste (bool keepAccidentals = false);
+    // Stem length in quarter spaces (3.5 spaces plus the chord's span and the stored
+    // adjustment, reaching at least to the middle line).
+    int GetStemLength() const;
+    // Staff position just outside the note on one side.
+    int GetEdgeSPos (bool above, bool ignoreStem) const;
+    int GetEdgeOffset (bool above) const { return GetEdgeSPos (above, false) * 50; }
+    bool HasStem() const { return GetIndex() > 1 && ! HasFlag (kHideStem); }
+
+    // Geometry in drawing units of the current staff frame; W is the black head's width.
+    int GetNoteX (int headWidth) const;
+    int GetHeadX (int i, int headWidth) const;
+    struct TStem
+    {
+        int x = 0, y1 = 0, y2 = 0;
+    };
+    TStem GetStemGeometry (int headWidth) const;
+    // The x of head i's accidental: (100 + 4 x offset) % of a space left of the head,
+    // a quarter space more for breves and whole notes.
+    int GetAccidentalX (int i, int headWidth) const;
+
+    void Draw (CArtist& artist);
+    void GetPartBounds (TRect& out, int part) const;
+    void GetBounds (TRect& out) const { GetPartBounds (out, kWholeItem); }
+    bool HitTest (TPoint p) const;
+    bool CanCopy() const { return false; }
+    void CycleDots();
+    // As CRawHead::AddMark, with the trill speed a new trill takes from the value.
+    static CRawHead* AddMark (CItemBuffer& buffer, CNote* note, const TNoteMark& mark);
+};
+#pragma pack(pop)
+static_assert (sizeof (CNote) == CRawNote::kFixedPart);
+
+// Accidental columns of a chord: for each accidental (head index, staff position,
+// accidental code, courtesy) its offset in units of 4 % of a space (24 a column).
+struct TAccidentalSlot
+{
+    int head;
+    int sPos;
+    int accidental;
+    bool courtesy;
+    int offset = 0;
+};
+// `leftHeads` are the staff positions of heads displaced left of the stem.
+void PlaceAccidentals (TAccidentalSlot* accs, int count, const int* leftHeads, int leftCount);
+} // namespace kantorel

@@ -1,0 +1,478 @@
+#include "items/RawHead.h"
+
+#include "items/ItemBuffer.h"
+#include "items/ItemTypes.h"
+#include "items/Note.h"
+#include "items/Rest.h"
+#include "items/XmlAttr.h"
+#include "render/Artist.h"
+#include "settings/XmlCodecs.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kClocks[9] = { 3840, 1920, 960, 480, 240, 120, 60, 30, 15 };
+
+const CRawNote* AsNote (const CRawHead& h)
+{
+    return IsNote (h.type) ? static_cast<const CRawNote*> (&h) : nullptr;
+}
+} // namespace
+
+int CRawHead::IndexClocks (int index)
+{
+    return kClocks[juce::jlimit (0, kMaxIndex, index)];
+}
+
+double CRawHead::GetDuration() const
+{
+    const int index = GetIndex();
+    double d = 3840.0;
+    if (index != 0)
+    {
+        const int v = IndexClocks (index);
+        int total = v;
+        int e = (int) (v * 0.5);
+        for (int i = 0; i < GetNumDots(); ++i)
+        {
+            total += e;
+            e /= 2;
+        }
+        d = total;
+        if (tupletTop != 0)
+            d = d * tupletBot / tupletTop;
+    }
+    if (HasTremoloBeam())
+        d *= 0.5;
+    return d;
+}
+
+int CRawHead::MarksOffset() const
+{
+    if (auto* note = AsNote (*this))
+        return CRawNote::kFixedPart + 16 * note->headCount;
+    if (type == 128)
+        return CRest::kFixedPart;
+    return (int) sizeof (CRawHead);
+}
+
+TNoteMark* CRawHead::GetMark (int i)
+{
+    if (i < 0 || i >= GetMarkCount())
+        return nullptr;
+    int offset = MarksOffset();
+    for (int k = 0;; ++k)
+    {
+        if (offset + TNoteMark::kCommonSize > size)
+            return nullptr;
+        auto* mark = reinterpret_cast<TNoteMark*> (Bytes() + offset);
+        const int length = mark->GetLength();
+        if (offset + length > size)
+            return nullptr;
+        if (k == i)
+            return mark;
+        offset += length;
+    }
+}
+
+int CRawHead::MarksLength() const
+{
+    int offset = MarksOffset();
+    const int start = offset;
+    for (int k = 0; k < GetMarkCount(); ++k)
+    {
+        if (offset + TNoteMark::kCommonSize > size)
+            break;
+        const int length = reinterpret_cast<const TNoteMark*> (Bytes() + offset)->GetLength();
+        if (offset + length > size)
+            break;
+        offset += length;
+    }
+    return offset - start;
+}
+
+bool CRawHead::CanTakeMark (int kind) const
+{
+    if (GetMarkCount() >= kMaxMarks || ! TNoteMark::IsKnownKind (kind))
+        return false;
+    return type != 128 || IsRestMark (kind);
+}
+
+bool CRawHead::AppendMark (const TNoteMark& mark, int room)
+{
+    if (! CanTakeMark (mark.kind))
+        return false;
+    const int end = MarksOffset() + MarksLength();
+    const int length = mark.GetLength();
+    if (end + length > std::min (room, (int) kMaxItemSize))
+        return false;
+    std::memcpy (Bytes() + end, &mark, (size_t) length);
+    reinterpret_cast<TNoteMark*> (Bytes() + end)->length = (int16_t) length;
+    SetMarkCount (GetMarkCount() + 1);
+    size = (int16_t) std::max ((int) size, end + length);
+    return true;
+}
+
+CRawHead* CRawHead::AddMark (CItemBuffer& buffer, CRawHead* item, const TNoteMark& mark)
+{
+    if (item == nullptr || ! item->CanTakeMark (mark.kind))
+        return item;
+    const int length = mark.GetLength();
+    // Marks end the record; the grown bytes at its end take the new one.
+    const int end = item->MarksOffset() + item->MarksLength();
+    const int delta = end + length - item->size;
+    auto* moved = static_cast<CRawHead*> (buffer.ResizeItem (item, delta));
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy (moved->Bytes() + end, &mark, (size_t) length);
+    reinterpret_cast<TNoteMark*> (moved->Bytes() + end)->length = (int16_t) length;
+    moved->SetMarkCount (moved->GetMarkCount() + 1);
+    return moved;
+}
+
+CRawHead* CRawHead::RemoveMark (CItemBuffer& buffer, CRawHead* item, int i)
+{
+    if (item == nullptr)
+        return nullptr;
+    auto* mark = item->GetMark (i);
+    if (mark == nullptr)
+        return item;
+    const int offset = (int) (reinterpret_cast<uint8_t*> (mark) - item->Bytes());
+    const int length = mark->GetLength();
+    std::memmove (item->Bytes() + offset, item->Bytes() + offset + length, (size_t) (item->size - offset - length));
+    item->SetMarkCount (item->GetMarkCount() - 1);
+    return static_cast<CRawHead*> (buffer.ResizeItem (item, -length));
+}
+
+void CRawHead::WriteRhythmXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    e.setAttribute ("index", GetIndex());
+    if (tupletTop != 0)
+    {
+        e.setAttribute ("tupletTop", tupletTop);
+        e.setAttribute ("tupletBot", tupletBot);
+    }
+    if (GetNumDots() != 0)
+    {
+        e.setAttribute ("numDots", GetNumDots());
+        if (HasRhythm (kShiftDotsRight))
+            e.setAttribute ("shiftDotsRight", 1);
+    }
+    if (IsRhythmic())
+        e.setAttribute ("isRhythmic", 1);
+    if (IsGrace())
+        e.setAttribute ("isGrace", 1);
+    if (HasBeam())
+        e.setAttribute ("hasBeam", 1);
+    if (HasRhythm (kHasCrossBeam))
+        e.setAttribute ("hasCrossBeam", 1);
+    if (HasRhythm (kHasTuplet))
+        e.setAttribute ("hasTuplet", 1);
+    if (HasTremoloBeam())
+        e.setAttribute ("hasTremoloBeam", 1);
+}
+
+bool CRawHead::ReadRhythmXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    const int index = XmlGetInt (e, "index", 0, -1, 16);
+    const bool valid = index >= 0 && index <= kMaxIndex;
+    SetIndex (valid ? index : 3);
+    SetMarkCount (0);
+    tupletTop = (uint8_t) XmlGetInt (e, "tupletTop", 0, 0, 255);
+    tupletBot = tupletTop != 0 ? (uint8_t) XmlGetInt (e, "tupletBot", 0, 0, 255) : 0;
+    SetNumDots (XmlGetInt (e, "numDots", 0, 0, 3));
+    SetRhythm (kShiftDotsRight, XmlGetBool (e, "shiftDotsRight", false));
+    SetRhythm (kIsRhythmic, XmlGetBool (e, "isRhythmic", false));
+    SetRhythm (kIsGrace, XmlGetBool (e, "isGrace", false));
+    SetRhythm (kHasBeam, XmlGetBool (e, "hasBeam", false));
+    SetRhythm (kHasCrossBeam, XmlGetBool (e, "hasCrossBeam", false));
+    SetRhythm (kHasTuplet, XmlGetBool (e, "hasTuplet", false));
+    SetTremoloBeam (XmlGetBool (e, "hasTremoloBeam", false));
+    return valid;
+}
+
+void CRawHead::WriteMarkListXml (juce::XmlElement& e) const
+{
+    if (GetMarkCount() == 0)
+        return;
+    auto* list = e.createNewChildElement ("Marks");
+    for (int i = 0; i < GetMarkCount(); ++i)
+        if (auto* mark = GetMark (i))
+            mark->WriteXml (*list->createNewChildElement (TNoteMark::ElementName (mark->kind)));
+}
+
+void CRawHead::ReadMarkListXml (const juce::XmlElement& e, int room)
+{
+    SetMarkCount (0);
+    size = (int16_t) MarksOffset();
+    auto* list = XmlFindChild (e, "Marks");
+    if (list == nullptr)
+        return;
+    const int wanted = list->getNumChildElements() % 8;
+    int read = 0;
+    for (auto* child : list->getChildIterator())
+    {
+        if (read++ >= wanted)
+            break;
+        TNoteMark mark;
+        std::memset (&mark, 0, sizeof (mark));
+        mark.ReadXml (*child);
+        if (! TNoteMark::IsKnownKind (mark.kind))
+            continue;
+        AppendMark (mark, room);
+    }
+}
+
+int CRawHead::GetTopSPos() const
+{
+    if (auto* note = AsNote (*this))
+        return note->GetTopSPos();
+    if (type == 128)
+        return static_cast<const CRest*> (this)->sPos;
+    return 0;
+}
+
+int CRawHead::GetBottomSPos() const
+{
+    if (auto* note = AsNote (*this))
+        return note->GetBottomSPos();
+    if (type == 128)
+        return static_cast<const CRest*> (this)->sPos;
+    return 0;
+}
+
+bool CRawHead::IsStemUp() const
+{
+    if (auto* note = AsNote (*this))
+        return note->IsStemUp();
+    return true;
+}
+
+int CRawHead::GetEdgeOffset (bool above) const
+{
+    if (type == 144)
+        return static_cast<const CNote*> (this)->GetEdgeOffset (above);
+    if (auto* note = AsNote (*this))
+    {
+        const int ref = note->headCount > 0 ? note->Head (0).sPos : 0;
+        return above ? ref * 50 + 50 : ref * 50 - 50;
+    }
+    if (type == 128)
+        return static_cast<const CRest*> (this)->sPos * 50;
+    return 0;
+}
+
+namespace
+{
+int HeadWidth (CArtist& artist)
+{
+    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+}
+
+int ItemX (const CRawHead& item, int headWidth)
+{
+    if (item.type == 144)
+        return static_cast<const CNote&> (item).GetNoteX (headWidth);
+    return CellServices().frame.SlotToX (item.slot);
+}
+
+uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row)
+{
+    int glyph = mark.Has (TNoteMark::kDrawAbove) ? row.above : row.below;
+    if (mark.kind == 250 || mark.kind == 240 || (mark.kind >= 100 && mark.kind <= 115))
+        glyph = mark.symbol.symbol;
+    if (glyph == 0xE567 && mark.Has (TNoteMark::kBit4))
+        glyph = 0xE568;
+    if (glyph == 0xE56E && mark.Has (TNoteMark::kBit4))
+        glyph = 0xE5BD;
+    if (mark.kind == 13)
+        glyph = 0xE260;
+    else if (mark.kind == 14)
+        glyph = 0xE262;
+    else if (mark.kind == 15)
+        glyph = 0xE261;
+    return (uint16_t) glyph;
+}
+} // namespace
+
+TPoint CRawHead::GetArticulationPos (int i)
+{
+    auto* mark = GetMark (i);
+    if (mark == nullptr)
+        return {};
+    const TMarkRow* row = GetMarkRow (mark->kind);
+    if (row == nullptr)
+        return {};
+    auto& artist = CurrentArtist();
+    const auto& f = CellServices().frame;
+    const bool stemUp = IsStemUp();
+
+    // 1. Side.
+    bool above;
+    switch (row->vert)
+    {
+        case 2: above = stemUp; break;
+        case 1: above = ! stemUp; break;
+        case 3: above = true; break;
+        default: above = false; break;
+    }
+    if (mark->Has (TNoteMark::kFlip))
+        above = ! above;
+    if (type == 144 && mark->kind >= 100 && mark->kind <= 107)
+        above = false;
+
+    // 2. Start offset from the middle line, hundredths of a space.
+    int offset;
+    if (row->vert == 2)
+        offset = (above ? GetTopSPos() : GetBottomSPos()) * 50;
+    else if (above)
+        offset = GetEdgeOffset (true);
+    else
+        offset = GetEdgeOffset (false) + (stemUp ? 0 : 50);
+
+    // 3. Staff lines.
+    if (! IsTremoloMark (mark->kind))
+    {
+        if (offset > 199 || offset < -199)
+            offset += above ? row->gap + row->extra : -(row->gap + row->height);
+        else if (row->lines == 2)
+            offset = above ? row->nearGap + 200 : -(row->nearGap + row->height) - 200;
+        else
+        {
+            // Inside the staff: the middle of a space, centred on the height.
+            if ((offset / 50) % 2 == 0)
+                offset += above ? 50 : -50;
+            offset += above ? -row->height / 2 : row->height / 2;
+        }
+    }
+
+    // 4. x.
+    const int w = HeadWidth (artist);
+    const uint16_t glyph = ArticulationGlyph (*mark, *row);
+    const int gw = artist.GetGlyphWidth (glyph);
+    int x = ItemX (*this, w) + f.ToUnits (mark->hOffset);
+    if (row->horiz == 0 || row->horiz == 2)
+        x -= gw;
+    else if (row->horiz == 1)
+        x += w;
+    else
+    {
+        const int hw = GetIndex() <= 1 ? w * 5 / 4 : w;
+        x += (hw - gw + 1) / 2;
+    }
+    if (IsTremoloMark (mark->kind))
+        offset += (above ? 1 : -1) * (GetIndex() >= 2 ? 200 : row->extra + 100);
+
+    // 5. y.
+    int y = f.middleY - (offset * f.space + (offset >= 0 ? 49 : -49)) / 100;
+    const int v = f.ToUnits (mark->vOffset) + (mark->kind == 250 ? f.space : 0);
+    y += above ? -v : v;
+    mark->Set (TNoteMark::kDrawAbove, above);
+    return { x, y };
+}
+
+TRect CRawHead::GetMarkBounds (int i)
+{
+    auto* mark = GetMark (i);
+    const TMarkRow* row = mark != nullptr ? GetMarkRow (mark->kind) : nullptr;
+    if (row == nullptr)
+        return {};
+    auto& artist = CurrentArtist();
+    const auto& f = CellServices().frame;
+    artist.SetMusicFont ((int) f.musicSize);
+    const TPoint p = GetArticulationPos (i);
+    int w = artist.GetGlyphWidth (ArticulationGlyph (*mark, *row));
+    if (IsSmallAccidentalMark (mark->kind))
+        w = w * 60 / 100;
+    const int h = std::max (1, (row->height + row->extra) * f.space / 100);
+    return TRect (p.x, p.y - h, std::max (1, w), h);
+}
+
+bool CRawHead::HitTestMarks (TPoint p)
+{
+    for (int i = 0; i < GetMarkCount(); ++i)
+    {
+        auto* mark = GetMark (i);
+        if (mark == nullptr)
+            break;
+        if (mark->IsDeleted())
+            continue;
+        if (GetMarkBounds (i).expanded (2).contains (p))
+        {
+            CellServices().hitIndex = i;
+            CellServices().hitKind = 3;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CRawHead::DrawMarks (CArtist& artist)
+{
+    const auto& f = CellServices().frame;
+    for (int i = 0; i < GetMarkCount(); ++i)
+    {
+        auto* mark = GetMark (i);
+        if (mark == nullptr)
+            break;
+        const TMarkRow* row = GetMarkRow (mark->kind);
+        if (mark->IsDeleted() || row == nullptr)
+            continue;
+        artist.SetMusicFont ((int) f.musicSize);
+        const TPoint p = GetArticulationPos (i);
+        const int kind = mark->kind;
+        if (kind == 31 && IsNote (type))
+        {
+            // A vertical wavy line left of the heads, from the lowest to the highest head.
+            const int w = HeadWidth (artist);
+            const int yLow = f.StaffPosToY (GetBottomSPos()) + f.ToUnits (mark->vOffset);
+            const int yHigh = f.StaffPosToY (GetTopSPos()) + f.ToUnits (mark->arpeggio.endVOffset);
+            const int x = ItemX (*this, w) - w;
+            artist.DrawGlyphLine ({ x, yLow + f.space / 2 }, { x, yHigh - f.space / 2 }, 0xEAA9);
+            continue;
+        }
+        if (kind == 82)
+        {
+            static constexpr uint16_t kWaves[7] = { 0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA };
+            artist.DrawGlyphLine (p, { p.x + f.ToUnits (mark->jazz.endHOffset), p.y + f.ToUnits (mark->jazz.endVOffset) },
+                                  kWaves[juce::jmin (6, (int) mark->jazz.waveType)]);
+            continue;
+        }
+        if (kind == 2)
+            continue; // a trill line draws its continuation only
+        const uint16_t glyph = ArticulationGlyph (*mark, *row);
+        if (IsSmallAccidentalMark (kind))
+        {
+            artist.SetMusicFont ((int) (f.musicSize * 0.6f));
+            artist.DrawGlyph ((float) p.x, (float) p.y, glyph);
+            continue;
+        }
+        if (glyph >= 0xE880 && glyph <= 0xE889)
+        {
+            const int gw = artist.GetGlyphWidth (glyph);
+            artist.SetMusicFont (10);
+            const int dw = artist.GetGlyphWidth ((uint16_t) (glyph - 0xE880 + 0xE080));
+            artist.DrawGlyph ((float) (p.x + (gw - dw) / 2), (float) p.y + 10.0f / 3.0f,
+                              (uint16_t) (glyph - 0xE880 + 0xE080));
+            continue;
+        }
+        artist.DrawGlyph ((float) p.x, (float) p.y, glyph);
+        if (IsTrillMark (kind) && mark->trill.accidental >= 1 && mark->trill.accidental <= 3)
+        {
+            static constexpr uint16_t kAcc[4] = { 0, 0xE262, 0xE260, 0xE261 };
+            const int gw = artist.GetGlyphWidth (glyph);
+            artist.SetMusicFont ((int) (f.musicSize * 0.6f));
+            if (mark->Has (TNoteMark::kHasSection))
+                artist.DrawGlyph ((float) (p.x + gw), (float) (p.y - f.space / 2), kAcc[mark->trill.accidental]);
+            else
+                artist.DrawGlyph ((float) (p.x + gw / 4), (float) (p.y - f.space * 5 / 2), kAcc[mark->trill.accidental]);
+        }
+    }
+    artist.SetMusicFont ((int) f.musicSize);
+}
+} // namespace kantorel

@@ -1,0 +1,126 @@
+#pragma once
+// The rhythm and mark part shared by raw notes, notated notes and rests: note value,
+// dots, tuplet ratio, rhythm flags and the count of the marks that follow the record's
+// fixed part (behind the heads of a note, behind the fixed part of a rest).
+
+#include "items/BarItem.h"
+#include "items/NoteMark.h"
+
+namespace kantorel
+{
+class CItemBuffer;
+class CArtist;
+
+#pragma pack(push, 2)
+struct CRawHead : CBarItem
+{
+    uint8_t tupletTop;   // notes played; 0 = no ratio
+    uint8_t tupletBot;   // notes of the written value they replace
+    uint8_t rhythmFlags; // see the k... masks
+    uint8_t valueByte;   // bit 0 tremolo beam, bits 1-3 mark count, bits 4-7 duration index
+
+    static constexpr uint8_t kIsRhythmic = 0x01;
+    static constexpr uint8_t kIsGrace = 0x02;
+    static constexpr uint8_t kHasCrossBeam = 0x04;
+    static constexpr uint8_t kHasBeam = 0x08;
+    static constexpr uint8_t kHasTuplet = 0x10;
+    static constexpr uint8_t kShiftDotsRight = 0x20;
+    static constexpr uint8_t kDotsMask = 0xc0;
+    static constexpr int kDotsShift = 6;
+    static constexpr uint8_t kTremoloBeam = 0x01;
+    static constexpr uint8_t kMarkCountMask = 0x0e;
+    static constexpr int kMarkCountShift = 1;
+    static constexpr uint8_t kIndexMask = 0xf0;
+    static constexpr int kIndexShift = 4;
+    static constexpr int kMaxMarks = 7;
+    static constexpr int kMaxIndex = 8; // 128th; higher indices have no value
+
+    // Clocks of the duration indices 0 (breve) to 8 (128th).
+    static int IndexClocks (int index);
+
+    int GetIndex() const { return (valueByte & kIndexMask) >> kIndexShift; }
+    void SetIndex (int i) { valueByte = (uint8_t) ((valueByte & ~kIndexMask) | ((i << kIndexShift) & kIndexMask)); }
+    int GetNumDots() const { return (rhythmFlags & kDotsMask) >> kDotsShift; }
+    void SetNumDots (int n) { rhythmFlags = (uint8_t) ((rhythmFlags & ~kDotsMask) | ((n << kDotsShift) & kDotsMask)); }
+    int GetMarkCount() const { return (valueByte & kMarkCountMask) >> kMarkCountShift; }
+    void SetMarkCount (int n)
+    {
+        valueByte = (uint8_t) ((valueByte & ~kMarkCountMask) | ((n << kMarkCountShift) & kMarkCountMask));
+    }
+    bool HasRhythm (uint8_t bit) const { return (rhythmFlags & bit) != 0; }
+    void SetRhythm (uint8_t bit, bool on) { rhythmFlags = (uint8_t) (on ? (rhythmFlags | bit) : (rhythmFlags & ~bit)); }
+    bool IsRhythmic() const { return HasRhythm (kIsRhythmic); }
+    bool IsGrace() const { return HasRhythm (kIsGrace); }
+    bool HasBeam() const { return HasRhythm (kHasBeam); }
+    void SetHasBeam (bool on) { SetRhythm (kHasBeam, on); }
+    bool HasTremoloBeam() const { return (valueByte & kTremoloBeam) != 0; }
+    void SetTremoloBeam (bool on) { valueByte = (uint8_t) (on ? (valueByte | kTremoloBeam) : (valueByte & ~kTremoloBeam)); }
+
+    // Duration in clocks (dots, tuplet ratio, tremolo halving); a breve ignores dots and ratio.
+    double GetDuration() const;
+    int GetEndClock() const { return clock + (int) GetDuration(); }
+    // Beams or flags of the value: index - 3 above a quarter, else 0.
+    int GetBeamCount() const { return GetIndex() > 3 ? GetIndex() - 3 : 0; }
+    // 0 -> 1 -> 2 -> 3 -> 0 dots.
+    void CycleDots() { SetNumDots ((GetNumDots() + 1) % 4); }
+
+    // Marks: the first lies behind the fixed part (and the heads of a note).
+    int MarksOffset() const;
+    // Mark i, or null when i is not a stored mark or it would reach past the record.
+    TNoteMark* GetMark (int i);
+    const TNoteMark* GetMark (int i) const { return const_cast<CRawHead*> (this)->GetMark (i); }
+    uint8_t* GetFirstMark() { return Bytes() + MarksOffset(); }
+    // Bytes of the stored marks, each taken at its kind's length.
+    int MarksLength() const;
+    int ComputeSize() const { return MarksOffset() + MarksLength(); }
+    // Whether this item takes a mark of the kind (a rest only fermatas, pedals and pauses).
+    bool CanTakeMark (int kind) const;
+
+    // Appends a mark to a record that has `room` bytes from its start; false (record
+    // unchanged) when refused or when the mark does not fit the room.
+    bool AppendMark (const TNoteMark& mark, int room);
+    // Appends a mark to a record of a buffer, growing it there. Returns the (possibly
+    // moved) record; the record unchanged when the item refuses the mark; null when the
+    // buffer cannot grow.
+    static CRawHead* AddMark (CItemBuffer& buffer, CRawHead* item, const TNoteMark& mark);
+    // Removes mark i, shrinking the record in its buffer; returns the moved record, or
+    // the record unchanged for an index that is not a mark.
+    static CRawHead* RemoveMark (CItemBuffer& buffer, CRawHead* item, int i);
+
+    // XML: the rhythm attributes (after the bar-item ones) and the "Marks" child.
+    void WriteRhythmXml (juce::XmlElement& e) const;
+    // Reads the rhythm attributes; false when the duration index has no value.
+    bool ReadRhythmXml (const juce::XmlElement& e);
+    void WriteMarkListXml (juce::XmlElement& e) const;
+    // Reads the "Marks" child into a record with `room` bytes from its start: at most
+    // seven marks (the number of children modulo 8), each at its kind's length, and only
+    // those that fit; marks of kinds without a layout row are skipped.
+    void ReadMarkListXml (const juce::XmlElement& e, int room);
+
+    // Draws every mark that is not deleted.
+    void DrawMarks (CArtist& artist);
+    // The anchor point of mark i in drawing units; stores the chosen side in the mark.
+    TPoint GetArticulationPos (int i);
+    // Rectangle of mark i.
+    TRect GetMarkBounds (int i);
+    // The first mark whose rectangle, grown by 2 units, holds the point: stores it in
+    // the hit record (kind 3) and answers true.
+    bool HitTestMarks (TPoint p);
+
+    // Staff positions and stem of the kinds, by type code.
+    int GetTopSPos() const;
+    int GetBottomSPos() const;
+    bool IsStemUp() const;
+    // Edge offset in hundredths of a space from the middle line, above or below.
+    int GetEdgeOffset (bool above) const;
+};
+#pragma pack(pop)
+
+static_assert (sizeof (CRawHead) == 24);
+static_assert (std::is_trivially_copyable_v<CRawHead>);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert (offsetof (CRawHead, tupletTop) == 20);
+static_assert (offsetof (CRawHead, valueByte) == 23);
+#pragma GCC diagnostic pop
+} // namespace kantorel

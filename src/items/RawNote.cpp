@@ -1,0 +1,373 @@
+#include "items/RawNote.h"
+
+#include "items/XmlAttr.h"
+#include "settings/XmlCodecs.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+void TNoteHead::WriteXml (juce::XmlElement& e) const
+{
+    auto put = [&e] (const char* name, int v)
+    {
+        if (v != 0)
+            e.setAttribute (name, v);
+    };
+    e.setAttribute ("sPos", sPos);
+    e.setAttribute ("clocks", clocks);
+    e.setAttribute ("pitch", pitch);
+    e.setAttribute ("onVelocity", onVelocity);
+    e.setAttribute ("offVelocity", offVelocity);
+    put ("headType", GetHeadType());
+    put ("offsetTime", offsetTime);
+    put ("staff", GetStaff());
+    put ("scalePct", scalePct);
+    put ("hidden", IsHidden());
+    put ("accidental", GetAccidental());
+    if (GetAccidental() != 0)
+    {
+        put ("showAcc", ShowAcc());
+        put ("lockAcc", LockAcc());
+        put ("accOffset", accOffset);
+    }
+    put ("glissIn", GlissIn());
+    put ("glissOut", GlissOut());
+    put ("slideIn", SlideIn());
+    put ("slideOut", SlideOut());
+    put ("tieIn", TieIn());
+    put ("tieOut", TieOut());
+    put ("oppositeSide", OppositeSide());
+    put ("hOffset", GetHOffset());
+    put ("hasParen", HasParen());
+    put ("dotVOffset", GetDotVOffset());
+    put ("courtesy", Courtesy());
+    put ("divisi", divisi);
+}
+
+void TNoteHead::ReadXml (const juce::XmlElement& e)
+{
+    std::memset (this, 0, sizeof (*this));
+    SetHidden (XmlGetBool (e, "hidden", false));
+    SetHeadType (XmlGetInt (e, "headType", 0, 0, 63));
+    SetGlissIn (XmlGetBool (e, "glissIn", false));
+    SetGlissOut (XmlGetBool (e, "glissOut", false));
+    SetSlideIn (XmlGetBool (e, "slideIn", false));
+    SetSlideOut (XmlGetBool (e, "slideOut", false));
+    SetTieIn (XmlGetBool (e, "tieIn", false));
+    SetTieOut (XmlGetBool (e, "tieOut", false));
+    SetHOffset (XmlGetInt (e, "hOffset", 0, -2, 1));
+    SetOppositeSide (XmlGetBool (e, "oppositeSide", false));
+    SetHasParen (XmlGetBool (e, "hasParen", false));
+    SetStaff (XmlGetInt (e, "staff", 0, -4, 3));
+    SetDotVOffset (XmlGetInt (e, "dotVOffset", 0, -2, 1));
+    SetShowAcc (XmlGetBool (e, "showAcc", false));
+    SetLockAcc (XmlGetBool (e, "lockAcc", false));
+    SetCourtesy (XmlGetBool (e, "courtesy", false));
+    SetAccidental (XmlGetInt (e, "accidental", 0, 0, 5));
+    accOffset = (uint8_t) XmlGetInt (e, "accOffset", 0, 0, 255);
+    sPos = (int8_t) XmlGetInt (e, "sPos", 0, -128, 127);
+    scalePct = (uint8_t) XmlGetInt (e, "scalePct", 0, 0, 255);
+    pitch = (uint8_t) XmlGetInt (e, "pitch", 0, 0, 127);
+    onVelocity = (uint8_t) XmlGetInt (e, "onVelocity", 0, 0, 127);
+    offVelocity = (uint8_t) XmlGetInt (e, "offVelocity", 0, 0, 127);
+    divisi = (uint8_t) XmlGetInt (e, "divisi", 0, 0, 255);
+    clocks = (int16_t) XmlGetInt (e, "clocks", 0, -32768, 32767);
+    offsetTime = (int16_t) XmlGetInt (e, "offsetTime", 0, -32768, 32767);
+}
+
+int CRawNote::MaxHeads (int room)
+{
+    return juce::jlimit (0, 255, (std::min (room, (int) kMaxItemSize) - kFixedPart) / 16);
+}
+
+int CRawNote::GetTopSPos() const
+{
+    int top = -32767;
+    for (int i = 0; i < headCount; ++i)
+        top = std::max (top, (int) Head (i).sPos);
+    return top;
+}
+
+int CRawNote::GetBottomSPos() const
+{
+    int bottom = 32767;
+    for (int i = 0; i < headCount; ++i)
+        bottom = std::min (bottom, (int) Head (i).sPos);
+    return bottom;
+}
+
+int CRawNote::GetHeadSPos (int i) const
+{
+    if (headCount == 0)
+        return 0;
+    if (i == kWholeItem)
+    {
+        int sum = 0;
+        for (int k = 0; k < headCount; ++k)
+            sum += Head (k).sPos;
+        return sum / headCount;
+    }
+    return i >= 0 && i < headCount ? Head (i).sPos : 0;
+}
+
+int CRawNote::GetHeadClock (int i) const
+{
+    if (headCount == 0)
+        return clock;
+    if (i == kWholeItem)
+    {
+        int sum = 0;
+        for (int k = 0; k < headCount; ++k)
+            sum += Head (k).offsetTime;
+        return clock + sum / headCount;
+    }
+    return clock + (i >= 0 && i < headCount ? Head (i).offsetTime : 0);
+}
+
+bool CRawNote::HasTieIn() const
+{
+    for (int i = 0; i < headCount; ++i)
+        if (Head (i).TieIn())
+            return true;
+    return false;
+}
+
+bool CRawNote::HasTieOut() const
+{
+    for (int i = 0; i < headCount; ++i)
+        if (Head (i).TieOut())
+            return true;
+    return false;
+}
+
+bool CRawNote::HasAccidental() const
+{
+    for (int i = 0; i < headCount; ++i)
+        if (Head (i).GetAccidental() != 0)
+            return true;
+    return false;
+}
+
+void CRawNote::RemoveHead (int i)
+{
+    if (i < 0 || i >= headCount)
+        return;
+    if (headCount == 1)
+    {
+        MarkDeleted();
+        return;
+    }
+    uint8_t* at = Bytes() + kFixedPart + 16 * i;
+    std::memmove (at, at + 16, (size_t) (size - (kFixedPart + 16 * (i + 1))));
+    --headCount;
+    bool anyVisible = false;
+    for (int k = 0; k < headCount; ++k)
+        anyVisible = anyVisible || ! Head (k).IsHidden();
+    // The record keeps its room; its size shrinks by the head (the freed bytes zeroed).
+    const int newSize = size - 16;
+    std::memset (Bytes() + newSize, 0, 16);
+    size = (int16_t) newSize;
+    if (! anyVisible)
+        MarkDeleted();
+}
+
+void CRawNote::SetHeadType (int t, int head)
+{
+    for (int i = 0; i < headCount; ++i)
+        if (head == kWholeItem || head == i)
+        {
+            Head (i).SetHeadType (t);
+            Head (i).SetHidden (false);
+        }
+    SetRhythm (kIsRhythmic, false);
+    SetFlag (kIsTablature, t >= 32 && t <= 57);
+    if (CellServices().frame.staffType != 3)
+    {
+        for (int i = 0; i < headCount; ++i)
+            if (Head (i).GetHeadType() == 2)
+                SetRhythm (kIsRhythmic, true);
+        if (IsRhythmic())
+            SetStemUp (false);
+    }
+}
+
+void CRawNote::UpdateStemDirection (int mode)
+{
+    if (IsRhythmic() || headCount == 0)
+        return;
+    const auto& f = CellServices().frame;
+    if (mode == 3)
+    {
+        if (f.otherVoicesInCell)
+            return;
+        mode = f.stemSetting[(size_t) juce::jlimit (0, 7, GetVoice())];
+    }
+    if (mode == 1)
+        SetStemUp (true);
+    else if (mode == 2)
+        SetStemUp (false);
+    else if (f.staffType == 3)
+        SetStemUp (Head (0).sPos >= 0);
+    else if (headCount > 1)
+        SetStemUp (std::abs (GetBottomSPos()) > std::abs (GetTopSPos()));
+    else
+        SetStemUp (Head (0).sPos < 0 || IsGrace());
+}
+
+int CRawNote::GetAccidentalSpace (int i) const
+{
+    if (i < 0 || i >= headCount)
+        return 0;
+    const auto& h = Head (i);
+    if (h.GetAccidental() == 0 || ! h.ShowAcc())
+        return 0;
+    double space = h.accOffset * 4 + (h.GetAccidental() == 1 ? 112.5 : 95.0);
+    int result = (int) space;
+    if (h.Courtesy())
+        result += 150;
+    result += CellServices().frame.accidentalSpacing;
+    if (IsGrace())
+        result = result * 3 / 4;
+    return result;
+}
+
+bool CRawNote::IsTieAbove (int p, int direction) const
+{
+    const auto& f = CellServices().frame;
+    if (f.voicesOnStaff >= 2 && (GetVoice() == 0 || GetVoice() == 1))
+    {
+        const int mine = f.voiceMeans[(size_t) GetVoice()];
+        const int other = f.voiceMeans[(size_t) (1 - GetVoice())];
+        return mine > other;
+    }
+    if (headCount <= 1)
+    {
+        if (direction == 1)
+            return false;
+        if (direction == 2)
+            return true;
+        return ! IsStemUp();
+    }
+    int match = -1;
+    for (int i = 0; i < headCount; ++i)
+        if (Head (i).sPos == p)
+            match = i;
+    if (match < 0)
+        return Head (headCount - 1).sPos > 0;
+    const int stemEnd = IsStemUp() ? headCount - 1 : 0;
+    const int other = IsStemUp() ? 0 : headCount - 1;
+    // Heads ordered by position: the outermost head on each side ties outwards.
+    if (match == stemEnd)
+        return IsStemUp();
+    if (match == other)
+        return ! IsStemUp();
+    const int pos = Head (match).sPos;
+    return pos > 0 || (pos == 0 && ! IsStemUp());
+}
+
+void CRawNote::Select (int part)
+{
+    SetSelected (true);
+    for (int i = 0; i < headCount; ++i)
+        if (part == kWholeItem || part == i)
+            Head (i).SetSelected (true);
+}
+
+void CRawNote::Deselect (int part)
+{
+    bool any = false;
+    for (int i = 0; i < headCount; ++i)
+    {
+        if (part == kWholeItem || part == i)
+            Head (i).SetSelected (false);
+        any = any || Head (i).IsSelected();
+    }
+    SetSelected (any && part != kWholeItem);
+}
+
+void CRawNote::WriteXml (juce::XmlElement& e) const
+{
+    WriteRhythmXml (e);
+    if (IsStemUp())
+        e.setAttribute ("stemUp", 1);
+    if (GetStemHeight() != 0)
+        e.setAttribute ("stemHeight", GetStemHeight());
+    if (HasFlag (kHideStem))
+        e.setAttribute ("hideStem", 1);
+    if (IsShiftedRight())
+        e.setAttribute ("shiftRight", 1);
+    if ((noteFlags & kStemExtraMask) != 0)
+        e.setAttribute ("stemExtra", 1);
+    if (IsRecorded())
+        e.setAttribute ("wasRecorded", 1);
+    if (IsTablature())
+        e.setAttribute ("isTablature", 1);
+    if (HasLine (kStartSlur))
+        e.setAttribute ("startSlur", 1);
+    if (HasLine (kEndSlur))
+        e.setAttribute ("endSlur", 1);
+    if (HasLine (kStartBend))
+        e.setAttribute ("startBend", 1);
+    if (HasLine (kEndBend))
+        e.setAttribute ("endBend", 1);
+    auto* parts = e.createNewChildElement ("Parts");
+    for (int i = 0; i < headCount; ++i)
+    {
+        TNoteHead h = Head (i);
+        if (GetNumDots() == 0)
+            h.SetDotVOffset (0);
+        h.SetSelected (false);
+        h.WriteXml (*parts->createNewChildElement ("Head"));
+    }
+    WriteMarkListXml (e);
+}
+
+void CRawNote::ReadXmlInto (const juce::XmlElement& e, int room)
+{
+    room = std::min (room, (int) kMaxItemSize);
+    ReadRhythmXml (e);
+    SetStemUp (XmlGetBool (e, "stemUp", false));
+    SetStemHeight (XmlGetInt (e, "stemHeight", 0, -64, 63));
+    noteFlags = 0;
+    lineFlags = 0;
+    SetFlag (kHideStem, XmlGetBool (e, "hideStem", false));
+    SetFlag (kShiftRight, XmlGetBool (e, "shiftRight", false));
+    if (XmlGetBool (e, "stemExtra", false))
+        noteFlags = (uint8_t) (noteFlags | (1 << 3));
+    SetFlag (kWasRecorded, XmlGetBool (e, "wasRecorded", false));
+    SetFlag (kIsTablature, XmlGetBool (e, "isTablature", false));
+    SetLine (kStartSlur, XmlGetBool (e, "startSlur", false));
+    SetLine (kEndSlur, XmlGetBool (e, "endSlur", false));
+    SetLine (kStartBend, XmlGetBool (e, "startBend", false));
+    SetLine (kEndBend, XmlGetBool (e, "endBend", false));
+
+    headCount = 0;
+    SetMarkCount (0);
+    auto* parts = XmlFindChild (e, "Parts");
+    const int maxHeads = MaxHeads (room);
+    if (parts != nullptr)
+    {
+        // The count is capped at the field's width and at the heads the room holds.
+        const int count = std::min (parts->getNumChildElements(), maxHeads);
+        int j = 0;
+        for (auto* child : parts->getChildIterator())
+        {
+            if (j >= count)
+                break;
+            Head (j++).ReadXml (*child);
+        }
+        headCount = (uint8_t) j;
+    }
+    size = (int16_t) (kFixedPart + 16 * headCount);
+    if (headCount == 0)
+    {
+        size = (int16_t) (kFixedPart + 16);
+        std::memset (Bytes() + kFixedPart, 0, 16);
+        MarkDeleted();
+        return;
+    }
+    ReadMarkListXml (e, room);
+    size = (int16_t) ComputeSize();
+}
+} // namespace kantorel

@@ -1,0 +1,102 @@
+#include "items/Rest.h"
+
+#include "items/XmlAttr.h"
+#include "render/Artist.h"
+
+namespace kantorel
+{
+uint16_t CRest::Glyph (int index)
+{
+    return (uint16_t) (0xE4E2 + juce::jlimit (0, kMaxIndex, index));
+}
+
+int CRest::GetDrawnSPos() const
+{
+    int p = sPos;
+    if ((p & 1) != 0)
+        p += p > 0 ? 1 : -1;
+    if (GetIndex() == 1)
+        p += 2;
+    return p;
+}
+
+void CRest::Draw (CArtist& artist)
+{
+    const auto& f = CellServices().frame;
+    float size = f.musicSize;
+    if (scalePct != 0)
+        size = size * scalePct / 100.0f;
+    artist.SetMusicFont ((int) size);
+    const int drawn = GetDrawnSPos();
+    const int x = f.SlotToX (slot);
+    const int y = f.StaffPosToY (drawn, GetStaff());
+    const uint16_t glyph = Glyph (GetIndex());
+    artist.DrawGlyph ((float) x, (float) y, glyph);
+    const int width = artist.GetGlyphWidth (glyph);
+
+    // Whole and half rests outside the staff sit on a ledger line.
+    const int linePos = GetIndex() == 1 ? drawn : drawn;
+    if ((GetIndex() == 1 || GetIndex() == 2) && (linePos < -5 || linePos > 5) && f.showRestLedgerLines)
+    {
+        const int ledgerY = GetIndex() == 1 ? y : y;
+        artist.DrawHLine ((float) (x - 2), (float) ledgerY, (float) (x + width + 2), f.ledgerThickness, 0);
+    }
+
+    float dotX = (float) (x + width + (f.space + 1) / 4);
+    const float dotY = (float) y - f.space / 4.0f;
+    const int dotWidth = artist.GetGlyphWidth (0xE4A2);
+    for (int d = 0; d < GetNumDots(); ++d)
+    {
+        artist.DrawGlyph (dotX, dotY, 0xE4A2);
+        dotX += (float) dotWidth + f.space / 2.0f;
+    }
+    DrawMarks (artist);
+}
+
+void CRest::GetBounds (TRect& out) const
+{
+    const auto& f = CellServices().frame;
+    const int unit = f.space;
+    out = TRect (f.SlotToX (slot), f.StaffPosToY (sPos, GetStaff()), unit * (1 + GetNumDots()), unit);
+}
+
+bool CRest::HitTest (TPoint p) const
+{
+    TRect bounds;
+    GetBounds (bounds);
+    if (! bounds.contains (p) && ! IsSelected())
+        return false;
+    CellServices().hitKind = 0;
+    if (bounds.contains (p))
+        return true;
+    return const_cast<CRest*> (this)->HitTestMarks (p);
+}
+
+void CRest::WriteXml (juce::XmlElement& e) const
+{
+    WriteRhythmXml (e);
+    e.setAttribute ("sPos", sPos);
+    if (HasLine (kSlurIn))
+        e.setAttribute ("slurIn", 1);
+    if (HasLine (kSlurOut))
+        e.setAttribute ("slurOut", 1);
+    if (HasLine (kBendIn))
+        e.setAttribute ("bendIn", 1);
+    if (HasLine (kBendOut))
+        e.setAttribute ("bendOut", 1);
+    WriteMarkListXml (e);
+}
+
+void CRest::ReadXmlInto (const juce::XmlElement& e, int room)
+{
+    ReadRhythmXml (e);
+    sPos = (int8_t) XmlGetInt (e, "sPos", 0, -128, 127);
+    lineFlags = 0;
+    SetLine (kSlurIn, XmlGetBool (e, "slurIn", false));
+    SetLine (kSlurOut, XmlGetBool (e, "slurOut", false));
+    SetLine (kBendIn, XmlGetBool (e, "bendIn", false));
+    SetLine (kBendOut, XmlGetBool (e, "bendOut", false));
+    ReadMarkListXml (e, room);
+    size = (int16_t) ComputeSize();
+}
+} // namespace kantorel

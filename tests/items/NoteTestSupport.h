@@ -1,0 +1,47 @@
+#pragma once
+// Small fixtures of the note, rest and tie-like tests: a scratch record revived by code
+// and elements parsed from text.
+
+#include "items/ItemScratch.h"
+#include "items/ItemTypes.h"
+#include "items/NoteOps.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace kantorel::test
+{
+inline std::unique_ptr<juce::XmlElement> ParseXml (const juce::String& text)
+{
+    return juce::parseXML (text);
+}
+
+// A zeroed scratch record revived as the kind of `code`.
+template <class T>
+T& Fresh (TItemScratch& scratch, int code)
+{
+    scratch.Reset();
+    ConstructItemByType (code, scratch.Item(), kMaxItemSize);
+    return *reinterpret_cast<T*> (scratch.bytes);
+}
+
+// Reads an element into a scratch record of its kind through the kind's handler.
+inline CBarItem& ReadInto (TItemScratch& scratch, int code, const juce::XmlElement& e)
+{
+    auto& item = Fresh<CBarItem> (scratch, code);
+    const auto& ops = KindOps (code);
+    ops.ReadXml (item, e);
+    item.SetSize (ops.ComputeSize (item));
+    return item;
+}
+
+// Writes an item through its kind's handler.
+inline std::unique_ptr<juce::XmlElement> WriteOut (const CScoreItem& item)
+{
+    const auto& ops = KindOps (item.type);
+    auto e = std::make_unique<juce::XmlElement> (ops.GetTypeName (item));
+    ops.WriteXml (item, *e);
+    return e;
+}
+} // namespace kantorel::test

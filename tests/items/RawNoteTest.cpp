@@ -1,0 +1,201 @@
+#include "items/Note.h"
+#include "NoteTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+juce::String Heads (int n)
+{
+    juce::String s;
+    for (int i = 0; i < n; ++i)
+        s += "<Head sPos=\"" + juce::String (i % 20) + "\" clocks=\"480\" pitch=\"60\" onVelocity=\"64\" offVelocity=\"64\"/>";
+    return s;
+}
+
+CRawNote& Chord (TItemScratch& s, std::initializer_list<int> positions, int code = 144)
+{
+    auto& n = Fresh<CRawNote> (s, code);
+    n.SetIndex (3);
+    n.headCount = (uint8_t) positions.size();
+    int i = 0;
+    for (int p : positions)
+        n.Head (i++).sPos = (int8_t) p;
+    n.SetSize (n.ComputeSize());
+    return n;
+}
+} // namespace
+
+TEST (RawNote, NoteElementRoundTripsExactly)
+{
+    const char* text =
+        "<RawNote staff=\"1\" voice=\"2\" clock=\"960\" slot=\"300\" index=\"5\" numDots=\"2\" stemUp=\"1\""
+        " stemHeight=\"-3\" hideStem=\"1\" stemExtra=\"1\" wasRecorded=\"1\" startSlur=\"1\" endBend=\"1\">"
+        "<Parts><Head sPos=\"-3\" clocks=\"100\" pitch=\"64\" onVelocity=\"90\" offVelocity=\"40\" headType=\"5\""
+        " offsetTime=\"-12\" staff=\"-1\" scalePct=\"80\" hidden=\"1\" accidental=\"2\" showAcc=\"1\" lockAcc=\"1\""
+        " accOffset=\"24\" glissIn=\"1\" slideOut=\"1\" tieIn=\"1\" tieOut=\"1\" oppositeSide=\"1\" hOffset=\"-1\""
+        " hasParen=\"1\" dotVOffset=\"-1\" courtesy=\"1\" divisi=\"3\"/>"
+        "<Head sPos=\"2\" clocks=\"100\" pitch=\"67\" onVelocity=\"90\" offVelocity=\"40\"/></Parts>"
+        "<Marks><Mark length=\"40\" type=\"25\" playType=\"0\"><Playback/></Mark></Marks></RawNote>";
+    auto e = ParseXml (text);
+    TItemScratch s;
+    auto& n = static_cast<CRawNote&> (ReadInto (s, 112, *e));
+    ASSERT_FALSE (n.IsDeleted());
+    ASSERT_EQ (n.GetHeadCount(), 2);
+    EXPECT_EQ (n.GetSize(), 28 + 32 + 40);
+    const auto& h = n.Head (0);
+    EXPECT_EQ (h.sPos, -3);
+    EXPECT_EQ (h.GetStaff(), -1);
+    EXPECT_EQ (h.GetHOffset(), -1);
+    EXPECT_EQ (h.GetDotVOffset(), -1);
+    EXPECT_EQ (h.GetAccidental(), 2);
+    EXPECT_EQ (h.offsetTime, -12);
+    EXPECT_EQ (n.GetStemHeight(), -3);
+
+    auto out = WriteOut (n);
+    EXPECT_EQ (out->getTagName(), "RawNote");
+    TItemScratch s2;
+    auto& again = static_cast<CRawNote&> (ReadInto (s2, 112, *out));
+    ASSERT_EQ (again.GetSize(), n.GetSize());
+    EXPECT_EQ (std::memcmp (again.Bytes(), n.Bytes(), (size_t) n.GetSize()), 0);
+    EXPECT_TRUE (out->isEquivalentTo (WriteOut (again).get(), false));
+}
+
+TEST (RawNote, HeadAttributesWrittenOnlyWhenMeaningful)
+{
+    TItemScratch s;
+    auto& n = Chord (s, { 0 }, 112);
+    n.noteFlags = (uint8_t) (5 << 3); // stemExtra of 5
+    auto& h = n.Head (0);
+    h.SetShowAcc (true);
+    h.SetLockAcc (true);
+    h.accOffset = 12;
+    h.SetDotVOffset (1);
+    auto out = WriteOut (n);
+    auto* head = out->getChildByName ("Parts")->getChildElement (0);
+    EXPECT_FALSE (head->hasAttribute ("showAcc"));
+    EXPECT_FALSE (head->hasAttribute ("lockAcc"));
+    EXPECT_FALSE (head->hasAttribute ("accOffset"));
+    EXPECT_FALSE (head->hasAttribute ("dotVOffset")) << "a note without dots clears the dot offset";
+    EXPECT_EQ (out->getIntAttribute ("stemExtra"), 1);
+    TItemScratch s2;
+    auto& again = static_cast<CRawNote&> (ReadInto (s2, 112, *out));
+    EXPECT_EQ ((again.noteFlags & CRawNote::kStemExtraMask) >> 3, 1);
+}
+
+TEST (RawNote, BadHeadListsAreCappedOrDeleted)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String body;
+        bool deleted;
+        int heads;
+    };
+    const Case cases[] = {
+        { "no Parts", "", true, 0 },
+        { "empty Parts", "<Parts/>", true, 0 },
+        { "Parts name in other case", "<parts>" + Heads (2) + "</parts>", false, 2 },
+        { "more heads than the field holds", "<Parts>" + Heads (300) + "</Parts>", false, 255 },
+    };
+    for (const auto& c : cases)
+    {
+        auto e = ParseXml ("<Note index=\"3\">" + c.body + "<Marks><Mark type=\"16\"/></Marks></Note>");
+        TItemScratch s;
+        auto& n = static_cast<CRawNote&> (ReadInto (s, 144, *e));
+        EXPECT_EQ (n.IsDeleted(), c.deleted) << c.name;
+        EXPECT_EQ (n.GetHeadCount(), c.heads) << c.name;
+        if (c.deleted)
+            EXPECT_EQ (n.GetMarkCount(), 0) << c.name << ": marks of a deleted note are not read";
+        EXPECT_LE (n.GetSize(), kMaxItemSize);
+    }
+    // A record with less room keeps only the heads that fit, and no mark behind them.
+    auto e = ParseXml ("<Note index=\"3\"><Parts>" + Heads (40) + "</Parts><Marks><Mark type=\"16\"/></Marks></Note>");
+    TItemScratch s;
+    auto& n = Fresh<CNote> (s, 144);
+    n.ReadXmlInto (*e, 28 + 16 * 10 + 8);
+    EXPECT_EQ (n.GetHeadCount(), 10);
+    EXPECT_EQ (n.GetMarkCount(), 0);
+    EXPECT_EQ (CRawNote::MaxHeads (kMaxItemSize), 255);
+    EXPECT_EQ (CRawNote::MaxHeads (10), 0);
+}
+
+TEST (RawNote, StemDirectionRules)
+{
+    struct Case
+    {
+        std::vector<int> heads;
+        bool grace;
+        bool up;
+    };
+    const Case cases[] = { { { 3, -5 }, false, true }, { { 5, -3 }, false, false }, { { 4, -4 }, false, false },
+                           { { 0 }, false, false },    { { -1 }, false, true },     { { 0 }, true, true },
+                           { { 1 }, false, false } };
+    for (const auto& c : cases)
+    {
+        TItemScratch s;
+        auto& n = Fresh<CRawNote> (s, 112);
+        n.headCount = (uint8_t) c.heads.size();
+        for (size_t i = 0; i < c.heads.size(); ++i)
+            n.Head ((int) i).sPos = (int8_t) c.heads[i];
+        n.SetRhythm (CRawHead::kIsGrace, c.grace);
+        n.UpdateStemDirection (0);
+        EXPECT_EQ (n.IsStemUp(), c.up) << c.heads[0];
+    }
+    // The staff setting does not apply while other voices share the cell.
+    CellServices().Reset();
+    CellServices().frame.stemSetting[0] = 1;
+    CellServices().frame.otherVoicesInCell = true;
+    TItemScratch s;
+    auto& n = Chord (s, { 4 }, 112);
+    n.UpdateStemDirection (3);
+    EXPECT_FALSE (n.IsStemUp());
+    CellServices().frame.otherVoicesInCell = false;
+    n.UpdateStemDirection (3);
+    EXPECT_TRUE (n.IsStemUp());
+    CellServices().Reset();
+}
+
+TEST (RawNote, RemovingHeads)
+{
+    TItemScratch s;
+    auto& n = Chord (s, { 0, 2, 4 });
+    n.RemoveHead (1);
+    EXPECT_EQ (n.GetHeadCount(), 2);
+    EXPECT_EQ (n.Head (1).sPos, 4);
+    EXPECT_EQ (n.GetSize(), 28 + 32);
+    EXPECT_FALSE (n.IsDeleted());
+
+    auto& hidden = Chord (s, { 0, 2 });
+    hidden.Head (1).SetHidden (true);
+    hidden.RemoveHead (0);
+    EXPECT_TRUE (hidden.IsDeleted()) << "only hidden heads remain";
+
+    auto& single = Chord (s, { 3 });
+    single.RemoveHead (0);
+    EXPECT_TRUE (single.IsDeleted());
+}
+
+TEST (RawNote, AccidentalSpace)
+{
+    TItemScratch s;
+    auto& n = Chord (s, { 0 });
+    auto& h = n.Head (0);
+    EXPECT_EQ (n.GetAccidentalSpace (0), 0);
+    h.SetAccidental (1);
+    EXPECT_EQ (n.GetAccidentalSpace (0), 0) << "not shown";
+    h.SetShowAcc (true);
+    EXPECT_EQ (n.GetAccidentalSpace (0), 112);
+    h.SetAccidental (2);
+    EXPECT_EQ (n.GetAccidentalSpace (0), 95);
+    h.SetCourtesy (true);
+    EXPECT_EQ (n.GetAccidentalSpace (0), 245);
+    CellServices().frame.accidentalSpacing = 10;
+    EXPECT_EQ (n.GetAccidentalSpace (0), 255);
+    CellServices().Reset();
+}
