@@ -112,13 +112,13 @@ void CBarNumber::SelectFont (CArtist& artist, int grooveGrowth) const
         f.family = s.textFamilyOfFontType;
         f.size = (int16_t) (f.size + grooveGrowth);
     }
-    artist.SetFont (f.family, KindOps (*this).ScaleSize (*this, (float) f.size), f.style);
+    artist.SetFont (f.family, Family15Ops (*this).ScaleSize (*this, (float) f.size), f.style);
 }
 
 TPoint CBarNumber::TextOrigin (int width) const
 {
     const auto& s = Family15Services();
-    const auto& ops = KindOps (*this);
+    const auto& ops = Family15Ops (*this);
     int x = ops.ToPixels (*this, (float) (s.barNumberHOffset + hOffset));
     const int offset = s.barNumberVOffset + vOffset;
     const int staffPart = vOffset < 0 ? 0 : (s.lowerPart < 3 ? s.lowerPart : 0);
@@ -162,7 +162,7 @@ void CBarNumber::Draw (CArtist& artist)
 {
     if (! ShowsNumberAtCurrentBar())
         return;
-    const auto& ops = KindOps (*this);
+    const auto& ops = Family15Ops (*this);
     ops.SelectStaffContext (*this);
     artist.PushFont();
     SelectFont (artist, 2);
@@ -201,7 +201,7 @@ void CBarNumber::GetBounds (TRect& out) const
 {
     auto& artist = CurrentArtist();
     artist.PushFont();
-    KindOps (*this).SelectStaffContext (*this);
+    Family15Ops (*this).SelectStaffContext (*this);
     SelectFont (artist, 1);
     TFontMetrics metrics {};
     artist.GetFontMetrics (metrics);
@@ -229,7 +229,7 @@ void CBarNumber::DropAt (TDragContext& context)
 {
     CBarItem::DropAt (context);
     if (Family15Services().partScoreShown)
-        KindOps (*this).FindPartner (*this);
+        Family15Ops (*this).FindPartner (*this);
 }
 
 void CBarNumber::WriteXml (juce::XmlElement& e) const

@@ -19,7 +19,7 @@ constexpr int kMinStartHeight = 200;
 
 int Tolerance (const CScoreItem& item)
 {
-    return std::min ((int) KindOps (item).ScaleSize (item, 3.0f), 6);
+    return std::min ((int) Family15Ops (item).ScaleSize (item, 3.0f), 6);
 }
 
 bool Near (TPoint p, int x, int y, int t)
@@ -74,13 +74,13 @@ void CEnding::GetAnchorPoints (TPoint& start, TPoint& end) const
 
 void CEnding::Draw (CArtist& artist)
 {
-    KindOps (*this).DrawSegment (*this, artist, IsSelected());
+    Family15Ops (*this).DrawSegment (*this, artist, IsSelected());
 }
 
 void CEnding::DrawSegment (CArtist& artist, bool selected)
 {
     const auto& s = Family15Services();
-    const auto& ops = KindOps (*this);
+    const auto& ops = Family15Ops (*this);
     float width = ops.ToPixelsF (*this, (float) s.lineThickness);
     if (s.fontType == 1)
         width *= 1.25f;
@@ -116,7 +116,7 @@ void CEnding::GetBounds (TRect& out) const
 {
     const auto& s = Family15Services();
     TPoint start, end;
-    KindOps (*this).GetAnchorPoints (*this, start, end);
+    Family15Ops (*this).GetAnchorPoints (*this, start, end);
     const int space = s.Space();
     const int labelTop = start.y - textVOffset * space / 100 - 2 * space;
     const int top = std::min (start.y, labelTop);
@@ -131,7 +131,7 @@ bool CEnding::HitBounds (TPoint p) const
     const auto& s = Family15Services();
     const int t = Tolerance (*this);
     TPoint start, end;
-    KindOps (*this).GetAnchorPoints (*this, start, end);
+    Family15Ops (*this).GetAnchorPoints (*this, start, end);
     const int space = s.Space();
     const int startBottom = start.y + startHeight * space / 100;
     const int endBottom = end.y + endHeight * space / 100;

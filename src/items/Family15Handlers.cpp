@@ -42,7 +42,7 @@ const CItemOps* Family15ItemOps (int code)
     }
 }
 
-const CItemOps& KindOps (const CScoreItem& item)
+const CItemOps& Family15Ops (const CScoreItem& item)
 {
     if (const auto* ops = Family15ItemOps (item.GetType()))
         return *ops;

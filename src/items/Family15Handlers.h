@@ -2,7 +2,7 @@
 // The handlers of the kinds of this family (bar numbers, endings, graphic shapes,
 // pictures, harp pedals). The type table of ItemOps.cpp answers the bar-item base for
 // these codes until it registers them; until then the family's own code and its callers
-// reach the kinds' handlers through KindOps, which falls back to ItemOps for every
+// reach the kinds' handlers through Family15Ops, which falls back to ItemOps for every
 // other code.
 
 #include "items/ItemOps.h"
@@ -13,5 +13,5 @@ namespace kantorel
 const CItemOps* Family15ItemOps (int code);
 
 // The handler of the record's code: this family's own, else ItemOps.
-const CItemOps& KindOps (const CScoreItem& item);
+const CItemOps& Family15Ops (const CScoreItem& item);
 } // namespace kantorel

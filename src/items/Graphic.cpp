@@ -100,7 +100,7 @@ void CGraphic::GetAnchorPoints (TPoint& start, TPoint& end) const
 void CGraphic::GetBounds (TRect& out) const
 {
     TPoint start, end;
-    KindOps (*this).GetAnchorPoints (*this, start, end);
+    Family15Ops (*this).GetAnchorPoints (*this, start, end);
     const int left = std::min (start.x, end.x);
     const int top = std::min (start.y, end.y);
     out = TRect (left, top, std::max (1, std::abs (end.x - start.x)), std::max (1, std::abs (end.y - start.y)));
@@ -109,7 +109,7 @@ void CGraphic::GetBounds (TRect& out) const
 int CGraphic::GetCorners (TPoint* corners) const
 {
     TPoint start, end;
-    KindOps (*this).GetAnchorPoints (*this, start, end);
+    Family15Ops (*this).GetAnchorPoints (*this, start, end);
     corners[0] = start;
     corners[1] = { end.x, start.y };
     corners[2] = { start.x, end.y };
@@ -136,7 +136,7 @@ void CGraphic::FillShape (CArtist& artist, const TRect& r) const
 
 int CGraphic::HandleSize() const
 {
-    return std::min ((int) KindOps (*this).ScaleSize (*this, 3.0f), 6);
+    return std::min ((int) Family15Ops (*this).ScaleSize (*this, 3.0f), 6);
 }
 
 void CGraphic::DrawCornerHandles (CArtist& artist, const TRect& r) const
@@ -149,14 +149,14 @@ void CGraphic::DrawCornerHandles (CArtist& artist, const TRect& r) const
     artist.DrawHandle (g.getRight(), g.getBottom(), h, true);
 }
 
-void CGraphic::KindOpsDrawSegment (CArtist& artist)
+void CGraphic::DrawThroughHandler (CArtist& artist)
 {
-    KindOps (*this).DrawSegment (*this, artist, IsSelected());
+    Family15Ops (*this).DrawSegment (*this, artist, IsSelected());
 }
 
 void CGraphic::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& ops = KindOps (*this);
+    const auto& ops = Family15Ops (*this);
     TRect r;
     ops.GetBounds (*this, r);
     if (HasFlag (kOpaque) && shape != 5)
@@ -178,7 +178,7 @@ bool CGraphic::HitBounds (TPoint p) const
 {
     auto& drag = DragState();
     TPoint start, end;
-    KindOps (*this).GetAnchorPoints (*this, start, end);
+    Family15Ops (*this).GetAnchorPoints (*this, start, end);
     const int t = HandleSize();
     if (Near (p, start, t))
     {
@@ -191,7 +191,7 @@ bool CGraphic::HitBounds (TPoint p) const
         return true;
     }
     TRect r;
-    KindOps (*this).GetBounds (*this, r);
+    Family15Ops (*this).GetBounds (*this, r);
     if (r.contains (p))
     {
         drag.pendingHitPart = kWholeItem;
@@ -318,7 +318,7 @@ void CGrRndRect::ReadXml (const juce::XmlElement& e)
 
 void CGrLine::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& ops = KindOps (*this);
+    const auto& ops = Family15Ops (*this);
     TPoint start, end;
     ops.GetAnchorPoints (*this, start, end);
     ops.SetDrawColour (*this, artist, selected, -1);
@@ -341,7 +341,7 @@ bool CGrLine::HitBounds (TPoint p) const
 {
     auto& drag = DragState();
     TPoint start, end;
-    KindOps (*this).GetAnchorPoints (*this, start, end);
+    Family15Ops (*this).GetAnchorPoints (*this, start, end);
     const int t = HandleSize();
     if (Near (p, start, t))
         return (drag.pendingHitPart = 0, true);
@@ -372,7 +372,7 @@ TPoint CGrCurve::GetMidPoint (int index) const
 int CGrCurve::GetCorners (TPoint* corners) const
 {
     TPoint start, end;
-    KindOps (*this).GetAnchorPoints (*this, start, end);
+    Family15Ops (*this).GetAnchorPoints (*this, start, end);
     corners[0] = start;
     corners[1] = GetMidPoint (0);
     corners[2] = GetMidPoint (1);
@@ -421,7 +421,7 @@ void CGrCurve::ReadXml (const juce::XmlElement& e)
 
 void CGrCurve::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& ops = KindOps (*this);
+    const auto& ops = Family15Ops (*this);
     TPoint start, end;
     ops.GetAnchorPoints (*this, start, end);
     ops.SetDrawColour (*this, artist, selected, -1);
@@ -457,7 +457,7 @@ bool CGrCurve::HitBounds (TPoint p) const
 
 void CGrWedge::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& ops = KindOps (*this);
+    const auto& ops = Family15Ops (*this);
     TPoint start, end;
     ops.GetAnchorPoints (*this, start, end);
     ops.SetDrawColour (*this, artist, selected, -1);

@@ -4,6 +4,7 @@
 // the common record; each shape is a small struct of its own code.
 
 #include "items/BarItem.h"
+#include "model/CellServices.h"
 #include "model/Family15Services.h"
 
 namespace kantorel
@@ -38,7 +39,7 @@ struct CGraphic : CBarItem
     static int PenWidthCode (int penWidth);
 
     void InitDefaults();
-    void Draw (CArtist& a) { KindOpsDrawSegment (a); }
+    void Draw (CArtist& a) { DrawThroughHandler (a); }
     void Edit();
     void GetBounds (TRect& out) const;
     int GetSubtype() const { return shape; }
@@ -69,7 +70,7 @@ struct CGraphic : CBarItem
     bool HitBounds (TPoint) const;
     int GetAnchorData (TPlayback& out) const { out = playback; return 1; }
     void SetAnchorData (const TPlayback& in) { playback = in; }
-    int GetMidiVelocity (int k) const { return playback.mode == 1 ? playback.velValue : -1; }
+    int GetMidiVelocity (int k) const { return (playback.flags & 0x04) != 0 ? playback.velValue : -1; }
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
 
     // The shape's own operations: fill a rectangle with the shape, and its four corners.
@@ -77,7 +78,7 @@ struct CGraphic : CBarItem
     int GetCorners (TPoint* corners) const;
 
 protected:
-    void KindOpsDrawSegment (CArtist&);
+    void DrawThroughHandler (CArtist&);
     int HandleSize() const;
     void DrawCornerHandles (CArtist&, const TRect& r) const;
 };

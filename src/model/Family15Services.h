@@ -16,33 +16,6 @@
 
 namespace kantorel
 {
-#pragma pack(push, 2)
-// Seam: the 32-byte playback attribute record that graphics, bends and marks carry. The
-// cell and playback code own its meaning; items only copy it and keep it in XML.
-struct TPlayback
-{
-    uint8_t flags;        // bit 1 duration mode, bit 2 velocity mode
-    uint8_t voiceNumber;
-    uint8_t velocityType;
-    uint8_t mode;         // 1: velValue is a velocity
-    int16_t keySwitch0;
-    int16_t ctrlNum0;
-    int16_t ctrlValue0;
-    int16_t prgSwitch0;
-    int16_t keySwitchVel0;
-    int16_t durValue;
-    int16_t velValue;
-    int16_t offsetClock0;
-    int16_t offsetClock1;
-    uint8_t spare[10];
-
-    // Non-zero fields as attributes of the item's element; absent ones read as 0.
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
-};
-#pragma pack(pop)
-static_assert (sizeof (TPlayback) == 32);
-
 // One entry of the document's image store (picture items refer to it by id).
 struct TImageEntry
 {

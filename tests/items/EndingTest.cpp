@@ -33,8 +33,8 @@ TEST_F (EndingTest, DefaultsAreAFirstEndingUntilTheCallerSetsTheKind)
     EXPECT_EQ (item.vOffset, 400);
     EXPECT_EQ (item.textVOffset, -250);
     EXPECT_EQ (item.GetText(), "1.");
-    EXPECT_EQ (KindOps (item).GetTypeName (item), "Ending");
-    EXPECT_FALSE (KindOps (item).CanCopy (item));
+    EXPECT_EQ (Family15Ops (item).GetTypeName (item), "Ending");
+    EXPECT_FALSE (Family15Ops (item).CanCopy (item));
 }
 
 TEST_F (EndingTest, LabelsAreCutTo31BytesAtACharacterBoundary)
@@ -124,7 +124,7 @@ TEST_F (EndingTest, DroppingTheEndInTheStartBarGivesOneBar)
     EXPECT_EQ (item.barCount, 1);
     item.DropEnd (2, 0);
     EXPECT_EQ (item.barCount, 3);
-    EXPECT_EQ (KindOps (item).GetBarSpan (item), 2);
+    EXPECT_EQ (Family15Ops (item).GetBarSpan (item), 2);
 }
 
 TEST_F (EndingTest, DrawsHooksLabelAndLine)

@@ -46,13 +46,13 @@ inline void NewKind (int code, Record& out)
     out.bytes.fill (0);
     WriteEndMarker (out.bytes.data());
     ConstructItemByType (code, &out.Bar(), kMaxItemSize);
-    KindOps (out.Bar()).InitDefaults (out.Bar());
-    KindOps (out.Bar()).InitItem (out.Bar(), 0, 0, 0);
+    Family15Ops (out.Bar()).InitDefaults (out.Bar());
+    Family15Ops (out.Bar()).InitItem (out.Bar(), 0, 0, 0);
 }
 
 inline std::unique_ptr<juce::XmlElement> WriteKindXml (const CScoreItem& item)
 {
-    const auto& ops = KindOps (item);
+    const auto& ops = Family15Ops (item);
     auto e = std::make_unique<juce::XmlElement> (ops.GetTypeName (item));
     ops.WriteXml (item, *e);
     return e;
@@ -65,7 +65,7 @@ inline void ReadKindXml (const juce::XmlElement& e, int code, Record& out)
     out.bytes.fill (0);
     WriteEndMarker (out.bytes.data());
     ConstructItemByType (code, &out.Bar(), kMaxItemSize);
-    const auto& ops = KindOps (out.Bar());
+    const auto& ops = Family15Ops (out.Bar());
     ops.InitDefaults (out.Bar());
     ops.ReadXml (out.Bar(), e);
     out.Bar().SetSize (juce::jlimit ((int) kBarItemHeaderSize, kMaxItemSize, ops.ComputeSize (out.Bar())));

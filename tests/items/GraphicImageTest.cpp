@@ -173,7 +173,7 @@ TEST_F (GraphicImageTest, XmlRoundTripAndMissingPageNumber)
     ReadKindXml (*Parse ("<GraphicImage status=\"80\" width=\"99999\" uniqueID=\"x\"/>"), CGraphicImage::kCode, back);
     const auto& b = back.As<CGraphicImage>();
     EXPECT_EQ (b.pageNumber, 0); // page-anchored to page 0, not bar-anchored
-    EXPECT_TRUE (KindOps (b).HasReference (b));
+    EXPECT_TRUE (Family15Ops (b).HasReference (b));
     EXPECT_EQ (b.width, 32767);
     EXPECT_EQ (b.uniqueID, 0);
 }

@@ -22,8 +22,8 @@ TEST_F (GraphicTest, ShapesHaveTheirCodesSizesAndNames)
         const auto& g = r.As<CGraphic>();
         EXPECT_EQ (g.shape, c.shape) << c.code;
         EXPECT_EQ (g.GetSize(), c.size) << c.code;
-        EXPECT_EQ (KindOps (g).ComputeSize (g), c.size) << c.code;
-        EXPECT_EQ (KindOps (g).GetTypeName (g), c.name);
+        EXPECT_EQ (Family15Ops (g).ComputeSize (g), c.size) << c.code;
+        EXPECT_EQ (Family15Ops (g).GetTypeName (g), c.name);
     }
 }
 
@@ -37,7 +37,7 @@ TEST_F (GraphicTest, UnlistedLegacySubtypeRevivesAsAPlainGraphic)
     ConstructItemByType (32, &r.Bar(), kMaxItemSize);
     EXPECT_EQ (r.Bar().GetType(), 64);
     EXPECT_EQ (r.Bar().GetSize(), 76);
-    EXPECT_EQ (KindOps (r.Bar()).ComputeSize (r.Bar()), 76);
+    EXPECT_EQ (Family15Ops (r.Bar()).ComputeSize (r.Bar()), 76);
 }
 
 TEST_F (GraphicTest, EndPastTheLastBarEndsAtItsLastSlot)
