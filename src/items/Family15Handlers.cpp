@@ -5,6 +5,7 @@
 #include "items/Graphic.h"
 #include "items/GraphicImage.h"
 #include "items/HarpPed.h"
+#include "items/Ottava.h"
 
 namespace kantorel
 {
@@ -21,6 +22,7 @@ constexpr TItemOps<CGrCurve> kGrCurveOps;
 constexpr TItemOps<CGrWedge> kGrWedgeOps;
 constexpr TItemOps<CGraphicImage> kGraphicImageOps;
 constexpr TItemOps<CHarpPed> kHarpPedOps;
+constexpr TItemOps<COttava> kOttavaOps;
 } // namespace
 
 const CItemOps* Family15ItemOps (int code)
@@ -38,6 +40,7 @@ const CItemOps* Family15ItemOps (int code)
         case CGrWedge::kCode: return &kGrWedgeOps;
         case CGraphicImage::kCode: return &kGraphicImageOps;
         case CHarpPed::kCode: return &kHarpPedOps;
+        case COttava::kCode: return &kOttavaOps;
         default: return nullptr;
     }
 }

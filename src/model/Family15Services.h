@@ -61,6 +61,14 @@ struct Family15ServicesState
     int lowerPart = 0;            // the staff's stored lower part value
     int staffDistance = 80;       // drawing units between the top lines of neighbouring staves
 
+    int systemFirstBarX = 0;      // x of slot 0 of the current system's first bar
+
+    // Drag of an ottava: the dragged record and the shifts its start and end carry until
+    // the drop (page view state).
+    const void* draggedOttava = nullptr;
+    int ottavaStartShift = 0;
+    int ottavaEndShift = 0;
+
     // The x of a bar offset from the current bar and a slot, with a horizontal offset in
     // hundredths of a staff space; the default lays bars side by side.
     std::function<int (int barOffset, int slot, int hOffset)> spanX;
