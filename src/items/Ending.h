@@ -30,6 +30,8 @@ struct CEnding : CJumper
     static constexpr int kStartHook = 0, kLineStart = 1, kLineEnd = 2, kEndHook = 3, kLabel = 4, kLine = 5;
 
     void SetDefaults (int kindValue);
+    // A fresh record of the kind is a first ending with the defaults.
+    void InitDefaults() { SetDefaults (kFirstEnding); }
     juce::String GetText() const;
     void SetText (const juce::String& label);
 

@@ -1,0 +1,54 @@
+#include "Family15TestSupport.h"
+
+#include "items/BarNumber.h"
+#include "items/Ending.h"
+#include "items/Graphic.h"
+#include "items/GraphicImage.h"
+#include "items/HarpPed.h"
+#include "items/Ottava.h"
+#include "support/RecordingArtist.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+using Family15DamagedXml = Family15Fixture;
+
+// Every kind read from damaged elements keeps its fixed size, reads back what it writes
+// and draws and hit-tests without touching memory outside its record.
+TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
+{
+    const int codes[] = { CBarNumber::kCode, CEnding::kCode, 64, 65, 66, 67, 68, 69, 70,
+                          CGraphicImage::kCode, CHarpPed::kCode, COttava::kCode };
+    const char* values[] = { "", "x", "-99999999999999999999", "99999999999999999999", "-1", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18",
+                             ",,,", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" };
+    const char* names[] = { "length", "slot", "clock", "type", "text", "font", "data", "lineVOffsets", "lineXOffsets",
+                            "midSlot", "midVOffset", "interval", "endBar", "endSlot", "pageNumber", "width",
+                            "startChar", "textJustification", "position", "barCount", "uniqueID", "change", "radius" };
+    Family15Services().barCount = 4;
+    for (const int code : codes)
+    {
+        Record fresh;
+        NewKind (code, fresh);
+        const int fixed = Family15Ops (fresh.Bar()).ComputeSize (fresh.Bar());
+        for (const char* value : values)
+        {
+            auto e = WriteKindXml (fresh.Bar());
+            for (const char* name : names)
+                e->setAttribute (name, juce::String::fromUTF8 (value));
+            Record back;
+            ReadKindXml (*e, code, back);
+            auto& item = back.Bar();
+            // A plain graphic's size follows its shape; every other kind keeps its own.
+            if (code != CGraphic::kCode)
+                EXPECT_EQ (item.GetSize(), fixed) << code << " " << value;
+            EXPECT_EQ (item.GetSize(), Family15Ops (item).ComputeSize (item)) << code << " " << value;
+            ExpectRoundTrip (item);
+            RecordingArtist artist;
+            ScopedCurrentArtist current (artist);
+            Family15Ops (item).Draw (item, artist);
+            TRect bounds;
+            Family15Ops (item).GetBounds (item, bounds);
+            Family15Ops (item).HitBounds (item, bounds.getCentre());
+        }
+    }
+}
