@@ -1,0 +1,371 @@
+#include "items/Slur.h"
+
+#include "items/Note.h"
+#include "items/Rest.h"
+#include "items/ItemTypes.h"
+#include "items/XmlAttr.h"
+#include "render/Artist.h"
+#include "settings/XmlCodecs.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+TPoint BezierAt (const TPoint* p, double t)
+{
+    const double u = 1.0 - t;
+    const double x = u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x;
+    const double y = u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y;
+    return { (int) std::lround (x), (int) std::lround (y) };
+}
+
+const CNote* AsNotated (TFoundItem found)
+{
+    return found.item != nullptr && found.item->type == 144 ? static_cast<const CNote*> (found.item) : nullptr;
+}
+
+int OutsidePos (const CRawHead& note, bool above)
+{
+    if (note.type == 144)
+        return static_cast<const CNote&> (note).GetEdgeSPos (above, false);
+    if (note.type == 128)
+        return static_cast<const CRest&> (note).sPos + (above ? 2 : -2);
+    return above ? note.GetTopSPos() + 1 : note.GetBottomSPos() - 1;
+}
+} // namespace
+
+int CSlur::GetShapePoints (TPoint* points) const
+{
+    const auto& f = CellServices().frame;
+    const auto& eng = CellServices().engraver;
+    TPoint p0, p3;
+    CTieType::GetAnchorPoints (p0, p3);
+    const bool above = IsAbove();
+    auto px = [this] (int pageUnits) { return (int) std::lround (PageToDrawing (*this, (float) pageUnits)); };
+    auto& services = CellServices();
+
+    if (services.findStartNote)
+        if (auto* note = AsNotated (services.findStartNote (*this)))
+        {
+            const bool odd = (note->GetStemLength() & 1) != 0;
+            const bool beamed = note->HasBeam();
+            if (note->IsStemUp() && above)
+            {
+                if (! beamed && odd)
+                    p0.y += f.space;
+                p0.x += px (eng.slurStemXOffset + 100);
+                p0.y -= f.ToUnits (beamed ? eng.slurYOffset : eng.slurStemYOffset);
+            }
+            else if (note->IsStemUp())
+            {
+                p0.x += px (eng.slurXOffset + 50);
+                p0.y += f.ToUnits (eng.slurYOffset);
+            }
+            else if (above)
+            {
+                p0.x += px (eng.slurXOffset + 50);
+                p0.y -= f.ToUnits (eng.slurYOffset);
+            }
+            else
+            {
+                if (odd)
+                    p0.y -= f.space / 4;
+                p0.x += px (eng.slurStemXOffset);
+                p0.y += f.ToUnits (beamed ? eng.slurYOffset : eng.slurStemYOffset);
+            }
+        }
+    if (services.findEndNote)
+        if (auto* note = AsNotated (services.findEndNote (*this)))
+        {
+            const bool odd = (note->GetStemLength() & 1) != 0;
+            const bool beamed = note->HasBeam();
+            if (note->IsStemUp() && above)
+            {
+                if (! beamed && odd)
+                    p3.y += f.space / 4;
+                p3.x -= px (eng.slurStemXOffset - 100);
+                p3.y -= f.ToUnits (beamed ? eng.slurYOffset : eng.slurStemYOffset);
+            }
+            else if (note->IsStemUp())
+            {
+                p3.x += px (eng.slurXOffset + 50);
+                p3.y += f.ToUnits (eng.slurYOffset);
+            }
+            else if (above)
+            {
+                p3.x -= px (eng.slurXOffset - 50);
+                p3.y -= f.ToUnits (eng.slurYOffset);
+            }
+            else
+            {
+                if (odd)
+                    p3.y -= f.space / 4;
+                p3.x -= px (eng.slurStemXOffset);
+                p3.y += f.ToUnits (beamed ? eng.slurYOffset : eng.slurStemYOffset);
+            }
+        }
+
+    const int16_t cx[2] = { ctrlX0, ctrlX1 };
+    const int16_t cy[2] = { ctrlY0, ctrlY1 };
+    points[0] = p0;
+    for (int i = 0; i < 2; ++i)
+    {
+        const int64_t along = ((int64_t) (p3.x - p0.x) * cx[i] + 511) / 1024;
+        points[1 + i] = { p0.x + (int) along, p0.y + f.ToUnits (cy[i]) + f.ToUnits (repelVOffsets[i]) };
+    }
+    points[3] = p3;
+    return 4;
+}
+
+void CSlur::DrawShape (CArtist& artist, const TPoint* p, int count)
+{
+    if (count < 4)
+        return;
+    const TBezier curve { p[0], p[1], p[2], p[3] };
+    artist.DrawCurve (curve, PageToDrawing (*this, (float) CellServices().engraver.slurThickness),
+                      CellServices().frame.space, style);
+}
+
+int CSlur::GetCurvePoints (TPoint* out, int steps) const
+{
+    TPoint p[4];
+    GetShapePoints (p);
+    for (int i = 0; i <= steps; ++i)
+        out[i] = BezierAt (p, (double) i / steps);
+    return steps + 1;
+}
+
+int CSlur::TouchesRect (const TRect& r) const
+{
+    TPoint curve[21];
+    GetCurvePoints (curve, 20);
+    for (int i = 0; i < 20; ++i)
+        if (r.intersects (juce::Line<int> (curve[i], curve[i + 1])) || r.contains (curve[i]))
+            return i;
+    return -1;
+}
+
+bool CSlur::HitTest (TPoint q) const
+{
+    TPoint p[4];
+    GetShapePoints (p);
+    const int side = std::max (1, (int) ScaleSize (3.0f));
+    if (IsAbove())
+    {
+        p[0].y -= side;
+        p[3].y -= side;
+    }
+    const int t = std::min (side, 6);
+    int grabbed = -1;
+    if (IsPointNear (q, p[0], t))
+        grabbed = 0;
+    else if (IsPointNear (q, p[3], t))
+        grabbed = kEndHandle;
+    else if (IsPointNear (q, p[1], t))
+        grabbed = 1;
+    else if (IsPointNear (q, p[2], t))
+        grabbed = 2;
+    else
+    {
+        TPoint curve[11];
+        GetCurvePoints (curve, 10);
+        for (int i = 0; i < 10 && grabbed < 0; ++i)
+        {
+            const TPoint a = curve[i], b = curve[i + 1];
+            if (q.x < a.x - 1 || q.x > b.x)
+                continue;
+            const double y = b.x == a.x ? a.y : a.y + (double) (b.y - a.y) * (q.x - a.x) / (b.x - a.x);
+            if (std::abs (q.y - y) <= 2.0)
+                grabbed = 4;
+        }
+    }
+    if (grabbed < 0)
+        return false;
+    CellServices().hitPart = grabbed;
+    return true;
+}
+
+void CSlur::GetBounds (TRect& out) const
+{
+    TPoint p[4];
+    GetShapePoints (p);
+    int top = std::min (p[0].y, p[3].y), bottom = std::max (p[0].y, p[3].y);
+    for (int k = 1; k <= 4; ++k)
+    {
+        const TPoint c = BezierAt (p, k / 4.0);
+        top = std::min (top, c.y);
+        bottom = std::max (bottom, c.y);
+    }
+    out = TRect::leftTopRightBottom (std::min (p[0].x, p[3].x), top, std::max (p[0].x, p[3].x), bottom);
+}
+
+void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRawHead* const* between, int count)
+{
+    if (start.type != 144 || end.type != 144)
+        return;
+    const bool above = IsAbove();
+    int startPos = OutsidePos (start, above);
+    int endPos = OutsidePos (end, above);
+    if (! above)
+    {
+        if (! start.IsStemUp() && start.GetIndex() <= 3)
+            ++startPos;
+        if (! end.IsStemUp() && ! end.HasBeam())
+            ++endPos;
+    }
+    const int span = endBar * 1024 - slot + endSlot;
+    const bool longSpan = span >= 1536;
+    int extreme = startPos;
+    for (int i = 0; i < count; ++i)
+    {
+        if (between[i] == nullptr)
+            continue;
+        const int p = OutsidePos (*between[i], above) + (above ? -1 : 1);
+        extreme = above ? std::max (extreme, p) : std::min (extreme, p);
+    }
+    int heightSteps;
+    // The end position, limited to the range from the start to the outermost note between.
+    if (above)
+    {
+        const int v = juce::jlimit (startPos, extreme, endPos);
+        heightSteps = std::min (startPos - v - 2, longSpan ? -6 : -3);
+    }
+    else
+    {
+        const int v = juce::jlimit (extreme, startPos, endPos);
+        heightSteps = std::max (startPos - v + 2, longSpan ? 6 : 3);
+    }
+    startSPos = (int16_t) startPos;
+    endSPos = (int16_t) endPos;
+    int ctrl = heightSteps * 50;
+    if (start.IsGrace() && ! end.IsGrace())
+        ctrl /= 2;
+    ctrlY0 = ctrlY1 = (int16_t) ctrl;
+    repelVOffsets[0] = repelVOffsets[1] = 0;
+
+    // Raise the curve away from the notes in between that it crosses.
+    const int h = above ? 50 : -50;
+    const int toward = above ? 25 : -25;
+    const auto& f = CellServices().frame;
+    for (int i = 0; i < count; ++i)
+    {
+        if (between[i] == nullptr)
+            continue;
+        TRect box;
+        if (between[i]->type == 144)
+            static_cast<const CNote*> (between[i])->GetPartBounds (box, kWholeItem);
+        else if (between[i]->type == 128)
+            static_cast<const CRest*> (between[i])->GetBounds (box);
+        else
+            continue;
+        box = box.withTop (box.getY() - f.space / 4).withHeight (std::max (0, box.getHeight() + f.space / 2));
+        for (int raise = 0; raise < 10; ++raise)
+        {
+            const int segment = TouchesRect (box);
+            if (segment < 0)
+                break;
+            if (segment >= 7 && segment <= 13)
+            {
+                repelVOffsets[0] = (int16_t) (repelVOffsets[0] - h);
+                repelVOffsets[1] = (int16_t) (repelVOffsets[1] - h);
+            }
+            else if (segment <= 6)
+            {
+                repelVOffsets[0] = (int16_t) (repelVOffsets[0] - h);
+                repelVOffsets[1] = (int16_t) (repelVOffsets[1] + toward);
+            }
+            else
+            {
+                repelVOffsets[1] = (int16_t) (repelVOffsets[1] - h);
+                repelVOffsets[0] = (int16_t) (repelVOffsets[0] + toward);
+            }
+        }
+    }
+}
+
+void CSlur::FlipWith (const CRawHead* start, const CRawHead* end)
+{
+    SetAboveBit (! AboveBit());
+    startVOffset = (int16_t) -startVOffset;
+    endVOffset = (int16_t) -endVOffset;
+    if (start != nullptr && end != nullptr)
+        AutoPosition (*start, *end, nullptr, 0);
+}
+
+void CSlur::Flip()
+{
+    auto& services = CellServices();
+    const CRawHead* start = nullptr;
+    const CRawHead* end = nullptr;
+    if (services.findStartNote && services.findEndNote)
+    {
+        auto a = services.findStartNote (*this).item;
+        auto b = services.findEndNote (*this).item;
+        if (a != nullptr && b != nullptr && IsNoteOrRest (a->type) && IsNoteOrRest (b->type))
+        {
+            start = static_cast<const CRawHead*> (a);
+            end = static_cast<const CRawHead*> (b);
+        }
+    }
+    FlipWith (start, end);
+}
+
+void CSlur::Delete()
+{
+    auto& services = CellServices();
+    auto clear = [] (TFoundItem found, bool atStart)
+    {
+        if (found.item == nullptr)
+            return;
+        if (IsNote (found.item->type))
+        {
+            auto* note = static_cast<CRawNote*> (found.item);
+            atStart ? note->SetSlurStart (false) : note->SetSlurEnd (false);
+        }
+        else if (found.item->type == 128)
+            static_cast<CRest*> (found.item)->SetLine (atStart ? CRest::kSlurOut : CRest::kSlurIn, false);
+    };
+    if (services.findStartNote)
+        clear (services.findStartNote (*this), true);
+    if (services.findEndNote)
+        clear (services.findEndNote (*this), false);
+    MarkDeleted();
+}
+
+void CSlur::WriteXml (juce::XmlElement& e) const
+{
+    WriteTieXml (e);
+    if (endOffsetClock != 0)
+        e.setAttribute ("endOffsetClock", endOffsetClock);
+    e.setAttribute ("ctrlX0", ctrlX0);
+    e.setAttribute ("ctrlX1", ctrlX1);
+    e.setAttribute ("ctrlY0", ctrlY0);
+    e.setAttribute ("ctrlY1", ctrlY1);
+    XmlSetShortList (e, "repelVOffsets", repelVOffsets, 2);
+    XmlSetShortList (e, "childOffsets", childOffsets, 9);
+    e.setAttribute ("notePct", playback.durValue);
+    playback.WriteXml (*e.createNewChildElement ("Playback"));
+}
+
+void CSlur::ReadXml (const juce::XmlElement& e)
+{
+    ReadTieXml (e);
+    auto i16 = [&e] (const char* name, int16_t current) { return (int16_t) XmlGetInt (e, name, current, -32768, 32767); };
+    endOffsetClock = i16 ("endOffsetClock", 0);
+    ctrlX0 = i16 ("ctrlX0", ctrlX0);
+    ctrlX1 = i16 ("ctrlX1", ctrlX1);
+    ctrlY0 = i16 ("ctrlY0", ctrlY0);
+    ctrlY1 = i16 ("ctrlY1", ctrlY1);
+    XmlGetShortList (e, "repelVOffsets", repelVOffsets, 2);
+    XmlGetShortList (e, "childOffsets", childOffsets, 9);
+    notePct = i16 ("notePct", notePct);
+    if (playback.durValue < notePct)
+        playback.durValue = notePct;
+    if (auto* p = XmlFindChild (e, "Playback"))
+        playback.ReadXml (*p);
+    size = kSize;
+}
+} // namespace kantorel

@@ -1,0 +1,49 @@
+#pragma once
+// Slurs: a cubic curve from one note to another with two control points, placed clear
+// of the notes in between. A slur carries a playback record applied to the notes it covers.
+
+#include "items/TieType.h"
+#include "model/CellServices.h"
+
+namespace kantorel
+{
+struct CRawHead;
+
+#pragma pack(push, 2)
+struct CSlur : CTieType
+{
+    int16_t ctrlX0, ctrlX1;   // control points along the span, 1/1024 of it
+    int16_t ctrlY0, ctrlY1;   // relative to the start point, hundredths of a space, positive down
+    int16_t endOffsetClock;
+    int16_t notePct;
+    int16_t repelVOffsets[2]; // raise from the collision test
+    TPlayback playback;
+    int16_t childOffsets[9];
+
+    static constexpr int kSize = 106;
+
+    bool IsAbove() const { return AboveBit(); }
+    void SetAbove (bool above) { SetAboveBit (above); }
+    int GetShapePoints (TPoint* points) const;
+    void DrawShape (CArtist& artist, const TPoint* points, int count);
+    // The curve flattened into steps + 1 points.
+    int GetCurvePoints (TPoint* out, int steps) const;
+    bool HitTest (TPoint p) const;
+    void GetBounds (TRect& out) const;
+    // The first of the 20 segments of the curve that crosses the rectangle, or -1.
+    int TouchesRect (const TRect& r) const;
+
+    // Places the slur between its notes: end positions outside the notes on the slur's
+    // side and a height clear of the notes between (given in clock order).
+    void AutoPosition (const CRawHead& start, const CRawHead& end, const CRawHead* const* between, int count);
+    // Toggles the side and re-places the slur between the given notes (when both given).
+    void FlipWith (const CRawHead* start, const CRawHead* end);
+    // Flips between the notes the cell finds at the slur's ends.
+    void Flip();
+    void Delete();
+    void WriteXml (juce::XmlElement& e) const;
+    void ReadXml (const juce::XmlElement& e);
+};
+#pragma pack(pop)
+static_assert (sizeof (CSlur) == CSlur::kSize);
+} // namespace kantorel

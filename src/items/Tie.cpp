@@ -1,0 +1,248 @@
+#include "items/Tie.h"
+
+#include "items/ItemBuffer.h"
+#include "items/Note.h"
+#include "items/XmlAttr.h"
+#include "model/CellServices.h"
+#include "render/Artist.h"
+#include "settings/XmlCodecs.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+int BlackHeadWidth()
+{
+    auto& artist = CurrentArtist();
+    artist.SetMusicFont ((int) CellServices().frame.musicSize);
+    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+}
+
+// The head of a found note at the tie's position, or null.
+TNoteHead* LinkedHead (TFoundItem found, int sPos)
+{
+    if (found.item == nullptr || found.item->type != 144)
+        return nullptr;
+    auto* note = static_cast<CRawNote*> (found.item);
+    for (int i = 0; i < note->GetHeadCount(); ++i)
+        if (note->Head (i).sPos == sPos)
+            return &note->Head (i);
+    return nullptr;
+}
+} // namespace
+
+void CTie::SetupTie (int staff, int headStaff, int clockAt, int slotAt, int endSlotAt, int sPos, int voice,
+                     bool nextMeasure, bool above, bool isShort)
+{
+    std::memset (Bytes() + kBarItemHeaderSize, 0, kSize - kBarItemHeaderSize);
+    Init (30, kSize);
+    SetVoice (voice);
+    clock = (int16_t) clockAt;
+    slot = (int16_t) slotAt;
+    CBarItem::SetStaff (staff);
+    SetStartStaff (headStaff);
+    SetEndStaff (headStaff);
+    startSPos = endSPos = (int16_t) sPos;
+    endSlot = (int16_t) endSlotAt;
+    endBar = nextMeasure ? 1 : 0;
+    style = 0;
+    SetAboveBit (above);
+    const int h = isShort ? 75 : 100;
+    height = (int16_t) (above ? h : -h);
+    startVOffset = endVOffset = 0;
+}
+
+void CTie::GetAnchorPoints (TPoint& start, TPoint& end) const
+{
+    const auto& f = CellServices().frame;
+    const auto& eng = CellServices().engraver;
+    const int xOffset = slot >= 0 ? eng.tieXOffset : 0;
+    start.x = f.SlotToX (slot) + f.ToUnits (startHOffset + xOffset);
+    end.x = f.SpanEndX (EffectiveEndBar(), EffectiveEndSlot(), endHOffset - xOffset);
+    const int v = IsAbove() ? startVOffset - eng.tieYOffset : startVOffset + eng.tieYOffset;
+    start.y = end.y = f.StaffPosToY (startSPos, GetStartStaff()) + f.ToUnits (v);
+}
+
+int CTie::GetShapePoints (TPoint* points) const
+{
+    const auto& f = CellServices().frame;
+    const int space = std::max (1, f.space);
+    TPoint start, end;
+    GetAnchorPoints (start, end);
+    const int h = height;
+    const int span = end.x - start.x;
+    const int g = span > 12 * space ? (4 * space + 25 * span - 1) / (8 * space) : 0;
+    if (IsRhythmicLine())
+    {
+        const int half = space / 2;
+        if (height < 1)
+        {
+            end.x -= half;
+            start.x += half;
+        }
+        else
+        {
+            start.y -= half;
+            end.y -= half;
+            start.x += space;
+        }
+    }
+    start.x += BlackHeadWidth();
+    for (bool left = true; end.x - start.x < 4; left = ! left)
+    {
+        if (left)
+            --start.x;
+        else
+            ++end.x;
+    }
+    TPoint middle;
+    middle.x = start.x + (end.x - start.x) / 2;
+    const int lift = h < 0 ? h - g : h + g;
+    middle.y = end.y - (lift * space + (lift >= 0 ? 49 : -49)) / 100 - (space * 16 + 49) / 100;
+    if (height >= 1)
+    {
+        start.y -= 1;
+        end.y -= 1;
+    }
+    points[0] = start;
+    points[1] = middle;
+    points[2] = end;
+    return 3;
+}
+
+void CTie::DrawShape (CArtist& artist, const TPoint* p, int count)
+{
+    if (count < 3)
+        return;
+    const int thickness = CellServices().engraver.tieThickness != 0 ? CellServices().engraver.tieThickness : 16;
+    TTieShape shape { p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y };
+    artist.DrawTie (shape, PageToDrawing (*this, (float) thickness), CellServices().frame.space, style);
+}
+
+void CTie::DragBy (int handle, int dx, int dy, bool alt)
+{
+    auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
+    if (alt)
+    {
+        add (startHOffset, dx);
+        add (endHOffset, dx);
+        add (startVOffset, dy);
+    }
+    else if (handle == 0)
+    {
+        add (startHOffset, dx);
+        add (startVOffset, dy);
+    }
+    else if (handle == 1)
+        add (height, -dy);
+    else
+    {
+        add (endHOffset, dx);
+        add (startVOffset, dy);
+    }
+    endVOffset = startVOffset;
+    SetAboveBit (height >= 0);
+}
+
+void CTie::Flip()
+{
+    height = (int16_t) -height;
+    startVOffset = (int16_t) -startVOffset;
+    endVOffset = (int16_t) -endVOffset;
+    SetAboveBit (height >= 0);
+}
+
+void CTie::Delete()
+{
+    auto& services = CellServices();
+    if (services.findEndNote)
+        if (auto* head = LinkedHead (services.findEndNote (*this), endSPos))
+            head->SetTieIn (false);
+    if (services.findStartNote)
+        if (auto* head = LinkedHead (services.findStartNote (*this), startSPos))
+            head->SetTieOut (false);
+    MarkDeleted();
+}
+
+void CTie::WriteXml (juce::XmlElement& e) const
+{
+    WriteTieXml (e);
+    e.setAttribute ("height", height);
+    XmlSetShortList (e, "childOffsets", childOffsets, 5);
+}
+
+void CTie::ReadXml (const juce::XmlElement& e)
+{
+    ReadTieXml (e);
+    height = (int16_t) XmlGetInt (e, "height", 0, -32768, 32767);
+    XmlGetShortList (e, "childOffsets", childOffsets, 5);
+    size = kSize;
+}
+
+bool CreateTies (CRawNote& note, bool sameMeasure, int endSlotAt, int voiceCount, CItemArray& items, bool selectedOnly)
+{
+    const int n = note.GetHeadCount();
+    int highest = -1, lowest = -1;
+    for (int i = 0; i < n; ++i)
+    {
+        if (note.Head (i).IsHidden())
+            continue;
+        if (highest < 0 || note.Head (i).pitch > note.Head (highest).pitch)
+            highest = i;
+        if (lowest < 0 || note.Head (i).pitch < note.Head (lowest).pitch)
+            lowest = i;
+    }
+    if (highest < 0)
+        return true;
+    int common = (note.Head (highest).GetHOffset() == 1 || note.Head (lowest).GetHOffset() == 1) ? 100 : 0;
+    if (note.GetIndex() <= 1)
+        common += 50;
+
+    int forced = 0; // 1 above, -1 below for the heads that follow
+    for (int i = 0; i < n; ++i)
+    {
+        auto& h = note.Head (i);
+        if (h.IsHidden() || (selectedOnly && ! h.IsSelected()))
+            continue;
+        bool above;
+        if (note.IsRhythmic())
+            above = ! note.IsStemUp();
+        else if (n == 1 || highest == lowest)
+            above = voiceCount <= 1 ? ! note.IsStemUp() : (note.GetVoice() == 1 || note.GetVoice() == 5);
+        else if (i == highest)
+            above = true;
+        else if (i == lowest)
+            above = false;
+        else if (h.GetHOffset() < 0 && h.sPos > 0)
+        {
+            above = false;
+            forced = -1;
+        }
+        else if (h.GetHOffset() == 1 && h.sPos <= 0)
+        {
+            above = true;
+            forced = 1;
+        }
+        else if (forced != 0)
+            above = forced > 0;
+        else
+            above = h.sPos > 0;
+
+        alignas (8) uint8_t bytes[CTie::kSize] {};
+        auto& tie = *reinterpret_cast<CTie*> (bytes);
+        tie.SetupTie (note.GetStaff(), juce::jlimit (0, 7, note.GetStaff() + h.GetStaff()), note.clock, note.slot, endSlotAt,
+                      h.sPos, note.GetVoice(), ! sameMeasure, above, note.GetIndex() >= 5);
+        tie.startHOffset = (int16_t) (common + (note.GetNumDots() > 0 ? 25 + 50 * note.GetNumDots() : 0));
+        tie.endHOffset = (int16_t) (h.GetHOffset() < 0 ? h.GetHOffset() * 100 : 0);
+        tie.SetPitch (h.pitch);
+        tie.SetRhythmicLine (note.IsRhythmic() && (h.GetHeadType() == 2 || h.GetHeadType() == 3));
+        tie.SetTransient (true);
+        items.AppendItem (tie);
+        if (selectedOnly)
+            h.SetSelected (false);
+    }
+    return true;
+}
+} // namespace kantorel

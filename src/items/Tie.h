@@ -1,0 +1,44 @@
+#pragma once
+// Ties: a horizontal three-point arc from a head to the head of the same pitch in the
+// next note. The sign of the height is the direction (0 or more above).
+
+#include "items/TieType.h"
+
+namespace kantorel
+{
+class CItemArray;
+struct CRawNote;
+
+#pragma pack(push, 2)
+struct CTie : CTieType
+{
+    int16_t height;          // hundredths of a space; >= 0 above
+    int16_t childOffsets[5]; // part offsets: start h, start v, end h, end v, height
+
+    static constexpr int kSize = 52;
+
+    // Fills a tie record for a head.
+    void SetupTie (int staff, int headStaff, int clock, int slot, int endSlot, int sPos, int voice, bool nextMeasure,
+                   bool above, bool isShort);
+
+    bool IsAbove() const { return height >= 0; }
+    void SetAbove (bool above) { SetAboveBit (above); }
+    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    int GetShapePoints (TPoint* points) const;
+    void DrawShape (CArtist& artist, const TPoint* points, int count);
+    bool MovesOnDrop() const { return false; }
+    // Drag of a handle (0 start, 1 middle, 2 end) by hundredths of a space; with Alt both ends.
+    void DragBy (int handle, int dx, int dy, bool alt);
+    void Flip();
+    void Delete();
+    void WriteXml (juce::XmlElement& e) const;
+    void ReadXml (const juce::XmlElement& e);
+};
+#pragma pack(pop)
+static_assert (sizeof (CTie) == CTie::kSize);
+
+// Appends one tie per visible head of the note (per selected head when asked, clearing
+// those heads' selection) to the array; each ends at endSlot, in the next measure unless
+// sameMeasure. Always true.
+bool CreateTies (CRawNote& note, bool sameMeasure, int endSlot, int voiceCount, CItemArray& items, bool selectedOnly);
+} // namespace kantorel

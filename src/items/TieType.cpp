@@ -1,0 +1,259 @@
+#include "items/TieType.h"
+
+#include "items/Note.h"
+#include "items/Slur.h"
+#include "items/Tie.h"
+#include "items/Tuplet.h"
+#include "items/XmlAttr.h"
+#include "model/CellServices.h"
+#include "render/Artist.h"
+
+#include <cstdlib>
+
+namespace kantorel
+{
+float PageToDrawing (const CScoreItem& item, float v)
+{
+    return static_cast<const CBarItem&> (item).ScaleSize (v) / 16.0f;
+}
+
+int CTieType::EffectiveEndBar() const
+{
+    const auto& f = CellServices().frame;
+    if (endBar > 0 && f.barIndex + endBar >= f.barCount)
+        return 0;
+    return endBar;
+}
+
+int CTieType::EffectiveEndSlot() const
+{
+    const auto& f = CellServices().frame;
+    if (endBar > 0 && f.barIndex + endBar >= f.barCount)
+        return 1023;
+    return endSlot;
+}
+
+void CTieType::ClampEndToScore()
+{
+    const int slot = EffectiveEndSlot();
+    endBar = (int16_t) EffectiveEndBar();
+    endSlot = (int16_t) slot;
+}
+
+int CTieType::GetLineSPos (int end) const
+{
+    const auto& f = CellServices().frame;
+    if (! IsRhythmicLine() || type == 21)
+        return end == 0 ? startSPos : endSPos;
+    if (type != 31)
+        return f.slashSPos;
+    // A rhythmic tuplet sits just outside the first note of its span.
+    const bool above = IsAbove();
+    if (auto& span = CellServices().notesInSpan)
+    {
+        CBarItem* first = nullptr;
+        if (span (CBarItem::GetStaff(), GetVoice(), slot, endSlot, &first, 1) > 0 && first != nullptr
+            && first->type == 144)
+            return static_cast<const CNote*> (first)->GetEdgeSPos (above, false) + (above ? 1 : -1);
+    }
+    return above ? f.slashSPos + 3 : f.slashSPos - 6;
+}
+
+CTieType::TOffsets CTieType::GetOffsets() const
+{
+    if (type == 31)
+        return static_cast<const CTuplet*> (this)->GetOffsets();
+    return { startHOffset, startVOffset, endHOffset, endVOffset };
+}
+
+bool CTieType::IsAbove() const
+{
+    if (type == 30)
+        return static_cast<const CTie*> (this)->IsAbove();
+    if (type == 31)
+        return static_cast<const CTuplet*> (this)->IsAbove();
+    return AboveBit();
+}
+
+void CTieType::SetAbove (bool above)
+{
+    SetAboveBit (above);
+}
+
+void CTieType::GetAnchorPoints (TPoint& start, TPoint& end) const
+{
+    if (type == 30)
+    {
+        static_cast<const CTie*> (this)->GetAnchorPoints (start, end);
+        return;
+    }
+    const auto& f = CellServices().frame;
+    const TOffsets o = GetOffsets();
+    start = { f.SlotToX (slot) + f.ToUnits (o.startH), f.StaffPosToY (GetLineSPos (0), GetStartStaff()) + f.ToUnits (o.startV) };
+    end = { f.SpanEndX (EffectiveEndBar(), EffectiveEndSlot(), o.endH),
+            f.StaffPosToY (GetLineSPos (1), GetEndStaff()) + f.ToUnits (o.endV) };
+}
+
+int CTieType::GetShapePoints (TPoint* points) const
+{
+    switch (type)
+    {
+        case 27: return static_cast<const CSlur*> (this)->GetShapePoints (points);
+        case 30: return static_cast<const CTie*> (this)->GetShapePoints (points);
+        case 31: return static_cast<const CTuplet*> (this)->GetShapePoints (points);
+        default: GetAnchorPoints (points[0], points[1]); return 2;
+    }
+}
+
+void CTieType::DrawShape (CArtist& artist, const TPoint* points, int count)
+{
+    switch (type)
+    {
+        case 27: static_cast<CSlur*> (this)->DrawShape (artist, points, count); return;
+        case 30: static_cast<CTie*> (this)->DrawShape (artist, points, count); return;
+        case 31: static_cast<CTuplet*> (this)->DrawShape (artist, points, count); return;
+        default:
+            for (int i = 1; i < count; ++i)
+                artist.DrawStyledLine ((float) points[i - 1].x, (float) points[i - 1].y, (float) points[i].x,
+                                       (float) points[i].y, style, penWidth != 0 ? (float) penWidth : 1.0f);
+    }
+}
+
+void CTieType::DrawSegment (CArtist& artist, bool selected)
+{
+    TPoint points[kMaxShapePoints] {};
+    const int count = GetShapePoints (points);
+    if (type == 30 && count >= 3 && points[0].x > points[2].x)
+        std::swap (points[0].x, points[2].x);
+    const auto& render = Render();
+    const bool highlight = selected && ! render.printing;
+    if (highlight)
+        artist.SetColour (juce::Colour (0xff1e5fd8));
+    DrawShape (artist, points, count);
+    if (highlight && endBar != -1)
+    {
+        const int side = std::max (1, (int) ScaleSize (3.0f));
+        for (int i = 0; i < count; ++i)
+        {
+            TPoint p = points[i];
+            if (type == 27 && IsAbove() && (i == 0 || i == count - 1))
+                p.y -= side;
+            artist.DrawHandle (p.x, p.y, side / 2, true);
+        }
+    }
+    if (highlight)
+        artist.SetColour (juce::Colours::black);
+}
+
+int CTieType::HitTolerance() const
+{
+    return std::min (6, (int) ScaleSize (2.0f));
+}
+
+int CTieType::HitTestPoint (TPoint p) const
+{
+    TPoint points[kMaxShapePoints] {};
+    const int count = GetShapePoints (points);
+    const int t = HitTolerance();
+    for (int i = 0; i < count; ++i)
+        if (IsPointNear (p, points[i], t))
+            return i;
+    return -1;
+}
+
+bool CTieType::HitTest (TPoint p) const
+{
+    switch (type)
+    {
+        case 27: return static_cast<const CSlur*> (this)->HitTest (p);
+        case 31: return static_cast<const CTuplet*> (this)->HitTest (p);
+        default: break;
+    }
+    const int i = HitTestPoint (p);
+    if (i < 0)
+        return false;
+    CellServices().hitPart = i;
+    return true;
+}
+
+void CTieType::GetBounds (TRect& out) const
+{
+    if (type == 27)
+    {
+        static_cast<const CSlur*> (this)->GetBounds (out);
+        return;
+    }
+    TPoint points[kMaxShapePoints] {};
+    const int count = GetShapePoints (points);
+    if (count < 2)
+    {
+        out = {};
+        return;
+    }
+    auto box = [] (TPoint a, TPoint b) { return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x), std::max (a.y, b.y)); };
+    out = box (points[0], points[1]);
+    out.setBounds (out.getX() - 1, out.getY() - 1, out.getWidth() + 2, out.getHeight() + 2);
+    for (int i = 2; i < count; ++i)
+        out = out.getUnion (box (points[i - 1], points[i]));
+}
+
+bool CTieType::IntersectsRect (const TRect& r) const
+{
+    TPoint points[kMaxShapePoints] {};
+    const int count = GetShapePoints (points);
+    for (int i = 0; i < count; ++i)
+        if (r.contains (points[i]))
+            return true;
+    return false;
+}
+
+void CTieType::WriteTieXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    auto put = [&e] (const char* name, int v)
+    {
+        if (v != 0)
+            e.setAttribute (name, v);
+    };
+    e.setAttribute ("pitch", GetPitch());
+    e.setAttribute ("startSPos", startSPos);
+    e.setAttribute ("endSPos", endSPos);
+    e.setAttribute ("endSlot", endSlot);
+    put ("above", AboveBit());
+    put ("isRhythmic", IsRhythmicLine());
+    put ("dashed", style == 2);
+    put ("style", style);
+    put ("penWidth", penWidth);
+    put ("startStaff", GetStartStaff());
+    put ("endStaff", GetEndStaff());
+    put ("endBar", endBar);
+    put ("startHOffset", startHOffset);
+    put ("startVOffset", startVOffset);
+    put ("endHOffset", endHOffset);
+    put ("endVOffset", endVOffset);
+}
+
+void CTieType::ReadTieXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    auto i16 = [&e] (const char* name) { return (int16_t) XmlGetInt (e, name, 0, -32768, 32767); };
+    SetPitch (XmlGetInt (e, "pitch", 0, 0, 127));
+    startSPos = i16 ("startSPos");
+    endSPos = i16 ("endSPos");
+    endSlot = i16 ("endSlot");
+    SetRhythmicLine (XmlGetBool (e, "isRhythmic", false));
+    if (XmlGetBool (e, "dashed", false))
+        style = 2;
+    else
+        style = (uint8_t) XmlGetInt (e, "style", 0, 0, 255);
+    penWidth = (uint8_t) XmlGetInt (e, "penWidth", 0, 0, 255);
+    SetStartStaff (XmlGetInt (e, "startStaff", 0, 0, 7));
+    SetEndStaff (XmlGetInt (e, "endStaff", 0, 0, 7));
+    endBar = i16 ("endBar");
+    startHOffset = i16 ("startHOffset");
+    startVOffset = i16 ("startVOffset");
+    endHOffset = i16 ("endHOffset");
+    endVOffset = i16 ("endVOffset");
+    SetAbove (XmlGetBool (e, "above", false));
+}
+} // namespace kantorel

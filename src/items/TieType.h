@@ -1,0 +1,109 @@
+#pragma once
+// The tie-like base: every item that runs from one point of the score to another and is
+// drawn as a curve, bracket or line between the two (ties, slurs, tuplets and the bend
+// family). Its end lies `endBar` measures later at `endSlot`; the shape of each class is
+// its list of points (GetShapePoints) and how they are drawn (DrawShape).
+
+#include "items/BarItem.h"
+
+namespace kantorel
+{
+class CArtist;
+
+#pragma pack(push, 2)
+struct CTieType : CBarItem
+{
+    uint8_t dirStaves;   // bit 0 above, bit 1 unused, bits 2-4 startStaff, bits 5-7 endStaff
+    uint8_t pitchRhythm; // bit 0 isRhythmic, bits 1-7 pitch
+    int16_t startSPos;
+    int16_t endSPos;
+    int16_t endBar;      // measures from the start measure to the end; -1 draws no handles
+    int16_t endSlot;     // 0-1023, 1024 = the right edge of the measure
+    int16_t startHOffset;
+    int16_t startVOffset;
+    int16_t endHOffset;
+    int16_t endVOffset;
+    uint8_t style;       // 0 solid, 1 dashed, 2 dotted
+    uint8_t penWidth;    // 0 = the class default
+
+    static constexpr int kMaxShapePoints = 1024;
+    static constexpr int kEndHandle = 100;
+
+    struct TOffsets
+    {
+        int startH = 0, startV = 0, endH = 0, endV = 0;
+    };
+
+    bool AboveBit() const { return (dirStaves & 1) != 0; }
+    void SetAboveBit (bool on) { dirStaves = (uint8_t) (on ? (dirStaves | 1) : (dirStaves & ~1)); }
+    int GetStartStaff() const { return (dirStaves >> 2) & 7; }
+    void SetStartStaff (int s) { dirStaves = (uint8_t) ((dirStaves & ~0x1c) | ((s & 7) << 2)); }
+    int GetEndStaff() const { return (dirStaves >> 5) & 7; }
+    void SetEndStaff (int s) { dirStaves = (uint8_t) ((dirStaves & ~0xe0) | ((s & 7) << 5)); }
+    bool IsRhythmicLine() const { return (pitchRhythm & 1) != 0; }
+    void SetRhythmicLine (bool on) { pitchRhythm = (uint8_t) (on ? (pitchRhythm | 1) : (pitchRhythm & ~1)); }
+    int GetPitch() const { return pitchRhythm >> 1; }
+    void SetPitch (int p) { pitchRhythm = (uint8_t) ((pitchRhythm & 1) | ((p & 0x7f) << 1)); }
+
+    // Fields of the bar-item interface.
+    int GetEndSlot() const { return endSlot; }
+    void SetEndSlot (int v) { endSlot = (int16_t) v; }
+    int GetBarSpan() const { return endBar; }
+    void SetBarSpan (int v) { endBar = (int16_t) v; }
+    int GetEndSPos() const { return endSPos; }
+    void SetEndSPos (int v) { endSPos = (int16_t) v; }
+    void SetSPos (int v) { startSPos = (int16_t) v; }
+    void SetEndPos (int barDelta, int slot) { endBar = (int16_t) barDelta; endSlot = (int16_t) slot; }
+    void SetPenWidth (int v) { penWidth = (uint8_t) v; }
+    void SetStaff (int s) { CBarItem::SetStaff (s); SetStartStaff (s); }
+    bool IsCrossStaff() const { return GetStartStaff() != CBarItem::GetStaff() || GetEndStaff() != CBarItem::GetStaff(); }
+    bool IsLineItem() const { return true; }
+    bool HasEndPoint() const { return true; }
+    void MoveOffsetBy (int dx, int dy) { startHOffset = (int16_t) (startHOffset + dx); startVOffset = (int16_t) (startVOffset + dy); endVOffset = (int16_t) (endVOffset + dy); }
+
+    // Staff position of the start (0) or end (1).
+    int GetLineSPos (int end) const;
+    // The end as drawn: an end beyond the last measure is the right end of this measure.
+    int EffectiveEndBar() const;
+    int EffectiveEndSlot() const;
+    // Stores the pulled-back end in the record.
+    void ClampEndToScore();
+
+    // Class-specific parts, dispatched by the type code.
+    TOffsets GetOffsets() const;
+    bool IsAbove() const;
+    void SetAbove (bool above);
+    int GetShapePoints (TPoint* points) const;
+    void DrawShape (CArtist& artist, const TPoint* points, int count);
+
+    // Start and end anchors in drawing units (ties use their own rule).
+    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    // Draws the shape and, when selected and not printing, its handles.
+    void DrawSegment (CArtist& artist, bool selected);
+    void Draw (CArtist& artist) { ClampEndToScore(); DrawSegment (artist, IsSelected()); }
+    // Index of the shape point within the tolerance of the point, or -1.
+    int HitTestPoint (TPoint p) const;
+    bool HitTest (TPoint p) const;
+    void GetBounds (TRect& out) const;
+    bool IntersectsRect (const TRect& r) const;
+    // The tolerance of hit tests: two points in drawing units, at most 6.
+    int HitTolerance() const;
+
+    void WriteTieXml (juce::XmlElement& e) const;
+    void ReadTieXml (const juce::XmlElement& e);
+};
+#pragma pack(pop)
+
+static_assert (sizeof (CTieType) == 40);
+static_assert (std::is_trivially_copyable_v<CTieType>);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert (offsetof (CTieType, dirStaves) == 20);
+static_assert (offsetof (CTieType, startSPos) == 22);
+static_assert (offsetof (CTieType, endSlot) == 28);
+static_assert (offsetof (CTieType, style) == 38);
+#pragma GCC diagnostic pop
+
+// Page units (1/1200 inch at 100 %) to drawing units of the current context.
+float PageToDrawing (const CScoreItem& item, float v);
+} // namespace kantorel

@@ -1,0 +1,326 @@
+#include "items/Tuplet.h"
+
+#include "items/Note.h"
+#include "items/Rest.h"
+#include "items/ItemTypes.h"
+#include "items/XmlAttr.h"
+#include "render/Artist.h"
+#include "settings/XmlCodecs.h"
+
+#include <cmath>
+#include <vector>
+
+namespace kantorel
+{
+namespace
+{
+int AppendDigits (int value, uint16_t* out)
+{
+    value = juce::jlimit (0, 255, value);
+    int n = 0;
+    if (value >= 100)
+        out[n++] = (uint16_t) (0xE880 + value / 100);
+    if (value >= 10)
+        out[n++] = (uint16_t) (0xE880 + (value / 10) % 10);
+    out[n++] = (uint16_t) (0xE880 + value % 10);
+    return n;
+}
+
+// The position just outside a note or rest on the tuplet's side.
+int OutsidePos (const CRawHead& item, bool above)
+{
+    if (item.type == 128)
+        return static_cast<const CRest&> (item).sPos;
+    int p = item.type == 144 ? static_cast<const CNote&> (item).GetEdgeSPos (above, false)
+                             : (above ? item.GetTopSPos() + 1 : item.GetBottomSPos() - 1);
+    if (above && ! item.IsStemUp())
+        p += 2;
+    if (! above && item.IsStemUp())
+        p -= 2;
+    return p;
+}
+} // namespace
+
+CTieType::TOffsets CTuplet::GetOffsets() const
+{
+    return { startHOffset + dragShift[0], startVOffset + dragShift[1], endHOffset + dragShift[0],
+             endVOffset + dragShift[1] };
+}
+
+int CTuplet::GetShapePoints (TPoint* points) const
+{
+    const auto& f = CellServices().frame;
+    TPoint p1, p2;
+    CTieType::GetAnchorPoints (p1, p2);
+    const int h = f.ToUnits (height);
+    TPoint p0 { p1.x, p1.y + h };
+    TPoint p3 { p2.x, p2.y + h };
+    const int numberX = p1.x + (p2.x - p1.x) / 2 + (int) std::lround (PageToDrawing (*this, (float) numberHOffset));
+    if (Has (kHasSlur))
+    {
+        p1.y -= h;
+        p2.y -= h;
+        const int quarter = (p2.x - p1.x) / 4;
+        p1.x += quarter;
+        p2.x -= quarter;
+    }
+    int numberY = p2.x == p1.x ? p1.y : p1.y + (int) ((int64_t) (p2.y - p1.y) * (numberX - p1.x) / (p2.x - p1.x));
+    const bool above = IsAbove();
+    if (Has (kHasSlur) || Has (kHasBracket))
+    {
+        if (Has (kHasSlur))
+            numberY += (int) std::lround (PageToDrawing (*this, 50.0f)) * (above ? 1 : -1);
+        if (Has (kBreakIt))
+            numberY += f.space * 3 / 4;
+        else if (above)
+            numberY -= f.space / 4;
+        else
+            numberY += f.space * 7 / 4;
+    }
+    else
+        numberY += f.space * 3 / 4;
+    numberY += f.ToUnits (numberVOffset);
+    points[0] = p0;
+    points[1] = p1;
+    points[2] = p2;
+    points[3] = p3;
+    points[4] = { numberX, numberY };
+    return 5;
+}
+
+int CTuplet::GetNumberGlyphs (uint16_t* out) const
+{
+    int n = AppendDigits (tupletTop, out);
+    if (Has (kShowSecond))
+    {
+        out[n++] = 0xE88A;
+        n += AppendDigits (tupletBot, out + n);
+    }
+    return n;
+}
+
+void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count)
+{
+    if (count < 5)
+        return;
+    const auto& f = CellServices().frame;
+    const float typeScale = Render().fontType1 ? 1.3f : 1.0f;
+    if (Has (kHasSlur))
+    {
+        const float t = 1.5f * PageToDrawing (*this, (float) CellServices().engraver.slurThickness) * typeScale;
+        artist.DrawCurve ({ p[0], p[1], p[2], p[3] }, t, f.space, 0);
+    }
+    else if (Has (kHasBracket) || Has (kForceBracket))
+    {
+        const float t = PageToDrawing (*this, (float) CellServices().engraver.tupletThickness) * typeScale;
+        artist.DrawLine ((float) p[0].x, (float) p[0].y, (float) p[1].x, (float) p[1].y, t);
+        artist.DrawLine ((float) p[1].x, (float) p[1].y, (float) p[2].x + t / 2, (float) p[2].y, t);
+        artist.DrawLine ((float) p[2].x, (float) p[2].y, (float) p[3].x, (float) p[3].y, t);
+    }
+
+    uint16_t glyphs[8];
+    const int n = GetNumberGlyphs (glyphs);
+    artist.SetMusicFont ((int) f.musicSize);
+    int width = 0;
+    for (int i = 0; i < n; ++i)
+        width += artist.GetGlyphWidth (glyphs[i]);
+    if (Has (kBreakIt) || Has (kForceBracket))
+    {
+        const int boxWidth = width + f.space / 2;
+        const int top = p[4].y - f.space * 3 / 2;
+        artist.FillBackgroundRect (Rect (p[4].x - boxWidth / 2, top, boxWidth, p[4].y + f.space / 16 - top));
+    }
+    int x = p[4].x - width / 2;
+    for (int i = 0; i < n; ++i)
+    {
+        artist.DrawGlyph ((float) x, (float) p[4].y, glyphs[i]);
+        x += artist.GetGlyphWidth (glyphs[i]);
+    }
+}
+
+bool CTuplet::HitTest (TPoint q) const
+{
+    if (IsHidden() && ! IsSelected())
+        return false;
+    const auto& f = CellServices().frame;
+    TPoint p[5];
+    GetShapePoints (p);
+    auto& hit = CellServices().hitPart;
+    if (TRect (p[4].x - f.space / 2, p[4].y - f.space, f.space, f.space + 1).contains (q))
+    {
+        hit = 4;
+        return true;
+    }
+    const int t = HitTolerance();
+    for (int i = 0; i < 5; ++i)
+        if (IsPointNear (q, p[i], t))
+        {
+            hit = i;
+            return true;
+        }
+    if (q.x < std::min (p[0].x, p[3].x) || q.x > std::max (p[0].x, p[3].x))
+        return false;
+    auto nearLine = [&q] (TPoint a, TPoint b)
+    {
+        if (q.x < std::min (a.x, b.x) || q.x > std::max (a.x, b.x))
+            return false;
+        const double y = b.x == a.x ? a.y : a.y + (double) (b.y - a.y) * (q.x - a.x) / (b.x - a.x);
+        return std::abs (q.y - y) <= 1.0;
+    };
+    bool onLine = false;
+    if (Has (kHasSlur))
+    {
+        TPoint prev = p[0];
+        for (int i = 1; i <= 10 && ! onLine; ++i)
+        {
+            const double s = i / 10.0, u = 1.0 - s;
+            const TPoint c { (int) std::lround (u * u * u * p[0].x + 3 * u * u * s * p[1].x + 3 * u * s * s * p[2].x + s * s * s * p[3].x),
+                             (int) std::lround (u * u * u * p[0].y + 3 * u * u * s * p[1].y + 3 * u * s * s * p[2].y + s * s * s * p[3].y) };
+            onLine = nearLine (prev, c);
+            prev = c;
+        }
+    }
+    else if (Has (kHasBracket))
+        onLine = nearLine (p[1], p[2]);
+    if (onLine)
+        hit = kWholeItem;
+    return onLine;
+}
+
+void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count)
+{
+    std::vector<const CRawHead*> items;
+    for (int i = 0; i < count; ++i)
+        if (notes[i] != nullptr)
+            items.push_back (notes[i]);
+    if (items.empty())
+    {
+        MarkDeleted();
+        return;
+    }
+    int up = 0, down = 0;
+    bool anyBeamed = false, allBeamed = true, startsOrEndsWithRest = false;
+    for (auto* n : items)
+    {
+        if (IsNote (n->type))
+            (n->IsStemUp() ? up : down)++;
+        anyBeamed = anyBeamed || n->HasBeam();
+        allBeamed = allBeamed && n->HasBeam();
+    }
+    startsOrEndsWithRest = items.front()->type == 128 || items.back()->type == 128;
+
+    bool above = height >= 0;
+    if (mode == 0)
+        above = up >= down;
+    else if (mode == 1)
+        above = up < down;
+    else if (mode == 2)
+        above = true;
+    else if (mode == 3)
+        above = false;
+    const int magnitude = std::abs ((int) height);
+    height = (int16_t) (above ? magnitude : -magnitude);
+    SetAboveBit (above);
+
+    const bool bracketBreak = Has (kHasBracket) && Has (kBreakIt);
+    int l;
+    if (above)
+        l = allBeamed ? 3 : (up > 0 && bracketBreak ? 2 : 1);
+    else
+        l = anyBeamed && ! allBeamed ? -3 : (down > 0 && bracketBreak ? -2 : -1);
+    const int firstOut = OutsidePos (*items.front(), above);
+    const int lastOut = OutsidePos (*items.back(), above);
+    int startPos = firstOut + l;
+    int endPos = lastOut + l;
+    startVOffset = endVOffset = 0;
+
+    if (Has (kHasBracket))
+    {
+        const bool stemsUp = up != down ? up > down : items.front()->IsStemUp();
+        Set (kForceBracket, above != stemsUp);
+    }
+
+    // Straighten: no inner note may reach past the line between the ends.
+    const int firstSlot = items.front()->slot;
+    const int lastSlot = items.back()->slot;
+    for (int guard = 0; guard < 256; ++guard)
+    {
+        bool inside = false;
+        for (size_t i = 1; i + 1 < items.size() && ! inside; ++i)
+        {
+            const int s = items[i]->slot;
+            const double line = lastSlot == firstSlot ? startPos
+                                                      : startPos + (double) (endPos - startPos) * (s - firstSlot) / (lastSlot - firstSlot);
+            const int out = OutsidePos (*items[i], above) + l;
+            inside = above ? out > line : out < line;
+        }
+        if (! inside)
+            break;
+        startPos += above ? 1 : -1;
+        endPos += above ? 1 : -1;
+    }
+
+    if ((up > 0 && down > 0) || firstOut == lastOut || startsOrEndsWithRest)
+        startPos = endPos = above ? std::max (startPos, endPos) : std::min (startPos, endPos);
+    const bool avoid = CellServices().engraver.tupletAvoidStaff;
+    if (! avoid && startPos == endPos && startPos >= -4 && startPos <= 4 && (startPos & 1) == 0)
+    {
+        startPos += above ? 1 : -1;
+        endPos = startPos;
+    }
+    if (avoid)
+    {
+        if (above)
+        {
+            startPos = std::max (startPos, 7);
+            endPos = std::max (endPos, 7);
+        }
+        else
+        {
+            startPos = std::min (startPos, -7);
+            endPos = std::min (endPos, -7);
+        }
+    }
+    startSPos = (int16_t) startPos;
+    endSPos = (int16_t) endPos;
+}
+
+void CTuplet::WriteXml (juce::XmlElement& e) const
+{
+    WriteTieXml (e);
+    const std::pair<const char*, uint8_t> flags[] = { { "hasBracket", kHasBracket }, { "hasSlur", kHasSlur },
+                                                      { "breakIt", kBreakIt },       { "showSecond", kShowSecond },
+                                                      { "manualFilp", kManualFlip }, { "forceBracket", kForceBracket } };
+    for (auto [name, bit] : flags)
+        if (Has (bit))
+            e.setAttribute (name, 1);
+    e.setAttribute ("height", height);
+    e.setAttribute ("tupletTop", tupletTop);
+    e.setAttribute ("tupletBot", tupletBot);
+    if (numberHOffset != 0)
+        e.setAttribute ("numberHOffset", numberHOffset);
+    if (numberVOffset != 0)
+        e.setAttribute ("numberVOffset", numberVOffset);
+    XmlSetShortList (e, "childOffsets", childOffsets, 5);
+}
+
+void CTuplet::ReadXml (const juce::XmlElement& e)
+{
+    ReadTieXml (e);
+    tupletFlags = 0;
+    const std::pair<const char*, uint8_t> flags[] = { { "hasBracket", kHasBracket }, { "hasSlur", kHasSlur },
+                                                      { "breakIt", kBreakIt },       { "showSecond", kShowSecond },
+                                                      { "manualFilp", kManualFlip }, { "forceBracket", kForceBracket } };
+    for (auto [name, bit] : flags)
+        Set (bit, XmlGetBool (e, name, false));
+    spare = 0;
+    height = (int16_t) XmlGetInt (e, "height", 0, -32768, 32767);
+    tupletTop = (uint8_t) XmlGetInt (e, "tupletTop", 0, 0, 255);
+    tupletBot = (uint8_t) XmlGetInt (e, "tupletBot", 0, 0, 255);
+    numberHOffset = (int16_t) XmlGetInt (e, "numberHOffset", 0, -32768, 32767);
+    numberVOffset = (int16_t) XmlGetInt (e, "numberVOffset", 0, -32768, 32767);
+    dragShift[0] = dragShift[1] = 0;
+    XmlGetShortList (e, "childOffsets", childOffsets, 5);
+    size = kSize;
+}
+} // namespace kantorel

@@ -1,0 +1,54 @@
+#pragma once
+// Tuplets: the sign of a group played in another ratio: music-font digits, optionally in
+// a bracket or under a curve, above or below the notes. The notes carry the ratio.
+
+#include "items/TieType.h"
+
+namespace kantorel
+{
+struct CRawHead;
+
+#pragma pack(push, 2)
+struct CTuplet : CTieType
+{
+    uint8_t tupletFlags;     // hasBracket, hasSlur, breakIt, showSecond, manualFilp, forceBracket
+    uint8_t spare;
+    int16_t height;          // hook length, hundredths of a space; >= 0 above
+    uint8_t tupletTop;
+    uint8_t tupletBot;
+    int16_t numberHOffset;   // page units
+    int16_t numberVOffset;   // hundredths of a space
+    int16_t dragShift[2];
+    int16_t childOffsets[5];
+
+    static constexpr int kSize = 64;
+    static constexpr uint8_t kHasBracket = 0x01;
+    static constexpr uint8_t kHasSlur = 0x02;
+    static constexpr uint8_t kBreakIt = 0x04;
+    static constexpr uint8_t kShowSecond = 0x08;
+    static constexpr uint8_t kManualFlip = 0x10;
+    static constexpr uint8_t kForceBracket = 0x20;
+
+    bool Has (uint8_t bit) const { return (tupletFlags & bit) != 0; }
+    void Set (uint8_t bit, bool on) { tupletFlags = (uint8_t) (on ? (tupletFlags | bit) : (tupletFlags & ~bit)); }
+
+    bool IsAbove() const { return height >= 0; }
+    void SetAbove (bool above) { SetAboveBit (above); }
+    TOffsets GetOffsets() const;
+    int GetShapePoints (TPoint* points) const;
+    void DrawShape (CArtist& artist, const TPoint* points, int count);
+    // The digits of the number: top, and with showSecond a colon and the bottom.
+    int GetNumberGlyphs (uint16_t* out) const;
+    bool HitTest (TPoint p) const;
+    bool MovesOnDrop() const { return false; }
+
+    // Re-links the tuplet to its notes (given in clock order, from its slot to endSlot):
+    // direction mode -1 keep, 0 majority of stems, 1 against it, 2 above, 3 below.
+    // Without notes the tuplet is marked deleted.
+    void UpdateNotes (int mode, const CRawHead* const* notes, int count);
+    void WriteXml (juce::XmlElement& e) const;
+    void ReadXml (const juce::XmlElement& e);
+};
+#pragma pack(pop)
+static_assert (sizeof (CTuplet) == CTuplet::kSize);
+} // namespace kantorel
