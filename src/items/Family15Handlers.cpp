@@ -1,6 +1,7 @@
 #include "items/Family15Handlers.h"
 
 #include "items/BarNumber.h"
+#include "items/Bend.h"
 #include "items/Ending.h"
 #include "items/Graphic.h"
 #include "items/GraphicImage.h"
@@ -12,6 +13,7 @@ namespace kantorel
 namespace
 {
 constexpr TItemOps<CBarNumber> kBarNumberOps;
+constexpr TItemOps<CBend> kBendOps;
 constexpr TItemOps<CEnding> kEndingOps;
 constexpr TItemOps<CGraphic> kGraphicOps;
 constexpr TItemOps<CGrRect> kGrRectOps;
@@ -30,6 +32,7 @@ const CItemOps* Family15ItemOps (int code)
     switch (code)
     {
         case CBarNumber::kCode: return &kBarNumberOps;
+        case CBend::kCode: return &kBendOps;
         case CEnding::kCode: return &kEndingOps;
         case CGraphic::kCode: return &kGraphicOps;
         case CGrRect::kCode: return &kGrRectOps;

@@ -16,6 +16,8 @@
 
 namespace kantorel
 {
+struct CBarItem;
+
 // One entry of the document's image store (picture items refer to it by id).
 struct TImageEntry
 {
@@ -68,6 +70,14 @@ struct Family15ServicesState
     const void* draggedOttava = nullptr;
     int ottavaStartShift = 0;
     int ottavaEndShift = 0;
+
+    // Reading a file: its format version (0 = the current format).
+    int readingFileVersion = 0;
+    // Hit tests of bends and their kin: the hit lies on an amount text.
+    bool hitText = false;
+    // The items of a staff and voice from one note to another, across cells, in order
+    // (glissando deletion unmutes them); null means "only the current cell".
+    std::function<int (const CBarItem& from, const CBarItem& to, CBarItem** out, int capacity)> itemsBetween;
 
     // The x of a bar offset from the current bar and a slot, with a horizontal offset in
     // hundredths of a staff space; the default lays bars side by side.
