@@ -3,6 +3,7 @@
 #include "items/BarNumber.h"
 #include "items/Bend.h"
 #include "items/Ending.h"
+#include "items/Glissando.h"
 #include "items/Graphic.h"
 #include "items/GraphicImage.h"
 #include "items/HarpPed.h"
@@ -15,6 +16,7 @@ namespace
 constexpr TItemOps<CBarNumber> kBarNumberOps;
 constexpr TItemOps<CBend> kBendOps;
 constexpr TItemOps<CEnding> kEndingOps;
+constexpr TItemOps<CGlissando> kGlissandoOps;
 constexpr TItemOps<CGraphic> kGraphicOps;
 constexpr TItemOps<CGrRect> kGrRectOps;
 constexpr TItemOps<CGrRndRect> kGrRndRectOps;
@@ -34,6 +36,7 @@ const CItemOps* Family15ItemOps (int code)
         case CBarNumber::kCode: return &kBarNumberOps;
         case CBend::kCode: return &kBendOps;
         case CEnding::kCode: return &kEndingOps;
+        case CGlissando::kCode: return &kGlissandoOps;
         case CGraphic::kCode: return &kGraphicOps;
         case CGrRect::kCode: return &kGrRectOps;
         case CGrRndRect::kCode: return &kGrRndRectOps;
