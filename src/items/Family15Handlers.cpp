@@ -1,6 +1,7 @@
 #include "items/Family15Handlers.h"
 
 #include "items/BarNumber.h"
+#include "items/Barre.h"
 #include "items/Bend.h"
 #include "items/Ending.h"
 #include "items/Glissando.h"
@@ -15,6 +16,7 @@ namespace
 {
 constexpr TItemOps<CBarNumber> kBarNumberOps;
 constexpr TItemOps<CBend> kBendOps;
+constexpr TItemOps<CBarre> kBarreOps;
 constexpr TItemOps<CEnding> kEndingOps;
 constexpr TItemOps<CGlissando> kGlissandoOps;
 constexpr TItemOps<CGraphic> kGraphicOps;
@@ -35,6 +37,7 @@ const CItemOps* Family15ItemOps (int code)
     {
         case CBarNumber::kCode: return &kBarNumberOps;
         case CBend::kCode: return &kBendOps;
+        case CBarre::kCode: return &kBarreOps;
         case CEnding::kCode: return &kEndingOps;
         case CGlissando::kCode: return &kGlissandoOps;
         case CGraphic::kCode: return &kGraphicOps;
