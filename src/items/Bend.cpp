@@ -565,7 +565,9 @@ void CBend::ReadBendXml (const juce::XmlElement& e, int fixedSize)
 {
     ReadTieXml (e);
     bendKind = (int8_t) XmlGetInt (e, "type", 0, -128, 127);
-    amount = ValidAmount (XmlGetInt (e, "amount", 0, -128, 127));
+    // Bends and pedal lines index the amount texts; barres and groups give it their own meaning.
+    const int amountValue = XmlGetInt (e, "amount", 0, -128, 127);
+    amount = HasPoints (type) ? ValidAmount (amountValue) : (int8_t) amountValue;
     txHOffset = (int16_t) XmlGetInt (e, "txHOffset", 0, -32768, 32767);
     txVOffset = (int16_t) XmlGetInt (e, "txVOffset", 0, -32768, 32767);
     usesPitchBend = XmlGetBool (e, "usesPitchBend", false) ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "items/Glissando.h"
 #include "items/Graphic.h"
 #include "items/GraphicImage.h"
+#include "items/Group.h"
 #include "items/HarpPed.h"
 #include "items/Ottava.h"
 
@@ -27,6 +28,7 @@ constexpr TItemOps<CGrLine> kGrLineOps;
 constexpr TItemOps<CGrCurve> kGrCurveOps;
 constexpr TItemOps<CGrWedge> kGrWedgeOps;
 constexpr TItemOps<CGraphicImage> kGraphicImageOps;
+constexpr TItemOps<CGroup> kGroupOps;
 constexpr TItemOps<CHarpPed> kHarpPedOps;
 constexpr TItemOps<COttava> kOttavaOps;
 } // namespace
@@ -48,6 +50,7 @@ const CItemOps* Family15ItemOps (int code)
         case CGrCurve::kCode: return &kGrCurveOps;
         case CGrWedge::kCode: return &kGrWedgeOps;
         case CGraphicImage::kCode: return &kGraphicImageOps;
+        case CGroup::kCode: return &kGroupOps;
         case CHarpPed::kCode: return &kHarpPedOps;
         case COttava::kCode: return &kOttavaOps;
         default: return nullptr;
