@@ -10,6 +10,7 @@
 #include "items/Group.h"
 #include "items/HarpPed.h"
 #include "items/Ottava.h"
+#include "items/Pedal.h"
 
 namespace kantorel
 {
@@ -31,6 +32,7 @@ constexpr TItemOps<CGraphicImage> kGraphicImageOps;
 constexpr TItemOps<CGroup> kGroupOps;
 constexpr TItemOps<CHarpPed> kHarpPedOps;
 constexpr TItemOps<COttava> kOttavaOps;
+constexpr TItemOps<CPedal> kPedalOps;
 } // namespace
 
 const CItemOps* Family15ItemOps (int code)
@@ -53,6 +55,7 @@ const CItemOps* Family15ItemOps (int code)
         case CGroup::kCode: return &kGroupOps;
         case CHarpPed::kCode: return &kHarpPedOps;
         case COttava::kCode: return &kOttavaOps;
+        case CPedal::kCode: return &kPedalOps;
         default: return nullptr;
     }
 }

@@ -6,6 +6,10 @@
 #include "items/GraphicImage.h"
 #include "items/HarpPed.h"
 #include "items/Ottava.h"
+#include "items/Barre.h"
+#include "items/Glissando.h"
+#include "items/Group.h"
+#include "items/Pedal.h"
 #include "support/RecordingArtist.h"
 
 using namespace kantorel;
@@ -18,13 +22,18 @@ using Family15DamagedXml = Family15Fixture;
 TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
 {
     const int codes[] = { CBarNumber::kCode, CEnding::kCode, 64, 65, 66, 67, 68, 69, 70,
-                          CGraphicImage::kCode, CHarpPed::kCode, COttava::kCode };
+                          CGraphicImage::kCode, CHarpPed::kCode, COttava::kCode, CBend::kCode, CBarre::kCode,
+                          CGroup::kCode, CPedal::kCode, CGlissando::kCode };
     const char* values[] = { "", "x", "-99999999999999999999", "99999999999999999999", "-1", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18",
                              ",,,", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" };
     const char* names[] = { "length", "slot", "clock", "type", "text", "font", "data", "lineVOffsets", "lineXOffsets",
                             "midSlot", "midVOffset", "interval", "endBar", "endSlot", "pageNumber", "width",
-                            "startChar", "textJustification", "position", "barCount", "uniqueID", "change", "radius" };
+                            "startChar", "textJustification", "position", "barCount", "uniqueID", "change", "radius",
+                            "numMidPoints", "amount", "startStaff", "endStaff", "dashed", "fret", "lineType", "wavy",
+                            "hasText", "childOffsets", "lineThickness" };
     Family15Services().barCount = 4;
+    CellServices().Reset();
+    CellServices().frame.barCount = 4;
     for (const int code : codes)
     {
         Record fresh;
@@ -50,5 +59,18 @@ TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
             Family15Ops (item).GetBounds (item, bounds);
             Family15Ops (item).HitBounds (item, bounds.getCentre());
         }
+        // Point children beyond the count, and a count beyond the children.
+        auto e = WriteKindXml (fresh.Bar());
+        e->setAttribute ("numMidPoints", 5000);
+        for (int i = 0; i < 900; ++i)
+            e->createNewChildElement ("BendPt" + juce::String (i))->setAttribute ("slot", 70000);
+        Record back;
+        ReadKindXml (*e, code, back);
+        EXPECT_LE (back.Bar().GetSize(), kMaxItemSize) << code;
+        EXPECT_EQ (back.Bar().GetSize(), Family15Ops (back.Bar()).ComputeSize (back.Bar())) << code;
+        RecordingArtist artist;
+        ScopedCurrentArtist current (artist);
+        Family15Ops (back.Bar()).Draw (back.Bar(), artist);
     }
+    CellServices().Reset();
 }
