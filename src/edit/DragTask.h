@@ -28,7 +28,7 @@ struct TDragState
     bool alt = false;
     bool ctrl = false;
 
-    void Reset() { *this = TDragState {}; }
+    void Reset() { *this = TDragState{}; }
 };
 
 // The process-wide drag state.

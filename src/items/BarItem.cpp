@@ -15,9 +15,8 @@ namespace
 {
 bool StrictOverlap (const TRect& a, const TRect& b)
 {
-    return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0
-           && a.getX() < b.getRight() && b.getX() < a.getRight() && a.getY() < b.getBottom()
-           && b.getY() < a.getBottom();
+    return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0 && a.getX() < b.getRight() &&
+           b.getX() < a.getRight() && a.getY() < b.getBottom() && b.getY() < a.getBottom();
 }
 } // namespace
 
@@ -33,7 +32,12 @@ CBarItem* WriteEndMarker (void* at, int clock)
 
 void CBarItem::DrawAll (CArtist& artist)
 {
-    Ops().Draw (*this, artist);
+    ForEachSystem (
+        [&artist] (CBarItem& item)
+        {
+            item.Ops().Draw (item, artist);
+            return false;
+        });
 }
 
 void CBarItem::Deselect (int)
@@ -50,7 +54,7 @@ int CBarItem::GetColour() const
 bool CBarItem::HitTest (TPoint p) const
 {
     const auto& ops = Ops();
-    if (! ops.IsVisible (*this) && ! ops.IsSelected (*this))
+    if (!ops.IsVisible (*this) && !ops.IsSelected (*this))
         return false;
     return ops.HitBounds (*this, p);
 }
@@ -77,9 +81,14 @@ int CBarItem::GetEndSlot() const
     return Ops().GetSlot (*this);
 }
 
+bool CBarItem::ForEachSystem (const std::function<bool (CBarItem&)>& callback)
+{
+    return callback (*this);
+}
+
 int CBarItem::GetEndBar (int& bar, int& end) const
 {
-    bar = 0; // the current bar of the drawing context; filled by the cell code
+    bar = DrawContext().barIndex;
     end = bar + Ops().GetBarSpan (*this);
     return end;
 }
@@ -101,18 +110,29 @@ void CBarItem::Nudge (int dx, int dy)
         return;
     const auto& ops = Ops();
     if (dx != 0)
-        ops.SetSlot (*this, juce::jlimit (0, 1023, ops.GetSlot (*this) + dx));
+    {
+        const auto& stepSlot = DrawContext().stepSlot;
+        const int slotNow = ops.GetSlot (*this);
+        ops.SetSlot (*this, stepSlot ? stepSlot (slotNow, dx) : juce::jlimit (0, 1023, slotNow + dx));
+    }
     if (dy != 0)
         ops.SetOffsetY (*this, ops.GetOffsetY (*this) - dy);
 }
 
 bool CBarItem::CanAlign() const
 {
-    if (! Ops().IsVisible (*this))
+    if (!Ops().IsVisible (*this))
         return false;
     switch (type)
     {
-        case 12: case 19: case 20: case 22: case 28: case 29: case 31: case 40:
+        case 12:
+        case 19:
+        case 20:
+        case 22:
+        case 28:
+        case 29:
+        case 31:
+        case 40:
             return true;
         case 37:
         {
@@ -172,7 +192,7 @@ bool CBarItem::HitBounds (TPoint p) const
 
 bool CBarItem::IsVisible() const
 {
-    return ! IsHidden() || DrawContext().showHidden;
+    return !IsHidden() || DrawContext().showHidden;
 }
 
 void CBarItem::MoveOffsetBy (int dx, int dy)
@@ -189,7 +209,7 @@ void CBarItem::MoveTextBy (int dx, int dy)
 
 void CBarItem::SetCue (bool on)
 {
-    if (! on)
+    if (!on)
         return;
     scalePct = 75;
     Ops().SetMuted (*this, true);

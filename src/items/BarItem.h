@@ -4,6 +4,8 @@
 
 #include "items/ScoreItem.h"
 
+#include <functional>
+
 namespace kantorel
 {
 #pragma pack(push, 2)
@@ -48,6 +50,12 @@ struct CBarItem : CScoreItem
     int GetClockField() const { return clock; }
     CBarItem* NextItem() { return static_cast<CBarItem*> (Next()); }
 
+    // Runs the callback in the current system and then in each following system the
+    // item's bar span reaches, until it answers true; gives that answer. The walk over
+    // the following systems belongs to the layout of the score: until a score lays out
+    // systems, the callback runs in the current system only.
+    bool ForEachSystem (const std::function<bool (CBarItem&)>& callback);
+
     // Base behaviour of the bar item (see ItemOperations.h for the whole list).
     void DrawAll (CArtist&);
     void Select (int part) { SetSelectedBit (true); }
@@ -75,7 +83,7 @@ struct CBarItem : CScoreItem
     bool IntersectsRect (const TRect&) const;
     bool OverlapsRect (const TRect&) const;
     void Invalidate() const;
-    TStaffVoice GetStaffVoice() const { return { GetStaff(), GetVoice() }; }
+    TStaffVoice GetStaffVoice() const { return {GetStaff(), GetVoice()}; }
     int GetStaffVoiceIndex() const { return GetStaff() * 8 + GetVoice(); }
     bool IsInStaffVoice (TStaffVoice pair) const { return pair == GetStaffVoice(); }
     int GetEndSlot() const;
@@ -86,7 +94,7 @@ struct CBarItem : CScoreItem
     void DropAt (TDragContext&);
     void Nudge (int dx, int dy);
     bool CanAlign() const;
-    bool IsAlive() const { return ! IsDeleted(); }
+    bool IsAlive() const { return !IsDeleted(); }
     bool IsFree() const { return true; }
     bool CanTranspose() const { return true; }
     bool CanCopy() const { return true; }

@@ -28,7 +28,7 @@ CItemBuffer::CItemBuffer (CItemBuffer&& other) noexcept
 {
     other.data = nullptr;
     other.length = other.capacity = 0;
-    other.tailHint = -1;
+    other.ForgetHint();
 }
 
 CItemBuffer& CItemBuffer::operator= (CItemBuffer&& other) noexcept
@@ -39,10 +39,10 @@ CItemBuffer& CItemBuffer::operator= (CItemBuffer&& other) noexcept
         data = other.data;
         length = other.length;
         capacity = other.capacity;
-        tailHint = -1;
+        ForgetHint();
         other.data = nullptr;
         other.length = other.capacity = 0;
-        other.tailHint = -1;
+        other.ForgetHint();
     }
     return *this;
 }
@@ -51,7 +51,7 @@ bool CItemBuffer::Reserve (int64_t bytes)
 {
     if (bytes <= capacity)
         return true;
-    int64_t newCapacity = std::max ({ bytes, capacity * 2, kMinCapacity });
+    int64_t newCapacity = std::max ({bytes, capacity * 2, kMinCapacity});
     void* block = std::realloc (data, (size_t) newCapacity);
     if (block == nullptr)
         return false;
@@ -62,7 +62,7 @@ bool CItemBuffer::Reserve (int64_t bytes)
 
 void CItemBuffer::Free()
 {
-    tailHint = -1;
+    ForgetHint();
     std::free (data);
     data = nullptr;
     length = capacity = 0;
@@ -84,7 +84,7 @@ void CItemBuffer::ShrinkToFit()
 
 bool CItemBuffer::Grow (int64_t delta)
 {
-    tailHint = -1;
+    ForgetHint();
     if (delta < 0)
     {
         length = std::max<int64_t> (0, length + delta);
@@ -92,7 +92,7 @@ bool CItemBuffer::Grow (int64_t delta)
             Free();
         return true;
     }
-    if (! Reserve (length + delta))
+    if (!Reserve (length + delta))
         return false;
     std::memset (data + length, 0, (size_t) delta);
     length += delta;
@@ -118,36 +118,36 @@ CBarItem* CItemBuffer::RecordAt (int64_t offset) const
         return nullptr;
     CBarItem* record = At (offset);
     const int size = record->size;
-    if (! IsValidRecordSize (size) || offset + size > length)
+    if (!IsValidRecordSize (size) || offset + size > length)
         return nullptr;
     return record;
 }
 
-CBarItem* CItemBuffer::First()
+const CBarItem* CItemBuffer::First() const
 {
-    CBarItem* record = RecordAt (0);
-    return record != nullptr && ! record->IsEndMarker() ? record : nullptr;
+    const CBarItem* record = RecordAt (0);
+    return record != nullptr && !record->IsEndMarker() ? record : nullptr;
 }
 
-CBarItem* CItemBuffer::After (const CBarItem* record)
+const CBarItem* CItemBuffer::After (const CBarItem* record) const
 {
-    if (record == nullptr || ! Contains (record))
+    if (record == nullptr || !Contains (record))
         return nullptr;
-    CBarItem* next = RecordAt (OffsetOf (record) + record->size);
-    return next != nullptr && ! next->IsEndMarker() ? next : nullptr;
+    const CBarItem* next = RecordAt (OffsetOf (record) + record->size);
+    return next != nullptr && !next->IsEndMarker() ? next : nullptr;
 }
 
-CBarItem* CItemBuffer::FirstLive()
+const CBarItem* CItemBuffer::FirstLive() const
 {
-    CBarItem* record = First();
+    const CBarItem* record = First();
     while (record != nullptr && record->IsDeleted())
         record = After (record);
     return record;
 }
 
-CBarItem* CItemBuffer::NextLive (const CBarItem* record)
+const CBarItem* CItemBuffer::NextLive (const CBarItem* record) const
 {
-    CBarItem* next = After (record);
+    const CBarItem* next = After (record);
     while (next != nullptr && next->IsDeleted())
         next = After (next);
     return next;
@@ -155,7 +155,7 @@ CBarItem* CItemBuffer::NextLive (const CBarItem* record)
 
 CBarItem* CItemBuffer::OpenGapAt (int64_t offset, int bytes)
 {
-    if (! IsValidRecordSize (bytes) || offset < 0 || offset > length || ! Reserve (length + bytes))
+    if (!IsValidRecordSize (bytes) || offset < 0 || offset > length || !Reserve (length + bytes))
         return nullptr;
     std::memmove (data + offset + bytes, data + offset, (size_t) (length - offset));
     std::memset (data + offset, 0, (size_t) bytes);
@@ -165,49 +165,37 @@ CBarItem* CItemBuffer::OpenGapAt (int64_t offset, int bytes)
 
 int64_t CItemBuffer::FindClockOffset (int clock) const
 {
-    if (tailHint >= 0)
-    {
-        const CBarItem* last = RecordAt (tailHint);
-        if (last != nullptr && ! last->IsEndMarker() && ! last->IsDeleted() && last->clock < clock)
-        {
-            const int64_t markerOffset = tailHint + last->size;
-            const CBarItem* marker = RecordAt (markerOffset);
-            if (marker != nullptr && marker->IsEndMarker() && markerOffset + marker->size == length)
-                return markerOffset;
-        }
-    }
-    int64_t offset = 0;
+    // Every live record before the hint is earlier than hintClockAbove: a later clock
+    // needs no search in front of it.
+    int64_t offset = (hintOffset >= 0 && hintOffset <= length && clock >= hintClockAbove) ? hintOffset : 0;
     for (;;)
     {
         const CBarItem* record = RecordAt (offset);
         if (record == nullptr || record->IsEndMarker())
             break;
-        if (! record->IsDeleted() && record->clock >= clock)
+        if (!record->IsDeleted() && record->clock >= clock)
             break;
         offset += record->size;
     }
     return offset;
 }
 
-void CItemBuffer::NoteInsertion (int64_t offset, int bytes)
+void CItemBuffer::NoteInsertion (int64_t offset, int clock)
 {
-    const CBarItem* next = RecordAt (offset + bytes);
-    if (next != nullptr && next->IsEndMarker() && offset + bytes + next->size == length)
-        tailHint = offset;
-    else if (tailHint >= offset)
-        tailHint += bytes;
+    hintOffset = offset;
+    hintClockAbove = clock;
 }
 
 CBarItem* CItemBuffer::InsertAtClock (int clock, int bytes)
 {
-    if (! IsValidRecordSize (bytes))
+    if (!IsValidRecordSize (bytes))
         return nullptr;
     const int64_t offset = FindClockOffset (clock);
     CBarItem* gap = OpenGapAt (offset, bytes);
     if (gap == nullptr)
         return nullptr;
     WriteEndMarker (gap, clock);
-    NoteInsertion (offset, bytes);
+    NoteInsertion (offset, clock);
     return gap;
 }
 
@@ -223,30 +211,30 @@ CBarItem* CItemBuffer::AppendItem (const CBarItem& record)
 CBarItem* CItemBuffer::InsertItemSorted (const CBarItem& record)
 {
     const int bytes = record.size;
-    if (! IsValidRecordSize (bytes))
+    if (!IsValidRecordSize (bytes))
         return nullptr;
     const int64_t offset = FindClockOffset (record.clock);
     CBarItem* gap = OpenGapAt (offset, bytes);
     if (gap == nullptr)
         return nullptr;
     std::memcpy (gap, &record, (size_t) bytes);
-    NoteInsertion (offset, bytes);
+    NoteInsertion (offset, record.clock);
     return gap;
 }
 
 CBarItem* CItemBuffer::ResizeItem (CBarItem* record, int delta)
 {
-    if (record == nullptr || ! Contains (record))
+    if (record == nullptr || !Contains (record))
         return nullptr;
     const int64_t offset = OffsetOf (record);
     if (RecordAt (offset) != record)
         return nullptr;
     if (delta == 0)
         return record;
-    tailHint = -1;
+    ForgetHint();
     const int oldSize = record->size;
     const int newSize = oldSize + delta;
-    if (! IsValidRecordSize (newSize))
+    if (!IsValidRecordSize (newSize))
         return nullptr;
     const int64_t oldEnd = offset + oldSize;
     if (delta < 0)
@@ -256,7 +244,7 @@ CBarItem* CItemBuffer::ResizeItem (CBarItem* record, int delta)
         length += delta;
         return At (offset);
     }
-    if (! Reserve (length + delta))
+    if (!Reserve (length + delta))
         return nullptr;
     std::memmove (data + oldEnd + delta, data + oldEnd, (size_t) (length - oldEnd));
     std::memset (data + oldEnd, 0, (size_t) delta);
@@ -268,13 +256,13 @@ CBarItem* CItemBuffer::ResizeItem (CBarItem* record, int delta)
 
 CBarItem* CItemBuffer::DuplicateItem (CBarItem* record)
 {
-    if (record == nullptr || ! Contains (record))
+    if (record == nullptr || !Contains (record))
         return nullptr;
     const int64_t offset = OffsetOf (record);
     if (RecordAt (offset) != record)
         return nullptr;
     const int bytes = record->size;
-    tailHint = -1;
+    ForgetHint();
     if (OpenGapAt (offset + bytes, bytes) == nullptr)
         return nullptr;
     std::memcpy (data + offset + bytes, data + offset, (size_t) bytes);
@@ -283,13 +271,13 @@ CBarItem* CItemBuffer::DuplicateItem (CBarItem* record)
 
 CBarItem* CItemBuffer::RemoveItem (CBarItem* record)
 {
-    if (record == nullptr || ! Contains (record))
+    if (record == nullptr || !Contains (record))
         return nullptr;
     const int64_t offset = OffsetOf (record);
     if (RecordAt (offset) != record)
         return nullptr;
     const int64_t end = offset + record->size;
-    tailHint = -1;
+    ForgetHint();
     std::memmove (data + offset, data + end, (size_t) (length - end));
     length -= end - offset;
     return At (offset);
@@ -299,13 +287,13 @@ bool CItemBuffer::CopyTo (CItemBuffer& other) const
 {
     if (&other == this)
         return true;
-    other.tailHint = -1;
+    other.ForgetHint();
     if (length == 0)
     {
         other.Free();
         return true;
     }
-    if (! other.Reserve (length))
+    if (!other.Reserve (length))
         return false;
     std::memcpy (other.data, data, (size_t) length);
     other.length = length;
@@ -320,11 +308,11 @@ int CItemBuffer::CountItems() const
     return n;
 }
 
-CBarItem* CItemBuffer::ItemAt (int index)
+const CBarItem* CItemBuffer::ItemAt (int index) const
 {
     if (index < 0)
         return nullptr;
-    CBarItem* item = First();
+    const CBarItem* item = First();
     for (int i = 0; i < index && item != nullptr; ++i)
         item = After (item);
     return item;
@@ -333,7 +321,7 @@ CBarItem* CItemBuffer::ItemAt (int index)
 std::unique_ptr<CItemArray> CItemBuffer::CloneArray() const
 {
     auto copy = std::make_unique<CItemArray>();
-    if (! CopyTo (*copy))
+    if (!CopyTo (*copy))
         return nullptr;
     copy->SetCount (CountItems());
     return copy;
@@ -341,7 +329,7 @@ std::unique_ptr<CItemArray> CItemBuffer::CloneArray() const
 
 bool CItemBuffer::EnsureEndMarker()
 {
-    tailHint = -1;
+    ForgetHint();
     int64_t offset = 0;
     for (;;)
     {
@@ -356,7 +344,7 @@ bool CItemBuffer::EnsureEndMarker()
         offset += record->size;
     }
     length = offset;
-    if (! Reserve (length + kBarItemHeaderSize))
+    if (!Reserve (length + kBarItemHeaderSize))
         return false;
     WriteEndMarker (data + length);
     length += kBarItemHeaderSize;
@@ -369,7 +357,7 @@ juce::Result CItemBuffer::LoadBytes (const void* bytes, size_t count)
     const auto* source = static_cast<const uint8_t*> (bytes);
     if (source == nullptr)
         count = 0;
-    if (! Reserve ((int64_t) count + kBarItemHeaderSize))
+    if (!Reserve ((int64_t) count + kBarItemHeaderSize))
         return juce::Result::fail ("Out of memory reading an item buffer");
 
     juce::Result result = juce::Result::ok();
@@ -378,16 +366,16 @@ juce::Result CItemBuffer::LoadBytes (const void* bytes, size_t count)
     {
         if (count - offset < (size_t) kBarItemHeaderSize)
         {
-            result = juce::Result::fail ("Damaged item buffer: " + juce::String ((int) (count - offset))
-                                         + " stray bytes at byte " + juce::String ((int64_t) offset));
+            result = juce::Result::fail ("Damaged item buffer: " + juce::String ((int) (count - offset)) +
+                                         " stray bytes at byte " + juce::String ((int64_t) offset));
             break;
         }
         int16_t size = 0;
         std::memcpy (&size, source + offset + 8, sizeof (size));
-        if (! IsValidRecordSize (size) || offset + (size_t) size > count)
+        if (!IsValidRecordSize (size) || offset + (size_t) size > count)
         {
-            result = juce::Result::fail ("Damaged item record at byte " + juce::String ((int64_t) offset)
-                                         + ": size " + juce::String (size));
+            result = juce::Result::fail ("Damaged item record at byte " + juce::String ((int64_t) offset) + ": size " +
+                                         juce::String (size));
             break;
         }
         std::memcpy (data + length, source + offset, (size_t) size);
@@ -418,7 +406,7 @@ CBarItem* CItemArray::InsertAt (int index, const CBarItem& record)
             break;
         offset += item->size;
     }
-    tailHint = -1;
+    ForgetHint();
     CBarItem* gap = OpenGapAt (offset, record.size);
     if (gap == nullptr)
         return nullptr;
@@ -433,6 +421,18 @@ CBarItem* CItemArray::RemoveAt (CBarItem* record)
     if (next != nullptr && count > 0)
         --count;
     return next;
+}
+
+bool CItemArray::ReadItem (CChunkReader& reader, int index)
+{
+    CBarItem* record = ItemAt (index);
+    if (record == nullptr)
+        return false;
+    CScoreItem* revived = ReviveItem (record);
+    if (revived == nullptr)
+        return false;
+    revived->Ops().ReadLegacy (*revived, reader);
+    return true;
 }
 
 CScoreItem* CItemArray::ReviveItem (CScoreItem* record)

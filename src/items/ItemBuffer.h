@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 namespace kantorel
 {
@@ -26,7 +27,11 @@ public:
     CItemBuffer (const CItemBuffer&) = delete;
     CItemBuffer& operator= (const CItemBuffer&) = delete;
 
-    uint8_t* Data() { return data; }
+    uint8_t* Data()
+    {
+        ForgetHint();
+        return data;
+    }
     const uint8_t* Data() const { return data; }
     int64_t Length() const { return length; }
     int64_t Capacity() const { return capacity; }
@@ -54,7 +59,12 @@ public:
     // Records before the end marker, deleted ones included.
     int CountItems() const;
     // The record after `index` records, or null when there are not that many.
-    CBarItem* ItemAt (int index);
+    const CBarItem* ItemAt (int index) const;
+    CBarItem* ItemAt (int index)
+    {
+        ForgetHint();
+        return const_cast<CBarItem*> (std::as_const (*this).ItemAt (index));
+    }
     void Free();
     // A heap copy with the same bytes and count; null when memory runs out.
     std::unique_ptr<CItemArray> CloneArray() const;
@@ -72,19 +82,40 @@ public:
 
     // Walking: the first record, and the record after one; null at the end marker, at
     // the end of the bytes, or at a record that does not fit.
-    CBarItem* First();
-    const CBarItem* First() const { return const_cast<CItemBuffer*> (this)->First(); }
-    CBarItem* After (const CBarItem* record);
-    const CBarItem* After (const CBarItem* record) const { return const_cast<CItemBuffer*> (this)->After (record); }
+    // The mutable forms let the caller change records, so they forget the search hint.
+    const CBarItem* First() const;
+    const CBarItem* After (const CBarItem* record) const;
+    CBarItem* First()
+    {
+        ForgetHint();
+        return const_cast<CBarItem*> (std::as_const (*this).First());
+    }
+    CBarItem* After (const CBarItem* record)
+    {
+        ForgetHint();
+        return const_cast<CBarItem*> (std::as_const (*this).After (record));
+    }
     // The same, passing over deleted records.
-    CBarItem* FirstLive();
-    CBarItem* NextLive (const CBarItem* record);
+    const CBarItem* FirstLive() const;
+    const CBarItem* NextLive (const CBarItem* record) const;
+    CBarItem* FirstLive()
+    {
+        ForgetHint();
+        return const_cast<CBarItem*> (std::as_const (*this).FirstLive());
+    }
+    CBarItem* NextLive (const CBarItem* record)
+    {
+        ForgetHint();
+        return const_cast<CBarItem*> (std::as_const (*this).NextLive (record));
+    }
+
+    // Forgets the search hint; code that rewrites the bytes in place calls it.
+    void ForgetHint() { hintOffset = -1; }
 
     // True when the address lies within the bytes in use.
     bool Contains (const CBarItem* record) const;
 
-    template <class F>
-    void ForEachLive (F&& f)
+    template <class F> void ForEachLive (F&& f)
     {
         for (auto* item = FirstLive(); item != nullptr; item = NextLive (item))
             f (*item);
@@ -100,16 +131,19 @@ protected:
     bool Reserve (int64_t bytes);
     // The offset before which a record of `clock` goes, for the clock searches.
     int64_t FindClockOffset (int clock) const;
-    // After an insertion of `bytes` at `offset`: keeps the tail hint right.
-    void NoteInsertion (int64_t offset, int bytes);
+    // After an insertion at `offset` of a record of `clock`.
+    void NoteInsertion (int64_t offset, int clock);
 
     uint8_t* data = nullptr;
     int64_t length = 0;
     int64_t capacity = 0;
-    // Offset of the last live record when it is directly followed by the end marker that
-    // closes the block (-1 unknown): insertions in clock order go behind it without a
-    // walk. Checked before each use; every change other than an insertion forgets it.
-    int64_t tailHint = -1;
+    // The search hint: the record boundary of the last insertion, before which every live
+    // record is earlier than hintClockAbove (-1 none). Clock-order insertions search from
+    // it instead of from the start. Anything that may change bytes or clocks behind the
+    // buffer's back forgets it: every change other than an insertion, and every mutable
+    // access to the bytes or the records.
+    int64_t hintOffset = -1;
+    int hintClockAbove = 0;
 };
 
 // A counted item buffer: records read one by one or kept as an owned copy.
@@ -130,6 +164,9 @@ public:
     CBarItem* RemoveAt (CBarItem* record);
     // Revives the record in place by its stored type within its stored size.
     virtual CScoreItem* ReviveItem (CScoreItem* record);
+    // Revives the index-th record and lets it read itself from an older binary file;
+    // false when there is no such record.
+    virtual bool ReadItem (CChunkReader& reader, int index);
 
 private:
     int count = 0;

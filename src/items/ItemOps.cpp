@@ -20,7 +20,7 @@ constexpr bool IsModelCode (int code)
 
 constexpr std::array<const CItemOps*, 256> MakeHandlers()
 {
-    std::array<const CItemOps*, 256> handlers {};
+    std::array<const CItemOps*, 256> handlers{};
     for (int code = 0; code < 256; ++code)
         handlers[(size_t) code] = IsModelCode (code) ? static_cast<const CItemOps*> (&kRecordOps)
                                                      : static_cast<const CItemOps*> (&kBarItemOps);

@@ -17,9 +17,8 @@ class CItemOps
 {
 public:
 #define KANTOREL_EXPAND(...) __VA_ARGS__
-#define KANTOREL_DECLARE_OP(R, NAME, PARAMS, ARGS) \
-    virtual R NAME (CScoreItem& item KANTOREL_EXPAND PARAMS) const = 0;
-#define KANTOREL_DECLARE_OPC(R, NAME, PARAMS, ARGS) \
+#define KANTOREL_DECLARE_OP(R, NAME, PARAMS, ARGS) virtual R NAME (CScoreItem& item KANTOREL_EXPAND PARAMS) const = 0;
+#define KANTOREL_DECLARE_OPC(R, NAME, PARAMS, ARGS)                                                                    \
     virtual R NAME (const CScoreItem& item KANTOREL_EXPAND PARAMS) const = 0;
     KANTOREL_ITEM_OPERATIONS (KANTOREL_DECLARE_OP, KANTOREL_DECLARE_OPC)
 #undef KANTOREL_DECLARE_OP
@@ -30,21 +29,20 @@ protected:
     ~CItemOps() = default;
 };
 
-template <class T>
-class TItemOps final : public CItemOps
+template <class T> class TItemOps final : public CItemOps
 {
 public:
     constexpr TItemOps() = default;
 
-#define KANTOREL_DEFINE_OP(R, NAME, PARAMS, ARGS)                     \
-    R NAME (CScoreItem& item KANTOREL_EXPAND PARAMS) const override \
-    {                                                                 \
-        return static_cast<T&> (item).NAME ARGS;                      \
+#define KANTOREL_DEFINE_OP(R, NAME, PARAMS, ARGS)                                                                      \
+    R NAME (CScoreItem& item KANTOREL_EXPAND PARAMS) const override                                                    \
+    {                                                                                                                  \
+        return static_cast<T&> (item).NAME ARGS;                                                                       \
     }
-#define KANTOREL_DEFINE_OPC(R, NAME, PARAMS, ARGS)                          \
-    R NAME (const CScoreItem& item KANTOREL_EXPAND PARAMS) const override \
-    {                                                                       \
-        return static_cast<const T&> (item).NAME ARGS;                      \
+#define KANTOREL_DEFINE_OPC(R, NAME, PARAMS, ARGS)                                                                     \
+    R NAME (const CScoreItem& item KANTOREL_EXPAND PARAMS) const override                                              \
+    {                                                                                                                  \
+        return static_cast<const T&> (item).NAME ARGS;                                                                 \
     }
     KANTOREL_ITEM_OPERATIONS (KANTOREL_DEFINE_OP, KANTOREL_DEFINE_OPC)
 #undef KANTOREL_DEFINE_OP

@@ -31,7 +31,7 @@ juce::Result ReadItemXml (const juce::XmlElement& element, TItemScratch& scratch
     if (element.hasAttribute ("status"))
     {
         int64_t value = -1;
-        if (! ParseInteger (element.getStringAttribute ("status"), value))
+        if (!ParseInteger (element.getStringAttribute ("status"), value))
             problem = "Item <" + tag + "> has an unreadable status \"" + element.getStringAttribute ("status") + "\"";
         else
             code = (int) juce::jlimit<int64_t> (-1, 1 << 20, value);
@@ -45,7 +45,7 @@ juce::Result ReadItemXml (const juce::XmlElement& element, TItemScratch& scratch
 
     if (problem.isEmpty())
     {
-        if (! IsListedType (code))
+        if (!IsListedType (code))
             problem = "Unknown item type code " + juce::String (code) + " in <" + tag + ">";
         else if (code == kEndMarkerType || IsModelObjectCode (code))
             problem = "Item <" + tag + "> of type " + juce::String (code) + " cannot stand in a cell";

@@ -44,14 +44,13 @@ uint16_t CNote::HeadGlyph (int headType, int index, bool grace, bool stemUp)
         uint16_t filled, open;
     };
     static constexpr Pair kTypes[18] = {
-        { 0, 0 },           { 0xE0A4, 0xE0A3 }, { 0xE100, 0xE104 }, { 0xE101, 0xE103 }, { 0xE0A9, 0xE0EC },
-        { 0xE0CF, 0xE0D1 }, { 0xE0D0, 0xE0D2 }, { 0xE115, 0xE115 }, { 0xE263, 0xE0AB }, { 0xE0BE, 0xE0BD },
-        { 0xE0DD, 0xE0DD }, { 0xE0BE, 0xE0BD }, { 0xE0CB, 0xE0CA }, { 0xE0DB, 0xE0DD }, { 0xE0C9, 0xE0C8 },
-        { 0xE0A4, 0xE0A3 }, { 0xE0B9, 0xE0B8 }, { 0xE0CD, 0xE0CC },
+        {0, 0},           {0xE0A4, 0xE0A3}, {0xE100, 0xE104}, {0xE101, 0xE103}, {0xE0A9, 0xE0EC}, {0xE0CF, 0xE0D1},
+        {0xE0D0, 0xE0D2}, {0xE115, 0xE115}, {0xE263, 0xE0AB}, {0xE0BE, 0xE0BD}, {0xE0DD, 0xE0DD}, {0xE0BE, 0xE0BD},
+        {0xE0CB, 0xE0CA}, {0xE0DB, 0xE0DD}, {0xE0C9, 0xE0C8}, {0xE0A4, 0xE0A3}, {0xE0B9, 0xE0B8}, {0xE0CD, 0xE0CC},
     };
     if (headType >= 1 && headType <= 17)
     {
-        if (headType == 14 && ! stemUp)
+        if (headType == 14 && !stemUp)
             return filled ? 0xE0C0 : 0xE0BF;
         return filled ? kTypes[headType].filled : kTypes[headType].open;
     }
@@ -59,17 +58,21 @@ uint16_t CNote::HeadGlyph (int headType, int index, bool grace, bool stemUp)
         return 0xE0A4;
     switch (index)
     {
-        case 0: return 0xE1D0;
-        case 1: return 0xE1D2;
-        case 2: return 0xE0A3;
-        default: return 0xE0A4;
+        case 0:
+            return 0xE1D0;
+        case 1:
+            return 0xE1D2;
+        case 2:
+            return 0xE0A3;
+        default:
+            return 0xE0A4;
     }
 }
 
 uint16_t CNote::AccidentalGlyph (int accidental, bool courtesy)
 {
-    static constexpr uint16_t kPlain[6] = { 0, 0xE262, 0xE260, 0xE261, 0xE263, 0xE264 };
-    static constexpr uint16_t kCourtesy[6] = { 0, 0xF564, 0xF562, 0xF563, 0xF565, 0xF566 };
+    static constexpr uint16_t kPlain[6] = {0, 0xE262, 0xE260, 0xE261, 0xE263, 0xE264};
+    static constexpr uint16_t kCourtesy[6] = {0, 0xF564, 0xF562, 0xF563, 0xF565, 0xF566};
     if (accidental < 1 || accidental > 5)
         return 0;
     return courtesy ? kCourtesy[accidental] : kPlain[accidental];
@@ -85,11 +88,11 @@ void PlaceAccidentals (TAccidentalSlot* accs, int count, const int* leftHeads, i
     };
     std::array<std::vector<Entry>, 8> columns;
     for (int i = 0; i < leftCount; ++i)
-        columns[0].push_back ({ leftHeads[i] + 1, leftHeads[i] - 1, leftHeads[i] });
+        columns[0].push_back ({leftHeads[i] + 1, leftHeads[i] - 1, leftHeads[i]});
 
     std::vector<int> order;
     if (count == 3)
-        order = { 0, 2, 1 };
+        order = {0, 2, 1};
     else
         for (int i = 0; i < count; ++i)
             order.push_back (i);
@@ -110,12 +113,13 @@ void PlaceAccidentals (TAccidentalSlot* accs, int count, const int* leftHeads, i
                 column = c;
         }
         if (column < 8)
-            columns[(size_t) column].push_back ({ top, bottom, a.sPos });
+            columns[(size_t) column].push_back ({top, bottom, a.sPos});
         a.offset = column * 24;
     }
 
     auto shrink = [] (TAccidentalSlot& a, int by) { a.offset = std::max (0, a.offset - by); };
-    auto sameStaff = [] (const TAccidentalSlot& a, const TAccidentalSlot& b) { return std::abs (a.sPos - b.sPos) < 16; };
+    auto sameStaff = [] (const TAccidentalSlot& a, const TAccidentalSlot& b)
+    { return std::abs (a.sPos - b.sPos) < 16; };
     if (count == 2 || count == 3)
     {
         const auto& upper = accs[0];
@@ -148,7 +152,7 @@ void PlaceAccidentals (TAccidentalSlot* accs, int count, const int* leftHeads, i
 
     for (int i = 0; i < count; ++i)
     {
-        if (! accs[i].courtesy)
+        if (!accs[i].courtesy)
             continue;
         accs[i].offset += 3;
         const int push = accs[i].accidental == 5 ? 54 : 24;
@@ -169,24 +173,25 @@ void CNote::AfterPaste (bool keepAccidentals)
         auto& h = Head (0);
         h.SetHOffset (0);
         h.SetDotVOffset (OnLine (h.sPos) ? 1 : 0);
-        if (! keepAccidentals)
+        if (!keepAccidentals)
             h.accOffset = 0;
         SetFlag (kIsTablature, h.IsFret());
-        if (! HasBeam())
+        if (!HasBeam())
             h.SetOppositeSide (false);
         return;
     }
 
     const bool up = IsStemUp();
     TNoteHead* heads = Heads();
-    std::stable_sort (heads, heads + headCount, [up] (const TNoteHead& a, const TNoteHead& b)
-    {
-        if (a.IsHidden() != b.IsHidden())
-            return ! a.IsHidden();
-        if (a.GetStaff() != b.GetStaff())
-            return up ? a.GetStaff() > b.GetStaff() : a.GetStaff() < b.GetStaff();
-        return up ? a.sPos < b.sPos : a.sPos > b.sPos;
-    });
+    std::stable_sort (heads, heads + headCount,
+                      [up] (const TNoteHead& a, const TNoteHead& b)
+                      {
+                          if (a.IsHidden() != b.IsHidden())
+                              return !a.IsHidden();
+                          if (a.GetStaff() != b.GetStaff())
+                              return up ? a.GetStaff() > b.GetStaff() : a.GetStaff() < b.GetStaff();
+                          return up ? a.sPos < b.sPos : a.sPos > b.sPos;
+                      });
 
     // Visible heads top to bottom (V) and those with a shown accidental (A).
     std::vector<int> visible, withAcc;
@@ -197,7 +202,7 @@ void CNote::AfterPaste (bool keepAccidentals)
         auto& h = Head (i);
         tab = tab || h.IsFret();
         h.SetHOffset (0);
-        if (! keepAccidentals)
+        if (!keepAccidentals)
             h.accOffset = 0;
         h.SetDotVOffset (OnLine (h.sPos) ? 1 : 0);
         if (h.IsHidden())
@@ -248,7 +253,7 @@ void CNote::AfterPaste (bool keepAccidentals)
         }
     }
 
-    if (! keepAccidentals)
+    if (!keepAccidentals)
     {
         if (withAcc.size() == 1)
         {
@@ -256,20 +261,21 @@ void CNote::AfterPaste (bool keepAccidentals)
             int offset = 0;
             if (h.GetHOffset() == -1)
                 offset = 24;
-            else if (! up)
+            else if (!up)
             {
                 const int low = h.sPos - (h.GetAccidental() == 1 ? 3 : 2);
                 for (int i : visible)
-                    if (i != withAcc[0] && Head (i).GetHOffset() == -1 && Head (i).sPos >= low && Head (i).sPos <= h.sPos + 3)
+                    if (i != withAcc[0] && Head (i).GetHOffset() == -1 && Head (i).sPos >= low &&
+                        Head (i).sPos <= h.sPos + 3)
                         offset = 24;
             }
             h.accOffset = (uint8_t) offset;
         }
-        else if (! withAcc.empty())
+        else if (!withAcc.empty())
         {
             std::vector<TAccidentalSlot> slots;
             for (int i : withAcc)
-                slots.push_back ({ i, ColumnPos (Head (i)), Head (i).GetAccidental(), Head (i).Courtesy() });
+                slots.push_back ({i, ColumnPos (Head (i)), Head (i).GetAccidental(), Head (i).Courtesy()});
             std::vector<int> left;
             for (int i : visible)
                 if (Head (i).GetHOffset() == -1)
@@ -287,7 +293,7 @@ void CNote::AfterPaste (bool keepAccidentals)
     for (int i = 0; i < headCount; ++i)
     {
         auto& h = Head (i);
-        if (! HasBeam())
+        if (!HasBeam())
             h.SetOppositeSide (false);
         else if (h.OppositeSide())
             h.SetHOffset (h.GetHOffset() + (up ? 1 : -1));
@@ -301,12 +307,12 @@ int CNote::GetStemLength() const
     const int first = Head (0).sPos;
     int last = first;
     for (int i = 0; i < headCount; ++i)
-        if (! Head (i).IsHidden())
+        if (!Head (i).IsHidden())
             last = IsStemUp() ? std::max (last, (int) Head (i).sPos) : std::min (last, (int) Head (i).sPos);
     int length = 14 + GetStemHeight() + 2 * std::abs (last - first);
     if (IsStemUp() && first + length / 2 < 0)
         length = -first * 2;
-    if (! IsStemUp() && first - length / 2 > 0)
+    if (!IsStemUp() && first - length / 2 > 0)
         length = first * 2;
     return std::max (0, length);
 }
@@ -385,22 +391,22 @@ void CNote::Draw (CArtist& artist)
     for (int i = 0; i < headCount; ++i)
     {
         const auto& h = Head (i);
-        if (h.IsHidden() && ! (dc.showHidden && ! dc.printing))
+        if (h.IsHidden() && !(dc.showHidden && !dc.printing))
             continue;
         const uint16_t glyph = HeadGlyph (h.GetHeadType(), index, IsGrace(), up);
         const int x = GetHeadX (i, w);
         const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
         artist.DrawGlyph ((float) x, (float) y, glyph);
         const int gw = artist.GetGlyphWidth (glyph);
-        if (std::abs (h.sPos) > 5 && f.showLedgerLines && ! h.IsHidden())
+        if (std::abs (h.sPos) > 5 && f.showLedgerLines && !h.IsHidden())
         {
             const int step = h.sPos > 0 ? 2 : -2;
             for (int p = step * 3; std::abs (p) <= std::abs (h.sPos); p += step)
-                if (ledgers.insert ({ p, x }).second)
+                if (ledgers.insert ({p, x}).second)
                     artist.DrawHLine ((float) (x - gw / 4), (float) f.StaffPosToY (p, GetStaff() + h.GetStaff()),
                                       (float) (x + gw + gw / 4), f.ledgerThickness, 0);
         }
-        if (h.ShowAcc() && h.GetAccidental() != 0 && ! IsRhythmic())
+        if (h.ShowAcc() && h.GetAccidental() != 0 && !IsRhythmic())
         {
             const uint16_t acc = AccidentalGlyph (h.GetAccidental(), h.Courtesy());
             artist.DrawGlyph ((float) GetAccidentalX (i, w), (float) y, acc);
@@ -413,7 +419,7 @@ void CNote::Draw (CArtist& artist)
     }
 
     const TStem stem = GetStemGeometry (w);
-    if (HasStem() && ! HasBeam() && f.staffType != 4)
+    if (HasStem() && !HasBeam() && f.staffType != 4)
     {
         artist.DrawStem ((float) stem.x, stem.y1, stem.y2, up, t);
         int c = index;
@@ -501,7 +507,7 @@ void CNote::GetPartBounds (TRect& out, int part) const
     }
     if (GetNumDots() > 0)
         all.setWidth (all.getWidth() + GetNumDots() * f.space);
-    if (HasStem() && ! HasBeam())
+    if (HasStem() && !HasBeam())
     {
         const TStem s = GetStemGeometry (w);
         all = all.getUnion (TRect (s.x - 1, std::min (s.y1, s.y2), 2, std::abs (s.y2 - s.y1)));
@@ -519,7 +525,7 @@ bool CNote::HitTest (TPoint p) const
     artist.SetMusicFont ((int) NoteFontSize (*this));
     for (int i = 0; i < headCount; ++i)
     {
-        if (Head (i).IsHidden() && ! (IsSelected() && Head (i).IsSelected()))
+        if (Head (i).IsHidden() && !(IsSelected() && Head (i).IsSelected()))
             continue;
         TRect r;
         GetPartBounds (r, i);
@@ -532,7 +538,7 @@ bool CNote::HitTest (TPoint p) const
     }
     if (const_cast<CNote*> (this)->HitTestMarks (p))
         return true;
-    if (HasStem() && ! (HasBeam() && GetIndex() >= 4))
+    if (HasStem() && !(HasBeam() && GetIndex() >= 4))
     {
         TRect r;
         GetPartBounds (r, -2);

@@ -26,7 +26,7 @@ struct CNote : CRawNote
     // Staff position just outside the note on one side.
     int GetEdgeSPos (bool above, bool ignoreStem) const;
     int GetEdgeOffset (bool above) const { return GetEdgeSPos (above, false) * 50; }
-    bool HasStem() const { return GetIndex() > 1 && ! HasFlag (kHideStem); }
+    bool HasStem() const { return GetIndex() > 1 && !HasFlag (kHideStem); }
 
     // Geometry in drawing units of the current staff frame; W is the black head's width.
     int GetNoteX (int headWidth) const;

@@ -17,7 +17,7 @@ namespace kantorel
 struct TMarkPalette
 {
     uint16_t symbol = 0xE4C0; // the symbol palette's current symbol
-    TFontDesc font {};        // its font
+    TFontDesc font{};         // its font
     int waveType = 6;         // the jazz tools' wave type
 };
 
@@ -85,7 +85,7 @@ struct TNoteMark
 
     // Initialises the mark from a palette code (230 + fingering letter, 231 + string
     // number, 250 free symbol, else the kind); returns the length.
-    int Init (int code, int index, const TMarkPalette& palette = TMarkPalette {});
+    int Init (int code, int index, const TMarkPalette& palette = TMarkPalette{});
 
     // The element name of the mark's kind in a "Marks" list.
     static const char* ElementName (int kind);
@@ -109,12 +109,36 @@ struct TMarkRow
 const TMarkRow* GetMarkRow (int kind);
 
 // Kind groups.
-inline bool IsTrillMark (int k) { return k >= 0 && k <= 1; }
-inline bool IsOrnamentMark (int k) { return k >= 3 && k <= 5; }
-inline bool IsSmallAccidentalMark (int k) { return k >= 13 && k <= 15; }
-inline bool IsArpeggioMark (int k) { return k == 31; }
-inline bool IsTremoloMark (int k) { return k >= 32 && k <= 35; }
-inline bool IsJazzMark (int k) { return k >= 70 && k <= 89; }
-inline bool IsSymbolMark (int k) { return (k >= 100 && k <= 115) || k == 250 || k == 240; }
-inline bool IsRestMark (int k) { return k >= 39 && k <= 44; }
+inline bool IsTrillMark (int k)
+{
+    return k >= 0 && k <= 1;
+}
+inline bool IsOrnamentMark (int k)
+{
+    return k >= 3 && k <= 5;
+}
+inline bool IsSmallAccidentalMark (int k)
+{
+    return k >= 13 && k <= 15;
+}
+inline bool IsArpeggioMark (int k)
+{
+    return k == 31;
+}
+inline bool IsTremoloMark (int k)
+{
+    return k >= 32 && k <= 35;
+}
+inline bool IsJazzMark (int k)
+{
+    return k >= 70 && k <= 89;
+}
+inline bool IsSymbolMark (int k)
+{
+    return (k >= 100 && k <= 115) || k == 250 || k == 240;
+}
+inline bool IsRestMark (int k)
+{
+    return k >= 39 && k <= 44;
+}
 } // namespace kantorel

@@ -22,13 +22,20 @@ const CItemOps* NoteFamilyOps (int code)
 {
     switch (code)
     {
-        case 112: return &kRawNoteOps;
-        case 128: return &kRestOps;
-        case 144: return &kNoteOps;
-        case 27: return &kSlurOps;
-        case 30: return &kTieOps;
-        case 31: return &kTupletOps;
-        default: return nullptr;
+        case 112:
+            return &kRawNoteOps;
+        case 128:
+            return &kRestOps;
+        case 144:
+            return &kNoteOps;
+        case 27:
+            return &kSlurOps;
+        case 30:
+            return &kTieOps;
+        case 31:
+            return &kTupletOps;
+        default:
+            return nullptr;
     }
 }
 } // namespace kantorel

@@ -4,6 +4,7 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
+#include "items/TieType.h"
 #include "items/XmlAttr.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
@@ -14,7 +15,7 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kClocks[9] = { 3840, 1920, 960, 480, 240, 120, 60, 30, 15 };
+constexpr int kClocks[9] = {3840, 1920, 960, 480, 240, 120, 60, 30, 15};
 
 const CRawNote* AsNote (const CRawHead& h)
 {
@@ -96,14 +97,14 @@ int CRawHead::MarksLength() const
 
 bool CRawHead::CanTakeMark (int kind) const
 {
-    if (GetMarkCount() >= kMaxMarks || ! TNoteMark::IsKnownKind (kind))
+    if (GetMarkCount() >= kMaxMarks || !TNoteMark::IsKnownKind (kind))
         return false;
     return type != 128 || IsRestMark (kind);
 }
 
 bool CRawHead::AppendMark (const TNoteMark& mark, int room)
 {
-    if (! CanTakeMark (mark.kind))
+    if (!CanTakeMark (mark.kind))
         return false;
     const int end = MarksOffset() + MarksLength();
     const int length = mark.GetLength();
@@ -118,7 +119,7 @@ bool CRawHead::AppendMark (const TNoteMark& mark, int room)
 
 CRawHead* CRawHead::AddMark (CItemBuffer& buffer, CRawHead* item, const TNoteMark& mark)
 {
-    if (item == nullptr || ! item->CanTakeMark (mark.kind))
+    if (item == nullptr || !item->CanTakeMark (mark.kind))
         return item;
     const int length = mark.GetLength();
     // Marks end the record; the grown bytes at its end take the new one.
@@ -222,9 +223,142 @@ void CRawHead::ReadMarkListXml (const juce::XmlElement& e, int room)
         TNoteMark mark;
         std::memset (&mark, 0, sizeof (mark));
         mark.ReadXml (*child);
-        if (! TNoteMark::IsKnownKind (mark.kind))
+        if (!TNoteMark::IsKnownKind (mark.kind))
             continue;
         AppendMark (mark, room);
+    }
+}
+
+bool TAttachedList::Add (int head, CBarItem* item, CBarItem* note)
+{
+    if (item == nullptr || count >= capacity)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (entries[i].item == item)
+            return false;
+    entries[count++] = {head, item, note};
+    return true;
+}
+
+void CRawHead::CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int head)
+{
+    if (type == 112)
+        return;
+    const TStaffVoice sv = GetStaffVoice();
+    for (auto* item = cell.FirstLive(); item != nullptr; item = cell.NextLive (item))
+    {
+        if (item->GetStaffVoice() != sv || item == this)
+            continue;
+        const int t = item->type;
+        if (t == 31 && HasRhythm (kHasTuplet))
+        {
+            const auto& tuplet = *static_cast<const CTieType*> (item);
+            if (tuplet.slot <= slot && (tuplet.endSlot >= slot || tuplet.endBar > 0))
+                list.Add (kWholeItem, item, this);
+        }
+        if (type != 144)
+            continue;
+        if (t == 27)
+        {
+            const auto& slur = *static_cast<const CTieType*> (item);
+            if (slur.slot == slot || (slur.endBar == 0 && slur.endSlot == slot))
+                list.Add (kWholeItem, item, this);
+        }
+        else if ((t == 20 || t == 24 || t == 35) && item->slot == slot)
+            list.Add (kWholeItem, item, this);
+    }
+    if (type != 144)
+        return;
+    auto& note = *static_cast<CRawNote*> (this);
+    for (int i = 0; i < note.headCount; ++i)
+    {
+        if (head != kWholeItem && head != i)
+            continue;
+        auto& h = note.Head (i);
+        bool foundOut = false;
+        for (auto* item = cell.FirstLive(); item != nullptr; item = cell.NextLive (item))
+        {
+            if (item->type != 30 || item->GetStaffVoice() != sv)
+                continue;
+            const auto& tie = *static_cast<const CTieType*> (item);
+            if (h.TieOut() && tie.slot == slot && tie.startSPos == h.sPos)
+            {
+                list.Add (i, item, this);
+                foundOut = true;
+            }
+            // A tie arriving may also stand in an earlier cell; only this cell's is listed.
+            if (h.TieIn() && tie.endBar == 0 && tie.endSlot == slot && tie.endSPos == h.sPos)
+                list.Add (i, item, this);
+        }
+        if (h.TieOut() && !foundOut && !h.IsSelected())
+            h.SetTieOut (false);
+    }
+}
+
+bool CRawHead::FitToRecord()
+{
+    bool fitted = true;
+    if (IsNote (type))
+    {
+        auto* note = static_cast<CRawNote*> (this);
+        const int room = std::max (0, (size - CRawNote::kFixedPart) / 16);
+        if (note->headCount > room)
+        {
+            note->headCount = (uint8_t) room;
+            fitted = false;
+        }
+    }
+    int offset = MarksOffset();
+    int whole = 0;
+    for (; whole < GetMarkCount(); ++whole)
+    {
+        if (offset + TNoteMark::kCommonSize > size)
+            break;
+        const int length = reinterpret_cast<const TNoteMark*> (Bytes() + offset)->GetLength();
+        if (offset + length > size)
+            break;
+        offset += length;
+    }
+    if (whole != GetMarkCount())
+    {
+        SetMarkCount (whole);
+        fitted = false;
+    }
+    return fitted;
+}
+
+void CRawHead::UpgradeAfterRead (int fileVersion)
+{
+    if (fileVersion >= 1280)
+        return;
+    if (IsGrace() && fileVersion < 4 * 256 + 2)
+        SetIndex (4);
+    static constexpr uint16_t kLetters[8] = {0xED17, 0xED19, 0xED1A, 0xED1B, 0xED1C, 0xED24, 0xED25, 0xED26};
+    for (int i = 0; i < GetMarkCount(); ++i)
+    {
+        auto* mark = GetMark (i);
+        if (mark == nullptr)
+            break;
+        if (mark->kind == 240)
+            for (int k = 0; k < 8; ++k)
+                if (mark->symbol.symbol == kLetters[k])
+                    mark->kind = (uint8_t) (100 + k);
+        // Old string numbers: glyphs 220 to 227 of the music font (lengths are the same).
+        if (mark->kind == 250 && mark->symbol.symbol >= 220 && mark->symbol.symbol <= 227)
+            mark->kind = (uint8_t) (mark->symbol.symbol - 112);
+        if (IsTrillMark (mark->kind) || mark->kind == 2)
+            while (mark->trill.endSlot > 1024 && mark->trill.endBar < 32767)
+            {
+                mark->trill.endSlot = (int16_t) (mark->trill.endSlot - 1024);
+                ++mark->trill.endBar;
+            }
+        if (fileVersion < 4 * 256 + 16)
+        {
+            if (mark->kind == 4)
+                mark->Set (TNoteMark::kBit4, true);
+            else if (mark->kind == 5)
+                mark->SetPlayType (1);
+        }
     }
 }
 
@@ -316,13 +450,21 @@ TPoint CRawHead::GetArticulationPos (int i)
     bool above;
     switch (row->vert)
     {
-        case 2: above = stemUp; break;
-        case 1: above = ! stemUp; break;
-        case 3: above = true; break;
-        default: above = false; break;
+        case 2:
+            above = stemUp;
+            break;
+        case 1:
+            above = !stemUp;
+            break;
+        case 3:
+            above = true;
+            break;
+        default:
+            above = false;
+            break;
     }
     if (mark->Has (TNoteMark::kFlip))
-        above = ! above;
+        above = !above;
     if (type == 144 && mark->kind >= 100 && mark->kind <= 107)
         above = false;
 
@@ -336,7 +478,7 @@ TPoint CRawHead::GetArticulationPos (int i)
         offset = GetEdgeOffset (false) + (stemUp ? 0 : 50);
 
     // 3. Staff lines.
-    if (! IsTremoloMark (mark->kind))
+    if (!IsTremoloMark (mark->kind))
     {
         if (offset > 199 || offset < -199)
             offset += above ? row->gap + row->extra : -(row->gap + row->height);
@@ -373,7 +515,7 @@ TPoint CRawHead::GetArticulationPos (int i)
     const int v = f.ToUnits (mark->vOffset) + (mark->kind == 250 ? f.space : 0);
     y += above ? -v : v;
     mark->Set (TNoteMark::kDrawAbove, above);
-    return { x, y };
+    return {x, y};
 }
 
 TRect CRawHead::GetMarkBounds (int i)
@@ -433,13 +575,13 @@ void CRawHead::DrawMarks (CArtist& artist)
             const int yLow = f.StaffPosToY (GetBottomSPos()) + f.ToUnits (mark->vOffset);
             const int yHigh = f.StaffPosToY (GetTopSPos()) + f.ToUnits (mark->arpeggio.endVOffset);
             const int x = ItemX (*this, w) - w;
-            artist.DrawGlyphLine ({ x, yLow + f.space / 2 }, { x, yHigh - f.space / 2 }, 0xEAA9);
+            artist.DrawGlyphLine ({x, yLow + f.space / 2}, {x, yHigh - f.space / 2}, 0xEAA9);
             continue;
         }
         if (kind == 82)
         {
-            static constexpr uint16_t kWaves[7] = { 0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA };
-            artist.DrawGlyphLine (p, { p.x + f.ToUnits (mark->jazz.endHOffset), p.y + f.ToUnits (mark->jazz.endVOffset) },
+            static constexpr uint16_t kWaves[7] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
+            artist.DrawGlyphLine (p, {p.x + f.ToUnits (mark->jazz.endHOffset), p.y + f.ToUnits (mark->jazz.endVOffset)},
                                   kWaves[juce::jmin (6, (int) mark->jazz.waveType)]);
             continue;
         }
@@ -464,13 +606,14 @@ void CRawHead::DrawMarks (CArtist& artist)
         artist.DrawGlyph ((float) p.x, (float) p.y, glyph);
         if (IsTrillMark (kind) && mark->trill.accidental >= 1 && mark->trill.accidental <= 3)
         {
-            static constexpr uint16_t kAcc[4] = { 0, 0xE262, 0xE260, 0xE261 };
+            static constexpr uint16_t kAcc[4] = {0, 0xE262, 0xE260, 0xE261};
             const int gw = artist.GetGlyphWidth (glyph);
             artist.SetMusicFont ((int) (f.musicSize * 0.6f));
             if (mark->Has (TNoteMark::kHasSection))
                 artist.DrawGlyph ((float) (p.x + gw), (float) (p.y - f.space / 2), kAcc[mark->trill.accidental]);
             else
-                artist.DrawGlyph ((float) (p.x + gw / 4), (float) (p.y - f.space * 5 / 2), kAcc[mark->trill.accidental]);
+                artist.DrawGlyph ((float) (p.x + gw / 4), (float) (p.y - f.space * 5 / 2),
+                                  kAcc[mark->trill.accidental]);
         }
     }
     artist.SetMusicFont ((int) f.musicSize);

@@ -11,6 +11,22 @@ namespace kantorel
 class CItemBuffer;
 class CArtist;
 
+// The items attached to a note or rest, with the head they hang on; never listed twice
+// and never more than the capacity.
+struct TAttachedItem
+{
+    int head;
+    CBarItem* item;
+    CBarItem* note;
+};
+struct TAttachedList
+{
+    TAttachedItem* entries;
+    int capacity;
+    int count = 0;
+    bool Add (int head, CBarItem* item, CBarItem* note);
+};
+
 #pragma pack(push, 2)
 struct CRawHead : CBarItem
 {
@@ -54,7 +70,10 @@ struct CRawHead : CBarItem
     bool HasBeam() const { return HasRhythm (kHasBeam); }
     void SetHasBeam (bool on) { SetRhythm (kHasBeam, on); }
     bool HasTremoloBeam() const { return (valueByte & kTremoloBeam) != 0; }
-    void SetTremoloBeam (bool on) { valueByte = (uint8_t) (on ? (valueByte | kTremoloBeam) : (valueByte & ~kTremoloBeam)); }
+    void SetTremoloBeam (bool on)
+    {
+        valueByte = (uint8_t) (on ? (valueByte | kTremoloBeam) : (valueByte & ~kTremoloBeam));
+    }
 
     // Duration in clocks (dots, tuplet ratio, tremolo halving); a breve ignores dots and ratio.
     double GetDuration() const;
@@ -97,6 +116,15 @@ struct CRawHead : CBarItem
     // those that fit; marks of kinds without a layout row are skipped.
     void ReadMarkListXml (const juce::XmlElement& e, int room);
 
+    // Makes the head and mark counts agree with the record's size, for records that come
+    // from outside as bytes: counts beyond what the record holds are cut. True when they
+    // already agreed.
+    bool FitToRecord();
+
+    // Upgrade once after reading a file older than 5.0 (1280): old grace values and
+    // old mark kinds and fields.
+    void UpgradeAfterRead (int fileVersion);
+
     // Draws every mark that is not deleted.
     void DrawMarks (CArtist& artist);
     // The anchor point of mark i in drawing units; stores the chosen side in the mark.
@@ -106,6 +134,13 @@ struct CRawHead : CBarItem
     // The first mark whose rectangle, grown by 2 units, holds the point: stores it in
     // the hit record (kind 3) and answers true.
     bool HitTestMarks (TPoint p);
+
+    // Collects the items of the cell attached to this note or rest (tuplets over it; for
+    // notated notes also the slurs and the ties of its heads, or of one head, and the
+    // dynamics, lyrics and pedal lines at its slot). A head flag whose tie is missing
+    // from the cell is cleared unless the head is selected, when its tie cannot lie in
+    // an earlier cell. Raw notes collect nothing.
+    void CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int head);
 
     // Staff positions and stem of the kinds, by type code.
     int GetTopSPos() const;

@@ -1,6 +1,10 @@
 #include "items/RawNote.h"
 
+#include "items/Note.h"
+#include "items/Pitch.h"
+#include "items/Tie.h"
 #include "items/XmlAttr.h"
+#include "render/Artist.h"
 #include "settings/XmlCodecs.h"
 
 #include <cstring>
@@ -163,12 +167,12 @@ void CRawNote::RemoveHead (int i)
     --headCount;
     bool anyVisible = false;
     for (int k = 0; k < headCount; ++k)
-        anyVisible = anyVisible || ! Head (k).IsHidden();
+        anyVisible = anyVisible || !Head (k).IsHidden();
     // The record keeps its room; its size shrinks by the head (the freed bytes zeroed).
     const int newSize = size - 16;
     std::memset (Bytes() + newSize, 0, 16);
     size = (int16_t) newSize;
-    if (! anyVisible)
+    if (!anyVisible)
         MarkDeleted();
 }
 
@@ -190,6 +194,140 @@ void CRawNote::SetHeadType (int t, int head)
         if (IsRhythmic())
             SetStemUp (false);
     }
+}
+
+void CRawNote::SetHeadAccidental (int i, int a, bool courtesy, int clef, int key, bool lock)
+{
+    if (i < 0 || i >= headCount)
+        return;
+    auto& h = Head (i);
+    h.accOffset = 0;
+    int keyAcc = 0;
+    const int keyPitch = StaffPosToPitch (h.sPos, clef, key, keyAcc);
+    if (a < 0 || a > 5)
+    {
+        h.SetAccidental (0);
+        h.SetCourtesy (false);
+        h.pitch = (uint8_t) juce::jlimit (0, 127, keyPitch);
+        return;
+    }
+    int pitch = keyPitch;
+    if (a != keyAcc)
+    {
+        // From the natural pitch of the position.
+        const int natural = keyPitch - (keyAcc == kAccSharp ? 1 : keyAcc == kAccFlat ? -1 : 0);
+        static constexpr int kDelta[6] = {0, 1, -1, 0, 2, -2};
+        pitch = a == kAccNone ? keyPitch : natural + kDelta[a];
+    }
+    if (a == kAccDoubleFlat)
+        h.accOffset = 24;
+    h.SetAccidental (a);
+    h.SetCourtesy (courtesy);
+    if (courtesy)
+        h.accOffset = (uint8_t) (h.accOffset + 12);
+    h.SetLockAcc (lock || courtesy);
+    h.pitch = (uint8_t) juce::jlimit (0, 127, pitch);
+}
+
+void CRawNote::RespellHeads (int head, int clef, int key)
+{
+    if (IsTablature())
+        return;
+    const int middleC = GetClefRow (clef).middleC;
+    for (int i = 0; i < headCount; ++i)
+    {
+        auto& h = Head (i);
+        if (head == kWholeItem ? !h.IsSelected() : head != i)
+            continue;
+        const int letter = ((h.sPos - middleC) % 7 + 7) % 7;
+        int keyAcc = 0;
+        StaffPosToPitch (h.sPos, clef, key, keyAcc);
+        const int g = h.GetAccidental() != 0 ? h.GetAccidental() : keyAcc;
+        int step = 0, to = -1;
+        const bool plain = g == kAccNone || g == kAccNatural;
+        if (letter == 0 || letter == 3)
+        {
+            if (plain)
+            {
+                step = -1;
+                to = kAccSharp;
+            }
+            else if (g == kAccSharp)
+            {
+                step = 1;
+                to = kAccFlat;
+            }
+            else if (g == kAccFlat)
+            {
+                step = -1;
+                to = kAccNone;
+            }
+            else if (g == kAccDoubleSharp)
+            {
+                step = 1;
+                to = kAccNone;
+            }
+        }
+        else if (letter == 2 || letter == 6)
+        {
+            if (plain)
+            {
+                step = 1;
+                to = kAccFlat;
+            }
+            else if (g == kAccSharp)
+            {
+                step = 1;
+                to = kAccNone;
+            }
+            else if (g == kAccFlat)
+            {
+                step = -1;
+                to = kAccSharp;
+            }
+            else if (g == kAccDoubleFlat)
+            {
+                step = -1;
+                to = kAccNone;
+            }
+        }
+        else
+        {
+            if (g == kAccSharp)
+            {
+                step = 1;
+                to = kAccFlat;
+            }
+            else if (g == kAccFlat)
+            {
+                step = -1;
+                to = kAccSharp;
+            }
+            else if (g == kAccDoubleSharp)
+            {
+                step = 1;
+                to = kAccNone;
+            }
+            else if (g == kAccDoubleFlat)
+            {
+                step = -1;
+                to = kAccNone;
+            }
+        }
+        if (to < 0)
+            continue;
+        h.sPos = (int8_t) (h.sPos + step);
+        // "None" on the new letter: natural unless the key alters it.
+        int newKeyAcc = 0;
+        StaffPosToPitch (h.sPos, clef, key, newKeyAcc);
+        if (to == kAccNone && newKeyAcc != kAccNone)
+            to = kAccNatural;
+        if (to != kAccNone && to == newKeyAcc)
+            to = kAccNone;
+        h.SetAccidental (to);
+        h.SetShowAcc (to != kAccNone);
+    }
+    SetChanged (true);
 }
 
 void CRawNote::UpdateStemDirection (int mode)
@@ -220,7 +358,7 @@ int CRawNote::GetAccidentalSpace (int i) const
     if (i < 0 || i >= headCount)
         return 0;
     const auto& h = Head (i);
-    if (h.GetAccidental() == 0 || ! h.ShowAcc())
+    if (h.GetAccidental() == 0 || !h.ShowAcc())
         return 0;
     double space = h.accOffset * 4 + (h.GetAccidental() == 1 ? 112.5 : 95.0);
     int result = (int) space;
@@ -247,7 +385,7 @@ bool CRawNote::IsTieAbove (int p, int direction) const
             return false;
         if (direction == 2)
             return true;
-        return ! IsStemUp();
+        return !IsStemUp();
     }
     int match = -1;
     for (int i = 0; i < headCount; ++i)
@@ -261,9 +399,39 @@ bool CRawNote::IsTieAbove (int p, int direction) const
     if (match == stemEnd)
         return IsStemUp();
     if (match == other)
-        return ! IsStemUp();
+        return !IsStemUp();
     const int pos = Head (match).sPos;
-    return pos > 0 || (pos == 0 && ! IsStemUp());
+    return pos > 0 || (pos == 0 && !IsStemUp());
+}
+
+void CRawNote::LayoutTie (CTie& tie, int head, bool redecide) const
+{
+    if (head < 0 || head >= headCount)
+        return;
+    bool above = tie.IsAbove();
+    if (redecide)
+    {
+        const int setting = CellServices().frame.stemSetting[(size_t) juce::jlimit (0, 7, GetVoice())];
+        above = IsTieAbove (Head (head).sPos, setting);
+    }
+    const int curve = GetIndex() < 3 ? 96 : 75;
+    tie.height = (int16_t) (above ? curve : -curve);
+    tie.SetAboveBit (above);
+}
+
+void CRawNote::Draw (CArtist& artist)
+{
+    const auto& f = CellServices().frame;
+    artist.SetMusicFont ((int) f.musicSize);
+    for (int i = 0; i < headCount; ++i)
+    {
+        const auto& h = Head (i);
+        const int x = f.ClockToX (clock + h.offsetTime);
+        const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
+        const int headType = h.IsFret() ? 0 : h.GetHeadType();
+        artist.DrawGlyph ((float) x, (float) y, CNote::HeadGlyph (headType, GetIndex(), IsGrace(), IsStemUp()));
+    }
+    DrawMarks (artist);
 }
 
 void CRawNote::Select (int part)

@@ -9,20 +9,20 @@ namespace kantorel
 #pragma pack(push, 2)
 struct TNoteHead
 {
-    uint8_t b0;           // bit 0 hidden, bit 1 selected, bits 2-7 head type
-    uint8_t b1;           // glissIn, glissOut, tieIn, tieOut, bits 4-5 hOffset, oppositeSide, hasParen
-    uint8_t b2;           // slideIn, slideOut, bits 5-7 staff (signed)
-    uint8_t b3;           // bits 0-1 dotVOffset, showAcc, lockAcc, courtesy, bits 5-7 accidental
-    uint8_t accOffset;    // units of 4 hundredths of a space; a column is 24
-    int8_t sPos;          // staff position, half spaces, 0 = middle line
-    uint8_t scalePct;     // 0 = the note's scale
-    uint8_t pitch;        // MIDI note number
+    uint8_t b0;        // bit 0 hidden, bit 1 selected, bits 2-7 head type
+    uint8_t b1;        // glissIn, glissOut, tieIn, tieOut, bits 4-5 hOffset, oppositeSide, hasParen
+    uint8_t b2;        // slideIn, slideOut, bits 5-7 staff (signed)
+    uint8_t b3;        // bits 0-1 dotVOffset, showAcc, lockAcc, courtesy, bits 5-7 accidental
+    uint8_t accOffset; // units of 4 hundredths of a space; a column is 24
+    int8_t sPos;       // staff position, half spaces, 0 = middle line
+    uint8_t scalePct;  // 0 = the note's scale
+    uint8_t pitch;     // MIDI note number
     uint8_t onVelocity;
     uint8_t offVelocity;
     uint8_t divisi;
     uint8_t unused;
-    int16_t clocks;       // sounding length
-    int16_t offsetTime;   // playback start relative to the note's clock
+    int16_t clocks;     // sounding length
+    int16_t offsetTime; // playback start relative to the note's clock
 
     static int Signed2 (int v) { return (v & 2) ? (v | ~3) : (v & 3); }
     static int Signed3 (int v) { return (v & 4) ? (v | ~7) : (v & 7); }
@@ -104,7 +104,10 @@ struct CRawNote : CRawHead
     void SetLine (uint8_t bit, bool on) { lineFlags = (uint8_t) (on ? (lineFlags | bit) : (lineFlags & ~bit)); }
     bool IsTablature() const { return HasFlag (kIsTablature); }
     bool IsRecorded() const { return HasFlag (kWasRecorded); }
-    bool IsShiftedRight() const { return HasFlag (kShiftRight) || (headCount > 0 && Head (0).GetHOffset() == 1 && ! IsStemUp()); }
+    bool IsShiftedRight() const
+    {
+        return HasFlag (kShiftRight) || (headCount > 0 && Head (0).GetHOffset() == 1 && !IsStemUp());
+    }
     bool IsSlurStart() const { return HasLine (kStartSlur); }
     bool IsSlurEnd() const { return HasLine (kEndSlur); }
     void SetSlurStart (bool on) { SetLine (kStartSlur, on); }
@@ -124,8 +127,19 @@ struct CRawNote : CRawHead
 
     // Removes head i; a note left without a visible head is marked deleted.
     void RemoveHead (int i);
-    void MoveHeadSPos (int i, int delta) { if (i >= 0 && i < headCount) Head (i).sPos = (int8_t) (Head (i).sPos + delta); }
+    void MoveHeadSPos (int i, int delta)
+    {
+        if (i >= 0 && i < headCount)
+            Head (i).sPos = (int8_t) (Head (i).sPos + delta);
+    }
     void SetHeadType (int type, int head);
+
+    // Sets head i's accidental (a = -1 clears it) and the pitch that follows from its
+    // position, clef and key; a courtesy accidental sits 12 units further out and is locked.
+    void SetHeadAccidental (int i, int a, bool courtesy, int clef, int key, bool lock = false);
+    // Respells the selected heads (all with kWholeItem) enharmonically: same pitch, the
+    // neighbouring letter. Tablature notes are left alone.
+    void RespellHeads (int head, int clef, int key);
 
     // Stem direction: 0 automatic, 1 up, 2 down, 3 by the track's setting for the voice.
     void UpdateStemDirection (int mode);
@@ -134,7 +148,14 @@ struct CRawNote : CRawHead
     // Whether the tie at the head of staff position p lies above (direction 1 below, 2 above).
     bool IsTieAbove (int p, int direction) const;
 
+    // Direction and curvature of the tie leaving head i: with redecide the side comes
+    // from IsTieAbove under the track's stem setting for the voice.
+    void LayoutTie (struct CTie& tie, int head, bool redecide) const;
+
     int ComputeSize() const { return CRawHead::ComputeSize(); }
+    // Every head at its own time and position, then the marks.
+    void Draw (CArtist& artist);
+    void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
     void Select (int part);
     void Deselect (int part);
     void WriteXml (juce::XmlElement& e) const;

@@ -64,7 +64,7 @@ bool CRest::HitTest (TPoint p) const
 {
     TRect bounds;
     GetBounds (bounds);
-    if (! bounds.contains (p) && ! IsSelected())
+    if (!bounds.contains (p) && !IsSelected())
         return false;
     CellServices().hitKind = 0;
     if (bounds.contains (p))

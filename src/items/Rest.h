@@ -29,6 +29,7 @@ struct CRest : CRawHead
     int GetDrawnSPos() const;
 
     int ComputeSize() const { return CRawHead::ComputeSize(); }
+    void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
     void Draw (CArtist& artist);
     void GetBounds (TRect& out) const;
     bool HitTest (TPoint p) const;

@@ -24,9 +24,8 @@ TRect Normalised (TRect r)
 
 bool StrictOverlap (const TRect& a, const TRect& b)
 {
-    return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0
-           && a.getX() < b.getRight() && b.getX() < a.getRight() && a.getY() < b.getBottom()
-           && b.getY() < a.getBottom();
+    return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0 && a.getX() < b.getRight() &&
+           b.getX() < a.getRight() && a.getY() < b.getBottom() && b.getY() < a.getBottom();
 }
 
 constexpr int kStepLimit = 1 << 20; // bounds the FromPixels search on odd scales
@@ -37,7 +36,7 @@ void CScoreItem::Clear()
     const int keepSize = size;
     const int keepType = type;
     if (keepSize > 8)
-        std::memset (Bytes() + 8, 0, (size_t) keepSize - 8);
+        std::memset (Bytes() + 8, 0, (size_t) std::min (keepSize, (int) kMaxItemSize) - 8);
     size = (int16_t) keepSize;
     type = (uint8_t) keepType;
 }
@@ -50,6 +49,21 @@ void CScoreItem::DrawAll (CArtist& artist)
 void CScoreItem::DeselectAll()
 {
     Ops().Deselect (*this, kWholeItem);
+}
+
+juce::Colour CScoreItem::DrawColourFor (bool selected, int part) const
+{
+    const auto& context = DrawContext();
+    if (selected)
+        return context.selectionColour;
+    if (context.highlightMode)
+        return context.highlightColour;
+    if (context.colourByVoice)
+    {
+        const int entry = part == -1 ? Ops().GetColour (*this) : part;
+        return context.voicePalette[(size_t) (entry & 7)];
+    }
+    return juce::Colours::black;
 }
 
 bool CScoreItem::CopyTo (void* destination) const
@@ -136,8 +150,8 @@ juce::String CScoreItem::GetTypeName() const
     }
     if (type == 32)
     {
-        static constexpr const char* names[] = { "GraphicRect", "GraphicRndRect", "GraphicOval",
-                                                 "GraphicLine", "GraphicCurve" };
+        static constexpr const char* names[] = {"GraphicRect", "GraphicRndRect", "GraphicOval", "GraphicLine",
+                                                "GraphicCurve"};
         const int subtype = Ops().GetSubtype (*this);
         return subtype >= 0 && subtype <= 4 ? names[subtype] : "Graphic";
     }
@@ -181,8 +195,7 @@ void CScoreItem::ReadXml (const juce::XmlElement& e)
     // A status naming another kind is taken only when this record can hold that kind;
     // the reader revives by the same status, so this guards damaged or hand-made input.
     const int status = XmlGetInt (e, "status", type, -1, 256);
-    if (status != type && IsListedType (status) && status != kEndMarkerType
-        && ItemTypeInfo (status).fixedSize <= size)
+    if (status != type && IsListedType (status) && status != kEndMarkerType && ItemTypeInfo (status).fixedSize <= size)
         type = (uint8_t) status;
     scalePct = (uint8_t) XmlGetInt (e, "scalePct", 0, 0, 255);
 }
@@ -200,7 +213,7 @@ int CScoreItem::DrawGlyphScaled (CArtist&, const TGlyphRecord& glyph)
 float CScoreItem::ScaleSize (float v) const
 {
     const auto& context = DrawContext();
-    if (! context.scoreCurrent)
+    if (!context.scoreCurrent)
         return v;
     if (context.printing)
         return v * 4.0f;
@@ -210,7 +223,7 @@ float CScoreItem::ScaleSize (float v) const
 float CScoreItem::UnscaleSize (float v) const
 {
     const auto& context = DrawContext();
-    if (! context.scoreCurrent)
+    if (!context.scoreCurrent)
         return v;
     if (context.printing)
         return v / 4.0f;
@@ -251,8 +264,8 @@ void CScoreItem::GetAnchorPoints (TPoint& start, TPoint& end) const
 
 bool CScoreItem::OpenGap (int position, int n, int room)
 {
-    if (position < kRecordHeaderSize || position > size || n <= 0 || (n & 1) != 0
-        || size + n > std::min (room, (int) kMaxItemSize))
+    if (position < kRecordHeaderSize || position > size || n <= 0 || (n & 1) != 0 ||
+        size + n > std::min (room, (int) kMaxItemSize))
         return false;
     std::memmove (Bytes() + position + n, Bytes() + position, (size_t) (size - position));
     std::memset (Bytes() + position, 0, (size_t) n);
@@ -283,8 +296,9 @@ bool CScoreItem::IsSameVoiceAndAlteration (const CBarItem& other) const
 void WriteEnclosureXml (const TEnclosure& enclosure, juce::XmlElement& e)
 {
     e.setAttribute ("enclType", enclosure.kind);
-    e.setAttribute ("enclBounds", TRect (enclosure.xOffset, enclosure.yOffset, enclosure.widthMargin,
-                                         enclosure.heightMargin).toString());
+    e.setAttribute (
+        "enclBounds",
+        TRect (enclosure.xOffset, enclosure.yOffset, enclosure.widthMargin, enclosure.heightMargin).toString());
     e.setAttribute ("enclThickness", enclosure.thickness);
 }
 
@@ -294,7 +308,7 @@ void ReadEnclosureXml (TEnclosure& enclosure, const juce::XmlElement& e)
     juce::StringArray parts;
     parts.addTokens (e.getStringAttribute ("enclBounds"), " ,", "");
     parts.removeEmptyStrings();
-    int values[4] = { 0, 0, 0, 0 };
+    int values[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4 && i < parts.size(); ++i)
     {
         int64_t v = 0;

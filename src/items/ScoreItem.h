@@ -8,6 +8,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "edit/DragTask.h"
+#include "model/StaffVoice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,19 +30,11 @@ struct TSettingsRecord;
 using TPoint = juce::Point<int>;
 using TRect = juce::Rectangle<int>;
 
-constexpr int kRecordHeaderSize = 12;   // reserved slot, size, type, scale
-constexpr int kBarItemHeaderSize = 20;  // record header + bar-item fields
-constexpr int kMaxItemSize = 8192;      // the scratch record of the readers
+constexpr int kRecordHeaderSize = 12;  // reserved slot, size, type, scale
+constexpr int kBarItemHeaderSize = 20; // record header + bar-item fields
+constexpr int kMaxItemSize = 8192;     // the scratch record of the readers
 constexpr int kEndMarkerType = 255;
-constexpr int kWholeItem = -32767;      // part index meaning the whole item or all heads
-
-// A (staff, voice) pair; -1 matches any in filters.
-struct TStaffVoice
-{
-    int staff = 0;
-    int voice = 0;
-    bool operator== (const TStaffVoice&) const = default;
-};
+constexpr int kWholeItem = -32767; // part index meaning the whole item or all heads
 
 // A glyph to draw at a point with an unscaled size (DrawGlyphScaled).
 struct TGlyphRecord
@@ -67,7 +60,7 @@ struct TPlaybackSpan
 // The frame drawn around text-like items, embedded in their records.
 struct TEnclosure
 {
-    uint8_t kind;        // 0 rectangle, 1 rounded, 2 ellipse, 3 none, 4 glyph border, 5-10 lines
+    uint8_t kind; // 0 rectangle, 1 rounded, 2 ellipse, 3 none, 4 glyph border, 5-10 lines
     uint8_t unused;
     int16_t widthMargin;
     int16_t heightMargin;
@@ -90,7 +83,11 @@ struct CScoreItem
     void SetSize (int s) { size = (int16_t) s; }
     void SetType (int t) { type = (uint8_t) t; }
     void SetScale (int s) { scalePct = (uint8_t) s; }
-    void Init (int t, int s) { SetType (t); SetSize (s); }
+    void Init (int t, int s)
+    {
+        SetType (t);
+        SetSize (s);
+    }
     CScoreItem* Next() { return reinterpret_cast<CScoreItem*> (reinterpret_cast<uint8_t*> (this) + size); }
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*> (this); }
     const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*> (this); }
@@ -98,8 +95,13 @@ struct CScoreItem
     // The handler of this record's type code.
     const CItemOps& Ops() const;
 
+    // The colour an item draws in: the selection colour when selected, the highlight
+    // colour in highlight mode, the voice colour of the item (part -1) or of the part
+    // when the score colours voices, else black.
+    juce::Colour DrawColourFor (bool selected, int part) const;
+
     // Base behaviour of the overridable operations (ItemOperations.h lists them).
-    void Clear();
+    void Clear(); // within the record's size, at most the largest record
     void FreeData() {}
     void Draw (CArtist&) {}
     void DrawAll (CArtist&);
@@ -210,7 +212,11 @@ struct CScoreItem
     bool IsInStaffVoice (TStaffVoice sv) const { return sv == GetStaffVoice(); }
     int GetStartClock() const { return 0; }
     int GetEndClock() const { return 0; }
-    int GetEndBar (int& bar, int& end) const { bar = end = 0; return 0; }
+    int GetEndBar (int& bar, int& end) const
+    {
+        bar = end = 0;
+        return 0;
+    }
     bool IsInBar() const { return false; }
     void InitItem (int voice, int clock, int slot) {}
     void InitAtCursor (const TScorePos&) {}

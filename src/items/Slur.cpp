@@ -1,8 +1,8 @@
 #include "items/Slur.h"
 
+#include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
-#include "items/ItemTypes.h"
 #include "items/XmlAttr.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
@@ -19,7 +19,7 @@ TPoint BezierAt (const TPoint* p, double t)
     const double u = 1.0 - t;
     const double x = u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x;
     const double y = u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y;
-    return { (int) std::lround (x), (int) std::lround (y) };
+    return {(int) std::lround (x), (int) std::lround (y)};
 }
 
 const CNote* AsNotated (TFoundItem found)
@@ -54,7 +54,7 @@ int CSlur::GetShapePoints (TPoint* points) const
             const bool beamed = note->HasBeam();
             if (note->IsStemUp() && above)
             {
-                if (! beamed && odd)
+                if (!beamed && odd)
                     p0.y += f.space;
                 p0.x += px (eng.slurStemXOffset + 100);
                 p0.y -= f.ToUnits (beamed ? eng.slurYOffset : eng.slurStemYOffset);
@@ -84,7 +84,7 @@ int CSlur::GetShapePoints (TPoint* points) const
             const bool beamed = note->HasBeam();
             if (note->IsStemUp() && above)
             {
-                if (! beamed && odd)
+                if (!beamed && odd)
                     p3.y += f.space / 4;
                 p3.x -= px (eng.slurStemXOffset - 100);
                 p3.y -= f.ToUnits (beamed ? eng.slurYOffset : eng.slurStemYOffset);
@@ -108,13 +108,13 @@ int CSlur::GetShapePoints (TPoint* points) const
             }
         }
 
-    const int16_t cx[2] = { ctrlX0, ctrlX1 };
-    const int16_t cy[2] = { ctrlY0, ctrlY1 };
+    const int16_t cx[2] = {ctrlX0, ctrlX1};
+    const int16_t cy[2] = {ctrlY0, ctrlY1};
     points[0] = p0;
     for (int i = 0; i < 2; ++i)
     {
         const int64_t along = ((int64_t) (p3.x - p0.x) * cx[i] + 511) / 1024;
-        points[1 + i] = { p0.x + (int) along, p0.y + f.ToUnits (cy[i]) + f.ToUnits (repelVOffsets[i]) };
+        points[1 + i] = {p0.x + (int) along, p0.y + f.ToUnits (cy[i]) + f.ToUnits (repelVOffsets[i])};
     }
     points[3] = p3;
     return 4;
@@ -124,7 +124,7 @@ void CSlur::DrawShape (CArtist& artist, const TPoint* p, int count)
 {
     if (count < 4)
         return;
-    const TBezier curve { p[0], p[1], p[2], p[3] };
+    const TBezier curve{p[0], p[1], p[2], p[3]};
     artist.DrawCurve (curve, PageToDrawing (*this, (float) CellServices().engraver.slurThickness),
                       CellServices().frame.space, style);
 }
@@ -209,11 +209,11 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
     const bool above = IsAbove();
     int startPos = OutsidePos (start, above);
     int endPos = OutsidePos (end, above);
-    if (! above)
+    if (!above)
     {
-        if (! start.IsStemUp() && start.GetIndex() <= 3)
+        if (!start.IsStemUp() && start.GetIndex() <= 3)
             ++startPos;
-        if (! end.IsStemUp() && ! end.HasBeam())
+        if (!end.IsStemUp() && !end.HasBeam())
             ++endPos;
     }
     const int span = endBar * 1024 - slot + endSlot;
@@ -223,25 +223,25 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
     {
         if (between[i] == nullptr)
             continue;
-        const int p = OutsidePos (*between[i], above) + (above ? -1 : 1);
+        const int p = OutsidePos (*between[i], above) + (above ? 1 : -1);
         extreme = above ? std::max (extreme, p) : std::min (extreme, p);
     }
     int heightSteps;
-    // The end position, limited to the range from the start to the outermost note between.
+    // The arc clears the outermost of the ends and the notes between.
     if (above)
     {
-        const int v = juce::jlimit (startPos, extreme, endPos);
+        const int v = std::max (extreme, endPos);
         heightSteps = std::min (startPos - v - 2, longSpan ? -6 : -3);
     }
     else
     {
-        const int v = juce::jlimit (extreme, startPos, endPos);
+        const int v = std::min (extreme, endPos);
         heightSteps = std::max (startPos - v + 2, longSpan ? 6 : 3);
     }
     startSPos = (int16_t) startPos;
     endSPos = (int16_t) endPos;
     int ctrl = heightSteps * 50;
-    if (start.IsGrace() && ! end.IsGrace())
+    if (start.IsGrace() && !end.IsGrace())
         ctrl /= 2;
     ctrlY0 = ctrlY1 = (int16_t) ctrl;
     repelVOffsets[0] = repelVOffsets[1] = 0;
@@ -288,7 +288,7 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
 
 void CSlur::FlipWith (const CRawHead* start, const CRawHead* end)
 {
-    SetAboveBit (! AboveBit());
+    SetAboveBit (!AboveBit());
     startVOffset = (int16_t) -startVOffset;
     endVOffset = (int16_t) -endVOffset;
     if (start != nullptr && end != nullptr)
@@ -335,6 +335,48 @@ void CSlur::Delete()
     MarkDeleted();
 }
 
+void CSlur::DragBy (int target, int dx, int dy, int alongSpan, bool whole)
+{
+    auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
+    if (whole)
+    {
+        add (startHOffset, dx);
+        add (endHOffset, dx);
+        add (startVOffset, dy);
+        add (endVOffset, dy);
+        return;
+    }
+    switch (target)
+    {
+        case 0:
+            add (startHOffset, dx);
+            add (startVOffset, dy);
+            add (ctrlY0, -dy);
+            add (ctrlY1, -dy);
+            break;
+        case 1:
+            add (ctrlX0, alongSpan / 2);
+            add (ctrlY0, dy);
+            break;
+        case 2:
+            add (ctrlX1, alongSpan / 2);
+            add (ctrlY1, dy);
+            break;
+        case 4:
+            add (ctrlX0, alongSpan / 2);
+            add (ctrlY0, dy);
+            add (ctrlX1, alongSpan / 2);
+            add (ctrlY1, dy);
+            break;
+        case kEndHandle:
+            add (endHOffset, dx);
+            add (endVOffset, dy);
+            break;
+        default:
+            break;
+    }
+}
+
 void CSlur::WriteXml (juce::XmlElement& e) const
 {
     WriteTieXml (e);
@@ -353,7 +395,8 @@ void CSlur::WriteXml (juce::XmlElement& e) const
 void CSlur::ReadXml (const juce::XmlElement& e)
 {
     ReadTieXml (e);
-    auto i16 = [&e] (const char* name, int16_t current) { return (int16_t) XmlGetInt (e, name, current, -32768, 32767); };
+    auto i16 = [&e] (const char* name, int16_t current)
+    { return (int16_t) XmlGetInt (e, name, current, -32768, 32767); };
     endOffsetClock = i16 ("endOffsetClock", 0);
     ctrlX0 = i16 ("ctrlX0", ctrlX0);
     ctrlX1 = i16 ("ctrlX1", ctrlX1);

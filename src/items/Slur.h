@@ -12,8 +12,8 @@ struct CRawHead;
 #pragma pack(push, 2)
 struct CSlur : CTieType
 {
-    int16_t ctrlX0, ctrlX1;   // control points along the span, 1/1024 of it
-    int16_t ctrlY0, ctrlY1;   // relative to the start point, hundredths of a space, positive down
+    int16_t ctrlX0, ctrlX1; // control points along the span, 1/1024 of it
+    int16_t ctrlY0, ctrlY1; // relative to the start point, hundredths of a space, positive down
     int16_t endOffsetClock;
     int16_t notePct;
     int16_t repelVOffsets[2]; // raise from the collision test
@@ -40,6 +40,10 @@ struct CSlur : CTieType
     void FlipWith (const CRawHead* start, const CRawHead* end);
     // Flips between the notes the cell finds at the slur's ends.
     void Flip();
+    // Drag of a grab target (0 start, 1 and 2 control points, kEndHandle end, 4 the
+    // curve) by hundredths of a space; alongSpan is the horizontal move in 1/1024 of the
+    // span; with Alt or Ctrl the whole slur moves.
+    void DragBy (int target, int dx, int dy, int alongSpan, bool whole);
     void Delete();
     void WriteXml (juce::XmlElement& e) const;
     void ReadXml (const juce::XmlElement& e);

@@ -90,12 +90,12 @@ int CTie::GetShapePoints (TPoint* points) const
         }
     }
     start.x += BlackHeadWidth();
-    for (bool left = true; end.x - start.x < 4; left = ! left)
+    // Too short a tie is widened to 4 units, one unit at a time on alternate sides.
+    if (end.x - start.x < 4)
     {
-        if (left)
-            --start.x;
-        else
-            ++end.x;
+        const int64_t deficit = 4 - ((int64_t) end.x - start.x);
+        start.x = (int) (start.x - (deficit + 1) / 2);
+        end.x = (int) (end.x + deficit / 2);
     }
     TPoint middle;
     middle.x = start.x + (end.x - start.x) / 2;
@@ -117,7 +117,7 @@ void CTie::DrawShape (CArtist& artist, const TPoint* p, int count)
     if (count < 3)
         return;
     const int thickness = CellServices().engraver.tieThickness != 0 ? CellServices().engraver.tieThickness : 16;
-    TTieShape shape { p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y };
+    TTieShape shape{p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y};
     artist.DrawTie (shape, PageToDrawing (*this, (float) thickness), CellServices().frame.space, style);
 }
 
@@ -204,13 +204,13 @@ bool CreateTies (CRawNote& note, bool sameMeasure, int endSlotAt, int voiceCount
     for (int i = 0; i < n; ++i)
     {
         auto& h = note.Head (i);
-        if (h.IsHidden() || (selectedOnly && ! h.IsSelected()))
+        if (h.IsHidden() || (selectedOnly && !h.IsSelected()))
             continue;
         bool above;
         if (note.IsRhythmic())
-            above = ! note.IsStemUp();
+            above = !note.IsStemUp();
         else if (n == 1 || highest == lowest)
-            above = voiceCount <= 1 ? ! note.IsStemUp() : (note.GetVoice() == 1 || note.GetVoice() == 5);
+            above = voiceCount <= 1 ? !note.IsStemUp() : (note.GetVoice() == 1 || note.GetVoice() == 5);
         else if (i == highest)
             above = true;
         else if (i == lowest)
@@ -230,10 +230,10 @@ bool CreateTies (CRawNote& note, bool sameMeasure, int endSlotAt, int voiceCount
         else
             above = h.sPos > 0;
 
-        alignas (8) uint8_t bytes[CTie::kSize] {};
+        alignas (8) uint8_t bytes[CTie::kSize]{};
         auto& tie = *reinterpret_cast<CTie*> (bytes);
-        tie.SetupTie (note.GetStaff(), juce::jlimit (0, 7, note.GetStaff() + h.GetStaff()), note.clock, note.slot, endSlotAt,
-                      h.sPos, note.GetVoice(), ! sameMeasure, above, note.GetIndex() >= 5);
+        tie.SetupTie (note.GetStaff(), juce::jlimit (0, 7, note.GetStaff() + h.GetStaff()), note.clock, note.slot,
+                      endSlotAt, h.sPos, note.GetVoice(), !sameMeasure, above, note.GetIndex() >= 5);
         tie.startHOffset = (int16_t) (common + (note.GetNumDots() > 0 ? 25 + 50 * note.GetNumDots() : 0));
         tie.endHOffset = (int16_t) (h.GetHOffset() < 0 ? h.GetHOffset() * 100 : 0);
         tie.SetPitch (h.pitch);

@@ -43,7 +43,7 @@ void CTieType::ClampEndToScore()
 int CTieType::GetLineSPos (int end) const
 {
     const auto& f = CellServices().frame;
-    if (! IsRhythmicLine() || type == 21)
+    if (!IsRhythmicLine() || type == 21)
         return end == 0 ? startSPos : endSPos;
     if (type != 31)
         return f.slashSPos;
@@ -52,8 +52,8 @@ int CTieType::GetLineSPos (int end) const
     if (auto& span = CellServices().notesInSpan)
     {
         CBarItem* first = nullptr;
-        if (span (CBarItem::GetStaff(), GetVoice(), slot, endSlot, &first, 1) > 0 && first != nullptr
-            && first->type == 144)
+        if (span (CBarItem::GetStaff(), GetVoice(), slot, endSlot, &first, 1) > 0 && first != nullptr &&
+            first->type == 144)
             return static_cast<const CNote*> (first)->GetEdgeSPos (above, false) + (above ? 1 : -1);
     }
     return above ? f.slashSPos + 3 : f.slashSPos - 6;
@@ -63,7 +63,7 @@ CTieType::TOffsets CTieType::GetOffsets() const
 {
     if (type == 31)
         return static_cast<const CTuplet*> (this)->GetOffsets();
-    return { startHOffset, startVOffset, endHOffset, endVOffset };
+    return {startHOffset, startVOffset, endHOffset, endVOffset};
 }
 
 bool CTieType::IsAbove() const
@@ -89,19 +89,25 @@ void CTieType::GetAnchorPoints (TPoint& start, TPoint& end) const
     }
     const auto& f = CellServices().frame;
     const TOffsets o = GetOffsets();
-    start = { f.SlotToX (slot) + f.ToUnits (o.startH), f.StaffPosToY (GetLineSPos (0), GetStartStaff()) + f.ToUnits (o.startV) };
-    end = { f.SpanEndX (EffectiveEndBar(), EffectiveEndSlot(), o.endH),
-            f.StaffPosToY (GetLineSPos (1), GetEndStaff()) + f.ToUnits (o.endV) };
+    start = {f.SlotToX (slot) + f.ToUnits (o.startH),
+             f.StaffPosToY (GetLineSPos (0), GetStartStaff()) + f.ToUnits (o.startV)};
+    end = {f.SpanEndX (EffectiveEndBar(), EffectiveEndSlot(), o.endH),
+           f.StaffPosToY (GetLineSPos (1), GetEndStaff()) + f.ToUnits (o.endV)};
 }
 
 int CTieType::GetShapePoints (TPoint* points) const
 {
     switch (type)
     {
-        case 27: return static_cast<const CSlur*> (this)->GetShapePoints (points);
-        case 30: return static_cast<const CTie*> (this)->GetShapePoints (points);
-        case 31: return static_cast<const CTuplet*> (this)->GetShapePoints (points);
-        default: GetAnchorPoints (points[0], points[1]); return 2;
+        case 27:
+            return static_cast<const CSlur*> (this)->GetShapePoints (points);
+        case 30:
+            return static_cast<const CTie*> (this)->GetShapePoints (points);
+        case 31:
+            return static_cast<const CTuplet*> (this)->GetShapePoints (points);
+        default:
+            GetAnchorPoints (points[0], points[1]);
+            return 2;
     }
 }
 
@@ -109,9 +115,15 @@ void CTieType::DrawShape (CArtist& artist, const TPoint* points, int count)
 {
     switch (type)
     {
-        case 27: static_cast<CSlur*> (this)->DrawShape (artist, points, count); return;
-        case 30: static_cast<CTie*> (this)->DrawShape (artist, points, count); return;
-        case 31: static_cast<CTuplet*> (this)->DrawShape (artist, points, count); return;
+        case 27:
+            static_cast<CSlur*> (this)->DrawShape (artist, points, count);
+            return;
+        case 30:
+            static_cast<CTie*> (this)->DrawShape (artist, points, count);
+            return;
+        case 31:
+            static_cast<CTuplet*> (this)->DrawShape (artist, points, count);
+            return;
         default:
             for (int i = 1; i < count; ++i)
                 artist.DrawStyledLine ((float) points[i - 1].x, (float) points[i - 1].y, (float) points[i].x,
@@ -121,12 +133,12 @@ void CTieType::DrawShape (CArtist& artist, const TPoint* points, int count)
 
 void CTieType::DrawSegment (CArtist& artist, bool selected)
 {
-    TPoint points[kMaxShapePoints] {};
+    TPoint points[kMaxShapePoints]{};
     const int count = GetShapePoints (points);
     if (type == 30 && count >= 3 && points[0].x > points[2].x)
         std::swap (points[0].x, points[2].x);
     const auto& render = Render();
-    const bool highlight = selected && ! render.printing;
+    const bool highlight = selected && !render.printing;
     if (highlight)
         artist.SetColour (juce::Colour (0xff1e5fd8));
     DrawShape (artist, points, count);
@@ -152,7 +164,7 @@ int CTieType::HitTolerance() const
 
 int CTieType::HitTestPoint (TPoint p) const
 {
-    TPoint points[kMaxShapePoints] {};
+    TPoint points[kMaxShapePoints]{};
     const int count = GetShapePoints (points);
     const int t = HitTolerance();
     for (int i = 0; i < count; ++i)
@@ -165,9 +177,12 @@ bool CTieType::HitTest (TPoint p) const
 {
     switch (type)
     {
-        case 27: return static_cast<const CSlur*> (this)->HitTest (p);
-        case 31: return static_cast<const CTuplet*> (this)->HitTest (p);
-        default: break;
+        case 27:
+            return static_cast<const CSlur*> (this)->HitTest (p);
+        case 31:
+            return static_cast<const CTuplet*> (this)->HitTest (p);
+        default:
+            break;
     }
     const int i = HitTestPoint (p);
     if (i < 0)
@@ -183,14 +198,18 @@ void CTieType::GetBounds (TRect& out) const
         static_cast<const CSlur*> (this)->GetBounds (out);
         return;
     }
-    TPoint points[kMaxShapePoints] {};
+    TPoint points[kMaxShapePoints]{};
     const int count = GetShapePoints (points);
     if (count < 2)
     {
         out = {};
         return;
     }
-    auto box = [] (TPoint a, TPoint b) { return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x), std::max (a.y, b.y)); };
+    auto box = [] (TPoint a, TPoint b)
+    {
+        return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x),
+                                          std::max (a.y, b.y));
+    };
     out = box (points[0], points[1]);
     out.setBounds (out.getX() - 1, out.getY() - 1, out.getWidth() + 2, out.getHeight() + 2);
     for (int i = 2; i < count; ++i)
@@ -199,7 +218,7 @@ void CTieType::GetBounds (TRect& out) const
 
 bool CTieType::IntersectsRect (const TRect& r) const
 {
-    TPoint points[kMaxShapePoints] {};
+    TPoint points[kMaxShapePoints]{};
     const int count = GetShapePoints (points);
     for (int i = 0; i < count; ++i)
         if (r.contains (points[i]))

@@ -17,14 +17,14 @@ struct CTieType : CBarItem
     uint8_t pitchRhythm; // bit 0 isRhythmic, bits 1-7 pitch
     int16_t startSPos;
     int16_t endSPos;
-    int16_t endBar;      // measures from the start measure to the end; -1 draws no handles
-    int16_t endSlot;     // 0-1023, 1024 = the right edge of the measure
+    int16_t endBar;  // measures from the start measure to the end; -1 draws no handles
+    int16_t endSlot; // 0-1023, 1024 = the right edge of the measure
     int16_t startHOffset;
     int16_t startVOffset;
     int16_t endHOffset;
     int16_t endVOffset;
-    uint8_t style;       // 0 solid, 1 dashed, 2 dotted
-    uint8_t penWidth;    // 0 = the class default
+    uint8_t style;    // 0 solid, 1 dashed, 2 dotted
+    uint8_t penWidth; // 0 = the class default
 
     static constexpr int kMaxShapePoints = 1024;
     static constexpr int kEndHandle = 100;
@@ -53,13 +53,29 @@ struct CTieType : CBarItem
     int GetEndSPos() const { return endSPos; }
     void SetEndSPos (int v) { endSPos = (int16_t) v; }
     void SetSPos (int v) { startSPos = (int16_t) v; }
-    void SetEndPos (int barDelta, int slot) { endBar = (int16_t) barDelta; endSlot = (int16_t) slot; }
+    void SetEndPos (int barDelta, int slot)
+    {
+        endBar = (int16_t) barDelta;
+        endSlot = (int16_t) slot;
+    }
     void SetPenWidth (int v) { penWidth = (uint8_t) v; }
-    void SetStaff (int s) { CBarItem::SetStaff (s); SetStartStaff (s); }
-    bool IsCrossStaff() const { return GetStartStaff() != CBarItem::GetStaff() || GetEndStaff() != CBarItem::GetStaff(); }
+    void SetStaff (int s)
+    {
+        CBarItem::SetStaff (s);
+        SetStartStaff (s);
+    }
+    bool IsCrossStaff() const
+    {
+        return GetStartStaff() != CBarItem::GetStaff() || GetEndStaff() != CBarItem::GetStaff();
+    }
     bool IsLineItem() const { return true; }
     bool HasEndPoint() const { return true; }
-    void MoveOffsetBy (int dx, int dy) { startHOffset = (int16_t) (startHOffset + dx); startVOffset = (int16_t) (startVOffset + dy); endVOffset = (int16_t) (endVOffset + dy); }
+    void MoveOffsetBy (int dx, int dy)
+    {
+        startHOffset = (int16_t) (startHOffset + dx);
+        startVOffset = (int16_t) (startVOffset + dy);
+        endVOffset = (int16_t) (endVOffset + dy);
+    }
 
     // Staff position of the start (0) or end (1).
     int GetLineSPos (int end) const;
@@ -80,7 +96,11 @@ struct CTieType : CBarItem
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     // Draws the shape and, when selected and not printing, its handles.
     void DrawSegment (CArtist& artist, bool selected);
-    void Draw (CArtist& artist) { ClampEndToScore(); DrawSegment (artist, IsSelected()); }
+    void Draw (CArtist& artist)
+    {
+        ClampEndToScore();
+        DrawSegment (artist, IsSelected());
+    }
     // Index of the shape point within the tolerance of the point, or -1.
     int HitTestPoint (TPoint p) const;
     bool HitTest (TPoint p) const;

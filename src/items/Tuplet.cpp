@@ -1,8 +1,8 @@
 #include "items/Tuplet.h"
 
+#include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
-#include "items/ItemTypes.h"
 #include "items/XmlAttr.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
@@ -33,18 +33,107 @@ int OutsidePos (const CRawHead& item, bool above)
         return static_cast<const CRest&> (item).sPos;
     int p = item.type == 144 ? static_cast<const CNote&> (item).GetEdgeSPos (above, false)
                              : (above ? item.GetTopSPos() + 1 : item.GetBottomSPos() - 1);
-    if (above && ! item.IsStemUp())
+    if (above && !item.IsStemUp())
         p += 2;
-    if (! above && item.IsStemUp())
+    if (!above && item.IsStemUp())
         p -= 2;
     return p;
 }
 } // namespace
 
+bool SummarizeNoteGroup (CRawHead* const* notes, int count, TTupletGroup& group)
+{
+    std::vector<CRawHead*> items;
+    for (int i = 0; i < count; ++i)
+        if (notes[i] != nullptr)
+            items.push_back (notes[i]);
+    if (items.empty())
+        return false;
+    auto firstPos = [] (const CRawHead& item)
+    {
+        if (item.type == 128)
+            return (int) static_cast<const CRest&> (item).sPos;
+        const auto& note = static_cast<const CRawNote&> (item);
+        return note.GetHeadCount() > 0 ? (int) note.Head (0).sPos : 0;
+    };
+    const CRawHead& first = *items.front();
+    const CRawHead& last = *items.back();
+    group.stemUp = first.type == 128 ? true : first.IsStemUp();
+    group.startSPos = first.type == 128 ? firstPos (first) + 3 : firstPos (first);
+    group.endSPos = firstPos (last);
+    if (last.type == 128)
+        group.endSPos = std::max (group.endSPos, firstPos (last) + 3);
+    int highest = -32767;
+    double total = 0;
+    for (auto* item : items)
+    {
+        if (IsNote (item->type))
+            highest = std::max (highest, item->GetTopSPos());
+        total += item->GetIndex() == 0 ? 3840.0 : CRawHead::IndexClocks (item->GetIndex());
+    }
+    if (highest > -32767)
+    {
+        group.startSPos = std::max (group.startSPos, highest);
+        group.endSPos = std::max (group.endSPos, highest);
+    }
+    if (group.startSPos == 2 && group.endSPos == 2)
+        group.startSPos = group.endSPos = 3;
+    group.clock = first.clock;
+    group.slot = first.slot;
+    group.endSlot = last.slot;
+    group.staff = first.GetStaff();
+    group.endStaff = last.GetStaff();
+    group.voice = first.GetVoice();
+    group.height = 100;
+    const double average = total / (double) items.size();
+    group.index = 7;
+    for (int i = 0; i <= 7; ++i)
+        if (CRawHead::IndexClocks (i) <= average)
+        {
+            group.index = i;
+            break;
+        }
+    for (auto* item : items)
+    {
+        item->SetRhythm (CRawHead::kHasTuplet, true);
+        item->tupletTop = (uint8_t) juce::jlimit (0, 255, group.top);
+        item->tupletBot = (uint8_t) juce::jlimit (0, 255, group.bot);
+    }
+    return true;
+}
+
+void CTuplet::InitFromGroup (const TTupletGroup& g)
+{
+    SetVoice (g.voice);
+    clock = (int16_t) g.clock;
+    slot = (int16_t) g.slot;
+    endSlot = (int16_t) g.endSlot;
+    endBar = 0;
+    CBarItem::SetStaff (g.staff);
+    SetStartStaff (g.staff);
+    SetEndStaff (g.endStaff);
+    height = (int16_t) g.height;
+    startVOffset = endVOffset = (int16_t) (g.height >= 0 ? -100 : 200);
+    endHOffset = 104;
+    startSPos = (int16_t) g.startSPos;
+    endSPos = (int16_t) g.endSPos;
+    tupletTop = (uint8_t) juce::jlimit (0, 255, g.top);
+    tupletBot = (uint8_t) juce::jlimit (0, 255, g.bot);
+    tupletFlags = 0;
+    Set (kHasSlur, g.bracketKind == 1 || g.bracketKind == 2);
+    Set (kHasBracket, g.bracketKind == 3 || g.bracketKind == 4);
+    Set (kBreakIt, g.bracketKind == 2 || g.bracketKind == 4);
+    Set (kShowSecond, g.showSecond);
+    numberVOffset = 0;
+    spare = 0;
+    dragShift[0] = dragShift[1] = 0;
+    SetAboveBit (g.height >= 0);
+}
+
 CTieType::TOffsets CTuplet::GetOffsets() const
 {
-    return { startHOffset + dragShift[0], startVOffset + dragShift[1], endHOffset + dragShift[0],
-             endVOffset + dragShift[1] };
+    return {startHOffset + dragShift[0], startVOffset + dragShift[1], endHOffset + dragShift[0],
+            endVOffset + dragShift[1]};
 }
 
 int CTuplet::GetShapePoints (TPoint* points) const
@@ -53,8 +142,8 @@ int CTuplet::GetShapePoints (TPoint* points) const
     TPoint p1, p2;
     CTieType::GetAnchorPoints (p1, p2);
     const int h = f.ToUnits (height);
-    TPoint p0 { p1.x, p1.y + h };
-    TPoint p3 { p2.x, p2.y + h };
+    TPoint p0{p1.x, p1.y + h};
+    TPoint p3{p2.x, p2.y + h};
     const int numberX = p1.x + (p2.x - p1.x) / 2 + (int) std::lround (PageToDrawing (*this, (float) numberHOffset));
     if (Has (kHasSlur))
     {
@@ -84,7 +173,7 @@ int CTuplet::GetShapePoints (TPoint* points) const
     points[1] = p1;
     points[2] = p2;
     points[3] = p3;
-    points[4] = { numberX, numberY };
+    points[4] = {numberX, numberY};
     return 5;
 }
 
@@ -108,7 +197,7 @@ void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count)
     if (Has (kHasSlur))
     {
         const float t = 1.5f * PageToDrawing (*this, (float) CellServices().engraver.slurThickness) * typeScale;
-        artist.DrawCurve ({ p[0], p[1], p[2], p[3] }, t, f.space, 0);
+        artist.DrawCurve ({p[0], p[1], p[2], p[3]}, t, f.space, 0);
     }
     else if (Has (kHasBracket) || Has (kForceBracket))
     {
@@ -140,7 +229,7 @@ void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count)
 
 bool CTuplet::HitTest (TPoint q) const
 {
-    if (IsHidden() && ! IsSelected())
+    if (IsHidden() && !IsSelected())
         return false;
     const auto& f = CellServices().frame;
     TPoint p[5];
@@ -171,11 +260,13 @@ bool CTuplet::HitTest (TPoint q) const
     if (Has (kHasSlur))
     {
         TPoint prev = p[0];
-        for (int i = 1; i <= 10 && ! onLine; ++i)
+        for (int i = 1; i <= 10 && !onLine; ++i)
         {
             const double s = i / 10.0, u = 1.0 - s;
-            const TPoint c { (int) std::lround (u * u * u * p[0].x + 3 * u * u * s * p[1].x + 3 * u * s * s * p[2].x + s * s * s * p[3].x),
-                             (int) std::lround (u * u * u * p[0].y + 3 * u * u * s * p[1].y + 3 * u * s * s * p[2].y + s * s * s * p[3].y) };
+            const TPoint c{(int) std::lround (u * u * u * p[0].x + 3 * u * u * s * p[1].x + 3 * u * s * s * p[2].x +
+                                              s * s * s * p[3].x),
+                           (int) std::lround (u * u * u * p[0].y + 3 * u * u * s * p[1].y + 3 * u * s * s * p[2].y +
+                                              s * s * s * p[3].y)};
             onLine = nearLine (prev, c);
             prev = c;
         }
@@ -227,7 +318,7 @@ void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count)
     if (above)
         l = allBeamed ? 3 : (up > 0 && bracketBreak ? 2 : 1);
     else
-        l = anyBeamed && ! allBeamed ? -3 : (down > 0 && bracketBreak ? -2 : -1);
+        l = anyBeamed && !allBeamed ? -3 : (down > 0 && bracketBreak ? -2 : -1);
     const int firstOut = OutsidePos (*items.front(), above);
     const int lastOut = OutsidePos (*items.back(), above);
     int startPos = firstOut + l;
@@ -246,15 +337,16 @@ void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count)
     for (int guard = 0; guard < 256; ++guard)
     {
         bool inside = false;
-        for (size_t i = 1; i + 1 < items.size() && ! inside; ++i)
+        for (size_t i = 1; i + 1 < items.size() && !inside; ++i)
         {
             const int s = items[i]->slot;
             const double line = lastSlot == firstSlot ? startPos
-                                                      : startPos + (double) (endPos - startPos) * (s - firstSlot) / (lastSlot - firstSlot);
+                                                      : startPos + (double) (endPos - startPos) * (s - firstSlot) /
+                                                                       (lastSlot - firstSlot);
             const int out = OutsidePos (*items[i], above) + l;
             inside = above ? out > line : out < line;
         }
-        if (! inside)
+        if (!inside)
             break;
         startPos += above ? 1 : -1;
         endPos += above ? 1 : -1;
@@ -263,7 +355,7 @@ void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count)
     if ((up > 0 && down > 0) || firstOut == lastOut || startsOrEndsWithRest)
         startPos = endPos = above ? std::max (startPos, endPos) : std::min (startPos, endPos);
     const bool avoid = CellServices().engraver.tupletAvoidStaff;
-    if (! avoid && startPos == endPos && startPos >= -4 && startPos <= 4 && (startPos & 1) == 0)
+    if (!avoid && startPos == endPos && startPos >= -4 && startPos <= 4 && (startPos & 1) == 0)
     {
         startPos += above ? 1 : -1;
         endPos = startPos;
@@ -285,12 +377,62 @@ void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count)
     endSPos = (int16_t) endPos;
 }
 
+void CTuplet::DragBy (int target, int dx, int dy)
+{
+    auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
+    switch (target)
+    {
+        case 0:
+            add (startHOffset, dx);
+            add (height, dy);
+            break;
+        case 1:
+            add (startHOffset, dx);
+            add (startVOffset, dy);
+            break;
+        case 2:
+            add (endHOffset, dx);
+            add (endVOffset, dy);
+            break;
+        case 3:
+            add (endHOffset, dx);
+            add (height, dy);
+            break;
+        case 4:
+            add (numberHOffset, dx);
+            add (numberVOffset, dy);
+            break;
+        case kWholeItem:
+            add (startHOffset, dx);
+            add (endHOffset, dx);
+            add (startVOffset, dy);
+            add (endVOffset, dy);
+            break;
+        default:
+            break;
+    }
+}
+
+void CTuplet::DeleteWith (CRawHead* const* notes, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (notes[i] == nullptr)
+            continue;
+        notes[i]->SetRhythm (CRawHead::kHasTuplet, false);
+        notes[i]->tupletTop = notes[i]->tupletBot = 0;
+        if (notes[i]->HasBeam())
+            notes[i]->SetChanged (true);
+    }
+    MarkDeleted();
+}
+
 void CTuplet::WriteXml (juce::XmlElement& e) const
 {
     WriteTieXml (e);
-    const std::pair<const char*, uint8_t> flags[] = { { "hasBracket", kHasBracket }, { "hasSlur", kHasSlur },
-                                                      { "breakIt", kBreakIt },       { "showSecond", kShowSecond },
-                                                      { "manualFilp", kManualFlip }, { "forceBracket", kForceBracket } };
+    const std::pair<const char*, uint8_t> flags[] = {{"hasBracket", kHasBracket}, {"hasSlur", kHasSlur},
+                                                     {"breakIt", kBreakIt},       {"showSecond", kShowSecond},
+                                                     {"manualFilp", kManualFlip}, {"forceBracket", kForceBracket}};
     for (auto [name, bit] : flags)
         if (Has (bit))
             e.setAttribute (name, 1);
@@ -308,9 +450,9 @@ void CTuplet::ReadXml (const juce::XmlElement& e)
 {
     ReadTieXml (e);
     tupletFlags = 0;
-    const std::pair<const char*, uint8_t> flags[] = { { "hasBracket", kHasBracket }, { "hasSlur", kHasSlur },
-                                                      { "breakIt", kBreakIt },       { "showSecond", kShowSecond },
-                                                      { "manualFilp", kManualFlip }, { "forceBracket", kForceBracket } };
+    const std::pair<const char*, uint8_t> flags[] = {{"hasBracket", kHasBracket}, {"hasSlur", kHasSlur},
+                                                     {"breakIt", kBreakIt},       {"showSecond", kShowSecond},
+                                                     {"manualFilp", kManualFlip}, {"forceBracket", kForceBracket}};
     for (auto [name, bit] : flags)
         Set (bit, XmlGetBool (e, name, false));
     spare = 0;

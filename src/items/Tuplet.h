@@ -8,16 +8,34 @@ namespace kantorel
 {
 struct CRawHead;
 
+// What a tuplet is made from: a summary of its notes and the chosen ratio and form.
+struct TTupletGroup
+{
+    int startSPos = 0, endSPos = 0;
+    int clock = 0, slot = 0, endSlot = 0;
+    int staff = 0, endStaff = 0, voice = 0;
+    int height = 100;
+    int index = 3;       // duration index of the average written value
+    bool stemUp = false; // a group that starts with a rest counts as stem up
+    int top = 3, bot = 2;
+    int bracketKind = 0; // 1 curve, 2 broken curve, 3 bracket, 4 broken bracket
+    bool showSecond = false;
+};
+
+// Summarises the notes and rests of a group (in clock order) for a new tuplet and gives
+// each its tuplet flag and the ratio of the group; false for an empty group.
+bool SummarizeNoteGroup (CRawHead* const* notes, int count, TTupletGroup& group);
+
 #pragma pack(push, 2)
 struct CTuplet : CTieType
 {
-    uint8_t tupletFlags;     // hasBracket, hasSlur, breakIt, showSecond, manualFilp, forceBracket
+    uint8_t tupletFlags; // hasBracket, hasSlur, breakIt, showSecond, manualFilp, forceBracket
     uint8_t spare;
-    int16_t height;          // hook length, hundredths of a space; >= 0 above
+    int16_t height; // hook length, hundredths of a space; >= 0 above
     uint8_t tupletTop;
     uint8_t tupletBot;
-    int16_t numberHOffset;   // page units
-    int16_t numberVOffset;   // hundredths of a space
+    int16_t numberHOffset; // page units
+    int16_t numberVOffset; // hundredths of a space
     int16_t dragShift[2];
     int16_t childOffsets[5];
 
@@ -34,6 +52,8 @@ struct CTuplet : CTieType
 
     bool IsAbove() const { return height >= 0; }
     void SetAbove (bool above) { SetAboveBit (above); }
+    // Fills the record from a group summary.
+    void InitFromGroup (const TTupletGroup& group);
     TOffsets GetOffsets() const;
     int GetShapePoints (TPoint* points) const;
     void DrawShape (CArtist& artist, const TPoint* points, int count);
@@ -46,6 +66,11 @@ struct CTuplet : CTieType
     // direction mode -1 keep, 0 majority of stems, 1 against it, 2 above, 3 below.
     // Without notes the tuplet is marked deleted.
     void UpdateNotes (int mode, const CRawHead* const* notes, int count);
+    // Drag of a grab target (0 start hook, 1 bracket start, 2 bracket end, 3 end hook,
+    // 4 number, kWholeItem the whole) by hundredths of a space (the number: page units).
+    void DragBy (int target, int dx, int dy);
+    // Clears the tuplet flag and ratio of its notes (given) and marks it deleted.
+    void DeleteWith (CRawHead* const* notes, int count);
     void WriteXml (juce::XmlElement& e) const;
     void ReadXml (const juce::XmlElement& e);
 };

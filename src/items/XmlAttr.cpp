@@ -23,25 +23,33 @@ bool ParseInteger (juce::StringRef textRef, int64_t& out)
         else if (value != std::numeric_limits<int64_t>::max())
             value = value * 10 + d;
     }
-    if (! digits)
+    if (!digits)
         return false;
     out = negative ? -value : value;
     return true;
 }
 
+int CapCount (int64_t count, int fieldMax, int64_t roomBytes, int entryBytes)
+{
+    int64_t cap = fieldMax;
+    if (entryBytes > 0)
+        cap = std::min<int64_t> (cap, std::max<int64_t> (0, roomBytes) / entryBytes);
+    return (int) juce::jlimit<int64_t> (0, std::max<int64_t> (0, cap), count);
+}
+
 int XmlGetInt (const juce::XmlElement& e, juce::StringRef name, int fallback, int lo, int hi)
 {
-    if (! e.hasAttribute (name))
+    if (!e.hasAttribute (name))
         return fallback;
     int64_t v = 0;
-    if (! ParseInteger (e.getStringAttribute (name), v))
+    if (!ParseInteger (e.getStringAttribute (name), v))
         return fallback;
     return (int) juce::jlimit<int64_t> (lo, hi, v);
 }
 
 bool XmlGetBool (const juce::XmlElement& e, juce::StringRef name, bool fallback)
 {
-    if (! e.hasAttribute (name))
+    if (!e.hasAttribute (name))
         return fallback;
     const juce::String text = e.getStringAttribute (name).trim();
     if (text.equalsIgnoreCase ("true"))

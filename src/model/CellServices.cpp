@@ -56,8 +56,8 @@ TCellServices::TCellServices()
 
 void TCellServices::Reset()
 {
-    frame = TStaffFrame {};
-    engraver = EngraverSettings {};
+    frame = TStaffFrame{};
+    engraver = EngraverSettings{};
     SetEngraverDefaults (engraver);
     trackPlayback = nullptr;
     findStartNote = nullptr;

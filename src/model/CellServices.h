@@ -8,6 +8,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,7 @@ struct CBarItem;
 // The 32-byte playback record that marks, slurs and other items carry.
 struct TPlayback
 {
-    uint8_t flags;         // bit 1 duration mode, bit 2 velocity mode
+    uint8_t flags; // bit 1 duration mode, bit 2 velocity mode
     uint8_t voiceNumber;
     uint8_t keySwitch0;
     uint8_t ctrlNum0;
@@ -30,7 +31,7 @@ struct TPlayback
     uint8_t keySwitchVel0;
     int16_t durValue;
     int16_t velValue;
-    uint8_t extra[20];     // fields that only playback reads; kept and written back unchanged
+    uint8_t extra[20]; // fields that only playback reads; kept and written back unchanged
 
     // Every field that is not 0 as an attribute of the element.
     void WriteXml (juce::XmlElement& e) const;
@@ -44,28 +45,31 @@ static_assert (std::is_trivially_copyable_v<TPlayback>);
 // The staff and bar in which the current item draws, with the settings of its track.
 struct TStaffFrame
 {
-    int barX = 0;            // x of slot 0 of the current bar
-    int barWidth = 1024;     // x of slot 1024 minus barX; later bars lie to the right
-    int middleY = 0;         // y of the middle line of staff 0
-    int staffDistance = 0;   // y from one staff of the track to the next
-    int space = 8;           // staff space, drawing units
+    int barX = 0;          // x of slot 0 of the current bar
+    int barWidth = 1024;   // x of slot 1024 minus barX; later bars lie to the right
+    int middleY = 0;       // y of the middle line of staff 0
+    int staffDistance = 0; // y from one staff of the track to the next
+    int space = 8;         // staff space, drawing units
     float lineThickness = 1.0f;
     float stemThickness = 1.0f;
     float ledgerThickness = 1.5f;
     float musicSize = 24.0f; // music font size of the staff
     bool showLedgerLines = true;
     bool showRestLedgerLines = true;
-    int staffType = 0;       // 3 percussion, 4 tablature
-    int slashSPos = 0;       // staff position of rhythmic slash heads
-    std::array<int, 8> stemSetting {}; // per voice: 0 automatic, 1 up, 2 down
-    int markSetting = 0;     // per-voice mark side setting (0 below, 1 not rule, 2 rule)
-    int voicesOnStaff = 1;   // voices with notes on the staff in the current measure
-    std::array<int, 2> voiceMeans {}; // mean head midpoint of voices 0 and 1
+    int staffType = 0;                // 3 percussion, 4 tablature
+    int slashSPos = 0;                // staff position of rhythmic slash heads
+    std::array<int, 8> stemSetting{}; // per voice: 0 automatic, 1 up, 2 down
+    int markSetting = 0;              // per-voice mark side setting (0 below, 1 not rule, 2 rule)
+    int voicesOnStaff = 1;            // voices with notes on the staff in the current measure
+    std::array<int, 2> voiceMeans{};  // mean head midpoint of voices 0 and 1
     bool otherVoicesInCell = false;
-    int barIndex = 0;        // index of the current measure in the score
-    int barCount = 1;        // measures of the score
+    int barClocks = 1920;      // length of the current measure in clocks
+    int barIndex = 0;          // index of the current measure in the score
+    int barCount = 1;          // measures of the score
     int accidentalSpacing = 0; // engraving setting added to accidental spaces
 
+    // x of a clock in the current measure, in proportion to its length.
+    int ClockToX (int clock) const { return barX + (int) ((int64_t) clock * barWidth / std::max (1, barClocks)); }
     int SlotToX (int slot) const { return barX + (int) ((int64_t) slot * barWidth / 1024); }
     // The x of a slot `endBar` measures later, laid out end to end with this one.
     int SpanEndX (int endBar, int endSlot, int offset) const

@@ -19,18 +19,21 @@ struct TDrawContext
     bool colourByVoice = false; // the score draws items in their voice colours
     bool showHidden = false;    // hidden items are drawn and hit
     int pageIndex = 0;          // page of the current drawing context
+    int barIndex = 0;           // bar of the current drawing context
     float staffScale = 1.0f;    // scaling of the current staff (or page) context
-    juce::Colour selectionColour { 0xff1e5fd8 };
-    juce::Colour highlightColour { 0xffd87a1e };
-    std::array<juce::Colour, 8> voicePalette {
-        juce::Colour (0xff000000), juce::Colour (0xff1e64c8), juce::Colour (0xffc81e1e),
-        juce::Colour (0xff1e961e), juce::Colour (0xffb4821e), juce::Colour (0xff8c1eb4),
-        juce::Colour (0xff1eaab4), juce::Colour (0xff787878) };
+    juce::Colour selectionColour{0xff1e5fd8};
+    juce::Colour highlightColour{0xffd87a1e};
+    std::array<juce::Colour, 8> voicePalette{
+        juce::Colour (0xff000000), juce::Colour (0xff1e64c8), juce::Colour (0xffc81e1e), juce::Colour (0xff1e961e),
+        juce::Colour (0xffb4821e), juce::Colour (0xff8c1eb4), juce::Colour (0xff1eaab4), juce::Colour (0xff787878)};
 
     // Asked to repaint an area of a page (and to record it with the current task).
     std::function<void (int pageIndex, juce::Rectangle<int> area)> onInvalidate;
+    // The slot reached by stepping a number of horizontal steps in the current bar;
+    // without a bar, the slot moves by the steps within 0..1023.
+    std::function<int (int slot, int steps)> stepSlot;
 
-    void Reset() { *this = TDrawContext {}; }
+    void Reset() { *this = TDrawContext{}; }
 };
 
 // The process-wide drawing context.

@@ -14,7 +14,7 @@ namespace
 // A record of the given kind at a clock, with a tag in its slot to tell copies apart.
 struct Record
 {
-    alignas (8) uint8_t bytes[kMaxItemSize] {};
+    alignas (8) uint8_t bytes[kMaxItemSize]{};
     Record (int code, int clock, int tag)
     {
         auto* item = reinterpret_cast<CScoreItem*> (bytes);
@@ -55,32 +55,32 @@ std::vector<int> LiveClocks (CItemBuffer& buffer)
 
 TEST (ItemBuffer, InsertingAtAnEqualClockGoesBeforeTheItemsThere)
 {
-    CItemBuffer buffer = CellWith ({ 0, 480, 480, 960 });
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2, 3 }));
+    CItemBuffer buffer = CellWith ({0, 480, 480, 960});
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 2, 3}));
     CBarItem* gap = buffer.InsertAtClock (480, 24);
     ASSERT_NE (gap, nullptr);
     EXPECT_EQ (gap->type, kEndMarkerType);
     EXPECT_EQ (gap->clock, 480);
     Record r (18, 480, 99);
     std::memcpy (gap, &r.Bar(), 24);
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 99, 1, 2, 3 }));
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 99, 1, 2, 3}));
 
     Record s (18, 480, 77);
     buffer.InsertItemSorted (s.Bar());
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 77, 99, 1, 2, 3 }));
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 77, 99, 1, 2, 3}));
 }
 
 TEST (ItemBuffer, DeletedRecordsArePassedOverByWalksAndSearchButCounted)
 {
-    CItemBuffer buffer = CellWith ({ 0, 480, 600 });
+    CItemBuffer buffer = CellWith ({0, 480, 600});
     buffer.ItemAt (1)->MarkDeleted();
-    EXPECT_EQ (LiveClocks (buffer), (std::vector<int> { 0, 600 }));
+    EXPECT_EQ (LiveClocks (buffer), (std::vector<int>{0, 600}));
     EXPECT_EQ (buffer.CountItems(), 3);
 
     Record r (18, 480, 50);
     buffer.InsertItemSorted (r.Bar());
     // Behind the deleted 480 item, right before the 600 one.
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 50, 2 }));
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 50, 2}));
     EXPECT_EQ (buffer.CountItems(), 4);
 }
 
@@ -104,16 +104,16 @@ TEST (ItemBuffer, AppendOnEmptyAndOnMarkerOnlyBlocks)
 
 TEST (ItemBuffer, ResizeKeepsFollowingRecordsIntactAndContiguous)
 {
-    CItemBuffer buffer = CellWith ({ 0, 240, 480 });
+    CItemBuffer buffer = CellWith ({0, 240, 480});
     CBarItem* first = buffer.ItemAt (0);
     first = buffer.ResizeItem (first, 40);
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->size, 64);
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 2}));
     first = buffer.ResizeItem (first, -40);
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->size, 24);
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ (buffer.Length(), 3 * 24 + 20);
     EXPECT_EQ (buffer.ResizeItem (first, -10), nullptr); // below a bar-item header
     EXPECT_EQ (buffer.ResizeItem (first, 3), nullptr);   // odd
@@ -121,10 +121,10 @@ TEST (ItemBuffer, ResizeKeepsFollowingRecordsIntactAndContiguous)
 
 TEST (ItemBuffer, DuplicateRemoveCopyAndClone)
 {
-    CItemBuffer buffer = CellWith ({ 0, 480 });
+    CItemBuffer buffer = CellWith ({0, 480});
     CBarItem* dup = buffer.DuplicateItem (buffer.ItemAt (1));
     ASSERT_NE (dup, nullptr);
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 1 }));
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 1}));
     CBarItem* next = buffer.RemoveItem (buffer.ItemAt (0));
     ASSERT_NE (next, nullptr);
     EXPECT_EQ (next->slot, 1);
@@ -153,17 +153,17 @@ TEST (ItemBuffer, ItemArrayCountsInsertsAndRemovals)
     array.InsertAt (5, c.Bar());
     array.InsertAt (1, b.Bar());
     EXPECT_EQ (array.Count(), 3);
-    EXPECT_EQ (Slots (array), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ (Slots (array), (std::vector<int>{1, 2, 3}));
     array.RemoveAt (array.ItemAt (1));
     EXPECT_EQ (array.Count(), 2);
-    EXPECT_EQ (Slots (array), (std::vector<int> { 1, 3 }));
+    EXPECT_EQ (Slots (array), (std::vector<int>{1, 3}));
 }
 
 TEST (ItemBuffer, InsertRejectsZeroOddAndOverlongSizes)
 {
-    CItemBuffer buffer = CellWith ({ 0 });
+    CItemBuffer buffer = CellWith ({0});
     const auto before = buffer.Length();
-    for (int bytes : { 0, -20, 12, 21, kMaxItemSize + 2, 40000 })
+    for (int bytes : {0, -20, 12, 21, kMaxItemSize + 2, 40000})
         EXPECT_EQ (buffer.InsertAtClock (0, bytes), nullptr) << bytes;
     EXPECT_EQ (buffer.Length(), before);
 }
@@ -171,7 +171,7 @@ TEST (ItemBuffer, InsertRejectsZeroOddAndOverlongSizes)
 TEST (ItemBuffer, DamagedBytesEndTheWalkAndAreReported)
 {
     // Three records: a clef, one whose size is 0, then another clef.
-    CItemBuffer good = CellWith ({ 0, 240, 480 });
+    CItemBuffer good = CellWith ({0, 240, 480});
     std::vector<uint8_t> bytes (good.Data(), good.Data() + good.Length());
 
     struct Case
@@ -179,8 +179,8 @@ TEST (ItemBuffer, DamagedBytesEndTheWalkAndAreReported)
         int16_t size;
         const char* what;
     };
-    for (auto c : { Case { 0, "zero" }, Case { 6, "below header" }, Case { 23, "odd" },
-                    Case { 30000, "overlong" }, Case { -4, "negative" } })
+    for (auto c :
+         {Case{0, "zero"}, Case{6, "below header"}, Case{23, "odd"}, Case{30000, "overlong"}, Case{-4, "negative"}})
     {
         auto damaged = bytes;
         std::memcpy (damaged.data() + 24 + 8, &c.size, 2);
@@ -189,19 +189,20 @@ TEST (ItemBuffer, DamagedBytesEndTheWalkAndAreReported)
         EXPECT_TRUE (result.failed()) << c.what;
         EXPECT_TRUE (result.getErrorMessage().contains ("byte 24")) << c.what;
         EXPECT_EQ (buffer.CountItems(), 1) << c.what;
-        EXPECT_EQ (Slots (buffer), (std::vector<int> { 0 })) << c.what;
+        EXPECT_EQ (Slots (buffer), (std::vector<int>{0})) << c.what;
         // Still a working buffer: an insertion lands before the end marker.
         Record r (18, 960, 9);
         EXPECT_NE (buffer.InsertItemSorted (r.Bar()), nullptr);
-        EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 9 })) << c.what;
+        EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 9})) << c.what;
     }
 
     // The same damage met in place: walks stop at the record, never loop or overrun.
-    CItemBuffer inPlace = CellWith ({ 0, 240, 480 });
+    CItemBuffer inPlace = CellWith ({0, 240, 480});
     inPlace.ItemAt (1)->size = 0;
     EXPECT_EQ (inPlace.CountItems(), 1);
     EXPECT_EQ (inPlace.ItemAt (1), nullptr);
-    EXPECT_EQ (inPlace.ResizeItem (inPlace.Data() ? reinterpret_cast<CBarItem*> (inPlace.Data() + 24) : nullptr, 4), nullptr);
+    EXPECT_EQ (inPlace.ResizeItem (inPlace.Data() ? reinterpret_cast<CBarItem*> (inPlace.Data() + 24) : nullptr, 4),
+               nullptr);
     Record r (18, 960, 9);
     EXPECT_NE (inPlace.InsertItemSorted (r.Bar()), nullptr);
 
@@ -213,12 +214,12 @@ TEST (ItemBuffer, DamagedBytesEndTheWalkAndAreReported)
     EXPECT_EQ (stray.CountItems(), 3);
 
     auto unknown = bytes;
-    unknown[24 + 10] = 41;  // unlisted code
-    unknown[48 + 10] = 19;  // a 24-byte hairpin cannot hold its 132-byte kind
+    unknown[24 + 10] = 41; // unlisted code
+    unknown[48 + 10] = 19; // a 24-byte hairpin cannot hold its 132-byte kind
     CItemBuffer revived;
     EXPECT_TRUE (revived.LoadBytes (unknown.data(), unknown.size()).wasOk());
     EXPECT_EQ (revived.CountItems(), 3);
-    EXPECT_EQ (LiveClocks (revived), (std::vector<int> { 0 }));
+    EXPECT_EQ (LiveClocks (revived), (std::vector<int>{0}));
 }
 
 TEST (ItemBuffer, GrowthKeepsSpareCapacity)
@@ -251,22 +252,57 @@ TEST (ItemBuffer, ClockOrderInsertionsStayCorrectAfterEveryKindOfChange)
     }
     Record same (18, 720, 10);
     buffer.InsertItemSorted (same.Bar()); // equal to the last clock: before it
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2, 10, 3 }));
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 2, 10, 3}));
 
     buffer.ItemAt (4)->MarkDeleted();
     Record later (18, 800, 11);
     buffer.InsertItemSorted (later.Bar()); // behind the deleted one, before the marker
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2, 10, 3, 11 }));
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 2, 10, 3, 11}));
 
     buffer.ResizeItem (buffer.ItemAt (0), 8);
     buffer.RemoveItem (buffer.ItemAt (5));
     Record end (18, 900, 12);
     buffer.InsertItemSorted (end.Bar());
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2, 10, 3, 12 }));
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 2, 10, 3, 12}));
 
     CBarItem* gap = buffer.InsertAtClock (1000, 24); // left unfilled: an end marker
     ASSERT_NE (gap, nullptr);
     Record after (18, 2000, 13);
     buffer.InsertItemSorted (after.Bar());
-    EXPECT_EQ (Slots (buffer), (std::vector<int> { 0, 1, 2, 10, 3, 12, 13 }));
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 2, 10, 3, 12, 13}));
+}
+
+TEST (ItemBuffer, RunsOfEqualClocksAtTheEndKeepTheirOrder)
+{
+    // Non-decreasing clocks with repeats, as many records share a clock: each equal
+    // clock goes before the ones already there, exactly as a full search places it.
+    CItemBuffer fast, reference;
+    fast.EnsureEndMarker();
+    reference.EnsureEndMarker();
+    const int clocks[] = {0, 0, 10, 10, 10, 20, 5, 20, 30, 30, -4, 30};
+    int tag = 0;
+    for (int clock : clocks)
+    {
+        Record r (18, clock, tag++);
+        fast.InsertItemSorted (r.Bar());
+        // The reference is searched from the start every time: a resize forgets hints.
+        reference.InsertItemSorted (r.Bar());
+        reference.ResizeItem (reference.ItemAt (0), 0);
+        reference.ResizeItem (reference.ItemAt (0), 2);
+        reference.ResizeItem (reference.ItemAt (0), -2);
+        EXPECT_EQ (Slots (fast), Slots (reference)) << "after clock " << clock;
+    }
+    EXPECT_EQ (Slots (fast), (std::vector<int>{10, 1, 0, 6, 4, 3, 2, 7, 5, 11, 9, 8}));
+}
+
+TEST (ItemBuffer, ClocksChangedInPlaceAreSeenByTheNextInsertion)
+{
+    CItemBuffer buffer = CellWith ({100, 200});
+    Record a (18, 300, 2);
+    buffer.InsertItemSorted (a.Bar());
+    // Move the 200 item to 400 in place (a drag within the cell), then insert at 350.
+    buffer.ItemAt (1)->clock = 400;
+    Record b (18, 350, 3);
+    buffer.InsertItemSorted (b.Bar());
+    EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 3, 1, 2}));
 }

@@ -27,7 +27,7 @@ constexpr TItemOps<TBoxKind> kBoxOps;
 
 struct Scratch
 {
-    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
     CBarItem* Bar() { return reinterpret_cast<CBarItem*> (bytes.data()); }
 };
 } // namespace
@@ -45,8 +45,8 @@ TEST (ItemOps, TheTemplateCallsTheMostDerivedMethodOrTheBase)
     kBoxOps.GetPartBounds (box, r, kWholeItem);
     EXPECT_EQ (r, TRect (20, 10, 30, 40));
     EXPECT_EQ (kBoxOps.GetSubtype (box), 7);
-    EXPECT_EQ (kBoxOps.GetVoice (box), 1);          // bar-item base
-    EXPECT_EQ (kBoxOps.GetPartCount (box), 1);      // record base
+    EXPECT_EQ (kBoxOps.GetVoice (box), 1);     // bar-item base
+    EXPECT_EQ (kBoxOps.GetPartCount (box), 1); // record base
     EXPECT_TRUE (kBoxOps.CanCopy (box));
     EXPECT_EQ (kBoxOps.GetMidiController (box), -1);
 
@@ -145,5 +145,23 @@ TEST (ItemOps, InvalidateReportsNormalisedBoundsOnlyWithAScore)
     context.scoreCurrent = true;
     s.Bar()->Ops().Invalidate (*s.Bar());
     EXPECT_EQ (calls, 1);
+    context.Reset();
+}
+
+TEST (ItemOps, DrawColourFollowsSelectionHighlightAndVoiceColours)
+{
+    auto& context = DrawContext();
+    context.Reset();
+    Scratch s;
+    ConstructItemByType (20, s.Bar(), kMaxItemSize);
+    s.Bar()->InitItem (2, 0, 0);
+    const CBarItem& item = *s.Bar();
+    EXPECT_EQ (item.DrawColourFor (false, -1), juce::Colours::black);
+    EXPECT_EQ (item.DrawColourFor (true, -1), context.selectionColour);
+    context.colourByVoice = true;
+    EXPECT_EQ (item.DrawColourFor (false, -1), context.voicePalette[2]);
+    EXPECT_EQ (item.DrawColourFor (false, 5), context.voicePalette[5]);
+    context.highlightMode = true;
+    EXPECT_EQ (item.DrawColourFor (false, -1), context.highlightColour);
     context.Reset();
 }

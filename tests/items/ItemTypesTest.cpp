@@ -1,5 +1,5 @@
-#include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/ItemOps.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace
 // A zeroed scratch record as the readers use it.
 struct Scratch
 {
-    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
     CScoreItem* Item() { return reinterpret_cast<CScoreItem*> (bytes.data()); }
     CBarItem* Bar() { return reinterpret_cast<CBarItem*> (bytes.data()); }
 };
@@ -26,22 +26,36 @@ struct TypeRow
 };
 
 constexpr TypeRow kExpected[] = {
-    { 0, 200, "CPage" }, { 1, 140, "System" }, { 2, 312, "CStaff" }, { 3, 5976, "CTrack" },
-    { 4, 80, "CTrkBar" }, { 8, 240, "Bar" }, { 9, 30, "BeatChart" }, { 10, 54, "BarNumber" },
-    { 12, 76, "PageText" }, { 13, 54, "" }, { 14, 66, "CSuffix" }, { 15, 28, "Meter" },
-    { 16, 50, "Beam" }, { 17, 36, "Chord" }, { 18, 24, "Clef" }, { 19, 132, "Crescendo" },
-    { 20, 46, "Dynamic" }, { 21, 102, "Glissando" }, { 22, 70, "Symbol" }, { 23, 30, "KeySignature" },
-    { 24, 44, "Lyric" }, { 25, 98, "Ottava" }, { 27, 106, "Slur" }, { 28, 122, "Tempo" },
-    { 29, 76, "Text" }, { 30, 52, "Tie" }, { 31, 64, "Tuplet" }, { 33, 90, "Bend" },
-    { 34, 92, "Barre" }, { 35, 90, "Pedal" }, { 36, 90, "Group" }, { 37, 84, "Expression" },
-    { 38, 34, "HarpPedal" }, { 39, 26, "MultiRest" }, { 40, 120, "GuitarFrame" }, { 48, 30, "Jumper" },
-    { 49, 86, "TextJumper" }, { 50, 114, "Ending" }, { 51, 120, "HitPoint" }, { 64, 76, "Graphic" },
-    { 65, 76, "GraphicRect" }, { 66, 78, "GraphicRoundRect" }, { 67, 76, "GraphicOval" },
-    { 68, 76, "GraphicLine" }, { 69, 84, "GraphicCurve" }, { 70, 76, "GraphicWedge" },
-    { 80, 36, "GraphicImage" }, { 112, 44, "RawNote" }, { 128, 26, "Rest" }, { 144, 44, "Note" },
-    { 170, 20, "AfterTouch" }, { 171, 20, "Controller" }, { 172, 20, "PatchChange" },
-    { 173, 20, "ChannelPressure" }, { 174, 20, "PitchBend" }, { 175, 20, "" }, { 224, 56, "PartAlter" },
-    { 228, 28, "LineBreak" }, { 255, 20, "EOB" },
+    {0, 200, "CPage"},        {1, 140, "System"},
+    {2, 312, "CStaff"},       {3, 5976, "CTrack"},
+    {4, 80, "CTrkBar"},       {8, 240, "Bar"},
+    {9, 30, "BeatChart"},     {10, 54, "BarNumber"},
+    {12, 76, "PageText"},     {13, 54, ""},
+    {14, 66, "CSuffix"},      {15, 28, "Meter"},
+    {16, 50, "Beam"},         {17, 36, "Chord"},
+    {18, 24, "Clef"},         {19, 132, "Crescendo"},
+    {20, 46, "Dynamic"},      {21, 102, "Glissando"},
+    {22, 70, "Symbol"},       {23, 30, "KeySignature"},
+    {24, 44, "Lyric"},        {25, 98, "Ottava"},
+    {27, 106, "Slur"},        {28, 122, "Tempo"},
+    {29, 76, "Text"},         {30, 52, "Tie"},
+    {31, 64, "Tuplet"},       {33, 90, "Bend"},
+    {34, 92, "Barre"},        {35, 90, "Pedal"},
+    {36, 90, "Group"},        {37, 84, "Expression"},
+    {38, 34, "HarpPedal"},    {39, 26, "MultiRest"},
+    {40, 120, "GuitarFrame"}, {48, 30, "Jumper"},
+    {49, 86, "TextJumper"},   {50, 114, "Ending"},
+    {51, 120, "HitPoint"},    {64, 76, "Graphic"},
+    {65, 76, "GraphicRect"},  {66, 78, "GraphicRoundRect"},
+    {67, 76, "GraphicOval"},  {68, 76, "GraphicLine"},
+    {69, 84, "GraphicCurve"}, {70, 76, "GraphicWedge"},
+    {80, 36, "GraphicImage"}, {112, 44, "RawNote"},
+    {128, 26, "Rest"},        {144, 44, "Note"},
+    {170, 20, "AfterTouch"},  {171, 20, "Controller"},
+    {172, 20, "PatchChange"}, {173, 20, "ChannelPressure"},
+    {174, 20, "PitchBend"},   {175, 20, ""},
+    {224, 56, "PartAlter"},   {228, 28, "LineBreak"},
+    {255, 20, "EOB"},
 };
 } // namespace
 
@@ -63,7 +77,7 @@ TEST (ItemTypes, ConstructGivesEveryCodeItsFixedSizeAndName)
 
 TEST (ItemTypes, UnlistedAndOutOfRangeCodesReviveAsDeletedBareRecords)
 {
-    for (int code : { 5, 26 + 15, 41, 47, 52, 63, 71, 79, 200, 254, 300, -1, 1000 })
+    for (int code : {5, 26 + 15, 41, 47, 52, 63, 71, 79, 200, 254, 300, -1, 1000})
     {
         Scratch s;
         CScoreItem* item = ConstructItemByType (code, s.Item(), kMaxItemSize);
@@ -115,9 +129,8 @@ TEST (ItemTypes, LegacyCodesResolveByKindByte)
     {
         int code, kind, newCode, size;
     };
-    for (auto c : { Case { 11, 9, 50, 114 }, Case { 11, 10, 50, 114 }, Case { 11, 8, 48, 30 },
-                    Case { 11, 0, 49, 86 }, Case { 32, 0, 65, 76 }, Case { 32, 1, 66, 78 },
-                    Case { 32, 4, 69, 84 }, Case { 32, 7, 64, 76 } })
+    for (auto c : {Case{11, 9, 50, 114}, Case{11, 10, 50, 114}, Case{11, 8, 48, 30}, Case{11, 0, 49, 86},
+                   Case{32, 0, 65, 76}, Case{32, 1, 66, 78}, Case{32, 4, 69, 84}, Case{32, 7, 64, 76}})
     {
         Scratch s;
         s.Item()->SetSize (20);
@@ -146,7 +159,7 @@ TEST (ItemTypes, TypeTests)
     EXPECT_TRUE (IsJump (49));
     EXPECT_TRUE (IsGraphic (70));
     EXPECT_TRUE (IsTextItem (12));
-    for (int t : { 112, 128, 144, 16, 19, 21, 24, 27, 30, 31 })
+    for (int t : {112, 128, 144, 16, 19, 21, 24, 27, 30, 31})
         EXPECT_TRUE (IsNoteBound (t)) << t;
     EXPECT_FALSE (IsNoteBound (20));
     EXPECT_EQ (TypeCodeOfName ("Decrescendo"), 19);

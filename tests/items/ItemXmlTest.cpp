@@ -12,7 +12,7 @@ namespace
 {
 struct Scratch
 {
-    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
     CBarItem* Bar() { return reinterpret_cast<CBarItem*> (bytes.data()); }
 };
 
@@ -70,7 +70,7 @@ TEST (ItemXml, DefaultsAreOmittedAndReadBack)
     s.Bar()->InitItem (0, 0, 0);
     juce::XmlElement e ("Clef");
     s.Bar()->Ops().WriteXml (*s.Bar(), e);
-    for (auto* name : { "scalePct", "staff", "alterId", "mute", "hidden", "voice", "color", "offsetClock" })
+    for (auto* name : {"scalePct", "staff", "alterId", "mute", "hidden", "voice", "color", "offsetClock"})
         EXPECT_FALSE (e.hasAttribute (name)) << name;
     EXPECT_TRUE (e.hasAttribute ("clock"));
     EXPECT_TRUE (e.hasAttribute ("slot"));
@@ -93,9 +93,8 @@ TEST (ItemXml, LengthIsClampedToTheKindAndTheScratchLimit)
         int size;
     };
     // A line break's fixed size is 28.
-    for (auto c : { Case { "12", 28 }, Case { "-500", 28 }, Case { "40", 48 }, Case { "41", 50 },
-                    Case { "8184", 8192 }, Case { "8185", 8192 }, Case { "99999999999999999999", 8192 },
-                    Case { "junk", 28 } })
+    for (auto c : {Case{"12", 28}, Case{"-500", 28}, Case{"40", 48}, Case{"41", 50}, Case{"8184", 8192},
+                   Case{"8185", 8192}, Case{"99999999999999999999", 8192}, Case{"junk", 28}})
     {
         Scratch s;
         WriteEndMarker (s.Bar());
@@ -136,7 +135,7 @@ TEST (ItemXml, AStatusNamingAnotherKindDoesNotChangeTheRecordsKind)
 {
     // The record was revived as a clef (24 bytes); a status of 255 or of a larger kind
     // must not turn it into an end marker or a record larger than itself.
-    for (const char* status : { "255", "19", "300", "-4" })
+    for (const char* status : {"255", "19", "300", "-4"})
     {
         Scratch s;
         ConstructItemByType (18, s.Bar(), kMaxItemSize);
@@ -165,10 +164,10 @@ TEST (ItemUnits, ScaleAndPixelConversions)
     EXPECT_EQ (ops.ToPixels (item, 160.0f), 40);
     context.printing = false;
 
-    for (int zoom : { 0, 25, 50, 75, 100, 175, 375 })
+    for (int zoom : {0, 25, 50, 75, 100, 175, 375})
     {
         context.zoom = zoom;
-        for (float v : { 0.0f, 1.0f, 17.0f, 160.0f, 333.0f, 1000.0f })
+        for (float v : {0.0f, 1.0f, 17.0f, 160.0f, 333.0f, 1000.0f})
         {
             const int px = ops.ToPixels (item, v);
             const int back = ops.FromPixels (item, px);
@@ -224,12 +223,12 @@ TEST (ItemXml, BadElementsGiveADeletedBareRecordAndAClearError)
         const char* xml;
         const char* message;
     };
-    for (auto c : { Case { R"(<Wobble clock="0"/>)", "Unknown item type \"Wobble\"" },
-                    Case { R"(<Beam status="300"/>)", "Unknown item type code 300" },
-                    Case { R"(<Beam status="41" length="4000"/>)", "Unknown item type code 41" },
-                    Case { R"(<Beam status="x"/>)", "unreadable status" },
-                    Case { R"(<EOB status="255"/>)", "cannot stand in a cell" },
-                    Case { R"(<CTrack status="3"/>)", "cannot stand in a cell" } })
+    for (auto c :
+         {Case{R"(<Wobble clock="0"/>)", "Unknown item type \"Wobble\""},
+          Case{R"(<Beam status="300"/>)", "Unknown item type code 300"},
+          Case{R"(<Beam status="41" length="4000"/>)", "Unknown item type code 41"},
+          Case{R"(<Beam status="x"/>)", "unreadable status"}, Case{R"(<EOB status="255"/>)", "cannot stand in a cell"},
+          Case{R"(<CTrack status="3"/>)", "cannot stand in a cell"}})
     {
         auto element = Parse (c.xml);
         auto scratch = std::make_unique<TItemScratch>();
@@ -242,11 +241,69 @@ TEST (ItemXml, BadElementsGiveADeletedBareRecordAndAClearError)
     }
 
     // A "length" below or beyond what the kind may hold gives the kind's computed size.
-    for (const char* length : { "0", "-8", "9000", "2147483648" })
+    for (const char* length : {"0", "-8", "9000", "2147483648"})
     {
         auto element = Parse ((juce::String (R"(<Clef status="18" length=")") + length + "\"/>").toRawUTF8());
         auto scratch = std::make_unique<TItemScratch>();
         EXPECT_TRUE (ReadItemXml (*element, *scratch).wasOk());
         EXPECT_EQ (scratch->Item()->size, 24) << length;
     }
+}
+
+#include "items/XmlAttr.h"
+
+TEST (ItemXml, CountsFromFilesAreCappedByFieldAndRoom)
+{
+    EXPECT_EQ (CapCount (5, 7, 1000, 16), 5);
+    EXPECT_EQ (CapCount (500, 7, 1000, 16), 7);  // field width
+    EXPECT_EQ (CapCount (50, 255, 160, 16), 10); // room left
+    EXPECT_EQ (CapCount (-3, 255, 160, 16), 0);
+    EXPECT_EQ (CapCount (1LL << 40, 32767, -5, 8), 0); // no room at all
+
+    int64_t v = 0;
+    EXPECT_TRUE (ParseInteger (" -42 ", v));
+    EXPECT_EQ (v, -42);
+    EXPECT_TRUE (ParseInteger ("99999999999999999999999", v));
+    EXPECT_EQ (v, std::numeric_limits<int64_t>::max());
+    EXPECT_FALSE (ParseInteger ("abc", v));
+    EXPECT_FALSE (ParseInteger ("-", v));
+}
+
+TEST (ItemXml, EnclosureAttributesAndFrame)
+{
+    TEnclosure enclosure{};
+    enclosure.kind = 2;
+    enclosure.widthMargin = 16;
+    enclosure.heightMargin = 32;
+    enclosure.xOffset = -48;
+    enclosure.yOffset = 64;
+    enclosure.thickness = 3;
+    juce::XmlElement e ("Text");
+    WriteEnclosureXml (enclosure, e);
+    EXPECT_EQ (e.getStringAttribute ("enclBounds"), "-48 64 16 32");
+
+    TEnclosure back{};
+    back.thickness = 9;
+    ReadEnclosureXml (back, e);
+    EXPECT_EQ (back.kind, 2);
+    EXPECT_EQ (back.xOffset, -48);
+    EXPECT_EQ (back.yOffset, 64);
+    EXPECT_EQ (back.widthMargin, 16);
+    EXPECT_EQ (back.heightMargin, 32);
+    EXPECT_EQ (back.thickness, 3);
+
+    // Without "enclBounds" the four fields are zeroed; without "enclThickness" it is kept.
+    juce::XmlElement bare ("Text");
+    ReadEnclosureXml (back, bare);
+    EXPECT_EQ (back.kind, 0);
+    EXPECT_EQ (back.xOffset, 0);
+    EXPECT_EQ (back.heightMargin, 0);
+    EXPECT_EQ (back.thickness, 3);
+
+    // The frame grows by the margins in pixels and shifts by the offsets (no score: 1/16).
+    DrawContext().Reset();
+    Scratch s;
+    ConstructItemByType (29, s.Bar(), kMaxItemSize);
+    const TRect frame = EnclosureFrame (*s.Bar(), {10, 20}, {50, 40}, enclosure);
+    EXPECT_EQ (frame, TRect::leftTopRightBottom (9 - 3, 18 + 4, 51 - 3, 42 + 4));
 }

@@ -1,7 +1,7 @@
+#include "NoteTestSupport.h"
 #include "items/ItemBuffer.h"
 #include "items/Note.h"
 #include "items/Rest.h"
-#include "NoteTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +35,8 @@ TEST (NoteMark, LengthsAndInitialisationByKind)
     {
         int code, index, kind, length;
     };
-    const Case cases[] = { { 0, 0, 0, 54 },     { 2, 0, 2, 54 },     { 31, 0, 31, 44 },  { 70, 0, 70, 46 },
-                           { 82, 0, 82, 46 },   { 230, 2, 102, 48 }, { 231, 3, 111, 48 }, { 250, 0, 250, 48 },
-                           { 16, 0, 16, 40 },   { 39, 0, 39, 40 } };
+    const Case cases[] = {{0, 0, 0, 54},     {2, 0, 2, 54},     {31, 0, 31, 44},   {70, 0, 70, 46}, {82, 0, 82, 46},
+                          {230, 2, 102, 48}, {231, 3, 111, 48}, {250, 0, 250, 48}, {16, 0, 16, 40}, {39, 0, 39, 40}};
     for (const auto& c : cases)
     {
         const TNoteMark m = MakeMark (c.code, c.index);
@@ -64,13 +63,16 @@ TEST (NoteMark, LengthsAndInitialisationByKind)
 TEST (NoteMark, ElementsRoundTripPerKind)
 {
     const char* marks[] = {
-        "<Trill length=\"54\" type=\"0\" hasSection=\"1\" playType=\"2\" hOffset=\"5\" vOffset=\"-7\"><Playback durValue=\"90\"/>"
+        "<Trill length=\"54\" type=\"0\" hasSection=\"1\" playType=\"2\" hOffset=\"5\" vOffset=\"-7\"><Playback "
+        "durValue=\"90\"/>"
         "</Trill>",
         "<Mark length=\"40\" type=\"4\" playType=\"0\" playLower=\"1\"><Playback/></Mark>",
-        "<Arpeggio length=\"44\" type=\"31\" playType=\"0\" hasUpArow=\"1\" endStaff=\"1\" endVOffset=\"20\"><Playback/></Arpeggio>",
+        "<Arpeggio length=\"44\" type=\"31\" playType=\"0\" hasUpArow=\"1\" endStaff=\"1\" "
+        "endVOffset=\"20\"><Playback/></Arpeggio>",
         "<Jazz length=\"46\" type=\"82\" playType=\"0\" waveType=\"3\" endHOffset=\"400\"><Playback/></Jazz>",
         "<Symbol length=\"48\" type=\"250\" playType=\"0\" symbol=\"58400\"><Playback/></Symbol>",
-        "<Mark length=\"40\" type=\"16\" flip=\"1\" drawAbove=\"1\" isDeleted=\"1\" playType=\"1\"><Playback velValue=\"20\"/></Mark>",
+        "<Mark length=\"40\" type=\"16\" flip=\"1\" drawAbove=\"1\" isDeleted=\"1\" playType=\"1\"><Playback "
+        "velValue=\"20\"/></Mark>",
     };
     juce::String all;
     for (auto* m : marks)
@@ -95,7 +97,7 @@ TEST (NoteMark, ElementsRoundTripPerKind)
     EXPECT_EQ (std::memcmp (again.Bytes(), note.Bytes(), (size_t) note.GetSize()), 0);
     auto* list = out->getChildByName ("Marks");
     ASSERT_NE (list, nullptr);
-    const char* names[] = { "Trill", "Mark", "Arpeggio", "Jazz", "Symbol", "Mark" };
+    const char* names[] = {"Trill", "Mark", "Arpeggio", "Jazz", "Symbol", "Mark"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (list->getChildElement (i)->getTagName(), names[i]);
     // A trill without a section offset writes "endSlot" but no section offsets.
@@ -132,15 +134,15 @@ TEST (NoteMark, MarkListCountsLengthsAndKindsAreChecked)
     };
     const juce::String accent = "<Mark type=\"16\" length=\"40\"/>";
     const Case cases[] = {
-        { "nine children read as one", 9, accent, 1, 40 },
-        { "eight children read as none", 8, accent, 0, 0 },
-        { "seven children", 7, accent, 7, 280 },
-        { "a lying length is not the stride", 2, "<Mark type=\"16\" length=\"30000\"/>", 2, 80 },
-        { "a negative length", 2, "<Mark type=\"16\" length=\"-40\"/>", 2, 80 },
-        { "the length follows the kind", 1, "<Trill type=\"0\" length=\"40\"/>", 1, 54 },
-        { "no length at all", 3, "<Mark type=\"25\"/>", 3, 120 },
-        { "kinds without a row are skipped", 3, "<Mark type=\"60\" length=\"40\"/>", 0, 0 },
-        { "kind 253 has no row", 1, "<Mark type=\"253\"/>", 0, 0 },
+        {"nine children read as one", 9, accent, 1, 40},
+        {"eight children read as none", 8, accent, 0, 0},
+        {"seven children", 7, accent, 7, 280},
+        {"a lying length is not the stride", 2, "<Mark type=\"16\" length=\"30000\"/>", 2, 80},
+        {"a negative length", 2, "<Mark type=\"16\" length=\"-40\"/>", 2, 80},
+        {"the length follows the kind", 1, "<Trill type=\"0\" length=\"40\"/>", 1, 54},
+        {"no length at all", 3, "<Mark type=\"25\"/>", 3, 120},
+        {"kinds without a row are skipped", 3, "<Mark type=\"60\" length=\"40\"/>", 0, 0},
+        {"kind 253 has no row", 1, "<Mark type=\"253\"/>", 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -175,7 +177,7 @@ TEST (NoteMark, AddAndRemoveThroughTheBuffer)
     auto* note = static_cast<CRawHead*> (buffer.AppendItem (proto));
     ASSERT_NE (note, nullptr);
 
-    const int kinds[] = { 16, 25, 26 };
+    const int kinds[] = {16, 25, 26};
     for (int k : kinds)
         note = CRawHead::AddMark (buffer, note, MakeMark (k));
     ASSERT_EQ (note->GetMarkCount(), 3);

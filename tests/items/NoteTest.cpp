@@ -1,6 +1,6 @@
-#include "items/ItemBuffer.h"
 #include "items/Note.h"
 #include "NoteTestSupport.h"
+#include "items/ItemBuffer.h"
 #include "support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ protected:
 TEST (NoteLayout, SecondsGoToTheOtherSideOfTheStem)
 {
     TItemScratch s;
-    auto& up = MakeNote (s, { { 2 }, { 0 }, { 1 } }, true);
+    auto& up = MakeNote (s, {{2}, {0}, {1}}, true);
     up.AfterPaste();
     EXPECT_EQ (up.Head (0).sPos, 0) << "stem up sorts upwards";
     EXPECT_EQ (HeadAt (up, 1)->GetHOffset(), 1);
@@ -72,7 +72,7 @@ TEST (NoteLayout, SecondsGoToTheOtherSideOfTheStem)
     EXPECT_TRUE (up.HasRhythm (CRawHead::kShiftDotsRight));
 
     TItemScratch s2;
-    auto& down = MakeNote (s2, { { 0 }, { 1 } }, false);
+    auto& down = MakeNote (s2, {{0}, {1}}, false);
     down.AfterPaste();
     EXPECT_EQ (down.Head (0).sPos, 1) << "stem down sorts downwards";
     EXPECT_EQ (HeadAt (down, 0)->GetHOffset(), -1);
@@ -81,10 +81,10 @@ TEST (NoteLayout, SecondsGoToTheOtherSideOfTheStem)
 
     // A single head: dots move up from a line and stay in a space.
     TItemScratch s3;
-    auto& line = MakeNote (s3, { { 2 } }, true);
+    auto& line = MakeNote (s3, {{2}}, true);
     line.AfterPaste();
     EXPECT_EQ (line.Head (0).GetDotVOffset(), 1);
-    auto& space = MakeNote (s3, { { 3 } }, true);
+    auto& space = MakeNote (s3, {{3}}, true);
     space.AfterPaste();
     EXPECT_EQ (space.Head (0).GetDotVOffset(), 0);
 }
@@ -100,14 +100,17 @@ TEST (NoteLayout, AccidentalColumns)
         std::vector<std::pair<int, int>> offsets; // staff position -> accidental offset
     };
     const Case cases[] = {
-        { "sharp above a flat a third lower", { { 4, 1 }, { 2, 2 } }, true, 3, { { 4, 0 }, { 2, 24 } } },
-        { "natural a sixth above a sharp", { { 5, 3 }, { 0, 1 } }, true, 3, { { 5, 0 }, { 0, 0 } } },
-        { "natural a fifth above a flat", { { 4, 3 }, { 0, 2 } }, true, 3, { { 4, 0 }, { 0, 12 } } },
-        { "accidentals far apart share column 0", { { 8, 1 }, { 0, 1 } }, true, 3, { { 8, 0 }, { 0, 0 } } },
-        { "whole-note chord: columns 1 and 2 at 32 and 56", { { 4, 1 }, { 2, 1 }, { 0, 1 } }, true, 1,
-          { { 4, 0 }, { 0, 32 }, { 2, 56 } } },
-        { "one accidental next to a head displaced left", { { 1, 1 }, { 0 } }, false, 3, { { 1, 24 } } },
-        { "one accidental on a head displaced left", { { 1 }, { 0, 2 } }, false, 3, { { 0, 24 } } },
+        {"sharp above a flat a third lower", {{4, 1}, {2, 2}}, true, 3, {{4, 0}, {2, 24}}},
+        {"natural a sixth above a sharp", {{5, 3}, {0, 1}}, true, 3, {{5, 0}, {0, 0}}},
+        {"natural a fifth above a flat", {{4, 3}, {0, 2}}, true, 3, {{4, 0}, {0, 12}}},
+        {"accidentals far apart share column 0", {{8, 1}, {0, 1}}, true, 3, {{8, 0}, {0, 0}}},
+        {"whole-note chord: columns 1 and 2 at 32 and 56",
+         {{4, 1}, {2, 1}, {0, 1}},
+         true,
+         1,
+         {{4, 0}, {0, 32}, {2, 56}}},
+        {"one accidental next to a head displaced left", {{1, 1}, {0}}, false, 3, {{1, 24}}},
+        {"one accidental on a head displaced left", {{1}, {0, 2}}, false, 3, {{0, 24}}},
     };
     for (const auto& c : cases)
     {
@@ -127,7 +130,7 @@ TEST (NoteLayout, AccidentalColumnsRunOutAtColumnEight)
 {
     std::vector<TAccidentalSlot> accs;
     for (int i = 0; i < 11; ++i)
-        accs.push_back ({ i, 0, 1, false });
+        accs.push_back ({i, 0, 1, false});
     PlaceAccidentals (accs.data(), (int) accs.size(), nullptr, 0);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (accs[(size_t) i].offset, i * 24);
@@ -135,7 +138,7 @@ TEST (NoteLayout, AccidentalColumnsRunOutAtColumnEight)
         EXPECT_EQ (accs[(size_t) i].offset, 8 * 24);
 
     // A courtesy accidental moves one step out and pushes its neighbours a column further.
-    std::vector<TAccidentalSlot> pair = { { 0, 4, 1, true }, { 1, 2, 1, false } };
+    std::vector<TAccidentalSlot> pair = {{0, 4, 1, true}, {1, 2, 1, false}};
     PlaceAccidentals (pair.data(), 2, nullptr, 0);
     EXPECT_EQ (pair[0].offset, 3);
     EXPECT_EQ (pair[1].offset, 48);
@@ -144,7 +147,7 @@ TEST (NoteLayout, AccidentalColumnsRunOutAtColumnEight)
 TEST (NoteLayout, AutomaticBeamingKeepsAccidentalOffsets)
 {
     TItemScratch s;
-    auto& n = MakeNote (s, { { 4, 1 }, { 2, 2 } }, true);
+    auto& n = MakeNote (s, {{4, 1}, {2, 2}}, true);
     n.Head (0).accOffset = 77;
     n.AfterPaste (true);
     EXPECT_EQ (HeadAt (n, 4)->accOffset, 77);
@@ -181,20 +184,20 @@ TEST_F (NoteDrawing, HeadStemFlagsAndLedgerLines)
         bool stem;
     };
     const Case cases[] = {
-        { 3, 0, false, {}, 0, true },
-        { 4, -2, true, { 0xE240 }, 0, true },
-        { 4, 2, false, { 0xE241 }, 0, true },
-        { 5, -2, true, { 0xE242 }, 0, true },
-        { 6, -2, true, { 0xE242, 0xE250 }, 0, true },
-        { 8, 2, false, { 0xE243, 0xE251, 0xE251, 0xE251 }, 0, true },
-        { 1, 0, false, {}, 0, false },
-        { 3, 8, false, {}, 2, true },
-        { 3, -7, true, {}, 1, true },
+        {3, 0, false, {}, 0, true},
+        {4, -2, true, {0xE240}, 0, true},
+        {4, 2, false, {0xE241}, 0, true},
+        {5, -2, true, {0xE242}, 0, true},
+        {6, -2, true, {0xE242, 0xE250}, 0, true},
+        {8, 2, false, {0xE243, 0xE251, 0xE251, 0xE251}, 0, true},
+        {1, 0, false, {}, 0, false},
+        {3, 8, false, {}, 2, true},
+        {3, -7, true, {}, 1, true},
     };
     for (const auto& c : cases)
     {
         TItemScratch s;
-        auto& n = MakeNote (s, { { c.sPos } }, c.stemUp, c.index);
+        auto& n = MakeNote (s, {{c.sPos}}, c.stemUp, c.index);
         n.AfterPaste();
         RecordingArtist artist;
         n.Draw (artist);
@@ -217,7 +220,7 @@ TEST_F (NoteDrawing, StemReachesTheMiddleLineAndSpansTheChord)
 {
     const auto& f = CellServices().frame;
     TItemScratch s;
-    auto& n = MakeNote (s, { { -12 } }, true);
+    auto& n = MakeNote (s, {{-12}}, true);
     n.AfterPaste();
     RecordingArtist artist;
     n.Draw (artist);
@@ -225,7 +228,7 @@ TEST_F (NoteDrawing, StemReachesTheMiddleLineAndSpansTheChord)
     ASSERT_EQ (stems.size(), 1u);
     EXPECT_EQ ((int) stems[0].arg (2), f.StaffPosToY (0)) << "a low stem-up note reaches the middle line";
 
-    auto& chord = MakeNote (s, { { 4 }, { 0 } }, false);
+    auto& chord = MakeNote (s, {{4}, {0}}, false);
     chord.AfterPaste();
     artist.clear();
     chord.Draw (artist);
@@ -239,7 +242,7 @@ TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
 {
     const auto& f = CellServices().frame;
     TItemScratch s;
-    auto& n = MakeNote (s, { { 0, 1 }, { 4, 2, true } }, true);
+    auto& n = MakeNote (s, {{0, 1}, {4, 2, true}}, true);
     n.SetNumDots (1);
     n.AfterPaste();
     RecordingArtist artist;
@@ -256,7 +259,7 @@ TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
     }
     EXPECT_EQ (Count (glyphs, 0xE4A2), 2) << "one dot per head";
 
-    auto& beamed = MakeNote (s, { { 0 } }, true, 4);
+    auto& beamed = MakeNote (s, {{0}}, true, 4);
     beamed.SetHasBeam (true);
     beamed.AfterPaste();
     artist.clear();
@@ -270,7 +273,7 @@ TEST_F (NoteDrawing, StaccatoSitsOppositeTheStemUnlessFlipped)
     const auto& f = CellServices().frame;
     CItemBuffer buffer;
     TItemScratch s;
-    auto& proto = MakeNote (s, { { 0 } }, false);
+    auto& proto = MakeNote (s, {{0}}, false);
     auto* note = static_cast<CNote*> (buffer.AppendItem (proto));
     TNoteMark staccato;
     std::memset (&staccato, 0, sizeof (staccato));
@@ -313,11 +316,11 @@ TEST_F (NoteDrawing, HitTestFindsHeadsAndStemHandle)
 {
     const auto& f = CellServices().frame;
     TItemScratch s;
-    auto& n = MakeNote (s, { { 0 }, { 4 } }, true);
+    auto& n = MakeNote (s, {{0}, {4}}, true);
     n.AfterPaste();
-    EXPECT_TRUE (n.HitTest ({ f.SlotToX (512) + 2, f.StaffPosToY (4) }));
+    EXPECT_TRUE (n.HitTest ({f.SlotToX (512) + 2, f.StaffPosToY (4)}));
     EXPECT_EQ (CellServices().hitIndex, 1);
-    EXPECT_FALSE (n.HitTest ({ f.SlotToX (512) - 200, f.StaffPosToY (4) }));
+    EXPECT_FALSE (n.HitTest ({f.SlotToX (512) - 200, f.StaffPosToY (4)}));
     TRect handle;
     n.GetPartBounds (handle, -2);
     EXPECT_TRUE (n.HitTest (handle.getCentre()));
@@ -327,7 +330,7 @@ TEST_F (NoteDrawing, HitTestFindsHeadsAndStemHandle)
 TEST (NoteLayout, CycleDotsStoresTheSoundingLength)
 {
     TItemScratch s;
-    auto& n = MakeNote (s, { { 0 }, { 2 } }, true);
+    auto& n = MakeNote (s, {{0}, {2}}, true);
     n.CycleDots();
     EXPECT_EQ (n.GetNumDots(), 1);
     EXPECT_EQ (n.Head (0).clocks, 720);

@@ -18,8 +18,7 @@ inline std::unique_ptr<juce::XmlElement> ParseXml (const juce::String& text)
 }
 
 // A zeroed scratch record revived as the kind of `code`.
-template <class T>
-T& Fresh (TItemScratch& scratch, int code)
+template <class T> T& Fresh (TItemScratch& scratch, int code)
 {
     scratch.Reset();
     ConstructItemByType (code, scratch.Item(), kMaxItemSize);

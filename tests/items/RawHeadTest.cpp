@@ -1,5 +1,5 @@
-#include "items/Rest.h"
 #include "NoteTestSupport.h"
+#include "items/Rest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,10 @@ TEST (RawHead, DurationTableDotsTupletsAndTremolo)
         double clocks;
     };
     const Case cases[] = {
-        { 3, 0, 0, 0, false, 480 },  { 3, 1, 0, 0, false, 720 },  { 3, 2, 0, 0, false, 840 },
-        { 4, 3, 0, 0, false, 450 },  { 3, 0, 3, 2, false, 320 },  { 5, 0, 5, 4, false, 96 },
-        { 4, 0, 3, 2, false, 160 },  { 8, 1, 0, 0, false, 22 },   { 0, 2, 3, 2, false, 3840 },
-        { 0, 2, 3, 2, true, 1920 },  { 3, 0, 0, 0, true, 240 },   { 1, 0, 0, 0, false, 1920 },
-        { 2, 0, 0, 0, false, 960 },  { 6, 0, 0, 0, false, 60 },   { 7, 0, 0, 0, false, 30 },
+        {3, 0, 0, 0, false, 480},  {3, 1, 0, 0, false, 720}, {3, 2, 0, 0, false, 840}, {4, 3, 0, 0, false, 450},
+        {3, 0, 3, 2, false, 320},  {5, 0, 5, 4, false, 96},  {4, 0, 3, 2, false, 160}, {8, 1, 0, 0, false, 22},
+        {0, 2, 3, 2, false, 3840}, {0, 2, 3, 2, true, 1920}, {3, 0, 0, 0, true, 240},  {1, 0, 0, 0, false, 1920},
+        {2, 0, 0, 0, false, 960},  {6, 0, 0, 0, false, 60},  {7, 0, 0, 0, false, 30},
     };
     TItemScratch s;
     for (const auto& c : cases)
@@ -40,7 +39,7 @@ TEST (RawHead, BeamCountsAndDotCyclingForEveryIndex)
 {
     TItemScratch s;
     auto& r = Fresh<CRest> (s, 128);
-    const int beams[9] = { 0, 0, 0, 0, 1, 2, 3, 4, 5 };
+    const int beams[9] = {0, 0, 0, 0, 1, 2, 3, 4, 5};
     for (int i = 0; i <= 8; ++i)
     {
         r.SetIndex (i);
@@ -68,8 +67,8 @@ TEST (RawHead, RhythmAttributesRoundTripAndOmitWhatIsUnset)
     EXPECT_EQ (r.GetNumDots(), 1);
     EXPECT_TRUE (r.IsRhythmic() && r.IsGrace() && r.HasBeam() && r.HasTremoloBeam());
     auto out = WriteOut (r);
-    for (auto* name : { "index", "tupletTop", "tupletBot", "numDots", "shiftDotsRight", "isRhythmic", "isGrace",
-                        "hasBeam", "hasCrossBeam", "hasTuplet", "hasTremoloBeam" })
+    for (auto* name : {"index", "tupletTop", "tupletBot", "numDots", "shiftDotsRight", "isRhythmic", "isGrace",
+                       "hasBeam", "hasCrossBeam", "hasTuplet", "hasTremoloBeam"})
         EXPECT_EQ (out->getStringAttribute (name), e->getStringAttribute (name)) << name;
 
     // "tupletBot" without "tupletTop" is no ratio; "shiftDotsRight" without dots is not written.
@@ -86,7 +85,7 @@ TEST (RawHead, RhythmAttributesRoundTripAndOmitWhatIsUnset)
 TEST (RawHead, DurationIndexWithoutValueReadsAsQuarter)
 {
     TItemScratch s;
-    for (const char* index : { "9", "15", "-1", "99" })
+    for (const char* index : {"9", "15", "-1", "99"})
     {
         auto e = ParseXml (juce::String ("<Rest index=\"") + index + "\"/>");
         auto& r = static_cast<CRest&> (ReadInto (s, 128, *e));

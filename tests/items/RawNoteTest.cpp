@@ -1,5 +1,7 @@
-#include "items/Note.h"
 #include "NoteTestSupport.h"
+#include "items/Note.h"
+#include "items/Tie.h"
+#include "support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,8 @@ juce::String Heads (int n)
 {
     juce::String s;
     for (int i = 0; i < n; ++i)
-        s += "<Head sPos=\"" + juce::String (i % 20) + "\" clocks=\"480\" pitch=\"60\" onVelocity=\"64\" offVelocity=\"64\"/>";
+        s += "<Head sPos=\"" + juce::String (i % 20) +
+             "\" clocks=\"480\" pitch=\"60\" onVelocity=\"64\" offVelocity=\"64\"/>";
     return s;
 }
 
@@ -69,7 +72,7 @@ TEST (RawNote, NoteElementRoundTripsExactly)
 TEST (RawNote, HeadAttributesWrittenOnlyWhenMeaningful)
 {
     TItemScratch s;
-    auto& n = Chord (s, { 0 }, 112);
+    auto& n = Chord (s, {0}, 112);
     n.noteFlags = (uint8_t) (5 << 3); // stemExtra of 5
     auto& h = n.Head (0);
     h.SetShowAcc (true);
@@ -98,10 +101,10 @@ TEST (RawNote, BadHeadListsAreCappedOrDeleted)
         int heads;
     };
     const Case cases[] = {
-        { "no Parts", "", true, 0 },
-        { "empty Parts", "<Parts/>", true, 0 },
-        { "Parts name in other case", "<parts>" + Heads (2) + "</parts>", false, 2 },
-        { "more heads than the field holds", "<Parts>" + Heads (300) + "</Parts>", false, 255 },
+        {"no Parts", "", true, 0},
+        {"empty Parts", "<Parts/>", true, 0},
+        {"Parts name in other case", "<parts>" + Heads (2) + "</parts>", false, 2},
+        {"more heads than the field holds", "<Parts>" + Heads (300) + "</Parts>", false, 255},
     };
     for (const auto& c : cases)
     {
@@ -111,7 +114,9 @@ TEST (RawNote, BadHeadListsAreCappedOrDeleted)
         EXPECT_EQ (n.IsDeleted(), c.deleted) << c.name;
         EXPECT_EQ (n.GetHeadCount(), c.heads) << c.name;
         if (c.deleted)
+        {
             EXPECT_EQ (n.GetMarkCount(), 0) << c.name << ": marks of a deleted note are not read";
+        }
         EXPECT_LE (n.GetSize(), kMaxItemSize);
     }
     // A record with less room keeps only the heads that fit, and no mark behind them.
@@ -133,9 +138,8 @@ TEST (RawNote, StemDirectionRules)
         bool grace;
         bool up;
     };
-    const Case cases[] = { { { 3, -5 }, false, true }, { { 5, -3 }, false, false }, { { 4, -4 }, false, false },
-                           { { 0 }, false, false },    { { -1 }, false, true },     { { 0 }, true, true },
-                           { { 1 }, false, false } };
+    const Case cases[] = {{{3, -5}, false, true}, {{5, -3}, false, false}, {{4, -4}, false, false}, {{0}, false, false},
+                          {{-1}, false, true},    {{0}, true, true},       {{1}, false, false}};
     for (const auto& c : cases)
     {
         TItemScratch s;
@@ -152,7 +156,7 @@ TEST (RawNote, StemDirectionRules)
     CellServices().frame.stemSetting[0] = 1;
     CellServices().frame.otherVoicesInCell = true;
     TItemScratch s;
-    auto& n = Chord (s, { 4 }, 112);
+    auto& n = Chord (s, {4}, 112);
     n.UpdateStemDirection (3);
     EXPECT_FALSE (n.IsStemUp());
     CellServices().frame.otherVoicesInCell = false;
@@ -164,19 +168,19 @@ TEST (RawNote, StemDirectionRules)
 TEST (RawNote, RemovingHeads)
 {
     TItemScratch s;
-    auto& n = Chord (s, { 0, 2, 4 });
+    auto& n = Chord (s, {0, 2, 4});
     n.RemoveHead (1);
     EXPECT_EQ (n.GetHeadCount(), 2);
     EXPECT_EQ (n.Head (1).sPos, 4);
     EXPECT_EQ (n.GetSize(), 28 + 32);
     EXPECT_FALSE (n.IsDeleted());
 
-    auto& hidden = Chord (s, { 0, 2 });
+    auto& hidden = Chord (s, {0, 2});
     hidden.Head (1).SetHidden (true);
     hidden.RemoveHead (0);
     EXPECT_TRUE (hidden.IsDeleted()) << "only hidden heads remain";
 
-    auto& single = Chord (s, { 3 });
+    auto& single = Chord (s, {3});
     single.RemoveHead (0);
     EXPECT_TRUE (single.IsDeleted());
 }
@@ -184,7 +188,7 @@ TEST (RawNote, RemovingHeads)
 TEST (RawNote, AccidentalSpace)
 {
     TItemScratch s;
-    auto& n = Chord (s, { 0 });
+    auto& n = Chord (s, {0});
     auto& h = n.Head (0);
     EXPECT_EQ (n.GetAccidentalSpace (0), 0);
     h.SetAccidental (1);
@@ -198,4 +202,149 @@ TEST (RawNote, AccidentalSpace)
     CellServices().frame.accidentalSpacing = 10;
     EXPECT_EQ (n.GetAccidentalSpace (0), 255);
     CellServices().Reset();
+}
+
+TEST (RawNote, DrawsEveryHeadAtItsOwnTime)
+{
+    CellServices().Reset();
+    const auto& f = CellServices().frame;
+    TItemScratch s;
+    auto& n = Chord (s, {0, 4}, 112);
+    n.clock = 480;
+    n.Head (1).offsetTime = 240;
+    RecordingArtist artist;
+    n.Draw (artist);
+    auto glyphs = artist.glyphs();
+    ASSERT_EQ (glyphs.size(), 2u);
+    EXPECT_FLOAT_EQ (glyphs[0].x, (float) f.ClockToX (480));
+    EXPECT_FLOAT_EQ (glyphs[1].x, (float) f.ClockToX (720));
+    EXPECT_FLOAT_EQ (glyphs[1].y, (float) f.StaffPosToY (4));
+}
+
+TEST (RawNote, UpgradeOfOlderFiles)
+{
+    TItemScratch s;
+    auto& n = Chord (s, {0}, 144);
+    n.SetIndex (6);
+    n.SetRhythm (CRawHead::kIsGrace, true);
+    TNoteMark marks[3];
+    std::memset (marks, 0, sizeof (marks));
+    marks[0].Init (4, 0);
+    marks[0].Set (TNoteMark::kBit4, false);
+    marks[1].Init (0, 0);
+    marks[1].trill.endSlot = 2100;
+    marks[2].Init (250, 0, TMarkPalette{222, {}, 6});
+    for (auto& m : marks)
+        ASSERT_TRUE (n.AppendMark (m, kMaxItemSize));
+    TItemScratch copy, before;
+    std::memcpy (copy.bytes, s.bytes, (size_t) n.GetSize());
+    std::memcpy (before.bytes, s.bytes, (size_t) n.GetSize());
+
+    n.UpgradeAfterRead (1024);
+    EXPECT_EQ (n.GetIndex(), 4) << "grace notes of files before 4.2 become eighths";
+    EXPECT_TRUE (n.GetMark (0)->Has (TNoteMark::kBit4));
+    EXPECT_EQ (n.GetMark (1)->trill.endSlot, 52);
+    EXPECT_EQ (n.GetMark (1)->trill.endBar, 2);
+    EXPECT_EQ (n.GetMark (2)->kind, 110);
+
+    auto& current = *reinterpret_cast<CRawNote*> (copy.bytes);
+    current.UpgradeAfterRead (1280);
+    EXPECT_EQ (std::memcmp (copy.bytes, before.bytes, (size_t) current.GetSize()), 0)
+        << "files of 5.0 and later are left alone";
+}
+
+TEST (RawNote, CountsBeyondTheRecordAreCut)
+{
+    struct Case
+    {
+        int headCount, marks, size;
+        int heads, keptMarks;
+        bool fitted;
+    };
+    const Case cases[] = {{1, 0, 44, 1, 0, true},
+                          {200, 0, 44, 1, 0, false},
+                          {2, 3, 60 + 40, 2, 1, false},
+                          {2, 1, 60 + 39, 2, 0, false},
+                          {0, 0, 28, 0, 0, true}};
+    for (const auto& c : cases)
+    {
+        TItemScratch s;
+        auto& n = Fresh<CRawNote> (s, 112);
+        n.headCount = (uint8_t) c.headCount;
+        n.SetMarkCount (c.marks);
+        for (int m = 0; m < 3; ++m)
+            reinterpret_cast<TNoteMark*> (n.Bytes() + 28 + 16 * std::min (c.headCount, 2) + 40 * m)->kind = 16;
+        n.SetSize (c.size);
+        EXPECT_EQ (n.FitToRecord(), c.fitted);
+        EXPECT_EQ (n.GetHeadCount(), c.heads);
+        EXPECT_EQ (n.GetMarkCount(), c.keptMarks);
+        EXPECT_LE (n.ComputeSize(), c.size);
+    }
+}
+
+TEST (RawNote, TieLayoutDirectionAndCurvature)
+{
+    CellServices().Reset();
+    TItemScratch s, t;
+    auto& n = Chord (s, {1}, 144);
+    n.SetStemUp (true);
+    auto& tie = Fresh<CTie> (t, 30);
+    n.LayoutTie (tie, 0, true);
+    EXPECT_EQ (tie.height, -75) << "a stem-up quarter ties below";
+    n.SetIndex (2);
+    n.SetStemUp (false);
+    n.LayoutTie (tie, 0, true);
+    EXPECT_EQ (tie.height, 96);
+    CellServices().frame.stemSetting[0] = 1;
+    n.LayoutTie (tie, 0, true);
+    EXPECT_EQ (tie.height, -96) << "the voice's stem setting up ties below";
+    CellServices().Reset();
+}
+
+TEST (RawNote, AccidentalsSetThePitchFromPositionClefAndKey)
+{
+    // Treble clef (row 0), C major (row 0): the middle line is B4 (71).
+    struct Case
+    {
+        int a;
+        bool courtesy;
+        int pitch, offset;
+    };
+    const Case cases[] = {{-1, false, 71, 0}, {1, false, 72, 0},  {2, false, 70, 0}, {3, false, 71, 0},
+                          {4, false, 73, 0},  {5, false, 69, 24}, {2, true, 70, 12}};
+    for (const auto& c : cases)
+    {
+        TItemScratch s;
+        auto& n = Chord (s, {0});
+        n.SetHeadAccidental (0, c.a, c.courtesy, 0, 0);
+        EXPECT_EQ (n.Head (0).pitch, c.pitch) << c.a;
+        EXPECT_EQ (n.Head (0).accOffset, c.offset) << c.a;
+        EXPECT_EQ (n.Head (0).LockAcc(), c.courtesy);
+    }
+}
+
+TEST (RawNote, EnharmonicRespelling)
+{
+    // Treble clef: position -6 is C4, -4 is E4, 0 is B4.
+    struct Case
+    {
+        int sPos, accidental;
+        int newPos, newAccidental;
+    };
+    const Case cases[] = {{-6, 1, -5, 2}, // C sharp -> D flat
+                          {-4, 0, -3, 2}, // E -> F flat
+                          {-5, 2, -6, 1}, // D flat -> C sharp
+                          {-6, 0, -7, 1}, // C -> B sharp
+                          {0, 1, 1, 3}};  // B sharp -> C (natural in C major: plain)
+    for (const auto& c : cases)
+    {
+        TItemScratch s;
+        auto& n = Chord (s, {c.sPos});
+        n.Head (0).SetAccidental (c.accidental);
+        n.Head (0).SetSelected (true);
+        n.RespellHeads (kWholeItem, 0, 0);
+        EXPECT_EQ (n.Head (0).sPos, c.newPos) << c.sPos;
+        const int expected = c.newAccidental == 3 ? 0 : c.newAccidental;
+        EXPECT_EQ (n.Head (0).GetAccidental(), expected) << c.sPos;
+    }
 }

@@ -11,8 +11,9 @@ using namespace kantorel::test;
 
 TEST (Rest, ElementRoundTripsWithPositionAndLineFlags)
 {
-    auto e = ParseXml ("<Rest clock=\"480\" slot=\"256\" voice=\"1\" index=\"2\" numDots=\"1\" sPos=\"-4\" slurIn=\"1\""
-                       " slurOut=\"1\" bendIn=\"1\" bendOut=\"1\"><Marks><Mark type=\"39\" length=\"40\"/></Marks></Rest>");
+    auto e =
+        ParseXml ("<Rest clock=\"480\" slot=\"256\" voice=\"1\" index=\"2\" numDots=\"1\" sPos=\"-4\" slurIn=\"1\""
+                  " slurOut=\"1\" bendIn=\"1\" bendOut=\"1\"><Marks><Mark type=\"39\" length=\"40\"/></Marks></Rest>");
     TItemScratch s;
     auto& r = static_cast<CRest&> (ReadInto (s, 128, *e));
     EXPECT_EQ (r.sPos, -4);
@@ -37,8 +38,8 @@ TEST (Rest, DrawsGlyphOnEvenPositionsWithLedgerLinesAndDots)
         int index, sPos, drawnPos;
         bool ledger;
     };
-    const Case cases[] = { { 3, 3, 4, false }, { 3, -3, -4, false }, { 1, 6, 8, true },
-                           { 1, 4, 6, true },  { 1, 2, 4, false },   { 3, 8, 8, false }, { 2, -7, -8, true } };
+    const Case cases[] = {{3, 3, 4, false}, {3, -3, -4, false}, {1, 6, 8, true},  {1, 4, 6, true},
+                          {1, 2, 4, false}, {3, 8, 8, false},   {2, -7, -8, true}};
     const auto& f = CellServices().frame;
     for (const auto& c : cases)
     {

@@ -1,0 +1,78 @@
+// Writing and reading 100,000 note elements with two heads and one mark each.
+
+#include "items/ItemScratch.h"
+#include "items/ItemTypes.h"
+#include "items/Note.h"
+#include "items/NoteOps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace kantorel;
+
+namespace
+{
+constexpr int kNotes = 100000;
+
+std::unique_ptr<juce::XmlElement> MakeElements()
+{
+    alignas (8) uint8_t bytes[256]{};
+    auto& note = *reinterpret_cast<CNote*> (bytes);
+    note.Init (144, CRawNote::kFixedPart + 32);
+    note.SetIndex (4);
+    note.headCount = 2;
+    note.Head (0).sPos = -2;
+    note.Head (1).sPos = 3;
+    note.Head (1).SetAccidental (1);
+    note.Head (1).SetShowAcc (true);
+    TNoteMark mark;
+    std::memset (&mark, 0, sizeof (mark));
+    mark.Init (25, 0);
+    note.AppendMark (mark, sizeof (bytes));
+    auto root = std::make_unique<juce::XmlElement> ("Items");
+    const auto& ops = KindOps (144);
+    for (int i = 0; i < kNotes; ++i)
+    {
+        note.clock = (int16_t) (i % 1920);
+        auto* e = new juce::XmlElement ("Note");
+        ops.WriteXml (note, *e);
+        // Prepending keeps each insertion constant-time; the order does not matter here.
+        root->prependChildElement (e);
+    }
+    return root;
+}
+} // namespace
+
+static void BM_WriteNoteElements (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto root = MakeElements();
+        benchmark::DoNotOptimize (root.get());
+    }
+    state.SetItemsProcessed (state.iterations() * kNotes);
+}
+BENCHMARK (BM_WriteNoteElements)->Unit (benchmark::kMillisecond);
+
+static void BM_ReadNoteElements (benchmark::State& state)
+{
+    auto root = MakeElements();
+    auto scratch = std::make_unique<TItemScratch>();
+    const auto& ops = KindOps (144);
+    int64_t bytes = 0;
+    for (auto _ : state)
+    {
+        for (auto* e : root->getChildIterator())
+        {
+            scratch->Reset();
+            auto* item = ConstructItemByType (144, scratch->Item(), kMaxItemSize);
+            ops.ReadXml (*item, *e);
+            bytes += ops.ComputeSize (*item);
+        }
+    }
+    benchmark::DoNotOptimize (bytes);
+    state.SetItemsProcessed (state.iterations() * kNotes);
+}
+BENCHMARK (BM_ReadNoteElements)->Unit (benchmark::kMillisecond);
