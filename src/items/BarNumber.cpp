@@ -65,14 +65,18 @@ bool CBarNumber::ShowsNumberAtCurrentBar()
     const int n = s.barHoldsBarNumber ? 0 : s.barIndex - s.nearestBarNumberBar;
     switch (showType)
     {
-        case 0: return s.firstBarOfSystem && s.firstSystemOfPage;
-        case 1: return s.firstBarOfSystem;
+        case 0:
+            return s.firstBarOfSystem && s.firstSystemOfPage;
+        case 1:
+            return s.firstBarOfSystem;
         case 2:
             if (interval < 1)
                 interval = 1;
             return s.barHoldsBarNumber || n % interval == 0;
-        case 3: return false;
-        default: return true;
+        case 3:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -86,7 +90,7 @@ juce::String CBarNumber::NumberText() const
         if (prefix1 != 0)
             text += juce::String::charToString ((juce::juce_wchar) (uint8_t) prefix1);
     }
-    if (! UsesChar())
+    if (!UsesChar())
         return text + juce::String (numberOffset + s.countedNumber + 1);
     const int n = s.barHoldsBarNumber ? 0 : s.barIndex - s.nearestBarNumberBar;
     return text + Letters (n, startChar, DoublesUp());
@@ -124,13 +128,19 @@ TPoint CBarNumber::TextOrigin (int width) const
     const int staffPart = vOffset < 0 ? 0 : (s.lowerPart < 3 ? s.lowerPart : 0);
     int y = s.OffsetToY (offset, staffPart);
     const int space = s.Space();
-    if (! s.firstBarOfSystem || Position() != 0)
+    if (!s.firstBarOfSystem || Position() != 0)
     {
         switch (Position())
         {
-            case 0: x += s.barLeftX; break;
-            case 1: x += s.BarCentreX(); break;
-            default: x = s.BarRightX() - x; break;
+            case 0:
+                x += s.barLeftX;
+                break;
+            case 1:
+                x += s.BarCentreX();
+                break;
+            default:
+                x = s.BarRightX() - x;
+                break;
         }
     }
     else
@@ -155,12 +165,12 @@ TPoint CBarNumber::TextOrigin (int width) const
         x -= width / 2;
     else if (Justification() == 2)
         x -= width;
-    return { x, y };
+    return {x, y};
 }
 
 void CBarNumber::Draw (CArtist& artist)
 {
-    if (! ShowsNumberAtCurrentBar())
+    if (!ShowsNumberAtCurrentBar())
         return;
     const auto& ops = Family15Ops (*this);
     ops.SelectStaffContext (*this);
@@ -173,14 +183,14 @@ void CBarNumber::Draw (CArtist& artist)
     artist.DrawText ((float) origin.x, (float) origin.y, text);
     if (ShowsEnclosure())
     {
-        TFontMetrics metrics {};
+        TFontMetrics metrics{};
         artist.GetFontMetrics (metrics);
         TRect r;
         GetBounds (r);
         const auto& s = Family15Services();
         int d = (int) metrics.descent / 3;
         const bool textFamily = s.fontType == 1 || font.family == s.textFamilyOfFontType;
-        if (! textFamily)
+        if (!textFamily)
             d *= 2;
         r = TRect (r.getX() - d, r.getY() - d, std::max (0, r.getWidth() + 2 * d), std::max (0, r.getHeight() + 2 * d));
         TEnclosure e = enclosure;
@@ -203,7 +213,7 @@ void CBarNumber::GetBounds (TRect& out) const
     artist.PushFont();
     Family15Ops (*this).SelectStaffContext (*this);
     SelectFont (artist, 1);
-    TFontMetrics metrics {};
+    TFontMetrics metrics{};
     artist.GetFontMetrics (metrics);
     const TPoint origin = TextOrigin (textWidth);
     const int ascent = (int) metrics.ascent;

@@ -14,13 +14,13 @@ struct CBarNumber : CBarItem
     // flags: bit 0 showEnclosure, bit 1 useChar, bit 2 doubleUp, bits 3-4 justification,
     //        bits 5-6 position.
     uint8_t numFlags;
-    uint8_t track;       // track that shows the numbers
-    uint8_t showType;    // at which bars a number is shown
-    uint8_t startChar;   // first letter of lettered numbering
-    int16_t hOffset;     // page units
-    int16_t vOffset;     // hundredths of a staff space
+    uint8_t track;     // track that shows the numbers
+    uint8_t showType;  // at which bars a number is shown
+    uint8_t startChar; // first letter of lettered numbering
+    int16_t hOffset;   // page units
+    int16_t vOffset;   // hundredths of a staff space
     int16_t numberOffset;
-    int16_t textWidth;   // width of the last drawn text; not stored in files
+    int16_t textWidth; // width of the last drawn text; not stored in files
     int16_t interval;
     int8_t prefix0;
     int8_t prefix1;

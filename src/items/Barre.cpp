@@ -42,11 +42,24 @@ bool CBarre::Fraction (int value, int& p, int& q)
 {
     switch (value)
     {
-        case 0: return false;
-        case 2: p = 1; q = 3; return true;
-        case 3: p = 1; q = 2; return true;
-        case 4: p = 2; q = 3; return true;
-        default: p = value; q = 6; return true;
+        case 0:
+            return false;
+        case 2:
+            p = 1;
+            q = 3;
+            return true;
+        case 3:
+            p = 1;
+            q = 2;
+            return true;
+        case 4:
+            p = 2;
+            q = 3;
+            return true;
+        default:
+            p = value;
+            q = 6;
+            return true;
     }
 }
 
@@ -70,9 +83,9 @@ void CBarre::Draw (CArtist& artist)
 
 void CBarre::DrawSegment (CArtist& artist, bool selected)
 {
-    TPoint points[2] {};
+    TPoint points[2]{};
     GetLineEnds (points);
-    const bool highlight = selected && ! DrawContext().printing;
+    const bool highlight = selected && !DrawContext().printing;
     Family15Ops (*this).SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, 2);
     if (highlight)
@@ -97,14 +110,14 @@ void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
         artist.PushFont();
         const int family = FontTable().defaultTextFont.family;
         artist.SetFont (family, ScaleSize (12.0f), 0);
-        TFontMetrics a {};
+        TFontMetrics a{};
         artist.GetFontMetrics (a);
         const int ty = p0.y - (a.ascent + 1) / 2;
         int p = 0, q = 0;
         if (Fraction (amount, p, q))
         {
             artist.SetFont (family, ScaleSize (8.0f), 0);
-            TFontMetrics b {};
+            TFontMetrics b{};
             artist.GetFontMetrics (b);
             artist.DrawText ((float) p0.x, (float) ty, juce::String (p) + "_");
             artist.DrawText ((float) p0.x, (float) ty + (float) b.ascent + ScaleSize (1.0f), juce::String (q));
@@ -151,7 +164,7 @@ void CBarre::Drag (TDragContext& c)
     if (part == 1)
     {
         endHOffset = Clamp16 (endHOffset + c.dx);
-        if (GetSubtype() == 0 && ! c.horizontalOnly)
+        if (GetSubtype() == 0 && !c.horizontalOnly)
             endVOffset = Clamp16 (endVOffset + c.dy);
     }
     else if (part == 0 || part == kWholeItem)

@@ -10,8 +10,8 @@ namespace kantorel
 #pragma pack(push, 2)
 struct CBarre : CBend
 {
-    uint8_t fretByte;    // bits 3-7 fret (0..31)
-    uint8_t barreFlags;  // bit 0 showBrackets, bit 1 showText, bits 2-4 lineType, bits 5-7 style
+    uint8_t fretByte;   // bits 3-7 fret (0..31)
+    uint8_t barreFlags; // bit 0 showBrackets, bit 1 showText, bits 2-4 lineType, bits 5-7 style
 
     static constexpr int kCode = 34;
     static constexpr int kSize = 92;

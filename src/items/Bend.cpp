@@ -17,9 +17,9 @@ namespace kantorel
 {
 namespace
 {
-const char* const kAmountTexts[CBend::kAmountCount] = { " ", "1/4", "1/2", "3/4", "Full", "1 1/4", "1 1/2",
-                                                          "1 3/4", "2", "2 1/4", "2 1/2", "2 3/4", "3" };
-constexpr uint16_t kLineGlyphs[7] = { 0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA };
+const char* const kAmountTexts[CBend::kAmountCount] = {" ",     "1/4", "1/2",   "3/4",   "Full",  "1 1/4", "1 1/2",
+                                                       "1 3/4", "2",   "2 1/4", "2 1/2", "2 3/4", "3"};
+constexpr uint16_t kLineGlyphs[7] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
 
 int16_t Clamp16 (int v)
 {
@@ -33,7 +33,8 @@ int8_t ValidAmount (int v)
 
 TRect Box (TPoint a, TPoint b)
 {
-    return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x), std::max (a.y, b.y));
+    return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x),
+                                      std::max (a.y, b.y));
 }
 
 bool Near (TPoint p, TPoint q, int t)
@@ -69,7 +70,7 @@ int CBend::MaxPoints (int fixedSize)
 
 int CBend::PointCount() const
 {
-    if (! HasPoints (type))
+    if (!HasPoints (type))
         return 0;
     const int room = std::max (0, (size - kFixedSize) / kPointSize);
     return juce::jlimit (0, room, (int) numMidPoints);
@@ -109,7 +110,7 @@ void CBend::Edit()
 
 CTieType::TOffsets CBend::GetDrawOffsets() const
 {
-    TOffsets o { startHOffset, startVOffset, endHOffset, endVOffset };
+    TOffsets o{startHOffset, startVOffset, endHOffset, endVOffset};
     if (Family15Services().partScoreShown)
     {
         o.startH += partOffsets[0];
@@ -146,7 +147,7 @@ int CBend::GetLineEnds (TPoint* points) const
         for (int k = 1; k <= n; ++k)
         {
             const TBendPoint& p = *GetPoint (k - 1);
-            points[k] = { f.SpanEndX (0, slot + p.slot, o.startH), start.y + (p.vOffset * f.space + 49) / 100 };
+            points[k] = {f.SpanEndX (0, slot + p.slot, o.startH), start.y + (p.vOffset * f.space + 49) / 100};
         }
         if (type == kCode && (bendKind == 0 || bendKind == 2 || bendKind == 4))
             points[1].x = start.x;
@@ -163,7 +164,8 @@ int CBend::GetLineEnds (TPoint* points) const
         else
         {
             const double h = (double) ((int) length / 2);
-            points[1] = { start.x + (int) ((end.x - start.x) * h / length), start.y + (int) ((end.y - start.y) * h / length) };
+            points[1] = {start.x + (int) ((end.x - start.x) * h / length),
+                         start.y + (int) ((end.y - start.y) * h / length)};
         }
         return 3;
     }
@@ -188,9 +190,9 @@ void CBend::Draw (CArtist& artist)
 
 void CBend::DrawSegment (CArtist& artist, bool selected)
 {
-    TPoint points[kMaxShapePoints] {};
+    TPoint points[kMaxShapePoints]{};
     const int count = GetLineEnds (points);
-    const bool highlight = selected && ! DrawContext().printing;
+    const bool highlight = selected && !DrawContext().printing;
     Family15Ops (*this).SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, count);
     if (highlight)
@@ -208,7 +210,7 @@ void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
         if (arrow)
             artist.DrawArrow (a, b, false, head, w);
         else
-            artist.StrokeCurve (TBezier { a, { a.x + (b.x - a.x) / 2, a.y }, { b.x, b.y - (b.y - a.y) / 2 }, b }, w, 0);
+            artist.StrokeCurve (TBezier{a, {a.x + (b.x - a.x) / 2, a.y}, {b.x, b.y - (b.y - a.y) / 2}, b}, w, 0);
     };
     auto line = [&] (TPoint a, TPoint b) { artist.DrawLine ((float) a.x, (float) a.y, (float) b.x, (float) b.y, w); };
     const int kind = bendKind;
@@ -253,7 +255,7 @@ void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
 void CBend::GetBounds (TRect& out) const
 {
     const auto& f = CellServices().frame;
-    TPoint p[kMaxShapePoints] {};
+    TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     out = Box (p[0], p[count - 1]).expanded (1);
     for (int i = 2; i < count; ++i)
@@ -277,10 +279,14 @@ bool CBend::HitBounds (TPoint pt) const
     auto& s = Family15Services();
     const auto& f = CellServices().frame;
     s.hitText = false;
-    TPoint p[kMaxShapePoints] {};
+    TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
-    auto hit = [&drag] (int part) { drag.pendingHitPart = part; return true; };
+    auto hit = [&drag] (int part)
+    {
+        drag.pendingHitPart = part;
+        return true;
+    };
     if (Near (pt, p[0], t))
         return hit (0);
     if (type == kCode && bendKind == kSlide)
@@ -359,12 +365,12 @@ void CBend::Drag (TDragContext& c)
         const int hi = std::max (50, endBar * 1024 - 50 + endSlot - slot);
         p.slot = Clamp16 (juce::jlimit (50, hi, p.slot + c.slotDelta));
         const bool pinned = part == 2 && (bendKind == 0 || bendKind == 2 || bendKind == 4);
-        if ((bendKind == 4 || bendKind == 5) && part <= 2 && n >= 2 && ! pinned)
+        if ((bendKind == 4 || bendKind == 5) && part <= 2 && n >= 2 && !pinned)
         {
             GetPoint (0)->vOffset = Clamp16 (GetPoint (0)->vOffset + c.dy);
             GetPoint (1)->vOffset = Clamp16 (GetPoint (1)->vOffset + c.dy);
         }
-        else if (! pinned)
+        else if (!pinned)
             p.vOffset = Clamp16 (p.vOffset + c.dy);
     }
 }
@@ -423,22 +429,27 @@ void CBend::InitAtCursor (const TScorePos& p)
     // The record must have room for two points behind its fixed part (a scratch record).
     switch (bendKind)
     {
-        case 0: endVOffset = -300; break;
-        case 1: endHOffset = 300; endVOffset = -300; break;
+        case 0:
+            endVOffset = -300;
+            break;
+        case 1:
+            endHOffset = 300;
+            endVOffset = -300;
+            break;
         default:
             if (bendKind >= 2 && bendKind <= 6)
             {
                 numMidPoints = 1;
                 size = (int16_t) (kFixedSize + kPointSize);
                 endSlot = Clamp16 (slot + 256);
-                *GetPoint (0) = { 0, 0, 0, -300, -50, -37 };
+                *GetPoint (0) = {0, 0, 0, -300, -50, -37};
                 if (bendKind == 3 || bendKind == 6)
                     GetPoint (0)->slot = (int16_t) (span() / 2);
                 if (bendKind == 4 || bendKind == 5)
                 {
                     numMidPoints = 2;
                     size = (int16_t) (kFixedSize + 2 * kPointSize);
-                    *GetPoint (1) = { 0, 0, (int16_t) (2 * (span() / 3)), -300, 37, -37 };
+                    *GetPoint (1) = {0, 0, (int16_t) (2 * (span() / 3)), -300, 37, -37};
                     if (bendKind == 5)
                         GetPoint (0)->slot = (int16_t) (span() / 3);
                 }
@@ -458,7 +469,7 @@ void CBend::MarkDeleted()
     const bool slide = bendKind == kSlide;
     auto unlink = [slide] (const TFoundItem& found, int sPos, int staff, bool atEnd)
     {
-        if (found.item == nullptr || ! IsNote (found.item->type))
+        if (found.item == nullptr || !IsNote (found.item->type))
             return;
         auto& note = *static_cast<CRawNote*> (found.item);
         if (slide)
@@ -524,13 +535,13 @@ void CBend::ReadPointsXml (const juce::XmlElement& e, int maxPoints)
     for (auto* child : e.getChildIterator())
         if (child->getTagName().startsWith ("BendPt"))
             children.push_back (child);
-    const int n = std::min ({ wanted, (int) children.size(), maxPoints });
+    const int n = std::min ({wanted, (int) children.size(), maxPoints});
     const int version = Family15Services().readingFileVersion;
     const bool barsInPoints = version >= 1285 && version <= 1295;
     for (int i = 0; i < n; ++i)
     {
         const auto& c = *children[(size_t) i];
-        TBendPoint p {};
+        TBendPoint p{};
         p.amount = ValidAmount (XmlGetInt (c, "amount", 0, -128, 127));
         p.bar = (int8_t) XmlGetInt (c, "bar", 0, -128, 127);
         int slotValue = XmlGetInt (c, "slot", 0, -32768, 32767);

@@ -12,9 +12,9 @@ namespace kantorel
 // A point behind the bend's fixed part.
 struct TBendPoint
 {
-    int8_t bar;        // bars after the item's bar
-    int8_t amount;     // amount index, negative = downward
-    int16_t slot;      // relative to the item's slot
+    int8_t bar;    // bars after the item's bar
+    int8_t amount; // amount index, negative = downward
+    int16_t slot;  // relative to the item's slot
     int16_t vOffset;
     int16_t txHOffset;
     int16_t txVOffset;
@@ -22,9 +22,9 @@ struct TBendPoint
 
 struct CBend : CTieType
 {
-    int8_t bendKind;       // shape; 32 = plain line (slide)
-    int8_t amount;         // index into the amount table, negative = downward
-    int16_t numMidPoints;  // points behind the fixed part
+    int8_t bendKind;      // shape; 32 = plain line (slide)
+    int8_t amount;        // index into the amount table, negative = downward
+    int16_t numMidPoints; // points behind the fixed part
     uint8_t usesPitchBend;
     uint8_t reserved;
     int16_t txHOffset;
@@ -47,7 +47,7 @@ struct CBend : CTieType
 
     TBendPoint* GetPoint (int i);
     const TBendPoint* GetPoint (int i) const;
-    int PointCount() const;              // numMidPoints, bounded by the record's size
+    int PointCount() const; // numMidPoints, bounded by the record's size
     int GetPointSlot (int i) const;
     void SetPointSlot (int i, int slotValue);
     void SetFirstPoint (const TBendPoint& p);

@@ -68,8 +68,8 @@ void CEnding::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
     const auto& s = Family15Services();
     const int y = s.staffTopY - s.OffsetUnits (vOffset);
-    start = { s.SlotToX (0, 0, startHOffset), y };
-    end = { s.SlotToX (GetBarSpan(), 1024, endHOffset), y };
+    start = {s.SlotToX (0, 0, startHOffset), y};
+    end = {s.SlotToX (GetBarSpan(), 1024, endHOffset), y};
 }
 
 void CEnding::Draw (CArtist& artist)
@@ -88,7 +88,7 @@ void CEnding::DrawSegment (CArtist& artist, bool selected)
     ops.GetAnchorPoints (*this, start, end);
     const int space = s.Space();
     ops.SetDrawColour (*this, artist, selected, -1);
-    const bool handles = selected && ! DrawContext().printing;
+    const bool handles = selected && !DrawContext().printing;
     if (startHeight > 0)
     {
         const int bottom = start.y + startHeight * space / 100;
@@ -135,7 +135,11 @@ bool CEnding::HitBounds (TPoint p) const
     const int space = s.Space();
     const int startBottom = start.y + startHeight * space / 100;
     const int endBottom = end.y + endHeight * space / 100;
-    auto hit = [&drag] (int part) { drag.pendingHitPart = part; return true; };
+    auto hit = [&drag] (int part)
+    {
+        drag.pendingHitPart = part;
+        return true;
+    };
     if (startHeight > 0 && Near (p, start.x, startBottom, t))
         return hit (kStartHook);
     if (Near (p, start.x, start.y, t))
@@ -219,7 +223,11 @@ void CEnding::WriteXml (juce::XmlElement& e) const
     CJumper::WriteXml (e);
     e.setAttribute ("startHeight", startHeight);
     e.setAttribute ("endHeight", endHeight);
-    auto optional = [&e] (const char* name, int v) { if (v != 0) e.setAttribute (name, v); };
+    auto optional = [&e] (const char* name, int v)
+    {
+        if (v != 0)
+            e.setAttribute (name, v);
+    };
     optional ("startHOffset", startHOffset);
     optional ("endHOffset", endHOffset);
     optional ("vOffset", vOffset);

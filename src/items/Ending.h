@@ -14,12 +14,12 @@ struct CEnding : CJumper
     int16_t startHOffset; // hundredths of a staff space
     int16_t startHeight;  // start hook length (0 = none)
     int16_t endHOffset;
-    int16_t endHeight;    // end hook length (0 = open end)
-    int16_t vOffset;      // height of the line above the staff
+    int16_t endHeight; // end hook length (0 = open end)
+    int16_t vOffset;   // height of the line above the staff
     int16_t textHOffset;
     int16_t textVOffset;
     TFontDesc font;
-    char text[32];        // terminated UTF-8 label
+    char text[32]; // terminated UTF-8 label
     int16_t lineVOffsets[16];
 
     static constexpr int kCode = 50;

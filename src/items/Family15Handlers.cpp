@@ -39,24 +39,42 @@ const CItemOps* Family15ItemOps (int code)
 {
     switch (code)
     {
-        case CBarNumber::kCode: return &kBarNumberOps;
-        case CBend::kCode: return &kBendOps;
-        case CBarre::kCode: return &kBarreOps;
-        case CEnding::kCode: return &kEndingOps;
-        case CGlissando::kCode: return &kGlissandoOps;
-        case CGraphic::kCode: return &kGraphicOps;
-        case CGrRect::kCode: return &kGrRectOps;
-        case CGrRndRect::kCode: return &kGrRndRectOps;
-        case CGrOval::kCode: return &kGrOvalOps;
-        case CGrLine::kCode: return &kGrLineOps;
-        case CGrCurve::kCode: return &kGrCurveOps;
-        case CGrWedge::kCode: return &kGrWedgeOps;
-        case CGraphicImage::kCode: return &kGraphicImageOps;
-        case CGroup::kCode: return &kGroupOps;
-        case CHarpPed::kCode: return &kHarpPedOps;
-        case COttava::kCode: return &kOttavaOps;
-        case CPedal::kCode: return &kPedalOps;
-        default: return nullptr;
+        case CBarNumber::kCode:
+            return &kBarNumberOps;
+        case CBend::kCode:
+            return &kBendOps;
+        case CBarre::kCode:
+            return &kBarreOps;
+        case CEnding::kCode:
+            return &kEndingOps;
+        case CGlissando::kCode:
+            return &kGlissandoOps;
+        case CGraphic::kCode:
+            return &kGraphicOps;
+        case CGrRect::kCode:
+            return &kGrRectOps;
+        case CGrRndRect::kCode:
+            return &kGrRndRectOps;
+        case CGrOval::kCode:
+            return &kGrOvalOps;
+        case CGrLine::kCode:
+            return &kGrLineOps;
+        case CGrCurve::kCode:
+            return &kGrCurveOps;
+        case CGrWedge::kCode:
+            return &kGrWedgeOps;
+        case CGraphicImage::kCode:
+            return &kGraphicImageOps;
+        case CGroup::kCode:
+            return &kGroupOps;
+        case CHarpPed::kCode:
+            return &kHarpPedOps;
+        case COttava::kCode:
+            return &kOttavaOps;
+        case CPedal::kCode:
+            return &kPedalOps;
+        default:
+            return nullptr;
     }
 }
 

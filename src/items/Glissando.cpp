@@ -35,7 +35,7 @@ bool Near (TPoint p, TPoint q, int t)
 // The head of a found note at a staff position and staff that carries a flag.
 TNoteHead* FlaggedHead (const TFoundItem& found, int sPos, int staff, bool (TNoteHead::*flag)() const)
 {
-    if (found.item == nullptr || ! IsNote (found.item->type))
+    if (found.item == nullptr || !IsNote (found.item->type))
         return nullptr;
     auto& note = *static_cast<CRawNote*> (found.item);
     for (int h = 0; h < note.GetHeadCount(); ++h)
@@ -94,7 +94,8 @@ int CGlissando::GetLineEnds (TPoint* points) const
     if (hasText == 0)
         return 3;
     const double n = -1.1 * f.space;
-    TPoint t = length > 0.0 ? TPoint (s.x + (int) ((h * dx - n * dy) / length), s.y + (int) ((n * dx + h * dy) / length)) : s;
+    TPoint t =
+        length > 0.0 ? TPoint (s.x + (int) ((h * dx - n * dy) / length), s.y + (int) ((n * dx + h * dy) / length)) : s;
     t.x += (txHOffset * f.space + 49) / 100;
     t.y -= (txVOffset * f.space + 49) / 100;
     points[3] = t;
@@ -109,9 +110,9 @@ void CGlissando::Draw (CArtist& artist)
 
 void CGlissando::DrawSegment (CArtist& artist, bool selected)
 {
-    TPoint points[4] {};
+    TPoint points[4]{};
     const int count = GetLineEnds (points);
-    const bool highlight = selected && ! DrawContext().printing;
+    const bool highlight = selected && !DrawContext().printing;
     Family15Ops (*this).SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, count);
     if (highlight)
@@ -156,7 +157,8 @@ void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count)
         d = 1;
     d += f.space / 6;
     const double n = -(int) (f.space * 1.1);
-    TPoint at = length > 0.0 ? TPoint (s.x + (int) ((dx * d - dy * n) / length), s.y + (int) ((dy * d + dx * n) / length)) : s;
+    TPoint at =
+        length > 0.0 ? TPoint (s.x + (int) ((dx * d - dy * n) / length), s.y + (int) ((dy * d + dx * n) / length)) : s;
     at.x += (txHOffset * f.space + 49) / 100;
     at.y -= (txVOffset * f.space + 49) / 100;
     const int angle = (int) (std::atan2 (dy, dx) * 180.0 / 3.14159);
@@ -166,9 +168,13 @@ void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count)
 
 void CGlissando::GetBounds (TRect& out) const
 {
-    TPoint p[4] {};
+    TPoint p[4]{};
     const int count = GetLineEnds (p);
-    auto box = [] (TPoint a, TPoint b) { return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x), std::max (a.y, b.y)); };
+    auto box = [] (TPoint a, TPoint b)
+    {
+        return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x),
+                                          std::max (a.y, b.y));
+    };
     out = box (p[0], p[1]);
     out.setBounds (out.getX() - 1, out.getY() - 1, out.getWidth() + 2, out.getHeight() + 2);
     for (int i = 2; i < count; ++i)
@@ -178,10 +184,10 @@ void CGlissando::GetBounds (TRect& out) const
 bool CGlissando::HitTest (TPoint pt) const
 {
     auto& drag = DragState();
-    TPoint p[4] {};
+    TPoint p[4]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
-    const int parts[3] = { 0, kMiddlePart, kEndHandle };
+    const int parts[3] = {0, kMiddlePart, kEndHandle};
     for (int i = 0; i < 3; ++i)
         if (Near (pt, p[i], t))
         {
@@ -225,7 +231,7 @@ void CGlissando::Drag (TDragContext& c)
             endVOffset = Clamp16 (endVOffset + c.dy);
         }
     }
-    if (part == kTextPart && ! inPart)
+    if (part == kTextPart && !inPart)
     {
         txHOffset = Clamp16 (txHOffset + c.dx);
         txVOffset = Clamp16 (txVOffset - c.dy);
@@ -263,7 +269,7 @@ void CGlissando::MarkDeleted()
     if (startNote != nullptr && endNote != nullptr)
     {
         constexpr int kCapacity = 1024;
-        CBarItem* between[kCapacity] {};
+        CBarItem* between[kCapacity]{};
         int n = 0;
         if (auto& across = Family15Services().itemsBetween)
             n = across (*startNote, *endNote, between, kCapacity);
@@ -300,7 +306,7 @@ void CGlissando::WriteXml (juce::XmlElement& e) const
     e.setAttribute ("lineThickness", lineThickness);
     e.setAttribute ("txHOffset", txHOffset);
     e.setAttribute ("txVOffset", txVOffset);
-    const TFontDesc font { fontFamily, fontSize, (uint8_t) fontStyle, 0 };
+    const TFontDesc font{fontFamily, fontSize, (uint8_t) fontStyle, 0};
     XmlSetItemFontAttribute (e, "font", font);
     e.setAttribute ("text", GetText());
     XmlSetShortList (e, "childOffsets", childOffsets, 5);
@@ -316,7 +322,7 @@ void CGlissando::ReadXml (const juce::XmlElement& e)
     lineThickness = (int8_t) XmlGetInt (e, "lineThickness", 0, -128, 127);
     txHOffset = (int16_t) XmlGetInt (e, "txHOffset", 0, -32768, 32767);
     txVOffset = (int16_t) XmlGetInt (e, "txVOffset", 0, -32768, 32767);
-    TFontDesc font { fontFamily, fontSize, (uint8_t) fontStyle, 0 };
+    TFontDesc font{fontFamily, fontSize, (uint8_t) fontStyle, 0};
     XmlGetItemFontAttribute (e, "font", font);
     fontFamily = font.family;
     fontSize = font.size;

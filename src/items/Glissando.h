@@ -15,11 +15,11 @@ struct CGlissando : CTieType
     int8_t lineThickness; // sixteenths of a drawing unit
     uint8_t hasText;
     uint8_t reserved[7];
-    int16_t txHOffset;    // hundredths of a space
-    int16_t txVOffset;    // hundredths of a space, positive = up
-    char text[32];        // terminated UTF-8; empty means "gliss."
+    int16_t txHOffset; // hundredths of a space
+    int16_t txVOffset; // hundredths of a space, positive = up
+    char text[32];     // terminated UTF-8; empty means "gliss."
     int16_t fontFamily;
-    int16_t fontSize;     // 0 = not set
+    int16_t fontSize; // 0 = not set
     int16_t fontStyle;
     int16_t childOffsets[5]; // start x, start y, end x, end y in a linked part score; one more word
 

@@ -64,10 +64,14 @@ int CGraphic::ComputeSize() const
 {
     switch (type)
     {
-        case CGrRndRect::kCode: return CGrRndRect::kSize;
-        case CGrCurve::kCode: return CGrCurve::kSize;
-        case kCode: return shape == 1 ? CGrRndRect::kSize : shape == 4 ? CGrCurve::kSize : kSize;
-        default: return kSize;
+        case CGrRndRect::kCode:
+            return CGrRndRect::kSize;
+        case CGrCurve::kCode:
+            return CGrCurve::kSize;
+        case kCode:
+            return shape == 1 ? CGrRndRect::kSize : shape == 4 ? CGrCurve::kSize : kSize;
+        default:
+            return kSize;
     }
 }
 
@@ -93,8 +97,8 @@ void CGraphic::GetAnchorPoints (TPoint& start, TPoint& end) const
         bars = barsLeft;
         lastSlot = 1023;
     }
-    start = { s.SlotToX (0, slot, startHOffset), s.OffsetToY (startVOffset) };
-    end = { s.SlotToX (bars, lastSlot, endHOffset), s.OffsetToY (endVOffset, endStaff) };
+    start = {s.SlotToX (0, slot, startHOffset), s.OffsetToY (startVOffset)};
+    end = {s.SlotToX (bars, lastSlot, endHOffset), s.OffsetToY (endVOffset, endStaff)};
 }
 
 void CGraphic::GetBounds (TRect& out) const
@@ -111,8 +115,8 @@ int CGraphic::GetCorners (TPoint* corners) const
     TPoint start, end;
     Family15Ops (*this).GetAnchorPoints (*this, start, end);
     corners[0] = start;
-    corners[1] = { end.x, start.y };
-    corners[2] = { start.x, end.y };
+    corners[1] = {end.x, start.y};
+    corners[2] = {start.x, end.y};
     corners[3] = end;
     return 4;
 }
@@ -129,8 +133,12 @@ void CGraphic::FillShape (CArtist& artist, const TRect& r) const
             artist.FillRoundRect (r, (float) radius);
             break;
         }
-        case 2: artist.FillEllipse ((float) r.getX(), (float) r.getY(), (float) r.getWidth(), (float) r.getHeight()); break;
-        default: artist.FillRectI (r); break;
+        case 2:
+            artist.FillEllipse ((float) r.getX(), (float) r.getY(), (float) r.getWidth(), (float) r.getHeight());
+            break;
+        default:
+            artist.FillRectI (r);
+            break;
     }
 }
 
@@ -169,7 +177,7 @@ void CGraphic::DrawSegment (CArtist& artist, bool selected)
             std::memcpy (&radius, Bytes() + offsetof (CGrRndRect, radius), 2);
         artist.DrawShape (r, shape, 0, penStyle, (float) radius, ops.ToPixelsF (*this, (float) penWidth), false);
     }
-    if (selected && ! DrawContext().printing)
+    if (selected && !DrawContext().printing)
         DrawCornerHandles (artist, r);
     ops.ResetDrawColour (*this, artist);
 }
@@ -237,7 +245,7 @@ void CGraphic::UpgradeLegacy()
     penStyle = Swap16 (penStyle);
     const auto* pen = Bytes() + offsetof (CGraphic, penWidth);
     penWidth = (int16_t) ((pen[0] << 11) | ((pen[1] * 8) & 0x7ff));
-    for (int16_t* v : { &startHOffset, &startVOffset, &endBar, &endSlot, &endHOffset, &endVOffset, &endStaff })
+    for (int16_t* v : {&startHOffset, &startVOffset, &endBar, &endSlot, &endHOffset, &endVOffset, &endStaff})
         *v = Swap16 (*v);
 }
 
@@ -258,7 +266,11 @@ void CGraphic::WriteXml (juce::XmlElement& e) const
         e.setAttribute ("flipHorizontal", 1);
     if (HasFlag (kUseEndStaff))
         e.setAttribute ("useEndStaff", 1);
-    auto optional = [&e] (const char* name, int v) { if (v != 0) e.setAttribute (name, v); };
+    auto optional = [&e] (const char* name, int v)
+    {
+        if (v != 0)
+            e.setAttribute (name, v);
+    };
     optional ("startHOffset", startHOffset);
     optional ("startVOffset", startVOffset);
     optional ("endBar", endBar);
@@ -282,7 +294,7 @@ void CGraphic::ReadXml (const juce::XmlElement& e)
     SetFlag (kOpaque, XmlGetBool (e, "opaque", false));
     SetFlag (kStretchable, XmlGetBool (e, "stretchable", false));
     SetFlag (kFlipHorizontal, e.hasAttribute ("flipHorizontal") ? XmlGetBool (e, "flipHorizontal", false)
-                                                                 : XmlGetBool (e, "flipH", false));
+                                                                : XmlGetBool (e, "flipH", false));
     SetFlag (kUseEndStaff, XmlGetBool (e, "useEndStaff", false));
     startHOffset = (int16_t) XmlGetInt (e, "startHOffset", 0, -32768, 32767);
     startVOffset = (int16_t) XmlGetInt (e, "startVOffset", 0, -32768, 32767);
@@ -329,7 +341,7 @@ void CGrLine::DrawSegment (CArtist& artist, bool selected)
         artist.DrawArrowHead (end.toFloat(), start.toFloat(), length * 0.75f, length, false, true);
     if (HasFlag (kEndArrow) && start != end)
         artist.DrawArrowHead (start.toFloat(), end.toFloat(), length * 0.75f, length, false, true);
-    if (selected && ! DrawContext().printing)
+    if (selected && !DrawContext().printing)
     {
         artist.DrawHandle (start.x, start.y, HandleSize(), true);
         artist.DrawHandle (end.x, end.y, HandleSize(), true);
@@ -366,7 +378,7 @@ TPoint CGrCurve::GetMidPoint (int index) const
 {
     const auto& s = Family15Services();
     index = juce::jlimit (0, 1, index);
-    return { s.SlotToX (0, midSlot[index], 0), s.OffsetToY (midVOffset[index]) };
+    return {s.SlotToX (0, midSlot[index], 0), s.OffsetToY (midVOffset[index])};
 }
 
 int CGrCurve::GetCorners (TPoint* corners) const
@@ -425,10 +437,10 @@ void CGrCurve::DrawSegment (CArtist& artist, bool selected)
     TPoint start, end;
     ops.GetAnchorPoints (*this, start, end);
     ops.SetDrawColour (*this, artist, selected, -1);
-    const TBezier curve { start, GetMidPoint (0), GetMidPoint (1), end };
+    const TBezier curve{start, GetMidPoint (0), GetMidPoint (1), end};
     artist.DrawCurve (curve, ops.ToPixelsF (*this, (float) penWidth), 0, penStyle);
-    if (selected && ! DrawContext().printing)
-        for (const TPoint p : { start, curve.control1, curve.control2, end })
+    if (selected && !DrawContext().printing)
+        for (const TPoint p : {start, curve.control1, curve.control2, end})
             artist.DrawHandle (p.x, p.y, HandleSize(), true);
     ops.ResetDrawColour (*this, artist);
 }
@@ -439,7 +451,7 @@ bool CGrCurve::HitBounds (TPoint p) const
     const int t = HandleSize();
     TPoint corners[4];
     GetCorners (corners);
-    const int parts[4] = { 0, 1, 2, 100 };
+    const int parts[4] = {0, 1, 2, 100};
     for (int i = 0; i < 4; ++i)
         if (Near (p, corners[i], t))
             return (drag.pendingHitPart = parts[i], true);
@@ -469,7 +481,7 @@ void CGrWedge::DrawSegment (CArtist& artist, bool selected)
     const float width = ops.ToPixelsF (*this, (float) penWidth);
     artist.DrawStyledLine (apexX, midY, openX, (float) start.y, penStyle, width);
     artist.DrawStyledLine (apexX, midY, openX, (float) end.y, penStyle, width);
-    if (selected && ! DrawContext().printing)
+    if (selected && !DrawContext().printing)
     {
         artist.DrawHandle (start.x, start.y, HandleSize(), true);
         artist.DrawHandle (end.x, end.y, HandleSize(), true);

@@ -14,15 +14,15 @@ struct CGraphic : CBarItem
 {
     // grFlags: bit 0 opaque, bit 1 start arrow, bit 2 end arrow, bit 3 stretchable,
     //          bit 4 flipHorizontal, bit 5 useEndStaff.
-    uint8_t shape;      // 0 rectangle, 1 rounded rectangle, 2 oval, 3 line, 4 curve, 5 wedge
+    uint8_t shape; // 0 rectangle, 1 rounded rectangle, 2 oval, 3 line, 4 curve, 5 wedge
     uint8_t grFlags;
-    int16_t penStyle;   // renderer line style
-    int16_t penWidth;   // sixteenths; 0 = no outline
+    int16_t penStyle; // renderer line style
+    int16_t penWidth; // sixteenths; 0 = no outline
     int16_t startHOffset, startVOffset;
-    int16_t endBar;     // bars from the start bar to the end bar
+    int16_t endBar; // bars from the start bar to the end bar
     int16_t endSlot;
     int16_t endHOffset, endVOffset;
-    int16_t endStaff;   // staves below the item's staff
+    int16_t endStaff; // staves below the item's staff
     uint8_t spare[4];
     TPlayback playback;
 
@@ -68,7 +68,11 @@ struct CGraphic : CBarItem
     void ReadXml (const juce::XmlElement&);
     void DrawSegment (CArtist&, bool selected);
     bool HitBounds (TPoint) const;
-    int GetAnchorData (TPlayback& out) const { out = playback; return 1; }
+    int GetAnchorData (TPlayback& out) const
+    {
+        out = playback;
+        return 1;
+    }
     void SetAnchorData (const TPlayback& in) { playback = in; }
     int GetMidiVelocity (int k) const { return (playback.flags & 0x04) != 0 ? playback.velValue : -1; }
     void GetAnchorPoints (TPoint& start, TPoint& end) const;

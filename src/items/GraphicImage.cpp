@@ -21,7 +21,7 @@ int16_t Clamp16 (int v)
 const juce::Image* CGraphicImage::FindValidImage() const
 {
     const auto* entry = Family15Services().FindImage (uniqueID);
-    if (entry == nullptr || ! entry->image.isValid() || entry->image.getWidth() <= 0 || entry->image.getHeight() <= 0)
+    if (entry == nullptr || !entry->image.isValid() || entry->image.getWidth() <= 0 || entry->image.getHeight() <= 0)
         return nullptr;
     return &entry->image;
 }
@@ -46,13 +46,13 @@ void CGraphicImage::GetBounds (TRect& out) const
         y = s.topMargin + ops.ToPixels (*this, (float) vOffset);
     }
     out = TRect (x, y, std::max (0, w), std::max (0, h));
-    CurrentArtist().drawPosition = { (float) x, (float) y };
+    CurrentArtist().drawPosition = {(float) x, (float) y};
 }
 
 void CGraphicImage::Draw (CArtist& artist)
 {
     const auto& ops = Family15Ops (*this);
-    const bool highlight = IsSelected() && ! DrawContext().printing;
+    const bool highlight = IsSelected() && !DrawContext().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);
     TRect r;
     ops.GetBounds (*this, r);

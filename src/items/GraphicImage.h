@@ -10,15 +10,15 @@ namespace kantorel
 #pragma pack(push, 2)
 struct CGraphicImage : CBarItem
 {
-    uint8_t opaque;       // erase the rectangle before drawing
+    uint8_t opaque; // erase the rectangle before drawing
     uint8_t reserved;
-    int16_t pageNumber;   // -1 anchored to the bar and staff, else the page it lies on
-    int16_t width;        // unscaled units
+    int16_t pageNumber; // -1 anchored to the bar and staff, else the page it lies on
+    int16_t width;      // unscaled units
     int16_t height;
-    int16_t hOffset;      // from the bar position, or from the page's left edge
-    int16_t vOffset;      // from the staff, or from the top margin
-    int16_t borderWidth;  // 0 = no border
-    int16_t uniqueID;     // id in the image store
+    int16_t hOffset;     // from the bar position, or from the page's left edge
+    int16_t vOffset;     // from the staff, or from the top margin
+    int16_t borderWidth; // 0 = no border
+    int16_t uniqueID;    // id in the image store
 
     static constexpr int kCode = 80;
     static constexpr int kSize = 36;

@@ -62,9 +62,9 @@ void CGroup::Draw (CArtist& artist)
 
 void CGroup::DrawSegment (CArtist& artist, bool selected)
 {
-    TPoint p[2] {};
+    TPoint p[2]{};
     GetLineEnds (p);
-    const bool highlight = selected && ! DrawContext().printing;
+    const bool highlight = selected && !DrawContext().printing;
     Family15Ops (*this).SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, p, 2);
     if (highlight)
@@ -94,7 +94,7 @@ void CGroup::DrawShape (CArtist& artist, const TPoint* p, int)
             break;
         case kBrace:
             artist.SetMusicFont (fs);
-            if (! AboveBit())
+            if (!AboveBit())
                 artist.DrawGlyph ((float) a.x, (float) a.y + 0.65f * (float) fs, kBraceGlyph);
             else
             {
@@ -110,7 +110,8 @@ void CGroup::DrawShape (CArtist& artist, const TPoint* p, int)
         {
             const int h = AboveBit() ? -s : s;
             const float w = CTieType::ToPixelsF ((float) Family15Services().lineThickness);
-            auto line = [&] (int x1, int y1, int x2, int y2) { artist.DrawLine ((float) x1, (float) y1, (float) x2, (float) y2, w); };
+            auto line = [&] (int x1, int y1, int x2, int y2)
+            { artist.DrawLine ((float) x1, (float) y1, (float) x2, (float) y2, w); };
             if (bendKind == kVerticalBracket)
             {
                 line (a.x + h, a.y, a.x, a.y);
@@ -194,7 +195,7 @@ bool CGroup::HitBounds (TPoint p) const
     }
     TRect r;
     GetBounds (r);
-    if (! r.contains (p))
+    if (!r.contains (p))
         return false;
     if (p.x >= r.getX() + s && p.x <= r.getRight() - s)
         return false; // only the two end zones are live
@@ -284,11 +285,11 @@ void CGroup::InitAtCursor (const TScorePos& p)
 void CGroup::AfterMove (int mode)
 {
     if (mode != 1)
-        SetAboveBit (! AboveBit());
+        SetAboveBit (!AboveBit());
     if (bendKind != kHorizontalBracket)
         return;
     auto& services = CellServices();
-    if (! services.findStartNote || ! services.findEndNote)
+    if (!services.findStartNote || !services.findEndNote)
         return;
     const TFoundItem start = services.findStartNote (*this);
     const TFoundItem end = services.findEndNote (*this);

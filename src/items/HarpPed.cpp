@@ -14,7 +14,7 @@ namespace kantorel
 namespace
 {
 constexpr int kEditCommand = 13067;
-constexpr int kPitchClasses[CHarpPed::kPedals] = { 2, 0, 11, 4, 5, 7, 9 };
+constexpr int kPitchClasses[CHarpPed::kPedals] = {2, 0, 11, 4, 5, 7, 9};
 constexpr char kLetters[CHarpPed::kPedals + 1] = "DCBEFGA";
 constexpr uint16_t kFlatGlyph = 0xE260, kNaturalGlyph = 0xE261, kSharpGlyph = 0xE262;
 } // namespace
@@ -43,13 +43,13 @@ int CHarpPed::Space() const
 TPoint CHarpPed::Origin() const
 {
     const auto& s = Family15Services();
-    return { s.SlotToX (0, slot, 0) + (hOffset * s.Space() + 49) / 100, s.OffsetToY (vOffset) };
+    return {s.SlotToX (0, slot, 0) + (hOffset * s.Space() + 49) / 100, s.OffsetToY (vOffset)};
 }
 
 void CHarpPed::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
     start = Origin();
-    end = { start.x + Space() * 33 / 4, start.y };
+    end = {start.x + Space() * 33 / 4, start.y};
 }
 
 int CHarpPed::LetterCount() const
@@ -66,7 +66,7 @@ void CHarpPed::Draw (CArtist& artist)
 {
     const auto& ops = Family15Ops (*this);
     ops.SelectStaffContext (*this);
-    ops.SetDrawColour (*this, artist, IsSelected() && ! DrawContext().printing, -1);
+    ops.SetDrawColour (*this, artist, IsSelected() && !DrawContext().printing, -1);
     const TPoint o = Origin();
     const int space = Space();
     const int half = space / 2;
@@ -93,7 +93,7 @@ void CHarpPed::Draw (CArtist& artist)
         artist.SetFont (FontTable().defaultTextFont.family, (float) (int) ops.ScaleSize (*this, 14.0f), 1);
         const float accidentalSize = (float) (int) ops.ScaleSize (*this, 16.0f);
         const int step = 3 * artist.GetCharWidth ('D') / 2;
-        TPoint pen { o.x, pedalType == 2 ? o.y - half : o.y };
+        TPoint pen{o.x, pedalType == 2 ? o.y - half : o.y};
         for (int i = 0; i < kPedals; ++i)
         {
             if (pedalType == 3 && ((change >> i) & 1) == 0)
@@ -108,11 +108,13 @@ void CHarpPed::Draw (CArtist& artist)
             artist.PushFont();
             artist.SetMusicFont ((int32_t) accidentalSize);
             artist.DrawGlyph ((float) (pen.x + advance), (float) (pen.y - raise),
-                              accidental < 0 ? kFlatGlyph : accidental == 0 ? kNaturalGlyph : kSharpGlyph);
+                              accidental < 0    ? kFlatGlyph
+                              : accidental == 0 ? kNaturalGlyph
+                                                : kSharpGlyph);
             artist.PopFont();
             pen.x += step;
             if (pedalType == 2 && i == 2)
-                pen = { o.x, o.y + 2 * space };
+                pen = {o.x, o.y + 2 * space};
         }
         artist.PopFont();
     }

@@ -9,11 +9,11 @@ namespace kantorel
 #pragma pack(push, 2)
 struct CHarpPed : CBarItem
 {
-    int16_t hOffset;   // hundredths of a staff space
-    int16_t vOffset;   // staff offset units
-    int8_t pedalType;  // 0 diagram, 1 letters in one row, 2 in two rows, 3 changed pedals only
-    uint8_t change;    // bit i: pedal i is shown by kind 3
-    int8_t data[8];    // per pedal: -1 flat, 0 natural, other sharp; entries 0..6 used
+    int16_t hOffset;  // hundredths of a staff space
+    int16_t vOffset;  // staff offset units
+    int8_t pedalType; // 0 diagram, 1 letters in one row, 2 in two rows, 3 changed pedals only
+    uint8_t change;   // bit i: pedal i is shown by kind 3
+    int8_t data[8];   // per pedal: -1 flat, 0 natural, other sharp; entries 0..6 used
 
     static constexpr int kCode = 38;
     static constexpr int kSize = 34;

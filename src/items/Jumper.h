@@ -10,11 +10,11 @@ namespace kantorel
 #pragma pack(push, 2)
 struct CJumper : CBarItem
 {
-    uint8_t kind;       // 8 repeat, 9 first ending, 10 final ending, others text jumps
-    uint8_t passCount;  // passes the jump or ending belongs to
-    uint16_t passMask;  // bit i: pass i + 1
-    int16_t target;     // target bar of a jump
-    int16_t barCount;   // bars an ending covers, counting the first
+    uint8_t kind;      // 8 repeat, 9 first ending, 10 final ending, others text jumps
+    uint8_t passCount; // passes the jump or ending belongs to
+    uint16_t passMask; // bit i: pass i + 1
+    int16_t target;    // target bar of a jump
+    int16_t barCount;  // bars an ending covers, counting the first
     uint8_t spare[2];
 
     void WriteXml (juce::XmlElement&) const;

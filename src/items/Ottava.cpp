@@ -35,7 +35,7 @@ int PieceIndex (int piece)
 
 int COttava::PitchOffsetOfType (int t)
 {
-    static constexpr int kOffsets[4] = { 12, -12, 24, -24 };
+    static constexpr int kOffsets[4] = {12, -12, 24, -24};
     return kOffsets[t & 3];
 }
 
@@ -50,10 +50,14 @@ uint16_t COttava::Glyph() const
     const bool va = HasFlag (kShowVA);
     switch (OttavaType())
     {
-        case 0: return va ? 0xE511 : 0xE510;
-        case 1: return va ? 0xE512 : 0xE510;
-        case 2: return va ? 0xE515 : 0xE514;
-        default: return va ? 0xE516 : 0xE514; // two octaves down: "15mb"
+        case 0:
+            return va ? 0xE511 : 0xE510;
+        case 1:
+            return va ? 0xE512 : 0xE510;
+        case 2:
+            return va ? 0xE515 : 0xE514;
+        default:
+            return va ? 0xE516 : 0xE514; // two octaves down: "15mb"
     }
 }
 
@@ -138,9 +142,15 @@ void COttava::PieceBounds (TRect& out, int part, int piece) const
     artist.PopFont();
     switch (part)
     {
-        case kNumber: out = TRect (left, y, numberWidth, space); break;
-        case kEndHook: out = TRect (endX - space, y, space, space); break;
-        default: out = TRect (left, y, std::max (0, endX - left), space); break;
+        case kNumber:
+            out = TRect (left, y, numberWidth, space);
+            break;
+        case kEndHook:
+            out = TRect (endX - space, y, space, space);
+            break;
+        default:
+            out = TRect (left, y, std::max (0, endX - left), space);
+            break;
     }
 }
 
@@ -162,7 +172,7 @@ void COttava::DrawPiece (CArtist& artist, int piece)
 {
     const auto& ops = Family15Ops (*this);
     const auto& s = Family15Services();
-    const bool highlight = IsSelected() && ! DrawContext().printing;
+    const bool highlight = IsSelected() && !DrawContext().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);
     const int space = s.Space();
     int startX = 0, endX = 0, y = 0;
@@ -206,7 +216,7 @@ void COttava::DrawPiece (CArtist& artist, int piece)
             artist.DrawLine ((float) endX, lineY, (float) endX, hookEnd, thickness);
         else
             artist.DrawStyledLine ((float) endX, lineY, (float) endX, hookEnd, 2, thickness);
-        if (highlight && ! Render().dragging)
+        if (highlight && !Render().dragging)
             artist.DrawHandle (endX, (int) lineY, std::min ((int) ops.ScaleSize (*this, 3.0f), 6), true);
     }
     ops.ResetDrawColour (*this, artist);
@@ -292,7 +302,7 @@ void COttava::Drag (TDragContext& c)
                 endBar = Clamp16 (bars);
                 endSlot = Clamp16 (slotValue);
             }
-            if (! c.horizontalOnly)
+            if (!c.horizontalOnly)
                 vOffset = Clamp16 (vOffset + c.dy);
             break;
         default:

@@ -14,12 +14,12 @@ struct COttava : CBarItem
     //           bits 6-7 type (0 octave up, 1 down, 2 two up, 3 two down).
     uint8_t ottFlags;
     uint8_t pad;
-    int16_t vOffset;       // first system, hundredths of a space from the staff
-    int16_t lineVOffset;   // kept in files only
-    int16_t pitchOffset;   // semitones the notes under the sign sound
+    int16_t vOffset;     // first system, hundredths of a space from the staff
+    int16_t lineVOffset; // kept in files only
+    int16_t pitchOffset; // semitones the notes under the sign sound
     int16_t endSlot;
     int16_t endClock;
-    int16_t endBar;        // measures from the start measure to the end measure
+    int16_t endBar; // measures from the start measure to the end measure
     int16_t lineXOffsets[16];
     int16_t lineVOffsets[16];
 

@@ -68,9 +68,9 @@ void CPedal::Draw (CArtist& artist)
 
 void CPedal::DrawSegment (CArtist& artist, bool selected)
 {
-    TPoint points[kMaxShapePoints] {};
+    TPoint points[kMaxShapePoints]{};
     const int count = GetLineEnds (points);
-    const bool highlight = selected && ! DrawContext().printing;
+    const bool highlight = selected && !DrawContext().printing;
     Family15Ops (*this).SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, count);
     if (highlight)
@@ -93,7 +93,7 @@ void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count)
         return;
     }
     int d = std::max (s, 2);
-    if (! AboveBit())
+    if (!AboveBit())
         d = -d;
     const int n = 3 * d / 4;
     const int w = std::abs (n) / 2;
@@ -114,7 +114,7 @@ void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count)
         line ((float) from.x, (float) from.y, (float) (q.x - w), (float) q.y);
         line ((float) (q.x - w), (float) q.y, (float) q.x, (float) (q.y - n));
         line ((float) q.x, (float) (q.y - n), (float) (q.x + w), (float) q.y);
-        from = { q.x + w, q.y };
+        from = {q.x + w, q.y};
     }
     line ((float) from.x, (float) from.y, (float) e.x + lw, (float) e.y);
     line ((float) e.x, (float) e.y, (float) e.x, (float) (e.y - n));
@@ -123,10 +123,11 @@ void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count)
 void CPedal::GetBounds (TRect& out) const
 {
     const int s = CellServices().frame.space;
-    TPoint p[kMaxShapePoints] {};
+    TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const TPoint a = p[0], e = p[count - 1];
-    out = TRect::leftTopRightBottom (std::min (a.x, e.x), std::min (a.y, e.y), std::max (a.x, e.x), std::max (a.y, e.y));
+    out =
+        TRect::leftTopRightBottom (std::min (a.x, e.x), std::min (a.y, e.y), std::max (a.x, e.x), std::max (a.y, e.y));
     out = TRect (out.getX(), out.getY() - s, out.getWidth(), out.getHeight() + 2 * s);
 }
 
@@ -134,10 +135,14 @@ bool CPedal::HitBounds (TPoint pt) const
 {
     auto& drag = DragState();
     const int s = CellServices().frame.space;
-    TPoint p[kMaxShapePoints] {};
+    TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
-    auto hit = [&drag] (int part) { drag.pendingHitPart = part; return true; };
+    auto hit = [&drag] (int part)
+    {
+        drag.pendingHitPart = part;
+        return true;
+    };
     if (IsPointNear (pt, p[0], t))
         return hit (0);
     if (bendKind == kWithSign && TRect (p[0].x, p[0].y - 2 * s, 3 * s, 2 * s).contains (pt))
@@ -163,7 +168,7 @@ void CPedal::Drag (TDragContext& c)
     auto& state = DragState();
     int part = state.pendingHitPart;
     const bool whole = part == kWholeItem;
-    if (state.alt && ! whole)
+    if (state.alt && !whole)
     {
         StepAmount (c.dy);
         return;
@@ -176,7 +181,7 @@ void CPedal::Drag (TDragContext& c)
             for (int i = 0; i < PointCount(); ++i)
                 GetPoint (i)->slot = Clamp16 (std::max (200 + 50 * i, GetPoint (i)->slot - c.slotDelta));
         }
-        if (! c.horizontalOnly)
+        if (!c.horizontalOnly)
         {
             startVOffset = Clamp16 (startVOffset + c.dy);
             endVOffset = Clamp16 (endVOffset + c.dy);
@@ -229,7 +234,7 @@ void CPedal::InitAtCursor (const TScorePos& p)
     {
         numMidPoints = 1;
         size = (int16_t) (kFixedSize + kPointSize);
-        *GetPoint (0) = { 0, 0, 128, 0, 0, 0 };
+        *GetPoint (0) = {0, 0, 128, 0, 0, 0};
         startVOffset = 0;
         endVOffset = 0;
     }

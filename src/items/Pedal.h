@@ -18,7 +18,7 @@ struct CPedal : CBend
     int GetPlaybackController() const { return 64; }
     int GetPlaybackValue() const { return 127; }
     int GetPointCount() const { return PointCount() + 2; }
-    void Flip() { SetAboveBit (! AboveBit()); }
+    void Flip() { SetAboveBit (!AboveBit()); }
 
     // Removes change point n (1-based); an n outside 1..numMidPoints deletes the pedal.
     void RemovePoint (int n);

@@ -28,16 +28,16 @@ struct TImageEntry
 struct Family15ServicesState
 {
     // The current score.
-    int barCount = 1;             // bars of the score
-    int trackCount = 1;           // tracks (staff rows)
-    int fontType = 0;             // 0, 1 (groove) or 2
+    int barCount = 1;                 // bars of the score
+    int trackCount = 1;               // tracks (staff rows)
+    int fontType = 0;                 // 0, 1 (groove) or 2
     int16_t textFamilyOfFontType = 0; // text family of the font type (font type 1)
-    TFontDesc barNumberFont { 0, 10, 0, 0 };
-    TFontDesc endingFont { 0, 12, 1, 0 };
-    int lineThickness = 16;       // the line-thickness setting, unscaled
-    bool partScoreShown = false;  // a linked part score is shown
-    int topMargin = 0;            // top page margin in drawing units
-    int currentPageNumber = 0;    // number of the page being drawn or hit
+    TFontDesc barNumberFont{0, 10, 0, 0};
+    TFontDesc endingFont{0, 12, 1, 0};
+    int lineThickness = 16;          // the line-thickness setting, unscaled
+    bool partScoreShown = false;     // a linked part score is shown
+    int topMargin = 0;               // top page margin in drawing units
+    int currentPageNumber = 0;       // number of the page being drawn or hit
     std::vector<TImageEntry> images; // the image store, searched in order
     // Posts a command to the central dispatcher (item edit commands); performed later.
     std::function<void (int command, int argument)> postCommand;
@@ -48,22 +48,22 @@ struct Family15ServicesState
     int16_t barNumberHOffset = 0; // the bar's own number offsets
     int16_t barNumberVOffset = 0;
     bool barHoldsBarNumber = true;
-    int nearestBarNumberBar = 0;  // nearest earlier bar holding a bar-number item
+    int nearestBarNumberBar = 0; // nearest earlier bar holding a bar-number item
     bool firstBarOfSystem = false;
     bool firstSystemOfPage = true;
     int barLeftX = 0;
-    int barWidth = 1024;          // drawing units; a slot is barWidth / 1024
+    int barWidth = 1024; // drawing units; a slot is barWidth / 1024
 
     // The current staff.
     int staffLeftX = 0;
     int staffTopY = 100;
-    int spaceSize = 8;            // staff space in drawing units (at least 1)
+    int spaceSize = 8; // staff space in drawing units (at least 1)
     int staffLines = 5;
-    int clefKind = 0;             // row of the clef table in force
-    int lowerPart = 0;            // the staff's stored lower part value
-    int staffDistance = 80;       // drawing units between the top lines of neighbouring staves
+    int clefKind = 0;       // row of the clef table in force
+    int lowerPart = 0;      // the staff's stored lower part value
+    int staffDistance = 80; // drawing units between the top lines of neighbouring staves
 
-    int systemFirstBarX = 0;      // x of slot 0 of the current system's first bar
+    int systemFirstBarX = 0; // x of slot 0 of the current system's first bar
 
     // Drag of an ottava: the dragged record and the shifts its start and end carry until
     // the drop (page view state).
@@ -103,7 +103,7 @@ struct Family15ServicesState
             postCommand (command, argument);
     }
 
-    void Reset() { *this = Family15ServicesState {}; }
+    void Reset() { *this = Family15ServicesState{}; }
 };
 
 Family15ServicesState& Family15Services();

@@ -37,13 +37,18 @@ TEST_F (BarNumberTest, DefaultsOfANewItem)
 
 TEST (BarNumberLetters, LettersInBijectiveBase26)
 {
-    struct Case { int n; int start; bool doubleUp; const char* text; };
+    struct Case
+    {
+        int n;
+        int start;
+        bool doubleUp;
+        const char* text;
+    };
     const Case cases[] = {
-        { 0, 65, false, "A" },   { 25, 65, false, "Z" },   { 26, 65, false, "AA" },
-        { 27, 65, false, "AB" }, { 51, 65, false, "AZ" },  { 52, 65, false, "BA" },
-        { 675, 65, false, "YZ" }, { 676, 65, false, "ZA" }, { 701, 65, false, "ZZ" },
-        { 702, 65, false, "AAA" }, { 26, 65, true, "AA" }, { 27, 65, true, "BB" },
-        { 0, 99, false, "c" },   { 0, 99, true, "c" },     { 0, 20, false, "a" },
+        {0, 65, false, "A"},    {25, 65, false, "Z"},    {26, 65, false, "AA"},  {27, 65, false, "AB"},
+        {51, 65, false, "AZ"},  {52, 65, false, "BA"},   {675, 65, false, "YZ"}, {676, 65, false, "ZA"},
+        {701, 65, false, "ZZ"}, {702, 65, false, "AAA"}, {26, 65, true, "AA"},   {27, 65, true, "BB"},
+        {0, 99, false, "c"},    {0, 99, true, "c"},      {0, 20, false, "a"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (CBarNumber::Letters (c.n, c.start, c.doubleUp), c.text) << c.n << " " << c.start;
@@ -54,13 +59,22 @@ TEST (BarNumberLetters, LettersInBijectiveBase26)
 TEST_F (BarNumberTest, WhichBarsShowANumber)
 {
     auto& s = Family15Services();
-    struct Case { int type; int interval; bool holds; int barIndex; bool firstBar; bool firstSystem; bool shows; };
+    struct Case
+    {
+        int type;
+        int interval;
+        bool holds;
+        int barIndex;
+        bool firstBar;
+        bool firstSystem;
+        bool shows;
+    };
     const Case cases[] = {
-        { 0, 1, false, 4, true, true, true },  { 0, 1, false, 4, true, false, false },
-        { 1, 1, false, 4, true, false, true }, { 1, 1, false, 4, false, true, false },
-        { 2, 3, false, 3, false, false, true }, { 2, 3, false, 4, false, false, false },
-        { 2, 3, true, 4, false, false, true }, { 2, 0, false, 5, false, false, true },
-        { 3, 1, true, 0, true, true, false },  { 7, 1, false, 9, false, false, true },
+        {0, 1, false, 4, true, true, true},   {0, 1, false, 4, true, false, false},
+        {1, 1, false, 4, true, false, true},  {1, 1, false, 4, false, true, false},
+        {2, 3, false, 3, false, false, true}, {2, 3, false, 4, false, false, false},
+        {2, 3, true, 4, false, false, true},  {2, 0, false, 5, false, false, true},
+        {3, 1, true, 0, true, true, false},   {7, 1, false, 9, false, false, true},
     };
     for (const auto& c : cases)
     {

@@ -33,9 +33,13 @@ struct BarreTest : Family15Fixture
 
 TEST_F (BarreTest, RomanTexts)
 {
-    struct Case { int style, fret; const char* text; };
-    const Case cases[] = { { 2, 14, "CXIV" }, { 0, 9, "IX" }, { 0, 0, "" }, { 1, 1, "BI" }, { 0, 8, "VIII" },
-                           { 0, 31, "XXXI" }, { 3, 5, "DV" }, { 0, 3, "III" } };
+    struct Case
+    {
+        int style, fret;
+        const char* text;
+    };
+    const Case cases[] = {{2, 14, "CXIV"}, {0, 9, "IX"},    {0, 0, ""},   {1, 1, "BI"},
+                          {0, 8, "VIII"},  {0, 31, "XXXI"}, {3, 5, "DV"}, {0, 3, "III"}};
     for (const auto& c : cases)
         EXPECT_EQ (CBarre::Text (c.style, c.fret), c.text) << c.style << " " << c.fret;
 }

@@ -72,8 +72,8 @@ TEST_F (BendTest, NewBendsOfEachKind)
 
 TEST_F (BendTest, AmountTexts)
 {
-    const std::pair<int, const char*> cases[] = { { 0, " " }, { 2, "1/2" }, { 4, "Full" }, { -4, "-Full" },
-                                                  { 12, "3" }, { 13, "" }, { -128, "" } };
+    const std::pair<int, const char*> cases[] = {{0, " "},  {2, "1/2"}, {4, "Full"}, {-4, "-Full"},
+                                                 {12, "3"}, {13, ""},   {-128, ""}};
     for (const auto& [amount, text] : cases)
         EXPECT_EQ (CBend::AmountText (amount), text) << amount;
 
@@ -187,9 +187,14 @@ TEST_F (BendTest, XmlRoundTrip)
 TEST_F (BendTest, DamagedPointCountsAndAmounts)
 {
     NewBend (2);
-    struct Case { const char* numMidPoints; int points; int size; };
+    struct Case
+    {
+        const char* numMidPoints;
+        int points;
+        int size;
+    };
     const Case cases[] = {
-        { "1", 1, 100 }, { "0", 0, 90 }, { "30000", 1, 100 }, { "-5", 0, 90 }, { "x", 0, 90 },
+        {"1", 1, 100}, {"0", 0, 90}, {"30000", 1, 100}, {"-5", 0, 90}, {"x", 0, 90},
     };
     for (const auto& c : cases)
     {
@@ -220,7 +225,7 @@ TEST_F (BendTest, DeletingUnlinksTheNotes)
     Record start, end;
     start.bytes.fill (0);
     end.bytes.fill (0);
-    for (Record* n : { &start, &end })
+    for (Record* n : {&start, &end})
     {
         auto& note = n->As<CRawNote>();
         note.SetType (144);
@@ -230,8 +235,8 @@ TEST_F (BendTest, DeletingUnlinksTheNotes)
     start.As<CRawNote>().SetLine (CRawNote::kStartBend, true);
     end.As<CRawNote>().SetLine (CRawNote::kEndBend, true);
     end.As<CRawNote>().SetLine (CRawNote::kStartBend, true); // another bend starts here
-    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem { &start.Bar(), 0 }; };
-    CellServices().findEndNote = [&] (const CBarItem&) { return TFoundItem { &end.Bar(), 0 }; };
+    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
+    CellServices().findEndNote = [&] (const CBarItem&) { return TFoundItem{&end.Bar(), 0}; };
     NewBend (0);
     CellServices().frame.barIndex = 2;
     item.endBar = 5;

@@ -39,12 +39,17 @@ TEST_F (EndingTest, DefaultsAreAFirstEndingUntilTheCallerSetsTheKind)
 
 TEST_F (EndingTest, LabelsAreCutTo31BytesAtACharacterBoundary)
 {
-    struct Case { juce::String text; int bytes; };
+    struct Case
+    {
+        juce::String text;
+        int bytes;
+    };
     const juce::String ascii = juce::String::repeatedString ("x", 40);
     // 30 ASCII bytes then a two-byte character: the character does not fit whole.
-    const juce::String split = juce::String::repeatedString ("y", 30) + juce::String::fromUTF8 ("\xc3\xa9" "z");
+    const juce::String split = juce::String::repeatedString ("y", 30) + juce::String::fromUTF8 ("\xc3\xa9"
+                                                                                                "z");
     const juce::String euro = juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), 11);
-    const Case cases[] = { { ascii, 31 }, { split, 30 }, { euro, 30 }, { "2.", 2 } };
+    const Case cases[] = {{ascii, 31}, {split, 30}, {euro, 30}, {"2.", 2}};
     for (const auto& c : cases)
     {
         auto e = WriteKindXml (item);
@@ -155,14 +160,19 @@ TEST_F (EndingTest, HitPartsOfTheBracket)
     TPoint start, end;
     item.GetAnchorPoints (start, end);
     const int space = Family15Services().Space();
-    struct Case { TPoint p; bool hit; int part; };
+    struct Case
+    {
+        TPoint p;
+        bool hit;
+        int part;
+    };
     const Case cases[] = {
-        { start, true, CEnding::kLineStart },
-        { { start.x, start.y + 250 * space / 100 }, true, CEnding::kStartHook },
-        { end, true, CEnding::kLineEnd },
-        { { end.x, end.y + 250 * space / 100 }, true, CEnding::kEndHook },
-        { { (start.x + end.x) / 2, start.y }, true, CEnding::kLine },
-        { { (start.x + end.x) / 2, start.y + 40 }, false, 0 },
+        {start, true, CEnding::kLineStart},
+        {{start.x, start.y + 250 * space / 100}, true, CEnding::kStartHook},
+        {end, true, CEnding::kLineEnd},
+        {{end.x, end.y + 250 * space / 100}, true, CEnding::kEndHook},
+        {{(start.x + end.x) / 2, start.y}, true, CEnding::kLine},
+        {{(start.x + end.x) / 2, start.y + 40}, false, 0},
     };
     for (const auto& c : cases)
     {

@@ -1,14 +1,14 @@
 #include "Family15TestSupport.h"
 
 #include "items/BarNumber.h"
+#include "items/Barre.h"
 #include "items/Ending.h"
+#include "items/Glissando.h"
 #include "items/Graphic.h"
 #include "items/GraphicImage.h"
+#include "items/Group.h"
 #include "items/HarpPed.h"
 #include "items/Ottava.h"
-#include "items/Barre.h"
-#include "items/Glissando.h"
-#include "items/Group.h"
 #include "items/Pedal.h"
 #include "support/RecordingArtist.h"
 
@@ -21,16 +21,39 @@ using Family15DamagedXml = Family15Fixture;
 // and draws and hit-tests without touching memory outside its record.
 TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
 {
-    const int codes[] = { CBarNumber::kCode, CEnding::kCode, 64, 65, 66, 67, 68, 69, 70,
-                          CGraphicImage::kCode, CHarpPed::kCode, COttava::kCode, CBend::kCode, CBarre::kCode,
-                          CGroup::kCode, CPedal::kCode, CGlissando::kCode };
-    const char* values[] = { "", "x", "-99999999999999999999", "99999999999999999999", "-1", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18",
-                             ",,,", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" };
-    const char* names[] = { "length", "slot", "clock", "type", "text", "font", "data", "lineVOffsets", "lineXOffsets",
-                            "midSlot", "midVOffset", "interval", "endBar", "endSlot", "pageNumber", "width",
-                            "startChar", "textJustification", "position", "barCount", "uniqueID", "change", "radius",
-                            "numMidPoints", "amount", "startStaff", "endStaff", "dashed", "fret", "lineType", "wavy",
-                            "hasText", "childOffsets", "lineThickness" };
+    const int codes[] = {CBarNumber::kCode,
+                         CEnding::kCode,
+                         64,
+                         65,
+                         66,
+                         67,
+                         68,
+                         69,
+                         70,
+                         CGraphicImage::kCode,
+                         CHarpPed::kCode,
+                         COttava::kCode,
+                         CBend::kCode,
+                         CBarre::kCode,
+                         CGroup::kCode,
+                         CPedal::kCode,
+                         CGlissando::kCode};
+    const char* values[] = {"",
+                            "x",
+                            "-99999999999999999999",
+                            "99999999999999999999",
+                            "-1",
+                            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18",
+                            ",,,",
+                            "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+                            "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"};
+    const char* names[] = {
+        "length",   "slot",         "clock",        "type",         "text",       "font",
+        "data",     "lineVOffsets", "lineXOffsets", "midSlot",      "midVOffset", "interval",
+        "endBar",   "endSlot",      "pageNumber",   "width",        "startChar",  "textJustification",
+        "position", "barCount",     "uniqueID",     "change",       "radius",     "numMidPoints",
+        "amount",   "startStaff",   "endStaff",     "dashed",       "fret",       "lineType",
+        "wavy",     "hasText",      "childOffsets", "lineThickness"};
     Family15Services().barCount = 4;
     CellServices().Reset();
     CellServices().frame.barCount = 4;

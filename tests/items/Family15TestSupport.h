@@ -3,11 +3,11 @@
 // a scratch record, the XML round trip through the kinds' handlers, and a reset of the
 // process-wide state the items read.
 
+#include "edit/DragTask.h"
 #include "items/Family15Handlers.h"
 #include "items/ItemTypes.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
-#include "edit/DragTask.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,8 @@ namespace kantorel::test
 {
 struct Record
 {
-    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
-    template <class T>
-    T& As() { return *reinterpret_cast<T*> (bytes.data()); }
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
+    template <class T> T& As() { return *reinterpret_cast<T*> (bytes.data()); }
     CBarItem& Bar() { return As<CBarItem>(); }
 };
 
@@ -86,7 +85,7 @@ inline void ExpectRoundTrip (const CScoreItem& item)
 // The calls of one operation made from outside the renderer (depth 0).
 template <class Artist>
 std::vector<typename std::decay_t<decltype (std::declval<Artist>().log)>::value_type> TopCalls (const Artist& artist,
-                                                                                            const std::string& op)
+                                                                                                const std::string& op)
 {
     std::decay_t<decltype (artist.log)> result;
     for (const auto& c : artist.log)

@@ -51,10 +51,11 @@ TEST_F (GlissandoTest, DeletingClearsTheFlagsAndUnmutesTheNotesBetween)
     MakeNote (end, 4);
     start.As<CRawNote>().Head (0).SetGlissOut (true);
     end.As<CRawNote>().Head (0).SetGlissIn (true);
-    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem { &start.Bar(), 0 }; };
-    CellServices().findEndNote = [&] (const CBarItem&) { return TFoundItem { &end.Bar(), 0 }; };
-    CellServices().notesInSpan = [&] (int, int, int, int, CBarItem** out, int capacity) {
-        CBarItem* all[] = { &start.Bar(), &middle.Bar(), &end.Bar() };
+    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
+    CellServices().findEndNote = [&] (const CBarItem&) { return TFoundItem{&end.Bar(), 0}; };
+    CellServices().notesInSpan = [&] (int, int, int, int, CBarItem** out, int capacity)
+    {
+        CBarItem* all[] = {&start.Bar(), &middle.Bar(), &end.Bar()};
         const int n = std::min (3, capacity);
         for (int i = 0; i < n; ++i)
             out[i] = all[i];
@@ -64,7 +65,7 @@ TEST_F (GlissandoTest, DeletingClearsTheFlagsAndUnmutesTheNotesBetween)
     EXPECT_TRUE (item.IsDeleted());
     EXPECT_FALSE (start.As<CRawNote>().Head (0).GlissOut());
     EXPECT_FALSE (end.As<CRawNote>().Head (0).GlissIn());
-    for (Record* n : { &start, &middle, &end })
+    for (Record* n : {&start, &middle, &end})
         EXPECT_FALSE (n->Bar().IsMuted());
 }
 
@@ -74,8 +75,12 @@ TEST_F (GlissandoTest, WithoutBothNotesTheNotesBetweenKeepTheirMute)
     MakeNote (start, 0);
     MakeNote (middle, 2);
     start.As<CRawNote>().Head (0).SetGlissOut (true);
-    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem { &start.Bar(), 0 }; };
-    CellServices().notesInSpan = [&] (int, int, int, int, CBarItem** out, int) { out[0] = &middle.Bar(); return 1; };
+    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
+    CellServices().notesInSpan = [&] (int, int, int, int, CBarItem** out, int)
+    {
+        out[0] = &middle.Bar();
+        return 1;
+    };
     item.MarkDeleted();
     EXPECT_FALSE (start.Bar().IsMuted());
     EXPECT_TRUE (middle.Bar().IsMuted());

@@ -25,7 +25,7 @@ struct GraphicImageTest : Family15Fixture
     }
     void AddImage (int16_t id, int w, int h)
     {
-        Family15Services().images.push_back ({ juce::Image (juce::Image::RGB, w, h, true), id });
+        Family15Services().images.push_back ({juce::Image (juce::Image::RGB, w, h, true), id});
     }
 };
 } // namespace
@@ -45,14 +45,17 @@ TEST_F (GraphicImageTest, ANewPictureIsAllZeroAndAnchoredToItsBar)
 
 TEST_F (GraphicImageTest, ResizeKeepsProportionsWithShiftAndAMinimumOf10)
 {
-    struct Case { int w, h, dw, dh; bool shift; int outW, outH; };
+    struct Case
+    {
+        int w, h, dw, dh;
+        bool shift;
+        int outW, outH;
+    };
     const Case cases[] = {
-        { 200, 100, 50, 0, true, 250, 125 },
-        { 200, 100, 50, 7, false, 250, 107 },
-        { 200, 100, -1000, -1000, false, 10, 10 },
-        { 200, 100, -1000, 0, true, 10, 10 },
-        { 0, 0, 50, 20, true, 50, 20 }, // a new picture: no proportion, no division by zero
-        { 0, 40, 5, 0, true, 10, 40 },
+        {200, 100, 50, 0, true, 250, 125},  {200, 100, 50, 7, false, 250, 107}, {200, 100, -1000, -1000, false, 10, 10},
+        {200, 100, -1000, 0, true, 10, 10}, {0, 0, 50, 20, true, 50, 20}, // a new picture: no proportion, no division
+                                                                          // by zero
+        {0, 40, 5, 0, true, 10, 40},
     };
     for (const auto& c : cases)
     {
@@ -109,8 +112,8 @@ TEST_F (GraphicImageTest, DrawsTheImageScaledWithBorderOrHighlight)
 
 TEST_F (GraphicImageTest, MissingOrDamagedImagesDrawAPlaceholderAndKeepTheirSize)
 {
-    Family15Services().images.push_back ({ juce::Image(), 5 }); // an entry that is no image
-    for (int16_t id : { (int16_t) 5, (int16_t) 99 })
+    Family15Services().images.push_back ({juce::Image(), 5}); // an entry that is no image
+    for (int16_t id : {(int16_t) 5, (int16_t) 99})
     {
         item.uniqueID = id;
         item.width = 120;
@@ -135,12 +138,17 @@ TEST_F (GraphicImageTest, HitPartsAndPages)
     item.height = 100;
     TRect b;
     item.GetBounds (b);
-    struct Case { TPoint p; bool hit; int part; };
+    struct Case
+    {
+        TPoint p;
+        bool hit;
+        int part;
+    };
     const Case cases[] = {
-        { b.getTopLeft(), true, CGraphicImage::kMoveHandle },
-        { b.getBottomRight(), true, CGraphicImage::kResizeHandle },
-        { b.getCentre(), true, kWholeItem },
-        { b.getBottomRight() + TPoint (20, 20), false, 0 },
+        {b.getTopLeft(), true, CGraphicImage::kMoveHandle},
+        {b.getBottomRight(), true, CGraphicImage::kResizeHandle},
+        {b.getCentre(), true, kWholeItem},
+        {b.getBottomRight() + TPoint (20, 20), false, 0},
     };
     for (const auto& c : cases)
     {

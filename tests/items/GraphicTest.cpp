@@ -10,10 +10,16 @@ using GraphicTest = Family15Fixture;
 
 TEST_F (GraphicTest, ShapesHaveTheirCodesSizesAndNames)
 {
-    struct Case { int code; int shape; int size; const char* name; };
+    struct Case
+    {
+        int code;
+        int shape;
+        int size;
+        const char* name;
+    };
     const Case cases[] = {
-        { 65, 0, 76, "GraphicRect" }, { 66, 1, 78, "GraphicRoundRect" }, { 67, 2, 76, "GraphicOval" },
-        { 68, 3, 76, "GraphicLine" }, { 69, 4, 84, "GraphicCurve" },     { 70, 5, 76, "GraphicWedge" },
+        {65, 0, 76, "GraphicRect"}, {66, 1, 78, "GraphicRoundRect"}, {67, 2, 76, "GraphicOval"},
+        {68, 3, 76, "GraphicLine"}, {69, 4, 84, "GraphicCurve"},     {70, 5, 76, "GraphicWedge"},
     };
     for (const auto& c : cases)
     {
@@ -116,9 +122,9 @@ TEST_F (GraphicTest, LineAndCurveHitTests)
     line.endVOffset = 0;
     TPoint start, end;
     line.GetAnchorPoints (start, end);
-    EXPECT_TRUE (line.HitBounds ({ (start.x + end.x) / 2, start.y + 1 }));
+    EXPECT_TRUE (line.HitBounds ({(start.x + end.x) / 2, start.y + 1}));
     EXPECT_EQ (DragState().pendingHitPart, kWholeItem);
-    EXPECT_FALSE (line.HitBounds ({ (start.x + end.x) / 2, start.y + 30 }));
+    EXPECT_FALSE (line.HitBounds ({(start.x + end.x) / 2, start.y + 30}));
     EXPECT_TRUE (line.HitBounds (end));
     EXPECT_EQ (DragState().pendingHitPart, 100);
 
@@ -166,8 +172,8 @@ TEST_F (GraphicTest, XmlRoundTripOfEveryShape)
 
 TEST_F (GraphicTest, FlipHorizontalIsReadFromEitherName)
 {
-    for (const char* text : { "<GraphicRect status=\"65\" flipHorizontal=\"1\" endSlot=\"3\"/>",
-                              "<GraphicRect status=\"65\" flipH=\"1\" endSlot=\"3\"/>" })
+    for (const char* text : {"<GraphicRect status=\"65\" flipHorizontal=\"1\" endSlot=\"3\"/>",
+                             "<GraphicRect status=\"65\" flipH=\"1\" endSlot=\"3\"/>"})
     {
         Record back;
         ReadKindXml (*Parse (text), CGrRect::kCode, back);
@@ -178,7 +184,7 @@ TEST_F (GraphicTest, FlipHorizontalIsReadFromEitherName)
 
 TEST_F (GraphicTest, PenWidthCodes)
 {
-    const std::pair<int, int> cases[] = { { 4, 1 }, { 8, 2 }, { 12, 3 }, { 16, 4 }, { 40, 5 }, { 0, 3 } };
+    const std::pair<int, int> cases[] = {{4, 1}, {8, 2}, {12, 3}, {16, 4}, {40, 5}, {0, 3}};
     for (const auto& [width, code] : cases)
         EXPECT_EQ (CGraphic::PenWidthCode (width), code) << width;
 }
@@ -189,7 +195,7 @@ TEST_F (GraphicTest, LegacyFlagsAreRearranged)
     NewKind (CGrLine::kCode, r);
     auto& g = r.As<CGraphic>();
     g.grFlags = 0x80 | 0x10 | 0x40 | 0x03; // opaque, stretchable, end arrow, low bits 3
-    g.endSlot = 0x0102;                   // big-endian 0x0201
+    g.endSlot = 0x0102;                    // big-endian 0x0201
     g.UpgradeLegacy();
     EXPECT_EQ (g.grFlags, CGraphic::kOpaque | CGraphic::kStretchable | CGraphic::kEndArrow | 0x30);
     EXPECT_EQ (g.endSlot, 0x0201);

@@ -83,9 +83,9 @@ TEST_F (GroupTest, MiddleOfWideParenthesesIsNoHit)
     const int s = CellServices().frame.space;
     ASSERT_GT (r.getWidth(), 4 * s);
     EXPECT_FALSE (item.HitBounds (r.getCentre()));
-    EXPECT_TRUE (item.HitBounds ({ r.getX() + 1, r.getY() + 1 }));
+    EXPECT_TRUE (item.HitBounds ({r.getX() + 1, r.getY() + 1}));
     EXPECT_EQ (DragState().pendingHitPart, 1);
-    EXPECT_TRUE (item.HitBounds ({ r.getRight() - 1, r.getBottom() - 1 }));
+    EXPECT_TRUE (item.HitBounds ({r.getRight() - 1, r.getBottom() - 1}));
     EXPECT_EQ (DragState().pendingHitPart, 5);
 }
 

@@ -105,11 +105,11 @@ TEST_F (HarpPedTest, TwoRowsAndChangedPedalsOnly)
 
 TEST_F (HarpPedTest, PitchClassesAndAnchor)
 {
-    int8_t settings[8] = { -1, 1, 1, 0, 0, 7, -1, 0 };
-    EXPECT_EQ (CHarpPed::GetPitchClass (settings, 0), 1);  // D flat
-    EXPECT_EQ (CHarpPed::GetPitchClass (settings, 2), 0);  // B sharp
-    EXPECT_EQ (CHarpPed::GetPitchClass (settings, 5), 8);  // G sharp
-    EXPECT_EQ (CHarpPed::GetPitchClass (settings, 6), 8);  // A flat
+    int8_t settings[8] = {-1, 1, 1, 0, 0, 7, -1, 0};
+    EXPECT_EQ (CHarpPed::GetPitchClass (settings, 0), 1); // D flat
+    EXPECT_EQ (CHarpPed::GetPitchClass (settings, 2), 0); // B sharp
+    EXPECT_EQ (CHarpPed::GetPitchClass (settings, 5), 8); // G sharp
+    EXPECT_EQ (CHarpPed::GetPitchClass (settings, 6), 8); // A flat
     TPoint start, end;
     item.GetAnchorPoints (start, end);
     EXPECT_EQ (end.x - start.x, item.Space() * 33 / 4);

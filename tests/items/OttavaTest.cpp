@@ -27,10 +27,16 @@ struct OttavaTest : Family15Fixture
 
 TEST_F (OttavaTest, GlyphsOfEveryTypeStayInTheTable)
 {
-    struct Case { int type; bool va; uint16_t glyph; int pitch; };
+    struct Case
+    {
+        int type;
+        bool va;
+        uint16_t glyph;
+        int pitch;
+    };
     const Case cases[] = {
-        { 0, true, 0xE511, 12 }, { 0, false, 0xE510, 12 },  { 1, true, 0xE512, -12 }, { 1, false, 0xE510, -12 },
-        { 2, true, 0xE515, 24 }, { 2, false, 0xE514, 24 },  { 3, true, 0xE516, -24 }, { 3, false, 0xE514, -24 },
+        {0, true, 0xE511, 12}, {0, false, 0xE510, 12}, {1, true, 0xE512, -12}, {1, false, 0xE510, -12},
+        {2, true, 0xE515, 24}, {2, false, 0xE514, 24}, {3, true, 0xE516, -24}, {3, false, 0xE514, -24},
     };
     for (const auto& c : cases)
     {
@@ -138,7 +144,7 @@ TEST_F (OttavaTest, HitPartsAreTheBoxesMovedUpByASpace)
     TRect pieceNumber, pieceHook;
     item.PieceBounds (pieceNumber, COttava::kNumber, 2);
     item.PieceBounds (pieceHook, COttava::kEndHook, 2);
-    const TPoint inLine { (pieceNumber.getRight() + pieceHook.getX()) / 2, pieceNumber.getY() - space / 2 };
+    const TPoint inLine{(pieceNumber.getRight() + pieceHook.getX()) / 2, pieceNumber.getY() - space / 2};
     EXPECT_TRUE (item.HitPiece (inLine, 2));
     EXPECT_EQ (DragState().pendingHitPart, COttava::kFirstPiece + 2);
     EXPECT_FALSE (item.HitBounds (whole.getCentre() + TPoint (0, 3 * space)));
@@ -155,7 +161,8 @@ TEST_F (OttavaTest, XmlRoundTripAndLegacyFlags)
     ExpectRoundTrip (item);
 
     Record back;
-    ReadKindXml (*Parse ("<Ottava status=\"25\" type=\"9\" endBar=\"-4\" lineXOffsets=\"1,2\"/>"), COttava::kCode, back);
+    ReadKindXml (*Parse ("<Ottava status=\"25\" type=\"9\" endBar=\"-4\" lineXOffsets=\"1,2\"/>"), COttava::kCode,
+                 back);
     const auto& b = back.As<COttava>();
     EXPECT_EQ (b.OttavaType(), 3);
     EXPECT_EQ (b.endBar, 0);

@@ -132,9 +132,9 @@ TEST_F (PedalTest, HitPartsAndXmlRoundTrip)
     EXPECT_EQ (DragState().pendingHitPart, 1);
     EXPECT_TRUE (item.HitBounds (p[2]));
     EXPECT_EQ (DragState().pendingHitPart, 100);
-    EXPECT_TRUE (item.HitBounds ({ (p[0].x + p[1].x) / 2, p[0].y + 2 }));
+    EXPECT_TRUE (item.HitBounds ({(p[0].x + p[1].x) / 2, p[0].y + 2}));
     EXPECT_EQ (DragState().pendingHitPart, CPedal::kLinePart);
-    TPlayback out {};
+    TPlayback out{};
     EXPECT_EQ (item.GetAnchorData (out), 2);
     ExpectRoundTrip (item);
     EXPECT_EQ (WriteKindXml (item)->getTagName(), "Pedal");
