@@ -70,6 +70,12 @@ struct CBarNumber : CBarItem
     void SetEnclosure (const TEnclosure& e) { enclosure = e; }
     void SetShowEnclosure (bool on) { SetFlag (0x01, on); }
     void SelectStaffContext() const;
+    // Font sizes of files before version 1280 were larger.
+    void ScaleLegacyFontSize (int fileVersion)
+    {
+        if (fileVersion < 1280)
+            font.size = (int16_t) juce::roundToInt (font.size * 0.7);
+    }
 
 private:
     void SetFlag (uint8_t mask, bool on) { numFlags = (uint8_t) (on ? (numFlags | mask) : (numFlags & ~mask)); }

@@ -177,6 +177,22 @@ int CBend::LineWidthUnits (float v) const
     return (int) PageToDrawing (*this, v);
 }
 
+juce::PopupMenu CBend::MakeAmountMenu (int current)
+{
+    juce::PopupMenu menu;
+    for (int i = 0; i < kAmountCount; ++i)
+        menu.addItem (i + 1, kAmountTexts[i], true, i == current);
+    return menu;
+}
+
+int CBend::ShowAmountMenu (TRect at, int part) const
+{
+    auto menu = MakeAmountMenu (GetPartAmount (part));
+    const auto options =
+        juce::PopupMenu::Options().withTargetScreenArea (juce::Rectangle<int> (at.getX(), at.getY(), 10, 1));
+    return menu.showMenu (options) - 1;
+}
+
 void CBend::DrawAmount (CArtist& artist, int x, int y, int value)
 {
     artist.DrawText ((float) x, (float) y, AmountText (value));

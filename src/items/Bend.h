@@ -6,6 +6,8 @@
 #include "items/TieType.h"
 #include "model/CellServices.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace kantorel
 {
 #pragma pack(push, 2)
@@ -90,6 +92,12 @@ struct CBend : CTieType
     void SetPartAmount (int part, int value);
     // A drag or nudge step of the pending part's amount by dy.
     void StepAmount (int dy);
+    // The menu of the 13 amount texts, ids 1..13, the entry of `current` ticked (a negative
+    // amount ticks none).
+    static juce::PopupMenu MakeAmountMenu (int current);
+    // Shows the amount menu of a part at the rectangle's top-left; the chosen index, or -1
+    // when dismissed.
+    int ShowAmountMenu (TRect at, int part) const;
     // Draws an amount text at (x, y) with the current font.
     static void DrawAmount (CArtist&, int x, int y, int amount);
 

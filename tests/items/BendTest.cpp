@@ -276,3 +276,24 @@ TEST_F (BendTest, DragsMovePointsWithinTheSpan)
     EXPECT_EQ (item.startHOffset, 10);
     EXPECT_EQ (item.endHOffset, 10);
 }
+
+TEST_F (BendTest, AmountMenuTicksTheCurrentAmount)
+{
+    auto menu = CBend::MakeAmountMenu (4);
+    EXPECT_EQ (menu.getNumItems(), 13);
+    int ticked = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& entry = it.getItem();
+        if (entry.isTicked)
+        {
+            ++ticked;
+            EXPECT_EQ (entry.itemID, 5);
+            EXPECT_EQ (entry.text, "Full");
+        }
+    }
+    EXPECT_EQ (ticked, 1);
+    auto none = CBend::MakeAmountMenu (-4);
+    for (juce::PopupMenu::MenuItemIterator it (none); it.next();)
+        EXPECT_FALSE (it.getItem().isTicked);
+}
