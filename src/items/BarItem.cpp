@@ -165,7 +165,7 @@ void CBarItem::InitItem (int voice, int clockValue, int slotValue)
     ops.SetVoice (*this, voice);
     ops.SetClock (*this, clockValue);
     ops.SetSlot (*this, slotValue);
-    size = (int16_t) ComputeSize();
+    size = (int16_t) ops.ComputeSize (*this);
     colour = 0;
     playOffset = 0;
 }

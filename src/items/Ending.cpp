@@ -1,7 +1,7 @@
 #include "items/Ending.h"
 
 #include "edit/DragTask.h"
-#include "items/BoundedText.h"
+#include "items/Utf8Field.h"
 #include "items/Family15Handlers.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
@@ -30,14 +30,12 @@ bool Near (TPoint p, int x, int y, int t)
 
 void CEnding::SetDefaults (int kindValue)
 {
-    kind = (uint8_t) kindValue;
     SetType (kCode);
+    CJumper::SetDefaults (kindValue);
     SetSize (kSize);
     std::memset (Bytes() + offsetof (CEnding, startHOffset), 0, kSize - offsetof (CEnding, startHOffset));
-    barCount = 1;
-    passCount = 1;
     font = Family15Services().endingFont;
-    kind = kFirstEnding;
+    jumpType = kFirstEnding;
     startHeight = 250;
     endHOffset = -36;
     endHeight = 250;
@@ -49,12 +47,12 @@ void CEnding::SetDefaults (int kindValue)
 
 juce::String CEnding::GetText() const
 {
-    return ReadBoundedText (text, sizeof (text));
+    return ReadUtf8Field (text, (int) sizeof (text));
 }
 
 void CEnding::SetText (const juce::String& label)
 {
-    StoreBoundedText (text, sizeof (text), label);
+    CopyUtf8Field (label, text, (int) sizeof (text));
 }
 
 int CEnding::LineHeight (int system) const
@@ -208,7 +206,7 @@ void CEnding::DropAt (TDragContext& c)
 
 void CEnding::DropEnd (int barsAfterStart, int hOffset)
 {
-    barCount = (int16_t) juce::jlimit (1, 1024, barsAfterStart + 1);
+    targetBar = (int16_t) juce::jlimit (1, 1024, barsAfterStart + 1);
     endHOffset = (int16_t) juce::jlimit (-32768, 32767, hOffset);
 }
 
@@ -244,6 +242,8 @@ void CEnding::WriteXml (juce::XmlElement& e) const
 void CEnding::ReadXml (const juce::XmlElement& e)
 {
     CJumper::ReadXml (e);
+    // An ending covers at least its own bar.
+    targetBar = (int16_t) juce::jlimit (1, 1024, (int) targetBar);
     startHeight = (int16_t) XmlGetInt (e, "startHeight", startHeight, -32768, 32767);
     endHeight = (int16_t) XmlGetInt (e, "endHeight", endHeight, -32768, 32767);
     startHOffset = (int16_t) XmlGetInt (e, "startHOffset", 0, -32768, 32767);

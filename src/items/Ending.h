@@ -39,9 +39,11 @@ struct CEnding : CJumper
     void GetBounds (TRect& out) const;
     int GetOffsetY() const { return vOffset; }
     int GetEndOffsetX() const { return endHOffset; }
-    int GetBarSpan() const { return std::max (0, barCount - 1); }
-    bool CanTranspose() const { return kind < 8; }
-    bool CanCopy() const { return kind < 8; }
+    // Bars the ending covers, counting the first (the jump record's target field).
+    int BarCount() const { return targetBar; }
+    int GetBarSpan() const { return std::max (0, targetBar - 1); }
+    bool CanTranspose() const { return jumpType < 8; }
+    bool CanCopy() const { return jumpType < 8; }
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);

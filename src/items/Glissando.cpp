@@ -1,7 +1,7 @@
 #include "items/Glissando.h"
 
 #include "edit/DragTask.h"
-#include "items/BoundedText.h"
+#include "items/Utf8Field.h"
 #include "items/Family15Handlers.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
@@ -50,12 +50,12 @@ TNoteHead* FlaggedHead (const TFoundItem& found, int sPos, int staff, bool (TNot
 
 juce::String CGlissando::GetText() const
 {
-    return ReadBoundedText (text, sizeof (text));
+    return ReadUtf8Field (text, (int) sizeof (text));
 }
 
 void CGlissando::SetText (const juce::String& t)
 {
-    StoreBoundedText (text, sizeof (text), t);
+    CopyUtf8Field (t, text, (int) sizeof (text));
 }
 
 void CGlissando::SetLineStyle (int lineStyle)

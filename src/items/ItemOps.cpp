@@ -1,6 +1,8 @@
 #include "items/ItemOps.h"
 
 #include "items/ItemTypes.h"
+#include "items/Family16Handlers.h"
+#include "items/SymbolItemOps.h"
 
 #include <array>
 
@@ -8,8 +10,8 @@ namespace kantorel
 {
 namespace
 {
-// Model objects answer the record base; every bar item kind without a struct of its own
-// yet, the end marker and the unlisted codes answer the bar-item base.
+// Model objects answer the record base; each family of kinds answers its own codes; every
+// other code (the end marker, the unlisted codes) answers the bar-item base.
 constexpr TItemOps<CScoreItem> kRecordOps;
 constexpr TItemOps<CBarItem> kBarItemOps;
 
@@ -18,22 +20,33 @@ constexpr bool IsModelCode (int code)
     return code == 0 || code == 1 || code == 2 || code == 3 || code == 4 || code == 8;
 }
 
-constexpr std::array<const CItemOps*, 256> MakeHandlers()
+std::array<const CItemOps*, 256> MakeHandlers()
 {
     std::array<const CItemOps*, 256> handlers{};
     for (int code = 0; code < 256; ++code)
-        handlers[(size_t) code] = IsModelCode (code) ? static_cast<const CItemOps*> (&kRecordOps)
-                                                     : static_cast<const CItemOps*> (&kBarItemOps);
+    {
+        const CItemOps* ops = IsModelCode (code) ? static_cast<const CItemOps*> (&kRecordOps)
+                                                 : static_cast<const CItemOps*> (&kBarItemOps);
+        for (auto* family : { SymbolItemOps, Family16Handler })
+            if (const CItemOps* own = family (code))
+                ops = own;
+        handlers[(size_t) code] = ops;
+    }
     return handlers;
 }
 
-constexpr std::array<const CItemOps*, 256> kHandlers = MakeHandlers();
+// Built once on first use; never changes afterwards.
+const std::array<const CItemOps*, 256>& Handlers()
+{
+    static const std::array<const CItemOps*, 256> table = MakeHandlers();
+    return table;
+}
 } // namespace
 
 const CItemOps& ItemOps (int code)
 {
     if (code < 0 || code > 255)
         return kBarItemOps;
-    return *kHandlers[(size_t) code];
+    return *Handlers()[(size_t) code];
 }
 } // namespace kantorel

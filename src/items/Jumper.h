@@ -1,30 +1,121 @@
 #pragma once
-// Seam: the repeat/jump record that endings derive from. The symbol and line items own
-// its behaviour (passes, targets, the play order); this holds only its layout and the
-// attributes an ending writes before its own.
+// Repeats and navigation marks: the plain jump record (type code 48, element "Jumper",
+// the end repeat) and the text jump (49, "TextJumper") for Segno, Coda, To Coda, D.S.,
+// D.C. and Fine, whose text may hold the inline signs "#1" (segno) and "#2" (coda).
+// Both are measure-wide items of the measure's own item buffer.
 
 #include "items/BarItem.h"
+#include "model/FontDesc.h"
+
+#include <vector>
 
 namespace kantorel
 {
+// One drawn piece of a text jump: a run of text-font characters or an inline sign.
+struct TJumpPiece
+{
+    int kind = 0; // 0 characters, 1 segno, 2 coda
+    juce::String chars;
+    int x = 0, y = 0, width = 0;
+    TRect box;
+};
+
 #pragma pack(push, 2)
+
 struct CJumper : CBarItem
 {
-    uint8_t kind;      // 8 repeat, 9 first ending, 10 final ending, others text jumps
-    uint8_t passCount; // passes the jump or ending belongs to
-    uint16_t passMask; // bit i: pass i + 1
-    int16_t target;    // target bar of a jump
-    int16_t barCount;  // bars an ending covers, counting the first
-    uint8_t spare[2];
+    static constexpr int kCode = 48;
+    static constexpr int kFixedSize = 30;
 
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    // Kinds of jump.
+    enum Kind
+    {
+        kSegno = 0,
+        kCoda,
+        kToCoda,
+        kDSalCoda,
+        kDSalFine,
+        kDCalCoda,
+        kDCalFine,
+        kFine,
+        kEndRepeat,
+        kFirstEnding,
+        kFinalEnding
+    };
+
+    uint8_t jumpType; // "type": the kind
+    uint8_t numEndings;
+    uint8_t passCounter; // playback only, never stored
+    uint8_t numPasses;
+    int16_t extra1;    // older score files only
+    int16_t targetBar; // -1 none; for endings a measure count
+    int16_t extra2;    // older score files only
+
+    // Size of the code's fixed record, target 1, the kind, one pass.
+    void SetDefaults (int kind);
+    int GetSubtype() const { return jumpType; }
+    void SetSubtype (int v) { jumpType = (uint8_t) v; }
+    // Only navigation marks (kinds below 8) are re-placed at their drop position.
+    bool MovesOnDrop() const { return jumpType < 8; }
+    bool IsTrackItem() const { return false; }
+    // Older score files: the four bytes, then the three int16 values big-endian.
+    void ReadLegacyBody (CChunkReader& r);
+    void WriteXml (juce::XmlElement& e) const;
+    void ReadXml (const juce::XmlElement& e);
 };
+
+struct CTextJumper : CJumper
+{
+    static constexpr int kCode = 49;
+    static constexpr int kFixedSize = 86;
+    static constexpr int kTextBytes = 32;
+    static constexpr uint16_t kSegnoGlyph = 0xE047;
+    static constexpr uint16_t kCodaGlyph = 0xE048;
+
+    int16_t textHOffset;  // page units from the anchor
+    int16_t textVOffset;  // hundredths of a space above the staff's top line
+    int16_t segnoHOffset; // page units
+    int16_t segnoVOffset; // hundredths of a space below the baseline
+    int16_t codaHOffset;
+    int16_t codaVOffset;
+    TFontDesc font;
+    TFontDesc charFont;
+    char text[kTextBytes];
+
+    using TPiece = TJumpPiece;
+
+    void SetDefaults (int kind);
+    juce::String GetText() const;
+    void SetText (const juce::String& s);
+    // The whole text is one inline sign ("#1" or "#2" alone).
+    bool IsSingleSign() const;
+    // The text origin: the anchor of the current measure plus the offsets.
+    TPoint GetTextOrigin() const;
+    // The laid-out pieces in drawing order (sets the renderer's fonts while measuring).
+    std::vector<TPiece> Layout (CArtist& a) const;
+
+    void Draw (CArtist& a);
+    void GetBounds (TRect& out) const;
+    bool HitTest (TPoint p) const;
+    bool HitBounds (TPoint p) const { return HitTest (p); }
+    void Drag (TDragContext& c);
+    void UpgradeLegacyData (int fileVersion);
+    // Older score files: the jump's body, then, when the chunk holds more, the six offsets
+    // (big-endian, in the old unit), the two fonts and the 32 text bytes.
+    void ReadLegacyBody (CChunkReader& r);
+    void WriteXml (juce::XmlElement& e) const;
+    void ReadXml (const juce::XmlElement& e);
+};
+
 #pragma pack(pop)
 
-static_assert (sizeof (CJumper) == 30);
+static_assert (std::is_trivially_copyable_v<CTextJumper>);
+static_assert (sizeof (CJumper) == CJumper::kFixedSize);
+static_assert (sizeof (CTextJumper) == CTextJumper::kFixedSize);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert (offsetof (CJumper, kind) == 20); // the kind byte FixedSizeOfType reads
+static_assert (offsetof (CJumper, targetBar) == 26);
+static_assert (offsetof (CTextJumper, font) == 42);
+static_assert (offsetof (CTextJumper, text) == 54);
 #pragma GCC diagnostic pop
 } // namespace kantorel

@@ -10,8 +10,26 @@
 
 namespace kantorel
 {
+class CScore;
+class CPage;
+class CLine;
+class CBar;
+class CStaff;
+class CTrack;
+class CTrkBar;
+
 struct TDrawContext
 {
+    // The objects being drawn, laid out or edited (none owned); set by the document,
+    // system, measure and cell code as they make themselves current.
+    CScore* score = nullptr;
+    CPage* page = nullptr;
+    CLine* line = nullptr;
+    CBar* bar = nullptr;
+    CStaff* staff = nullptr;
+    CTrack* track = nullptr;
+    CTrkBar* cell = nullptr;
+
     bool scoreCurrent = false;  // a document is being drawn or edited
     int zoom = 75;              // the document's zoom setting; units scale by (zoom + 25) / 100
     bool printing = false;      // printing draws at 4 device units per unit
@@ -33,7 +51,9 @@ struct TDrawContext
     // without a bar, the slot moves by the steps within 0..1023.
     std::function<int (int slot, int steps)> stepSlot;
 
-    void Reset() { *this = TDrawContext{}; }
+    void Reset() { *this = TDrawContext {}; }
+    // Forgets every object of a document that is going away.
+    void ForgetScore (const CScore* gone);
 };
 
 // The process-wide drawing context.

@@ -1,6 +1,9 @@
 #pragma once
 // The font descriptor that items and model objects store: a family index into the
-// application font table, a size and a style.
+// application font table, a size in points and style bits (1 bold, 2 italic, 4
+// underlined). Its text form in XML attributes is "family,size,style".
+
+#include <juce_core/juce_core.h>
 
 #include <cstdint>
 
@@ -13,6 +16,18 @@ struct TFontDesc
     int16_t size;
     uint8_t style;
     uint8_t unused;
+
+    static constexpr uint8_t kBold = 1;
+    static constexpr uint8_t kItalic = 2;
+    static constexpr uint8_t kUnderlined = 4;
+
+    // The attribute text: family name, size and style separated by commas.
+    void WriteXml (juce::XmlElement& element, const juce::Identifier& name) const;
+    // An absent or empty attribute leaves the descriptor unchanged; a family that is not
+    // in the font table reads as the default text font's family.
+    void ReadXml (const juce::XmlElement& element, const juce::Identifier& name);
+    // Sizes of files older than version 5.0: size * 0.7 + 0.5, truncated.
+    void ScaleOldSize();
 };
 #pragma pack(pop)
 static_assert (sizeof (TFontDesc) == 6);

@@ -19,5 +19,10 @@ struct TScorePos
     int pitch = 0;
     int endClockOffset = 0;
     int subtype = 0;
+    // The document's view state.
+    int page = 0;
+    int line = 0;
+    bool scrollView = false;
+    int zoom = 100;
 };
 } // namespace kantorel

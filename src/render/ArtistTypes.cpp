@@ -7,22 +7,6 @@ namespace kantorel
 {
 void ArtistFontContext::Reset() { fontMap = nullptr; }
 
-const juce::StringArray& MusicFontFamilies()
-{
-    static const juce::StringArray names{
-        "Vardelo", "Vardelo New", "VardeloU", "Vardelo GrooveU", "Anastasia", "Inkpen",  "Inkpen2",
-        "Jazz",    "Opus",        "Maestro",  "Petrucci",        "Reprise",   "Helsinki"};
-    return names;
-}
-
-bool IsMusicFontIndex (int family)
-{
-    if (family == FontTable().musicFont.family)
-        return true;
-    auto name = GetFontFamilyName (family);
-    return name.isNotEmpty() && MusicFontFamilies().contains (name);
-}
-
 juce::Font MakeArtistFont (int family, float size, int style)
 {
     const auto& fonts = FontTable();

@@ -50,11 +50,6 @@ struct ArtistFontContext
     void Reset();
 };
 
-// The 13 family names that count as music fonts, in order.
-const juce::StringArray& MusicFontFamilies();
-
-// True for the default music family or a family named in MusicFontFamilies.
-bool IsMusicFontIndex (int family);
 
 // The framework font for a font state: the font-table family (the default text font's
 // family when the index lies outside the table) with the style bits, at point height

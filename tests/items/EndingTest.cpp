@@ -25,9 +25,9 @@ struct EndingTest : Family15Fixture
 TEST_F (EndingTest, DefaultsAreAFirstEndingUntilTheCallerSetsTheKind)
 {
     EXPECT_EQ (item.GetSize(), 114);
-    EXPECT_EQ (item.kind, 9);
-    EXPECT_EQ (item.barCount, 1);
-    EXPECT_EQ (item.passCount, 1);
+    EXPECT_EQ (item.jumpType, 9);
+    EXPECT_EQ (item.targetBar, 1);
+    EXPECT_EQ (item.numPasses, 1);
     EXPECT_EQ (item.startHeight, 250);
     EXPECT_EQ (item.endHOffset, -36);
     EXPECT_EQ (item.vOffset, 400);
@@ -66,17 +66,17 @@ TEST_F (EndingTest, LabelsAreCutTo31BytesAtACharacterBoundary)
 
 TEST_F (EndingTest, MissingTextGivesAnEmptyLabel)
 {
-    auto e = Parse ("<Ending status=\"50\" kind=\"10\"/>");
+    auto e = Parse ("<Ending status=\"50\" type=\"10\"/>");
     Record back;
     ReadKindXml (*e, CEnding::kCode, back);
     EXPECT_EQ (back.As<CEnding>().GetText(), "");
-    EXPECT_EQ (back.As<CEnding>().kind, 10);
+    EXPECT_EQ (back.As<CEnding>().jumpType, 10);
 }
 
 TEST_F (EndingTest, XmlRoundTrip)
 {
-    item.kind = CEnding::kFinalEnding;
-    item.barCount = 3;
+    item.jumpType = CEnding::kFinalEnding;
+    item.targetBar = 3;
     item.startHOffset = 12;
     item.endHeight = 0;
     item.textHOffset = -7;
@@ -124,11 +124,11 @@ TEST_F (EndingTest, DragsByPart)
 TEST_F (EndingTest, DroppingTheEndInTheStartBarGivesOneBar)
 {
     item.DropEnd (0, -20);
-    EXPECT_EQ (item.barCount, 1);
+    EXPECT_EQ (item.targetBar, 1);
     item.DropEnd (-3, 0);
-    EXPECT_EQ (item.barCount, 1);
+    EXPECT_EQ (item.targetBar, 1);
     item.DropEnd (2, 0);
-    EXPECT_EQ (item.barCount, 3);
+    EXPECT_EQ (item.targetBar, 3);
     EXPECT_EQ (Family15Ops (item).GetBarSpan (item), 2);
 }
 

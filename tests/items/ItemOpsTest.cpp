@@ -34,8 +34,9 @@ struct Scratch
 
 TEST (ItemOps, TheTemplateCallsTheMostDerivedMethodOrTheBase)
 {
+    // Under an unlisted code, so that the record's own handler is the bar-item base.
     Scratch s;
-    ConstructItemByType (18, s.Bar(), kMaxItemSize);
+    ConstructItemByType (254, s.Bar(), kMaxItemSize);
     auto& box = *reinterpret_cast<TBoxKind*> (s.Bar());
     box.InitItem (1, 10, 20);
     box.width = 30;
@@ -50,10 +51,10 @@ TEST (ItemOps, TheTemplateCallsTheMostDerivedMethodOrTheBase)
     EXPECT_TRUE (kBoxOps.CanCopy (box));
     EXPECT_EQ (kBoxOps.GetMidiController (box), -1);
 
-    // Base operations reach refinements through the handler registered for the code,
-    // which for 18 is still the bar-item base.
-    EXPECT_EQ (ItemOps (18).GetSubtype (box), 0);
-    ItemOps (18).GetBounds (box, r);
+    // Base operations reach refinements only through the handler registered for a code;
+    // an unlisted code has the bar-item base.
+    EXPECT_EQ (ItemOps (254).GetSubtype (box), 0);
+    ItemOps (254).GetBounds (box, r);
     EXPECT_TRUE (r.isEmpty());
 }
 

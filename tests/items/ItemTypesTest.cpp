@@ -67,7 +67,11 @@ TEST (ItemTypes, ConstructGivesEveryCodeItsFixedSizeAndName)
         CScoreItem* item = ConstructItemByType (row.code, s.Item(), kMaxItemSize);
         ASSERT_NE (item, nullptr) << row.code;
         EXPECT_EQ (item->GetType(), row.code) << row.code;
-        EXPECT_EQ (item->GetSize(), row.size) << row.code;
+        // Kinds whose defaults hold variable data (a text's terminator and font) grow past it.
+        if (row.code == 12 || row.code == 29)
+            EXPECT_GT (item->GetSize(), row.size) << row.code;
+        else
+            EXPECT_EQ (item->GetSize(), row.size) << row.code;
         EXPECT_EQ (FixedSizeOfType (*item), row.size) << row.code;
         EXPECT_EQ (item->Ops().GetTypeName (*item), juce::String (row.name)) << row.code;
         if (row.code >= 9)

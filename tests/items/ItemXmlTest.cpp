@@ -120,7 +120,8 @@ TEST (ItemXml, OutOfRangeFieldsAreCappedByTheirWidth)
                          slot="-99999" color="300" offsetClock="-1000" scalePct="900"/>)");
     Scratch s;
     ConstructItemByType (18, s.Bar(), kMaxItemSize);
-    s.Bar()->Ops().ReadXml (*s.Bar(), *e);
+    constexpr TItemOps<CBarItem> barItemBase; // the header fields, as every kind reads them first
+    barItemBase.ReadXml (*s.Bar(), *e);
     EXPECT_EQ (s.Bar()->GetVoice(), 7);
     EXPECT_EQ (s.Bar()->GetStaff(), 0);
     EXPECT_EQ (s.Bar()->GetAlterId(), 15);

@@ -2,6 +2,7 @@
 // (bundled fonts, family mapping) as the default, as the program has it.
 
 #include "platform/Fonts.h"
+#include "support/XvfbAtoms.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +10,7 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    const auto atoms = kantorel::test::keepWindowManagerAtoms(); // before JUCE opens the display
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;

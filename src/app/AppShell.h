@@ -1,0 +1,57 @@
+#pragma once
+// What the widget layer needs of the application shell: the main view's colour-listener
+// list, the main window and main view components, the floating windows that stay on top,
+// the main display's width, the cursor table and a few drawing helpers. The application
+// object fills these in when it builds its windows; until then they are empty.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace kantorel
+{
+class CColorListener;
+
+struct AppShellState
+{
+    juce::Component* mainView = nullptr;   // takes focus back from combo boxes; parent of slider bubbles
+    juce::Component* mainWindow = nullptr; // the top-level window; reachable while dialogs are modal
+    juce::Array<CColorListener*> colorListeners; // the main view's colour-listener list
+    juce::Array<juce::Component*> floatingWindows; // MIDI keyboard and video windows (always on top)
+    int mainDisplayWidth = 0;              // 0: taken from the first display when asked
+    juce::MouseCursor cursors[20];         // the cursor table; empty slots show the normal pointer
+    bool cursorSet[20] {};
+    void Reset();
+};
+AppShellState& AppShell();
+
+// Appends a listener unless present, then calls its ColorsChanged at once.
+void AddColorListener (CColorListener* listener);
+// Removes every occurrence of a listener.
+void RemoveColorListener (CColorListener* listener);
+// Calls ColorsChanged of every listed listener (after a theme change).
+void NotifyColorListeners();
+
+// Switches always-on-top of the floating keyboard and video windows.
+void SetFloatingWindowsOnTop (bool onTop);
+
+// The width of the first display's total area, taken once.
+int MainDisplayWidth();
+
+// Shows cursor index (0-11) of the cursor table on a component.
+void SetAppCursor (juce::Component* component, int index);
+
+// An embedded image by name; an empty image when unknown.
+juce::Image LoadResourceImage (const juce::String& name);
+
+// Fills a small triangle: horizontal: base vertical at x from y - h/2 to y + h/2, tip at
+// (x + w, y); vertical: base horizontal at y from x - w/2 to x + w/2, tip at (x, y + h).
+// Negative sizes point the other way.
+void DrawTriangleArrow (juce::Graphics& g, float x, float y, float width, float height, bool horizontal);
+
+// The file browser's go-up button: an up arrow.
+class CArrowBtn : public juce::Button
+{
+public:
+    CArrowBtn();
+    void paintButton (juce::Graphics& g, bool over, bool down) override;
+};
+} // namespace kantorel

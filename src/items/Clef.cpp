@@ -1,0 +1,194 @@
+#include "items/Clef.h"
+
+#include "items/Pitch.h"
+#include "items/XmlAttr.h"
+#include "model/DrawContext.h"
+#include "model/SymbolServices.h"
+#include "render/Artist.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+TClefDrag clefDrag;
+
+bool IsBeingDragged (const CClef& clef)
+{
+    return ClefDrag().clef == &clef;
+}
+} // namespace
+
+TClefDrag& ClefDrag()
+{
+    return clefDrag;
+}
+
+bool CClef::IsCClef (int k)
+{
+    return std::find (std::begin (kCClefOrder), std::end (kCClefOrder), k) != std::end (kCClefOrder);
+}
+
+int CClef::CClefOfStaffPos (int pos)
+{
+    // Integer division truncates toward zero, as the placement rule reads.
+    return kCClefOrder[std::clamp ((pos + 4) / 2, 0, 4)];
+}
+
+void CClef::InitClef (int k, int clockValue, int slotValue)
+{
+    std::memset (Bytes() + kRecordHeaderSize, 0, kSize - kRecordHeaderSize);
+    Init (kType, kSize);
+    clock = (int16_t) clockValue;
+    slot = (int16_t) slotValue;
+    kind = (uint8_t) std::clamp (k, 0, kNumClefs - 1);
+}
+
+int CClef::Kind() const
+{
+    return kind < kNumClefs ? kind : 0;
+}
+
+void CClef::SetValue (int v)
+{
+    kind = (uint8_t) std::clamp (v, 0, kNumClefs - 1);
+}
+
+int CClef::GlyphX (CArtist& artist) const
+{
+    const auto& s = SymbolServices();
+    int x = s.SlotToX (slot) + s.SpaceOffset (hOffset);
+    if (IsBeingDragged (*this))
+        x += ClefDrag().runningDx;
+    return x - artist.GetGlyphWidth ((uint16_t) GetClefGlyph (Kind()));
+}
+
+void CClef::Draw (CArtist& artist)
+{
+    const auto& s = SymbolServices();
+    const bool selected = IsSelected() && !DrawContext().printing;
+    if (selected)
+        artist.SetColour (DrawContext().selectionColour);
+    artist.SetMusicFont();
+    const int x = GlyphX (artist);
+    const int pos = IsBeingDragged (*this) && ClefDrag().vertical ? GetSPos() : GetClefGlyphSPos (Kind());
+    const int y = s.StaffPosToY (pos, GetStaff());
+    artist.DrawGlyph ((float) x, (float) y, (uint16_t) GetClefGlyph (Kind()));
+    artist.drawPosition = {(float) x, (float) y};
+}
+
+void CClef::GetBounds (TRect& out) const
+{
+    const auto& s = SymbolServices();
+    CArtist& artist = CurrentArtist();
+    artist.SetMusicFont();
+    const int x = GlyphX (artist);
+    const int width = artist.GetGlyphWidth ((uint16_t) GetClefGlyph (Kind()));
+    const int bottom = s.StaffPosToY (GetClefGlyphSPos (Kind()), GetStaff()) + s.staffSpace;
+    const int k = Kind();
+    const int spaces = (k == 0 || k == 7 || k == 9) ? 3 : 2;
+    out = TRect (x, bottom - spaces * s.staffSpace, width, spaces * s.staffSpace);
+}
+
+void CClef::BeginDrag (TDragContext&)
+{
+    auto& d = ClefDrag();
+    d.Reset();
+    d.clef = this;
+    d.startSlot = slot;
+    d.startStaffPos = GetClefGlyphSPos (Kind());
+    SetSPos (d.startStaffPos);
+}
+
+void CClef::Drag (TDragContext& context)
+{
+    auto& d = ClefDrag();
+    if (d.clef != this)
+        return;
+    if (context.slotDelta != 0 || context.dx != 0)
+    {
+        d.runningDx += context.dx;
+        d.slotDelta += context.slotDelta;
+    }
+    if (!context.horizontalOnly && context.dy != 0 && IsCClef (Kind()))
+    {
+        // dy in drawing units, down positive; a step is half a staff space.
+        const int half = std::max (1, SymbolServices().staffSpace / 2);
+        const int steps = -context.dy / half;
+        if (std::abs (steps) <= 4)
+        {
+            int pos = d.startStaffPos + steps;
+            pos -= pos % 2; // the line at or toward the middle
+            SetSPos (pos);
+            d.vertical = pos != d.startStaffPos;
+        }
+    }
+}
+
+void CClef::DropAt (TDragContext&)
+{
+    auto& d = ClefDrag();
+    auto& s = SymbolServices();
+    if (d.clef == this)
+    {
+        if (d.vertical && IsCClef (Kind()))
+            kind = (uint8_t) CClefOfStaffPos (GetSPos());
+        else if (d.slotDelta != 0)
+            slot = (int16_t) std::clamp (d.startSlot + d.slotDelta, 0, 1023);
+        const bool changed = d.vertical || d.slotDelta != 0;
+        SetSPos (0);
+        d.Reset();
+        if (changed && s.clefChanged)
+            s.clefChanged (slot, GetStaff());
+    }
+    flags2 = (uint8_t) (flags2 & ~kDeletedBit);
+}
+
+int CClef::GetEndBar (int& bar, int& end) const
+{
+    const auto& s = SymbolServices();
+    bar = s.barIndex;
+    const int next = s.nextOfSameTypeBar ? s.nextOfSameTypeBar (*this) : -1;
+    end = next >= 0 ? next : s.lastBarIndex;
+    return end;
+}
+
+void CClef::MarkDeleted()
+{
+    flags2 = (uint8_t) (flags2 | kDeletedBit);
+    auto& s = SymbolServices();
+    if (s.clefChanged)
+        s.clefChanged (slot, GetStaff());
+}
+
+bool CClef::CanDelete() const
+{
+    return SymbolServices().currentTool == kClefTool;
+}
+
+void CClef::UpgradeLegacy()
+{
+    // The offset was stored big-endian in 1/120 of a space.
+    const auto* b = reinterpret_cast<const uint8_t*> (&hOffset);
+    const int old = (int16_t) ((b[0] << 8) | b[1]);
+    hOffset = (int16_t) (old * 500 / 120);
+}
+
+void CClef::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    e.setAttribute ("index", kind);
+    e.setAttribute ("scalePos", GetSPos());
+    e.setAttribute ("hOffset", hOffset);
+}
+
+void CClef::ReadXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    kind = (uint8_t) XmlGetInt (e, "index", 0, 0, kNumClefs - 1);
+    SetSPos (XmlGetInt (e, "scalePos", 0, -128, 127));
+    hOffset = (int16_t) XmlGetInt (e, "hOffset", 0, -32768, 32767);
+    SetVoice (0);
+}
+} // namespace kantorel

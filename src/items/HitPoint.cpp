@@ -1,0 +1,171 @@
+#include "items/HitPoint.h"
+
+#include "items/Utf8Field.h"
+#include "model/DrawContext.h"
+#include "model/Family16Services.h"
+#include "model/FontTable.h"
+#include "render/Artist.h"
+#include "settings/XmlCodecs.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+constexpr juce::juce_wchar kGridGlyph = 0xE091;
+
+bool textForm()
+{
+    const auto& ctx = Family16Context();
+    return ctx.timeCodePos != 0 || ctx.timeCodeGrid;
+}
+
+// The label box and its font size (drawing units) with the font set on the renderer.
+TRect labelBox (CArtist& a, const CHitPoint& h, float& fontSize)
+{
+    const auto& ctx = Family16Context();
+    const TFontDesc f = ctx.barNumFont;
+    fontSize = h.ScaleSize ((float) f.size * 1.5f);
+    a.SetFont (f.family, fontSize, f.style);
+    const int width = juce::jmax (a.GetTextWidth ("00:00:00:00"), a.GetTextWidth (h.GetText()));
+    const int x = ctx.SlotToX (h.slot);
+    const int height = juce::roundToInt (4.0f * fontSize);
+    const int bottom = ctx.staffTopY + ctx.staffSpace;
+    return {x - width / 2, bottom - height, width, height};
+}
+} // namespace
+
+double CHitPoint::GetVideoPosition() const
+{
+    double v;
+    std::memcpy (&v, videoPosition, sizeof v);
+    return v;
+}
+
+void CHitPoint::SetVideoPosition (double milliseconds)
+{
+    std::memcpy (videoPosition, &milliseconds, sizeof milliseconds);
+}
+
+juce::String CHitPoint::GetText() const
+{
+    return ReadUtf8Field (text, kTextBytes);
+}
+
+void CHitPoint::SetText (const juce::String& s)
+{
+    CopyUtf8Field (s, text, kTextBytes);
+}
+
+juce::String CHitPoint::PositionText (int barIndex, int beatLength) const
+{
+    const int beat = juce::jmax (1, beatLength);
+    const int c = juce::jmax (0, (int) clock);
+    return juce::String (barIndex + 1) + ":" + juce::String (c / beat + 1) + ":" + juce::String (c % beat);
+}
+
+int CHitPoint::ShownPlace (int bar, int slotValue, int barCount, int& shownSlot)
+{
+    shownSlot = slotValue;
+    if (barCount <= 0)
+        return -1;
+    if (bar >= barCount)
+    {
+        shownSlot = 1024;
+        return barCount - 1;
+    }
+    if (bar < 0)
+    {
+        shownSlot = 0;
+        return 0;
+    }
+    return bar;
+}
+
+void CHitPoint::GetBounds (TRect& out) const
+{
+    const auto& ctx = Family16Context();
+    auto& a = CurrentArtist();
+    if (textForm())
+    {
+        const float size = ScaleSize ((float) ctx.barNumFont.size);
+        a.SetFont (ctx.barNumFont.family, size, ctx.barNumFont.style);
+        TFontMetrics m;
+        a.GetFontMetrics (m);
+        out = {ctx.SlotToX (slot), ctx.staffTopY + juce::roundToInt (size), a.GetTextWidth (GetText()),
+               juce::jmax (1, m.ascent + m.descent)};
+        return;
+    }
+    float size = 0;
+    out = labelBox (a, *this, size);
+}
+
+void CHitPoint::Draw (CArtist& a)
+{
+    const auto& ctx = Family16Context();
+    const int x = ctx.SlotToX (slot);
+    if (textForm())
+    {
+        const float size = ScaleSize ((float) ctx.barNumFont.size);
+        a.SetFont (ctx.barNumFont.family, size, ctx.barNumFont.style);
+        a.DrawText ((float) x, (float) ctx.staffTopY + 2.25f * size, GetText());
+        if (ctx.timeCodeGrid)
+        {
+            a.SetFont (FontTable().musicFont.family, 2.0f * size, 0);
+            a.DrawGlyphAligned ((float) x, ctx.staffTopY, (uint16_t) kGridGlyph, 1, 0.0f);
+        }
+        return;
+    }
+    const bool highlight = IsSelected() && !DrawContext().printing;
+    if (highlight)
+        a.SetColour (DrawContext().selectionColour);
+    float size = 0;
+    const TRect box = labelBox (a, *this, size);
+    TFontMetrics m;
+    a.GetFontMetrics (m);
+    const float step = size + 2.0f * (float) m.descent;
+    const float cx = (float) box.getCentreX();
+    float y = (float) box.getY() + size;
+    a.DrawTextCentred (cx, y, GetText());
+    y += step;
+    a.DrawTextCentred (cx, y, PositionText (ctx.barIndex, ctx.beatLength));
+    y += step;
+    a.DrawTextCentred (cx, y, FormatTimeCode (ctx.timeCodeType, GetVideoPosition()));
+    const int grow = juce::roundToInt (ScaleSize (2.0f));
+    a.StrokeRect (box.expanded (grow), ScaleSize (0.8f));
+    if (highlight)
+        a.SetColour (juce::Colours::black);
+}
+
+void CHitPoint::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    XmlSetItemFontAttribute (e, "font", font);
+    e.setAttribute ("Text", GetText());
+    {
+        // The shortest text that reads back as the same double.
+        char buffer[40] = {};
+        const double v = GetVideoPosition();
+        const auto end = std::to_chars (buffer, buffer + sizeof buffer - 1, std::isfinite (v) ? v : 0.0).ptr;
+        e.setAttribute ("videoPosition", juce::String (buffer, (size_t) (end - buffer)));
+    }
+    WriteEnclosureXml (enclosure, e);
+}
+
+void CHitPoint::ReadXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    XmlGetItemFontAttribute (e, "font", font);
+    SetText (e.getStringAttribute ("Text"));
+    const juce::String text = e.getStringAttribute ("videoPosition").trim();
+    double v = 0.0;
+    const char* begin = text.toRawUTF8();
+    if (std::from_chars (begin, begin + std::strlen (begin), v).ec != std::errc())
+        v = e.getDoubleAttribute ("videoPosition", 0.0); // other number forms
+    SetVideoPosition (std::isfinite (v) ? v : 0.0);
+    ReadEnclosureXml (enclosure, e);
+}
+} // namespace kantorel

@@ -1,0 +1,110 @@
+#include "items/ItemAltered.h"
+
+#include "items/ItemBuffer.h"
+#include "items/SymbolItemOps.h"
+#include "items/XmlAttr.h"
+#include "model/SymbolServices.h"
+#include "settings/XmlCodecs.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace kantorel
+{
+void CItemAltered::InitAltered (int kind, int idx, int voice, int alterId)
+{
+    std::memset (Bytes() + kRecordHeaderSize, 0, kSize - kRecordHeaderSize);
+    Init (kType, kSize);
+    alterType = (int16_t) kind;
+    index = (int16_t) idx;
+    CBarItem::SetVoice (voice);
+    SetAlterId (alterId);
+}
+
+void CItemAltered::GetBounds (TRect& out) const
+{
+    const auto& s = SymbolServices();
+    const int w = std::max (1, (int) Ops().ScaleSize (*this, 4.0f));
+    const int top = std::min (s.staffTopY, s.staffBottomY);
+    const int bottom = std::max (s.staffTopY, s.staffBottomY);
+    out = TRect (s.barRightX - w, top, w, bottom - top);
+}
+
+void CItemAltered::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    e.setAttribute ("type", alterType);
+    e.setAttribute ("index", index);
+    XmlSetShortList (e, "values", values, kNumValues);
+}
+
+void CItemAltered::ReadXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    alterType = (int16_t) XmlGetInt (e, "type", alterType, -32768, 32767);
+    index = (int16_t) XmlGetInt (e, "index", index, -32768, 32767);
+    XmlGetShortList (e, "values", values, kNumValues);
+}
+
+void CItemAltered::SetValues (const int16_t (&v)[kNumValues])
+{
+    std::memcpy (values, v, sizeof (values));
+}
+
+void CItemAltered::SetFirstValues (const int16_t* v, int n)
+{
+    std::memset (values, 0, sizeof (values));
+    n = std::clamp (n, 0, (int) kNumValues);
+    if (v != nullptr)
+        std::memcpy (values, v, sizeof (int16_t) * (size_t) n);
+}
+
+CItemAltered* FindPartAlter (CItemBuffer& list, const TPartAlterKey& key, bool create)
+{
+    for (CBarItem* item = list.FirstLive(); item != nullptr; item = list.NextLive (item))
+    {
+        if (item->type != CItemAltered::kType || item->size < CItemAltered::kSize)
+            continue;
+        auto* altered = static_cast<CItemAltered*> (item);
+        if (altered->GetVoice() == key.voice && altered->alterType == key.kind && altered->index == key.index &&
+            altered->GetAlterId() == key.alterId)
+            return altered;
+    }
+    if (!create)
+        return nullptr;
+    alignas (8) uint8_t bytes[CItemAltered::kSize] = {};
+    auto* fresh = reinterpret_cast<CItemAltered*> (bytes);
+    fresh->InitAltered (key.kind, key.index, key.voice, key.alterId);
+    return static_cast<CItemAltered*> (list.AppendItem (*fresh));
+}
+
+int ApplyPartAlterations (CItemBuffer& list, const std::function<bool (const CItemAltered&)>& elsewhere)
+{
+    for (CBarItem* item = list.FirstLive(); item != nullptr; item = list.NextLive (item))
+    {
+        if (item->type == CItemAltered::kType)
+            continue;
+        const auto& ops = SymbolOpsOf (item->type);
+        ops.ApplyPartAlteration (*item, nullptr);
+        ops.FixChildFlip (*item);
+    }
+    int handled = 0;
+    for (CBarItem* item = list.FirstLive(); item != nullptr; item = list.NextLive (item))
+    {
+        if (item->type != CItemAltered::kType || item->size < CItemAltered::kSize)
+            continue;
+        auto& altered = static_cast<CItemAltered&> (*item);
+        if (!(elsewhere && elsewhere (altered)))
+            for (CBarItem* target = list.FirstLive(); target != nullptr; target = list.NextLive (target))
+                if (target->type == altered.alterType && target->IsSameVoiceAndAlteration (altered))
+                {
+                    SymbolOpsOf (target->type).ApplyPartAlteration (*target, &altered);
+                    break;
+                }
+        altered.MarkDeleted();
+        ++handled;
+    }
+    return handled;
+}
+} // namespace kantorel

@@ -1,0 +1,76 @@
+#pragma once
+// Part alterations: what a user changed of one item, or one system, in an extracted
+// part, kept in the full score so that it survives the next generation of the part.
+// Sixteen int16 values keyed by the altered item's kind, an index, the cell (track and
+// measure), the voice and the alteration number.
+
+#include "items/BarItem.h"
+
+#include <functional>
+
+namespace kantorel
+{
+class CItemBuffer;
+
+#pragma pack(push, 2)
+struct CItemAltered : CBarItem
+{
+    static constexpr int kType = 224;
+    static constexpr int kSize = 56;
+    static constexpr int kNumValues = 16;
+    static constexpr int kSystemKind = 1;
+
+    int16_t alterType; // type code of the altered item, or 1 for a system (XML "type")
+    int16_t index;     // a further key the kind defines
+    int16_t values[kNumValues];
+
+    // A fresh record of a kind and index for a voice and alteration number.
+    void InitAltered (int kind, int index, int voice, int alterId);
+
+    void Draw (CArtist&) {}
+    void Edit() {}
+    void GetBounds (TRect& out) const;
+    int GetSubtype() const { return alterType; }
+    void SetSubtype (int n) { alterType = (int16_t) n; }
+    void WriteXml (juce::XmlElement&) const;
+    void ReadXml (const juce::XmlElement&);
+    void Remove() {}
+    void SetValues (const int16_t (&v)[kNumValues]);
+    // Writes the first n values and clears the rest.
+    void SetFirstValues (const int16_t* v, int n);
+    using CBarItem::GetValue;
+    int GetValue (int i) const { return i >= 0 && i < kNumValues ? values[i] : 0; }
+};
+#pragma pack(pop)
+
+static_assert (std::is_trivially_copyable_v<CItemAltered>);
+static_assert (sizeof (CItemAltered) == CItemAltered::kSize);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert (offsetof (CItemAltered, alterType) == 20);
+static_assert (offsetof (CItemAltered, index) == 22);
+static_assert (offsetof (CItemAltered, values) == 24);
+#pragma GCC diagnostic pop
+
+// The key of an alteration inside its item list.
+struct TPartAlterKey
+{
+    int kind = 0;
+    int index = 0;
+    int voice = 0;
+    int alterId = 0;
+};
+
+// The first live alteration of the list with the key, or, when none is and `create` is
+// set, a new one appended to the list (null when that fails). The returned address is
+// valid until the list's next change.
+CItemAltered* FindPartAlter (CItemBuffer& list, const TPartAlterKey& key, bool create);
+
+// Applies the alterations of one item list when a part is built: every other live item
+// saves its full-score offsets (ApplyPartAlteration with no record, then FixChildFlip);
+// then each alteration goes to `elsewhere` when given and it takes it (systems, bar
+// numbers, tempo marks of the measure's list), or else to the first live item of the
+// list with its type code, voice and alteration number. Every alteration is marked
+// deleted once handled, matched or not. Returns the number of alterations handled.
+int ApplyPartAlterations (CItemBuffer& list, const std::function<bool (const CItemAltered&)>& elsewhere = {});
+} // namespace kantorel

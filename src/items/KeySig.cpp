@@ -1,0 +1,244 @@
+#include "items/KeySig.h"
+
+#include "items/ItemBuffer.h"
+#include "items/Pitch.h"
+#include "items/XmlAttr.h"
+#include "model/DrawContext.h"
+#include "model/SymbolServices.h"
+#include "render/Artist.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+bool IsFlatKey (int k)
+{
+    return k >= 1 && k <= 7;
+}
+bool IsSharpKey (int k)
+{
+    return k >= 8 && k <= 14;
+}
+
+// Whether every accidental of `from` is kept by `to` (same side, at least as many).
+bool Contains (int to, int from)
+{
+    if (from == 0)
+        return true;
+    if (to == kMixedKey || from == kMixedKey)
+        return to == from;
+    const bool sameSide = (IsFlatKey (to) && IsFlatKey (from)) || (IsSharpKey (to) && IsSharpKey (from));
+    return sameSide && CKeySig::AccidentalCount (to) >= CKeySig::AccidentalCount (from);
+}
+
+// Page units to drawing units at the current zoom.
+int PageToDrawing (int v)
+{
+    return v * (DrawContext().zoom + 25) / 1600;
+}
+} // namespace
+
+int CKeySig::ClampKey (int code)
+{
+    return std::clamp (code, 0, kNumKeys - 1);
+}
+
+int CKeySig::AccidentalCount (int code)
+{
+    code = ClampKey (code);
+    if (code == kMixedKey)
+        return KeyTable[kMixedKey].count;
+    return code <= 7 ? code : code - 7;
+}
+
+void CKeySig::InitKeySig (int k, int clockValue, int slotValue)
+{
+    std::memset (Bytes() + kRecordHeaderSize, 0, kSize - kRecordHeaderSize);
+    Init (kType, kSize);
+    clock = (int16_t) clockValue;
+    slot = (int16_t) slotValue;
+    key = concertKey = (uint8_t) ClampKey (k);
+}
+
+int CKeySig::GetSymbolCount() const
+{
+    const int k = Key();
+    const int cancel = CancelType();
+    const int previous = (cancel == kCancelNone || PrevKey() == k) ? 0 : PrevKey();
+    if (cancel == kCancelAll)
+    {
+        const int c = AccidentalCount (previous);
+        const int n = AccidentalCount (k);
+        return Contains (k, previous) ? n : c + n;
+    }
+    return CountKeySigAccidentals (previous, k);
+}
+
+int CKeySig::GetCancelCount() const
+{
+    const int k = Key();
+    const int previous = PrevKey();
+    const int cancel = CancelType();
+    if (previous == 0 || previous == k || cancel == kCancelNone)
+        return 0;
+    if (cancel == kCancelAll)
+        return AccidentalCount (previous);
+    return CountKeySigAccidentals (previous, k) - CountKeySigAccidentals (0, k);
+}
+
+int CKeySig::DrawX() const
+{
+    const auto& s = SymbolServices();
+    if (Has (kCourtesy))
+    {
+        const int extra = (s.rightBarlineType == 3 || s.rightBarlineType == 10) ? 3 : 1;
+        return s.barRightX - (GetSymbolCount() + extra) * s.staffSpace;
+    }
+    return s.barLeftX + s.signatureGap + PageToDrawing (hOffset);
+}
+
+void CKeySig::Draw (CArtist& artist)
+{
+    const auto& s = SymbolServices();
+    if (!s.showKeySig || Has (kDontShow))
+        return;
+    if (Has (kCourtesy))
+        SetFlag (kBeforeBar, false);
+    const int x = DrawX();
+    if (Has (kOpaque) && Key() != 0)
+    {
+        const int width = numSpaces * s.staffSpace;
+        const int top = s.staffTopY - 2 * s.staffSpace;
+        artist.EraseRect (TRect (x, top, width, s.staffBottomY - s.staffTopY));
+        artist.DrawStaffLines ((float) x, (float) (s.staffTopY + s.staffBottomY) / 2.0f, (float) width,
+                               (float) s.staffSpace, 0x1f, 1.0f);
+    }
+    if (!s.drawKeySignature)
+        return;
+    const int parts = (s.staffParts >= 1 && s.staffParts <= 3) ? s.staffParts : 1;
+    for (int part = 0; part < parts; ++part)
+    {
+        TKeySigDrawCall call;
+        call.barLeftX = s.barLeftX;
+        call.x = x;
+        call.key = Key();
+        call.prevKey = PrevKey();
+        call.clef = std::clamp (s.clefAtSlot ? s.clefAtSlot (slot, part) : (int) clef, 0, kNumClefs - 1);
+        call.cancelType = CancelType();
+        call.placement = Has (kBeforeBar) ? 1 : 2;
+        call.beforeBar = Has (kBeforeBar);
+        call.part = part;
+        call.colourIndex = GetColour();
+        s.drawKeySignature (call);
+    }
+}
+
+void CKeySig::Edit()
+{
+    const auto& s = SymbolServices();
+    if (s.executeCommand)
+        s.executeCommand (kSetKeyCommand, -1);
+}
+
+void CKeySig::GetBounds (TRect& out) const
+{
+    const auto& s = SymbolServices();
+    out = TRect (DrawX(), s.staffTopY, numSpaces * s.staffSpace, s.staffBottomY - s.staffTopY);
+}
+
+void CKeySig::UpgradeLegacy()
+{
+    uint8_t reversed = 0;
+    for (int i = 0; i < 8; ++i)
+        if ((flags & (1 << i)) != 0)
+            reversed = (uint8_t) (reversed | (1 << (7 - i)));
+    flags = reversed;
+    auto fromBigEndian = [] (int16_t& v)
+    {
+        const auto* b = reinterpret_cast<const uint8_t*> (&v);
+        const int old = (int16_t) ((b[0] << 8) | b[1]);
+        v = (int16_t) (old * 5 * 100 / 120);
+    };
+    fromBigEndian (hOffset);
+    fromBigEndian (secondOffset);
+}
+
+void CKeySig::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    e.setAttribute ("key", key);
+    e.setAttribute ("prevKey", prevKey);
+    e.setAttribute ("concertKey", concertKey);
+    e.setAttribute ("clef", clef);
+    e.setAttribute ("numSpaces", numSpaces);
+    if (Has (kDontShow))
+        e.setAttribute ("dontShow", 1);
+    if (Has (kWarning))
+        e.setAttribute ("warning", 1);
+    if (Has (kBeforeBar))
+        e.setAttribute ("beforeBar", 1);
+    if (CancelType() != 0)
+        e.setAttribute ("cancelType", CancelType());
+    if (Has (kOpaque))
+        e.setAttribute ("opaque", 1);
+    if (Has (kCourtesy))
+        e.setAttribute ("courtesy", 1);
+    if (Has (kMinor))
+        e.setAttribute ("minor", 1);
+    if (hOffset != 0)
+        e.setAttribute ("hOffset", hOffset);
+}
+
+void CKeySig::ReadXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    key = (uint8_t) XmlGetInt (e, "key", 0, 0, kNumKeys - 1);
+    prevKey = (uint8_t) XmlGetInt (e, "prevKey", 0, 0, kNumKeys - 1);
+    concertKey = (uint8_t) XmlGetInt (e, "concertKey", 0, 0, kNumKeys - 1);
+    clef = (uint8_t) XmlGetInt (e, "clef", 0, 0, kNumClefs - 1);
+    numSpaces = (uint8_t) XmlGetInt (e, "numSpaces", 0, 0, 255);
+    hOffset = (int16_t) XmlGetInt (e, "hOffset", 0, -32768, 32767);
+    flags = 0;
+    SetCancelType (XmlGetInt (e, "cancelType", 0, INT_MIN, INT_MAX) & 3);
+    SetFlag (kDontShow, XmlGetBool (e, "dontShow", false));
+    SetFlag (kWarning, XmlGetBool (e, "warning", false));
+    SetFlag (kBeforeBar, XmlGetBool (e, "beforeBar", false));
+    SetFlag (kOpaque, XmlGetBool (e, "opaque", false));
+    SetFlag (kCourtesy, XmlGetBool (e, "courtesy", false));
+    SetFlag (kMinor, XmlGetBool (e, "minor", false));
+}
+
+void CKeySig::Delete()
+{
+    flags2 = (uint8_t) (flags2 | kDeletedBit);
+    const auto& s = SymbolServices();
+    if (s.keySigDeleted)
+        s.keySigDeleted (*this);
+}
+
+int CKeySig::GetBarSpan() const
+{
+    const auto& s = SymbolServices();
+    const int next = s.nextOfSameTypeBar ? s.nextOfSameTypeBar (*this) : -1;
+    return next > s.barIndex ? next - s.barIndex : 0;
+}
+
+int DeleteKeySigsAtSlot (CItemBuffer& cell, int slot)
+{
+    int n = 0;
+    cell.ForEachLive (
+        [&] (CBarItem& item)
+        {
+            if (item.type == CKeySig::kType && item.slot == slot)
+            {
+                item.MarkDeleted();
+                ++n;
+            }
+        });
+    return n;
+}
+} // namespace kantorel

@@ -1,0 +1,292 @@
+#include "items/Lyric.h"
+
+#include "items/Utf8Field.h"
+#include "model/DrawContext.h"
+#include "model/Family16Services.h"
+#include "render/Artist.h"
+#include "settings/XmlCodecs.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+// Hyphen positions between a syllable drawn at s (its centre) and the next at l.
+std::vector<int> hyphenXs (int s, int l, int space, int hyphenSpaces, int dashOffset)
+{
+    std::vector<int> xs;
+    const int step = juce::jmax (1, space * (hyphenSpaces + 1));
+    const int count = juce::jlimit (1, 256, (l - s) / step);
+    for (int i = 0; i < count; ++i)
+        xs.push_back (s + juce::roundToInt ((double) (l - s) / count * (i + 0.5)) + dashOffset);
+    return xs;
+}
+} // namespace
+
+int CLyric::StoredDataLength() const
+{
+    return juce::jlimit (0, juce::jmax (0, (int) size - kFixedSize), (int) dataLength);
+}
+
+juce::String CLyric::GetText() const
+{
+    return ReadUtf8Field (reinterpret_cast<const char*> (Bytes()) + kFixedSize, StoredDataLength());
+}
+
+void CLyric::SetText (const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    const int n = Utf8CutLength (utf8, (int) std::strlen (utf8), kMaxTextBytes);
+    const int length = (n + 2) & ~1;
+    auto* area = reinterpret_cast<char*> (Bytes()) + kFixedSize;
+    std::memset (area, 0, (size_t) length);
+    std::memcpy (area, utf8, (size_t) n);
+    dataLength = (int16_t) length;
+    size = (int16_t) (kFixedSize + length);
+}
+
+TFontDesc CLyric::EffectiveFont() const
+{
+    return font.size != 0 ? font : Family16Context().lyricFont;
+}
+
+TPoint CLyric::Position (bool& leftAligned) const
+{
+    const auto& ctx = Family16Context();
+    const int v = juce::jlimit (0, (int) ctx.lyricOffsets.size() - 1, (int) verse);
+    TPoint p{ctx.SlotToX (slot) + juce::roundToInt ((double) hOffset * ctx.staffSpace / 100.0),
+             ctx.OffsetToY (ctx.lyricOffsets[(size_t) v] + vOffset)};
+    if (ctx.PartOffsetsApply())
+        p += TPoint{ctx.SpaceToDrawing (childOffset[0]), ctx.SpaceToDrawing (childOffset[1])};
+    leftAligned = HasFlag (kShowVerse) || HasFlag (kHasUnderline) || HasFlag (kTieOut);
+    return p;
+}
+
+void CLyric::GetBounds (TRect& out) const
+{
+    auto& a = CurrentArtist();
+    const TFontDesc f = EffectiveFont();
+    a.SetFont (f.family, ScaleSize ((float) f.size), f.style);
+    TFontMetrics m;
+    a.GetFontMetrics (m);
+    bool left = false;
+    const TPoint p = Position (left);
+    const int width = a.GetTextWidth (GetText());
+    const int x = left ? p.x : p.x + (Family16Context().blackHeadWidth + 1) / 2 - width / 2;
+    out = {x, p.y - m.ascent, width, m.ascent + m.descent};
+}
+
+TRect CLyric::FirstHyphenBox() const
+{
+    const auto& ctx = Family16Context();
+    int next = 0;
+    if (!HasFlag (kIsDash) || !ctx.findNextLyricX || !ctx.findNextLyricX (slot, verse, next))
+        return {};
+    TRect bounds;
+    GetBounds (bounds);
+    const int s = bounds.getCentreX();
+    const auto xs = hyphenXs (s, next, ctx.staffSpace, ctx.hyphenSpaces, ctx.SpaceToDrawing (dashOffset));
+    return {xs.front() - ctx.staffSpace / 2, bounds.getY(), ctx.staffSpace, bounds.getHeight()};
+}
+
+void CLyric::DrawSegment (CArtist& a, bool selected)
+{
+    auto& ctx = Family16Context();
+    const bool highlight = selected && !DrawContext().printing;
+    if (highlight)
+        a.SetColour (DrawContext().selectionColour);
+    const TFontDesc f = EffectiveFont();
+    a.SetFont (f.family, ScaleSize ((float) f.size), f.style);
+    bool left = false;
+    const TPoint p = Position (left);
+    const juce::String text = GetText();
+    const int width = a.GetTextWidth (text);
+
+    if (HasFlag (kShowVerse))
+        a.DrawTextRight ((float) (p.x - ctx.PageToDrawing (ctx.systemMaxSpacing)), (float) p.y,
+                         juce::String (verse + 1) + ".");
+    int drawnX = p.x; // the left edge, or the centre of a centred syllable
+    if (text.isNotEmpty())
+    {
+        if (left)
+            a.DrawText ((float) p.x, (float) p.y, text);
+        else
+        {
+            drawnX = p.x + (ctx.blackHeadWidth + 1) / 2;
+            a.DrawTextCentred ((float) drawnX, (float) p.y, text);
+        }
+    }
+    SetFlag (kCrossesBar, false);
+
+    int next = 0;
+    if (HasFlag (kIsDash) && ctx.findNextLyricX && ctx.findNextLyricX (slot, verse, next))
+    {
+        const int s = left ? drawnX + width / 2 : drawnX;
+        for (int x : hyphenXs (s, next, ctx.staffSpace, ctx.hyphenSpaces, ctx.SpaceToDrawing (dashOffset)))
+            a.DrawTextCentred ((float) x, (float) p.y, "-");
+    }
+
+    endBar = 0;
+    if (HasFlag (kHasUnderline) && numNotes > 0 && ctx.findNoteAfter)
+    {
+        const int start = p.x + ctx.staffSpace / 2 + (text.isNotEmpty() ? width : 0);
+        int end = start;
+        bool found = false;
+        for (int n = 1; n <= numNotes; ++n)
+        {
+            Family16Services::TNoteAt note;
+            if (!ctx.findNoteAfter (slot, n, note))
+                break;
+            found = true;
+            if (note.barDistance > 0)
+            {
+                SetFlag (kCrossesBar, true);
+                endBar = (int16_t) juce::jlimit (0, 1024, note.barDistance);
+            }
+            if (note.otherSystem)
+            {
+                end = ctx.systemRightX - 2;
+                break;
+            }
+            end = note.x + ctx.staffSpace;
+        }
+        if (found)
+        {
+            float thickness = ScaleSize (f.style == 1 ? 1.0f : 0.75f);
+            if (ctx.fontType == 1)
+                thickness *= 1.25f;
+            a.DrawLine ((float) start, (float) p.y, (float) end, (float) p.y, thickness);
+        }
+    }
+
+    if (highlight)
+    {
+        TRect b;
+        GetBounds (b);
+        a.StrokeRect (b, 1.0f);
+        a.SetColour (juce::Colours::black);
+    }
+    ctx.versesInUse = juce::jmax (ctx.versesInUse, verse + 1);
+}
+
+bool CLyric::HitTest (TPoint p) const
+{
+    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
+        return false;
+    TRect b;
+    GetBounds (b);
+    if (b.contains (p))
+    {
+        DragState().pendingHitPart = 0;
+        return true;
+    }
+    if (FirstHyphenBox().contains (p))
+    {
+        DragState().pendingHitPart = 1;
+        return true;
+    }
+    return false;
+}
+
+void CLyric::CopyPartOffsets (const CBarItem* other)
+{
+    if (other != nullptr && other->type == type)
+        std::memcpy (childOffset, static_cast<const CLyric*> (other)->childOffset, sizeof childOffset);
+    else
+        childOffset[0] = childOffset[1] = 0;
+}
+
+void CLyric::Drag (TDragContext& c)
+{
+    const auto& ctx = Family16Context();
+    const int dx = ctx.DrawingToSpace (c.dx);
+    const int dy = ctx.DrawingToSpace (c.dy);
+    const auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
+    const int handle = DragState().pendingHitPart;
+    if (ctx.PartOffsetsApply())
+    {
+        if (handle == 0)
+        {
+            add (childOffset[0], dx);
+            add (childOffset[1], dy);
+        }
+        return;
+    }
+    if (handle == 1)
+        add (dashOffset, dx);
+    else if (c.horizontalOnly)
+        add (hOffset, dx);
+    else
+        add (vOffset, dy);
+}
+
+void CLyric::Nudge (int dx, int dy)
+{
+    const auto& ctx = Family16Context();
+    const auto step = [&] (int16_t& offset, int by)
+    {
+        if (by == 0)
+            return;
+        const int start = ctx.SpaceToDrawing (offset);
+        int v = offset;
+        for (int i = 0; i < 10000 && ctx.SpaceToDrawing (v) == start; ++i)
+            v += by;
+        offset = (int16_t) juce::jlimit (-32768, 32767, v);
+    };
+    step (hOffset, dx);
+    step (vOffset, -dy);
+}
+
+void CLyric::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    if (HasFlag (kIsDash))
+        e.setAttribute ("isDash", 1);
+    if (HasFlag (kHasUnderline))
+        e.setAttribute ("hasUnderline", 1);
+    if (HasFlag (kCrossesBar))
+        e.setAttribute ("crossesBar", 1);
+    if (HasFlag (kTieOut))
+        e.setAttribute ("tieOut", 1);
+    if (HasFlag (kShowVerse))
+        e.setAttribute ("showVerse", 1);
+    if (hOffset != 0)
+        e.setAttribute ("hOffset", hOffset);
+    if (vOffset != 0)
+        e.setAttribute ("vOffset", vOffset);
+    if (endBar != 0)
+        e.setAttribute ("endBar", endBar);
+    if (numNotes != 0)
+        e.setAttribute ("numNotes", numNotes);
+    if (dashOffset != 0)
+        e.setAttribute ("dashOffset", dashOffset);
+    e.setAttribute ("verse", verse);
+    e.setAttribute ("dataLength", StoredDataLength());
+    e.setAttribute ("data", GetText());
+    XmlSetItemFontAttribute (e, "font", font);
+    XmlSetShortList (e, "childOffset", childOffset, 2);
+}
+
+void CLyric::ReadXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    SetFlag (kIsDash, XmlTextIsTrue (e.getStringAttribute ("isDash")));
+    SetFlag (kHasUnderline, XmlTextIsTrue (e.getStringAttribute ("hasUnderline")));
+    SetFlag (kCrossesBar, XmlTextIsTrue (e.getStringAttribute ("crossesBar")));
+    SetFlag (kTieOut, XmlTextIsTrue (e.getStringAttribute ("tieOut")));
+    SetFlag (kShowVerse, XmlTextIsTrue (e.getStringAttribute ("showVerse")));
+    hOffset = vOffset = endBar = dashOffset = 0;
+    verse = 0;
+    XmlReadNumber (e, "hOffset", hOffset, -32768, 32767);
+    XmlReadNumber (e, "vOffset", vOffset, -32768, 32767);
+    XmlReadNumber (e, "endBar", endBar, -32768, 32767);
+    XmlReadNumber (e, "dashOffset", dashOffset, -32768, 32767);
+    XmlReadNumber (e, "verse", verse, -32768, 32767);
+    XmlReadNumber (e, "numNotes", numNotes, 0, 255);
+    SetText (e.getStringAttribute ("data"));
+    XmlGetItemFontAttribute (e, "font", font);
+    if (e.hasAttribute ("childOffset"))
+        XmlGetShortList (e, "childOffset", childOffset, 2);
+}
+} // namespace kantorel

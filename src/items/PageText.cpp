@@ -1,0 +1,102 @@
+#include "items/PageText.h"
+
+#include "items/Family16Handlers.h"
+#include "model/DrawContext.h"
+#include "model/Family16Services.h"
+#include "render/Artist.h"
+
+namespace kantorel
+{
+bool CPageText::IsOnPage (int page) const
+{
+    if (page < 0)
+        return page == pageNumber;
+    switch (location)
+    {
+        case 0:
+            return page == pageNumber;
+        case 1:
+            return true;
+        case 2:
+            return (page & 1) != 0;
+        case 3:
+            return (page & 1) == 0;
+        case 4:
+            return page >= pageNumber;
+        default:
+            return false;
+    }
+}
+
+juce::Array<int> CPageText::PagesShownOn (int pageCount) const
+{
+    juce::Array<int> pages;
+    for (int p = 0; p < pageCount; ++p)
+        if (IsOnPage (p))
+            pages.add (p);
+    return pages;
+}
+
+float CPageText::ScaleSize (float v) const
+{
+    // Page texts scale with the page (zoom and printing), not with a staff.
+    if (scalePct != 0)
+        v = v * (float) scalePct / 100.0f;
+    return v * Family16Context().pageScale;
+}
+
+void CPageText::Draw (CArtist& a)
+{
+    if (!IsOnPage (DrawContext().pageIndex))
+        return;
+    MeasureBox (a);
+    const bool highlight = IsSelected() && !DrawContext().printing;
+    if (highlight)
+        a.SetColour (DrawContext().selectionColour);
+    TRect box;
+    const int m = DrawBody (a, box);
+    if (showEnclosure != 0)
+    {
+        TRect bounds;
+        GetBounds (bounds);
+        TRect r{bounds.getX() - m, bounds.getY() - m, juce::jmax (0, bounds.getWidth() + 2 * m),
+                juce::jmax (0, bounds.getHeight() + 2 * m)};
+        r.setHeight (juce::jmax (0, r.getHeight() - m / 4));
+        r = r.getUnion (box);
+        ItemOps (type).DrawEnclosure (*this, a, r.getTopLeft(), r.getBottomRight(), enclosure);
+    }
+    if (highlight)
+        a.SetColour (juce::Colours::black);
+}
+
+bool CPageText::HitTest (TPoint p) const
+{
+    const int page = DrawContext().pageIndex;
+    if (!IsOnPage (pageNumber < 0 ? pageNumber : page))
+        return false;
+    TRect r;
+    GetBounds (r);
+    r = r.expanded (2);
+    if (!r.contains (p))
+        return false;
+    DragState().pendingHitPart = p.y >= r.getBottom() - 3 ? 100 : 0;
+    return true;
+}
+
+void CPageText::Nudge (int dx, int dy)
+{
+    const auto& ctx = Family16Context();
+    const auto stepUntilMoved = [&] (int16_t& offset, int step)
+    {
+        if (step == 0)
+            return;
+        const int start = ctx.PageToDrawing (offset);
+        int v = offset;
+        for (int i = 0; i < 10000 && ctx.PageToDrawing (v) == start; ++i)
+            v += step;
+        offset = (int16_t) juce::jlimit (-32768, 32767, v);
+    };
+    stepUntilMoved (hOffset, dx);
+    stepUntilMoved (vOffset, dy);
+}
+} // namespace kantorel

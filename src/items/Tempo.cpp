@@ -1,0 +1,521 @@
+#include "items/Tempo.h"
+
+#include "items/ItemAltered.h"
+#include "items/ItemOps.h"
+#include "items/XmlAttr.h"
+#include "model/DrawContext.h"
+#include "model/SymbolServices.h"
+#include "render/Artist.h"
+#include "settings/FontMap.h"
+#include "settings/XmlCodecs.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kBeatClocks[8] = {3840, 1920, 960, 480, 240, 120, 60, 30};
+constexpr uint16_t kNoteGlyphs[8] = {0xE1D0, 0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9, 0xE1DB, 0xE1DD};
+constexpr uint16_t kNoteheadGlyph = 0xE0A4;
+constexpr uint16_t kDotGlyph = 0xE4A2;
+constexpr uint16_t kQuarterGlyph = 0xE1D5;
+constexpr uint16_t kEighthGlyph = 0xE1D7;
+constexpr uint16_t kSwingKerningGlyph = 0xE038;
+const juce::Colour kHiddenColour{0xff9a9a9a};
+const juce::Colour kPartColour{0xff4789b4}; // red 71, green 137, blue 180
+
+juce::String FixedText (const char (&bytes)[CTempo::kTextBytes])
+{
+    const size_t n = strnlen (bytes, CTempo::kTextBytes);
+    return juce::String::fromUTF8 (bytes, (int) n);
+}
+
+// Copies at most 30 bytes of UTF-8, cut before a partial character, then the zero.
+void StoreText (char (&bytes)[CTempo::kTextBytes], const juce::String& text)
+{
+    std::memset (bytes, 0, sizeof (bytes));
+    const char* utf8 = text.toRawUTF8();
+    size_t n = std::min (std::strlen (utf8), (size_t) CTempo::kTextBytes - 1);
+    // Back off continuation bytes so that the cut falls on a character boundary.
+    while (n > 0 && n < std::strlen (utf8) && (static_cast<uint8_t> (utf8[n]) & 0xc0) == 0x80)
+        --n;
+    std::memcpy (bytes, utf8, n);
+}
+
+// Where the parts of a mark fall, as drawing and bounds compute them.
+struct TTempoLayout
+{
+    int x0 = 0, y0 = 0; // anchor
+    int textWidth = 0;
+    int textHeight = 0;
+    int figureX = 0, figureY = 0;
+    float w = 0, e = 0, g = 0; // notehead width, w/8, w/2
+};
+
+TTempoLayout Layout (const CTempo& mark, CArtist& artist)
+{
+    const auto& s = SymbolServices();
+    TTempoLayout l;
+    const int h = mark.hOffset + mark.repelHOffset;
+    l.x0 = s.SlotToX (mark.slot) + (h != 0 ? s.SpaceOffset (h) : 0);
+    l.y0 = s.OffsetToY (mark.vOffset + mark.repelVOffset);
+    artist.SetMusicFont (mark.musicFontSize);
+    l.w = artist.GetGlyphWidthF (kNoteheadGlyph);
+    l.e = l.w / 8.0f;
+    l.g = l.w / 2.0f;
+    l.figureX = l.x0;
+    l.figureY = l.y0;
+    if (mark.Has (CTempo::kShowText))
+    {
+        artist.SetFontDesc (mark.font);
+        l.textWidth = artist.GetTextWidth (mark.GetMetroText());
+        l.textHeight = (int) mark.Ops().ScaleSize (mark, (float) mark.font.size);
+        l.figureX = (int) ((float) l.x0 + (float) l.textWidth + l.e) + s.SpaceOffset (mark.metroHOffset);
+        l.figureY = l.y0 + s.SpaceOffset (mark.metroVOffset);
+    }
+    return l;
+}
+
+bool ShowsNothing (const CTempo& mark)
+{
+    return !mark.Has (CTempo::kShowMetro) && !mark.Has2 (CTempo::kShowSwing) && !mark.Has (CTempo::kShowText);
+}
+} // namespace
+
+int BeatUnitClocks (int beatUnit)
+{
+    return kBeatClocks[std::clamp (beatUnit, 0, 7)];
+}
+
+int ConvertTempoToQuarter (int tempo, int beatUnit, bool dotted)
+{
+    int64_t u = BeatUnitClocks (beatUnit);
+    if (dotted)
+        u += u / 2;
+    const int64_t t = std::clamp (tempo, CTempo::kMinTempo, CTempo::kMaxTempo);
+    return (int) ((t * u + 239) / 480);
+}
+
+juce::String FormatTempoValue (int value, int showMetroType)
+{
+    juce::String text (value / 100);
+    if (showMetroType != 3 && value % 100 != 0)
+        text << "." << juce::String (value % 100).paddedLeft ('0', 2);
+    return text;
+}
+
+void CTempo::InitTempo (int tempo, int beatUnit, bool dotted, const TFontDesc& textFont, const TFontDesc& metroFontDesc)
+{
+    std::memset (Bytes() + kRecordHeaderSize, 0, kSize - kRecordHeaderSize);
+    Init (kType, kSize);
+    displayedValue = (uint16_t) tempo;
+    SetFlag (kShowMetro, true);
+    SetFlag (kHasDot, dotted);
+    SetNoteHead (beatUnit);
+    musicFontSize = 14;
+    vOffset = -400;
+    font = textFont;
+    font.unused = 0;
+    metroHOffset = 50;
+    metroFont = metroFontDesc;
+    SetFlag2 (kIsReal, true);
+    SetEndNoteHead (4);
+}
+
+juce::String CTempo::GetMetroText() const
+{
+    return FixedText (metroText);
+}
+juce::String CTempo::GetText() const
+{
+    return FixedText (valueText);
+}
+void CTempo::SetMetroText (const juce::String& t)
+{
+    StoreText (metroText, t);
+}
+void CTempo::SetValueText (const juce::String& t)
+{
+    StoreText (valueText, t);
+}
+
+juce::String CTempo::FigureText() const
+{
+    switch (showMetroType)
+    {
+        case 0:
+            return FormatTempoValue (displayedValue, 0);
+        case 3:
+            return FormatTempoValue (displayedValue, 3);
+        case 2:
+            return GetText();
+        default:
+            return {};
+    }
+}
+
+void CTempo::Draw (CArtist& artist)
+{
+    const auto& s = SymbolServices();
+    const auto& context = DrawContext();
+    if (metroText[0] == 0)
+        SetFlag (kShowText, false);
+
+    artist.SaveState();
+    const bool partMarked =
+        s.showingPart && !context.printing &&
+        ((fullHOffset != 0 && fullHOffset != hOffset) || (fullVOffset != 0 && fullVOffset != vOffset));
+    if (IsSelected())
+        artist.SetColour (context.selectionColour);
+    else if (partMarked)
+        artist.SetColour (kPartColour);
+    else if (ShowsNothing (*this) && !IsHidden())
+        artist.SetColour (kHiddenColour);
+
+    const TTempoLayout l = Layout (*this, artist);
+    if (Has (kShowText))
+    {
+        artist.SetFontDesc (font);
+        artist.DrawText ((float) l.x0, (float) l.y0, GetMetroText());
+    }
+    float x = (float) l.figureX;
+    const float y = (float) l.figureY;
+    const bool figures = Has (kShowMetro) || Has2 (kShowSwing);
+    const bool paren = Has (kHasParen) && figures;
+    if (paren)
+    {
+        artist.SetFont (metroFont.family, (float) (int) (metroFont.size * 1.4f), 0);
+        const float p = (float) artist.GetCharWidth ('(');
+        artist.DrawChar (x, y - p / 4.0f, '(');
+        x += s.fontType == 1 ? p : (float) ((int) p * 9 / 8);
+    }
+    const bool showFigure = Has (kShowMetro) ||
+                            (!Has (kShowText) && !Has (kShowMetro) && context.showHidden && !context.printing) ||
+                            (IsSelected() && ShowsNothing (*this));
+    float x2 = x;
+    if (showFigure)
+    {
+        artist.SetMusicFont (musicFontSize);
+        artist.DrawGlyph (x, y - l.e, kNoteGlyphs[NoteHead()]);
+        float x1 = x + l.w + l.g;
+        if (Has (kHasDot))
+        {
+            artist.DrawGlyph (x1, y, kDotGlyph);
+            x1 += l.g;
+        }
+        artist.SetFontDesc (metroFont);
+        artist.DrawText (x1, y, "=");
+        x2 = x1 + (float) artist.GetTextWidth ("=") + l.g;
+        if (showMetroType == 1)
+        {
+            artist.SetMusicFont (musicFontSize);
+            artist.DrawGlyph (x2, y - l.e, kNoteGlyphs[EndNoteHead()]);
+            x2 += l.g + l.w;
+            if (Has2 (kEndHasDot))
+            {
+                artist.DrawGlyph (x2, y, kDotGlyph);
+                x2 += l.g;
+            }
+        }
+        else if (const juce::String text = FigureText(); text.isNotEmpty())
+        {
+            artist.SetFontDesc (metroFont);
+            artist.DrawText (x2, y, text);
+            x2 += (float) artist.GetTextWidth (text);
+        }
+        if (Has2 (kShowSwing))
+            x2 += l.g;
+    }
+    if (Has2 (kShowSwing))
+    {
+        const float w = l.w;
+        const float yn = y - l.e;
+        artist.SetMusicFont (musicFontSize);
+        const float k = artist.GetGlyphWidthF (kSwingKerningGlyph);
+        const float v = artist.GetGlyphWidthF (kQuarterGlyph);
+        artist.DrawGlyph (x2, yn, kQuarterGlyph);
+        artist.DrawGlyph (x2 + 2 * w, yn, kQuarterGlyph);
+        const float thick = std::max (1.0f, w / 2.0f);
+        const int beamY = (int) (yn - 3.25f * w + thick - k);
+        const juce::Point<int32_t> from{(int) (x2 + v - k / 2), beamY};
+        const juce::Point<int32_t> to{(int) (x2 + 2 * w + v - k / 8 + 1), beamY};
+        artist.DrawBeamSimple (from, to, from, to, (int32_t) thick);
+        const float xq = x2 + 6 * w;
+        const float xe = xq + v + w;
+        artist.DrawGlyph (xq, yn, kQuarterGlyph);
+        artist.DrawGlyph (xe, yn, kEighthGlyph);
+        const float xf = xe + v + l.g;
+        const float by = yn - 3.5f * w;
+        const float m = xq + (xf - xq) / 2;
+        artist.DrawLine (xq, by + 0.5f * w, xq, by, 1.0f);
+        artist.DrawLine (xq, by, m - 0.5f * w, by, 1.0f);
+        artist.DrawLine (m + 0.5f * w, by, xf, by, 1.0f);
+        artist.DrawLine (xf, by, xf, by + 0.5f * w, 1.0f);
+        artist.SetFont (metroFont.family, metroFont.size * 0.58f, 3);
+        artist.DrawTextCentred (m, by, "3");
+        artist.SetFontDesc (metroFont);
+        artist.DrawTextCentred ((x2 + 2 * w + v + xq) / 2, y - w / 4, "=");
+        x2 = xf;
+    }
+    if (paren)
+    {
+        artist.SetFont (metroFont.family, (float) (int) (metroFont.size * 1.4f), 0);
+        const float q = (float) artist.GetCharWidth (')');
+        artist.DrawChar (x2 + q / 4.0f, y - q / 4.0f, ')');
+    }
+    artist.RestoreState();
+    if (partMarked)
+    {
+        const int fx = s.SlotToX (slot) + s.SpaceOffset (fullHOffset);
+        const int fy = s.OffsetToY (fullVOffset);
+        artist.DrawStyledLine ((float) fx, (float) fy, (float) l.x0, (float) l.y0, 2, (float) s.SpaceOffset (16));
+    }
+}
+
+void CTempo::Edit()
+{
+    const auto& s = SymbolServices();
+    if (s.executeCommand)
+        s.executeCommand (kSetTempoCommand, -1);
+}
+
+void CTempo::GetPartBounds (TRect& out, int part) const
+{
+    const auto& s = SymbolServices();
+    CArtist& artist = CurrentArtist();
+    const TTempoLayout l = Layout (*this, artist);
+    TRect text, figure;
+    if (Has (kShowText))
+        text = TRect (l.x0, l.y0 - l.textHeight, l.textWidth, l.textHeight);
+    if (Has (kShowMetro) || DrawContext().showHidden)
+    {
+        artist.SetFontDesc (metroFont);
+        int width = (int) l.w + s.staffSpace / 2 + artist.GetTextWidth ("=") +
+                    artist.GetTextWidth (FormatTempoValue (displayedValue, 0)) + 2 * s.staffSpace;
+        if (Has (kHasDot))
+            width += 3 * s.staffSpace / 4;
+        int top = l.figureY - (int) Ops().ScaleSize (*this, (float) musicFontSize);
+        if (!text.isEmpty())
+            top = std::min (top, text.getY());
+        if (Has2 (kShowSwing))
+        {
+            width += 9 * s.staffSpace;
+            top -= 3 * s.staffSpace;
+        }
+        figure = TRect (l.figureX, top, width, std::max (1, l.figureY - top));
+    }
+    if (part == kTextPart)
+        out = text;
+    else if (part == kFigurePart)
+        out = figure;
+    else
+        out = text.isEmpty() ? figure : figure.isEmpty() ? text : text.getUnion (figure);
+    if (part == kWholeItem && Has (kHasParen) && ((Has (kShowMetro) || Has2 (kShowSwing)) || IsSelected()))
+        out = TRect (out.getX(), out.getY() - s.staffSpace / 2, out.getWidth() + s.staffSpace,
+                     out.getHeight() + s.staffSpace / 2);
+}
+
+bool CTempo::HitTest (TPoint p) const
+{
+    const bool showHidden = DrawContext().showHidden;
+    if (IsHidden() && !showHidden && !IsSelected())
+        return false;
+    auto& drag = DragState();
+    drag.pendingHitPart = 0;
+    TRect r;
+    if (Has (kShowText))
+    {
+        GetPartBounds (r, kTextPart);
+        if (r.contains (p))
+            return true;
+    }
+    if (Has (kShowMetro) || Has2 (kShowSwing) || showHidden || IsSelected())
+    {
+        GetPartBounds (r, kFigurePart);
+        if (r.contains (p))
+        {
+            if (Has (kShowText))
+                drag.pendingHitPart = kFigurePart;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CTempo::DragBy (int dx, int dy, bool figureOnly)
+{
+    if (figureOnly)
+    {
+        metroHOffset = (int16_t) (metroHOffset + dx);
+        metroVOffset = (int16_t) (metroVOffset + dy);
+    }
+    else
+    {
+        hOffset = (int16_t) (hOffset + dx);
+        vOffset = (int16_t) (vOffset + dy);
+    }
+}
+
+void CTempo::Drag (TDragContext& context)
+{
+    const int space = std::max (1, SymbolServices().staffSpace);
+    DragBy (context.dx * 100 / space, context.dy * 100 / space, DragState().pendingHitPart == kFigurePart);
+}
+
+bool CTempo::MovesIntoNextBar (int newSlot) const
+{
+    const auto& s = SymbolServices();
+    if (DragState().pendingHitPart == kFigurePart && Has (kShowText))
+        return false;
+    return newSlot >= 1024 && s.barIndex < s.lastBarIndex && !s.barEndsSystem && !s.nextBarStartsMultiRest;
+}
+
+void CTempo::ApplyPartAlteration (const CBarItem* alteration)
+{
+    fullHOffset = hOffset;
+    fullVOffset = vOffset;
+    fullMetroHOffset = metroHOffset;
+    fullMetroVOffset = metroVOffset;
+    if (alteration == nullptr || alteration->type != 224 || alteration->size < 56)
+        return;
+    // The alteration's values start after its type and index words.
+    int16_t d[4];
+    std::memcpy (d, alteration->Bytes() + kBarItemHeaderSize + 4, sizeof (d));
+    hOffset = (int16_t) (hOffset + d[0]);
+    vOffset = (int16_t) (vOffset + d[1]);
+    metroHOffset = (int16_t) (metroHOffset + d[2]);
+    metroVOffset = (int16_t) (metroVOffset + d[3]);
+}
+
+void CTempo::GetPartDeltas (int16_t (&d)[4]) const
+{
+    d[0] = (int16_t) (hOffset - fullHOffset);
+    d[1] = (int16_t) (vOffset - fullVOffset);
+    d[2] = (int16_t) (metroHOffset - fullMetroHOffset);
+    d[3] = (int16_t) (metroVOffset - fullMetroVOffset);
+}
+
+void CTempo::UpgradeSize (int fileVersion, bool oldMacReader)
+{
+    if (fileVersion < 768 && !oldMacReader)
+    {
+        colour = 0;
+        playOffset = 0;
+    }
+    if (fileVersion < 1024)
+    {
+        displayedValue = (uint16_t) std::min (displayedValue * 100, 65535);
+        std::memset (valueText, 0, sizeof (valueText));
+        showMetroType = Has2 (kUseEndNote) ? 1 : 0;
+        SetFlag2 (kUseEndNote, false);
+    }
+    repelHOffset = repelVOffset = 0;
+    size = kSize;
+}
+
+void CTempo::AddDragShift (int dx, int dy)
+{
+    repelHOffset = (int16_t) (repelHOffset + dx);
+    repelVOffset = (int16_t) (repelVOffset + dy);
+}
+
+void FixUpTempoFonts (CTempo& mark, std::vector<TFontStorage>& storedFonts, int fileVersion)
+{
+    ResolveStoredFont (storedFonts, mark.font);
+    ResolveStoredFont (storedFonts, mark.metroFont);
+    if (fileVersion >= 1280)
+        return;
+    auto scaled = [] (int v) { return (int) std::trunc (v * 0.7 + 0.5); };
+    mark.font.size = (int16_t) scaled (mark.font.size);
+    mark.metroFont.size = (int16_t) scaled (mark.metroFont.size);
+    mark.musicFontSize = (uint8_t) scaled (mark.musicFontSize);
+}
+
+bool SyncTempoToFullScore (const CTempo& mark, CItemBuffer& fullScoreCell)
+{
+    const TPartAlterKey key{CTempo::kType, mark.Has2 (CTempo::kIsReal) ? 1 : 0, mark.GetVoice(), mark.GetAlterId()};
+    CItemAltered* alteration = FindPartAlter (fullScoreCell, key, true);
+    if (alteration == nullptr)
+        return false;
+    int16_t deltas[4];
+    mark.GetPartDeltas (deltas);
+    alteration->SetFirstValues (deltas, 4);
+    return true;
+}
+
+void CTempo::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    auto flag = [&e] (const char* name, bool on)
+    {
+        if (on)
+            e.setAttribute (name, 1);
+    };
+    flag ("showText", Has (kShowText));
+    flag ("showMetro", Has (kShowMetro));
+    flag ("hasDot", Has (kHasDot));
+    flag ("hasParen", Has (kHasParen));
+    flag ("isReal", Has2 (kIsReal));
+    flag ("showSwing", Has2 (kShowSwing));
+    flag ("useEndNote", Has2 (kUseEndNote));
+    flag ("endHasDot", Has2 (kEndHasDot));
+    e.setAttribute ("noteHead", NoteHead());
+    e.setAttribute ("endNoteHead", EndNoteHead());
+    e.setAttribute ("displayedValue", displayedValue);
+    e.setAttribute ("musicFontSize", musicFontSize);
+    auto offset = [&e] (const char* name, int v)
+    {
+        if (v != 0)
+            e.setAttribute (name, v);
+    };
+    offset ("hOffset", hOffset);
+    offset ("vOffset", vOffset);
+    offset ("repelHOffset", repelHOffset);
+    offset ("repelVOffset", repelVOffset);
+    XmlSetItemFontAttribute (e, "font", font);
+    e.setAttribute ("showMetroType", showMetroType);
+    offset ("metroHOffset", metroHOffset);
+    offset ("metroVOffset", metroVOffset);
+    XmlSetItemFontAttribute (e, "metroFont", metroFont);
+    e.setAttribute ("metroText", GetMetroText());
+    e.setAttribute ("valueText", GetText());
+}
+
+void CTempo::ReadXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    flags = (uint8_t) (flags & 0xf0);
+    flags2 = (uint8_t) (flags2 & 0xf0);
+    SetFlag (kShowText, XmlGetBool (e, "showText", false));
+    SetFlag (kShowMetro, XmlGetBool (e, "showMetro", false));
+    SetFlag (kHasDot, XmlGetBool (e, "hasDot", false));
+    SetFlag (kHasParen, XmlGetBool (e, "hasParen", false));
+    SetFlag2 (kIsReal, XmlGetBool (e, "isReal", false));
+    SetFlag2 (kShowSwing, XmlGetBool (e, "showSwing", false));
+    SetFlag2 (kUseEndNote, XmlGetBool (e, "useEndNote", false));
+    SetFlag2 (kEndHasDot, XmlGetBool (e, "endHasDot", false));
+    // Beat units beyond the eight table rows are held to the last one.
+    if (e.hasAttribute ("noteHead"))
+        SetNoteHead (XmlGetInt (e, "noteHead", 0, INT_MIN, INT_MAX) & 0x0f);
+    if (e.hasAttribute ("endNoteHead"))
+        SetEndNoteHead (XmlGetInt (e, "endNoteHead", 0, INT_MIN, INT_MAX) & 0x0f);
+    if (e.hasAttribute ("displayedValue"))
+        displayedValue = (uint16_t) (XmlGetInt (e, "displayedValue", 0, INT_MIN, INT_MAX) & 0xffff);
+    if (e.hasAttribute ("musicFontSize"))
+        musicFontSize = (uint8_t) (XmlGetInt (e, "musicFontSize", 0, INT_MIN, INT_MAX) & 0xff);
+    hOffset = (int16_t) XmlGetInt (e, "xOffset", 0, -32768, 32767);
+    vOffset = (int16_t) XmlGetInt (e, "yOffset", 0, -32768, 32767);
+    hOffset = (int16_t) XmlGetInt (e, "hOffset", hOffset, -32768, 32767);
+    vOffset = (int16_t) XmlGetInt (e, "vOffset", vOffset, -32768, 32767);
+    XmlGetItemFontAttribute (e, "font", font);
+    showMetroType = (uint8_t) XmlGetInt (e, "showMetroType", showMetroType, 0, 255);
+    metroHOffset = (int16_t) XmlGetInt (e, "metroHOffset", 0, -32768, 32767);
+    metroVOffset = (int16_t) XmlGetInt (e, "metroVOffset", 0, -32768, 32767);
+    XmlGetItemFontAttribute (e, "metroFont", metroFont);
+    StoreText (metroText, e.getStringAttribute ("metroText"));
+    StoreText (valueText, e.getStringAttribute ("valueText"));
+}
+} // namespace kantorel

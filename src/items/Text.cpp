@@ -1,0 +1,659 @@
+#include "items/Text.h"
+
+#include "items/Family16Handlers.h"
+#include "items/Utf8Field.h"
+#include "model/DrawContext.h"
+#include "model/Family16Services.h"
+#include "render/Artist.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/XmlCodecs.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+// Text records carry their text and styles behind the fixed struct, inside the record's
+// own storage; the compiler only sees the struct's size.
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+
+namespace kantorel
+{
+namespace
+{
+TextDragState textDragState;
+
+constexpr int kPageTextCode = 12;
+
+int16_t readInt16 (const uint8_t* p)
+{
+    int16_t v;
+    std::memcpy (&v, p, 2);
+    return v;
+}
+
+void writeInt16 (uint8_t* p, int v)
+{
+    const auto s = (int16_t) v;
+    std::memcpy (p, &s, 2);
+}
+
+juce::String sequenceLetters (int n, int type)
+{
+    const juce::juce_wchar letter = (type >= 2 ? 'a' : 'A') + (juce::juce_wchar) (n % 26);
+    juce::String s;
+    if (type == 0 || type == 2)
+    {
+        for (int i = 0; i <= n / 26; ++i)
+            s += juce::String::charToString (letter);
+    }
+    else
+    {
+        s = juce::String::charToString (letter);
+        if (n > 25)
+            s += juce::String (n - 25);
+    }
+    return s;
+}
+} // namespace
+
+TextDragState& TextDrag()
+{
+    return textDragState;
+}
+
+int CText::StoredDataLength() const
+{
+    return juce::jlimit (0, juce::jmax (0, (int) size - kFixedSize), (int) dataLength);
+}
+
+juce::String CText::GetText() const
+{
+    return ReadUtf8Field (reinterpret_cast<const char*> (Bytes()) + kFixedSize, StoredDataLength());
+}
+
+void CText::SetText (const juce::String& text)
+{
+    // Keep the block that follows the old text, then write the text and the block again.
+    const int oldLength = StoredDataLength();
+    const int blockBytes = juce::jlimit (0, kMaxItemSize, (int) size - kFixedSize - oldLength);
+    std::vector<uint8_t> block (BlockBytes(), BlockBytes() + blockBytes);
+
+    const char* utf8 = text.toRawUTF8();
+    const int n = Utf8CutLength (utf8, (int) std::strlen (utf8), kMaxTextBytes);
+    const int newLength = (n + 2) & ~1; // the terminator, rounded up to even
+    auto* area = Bytes() + kFixedSize;
+    std::memset (area, 0, (size_t) newLength);
+    std::memcpy (area, utf8, (size_t) n);
+    dataLength = (int16_t) newLength;
+    if (!block.empty())
+        std::memcpy (area + newLength, block.data(), block.size());
+    size = (int16_t) (kFixedSize + newLength + (int) block.size());
+}
+
+TFontDesc CText::GetSingleFont() const
+{
+    TFontDesc f{};
+    if (noStyles != 0 && kFixedSize + StoredDataLength() + (int) sizeof (TFontDesc) <= size)
+        std::memcpy (&f, BlockBytes(), sizeof f);
+    return f;
+}
+
+void CText::SetFont (const TFontDesc& font)
+{
+    noStyles = 1;
+    size = (int16_t) (kFixedSize + StoredDataLength() + (int) sizeof (TFontDesc));
+    std::memcpy (BlockBytes(), &font, sizeof font);
+}
+
+int CText::GetStyleCount() const
+{
+    const int room = size - kFixedSize - StoredDataLength();
+    if (noStyles != 0 || room < 4)
+        return 0;
+    return juce::jlimit (0, juce::jmin (kMaxStyles, (room - 4) / 8), (int) readInt16 (BlockBytes()));
+}
+
+int CText::GetBreakCount() const
+{
+    const int styles = GetStyleCount();
+    const int room = size - kFixedSize - StoredDataLength() - 2 - 8 * styles;
+    if (noStyles != 0 || room < 2)
+        return 0;
+    return juce::jlimit (0, juce::jmin (kMaxBreaks, (room - 2) / 8), (int) readInt16 (BlockBytes() + 2 + 8 * styles));
+}
+
+TTextStyleRun CText::GetStyle (int i) const
+{
+    TTextStyleRun run{};
+    if (i >= 0 && i < GetStyleCount())
+        std::memcpy (&run, BlockBytes() + 2 + 8 * i, sizeof run);
+    return run;
+}
+
+TTextLine CText::GetBreak (int i) const
+{
+    TTextLine line{};
+    if (i >= 0 && i < GetBreakCount())
+        std::memcpy (&line, BlockBytes() + 4 + 8 * (GetStyleCount() + i), sizeof line);
+    return line;
+}
+
+void CText::SetStyles (const std::vector<TTextStyleRun>& runs, const std::vector<TTextLine>& lines)
+{
+    const int ns = juce::jmin (kMaxStyles, (int) runs.size());
+    const int nb = juce::jmin (kMaxBreaks, (int) lines.size());
+    noStyles = 0;
+    size = (int16_t) (kFixedSize + StoredDataLength() + 4 + 8 * (ns + nb));
+    uint8_t* p = BlockBytes();
+    writeInt16 (p, ns);
+    if (ns > 0)
+        std::memcpy (p + 2, runs.data(), (size_t) (8 * ns));
+    writeInt16 (p + 2 + 8 * ns, nb);
+    if (nb > 0)
+        std::memcpy (p + 4 + 8 * ns, lines.data(), (size_t) (8 * nb));
+}
+
+int CText::ComputeSize() const
+{
+    if (noStyles != 0)
+        return kFixedSize + StoredDataLength() + (int) sizeof (TFontDesc);
+    return kFixedSize + StoredDataLength() + 4 + 8 * (GetStyleCount() + GetBreakCount());
+}
+
+juce::String CText::GetLineText (int barNumber) const
+{
+    const juce::String stored = GetText();
+    juce::String s = stored;
+    if (textType == 2 && sequenceStart != -1)
+    {
+        const int n = juce::jmax (0, (int) sequenceNumber);
+        if (sequenceType >= 4)
+            s = showBarNumber != 0 ? stored : juce::String (n + 1);
+        else
+            s += sequenceLetters (n, sequenceType);
+    }
+    if (showBarNumber != 0)
+    {
+        const auto& ctx = Family16Context();
+        const int number = barNumber >= 0 ? barNumber : ctx.barIndex + ctx.barNumberOffset;
+        s += juce::String (number + 1);
+    }
+    return s;
+}
+
+void CText::UpgradeLegacyData (int fileVersion)
+{
+    if (fileVersion >= 1280)
+        return;
+    const auto scaled = [] (int16_t size) { return (int16_t) std::trunc (size * 0.7 + 0.5); };
+    if (noStyles != 0)
+    {
+        TFontDesc f = GetSingleFont();
+        f.size = scaled (f.size);
+        SetFont (f);
+        return;
+    }
+    std::vector<TTextStyleRun> runs;
+    std::vector<TTextLine> lines;
+    for (int i = 0; i < GetStyleCount(); ++i)
+    {
+        TTextStyleRun r = GetStyle (i);
+        r.font.size = scaled (r.font.size);
+        runs.push_back (r);
+    }
+    for (int j = 0; j < GetBreakCount(); ++j)
+    {
+        TTextLine l = GetBreak (j);
+        l.height = (int16_t) (l.height * 8 / 10);
+        l.ascent = (int16_t) (l.ascent * 9 / 10);
+        lines.push_back (l);
+    }
+    SetStyles (runs, lines);
+}
+
+void CText::InitDefaults()
+{
+    sequenceStart = -1;
+    noStyles = 1;
+    SetText ({});
+    SetFont (Prefs().DefaultFonts[0]);
+}
+
+void CText::SetBodyFont (CArtist& a, const TFontDesc& font) const
+{
+    float points = (float) font.size;
+    if (type == kPageTextCode)
+    {
+        // Page texts scale with the page, not with a staff.
+        if (scalePct != 0)
+            points = points * (float) scalePct / 100.0f;
+        points *= Family16Context().pageScale;
+    }
+    else
+        points = ScaleSize (points);
+    a.SetFont (font.family, points, font.style);
+}
+
+TPoint CText::Anchor (CArtist& a) const
+{
+    const auto& ctx = Family16Context();
+    TFontMetrics fm;
+    a.GetFontMetrics (fm);
+    if (type == kPageTextCode)
+    {
+        const int page = pageNumber < 0 ? 0 : DrawContext().pageIndex;
+        const int width = boxWidth;
+        int left = ctx.LeftContentEdge (page);
+        if (pageAlign == 1)
+            left += (ctx.pageWidth - width - ctx.leftMargin - ctx.rightMargin) / 2;
+        else if (pageAlign == 2)
+            left = ctx.RightContentEdge (page) - width;
+        const int top = (textType == 2 ? ctx.pageHeight - ctx.bottomMargin : ctx.topMargin) + vOffset;
+        int x = ctx.PageToDrawing (left + hOffset);
+        if (TextDrag().dragged == this)
+            x += TextDrag().totalX;
+        return {x, ctx.PageToDrawing (top) + fm.ascent};
+    }
+    int x = ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset + repelHOffset);
+    if (TextDrag().dragged == this)
+        x += TextDrag().totalX;
+    return {x, ctx.OffsetToY ((int) juce::jlimit (-1000000, 1000000, baseLine) + vOffset + repelVOffset)};
+}
+
+void CText::MeasureBox (CArtist& a)
+{
+    if (boxWidth < 0)
+        boxWidth = (int16_t) -boxWidth;
+    if (boxHeight < 0)
+        boxHeight = (int16_t) -boxHeight;
+    if (boxHeight != 0 || noStyles == 0)
+        return;
+    const auto& ctx = Family16Context();
+    const TFontDesc font = GetSingleFont();
+    SetBodyFont (a, font);
+    TFontMetrics fm;
+    a.GetFontMetrics (fm);
+    const int width = a.GetTextWidth (GetLineText());
+    const int height = std::abs (fm.ascent + fm.descent);
+    boxWidth = (int16_t) juce::jlimit (0, 32767, ctx.DrawingToPage (width));
+    boxHeight = (int16_t) juce::jlimit (0, 32767, ctx.DrawingToPage (height));
+    if (baseLine == 0)
+    {
+        a.SetFont (font.family, (float) font.size, font.style);
+        TFontMetrics unscaled;
+        a.GetFontMetrics (unscaled);
+        baseLine = 16 * unscaled.ascent;
+        vOffset = (int16_t) juce::jlimit (-32768, 32767, vOffset + 8 * unscaled.descent);
+    }
+}
+
+void CText::GetBounds (TRect& out) const
+{
+    const auto& ctx = Family16Context();
+    int width = ctx.PageToDrawing (std::abs ((int) boxWidth));
+    int height = ctx.PageToDrawing (std::abs ((int) boxHeight));
+    if (boxHeight == 0 && noStyles != 0)
+    {
+        // Not measured yet: measure without storing.
+        auto& a = CurrentArtist();
+        SetBodyFont (a, GetSingleFont());
+        TFontMetrics fm;
+        a.GetFontMetrics (fm);
+        width = a.GetTextWidth (GetLineText());
+        height = std::abs (fm.ascent + fm.descent);
+    }
+    if (type == kPageTextCode)
+    {
+        TFontMetrics fm;
+        CurrentArtist().GetFontMetrics (fm);
+        const TPoint anchor = Anchor (CurrentArtist());
+        out = {anchor.x, anchor.y - fm.ascent, width, height};
+        return;
+    }
+    int left = ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset + repelHOffset);
+    if (TextDrag().dragged == this)
+        left += TextDrag().totalX;
+    out = {left, ctx.OffsetToY (vOffset + repelVOffset), width, height};
+}
+
+int CText::DrawBody (CArtist& a, TRect& box) const
+{
+    const auto& ctx = Family16Context();
+    const bool pageUnits = type == kPageTextCode;
+    if (noStyles != 0)
+    {
+        SetBodyFont (a, GetSingleFont());
+        TFontMetrics fm;
+        a.GetFontMetrics (fm);
+        const TPoint anchor = Anchor (a);
+        const juce::String text = GetLineText();
+        const int width = a.GetTextWidth (text);
+        const int height = text.length() == 1 ? width : fm.ascent + fm.descent;
+        box = {anchor.x, anchor.y - fm.ascent, width, height};
+        if (opaque != 0)
+            a.FillBackgroundRect (box);
+        const int boxW = juce::jmax (width, ctx.PageToDrawing (boxWidth));
+        if (align == 1)
+            a.DrawTextCentred ((float) anchor.x + (float) boxW / 2.0f, (float) anchor.y, text);
+        else if (align == 2)
+            a.DrawTextRight ((float) (anchor.x + boxW), (float) anchor.y, text);
+        else
+            a.DrawText ((float) anchor.x, (float) anchor.y, text);
+        return juce::roundToInt (0.8f * (float) (fm.ascent + fm.descent));
+    }
+
+    GetBounds (box);
+    if (opaque != 0)
+        a.FillBackgroundRect (box);
+    const auto units = [&] (int v) { return pageUnits ? ctx.PageToDrawing (v) : ctx.SpaceToDrawing (v); };
+    const juce::String text = GetText();
+    const int ns = GetStyleCount();
+    const int nb = GetBreakCount();
+    int nextRun = 0, nextLine = 0;
+    int x = box.getX();
+    int top = box.getY();
+    TFontMetrics fm;
+    a.GetFontMetrics (fm);
+    int y = top + fm.ascent;
+    int right = box.getRight();
+    int margin = 0;
+    juce::String run;
+    const auto flush = [&]
+    {
+        if (run.isEmpty())
+            return;
+        if (chordText != 0)
+            a.DrawTextWithAccidental ((float) x, (float) y, run, a.GetFont(), 0, false);
+        else
+            a.DrawText ((float) x, (float) y, run);
+        x += a.GetTextWidth (run);
+        right = juce::jmax (right, x);
+        run.clear();
+    };
+    const int length = text.length();
+    for (int i = 0; i <= length; ++i)
+    {
+        while (nextLine < nb && GetBreak (nextLine).position <= i)
+        {
+            const TTextLine line = GetBreak (nextLine++);
+            if (line.position < i)
+                continue; // a line record out of order starts nothing
+            flush();
+            const int w = ctx.PageToDrawing (line.width);
+            x = align == 1 ? box.getCentreX() - w / 2 : align == 2 ? box.getRight() - w : box.getX();
+            y = top + units (line.ascent);
+            top += units (line.height);
+        }
+        while (nextRun < ns && GetStyle (nextRun).startPosition <= i)
+        {
+            const TTextStyleRun style = GetStyle (nextRun++);
+            if (style.startPosition < i)
+                continue;
+            flush();
+            TFontDesc f = style.font;
+            if (ctx.fontType == 1)
+            {
+                f.family = (int16_t) FindFontFamily ("Vardelo Groove Text", true);
+                f.size = (int16_t) (f.size + 1 + (textType == 2 ? 1 : 0));
+            }
+            SetBodyFont (a, f);
+            TFontMetrics rm;
+            a.GetFontMetrics (rm);
+            margin = juce::jmax (margin, juce::roundToInt (0.8f * (float) (rm.ascent + rm.descent)));
+        }
+        if (i == length)
+            break;
+        const juce::juce_wchar c = text[i];
+        if (c != '\r' && c != '\n')
+            run += juce::String::charToString (c);
+    }
+    flush();
+    box.setRight (right);
+    return margin;
+}
+
+TRect CText::EnclosureRect (TRect box, int m, bool grooveTextFont) const
+{
+    const int u = m / 3;
+    const int v = 2 * u;
+    const int w = box.getWidth(), h = box.getHeight();
+    if (noStyles == 0)
+    {
+        const int n = m / 2;
+        return {box.getX() - n, box.getY() - n, juce::jmax (0, w + 2 * n), juce::jmax (0, h + 2 * n) - m / 4};
+    }
+    if (grooveTextFont)
+        return {box.getX() - u, box.getY() - u, juce::jmax (0, w + v), juce::jmax (0, h + v)};
+    const int width = w + v < 1 ? v : juce::jmax (0, w + 4 * u);
+    const int height = h + v < 1 ? v : juce::jmax (0, h + 2 * v);
+    return {box.getX() - v, box.getY() - v, width, height};
+}
+
+bool CText::DrawsEnclosure() const
+{
+    return showEnclosure != 0 && !(textType == 2 && Prefs().NoRehearsalBox);
+}
+
+void CText::Draw (CArtist& a)
+{
+    MeasureBox (a);
+    const bool highlight = IsSelected() && !DrawContext().printing;
+    if (highlight)
+        a.SetColour (DrawContext().selectionColour);
+    TRect box;
+    const int m = DrawBody (a, box);
+    if (showEnclosure != 0 && !(textType == 2 && Prefs().NoRehearsalBox))
+    {
+        const bool groove = noStyles != 0 && GetFontFamilyName (GetSingleFont().family) == "Vardelo Groove Text";
+        TEnclosure e = enclosure;
+        if (groove && e.kind == 0)
+            e.kind = 4;
+        const TRect r = EnclosureRect (box, m, groove);
+        ItemOps (type).DrawEnclosure (*this, a, r.getTopLeft(), r.getBottomRight(), e);
+    }
+    if (highlight)
+        a.SetColour (juce::Colours::black);
+}
+
+bool CText::HitTest (TPoint p) const
+{
+    if (IsHidden() && !DrawContext().showHidden && !IsSelected())
+        return false;
+    TRect r;
+    GetBounds (r);
+    if (r.contains (p))
+    {
+        DragState().pendingHitPart = kWholeItem;
+        return true;
+    }
+    const TPoint corners[] = {r.getBottomLeft(), r.getTopLeft(), r.getTopRight(), r.getBottomRight()};
+    for (int code = 0; code < 4; ++code)
+        if (std::abs (p.x - corners[code].x) <= 4 && std::abs (p.y - corners[code].y) <= 4)
+        {
+            DragState().pendingHitPart = code;
+            return true;
+        }
+    return false;
+}
+
+bool CText::IntersectsRect (const TRect& rect) const
+{
+    TRect r;
+    GetBounds (r);
+    return r.getWidth() > 0 && r.getHeight() > 0 && rect.getWidth() > 0 && rect.getHeight() > 0 && r.intersects (rect);
+}
+
+void CText::BeginDrag (TDragContext&)
+{
+    TextDrag().dragged = this;
+    TextDrag().totalX = 0;
+}
+
+void CText::Drag (TDragContext& c)
+{
+    const auto& ctx = Family16Context();
+    if (TextDrag().dragged == this)
+        TextDrag().totalX += c.dx;
+    const bool pageUnits = type == kPageTextCode;
+    const int dy = pageUnits ? ctx.DrawingToPage (c.dy) : ctx.DrawingToSpace (c.dy);
+    if (DragState().alt)
+        enclosure.yOffset = (int16_t) (enclosure.yOffset + ctx.DrawingToPage (c.dy));
+    else
+        vOffset = (int16_t) juce::jlimit (-32768, 32767, vOffset + dy);
+}
+
+void CText::DropAt (TDragContext& c)
+{
+    const auto& ctx = Family16Context();
+    if (TextDrag().dragged == this)
+    {
+        const int total = TextDrag().totalX;
+        const int dx = type == kPageTextCode ? ctx.DrawingToPage (total) : ctx.DrawingToSpace (total);
+        // In the full score the item base re-anchors a staff text by its drop position.
+        if (ctx.PartOffsetsApply() || type == kPageTextCode)
+            hOffset = (int16_t) juce::jlimit (-32768, 32767, hOffset + dx);
+    }
+    if (type != kPageTextCode)
+        CBarItem::DropAt (c);
+    TextDrag().Reset();
+}
+
+void CText::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    e.setAttribute ("type", textType);
+    e.setAttribute ("align", align);
+    if (showEnclosure != 0)
+        e.setAttribute ("showEnclosure", 1);
+    if (opaque != 0)
+        e.setAttribute ("opaque", 1);
+    if (noStyles != 0)
+        e.setAttribute ("noStyles", 1);
+    if (inConductor != 0)
+        e.setAttribute ("inConductor", 1);
+    e.setAttribute ("location", location);
+    e.setAttribute ("pageAlign", pageAlign);
+    if (hOffset != 0)
+        e.setAttribute ("hOffset", hOffset);
+    if (vOffset != 0)
+        e.setAttribute ("vOffset", vOffset);
+    if (baseLine != 0)
+        e.setAttribute ("baseLine", baseLine);
+    if (repelHOffset != 0)
+        e.setAttribute ("repelHOffset", repelHOffset);
+    if (repelVOffset != 0)
+        e.setAttribute ("repelVOffset", repelVOffset);
+    e.setAttribute ("boxWidth", boxWidth);
+    e.setAttribute ("boxHeight", boxHeight);
+    WriteEnclosureXml (enclosure, e);
+    e.setAttribute ("pageNumber", pageNumber);
+    e.setAttribute ("dataLength", StoredDataLength());
+    e.setAttribute ("sequenceStart", sequenceStart);
+    e.setAttribute ("sequenceType", sequenceType);
+    if (noStyles != 0)
+        XmlSetItemFontAttribute (e, "font", GetSingleFont());
+    else
+    {
+        auto* styles = e.createNewChildElement ("Styles");
+        const int ns = GetStyleCount();
+        styles->setAttribute ("numStyles", ns);
+        for (int i = 0; i < ns; ++i)
+        {
+            const TTextStyleRun run = GetStyle (i);
+            const juce::String prefix = "style" + juce::String (i) + "-";
+            styles->setAttribute (prefix + "startPosition", run.startPosition);
+            XmlSetItemFontAttribute (*styles, prefix + "font", run.font);
+        }
+        const int nb = GetBreakCount();
+        styles->setAttribute ("numBreaks", nb);
+        for (int j = 0; j < nb; ++j)
+        {
+            const TTextLine line = GetBreak (j);
+            const juce::String prefix = "break" + juce::String (j) + "-";
+            styles->setAttribute (prefix + "position", line.position);
+            styles->setAttribute (prefix + "width", line.width);
+            styles->setAttribute (prefix + "height", line.height);
+            styles->setAttribute (prefix + "ascent", line.ascent);
+        }
+    }
+    e.setAttribute ("text", GetText());
+}
+
+void CText::ReadXml (const juce::XmlElement& e)
+{
+    const TFontDesc previousFont = GetSingleFont();
+    CBarItem::ReadXml (e);
+    constexpr int lo = -32768, hi = 32767;
+    XmlReadNumber (e, "type", textType, lo, hi);
+    XmlReadNumber (e, "align", align, lo, hi);
+    bool flag = showEnclosure != 0;
+    XmlReadFlag (e, "showEnclosure", flag);
+    showEnclosure = flag ? 1 : 0;
+    flag = opaque != 0;
+    XmlReadFlag (e, "opaque", flag);
+    opaque = flag ? 1 : 0;
+    flag = false; // written only when set, so an absent attribute means styled text
+    XmlReadFlag (e, "noStyles", flag);
+    noStyles = flag ? 1 : 0;
+    flag = inConductor != 0;
+    XmlReadFlag (e, "inConductor", flag);
+    inConductor = flag ? 1 : 0;
+    XmlReadNumber (e, "location", location, lo, hi);
+    XmlReadNumber (e, "pageAlign", pageAlign, lo, hi);
+    XmlReadNumber (e, "hOffset", hOffset, lo, hi);
+    XmlReadNumber (e, "vOffset", vOffset, lo, hi);
+    baseLine = 0;
+    repelHOffset = repelVOffset = 0;
+    sequenceStart = -1;
+    XmlReadNumber (e, "baseLine", baseLine, INT32_MIN, INT32_MAX);
+    XmlReadNumber (e, "repelHOffset", repelHOffset, lo, hi);
+    XmlReadNumber (e, "repelVOffset", repelVOffset, lo, hi);
+    XmlReadNumber (e, "boxWidth", boxWidth, lo, hi);
+    XmlReadNumber (e, "boxHeight", boxHeight, lo, hi);
+    ReadEnclosureXml (enclosure, e);
+    XmlReadNumber (e, "pageNumber", pageNumber, lo, hi);
+    XmlReadNumber (e, "sequenceStart", sequenceStart, lo, hi);
+    XmlReadNumber (e, "sequenceType", sequenceType, 0, 255);
+
+    // The text first, so that the font or styles block lands right behind it; the
+    // file's "dataLength" is only a hint and is computed anew.
+    size = (int16_t) kFixedSize;
+    dataLength = 0;
+    SetText (e.getStringAttribute ("text"));
+    if (noStyles != 0)
+    {
+        TFontDesc font = previousFont;
+        XmlGetItemFontAttribute (e, "font", font);
+        SetFont (font);
+        return;
+    }
+    std::vector<TTextStyleRun> runs;
+    std::vector<TTextLine> lines;
+    if (const auto* styles = XmlFindChild (e, "Styles"))
+    {
+        int64_t count = 0;
+        XmlReadNumber (*styles, "numStyles", count, 0, INT32_MAX);
+        for (int i = 0; i < (int) juce::jmin<int64_t> (count, kMaxStyles); ++i)
+        {
+            const juce::String prefix = "style" + juce::String (i) + "-";
+            TTextStyleRun run{};
+            XmlReadNumber (*styles, juce::Identifier (prefix + "startPosition"), run.startPosition, lo, hi);
+            XmlGetItemFontAttribute (*styles, juce::Identifier (prefix + "font"), run.font);
+            runs.push_back (run);
+        }
+        count = 0;
+        XmlReadNumber (*styles, "numBreaks", count, 0, INT32_MAX);
+        for (int j = 0; j < (int) juce::jmin<int64_t> (count, kMaxBreaks); ++j)
+        {
+            const juce::String prefix = "break" + juce::String (j) + "-";
+            TTextLine line{};
+            XmlReadNumber (*styles, juce::Identifier (prefix + "position"), line.position, lo, hi);
+            XmlReadNumber (*styles, juce::Identifier (prefix + "width"), line.width, lo, hi);
+            XmlReadNumber (*styles, juce::Identifier (prefix + "height"), line.height, lo, hi);
+            XmlReadNumber (*styles, juce::Identifier (prefix + "ascent"), line.ascent, lo, hi);
+            lines.push_back (line);
+        }
+    }
+    SetStyles (runs, lines);
+}
+} // namespace kantorel

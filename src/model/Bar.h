@@ -1,0 +1,179 @@
+#pragma once
+// One measure of the score: the column of the grid that all tracks share. It carries the
+// meter, the tempo at its start, its barlines, its geometry inside its system, layout
+// flags, the measure-number and large-meter presentation, and an item buffer of its own
+// for the measure-wide items (beat chart, measure number, jumps, tempo marks). The
+// measure owns its buffer; copying a measure copies the buffer.
+
+#include "items/ItemBuffer.h"
+#include "items/Meter.h"
+#include "model/ArrayItem.h"
+#include "model/Owned.h"
+
+namespace kantorel
+{
+class CLine;
+class CPage;
+class CStaff;
+class CTrack;
+class CTrkBar;
+
+class CBar : public CArrayItem
+{
+public:
+    static constexpr int kType = 8;
+    static constexpr int kSize = 240;
+
+    // flag bits of barFlags
+    static constexpr uint16_t kAlwaysShowMeter = 0x0001;
+    static constexpr uint16_t kShowMeter = 0x0002;
+    static constexpr uint16_t kHidden = 0x0004;
+    static constexpr uint16_t kPickup = 0x0008;
+    static constexpr uint16_t kShowBeatChart = 0x0010;
+    static constexpr uint16_t kHasWarning = 0x0020;
+    static constexpr uint16_t kSplitSystem = 0x0040;
+    static constexpr uint16_t kLocked = 0x0080;
+
+    CBar() : CArrayItem (kType, kSize) {}
+
+    // Clears the record, sets every default and gives the measure a buffer holding the
+    // end marker and a beat chart of the meter's pulses.
+    void Init (CScore* score);
+    void InitNumbered (CScore* score, int index, int meterPreset);
+    bool AssignTo (CBar& target) const { return AssignKeepingPlace (*this, target); }
+    // Releases the item buffer and the cached items.
+    void FreeOwned();
+
+    bool GetFlag (uint16_t bit) const { return (barFlags & bit) != 0; }
+    void SetFlag (uint16_t bit, bool on) { barFlags = (uint16_t) (on ? barFlags | bit : barFlags & ~bit); }
+    int GetLeftType() const { return leftType; }
+    int GetRightType() const { return rightType; }
+    void SetLeftType (int t) { leftType = (uint8_t) (t & 15); }
+    void SetRightType (int t) { rightType = (uint8_t) (t & 15); }
+
+    // Items.
+    CItemBuffer& Items() { return items; }
+    const CItemBuffer& Items() const { return items; }
+    // Inserts a copy in clock order; null when the record does not fit or memory runs out.
+    CBarItem* AddItem (const CBarItem& item);
+    void RemoveBarNumber();
+    CBarItem* ReplaceBarNumber (const CBarItem& item);
+    void SortItemsByClock();
+    int CountItems() const { return items.CountItems(); }
+    CBarItem* FirstItem() { return items.First(); }
+    // Steps the cursor (null = start) to the next live record of the type (0 any).
+    bool NextItem (CBarItem*& cursor, int type);
+    void CompactItems();
+    void UpdateItemCache();
+    CBarItem* GetBeatChart();
+    CBarItem* GetEnding() { return CachedAt (endingOffset); }
+    CBarItem* GetBarNumber() { return CachedAt (barNumberOffset); }
+    // Replaces the beat chart with an even one of n pulses.
+    void ResetBeatChart (int numPulses, bool even);
+    int64_t GetTotalSize() const { return kSize + items.Length(); }
+
+    int GetLength() const { return std::max<int> (meter.barClocks, actualLength); }
+    int GetPickupShortfall() const;
+    bool HasStartRepeat() const { return leftType == 2 || leftType == 9; }
+    bool HasEndRepeat() const { return rightType == 3 || rightType == 10; }
+    CLine* GetLine() const { return line; }
+    CStaff* GetStaff (int track) const;
+    int GetTrackCount() const;
+
+    // Appends a "Measure" child to the parent.
+    void WriteXml (juce::XmlElement& parent) const;
+    // Reads a "Measure" element into a measure prepared by Init. Only item elements whose
+    // type code belongs in a measure and whose record fits are taken; the result names
+    // the refused ones (the rest of the measure is read all the same).
+    juce::Result ReadXml (const juce::XmlElement& element);
+    // Older "MEAS" chunk (TError 3 when it is not there).
+    void ReadLegacy (CScore& score, CChunkReader& reader);
+    // Older "COND" chunk: the meter and the measure-wide items.
+    void ReadConductor (CChunkReader& reader);
+
+    uint16_t barFlags = 0;
+    uint8_t leftType = 0;
+    uint8_t rightType = 0;
+    TMeter meter {};
+    uint16_t tempo = 0;
+    int16_t actualLength = 0;
+    int16_t bcWidth = 0;
+    int16_t userWidth = 0;
+    int16_t keySigWidth = 0;
+    int16_t headerWidth = 0;
+    int16_t warningWidth = 0;
+    int16_t carried16[7] {};
+    int32_t carried32 = 0;
+    int16_t bar = 0;
+    int16_t hOffset = 0;
+    int16_t vOffset = 0;
+    int16_t actualNumber = 0;
+    int16_t multiBarAmount = 0;
+    int16_t maxCrossBar = 0;
+    int16_t underEndingBar = 0;
+    uint8_t bcStaff = 0;
+    uint8_t lineBreak = 0;
+    uint8_t carried8 = 0;
+    uint8_t makeSystem = 0;
+    uint32_t scoreTime = 0;
+    double smpteTime = 0.0;
+    int32_t tempoNoteHead = 0;
+    int32_t tempoNoteDot = 0;
+    int32_t carried32b = 0;
+    int16_t numMBLineBars = 0;
+    struct THollywood
+    {
+        int16_t width = 0;
+        int16_t xOffset = 0;
+        int16_t yOffset = 0;
+        int16_t topGapOffset = 0;
+        int16_t bottomGapOffset = 0;
+        int16_t centerHPos = 0;
+    } hollywood;
+    int32_t xPos = 0;
+    int32_t width = 0;
+    int32_t rightSpace = 0;
+    int32_t meterWidth = 0;
+    int32_t keySigSize = 0;
+    int32_t signatureGap = 0;
+    int16_t warningMeterOffset = 0;
+    int32_t spacedWidth = 0;
+    int32_t firstSlotSpace = 0;
+    int32_t firstPulseSlot = 0;
+    int32_t carried32c = 0;
+    float carriedF[2] {};
+    CLine* line = nullptr;          // the system holding the measure; not owned
+    const void* overlay = nullptr;  // not owned
+    CScore* score = nullptr;        // not owned
+
+private:
+    CBarItem* CachedAt (int64_t offset);
+    CItemStore items;                // owned; copied with the measure
+    int64_t endingOffset = -1;       // cached records, as offsets into items
+    int64_t beatChartOffset = -1;
+    int64_t barNumberOffset = -1;
+};
+
+class CBarArray : public CArray<CBar>
+{
+};
+
+// Older binary item records (the seam the native-files reader fills in): reads one
+// stored record into the scratch of room bytes and revives it by its type code. A record
+// whose size or type cannot be a measure or cell item is a damaged file (TError 3).
+CBarItem* ReadLegacyItem (CChunkReader& reader, uint8_t* scratch, int room);
+// Older binary meter record of the "COND" chunk.
+void ReadLegacyMeter (TMeter& meter, CChunkReader& reader);
+
+// Whether an item of this type code can live in a measure's or cell's buffer: a listed
+// item code that is neither a model object nor the end marker.
+bool IsBufferItemType (int code);
+
+// Writes the live items of a buffer as "Items" with "numItems" (items without a type
+// name count but get no element).
+void WriteItemsXml (const CItemBuffer& items, juce::XmlElement& parent);
+// Reads the item children of an "Items" element (at most "numItems", and only those
+// present). Each accepted record is handed to insert; the refused are described in the
+// result.
+juce::Result ReadItemsXml (const juce::XmlElement& itemsElement, const std::function<bool (const CBarItem&)>& insert);
+} // namespace kantorel

@@ -1,0 +1,122 @@
+#pragma once
+// One system of a score: a run of consecutive measures on one line of a page with one
+// staff per track, its header widths, its horizontal and vertical placement, and its
+// "System" element with "Staves". The system owns its staff array; copying a system
+// copies its staves.
+
+#include "model/Owned.h"
+#include "model/Staff.h"
+
+#include <memory>
+
+namespace kantorel
+{
+class CBar;
+class CPage;
+
+class CLine : public CArrayItem
+{
+public:
+    static constexpr int kType = 1;
+    static constexpr int kSize = 140;
+    static constexpr int kMaxStaves = 128;
+    static constexpr int kFirstVisible = -0x7fff;
+    static constexpr int kLastVisible = 0x7fff;
+
+    CLine() : CArrayItem (kType, kSize) {}
+
+    // Clears the record, sets the defaults and makes one staff per track for n tracks
+    // (a track missing from the document gives type 0 and clef 0).
+    void Init (CScore* score, int n);
+    void InitAt (CScore* score, int index, int pageNumber, int n);
+    // The deep copy: every member and a new staff array copied staff by staff.
+    void CopyFrom (const CLine& other) { *this = other; }
+    bool AssignTo (CLine& target) const { return AssignKeepingPlace (*this, target); }
+    // Releases the staff array (the system then has none).
+    void FreeOwned() { staves.reset(); }
+    bool HasStaffArray() const { return static_cast<bool> (staves); }
+    CStaffArray* GetStaffArray() { return staves.get(); }
+
+    // The staff of track i; kFirstVisible and kLastVisible name the first and last visible
+    // staff (staff 0 when none is visible); other indices are clamped to the staves.
+    // Null without staves.
+    CStaff* GetStaff (int i);
+    const CStaff* GetStaff (int i) const { return const_cast<CLine*> (this)->GetStaff (i); }
+    int GetFirstVisibleStaff() const;
+    int GetLastVisibleStaff() const;
+    CBar* GetFirstBar() const;
+    CPage* GetPage() const;
+    int GetVisibleBarCount (bool all) const;
+    int GetPageIndex() const { return pageNumber; }
+    void SetPageIndex (int p) { pageNumber = p; }
+    int GetHOffset() const { return hOffset; }
+    void SetHOffset (int v) { hOffset = v; }
+    int GetDistance() const { return vOffset; }
+    void SetDistance (int v) { vOffset = v; }
+    int GetEndHOffset() const { return endHOffset; }
+
+    // Staff array maintenance.
+    bool InsertStaff (int i, int trackType, int clef);
+    void DeleteStaff (int i);
+    void RenumberStaves();
+    void ShowAllStaves();
+    // Adds a bracket of type over staves start..end-1 (type 127 joins their barlines).
+    void AddBracket (int type, int start, int end);
+    bool IsStaffBracketed (int i) const;
+    void RepairStaffDefaults();
+    // Index of the first shown measure whose right edge lies beyond x; the last measure
+    // of the system when none does.
+    int FindBarAtX (int x) const;
+
+    // Appends a "System" child with "Staves" to the parent.
+    void WriteXml (juce::XmlElement& parent) const;
+    // Reads a "System" element. "numStaves" is checked against the document's tracks and
+    // the 128-staff limit; the staff array is made to match it; what was refused or cut
+    // is named in the result.
+    juce::Result ReadXml (const juce::XmlElement& element);
+    // Older files: the system body is read by the native-files reader; here the system
+    // gets its defaults and one staff per track.
+    void ReadLegacy (CScore& score, CChunkReader& reader);
+
+    int32_t numStaves = 0;
+    int32_t maxSpacing = 0;
+    int32_t maxFontSize = 0;
+    int32_t headerWidth = 0;
+    int32_t meterWidth = 0;
+    int32_t keyWidth = 0;
+    int32_t keyAccidentals = 0;
+    int32_t clefLead = 0;
+    int32_t rightEdgeGap = 0;
+    int32_t firstBar = 0;
+    int32_t numBars = 0;
+    int32_t numPhysicalBars = 0;
+    int32_t xPos = 0;
+    int32_t width = 0;
+    int32_t pageNumber = 0;
+    int32_t vOffset = 0;
+    int32_t hOffset = 0;
+    int32_t endHOffset = 0;
+    int32_t nameOffset = 0;
+    int32_t clefAreaWidth = 0;
+    int32_t baseY = 0;
+    int32_t nameAreaWidth = 0;
+    int32_t repel = 0;
+    int32_t bracketAreaWidth = 0;
+    uint8_t overfull = 0;
+    uint8_t firstOnPage = 0;
+    uint8_t lastOnPage = 0;
+    uint8_t hasClef = 0;
+    uint8_t hasMeter = 0;
+    uint8_t hasKey = 0;
+    uint8_t split = 0;
+    float vScale = 0.0f;
+    CScore* score = nullptr; // not owned
+
+private:
+    CDeepPtr<CStaffArray> staves; // owned; copied staff by staff with the system
+};
+
+class CLineArray : public CArray<CLine>
+{
+};
+} // namespace kantorel

@@ -1,0 +1,22 @@
+#include "model/ModelState.h"
+
+namespace kantorel
+{
+namespace
+{
+ModelState modelState;
+}
+
+void ModelState::Reset()
+{
+    shownScore = nullptr;
+    fullScore = nullptr;
+    SetEngraverDefaults (engraver);
+    engraverWords[0] = engraverWords[1] = 0;
+}
+
+ModelState& Model()
+{
+    return modelState;
+}
+} // namespace kantorel

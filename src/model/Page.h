@@ -1,0 +1,59 @@
+#pragma once
+// One page of a score: a run of consecutive systems and the rectangles of the texts last
+// drawn on it, with its "Page" element; and the text codes of headers and footers.
+
+#include "model/ArrayItem.h"
+
+namespace kantorel
+{
+class CLine;
+
+class CPage : public CArrayItem
+{
+public:
+    static constexpr int kType = 0;
+    static constexpr int kSize = 200;
+
+    CPage() : CArrayItem (kType, kSize) {}
+
+    void Init (CScore* score, int index, int topLine, int numLines);
+    bool AssignTo (CPage& target) const { return AssignKeepingPlace (*this, target); }
+    void FreeOwned() {}
+
+    // The page's first system (the scroll view's system in scroll view); null when the
+    // page has no systems or they lie outside the document's systems.
+    CLine* GetFirstLine() const;
+
+    // Appends a "Page" child to the parent.
+    void WriteXml (juce::XmlElement& parent) const;
+    void ReadXml (const juce::XmlElement& element);
+    // Older files: the page body is read by the native-files reader; here the page gets
+    // its defaults.
+    void ReadLegacy (CScore& score, CChunkReader& reader);
+
+    int16_t topLine = 0;
+    int16_t numLines = 0;
+    int16_t reserved[5] {};
+    int16_t barsPerLine = 0;
+    int16_t linesPerPage = 0;
+    uint8_t isBlank = 0;
+    uint8_t spare = 0;
+    int16_t footerTextHeight = 0;
+    int16_t reserved2 = 0;
+    TRect partTitleRect;
+    TRect titleBlockRects[4];
+    TRect headerRects[4];
+    CScore* score = nullptr;        // not owned
+    const void* pageObject = nullptr; // drawn last on the page; not owned
+};
+
+class CPageArray : public CArray<CPage>
+{
+};
+
+// The text of a header or footer with its codes replaced: "#P" the page number, "#L" the
+// number of pages, "#D" and "#T" the date and time given. Replaced text is not scanned
+// again, so a page text holding "#P" cannot loop.
+juce::String ExpandHeaderCodes (const juce::String& text, int pageNumber, int pageCount, const juce::String& date,
+                                const juce::String& time);
+} // namespace kantorel

@@ -1,0 +1,283 @@
+#include "model/Score.h"
+
+#include "model/DrawContext.h"
+#include "model/FontTable.h"
+
+namespace kantorel
+{
+CScore::CScore()
+{
+    scrollPage.Init (this, 0, 0, 0);
+    scrollLine.Init (this, 0);
+    scrollLine.FreeOwned(); // the scroll view's system starts without staves
+    createdTime = juce::Time::currentTimeMillis() / 1000;
+    storedFonts.reserve (128);
+
+    const auto& fonts = FontTable();
+    for (auto& set : fontSets)
+        for (auto& d : set)
+            d = fonts.defaultTextFont;
+    for (int b = 0; b < 4; ++b)
+    {
+        auto& block = titleBlocks[b];
+        for (auto& f : block.fonts)
+            f = fonts.defaultTextFont;
+        block.extra = (b == 1 || b == 2) ? 1200 : 0;
+        if (b == 1 || b == 2)
+            for (int i = 1; i < 4; ++i)
+                block.fonts[i].size = (int16_t) (block.fonts[i].size - 2);
+    }
+    titleBlocks[0].fonts[0].size = 24;
+    titleBlocks[0].fonts[0].style = 1;
+    for (auto& h : headerItems)
+        h.font = fonts.defaultTextFont;
+    barNumberDefaults[0] = (int32_t) ((uint32_t) (uint16_t) fonts.defaultTextFont.family
+                                      | ((uint32_t) (uint16_t) fonts.defaultTextFont.size << 16));
+    barNumberDefaults[1] = fonts.defaultTextFont.style;
+
+    SetEngraverDefaults (engraver);
+    SetNoteSpacingPreset (noteSpacing, 1.0f, 0);
+    Model().engraver = engraver;
+    toolPanelState.reset();
+}
+
+CScore::~CScore()
+{
+    auto& model = Model();
+    if (model.shownScore == this)
+        model.shownScore = nullptr;
+    if (model.fullScore == this)
+        model.fullScore = nullptr;
+    DrawContext().ForgetScore (this);
+    // The font table names the stored fonts of one document at a time: forget them only
+    // when they are this document's.
+    auto& fonts = FontTable();
+    if (fonts.storedFonts == &storedFonts)
+        fonts.storedFonts = nullptr;
+}
+
+void CScore::FreeContents()
+{
+    tracks.Clear();
+    pages.Clear();
+    bars.Clear();
+    lines.Clear();
+    scrollPage.FreeOwned();
+    scrollLine.FreeOwned();
+}
+
+void CScore::MakeCurrent()
+{
+    auto& model = Model();
+    model.shownScore = this;
+    model.fullScore = fullScore != nullptr ? fullScore : this;
+    ActivateCurrentScore();
+}
+
+void CScore::ActivateCurrentScore()
+{
+    auto* score = Model().shownScore;
+    if (score == nullptr)
+        return;
+    Model().engraver = score->engraver;
+    score->current.scrollView = score->scrollView;
+    score->current.zoom = score->scrollView ? score->scrollZoom : score->zoomPct;
+    auto& dc = DrawContext();
+    dc.score = score;
+    dc.scoreCurrent = true;
+    dc.zoom = score->current.zoom;
+    if (auto* cell = score->GetTrkBar (-1, -1))
+        cell->SetDrawContext();
+    else
+    {
+        dc.track = score->GetTrack (-1);
+        dc.bar = score->GetBar (-1);
+        dc.line = dc.bar != nullptr ? dc.bar->GetLine() : nullptr;
+        dc.page = score->scrollView ? &score->scrollPage : score->GetPage (-1);
+        dc.staff = nullptr;
+        dc.cell = nullptr;
+    }
+}
+
+CTrack* CScore::GetTrack (int i)
+{
+    return tracks.GetAt (i == -1 ? std::max (current.track, 0) : i);
+}
+
+CBar* CScore::GetBar (int i)
+{
+    return bars.GetAt (i == -1 ? std::max (current.bar, 0) : i);
+}
+
+CLine* CScore::GetLine (int i)
+{
+    if (scrollView)
+        return &scrollLine;
+    return lines.GetAt (i == -1 ? std::max (current.line, 0) : i);
+}
+
+CPage* CScore::GetPage (int i)
+{
+    if (scrollView)
+        return &scrollPage;
+    return pages.GetAt (i == -1 ? std::max (current.page, 0) : i);
+}
+
+CTrkBar* CScore::GetTrkBar (int track, int bar)
+{
+    auto* t = GetTrack (track);
+    if (t == nullptr)
+        return nullptr;
+    return t->GetTrkBar (bar == -1 ? std::max (current.bar, 0) : bar);
+}
+
+int64_t CScore::EstimateMemorySize() const
+{
+    int64_t total = (int64_t) sizeof (CScore) + 5976LL * tracks.Count() + 240LL * bars.Count()
+                    + 200LL * pages.Count() + 140LL * lines.Count();
+    for (const auto& t : tracks)
+        for (const auto& c : t.Cells())
+            total += c.GetDataSize();
+    return total;
+}
+
+int CScore::GetFirstShownLine() const
+{
+    for (int i = 0; i < lines.Count(); ++i)
+        if (lines[i].numBars > 0)
+            return i;
+    return -1;
+}
+
+void CScore::CopyFontSets (CScore& target) const
+{
+    std::memcpy (target.fontSets, fontSets, sizeof fontSets);
+}
+
+void CScore::AppendBar()
+{
+    CBar bar;
+    bar.Init (this);
+    bars.Add (std::move (bar));
+    for (auto& t : tracks)
+    {
+        CTrkBar cell;
+        cell.Init (this);
+        t.Cells().Add (std::move (cell));
+    }
+}
+
+void CScore::AppendTrack()
+{
+    CTrack track;
+    track.Reset (this, tracks.Count(), bars.Count());
+    tracks.Add (std::move (track));
+    for (auto& line : lines)
+        line.InsertStaff (line.numStaves, 0, 0);
+}
+
+void CScore::BuildEmpty (int trackCount, int barCount, int barsPerLine, int linesPerPage)
+{
+    FreeContents();
+    barsPerLine = std::max (barsPerLine, 1);
+    linesPerPage = std::max (linesPerPage, 1);
+    tracks.Resize (trackCount);
+    for (int t = 0; t < trackCount; ++t)
+        tracks[t].Reset (this, t, barCount);
+    bars.Resize (barCount);
+    for (auto& bar : bars)
+        bar.Init (this);
+    const int lineCount = (barCount + barsPerLine - 1) / barsPerLine;
+    lines.Resize (lineCount);
+    for (int l = 0; l < lineCount; ++l)
+    {
+        auto& line = lines[l];
+        line.InitAt (this, l, l / linesPerPage, trackCount);
+        line.firstBar = l * barsPerLine;
+        line.numBars = std::min (barsPerLine, barCount - line.firstBar);
+        line.numPhysicalBars = line.numBars;
+    }
+    const int pageCount = std::max (1, (lineCount + linesPerPage - 1) / linesPerPage);
+    pages.Resize (pageCount);
+    for (int p = 0; p < pageCount; ++p)
+        pages[p].Init (this, p, p * linesPerPage, std::max (0, std::min (linesPerPage, lineCount - p * linesPerPage)));
+    Renumber();
+}
+
+void CScore::Renumber()
+{
+    tracks.Renumber();
+    bars.Renumber();
+    lines.Renumber();
+    pages.Renumber();
+    for (int t = 0; t < tracks.Count(); ++t)
+    {
+        auto& track = tracks[t];
+        track.score = this;
+        track.Cells().Renumber();
+        for (auto& cell : track.Cells())
+        {
+            cell.track = t;
+            cell.score = this;
+        }
+    }
+    for (auto& bar : bars)
+    {
+        bar.score = this;
+        bar.line = nullptr;
+    }
+    for (auto& line : lines)
+    {
+        line.score = this;
+        line.RenumberStaves();
+        for (int b = std::max (line.firstBar, 0); b < line.firstBar + line.numBars && b < bars.Count(); ++b)
+            bars[b].line = &line;
+    }
+    for (auto& page : pages)
+        page.score = this;
+}
+
+juce::Result CScore::CheckStructure() const
+{
+    juce::StringArray problems;
+    for (const auto& t : tracks)
+        if (t.Cells().Count() != bars.Count())
+            problems.add ("track " + juce::String (t.GetIndex() + 1) + " has " + juce::String (t.Cells().Count())
+                          + " cells for " + juce::String (bars.Count()) + " measures");
+    int expectBar = 0;
+    for (const auto& line : lines)
+    {
+        const auto name = "system " + juce::String (line.GetIndex() + 1);
+        if (line.firstBar < 0 || line.numBars < 0 || (int64_t) line.firstBar + line.numBars > bars.Count())
+            problems.add (name + " names measures " + juce::String (line.firstBar + 1) + " to "
+                          + juce::String ((int64_t) line.firstBar + line.numBars) + " of " + juce::String (bars.Count()));
+        else if (line.firstBar != expectBar)
+            problems.add (name + " starts at measure " + juce::String (line.firstBar + 1) + " instead of "
+                          + juce::String (expectBar + 1));
+        expectBar = line.firstBar + line.numBars;
+        if (line.numStaves != tracks.Count())
+            problems.add (name + " has " + juce::String (line.numStaves) + " staves for " + juce::String (tracks.Count())
+                          + " tracks");
+        if (line.pageNumber < 0 || line.pageNumber >= pages.Count())
+            problems.add (name + " is on page " + juce::String (line.pageNumber + 1) + " of " + juce::String (pages.Count()));
+    }
+    if (! lines.IsEmpty() && expectBar != bars.Count())
+        problems.add ("the systems hold " + juce::String (expectBar) + " of " + juce::String (bars.Count()) + " measures");
+    int expectLine = 0;
+    for (const auto& page : pages)
+    {
+        const auto name = "page " + juce::String (page.GetIndex() + 1);
+        if (page.topLine < 0 || page.numLines < 0 || page.topLine + page.numLines > lines.Count())
+            problems.add (name + " names systems " + juce::String (page.topLine + 1) + " to "
+                          + juce::String (page.topLine + page.numLines) + " of " + juce::String (lines.Count()));
+        else if (page.numLines > 0 && page.topLine != expectLine)
+            problems.add (name + " starts at system " + juce::String (page.topLine + 1) + " instead of "
+                          + juce::String (expectLine + 1));
+        if (page.numLines > 0)
+            expectLine = page.topLine + page.numLines;
+    }
+    if (problems.isEmpty())
+        return juce::Result::ok();
+    return juce::Result::fail ("The score's structure is inconsistent: " + problems.joinIntoString ("; "));
+}
+} // namespace kantorel

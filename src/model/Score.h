@@ -1,0 +1,163 @@
+#pragma once
+// The score document: one open score, or one extracted part shown as a document of its
+// own. It owns its tracks, measures, systems and pages (by value, in owning arrays), the
+// page setup and score-wide settings, its font sets, title-page texts, headers and
+// footers, and the current position. Other code reaches the shown document through the
+// model state (ModelState.h).
+
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/ModelState.h"
+#include "model/Page.h"
+#include "model/ScorePos.h"
+#include "model/Track.h"
+#include "settings/FontMap.h"
+#include "settings/NoteSpacing.h"
+
+#include <array>
+#include <vector>
+
+namespace kantorel
+{
+// One title-page block: four lines of text with a font each.
+struct TTitleBlock
+{
+    juce::String text; // its lines are the block's lines (at most 512 characters)
+    TFontDesc fonts[4] {};
+    int32_t xOffset = 0;
+    int32_t yOffset = 0;
+    int32_t extra = 0;
+    uint8_t flag1 = 1;
+    uint8_t flag2 = 0;
+    bool allPages = false;
+};
+
+// A header (0, 1) or footer (2, 3).
+struct THeaderItem
+{
+    int32_t justification = 0;
+    int32_t startingPage = 0;
+    int32_t pageOffset = 0;
+    int32_t xOffset = 0;
+    int32_t yOffset = 0;
+    juce::String text; // at most 128 characters
+    TFontDesc font {};
+    bool allPages = false;
+};
+
+class CScore
+{
+public:
+    static constexpr int kFontsPerSet = 19;
+
+    CScore();
+    ~CScore();
+    CScore (const CScore&) = delete;
+    CScore& operator= (const CScore&) = delete;
+
+    // Releases the model: tracks, pages, measures and systems.
+    void FreeContents();
+    // Makes this document the shown one (its full score too unless it is a part view)
+    // and activates it.
+    void MakeCurrent();
+    // Activates the shown document after a switch: engraver record, scroll flag, zoom
+    // and drawing context.
+    static void ActivateCurrentScore();
+
+    // Index accessors: -1 is the current one; null outside the arrays.
+    CTrack* GetTrack (int i);
+    CBar* GetBar (int i);
+    CLine* GetLine (int i);
+    CPage* GetPage (int i);
+    CTrkBar* GetTrkBar (int track, int bar);
+
+    bool IsEmpty() const { return tracks.IsEmpty() || bars.IsEmpty(); }
+    int64_t EstimateMemorySize() const;
+    int GetFirstShownLine() const;
+    void CopyFontSets (CScore& target) const;
+
+    // Builds a document structure of trackCount tracks and barCount measures, each
+    // system holding barsPerLine measures and each page linesPerPage systems.
+    void BuildEmpty (int trackCount, int barCount, int barsPerLine = 4, int linesPerPage = 4);
+    // Appends a measure with its cell in every track.
+    void AppendBar();
+    // Appends a track with one cell per measure and a staff in every system.
+    void AppendTrack();
+    // Re-derives the indices and last flags of every array and the back references of
+    // measures, cells and systems.
+    void Renumber();
+    // Checks the counts and ranges that readers took from a file against the arrays:
+    // pages' systems, systems' measures and staves, and one cell per track and measure.
+    juce::Result CheckStructure() const;
+
+    // Model.
+    CTrackArray tracks;
+    CBarArray bars;
+    CLineArray lines;
+    CPageArray pages;
+
+    // Play range.
+    int32_t loopStartBar = 0, loopStartClock = 0, loopEndBar = 1, loopEndClock = 0;
+    // Layout.
+    bool multiRests = true;
+    int16_t minMulti = 3, maxMulti = 16;
+    bool barsPerSystem = false, barsEvenly = false;
+    int16_t minBarsPerSystem = 2, maxBarsPerSystem = 4;
+    bool systemsPerPage = false;
+    int16_t minSystemsPerPage = 2, maxSystemsPerPage = 9;
+    CPage scrollPage;
+    CLine scrollLine;
+    std::vector<TFontMapEntry> fontMap;
+    int64_t createdTime = 0;
+    FontStorageTable storedFonts;
+    TFontDesc fontSets[3][kFontsPerSet] {};
+    int16_t version = 0, minVersion = 0, release = 0;
+    bool filledRests = true;
+    bool landScape = false;
+    bool transposed = false;
+    bool separations = false, rightJustifyTrackNames = false, wingedRepeats = false;
+    bool leftEdge = true;
+    bool showRulers = false, showVoiceColors = false;
+    bool showMargins = true, doubleBarAtEnd = true;
+    bool centerSingleNotes = false, showAsBooklet = false, showGrid = false;
+    uint8_t capoPos = 0, capoTextPos = 0, numberSystem = 0;
+    uint8_t fileType = 0, playStyle = 0, playRepeats = 0;
+    bool showFrames = false;
+    bool bassBelow = false, replaceOmit = false, largeChords = false, showInvisibles = false, solidBarre = false,
+         showLegend = false, nashville = false, halfDim = false;
+    bool loweredAccidentals = false, showGroupNames = false, showGroupAbbr = false;
+    int16_t spelling[5] {}, baseline[5] { 1, 1, 1, 1, 1 }, scale[5] { 80, 80, 80, 80, 80 };
+    int16_t alterations = 0, modifiers = 0, major7th = 0;
+    int16_t belowStyle = 0;
+    int16_t multiRestPct = 90;
+    int16_t printPct = 85;
+    int16_t zoomPct = 100;
+    int16_t viewtype = 0;
+    int32_t width = 10200, height = 13200;
+    int32_t topMargin = 600, leftMargin = 600, bottomMargin = 600, rightMargin = 600;
+    int32_t marginType = 0;
+    int16_t fontType = 0;
+    int32_t videoAtTime = 0, videoFromTime = 0;
+    int32_t frames = 0;
+    int16_t scrollZoom = 100;
+    int32_t barNumberDefaults[7] { 0, 0, -1, 1, 0, 0, 256 };
+    int32_t scrollLineWidth = 0;
+    int32_t shownPart = -1;
+    int32_t background = 3, partBackground = 8;
+    int32_t audioDocument = -1;
+    int32_t voiceColors[8] { 0, 5, 60, 66, 85, 95, 6, 72 };
+    bool scrollView = false;
+    bool modified = false, modifiedSinceSave = false;
+    TScorePos current;
+    juce::String filePath;
+    CScore* fullScore = nullptr; // for a part view: the full score; not owned
+    EngraverSettings engraver {};
+    TNoteSpacing noteSpacing {};
+    int16_t lineWidth = 12, lineXOffset = 0, lineYOffset = 0, topGap = 0, bottomGap = 0;
+    TTitleBlock titleBlocks[4];
+    THeaderItem headerItems[4];
+    juce::String extractPath, extractNames, printName;
+    juce::StringArray groupNames;
+    std::unique_ptr<juce::XmlElement> toolPanelState;
+};
+} // namespace kantorel

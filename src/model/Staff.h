@@ -1,0 +1,146 @@
+#pragma once
+// The staff of one track in one system: size, line map, sub-staves, visibility and drawing
+// switches, brackets, distances and the vertical offsets of the text rows, with the
+// "Staff" element of the score file and the older "STAF" chunk.
+
+#include "model/ArrayItem.h"
+
+#include <vector>
+
+namespace kantorel
+{
+// One of the four brackets that start at a staff; type 7 is the placeholder a bracket
+// leaves on the staves it covers below its start.
+struct TBracket
+{
+    uint8_t type = 0;
+    uint8_t staffSpan = 0;
+    int16_t topVOffset = 0;
+    int16_t botVOffset = 0;
+    int16_t width = 0;
+    int16_t hOffset = 0;
+
+    static constexpr int kPlaceholder = 7;
+    bool IsEmpty() const { return type == 0 && staffSpan == 0 && topVOffset == 0 && botVOffset == 0 && width == 0 && hOffset == 0; }
+    bool IsBracket() const { return type != 0 && type != kPlaceholder; }
+    bool operator== (const TBracket&) const = default;
+};
+
+class CStaff : public CArrayItem
+{
+public:
+    static constexpr int kType = 2;
+    static constexpr int kSize = 312;
+    static constexpr int kNumBrackets = 4;
+    static constexpr int kNumIndicators = 18;
+
+    // flagsA
+    static constexpr uint8_t kDrawnBit = 0x01;
+    static constexpr uint8_t kVisibleBit = 0x02;
+    static constexpr uint8_t kConnectedBit = 0x04;
+    static constexpr uint8_t kDrawBarlineBit = 0x08;
+    static constexpr uint8_t kLockedBit = 0x10;
+    // flagsB
+    static constexpr uint8_t kNoKeyAtStartBit = 0x02;
+    static constexpr uint8_t kHideClefBit = 0x04;
+    static constexpr uint8_t kHideMeterBit = 0x08;
+    static constexpr uint8_t kShowLegersBit = 0x10;
+    static constexpr uint8_t kShowClefBit = 0x20;
+    static constexpr uint8_t kShowMeterBit = 0x40;
+    static constexpr uint8_t kShowKeySigBit = 0x80;
+
+    CStaff() : CArrayItem (kType, kSize) {}
+
+    // The defaults of a new staff; vOffset is the current score's "staffSpace" + 400.
+    void Init();
+    void InitAt (int y, int trackType);
+
+    bool AssignTo (CStaff& target) const { return AssignKeepingPlace (*this, target); }
+
+    // Flags.
+    bool GetFlagA (uint8_t bit) const { return (flagsA & bit) != 0; }
+    void SetFlagA (uint8_t bit, bool on) { flagsA = (uint8_t) (on ? flagsA | bit : flagsA & ~bit); }
+    bool GetFlagB (uint8_t bit) const { return (flagsB & bit) != 0; }
+    void SetFlagB (uint8_t bit, bool on) { flagsB = (uint8_t) (on ? flagsB | bit : flagsB & ~bit); }
+    bool IsVisible() const { return GetFlagA (kVisibleBit); }
+    void SetVisible (bool on) { SetFlagA (kVisibleBit, on); }
+    bool IsConnected() const { return GetFlagA (kConnectedBit); }
+    void SetConnected (bool on) { SetFlagA (kConnectedBit, on); }
+
+    // Accessors.
+    int GetDistance() const { return vOffset; }
+    void SetDistance (int v) { vOffset = v; }
+    void SetY (int v) { y = v; }
+    void SetPosition (int newX, int newWidth) { x = newX; width = newWidth; }
+    void SetTrackType (int t) { trackType = t; }
+    int GetKey() const { return key; }
+    void SetKey (int k) { key = (int16_t) k; }
+    int GetFontSize() const { return fontSize; }
+    float GetSpaceSizeUnits() const { return (float) spaceSize; }
+    int GetTopEdge() const { return (int) ((double) y - 2.0 * spaceSize); }
+    int GetDistanceAt (int i) const { return i >= 0 && i < 8 ? distance[i] : 0; }
+    void SetDistanceAt (int i, int v) { if (i >= 0 && i < 8) distance[i] = std::max (v, 0); }
+    void SetRepel (int i, int v) { if (i >= 0 && i < 8) repel[i] = v; }
+    void SetClefAt (int i, int v) { if (i >= 0 && i <= 2) clefs[i] = v; }
+    // The clef of a layer; layer 5 (the ossia below) takes the last sub-staff's clef.
+    int GetClef (int layer) const;
+    bool GetIndicatorFlag (int row) const;
+    void SetIndicatorFlag (int row, bool on);
+    int GetSubStaffCount() const { return trackType >= 0 && trackType <= 2 ? trackType + 1 : 1; }
+    int GetHighestLine() const;
+    int GetLowestLine() const;
+    // The staff index + span of the first real bracket; false when there is none.
+    bool FirstBracketEnd (int& out) const;
+    void SetScalePct (int pct) { SetScale (std::clamp (pct, 0, 250)); }
+    void SetPointSize (int size);
+    void RepairSizes();
+
+    // Appends a "Staff" child to the parent.
+    void WriteXml (juce::XmlElement& parent) const;
+    // Reads a "Staff" element. Bracket entries whose "index" lies outside 0..3 are
+    // refused, and a "number" beyond the "Bracket" children present reads only those
+    // present; the result names what was refused.
+    juce::Result ReadXml (const juce::XmlElement& element);
+    // Reads the older "STAF" chunk (TError 3 when the chunk is not there).
+    void ReadLegacy (CScore& score, CChunkReader& reader);
+    void ReadLegacy (CChunkReader& reader);
+
+    uint8_t flagsA = 0;
+    uint8_t flagsB = 0;
+    int16_t slashSPos = 0;
+    int16_t lyricOffsets[8] {};
+    int16_t spare = 0;
+    int16_t dynamicOffsets[4] {};
+    int16_t chordVOffsets[4] {};
+    int16_t timeCodeVOffset = 0;
+    int16_t keySigColor = 0;
+    int16_t meterExtent = 0;
+    int16_t oldClef = 0;
+    int16_t key = 0;
+    TBracket brackets[kNumBrackets] {};
+    int32_t y = 0;
+    int32_t vOffset = 0;
+    int32_t pointSize = 0;
+    int32_t fontSize = 0;
+    int32_t noteHeadWidth = 0;
+    int32_t stemThickness = 0;
+    int32_t spaceSize = 0;
+    int32_t x = 0;
+    int32_t width = 0;
+    int32_t trackType = 0;
+    uint16_t lineMap = 0;
+    int32_t numChordRows = 0;
+    int32_t distance[8] {};
+    int32_t repel[8] {};
+    int32_t clefs[4] {};
+    int32_t tuningLabelOffset[2] {};
+    uint8_t indicatorFlags[kNumIndicators] {};
+    int32_t tuningLabelRect[4] {};
+    float rawNoteThickness = 0.0f;
+    std::vector<TRect> collisionRects; // owned; copied with the staff
+};
+
+class CStaffArray : public CArray<CStaff>
+{
+};
+} // namespace kantorel

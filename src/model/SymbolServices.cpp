@@ -1,0 +1,14 @@
+#include "model/SymbolServices.h"
+
+namespace kantorel
+{
+namespace
+{
+TSymbolServices symbolServices;
+}
+
+TSymbolServices& SymbolServices()
+{
+    return symbolServices;
+}
+} // namespace kantorel

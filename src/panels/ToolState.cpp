@@ -1,0 +1,10 @@
+#include "panels/ToolState.h"
+
+namespace kantorel
+{
+ToolStateData& ToolState()
+{
+    static ToolStateData state;
+    return state;
+}
+} // namespace kantorel

@@ -1,0 +1,84 @@
+#include "widgets/ChooseDynamic.h"
+
+#include "platform/Fonts.h"
+#include "widgets/Painters.h"
+
+namespace kantorel
+{
+CChooseDynamic::CChooseDynamic (bool withNone)
+{
+    setSize (320, 140);
+    if (withNone)
+    {
+        noneButton = std::make_unique<CButton> ("None");
+        AddButton (noneButton.get(), this, { getWidth() / 2 - 30, getHeight() - 24, 70, 21 }, true, "None");
+    }
+    LayoutCells();
+}
+
+void CChooseDynamic::LayoutCells()
+{
+    const int x0 = (getWidth() - 280) / 2;
+    juce::Point<int> origin (x0, 36);
+    for (int k = 0; k < numMarks; ++k)
+    {
+        cells[(size_t) k] = { origin.x, origin.y, 36, 36 };
+        origin.x += 35;
+        if (k == 7)
+            origin = { x0, 72 };
+    }
+}
+
+void CChooseDynamic::resized()
+{
+    LayoutCells();
+}
+
+int CChooseDynamic::CellAt (juce::Point<int> p) const
+{
+    for (int k = 0; k < numMarks; ++k)
+        if (cells[(size_t) k].contains (p))
+            return k;
+    return -1;
+}
+
+void CChooseDynamic::paint (juce::Graphics& g)
+{
+    // Size 16: an em of 16 pixels, four staff spaces of 4.
+    const auto font = platform::musicFont ("VardeloU", 4.0f);
+    g.setFont (font);
+    LayoutCells();
+    for (int k = 0; k < numMarks; ++k)
+    {
+        const auto cell = cells[(size_t) k];
+        DrawButtonFace (g, cell.getX(), cell.getY(), 36, 36, true, false, k == selected, false, true,
+                        k != 0 && k != 8, k != 7 && k != 15, true);
+        const auto glyph = juce::String::charToString ((juce::juce_wchar) glyphs[(size_t) k]);
+        const int glyphWidth = juce::roundToInt (font.getStringWidthFloat (glyph));
+        g.setColour (k == selected ? juce::Colours::white : juce::Colours::white.darker (0.1f));
+        g.drawSingleLineText (glyph, cell.getX() + (37 - glyphWidth) / 2, juce::roundToInt ((float) cell.getY() + 21.6f));
+    }
+}
+
+void CChooseDynamic::finish (int value)
+{
+    result = value;
+    EndCallout (value);
+}
+
+void CChooseDynamic::mouseUp (const juce::MouseEvent& e)
+{
+    const int k = CellAt (e.getPosition());
+    if (k < 0)
+        return;
+    selected = k;
+    repaint();
+    finish (k + 1);
+}
+
+void CChooseDynamic::buttonClicked (juce::Button* button)
+{
+    if (button == noneButton.get())
+        finish (0);
+}
+} // namespace kantorel

@@ -1,0 +1,170 @@
+#include "items/Clef.h"
+#include "../support/RecordingArtist.h"
+#include "items/ItemTypes.h"
+#include "items/Pitch.h"
+#include "items/SymbolItemOps.h"
+#include "model/SymbolServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+namespace
+{
+struct ClefFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        SymbolServices().Reset();
+        ClefDrag().Reset();
+    }
+    void TearDown() override
+    {
+        SymbolServices().Reset();
+        ClefDrag().Reset();
+    }
+};
+} // namespace
+
+TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
+{
+    EXPECT_EQ (ItemTypeInfo (CClef::kType).fixedSize, CClef::kSize);
+    CClef c{};
+    c.InitClef (0, 0, 0);
+    juce::XmlElement e ("Clef");
+    kClefOps.WriteXml (c, e);
+    EXPECT_EQ (e.getStringAttribute ("index"), "0");
+    EXPECT_EQ (e.getStringAttribute ("scalePos"), "0");
+    EXPECT_EQ (e.getStringAttribute ("hOffset"), "0");
+    EXPECT_EQ (e.getIntAttribute ("status"), 18);
+
+    c.InitClef (6, 480, 300);
+    c.hOffset = -50;
+    juce::XmlElement f ("Clef");
+    kClefOps.WriteXml (c, f);
+    CClef back{};
+    back.InitClef (0, 0, 0);
+    kClefOps.ReadXml (back, f);
+    EXPECT_EQ (std::memcmp (&back, &c, sizeof (c)), 0);
+}
+
+TEST_F (ClefFixture, FileValuesAreHeldToTheTableAndClefsHaveNoVoice)
+{
+    auto e = juce::parseXML ("<Clef status='18' index='99' voice='5' hOffset='12'/>");
+    CClef c{};
+    c.InitClef (0, 0, 0);
+    kClefOps.ReadXml (c, *e);
+    EXPECT_EQ (c.kind, kNumClefs - 1);
+    EXPECT_EQ (c.GetVoice(), 0);
+    c.kind = 250; // damaged record
+    EXPECT_EQ (c.Kind(), 0);
+    kClefOps.SetVoice (c, 3);
+    EXPECT_EQ (c.GetVoice(), 0);
+    kClefOps.SetValue (c, -1);
+    EXPECT_EQ (kClefOps.GetValue (c), 0);
+}
+
+TEST_F (ClefFixture, DraggingAnAltoClefTwoLinesUpMakesABaritoneClef)
+{
+    int told = 0;
+    SymbolServices().clefChanged = [&told] (int, int) { ++told; };
+    CClef c{};
+    c.InitClef (2, 960, 400);
+    TDragContext drag;
+    kClefOps.BeginDrag (c, drag);
+    drag.dy = -4 * SymbolServices().staffSpace / 2; // four steps up
+    kClefOps.Drag (c, drag);
+    EXPECT_EQ (c.GetSPos(), 4);
+    kClefOps.DropAt (c, drag);
+    EXPECT_EQ (c.kind, 6);
+    EXPECT_EQ (c.clock, 960);
+    EXPECT_EQ (c.slot, 400);
+    EXPECT_EQ (told, 1);
+
+    // The C-clef line rule for every line and beyond the staff.
+    const std::pair<int, int> lines[] = {{-4, 4}, {-2, 5}, {0, 2}, {2, 3}, {4, 6}, {8, 6}, {-9, 4}};
+    for (auto [pos, kind] : lines)
+        EXPECT_EQ (CClef::CClefOfStaffPos (pos), kind) << pos;
+
+    // A treble clef does not change kind when dragged vertically.
+    CClef g{};
+    g.InitClef (0, 0, 0);
+    kClefOps.BeginDrag (g, drag);
+    kClefOps.Drag (g, drag);
+    kClefOps.DropAt (g, drag);
+    EXPECT_EQ (g.kind, 0);
+}
+
+TEST_F (ClefFixture, DrawsItsGlyphEndingAtTheSlot)
+{
+    SymbolServices().barLeftX = 1000;
+    CClef c{};
+    c.InitClef (2, 0, 100);
+    c.hOffset = 50;
+    test::RecordingArtist artist;
+    test::ScopedCurrentArtist current (artist);
+    kClefOps.Draw (c, artist);
+    const auto glyphs = artist.calls ("DrawGlyph");
+    ASSERT_EQ (glyphs.size(), 1u);
+    EXPECT_EQ (glyphs[0].code, GetClefGlyph (2));
+    artist.SetMusicFont();
+    const int width = artist.GetGlyphWidth ((uint16_t) GetClefGlyph (2));
+    EXPECT_EQ ((int) glyphs[0].arg (0), 1000 + 100 + 12 - width);
+    EXPECT_EQ ((int) glyphs[0].arg (1), SymbolServices().StaffPosToY (GetClefGlyphSPos (2)));
+
+    TRect r;
+    kClefOps.GetBounds (c, r);
+    EXPECT_EQ (r.getX(), 1000 + 100 + 12 - width);
+    EXPECT_EQ (r.getHeight(), 2 * SymbolServices().staffSpace);
+    c.kind = 0;
+    kClefOps.GetBounds (c, r);
+    EXPECT_EQ (r.getHeight(), 3 * SymbolServices().staffSpace);
+}
+
+TEST_F (ClefFixture, DeletionOnlyWithTheClefToolAndItTellsTheCell)
+{
+    CClef c{};
+    c.InitClef (1, 0, 0);
+    EXPECT_FALSE (kClefOps.CanDelete (c));
+    EXPECT_FALSE (kClefOps.CanCopy (c));
+    EXPECT_FALSE (kClefOps.CanTranspose (c));
+    SymbolServices().currentTool = CClef::kClefTool;
+    EXPECT_TRUE (kClefOps.CanDelete (c));
+
+    kClefOps.Delete (c);
+    EXPECT_FALSE (c.IsDeleted());
+    std::pair<int, int> told{-1, -1};
+    SymbolServices().clefChanged = [&told] (int slot, int staff) { told = {slot, staff}; };
+    c.slot = 77;
+    c.SetStaff (1);
+    kClefOps.MarkDeleted (c);
+    EXPECT_TRUE (c.IsDeleted());
+    EXPECT_EQ (told, std::make_pair (77, 1));
+}
+
+TEST_F (ClefFixture, OlderFilesStoredTheOffsetBigEndianInTheOldUnit)
+{
+    CClef c{};
+    c.InitClef (1, 0, 0);
+    auto* b = reinterpret_cast<uint8_t*> (&c.hOffset);
+    b[0] = 0xff; // -24
+    b[1] = 0xe8;
+    kClefOps.UpgradeLegacy (c);
+    EXPECT_EQ (c.hOffset, -100);
+}
+
+TEST_F (ClefFixture, AClefReachesToTheNextClefOrTheLastBar)
+{
+    auto& s = SymbolServices();
+    s.barIndex = 2;
+    s.lastBarIndex = 40;
+    CClef c{};
+    c.InitClef (1, 0, 0);
+    int bar = -1, end = -1;
+    kClefOps.GetEndBar (c, bar, end);
+    EXPECT_EQ (bar, 2);
+    EXPECT_EQ (end, 40);
+    s.nextOfSameTypeBar = [] (const CBarItem&) { return 7; };
+    kClefOps.GetEndBar (c, bar, end);
+    EXPECT_EQ (end, 7);
+}

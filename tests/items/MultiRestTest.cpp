@@ -1,0 +1,151 @@
+#include "items/MultiRest.h"
+
+#include "Family16TestSupport.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class MultiRestItem : public Family16Test
+{
+protected:
+    Record<CMultiRest> rest{CMultiRest::kCode};
+    void SetUp() override
+    {
+        Family16Test::SetUp();
+        auto& ctx = Family16Context();
+        ctx.contentLeftX = 100;
+        ctx.slotAreaRight = 1100; // free width 1000
+        ctx.staffSpace = 10;
+        ctx.staffTopY = 100;
+        ctx.staffBottomY = 140;
+        ctx.multiBarAmount = 8;
+        ctx.barCount = 32;
+        ctx.barIndex = 4;
+        rest->pctWidth = 50;
+    }
+};
+} // namespace
+
+TEST_F (MultiRestItem, WidthPercentageSetsTheMargins)
+{
+    struct Case
+    {
+        int pct, start, end;
+    };
+    for (const Case& c : {Case{100, 100, 1100}, Case{10, 550, 650}, Case{50, 350, 850}})
+    {
+        rest->pctWidth = (uint8_t) c.pct;
+        TPoint a, b;
+        rest->ComputeAnchors (a, b);
+        EXPECT_EQ (a.x, c.start) << c.pct;
+        EXPECT_EQ (b.x, c.end) << c.pct;
+        EXPECT_EQ (rest->hOffset, (c.start - 100) * 10); // the margin in hundredths of a space
+    }
+    rest->pctWidth = 0; // the score's default
+    Family16Context().multiRestPct = 100;
+    TPoint a, b;
+    rest->GetAnchorPoints (a, b);
+    EXPECT_EQ (a.x, 100);
+}
+
+TEST_F (MultiRestItem, DraggingTheEndHandlesChangesTheWidthWithinLimits)
+{
+    struct Case
+    {
+        int handle, start, dx, result;
+    };
+    for (const Case& c : {Case{0, 50, 160, 40}, Case{0, 15, 160, 10}, Case{100, 50, 160, 60}, Case{100, 95, 320, 100},
+                          Case{0, 50, -32, 52}})
+    {
+        rest->pctWidth = (uint8_t) c.start;
+        DragState().pendingHitPart = c.handle;
+        TDragContext d;
+        d.dx = c.dx;
+        rest->Drag (d);
+        EXPECT_EQ (rest->pctWidth, c.result) << c.handle << " " << c.start << " " << c.dx;
+    }
+    DragState().pendingHitPart = 1;
+    TDragContext d;
+    d.dy = 20;
+    rest->Drag (d);
+    EXPECT_EQ (rest->vOffset, -200);
+}
+
+TEST_F (MultiRestItem, HitHandles)
+{
+    TPoint a, b;
+    rest->GetAnchorPoints (a, b);
+    EXPECT_TRUE (rest->HitTest (a));
+    EXPECT_EQ (DragState().pendingHitPart, 0);
+    EXPECT_TRUE (rest->HitTest (b + TPoint (1, 1)));
+    EXPECT_EQ (DragState().pendingHitPart, 100);
+    EXPECT_TRUE (rest->HitTest ({(a.x + b.x) / 2, a.y}));
+    EXPECT_EQ (DragState().pendingHitPart, 1);
+    EXPECT_FALSE (rest->HitTest ({(a.x + b.x) / 2, a.y - 40}));
+}
+
+TEST_F (MultiRestItem, DrawsTheBarTheCountAndTheEndStrokes)
+{
+    ScopedCurrentArtist current (artist);
+    rest->Draw (artist);
+    EXPECT_EQ (TopCalls (artist, "FillPath").size(), 1u);
+    EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"8"}));
+    EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 2u); // the two end strokes
+
+    artist.clear();
+    rest->SetEndCap (2);
+    rest->Draw (artist);
+    EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 0u);
+}
+
+TEST_F (MultiRestItem, RangeAndHiddenCount)
+{
+    ScopedCurrentArtist current (artist);
+    rest->SetFlag (CMultiRest::kHideMain, true); // without showRange: cleared on drawing
+    rest->Draw (artist);
+    EXPECT_FALSE (rest->HasFlag (CMultiRest::kHideMain));
+    EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"8"}));
+
+    artist.clear();
+    rest->SetFlag (CMultiRest::kShowRange, true);
+    rest->SetFlag (CMultiRest::kHideMain, true);
+    rest->Draw (artist);
+    EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"5", "12"})); // measures 5 to 12
+}
+
+TEST_F (MultiRestItem, ARunOfTheWholeScoreIsTacet)
+{
+    ScopedCurrentArtist current (artist);
+    Family16Context().multiBarAmount = 32;
+    Family16Context().barIndex = 0;
+    rest->Draw (artist);
+    const auto texts = artist.texts();
+    EXPECT_NE (std::find (texts.begin(), texts.end(), "Tacet"), texts.end());
+    EXPECT_EQ (std::count (texts.begin(), texts.end(), juce::String ("32")), 1); // the range's last number only
+}
+
+TEST_F (MultiRestItem, RoundTripsExactlyAndKeepsTheWidthInRange)
+{
+    rest->SetFlag (CMultiRest::kIsJazz, true);
+    rest->SetFlag (CMultiRest::kShowBelow, true);
+    rest->SetEndCap (1);
+    rest->pctWidth = 70;
+    rest->hOffset = 120;
+    rest->vOffset = -50;
+    RoundTrip trip (*rest);
+    ASSERT_TRUE (trip.result.wasOk());
+    EXPECT_EQ (trip.first, trip.second);
+    EXPECT_EQ (std::memcmp (trip.Back<CMultiRest>().Bytes() + 12, rest->Bytes() + 12, 26 - 12), 0);
+
+    for (const auto& [text, pct] : {std::pair{"250", 100}, std::pair{"3", 10}, std::pair{"0", 0}})
+    {
+        auto e = juce::parseXML (juce::String ("<MultiRest status=\"39\" pctWidth=\"") + text + "\" endCap=\"7\"/>");
+        TItemScratch s;
+        ASSERT_TRUE (ReadItemXml (*e, s).wasOk());
+        const auto& r = *reinterpret_cast<const CMultiRest*> (s.bytes);
+        EXPECT_EQ (r.pctWidth, pct) << text;
+        EXPECT_EQ (r.GetEndCap(), 3);
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Small fixtures of the model tests: item records made by type code, a tiny score, and
+// XML text helpers.
+
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "model/FontTable.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/DrawContext.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace kantorel::test
+{
+// A record of a type code at a clock, in a scratch of its own.
+struct TItem
+{
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    TItem (int code, int clock, int voice = 0)
+    {
+        auto* r = Bar();
+        r->Init (kEndMarkerType, kBarItemHeaderSize);
+        ConstructItemByType (code, r, kMaxItemSize);
+        r->InitItem (voice, clock, 0);
+    }
+    CBarItem* Bar() { return reinterpret_cast<CBarItem*> (bytes.data()); }
+    const CBarItem& operator*() { return *Bar(); }
+};
+
+inline juce::String Text (const juce::XmlElement& e)
+{
+    return e.toString (juce::XmlElement::TextFormat().withoutHeader());
+}
+
+inline std::unique_ptr<juce::XmlElement> Parse (const juce::String& text)
+{
+    return juce::parseXML (text);
+}
+
+// The live item codes of a buffer, in buffer order.
+inline std::vector<int> Codes (CItemBuffer& items)
+{
+    std::vector<int> out;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        out.push_back (i->type);
+    return out;
+}
+
+// Resets the process-wide state the model reads, before and after each test.
+class ModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetAll(); }
+    void TearDown() override { ResetAll(); }
+    static void ResetAll()
+    {
+        Model().Reset();
+        DrawContext().Reset();
+        FontTable().Reset();
+        Tracks().Reset();
+        LegacyRead().Reset();
+    }
+};
+} // namespace kantorel::test

@@ -1,0 +1,188 @@
+// The document: defaults, current document and the process-wide pointers it leaves.
+
+#include "ModelTestSupport.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class Score : public ModelTest
+{
+};
+} // namespace
+
+TEST_F (Score, NewDocumentDefaults)
+{
+    CScore score;
+    EXPECT_EQ (score.minMulti, 3);
+    EXPECT_EQ (score.maxMulti, 16);
+    EXPECT_EQ (score.minBarsPerSystem, 2);
+    EXPECT_EQ (score.maxBarsPerSystem, 4);
+    EXPECT_EQ (score.minSystemsPerPage, 2);
+    EXPECT_EQ (score.maxSystemsPerPage, 9);
+    EXPECT_EQ (score.width, 10200);
+    EXPECT_EQ (score.height, 13200);
+    for (int m : { score.topMargin, score.leftMargin, score.bottomMargin, score.rightMargin })
+        EXPECT_EQ (m, 600);
+    EXPECT_EQ (score.printPct, 85);
+    EXPECT_EQ (score.zoomPct, 100);
+    EXPECT_EQ (score.scrollLine.GetSize(), 140);
+    EXPECT_FALSE (score.scrollLine.HasStaffArray());
+    EXPECT_EQ (score.titleBlocks[0].fonts[0].size, 24);
+    EXPECT_EQ (score.titleBlocks[0].fonts[0].style, 1);
+    EXPECT_EQ (score.titleBlocks[1].fonts[1].size, FontTable().defaultTextFont.size - 2);
+    EXPECT_EQ (score.titleBlocks[1].extra, 1200);
+    EXPECT_EQ (Model().engraver, score.engraver);
+    EXPECT_GT (score.createdTime, 0);
+}
+
+TEST_F (Score, EmptyUnlessTracksAndMeasures)
+{
+    CScore score;
+    EXPECT_TRUE (score.IsEmpty());
+    score.AppendTrack();
+    EXPECT_TRUE (score.IsEmpty());
+    CScore bars;
+    bars.AppendBar();
+    EXPECT_TRUE (bars.IsEmpty());
+    score.AppendBar();
+    EXPECT_FALSE (score.IsEmpty());
+    EXPECT_EQ (score.tracks[0].Cells().Count(), 1);
+}
+
+TEST_F (Score, IndexAccessorsTakeMinusOneForTheCurrent)
+{
+    CScore score;
+    score.BuildEmpty (2, 5);
+    score.current.track = 1;
+    score.current.bar = 3;
+    EXPECT_EQ (score.GetTrack (-1), &score.tracks[1]);
+    EXPECT_EQ (score.GetBar (-1), &score.bars[3]);
+    EXPECT_EQ (score.GetTrkBar (-1, -1), score.tracks[1].GetTrkBar (3));
+    EXPECT_EQ (score.GetTrack (2), nullptr);
+    EXPECT_EQ (score.GetBar (5), nullptr);
+    EXPECT_EQ (score.tracks[0].GetTrkBar (-1), nullptr);
+    EXPECT_EQ (score.tracks[0].GetTrkBar (5), nullptr);
+    EXPECT_EQ (score.bars.GetAt (-1), nullptr);
+}
+
+TEST_F (Score, CurrentDocumentDestroyedLeavesThePointersCleared)
+{
+    auto score = std::make_unique<CScore>();
+    score->BuildEmpty (2, 4);
+    score->MakeCurrent();
+    EXPECT_EQ (Model().shownScore, score.get());
+    EXPECT_EQ (Model().fullScore, score.get());
+    EXPECT_EQ (DrawContext().score, score.get());
+    ASSERT_NE (DrawContext().cell, nullptr);
+    EXPECT_EQ (DrawContext().bar, &score->bars[0]);
+    EXPECT_EQ (DrawContext().page, &score->pages[0]);
+    score.reset();
+    EXPECT_EQ (Model().shownScore, nullptr);
+    EXPECT_EQ (Model().fullScore, nullptr);
+    EXPECT_EQ (DrawContext().score, nullptr);
+    EXPECT_EQ (DrawContext().cell, nullptr);
+    EXPECT_EQ (DrawContext().bar, nullptr);
+}
+
+TEST_F (Score, PartViewNamesItsFullScore)
+{
+    CScore full;
+    auto part = std::make_unique<CScore>();
+    part->fullScore = &full;
+    part->MakeCurrent();
+    EXPECT_EQ (Model().shownScore, part.get());
+    EXPECT_EQ (Model().fullScore, &full);
+    part.reset();
+    EXPECT_EQ (Model().shownScore, nullptr);
+    EXPECT_EQ (Model().fullScore, &full);
+}
+
+TEST_F (Score, DestroyingAnotherDocumentKeepsTheStoredFontTable)
+{
+    CScore shown;
+    shown.MakeCurrent();
+    FontTable().storedFonts = &shown.storedFonts;
+    {
+        CScore other;
+    }
+    EXPECT_EQ (FontTable().storedFonts, &shown.storedFonts);
+    auto own = std::make_unique<CScore>();
+    FontTable().storedFonts = &own->storedFonts;
+    own.reset();
+    EXPECT_EQ (FontTable().storedFonts, nullptr);
+}
+
+TEST_F (Score, MemoryEstimateCountsRecordsAndBuffers)
+{
+    CScore score;
+    score.BuildEmpty (2, 3, 3, 1);
+    const int64_t base = (int64_t) sizeof (CScore) + 5976 * 2 + 240 * 3 + 200 * 1 + 140 * 1;
+    EXPECT_EQ (score.EstimateMemorySize(), base + 6 * kBarItemHeaderSize);
+}
+
+TEST_F (Score, SystemStaffAccess)
+{
+    CScore score;
+    score.BuildEmpty (3, 4, 4, 1);
+    CLine& line = score.lines[0];
+    EXPECT_EQ (line.GetStaff (500), line.GetStaff (2));
+    EXPECT_EQ (line.GetStaff (-5), line.GetStaff (0));
+    for (int i = 0; i < 3; ++i)
+        line.GetStaff (i)->SetVisible (false);
+    EXPECT_EQ (line.GetStaff (CLine::kFirstVisible), line.GetStaff (0));
+    EXPECT_EQ (line.GetStaff (CLine::kLastVisible), line.GetStaff (0));
+    line.GetStaff (1)->SetVisible (true);
+    EXPECT_EQ (line.GetStaff (CLine::kLastVisible), line.GetStaff (1));
+    EXPECT_EQ (line.GetStaff (2)->GetDistance(), Model().engraver.staffSpace);
+    EXPECT_EQ (line.GetStaff (0)->GetDistance(), 0);
+    EXPECT_TRUE (line.GetStaff (2)->IsLast());
+    EXPECT_EQ (score.bars[2].GetLine(), &line);
+}
+
+TEST_F (Score, Brackets)
+{
+    CScore score;
+    score.BuildEmpty (6, 1, 1, 1);
+    CLine& line = score.lines[0];
+    line.AddBracket (2, 0, 6);
+    line.AddBracket (1, 2, 5);
+    const auto& brace = line.GetStaff (2)->brackets[1];
+    EXPECT_EQ (brace.type, 1);
+    EXPECT_EQ (brace.width, 112);
+    EXPECT_EQ (brace.hOffset, line.GetStaff (2)->brackets[0].hOffset - 112);
+    EXPECT_EQ (line.GetStaff (3)->brackets[1].type, TBracket::kPlaceholder);
+    EXPECT_TRUE (line.IsStaffBracketed (4));
+    for (int k = 0; k < 2; ++k)
+        line.AddBracket (3, 2, 3);
+    line.AddBracket (4, 2, 3); // all four columns in use: nothing added
+    int used = 0;
+    for (const auto& b : line.GetStaff (2)->brackets)
+        used += b.type != 0;
+    EXPECT_EQ (used, 4);
+    EXPECT_EQ (line.GetStaff (2)->brackets[3].type, 3);
+}
+
+TEST_F (Score, StaffSizes)
+{
+    CStaff staff;
+    staff.Init();
+    staff.SetScalePct (300);
+    EXPECT_EQ (staff.GetScale(), 250);
+    staff.SetScalePct (-5);
+    EXPECT_EQ (staff.GetScale(), 0);
+    staff.SetPointSize (30);
+    EXPECT_EQ (staff.spaceSize, 120);
+    EXPECT_EQ (staff.fontSize, 22);
+    EXPECT_EQ (staff.vOffset, 700 + 400);
+    EXPECT_EQ (staff.GetHighestLine(), 10);
+    EXPECT_EQ (staff.GetLowestLine(), 6);
+}
+
+TEST_F (Score, HeaderCodes)
+{
+    EXPECT_EQ (ExpandHeaderCodes ("Page #P of #L", 3, 5, "d", "t"), "Page 3 of 5");
+    EXPECT_EQ (ExpandHeaderCodes ("#D #T #X #", 1, 1, "1 Jan", "12:00"), "1 Jan 12:00 #X #");
+    EXPECT_EQ (ExpandHeaderCodes ("#P", 1, 1, "#P", ""), "1");
+}
