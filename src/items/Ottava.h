@@ -47,7 +47,7 @@ struct COttava : CBarItem
     void DrawPiece (CArtist&, int piece);
     void Edit();
     void GetBounds (TRect& out) const { GetPartBounds (out, 0); }
-    // Part 0 the whole sign, 1 the number, 2 the end hook, on piece `piece`.
+    // Hit part 0 the whole sign, 1 the number, 2 the end hook, on piece `piece`.
     void GetPartBounds (TRect& out, int part) const { PieceBounds (out, part, 0); }
     void PieceBounds (TRect& out, int part, int piece) const;
     bool IntersectsRect (const TRect& r) const;
