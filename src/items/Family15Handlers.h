@@ -1,9 +1,9 @@
 #pragma once
-// The handlers of the kinds of this family (bar numbers, endings, graphic shapes,
-// pictures, harp pedals). The type table of ItemOps.cpp answers the bar-item base for
-// these codes until it registers them; until then the family's own code and its callers
-// reach the kinds' handlers through Family15Ops, which falls back to ItemOps for every
-// other code.
+// The handlers of the kinds of this family: bar numbers (10), glissandi (21), ottavas
+// (25), bends (33), barres (34), pedal lines (35), groups (36), harp pedals (38), endings
+// (50), graphic shapes (64-70) and pictures (80). The type dispatch of ItemOps takes
+// Family15ItemOps into its list of families; Family15Ops is the dispatch the family's own
+// code calls, falling back to ItemOps for every other code.
 
 #include "items/ItemOps.h"
 
