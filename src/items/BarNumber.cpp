@@ -1,0 +1,293 @@
+#include "items/BarNumber.h"
+
+#include "edit/DragTask.h"
+#include "items/Family15Handlers.h"
+#include "items/XmlAttr.h"
+#include "model/DrawContext.h"
+#include "model/Family15Services.h"
+#include "render/Artist.h"
+#include "settings/XmlCodecs.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kEditCommand = 0x3300;
+constexpr int kOffsetLimit = 1200;
+} // namespace
+
+void CBarNumber::Init()
+{
+    SetType (kCode);
+    SetSize (kSize);
+    std::memset (Bytes() + kBarItemHeaderSize, 0, kSize - kBarItemHeaderSize);
+    SetUseChar (false);
+    numFlags = (uint8_t) (numFlags & ~0x10);
+    SetDoubleUp (true);
+    SetJustification (1);
+    showType = 1;
+    startChar = 65;
+    hOffset = 0;
+    vOffset = -300;
+    numberOffset = 0;
+    interval = 1;
+    font = Family15Services().barNumberFont;
+}
+
+juce::String CBarNumber::Letters (int n, int start, bool doubleUp)
+{
+    const int base = (start >= 'A' && start <= 'Z') ? 'A' : 'a';
+    const int k = std::max (0, n + start - base);
+    juce::String text;
+    if (doubleUp)
+    {
+        const auto letter = (juce::juce_wchar) (base + k % 26);
+        for (int i = 0; i <= k / 26; ++i)
+            text += juce::String::charToString (letter);
+        return text;
+    }
+    // Bijective base 26: A .. Z, AA .. ZZ, AAA ...
+    int64_t m = (int64_t) k + 1;
+    while (m > 0)
+    {
+        --m;
+        text = juce::String::charToString ((juce::juce_wchar) (base + (int) (m % 26))) + text;
+        m /= 26;
+    }
+    return text;
+}
+
+bool CBarNumber::ShowsNumberAtCurrentBar()
+{
+    const auto& s = Family15Services();
+    const int n = s.barHoldsBarNumber ? 0 : s.barIndex - s.nearestBarNumberBar;
+    switch (showType)
+    {
+        case 0:
+            return s.firstBarOfSystem && s.firstSystemOfPage;
+        case 1:
+            return s.firstBarOfSystem;
+        case 2:
+            if (interval < 1)
+                interval = 1;
+            return s.barHoldsBarNumber || n % interval == 0;
+        case 3:
+            return false;
+        default:
+            return true;
+    }
+}
+
+juce::String CBarNumber::NumberText() const
+{
+    const auto& s = Family15Services();
+    juce::String text;
+    if (prefix0 != 0)
+    {
+        text += juce::String::charToString ((juce::juce_wchar) (uint8_t) prefix0);
+        if (prefix1 != 0)
+            text += juce::String::charToString ((juce::juce_wchar) (uint8_t) prefix1);
+    }
+    if (!UsesChar())
+        return text + juce::String (numberOffset + s.countedNumber + 1);
+    const int n = s.barHoldsBarNumber ? 0 : s.barIndex - s.nearestBarNumberBar;
+    return text + Letters (n, startChar, DoublesUp());
+}
+
+int CBarNumber::ShownTrack() const
+{
+    return juce::jlimit (0, std::max (0, Family15Services().trackCount - 1), (int) track);
+}
+
+void CBarNumber::SelectStaffContext() const
+{
+    // The staff of ShownTrack() becomes the current staff; the document fills the staff
+    // geometry of the services when it switches staves.
+}
+
+void CBarNumber::SelectFont (CArtist& artist, int grooveGrowth) const
+{
+    const auto& s = Family15Services();
+    TFontDesc f = font;
+    if (s.fontType == 1)
+    {
+        f.family = s.textFamilyOfFontType;
+        f.size = (int16_t) (f.size + grooveGrowth);
+    }
+    artist.SetFont (f.family, (*this).Ops().ScaleSize (*this, (float) f.size), f.style);
+}
+
+TPoint CBarNumber::TextOrigin (int width) const
+{
+    const auto& s = Family15Services();
+    const auto& ops = (*this).Ops();
+    int x = ops.ToPixels (*this, (float) (s.barNumberHOffset + hOffset));
+    const int offset = s.barNumberVOffset + vOffset;
+    const int staffPart = vOffset < 0 ? 0 : (s.lowerPart < 3 ? s.lowerPart : 0);
+    int y = s.OffsetToY (offset, staffPart);
+    const int space = s.Space();
+    if (!s.firstBarOfSystem || Position() != 0)
+    {
+        switch (Position())
+        {
+            case 0:
+                x += s.barLeftX;
+                break;
+            case 1:
+                x += s.BarCentreX();
+                break;
+            default:
+                x = s.BarRightX() - x;
+                break;
+        }
+    }
+    else
+    {
+        x += s.staffLeftX + space;
+        if (y >= s.StaffBottomY())
+        {
+            if (s.clefKind == 0 || s.clefKind == 4 || s.clefKind == 5 || s.clefKind == 7)
+                y += 3 * space / 2;
+            else if (s.clefKind == 9)
+                y += 3 * space;
+        }
+        else if (y <= s.staffTopY)
+        {
+            if (s.clefKind == 0 || s.clefKind == 3 || s.clefKind == 6 || s.clefKind == 8 || s.clefKind == 9)
+                y += -3 * space / 2;
+            else if (s.clefKind == 7)
+                y -= 2 * space;
+        }
+    }
+    if (Justification() == 1)
+        x -= width / 2;
+    else if (Justification() == 2)
+        x -= width;
+    return {x, y};
+}
+
+void CBarNumber::Draw (CArtist& artist)
+{
+    if (!ShowsNumberAtCurrentBar())
+        return;
+    const auto& ops = (*this).Ops();
+    ops.SelectStaffContext (*this);
+    artist.PushFont();
+    SelectFont (artist, 2);
+    ops.SetDrawColour (*this, artist, IsSelected(), -1);
+    const juce::String text = NumberText();
+    textWidth = (int16_t) artist.GetTextWidth (text);
+    const TPoint origin = TextOrigin (textWidth);
+    artist.DrawText ((float) origin.x, (float) origin.y, text);
+    if (ShowsEnclosure())
+    {
+        TFontMetrics metrics{};
+        artist.GetFontMetrics (metrics);
+        TRect r;
+        GetBounds (r);
+        const auto& s = Family15Services();
+        int d = (int) metrics.descent / 3;
+        const bool textFamily = s.fontType == 1 || font.family == s.textFamilyOfFontType;
+        if (!textFamily)
+            d *= 2;
+        r = TRect (r.getX() - d, r.getY() - d, std::max (0, r.getWidth() + 2 * d), std::max (0, r.getHeight() + 2 * d));
+        TEnclosure e = enclosure;
+        if (textFamily && e.kind == 0)
+            e.kind = 4;
+        ops.DrawEnclosure (*this, artist, r.getTopLeft(), r.getBottomRight(), e);
+    }
+    ops.ResetDrawColour (*this, artist);
+    artist.PopFont();
+}
+
+void CBarNumber::Edit()
+{
+    Family15Services().PostCommand (kEditCommand, -1);
+}
+
+void CBarNumber::GetBounds (TRect& out) const
+{
+    auto& artist = CurrentArtist();
+    artist.PushFont();
+    (*this).Ops().SelectStaffContext (*this);
+    SelectFont (artist, 1);
+    TFontMetrics metrics{};
+    artist.GetFontMetrics (metrics);
+    const TPoint origin = TextOrigin (textWidth);
+    const int ascent = (int) metrics.ascent;
+    const int descent = (int) metrics.descent;
+    out = TRect (origin.x, origin.y - ascent, textWidth, ascent + descent);
+    artist.PopFont();
+}
+
+void CBarNumber::Drag (TDragContext& context)
+{
+    auto& s = Family15Services();
+    if (DragState().alt)
+    {
+        enclosure.widthMargin = (int16_t) (enclosure.widthMargin + context.dx);
+        enclosure.heightMargin = (int16_t) (enclosure.heightMargin + context.dy);
+        return;
+    }
+    s.barNumberHOffset = (int16_t) (s.barNumberHOffset + (Position() == 2 ? -context.dx : context.dx));
+    s.barNumberVOffset = (int16_t) juce::jlimit (-kOffsetLimit, kOffsetLimit, s.barNumberVOffset + context.dy);
+}
+
+void CBarNumber::DropAt (TDragContext& context)
+{
+    CBarItem::DropAt (context);
+    if (Family15Services().partScoreShown)
+        (*this).Ops().FindPartner (*this);
+}
+
+void CBarNumber::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    if (ShowsEnclosure())
+        e.setAttribute ("showEnclosure", 1);
+    if (UsesChar())
+        e.setAttribute ("useChar", 1);
+    if (DoublesUp())
+        e.setAttribute ("doubleUp", 1);
+    e.setAttribute ("textJustification", Justification());
+    e.setAttribute ("position", Position());
+    e.setAttribute ("track", track);
+    e.setAttribute ("type", showType);
+    e.setAttribute ("startChar", startChar);
+    if (hOffset != 0)
+        e.setAttribute ("hOffset", hOffset);
+    if (vOffset != 0)
+        e.setAttribute ("vOffset", vOffset);
+    if (numberOffset != 0)
+        e.setAttribute ("numberOffset", numberOffset);
+    e.setAttribute ("interval", interval);
+    e.setAttribute ("prefix0", prefix0);
+    e.setAttribute ("prefix1", prefix1);
+    XmlSetItemFontAttribute (e, "font", font);
+    WriteEnclosureXml (enclosure, e);
+}
+
+void CBarNumber::ReadXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    SetShowEnclosure (XmlGetBool (e, "showEnclosure", false));
+    SetUseChar (XmlGetBool (e, "useChar", false));
+    SetDoubleUp (XmlGetBool (e, "doubleUp", false));
+    SetJustification (XmlGetInt (e, "textJustification", Justification(), 0, 3));
+    SetPosition (XmlGetInt (e, "position", Position(), 0, 3));
+    track = (uint8_t) XmlGetInt (e, "track", track, 0, 255);
+    showType = (uint8_t) XmlGetInt (e, "type", showType, 0, 255);
+    startChar = (uint8_t) XmlGetInt (e, "startChar", startChar, 0, 255);
+    hOffset = (int16_t) XmlGetInt (e, "hOffset", hOffset, -32768, 32767);
+    vOffset = (int16_t) XmlGetInt (e, "vOffset", vOffset, -32768, 32767);
+    numberOffset = (int16_t) XmlGetInt (e, "numberOffset", numberOffset, -32768, 32767);
+    interval = (int16_t) XmlGetInt (e, "interval", interval, -32768, 32767);
+    prefix0 = (int8_t) XmlGetInt (e, "prefix0", prefix0, -128, 127);
+    prefix1 = (int8_t) XmlGetInt (e, "prefix1", prefix1, -128, 127);
+    XmlGetItemFontAttribute (e, "font", font);
+    ReadEnclosureXml (enclosure, e);
+    textWidth = 0;
+}
+} // namespace kantorel

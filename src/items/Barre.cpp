@@ -1,0 +1,231 @@
+#include "items/Barre.h"
+
+#include "edit/DragTask.h"
+#include "items/Family15Handlers.h"
+#include "items/XmlAttr.h"
+#include "model/DrawContext.h"
+#include "model/Family15Services.h"
+#include "model/FontTable.h"
+#include "model/ScorePos.h"
+#include "render/Artist.h"
+
+namespace kantorel
+{
+namespace
+{
+int16_t Clamp16 (int v)
+{
+    return (int16_t) juce::jlimit (-32768, 32767, v);
+}
+} // namespace
+
+juce::String CBarre::Text (int style, int fret)
+{
+    juce::String text;
+    if (style != 0)
+        text += juce::String::charToString ((juce::juce_wchar) (65 + style));
+    for (int i = 0; i < fret / 10; ++i)
+        text += "X";
+    const int units = fret % 10;
+    if (units == 9)
+        text += "IX";
+    else if (units == 4)
+        text += "IV";
+    else if (units >= 5)
+        text += "V" + juce::String::repeatedString ("I", units - 5);
+    else
+        text += juce::String::repeatedString ("I", units);
+    return text;
+}
+
+bool CBarre::Fraction (int value, int& p, int& q)
+{
+    switch (value)
+    {
+        case 0:
+            return false;
+        case 2:
+            p = 1;
+            q = 3;
+            return true;
+        case 3:
+            p = 1;
+            q = 2;
+            return true;
+        case 4:
+            p = 2;
+            q = 3;
+            return true;
+        default:
+            p = value;
+            q = 6;
+            return true;
+    }
+}
+
+void CBarre::Edit()
+{
+    if (GetSubtype() == 0)
+        Family15Services().PostCommand (kEditCommand, -1);
+}
+
+int CBarre::GetLineEnds (TPoint* points) const
+{
+    (*this).Ops().GetAnchorPoints (*this, points[0], points[1]);
+    return ShowsBrackets() ? 2 : 1;
+}
+
+void CBarre::Draw (CArtist& artist)
+{
+    ClampEndToScore();
+    DrawSegment (artist, IsSelected());
+}
+
+void CBarre::DrawSegment (CArtist& artist, bool selected)
+{
+    TPoint points[2]{};
+    GetLineEnds (points);
+    const bool highlight = selected && !DrawContext().printing;
+    (*this).Ops().SetDrawColour (*this, artist, highlight, -1);
+    DrawShape (artist, points, 2);
+    if (highlight)
+        for (const auto& p : points)
+            artist.DrawHandle (p.x, p.y, 2, true);
+    (*this).Ops().ResetDrawColour (*this, artist);
+}
+
+void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
+{
+    const auto& f = CellServices().frame;
+    const float pen = PageToDrawing (*this, 16.0f);
+    const int half = f.space / 2;
+    // A barre in one bar is at least 80 slots long.
+    if (endBar == 0 && endSlot < slot + 80)
+        endSlot = Clamp16 (slot + 80);
+    const TPoint p0 = points[0], p1 = points[1];
+    artist.drawPosition = p0.toFloat();
+    int x = p0.x;
+    if (ShowsText())
+    {
+        artist.PushFont();
+        const int family = FontTable().defaultTextFont.family;
+        artist.SetFont (family, ScaleSize (12.0f), 0);
+        TFontMetrics a{};
+        artist.GetFontMetrics (a);
+        const int ty = p0.y - (a.ascent + 1) / 2;
+        int p = 0, q = 0;
+        if (Fraction (amount, p, q))
+        {
+            artist.SetFont (family, ScaleSize (8.0f), 0);
+            TFontMetrics b{};
+            artist.GetFontMetrics (b);
+            artist.DrawText ((float) p0.x, (float) ty, juce::String (p) + "_");
+            artist.DrawText ((float) p0.x, (float) ty + (float) b.ascent + ScaleSize (1.0f), juce::String (q));
+            x = p0.x + artist.GetTextWidth (juce::String (q)) + (int) ScaleSize (1.0f);
+            artist.SetFont (family, ScaleSize (12.0f), 0);
+        }
+        const juce::String text = Text (Style(), Fret());
+        artist.DrawText ((float) x, (float) p0.y, text);
+        x += artist.GetTextWidth (text) + half;
+        artist.PopFont();
+    }
+    const int ys = GetSubtype() == 0 ? p1.y : p0.y;
+    const bool longEnough = endBar != 0 || endSlot > slot + 80;
+    if (x < p1.x && longEnough)
+    {
+        artist.DrawStyledLine ((float) x, (float) ys, (float) p1.x, (float) p1.y, LineType(), pen);
+        if (ShowsBrackets())
+        {
+            const int top = GetSubtype() == 0 ? p1.y : p1.y - half;
+            artist.DrawLine ((float) p1.x, (float) top, (float) p1.x, (float) (p1.y + half), pen);
+        }
+    }
+}
+
+bool CBarre::HitBounds (TPoint p) const
+{
+    auto& drag = DragState();
+    const int s = CellServices().frame.space;
+    TPoint start, end;
+    (*this).Ops().GetAnchorPoints (*this, start, end);
+    if (p.x < start.x)
+        return false;
+    if (p.x <= start.x + s && start.y - s <= p.y && p.y <= start.y)
+        return (drag.pendingHitPart = 0, true);
+    const int r = std::min (6, (int) ScaleSize (2.0f));
+    if (std::abs (p.y - end.y) <= r && std::abs (p.x - end.x) <= r)
+        return (drag.pendingHitPart = 1, true);
+    return false;
+}
+
+void CBarre::Drag (TDragContext& c)
+{
+    const int part = DragState().pendingHitPart;
+    if (part == 1)
+    {
+        endHOffset = Clamp16 (endHOffset + c.dx);
+        if (GetSubtype() == 0 && !c.horizontalOnly)
+            endVOffset = Clamp16 (endVOffset + c.dy);
+    }
+    else if (part == 0 || part == kWholeItem)
+    {
+        startHOffset = Clamp16 (startHOffset + c.dx);
+        if (part == kWholeItem)
+            endHOffset = Clamp16 (endHOffset + c.dx);
+        startVOffset = Clamp16 (startVOffset + c.dy);
+        endVOffset = Clamp16 (endVOffset + c.dy);
+    }
+}
+
+void CBarre::InitAtCursor (const TScorePos& p)
+{
+    Clear();
+    InitItem (p.voice, p.clock, p.slot);
+    SetStaff (p.staff);
+    SetType (kCode);
+    SetSize (kSize);
+    bendKind = (int8_t) p.subtype;
+    SetAboveBit (true);
+    SetPitch (p.pitch);
+    endSlot = Clamp16 (slot + 256);
+    SetFret (1);
+    SetShowBrackets (true);
+    SetLineType (1);
+    SetStyle (1);
+    SetShowText (GetSubtype() == 0);
+    txVOffset = -37;
+    amount = 3;
+    (void) p.endClockOffset;
+}
+
+void CBarre::WriteXml (juce::XmlElement& e) const
+{
+    WriteBendXml (e);
+    // The barre's own "style" is its letter; its line uses lineType, not the tie style.
+    if (Style() != 0)
+        e.setAttribute ("style", Style());
+    else
+        e.removeAttribute ("style");
+    if (ShowsBrackets())
+        e.setAttribute ("showBrackets", 1);
+    if (ShowsText())
+        e.setAttribute ("showText", 1);
+    e.setAttribute ("lineType", LineType());
+    e.setAttribute ("fret", Fret());
+}
+
+void CBarre::ReadXml (const juce::XmlElement& e)
+{
+    ReadBendXml (e, kSize);
+    style = 0;
+    numMidPoints = 0;
+    SetStyle (XmlGetInt (e, "style", Style(), 0, 7));
+    if (e.hasAttribute ("showBrackets"))
+        SetShowBrackets (XmlGetBool (e, "showBrackets", false));
+    if (e.hasAttribute ("showText"))
+        SetShowText (XmlGetBool (e, "showText", false));
+    SetLineType (XmlGetInt (e, "lineType", LineType(), 0, 7));
+    SetFret (XmlGetInt (e, "fret", Fret(), 0, 31));
+    size = kSize;
+}
+} // namespace kantorel

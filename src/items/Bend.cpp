@@ -1,0 +1,618 @@
+#include "items/Bend.h"
+
+#include "edit/DragTask.h"
+#include "items/Family15Handlers.h"
+#include "items/ItemTypes.h"
+#include "items/RawNote.h"
+#include "items/XmlAttr.h"
+#include "model/DrawContext.h"
+#include "model/Family15Services.h"
+#include "model/ScorePos.h"
+#include "render/Artist.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+const char* const kAmountTexts[CBend::kAmountCount] = {" ",     "1/4", "1/2",   "3/4",   "Full",  "1 1/4", "1 1/2",
+                                                       "1 3/4", "2",   "2 1/4", "2 1/2", "2 3/4", "3"};
+constexpr uint16_t kLineGlyphs[7] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
+
+int16_t Clamp16 (int v)
+{
+    return (int16_t) juce::jlimit (-32768, 32767, v);
+}
+
+int8_t ValidAmount (int v)
+{
+    return (int8_t) (v >= -CBend::kMaxAmount && v <= CBend::kMaxAmount ? v : 0);
+}
+
+TRect Box (TPoint a, TPoint b)
+{
+    return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x),
+                                      std::max (a.y, b.y));
+}
+
+bool Near (TPoint p, TPoint q, int t)
+{
+    return std::abs (p.x - q.x) <= t && std::abs (p.y - q.y) <= t;
+}
+
+// The fixed part of the record of a kind of the bend family.
+int FixedPartOf (int code)
+{
+    return code == 34 ? 92 : CBend::kFixedSize;
+}
+
+// Barres and groups carry no points (a barre's own bytes lie where point 0 would).
+bool HasPoints (int code)
+{
+    return code == CBend::kCode || code == 35;
+}
+} // namespace
+
+juce::String CBend::AmountText (int value)
+{
+    const int index = std::abs (value);
+    if (index >= kAmountCount)
+        return {};
+    return (value < 0 ? "-" : "") + juce::String (kAmountTexts[index]);
+}
+
+int CBend::MaxPoints (int fixedSize)
+{
+    return std::max (0, (kMaxItemSize - fixedSize) / kPointSize);
+}
+
+int CBend::PointCount() const
+{
+    if (!HasPoints (type))
+        return 0;
+    const int room = std::max (0, (size - kFixedSize) / kPointSize);
+    return juce::jlimit (0, room, (int) numMidPoints);
+}
+
+TBendPoint* CBend::GetPoint (int i)
+{
+    return reinterpret_cast<TBendPoint*> (Bytes() + kFixedSize + kPointSize * i);
+}
+
+const TBendPoint* CBend::GetPoint (int i) const
+{
+    return reinterpret_cast<const TBendPoint*> (Bytes() + kFixedSize + kPointSize * i);
+}
+
+int CBend::GetPointSlot (int i) const
+{
+    return i >= 0 && i < PointCount() ? GetPoint (i)->slot : 0;
+}
+
+void CBend::SetPointSlot (int i, int slotValue)
+{
+    if (i >= 0 && i < PointCount())
+        GetPoint (i)->slot = Clamp16 (slotValue);
+}
+
+void CBend::SetFirstPoint (const TBendPoint& p)
+{
+    if (PointCount() > 0)
+        *GetPoint (0) = p;
+}
+
+void CBend::Edit()
+{
+    Family15Services().PostCommand (kEditCommand, -1);
+}
+
+CTieType::TOffsets CBend::GetDrawOffsets() const
+{
+    TOffsets o{startHOffset, startVOffset, endHOffset, endVOffset};
+    if (Family15Services().partScoreShown)
+    {
+        o.startH += partOffsets[0];
+        o.startV += partOffsets[1];
+        o.endH += partOffsets[2];
+        o.endV += partOffsets[3];
+    }
+    return o;
+}
+
+void CBend::GetAnchorPoints (TPoint& start, TPoint& end) const
+{
+    CTieType::GetAnchorPoints (start, end);
+    if (Family15Services().partScoreShown)
+    {
+        const auto& f = CellServices().frame;
+        start += TPoint (f.ToUnits (partOffsets[0]), f.ToUnits (partOffsets[1]));
+        end += TPoint (f.ToUnits (partOffsets[2]), f.ToUnits (partOffsets[3]));
+    }
+}
+
+int CBend::GetLineEnds (TPoint* points) const
+{
+    const auto& f = CellServices().frame;
+    TPoint start, end;
+    (*this).Ops().GetAnchorPoints (*this, start, end);
+    if (type == 35 && bendKind != 0)
+        end.y = start.y;
+    points[0] = start;
+    const int n = PointCount();
+    if (n > 0)
+    {
+        const TOffsets o = GetDrawOffsets();
+        for (int k = 1; k <= n; ++k)
+        {
+            const TBendPoint& p = *GetPoint (k - 1);
+            points[k] = {f.SpanEndX (0, slot + p.slot, o.startH), start.y + (p.vOffset * f.space + 49) / 100};
+        }
+        if (type == kCode && (bendKind == 0 || bendKind == 2 || bendKind == 4))
+            points[1].x = start.x;
+        points[n + 1] = end;
+        return n + 2;
+    }
+    points[1] = end;
+    if (type == kCode && bendKind == kSlide)
+    {
+        points[2] = end;
+        const double length = std::hypot ((double) (end.x - start.x), (double) (end.y - start.y));
+        if (length <= 0.0)
+            points[1] = start; // a slide of no length has its middle at its start
+        else
+        {
+            const double h = (double) ((int) length / 2);
+            points[1] = {start.x + (int) ((end.x - start.x) * h / length),
+                         start.y + (int) ((end.y - start.y) * h / length)};
+        }
+        return 3;
+    }
+    return 2;
+}
+
+int CBend::LineWidthUnits (float v) const
+{
+    return (int) PageToDrawing (*this, v);
+}
+
+juce::PopupMenu CBend::MakeAmountMenu (int current)
+{
+    juce::PopupMenu menu;
+    for (int i = 0; i < kAmountCount; ++i)
+        menu.addItem (i + 1, kAmountTexts[i], true, i == current);
+    return menu;
+}
+
+int CBend::ShowAmountMenu (TRect at, int part) const
+{
+    auto menu = MakeAmountMenu (GetPartAmount (part));
+    const auto options =
+        juce::PopupMenu::Options().withTargetScreenArea (juce::Rectangle<int> (at.getX(), at.getY(), 10, 1));
+    return menu.showMenu (options) - 1;
+}
+
+void CBend::DrawAmount (CArtist& artist, int x, int y, int value)
+{
+    artist.DrawText ((float) x, (float) y, AmountText (value));
+}
+
+void CBend::Draw (CArtist& artist)
+{
+    ClampEndToScore();
+    (*this).Ops().DrawSegment (*this, artist, IsSelected());
+}
+
+void CBend::DrawSegment (CArtist& artist, bool selected)
+{
+    TPoint points[kMaxShapePoints]{};
+    const int count = GetLineEnds (points);
+    const bool highlight = selected && !DrawContext().printing;
+    (*this).Ops().SetDrawColour (*this, artist, highlight, -1);
+    DrawShape (artist, points, count);
+    if (highlight)
+        for (int i = 0; i < count; ++i)
+            artist.DrawHandle (points[i].x, points[i].y, 2, true);
+    (*this).Ops().ResetDrawColour (*this, artist);
+}
+
+void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
+{
+    const float w = PageToDrawing (*this, 12.0f);
+    const float head = (float) CellServices().frame.space / 2.0f;
+    auto curve = [&] (TPoint a, TPoint b, bool arrow)
+    {
+        if (arrow)
+            artist.DrawArrow (a, b, false, head, w);
+        else
+            artist.StrokeCurve (TBezier{a, {a.x + (b.x - a.x) / 2, a.y}, {b.x, b.y - (b.y - a.y) / 2}, b}, w, 0);
+    };
+    auto line = [&] (TPoint a, TPoint b) { artist.DrawLine ((float) a.x, (float) a.y, (float) b.x, (float) b.y, w); };
+    const int kind = bendKind;
+    if ((kind == 0 || kind == 1) && count >= 2)
+        curve (p[0], p[1], kind == 0);
+    else if ((kind == 2 || kind == 3) && count >= 3)
+    {
+        curve (p[0], p[1], kind == 2);
+        curve (p[1], p[2], false);
+    }
+    else if ((kind == 4 || kind == 5) && count >= 4)
+    {
+        curve (p[0], p[1], kind == 4);
+        line (p[1], p[2]);
+        curve (p[2], p[3], false);
+    }
+    else if (kind == 6 && count >= 3)
+    {
+        line (p[0], p[1]);
+        line (p[1], p[2]);
+    }
+    else if (kind >= 7 && kind <= 13 && count >= 2)
+        artist.DrawGlyphLine (p[0], p[1], kLineGlyphs[kind - 7]);
+    else if (kind == kSlide && count >= 3)
+    {
+        const int raise = (int) (PageToDrawing (*this, 16.0f) / 2.0f);
+        line (p[0] - TPoint (0, raise), p[2] - TPoint (0, raise));
+    }
+    // Amount texts: the item's at the last key point, each point's at its own.
+    const auto& f = CellServices().frame;
+    auto textAt = [&] (TPoint at, int hOffset, int vOffset, int value)
+    {
+        if (value != 0)
+            DrawAmount (artist, at.x + (hOffset * f.space + 49) / 100, at.y + (vOffset * f.space + 49) / 100, value);
+    };
+    if (count >= 2)
+        textAt (p[count - 1], txHOffset, txVOffset, amount);
+    for (int k = 0; k < PointCount() && k + 1 < count; ++k)
+        textAt (p[k + 1], GetPoint (k)->txHOffset, GetPoint (k)->txVOffset, GetPoint (k)->amount);
+}
+
+void CBend::GetBounds (TRect& out) const
+{
+    const auto& f = CellServices().frame;
+    TPoint p[kMaxShapePoints]{};
+    const int count = GetLineEnds (p);
+    out = Box (p[0], p[count - 1]).expanded (1);
+    for (int i = 2; i < count; ++i)
+        out = out.getUnion (Box (p[i - 1], p[i]));
+    auto textBox = [&] (TPoint at, int hOffset, int vOffset)
+    {
+        const TPoint lowerLeft = at + TPoint ((hOffset * f.space + 49) / 100, (vOffset * f.space + 49) / 100);
+        return TRect (lowerLeft.x, lowerLeft.y - f.space, f.space, f.space);
+    };
+    if (amount != 0)
+        out = out.getUnion (textBox (p[count - 1], txHOffset, txVOffset));
+    for (int k = 0; k < PointCount() && k + 1 < count; ++k)
+        if (GetPoint (k)->amount != 0)
+            out = out.getUnion (textBox (p[k + 1], GetPoint (k)->txHOffset, GetPoint (k)->txVOffset));
+    out = out.expanded (2);
+}
+
+bool CBend::HitBounds (TPoint pt) const
+{
+    auto& drag = DragState();
+    auto& s = Family15Services();
+    const auto& f = CellServices().frame;
+    s.hitText = false;
+    TPoint p[kMaxShapePoints]{};
+    const int count = GetLineEnds (p);
+    const int t = std::min ((int) ScaleSize (2.0f), 6);
+    auto hit = [&drag] (int part)
+    {
+        drag.pendingHitPart = part;
+        return true;
+    };
+    if (Near (pt, p[0], t))
+        return hit (0);
+    if (type == kCode && bendKind == kSlide)
+        return Near (pt, p[1], t) ? hit (kWholeItem) : false;
+    if (Near (pt, p[count - 1], t))
+        return hit (kEndHandle);
+    for (int i = 1; i <= count - 2; ++i)
+        if (Near (pt, p[i], t))
+            return hit (i);
+    if (type == 34 && bendKind == 1 && count >= 2 && p[0].x < pt.x && pt.x < p[1].x)
+    {
+        const double y = p[0].y + (double) (p[1].y - p[0].y) * (pt.x - p[0].x) / (double) (p[1].x - p[0].x);
+        if (std::abs (pt.y - y) <= (int) ScaleSize (1.0f))
+            return hit (kWholeItem);
+    }
+    auto inText = [&] (TPoint at, int hOffset, int vOffset)
+    {
+        const TPoint lowerLeft = at + TPoint ((hOffset * f.space + 49) / 100, (vOffset * f.space + 49) / 100);
+        return TRect (lowerLeft.x, lowerLeft.y - f.space, f.space, f.space).contains (pt);
+    };
+    if (amount != 0 && inText (p[count - 1], txHOffset, txVOffset))
+    {
+        s.hitText = true;
+        return hit (0);
+    }
+    for (int k = 0; k < PointCount() && k + 1 < count; ++k)
+        if (GetPoint (k)->amount != 0 && inText (p[k + 1], GetPoint (k)->txHOffset, GetPoint (k)->txVOffset))
+        {
+            s.hitText = true;
+            return hit (k + 1);
+        }
+    return false;
+}
+
+void CBend::Drag (TDragContext& c)
+{
+    const int part = DragState().pendingHitPart;
+    const int n = PointCount();
+    if (Family15Services().hitText)
+    {
+        if (part == 0)
+        {
+            txHOffset = Clamp16 (txHOffset + c.dx);
+            txVOffset = Clamp16 (txVOffset + c.dy);
+        }
+        else if (part >= 1 && part <= n)
+        {
+            auto& p = *GetPoint (part - 1);
+            p.txHOffset = Clamp16 (p.txHOffset + c.dx);
+            p.txVOffset = Clamp16 (p.txVOffset + c.dy);
+        }
+        return;
+    }
+    if (part == kWholeItem)
+    {
+        startHOffset = Clamp16 (startHOffset + c.dx);
+        endHOffset = Clamp16 (endHOffset + c.dx);
+        startVOffset = Clamp16 (startVOffset + c.dy);
+        endVOffset = Clamp16 (endVOffset + c.dy);
+    }
+    else if (part == 0)
+    {
+        startHOffset = Clamp16 (startHOffset + c.dx);
+        startVOffset = Clamp16 (startVOffset + c.dy);
+    }
+    else if (part == kEndHandle)
+    {
+        endHOffset = Clamp16 (endHOffset + c.dx);
+        endVOffset = Clamp16 (endVOffset + c.dy);
+        if (bendKind >= 7 && bendKind <= 31 && endBar == 0 && endSlot < slot + 32)
+            endSlot = Clamp16 (slot + 32);
+    }
+    else if (part >= 1 && part <= n)
+    {
+        auto& p = *GetPoint (part - 1);
+        const int hi = std::max (50, endBar * 1024 - 50 + endSlot - slot);
+        p.slot = Clamp16 (juce::jlimit (50, hi, p.slot + c.slotDelta));
+        const bool pinned = part == 2 && (bendKind == 0 || bendKind == 2 || bendKind == 4);
+        if ((bendKind == 4 || bendKind == 5) && part <= 2 && n >= 2 && !pinned)
+        {
+            GetPoint (0)->vOffset = Clamp16 (GetPoint (0)->vOffset + c.dy);
+            GetPoint (1)->vOffset = Clamp16 (GetPoint (1)->vOffset + c.dy);
+        }
+        else if (!pinned)
+            p.vOffset = Clamp16 (p.vOffset + c.dy);
+    }
+}
+
+int8_t* CBend::PartAmount (int part)
+{
+    const int n = PointCount();
+    if (part == 0 || part == n + 1)
+        return &amount;
+    if (part >= 1 && part <= n)
+        return &GetPoint (part - 1)->amount;
+    if (part <= -2 && -part - 2 < n)
+        return &GetPoint (-part - 2)->amount;
+    return nullptr;
+}
+
+int CBend::GetPartAmount (int part) const
+{
+    auto* amountOf = const_cast<CBend*> (this)->PartAmount (part);
+    return amountOf != nullptr ? *amountOf : 0;
+}
+
+void CBend::SetPartAmount (int part, int value)
+{
+    if (DragState().pendingHitPart == 0 && part != 0)
+        return;
+    if (auto* amountOf = PartAmount (part))
+        *amountOf = (int8_t) juce::jlimit (-kMaxAmount, kMaxAmount, value);
+}
+
+void CBend::StepAmount (int dy)
+{
+    const int s = dy / 2;
+    if (s == 0)
+        return;
+    if (auto* amountOf = PartAmount (DragState().pendingHitPart))
+        *amountOf = (int8_t) juce::jlimit (-kMaxAmount, kMaxAmount, *amountOf + (s < 0 ? 1 : -1));
+}
+
+void CBend::InitAtCursor (const TScorePos& p)
+{
+    Clear();
+    InitItem (p.voice, p.clock, p.slot);
+    SetStaff (p.staff);
+    SetType (kCode);
+    SetSize (kFixedSize);
+    bendKind = (int8_t) p.subtype;
+    amount = (int8_t) (bendKind < 6 ? 2 : 0);
+    SetAboveBit (true);
+    endSPos = (int16_t) p.pitch;
+    endSlot = (int16_t) slot;
+    SetEndStaff (CBarItem::GetStaff());
+    txHOffset = 50;
+    txVOffset = -37;
+    auto span = [this] { return endBar * 1024 + endSlot - slot; };
+    // The record must have room for two points behind its fixed part (a scratch record).
+    switch (bendKind)
+    {
+        case 0:
+            endVOffset = -300;
+            break;
+        case 1:
+            endHOffset = 300;
+            endVOffset = -300;
+            break;
+        default:
+            if (bendKind >= 2 && bendKind <= 6)
+            {
+                numMidPoints = 1;
+                size = (int16_t) (kFixedSize + kPointSize);
+                endSlot = Clamp16 (slot + 256);
+                *GetPoint (0) = {0, 0, 0, -300, -50, -37};
+                if (bendKind == 3 || bendKind == 6)
+                    GetPoint (0)->slot = (int16_t) (span() / 2);
+                if (bendKind == 4 || bendKind == 5)
+                {
+                    numMidPoints = 2;
+                    size = (int16_t) (kFixedSize + 2 * kPointSize);
+                    *GetPoint (1) = {0, 0, (int16_t) (2 * (span() / 3)), -300, 37, -37};
+                    if (bendKind == 5)
+                        GetPoint (0)->slot = (int16_t) (span() / 3);
+                }
+            }
+            else if (bendKind >= 7)
+                endSlot = Clamp16 (slot + 256);
+            break;
+    }
+}
+
+void CBend::MarkDeleted()
+{
+    auto& services = CellServices();
+    const auto& f = services.frame;
+    if (f.barIndex + endBar >= f.barCount)
+        endBar = (int16_t) std::max (0, f.barCount - 1 - f.barIndex);
+    const bool slide = bendKind == kSlide;
+    auto unlink = [slide] (const TFoundItem& found, int sPos, int staff, bool atEnd)
+    {
+        if (found.item == nullptr || !IsNote (found.item->type))
+            return;
+        auto& note = *static_cast<CRawNote*> (found.item);
+        if (slide)
+        {
+            if (found.item->type != 144)
+                return;
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+            {
+                auto& head = note.Head (h);
+                if (head.sPos == sPos && head.GetStaff() == staff && (atEnd ? head.SlideIn() : head.SlideOut()))
+                {
+                    atEnd ? head.SetSlideIn (false) : head.SetSlideOut (false);
+                    return;
+                }
+            }
+            return;
+        }
+        // The end note carries the bend's end mark, the start note its start mark.
+        note.SetLine (atEnd ? CRawNote::kEndBend : CRawNote::kStartBend, false);
+    };
+    if (services.findEndNote)
+        unlink (services.findEndNote (*this), endSPos, GetEndStaff(), true);
+    if (services.findStartNote)
+        unlink (services.findStartNote (*this), startSPos, GetStartStaff(), false);
+    CBarItem::MarkDeleted();
+}
+
+int CBend::GetAnchorData (TPlayback& out) const
+{
+    out = playback;
+    return type == 35 ? 2 : 1;
+}
+
+void CBend::SyncPartner (CBarItem& partner)
+{
+    if (partner.type == type)
+        std::memcpy (partOffsets, static_cast<CBend&> (partner).partOffsets, sizeof (partOffsets));
+    else
+        std::memset (partOffsets, 0, sizeof (partOffsets));
+}
+
+void CBend::WritePointsXml (juce::XmlElement& e) const
+{
+    for (int i = 0; i < PointCount(); ++i)
+    {
+        const auto& p = *GetPoint (i);
+        auto* child = e.createNewChildElement ("BendPt" + juce::String (i));
+        child->setAttribute ("amount", p.amount);
+        child->setAttribute ("slot", p.slot);
+        child->setAttribute ("vOffset", p.vOffset);
+        if (p.txHOffset != 0)
+            child->setAttribute ("txHOffset", p.txHOffset);
+        if (p.txVOffset != 0)
+            child->setAttribute ("txVOffset", p.txVOffset);
+    }
+}
+
+void CBend::ReadPointsXml (const juce::XmlElement& e, int maxPoints)
+{
+    // The count comes from the file; only the points really present and that fit are kept.
+    const int wanted = XmlGetInt (e, "numMidPoints", 0, 0, 32767);
+    std::vector<const juce::XmlElement*> children;
+    for (auto* child : e.getChildIterator())
+        if (child->getTagName().startsWith ("BendPt"))
+            children.push_back (child);
+    const int n = std::min ({wanted, (int) children.size(), maxPoints});
+    const int version = Family15Services().readingFileVersion;
+    const bool barsInPoints = version >= 1285 && version <= 1295;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& c = *children[(size_t) i];
+        TBendPoint p{};
+        p.amount = ValidAmount (XmlGetInt (c, "amount", 0, -128, 127));
+        p.bar = (int8_t) XmlGetInt (c, "bar", 0, -128, 127);
+        int slotValue = XmlGetInt (c, "slot", 0, -32768, 32767);
+        if (barsInPoints)
+        {
+            slotValue += 1024 * p.bar;
+            p.bar = 0;
+        }
+        p.slot = Clamp16 (slotValue);
+        p.vOffset = (int16_t) XmlGetInt (c, "vOffset", 0, -32768, 32767);
+        p.txHOffset = (int16_t) XmlGetInt (c, "txHOffset", 0, -32768, 32767);
+        p.txVOffset = (int16_t) XmlGetInt (c, "txVOffset", 0, -32768, 32767);
+        std::memcpy (Bytes() + kFixedSize + kPointSize * i, &p, sizeof (p));
+    }
+    numMidPoints = (int16_t) n;
+}
+
+void CBend::WriteBendXml (juce::XmlElement& e) const
+{
+    WriteTieXml (e);
+    e.setAttribute ("type", bendKind);
+    e.setAttribute ("amount", amount);
+    e.setAttribute ("txHOffset", txHOffset);
+    e.setAttribute ("txVOffset", txVOffset);
+    e.setAttribute ("usesPitchBend", usesPitchBend);
+    playback.WriteXml (*e.createNewChildElement ("Playback"));
+    e.setAttribute ("numMidPoints", PointCount());
+    WritePointsXml (e);
+}
+
+void CBend::ReadBendXml (const juce::XmlElement& e, int fixedSize)
+{
+    ReadTieXml (e);
+    bendKind = (int8_t) XmlGetInt (e, "type", 0, -128, 127);
+    // Bends and pedal lines index the amount texts; barres and groups give it their own meaning.
+    const int amountValue = XmlGetInt (e, "amount", 0, -128, 127);
+    amount = HasPoints (type) ? ValidAmount (amountValue) : (int8_t) amountValue;
+    txHOffset = (int16_t) XmlGetInt (e, "txHOffset", 0, -32768, 32767);
+    txVOffset = (int16_t) XmlGetInt (e, "txVOffset", 0, -32768, 32767);
+    usesPitchBend = XmlGetBool (e, "usesPitchBend", false) ? 1 : 0;
+    if (auto* child = e.getChildByName ("Playback"))
+        playback.ReadXml (*child);
+    else
+        std::memset (&playback, 0, sizeof (playback));
+    ReadPointsXml (e, HasPoints (type) ? MaxPoints (fixedSize) : 0);
+    size = (int16_t) (fixedSize + kPointSize * numMidPoints);
+}
+
+void CBend::WriteXml (juce::XmlElement& e) const
+{
+    WriteBendXml (e);
+}
+
+void CBend::ReadXml (const juce::XmlElement& e)
+{
+    ReadBendXml (e, FixedPartOf (type));
+}
+} // namespace kantorel

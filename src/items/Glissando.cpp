@@ -1,0 +1,334 @@
+#include "items/Glissando.h"
+
+#include "edit/DragTask.h"
+#include "items/Utf8Field.h"
+#include "items/Family15Handlers.h"
+#include "items/ItemTypes.h"
+#include "items/RawNote.h"
+#include "items/XmlAttr.h"
+#include "model/CellServices.h"
+#include "model/DrawContext.h"
+#include "model/Family15Services.h"
+#include "model/FontTable.h"
+#include "render/Artist.h"
+#include "settings/XmlCodecs.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+constexpr uint16_t kWavyGlyph = 0xEAA9;
+
+int16_t Clamp16 (int v)
+{
+    return (int16_t) juce::jlimit (-32768, 32767, v);
+}
+
+bool Near (TPoint p, TPoint q, int t)
+{
+    return std::abs (p.x - q.x) <= t && std::abs (p.y - q.y) <= t;
+}
+
+// The head of a found note at a staff position and staff that carries a flag.
+TNoteHead* FlaggedHead (const TFoundItem& found, int sPos, int staff, bool (TNoteHead::*flag)() const)
+{
+    if (found.item == nullptr || !IsNote (found.item->type))
+        return nullptr;
+    auto& note = *static_cast<CRawNote*> (found.item);
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+    {
+        auto& head = note.Head (h);
+        if (head.sPos == sPos && head.GetStaff() == staff && (head.*flag)())
+            return &head;
+    }
+    return nullptr;
+}
+} // namespace
+
+juce::String CGlissando::GetText() const
+{
+    return ReadUtf8Field (text, (int) sizeof (text));
+}
+
+void CGlissando::SetText (const juce::String& t)
+{
+    CopyUtf8Field (t, text, (int) sizeof (text));
+}
+
+void CGlissando::SetLineStyle (int lineStyle)
+{
+    if (lineStyle == 0 || lineStyle == 1)
+        style = (uint8_t) lineStyle;
+}
+
+void CGlissando::Edit()
+{
+    Family15Services().PostCommand (kEditCommand, -1);
+}
+
+void CGlissando::GetAnchorPoints (TPoint& start, TPoint& end) const
+{
+    CTieType::GetAnchorPoints (start, end);
+    if (Family15Services().partScoreShown)
+    {
+        const auto& f = CellServices().frame;
+        start += TPoint (f.ToUnits (childOffsets[0]), f.ToUnits (childOffsets[1]));
+        end += TPoint (f.ToUnits (childOffsets[2]), f.ToUnits (childOffsets[3]));
+    }
+}
+
+int CGlissando::GetLineEnds (TPoint* points) const
+{
+    const auto& f = CellServices().frame;
+    TPoint s, e;
+    (*this).Ops().GetAnchorPoints (*this, s, e);
+    const double dx = e.x - s.x, dy = e.y - s.y;
+    const double length = std::hypot (dx, dy);
+    const int h = (int) length / 2;
+    points[0] = s;
+    points[1] = length > 0.0 ? TPoint (s.x + (int) (dx * h / length), s.y + (int) (dy * h / length)) : s;
+    points[2] = e;
+    if (hasText == 0)
+        return 3;
+    const double n = -1.1 * f.space;
+    TPoint t =
+        length > 0.0 ? TPoint (s.x + (int) ((h * dx - n * dy) / length), s.y + (int) ((n * dx + h * dy) / length)) : s;
+    t.x += (txHOffset * f.space + 49) / 100;
+    t.y -= (txVOffset * f.space + 49) / 100;
+    points[3] = t;
+    return 4;
+}
+
+void CGlissando::Draw (CArtist& artist)
+{
+    ClampEndToScore();
+    (*this).Ops().DrawSegment (*this, artist, IsSelected());
+}
+
+void CGlissando::DrawSegment (CArtist& artist, bool selected)
+{
+    TPoint points[4]{};
+    const int count = GetLineEnds (points);
+    const bool highlight = selected && !DrawContext().printing;
+    (*this).Ops().SetDrawColour (*this, artist, highlight, -1);
+    DrawShape (artist, points, count);
+    if (highlight)
+        for (int i = 0; i < 3; ++i)
+            artist.DrawHandle (points[i].x, points[i].y, 2, true);
+    (*this).Ops().ResetDrawColour (*this, artist);
+}
+
+void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count)
+{
+    const auto& f = CellServices().frame;
+    const TPoint s = p[0], e = p[2];
+    const float w = PageToDrawing (*this, (float) lineThickness);
+    if (style == 1)
+        artist.DrawGlyphLine (s, e, kWavyGlyph);
+    else if (w > 0.0f)
+        artist.DrawLine ((float) s.x, (float) s.y - w, (float) e.x, (float) e.y - w, w);
+    if (hasText == 0 || count < 4)
+        return;
+    int family = fontFamily, fontPoints = fontSize, fontStyleValue = fontStyle;
+    if (fontPoints == 0)
+    {
+        family = FontTable().defaultTextFont.family;
+        fontStyleValue = FontTable().defaultTextFont.style;
+        fontPoints = 9;
+    }
+    if (Family15Services().fontType == 1)
+    {
+        family = Family15Services().textFamilyOfFontType;
+        fontPoints += 1;
+    }
+    juce::String label = GetText();
+    if (label.isEmpty())
+        label = "gliss.";
+    artist.PushFont();
+    artist.SetFont (family, ScaleSize ((float) fontPoints), fontStyleValue);
+    const double dx = e.x - s.x, dy = e.y - s.y;
+    const double length = std::hypot (dx, dy);
+    const int tw = artist.GetTextWidth (label);
+    double d = (length - tw + 1) / 2;
+    if (d < 2)
+        d = 1;
+    d += f.space / 6;
+    const double n = -(int) (f.space * 1.1);
+    TPoint at =
+        length > 0.0 ? TPoint (s.x + (int) ((dx * d - dy * n) / length), s.y + (int) ((dy * d + dx * n) / length)) : s;
+    at.x += (txHOffset * f.space + 49) / 100;
+    at.y -= (txVOffset * f.space + 49) / 100;
+    const int angle = (int) (std::atan2 (dy, dx) * 180.0 / 3.14159);
+    artist.DrawTextRotated (label, (float) at.x, (float) at.y, angle);
+    artist.PopFont();
+}
+
+void CGlissando::GetBounds (TRect& out) const
+{
+    TPoint p[4]{};
+    const int count = GetLineEnds (p);
+    auto box = [] (TPoint a, TPoint b)
+    {
+        return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x),
+                                          std::max (a.y, b.y));
+    };
+    out = box (p[0], p[1]);
+    out.setBounds (out.getX() - 1, out.getY() - 1, out.getWidth() + 2, out.getHeight() + 2);
+    for (int i = 2; i < count; ++i)
+        out = out.getUnion (box (p[i - 1], p[i]));
+}
+
+bool CGlissando::HitTest (TPoint pt) const
+{
+    auto& drag = DragState();
+    TPoint p[4]{};
+    const int count = GetLineEnds (p);
+    const int t = std::min ((int) ScaleSize (2.0f), 6);
+    const int parts[3] = {0, kMiddlePart, kEndHandle};
+    for (int i = 0; i < 3; ++i)
+        if (Near (pt, p[i], t))
+        {
+            drag.pendingHitPart = parts[i];
+            return true;
+        }
+    if (count < 4)
+        return false;
+    drag.pendingHitPart = kTextPart;
+    const int e = (int) ScaleSize (4.0f);
+    return p[3].x - e <= pt.x && pt.x < p[3].x + e && p[3].y - e <= pt.y && pt.y < p[3].y + e;
+}
+
+void CGlissando::Drag (TDragContext& c)
+{
+    const int part = DragState().pendingHitPart;
+    const bool inPart = Family15Services().partScoreShown;
+    if (part == 0 || part == kMiddlePart)
+    {
+        if (inPart)
+        {
+            childOffsets[0] = Clamp16 (childOffsets[0] + c.dx);
+            childOffsets[1] = Clamp16 (childOffsets[1] + c.dy);
+        }
+        else
+        {
+            startHOffset = Clamp16 (startHOffset + c.dx);
+            startVOffset = Clamp16 (startVOffset + c.dy);
+        }
+    }
+    if (part == kEndHandle || part == kMiddlePart)
+    {
+        if (inPart)
+        {
+            childOffsets[2] = Clamp16 (childOffsets[2] + c.dx);
+            childOffsets[3] = Clamp16 (childOffsets[3] + c.dy);
+        }
+        else
+        {
+            endHOffset = Clamp16 (endHOffset + c.dx);
+            endVOffset = Clamp16 (endVOffset + c.dy);
+        }
+    }
+    if (part == kTextPart && !inPart)
+    {
+        txHOffset = Clamp16 (txHOffset + c.dx);
+        txVOffset = Clamp16 (txVOffset - c.dy);
+    }
+}
+
+void CGlissando::MarkDeleted()
+{
+    auto& services = CellServices();
+    CBarItem* startNote = nullptr;
+    CBarItem* endNote = nullptr;
+    if (services.findStartNote)
+    {
+        const TFoundItem found = services.findStartNote (*this);
+        if (auto* head = FlaggedHead (found, startSPos, GetStartStaff(), &TNoteHead::GlissOut))
+        {
+            head->SetGlissOut (false);
+            found.item->SetMuted (false);
+            startNote = found.item;
+        }
+    }
+    const auto& f = services.frame;
+    if (f.barIndex + endBar >= f.barCount)
+        endBar = (int16_t) std::max (0, f.barCount - 1 - f.barIndex);
+    if (services.findEndNote)
+    {
+        const TFoundItem found = services.findEndNote (*this);
+        if (auto* head = FlaggedHead (found, endSPos, GetEndStaff(), &TNoteHead::GlissIn))
+        {
+            head->SetGlissIn (false);
+            found.item->SetMuted (false);
+            endNote = found.item;
+        }
+    }
+    if (startNote != nullptr && endNote != nullptr)
+    {
+        constexpr int kCapacity = 1024;
+        CBarItem* between[kCapacity]{};
+        int n = 0;
+        if (auto& across = Family15Services().itemsBetween)
+            n = across (*startNote, *endNote, between, kCapacity);
+        else if (services.notesInSpan && endBar == 0)
+            n = services.notesInSpan (CBarItem::GetStaff(), GetVoice(), slot, endSlot, between, kCapacity);
+        for (int i = 0; i < std::min (n, kCapacity); ++i)
+            if (between[i] != nullptr)
+                between[i]->SetMuted (false);
+    }
+    CBarItem::MarkDeleted();
+}
+
+void CGlissando::SyncPartner (CBarItem& partner)
+{
+    if (partner.type == kCode)
+        std::memcpy (childOffsets, static_cast<CGlissando&> (partner).childOffsets, sizeof (childOffsets));
+    else
+        std::memset (childOffsets, 0, sizeof (childOffsets));
+}
+
+void CGlissando::ScaleLegacyFontSize (int fileVersion)
+{
+    if (fileVersion < 1280)
+        fontSize = (int16_t) (fontSize * 0.7 + 0.5);
+}
+
+void CGlissando::WriteXml (juce::XmlElement& e) const
+{
+    WriteTieXml (e);
+    if (style == 1)
+        e.setAttribute ("wavy", 1);
+    e.setAttribute ("hasText", hasText);
+    e.setAttribute ("scaleType", scaleType);
+    e.setAttribute ("lineThickness", lineThickness);
+    e.setAttribute ("txHOffset", txHOffset);
+    e.setAttribute ("txVOffset", txVOffset);
+    const TFontDesc font{fontFamily, fontSize, (uint8_t) fontStyle, 0};
+    XmlSetItemFontAttribute (e, "font", font);
+    e.setAttribute ("text", GetText());
+    XmlSetShortList (e, "childOffsets", childOffsets, 5);
+}
+
+void CGlissando::ReadXml (const juce::XmlElement& e)
+{
+    ReadTieXml (e);
+    if (XmlGetBool (e, "wavy", false))
+        style = 1;
+    hasText = XmlGetBool (e, "hasText", false) ? 1 : 0;
+    scaleType = (int8_t) XmlGetInt (e, "scaleType", 0, -128, 127);
+    lineThickness = (int8_t) XmlGetInt (e, "lineThickness", 0, -128, 127);
+    txHOffset = (int16_t) XmlGetInt (e, "txHOffset", 0, -32768, 32767);
+    txVOffset = (int16_t) XmlGetInt (e, "txVOffset", 0, -32768, 32767);
+    TFontDesc font{fontFamily, fontSize, (uint8_t) fontStyle, 0};
+    XmlGetItemFontAttribute (e, "font", font);
+    fontFamily = font.family;
+    fontSize = font.size;
+    fontStyle = font.style;
+    SetText (e.getStringAttribute ("text"));
+    XmlGetShortList (e, "childOffsets", childOffsets, 5);
+    size = kSize;
+}
+} // namespace kantorel

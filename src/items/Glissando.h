@@ -1,0 +1,69 @@
+#pragma once
+// Glissandi: the straight or wavy line of the tie family between two notes of a
+// glissando or slide, with an optional text ("gliss.") along it at the line's angle. The
+// start head carries glissOut and the end head glissIn.
+
+#include "items/TieType.h"
+#include "model/FontDesc.h"
+
+namespace kantorel
+{
+#pragma pack(push, 2)
+struct CGlissando : CTieType
+{
+    int8_t scaleType;
+    int8_t lineThickness; // sixteenths of a drawing unit
+    uint8_t hasText;
+    uint8_t reserved[7];
+    int16_t txHOffset; // hundredths of a space
+    int16_t txVOffset; // hundredths of a space, positive = up
+    char text[32];     // terminated UTF-8; empty means "gliss."
+    int16_t fontFamily;
+    int16_t fontSize; // 0 = not set
+    int16_t fontStyle;
+    int16_t childOffsets[5]; // start x, start y, end x, end y in a linked part score; one more word
+
+    static constexpr int kCode = 21;
+    static constexpr int kSize = 102;
+    static constexpr int kEditCommand = 13063;
+    static constexpr int kTextPart = 3, kMiddlePart = 1;
+
+    juce::String GetText() const;
+    void SetText (const juce::String& t);
+    // 0 straight, 1 wavy; other values are ignored.
+    void SetLineStyle (int lineStyle);
+
+    void Edit();
+    bool CanTranspose() const { return false; }
+    bool CanCopy() const { return false; }
+    bool MovesOnDrop() const { return false; }
+    int ComputeSize() const { return kSize; }
+    void Draw (CArtist&);
+    void DrawSegment (CArtist&, bool selected);
+    void DrawShape (CArtist&, const TPoint* points, int count);
+    // S, M, E and, with a text, the text point T; returns 3 or 4.
+    int GetLineEnds (TPoint* points) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    void GetBounds (TRect& out) const;
+    bool HitTest (TPoint) const;
+    bool HitBounds (TPoint p) const { return HitTest (p); }
+    void Drag (TDragContext&);
+    void WriteXml (juce::XmlElement&) const;
+    void ReadXml (const juce::XmlElement&);
+    void ScaleLegacyFontSize (int fileVersion);
+    void MarkDeleted();
+    void Delete() { MarkDeleted(); }
+    void SyncPartner (CBarItem& partner);
+};
+#pragma pack(pop)
+
+static_assert (sizeof (CGlissando) == CGlissando::kSize);
+static_assert (std::is_trivially_copyable_v<CGlissando>);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert (offsetof (CGlissando, txHOffset) == 50);
+static_assert (offsetof (CGlissando, text) == 54);
+static_assert (offsetof (CGlissando, fontFamily) == 86);
+static_assert (offsetof (CGlissando, childOffsets) == 92);
+#pragma GCC diagnostic pop
+} // namespace kantorel

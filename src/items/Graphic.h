@@ -1,0 +1,154 @@
+#pragma once
+// Graphic items: free shapes anchored to a bar position (rectangle, rounded rectangle,
+// oval, line with optional arrowheads, curve through two inner points, wedge). CGraphic is
+// the common record; each shape is a small struct of its own code.
+
+#include "items/BarItem.h"
+#include "model/CellServices.h"
+#include "model/Family15Services.h"
+
+namespace kantorel
+{
+#pragma pack(push, 2)
+struct CGraphic : CBarItem
+{
+    // grFlags: bit 0 opaque, bit 1 start arrow, bit 2 end arrow, bit 3 stretchable,
+    //          bit 4 flipHorizontal, bit 5 useEndStaff.
+    uint8_t shape; // 0 rectangle, 1 rounded rectangle, 2 oval, 3 line, 4 curve, 5 wedge
+    uint8_t grFlags;
+    int16_t penStyle; // renderer line style
+    int16_t penWidth; // sixteenths; 0 = no outline
+    int16_t startHOffset, startVOffset;
+    int16_t endBar; // bars from the start bar to the end bar
+    int16_t endSlot;
+    int16_t endHOffset, endVOffset;
+    int16_t endStaff; // staves below the item's staff
+    uint8_t spare[4];
+    TPlayback playback;
+
+    static constexpr int kCode = 64;
+    static constexpr int kFirstShapeCode = 65;
+    static constexpr int kLastShapeCode = 70;
+    static constexpr int kSize = 76;
+    static constexpr uint8_t kOpaque = 0x01, kStartArrow = 0x02, kEndArrow = 0x04, kStretchable = 0x08,
+                             kFlipHorizontal = 0x10, kUseEndStaff = 0x20;
+
+    bool HasFlag (uint8_t f) const { return (grFlags & f) != 0; }
+    void SetFlag (uint8_t f, bool on) { grFlags = (uint8_t) (on ? (grFlags | f) : (grFlags & ~f)); }
+    // The pen width code of the renderer: 0.25 -> 1, 0.5 -> 2, 0.75 -> 3, else whole + 3.
+    static int PenWidthCode (int penWidth);
+
+    void InitDefaults();
+    void Draw (CArtist& a) { DrawThroughHandler (a); }
+    void Edit();
+    void GetBounds (TRect& out) const;
+    int GetSubtype() const { return shape; }
+    void SetSubtype (int v) { shape = (uint8_t) v; }
+    int ComputeSize() const;
+    int GetOffsetX() const { return startHOffset; }
+    int GetOffsetY() const { return startVOffset; }
+    void SetOffsetX (int v) { startHOffset = (int16_t) v; }
+    void SetOffsetY (int v) { startVOffset = (int16_t) v; }
+    int GetBarSpan() const { return endBar; }
+    void SetBarSpan (int v) { endBar = (int16_t) v; }
+    int GetEndSlot() const { return endSlot; }
+    void SetEndSlot (int v) { endSlot = (int16_t) v; }
+    int GetEndOffsetX() const { return endHOffset; }
+    void SetEndOffsetX (int v) { endHOffset = (int16_t) v; }
+    int GetEndOffsetY() const { return endVOffset; }
+    void SetEndOffsetY (int v) { endVOffset = (int16_t) v; }
+    void SetEndPos (int barDelta, int slotValue);
+    int GetEndStaff() const { return endStaff; }
+    void SetEndStaff (int v) { endStaff = (int16_t) v; }
+    void SetPenWidth (int v) { penWidth = (int16_t) v; }
+    void Drag (TDragContext&);
+    void Nudge (int dx, int dy);
+    void UpgradeLegacy();
+    void WriteXml (juce::XmlElement&) const;
+    void ReadXml (const juce::XmlElement&);
+    void DrawSegment (CArtist&, bool selected);
+    bool HitBounds (TPoint) const;
+    int GetAnchorData (TPlayback& out) const
+    {
+        out = playback;
+        return 1;
+    }
+    void SetAnchorData (const TPlayback& in) { playback = in; }
+    int GetMidiVelocity (int k) const { return (playback.flags & 0x04) != 0 ? playback.velValue : -1; }
+    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+
+    // The shape's own operations: fill a rectangle with the shape, and its four corners.
+    void FillShape (CArtist&, const TRect& r) const;
+    int GetCorners (TPoint* corners) const;
+
+protected:
+    void DrawThroughHandler (CArtist&);
+    int HandleSize() const;
+    void DrawCornerHandles (CArtist&, const TRect& r) const;
+};
+
+struct CGrRect : CGraphic
+{
+    static constexpr int kCode = 65;
+};
+
+struct CGrOval : CGraphic
+{
+    static constexpr int kCode = 67;
+};
+
+struct CGrRndRect : CGraphic
+{
+    int16_t radius;
+    static constexpr int kCode = 66;
+    static constexpr int kSize = 78;
+    void UpgradeLegacy();
+    void WriteXml (juce::XmlElement&) const;
+    void ReadXml (const juce::XmlElement&);
+};
+
+struct CGrLine : CGraphic
+{
+    static constexpr int kCode = 68;
+    void DrawSegment (CArtist&, bool selected);
+    bool HitBounds (TPoint) const;
+};
+
+struct CGrCurve : CGraphic
+{
+    int16_t midSlot[2];
+    int16_t midVOffset[2];
+    static constexpr int kCode = 69;
+    static constexpr int kSize = 84;
+    void SetMidPoint (int index, int slotValue, int vOffset);
+    TPoint GetMidPoint (int index) const; // in drawing units
+    void Drag (TDragContext&);
+    void UpgradeLegacy();
+    void WriteXml (juce::XmlElement&) const;
+    void ReadXml (const juce::XmlElement&);
+    void DrawSegment (CArtist&, bool selected);
+    bool HitBounds (TPoint) const;
+    int GetCorners (TPoint* corners) const;
+};
+
+struct CGrWedge : CGraphic
+{
+    static constexpr int kCode = 70;
+    void DrawSegment (CArtist&, bool selected);
+};
+#pragma pack(pop)
+
+static_assert (sizeof (CGraphic) == CGraphic::kSize);
+static_assert (sizeof (CGrRndRect) == CGrRndRect::kSize);
+static_assert (sizeof (CGrCurve) == CGrCurve::kSize);
+static_assert (sizeof (CGrLine) == CGraphic::kSize && sizeof (CGrWedge) == CGraphic::kSize);
+static_assert (std::is_trivially_copyable_v<CGrCurve>);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert (offsetof (CGraphic, shape) == 20);
+static_assert (offsetof (CGraphic, endSlot) == 32);
+static_assert (offsetof (CGraphic, playback) == 44);
+static_assert (offsetof (CGrRndRect, radius) == 76);
+static_assert (offsetof (CGrCurve, midVOffset) == 80);
+#pragma GCC diagnostic pop
+} // namespace kantorel

@@ -1,0 +1,313 @@
+#include "items/Group.h"
+
+#include "edit/DragTask.h"
+#include "items/Family15Handlers.h"
+#include "items/Note.h"
+#include "model/DrawContext.h"
+#include "model/Family15Services.h"
+#include "model/ScorePos.h"
+#include "render/Artist.h"
+
+namespace kantorel
+{
+namespace
+{
+constexpr uint16_t kLeftParen = 0xE094, kRightParen = 0xE095, kBraceGlyph = 0xE000;
+
+int16_t Clamp16 (int v)
+{
+    return (int16_t) juce::jlimit (-32768, 32767, v);
+}
+} // namespace
+
+void CGroup::Edit()
+{
+    Family15Services().PostCommand (kEditCommand, -1);
+}
+
+int CGroup::GlyphSize() const
+{
+    const int g = scalePct != 0 ? amount * scalePct / 100 : amount;
+    return (int) CTieType::ScaleSize ((float) g);
+}
+
+void CGroup::GetAnchorPoints (TPoint& start, TPoint& end) const
+{
+    if (bendKind == kBrace || bendKind == kVerticalBracket)
+    {
+        // The end lies on the start's vertical line.
+        CGroup onLine = *this;
+        onLine.endSlot = slot;
+        onLine.endBar = 0;
+        onLine.endHOffset = startHOffset;
+        onLine.CBend::GetAnchorPoints (start, end);
+    }
+    else
+        CBend::GetAnchorPoints (start, end);
+    if (bendKind == kBrace)
+        end = start;
+}
+
+int CGroup::GetLineEnds (TPoint* points) const
+{
+    GetAnchorPoints (points[0], points[1]);
+    return 2;
+}
+
+void CGroup::Draw (CArtist& artist)
+{
+    ClampEndToScore();
+    DrawSegment (artist, IsSelected());
+}
+
+void CGroup::DrawSegment (CArtist& artist, bool selected)
+{
+    TPoint p[2]{};
+    GetLineEnds (p);
+    const bool highlight = selected && !DrawContext().printing;
+    (*this).Ops().SetDrawColour (*this, artist, highlight, -1);
+    DrawShape (artist, p, 2);
+    if (highlight)
+        for (const auto& q : p)
+            artist.DrawHandle (q.x, q.y, 2, true);
+    (*this).Ops().ResetDrawColour (*this, artist);
+}
+
+void CGroup::DrawShape (CArtist& artist, const TPoint* p, int)
+{
+    const int s = CellServices().frame.space;
+    const int fs = GlyphSize();
+    const TPoint a = p[0], b = p[1];
+    artist.PushFont();
+    artist.drawPosition = a.toFloat();
+    auto fit = [&artist, s] (uint16_t glyph)
+    {
+        artist.SetMusicFont();
+        artist.FitTextWidth (juce::String::charToString ((juce::juce_wchar) glyph), (float) (2 * s));
+    };
+    switch (bendKind)
+    {
+        case kParentheses:
+            fit (kLeftParen);
+            artist.DrawGlyph ((float) a.x, (float) a.y, kLeftParen);
+            artist.DrawGlyph ((float) b.x, (float) a.y, kRightParen);
+            break;
+        case kBrace:
+            artist.SetMusicFont (fs);
+            if (!AboveBit())
+                artist.DrawGlyph ((float) a.x, (float) a.y + 0.65f * (float) fs, kBraceGlyph);
+            else
+            {
+                artist.SaveState();
+                artist.SetRotation (180, a.toFloat());
+                fit (kBraceGlyph);
+                artist.DrawGlyph ((float) (a.x + artist.GetGlyphWidth (kBraceGlyph)), (float) a.y, kBraceGlyph);
+                artist.RestoreState();
+            }
+            break;
+        case kVerticalBracket:
+        case kHorizontalBracket:
+        {
+            const int h = AboveBit() ? -s : s;
+            const float w = CTieType::ToPixelsF ((float) Family15Services().lineThickness);
+            auto line = [&] (int x1, int y1, int x2, int y2)
+            { artist.DrawLine ((float) x1, (float) y1, (float) x2, (float) y2, w); };
+            if (bendKind == kVerticalBracket)
+            {
+                line (a.x + h, a.y, a.x, a.y);
+                line (a.x, a.y, b.x, b.y);
+                line (b.x + h, b.y, b.x, b.y);
+            }
+            else
+            {
+                line (a.x, a.y - h, a.x, a.y);
+                line (a.x, a.y, b.x, b.y);
+                line (b.x, b.y - h, b.x, b.y);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    artist.PopFont();
+}
+
+void CGroup::GetBounds (TRect& out) const
+{
+    const int s = CellServices().frame.space;
+    const int fs = GlyphSize();
+    TPoint a, b;
+    GetAnchorPoints (a, b);
+    auto& artist = CurrentArtist();
+    artist.PushFont();
+    artist.SetMusicFont (fs);
+    switch (bendKind)
+    {
+        case kVerticalBracket:
+        {
+            const int right = b.x + s;
+            const int left = std::min (right, AboveBit() ? a.x - s : a.x);
+            const int bottom = b.y + s;
+            const int top = std::min (bottom, a.y - s);
+            out = TRect::leftTopRightBottom (left, top, right, bottom);
+            break;
+        }
+        case kHorizontalBracket:
+        {
+            const int left = std::min (a.x, b.x);
+            const int top = a.y - fs / 2 + s / 2;
+            out = TRect (left, top, std::max (0, b.x - left), std::max (0, (a.y + fs / 2 - s / 2) - top));
+            break;
+        }
+        case kParentheses:
+        case kBrace:
+        {
+            const int right = bendKind == kParentheses ? b.x + artist.GetGlyphWidth (kRightParen)
+                                                       : a.x + artist.GetGlyphWidth (kBraceGlyph);
+            const int left = std::min (a.x, right);
+            const int top = a.y - fs / 2 - s / 2;
+            out = TRect (left, top, right - left, fs + s);
+            break;
+        }
+        default:
+            out = TRect (a.x, a.y - fs / 2 - s / 2, 0, fs + s);
+            break;
+    }
+    artist.PopFont();
+}
+
+bool CGroup::HitBounds (TPoint p) const
+{
+    auto& drag = DragState();
+    const int s = CellServices().frame.space;
+    TPoint a, b;
+    GetAnchorPoints (a, b);
+    if (bendKind == kVerticalBracket || bendKind == kHorizontalBracket)
+    {
+        const int t = std::min ((int) CTieType::ScaleSize (2.0f), 6);
+        if (IsPointNear (p, a, t))
+            return (drag.pendingHitPart = 0, true);
+        if (IsPointNear (p, b, t))
+            return (drag.pendingHitPart = 1, true);
+        if (IsPointNear (p, (a + b) / 2, t))
+            return (drag.pendingHitPart = kWholeItem, true);
+        return false;
+    }
+    TRect r;
+    GetBounds (r);
+    if (!r.contains (p))
+        return false;
+    if (p.x >= r.getX() + s && p.x <= r.getRight() - s)
+        return false; // only the two end zones are live
+    int part = p.y < r.getY() + r.getHeight() / 3 ? 1 : p.y > r.getBottom() - r.getHeight() / 3 ? 2 : 0;
+    if (bendKind == kParentheses && p.x > r.getX() + r.getWidth() / 2)
+        part += 3;
+    drag.pendingHitPart = part;
+    return true;
+}
+
+void CGroup::Drag (TDragContext& c)
+{
+    const auto& state = DragState();
+    int part = state.pendingHitPart;
+    if ((part == 0 && state.alt) || state.ctrl)
+        part = kWholeItem;
+    const int d = c.slotDelta;
+    auto growAmount = [this] (int by) { amount = (int8_t) juce::jlimit (kMinAmount, kMaxGlyphAmount, amount + by); };
+    if (part == kWholeItem)
+    {
+        slot = Clamp16 (slot + d);
+        endSlot = Clamp16 (endSlot + d);
+        startVOffset = Clamp16 (startVOffset + c.dy);
+        endVOffset = Clamp16 (endVOffset + c.dy);
+        return;
+    }
+    switch (bendKind)
+    {
+        case kVerticalBracket:
+            slot = Clamp16 (slot + d);
+            if (part == 0)
+                startVOffset = Clamp16 (startVOffset + c.dy);
+            else
+                endVOffset = Clamp16 (endVOffset + c.dy);
+            endSlot = slot;
+            return;
+        case kHorizontalBracket:
+            if (part == 0)
+            {
+                slot = Clamp16 (slot + d);
+                startVOffset = Clamp16 (startVOffset + c.dy);
+            }
+            else
+            {
+                endSlot = Clamp16 (endSlot + d);
+                endVOffset = Clamp16 (endVOffset + c.dy);
+            }
+            return;
+        case kBrace:
+            if (part == 0)
+            {
+                slot = Clamp16 (slot + d);
+                startVOffset = Clamp16 (startVOffset + c.dy);
+            }
+            else if (part == 1 && c.dy != 0)
+                growAmount (c.dy > 0 ? -1 : 1);
+            else if (part == 2 && c.dy != 0)
+                growAmount (c.dy < 0 ? -1 : 1);
+            break;
+        default:
+            if (part >= 3)
+                endSlot = Clamp16 (endSlot + d);
+            else
+                slot = Clamp16 (slot + d);
+            if (part == 0 || part == 3)
+            {
+                startVOffset = Clamp16 (startVOffset + c.dy);
+                if (bendKind == kParentheses)
+                    endVOffset = startVOffset;
+            }
+            else if ((part == 1 || part == 4) && c.dy != 0)
+                growAmount (c.dy > 0 ? -1 : 1);
+            else if ((part == 2 || part == 5) && c.dy != 0)
+                growAmount (c.dy > 0 ? 1 : -1);
+            break;
+    }
+    amount = (int8_t) juce::jlimit (kMinAmount, kMaxGlyphAmount, (int) amount);
+}
+
+void CGroup::InitAtCursor (const TScorePos& p)
+{
+    InitItem (p.voice, p.clock, p.slot);
+    SetStaff (p.staff);
+    SetType (kCode);
+}
+
+void CGroup::AfterMove (int mode)
+{
+    if (mode != 1)
+        SetAboveBit (!AboveBit());
+    if (bendKind != kHorizontalBracket)
+        return;
+    auto& services = CellServices();
+    if (!services.findStartNote || !services.findEndNote)
+        return;
+    const TFoundItem start = services.findStartNote (*this);
+    const TFoundItem end = services.findEndNote (*this);
+    if (start.item == nullptr || end.item == nullptr || start.item->type != 144 || end.item->type != 144)
+        return;
+    startSPos = (int16_t) static_cast<const CNote*> (start.item)->GetEdgeSPos (AboveBit(), false);
+    endSPos = (int16_t) static_cast<const CNote*> (end.item)->GetEdgeSPos (AboveBit(), false);
+    if (mode != 1)
+    {
+        startVOffset = (int16_t) -startVOffset;
+        endVOffset = (int16_t) -endVOffset;
+    }
+}
+
+void CGroup::ReadXml (const juce::XmlElement& e)
+{
+    ReadBendXml (e, kSize);
+    numMidPoints = 0;
+    size = kSize;
+}
+} // namespace kantorel

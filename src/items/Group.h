@@ -1,0 +1,42 @@
+#pragma once
+// Groups: parentheses, a brace or a bracket set around notes; a line item of the bend
+// family whose kind and amount mean the shape and the glyph size.
+
+#include "items/Bend.h"
+
+namespace kantorel
+{
+#pragma pack(push, 2)
+struct CGroup : CBend
+{
+    static constexpr int kCode = 36;
+    static constexpr int kSize = 90;
+    static constexpr int kEditCommand = 13075;
+    static constexpr int kParentheses = 0, kBrace = 1, kVerticalBracket = 2, kHorizontalBracket = 3;
+    static constexpr int kMinAmount = 6, kMaxGlyphAmount = 99;
+
+    void Edit();
+    int ComputeSize() const { return kSize; }
+    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    int GetLineEnds (TPoint* points) const;
+    void Draw (CArtist&);
+    void DrawSegment (CArtist&, bool selected);
+    void DrawShape (CArtist&, const TPoint* points, int count);
+    void GetBounds (TRect& out) const;
+    bool HitTest (TPoint p) const { return HitBounds (p); }
+    bool HitBounds (TPoint) const;
+    void Drag (TDragContext&);
+    void InitAtCursor (const TScorePos&);
+    // After a move: flips the direction unless mode is 1; horizontal brackets take the
+    // staff positions just outside their start and end notes.
+    void AfterMove (int mode);
+    void WriteXml (juce::XmlElement& e) const { WriteBendXml (e); }
+    void ReadXml (const juce::XmlElement&);
+
+private:
+    int GlyphSize() const;
+};
+#pragma pack(pop)
+
+static_assert (sizeof (CGroup) == CGroup::kSize);
+} // namespace kantorel

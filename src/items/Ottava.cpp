@@ -1,0 +1,380 @@
+#include "items/Ottava.h"
+
+#include "edit/DragTask.h"
+#include "items/Family15Handlers.h"
+#include "items/XmlAttr.h"
+#include "model/DrawContext.h"
+#include "model/Family15Services.h"
+#include "render/Artist.h"
+#include "settings/XmlCodecs.h"
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kEditCommand = 13069;
+constexpr int kMinEndDistance = 150;
+constexpr uint16_t kParenLeft = 0xE51A, kParenRight = 0xE51B;
+
+int16_t Clamp16 (int v)
+{
+    return (int16_t) juce::jlimit (-32768, 32767, v);
+}
+
+int16_t Swap16 (int16_t v)
+{
+    const auto u = (uint16_t) v;
+    return (int16_t) (uint16_t) ((u >> 8) | (u << 8));
+}
+
+int PieceIndex (int piece)
+{
+    return juce::jlimit (0, 15, piece);
+}
+} // namespace
+
+int COttava::PitchOffsetOfType (int t)
+{
+    static constexpr int kOffsets[4] = {12, -12, 24, -24};
+    return kOffsets[t & 3];
+}
+
+void COttava::SetOttavaType (int t)
+{
+    ottFlags = (uint8_t) ((ottFlags & 0x3f) | ((t & 3) << 6));
+    pitchOffset = (int16_t) PitchOffsetOfType (t);
+}
+
+uint16_t COttava::Glyph() const
+{
+    const bool va = HasFlag (kShowVA);
+    switch (OttavaType())
+    {
+        case 0:
+            return va ? 0xE511 : 0xE510;
+        case 1:
+            return va ? 0xE512 : 0xE510;
+        case 2:
+            return va ? 0xE515 : 0xE514;
+        default:
+            return va ? 0xE516 : 0xE514; // two octaves down: "15mb"
+    }
+}
+
+int COttava::GetSegmentVOffset (int piece) const
+{
+    return piece <= 0 ? vOffset : lineVOffsets[PieceIndex (piece)];
+}
+
+void COttava::SetSegmentVOffset (int piece, int value)
+{
+    if (piece <= 0)
+        vOffset = Clamp16 (value);
+    else
+        lineVOffsets[PieceIndex (piece)] = Clamp16 (value);
+}
+
+void COttava::SetAllSegmentVOffsets (int value)
+{
+    for (auto& v : lineVOffsets)
+        v = Clamp16 (value);
+}
+
+void COttava::SetEndPos (int barDelta, int slotValue)
+{
+    endBar = Clamp16 (barDelta);
+    endSlot = Clamp16 (slotValue);
+}
+
+bool COttava::IsDragged() const
+{
+    return Family15Services().draggedOttava == this;
+}
+
+void COttava::Positions (int piece, int& startX, int& endX, int& y) const
+{
+    const auto& s = Family15Services();
+    const bool dragged = IsDragged();
+    if (piece <= 0)
+    {
+        startX = s.SlotToX (0, slot, 0) + (dragged ? s.ottavaStartShift : 0);
+        y = s.OffsetToY (vOffset);
+    }
+    else
+    {
+        const int k = PieceIndex (piece);
+        startX = s.systemFirstBarX + s.OffsetUnits (lineXOffsets[k]);
+        y = s.OffsetToY (lineVOffsets[k]);
+    }
+    // An end beyond the score's last bar counts as the end of the last bar.
+    int bars = std::max (0, (int) endBar);
+    int lastSlot = endSlot;
+    const int barsLeft = std::max (0, s.barCount - 1 - s.barIndex);
+    if (bars > barsLeft)
+    {
+        bars = barsLeft;
+        lastSlot = 1023;
+    }
+    endX = s.SlotToX (bars, lastSlot, 0) + (dragged ? s.ottavaEndShift : 0);
+}
+
+void COttava::PullBackEnd()
+{
+    const auto& s = Family15Services();
+    const int barsLeft = std::max (0, s.barCount - 1 - s.barIndex);
+    if (endBar > barsLeft)
+    {
+        endBar = (int16_t) barsLeft;
+        endSlot = 1023;
+    }
+}
+
+void COttava::PieceBounds (TRect& out, int part, int piece) const
+{
+    const int space = Family15Services().Space();
+    int startX = 0, endX = 0, y = 0;
+    Positions (piece, startX, endX, y);
+    const int left = std::min (startX, endX);
+    auto& artist = CurrentArtist();
+    artist.PushFont();
+    artist.SetMusicFont();
+    const int numberWidth = artist.GetGlyphWidth (OttavaType() == 2 ? 0xE514 : 0xE511);
+    artist.PopFont();
+    switch (part)
+    {
+        case kNumber:
+            out = TRect (left, y, numberWidth, space);
+            break;
+        case kEndHook:
+            out = TRect (endX - space, y, space, space);
+            break;
+        default:
+            out = TRect (left, y, std::max (0, endX - left), space);
+            break;
+    }
+}
+
+bool COttava::IntersectsRect (const TRect& r) const
+{
+    TRect whole, number;
+    PieceBounds (whole, 0, 0);
+    PieceBounds (number, kNumber, 0);
+    return whole.intersects (r) || number.intersects (r);
+}
+
+void COttava::Draw (CArtist& artist)
+{
+    PullBackEnd();
+    DrawPiece (artist, 0);
+}
+
+void COttava::DrawPiece (CArtist& artist, int piece)
+{
+    const auto& ops = (*this).Ops();
+    const auto& s = Family15Services();
+    const bool highlight = IsSelected() && !DrawContext().printing;
+    ops.SetDrawColour (*this, artist, highlight, -1);
+    const int space = s.Space();
+    int startX = 0, endX = 0, y = 0;
+    Positions (piece, startX, endX, y);
+    artist.PushFont();
+    artist.SetMusicFont();
+    const uint16_t glyph = Glyph();
+    int lineStart = 0;
+    if (piece <= 0)
+    {
+        artist.DrawGlyph ((float) startX, (float) y, glyph);
+        lineStart = startX + artist.GetGlyphWidth (glyph) + space / 2;
+    }
+    else
+    {
+        int x = startX;
+        artist.DrawGlyph ((float) x, (float) y, kParenLeft);
+        x += artist.GetGlyphWidth (kParenLeft);
+        artist.DrawGlyph ((float) x, (float) y, glyph);
+        x += artist.GetGlyphWidth (glyph);
+        artist.DrawGlyph ((float) x, (float) y, kParenRight);
+        lineStart = x + artist.GetGlyphWidth (kParenRight);
+    }
+    artist.PopFont();
+    if (HasFlag (kShowBrackets))
+    {
+        const float thickness = ops.ToPixelsF (*this, 9.0f);
+        const float lineY = (float) (y - space / 2);
+        if (HasFlag (kDashed))
+        {
+            juce::Path path;
+            path.startNewSubPath ((float) lineStart, lineY);
+            path.lineTo ((float) endX, lineY);
+            artist.StrokePath (path, 1, thickness, (float) space, (float) space / 2.0f);
+        }
+        else
+            artist.DrawStyledLine ((float) lineStart, lineY, (float) endX, lineY, 2, thickness);
+        const bool down = OttavaType() == 0 || vOffset < 1;
+        const float hookEnd = lineY + (float) (down ? space : -space);
+        if (HasFlag (kDashed))
+            artist.DrawLine ((float) endX, lineY, (float) endX, hookEnd, thickness);
+        else
+            artist.DrawStyledLine ((float) endX, lineY, (float) endX, hookEnd, 2, thickness);
+        if (highlight && !Render().dragging)
+            artist.DrawHandle (endX, (int) lineY, std::min ((int) ops.ScaleSize (*this, 3.0f), 6), true);
+    }
+    ops.ResetDrawColour (*this, artist);
+}
+
+void COttava::Edit()
+{
+    Family15Services().PostCommand (kEditCommand, -1);
+}
+
+bool COttava::HitPiece (TPoint p, int piece) const
+{
+    auto& drag = DragState();
+    const int space = Family15Services().Space();
+    TRect number, hook, whole;
+    PieceBounds (number, kNumber, piece);
+    PieceBounds (hook, kEndHook, piece);
+    PieceBounds (whole, 0, piece);
+    if (number.translated (0, -space).contains (p))
+        return (drag.pendingHitPart = kNumber, true);
+    if (hook.translated (0, -space).contains (p))
+        return (drag.pendingHitPart = kEndHook, true);
+    if (whole.translated (0, -space).contains (p))
+        return (drag.pendingHitPart = piece <= 0 ? kWholeItem : kFirstPiece + piece, true);
+    return false;
+}
+
+bool COttava::HitBounds (TPoint p) const
+{
+    return HitPiece (p, 0);
+}
+
+void COttava::BeginDrag (TDragContext&)
+{
+    auto& s = Family15Services();
+    s.draggedOttava = this;
+    s.ottavaStartShift = 0;
+    s.ottavaEndShift = 0;
+}
+
+void COttava::Drag (TDragContext& c)
+{
+    auto& s = Family15Services();
+    const int part = DragState().pendingHitPart;
+    if (part >= kFirstPiece)
+    {
+        const int k = PieceIndex (part - kFirstPiece);
+        lineXOffsets[k] = Clamp16 (lineXOffsets[k] + c.dx);
+        lineVOffsets[k] = Clamp16 (lineVOffsets[k] + c.dy);
+        return;
+    }
+    switch (part)
+    {
+        case kWholeItem:
+            vOffset = Clamp16 (vOffset + c.dy);
+            break;
+        case kNumber:
+            s.ottavaStartShift += c.dx;
+            vOffset = Clamp16 (vOffset + c.dy);
+            break;
+        case kEndHook:
+            if (c.slotDelta != 0 || c.dx != 0)
+            {
+                // Carry the end across measures; it never goes before the start measure and
+                // stays 150 slots after the start inside the start measure.
+                int bars = endBar;
+                int slotValue = endSlot + c.slotDelta;
+                while (slotValue > 1023)
+                {
+                    slotValue -= 1024;
+                    ++bars;
+                }
+                while (slotValue < 0 && bars > 0)
+                {
+                    slotValue += 1024;
+                    --bars;
+                }
+                if (bars <= 0)
+                {
+                    bars = 0;
+                    slotValue = std::max (slotValue, slot + kMinEndDistance);
+                }
+                endBar = Clamp16 (bars);
+                endSlot = Clamp16 (slotValue);
+            }
+            if (!c.horizontalOnly)
+                vOffset = Clamp16 (vOffset + c.dy);
+            break;
+        default:
+            break;
+    }
+}
+
+void COttava::DropAt (TDragContext& c)
+{
+    CBarItem::DropAt (c);
+    auto& s = Family15Services();
+    s.draggedOttava = nullptr;
+    s.ottavaStartShift = 0;
+    s.ottavaEndShift = 0;
+}
+
+void COttava::UpgradeLegacy()
+{
+    const uint8_t old = ottFlags;
+    uint8_t f = 0;
+    for (int i = 0; i < 6; ++i)
+        if (old & (0x80 >> i))
+            f |= (uint8_t) (1 << i);
+    f = (uint8_t) (f | ((old & 0x01) << 6) | ((old & 0x02) << 6));
+    ottFlags = f;
+    vOffset = Clamp16 (Swap16 (vOffset) * 500 / 120);
+    lineVOffset = Clamp16 (Swap16 (lineVOffset) * 500 / 120);
+    endSlot = Swap16 (endSlot);
+    endClock = Swap16 (endClock);
+    pitchOffset = (int16_t) PitchOffsetOfType (OttavaType());
+}
+
+void COttava::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    if (HasFlag (kDashed))
+        e.setAttribute ("dashed", 1);
+    if (HasFlag (kShowVA))
+        e.setAttribute ("showVA", 1);
+    if (HasFlag (kShowBrackets))
+        e.setAttribute ("showBrackets", 1);
+    if (HasFlag (kCourtesy))
+        e.setAttribute ("courtesy", 1);
+    e.setAttribute ("type", OttavaType());
+    e.setAttribute ("vOffset", vOffset);
+    e.setAttribute ("lineVOffset", lineVOffset);
+    e.setAttribute ("pitchOffset", pitchOffset);
+    e.setAttribute ("endSlot", endSlot);
+    e.setAttribute ("endClock", endClock);
+    if (endBar != 0)
+        e.setAttribute ("endBar", endBar);
+    XmlSetShortList (e, "lineXOffsets", lineXOffsets, 16);
+    XmlSetShortList (e, "lineVOffsets", lineVOffsets, 16);
+}
+
+void COttava::ReadXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    ottFlags = 0;
+    SetFlag (kDashed, XmlGetBool (e, "dashed", false));
+    SetFlag (kShowVA, XmlGetBool (e, "showVA", false));
+    SetFlag (kShowBrackets, XmlGetBool (e, "showBrackets", false));
+    SetFlag (kCourtesy, XmlGetBool (e, "courtesy", false));
+    ottFlags = (uint8_t) ((ottFlags & 0x3f) | ((XmlGetInt (e, "type", 0, 0, 3) & 3) << 6));
+    auto read = [&e] (const char* name) { return (int16_t) XmlGetInt (e, name, 0, -32768, 32767); };
+    vOffset = read ("vOffset");
+    lineVOffset = read ("lineVOffset");
+    pitchOffset = read ("pitchOffset");
+    endSlot = read ("endSlot");
+    endClock = read ("endClock");
+    endBar = (int16_t) XmlGetInt (e, "endBar", 0, 0, 1024);
+    XmlGetShortList (e, "lineXOffsets", lineXOffsets, 16);
+    XmlGetShortList (e, "lineVOffsets", lineVOffsets, 16);
+}
+} // namespace kantorel

@@ -1,0 +1,43 @@
+#pragma once
+// Pedal lines: the sustain-pedal marking from pedal down to pedal up with optional
+// notches at the change points, optionally headed by the pedal-down sign. A kind of the
+// bend family: its change points are the bend's points.
+
+#include "items/Bend.h"
+
+namespace kantorel
+{
+#pragma pack(push, 2)
+struct CPedal : CBend
+{
+    static constexpr int kCode = 35;
+    static constexpr int kBracket = 0, kNotched = 1, kWithSign = 2;
+    static constexpr int kLinePart = -2;
+    static constexpr uint16_t kPedalSign = 0xE650;
+
+    int GetPlaybackController() const { return 64; }
+    int GetPlaybackValue() const { return 127; }
+    int GetPointCount() const { return PointCount() + 2; }
+    void Flip() { SetAboveBit (!AboveBit()); }
+
+    // Removes change point n (1-based); an n outside 1..numMidPoints deletes the pedal.
+    void RemovePoint (int n);
+    // Orders the change points by slot; a pedal ending in its own measure is made at
+    // least 300 slots long, carried into the next measures.
+    void SortPoints();
+
+    void Draw (CArtist&);
+    void DrawSegment (CArtist&, bool selected);
+    void DrawShape (CArtist&, const TPoint* points, int count);
+    void GetBounds (TRect& out) const;
+    bool HitTest (TPoint p) const { return HitBounds (p); }
+    bool HitBounds (TPoint) const;
+    void Drag (TDragContext&);
+    void DropAt (TDragContext&);
+    // A new pedal; the record needs room for one change point behind its fixed part.
+    void InitAtCursor (const TScorePos&);
+};
+#pragma pack(pop)
+
+static_assert (sizeof (CPedal) == CBend::kFixedSize);
+} // namespace kantorel

@@ -1,0 +1,136 @@
+#include "Family15TestSupport.h"
+
+#include "items/Barre.h"
+#include "model/ScorePos.h"
+#include "support/RecordingArtist.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct BarreTest : Family15Fixture
+{
+    Record r;
+    CBarre& item = r.As<CBarre>();
+    void SetUp() override
+    {
+        Family15Fixture::SetUp();
+        CellServices().Reset();
+        CellServices().frame.barCount = 4;
+        NewKind (CBarre::kCode, r);
+        TScorePos at;
+        at.slot = 100;
+        item.InitAtCursor (at);
+    }
+    void TearDown() override
+    {
+        CellServices().Reset();
+        Family15Fixture::TearDown();
+    }
+};
+} // namespace
+
+TEST_F (BarreTest, RomanTexts)
+{
+    struct Case
+    {
+        int style, fret;
+        const char* text;
+    };
+    const Case cases[] = {{2, 14, "CXIV"}, {0, 9, "IX"},    {0, 0, ""},   {1, 1, "BI"},
+                          {0, 8, "VIII"},  {0, 31, "XXXI"}, {3, 5, "DV"}, {0, 3, "III"}};
+    for (const auto& c : cases)
+        EXPECT_EQ (CBarre::Text (c.style, c.fret), c.text) << c.style << " " << c.fret;
+}
+
+TEST_F (BarreTest, NewBarreDefaults)
+{
+    EXPECT_EQ (item.GetSize(), 92);
+    EXPECT_EQ (item.Fret(), 1);
+    EXPECT_TRUE (item.ShowsBrackets());
+    EXPECT_TRUE (item.ShowsText());
+    EXPECT_EQ (item.LineType(), 1);
+    EXPECT_EQ (item.Style(), 1);
+    EXPECT_EQ (item.amount, 3);
+    EXPECT_EQ (item.endSlot, 356);
+    EXPECT_EQ (item.txVOffset, -37);
+}
+
+TEST_F (BarreTest, DrawsFractionTextLineAndBracket)
+{
+    item.SetStyle (2);
+    item.SetFret (14);
+    RecordingArtist artist;
+    ScopedCurrentArtist current (artist);
+    item.Draw (artist);
+    const auto texts = artist.texts();
+    ASSERT_EQ (texts.size(), 3u);
+    EXPECT_EQ (texts[0], "1_");
+    EXPECT_EQ (texts[1], "2");
+    EXPECT_EQ (texts[2], "CXIV");
+    EXPECT_EQ (TopCalls (artist, "DrawStyledLine").size(), 1u);
+    EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 1u); // the bracket
+    int p = 0, q = 0;
+    ASSERT_TRUE (CBarre::Fraction (5, p, q));
+    EXPECT_EQ (p, 5);
+    EXPECT_EQ (q, 6);
+}
+
+TEST_F (BarreTest, ShortBarreGrowsTo80SlotsAndDrawsNoLine)
+{
+    item.endSlot = item.slot + 50;
+    RecordingArtist artist;
+    ScopedCurrentArtist current (artist);
+    item.Draw (artist);
+    EXPECT_EQ (item.endSlot, item.slot + 80);
+    EXPECT_EQ (TopCalls (artist, "DrawStyledLine").size(), 0u);
+    EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 0u);
+}
+
+TEST_F (BarreTest, TextPastTheEndDrawsNoLine)
+{
+    CellServices().frame.barWidth = 200;
+    item.SetFret (28);
+    item.endSlot = item.slot + 90; // just past 80 slots, but narrower than the text
+    RecordingArtist artist;
+    ScopedCurrentArtist current (artist);
+    item.Draw (artist);
+    EXPECT_EQ (TopCalls (artist, "DrawStyledLine").size(), 0u);
+}
+
+TEST_F (BarreTest, HitParts)
+{
+    TPoint start, end;
+    item.GetAnchorPoints (start, end);
+    const int s = CellServices().frame.space;
+    EXPECT_TRUE (item.HitBounds (start + TPoint (2, -2)));
+    EXPECT_EQ (DragState().pendingHitPart, 0);
+    EXPECT_FALSE (item.HitBounds (start + TPoint (2, s))); // below the start height
+    EXPECT_TRUE (item.HitBounds (end + TPoint (1, 1)));
+    EXPECT_EQ (DragState().pendingHitPart, 1);
+    EXPECT_FALSE (item.HitBounds ((start + end) / 2 + TPoint (0, 3 * s)));
+}
+
+TEST_F (BarreTest, XmlRoundTripWithoutPoints)
+{
+    item.SetStyle (5);
+    item.SetFret (12);
+    item.SetLineType (3);
+    item.SetShowText (false);
+    ExpectRoundTrip (item);
+    auto e = WriteKindXml (item);
+    EXPECT_EQ (e->getIntAttribute ("style"), 5);
+    EXPECT_EQ (e->getIntAttribute ("numMidPoints"), 0);
+    // A file that claims points for a barre: its own bytes stay its own.
+    e->setAttribute ("numMidPoints", 3);
+    for (int i = 0; i < 3; ++i)
+        e->createNewChildElement ("BendPt" + juce::String (i))->setAttribute ("slot", 999);
+    Record back;
+    ReadKindXml (*e, CBarre::kCode, back);
+    const auto& b = back.As<CBarre>();
+    EXPECT_EQ (b.GetSize(), 92);
+    EXPECT_EQ (b.numMidPoints, 0);
+    EXPECT_EQ (b.Fret(), 12);
+    EXPECT_EQ (b.Style(), 5);
+}
