@@ -177,3 +177,22 @@ TEST (Cursors, TableAndOutOfRangeIndices)
     EXPECT_EQ (c.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::IBeamCursor)); // kept by the component
     AppShell().Reset();
 }
+
+TEST_F (MainViewFixture, SnapshotWithPages)
+{
+    view->setBounds (0, 0, 1600, 1000);
+    view->AttachScore (&score);
+    const auto image = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
+    // The first page is white paper inside its frame.
+    const auto* pane = view->scoreView->GetPane (0);
+    const auto paper = view->getLocalPoint (pane, juce::Point<int> (pane->getWidth() / 2, 40));
+    EXPECT_EQ (image.getPixelAt (paper.x, paper.y), juce::Colours::white);
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
+    if (dir.isNotEmpty())
+    {
+        auto file = juce::File (dir).getChildFile ("main-view-pages.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}

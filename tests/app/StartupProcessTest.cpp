@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -327,4 +328,47 @@ TEST_F (StartupFixture, SecondStartHandsItsFileOver)
     EXPECT_NE (WaitForWindow ("File Open Error"), 0u);
     first.Terminate();
     EXPECT_EQ (first.WaitForExit(), 0) << first.Log();
+}
+
+namespace
+{
+// Screenshots go to $KANTOREL_SCREENSHOT_DIR when it is set.
+void SaveShot (const juce::Image& image, const char* name)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
+    if (dir.isEmpty() || ! image.isValid())
+        return;
+    juce::File file = juce::File (dir).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+int DistinctColours (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 4)
+        for (int x = 0; x < image.getWidth(); x += 4)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    return (int) colours.size();
+}
+} // namespace
+
+TEST_F (StartupFixture, MainWindowScreenshot)
+{
+    ProgramRun run (env, {}, Log ("shot.txt"));
+    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+    const auto window = WaitForWindow ("Kantorel 5");
+    ASSERT_NE (window, 0u);
+    juce::Thread::sleep (1600); // the splash screen leaves after a second
+    const auto bounds = x.Bounds (window);
+    const auto shot = x.Capture (bounds);
+    ASSERT_TRUE (shot.isValid());
+    SaveShot (shot, "main-window.png");
+    EXPECT_GT (DistinctColours (shot), 8); // menu bar, transport bar, edges and middle area
+    // The left edge strip starts in the coral edge colour.
+    const auto edge = shot.getPixelAt (0, bounds.getHeight() / 2);
+    EXPECT_GT (edge.getRed(), 200);
+    run.Terminate();
+    EXPECT_EQ (run.WaitForExit(), 0);
 }

@@ -59,6 +59,9 @@ struct XWindows::Impl
     int (*sync) (void*, int) = nullptr;
     int (*getGeometry) (void*, Window, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*) = nullptr;
     int (*translate) (void*, Window, Window, int, int, int*, int*, Window*) = nullptr;
+    void* (*getImage) (void*, Window, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+    unsigned long (*getPixel) (void*, int, int) = nullptr;
+    int (*destroyImage) (void*) = nullptr;
 
     template <typename F>
     void Load (F& f, const char* name)
@@ -114,6 +117,9 @@ XWindows::XWindows() : impl (std::make_unique<Impl>())
     x.Load (x.sync, "XSync");
     x.Load (x.getGeometry, "XGetGeometry");
     x.Load (x.translate, "XTranslateCoordinates");
+    x.Load (x.getImage, "XGetImage");
+    x.Load (x.getPixel, "XGetPixel");
+    x.Load (x.destroyImage, "XDestroyImage");
     if (x.openDisplay != nullptr && x.queryTree != nullptr && x.getWMName != nullptr && x.sendEvent != nullptr
         && x.getGeometry != nullptr && x.translate != nullptr && x.sync != nullptr)
         x.display = x.openDisplay (nullptr);
@@ -165,5 +171,22 @@ bool XWindows::SendDeleteWindow (unsigned long window)
     const int ok = impl->sendEvent (impl->display, window, 0, 0, &e);
     impl->flush (impl->display);
     return ok != 0;
+}
+juce::Image XWindows::Capture (juce::Rectangle<int> area)
+{
+    auto& x = *impl;
+    if (! IsOpen() || x.getImage == nullptr || x.getPixel == nullptr || x.destroyImage == nullptr || area.isEmpty())
+        return {};
+    constexpr int ZPixmap = 2;
+    auto* image = x.getImage (x.display, x.defaultRoot (x.display), area.getX(), area.getY(),
+                              (unsigned) area.getWidth(), (unsigned) area.getHeight(), ~0ul, ZPixmap);
+    if (image == nullptr)
+        return {};
+    juce::Image out (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int py = 0; py < area.getHeight(); ++py)
+        for (int px = 0; px < area.getWidth(); ++px)
+            out.setPixelAt (px, py, juce::Colour ((juce::uint32) (0xff000000u | (x.getPixel (image, px, py) & 0xffffffu))));
+    x.destroyImage (image);
+    return out;
 }
 } // namespace kantorel::test

@@ -20,6 +20,8 @@ public:
     // The window's bounds on the root window.
     juce::Rectangle<int> Bounds (unsigned long window);
     bool SendDeleteWindow (unsigned long window);
+    // The pixels of an area of the root window (a screenshot); invalid when unavailable.
+    juce::Image Capture (juce::Rectangle<int> area);
 
 private:
     struct Impl;
