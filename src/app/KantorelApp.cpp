@@ -4,6 +4,7 @@
 #include "app/AppShell.h"
 #include "app/DocumentServices.h"
 #include "app/InstanceChannel.h"
+#include "audio/PluginWindows.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "app/StartupServices.h"
@@ -16,6 +17,8 @@
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 #include "settings/ThemeColours.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetState.h"
 
 #include <cstdio>
 
@@ -29,6 +32,8 @@ void AppState::Reset()
     fileVersion = minVersion = buildNumber = 0;
     splashHistory.clear();
     suspended = false;
+    pluginWindowsReleased = false;
+    hiddenFloatingWindows.clear();
 }
 
 AppState& App()
@@ -295,6 +300,19 @@ void KantorelApp::suspended()
     if (app.suspended)
         return;
     app.suspended = true;
+    if (StartupServices().audioEngineCreated && ! app.pluginWindowsReleased)
+    {
+        SetPluginWindowsOnTop (false);
+        app.pluginWindowsReleased = true;
+    }
+    app.hiddenFloatingWindows.clear();
+    for (auto* w : AppShell().floatingWindows)
+        if (w != nullptr && w->isVisible())
+        {
+            app.hiddenFloatingWindows.add (w);
+            w->setVisible (false);
+        }
+    MoveDialogFrames (10000);
 }
 
 void KantorelApp::resumed()
@@ -303,5 +321,22 @@ void KantorelApp::resumed()
     if (! app.suspended)
         return;
     app.suspended = false;
+    if (StartupServices().audioEngineCreated && app.pluginWindowsReleased)
+    {
+        SetPluginWindowsOnTop (true);
+        app.pluginWindowsReleased = false;
+    }
+    for (auto& w : app.hiddenFloatingWindows)
+        if (auto* c = w.getComponent())
+            c->setVisible (true);
+    app.hiddenFloatingWindows.clear();
+    MoveDialogFrames (-10000);
+}
+
+void MoveDialogFrames (int dx)
+{
+    for (auto* dialog : Widgets().openDialogs)
+        if (dialog != nullptr)
+            dialog->frame.setTopLeftPosition (dialog->frame.getX() + dx, dialog->frame.getY());
 }
 } // namespace kantorel

@@ -25,6 +25,8 @@ struct AppState
     uint16_t fileVersion = 0, minVersion = 0, buildNumber = 0;
     juce::StringArray splashHistory;                    // every status line shown, in order
     bool suspended = false;
+    bool pluginWindowsReleased = false;              // suspension took them out of always-on-top
+    juce::Array<juce::Component::SafePointer<juce::Component>> hiddenFloatingWindows; // hidden by suspension
     void Reset();
 };
 AppState& App();
@@ -41,8 +43,10 @@ void PumpMessages (int ms);
 // framework's way), each handed to open when its path is not empty and exists.
 void OpenCommandLineFiles (const juce::String& commandLine, const std::function<void (const juce::File&)>& open);
 
-// The window geometry check and the About box.
+// The About box: the splash image with the version text, gone after 60 s or a click.
 void ShowAboutBox();
+// Moves the frame of every open dialog by dx pixels (suspension moves them off screen).
+void MoveDialogFrames (int dx);
 
 class KantorelApp : public juce::JUCEApplication
 {

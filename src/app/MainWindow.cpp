@@ -5,6 +5,7 @@
 #include "app/ContentComp.h"
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
+#include "audio/PluginWindows.h"
 #include "render/ScoreView.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
@@ -50,6 +51,12 @@ CMainWindow::CMainWindow()
     commandManager.registerAllCommandsForTarget (content);
     commandManager.getKeyMappings()->resetToDefaultMappings();
     LoadKeyMappings (*commandManager.getKeyMappings());
+    // A command whose keys were all removed gets its first default key back.
+    for (int i = 0; i < commandManager.getNumCommands(); ++i)
+        if (const auto* info = commandManager.getCommandForIndex (i))
+            if (! info->defaultKeypresses.isEmpty()
+                && commandManager.getKeyMappings()->getKeyPressesAssignedToCommand (info->commandID).isEmpty())
+                commandManager.getKeyMappings()->addKeyPress (info->commandID, info->defaultKeypresses[0]);
     addKeyListener (commandManager.getKeyMappings());
     setContentOwned (content, false);
     setMenuBar (content);
@@ -121,6 +128,8 @@ bool CMainWindow::keyPressed (const juce::KeyPress& key)
     }
     return false; // the main key handler comes with its own issue
 }
+
+void CMainWindow::broughtToFront() { SetPluginWindowsOnTop (true); }
 
 void CMainWindow::closeButtonPressed()
 {

@@ -28,7 +28,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void broughtToFront() override {}
+    void broughtToFront() override;
     void closeButtonPressed() override;
     void timerCallback() override {}
 
