@@ -20,7 +20,7 @@ void FirstPaint (benchmark::State& state, int pages, int tracks, int bars)
     for (auto _ : state)
     {
         TShownScore score;
-        score.pages.assign ((size_t) pages, TShownPage {});
+        score.pages.assign ((size_t) pages, TShownPage{});
         score.numTracks = tracks;
         score.numBars = bars;
         auto view = std::make_unique<CMainView>();
@@ -29,13 +29,20 @@ void FirstPaint (benchmark::State& state, int pages, int tracks, int bars)
         auto* pane = view->scoreView->GetPane (0);
         auto image = pane->createComponentSnapshot (pane->getLocalBounds(), true, 1.0f);
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+        state.counters["panes"] = view->scoreView->GetPaneCount();
         view.reset();
         ScoreViews().Reset();
     }
 }
 
-void BM_FirstPaintSmallScore (benchmark::State& state) { FirstPaint (state, 4, 4, 32); }
-void BM_FirstPaint64Tracks2000Bars (benchmark::State& state) { FirstPaint (state, 500, 64, 2000); }
+void BM_FirstPaintSmallScore (benchmark::State& state)
+{
+    FirstPaint (state, 4, 4, 32);
+}
+void BM_FirstPaint64Tracks2000Bars (benchmark::State& state)
+{
+    FirstPaint (state, 500, 64, 2000);
+}
 } // namespace
 
 BENCHMARK (BM_FirstPaintSmallScore)->Unit (benchmark::kMillisecond);
