@@ -48,8 +48,8 @@ juce::File ScoresFolderPath (const juce::String& subPath)
 juce::File GetScoresFolder (const juce::String& subPath)
 {
     auto folder = ScoresFolderPath (subPath);
-    if (folder == juce::File())
-        return {};
+    if (folder == juce::File() || ! AppIdentity().createUserFolders)
+        return folder;
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
         return {};
     return folder;

@@ -16,6 +16,7 @@ struct AppIdentityState
     juce::String binaryExtension = ".knt";
     juce::String nativeExtension = ".kntx";
     juce::String versionText; // "Version 5.1.3", rebuilt by GetAppSettingsOptions
+    bool createUserFolders = false; // set by start-up: GetScoresFolder creates missing folders
     void Reset() { *this = AppIdentityState {}; }
 };
 AppIdentityState& AppIdentity();
@@ -28,8 +29,9 @@ juce::File GetLibrariesFolder (const juce::String& name);
 juce::File GetSoundMapsFolder();
 juce::File GetMidiDeviceMapsFolder();
 // A folder of the user's documents under company and application name: the named one, or
-// "Scores" for an empty name ("Audio" and "Auto Save" lie beside "Scores"). Created when
-// missing; an empty File when it cannot be created or the name is not a plain sub-path.
+// "Scores" for an empty name ("Audio" and "Auto Save" lie beside "Scores"). Once the
+// program has started, created when missing; an empty File when it cannot be created or
+// the name is not a plain sub-path. (Before start-up, in tests and tools, only the path.)
 juce::File GetScoresFolder (const juce::String& subPath = {});
 // The same path without creating anything.
 juce::File ScoresFolderPath (const juce::String& subPath = {});

@@ -208,6 +208,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     services.transcribeOption = true;
 
     GetAppSettingsOptions();
+    id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();
     LoadPreferences();

@@ -230,6 +230,10 @@ TEST_F (StartupFixture, SplashStagesWindowAndQuitOnSigterm)
     EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
     EXPECT_TRUE (run.Log().contains ("kantorel: stored")) << run.Log();
     EXPECT_EQ (StoredBounds().getWidth(), 1280);
+    // Start-up made the user folders: "Scores" with "Audio" and "Auto Save" beside it.
+    const auto user = home.dir.getChildFile ("Documents").getChildFile ("Fenlowe").getChildFile ("Kantorel 5");
+    for (auto* name : { "Scores", "Audio", "Auto Save" })
+        EXPECT_TRUE (user.getChildFile (name).isDirectory()) << name;
 }
 
 TEST_F (StartupFixture, CloseButtonStoresGeometryThatTheNextStartRestores)
