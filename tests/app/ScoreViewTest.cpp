@@ -213,3 +213,31 @@ TEST (ProgressBar, HalfFillsLeftHalf)
     EXPECT_EQ (image.getPixelAt (0, 1).getAlpha(), 0);
     Progress().Reset();
 }
+
+TEST_F (ScoreViewFixture, ShowPositionScrollsTheCellIntoView)
+{
+    Pages (5);
+    score.numBars = 10;
+    score.numTracks = 2;
+    // Cell of track t, bar b: on page b / 2, 100 x 40 at (50 + (b % 2) * 250, 100 + 60 t).
+    score.cellRect = [] (int track, int bar, int& page, juce::Rectangle<int>& r)
+    {
+        page = bar / 2;
+        r = { 50 + (bar % 2) * 250, 100 + 60 * track, 100, 40 };
+        return true;
+    };
+    ASSERT_TRUE (view.SetScore (&score));
+    viewport.setViewPosition (0, 0);
+    // Already in view: nothing moves.
+    view.ShowPosition (0, 0, 0, -1);
+    EXPECT_EQ (viewport.getViewPosition(), juce::Point<int> (0, 0));
+    EXPECT_EQ (ScoreViews().currentPagePane, view.GetPane (0));
+    // Bar 5 lies on page 2 (x 1220): band 1520..1620 right of the view, margin
+    // min ((800 - 100) / 4, 100 / 4) = 25.
+    view.ShowPosition (1, 5, 0, -1);
+    EXPECT_EQ (viewport.getViewPositionX(), 1220 + 300 - 25);
+    EXPECT_EQ (ScoreViews().currentPagePane, view.GetPane (2));
+    // A measure past the end is clamped to the last one.
+    view.ShowPosition (0, 99, 0, -1);
+    EXPECT_EQ (ScoreViews().currentPagePane, view.GetPane (4));
+}

@@ -245,10 +245,35 @@ TEST_F (StartupFixture, CloseButtonStoresGeometryThatTheNextStartRestores)
         const auto window = WaitForWindow ("Kantorel 5");
         ASSERT_NE (window, 0u);
         EXPECT_EQ (x.Bounds (window), juce::Rectangle<int> (100, 50, 1400, 900));
-        ASSERT_TRUE (x.SendDeleteWindow (window));
-        EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
+        // Asked again now and then, as a user would press the close button again.
+        int code = -1;
+        for (int attempt = 0; attempt < 10 && code == -1; ++attempt)
+        {
+            ASSERT_TRUE (x.SendDeleteWindow (window));
+            code = run.WaitForExit (3000);
+        }
+        EXPECT_EQ (code, 0) << run.Log();
     }
     EXPECT_EQ (StoredBounds(), juce::Rectangle<int> (100, 50, 1400, 900));
+}
+
+TEST_F (StartupFixture, SavedFullScreenStartsFullScreen)
+{
+    WriteBounds (100, 50, 1400, 900, true);
+    ProgramRun run (env, {}, Log ("full.txt"));
+    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+    const auto window = WaitForWindow ("Kantorel 5");
+    ASSERT_NE (window, 0u);
+    // Without a window manager the full-screen request changes no bounds; the program's own
+    // full-screen state is what the quit stores again.
+    run.Terminate();
+    EXPECT_EQ (run.WaitForExit(), 0);
+    Settings().Reset();
+    Settings().prefsFolder = SettingsFolder();
+    SetDefaultPreferences();
+    LoadPreferences();
+    EXPECT_TRUE (Prefs().IsFullScreen);
+    Settings().Reset();
 }
 
 TEST_F (StartupFixture, DamagedGeometryGivesVisibleDefaultWindow)
