@@ -21,8 +21,14 @@ function(kantorel_add_suite folder)
   target_link_libraries(${target} PRIVATE kantorel kantorel_test_support GTest::gtest kantorel_flags)
   if(ARG_GUI)
     find_program(XVFB_RUN xvfb-run REQUIRED)
+    # Each GUI suite starts its display search at its own number, so suites that CTest
+    # runs side by side do not race for one display.
+    get_property(gui_index GLOBAL PROPERTY KANTOREL_GUI_SUITES)
+    list(LENGTH gui_index display_slot)
+    set_property(GLOBAL APPEND PROPERTY KANTOREL_GUI_SUITES ${folder})
+    math(EXPR first_display "100 + 20 * ${display_slot}")
     add_test(NAME ${folder}
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:${target}>)
+      COMMAND ${XVFB_RUN} -a -n ${first_display} -s "-screen 0 1600x1200x24" $<TARGET_FILE:${target}>)
     set_tests_properties(${folder} PROPERTIES LABELS gui)
   else()
     add_test(NAME ${folder} COMMAND ${target})

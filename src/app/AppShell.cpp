@@ -16,6 +16,8 @@ void AppShellState::Reset()
         cursors[i] = juce::MouseCursor();
         cursorSet[i] = false;
     }
+    lastCursorComponent = nullptr;
+    savedCursor = juce::MouseCursor();
 }
 
 AppShellState& AppShell()
@@ -64,18 +66,86 @@ int MainDisplayWidth()
 
 void SetAppCursor (juce::Component* component, int index)
 {
+    auto& shell = AppShell();
+    if (component == nullptr)
+        component = juce::Desktop::getInstance().findComponentAt (
+            juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
     if (component == nullptr)
         return;
-    auto& shell = AppShell();
-    if (index >= 0 && index < 20 && shell.cursorSet[index])
-        component->setMouseCursor (shell.cursors[index]);
-    else
-        component->setMouseCursor (juce::MouseCursor::NormalCursor);
+    shell.lastCursorComponent = component;
+    if (index >= 0 && index < kCursorCount)
+        component->setMouseCursor (shell.cursorSet[index] ? shell.cursors[index] : juce::MouseCursor());
+    shell.savedCursor = component->getMouseCursor();
 }
 
-juce::Image LoadResourceImage (const juce::String&)
+void ShowAppCursor (bool show)
 {
-    return {};
+    auto& shell = AppShell();
+    auto* component = shell.lastCursorComponent.getComponent();
+    if (component == nullptr)
+        return;
+    if (! show)
+    {
+        component->setMouseCursor (juce::MouseCursor (juce::MouseCursor::NoCursor));
+        return;
+    }
+    if (component->getMouseCursor() != shell.savedCursor)
+    {
+        component->setMouseCursor (shell.savedCursor);
+        if (component->isShowing())
+            component->updateMouseCursor();
+    }
+}
+
+namespace
+{
+const int kCursorOrder[kCursorCount] = { 0, 1, 8, 4, 2, 3, 9, 10, 11, 5, 6, 7 };
+
+juce::MouseCursor MakeCursor (int index)
+{
+    auto image = [] (const char* name, int x, int y) {
+        auto img = LoadResourceImage (name);
+        if (! img.isValid())
+            img = juce::Image (juce::Image::ARGB, 1, 1, true);
+        return juce::MouseCursor (juce::ScaledImage (img, 1.0), juce::Point<int> (x, y));
+    };
+    switch (index)
+    {
+        case 0: return juce::MouseCursor (juce::MouseCursor::NoCursor);
+        case 1: return juce::MouseCursor();
+        case 2: return image ("CrossHairCursor_png", 9, 7);
+        case 3: return image ("EraserCursor_png", 9, 9);
+        case 4: return juce::MouseCursor (juce::MouseCursor::DraggingHandCursor);
+        case 5: return image ("ScaleCursor_png", 9, 9);
+        case 6: return image ("ZoomInCursor_png", 9, 9);
+        case 7: return image ("ZoomOutCursor_png", 9, 9);
+        case 8: return juce::MouseCursor (juce::MouseCursor::IBeamCursor);
+        case 9: return image ("DragStartCursor_png", 9, 9);
+        case 10: return image ("DragCursorLarge_png", 9, 9);
+        case 11: return image ("DragEndCursor_png", 9, 9);
+        default: return {};
+    }
+}
+} // namespace
+
+void FillCursorTable()
+{
+    auto& shell = AppShell();
+    for (int index : kCursorOrder)
+    {
+        shell.cursors[index] = MakeCursor (index);
+        shell.cursorSet[index] = true;
+    }
+}
+
+void ReleaseCursorTable()
+{
+    auto& shell = AppShell();
+    for (int index : kCursorOrder)
+    {
+        shell.cursors[index] = juce::MouseCursor();
+        shell.cursorSet[index] = false;
+    }
 }
 
 void DrawTriangleArrow (juce::Graphics& g, float x, float y, float width, float height, bool horizontal)

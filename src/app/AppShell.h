@@ -19,6 +19,8 @@ struct AppShellState
     int mainDisplayWidth = 0;              // 0: taken from the first display when asked
     juce::MouseCursor cursors[20];         // the cursor table; empty slots show the normal pointer
     bool cursorSet[20] {};
+    juce::Component::SafePointer<juce::Component> lastCursorComponent; // where SetAppCursor last set one
+    juce::MouseCursor savedCursor;         // that component's cursor right after
     void Reset();
 };
 AppShellState& AppShell();
@@ -36,8 +38,18 @@ void SetFloatingWindowsOnTop (bool onTop);
 // The width of the first display's total area, taken once.
 int MainDisplayWidth();
 
-// Shows cursor index (0-11) of the cursor table on a component.
+// The cursor table: 0 hidden, 1 arrow, 2 cross-hair, 3 eraser, 4 dragging hand, 5 scale,
+// 6 zoom in, 7 zoom out, 8 I-beam, 9 drag start, 10 large drag, 11 drag end.
+constexpr int kCursorCount = 12;
+void FillCursorTable();
+void ReleaseCursorTable();
+
+// Shows cursor index (0-11) of the cursor table on a component (null: the component under
+// the mouse; none there: nothing). Another index leaves the cursor as it is. The component
+// becomes the last cursor component and its cursor the saved cursor.
 void SetAppCursor (juce::Component* component, int index);
+// false hides the cursor of the last cursor component; true gives it the saved cursor back.
+void ShowAppCursor (bool show);
 
 // An embedded image by name; an empty image when unknown.
 juce::Image LoadResourceImage (const juce::String& name);

@@ -1,0 +1,345 @@
+#include "app/KantorelApp.h"
+
+#include "commands/CommandIds.h"
+
+#include "app/AppFolders.h"
+#include "app/AppShell.h"
+#include "app/DocumentServices.h"
+#include "app/InstanceChannel.h"
+#include "audio/PluginWindows.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
+#include "app/StartupServices.h"
+#include "app/TextFunctions.h"
+#include "model/FontTable.h"
+#include "platform/Folders.h"
+#include "platform/Fonts.h"
+#include "platform/TermSignal.h"
+#include "render/ScoreView.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeColours.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetState.h"
+
+#include <cstdio>
+
+namespace kantorel
+{
+void AppState::Reset()
+{
+    splash = nullptr;
+    mainWindow.reset();
+    scratch.clear();
+    fileVersion = minVersion = buildNumber = 0;
+    splashHistory.clear();
+    suspended = false;
+    pluginWindowsReleased = false;
+    hiddenFloatingWindows.clear();
+}
+
+AppState& App()
+{
+    static AppState state;
+    return state;
+}
+
+namespace
+{
+// With KANTOREL_TRACE_STARTUP set, start-up and quit steps are written to standard output
+// (the start-up tests and the start-up benchmark read them).
+void Trace (const juce::String& text)
+{
+    static const bool enabled = juce::SystemStats::getEnvironmentVariable ("KANTOREL_TRACE_STARTUP", {}).isNotEmpty();
+    if (! enabled)
+        return;
+    std::printf ("kantorel: %s %u\n", text.toRawUTF8(), juce::Time::getMillisecondCounter());
+    std::fflush (stdout);
+}
+
+class TermTimer : public juce::Timer
+{
+public:
+    explicit TermTimer (std::function<void()> f) : watcher (std::move (f)) {}
+    void timerCallback() override {}
+
+private:
+    platform::TermSignalWatcher watcher;
+};
+} // namespace
+
+void PumpMessages (int ms)
+{
+    auto* mm = juce::MessageManager::getInstance();
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (! mm->hasStopMessageBeenSent() && juce::Time::getMillisecondCounter() < end)
+        if (! mm->runDispatchLoopUntil (1))
+            break;
+}
+
+void SetSplashStatus (const juce::String& text)
+{
+    auto& app = App();
+    app.splashHistory.add (text);
+    Trace ("splash " + text.quoted());
+    if (auto* splash = app.splash.getComponent())
+    {
+        splash->SetStatus (text);
+        splash->repaint();
+    }
+    PumpMessages (20);
+}
+
+void OpenCommandLineFiles (const juce::String& commandLine, const std::function<void (const juce::File&)>& open)
+{
+    if (commandLine.trim().isEmpty())
+        return;
+    juce::StringArray params;
+    params.addTokens (commandLine, true);
+    params.removeEmptyStrings();
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    for (int i = 0; i < juce::jmin (kMaxCommandLineFiles, params.size()); ++i)
+    {
+        const auto path = params[i].unquoted();
+        if (path.isEmpty())
+            continue;
+        const auto file = cwd.getChildFile (path);
+        if (file.exists())
+            open (file);
+    }
+}
+
+void ShowAboutBox()
+{
+    auto& app = App();
+    auto* splash = new CSplashScreen (LoadResourceImage ("KR5Splash_png"));
+    app.splash = splash;
+    splash->deleteAfterDelay (juce::RelativeTime::seconds (60), true);
+    auto text = AppIdentity().versionText;
+    if (ModifierKeys().shift)
+        text << "-" << (int) app.buildNumber;
+    SetSplashStatus (text);
+}
+
+KantorelApp::KantorelApp() = default;
+KantorelApp::~KantorelApp()
+{
+    auto& app = App();
+    app.scratch.clear();
+    app.scratch.shrink_to_fit();
+    app.mainWindow.reset();
+    FontTable().families.clear();
+}
+
+void KantorelApp::initialise (const juce::String& commandLine)
+{
+    Trace ("start");
+    termWatcher = std::make_unique<TermTimer> ([this] { systemRequestedQuit(); });
+
+    // A second start hands its file to the running instance and ends.
+    const auto channel = InstanceChannelFolder (platform::userSettingsFolder());
+    if (SendToRunningInstance (channel, ForwardedPath (commandLine, juce::File::getCurrentWorkingDirectory())))
+    {
+        Trace ("handed over");
+        quit();
+        return;
+    }
+
+    // 1-5: names, splash image and screen, first status.
+    auto& id = AppIdentity();
+    id.companyName = "Fenlowe";
+    id.applicationName = getApplicationName();
+    platform::installPlatformLookAndFeel();
+    const auto splashImage = LoadResourceImage ("KR5Splash_png");
+    id.binaryExtension = ".knt";
+    id.nativeExtension = ".kntx";
+    auto& app = App();
+    app.splash = new CSplashScreen (splashImage);
+    PumpMessages (20);
+    SetSplashStatus ("Initializing");
+
+    // 6: versions and the playback and view defaults.
+    app.fileVersion = 0x0513;
+    app.minVersion = 0x0500;
+    app.buildNumber = 0;
+    auto& services = StartupServices();
+    services.tempoScale = 100;
+    ScoreViews().fullScreen = false;
+    services.transportBytes[0] = 0;
+    services.transportBytes[1] = 1;
+
+    // 7-8: fonts; without the music font the program cannot draw a score.
+    RebuildFontTable();
+    auto& fonts = FontTable();
+    const auto labelFamily = FindFontFamily ("Arial", true);
+    fonts.defaultTextFont = { (int16_t) FindFontFamily ("Times New Roman", true), 10, 0, 0 };
+    fonts.musicFont = { (int16_t) FindFontFamily ("VardeloU", false), 16, 0, 0 };
+    juce::ignoreUnused (labelFamily);
+    if (fonts.musicFont.family == -1)
+    {
+        Trace ("no music font");
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::NoIcon, "Could not find the Vardelo music font",
+                                           {});
+        if (auto* splash = app.splash.getComponent())
+            splash->deleteAfterDelay (juce::RelativeTime::seconds (0), false);
+        quit();
+        return;
+    }
+
+    // 9: the rest of start-up.
+    app.scratch.assign (kScratchBufferSize, 0);
+    FillCursorTable();
+    services.chordSymbolFlag = true;
+    services.taskDocumentFlag = false;
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        services.displayDpi = display->dpi;
+        services.displayWidth = display->totalArea.getWidth();
+    }
+    services.stepDurationPct = 90;
+    services.stepVelocity = 80;
+    services.stepVelocityAsPlayed = false;
+    services.stepTranspose = true;
+    services.lineStyle = 16;
+    services.jazzVariant = 6;
+    services.guitarVariant = 0;
+    services.graceKind = 1;
+    services.holdNoteValues = true;
+    services.editMidiData = false;
+    services.quitting = false;
+    services.transcribeOption = true;
+
+    GetAppSettingsOptions();
+    id.createUserFolders = true;
+    SetDefaultPreferences();
+    ApplyThemeColours();
+    LoadPreferences();
+    LoadGuitarLibrary (true);
+    LoadGuitarLibrary (false);
+
+    // 10-11: audio engine and the sync output.
+    SetSplashStatus ("Creating Audio Engine");
+    CreateAudioEngine();
+    services.syncPortIndex = FindMidiOutputByName (Prefs().SyncDevice);
+    if (services.syncPortIndex < 0)
+        Prefs().SyncDevice = {};
+
+    // 12-14: the main window (its content sets "Creating Main View").
+    app.mainWindow = std::make_unique<CMainWindow>();
+    Trace ("main window shown");
+    services.floatingWindowsCreated = true;
+
+    // The running instance listens for the files of later starts.
+    listener = std::make_unique<CInstanceListener> (channel, [this] (const juce::String& text) {
+        anotherInstanceStarted (text);
+    });
+
+    // 15: the command line (at most four files).
+    OpenCommandLineFiles (commandLine, [] (const juce::File& file) {
+        Trace ("open " + file.getFullPathName().quoted());
+        OpenScoreFile (file, true);
+    });
+
+    // 16-17: the splash goes after a second; "New" when nothing was opened.
+    if (auto* splash = app.splash.getComponent())
+        splash->deleteAfterDelay (juce::RelativeTime::seconds (1), false);
+    if (OpenDocumentCount() == 0 && Prefs().NewDialog)
+        ExecuteCommand (0x2000, -1);
+    Trace ("ready");
+}
+
+void KantorelApp::anotherInstanceStarted (const juce::String& commandLine)
+{
+    if (commandLine.isEmpty())
+        return;
+    const auto path = PathFromForwardedText (commandLine);
+    if (path.isEmpty())
+        return;
+    const juce::File file (path);
+    // Only an existing file is opened, and only as a file.
+    if (! file.existsAsFile())
+        return;
+    Trace ("open " + file.getFullPathName().quoted());
+    OpenScoreFile (file, true);
+}
+
+void KantorelApp::systemRequestedQuit()
+{
+    if (quitting)
+        return;
+    if (! CloseAllForQuit())
+        return;
+    quitting = true;
+    auto& app = App();
+    if (auto* window = app.mainWindow.get())
+    {
+        auto& prefs = Prefs();
+        prefs.IsFullScreen = window->isFullScreen();
+        const auto b = window->getBounds();
+        prefs.MainWindowBounds[0] = b.getX();
+        prefs.MainWindowBounds[1] = b.getY();
+        prefs.MainWindowBounds[2] = b.getWidth();
+        prefs.MainWindowBounds[3] = b.getHeight();
+        SavePreferences (window->commandManager.getKeyMappings());
+        Trace ("stored " + b.toString());
+    }
+    Trace ("quit");
+    quit();
+}
+
+void KantorelApp::shutdown()
+{
+    ReleaseCursorTable();
+    listener.reset();
+    App().mainWindow.reset();
+    termWatcher.reset();
+    Documents().documents.clear();
+    Trace ("shutdown");
+}
+
+void KantorelApp::suspended()
+{
+    auto& app = App();
+    if (app.suspended)
+        return;
+    app.suspended = true;
+    if (StartupServices().audioEngineCreated && ! app.pluginWindowsReleased)
+    {
+        SetPluginWindowsOnTop (false);
+        app.pluginWindowsReleased = true;
+    }
+    app.hiddenFloatingWindows.clear();
+    for (auto* w : AppShell().floatingWindows)
+        if (w != nullptr && w->isVisible())
+        {
+            app.hiddenFloatingWindows.add (w);
+            w->setVisible (false);
+        }
+    MoveDialogFrames (10000);
+}
+
+void KantorelApp::resumed()
+{
+    auto& app = App();
+    if (! app.suspended)
+        return;
+    app.suspended = false;
+    if (StartupServices().audioEngineCreated && app.pluginWindowsReleased)
+    {
+        SetPluginWindowsOnTop (true);
+        app.pluginWindowsReleased = false;
+    }
+    for (auto& w : app.hiddenFloatingWindows)
+        if (auto* c = w.getComponent())
+            c->setVisible (true);
+    app.hiddenFloatingWindows.clear();
+    MoveDialogFrames (-10000);
+}
+
+void MoveDialogFrames (int dx)
+{
+    for (auto* dialog : Widgets().openDialogs)
+        if (dialog != nullptr)
+            dialog->frame.setTopLeftPosition (dialog->frame.getX() + dx, dialog->frame.getY());
+}
+} // namespace kantorel

@@ -1,0 +1,348 @@
+#include "app/MainView.h"
+
+#include "app/AppFolders.h"
+#include "app/AppShell.h"
+#include "app/DocumentServices.h"
+#include "app/StartupServices.h"
+#include "render/ProgressBar.h"
+#include "render/ScoreView.h"
+#include "render/ScoreViewPort.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/ThemeColours.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+void MainViewState::Reset()
+{
+    mainView = nullptr;
+    sidePanelWidth = 280;
+    narrowWindow = wideWindow = false;
+    sliderThumb = {};
+    background = {};
+    std::memset (crescText, 0, sizeof (crescText));
+    std::memset (decrescText, 0, sizeof (decrescText));
+}
+
+MainViewState& MainViews()
+{
+    static MainViewState state;
+    return state;
+}
+
+CTransport::CTransport() : progress (std::make_unique<CProgressBar>())
+{
+    setName ("Transport");
+    addAndMakeVisible (*progress);
+    Progress().stepProgress = [this] (double f) { StepProgress (f); };
+}
+
+CTransport::~CTransport() { Progress().stepProgress = nullptr; }
+
+void CTransport::paint (juce::Graphics& g)
+{
+    auto top = ThemeColour (1), bottom = ThemeColour (2);
+    if (top.isTransparent())
+        top = juce::Colour (0xff4f4f4f);
+    if (bottom.isTransparent())
+        bottom = juce::Colour (0xff657082);
+    g.setGradientFill (juce::ColourGradient (top, 0, 0, bottom, 0, (float) getHeight(), false));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.85f));
+    g.setFont (juce::Font ("Liberation Sans", 18.0f, juce::Font::bold));
+    g.drawText (AppIdentity().applicationName, 14, 0, 200, getHeight(), juce::Justification::centredLeft);
+}
+
+void CTransport::resized() { progress->setBounds (4, getHeight() - 4, getWidth() - 8, 3); }
+
+void CTransport::StepProgress (double fraction)
+{
+    Progress().fraction = juce::jlimit (0.0, 1.0, fraction);
+    progress->repaint();
+}
+
+void CMiddleContainer::paint (juce::Graphics& g)
+{
+    const auto& bg = MainViews().background;
+    if (bg.isValid())
+        g.setTiledImageFill (bg, 0, 0, 1.0f);
+    else
+        g.setColour (juce::Colour (0xff3a3d42));
+    g.fillRect (getLocalBounds());
+}
+
+CInsDelBox::CInsDelBox (bool p) : juce::Button (p ? "Insert Track" : "Delete Track"), plus (p) {}
+
+void CInsDelBox::paintButton (juce::Graphics& g, bool over, bool down)
+{
+    g.setColour (down ? juce::Colour (0xff909090) : over ? juce::Colour (0xffe0e0e0) : juce::Colour (0xffc0c0c0));
+    const auto b = getLocalBounds();
+    g.fillRect (b.getX() + 3, b.getCentreY() - 1, b.getWidth() - 6, 2);
+    if (plus)
+        g.fillRect (b.getCentreX() - 1, b.getY() + 3, 2, b.getHeight() - 6);
+}
+
+namespace
+{
+std::unique_ptr<CPane> MakePanel (const char* name)
+{
+    auto panel = std::make_unique<CPane>();
+    panel->setName (name);
+    return panel;
+}
+} // namespace
+
+CMainView::CMainView()
+{
+    // 1-3: embedded members are built; name and process-wide pointer.
+    setName ("Main View");
+    auto& state = MainViews();
+    state.mainView = this;
+    AppShell().mainView = this;
+    ScoreViews().mainView = this;
+    ScoreViews().horizontalRuler = &horizontalRuler;
+    ScoreViews().verticalRuler = &verticalRuler;
+
+    // 4-6: images, look-and-feel, default hairpin texts.
+    state.sliderThumb = LoadResourceImage ("Thumb_png");
+    const auto backgroundFile = GetScoreBackgroundPath();
+    if (backgroundFile != juce::File() && backgroundFile.existsAsFile())
+        state.background = juce::ImageFileFormat::loadFrom (backgroundFile);
+    if (! state.background.isValid())
+        state.background = LoadResourceImage ("KR5Background_png");
+    std::memcpy (state.crescText, "cresc.", 7);
+    std::memcpy (state.decrescText, "decresc.", 9);
+
+    // 7: middle container.
+    middle = std::make_unique<CMiddleContainer>();
+    addAndMakeVisible (*middle);
+
+    // 8: transport bar and the transport timer object.
+    transport = std::make_unique<CTransport>();
+    StartupServices().tapeDeckCreated = true;
+    addAndMakeVisible (*transport);
+
+    // 9: page viewport, score view, bar slider, score pane and what it holds.
+    pageViewport = std::make_unique<CScoreViewPort>();
+    ScoreViews().viewport = pageViewport.get();
+    scoreView = std::make_unique<CScoreView>();
+    ScoreViews().scoreView = scoreView.get();
+    ScoreViews().onScoreSet = [this] (TShownScore* s) { attachedScore = s; };
+    ScoreViews().onLayout = [this] (bool sliderVisible, bool) { barSlider->setVisible (sliderVisible); };
+    ScoreViews().setZoom = [this] (int z) { SetZoom (z); };
+    barSlider = std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    barSlider->setPopupDisplayEnabled (true, false, this);
+    barSlider->setRange (1, 1, 1);
+    scorePane = std::make_unique<juce::Component>();
+    scorePane->setName ("Score Pane");
+    scorePane->setAlwaysOnTop (true);
+    middle->addAndMakeVisible (*scorePane);
+    middle->addAndMakeVisible (closeBox);
+    closeBox.setAlwaysOnTop (true);
+    scorePane->addAndMakeVisible (*barSlider);
+    scorePane->addAndMakeVisible (*pageViewport);
+    scorePane->addAndMakeVisible (insertBox);
+    scorePane->addAndMakeVisible (deleteBox);
+    scorePane->addAndMakeVisible (horizontalRuler);
+    scorePane->addAndMakeVisible (verticalRuler);
+    deleteBox.setBounds (2, 3, 14, 14);
+    insertBox.setBounds (19, 3, 14, 14);
+    pageViewport->setViewedComponent (scoreView.get(), false);
+    scoreView->setVisible (true);
+
+    // 10-11: the data view and the lower container.
+    trackViewContainer = std::make_unique<juce::Component>();
+    trackViewContainer->setName ("Track View");
+    middle->addChildComponent (*trackViewContainer);
+    lowerContainer = std::make_unique<juce::Component>();
+    middle->addChildComponent (*lowerContainer);
+
+    // 12-13: side panels (their contents come with their own issues).
+    toolPanel = MakePanel ("Tool Panel");
+    libraryPanel = MakePanel ("Library Panel");
+    layoutPanel = MakePanel ("Layout Panel");
+    inspector = MakePanel ("Inspector");
+    browserPanel = MakePanel ("Browser");
+    for (auto* p : { toolPanel.get(), libraryPanel.get(), layoutPanel.get(), inspector.get(), browserPanel.get() })
+        addChildComponent (*p);
+
+    // 16-18: no score, first tick, focus and colours.
+    attachedScore = nullptr;
+    AttachScore (nullptr);
+    firstTickPending = true;
+    startTimer (10);
+    setWantsKeyboardFocus (true);
+    Settings().mainViewApplyColourScheme = [] {
+        if (auto* mv = MainViews().mainView)
+            mv->ApplyColourScheme();
+    };
+    ApplyColourScheme();
+}
+
+CMainView::~CMainView()
+{
+    stopTimer();
+    Settings().mainViewApplyColourScheme = nullptr;
+    auto& state = MainViews();
+    state.sliderThumb = {};
+    state.background = {};
+    AttachScore (nullptr);
+    StartupServices().tapeDeckCreated = false;
+    DeleteAudioEngine();
+    auto& views = ScoreViews();
+    views.onScoreSet = nullptr;
+    views.onLayout = nullptr;
+    views.setZoom = nullptr;
+    views.horizontalRuler = views.verticalRuler = nullptr;
+    views.mainView = nullptr;
+    views.score = nullptr;
+    pageViewport->setViewedComponent (nullptr, false);
+    if (state.mainView == this)
+        state.mainView = nullptr;
+    if (AppShell().mainView == this)
+        AppShell().mainView = nullptr;
+}
+
+void CMainView::AttachScore (TShownScore* score)
+{
+    if (score == nullptr)
+    {
+        scoreView->ClearPanes();
+        attachedScore = nullptr;
+        ScoreViews().score = nullptr;
+        pageViewport->score = nullptr;
+        scoreViewOpen = false;
+        scoreView->setBounds (0, 0, 0, 0);
+        barSlider->setVisible (false);
+    }
+    else
+    {
+        viewZoom = score->Zoom();
+        scoreViewOpen = true;
+        pageViewport->setScrollBarsShown (true, true);
+        scoreView->SetScore (score);
+        barSlider->setRange (1, juce::jmax (2, score->numBars), 1);
+    }
+    resized();
+    repaint();
+}
+
+void CMainView::SetZoom (int zoom)
+{
+    zoom = juce::jlimit (25, 800, zoom);
+    viewZoom = zoom;
+    if (attachedScore == nullptr)
+        return;
+    if (attachedScore->scrollView)
+        attachedScore->scrollZoom = (int16_t) zoom;
+    else
+        attachedScore->pageZoom = (int16_t) zoom;
+    scoreView->LayoutPages();
+    RepaintRulers();
+}
+
+void CMainView::ApplyColourScheme()
+{
+    NotifyColorListeners();
+    repaint();
+}
+
+void CMainView::timerCallback()
+{
+    if (firstTickPending)
+    {
+        firstTickPending = false;
+        startTimer (100);
+    }
+}
+
+bool CMainView::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (files.isEmpty() || OpenDocumentCount() >= kMaxOpenDocuments)
+        return false;
+    const auto ext = juce::File (files[0]).getFileExtension().toLowerCase();
+    return ext == ".mid" || ext == ".kntx";
+}
+
+void CMainView::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    auto& state = MainViews();
+    const bool full = ScoreViews().fullScreen;
+    state.narrowWindow = w < 1200;
+    state.wideWindow = w >= 3400;
+    toolbarHeight = w >= 3400 ? 70 : 50;
+    const int t = toolbarHeight;
+    const bool rulers = attachedScore != nullptr && attachedScore->showRulers && ! attachedScore->scrollView;
+    const int r = rulers ? 16 : 0;
+    const int s = Prefs().LargeTools ? 300 : 280;
+    state.sidePanelWidth = s;
+    const int m = full ? 0 : 16;
+    middleWidth = full ? w : w - 2 * m - 4;
+
+    transport->setBounds (m + 2, 1, w - 2 * (m + 2), t);
+    transport->setVisible (! full);
+    int y = t + 2, ph = h - t - 3;
+    if (full)
+    {
+        y = 0;
+        ph = h;
+    }
+    int l = full ? 0 : 18;
+    toolPanel->setBounds (l, y, s - 2, ph);
+    libraryPanel->setBounds (l, y, s - 2, ph);
+    if (toolPanel->isVisible() || libraryPanel->isVisible())
+    {
+        middleWidth -= s;
+        l += s;
+    }
+    const int e = w - m;
+    for (auto* panel : { inspector.get(), browserPanel.get(), layoutPanel.get() })
+    {
+        panel->setBounds (panel->isVisible() ? e - 302 : e - 2, y, 300, ph);
+        if (panel->isVisible())
+            middleWidth -= panel == layoutPanel.get() ? 303 : 302;
+    }
+    middle->setBounds (l, y, middleWidth, ph);
+    LayoutMiddle();
+
+    const int paneW = scorePane->getWidth(), paneH = scorePane->getHeight();
+    const bool scroll = attachedScore != nullptr && attachedScore->scrollView;
+    if (! scroll)
+        barSlider->setBounds (36, 2, paneW - 57, 18);
+    const int rt = full ? 0 : barSlider->getBottom() + 1;
+    horizontalRuler.setBounds (0, rt, paneW, r);
+    verticalRuler.setBounds (0, rt, r, scroll ? paneH - 40 : paneH);
+    const int vt = rt + 10 + r;
+    if (scroll)
+        pageViewport->setBounds (full ? r + 4 : r + 6, vt, paneW - r - 14, paneH - vt - 2);
+    else
+        pageViewport->setBounds (r + 10, vt, paneW - r - 12, paneH - vt - 2);
+    closeBox.setBounds (middle->getWidth() - 19, 4, 16, 16);
+    closeBox.setVisible (attachedScore != nullptr);
+    if (attachedScore != nullptr)
+        scoreView->LayoutPages();
+}
+
+void CMainView::LayoutMiddle()
+{
+    if (trackViewContainer->isVisible())
+        LayoutDataView();
+    else
+        LayoutScoreView();
+}
+
+void CMainView::LayoutScoreView()
+{
+    const int mh = middle->getHeight();
+    lowerContainer->setVisible (false);
+    scorePane->setBounds (2, 2, middleWidth - 4, mh - 4);
+}
+
+void CMainView::LayoutDataView()
+{
+    const int mh = middle->getHeight();
+    trackViewContainer->setBounds (2, 2, middleWidth - 4, mh - 4);
+}
+} // namespace kantorel

@@ -1,0 +1,148 @@
+#include "app/MainWindow.h"
+
+#include "app/AppFolders.h"
+#include "app/AppShell.h"
+#include "app/ContentComp.h"
+#include "app/KantorelApp.h"
+#include "app/MainView.h"
+#include "audio/PluginWindows.h"
+#include "render/ScoreView.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeColours.h"
+
+namespace kantorel
+{
+bool IsUsableWindowBounds (juce::Rectangle<int> b, const juce::Array<juce::Rectangle<int>>& areas)
+{
+    if (b.getWidth() < kMainWindowMinWidth || b.getHeight() < kMainWindowMinHeight || b.getWidth() > 32000
+        || b.getHeight() > 32000)
+        return false;
+    for (const auto& area : areas)
+    {
+        // The whole window on one display, so that its title bar and edges can be reached.
+        if (area.contains (b))
+            return true;
+    }
+    return false;
+}
+
+CMainWindow* GetMainWindow() { return App().mainWindow.get(); }
+
+CMainWindow::CMainWindow()
+    : juce::DocumentWindow (AppIdentity().applicationName, juce::Colour (0xff202020), juce::DocumentWindow::allButtons, false)
+{
+    const bool savedFullScreen = Prefs().IsFullScreen;
+    const juce::Rectangle<int> saved (Prefs().MainWindowBounds[0], Prefs().MainWindowBounds[1],
+                                      Prefs().MainWindowBounds[2], Prefs().MainWindowBounds[3]);
+    setUsingNativeTitleBar (true);
+    setResizable (true, false);
+    centreWithSize (kMainWindowMinWidth, kMainWindowMinHeight);
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&mainLookAndFeel);
+    secondLookAndFeel = std::make_unique<CLookAndFeel>();
+    if (Settings().UIFontName.isNotEmpty())
+    {
+        mainLookAndFeel.setDefaultSansSerifTypefaceName (Settings().UIFontName);
+        secondLookAndFeel->setDefaultSansSerifTypefaceName (Settings().UIFontName);
+    }
+
+    content = new ContentComp (*this);
+    commandManager.registerAllCommandsForTarget (content);
+    commandManager.getKeyMappings()->resetToDefaultMappings();
+    LoadKeyMappings (*commandManager.getKeyMappings());
+    // A command whose keys were all removed gets its first default key back.
+    for (int i = 0; i < commandManager.getNumCommands(); ++i)
+        if (const auto* info = commandManager.getCommandForIndex (i))
+            if (! info->defaultKeypresses.isEmpty()
+                && commandManager.getKeyMappings()->getKeyPressesAssignedToCommand (info->commandID).isEmpty())
+                commandManager.getKeyMappings()->addKeyPress (info->commandID, info->defaultKeypresses[0]);
+    addKeyListener (commandManager.getKeyMappings());
+    setContentOwned (content, false);
+    setMenuBar (content);
+    measuringContext = std::make_unique<juce::Graphics> (measuringImage);
+
+    setResizeLimits (kMainWindowMinWidth, kMainWindowMinHeight, 32000, 32000);
+    setBoundsConstrained (getBounds());
+    AppShell().mainWindow = this;
+
+    addToDesktop();
+    setVisible (true);
+
+    if (savedFullScreen)
+        setFullScreen (true);
+    else if (saved.getWidth() > 0 && saved.getHeight() > 0)
+    {
+        juce::Array<juce::Rectangle<int>> areas;
+        for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
+            areas.add (d.totalArea);
+        if (IsUsableWindowBounds (saved, areas))
+            setBounds (saved);
+    }
+}
+
+CMainWindow::~CMainWindow()
+{
+    measuringContext.reset();
+    setMenuBar (nullptr);
+    clearContentComponent();
+    content = nullptr;
+    if (AppShell().mainWindow == this)
+        AppShell().mainWindow = nullptr;
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &mainLookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (platform::Fonts().lookAndFeel.get());
+    secondLookAndFeel.reset();
+}
+
+void CMainWindow::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+    if (ScoreViews().fullScreen)
+        return;
+    auto edge = ThemeColour (0);
+    if (edge.isTransparent())
+        edge = juce::Colour (0xff505a6b);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffff7f50), 0, 0, edge, 16, 0, false));
+    g.fillRect (0, 0, 16, getHeight());
+    g.setGradientFill (juce::ColourGradient (edge, (float) getWidth() - 16, 0, juce::Colour (0xffff7f50),
+                                             (float) getWidth(), 0, false));
+    g.fillRect (getWidth() - 16, 0, 16, getHeight());
+}
+
+bool CMainWindow::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isAltDown() && ! mods.isShiftDown() && ! mods.isCtrlDown())
+    {
+        static constexpr const char* letters = "FESTMNOAW";
+        const auto c = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+        for (int i = 0; letters[i] != 0; ++i)
+            if (c == (juce::juce_wchar) letters[i])
+            {
+                if (auto* bar = getMenuBarComponent())
+                    if (auto* menuBar = dynamic_cast<juce::MenuBarComponent*> (bar))
+                        menuBar->showMenu (i);
+                return true;
+            }
+        return false;
+    }
+    return false; // the main key handler comes with its own issue
+}
+
+void CMainWindow::broughtToFront() { SetPluginWindowsOnTop (true); }
+
+void CMainWindow::closeButtonPressed()
+{
+    if (closeAllowed)
+        if (auto* app = juce::JUCEApplication::getInstance())
+            app->systemRequestedQuit();
+}
+
+juce::String CMainWindow::GetKeyText (juce::CommandID command)
+{
+    const auto keys = commandManager.getKeyMappings()->getKeyPressesAssignedToCommand (command);
+    if (keys.isEmpty())
+        return {};
+    return " (" + keys[0].getTextDescriptionWithIcons() + ")";
+}
+} // namespace kantorel

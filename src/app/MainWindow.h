@@ -1,0 +1,50 @@
+#pragma once
+// The main window: the one top-level document window. It owns the command manager and
+// the look-and-feel objects, hosts the content component with the main view, restores the
+// saved geometry and asks the application to quit from its close button.
+
+#include "widgets/LookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace kantorel
+{
+class ContentComp;
+
+// A saved window geometry that is usable on the given display areas: sizes within the
+// window's limits and a part of the window large enough to grab on a display. Damaged
+// geometry (empty, negative sizes, off-screen, absurd) gives false.
+bool IsUsableWindowBounds (juce::Rectangle<int> bounds, const juce::Array<juce::Rectangle<int>>& displayAreas);
+
+constexpr int kMainWindowMinWidth = 1280, kMainWindowMinHeight = 720;
+
+class CMainWindow : public juce::DocumentWindow, public juce::DragAndDropContainer, public juce::Timer
+{
+public:
+    CMainWindow();
+    ~CMainWindow() override;
+
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void broughtToFront() override;
+    void closeButtonPressed() override;
+    void timerCallback() override {}
+
+    juce::String GetKeyText (juce::CommandID command);
+    ContentComp* GetContent() const { return content; }
+
+    juce::ApplicationCommandManager commandManager;
+    CLookAndFeel mainLookAndFeel;
+    bool closeAllowed = true;
+
+private:
+    ContentComp* content = nullptr; // owned by the window as its content
+    std::unique_ptr<CLookAndFeel> secondLookAndFeel;
+    juce::Image measuringImage { juce::Image::RGB, 1, 1, true };
+    std::unique_ptr<juce::Graphics> measuringContext;
+};
+
+CMainWindow* GetMainWindow();
+} // namespace kantorel

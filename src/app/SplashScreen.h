@@ -1,0 +1,20 @@
+#pragma once
+// The splash screen of start-up, also the About box: the splash image with a status line.
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+namespace kantorel
+{
+class CSplashScreen : public juce::SplashScreen
+{
+public:
+    explicit CSplashScreen (const juce::Image& image);
+    void paint (juce::Graphics& g) override;
+    void SetStatus (const juce::String& text);
+    const juce::String& GetStatus() const { return status; }
+
+private:
+    juce::Image image;
+    juce::String status;
+};
+} // namespace kantorel

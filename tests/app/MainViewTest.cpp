@@ -1,0 +1,198 @@
+#include "app/AppFolders.h"
+#include "app/AppShell.h"
+#include "app/DocumentServices.h"
+#include "app/MainView.h"
+#include "app/Resources.h"
+#include "edit/PagePane.h"
+#include "render/ScoreView.h"
+#include "render/ScoreViewPort.h"
+#include "settings/AppearancePrefs.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+namespace
+{
+struct MainViewFixture : ::testing::Test
+{
+    std::unique_ptr<CMainView> view;
+    TShownScore score;
+    MainViewFixture()
+    {
+        ScoreViews().Reset();
+        view = std::make_unique<CMainView>();
+        score.pageWidth = 9600;
+        score.pageHeight = 12800;
+        score.pages.assign (3, TShownPage {});
+    }
+    ~MainViewFixture() override
+    {
+        view.reset();
+        ScoreViews().Reset();
+        MainViews().Reset();
+        Prefs().LargeTools = false;
+    }
+};
+} // namespace
+
+TEST_F (MainViewFixture, ToolbarHeightAndWindowFlags)
+{
+    view->setBounds (0, 0, 1199, 800);
+    EXPECT_TRUE (MainViews().narrowWindow);
+    EXPECT_FALSE (MainViews().wideWindow);
+    EXPECT_EQ (view->transport->getHeight(), 50);
+    view->setBounds (0, 0, 3400, 800);
+    EXPECT_FALSE (MainViews().narrowWindow);
+    EXPECT_TRUE (MainViews().wideWindow);
+    EXPECT_EQ (view->transport->getHeight(), 70);
+    EXPECT_EQ (view->transport->getBounds(), juce::Rectangle<int> (18, 1, 3400 - 36, 70));
+}
+
+TEST_F (MainViewFixture, NoScoreMeansNoRulers)
+{
+    view->setBounds (0, 0, 1600, 1000);
+    EXPECT_EQ (view->horizontalRuler.getHeight(), 0);
+    EXPECT_EQ (view->verticalRuler.getWidth(), 0);
+    // The page viewport starts 10 pixels below the bar slider's bottom + 1.
+    EXPECT_EQ (view->pageViewport->getY(), view->barSlider->getBottom() + 1 + 10);
+    EXPECT_EQ (view->middle->getBounds(), juce::Rectangle<int> (18, 52, 1600 - 32 - 4, 1000 - 53));
+}
+
+TEST_F (MainViewFixture, AttachedScoreGetsRulersAndPanes)
+{
+    view->setBounds (0, 0, 1600, 1000);
+    view->AttachScore (&score);
+    EXPECT_EQ (view->horizontalRuler.getHeight(), 16);
+    EXPECT_EQ (view->verticalRuler.getWidth(), 16);
+    EXPECT_EQ (view->pageViewport->getX(), 26);
+    EXPECT_EQ (view->scoreView->GetPaneCount(), 3);
+    EXPECT_TRUE (view->barSlider->isVisible());
+    score.showRulers = false;
+    view->resized();
+    EXPECT_EQ (view->horizontalRuler.getHeight(), 0);
+    view->SetZoom (135);
+    EXPECT_EQ (score.pageZoom, 135);
+    EXPECT_EQ (view->scoreView->GetPane (0)->getWidth(), 962);
+    view->AttachScore (nullptr);
+    EXPECT_EQ (view->scoreView->GetPaneCount(), 0);
+}
+
+TEST_F (MainViewFixture, SidePanelsPlacement)
+{
+    view->setBounds (0, 0, 1600, 1000);
+    // A hidden right panel keeps its width just outside the view's edge.
+    EXPECT_EQ (view->inspector->getBounds(), juce::Rectangle<int> (1600 - 16 - 2, 52, 300, 947));
+    view->inspector->setVisible (true);
+    view->toolPanel->setVisible (true);
+    view->resized();
+    EXPECT_EQ (view->inspector->getX(), 1600 - 16 - 302);
+    EXPECT_EQ (view->middle->getX(), 18 + 280);
+    EXPECT_EQ (view->middle->getWidth(), 1600 - 36 - 280 - 302);
+    Prefs().LargeTools = true;
+    view->resized();
+    EXPECT_EQ (MainViews().sidePanelWidth, 300);
+    EXPECT_EQ (view->toolPanel->getWidth(), 298);
+}
+
+TEST_F (MainViewFixture, FullScreenRemovesMargins)
+{
+    ScoreViews().fullScreen = true;
+    view->setBounds (0, 0, 1600, 1000);
+    EXPECT_EQ (view->middle->getBounds(), juce::Rectangle<int> (0, 0, 1600, 1000));
+    ScoreViews().fullScreen = false;
+}
+
+TEST_F (MainViewFixture, DefaultHairpinTextsAndFileDrops)
+{
+    EXPECT_STREQ (MainViews().crescText, "cresc.");
+    EXPECT_STREQ (MainViews().decrescText, "decresc.");
+    EXPECT_TRUE (view->isInterestedInFileDrag ({ "/tmp/a.kntx", "/tmp/b.txt" }));
+    EXPECT_TRUE (view->isInterestedInFileDrag ({ "/tmp/a.MID" }));
+    EXPECT_FALSE (view->isInterestedInFileDrag ({ "/tmp/a.txt", "/tmp/b.kntx" }));
+}
+
+TEST_F (MainViewFixture, PagePaneMovesRulerMarkers)
+{
+    view->setBounds (0, 0, 1600, 1000);
+    view->AttachScore (&score);
+    auto* pane = view->scoreView->GetPane (0);
+    const auto inView = view->getLocalPoint (pane, juce::Point<int> (40, 30));
+    TrackRulerMarkers (inView);
+    const auto inRuler = view->horizontalRuler.getLocalPoint (view.get(), inView);
+    EXPECT_EQ (view->horizontalRuler.GetMarker(), inRuler.x - 19);
+    const auto inVertical = view->verticalRuler.getLocalPoint (view.get(), inView);
+    EXPECT_EQ (view->verticalRuler.GetMarker(), inVertical.y - 19);
+}
+
+TEST (AppFolders, PathsBesideEachOther)
+{
+    EXPECT_EQ (GetDataFolder ("/Sound Maps/MIDI Devices"), GetSoundMapsFolder().getChildFile ("MIDI Devices"));
+    EXPECT_EQ (GetMidiDeviceMapsFolder(), GetSoundMapsFolder().getChildFile ("MIDI Devices"));
+    EXPECT_EQ (ScoresFolderPath ("Audio").getParentDirectory(), ScoresFolderPath().getParentDirectory());
+    EXPECT_EQ (ScoresFolderPath().getFileName(), "Scores");
+    EXPECT_EQ (ScoresFolderPath().getParentDirectory().getFileName(), "Kantorel 5");
+    EXPECT_EQ (ScoresFolderPath ("../x"), juce::File());
+    EXPECT_EQ (GetLibrariesFolder ("/etc"), juce::File());
+    const auto options = GetAppSettingsOptions();
+    EXPECT_EQ (options.filenameSuffix, "settings");
+    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
+    EXPECT_FALSE (options.commonToAllUsers);
+    EXPECT_EQ (AppIdentity().versionText, "Version 5.1.3");
+}
+
+TEST (Resources, SharedImagesAndUnknownNames)
+{
+    auto a = LoadResourceImage ("KR5Splash_png");
+    auto b = LoadResourceImage ("KR5Splash_png");
+    ASSERT_TRUE (a.isValid());
+    EXPECT_EQ (a.getPixelData(), b.getPixelData());
+    EXPECT_FALSE (LoadResourceImage ("NoSuchImage_png").isValid());
+    EXPECT_FALSE (LoadResourceImage (juce::String::repeatedString ("x", 400)).isValid());
+    for (const auto& name : ResourceNames())
+        EXPECT_TRUE (LoadResourceImage (name).isValid()) << name;
+}
+
+TEST (Cursors, TableAndOutOfRangeIndices)
+{
+    FillCursorTable();
+    juce::Component c;
+    SetAppCursor (&c, 8);
+    EXPECT_EQ (c.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::IBeamCursor));
+    juce::Component d;
+    d.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    for (int index : { 12, -1 })
+    {
+        SetAppCursor (&d, index);
+        EXPECT_EQ (d.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+        EXPECT_EQ (AppShell().lastCursorComponent.getComponent(), &d);
+        EXPECT_EQ (AppShell().savedCursor, juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+    }
+    ShowAppCursor (false);
+    EXPECT_EQ (d.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+    ShowAppCursor (true);
+    EXPECT_EQ (d.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+    ReleaseCursorTable();
+    EXPECT_FALSE (AppShell().cursorSet[8]);
+    EXPECT_EQ (c.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::IBeamCursor)); // kept by the component
+    AppShell().Reset();
+}
+
+TEST_F (MainViewFixture, SnapshotWithPages)
+{
+    view->setBounds (0, 0, 1600, 1000);
+    view->AttachScore (&score);
+    const auto image = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
+    // The first page is white paper inside its frame.
+    const auto* pane = view->scoreView->GetPane (0);
+    const auto paper = view->getLocalPoint (pane, juce::Point<int> (pane->getWidth() / 2, 40));
+    EXPECT_EQ (image.getPixelAt (paper.x, paper.y), juce::Colours::white);
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
+    if (dir.isNotEmpty())
+    {
+        auto file = juce::File (dir).getChildFile ("main-view-pages.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}

@@ -1,0 +1,407 @@
+// Start-up and shut-down of the real program under the X server of the test run, with
+// its own settings and data folders.
+
+#include "XWindows.h"
+
+#include "settings/AppearancePrefs.h"
+#include "settings/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace kantorel;
+
+namespace
+{
+juce::File Program()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory()
+        .getParentDirectory()
+        .getChildFile ("Kantorel");
+}
+
+struct TempFolder
+{
+    juce::File dir = juce::File::createTempFile ("kantorel-start");
+    TempFolder() { dir.createDirectory(); }
+    ~TempFolder() { dir.deleteRecursively(); }
+};
+
+class ProgramRun
+{
+public:
+    ProgramRun (const std::map<std::string, std::string>& env, const juce::StringArray& args, const juce::File& log)
+        : output (log)
+    {
+        std::map<std::string, std::string> all;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            std::string s (*e);
+            auto eq = s.find ('=');
+            if (eq != std::string::npos)
+                all[s.substr (0, eq)] = s.substr (eq + 1);
+        }
+        for (const auto& [k, v] : env)
+            all[k] = v;
+        all["KANTOREL_TRACE_STARTUP"] = "1";
+        // Leaks are not checked in the program run: the X and font libraries keep caches
+        // to the end that the checker cannot attribute; memory errors still end it.
+        all["ASAN_OPTIONS"] = "detect_leaks=0";
+        std::vector<std::string> envStrings, argStrings;
+        for (const auto& [k, v] : all)
+            envStrings.push_back (k + "=" + v);
+        argStrings.push_back (Program().getFullPathName().toStdString());
+        for (const auto& a : args)
+            argStrings.push_back (a.toStdString());
+        std::vector<char*> envp, argv;
+        for (auto& s : envStrings)
+            envp.push_back (s.data());
+        envp.push_back (nullptr);
+        for (auto& s : argStrings)
+            argv.push_back (s.data());
+        argv.push_back (nullptr);
+        const auto logPath = log.getFullPathName().toStdString();
+        pid = fork();
+        if (pid == 0)
+        {
+            const int fd = ::open (logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0)
+            {
+                dup2 (fd, 1);
+                ::close (fd);
+            }
+            execve (argv[0], argv.data(), envp.data());
+            _exit (127);
+        }
+    }
+
+    ~ProgramRun()
+    {
+        if (pid > 0 && ! ended)
+        {
+            ::kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    bool WaitForLine (const juce::String& text, int timeoutMs = 120000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (Log().contains ("kantorel: " + text))
+                return true;
+            if (HasEnded())
+                return Log().contains ("kantorel: " + text);
+            juce::Thread::sleep (50);
+        }
+        return false;
+    }
+
+    bool HasEnded()
+    {
+        if (ended)
+            return true;
+        int status = 0;
+        if (waitpid (pid, &status, WNOHANG) == pid)
+        {
+            ended = true;
+            exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        }
+        return ended;
+    }
+
+    // The exit code, or -1 when the program did not end in time.
+    int WaitForExit (int timeoutMs = 120000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! HasEnded() && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (50);
+        return ended ? exitCode : -1;
+    }
+
+    void Terminate() { ::kill (pid, SIGTERM); }
+    juce::String Log() const { return output.loadFileAsString(); }
+
+private:
+    juce::File output;
+    pid_t pid = -1;
+    bool ended = false;
+    int exitCode = -1;
+};
+
+// A settings folder, a home folder and the data folder of the test run.
+struct StartupFixture : ::testing::Test
+{
+    TempFolder home, config;
+    std::map<std::string, std::string> env;
+    test::XWindows x;
+
+    StartupFixture()
+    {
+        env["HOME"] = home.dir.getFullPathName().toStdString();
+        env["XDG_CONFIG_HOME"] = config.dir.getFullPathName().toStdString();
+        env["XDG_DATA_HOME"] = home.dir.getChildFile ("data").getFullPathName().toStdString();
+    }
+
+    juce::File SettingsFolder() const { return config.dir.getChildFile ("kantorel"); }
+
+    void WriteBounds (int x0, int y0, int w, int h, bool fullScreen = false)
+    {
+        Settings().Reset();
+        Settings().prefsFolder = SettingsFolder();
+        SettingsFolder().createDirectory();
+        SetDefaultPreferences();
+        Prefs().MainWindowBounds[0] = x0;
+        Prefs().MainWindowBounds[1] = y0;
+        Prefs().MainWindowBounds[2] = w;
+        Prefs().MainWindowBounds[3] = h;
+        Prefs().IsFullScreen = fullScreen;
+        ASSERT_TRUE (WritePreferencesNow());
+        Settings().Reset();
+    }
+
+    juce::Rectangle<int> StoredBounds()
+    {
+        Settings().Reset();
+        Settings().prefsFolder = SettingsFolder();
+        SetDefaultPreferences();
+        LoadPreferences();
+        const auto* b = Prefs().MainWindowBounds;
+        juce::Rectangle<int> r (b[0], b[1], b[2], b[3]);
+        Settings().Reset();
+        return r;
+    }
+
+    juce::File Log (const char* name) const { return home.dir.getChildFile (name); }
+
+    // A window of that name, waited for (it appears once the program's requests reach the server).
+    unsigned long WaitForWindow (const juce::String& name, int timeoutMs = 30000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        for (;;)
+        {
+            if (auto w = x.Find (name); w != 0)
+                return w;
+            if (juce::Time::getMillisecondCounter() > end)
+                return 0;
+            juce::Thread::sleep (50);
+        }
+    }
+    // Waits until a window of that name is gone; true when it is.
+    bool WaitForNoWindow (const juce::String& name, int timeoutMs = 30000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (x.Find (name) != 0)
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::Thread::sleep (50);
+        }
+        return true;
+    }
+};
+} // namespace
+
+TEST_F (StartupFixture, SplashStagesWindowAndQuitOnSigterm)
+{
+    ASSERT_TRUE (Program().existsAsFile());
+    ASSERT_TRUE (x.IsOpen());
+    ProgramRun run (env, {}, Log ("run.txt"));
+    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+    const auto log = run.Log();
+    const int a = log.indexOf ("splash \"Initializing\""), b = log.indexOf ("splash \"Creating Audio Engine\""),
+              c = log.indexOf ("splash \"Creating Main View\"");
+    EXPECT_TRUE (a >= 0 && a < b && b < c) << log;
+    const auto window = WaitForWindow ("Kantorel 5");
+    ASSERT_NE (window, 0u);
+    EXPECT_EQ (x.Bounds (window).getWidth(), 1280);
+    EXPECT_EQ (x.Bounds (window).getHeight(), 720);
+    run.Terminate();
+    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
+    EXPECT_TRUE (run.Log().contains ("kantorel: stored")) << run.Log();
+    EXPECT_EQ (StoredBounds().getWidth(), 1280);
+    // Start-up made the user folders: "Scores" with "Audio" and "Auto Save" beside it.
+    const auto user = home.dir.getChildFile ("Documents").getChildFile ("Fenlowe").getChildFile ("Kantorel 5");
+    for (auto* name : { "Scores", "Audio", "Auto Save" })
+        EXPECT_TRUE (user.getChildFile (name).isDirectory()) << name;
+}
+
+TEST_F (StartupFixture, CloseButtonStoresGeometryThatTheNextStartRestores)
+{
+    WriteBounds (100, 50, 1400, 900);
+    {
+        ProgramRun run (env, {}, Log ("first.txt"));
+        ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+        const auto window = WaitForWindow ("Kantorel 5");
+        ASSERT_NE (window, 0u);
+        EXPECT_EQ (x.Bounds (window), juce::Rectangle<int> (100, 50, 1400, 900));
+        // Asked again now and then, as a user would press the close button again.
+        int code = -1;
+        for (int attempt = 0; attempt < 10 && code == -1; ++attempt)
+        {
+            ASSERT_TRUE (x.SendDeleteWindow (window));
+            code = run.WaitForExit (3000);
+        }
+        EXPECT_EQ (code, 0) << run.Log();
+    }
+    EXPECT_EQ (StoredBounds(), juce::Rectangle<int> (100, 50, 1400, 900));
+}
+
+TEST_F (StartupFixture, SavedFullScreenStartsFullScreen)
+{
+    WriteBounds (100, 50, 1400, 900, true);
+    ProgramRun run (env, {}, Log ("full.txt"));
+    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+    const auto window = WaitForWindow ("Kantorel 5");
+    ASSERT_NE (window, 0u);
+    // Without a window manager the full-screen request changes no bounds; the program's own
+    // full-screen state is what the quit stores again.
+    run.Terminate();
+    EXPECT_EQ (run.WaitForExit(), 0);
+    Settings().Reset();
+    Settings().prefsFolder = SettingsFolder();
+    SetDefaultPreferences();
+    LoadPreferences();
+    EXPECT_TRUE (Prefs().IsFullScreen);
+    Settings().Reset();
+}
+
+TEST_F (StartupFixture, DamagedGeometryGivesVisibleDefaultWindow)
+{
+    for (auto bad : { juce::Rectangle<int> (-5000, -5000, 1400, 900), juce::Rectangle<int> (100, 50, 99999, 99999),
+                      juce::Rectangle<int> (20, 20, 5, 5) })
+    {
+        WriteBounds (bad.getX(), bad.getY(), bad.getWidth(), bad.getHeight());
+        ProgramRun run (env, {}, Log ("damaged.txt"));
+        ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+        const auto window = WaitForWindow ("Kantorel 5");
+        ASSERT_NE (window, 0u);
+        const auto b = x.Bounds (window);
+        EXPECT_EQ (b.getWidth(), 1280) << bad.toString();
+        EXPECT_EQ (b.getHeight(), 720) << bad.toString();
+        EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1600, 1200).contains (b)) << b.toString();
+        run.Terminate();
+        EXPECT_EQ (run.WaitForExit(), 0);
+    }
+}
+
+TEST_F (StartupFixture, MissingMusicFontShowsMessageAndQuits)
+{
+    TempFolder data; // a data folder without fonts
+    env["KANTOREL_DATA_DIR"] = data.dir.getFullPathName().toStdString();
+    ProgramRun run (env, {}, Log ("nofont.txt"));
+    ASSERT_TRUE (run.WaitForLine ("no music font")) << run.Log();
+    EXPECT_NE (WaitForWindow ("Could not find the Vardelo music font"), 0u);
+    EXPECT_EQ (x.Find ("Kantorel 5"), 0u);
+    run.Terminate(); // dismisses the box the way a quit request does
+    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
+    EXPECT_FALSE (run.Log().contains ("main window shown"));
+    EXPECT_FALSE (SettingsFolder().getChildFile ("Preferences.settings").exists());
+}
+
+TEST_F (StartupFixture, BadCommandLineArgumentsStillStart)
+{
+    TempFolder files;
+    const auto damaged = files.dir.getChildFile ("damaged.kntx");
+    damaged.replaceWithText ("PK\x03\x04 not a score");
+    ProgramRun run (env,
+             { files.dir.getChildFile ("missing.kntx").getFullPathName(), files.dir.getFullPathName(),
+               damaged.getFullPathName() },
+             Log ("args.txt"));
+    // The directory and the damaged file are reported, one box after the other.
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto box = WaitForWindow ("File Open Error");
+        ASSERT_NE (box, 0u) << run.Log();
+        // Closed as a user would: the close request again every 3 s until the box goes.
+        for (int t = 0; t < 400 && x.Find ("File Open Error") == box; ++t)
+        {
+            if (t % 60 == 0)
+                ASSERT_TRUE (x.SendDeleteWindow (box));
+            juce::Thread::sleep (50);
+        }
+    }
+    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+    EXPECT_FALSE (run.Log().contains ("missing.kntx")) << run.Log(); // skipped without a message
+    EXPECT_NE (WaitForWindow ("Kantorel 5"), 0u);
+    run.Terminate();
+    EXPECT_EQ (run.WaitForExit(), 0);
+}
+
+TEST_F (StartupFixture, SecondStartHandsItsFileOver)
+{
+    TempFolder files;
+    const auto score = files.dir.getChildFile ("handed over.kntx");
+    score.replaceWithText ("x");
+    ProgramRun first (env, {}, Log ("first.txt"));
+    ASSERT_TRUE (first.WaitForLine ("ready")) << first.Log();
+    {
+        ProgramRun second (env, { "missing-file.kntx" }, Log ("second-missing.txt"));
+        EXPECT_EQ (second.WaitForExit(), 0);
+        EXPECT_TRUE (second.Log().contains ("handed over")) << second.Log();
+    }
+    {
+        ProgramRun second (env, { score.getFullPathName() }, Log ("second.txt"));
+        EXPECT_EQ (second.WaitForExit(), 0);
+        EXPECT_TRUE (second.Log().contains ("handed over")) << second.Log();
+    }
+    // The running instance opens the existing file only (the open reports its type).
+    ASSERT_TRUE (first.WaitForLine ("open " + score.getFullPathName().quoted())) << first.Log();
+    EXPECT_FALSE (first.Log().contains ("missing-file.kntx"));
+    EXPECT_NE (WaitForWindow ("File Open Error"), 0u);
+    first.Terminate();
+    EXPECT_EQ (first.WaitForExit(), 0) << first.Log();
+}
+
+namespace
+{
+// Screenshots go to $KANTOREL_SCREENSHOT_DIR when it is set.
+void SaveShot (const juce::Image& image, const char* name)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
+    if (dir.isEmpty() || ! image.isValid())
+        return;
+    juce::File file = juce::File (dir).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+int DistinctColours (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 4)
+        for (int x = 0; x < image.getWidth(); x += 4)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    return (int) colours.size();
+}
+} // namespace
+
+TEST_F (StartupFixture, MainWindowScreenshot)
+{
+    ProgramRun run (env, {}, Log ("shot.txt"));
+    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+    const auto window = WaitForWindow ("Kantorel 5");
+    ASSERT_NE (window, 0u);
+    juce::Thread::sleep (1600); // the splash screen leaves after a second
+    const auto bounds = x.Bounds (window);
+    const auto shot = x.Capture (bounds);
+    ASSERT_TRUE (shot.isValid());
+    SaveShot (shot, "main-window.png");
+    EXPECT_GT (DistinctColours (shot), 8); // menu bar, transport bar, edges and middle area
+    // The left edge strip starts in the coral edge colour.
+    const auto edge = shot.getPixelAt (0, bounds.getHeight() / 2);
+    EXPECT_GT (edge.getRed(), 200);
+    run.Terminate();
+    EXPECT_EQ (run.WaitForExit(), 0);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A small X client for the start-up tests: finds top-level windows by name, reads their
+// geometry and asks one to close the way a window manager's close button does
+// (WM_PROTOCOLS / WM_DELETE_WINDOW). libX11 is loaded at run time.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+
+namespace kantorel::test
+{
+class XWindows
+{
+public:
+    XWindows();
+    ~XWindows();
+    bool IsOpen() const;
+    // The first window (depth-first from the root) whose name is exactly name; 0 if none.
+    unsigned long Find (const juce::String& name);
+    // The window's bounds on the root window.
+    juce::Rectangle<int> Bounds (unsigned long window);
+    bool SendDeleteWindow (unsigned long window);
+    // The pixels of an area of the root window (a screenshot); invalid when unavailable.
+    juce::Image Capture (juce::Rectangle<int> area);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+} // namespace kantorel::test
