@@ -1,6 +1,7 @@
 #include "items/ItemOps.h"
 
 #include "items/ItemTypes.h"
+#include "items/Beam.h"
 #include "items/Family14Ops.h"
 #include "items/Family15Handlers.h"
 #include "items/Family16Handlers.h"
@@ -30,7 +31,7 @@ std::array<const CItemOps*, 256> MakeHandlers()
     {
         const CItemOps* ops = IsModelCode (code) ? static_cast<const CItemOps*> (&kRecordOps)
                                                  : static_cast<const CItemOps*> (&kBarItemOps);
-        for (auto* family : { NoteFamilyOps, SymbolItemOps, Family14Handler, Family15ItemOps, Family16Handler })
+        for (auto* family : { NoteFamilyOps, BeamFamilyOps, SymbolItemOps, Family14Handler, Family15ItemOps, Family16Handler })
             if (const CItemOps* own = family (code))
                 ops = own;
         handlers[(size_t) code] = ops;

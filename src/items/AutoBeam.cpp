@@ -1,0 +1,674 @@
+#include "items/AutoBeam.h"
+
+#include "items/ItemBuffer.h"
+#include "items/ItemTypes.h"
+#include "items/Note.h"
+#include "items/NoteMark.h"
+#include "items/Rest.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kRestType = 128;
+constexpr int kNoteType = 144;
+constexpr int kToBarEnd = 0x7fff;
+
+TBeamContext gContext;
+
+bool IsNote (const CBarItem& item)
+{
+    return item.type == kNoteType;
+}
+
+CNote& AsNote (CRawHead* item)
+{
+    return *static_cast<CNote*> (item);
+}
+
+// Beams or flags an item carries by its value; a notated note without stem carries none.
+int OwnBeamCount (const CRawHead& item)
+{
+    if (IsNote (item) && static_cast<const CNote&> (item).HasFlag (CRawNote::kHideStem))
+        return 0;
+    return item.GetBeamCount();
+}
+
+int PlainValue (const CRawHead& item)
+{
+    const int base = CRawHead::IndexClocks (item.GetIndex());
+    int value = base;
+    for (int d = 1, add = base / 2; d <= item.GetNumDots(); ++d, add /= 2)
+        value += add;
+    return value;
+}
+
+int TopSPos (const CNote& n)
+{
+    int top = -128;
+    for (int i = 0; i < n.GetHeadCount(); ++i)
+        top = std::max (top, (int) n.Head (i).sPos);
+    return n.GetHeadCount() == 0 ? 0 : top;
+}
+
+int BottomSPos (const CNote& n)
+{
+    int bottom = 127;
+    for (int i = 0; i < n.GetHeadCount(); ++i)
+        bottom = std::min (bottom, (int) n.Head (i).sPos);
+    return n.GetHeadCount() == 0 ? 0 : bottom;
+}
+
+void AppendToGroup (CRawHead* item)
+{
+    auto& c = gContext;
+    if (c.groupCount < (int) c.group.size())
+        c.group[(size_t) c.groupCount++] = item;
+}
+
+void AdvanceSecondaryBreaks (int clock)
+{
+    auto& c = gContext;
+    if (c.meter.breakSecondary() && c.secondaryPeriod > 0)
+        while (clock >= c.nextSecondary)
+            c.nextSecondary += c.secondaryPeriod;
+    if (c.meter.breakSecondary32() && c.secondary32Period > 0)
+        while (clock >= c.nextSecondary32)
+            c.nextSecondary32 += c.secondary32Period;
+}
+
+// The beam of the cell that covers the item, or null.
+CBeam* FindBeam (CItemBuffer& cell, const CBarItem& item)
+{
+    for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
+        if (it->type == 16 && static_cast<CBeam*> (it)->OwnsNote (item, 0))
+            return static_cast<CBeam*> (it);
+    return nullptr;
+}
+
+// Take-all grouping (beams by selection, tremolo beams and the grace pass).
+int CollectNextBeamGroup (int gracePass);
+
+// Grouping by the meter's beats.
+int CollectBeatGroup()
+{
+    auto& c = gContext;
+    c.groupCount = 0;
+    int graceSeen = 0;
+    bool open = false;
+    int firstPulse = 0, firstIndex = 0, breakCount = 0, breakCursor = 0;
+    double firstDuration = 0;
+    bool firstOnBeat = false, allUnit = true;
+    const int beatClocks = std::max (1, (int) c.meter.beatClocks);
+    while (c.cursor < c.candidateCount)
+    {
+        CRawHead* item = c.candidates[(size_t) c.cursor];
+        if (item->IsGrace())
+        {
+            ++graceSeen;
+            ++c.cursor;
+            continue;
+        }
+        const int count = OwnBeamCount (*item);
+        const bool tuplet = item->tupletTop != 0;
+        const double duration = item->GetDuration();
+        if ((item->type == kRestType && !tuplet) || count == 0)
+        {
+            ++c.cursor;
+            break;
+        }
+        if (!open)
+        {
+            FindBeamGroupAt (item->clock);
+            if (item->clock % beatClocks == 0 && tuplet)
+                c.groupEnd = std::max (item->clock + (int) (duration * item->tupletTop), item->clock + c.pulse);
+            firstPulse = item->clock / c.pulse;
+            firstDuration = duration;
+            firstIndex = item->GetIndex();
+            firstOnBeat = item->clock % beatClocks == 0;
+            allUnit = count == c.unitBeams;
+            AppendToGroup (item);
+            ++c.cursor;
+            breakCount = c.groupCount;
+            breakCursor = c.cursor;
+            open = true;
+            continue;
+        }
+        if (item->clock >= c.groupEnd)
+            break;
+        if (c.tremoloCount > 0 && c.groupCount >= 2)
+            break;
+        if (item->clock / c.pulse == firstPulse)
+        {
+            AppendToGroup (item);
+            ++c.cursor;
+            breakCount = c.groupCount;
+            breakCursor = c.cursor;
+            allUnit = allUnit && count == c.unitBeams;
+            continue;
+        }
+        bool split;
+        if (!tuplet)
+            split = count < c.unitBeams
+                    || (c.meter.botNum < 8
+                        && (!firstOnBeat || duration != firstDuration || !allUnit || item->GetIndex() != firstIndex
+                            || count > 1));
+        else
+            split = item->clock % std::max (1, (int) (item->tupletTop * duration)) == 0;
+        if (split)
+        {
+            c.groupCount = breakCount;
+            c.cursor = breakCursor;
+            break;
+        }
+        AppendToGroup (item);
+        ++c.cursor;
+        allUnit = allUnit && count == c.unitBeams;
+    }
+    if (c.groupCount == 1)
+        c.groupCount = 0;
+    // Three plain eighths in a group of four eighths: the first two are beamed.
+    if (graceSeen == 0 && c.groupCount == 3 && c.patternValue == 4)
+    {
+        bool plainEighths = true;
+        for (int i = 0; i < 3; ++i)
+            plainEighths = plainEighths && c.group[(size_t) i]->tupletTop == 0 && c.group[(size_t) i]->GetIndex() == 4;
+        if (plainEighths)
+            c.groupCount = 2;
+    }
+    return graceSeen;
+}
+
+int CollectNextBeamGroup (int gracePass)
+{
+    auto& c = gContext;
+    if (c.beatBound && gracePass == 0)
+        return CollectBeatGroup();
+    c.groupCount = 0;
+    int graceSeen = 0;
+    while (c.cursor < c.candidateCount)
+    {
+        CRawHead* item = c.candidates[(size_t) c.cursor++];
+        if (item->IsGrace())
+            ++graceSeen;
+        if (gracePass == 1 && !item->IsGrace() && graceSeen > 0)
+            break;
+        if ((item->IsGrace() ? 1 : 0) != gracePass)
+            continue;
+        const bool noBeam = item->GetIndex() <= 3 || (IsNote (*item) && OwnBeamCount (*item) == 0);
+        if (noBeam && c.beatBound)
+            break;
+        AppendToGroup (item);
+        if (c.tremoloCount > 0 && c.groupCount >= 2)
+            break;
+    }
+    return graceSeen;
+}
+
+// Stem direction and end positions of the beam.
+void PlaceBeam (CBeam& beam, CNote& first, CNote& last)
+{
+    auto& c = gContext;
+    int highest = -128, lowest = 127;
+    for (int i = 0; i < c.groupCount; ++i)
+        if (IsNote (*c.group[(size_t) i]))
+        {
+            highest = std::max (highest, TopSPos (AsNote (c.group[(size_t) i])));
+            lowest = std::min (lowest, BottomSPos (AsNote (c.group[(size_t) i])));
+        }
+    bool up = first.IsStemUp();
+    if (c.freeStems)
+        up = std::abs (highest) < std::abs (lowest);
+    if (first.IsGrace())
+        up = true;
+    for (int i = 0; i < c.groupCount; ++i)
+        if (IsNote (*c.group[(size_t) i]))
+        {
+            auto& n = AsNote (c.group[(size_t) i]);
+            if (n.IsStemUp() != up)
+            {
+                n.SetStemUp (up);
+                n.AfterPaste (true);
+            }
+        }
+    const int halfFirst = first.GetStemLength() / 2;
+    const int halfLast = last.GetStemLength() / 2;
+    int start = up ? BottomSPos (first) + halfFirst : TopSPos (first) - halfFirst + 1;
+    int end = up ? BottomSPos (last) + halfLast : TopSPos (last) - halfLast + 1;
+    // At most two staff positions of slope; level when the end notes' outer heads agree.
+    const int outerFirst = up ? TopSPos (first) : BottomSPos (first);
+    const int outerLast = up ? TopSPos (last) : BottomSPos (last);
+    if (outerFirst == outerLast)
+        end = start = up ? std::max (start, end) : std::min (start, end);
+    end = std::clamp (end, start - 2, start + 2);
+    // Every note's stem reaches at least two and a half spaces beyond its outer head.
+    const int firstSlot = first.slot, lastSlot = last.slot;
+    for (int guard = 0; guard < 64; ++guard)
+    {
+        bool clear = true;
+        for (int i = 0; i < c.groupCount && clear; ++i)
+        {
+            if (!IsNote (*c.group[(size_t) i]))
+                continue;
+            const auto& n = AsNote (c.group[(size_t) i]);
+            const double t = lastSlot == firstSlot ? 0.0 : (double) (n.slot - firstSlot) / (lastSlot - firstSlot);
+            const double y = start + (end - start) * t;
+            clear = up ? y >= TopSPos (n) + 5 : y <= BottomSPos (n) - 5;
+        }
+        if (clear)
+            break;
+        start += up ? 1 : -1;
+        end += up ? 1 : -1;
+    }
+    beam.startSPos = (int8_t) std::clamp (start, -128, 127);
+    beam.endSPos = (int8_t) std::clamp (end, -128, 127);
+    beam.SetStartStaff (0);
+    beam.SetEndStaff (0);
+    beam.firstPart.Set (TBeamPart::kLeftUp, up);
+    beam.firstPart.Set (TBeamPart::kRightUp, up);
+}
+
+bool EntryStemUp (int index, bool fallback)
+{
+    auto* item = gContext.group[(size_t) index];
+    return IsNote (*item) ? AsNote (item).IsStemUp() : fallback;
+}
+
+// A one-entry segment: a stub pointing into the group.
+void MarkSegmentStub (TBeamPart& s, int index)
+{
+    auto& c = gContext;
+    s.SetFractional (true);
+    bool left;
+    if (index == 0)
+        left = false;
+    else if (index == c.groupCount - 1)
+        left = true;
+    else
+    {
+        const auto& item = *c.group[(size_t) index];
+        left = item.clock % std::max (1, 2 * PlainValue (item)) != 0;
+    }
+    s.SetFractionalLeft (left);
+}
+
+int BuildBeamSegments (CBeam& beam)
+{
+    auto& c = gContext;
+    if (c.groupCount == 0)
+        return 0;
+    const bool up = beam.firstPart.Has (TBeamPart::kLeftUp);
+    for (int i = 0; i < c.groupCount; ++i)
+    {
+        auto* item = c.group[(size_t) i];
+        item->SetHasBeam (true);
+        item->SetTremoloBeam (c.tremoloCount > 0);
+        if (IsNote (*item))
+            AsNote (item).noteFlags = (uint8_t) (AsNote (item).noteFlags & ~CRawNote::kStemExtraMask);
+    }
+    int count = 1;
+    beam.firstPart.tuplet = 0;
+    int maxLevel = 0;
+    for (int i = 0; i < c.groupCount; ++i)
+        maxLevel = std::max (maxLevel, GetGroupBeamCount (i));
+    maxLevel = std::min (maxLevel, 7); // the level field holds 3 bits
+    for (int level = 2; level <= maxLevel && count < CBeam::kMaxParts; ++level)
+    {
+        int i = 0;
+        while (i < c.groupCount && count < CBeam::kMaxParts)
+        {
+            if (GetGroupBeamCount (i) < level || (c.group[(size_t) i]->type == kRestType && c.beatBound))
+            {
+                ++i;
+                continue;
+            }
+            const int startIndex = i;
+            FindBeamGroupAt (c.group[(size_t) i]->clock);
+            AdvanceSecondaryBreaks (c.group[(size_t) i]->clock);
+            int end = i;
+            for (int j = i + 1; j < c.groupCount; ++j)
+            {
+                const auto& item = *c.group[(size_t) j];
+                if (GetGroupBeamCount (j) < level)
+                    break;
+                if (item.tupletTop == 0 && c.meter.breakSecondary() && c.secondaryPeriod > 0
+                    && item.clock >= c.nextSecondary)
+                    break;
+                if (level >= 3 && item.tupletTop == 0 && c.meter.breakSecondary32() && c.secondary32Period > 0
+                    && item.clock >= c.nextSecondary32)
+                    break;
+                end = j;
+            }
+            i = end + 1;
+            while (end > startIndex && c.group[(size_t) end]->type == kRestType)
+                --end;
+            auto& s = beam.Part (count++);
+            s = {};
+            s.SetLevel (level);
+            s.startSlot = c.group[(size_t) startIndex]->slot;
+            s.endSlot = c.group[(size_t) end]->slot;
+            s.Set (TBeamPart::kLeftUp, EntryStemUp (startIndex, up));
+            s.Set (TBeamPart::kRightUp, EntryStemUp (end, up));
+            if (end == startIndex)
+                MarkSegmentStub (s, startIndex);
+        }
+    }
+    beam.Set (CBeam::kBeatBound, c.beatBound);
+    beam.Set (CBeam::kIsTremolo, c.tremoloCount >= 1);
+    beam.segmentCount = (uint8_t) count;
+    beam.size = (int16_t) beam.ComputeSize();
+    for (int i = 0; i < c.groupCount; ++i)
+        if (IsNote (*c.group[(size_t) i]))
+            AsNote (c.group[(size_t) i]).AfterPaste (true);
+    return count;
+}
+
+// A lone note under a tremolo command gets tremolo strokes instead of a beam.
+void AddTremoloMark (CItemBuffer& cell, CRawHead* item, int strokes)
+{
+    for (int i = item->GetMarkCount() - 1; i >= 0; --i)
+    {
+        const auto* mark = item->GetMark (i);
+        if (mark != nullptr && mark->kind >= 32 && mark->kind <= 36)
+        {
+            item = CRawHead::RemoveMark (cell, item, i);
+            break;
+        }
+    }
+    TNoteMark mark{};
+    mark.Init (31 + strokes, 0);
+    CRawHead::AddMark (cell, item, mark);
+}
+} // namespace
+
+TBeamContext& BeamContext()
+{
+    return gContext;
+}
+
+void FindBeamGroupAt (int clock)
+{
+    auto& c = gContext;
+    const TMeter& m = c.meter;
+    const int barClocks = m.barClocks > 0 ? m.barClocks : TMeter::kWholeClocks;
+    c.pulse = std::max (1, barClocks / std::max (1, (int) m.numPulses));
+    switch (m.botNum)
+    {
+        case 16: c.unitClocks = 120, c.unitBeams = 2; break;
+        case 32: c.unitClocks = 60, c.unitBeams = 3; break;
+        case 64: c.unitClocks = 30, c.unitBeams = 4; break;
+        case 128: c.unitClocks = 15, c.unitBeams = 5; break;
+        default: c.unitClocks = 240, c.unitBeams = 1; break;
+    }
+    // A pattern of zeros never advances: it stands for one group over the whole measure.
+    const bool wholeBar = m.beamPat[0] == 0;
+    auto entry = [&] (int i) { return wholeBar ? std::max (1, barClocks / c.unitClocks) : (int) m.beamPat[i]; };
+    c.patternIndex = 0;
+    c.patternValue = entry (0);
+    c.groupStart = 0;
+    c.firstGroupClocks = c.unitClocks * c.patternValue;
+    c.groupEnd = c.firstGroupClocks;
+    while (clock >= c.groupEnd)
+    {
+        c.groupStart = c.groupEnd;
+        if (!wholeBar)
+        {
+            c.patternIndex = (c.patternIndex + 1) % 4;
+            if (m.beamPat[c.patternIndex] == 0)
+                c.patternIndex = 0;
+        }
+        c.patternValue = entry (c.patternIndex);
+        c.groupEnd += c.unitClocks * c.patternValue;
+    }
+    // Secondary breaks; a zero span breaks nowhere.
+    const int period16 = m.secondaryPat * c.unitClocks / 2;
+    if (m.breakSecondary() && period16 > 0)
+    {
+        c.secondaryPeriod = period16;
+        c.nextSecondary = c.groupStart + period16;
+        while (clock >= c.nextSecondary)
+            c.nextSecondary += period16;
+    }
+    else
+    {
+        c.secondaryPeriod = c.firstGroupClocks;
+        c.nextSecondary = c.groupEnd;
+    }
+    const int period32 = m.secondaryPat32 * c.unitClocks / 4;
+    if (m.breakSecondary32() && period32 > 0)
+    {
+        c.secondary32Period = period32;
+        c.nextSecondary32 = c.groupStart + period32;
+        while (clock >= c.nextSecondary32)
+            c.nextSecondary32 += period32;
+    }
+    else
+    {
+        c.secondary32Period = c.firstGroupClocks;
+        c.nextSecondary32 = c.groupEnd;
+    }
+}
+
+void BeginAutoBeam (CItemBuffer& cell, const TMeter& meter, bool beatBound, int tremoloCount, int grace)
+{
+    auto& c = gContext;
+    c.cell = &cell;
+    c.meter = meter;
+    c.beatBound = beatBound;
+    c.tremoloCount = std::clamp (tremoloCount, 0, 4);
+    c.grace = grace;
+    c.groupCount = 0;
+    c.cursor = 0;
+    c.candidateCount = 0;
+    c.fixedGrace = false;
+    c.freeStems = true;
+}
+
+void AddBeamCandidate (CRawHead* item)
+{
+    auto& c = gContext;
+    if (item != nullptr && c.candidateCount < (int) c.candidates.size())
+        c.candidates[(size_t) c.candidateCount++] = item;
+}
+
+int GetGroupBeamCount (int index)
+{
+    auto& c = gContext;
+    if (index < 0 || index >= c.groupCount)
+        return 0;
+    if (c.tremoloCount > 0)
+        return c.tremoloCount;
+    const auto& item = *c.group[(size_t) index];
+    if (item.type == kRestType && c.beatBound)
+        return 0;
+    int count = OwnBeamCount (item);
+    if (item.IsGrace())
+    {
+        if (c.groupCount >= 4)
+            count = c.fixedGrace ? 2 : 3;
+        else if (c.groupCount >= 2)
+            count = 2;
+        else
+            count = std::min (count, 1);
+    }
+    if (!c.beatBound && count == 0)
+        count = 1;
+    return count;
+}
+
+int MakeBeamRecord (CBeam& beam)
+{
+    auto& c = gContext;
+    ConstructItemByType (16, &beam, CBeam::kScratchBytes);
+    beam.Init (16, CBeam::kSize);
+    beam.segmentCount = 1;
+    beam.firstPart.SetLevel (1);
+    beam.Set (CBeam::kIsGrace, false);
+    beam.SetHidden (true);
+    CNote* first = nullptr;
+    CNote* last = nullptr;
+    int notated = 0;
+    for (int i = 0; i < c.groupCount; ++i)
+    {
+        auto* item = c.group[(size_t) i];
+        if (item->HasBeam() && c.cell != nullptr)
+            if (auto* old = FindBeam (*c.cell, *item))
+                if (!old->Has (CBeam::kIsTremolo) || old->slot == item->slot)
+                    old->CBarItem::MarkDeleted();
+        if (item->IsGrace())
+            beam.Set (CBeam::kIsGrace, true);
+        if (!item->IsHidden())
+            beam.SetHidden (false);
+        if (IsNote (*item))
+        {
+            first = first == nullptr ? &AsNote (item) : first;
+            last = &AsNote (item);
+            ++notated;
+        }
+    }
+    beam.firstSecondary = c.tremoloCount > 0 ? 0 : 1;
+    if (first == nullptr)
+    {
+        beam.CBarItem::MarkDeleted();
+        return -1;
+    }
+    if (first->scalePct != 0 && last->scalePct != 0)
+        beam.scalePct = first->scalePct;
+    if (c.beatBound && notated < 2)
+        return 0;
+    beam.SetVoice (first->GetVoice());
+    beam.SetStaff (first->GetStaff());
+    PlaceBeam (beam, *first, *last);
+    beam.Set (CBeam::kNoStems, first->GetIndex() < 2);
+    beam.SetExtraFlag (CBeam::kFixedGrace, c.fixedGrace);
+    const CRawHead* from = c.beatBound ? first : c.group[0];
+    const CRawHead* to = c.beatBound ? last : c.group[(size_t) c.groupCount - 1];
+    beam.SetSlot (from->slot);
+    beam.firstPart.endSlot = to->slot;
+    beam.firstPart.endBar = 0;
+    beam.clock = from->clock;
+    const int count = BuildBeamSegments (beam);
+    if (c.tremoloCount > 0 && count > 0)
+    {
+        if (first->GetHeadCount() == last->GetHeadCount())
+        {
+            beam.tremoloNotes = (int8_t) c.tremoloCount;
+            if (c.groupCount >= 2)
+                c.group[1]->SetMuted (true);
+        }
+        const int index = first->GetIndex();
+        const bool connected = index >= 4 || index == 2;
+        beam.SetStaffFlag (CBeam::kConnectedToTremolos, connected);
+        const int detachFrom = !connected ? 0 : index <= 3 ? 1 : index - 3;
+        for (int j = detachFrom; j < beam.segmentCount; ++j)
+        {
+            auto& s = beam.Part (j);
+            if (index < 2)
+            {
+                s.startHOffset = (int16_t) (s.Has (TBeamPart::kLeftUp) ? 200 : 300);
+                s.endHOffset = (int16_t) (s.Has (TBeamPart::kRightUp) ? -300 : -200);
+            }
+            else
+            {
+                s.startHOffset = 100;
+                s.endHOffset = -100;
+            }
+        }
+        beam.firstSecondary = (uint8_t) std::min (detachFrom, 255);
+    }
+    return count;
+}
+
+bool MakeBeamGroup (bool invalidate)
+{
+    auto& c = gContext;
+    if (c.cell == nullptr)
+        return false;
+    if (c.candidateCount == 1 && c.tremoloCount > 0)
+    {
+        AddTremoloMark (*c.cell, c.candidates[0], c.tremoloCount);
+        c.candidateCount = 0;
+        return true;
+    }
+    std::vector<std::vector<uint8_t>> records;
+    alignas (8) uint8_t scratch[CBeam::kScratchBytes];
+    int graceSeen = 0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 1 && graceSeen == 0)
+            break;
+        c.cursor = 0;
+        while (c.cursor < c.candidateCount)
+        {
+            const int before = c.cursor;
+            graceSeen += CollectNextBeamGroup (pass);
+            if (c.cursor == before)
+                ++c.cursor; // every call consumes at least one candidate
+            if (c.groupCount < (c.beatBound ? 2 : 1))
+                continue;
+            std::memset (scratch, 0, sizeof (scratch));
+            auto& record = *reinterpret_cast<CBeam*> (scratch);
+            if (MakeBeamRecord (record) > 0)
+                records.emplace_back (scratch, scratch + record.GetSize());
+        }
+    }
+    // Candidates point into the cell: insert only after every record is built.
+    c.candidateCount = 0;
+    c.groupCount = 0;
+    for (const auto& r : records)
+    {
+        const auto& beam = *reinterpret_cast<const CBeam*> (r.data());
+        CBarItem* at = c.cell->InsertAtClock (beam.clock, (int) r.size());
+        if (at == nullptr)
+            return false;
+        std::memcpy (at, r.data(), r.size());
+        if (invalidate)
+            at->Invalidate();
+    }
+    return true;
+}
+
+bool AutoBeam (TStaffVoice sv, int fromClock, int toClock)
+{
+    auto& c = gContext;
+    if (c.cell == nullptr)
+        return false;
+    auto& cell = *c.cell;
+    FindBeamGroupAt (std::max (0, fromClock));
+    FindBeamGroupAt (std::max (0, fromClock - fromClock % std::max (1, c.firstGroupClocks)));
+    const int rangeStart = c.groupStart;
+    auto inVoice = [&sv] (const CBarItem& item)
+    { return item.GetStaff() == sv.staff && (sv.voice < 0 || item.GetVoice() == sv.voice); };
+    auto inRange = [&] (const CBarItem& item) { return item.clock >= rangeStart && item.clock <= toClock; };
+
+    // Old beams of the range go; their notes lose the beam flag.
+    for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
+        if (it->type == 16 && inVoice (*it) && inRange (*it))
+        {
+            auto& beam = *static_cast<CBeam*> (it);
+            for (auto* n = cell.FirstLive(); n != nullptr; n = cell.NextLive (n))
+                if (beam.OwnsNote (*n, 0))
+                    static_cast<CRawHead*> (n)->SetHasBeam (false);
+            beam.CBarItem::MarkDeleted();
+        }
+    c.candidateCount = 0;
+    for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
+        if ((it->type == kRestType || it->type == kNoteType) && inVoice (*it) && inRange (*it))
+        {
+            auto* item = static_cast<CRawHead*> (it);
+            if (item->HasBeam() && FindBeam (cell, *item) == nullptr)
+                item->SetHasBeam (false);
+            AddBeamCandidate (item);
+        }
+    for (int i = 0; i < c.candidateCount; ++i)
+        c.candidates[(size_t) i]->SetHasBeam (false);
+    if (c.candidateCount > 1)
+        return MakeBeamGroup (false);
+    c.candidateCount = 0;
+    return true;
+}
+} // namespace kantorel

@@ -1,0 +1,71 @@
+#pragma once
+// Automatic beaming: groups the notes and rests of one staff and voice of a cell under
+// beams by the meter's beam pattern, builds the beam records with their segments, turns
+// the stems of beamed notes and places the beams. One process-wide context holds the
+// working state, so the engine is not re-entrant.
+
+#include "items/Beam.h"
+#include "items/Meter.h"
+#include "model/StaffVoice.h"
+
+#include <array>
+
+namespace kantorel
+{
+class CItemBuffer;
+struct CRawHead;
+
+struct TBeamContext
+{
+    bool freeStems = true;
+    bool beatBound = true;
+    bool fixedGrace = false;
+    int grace = 0;
+    int pulse = 480;
+    int unitClocks = 240;
+    int unitBeams = 1;
+    int patternIndex = 0;
+    int patternValue = 4;
+    int groupStart = 0, groupEnd = 0;
+    int firstGroupClocks = 960;
+    int secondaryPeriod = 0, nextSecondary = 0;
+    int secondary32Period = 0, nextSecondary32 = 0;
+    int tremoloCount = 0;
+    int groupCount = 0;
+    int cursor = 0, candidateCount = 0;
+    std::array<CRawHead*, CBeam::kMaxNotes> group{};
+    std::array<CRawHead*, CBeam::kMaxNotes> candidates{};
+    CItemBuffer* cell = nullptr;
+    TMeter meter;
+
+    void Reset() { *this = TBeamContext{}; }
+};
+
+TBeamContext& BeamContext();
+
+// The beam grouping of a meter by its beam pattern; a pattern of zeros (or one that
+// starts with 0) is one group per measure, a meter without pulses one pulse per measure.
+void FindBeamGroupAt (int clock);
+
+// Starts a beaming run in a cell whose measure has the meter.
+void BeginAutoBeam (CItemBuffer& cell, const TMeter& meter, bool beatBound, int tremoloCount, int grace);
+
+// Re-beams the staff and voice (voice -1: any) of the context's cell between two clocks
+// (toClock 0x7fff: to the end of the measure). False when a beam could not be inserted.
+bool AutoBeam (TStaffVoice staffVoice, int fromClock, int toClock);
+
+// Adds an item to the candidate list (beam commands fill it from the selection);
+// entries beyond 256 are dropped.
+void AddBeamCandidate (CRawHead* item);
+
+// Groups the candidate list and inserts the beams into the context's cell; false when
+// an insertion failed (the beams inserted so far stay).
+bool MakeBeamGroup (bool invalidate);
+
+// Builds a beam over the group list into a zeroed record of CBeam::kScratchBytes bytes:
+// its segment count, 0 when no beam is wanted, -1 when the group has no notated note.
+int MakeBeamRecord (CBeam& record);
+
+// Beam count of a group entry as the segments count it.
+int GetGroupBeamCount (int index);
+} // namespace kantorel

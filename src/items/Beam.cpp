@@ -1,0 +1,564 @@
+#include "items/Beam.h"
+
+#include "items/ItemOps.h"
+#include "items/Note.h"
+#include "items/Rest.h"
+#include "items/XmlAttr.h"
+#include "model/CellServices.h"
+#include "model/DrawContext.h"
+#include "render/Artist.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kantorel
+{
+namespace
+{
+constexpr TItemOps<CBeam> kBeamOps;
+
+constexpr int kRestType = 128;
+constexpr int kNoteType = 144;
+
+int HeadWidthOf (const CBeam& beam)
+{
+    if (beam.IsGrace())
+        return 0;
+    const auto& f = CellServices().frame;
+    auto& artist = CurrentArtist();
+    artist.SetMusicFont ((int) (beam.GetStaff() >= 3 ? f.musicSize * 0.75f : f.musicSize));
+    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+}
+
+} // namespace
+
+const CItemOps* BeamFamilyOps (int code)
+{
+    return code == 16 ? &kBeamOps : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Segment XML
+
+void TBeamPart::WriteXml (juce::XmlElement& e) const
+{
+    e.setAttribute ("level", GetLevel());
+    e.setAttribute ("leftUp", Has (kLeftUp) ? 1 : 0);
+    e.setAttribute ("rightUp", Has (kRightUp) ? 1 : 0);
+    if (IsFractional())
+    {
+        e.setAttribute ("fractional", 1);
+        e.setAttribute ("fractionalLeft", IsFractionalLeft() ? 1 : 0);
+    }
+    if (Has (kFlipSide))
+        e.setAttribute ("flipSide", 1);
+    auto put = [&e] (const char* name, int v)
+    {
+        if (v != 0)
+            e.setAttribute (name, v);
+    };
+    put ("tuplet", tuplet);
+    put ("startBar", startBar);
+    put ("endBar", endBar);
+    e.setAttribute ("startSlot", startSlot);
+    e.setAttribute ("endSlot", endSlot);
+    put ("startHOffset", startHOffset);
+    put ("endHOffset", endHOffset);
+    put ("startVOffset", startVOffset);
+    put ("endVOffset", endVOffset);
+}
+
+void TBeamPart::ReadXml (const juce::XmlElement& e)
+{
+    flags = 0;
+    SetLevel (XmlGetInt (e, "level", 0, 0, 7));
+    Set (kLeftUp, XmlGetBool (e, "leftUp", false));
+    Set (kRightUp, XmlGetBool (e, "rightUp", false));
+    SetFractional (XmlGetBool (e, "fractional", false));
+    SetFractionalLeft (XmlGetBool (e, "fractionalLeft", false));
+    Set (kFlipSide, XmlGetBool (e, "flipSide", false));
+    tuplet = (uint8_t) XmlGetInt (e, "tuplet", 0, 0, 255);
+    startBar = (uint8_t) XmlGetInt (e, "startBar", 0, 0, 255);
+    endBar = (uint8_t) XmlGetInt (e, "endBar", 0, 0, 255);
+    startSlot = (int16_t) XmlGetInt (e, "startSlot", 0, -32768, 32767);
+    endSlot = (int16_t) XmlGetInt (e, "endSlot", 0, -32768, 32767);
+    startHOffset = (int16_t) XmlGetInt (e, "startHOffset", 0, -32768, 32767);
+    endHOffset = (int16_t) XmlGetInt (e, "endHOffset", 0, -32768, 32767);
+    startVOffset = (int16_t) XmlGetInt (e, "startVOffset", 0, -32768, 32767);
+    endVOffset = (int16_t) XmlGetInt (e, "endVOffset", 0, -32768, 32767);
+}
+
+// ---------------------------------------------------------------------------------------
+// Record
+
+void CBeam::InitDefaults()
+{
+    segmentCount = 1;
+    firstPart = {};
+    firstPart.SetLevel (1);
+    size = (int16_t) ComputeSize();
+}
+
+void CBeam::InitAtCursor (const TScorePos& p)
+{
+    CBarItem::InitAtCursor (p);
+    SetTransient (true);
+    SetSelected (true);
+    firstSecondary = 0;
+    staffFlags = 0;
+    beamFlags = kBeatBound;
+}
+
+void CBeam::WriteXml (juce::XmlElement& e) const
+{
+    CBarItem::WriteXml (e);
+    const std::pair<const char*, uint8_t> bits[] = {{"beatBound", kBeatBound}, {"isGrace", kIsGrace},
+                                                    {"isTremolo", kIsTremolo}, {"noStems", kNoStems},
+                                                    {"broken", kBroken},       {"leftFeathered", kLeftFeathered},
+                                                    {"rightFeathered", kRightFeathered}};
+    for (auto [name, bit] : bits)
+        if (Has (bit))
+            e.setAttribute (name, 1);
+    e.setAttribute ("firstSecondary", firstSecondary);
+    e.setAttribute ("startSPos", startSPos);
+    e.setAttribute ("endSPos", endSPos);
+    if (GetStartStaff() != 0)
+        e.setAttribute ("startStaff", GetStartStaff());
+    if (GetEndStaff() != 0)
+        e.setAttribute ("endStaff", GetEndStaff());
+    if (HasStaffFlag (kHideTuplet))
+        e.setAttribute ("hideTuplet", 1);
+    if (tremoloNotes > 0)
+    {
+        e.setAttribute ("tremoloNotes", tremoloNotes);
+        if (HasStaffFlag (kConnectedToTremolos))
+            e.setAttribute ("connectedToTremolos", 1);
+    }
+    if (HasExtra (kFixedGrace))
+        e.setAttribute ("fixedGrace", 1);
+    if (HasExtra (kIsTablature))
+        e.setAttribute ("isTablature", 1);
+    auto* parts = e.createNewChildElement ("Parts");
+    for (int i = 0; i < segmentCount; ++i)
+        Part (i).WriteXml (*parts->createNewChildElement ("Part"));
+}
+
+void CBeam::ReadXml (const juce::XmlElement& e)
+{
+    CBarItem::ReadXml (e);
+    beamFlags = 0;
+    const std::pair<const char*, uint8_t> bits[] = {{"beatBound", kBeatBound}, {"isGrace", kIsGrace},
+                                                    {"isTremolo", kIsTremolo}, {"noStems", kNoStems},
+                                                    {"broken", kBroken},       {"leftFeathered", kLeftFeathered},
+                                                    {"rightFeathered", kRightFeathered}};
+    for (auto [name, bit] : bits)
+        Set (bit, XmlGetBool (e, name, false));
+    firstSecondary = (uint8_t) XmlGetInt (e, "firstSecondary", firstSecondary, 0, 255);
+    startSPos = (int8_t) XmlGetInt (e, "startSPos", startSPos, -128, 127);
+    endSPos = (int8_t) XmlGetInt (e, "endSPos", endSPos, -128, 127);
+    staffFlags = 0;
+    SetStartStaff (XmlGetInt (e, "startStaff", 0, -4, 3));
+    SetEndStaff (XmlGetInt (e, "endStaff", 0, -4, 3));
+    SetStaffFlag (kHideTuplet, XmlGetBool (e, "hideTuplet", false));
+    tremoloNotes = (int8_t) XmlGetInt (e, "tremoloNotes", 0, 0, 127);
+    SetStaffFlag (kConnectedToTremolos, tremoloNotes > 0 && XmlGetBool (e, "connectedToTremolos", false));
+    extraFlags = 0;
+    SetExtraFlag (kFixedGrace, XmlGetBool (e, "fixedGrace", false));
+    SetExtraFlag (kIsTablature, XmlGetBool (e, "isTablature", false));
+    std::fill (std::begin (reserved2), std::end (reserved2), (uint8_t) 0);
+
+    const juce::XmlElement* parts = nullptr;
+    for (auto* child : e.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("Parts"))
+        {
+            parts = child;
+            break;
+        }
+    // The segments are read into this record: never more than a beam record holds.
+    const int count = parts == nullptr ? 0 : std::min (parts->getNumChildElements(), kMaxParts);
+    segmentCount = (uint8_t) count;
+    int j = 0;
+    if (parts != nullptr)
+        for (auto* child : parts->getChildIterator())
+        {
+            if (j >= count)
+                break;
+            Part (j++).ReadXml (*child);
+        }
+    if (count == 0)
+    {
+        segmentCount = 1;
+        firstPart = {};
+        CBarItem::MarkDeleted();
+    }
+    slot = firstPart.startSlot;
+    size = (int16_t) ComputeSize();
+}
+
+void CBeam::UpgradeLegacy()
+{
+    // Older files held each flag byte in reverse bit order.
+    auto reverse = [] (uint8_t b)
+    {
+        uint8_t r = 0;
+        for (int i = 0; i < 8; ++i)
+            if ((b & (1 << i)) != 0)
+                r = (uint8_t) (r | (0x80 >> i));
+        return r;
+    };
+    beamFlags = reverse (beamFlags);
+    staffFlags = reverse (staffFlags);
+}
+
+void CBeam::UpgradeLegacyData (int fileVersion)
+{
+    // The record has been opened to the present layout by the reader; what remains is
+    // the tremolo count of files before 4.0 and the size.
+    if (fileVersion < 1024 && Has (kIsTremolo))
+    {
+        tremoloNotes = (int8_t) segmentCount;
+        Set (kBroken, false);
+    }
+    segmentCount = (uint8_t) std::clamp ((int) segmentCount, 1, kMaxParts);
+    size = (int16_t) ComputeSize();
+}
+
+// ---------------------------------------------------------------------------------------
+// Notes
+
+bool CBeam::OwnsNote (const CBarItem& item, int barDelta) const
+{
+    if (item.type != kRestType && item.type != kNoteType)
+        return false;
+    if (item.GetStaffVoiceIndex() != GetStaffVoiceIndex())
+        return false;
+    const auto& note = static_cast<const CRawHead&> (item);
+    if (!note.HasBeam() || note.IsGrace() != IsGrace())
+        return false;
+    if (barDelta == 0 && item.slot < firstPart.startSlot)
+        return false;
+    if (barDelta == firstPart.endBar && item.slot > firstPart.endSlot)
+        return false;
+    return barDelta >= 0 && barDelta <= firstPart.endBar;
+}
+
+int CBeam::CollectNotes (CRawHead** out, int capacity) const
+{
+    auto& cs = CellServices();
+    if (!cs.notesInSpan || capacity <= 0)
+        return 0;
+    capacity = std::min (capacity, kMaxNotes);
+    const int toSlot = firstPart.endBar == 0 ? firstPart.endSlot : 1024;
+    std::vector<CBarItem*> found ((size_t) capacity);
+    const int n = std::clamp (cs.notesInSpan (GetStaff(), GetVoice(), firstPart.startSlot, toSlot, found.data(),
+                                              capacity),
+                              0, capacity);
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (found[(size_t) i] != nullptr && !found[(size_t) i]->IsDeleted() && OwnsNote (*found[(size_t) i], 0))
+            out[count++] = static_cast<CRawHead*> (found[(size_t) i]);
+    return count;
+}
+
+void CBeam::MarkDeleted()
+{
+    CRawHead* notes[kMaxNotes];
+    const int n = CollectNotes (notes, kMaxNotes);
+    for (int i = 0; i < n; ++i)
+    {
+        notes[i]->SetHasBeam (false);
+        if (Has (kIsTremolo))
+        {
+            notes[i]->SetMuted (false);
+            notes[i]->SetTremoloBeam (false);
+        }
+        if (notes[i]->type == kNoteType)
+            static_cast<CNote*> (notes[i])->AfterPaste();
+    }
+    CBarItem::MarkDeleted();
+}
+
+// ---------------------------------------------------------------------------------------
+// Geometry
+
+CBeam::TEnds CBeam::GetSegmentEnds (int w) const
+{
+    const auto& f = CellServices().frame;
+    int endBar = firstPart.endBar;
+    int endSlot = firstPart.endSlot;
+    if (f.barIndex + endBar > f.barCount - 1)
+    {
+        endBar = 0;
+        endSlot = 1023;
+    }
+    TEnds e;
+    e.start.x = f.SlotToX (firstPart.startSlot) + f.ToUnits (firstPart.startHOffset)
+                + (firstPart.Has (TBeamPart::kLeftUp) ? w : 0);
+    e.end.x = f.SpanEndX (endBar, endSlot, firstPart.endHOffset) + (firstPart.Has (TBeamPart::kRightUp) ? w : 0);
+    e.start.y = f.StaffPosToY (startSPos, GetStaff() + GetStartStaff()) + f.ToUnits (firstPart.startVOffset);
+    e.end.y = f.StaffPosToY (endSPos, GetStaff() + GetEndStaff()) + f.ToUnits (firstPart.endVOffset);
+    return e;
+}
+
+int CBeam::LineY (const TEnds& e, int x)
+{
+    if (e.end.x == e.start.x)
+        return e.start.y;
+    return e.start.y + (int) std::lround ((double) (e.end.y - e.start.y) * (x - e.start.x) / (e.end.x - e.start.x));
+}
+
+void CBeam::GetBounds (TRect& out) const
+{
+    const auto& f = CellServices().frame;
+    const TEnds e = GetSegmentEnds (HeadWidthOf (*this));
+    int highest = 1;
+    for (int i = 0; i < segmentCount; ++i)
+        highest = std::max (highest, Part (i).GetLevel());
+    const int right = e.end.x + f.space / 4;
+    const int left = std::min (e.start.x, right);
+    const int top = std::min (e.start.y, e.end.y);
+    const int bottom = std::max (e.start.y, e.end.y) + highest * f.space / 2;
+    out = TRect (left, top, right - left, bottom - top);
+    if (firstPart.tuplet != 0 && !HasStaffFlag (kHideTuplet))
+    {
+        const int mx = (e.start.x + e.end.x) / 2;
+        const bool up = firstPart.Has (TBeamPart::kLeftUp);
+        const int baseline = LineY (e, mx) + (up ? -f.space / 2 : f.space * 5 / 2);
+        out = out.getUnion (TRect (mx - f.space / 2, baseline - f.space, f.space, f.space));
+    }
+}
+
+bool CBeam::OverlapsRect (const TRect& r) const
+{
+    const auto& f = CellServices().frame;
+    const TEnds e = GetSegmentEnds (HeadWidthOf (*this));
+    TPoint a = e.start, b = e.end;
+    if (!firstPart.Has (TBeamPart::kLeftUp))
+        a.y += f.space / 4;
+    if (!firstPart.Has (TBeamPart::kRightUp))
+        b.y += f.space / 4;
+    if (r.contains (a) || r.contains (b))
+        return true;
+    const int x1 = std::max (std::min (e.start.x, e.end.x), r.getX());
+    const int x2 = std::min (std::max (e.start.x, e.end.x), r.getRight());
+    for (int x = x1; x <= x2; ++x)
+        if (r.contains (TPoint (x, LineY (e, x))))
+            return true;
+    if (firstPart.tuplet != 0 && !HasStaffFlag (kHideTuplet))
+    {
+        const int mx = (e.start.x + e.end.x) / 2;
+        return r.intersects (TRect (mx - f.space, LineY (e, mx) - f.space, 2 * f.space, 2 * f.space));
+    }
+    return false;
+}
+
+bool CBeam::HitBounds (TPoint p) const
+{
+    const auto& f = CellServices().frame;
+    TEnds e = GetSegmentEnds (HeadWidthOf (*this));
+    const int t = std::min ((int) ScaleSize (2.0f), 6);
+    if (HasExtra (kIsTablature))
+    {
+        const int shift = 2 * (int) ScaleSize (2.0f);
+        e.start.x -= shift;
+        e.end.x -= shift;
+    }
+    int mode = -1;
+    if (std::abs (p.x - e.start.x) <= t && std::abs (p.y - e.start.y) <= t)
+        mode = 0;
+    else if (std::abs (p.x - e.end.x) <= t && std::abs (p.y - e.end.y) <= t)
+        mode = 100;
+    else if (p.x > e.start.x && p.x < e.end.x)
+    {
+        const int y = LineY (e, p.x);
+        if (p.y >= y && p.y <= y + f.space)
+            mode = 1;
+    }
+    if (mode < 0)
+        return false;
+    DragState().pendingHitPart = mode;
+    CellServices().hitPart = mode;
+    return true;
+}
+
+void CBeam::Nudge (int dx, int dy)
+{
+    if (Has (kIsTremolo) && dx != 0)
+    {
+        auto& dc = DrawContext();
+        for (int i = 1; i < segmentCount; ++i)
+        {
+            auto& s = Part (i);
+            s.startSlot = (int16_t) (dc.stepSlot ? dc.stepSlot (s.startSlot, dx) : s.startSlot + dx);
+            s.endSlot = (int16_t) (dc.stepSlot ? dc.stepSlot (s.endSlot, -dx) : s.endSlot - dx);
+        }
+    }
+    if (dy != 0)
+    {
+        firstPart.startVOffset = (int16_t) (firstPart.startVOffset + dy);
+        firstPart.endVOffset = (int16_t) (firstPart.endVOffset + dy);
+    }
+    slot = firstPart.startSlot;
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+void CBeam::DrawTupletNumber (CArtist& a, int number, TPoint at, bool up)
+{
+    const auto& f = CellServices().frame;
+    juce::String digits;
+    if (number > 9)
+        digits << juce::String::charToString ((juce::juce_wchar) (0xE880 + (number / 10) % 10));
+    digits << juce::String::charToString ((juce::juce_wchar) (0xE880 + number % 10));
+    const int textHeight = f.space * 2;
+    const int y = up ? at.y - (textHeight + 3) / 8 : at.y + 2 * f.space + (textHeight * 8 + 49) / 100;
+    a.DrawTextCentred ((float) at.x, (float) y, digits);
+}
+
+void CBeam::DrawSegment (CArtist& a, bool selected)
+{
+    const auto& f = CellServices().frame;
+    const auto& dc = DrawContext();
+    const int w = HeadWidthOf (*this);
+    const int pct = scalePct != 0 ? scalePct : 100;
+    const int stemW = std::max (1, (int) std::lround (f.stemThickness * pct / 100.0f));
+    int gap = (f.space + 1) / 4;
+    if (f.space >= 2 * stemW)
+        ++gap;
+    const int thickness = std::max (1, f.space / 2 * pct / 100);
+    const bool up = firstPart.Has (TBeamPart::kLeftUp);
+    TEnds e = GetSegmentEnds (w);
+
+    // Stems: from each notated note's head to the beam line.
+    CRawHead* notes[kMaxNotes];
+    const int count = Has (kNoStems) ? 0 : CollectNotes (notes, kMaxNotes);
+    struct TStemEnd
+    {
+        int x, y1, y2;
+        int slot;
+    };
+    std::vector<TStemEnd> stems;
+    for (int i = 0; i < count; ++i)
+    {
+        if (notes[i]->type != kNoteType)
+            continue;
+        const auto& note = *static_cast<const CNote*> (notes[i]);
+        if (note.GetHeadCount() == 0)
+            continue;
+        const auto geometry = note.GetStemGeometry (w);
+        int y2 = LineY (e, geometry.x);
+        if (i == 0)
+            y2 = e.start.y;
+        else if (i == count - 1)
+            y2 = e.end.y;
+        y2 += note.IsStemUp() ? -stemW : stemW;
+        stems.push_back ({geometry.x, geometry.y1, y2, note.slot});
+    }
+    if (firstPart.IsFractional() && !Has (kIsTremolo))
+    {
+        if (firstPart.IsFractionalLeft())
+            e.end = {e.start.x, e.start.y}, e.start.x -= w;
+        else
+            e.start = {e.end.x, e.end.y}, e.end.x += w;
+    }
+
+    a.SetColour (DrawColourFor (selected && !dc.printing, -1));
+    if (!Has (kNoStems) || Has (kIsTremolo))
+        for (size_t i = 0; i < stems.size(); ++i)
+        {
+            if (Has (kBroken) && i != 0 && i + 1 != stems.size())
+                continue;
+            const auto& s = stems[i];
+            if (s.x < std::min (e.start.x, e.end.x) - w || s.x > std::max (e.start.x, e.end.x) + w)
+                continue;
+            a.DrawVLine ((float) s.x, (float) s.y1, (float) s.y2, (float) stemW, 0);
+        }
+
+    const bool leftFeather = Has (kLeftFeathered);
+    const bool rightFeather = Has (kRightFeathered);
+    auto piece = [&] (TPoint from, TPoint to, int level)
+    { a.DrawBeam (e.start, e.end, from, to, thickness, level, gap, leftFeather, rightFeather); };
+    auto pieces = [&] (TPoint from, TPoint to, int level)
+    {
+        if (Has (kBroken))
+        {
+            const int len = f.space * 3 / 2;
+            piece (from, {from.x + len, LineY (e, from.x + len)}, level);
+            piece ({to.x - len, LineY (e, to.x - len)}, to, level);
+        }
+        else
+            piece (from, to, level);
+    };
+    TPoint primaryEnd = e.end;
+    if (!Has (kNoStems))
+        primaryEnd.x += stemW;
+    pieces (e.start, primaryEnd, 0);
+    if (firstPart.tuplet != 0 && !HasStaffFlag (kHideTuplet) && !Has (kBroken))
+    {
+        const int mx = (e.start.x + e.end.x) / 2;
+        DrawTupletNumber (a, firstPart.tuplet, {mx, LineY (e, mx)}, up);
+    }
+
+    // Further segments: ends at their notes' stems, or at their own positions for tremolo
+    // beams and beams without notes. A segment whose end notes are gone is not drawn;
+    // the record keeps it.
+    for (int i = 1; i < segmentCount; ++i)
+    {
+        const auto& s = Part (i);
+        TPoint from, to;
+        if (Has (kIsTremolo) || stems.empty())
+        {
+            from.x = f.SpanEndX (s.startBar, s.startSlot, s.startHOffset);
+            to.x = f.SpanEndX (s.endBar, s.endSlot, s.endHOffset);
+        }
+        else
+        {
+            auto find = [&stems] (int bar, int slotValue) -> const TStemEnd*
+            {
+                if (bar != 0)
+                    return nullptr;
+                for (const auto& st : stems)
+                    if (st.slot == slotValue)
+                        return &st;
+                return nullptr;
+            };
+            const auto* a1 = find (s.startBar, s.startSlot);
+            const auto* a2 = find (s.endBar, s.endSlot);
+            if (a1 == nullptr || a2 == nullptr)
+                continue;
+            from.x = a1->x + f.ToUnits (s.startHOffset);
+            to.x = a2->x + f.ToUnits (s.endHOffset);
+        }
+        if (s.IsFractional())
+        {
+            const int stub = std::min (std::max (w, 1), f.space);
+            if (s.IsFractionalLeft())
+                to.x = from.x, from.x -= stub;
+            else
+                from.x = to.x, to.x += stub;
+        }
+        from.y = LineY (e, from.x) + f.ToUnits (s.startVOffset);
+        to.y = LineY (e, to.x) + f.ToUnits (s.endVOffset);
+        int level = s.GetLevel() - 1;
+        if (!up)
+            level = -level;
+        if (s.Has (TBeamPart::kFlipSide))
+            level = -level;
+        pieces (from, to, level);
+        if (s.tuplet != 0 && !HasStaffFlag (kHideTuplet))
+        {
+            const int mx = (from.x + to.x) / 2;
+            DrawTupletNumber (a, s.tuplet, {mx, LineY (e, mx) - (up ? 1 : -1) * s.GetLevel() * gap}, up);
+        }
+    }
+
+    if (selected)
+    {
+        const int side = (int) ScaleSize (3.0f);
+        a.DrawHandle (e.start.x, e.start.y, side / 2, true);
+        a.DrawHandle (e.end.x, e.end.y, side / 2, true);
+    }
+    ResetDrawColour (a);
+}
+} // namespace kantorel

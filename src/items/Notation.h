@@ -1,0 +1,43 @@
+#pragma once
+// Notation of raw notes: recorded notes of a range of measures become notated notes with
+// values, dots and ties across beats and bar lines, rests in the gaps, and beams. Works on
+// the cells of one staff and voice, measure by measure, with process-wide settings.
+
+#include "items/Meter.h"
+
+namespace kantorel
+{
+class CItemBuffer;
+struct CNote;
+
+// One measure of the range: its cell and its meter (barClocks below the meter's length
+// marks a pickup).
+struct TNotateBar
+{
+    CItemBuffer* cell = nullptr;
+    TMeter meter;
+};
+
+struct TNotationSettings
+{
+    int grid = 120;          // one of 3840, 1920 ... 30
+    bool allRawNotes = true; // false: only selected raw notes
+    bool autoBeam = true;
+    bool allVoices = false;
+
+    void Reset() { *this = TNotationSettings{}; }
+};
+TNotationSettings& NotationSettings();
+
+void NotateSetup (int grid, bool allRawNotes, bool autoBeam, bool singleVoice);
+// ((x + r - 1) div g) x g with r = g / 2 - 1.
+int RoundToGrid (int x);
+// Makes the record a notated note of the length: value, dots, clock.
+void InitNoteFromLength (CNote& note, int clock, int length);
+
+constexpr int kNotateOk = 0;
+constexpr int kNotateFailed = 2;
+// Notates the raw notes of one staff and voice over the measures; 0 on success, 2 when a
+// cell cannot take more items (measures done so far stay notated).
+int NotateRange (TNotateBar* bars, int count, int staff, int voice);
+} // namespace kantorel

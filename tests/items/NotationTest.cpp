@@ -1,0 +1,157 @@
+#include "items/Notation.h"
+#include "items/ItemBuffer.h"
+#include "items/Note.h"
+#include "items/NoteTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kantorel
+{
+namespace
+{
+struct Raw
+{
+    int clock;
+    int length;
+    int sPos = -2;
+};
+
+void AddRaw (CItemBuffer& cell, const Raw& r)
+{
+    TItemScratch s;
+    auto& n = test::Fresh<CRawNote> (s, 112);
+    n.headCount = 1;
+    n.Head (0).sPos = (int8_t) r.sPos;
+    n.Head (0).clocks = (int16_t) r.length;
+    n.SetSize (n.ComputeSize());
+    n.clock = (int16_t) r.clock;
+    ASSERT_NE (cell.InsertItemSorted (n), nullptr);
+}
+
+TMeter Meter44()
+{
+    TMeter m;
+    m.numPulses = 0;
+    m.GetWidth();
+    m.SetDefaultBeaming();
+    return m;
+}
+
+// What a cell holds after notation: "N<index>[.]" notes, "R<index>" rests, with "~" for a
+// tie out, in clock order; beams as "B".
+std::string Written (CItemBuffer& cell)
+{
+    std::string out;
+    for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
+    {
+        const auto& item = *static_cast<const CRawHead*> (it);
+        if (it->type == 16)
+            out += "B ";
+        else if (it->type == 144 || it->type == 128)
+        {
+            out += (it->type == 144 ? "N" : "R") + std::to_string (item.GetIndex());
+            out += std::string ((size_t) item.GetNumDots(), '.');
+            if (it->type == 144 && static_cast<const CNote&> (item).Head (0).TieOut())
+                out += "~";
+            out += "@" + std::to_string (item.clock) + " ";
+        }
+        else if (it->type == 112)
+            out += "raw ";
+    }
+    return out;
+}
+
+struct NotationFixture : ::testing::Test
+{
+    void SetUp() override { NotateSetup (120, true, false, true); }
+    void TearDown() override { NotationSettings().Reset(); }
+};
+
+TEST_F (NotationFixture, RoundsToTheGrid)
+{
+    EXPECT_EQ (RoundToGrid (61), 0);
+    EXPECT_EQ (RoundToGrid (62), 120);
+    EXPECT_EQ (RoundToGrid (0), 0);
+    EXPECT_EQ (RoundToGrid (180), 120);
+    EXPECT_EQ (RoundToGrid (182), 240);
+}
+
+TEST_F (NotationFixture, ValuesAndDotsFromLengths)
+{
+    struct
+    {
+        int length, index, dots;
+    } cases[] = {{480, 3, 0}, {720, 3, 1}, {840, 3, 2}, {1920, 1, 0}, {20, 7, 0}, {360, 4, 1}};
+    for (const auto& c : cases)
+    {
+        TItemScratch s;
+        auto& n = test::Fresh<CNote> (s, 144);
+        InitNoteFromLength (n, 0, c.length);
+        EXPECT_EQ (n.GetIndex(), c.index) << c.length;
+        EXPECT_EQ (n.GetNumDots(), c.dots) << c.length;
+        EXPECT_EQ (n.type, 144);
+    }
+}
+
+TEST_F (NotationFixture, RecordedExamples)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Raw> bar1;
+        std::string written1, written2;
+    } cases[] = {
+        {"a note at 61 stays on the beat", {{61, 419}}, "N3@0 R3@480 R3@960 R3@1440 ", "R1@0 "},
+        {"a note at 62 moves to the grid step", {{62, 418}}, "R5@0 N4.@120 R3@480 R3@960 R3@1440 ", "R1@0 "},
+        {"a dotted quarter on the beat", {{0, 700}}, "N3.@0 R4@720 R3@960 R3@1440 ", "R1@0 "},
+        {"a note across the bar line is tied", {{1440, 960}}, "R3@0 R3@480 R3@960 N3~@1440 ", "N3@0 R3@480 R3@960 R3@1440 "},
+        {"two notes at one clock form a chord", {{0, 480, -2}, {0, 480, 2}}, "N3@0 R3@480 R3@960 R3@1440 ", "R1@0 "},
+        {"overlapping notes are cut at the next start", {{0, 960}, {480, 480}}, "N3@0 N3@480 R3@960 R3@1440 ", "R1@0 "},
+        {"a zero-length note lasts one grid step", {{0, 0}}, "N5@0 R4@120 R5@360 R3@480 R3@960 R3@1440 ", "R1@0 "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CItemBuffer one, two;
+        for (const auto& r : c.bar1)
+            AddRaw (one, r);
+        TNotateBar bars[2] = {{&one, Meter44()}, {&two, Meter44()}};
+        ASSERT_EQ (NotateRange (bars, 2, 0, 0), kNotateOk);
+        EXPECT_EQ (Written (one), c.written1);
+        EXPECT_EQ (Written (two), c.written2);
+    }
+}
+
+TEST_F (NotationFixture, ChordKeepsBothHeads)
+{
+    CItemBuffer one;
+    AddRaw (one, {0, 480, -2});
+    AddRaw (one, {0, 480, 3});
+    TNotateBar bar{&one, Meter44()};
+    ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+    const auto* first = one.FirstLive();
+    ASSERT_EQ (first->type, 144);
+    EXPECT_EQ (static_cast<const CNote*> (first)->GetHeadCount(), 2);
+}
+
+TEST_F (NotationFixture, EighthsAreBeamedWhenAsked)
+{
+    NotateSetup (120, true, true, true);
+    CItemBuffer one;
+    for (int i = 0; i < 4; ++i)
+        AddRaw (one, {i * 240, 230});
+    TNotateBar bar{&one, Meter44()};
+    ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+    EXPECT_EQ (Written (one), "B N4@0 N4@240 N4@480 N4@720 R3@960 R3@1440 ");
+}
+
+TEST_F (NotationFixture, MissingCellFails)
+{
+    TNotateBar bar{nullptr, Meter44()};
+    EXPECT_EQ (NotateRange (&bar, 1, 0, 0), kNotateFailed);
+    EXPECT_EQ (NotateRange (nullptr, 0, 0, 0), kNotateOk);
+}
+} // namespace
+} // namespace kantorel
