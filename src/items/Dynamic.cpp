@@ -1,6 +1,7 @@
 #include "items/Dynamic.h"
 
 #include "commands/CommandIds.h"
+#include "items/OffsetDrag.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
 #include "model/Family14Services.h"
@@ -124,25 +125,9 @@ void CDynamic::Draw (CArtist& artist)
     artist.PopFont();
 }
 
-void CDynamic::BeginDrag (TDragContext&)
-{
-    auto& services = Family14Services();
-    services.dragItem = this;
-    services.dragDx = 0;
-}
+void CDynamic::BeginDrag (TDragContext&) { BeginOffsetDrag (*this); }
 
-void CDynamic::Drag (TDragContext& c)
-{
-    auto& services = Family14Services();
-    if (services.partView)
-    {
-        childOffset[0] = (int16_t) (childOffset[0] + c.dx);
-        childOffset[1] = (int16_t) (childOffset[1] + c.dy);
-        return;
-    }
-    services.dragDx += c.dx;
-    vOffset = (int16_t) (vOffset + c.dy);
-}
+void CDynamic::Drag (TDragContext& c) { DragOffsets (*this, c); }
 
 void CDynamic::DropAt (TDragContext& c)
 {

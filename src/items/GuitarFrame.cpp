@@ -1,6 +1,7 @@
 #include "items/GuitarFrame.h"
 
 #include "commands/CommandIds.h"
+#include "items/OffsetDrag.h"
 #include "items/Chord.h"
 #include "items/ChordNames.h"
 #include "items/ChordSymbol.h"
@@ -491,25 +492,9 @@ void CGuitarFrame::Draw (CArtist& artist)
     artist.RestoreGraphicsState();
 }
 
-void CGuitarFrame::BeginDrag (TDragContext&)
-{
-    auto& services = Family14Services();
-    services.dragItem = this;
-    services.dragDx = 0;
-}
+void CGuitarFrame::BeginDrag (TDragContext&) { BeginOffsetDrag (*this); }
 
-void CGuitarFrame::Drag (TDragContext& c)
-{
-    auto& services = Family14Services();
-    if (services.partView)
-    {
-        childOffset[0] = (int16_t) (childOffset[0] + c.dx);
-        childOffset[1] = (int16_t) (childOffset[1] + c.dy);
-        return;
-    }
-    services.dragDx += c.dx;
-    vOffset = (int16_t) (vOffset + c.dy);
-}
+void CGuitarFrame::Drag (TDragContext& c) { DragOffsets (*this, c); }
 
 void CGuitarFrame::DropAt (TDragContext& c)
 {

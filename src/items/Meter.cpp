@@ -1,4 +1,5 @@
 #include "items/Meter.h"
+#include "settings/XmlCodecs.h"
 
 #include <algorithm>
 #include <limits>
@@ -29,31 +30,10 @@ constexpr Preset kPresets[TMeter::kNumPresets] = {
     {12, 8, 0, {3, 3, 3, 3}, 6},
 };
 
-// Leading decimal number of a text (blanks and sign allowed), saturated to int; a text
-// that is not a number reads as 0.
-int leadingInt (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-    int64_t v = 0;
-    while (p.isDigit())
-    {
-        v = std::min<int64_t> (v * 10 + (*p - '0'), (int64_t) std::numeric_limits<int>::max());
-        ++p;
-    }
-    return (int) (negative ? -v : v);
-}
 
 int intAttribute (const juce::XmlElement& e, const char* name, int absent)
 {
-    return e.hasAttribute (name) ? leadingInt (e.getStringAttribute (name)) : absent;
+    return e.hasAttribute (name) ? XmlLeadingInt (e.getStringAttribute (name)) : absent;
 }
 
 // Reads up to count comma-separated entries; entries past the end of the text are 0.
@@ -63,7 +43,7 @@ template <size_t N> void readList (const juce::XmlElement& e, const char* name, 
     for (size_t i = 0; i < N; ++i)
     {
         const int comma = text.indexOfChar (',');
-        out[i] = leadingInt (comma < 0 ? text : text.substring (0, comma));
+        out[i] = XmlLeadingInt (comma < 0 ? text : text.substring (0, comma));
         text = comma < 0 ? juce::String() : text.substring (comma + 1);
     }
 }

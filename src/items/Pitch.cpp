@@ -1,4 +1,5 @@
 #include "items/Pitch.h"
+#include "settings/XmlCodecs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -184,25 +185,6 @@ const char* signText (int accidental)
     }
 }
 
-// Leading decimal number of a text (blanks and sign allowed), saturated to int.
-int leadingInt (juce::String::CharPointerType p)
-{
-    while (p.isWhitespace())
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-    int64_t v = 0;
-    while (p.isDigit())
-    {
-        v = std::min<int64_t> (v * 10 + (*p - '0'), (int64_t) std::numeric_limits<int>::max());
-        ++p;
-    }
-    return (int) (negative ? -v : v);
-}
 } // namespace
 
 const std::array<int8_t, 7> LetterSemitones = kLetterSemis;
@@ -494,7 +476,7 @@ int ParsePitchName (const juce::String& text, int middleC)
         if (*p == (juce::juce_wchar) kLetterNames[l][0])
             letter = l;
     if (letter < 0)
-        return leadingInt (p);
+        return XmlLeadingInt (p);
     ++p;
     int64_t pitch = kLetterSemis[(size_t) letter];
     if (*p == '#')

@@ -28,6 +28,12 @@ int64_t XmlLeadingNumber (juce::StringRef text)
     return negative ? -(int64_t) magnitude : (int64_t) magnitude;
 }
 
+int XmlLeadingInt (juce::StringRef text)
+{
+    constexpr int64_t limit = std::numeric_limits<int>::max();
+    return (int) juce::jlimit<int64_t> (-limit, limit, XmlLeadingNumber (text));
+}
+
 bool XmlTextIsTrue (juce::StringRef text)
 {
     const auto c = *text.text;

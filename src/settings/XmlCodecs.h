@@ -15,6 +15,8 @@ namespace kantorel
 // The leading decimal number of a text (leading blanks and one sign allowed); 0 when the
 // text has none. Values beyond 64 bits saturate.
 int64_t XmlLeadingNumber (juce::StringRef text);
+// The same, saturated to the range of int.
+int XmlLeadingInt (juce::StringRef text);
 // True when the text begins with "1", "t", "T", "y" or "Y".
 bool XmlTextIsTrue (juce::StringRef text);
 
