@@ -5,6 +5,7 @@
 // footers, and the current position. Other code reaches the shown document through the
 // model state (ModelState.h).
 
+#include "items/ItemBuffer.h"
 #include "model/Bar.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
@@ -24,6 +25,14 @@ struct TTitleBlock
 {
     juce::String text; // its lines are the block's lines (at most 512 characters)
     TFontDesc fonts[4] {};
+
+    // Title-page file form (src/files/TitlePage.cpp).
+    juce::String GetLine (int line) const;
+    void SetLine (int line, const juce::String& lineText);
+    // Spreads a multi-line text over the lines from first on; an empty text clears line first.
+    void SetLines (int first, const juce::String& lines);
+    void WriteXml (juce::XmlElement& element) const;
+    void ReadXml (const juce::XmlElement& element);
     int32_t xOffset = 0;
     int32_t yOffset = 0;
     int32_t extra = 0;
@@ -42,6 +51,12 @@ struct THeaderItem
     int32_t yOffset = 0;
     juce::String text; // at most 128 characters
     TFontDesc font {};
+
+    // Title-page file form (src/files/TitlePage.cpp).
+    juce::String GetText() const { return text; }
+    void SetText (const juce::String& t);
+    void WriteXml (juce::XmlElement& element) const;
+    void ReadXml (const juce::XmlElement& element);
     bool allPages = false;
 };
 
@@ -89,6 +104,21 @@ public:
     // Checks the counts and ranges that readers took from a file against the arrays:
     // pages' systems, systems' measures and staves, and one cell per track and measure.
     juce::Result CheckStructure() const;
+
+    // Native score files (src/files): open, the XML container and the document element.
+    // Open results are the codes of files/OpenResult.h.
+    int Open (const juce::File& file);
+    void SetFile (const juce::File& file);
+    juce::String GetDocName (juce::String name, int n) const;
+    static int ProbeXmlVersion (const juce::File& file);
+    int LoadXml (const juce::File& file);
+    // Writes the compressed form through a temporary file beside the target; the failure
+    // leaves the target as it was and the document marked changed.
+    juce::Result SaveXml (const juce::String& path);
+    void WriteXml (juce::XmlElement& root) const;
+    int ReadXml (const juce::XmlElement& root);
+    // New-score skeleton: tracks, measures in 4/4, the systems and pages they need.
+    bool InitNew (int trackCount, int barCount, bool breakSystems);
 
     // Model.
     CTrackArray tracks;
@@ -159,5 +189,12 @@ public:
     juce::String extractPath, extractNames, printName;
     juce::StringArray groupNames;
     std::unique_ptr<juce::XmlElement> toolPanelState;
+    // Time-code settings ("TimeCode"); frames, videoAtTime and videoFromTime above.
+    uint8_t timeCodePos = 0, timeCodeAtEnd = 0, timeCodeType = 0, timeCodeHideFirst = 0, timeCodeDrawGrid = 0,
+            timeCodeCenterText = 0;
+    int32_t nextTrackId = 0;
+    int32_t trackCount = 0;
+    int32_t zoomFit = 0;
+    CItemArray pageItems; // page-attached items
 };
 } // namespace kantorel

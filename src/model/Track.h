@@ -82,6 +82,10 @@ public:
     // Older files: the track body is read by the native-files reader; here the track
     // gets its defaults.
     void ReadLegacy (CScore& score, CChunkReader& reader);
+    // The "Track" element of the score file (TrackXml.cpp): appended to the parent, and
+    // read into a track that was reset.
+    void WriteXml (juce::XmlElement& parent) const;
+    void ReadXml (const juce::XmlElement& element);
 
     int32_t mainViewValue = 0;
     int32_t imageIndex = 0;

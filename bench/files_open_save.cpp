@@ -1,0 +1,96 @@
+// Open and save of native score files: a dense 64-track, 2,000-measure score in the
+// compressed and the plain form (MB per second of XML text, peak memory against the text
+// size), and the open of a small score.
+
+#include "files/OpenResult.h"
+#include "files/ScoreFile.h"
+#include "model/Score.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+using namespace kantorel;
+
+namespace
+{
+juce::File BenchFolder()
+{
+    auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kantorel_bench_files");
+    f.createDirectory();
+    return f;
+}
+
+juce::File MakeScore (int tracks, int bars, bool compressed)
+{
+    const auto file = BenchFolder().getChildFile ("score_" + juce::String (tracks) + "x" + juce::String (bars)
+                                                  + (compressed ? ".kntx" : ".kxml"));
+    if (file.existsAsFile())
+        return file;
+    CScore score;
+    score.InitNew (tracks, bars, false);
+    for (int t = 0; t < tracks; ++t)
+        score.tracks[t].SetName ("Track " + juce::String (t + 1));
+    const auto packed = BenchFolder().getChildFile ("tmp.kntx");
+    score.SaveXml (packed.getFullPathName());
+    if (compressed)
+        packed.moveFileTo (file);
+    else
+    {
+        juce::MemoryBlock raw, plain;
+        packed.loadFileAsData (raw);
+        juce::String why;
+        InflateZlib (raw.getData(), raw.getSize(), plain, why);
+        file.replaceWithData (plain.getData(), plain.getSize());
+        packed.deleteFile();
+    }
+    return file;
+}
+
+int64_t PlainSize (const juce::File& f)
+{
+    juce::String text;
+    ReadScoreFileText (f, text);
+    return (int64_t) text.getNumBytesAsUTF8();
+}
+
+int64_t PeakRssBytes()
+{
+    rusage u {};
+    getrusage (RUSAGE_SELF, &u);
+    return (int64_t) u.ru_maxrss * 1024;
+}
+
+void Open (benchmark::State& state, int tracks, int bars, bool compressed)
+{
+    const auto file = MakeScore (tracks, bars, compressed);
+    const auto plainBytes = PlainSize (file);
+    const auto before = PeakRssBytes();
+    for (auto _ : state)
+    {
+        CScore score;
+        if (score.Open (file) != kOpenOk)
+            state.SkipWithError (Files().lastError.toRawUTF8());
+        benchmark::DoNotOptimize (score.bars.Count());
+    }
+    state.SetBytesProcessed (state.iterations() * plainBytes);
+    state.counters["xml_MB"] = (double) plainBytes / 1e6;
+    state.counters["peak_rss_growth_x_xml"] = (double) (PeakRssBytes() - before) / (double) std::max<int64_t> (plainBytes, 1);
+}
+
+void Save (benchmark::State& state, int tracks, int bars)
+{
+    CScore score;
+    score.Open (MakeScore (tracks, bars, true));
+    const auto target = BenchFolder().getChildFile ("saved.kntx");
+    for (auto _ : state)
+        if (score.SaveXml (target.getFullPathName()).failed())
+            state.SkipWithError ("save failed");
+    state.SetBytesProcessed (state.iterations() * PlainSize (target));
+}
+} // namespace
+
+BENCHMARK_CAPTURE (Open, dense_compressed, 64, 2000, true)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK_CAPTURE (Open, dense_plain, 64, 2000, false)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK_CAPTURE (Save, dense, 64, 2000)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK_CAPTURE (Open, small_compressed, 2, 16, true)->Unit (benchmark::kMillisecond);

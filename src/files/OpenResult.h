@@ -1,0 +1,55 @@
+#pragma once
+// Results of opening a score file, their messages, and the process-wide state of the
+// native-file code: the pending open result, the preview-open and saving flags, and the
+// replaceable function that shows a "File Open Error" box (tests replace it so that no
+// modal box is ever shown).
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace kantorel
+{
+enum OpenResult : int32_t
+{
+    kOpenOk = 0,
+    kOpenDeclined = 1,
+    kOpenMemory = 2,
+    kOpenUnknownType = 3,
+    kOpenLaterVersion = 5,
+    kOpenNoFile = 8,
+    kOpenDamaged = 10,
+};
+
+// The file format's own version numbers (major x 256 + minor).
+constexpr int kFileVersion = 1299;    // 5.19
+constexpr int kMinReadVersion = 1280; // 5.0
+// A document has at most this many tracks (fixed tables of the playback and mixer).
+constexpr int kMaxTracks = 128;
+
+// The text the open command shows for a result; empty for 0 and 1.
+juce::String OpenErrorMessage (int result, const juce::String& path);
+
+struct FileState
+{
+    // The pending open result is LegacyRead().openError (ChunkReader.h): readers that
+    // throw TError store their code there first.
+    bool previewOpen = false;  // a template is open as the new-score preview
+    bool saving = false;       // set while a document is written
+    bool oldMacReading = false;
+    juce::String nativeExtension = ".kntx";
+    juce::String legacyExtension = ".knt";
+    juce::File importFolder;
+    // Why the last open or save failed, for the message and the tests.
+    juce::String lastError;
+    // Shows a message box (title, message); the default goes to the widget layer's
+    // message box when there is a message loop, and logs otherwise.
+    std::function<void (const juce::String& title, const juce::String& message)> showMessage;
+
+    void Reset();
+};
+FileState& Files();
+
+// Shows the "File Open Error" box for a result other than 0 and 1.
+void ShowFileOpenError (int result, const juce::String& path);
+} // namespace kantorel

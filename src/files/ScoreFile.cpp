@@ -1,0 +1,486 @@
+#include "files/ScoreFile.h"
+
+#include "files/ChunkReader.h"
+#include "files/OpenResult.h"
+#include "files/XmlValues.h"
+#include "model/Score.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/Preferences.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+
+namespace kantorel
+{
+namespace
+{
+bool ExtIs (const juce::File& f, std::initializer_list<const char*> exts)
+{
+    const auto ext = f.getFileExtension().trimCharactersAtStart (".");
+    for (auto* e : exts)
+        if (ext.equalsIgnoreCase (e))
+            return true;
+    return false;
+}
+} // namespace
+
+bool InflateZlib (const void* data, size_t size, juce::MemoryBlock& out, juce::String& why)
+{
+    out.reset();
+    z_stream zs {};
+    if (inflateInit2 (&zs, 15) != Z_OK)
+    {
+        why = "the decompressor could not start";
+        return false;
+    }
+    zs.next_in = (Bytef*) data;
+    zs.avail_in = (uInt) std::min<size_t> (size, UINT32_MAX);
+    std::vector<uint8_t> chunk (1 << 16);
+    int rc = Z_OK;
+    bool ok = true;
+    while (rc != Z_STREAM_END)
+    {
+        zs.next_out = chunk.data();
+        zs.avail_out = (uInt) chunk.size();
+        rc = inflate (&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+        {
+            why = rc == Z_BUF_ERROR ? "the compressed data ends early" : "the compressed data is damaged";
+            ok = false;
+            break;
+        }
+        const size_t produced = chunk.size() - zs.avail_out;
+        if ((int64_t) out.getSize() + (int64_t) produced > kMaxScoreTextBytes)
+        {
+            why = "the compressed data inflates beyond the size limit";
+            ok = false;
+            break;
+        }
+        out.append (chunk.data(), produced);
+        if (rc == Z_OK && zs.avail_in == 0 && produced == 0)
+        {
+            why = "the compressed data ends early";
+            ok = false;
+            break;
+        }
+    }
+    if (ok && zs.avail_in != 0)
+    {
+        why = "bytes follow the compressed data";
+        ok = false;
+    }
+    inflateEnd (&zs);
+    if (! ok)
+        out.reset();
+    return ok;
+}
+
+bool DeflateZlib (const void* data, size_t size, juce::OutputStream& out)
+{
+    z_stream zs {};
+    if (deflateInit2 (&zs, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    zs.next_in = (Bytef*) data;
+    zs.avail_in = (uInt) size;
+    std::vector<uint8_t> chunk (1 << 16);
+    bool ok = true;
+    int rc = Z_OK;
+    while (ok && rc != Z_STREAM_END)
+    {
+        zs.next_out = chunk.data();
+        zs.avail_out = (uInt) chunk.size();
+        rc = deflate (&zs, Z_FINISH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            ok = false;
+        else if (! out.write (chunk.data(), chunk.size() - zs.avail_out))
+            ok = false;
+    }
+    deflateEnd (&zs);
+    return ok;
+}
+
+int ReadScoreFileText (const juce::File& file, juce::String& text)
+{
+    auto& why = Files().lastError;
+    const bool compressed = ExtIs (file, { "kntx", "twbx" });
+    if (! compressed && ! ExtIs (file, { "kxml", "txml" }))
+        return kOpenUnknownType;
+    if (! file.existsAsFile())
+    {
+        why = "the file does not exist";
+        return kOpenNoFile;
+    }
+    if (file.getSize() > kMaxScoreFileBytes)
+    {
+        why = "the file is larger than a score can be";
+        return kOpenUnknownType;
+    }
+    juce::MemoryBlock raw;
+    if (! file.loadFileAsData (raw))
+    {
+        why = "the file could not be read";
+        return kOpenUnknownType;
+    }
+    if (compressed)
+    {
+        juce::MemoryBlock plain;
+        if (! InflateZlib (raw.getData(), raw.getSize(), plain, why))
+            return kOpenUnknownType;
+        raw = std::move (plain);
+    }
+    text = FixOssiaAttributeNames (juce::String::fromUTF8 ((const char*) raw.getData(), (int) raw.getSize()));
+    return kOpenOk;
+}
+
+int XmlNestingDepth (const juce::String& text, int limit)
+{
+    auto p = text.getCharPointer();
+    int depth = 0, deepest = 0;
+    const auto startsWith = [] (juce::String::CharPointerType q, const char* s) {
+        for (; *s != 0; ++s, ++q)
+            if (*q != (juce::juce_wchar) (uint8_t) *s)
+                return false;
+        return true;
+    };
+    const auto skipPast = [] (juce::String::CharPointerType& q, const char* end) {
+        const auto n = std::strlen (end);
+        while (! q.isEmpty())
+        {
+            auto r = q;
+            size_t i = 0;
+            for (; i < n && *r == (juce::juce_wchar) (uint8_t) end[i]; ++i, ++r)
+            {
+            }
+            if (i == n)
+            {
+                q = r;
+                return;
+            }
+            ++q;
+        }
+    };
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+        if (startsWith (p, "<!--"))
+            skipPast (p, "-->");
+        else if (startsWith (p, "<![CDATA["))
+            skipPast (p, "]]>");
+        else if (startsWith (p, "<?") || startsWith (p, "<!"))
+            skipPast (p, ">");
+        else if (startsWith (p, "</"))
+        {
+            skipPast (p, ">");
+            depth = std::max (0, depth - 1);
+        }
+        else
+        {
+            ++p;
+            juce::juce_wchar quote = 0, last = 0;
+            while (! p.isEmpty())
+            {
+                const auto c = *p;
+                ++p;
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+                last = c;
+            }
+            if (last != '/')
+            {
+                deepest = std::max (deepest, ++depth);
+                if (deepest > limit)
+                    return deepest;
+            }
+        }
+    }
+    return deepest;
+}
+
+std::unique_ptr<juce::XmlElement> ParseScoreText (const juce::String& text, bool outerOnly)
+{
+    if (! outerOnly && XmlNestingDepth (text, kMaxXmlDepth) > kMaxXmlDepth)
+    {
+        Files().lastError = "the XML nests deeper than a score does";
+        return nullptr;
+    }
+    juce::XmlDocument doc (text);
+    auto root = doc.getDocumentElement (outerOnly);
+    if (root == nullptr && Files().lastError.isEmpty())
+        Files().lastError = "the file is not XML: " + doc.getLastParseError();
+    return root;
+}
+
+juce::String ScoreElementToText (const juce::XmlElement& root)
+{
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    format.lineWrapLength = 60;
+    format.newLineChars = "\r\n";
+    return root.toString (format);
+}
+
+juce::Result WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
+{
+    const auto folder = target.getParentDirectory();
+    if (! folder.isDirectory())
+        return juce::Result::fail ("The folder " + folder.getFullPathName() + " does not exist.");
+    if (target.isDirectory())
+        return juce::Result::fail (target.getFullPathName() + " is a folder.");
+    juce::File temp;
+    auto& random = juce::Random::getSystemRandom();
+    do
+        temp = folder.getChildFile ("temp_" + juce::String::toHexString (random.nextInt64()) + ".tempx");
+    while (temp.exists());
+
+    bool ok = false;
+    juce::String why;
+    {
+        juce::FileOutputStream out (temp, 16384);
+        if (! out.openedOk())
+            why = "The temporary file could not be created in " + folder.getFullPathName() + ": "
+                  + out.getStatus().getErrorMessage();
+        else
+        {
+            ok = write (out);
+            out.flush();
+            if (! ok || out.getStatus().failed())
+            {
+                ok = false;
+                why = "The file could not be written completely: "
+                      + (out.getStatus().failed() ? out.getStatus().getErrorMessage() : juce::String ("write failed"));
+            }
+        }
+    }
+    if (ok && std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        ok = false;
+        why = "The file could not replace " + target.getFullPathName() + ": " + juce::String (std::strerror (errno));
+    }
+    if (! ok)
+        temp.deleteFile();
+    return ok ? juce::Result::ok() : juce::Result::fail (why);
+}
+
+// ----------------------------------------------------------------------------------------
+
+int CScore::ProbeXmlVersion (const juce::File& file)
+{
+    juce::String text;
+    if (const int r = ReadScoreFileText (file, text); r != kOpenOk)
+        return r == kOpenNoFile ? kOpenUnknownType : r;
+    auto root = ParseScoreText (text, true);
+    if (root == nullptr)
+        return kOpenUnknownType;
+    return xmlvalues::ParseVersion (root->getStringAttribute ("minVersion")) > kFileVersion ? kOpenLaterVersion : kOpenOk;
+}
+
+int CScore::LoadXml (const juce::File& file)
+{
+    juce::String text;
+    if (const int r = ReadScoreFileText (file, text); r != kOpenOk)
+        return r == kOpenNoFile ? kOpenUnknownType : r;
+    {
+        auto outer = ParseScoreText (text, true);
+        if (outer == nullptr)
+            return kOpenUnknownType;
+        if (xmlvalues::ParseVersion (outer->getStringAttribute ("minVersion")) > kFileVersion)
+            return kOpenLaterVersion;
+    }
+    auto root = ParseScoreText (text, false);
+    text = {};
+    if (root == nullptr)
+        return kOpenUnknownType;
+    if (root->getTagName() != "Score")
+    {
+        Files().lastError = "the root element is \"" + root->getTagName() + "\", not \"Score\"";
+        return kOpenUnknownType;
+    }
+    if (const int r = ReadXml (*root); r != kOpenOk)
+        return r;
+    root.reset();
+    if (const auto check = CheckStructure(); check.failed())
+    {
+        Files().lastError = check.getErrorMessage();
+        return kOpenDamaged;
+    }
+    version = (int16_t) kFileVersion;
+    Settings().currentEngraver = engraver;
+    Renumber();
+    return kOpenOk;
+}
+
+juce::Result CScore::SaveXml (const juce::String& path)
+{
+    auto& files = Files();
+    files.saving = true;
+    juce::XmlElement root ("Score");
+    WriteXml (root);
+    const auto text = ScoreElementToText (root);
+    const auto result = WriteFileAtomically (juce::File (path), [&text] (juce::OutputStream& out) {
+        return DeflateZlib (text.toRawUTF8(), text.getNumBytesAsUTF8(), out);
+    });
+    if (result.wasOk())
+        modified = modifiedSinceSave = false;
+    else
+        files.lastError = result.getErrorMessage();
+    files.saving = false;
+    return result;
+}
+
+// ----------------------------------------------------------------------------------------
+
+void CScore::SetFile (const juce::File& file)
+{
+    filePath = file.getFullPathName();
+    printName = file.getFileNameWithoutExtension();
+}
+
+juce::String CScore::GetDocName (juce::String name, int n) const
+{
+    if (filePath.isNotEmpty() && juce::File::isAbsolutePath (filePath) && juce::File (filePath).exists())
+        return juce::File (filePath).getFileNameWithoutExtension();
+    if (name.isNotEmpty())
+        return name;
+    name = "Untitled";
+    if (n != -1)
+        name << "-" << (n + 1);
+    return name;
+}
+
+int CScore::Open (const juce::File& file)
+{
+    auto& files = Files();
+    files.lastError = {};
+    const auto path = file.getFullPathName();
+    if (path.isEmpty() || ! file.existsAsFile())
+        return kOpenNoFile;
+
+    int result = kOpenOk;
+    try
+    {
+        LegacyRead().openError = 0;
+        if (ExtIs (file, { "kxml", "kntx", "twbx" }))
+        {
+            result = LoadXml (file);
+            if (result == kOpenOk)
+                SetFile (file.withFileExtension (files.nativeExtension));
+        }
+        else if (ExtIs (file, { "knt", "twb", "mid", "xml", "mxl" }))
+        {
+            // The older binary readers, MIDI and MusicXML import route here once they exist.
+            files.lastError = "no reader for this kind of file is built in";
+            result = kOpenUnknownType;
+        }
+        else
+            result = kOpenUnknownType;
+    }
+    catch (TError e)
+    {
+        result = LegacyRead().openError != 0 ? LegacyRead().openError : (int) e;
+    }
+    catch (const std::bad_alloc&)
+    {
+        result = kOpenMemory;
+    }
+    catch (...)
+    {
+        result = LegacyRead().openError != 0 ? LegacyRead().openError : kOpenUnknownType;
+    }
+    if (result != kOpenOk)
+    {
+        FreeContents(); // the caller discards it; nothing half-read stays behind
+        return result;
+    }
+
+    if (! files.previewOpen)
+        file.setLastAccessTime (juce::Time::getCurrentTime());
+    if (toolPanelState == nullptr && Settings().toolPanelState != nullptr)
+    {
+        auto state = std::make_unique<juce::XmlElement> ("ToolPanel");
+        if (CopyToolPanelState (*state))
+            toolPanelState = std::move (state);
+    }
+    if (! files.previewOpen)
+    {
+        nextTrackId = 0;
+        for (const auto& t : tracks)
+            if (t.uniqueId >= nextTrackId)
+                nextTrackId = t.uniqueId + 1;
+    }
+    Renumber();
+    current.zoom = scrollView ? scrollZoom : zoomPct;
+    current.track = 0;
+    current.bar = 0;
+    return kOpenOk;
+}
+
+// ----------------------------------------------------------------------------------------
+
+bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
+{
+    juce::ignoreUnused (breakSystems);
+    trackCount_ = std::clamp (trackCount_, 1, kMaxTracks);
+    barCount = std::clamp (barCount, 1, 32767);
+    const auto& eng = Settings().currentEngraver;
+    const int barsPerLine = std::max<int> (eng.barsPerLine, 1);
+    const int maxLines = std::max<int> (eng.linesPerPage, 1);
+    const int perPage = std::clamp (10 / trackCount_, 1, maxLines);
+    int systems = std::max (1, barCount / barsPerLine);
+    if (barCount > barsPerLine && barCount % barsPerLine != 0)
+        ++systems;
+    int pageCount = std::max (1, systems / perPage);
+    if (systems > perPage && systems % perPage != 0)
+        ++pageCount;
+
+    FreeContents();
+    trackCount = trackCount_;
+    pages.Resize (pageCount);
+    for (int i = 0; i < pageCount; ++i)
+        pages[i].Init (this, i, i * perPage, i == pageCount - 1 ? systems - i * perPage : perPage);
+    bars.Resize (barCount);
+    for (int i = 0; i < barCount; ++i)
+    {
+        bars[i].Init (this);
+        bars[i].SetIndex (i);
+    }
+    tracks.Resize (trackCount_);
+    for (int t = 0; t < trackCount_; ++t)
+    {
+        tracks[t].Reset (this, t, barCount);
+        tracks[t].uniqueId = t;
+        for (int m = 0; m < barCount; ++m)
+        {
+            tracks[t].Cells()[m].track = t;
+            tracks[t].Cells()[m].SetIndex (m);
+        }
+    }
+    lines.Resize (systems);
+    for (int i = 0; i < systems; ++i)
+    {
+        auto& line = lines[i];
+        line.InitAt (this, i, i / perPage, trackCount_);
+        line.firstBar = i * barsPerLine;
+        line.numBars = i == systems - 1 ? barCount - i * barsPerLine : barsPerLine;
+        line.numPhysicalBars = line.numBars;
+        line.SetDistance (i == 0 ? 1800 : eng.systemSpace);
+    }
+    scrollLine.InitAt (this, 0, 0, trackCount_);
+    scrollPage.Init (this, 0, 0, 1);
+    Renumber();
+    current.track = current.bar = current.line = current.page = 0;
+    printName = "untitled";
+    return true;
+}
+} // namespace kantorel

@@ -1,0 +1,37 @@
+#pragma once
+// The container of native score files: ".kntx" (one zlib stream) and ".kxml" (plain
+// UTF-8 XML), read into a "Score" element tree and written through a temporary file.
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace kantorel
+{
+// Limits on what a file may make the reader allocate or recurse into.
+constexpr int64_t kMaxScoreFileBytes = int64_t (512) << 20;
+constexpr int64_t kMaxScoreTextBytes = int64_t (1) << 30;
+constexpr int kMaxXmlDepth = 64;
+
+// Inflates a whole zlib stream (nothing after it); false for a stream that is damaged,
+// truncated, followed by other bytes or larger than the limit.
+bool InflateZlib (const void* data, size_t size, juce::MemoryBlock& out, juce::String& why);
+// Deflates into a zlib stream: level 9, window 15 bits, memory level 8.
+bool DeflateZlib (const void* data, size_t size, juce::OutputStream& out);
+
+// The text of a score file by its extension ("kntx"/"twbx" inflated, "kxml"/"txml"
+// as it is), with the older ossia attribute names mended. Returns an open result.
+int ReadScoreFileText (const juce::File& file, juce::String& text);
+// The deepest element nesting of an XML text (comments, declarations and quoted
+// attribute values skipped); stops counting past limit.
+int XmlNestingDepth (const juce::String& text, int limit);
+// Parses the text: only the root's start tag when outerOnly. Null for a text that is not
+// XML or nests deeper than kMaxXmlDepth.
+std::unique_ptr<juce::XmlElement> ParseScoreText (const juce::String& text, bool outerOnly);
+
+// The plain text form: declaration, CRLF CRLF, the element, CRLF.
+juce::String ScoreElementToText (const juce::XmlElement& root);
+// Writes the bytes to a temporary file beside the target, flushes it and renames it over
+// the target; a failure leaves the target as it was.
+juce::Result WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
+} // namespace kantorel

@@ -1,0 +1,501 @@
+// The document element "Score": root attributes, "Settings" with its children, the
+// score structure (tracks, pages, systems, measures, cells, page items) and the
+// elements that other parts of the system write into it.
+
+#include "files/OpenResult.h"
+#include "files/XmlValues.h"
+#include "items/ItemScratch.h"
+#include "model/FontTable.h"
+#include "model/Score.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/EngraverSettings.h"
+#include "settings/FontMap.h"
+#include "settings/NoteSpacing.h"
+#include "settings/Preferences.h"
+
+namespace kantorel
+{
+using namespace xmlvalues;
+
+namespace
+{
+constexpr const char* kFontNames[CScore::kFontsPerSet] = {
+    "barNumFont",    "trackNumFont", "trackAbbrFont", "guitarFont",   "guitarFretFont", "multiRestFont", "altMeterFont",
+    "tempoFont",     "metronomeFont", "endingsFont",  "timeCodeFont", "measureFont",    "systemFont",    "rehearsalFont",
+    "pageFont",      "lyricFont",    "tablatureFont", "fingeringFont", "instrumentFont",
+};
+// Positions in the set, in the order the attributes are written.
+constexpr int kFontWriteOrder[CScore::kFontsPerSet] = { 0, 3, 4, 16, 5, 6, 1, 2, 10, 15, 17, 9, 7, 8, 18, 14, 11, 12, 13 };
+constexpr const char* kFontSetNames[3] = { "Fonts", "GrooveFonts", "BravuraFont" };
+constexpr const char* kChordKinds[5] = { "major", "minor", "major7", "sus", "aug" };
+
+// Documents larger than this are refused before anything is allocated: the index fields
+// of the model are 16-bit and every track has a cell in every measure.
+constexpr int64_t kMaxArrayCount = 32767;
+constexpr int64_t kMaxCells = 1 << 20; // about 140 MB of empty cells
+
+// The children of an element in order, whatever their names; null past the last. Reading
+// the k-th child by index walks the list each time, which is quadratic on large scores.
+class ChildWalk
+{
+public:
+    explicit ChildWalk (const juce::XmlElement* parent) : next (parent != nullptr ? parent->getFirstChildElement() : nullptr) {}
+
+    const juce::XmlElement* Take()
+    {
+        const auto* child = next;
+        if (next != nullptr)
+            next = next->getNextElement();
+        return child;
+    }
+
+private:
+    const juce::XmlElement* next;
+};
+
+void NoteProblem (const juce::Result& r)
+{
+    if (r.failed())
+    {
+        auto& why = Files().lastError;
+        if (why.length() < 4000)
+            why << (why.isEmpty() ? "" : "\n") << r.getErrorMessage();
+    }
+}
+
+void ParseMargins (const juce::String& text, int32_t* out)
+{
+    juce::StringArray parts;
+    parts.addTokens (text, " \t\r\n,;", "");
+    parts.removeEmptyStrings();
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        out[i] = (int32_t) XmlLeadingNumber (parts[i]);
+}
+} // namespace
+
+void CScore::WriteXml (juce::XmlElement& root) const
+{
+    auto& self = const_cast<CScore&> (*this);
+    self.version = (int16_t) kFileVersion;
+    self.minVersion = (int16_t) kMinReadVersion;
+    root.setAttribute ("version", VersionText (version));
+    root.setAttribute ("minVersion", VersionText (minVersion));
+    Set (root, "release", release);
+    Set (root, "fileType", fileType);
+    Set (root, "numTracks", tracks.Count());
+    Set (root, "numPages", scrollView ? 1 : pages.Count());
+    Set (root, "numLines", scrollView ? 1 : lines.Count());
+    Set (root, "numBars", bars.Count());
+    if (extractPath.isNotEmpty())
+        root.setAttribute ("extractPath", extractPath);
+    if (extractNames.isNotEmpty())
+        root.setAttribute ("extractNames", extractNames);
+
+    auto& s = *root.createNewChildElement ("Settings");
+    SetBool (s, "showMargins", showMargins);
+    SetBool (s, "leftEdge", leftEdge);
+    SetBool (s, "transposed", transposed);
+    Set (s, "playRepeats", playRepeats);
+    Set (s, "playStyle", playStyle);
+    SetBool (s, "separations", separations);
+    SetBool (s, "filledRests", filledRests);
+    SetBool (s, "showRulers", showRulers);
+    SetBool (s, "showGrid", showGrid);
+    SetBool (s, "showVoiceColors", showVoiceColors);
+    SetBool (s, "centerSingleNotes", centerSingleNotes);
+    SetBool (s, "doubleBarAtEnd", doubleBarAtEnd);
+    Set (s, "multiRestPct", multiRestPct);
+    Set (s, "fontType", fontType);
+    Set (s, "capoPos", capoPos);
+    Set (s, "capoTextPos", capoTextPos);
+    SetBool (s, "rightJustifyTrackNames", rightJustifyTrackNames);
+    SetBool (s, "showGroupNames", showGroupNames);
+    SetBool (s, "showGroupAbbr", showGroupAbbr);
+    Set (s, "zoomPct", zoomPct);
+    Set (s, "viewtype", viewtype);
+    Set (s, "printPct", printPct);
+    SetBool (s, "showAsBooklet", showAsBooklet);
+    SetBool (s, "showInvisibles", showInvisibles);
+    if (wingedRepeats)
+        SetBool (s, "wingedRepeats", wingedRepeats);
+    if (loweredAccidentals)
+        SetBool (s, "loweredAccidentals", loweredAccidentals);
+    Set (s, "background", background);
+    Set (s, "partBackground", partBackground);
+    XmlSetIntList (s, "voiceColors", voiceColors, 8);
+
+    auto& chords = *s.createNewChildElement ("Chords");
+    SetBool (chords, "replaceOmit", replaceOmit);
+    SetBool (chords, "bassBelow", bassBelow);
+    Set (chords, "belowStyle", belowStyle);
+    SetBool (chords, "largeChords", largeChords);
+    SetBool (chords, "showFrames", showFrames);
+    SetBool (chords, "solidBarre", solidBarre);
+    SetBool (chords, "nashville", nashville);
+    SetBool (chords, "showLegend", showLegend);
+    SetBool (chords, "halfDim", halfDim);
+    for (int k = 0; k < 5; ++k)
+    {
+        auto& kind = *chords.createNewChildElement (kChordKinds[k]);
+        Set (kind, "spelling", spelling[k]);
+        Set (kind, "baseline", baseline[k]);
+        Set (kind, "scale", scale[k]);
+    }
+    auto& paren = *chords.createNewChildElement ("Parentheses");
+    Set (paren, "alterations", alterations);
+    Set (paren, "modifiers", modifiers);
+    Set (paren, "major7th", major7th);
+
+    auto& tc = *s.createNewChildElement ("TimeCode");
+    Set (tc, "pos", timeCodePos);
+    Set (tc, "atEnd", timeCodeAtEnd);
+    Set (tc, "type", timeCodeType);
+    Set (tc, "hideFirst", timeCodeHideFirst);
+    Set (tc, "drawGrid", timeCodeDrawGrid);
+    Set (tc, "centerText", timeCodeCenterText);
+    Set (tc, "frames", frames);
+    Set (tc, "start", timeCodePos);
+    Set (tc, "videoAtTime", videoAtTime);
+    Set (tc, "videoFromTime", videoFromTime);
+
+    if (Prefs().PalettesWithScore && toolPanelState != nullptr)
+        s.addChildElement (new juce::XmlElement (*toolPanelState));
+
+    auto& paper = *s.createNewChildElement ("Paper");
+    Set (paper, "width", width);
+    Set (paper, "height", height);
+    paper.setAttribute ("margin", juce::String (leftMargin) + " " + juce::String (topMargin) + " "
+                                      + juce::String (rightMargin) + " " + juce::String (bottomMargin));
+    Set (paper, "marginType", marginType);
+    SetBool (paper, "landScape", landScape);
+    Set (paper, "numberSystem", numberSystem);
+
+    auto& hw = *s.createNewChildElement ("HollywoodLines");
+    Set (hw, "lineWidth", lineWidth);
+    Set (hw, "lineXOffset", lineXOffset);
+    Set (hw, "lineYOffset", lineYOffset);
+    Set (hw, "topGap", topGap);
+    Set (hw, "bottomGap", bottomGap);
+
+    for (int set = 0; set < 3; ++set)
+    {
+        auto& fonts = *s.createNewChildElement (kFontSetNames[set]);
+        for (int pos : kFontWriteOrder)
+            XmlSetFontAttribute (fonts, kFontNames[pos], fontSets[set][pos]);
+    }
+    CFontMap map;
+    map.entries = fontMap;
+    WriteFontMapXml (map, *s.createNewChildElement ("FontMap"));
+
+    WriteEngraverXml (engraver, *root.createNewChildElement ("Engraver"));
+
+    auto& title = *root.createNewChildElement ("TitlePage");
+    constexpr const char* kBlockNames[4] = { "Title", "Instructions", "Composer", "Copyright" };
+    for (int b = 0; b < 4; ++b)
+        titleBlocks[b].WriteXml (*title.createNewChildElement (kBlockNames[b]));
+    for (int h = 0; h < 4; ++h)
+        headerItems[h].WriteXml (*title.createNewChildElement (h < 2 ? "Header" : "Footer"));
+
+    auto& trackList = *root.createNewChildElement ("Tracks");
+    for (const auto& t : tracks)
+        t.WriteXml (trackList);
+    auto& pageList = *root.createNewChildElement ("Pages");
+    if (scrollView)
+        scrollPage.WriteXml (pageList);
+    else
+        for (const auto& p : pages)
+            p.WriteXml (pageList);
+    auto& lineList = *root.createNewChildElement ("Systems");
+    if (scrollView)
+        scrollLine.WriteXml (lineList);
+    else
+        for (const auto& l : lines)
+            l.WriteXml (lineList);
+    auto& barList = *root.createNewChildElement ("Measures");
+    for (const auto& b : bars)
+        b.WriteXml (barList);
+    auto& data = *root.createNewChildElement ("TrackData");
+    for (int t = 0; t < tracks.Count(); ++t)
+    {
+        auto& te = *data.createNewChildElement ("Track");
+        te.setAttribute ("number", t);
+        for (const auto& cell : tracks[t].Cells())
+            cell.WriteXml (te);
+    }
+    auto& pageItemList = *root.createNewChildElement ("PageItems");
+    int written = 0;
+    auto& items = const_cast<CItemArray&> (pageItems);
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (auto e = WriteItemXml (*item))
+        {
+            pageItemList.addChildElement (e.release());
+            ++written;
+        }
+    pageItemList.setAttribute ("numItems", written);
+
+    WriteNoteSpacingXml (noteSpacing, *root.createNewChildElement ("NoteSpacing"));
+}
+
+int CScore::ReadXml (const juce::XmlElement& root)
+{
+    if (root.hasAttribute ("version"))
+        version = (int16_t) ParseVersion (root.getStringAttribute ("version"));
+    if (root.hasAttribute ("minVersion"))
+        minVersion = (int16_t) ParseVersion (root.getStringAttribute ("minVersion"));
+    const int fileVersion = version;
+    extractPath = root.getStringAttribute ("extractPath");
+    extractNames = root.getStringAttribute ("extractNames");
+    Get (root, "release", release);
+
+    const int64_t numTracks = XmlNumberAttribute (root, "numTracks").value_or (0);
+    const int64_t numPages = XmlNumberAttribute (root, "numPages").value_or (0);
+    const int64_t numLines = XmlNumberAttribute (root, "numLines").value_or (0);
+    const int64_t numBars = XmlNumberAttribute (root, "numBars").value_or (0);
+    auto& why = Files().lastError;
+    if (numTracks > kMaxTracks)
+    {
+        why = "The score has " + juce::String (numTracks) + " tracks; at most " + juce::String (kMaxTracks)
+              + " can be opened.";
+        return kOpenDamaged;
+    }
+    if (numTracks < 1 || numBars < 1 || numPages < 1 || numLines < 1 || numPages > kMaxArrayCount
+        || numLines > kMaxArrayCount || numBars > kMaxArrayCount || numTracks * numBars > kMaxCells)
+    {
+        why = "The score's counts (tracks " + juce::String (numTracks) + ", pages " + juce::String (numPages)
+              + ", systems " + juce::String (numLines) + ", measures " + juce::String (numBars)
+              + ") do not describe a score that can be opened.";
+        return kOpenDamaged;
+    }
+    const int nTracks = (int) numTracks, nPages = (int) numPages, nLines = (int) numLines, nBars = (int) numBars;
+
+    if (const auto* s = XmlFindChild (root, "Settings"))
+    {
+        GetBool (*s, "showMargins", showMargins);
+        GetBool (*s, "leftEdge", leftEdge);
+        GetBool (*s, "transposed", transposed);
+        Get (*s, "playRepeats", playRepeats);
+        Get (*s, "playStyle", playStyle);
+        GetBool (*s, "separations", separations);
+        GetBool (*s, "filledRests", filledRests);
+        GetBool (*s, "showRulers", showRulers);
+        GetBool (*s, "showGrid", showGrid);
+        GetBool (*s, "showVoiceColors", showVoiceColors);
+        GetBool (*s, "centerSingleNotes", centerSingleNotes);
+        GetBool (*s, "doubleBarAtEnd", doubleBarAtEnd);
+        Get (*s, "multiRestPct", multiRestPct);
+        Get (*s, "fontType", fontType);
+        Get (*s, "capoPos", capoPos);
+        Get (*s, "capoTextPos", capoTextPos);
+        GetBool (*s, "rightJustifyTrackNames", rightJustifyTrackNames);
+        GetBool (*s, "showGroupNames", showGroupNames);
+        GetBool (*s, "showGroupAbbr", showGroupAbbr);
+        Get (*s, "zoomPct", zoomPct);
+        Get (*s, "viewtype", viewtype);
+        Get (*s, "printPct", printPct);
+        GetBool (*s, "showAsBooklet", showAsBooklet);
+        GetBool (*s, "showInvisibles", showInvisibles);
+        GetBool (*s, "wingedRepeats", wingedRepeats);
+        GetBool (*s, "loweredAccidentals", loweredAccidentals);
+        Get (*s, "background", background);
+        Get (*s, "partBackground", partBackground);
+        XmlGetIntList (*s, "voiceColors", voiceColors, 8);
+
+        if (const auto* c = XmlFindChild (*s, "Chords"))
+        {
+            if (s->hasAttribute ("framesOff"))
+                showFrames = ! XmlTextIsTrue (s->getStringAttribute ("framesOff").trimStart());
+            GetBool (*c, "replaceOmit", replaceOmit);
+            GetBool (*c, "bassBelow", bassBelow);
+            Get (*c, "belowStyle", belowStyle);
+            GetBool (*c, "largeChords", largeChords);
+            GetBool (*c, "showFrames", showFrames);
+            GetBool (*c, "solidBarre", solidBarre);
+            GetBool (*c, "nashville", nashville);
+            GetBool (*c, "showLegend", showLegend);
+            GetBool (*c, "halfDim", halfDim);
+            for (int k = 0; k < 5; ++k)
+                if (const auto* kind = XmlFindChild (*c, kChordKinds[k]))
+                {
+                    Get (*kind, "spelling", spelling[k]);
+                    Get (*kind, "baseline", baseline[k]);
+                    Get (*kind, "scale", scale[k]);
+                }
+            if (const auto* p = XmlFindChild (*c, "Parentheses"))
+            {
+                Get (*p, "alterations", alterations);
+                Get (*p, "modifiers", modifiers);
+                Get (*p, "major7th", major7th);
+            }
+        }
+        if (const auto* tc = XmlFindChild (*s, "TimeCode"))
+        {
+            Get (*tc, "pos", timeCodePos);
+            Get (*tc, "start", timeCodePos);
+            Get (*tc, "atEnd", timeCodeAtEnd);
+            Get (*tc, "type", timeCodeType);
+            Get (*tc, "hideFirst", timeCodeHideFirst);
+            Get (*tc, "drawGrid", timeCodeDrawGrid);
+            Get (*tc, "centerText", timeCodeCenterText);
+            Get (*tc, "frames", frames);
+            Get (*tc, "videoAtTime", videoAtTime);
+            Get (*tc, "videoFromTime", videoFromTime);
+        }
+        toolPanelState.reset();
+        if (! Files().previewOpen)
+            if (const auto* tp = XmlFindChild (*s, "ToolPanel"))
+                toolPanelState = std::make_unique<juce::XmlElement> (*tp);
+        if (const auto* paper = XmlFindChild (*s, "Paper"))
+        {
+            Get (*paper, "width", width);
+            Get (*paper, "height", height);
+            if (paper->hasAttribute ("margin"))
+            {
+                int32_t m[4] { leftMargin, topMargin, rightMargin, bottomMargin };
+                ParseMargins (paper->getStringAttribute ("margin"), m);
+                leftMargin = m[0], topMargin = m[1], rightMargin = m[2], bottomMargin = m[3];
+            }
+            Get (*paper, "marginType", marginType);
+            GetBool (*paper, "landScape", landScape);
+            Get (*paper, "numberSystem", numberSystem);
+        }
+        if (const auto* hw = XmlFindChild (*s, "HollywoodLines"))
+        {
+            Get (*hw, "lineWidth", lineWidth);
+            Get (*hw, "lineXOffset", lineXOffset);
+            Get (*hw, "lineYOffset", lineYOffset);
+            Get (*hw, "topGap", topGap);
+            Get (*hw, "bottomGap", bottomGap);
+            if (lineWidth == 0)
+                lineWidth = 12;
+        }
+        for (int set = 0; set < 3; ++set)
+            if (const auto* fonts = XmlFindChild (*s, kFontSetNames[set]))
+            {
+                for (int pos = 0; pos < kFontsPerSet; ++pos)
+                    XmlGetFontAttribute (*fonts, kFontNames[pos], fontSets[set][pos]);
+                auto& alt = fontSets[set][6];
+                if (GetFontFamilyName (alt.family) == "Vardelo New")
+                    alt.family = FontTable().defaultTextFont.family;
+            }
+        if (const auto* fm = XmlFindChild (*s, "FontMap"))
+        {
+            CFontMap map;
+            ReadFontMapXml (map, *fm);
+            fontMap = std::move (map.entries);
+        }
+    }
+    if (fileVersion < 1296)
+        for (int k = 0; k < 5; ++k)
+            if (baseline[k] == 0)
+                baseline[k] = 1, scale[k] = 80;
+
+    if (const auto* e = XmlFindChild (root, "Engraver"))
+    {
+        ReadEngraverXml (engraver, *e);
+        if (fileVersion < 1285)
+        {
+            if (engraver.tieXOffset == 0)
+                engraver.tieXOffset = 20;
+            if (engraver.tieYOffset == 0)
+                engraver.tieYOffset = 20;
+        }
+    }
+    if (const auto* tp = XmlFindChild (root, "TitlePage"))
+    {
+        constexpr const char* kBlockNames[4] = { "Title", "Instructions", "Composer", "Copyright" };
+        for (int b = 0; b < 4; ++b)
+            if (const auto* be = XmlFindChild (*tp, kBlockNames[b]))
+                titleBlocks[b].ReadXml (*be);
+        int headers = 0, footers = 0;
+        for (const auto* child : tp->getChildIterator())
+        {
+            if (child->getTagName().equalsIgnoreCase ("Header") && headers < 2)
+                headerItems[headers++].ReadXml (*child);
+            else if (child->getTagName().equalsIgnoreCase ("Footer") && footers < 2)
+                headerItems[2 + footers++].ReadXml (*child);
+        }
+    }
+
+    // The arrays are sized by the counts of the root element; children beyond a count
+    // are not read and missing ones leave initialised objects.
+    tracks.Resize (nTracks);
+    ChildWalk trackList (XmlFindChild (root, "Tracks"));
+    for (int t = 0; t < nTracks; ++t)
+    {
+        tracks[t].Reset (this, t, 0);
+        if (const auto* te = trackList.Take())
+            tracks[t].ReadXml (*te);
+        tracks[t].SetIndex (t);
+    }
+    pages.Resize (nPages);
+    ChildWalk pageList (XmlFindChild (root, "Pages"));
+    for (int p = 0; p < nPages; ++p)
+    {
+        pages[p].Init (this, p, 0, 0);
+        if (const auto* pe = pageList.Take())
+            pages[p].ReadXml (*pe);
+    }
+    lines.Resize (nLines);
+    ChildWalk lineList (XmlFindChild (root, "Systems"));
+    for (int l = 0; l < nLines; ++l)
+    {
+        lines[l].Init (this, nTracks);
+        if (const auto* le = lineList.Take())
+            NoteProblem (lines[l].ReadXml (*le));
+    }
+    bars.Resize (nBars);
+    ChildWalk barList (XmlFindChild (root, "Measures"));
+    for (int m = 0; m < nBars; ++m)
+    {
+        bars[m].Init (this);
+        if (const auto* me = barList.Take())
+            NoteProblem (bars[m].ReadXml (*me));
+    }
+    ChildWalk data (XmlFindChild (root, "TrackData"));
+    for (int t = 0; t < nTracks; ++t)
+    {
+        ChildWalk trackCells (data.Take());
+        auto& cells = tracks[t].Cells();
+        cells.Resize (nBars);
+        for (int m = 0; m < nBars; ++m)
+        {
+            auto& cell = cells[m];
+            if (! cell.Init (this))
+                return kOpenMemory;
+            cell.track = t;
+            cell.SetIndex (m);
+            if (const auto* ce = trackCells.Take())
+                NoteProblem (cell.ReadXml (*ce));
+        }
+    }
+
+    pageItems.Free();
+    pageItems.SetCount (0);
+    pageItems.EnsureEndMarker();
+    if (const auto* list = XmlFindChild (root, "PageItems"))
+    {
+        const int64_t n = std::min<int64_t> (XmlNumberAttribute (*list, "numItems").value_or (0),
+                                             list->getNumChildElements());
+        auto scratch = std::make_unique<TItemScratch>();
+        for (int i = 0; i < n; ++i)
+        {
+            scratch->Reset();
+            const auto r = ReadItemXml (*list->getChildElement (i), *scratch);
+            NoteProblem (r);
+            if (r.wasOk() && ! scratch->Item()->IsDeleted())
+                if (pageItems.InsertAt (pageItems.Count(), *scratch->Item()) == nullptr)
+                    return kOpenMemory;
+        }
+    }
+
+    trackCount = nTracks;
+    scrollLine.Init (this, nTracks);
+    scrollLine.SetIndex (0);
+    scrollLine.SetPageIndex (0);
+    scrollPage.Init (this, 0, 0, 1);
+    if (const auto* ns = XmlFindChild (root, "NoteSpacing"))
+        ReadNoteSpacingXml (noteSpacing, *ns);
+    Renumber();
+    return kOpenOk;
+}
+} // namespace kantorel

@@ -1,0 +1,124 @@
+// Title-page blocks, headers and footers: their lines and texts (128-byte fields: at most
+// 127 bytes of UTF-8, never a partial character) and their "TitlePage" children.
+
+#include "files/XmlValues.h"
+#include "model/FontTable.h"
+#include "model/Score.h"
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kFieldBytes = 128;
+
+juce::String Fit (const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    size_t n = std::strlen (utf8);
+    if (n < (size_t) kFieldBytes)
+        return text;
+    n = kFieldBytes - 1;
+    while (n > 0 && (((unsigned char) utf8[n]) & 0xC0) == 0x80)
+        --n;
+    return juce::String::fromUTF8 (utf8, (int) n);
+}
+
+juce::StringArray Lines (const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines (text);
+    while (lines.size() < 4)
+        lines.add ({});
+    lines.removeRange (4, lines.size());
+    return lines;
+}
+} // namespace
+
+juce::String TTitleBlock::GetLine (int line) const
+{
+    return line >= 0 && line < 4 ? Lines (text)[line] : juce::String();
+}
+
+void TTitleBlock::SetLine (int line, const juce::String& lineText)
+{
+    if (line < 0 || line >= 4)
+        return;
+    auto lines = Lines (text);
+    lines.set (line, Fit (lineText.upToFirstOccurrenceOf ("\n", false, false).upToFirstOccurrenceOf ("\r", false, false)));
+    while (lines.size() > 0 && lines[lines.size() - 1].isEmpty())
+        lines.remove (lines.size() - 1);
+    text = lines.joinIntoString ("\n");
+}
+
+void TTitleBlock::SetLines (int first, const juce::String& lines)
+{
+    if (first < 0 || first >= 4)
+        return;
+    if (lines.isEmpty())
+    {
+        SetLine (first, {});
+        return;
+    }
+    juce::StringArray split;
+    split.addLines (lines);
+    for (int i = 0; i < split.size() && first + i < 4; ++i)
+        SetLine (first + i, split[i]);
+}
+
+void TTitleBlock::WriteXml (juce::XmlElement& e) const
+{
+    using namespace xmlvalues;
+    SetBool (e, "allPages", allPages);
+    Set (e, "xOffset", xOffset);
+    Set (e, "yOffset", yOffset);
+    for (int k = 1; k <= 4; ++k)
+    {
+        e.setAttribute ("line-" + juce::String (k), GetLine (k - 1));
+        XmlSetFontAttribute (e, juce::Identifier ("font-" + juce::String (k)), fonts[k - 1]);
+    }
+}
+
+void TTitleBlock::ReadXml (const juce::XmlElement& e)
+{
+    using namespace xmlvalues;
+    GetBool (e, "allPages", allPages);
+    Get (e, "xOffset", xOffset);
+    Get (e, "yOffset", yOffset);
+    for (int k = 1; k <= 4; ++k)
+    {
+        SetLines (k - 1, e.getStringAttribute ("line-" + juce::String (k)));
+        XmlGetFontAttribute (e, juce::Identifier ("font-" + juce::String (k)), fonts[k - 1]);
+    }
+}
+
+void THeaderItem::SetText (const juce::String& t)
+{
+    text = Fit (t);
+}
+
+void THeaderItem::WriteXml (juce::XmlElement& e) const
+{
+    using namespace xmlvalues;
+    SetBool (e, "allPages", allPages);
+    Set (e, "xOffset", xOffset);
+    Set (e, "yOffset", yOffset);
+    Set (e, "justification", justification);
+    Set (e, "startingPage", startingPage);
+    Set (e, "pageOffset", pageOffset);
+    e.setAttribute ("text", text);
+    XmlSetFontAttribute (e, "font", font);
+}
+
+void THeaderItem::ReadXml (const juce::XmlElement& e)
+{
+    using namespace xmlvalues;
+    GetBool (e, "allPages", allPages);
+    Get (e, "xOffset", xOffset);
+    Get (e, "yOffset", yOffset);
+    Get (e, "justification", justification);
+    Get (e, "startingPage", startingPage);
+    Get (e, "pageOffset", pageOffset);
+    SetText (e.getStringAttribute ("text"));
+    XmlGetFontAttribute (e, "font", font);
+}
+} // namespace kantorel

@@ -1,0 +1,356 @@
+#include "files/OpenResult.h"
+#include "files/ScoreFile.h"
+#include "model/Score.h"
+#include "settings/AppearancePrefs.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+using namespace kantorel;
+
+namespace
+{
+struct FilesTest : ::testing::Test
+{
+    juce::TemporaryFile tempDir;
+    juce::File dir;
+    juce::StringArray shown;
+
+    void SetUp() override
+    {
+        Files().Reset();
+        Files().showMessage = [this] (const juce::String& t, const juce::String& m) { shown.add (t + "|" + m); };
+        dir = tempDir.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+
+    juce::File Write (const juce::String& name, const juce::String& text)
+    {
+        auto f = dir.getChildFile (name);
+        f.replaceWithText (text, false, false, nullptr);
+        return f;
+    }
+    juce::File WriteCompressed (const juce::String& name, const juce::String& text, int cutBytes = 0)
+    {
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE (DeflateZlib (text.toRawUTF8(), text.getNumBytesAsUTF8(), out));
+        auto f = dir.getChildFile (name);
+        f.replaceWithData (out.getData(), out.getDataSize() - (size_t) cutBytes);
+        return f;
+    }
+    static juce::String Inflated (const juce::File& f)
+    {
+        juce::MemoryBlock raw, plain;
+        f.loadFileAsData (raw);
+        juce::String why;
+        EXPECT_TRUE (InflateZlib (raw.getData(), raw.getSize(), plain, why)) << why;
+        return plain.toString();
+    }
+};
+
+juce::String Minimal (const juce::String& rootAttributes, const juce::String& tag = "Score")
+{
+    return "<?xml version=\"1.0\"?>\n<" + tag + " " + rootAttributes
+           + "><Pages><Page topLine=\"0\" numLines=\"1\"/></Pages><Systems><System firstBar=\"0\" numBars=\"2\" "
+             "numPhysicalBars=\"2\" pageNumber=\"0\" numStaves=\"1\"/></Systems></"
+           + tag + ">";
+}
+const juce::String kCounts = "numTracks=\"1\" numPages=\"1\" numLines=\"1\" numBars=\"2\"";
+
+void FillSample (CScore& score)
+{
+    ASSERT_TRUE (score.InitNew (3, 9, false));
+    score.showRulers = true;
+    score.voiceColors[2] = 77;
+    score.leftMargin = 321;
+    score.titleBlocks[0].SetLines (0, "Sonata\nin G");
+    score.titleBlocks[2].SetLine (0, juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
+    score.headerItems[3].SetText ("#P of #L");
+    score.tracks[1].SetName ("Viola");
+    score.tracks[2].trackType = 3;
+    score.tracks[2].drumMap[5].pitch = 38;
+}
+} // namespace
+
+TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
+{
+    CScore score;
+    FillSample (score);
+    const auto first = dir.getChildFile ("first.kntx");
+    ASSERT_TRUE (score.SaveXml (first.getFullPathName()).wasOk()) << Files().lastError;
+
+    CScore back;
+    ASSERT_EQ (back.Open (first), kOpenOk) << Files().lastError;
+    EXPECT_EQ (back.tracks.Count(), 3);
+    EXPECT_EQ (back.bars.Count(), 9);
+    EXPECT_EQ (back.tracks[1].GetName(), "Viola");
+    EXPECT_EQ (back.tracks[2].drumMap[5].pitch, 38);
+    EXPECT_EQ (back.titleBlocks[0].GetLine (1), "in G");
+    EXPECT_EQ (back.titleBlocks[2].GetLine (0), juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
+    EXPECT_EQ (back.headerItems[3].text, "#P of #L");
+    EXPECT_EQ (back.leftMargin, 321);
+    EXPECT_EQ (back.nextTrackId, 3);
+    EXPECT_EQ (back.filePath, first.getFullPathName());
+
+    const auto second = dir.getChildFile ("second.kntx");
+    ASSERT_TRUE (back.SaveXml (second.getFullPathName()).wasOk());
+    EXPECT_EQ (Inflated (first), Inflated (second));
+}
+
+TEST_F (FilesTest, CompressedFileHasZlibHeaderDeclarationAndVersions)
+{
+    CScore score;
+    FillSample (score);
+    const auto f = dir.getChildFile ("s.kntx");
+    ASSERT_TRUE (score.SaveXml (f.getFullPathName()).wasOk());
+    juce::MemoryBlock raw;
+    f.loadFileAsData (raw);
+    ASSERT_GT (raw.getSize(), 2u);
+    EXPECT_EQ ((uint8_t) raw[0], 0x78);
+    EXPECT_EQ ((uint8_t) raw[1], 0xDA);
+    const auto text = Inflated (f);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Score version=\"5.19\" minVersion=\"5.0\""))
+        << text.substring (0, 120);
+    EXPECT_TRUE (text.endsWith ("</Score>\r\n"));
+    EXPECT_FALSE (score.modified);
+    // No temporary file is left beside the target.
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 1);
+
+    // The plain form of the same text reads the same.
+    const auto plain = Write ("s.kxml", text);
+    CScore back;
+    EXPECT_EQ (back.Open (plain), kOpenOk) << Files().lastError;
+}
+
+TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
+{
+    CScore score;
+    ASSERT_EQ (score.Open (test::fixture ("files/minimal.kxml")), kOpenOk) << Files().lastError;
+    EXPECT_TRUE (score.showRulers);
+    EXPECT_FALSE (score.showGrid);
+    EXPECT_FALSE (score.showFrames); // "framesOff" 1 with no "showFrames"
+    EXPECT_EQ (score.leftMargin, 600);
+    EXPECT_EQ (score.topMargin, 500);
+    EXPECT_EQ (score.rightMargin, 400);
+    EXPECT_EQ (score.bottomMargin, 300);
+    EXPECT_EQ (score.lineWidth, 12);
+    EXPECT_EQ (score.tracks[0].GetName(), "Flute");
+    EXPECT_EQ (score.nextTrackId, 5);
+    EXPECT_TRUE (score.filePath.endsWith ("minimal.kntx"));
+}
+
+TEST_F (FilesTest, OlderVersionRulesAndShortArrays)
+{
+    CScore score;
+    ASSERT_EQ (score.Open (test::fixture ("files/old-version.kxml")), kOpenOk) << Files().lastError;
+    EXPECT_EQ (score.bars.Count(), 8); // 6 "Measure" children, 8 measures
+    EXPECT_EQ (score.tracks[1].Cells().Count(), 8);
+    EXPECT_EQ (score.baseline[0], 1);
+    EXPECT_EQ (score.scale[0], 80);
+    EXPECT_EQ (score.engraver.tieXOffset, 20);
+    EXPECT_EQ (score.engraver.tieYOffset, 20);
+    EXPECT_EQ (score.nextTrackId, 10);
+    EXPECT_EQ (score.version, kFileVersion);
+}
+
+struct BadCase
+{
+    const char* name;
+    const char* file;
+    std::function<juce::File (FilesTest&)> make;
+    int expected;
+};
+
+TEST_F (FilesTest, BadInputGivesItsErrorAndLeavesNothingOpen)
+{
+    const std::vector<BadCase> cases = {
+        { "not XML", "a.kxml", [] (FilesTest& t) { return t.Write ("a.kxml", "hello, world"); }, kOpenUnknownType },
+        { "empty", "b.kxml", [] (FilesTest& t) { return t.Write ("b.kxml", ""); }, kOpenUnknownType },
+        { "wrong root", "c.kxml", [] (FilesTest& t) { return t.Write ("c.kxml", Minimal (kCounts, "Song")); }, kOpenUnknownType },
+        { "root in other case", "d.kxml", [] (FilesTest& t) { return t.Write ("d.kxml", Minimal (kCounts, "score")); }, kOpenUnknownType },
+        { "later minor", "e.kxml", [] (FilesTest& t) { return t.Write ("e.kxml", Minimal (kCounts + " minVersion=\"5.20\"")); }, kOpenLaterVersion },
+        { "bare major", "f.kxml", [] (FilesTest& t) { return t.Write ("f.kxml", Minimal (kCounts + " minVersion=\"6\"")); }, kOpenLaterVersion },
+        { "major that wraps 16 bits", "g.kxml", [] (FilesTest& t) { return t.Write ("g.kxml", Minimal (kCounts + " minVersion=\"128.0\"")); }, kOpenLaterVersion },
+        { "huge major", "h.kxml", [] (FilesTest& t) { return t.Write ("h.kxml", Minimal (kCounts + " minVersion=\"99999999999999999999.0\"")); }, kOpenLaterVersion },
+        { "later version, broken body", "i.kntx", [] (FilesTest& t) { return t.WriteCompressed ("i.kntx", "<Score minVersion=\"5.20\"><a></b>"); }, kOpenLaterVersion },
+        { "plain text as kntx", "j.kntx", [] (FilesTest& t) { return t.Write ("j.kntx", Minimal (kCounts)); }, kOpenUnknownType },
+        { "truncated kntx", "k.kntx", [] (FilesTest& t) { return t.WriteCompressed ("k.kntx", Minimal (kCounts), 9); }, kOpenUnknownType },
+        { "corrupted kntx", "l.kntx", [] (FilesTest& t) {
+              auto f = t.WriteCompressed ("l.kntx", Minimal (kCounts));
+              juce::MemoryBlock b;
+              f.loadFileAsData (b);
+              for (size_t i = 10; i < b.getSize() - 4; i += 7)
+                  b[i] = (char) (b[i] ^ 0x5a);
+              f.replaceWithData (b.getData(), b.getSize());
+              return f; }, kOpenUnknownType },
+        { "bytes after the stream", "m.kntx", [] (FilesTest& t) {
+              auto f = t.WriteCompressed ("m.kntx", Minimal (kCounts));
+              f.appendText ("junk");
+              return f; }, kOpenUnknownType },
+        { "too many tracks", "n.kxml", [] (FilesTest& t) { return t.Write ("n.kxml", Minimal ("numTracks=\"200\" numPages=\"1\" numLines=\"1\" numBars=\"2\"")); }, kOpenDamaged },
+        { "no tracks", "o.kxml", [] (FilesTest& t) { return t.Write ("o.kxml", Minimal ("numTracks=\"0\" numPages=\"1\" numLines=\"1\" numBars=\"2\"")); }, kOpenDamaged },
+        { "absurd measure count", "p.kxml", [] (FilesTest& t) { return t.Write ("p.kxml", Minimal ("numTracks=\"1\" numPages=\"1\" numLines=\"1\" numBars=\"2000000000\"")); }, kOpenDamaged },
+        { "negative count", "q.kxml", [] (FilesTest& t) { return t.Write ("q.kxml", Minimal ("numTracks=\"1\" numPages=\"-4\" numLines=\"1\" numBars=\"2\"")); }, kOpenDamaged },
+        { "systems that do not hold the measures", "r.kxml", [] (FilesTest& t) { return t.Write ("r.kxml", Minimal ("numTracks=\"1\" numPages=\"1\" numLines=\"1\" numBars=\"5\"")); }, kOpenDamaged },
+        { "missing counts", "s.kxml", [] (FilesTest& t) { return t.Write ("s.kxml", Minimal ("")); }, kOpenDamaged },
+        { "deep nesting", "t.kxml", [] (FilesTest& t) {
+              juce::String s = "<Score " + kCounts + ">";
+              for (int i = 0; i < 100000; ++i)
+                  s << "<a>";
+              return t.Write ("t.kxml", s); }, kOpenUnknownType },
+        { "a folder", "u.kxml", [] (FilesTest& t) { auto f = t.dir.getChildFile ("u.kxml"); f.createDirectory(); return f; }, kOpenNoFile },
+        { "no such file", "v.kntx", [] (FilesTest& t) { return t.dir.getChildFile ("v.kntx"); }, kOpenNoFile },
+        { "empty path", "", [] (FilesTest&) { return juce::File(); }, kOpenNoFile },
+        { "sibling plain form", "w.txml", [] (FilesTest& t) { return t.Write ("w.txml", Minimal (kCounts)); }, kOpenUnknownType },
+        { "binary form without its reader", "x.knt", [] (FilesTest& t) { return t.Write ("x.knt", "TWSC...."); }, kOpenUnknownType },
+        { "other extension", "y.doc", [] (FilesTest& t) { return t.Write ("y.doc", Minimal (kCounts)); }, kOpenUnknownType },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto f = c.make (*this);
+        CScore score;
+        EXPECT_EQ (score.Open (f), c.expected) << Files().lastError;
+        EXPECT_TRUE (score.tracks.IsEmpty() && score.bars.IsEmpty() && score.lines.IsEmpty());
+        if (c.expected == kOpenDamaged)
+            EXPECT_TRUE (Files().lastError.isNotEmpty());
+    }
+}
+
+TEST_F (FilesTest, UnusualNamesOpen)
+{
+    const auto f = Write (juce::String::fromUTF8 ("Sch\xc3\xb6n \xe6\x97\xa5\xe6\x9c\xac.KXML"), Minimal (kCounts));
+    CScore score;
+    EXPECT_EQ (score.Open (f), kOpenOk) << Files().lastError; // capital extension too
+    EXPECT_EQ (score.printName, juce::String::fromUTF8 ("Sch\xc3\xb6n \xe6\x97\xa5\xe6\x9c\xac"));
+}
+
+TEST_F (FilesTest, DocNameWithoutFile)
+{
+    CScore score;
+    EXPECT_EQ (score.GetDocName ({}, 0), "Untitled-1");
+    EXPECT_EQ (score.GetDocName ({}, 2), "Untitled-3");
+    EXPECT_EQ (score.GetDocName ({}, -1), "Untitled");
+    EXPECT_EQ (score.GetDocName ("Mine", 4), "Mine");
+}
+
+TEST_F (FilesTest, MessagesGoThroughTheSeam)
+{
+    const std::pair<int, const char*> cases[] = {
+        { 2, "Memory Error!" },
+        { 3, "Unknown file type" },
+        { 5, "This score was created with a later version than the program you have.\nYou need to update your program to "
+             "the later version to read this score." },
+        { 8, "/x/y.kntx was not Found!" },
+        { 10, "The file is corrupted and can not be read!" },
+        { 4, "Unknown Error!" },
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ (OpenErrorMessage (code, "/x/y.kntx"), text);
+    ShowFileOpenError (0, "a");
+    ShowFileOpenError (1, "a");
+    ShowFileOpenError (3, "a");
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_EQ (shown[0], "File Open Error|Unknown file type");
+}
+
+TEST_F (FilesTest, FailedSaveLeavesTheOldFileAndTheDocumentChanged)
+{
+    CScore score;
+    FillSample (score);
+    const auto target = Write ("old.kntx", "the old content");
+    score.modified = score.modifiedSinceSave = true;
+
+    // Into a folder that does not exist, and over a folder.
+    EXPECT_TRUE (score.SaveXml (dir.getChildFile ("none/x.kntx").getFullPathName()).failed());
+    auto folder = dir.getChildFile ("folder.kntx");
+    folder.createDirectory();
+    EXPECT_TRUE (score.SaveXml (folder.getFullPathName()).failed());
+    EXPECT_TRUE (score.modified);
+    EXPECT_EQ (target.loadFileAsString(), "the old content");
+
+    // Onto a full disk and into a read-only folder: a small tmpfs where one can be mounted.
+    auto mountPoint = dir.getChildFile ("small");
+    mountPoint.createDirectory();
+    if (mount ("tmpfs", mountPoint.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const auto small = mountPoint.getChildFile ("score.kntx");
+    small.replaceWithText ("the old content");
+    {
+        // Fill the disk to the last block.
+        juce::FileOutputStream filler (mountPoint.getChildFile ("filler"));
+        juce::HeapBlock<char> block (1024, true);
+        for (int i = 0; i < 64 && filler.write (block, 1024); ++i)
+            filler.flush();
+    }
+    const auto full = score.SaveXml (small.getFullPathName());
+    EXPECT_TRUE (full.failed());
+    EXPECT_TRUE (score.modified);
+    EXPECT_EQ (small.loadFileAsString(), "the old content");
+    EXPECT_EQ (mountPoint.getNumberOfChildFiles (juce::File::findFiles), 2); // the score and the filler
+
+    ASSERT_EQ (mount ("tmpfs", mountPoint.getFullPathName().toRawUTF8(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    EXPECT_TRUE (score.SaveXml (small.getFullPathName()).failed());
+    EXPECT_EQ (small.loadFileAsString(), "the old content");
+    umount (mountPoint.getFullPathName().toRawUTF8());
+}
+
+TEST_F (FilesTest, NewScoreSkeletonCounts)
+{
+    struct Case
+    {
+        int tracks, bars, systems, pages, lastPageSystems;
+    };
+    Settings().currentEngraver.barsPerLine = 4;
+    Settings().currentEngraver.linesPerPage = 10;
+    const Case cases[] = { { 1, 8, 2, 1, 2 }, { 3, 9, 3, 1, 3 }, { 3, 13, 4, 2, 1 }, { 11, 8, 2, 2, 1 }, { 2, 3, 1, 1, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.tracks) + " tracks, " + juce::String (c.bars) + " measures");
+        CScore score;
+        ASSERT_TRUE (score.InitNew (c.tracks, c.bars, false));
+        EXPECT_EQ (score.lines.Count(), c.systems);
+        EXPECT_EQ (score.pages.Count(), c.pages);
+        EXPECT_EQ (score.pages[score.pages.Count() - 1].numLines, c.lastPageSystems);
+        EXPECT_EQ (score.printName, "untitled");
+        for (int t = 0; t < c.tracks; ++t)
+            EXPECT_EQ (score.tracks[t].uniqueId, t);
+        EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
+    }
+}
+
+TEST (TitlePage, LinesAndFieldLimits)
+{
+    TTitleBlock block;
+    block.SetLines (0, "one\r\ntwo");
+    EXPECT_EQ (block.GetLine (0), "one");
+    EXPECT_EQ (block.GetLine (1), "two");
+    block.SetLines (1, {}); // an empty text clears just that line
+    EXPECT_EQ (block.GetLine (1), "");
+    EXPECT_EQ (block.GetLine (0), "one");
+    block.SetLines (2, "a\nb\nc\nd");
+    EXPECT_EQ (block.GetLine (2), "a");
+    EXPECT_EQ (block.GetLine (3), "b");
+
+    juce::String longText;
+    for (int i = 0; i < 100; ++i)
+        longText << juce::String::fromUTF8 ("\xc3\xa9"); // two bytes each
+    THeaderItem header;
+    header.SetText (longText);
+    EXPECT_LE (header.text.getNumBytesAsUTF8(), 127u);
+    EXPECT_EQ (header.text.length(), 63);
+
+    juce::XmlElement page ("TitlePage");
+    for (int i = 0; i < 3; ++i)
+        page.createNewChildElement ("Header")->setAttribute ("text", "h" + juce::String (i));
+    CScore score;
+    juce::XmlElement t ("Title");
+    t.setAttribute ("line-1", "first\nsecond");
+    score.titleBlocks[0].SetLines (0, "x\ny\nz");
+    score.titleBlocks[0].ReadXml (t);
+    EXPECT_EQ (score.titleBlocks[0].GetLine (0), "first");
+    EXPECT_EQ (score.titleBlocks[0].GetLine (1), ""); // the absent line-2 clears it
+}
