@@ -32,7 +32,7 @@ std::unique_ptr<juce::XmlElement> MakeElements()
     mark.Init (25, 0);
     note.AppendMark (mark, sizeof (bytes));
     auto root = std::make_unique<juce::XmlElement> ("Items");
-    const auto& ops = KindOps (144);
+    const auto& ops = ItemOps (144);
     for (int i = 0; i < kNotes; ++i)
     {
         note.clock = (int16_t) (i % 1920);
@@ -60,7 +60,7 @@ static void BM_ReadNoteElements (benchmark::State& state)
 {
     auto root = MakeElements();
     auto scratch = std::make_unique<TItemScratch>();
-    const auto& ops = KindOps (144);
+    const auto& ops = ItemOps (144);
     int64_t bytes = 0;
     for (auto _ : state)
     {
