@@ -94,7 +94,7 @@ public:
     uint16_t barFlags = 0;
     uint8_t leftType = 0;
     uint8_t rightType = 0;
-    TMeter meter {};
+    TMeter meter{};
     uint16_t tempo = 0;
     int16_t actualLength = 0;
     int16_t bcWidth = 0;
@@ -102,7 +102,7 @@ public:
     int16_t keySigWidth = 0;
     int16_t headerWidth = 0;
     int16_t warningWidth = 0;
-    int16_t carried16[7] {};
+    int16_t carried16[7]{};
     int32_t carried32 = 0;
     int16_t bar = 0;
     int16_t hOffset = 0;
@@ -141,15 +141,15 @@ public:
     int32_t firstSlotSpace = 0;
     int32_t firstPulseSlot = 0;
     int32_t carried32c = 0;
-    float carriedF[2] {};
-    CLine* line = nullptr;          // the system holding the measure; not owned
-    const void* overlay = nullptr;  // not owned
-    CScore* score = nullptr;        // not owned
+    float carriedF[2]{};
+    CLine* line = nullptr;         // the system holding the measure; not owned
+    const void* overlay = nullptr; // not owned
+    CScore* score = nullptr;       // not owned
 
 private:
     CBarItem* CachedAt (int64_t offset);
-    CItemStore items;                // owned; copied with the measure
-    int64_t endingOffset = -1;       // cached records, as offsets into items
+    CItemStore items;          // owned; copied with the measure
+    int64_t endingOffset = -1; // cached records, as offsets into items
     int64_t beatChartOffset = -1;
     int64_t barNumberOffset = -1;
 };

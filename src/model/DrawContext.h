@@ -38,17 +38,16 @@ struct TDrawContext
     bool showHidden = false;    // hidden items are drawn and hit
     int pageIndex = 0;          // page of the current drawing context
     float staffScale = 1.0f;    // scaling of the current staff (or page) context
-    juce::Colour selectionColour { 0xff1e5fd8 };
-    juce::Colour highlightColour { 0xffd87a1e };
-    std::array<juce::Colour, 8> voicePalette {
-        juce::Colour (0xff000000), juce::Colour (0xff1e64c8), juce::Colour (0xffc81e1e),
-        juce::Colour (0xff1e961e), juce::Colour (0xffb4821e), juce::Colour (0xff8c1eb4),
-        juce::Colour (0xff1eaab4), juce::Colour (0xff787878) };
+    juce::Colour selectionColour{0xff1e5fd8};
+    juce::Colour highlightColour{0xffd87a1e};
+    std::array<juce::Colour, 8> voicePalette{
+        juce::Colour (0xff000000), juce::Colour (0xff1e64c8), juce::Colour (0xffc81e1e), juce::Colour (0xff1e961e),
+        juce::Colour (0xffb4821e), juce::Colour (0xff8c1eb4), juce::Colour (0xff1eaab4), juce::Colour (0xff787878)};
 
     // Asked to repaint an area of a page (and to record it with the current task).
     std::function<void (int pageIndex, juce::Rectangle<int> area)> onInvalidate;
 
-    void Reset() { *this = TDrawContext {}; }
+    void Reset() { *this = TDrawContext{}; }
     // Forgets every object of a document that is going away.
     void ForgetScore (const CScore* gone);
 };

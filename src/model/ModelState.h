@@ -13,8 +13,8 @@ struct ModelState
 {
     CScore* shownScore = nullptr;
     CScore* fullScore = nullptr;
-    EngraverSettings engraver {};   // built-in defaults until a document loads its own
-    int16_t engraverWords[2] {};    // the last two engraver values, kept beside it
+    EngraverSettings engraver{}; // built-in defaults until a document loads its own
+    int16_t engraverWords[2]{};  // the last two engraver values, kept beside it
 
     void Reset();
     ModelState() { Reset(); }

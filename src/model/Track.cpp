@@ -7,8 +7,8 @@ namespace kantorel
 namespace
 {
 TrackState trackState;
-constexpr int kTrackColours[] = { 64, 66, 67, 68, 69, 70, 72, 73, 75, 76, 77, 78 };
-constexpr int kDynamics[16] = { 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 110, 110, 110, 110, 110, 110 };
+constexpr int kTrackColours[] = {64, 66, 67, 68, 69, 70, 72, 73, 75, 76, 77, 78};
+constexpr int kDynamics[16] = {30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 110, 110, 110, 110, 110, 110};
 } // namespace
 
 TrackState& Tracks()
@@ -19,7 +19,7 @@ TrackState& Tracks()
 void CTrack::Reset (CScore* owner, int newIndex, int cellCount)
 {
     auto keepCells = std::move (cells);
-    *this = CTrack {};
+    *this = CTrack{};
     cells = std::move (keepCells);
     head.Init (kType, kResetSize);
     index = (int16_t) newIndex;
