@@ -260,7 +260,7 @@ juce::Result ReadItemsXml (const juce::XmlElement& list, const std::function<boo
     const int present = list.getNumChildElements();
     const int n = std::min (numItems, present);
     juce::StringArray refused;
-    alignas (8) static thread_local uint8_t scratch[kMaxItemSize];
+    alignas (8) uint8_t scratch[kMaxItemSize]; // one scratch record for all items
     for (int i = 0; i < n; ++i)
     {
         const auto* child = list.getChildElement (i);
@@ -504,7 +504,7 @@ void CBar::ReadConductor (CChunkReader& reader)
     ReadLegacyMeter (meter, reader);
     items.MakeEmpty();
     UpdateItemCache();
-    alignas (8) static thread_local uint8_t scratch[kMaxItemSize];
+    alignas (8) uint8_t scratch[kMaxItemSize]; // one scratch record for all items
     for (int i = 0; i < count; ++i)
     {
         auto* item = ReadLegacyItem (reader, scratch, kMaxItemSize);

@@ -52,6 +52,6 @@ struct TDrawContext
     void ForgetScore (const CScore* gone);
 };
 
-// The process-wide drawing context.
+// The process-wide drawing context (part of the model state, ModelState.h).
 TDrawContext& DrawContext();
 } // namespace kantorel

@@ -133,11 +133,4 @@ class CTrackArray : public CArray<CTrack>
 {
 };
 
-// Process-wide state of the tracks: the counter that hands new tracks their colours.
-struct TrackState
-{
-    int nextColour = 0;
-    void Reset() { nextColour = 0; }
-};
-TrackState& Tracks();
 } // namespace kantorel

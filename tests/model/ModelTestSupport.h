@@ -59,9 +59,7 @@ protected:
     static void ResetAll()
     {
         Model().Reset();
-        DrawContext().Reset();
         FontTable().Reset();
-        Tracks().Reset();
         LegacyRead().Reset();
     }
 };
