@@ -95,6 +95,13 @@ void CBar::UpdateItemCache()
             endingOffset = at;
         else if (item->type == kBarNumberType)
             barNumberOffset = at;
+        else if (IsTempo (item->type) && item->clock == 0)
+        {
+            // A tempo mark at the start gives the measure its tempo.
+            const int value = item->Ops().GetValue (*item);
+            if (value > 0)
+                tempo = (uint16_t) std::min (value, 65535);
+        }
     }
 }
 
@@ -215,6 +222,96 @@ void CBar::CompactItems()
     compact.ShrinkToFit();
     items = std::move (compact);
     UpdateItemCache();
+}
+
+int CBar::JumpKind (const CBarItem& item)
+{
+    return item.size > kBarItemHeaderSize ? item.Bytes()[kBarItemHeaderSize] : 0;
+}
+
+int CBar::GetJumperCount()
+{
+    int n = 0;
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        n += IsJump (item->type) ? 1 : 0;
+    return n;
+}
+
+CBarItem* CBar::GetJumper (int n)
+{
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (IsJump (item->type) && n-- == 0)
+            return item;
+    return nullptr;
+}
+
+CBarItem* CBar::FindEnding()
+{
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (IsJump (item->type) && (JumpKind (*item) == kFirstEnding || JumpKind (*item) == kFinalEnding))
+            return item;
+    return nullptr;
+}
+
+CBarItem* CBar::FindEndRepeat()
+{
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (IsJump (item->type) && JumpKind (*item) == kEndRepeat)
+            return item;
+    return nullptr;
+}
+
+bool CBar::HasBreakJump()
+{
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (IsJump (item->type) && JumpKind (*item) == kBreakJump)
+            return true;
+    return false;
+}
+
+void CBar::RemoveJumper (CBarItem* item)
+{
+    if (item == nullptr || !items.Contains (item))
+        return;
+    const int kind = JumpKind (*item);
+    if (kind == kEndRepeat)
+        rightType = 0;
+    if (kind == kFirstEnding || kind == kFinalEnding)
+    {
+        const int span = item->Ops().GetBarSpan (*item);
+        items.RemoveItem (item);
+        UpdateItemCache();
+        const int lastBar = index + span - 1;
+        if (span > 0 && score != nullptr && score->bars.GetAt (lastBar) != nullptr)
+            score->bars[lastBar].RemoveJumperOfKind (kEndRepeat);
+    }
+    else
+        items.RemoveItem (item);
+    UpdateItemCache();
+}
+
+void CBar::RemoveJumperOfKind (int kind)
+{
+    rightType = 0;
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (IsJump (item->type) && JumpKind (*item) == kind)
+        {
+            RemoveJumper (item);
+            return;
+        }
+}
+
+int CBar::GetEndingRange (int& first, int& last)
+{
+    first = last = index;
+    auto* ending = GetEnding();
+    if (ending == nullptr)
+        return 0;
+    const int span = ending->Ops().GetBarSpan (*ending);
+    if (span <= 0)
+        return 0;
+    last = index + span - 1;
+    return span - 1;
 }
 
 int CBar::GetPickupShortfall() const

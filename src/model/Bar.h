@@ -72,6 +72,26 @@ public:
     void ResetBeatChart (int numPulses, bool even);
     int64_t GetTotalSize() const { return kSize + items.Length(); }
 
+    // Jump and ending items (types 48 to 50), by their kind byte: 1 forces a system
+    // break, 8 end repeat, 9 first ending, 10 final ending.
+    static constexpr int kBreakJump = 1;
+    static constexpr int kEndRepeat = 8;
+    static constexpr int kFirstEnding = 9;
+    static constexpr int kFinalEnding = 10;
+    static int JumpKind (const CBarItem& item);
+    int GetJumperCount();
+    CBarItem* GetJumper (int n);
+    CBarItem* FindEnding();
+    CBarItem* FindEndRepeat();
+    bool HasBreakJump();
+    // Removes a jump item; an ending takes the end repeat of its last measure with it.
+    void RemoveJumper (CBarItem* item);
+    // Clears the right barline, then removes the first jump item of the kind.
+    void RemoveJumperOfKind (int kind);
+    // first = this measure; last = the last measure of the cached ending; the result is
+    // the number of measures beyond the first.
+    int GetEndingRange (int& first, int& last);
+
     int GetLength() const { return std::max<int> (meter.barClocks, actualLength); }
     int GetPickupShortfall() const;
     bool HasStartRepeat() const { return leftType == 2 || leftType == 9; }

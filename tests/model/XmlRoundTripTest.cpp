@@ -302,3 +302,33 @@ TEST_F (XmlRoundTrip, CellItemsElementFoundWithoutRegardToCase)
     EXPECT_TRUE (back.ReadXml (*e->getChildElement (0)).wasOk());
     EXPECT_EQ (Codes (back.Items()), std::vector<int>{20});
 }
+
+TEST_F (XmlRoundTrip, MeasureJumpItems)
+{
+    CBar& bar = score.bars[1];
+    bar.SetRightType (3);
+    bar.RemoveJumperOfKind (CBar::kEndRepeat); // clears the barline though no item exists
+    EXPECT_EQ (bar.rightType, 0);
+
+    TItem repeat (48, 1920);
+    repeat.Bar()->Bytes()[kBarItemHeaderSize] = CBar::kEndRepeat;
+    TItem breakJump (49, 0);
+    breakJump.Bar()->Bytes()[kBarItemHeaderSize] = CBar::kBreakJump;
+    bar.AddItem (*repeat);
+    bar.AddItem (*breakJump);
+    bar.SetRightType (3);
+    EXPECT_EQ (bar.GetJumperCount(), 2);
+    EXPECT_EQ (bar.GetJumper (1)->type, 48);
+    EXPECT_EQ (bar.GetJumper (2), nullptr);
+    EXPECT_TRUE (bar.HasBreakJump());
+    ASSERT_NE (bar.FindEndRepeat(), nullptr);
+    EXPECT_EQ (bar.FindEnding(), nullptr);
+    bar.RemoveJumperOfKind (CBar::kEndRepeat);
+    EXPECT_EQ (bar.FindEndRepeat(), nullptr);
+    EXPECT_EQ (bar.GetJumperCount(), 1);
+    EXPECT_EQ (bar.rightType, 0);
+    int first = -1, last = -1;
+    EXPECT_EQ (bar.GetEndingRange (first, last), 0);
+    EXPECT_EQ (first, 1);
+    EXPECT_EQ (last, 1);
+}
