@@ -50,8 +50,8 @@ int64_t CChunkReader::StreamRemaining() const
 void CChunkReader::CheckLength (int64_t length) const
 {
     const auto remaining = StreamRemaining();
-    if (length < 0 || length > INT32_MAX || (remaining >= 0 && length > remaining)
-        || (remaining < 0 && length > kMaxUnknownChunk))
+    if (length < 0 || length > INT32_MAX || (remaining >= 0 && length > remaining) ||
+        (remaining < 0 && length > kMaxUnknownChunk))
         ThrowLegacyError (kErrorFormat);
 }
 
@@ -114,8 +114,8 @@ int CChunkReader::FindChunk (const char tag[4])
     }
     const auto length = (int64_t) (uint32_t) juce::ByteOrder::bigEndianInt (head + 4);
     const auto remaining = StreamRemaining();
-    if (length == 0 || length > INT32_MAX || (remaining >= 0 && length > remaining)
-        || (remaining < 0 && length > kMaxUnknownChunk))
+    if (length == 0 || length > INT32_MAX || (remaining >= 0 && length > remaining) ||
+        (remaining < 0 && length > kMaxUnknownChunk))
     {
         in->setPosition (start);
         return 0;
@@ -137,7 +137,7 @@ int CChunkReader::ExpectChunk (const char tag[4])
 {
     loaded = position = 0;
     char read[4];
-    if (! Take (read, 4) || std::memcmp (read, tag, 4) != 0)
+    if (!Take (read, 4) || std::memcmp (read, tag, 4) != 0)
         return 0;
     uint8_t lengthBytes[4] = {};
     const int got = in->read (lengthBytes, 4);
@@ -198,7 +198,7 @@ int CChunkReader::ReadChunkHeader (TChunkHeader* header)
 TChunkTag CChunkReader::ReadTag()
 {
     TChunkTag tag;
-    if (! Take (tag.bytes.data(), 4))
+    if (!Take (tag.bytes.data(), 4))
         tag.bytes = {};
     return tag;
 }
@@ -217,7 +217,7 @@ bool CChunkReader::ReadBool()
 int16_t CChunkReader::ReadShort()
 {
     uint8_t b[2];
-    if (! Take (b, 2))
+    if (!Take (b, 2))
         return 0;
     return (int16_t) (uint16_t) ((b[0] << 8) | b[1]);
 }
@@ -225,7 +225,7 @@ int16_t CChunkReader::ReadShort()
 int32_t CChunkReader::ReadLong()
 {
     uint8_t b[4];
-    if (! Take (b, 4))
+    if (!Take (b, 4))
         return 0;
     return (int32_t) juce::ByteOrder::bigEndianInt (b);
 }
@@ -233,7 +233,7 @@ int32_t CChunkReader::ReadLong()
 bool CChunkReader::ReadShort (int16_t& value)
 {
     uint8_t b[2];
-    if (! Take (b, 2))
+    if (!Take (b, 2))
         return false;
     value = (int16_t) (uint16_t) ((b[0] << 8) | b[1]);
     return true;
@@ -258,7 +258,7 @@ bool CChunkReader::ReadBytes (void* dest, int count)
 int32_t CChunkReader::ReadScaledShort()
 {
     int16_t v = 0;
-    if (! ReadShort (v))
+    if (!ReadShort (v))
         return 0;
     return ConvertOldUnits (v);
 }

@@ -17,8 +17,8 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace kantorel
@@ -36,7 +36,7 @@ enum TError : int
 struct LegacyReadState
 {
     int openError = 0;
-    void Reset() { *this = LegacyReadState {}; }
+    void Reset() { *this = LegacyReadState{}; }
 };
 LegacyReadState& LegacyRead();
 
@@ -46,7 +46,7 @@ LegacyReadState& LegacyRead();
 // A chunk tag: four bytes compared byte for byte (case counts).
 struct TChunkTag
 {
-    std::array<char, 4> bytes {};
+    std::array<char, 4> bytes{};
     bool operator== (const TChunkTag&) const = default;
     bool Is (const char tag[4]) const { return std::memcmp (bytes.data(), tag, 4) == 0; }
     juce::String ToString() const { return juce::String (bytes.data(), 4); }
@@ -151,5 +151,8 @@ private:
 };
 
 // The older unit (1/288 inch) in page units (1/1200 inch), truncated toward zero.
-inline int32_t ConvertOldUnits (int v) { return (int32_t) (v * 25 / 6); }
+inline int32_t ConvertOldUnits (int v)
+{
+    return (int32_t) (v * 25 / 6);
+}
 } // namespace kantorel

@@ -16,8 +16,8 @@ void CArrayItem::WriteXml (juce::XmlElement& e) const
 void CArrayItem::ReadXml (const juce::XmlElement& e)
 {
     int64_t number = 0;
-    if (e.hasAttribute ("number") && ParseInteger (e.getStringAttribute ("number"), number) && number >= 0
-        && number <= INT16_MAX)
+    if (e.hasAttribute ("number") && ParseInteger (e.getStringAttribute ("number"), number) && number >= 0 &&
+        number <= INT16_MAX)
         index = (int16_t) number;
     if (e.hasAttribute ("scalePct"))
         head.scalePct = (uint8_t) XmlGetInt (e, "scalePct", head.scalePct, 0, 255);

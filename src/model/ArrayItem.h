@@ -62,8 +62,7 @@ protected:
         head.Init (type, size);
     }
     // The header fields other than the index and last bit, as AssignTo copies them.
-    template <class T>
-    static bool AssignKeepingPlace (const T& source, T& target)
+    template <class T> static bool AssignKeepingPlace (const T& source, T& target)
     {
         if (&source == &target)
             return true;
@@ -87,13 +86,11 @@ protected:
     int16_t index = 0;
     uint8_t flags = 0;
 
-    template <class>
-    friend class CArray;
+    template <class> friend class CArray;
 };
 
 // Renumbering of an array: element i gets index i and only the last one the last bit.
-template <class Range>
-void RenumberElements (Range& elements)
+template <class Range> void RenumberElements (Range& elements)
 {
     const int n = (int) elements.size();
     for (int i = 0; i < n; ++i)
@@ -106,8 +103,7 @@ void RenumberElements (Range& elements)
 // An owning array of model objects held by value. Elements move when the array grows or
 // changes; copying the array copies every element deeply. Element addresses are valid
 // only until the next insertion, removal or resize.
-template <class T>
-class CArray
+template <class T> class CArray
 {
     static_assert (std::is_nothrow_move_constructible_v<T>, "model objects must move without throwing");
 
@@ -165,10 +161,7 @@ public:
         items.erase (items.begin() + from, items.begin() + to);
     }
     // Surplus elements are removed from the end; missing ones are default elements.
-    void Resize (int n)
-    {
-        items.resize ((size_t) std::max (n, 0));
-    }
+    void Resize (int n) { items.resize ((size_t) std::max (n, 0)); }
     // Moves one element from a to b, shifting the elements between.
     void Move (int a, int b)
     {
@@ -198,13 +191,12 @@ private:
     std::vector<T> items;
 };
 
-template <class T>
-void CArray<T>::ReadLegacy (CScore& score, CChunkReader& reader, const char tag[4])
+template <class T> void CArray<T>::ReadLegacy (CScore& score, CChunkReader& reader, const char tag[4])
 {
-    if (! reader.ReadTag().Is (tag))
+    if (!reader.ReadTag().Is (tag))
         ThrowLegacyError (kErrorFormat);
     int count = 0;
-    if (! reader.AtEnd())
+    if (!reader.AtEnd())
         count = reader.ReadShort();
     if (count < 0 || (count > 0 && reader.AtEnd()))
         ThrowLegacyError (kErrorFormat);

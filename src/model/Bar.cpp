@@ -25,9 +25,7 @@ int16_t Converted (int16_t v)
     return (int16_t) (int) ((double) (v * 5) * 100.0 / 120.0);
 }
 
-
-template <typename T>
-void ReadInt (const juce::XmlElement& e, const char* name, T& target)
+template <typename T> void ReadInt (const juce::XmlElement& e, const char* name, T& target)
 {
     XmlReadNumber (e, juce::Identifier (name), target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
@@ -43,13 +41,13 @@ void CBar::Init (CScore* owner)
     const auto keepHead = head;
     const auto keepIndex = index;
     const auto keepFlags = flags;
-    *this = CBar {};
+    *this = CBar{};
     head = keepHead;
     index = keepIndex;
     flags = keepFlags;
     score = owner;
     barFlags = kShowMeter;
-    meter = TMeter {};
+    meter = TMeter{};
     meter.SetPreset (0, false);
     tempo = 10000;
     actualLength = meter.barClocks;
@@ -62,6 +60,7 @@ void CBar::Init (CScore* owner)
     meterWidth = 150;
     items.MakeEmpty();
     ResetBeatChart (meter.numPulses, true);
+    items.ShrinkToFit();
 }
 
 void CBar::InitNumbered (CScore* owner, int newIndex, int meterPreset)
@@ -96,6 +95,13 @@ void CBar::UpdateItemCache()
             endingOffset = at;
         else if (item->type == kBarNumberType)
             barNumberOffset = at;
+        else if (IsTempo (item->type) && item->clock == 0)
+        {
+            // A tempo mark at the start gives the measure its tempo.
+            const int value = item->Ops().GetValue (*item);
+            if (value > 0)
+                tempo = (uint16_t) std::min (value, 65535);
+        }
     }
 }
 
@@ -129,7 +135,7 @@ void CBar::ResetBeatChart (int numPulses, bool)
     {
         const int16_t slot = (int16_t) (i * pulseWidth);
         const int16_t w = (int16_t) (i == numPulses - 1 ? 1024 - slot : pulseWidth);
-        const int16_t pulse[4] = { slot, w, 200, (int16_t) (i * beat) };
+        const int16_t pulse[4] = {slot, w, 200, (int16_t) (i * beat)};
         std::memcpy (record + kBeatChartHead + i * kPulseBytes, pulse, sizeof pulse);
     }
     AddItem (*chart);
@@ -206,9 +212,9 @@ void CBar::CompactItems()
         {
             bool owner = false;
             const int altered = reinterpret_cast<const uint8_t*> (item)[kBarItemHeaderSize];
-            for (auto* other = items.FirstLive(); other != nullptr && ! owner; other = items.NextLive (other))
+            for (auto* other = items.FirstLive(); other != nullptr && !owner; other = items.NextLive (other))
                 owner = other != item && other->type == altered && other->GetAlterId() == item->GetAlterId();
-            if (! owner)
+            if (!owner)
                 continue;
         }
         compact.AppendItem (*item);
@@ -218,9 +224,99 @@ void CBar::CompactItems()
     UpdateItemCache();
 }
 
+int CBar::JumpKind (const CBarItem& item)
+{
+    return item.size > kBarItemHeaderSize ? item.Bytes()[kBarItemHeaderSize] : 0;
+}
+
+int CBar::GetJumperCount()
+{
+    int n = 0;
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        n += IsJump (item->type) ? 1 : 0;
+    return n;
+}
+
+CBarItem* CBar::GetJumper (int n)
+{
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (IsJump (item->type) && n-- == 0)
+            return item;
+    return nullptr;
+}
+
+CBarItem* CBar::FindEnding()
+{
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (IsJump (item->type) && (JumpKind (*item) == kFirstEnding || JumpKind (*item) == kFinalEnding))
+            return item;
+    return nullptr;
+}
+
+CBarItem* CBar::FindEndRepeat()
+{
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (IsJump (item->type) && JumpKind (*item) == kEndRepeat)
+            return item;
+    return nullptr;
+}
+
+bool CBar::HasBreakJump()
+{
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (IsJump (item->type) && JumpKind (*item) == kBreakJump)
+            return true;
+    return false;
+}
+
+void CBar::RemoveJumper (CBarItem* item)
+{
+    if (item == nullptr || !items.Contains (item))
+        return;
+    const int kind = JumpKind (*item);
+    if (kind == kEndRepeat)
+        rightType = 0;
+    if (kind == kFirstEnding || kind == kFinalEnding)
+    {
+        const int span = item->Ops().GetBarSpan (*item);
+        items.RemoveItem (item);
+        UpdateItemCache();
+        const int lastBar = index + span - 1;
+        if (span > 0 && score != nullptr && score->bars.GetAt (lastBar) != nullptr)
+            score->bars[lastBar].RemoveJumperOfKind (kEndRepeat);
+    }
+    else
+        items.RemoveItem (item);
+    UpdateItemCache();
+}
+
+void CBar::RemoveJumperOfKind (int kind)
+{
+    rightType = 0;
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (IsJump (item->type) && JumpKind (*item) == kind)
+        {
+            RemoveJumper (item);
+            return;
+        }
+}
+
+int CBar::GetEndingRange (int& first, int& last)
+{
+    first = last = index;
+    auto* ending = GetEnding();
+    if (ending == nullptr)
+        return 0;
+    const int span = ending->Ops().GetBarSpan (*ending);
+    if (span <= 0)
+        return 0;
+    last = index + span - 1;
+    return span - 1;
+}
+
 int CBar::GetPickupShortfall() const
 {
-    if (! GetFlag (kPickup))
+    if (!GetFlag (kPickup))
         return 0;
     return std::max (0, meter.barClocks - actualLength);
 }
@@ -261,41 +357,41 @@ juce::Result ReadItemsXml (const juce::XmlElement& list, const std::function<boo
     const int present = list.getNumChildElements();
     const int n = std::min (numItems, present);
     juce::StringArray refused;
-    alignas (8) static thread_local uint8_t scratch[kMaxItemSize];
+    alignas (8) uint8_t scratch[kMaxItemSize]; // one scratch record for all items
     for (int i = 0; i < n; ++i)
     {
         const auto* child = list.getChildElement (i);
         const int code = XmlGetInt (*child, "status", -1, -1, 1000);
-        if (! IsBufferItemType (code))
+        if (!IsBufferItemType (code))
         {
-            refused.add ("\"" + child->getTagName() + "\" has item code " + child->getStringAttribute ("status", "(none)")
-                         + ", which no item of a measure or cell has");
+            refused.add ("\"" + child->getTagName() + "\" has item code " +
+                         child->getStringAttribute ("status", "(none)") + ", which no item of a measure or cell has");
             continue;
         }
         std::memset (scratch, 0, sizeof scratch);
         auto* record = reinterpret_cast<CBarItem*> (scratch);
         record->Init (kEndMarkerType, kBarItemHeaderSize);
         auto* item = ConstructItemByType (code, record, kMaxItemSize);
-        if (item == nullptr || ! IsBufferItemType (item->GetType()) || record->IsDeleted())
+        if (item == nullptr || !IsBufferItemType (item->GetType()) || record->IsDeleted())
         {
             refused.add ("\"" + child->getTagName() + "\" (code " + juce::String (code) + ") cannot be revived");
             continue;
         }
         item->Ops().ReadXml (*item, *child);
         const int size = item->Ops().ComputeSize (*item);
-        if (size < kBarItemHeaderSize || size > kMaxItemSize || (size & 1) != 0 || ! IsBufferItemType (item->GetType()))
+        if (size < kBarItemHeaderSize || size > kMaxItemSize || (size & 1) != 0 || !IsBufferItemType (item->GetType()))
         {
-            refused.add ("\"" + child->getTagName() + "\" has a size of " + juce::String (size)
-                         + " bytes, which no item record can have");
+            refused.add ("\"" + child->getTagName() + "\" has a size of " + juce::String (size) +
+                         " bytes, which no item record can have");
             continue;
         }
         item->SetSize (size);
-        if (! insert (*record))
+        if (!insert (*record))
             refused.add ("\"" + child->getTagName() + "\" could not be stored: out of memory");
     }
     if (numItems > present)
-        refused.add ("\"numItems\" names " + juce::String (numItems) + " items but " + juce::String (present)
-                     + " are present");
+        refused.add ("\"numItems\" names " + juce::String (numItems) + " items but " + juce::String (present) +
+                     " are present");
     if (refused.isEmpty())
         return juce::Result::ok();
     return juce::Result::fail (juce::String (refused.size()) + " item problem(s): " + refused.joinIntoString ("; "));
@@ -312,13 +408,9 @@ void CBar::WriteXml (juce::XmlElement& parent) const
     e->setAttribute ("firstSlotSpace", firstSlotSpace);
 
     auto* s = e->createNewChildElement ("Settings");
-    const std::pair<const char*, uint16_t> bools[] = { { "alwaysShowMeter", kAlwaysShowMeter },
-                                                       { "showMeter", kShowMeter },
-                                                       { "hidden", kHidden },
-                                                       { "pickup", kPickup },
-                                                       { "hasWarning", kHasWarning },
-                                                       { "splitSystem", kSplitSystem },
-                                                       { "locked", kLocked } };
+    const std::pair<const char*, uint16_t> bools[] = {
+        {"alwaysShowMeter", kAlwaysShowMeter}, {"showMeter", kShowMeter},     {"hidden", kHidden}, {"pickup", kPickup},
+        {"hasWarning", kHasWarning},           {"splitSystem", kSplitSystem}, {"locked", kLocked}};
     // Flags are written when set; "showMeter", set by default, is written when cleared
     // too, so that a measure that hides its meter keeps it hidden when read back.
     for (const auto& [name, bit] : bools)
@@ -326,11 +418,15 @@ void CBar::WriteXml (juce::XmlElement& parent) const
             s->setAttribute (name, 1);
         else if (bit == kShowMeter)
             s->setAttribute (name, 0);
-    const std::pair<const char*, int> ints[] = { { "leftType", leftType },         { "rightType", rightType },
-                                                 { "multiBarAmount", multiBarAmount }, { "numMBLineBars", numMBLineBars },
-                                                 { "maxCrossBar", maxCrossBar },   { "underEndingBar", underEndingBar },
-                                                 { "bcStaff", bcStaff },           { "lineBreak", lineBreak },
-                                                 { "makeSystem", makeSystem } };
+    const std::pair<const char*, int> ints[] = {{"leftType", leftType},
+                                                {"rightType", rightType},
+                                                {"multiBarAmount", multiBarAmount},
+                                                {"numMBLineBars", numMBLineBars},
+                                                {"maxCrossBar", maxCrossBar},
+                                                {"underEndingBar", underEndingBar},
+                                                {"bcStaff", bcStaff},
+                                                {"lineBreak", lineBreak},
+                                                {"makeSystem", makeSystem}};
     for (const auto& [name, v] : ints)
         if (v != 0)
             s->setAttribute (name, v);
@@ -344,17 +440,18 @@ void CBar::WriteXml (juce::XmlElement& parent) const
 
     auto* m = e->createNewChildElement ("MeasureNumber");
     m->setAttribute ("bar", bar);
-    for (const auto& [name, v] : { std::pair<const char*, int> { "hOffset", hOffset }, { "vOffset", vOffset },
-                                   { "actualNumber", actualNumber } })
+    for (const auto& [name, v] :
+         {std::pair<const char*, int>{"hOffset", hOffset}, {"vOffset", vOffset}, {"actualNumber", actualNumber}})
         if (v != 0)
             m->setAttribute (name, v);
 
     auto* h = e->createNewChildElement ("Hollywood");
     h->setAttribute ("width", hollywood.width);
-    for (const auto& [name, v] :
-         { std::pair<const char*, int> { "xOffset", hollywood.xOffset }, { "yOffset", hollywood.yOffset },
-           { "topGapOffset", hollywood.topGapOffset }, { "bottomGapOffset", hollywood.bottomGapOffset },
-           { "centerHPos", hollywood.centerHPos } })
+    for (const auto& [name, v] : {std::pair<const char*, int>{"xOffset", hollywood.xOffset},
+                                  {"yOffset", hollywood.yOffset},
+                                  {"topGapOffset", hollywood.topGapOffset},
+                                  {"bottomGapOffset", hollywood.bottomGapOffset},
+                                  {"centerHPos", hollywood.centerHPos}})
         if (v != 0)
             h->setAttribute (name, v);
 
@@ -372,13 +469,13 @@ juce::Result CBar::ReadXml (const juce::XmlElement& e)
 
     if (auto* s = e.getChildByName ("Settings"))
     {
-        const std::pair<const char*, uint16_t> bools[] = { { "alwaysShowMeter", kAlwaysShowMeter },
-                                                           { "showMeter", kShowMeter },
-                                                           { "hidden", kHidden },
-                                                           { "pickup", kPickup },
-                                                           { "hasWarning", kHasWarning },
-                                                           { "splitSystem", kSplitSystem },
-                                                           { "locked", kLocked } };
+        const std::pair<const char*, uint16_t> bools[] = {{"alwaysShowMeter", kAlwaysShowMeter},
+                                                          {"showMeter", kShowMeter},
+                                                          {"hidden", kHidden},
+                                                          {"pickup", kPickup},
+                                                          {"hasWarning", kHasWarning},
+                                                          {"splitSystem", kSplitSystem},
+                                                          {"locked", kLocked}};
         for (const auto& [name, bit] : bools)
         {
             bool on = GetFlag (bit);
@@ -434,9 +531,12 @@ juce::Result CBar::ReadXml (const juce::XmlElement& e)
     }
     juce::Result result = juce::Result::ok();
     if (auto* list = e.getChildByName ("Items"))
-        result = ReadItemsXml (*list, [this] (const CBarItem& item) { return items.InsertItemSorted (item) != nullptr; });
+        result =
+            ReadItemsXml (*list, [this] (const CBarItem& item) { return items.InsertItemSorted (item) != nullptr; });
     UpdateItemCache();
-    return result.wasOk() ? result : juce::Result::fail ("Measure " + juce::String (index + 1) + ": " + result.getErrorMessage());
+    return result.wasOk()
+               ? result
+               : juce::Result::fail ("Measure " + juce::String (index + 1) + ": " + result.getErrorMessage());
 }
 
 // ----------------------------------------------------------------------------------------
@@ -447,7 +547,7 @@ void CBar::ReadLegacy (CScore& owner, CChunkReader& reader)
     Init (&owner);
     index = 0;
     meter.SetPreset (0, false);
-    if (! reader.OpenChunk ("MEAS"))
+    if (!reader.OpenChunk ("MEAS"))
         ThrowLegacyError (kErrorFormat);
     const int version = reader.GetFileVersion();
     SetFlag (kAlwaysShowMeter, reader.ReadBool());
@@ -492,7 +592,7 @@ void CBar::ReadLegacy (CScore& owner, CChunkReader& reader)
 
 void CBar::ReadConductor (CChunkReader& reader)
 {
-    if (! reader.OpenChunk ("COND"))
+    if (!reader.OpenChunk ("COND"))
         ThrowLegacyError (kErrorFormat);
     const int count = reader.BytesLeft() > 0 ? reader.ReadShort() : 0;
     // Each stored item takes at least its bar-item header.
@@ -501,7 +601,7 @@ void CBar::ReadConductor (CChunkReader& reader)
     ReadLegacyMeter (meter, reader);
     items.MakeEmpty();
     UpdateItemCache();
-    alignas (8) static thread_local uint8_t scratch[kMaxItemSize];
+    alignas (8) uint8_t scratch[kMaxItemSize]; // one scratch record for all items
     for (int i = 0; i < count; ++i)
     {
         auto* item = ReadLegacyItem (reader, scratch, kMaxItemSize);
@@ -542,16 +642,16 @@ CBarItem* ReadLegacyItem (CChunkReader& reader, uint8_t* scratch, int room)
     const int scale = reader.ReadUByte();
     if (size <= 0)
         return nullptr;
-    if (size < kBarItemHeaderSize || size > room || (size & 1) != 0 || ! IsBufferItemType (code))
+    if (size < kBarItemHeaderSize || size > room || (size & 1) != 0 || !IsBufferItemType (code))
         ThrowLegacyError (kErrorFormat);
     std::memset (scratch, 0, (size_t) size);
     auto* record = reinterpret_cast<CBarItem*> (scratch);
-    if (! reader.ReadBytes (scratch + kRecordHeaderSize, size - kRecordHeaderSize))
+    if (!reader.ReadBytes (scratch + kRecordHeaderSize, size - kRecordHeaderSize))
         ThrowLegacyError (kErrorFormat);
     record->Init (code, size);
     record->SetScale (scale);
     auto* item = ConstructItemByType (code, record, room);
-    if (item == nullptr || ! IsBufferItemType (item->GetType()))
+    if (item == nullptr || !IsBufferItemType (item->GetType()))
         ThrowLegacyError (kErrorFormat);
     return static_cast<CBarItem*> (item);
 }

@@ -72,6 +72,26 @@ public:
     void ResetBeatChart (int numPulses, bool even);
     int64_t GetTotalSize() const { return kSize + items.Length(); }
 
+    // Jump and ending items (types 48 to 50), by their kind byte: 1 forces a system
+    // break, 8 end repeat, 9 first ending, 10 final ending.
+    static constexpr int kBreakJump = 1;
+    static constexpr int kEndRepeat = 8;
+    static constexpr int kFirstEnding = 9;
+    static constexpr int kFinalEnding = 10;
+    static int JumpKind (const CBarItem& item);
+    int GetJumperCount();
+    CBarItem* GetJumper (int n);
+    CBarItem* FindEnding();
+    CBarItem* FindEndRepeat();
+    bool HasBreakJump();
+    // Removes a jump item; an ending takes the end repeat of its last measure with it.
+    void RemoveJumper (CBarItem* item);
+    // Clears the right barline, then removes the first jump item of the kind.
+    void RemoveJumperOfKind (int kind);
+    // first = this measure; last = the last measure of the cached ending; the result is
+    // the number of measures beyond the first.
+    int GetEndingRange (int& first, int& last);
+
     int GetLength() const { return std::max<int> (meter.barClocks, actualLength); }
     int GetPickupShortfall() const;
     bool HasStartRepeat() const { return leftType == 2 || leftType == 9; }
@@ -94,7 +114,7 @@ public:
     uint16_t barFlags = 0;
     uint8_t leftType = 0;
     uint8_t rightType = 0;
-    TMeter meter {};
+    TMeter meter{};
     uint16_t tempo = 0;
     int16_t actualLength = 0;
     int16_t bcWidth = 0;
@@ -102,7 +122,7 @@ public:
     int16_t keySigWidth = 0;
     int16_t headerWidth = 0;
     int16_t warningWidth = 0;
-    int16_t carried16[7] {};
+    int16_t carried16[7]{};
     int32_t carried32 = 0;
     int16_t bar = 0;
     int16_t hOffset = 0;
@@ -141,15 +161,15 @@ public:
     int32_t firstSlotSpace = 0;
     int32_t firstPulseSlot = 0;
     int32_t carried32c = 0;
-    float carriedF[2] {};
-    CLine* line = nullptr;          // the system holding the measure; not owned
-    const void* overlay = nullptr;  // not owned
-    CScore* score = nullptr;        // not owned
+    float carriedF[2]{};
+    CLine* line = nullptr;         // the system holding the measure; not owned
+    const void* overlay = nullptr; // not owned
+    CScore* score = nullptr;       // not owned
 
 private:
     CBarItem* CachedAt (int64_t offset);
-    CItemStore items;                // owned; copied with the measure
-    int64_t endingOffset = -1;       // cached records, as offsets into items
+    CItemStore items;          // owned; copied with the measure
+    int64_t endingOffset = -1; // cached records, as offsets into items
     int64_t beatChartOffset = -1;
     int64_t barNumberOffset = -1;
 };

@@ -1,12 +1,9 @@
 #include "model/DrawContext.h"
 
+#include "model/ModelState.h"
+
 namespace kantorel
 {
-namespace
-{
-TDrawContext drawContext;
-}
-
 void TDrawContext::ForgetScore (const CScore* gone)
 {
     if (gone == nullptr || score != gone)
@@ -23,6 +20,6 @@ void TDrawContext::ForgetScore (const CScore* gone)
 
 TDrawContext& DrawContext()
 {
-    return drawContext;
+    return Model().drawContext;
 }
 } // namespace kantorel

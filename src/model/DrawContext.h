@@ -51,11 +51,11 @@ struct TDrawContext
     // without a bar, the slot moves by the steps within 0..1023.
     std::function<int (int slot, int steps)> stepSlot;
 
-    void Reset() { *this = TDrawContext {}; }
+    void Reset() { *this = TDrawContext{}; }
     // Forgets every object of a document that is going away.
     void ForgetScore (const CScore* gone);
 };
 
-// The process-wide drawing context.
+// The process-wide drawing context (part of the model state, ModelState.h).
 TDrawContext& DrawContext();
 } // namespace kantorel

@@ -14,9 +14,9 @@ namespace
 FontTableState fontTableState;
 
 // Music font families; the first nine count as music fonts.
-const char* const kMusicFontNames[] = { "Vardelo",  "Vardelo New", "VardeloU", "Vardelo GrooveU", "Anastasia",
-                                        "Inkpen",   "Inkpen2",     "Jazz",     "Opus",            "Maestro",
-                                        "Petrucci", "Reprise",     "Helsinki" };
+const char* const kMusicFontNames[] = {"Vardelo", "Vardelo New", "VardeloU", "Vardelo GrooveU", "Anastasia", "Inkpen",
+                                       "Inkpen2", "Jazz",        "Opus",     "Maestro",         "Petrucci",  "Reprise",
+                                       "Helsinki"};
 constexpr int kMusicFontsConsulted = 9;
 } // namespace
 
@@ -27,11 +27,11 @@ bool operator== (const TFontDesc& a, const TFontDesc& b)
 
 void FontTableState::Reset()
 {
-    families = juce::StringArray { "Times New Roman", "Arial", "VardeloU", "Vardelo GrooveU", "Vardelo Groove Text",
-                                   "Bravura" };
-    defaultTextFont = { 0, 10, 0, 0 };
-    musicFont = { 2, 16, 0, 0 };
-    interfaceFont = { 1, 7, 0, 0 };
+    families =
+        juce::StringArray{"Times New Roman", "Arial", "VardeloU", "Vardelo GrooveU", "Vardelo Groove Text", "Bravura"};
+    defaultTextFont = {0, 10, 0, 0};
+    musicFont = {2, 16, 0, 0};
+    interfaceFont = {1, 7, 0, 0};
     defaultFontFamily = 0;
     bravuraFamily = 5;
     grooveFamily = 3;
@@ -50,11 +50,11 @@ void ApplyFontSettings()
     auto& t = FontTable();
     const auto find = [&t] (const char* name) { return t.families.indexOf (name); };
     const int times = find ("Times New Roman");
-    t.defaultTextFont = { (int16_t) (times >= 0 ? times : 0), 10, 0, 0 };
+    t.defaultTextFont = {(int16_t) (times >= 0 ? times : 0), 10, 0, 0};
     const int arial = find ("Arial");
-    t.interfaceFont = { (int16_t) (arial >= 0 ? arial : t.defaultTextFont.family), 7, 0, 0 };
+    t.interfaceFont = {(int16_t) (arial >= 0 ? arial : t.defaultTextFont.family), 7, 0, 0};
     const int music = find ("VardeloU");
-    t.musicFont = { (int16_t) (music >= 0 ? music : t.defaultTextFont.family), 16, 0, 0 };
+    t.musicFont = {(int16_t) (music >= 0 ? music : t.defaultTextFont.family), 16, 0, 0};
     t.bravuraFamily = find ("Bravura");
     t.grooveFamily = find ("Vardelo GrooveU");
     const int grooveText = find ("Vardelo Groove Text");
@@ -68,7 +68,7 @@ void RebuildFontTable()
     juce::StringArray names = juce::Font::findAllTypefaceNames();
     for (const auto& entry : platform::Fonts().bundled)
         names.addIfNotAlreadyThere (entry.first);
-    for (const char* windowsName : { "Times New Roman", "Arial" })
+    for (const char* windowsName : {"Times New Roman", "Arial"})
         if (platform::mapFamilyName (windowsName) != windowsName || names.contains (windowsName))
             names.addIfNotAlreadyThere (windowsName);
     t.families = names;
@@ -141,7 +141,8 @@ juce::Font MakeFontWithHeight (int family, float pointHeight, int style)
     const auto& t = FontTable();
     if (family < 0 || family >= t.families.size())
         family = t.defaultTextFont.family;
-    juce::Font font (GetFontFamilyName (family), 1.0f, style & (juce::Font::bold | juce::Font::italic | juce::Font::underlined));
+    juce::Font font (GetFontFamilyName (family), 1.0f,
+                     style & (juce::Font::bold | juce::Font::italic | juce::Font::underlined));
     font = font.withPointHeight (pointHeight);
     return font.withHeight (font.getHeight() * 1.3f);
 }
@@ -161,7 +162,7 @@ float HeightToPoints (const juce::Font& font)
 
 TFontDesc FontDescFromFont (const juce::Font& font)
 {
-    TFontDesc d {};
+    TFontDesc d{};
     d.family = (int16_t) FindFontFamily (font.getTypefaceName(), true);
     d.size = (int16_t) (font.getHeight() * HeightToPoints (font) / 1.3f + 0.49f);
     d.style = (uint8_t) (font.getStyleFlags() & 7);

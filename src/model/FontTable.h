@@ -25,9 +25,9 @@ bool operator== (const TFontDesc& a, const TFontDesc& b);
 struct FontTableState
 {
     juce::StringArray families;    // family names, by index
-    TFontDesc defaultTextFont {};  // {"Times New Roman", 10, plain}
-    TFontDesc musicFont {};        // {"VardeloU", 16, plain}
-    TFontDesc interfaceFont {};    // {"Arial", 7, plain}
+    TFontDesc defaultTextFont{};   // {"Times New Roman", 10, plain}
+    TFontDesc musicFont{};         // {"VardeloU", 16, plain}
+    TFontDesc interfaceFont{};     // {"Arial", 7, plain}
     int16_t defaultFontFamily = 0; // fallback family of older files
     int bravuraFamily = -1;        // family of "Bravura", -1 when missing
     int grooveFamily = -1;         // family of "Vardelo GrooveU", -1 when missing

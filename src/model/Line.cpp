@@ -1,6 +1,7 @@
 #include "model/Line.h"
 
 #include "model/Bar.h"
+#include "model/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -12,8 +13,7 @@ namespace kantorel
 {
 namespace
 {
-template <typename T>
-void ReadInt (const juce::XmlElement& e, const char* name, T& target)
+template <typename T> void ReadInt (const juce::XmlElement& e, const char* name, T& target)
 {
     XmlReadNumber (e, juce::Identifier (name), target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
@@ -27,7 +27,7 @@ void CLine::Init (CScore* owner, int n)
     const auto keepHead = head;
     const auto keepIndex = index;
     const auto keepFlags = flags;
-    *this = CLine {};
+    *this = CLine{};
     head = keepHead;
     index = keepIndex;
     flags = keepFlags;
@@ -53,7 +53,7 @@ void CLine::InitAt (CScore* owner, int newIndex, int page, int n)
 
 CStaff* CLine::GetStaff (int i)
 {
-    if (! staves || numStaves <= 0 || staves->IsEmpty())
+    if (!staves || numStaves <= 0 || staves->IsEmpty())
         return nullptr;
     const int count = std::min (numStaves, staves->Count());
     if (i == kFirstVisible)
@@ -105,7 +105,7 @@ int CLine::GetVisibleBarCount (bool all) const
         const CBar* bar = score->bars.GetAt (b);
         if (bar == nullptr)
             break;
-        if (! bar->GetFlag (CBar::kHidden))
+        if (!bar->GetFlag (CBar::kHidden))
             ++n;
         if (bar->IsLast())
             break;
@@ -115,7 +115,7 @@ int CLine::GetVisibleBarCount (bool all) const
 
 bool CLine::InsertStaff (int i, int trackType, int clef)
 {
-    if (! staves)
+    if (!staves)
         staves.reset (std::make_unique<CStaffArray>());
     i = std::clamp (i, 0, staves->Count());
     CStaff staff;
@@ -143,7 +143,7 @@ bool CLine::InsertStaff (int i, int trackType, int clef)
 
 void CLine::DeleteStaff (int i)
 {
-    if (! staves || i < 0 || i >= staves->Count())
+    if (!staves || i < 0 || i >= staves->Count())
         return;
     staves->Remove (i);
     numStaves = staves->Count();
@@ -154,7 +154,7 @@ void CLine::DeleteStaff (int i)
 
 void CLine::RenumberStaves()
 {
-    if (! staves)
+    if (!staves)
         return;
     staves->Renumber();
     const int n = staves->Count();
@@ -173,7 +173,7 @@ void CLine::ShowAllStaves()
 
 void CLine::AddBracket (int type, int start, int end)
 {
-    if (! staves || start < 0 || start >= staves->Count() || end <= start)
+    if (!staves || start < 0 || start >= staves->Count() || end <= start)
         return;
     end = std::min (end, staves->Count());
     if (type == kJoinBarlines)
@@ -189,12 +189,12 @@ void CLine::AddBracket (int type, int start, int end)
     for (int c = 0; c < CStaff::kNumBrackets && column < 0; ++c)
     {
         bool used = false;
-        for (int s = 0; s <= start && ! used; ++s)
+        for (int s = 0; s <= start && !used; ++s)
         {
             const auto& b = (*staves)[s].brackets[c];
             used = (b.type != 0) && s + b.staffSpan >= start;
         }
-        if (! used)
+        if (!used)
             column = c;
     }
     if (column < 0)
@@ -209,7 +209,7 @@ void CLine::AddBracket (int type, int start, int end)
         bool any = false;
         for (int s = 0; s <= start; ++s)
             for (const auto& b : (*staves)[s].brackets)
-                if (b.type != 0 && s + b.staffSpan >= start && (! any || b.hOffset < base))
+                if (b.type != 0 && s + b.staffSpan >= start && (!any || b.hOffset < base))
                 {
                     base = b.hOffset;
                     any = true;
@@ -233,13 +233,160 @@ void CLine::AddBracket (int type, int start, int end)
 
 bool CLine::IsStaffBracketed (int i) const
 {
-    if (! staves)
+    if (!staves)
         return false;
     for (int s = 0; s <= i && s < staves->Count(); ++s)
         for (const auto& b : (*staves)[s].brackets)
             if (b.IsBracket() && s + b.staffSpan >= i)
                 return true;
     return false;
+}
+
+void CLine::RemoveStaffFromBrackets (int i)
+{
+    if (!staves || i < 0 || i >= staves->Count())
+        return;
+    for (int s = 0; s <= i; ++s)
+    {
+        auto& staff = (*staves)[s];
+        for (int c = 0; c < CStaff::kNumBrackets; ++c)
+        {
+            auto& b = staff.brackets[c];
+            if (!b.IsBracket() || s + b.staffSpan < i)
+                continue;
+            if (s < i)
+            {
+                --b.staffSpan;
+                continue;
+            }
+            if (b.staffSpan > 0 && i + 1 < staves->Count())
+            {
+                // The bracket moves down to the next staff, one staff shorter.
+                TBracket moved = b;
+                --moved.staffSpan;
+                (*staves)[i + 1].brackets[c] = moved;
+                b = {};
+                b.type = TBracket::kPlaceholder;
+                b.width = moved.width;
+                b.hOffset = moved.hOffset;
+            }
+            else
+            {
+                for (int k = c; k + 1 < CStaff::kNumBrackets; ++k)
+                    staff.brackets[k] = staff.brackets[k + 1];
+                staff.brackets[CStaff::kNumBrackets - 1] = {};
+                --c;
+            }
+        }
+    }
+}
+
+void CLine::InsertStaffIntoBrackets (int i, bool below)
+{
+    if (!staves || i < 0 || i >= staves->Count())
+        return;
+    for (auto& b : (*staves)[i].brackets)
+        b = {};
+    for (int c = 0; c < CStaff::kNumBrackets; ++c)
+    {
+        bool grown = false;
+        for (int s = 0; s < i && !grown; ++s)
+        {
+            auto& b = (*staves)[s].brackets[c];
+            if (b.IsBracket() && s + b.staffSpan == i - 1 && below)
+            {
+                ++b.staffSpan;
+                auto& placeholder = (*staves)[i].brackets[c];
+                placeholder.type = TBracket::kPlaceholder;
+                placeholder.width = b.width;
+                placeholder.hOffset = b.hOffset;
+                grown = true;
+            }
+        }
+        if (!grown && !below && i + 1 < staves->Count())
+        {
+            auto& next = (*staves)[i + 1].brackets[c];
+            if (next.IsBracket())
+            {
+                TBracket moved = next;
+                ++moved.staffSpan;
+                (*staves)[i].brackets[c] = moved;
+                next = {};
+                next.type = TBracket::kPlaceholder;
+                next.width = moved.width;
+                next.hOffset = moved.hOffset;
+            }
+        }
+    }
+}
+
+void CLine::MoveStaff (int from, int to)
+{
+    if (!staves || from < 0 || to < 0 || from >= staves->Count() || to >= staves->Count() || from == to)
+        return;
+    const int distanceFrom = (*staves)[from].GetDistance();
+    const int distanceTo = (*staves)[to].GetDistance();
+    RemoveStaffFromBrackets (from);
+    staves->Move (from, to);
+    RenumberStaves();
+    (*staves)[from].SetDistance (distanceFrom);
+    (*staves)[to].SetDistance (distanceTo);
+    FitMovedStaffIntoBrackets (to, to < from);
+}
+
+void CLine::FitMovedStaffIntoBrackets (int i, bool up)
+{
+    if (!staves || i < 0 || i >= staves->Count())
+        return;
+    auto& moved = (*staves)[i];
+    for (auto& b : moved.brackets)
+        b = {};
+    for (int c = 0; c < CStaff::kNumBrackets; ++c)
+    {
+        bool fitted = false;
+        for (int s = 0; s < i && !fitted; ++s)
+        {
+            auto& b = (*staves)[s].brackets[c];
+            if (!b.IsBracket())
+                continue;
+            if (s + b.staffSpan >= i || s + b.staffSpan + 1 == i)
+            {
+                if (s + b.staffSpan + 1 < staves->Count())
+                    ++b.staffSpan;
+                moved.brackets[c].type = TBracket::kPlaceholder;
+                moved.brackets[c].width = b.width;
+                moved.brackets[c].hOffset = b.hOffset;
+                fitted = true;
+            }
+        }
+        if (!fitted && up && i + 1 < staves->Count())
+        {
+            auto& next = (*staves)[i + 1].brackets[c];
+            if (next.IsBracket())
+            {
+                TBracket bracket = next;
+                ++bracket.staffSpan;
+                moved.brackets[c] = bracket;
+                next = {};
+                next.type = TBracket::kPlaceholder;
+                next.width = bracket.width;
+                next.hOffset = bracket.hOffset;
+            }
+        }
+    }
+    RenumberStaves();
+}
+
+void CLine::SetDrawContext()
+{
+    auto& dc = DrawContext();
+    dc.line = this;
+    dc.score = score;
+    dc.scoreCurrent = score != nullptr;
+    dc.staff = GetStaff (0);
+    dc.track = score != nullptr ? score->tracks.GetAt (0) : nullptr;
+    dc.bar = GetFirstBar();
+    dc.page = GetPage();
 }
 
 void CLine::RepairStaffDefaults()
@@ -258,7 +405,7 @@ int CLine::FindBarAtX (int x) const
         const CBar* bar = score->bars.GetAt (b);
         if (bar == nullptr)
             break;
-        if (! bar->GetFlag (CBar::kHidden) && bar->xPos + bar->width > x)
+        if (!bar->GetFlag (CBar::kHidden) && bar->xPos + bar->width > x)
             return b;
     }
     return firstBar + numBars - 1;
@@ -269,17 +416,24 @@ void CLine::WriteXml (juce::XmlElement& parent) const
     auto* e = parent.createNewChildElement ("System");
     CArrayItem::WriteXml (*e);
     const std::pair<const char*, int> before[] = {
-        { "firstBar", firstBar },       { "numBars", numBars },         { "numPhysicalBars", numPhysicalBars },
-        { "pageNumber", pageNumber },   { "numStaves", numStaves },     { "maxSpacing", maxSpacing },
-        { "maxFontSize", maxFontSize }, { "rightEdgeGap", rightEdgeGap }, { "xPos", xPos },
-        { "width", width },             { "baseY", baseY },
+        {"firstBar", firstBar},
+        {"numBars", numBars},
+        {"numPhysicalBars", numPhysicalBars},
+        {"pageNumber", pageNumber},
+        {"numStaves", numStaves},
+        {"maxSpacing", maxSpacing},
+        {"maxFontSize", maxFontSize},
+        {"rightEdgeGap", rightEdgeGap},
+        {"xPos", xPos},
+        {"width", width},
+        {"baseY", baseY},
     };
     for (const auto& [name, v] : before)
         e->setAttribute (name, v);
     e->setAttribute ("vScale", (double) vScale);
-    const std::pair<const char*, int> after[] = { { "hOffset", hOffset },       { "vOffset", vOffset },
-                                                  { "endHOffset", endHOffset }, { "nameOffset", nameOffset },
-                                                  { "repel", repel },           { "split", split != 0 ? 1 : 0 } };
+    const std::pair<const char*, int> after[] = {{"hOffset", hOffset},       {"vOffset", vOffset},
+                                                 {"endHOffset", endHOffset}, {"nameOffset", nameOffset},
+                                                 {"repel", repel},           {"split", split != 0 ? 1 : 0}};
     for (const auto& [name, v] : after)
         e->setAttribute (name, v);
     auto* list = e->createNewChildElement ("Staves");
@@ -326,7 +480,7 @@ juce::Result CLine::ReadXml (const juce::XmlElement& e)
     split = isSplit ? 1 : 0;
 
     // The staff array holds exactly numStaves staves; missing ones get their defaults.
-    if (! staves)
+    if (!staves)
         staves.reset (std::make_unique<CStaffArray>());
     const int wanted = numStaves;
     while (staves->Count() > wanted)

@@ -63,6 +63,18 @@ public:
     // Adds a bracket of type over staves start..end-1 (type 127 joins their barlines).
     void AddBracket (int type, int start, int end);
     bool IsStaffBracketed (int i) const;
+    // Before staff i is deleted: brackets reaching it lose a staff; one starting at it
+    // moves to the staff below or, covering no further staff, is removed.
+    void RemoveStaffFromBrackets (int i);
+    // After a staff was inserted at i: a bracket ending just above grows over it (with
+    // below set), else one starting just below moves up to it.
+    void InsertStaffIntoBrackets (int i, bool below);
+    // Moves a staff with its distance bookkeeping and fits it into the brackets there.
+    void MoveStaff (int from, int to);
+    void FitMovedStaffIntoBrackets (int i, bool up);
+    // Makes the system, its first staff, track and measure and its page the current
+    // drawing context.
+    void SetDrawContext();
     void RepairStaffDefaults();
     // Index of the first shown measure whose right edge lies beyond x; the last measure
     // of the system when none does.

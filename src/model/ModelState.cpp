@@ -13,6 +13,8 @@ void ModelState::Reset()
     fullScore = nullptr;
     SetEngraverDefaults (engraver);
     engraverWords[0] = engraverWords[1] = 0;
+    drawContext.Reset();
+    nextTrackColour = 0;
 }
 
 ModelState& Model()

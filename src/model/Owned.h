@@ -18,7 +18,7 @@ public:
     CItemStore() = default;
     CItemStore (const CItemStore& other) : CItemBuffer()
     {
-        if (! other.CopyTo (*this))
+        if (!other.CopyTo (*this))
             throw std::bad_alloc();
         ShrinkToFit();
     }
@@ -40,7 +40,7 @@ public:
     bool MakeEmpty()
     {
         Free();
-        if (! EnsureEndMarker())
+        if (!EnsureEndMarker())
             return false;
         ShrinkToFit();
         return true;
@@ -49,8 +49,7 @@ public:
 };
 
 // An owned object on the heap, or none, that copies the object when copied.
-template <class T>
-class CDeepPtr
+template <class T> class CDeepPtr
 {
 public:
     CDeepPtr() = default;

@@ -8,7 +8,7 @@ namespace kantorel
 void CPage::Init (CScore* owner, int newIndex, int top, int lines)
 {
     const auto keepHead = head;
-    *this = CPage {};
+    *this = CPage{};
     head = keepHead;
     score = owner;
     index = (int16_t) newIndex;

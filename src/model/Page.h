@@ -33,7 +33,7 @@ public:
 
     int16_t topLine = 0;
     int16_t numLines = 0;
-    int16_t reserved[5] {};
+    int16_t reserved[5]{};
     int16_t barsPerLine = 0;
     int16_t linesPerPage = 0;
     uint8_t isBlank = 0;
@@ -43,7 +43,7 @@ public:
     TRect partTitleRect;
     TRect titleBlockRects[4];
     TRect headerRects[4];
-    CScore* score = nullptr;        // not owned
+    CScore* score = nullptr;          // not owned
     const void* pageObject = nullptr; // drawn last on the page; not owned
 };
 

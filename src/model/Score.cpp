@@ -31,8 +31,8 @@ CScore::CScore()
     titleBlocks[0].fonts[0].style = 1;
     for (auto& h : headerItems)
         h.font = fonts.defaultTextFont;
-    barNumberDefaults[0] = (int32_t) ((uint32_t) (uint16_t) fonts.defaultTextFont.family
-                                      | ((uint32_t) (uint16_t) fonts.defaultTextFont.size << 16));
+    barNumberDefaults[0] = (int32_t) ((uint32_t) (uint16_t) fonts.defaultTextFont.family |
+                                      ((uint32_t) (uint16_t) fonts.defaultTextFont.size << 16));
     barNumberDefaults[1] = fonts.defaultTextFont.style;
 
     SetEngraverDefaults (engraver);
@@ -133,8 +133,8 @@ CTrkBar* CScore::GetTrkBar (int track, int bar)
 
 int64_t CScore::EstimateMemorySize() const
 {
-    int64_t total = (int64_t) sizeof (CScore) + 5976LL * tracks.Count() + 240LL * bars.Count()
-                    + 200LL * pages.Count() + 140LL * lines.Count();
+    int64_t total = (int64_t) sizeof (CScore) + 5976LL * tracks.Count() + 240LL * bars.Count() + 200LL * pages.Count() +
+                    140LL * lines.Count();
     for (const auto& t : tracks)
         for (const auto& c : t.Cells())
             total += c.GetDataSize();
@@ -242,37 +242,39 @@ juce::Result CScore::CheckStructure() const
     juce::StringArray problems;
     for (const auto& t : tracks)
         if (t.Cells().Count() != bars.Count())
-            problems.add ("track " + juce::String (t.GetIndex() + 1) + " has " + juce::String (t.Cells().Count())
-                          + " cells for " + juce::String (bars.Count()) + " measures");
+            problems.add ("track " + juce::String (t.GetIndex() + 1) + " has " + juce::String (t.Cells().Count()) +
+                          " cells for " + juce::String (bars.Count()) + " measures");
     int expectBar = 0;
     for (const auto& line : lines)
     {
         const auto name = "system " + juce::String (line.GetIndex() + 1);
         if (line.firstBar < 0 || line.numBars < 0 || (int64_t) line.firstBar + line.numBars > bars.Count())
-            problems.add (name + " names measures " + juce::String (line.firstBar + 1) + " to "
-                          + juce::String ((int64_t) line.firstBar + line.numBars) + " of " + juce::String (bars.Count()));
+            problems.add (name + " names measures " + juce::String (line.firstBar + 1) + " to " +
+                          juce::String ((int64_t) line.firstBar + line.numBars) + " of " + juce::String (bars.Count()));
         else if (line.firstBar != expectBar)
-            problems.add (name + " starts at measure " + juce::String (line.firstBar + 1) + " instead of "
-                          + juce::String (expectBar + 1));
+            problems.add (name + " starts at measure " + juce::String (line.firstBar + 1) + " instead of " +
+                          juce::String (expectBar + 1));
         expectBar = line.firstBar + line.numBars;
         if (line.numStaves != tracks.Count())
-            problems.add (name + " has " + juce::String (line.numStaves) + " staves for " + juce::String (tracks.Count())
-                          + " tracks");
+            problems.add (name + " has " + juce::String (line.numStaves) + " staves for " +
+                          juce::String (tracks.Count()) + " tracks");
         if (line.pageNumber < 0 || line.pageNumber >= pages.Count())
-            problems.add (name + " is on page " + juce::String (line.pageNumber + 1) + " of " + juce::String (pages.Count()));
+            problems.add (name + " is on page " + juce::String (line.pageNumber + 1) + " of " +
+                          juce::String (pages.Count()));
     }
-    if (! lines.IsEmpty() && expectBar != bars.Count())
-        problems.add ("the systems hold " + juce::String (expectBar) + " of " + juce::String (bars.Count()) + " measures");
+    if (!lines.IsEmpty() && expectBar != bars.Count())
+        problems.add ("the systems hold " + juce::String (expectBar) + " of " + juce::String (bars.Count()) +
+                      " measures");
     int expectLine = 0;
     for (const auto& page : pages)
     {
         const auto name = "page " + juce::String (page.GetIndex() + 1);
         if (page.topLine < 0 || page.numLines < 0 || page.topLine + page.numLines > lines.Count())
-            problems.add (name + " names systems " + juce::String (page.topLine + 1) + " to "
-                          + juce::String (page.topLine + page.numLines) + " of " + juce::String (lines.Count()));
+            problems.add (name + " names systems " + juce::String (page.topLine + 1) + " to " +
+                          juce::String (page.topLine + page.numLines) + " of " + juce::String (lines.Count()));
         else if (page.numLines > 0 && page.topLine != expectLine)
-            problems.add (name + " starts at system " + juce::String (page.topLine + 1) + " instead of "
-                          + juce::String (expectLine + 1));
+            problems.add (name + " starts at system " + juce::String (page.topLine + 1) + " instead of " +
+                          juce::String (expectLine + 1));
         if (page.numLines > 0)
             expectLine = page.topLine + page.numLines;
     }

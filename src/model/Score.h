@@ -140,7 +140,7 @@ public:
     std::vector<TFontMapEntry> fontMap;
     int64_t createdTime = 0;
     FontStorageTable storedFonts;
-    TFontDesc fontSets[3][kFontsPerSet] {};
+    TFontDesc fontSets[3][kFontsPerSet]{};
     int16_t version = 0, minVersion = 0, release = 0;
     bool filledRests = true;
     bool landScape = false;
@@ -156,7 +156,7 @@ public:
     bool bassBelow = false, replaceOmit = false, largeChords = false, showInvisibles = false, solidBarre = false,
          showLegend = false, nashville = false, halfDim = false;
     bool loweredAccidentals = false, showGroupNames = false, showGroupAbbr = false;
-    int16_t spelling[5] {}, baseline[5] { 1, 1, 1, 1, 1 }, scale[5] { 80, 80, 80, 80, 80 };
+    int16_t spelling[5]{}, baseline[5]{1, 1, 1, 1, 1}, scale[5]{80, 80, 80, 80, 80};
     int16_t alterations = 0, modifiers = 0, major7th = 0;
     int16_t belowStyle = 0;
     int16_t multiRestPct = 90;
@@ -170,19 +170,19 @@ public:
     int32_t videoAtTime = 0, videoFromTime = 0;
     int32_t frames = 0;
     int16_t scrollZoom = 100;
-    int32_t barNumberDefaults[7] { 0, 0, -1, 1, 0, 0, 256 };
+    int32_t barNumberDefaults[7]{0, 0, -1, 1, 0, 0, 256};
     int32_t scrollLineWidth = 0;
     int32_t shownPart = -1;
     int32_t background = 3, partBackground = 8;
     int32_t audioDocument = -1;
-    int32_t voiceColors[8] { 0, 5, 60, 66, 85, 95, 6, 72 };
+    int32_t voiceColors[8]{0, 5, 60, 66, 85, 95, 6, 72};
     bool scrollView = false;
     bool modified = false, modifiedSinceSave = false;
     TScorePos current;
     juce::String filePath;
     CScore* fullScore = nullptr; // for a part view: the full score; not owned
-    EngraverSettings engraver {};
-    TNoteSpacing noteSpacing {};
+    EngraverSettings engraver{};
+    TNoteSpacing noteSpacing{};
     int16_t lineWidth = 12, lineXOffset = 0, lineYOffset = 0, topGap = 0, bottomGap = 0;
     TTitleBlock titleBlocks[4];
     THeaderItem headerItems[4];

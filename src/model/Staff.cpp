@@ -22,15 +22,14 @@ struct TFlagName
     uint8_t bit;
 };
 constexpr TFlagName kFlagNames[] = {
-    { "bVisible", true, CStaff::kVisibleBit },       { "connected", true, CStaff::kConnectedBit },
-    { "drawBarline", true, CStaff::kDrawBarlineBit }, { "bLocked", true, CStaff::kLockedBit },
-    { "hideClef", false, CStaff::kHideClefBit },      { "hideMeter", false, CStaff::kHideMeterBit },
-    { "showLegers", false, CStaff::kShowLegersBit },  { "showClef", false, CStaff::kShowClefBit },
-    { "showMeter", false, CStaff::kShowMeterBit },    { "showKeySig", false, CStaff::kShowKeySigBit },
+    {"bVisible", true, CStaff::kVisibleBit},        {"connected", true, CStaff::kConnectedBit},
+    {"drawBarline", true, CStaff::kDrawBarlineBit}, {"bLocked", true, CStaff::kLockedBit},
+    {"hideClef", false, CStaff::kHideClefBit},      {"hideMeter", false, CStaff::kHideMeterBit},
+    {"showLegers", false, CStaff::kShowLegersBit},  {"showClef", false, CStaff::kShowClefBit},
+    {"showMeter", false, CStaff::kShowMeterBit},    {"showKeySig", false, CStaff::kShowKeySigBit},
 };
 
-template <typename T>
-void ReadInt (const juce::XmlElement& e, const char* name, T& target)
+template <typename T> void ReadInt (const juce::XmlElement& e, const char* name, T& target)
 {
     XmlReadNumber (e, juce::Identifier (name), target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
@@ -40,7 +39,7 @@ void CStaff::Init()
 {
     const auto keepHead = head;
     auto rects = std::move (collisionRects);
-    *this = CStaff {};
+    *this = CStaff{};
     head = keepHead;
     index = 0;
     flags = 0;
@@ -52,7 +51,7 @@ void CStaff::Init()
         lyricOffsets[i] = (int16_t) (500 + 200 * i);
     for (auto& d : dynamicOffsets)
         d = 400;
-    const int16_t chords[4] = { -400, -1000, -1600, -2200 };
+    const int16_t chords[4] = {-400, -1000, -1600, -2200};
     std::copy (chords, chords + 4, chordVOffsets);
     timeCodeVOffset = -600;
     vOffset = Model().engraver.staffSpace + 400;
@@ -63,9 +62,9 @@ void CStaff::Init()
     spaceSize = 96;
     lineMap = 1984;
     numChordRows = 1;
-    const int32_t dist[8] = { 1000, 1000, 200, 200, 200, 200, 200, 200 };
+    const int32_t dist[8] = {1000, 1000, 200, 200, 200, 200, 200, 200};
     std::copy (dist, dist + 8, distance);
-    const int32_t defaultClefs[4] = { 0, 1, 1, 0 };
+    const int32_t defaultClefs[4] = {0, 1, 1, 0};
     std::copy (defaultClefs, defaultClefs + 4, clefs);
     rawNoteThickness = 0.75f;
 }
@@ -209,7 +208,7 @@ juce::Result CStaff::ReadXml (const juce::XmlElement& e)
     ReadInt (e, "keySigColor", keySigColor);
     ReadInt (e, "lineMap", lineMap);
     ReadInt (e, "vOffset", vOffset);
-    if (! e.hasAttribute ("pointSize"))
+    if (!e.hasAttribute ("pointSize"))
         vOffset -= 400;
     XmlGetIntList (e, "distance", distance, 8);
     XmlGetIntList (e, "repel", repel, 8);
@@ -227,7 +226,8 @@ juce::Result CStaff::ReadXml (const juce::XmlElement& e)
         ReadInt (*list, "number", number);
         const int present = list->getNumChildElements();
         if (number > present)
-            refused.add ("\"Brackets\" names " + juce::String (number) + " brackets but holds " + juce::String (present));
+            refused.add ("\"Brackets\" names " + juce::String (number) + " brackets but holds " +
+                         juce::String (present));
         number = std::clamp (number, 0, present);
         for (int i = 0; i < number; ++i)
         {
@@ -260,7 +260,7 @@ void CStaff::ReadLegacy (CChunkReader& reader)
     Init();
     y = 0;
     trackType = 0;
-    if (! reader.OpenChunk ("STAF"))
+    if (!reader.OpenChunk ("STAF"))
         ThrowLegacyError (kErrorFormat);
     reader.Skip (3);
     SetScalePct (reader.ReadUByte());

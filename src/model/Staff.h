@@ -21,7 +21,10 @@ struct TBracket
     int16_t hOffset = 0;
 
     static constexpr int kPlaceholder = 7;
-    bool IsEmpty() const { return type == 0 && staffSpan == 0 && topVOffset == 0 && botVOffset == 0 && width == 0 && hOffset == 0; }
+    bool IsEmpty() const
+    {
+        return type == 0 && staffSpan == 0 && topVOffset == 0 && botVOffset == 0 && width == 0 && hOffset == 0;
+    }
     bool IsBracket() const { return type != 0 && type != kPlaceholder; }
     bool operator== (const TBracket&) const = default;
 };
@@ -71,7 +74,11 @@ public:
     int GetDistance() const { return vOffset; }
     void SetDistance (int v) { vOffset = v; }
     void SetY (int v) { y = v; }
-    void SetPosition (int newX, int newWidth) { x = newX; width = newWidth; }
+    void SetPosition (int newX, int newWidth)
+    {
+        x = newX;
+        width = newWidth;
+    }
     void SetTrackType (int t) { trackType = t; }
     int GetKey() const { return key; }
     void SetKey (int k) { key = (int16_t) k; }
@@ -79,9 +86,21 @@ public:
     float GetSpaceSizeUnits() const { return (float) spaceSize; }
     int GetTopEdge() const { return (int) ((double) y - 2.0 * spaceSize); }
     int GetDistanceAt (int i) const { return i >= 0 && i < 8 ? distance[i] : 0; }
-    void SetDistanceAt (int i, int v) { if (i >= 0 && i < 8) distance[i] = std::max (v, 0); }
-    void SetRepel (int i, int v) { if (i >= 0 && i < 8) repel[i] = v; }
-    void SetClefAt (int i, int v) { if (i >= 0 && i <= 2) clefs[i] = v; }
+    void SetDistanceAt (int i, int v)
+    {
+        if (i >= 0 && i < 8)
+            distance[i] = std::max (v, 0);
+    }
+    void SetRepel (int i, int v)
+    {
+        if (i >= 0 && i < 8)
+            repel[i] = v;
+    }
+    void SetClefAt (int i, int v)
+    {
+        if (i >= 0 && i <= 2)
+            clefs[i] = v;
+    }
     // The clef of a layer; layer 5 (the ossia below) takes the last sub-staff's clef.
     int GetClef (int layer) const;
     bool GetIndicatorFlag (int row) const;
@@ -108,16 +127,16 @@ public:
     uint8_t flagsA = 0;
     uint8_t flagsB = 0;
     int16_t slashSPos = 0;
-    int16_t lyricOffsets[8] {};
+    int16_t lyricOffsets[8]{};
     int16_t spare = 0;
-    int16_t dynamicOffsets[4] {};
-    int16_t chordVOffsets[4] {};
+    int16_t dynamicOffsets[4]{};
+    int16_t chordVOffsets[4]{};
     int16_t timeCodeVOffset = 0;
     int16_t keySigColor = 0;
     int16_t meterExtent = 0;
     int16_t oldClef = 0;
     int16_t key = 0;
-    TBracket brackets[kNumBrackets] {};
+    TBracket brackets[kNumBrackets]{};
     int32_t y = 0;
     int32_t vOffset = 0;
     int32_t pointSize = 0;
@@ -130,12 +149,12 @@ public:
     int32_t trackType = 0;
     uint16_t lineMap = 0;
     int32_t numChordRows = 0;
-    int32_t distance[8] {};
-    int32_t repel[8] {};
-    int32_t clefs[4] {};
-    int32_t tuningLabelOffset[2] {};
-    uint8_t indicatorFlags[kNumIndicators] {};
-    int32_t tuningLabelRect[4] {};
+    int32_t distance[8]{};
+    int32_t repel[8]{};
+    int32_t clefs[4]{};
+    int32_t tuningLabelOffset[2]{};
+    uint8_t indicatorFlags[kNumIndicators]{};
+    int32_t tuningLabelRect[4]{};
     float rawNoteThickness = 0.0f;
     std::vector<TRect> collisionRects; // owned; copied with the staff
 };

@@ -1,25 +1,21 @@
 #include "model/Track.h"
 
+#include "model/ModelState.h"
+
 #include <cstring>
 
 namespace kantorel
 {
 namespace
 {
-TrackState trackState;
-constexpr int kTrackColours[] = { 64, 66, 67, 68, 69, 70, 72, 73, 75, 76, 77, 78 };
-constexpr int kDynamics[16] = { 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 110, 110, 110, 110, 110, 110 };
+constexpr int kTrackColours[] = {64, 66, 67, 68, 69, 70, 72, 73, 75, 76, 77, 78};
+constexpr int kDynamics[16] = {30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 110, 110, 110, 110, 110, 110};
 } // namespace
-
-TrackState& Tracks()
-{
-    return trackState;
-}
 
 void CTrack::Reset (CScore* owner, int newIndex, int cellCount)
 {
     auto keepCells = std::move (cells);
-    *this = CTrack {};
+    *this = CTrack{};
     cells = std::move (keepCells);
     head.Init (kType, kResetSize);
     index = (int16_t) newIndex;
@@ -30,7 +26,7 @@ void CTrack::Reset (CScore* owner, int newIndex, int cellCount)
     drawFlags = 0x3f;
     tabFlags = 0x06;
     std::copy (kDynamics, kDynamics + 16, dynamics);
-    auto& counter = Tracks().nextColour;
+    auto& counter = Model().nextTrackColour;
     color = kTrackColours[counter % (int) std::size (kTrackColours)];
     counter = (counter + 1) % (int) std::size (kTrackColours);
     cells.Clear();

@@ -101,13 +101,13 @@ public:
     int32_t insertIndex = -1;
     int32_t nameHOffset = 0, nameVOffset = 0;
     int32_t abbrHOffset = 0, abbrVOffset = 0;
-    char name[kNameBytes] {};
-    char abbr[kNameBytes] {};
-    char shortName[kNameBytes] {};
-    TTrackVoice voices[kNumVoices] {};
-    char voiceNames[kNumVoices][kNameBytes] {};
-    TDrumPart drumMap[kNumDrumParts] {};
-    int32_t stemDirection[kNumVoices] {};
+    char name[kNameBytes]{};
+    char abbr[kNameBytes]{};
+    char shortName[kNameBytes]{};
+    TTrackVoice voices[kNumVoices]{};
+    char voiceNames[kNumVoices][kNameBytes]{};
+    TDrumPart drumMap[kNumDrumParts]{};
+    int32_t stemDirection[kNumVoices]{};
     uint8_t clef = 0;
     uint8_t transposeClef = 0;
     int8_t key = 0;
@@ -117,16 +117,16 @@ public:
     uint8_t capo = 0;
     uint8_t numStrings = 0;
     uint16_t lineMap = 1984;
-    uint8_t tunings[8] {};
-    TFontDesc tabFont {};
+    uint8_t tunings[8]{};
+    TFontDesc tabFont{};
     int32_t color = 0;
     int32_t sourceBus = 0;
     int32_t groupBus = -1;
     int32_t volumeController = -1;
     uint8_t savedMute = 0, savedSolo = 0;
-    int32_t savedVoiceStates[kNumVoices] {};
-    int16_t soundId[kNumVoices][8] {};
-    int32_t dynamics[16] {};
+    int32_t savedVoiceStates[kNumVoices]{};
+    int16_t soundId[kNumVoices][8]{};
+    int32_t dynamics[16]{};
     CScore* score = nullptr; // not owned
 
 private:
@@ -137,11 +137,4 @@ class CTrackArray : public CArray<CTrack>
 {
 };
 
-// Process-wide state of the tracks: the counter that hands new tracks their colours.
-struct TrackState
-{
-    int nextColour = 0;
-    void Reset() { nextColour = 0; }
-};
-TrackState& Tracks();
 } // namespace kantorel

@@ -42,7 +42,7 @@ void CTrkBar::SortItems()
         return;
     std::stable_sort (order.begin(), order.end(), [] (auto* a, auto* b) { return a->clock < b->clock; });
     CItemStore rebuilt;
-    if (! rebuilt.MakeEmpty())
+    if (!rebuilt.MakeEmpty())
         return;
     for (auto* item : order)
         if (rebuilt.AppendItem (*item) == nullptr)
@@ -139,11 +139,11 @@ void CTrkBar::WriteXml (juce::XmlElement& parent) const
 juce::Result CTrkBar::ReadXml (const juce::XmlElement& e)
 {
     CArrayItem::ReadXml (e);
-    for (const char* name : { "ossiaAbove", "Ossia Above" })
+    for (const char* name : {"ossiaAbove", "Ossia Above"})
         XmlReadNumber (e, juce::Identifier (name), ossiaAbove, INT32_MIN, INT32_MAX);
-    for (const char* name : { "ossiaBelow", "Ossia Below" })
+    for (const char* name : {"ossiaBelow", "Ossia Below"})
         XmlReadNumber (e, juce::Identifier (name), ossiaBelow, INT32_MIN, INT32_MAX);
-    if (! items.HasBuffer())
+    if (!items.HasBuffer())
         items.MakeEmpty();
     juce::Result result = juce::Result::ok();
     if (auto* list = XmlFindChild (e, "Items"))

@@ -66,9 +66,9 @@ public:
     // Older files fill cells through their item reader; the element reader reads nothing.
     void ReadLegacy (CScore&, CChunkReader&) {}
 
-    uint8_t staffSelected[4] {};
+    uint8_t staffSelected[4]{};
     int32_t carried0 = 0;
-    uint8_t usedVoices[8] {};
+    uint8_t usedVoices[8]{};
     uint8_t workByte = 0;
     uint8_t carried1 = 0;
     int32_t carried2 = 0;

@@ -1,7 +1,7 @@
 // The chunk stream reader of older binary files.
 
-#include "ChunkBytes.h"
 #include "files/ChunkReader.h"
+#include "ChunkBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST (ChunkReader, FieldsPastTheEndOfAChunkReadAsZeroAndTheNextChunkIsFound)
     TBytes body;
     body.Short (0x1234).Byte (7);
     TBytes file;
-    file.Chunk ("ABCD", body).Chunk ("NEXT", TBytes {}.Short (5));
+    file.Chunk ("ABCD", body).Chunk ("NEXT", TBytes{}.Short (5));
     Reader r (file);
     ASSERT_EQ (r.reader.ExpectChunk ("ABCD"), 3);
     EXPECT_EQ (r.reader.ReadShort(), 0x1234);
@@ -41,7 +41,7 @@ TEST (ChunkReader, FieldsPastTheEndOfAChunkReadAsZeroAndTheNextChunkIsFound)
 TEST (ChunkReader, EmptyBodyAndWrongTag)
 {
     TBytes file;
-    file.Chunk ("ZERO", TBytes {}).Short (0x4142);
+    file.Chunk ("ZERO", TBytes{}).Short (0x4142);
     Reader r (file);
     EXPECT_EQ (r.reader.ExpectChunk ("ZERO"), 0);
     EXPECT_FALSE (r.reader.IsInChunk());
@@ -49,7 +49,7 @@ TEST (ChunkReader, EmptyBodyAndWrongTag)
     EXPECT_EQ (r.reader.ReadShort(), 0x4142); // stream mode right behind the header
 
     TBytes other;
-    other.Chunk ("page", TBytes {}.Short (1));
+    other.Chunk ("page", TBytes{}.Short (1));
     Reader w (other);
     EXPECT_EQ (w.reader.ExpectChunk ("PAGE"), 0);
     EXPECT_EQ (w.reader.GetPosition(), 4); // exactly the tag consumed
@@ -58,7 +58,7 @@ TEST (ChunkReader, EmptyBodyAndWrongTag)
 TEST (ChunkReader, OpenChunkKeepsAnEmptyBodyEmpty)
 {
     TBytes file;
-    file.Chunk ("ZERO", TBytes {}).Short (0x4142);
+    file.Chunk ("ZERO", TBytes{}).Short (0x4142);
     Reader r (file);
     ASSERT_TRUE (r.reader.OpenChunk ("ZERO"));
     EXPECT_EQ (r.reader.ReadShort(), 0); // not the bytes behind the chunk
@@ -68,7 +68,7 @@ TEST (ChunkReader, OpenChunkKeepsAnEmptyBodyEmpty)
 
 TEST (ChunkReader, DamagedLengthsAreTheReadersError)
 {
-    const int64_t lengths[] = { -1, -2147483647LL - 1, 5, 0x7fffffff };
+    const int64_t lengths[] = {-1, -2147483647LL - 1, 5, 0x7fffffff};
     for (auto length : lengths)
     {
         TBytes file;
@@ -97,7 +97,7 @@ TEST (ChunkReader, ShortTexts)
         int count;
         int consumed;
     };
-    for (const auto& c : { Case { 0, 2 }, Case { 3, 4 }, Case { 4, 6 } })
+    for (const auto& c : {Case{0, 2}, Case{3, 4}, Case{4, 6}})
     {
         TBytes file;
         file.Byte (c.count);
@@ -124,11 +124,11 @@ TEST (ChunkReader, ShortTexts)
 
 TEST (ChunkReader, OldCoordinates)
 {
-    const std::pair<int, int> cases[] = { { 1, 4 }, { 6, 25 }, { -1, -4 }, { -7, -29 }, { 7864, 32766 } };
+    const std::pair<int, int> cases[] = {{1, 4}, {6, 25}, {-1, -4}, {-7, -29}, {7864, 32766}};
     for (const auto& [v, expected] : cases)
     {
         TBytes file;
-        file.Chunk ("COOR", TBytes {}.Short (v).Short (v));
+        file.Chunk ("COOR", TBytes{}.Short (v).Short (v));
         Reader r (file);
         r.reader.ExpectChunk ("COOR");
         EXPECT_EQ (r.reader.ReadScaledShort(), expected) << v;
@@ -149,7 +149,7 @@ TEST (ChunkReader, FontsTagsAndSkips)
     file.Chunk ("FONT", body);
     Reader r (file);
     r.reader.ExpectChunk ("FONT");
-    TFontDesc font { 0, 0, 0, 0 };
+    TFontDesc font{0, 0, 0, 0};
     r.reader.ReadFont (font);
     EXPECT_EQ (font.family, 3);
     EXPECT_EQ (font.size, 12);
@@ -157,7 +157,7 @@ TEST (ChunkReader, FontsTagsAndSkips)
     EXPECT_TRUE (r.reader.ReadTag().Is ("TAGS"));
     EXPECT_FALSE (r.reader.Skip (5));
     EXPECT_EQ (r.reader.BytesLeft(), 0);
-    TFontDesc kept { 1, 2, 3, 0 };
+    TFontDesc kept{1, 2, 3, 0};
     r.reader.ReadFont (kept);
     EXPECT_EQ (kept.size, 2);
 

@@ -29,16 +29,18 @@ TEST_F (BadInput, ItemElementsThatCannotBeItemsAreRefusedAndReported)
         bool ok;
     };
     const Case cases[] = {
-        { "<Items numItems=\"1\"><Dynamic status=\"20\" length=\"38\" clock=\"5\"/></Items>", { 20 }, true },
-        { "<Items numItems=\"1\"><Dynamic length=\"38\"/></Items>", {}, false },              // no code
-        { "<Items numItems=\"1\"><CTrack status=\"3\"/></Items>", {}, false },                // a model object
-        { "<Items numItems=\"1\"><End status=\"255\"/></Items>", {}, false },                 // the end marker
-        { "<Items numItems=\"1\"><X status=\"999\"/></Items>", {}, false },                   // no such code
-        { "<Items numItems=\"1\"><X status=\"6\"/></Items>", {}, false },                     // unlisted code
-        { "<Items numItems=\"3\"><Dynamic status=\"20\"/></Items>", { 20 }, false },          // count too large
-        { "<Items numItems=\"1\"><Dynamic status=\"20\"/><Clef status=\"18\"/></Items>", { 20 }, true }, // extra child
-        { "<Items numItems=\"-4\"><Dynamic status=\"20\"/></Items>", {}, true },
-        { "<Items numItems=\"1\"><Text status=\"29\" length=\"999999\"/></Items>", { 29 }, true }, // cut to the largest record
+        {"<Items numItems=\"1\"><Dynamic status=\"20\" length=\"38\" clock=\"5\"/></Items>", {20}, true},
+        {"<Items numItems=\"1\"><Dynamic length=\"38\"/></Items>", {}, false},                       // no code
+        {"<Items numItems=\"1\"><CTrack status=\"3\"/></Items>", {}, false},                         // a model object
+        {"<Items numItems=\"1\"><End status=\"255\"/></Items>", {}, false},                          // the end marker
+        {"<Items numItems=\"1\"><X status=\"999\"/></Items>", {}, false},                            // no such code
+        {"<Items numItems=\"1\"><X status=\"6\"/></Items>", {}, false},                              // unlisted code
+        {"<Items numItems=\"3\"><Dynamic status=\"20\"/></Items>", {20}, false},                     // count too large
+        {"<Items numItems=\"1\"><Dynamic status=\"20\"/><Clef status=\"18\"/></Items>", {20}, true}, // extra child
+        {"<Items numItems=\"-4\"><Dynamic status=\"20\"/></Items>", {}, true},
+        {"<Items numItems=\"1\"><Text status=\"29\" length=\"999999\"/></Items>",
+         {29},
+         true}, // cut to the largest record
     };
     for (const auto& c : cases)
     {
@@ -64,17 +66,17 @@ TEST_F (BadInput, StaffBracketIndexAndCountAreBounded)
     struct Case
     {
         const char* xml;
-        int slot;      // slot expected to hold type 5, -1 none
+        int slot; // slot expected to hold type 5, -1 none
         bool ok;
     };
     const Case cases[] = {
-        { "<Staff><Brackets number=\"1\"><Bracket index=\"3\" type=\"5\"/></Brackets></Staff>", 3, true },
-        { "<Staff><Brackets number=\"1\"><Bracket index=\"4\" type=\"5\"/></Brackets></Staff>", -1, false },
-        { "<Staff><Brackets number=\"1\"><Bracket index=\"-1\" type=\"5\"/></Brackets></Staff>", -1, false },
-        { "<Staff><Brackets number=\"1\"><Bracket index=\"65536\" type=\"5\"/></Brackets></Staff>", -1, false },
-        { "<Staff><Brackets number=\"9\"><Bracket type=\"5\"/></Brackets></Staff>", 0, false },
-        { "<Staff><Brackets number=\"2\"><Bracket index=\"1\" type=\"5\"/></Brackets></Staff>", 1, false },
-        { "<Staff><Brackets><Bracket index=\"1\" type=\"5\"/></Brackets></Staff>", -1, true }, // no count: none read
+        {"<Staff><Brackets number=\"1\"><Bracket index=\"3\" type=\"5\"/></Brackets></Staff>", 3, true},
+        {"<Staff><Brackets number=\"1\"><Bracket index=\"4\" type=\"5\"/></Brackets></Staff>", -1, false},
+        {"<Staff><Brackets number=\"1\"><Bracket index=\"-1\" type=\"5\"/></Brackets></Staff>", -1, false},
+        {"<Staff><Brackets number=\"1\"><Bracket index=\"65536\" type=\"5\"/></Brackets></Staff>", -1, false},
+        {"<Staff><Brackets number=\"9\"><Bracket type=\"5\"/></Brackets></Staff>", 0, false},
+        {"<Staff><Brackets number=\"2\"><Bracket index=\"1\" type=\"5\"/></Brackets></Staff>", 1, false},
+        {"<Staff><Brackets><Bracket index=\"1\" type=\"5\"/></Brackets></Staff>", -1, true}, // no count: none read
     };
     for (const auto& c : cases)
     {
@@ -95,13 +97,13 @@ TEST_F (BadInput, SystemStaffCountIsCheckedAgainstTracks)
         int staves;
         bool ok;
     };
-    const Case cases[] = { { "3", 3, true }, { "300", 3, false }, { "-2", 0, false }, { "2", 2, true }, { "x", 0, true } };
+    const Case cases[] = {{"3", 3, true}, {"300", 3, false}, {"-2", 0, false}, {"2", 2, true}, {"x", 0, true}};
     for (const auto& c : cases)
     {
         CLine line;
         line.Init (&score, 3);
-        auto e = Parse (juce::String ("<System numStaves=\"") + c.numStaves + "\"><Staves><Staff/><Staff/><Staff/><Staff/>"
-                        + "<Staff/></Staves></System>");
+        auto e = Parse (juce::String ("<System numStaves=\"") + c.numStaves +
+                        "\"><Staves><Staff/><Staff/><Staff/><Staff/>" + "<Staff/></Staves></System>");
         EXPECT_EQ (line.ReadXml (*e).wasOk(), c.ok) << c.numStaves;
         EXPECT_EQ (line.numStaves, c.staves) << c.numStaves;
         EXPECT_EQ (line.GetStaffArray()->Count(), c.staves) << c.numStaves;
@@ -117,7 +119,7 @@ TEST_F (BadInput, SystemStaffCountIsCheckedAgainstTracks)
 
 TEST_F (BadInput, NumberAttributeOutsideTheRangeKeepsTheIndex)
 {
-    for (const char* number : { "-4", "99999", "abc", "" })
+    for (const char* number : {"-4", "99999", "abc", ""})
     {
         CTrkBar cell;
         cell.Init (&score);
@@ -149,14 +151,14 @@ TEST_F (BadInput, InconsistentStructureIsAnErrorOfTheReader)
         std::function<void (CScore&)> damage;
     };
     const Case cases[] = {
-        { "page past the systems", [] (CScore& s) { s.pages[0].numLines = 9; } },
-        { "page before the systems", [] (CScore& s) { s.pages[0].topLine = -1; } },
-        { "system past the measures", [] (CScore& s) { s.lines[1].numBars = 40; } },
-        { "system with a negative count", [] (CScore& s) { s.lines[0].numBars = -1; } },
-        { "gap between systems", [] (CScore& s) { s.lines[1].firstBar = 4; } },
-        { "system on a missing page", [] (CScore& s) { s.lines[0].pageNumber = 7; } },
-        { "staves for fewer tracks", [] (CScore& s) { s.lines[0].DeleteStaff (0); } },
-        { "track without all its cells", [] (CScore& s) { s.tracks[2].Cells().Remove (0); } },
+        {"page past the systems", [] (CScore& s) { s.pages[0].numLines = 9; }},
+        {"page before the systems", [] (CScore& s) { s.pages[0].topLine = -1; }},
+        {"system past the measures", [] (CScore& s) { s.lines[1].numBars = 40; }},
+        {"system with a negative count", [] (CScore& s) { s.lines[0].numBars = -1; }},
+        {"gap between systems", [] (CScore& s) { s.lines[1].firstBar = 4; }},
+        {"system on a missing page", [] (CScore& s) { s.lines[0].pageNumber = 7; }},
+        {"staves for fewer tracks", [] (CScore& s) { s.lines[0].DeleteStaff (0); }},
+        {"track without all its cells", [] (CScore& s) { s.tracks[2].Cells().Remove (0); }},
     };
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
     for (const auto& c : cases)
@@ -170,7 +172,8 @@ TEST_F (BadInput, InconsistentStructureIsAnErrorOfTheReader)
 
 TEST_F (BadInput, OlderOssiaSpellingIsFixedBeforeParsing)
 {
-    const juce::String old = "<TrkBar number=\"0\" Ossia Above=\"1\" Ossia Below=\"2\"><Items numItems=\"0\"/></TrkBar>";
+    const juce::String old =
+        "<TrkBar number=\"0\" Ossia Above=\"1\" Ossia Below=\"2\"><Items numItems=\"0\"/></TrkBar>";
     EXPECT_EQ (Parse (old), nullptr); // not XML as it stands
     auto e = Parse (FixOssiaAttributeNames (old));
     ASSERT_NE (e, nullptr);

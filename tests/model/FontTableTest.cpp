@@ -16,7 +16,7 @@ protected:
     {
         ModelTest::SetUp();
         auto& t = FontTable();
-        t.families = { "Times New Roman", "Arial", "VardeloU", "opus", "Maestro", "Liberation Sans" };
+        t.families = {"Times New Roman", "Arial", "VardeloU", "opus", "Maestro", "Liberation Sans"};
         ApplyFontSettings();
     }
 };
@@ -24,12 +24,12 @@ protected:
 
 TEST_F (Fonts, TextFormIsFamilySizeAndStyle)
 {
-    const TFontDesc d { 1, 12, 1, 0 };
+    const TFontDesc d{1, 12, 1, 0};
     juce::XmlElement e ("X");
     d.WriteXml (e, "font");
     EXPECT_EQ (e.getStringAttribute ("font"), "Arial,12,1");
 
-    const TFontDesc outside { 40, -3, 6, 0 };
+    const TFontDesc outside{40, -3, 6, 0};
     XmlSetFontAttribute (e, "other", outside);
     EXPECT_EQ (e.getStringAttribute ("other"), ",-3,6");
 }
@@ -41,17 +41,17 @@ TEST_F (Fonts, ReadingTheTextForm)
         const char* text; // nullptr: attribute absent
         TFontDesc expected;
     };
-    const TFontDesc start { 4, 30, 2, 0 };
+    const TFontDesc start{4, 30, 2, 0};
     const Case cases[] = {
-        { "Arial,12", { 1, 12, 0, 0 } },
-        { "Arial,12,3", { 1, 12, 3, 0 } },
-        { "", start },
-        { nullptr, start },
-        { "Not Installed,9,1", { 0, 9, 1, 0 } }, // the default text font's family
-        { "arial,9,1", { 0, 9, 1, 0 } },         // names compare with case
-        { "VardeloU", { 2, 0, 0, 0 } },
-        { "Arial,,", { 1, 0, 0, 0 } },
-        { "Arial,12,1,7", { 1, 12, 1, 0 } },
+        {"Arial,12", {1, 12, 0, 0}},
+        {"Arial,12,3", {1, 12, 3, 0}},
+        {"", start},
+        {nullptr, start},
+        {"Not Installed,9,1", {0, 9, 1, 0}}, // the default text font's family
+        {"arial,9,1", {0, 9, 1, 0}},         // names compare with case
+        {"VardeloU", {2, 0, 0, 0}},
+        {"Arial,,", {1, 0, 0, 0}},
+        {"Arial,12,1,7", {1, 12, 1, 0}},
     };
     for (const auto& c : cases)
     {
@@ -95,11 +95,11 @@ TEST_F (Fonts, LookupsAndMusicFonts)
 
 TEST_F (Fonts, MakeFontUsesTheDefaultFamilyOutsideTheTable)
 {
-    const auto font = MakeFont ({ -1, 10, 0, 0 });
+    const auto font = MakeFont ({-1, 10, 0, 0});
     EXPECT_EQ (font.getTypefaceName(), "Times New Roman");
     const auto plain = juce::Font ("Times New Roman", 1.0f, 0).withPointHeight (10.0f);
     EXPECT_NEAR (font.getHeight(), plain.getHeight() * 1.3f, 0.01f);
-    const auto bold = MakeFont ({ 1, 12, TFontDesc::kBold | TFontDesc::kItalic, 0 });
+    const auto bold = MakeFont ({1, 12, TFontDesc::kBold | TFontDesc::kItalic, 0});
     EXPECT_TRUE (bold.isBold());
     EXPECT_TRUE (bold.isItalic());
     EXPECT_EQ (bold.getTypefaceName(), "Arial");

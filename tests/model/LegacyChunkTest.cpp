@@ -29,7 +29,7 @@ TBytes MeasBody (bool withLargeMeter)
 {
     TBytes b;
     b.Byte (1).Byte (0).Byte (1).Byte (0).Byte (1).Byte (0).Byte (1).Byte (0); // flags 0..7
-    b.Byte (0x12).Byte (3);                                                     // barlines (low 4 bits)
+    b.Byte (0x12).Byte (3);                                                    // barlines (low 4 bits)
     b.Short (120).Short (1440).Short (288).Short (144).Short (-1).Short (12).Short (-24).Short (7).Short (2);
     if (withLargeMeter)
         b.Short (5).Short (-3).Short (30).Short (1).Short (2).Short (3).Short (4);
@@ -46,7 +46,7 @@ TEST_F (LegacyChunks, MeasureChunkOfCurrentAndOlderVersions)
         bool largeMeter;
         int tempo;
     };
-    for (const auto& c : { Case { 0x0410, true, 120 }, Case { 0x040F, false, 120 }, Case { 0x03FF, false, 12000 } })
+    for (const auto& c : {Case{0x0410, true, 120}, Case{0x040F, false, 120}, Case{0x03FF, false, 12000}})
     {
         TBytes file;
         file.Chunk ("MEAS", MeasBody (c.largeMeter).Zeros (6));
@@ -81,7 +81,7 @@ TEST_F (LegacyChunks, MeasureChunkOfCurrentAndOlderVersions)
 TEST_F (LegacyChunks, ShortMeasureChunkReadsMissingFieldsAsZero)
 {
     TBytes file;
-    file.Chunk ("MEAS", TBytes {}.Byte (0).Byte (1)).Chunk ("MEAS", MeasBody (true));
+    file.Chunk ("MEAS", TBytes{}.Byte (0).Byte (1)).Chunk ("MEAS", MeasBody (true));
     Reader r (file, 0x0500);
     CBar first, second;
     first.ReadLegacy (score, r.reader);
@@ -94,7 +94,7 @@ TEST_F (LegacyChunks, ShortMeasureChunkReadsMissingFieldsAsZero)
 
 TEST_F (LegacyChunks, StaffChunkOfCurrentAndOlderVersions)
 {
-    for (int version : { 0x0400, 0x03FF })
+    for (int version : {0x0400, 0x03FF})
     {
         TBytes b;
         b.Zeros (3).Byte (80).Zeros (1).Byte (18).Zeros (1).Byte (4).Byte (9).Byte (0xFE);
@@ -137,7 +137,8 @@ TEST_F (LegacyChunks, StaffChunkOfCurrentAndOlderVersions)
 
 TEST_F (LegacyChunks, ArraysCheckTagAndCount)
 {
-    auto measures = [] (int count, int present) {
+    auto measures = [] (int count, int present)
+    {
         TBytes b;
         b.Tag ("BARL").Short (count);
         for (int i = 0; i < present; ++i)
@@ -172,11 +173,11 @@ TEST_F (LegacyChunks, ArraysCheckTagAndCount)
         TBytes bytes;
     };
     const Bad bad[] = {
-        { "wrong tag", TBytes {}.Tag ("LINL").Short (0) },
-        { "negative count", TBytes {}.Tag ("BARL").Short (-3) },
-        { "count past the file", TBytes {}.Tag ("BARL").Short (30000).Chunk ("MEAS", MeasBody (true)) },
-        { "missing element", measures (2, 1) },
-        { "element of another kind", TBytes {}.Tag ("BARL").Short (1).Chunk ("STAF", TBytes {}.Zeros (60)) },
+        {"wrong tag", TBytes{}.Tag ("LINL").Short (0)},
+        {"negative count", TBytes{}.Tag ("BARL").Short (-3)},
+        {"count past the file", TBytes{}.Tag ("BARL").Short (30000).Chunk ("MEAS", MeasBody (true))},
+        {"missing element", measures (2, 1)},
+        {"element of another kind", TBytes{}.Tag ("BARL").Short (1).Chunk ("STAF", TBytes{}.Zeros (60))},
     };
     for (const auto& b : bad)
     {
@@ -206,11 +207,11 @@ TEST_F (LegacyChunks, ConductorChunkReadsMeterAndItems)
     EXPECT_EQ (Codes (bar.Items()).size(), 2u);
 
     const TBytes damaged[] = {
-        TBytes {}.Chunk ("COND", TBytes {}.Short (1).Byte (3).Byte (4).Short (3).Short (9000).Byte (29).Byte (0)),
-        TBytes {}.Chunk ("COND", TBytes {}.Short (1).Byte (3).Byte (4).Short (24).Byte (4).Byte (0).Zeros (12)),
-        TBytes {}.Chunk ("COND", TBytes {}.Short (-1)),
-        TBytes {}.Chunk ("COND", TBytes {}.Short (500).Zeros (20)),
-        TBytes {}.Chunk ("MEAS", TBytes {}.Short (0)),
+        TBytes{}.Chunk ("COND", TBytes{}.Short (1).Byte (3).Byte (4).Short (3).Short (9000).Byte (29).Byte (0)),
+        TBytes{}.Chunk ("COND", TBytes{}.Short (1).Byte (3).Byte (4).Short (24).Byte (4).Byte (0).Zeros (12)),
+        TBytes{}.Chunk ("COND", TBytes{}.Short (-1)),
+        TBytes{}.Chunk ("COND", TBytes{}.Short (500).Zeros (20)),
+        TBytes{}.Chunk ("MEAS", TBytes{}.Short (0)),
     };
     for (const auto& d : damaged)
     {

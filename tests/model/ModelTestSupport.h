@@ -4,10 +4,10 @@
 
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
-#include "model/DrawContext.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace kantorel::test
 // A record of a type code at a clock, in a scratch of its own.
 struct TItem
 {
-    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
     TItem (int code, int clock, int voice = 0)
     {
         auto* r = Bar();
@@ -59,9 +59,7 @@ protected:
     static void ResetAll()
     {
         Model().Reset();
-        DrawContext().Reset();
         FontTable().Reset();
-        Tracks().Reset();
         LegacyRead().Reset();
     }
 };

@@ -69,11 +69,11 @@ TEST_F (Ownership, CopiesOfTracksMeasuresAndSystemsShareNothingWithTheScore)
     for (auto& t : trackSnapshot)
         for (auto& c : t.Cells())
         {
-            EXPECT_EQ (Codes (c.Items()), std::vector<int> { 20 });
+            EXPECT_EQ (Codes (c.Items()), std::vector<int>{20});
             EXPECT_EQ (c.Items().FirstLive()->clock, c.GetIndex() * 10 + t.GetIndex());
         }
     for (auto& b : barSnapshot)
-        EXPECT_EQ (Codes (b.Items()), (std::vector<int> { 9, 29 })) << b.GetIndex();
+        EXPECT_EQ (Codes (b.Items()), (std::vector<int>{9, 29})) << b.GetIndex();
     EXPECT_EQ (lineSnapshot[0].numStaves, 3);
     EXPECT_EQ (lineSnapshot[0].GetStaff (0)->brackets[0].type, 1);
     EXPECT_EQ (pageSnapshot.Count(), score->pages.Count());
@@ -160,7 +160,7 @@ TEST_F (Ownership, AssignToKeepsTargetIndexAndLastBitAndCopiesTheRest)
     EXPECT_TRUE (last.IsLast());
     EXPECT_TRUE (last.IsSelected());
     EXPECT_EQ (last.tempo, 6000);
-    EXPECT_EQ (Codes (last.Items()), (std::vector<int> { 9, 29 }));
+    EXPECT_EQ (Codes (last.Items()), (std::vector<int>{9, 29}));
     EXPECT_NE (last.Items().Data(), fifth.Items().Data());
     EXPECT_EQ (last.GetBeatChart()->type, 9);
 

@@ -23,7 +23,7 @@ TEST_F (Score, NewDocumentDefaults)
     EXPECT_EQ (score.maxSystemsPerPage, 9);
     EXPECT_EQ (score.width, 10200);
     EXPECT_EQ (score.height, 13200);
-    for (int m : { score.topMargin, score.leftMargin, score.bottomMargin, score.rightMargin })
+    for (int m : {score.topMargin, score.leftMargin, score.bottomMargin, score.rightMargin})
         EXPECT_EQ (m, 600);
     EXPECT_EQ (score.printPct, 85);
     EXPECT_EQ (score.zoomPct, 100);
@@ -185,4 +185,54 @@ TEST_F (Score, HeaderCodes)
     EXPECT_EQ (ExpandHeaderCodes ("Page #P of #L", 3, 5, "d", "t"), "Page 3 of 5");
     EXPECT_EQ (ExpandHeaderCodes ("#D #T #X #", 1, 1, "1 Jan", "12:00"), "1 Jan 12:00 #X #");
     EXPECT_EQ (ExpandHeaderCodes ("#P", 1, 1, "#P", ""), "1");
+}
+
+TEST_F (Score, BracketsFollowStavesThatAreDeletedInsertedAndMoved)
+{
+    CScore score;
+    score.BuildEmpty (5, 1, 1, 1);
+    CLine& line = score.lines[0];
+    line.AddBracket (2, 1, 4); // staves 1..3
+    auto bracketAt = [&line] (int staff) { return line.GetStaff (staff)->brackets[0]; };
+
+    // Deleting the first staff of the bracket moves it down, one staff shorter.
+    line.RemoveStaffFromBrackets (1);
+    line.DeleteStaff (1);
+    EXPECT_EQ (bracketAt (1).type, 2);
+    EXPECT_EQ (bracketAt (1).staffSpan, 1);
+
+    // A staff inserted below the bracket's end joins it.
+    line.InsertStaff (3, 0, 0);
+    line.InsertStaffIntoBrackets (3, true);
+    EXPECT_EQ (bracketAt (1).staffSpan, 2);
+    EXPECT_EQ (bracketAt (3).type, TBracket::kPlaceholder);
+
+    // Brackets of one staff starting at a deleted staff go, later columns move up.
+    line.AddBracket (3, 4, 5);
+    line.GetStaff (4)->brackets[1] = {4, 0, 0, 0, 80, -160};
+    line.GetStaff (4)->brackets[2] = {TBracket::kPlaceholder, 0, 0, 0, 80, -240};
+    line.RemoveStaffFromBrackets (4);
+    EXPECT_EQ (line.GetStaff (4)->brackets[0].type, TBracket::kPlaceholder);
+    EXPECT_EQ (line.GetStaff (4)->brackets[1].type, 0);
+
+    // Moving a staff keeps every span inside the array.
+    line.MoveStaff (0, 4);
+    for (int s = 0; s < line.numStaves; ++s)
+        for (const auto& b : line.GetStaff (s)->brackets)
+            EXPECT_LT (s + b.staffSpan, line.numStaves);
+    EXPECT_EQ (line.GetStaff (0)->GetDistance(), 0);
+}
+
+TEST_F (Score, SystemAndCellSetTheDrawContext)
+{
+    CScore score;
+    score.BuildEmpty (2, 8, 4, 1);
+    score.lines[1].SetDrawContext();
+    EXPECT_EQ (DrawContext().line, &score.lines[1]);
+    EXPECT_EQ (DrawContext().bar, &score.bars[4]);
+    EXPECT_EQ (DrawContext().page, &score.pages[1]);
+    score.tracks[1].GetTrkBar (6)->SetDrawContext();
+    EXPECT_EQ (DrawContext().cell, score.tracks[1].GetTrkBar (6));
+    EXPECT_EQ (DrawContext().track, &score.tracks[1]);
+    EXPECT_EQ (DrawContext().staff, score.lines[1].GetStaff (1));
 }

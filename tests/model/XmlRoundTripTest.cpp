@@ -20,8 +20,7 @@ protected:
 };
 
 // Writes through write, reads the single child into a fresh object and writes again.
-template <class T, class Fresh>
-void ExpectRoundTrip (const T& original, Fresh makeFresh)
+template <class T, class Fresh> void ExpectRoundTrip (const T& original, Fresh makeFresh)
 {
     juce::XmlElement first ("Parent");
     original.WriteXml (first);
@@ -65,11 +64,13 @@ TEST_F (XmlRoundTrip, MeasureKeepsEveryStoredValue)
     // The item records write their fixed part; a one-pulse beat chart has no more.
     bar.ResetBeatChart (1, true);
 
-    ExpectRoundTrip (bar, [this] {
-        CBar b;
-        b.Init (&score);
-        return b;
-    });
+    ExpectRoundTrip (bar,
+                     [this]
+                     {
+                         CBar b;
+                         b.Init (&score);
+                         return b;
+                     });
 
     juce::XmlElement parent ("P");
     bar.WriteXml (parent);
@@ -90,15 +91,16 @@ TEST_F (XmlRoundTrip, MeasureValuesThatReadBackChanged)
         std::function<bool (const CBar&)> check;
     };
     const Case cases[] = {
-        { "beat chart row not stored", [] (CBar& b) { b.SetFlag (CBar::kShowBeatChart, true); },
-          [] (const CBar& b) { return ! b.GetFlag (CBar::kShowBeatChart); } },
-        { "time loses its fraction", [] (CBar& b) { b.smpteTime = 10.9; }, [] (const CBar& b) { return b.smpteTime == 10.0; } },
-        { "large meter width 0 reads as 12", [] (CBar& b) { b.hollywood.width = 0; },
-          [] (const CBar& b) { return b.hollywood.width == 12; } },
-        { "hidden meter stays hidden", [] (CBar& b) { b.SetFlag (CBar::kShowMeter, false); },
-          [] (const CBar& b) { return ! b.GetFlag (CBar::kShowMeter); } },
-        { "ending bar 0 is left out and reads as -1", [] (CBar& b) { b.underEndingBar = 0; },
-          [] (const CBar& b) { return b.underEndingBar == -1; } },
+        {"beat chart row not stored", [] (CBar& b) { b.SetFlag (CBar::kShowBeatChart, true); },
+         [] (const CBar& b) { return !b.GetFlag (CBar::kShowBeatChart); }},
+        {"time loses its fraction", [] (CBar& b) { b.smpteTime = 10.9; },
+         [] (const CBar& b) { return b.smpteTime == 10.0; }},
+        {"large meter width 0 reads as 12", [] (CBar& b) { b.hollywood.width = 0; },
+         [] (const CBar& b) { return b.hollywood.width == 12; }},
+        {"hidden meter stays hidden", [] (CBar& b) { b.SetFlag (CBar::kShowMeter, false); },
+         [] (const CBar& b) { return !b.GetFlag (CBar::kShowMeter); }},
+        {"ending bar 0 is left out and reads as -1", [] (CBar& b) { b.underEndingBar = 0; },
+         [] (const CBar& b) { return b.underEndingBar == -1; }},
     };
     for (const auto& c : cases)
     {
@@ -129,7 +131,7 @@ TEST_F (XmlRoundTrip, NewMeasureDefaults)
     EXPECT_EQ (bar.hollywood.width, 12);
     EXPECT_EQ (bar.underEndingBar, -1);
     EXPECT_EQ (bar.GetSize(), 240);
-    EXPECT_EQ (Codes (bar.Items()), std::vector<int> { 9 });
+    EXPECT_EQ (Codes (bar.Items()), std::vector<int>{9});
     const auto* chart = bar.GetBeatChart();
     ASSERT_NE (chart, nullptr);
     int16_t pulses = 0;
@@ -149,11 +151,13 @@ TEST_F (XmlRoundTrip, SystemWithStavesAndBrackets)
     line.GetStaff (1)->SetVisible (false);
     line.GetStaff (2)->key = 9;
 
-    ExpectRoundTrip (line, [this] {
-        CLine l;
-        l.Init (&score, 3);
-        return l;
-    });
+    ExpectRoundTrip (line,
+                     [this]
+                     {
+                         CLine l;
+                         l.Init (&score, 3);
+                         return l;
+                     });
 
     juce::XmlElement parent ("P");
     line.WriteXml (parent);
@@ -179,13 +183,15 @@ TEST_F (XmlRoundTrip, StaffAndItsBracketSlots)
     staff.distance[5] = 333;
     staff.repel[2] = 12;
     staff.lyricOffsets[7] = -5;
-    staff.brackets[2] = { 3, 1, 4, 5, 80, -80 };
+    staff.brackets[2] = {3, 1, 4, 5, 80, -80};
 
-    ExpectRoundTrip (staff, [] {
-        CStaff s;
-        s.Init();
-        return s;
-    });
+    ExpectRoundTrip (staff,
+                     []
+                     {
+                         CStaff s;
+                         s.Init();
+                         return s;
+                     });
 
     juce::XmlElement parent ("P");
     staff.WriteXml (parent);
@@ -209,9 +215,9 @@ TEST_F (XmlRoundTrip, StaffReadsOlderElements)
     staff.Init();
     auto e = Parse ("<Staff vOffset=\"1100\" clefs=\"3\"/>");
     ASSERT_TRUE (staff.ReadXml (*e).wasOk());
-    EXPECT_EQ (staff.vOffset, 700);                  // no "pointSize": 400 less
+    EXPECT_EQ (staff.vOffset, 700); // no "pointSize": 400 less
     for (int d : staff.distance)
-        EXPECT_EQ (d, 0);                            // absent lists read as zeros
+        EXPECT_EQ (d, 0); // absent lists read as zeros
     EXPECT_EQ (staff.clefs[0], 3);
     EXPECT_EQ (staff.clefs[1], 0);
 
@@ -226,11 +232,13 @@ TEST_F (XmlRoundTrip, PageKeepsItsRange)
     page.barsPerLine = 4;
     page.linesPerPage = 2;
     page.isBlank = 1;
-    ExpectRoundTrip (page, [this] {
-        CPage p;
-        p.Init (&score, 0, 0, 0);
-        return p;
-    });
+    ExpectRoundTrip (page,
+                     [this]
+                     {
+                         CPage p;
+                         p.Init (&score, 0, 0, 0);
+                         return p;
+                     });
 }
 
 TEST_F (XmlRoundTrip, CellWithItemsAndOssia)
@@ -241,11 +249,13 @@ TEST_F (XmlRoundTrip, CellWithItemsAndOssia)
     TItem dyn (20, 960, 3);
     cell.Items().AppendItem (*dyn);
     cell.Items().InsertItemSorted (*clef);
-    ExpectRoundTrip (cell, [this] {
-        CTrkBar c;
-        c.Init (&score);
-        return c;
-    });
+    ExpectRoundTrip (cell,
+                     [this]
+                     {
+                         CTrkBar c;
+                         c.Init (&score);
+                         return c;
+                     });
 
     juce::XmlElement parent ("P");
     cell.WriteXml (parent);
@@ -290,5 +300,35 @@ TEST_F (XmlRoundTrip, CellItemsElementFoundWithoutRegardToCase)
     CTrkBar back;
     back.Init (&score);
     EXPECT_TRUE (back.ReadXml (*e->getChildElement (0)).wasOk());
-    EXPECT_EQ (Codes (back.Items()), std::vector<int> { 20 });
+    EXPECT_EQ (Codes (back.Items()), std::vector<int>{20});
+}
+
+TEST_F (XmlRoundTrip, MeasureJumpItems)
+{
+    CBar& bar = score.bars[1];
+    bar.SetRightType (3);
+    bar.RemoveJumperOfKind (CBar::kEndRepeat); // clears the barline though no item exists
+    EXPECT_EQ (bar.rightType, 0);
+
+    TItem repeat (48, 1920);
+    repeat.Bar()->Bytes()[kBarItemHeaderSize] = CBar::kEndRepeat;
+    TItem breakJump (49, 0);
+    breakJump.Bar()->Bytes()[kBarItemHeaderSize] = CBar::kBreakJump;
+    bar.AddItem (*repeat);
+    bar.AddItem (*breakJump);
+    bar.SetRightType (3);
+    EXPECT_EQ (bar.GetJumperCount(), 2);
+    EXPECT_EQ (bar.GetJumper (1)->type, 48);
+    EXPECT_EQ (bar.GetJumper (2), nullptr);
+    EXPECT_TRUE (bar.HasBreakJump());
+    ASSERT_NE (bar.FindEndRepeat(), nullptr);
+    EXPECT_EQ (bar.FindEnding(), nullptr);
+    bar.RemoveJumperOfKind (CBar::kEndRepeat);
+    EXPECT_EQ (bar.FindEndRepeat(), nullptr);
+    EXPECT_EQ (bar.GetJumperCount(), 1);
+    EXPECT_EQ (bar.rightType, 0);
+    int first = -1, last = -1;
+    EXPECT_EQ (bar.GetEndingRange (first, last), 0);
+    EXPECT_EQ (first, 1);
+    EXPECT_EQ (last, 1);
 }
