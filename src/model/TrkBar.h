@@ -112,6 +112,13 @@ public:
     // The notes and rests of the spanner's staff and voice from its start slot to its end
     // slot, both included.
     int CollectNotesInSpan (const CBarItem& spanner, std::vector<CBarItem*>& out);
+    // Gives every note and rest the running time of its voice and the items between
+    // notes the time of their slot; keeps the measure's actual length and the start
+    // clocks of the measures current. 0 when every voice fills the measure, else the
+    // end of the first voice that does not minus the measure length (with its track
+    // and staff * 8 + voice key).
+    int RecalcClocks (int* trackOut = nullptr, int* voiceOut = nullptr);
+
     // Spacing and slots.
     // Raises the room of the measure's columns for this cell's notes, rests, graces and
     // clefs.
