@@ -119,6 +119,12 @@ public:
     // and staff * 8 + voice key).
     int RecalcClocks (int* trackOut = nullptr, int* voiceOut = nullptr);
 
+    // The clock of a slot in a voice: the end of the note or rest before it (0 before
+    // the first); in a voice without notes the slot's clock on the beat chart, on a beat.
+    int SlotToClock (TStaffVoice pair, int slot);
+    // Start and end clock of a spanner relative to this cell's measure.
+    void GetSpanClocks (const CBarItem& spanner, int& start, int& end);
+
     // Spacing and slots.
     // Raises the room of the measure's columns for this cell's notes, rests, graces and
     // clefs.

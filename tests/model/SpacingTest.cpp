@@ -168,3 +168,21 @@ TEST_F (Spacing, ClocksFollowTheDurationsOfEachVoice)
     EXPECT_EQ (Cell().RecalcClocks(), 0);
     EXPECT_EQ (Cell().Items().FirstLive()->clock, 0);
 }
+
+TEST_F (Spacing, TimeOfASlotAndOfASpanner)
+{
+    Add (144, 0, 3)->slot = 0;
+    Add (144, 480, 2)->slot = 300;
+    EXPECT_EQ (Cell().SlotToClock ({ 0, 0 }, 0), 0);
+    EXPECT_EQ (Cell().SlotToClock ({ 0, 0 }, 200), 480);
+    EXPECT_EQ (Cell().SlotToClock ({ 0, 0 }, 900), 1440);
+    EXPECT_EQ (Cell().SlotToClock ({ 0, 3 }, 600), 960); // an empty voice: on a beat
+    TItem slur (27, 0);
+    auto* s = static_cast<CTieType*> (slur.Bar());
+    s->slot = 10; // after the first note: the span starts where that note ends
+    s->SetEndPos (1, 512);
+    int start = -1, end = -1;
+    Cell().GetSpanClocks (*slur.Bar(), start, end);
+    EXPECT_EQ (start, 480);
+    EXPECT_EQ (end, 1920 + 960); // nothing in the next measure: its slot on the length
+}
