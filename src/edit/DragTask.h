@@ -3,6 +3,8 @@
 // it moves: the hit part a hit test left pending, the deltas of one drag step, and the
 // modifier keys of the last mouse or key event.
 
+#include "edit/ScoreTask.h"
+
 #include <memory>
 
 namespace kantorel
@@ -34,10 +36,11 @@ struct TDragState
 // The process-wide drag state.
 TDragState& DragState();
 
-// A plain drag task: an item's NewDragTask gives one; the edit framework runs it.
-class CDragTask
+// A plain drag task: an item's NewDragTask gives one; the edit framework runs it. It is
+// an undoable task whose mouse operations the gesture tools implement.
+class CDragTask : public CScoreTask
 {
 public:
-    virtual ~CDragTask() = default;
+    ~CDragTask() override = default;
 };
 } // namespace kantorel

@@ -18,6 +18,26 @@ class CStaff;
 class CTrack;
 class CTrkBar;
 
+#pragma pack(push, 2)
+// One spacing column of a measure: a distinct clock at which something starts, with the
+// room after it and before it (hundredths of a staff space).
+struct TSpacingColumn
+{
+    int16_t index = 0;
+    int16_t clock = 0;
+    int16_t space = 0;
+    int16_t lead = 0;
+    int16_t duration = 0; // written by the cell pass
+    int16_t endRoom = 0;  // column 0 only: room a clef at the measure end asks for
+};
+#pragma pack(pop)
+static_assert (sizeof (TSpacingColumn) == 12);
+
+// Each column takes the larger room of the two lists.
+void MergeSpacingColumns (TSpacingColumn* into, const TSpacingColumn* from, int count);
+// Spreads a note's room over the columns its duration covers.
+void SpreadNoteSpace (TSpacingColumn* columns, int column, int count, int duration, int space);
+
 class CBar : public CArrayItem
 {
 public:
@@ -43,6 +63,13 @@ public:
     bool AssignTo (CBar& target) const { return AssignKeepingPlace (*this, target); }
     // Releases the item buffer and the cached items.
     void FreeOwned();
+    // The buffer handed to the caller and back (undo keeps measure contents apart from
+    // the measure array); the cached items are refound after either.
+    bool HasItemBuffer() const { return items.HasBuffer(); }
+    CItemStore TakeItems();
+    void PutItems (CItemStore&& store);
+    // Copies the buffer into the target; false when memory runs out.
+    bool CopyItemsTo (CBar& target) const;
 
     bool GetFlag (uint16_t bit) const { return (barFlags & bit) != 0; }
     void SetFlag (uint16_t bit, bool on) { barFlags = (uint16_t) (on ? barFlags | bit : barFlags & ~bit); }
@@ -93,6 +120,39 @@ public:
     int GetEndingRange (int& first, int& last);
 
     int GetLength() const { return std::max<int> (meter.barClocks, actualLength); }
+
+    // Spacing. The real length from the longest voice of any track.
+    int16_t CalcActualLength();
+    // The widths at the start of the measure and the room before its right barline.
+    int16_t CalcHeaderSpace();
+    int GetMeterWidth() const;
+    // The least width for breaking and justification (without courtesy signatures).
+    int GetMinWidth() const;
+    // Spacing columns from every track, the content width and, with rebuild, the beat
+    // chart and every item's slot. False only when the new beat chart cannot be stored.
+    // A locked measure is left as it is.
+    bool CalcSpacing (bool rebuild);
+
+    // Clock, slot and x mapping. Slots run 0..1023 across the slot area; clocks 480 per
+    // quarter note. A measure of length 0 is treated as one clock long.
+    // The measure's slot area in drawing units: its left edge, right edge and the room
+    // before the first slot.
+    struct TSlotArea
+    {
+        int left = 0;
+        int right = 0;
+        int firstRoom = 0;
+    };
+    int ClockToSlot (int clock, bool snap);
+    int ClockToSlotLinear (int clock) const;
+    int SlotToClock (int slot);
+    // The slot of pulse 0 (0 without a beat chart).
+    int GetFirstPulseSlot();
+    int SlotToX (int slot, const TSlotArea& area);
+    int XToSlot (int x, const TSlotArea& area);
+    // The slot reached from slot by moving by step until its x changes (1023 or 0 at
+    // the ends of the measure).
+    int StepSlot (int slot, int step, const TSlotArea& area);
     int GetPickupShortfall() const;
     bool HasStartRepeat() const { return leftType == 2 || leftType == 9; }
     bool HasEndRepeat() const { return rightType == 3 || rightType == 10; }

@@ -15,6 +15,7 @@ void ModelState::Reset()
     engraverWords[0] = engraverWords[1] = 0;
     drawContext.Reset();
     nextTrackColour = 0;
+    thruTarget.store (0);
 }
 
 ModelState& Model()
