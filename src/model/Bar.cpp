@@ -77,6 +77,33 @@ void CBar::FreeOwned()
     endingOffset = beatChartOffset = barNumberOffset = -1;
 }
 
+CItemStore CBar::TakeItems()
+{
+    CItemStore out (std::move (items));
+    endingOffset = beatChartOffset = barNumberOffset = -1;
+    return out;
+}
+
+void CBar::PutItems (CItemStore&& store)
+{
+    items = std::move (store);
+    UpdateItemCache();
+}
+
+bool CBar::CopyItemsTo (CBar& target) const
+{
+    try
+    {
+        CItemStore copy (items);
+        target.PutItems (std::move (copy));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return true;
+}
+
 CBarItem* CBar::CachedAt (int64_t offset)
 {
     if (offset < 0 || offset + kBarItemHeaderSize > items.Length())

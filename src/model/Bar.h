@@ -43,6 +43,13 @@ public:
     bool AssignTo (CBar& target) const { return AssignKeepingPlace (*this, target); }
     // Releases the item buffer and the cached items.
     void FreeOwned();
+    // The buffer handed to the caller and back (undo keeps measure contents apart from
+    // the measure array); the cached items are refound after either.
+    bool HasItemBuffer() const { return items.HasBuffer(); }
+    CItemStore TakeItems();
+    void PutItems (CItemStore&& store);
+    // Copies the buffer into the target; false when memory runs out.
+    bool CopyItemsTo (CBar& target) const;
 
     bool GetFlag (uint16_t bit) const { return (barFlags & bit) != 0; }
     void SetFlag (uint16_t bit, bool on) { barFlags = (uint16_t) (on ? barFlags | bit : barFlags & ~bit); }
@@ -73,6 +80,27 @@ public:
     int64_t GetTotalSize() const { return kSize + items.Length(); }
 
     int GetLength() const { return std::max<int> (meter.barClocks, actualLength); }
+
+    // Clock, slot and x mapping. Slots run 0..1023 across the slot area; clocks 480 per
+    // quarter note. A measure of length 0 is treated as one clock long.
+    // The measure's slot area in drawing units: its left edge, right edge and the room
+    // before the first slot.
+    struct TSlotArea
+    {
+        int left = 0;
+        int right = 0;
+        int firstRoom = 0;
+    };
+    int ClockToSlot (int clock, bool snap);
+    int ClockToSlotLinear (int clock) const;
+    int SlotToClock (int slot);
+    // The slot of pulse 0 (0 without a beat chart).
+    int GetFirstPulseSlot();
+    int SlotToX (int slot, const TSlotArea& area);
+    int XToSlot (int x, const TSlotArea& area);
+    // The slot reached from slot by moving by step until its x changes (1023 or 0 at
+    // the ends of the measure).
+    int StepSlot (int slot, int step, const TSlotArea& area);
     int GetPickupShortfall() const;
     bool HasStartRepeat() const { return leftType == 2 || leftType == 9; }
     bool HasEndRepeat() const { return rightType == 3 || rightType == 10; }

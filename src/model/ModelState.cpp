@@ -13,6 +13,7 @@ void ModelState::Reset()
     fullScore = nullptr;
     SetEngraverDefaults (engraver);
     engraverWords[0] = engraverWords[1] = 0;
+    thruTarget.store (0);
 }
 
 ModelState& Model()

@@ -5,6 +5,8 @@
 
 #include "settings/EngraverSettings.h"
 
+#include <atomic>
+
 namespace kantorel
 {
 class CScore;
@@ -15,9 +17,17 @@ struct ModelState
     CScore* fullScore = nullptr;
     EngraverSettings engraver {};   // built-in defaults until a document loads its own
     int16_t engraverWords[2] {};    // the last two engraver values, kept beside it
+    // The MIDI-thru target of the current voice, read by the MIDI input threads: output
+    // id in the high 32 bits, then port (16), channel (8) and patch (8), published whole.
+    std::atomic<uint64_t> thruTarget { 0 };
 
     void Reset();
     ModelState() { Reset(); }
+    static uint64_t PackThru (int32_t output, int port, int channel, int patch)
+    {
+        return ((uint64_t) (uint32_t) output << 32) | ((uint64_t) (uint16_t) port << 16)
+               | ((uint64_t) (uint8_t) channel << 8) | (uint8_t) patch;
+    }
 };
 ModelState& Model();
 } // namespace kantorel

@@ -1,5 +1,6 @@
 #include "model/Score.h"
 
+#include "edit/ScoreTask.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 
@@ -43,6 +44,7 @@ CScore::CScore()
 
 CScore::~CScore()
 {
+    ClearUndoList(); // the tasks name this document
     auto& model = Model();
     if (model.shownScore == this)
         model.shownScore = nullptr;
@@ -202,39 +204,6 @@ void CScore::BuildEmpty (int trackCount, int barCount, int barsPerLine, int line
     for (int p = 0; p < pageCount; ++p)
         pages[p].Init (this, p, p * linesPerPage, std::max (0, std::min (linesPerPage, lineCount - p * linesPerPage)));
     Renumber();
-}
-
-void CScore::Renumber()
-{
-    tracks.Renumber();
-    bars.Renumber();
-    lines.Renumber();
-    pages.Renumber();
-    for (int t = 0; t < tracks.Count(); ++t)
-    {
-        auto& track = tracks[t];
-        track.score = this;
-        track.Cells().Renumber();
-        for (auto& cell : track.Cells())
-        {
-            cell.track = t;
-            cell.score = this;
-        }
-    }
-    for (auto& bar : bars)
-    {
-        bar.score = this;
-        bar.line = nullptr;
-    }
-    for (auto& line : lines)
-    {
-        line.score = this;
-        line.RenumberStaves();
-        for (int b = std::max (line.firstBar, 0); b < line.firstBar + line.numBars && b < bars.Count(); ++b)
-            bars[b].line = &line;
-    }
-    for (auto& page : pages)
-        page.score = this;
 }
 
 juce::Result CScore::CheckStructure() const

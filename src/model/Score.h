@@ -15,10 +15,13 @@
 #include "settings/NoteSpacing.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace kantorel
 {
+class CScoreTask;
+
 // One title-page block: four lines of text with a font each.
 struct TTitleBlock
 {
@@ -83,12 +86,68 @@ public:
     void AppendBar();
     // Appends a track with one cell per measure and a staff in every system.
     void AppendTrack();
-    // Re-derives the indices and last flags of every array and the back references of
-    // measures, cells and systems.
-    void Renumber();
+    // Re-derives, in one pass, every index, last flag, back reference and cached count
+    // of the structure from the pages' and systems' counts: measure start clocks,
+    // counted-measure numbers, hidden measures under multi-measure rests, the measures
+    // under each ending and the governing measure-number item; then links the jumps.
+    // With append, measures left over after the last system get systems appended, each
+    // with as many measures as the last stored system (at least one).
+    void Renumber (bool append = false);
+    // Resolves the targets of repeats, navigation marks and endings.
+    void LinkJumps();
+    // Checks what Renumber derives against the arrays: indices, last flags, back
+    // references, cached counts, and the ranges of pages and systems. Fails with a
+    // description of every inconsistency; later structure edits use it in their tests.
+    juce::Result CheckConsistency() const;
     // Checks the counts and ranges that readers took from a file against the arrays:
     // pages' systems, systems' measures and staves, and one cell per track and measure.
     juce::Result CheckStructure() const;
+
+    // Cached structure counts: tracks, pages, systems, measures (pages and systems 1 in
+    // the scroll view).
+    int32_t counts[4] {};
+
+    // Current position and lookups.
+    // The current position with its pointers looked up from its indices (each negative
+    // index read as 0); a document without tracks or measures gets indices 0 and no
+    // pointers.
+    TScorePos& GetCurrent();
+    // Makes track t, measure b current (-1 keeps the current one, a value past the end
+    // is lowered to the last) and, unless clock is -1, the clock; publishes the MIDI-thru
+    // target of the current voice.
+    void SetCurrent (int t, int b, int clock);
+    void SetCurrentClock (int b, int clock);
+    void SetCurrentBar (int b, int slot);
+    bool IsVoiceCurrent (int voice) const { return current.allVoices || voice == current.voice; }
+    bool IsVoiceShown (const CBarItem& item) const;
+    // The page whose systems hold the measure, -1 when none.
+    int GetPageOfBar (int b) const;
+    // The first measure of the page's first system, -1 when the page does not exist.
+    int GetPageFirstBar (int p) const;
+    int GetLineCount() const { return scrollView ? 1 : lines.Count(); }
+    int GetPageCount() const { return scrollView ? 1 : pages.Count(); }
+
+    // Undo list. The list owns its tasks; entries below undoIndex are done.
+    // Runs a new task: its dialog, its change and refresh; pushes it when it is ok and
+    // changed. A task that throws is exchanged back and dropped.
+    void DoTask (std::unique_ptr<CScoreTask> task);
+    // Pushes a performed task: drops the redo tail, then at 1000 done entries the 99
+    // oldest.
+    void AddTask (std::unique_ptr<CScoreTask> task);
+    void Undo();
+    void Redo();
+    // "Undo" or "Redo", with a space and the task's name when there is one (read from
+    // the full score).
+    juce::String GetUndoText() const;
+    juce::String GetRedoText() const;
+    // Removes the newest entry, done or not; undoIndex stays within the list.
+    void RemoveLastTask();
+    void ClearUndoList();
+    int GetUndoCount() const { return (int) undoList.size(); }
+    int GetUndoIndex() const { return undoIndex; }
+    CScoreTask* GetTaskAt (int i) const;
+    static constexpr int kUndoLimit = 1000;
+    static constexpr int kUndoDrop = 99;
 
     // Model.
     CTrackArray tracks;
@@ -159,5 +218,16 @@ public:
     juce::String extractPath, extractNames, printName;
     juce::StringArray groupNames;
     std::unique_ptr<juce::XmlElement> toolPanelState;
+    CScoreTask* currentTask = nullptr; // the task last pushed or being built; not owned
+
+private:
+    std::vector<std::unique_ptr<CScoreTask>> undoList;
+    int undoIndex = 0;
 };
+
+// Undo and redo on the full score of the shown document; RemoveLastTask on the shown
+// document.
+void UndoTask();
+void RedoTask();
+void RemoveLastTask();
 } // namespace kantorel

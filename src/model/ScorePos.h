@@ -6,6 +6,14 @@
 
 namespace kantorel
 {
+class CBar;
+class CLine;
+class CPage;
+class CStaff;
+class CTrack;
+class CTrkBar;
+struct CBarItem;
+
 struct TScorePos
 {
     int track = -1;
@@ -24,5 +32,16 @@ struct TScorePos
     int line = 0;
     bool scrollView = false;
     int zoom = 100;
+    bool allVoices = true; // every voice is current
+    double clockExact = 0.0;
+    // Caches of the objects the indices name: valid after CScore::GetCurrent or
+    // CScore::SetCurrent until the next change of the model's arrays.
+    CBar* barPtr = nullptr;
+    CLine* linePtr = nullptr;
+    CPage* pagePtr = nullptr;
+    CStaff* staffPtr = nullptr;
+    CTrack* trackPtr = nullptr;
+    CTrkBar* trkBarPtr = nullptr;
+    CBarItem* item = nullptr;
 };
 } // namespace kantorel

@@ -59,4 +59,21 @@ void CTrack::ReadLegacy (CScore& owner, CChunkReader&)
 {
     Reset (&owner, index, 0);
 }
+bool CTrack::InsertTrkBar (int at, CScore* owner)
+{
+    CTrkBar cell;
+    if (! cell.Init (owner))
+        return false;
+    cell.SetIndex (at);
+    cell.track = index;
+    try
+    {
+        cells.Insert (at, std::move (cell));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return true;
+}
 } // namespace kantorel

@@ -73,6 +73,13 @@ public:
     // The cell of a measure; null outside the cell array.
     CTrkBar* GetTrkBar (int bar) { return cells.GetAt (bar); }
     const CTrkBar* GetTrkBar (int bar) const { return cells.GetAt (bar); }
+    // Inserts a fresh cell (its buffer the end marker only) at the index, with this
+    // track's index and the index as its measure; the cells behind keep their indices
+    // until the document renumbers. False when memory runs out.
+    bool InsertTrkBar (int index, CScore* score);
+    // Removes the cell at the index with its items.
+    void DeleteTrkBar (int index) { cells.Remove (index); }
+    int GetTrkBarCount() const { return cells.Count(); }
     int GetColor() const { return color; }
     void SetColor (int c) { color = c; }
     void SetNumVoices (int n) { numVoices = (uint8_t) std::clamp (n, 1, kNumVoices); }

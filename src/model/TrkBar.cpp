@@ -29,28 +29,6 @@ int CTrkBar::CountItems() const
     return n;
 }
 
-void CTrkBar::SortItems()
-{
-    // Collect the live records, sort them stably by clock and rebuild the buffer.
-    std::vector<const CBarItem*> order;
-    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
-        order.push_back (item);
-    bool sorted = true;
-    for (size_t i = 1; i < order.size() && sorted; ++i)
-        sorted = order[i - 1]->clock <= order[i]->clock;
-    if (sorted)
-        return;
-    std::stable_sort (order.begin(), order.end(), [] (auto* a, auto* b) { return a->clock < b->clock; });
-    CItemStore rebuilt;
-    if (! rebuilt.MakeEmpty())
-        return;
-    for (auto* item : order)
-        if (rebuilt.AppendItem (*item) == nullptr)
-            return; // out of memory: the old order stays
-    rebuilt.ShrinkToFit();
-    items = std::move (rebuilt);
-}
-
 CBar* CTrkBar::GetBar() const
 {
     return score != nullptr ? score->GetBar (index) : nullptr;

@@ -5,6 +5,9 @@
 
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
+#include "model/StaffVoice.h"
+
+#include <vector>
 
 namespace kantorel
 {
@@ -38,8 +41,79 @@ public:
     CBarItem* GetFirstItem() { return items.First(); }
     CBarItem* DuplicateItem (CBarItem* item) { return items.DuplicateItem (item); }
     CBarItem* InsertGapAtClock (int clock, int bytes) { return items.InsertAtClock (clock, bytes); }
-    // Stable sort of the live records by clock.
+
+    // Lifecycle of the contents.
+    // Copies the buffer and the cell's own values (indices, selection, ossias) into the
+    // target; false when memory runs out (the target keeps its buffer then).
+    bool CopyTo (CTrkBar& target) const;
+    // Copies only the buffer; a cell without one copies nothing.
+    bool CopyItemsTo (CTrkBar& target) const;
+    // Exchanges the buffers of two cells.
+    void SwapItems (CTrkBar& other) { std::swap (items, other.items); }
+    // Hands the buffer to the caller; the cell then has none.
+    CItemStore TakeItems() { return std::move (items); }
+    void PutItems (CItemStore&& store) { items = std::move (store); }
+    void MarkAllDeleted();
+    // The part-alteration id of an item: its own, else the smallest of 1..15 that no
+    // live item of its type code carries (any type for code 0), stored in it; -1 when
+    // all fifteen are taken.
+    int AssignAlterId (CBarItem& item);
+    bool IsFirstInSystem() const;
+
+    // Edits. Every pointer into the buffer is invalid after any of them.
+    // Inserts a copy before the first live record whose clock is not below the item's.
+    CBarItem* AddItem (const CBarItem& item);
+    // A fresh record of the type at the clock (null for types without a fixed size).
+    CBarItem* NewItem (int type, int clock);
+    // Removes deleted records and brings every record to its computed size.
+    void Compact();
+    // Orders every record by clock, equal clocks by ItemSortsAfter.
     void SortItems();
+    // The live items in slot order (MIDI data events left out); returns their number.
+    int GetSortedItems (std::vector<CBarItem*>& list);
+    // Grace notes before one principal note sound one after another before it.
+    static void SpreadGraceNotes (CBarItem* const* graces, int count, int principalOffset);
+
+    // Iterators: a null cursor starts before the first record; each call moves the
+    // cursor to the next live record that passes and answers true; at the end marker
+    // (or the end of the bytes) it answers false, leaving the cursor on the marker.
+    bool NextItem (CBarItem*& cursor, TStaffVoice filter);
+    bool NextItemOfType (CBarItem*& cursor, int type, TStaffVoice filter);
+    bool NextItemOfTypeAnyVoice (CBarItem*& cursor, int type);
+    bool NextNote (CBarItem*& cursor, TStaffVoice filter);
+    bool NextNoteOrRest (CBarItem*& cursor, TStaffVoice filter);
+    bool NextNoteAnyVoice (CBarItem*& cursor);
+    bool NextNoteOrRestAnyVoice (CBarItem*& cursor);
+    bool NextNoteOrRawNoteAnyVoice (CBarItem*& cursor);
+    bool NextRawNote (CBarItem*& cursor, TStaffVoice filter);
+    bool NextRawNoteAnyVoice (CBarItem*& cursor);
+    bool NextNoteOrRawNote (CBarItem*& cursor, TStaffVoice filter);
+    bool NextNoteRestOrRawNote (CBarItem*& cursor, TStaffVoice filter);
+
+    // Searches in this cell.
+    CBarItem* FindItemAt (TStaffVoice filter, int clock, int type, int verse);
+    CBarItem* FindItemNearSlot (TStaffVoice filter, int slot, int tolerance, int type);
+    CBarItem* FindNearestNote (TStaffVoice filter, int slot, bool notesOnly);
+    CBarItem* FindNoteOrRestAtClock (TStaffVoice filter, int clock, bool grace);
+    CBarItem* NextNoteAfterItem (const CBarItem& item);
+    // Searches that continue into the track's other cells when cellOut is given (it
+    // receives the index of the cell searched last).
+    CBarItem* FindNextNoteAfter (TStaffVoice filter, int slot, int* cellOut = nullptr);
+    CBarItem* FindPrevNote (TStaffVoice filter, int slot, int* cellOut = nullptr);
+    CBarItem* FindPrevItemOfType (TStaffVoice filter, int slot, int type, int* cellOut = nullptr);
+    CBarItem* FindNextOfSameType (const CBarItem& item, int* cellOut);
+    // Partner searches; on success the found cell (CellSearch()) is the cell of the result.
+    CBarItem* FindSlurFrom (const CBarItem& note);
+    CBarItem* FindSlurTo (const CBarItem& note);
+    CBarItem* FindTieFrom (const CBarItem& note, int head, bool loose = false);
+    CBarItem* FindTieTo (const CBarItem& note, int head);
+    CBarItem* FindStartNote (const CBarItem& spanner);
+    CBarItem* FindEndNote (const CBarItem& spanner);
+    // The notes and rests of the spanner's staff and voice from its start slot to its end
+    // slot, both included.
+    int CollectNotesInSpan (const CBarItem& spanner, std::vector<CBarItem*>& out);
+    // The cell of this track `delta` measures away, or null outside the track.
+    CTrkBar* Neighbour (int delta) const;
 
     // Place in the score (index -1: the document's current measure; track -1: its
     // current track); null outside the arrays.
@@ -88,6 +162,24 @@ private:
 class CTrkBarArray : public CArray<CTrkBar>
 {
 };
+
+// The tie-break of two neighbouring records of one clock (a first in the buffer): true
+// when a must stand behind b. Clefs, key signatures and ottavas first; the dynamic
+// before its hairpin; the shorter of two tuplets first; notes, rests and raw notes
+// last, simultaneous notes by their attack.
+bool ItemSortsAfter (const CBarItem& a, const CBarItem& b);
+// The slot order of items: negative when a comes first.
+int CompareItemsBySlot (const CBarItem& a, const CBarItem& b);
+
+// Process-wide results of the cell searches: the cell in which the last partner search
+// that succeeded found its result. Cleared after every edit and undo exchange, as it
+// points into the model's arrays.
+struct CellSearchState
+{
+    CTrkBar* foundCell = nullptr;
+    void Reset() { foundCell = nullptr; }
+};
+CellSearchState& CellSearch();
 
 // Older score files spelled the ossia attributes "Ossia Above" and "Ossia Below", which
 // no XML parser accepts. Replaces them in the raw text of a score file before parsing.

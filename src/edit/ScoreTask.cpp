@@ -1,0 +1,377 @@
+#include "edit/ScoreTask.h"
+
+#include "model/DrawContext.h"
+#include "model/Score.h"
+
+namespace kantorel
+{
+namespace
+{
+CScoreTask::Views taskViews;
+
+// A copy of an array whose objects hold no item contents: the buffers are taken out for
+// the copy and put back after it, so nothing is copied twice.
+template <class Array, class Each>
+std::unique_ptr<Array> CopyWithoutContents (Array& live, Each&& forEachHolder)
+{
+    std::vector<CItemStore> held;
+    forEachHolder (live, [&held] (auto& holder) { held.push_back (holder.TakeItems()); });
+    std::unique_ptr<Array> copy;
+    try
+    {
+        copy = std::make_unique<Array> (live);
+    }
+    catch (const std::bad_alloc&)
+    {
+        copy.reset();
+    }
+    size_t k = 0;
+    forEachHolder (live, [&held, &k] (auto& holder) { holder.PutItems (std::move (held[k++])); });
+    return copy;
+}
+
+auto cellHolders = [] (CTrackArray& tracks, auto&& f)
+{
+    for (auto& t : tracks)
+        for (auto& c : t.Cells())
+            f (c);
+};
+
+auto barHolders = [] (CBarArray& bars, auto&& f)
+{
+    for (auto& b : bars)
+        f (b);
+};
+} // namespace
+
+CScoreTask::Views& CScoreTask::GetViews()
+{
+    return taskViews;
+}
+
+CScoreTask::CScoreTask() = default;
+
+CScoreTask::~CScoreTask()
+{
+    FreeSnapshots();
+    if (score != nullptr && score->currentTask == this)
+        score->currentTask = nullptr;
+}
+
+bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
+{
+    undoable = ok = deselectAfterExchange = true;
+    changed = structural = repaintWholeView = repaintPage = staffDrag = exchanged = keepSelection = false;
+    name = taskName;
+    score = document;
+    if (score == nullptr)
+        return Fail();
+    score->GetCurrent();
+    savedPos = std::make_unique<TScorePos> (score->current);
+    fontType = score->fontType;
+    countsAtBegin = { score->tracks.Count(), score->scrollView ? 1 : score->pages.Count(),
+                      score->scrollView ? 1 : score->lines.Count(), score->bars.Count() };
+    item = nullptr;
+    savedTracks.reset();
+    savedBars.reset();
+    savedLines.reset();
+    savedPages.reset();
+    savedGroupNames.reset();
+    score->currentTask = this;
+    if (! score->IsEmpty())
+    {
+        const auto* page = score->GetPage (-1);
+        if (page != nullptr && page->numLines == 0)
+            repaintPage = true;
+    }
+    scrollViewAtBegin = score->scrollView;
+    try
+    {
+        savedScrollLine = std::make_unique<CLine> (score->scrollLine);
+        savedEngraver = std::make_unique<EngraverSettings> (score->engraver);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Fail();
+    }
+    scrollZoom = score->scrollZoom;
+    pageZoom = score->zoomPct;
+    return true;
+}
+
+void CScoreTask::FreeSnapshots()
+{
+    savedTracks.reset();
+    savedBars.reset();
+    savedLines.reset();
+    savedPages.reset();
+    savedScrollLine.reset();
+    savedGroupNames.reset();
+}
+
+bool CScoreTask::SaveBarArray()
+{
+    if (savedBars != nullptr)
+        return true;
+    if (score == nullptr)
+        return Fail();
+    savedBars = CopyWithoutContents (score->bars, barHolders);
+    return savedBars != nullptr || Fail();
+}
+
+bool CScoreTask::SaveBar (int index)
+{
+    if (! SaveBarArray())
+        return false;
+    auto* saved = savedBars->GetAt (index);
+    if (saved == nullptr || saved->HasItemBuffer())
+        return true;
+    auto* live = score->bars.GetAt (index);
+    if (live == nullptr)
+        return true;
+    return live->CopyItemsTo (*saved) || Fail();
+}
+
+bool CScoreTask::SaveBars (int a, int b)
+{
+    if (! SaveBarArray())
+        return false;
+    const int lo = std::max (std::min (a, b), 0), hi = std::min (std::max (a, b), score->bars.Count() - 1);
+    for (int i = lo; i <= hi; ++i)
+        if (! SaveBar (i))
+            return false;
+    return true;
+}
+
+bool CScoreTask::SaveTracks()
+{
+    if (savedTracks != nullptr)
+        return true;
+    if (score == nullptr)
+        return Fail();
+    savedTracks = CopyWithoutContents (score->tracks, cellHolders);
+    if (savedTracks == nullptr)
+        return Fail();
+    return SaveGroupNames();
+}
+
+bool CScoreTask::SavePages()
+{
+    if (savedPages != nullptr)
+        return true;
+    try
+    {
+        savedPages = std::make_unique<CPageArray> (score->pages);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Fail();
+    }
+    return true;
+}
+
+bool CScoreTask::SaveLines()
+{
+    if (savedLines != nullptr)
+        return true;
+    try
+    {
+        savedLines = std::make_unique<CLineArray> (score->lines);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Fail();
+    }
+    return true;
+}
+
+bool CScoreTask::SaveGroupNames()
+{
+    if (savedGroupNames != nullptr)
+        return true;
+    savedGroupNames = std::make_unique<juce::StringArray> (score->groupNames);
+    if (! score->groupNames.isEmpty())
+        repaintWholeView = true;
+    return true;
+}
+
+bool CScoreTask::SaveTrackBar (int track, int bar)
+{
+    if (score == nullptr || track < 0 || track > 127 || bar < 0 || bar >= score->bars.Count())
+        return Fail();
+    if (! SaveBar (bar) || ! SaveTracks())
+        return false;
+    auto* savedTrack = savedTracks->GetAt (track);
+    auto* saved = savedTrack != nullptr ? savedTrack->GetTrkBar (bar) : nullptr;
+    if (saved == nullptr || saved->HasBuffer())
+        return true;
+    auto* live = score->GetTrkBar (track, bar);
+    if (live == nullptr)
+        return true;
+    if (! live->CopyTo (*saved))
+        return Fail();
+    AddCellUpdate (track, bar);
+    return true;
+}
+
+bool CScoreTask::SaveCell (const CTrkBar& cell)
+{
+    return SaveTrackBar (cell.track, cell.GetIndex());
+}
+
+bool CScoreTask::SaveCells (int t0, int b0, int t1, int b1)
+{
+    if (! SaveTracks())
+        return false;
+    const int tl = std::max (std::min (t0, t1), 0), th = std::min (std::max (t0, t1), score->tracks.Count() - 1);
+    const int bl = std::max (std::min (b0, b1), 0), bh = std::min (std::max (b0, b1), score->bars.Count() - 1);
+    for (int t = tl; t <= th; ++t)
+        for (int b = bl; b <= bh; ++b)
+            if (! SaveTrackBar (t, b))
+                return false;
+    return true;
+}
+
+bool CScoreTask::SaveTrackRows (int firstTrack, int lastTrack)
+{
+    return SaveCells (firstTrack, 0, lastTrack, score->bars.Count() - 1);
+}
+
+bool CScoreTask::SaveBarColumns (int firstBar, int lastBar)
+{
+    return SaveCells (0, firstBar, score->tracks.Count() - 1, lastBar);
+}
+
+bool CScoreTask::SaveLine (int index)
+{
+    if (! SaveBarArray() || ! SaveLines() || ! SavePages())
+        return false;
+    auto* line = score->GetLine (index);
+    if (line == nullptr)
+        return true;
+    return SaveCells (0, line->firstBar, score->tracks.Count() - 1,
+                      std::min (line->firstBar + line->numBars + 1, score->bars.Count() - 1));
+}
+
+bool CScoreTask::SaveRange (int t0, int b0, int t1, int b1)
+{
+    ok = false;
+    const bool all = SavePages() && SaveLines() && SaveBars (b0, b1) && SaveCells (t0, b0, t1, b1) && SavePageItems();
+    ok = all;
+    return all;
+}
+
+bool CScoreTask::SaveAll()
+{
+    structural = true;
+    if (! (SaveBarArray() && SavePages() && SaveLines() && SaveTracks()))
+        return Fail();
+    return true;
+}
+
+void CScoreTask::SwapTracks()
+{
+    std::swap (score->tracks, *savedTracks);
+    auto& live = score->tracks;
+    auto& other = *savedTracks;
+    for (int t = 0; t < live.Count(); ++t)
+    {
+        // The same track in the other array: by its unique id when it has one that names
+        // one track there, else the track of the same index.
+        CTrack* match = nullptr;
+        if (live[t].uniqueId >= 0)
+            for (auto& o : other)
+                if (o.uniqueId == live[t].uniqueId)
+                {
+                    match = &o;
+                    break;
+                }
+        if (match == nullptr)
+            match = other.GetAt (t);
+        if (match == nullptr)
+            continue;
+        auto& cells = live[t].Cells();
+        for (int b = 0; b < cells.Count(); ++b)
+            if (! cells[b].HasBuffer())
+                if (auto* o = match->GetTrkBar (b))
+                    cells[b].SwapItems (*o);
+    }
+}
+
+void CScoreTask::Exchange()
+{
+    if (! ok || score == nullptr)
+        return;
+    exchanged = ! exchanged;
+    std::swap (fontType, score->fontType);
+    std::swap (scrollZoom, score->scrollZoom);
+    std::swap (pageZoom, score->zoomPct);
+    for (int i = 0; i < 4; ++i)
+        std::swap (countsAtBegin[(size_t) i], score->counts[i]);
+    if (savedPages != nullptr)
+        std::swap (score->pages, *savedPages);
+    if (savedLines != nullptr)
+        std::swap (score->lines, *savedLines);
+    if (savedBars != nullptr)
+    {
+        std::swap (score->bars, *savedBars);
+        auto& live = score->bars;
+        auto& other = *savedBars;
+        for (int b = 0; b < std::min (live.Count(), other.Count()); ++b)
+            if (! live[b].HasItemBuffer())
+                live[b].PutItems (other[b].TakeItems());
+        for (auto& b : live)
+            b.UpdateItemCache();
+    }
+    if (savedTracks != nullptr)
+        SwapTracks();
+    if (savedGroupNames != nullptr)
+        std::swap (score->groupNames, *savedGroupNames);
+    if (savedScrollLine != nullptr)
+        std::swap (score->scrollLine, *savedScrollLine);
+    // Every pointer into the model's arrays is stale now.
+    item = nullptr;
+    CellSearch().Reset();
+    DrawContext().ForgetScore (score);
+    score->Renumber();
+    if (savedPos != nullptr)
+        std::swap (score->current, *savedPos);
+    if (savedEngraver != nullptr)
+    {
+        std::swap (score->engraver, *savedEngraver);
+        if (Model().shownScore == score)
+            Model().engraver = score->engraver;
+    }
+    score->GetCurrent();
+}
+
+void CScoreTask::Refresh()
+{
+    auto& views = GetViews();
+    if (repaintWholeView || repaintPage)
+    {
+        if (views.repaintAll)
+            views.repaintAll();
+        return;
+    }
+    repaintList.clear();
+    for (const auto& u : updates)
+        if (u.kind == 8)
+            repaintList.push_back ({ u.a, u.area });
+    if (views.repaintAreas && ! repaintList.empty())
+        views.repaintAreas (repaintList);
+}
+
+void CScoreTask::AddUpdate (const TUpdate& entry)
+{
+    for (const auto& u : updates)
+        if (u.kind == entry.kind && u.a == entry.a && u.b == entry.b)
+            return;
+    updates.push_back (entry);
+}
+
+void CScoreTask::AddCellUpdate (const CTrkBar& cell)
+{
+    AddCellUpdate (cell.track, cell.GetIndex());
+}
+} // namespace kantorel

@@ -1,0 +1,171 @@
+#pragma once
+// The undoable task: the base of every edit of a score. A task saves copies of exactly
+// the parts of the document it is about to change, the edit changes the live document,
+// and Exchange swaps every saved copy with the live state: the first call undoes, the
+// next redoes, and so on. Nothing is replayed and nothing is diffed.
+//
+// Saved structure arrays hold their objects without item contents (every cell's and
+// measure's buffer empty); contents are saved per cell and per measure on demand into
+// those empty places. An empty place means the content was not saved and stays with the
+// live state across an exchange. Every save is made at most once per task, so the first
+// save keeps the state from before the edit.
+
+#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kantorel
+{
+class CScore;
+class CTrackArray;
+class CBarArray;
+class CLineArray;
+class CPageArray;
+class CLine;
+class CTrkBar;
+struct CBarItem;
+struct TScorePos;
+struct EngraverSettings;
+
+class CScoreTask
+{
+public:
+    // An entry of the update list: what must be repainted after the task.
+    struct TUpdate
+    {
+        int32_t kind = 0; // 0 page, 2 system, 4 cell, 5/6 title or header block, 7 page, 8 rectangle
+        int32_t a = 0;
+        int32_t b = 0;
+        juce::Rectangle<int> area;
+    };
+    struct TRepaintArea
+    {
+        int32_t page = 0;
+        juce::Rectangle<int> area;
+    };
+
+    CScoreTask();
+    virtual ~CScoreTask();
+    CScoreTask (const CScoreTask&) = delete;
+    CScoreTask& operator= (const CScoreTask&) = delete;
+
+    // Starts the task on a document: flags, name, the saved position and counts, the
+    // scroll-view system and the engraver settings. Makes the task the document's
+    // current task.
+    virtual bool Begin (CScore* score, const juce::String& name);
+    // Frees every saved copy.
+    virtual void FreeSnapshots();
+    // The task's option dialog; false cancels the task.
+    virtual bool RunDialog() { return true; }
+    // Performs the change (the selection walker and the edit tasks implement it).
+    virtual void Execute() {}
+
+    // Saves. Each answers false, and clears the ok flag, when memory runs out or an
+    // index is refused.
+    virtual bool SaveRange (int firstTrack, int firstBar, int lastTrack, int lastBar);
+    virtual bool SaveTrackRows (int firstTrack, int lastTrack);
+    virtual bool SaveBars (int a, int b);
+    virtual bool SaveBar (int index);
+    virtual bool SaveCell (const CTrkBar& cell);
+    virtual bool SaveTrackBar (int track, int bar);
+    virtual bool SaveBarColumns (int firstBar, int lastBar);
+    virtual bool SaveCells (int firstTrack, int firstBar, int lastTrack, int lastBar);
+    virtual bool SaveLine (int index);
+    virtual bool SaveTracks();
+    virtual bool SavePages();
+    virtual bool SaveLines();
+    virtual bool SaveBarArray();
+    // The whole structure (no cell or measure contents); marks the task structural.
+    virtual bool SaveAll();
+    virtual bool SavePageItems() { return true; }
+    virtual void SwapTracks();
+    // Undo and redo: swaps the saved copies with the live state (nothing when not ok).
+    virtual void Exchange();
+    // Turns the update list into repaint areas and repaints them.
+    virtual void Refresh();
+    // Mouse gestures (the drag tasks implement them).
+    virtual void MouseDown (juce::Point<int>, CBarItem*) {}
+    virtual void MouseDrag (juce::Point<int>) {}
+    virtual void MouseUp (juce::Point<int>) {}
+
+    void SetName (const juce::String& n) { name = n; }
+    const juce::String& GetName() const { return name; }
+    bool IsOk() const { return ok; }
+    bool IsUndoable() const { return undoable; }
+    bool IsChanged() const { return changed; }
+    void SetChanged (bool on = true) { changed = on; }
+    bool IsExchanged() const { return exchanged; }
+    bool IsStructural() const { return structural; }
+    void SetRepaintAll() { repaintWholeView = true; }
+    void SetRepaintPage() { repaintPage = true; }
+    void SetStaffDrag() { staffDrag = true; }
+    void SetKeepSelection (bool on) { keepSelection = on; }
+    CScore* GetScore() const { return score; }
+    bool SaveGroupNames();
+
+    // Update list: an entry is added unless one of the same kind, a and b is there.
+    void AddUpdate (const TUpdate& entry);
+    void AddRectUpdate (juce::Rectangle<int> area, int page) { AddUpdate ({ 8, page, 0, area }); }
+    void AddKindUpdate (int kind, int a) { AddUpdate ({ kind, a, 0, {} }); }
+    void AddCellUpdate (int track, int bar) { AddUpdate ({ 4, track, bar, {} }); }
+    void AddCellUpdate (const CTrkBar& cell);
+    void AddLineUpdate (int line) { AddUpdate ({ 2, line, 0, {} }); }
+    void AddRepaintArea (juce::Rectangle<int> area, int page) { repaintList.push_back ({ page, area }); }
+    const std::vector<TUpdate>& GetUpdates() const { return updates; }
+    const std::vector<TRepaintArea>& GetRepaintAreas() const { return repaintList; }
+
+    // Processes that the task framework reaches for the views (none while no view is
+    // attached): repainting areas of pages, or everything.
+    struct Views
+    {
+        std::function<void (const std::vector<TRepaintArea>&)> repaintAreas;
+        std::function<void()> repaintAll;
+        void Reset() { *this = Views {}; }
+    };
+    static Views& GetViews();
+
+protected:
+    juce::String name;
+    bool changed = false;
+    bool scrollViewAtBegin = false;
+    bool structural = false;
+    bool repaintWholeView = false;
+    bool repaintPage = false;
+    bool undoable = false;
+    bool ok = false;
+    bool staffDrag = false;
+    bool exchanged = false;
+    bool keepSelection = false;
+    bool deselectAfterExchange = false;
+    std::array<int32_t, 4> countsAtBegin {};
+    int16_t fontType = 0;
+    int16_t scrollZoom = 100;
+    int16_t pageZoom = 100;
+    std::array<uint8_t, 128> scratch {};
+    CScore* score = nullptr;
+    CBarItem* item = nullptr; // the item being worked on; a pointer into a buffer
+
+    std::unique_ptr<TScorePos> savedPos;
+    std::unique_ptr<EngraverSettings> savedEngraver;
+    std::unique_ptr<CTrackArray> savedTracks;
+    std::unique_ptr<CBarArray> savedBars;
+    std::unique_ptr<CLineArray> savedLines;
+    std::unique_ptr<CPageArray> savedPages;
+    std::unique_ptr<CLine> savedScrollLine;
+    std::unique_ptr<juce::StringArray> savedGroupNames;
+    std::vector<TUpdate> updates;
+    std::vector<TRepaintArea> repaintList;
+
+private:
+    bool Fail()
+    {
+        ok = false;
+        return false;
+    }
+};
+} // namespace kantorel

@@ -1,0 +1,172 @@
+// Conversions between clocks, slots and x positions of a measure through its beat chart.
+
+#include "items/BeatChart.h"
+#include "model/Bar.h"
+
+namespace kantorel
+{
+namespace
+{
+struct TChart
+{
+    const TPulse* pulses = nullptr;
+    int count = 0;
+};
+
+TChart ChartOf (CBar& bar)
+{
+    auto* item = bar.GetBeatChart();
+    if (item == nullptr || item->size < CBeatChart::SizeFor (1))
+        return {};
+    auto* chart = static_cast<const CBeatChart*> (item);
+    // Never read past the record, whatever its count says.
+    const int n = std::min<int> (chart->numPulses, chart->Capacity());
+    if (n < 1)
+        return {};
+    return { chart->Pulses(), n };
+}
+
+// (a + b / 2 - 1) / b, the rounding of the mappings, for b of at least 1.
+int64_t RoundDiv (int64_t a, int64_t b)
+{
+    return (a + b / 2 - 1) / std::max<int64_t> (b, 1);
+}
+} // namespace
+
+int CBar::GetFirstPulseSlot()
+{
+    const auto chart = ChartOf (*this);
+    return chart.count > 0 ? chart.pulses[0].slot : 0;
+}
+
+int CBar::ClockToSlotLinear (int clock) const
+{
+    const int length = std::max (GetLength(), 1);
+    return (int) RoundDiv ((int64_t) clock * 1024, length);
+}
+
+int CBar::ClockToSlot (int clock, bool snap)
+{
+    const int length = std::max (GetLength(), 1);
+    const auto chart = ChartOf (*this);
+    const int s0 = chart.count > 0 ? chart.pulses[0].slot : 0;
+    if (clock < 0 || chart.count == 0)
+    {
+        const int s = (int) (((int64_t) clock * 1024 + length / 2 - 1) / length);
+        return chart.count > 0 ? s0 + s : s;
+    }
+    const auto* p = chart.pulses;
+    const int n = chart.count;
+    if (! snap)
+    {
+        int j = 0;
+        for (int k = 1; k < n; ++k)
+            if (p[k].clock <= clock)
+                j = k;
+            else
+                break;
+        int width, span;
+        if (j + 1 < n)
+        {
+            width = p[j + 1].slot - p[j].slot;
+            span = p[j + 1].clock - p[j].clock;
+        }
+        else
+        {
+            width = 1024 - p[j].slot;
+            span = length - p[j].clock;
+            if (span == 0)
+                return 1023;
+        }
+        if (span <= 0)
+            return p[j].slot;
+        return p[j].slot + (int) RoundDiv ((int64_t) (clock - p[j].clock) * width, span);
+    }
+    const int barClocks = std::max<int> (meter.barClocks, 1);
+    const int beat = std::max (barClocks / std::max<int> (meter.topNum, 1), 1);
+    if (n == 1)
+    {
+        int c = clock - 1 + beat / 2;
+        c -= c % beat;
+        return std::max (s0, (int) RoundDiv ((int64_t) c * 1024, barClocks));
+    }
+    for (int k = 0; k < n; ++k)
+        if (std::abs (clock - p[k].clock) < 16)
+            return p[k].slot;
+    for (int k = 0; k < n; ++k)
+    {
+        const int nextClock = k + 1 < n ? p[k + 1].clock : barClocks;
+        const int nextSlot = k + 1 < n ? p[k + 1].slot : 1024;
+        if (clock >= p[k].clock && clock <= nextClock && nextClock > p[k].clock)
+            return p[k].slot + (int) RoundDiv ((int64_t) (nextSlot - p[k].slot) * (clock - p[k].clock), nextClock - p[k].clock);
+    }
+    return s0;
+}
+
+int CBar::SlotToClock (int slot)
+{
+    const int length = std::max (GetLength(), 1);
+    const auto chart = ChartOf (*this);
+    if (chart.count == 0)
+        return (int) (((int64_t) std::clamp (slot, 0, 1024) * length + 511) / 1024);
+    const auto* p = chart.pulses;
+    const int n = chart.count;
+    if (slot <= p[0].slot)
+        return p[0].clock;
+    for (int k = 0; k < n; ++k)
+        if (std::abs (slot - p[k].slot) < 65)
+            return p[k].clock;
+    for (int k = 0; k < n; ++k)
+    {
+        const int nextSlot = k + 1 < n ? p[k + 1].slot : 1024;
+        const int nextClock = k + 1 < n ? p[k + 1].clock : length;
+        if (slot >= p[k].slot && slot <= nextSlot && nextSlot > p[k].slot)
+        {
+            const int span = nextClock - p[k].clock;
+            int c = p[k].clock + (int) RoundDiv ((int64_t) (slot - p[k].slot) * span, nextSlot - p[k].slot);
+            const int step = std::min (span, 480);
+            if (step <= 0)
+                return c;
+            c = c + step / 2 - 1;
+            c -= c % step;
+            return std::min (c, length - step);
+        }
+    }
+    return p[n - 1].clock;
+}
+
+int CBar::SlotToX (int slot, const TSlotArea& a)
+{
+    if (a.right - a.left <= 0)
+        return a.left;
+    const int s0 = GetFirstPulseSlot();
+    return a.left + a.firstRoom + (int) (((int64_t) (slot - s0) * (a.right - a.firstRoom - a.left) + 511) / 1024);
+}
+
+int CBar::XToSlot (int x, const TSlotArea& a)
+{
+    if (a.right - a.left < 1)
+        return 0;
+    const int w = std::max (a.right - a.firstRoom - a.left, 1);
+    const int s0 = GetFirstPulseSlot();
+    const int64_t slot = s0 + ((int64_t) (x - a.firstRoom - a.left) * 1024 + w / 2 - 1) / w;
+    return (int) std::clamp<int64_t> (slot, 0, 1023);
+}
+
+int CBar::StepSlot (int slot, int step, const TSlotArea& a)
+{
+    if (step == 0)
+        return slot;
+    const int start = SlotToX (slot, a);
+    // Bounded both ways: a slot area without width ends at the measure's edge slot.
+    for (int s = slot + step;; s += step)
+    {
+        if (s >= 1023)
+            return 1023;
+        if (s <= 0)
+            return 0;
+        if (SlotToX (s, a) != start)
+            return s;
+    }
+}
+} // namespace kantorel

@@ -1,0 +1,416 @@
+// Walks and searches over the items of a cell, and the partner searches that follow the
+// items joining notes across cells.
+
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/RawNote.h"
+#include "items/TieType.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+
+#include <cstdlib>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kBeamCode = 16;
+constexpr int kLyricCode = 24;
+constexpr int kSlurCode = 27;
+constexpr int kTieCode = 30;
+constexpr int kTupletCode = 31;
+constexpr int kRawNoteCode = 112;
+constexpr int kRestCode = 128;
+constexpr int kNoteCode = 144;
+
+CellSearchState cellSearchState;
+
+TStaffVoice PairOf (const CBarItem& item)
+{
+    return item.Ops().GetStaffVoice (item);
+}
+
+int SlotOf (const CBarItem& item)
+{
+    return item.Ops().GetSlot (item);
+}
+
+bool IsGraceNote (const CBarItem& item)
+{
+    return (item.type == kNoteCode || item.type == kRestCode || item.type == kRawNoteCode)
+           && static_cast<const CRawHead&> (item).IsGrace();
+}
+
+// The lyric's verse byte follows the bar-item header.
+int VerseOf (const CBarItem& item)
+{
+    return item.size > kBarItemHeaderSize ? item.Bytes()[kBarItemHeaderSize] : 0;
+}
+
+bool IsNoteOrRestCode (int t)
+{
+    return t == kNoteCode || t == kRestCode;
+}
+} // namespace
+
+CellSearchState& CellSearch()
+{
+    return cellSearchState;
+}
+
+CTrkBar* CTrkBar::Neighbour (int delta) const
+{
+    auto* t = GetTrack();
+    return t != nullptr ? t->GetTrkBar (index + delta) : nullptr;
+}
+
+// One step of every iterator: from the cursor to the next live record that passes.
+template <class Pass>
+static bool StepCursor (CItemBuffer& items, CBarItem*& cursor, Pass&& pass)
+{
+    if (items.Data() == nullptr)
+        return false;
+    if (cursor != nullptr && cursor->IsEndMarker())
+        return false;
+    CBarItem* at = cursor == nullptr ? items.First() : items.After (cursor);
+    CBarItem* last = cursor;
+    while (at != nullptr)
+    {
+        if (! at->IsDeleted() && pass (*at))
+        {
+            cursor = at;
+            return true;
+        }
+        last = at;
+        at = items.After (at);
+    }
+    // Leave the cursor on the end marker when the walk stopped at it.
+    CBarItem* marker = last == nullptr ? reinterpret_cast<CBarItem*> (items.Data())
+                                       : reinterpret_cast<CBarItem*> (last->Bytes() + last->size);
+    if (items.Contains (marker) && marker->Bytes() + kBarItemHeaderSize <= items.Data() + items.Length()
+        && marker->IsEndMarker())
+        cursor = marker;
+    else if (last != nullptr)
+        cursor = last;
+    return false;
+}
+
+bool CTrkBar::NextItem (CBarItem*& c, TStaffVoice f)
+{
+    return StepCursor (items, c, [f] (const CBarItem& i) { return f.Matches (PairOf (i)); });
+}
+
+bool CTrkBar::NextItemOfType (CBarItem*& c, int type, TStaffVoice f)
+{
+    return StepCursor (items, c,
+                       [f, type] (const CBarItem& i) { return (type == 0 || i.type == type) && f.Matches (PairOf (i)); });
+}
+
+bool CTrkBar::NextItemOfTypeAnyVoice (CBarItem*& c, int type)
+{
+    return StepCursor (items, c, [type] (const CBarItem& i) { return type == 0 || i.type == type; });
+}
+
+bool CTrkBar::NextNote (CBarItem*& c, TStaffVoice f)
+{
+    return NextItemOfType (c, kNoteCode, f);
+}
+
+bool CTrkBar::NextNoteOrRest (CBarItem*& c, TStaffVoice f)
+{
+    return StepCursor (items, c, [f] (const CBarItem& i) { return IsNoteOrRestCode (i.type) && f.Matches (PairOf (i)); });
+}
+
+bool CTrkBar::NextNoteAnyVoice (CBarItem*& c)
+{
+    return NextItemOfTypeAnyVoice (c, kNoteCode);
+}
+
+bool CTrkBar::NextNoteOrRestAnyVoice (CBarItem*& c)
+{
+    return StepCursor (items, c, [] (const CBarItem& i) { return IsNoteOrRestCode (i.type); });
+}
+
+bool CTrkBar::NextNoteOrRawNoteAnyVoice (CBarItem*& c)
+{
+    return StepCursor (items, c, [] (const CBarItem& i) { return i.type == kNoteCode || i.type == kRawNoteCode; });
+}
+
+bool CTrkBar::NextRawNote (CBarItem*& c, TStaffVoice f)
+{
+    return NextItemOfType (c, kRawNoteCode, f);
+}
+
+bool CTrkBar::NextRawNoteAnyVoice (CBarItem*& c)
+{
+    return NextItemOfTypeAnyVoice (c, kRawNoteCode);
+}
+
+bool CTrkBar::NextNoteOrRawNote (CBarItem*& c, TStaffVoice f)
+{
+    return StepCursor (items, c, [f] (const CBarItem& i)
+                       { return (i.type == kNoteCode || i.type == kRawNoteCode) && f.Matches (PairOf (i)); });
+}
+
+bool CTrkBar::NextNoteRestOrRawNote (CBarItem*& c, TStaffVoice f)
+{
+    return StepCursor (items, c, [f] (const CBarItem& i)
+                       { return (IsNoteOrRestCode (i.type) || i.type == kRawNoteCode) && f.Matches (PairOf (i)); });
+}
+
+CBarItem* CTrkBar::FindItemAt (TStaffVoice f, int clock, int type, int verse)
+{
+    CBarItem* c = nullptr;
+    while (NextItemOfType (c, type, f))
+        if (c->clock == clock && (c->type != kLyricCode || verse == -1 || VerseOf (*c) == verse))
+            return c;
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindItemNearSlot (TStaffVoice f, int slot, int tolerance, int type)
+{
+    CBarItem* c = nullptr;
+    const int lo = slot - tolerance / 2, hi = slot + tolerance * 3 / 2;
+    while (NextItemOfType (c, type, f))
+        if (const int s = SlotOf (*c); s >= lo && s <= hi)
+            return c;
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindNearestNote (TStaffVoice f, int slot, bool notesOnly)
+{
+    CBarItem* c = nullptr;
+    CBarItem* best = nullptr;
+    int bestDistance = 32767;
+    while (notesOnly ? NextNote (c, f) : NextNoteOrRest (c, f))
+        if (const int d = std::abs (SlotOf (*c) - slot); d < bestDistance)
+        {
+            best = c;
+            bestDistance = d;
+        }
+    return best;
+}
+
+CBarItem* CTrkBar::FindNoteOrRestAtClock (TStaffVoice f, int clock, bool grace)
+{
+    CBarItem* c = nullptr;
+    while (NextNoteOrRest (c, { f.staff, f.voice }))
+        if (PairOf (*c).staff == f.staff && c->clock == clock && IsGraceNote (*c) == grace)
+            return c;
+    return nullptr;
+}
+
+CBarItem* CTrkBar::NextNoteAfterItem (const CBarItem& item)
+{
+    if (! items.Contains (&item))
+        return nullptr;
+    CBarItem* c = const_cast<CBarItem*> (&item);
+    return NextNote (c, PairOf (item)) ? c : nullptr;
+}
+
+CBarItem* CTrkBar::FindNextNoteAfter (TStaffVoice f, int slot, int* cellOut)
+{
+    for (CTrkBar* cell = this; cell != nullptr; cell = cellOut != nullptr ? cell->Neighbour (1) : nullptr)
+    {
+        if (cellOut != nullptr)
+            *cellOut = cell->index;
+        CBarItem* c = nullptr;
+        while (cell->NextNote (c, f))
+            if (SlotOf (*c) > slot)
+                return c;
+        if (cell->IsLast())
+            break;
+        slot = -32767;
+    }
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindPrevNote (TStaffVoice f, int slot, int* cellOut)
+{
+    for (CTrkBar* cell = this; cell != nullptr; cell = cellOut != nullptr ? cell->Neighbour (-1) : nullptr)
+    {
+        if (cellOut != nullptr)
+            *cellOut = cell->index;
+        CBarItem* c = nullptr;
+        CBarItem* best = nullptr;
+        int bestSlot = -32768;
+        while (cell->NextNote (c, f))
+            if (const int s = SlotOf (*c); s < slot && s > bestSlot)
+            {
+                best = c;
+                bestSlot = s;
+            }
+        if (best != nullptr || cell->index <= 0)
+            return best;
+        slot = 32767;
+    }
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindPrevItemOfType (TStaffVoice f, int slot, int type, int* cellOut)
+{
+    for (CTrkBar* cell = this; cell != nullptr; cell = cellOut != nullptr ? cell->Neighbour (-1) : nullptr)
+    {
+        if (cellOut != nullptr)
+            *cellOut = cell->index;
+        CBarItem* c = nullptr;
+        CBarItem* found = nullptr;
+        while (cell->NextItemOfType (c, type, f))
+            if (SlotOf (*c) < slot)
+                found = c;
+        if (found != nullptr || cell->index <= 0)
+            return found;
+        slot = 32767;
+    }
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindNextOfSameType (const CBarItem& item, int* cellOut)
+{
+    const auto pair = PairOf (item);
+    const bool grace = IsGraceNote (item);
+    int slot = SlotOf (item);
+    for (CTrkBar* cell = this; cell != nullptr; cell = cell->Neighbour (1))
+    {
+        if (cellOut != nullptr)
+            *cellOut = cell->index;
+        CBarItem* c = nullptr;
+        while (cell->NextItemOfType (c, item.type, pair))
+            if (c != &item && SlotOf (*c) > slot && (item.type != kNoteCode || IsGraceNote (*c) == grace))
+                return c;
+        if (cell->IsLast())
+            break;
+        slot = -32767;
+    }
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindSlurFrom (const CBarItem& note)
+{
+    CBarItem* c = nullptr;
+    while (NextItemOfType (c, kSlurCode, PairOf (note)))
+        if (SlotOf (*c) == SlotOf (note))
+        {
+            CellSearch().foundCell = this;
+            return c;
+        }
+    return nullptr;
+}
+
+// Searching back: this cell, then every earlier one, accepting only an item that ends
+// in this cell.
+template <class Accept>
+static CBarItem* SearchBack (CTrkBar& asking, int type, TStaffVoice pair, Accept&& accept)
+{
+    for (CTrkBar* cell = &asking; cell != nullptr; cell = cell->GetIndex() > 0 ? cell->Neighbour (-1) : nullptr)
+    {
+        CBarItem* c = nullptr;
+        while (cell->NextItemOfType (c, type, pair))
+            if (cell->GetIndex() + std::max (c->Ops().GetBarSpan (*c), 0) == asking.GetIndex() && accept (*c))
+            {
+                CellSearch().foundCell = cell;
+                return c;
+            }
+    }
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindSlurTo (const CBarItem& note)
+{
+    const int slot = SlotOf (note);
+    return SearchBack (*this, kSlurCode, PairOf (note), [slot] (const CBarItem& s) { return s.Ops().GetEndSlot (s) == slot; });
+}
+
+CBarItem* CTrkBar::FindTieFrom (const CBarItem& note, int head, bool loose)
+{
+    if (note.type != kNoteCode && note.type != kRawNoteCode)
+        return nullptr;
+    const auto& n = static_cast<const CRawNote&> (note);
+    if (head < 0 || head >= n.GetHeadCount())
+        return nullptr;
+    const auto& h = n.Heads()[head];
+    CBarItem* c = nullptr;
+    while (NextItemOfType (c, kTieCode, PairOf (note)))
+    {
+        const auto& tie = static_cast<const CTieType&> (*c);
+        const bool samePos = tie.startSPos == h.sPos || (loose && (int8_t) (tie.startSPos & 0xff) == h.sPos);
+        if (SlotOf (*c) == SlotOf (note) && tie.GetPitch() == h.pitch && samePos)
+        {
+            CellSearch().foundCell = this;
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindTieTo (const CBarItem& note, int head)
+{
+    if (note.type != kNoteCode && note.type != kRawNoteCode)
+        return nullptr;
+    const auto& n = static_cast<const CRawNote&> (note);
+    if (head < 0 || head >= n.GetHeadCount())
+        return nullptr;
+    const auto h = n.Heads()[head];
+    const int slot = SlotOf (note);
+    return SearchBack (*this, kTieCode, PairOf (note), [slot, h] (const CBarItem& t)
+                       {
+                           const auto& tie = static_cast<const CTieType&> (t);
+                           return tie.endSlot == slot && tie.endSPos == h.sPos && tie.GetPitch() == h.pitch;
+                       });
+}
+
+CBarItem* CTrkBar::FindStartNote (const CBarItem& spanner)
+{
+    const auto pair = PairOf (spanner);
+    const int slot = SlotOf (spanner);
+    const bool tieLike = spanner.type != kBeamCode && spanner.size >= (int) sizeof (CTieType);
+    const int startStaff = tieLike ? static_cast<const CTieType&> (spanner).GetStartStaff() : pair.staff;
+    CBarItem* c = nullptr;
+    while (NextNoteOrRest (c, { -1, pair.voice }))
+        if (SlotOf (*c) == slot && PairOf (*c).staff == startStaff
+            && (spanner.type != kBeamCode || static_cast<const CRawHead&> (*c).HasBeam()))
+        {
+            CellSearch().foundCell = this;
+            return c;
+        }
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner)
+{
+    const auto pair = PairOf (spanner);
+    const int span = std::max (spanner.Ops().GetBarSpan (spanner), 0);
+    CTrkBar* cell = this;
+    for (int i = 0; i < span && cell != nullptr && ! cell->IsLast(); ++i)
+        cell = cell->Neighbour (1); // an offset past the last cell is cut to it
+    if (cell == nullptr)
+        return nullptr;
+    const int endSlot = spanner.Ops().GetEndSlot (spanner);
+    const int endStaff = spanner.Ops().GetEndStaff (spanner);
+    CBarItem* c = nullptr;
+    while (cell->NextNoteOrRest (c, { -1, pair.voice }))
+    {
+        int staff = PairOf (*c).staff;
+        if (c->type == kNoteCode && static_cast<const CRawNote&> (*c).GetHeadCount() > 0)
+            staff = TNoteHead::Signed3 (static_cast<const CRawNote&> (*c).Heads()[0].b2 >> 5);
+        if (SlotOf (*c) == endSlot && staff == endStaff
+            && (spanner.type != kBeamCode || static_cast<const CRawHead&> (*c).HasBeam()))
+        {
+            CellSearch().foundCell = cell;
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+int CTrkBar::CollectNotesInSpan (const CBarItem& spanner, std::vector<CBarItem*>& out)
+{
+    const int from = SlotOf (spanner), to = spanner.Ops().GetEndSlot (spanner);
+    const int before = (int) out.size();
+    CBarItem* c = nullptr;
+    while (NextNoteOrRest (c, PairOf (spanner)))
+        if (const int s = SlotOf (*c); s >= from && s <= to)
+            out.push_back (c);
+    return (int) out.size() - before;
+}
+} // namespace kantorel
