@@ -1,7 +1,9 @@
 // Measure states derived from what comes before: running tempo, keys and clefs at
 // system starts, shown meters, courtesy warnings, the tempo map and the start times.
 
+#include "items/Clef.h"
 #include "items/ItemTypes.h"
+#include "items/KeySig.h"
 #include "model/Score.h"
 
 #include <cstring>
@@ -44,6 +46,52 @@ void BuildTimes (CScore& s)
         bar.tempoNoteHead = m.tempo.beatUnit;
         bar.tempoNoteDot = m.tempo.dotted ? 1 : 0;
     }
+}
+// A key signature of a track at position j of its system: redundant ones are deleted,
+// those at a system start are drawn by the staff, changes inside a system widen the
+// measure; the track's key becomes its key.
+void ApplyKeySig (CKeySig& k, int& key, int& colour, int clef, CLine& line, int track, int j, CBar& bar, CBar* prev,
+                  bool firstSystem, bool scroll)
+{
+    k.prevKey = (uint8_t) std::clamp (key, 0, 255);
+    k.clef = (uint8_t) std::clamp (clef, 0, 255);
+    const int symbols = k.GetSymbolCount();
+    const int before = k.Has (CKeySig::kBeforeBar) ? k.GetCancelCount() : 0;
+    k.numSpaces = (uint8_t) std::clamp (symbols - before, 0, 255);
+    if (k.Has (CKeySig::kCourtesy))
+    {
+        bar.SetFlag (CBar::kHasWarning, true);
+        bar.warningWidth = (int16_t) std::min (32767, 100 * symbols);
+        return;
+    }
+    k.SetFlag (CKeySig::kDontShow, false);
+    auto* staff = line.GetStaff (track);
+    if (k.Key() == key)
+    {
+        k.MarkDeleted();
+        if (staff != nullptr)
+            staff->keySigColor = (int16_t) colour;
+    }
+    else if (j == 0 && !scroll)
+    {
+        k.SetFlag (CKeySig::kDontShow, true);
+        if (staff != nullptr)
+            staff->key = (int16_t) k.Key();
+        if (firstSystem)
+            k.MarkDeleted();
+        else if (k.Has (CKeySig::kWarning) && prev != nullptr)
+            prev->SetFlag (CBar::kHasWarning, true);
+    }
+    else
+    {
+        bar.keySigSize = std::max<int> (bar.keySigSize, 97 * k.numSpaces);
+        if (before > 0 && prev != nullptr)
+        {
+            prev->warningWidth = (int16_t) std::max<int> (prev->warningWidth, 97 * before);
+            prev->SetFlag (CBar::kHasWarning, true);
+        }
+    }
+    key = k.Key();
 }
 } // namespace
 
@@ -126,10 +174,21 @@ void CScore::UpdateBarStates()
             bar.keySigWidth = 0;
             bar.warningWidth = 0;
             bar.maxCrossBar = 0;
+            bar.keySigSize = 0;
             for (int t = 0; t < tracks.Count(); ++t)
                 if (auto* cell = tracks[t].Cells().GetAt (running))
                 {
-                    cell->keyInForce = state[(size_t) t].key;
+                    auto& ts = state[(size_t) t];
+                    cell->keyInForce = ts.key;
+                    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                    {
+                        const int sub = std::clamp (i->GetStaff(), 0, 3);
+                        if (i->type == CClef::kType)
+                            ts.clefs[sub] = static_cast<const CClef*> (i)->Kind();
+                        else if (i->type == CKeySig::kType)
+                            ApplyKeySig (*static_cast<CKeySig*> (i), ts.key, ts.keyColour, ts.clefs[sub], line, t, j,
+                                         bar, prev != nullptr ? &bars[running - 1] : nullptr, li == 0, scrollView);
+                    }
                 }
             const bool needsMeter = bar.GetFlag (CBar::kAlwaysShowMeter) || (prev != nullptr && !SameMeter (bar.meter, prev->meter));
             if (needsMeter)

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 
+#include "items/KeySig.h"
 #include "model/SystemLayout.h"
 
 using namespace kantorel;
@@ -341,4 +342,62 @@ TEST_F (Layout, MoreTracksThanTheStaffLimitDoNotOverrunTheWalk)
     s.UpdateBarStates();
     s.Relayout();
     EXPECT_EQ (s.bars.Count(), 4);
+}
+
+TEST_F (Layout, KeySignaturesAtSystemStartsMoveToTheStaves)
+{
+    CScore s;
+    s.BuildEmpty (1, 8, 4, 2);
+    Use (s);
+    const auto add = [&] (int bar, int key, int clock = 0) {
+        TItem item (CKeySig::kType, clock);
+        static_cast<CKeySig*> (item.Bar())->key = (uint8_t) key;
+        return s.tracks[0].Cells()[bar].AddItem (*item.Bar()) != nullptr;
+    };
+    ASSERT_TRUE (add (0, 2));  // first measure of the first system
+    ASSERT_TRUE (add (2, 2));  // the key in force again
+    ASSERT_TRUE (add (3, 9));  // a change inside the system
+    ASSERT_TRUE (add (4, 3));  // first measure of the second system
+    s.UpdateBarStates();
+    const auto live = [&] (int bar) {
+        std::vector<const CKeySig*> out;
+        auto& items = s.tracks[0].Cells()[bar].Items();
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (i->type == CKeySig::kType)
+                out.push_back (static_cast<const CKeySig*> (i));
+        return out;
+    };
+    EXPECT_TRUE (live (0).empty());
+    EXPECT_EQ (s.lines[0].GetStaff (0)->key, 2);
+    EXPECT_TRUE (live (2).empty());
+    ASSERT_EQ (live (3).size(), 1u);
+    EXPECT_EQ (live (3)[0]->prevKey, 2);
+    EXPECT_GT (s.bars[3].keySigSize, 0);
+    ASSERT_EQ (live (4).size(), 1u);
+    EXPECT_TRUE (live (4)[0]->Has (CKeySig::kDontShow));
+    EXPECT_EQ (s.lines[1].GetStaff (0)->key, 3);
+    EXPECT_EQ (s.tracks[0].Cells()[5].keyInForce, 3);
+}
+
+TEST_F (Layout, ShrinkToFitPageStepsTheScoreSizeDownToItsFloor)
+{
+    CScore s;
+    s.BuildEmpty (2, 8);
+    Use (s);
+    s.Relayout();
+    // A system taller than any page, with no vertical scale to squeeze it.
+    const auto overflow = [&] {
+        s.lines[0].GetStaff (1)->SetDistance (100000);
+        s.lines[0].vScale = 0.0f;
+        s.pages[0].Relayout();
+    };
+    overflow();
+    s.printPct = 40;
+    s.ShrinkToFitPage();
+    EXPECT_EQ (s.printPct, 25);
+    ExpectComplete (s);
+    overflow();
+    s.printPct = 27;
+    s.ShrinkToFitPage();
+    EXPECT_EQ (s.printPct, 22);
 }
