@@ -18,6 +18,26 @@ class CStaff;
 class CTrack;
 class CTrkBar;
 
+#pragma pack(push, 2)
+// One spacing column of a measure: a distinct clock at which something starts, with the
+// room after it and before it (hundredths of a staff space).
+struct TSpacingColumn
+{
+    int16_t index = 0;
+    int16_t clock = 0;
+    int16_t space = 0;
+    int16_t lead = 0;
+    int16_t duration = 0; // written by the cell pass
+    int16_t endRoom = 0;  // column 0 only: room a clef at the measure end asks for
+};
+#pragma pack(pop)
+static_assert (sizeof (TSpacingColumn) == 12);
+
+// Each column takes the larger room of the two lists.
+void MergeSpacingColumns (TSpacingColumn* into, const TSpacingColumn* from, int count);
+// Spreads a note's room over the columns its duration covers.
+void SpreadNoteSpace (TSpacingColumn* columns, int column, int count, int duration, int space);
+
 class CBar : public CArrayItem
 {
 public:
@@ -80,6 +100,18 @@ public:
     int64_t GetTotalSize() const { return kSize + items.Length(); }
 
     int GetLength() const { return std::max<int> (meter.barClocks, actualLength); }
+
+    // Spacing. The real length from the longest voice of any track.
+    int16_t CalcActualLength();
+    // The widths at the start of the measure and the room before its right barline.
+    int16_t CalcHeaderSpace();
+    int GetMeterWidth() const;
+    // The least width for breaking and justification (without courtesy signatures).
+    int GetMinWidth() const;
+    // Spacing columns from every track, the content width and, with rebuild, the beat
+    // chart and every item's slot. False only when the new beat chart cannot be stored.
+    // A locked measure is left as it is.
+    bool CalcSpacing (bool rebuild);
 
     // Clock, slot and x mapping. Slots run 0..1023 across the slot area; clocks 480 per
     // quarter note. A measure of length 0 is treated as one clock long.

@@ -41,7 +41,10 @@ int CBar::GetFirstPulseSlot()
 
 int CBar::ClockToSlotLinear (int clock) const
 {
-    const int length = std::max (GetLength(), 1);
+    // A measure without length has its every clock at its start.
+    if (GetLength() <= 0)
+        return 0;
+    const int length = GetLength();
     return (int) RoundDiv ((int64_t) clock * 1024, length);
 }
 
@@ -50,6 +53,8 @@ int CBar::ClockToSlot (int clock, bool snap)
     const int length = std::max (GetLength(), 1);
     const auto chart = ChartOf (*this);
     const int s0 = chart.count > 0 ? chart.pulses[0].slot : 0;
+    if (GetLength() <= 0)
+        return s0;
     if (clock < 0 || chart.count == 0)
     {
         const int s = (int) (((int64_t) clock * 1024 + length / 2 - 1) / length);
@@ -107,6 +112,8 @@ int CBar::SlotToClock (int slot)
 {
     const int length = std::max (GetLength(), 1);
     const auto chart = ChartOf (*this);
+    if (GetLength() <= 0)
+        return chart.count > 0 ? chart.pulses[0].clock : 0;
     if (chart.count == 0)
         return (int) (((int64_t) std::clamp (slot, 0, 1024) * length + 511) / 1024);
     const auto* p = chart.pulses;

@@ -1,6 +1,9 @@
 #include "model/CellServices.h"
 
+#include "items/ItemOps.h"
 #include "items/XmlAttr.h"
+#include "model/DrawContext.h"
+#include "model/TrkBar.h"
 #include "settings/XmlCodecs.h"
 
 #include <cstdlib>
@@ -60,9 +63,35 @@ void TCellServices::Reset()
     engraver = EngraverSettings{};
     SetEngraverDefaults (engraver);
     trackPlayback = nullptr;
-    findStartNote = nullptr;
-    findEndNote = nullptr;
-    notesInSpan = nullptr;
+    // The partner searches run in the drawing context's cell.
+    findStartNote = [] (const CBarItem& spanner) -> TFoundItem
+    {
+        auto* cell = DrawContext().cell;
+        if (cell == nullptr)
+            return {};
+        auto* note = cell->FindStartNote (spanner);
+        return { note, note != nullptr ? CellSearch().foundCell->GetIndex() - cell->GetIndex() : 0 };
+    };
+    findEndNote = [] (const CBarItem& spanner) -> TFoundItem
+    {
+        auto* cell = DrawContext().cell;
+        if (cell == nullptr)
+            return {};
+        auto* note = cell->FindEndNote (spanner);
+        return { note, note != nullptr ? CellSearch().foundCell->GetIndex() - cell->GetIndex() : 0 };
+    };
+    notesInSpan = [] (int staff, int voice, int fromSlot, int toSlot, CBarItem** out, int capacity)
+    {
+        auto* cell = DrawContext().cell;
+        if (cell == nullptr || out == nullptr)
+            return 0;
+        int n = 0;
+        CBarItem* cursor = nullptr;
+        while (n < capacity && cell->NextNoteOrRest (cursor, { staff, voice }))
+            if (const int slot = cursor->Ops().GetSlot (*cursor); slot >= fromSlot && slot <= toSlot)
+                out[n++] = cursor;
+        return n;
+    };
     hitPart = hitIndex = hitKind = 0;
 }
 

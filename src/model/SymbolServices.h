@@ -30,6 +30,11 @@ struct TKeySigDrawCall
     int colourIndex = 0;
 };
 
+// The bar of the next item of the item's type, staff and voice in the drawing
+// context's track after the item's own bar (the item lies in the drawing context's
+// cell), or -1.
+int NextOfSameTypeBar (const CBarItem& item);
+
 struct TSymbolServices
 {
     // ---- current staff
@@ -78,7 +83,7 @@ struct TSymbolServices
     std::function<void (int command, int parameter)> executeCommand; // the central dispatcher
     // Bar of the next item of the same type, staff and voice in the track (after the
     // item's own bar), or -1 (CTrkBar::FindNextOfSameType).
-    std::function<int (const CBarItem&)> nextOfSameTypeBar;
+    std::function<int (const CBarItem&)> nextOfSameTypeBar = NextOfSameTypeBar;
 
     int SpaceOffset (int hundredths) const { return (hundredths * staffSpace + 49) / 100; }
     int StaffPosToY (int staffPos, int part = 0) const

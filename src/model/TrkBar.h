@@ -112,6 +112,15 @@ public:
     // The notes and rests of the spanner's staff and voice from its start slot to its end
     // slot, both included.
     int CollectNotesInSpan (const CBarItem& spanner, std::vector<CBarItem*>& out);
+    // Spacing and slots.
+    // Raises the room of the measure's columns for this cell's notes, rests, graces and
+    // clefs.
+    void AddSpacingNeeds (struct TSpacingColumn* columns, int count);
+    void CalcNoteSpace (const CBarItem& note, const CBarItem* previous, struct TSpacingColumn& column, bool firstColumn);
+    // Gives the items whose clock lies in [from, to] their slots from their clocks; the
+    // ties, slurs and tuplets that join notes follow the notes' new slots.
+    void AssignSlots (int from, int to);
+
     // The cell of this track `delta` measures away, or null outside the track.
     CTrkBar* Neighbour (int delta) const;
 

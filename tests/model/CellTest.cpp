@@ -2,6 +2,8 @@
 
 #include "items/RawNote.h"
 #include "items/TieType.h"
+#include "model/CellServices.h"
+#include "model/SymbolServices.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -175,4 +177,37 @@ TEST_F (Cells, AlterIdsAreTheSmallestFreeOnes)
     auto* full = Add (20, 1440, 0);
     EXPECT_EQ (Cell().AssignAlterId (*full), -1);
     EXPECT_EQ (full->GetAlterId(), 0);
+}
+
+TEST_F (Cells, TheItemSeamsSearchTheDrawingContextsCell)
+{
+    Add (144, 0, 100, 0, 1, 0);
+    Add (144, 480, 300, 0, 1, 0);
+    Add (144, 0, 40, 0, 1, 1);
+    auto* slur = static_cast<CTieType*> (Add (27, 0, 100, 0, 1, 0));
+    slur->SetEndPos (1, 40);
+    slur = static_cast<CTieType*> (Cell (0).FindItemAt ({ 0, 1 }, 0, 27, -1));
+    ASSERT_NE (slur, nullptr);
+    Cell (0).SetDrawContext();
+    auto start = CellServices().findStartNote (*slur);
+    ASSERT_NE (start.item, nullptr);
+    EXPECT_EQ (start.item->slot, 100);
+    EXPECT_EQ (start.barOffset, 0);
+    auto end = CellServices().findEndNote (*slur);
+    ASSERT_NE (end.item, nullptr);
+    EXPECT_EQ (end.item->slot, 40);
+    EXPECT_EQ (end.barOffset, 1);
+    EXPECT_EQ (CellSearch().foundCell, &Cell (1));
+    CBarItem* span[4] {};
+    EXPECT_EQ (CellServices().notesInSpan (0, 1, 100, 300, span, 4), 2);
+    EXPECT_EQ (CellServices().notesInSpan (0, 1, 100, 300, span, 1), 1);
+    EXPECT_EQ (SymbolServices().nextOfSameTypeBar (*Cell (0).FindItemAt ({ 0, 1 }, 0, 144, -1)), 1);
+    EXPECT_EQ (SymbolServices().nextOfSameTypeBar (*slur), -1);
+
+    // A slur whose end lies past the last measure is followed to the last cell.
+    Add (144, 0, 40, 0, 1, 2);
+    Cell (0).SetDrawContext();
+    slur = static_cast<CTieType*> (Cell (0).FindItemAt ({ 0, 1 }, 0, 27, -1));
+    slur->SetEndPos (9, 40);
+    EXPECT_EQ (CellServices().findEndNote (*slur).barOffset, 2);
 }

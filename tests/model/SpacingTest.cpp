@@ -1,0 +1,141 @@
+#include "ModelTestSupport.h"
+
+#include "items/BeatChart.h"
+#include "items/RawHead.h"
+#include "items/TieType.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class Spacing : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        score.BuildEmpty (2, 3);
+        score.MakeCurrent();
+    }
+    CTrkBar& Cell (int t = 0, int b = 0) { return *score.GetTrkBar (t, b); }
+    // A note or rest of a duration index (2 half, 3 quarter).
+    CBarItem* Add (int code, int clock, int durationIndex, int voice = 0, int t = 0, int b = 0)
+    {
+        TItem item (code, clock, voice);
+        static_cast<CRawHead*> (item.Bar())->SetIndex (durationIndex);
+        return Cell (t, b).AddItem (*item.Bar());
+    }
+    std::vector<int> PulseClocks (CBar& bar)
+    {
+        std::vector<int> out;
+        auto* chart = static_cast<CBeatChart*> (bar.GetBeatChart());
+        for (int i = 0; chart != nullptr && i < chart->PulseCount(); ++i)
+            out.push_back (chart->Pulses()[i].clock);
+        return out;
+    }
+    int Quarter() const { return GetNoteSpacingValue (score.noteSpacing, 3, false, false); }
+    CScore score;
+};
+} // namespace
+
+TEST_F (Spacing, AnEmptyMeasureGetsOneQuarterColumnPerBeat)
+{
+    auto& bar = score.bars[0];
+    ASSERT_TRUE (bar.CalcSpacing (true));
+    EXPECT_EQ (PulseClocks (bar), (std::vector<int> { 0, 480, 960, 1440 }));
+    EXPECT_EQ (bar.firstSlotSpace, 0);
+    // Four quarter columns, less the room the barline side gives.
+    EXPECT_EQ (bar.bcWidth, 4 * Quarter() - Model().engraver.endOfBarSpace);
+}
+
+TEST_F (Spacing, ColumnsComeFromTheClocksOfAllTracks)
+{
+    Add (144, 0, 2);
+    Add (128, 960, 2);
+    Add (144, 480, 3, 0, 1); // a quarter in the other track
+    auto& bar = score.bars[0];
+    ASSERT_TRUE (bar.CalcSpacing (true));
+    EXPECT_EQ (PulseClocks (bar), (std::vector<int> { 0, 480, 960 }));
+    // The slots of the notes follow the new chart.
+    auto* chart = static_cast<CBeatChart*> (bar.GetBeatChart());
+    EXPECT_EQ (Cell (1).Items().FirstLive()->type == 144 ? 0 : 1, 0);
+    CBarItem* c = nullptr;
+    ASSERT_TRUE (Cell (1).NextNote (c, { 0, 0 }));
+    EXPECT_EQ (c->slot, chart->Pulses()[1].slot);
+    EXPECT_GT (chart->Pulses()[1].slot, 0);
+}
+
+TEST_F (Spacing, ActualLengthOfShortAndPickupMeasures)
+{
+    auto& bar = score.bars[1];
+    bar.meter.topNum = 3;
+    bar.meter.barClocks = 1440;
+    bar.meter.numPulses = 3;
+    bar.actualLength = 1440;
+    Add (144, 0, 2, 0, 0, 1); // a half note: the voice ends at 960
+    EXPECT_EQ (bar.CalcActualLength(), 1440);
+    bar.SetFlag (CBar::kPickup, true);
+    EXPECT_EQ (bar.CalcActualLength(), 960);
+    // Spacing a pickup fills in its beats.
+    ASSERT_TRUE (bar.CalcSpacing (true));
+    EXPECT_EQ (PulseClocks (bar), (std::vector<int> { 0, 480, 960 }));
+}
+
+TEST_F (Spacing, HeaderRoomOfAMeterChange)
+{
+    auto& bar = score.bars[1];
+    bar.SetFlag (CBar::kShowMeter, true);
+    bar.keySigSize = 0;
+    bar.CalcHeaderSpace();
+    const auto& e = Model().engraver;
+    EXPECT_EQ (bar.meterWidth, bar.GetMeterWidth() + e.meterToOther);
+    EXPECT_EQ (bar.signatureGap, e.barToOther);
+    EXPECT_EQ (bar.headerWidth, bar.meterWidth + e.barToOther);
+    bar.SetFlag (CBar::kShowMeter, false);
+    bar.SetRightType (3);
+    bar.CalcHeaderSpace();
+    EXPECT_EQ (bar.headerWidth, e.barToOther);
+    EXPECT_EQ (bar.rightSpace, e.endOfBarSpace + 200);
+}
+
+TEST_F (Spacing, SlotsOfRestsClefsAndJoinedItems)
+{
+    Add (128, 0, 0, 2); // a whole rest alone in voice 2
+    TItem clef (18, 1920);
+    Cell().AddItem (*clef.Bar());
+    Add (144, 0, 2, 0);
+    Add (144, 960, 2, 0);
+    TItem slur (27, 0);
+    auto* s = static_cast<CTieType*> (slur.Bar());
+    s->slot = 0;
+    s->SetEndPos (0, 300); // the second note's slot before spacing
+    Cell().AddItem (*slur.Bar());
+    for (auto* i = Cell().Items().FirstLive(); i != nullptr; i = Cell().Items().NextLive (i))
+        if (i->type == 144 && i->clock == 960)
+            i->slot = 300;
+    ASSERT_TRUE (score.bars[0].CalcSpacing (true));
+    int noteSlot = -1;
+    for (auto* i = Cell().Items().FirstLive(); i != nullptr; i = Cell().Items().NextLive (i))
+    {
+        if (i->type == 128)
+            EXPECT_EQ (i->slot, 512);
+        if (i->type == 18)
+            EXPECT_EQ (i->slot, 1023);
+        if (i->type == 144 && i->clock == 960)
+            noteSlot = i->slot;
+    }
+    auto* stored = static_cast<CTieType*> (Cell().FindItemAt ({ 0, 0 }, 0, 27, -1));
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->endSlot, noteSlot);
+    EXPECT_NE (noteSlot, 300);
+}
+
+TEST_F (Spacing, ALockedMeasureKeepsItsChart)
+{
+    auto& bar = score.bars[0];
+    Add (144, 0, 2);
+    bar.SetFlag (CBar::kLocked, true);
+    ASSERT_TRUE (bar.CalcSpacing (true));
+    EXPECT_EQ (PulseClocks (bar), (std::vector<int> { 0, 480, 960, 1440 }));
+}

@@ -1,0 +1,250 @@
+#include "ModelTestSupport.h"
+
+#include "edit/ScoreTask.h"
+
+#include <functional>
+#include <stdexcept>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+// The document's structure and contents as XML text.
+juce::String DocumentXml (const CScore& score)
+{
+    juce::XmlElement root ("Document");
+    for (const auto& t : score.tracks)
+    {
+        auto* e = root.createNewChildElement ("Track");
+        e->setAttribute ("name", t.GetName());
+        for (const auto& c : t.Cells())
+            c.WriteXml (*e);
+    }
+    for (const auto& b : score.bars)
+        b.WriteXml (root);
+    for (const auto& l : score.lines)
+        l.WriteXml (root);
+    for (const auto& p : score.pages)
+        p.WriteXml (root);
+    root.setAttribute ("currentBar", score.current.bar);
+    return Text (root);
+}
+
+// A task whose change is a function; it counts its deletions.
+class CTestTask : public CScoreTask
+{
+public:
+    CTestTask (std::function<void (CTestTask&)> change, int* deleted = nullptr, bool cancel = false)
+        : change (std::move (change)), deleted (deleted), cancel (cancel)
+    {
+    }
+    ~CTestTask() override
+    {
+        if (deleted != nullptr)
+            ++*deleted;
+    }
+    bool RunDialog() override { return ! cancel; }
+    void Execute() override
+    {
+        change (*this);
+        SetChanged();
+    }
+    CScore& Doc() { return *GetScore(); }
+
+private:
+    std::function<void (CTestTask&)> change;
+    int* deleted;
+    bool cancel;
+};
+
+class Undo : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        score.BuildEmpty (2, 6, 2, 2);
+        for (auto& t : score.tracks)
+            for (auto& c : t.Cells())
+                c.AddItem (*TItem (20, c.GetIndex() * 10 + t.GetIndex(), 1).Bar());
+        score.MakeCurrent();
+    }
+    void TearDown() override
+    {
+        score.ClearUndoList();
+        ModelTest::TearDown();
+    }
+    std::unique_ptr<CTestTask> Task (const juce::String& name, std::function<void (CTestTask&)> change,
+                                     int* deleted = nullptr, bool cancel = false)
+    {
+        auto task = std::make_unique<CTestTask> (std::move (change), deleted, cancel);
+        task->Begin (&score, name);
+        return task;
+    }
+    CScore score;
+};
+
+void EditCellAndBar (CTestTask& t)
+{
+    auto& doc = t.Doc();
+    ASSERT_TRUE (t.SaveTrackBar (1, 3));
+    doc.GetTrkBar (1, 3)->AddItem (*TItem (19, 480).Bar());
+    ASSERT_TRUE (t.SaveTrackBar (1, 3)); // a second save keeps the first copy
+    doc.GetTrkBar (1, 3)->Items().FirstLive()->SetColour (5);
+    ASSERT_TRUE (t.SaveBar (2));
+    doc.bars[2].AddItem (*TItem (10, 0).Bar());
+    doc.SetCurrent (1, 3, 480);
+    doc.Renumber();
+}
+} // namespace
+
+TEST_F (Undo, UndoAndRedoGiveBackTheDocumentExactly)
+{
+    const auto before = DocumentXml (score);
+    score.DoTask (Task ("Edit", EditCellAndBar));
+    const auto after = DocumentXml (score);
+    ASSERT_NE (before, after);
+    EXPECT_TRUE (score.modified);
+
+    UndoTask();
+    EXPECT_EQ (DocumentXml (score), before);
+    RedoTask();
+    EXPECT_EQ (DocumentXml (score), after);
+    UndoTask();
+    EXPECT_EQ (DocumentXml (score), before);
+    EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
+}
+
+TEST_F (Undo, StructureChangesAreUndoneAndCellsNotSavedStayLive)
+{
+    const auto before = DocumentXml (score);
+    score.DoTask (Task ("Add Measure",
+                        [] (CTestTask& t)
+                        {
+                            ASSERT_TRUE (t.SaveAll());
+                            auto& doc = t.Doc();
+                            doc.AppendBar();
+                            doc.lines[doc.lines.Count() - 1].numBars += 1;
+                            doc.Renumber();
+                        }));
+    ASSERT_EQ (score.bars.Count(), 7);
+    const auto after = DocumentXml (score);
+    UndoTask();
+    EXPECT_EQ (score.bars.Count(), 6);
+    EXPECT_EQ (DocumentXml (score), before);
+
+    // An unsaved edit of a cell made while the task is undone stays across the redo.
+    score.GetTrkBar (0, 0)->Items().FirstLive()->SetColour (9);
+    RedoTask();
+    EXPECT_EQ (score.bars.Count(), 7);
+    EXPECT_EQ (score.GetTrkBar (0, 0)->Items().FirstLive()->colour, 9);
+    EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
+    score.GetTrkBar (0, 0)->Items().FirstLive()->SetColour (0);
+    EXPECT_EQ (DocumentXml (score), after);
+}
+
+TEST_F (Undo, PointersIntoTheModelDoNotOutliveAnExchange)
+{
+    score.DoTask (Task ("Structure", [] (CTestTask& t) { ASSERT_TRUE (t.SaveAll()); }));
+    score.SetCurrent (1, 4, 0);
+    auto* cell = score.GetTrkBar (1, 4);
+    CellSearch().foundCell = cell;
+    UndoTask();
+    EXPECT_EQ (CellSearch().foundCell, nullptr);
+    // The arrays the position pointed into now belong to the task; freeing the task
+    // frees them. Reading through the position afterwards is only safe when the
+    // exchange refreshed it.
+    score.ClearUndoList();
+    ASSERT_NE (score.current.trkBarPtr, nullptr);
+    EXPECT_EQ (score.current.trkBarPtr->CountItems(), 1);
+    EXPECT_EQ (score.current.trkBarPtr, score.GetTrkBar (-1, -1));
+    EXPECT_TRUE (DrawContext().cell == nullptr || DrawContext().cell == score.GetTrkBar (-1, -1));
+}
+
+TEST_F (Undo, APushDropsTheRedoTail)
+{
+    int deleted = 0;
+    for (auto name : { "A", "B", "C" })
+        score.DoTask (Task (name, [] (CTestTask& t) { t.SaveTrackBar (0, 0); }, &deleted));
+    UndoTask();
+    UndoTask();
+    EXPECT_EQ (score.GetUndoText(), "Undo A");
+    EXPECT_EQ (score.GetRedoText(), "Redo B");
+    score.DoTask (Task ("D", [] (CTestTask&) {}, &deleted));
+    EXPECT_EQ (deleted, 2);
+    EXPECT_EQ (score.GetUndoCount(), 2);
+    EXPECT_EQ (score.GetUndoIndex(), 2);
+    EXPECT_EQ (score.GetRedoText(), "Redo");
+}
+
+TEST_F (Undo, TheLimitDropsTheOldest)
+{
+    int deleted = 0;
+    for (int i = 0; i < CScore::kUndoLimit; ++i)
+        score.AddTask (Task (juce::String (i), [] (CTestTask&) {}, &deleted));
+    EXPECT_EQ (score.GetUndoIndex(), 1000);
+    score.AddTask (Task ("last", [] (CTestTask&) {}, &deleted));
+    EXPECT_EQ (deleted, 99);
+    EXPECT_EQ (score.GetUndoCount(), 902);
+    EXPECT_EQ (score.GetUndoIndex(), 902);
+    EXPECT_EQ (score.GetTaskAt (0)->GetName(), "99");
+}
+
+TEST_F (Undo, NothingToUndoOrRedoChangesNothing)
+{
+    EXPECT_EQ (score.GetUndoText(), "Undo");
+    EXPECT_EQ (score.GetRedoText(), "Redo");
+    const auto before = DocumentXml (score);
+    UndoTask();
+    RedoTask();
+    score.DoTask (Task ("Edit", EditCellAndBar));
+    RedoTask();
+    EXPECT_EQ (score.GetUndoIndex(), 1);
+    UndoTask();
+    UndoTask();
+    EXPECT_EQ (score.GetUndoIndex(), 0);
+    EXPECT_EQ (DocumentXml (score), before);
+}
+
+TEST_F (Undo, CancelledFailedAndThrowingTasksAreNotPushed)
+{
+    int deleted = 0;
+    const auto before = DocumentXml (score);
+    score.DoTask (Task ("Cancelled", EditCellAndBar, &deleted, true));
+    EXPECT_EQ (deleted, 1);
+    EXPECT_FALSE (score.modified);
+
+    // A refused save leaves the task not ok: it runs but is never pushed.
+    score.DoTask (Task ("Refused", [] (CTestTask& t) { EXPECT_FALSE (t.SaveTrackBar (0, 99)); }, &deleted));
+    EXPECT_EQ (deleted, 2);
+
+    score.DoTask (Task ("Throws",
+                        [] (CTestTask& t)
+                        {
+                            EditCellAndBar (t);
+                            throw std::runtime_error ("fails half way");
+                        },
+                        &deleted));
+    EXPECT_EQ (deleted, 3);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (DocumentXml (score), before);
+    EXPECT_EQ (score.currentTask, nullptr);
+}
+
+TEST_F (Undo, RemovingTheLastTaskKeepsTheIndexInTheList)
+{
+    for (auto name : { "A", "B", "C" })
+        score.AddTask (Task (name, [] (CTestTask&) {}));
+    UndoTask();
+    UndoTask(); // index 1; B and C undone
+    RemoveLastTask();
+    EXPECT_EQ (score.GetUndoCount(), 2);
+    EXPECT_EQ (score.GetUndoIndex(), 1); // B stays undone and can be redone
+    EXPECT_EQ (score.GetRedoText(), "Redo B");
+    RemoveLastTask();
+    RemoveLastTask();
+    RemoveLastTask();
+    EXPECT_EQ (score.GetUndoIndex(), 0);
+    EXPECT_EQ (score.GetUndoText(), "Undo");
+}
