@@ -1,8 +1,6 @@
 // Breaking of measures into systems and of systems into pages, relinking of the layout
 // and the entry point that lays out a whole score.
 
-#include "model/SystemLayout.h"
-
 #include "model/ModelState.h"
 #include "model/Score.h"
 
@@ -56,7 +54,7 @@ bool CScore::BreakSystems (bool refresh)
     for (int e = std::max (0, (int) lines[0].firstBar); e < bars.Count(); ++e)
     {
         auto& bar = bars[e];
-        int f = BarMinWidth (bar);
+        int f = bar.GetMinWidth();
         if (bar.GetFlag (CBar::kLocked) || bar.GetFlag (CBar::kHidden) || bar.multiBarAmount > 1 || tracks.IsEmpty()
             || !CellHasMoreThanRests (*this, e))
             f = std::max<int> (f, eng.emptyBarMinSpace);
@@ -338,6 +336,8 @@ bool CScore::RelayoutBarSystem (int b)
     auto* bar = GetBar (b);
     if (bar == nullptr || bar->line == nullptr)
         return false;
+    if (!bar->CalcSpacing (false))
+        return false;
     auto* line = bar->line;
     for (int i = line->firstBar; i < std::min (line->firstBar + line->numBars, bars.Count()); ++i)
         bars[i].userWidth = bars[i].bcWidth;
@@ -403,6 +403,8 @@ void CScore::Relayout()
         return;
     Renumber (true);
     UpdateBarStates();
+    for (auto& bar : bars)
+        bar.CalcSpacing (true);
     RelinkLayout();
     BreakSystems (false);
     RelinkLayout();

@@ -200,6 +200,7 @@ void CScore::UpdateBarStates()
                         if (!st.GetFlagB (CStaff::kHideMeterBit))
                             st.SetFlagB (CStaff::kShowMeterBit, true);
             }
+            bar.CalcHeaderSpace();
             prev = &bar;
         }
         line.CalcHeaderSpace();

@@ -1,8 +1,6 @@
 // Horizontal layout of a system (name area, header widths, justification of its
 // measures) and vertical stacking of its staves.
 
-#include "model/SystemLayout.h"
-
 #include "model/ModelState.h"
 #include "model/Score.h"
 
@@ -10,22 +8,6 @@
 
 namespace kantorel
 {
-int BarMinWidth (CBar& bar)
-{
-    // The measure's spaced width once its spacing ran; an unspaced measure counts by its
-    // busiest cell.
-    if (bar.spacedWidth > 0)
-        return bar.spacedWidth;
-    int most = 0;
-    if (bar.score != nullptr)
-        for (auto& track : bar.score->tracks)
-            if (auto* cell = track.Cells().GetAt (bar.GetIndex()))
-                most = std::max (most, cell->CountItems());
-    return most > 0 ? 300 + 250 * most : (int) Model().engraver.emptyBarMinSpace;
-}
-
-int BarMeterWidth (const CBar& bar) { return bar.meterWidth > 0 ? bar.meterWidth : 200; }
-
 namespace
 {
 const EngraverSettings& Eng() { return Model().engraver; }
@@ -74,7 +56,7 @@ void CLine::CalcHeaderSpace()
         hasKey = 1;
         keyWidth = keyAccidentals * 97 + ((hasMeter || leftType != 0) ? Eng().keyToOther : Eng().keyToNote);
     }
-    meterWidth = hasMeter && first != nullptr ? BarMeterWidth (*first) + Eng().meterToOther : 0;
+    meterWidth = hasMeter && first != nullptr ? first->GetMeterWidth() + Eng().meterToOther : 0;
     headerWidth = clefLead + meterWidth + keyWidth + clefAreaWidth;
     const int ms = maxSpacing;
     clefLead = Scale (clefLead, ms);
@@ -120,7 +102,7 @@ void CLine::Justify()
     else
         for (int b = first; b < last; ++b)
             if (!score->bars[b].GetFlag (CBar::kHidden))
-                sum += (double) ms * BarMinWidth (score->bars[b]) / 100.0;
+                sum += (double) ms * score->bars[b].GetMinWidth() / 100.0;
     if (sum <= 0.0)
         return;
     int w = 0;
@@ -142,11 +124,10 @@ void CLine::Justify()
             bar.width = 16;
             continue;
         }
-        const double h = evenly ? (double) bar.width : (double) Scale (BarMinWidth (bar), ms);
+        const double h = evenly ? (double) bar.width : (double) Scale (bar.GetMinWidth(), ms);
         bar.xPos = (int) x;
         const double nw = f * h / sum;
         bar.width = (int) nw;
-        bar.rightSpace = (int) (nw - h);
         total += h;
         x += nw;
         lastVisible = b;

@@ -1,8 +1,6 @@
 #include "ModelTestSupport.h"
 
 #include "items/KeySig.h"
-#include "model/SystemLayout.h"
-
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -206,7 +204,13 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
         { "page size 0", [] (CScore& s) { s.width = s.height = 0; } },
         { "negative margins", [] (CScore& s) { s.topMargin = s.leftMargin = s.bottomMargin = s.rightMargin = -5000; } },
         { "margins wider than the page", [] (CScore& s) { s.leftMargin = s.rightMargin = s.topMargin = 20000; } },
-        { "measure wider than a system", [] (CScore& s) { s.bars[3].spacedWidth = 1000000; } },
+        { "measure wider than a system", [] (CScore& s) {
+             for (int n = 0; n < 200; ++n)
+             {
+                 TItem note (144, n * 9);
+                 s.tracks[0].Cells()[3].AddItem (*note.Bar());
+             }
+         } },
         { "system taller than a page", [] (CScore& s) { s.lines[0].GetStaff (1)->SetDistance (5000000); } },
         { "zero space size", [] (CScore& s) { for (auto& l : s.lines) for (auto& st : *l.GetStaffArray()) st.spaceSize = 0; } },
     };
@@ -220,6 +224,12 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
         s.Relayout();
         ExpectComplete (s);
         EXPECT_GE (s.pages.Count(), 1);
+        if (std::string (c.name) == "measure wider than a system")
+        {
+            EXPECT_GT (s.bars[3].GetMinWidth(), s.lines[0].width);
+            ASSERT_NE (s.bars[3].line, nullptr);
+            EXPECT_EQ (s.bars[3].line->numBars, 1);
+        }
         EXPECT_GE (s.GetPrintableWidth(), CScore::kMinPrintable);
         EXPECT_GE (s.GetUsableHeight(), CScore::kMinPrintable);
         const int z = s.current.zoom;
