@@ -149,8 +149,16 @@ void CScore::UpdateBarStates()
                     st.clefs[k] = state[(size_t) t].clefs[k];
                 st.key = (int16_t) state[(size_t) t].key;
                 st.keySigColor = (int16_t) state[(size_t) t].keyColour;
-                st.SetTrackType (tracks[t].trackType);
+                const auto& track = tracks[t];
+                const auto draw = [&track] (int bit) { return (track.drawFlags & (1 << bit)) != 0; };
+                const bool hideKeySigs = (track.staffFlags & 1) != 0;
+                st.SetTrackType (track.trackType);
+                st.SetFlagB (CStaff::kHideMeterBit, !draw (2));
+                st.SetFlagB (CStaff::kShowClefBit,
+                             draw (1) && !st.GetFlagB (CStaff::kHideClefBit) && !(li > 0 && draw (7)));
+                st.SetFlagB (CStaff::kNoKeyAtStartBit, li == 0 ? !draw (3) : (!draw (3) || hideKeySigs));
                 st.SetFlagB (CStaff::kShowMeterBit, li == 0 && !st.GetFlagB (CStaff::kHideMeterBit));
+                st.SetFlagA (CStaff::kDrawBarlineBit, draw (4));
             }
         int maxSpacing = 0;
         if (auto* arr = line.GetStaffArray())

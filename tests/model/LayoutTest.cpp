@@ -411,3 +411,23 @@ TEST_F (Layout, ShrinkToFitPageStepsTheScoreSizeDownToItsFloor)
     s.ShrinkToFitPage();
     EXPECT_EQ (s.printPct, 22);
 }
+
+TEST_F (Layout, StaffHeadersFollowTheTracksDrawFlags)
+{
+    CScore s;
+    s.BuildEmpty (2, 8, 4, 2);
+    Use (s);
+    s.tracks[1].drawFlags = (uint8_t) (0x3f | 0x80); // hide single clefs after the first system
+    s.tracks[1].drawFlags &= (uint8_t) ~0x04;        // no meters
+    s.tracks[1].staffFlags = 1;                      // no keys after the first system
+    s.UpdateBarStates();
+    const auto* a0 = s.lines[0].GetStaff (1);
+    const auto* a1 = s.lines[1].GetStaff (1);
+    EXPECT_TRUE (a0->GetFlagB (CStaff::kShowClefBit));
+    EXPECT_FALSE (a1->GetFlagB (CStaff::kShowClefBit));
+    EXPECT_FALSE (a0->GetFlagB (CStaff::kShowMeterBit));
+    EXPECT_FALSE (a0->GetFlagB (CStaff::kNoKeyAtStartBit));
+    EXPECT_TRUE (a1->GetFlagB (CStaff::kNoKeyAtStartBit));
+    EXPECT_TRUE (s.lines[0].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
+    EXPECT_FALSE (s.lines[1].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
+}
