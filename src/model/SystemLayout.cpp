@@ -1,10 +1,12 @@
 // Horizontal layout of a system (name area, header widths, justification of its
 // measures) and vertical stacking of its staves.
 
+#include "model/FontTable.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kantorel
 {
@@ -158,20 +160,78 @@ void CLine::Relayout()
     Justify();
 }
 
+namespace
+{
+// Width of a name in page units, in the name font at the page's scaling.
+int NameWidth (const CScore& s, const juce::String& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const auto& desc = s.fontSets[std::clamp<int> (s.fontType, 0, 2)][CScore::kFontsPerSet - 1];
+    auto font = MakeFont (desc);
+    const float drawSize = std::max (1.0f, s.ScaleByZoomF ((float) std::max<int> (desc.size, 1)));
+    font.setHeight (drawSize);
+    const float w = font.getStringWidthFloat (text);
+    // Drawing units back to page units at the score size.
+    const float perPage = s.PageToDrawF (1.0f) * 100.0f / (float) s.GetPrintPct();
+    return perPage > 0.0f ? (int) (w / perPage) : 0;
+}
+
+// Left-justified names are measured without a bracketed remark ("Flute [doubles Piccolo]").
+juce::String MeasuredName (juce::String text, bool rightJustified)
+{
+    if (!rightJustified && text.contains ("[") && text.contains ("]"))
+        text = text.upToFirstOccurrenceOf ("[", false, false).trimEnd();
+    return text;
+}
+} // namespace
+
 void CLine::CalcNameAreaWidth()
 {
-    // Brackets: every staff gets the default bracket width, the area grows for braces of
-    // multi-staff tracks. Names are measured by the drawing code of the system.
     bracketAreaWidth = 0;
-    if (auto* arr = GetStaffArray())
+    int m = 0;
+    if (auto* arr = GetStaffArray(); arr != nullptr && score != nullptr)
+    {
+        const bool right = score->rightJustifyTrackNames;
         for (auto& st : *arr)
-            for (const auto& b : st.brackets)
+        {
+            for (int c = 0; c < CStaff::kNumBrackets; ++c)
+            {
+                const auto& b = st.brackets[c];
+                const auto* track = score->tracks.GetAt (st.GetIndex());
                 if (b.IsBracket())
-                    bracketAreaWidth = std::max<int> (bracketAreaWidth, 100);
-    nameOffset = bracketAreaWidth;
+                    bracketAreaWidth = std::max<int> (bracketAreaWidth, 100 + std::max<int> (0, b.hOffset));
+                else if (track != nullptr && track->trackType >= 1 && track->trackType <= 2)
+                    bracketAreaWidth = std::max<int> (bracketAreaWidth, 135);
+            }
+            const auto* track = score->tracks.GetAt (st.GetIndex());
+            if (!st.IsVisible() || track == nullptr)
+                continue;
+            juce::String text;
+            int offset = 0;
+            if (GetIndex() > 0 && (track->displayFlags & CTrack::kShowAbbr) != 0)
+            {
+                text = juce::String::fromUTF8 (track->abbr, (int) strnlen (track->abbr, CTrack::kNameBytes));
+                offset = track->abbrHOffset;
+            }
+            else if (GetIndex() == 0 && (track->displayFlags & CTrack::kShowName) != 0)
+            {
+                text = track->GetName();
+                offset = track->nameHOffset;
+            }
+            int w = NameWidth (*score, MeasuredName (text, right));
+            if (w > 0 && offset < 0)
+                w += right ? -offset : -2 * offset;
+            m = std::max (m, w);
+        }
+    }
+    if (m > 0)
+        bracketAreaWidth += Model().engraver.bracketToName;
+    nameOffset = score != nullptr && score->rightJustifyTrackNames ? bracketAreaWidth : bracketAreaWidth + m / 2;
+    const int l = bracketAreaWidth + m;
     if (nameAreaWidth == -1)
-        hOffset = std::max (0, hOffset - bracketAreaWidth);
-    nameAreaWidth = bracketAreaWidth;
+        hOffset = hOffset - l < 1 ? 0 : hOffset - l;
+    nameAreaWidth = l;
     Relayout();
 }
 

@@ -431,3 +431,23 @@ TEST_F (Layout, StaffHeadersFollowTheTracksDrawFlags)
     EXPECT_TRUE (s.lines[0].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
     EXPECT_FALSE (s.lines[1].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
 }
+
+TEST_F (Layout, TrackNamesWidenTheNameAreaWithoutTheirRemarks)
+{
+    CScore s;
+    s.BuildEmpty (1, 4);
+    Use (s);
+    s.Relayout();
+    const int plain = s.lines[0].nameAreaWidth;
+    s.tracks[0].SetName ("Flute");
+    s.lines[0].CalcNameAreaWidth();
+    const int flute = s.lines[0].nameAreaWidth;
+    EXPECT_GT (flute, plain);
+    EXPECT_EQ (s.lines[0].xPos, flute + s.lines[0].hOffset);
+    s.tracks[0].SetName ("Flute [doubles Piccolo]");
+    s.lines[0].CalcNameAreaWidth();
+    EXPECT_EQ (s.lines[0].nameAreaWidth, flute);
+    s.rightJustifyTrackNames = true;
+    s.lines[0].CalcNameAreaWidth();
+    EXPECT_GT (s.lines[0].nameAreaWidth, flute);
+}
