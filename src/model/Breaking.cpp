@@ -3,6 +3,7 @@
 
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "settings/AppearancePrefs.h"
 
 #include <algorithm>
 
@@ -342,6 +343,8 @@ bool CScore::RelayoutBarSystem (int b)
     for (int i = line->firstBar; i < std::min (line->firstBar + line->numBars, bars.Count()); ++i)
         bars[i].userWidth = bars[i].bcWidth;
     line->Justify();
+    if (Prefs().Wrap && line->overfull)
+        return BreakSystems (true);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "ModelTestSupport.h"
 
 #include "items/KeySig.h"
+#include "items/Tempo.h"
+#include "settings/AppearancePrefs.h"
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -450,4 +452,70 @@ TEST_F (Layout, TrackNamesWidenTheNameAreaWithoutTheirRemarks)
     s.rightJustifyTrackNames = true;
     s.lines[0].CalcNameAreaWidth();
     EXPECT_GT (s.lines[0].nameAreaWidth, flute);
+}
+
+TEST_F (Layout, TempoMarksOfMeasuresChangeTheStartTimesAfterThem)
+{
+    CScore s;
+    s.BuildEmpty (1, 3);
+    Use (s);
+    s.bars[0].tempo = 10000;
+    s.bars[0].tempoNoteHead = 3;
+    alignas (8) uint8_t bytes[kMaxItemSize] {};
+    auto* mark = reinterpret_cast<CTempo*> (bytes);
+    mark->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (CTempo::kType, mark, kMaxItemSize);
+    mark->InitTempo (5000, 3, false); // half the speed from measure 2 on
+    ASSERT_NE (s.bars[1].AddItem (*mark), nullptr);
+    s.UpdateBarStates();
+    EXPECT_NEAR (s.bars[1].smpteTime, 2400.0, 0.5);
+    EXPECT_NEAR (s.bars[2].smpteTime, 2400.0 + 4800.0, 0.5);
+    EXPECT_EQ (s.bars[2].tempo, 5000);
+}
+
+TEST_F (Layout, RelayoutIsStableAndAnOverfullSystemRewraps)
+{
+    CScore s;
+    s.BuildEmpty (3, 30);
+    Use (s);
+    s.tracks[0].SetName ("Oboe"); // a name area: the system does not start at x 0
+    s.Relayout();
+    ASSERT_GT (s.lines[0].xPos, 0);
+    const auto first = Shape (s);
+    s.Relayout();
+    EXPECT_EQ (Shape (s).barsPerSystem, first.barsPerSystem);
+    EXPECT_EQ (Shape (s).systemsPerPage, first.systemsPerPage);
+
+    Prefs().Wrap = true;
+    for (int n = 0; n < 120; ++n)
+    {
+        TItem note (144, n * 16);
+        s.tracks[0].Cells()[2].AddItem (*note.Bar());
+    }
+    EXPECT_TRUE (s.RelayoutBarSystem (2));
+    ExpectComplete (s);
+    EXPECT_EQ (s.bars[2].line->numBars, 1);
+    Prefs().Wrap = false;
+}
+
+TEST_F (Layout, VerticalJustificationOfAFullPageKeepsStaffDistancesBounded)
+{
+    CScore s;
+    s.BuildEmpty (10, 8, 4, 2);
+    Use (s);
+    s.Relayout();
+    for (auto& p : s.pages)
+    {
+        p.ResetAndJustify();
+        for (int i = 0; i < p.numLines; ++i)
+            for (auto& st : *s.lines[p.topLine + i].GetStaffArray())
+                EXPECT_LE (st.GetDistance(), 800);
+    }
+    CScore few;
+    few.BuildEmpty (7, 4, 4, 1);
+    Use (few);
+    few.Relayout();
+    const int before = few.lines[0].GetStaff (3)->GetDistance();
+    few.pages[0].JustifyVertically(); // seven staves: left alone
+    EXPECT_EQ (few.lines[0].GetStaff (3)->GetDistance(), before);
 }
