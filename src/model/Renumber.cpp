@@ -57,10 +57,14 @@ void CScore::Renumber (bool append)
         track.SetIndex (t);
         track.SetLast (t == tracks.Count() - 1);
         track.score = this;
+        // One pass over the cells: they are the bulk of the structure.
         auto& cells = track.Cells();
-        cells.Renumber();
-        for (auto& cell : cells)
+        const int n = cells.Count();
+        for (int j = 0; j < n; ++j)
         {
+            auto& cell = cells[j];
+            cell.SetIndex (j);
+            cell.SetLast (j == n - 1);
             cell.track = t;
             cell.score = this;
         }

@@ -112,6 +112,19 @@ public:
     // The notes and rests of the spanner's staff and voice from its start slot to its end
     // slot, both included.
     int CollectNotesInSpan (const CBarItem& spanner, std::vector<CBarItem*>& out);
+    // Gives every note and rest the running time of its voice and the items between
+    // notes the time of their slot; keeps the measure's actual length and the start
+    // clocks of the measures current. 0 when every voice fills the measure, else the
+    // end of the first voice that does not minus the measure length (with its track
+    // and staff * 8 + voice key).
+    int RecalcClocks (int* trackOut = nullptr, int* voiceOut = nullptr);
+
+    // The clock of a slot in a voice: the end of the note or rest before it (0 before
+    // the first); in a voice without notes the slot's clock on the beat chart, on a beat.
+    int SlotToClock (TStaffVoice pair, int slot);
+    // Start and end clock of a spanner relative to this cell's measure.
+    void GetSpanClocks (const CBarItem& spanner, int& start, int& end);
+
     // Spacing and slots.
     // Raises the room of the measure's columns for this cell's notes, rests, graces and
     // clefs.

@@ -211,3 +211,21 @@ TEST_F (Cells, TheItemSeamsSearchTheDrawingContextsCell)
     slur->SetEndPos (9, 40);
     EXPECT_EQ (CellServices().findEndNote (*slur).barOffset, 2);
 }
+
+TEST_F (Cells, WalksStopAtADamagedRecord)
+{
+    Add (20, 0, 0);
+    Add (20, 480, 0);
+    auto* first = reinterpret_cast<CBarItem*> (Cell().Items().Data());
+    for (int size : { 0, 1, 30000 })
+    {
+        first->size = (int16_t) size; // a record of no size or past the end
+        CBarItem* cursor = nullptr;
+        int steps = 0;
+        while (Cell().NextItem (cursor, { -1, -1 }) && steps < 10)
+            ++steps;
+        EXPECT_LT (steps, 10) << size;
+        EXPECT_EQ (Cell().FindNearestNote ({ -1, -1 }, 0, false), nullptr);
+        first->size = 20;
+    }
+}

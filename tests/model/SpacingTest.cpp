@@ -139,3 +139,50 @@ TEST_F (Spacing, ALockedMeasureKeepsItsChart)
     ASSERT_TRUE (bar.CalcSpacing (true));
     EXPECT_EQ (PulseClocks (bar), (std::vector<int> { 0, 480, 960, 1440 }));
 }
+
+TEST_F (Spacing, ClocksFollowTheDurationsOfEachVoice)
+{
+    auto* a = Add (144, 0, 3); // quarter
+    a->slot = 0;
+    auto* b = Add (128, 700, 2); // half rest at a wrong clock
+    b->slot = 400;
+    Add (144, 100, 3, 1)->slot = 0; // voice 1: one quarter
+    TItem dynamic (20, 0);
+    dynamic.Bar()->slot = 200; // halfway between the two items of voice 0
+    Cell().AddItem (*dynamic.Bar());
+    int track = -1, key = -1;
+    const int result = Cell().RecalcClocks (&track, &key);
+    EXPECT_EQ (result, 1440 - 1920);
+    EXPECT_EQ (track, 0);
+    EXPECT_EQ (key, 0);
+    std::vector<std::pair<int, int>> clocks; // (type, clock) of voice 0
+    for (auto* i = Cell().Items().FirstLive(); i != nullptr; i = Cell().Items().NextLive (i))
+        if (i->GetVoice() == 0)
+            clocks.push_back ({ i->type, i->clock });
+    EXPECT_EQ (clocks, (std::vector<std::pair<int, int>> { { 144, 0 }, { 20, 240 }, { 128, 480 } }));
+
+    // A full voice reports nothing.
+    Cell().MarkAllDeleted();
+    Cell().Compact();
+    Add (128, 300, 0); // a whole rest
+    EXPECT_EQ (Cell().RecalcClocks(), 0);
+    EXPECT_EQ (Cell().Items().FirstLive()->clock, 0);
+}
+
+TEST_F (Spacing, TimeOfASlotAndOfASpanner)
+{
+    Add (144, 0, 3)->slot = 0;
+    Add (144, 480, 2)->slot = 300;
+    EXPECT_EQ (Cell().SlotToClock ({ 0, 0 }, 0), 0);
+    EXPECT_EQ (Cell().SlotToClock ({ 0, 0 }, 200), 480);
+    EXPECT_EQ (Cell().SlotToClock ({ 0, 0 }, 900), 1440);
+    EXPECT_EQ (Cell().SlotToClock ({ 0, 3 }, 600), 960); // an empty voice: on a beat
+    TItem slur (27, 0);
+    auto* s = static_cast<CTieType*> (slur.Bar());
+    s->slot = 10; // after the first note: the span starts where that note ends
+    s->SetEndPos (1, 512);
+    int start = -1, end = -1;
+    Cell().GetSpanClocks (*slur.Bar(), start, end);
+    EXPECT_EQ (start, 480);
+    EXPECT_EQ (end, 1920 + 960); // nothing in the next measure: its slot on the length
+}

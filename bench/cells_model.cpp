@@ -1,0 +1,134 @@
+// Renumbering, measure spacing and undo over large documents. Per-measure figures are
+// printed at 200 and 2,000 measures: they should agree when the cost grows linearly.
+
+#include "edit/ScoreTask.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/RawHead.h"
+#include "model/Score.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+using namespace kantorel;
+
+namespace
+{
+constexpr int kTracks = 64;
+
+struct TRecord
+{
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    CBarItem* Bar() { return reinterpret_cast<CBarItem*> (bytes.data()); }
+    TRecord (int code, int clock, int durationIndex)
+    {
+        Bar()->Init (kEndMarkerType, kBarItemHeaderSize);
+        ConstructItemByType (code, Bar(), kMaxItemSize);
+        Bar()->InitItem (0, clock, 0);
+        static_cast<CRawHead*> (Bar())->SetIndex (durationIndex);
+    }
+};
+
+// A document of 64 tracks; with notes, every cell holds sixteen sixteenths.
+std::unique_ptr<CScore> MakeScore (int measures, bool notes)
+{
+    auto score = std::make_unique<CScore>();
+    score->BuildEmpty (kTracks, measures, 4, 6);
+    if (notes)
+    {
+        TRecord sixteenth (144, 0, 5);
+        for (auto& t : score->tracks)
+            for (auto& c : t.Cells())
+                for (int k = 0; k < 16; ++k)
+                {
+                    sixteenth.Bar()->clock = (int16_t) (k * 120);
+                    c.Items().AppendItem (*sixteenth.Bar());
+                }
+    }
+    return score;
+}
+
+void PerMeasure (benchmark::State& state, int measures)
+{
+    state.counters["per_measure"] = benchmark::Counter ((double) measures,
+                                                        benchmark::Counter::kIsIterationInvariantRate
+                                                            | benchmark::Counter::kInvert);
+}
+
+void BM_Renumber (benchmark::State& state)
+{
+    const int measures = (int) state.range (0);
+    auto score = MakeScore (measures, false);
+    for (auto _ : state)
+    {
+        score->Renumber();
+        benchmark::DoNotOptimize (score->counts[3]);
+    }
+    PerMeasure (state, measures);
+}
+BENCHMARK (BM_Renumber)->Arg (200)->Arg (2000)->Unit (benchmark::kMillisecond);
+
+void BM_SpaceDenseMeasure (benchmark::State& state)
+{
+    auto score = MakeScore (1, true);
+    score->MakeCurrent();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (score->bars[0].CalcSpacing (true));
+}
+BENCHMARK (BM_SpaceDenseMeasure)->Unit (benchmark::kMicrosecond);
+
+void BM_SpaceWholeScore (benchmark::State& state)
+{
+    const int measures = (int) state.range (0);
+    auto score = MakeScore (measures, true);
+    score->MakeCurrent();
+    for (auto _ : state)
+        for (auto& bar : score->bars)
+            benchmark::DoNotOptimize (bar.CalcSpacing (true));
+    PerMeasure (state, measures);
+}
+BENCHMARK (BM_SpaceWholeScore)->Arg (200)->Arg (2000)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+// One task: saves a cell and adds an item to it.
+class CEditTask : public CScoreTask
+{
+public:
+    explicit CEditTask (int cell) : cell (cell) {}
+    void Execute() override
+    {
+        const int t = cell % kTracks, b = cell / kTracks % GetScore()->bars.Count();
+        SaveTrackBar (t, b);
+        TRecord dynamic (20, 0, 0);
+        GetScore()->GetTrkBar (t, b)->AddItem (*dynamic.Bar());
+        SetChanged();
+    }
+
+private:
+    int cell;
+};
+
+void BM_UndoRedo1000Tasks (benchmark::State& state)
+{
+    auto score = MakeScore (200, false);
+    score->MakeCurrent();
+    for (int i = 0; i < 1000; ++i)
+    {
+        auto task = std::make_unique<CEditTask> (i * 7);
+        task->Begin (score.get(), "Edit");
+        score->DoTask (std::move (task));
+    }
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 1000; ++i)
+            score->Undo();
+        for (int i = 0; i < 1000; ++i)
+            score->Redo();
+    }
+    state.counters["per_task"] = benchmark::Counter (2000.0, benchmark::Counter::kIsIterationInvariantRate
+                                                                 | benchmark::Counter::kInvert);
+    score->ClearUndoList();
+}
+BENCHMARK (BM_UndoRedo1000Tasks)->Unit (benchmark::kMillisecond);
+} // namespace

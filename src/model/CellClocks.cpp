@@ -1,0 +1,177 @@
+// Clock recalculation of a cell: the durations of notes and rests are the truth, their
+// clocks follow voice by voice; items between notes keep their place in time.
+
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/RawHead.h"
+#include "items/RawNote.h"
+#include "model/Score.h"
+
+#include <array>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kClefCode = 18;
+constexpr int kHairpinCode = 19;
+constexpr int kDynamicCode = 20;
+constexpr int kSymbolCode = 22;
+constexpr int kTempoCode = 28;
+constexpr int kTupletCode = 31;
+constexpr int kPedalCode = 35;
+constexpr int kExpressionCode = 37;
+constexpr int kGuitarFrameCode = 40;
+constexpr int kRawNoteCode = 112;
+constexpr int kRestCode = 128;
+constexpr int kNoteCode = 144;
+
+struct TVoiceState
+{
+    int notes = 0;
+    int rests = 0;
+    int graces = 0;
+    double clock = 0.0;
+    std::array<CBarItem*, 8> tuplets {};
+    int depth = 0;
+    std::vector<CBarItem*> waiting; // grace notes waiting for their main note
+};
+} // namespace
+
+int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
+{
+    auto* bar = GetBar();
+    if (bar == nullptr || ! items.HasBuffer())
+        return 0;
+    const int length = std::max<int> (bar->meter.barClocks, 1);
+    std::vector<CBarItem*> list;
+    GetSortedItems (list);
+    std::array<TVoiceState, 64> states;
+    double content = 0.0;
+    for (auto* item : list)
+    {
+        const int key = std::clamp (item->GetStaff() * 8 + item->GetVoice(), 0, 63);
+        auto& s = states[(size_t) key];
+        const int t = item->type;
+        if (t == kRawNoteCode || IsMidiData (t) || (t == kTempoCode && item->IsHidden()))
+            continue;
+        if (t == kNoteCode || t == kRestCode)
+        {
+            auto& n = static_cast<CRawHead&> (*item);
+            item->clock = (int16_t) std::min (s.clock, 32767.0);
+            if (n.IsGrace())
+            {
+                ++s.graces;
+                s.waiting.push_back (item);
+                continue;
+            }
+            if (t == kNoteCode)
+            {
+                ++s.notes;
+                if (s.waiting.size() > 1)
+                {
+                    const int offset = static_cast<CRawNote&> (*item).GetHeadCount() > 0
+                                           ? static_cast<CRawNote&> (*item).Heads()[0].offsetTime
+                                           : 0;
+                    SpreadGraceNotes (s.waiting.data(), (int) s.waiting.size(), offset);
+                }
+                s.waiting.clear();
+            }
+            else
+                ++s.rests;
+            double d = n.GetDuration();
+            if (n.HasRhythm (CRawHead::kHasTuplet) && s.depth > 0)
+                d += 0.0001;
+            if (s.depth > 0 && item->slot >= s.tuplets[(size_t) s.depth - 1]->Ops().GetEndSlot (*s.tuplets[(size_t) s.depth - 1]))
+                --s.depth;
+            if (t == kRestCode && d >= length)
+                d = length;
+            s.clock += d;
+            content = std::max (content, s.clock);
+            continue;
+        }
+        if (t == kTupletCode)
+        {
+            if (s.depth < 8)
+                s.tuplets[(size_t) s.depth++] = item;
+        }
+        else
+            while (s.depth > 0
+                   && s.tuplets[(size_t) s.depth - 1]->Ops().GetEndSlot (*s.tuplets[(size_t) s.depth - 1]) <= item->slot)
+                --s.depth;
+        if (t != kGuitarFrameCode)
+            item->clock = (int16_t) std::min (s.clock, 32767.0);
+        // A clef, symbol or pedal belongs to the end of the note or rest before it.
+        if (t == kClefCode || t == kSymbolCode || t == kPedalCode)
+        {
+            const int staff = t == kPedalCode ? -1 : item->GetStaff();
+            for (auto* prev : list)
+            {
+                if (prev == item)
+                    break;
+                if ((prev->type == kNoteCode || prev->type == kRestCode) && (staff < 0 || prev->GetStaff() == staff))
+                    item->clock = (int16_t) (prev->clock + (int) static_cast<CRawHead&> (*prev).GetDuration() - 1);
+            }
+        }
+    }
+    for (auto& s : states)
+        if (s.waiting.size() > 1)
+            SpreadGraceNotes (s.waiting.data(), (int) s.waiting.size(), 0);
+    SortItems();
+
+    // Items between notes take the time of their slot between the notes around them.
+    std::vector<CBarItem*> pending;
+    int g = 0, e = 0;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+    {
+        const int t = i->type;
+        if (t == kHairpinCode || t == kDynamicCode || t == kSymbolCode || t == kPedalCode || t == kExpressionCode)
+            pending.push_back (i);
+        else if (t == kNoteCode || t == kRestCode)
+        {
+            const int u = i->clock, v = i->slot;
+            for (auto* p : pending)
+                p->clock = (int16_t) (v > e ? g + (int) ((float) (u - g) * (float) (p->slot - e) / (float) (v - e)) : u);
+            pending.clear();
+            g = u;
+            e = v;
+        }
+    }
+    for (auto* p : pending)
+        p->clock = (int16_t) bar->SlotToClock (p->slot);
+    SortItems();
+
+    const int contentLength = (int) content;
+    if (bar->actualLength != contentLength && score != nullptr)
+    {
+        bar->CalcActualLength();
+        uint32_t start = 0;
+        for (auto& b : score->bars)
+        {
+            b.scoreTime = start;
+            start += (uint32_t) b.GetLength();
+        }
+    }
+    if (bar->GetFlag (CBar::kPickup) && contentLength < length && contentLength > 0)
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (! IsMidiData (i->type) && i->type != kRawNoteCode)
+                i->clock = (int16_t) std::min (i->clock + (length - contentLength), 32767);
+
+    for (int key = 0; key < 64; ++key)
+    {
+        const auto& s = states[(size_t) key];
+        const int end = (int) s.clock;
+        const bool report = bar->GetFlag (CBar::kPickup) ? end > length
+                                                         : end != 0 && end != length && (s.notes > 0 || s.rests > 1);
+        if (report)
+        {
+            if (trackOut != nullptr)
+                *trackOut = track;
+            if (voiceOut != nullptr)
+                *voiceOut = key;
+            return end - length;
+        }
+    }
+    return 0;
+}
+} // namespace kantorel
