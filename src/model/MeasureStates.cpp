@@ -2,6 +2,7 @@
 // system starts, shown meters, courtesy warnings, the tempo map and the start times.
 
 #include "items/Clef.h"
+#include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/KeySig.h"
 #include "model/Score.h"
@@ -183,6 +184,10 @@ void CScore::UpdateBarStates()
             bar.warningWidth = 0;
             bar.maxCrossBar = 0;
             bar.keySigSize = 0;
+            // Endings and items reaching into following measures: the furthest reach.
+            for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+                if (i->type == 50 && !i->IsHidden())
+                    bar.maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), bar.maxCrossBar, 32767);
             for (int t = 0; t < tracks.Count(); ++t)
                 if (auto* cell = tracks[t].Cells().GetAt (running))
                 {
@@ -190,6 +195,7 @@ void CScore::UpdateBarStates()
                     cell->keyInForce = ts.key;
                     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     {
+                        bar.maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), bar.maxCrossBar, 32767);
                         const int sub = std::clamp (i->GetStaff(), 0, 3);
                         if (i->type == CClef::kType)
                             ts.clefs[sub] = static_cast<const CClef*> (i)->Kind();

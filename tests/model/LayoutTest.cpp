@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 
+#include "items/Ending.h"
 #include "items/KeySig.h"
 #include "items/Tempo.h"
 #include "settings/AppearancePrefs.h"
@@ -518,4 +519,19 @@ TEST_F (Layout, VerticalJustificationOfAFullPageKeepsStaffDistancesBounded)
     const int before = few.lines[0].GetStaff (3)->GetDistance();
     few.pages[0].JustifyVertically(); // seven staves: left alone
     EXPECT_EQ (few.lines[0].GetStaff (3)->GetDistance(), before);
+}
+
+TEST_F (Layout, AnEndingGivesItsMeasureItsReach)
+{
+    CScore s;
+    s.BuildEmpty (1, 6);
+    Use (s);
+    TItem item (50, 0);
+    auto* ending = static_cast<CEnding*> (item.Bar());
+    ending->jumpType = CJumper::kFirstEnding;
+    ending->targetBar = 3; // three measures
+    ASSERT_NE (s.bars[1].AddItem (*item.Bar()), nullptr);
+    s.UpdateBarStates();
+    EXPECT_EQ (s.bars[1].maxCrossBar, 2);
+    EXPECT_EQ (s.bars[2].maxCrossBar, 0);
 }
