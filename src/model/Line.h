@@ -80,6 +80,18 @@ public:
     // of the system when none does.
     int FindBarAtX (int x) const;
 
+    // Horizontal and vertical layout (SystemLayout.cpp).
+    void Relayout();
+    void CalcHeaderSpace();
+    void Justify();
+    void CalcNameAreaWidth();
+    void CalcStaffPositions();
+    void ResetStaffDistances (int after);
+    // Bottom of the system in page units (without items: the bottom line of the last
+    // visible staff).
+    int GetHeight (bool items) const;
+    int GetFullHeight() const;
+
     // Appends a "System" child with "Staves" to the parent.
     void WriteXml (juce::XmlElement& parent) const;
     // Reads a "System" element. "numStaves" is checked against the document's tracks and

@@ -24,6 +24,18 @@ public:
     // page has no systems or they lie outside the document's systems.
     CLine* GetFirstLine() const;
 
+    // Vertical layout of the page (PageLayout.cpp).
+    void Relayout();
+    int GetFooterHeight() const;
+    int GetCopyrightHeight() const;
+    int GetVisibleStaffCount() const;
+    int GetUsableHeight() const;
+    // Reserved heights (footers, copyright) at the score size, in page units.
+    int GetReservedHeight() const;
+    void JustifyVertically();
+    void ResetAndJustify();
+    void SetVerticalScale (int overflow);
+
     // Appends a "Page" child to the parent.
     void WriteXml (juce::XmlElement& parent) const;
     void ReadXml (const juce::XmlElement& element);

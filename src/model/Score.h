@@ -14,6 +14,7 @@
 #include "model/Track.h"
 #include "settings/FontMap.h"
 #include "settings/NoteSpacing.h"
+#include "items/TempoMap.h"
 
 #include <array>
 #include <memory>
@@ -177,6 +178,72 @@ public:
     CScoreTask* GetTaskAt (int i) const;
     static constexpr int kUndoLimit = 1000;
     static constexpr int kUndoDrop = 99;
+
+    // Page metrics and zoom (PageMetrics.cpp). Page units are 1/1200 inch; drawing units
+    // are page units x (zoom + 25) / 1600 on screen and / 4 in print. The score size, the
+    // zoom, the page size and the margins are read through clamps, so that a damaged
+    // setup still gives a page with room for one measure.
+    static constexpr int kMinPrintPct = 10, kMaxPrintPct = 400;
+    static constexpr int kMinZoom = 10, kMaxZoom = 800;
+    static constexpr int kMinPrintable = 1200; // smallest printable width and height (page units)
+    int GetPrintPct() const;
+    int GetZoomInUse() const;
+    int ScaleByZoom (int v) const;
+    float ScaleByZoomF (float v) const;
+    int UnscaleByZoom (int v) const;
+    float UnscaleByZoomF (float v) const;
+    float PageToDrawF (float v) const;
+    int DivideByPrintPct (int v) const;
+    float DivideByPrintPctF (float v) const;
+    int GetTopMargin() const;
+    int GetLeftMargin() const;
+    int GetBottomMargin() const;
+    int GetRightMargin() const;
+    int GetPageTopMargin (bool raw) const;
+    int GetPageLeftMargin (bool raw) const;
+    int GetPageBottomMargin (bool raw) const;
+    int GetPageRightMargin (bool raw) const;
+    int GetPageLeftEdge (int page) const;
+    int GetPageRightEdge (int page) const;
+    int GetPrintableWidth (bool raw = false) const;
+    int GetPrintableHeight (bool raw = false) const;
+    int GetPageWidth (bool raw = false) const;
+    int GetPageHeight (bool raw = false) const;
+    int GetPageWidthView() const;
+    int GetPageHeightView() const;
+    int GetPrintableWidthView() const;
+    int GetPrintableHeightView() const;
+    // The usable page height in page units at the score size (breaking reads it).
+    int GetUsableHeight() const;
+    int GetZoom() const;
+    void SetZoom (int z);
+    void SetLandscape (bool on, bool relayout);
+    void SetPrintPct (int pct, bool relayout);
+    void RelayoutPages();
+    int GetNoteSpacing (int duration, bool dotted, bool second) const;
+
+    // Measure states, tempo map and score times (MeasureStates.cpp).
+    void UpdateBarStates();
+    void RebuildTempoMap();
+    void RecalcScoreTimes();
+    TTempoMap tempoMap;
+    double totalTime = 0.0; // ms
+
+    // Breaking and relayout (Breaking.cpp).
+    bool BreakSystems (bool refresh);
+    bool BreakPages (bool refresh);
+    void SetSystemBreaks (bool refresh, const std::vector<int>& counts);
+    void ClearPageLines();
+    void RelinkLayout();
+    void LayoutPageLines (int page);
+    void LayoutAllPageLines();
+    bool RelayoutBarSystem (int bar);
+    void ShrinkToFitPage();
+    bool IsBarsEvenly() const;
+    void SetBreak (int kind, int track, int bar, int count);
+    // The whole layout of the score: measure states, system and page breaking,
+    // relinking and justification.
+    void Relayout();
 
     // Model.
     CTrackArray tracks;

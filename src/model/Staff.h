@@ -114,6 +114,34 @@ public:
     void SetPointSize (int size);
     void RepairSizes();
 
+    // Geometry (StaffGeometry.cpp): staff positions (half spaces, up positive) and
+    // vertical offsets (percent of a space, down positive) to drawing-unit y and back,
+    // for the draw context's score, page and system, on screen or in print.
+    float ScaleBySize (float v) const;
+    float ScaleToView (float points) const;
+    int GetSpaceSize (int layer) const;
+    int GetBaseY (int layer) const;
+    int GetLeftX() const;
+    int GetRightX() const;
+    int GetWidth() const { return GetRightX() - GetLeftX(); }
+    int GetTopY (int layer) const;
+    int GetBottomY (int layer) const;
+    int GetHeight (int layer) const { return GetBottomY (layer) - GetTopY (layer); }
+    int OffsetToY (int offset, int layer) const;
+    int StaffPosToY (int pos, int layer, int offset) const;
+    int YToStaffPos (int y, int layer) const;
+    int YToOffset (int y, int layer) const;
+    int SnapYToStaffPos (int y, int layer, int16_t& offset) const;
+    int NegOffsetOfPos (int pos, int layer) const;
+    int ScaleBySpace (int v, int layer) const;
+    int EighthSpaces (int n, int layer) const;
+    int QuarterSpace() const;
+    int HalfSpaces (int n, int layer) const;
+    int ToQuarterSpaces (int v) const;
+    // In page units: the bottom line of the last five-line sub-staff.
+    int GetBottomPageY() const;
+    int FindNearestLayer (int y) const;
+
     // Appends a "Staff" child to the parent.
     void WriteXml (juce::XmlElement& parent) const;
     // Reads a "Staff" element. Bracket entries whose "index" lies outside 0..3 are

@@ -1,0 +1,415 @@
+// Breaking of measures into systems and of systems into pages, relinking of the layout
+// and the entry point that lays out a whole score.
+
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "settings/AppearancePrefs.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+bool CellHasMoreThanRests (CScore& s, int bar)
+{
+    for (auto& t : s.tracks)
+        if (auto* cell = t.Cells().GetAt (bar))
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type != 128)
+                    return true;
+    return false;
+}
+} // namespace
+
+bool CScore::IsBarsEvenly() const
+{
+    if (fullScore != nullptr && fullScore != this)
+        return false; // a part view reads its part record, which holds none here
+    return barsPerSystem && barsEvenly;
+}
+
+void CScore::ClearPageLines()
+{
+    for (auto& p : pages)
+        p.numLines = 0;
+}
+
+bool CScore::BreakSystems (bool refresh)
+{
+    if (scrollView || bars.IsEmpty())
+        return true;
+    if (lines.IsEmpty())
+        Renumber (true);
+    if (lines.IsEmpty())
+        return true;
+    std::vector<int> counts { 0 };
+    std::vector<int> counted { 0 };
+    counts.reserve ((size_t) bars.Count() + 1);
+    const auto& eng = Model().engraver;
+    int available = lines[0].width + 200;
+    int nextLine = 1;
+    double accumulated = 0.0;
+    int spanEnd = -1;
+    const int maxPer = std::max<int> (1, maxBarsPerSystem);
+    for (int e = std::max (0, (int) lines[0].firstBar); e < bars.Count(); ++e)
+    {
+        auto& bar = bars[e];
+        int f = bar.GetMinWidth();
+        if (bar.GetFlag (CBar::kLocked) || bar.GetFlag (CBar::kHidden) || bar.multiBarAmount > 1 || tracks.IsEmpty()
+            || !CellHasMoreThanRests (*this, e))
+            f = std::max<int> (f, eng.emptyBarMinSpace);
+        bool forced = false, suppress = false;
+        if (e > 0)
+        {
+            if (bar.makeSystem > 0)
+            {
+                forced = true;
+                spanEnd = e + bar.makeSystem;
+            }
+            else if (spanEnd > e)
+                suppress = true;
+            else if (spanEnd == e)
+            {
+                forced = true;
+                spanEnd = -1;
+            }
+            else if (bars[e - 1].lineBreak == 1 || bars[e - 1].lineBreak == 2)
+                forced = true;
+            if (barsPerSystem)
+            {
+                if (counted.back() >= maxPer)
+                    forced = true;
+                else
+                    suppress = true;
+            }
+        }
+        accumulated += f;
+        if (forced || (accumulated > available && counts.back() > 0 && !suppress))
+        {
+            counts.push_back (0);
+            counted.push_back (0);
+            accumulated = f;
+            if (auto* next = lines.GetAt (nextLine++))
+                available = next->width;
+        }
+        counts.back() += 1;
+        counted.back() += 1;
+        if (bar.multiBarAmount > 1)
+        {
+            const int extra = std::min<int> (bar.multiBarAmount - 1, bars.Count() - 1 - e);
+            counts.back() += extra;
+            e += extra;
+        }
+    }
+    ClearPageLines();
+    SetSystemBreaks (refresh, counts);
+    return true;
+}
+
+void CScore::SetSystemBreaks (bool refresh, const std::vector<int>& counts)
+{
+    std::vector<int> list;
+    for (int c : counts)
+        if (c > 0)
+            list.push_back (c);
+    if (list.empty())
+        list.push_back (bars.Count());
+    const int n = (int) list.size();
+    while (lines.Count() > n)
+    {
+        lines[lines.Count() - 1].FreeOwned();
+        lines.Remove (lines.Count() - 1);
+    }
+    while (lines.Count() < n)
+    {
+        CLine line;
+        const auto* like = lines.GetAt (lines.Count() - 1);
+        if (like != nullptr)
+            line.CopyFrom (*like);
+        else
+            line.InitAt (this, 0, 0, tracks.Count());
+        line.firstOnPage = line.lastOnPage = 0;
+        lines.Add (std::move (line));
+    }
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        auto& line = lines[i];
+        line.score = this;
+        line.firstBar = m;
+        line.numBars = std::min (list[(size_t) i], std::max (0, bars.Count() - m));
+        int physical = 0;
+        for (int b = m; b < m + line.numBars; ++b)
+        {
+            bars[b].line = &line;
+            if (!bars[b].GetFlag (CBar::kHidden))
+                ++physical;
+        }
+        line.numPhysicalBars = physical;
+        m += line.numBars;
+    }
+    lines.Renumber();
+    for (auto& line : lines)
+        line.Justify();
+    BreakPages (refresh);
+    UpdateBarStates();
+}
+
+bool CScore::BreakPages (bool)
+{
+    if (bars.IsEmpty() || tracks.IsEmpty() || lines.IsEmpty())
+        return true;
+    if (pages.IsEmpty())
+    {
+        CPage p;
+        p.Init (this, 0, 0, 0);
+        pages.Add (std::move (p));
+    }
+    const auto& eng = Model().engraver;
+    // Trailing blank pages stay at the end.
+    int trailingBlank = 0;
+    for (int p = pages.Count() - 1; p > 0 && pages[p].isBlank; --p)
+        ++trailingBlank;
+    std::vector<int> firstOffsets;
+    for (auto& line : lines)
+    {
+        if (line.firstOnPage)
+            firstOffsets.push_back (line.vOffset);
+        line.vScale = 0.0f;
+        line.score = this;
+    }
+    size_t offsetAt = 0;
+    const int usable = GetUsableHeight();
+    int pageIndex = 0;
+    int j = 0;
+    int previous = pages[0].numLines;
+    const int maxPerPage = std::max<int> (maxSystemsPerPage, minSystemsPerPage + 1);
+    const auto closePage = [&] (int lastSystem) {
+        auto& page = pages[pageIndex];
+        page.numLines = (int16_t) j;
+        page.topLine = (int16_t) (lastSystem - j + 1);
+        if (j > 0)
+        {
+            auto& first = lines[page.topLine];
+            first.firstOnPage = 1;
+            if (offsetAt < firstOffsets.size())
+                first.vOffset = std::max (firstOffsets[offsetAt], 600);
+            lines[lastSystem].lastOnPage = 1;
+        }
+        ++offsetAt;
+    };
+    const auto nextPage = [&] (bool blankAllowed) {
+        ++pageIndex;
+        if (pageIndex >= pages.Count())
+        {
+            CPage p;
+            p.Init (this, pageIndex, 0, 0);
+            pages.Add (std::move (p));
+            // A page appended here has no count of its own: it is filled by height.
+            previous = 0;
+        }
+        else
+            previous = pages[pageIndex].numLines;
+        if (!blankAllowed)
+            pages[pageIndex].isBlank = 0;
+        j = 0;
+    };
+    const int lastNonBlank = pages.Count() - 1 - trailingBlank;
+    for (int s = 0; s < lines.Count(); ++s)
+    {
+        auto& line = lines[s];
+        line.vOffset = std::max<int> (line.vOffset, eng.systemSpace);
+        while (pageIndex <= lastNonBlank && pages[pageIndex].isBlank && j == 0)
+        {
+            pages[pageIndex].numLines = 0;
+            pages[pageIndex].topLine = (int16_t) s;
+            ++offsetAt;
+            nextPage (true);
+        }
+        if (pageIndex > lastNonBlank)
+            pages[pageIndex].isBlank = 0;
+        bool join = j == 0;
+        if (j >= 1)
+        {
+            join = (!systemsPerPage || j < maxPerPage) && (line.firstBar == 0 || bars[line.firstBar - 1].lineBreak != 1)
+                   && (previous <= 0 || j < previous);
+            if (join)
+            {
+                auto& page = pages[pageIndex];
+                page.numLines = (int16_t) (j + 1);
+                page.topLine = (int16_t) (s - j);
+                line.firstOnPage = 0;
+                page.Relayout();
+                join = usable - page.GetReservedHeight() >= line.GetHeight (true) - 200;
+            }
+        }
+        if (!join)
+        {
+            closePage (s - 1);
+            nextPage (false);
+            line.vOffset = std::max (offsetAt < firstOffsets.size() ? firstOffsets[offsetAt] : (int) eng.systemSpace, 600);
+        }
+        line.firstOnPage = j == 0 ? 1 : 0;
+        line.lastOnPage = 0;
+        line.SetPageIndex (pageIndex);
+        ++j;
+        pages[pageIndex].numLines = (int16_t) j;
+        pages[pageIndex].topLine = (int16_t) (s - j + 1);
+    }
+    closePage (lines.Count() - 1);
+    while (pages.Count() > pageIndex + 1)
+        pages.Remove (pages.Count() - 1);
+    for (int b = 0; b < trailingBlank; ++b)
+    {
+        CPage p;
+        p.Init (this, pages.Count(), lines.Count(), 0);
+        p.isBlank = 1;
+        pages.Add (std::move (p));
+    }
+    Renumber();
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& page : pages)
+        {
+            if (page.isBlank || page.numLines <= 0)
+                continue;
+            page.Relayout();
+            auto* last = lines.GetAt (page.topLine + page.numLines - 1);
+            if (last == nullptr)
+                continue;
+            const int overflow = last->GetHeight (true) + page.GetReservedHeight() - usable;
+            if (pass == 0 || overflow > 0)
+                page.SetVerticalScale (std::max (overflow, 0));
+        }
+    for (auto& st : lines)
+        if (auto* arr = st.GetStaffArray())
+            for (auto& staff : *arr)
+                staff.collisionRects.clear();
+    LayoutAllPageLines();
+    return true;
+}
+
+void CScore::LayoutPageLines (int p)
+{
+    auto* page = pages.GetAt (p);
+    if (page == nullptr)
+        return;
+    for (int i = 0; i < page->numLines; ++i)
+        if (auto* line = lines.GetAt (page->topLine + i))
+            line->Relayout();
+    page->Relayout();
+}
+
+void CScore::LayoutAllPageLines()
+{
+    for (int p = 0; p < pages.Count(); ++p)
+        LayoutPageLines (p);
+}
+
+void CScore::RelinkLayout()
+{
+    Renumber();
+    int c = 0, m = 0;
+    for (auto& page : pages)
+    {
+        page.score = this;
+        page.topLine = (int16_t) c;
+        for (int i = 0; i < page.numLines && c < lines.Count(); ++i, ++c)
+        {
+            auto& line = lines[c];
+            line.score = this;
+            line.firstBar = m;
+            line.SetLast (c == lines.Count() - 1);
+            for (int b = m; b < std::min (m + line.numBars, bars.Count()); ++b)
+                bars[b].line = &line;
+            line.Relayout();
+            line.Justify();
+            m += line.numBars;
+        }
+        page.Relayout();
+    }
+    for (auto& line : lines)
+        line.CalcNameAreaWidth();
+}
+
+bool CScore::RelayoutBarSystem (int b)
+{
+    auto* bar = GetBar (b);
+    if (bar == nullptr || bar->line == nullptr)
+        return false;
+    if (!bar->CalcSpacing (false))
+        return false;
+    auto* line = bar->line;
+    for (int i = line->firstBar; i < std::min (line->firstBar + line->numBars, bars.Count()); ++i)
+        bars[i].userWidth = bars[i].bcWidth;
+    line->Justify();
+    if (Prefs().Wrap && line->overfull)
+        return BreakSystems (true);
+    return true;
+}
+
+void CScore::ShrinkToFitPage()
+{
+    const int start = printPct;
+    bool again = true;
+    while (again)
+    {
+        again = false;
+        const int usable = GetUsableHeight();
+        for (auto& page : pages)
+        {
+            auto* last = page.numLines > 0 ? lines.GetAt (page.topLine + page.numLines - 1) : nullptr;
+            if (last != nullptr && last->GetHeight (true) > usable)
+            {
+                printPct = (int16_t) std::max<int> (printPct - 5, kMinPrintPct);
+                again = printPct > 25 && printPct != kMinPrintPct;
+                if (again)
+                    RelinkLayout();
+                break;
+            }
+        }
+    }
+    Renumber();
+    BreakPages (false);
+    if (printPct != start)
+    {
+        for (auto& line : lines)
+            line.ResetStaffDistances (-1);
+        for (auto& page : pages)
+            page.JustifyVertically();
+        BreakPages (false);
+    }
+}
+
+void CScore::SetBreak (int kind, int, int b, int count)
+{
+    auto* bar = GetBar (b);
+    if (bar == nullptr)
+        return;
+    const int n = kind == 3 ? std::clamp (count, 0, 255) : 0;
+    if (bar->multiBarAmount > 1)
+    {
+        b = std::min (b + bar->multiBarAmount - 1, bars.Count() - 1);
+        bar = &bars[b];
+    }
+    if (kind == 3)
+        for (int i = b + 1; i < std::min (b + n, bars.Count()); ++i)
+            bars[i].lineBreak = bars[i].makeSystem = 0;
+    bar->makeSystem = (uint8_t) n;
+    bar->lineBreak = (uint8_t) std::clamp (kind, 0, 3);
+    BreakSystems (true);
+}
+
+void CScore::Relayout()
+{
+    if (bars.IsEmpty() || tracks.IsEmpty())
+        return;
+    Renumber (true);
+    UpdateBarStates();
+    for (auto& bar : bars)
+        bar.CalcSpacing (true);
+    RelinkLayout();
+    BreakSystems (false);
+    RelinkLayout();
+}
+} // namespace kantorel

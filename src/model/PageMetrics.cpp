@@ -1,0 +1,221 @@
+// Page metrics of the document: the score size, the zoom, the page size and the margins,
+// and their conversion between page units and drawing units.
+
+#include "model/DrawContext.h"
+#include "model/Score.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+bool Printing() { return DrawContext().printing; }
+} // namespace
+
+int CScore::GetPrintPct() const
+{
+    // A score size of 0 (or a damaged value) would divide by zero.
+    return std::clamp<int> (printPct, kMinPrintPct, kMaxPrintPct);
+}
+
+int CScore::GetZoomInUse() const
+{
+    // A zoom at or below -25 would divide by zero when unscaling.
+    return std::clamp (current.zoom, kMinZoom, kMaxZoom);
+}
+
+int CScore::ScaleByZoom (int v) const
+{
+    if (Printing())
+        return v * 4;
+    return (int) (((int64_t) (GetZoomInUse() + 25) * v + 49) / 100);
+}
+
+float CScore::ScaleByZoomF (float v) const
+{
+    return Printing() ? v * 4.0f : (float) (GetZoomInUse() + 25) * v / 100.0f;
+}
+
+int CScore::UnscaleByZoom (int v) const
+{
+    if (Printing())
+        return v / 4;
+    const int z = GetZoomInUse() + 25;
+    return (int) (((int64_t) v * 100 + z / 2 - 1) / z);
+}
+
+float CScore::UnscaleByZoomF (float v) const
+{
+    return Printing() ? v * 0.25f : v * 100.0f / (float) (GetZoomInUse() + 25);
+}
+
+float CScore::PageToDrawF (float v) const
+{
+    return Printing() ? v * 4.0f * 0.0625f : (float) (GetZoomInUse() + 25) * v / 1600.0f;
+}
+
+int CScore::DivideByPrintPct (int v) const
+{
+    const int z = GetPrintPct();
+    return (int) (((int64_t) v * 100 + z / 2 - 1) / z);
+}
+
+float CScore::DivideByPrintPctF (float v) const
+{
+    return v * 100.0f / (float) GetPrintPct();
+}
+
+namespace
+{
+int Margin (int32_t v) { return std::clamp<int> (v, 0, 1000000); }
+int Paper (int32_t v) { return std::clamp<int> (v, 0, 10000000); }
+} // namespace
+
+int CScore::GetPageTopMargin (bool raw) const { return raw ? Margin (topMargin) : DivideByPrintPct (Margin (topMargin)); }
+int CScore::GetPageLeftMargin (bool raw) const { return raw ? Margin (leftMargin) : DivideByPrintPct (Margin (leftMargin)); }
+int CScore::GetPageBottomMargin (bool raw) const
+{
+    return raw ? Margin (bottomMargin) : DivideByPrintPct (Margin (bottomMargin));
+}
+int CScore::GetPageRightMargin (bool raw) const
+{
+    return raw ? Margin (rightMargin) : DivideByPrintPct (Margin (rightMargin));
+}
+
+namespace
+{
+int MarginToDraw (const CScore& s, int32_t m)
+{
+    return (int) (s.PageToDrawF ((float) Margin (m)) * 100.0f / (float) s.GetPrintPct());
+}
+} // namespace
+
+int CScore::GetTopMargin() const { return MarginToDraw (*this, topMargin); }
+int CScore::GetLeftMargin() const { return MarginToDraw (*this, leftMargin); }
+int CScore::GetBottomMargin() const { return MarginToDraw (*this, bottomMargin); }
+int CScore::GetRightMargin() const { return MarginToDraw (*this, rightMargin); }
+
+int CScore::GetPageLeftEdge (int page) const
+{
+    return marginType == 1 && (page & 1) != 0 ? GetRightMargin() : GetLeftMargin();
+}
+
+int CScore::GetPageRightEdge (int page) const
+{
+    const int other = marginType == 1 && (page & 1) != 0 ? GetLeftMargin() : GetRightMargin();
+    return GetPageWidthView() - other;
+}
+
+int CScore::GetPageWidth (bool raw) const
+{
+    if (scrollView)
+        return scrollLineWidth;
+    const int w = Paper (landScape ? height : width);
+    return raw ? w : DivideByPrintPct (w);
+}
+
+int CScore::GetPageHeight (bool raw) const
+{
+    if (scrollView)
+        return std::max (0, (int) scrollLine.baseY) + 2400; // the scroll system's extent
+    const int h = Paper (landScape ? width : height);
+    return raw ? h : DivideByPrintPct (h);
+}
+
+int CScore::GetPrintableWidth (bool raw) const
+{
+    if (scrollView)
+        return std::max<int> (scrollLineWidth, kMinPrintable);
+    const int w = GetPageWidth (raw) - GetPageRightMargin (raw) - GetPageLeftMargin (raw);
+    return std::max (w, kMinPrintable); // a page smaller than its margins still holds a measure
+}
+
+int CScore::GetPrintableHeight (bool raw) const
+{
+    if (scrollView)
+        return GetPageHeight (raw);
+    const int h = GetPageHeight (raw) - GetPageBottomMargin (raw) - GetPageTopMargin (raw);
+    return std::max (h, kMinPrintable);
+}
+
+int CScore::GetPageWidthView() const
+{
+    if (scrollView)
+        return scrollLineWidth;
+    return (int) PageToDrawF (DivideByPrintPctF ((float) Paper (landScape ? height : width)));
+}
+
+int CScore::GetPageHeightView() const
+{
+    if (scrollView)
+        return (int) PageToDrawF ((float) GetPageHeight (false));
+    return (int) PageToDrawF (DivideByPrintPctF ((float) Paper (landScape ? width : height)));
+}
+
+int CScore::GetPrintableWidthView() const { return GetPageWidthView() - GetLeftMargin() - GetRightMargin(); }
+int CScore::GetPrintableHeightView() const { return GetPageHeightView() - GetTopMargin() - GetBottomMargin(); }
+
+int CScore::GetUsableHeight() const
+{
+    if (scrollView)
+        return GetPageHeight (false);
+    const int z = GetPrintPct();
+    const int g = z / 2 - 1;
+    const auto div = [&] (int64_t v) { return (int) ((v * 100 + g) / z); };
+    const int h = div (Paper (landScape ? width : height)) - div (Margin (bottomMargin)) - div (Margin (topMargin));
+    return std::max (h, kMinPrintable);
+}
+
+int CScore::GetZoom() const { return scrollView ? scrollZoom : zoomPct; }
+
+void CScore::SetZoom (int z)
+{
+    z = std::clamp (z, kMinZoom, kMaxZoom);
+    if (scrollView)
+        scrollZoom = (int16_t) z;
+    else
+        zoomPct = (int16_t) z;
+    current.zoom = z;
+}
+
+void CScore::SetLandscape (bool on, bool relayout)
+{
+    if (landScape == on)
+        return;
+    landScape = on;
+    if (relayout)
+    {
+        RelinkLayout();
+        BreakPages (false);
+    }
+}
+
+void CScore::SetPrintPct (int pct, bool relayout)
+{
+    pct = std::clamp (pct, kMinPrintPct, kMaxPrintPct);
+    if (pct == printPct)
+        return;
+    printPct = (int16_t) pct;
+    if (relayout)
+        RelayoutPages();
+}
+
+void CScore::RelayoutPages()
+{
+    const bool wasScroll = scrollView;
+    scrollView = false;
+    RelinkLayout();
+    BreakPages (false);
+    scrollView = wasScroll;
+}
+
+int CScore::GetNoteSpacing (int duration, bool dotted, bool second) const
+{
+    const int row = std::clamp (duration, 0, 7);
+    int v = noteSpacing.entry[row][dotted ? 1 : (second ? 2 : 0)];
+    if (fontType == 1)
+        v = (int) ((float) v * 1.2f);
+    return v;
+}
+} // namespace kantorel

@@ -1,0 +1,330 @@
+// Horizontal layout of a system (name area, header widths, justification of its
+// measures) and vertical stacking of its staves.
+
+#include "model/FontTable.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+const EngraverSettings& Eng() { return Model().engraver; }
+int Scale (int v, int maxSpacing) { return (int) (((int64_t) v * maxSpacing + 49) / 100); }
+int KeyAccidentals (int key)
+{
+    if (key >= 1 && key <= 7)
+        return key;
+    if (key >= 8 && key <= 14)
+        return key - 7;
+    return 0;
+}
+} // namespace
+
+void CLine::CalcHeaderSpace()
+{
+    clefAreaWidth = 0;
+    keyAccidentals = 0;
+    hasClef = hasMeter = hasKey = 0;
+    auto* arr = GetStaffArray();
+    if (arr != nullptr)
+    {
+        for (auto& st : *arr)
+        {
+            if (st.GetFlagB (CStaff::kShowKeySigBit) && !st.GetFlagB (CStaff::kNoKeyAtStartBit))
+                keyAccidentals = std::max (keyAccidentals, KeyAccidentals (st.key));
+            if (st.GetFlagB (CStaff::kShowMeterBit))
+                hasMeter = 1;
+        }
+        for (auto& st : *arr)
+            if (st.GetFlagB (CStaff::kShowClefBit))
+            {
+                hasClef = 1;
+                const int c = st.clefs[0];
+                int w = (c == 11 || c == 12) ? 100 : 275;
+                w += (keyAccidentals > 0 || hasMeter) ? Eng().clefToOther : Eng().clefToNote;
+                clefAreaWidth = std::max<int> (clefAreaWidth, w);
+            }
+    }
+    CBar* first = score != nullptr ? score->bars.GetAt (firstBar) : nullptr;
+    const int leftType = first != nullptr ? first->GetLeftType() : 0;
+    clefLead = hasClef ? Eng().barToClef : 100;
+    keyWidth = 0;
+    if (keyAccidentals > 0)
+    {
+        hasKey = 1;
+        keyWidth = keyAccidentals * 97 + ((hasMeter || leftType != 0) ? Eng().keyToOther : Eng().keyToNote);
+    }
+    meterWidth = hasMeter && first != nullptr ? first->GetMeterWidth() + Eng().meterToOther : 0;
+    headerWidth = clefLead + meterWidth + keyWidth + clefAreaWidth;
+    const int ms = maxSpacing;
+    clefLead = Scale (clefLead, ms);
+    meterWidth = Scale (meterWidth, ms);
+    keyWidth = Scale (keyWidth, ms);
+    clefAreaWidth = Scale (clefAreaWidth, ms);
+    headerWidth = Scale (headerWidth, ms);
+    if (leftType == 0)
+        headerWidth -= Eng().barToOther;
+}
+
+void CLine::Justify()
+{
+    CalcHeaderSpace();
+    if (score == nullptr || numBars <= 0)
+        return;
+    const int first = firstBar, last = std::min (firstBar + numBars, score->bars.Count());
+    if (first < 0 || first >= last)
+        return;
+    // A system without a visible maximum spacing would make every measure 0 wide.
+    const int ms = std::max<int> (maxSpacing, 1);
+    const bool evenly = !score->scrollView && score->IsBarsEvenly();
+    int visible = 0;
+    for (int b = first; b < last; ++b)
+        if (!score->bars[b].GetFlag (CBar::kHidden))
+            ++visible;
+    double sum = 0.0;
+    if (evenly)
+    {
+        if (visible == 0)
+            return; // nothing to share the width between
+        const double each = (double) (width - headerWidth) / visible;
+        for (int b = first; b < last; ++b)
+        {
+            auto& bar = score->bars[b];
+            if (bar.GetFlag (CBar::kHidden))
+                continue;
+            const double w = b == first ? each - (keyWidth + meterWidth) : each;
+            bar.width = std::max (1, (int) w);
+            sum += bar.width;
+        }
+    }
+    else
+        for (int b = first; b < last; ++b)
+            if (!score->bars[b].GetFlag (CBar::kHidden))
+                sum += (double) ms * score->bars[b].GetMinWidth() / 100.0;
+    if (sum <= 0.0)
+        return;
+    int w = 0;
+    const bool lastSystem = GetIndex() >= score->lines.Count() - 1;
+    if (score->bars[last - 1].GetFlag (CBar::kHasWarning) && !lastSystem)
+        if (auto* next = score->bars.GetAt (last))
+            w = next->warningWidth;
+    const int e = Scale (w + rightEdgeGap, ms);
+    const double f = (double) width - headerWidth - e;
+    double x = xPos + headerWidth;
+    double total = 0.0;
+    int lastVisible = -1;
+    for (int b = first; b < last; ++b)
+    {
+        auto& bar = score->bars[b];
+        if (bar.GetFlag (CBar::kHidden))
+        {
+            bar.xPos = (int) x;
+            bar.width = 16;
+            continue;
+        }
+        const double h = evenly ? (double) bar.width : (double) Scale (bar.GetMinWidth(), ms);
+        bar.xPos = (int) x;
+        const double nw = f * h / sum;
+        bar.width = (int) nw;
+        total += h;
+        x += nw;
+        lastVisible = b;
+    }
+    overfull = (total > f + ms && xPos != 0) ? 1 : 0;
+    if (lastVisible >= 0)
+    {
+        auto& bar = score->bars[lastVisible];
+        bar.width = std::max (1, width + xPos - bar.xPos - e);
+    }
+    int step = 1;
+    for (int b = last - 1; b > lastVisible; --b, ++step)
+    {
+        auto& bar = score->bars[b];
+        bar.width = 1;
+        bar.xPos = xPos + width - e - step;
+    }
+}
+
+void CLine::Relayout()
+{
+    if (score == nullptr || score->scrollView)
+        return;
+    xPos = nameAreaWidth + hOffset;
+    width = std::max (1, score->GetPrintableWidth() - endHOffset - nameAreaWidth - hOffset);
+    CalcHeaderSpace();
+    CalcStaffPositions();
+    Justify();
+}
+
+namespace
+{
+// Width of a name in page units, in the name font at the page's scaling.
+int NameWidth (const CScore& s, const juce::String& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const auto& desc = s.fontSets[std::clamp<int> (s.fontType, 0, 2)][CScore::kFontsPerSet - 1];
+    auto font = MakeFont (desc);
+    const float drawSize = std::max (1.0f, s.ScaleByZoomF ((float) std::max<int> (desc.size, 1)));
+    font.setHeight (drawSize);
+    const float w = font.getStringWidthFloat (text);
+    // Drawing units back to page units at the score size.
+    const float perPage = s.PageToDrawF (1.0f) * 100.0f / (float) s.GetPrintPct();
+    return perPage > 0.0f ? (int) (w / perPage) : 0;
+}
+
+// Left-justified names are measured without a bracketed remark ("Flute [doubles Piccolo]").
+juce::String MeasuredName (juce::String text, bool rightJustified)
+{
+    if (!rightJustified && text.contains ("[") && text.contains ("]"))
+        text = text.upToFirstOccurrenceOf ("[", false, false).trimEnd();
+    return text;
+}
+} // namespace
+
+void CLine::CalcNameAreaWidth()
+{
+    bracketAreaWidth = 0;
+    int m = 0;
+    if (auto* arr = GetStaffArray(); arr != nullptr && score != nullptr)
+    {
+        const bool right = score->rightJustifyTrackNames;
+        for (auto& st : *arr)
+        {
+            for (int c = 0; c < CStaff::kNumBrackets; ++c)
+            {
+                const auto& b = st.brackets[c];
+                const auto* track = score->tracks.GetAt (st.GetIndex());
+                if (b.IsBracket())
+                    bracketAreaWidth = std::max<int> (bracketAreaWidth, 100 + std::max<int> (0, b.hOffset));
+                else if (track != nullptr && track->trackType >= 1 && track->trackType <= 2)
+                    bracketAreaWidth = std::max<int> (bracketAreaWidth, 135);
+            }
+            const auto* track = score->tracks.GetAt (st.GetIndex());
+            if (!st.IsVisible() || track == nullptr)
+                continue;
+            juce::String text;
+            int offset = 0;
+            if (GetIndex() > 0 && (track->displayFlags & CTrack::kShowAbbr) != 0)
+            {
+                text = juce::String::fromUTF8 (track->abbr, (int) strnlen (track->abbr, CTrack::kNameBytes));
+                offset = track->abbrHOffset;
+            }
+            else if (GetIndex() == 0 && (track->displayFlags & CTrack::kShowName) != 0)
+            {
+                text = track->GetName();
+                offset = track->nameHOffset;
+            }
+            int w = NameWidth (*score, MeasuredName (text, right));
+            if (w > 0 && offset < 0)
+                w += right ? -offset : -2 * offset;
+            m = std::max (m, w);
+        }
+    }
+    if (m > 0)
+        bracketAreaWidth += Model().engraver.bracketToName;
+    nameOffset = score != nullptr && score->rightJustifyTrackNames ? bracketAreaWidth : bracketAreaWidth + m / 2;
+    const int l = bracketAreaWidth + m;
+    if (nameAreaWidth == -1)
+        hOffset = hOffset - l < 1 ? 0 : hOffset - l;
+    nameAreaWidth = l;
+    Relayout();
+}
+
+void CLine::CalcStaffPositions()
+{
+    auto* arr = GetStaffArray();
+    maxSpacing = 0;
+    if (arr == nullptr)
+        return;
+    double c = baseY;
+    bool anyVisible = false;
+    for (int i = 0; i < arr->Count(); ++i)
+    {
+        auto& st = (*arr)[i];
+        st.SetIndex (i);
+        st.SetLast (i == arr->Count() - 1);
+        st.SetPosition (xPos, width);
+        if (!st.IsVisible())
+        {
+            st.y = (int) c;
+            continue;
+        }
+        int d = st.GetDistance();
+        if (!anyVisible)
+            d = 0;
+        else if (d <= 0)
+            d = i == 0 ? 0 : Eng().staffSpace;
+        double dd = d;
+        if (vScale != 0.0f)
+            dd *= vScale;
+        st.y = (int) (dd + c + 2.0 * st.spaceSize + st.repel[0]);
+        c = st.GetBottomPageY();
+        anyVisible = true;
+        if (st.spaceSize > maxSpacing && st.clefs[0] != 13)
+        {
+            maxSpacing = st.spaceSize;
+            maxFontSize = st.fontSize;
+        }
+    }
+    if (maxSpacing == 0 && arr->Count() > 0)
+        maxSpacing = (*arr)[0].spaceSize;
+}
+
+void CLine::ResetStaffDistances (int after)
+{
+    auto* arr = GetStaffArray();
+    if (arr == nullptr)
+        return;
+    for (int i = 0; i < arr->Count(); ++i)
+    {
+        auto& st = (*arr)[i];
+        if (i == 0)
+        {
+            st.SetDistance (0);
+            continue;
+        }
+        if (st.GetFlagA (CStaff::kLockedBit) || (after != -1 && i != after + 1))
+            continue;
+        for (int k = 0; k < 8; ++k)
+            st.repel[k] = 0;
+        for (int k = 0; k < st.GetSubStaffCount(); ++k)
+            st.distance[k] = 1000;
+        bool group = false;
+        for (const auto& b : st.brackets)
+            if (b.IsBracket())
+            {
+                group = b.staffSpan == 0;
+                break;
+            }
+        int d = group ? Eng().groupSpace : Eng().staffSpace;
+        if (st.lineMap == 256)
+            d /= 2;
+        st.SetDistance (d);
+    }
+    if (!firstOnPage)
+        if (auto* st = GetStaff (kFirstVisible); st != nullptr && !st->GetFlagA (CStaff::kLockedBit))
+            vOffset = std::max<int> (Eng().systemSpace, vOffset);
+    CalcStaffPositions();
+}
+
+int CLine::GetHeight (bool) const
+{
+    // Item extents need the drawing code; the staff lines give the bottom.
+    const auto* st = GetStaff (kLastVisible);
+    return st != nullptr ? st->GetBottomPageY() : baseY;
+}
+
+int CLine::GetFullHeight() const
+{
+    const auto* first = GetStaff (kFirstVisible);
+    const auto* lastSt = GetStaff (kLastVisible);
+    if (first == nullptr || lastSt == nullptr)
+        return 0;
+    return lastSt->GetBottomPageY() - (first->y - 2 * first->spaceSize);
+}
+} // namespace kantorel

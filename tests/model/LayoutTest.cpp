@@ -1,0 +1,537 @@
+#include "ModelTestSupport.h"
+
+#include "items/Ending.h"
+#include "items/KeySig.h"
+#include "items/Tempo.h"
+#include "settings/AppearancePrefs.h"
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class Layout : public ModelTest
+{
+protected:
+    void Use (CScore& s)
+    {
+        DrawContext().score = &s;
+        Model().shownScore = &s;
+    }
+};
+
+struct TPageShape
+{
+    std::vector<int> barsPerSystem;
+    std::vector<int> systemsPerPage;
+};
+
+TPageShape Shape (CScore& s)
+{
+    TPageShape out;
+    for (auto& l : s.lines)
+        out.barsPerSystem.push_back (l.numBars);
+    for (auto& p : s.pages)
+        out.systemsPerPage.push_back (p.numLines);
+    return out;
+}
+
+// Every page's systems and every system's measures contiguous and complete.
+void ExpectComplete (CScore& s)
+{
+    ASSERT_TRUE (s.CheckConsistency().wasOk()) << s.CheckConsistency().getErrorMessage();
+    ASSERT_TRUE (s.CheckStructure().wasOk()) << s.CheckStructure().getErrorMessage();
+    int bar = 0, line = 0;
+    for (auto& p : s.pages)
+    {
+        EXPECT_EQ (p.topLine, line);
+        if (!p.isBlank)
+            EXPECT_GE (p.numLines, 1);
+        line += p.numLines;
+    }
+    EXPECT_EQ (line, s.lines.Count());
+    for (auto& l : s.lines)
+    {
+        EXPECT_EQ (l.firstBar, bar);
+        EXPECT_GE (l.numBars, 1);
+        bar += l.numBars;
+    }
+    EXPECT_EQ (bar, s.bars.Count());
+}
+} // namespace
+
+TEST_F (Layout, UnitConversionsFollowZoomScoreSizeAndPrinting)
+{
+    CScore s;
+    s.current.zoom = 100;
+    EXPECT_EQ ((int) s.PageToDrawF (1200.0f), 93);          // one inch at zoom 100
+    EXPECT_EQ (s.DivideByPrintPct (600), 706);               // a margin at 85 %
+    EXPECT_EQ (s.GetPageLeftMargin (false), 706);
+    EXPECT_EQ (s.GetPageLeftMargin (true), 600);
+    EXPECT_EQ (s.GetPrintableWidth(), 12000 - 706 - 706);
+    EXPECT_EQ (s.GetUsableHeight(), 15529 - 706 - 706);
+    EXPECT_EQ (s.ScaleByZoom (100), 125);
+    EXPECT_EQ (s.UnscaleByZoom (125), 100);
+    EXPECT_EQ (s.GetLeftMargin(), (int) (46.875f * 100.0f / 85.0f));
+    s.marginType = 1;
+    s.rightMargin = 1200;
+    EXPECT_EQ (s.GetPageLeftEdge (0), s.GetLeftMargin());
+    EXPECT_EQ (s.GetPageLeftEdge (1), s.GetRightMargin());
+    DrawContext().printing = true;
+    EXPECT_EQ (s.ScaleByZoom (100), 400);
+    EXPECT_EQ (s.UnscaleByZoom (400), 100);
+    EXPECT_FLOAT_EQ (s.PageToDrawF (1200.0f), 300.0f);
+    DrawContext().printing = false;
+    s.noteSpacing.entry[7][0] = 55;
+    EXPECT_EQ (s.GetNoteSpacing (9, false, false), 55); // index past 7 reads row 7
+}
+
+TEST_F (Layout, StaffPositionsAndOffsetsRoundAsTheStaffGeometrySays)
+{
+    CScore s;
+    s.current.zoom = 100;
+    Use (s);
+    CStaff st;
+    st.Init();
+    EXPECT_EQ (st.GetSpaceSize (0), 7);
+    EXPECT_EQ (st.GetSpaceSize (3), 5);
+    const int b = st.GetBaseY (0);
+    EXPECT_EQ (b, s.GetTopMargin());
+    EXPECT_EQ (st.OffsetToY (100, 0) - b, 8);
+    EXPECT_EQ (st.StaffPosToY (1, 0, 0), (int) ((float) b - 3.5f + 1.0f)); // half a space up, one unit down
+    EXPECT_EQ (st.StaffPosToY (-2, 0, 0), b + 7);
+    EXPECT_EQ (st.YToStaffPos (b - 14, 0), 4);
+    EXPECT_EQ (st.YToStaffPos (b - 12, 0), 3);
+    EXPECT_EQ (st.GetTopY (0), b - 14);
+    EXPECT_EQ (st.GetBottomY (0), b + 14);
+    for (int o = -300; o <= 300; o += 7)
+        EXPECT_EQ (st.OffsetToY (st.YToOffset (st.OffsetToY (o, 0), 0), 0), st.OffsetToY (o, 0)) << o;
+    int16_t off = 0;
+    const int pos = st.SnapYToStaffPos (b + 3, 0, off);
+    EXPECT_GE (st.StaffPosToY (pos, 0, off), b + 3 - 1);
+
+    st.lineMap = 256;
+    EXPECT_EQ (st.GetTopY (0), b - 14);
+    EXPECT_EQ (st.GetBottomY (0), b + 14);
+    st.lineMap = 2016;
+    EXPECT_EQ (st.GetBottomY (0), b + 21);
+    st.lineMap = 1984;
+
+    st.SetScale (250);
+    EXPECT_EQ (st.GetSpaceSize (0), 17);
+    st.SetScale (0);
+    st.spaceSize = 80; // 6 drawing units at zoom 100
+    EXPECT_EQ (st.GetSpaceSize (0), 6);
+    EXPECT_EQ (st.OffsetToY (100, 0) - b, 6);
+    st.spaceSize = 96;
+    DrawContext().printing = true;
+    EXPECT_EQ (st.GetSpaceSize (0), 24);
+    DrawContext().printing = false;
+
+    st.trackType = 1; // grand staff
+    EXPECT_GT (st.GetBaseY (1), st.GetBaseY (0));
+    EXPECT_EQ (st.GetBottomY (-1), st.GetBaseY (1) + 14);
+    EXPECT_EQ (st.GetTopY (-1), st.GetBaseY (0) - 14);
+    EXPECT_EQ (st.FindNearestLayer (st.GetBaseY (1) - 1), 1);
+}
+
+TEST_F (Layout, FortyMeasuresOfFourFourBreakBySystemWidth)
+{
+    // Printable width 12000 - 2 x 706 = 10588; breaking allows 200 more on the first
+    // system. Empty measures count 1400 ("emptyBarMinSpace"): 7 x 1400 = 9800 fits,
+    // 8 x 1400 = 11200 does not, so 7 + 7 + 7 + 7 + 7 + 5. One staff is 384 high below
+    // a system offset of 1200: 1584 per system, and 6 systems fit the usable height
+    // 15529 - 1412 = 14117 on one page.
+    CScore s;
+    s.BuildEmpty (1, 40);
+    Use (s);
+    s.Relayout();
+    auto shape = Shape (s);
+    EXPECT_EQ (shape.barsPerSystem, (std::vector<int> { 7, 7, 7, 7, 7, 5 }));
+    EXPECT_EQ (shape.systemsPerPage, (std::vector<int> { 6 }));
+    ExpectComplete (s);
+    for (auto& l : s.lines)
+        EXPECT_EQ (l.width, 10588);
+}
+
+TEST_F (Layout, AppendedPagesAreFilledByHeight)
+{
+    // Three staves: 384 + 2 x (1100 + 384) = 3352, plus 1200 above: 4552 per system.
+    // k systems fit while k x 4552 - 200 <= 14117: three per page. The score starts
+    // with one page, so pages 2 is appended during breaking and must take three too.
+    CScore s;
+    s.BuildEmpty (3, 40, 40, 1);
+    Use (s);
+    ASSERT_EQ (s.pages.Count(), 1);
+    s.Relayout();
+    auto shape = Shape (s);
+    EXPECT_EQ (shape.barsPerSystem, (std::vector<int> { 7, 7, 7, 7, 7, 5 }));
+    EXPECT_EQ (shape.systemsPerPage, (std::vector<int> { 3, 3 }));
+    ExpectComplete (s);
+}
+
+TEST_F (Layout, BreakRulesForceSystemsAndPages)
+{
+    CScore s;
+    s.BuildEmpty (1, 20);
+    Use (s);
+    s.bars[1].lineBreak = 2; // system after measure 2
+    s.bars[4].makeSystem = 3; // measures 5..7 alone
+    s.bars[9].lineBreak = 1; // page after measure 10
+    s.Relayout();
+    auto shape = Shape (s);
+    EXPECT_EQ (shape.barsPerSystem, (std::vector<int> { 2, 2, 3, 3, 7, 3 }));
+    EXPECT_EQ (shape.systemsPerPage, (std::vector<int> { 4, 2 }));
+    ExpectComplete (s);
+
+    CScore fixed;
+    fixed.BuildEmpty (1, 12);
+    Use (fixed);
+    fixed.barsPerSystem = true;
+    fixed.maxBarsPerSystem = 4;
+    fixed.Relayout();
+    EXPECT_EQ (Shape (fixed).barsPerSystem, (std::vector<int> { 4, 4, 4 }));
+}
+
+TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
+{
+    struct TCase
+    {
+        const char* name;
+        std::function<void (CScore&)> damage;
+    };
+    const std::vector<TCase> cases {
+        { "score size 0", [] (CScore& s) { s.printPct = 0; } },
+        { "score size -40", [] (CScore& s) { s.printPct = -40; } },
+        { "zoom -25", [] (CScore& s) { s.current.zoom = -25; } },
+        { "zoom 100000", [] (CScore& s) { s.current.zoom = 100000; } },
+        { "page size 0", [] (CScore& s) { s.width = s.height = 0; } },
+        { "negative margins", [] (CScore& s) { s.topMargin = s.leftMargin = s.bottomMargin = s.rightMargin = -5000; } },
+        { "margins wider than the page", [] (CScore& s) { s.leftMargin = s.rightMargin = s.topMargin = 20000; } },
+        { "measure wider than a system", [] (CScore& s) {
+             for (int n = 0; n < 200; ++n)
+             {
+                 TItem note (144, n * 9);
+                 s.tracks[0].Cells()[3].AddItem (*note.Bar());
+             }
+         } },
+        { "system taller than a page", [] (CScore& s) { s.lines[0].GetStaff (1)->SetDistance (5000000); } },
+        { "zero space size", [] (CScore& s) { for (auto& l : s.lines) for (auto& st : *l.GetStaffArray()) st.spaceSize = 0; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CScore s;
+        s.BuildEmpty (2, 24);
+        Use (s);
+        c.damage (s);
+        s.Relayout();
+        ExpectComplete (s);
+        EXPECT_GE (s.pages.Count(), 1);
+        if (std::string (c.name) == "measure wider than a system")
+        {
+            EXPECT_GT (s.bars[3].GetMinWidth(), s.lines[0].width);
+            ASSERT_NE (s.bars[3].line, nullptr);
+            EXPECT_EQ (s.bars[3].line->numBars, 1);
+        }
+        EXPECT_GE (s.GetPrintableWidth(), CScore::kMinPrintable);
+        EXPECT_GE (s.GetUsableHeight(), CScore::kMinPrintable);
+        const int z = s.current.zoom;
+        EXPECT_GE (s.UnscaleByZoom (s.ScaleByZoom (1000)), 0) << z;
+        CStaff st;
+        st.Init();
+        EXPECT_GE (st.GetSpaceSize (0), 1);
+    }
+}
+
+TEST_F (Layout, JustificationFillsTheSystemToItsEndGap)
+{
+    CScore s;
+    s.BuildEmpty (1, 8);
+    Use (s);
+    s.Relayout();
+    for (auto& l : s.lines)
+    {
+        const auto& last = s.bars[l.firstBar + l.numBars - 1];
+        EXPECT_EQ (last.xPos + last.width, l.xPos + l.width - (l.rightEdgeGap * l.maxSpacing + 49) / 100);
+        for (int b = l.firstBar + 1; b < l.firstBar + l.numBars; ++b)
+            EXPECT_GE (s.bars[b].xPos, s.bars[b - 1].xPos + s.bars[b - 1].width - 1);
+    }
+
+    // Equal widths: the first measure gives up the key and meter widths.
+    s.barsPerSystem = s.barsEvenly = true;
+    auto& line = s.lines[0];
+    line.Justify();
+    ASSERT_GT (line.keyWidth + line.meterWidth, 0);
+    EXPECT_LT (s.bars[0].width, s.bars[1].width);
+    EXPECT_NEAR (s.bars[1].width, s.bars[2].width, 1);
+    const auto& lastBar = s.bars[line.firstBar + line.numBars - 1];
+    EXPECT_EQ (lastBar.xPos + lastBar.width, line.xPos + line.width - (line.rightEdgeGap * line.maxSpacing + 49) / 100);
+
+    // No visible measure under equal widths leaves the measures alone.
+    for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
+        s.bars[b].SetFlag (CBar::kHidden, true);
+    line.Justify();
+    line.maxSpacing = 0;
+    s.barsEvenly = false;
+    line.Justify(); // a maximum spacing of 0 is read as 1
+}
+
+TEST_F (Layout, HeaderWidthsFromClefsKeysAndMeters)
+{
+    CScore s;
+    s.BuildEmpty (2, 4, 4, 1);
+    Use (s);
+    auto& line = s.lines[0];
+    line.maxSpacing = 96;
+    for (auto& st : *line.GetStaffArray())
+    {
+        st.SetFlagB (CStaff::kShowClefBit, false);
+        st.SetFlagB (CStaff::kShowMeterBit, false);
+    }
+    line.CalcHeaderSpace();
+    EXPECT_EQ (line.clefAreaWidth, 0);
+    EXPECT_EQ (line.headerWidth, (100 * 96 + 49) / 100 - 100);
+    line.GetStaff (0)->key = 3;  // three flats
+    line.GetStaff (1)->key = 9;  // two sharps
+    line.CalcHeaderSpace();
+    EXPECT_EQ (line.keyWidth, ((3 * 97 + 250) * 96 + 49) / 100);
+    line.GetStaff (0)->SetFlagB (CStaff::kShowClefBit, true);
+    line.GetStaff (0)->clefs[0] = 11; // percussion
+    line.CalcHeaderSpace();
+    EXPECT_EQ (line.clefAreaWidth, ((100 + 100) * 96 + 49) / 100);
+}
+
+TEST_F (Layout, TempoAndStartTimesOfMeasures)
+{
+    CScore s;
+    s.BuildEmpty (1, 3);
+    Use (s);
+    s.bars[0].tempo = 10000;
+    s.bars[0].tempoNoteHead = 3;
+    s.UpdateBarStates();
+    EXPECT_EQ (s.bars[1].scoreTime, 1920u);
+    EXPECT_NEAR (s.bars[1].smpteTime, 2400.0, 0.5);
+    EXPECT_NEAR (s.totalTime, 7200.0, 0.5);
+    EXPECT_GE (s.tempoMap.Count(), 1);
+
+    struct TCase
+    {
+        int tempo;
+        double second;
+    };
+    for (auto c : { TCase { 500, 24000.0 }, TCase { 40000, 800.0 } })
+    {
+        s.bars[0].tempo = (uint16_t) c.tempo;
+        s.RebuildTempoMap();
+        EXPECT_NEAR (s.bars[1].smpteTime, c.second, 0.5) << c.tempo;
+    }
+}
+
+TEST_F (Layout, MeterChangesShowInsideASystemAndOnStavesAtItsStart)
+{
+    CScore s;
+    s.BuildEmpty (1, 8, 4, 2);
+    Use (s);
+    auto threeFour = s.bars[0].meter;
+    threeFour.barClocks = 1440;
+    threeFour.accentedClocks = 1440;
+    threeFour.numPulses = 3;
+    s.bars[2].meter = threeFour; // inside system 0
+    for (int b = 3; b < 8; ++b)
+        s.bars[b].meter = threeFour;
+    s.bars[4].meter = s.bars[0].meter; // at the start of system 1
+    s.UpdateBarStates();
+    EXPECT_TRUE (s.bars[2].GetFlag (CBar::kShowMeter));
+    EXPECT_FALSE (s.bars[3].GetFlag (CBar::kShowMeter));
+    EXPECT_FALSE (s.bars[4].GetFlag (CBar::kShowMeter));
+    EXPECT_TRUE (s.lines[1].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
+}
+
+TEST_F (Layout, MoreTracksThanTheStaffLimitDoNotOverrunTheWalk)
+{
+    CScore s;
+    s.BuildEmpty (129, 4);
+    Use (s);
+    s.UpdateBarStates();
+    s.Relayout();
+    EXPECT_EQ (s.bars.Count(), 4);
+}
+
+TEST_F (Layout, KeySignaturesAtSystemStartsMoveToTheStaves)
+{
+    CScore s;
+    s.BuildEmpty (1, 8, 4, 2);
+    Use (s);
+    const auto add = [&] (int bar, int key, int clock = 0) {
+        TItem item (CKeySig::kType, clock);
+        static_cast<CKeySig*> (item.Bar())->key = (uint8_t) key;
+        return s.tracks[0].Cells()[bar].AddItem (*item.Bar()) != nullptr;
+    };
+    ASSERT_TRUE (add (0, 2));  // first measure of the first system
+    ASSERT_TRUE (add (2, 2));  // the key in force again
+    ASSERT_TRUE (add (3, 9));  // a change inside the system
+    ASSERT_TRUE (add (4, 3));  // first measure of the second system
+    s.UpdateBarStates();
+    const auto live = [&] (int bar) {
+        std::vector<const CKeySig*> out;
+        auto& items = s.tracks[0].Cells()[bar].Items();
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (i->type == CKeySig::kType)
+                out.push_back (static_cast<const CKeySig*> (i));
+        return out;
+    };
+    EXPECT_TRUE (live (0).empty());
+    EXPECT_EQ (s.lines[0].GetStaff (0)->key, 2);
+    EXPECT_TRUE (live (2).empty());
+    ASSERT_EQ (live (3).size(), 1u);
+    EXPECT_EQ (live (3)[0]->prevKey, 2);
+    EXPECT_GT (s.bars[3].keySigSize, 0);
+    ASSERT_EQ (live (4).size(), 1u);
+    EXPECT_TRUE (live (4)[0]->Has (CKeySig::kDontShow));
+    EXPECT_EQ (s.lines[1].GetStaff (0)->key, 3);
+    EXPECT_EQ (s.tracks[0].Cells()[5].keyInForce, 3);
+}
+
+TEST_F (Layout, ShrinkToFitPageStepsTheScoreSizeDownToItsFloor)
+{
+    CScore s;
+    s.BuildEmpty (2, 8);
+    Use (s);
+    s.Relayout();
+    // A system taller than any page, with no vertical scale to squeeze it.
+    const auto overflow = [&] {
+        s.lines[0].GetStaff (1)->SetDistance (100000);
+        s.lines[0].vScale = 0.0f;
+        s.pages[0].Relayout();
+    };
+    overflow();
+    s.printPct = 40;
+    s.ShrinkToFitPage();
+    EXPECT_EQ (s.printPct, 25);
+    ExpectComplete (s);
+    overflow();
+    s.printPct = 27;
+    s.ShrinkToFitPage();
+    EXPECT_EQ (s.printPct, 22);
+}
+
+TEST_F (Layout, StaffHeadersFollowTheTracksDrawFlags)
+{
+    CScore s;
+    s.BuildEmpty (2, 8, 4, 2);
+    Use (s);
+    s.tracks[1].drawFlags = (uint8_t) (0x3f | 0x80); // hide single clefs after the first system
+    s.tracks[1].drawFlags &= (uint8_t) ~0x04;        // no meters
+    s.tracks[1].staffFlags = 1;                      // no keys after the first system
+    s.UpdateBarStates();
+    const auto* a0 = s.lines[0].GetStaff (1);
+    const auto* a1 = s.lines[1].GetStaff (1);
+    EXPECT_TRUE (a0->GetFlagB (CStaff::kShowClefBit));
+    EXPECT_FALSE (a1->GetFlagB (CStaff::kShowClefBit));
+    EXPECT_FALSE (a0->GetFlagB (CStaff::kShowMeterBit));
+    EXPECT_FALSE (a0->GetFlagB (CStaff::kNoKeyAtStartBit));
+    EXPECT_TRUE (a1->GetFlagB (CStaff::kNoKeyAtStartBit));
+    EXPECT_TRUE (s.lines[0].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
+    EXPECT_FALSE (s.lines[1].GetStaff (0)->GetFlagB (CStaff::kShowMeterBit));
+}
+
+TEST_F (Layout, TrackNamesWidenTheNameAreaWithoutTheirRemarks)
+{
+    CScore s;
+    s.BuildEmpty (1, 4);
+    Use (s);
+    s.Relayout();
+    const int plain = s.lines[0].nameAreaWidth;
+    s.tracks[0].SetName ("Flute");
+    s.lines[0].CalcNameAreaWidth();
+    const int flute = s.lines[0].nameAreaWidth;
+    EXPECT_GT (flute, plain);
+    EXPECT_EQ (s.lines[0].xPos, flute + s.lines[0].hOffset);
+    s.tracks[0].SetName ("Flute [doubles Piccolo]");
+    s.lines[0].CalcNameAreaWidth();
+    EXPECT_EQ (s.lines[0].nameAreaWidth, flute);
+    s.rightJustifyTrackNames = true;
+    s.lines[0].CalcNameAreaWidth();
+    EXPECT_GT (s.lines[0].nameAreaWidth, flute);
+}
+
+TEST_F (Layout, TempoMarksOfMeasuresChangeTheStartTimesAfterThem)
+{
+    CScore s;
+    s.BuildEmpty (1, 3);
+    Use (s);
+    s.bars[0].tempo = 10000;
+    s.bars[0].tempoNoteHead = 3;
+    alignas (8) uint8_t bytes[kMaxItemSize] {};
+    auto* mark = reinterpret_cast<CTempo*> (bytes);
+    mark->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (CTempo::kType, mark, kMaxItemSize);
+    mark->InitTempo (5000, 3, false); // half the speed from measure 2 on
+    ASSERT_NE (s.bars[1].AddItem (*mark), nullptr);
+    s.UpdateBarStates();
+    EXPECT_NEAR (s.bars[1].smpteTime, 2400.0, 0.5);
+    EXPECT_NEAR (s.bars[2].smpteTime, 2400.0 + 4800.0, 0.5);
+    EXPECT_EQ (s.bars[2].tempo, 5000);
+}
+
+TEST_F (Layout, RelayoutIsStableAndAnOverfullSystemRewraps)
+{
+    CScore s;
+    s.BuildEmpty (3, 30);
+    Use (s);
+    s.tracks[0].SetName ("Oboe"); // a name area: the system does not start at x 0
+    s.Relayout();
+    ASSERT_GT (s.lines[0].xPos, 0);
+    const auto first = Shape (s);
+    s.Relayout();
+    EXPECT_EQ (Shape (s).barsPerSystem, first.barsPerSystem);
+    EXPECT_EQ (Shape (s).systemsPerPage, first.systemsPerPage);
+
+    Prefs().Wrap = true;
+    for (int n = 0; n < 120; ++n)
+    {
+        TItem note (144, n * 16);
+        s.tracks[0].Cells()[2].AddItem (*note.Bar());
+    }
+    EXPECT_TRUE (s.RelayoutBarSystem (2));
+    ExpectComplete (s);
+    EXPECT_EQ (s.bars[2].line->numBars, 1);
+    Prefs().Wrap = false;
+}
+
+TEST_F (Layout, VerticalJustificationOfAFullPageKeepsStaffDistancesBounded)
+{
+    CScore s;
+    s.BuildEmpty (10, 8, 4, 2);
+    Use (s);
+    s.Relayout();
+    for (auto& p : s.pages)
+    {
+        p.ResetAndJustify();
+        for (int i = 0; i < p.numLines; ++i)
+            for (auto& st : *s.lines[p.topLine + i].GetStaffArray())
+                EXPECT_LE (st.GetDistance(), 800);
+    }
+    CScore few;
+    few.BuildEmpty (7, 4, 4, 1);
+    Use (few);
+    few.Relayout();
+    const int before = few.lines[0].GetStaff (3)->GetDistance();
+    few.pages[0].JustifyVertically(); // seven staves: left alone
+    EXPECT_EQ (few.lines[0].GetStaff (3)->GetDistance(), before);
+}
+
+TEST_F (Layout, AnEndingGivesItsMeasureItsReach)
+{
+    CScore s;
+    s.BuildEmpty (1, 6);
+    Use (s);
+    TItem item (50, 0);
+    auto* ending = static_cast<CEnding*> (item.Bar());
+    ending->jumpType = CJumper::kFirstEnding;
+    ending->targetBar = 3; // three measures
+    ASSERT_NE (s.bars[1].AddItem (*item.Bar()), nullptr);
+    s.UpdateBarStates();
+    EXPECT_EQ (s.bars[1].maxCrossBar, 2);
+    EXPECT_EQ (s.bars[2].maxCrossBar, 0);
+}
