@@ -116,13 +116,13 @@ void CBarNumber::SelectFont (CArtist& artist, int grooveGrowth) const
         f.family = s.textFamilyOfFontType;
         f.size = (int16_t) (f.size + grooveGrowth);
     }
-    artist.SetFont (f.family, (*this).Ops().ScaleSize (*this, (float) f.size), f.style);
+    artist.SetFont (f.family, Ops().ScaleSize (*this, (float) f.size), f.style);
 }
 
 TPoint CBarNumber::TextOrigin (int width) const
 {
     const auto& s = Family15Services();
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     int x = ops.ToPixels (*this, (float) (s.barNumberHOffset + hOffset));
     const int offset = s.barNumberVOffset + vOffset;
     const int staffPart = vOffset < 0 ? 0 : (s.lowerPart < 3 ? s.lowerPart : 0);
@@ -172,7 +172,7 @@ void CBarNumber::Draw (CArtist& artist)
 {
     if (!ShowsNumberAtCurrentBar())
         return;
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     ops.SelectStaffContext (*this);
     artist.PushFont();
     SelectFont (artist, 2);
@@ -211,7 +211,7 @@ void CBarNumber::GetBounds (TRect& out) const
 {
     auto& artist = CurrentArtist();
     artist.PushFont();
-    (*this).Ops().SelectStaffContext (*this);
+    Ops().SelectStaffContext (*this);
     SelectFont (artist, 1);
     TFontMetrics metrics{};
     artist.GetFontMetrics (metrics);
@@ -239,7 +239,7 @@ void CBarNumber::DropAt (TDragContext& context)
 {
     CBarItem::DropAt (context);
     if (Family15Services().partScoreShown)
-        (*this).Ops().FindPartner (*this);
+        Ops().FindPartner (*this);
 }
 
 void CBarNumber::WriteXml (juce::XmlElement& e) const

@@ -71,7 +71,7 @@ void CBarre::Edit()
 
 int CBarre::GetLineEnds (TPoint* points) const
 {
-    (*this).Ops().GetAnchorPoints (*this, points[0], points[1]);
+    Ops().GetAnchorPoints (*this, points[0], points[1]);
     return ShowsBrackets() ? 2 : 1;
 }
 
@@ -86,12 +86,12 @@ void CBarre::DrawSegment (CArtist& artist, bool selected)
     TPoint points[2]{};
     GetLineEnds (points);
     const bool highlight = selected && !DrawContext().printing;
-    (*this).Ops().SetDrawColour (*this, artist, highlight, -1);
+    Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, 2);
     if (highlight)
         for (const auto& p : points)
             artist.DrawHandle (p.x, p.y, 2, true);
-    (*this).Ops().ResetDrawColour (*this, artist);
+    Ops().ResetDrawColour (*this, artist);
 }
 
 void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
@@ -147,7 +147,7 @@ bool CBarre::HitBounds (TPoint p) const
     auto& drag = DragState();
     const int s = CellServices().frame.space;
     TPoint start, end;
-    (*this).Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end);
     if (p.x < start.x)
         return false;
     if (p.x <= start.x + s && start.y - s <= p.y && p.y <= start.y)

@@ -1,6 +1,7 @@
 #include "items/Bend.h"
 
 #include "edit/DragTask.h"
+#include "items/LineEnds.h"
 #include "items/Family15Handlers.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
@@ -136,7 +137,7 @@ int CBend::GetLineEnds (TPoint* points) const
 {
     const auto& f = CellServices().frame;
     TPoint start, end;
-    (*this).Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end);
     if (type == 35 && bendKind != 0)
         end.y = start.y;
     points[0] = start;
@@ -201,21 +202,10 @@ void CBend::DrawAmount (CArtist& artist, int x, int y, int value)
 void CBend::Draw (CArtist& artist)
 {
     ClampEndToScore();
-    (*this).Ops().DrawSegment (*this, artist, IsSelected());
+    Ops().DrawSegment (*this, artist, IsSelected());
 }
 
-void CBend::DrawSegment (CArtist& artist, bool selected)
-{
-    TPoint points[kMaxShapePoints]{};
-    const int count = GetLineEnds (points);
-    const bool highlight = selected && !DrawContext().printing;
-    (*this).Ops().SetDrawColour (*this, artist, highlight, -1);
-    DrawShape (artist, points, count);
-    if (highlight)
-        for (int i = 0; i < count; ++i)
-            artist.DrawHandle (points[i].x, points[i].y, 2, true);
-    (*this).Ops().ResetDrawColour (*this, artist);
-}
+void CBend::DrawSegment (CArtist& artist, bool selected) { DrawFromLineEnds (*this, artist, selected); }
 
 void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
 {

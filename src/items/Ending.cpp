@@ -72,13 +72,13 @@ void CEnding::GetAnchorPoints (TPoint& start, TPoint& end) const
 
 void CEnding::Draw (CArtist& artist)
 {
-    (*this).Ops().DrawSegment (*this, artist, IsSelected());
+    Ops().DrawSegment (*this, artist, IsSelected());
 }
 
 void CEnding::DrawSegment (CArtist& artist, bool selected)
 {
     const auto& s = Family15Services();
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     float width = ops.ToPixelsF (*this, (float) s.lineThickness);
     if (s.fontType == 1)
         width *= 1.25f;
@@ -114,7 +114,7 @@ void CEnding::GetBounds (TRect& out) const
 {
     const auto& s = Family15Services();
     TPoint start, end;
-    (*this).Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end);
     const int space = s.Space();
     const int labelTop = start.y - textVOffset * space / 100 - 2 * space;
     const int top = std::min (start.y, labelTop);
@@ -129,7 +129,7 @@ bool CEnding::HitBounds (TPoint p) const
     const auto& s = Family15Services();
     const int t = Tolerance (*this);
     TPoint start, end;
-    (*this).Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end);
     const int space = s.Space();
     const int startBottom = start.y + startHeight * space / 100;
     const int endBottom = end.y + endHeight * space / 100;

@@ -84,7 +84,7 @@ int CGlissando::GetLineEnds (TPoint* points) const
 {
     const auto& f = CellServices().frame;
     TPoint s, e;
-    (*this).Ops().GetAnchorPoints (*this, s, e);
+    Ops().GetAnchorPoints (*this, s, e);
     const double dx = e.x - s.x, dy = e.y - s.y;
     const double length = std::hypot (dx, dy);
     const int h = (int) length / 2;
@@ -105,7 +105,7 @@ int CGlissando::GetLineEnds (TPoint* points) const
 void CGlissando::Draw (CArtist& artist)
 {
     ClampEndToScore();
-    (*this).Ops().DrawSegment (*this, artist, IsSelected());
+    Ops().DrawSegment (*this, artist, IsSelected());
 }
 
 void CGlissando::DrawSegment (CArtist& artist, bool selected)
@@ -113,12 +113,12 @@ void CGlissando::DrawSegment (CArtist& artist, bool selected)
     TPoint points[4]{};
     const int count = GetLineEnds (points);
     const bool highlight = selected && !DrawContext().printing;
-    (*this).Ops().SetDrawColour (*this, artist, highlight, -1);
+    Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, count);
     if (highlight)
         for (int i = 0; i < 3; ++i)
             artist.DrawHandle (points[i].x, points[i].y, 2, true);
-    (*this).Ops().ResetDrawColour (*this, artist);
+    Ops().ResetDrawColour (*this, artist);
 }
 
 void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count)

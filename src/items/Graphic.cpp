@@ -104,7 +104,7 @@ void CGraphic::GetAnchorPoints (TPoint& start, TPoint& end) const
 void CGraphic::GetBounds (TRect& out) const
 {
     TPoint start, end;
-    (*this).Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end);
     const int left = std::min (start.x, end.x);
     const int top = std::min (start.y, end.y);
     out = TRect (left, top, std::max (1, std::abs (end.x - start.x)), std::max (1, std::abs (end.y - start.y)));
@@ -113,7 +113,7 @@ void CGraphic::GetBounds (TRect& out) const
 int CGraphic::GetCorners (TPoint* corners) const
 {
     TPoint start, end;
-    (*this).Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end);
     corners[0] = start;
     corners[1] = {end.x, start.y};
     corners[2] = {start.x, end.y};
@@ -144,7 +144,7 @@ void CGraphic::FillShape (CArtist& artist, const TRect& r) const
 
 int CGraphic::HandleSize() const
 {
-    return std::min ((int) (*this).Ops().ScaleSize (*this, 3.0f), 6);
+    return std::min ((int) Ops().ScaleSize (*this, 3.0f), 6);
 }
 
 void CGraphic::DrawCornerHandles (CArtist& artist, const TRect& r) const
@@ -159,12 +159,12 @@ void CGraphic::DrawCornerHandles (CArtist& artist, const TRect& r) const
 
 void CGraphic::DrawThroughHandler (CArtist& artist)
 {
-    (*this).Ops().DrawSegment (*this, artist, IsSelected());
+    Ops().DrawSegment (*this, artist, IsSelected());
 }
 
 void CGraphic::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     TRect r;
     ops.GetBounds (*this, r);
     if (HasFlag (kOpaque) && shape != 5)
@@ -186,7 +186,7 @@ bool CGraphic::HitBounds (TPoint p) const
 {
     auto& drag = DragState();
     TPoint start, end;
-    (*this).Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end);
     const int t = HandleSize();
     if (Near (p, start, t))
     {
@@ -199,7 +199,7 @@ bool CGraphic::HitBounds (TPoint p) const
         return true;
     }
     TRect r;
-    (*this).Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r);
     if (r.contains (p))
     {
         drag.pendingHitPart = kWholeItem;
@@ -330,7 +330,7 @@ void CGrRndRect::ReadXml (const juce::XmlElement& e)
 
 void CGrLine::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     TPoint start, end;
     ops.GetAnchorPoints (*this, start, end);
     ops.SetDrawColour (*this, artist, selected, -1);
@@ -353,7 +353,7 @@ bool CGrLine::HitBounds (TPoint p) const
 {
     auto& drag = DragState();
     TPoint start, end;
-    (*this).Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end);
     const int t = HandleSize();
     if (Near (p, start, t))
         return (drag.pendingHitPart = 0, true);
@@ -384,7 +384,7 @@ TPoint CGrCurve::GetMidPoint (int index) const
 int CGrCurve::GetCorners (TPoint* corners) const
 {
     TPoint start, end;
-    (*this).Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end);
     corners[0] = start;
     corners[1] = GetMidPoint (0);
     corners[2] = GetMidPoint (1);
@@ -433,7 +433,7 @@ void CGrCurve::ReadXml (const juce::XmlElement& e)
 
 void CGrCurve::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     TPoint start, end;
     ops.GetAnchorPoints (*this, start, end);
     ops.SetDrawColour (*this, artist, selected, -1);
@@ -469,7 +469,7 @@ bool CGrCurve::HitBounds (TPoint p) const
 
 void CGrWedge::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     TPoint start, end;
     ops.GetAnchorPoints (*this, start, end);
     ops.SetDrawColour (*this, artist, selected, -1);

@@ -31,7 +31,7 @@ void CGraphicImage::GetBounds (TRect& out) const
     // A picture whose image is missing or unreadable keeps its rectangle, so that it can
     // still be seen (as a placeholder frame), selected, moved and deleted.
     const auto& s = Family15Services();
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     const int w = (int) ops.ScaleSize (*this, (float) width);
     const int h = (int) ops.ScaleSize (*this, (float) height);
     int x = 0, y = 0;
@@ -51,7 +51,7 @@ void CGraphicImage::GetBounds (TRect& out) const
 
 void CGraphicImage::Draw (CArtist& artist)
 {
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     const bool highlight = IsSelected() && !DrawContext().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);
     TRect r;
@@ -92,8 +92,8 @@ bool CGraphicImage::HitBounds (TPoint p) const
     if (pageNumber != -1 && pageNumber != Family15Services().currentPageNumber)
         return false;
     TRect r;
-    (*this).Ops().GetBounds (*this, r);
-    const int t = std::min ((int) (*this).Ops().ScaleSize (*this, 4.0f), 6);
+    Ops().GetBounds (*this, r);
+    const int t = std::min ((int) Ops().ScaleSize (*this, 4.0f), 6);
     if (std::abs (p.x - r.getX()) <= t && std::abs (p.y - r.getY()) <= t)
         return (drag.pendingHitPart = kMoveHandle, true);
     if (std::abs (p.x - r.getRight()) <= t && std::abs (p.y - r.getBottom()) <= t)
@@ -126,7 +126,7 @@ void CGraphicImage::Drag (TDragContext& c)
 
 void CGraphicImage::InitAtCursor (const TScorePos& p)
 {
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     ops.InitItem (*this, p.voice, p.clock, p.slot);
     ops.SetStaff (*this, p.staff);
     ops.Clear (*this);

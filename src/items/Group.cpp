@@ -65,12 +65,12 @@ void CGroup::DrawSegment (CArtist& artist, bool selected)
     TPoint p[2]{};
     GetLineEnds (p);
     const bool highlight = selected && !DrawContext().printing;
-    (*this).Ops().SetDrawColour (*this, artist, highlight, -1);
+    Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, p, 2);
     if (highlight)
         for (const auto& q : p)
             artist.DrawHandle (q.x, q.y, 2, true);
-    (*this).Ops().ResetDrawColour (*this, artist);
+    Ops().ResetDrawColour (*this, artist);
 }
 
 void CGroup::DrawShape (CArtist& artist, const TPoint* p, int)

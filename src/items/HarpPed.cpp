@@ -64,7 +64,7 @@ int CHarpPed::LetterCount() const
 
 void CHarpPed::Draw (CArtist& artist)
 {
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     ops.SelectStaffContext (*this);
     ops.SetDrawColour (*this, artist, IsSelected() && !DrawContext().printing, -1);
     const TPoint o = Origin();

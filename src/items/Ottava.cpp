@@ -170,7 +170,7 @@ void COttava::Draw (CArtist& artist)
 
 void COttava::DrawPiece (CArtist& artist, int piece)
 {
-    const auto& ops = (*this).Ops();
+    const auto& ops = Ops();
     const auto& s = Family15Services();
     const bool highlight = IsSelected() && !DrawContext().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);

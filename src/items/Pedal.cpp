@@ -1,6 +1,7 @@
 #include "items/Pedal.h"
 
 #include "edit/DragTask.h"
+#include "items/LineEnds.h"
 #include "items/Family15Handlers.h"
 #include "model/DrawContext.h"
 #include "model/ScorePos.h"
@@ -66,18 +67,7 @@ void CPedal::Draw (CArtist& artist)
     DrawSegment (artist, IsSelected());
 }
 
-void CPedal::DrawSegment (CArtist& artist, bool selected)
-{
-    TPoint points[kMaxShapePoints]{};
-    const int count = GetLineEnds (points);
-    const bool highlight = selected && !DrawContext().printing;
-    (*this).Ops().SetDrawColour (*this, artist, highlight, -1);
-    DrawShape (artist, points, count);
-    if (highlight)
-        for (int i = 0; i < count; ++i)
-            artist.DrawHandle (points[i].x, points[i].y, 2, true);
-    (*this).Ops().ResetDrawColour (*this, artist);
-}
+void CPedal::DrawSegment (CArtist& artist, bool selected) { DrawFromLineEnds (*this, artist, selected); }
 
 void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count)
 {
