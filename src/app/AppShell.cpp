@@ -1,5 +1,7 @@
 #include "app/AppShell.h"
 
+#include "render/MusicDigits.h"
+
 #include "widgets/ColorListener.h"
 
 namespace kantorel
@@ -148,22 +150,12 @@ void ReleaseCursorTable()
     }
 }
 
-void DrawTriangleArrow (juce::Graphics& g, float x, float y, float width, float height, bool horizontal)
-{
-    juce::Path p;
-    if (horizontal)
-        p.addTriangle (x, y - height / 2, x, y + height / 2, x + width, y);
-    else
-        p.addTriangle (x - width / 2, y, x + width / 2, y, x, y + height);
-    g.fillPath (p);
-}
-
 CArrowBtn::CArrowBtn() : juce::Button ("up") {}
 
 void CArrowBtn::paintButton (juce::Graphics& g, bool over, bool down)
 {
     auto b = getLocalBounds().toFloat();
     g.setColour (down ? juce::Colour (0xff555555) : over ? juce::Colour (0xffe0e0e0) : juce::Colour (0xffc0c0c0));
-    DrawTriangleArrow (g, b.getCentreX(), b.getCentreY() + 4, 12, -8, false);
+    DrawTriangleArrow (g, (int) b.getCentreX(), (int) b.getCentreY() + 4, 12, -8, false);
 }
 } // namespace kantorel

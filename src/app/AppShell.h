@@ -54,10 +54,6 @@ void ShowAppCursor (bool show);
 // An embedded image by name; an empty image when unknown.
 juce::Image LoadResourceImage (const juce::String& name);
 
-// Fills a small triangle: horizontal: base vertical at x from y - h/2 to y + h/2, tip at
-// (x + w, y); vertical: base horizontal at y from x - w/2 to x + w/2, tip at (x, y + h).
-// Negative sizes point the other way.
-void DrawTriangleArrow (juce::Graphics& g, float x, float y, float width, float height, bool horizontal);
 
 // The file browser's go-up button: an up arrow.
 class CArrowBtn : public juce::Button

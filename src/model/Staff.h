@@ -5,10 +5,14 @@
 
 #include "model/ArrayItem.h"
 
+#include "items/Meter.h"
+
 #include <vector>
 
 namespace kantorel
 {
+class CArtist;
+
 // One of the four brackets that start at a staff; type 7 is the placeholder a bracket
 // leaves on the staves it covers below its start.
 struct TBracket
@@ -141,6 +145,25 @@ public:
     // In page units: the bottom line of the last five-line sub-staff.
     int GetBottomPageY() const;
     int FindNearestLayer (int y) const;
+
+    // Drawing (StaffDrawing.cpp), through a renderer in the draw context's score, page
+    // and system.
+    void Draw (CArtist& artist);
+    void DrawClef (CArtist& artist, float x, int layer);
+    void DrawLines (CArtist& artist);
+    void DrawLinesBetween (CArtist& artist, int x1, int x2);
+    void DrawOssiaStaff (CArtist& artist, int x1, int x2, int which, bool above);
+    // A key change at x: naturals for what the new key drops, then the new accidentals.
+    // cancel 0 treats the old key as none, 1 cancels every old accidental; mode 0 draws
+    // the naturals only, 1 the new accidentals only (keeping the naturals' room), else
+    // both. Right-aligned runs end at x. A colour index >= 0 applies with voice colours.
+    // Returns the width of the run.
+    int DrawKeySignature (CArtist& artist, int x, int newKey, int oldKey, int clef, int cancel, int mode,
+                          bool rightAligned, int layer, int colour);
+    // The time signature at x; centre receives the middle x of what was drawn. Returns
+    // the width drawn.
+    int DrawMeter (CArtist& artist, int x, int layer, const TMeter& meter, int& centre);
+    int GetMeterHeight (const TMeter& meter) const;
 
     // Appends a "Staff" child to the parent.
     void WriteXml (juce::XmlElement& parent) const;

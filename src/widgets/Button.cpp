@@ -1,5 +1,6 @@
 #include "widgets/Button.h"
 
+#include "render/MusicDigits.h"
 #include "app/AppShell.h"
 #include "platform/Fonts.h"
 #include "widgets/Painters.h"
@@ -15,7 +16,7 @@ const juce::Colour grey (0xff808080);
 void drawSmallDownArrow (juce::Graphics& g, int width, int height)
 {
     g.setColour (juce::Colour (0xffb0b0b0));
-    DrawTriangleArrow (g, (float) (width - 6), (float) (height - 8), 8.0f, 6.0f, false);
+    DrawTriangleArrow (g, (width - 6), (height - 8), 8, 6, false);
 }
 } // namespace
 

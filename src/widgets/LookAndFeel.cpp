@@ -1,5 +1,6 @@
 #include "widgets/LookAndFeel.h"
 
+#include "render/MusicDigits.h"
 #include "app/AppShell.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/Painters.h"
@@ -69,16 +70,16 @@ void CLookAndFeel::drawScrollbarButton (juce::Graphics& g, juce::ScrollBar& bar,
     if (vertical)
     {
         if (direction == 0)
-            DrawTriangleArrow (g, (float) (width / 2), (float) (width / 2 + 4), 8.0f, -8.0f, false);
+            DrawTriangleArrow (g, (width / 2), (width / 2 + 4), 8, -8, false);
         else
-            DrawTriangleArrow (g, (float) (width / 2), (float) (width / 2 - 4), 8.0f, 8.0f, false);
+            DrawTriangleArrow (g, (width / 2), (width / 2 - 4), 8, 8, false);
     }
     else
     {
         if (direction == 3)
-            DrawTriangleArrow (g, (float) (width / 2 + 4), (float) (height / 2), -8.0f, 8.0f, true);
+            DrawTriangleArrow (g, (width / 2 + 4), (height / 2), -8, 8, true);
         else
-            DrawTriangleArrow (g, (float) (width / 2 - 4), (float) (height / 2), 8.0f, 8.0f, true);
+            DrawTriangleArrow (g, (width / 2 - 4), (height / 2), 8, 8, true);
     }
 }
 

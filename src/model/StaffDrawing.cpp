@@ -1,0 +1,431 @@
+// Staff drawing: lines, lock marks, the clef and key signature at the system start, key
+// changes with cancelling naturals, time signatures, ossia staves and leger lines.
+
+#include "model/StaffDrawing.h"
+
+#include "items/Pitch.h"
+#include "model/DrawContext.h"
+#include "model/FontTable.h"
+#include "model/Line.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "render/Artist.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kantorel
+{
+namespace
+{
+constexpr uint16_t kFlat = 0xE260;
+constexpr uint16_t kNatural = 0xE261;
+constexpr uint16_t kSharp = 0xE262;
+constexpr uint16_t kCommon = 0xE08A;
+constexpr uint16_t kCut = 0xE08B;
+constexpr uint16_t kParenLeft = 0xE094;
+constexpr uint16_t kParenRight = 0xE095;
+constexpr uint16_t kPlus = 0xE582;
+
+const CScore* ContextScore()
+{
+    const auto& dc = DrawContext();
+    return dc.score != nullptr ? dc.score : Model().shownScore;
+}
+
+bool Printing() { return DrawContext().printing || Render().printing; }
+
+float PageToView (float v)
+{
+    if (const auto* s = ContextScore())
+        return s->PageToDrawF (s->DivideByPrintPctF (v));
+    return Printing() ? v * 0.25f : v * 125.0f / 1600.0f;
+}
+
+int LeftOrigin()
+{
+    const auto* s = ContextScore();
+    return s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0;
+}
+
+// Engraver line widths are in 1/16 point.
+float ScaleUnits (const CStaff& staff, int units) { return staff.ScaleToView ((float) units / 16.0f); }
+
+int StaffLineUnits()
+{
+    const auto* s = ContextScore();
+    return s != nullptr ? s->engraver.staffLineUnits : 12;
+}
+
+int StemLineUnits()
+{
+    const auto* s = ContextScore();
+    return s != nullptr ? s->engraver.stemLineUnits : 12;
+}
+
+uint16_t TrackLineMap (const CStaff& staff)
+{
+    const auto* t = DrawContext().track;
+    return t != nullptr ? t->lineMap : staff.lineMap;
+}
+
+// Layer 3 (ossia above) is drawn with sub-staff 0, layer 5 (below) with the last.
+int SubStaffOfLayer (const CStaff& staff, int layer)
+{
+    if (layer == 3)
+        return 0;
+    if (layer == 5)
+        return staff.GetSubStaffCount() - 1;
+    return std::clamp (layer, 0, 2);
+}
+
+bool VoiceColours()
+{
+    const auto* s = ContextScore();
+    return s != nullptr && s->showVoiceColors;
+}
+
+void SetColourIndex (CArtist& artist, int index)
+{
+    if (index <= 0)
+        artist.SetColour (juce::Colours::black);
+    else
+        artist.SetPaletteColour (index);
+}
+
+// Restores the music font state and the default colour around a drawing run.
+struct FontScope
+{
+    CArtist& artist;
+    explicit FontScope (CArtist& a) : artist (a) { artist.PushFont(); }
+    ~FontScope() { artist.PopFont(); }
+    FontScope (const FontScope&) = delete;
+    FontScope& operator= (const FontScope&) = delete;
+};
+
+int KeyCount (int key) { return key > 7 ? std::min (key - 7, 7) : std::clamp (key, 0, 7); }
+bool KeyIsSharp (int key) { return key > 7; }
+} // namespace
+
+void DrawLegerLines (CArtist& artist, float x, int pos, int layer)
+{
+    auto* staff = DrawContext().staff;
+    if (staff == nullptr || (pos >= -5 && pos <= 5))
+        return;
+    const int e = staff->GetSpaceSize (layer);
+    const int base = staff->GetBaseY (layer);
+    int h = 2;
+    if (!Printing())
+    {
+        const auto* s = ContextScore();
+        const int zoom = s != nullptr ? s->GetZoomInUse() : 100;
+        h = std::max (1, (int) ((float) (zoom + 25) * 0.5f / 100.0f));
+    }
+    const float t = staff->ScaleToView (0.75f);
+    const float x1 = x - (float) e / 2.0f;
+    const float x2 = x + (float) e / 2.0f + (float) h + (float) e;
+    if (pos > 5)
+    {
+        const int n = (pos - 4) / 2;
+        for (int i = 0; i < n; ++i)
+            artist.DrawHLine (x1, (float) (base - (3 + i) * e), x2, t, 0);
+    }
+    else
+    {
+        const int n = (-pos - 6) / 2 + 1;
+        for (int i = 0; i < n; ++i)
+            artist.DrawHLine (x1, (float) (base + (3 + i) * e), x2, t, 0);
+    }
+}
+
+float DrawMeterDigits (CArtist& artist, float x, float y, const juce::String& text, float glyphY)
+{
+    for (auto c : text)
+    {
+        if (c == '+')
+        {
+            artist.PushFont();
+            artist.SetFontStyle (1);
+            if (y != -1.0f)
+                artist.DrawGlyph (x, glyphY, kPlus);
+            x += artist.GetGlyphWidthF (kPlus);
+            artist.PopFont();
+        }
+        else if (c >= '0' && c <= '9')
+        {
+            const auto code = (uint16_t) (0xE050 + c);
+            if (y != -1.0f)
+                artist.DrawGlyph (x, y, code);
+            x += artist.GetGlyphWidthF (code);
+        }
+    }
+    return x;
+}
+
+float MeasureMeterDigits (CArtist& artist, const juce::String& text)
+{
+    float w = 0.0f;
+    for (auto c : text)
+    {
+        if (c == '+')
+        {
+            artist.PushFont();
+            artist.SetFontStyle (1);
+            w += artist.GetGlyphWidthF (kPlus) + artist.GetGlyphWidthF (0xE4A2) / 2.0f;
+            artist.PopFont();
+        }
+        else if (c >= '0' && c <= '9')
+            w += artist.GetGlyphWidthF ((uint16_t) (0xE050 + c));
+    }
+    return w;
+}
+
+void CStaff::DrawLines (CArtist& artist)
+{
+    const float t = ScaleUnits (*this, StaffLineUnits());
+    const int s = GetSpaceSize (0);
+    for (int i = 0; i < GetSubStaffCount(); ++i)
+        artist.DrawStaffLines ((float) GetLeftX(), (float) GetBaseY (i), (float) GetWidth(), (float) s,
+                               (int16_t) lineMap, t);
+}
+
+void CStaff::DrawLinesBetween (CArtist& artist, int x1, int x2)
+{
+    if (x2 <= x1)
+        return;
+    const float t = ScaleUnits (*this, StaffLineUnits());
+    const int s = GetSpaceSize (0);
+    for (int i = 0; i < GetSubStaffCount(); ++i)
+        artist.DrawStaffLines ((float) x1, (float) GetBaseY (i), (float) (x2 - x1), (float) s,
+                               (int16_t) TrackLineMap (*this), t);
+}
+
+void CStaff::DrawOssiaStaff (CArtist& artist, int x1, int x2, int which, bool above)
+{
+    const int layer = which + (above ? 2 : 4);
+    const float t = ScaleUnits (*this, StaffLineUnits());
+    const int s = GetSpaceSize (layer);
+    const int b = GetBaseY (layer);
+    artist.DrawStaffLines ((float) x1 - t, (float) b, (float) x2 - ((float) x1 - t), (float) s, 1984, t);
+    const float top = (float) (b - 2 * s), bottom = (float) (b + 2 * s) + t;
+    artist.DrawVLine ((float) x1 - t, top, bottom, t, 0);
+    artist.DrawVLine ((float) x2 - t, top, bottom, t, 0);
+}
+
+void CStaff::DrawClef (CArtist& artist, float xx, int layer)
+{
+    const int c = std::clamp (GetClef (layer), 0, kNumClefs - 1);
+    const int s = GetSpaceSize (layer);
+    if (c == 13)
+    {
+        const float size = (float) GetHeight (layer) * 0.42f;
+        FontScope scope (artist);
+        artist.SetMusicFont ((int32_t) size, -1);
+        const float yy = (float) GetTopY (-1) + size / 2.0f + (float) (((s * 16 + 49) / 100 + 1) / 2);
+        artist.DrawClef (xx + (float) s / 2.0f, yy, c);
+        return;
+    }
+    float yy = (float) StaffPosToY (GetClefRow (c).glyphSPos, layer, 0);
+    const auto map = TrackLineMap (*this);
+    if ((c == 11 || c == 12) && (map == 384 || map == 960))
+        yy += (float) s / 2.0f;
+    artist.DrawClef (xx, yy, c);
+}
+
+int CStaff::DrawKeySignature (CArtist& artist, int xx, int newKey, int oldKey, int clef, int cancel, int mode,
+                              bool rightAligned, int layer, int colour)
+{
+    const auto& row = GetClefRow (clef);
+    const int s = GetSpaceSize (0);
+    if (cancel == 0)
+        oldKey = 0;
+    const int newCount = KeyCount (newKey), oldCount = KeyCount (oldKey);
+    const bool sameKind = newCount > 0 && oldCount > 0 && KeyIsSharp (newKey) == KeyIsSharp (oldKey);
+    // The old accidentals the new key drops: [cancelFrom, oldCount).
+    int cancelFrom = 0;
+    if (sameKind)
+        cancelFrom = newCount >= oldCount ? oldCount : (cancel == 1 ? 0 : newCount);
+    const int naturals = oldCount - cancelFrom;
+    const bool drawNaturals = mode != 1;
+    const bool drawNew = mode != 0;
+    if (mode == 1 && newCount == 0)
+        return 0;
+
+    int width = naturals * s;
+    if (naturals > 0 && newCount > 0)
+        width += s / 2;
+    if (drawNew)
+        width += newCount * s;
+    if (!drawNew && naturals > 0)
+        width = naturals * s;
+    int start = xx;
+    if (rightAligned)
+        start = xx - (newCount == 0 && naturals > 0 ? naturals * s + s : width);
+
+    const bool coloured = colour >= 0 && VoiceColours();
+    if (coloured)
+        SetColourIndex (artist, colour);
+    int x = start;
+    const int8_t* oldPos = KeyIsSharp (oldKey) ? row.sharpSPos : row.flatSPos;
+    for (int i = cancelFrom; i < oldCount; ++i)
+    {
+        if (drawNaturals)
+            artist.DrawGlyph ((float) x, (float) StaffPosToY (oldPos[i], layer, 0), kNatural);
+        x += s;
+    }
+    if (naturals > 0 && newCount > 0)
+        x += s / 2;
+    if (drawNew)
+    {
+        const int8_t* newPos = KeyIsSharp (newKey) ? row.sharpSPos : row.flatSPos;
+        const uint16_t glyph = KeyIsSharp (newKey) ? kSharp : kFlat;
+        for (int i = 0; i < newCount; ++i)
+        {
+            artist.DrawGlyph ((float) x, (float) StaffPosToY (newPos[i], layer, 0), glyph);
+            x += s;
+        }
+    }
+    if (coloured)
+        SetColourIndex (artist, 0);
+    return width;
+}
+
+int CStaff::GetMeterHeight (const TMeter& meter) const
+{
+    if (meter.alternateFont())
+        return (int) (ScaleToView ((float) FontTable().musicFont.size) / 2.0f);
+    return (int) ScaleToView (12.0f);
+}
+
+int CStaff::DrawMeter (CArtist& artist, int xx, int layer, const TMeter& meter, int& centre)
+{
+    FontScope scope (artist);
+    artist.SetMusicFont ((int32_t) ScaleToView ((float) FontTable().musicFont.size), -1);
+    const bool coloured = VoiceColours() && meter.color > 0;
+    if (coloured)
+        SetColourIndex (artist, meter.color);
+    const int sub = SubStaffOfLayer (*this, layer);
+    const int s = GetSpaceSize (sub);
+    float base = (float) GetBaseY (sub);
+    const auto map = TrackLineMap (*this);
+    if (trackType == 3 || map == 384 || map == 960)
+        base += (float) s / 2.0f;
+    meterExtent = (int16_t) (2 * s);
+    const float upper = base - (float) s, lower = base + (float) s;
+    float x = (float) xx;
+
+    auto fraction = [&] (const juce::String& top, const juce::String& bottom)
+    {
+        const float wt = MeasureMeterDigits (artist, top), wb = MeasureMeterDigits (artist, bottom);
+        const float w = std::max (wt, wb);
+        DrawMeterDigits (artist, x + (w - wt) / 2.0f, upper, top, upper);
+        DrawMeterDigits (artist, x + (w - wb) / 2.0f, lower, bottom, lower);
+        x += w;
+    };
+    auto paren = [&] (uint16_t code)
+    {
+        artist.PushFont();
+        artist.SetMusicFont ((int32_t) (ScaleToView ((float) FontTable().musicFont.size) * 0.75f), -1);
+        artist.DrawGlyph (x, base + (float) s / 2.0f, code);
+        x += artist.GetGlyphWidthF (code);
+        artist.PopFont();
+    };
+
+    if (meter.showMain())
+    {
+        if (meter.mainParen())
+            paren (kParenLeft);
+        if (meter.isCommonTime() || meter.isCutTime())
+        {
+            const uint16_t code = meter.isCutTime() ? kCut : kCommon;
+            artist.DrawGlyph (x, base, code);
+            x += artist.GetGlyphWidthF (code);
+        }
+        else
+            fraction (juce::String (meter.topNum), juce::String (meter.botNum));
+        if (meter.mainParen())
+            paren (kParenRight);
+        if (meter.showComp())
+            x += (float) s / 2.0f;
+    }
+    if (meter.showComp())
+    {
+        if (meter.compParen())
+            paren (kParenLeft);
+        const bool joined = meter.compTop[1] != 0 && (meter.showFlags & TMeter::kBreakSecondary) == 0;
+        juce::String tops, bots;
+        for (int i = 0; i < 3 && meter.compTop[i] != 0; ++i)
+        {
+            if (joined)
+            {
+                tops << (i > 0 ? "+" : "") << (int) meter.compTop[i];
+                if (meter.compBot[i] != 0)
+                    bots << (bots.isEmpty() ? "" : "+") << (int) meter.compBot[i];
+            }
+            else
+            {
+                if (i > 0)
+                    x = DrawMeterDigits (artist, x, base, "+", base);
+                fraction (juce::String ((int) meter.compTop[i]),
+                          juce::String ((int) (meter.compBot[i] != 0 ? meter.compBot[i] : meter.botNum)));
+            }
+        }
+        if (joined)
+            fraction (tops, bots.isEmpty() ? juce::String (meter.botNum) : bots);
+        if (meter.compParen())
+            paren (kParenRight);
+    }
+    if (coloured)
+        SetColourIndex (artist, 0);
+    centre = (int) ((float) xx + (x - (float) xx) / 2.0f);
+    return (int) (x - (float) xx);
+}
+
+void CStaff::Draw (CArtist& artist)
+{
+    const int lx = GetLeftX();
+    const int w = GetWidth();
+    const int s = GetSpaceSize (0);
+    if (w <= 0 || s <= 0)
+        return;
+    stemThickness = (int32_t) ScaleUnits (*this, StemLineUnits());
+    FontScope scope (artist);
+    artist.SetMusicFont ((int32_t) ScaleToView ((float) FontTable().musicFont.size), -1);
+    noteHeadWidth = artist.GetGlyphWidth (0xE0A4);
+    const float t = ScaleUnits (*this, StaffLineUnits());
+    const auto map = TrackLineMap (*this);
+    const auto* line = DrawContext().line;
+    const auto* score = ContextScore();
+
+    for (int i = 0; i < GetSubStaffCount(); ++i)
+    {
+        const int base = GetBaseY (i);
+        artist.DrawStaffLines ((float) lx, (float) base, (float) w, (float) s, (int16_t) map, t);
+        if (GetFlagA (kLockedBit))
+        {
+            // Lock marks: small filled squares on the base line at both ends.
+            const float m = ScaleToView (3.0f);
+            artist.FillRect ((float) lx - m / 2.0f, (float) base - m / 2.0f, m, m);
+            artist.FillRect ((float) (lx + w) - m / 2.0f, (float) base - m / 2.0f, m, m);
+        }
+        if (GetFlagB (kShowClefBit) && line != nullptr)
+        {
+            const float cx = (float) LeftOrigin() + PageToView ((float) line->xPos)
+                             + PageToView ((float) line->clefLead) + PageToView ((float) (2 * line->maxSpacing))
+                             - (float) (2 * s);
+            DrawClef (artist, cx, i);
+        }
+    }
+
+    const bool scroll = score != nullptr && score->scrollView;
+    if (GetFlagB (kShowKeySigBit) && !GetFlagB (kNoKeyAtStartBit) && !scroll && line != nullptr)
+    {
+        const int kx = LeftOrigin() + (int) PageToView ((float) line->xPos)
+                       + (int) PageToView ((float) (line->bracketAreaWidth + line->clefAreaWidth));
+        for (int i = 0; i < GetSubStaffCount(); ++i)
+            DrawKeySignature (artist, kx, key, 0, GetClef (i), 0, 2, false, i, keySigColor);
+    }
+}
+} // namespace kantorel
