@@ -277,6 +277,12 @@ TEST_F (FilesTest, FailedSaveLeavesTheOldFileAndTheDocumentChanged)
     mountPoint.createDirectory();
     if (mount ("tmpfs", mountPoint.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16k") != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here";
+    // Unmounted however the test ends, so the temporary folder can go.
+    struct Unmount
+    {
+        juce::String path;
+        ~Unmount() { umount (path.toRawUTF8()); }
+    } unmount { mountPoint.getFullPathName() };
     const auto small = mountPoint.getChildFile ("score.kntx");
     small.replaceWithText ("the old content");
     {
@@ -295,7 +301,6 @@ TEST_F (FilesTest, FailedSaveLeavesTheOldFileAndTheDocumentChanged)
     ASSERT_EQ (mount ("tmpfs", mountPoint.getFullPathName().toRawUTF8(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
     EXPECT_TRUE (score.SaveXml (small.getFullPathName()).failed());
     EXPECT_EQ (small.loadFileAsString(), "the old content");
-    umount (mountPoint.getFullPathName().toRawUTF8());
 }
 
 TEST_F (FilesTest, NewScoreSkeletonCounts)
