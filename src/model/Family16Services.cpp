@@ -1,5 +1,6 @@
 #include "model/Family16Services.h"
 
+#include "app/TextFunctions.h"
 #include "settings/XmlCodecs.h"
 
 #include <cmath>
@@ -35,14 +36,11 @@ int Family16Services::RightContentEdge (int page) const
 
 juce::String FormatTimeCode (int type, double milliseconds)
 {
-    constexpr double kRates[] = {24.0, 25.0, 29.97, 30.0};
-    const double rate = kRates[juce::jlimit (0, 3, type)];
-    const double ms = std::isfinite (milliseconds) ? juce::jmax (0.0, milliseconds) : 0.0;
-    const auto totalSeconds = (int64_t) (ms / 1000.0);
-    const int frames = (int) ((ms / 1000.0 - (double) totalSeconds) * rate);
-    const auto two = [] (int64_t v) { return juce::String (v).paddedLeft ('0', 2); };
-    return two (totalSeconds / 3600) + ":" + two ((totalSeconds / 60) % 60) + ":" + two (totalSeconds % 60) + ":" +
-           two (frames);
+    const double ms = std::isfinite (milliseconds) ? juce::jlimit (0.0, 2147483647.0, milliseconds) : 0.0;
+    TSmpte t;
+    MillisecondsToSmpte ((int32_t) ms, type, t);
+    const auto two = [] (int32_t v) { return juce::String (v).paddedLeft ('0', 2); };
+    return two (t.hours) + ":" + two (t.minutes) + ":" + two (t.seconds) + ":" + two (t.frames);
 }
 
 void TPlaybackSeam::WriteXml (juce::XmlElement& e) const

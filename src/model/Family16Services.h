@@ -132,7 +132,7 @@ struct Family16Services
 // The process-wide seam state (message thread only).
 Family16Services& Family16Context();
 
-// hours:minutes:seconds:frames of a time in milliseconds; the type picks the frame rate
-// (0: 24, 1: 25, 2: 29.97 drop, 3: 30 frames per second).
+// hours:minutes:seconds:frames of a time in milliseconds, through the shared SMPTE
+// conversion (MillisecondsToSmpte: the type picks the frame rate).
 juce::String FormatTimeCode (int type, double milliseconds);
 } // namespace kantorel
