@@ -12,6 +12,7 @@
 
 namespace kantorel
 {
+class CArtist;
 class CLine;
 class CPage;
 class CStaff;
@@ -58,6 +59,8 @@ public:
 
     // Clears the record, sets every default and gives the measure a buffer holding the
     // end marker and a beat chart of the meter's pulses.
+    // Draws the measure of the drawing context's system through the renderer (BarDrawing.cpp).
+    void Draw (CArtist& artist);
     void Init (CScore* score);
     void InitNumbered (CScore* score, int index, int meterPreset);
     bool AssignTo (CBar& target) const { return AssignKeepingPlace (*this, target); }

@@ -11,6 +11,7 @@
 
 namespace kantorel
 {
+class CArtist;
 class CBar;
 class CPage;
 
@@ -75,6 +76,8 @@ public:
     // Makes the system, its first staff, track and measure and its page the current
     // drawing context.
     void SetDrawContext();
+    // Draws what of the system belongs to no single measure (LineDrawing.cpp).
+    void Draw (CArtist& artist);
     void RepairStaffDefaults();
     // Index of the first shown measure whose right edge lies beyond x; the last measure
     // of the system when none does.

@@ -6,6 +6,7 @@
 
 namespace kantorel
 {
+class CArtist;
 class CLine;
 
 class CPage : public CArrayItem
@@ -42,6 +43,10 @@ public:
     // Older files: the page body is read by the native-files reader; here the page gets
     // its defaults.
     void ReadLegacy (CScore& score, CChunkReader& reader);
+
+    // Draws the page through the renderer: its texts, systems and measures in the area
+    // being repainted (PageDrawing.cpp).
+    void Draw (CArtist& artist);
 
     int16_t topLine = 0;
     int16_t numLines = 0;

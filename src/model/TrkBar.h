@@ -11,6 +11,7 @@
 
 namespace kantorel
 {
+class CArtist;
 class CBar;
 class CLine;
 class CPage;
@@ -151,6 +152,8 @@ public:
     // Makes this cell, its document, track, measure, system, staff and page the current
     // drawing context.
     void SetDrawContext() const;
+    // Draws the cell's items through the renderer (CellDrawing.cpp).
+    void Draw (CArtist& artist);
 
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
     // as "ossiaAbove" and "ossiaBelow" when not zero.
