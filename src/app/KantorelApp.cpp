@@ -293,7 +293,7 @@ void KantorelApp::shutdown()
     listener.reset();
     App().mainWindow.reset();
     termWatcher.reset();
-    Documents().documents.clear();
+    CloseAllForQuit();
     Trace ("shutdown");
 }
 

@@ -5,6 +5,7 @@
 
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -365,12 +366,18 @@ TEST_F (StartupFixture, SecondStartHandsItsFileOver)
 
 namespace
 {
-// Screenshots go to $KANTOREL_SCREENSHOT_DIR when it is set.
+// Screenshots go to $KANTOREL_SCREENSHOT_DIR, else to "screenshots" beside the test program.
 void SaveShot (const juce::Image& image, const char* name)
 {
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
-    if (dir.isEmpty() || ! image.isValid())
+    if (! image.isValid())
         return;
+    auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
+    if (dir.isEmpty())
+        dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                  .getParentDirectory()
+                  .getChildFile ("screenshots")
+                  .getFullPathName();
+    juce::File (dir).createDirectory();
     juce::File file = juce::File (dir).getChildFile (name);
     file.deleteFile();
     juce::FileOutputStream out (file);
@@ -404,4 +411,56 @@ TEST_F (StartupFixture, MainWindowScreenshot)
     EXPECT_GT (edge.getRed(), 200);
     run.Terminate();
     EXPECT_EQ (run.WaitForExit(), 0);
+}
+
+namespace
+{
+// Pixels of an area that are nearly white (paper) and nearly black (ink).
+void CountPaperAndInk (const juce::Image& image, juce::Rectangle<int> area, int& paper, int& ink)
+{
+    paper = ink = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (c.getRed() > 240 && c.getGreen() > 240 && c.getBlue() > 240)
+                ++paper;
+            else if (c.getBrightness() < 0.3f)
+                ++ink;
+        }
+}
+} // namespace
+
+TEST_F (StartupFixture, ScoreOnTheCommandLineShowsItsPages)
+{
+    // Four copies open; the fifth argument is not looked at.
+    TempFolder files;
+    juce::StringArray args;
+    for (int i = 1; i <= 5; ++i)
+    {
+        const auto copy = files.dir.getChildFile ("score " + juce::String (i) + ".kntx");
+        ASSERT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (copy));
+        args.add (copy.getFullPathName());
+    }
+    ProgramRun run (env, args, Log ("score.txt"));
+    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE (run.Log().contains ("score " + juce::String (i) + ".kntx")) << run.Log();
+    EXPECT_FALSE (run.Log().contains ("score 5.kntx")) << run.Log();
+    EXPECT_EQ (x.Find ("File Open Error"), 0u);
+    const auto window = WaitForWindow ("Kantorel 5");
+    ASSERT_NE (window, 0u);
+    juce::Thread::sleep (1600); // the splash screen leaves after a second
+    const auto bounds = x.Bounds (window);
+    const auto shot = x.Capture (bounds);
+    ASSERT_TRUE (shot.isValid());
+    SaveShot (shot, "score-pages.png");
+    // The middle of the window shows white pages with engraved lines on them.
+    int paper = 0, ink = 0;
+    CountPaperAndInk (shot, shot.getBounds().reduced (100, 120), paper, ink);
+    EXPECT_GT (paper, shot.getWidth() * shot.getHeight() / 8) << paper;
+    EXPECT_GT (ink, 2000) << ink;
+    run.Terminate();
+    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
 }
