@@ -299,3 +299,42 @@ TEST_F (OpenedScoreFixture, CtrlWheelZoomsInStepsOfFive)
     wheel (-1.0f, false); // without ctrl the wheel scrolls
     EXPECT_EQ (shown->Zoom(), 798);
 }
+
+TEST_F (OpenedScoreFixture, DamagedPageSetupStillShowsPages)
+{
+    struct TCase
+    {
+        const char* name;
+        std::function<void (CScore&)> damage;
+    };
+    const std::vector<TCase> cases {
+        { "page size 0", [] (CScore& s) { s.width = s.height = 0; } },
+        { "negative page size", [] (CScore& s) { s.width = -10200; s.height = -13200; } },
+        { "absurd page size", [] (CScore& s) { s.width = s.height = 2000000000; } },
+        { "score size 0", [] (CScore& s) { s.printPct = 0; } },
+        { "zoom 0", [] (CScore& s) { s.zoomPct = 0; } },
+        { "zoom 30000", [] (CScore& s) { s.zoomPct = 30000; } },
+    };
+    juce::TemporaryFile temp (".kntx");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        {
+            CScore s;
+            ASSERT_EQ (s.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
+            c.damage (s);
+            ASSERT_TRUE (s.SaveXml (temp.getFile().getFullPathName()).wasOk());
+        }
+        ASSERT_EQ (OpenScoreFile (temp.getFile(), false), kOpenOk) << Files().lastError;
+        auto* shown = ShownScore();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_GE (shown->Zoom(), 25);
+        EXPECT_LE (shown->Zoom(), 800);
+        ASSERT_GT (view->scoreView->GetPaneCount(), 0);
+        auto* pane = view->scoreView->GetPane (0);
+        EXPECT_GE (pane->getWidth(), 2);
+        const auto area = pane->getLocalBounds().withSize (juce::jmin (pane->getWidth(), 400), juce::jmin (pane->getHeight(), 400));
+        EXPECT_TRUE (pane->createComponentSnapshot (area, true, 1.0f).isValid());
+        CloseAllForQuit();
+    }
+}
