@@ -1,39 +1,73 @@
 #include "app/DocumentServices.h"
 
-#include "model/FontTable.h"
-#include "platform/Fonts.h"
+#include "app/MainView.h"
+#include "model/DrawContext.h"
+#include "model/ModelState.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "render/Artist.h"
+#include "render/ScoreView.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <algorithm>
 
 namespace kantorel
 {
+TShownScore::TShownScore() = default;
+TShownScore::~TShownScore() = default;
+
 int TShownScore::ScaleToPixels (int64_t pageUnits) const
 {
     return (int) (pageUnits * (Zoom() + 25) / 1600);
 }
 
+namespace
+{
+// A page measure at the score size in pixels, as the document's page metrics give it.
+int PaperToPixels (const TShownScore& s, int32_t paper)
+{
+    const float scale = (float) std::clamp<int> (s.pageScale, CScore::kMinPrintPct, CScore::kMaxPrintPct);
+    const float units = (float) std::clamp<int32_t> (paper, 0, 10000000) * 100.0f / scale;
+    return (int) ((float) (s.Zoom() + 25) * units / 1600.0f);
+}
+} // namespace
+
 int TShownScore::PageWidthPixels() const
 {
     if (scrollView)
         return ScaleToPixels (scrollPageWidth);
-    return ScaleToPixels (landscape ? pageHeight : pageWidth);
+    return PaperToPixels (*this, landscape ? pageHeight : pageWidth);
 }
 
 int TShownScore::PageHeightPixels() const
 {
     if (scrollView)
         return ScaleToPixels ((int64_t) scrollSystemHeight + 2400);
-    return ScaleToPixels (landscape ? pageWidth : pageHeight);
+    return PaperToPixels (*this, landscape ? pageWidth : pageHeight);
 }
+
+namespace
+{
+// Detaches the views from a document before it is deleted (its score forgets itself in
+// the model state as it goes).
+void ForgetDocument (TShownScore* doc)
+{
+    if (doc == nullptr)
+        return;
+    if (auto* mainView = MainViews().mainView; mainView != nullptr && mainView->attachedScore == doc)
+        mainView->AttachScore (nullptr);
+    if (ScoreViews().score == doc)
+        ScoreViews().score = nullptr;
+}
+} // namespace
 
 void DocumentServicesState::Reset()
 {
+    for (auto& doc : documents)
+        ForgetDocument (doc.get());
     documents.clear();
     shown = -1;
     pendingOpenResult = 0;
     openAttempts.clear();
-    reader = nullptr;
-    showError = nullptr;
 }
 
 DocumentServicesState& Documents()
@@ -42,52 +76,118 @@ DocumentServicesState& Documents()
     return state;
 }
 
-juce::String OpenResultMessage (int32_t result, const juce::File& file)
+void FillShownScore (TShownScore& shown)
 {
-    switch (result)
-    {
-        case OpenMemory: return "Memory Error!";
-        case OpenUnknownType: return "Unknown file type";
-        case OpenLaterVersion:
-            return "This score was created with a later version than the program you have.\n"
-                   "You need to update your program to the later version to read this score.";
-        case OpenNoFile: return file.getFullPathName() + " was not Found!";
-        case OpenDamaged: return "The file is corrupted and can not be read!";
-        default: return "Unknown Error!";
-    }
+    auto* score = shown.document.get();
+    if (score == nullptr)
+        return;
+    shown.name = score->GetDocName (shown.file.getFileNameWithoutExtension(), -1);
+    shown.scrollView = score->scrollView;
+    shown.showRulers = score->showRulers;
+    shown.pageWidth = score->width;
+    shown.pageHeight = score->height;
+    shown.landscape = score->landScape;
+    shown.pageScale = (int16_t) score->GetPrintPct();
+    shown.scrollPageWidth = score->scrollLineWidth;
+    shown.scrollSystemHeight = std::max (0, (int) score->scrollLine.baseY);
+    shown.pageZoom = (int16_t) std::clamp<int> (score->zoomPct, 25, 800);
+    shown.scrollZoom = (int16_t) std::clamp<int> (score->scrollZoom, 25, 800);
+    shown.paperBackground = score->background;
+    shown.zoomMode = score->zoomFit;
+    shown.numTracks = score->tracks.Count();
+    shown.numBars = score->bars.Count();
+    shown.pages.assign ((size_t) score->pages.Count(), TShownPage {});
+    for (int p = 0; p < score->pages.Count(); ++p)
+        shown.pages[(size_t) p].blank = score->pages[p].isBlank != 0;
+    shown.modified = score->modified;
+    const auto& current = score->current;
+    shown.currentTrack = std::max (0, (int) current.track);
+    shown.currentBar = std::max (0, (int) current.bar);
+    shown.currentClock = 0;
+    // The zoom the document draws at follows the view's.
+    score->SetZoom (shown.Zoom());
+}
+
+void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, juce::Rectangle<int> pageArea)
+{
+    auto* score = shown.document.get();
+    if (score == nullptr)
+        return;
+    CPage* page = score->scrollView ? &score->scrollPage : score->GetPage (pageIndex);
+    if (page == nullptr || page->isBlank)
+        return;
+    if (score->GetZoom() != shown.Zoom())
+        score->SetZoom (shown.Zoom());
+    score->MakeCurrent();
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (pageArea);
+    g.setOrigin (pageArea.getPosition());
+    auto& render = Render();
+    auto& artist = render.screen;
+    auto* previousGraphics = artist.graphics;
+    auto* previousArtist = render.current;
+    render.current = &artist;
+    artist.SetGraphics (&g);
+    artist.SetColour (juce::Colours::black);
+
+    auto& dc = DrawContext();
+    dc.page = page;
+    dc.pageIndex = pageIndex;
+    page->Draw (artist);
+
+    artist.SetGraphics (previousGraphics);
+    render.current = previousArtist;
+}
+
+TShownScore* AddOpenDocument (std::unique_ptr<CScore> score, const juce::File& file)
+{
+    auto& s = Documents();
+    if (score == nullptr || (int) s.documents.size() >= kMaxOpenDocuments)
+        return nullptr;
+    auto doc = std::make_unique<TShownScore>();
+    doc->file = file;
+    doc->document = std::move (score);
+    doc->document->MakeCurrent();
+    FillShownScore (*doc);
+    s.documents.push_back (std::move (doc));
+    s.shown = (int) s.documents.size() - 1;
+    auto* shown = s.documents.back().get();
+    if (auto* mainView = MainViews().mainView)
+        mainView->AttachScore (shown);
+    return shown;
 }
 
 int32_t OpenScoreFile (const juce::File& file, bool showMessages)
 {
     auto& s = Documents();
     s.openAttempts.add (file);
-    int32_t result = OpenUnknownType;
-    auto doc = std::make_unique<TShownScore>();
-    doc->file = file;
-    doc->name = file.getFileNameWithoutExtension();
+    int32_t result = kOpenOk;
+    std::unique_ptr<CScore> score;
     if (file.isDirectory())
-        result = OpenUnknownType;
+        result = kOpenUnknownType;
     else if (! file.existsAsFile())
-        result = OpenNoFile;
+        result = kOpenNoFile;
     else if ((int) s.documents.size() >= kMaxOpenDocuments)
-        result = OpenDeclined;
-    else if (s.reader)
-        result = s.reader (file, *doc);
-    s.pendingOpenResult = result;
-    if (result == OpenRead)
+        result = kOpenDeclined;
+    else
     {
-        s.documents.push_back (std::move (doc));
-        s.shown = (int) s.documents.size() - 1;
+        score = std::make_unique<CScore>();
+        result = score->Open (file);
+        if (result == kOpenOk)
+        {
+            score->MakeCurrent();
+            score->Relayout();
+        }
+    }
+    s.pendingOpenResult = result;
+    if (result == kOpenOk)
+    {
+        AddOpenDocument (std::move (score), file);
         return result;
     }
-    if (showMessages && result != OpenDeclined)
-    {
-        const auto message = OpenResultMessage (result, file);
-        if (s.showError)
-            s.showError (message);
-        else
-            juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, "File Open Error", message);
-    }
+    if (showMessages)
+        ShowFileOpenError (result, file.getFullPathName());
     return result;
 }
 
@@ -105,10 +205,11 @@ bool CloseAllForQuit()
 {
     auto& s = Documents();
     while (! s.documents.empty())
+    {
+        ForgetDocument (s.documents.back().get());
         s.documents.pop_back();
+    }
     s.shown = -1;
     return true;
 }
-
-
 } // namespace kantorel

@@ -1,13 +1,14 @@
 #pragma once
-// What the application shell and the score view need of the score document, the open
-// dispatcher and the command layer, until those exist. The document as the views read it
-// (TShownScore) carries the fields of the document that the score view, the rulers and
-// the main view read; the open path reports every file as of unknown type, so start-up
-// and the command line open nothing yet. The document, file and command issues replace
-// the bodies and keep these declarations.
+// The open documents of the application shell. Each open document owns its score
+// (CScore) and carries, as TShownScore, the fields of it that the score view, the rulers
+// and the main view read; FillShownScore refreshes them from the score after a layout.
+// Files are opened through the native-file open path and reported with its results and
+// messages (files/OpenResult.h). The command layer adds its document commands on top.
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
+
+#include "files/OpenResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,17 +17,7 @@
 
 namespace kantorel
 {
-// Results of opening a score file.
-enum OpenResult : int32_t
-{
-    OpenRead = 0,
-    OpenDeclined = 1,
-    OpenMemory = 2,
-    OpenUnknownType = 3,
-    OpenLaterVersion = 5,
-    OpenNoFile = 8,
-    OpenDamaged = 10
-};
+class CScore;
 
 struct TShownPage
 {
@@ -36,13 +27,20 @@ struct TShownPage
 // One open document as the views read it. Page measures are in 1/1200 inch.
 struct TShownScore
 {
+    TShownScore();
+    ~TShownScore();
+    TShownScore (const TShownScore&) = delete;
+    TShownScore& operator= (const TShownScore&) = delete;
+
+    // The score of the document (owned); null in a view-only record.
+    std::unique_ptr<CScore> document;
     juce::File file;
     juce::String name;
     bool scrollView = false;       // laid out as one endless system: exactly one page
     bool showRulers = true;
     int32_t pageWidth = 10200, pageHeight = 13200;
     bool landscape = false;        // swaps page width and height
-    int16_t pageScale = 100;       // percent
+    int16_t pageScale = 100;       // score size in percent: pages are shown at 100 / pageScale
     int32_t scrollPageWidth = 20000; // width of the scroll-view page
     int32_t scrollSystemHeight = 4800;
     int16_t pageZoom = 75, scrollZoom = 75; // percent, 25 to 800
@@ -77,21 +75,27 @@ struct DocumentServicesState
     int shown = -1;                 // index of the shown document, -1 none
     int32_t pendingOpenResult = 0;
     juce::Array<juce::File> openAttempts; // every file handed to OpenScoreFile, in order
-    // The reader the open path uses; empty: every file is of unknown type.
-    std::function<int32_t (const juce::File&, TShownScore&)> reader;
-    // Shows an open error; empty: a message box titled "File Open Error".
-    std::function<void (const juce::String& message)> showError;
     void Reset();
 };
 DocumentServicesState& Documents();
 
 constexpr int kMaxOpenDocuments = 4;
 
-// Opens a score file into a new document; keeps it on result 0, else deletes it and, when
-// showMessages is set and the result is not 1, shows the message of the result.
+// Opens a score file into a new document: the native-file open path reads it, the score
+// is laid out and becomes the shown document, and the main view shows it. Keeps it on
+// result kOpenOk, else deletes it and, when showMessages is set, shows the "File Open
+// Error" message of the result (ShowFileOpenError; none for kOpenDeclined). A folder is
+// of unknown type; a fifth document is declined.
 int32_t OpenScoreFile (const juce::File& file, bool showMessages);
-// The message of an open result ("Unknown file type", ...); the path is used for result 8.
-juce::String OpenResultMessage (int32_t result, const juce::File& file);
+// Takes a laid-out score into a new open document and shows it; null when four are open.
+TShownScore* AddOpenDocument (std::unique_ptr<CScore> score, const juce::File& file);
+// Copies the fields the views read from the document's score: page size, score size,
+// zoom, pages with their blank flags, counts, the current position and the options.
+void FillShownScore (TShownScore& shown);
+// Draws page pageIndex of the document into the pane's graphics: the screen renderer on
+// g with its origin at the page's top-left corner, the page as the drawing context, then
+// CPage::Draw at the document's zoom. Installed as the page panes' page drawer.
+void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, juce::Rectangle<int> page);
 int OpenDocumentCount();
 TShownScore* ShownScore();
 // Closes every document for quitting (unchanged ones at once); false when cancelled.

@@ -57,6 +57,14 @@ void Trace (const juce::String& text)
     std::fflush (stdout);
 }
 
+void OpenAndTrace (const juce::File& file)
+{
+    Trace ("open " + file.getFullPathName().quoted());
+    if (OpenScoreFile (file, true) == kOpenOk)
+        if (auto* shown = ShownScore())
+            Trace ("opened " + juce::String (shown->PageCount()) + " pages of " + file.getFileName().quoted());
+}
+
 class TermTimer : public juce::Timer
 {
 public:
@@ -227,6 +235,17 @@ void KantorelApp::initialise (const juce::String& commandLine)
     // 12-14: the main window (its content sets "Creating Main View").
     app.mainWindow = std::make_unique<CMainWindow>();
     Trace ("main window shown");
+    // The trace notes the first page painted (the start-up benchmark reads it).
+    if (auto& drawer = ScoreViews().pageDrawer)
+        drawer = [draw = drawer, traced = false] (juce::Graphics& g, const TShownScore& shown, int page,
+                                                  juce::Rectangle<int> area) mutable {
+            draw (g, shown, page, area);
+            if (! traced)
+            {
+                traced = true;
+                Trace ("first page painted");
+            }
+        };
     services.floatingWindowsCreated = true;
 
     // The running instance listens for the files of later starts.
@@ -236,8 +255,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
 
     // 15: the command line (at most four files).
     OpenCommandLineFiles (commandLine, [] (const juce::File& file) {
-        Trace ("open " + file.getFullPathName().quoted());
-        OpenScoreFile (file, true);
+        OpenAndTrace (file);
     });
 
     // 16-17: the splash goes after a second; "New" when nothing was opened.
@@ -259,8 +277,7 @@ void KantorelApp::anotherInstanceStarted (const juce::String& commandLine)
     // Only an existing file is opened, and only as a file.
     if (! file.existsAsFile())
         return;
-    Trace ("open " + file.getFullPathName().quoted());
-    OpenScoreFile (file, true);
+    OpenAndTrace (file);
 }
 
 void KantorelApp::systemRequestedQuit()
@@ -293,7 +310,7 @@ void KantorelApp::shutdown()
     listener.reset();
     App().mainWindow.reset();
     termWatcher.reset();
-    Documents().documents.clear();
+    CloseAllForQuit();
     Trace ("shutdown");
 }
 

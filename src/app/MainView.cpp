@@ -4,6 +4,7 @@
 #include "app/AppShell.h"
 #include "app/DocumentServices.h"
 #include "app/StartupServices.h"
+#include "model/Score.h"
 #include "render/ProgressBar.h"
 #include "render/ScoreView.h"
 #include "render/ScoreViewPort.h"
@@ -72,6 +73,16 @@ void CMiddleContainer::paint (juce::Graphics& g)
     g.fillRect (getLocalBounds());
 }
 
+void CMiddleContainer::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    auto& views = ScoreViews();
+    if (! e.mods.isCtrlDown() || views.score == nullptr || views.scoreView == nullptr || ! views.scoreView->isVisible())
+        return;
+    const int zoom = views.score->Zoom() + (wheel.deltaY > 0 ? 5 : -5);
+    if (zoom >= 25 && zoom <= 800 && views.setZoom)
+        views.setZoom (zoom);
+}
+
 CInsDelBox::CInsDelBox (bool p) : juce::Button (p ? "Insert Track" : "Delete Track"), plus (p) {}
 
 void CInsDelBox::paintButton (juce::Graphics& g, bool over, bool down)
@@ -131,6 +142,7 @@ CMainView::CMainView()
     ScoreViews().onScoreSet = [this] (TShownScore* s) { attachedScore = s; };
     ScoreViews().onLayout = [this] (bool sliderVisible, bool) { barSlider->setVisible (sliderVisible); };
     ScoreViews().setZoom = [this] (int z) { SetZoom (z); };
+    ScoreViews().pageDrawer = DrawShownPage;
     barSlider = std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     barSlider->setPopupDisplayEnabled (true, false, this);
     barSlider->setRange (1, 1, 1);
@@ -194,6 +206,7 @@ CMainView::~CMainView()
     views.onScoreSet = nullptr;
     views.onLayout = nullptr;
     views.setZoom = nullptr;
+    views.pageDrawer = nullptr;
     views.horizontalRuler = views.verticalRuler = nullptr;
     views.mainView = nullptr;
     views.score = nullptr;
@@ -238,7 +251,10 @@ void CMainView::SetZoom (int zoom)
         attachedScore->scrollZoom = (int16_t) zoom;
     else
         attachedScore->pageZoom = (int16_t) zoom;
+    if (auto* document = attachedScore->document.get())
+        document->SetZoom (zoom);
     scoreView->LayoutPages();
+    scoreView->repaint();
     RepaintRulers();
 }
 

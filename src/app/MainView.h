@@ -35,11 +35,13 @@ private:
     std::unique_ptr<CProgressBar> progress;
 };
 
-// The frame of the middle area; draws the background image behind the views.
+// The frame of the middle area; draws the background image behind the views and turns
+// ctrl+wheel over the score view into zoom steps of 5.
 class CMiddleContainer : public juce::Component
 {
 public:
     void paint (juce::Graphics& g) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 };
 
 // The insert-track (plus) and delete-track (minus) boxes of the score pane.

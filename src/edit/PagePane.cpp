@@ -19,8 +19,7 @@ void CPagePane::SetPage (int index, bool isBlank)
 
 std::function<void (juce::Graphics&, const TShownScore&, int, juce::Rectangle<int>)>& CPagePane::PageDrawer()
 {
-    static std::function<void (juce::Graphics&, const TShownScore&, int, juce::Rectangle<int>)> drawer;
-    return drawer;
+    return ScoreViews().pageDrawer;
 }
 
 void CPagePane::paint (juce::Graphics& g)

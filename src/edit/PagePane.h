@@ -26,8 +26,8 @@ public:
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
 
-    // Draws the page's contents inside the page frame; the page-drawing code installs it.
-    // Without one the page is blank paper.
+    // Draws the page's contents inside the page frame; the main view installs the
+    // document's page drawing (DrawShownPage). Without one the page is blank paper.
     static std::function<void (juce::Graphics&, const TShownScore&, int pageIndex, juce::Rectangle<int> page)>& PageDrawer();
 
 protected:

@@ -39,6 +39,8 @@ struct ScoreViewState
     std::function<void (bool barSliderVisible, bool scrollViewStrips)> onLayout;
     // Sets the zoom (25 to 800), keeping the current position in view.
     std::function<void (int zoom)> setZoom;
+    // Draws a page's contents inside its pane (CPagePane::PageDrawer).
+    std::function<void (juce::Graphics&, const TShownScore&, int pageIndex, juce::Rectangle<int> page)> pageDrawer;
     void Reset();
 };
 ScoreViewState& ScoreViews();

@@ -26,6 +26,14 @@ void CScoreViewPort::componentMovedOrResized (juce::Component& component, bool m
     RepaintRulers();
 }
 
+void CScoreViewPort::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (e.mods.isCtrlDown())
+        juce::Component::mouseWheelMove (e, wheel);
+    else
+        juce::Viewport::mouseWheelMove (e, wheel);
+}
+
 void DragScrollStep (const juce::MouseEvent& e)
 {
     auto* viewport = ScoreViews().viewport;

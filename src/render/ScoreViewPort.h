@@ -16,6 +16,8 @@ public:
     void paint (juce::Graphics&) override {}
     void visibleAreaChanged (const juce::Rectangle<int>& area) override;
     void componentMovedOrResized (juce::Component& component, bool moved, bool resized) override;
+    // The wheel scrolls; with ctrl held it goes on to the middle container, which zooms.
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     TShownScore* score = nullptr;
     juce::Point<int> lastGesturePoint;

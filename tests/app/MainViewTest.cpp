@@ -4,9 +4,11 @@
 #include "app/MainView.h"
 #include "app/Resources.h"
 #include "edit/PagePane.h"
+#include "model/Score.h"
 #include "render/ScoreView.h"
 #include "render/ScoreViewPort.h"
 #include "settings/AppearancePrefs.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -194,5 +196,145 @@ TEST_F (MainViewFixture, SnapshotWithPages)
         file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+
+namespace
+{
+// Pixels darker than mid-grey: the ink on the page.
+int InkPixels (const juce::Image& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            n += image.getPixelAt (x, y).getBrightness() < 0.5f ? 1 : 0;
+    return n;
+}
+
+struct OpenedScoreFixture : ::testing::Test
+{
+    std::unique_ptr<CMainView> view;
+    OpenedScoreFixture()
+    {
+        ScoreViews().Reset();
+        Documents().Reset();
+        Files().Reset();
+        view = std::make_unique<CMainView>();
+        view->setBounds (0, 0, 1600, 1000);
+    }
+    ~OpenedScoreFixture() override
+    {
+        CloseAllForQuit();
+        view.reset();
+        Documents().Reset();
+        ScoreViews().Reset();
+        MainViews().Reset();
+        Files().Reset();
+    }
+    // The inside of a pane, without its frame.
+    static juce::Image Paper (CPagePane& pane)
+    {
+        return pane.createComponentSnapshot (pane.getLocalBounds().reduced (1), true, 1.0f);
+    }
+};
+} // namespace
+
+TEST_F (OpenedScoreFixture, OpenedScoreShowsEachPageDrawnAtTheZoom)
+{
+    ASSERT_EQ (OpenScoreFile (test::fixture ("scores/small-score.kntx"), true), kOpenOk) << Files().lastError;
+    auto* shown = ShownScore();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (view->attachedScore, shown);
+    const int pages = shown->document->pages.Count();
+    ASSERT_GT (pages, 1);
+    ASSERT_EQ (view->scoreView->GetPaneCount(), pages);
+    // Side by side, each pane the document's page size plus its frame.
+    const int pw = shown->document->GetPageWidthView();
+    for (int i = 0; i < pages; ++i)
+    {
+        auto* pane = view->scoreView->GetPane (i);
+        EXPECT_EQ (pane->getBounds(), juce::Rectangle<int> (i * (pw + 10), 0, pw + 2,
+                                                            shown->document->GetPageHeightView() + 2));
+        EXPECT_GT (InkPixels (Paper (*pane)), 500) << "page " << i << " shows its staves";
+    }
+    const int ink = InkPixels (Paper (*view->scoreView->GetPane (0)));
+
+    // Zooming in lays the pages out larger and draws them larger.
+    view->SetZoom (150);
+    EXPECT_EQ (shown->document->GetZoom(), 150);
+    EXPECT_EQ (view->scoreView->GetPane (0)->getWidth(), shown->document->GetPageWidthView() + 2);
+    EXPECT_GT (view->scoreView->GetPane (0)->getWidth(), pw + 2);
+    EXPECT_GT (InkPixels (Paper (*view->scoreView->GetPane (0))), ink);
+}
+
+TEST_F (OpenedScoreFixture, ClosingDetachesTheViews)
+{
+    ASSERT_EQ (OpenScoreFile (test::fixture ("scores/small-score.kntx"), false), kOpenOk);
+    EXPECT_TRUE (CloseAllForQuit());
+    EXPECT_EQ (view->attachedScore, nullptr);
+    EXPECT_EQ (ScoreViews().score, nullptr);
+    EXPECT_EQ (view->scoreView->GetPaneCount(), 0);
+}
+
+TEST_F (OpenedScoreFixture, CtrlWheelZoomsInStepsOfFive)
+{
+    ASSERT_EQ (OpenScoreFile (test::fixture ("scores/small-score.kntx"), false), kOpenOk);
+    auto* shown = ShownScore();
+    view->SetZoom (798);
+    const auto wheel = [&] (float dy, bool ctrl) {
+        juce::MouseWheelDetails d {};
+        d.deltaY = dy;
+        const auto mods = ctrl ? juce::ModifierKeys::ctrlModifier : 0;
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys (mods), 0.0f,
+                                  0.0f, 0.0f, 0.0f, 0.0f, view->pageViewport.get(), view->pageViewport.get(),
+                                  juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+        view->pageViewport->mouseWheelMove (e, d);
+    };
+    wheel (1.0f, true); // 803 lies outside the zoom range
+    EXPECT_EQ (shown->Zoom(), 798);
+    wheel (-1.0f, true);
+    EXPECT_EQ (shown->Zoom(), 793);
+    wheel (1.0f, true);
+    EXPECT_EQ (shown->Zoom(), 798);
+    wheel (-1.0f, false); // without ctrl the wheel scrolls
+    EXPECT_EQ (shown->Zoom(), 798);
+}
+
+TEST_F (OpenedScoreFixture, DamagedPageSetupStillShowsPages)
+{
+    struct TCase
+    {
+        const char* name;
+        std::function<void (CScore&)> damage;
+    };
+    const std::vector<TCase> cases {
+        { "page size 0", [] (CScore& s) { s.width = s.height = 0; } },
+        { "negative page size", [] (CScore& s) { s.width = -10200; s.height = -13200; } },
+        { "absurd page size", [] (CScore& s) { s.width = s.height = 2000000000; } },
+        { "score size 0", [] (CScore& s) { s.printPct = 0; } },
+        { "zoom 0", [] (CScore& s) { s.zoomPct = 0; } },
+        { "zoom 30000", [] (CScore& s) { s.zoomPct = 30000; } },
+    };
+    juce::TemporaryFile temp (".kntx");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        {
+            CScore s;
+            ASSERT_EQ (s.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
+            c.damage (s);
+            ASSERT_TRUE (s.SaveXml (temp.getFile().getFullPathName()).wasOk());
+        }
+        ASSERT_EQ (OpenScoreFile (temp.getFile(), false), kOpenOk) << Files().lastError;
+        auto* shown = ShownScore();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_GE (shown->Zoom(), 25);
+        EXPECT_LE (shown->Zoom(), 800);
+        ASSERT_GT (view->scoreView->GetPaneCount(), 0);
+        auto* pane = view->scoreView->GetPane (0);
+        EXPECT_GE (pane->getWidth(), 2);
+        const auto area = pane->getLocalBounds().withSize (juce::jmin (pane->getWidth(), 400), juce::jmin (pane->getHeight(), 400));
+        EXPECT_TRUE (pane->createComponentSnapshot (area, true, 1.0f).isValid());
+        CloseAllForQuit();
     }
 }

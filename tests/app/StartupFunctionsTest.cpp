@@ -2,6 +2,8 @@
 #include "app/InstanceChannel.h"
 #include "app/KantorelApp.h"
 #include "app/MainWindow.h"
+#include "model/ModelState.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -52,32 +54,48 @@ TEST (OpenScoreFile, ResultsAndMessages)
 {
     TempFolder t;
     Documents().Reset();
+    Files().Reset();
     juce::StringArray messages;
-    Documents().showError = [&] (const juce::String& m) { messages.add (m); };
+    Files().showMessage = [&] (const juce::String& title, const juce::String& m) { messages.add (title + "|" + m); };
     const auto damaged = t.File ("damaged.kntx", "not a score");
-    EXPECT_EQ (OpenScoreFile (damaged, true), OpenUnknownType);
-    EXPECT_EQ (OpenScoreFile (t.dir, true), OpenUnknownType);
-    EXPECT_EQ (OpenScoreFile (t.dir.getChildFile ("gone.kntx"), true), OpenNoFile);
-    EXPECT_EQ (OpenScoreFile (damaged, false), OpenUnknownType);
-    EXPECT_EQ (messages, (juce::StringArray { "Unknown file type", "Unknown file type",
-                                              t.dir.getChildFile ("gone.kntx").getFullPathName() + " was not Found!" }));
+    const auto cut = t.dir.getChildFile ("cut.kntx");
+    {
+        juce::MemoryBlock whole;
+        ASSERT_TRUE (test::fixture ("scores/small-score.kntx").loadFileAsData (whole));
+        cut.replaceWithData (whole.getData(), whole.getSize() / 2);
+    }
+    EXPECT_EQ (OpenScoreFile (damaged, true), kOpenUnknownType);
+    EXPECT_EQ (OpenScoreFile (cut, true), kOpenUnknownType);
+    EXPECT_EQ (OpenScoreFile (t.dir, true), kOpenUnknownType);
+    EXPECT_EQ (OpenScoreFile (t.dir.getChildFile ("gone.kntx"), true), kOpenNoFile);
+    EXPECT_EQ (OpenScoreFile (damaged, false), kOpenUnknownType);
+    EXPECT_EQ (messages, (juce::StringArray { "File Open Error|Unknown file type", "File Open Error|Unknown file type",
+                                              "File Open Error|Unknown file type",
+                                              "File Open Error|" + t.dir.getChildFile ("gone.kntx").getFullPathName()
+                                                  + " was not Found!" }));
     EXPECT_EQ (OpenDocumentCount(), 0);
+    EXPECT_EQ (ShownScore(), nullptr);
 
-    // With a reader, at most four documents stay open.
-    Documents().reader = [] (const juce::File&, TShownScore& s) {
-        s.pages.resize (2);
-        return (int32_t) OpenRead;
-    };
+    // A real score opens into a laid-out document; at most four stay open and a fifth
+    // is declined without a message.
+    const auto score = test::fixture ("scores/small-score.kntx");
+    messages.clear();
     for (int i = 0; i < 5; ++i)
-        OpenScoreFile (damaged, true);
+        OpenScoreFile (score, true);
     EXPECT_EQ (OpenDocumentCount(), kMaxOpenDocuments);
-    EXPECT_EQ (Documents().pendingOpenResult, OpenDeclined);
-    EXPECT_EQ (messages.size(), 3); // a declined open shows nothing
+    EXPECT_EQ (Documents().pendingOpenResult, kOpenDeclined);
+    EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n").toStdString();
+    ASSERT_NE (ShownScore(), nullptr);
+    EXPECT_EQ (ShownScore(), Documents().documents.back().get());
+    EXPECT_EQ (Model().shownScore, ShownScore()->document.get());
+    EXPECT_EQ (ShownScore()->file, score);
+    EXPECT_EQ (ShownScore()->name, "small-score");
     EXPECT_TRUE (CloseAllForQuit());
     EXPECT_EQ (OpenDocumentCount(), 0);
-    EXPECT_EQ (OpenResultMessage (OpenDamaged, {}), "The file is corrupted and can not be read!");
-    EXPECT_EQ (OpenResultMessage (99, {}), "Unknown Error!");
+    EXPECT_EQ (Model().shownScore, nullptr);
+    EXPECT_EQ (DrawContext().score, nullptr);
     Documents().Reset();
+    Files().Reset();
 }
 
 TEST (InstanceChannel, ForwardedTexts)

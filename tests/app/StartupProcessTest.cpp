@@ -5,6 +5,7 @@
 
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -314,12 +315,16 @@ TEST_F (StartupFixture, BadCommandLineArgumentsStillStart)
     TempFolder files;
     const auto damaged = files.dir.getChildFile ("damaged.kntx");
     damaged.replaceWithText ("PK\x03\x04 not a score");
+    // A score element whose counts describe no score.
+    const auto badCounts = files.dir.getChildFile ("bad counts.kxml");
+    badCounts.replaceWithText ("<?xml version=\"1.0\"?>\n<Score numTracks=\"0\" numPages=\"1\" numLines=\"1\" "
+                               "numBars=\"2\"/>");
     ProgramRun run (env,
              { files.dir.getChildFile ("missing.kntx").getFullPathName(), files.dir.getFullPathName(),
-               damaged.getFullPathName() },
+               damaged.getFullPathName(), badCounts.getFullPathName() },
              Log ("args.txt"));
-    // The directory and the damaged file are reported, one box after the other.
-    for (int i = 0; i < 2; ++i)
+    // The directory and the two damaged files are reported, one box after the other.
+    for (int i = 0; i < 3; ++i)
     {
         const auto box = WaitForWindow ("File Open Error");
         ASSERT_NE (box, 0u) << run.Log();
@@ -333,6 +338,7 @@ TEST_F (StartupFixture, BadCommandLineArgumentsStillStart)
     }
     ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
     EXPECT_FALSE (run.Log().contains ("missing.kntx")) << run.Log(); // skipped without a message
+    EXPECT_FALSE (run.Log().contains ("opened ")) << run.Log();
     EXPECT_NE (WaitForWindow ("Kantorel 5"), 0u);
     run.Terminate();
     EXPECT_EQ (run.WaitForExit(), 0);
@@ -342,7 +348,9 @@ TEST_F (StartupFixture, SecondStartHandsItsFileOver)
 {
     TempFolder files;
     const auto score = files.dir.getChildFile ("handed over.kntx");
-    score.replaceWithText ("x");
+    ASSERT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (score));
+    const auto notScore = files.dir.getChildFile ("not a score.kntx");
+    notScore.replaceWithText ("x");
     ProgramRun first (env, {}, Log ("first.txt"));
     ASSERT_TRUE (first.WaitForLine ("ready")) << first.Log();
     {
@@ -355,22 +363,36 @@ TEST_F (StartupFixture, SecondStartHandsItsFileOver)
         EXPECT_EQ (second.WaitForExit(), 0);
         EXPECT_TRUE (second.Log().contains ("handed over")) << second.Log();
     }
-    // The running instance opens the existing file only (the open reports its type).
-    ASSERT_TRUE (first.WaitForLine ("open " + score.getFullPathName().quoted())) << first.Log();
+    // The running instance opens the existing score and shows its pages; a missing file is
+    // not opened at all.
+    ASSERT_TRUE (first.WaitForLine ("opened ")) << first.Log();
+    EXPECT_TRUE (first.Log().contains ("of " + score.getFileName().quoted())) << first.Log();
     EXPECT_FALSE (first.Log().contains ("missing-file.kntx"));
-    EXPECT_NE (WaitForWindow ("File Open Error"), 0u);
+    EXPECT_EQ (x.Find ("File Open Error"), 0u);
+    // A file that is not a score is reported.
+    {
+        ProgramRun second (env, { notScore.getFullPathName() }, Log ("second-bad.txt"));
+        EXPECT_EQ (second.WaitForExit(), 0);
+    }
+    EXPECT_NE (WaitForWindow ("File Open Error"), 0u) << first.Log();
     first.Terminate();
     EXPECT_EQ (first.WaitForExit(), 0) << first.Log();
 }
 
 namespace
 {
-// Screenshots go to $KANTOREL_SCREENSHOT_DIR when it is set.
+// Screenshots go to $KANTOREL_SCREENSHOT_DIR, else to "screenshots" beside the test program.
 void SaveShot (const juce::Image& image, const char* name)
 {
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
-    if (dir.isEmpty() || ! image.isValid())
+    if (! image.isValid())
         return;
+    auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
+    if (dir.isEmpty())
+        dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                  .getParentDirectory()
+                  .getChildFile ("screenshots")
+                  .getFullPathName();
+    juce::File (dir).createDirectory();
     juce::File file = juce::File (dir).getChildFile (name);
     file.deleteFile();
     juce::FileOutputStream out (file);
@@ -404,4 +426,57 @@ TEST_F (StartupFixture, MainWindowScreenshot)
     EXPECT_GT (edge.getRed(), 200);
     run.Terminate();
     EXPECT_EQ (run.WaitForExit(), 0);
+}
+
+namespace
+{
+// Pixels of an area that are nearly white (paper) and nearly black (ink).
+void CountPaperAndInk (const juce::Image& image, juce::Rectangle<int> area, int& paper, int& ink)
+{
+    paper = ink = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (c.getRed() > 240 && c.getGreen() > 240 && c.getBlue() > 240)
+                ++paper;
+            else if (c.getBrightness() < 0.3f)
+                ++ink;
+        }
+}
+} // namespace
+
+TEST_F (StartupFixture, ScoreOnTheCommandLineShowsItsPages)
+{
+    // Four copies open; the fifth argument is not looked at.
+    TempFolder files;
+    juce::StringArray args;
+    for (int i = 1; i <= 5; ++i)
+    {
+        const auto copy = files.dir.getChildFile ("score " + juce::String (i) + ".kntx");
+        ASSERT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (copy));
+        args.add (copy.getFullPathName());
+    }
+    ProgramRun run (env, args, Log ("score.txt"));
+    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE (run.Log().contains ("pages of \"score " + juce::String (i) + ".kntx\"")) << run.Log();
+    EXPECT_FALSE (run.Log().contains ("score 5.kntx")) << run.Log();
+    EXPECT_EQ (x.Find ("File Open Error"), 0u);
+    const auto window = WaitForWindow ("Kantorel 5");
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (run.WaitForLine ("first page painted")) << run.Log();
+    juce::Thread::sleep (1600); // the splash screen leaves after a second
+    const auto bounds = x.Bounds (window);
+    const auto shot = x.Capture (bounds);
+    ASSERT_TRUE (shot.isValid());
+    SaveShot (shot, "score-pages.png");
+    // The middle of the window shows white pages with engraved lines on them.
+    int paper = 0, ink = 0;
+    CountPaperAndInk (shot, shot.getBounds().reduced (100, 120), paper, ink);
+    EXPECT_GT (paper, shot.getWidth() * shot.getHeight() / 8) << paper;
+    EXPECT_GT (ink, 2000) << ink;
+    run.Terminate();
+    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
 }
