@@ -224,6 +224,13 @@ void SeparateVoices (std::vector<TWork>& work, int first, int second, int g)
     }
 }
 
+// The measure of the range that holds a clock (the last for clocks past its end).
+int BarOfClock (const std::vector<int>& barStart, int count, int clock)
+{
+    const auto it = std::upper_bound (barStart.begin() + 1, barStart.begin() + count, clock);
+    return (int) (it - (barStart.begin() + 1));
+}
+
 // Three notes evenly in a beat of a simple meter: each start within a quarter of a third
 // of its third, none longer than half the beat, nothing else starting in the beat.
 void DetectTuplets (std::vector<TWork>& work, const std::vector<size_t>& voiceWork, const TNotateBar* bars,
@@ -234,9 +241,7 @@ void DetectTuplets (std::vector<TWork>& work, const std::vector<size_t>& voiceWo
         TWork& a = work[voiceWork[n]];
         if (a.tripletPart >= 0)
             continue;
-        int b = 0;
-        while (b + 1 < count && a.played >= barStart[(size_t) b + 1])
-            ++b;
+        const int b = BarOfClock (barStart, count, a.played);
         const TMeter& m = bars[b].meter;
         if (m.botNum != 2 && m.botNum != 4)
             continue;
@@ -274,9 +279,10 @@ std::vector<int> VoicesPerBar (const std::vector<TWork>& work, const std::vector
 {
     std::vector<uint8_t> masks ((size_t) count, 0);
     for (const auto& w : work)
-        for (int b = 0; b < count; ++b)
-            if (w.start < barStart[(size_t) b + 1] && std::max (w.end, w.start + 1) > barStart[(size_t) b])
-                masks[(size_t) b] = (uint8_t) (masks[(size_t) b] | (1u << (w.voice & 7)));
+        for (int b = BarOfClock (barStart, count, w.start),
+                 last = BarOfClock (barStart, count, std::max (w.end, w.start + 1) - 1);
+             b <= last; ++b)
+            masks[(size_t) b] = (uint8_t) (masks[(size_t) b] | (1u << (w.voice & 7)));
     std::vector<int> out ((size_t) count, 0);
     for (int b = 0; b < count; ++b)
         out[(size_t) b] = __builtin_popcount (masks[(size_t) b]);
@@ -440,13 +446,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
         if (gSettings.detectTriplets)
             DetectTuplets (work, mine, bars, barStart, count, g);
 
-        auto barOf = [&] (int clock)
-        {
-            int b = 0;
-            while (b + 1 < count && clock >= barStart[(size_t) b + 1])
-                ++b;
-            return b;
-        };
+        auto barOf = [&] (int clock) { return BarOfClock (barStart, count, clock); };
         std::vector<int> covered ((size_t) count, 0); // clock up to which each bar is written
         for (size_t n = 0; n < mine.size(); ++n)
         {
@@ -507,7 +507,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
                 continue;
             // Cut at bar lines, then at beats; every piece is tied to the next.
             std::vector<std::pair<int, int>> all; // absolute clock, length
-            for (int b = 0; b < count; ++b)
+            for (int b = barOf (w.start), last = barOf (v - 1); b <= last; ++b)
             {
                 const int from = std::max (w.start, barStart[(size_t) b]);
                 const int to = std::min (v, barStart[(size_t) b + 1]);
