@@ -3,6 +3,7 @@
 #include "items/Note.h"
 #include "items/NoteTestSupport.h"
 #include "model/CellServices.h"
+#include "support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,66 @@ TEST_F (AcrossFixture, ABeamBetweenTwoStavesLiesBetweenThemWithStemsBothWays)
     EXPECT_TRUE (beam.Part (1).Has (TBeamPart::kFlipSide));
     const int extra0 = (notes[0]->noteFlags & CRawNote::kStemExtraMask) >> 3;
     EXPECT_EQ (extra0, beam.Part (1).GetLevel());
+}
+// The notes of a cell as the seam hands them to a drawing beam.
+void ServeNotesOf (CItemBuffer& cell)
+{
+    CellServices().notesInSpan = [&cell] (int, int, int, int, CBarItem** out, int capacity)
+    {
+        int n = 0;
+        for (auto* it = cell.FirstLive(); it != nullptr && n < capacity; it = cell.NextLive (it))
+            if (it->type == 144)
+                out[n++] = it;
+        return n;
+    };
+}
+
+int DrawnBeams (CBeam& beam)
+{
+    test::RecordingArtist artist;
+    beam.DrawSegment (artist, false);
+    int beams = 0;
+    for (const auto& call : artist.log)
+        beams += call.op == "DrawBeam" && call.depth == 0;
+    return beams;
+}
+
+TEST_F (AcrossFixture, ASecondLevelOverTheBarLineIsDrawn)
+{
+    Fill (first, {{1680, 5}, {1800, 5}});
+    Fill (second, {{0, 5}, {120, 5}});
+    BeginAutoBeam (first, Meter44(), false, 0, 0);
+    for (auto* n : Notes (first))
+        AddBeamCandidate (n);
+    for (auto* n : Notes (second))
+        AddBeamCandidate (n, 1, &second);
+    ASSERT_TRUE (MakeBeamGroup (false));
+    auto& beam = *Beams (first)[0];
+    ASSERT_EQ (beam.GetPartCount(), 2);
+    EXPECT_EQ (beam.Part (1).endBar, 1);
+    auto& f = CellServices().frame;
+    f.barCount = 2;
+    f.space = 8;
+    ServeNotesOf (first);
+    EXPECT_EQ (DrawnBeams (beam), 2);
+}
+
+TEST_F (AcrossFixture, ABeamWhoseNotesAreGone)
+{
+    Fill (first, {{0, 5}, {120, 5}, {240, 5}, {360, 5}});
+    BeginAutoBeam (first, Meter44(), true, 0, 0);
+    ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
+    ASSERT_EQ (Beams (first).size(), 1u);
+    for (auto* n : Notes (first))
+        n->CBarItem::MarkDeleted();
+    // Drawing finds no notes: its segments stand at their own positions.
+    ServeNotesOf (first);
+    CellServices().frame.space = 8;
+    EXPECT_EQ (DrawnBeams (*Beams (first)[0]), Beams (first)[0]->GetPartCount());
+    // Re-beaming the measure removes it.
+    BeginAutoBeam (first, Meter44(), true, 0, 0);
+    ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
+    EXPECT_TRUE (Beams (first).empty());
 }
 } // namespace
 } // namespace kantorel
