@@ -8,6 +8,7 @@
 namespace kantorel
 {
 class CItemBuffer;
+class CScore;
 struct CNote;
 
 // One measure of the range: its cell and its meter (barClocks below the meter's length
@@ -49,4 +50,10 @@ constexpr int kNotateFailed = 2;
 // the voice and the next one. Pieces of one note are tied with tie items; with
 // detectTriplets three notes evenly in a beat become a triplet with its tuplet item.
 int NotateRange (TNotateBar* bars, int count, int staff, int voice);
+
+// Notates the raw notes of a track over the measures firstBar..lastBar (lastBar held to
+// the last measure, -1 for it), staff by staff from firstStaff to lastStaff, from
+// firstVoice with the settings last made; then each cell is compacted and its clocks and
+// accidentals recomputed (NotationScore.cpp). 2 for a track or measure that is not there.
+int NotateRange (CScore& score, int track, int firstBar, int lastBar, int firstStaff, int lastStaff, int firstVoice);
 } // namespace kantorel

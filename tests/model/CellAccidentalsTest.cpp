@@ -2,6 +2,7 @@
 
 #include "items/Clef.h"
 #include "items/KeySig.h"
+#include "items/Notation.h"
 #include "items/Note.h"
 #include "items/Pitch.h"
 #include "model/Bar.h"
@@ -263,4 +264,27 @@ TEST_F (CellAccidentals, AClefChangeMovesHeadsUntilTheNextClef)
     EXPECT_EQ (Positions()[1], before[1] + shift);
     EXPECT_EQ (Positions (1)[0], PitchToStaffPos (60, kBass, 0));
     EXPECT_EQ (Positions (3)[0], PitchToStaffPos (60, kTreble, 0)); // after the next clef
+}
+
+TEST_F (CellAccidentals, RecordedNotesOfATrackAreNotatedWithTheirAccidentals)
+{
+    AddNote ({ 66, 0 }, 0, kTreble, 112);
+    AddNote ({ 66, 0 }, 1, kTreble, 112);
+    static_cast<CRawNote*> (Cell().Items().FirstLive())->Head (0).clocks = 900;
+    NotateSetup (120, true, false, true);
+    ASSERT_EQ (NotateRange (score, 0, 0, -1, 0, 0, 0), kNotateOk);
+    NotationSettings().Reset();
+    for (int b : { 0, 1 })
+    {
+        auto& items = Cell (b).Items();
+        const auto* first = items.FirstLive();
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (first->type, 144);
+        EXPECT_EQ (static_cast<const CNote*> (first)->Head (0).GetAccidental(), kAccSharp);
+        EXPECT_TRUE (static_cast<const CNote*> (first)->Head (0).ShowAcc());
+        for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+            EXPECT_NE (it->type, 112);
+    }
+    EXPECT_EQ (NotateRange (score, 5, 0, -1, 0, 0, 0), kNotateFailed);
+    EXPECT_EQ (NotateRange (score, 0, 9, 12, 0, 0, 0), kNotateFailed);
 }
