@@ -363,6 +363,8 @@ void PlaceBeam (CBeam& beam, CNote& first, CNote& last)
 {
     auto& c = gContext;
     beam.firstPart.startVOffset = beam.firstPart.endVOffset = 0;
+    beam.SetStartStaff (0);
+    beam.SetEndStaff (0);
     if (HasCrossStaffHead())
     {
         FitCrossStaffBeam (beam, first, last);
@@ -715,7 +717,7 @@ int GetGroupBeamCount (int index)
         if (c.groupCount >= 4)
             count = c.fixedGrace ? 2 : 3;
         else if (c.groupCount >= 2)
-            count = 2;
+            count = c.keepGraceLevels && c.oldSegmentCount > 0 ? c.oldSegmentCount : 2;
         else
             count = std::min (count, 1);
     }
@@ -937,5 +939,120 @@ bool AutoBeam (TStaffVoice sv, int fromClock, int toClock)
         return MakeBeamGroup (false);
     c.candidateCount = 0;
     return true;
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+int CollectBeamNotes (const CBeam& beam, bool includeHiddenStems)
+{
+    auto& c = gContext;
+    c.groupCount = 0;
+    if (c.cell == nullptr)
+        return 0;
+    for (auto* it = c.cell->FirstLive(); it != nullptr; it = c.cell->NextLive (it))
+    {
+        if (it->type != kNoteType || it->GetStaffVoiceIndex() != beam.GetStaffVoiceIndex())
+            continue;
+        auto& note = *static_cast<CNote*> (it);
+        if (note.IsGrace() != beam.IsGrace() || note.slot < beam.firstPart.startSlot)
+            continue;
+        if (beam.firstPart.endBar == 0 && note.slot > beam.firstPart.endSlot)
+            break;
+        if (!beam.OwnsNote (note, 0))
+            continue;
+        const bool stemShown = includeHiddenStems || !note.HasFlag (CRawNote::kHideStem);
+        const bool beamable = note.GetIndex() >= 4 || note.HasBeam() || !beam.Has (CBeam::kBeatBound);
+        if (!stemShown || !beamable || c.groupCount >= (int) c.group.size())
+        {
+            note.SetHasBeam (false);
+            break;
+        }
+        c.group[(size_t) c.groupCount] = &note;
+        c.groupBars[(size_t) c.groupCount] = 0;
+        c.groupCells[(size_t) c.groupCount] = nullptr;
+        ++c.groupCount;
+    }
+    return c.groupCount;
+}
+
+CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels)
+{
+    auto& c = gContext;
+    if (c.cell == nullptr || !c.cell->Contains (&beam))
+        return &beam;
+    const bool savedBeatBound = c.beatBound;
+    const int savedTremolo = c.tremoloCount;
+    c.oldSegmentCount = beam.segmentCount;
+    c.keepGraceLevels = keepGraceLevels;
+    c.beatBound = beam.Has (CBeam::kBeatBound);
+    c.fixedGrace = beam.HasExtra (CBeam::kFixedGrace);
+    c.tremoloCount = beam.Has (CBeam::kIsTremolo) ? std::clamp ((int) beam.segmentCount, 1, 4) : 0;
+    auto restore = [&]
+    {
+        c.beatBound = savedBeatBound;
+        c.tremoloCount = savedTremolo;
+        c.fixedGrace = false;
+        c.keepGraceLevels = false;
+        c.groupCount = 0;
+    };
+
+    CollectBeamNotes (beam, false);
+    const bool later = beam.firstPart.endBar > 0;
+    CNote* first = nullptr;
+    CNote* last = nullptr;
+    for (int i = 0; i < c.groupCount; ++i)
+    {
+        first = first == nullptr ? &AsNote (c.group[(size_t) i]) : first;
+        last = &AsNote (c.group[(size_t) i]);
+    }
+    if ((options & 1) != 0 && first != nullptr)
+    {
+        c.freeStems = (options & 2) != 0;
+        PlaceBeam (beam, *first, *last);
+    }
+    const bool gone = c.groupCount == 0 || (c.beatBound && c.groupCount < 2 && !later)
+                      || (!later && c.group[0]->slot == c.group[(size_t) c.groupCount - 1]->slot);
+    if (gone)
+    {
+        for (int i = 0; i < c.groupCount; ++i)
+            c.group[(size_t) i]->SetHasBeam (false);
+        beam.CBarItem::MarkDeleted();
+        restore();
+        return nullptr;
+    }
+    if (later)
+    {
+        // The notes of the later measures are out of reach: the segments stay.
+        beam.SetChanged (false);
+        restore();
+        return &beam;
+    }
+    alignas (8) uint8_t scratch[CBeam::kScratchBytes] = {};
+    std::memcpy (scratch, &beam, (size_t) std::min<int> (beam.GetSize(), CBeam::kScratchBytes));
+    auto& copy = *reinterpret_cast<CBeam*> (scratch);
+    copy.SetChanged (false);
+    copy.SetSlot (c.group[0]->slot);
+    copy.clock = c.group[0]->clock;
+    copy.firstPart.startBar = 0;
+    copy.firstPart.endSlot = c.group[(size_t) c.groupCount - 1]->slot;
+    copy.firstPart.endBar = 0;
+    copy.segmentCount = 1;
+    BuildBeamSegments (copy);
+    const int delta = copy.GetSize() - beam.GetSize();
+    CBeam* target = &beam;
+    if (delta != 0)
+    {
+        auto* moved = c.cell->ResizeItem (&beam, delta);
+        if (moved == nullptr)
+        {
+            restore();
+            return &beam;
+        }
+        target = static_cast<CBeam*> (moved);
+    }
+    std::memcpy (target, scratch, (size_t) copy.GetSize());
+    restore();
+    return target;
 }
 } // namespace kantorel

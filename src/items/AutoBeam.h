@@ -31,6 +31,8 @@ struct TBeamContext
     int secondaryPeriod = 0, nextSecondary = 0;
     int secondary32Period = 0, nextSecondary32 = 0;
     int tremoloCount = 0;
+    bool keepGraceLevels = false; // a re-fitted grace beam of 2 or 3 notes keeps its levels
+    int oldSegmentCount = 0;
     int groupCount = 0;
     int cursor = 0, candidateCount = 0;
     std::array<CRawHead*, CBeam::kMaxNotes> group{};
@@ -81,4 +83,15 @@ int MakeBeamRecord (CBeam& record);
 
 // Beam count of a group entry as the segments count it.
 int GetGroupBeamCount (int index);
+
+// Fills the group list with the notes of the context's cell that the beam covers, in
+// buffer order, up to the first that cannot be beamed (those lose the beam flag);
+// returns their count. Notes of later measures are not reached.
+int CollectBeamNotes (const CBeam& beam, bool includeHiddenStems);
+
+// Re-fits a beam of the context's cell to its notes: options bit 0 places it again, bit 1
+// lets it turn the stems. Returns the beam (moved when its size changed), or null when it
+// no longer joins its notes and was deleted. A beam that runs into a later measure is
+// only placed again over the notes of this one. A failed resize leaves the beam as it was.
+CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels);
 } // namespace kantorel

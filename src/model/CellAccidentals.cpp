@@ -1,6 +1,7 @@
 // Clefs, keys and accidentals of a cell: the clef and key in effect at a place, the
 // accidentals of every head, and key and clef changes carried across cells.
 
+#include "items/AutoBeam.h"
 #include "items/Clef.h"
 #include "items/ItemOps.h"
 #include "items/KeySig.h"
@@ -121,6 +122,25 @@ void RelayoutChangedNotes (CItemBuffer& items)
     for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
         if (it->type == kNoteType && it->IsChanged())
             static_cast<CNote*> (it)->AfterPaste (true);
+}
+
+// Fits the beams of the cell that asked for it to their notes again.
+void RefitChangedBeams (CTrkBar& cell, int options)
+{
+    auto& items = cell.Items();
+    const CBar* bar = cell.GetBar();
+    BeginAutoBeam (items, bar != nullptr ? bar->meter : TMeter{}, true, 0, 0);
+    for (;;)
+    {
+        CBeam* found = nullptr;
+        for (auto* it = items.FirstLive(); it != nullptr && found == nullptr; it = items.NextLive (it))
+            if (it->type == 16 && it->IsChanged())
+                found = static_cast<CBeam*> (it);
+        if (found == nullptr)
+            break;
+        found->SetChanged (false);
+        UpdateBeam (*found, options, false);
+    }
 }
 
 // The accidental that a head's pitch calls for against the natural pitch of its
@@ -435,6 +455,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
         }
         cell->RecalcAccidentals();
         RelayoutChangedNotes (buf);
+        RefitChangedBeams (*cell, 3);
     }
     return last;
 }
@@ -494,12 +515,17 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
                 note.MoveHeadSPos (h, shift);
             }
             note.SetChanged (true);
+            if (note.HasBeam())
+                for (auto* b = cell->Items().FirstLive(); b != nullptr; b = cell->Items().NextLive (b))
+                    if (b->type == 16 && static_cast<CBeam*> (b)->OwnsNote (note, 0))
+                        b->SetChanged (true);
             const int v = std::clamp (note.GetVoice(), 0, 7);
             if (it->type == kNoteType && t != nullptr && t->stemDirection[v] == 0)
                 note.UpdateStemDirection (3);
         }
         RelayoutChangedNotes (cell->Items());
         cell->RecalcAccidentals();
+        RefitChangedBeams (*cell, 1);
         if (! stop)
             if (CTrkBar* next = cell->Neighbour (1); next != nullptr && next->IsFirstInSystem() && p <= 2)
                 if (CStaff* staff = next->GetStaff())

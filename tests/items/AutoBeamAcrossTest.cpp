@@ -236,5 +236,34 @@ TEST_F (AcrossFixture, ABeamWhoseNotesAreGone)
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     EXPECT_TRUE (Beams (first).empty());
 }
+TEST_F (AcrossFixture, ReFittingABeamFollowsWhatIsLeftOfItsNotes)
+{
+    Fill (first, {{0}, {240}, {480}, {720}});
+    BeginAutoBeam (first, Meter44(), true, 0, 0);
+    ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
+    ASSERT_EQ (Beams (first).size(), 1u);
+    // The last note is gone: the beam ends at the third.
+    Notes (first)[3]->CBarItem::MarkDeleted();
+    BeginAutoBeam (first, Meter44(), true, 0, 0);
+    CBeam* beam = UpdateBeam (*Beams (first)[0], 1, false);
+    ASSERT_NE (beam, nullptr);
+    EXPECT_EQ (beam->firstPart.endSlot, 256);
+    EXPECT_FALSE (beam->IsChanged());
+    // Notes that became sixteenths give the beam a second level (the record grows).
+    for (auto* n : Notes (first))
+        n->SetIndex (5);
+    beam = UpdateBeam (*beam, 1, false);
+    ASSERT_NE (beam, nullptr);
+    EXPECT_EQ (beam->GetPartCount(), 2);
+    EXPECT_EQ (beam->GetSize(), CBeam::kFixedPart + 2 * CBeam::kPartSize);
+    EXPECT_EQ (Beams (first).size(), 1u);
+    // One note left: no beam.
+    Notes (first)[1]->CBarItem::MarkDeleted();
+    Notes (first)[1]->CBarItem::MarkDeleted();
+    EXPECT_EQ (UpdateBeam (*Beams (first)[0], 1, false), nullptr);
+    EXPECT_TRUE (Beams (first).empty());
+    for (auto* n : Notes (first))
+        EXPECT_FALSE (n->HasBeam());
+}
 } // namespace
 } // namespace kantorel

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 
+#include "items/AutoBeam.h"
 #include "items/Clef.h"
 #include "items/KeySig.h"
 #include "items/Notation.h"
@@ -287,4 +288,37 @@ TEST_F (CellAccidentals, RecordedNotesOfATrackAreNotatedWithTheirAccidentals)
     }
     EXPECT_EQ (NotateRange (score, 5, 0, -1, 0, 0, 0), kNotateFailed);
     EXPECT_EQ (NotateRange (score, 0, 9, 12, 0, 0, 0), kNotateFailed);
+}
+
+TEST_F (CellAccidentals, BeamsFollowTheHeadsOfAClefChange)
+{
+    for (int clock : { 0, 240 })
+    {
+        auto* n = static_cast<CNote*> (AddNote ({ 60 + clock / 60, clock }));
+        n->SetIndex (4);
+    }
+    BeginAutoBeam (Cell().Items(), Cell().GetBar()->meter, true, 0, 0);
+    ASSERT_TRUE (AutoBeam ({ 0, 0 }, 0, 0x7fff));
+    auto beam = [this]() -> CBeam*
+    {
+        auto& items = Cell().Items();
+        for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+            if (it->type == 16)
+                return static_cast<CBeam*> (it);
+        return nullptr;
+    };
+    ASSERT_NE (beam(), nullptr);
+    const int before = beam()->startSPos;
+    AddClef (kBass, 0, 0);
+    Cell().ApplyClefChange (0, 0, kTreble);
+    ASSERT_NE (beam(), nullptr);
+    EXPECT_FALSE (beam()->IsChanged());
+    // The heads now stand above the middle line: stems down, the beam below them.
+    const auto* note = static_cast<const CNote*> (Cell().Items().NextLive (beam()));
+    ASSERT_EQ (note->type, 144);
+    EXPECT_GT (note->Head (0).sPos, 0);
+    EXPECT_FALSE (note->IsStemUp());
+    EXPECT_FALSE (beam()->firstPart.Has (TBeamPart::kLeftUp));
+    EXPECT_LT (beam()->startSPos, note->Head (0).sPos);
+    EXPECT_NE (beam()->startSPos, before);
 }
