@@ -238,6 +238,19 @@ void CTrkBar::RecalcAccidentals()
             stavesUsed = (uint8_t) (stavesUsed | (1u << it->GetStaff()));
 
     SetDrawContext();
+    // Clef and key of every staff at the start of the cell; staves past the third take
+    // the first one's.
+    std::array<int, kMaxStaves> startClefs{}, startKeys{};
+    for (int s = 0; s < kMaxStaves && stavesUsed != 0; ++s)
+    {
+        if (s <= 2)
+            GetClefKeyAtClock (0, s, startClefs[(size_t) s], startKeys[(size_t) s]);
+        else
+        {
+            startClefs[(size_t) s] = startClefs[0];
+            startKeys[(size_t) s] = startKeys[0];
+        }
+    }
     for (int j = 0; j < kMaxStaves; ++j)
     {
         if ((stavesUsed & (1u << j)) == 0)
@@ -259,9 +272,7 @@ void CTrkBar::RecalcAccidentals()
         std::stable_sort (list.begin(), list.end(), [] (const TEntry& a, const TEntry& b)
                           { return a.clock != b.clock ? a.clock < b.clock : (a.first && ! b.first); });
 
-        std::array<int, kMaxStaves> clefs{}, keys{};
-        for (int s = 0; s < kMaxStaves; ++s)
-            GetClefKeyAtClock (0, s <= 2 ? s : 0, clefs[(size_t) s], keys[(size_t) s]);
+        std::array<int, kMaxStaves> clefs = startClefs, keys = startKeys;
         std::array<std::array<TStepState, 256>, kMaxStaves> state{};
 
         for (const auto& e : list)
