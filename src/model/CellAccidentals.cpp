@@ -537,10 +537,9 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
         RelayoutChangedNotes (cell->Items());
         cell->RecalcAccidentals();
         RefitChangedBeams (*cell, 1);
-        if (! stop)
-            if (CTrkBar* next = cell->Neighbour (1); next != nullptr && next->IsFirstInSystem() && p <= 2)
-                if (CStaff* staff = next->GetStaff())
-                    staff->SetClefAt (p, current);
+        if (CTrkBar* next = cell->Neighbour (1); next != nullptr && next->IsFirstInSystem() && p <= 2)
+            if (CStaff* staff = next->GetStaff())
+                staff->SetClefAt (p, current);
     }
 }
 } // namespace kantorel

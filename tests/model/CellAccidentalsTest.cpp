@@ -322,3 +322,16 @@ TEST_F (CellAccidentals, BeamsFollowTheHeadsOfAClefChange)
     EXPECT_LT (beam()->startSPos, note->Head (0).sPos);
     EXPECT_NE (beam()->startSPos, before);
 }
+
+TEST_F (CellAccidentals, AClefChangeReachesTheStartOfTheNextSystems)
+{
+    score.BuildEmpty (1, 6, 2); // systems from measures 0, 2 and 4
+    AddNote ({ 60, 0 }, 2);
+    AddClef (kBass, 0, 0);
+    constexpr int kAlto = 2;
+    AddClef (kAlto, 3, 0);
+    Cell().ApplyClefChange (0, 0, kTreble);
+    EXPECT_EQ (Cell (2).GetStaff()->GetClef (0), kBass);
+    EXPECT_EQ (Positions (2)[0], PitchToStaffPos (60, kBass, 0));
+    EXPECT_EQ (Cell (4).GetStaff()->GetClef (0), kAlto); // the clef of measure 3 goes on
+}
