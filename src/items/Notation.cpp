@@ -289,6 +289,71 @@ std::vector<int> VoicesPerBar (const std::vector<TWork>& work, const std::vector
     return out;
 }
 
+// A note of a quarter or longer without ties takes into its chord the note of the other
+// voice that starts with it, has its value and is tied; that voice gets rests there.
+bool JoinTiedChordsAcrossVoices (CItemBuffer& cell, const TNotateBar& bar, int staff, int voiceA, int voiceB)
+{
+    auto tied = [] (const CNote& n)
+    {
+        for (int h = 0; h < n.GetHeadCount(); ++h)
+            if (n.Head (h).TieIn() || n.Head (h).TieOut())
+                return true;
+        return false;
+    };
+    for (bool joined = true; joined;)
+    {
+        joined = false;
+        for (auto* a = cell.FirstLive(); a != nullptr && !joined; a = cell.NextLive (a))
+        {
+            if (a->type != 144 || a->GetStaff() != staff || (a->GetVoice() != voiceA && a->GetVoice() != voiceB))
+                continue;
+            auto& absorbing = *static_cast<CNote*> (a);
+            if (absorbing.GetIndex() > 3 || tied (absorbing))
+                continue;
+            const int other = a->GetVoice() == voiceA ? voiceB : voiceA;
+            for (auto* b = cell.FirstLive(); b != nullptr; b = cell.NextLive (b))
+            {
+                if (b->type != 144 || b->GetStaff() != staff || b->GetVoice() != other || b->clock != a->clock)
+                    continue;
+                auto& donor = *static_cast<CNote*> (b);
+                if (donor.GetIndex() != absorbing.GetIndex() || donor.GetNumDots() != absorbing.GetNumDots()
+                    || !tied (donor) || absorbing.GetHeadCount() + donor.GetHeadCount() > 64)
+                    continue;
+                // The donor's heads go behind the absorbing note's, before its marks.
+                const int added = donor.GetHeadCount();
+                const std::vector<uint8_t> heads (donor.Bytes() + CRawNote::kFixedPart,
+                                                  donor.Bytes() + CRawNote::kFixedPart + 16 * added);
+                const int clock = donor.clock, length = (int) donor.GetDuration();
+                const uint8_t* base = cell.Data();
+                const auto donorAt = (std::ptrdiff_t) (b->Bytes() - base);
+                const auto absorbingAt = (std::ptrdiff_t) (a->Bytes() - base);
+                const int oldSize = absorbing.GetSize();
+                const int headsEnd = CRawNote::kFixedPart + 16 * absorbing.GetHeadCount();
+                auto* grown = static_cast<CNote*> (cell.ResizeItem (a, 16 * added));
+                if (grown == nullptr)
+                    return false;
+                uint8_t* bytes = grown->Bytes();
+                std::memmove (bytes + headsEnd + 16 * added, bytes + headsEnd, (size_t) (oldSize - headsEnd));
+                std::memcpy (bytes + headsEnd, heads.data(), heads.size());
+                grown->headCount = (uint8_t) (grown->headCount + added);
+                auto* moved = reinterpret_cast<CBarItem*> (cell.Data() + donorAt + (donorAt > absorbingAt ? 16 * added : 0));
+                moved->MarkDeleted();
+                grown->UpdateStemDirection (0);
+                grown->AfterPaste();
+                // The donor's ties now leave from the chord.
+                for (auto* t = cell.FirstLive(); t != nullptr; t = cell.NextLive (t))
+                    if (t->type == 30 && t->clock == clock && t->GetVoice() == other && t->GetStaff() == staff)
+                        t->SetVoice (grown->GetVoice());
+                if (!WriteRests (cell, bar, clock, clock + length, staff, other))
+                    return false;
+                joined = true;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 // Writes a tie record for each head of the piece, to the next piece.
 bool WriteTies (CItemBuffer& cell, CNote& piece, bool sameMeasure, int endSlot, int voices)
 {
@@ -556,6 +621,10 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             if (!WriteRests (*bars[b].cell, bars[b], covered[(size_t) b], BarLength (bars[b]), staff, vv))
                 return kNotateFailed;
     }
+    if (separate)
+        for (int b = 0; b < count; ++b)
+            if (!JoinTiedChordsAcrossVoices (*bars[b].cell, bars[b], staff, voice, secondVoice))
+                return kNotateFailed;
     if (gSettings.autoBeam)
         for (int b = 0; b < count; ++b)
             for (int vv : usedVoices)

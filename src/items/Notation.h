@@ -47,7 +47,9 @@ constexpr int kNotateFailed = 2;
 // Notates the raw notes of one staff and voice over the measures; 0 on success, 2 when a
 // cell cannot take more items (measures done so far stay notated). With allVoices the
 // raw notes of every voice of the staff are taken and overlapping ones are parted into
-// the voice and the next one. Pieces of one note are tied with tie items; with
+// the voice and the next one; afterwards an untied note of a quarter or longer takes into
+// its chord the tied note of the other voice that starts with it and has its value.
+// Pieces of one note are tied with tie items; with
 // detectTriplets three notes evenly in a beat become a triplet with its tuplet item.
 int NotateRange (TNotateBar* bars, int count, int staff, int voice);
 

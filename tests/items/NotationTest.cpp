@@ -210,6 +210,24 @@ TEST_F (NotationFixture, AVeryShortHeadBesideALongOneTakesTheOtherVoice)
     EXPECT_EQ (Written (one, 1), "N5@0 R4@120 R5@360 R3@480 R3@960 R3@1440 ");
 }
 
+TEST_F (NotationFixture, ATiedNoteOfTheOtherVoiceJoinsTheChordThatStartsWithIt)
+{
+    NotateSetup (120, true, false, false);
+    CItemBuffer one, two;
+    AddRaw (one, {0, 2400, 4});   // a whole note tied over to a quarter
+    AddRaw (one, {480, 1440, -4}); // overlaps it: the second voice
+    AddRaw (two, {0, 480, -4});    // starts with the tied quarter, in the second voice
+    TNotateBar bars[2] = {{&one, Meter44()}, {&two, Meter44()}};
+    ASSERT_EQ (NotateRange (bars, 2, 0, 0), kNotateOk);
+    EXPECT_EQ (Written (two, 1), "N3@0 R3@480 R3@960 R3@1440 ");
+    EXPECT_EQ (Written (two, 0), "R3@0 R3@480 R3@960 R3@1440 ");
+    const auto* chord = two.FirstLive();
+    while (chord->type != 144)
+        chord = two.NextLive (chord);
+    EXPECT_EQ (static_cast<const CNote*> (chord)->GetHeadCount(), 2);
+    EXPECT_EQ (chord->GetSize(), CRawNote::kFixedPart + 2 * 16);
+}
+
 TEST_F (NotationFixture, EvenThirdsOfABeatBecomeATriplet)
 {
     NotationSettings().detectTriplets = true;
