@@ -9,7 +9,9 @@
 #include "items/Pitch.h"
 #include "model/Bar.h"
 #include "model/CellServices.h"
+#include "model/DrawContext.h"
 #include "model/Line.h"
+#include "model/SymbolServices.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -86,6 +88,13 @@ bool IsCourtesy (const CBarItem& item)
 {
     return static_cast<const CKeySig&> (item).Has (CKeySig::kCourtesy);
 }
+
+// The walks make each cell the drawing context in turn; the caller's comes back after.
+struct TKeepDrawContext
+{
+    TDrawContext saved = DrawContext();
+    ~TKeepDrawContext() { DrawContext() = saved; }
+};
 
 // The track's stem settings in the cell frame while a note takes its stem by voice.
 struct TStemFrame
@@ -176,6 +185,19 @@ struct TStepState
 };
 } // namespace
 
+void RespellAfterClefChange (int slot, int staff, int previousClef)
+{
+    CTrkBar* cell = DrawContext().cell;
+    if (cell == nullptr)
+        return;
+    if (previousClef < 0)
+    {
+        int key = 0;
+        cell->GetClefKeyAtClock (slot - 1, staff, previousClef, key);
+    }
+    cell->ApplyClefChange (slot, staff, previousClef);
+}
+
 int CTrkBar::GetClefKeyAtClock (int slotBound, int part, int& clef, int& key, CKeySig** keySig)
 {
     CTrack* t = GetTrack();
@@ -230,6 +252,7 @@ void CTrkBar::RecalcAccidentals()
         return;
     const CTrack* t = GetTrack();
     const bool percOrTab = IsPercussionOrTab (t);
+    const TKeepDrawContext keep;
 
     // The staves whose notes are walked, each with the clefs and key signatures merged in.
     uint8_t stavesUsed = 0;
@@ -398,6 +421,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
         return index;
     newKey = SafeKey (newKey);
     oldKey = SafeKey (oldKey);
+    const TKeepDrawContext keep;
     std::array<int, kMaxStaves> clefs{};
     int unusedKey = 0;
     for (int s = 0; s < 3; ++s)
@@ -477,6 +501,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
     if (IsPercussion (t))
         return;
     const int p = NormalisePart (part, t);
+    const TKeepDrawContext keep;
     int clef = 0, key = 0;
     GetClefKeyAtClock (slotBound, p, clef, key);
     const int shift = GetClefRow (clef).middleC - GetClefRow (SafeClef (previousClef)).middleC;

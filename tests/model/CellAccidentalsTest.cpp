@@ -335,3 +335,38 @@ TEST_F (CellAccidentals, AClefChangeReachesTheStartOfTheNextSystems)
     EXPECT_EQ (Positions (2)[0], PitchToStaffPos (60, kBass, 0));
     EXPECT_EQ (Cell (4).GetStaff()->GetClef (0), kAlto); // the clef of measure 3 goes on
 }
+
+TEST_F (CellAccidentals, MovingOrDeletingAClefMovesTheHeadsItCovers)
+{
+    Cell().SetDrawContext();
+    AddNote ({ 60, 480 });  // slot 256
+    AddNote ({ 60, 1440 }); // slot 768
+    auto* clef = AddClef (kBass, 0, 100);
+    Cell().ApplyClefChange (100, 0, kTreble);
+    const int bassPos = PitchToStaffPos (60, kBass, 0), treblePos = PitchToStaffPos (60, kTreble, 0);
+    ASSERT_EQ (Positions(), (std::vector<int>{ bassPos, bassPos }));
+
+    // Dragged behind the first note: that note goes back to the treble clef.
+    TDragContext drag;
+    const auto& ops = ItemOps (CClef::kType);
+    ops.BeginDrag (*clef, drag);
+    drag.slotDelta = 400;
+    ops.Drag (*clef, drag);
+    ops.DropAt (*clef, drag);
+    EXPECT_EQ (clef->GetSlot(), 500);
+    EXPECT_EQ (Positions(), (std::vector<int>{ treblePos, bassPos }));
+
+    // Dragged back before it: both under the bass clef again.
+    ops.BeginDrag (*clef, drag);
+    drag.slotDelta = -450;
+    ops.Drag (*clef, drag);
+    ops.DropAt (*clef, drag);
+    EXPECT_EQ (Positions(), (std::vector<int>{ bassPos, bassPos }));
+
+    // Deleted: the treble clef of the staff holds again.
+    ops.MarkDeleted (*clef);
+    EXPECT_EQ (Positions(), (std::vector<int>{ treblePos, treblePos }));
+    for (auto* it = Cell().Items().FirstLive(); it != nullptr; it = Cell().Items().NextLive (it))
+        if (it->type == 144)
+            EXPECT_EQ (static_cast<CNote*> (it)->Head (0).pitch, 60);
+}
