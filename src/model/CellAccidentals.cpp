@@ -198,6 +198,16 @@ void RespellAfterClefChange (int slot, int staff, int previousClef)
     cell->ApplyClefChange (slot, staff, previousClef);
 }
 
+int ClefInEffectAt (int slot, int part)
+{
+    CTrkBar* cell = DrawContext().cell;
+    if (cell == nullptr)
+        return -1;
+    int clef = 0, key = 0;
+    cell->GetClefKeyAtClock (slot, part, clef, key);
+    return clef;
+}
+
 int CTrkBar::GetClefKeyAtClock (int slotBound, int part, int& clef, int& key, CKeySig** keySig)
 {
     CTrack* t = GetTrack();

@@ -9,6 +9,8 @@
 #include "model/Bar.h"
 #include "model/Line.h"
 #include "model/Staff.h"
+#include "model/SymbolServices.h"
+#include "support/RecordingArtist.h"
 
 #include <string>
 #include <vector>
@@ -369,4 +371,22 @@ TEST_F (CellAccidentals, MovingOrDeletingAClefMovesTheHeadsItCovers)
     for (auto* it = Cell().Items().FirstLive(); it != nullptr; it = Cell().Items().NextLive (it))
         if (it->type == 144)
             EXPECT_EQ (static_cast<CNote*> (it)->Head (0).pitch, 60);
+}
+
+TEST_F (CellAccidentals, AKeySignatureDrawsWithTheClefInEffectAtIt)
+{
+    AddClef (kBass, 0, 0);
+    auto* sig = AddKey (8, 0, 960);
+    sig->clef = kTreble; // what a file said
+    Cell().SetDrawContext();
+    std::vector<int> clefs;
+    SymbolServices().drawKeySignature = [&clefs] (const TKeySigDrawCall& call) { clefs.push_back (call.clef); };
+    test::RecordingArtist artist;
+    ItemOps (CKeySig::kType).Draw (*sig, artist);
+    SymbolServices().Reset();
+    ASSERT_FALSE (clefs.empty());
+    EXPECT_EQ (clefs[0], kBass);
+    // Without a cell the signature's own clef is drawn.
+    DrawContext().Reset();
+    EXPECT_EQ (ClefInEffectAt (0, 0), -1);
 }
