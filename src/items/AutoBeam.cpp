@@ -6,8 +6,12 @@
 #include "items/NoteMark.h"
 #include "items/Rest.h"
 
+#include "model/CellServices.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace kantorel
@@ -63,11 +67,71 @@ int BottomSPos (const CNote& n)
     return n.GetHeadCount() == 0 ? 0 : bottom;
 }
 
-void AppendToGroup (CRawHead* item)
+// Appends candidate i to the group, with its measure and cell.
+void AppendToGroup (int i)
 {
     auto& c = gContext;
-    if (c.groupCount < (int) c.group.size())
-        c.group[(size_t) c.groupCount++] = item;
+    if (c.groupCount >= (int) c.group.size() || i < 0 || i >= c.candidateCount)
+        return;
+    c.group[(size_t) c.groupCount] = c.candidates[(size_t) i];
+    c.groupBars[(size_t) c.groupCount] = c.candidateBars[(size_t) i];
+    c.groupCells[(size_t) c.groupCount] = c.candidateCells[(size_t) i];
+    ++c.groupCount;
+}
+
+CItemBuffer* EntryCell (int i)
+{
+    auto& c = gContext;
+    CItemBuffer* cell = c.groupCells[(size_t) i];
+    return cell != nullptr ? cell : c.cell;
+}
+
+// The beam that covers a group entry: in its own cell, in the cells of earlier entries
+// of the group, or in the cell before the context's.
+CBeam* FindOwningBeam (int i)
+{
+    auto& c = gContext;
+    const CRawHead& item = *c.group[(size_t) i];
+    const int bar = c.groupBars[(size_t) i];
+    auto search = [&] (CItemBuffer* cell, int delta) -> CBeam*
+    {
+        if (cell == nullptr || delta < 0)
+            return nullptr;
+        for (auto* it = cell->FirstLive(); it != nullptr; it = cell->NextLive (it))
+            if (it->type == 16 && static_cast<CBeam*> (it)->OwnsNote (item, delta))
+                return static_cast<CBeam*> (it);
+        return nullptr;
+    };
+    if (auto* b = search (EntryCell (i), 0))
+        return b;
+    for (int k = 0; k < i; ++k)
+        if (c.groupBars[(size_t) k] < bar && (k == 0 || c.groupBars[(size_t) k] != c.groupBars[(size_t) k - 1]))
+            if (auto* b = search (EntryCell (k), bar - c.groupBars[(size_t) k]))
+                return b;
+    return search (c.previousCell, bar + 1);
+}
+
+// A beam that runs on into the next measure is cut at its bar line: segments that start
+// later go, the others end at the line.
+void CutBeamAtBarLine (CBeam& beam)
+{
+    int kept = 0;
+    for (int i = 0; i < beam.segmentCount; ++i)
+    {
+        TBeamPart s = beam.Part (i);
+        if (i > 0 && s.startBar > 0)
+            continue;
+        if (s.endBar > 0)
+        {
+            s.endBar = 0;
+            s.endSlot = 1024;
+        }
+        beam.Part (kept++) = s;
+    }
+    beam.segmentCount = (uint8_t) std::max (kept, 1);
+    beam.firstPart.endBar = 0;
+    beam.firstPart.endSlot = 1024;
+    beam.SetChanged (true);
 }
 
 void AdvanceSecondaryBreaks (int clock)
@@ -100,7 +164,7 @@ int CollectBeatGroup()
     c.groupCount = 0;
     int graceSeen = 0;
     bool open = false;
-    int firstPulse = 0, firstIndex = 0, breakCount = 0, breakCursor = 0;
+    int firstPulse = 0, firstIndex = 0, breakCount = 0, breakCursor = 0, firstBar = 0;
     double firstDuration = 0;
     bool firstOnBeat = false, allUnit = true;
     const int beatClocks = std::max (1, (int) c.meter.beatClocks);
@@ -131,20 +195,22 @@ int CollectBeatGroup()
             firstIndex = item->GetIndex();
             firstOnBeat = item->clock % beatClocks == 0;
             allUnit = count == c.unitBeams;
-            AppendToGroup (item);
+            firstBar = c.candidateBars[(size_t) c.cursor];
+            AppendToGroup (c.cursor);
             ++c.cursor;
             breakCount = c.groupCount;
             breakCursor = c.cursor;
             open = true;
             continue;
         }
-        if (item->clock >= c.groupEnd)
+        // Beat groups end at the bar line.
+        if (item->clock >= c.groupEnd || c.candidateBars[(size_t) c.cursor] != firstBar)
             break;
         if (c.tremoloCount > 0 && c.groupCount >= 2)
             break;
         if (item->clock / c.pulse == firstPulse)
         {
-            AppendToGroup (item);
+            AppendToGroup (c.cursor);
             ++c.cursor;
             breakCount = c.groupCount;
             breakCursor = c.cursor;
@@ -165,7 +231,7 @@ int CollectBeatGroup()
             c.cursor = breakCursor;
             break;
         }
-        AppendToGroup (item);
+        AppendToGroup (c.cursor);
         ++c.cursor;
         allUnit = allUnit && count == c.unitBeams;
     }
@@ -192,7 +258,8 @@ int CollectNextBeamGroup (int gracePass)
     int graceSeen = 0;
     while (c.cursor < c.candidateCount)
     {
-        CRawHead* item = c.candidates[(size_t) c.cursor++];
+        const int index = c.cursor++;
+        CRawHead* item = c.candidates[(size_t) index];
         if (item->IsGrace())
             ++graceSeen;
         if (gracePass == 1 && !item->IsGrace() && graceSeen > 0)
@@ -202,17 +269,107 @@ int CollectNextBeamGroup (int gracePass)
         const bool noBeam = item->GetIndex() <= 3 || (IsNote (*item) && OwnBeamCount (*item) == 0);
         if (noBeam && c.beatBound)
             break;
-        AppendToGroup (item);
+        AppendToGroup (index);
         if (c.tremoloCount > 0 && c.groupCount >= 2)
             break;
     }
     return graceSeen;
 }
 
+// A beam between two staves: level, halfway between the lowest head of the upper staff
+// and the highest of the lower one; notes below it stem up, notes above it down.
+void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last)
+{
+    auto& c = gContext;
+    const auto& f = CellServices().frame;
+    const int space = std::max (1, f.space);
+    const int staff = beam.GetStaff();
+    int upperBottom = std::numeric_limits<int>::min(), lowerTop = std::numeric_limits<int>::max();
+    for (int i = 0; i < c.groupCount; ++i)
+    {
+        if (!IsNote (*c.group[(size_t) i]))
+            continue;
+        const auto& n = AsNote (c.group[(size_t) i]);
+        for (int h = 0; h < n.GetHeadCount(); ++h)
+        {
+            const auto& head = n.Head (h);
+            const int y = f.StaffPosToY (n.IsRhythmic() ? f.slashSPos : head.sPos, staff + head.GetStaff());
+            if (head.GetStaff() >= 1)
+                lowerTop = std::min (lowerTop, y);
+            else
+                upperBottom = std::max (upperBottom, y);
+        }
+    }
+    if (upperBottom == std::numeric_limits<int>::min())
+        upperBottom = lowerTop - 4 * space;
+    if (lowerTop == std::numeric_limits<int>::max())
+        lowerTop = upperBottom + 4 * space;
+    const int y = (upperBottom + lowerTop) / 2;
+    for (int i = 0; i < c.groupCount; ++i)
+    {
+        if (!IsNote (*c.group[(size_t) i]))
+            continue;
+        auto& n = AsNote (c.group[(size_t) i]);
+        int top = std::numeric_limits<int>::max();
+        for (int h = 0; h < n.GetHeadCount(); ++h)
+            top = std::min (top, f.StaffPosToY (n.Head (h).sPos, staff + n.Head (h).GetStaff()));
+        const bool up = y < top;
+        if (n.IsStemUp() != up)
+        {
+            n.SetStemUp (up);
+            n.AfterPaste (true);
+        }
+    }
+    const auto topStaff = [] (const CNote& n) { return n.GetHeadCount() > 0 ? n.Head (n.GetHeadCount() - 1).GetStaff() : 0; };
+    const int startStaff = topStaff (first), endStaff = topStaff (last);
+    // The line's y as a staff position of each end's staff and the rest in hundredths.
+    const auto place = [&] (int staffDelta, int8_t& sPos, int16_t& offset)
+    {
+        const int middle = f.StaffPosToY (0, staff + staffDelta);
+        const int pos = (int) std::floor ((middle - y) * 2.0 / space);
+        const int rest = y - f.StaffPosToY (pos, staff + staffDelta);
+        sPos = (int8_t) std::clamp (pos, -128, 127);
+        offset = (int16_t) std::clamp ((int) std::lround (rest * 100.0 / space), -32768, 32767);
+    };
+    place (startStaff, beam.startSPos, beam.firstPart.startVOffset);
+    place (endStaff, beam.endSPos, beam.firstPart.endVOffset);
+    if ((startStaff == 0 || startStaff == 1) && endStaff == 1)
+    {
+        beam.startSPos = (int8_t) std::min (127, beam.startSPos + 2);
+        beam.endSPos = (int8_t) std::min (127, beam.endSPos + 2);
+    }
+    beam.SetStartStaff (startStaff);
+    beam.SetEndStaff (endStaff);
+    beam.firstPart.Set (TBeamPart::kLeftUp, first.IsStemUp());
+    beam.firstPart.Set (TBeamPart::kRightUp, last.IsStemUp());
+}
+
+bool HasCrossStaffHead()
+{
+    auto& c = gContext;
+    for (int i = 0; i < c.groupCount; ++i)
+        if (IsNote (*c.group[(size_t) i]))
+        {
+            const auto& n = AsNote (c.group[(size_t) i]);
+            for (int h = 0; h < n.GetHeadCount(); ++h)
+                if (n.Head (h).GetStaff() != 0)
+                    return true;
+        }
+    return false;
+}
+
 // Stem direction and end positions of the beam.
 void PlaceBeam (CBeam& beam, CNote& first, CNote& last)
 {
     auto& c = gContext;
+    beam.firstPart.startVOffset = beam.firstPart.endVOffset = 0;
+    beam.SetStartStaff (0);
+    beam.SetEndStaff (0);
+    if (HasCrossStaffHead())
+    {
+        FitCrossStaffBeam (beam, first, last);
+        return;
+    }
     int highest = -128, lowest = 127;
     for (int i = 0; i < c.groupCount; ++i)
         if (IsNote (*c.group[(size_t) i]))
@@ -296,16 +453,70 @@ void MarkSegmentStub (TBeamPart& s, int index)
     s.SetFractionalLeft (left);
 }
 
+// Whether two segments cover a common stretch of the group (bars and slots).
+bool SegmentsOverlap (const TBeamPart& a, const TBeamPart& b)
+{
+    const auto at = [] (int bar, int slot) { return bar * 1025 + slot; };
+    return at (a.startBar, a.startSlot) <= at (b.endBar, b.endSlot) && at (b.startBar, b.startSlot) <= at (a.endBar, a.endSlot);
+}
+
+void SetStemExtra (int index, int levels)
+{
+    auto* item = gContext.group[(size_t) index];
+    if (!IsNote (*item))
+        return;
+    auto& n = AsNote (item);
+    n.noteFlags = (uint8_t) ((n.noteFlags & ~CRawNote::kStemExtraMask) | ((std::clamp (levels, 0, 7) << 3) & CRawNote::kStemExtraMask));
+}
+
+// A segment after the first over notes whose stems point both ways: it stays on the
+// first note's side above the segments it overlaps there, or moves to the other side
+// above the flipped segments it overlaps; the stems record the levels they cross.
+void SetSegmentStemSides (CBeam& beam, int segment, int from, int to, bool firstUp)
+{
+    auto& s = beam.Part (segment);
+    const int level = s.GetLevel();
+    for (int i = from; i <= to; ++i)
+        if (IsNote (*gContext.group[(size_t) i]) && EntryStemUp (i, firstUp) != firstUp)
+            SetStemExtra (i, level - 1);
+    if (from == to && IsNote (*gContext.group[(size_t) from]) && EntryStemUp (from, firstUp) != firstUp)
+        return;
+    const bool sameSide = EntryStemUp (from, firstUp) == firstUp && EntryStemUp (to, firstUp) == firstUp;
+    const bool inside = from > 0 && to < gContext.groupCount - 1;
+    int highestSame = 0, highestFlipped = 0;
+    for (int k = 1; k < segment; ++k)
+    {
+        const auto& other = beam.Part (k);
+        if (!SegmentsOverlap (s, other))
+            continue;
+        if (other.Has (TBeamPart::kFlipSide))
+            highestFlipped = std::max (highestFlipped, other.GetLevel());
+        else
+            highestSame = std::max (highestSame, other.GetLevel());
+    }
+    if (sameSide || inside)
+    {
+        s.SetLevel (std::min (7, std::max (level, highestSame + 1)));
+        return;
+    }
+    s.Set (TBeamPart::kFlipSide, true);
+    s.SetLevel (std::min (7, std::max (2, highestFlipped + 1)));
+    for (int i = from; i <= to; ++i)
+        SetStemExtra (i, EntryStemUp (i, firstUp) == firstUp ? s.GetLevel() : std::max (0, highestSame - 1));
+}
+
 int BuildBeamSegments (CBeam& beam)
 {
     auto& c = gContext;
     if (c.groupCount == 0)
         return 0;
     const bool up = beam.firstPart.Has (TBeamPart::kLeftUp);
+    const int beamBar = c.groupBars[0];
     for (int i = 0; i < c.groupCount; ++i)
     {
         auto* item = c.group[(size_t) i];
         item->SetHasBeam (true);
+        item->SetRhythm (CRawHead::kHasCrossBeam, c.groupBars[(size_t) i] != beamBar);
         item->SetTremoloBeam (c.tremoloCount > 0);
         if (IsNote (*item))
             AsNote (item).noteFlags = (uint8_t) (AsNote (item).noteFlags & ~CRawNote::kStemExtraMask);
@@ -335,6 +546,12 @@ int BuildBeamSegments (CBeam& beam)
                 const auto& item = *c.group[(size_t) j];
                 if (GetGroupBeamCount (j) < level)
                     break;
+                if (c.groupBars[(size_t) j] != c.groupBars[(size_t) j - 1])
+                {
+                    if (c.meter.breakSecondary() || c.meter.breakSecondary32())
+                        break;
+                    FindBeamGroupAt (item.clock);
+                }
                 if (item.tupletTop == 0 && c.meter.breakSecondary() && c.secondaryPeriod > 0
                     && item.clock >= c.nextSecondary)
                     break;
@@ -346,15 +563,19 @@ int BuildBeamSegments (CBeam& beam)
             i = end + 1;
             while (end > startIndex && c.group[(size_t) end]->type == kRestType)
                 --end;
-            auto& s = beam.Part (count++);
+            const int segment = count++;
+            auto& s = beam.Part (segment);
             s = {};
             s.SetLevel (level);
             s.startSlot = c.group[(size_t) startIndex]->slot;
             s.endSlot = c.group[(size_t) end]->slot;
+            s.startBar = (uint8_t) std::clamp (c.groupBars[(size_t) startIndex] - beamBar, 0, 255);
+            s.endBar = (uint8_t) std::clamp (c.groupBars[(size_t) end] - beamBar, 0, 255);
             s.Set (TBeamPart::kLeftUp, EntryStemUp (startIndex, up));
             s.Set (TBeamPart::kRightUp, EntryStemUp (end, up));
+            SetSegmentStemSides (beam, segment, startIndex, end, up);
             if (end == startIndex)
-                MarkSegmentStub (s, startIndex);
+                MarkSegmentStub (beam.Part (segment), startIndex);
         }
     }
     beam.Set (CBeam::kBeatBound, c.beatBound);
@@ -466,13 +687,18 @@ void BeginAutoBeam (CItemBuffer& cell, const TMeter& meter, bool beatBound, int 
     c.candidateCount = 0;
     c.fixedGrace = false;
     c.freeStems = true;
+    c.previousCell = nullptr;
 }
 
-void AddBeamCandidate (CRawHead* item)
+void AddBeamCandidate (CRawHead* item, int barDelta, CItemBuffer* itemCell)
 {
     auto& c = gContext;
-    if (item != nullptr && c.candidateCount < (int) c.candidates.size())
-        c.candidates[(size_t) c.candidateCount++] = item;
+    if (item == nullptr || c.candidateCount >= (int) c.candidates.size())
+        return;
+    const auto i = (size_t) c.candidateCount++;
+    c.candidates[i] = item;
+    c.candidateBars[i] = (int16_t) std::clamp (barDelta, 0, 255);
+    c.candidateCells[i] = barDelta == 0 ? nullptr : itemCell;
 }
 
 int GetGroupBeamCount (int index)
@@ -491,7 +717,7 @@ int GetGroupBeamCount (int index)
         if (c.groupCount >= 4)
             count = c.fixedGrace ? 2 : 3;
         else if (c.groupCount >= 2)
-            count = 2;
+            count = c.keepGraceLevels && c.oldSegmentCount > 0 ? c.oldSegmentCount : 2;
         else
             count = std::min (count, 1);
     }
@@ -515,8 +741,8 @@ int MakeBeamRecord (CBeam& beam)
     for (int i = 0; i < c.groupCount; ++i)
     {
         auto* item = c.group[(size_t) i];
-        if (item->HasBeam() && c.cell != nullptr)
-            if (auto* old = FindBeam (*c.cell, *item))
+        if (item->HasBeam())
+            if (auto* old = FindOwningBeam (i))
                 if (!old->Has (CBeam::kIsTremolo) || old->slot == item->slot)
                     old->CBarItem::MarkDeleted();
         if (item->IsGrace())
@@ -549,7 +775,8 @@ int MakeBeamRecord (CBeam& beam)
     const CRawHead* to = c.beatBound ? last : c.group[(size_t) c.groupCount - 1];
     beam.SetSlot (from->slot);
     beam.firstPart.endSlot = to->slot;
-    beam.firstPart.endBar = 0;
+    beam.firstPart.endBar =
+        c.beatBound ? 0 : (uint8_t) std::clamp (c.groupBars[(size_t) c.groupCount - 1] - c.groupBars[0], 0, 255);
     beam.clock = from->clock;
     const int count = BuildBeamSegments (beam);
     if (c.tremoloCount > 0 && count > 0)
@@ -590,11 +817,12 @@ bool MakeBeamGroup (bool invalidate)
         return false;
     if (c.candidateCount == 1 && c.tremoloCount > 0)
     {
-        AddTremoloMark (*c.cell, c.candidates[0], c.tremoloCount);
+        AddTremoloMark (c.candidateCells[0] != nullptr ? *c.candidateCells[0] : *c.cell, c.candidates[0],
+                        c.tremoloCount);
         c.candidateCount = 0;
         return true;
     }
-    std::vector<std::vector<uint8_t>> records;
+    std::vector<std::pair<CItemBuffer*, std::vector<uint8_t>>> records; // each in its first note's cell
     alignas (8) uint8_t scratch[CBeam::kScratchBytes];
     int graceSeen = 0;
     for (int pass = 0; pass < 2; ++pass)
@@ -613,16 +841,21 @@ bool MakeBeamGroup (bool invalidate)
             std::memset (scratch, 0, sizeof (scratch));
             auto& record = *reinterpret_cast<CBeam*> (scratch);
             if (MakeBeamRecord (record) > 0)
-                records.emplace_back (scratch, scratch + record.GetSize());
+            {
+                int from = 0;
+                while (c.beatBound && from + 1 < c.groupCount && !IsNote (*c.group[(size_t) from]))
+                    ++from;
+                records.emplace_back (EntryCell (from), std::vector<uint8_t> (scratch, scratch + record.GetSize()));
+            }
         }
     }
     // Candidates point into the cell: insert only after every record is built.
     c.candidateCount = 0;
     c.groupCount = 0;
-    for (const auto& r : records)
+    for (const auto& [cell, r] : records)
     {
         const auto& beam = *reinterpret_cast<const CBeam*> (r.data());
-        CBarItem* at = c.cell->InsertAtClock (beam.clock, (int) r.size());
+        CBarItem* at = cell->InsertAtClock (beam.clock, (int) r.size());
         if (at == nullptr)
             return false;
         std::memcpy (at, r.data(), r.size());
@@ -655,11 +888,47 @@ bool AutoBeam (TStaffVoice sv, int fromClock, int toClock)
                     static_cast<CRawHead*> (n)->SetHasBeam (false);
             beam.CBarItem::MarkDeleted();
         }
+    // Notes under a beam from the measure before keep it until an unbeamed note stands
+    // before them; then the beam ends at the bar line and they are beamed here.
+    bool unbeamedSeen = false, cut = false;
+    auto beamBefore = [&] (const CBarItem& item) -> CBeam*
+    {
+        if (c.previousCell == nullptr)
+            return nullptr;
+        for (auto* b = c.previousCell->FirstLive(); b != nullptr; b = c.previousCell->NextLive (b))
+            if (b->type == 16 && static_cast<CBeam*> (b)->OwnsNote (item, 1))
+                return static_cast<CBeam*> (b);
+        return nullptr;
+    };
+    for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
+    {
+        if ((it->type != kRestType && it->type != kNoteType) || !inVoice (*it) || !inRange (*it))
+            continue;
+        auto* item = static_cast<CRawHead*> (it);
+        if (!item->HasBeam())
+        {
+            unbeamedSeen = true;
+            continue;
+        }
+        if (!item->HasRhythm (CRawHead::kHasCrossBeam))
+            continue;
+        CBeam* earlier = beamBefore (*item);
+        if (unbeamedSeen || cut || (c.previousCell != nullptr && earlier == nullptr))
+        {
+            if (earlier != nullptr)
+                CutBeamAtBarLine (*earlier);
+            cut = true;
+            item->SetRhythm (CRawHead::kHasCrossBeam, false);
+            item->SetHasBeam (false);
+        }
+    }
     c.candidateCount = 0;
     for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
         if ((it->type == kRestType || it->type == kNoteType) && inVoice (*it) && inRange (*it))
         {
             auto* item = static_cast<CRawHead*> (it);
+            if (item->HasBeam() && item->HasRhythm (CRawHead::kHasCrossBeam))
+                continue; // stays under the beam from the measure before
             if (item->HasBeam() && FindBeam (cell, *item) == nullptr)
                 item->SetHasBeam (false);
             AddBeamCandidate (item);
@@ -670,5 +939,120 @@ bool AutoBeam (TStaffVoice sv, int fromClock, int toClock)
         return MakeBeamGroup (false);
     c.candidateCount = 0;
     return true;
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+int CollectBeamNotes (const CBeam& beam, bool includeHiddenStems)
+{
+    auto& c = gContext;
+    c.groupCount = 0;
+    if (c.cell == nullptr)
+        return 0;
+    for (auto* it = c.cell->FirstLive(); it != nullptr; it = c.cell->NextLive (it))
+    {
+        if (it->type != kNoteType || it->GetStaffVoiceIndex() != beam.GetStaffVoiceIndex())
+            continue;
+        auto& note = *static_cast<CNote*> (it);
+        if (note.IsGrace() != beam.IsGrace() || note.slot < beam.firstPart.startSlot)
+            continue;
+        if (beam.firstPart.endBar == 0 && note.slot > beam.firstPart.endSlot)
+            break;
+        if (!beam.OwnsNote (note, 0))
+            continue;
+        const bool stemShown = includeHiddenStems || !note.HasFlag (CRawNote::kHideStem);
+        const bool beamable = note.GetIndex() >= 4 || note.HasBeam() || !beam.Has (CBeam::kBeatBound);
+        if (!stemShown || !beamable || c.groupCount >= (int) c.group.size())
+        {
+            note.SetHasBeam (false);
+            break;
+        }
+        c.group[(size_t) c.groupCount] = &note;
+        c.groupBars[(size_t) c.groupCount] = 0;
+        c.groupCells[(size_t) c.groupCount] = nullptr;
+        ++c.groupCount;
+    }
+    return c.groupCount;
+}
+
+CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels)
+{
+    auto& c = gContext;
+    if (c.cell == nullptr || !c.cell->Contains (&beam))
+        return &beam;
+    const bool savedBeatBound = c.beatBound;
+    const int savedTremolo = c.tremoloCount;
+    c.oldSegmentCount = beam.segmentCount;
+    c.keepGraceLevels = keepGraceLevels;
+    c.beatBound = beam.Has (CBeam::kBeatBound);
+    c.fixedGrace = beam.HasExtra (CBeam::kFixedGrace);
+    c.tremoloCount = beam.Has (CBeam::kIsTremolo) ? std::clamp ((int) beam.segmentCount, 1, 4) : 0;
+    auto restore = [&]
+    {
+        c.beatBound = savedBeatBound;
+        c.tremoloCount = savedTremolo;
+        c.fixedGrace = false;
+        c.keepGraceLevels = false;
+        c.groupCount = 0;
+    };
+
+    CollectBeamNotes (beam, false);
+    const bool later = beam.firstPart.endBar > 0;
+    CNote* first = nullptr;
+    CNote* last = nullptr;
+    for (int i = 0; i < c.groupCount; ++i)
+    {
+        first = first == nullptr ? &AsNote (c.group[(size_t) i]) : first;
+        last = &AsNote (c.group[(size_t) i]);
+    }
+    if ((options & 1) != 0 && first != nullptr)
+    {
+        c.freeStems = (options & 2) != 0;
+        PlaceBeam (beam, *first, *last);
+    }
+    const bool gone = c.groupCount == 0 || (c.beatBound && c.groupCount < 2 && !later)
+                      || (!later && c.group[0]->slot == c.group[(size_t) c.groupCount - 1]->slot);
+    if (gone)
+    {
+        for (int i = 0; i < c.groupCount; ++i)
+            c.group[(size_t) i]->SetHasBeam (false);
+        beam.CBarItem::MarkDeleted();
+        restore();
+        return nullptr;
+    }
+    if (later)
+    {
+        // The notes of the later measures are out of reach: the segments stay.
+        beam.SetChanged (false);
+        restore();
+        return &beam;
+    }
+    alignas (8) uint8_t scratch[CBeam::kScratchBytes] = {};
+    std::memcpy (scratch, &beam, (size_t) std::min<int> (beam.GetSize(), CBeam::kScratchBytes));
+    auto& copy = *reinterpret_cast<CBeam*> (scratch);
+    copy.SetChanged (false);
+    copy.SetSlot (c.group[0]->slot);
+    copy.clock = c.group[0]->clock;
+    copy.firstPart.startBar = 0;
+    copy.firstPart.endSlot = c.group[(size_t) c.groupCount - 1]->slot;
+    copy.firstPart.endBar = 0;
+    copy.segmentCount = 1;
+    BuildBeamSegments (copy);
+    const int delta = copy.GetSize() - beam.GetSize();
+    CBeam* target = &beam;
+    if (delta != 0)
+    {
+        auto* moved = c.cell->ResizeItem (&beam, delta);
+        if (moved == nullptr)
+        {
+            restore();
+            return &beam;
+        }
+        target = static_cast<CBeam*> (moved);
+    }
+    std::memcpy (target, scratch, (size_t) copy.GetSize());
+    restore();
+    return target;
 }
 } // namespace kantorel

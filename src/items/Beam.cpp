@@ -501,8 +501,8 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
     }
 
     // Further segments: ends at their notes' stems, or at their own positions for tremolo
-    // beams and beams without notes. A segment whose end notes are gone is not drawn;
-    // the record keeps it.
+    // beams, beams without notes and ends in later measures. A segment whose end notes
+    // in this measure are gone is not drawn; the record keeps it.
     for (int i = 1; i < segmentCount; ++i)
     {
         const auto& s = Part (i);
@@ -523,12 +523,17 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
                         return &st;
                 return nullptr;
             };
+            // An end in a later measure lies at its own position there: the stems of a
+            // later measure are not collected here.
             const auto* a1 = find (s.startBar, s.startSlot);
             const auto* a2 = find (s.endBar, s.endSlot);
-            if (a1 == nullptr || a2 == nullptr)
+            if ((a1 == nullptr && s.startBar == 0) || (a2 == nullptr && s.endBar == 0))
                 continue;
-            from.x = a1->x + f.ToUnits (s.startHOffset);
-            to.x = a2->x + f.ToUnits (s.endHOffset);
+            from.x = a1 != nullptr ? a1->x + f.ToUnits (s.startHOffset)
+                                   : f.SpanEndX (s.startBar, s.startSlot, s.startHOffset)
+                                         + (s.Has (TBeamPart::kLeftUp) ? w : 0);
+            to.x = a2 != nullptr ? a2->x + f.ToUnits (s.endHOffset)
+                                 : f.SpanEndX (s.endBar, s.endSlot, s.endHOffset) + (s.Has (TBeamPart::kRightUp) ? w : 0);
         }
         if (s.IsFractional())
         {

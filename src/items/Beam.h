@@ -154,6 +154,13 @@ struct CBeam : CBarItem
     void DrawSegment (CArtist& a, bool selected);
     void DrawTupletNumber (CArtist& a, int number, TPoint at, bool up);
     void Nudge (int dx, int dy);
+    // Dragging (BeamDrag.cpp): the start handle, the whole beam or the end handle as the
+    // hit test left in the drag state.
+    std::unique_ptr<CDragTask> NewDragTask (int mode);
+    void BeginDrag (TDragContext& c);
+    void Drag (TDragContext& c);
+    // Snaps both ends to staff positions (a level beam stays level).
+    void DropAt (TDragContext& c);
 
     // Whether a note or rest of the cell `barDelta` bars after the beam's belongs to it.
     bool OwnsNote (const CBarItem& item, int barDelta) const;

@@ -132,15 +132,36 @@ void CClef::DropAt (TDragContext&)
     auto& s = SymbolServices();
     if (d.clef == this)
     {
+        const int previous = Kind();
         if (d.vertical && IsCClef (Kind()))
+        {
             kind = (uint8_t) CClefOfStaffPos (GetSPos());
+            SetSPos (0);
+            d.Reset();
+            if (Kind() != previous && s.clefChanged)
+                s.clefChanged (slot, GetStaff(), previous);
+        }
         else if (d.slotDelta != 0)
-            slot = (int16_t) std::clamp (d.startSlot + d.slotDelta, 0, 1023);
-        const bool changed = d.vertical || d.slotDelta != 0;
-        SetSPos (0);
-        d.Reset();
-        if (changed && s.clefChanged)
-            s.clefChanged (slot, GetStaff());
+        {
+            // The heads after the old place go back to the clef before it, then those
+            // after the new place take this clef.
+            const int from = slot;
+            const int to = std::clamp (d.startSlot + d.slotDelta, 0, 1023);
+            SetSPos (0);
+            d.Reset();
+            flags2 = (uint8_t) (flags2 | kDeletedBit);
+            if (s.clefChanged)
+                s.clefChanged (from, GetStaff(), previous);
+            slot = (int16_t) to;
+            flags2 = (uint8_t) (flags2 & ~kDeletedBit);
+            if (s.clefChanged)
+                s.clefChanged (to, GetStaff(), -1);
+        }
+        else
+        {
+            SetSPos (0);
+            d.Reset();
+        }
     }
     flags2 = (uint8_t) (flags2 & ~kDeletedBit);
 }
@@ -159,7 +180,7 @@ void CClef::MarkDeleted()
     flags2 = (uint8_t) (flags2 | kDeletedBit);
     auto& s = SymbolServices();
     if (s.clefChanged)
-        s.clefChanged (slot, GetStaff());
+        s.clefChanged (slot, GetStaff(), Kind());
 }
 
 bool CClef::CanDelete() const

@@ -127,7 +127,8 @@ void CKeySig::Draw (CArtist& artist)
         call.x = x;
         call.key = Key();
         call.prevKey = PrevKey();
-        call.clef = std::clamp (s.clefAtSlot ? s.clefAtSlot (slot, part) : (int) clef, 0, kNumClefs - 1);
+        const int inEffect = s.clefAtSlot ? s.clefAtSlot (slot, part) : -1;
+        call.clef = std::clamp (inEffect >= 0 ? inEffect : (int) clef, 0, kNumClefs - 1);
         call.cancelType = CancelType();
         call.placement = Has (kBeforeBar) ? 1 : 2;
         call.beforeBar = Has (kBeforeBar);

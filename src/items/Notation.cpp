@@ -5,6 +5,8 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
+#include "items/Tie.h"
+#include "items/Tuplet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,12 +33,28 @@ struct TWork
 {
     std::vector<uint8_t> bytes; // a copy of the raw note
     int start = 0;              // rounded, in clocks from the range's start
+    int played = 0;             // played start of the first head, from the range's start
     int end = 0;                // sounding end, from the range's start
+    int voice = 0;
+    int shortest = 0, longest = 0; // head lengths
+    int tripletWindow = 0;         // length of the triplet window the note opens, else 0
+    int tripletPart = -1;          // third of the window the note stands on
+
+    CRawNote& Note() { return *reinterpret_cast<CRawNote*> (bytes.data()); }
+    const CRawNote& Note() const { return *reinterpret_cast<const CRawNote*> (bytes.data()); }
+    int FirstSPos() const { return Note().GetHeadCount() > 0 ? Note().Head (0).sPos : 0; }
 };
 
 int BarLength (const TNotateBar& b)
 {
     return b.meter.barClocks > 0 ? b.meter.barClocks : TMeter::kWholeClocks;
+}
+
+// A measure shorter than its meter is a pickup: its beats count from its end.
+int PickupOffset (const TNotateBar& b)
+{
+    const int full = (int) b.meter.topNum * std::max (1, (int) b.meter.beatClocks);
+    return std::max (0, full - BarLength (b));
 }
 
 // The beat that pieces are cut at: three beats in compound meters, two in 8/8.
@@ -111,7 +129,11 @@ bool WriteRests (CItemBuffer& cell, const TNotateBar& bar, int from, int to, int
     if (from == 0 && to == BarLength (bar))
         pieces.push_back ({0, TMeter::kWholeClocks});
     else
-        pieces = SplitSpanAtBeats (from, to, bar.meter, true);
+    {
+        const int off = PickupOffset (bar);
+        for (auto [clock, length] : SplitSpanAtBeats (from + off, to + off, bar.meter, true))
+            pieces.push_back ({clock - off, length});
+    }
     for (auto [clock, length] : pieces)
     {
         alignas (8) uint8_t scratch[64] = {};
@@ -123,6 +145,224 @@ bool WriteRests (CItemBuffer& cell, const TNotateBar& bar, int from, int to, int
         rest->SetStaff (staff);
         rest->SetVoice (voice);
         if (!InsertRecord (cell, rest, rest->GetSize(), clock))
+            return false;
+    }
+    return true;
+}
+
+// Appends the heads (and the marks, while the count allows) of b to the chord a.
+void MergeIntoChord (TWork& a, const TWork& b)
+{
+    const auto& nb = b.Note();
+    const int added = std::min<int> (nb.GetHeadCount(), 64 - a.Note().GetHeadCount());
+    if (added <= 0)
+        return;
+    const auto headsAt = [] (const TWork& w) { return CRawNote::kFixedPart + 16 * w.Note().GetHeadCount(); };
+    std::vector<uint8_t> heads (b.bytes.begin() + CRawNote::kFixedPart,
+                                b.bytes.begin() + CRawNote::kFixedPart + 16 * added);
+    std::vector<uint8_t> marks;
+    const int markCount = nb.GetMarkCount();
+    const int marksFrom = headsAt (b);
+    const int marksLength = nb.MarksLength();
+    if (a.Note().GetMarkCount() + markCount <= CRawHead::kMaxMarks && marksFrom + marksLength <= (int) b.bytes.size())
+        marks.assign (b.bytes.begin() + marksFrom, b.bytes.begin() + marksFrom + marksLength);
+    a.bytes.insert (a.bytes.begin() + headsAt (a), heads.begin(), heads.end());
+    a.bytes.insert (a.bytes.end(), marks.begin(), marks.end());
+    auto& merged = a.Note();
+    merged.headCount = (uint8_t) (merged.headCount + added);
+    if (!marks.empty())
+        merged.SetMarkCount (merged.GetMarkCount() + markCount);
+    merged.SetSize ((int) a.bytes.size());
+    a.end = std::max (a.end, b.end);
+    a.shortest = std::min (a.shortest, b.shortest);
+    a.longest = std::max (a.longest, b.longest);
+}
+
+// A chord of a very short head beside a long one is played as two voices.
+bool PartsAsTwoVoices (const TWork& a, const TWork& b, int g)
+{
+    return (a.shortest < g / 4 && b.longest > g) || (b.shortest < g / 4 && a.longest > g);
+}
+
+// Overlapping notes of the staff go to the first or the second voice: a note joins the
+// voice whose last note starts with it, else the first voice that is free by then, else
+// (both overlapping by less than a grid step) the one whose last note lies nearest.
+void SeparateVoices (std::vector<TWork>& work, int first, int second, int g)
+{
+    struct TSlot
+    {
+        bool used = false;
+        int start = 0, end = 0, sPos = 0;
+        size_t work = 0;
+    } slots[2];
+    const int voices[2] = {first, second};
+    for (size_t i = 0; i < work.size(); ++i)
+    {
+        auto& w = work[i];
+        int chosen = -1;
+        for (int k = 0; k < 2 && chosen < 0; ++k)
+            if (slots[k].used && slots[k].start == w.start && !PartsAsTwoVoices (work[slots[k].work], w, g))
+                chosen = k;
+        if (chosen >= 0)
+        {
+            w.voice = voices[chosen];
+            continue;
+        }
+        for (int k = 0; k < 2 && chosen < 0; ++k)
+            if (!slots[k].used || slots[k].end <= w.start)
+                chosen = k;
+        if (chosen < 0)
+        {
+            const bool near0 = slots[0].end - w.start < g, near1 = slots[1].end - w.start < g;
+            if (near0 && near1)
+                chosen = std::abs (slots[0].sPos - w.FirstSPos()) <= std::abs (slots[1].sPos - w.FirstSPos()) ? 0 : 1;
+            else
+                chosen = 1;
+        }
+        w.voice = voices[chosen];
+        slots[chosen] = {true, w.start, std::max (RoundToGrid (w.end), w.start + g), w.FirstSPos(), i};
+    }
+}
+
+// The measure of the range that holds a clock (the last for clocks past its end).
+int BarOfClock (const std::vector<int>& barStart, int count, int clock)
+{
+    const auto it = std::upper_bound (barStart.begin() + 1, barStart.begin() + count, clock);
+    return (int) (it - (barStart.begin() + 1));
+}
+
+// Three notes evenly in a beat of a simple meter: each start within a quarter of a third
+// of its third, none longer than half the beat, nothing else starting in the beat.
+void DetectTuplets (std::vector<TWork>& work, const std::vector<size_t>& voiceWork, const TNotateBar* bars,
+                    const std::vector<int>& barStart, int count, int g)
+{
+    for (size_t n = 0; n + 2 < voiceWork.size(); ++n)
+    {
+        TWork& a = work[voiceWork[n]];
+        if (a.tripletPart >= 0)
+            continue;
+        const int b = BarOfClock (barStart, count, a.played);
+        const TMeter& m = bars[b].meter;
+        if (m.botNum != 2 && m.botNum != 4)
+            continue;
+        const int window = std::max (1, (int) m.beatClocks);
+        if (g >= window || window % 3 != 0)
+            continue;
+        const int off = PickupOffset (bars[b]);
+        const int local = a.played - barStart[(size_t) b] + off;
+        const int windowStart = (local + window / 8) / window * window - off + barStart[(size_t) b];
+        const int third = window / 3, tolerance = third / 4;
+        bool even = true;
+        for (int k = 0; k < 3 && even; ++k)
+        {
+            const TWork& w = work[voiceWork[n + (size_t) k]];
+            even = std::abs (w.played - (windowStart + k * third)) <= tolerance && w.end - w.played <= window / 2 + tolerance
+                   && w.tripletPart < 0;
+        }
+        if (!even || windowStart < barStart[(size_t) b] || windowStart + window > barStart[(size_t) b + 1])
+            continue;
+        if (n + 3 < voiceWork.size() && work[voiceWork[n + 3]].played < windowStart + window - tolerance)
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            TWork& w = work[voiceWork[n + (size_t) k]];
+            w.start = windowStart + k * third;
+            w.tripletPart = k;
+            w.tripletWindow = window;
+        }
+        n += 2;
+    }
+}
+
+// The voices that sound in each measure.
+std::vector<int> VoicesPerBar (const std::vector<TWork>& work, const std::vector<int>& barStart, int count)
+{
+    std::vector<uint8_t> masks ((size_t) count, 0);
+    for (const auto& w : work)
+        for (int b = BarOfClock (barStart, count, w.start),
+                 last = BarOfClock (barStart, count, std::max (w.end, w.start + 1) - 1);
+             b <= last; ++b)
+            masks[(size_t) b] = (uint8_t) (masks[(size_t) b] | (1u << (w.voice & 7)));
+    std::vector<int> out ((size_t) count, 0);
+    for (int b = 0; b < count; ++b)
+        out[(size_t) b] = __builtin_popcount (masks[(size_t) b]);
+    return out;
+}
+
+// A note of a quarter or longer without ties takes into its chord the note of the other
+// voice that starts with it, has its value and is tied; that voice gets rests there.
+bool JoinTiedChordsAcrossVoices (CItemBuffer& cell, const TNotateBar& bar, int staff, int voiceA, int voiceB)
+{
+    auto tied = [] (const CNote& n)
+    {
+        for (int h = 0; h < n.GetHeadCount(); ++h)
+            if (n.Head (h).TieIn() || n.Head (h).TieOut())
+                return true;
+        return false;
+    };
+    for (bool joined = true; joined;)
+    {
+        joined = false;
+        for (auto* a = cell.FirstLive(); a != nullptr && !joined; a = cell.NextLive (a))
+        {
+            if (a->type != 144 || a->GetStaff() != staff || (a->GetVoice() != voiceA && a->GetVoice() != voiceB))
+                continue;
+            auto& absorbing = *static_cast<CNote*> (a);
+            if (absorbing.GetIndex() > 3 || tied (absorbing))
+                continue;
+            const int other = a->GetVoice() == voiceA ? voiceB : voiceA;
+            for (auto* b = cell.FirstLive(); b != nullptr; b = cell.NextLive (b))
+            {
+                if (b->type != 144 || b->GetStaff() != staff || b->GetVoice() != other || b->clock != a->clock)
+                    continue;
+                auto& donor = *static_cast<CNote*> (b);
+                if (donor.GetIndex() != absorbing.GetIndex() || donor.GetNumDots() != absorbing.GetNumDots()
+                    || !tied (donor) || absorbing.GetHeadCount() + donor.GetHeadCount() > 64)
+                    continue;
+                // The donor's heads go behind the absorbing note's, before its marks.
+                const int added = donor.GetHeadCount();
+                const std::vector<uint8_t> heads (donor.Bytes() + CRawNote::kFixedPart,
+                                                  donor.Bytes() + CRawNote::kFixedPart + 16 * added);
+                const int clock = donor.clock, length = (int) donor.GetDuration();
+                const uint8_t* base = cell.Data();
+                const auto donorAt = (std::ptrdiff_t) (b->Bytes() - base);
+                const auto absorbingAt = (std::ptrdiff_t) (a->Bytes() - base);
+                const int oldSize = absorbing.GetSize();
+                const int headsEnd = CRawNote::kFixedPart + 16 * absorbing.GetHeadCount();
+                auto* grown = static_cast<CNote*> (cell.ResizeItem (a, 16 * added));
+                if (grown == nullptr)
+                    return false;
+                uint8_t* bytes = grown->Bytes();
+                std::memmove (bytes + headsEnd + 16 * added, bytes + headsEnd, (size_t) (oldSize - headsEnd));
+                std::memcpy (bytes + headsEnd, heads.data(), heads.size());
+                grown->headCount = (uint8_t) (grown->headCount + added);
+                auto* moved = reinterpret_cast<CBarItem*> (cell.Data() + donorAt + (donorAt > absorbingAt ? 16 * added : 0));
+                moved->MarkDeleted();
+                grown->UpdateStemDirection (0);
+                grown->AfterPaste();
+                // The donor's ties now leave from the chord.
+                for (auto* t = cell.FirstLive(); t != nullptr; t = cell.NextLive (t))
+                    if (t->type == 30 && t->clock == clock && t->GetVoice() == other && t->GetStaff() == staff)
+                        t->SetVoice (grown->GetVoice());
+                if (!WriteRests (cell, bar, clock, clock + length, staff, other))
+                    return false;
+                joined = true;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// Writes a tie record for each head of the piece, to the next piece.
+bool WriteTies (CItemBuffer& cell, CNote& piece, bool sameMeasure, int endSlot, int voices)
+{
+    CItemArray ties;
+    CreateTies (piece, sameMeasure, endSlot, voices, ties, false);
+    for (auto* t = ties.FirstLive(); t != nullptr; t = ties.NextLive (t))
+    {
+        t->SetTransient (false);
+        if (!InsertRecord (cell, t, t->GetSize(), piece.clock))
             return false;
     }
     return true;
@@ -151,7 +391,7 @@ int RoundToGrid (int x)
     return (int) (q * g);
 }
 
-void InitNoteFromLength (CNote& note, int clock, int length)
+void InitNoteFromLength (CNote& note, int clock, int length, int voicesInCell)
 {
     // The value table runs with the duration indices: 0 breve ... 7 256th of a breve.
     const int i = length < 30 ? 7 : ValueIndex (length);
@@ -169,6 +409,11 @@ void InitNoteFromLength (CNote& note, int clock, int length)
     note.flags2 = (uint8_t) (note.flags2 & ~(CBarItem::kDeletedBit | CBarItem::kSelectedBit));
     for (int h = 0; h < note.GetHeadCount(); ++h)
         note.Head (h).SetSelected (false);
+    if (voicesInCell >= 2)
+    {
+        note.SetStemUp (note.GetVoice() == 0 || note.GetVoice() == 4);
+        return;
+    }
     int sum = 0;
     for (int h = 0; h < note.GetHeadCount(); ++h)
         sum += note.Head (h).sPos;
@@ -179,138 +424,217 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
 {
     if (bars == nullptr || count <= 0)
         return kNotateOk;
-    // Raw notes of the whole range in time order, rounded to the grid.
-    std::vector<TWork> work;
+    for (int b = 0; b < count; ++b)
+        if (bars[b].cell == nullptr)
+            return kNotateFailed;
+    voice = std::clamp (voice, 0, 7);
+    const int secondVoice = std::min (voice + 1, 7);
+    const bool separate = gSettings.allVoices && secondVoice != voice;
+    const int g = GridOf (gSettings.grid);
+
     std::vector<int> barStart ((size_t) count + 1, 0);
     for (int b = 0; b < count; ++b)
         barStart[(size_t) b + 1] = barStart[(size_t) b] + BarLength (bars[b]);
     const int rangeEnd = barStart[(size_t) count];
+
+    // The raw notes taken, rounded to the grid, in time order, the highest first.
+    std::vector<TWork> work;
     for (int b = 0; b < count; ++b)
     {
-        if (bars[b].cell == nullptr)
-            return kNotateFailed;
         auto& cell = *bars[b].cell;
         for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
         {
-            if (it->type != kRawType || it->GetStaff() != staff || it->GetVoice() != voice)
+            if (it->type != kRawType || it->GetStaff() != staff || (!separate && it->GetVoice() != voice))
                 continue;
             auto& raw = *static_cast<CRawNote*> (it);
             if (!gSettings.allRawNotes && !raw.IsSelected())
                 continue;
+            raw.CBarItem::MarkDeleted();
+            raw.FitToRecord();
             if (raw.GetHeadCount() == 0)
-            {
-                raw.CBarItem::MarkDeleted();
                 continue;
-            }
             TWork w;
-            const int first = raw.clock + raw.Head (0).offsetTime;
-            w.start = std::max (0, RoundToGrid (first)) + barStart[(size_t) b];
+            w.voice = voice;
+            w.played = barStart[(size_t) b] + raw.clock + raw.Head (0).offsetTime;
+            w.start = std::max (0, RoundToGrid (w.played));
+            // A note that rounds onto the end of the range stays in its last measure.
+            if (w.start >= rangeEnd)
+                w.start = std::max (barStart[(size_t) count - 1], (rangeEnd - 1) / g * g);
             int end = w.start;
+            w.shortest = 32767;
             for (int h = 0; h < raw.GetHeadCount(); ++h)
             {
                 const int length = std::clamp ((int) raw.Head (h).clocks, 0, 32766);
+                w.shortest = std::min (w.shortest, length);
+                w.longest = std::max (w.longest, length);
                 end = std::max (end, barStart[(size_t) b] + raw.clock + raw.Head (h).offsetTime + length);
             }
             w.end = end;
             w.bytes.assign (raw.Bytes(), raw.Bytes() + raw.GetSize());
-            raw.CBarItem::MarkDeleted();
             work.push_back (std::move (w));
         }
     }
-    std::stable_sort (work.begin(), work.end(), [] (const TWork& a, const TWork& b) { return a.start < b.start; });
-    // Notes starting together become one chord: the heads of the later join the first
-    // (notes with marks stay apart and are written one after the other).
+    std::stable_sort (work.begin(), work.end(),
+                      [] (const TWork& a, const TWork& b)
+                      {
+                          if (a.start != b.start)
+                              return a.start < b.start;
+                          return a.Note().Head (0).pitch > b.Note().Head (0).pitch;
+                      });
+    // Notes starting together become one chord, unless a very short head beside a long one
+    // asks for a voice of its own.
     for (size_t i = 0; i + 1 < work.size();)
     {
-        auto& a = work[i];
-        auto& b = work[i + 1];
-        auto& na = *reinterpret_cast<CRawNote*> (a.bytes.data());
-        const auto& nb = *reinterpret_cast<const CRawNote*> (b.bytes.data());
-        if (b.start == a.start && na.GetMarkCount() == 0 && nb.GetMarkCount() == 0
-            && na.GetHeadCount() + nb.GetHeadCount() <= 64)
+        if (work[i + 1].start == work[i].start && !(separate && PartsAsTwoVoices (work[i], work[i + 1], g)))
         {
-            const size_t headBytes = (size_t) nb.GetHeadCount() * sizeof (TNoteHead);
-            std::vector<uint8_t> heads (b.bytes.begin() + CRawNote::kFixedPart,
-                                        b.bytes.begin() + CRawNote::kFixedPart + (std::ptrdiff_t) headBytes);
-            const int added = nb.GetHeadCount();
-            a.end = std::max (a.end, b.end);
-            a.bytes.insert (a.bytes.begin() + CRawNote::kFixedPart
-                                + (std::ptrdiff_t) (na.GetHeadCount() * sizeof (TNoteHead)),
-                            heads.begin(), heads.end());
-            auto& merged = *reinterpret_cast<CRawNote*> (a.bytes.data());
-            merged.headCount = (uint8_t) (merged.headCount + added);
-            merged.SetSize ((int) a.bytes.size());
+            MergeIntoChord (work[i], work[i + 1]);
             work.erase (work.begin() + (std::ptrdiff_t) i + 1);
             continue;
         }
         ++i;
     }
-    const int g = GridOf (gSettings.grid);
-    std::vector<int> covered ((size_t) count, 0); // clock up to which each bar is written
-    for (size_t i = 0; i < work.size(); ++i)
+    if (separate)
+        SeparateVoices (work, voice, secondVoice, g);
+    const std::vector<int> voicesInBar = VoicesPerBar (work, barStart, count);
+
+    const int usedVoices[2] = {voice, separate ? secondVoice : -1};
+    for (int vv : usedVoices)
     {
-        auto& w = work[i];
-        int limit = rangeEnd;
-        for (size_t k = i + 1; k < work.size(); ++k)
-            if (work[k].start > w.start)
-            {
-                limit = work[k].start;
-                break;
-            }
-        int v = std::min (RoundToGrid (w.end), limit);
-        if (v <= w.start)
-            v = w.start + g;
-        v = std::min (v, rangeEnd);
-        if (w.start >= rangeEnd)
+        if (vv < 0)
             continue;
-        // Cut at bar lines, then at beats; every piece is tied to the next.
-        std::vector<std::pair<int, int>> all; // absolute clock, length
-        for (int b = 0; b < count; ++b)
+        std::vector<size_t> mine;
+        for (size_t i = 0; i < work.size(); ++i)
+            if (work[i].voice == vv)
+                mine.push_back (i);
+        if (vv != voice && mine.empty())
+            continue;
+        if (gSettings.detectTriplets)
+            DetectTuplets (work, mine, bars, barStart, count, g);
+
+        auto barOf = [&] (int clock) { return BarOfClock (barStart, count, clock); };
+        std::vector<int> covered ((size_t) count, 0); // clock up to which each bar is written
+        for (size_t n = 0; n < mine.size(); ++n)
         {
-            const int from = std::max (w.start, barStart[(size_t) b]);
-            const int to = std::min (v, barStart[(size_t) b + 1]);
-            if (from >= to)
-                continue;
-            for (auto [clock, length] :
-                 SplitSpanAtBeats (from - barStart[(size_t) b], to - barStart[(size_t) b], bars[b].meter, false))
-                all.push_back ({clock + barStart[(size_t) b], length});
-        }
-        for (size_t p = 0; p < all.size(); ++p)
-        {
-            const auto [clock, length] = all[p];
-            int b = 0;
-            while (b + 1 < count && clock >= barStart[(size_t) b + 1])
-                ++b;
-            auto& cell = *bars[b].cell;
-            const int local = clock - barStart[(size_t) b];
-            if (!WriteRests (cell, bars[b], covered[(size_t) b], local, staff, voice))
-                return kNotateFailed;
-            std::vector<uint8_t> bytes = w.bytes;
-            auto& note = *reinterpret_cast<CNote*> (bytes.data());
-            InitNoteFromLength (note, local, length);
-            note.slot = (int16_t) (local * 1024 / BarLength (bars[b]));
-            for (int h = 0; h < note.GetHeadCount(); ++h)
+            auto& w = work[mine[n]];
+            if (w.tripletPart == 0 && n + 2 < mine.size())
             {
-                note.Head (h).SetTieIn (p > 0);
-                note.Head (h).SetTieOut (p + 1 < all.size());
-                note.Head (h).offsetTime = 0;
+                // A triplet: its tuplet, then three notes of half the beat each.
+                const int b = barOf (w.start);
+                auto& cell = *bars[b].cell;
+                const int local = w.start - barStart[(size_t) b];
+                if (!WriteRests (cell, bars[b], covered[(size_t) b], local, staff, vv))
+                    return kNotateFailed;
+                std::vector<uint8_t> notes[3];
+                CRawHead* group[3];
+                for (int k = 0; k < 3; ++k)
+                {
+                    notes[k] = work[mine[n + (size_t) k]].bytes;
+                    auto& note = *reinterpret_cast<CNote*> (notes[k].data());
+                    note.SetVoice (vv);
+                    InitNoteFromLength (note, local + k * w.tripletWindow / 3, w.tripletWindow / 2,
+                                        voicesInBar[(size_t) b]);
+                    note.slot = (int16_t) (note.clock * 1024 / BarLength (bars[b]));
+                    for (int h = 0; h < note.GetHeadCount(); ++h)
+                        note.Head (h).offsetTime = 0;
+                    group[k] = &note;
+                }
+                TTupletGroup summary;
+                SummarizeNoteGroup (group, 3, summary);
+                alignas (8) uint8_t scratch[CTuplet::kSize] = {};
+                auto* tuplet = reinterpret_cast<CTuplet*> (scratch);
+                ConstructItemByType (31, tuplet, sizeof (scratch));
+                tuplet->InitFromGroup (summary);
+                for (int k = 0; k < 3; ++k)
+                    if (!InsertRecord (cell, notes[k].data(), (int) notes[k].size(), group[k]->clock))
+                        return kNotateFailed;
+                // Inserted last, it stands before the first note of its clock.
+                if (!InsertRecord (cell, tuplet, tuplet->GetSize(), local))
+                    return kNotateFailed;
+                covered[(size_t) b] = local + w.tripletWindow;
+                n += 2;
+                continue;
             }
-            if (!InsertRecord (cell, bytes.data(), (int) bytes.size(), local))
-                return kNotateFailed;
-            covered[(size_t) b] = local + length;
+            int limit = rangeEnd;
+            for (size_t k = n + 1; k < mine.size(); ++k)
+                if (work[mine[k]].start > w.start)
+                {
+                    limit = work[mine[k]].start;
+                    break;
+                }
+            int v = std::min (RoundToGrid (w.end), limit);
+            if (v <= w.start)
+                v = w.start + g;
+            // Legato: a gap of less than two grid steps before the next note is closed.
+            if (gSettings.fillGaps && limit < rangeEnd && limit > v && limit - v < 2 * g)
+                v = limit;
+            v = std::min (v, rangeEnd);
+            if (v <= w.start)
+                continue;
+            // Cut at bar lines, then at beats; every piece is tied to the next.
+            std::vector<std::pair<int, int>> all; // absolute clock, length
+            for (int b = barOf (w.start), last = barOf (v - 1); b <= last; ++b)
+            {
+                const int from = std::max (w.start, barStart[(size_t) b]);
+                const int to = std::min (v, barStart[(size_t) b + 1]);
+                if (from >= to)
+                    continue;
+                const int off = PickupOffset (bars[b]) - barStart[(size_t) b];
+                for (auto [clock, length] : SplitSpanAtBeats (from + off, to + off, bars[b].meter, false))
+                    all.push_back ({clock - off, length});
+            }
+            for (size_t p = 0; p < all.size(); ++p)
+            {
+                const auto [clock, length] = all[p];
+                const int b = barOf (clock);
+                auto& cell = *bars[b].cell;
+                const int local = clock - barStart[(size_t) b];
+                if (!WriteRests (cell, bars[b], covered[(size_t) b], local, staff, vv))
+                    return kNotateFailed;
+                std::vector<uint8_t> bytes = w.bytes;
+                auto& note = *reinterpret_cast<CNote*> (bytes.data());
+                note.SetVoice (vv);
+                InitNoteFromLength (note, local, length, voicesInBar[(size_t) b]);
+                note.slot = (int16_t) (local * 1024 / BarLength (bars[b]));
+                for (int h = 0; h < note.GetHeadCount(); ++h)
+                {
+                    note.Head (h).SetTieIn (p > 0);
+                    note.Head (h).SetTieOut (p + 1 < all.size());
+                    // The first piece keeps the played time of each head; the rest start on time.
+                    const int played = p == 0 ? w.played - w.start + w.Note().Head (h).offsetTime - w.Note().Head (0).offsetTime : 0;
+                    note.Head (h).offsetTime = (int16_t) std::clamp (played, -32768, 32767);
+                }
+                if (!InsertRecord (cell, bytes.data(), (int) bytes.size(), local))
+                    return kNotateFailed;
+                // Ties go in after their note, so that they stand before it.
+                if (p + 1 < all.size())
+                {
+                    const int nextBar = barOf (all[p + 1].first);
+                    const int nextLocal = all[p + 1].first - barStart[(size_t) nextBar];
+                    if (!WriteTies (cell, note, nextBar == b, nextLocal * 1024 / BarLength (bars[nextBar]),
+                                    voicesInBar[(size_t) b]))
+                        return kNotateFailed;
+                }
+                covered[(size_t) b] = local + length;
+            }
         }
-    }
-    for (int b = 0; b < count; ++b)
-    {
-        if (!WriteRests (*bars[b].cell, bars[b], covered[(size_t) b], BarLength (bars[b]), staff, voice))
-            return kNotateFailed;
-        if (gSettings.autoBeam)
-        {
-            BeginAutoBeam (*bars[b].cell, bars[b].meter, true, 0, 0);
-            if (!AutoBeam ({staff, voice}, 0, 0x7fff))
+        for (int b = 0; b < count; ++b)
+            if (!WriteRests (*bars[b].cell, bars[b], covered[(size_t) b], BarLength (bars[b]), staff, vv))
                 return kNotateFailed;
-        }
     }
+    if (separate)
+        for (int b = 0; b < count; ++b)
+            if (!JoinTiedChordsAcrossVoices (*bars[b].cell, bars[b], staff, voice, secondVoice))
+                return kNotateFailed;
+    if (gSettings.autoBeam)
+        for (int b = 0; b < count; ++b)
+            for (int vv : usedVoices)
+            {
+                if (vv < 0)
+                    continue;
+                BeginAutoBeam (*bars[b].cell, bars[b].meter, true, 0, 0);
+                if (!AutoBeam ({staff, vv}, 0, 0x7fff))
+                    return kNotateFailed;
+            }
     return kNotateOk;
 }
 } // namespace kantorel

@@ -8,6 +8,7 @@
 namespace kantorel
 {
 class CItemBuffer;
+class CScore;
 struct CNote;
 
 // One measure of the range: its cell and its meter (barClocks below the meter's length
@@ -24,6 +25,10 @@ struct TNotationSettings
     bool allRawNotes = true; // false: only selected raw notes
     bool autoBeam = true;
     bool allVoices = false;
+    // From the engraver settings and the recording options: triplets found in recorded
+    // rhythm, and short gaps between notes played legato closed.
+    bool detectTriplets = false;
+    bool fillGaps = false;
 
     void Reset() { *this = TNotationSettings{}; }
 };
@@ -32,12 +37,25 @@ TNotationSettings& NotationSettings();
 void NotateSetup (int grid, bool allRawNotes, bool autoBeam, bool singleVoice);
 // ((x + r - 1) div g) x g with r = g / 2 - 1.
 int RoundToGrid (int x);
-// Makes the record a notated note of the length: value, dots, clock.
-void InitNoteFromLength (CNote& note, int clock, int length);
+// Makes the record a notated note of the length: value, dots, clock. The stem follows
+// the heads when fewer than two voices sound in the cell, else voices 0 and 4 stem up
+// and the others down.
+void InitNoteFromLength (CNote& note, int clock, int length, int voicesInCell = 1);
 
 constexpr int kNotateOk = 0;
 constexpr int kNotateFailed = 2;
 // Notates the raw notes of one staff and voice over the measures; 0 on success, 2 when a
-// cell cannot take more items (measures done so far stay notated).
+// cell cannot take more items (measures done so far stay notated). With allVoices the
+// raw notes of every voice of the staff are taken and overlapping ones are parted into
+// the voice and the next one; afterwards an untied note of a quarter or longer takes into
+// its chord the tied note of the other voice that starts with it and has its value.
+// Pieces of one note are tied with tie items; with
+// detectTriplets three notes evenly in a beat become a triplet with its tuplet item.
 int NotateRange (TNotateBar* bars, int count, int staff, int voice);
+
+// Notates the raw notes of a track over the measures firstBar..lastBar (lastBar held to
+// the last measure, -1 for it), staff by staff from firstStaff to lastStaff, from
+// firstVoice with the settings last made; then each cell is compacted and its clocks and
+// accidentals recomputed (NotationScore.cpp). 2 for a track or measure that is not there.
+int NotateRange (CScore& score, int track, int firstBar, int lastBar, int firstStaff, int lastStaff, int firstVoice);
 } // namespace kantorel

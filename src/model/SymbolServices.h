@@ -35,6 +35,13 @@ struct TKeySigDrawCall
 // cell), or -1.
 int NextOfSameTypeBar (const CBarItem& item);
 
+// The drawing context's cell moves its heads after a clef change (CTrkBar::ApplyClefChange);
+// nothing without a cell.
+void RespellAfterClefChange (int slot, int staff, int previousClef);
+// The clef in effect at a slot of a sub-staff of the drawing context's cell
+// (CTrkBar::GetClefKeyAtClock); -1 without a cell.
+int ClefInEffectAt (int slot, int part);
+
 struct TSymbolServices
 {
     // ---- current staff
@@ -77,8 +84,11 @@ struct TSymbolServices
 
     // ---- calls into the staff and the cell
     std::function<void (const TKeySigDrawCall&)> drawKeySignature;   // CStaff::DrawKeySignature
-    std::function<int (int slot, int part)> clefAtSlot;              // CTrkBar::GetClefKeyAtClock
-    std::function<void (int slot, int staff)> clefChanged;           // the cell re-spells after a clef
+    // The clef in effect at a slot of a part of the staff, -1 when unknown.
+    std::function<int (int slot, int part)> clefAtSlot = ClefInEffectAt;
+    // The cell moves its heads after the clef at the slot of a sub-staff changed from
+    // previousClef (-1: the clef in effect just before the slot).
+    std::function<void (int slot, int staff, int previousClef)> clefChanged = RespellAfterClefChange;
     std::function<void (CKeySig&)> keySigDeleted;                    // measure states and cell rebuild
     std::function<void (int command, int parameter)> executeCommand; // the central dispatcher
     // Bar of the next item of the same type, staff and voice in the track (after the

@@ -155,6 +155,27 @@ public:
     // Draws the cell's items through the renderer (CellDrawing.cpp).
     void Draw (CArtist& artist);
 
+    // Clefs, keys and accidentals (CellAccidentals.cpp). Sub-staff 3 means 0 and 5 the
+    // staff's last one; clef and key indices from the score are held to their tables.
+    // The clef and key in effect at a slot of a sub-staff: from the staff at the system
+    // start through the clefs and key signatures of the system's cells up to the slot.
+    // Returns the slot of the first clef or key signature beyond it, else the cell index.
+    int GetClefKeyAtClock (int slot, int part, int& clef, int& key, struct CKeySig** keySig = nullptr);
+    // Gives every head of the cell the accidental that its pitch, the clef, the key and the
+    // earlier heads of the measure call for (staff positions stay).
+    void RecalcAccidentals();
+    // Puts a key signature at the start of the cell and carries the key change through
+    // the cells up to lastBar (a courtesy signature changes nothing after it). False
+    // when the record could not be made.
+    bool SetKeySignature (int firstSlot, int lastBar, int key, int extra, bool beforeBar, int cancelType,
+                          bool warning, bool courtesy, int colour);
+    // Respells the heads of this cell and the following ones up to lastBar for a key
+    // change, removing the key signatures it passes; returns the last cell's index.
+    int RespellForKey (int lastBar, int newKey, int oldKey, int extra);
+    // Moves the heads of a sub-staff after the clef at the slot changed from previousClef,
+    // up to the next clef of that sub-staff.
+    void ApplyClefChange (int slot, int part, int previousClef);
+
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
     // as "ossiaAbove" and "ossiaBelow" when not zero.
     void WriteXml (juce::XmlElement& parent) const;

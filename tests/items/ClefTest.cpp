@@ -67,7 +67,7 @@ TEST_F (ClefFixture, FileValuesAreHeldToTheTableAndClefsHaveNoVoice)
 TEST_F (ClefFixture, DraggingAnAltoClefTwoLinesUpMakesABaritoneClef)
 {
     int told = 0;
-    SymbolServices().clefChanged = [&told] (int, int) { ++told; };
+    SymbolServices().clefChanged = [&told] (int, int, int) { ++told; };
     CClef c{};
     c.InitClef (2, 960, 400);
     TDragContext drag;
@@ -134,7 +134,7 @@ TEST_F (ClefFixture, DeletionOnlyWithTheClefToolAndItTellsTheCell)
     kClefOps.Delete (c);
     EXPECT_FALSE (c.IsDeleted());
     std::pair<int, int> told{-1, -1};
-    SymbolServices().clefChanged = [&told] (int slot, int staff) { told = {slot, staff}; };
+    SymbolServices().clefChanged = [&told] (int slot, int staff, int) { told = {slot, staff}; };
     c.slot = 77;
     c.SetStaff (1);
     kClefOps.MarkDeleted (c);

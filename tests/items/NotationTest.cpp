@@ -16,6 +16,8 @@ struct Raw
     int clock;
     int length;
     int sPos = -2;
+    int offset = 0;
+    int voice = 0;
 };
 
 void AddRaw (CItemBuffer& cell, const Raw& r)
@@ -25,8 +27,11 @@ void AddRaw (CItemBuffer& cell, const Raw& r)
     n.headCount = 1;
     n.Head (0).sPos = (int8_t) r.sPos;
     n.Head (0).clocks = (int16_t) r.length;
+    n.Head (0).pitch = (uint8_t) (71 + r.sPos);
+    n.Head (0).offsetTime = (int16_t) r.offset;
     n.SetSize (n.ComputeSize());
     n.clock = (int16_t) r.clock;
+    n.SetVoice (r.voice);
     ASSERT_NE (cell.InsertItemSorted (n), nullptr);
 }
 
@@ -41,18 +46,24 @@ TMeter Meter44()
 
 // What a cell holds after notation: "N<index>[.]" notes, "R<index>" rests, with "~" for a
 // tie out, in clock order; beams as "B".
-std::string Written (CItemBuffer& cell)
+std::string Written (CItemBuffer& cell, int voice = -1)
 {
     std::string out;
     for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
     {
         const auto& item = *static_cast<const CRawHead*> (it);
-        if (it->type == 16)
+        if (voice >= 0 && it->GetVoice() != voice)
+            continue;
+        if (it->type == 31)
+            out += "T ";
+        else if (it->type == 16)
             out += "B ";
         else if (it->type == 144 || it->type == 128)
         {
             out += (it->type == 144 ? "N" : "R") + std::to_string (item.GetIndex());
             out += std::string ((size_t) item.GetNumDots(), '.');
+            if (item.tupletTop != 0)
+                out += "/" + std::to_string (item.tupletTop);
             if (it->type == 144 && static_cast<const CNote&> (item).Head (0).TieOut())
                 out += "~";
             out += "@" + std::to_string (item.clock) + " ";
@@ -145,6 +156,164 @@ TEST_F (NotationFixture, EighthsAreBeamedWhenAsked)
     TNotateBar bar{&one, Meter44()};
     ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
     EXPECT_EQ (Written (one), "B N4@0 N4@240 N4@480 N4@720 R3@960 R3@1440 ");
+}
+
+int CountOfType (CItemBuffer& cell, int type)
+{
+    int n = 0;
+    for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
+        n += it->type == type;
+    return n;
+}
+
+TEST_F (NotationFixture, PiecesOfOneNoteAreJoinedByTieItems)
+{
+    CItemBuffer one, two;
+    AddRaw (one, {1440, 960});
+    TNotateBar bars[2] = {{&one, Meter44()}, {&two, Meter44()}};
+    ASSERT_EQ (NotateRange (bars, 2, 0, 0), kNotateOk);
+    ASSERT_EQ (CountOfType (one, 30), 1);
+    EXPECT_EQ (CountOfType (two, 30), 0);
+    const auto* tie = one.FirstLive();
+    while (tie->type != 30)
+        tie = one.NextLive (tie);
+    EXPECT_EQ (tie->clock, 1440);
+    EXPECT_FALSE (tie->IsTransient());
+    // The tie stands before its note.
+    EXPECT_EQ (one.NextLive (tie)->type, 144);
+}
+
+TEST_F (NotationFixture, OverlappingNotesArePartedIntoTwoVoices)
+{
+    NotateSetup (120, true, false, false);
+    CItemBuffer one;
+    AddRaw (one, {0, 960, 2});
+    AddRaw (one, {480, 960, -4});
+    TNotateBar bar{&one, Meter44()};
+    ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+    EXPECT_EQ (Written (one, 0), "N2@0 R3@960 R3@1440 ");
+    EXPECT_EQ (Written (one, 1), "R3@0 N2@480 R3@1440 ");
+    for (auto* it = one.FirstLive(); it != nullptr; it = one.NextLive (it))
+        if (it->type == 144)
+            EXPECT_EQ (static_cast<const CNote*> (it)->IsStemUp(), it->GetVoice() == 0);
+}
+
+TEST_F (NotationFixture, AVeryShortHeadBesideALongOneTakesTheOtherVoice)
+{
+    NotateSetup (120, true, false, false);
+    CItemBuffer one;
+    AddRaw (one, {0, 960, 2});
+    AddRaw (one, {0, 20, -4});
+    TNotateBar bar{&one, Meter44()};
+    ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+    EXPECT_EQ (Written (one, 0), "N2@0 R3@960 R3@1440 ");
+    EXPECT_EQ (Written (one, 1), "N5@0 R4@120 R5@360 R3@480 R3@960 R3@1440 ");
+}
+
+TEST_F (NotationFixture, ATiedNoteOfTheOtherVoiceJoinsTheChordThatStartsWithIt)
+{
+    NotateSetup (120, true, false, false);
+    CItemBuffer one, two;
+    AddRaw (one, {0, 2400, 4});   // a whole note tied over to a quarter
+    AddRaw (one, {480, 1440, -4}); // overlaps it: the second voice
+    AddRaw (two, {0, 480, -4});    // starts with the tied quarter, in the second voice
+    TNotateBar bars[2] = {{&one, Meter44()}, {&two, Meter44()}};
+    ASSERT_EQ (NotateRange (bars, 2, 0, 0), kNotateOk);
+    EXPECT_EQ (Written (two, 1), "N3@0 R3@480 R3@960 R3@1440 ");
+    EXPECT_EQ (Written (two, 0), "R3@0 R3@480 R3@960 R3@1440 ");
+    const auto* chord = two.FirstLive();
+    while (chord->type != 144)
+        chord = two.NextLive (chord);
+    EXPECT_EQ (static_cast<const CNote*> (chord)->GetHeadCount(), 2);
+    EXPECT_EQ (chord->GetSize(), CRawNote::kFixedPart + 2 * 16);
+}
+
+TEST_F (NotationFixture, EvenThirdsOfABeatBecomeATriplet)
+{
+    NotationSettings().detectTriplets = true;
+    CItemBuffer one;
+    AddRaw (one, {0, 150});
+    AddRaw (one, {165, 150});
+    AddRaw (one, {318, 150});
+    AddRaw (one, {480, 480});
+    TNotateBar bar{&one, Meter44()};
+    ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+    EXPECT_EQ (Written (one), "T N4/3@0 N4/3@160 N4/3@320 N3@480 R3@960 R3@1440 ");
+    // Uneven thirds stay plain rhythm.
+    CItemBuffer two;
+    AddRaw (two, {0, 100});
+    AddRaw (two, {240, 100});
+    AddRaw (two, {360, 100});
+    TNotateBar plain{&two, Meter44()};
+    ASSERT_EQ (NotateRange (&plain, 1, 0, 0), kNotateOk);
+    EXPECT_EQ (CountOfType (two, 31), 0);
+}
+
+TEST_F (NotationFixture, ShortGapsCloseWhenAsked)
+{
+    for (bool fill : {false, true})
+    {
+        NotationSettings().fillGaps = fill;
+        CItemBuffer one;
+        AddRaw (one, {0, 380});
+        AddRaw (one, {480, 1440});
+        TNotateBar bar{&one, Meter44()};
+        ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+        EXPECT_EQ (Written (one), fill ? "N3@0 N2.@480 " : "N4.@0 R5@360 N2.@480 ") << fill;
+    }
+}
+
+TEST_F (NotationFixture, APickupCountsItsBeatsFromItsEnd)
+{
+    CItemBuffer pickup;
+    AddRaw (pickup, {0, 230});
+    TMeter m = Meter44();
+    m.barClocks = 720;
+    TNotateBar bar{&pickup, m};
+    ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+    EXPECT_EQ (Written (pickup), "N4@0 R3@240 ");
+}
+
+TEST_F (NotationFixture, DamagedAndDegenerateRawNotes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Raw> bar1;
+        std::string written1;
+    } cases[] = {
+        {"zero length", {{480, 0}}, "R3@0 N5@480 R4@600 R5@840 R3@960 R3@1440 "},
+        {"negative length", {{0, -500}}, "N5@0 R4@120 R5@360 R3@480 R3@960 R3@1440 "},
+        {"two zero-length notes at one clock", {{0, 0, -2}, {0, 0, 3}}, "N5@0 R4@120 R5@360 R3@480 R3@960 R3@1440 "},
+        {"one overlapping another in one voice", {{0, 1920}, {960, 240}}, "N2@0 N4@960 R4@1200 R3@1440 "},
+        {"the same start twice in one voice", {{0, 480}, {0, 1920}}, "N1@0 "},
+        {"a note played before the measure sounds from its played time", {{0, 480, -2, -400}},
+         "N5@0 R4@120 R5@360 R3@480 R3@960 R3@1440 "},
+        {"a note rounding onto the end of the range", {{1900, 100}}, "R3@0 R3@480 R3@960 R4@1440 R5@1680 N5@1800 "},
+        {"a head of the longest length", {{0, 32767}}, "N1@0 "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CItemBuffer one;
+        for (const auto& r : c.bar1)
+            AddRaw (one, r);
+        TNotateBar bar{&one, Meter44()};
+        ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+        EXPECT_EQ (Written (one), c.written1);
+        EXPECT_EQ (CountOfType (one, 112), 0);
+    }
+}
+
+TEST_F (NotationFixture, RawNotesWithoutHeadsAreDropped)
+{
+    CItemBuffer one;
+    AddRaw (one, {0, 480});
+    auto* raw = static_cast<CRawNote*> (one.FirstLive());
+    raw->headCount = 0;
+    TNotateBar bar{&one, Meter44()};
+    ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+    EXPECT_EQ (Written (one), "R1@0 ");
 }
 
 TEST_F (NotationFixture, MissingCellFails)
