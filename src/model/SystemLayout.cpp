@@ -1,6 +1,7 @@
 // Horizontal layout of a system (name area, header widths, justification of its
 // measures) and vertical stacking of its staves.
 
+#include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -312,11 +313,25 @@ void CLine::ResetStaffDistances (int after)
     CalcStaffPositions();
 }
 
-int CLine::GetHeight (bool) const
+int CLine::GetHeight (bool items) const
 {
-    // Item extents need the drawing code; the staff lines give the bottom.
     const auto* st = GetStaff (kLastVisible);
-    return st != nullptr ? st->GetBottomPageY() : baseY;
+    if (st == nullptr)
+        return baseY;
+    if (!items || score == nullptr)
+        return st->GetBottomPageY();
+    // The extent is measured in drawing units on the page; back to page units below the
+    // top margin. The drawing context is put back afterwards.
+    auto& dc = DrawContext();
+    const TDrawContext saved = dc;
+    std::vector<TRect> rects;
+    int top = 0, bottom = 0;
+    auto* self = const_cast<CLine*> (this);
+    self->GetStaffExtent (GetLastVisibleStaff(), rects, top, bottom);
+    const float one = score->PageToDrawF (score->DivideByPrintPctF (1.0f));
+    const int h = one > 0.0f ? (int) ((float) (bottom - score->GetTopMargin()) / one) : st->GetBottomPageY();
+    dc = saved;
+    return h;
 }
 
 int CLine::GetFullHeight() const
