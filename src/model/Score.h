@@ -222,6 +222,40 @@ public:
     void RelayoutPages();
     int GetNoteSpacing (int duration, bool dotted, bool second) const;
 
+    // Rectangles between item units and drawing units of the shown document (each member
+    // as ScaleByZoom / UnscaleByZoom).
+    static TRect ZoomRect (const TRect& r);
+    static TRect UnzoomRect (const TRect& r);
+
+    // Score fonts (ScoreFonts.cpp). The index of each font in a font set.
+    enum TScoreFont
+    {
+        kBarNumFont, kTrackNumFont, kTrackAbbrFont, kGuitarFont, kGuitarFretFont, kMultiRestFont, kAltMeterFont,
+        kTempoFont, kMetronomeFont, kEndingsFont, kTimeCodeFont, kMeasureFont, kSystemFont, kRehearsalFont,
+        kPageFont, kLyricFont, kTablatureFont, kFingeringFont, kInstrumentFont
+    };
+    // Switches to font type 0 (standard), 1 (groove) or 2 (Bravura; 0 when that font is
+    // missing) and gives the items the fonts of the new set.
+    void SetFontType (int type);
+    void ApplyFontType();
+    void UpdateFontTypeMetrics (int type);
+    // Gives measure-wide and cell items the fonts of the current set; texts and lyrics
+    // only with texts set.
+    void ApplyFontSetToItems (bool texts);
+    const TFontDesc& GetScoreFont (int which) const;
+
+    // Title pages (TitlePageTexts.cpp). Blocks 0 "Title", 1 "Instructions", 2 "Composer",
+    // 3 "Copyright"; header items 0 to 3. Other indices do nothing.
+    bool GetTitleBlock (int i, TTitleBlock& out) const;
+    void SetTitleBlock (int i, const TTitleBlock& in);
+    bool GetHeaderItem (int i, THeaderItem& out) const;
+    void SetHeaderItem (int i, const THeaderItem& in);
+    // Inserts a title page (no systems) at index, or after it; gives the new page's index.
+    int InsertTitlePage (int index, bool after);
+    // Adds the texts of a title page (or, with instrumentation, of an instrumentation
+    // page) to page `page` at the front of the page items; gives the number added.
+    int AddTitlePageTexts (int page, bool instrumentation);
+
     // Measure states, tempo map and score times (MeasureStates.cpp).
     void UpdateBarStates();
     void RebuildTempoMap();
