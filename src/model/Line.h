@@ -89,6 +89,14 @@ public:
     void CalcHeaderSpace();
     void Justify();
     void CalcNameAreaWidth();
+    // The entry of the group-name list whose tracks hold the track, when group names show
+    // on this system.
+    bool FindStaffGroup (int track, int& index) const;
+    // The rectangle of a staff's bracket column in drawing units (empty when it covers no
+    // visible staff, or one visible staff of several).
+    TRect GetBracketRect (int staff, int column);
+    // x of the name column in drawing units: 0 full names, 1 abbreviations, 2 brackets.
+    int GetNameX (int which) const;
     void CalcStaffPositions();
     void ResetStaffDistances (int after);
     // Bottom of the system in page units (without items: the bottom line of the last

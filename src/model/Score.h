@@ -5,6 +5,7 @@
 // footers, and the current position. Other code reaches the shown document through the
 // model state (ModelState.h).
 
+#include "items/GroupName.h"
 #include "items/ItemBuffer.h"
 #include "model/Bar.h"
 #include "model/Line.h"
@@ -346,7 +347,7 @@ public:
     TTitleBlock titleBlocks[4];
     THeaderItem headerItems[4];
     juce::String extractPath, extractNames, printName;
-    juce::StringArray groupNames;
+    std::vector<TGroupName> groupNames; // staff-group names, by track range
     std::unique_ptr<juce::XmlElement> toolPanelState;
     // Time-code settings ("TimeCode"); frames, videoAtTime and videoFromTime above.
     uint8_t timeCodePos = 0, timeCodeAtEnd = 0, timeCodeType = 0, timeCodeHideFirst = 0, timeCodeDrawGrid = 0,
