@@ -276,6 +276,9 @@ public:
     void ShrinkToFitPage();
     bool IsBarsEvenly() const;
     void SetBreak (int kind, int track, int bar, int count);
+    // The page a page item stands on (-1 for none), and moving it to another.
+    static int PageItemPage (const CBarItem& item);
+    static void SetPageItemPage (CBarItem& item, int page);
     // The whole layout of the score: measure states, system and page breaking,
     // relinking and justification.
     void Relayout();
