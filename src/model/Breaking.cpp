@@ -445,6 +445,13 @@ void CScore::ShrinkToFitPage()
         for (auto& line : lines)
             line.ResetStaffDistances (-1);
         for (auto& page : pages)
+            page.Relayout();
+        // Staves move apart where their items meet at the new size.
+        for (auto& line : lines)
+            if (auto* arr = line.GetStaffArray())
+                for (int i = 0; i < arr->Count(); ++i)
+                    line.AutoSpaceStaff (i);
+        for (auto& page : pages)
             page.JustifyVertically();
         BreakPages (false);
     }
