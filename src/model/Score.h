@@ -244,6 +244,21 @@ public:
     // only with texts set.
     void ApplyFontSetToItems (bool texts);
     const TFontDesc& GetScoreFont (int which) const;
+    // What the fonts dialog edits: the three font sets, and the fonts of the title-page
+    // blocks (in block order, four each) and of the headers and footers.
+    struct TFontSetsRecord
+    {
+        TFontDesc sets[3][kFontsPerSet]{};
+    };
+    struct TPageFontsRecord
+    {
+        TFontDesc blocks[4][4]{};
+        TFontDesc headers[4]{};
+    };
+    void GetFonts (TFontSetsRecord& fonts, TPageFontsRecord& pageFonts) const;
+    // Stores both records and gives the items the fonts of the current set (measure and
+    // cell texts and lyrics only with applyToTexts).
+    void SetFonts (const TFontSetsRecord& fonts, const TPageFontsRecord& pageFonts, bool applyToTexts);
 
     // Title pages (TitlePageTexts.cpp). Blocks 0 "Title", 1 "Instructions", 2 "Composer",
     // 3 "Copyright"; header items 0 to 3. Other indices do nothing.

@@ -74,6 +74,25 @@ void CScore::ApplyFontType()
     SetFontType (fontType);
 }
 
+void CScore::GetFonts (TFontSetsRecord& fonts, TPageFontsRecord& pageFonts) const
+{
+    std::copy (&fontSets[0][0], &fontSets[0][0] + 3 * kFontsPerSet, &fonts.sets[0][0]);
+    for (int b = 0; b < 4; ++b)
+        std::copy (titleBlocks[b].fonts, titleBlocks[b].fonts + 4, pageFonts.blocks[b]);
+    for (int h = 0; h < 4; ++h)
+        pageFonts.headers[h] = headerItems[h].font;
+}
+
+void CScore::SetFonts (const TFontSetsRecord& fonts, const TPageFontsRecord& pageFonts, bool applyToTexts)
+{
+    std::copy (&fonts.sets[0][0], &fonts.sets[0][0] + 3 * kFontsPerSet, &fontSets[0][0]);
+    for (int b = 0; b < 4; ++b)
+        std::copy (pageFonts.blocks[b], pageFonts.blocks[b] + 4, titleBlocks[b].fonts);
+    for (int h = 0; h < 4; ++h)
+        headerItems[h].font = pageFonts.headers[h];
+    ApplyFontSetToItems (applyToTexts);
+}
+
 void CScore::UpdateFontTypeMetrics (int type)
 {
     const auto& app = Prefs().Engraver;

@@ -218,3 +218,42 @@ TEST_F (ScoreFonts, TitleBlocksAndHeadersOutsideTheirRangeAreLeftAlone)
     ASSERT_TRUE (s.GetHeaderItem (3, got));
     EXPECT_EQ (got.text, "Page");
 }
+
+TEST_F (ScoreFonts, StoredFontsReachTextsOnlyWhenAsked)
+{
+    AddToBar (s.bars[0], CBarNumber::kCode);
+    AddToBar (s.bars[0], CTempo::kType);
+    AddToBar (s.bars[1], CEnding::kCode);
+    static_cast<CText*> (AddToBar (s.bars[1], CText::kCode))->textType = 1; // system text
+    AddToCell (*s.GetTrkBar (0, 0), CText::kCode);
+    AddToCell (*s.GetTrkBar (1, 1), CLyric::kCode);
+    const auto textFont = [&] { return FirstOf<CText> (s.GetTrkBar (0, 0)->Items(), CText::kCode)->GetSingleFont(); };
+    const auto systemFont = [&] { return FirstOf<CText> (s.bars[1].Items(), CText::kCode)->GetSingleFont(); };
+    const auto lyricFont = [&] { return FirstOf<CLyric> (s.GetTrkBar (1, 1)->Items(), CLyric::kCode)->font; };
+    const TFontDesc text0 = textFont(), system0 = systemFont(), lyric0 = lyricFont();
+
+    CScore::TFontSetsRecord fonts;
+    CScore::TPageFontsRecord pageFonts;
+    s.GetFonts (fonts, pageFonts);
+    EXPECT_EQ (fonts.sets[2][5], s.fontSets[2][5]);
+    for (auto& f : fonts.sets[0])
+        f.size = (int16_t) (f.size + 50);
+    pageFonts.blocks[3][1].size = 33;
+    pageFonts.headers[2].size = 44;
+    s.SetFonts (fonts, pageFonts, false);
+    const auto& set = s.fontSets[0];
+    EXPECT_EQ (set[CScore::kBarNumFont].size, 150);
+    EXPECT_EQ (s.titleBlocks[3].fonts[1].size, 33);
+    EXPECT_EQ (s.headerItems[2].font.size, 44);
+    EXPECT_EQ (FirstOf<CBarNumber> (s.bars[0].Items(), CBarNumber::kCode)->font, set[CScore::kBarNumFont]);
+    EXPECT_EQ (FirstOf<CTempo> (s.bars[0].Items(), CTempo::kType)->font, set[CScore::kTempoFont]);
+    EXPECT_EQ (FirstOf<CEnding> (s.bars[1].Items(), CEnding::kCode)->font, set[CScore::kEndingsFont]);
+    EXPECT_EQ (textFont(), text0);
+    EXPECT_EQ (systemFont(), system0);
+    EXPECT_EQ (lyricFont(), lyric0);
+
+    s.SetFonts (fonts, pageFonts, true);
+    EXPECT_EQ (textFont(), set[CScore::kMeasureFont]);
+    EXPECT_EQ (systemFont(), set[CScore::kSystemFont]);
+    EXPECT_EQ (lyricFont(), set[CScore::kLyricFont]);
+}
