@@ -163,8 +163,22 @@ void CLine::SetItemFrames (int i, int b)
         dc.cell = dc.track != nullptr ? dc.track->GetTrkBar (b) : nullptr;
     }
     const int edge = s.GetPageLeftEdge (dc.pageIndex);
-    const int barLeft = bar != nullptr ? edge + ToViewI (s, bar->xPos) : st.GetLeftX();
-    const int barWidth = std::max (1, bar != nullptr ? ToViewI (s, bar->width) : st.GetWidth());
+    const int left = bar != nullptr ? edge + ToViewI (s, bar->xPos) : st.GetLeftX();
+    const int fullWidth = std::max (1, bar != nullptr ? ToViewI (s, bar->width) : st.GetWidth());
+    // Slots span the measure between its header and its room at the right.
+    int barLeft = left, barWidth = fullWidth;
+    if (bar != nullptr)
+    {
+        const int ms = std::max<int> (maxSpacing, 1);
+        const auto scaled = [&] (int v) { return ToViewI (s, (int) (((int64_t) v * ms + 49) / 100)); };
+        const int a = left + scaled (bar->headerWidth);
+        const int b2 = left + fullWidth - scaled (bar->rightSpace);
+        if (b2 - a >= 1)
+        {
+            barLeft = a;
+            barWidth = b2 - a;
+        }
+    }
     const int barIndex = bar != nullptr ? b : firstBar;
     const int barCount = std::max (1, s.bars.Count());
     const int space = st.GetSpaceSize (0);
@@ -222,8 +236,8 @@ void CLine::SetItemFrames (int i, int b)
     f16.staffBottomY = bottom;
     f16.staffVisible = st.IsVisible();
     f16.barIndex = barIndex;
-    f16.barLeftX = barLeft;
-    f16.barRightX = barLeft + barWidth;
+    f16.barLeftX = left;
+    f16.barRightX = left + fullWidth;
     f16.contentLeftX = barLeft;
     f16.slotAreaRight = barLeft + barWidth;
     f16.systemRightX = systemRight;
@@ -240,8 +254,8 @@ void CLine::SetItemFrames (int i, int b)
     sym.staffTopY = top;
     sym.staffBottomY = bottom;
     sym.staffParts = subs;
-    sym.barLeftX = barLeft;
-    sym.barRightX = barLeft + barWidth;
+    sym.barLeftX = left;
+    sym.barRightX = left + fullWidth;
     sym.barIndex = barIndex;
     sym.lastBarIndex = barCount - 1;
     sym.barEndsSystem = barIndex == firstBar + numBars - 1;
