@@ -206,7 +206,6 @@ void CLine::SetItemFrames (int i, int b)
     f.barCount = barCount;
 
     auto& f14 = Family14Services();
-    f14.scoreCurrent = true;
     f14.staffSpace = space;
     f14.staffMiddleY = base0;
     f14.barLeftX = barLeft;
