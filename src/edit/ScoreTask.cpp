@@ -189,8 +189,8 @@ bool CScoreTask::SaveGroupNames()
 {
     if (savedGroupNames != nullptr)
         return true;
-    savedGroupNames = std::make_unique<juce::StringArray> (score->groupNames);
-    if (! score->groupNames.isEmpty())
+    savedGroupNames = std::make_unique<std::vector<TGroupName>> (score->groupNames);
+    if (! score->groupNames.empty())
         repaintWholeView = true;
     return true;
 }

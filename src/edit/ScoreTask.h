@@ -13,6 +13,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "items/GroupName.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -157,7 +159,7 @@ protected:
     std::unique_ptr<CLineArray> savedLines;
     std::unique_ptr<CPageArray> savedPages;
     std::unique_ptr<CLine> savedScrollLine;
-    std::unique_ptr<juce::StringArray> savedGroupNames;
+    std::unique_ptr<std::vector<TGroupName>> savedGroupNames;
     std::vector<TUpdate> updates;
     std::vector<TRepaintArea> repaintList;
 

@@ -3,6 +3,9 @@
 
 #include "model/ModelState.h"
 #include "model/Score.h"
+
+#include "items/ItemOps.h"
+#include "items/PageText.h"
 #include "settings/AppearancePrefs.h"
 
 #include <algorithm>
@@ -167,6 +170,46 @@ bool CScore::BreakPages (bool)
         pages.Add (std::move (p));
     }
     const auto& eng = Model().engraver;
+    if (scrollView)
+    {
+        // The single scroll system stands alone on the scroll page.
+        scrollPage.topLine = 0;
+        scrollLine.lastOnPage = 1;
+        scrollLine.SetPageIndex (0);
+        scrollLine.vScale = 0.0f;
+        scrollLine.CalcStaffPositions();
+        Renumber();
+        if (auto* arr = scrollLine.GetStaffArray())
+            for (auto& staff : *arr)
+                staff.collisionRects.clear();
+        return true;
+    }
+    // Page items keep their place among the pages of their kind (blank or not).
+    const auto pageOrdinal = [this] (int page, bool& blank)
+    {
+        blank = pages[page].isBlank != 0;
+        int n = 0;
+        for (int p = 0; p < page; ++p)
+            if ((pages[p].isBlank != 0) == blank)
+                ++n;
+        return n;
+    };
+    struct TPlacedItem
+    {
+        CBarItem* item;
+        bool blank;
+        int ordinal;
+    };
+    std::vector<TPlacedItem> placed;
+    for (auto* item = pageItems.FirstLive(); item != nullptr; item = pageItems.NextLive (item))
+    {
+        const int page = PageItemPage (*item);
+        if (page < 0 || page >= pages.Count())
+            continue;
+        bool blank = false;
+        const int ordinal = pageOrdinal (page, blank);
+        placed.push_back ({item, blank, ordinal});
+    }
     // Trailing blank pages stay at the end.
     int trailingBlank = 0;
     for (int p = pages.Count() - 1; p > 0 && pages[p].isBlank; --p)
@@ -268,6 +311,16 @@ bool CScore::BreakPages (bool)
         pages.Add (std::move (p));
     }
     Renumber();
+    for (const auto& p : placed)
+    {
+        int n = 0;
+        for (int k = 0; k < pages.Count(); ++k)
+            if ((pages[k].isBlank != 0) == p.blank && n++ == p.ordinal)
+            {
+                SetPageItemPage (*p.item, k);
+                break;
+            }
+    }
     for (int pass = 0; pass < 2; ++pass)
         for (auto& page : pages)
         {
@@ -287,6 +340,22 @@ bool CScore::BreakPages (bool)
                 staff.collisionRects.clear();
     LayoutAllPageLines();
     return true;
+}
+
+int CScore::PageItemPage (const CBarItem& item)
+{
+    if (item.type == CPageText::kCode)
+        return static_cast<const CPageText&> (item).pageNumber;
+    const auto& ops = item.Ops();
+    return ops.HasReference (item) ? ops.GetReference (item) : -1;
+}
+
+void CScore::SetPageItemPage (CBarItem& item, int page)
+{
+    if (item.type == CPageText::kCode)
+        static_cast<CPageText&> (item).pageNumber = (int16_t) page;
+    else if (item.Ops().HasReference (item))
+        item.Ops().SetReference (item, page);
 }
 
 void CScore::LayoutPageLines (int p)
@@ -375,6 +444,13 @@ void CScore::ShrinkToFitPage()
     {
         for (auto& line : lines)
             line.ResetStaffDistances (-1);
+        for (auto& page : pages)
+            page.Relayout();
+        // Staves move apart where their items meet at the new size.
+        for (auto& line : lines)
+            if (auto* arr = line.GetStaffArray())
+                for (int i = 0; i < arr->Count(); ++i)
+                    line.AutoSpaceStaff (i);
         for (auto& page : pages)
             page.JustifyVertically();
         BreakPages (false);

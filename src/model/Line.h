@@ -8,6 +8,7 @@
 #include "model/Staff.h"
 
 #include <memory>
+#include <vector>
 
 namespace kantorel
 {
@@ -88,12 +89,34 @@ public:
     void CalcHeaderSpace();
     void Justify();
     void CalcNameAreaWidth();
+    // The entry of the group-name list whose tracks hold the track, when group names show
+    // on this system.
+    bool FindStaffGroup (int track, int& index) const;
+    // The rectangle of a staff's bracket column in drawing units (empty when it covers no
+    // visible staff, or one visible staff of several).
+    TRect GetBracketRect (int staff, int column);
+    // x of the name column in drawing units: 0 full names, 1 abbreviations, 2 brackets.
+    int GetNameX (int which) const;
     void CalcStaffPositions();
     void ResetStaffDistances (int after);
     // Bottom of the system in page units (without items: the bottom line of the last
     // visible staff).
     int GetHeight (bool items) const;
     int GetFullHeight() const;
+
+    // Vertical extents against items (StaffExtents.cpp). Makes staff i in measure b of
+    // this system the current context of item geometry (drawing context and the item
+    // seams' staff and bar frames), so that items report their bounds where they draw.
+    void SetItemFrames (int i, int b);
+    // Extent of staff i with its items in drawing units: fills rects (the staff's lines
+    // first, then every item counted) and top, and returns the bottom.
+    int GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bottom);
+    // Moves staff i (or the system) and the staff below down until their items clear each
+    // other; true when a distance changed.
+    bool AutoSpaceStaff (int i);
+    void HideEmptyStaves();
+    // Moves items of staff i off each other by their vertical offsets; gives the number moved.
+    int AvoidItemCollisions (int i);
 
     // Appends a "System" child with "Staves" to the parent.
     void WriteXml (juce::XmlElement& parent) const;

@@ -219,3 +219,24 @@ int CScore::GetNoteSpacing (int duration, bool dotted, bool second) const
     return v;
 }
 } // namespace kantorel
+
+namespace kantorel
+{
+TRect CScore::ZoomRect (const TRect& r)
+{
+    const CScore* s = Model().shownScore;
+    if (s == nullptr)
+        return r;
+    return {s->ScaleByZoom (r.getX()), s->ScaleByZoom (r.getY()), s->ScaleByZoom (r.getWidth()),
+            s->ScaleByZoom (r.getHeight())};
+}
+
+TRect CScore::UnzoomRect (const TRect& r)
+{
+    const CScore* s = Model().shownScore;
+    if (s == nullptr)
+        return r;
+    return {s->UnscaleByZoom (r.getX()), s->UnscaleByZoom (r.getY()), s->UnscaleByZoom (r.getWidth()),
+            s->UnscaleByZoom (r.getHeight())};
+}
+} // namespace kantorel

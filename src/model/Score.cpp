@@ -1,4 +1,5 @@
 #include "model/Score.h"
+#include "render/Artist.h"
 
 #include "edit/ScoreTask.h"
 #include "model/DrawContext.h"
@@ -51,6 +52,9 @@ CScore::~CScore()
     if (model.fullScore == this)
         model.fullScore = nullptr;
     DrawContext().ForgetScore (this);
+    // The renderer reads the font map of the document whose font type was applied last.
+    if (Render().fonts.fontMap == &fontMap)
+        Render().fonts.fontMap = nullptr;
     // The font table names the stored fonts of one document at a time: forget them only
     // when they are this document's.
     auto& fonts = FontTable();

@@ -5,6 +5,7 @@
 // footers, and the current position. Other code reaches the shown document through the
 // model state (ModelState.h).
 
+#include "items/GroupName.h"
 #include "items/ItemBuffer.h"
 #include "model/Bar.h"
 #include "model/Line.h"
@@ -222,6 +223,55 @@ public:
     void RelayoutPages();
     int GetNoteSpacing (int duration, bool dotted, bool second) const;
 
+    // Rectangles between item units and drawing units of the shown document (each member
+    // as ScaleByZoom / UnscaleByZoom).
+    static TRect ZoomRect (const TRect& r);
+    static TRect UnzoomRect (const TRect& r);
+
+    // Score fonts (ScoreFonts.cpp). The index of each font in a font set.
+    enum TScoreFont
+    {
+        kBarNumFont, kTrackNumFont, kTrackAbbrFont, kGuitarFont, kGuitarFretFont, kMultiRestFont, kAltMeterFont,
+        kTempoFont, kMetronomeFont, kEndingsFont, kTimeCodeFont, kMeasureFont, kSystemFont, kRehearsalFont,
+        kPageFont, kLyricFont, kTablatureFont, kFingeringFont, kInstrumentFont
+    };
+    // Switches to font type 0 (standard), 1 (groove) or 2 (Bravura; 0 when that font is
+    // missing) and gives the items the fonts of the new set.
+    void SetFontType (int type);
+    void ApplyFontType();
+    void UpdateFontTypeMetrics (int type);
+    // Gives measure-wide and cell items the fonts of the current set; texts and lyrics
+    // only with texts set.
+    void ApplyFontSetToItems (bool texts);
+    const TFontDesc& GetScoreFont (int which) const;
+    // What the fonts dialog edits: the three font sets, and the fonts of the title-page
+    // blocks (in block order, four each) and of the headers and footers.
+    struct TFontSetsRecord
+    {
+        TFontDesc sets[3][kFontsPerSet]{};
+    };
+    struct TPageFontsRecord
+    {
+        TFontDesc blocks[4][4]{};
+        TFontDesc headers[4]{};
+    };
+    void GetFonts (TFontSetsRecord& fonts, TPageFontsRecord& pageFonts) const;
+    // Stores both records and gives the items the fonts of the current set (measure and
+    // cell texts and lyrics only with applyToTexts).
+    void SetFonts (const TFontSetsRecord& fonts, const TPageFontsRecord& pageFonts, bool applyToTexts);
+
+    // Title pages (TitlePageTexts.cpp). Blocks 0 "Title", 1 "Instructions", 2 "Composer",
+    // 3 "Copyright"; header items 0 to 3. Other indices do nothing.
+    bool GetTitleBlock (int i, TTitleBlock& out) const;
+    void SetTitleBlock (int i, const TTitleBlock& in);
+    bool GetHeaderItem (int i, THeaderItem& out) const;
+    void SetHeaderItem (int i, const THeaderItem& in);
+    // Inserts a title page (no systems) at index, or after it; gives the new page's index.
+    int InsertTitlePage (int index, bool after);
+    // Adds the texts of a title page (or, with instrumentation, of an instrumentation
+    // page) to page `page` at the front of the page items; gives the number added.
+    int AddTitlePageTexts (int page, bool instrumentation);
+
     // Measure states, tempo map and score times (MeasureStates.cpp).
     void UpdateBarStates();
     void RebuildTempoMap();
@@ -241,6 +291,9 @@ public:
     void ShrinkToFitPage();
     bool IsBarsEvenly() const;
     void SetBreak (int kind, int track, int bar, int count);
+    // The page a page item stands on (-1 for none), and moving it to another.
+    static int PageItemPage (const CBarItem& item);
+    static void SetPageItemPage (CBarItem& item, int page);
     // The whole layout of the score: measure states, system and page breaking,
     // relinking and justification.
     void Relayout();
@@ -312,7 +365,7 @@ public:
     TTitleBlock titleBlocks[4];
     THeaderItem headerItems[4];
     juce::String extractPath, extractNames, printName;
-    juce::StringArray groupNames;
+    std::vector<TGroupName> groupNames; // staff-group names, by track range
     std::unique_ptr<juce::XmlElement> toolPanelState;
     // Time-code settings ("TimeCode"); frames, videoAtTime and videoFromTime above.
     uint8_t timeCodePos = 0, timeCodeAtEnd = 0, timeCodeType = 0, timeCodeHideFirst = 0, timeCodeDrawGrid = 0,

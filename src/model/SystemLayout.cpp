@@ -1,7 +1,9 @@
 // Horizontal layout of a system (name area, header widths, justification of its
 // measures) and vertical stacking of its staves.
 
+#include "model/DrawContext.h"
 #include "model/FontTable.h"
+#include "render/Artist.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 
@@ -186,48 +188,168 @@ juce::String MeasuredName (juce::String text, bool rightJustified)
 }
 } // namespace
 
+namespace
+{
+float ViewPerPage (const CScore& s) { return s.PageToDrawF (s.DivideByPrintPctF (1.0f)); }
+int PageToViewI (const CScore& s, int v) { return (int) ((float) v * ViewPerPage (s)); }
+int ViewToPageI (const CScore& s, int v)
+{
+    const float one = ViewPerPage (s);
+    return one > 0.0f ? (int) ((float) v / one) : 0;
+}
+
+// Width of a music glyph in drawing units, in the music font at a staff space.
+float MusicGlyphWidth (uint16_t code, float space)
+{
+    auto& a = CurrentArtist();
+    a.PushFont();
+    // A music font of size s has an em of 1.3 s, and an em holds four staff spaces.
+    a.SetFont (FontTable().musicFont.family, std::max (1.0f, 4.0f * space / 1.3f), 0);
+    const float w = a.GetGlyphWidthF (code);
+    a.PopFont();
+    return w;
+}
+} // namespace
+
+bool CLine::FindStaffGroup (int track, int& index) const
+{
+    index = -1;
+    if (score == nullptr || !score->showGroupNames || (GetIndex() > 0 && !score->showGroupAbbr))
+        return false;
+    for (int i = 0; i < (int) score->groupNames.size(); ++i)
+    {
+        const auto& g = score->groupNames[(size_t) i];
+        if (track >= g.topTrack && track <= g.bottomTrack)
+        {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+TRect CLine::GetBracketRect (int staff, int column)
+{
+    auto* arr = GetStaffArray();
+    if (score == nullptr || arr == nullptr || staff < 0 || staff >= arr->Count() || column < 0
+        || column >= CStaff::kNumBrackets)
+        return {};
+    const TBracket& b = (*arr)[staff].brackets[column];
+    if (!b.IsBracket())
+        return {};
+    SetDrawContext();
+    DrawContext().pageIndex = score->scrollView ? 0 : pageNumber;
+    const int last = std::min (arr->Count() - 1, staff + (int) b.staffSpan);
+    int r = -1, t = -1;
+    for (int k = staff; k <= last; ++k)
+        if ((*arr)[k].IsVisible())
+        {
+            if (r < 0)
+                r = k;
+            t = k;
+        }
+    if (r < 0 || (r == t && b.staffSpan > 0))
+        return {};
+    const CStaff& top = (*arr)[r];
+    const CStaff& bottom = (*arr)[t];
+    const int y0 = top.GetTopY (0) + (b.topVOffset * top.GetSpaceSize (0) + 49) / 100;
+    const int y1 = bottom.GetBottomY (-1) + (b.botVOffset * bottom.GetSpaceSize (0) + 49) / 100;
+    const int height = std::max (1, y1 - y0);
+    const CStaff& own = (*arr)[staff];
+    const int space = own.GetSpaceSize (0);
+    const bool brace = b.type == 1;
+    int hOffset = b.hOffset;
+    float glyph = 0.0f;
+    if (brace)
+        // The brace is drawn over the bracket's whole height: its em is that height.
+        glyph = MusicGlyphWidth (0xE000, (float) height / 4.0f);
+    else
+    {
+        glyph = MusicGlyphWidth (0xE034, (float) space);
+        hOffset -= b.type == 4 ? 24 : 32;
+    }
+    float w = glyph + 1.0f;
+    if (brace || b.type == 4)
+        w *= 1.5f;
+    const int width = std::max (1, (int) w);
+    const int x = own.GetLeftX() + ((b.width + hOffset) * space + 49) / 100 - width;
+    return {x, y0, width, height};
+}
+
+int CLine::GetNameX (int which) const
+{
+    if (score == nullptr)
+        return 0;
+    const int edge = score->GetPageLeftEdge (score->scrollView ? 0 : pageNumber);
+    const int back = which == 0 ? nameOffset : bracketAreaWidth;
+    return edge + PageToViewI (*score, xPos) - PageToViewI (*score, back);
+}
+
 void CLine::CalcNameAreaWidth()
 {
     bracketAreaWidth = 0;
     int m = 0;
+    bool groups = false;
     if (auto* arr = GetStaffArray(); arr != nullptr && score != nullptr)
     {
         const bool right = score->rightJustifyTrackNames;
-        for (auto& st : *arr)
+        const bool later = GetIndex() > 0;
+        const auto withOffset = [right] (int w, int offset)
+        { return w > 0 && offset < 0 ? w + (right ? -offset : -2 * offset) : w; };
+        if (score->showGroupNames && (!later || score->showGroupAbbr))
+            for (const auto& g : score->groupNames)
+            {
+                const juce::String text = later && g.abbr.isNotEmpty() ? g.abbr : g.name;
+                m = std::max (m, withOffset (NameWidth (*score, text), later ? g.abbrHOffset : g.nameHOffset));
+                groups = true;
+            }
+        for (int k = 0; k < arr->Count(); ++k)
         {
+            const auto* track = score->tracks.GetAt (k);
             for (int c = 0; c < CStaff::kNumBrackets; ++c)
             {
-                const auto& b = st.brackets[c];
-                const auto* track = score->tracks.GetAt (st.GetIndex());
+                const auto& b = (*arr)[k].brackets[c];
                 if (b.IsBracket())
-                    bracketAreaWidth = std::max<int> (bracketAreaWidth, 100 + std::max<int> (0, b.hOffset));
+                {
+                    const TRect r = GetBracketRect (k, c);
+                    if (!r.isEmpty())
+                    {
+                        // How far the bracket reaches left of the system start, in page units.
+                        const int start = score->GetPageLeftEdge (score->scrollView ? 0 : pageNumber)
+                                          + PageToViewI (*score, xPos);
+                        bracketAreaWidth = std::max (bracketAreaWidth, ViewToPageI (*score, start - r.getX()));
+                    }
+                }
                 else if (track != nullptr && track->trackType >= 1 && track->trackType <= 2)
                     bracketAreaWidth = std::max<int> (bracketAreaWidth, 135);
             }
-            const auto* track = score->tracks.GetAt (st.GetIndex());
-            if (!st.IsVisible() || track == nullptr)
+            auto& st = (*arr)[k];
+            int group = -1;
+            if (!st.IsVisible() || track == nullptr || FindStaffGroup (k, group))
                 continue;
             juce::String text;
             int offset = 0;
-            if (GetIndex() > 0 && (track->displayFlags & CTrack::kShowAbbr) != 0)
+            if (later && (track->displayFlags & CTrack::kShowAbbr) != 0)
             {
                 text = juce::String::fromUTF8 (track->abbr, (int) strnlen (track->abbr, CTrack::kNameBytes));
                 offset = track->abbrHOffset;
             }
-            else if (GetIndex() == 0 && (track->displayFlags & CTrack::kShowName) != 0)
+            else if (!later && (track->displayFlags & CTrack::kShowName) != 0)
             {
                 text = track->GetName();
                 offset = track->nameHOffset;
             }
-            int w = NameWidth (*score, MeasuredName (text, right));
-            if (w > 0 && offset < 0)
-                w += right ? -offset : -2 * offset;
-            m = std::max (m, w);
+            m = std::max (m, withOffset (NameWidth (*score, MeasuredName (text, right)), offset));
         }
     }
     if (m > 0)
         bracketAreaWidth += Model().engraver.bracketToName;
     nameOffset = score != nullptr && score->rightJustifyTrackNames ? bracketAreaWidth : bracketAreaWidth + m / 2;
+    if (groups)
+    {
+        nameOffset += 200;
+        m += 200;
+    }
     const int l = bracketAreaWidth + m;
     if (nameAreaWidth == -1)
         hOffset = hOffset - l < 1 ? 0 : hOffset - l;
@@ -312,11 +434,25 @@ void CLine::ResetStaffDistances (int after)
     CalcStaffPositions();
 }
 
-int CLine::GetHeight (bool) const
+int CLine::GetHeight (bool items) const
 {
-    // Item extents need the drawing code; the staff lines give the bottom.
     const auto* st = GetStaff (kLastVisible);
-    return st != nullptr ? st->GetBottomPageY() : baseY;
+    if (st == nullptr)
+        return baseY;
+    if (!items || score == nullptr)
+        return st->GetBottomPageY();
+    // The extent is measured in drawing units on the page; back to page units below the
+    // top margin. The drawing context is put back afterwards.
+    auto& dc = DrawContext();
+    const TDrawContext saved = dc;
+    std::vector<TRect> rects;
+    int top = 0, bottom = 0;
+    auto* self = const_cast<CLine*> (this);
+    self->GetStaffExtent (GetLastVisibleStaff(), rects, top, bottom);
+    const float one = score->PageToDrawF (score->DivideByPrintPctF (1.0f));
+    const int h = one > 0.0f ? (int) ((float) (bottom - score->GetTopMargin()) / one) : st->GetBottomPageY();
+    dc = saved;
+    return h;
 }
 
 int CLine::GetFullHeight() const

@@ -2,6 +2,7 @@
 
 #include "items/Ending.h"
 #include "items/KeySig.h"
+#include "items/PageText.h"
 #include "items/Tempo.h"
 #include "settings/AppearancePrefs.h"
 using namespace kantorel;
@@ -534,4 +535,56 @@ TEST_F (Layout, AnEndingGivesItsMeasureItsReach)
     s.UpdateBarStates();
     EXPECT_EQ (s.bars[1].maxCrossBar, 2);
     EXPECT_EQ (s.bars[2].maxCrossBar, 0);
+}
+
+TEST_F (Layout, PageItemsKeepTheirPlaceAmongPagesOfTheirKind)
+{
+    CScore s;
+    s.BuildEmpty (3, 60, 40, 1);
+    Use (s);
+    s.Relayout();
+    const int n = s.pages.Count();
+    ASSERT_GE (n, 2);
+    // A blank page at the end, a text on it and one on the last page of music.
+    ASSERT_EQ (s.InsertTitlePage (n - 1, true), n);
+    for (int page : {n - 1, n})
+    {
+        TItem text (CPageText::kCode, 0);
+        static_cast<CPageText*> (text.Bar())->pageNumber = (int16_t) page;
+        s.pageItems.InsertAt (s.pageItems.Count(), *text.Bar());
+    }
+    // A larger score size needs more pages of music: the blank page stays last and
+    // its text goes with it; the other text stays on the same page of music.
+    s.printPct = 120;
+    ASSERT_TRUE (s.BreakPages (false));
+    ExpectComplete (s);
+    ASSERT_GT (s.pages.Count(), n + 1);
+    auto* music = s.pageItems.FirstLive();
+    auto* blank = s.pageItems.NextLive (music);
+    EXPECT_EQ (CScore::PageItemPage (*music), n - 1);
+    EXPECT_EQ (CScore::PageItemPage (*blank), s.pages.Count() - 1);
+    EXPECT_TRUE (s.pages.GetAt (CScore::PageItemPage (*blank))->isBlank);
+}
+
+TEST_F (Layout, TheScrollSystemStandsAloneAndBreakingAddsNoPages)
+{
+    CScore s;
+    s.BuildEmpty (2, 12);
+    Use (s);
+    s.Relayout();
+    const int pages = s.pages.Count();
+    s.scrollLine.Init (&s, 2);
+    s.scrollView = true;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE (s.BreakPages (false));
+        EXPECT_TRUE (s.BreakSystems (false));
+    }
+    EXPECT_EQ (s.pages.Count(), pages);
+    EXPECT_EQ (s.scrollPage.topLine, 0);
+    EXPECT_TRUE (s.scrollLine.lastOnPage);
+    EXPECT_EQ (s.scrollLine.GetPageIndex(), 0);
+    s.scrollView = false;
+    s.Relayout();
+    ExpectComplete (s);
 }

@@ -1,0 +1,607 @@
+// Vertical extents of staves with their items: the frames items measure themselves in,
+// the extent of a staff, automatic spacing of a staff against its neighbours, hiding of
+// empty staves and the pass that moves colliding items apart.
+
+#include "model/CellServices.h"
+#include "model/DrawContext.h"
+#include "model/Family14Services.h"
+#include "model/Family15Services.h"
+#include "model/Family16Services.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/SymbolServices.h"
+
+#include "items/Expression.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/Tempo.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+const EngraverSettings& Eng() { return Model().engraver; }
+
+// Page units to drawing units at the score size and zoom of the score (as the staves do).
+float ToView (const CScore& s, float v) { return s.PageToDrawF (s.DivideByPrintPctF (v)); }
+int ToViewI (const CScore& s, int v) { return (int) ToView (s, (float) v); }
+int ToPage (const CScore& s, int v)
+{
+    const float one = ToView (s, 1.0f);
+    return one > 0.0f ? (int) ((float) v / one + 0.5f) : 0;
+}
+
+bool IsMidiEvent (int type) { return type >= 170 && type <= 175; }
+
+// Expressions that print their text take room next to the staff.
+bool ExpressionAvoids (const CBarItem& item)
+{
+    return item.type == CExpression::kType && static_cast<const CExpression&> (item).Flag2 (0x02);
+}
+
+// Cell items that count for the extent of a staff.
+bool CountsForExtent (const CBarItem& item)
+{
+    switch (item.type)
+    {
+        case 12: case 16: case 19: case 20: case 21: case 24: case 25: case 27: case 28: case 29: case 30: case 31:
+        case 40: case 144: case 128: case 112:
+            return true;
+        default:
+            return ExpressionAvoids (item);
+    }
+}
+
+// Cell items that count for the spacing of the sub-staves of one track.
+bool CountsForSubStaves (const CBarItem& item)
+{
+    switch (item.type)
+    {
+        case 12: case 16: case 19: case 20: case 24: case 25: case 27: case 28: case 29: case 31: case 40: case 144:
+            return true;
+        default:
+            return ExpressionAvoids (item);
+    }
+}
+
+// Measure-wide items that count for the first visible staff.
+bool CountsForSystemTop (const CBarItem& item)
+{
+    switch (item.type)
+    {
+        case 10: case 12: case 29: case 37:
+            return true;
+        case 28:
+        {
+            const auto& t = static_cast<const CTempo&> (item);
+            return t.Has (CTempo::kShowText) || t.Has (CTempo::kShowMetro);
+        }
+        default:
+            return false;
+    }
+}
+
+bool LiveVisible (const CBarItem& item)
+{
+    const auto& ops = item.Ops();
+    return !ops.IsDeleted (item) && ops.IsVisible (item);
+}
+
+bool Bounds (const CBarItem& item, TRect& r)
+{
+    item.Ops().GetBounds (item, r);
+    return r.getWidth() > 0 || r.getHeight() > 0;
+}
+
+// The largest amount by which a rectangle of upper reaches below the top of an
+// intersecting rectangle of lower.
+int LargestOverlap (const std::vector<TRect>& upper, const std::vector<TRect>& lower)
+{
+    int g = 0;
+    for (const auto& a : upper)
+        for (const auto& b : lower)
+            if (a.intersects (b))
+                g = std::max (g, a.getBottom() - b.getY());
+    return g;
+}
+
+std::vector<TRect> Grown (std::vector<TRect> rects, int above, int below)
+{
+    for (auto& r : rects)
+        r = r.withTop (r.getY() - above).withBottom (r.getBottom() + below);
+    return rects;
+}
+
+// Saves the objects of the drawing context and puts them back when it goes.
+struct TContextKeeper
+{
+    TDrawContext& dc = DrawContext();
+    CScore* score = dc.score;
+    CPage* page = dc.page;
+    CLine* line = dc.line;
+    CBar* bar = dc.bar;
+    CStaff* staff = dc.staff;
+    CTrack* track = dc.track;
+    CTrkBar* cell = dc.cell;
+    int pageIndex = dc.pageIndex, barIndex = dc.barIndex;
+    bool scoreCurrent = dc.scoreCurrent;
+    ~TContextKeeper()
+    {
+        dc.score = score;
+        dc.page = page;
+        dc.line = line;
+        dc.bar = bar;
+        dc.staff = staff;
+        dc.track = track;
+        dc.cell = cell;
+        dc.pageIndex = pageIndex;
+        dc.barIndex = barIndex;
+        dc.scoreCurrent = scoreCurrent;
+    }
+};
+} // namespace
+
+void CLine::SetItemFrames (int i, int b)
+{
+    SetDrawContext();
+    auto* arr = GetStaffArray();
+    if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count())
+        return;
+    auto& s = *score;
+    auto& dc = DrawContext();
+    CStaff& st = (*arr)[i];
+    CBar* bar = s.bars.GetAt (b);
+    dc.staff = &st;
+    dc.track = s.tracks.GetAt (i);
+    dc.pageIndex = s.scrollView ? 0 : pageNumber;
+    if (bar != nullptr)
+    {
+        dc.bar = bar;
+        dc.barIndex = b;
+        dc.cell = dc.track != nullptr ? dc.track->GetTrkBar (b) : nullptr;
+    }
+    const int edge = s.GetPageLeftEdge (dc.pageIndex);
+    const int left = bar != nullptr ? edge + ToViewI (s, bar->xPos) : st.GetLeftX();
+    const int fullWidth = std::max (1, bar != nullptr ? ToViewI (s, bar->width) : st.GetWidth());
+    // Slots span the measure between its header and its room at the right.
+    int barLeft = left, barWidth = fullWidth;
+    if (bar != nullptr)
+    {
+        const int ms = std::max<int> (maxSpacing, 1);
+        const auto scaled = [&] (int v) { return ToViewI (s, (int) (((int64_t) v * ms + 49) / 100)); };
+        const int a = left + scaled (bar->headerWidth);
+        const int b2 = left + fullWidth - scaled (bar->rightSpace);
+        if (b2 - a >= 1)
+        {
+            barLeft = a;
+            barWidth = b2 - a;
+        }
+    }
+    const int barIndex = bar != nullptr ? b : firstBar;
+    const int barCount = std::max (1, s.bars.Count());
+    const int space = st.GetSpaceSize (0);
+    const int subs = st.GetSubStaffCount();
+    const int base0 = st.GetBaseY (0);
+    const int base1 = subs > 1 ? st.GetBaseY (1) : base0;
+    const int base2 = subs > 2 ? st.GetBaseY (2) : base1;
+    const int top = st.GetTopY (0);
+    const int bottom = st.GetBottomY (-1);
+    const auto* firstSt = GetStaff (kFirstVisible);
+    const auto* lastSt = GetStaff (kLastVisible);
+    const int systemTop = firstSt != nullptr ? firstSt->GetTopY (0) : top;
+    const int systemBottom = lastSt != nullptr ? lastSt->GetBottomY (-1) : bottom;
+    const int systemRight = edge + ToViewI (s, xPos + width);
+
+    auto& f = CellServices().frame;
+    f.barX = barLeft;
+    f.barWidth = barWidth;
+    f.middleY = base0;
+    f.staffDistance = base1 - base0;
+    f.space = space;
+    f.musicSize = st.ScaleToView ((float) std::max<int> (st.fontSize, 1));
+    f.barClocks = bar != nullptr ? std::max (1, bar->GetLength()) : 1920;
+    f.barIndex = barIndex;
+    f.barCount = barCount;
+
+    auto& f14 = Family14Services();
+    f14.staffSpace = space;
+    f14.staffMiddleY = base0;
+    f14.barLeftX = barLeft;
+    f14.barWidth = barWidth;
+    f14.currentBar = barIndex;
+    f14.barCount = barCount;
+
+    auto& f15 = Family15Services();
+    f15.barCount = barCount;
+    f15.trackCount = std::max (1, s.tracks.Count());
+    f15.topMargin = s.GetTopMargin();
+    f15.currentPageNumber = dc.pageIndex;
+    f15.barIndex = barIndex;
+    f15.barLeftX = barLeft;
+    f15.barWidth = barWidth;
+    f15.firstBarOfSystem = barIndex == firstBar;
+    f15.firstSystemOfPage = firstOnPage != 0;
+    f15.staffLeftX = st.GetLeftX();
+    f15.staffTopY = top;
+    f15.spaceSize = space;
+    f15.staffDistance = base1 - base0;
+    f15.systemFirstBarX = s.bars.GetAt (firstBar) != nullptr ? edge + ToViewI (s, s.bars[firstBar].xPos) : barLeft;
+
+    auto& f16 = Family16Context();
+    f16.staffSpace = space;
+    f16.staffTopY = top;
+    f16.staffBottomY = bottom;
+    f16.staffVisible = st.IsVisible();
+    f16.barIndex = barIndex;
+    f16.barLeftX = left;
+    f16.barRightX = left + fullWidth;
+    f16.contentLeftX = barLeft;
+    f16.slotAreaRight = barLeft + barWidth;
+    f16.systemRightX = systemRight;
+    f16.systemMaxSpacing = maxSpacing;
+    f16.onFirstVisibleStaff = i == GetFirstVisibleStaff();
+    f16.systemTopY = systemTop;
+    f16.systemBottomY = systemBottom;
+    f16.barCount = barCount;
+    f16.trackCount = std::max (1, s.tracks.Count());
+    f16.pageScale = ToView (s, 1.0f);
+
+    auto& sym = SymbolServices();
+    sym.staffSpace = space;
+    sym.staffTopY = top;
+    sym.staffBottomY = bottom;
+    sym.staffParts = subs;
+    sym.barLeftX = left;
+    sym.barRightX = left + fullWidth;
+    sym.barIndex = barIndex;
+    sym.lastBarIndex = barCount - 1;
+    sym.barEndsSystem = barIndex == firstBar + numBars - 1;
+    sym.systemRightX = systemRight;
+    sym.systemTopY = systemTop;
+    sym.systemBottomY = systemBottom;
+    // Captured by value: the seam outlives the staff array it was filled from.
+    sym.staffPosToY = [base0, base1, base2, space] (int pos, int part)
+    { return (part == 2 ? base2 : part == 1 ? base1 : base0) - pos * space / 2; };
+    sym.offsetToY = [top, space] (int offset) { return top + (offset * space + 49) / 100; };
+    sym.slotToX = [barLeft, barWidth] (int slot) { return barLeft + (int) ((int64_t) slot * barWidth / 1024); };
+}
+
+int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bottom)
+{
+    rects.clear();
+    auto* arr = GetStaffArray();
+    if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count())
+    {
+        top = bottom = 0;
+        return 0;
+    }
+    auto& s = *score;
+    SetItemFrames (i, firstBar);
+    const CStaff& st = (*arr)[i];
+    const int first = GetFirstVisibleStaff();
+    const int last = GetLastVisibleStaff();
+    const int lineTop = st.GetTopY (0);
+    const int lineBottom = st.GetBottomY (-1);
+    top = lineTop - ToViewI (s, (i == first ? Eng().systemSpace : Eng().staffSpace) / 2);
+    bottom = lineBottom + ToViewI (s, (i == last ? Eng().systemSpace : Eng().staffSpace) / 2);
+    rects.push_back (TRect (st.GetLeftX(), lineTop, std::max (1, st.GetWidth()), std::max (1, lineBottom - lineTop)));
+    const auto add = [&] (const TRect& r)
+    {
+        rects.push_back (r);
+        top = std::min (top, r.getY());
+        bottom = std::max (bottom, r.getBottom());
+    };
+    const int end = std::min (firstBar + numBars, s.bars.Count());
+    auto* track = s.tracks.GetAt (i);
+    for (int b = std::max (firstBar, 0); b < end; ++b)
+    {
+        SetItemFrames (i, b);
+        TRect r;
+        if (i == first)
+            s.bars[b].Items().ForEachLive (
+                [&] (CBarItem& item)
+                {
+                    if (CountsForSystemTop (item) && LiveVisible (item) && Bounds (item, r))
+                        add (r);
+                });
+        if (!st.IsVisible() || track == nullptr)
+            continue;
+        if (auto* cell = track->GetTrkBar (b))
+            cell->Items().ForEachLive (
+                [&] (CBarItem& item)
+                {
+                    if (CountsForExtent (item) && LiveVisible (item) && Bounds (item, r))
+                        add (r);
+                });
+    }
+    return bottom;
+}
+
+namespace
+{
+// Spaces the sub-staves of a grand staff or three-staff track apart where their items meet;
+// true when a distance changed.
+bool SpaceSubStaves (CLine& line, int i)
+{
+    auto* arr = line.GetStaffArray();
+    auto* s = line.score;
+    CStaff& st = (*arr)[i];
+    const int subs = st.GetSubStaffCount();
+    auto* track = s->tracks.GetAt (i);
+    if (subs < 2 || track == nullptr)
+        return false;
+    bool changed = false;
+    const int end = std::min (line.firstBar + line.numBars, s->bars.Count());
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        std::vector<std::vector<TRect>> lists ((size_t) subs);
+        line.SetItemFrames (i, line.firstBar);
+        for (int k = 0; k < subs; ++k)
+        {
+            const int sp = st.GetSpaceSize (k);
+            const int t = st.GetTopY (k), bt = st.GetBottomY (k);
+            lists[(size_t) k].push_back (TRect (st.GetLeftX(), t - sp / 2, std::max (1, st.GetWidth()), bt - t + sp));
+        }
+        for (int b = std::max (line.firstBar, 0); b < end; ++b)
+        {
+            auto* cell = track->GetTrkBar (b);
+            if (cell == nullptr)
+                continue;
+            line.SetItemFrames (i, b);
+            cell->Items().ForEachLive (
+                [&] (CBarItem& item)
+                {
+                    TRect r;
+                    const int k = item.Ops().GetStaff (item);
+                    if (k < 0 || k >= subs || !CountsForSubStaves (item) || !LiveVisible (item) || !Bounds (item, r))
+                        return;
+                    const int sp = st.GetSpaceSize (k);
+                    lists[(size_t) k].push_back (r.withTop (r.getY() - sp).withBottom (r.getBottom() + sp));
+                });
+        }
+        bool passChanged = false;
+        for (int k = 0; k + 1 < subs; ++k)
+        {
+            const int g = LargestOverlap (lists[(size_t) k], lists[(size_t) k + 1]);
+            const int add = g > 0 ? ToPage (*s, g) : 0;
+            if (add > 0)
+            {
+                st.repel[k + 1] += add;
+                passChanged = true;
+            }
+        }
+        if (!passChanged)
+            break;
+        changed = true;
+        line.CalcStaffPositions();
+    }
+    return changed;
+}
+} // namespace
+
+bool CLine::AutoSpaceStaff (int i)
+{
+    auto* arr = GetStaffArray();
+    if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count() || !(*arr)[i].IsVisible())
+        return false;
+    TContextKeeper keep;
+    auto& s = *score;
+    bool changed = false;
+    const auto rectsOf = [&] (int staff, std::vector<TRect>& out)
+    {
+        int t = 0, b = 0;
+        CStaff& st = (*arr)[staff];
+        GetStaffExtent (staff, out, t, b);
+        // A locked staff keeps the rectangles stored with it besides its lines.
+        if (st.GetFlagA (CStaff::kLockedBit))
+        {
+            out.resize (std::min<size_t> (out.size(), 1));
+            out.insert (out.end(), st.collisionRects.begin(), st.collisionRects.end());
+        }
+    };
+    CStaff& st = (*arr)[i];
+    if (!st.GetFlagA (CStaff::kLockedBit) && st.GetSubStaffCount() > 1)
+        changed = SpaceSubStaves (*this, i) || changed;
+
+    const int first = GetFirstVisibleStaff();
+    const int last = GetLastVisibleStaff();
+    CPage* page = GetPage();
+    CLine* prevLine = (!firstOnPage && GetIndex() > 0) ? s.lines.GetAt (GetIndex() - 1) : nullptr;
+    CLine* nextLine = (!lastOnPage && GetIndex() + 1 < s.lines.Count()) ? s.lines.GetAt (GetIndex() + 1) : nullptr;
+
+    // Against the staff above.
+    std::vector<TRect> mine, above;
+    rectsOf (i, mine);
+    if (i != first)
+    {
+        int p = i - 1;
+        while (p >= 0 && !(*arr)[p].IsVisible())
+            --p;
+        if (p >= 0)
+            rectsOf (p, above);
+    }
+    else if (prevLine != nullptr && prevLine->GetStaffArray() != nullptr)
+    {
+        int t = 0, b = 0;
+        prevLine->GetStaffExtent (prevLine->GetLastVisibleStaff(), above, t, b);
+    }
+    else if (firstOnPage && page != nullptr && !page->titleBlockRects[0].isEmpty())
+        above.push_back (page->titleBlockRects[0]);
+    SetItemFrames (i, firstBar);
+    const int half = st.GetSpaceSize (0) / 2;
+    if (const int g = LargestOverlap (Grown (above, half, half), mine); g > 0)
+    {
+        const int add = std::max (1, ToPage (s, g));
+        if (i == first)
+            repel += add;
+        else
+            st.repel[0] += add;
+        changed = true;
+        CalcStaffPositions();
+        rectsOf (i, mine);
+    }
+
+    // Against the staff below.
+    CLine* lowerLine = this;
+    int lower = -1;
+    if (i == last)
+    {
+        if (nextLine != nullptr && nextLine->GetStaffArray() != nullptr)
+        {
+            lowerLine = nextLine;
+            lower = nextLine->GetFirstVisibleStaff();
+        }
+    }
+    else
+        for (int n = i + 1; n < arr->Count(); ++n)
+            if ((*arr)[n].IsVisible())
+            {
+                lower = n;
+                break;
+            }
+    if (lower >= 0)
+    {
+        CStaff* low = lowerLine->GetStaff (lower);
+        if (low != nullptr && !low->GetFlagA (CStaff::kLockedBit))
+        {
+            std::vector<TRect> below;
+            int t = 0, b = 0;
+            lowerLine->GetStaffExtent (lower, below, t, b);
+            const int sp = low->GetSpaceSize (0);
+            if (const int g = LargestOverlap (Grown (mine, sp, sp), below); g > 0)
+            {
+                const int add = std::max (1, ToPage (s, g));
+                if (lower == lowerLine->GetFirstVisibleStaff())
+                    lowerLine->repel += add;
+                else
+                    low->repel[0] += add;
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+    {
+        if (page != nullptr && !s.scrollView)
+            page->Relayout();
+        else
+            CalcStaffPositions();
+        if (DrawContext().onInvalidate)
+            DrawContext().onInvalidate (pageNumber, {});
+    }
+    return changed;
+}
+
+void CLine::HideEmptyStaves()
+{
+    auto* arr = GetStaffArray();
+    if (score == nullptr || arr == nullptr)
+        return;
+    const int end = std::min (firstBar + numBars, score->bars.Count());
+    bool any = false;
+    for (int i = 0; i < arr->Count(); ++i)
+    {
+        bool used = false;
+        if (auto* track = score->tracks.GetAt (i))
+            for (int b = std::max (firstBar, 0); b < end && !used; ++b)
+                if (auto* cell = track->GetTrkBar (b))
+                    for (auto* item = cell->Items().FirstLive(); item != nullptr && !used;
+                         item = cell->Items().NextLive (item))
+                        used = !IsMidiEvent (item->type);
+        (*arr)[i].SetVisible (used);
+        any = any || used;
+    }
+    if (!any && arr->Count() > 0)
+        (*arr)[0].SetVisible (true);
+    CalcStaffPositions();
+}
+
+int CLine::AvoidItemCollisions (int i)
+{
+    auto* arr = GetStaffArray();
+    if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count() || !(*arr)[i].IsVisible())
+        return 0;
+    TContextKeeper keep;
+    auto& s = *score;
+    auto* track = s.tracks.GetAt (i);
+    if (track == nullptr)
+        return 0;
+    struct TEntry
+    {
+        CBarItem* item;
+        int bar;
+        TRect rect;
+        bool above;
+    };
+    std::vector<TEntry> entries;
+    const CStaff& st = (*arr)[i];
+    const bool firstVisible = i == GetFirstVisibleStaff();
+    const int end = std::min (firstBar + numBars, s.bars.Count());
+    int space = 1;
+    for (int b = std::max (firstBar, 0); b < end; ++b)
+    {
+        SetItemFrames (i, b);
+        space = std::max (1, st.GetSpaceSize (0));
+        const int middle = st.GetBaseY (0);
+        const int lineTop = st.GetTopY (0), lineBottom = st.GetBottomY (-1);
+        const auto collect = [&] (CBarItem& item, bool measureWide)
+        {
+            TRect r;
+            if (!LiveVisible (item) || !Bounds (item, r))
+                return;
+            // Measure-wide items count when they stand clear of the staff lines (tempo marks always).
+            if (measureWide && item.type != CTempo::kType && r.getBottom() > lineTop && r.getY() < lineBottom)
+                return;
+            entries.push_back ({&item, b, r, r.getCentreY() < middle});
+        };
+        if (firstVisible)
+            s.bars[b].Items().ForEachLive ([&] (CBarItem& item) { collect (item, true); });
+        if (auto* cell = track->GetTrkBar (b))
+            cell->Items().ForEachLive ([&] (CBarItem& item) { collect (item, false); });
+    }
+    const int pad = std::max (1, (12 * space + 50) / 100);
+    const auto fixedSecond = [] (int t)
+    {
+        switch (t)
+        {
+            case 16: case 19: case 20: case 21: case 24: case 27: case 30: case 31: case 144: case 128: case 112:
+                return true;
+            default:
+                return false;
+        }
+    };
+    int moved = 0;
+    for (size_t b = 1; b < entries.size(); ++b)
+    {
+        auto& later = entries[b];
+        const int t = later.item->type;
+        if (IsNoteBound (t) || t == 20 || fixedSecond (t))
+            continue;
+        for (size_t a = 0; a < b; ++a)
+        {
+            const TRect ra = entries[a].rect.expanded (pad);
+            const TRect rb = later.rect.expanded (pad);
+            if (!ra.intersects (rb))
+                continue;
+            const auto& ops = later.item->Ops();
+            if (later.above)
+            {
+                const int overlap = rb.getBottom() - ra.getY();
+                const int hundredths = (overlap * 100 + space - 1) / space + 50;
+                ops.SetOffsetY (*later.item, std::clamp (ops.GetOffsetY (*later.item) - hundredths, -32768, 32767));
+                later.rect.translate (0, -(hundredths * space + 99) / 100);
+            }
+            else
+            {
+                const int overlap = ra.getBottom() - rb.getY();
+                const int hundredths = (overlap * 100 + space - 1) / space;
+                ops.SetOffsetY (*later.item, std::clamp (ops.GetOffsetY (*later.item) + hundredths, -32768, 32767));
+                later.rect.translate (0, (hundredths * space + 99) / 100);
+            }
+            ++moved;
+        }
+    }
+    return moved;
+}
+} // namespace kantorel
