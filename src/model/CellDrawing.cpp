@@ -398,8 +398,11 @@ void CTrkBar::Draw (CArtist& artist)
     const bool midiMode = pass.midiDataEditing;
     const auto& pos = score->current;
 
+    // The area being repainted: the renderer's clip, everything when it has none.
     Rect repaint;
     artist.GetClipBounds (repaint);
+    if (repaint.isEmpty())
+        repaint = {-0x3fffffff, -0x3fffffff, 0x7fffffff, 0x7fffffff};
     const bool outside = !Meets (GetBounds(), repaint);
     const bool staffDrawn = staff->GetFlagA (CStaff::kDrawnBit);
     const Rect page = PageRect (*score);

@@ -187,6 +187,26 @@ TEST_F (CellDrawing, RestsBeamsAndTiesDrawInTheCell)
     }
 }
 
+TEST_F (CellDrawing, TiesJoinTheirNotesInsideTheMeasure)
+{
+    auto& cell = Cell (0, 1);
+    Add (cell, Note (0, 100, 3, 1, 0, 0, "tieOut=\"1\""));
+    Add (cell, Note (480, 600, 3, 1, 0, 0, "tieIn=\"1\""));
+    Add (cell, "<Tie clock=\"0\" slot=\"100\" startSPos=\"1\" endSPos=\"1\" endSlot=\"600\" height=\"100\"/>");
+    cell.Draw (artist);
+    auto ties = artist.calls ("DrawTie");
+    ASSERT_EQ (ties.size(), 1u) << artist.dump();
+    auto heads = Glyphs (0xE0A4);
+    ASSERT_EQ (heads.size(), 2u);
+    const double startX = ties[0].arg (0), endX = ties[0].arg (4);
+    EXPECT_GT (startX, heads[0].x);
+    EXPECT_LT (startX, heads[1].x);
+    EXPECT_GT (endX, startX);
+    EXPECT_LE (endX, heads[1].x + 2);
+    const auto& staff = *cell.GetStaff();
+    EXPECT_NEAR (ties[0].arg (1), staff.GetBaseY (0) - staff.GetSpaceSize (0) / 2, staff.GetSpaceSize (0) * 1.5);
+}
+
 TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsThem)
 {
     // Cells 0 and 1 empty, cell 2 a two-bar repeat sign, cell 3 follows it.
