@@ -253,11 +253,14 @@ juce::Rectangle<int> CTrkBar::GetRowRect (int row) const
 
 void CTrkBar::FillItemServices() const
 {
-    const auto& dc = DrawContext();
+    auto& dc = DrawContext();
     auto* bar = dc.bar;
     auto* staff = dc.staff;
     if (score == nullptr || bar == nullptr || staff == nullptr)
         return;
+    // Item sizes follow the document's zoom and the staff's size.
+    dc.zoom = score->GetZoomInUse();
+    dc.staffScale = staff->ScaleBySize (1.0f);
     const auto* trk = dc.track;
     const auto* line = dc.line;
     const auto area = GetBarSlotArea (*bar);
@@ -302,6 +305,8 @@ void CTrkBar::FillItemServices() const
     f14.currentBar = bar->GetIndex();
     f14.barCount = barCount;
     f14.lineThickness = std::max (1, (int) f.lineThickness);
+    // Dynamics are music-font glyphs at the staff's size.
+    f14.dynamicsFont = {FontTable().musicFont.family, (int16_t) std::clamp<int> ((int) musicSize, 1, 32767), 0, 0};
     f14.slotToX = nullptr;
     f14.offsetToY = nullptr;
     f14.spanEndX = nullptr;

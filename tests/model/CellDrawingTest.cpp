@@ -207,6 +207,37 @@ TEST_F (CellDrawing, TiesJoinTheirNotesInsideTheMeasure)
     EXPECT_NEAR (ties[0].arg (1), staff.GetBaseY (0) - staff.GetSpaceSize (0) / 2, staff.GetSpaceSize (0) * 1.5);
 }
 
+TEST_F (CellDrawing, TextsAndDynamicsFollowTheZoomAndTheStaffSize)
+{
+    auto& cell = Cell (0, 0);
+    Add (cell, "<Text clock=\"0\" slot=\"100\" vOffset=\"-400\" text=\"dolce\" font=\"Arial,12,0\" noStyles=\"1\"/>");
+    Add (cell, "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
+    auto sizes = [this] (int zoom)
+    {
+        score.current.zoom = zoom;
+        artist.clear();
+        Cell (0, 0).Draw (artist);
+        DrawDeferredItems (artist);
+        float text = 0.0f, dynamic = 0.0f;
+        for (auto& c : artist.log)
+            if (c.op == "DrawText" || c.op == "DrawTextCentred" || c.op == "DrawTextRight")
+                text = c.font.size;
+        for (auto& g : artist.glyphs())
+            if (g.code >= 0xE520 && g.code < 0xE540)
+                dynamic = g.font.size;
+        return std::make_pair (text, dynamic);
+    };
+    const auto at100 = sizes (100);
+    const auto at300 = sizes (300);
+    ASSERT_GT (at100.first, 0.0f) << artist.dump();
+    ASSERT_GT (at100.second, 0.0f);
+    EXPECT_NEAR (at100.first, 12.0f * 125 / 100, 0.01f);
+    EXPECT_NEAR (at300.first / at100.first, 325.0f / 125.0f, 0.01f);
+    EXPECT_NEAR (at300.second / at100.second, 325.0f / 125.0f, 0.1f);
+    score.current.zoom = 100;
+    EXPECT_NEAR (at100.second, Cell (0, 0).GetStaff()->ScaleToView ((float) FontTable().musicFont.size), 1.0f);
+}
+
 TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsThem)
 {
     // Cells 0 and 1 empty, cell 2 a two-bar repeat sign, cell 3 follows it.
