@@ -507,3 +507,36 @@ TEST_F (CellDrawing, ItemsOutsideTheirMeasureAndStavesOfSizeZeroDrawInsideThePag
         EXPECT_TRUE (page.contains ((int) g.x, (int) g.y)) << std::hex << g.code << std::dec << " at " << g.x << ","
                                                            << g.y;
 }
+
+TEST_F (CellDrawing, OssiaStavesSpanTheMeasureAboveAndBelow)
+{
+    auto& cell = Cell (0, 1);
+    cell.ossiaAbove = 1;
+    cell.ossiaBelow = 1;
+    cell.Draw (artist);
+    auto lines = artist.calls ("DrawStaffLines");
+    ASSERT_EQ (lines.size(), 2u) << artist.dump();
+    const auto& staff = *cell.GetStaff();
+    const float t = lines[0].arg (5);
+    // Above: from the previous measure's right edge; below: from this measure's left edge.
+    EXPECT_EQ (lines[0].arg (0), GetBarRightX (*score.GetBar (0)) - t);
+    EXPECT_EQ (lines[0].arg (1), staff.GetBaseY (3));
+    EXPECT_EQ (lines[1].arg (0), GetBarLeftX (*score.GetBar (1)) - t);
+    EXPECT_EQ (lines[1].arg (1), staff.GetBaseY (5));
+    EXPECT_EQ (lines[1].arg (0) + lines[1].arg (2), GetBarRightX (*score.GetBar (1)));
+}
+
+TEST_F (CellDrawing, MidiDataModeDrawsOnlyNotes)
+{
+    auto& cell = Cell (0, 0);
+    Add (cell, Note (0, 0, 3, 0));
+    Add (cell, "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
+    Add (Cell (0, 1), "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
+    ScoreDrawing().midiDataEditing = true;
+    cell.Draw (artist);
+    Cell (0, 1).Draw (artist);
+    EXPECT_EQ (Glyphs (0xE0A4).size(), 1u);
+    for (auto& g : artist.glyphs())
+        EXPECT_FALSE (g.code >= 0xE520 && g.code < 0xE540) << std::hex << g.code;
+    EXPECT_TRUE (Glyphs (0xE4E3).empty()) << "no whole rests in the MIDI-data view";
+}
