@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace kantorel
 {
@@ -124,6 +126,29 @@ struct ItemDrawScope
     bool saved;
 };
 
+// Puts an item's record back as it was when the scope began: drawing measures and places
+// some items (a text keeps its measured box and baseline) and a repaint must not change
+// what a save writes.
+class RecordRestore
+{
+public:
+    explicit RecordRestore (CBarItem& item) : item (item), size (std::max (0, (int) item.GetSize()))
+    {
+        bytes = size <= (int) sizeof (local) ? local : (heap.resize ((size_t) size), heap.data());
+        std::memcpy (bytes, &item, (size_t) size);
+    }
+    ~RecordRestore() { std::memcpy (&item, bytes, (size_t) size); }
+    RecordRestore (const RecordRestore&) = delete;
+    RecordRestore& operator= (const RecordRestore&) = delete;
+
+private:
+    CBarItem& item;
+    int size;
+    alignas (8) uint8_t local[512];
+    std::vector<uint8_t> heap;
+    uint8_t* bytes = nullptr;
+};
+
 // The page of the drawing context's score, in drawing units.
 Rect PageRect (const CScore& s) { return {0, 0, s.GetPageWidthView(), s.GetPageHeightView()}; }
 
@@ -135,6 +160,7 @@ void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& boun
     if (!bounds.isEmpty() && !bounds.intersects (page))
         return;
     ItemDrawScope scope (dim);
+    RecordRestore restore (item);
     artist.SaveState();
     artist.ClipToRect (page);
     artist.SetColour (ItemColour (item, printing));

@@ -113,12 +113,7 @@ protected:
     juce::String SavedText()
     {
         juce::XmlElement root ("Score");
-        for (auto& t : score.tracks)
-            t.WriteXml (root);
-        for (auto& b : score.bars)
-            b.WriteXml (root);
-        for (auto& l : score.lines)
-            l.WriteXml (root);
+        score.WriteXml (root);
         return Text (root);
     }
 
@@ -332,7 +327,12 @@ TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterAndDrawingLeavesTheFileAsItWas
     auto* note = Add (cell, Note (0, 0, 3, 0, 2));
     note->SetScale (10);
     Add (cell, Note (480, 300, 4, 3));
-    Add (Cell (1, 1), "<Text clock=\"0\" slot=\"100\" text=\"t\"/>");
+    Add (Cell (1, 1), "<Text clock=\"0\" slot=\"100\" text=\"t\" font=\"Arial,12,0\" noStyles=\"1\"/>");
+    Add (Cell (1, 1), "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
+    Add (Cell (1, 2), Note (0, 100, 3, 1, 0, 0, "tieOut=\"1\""));
+    Add (Cell (1, 2), Note (480, 600, 3, 1, 0, 0, "tieIn=\"1\""));
+    Add (Cell (1, 2), "<Tie clock=\"0\" slot=\"100\" startSPos=\"1\" endSPos=\"1\" endSlot=\"600\" height=\"100\"/>");
+    Add (Cell (1, 2), "<Slur clock=\"0\" slot=\"100\" endSlot=\"600\" ctrlX0=\"300\" ctrlX1=\"700\" ctrlY0=\"-150\" ctrlY1=\"-150\"/>");
     CBarItem* first = cell.Items().FirstLive();
     ASSERT_NE (first, nullptr);
     cell.Draw (artist);
@@ -340,9 +340,15 @@ TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterAndDrawingLeavesTheFileAsItWas
 
     // Once the lasting clamp is in, a repaint changes nothing that is saved.
     const auto before = SavedText();
-    for (int b = 0; b < 4; ++b)
-        for (int t = 0; t < 2; ++t)
-            Cell (t, b).Draw (artist);
+    for (int zoom : {100, 250})
+    {
+        score.current.zoom = zoom;
+        for (int b = 0; b < 4; ++b)
+            for (int t = 0; t < 2; ++t)
+                Cell (t, b).Draw (artist);
+        DrawDeferredItems (artist);
+    }
+    score.current.zoom = 100;
     EXPECT_EQ (SavedText(), before);
     EXPECT_FALSE (Render().dimmed);
 }
