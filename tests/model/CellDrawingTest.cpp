@@ -3,6 +3,7 @@
 #include "../support/RecordingArtist.h"
 #include "items/AutoBeam.h"
 #include "items/ItemScratch.h"
+#include "items/MultiRest.h"
 #include "items/Note.h"
 #include "model/CellServices.h"
 #include "model/Family14Services.h"
@@ -545,4 +546,30 @@ TEST_F (CellDrawing, MidiDataModeDrawsOnlyNotes)
     for (auto& g : artist.glyphs())
         EXPECT_FALSE (g.code >= 0xE520 && g.code < 0xE540) << std::hex << g.code;
     EXPECT_TRUE (Glyphs (0xE4E3).empty()) << "no whole rests in the MIDI-data view";
+}
+
+TEST_F (CellDrawing, MultiMeasureRestStartDrawsOnlyItsOwnKindsAndNoFill)
+{
+    auto& cell = Cell (0, 0);
+    Add (cell, Note (0, 0, 3, 0));
+    Add (cell, "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
+    TItem rest (CMultiRest::kCode, 0);
+    auto& multi = *reinterpret_cast<CMultiRest*> (rest.Bar());
+    multi.SetFlag (CMultiRest::kShowRange, true);
+    ASSERT_NE (cell.AddItem (*rest.Bar()), nullptr);
+    score.GetBar (0)->multiBarAmount = 2;
+    cell.Draw (artist);
+    EXPECT_TRUE (Glyphs (0xE0A4).empty());
+    for (auto& g : artist.glyphs())
+        EXPECT_FALSE (g.code >= 0xE520 && g.code < 0xE540) << std::hex << g.code;
+    EXPECT_TRUE (Glyphs (0xE4E3).empty());
+    EXPECT_TRUE (ScoreDrawing().multiRestDrawn);
+
+    // A plain measure draws the note and dynamic and leaves the flag alone.
+    ScoreDrawing().multiRestDrawn = false;
+    score.GetBar (0)->multiBarAmount = 0;
+    multi.SetFlag (CMultiRest::kShowRange, false);
+    artist.clear();
+    Cell (0, 1).Draw (artist);
+    EXPECT_FALSE (ScoreDrawing().multiRestDrawn);
 }
