@@ -17,8 +17,9 @@ void DrawBarMarker (int32_t x, int32_t y, float s, int kind, float t)
     const float o = std::trunc (7.0f * s);
     const float fx = (float) x, fy = (float) y;
     const float barY = fy - s / 2.0f;
-    auto head = [&] (float tailX, float tailY, float tipX, float tipY)
-    { a.DrawArrowHead ({tailX, tailY}, {tipX, tipY}, o, (float) l, false, true); };
+    auto head = [&] (float tailX, float tailY, float tipX, float tipY) {
+        a.DrawArrowHead ({tailX, tailY}, {tipX, tipY}, o, (float) l, false, true);
+    };
 
     switch (kind)
     {
@@ -72,8 +73,8 @@ void DrawBarMarker (int32_t x, int32_t y, float s, int kind, float t)
         default: // a quarter arc over a filled square
         {
             juce::Path arc;
-            arc.addCentredArc (fx + (float) m, fy, (float) m, (float) m, 0.0f, -juce::MathConstants<float>::halfPi, 0.0f,
-                               true);
+            arc.addCentredArc (fx + (float) m, fy, (float) m, (float) m, 0.0f, -juce::MathConstants<float>::halfPi,
+                               0.0f, true);
             a.StrokePath (arc, 0, t);
             a.FillRect (fx, fy, (float) m, (float) m);
             break;

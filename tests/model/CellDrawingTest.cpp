@@ -88,11 +88,10 @@ protected:
     static juce::String Note (int clock, int slot, int index, int sPos, int accidental = 0, int voice = 0,
                               const juce::String& extra = {})
     {
-        return "<Note clock=\"" + juce::String (clock) + "\" slot=\"" + juce::String (slot) + "\" index=\""
-               + juce::String (index) + "\" voice=\"" + juce::String (voice) + "\" " + extra
-               + "><Parts><Head sPos=\"" + juce::String (sPos) + "\" clocks=\"480\" pitch=\"71\" accidental=\""
-               + juce::String (accidental) + "\" showAcc=\"" + juce::String (accidental != 0 ? 1 : 0)
-               + "\"/></Parts></Note>";
+        return "<Note clock=\"" + juce::String (clock) + "\" slot=\"" + juce::String (slot) + "\" index=\"" +
+               juce::String (index) + "\" voice=\"" + juce::String (voice) + "\" " + extra + "><Parts><Head sPos=\"" +
+               juce::String (sPos) + "\" clocks=\"480\" pitch=\"71\" accidental=\"" + juce::String (accidental) +
+               "\" showAcc=\"" + juce::String (accidental != 0 ? 1 : 0) + "\"/></Parts></Note>";
     }
 
     std::vector<DrawnGlyph> Glyphs (uint32_t code) const
@@ -274,8 +273,8 @@ TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsT
 TEST_F (CellDrawing, CurrentVoiceIsDrawnLastAndOtherVoicesDimmed)
 {
     auto& cell = Cell (0, 0);
-    Add (cell, Note (0, 0, 2, 4, 0, 1));   // voice 1, half note
-    Add (cell, Note (0, 0, 3, -4, 0, 0));  // voice 0, quarter
+    Add (cell, Note (0, 0, 2, 4, 0, 1));  // voice 1, half note
+    Add (cell, Note (0, 0, 3, -4, 0, 0)); // voice 0, quarter
     Add (cell, Note (960, 500, 2, 2, 0, 1));
     score.current.allVoices = false;
     score.current.voice = 1;
@@ -318,8 +317,8 @@ TEST_F (CellDrawing, HiddenItemsDrawOnlyWhenShownOrSelected)
     artist.dimmedGlyphs.clear();
     cell.Draw (artist);
     ASSERT_EQ (Glyphs (0xE0A4).size(), 1u);
-    EXPECT_TRUE (std::find (artist.dimmedGlyphs.begin(), artist.dimmedGlyphs.end(), std::make_pair (0xE0A4u, true))
-                 != artist.dimmedGlyphs.end());
+    EXPECT_TRUE (std::find (artist.dimmedGlyphs.begin(), artist.dimmedGlyphs.end(), std::make_pair (0xE0A4u, true)) !=
+                 artist.dimmedGlyphs.end());
 }
 
 TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterAndDrawingLeavesTheFileAsItWas)
@@ -333,7 +332,8 @@ TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterAndDrawingLeavesTheFileAsItWas
     Add (Cell (1, 2), Note (0, 100, 3, 1, 0, 0, "tieOut=\"1\""));
     Add (Cell (1, 2), Note (480, 600, 3, 1, 0, 0, "tieIn=\"1\""));
     Add (Cell (1, 2), "<Tie clock=\"0\" slot=\"100\" startSPos=\"1\" endSPos=\"1\" endSlot=\"600\" height=\"100\"/>");
-    Add (Cell (1, 2), "<Slur clock=\"0\" slot=\"100\" endSlot=\"600\" ctrlX0=\"300\" ctrlX1=\"700\" ctrlY0=\"-150\" ctrlY1=\"-150\"/>");
+    Add (Cell (1, 2), "<Slur clock=\"0\" slot=\"100\" endSlot=\"600\" ctrlX0=\"300\" ctrlX1=\"700\" ctrlY0=\"-150\" "
+                      "ctrlY1=\"-150\"/>");
     CBarItem* first = cell.Items().FirstLive();
     ASSERT_NE (first, nullptr);
     cell.Draw (artist);
@@ -494,7 +494,8 @@ TEST_F (CellDrawing, ItemsOutsideTheirMeasureAndStavesOfSizeZeroDrawInsideThePag
     Add (cell, Note (0, 30000, 3, 100, 1));
     Add (cell, Note (-5000, -30000, 5, -120, 2));
     Add (cell, "<Rest clock=\"99999\" slot=\"2000\" index=\"3\" sPos=\"-90\"/>");
-    Add (cell, "<Text clock=\"0\" slot=\"-4000\" hOffset=\"30000\" vOffset=\"-30000\" text=\"x\" font=\"Arial,12,0\" noStyles=\"1\"/>");
+    Add (cell, "<Text clock=\"0\" slot=\"-4000\" hOffset=\"30000\" vOffset=\"-30000\" text=\"x\" font=\"Arial,12,0\" "
+               "noStyles=\"1\"/>");
     for (auto& line : score.lines)
         for (int s = 0; s < line.numStaves; ++s)
         {
@@ -511,8 +512,8 @@ TEST_F (CellDrawing, ItemsOutsideTheirMeasureAndStavesOfSizeZeroDrawInsideThePag
             DrawDeferredItems (artist);
         }
     for (auto& g : artist.glyphs())
-        EXPECT_TRUE (page.contains ((int) g.x, (int) g.y)) << std::hex << g.code << std::dec << " at " << g.x << ","
-                                                           << g.y;
+        EXPECT_TRUE (page.contains ((int) g.x, (int) g.y))
+            << std::hex << g.code << std::dec << " at " << g.x << "," << g.y;
 }
 
 TEST_F (CellDrawing, OssiaStavesSpanTheMeasureAboveAndBelow)

@@ -26,24 +26,24 @@ TEST_F (BarMarker, LeftAndRightArrowsSitBesideTheirBars)
     DrawBarMarker (100, 50, 2.0f, 0, 1.5f);
     auto heads = a.calls ("DrawArrowHead");
     ASSERT_EQ (heads.size(), 1u);
-    EXPECT_EQ (heads[0].args, (std::vector<double> { 88, 50, 76, 50, 14, 12, 0, 1 }));
+    EXPECT_EQ (heads[0].args, (std::vector<double>{88, 50, 76, 50, 14, 12, 0, 1}));
     auto bars = a.calls ("DrawHLine");
     ASSERT_EQ (bars.size(), 1u);
-    EXPECT_EQ (bars[0].args, (std::vector<double> { 88, 49, 99, 1.5, 0 }));
+    EXPECT_EQ (bars[0].args, (std::vector<double>{88, 49, 99, 1.5, 0}));
     EXPECT_EQ (bars[0].colour, juce::Colour (0xff4682b4).withAlpha (0.7f));
 
     a.clear();
     DrawBarMarker (100, 50, 2.0f, 1, 1.5f);
     heads = a.calls ("DrawArrowHead");
     ASSERT_EQ (heads.size(), 1u);
-    EXPECT_EQ (heads[0].args, (std::vector<double> { 112, 50, 124, 50, 14, 12, 0, 1 }));
-    EXPECT_EQ (a.calls ("DrawHLine")[0].args, (std::vector<double> { 100, 49, 111, 1.5, 0 }));
+    EXPECT_EQ (heads[0].args, (std::vector<double>{112, 50, 124, 50, 14, 12, 0, 1}));
+    EXPECT_EQ (a.calls ("DrawHLine")[0].args, (std::vector<double>{100, 49, 111, 1.5, 0}));
 }
 
 TEST_F (BarMarker, EveryKindDrawsInsideOneSavedState)
 {
     ScopedCurrentArtist current (a);
-    for (int kind : { 0, 1, 2, 3, 4, 5, 6, 7, 8, -1, 200 })
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, -1, 200})
     {
         a.clear();
         DrawBarMarker (300, 300, 1.5f, kind, 1.0f);
