@@ -151,121 +151,20 @@ void CLine::SetItemFrames (int i, int b)
         return;
     auto& s = *score;
     auto& dc = DrawContext();
-    CStaff& st = (*arr)[i];
-    CBar* bar = s.bars.GetAt (b);
-    dc.staff = &st;
+    dc.staff = &(*arr)[i];
     dc.track = s.tracks.GetAt (i);
     dc.pageIndex = s.scrollView ? 0 : pageNumber;
-    if (bar != nullptr)
-    {
-        dc.bar = bar;
-        dc.barIndex = b;
-        dc.cell = dc.track != nullptr ? dc.track->GetTrkBar (b) : nullptr;
-    }
-    const int edge = s.GetPageLeftEdge (dc.pageIndex);
-    const int left = bar != nullptr ? edge + ToViewI (s, bar->xPos) : st.GetLeftX();
-    const int fullWidth = std::max (1, bar != nullptr ? ToViewI (s, bar->width) : st.GetWidth());
-    // Slots span the measure between its header and its room at the right.
-    int barLeft = left, barWidth = fullWidth;
-    if (bar != nullptr)
-    {
-        const int ms = std::max<int> (maxSpacing, 1);
-        const auto scaled = [&] (int v) { return ToViewI (s, (int) (((int64_t) v * ms + 49) / 100)); };
-        const int a = left + scaled (bar->headerWidth);
-        const int b2 = left + fullWidth - scaled (bar->rightSpace);
-        if (b2 - a >= 1)
-        {
-            barLeft = a;
-            barWidth = b2 - a;
-        }
-    }
-    const int barIndex = bar != nullptr ? b : firstBar;
-    const int barCount = std::max (1, s.bars.Count());
-    const int space = st.GetSpaceSize (0);
-    const int subs = st.GetSubStaffCount();
-    const int base0 = st.GetBaseY (0);
-    const int base1 = subs > 1 ? st.GetBaseY (1) : base0;
-    const int base2 = subs > 2 ? st.GetBaseY (2) : base1;
-    const int top = st.GetTopY (0);
-    const int bottom = st.GetBottomY (-1);
-    const auto* firstSt = GetStaff (kFirstVisible);
-    const auto* lastSt = GetStaff (kLastVisible);
-    const int systemTop = firstSt != nullptr ? firstSt->GetTopY (0) : top;
-    const int systemBottom = lastSt != nullptr ? lastSt->GetBottomY (-1) : bottom;
-    const int systemRight = edge + ToViewI (s, xPos + width);
-
-    auto& f = CellServices().frame;
-    f.barX = barLeft;
-    f.barWidth = barWidth;
-    f.middleY = base0;
-    f.staffDistance = base1 - base0;
-    f.space = space;
-    f.musicSize = st.ScaleToView ((float) std::max<int> (st.fontSize, 1));
-    f.barClocks = bar != nullptr ? std::max (1, bar->GetLength()) : 1920;
-    f.barIndex = barIndex;
-    f.barCount = barCount;
-
-    auto& f14 = Family14Services();
-    f14.staffSpace = space;
-    f14.staffMiddleY = base0;
-    f14.barLeftX = barLeft;
-    f14.barWidth = barWidth;
-    f14.currentBar = barIndex;
-    f14.barCount = barCount;
-
-    auto& f15 = Family15Services();
-    f15.barCount = barCount;
-    f15.trackCount = std::max (1, s.tracks.Count());
-    f15.topMargin = s.GetTopMargin();
-    f15.currentPageNumber = dc.pageIndex;
-    f15.barIndex = barIndex;
-    f15.barLeftX = barLeft;
-    f15.barWidth = barWidth;
-    f15.firstBarOfSystem = barIndex == firstBar;
-    f15.firstSystemOfPage = firstOnPage != 0;
-    f15.staffLeftX = st.GetLeftX();
-    f15.staffTopY = top;
-    f15.spaceSize = space;
-    f15.staffDistance = base1 - base0;
-    f15.systemFirstBarX = s.bars.GetAt (firstBar) != nullptr ? edge + ToViewI (s, s.bars[firstBar].xPos) : barLeft;
-
-    auto& f16 = Family16Context();
-    f16.staffSpace = space;
-    f16.staffTopY = top;
-    f16.staffBottomY = bottom;
-    f16.staffVisible = st.IsVisible();
-    f16.barIndex = barIndex;
-    f16.barLeftX = left;
-    f16.barRightX = left + fullWidth;
-    f16.contentLeftX = barLeft;
-    f16.slotAreaRight = barLeft + barWidth;
-    f16.systemRightX = systemRight;
-    f16.systemMaxSpacing = maxSpacing;
-    f16.onFirstVisibleStaff = i == GetFirstVisibleStaff();
-    f16.systemTopY = systemTop;
-    f16.systemBottomY = systemBottom;
-    f16.barCount = barCount;
-    f16.trackCount = std::max (1, s.tracks.Count());
-    f16.pageScale = ToView (s, 1.0f);
-
-    auto& sym = SymbolServices();
-    sym.staffSpace = space;
-    sym.staffTopY = top;
-    sym.staffBottomY = bottom;
-    sym.staffParts = subs;
-    sym.barLeftX = left;
-    sym.barRightX = left + fullWidth;
-    sym.barIndex = barIndex;
-    sym.lastBarIndex = barCount - 1;
-    sym.barEndsSystem = barIndex == firstBar + numBars - 1;
-    sym.systemRightX = systemRight;
-    sym.systemTopY = systemTop;
-    sym.systemBottomY = systemBottom;
-    // Captured by value: the seam outlives the staff array it was filled from.
-    sym.staffPosToY = [base0, base1, base2, space] (int pos, int part)
-    { return (part == 2 ? base2 : part == 1 ? base1 : base0) - pos * space / 2; };
-    sym.offsetToY = [top, space] (int offset) { return top + (offset * space + 49) / 100; };
-    sym.slotToX = [barLeft, barWidth] (int slot) { return barLeft + (int) ((int64_t) slot * barWidth / 1024); };
+    CBar* bar = s.bars.GetAt (b);
+    if (bar == nullptr)
+        bar = s.bars.GetAt (firstBar);
+    if (bar == nullptr || dc.track == nullptr)
+        return;
+    dc.bar = bar;
+    dc.barIndex = bar->GetIndex();
+    dc.cell = dc.track->GetTrkBar (dc.barIndex);
+    // Items measure themselves in the frames they draw in: the cell drawing fills them.
+    if (dc.cell != nullptr)
+        dc.cell->FillItemServices();
 }
 
 int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bottom)
