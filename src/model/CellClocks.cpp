@@ -174,4 +174,42 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
     }
     return 0;
 }
+
+int CTrkBar::CheckRhythm() const
+{
+    const auto* bar = GetBar();
+    if (bar == nullptr || ! items.HasBuffer())
+        return 0;
+    const int length = std::max<int> (bar->meter.barClocks, 1);
+    std::array<double, 64> ends {};
+    std::array<int, 64> notes {}, rests {};
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+    {
+        if (i->type != kNoteCode && i->type != kRestCode)
+            continue;
+        const auto& n = static_cast<const CRawHead&> (*i);
+        if (n.IsGrace())
+            continue;
+        const size_t key = (size_t) std::clamp (i->GetStaff() * 8 + i->GetVoice(), 0, 63);
+        double d = n.GetDuration();
+        if (i->type == kRestCode)
+        {
+            ++rests[key];
+            d = std::min<double> (d, length);
+        }
+        else
+            ++notes[key];
+        ends[key] += d;
+    }
+    for (size_t key = 0; key < 64; ++key)
+    {
+        // Tuplets leave a fraction of a clock.
+        const int end = (int) (ends[key] + 0.5);
+        const bool report = bar->GetFlag (CBar::kPickup) ? end > length
+                                                         : end != 0 && end != length && (notes[key] > 0 || rests[key] > 1);
+        if (report)
+            return end - length;
+    }
+    return 0;
+}
 } // namespace kantorel

@@ -119,6 +119,9 @@ public:
     // end of the first voice that does not minus the measure length (with its track
     // and staff * 8 + voice key).
     int RecalcClocks (int* trackOut = nullptr, int* voiceOut = nullptr);
+    // The rhythm check alone, changing nothing: the end of the first voice whose notes
+    // and rests do not fill the measure minus the measure length, 0 when all fill it.
+    int CheckRhythm() const;
 
     // The clock of a slot in a voice: the end of the note or rest before it (0 before
     // the first); in a voice without notes the slot's clock on the beat chart, on a beat.
