@@ -113,6 +113,39 @@ public:
     // The notes and rests of the spanner's staff and voice from its start slot to its end
     // slot, both included.
     int CollectNotesInSpan (const CBarItem& spanner, std::vector<CBarItem*>& out);
+
+    // Further searches (PartnerSearch.cpp). Head -32767 matches any head's position.
+    CBarItem* FindNearestLyric (TStaffVoice filter, int slot, int verse);
+    CBarItem* FindGlissandoFrom (const CBarItem& note, int head);
+    CBarItem* FindGlissandoTo (const CBarItem& note, int head);
+    CBarItem* FindBendFrom (const CBarItem& note, int head);
+    CBarItem* FindBendTo (const CBarItem& note, int head);
+    // Bends of the slide kind only.
+    CBarItem* FindSlideFrom (const CBarItem& note, int head);
+    CBarItem* FindSlideTo (const CBarItem& note, int head);
+    // The beam over the note (searched back for a beam carried over from earlier cells).
+    CBarItem* FindBeam (const CBarItem& note);
+    // The first tuplet of the note's staff and voice whose clock range holds its clock.
+    CBarItem* FindTuplet (const CBarItem& note);
+    // The note or lyric that the next (previous) syllable of the verse goes to, from the
+    // slot on; with cellOut the search continues into the track's other cells.
+    CBarItem* FindNextLyricTarget (TStaffVoice filter, int slot, int verse, int* cellOut, bool skipTied);
+    CBarItem* FindPrevLyricTarget (TStaffVoice filter, int slot, int verse, int* cellOut, bool skipTied);
+    // The chain of items of one kind attached to a note (8 enclosing tuplets, innermost
+    // first; 0/4 a bend ending at it, 1/5 a bend starting at it, 0/2 a slur ending at it,
+    // 1/3 a slur starting at it, 9 its beam), each with the cell it stands in.
+    struct TAttached
+    {
+        CBarItem* item = nullptr;
+        CTrkBar* cell = nullptr;
+    };
+    int CollectAttached (const CBarItem& note, std::vector<TAttached>& out, int kind);
+    // Searching back: the item of the type and the note's staff and voice whose end
+    // slot is the note's slot.
+    CBarItem* FindItemEndingAtNote (const CBarItem& note, int type);
+    // Clears the link flags of a note or rest whose partner is gone (bend and slur ends,
+    // beam, tuplet).
+    void ValidateNoteLinks (CBarItem& note);
     // Gives every note and rest the running time of its voice and the items between
     // notes the time of their slot; keeps the measure's actual length and the start
     // clocks of the measures current. 0 when every voice fills the measure, else the
