@@ -18,6 +18,21 @@ class CPage;
 class CStaff;
 class CTrack;
 
+// A note event from recording or a MIDI file, as a cell takes it.
+struct TRecordedNote
+{
+    int32_t track = 0;
+    int32_t bar = 0;
+    int32_t clock = 0;
+    int32_t startTime = 0;
+    int32_t length = 0;
+    uint8_t flags = 0;
+    uint8_t pitch = 60;
+    uint8_t onVelocity = 64;
+    uint8_t offVelocity = 64;
+    uint8_t voice = 0;
+};
+
 class CTrkBar : public CArrayItem
 {
 public:
@@ -143,6 +158,21 @@ public:
     // Searching back: the item of the type and the note's staff and voice whose end
     // slot is the note's slot.
     CBarItem* FindItemEndingAtNote (const CBarItem& note, int type);
+    // Contents after loading and bulk edits (CellEntry.cpp).
+    // Brings every item to its computed size, deletes notes without heads and cuts
+    // hairpins that would end beyond the last measure.
+    void NormalizeItems();
+    // Every live item asks for its area to be repainted.
+    void InvalidateItems();
+    // A raw note for a recorded note event; false when it could not be made.
+    bool AddRawNoteFromEvent (const TRecordedNote& event);
+    // Enters a note or rest record at its clock, moving it into later measures when its
+    // clock lies beyond this one and splitting it, tied for notes, at every barline it
+    // crosses. False when a part could not be placed (past the track's last measure).
+    bool AddNoteSplitAtBarline (const CBarItem& record);
+    // The written duration of a length: the index of the longest table value not above
+    // it (7 when none is) and 0 to 2 dots.
+    static void WrittenDuration (int length, int& index, int& dots);
     // Clears the link flags of a note or rest whose partner is gone (bend and slur ends,
     // beam, tuplet).
     void ValidateNoteLinks (CBarItem& note);
