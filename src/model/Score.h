@@ -173,6 +173,24 @@ public:
     bool FindNextProblem (bool range);
     // Repaints the staff of track t in measure b, widened by ten staff spaces.
     void RepaintStaffInBar (int t, int b);
+
+    // The scroll view (ScrollView.cpp): one embedded page with one system holding every
+    // measure stands in for the pages and systems, which keep the page layout.
+    // Switches to or from the scroll view (nothing when already so); page items stay on
+    // their pages. With refresh the current position is set again and shown.
+    void SetScrollView (bool on, bool refresh);
+    // The width of the scroll view's system from the measures' spacing widths.
+    int CalcScrollWidth() const;
+    int GetScrollWidth() const { return scrollLineWidth; }
+    // Copies the first page and the first system into the embedded ones.
+    void MakeScrollCopy();
+    // Evens out the heights of neighbouring endings and raises jump marks to the
+    // ending or coda that follows them.
+    void AlignJumpHeights();
+    // Numbers the rehearsal marks in measure order (a mark with a start value restarts
+    // the count, one with -1 keeps its number); with a task, each measure holding a mark
+    // is saved first.
+    void RenumberRehearsalMarks (CScoreTask* task = nullptr);
     int GetPageCount() const { return scrollView ? 1 : pages.Count(); }
 
     // Undo list. The list owns its tasks; entries below undoIndex are done.
