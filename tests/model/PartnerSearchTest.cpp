@@ -164,3 +164,23 @@ TEST_F (PartnerSearch, StaleLinkFlagsAreClearedAndLiveOnesKept)
     EXPECT_FALSE (static_cast<CRawNote&> (*b).HasRhythm (CRawHead::kHasTuplet));
 }
 } // namespace
+
+namespace
+{
+TEST_F (PartnerSearch, ChangedSlursFlagTheirNotesAndLostBeamsAreCleared)
+{
+    AddNote (0, 0, 0, 0, CRawHead::kHasBeam);
+    AddNote (0, 480, 256);
+    AddNote (0, 960, 512);
+    AddLine (27, 0, 0, 0, 0, 512);
+    Find (0, 27, 0)->SetChanged (true);
+    EXPECT_EQ (Cell (0).UpdateChangedItems(), 0);
+    auto& first = static_cast<CRawNote&> (*Find (0, 144, 0));
+    auto& last = static_cast<CRawNote&> (*Find (0, 144, 512));
+    EXPECT_TRUE (first.IsSlurStart());
+    EXPECT_TRUE (last.IsSlurEnd());
+    EXPECT_FALSE (static_cast<CRawNote&> (*Find (0, 144, 256)).IsSlurStart());
+    EXPECT_FALSE (Find (0, 27, 0)->IsChanged());
+    EXPECT_FALSE (first.HasBeam());
+}
+} // namespace
