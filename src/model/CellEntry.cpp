@@ -21,15 +21,21 @@ constexpr int kRestCode = 128;
 constexpr int kNoteCode = 144;
 constexpr int kPercussionTrack = 3;
 constexpr int kTablatureTrack = 4;
-constexpr std::array<int, 8> kDurations { 3840, 1920, 960, 480, 240, 120, 60, 30 };
+constexpr std::array<int, 8> kDurations{3840, 1920, 960, 480, 240, 120, 60, 30};
 
-int HeadsOf (const CRawNote& n) { return std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size)); }
+int HeadsOf (const CRawNote& n)
+{
+    return std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size));
+}
 
 // A copy of a record in a scratch of its own: parts of a note are cut from it.
 struct TScratch
 {
-    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
-    explicit TScratch (const CBarItem& from) { std::memcpy (bytes.data(), &from, (size_t) std::min<int> (from.size, kMaxItemSize)); }
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
+    explicit TScratch (const CBarItem& from)
+    {
+        std::memcpy (bytes.data(), &from, (size_t) std::min<int> (from.size, kMaxItemSize));
+    }
     CBarItem& Item() { return *reinterpret_cast<CBarItem*> (bytes.data()); }
     CRawHead& Head() { return *reinterpret_cast<CRawHead*> (bytes.data()); }
 };
@@ -53,7 +59,7 @@ void CTrkBar::WrittenDuration (int length, int& index, int& dots)
 
 void CTrkBar::NormalizeItems()
 {
-    if (! items.HasBuffer())
+    if (!items.HasBuffer())
         return;
     SetDrawContext();
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
@@ -121,10 +127,10 @@ bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
     note.SetNumDots (0);
     note.headCount = 1;
     auto& head = note.Head (0);
-    head = TNoteHead {};
+    head = TNoteHead{};
     int pitch = event.pitch;
-    if (score != nullptr && score->transposed && track != nullptr && track->trackType != kPercussionTrack
-        && track->trackType != kTablatureTrack)
+    if (score != nullptr && score->transposed && track != nullptr && track->trackType != kPercussionTrack &&
+        track->trackType != kTablatureTrack)
         pitch += track->transposeSteps;
     head.pitch = (uint8_t) std::clamp (pitch, 0, 127);
     head.onVelocity = event.onVelocity;
@@ -141,8 +147,8 @@ bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
 
 bool CTrkBar::AddNoteSplitAtBarline (const CBarItem& record)
 {
-    if ((record.type != kNoteCode && record.type != kRestCode) || record.size < (int) sizeof (CRawHead)
-        || record.size > kMaxItemSize)
+    if ((record.type != kNoteCode && record.type != kRestCode) || record.size < (int) sizeof (CRawHead) ||
+        record.size > kMaxItemSize)
         return false;
     TScratch part (record);
     const bool isNote = record.type == kNoteCode;
@@ -182,8 +188,8 @@ bool CTrkBar::AddNoteSplitAtBarline (const CBarItem& record)
             {
                 auto& head = n.Head (h);
                 head.clocks = (int16_t) std::min (fits, 32767);
-                head.SetTieOut (more && ! head.IsHidden());
-                head.SetTieIn (tiedIn && ! head.IsHidden());
+                head.SetTieOut (more && !head.IsHidden());
+                head.SetTieIn (tiedIn && !head.IsHidden());
                 if (tiedIn)
                     head.SetShowAcc (false);
             }
@@ -212,7 +218,7 @@ bool CTrkBar::AddNoteSplitAtBarline (const CBarItem& record)
             }
         }
         cell->RecalcClocks();
-        if (! more)
+        if (!more)
             return true;
         left -= fits;
         b = 0;

@@ -2,9 +2,9 @@
 // next problem of a score.
 
 #include "items/ItemOps.h"
-#include "items/RawNote.h"
 #include "items/Pitch.h"
 #include "items/RawHead.h"
+#include "items/RawNote.h"
 #include "model/DrawContext.h"
 #include "model/Score.h"
 #include "render/ScoreView.h"
@@ -17,7 +17,10 @@ namespace kantorel
 namespace
 {
 // Page units to drawing units at the score size and zoom of the score.
-float PageToView (const CScore& s, float v) { return s.PageToDrawF (s.DivideByPrintPctF (v)); }
+float PageToView (const CScore& s, float v)
+{
+    return s.PageToDrawF (s.DivideByPrintPctF (v));
+}
 
 int ViewToPage (const CScore& s, int v)
 {
@@ -167,7 +170,7 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
         for (int s = 0; s < staves.Count() && bestDistance > 0; ++s)
         {
             auto& staff = staves[s];
-            if (! staff.IsVisible() || s >= tracks.Count())
+            if (!staff.IsVisible() || s >= tracks.Count())
                 continue;
             dc.staff = &staff;
             const int left = staff.GetLeftX(), right = staff.GetRightX();
@@ -221,7 +224,7 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
     const int layer = bestRow;
     pos.staffPos = bestStaff->YToStaffPos (point.y, layer);
     pos.yOffset = bestStaff->YToOffset (point.y, layer);
-    pos.staffVoice = { bestRow, pos.voice };
+    pos.staffVoice = {bestRow, pos.voice};
     bestLine->FindPosition (point.x, pos);
     pos.trkBarPtr = GetTrkBar (pos.track, pos.bar);
     return true;
@@ -284,7 +287,8 @@ bool CScore::FindNextProblem (bool range)
                 for (int h = 0; h < heads; ++h)
                 {
                     const auto& head = note.Head (h);
-                    const int clef = staff != nullptr ? staff->GetClef (std::clamp (head.GetStaff(), 0, 2)) : track->clef;
+                    const int clef =
+                        staff != nullptr ? staff->GetClef (std::clamp (head.GetStaff(), 0, 2)) : track->clef;
                     const int pitch = StaffPosToPitch (head.sPos, clef, cell->keyInForce);
                     if (pitch < track->rangeLow || pitch > track->rangeHigh)
                     {
@@ -315,7 +319,7 @@ void CScore::RepaintStaffInBar (int t, int b)
 {
     auto* bar = GetBar (b);
     auto& dc = DrawContext();
-    if (bar == nullptr || bar->GetLine() == nullptr || ! dc.onInvalidate)
+    if (bar == nullptr || bar->GetLine() == nullptr || !dc.onInvalidate)
         return;
     auto* line = scrollView ? &scrollLine : bar->GetLine();
     auto* staff = line->GetStaff (t < 0 ? current.track : t);

@@ -26,10 +26,19 @@ constexpr int kRestCode = 128;
 constexpr int kNoteCode = 144;
 constexpr int kAnyHead = -32767;
 
-TStaffVoice PairOf (const CBarItem& item) { return item.Ops().GetStaffVoice (item); }
-int SlotOf (const CBarItem& item) { return item.Ops().GetSlot (item); }
+TStaffVoice PairOf (const CBarItem& item)
+{
+    return item.Ops().GetStaffVoice (item);
+}
+int SlotOf (const CBarItem& item)
+{
+    return item.Ops().GetSlot (item);
+}
 
-bool IsTieLike (const CBarItem& item) { return item.size >= (int) sizeof (CTieType); }
+bool IsTieLike (const CBarItem& item)
+{
+    return item.size >= (int) sizeof (CTieType);
+}
 
 // The staff position of a note's head, or kAnyHead when the head is any or missing.
 int HeadSPos (const CBarItem& note, int head)
@@ -68,8 +77,7 @@ bool HasTiedInHead (const CBarItem& note)
 }
 
 // This cell, then every earlier one, accepting only an item that ends in the asking cell.
-template <class Accept>
-CBarItem* SearchBack (CTrkBar& asking, int type, TStaffVoice pair, Accept&& accept)
+template <class Accept> CBarItem* SearchBack (CTrkBar& asking, int type, TStaffVoice pair, Accept&& accept)
 {
     for (CTrkBar* cell = &asking; cell != nullptr; cell = cell->GetIndex() > 0 ? cell->Neighbour (-1) : nullptr)
     {
@@ -84,8 +92,7 @@ CBarItem* SearchBack (CTrkBar& asking, int type, TStaffVoice pair, Accept&& acce
     return nullptr;
 }
 
-template <class Accept>
-CBarItem* SearchHere (CTrkBar& cell, int type, TStaffVoice pair, Accept&& accept)
+template <class Accept> CBarItem* SearchHere (CTrkBar& cell, int type, TStaffVoice pair, Accept&& accept)
 {
     CBarItem* c = nullptr;
     while (cell.NextItemOfType (c, type, pair))
@@ -100,9 +107,10 @@ CBarItem* SearchHere (CTrkBar& cell, int type, TStaffVoice pair, Accept&& accept
 CBarItem* LineFrom (CTrkBar& cell, int type, const CBarItem& note, int head, bool slidesOnly)
 {
     const int slot = SlotOf (note), pos = HeadSPos (note, head);
-    return SearchHere (cell, type, PairOf (note), [&] (const CBarItem& c)
+    return SearchHere (cell, type, PairOf (note),
+                       [&] (const CBarItem& c)
                        {
-                           if (! IsTieLike (c) || SlotOf (c) != slot)
+                           if (!IsTieLike (c) || SlotOf (c) != slot)
                                return false;
                            if (slidesOnly && static_cast<const CBend&> (c).bendKind != CBend::kSlide)
                                return false;
@@ -113,9 +121,10 @@ CBarItem* LineFrom (CTrkBar& cell, int type, const CBarItem& note, int head, boo
 CBarItem* LineTo (CTrkBar& cell, int type, const CBarItem& note, int head, bool slidesOnly)
 {
     const int slot = SlotOf (note), pos = HeadSPos (note, head);
-    return SearchBack (cell, type, PairOf (note), [&] (const CBarItem& c)
+    return SearchBack (cell, type, PairOf (note),
+                       [&] (const CBarItem& c)
                        {
-                           if (! IsTieLike (c) || c.Ops().GetEndSlot (c) != slot)
+                           if (!IsTieLike (c) || c.Ops().GetEndSlot (c) != slot)
                                return false;
                            if (slidesOnly && static_cast<const CBend&> (c).bendKind != CBend::kSlide)
                                return false;
@@ -149,26 +158,41 @@ CBarItem* CTrkBar::FindGlissandoTo (const CBarItem& note, int head)
     return LineTo (*this, kGlissandoCode, note, head, false);
 }
 
-CBarItem* CTrkBar::FindBendFrom (const CBarItem& note, int head) { return LineFrom (*this, kBendCode, note, head, false); }
-CBarItem* CTrkBar::FindBendTo (const CBarItem& note, int head) { return LineTo (*this, kBendCode, note, head, false); }
-CBarItem* CTrkBar::FindSlideFrom (const CBarItem& note, int head) { return LineFrom (*this, kBendCode, note, head, true); }
-CBarItem* CTrkBar::FindSlideTo (const CBarItem& note, int head) { return LineTo (*this, kBendCode, note, head, true); }
+CBarItem* CTrkBar::FindBendFrom (const CBarItem& note, int head)
+{
+    return LineFrom (*this, kBendCode, note, head, false);
+}
+CBarItem* CTrkBar::FindBendTo (const CBarItem& note, int head)
+{
+    return LineTo (*this, kBendCode, note, head, false);
+}
+CBarItem* CTrkBar::FindSlideFrom (const CBarItem& note, int head)
+{
+    return LineFrom (*this, kBendCode, note, head, true);
+}
+CBarItem* CTrkBar::FindSlideTo (const CBarItem& note, int head)
+{
+    return LineTo (*this, kBendCode, note, head, true);
+}
 
 CBarItem* CTrkBar::FindBeam (const CBarItem& note)
 {
     const auto pair = PairOf (note);
     const int slot = SlotOf (note);
     const bool grace = IsGrace (note);
-    const bool carried = (note.type == kNoteCode || note.type == kRestCode)
-                         && static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasCrossBeam);
+    const bool carried = (note.type == kNoteCode || note.type == kRestCode) &&
+                         static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasCrossBeam);
     if (carried)
-        return SearchBack (*this, kBeamCode, pair, [&] (const CBarItem& b)
-                           { return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot
-                                    && b.Ops().GetBarSpan (b) > 0; });
-    return SearchHere (*this, kBeamCode, pair, [&] (const CBarItem& b)
+        return SearchBack (*this, kBeamCode, pair,
+                           [&] (const CBarItem& b) {
+                               return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot &&
+                                      b.Ops().GetBarSpan (b) > 0;
+                           });
+    return SearchHere (*this, kBeamCode, pair,
+                       [&] (const CBarItem& b)
                        {
-                           return IsGrace (b) == grace && SlotOf (b) <= slot
-                                  && (b.Ops().GetEndSlot (b) >= slot || b.Ops().GetBarSpan (b) != 0);
+                           return IsGrace (b) == grace && SlotOf (b) <= slot &&
+                                  (b.Ops().GetEndSlot (b) >= slot || b.Ops().GetBarSpan (b) != 0);
                        });
 }
 
@@ -245,8 +269,8 @@ CBarItem* CTrkBar::FindPrevLyricTarget (TStaffVoice f, int slot, int verse, int*
                 continue;
             if (c->type == kLyricCode && VerseOf (*c) == verse)
                 result = c;
-            else if (c->type == kNoteCode && ! (skipTied && HasTiedInHead (*c))
-                     && (result == nullptr || SlotOf (*result) < s))
+            else if (c->type == kNoteCode && !(skipTied && HasTiedInHead (*c)) &&
+                     (result == nullptr || SlotOf (*result) < s))
                 result = c;
         }
         if (result != nullptr || cellOut == nullptr || cell->GetIndex() <= 0)
@@ -290,7 +314,7 @@ int CTrkBar::CollectAttached (const CBarItem& note, std::vector<TAttached>& out,
         }
         if (found == nullptr || CellSearch().foundCell == nullptr)
             break;
-        out.push_back ({ found, CellSearch().foundCell });
+        out.push_back ({found, CellSearch().foundCell});
         // Hidden from the next search until the chain is complete.
         found->MarkDeleted();
     }
@@ -329,6 +353,7 @@ void CTrkBar::ValidateNoteLinks (CBarItem& note)
 CBarItem* CTrkBar::FindItemEndingAtNote (const CBarItem& note, int type)
 {
     const int slot = SlotOf (note);
-    return SearchBack (*this, type, PairOf (note), [slot] (const CBarItem& c) { return c.Ops().GetEndSlot (c) == slot; });
+    return SearchBack (*this, type, PairOf (note),
+                       [slot] (const CBarItem& c) { return c.Ops().GetEndSlot (c) == slot; });
 }
 } // namespace kantorel

@@ -28,7 +28,8 @@ CEnding* AsEnding (CBarItem* item)
 
 CTextJumper* AsTextJump (CBarItem* item)
 {
-    if (item == nullptr || item->IsDeleted() || item->type != CTextJumper::kCode || item->size < CTextJumper::kFixedSize)
+    if (item == nullptr || item->IsDeleted() || item->type != CTextJumper::kCode ||
+        item->size < CTextJumper::kFixedSize)
         return nullptr;
     return static_cast<CTextJumper*> (item);
 }
@@ -50,7 +51,10 @@ CEnding* FirstEnding (CBar& bar)
     return nullptr;
 }
 
-int SpanOf (const CJumper& j) { return std::max<int> (j.targetBar, 1); }
+int SpanOf (const CJumper& j)
+{
+    return std::max<int> (j.targetBar, 1);
+}
 } // namespace
 
 int CScore::CalcScrollWidth() const
@@ -89,8 +93,8 @@ void CScore::SetScrollView (bool on, bool refresh)
 {
     if (on == scrollView)
         return;
-    const bool hasContent = ! bars.IsEmpty() || ! tracks.IsEmpty();
-    if (! on)
+    const bool hasContent = !bars.IsEmpty() || !tracks.IsEmpty();
+    if (!on)
     {
         // The page layout's first system takes over what the user changed in the scroll
         // view's staves.
@@ -124,7 +128,7 @@ void CScore::SetScrollView (bool on, bool refresh)
     }
     else
     {
-        if (! hasContent || pages.IsEmpty() || lines.IsEmpty())
+        if (!hasContent || pages.IsEmpty() || lines.IsEmpty())
             return;
         scrollView = true;
         current.scrollView = true;
@@ -145,7 +149,7 @@ void CScore::SetScrollView (bool on, bool refresh)
     // The page arrays keep the page layout while the scroll view is shown: relinking and
     // breaking them then would rebuild that layout from the scroll view's page metrics and
     // link the measures back to the page systems. They are relinked on the way back.
-    if (hasContent && ! scrollView)
+    if (hasContent && !scrollView)
     {
         RelinkLayout();
         // Breaking pages must not move a page item.
@@ -245,7 +249,7 @@ void CScore::RenumberRehearsalMarks (CScoreTask* task)
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
             if (auto* mark = AsRehearsalMark (i))
             {
-                if (task != nullptr && ! saved)
+                if (task != nullptr && !saved)
                 {
                     // Saving copies the measure; the buffer itself stays where it is.
                     task->SaveBar (b);

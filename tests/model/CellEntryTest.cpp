@@ -42,7 +42,7 @@ struct TNote : TItem
         if (code == 144)
         {
             n->headCount = 1;
-            n->Head (0) = TNoteHead {};
+            n->Head (0) = TNoteHead{};
             n->Head (0).pitch = 67;
             n->Head (0).sPos = -1;
             n->size = (uint16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
@@ -56,8 +56,8 @@ TEST_F (CellEntry, LengthsBecomeWrittenDurations)
     {
         int length, index, dots;
     };
-    for (const auto& c : { TCase { 1440, 2, 1 }, TCase { 1680, 2, 2 }, TCase { 1200, 2, 0 }, TCase { 1920, 1, 0 },
-                           TCase { 480, 3, 0 }, TCase { 10, 7, 0 }, TCase { 5000, 0, 0 } })
+    for (const auto& c : {TCase{1440, 2, 1}, TCase{1680, 2, 2}, TCase{1200, 2, 0}, TCase{1920, 1, 0}, TCase{480, 3, 0},
+                          TCase{10, 7, 0}, TCase{5000, 0, 0}})
     {
         int index = -1, dots = -1;
         CTrkBar::WrittenDuration (c.length, index, dots);

@@ -29,9 +29,9 @@ protected:
         DrawContext().line = line;
         auto* staff = line->GetStaff (t);
         const float unit = score.PageToDrawF (score.DivideByPrintPctF (1.0f));
-        const int x = score.GetPageLeftEdge (line->GetPageIndex())
-                      + (int) ((float) bar.xPos * unit + fraction * (float) bar.width * unit);
-        return { x, staff->GetBaseY (0) };
+        const int x = score.GetPageLeftEdge (line->GetPageIndex()) +
+                      (int) ((float) bar.xPos * unit + fraction * (float) bar.width * unit);
+        return {x, staff->GetBaseY (0)};
     }
 
     CScore score;
@@ -44,7 +44,7 @@ TEST_F (HitTesting, APointOnAStaffNamesItsTrackMeasureAndRow)
         int track, bar;
         float fraction;
     };
-    for (const auto& c : { TCase { 0, 0, 0.5f }, TCase { 2, 1, 0.7f }, TCase { 1, 6, 0.3f }, TCase { 2, 7, 0.9f } })
+    for (const auto& c : {TCase{0, 0, 0.5f}, TCase{2, 1, 0.7f}, TCase{1, 6, 0.3f}, TCase{2, 7, 0.9f}})
     {
         TScorePos pos;
         pos.page = score.GetPageOfBar (c.bar);
@@ -84,7 +84,7 @@ TEST_F (HitTesting, OutOfRangeInputIsClampedOrRefused)
 {
     TScorePos pos;
     pos.page = 99;
-    EXPECT_TRUE (score.FindPosition ({ -100000, -100000 }, pos));
+    EXPECT_TRUE (score.FindPosition ({-100000, -100000}, pos));
     EXPECT_EQ (pos.page, score.GetPageCount() - 1);
     EXPECT_GE (pos.slot, 0);
     EXPECT_LE (pos.slot, 1023);
@@ -92,7 +92,7 @@ TEST_F (HitTesting, OutOfRangeInputIsClampedOrRefused)
     CScore empty;
     empty.BuildEmpty (2, 0);
     TScorePos none;
-    EXPECT_FALSE (empty.FindPosition ({ 10, 10 }, none));
+    EXPECT_FALSE (empty.FindPosition ({10, 10}, none));
 }
 
 TEST_F (HitTesting, StepCurrentItemWalksNotesAndRestsIntoTheNextMeasure)
@@ -111,7 +111,7 @@ TEST_F (HitTesting, StepCurrentItemWalksNotesAndRestsIntoTheNextMeasure)
     std::vector<std::pair<int, int>> seen;
     while (score.StepCurrentItem (true, true))
         seen.emplace_back (score.current.bar, score.current.slot);
-    EXPECT_EQ (seen, (std::vector<std::pair<int, int>> { { 0, 0 }, { 0, 512 }, { 1, 0 }, { 1, 512 } }));
+    EXPECT_EQ (seen, (std::vector<std::pair<int, int>>{{0, 0}, {0, 512}, {1, 0}, {1, 512}}));
     EXPECT_EQ (score.current.slot, 0);
     EXPECT_EQ (score.current.item, nullptr);
 
@@ -126,7 +126,8 @@ TEST_F (HitTesting, StepCurrentItemWalksNotesAndRestsIntoTheNextMeasure)
     ASSERT_TRUE (score.StepCurrentItem (false, false));
     EXPECT_EQ (score.current.bar, 0);
     int selected = 0;
-    for (auto* i = score.GetTrkBar (1, 1)->Items().FirstLive(); i != nullptr; i = score.GetTrkBar (1, 1)->Items().NextLive (i))
+    for (auto* i = score.GetTrkBar (1, 1)->Items().FirstLive(); i != nullptr;
+         i = score.GetTrkBar (1, 1)->Items().NextLive (i))
         selected += i->IsSelected() ? 1 : 0;
     EXPECT_EQ (selected, 0);
 }
@@ -154,7 +155,7 @@ TEST_F (HitTesting, FindNextProblemFindsAShortVoiceAndANoteOutOfRange)
     TItem note (144, 480);
     auto* n = static_cast<CRawNote*> (note.Bar());
     n->headCount = 1;
-    n->Head (0) = TNoteHead {};
+    n->Head (0) = TNoteHead{};
     n->Head (0).sPos = 0;
     n->size = (uint16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
     score.GetTrkBar (1, 4)->AddItem (*note.Bar());

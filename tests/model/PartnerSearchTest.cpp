@@ -30,7 +30,7 @@ protected:
         n->rhythmFlags = (uint8_t) (n->rhythmFlags | rhythm);
         n->lineFlags = lines;
         n->headCount = 1;
-        n->Head (0) = TNoteHead {};
+        n->Head (0) = TNoteHead{};
         n->Head (0).sPos = (int8_t) sPos;
         n->size = (uint16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
         Cell (b).AddItem (*note.Bar());
@@ -67,27 +67,27 @@ TEST_F (PartnerSearch, LyricsAreMatchedByTheirVerse)
     l->verse = 2;
     l->lyricFlags = CLyric::kShowVerse; // flags must not be read as the verse
     Cell (0).AddItem (*lyric.Bar());
-    EXPECT_NE (Cell (0).FindItemAt ({ 0, 0 }, 480, 24, 2), nullptr);
-    EXPECT_EQ (Cell (0).FindItemAt ({ 0, 0 }, 480, 24, CLyric::kShowVerse), nullptr);
-    EXPECT_NE (Cell (0).FindNearestLyric ({ 0, 0 }, 300, 2), nullptr);
-    EXPECT_EQ (Cell (0).FindNearestLyric ({ 0, 0 }, 300, 1), nullptr);
+    EXPECT_NE (Cell (0).FindItemAt ({0, 0}, 480, 24, 2), nullptr);
+    EXPECT_EQ (Cell (0).FindItemAt ({0, 0}, 480, 24, CLyric::kShowVerse), nullptr);
+    EXPECT_NE (Cell (0).FindNearestLyric ({0, 0}, 300, 2), nullptr);
+    EXPECT_EQ (Cell (0).FindNearestLyric ({0, 0}, 300, 1), nullptr);
 
     // The next target after slot 0 is the note at 128, before the lyric at 256.
     AddNote (0, 240, 128);
-    auto* target = Cell (0).FindNextLyricTarget ({ 0, 0 }, 0, 2, nullptr, false);
+    auto* target = Cell (0).FindNextLyricTarget ({0, 0}, 0, 2, nullptr, false);
     ASSERT_NE (target, nullptr);
     EXPECT_EQ (target->type, 144);
     // From the note on, the lyric of the verse.
-    target = Cell (0).FindNextLyricTarget ({ 0, 0 }, 128, 2, nullptr, false);
+    target = Cell (0).FindNextLyricTarget ({0, 0}, 128, 2, nullptr, false);
     ASSERT_NE (target, nullptr);
     EXPECT_EQ (target->type, 24);
     // Past everything of measure 0 the search moves on when asked to.
     AddNote (2, 0, 64);
     int cell = -1;
-    target = Cell (0).FindNextLyricTarget ({ 0, 0 }, 600, 2, &cell, false);
+    target = Cell (0).FindNextLyricTarget ({0, 0}, 600, 2, &cell, false);
     ASSERT_NE (target, nullptr);
     EXPECT_EQ (cell, 2);
-    target = Cell (2).FindPrevLyricTarget ({ 0, 0 }, 0, 2, &cell, false);
+    target = Cell (2).FindPrevLyricTarget ({0, 0}, 0, 2, &cell, false);
     ASSERT_NE (target, nullptr);
     EXPECT_EQ (cell, 0);
     EXPECT_EQ (target->type, 24);

@@ -27,7 +27,7 @@ protected:
 
 std::vector<uint8_t> Bytes (const CItemBuffer& b)
 {
-    return { b.Data(), b.Data() + b.Length() };
+    return {b.Data(), b.Data() + b.Length()};
 }
 
 TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
@@ -125,7 +125,7 @@ TEST_F (ScrollView, RehearsalMarksAreNumberedInMeasureOrder)
     {
         int bar, start, number;
     };
-    const TMark marks[] = { { 1, 0, 0 }, { 3, 5, 4 }, { 4, -1, 9 }, { 6, 0, 5 }, { 8, 0, 6 } };
+    const TMark marks[] = {{1, 0, 0}, {3, 5, 4}, {4, -1, 9}, {6, 0, 5}, {8, 0, 6}};
     for (const auto& m : marks)
     {
         TItem t (CText::kCode, 0);
