@@ -104,6 +104,33 @@ void ShowCurrent (CScore& score)
 }
 } // namespace
 
+CBarItem* CTrkBar::FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, bool notesOnly)
+{
+    // A note drawn one head to the right is also tried one staff space further right.
+    int shift = 0;
+    auto* bar = GetBar();
+    const auto* staff = GetStaff();
+    if (bar != nullptr && score != nullptr && staff != nullptr)
+    {
+        const int page = score->scrollView || bar->GetLine() == nullptr ? 0 : bar->GetLine()->GetPageIndex();
+        const auto area = SlotAreaOf (*bar, *score, page);
+        const int w = std::max (area.right - area.left, 1);
+        shift = (int) (((int64_t) staff->GetSpaceSize (0) * 1024 + w / 2 - 1) / w);
+    }
+    const auto inRange = [slot, tolerance] (int s) { return s >= slot - tolerance / 2 && s <= slot + 2 * tolerance; };
+    CBarItem* c = nullptr;
+    while (NextNoteOrRest (c, {-1, pair.voice}))
+    {
+        if (c->GetStaff() != pair.staff || (notesOnly && c->type != 144))
+            continue;
+        if (inRange (c->GetSlot()))
+            return c;
+        if (c->type == 144 && static_cast<const CRawNote&> (*c).IsShiftedRight() && inRange (c->GetSlot() + shift))
+            return c;
+    }
+    return nullptr;
+}
+
 void CLine::FindPosition (int x, TScorePos& pos)
 {
     if (score == nullptr || numBars <= 0)

@@ -131,6 +131,10 @@ public:
 
     // Further searches (PartnerSearch.cpp). Head -32767 matches any head's position.
     CBarItem* FindNearestLyric (TStaffVoice filter, int slot, int verse);
+    // The first note or rest (notes only when asked) of the pair's staff, exactly, whose
+    // slot lies in [slot - tolerance / 2, slot + 2 * tolerance]; a note drawn one head to
+    // the right also counts one staff space further right (HitTesting.cpp).
+    CBarItem* FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, bool notesOnly);
     CBarItem* FindGlissandoFrom (const CBarItem& note, int head);
     CBarItem* FindGlissandoTo (const CBarItem& note, int head);
     CBarItem* FindBendFrom (const CBarItem& note, int head);

@@ -169,3 +169,37 @@ TEST_F (HitTesting, FindNextProblemFindsAShortVoiceAndANoteOutOfRange)
     EXPECT_FALSE (score.FindNextProblem (true));
 }
 } // namespace
+
+namespace
+{
+TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
+{
+    auto& cell = *score.GetTrkBar (0, 1);
+    TItem note (144, 0);
+    note.Bar()->slot = 100;
+    cell.AddItem (*note.Bar());
+    TItem rest (128, 480);
+    rest.Bar()->slot = 300;
+    cell.AddItem (*rest.Bar());
+    TItem shifted (144, 960);
+    shifted.Bar()->slot = 500;
+    static_cast<CRawNote*> (shifted.Bar())->SetFlag (CRawNote::kShiftRight, true);
+    cell.AddItem (*shifted.Bar());
+
+    ASSERT_NE (cell.FindNoteNearSlot ({0, 0}, 90, 20, false), nullptr);
+    EXPECT_EQ (cell.FindNoteNearSlot ({0, 0}, 90, 20, false)->slot, 100);
+    EXPECT_EQ (cell.FindNoteNearSlot ({0, 0}, 200, 10, false), nullptr);
+    EXPECT_EQ (cell.FindNoteNearSlot ({0, 0}, 300, 10, true), nullptr);
+    EXPECT_NE (cell.FindNoteNearSlot ({0, 0}, 300, 10, false), nullptr);
+    EXPECT_EQ (cell.FindNoteNearSlot ({1, 0}, 100, 20, false), nullptr); // the staff is compared exactly
+
+    // The shifted note answers at its slot and once more one staff space to the right.
+    std::vector<int> hits;
+    for (int k = 0; k < 300; ++k)
+        if (cell.FindNoteNearSlot ({0, 0}, 500 + k, 0, true) != nullptr)
+            hits.push_back (k);
+    ASSERT_EQ (hits.size(), 2u);
+    EXPECT_EQ (hits[0], 0);
+    EXPECT_GT (hits[1], 0);
+}
+} // namespace
