@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 using namespace kantorel;
 
@@ -69,6 +70,32 @@ void BM_Renumber (benchmark::State& state)
     PerMeasure (state, measures);
 }
 BENCHMARK (BM_Renumber)->Arg (200)->Arg (2000)->Unit (benchmark::kMillisecond);
+
+// Renumbering touches every cell and staff once: about 12 KB a measure with 64 tracks.
+// 200 measures stay in the processor's caches between warm iterations while 2,000 do
+// not, so the warm figures compare cache speed with memory speed. Here the caches are
+// filled with other data before each pass, as after an edit, so both sizes pay the
+// memory's streaming rate and the per-measure figures compare the work itself.
+void BM_RenumberColdCache (benchmark::State& state)
+{
+    const int measures = (int) state.range (0);
+    auto score = MakeScore (measures, false);
+    std::vector<uint8_t> other ((size_t) 96 << 20);
+    uint8_t stamp = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ++stamp;
+        for (size_t k = 0; k < other.size(); k += 64)
+            other[k] = stamp;
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        score->Renumber();
+        benchmark::DoNotOptimize (score->counts[3]);
+    }
+    PerMeasure (state, measures);
+}
+BENCHMARK (BM_RenumberColdCache)->Arg (200)->Arg (2000)->Unit (benchmark::kMillisecond)->Iterations (60);
 
 void BM_SpaceDenseMeasure (benchmark::State& state)
 {

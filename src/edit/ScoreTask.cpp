@@ -343,6 +343,10 @@ void CScoreTask::Exchange()
             Model().engraver = score->engraver;
     }
     score->GetCurrent();
+    // The current item and staff pointed into what was exchanged.
+    score->current.item = nullptr;
+    score->current.staffPtr = score->current.linePtr != nullptr ? score->current.linePtr->GetStaff (score->current.track)
+                                                                : nullptr;
 }
 
 void CScoreTask::Refresh()
@@ -355,11 +359,81 @@ void CScoreTask::Refresh()
         return;
     }
     repaintList.clear();
-    for (const auto& u : updates)
-        if (u.kind == 8)
-            repaintList.push_back ({ u.a, u.area });
+    if (score != nullptr && Model().shownScore == score)
+        for (const auto& u : updates)
+            AddAreasOf (u);
     if (views.repaintAreas && ! repaintList.empty())
         views.repaintAreas (repaintList);
+}
+
+void CScoreTask::AddAreasOf (const TUpdate& u)
+{
+    auto& s = *score;
+    const int currentPage = s.current.page;
+    const float unit = s.PageToDrawF (s.DivideByPrintPctF (1.0f));
+    const auto toView = [unit] (int v) { return (int) ((float) v * unit); };
+    // Every area is grown by a margin so that what items draw beyond their bounds goes too.
+    const int margin = DrawContext().printing ? 300 : (s.GetZoomInUse() + 25) * 1200 / 1600;
+    const auto add = [this, margin] (int page, juce::Rectangle<int> r)
+    {
+        r = r.expanded (margin);
+        repaintList.push_back ({ page, r.withSize (std::max (r.getWidth(), 0), std::max (r.getHeight(), 0)) });
+    };
+    const auto pageBounds = [&s] { return juce::Rectangle<int> (0, 0, s.GetPageWidthView(), s.GetPageHeightView()); };
+    // The rectangle of a system's staves (or of one staff) over a stretch of page units.
+    const auto staffBand = [&] (CLine& line, int x, int w, int firstStaff, int lastStaff, int page)
+    {
+        auto& dc = DrawContext();
+        const auto keepLine = dc.line;
+        const auto keepPage = dc.pageIndex;
+        dc.line = &line;
+        dc.pageIndex = page;
+        const auto* top = line.GetStaff (firstStaff);
+        const auto* bottom = line.GetStaff (lastStaff);
+        juce::Rectangle<int> r;
+        if (top != nullptr && bottom != nullptr)
+        {
+            const int left = s.GetPageLeftEdge (page) + toView (x);
+            const int y0 = top->GetTopY (0), y1 = bottom->GetBottomY (-1);
+            r = { left, std::min (y0, y1), std::max (toView (w), 0), std::abs (y1 - y0) };
+        }
+        dc.line = keepLine;
+        dc.pageIndex = keepPage;
+        return r;
+    };
+    switch (u.kind)
+    {
+        case 1:
+            if (s.GetPage (u.a) != nullptr && u.a >= 0)
+                add (currentPage, pageBounds());
+            break;
+        case 2:
+            if (auto* line = u.a >= 0 ? s.GetLine (u.a) : nullptr)
+            {
+                const int page = s.scrollView ? 0 : line->GetPageIndex();
+                add (page, staffBand (*line, line->xPos, line->width, 0, std::max (line->numStaves - 1, 0), page));
+            }
+            break;
+        case 4:
+        {
+            auto* bar = u.b >= 0 ? s.GetBar (u.b) : nullptr;
+            auto* line = bar != nullptr ? (s.scrollView ? &s.scrollLine : bar->GetLine()) : nullptr;
+            if (line == nullptr || u.a < 0 || s.GetTrack (u.a) == nullptr)
+                break;
+            const int page = s.scrollView ? 0 : s.GetPageOfBar (u.b);
+            auto r = staffBand (*line, bar->xPos, bar->width, u.a, u.a, page);
+            add (page, r.expanded (0, r.getHeight() / 2));
+            break;
+        }
+        case 7:
+            add (currentPage, pageBounds());
+            break;
+        case 8:
+            repaintList.push_back ({ u.a, u.area });
+            break;
+        default:
+            break;
+    }
 }
 
 void CScoreTask::AddUpdate (const TUpdate& entry)

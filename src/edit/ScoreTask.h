@@ -131,6 +131,13 @@ public:
     };
     static Views& GetViews();
 
+private:
+    // The repaint areas of one update entry (pages, systems and cells of the shown
+    // document), grown by the repaint margin.
+    void AddAreasOf (const TUpdate& entry);
+
+public:
+
 protected:
     juce::String name;
     bool changed = false;

@@ -156,6 +156,9 @@ public:
     // The slot reached from slot by moving by step until its x changes (1023 or 0 at
     // the ends of the measure).
     int StepSlot (int slot, int step, const TSlotArea& area);
+    // The horizontal offset, in percent of the staff's space, of x from the slot's x:
+    // the first offset whose position is at or right of x.
+    int XToOffset (int x, int slot, const TSlotArea& area, const CStaff* staff);
     int GetPickupShortfall() const;
     bool HasStartRepeat() const { return leftType == 2 || leftType == 9; }
     bool HasEndRepeat() const { return rightType == 3 || rightType == 10; }

@@ -2,6 +2,8 @@
 
 #include "items/BeatChart.h"
 #include "model/Bar.h"
+#include "model/DrawContext.h"
+#include "model/Staff.h"
 
 namespace kantorel
 {
@@ -175,5 +177,21 @@ int CBar::StepSlot (int slot, int step, const TSlotArea& a)
         if (SlotToX (s, a) != start)
             return s;
     }
+}
+
+int CBar::XToOffset (int x, int slot, const TSlotArea& a, const CStaff* staff)
+{
+    if (staff == nullptr)
+        staff = DrawContext().staff;
+    const int space = std::max (staff != nullptr ? staff->GetSpaceSize (0) : 8, 1);
+    const int b = SlotToX (slot, a);
+    const auto toUnits = [space] (int o) { return (int) (((int64_t) o * space + 49) / 100); };
+    int o = (int) ((int64_t) (x - b) * 100 / space);
+    // The rounding of toUnits moves a position by at most one unit: a few steps suffice.
+    for (int guard = 0; guard < 256 && b + toUnits (o) > x; ++guard)
+        --o;
+    for (int guard = 0; guard < 256 && b + toUnits (o) < x; ++guard)
+        ++o;
+    return o;
 }
 } // namespace kantorel

@@ -5,6 +5,7 @@
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
 #include "items/RawNote.h"
+#include "items/Slur.h"
 #include "model/Score.h"
 
 #include <array>
@@ -173,5 +174,119 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
         }
     }
     return 0;
+}
+
+int CTrkBar::CheckRhythm() const
+{
+    const auto* bar = GetBar();
+    if (bar == nullptr || ! items.HasBuffer())
+        return 0;
+    const int length = std::max<int> (bar->meter.barClocks, 1);
+    std::array<double, 64> ends {};
+    std::array<int, 64> notes {}, rests {};
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+    {
+        if (i->type != kNoteCode && i->type != kRestCode)
+            continue;
+        const auto& n = static_cast<const CRawHead&> (*i);
+        if (n.IsGrace())
+            continue;
+        const size_t key = (size_t) std::clamp (i->GetStaff() * 8 + i->GetVoice(), 0, 63);
+        double d = n.GetDuration();
+        if (i->type == kRestCode)
+        {
+            ++rests[key];
+            d = std::min<double> (d, length);
+        }
+        else
+            ++notes[key];
+        ends[key] += d;
+    }
+    for (size_t key = 0; key < 64; ++key)
+    {
+        // Tuplets leave a fraction of a clock.
+        const int end = (int) (ends[key] + 0.5);
+        const bool report = bar->GetFlag (CBar::kPickup) ? end > length
+                                                         : end != 0 && end != length && (notes[key] > 0 || rests[key] > 1);
+        if (report)
+            return end - length;
+    }
+    return 0;
+}
+
+int CTrkBar::UpdateChangedItems (int beamMode)
+{
+    (void) beamMode;
+    if (! items.HasBuffer())
+        return 0;
+    auto& dc = DrawContext();
+    auto* entry = dc.cell;
+    SetDrawContext();
+    constexpr int kBeamCode = 16;
+    constexpr int kSlurCode = 27;
+    // Remembered by their place in the buffer: the records move when ties and flags are
+    // refreshed below.
+    std::vector<int64_t> slurs;
+    bool tuplets = false;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+    {
+        if (! i->IsChanged())
+            continue;
+        if (i->type == kBeamCode)
+            i->SetChanged (false);
+        else if (i->type == kSlurCode && slurs.size() < 256)
+            slurs.push_back ((int64_t) (reinterpret_cast<uint8_t*> (i) - items.Data()));
+        else if (i->type == kTupletCode)
+        {
+            i->SetChanged (false);
+            tuplets = true;
+        }
+    }
+    // Notes whose beam is gone lose their beam flag.
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if ((i->type == kNoteCode || i->type == kRestCode) && static_cast<CRawHead&> (*i).HasBeam()
+            && FindBeam (*i) == nullptr)
+            static_cast<CRawHead&> (*i).SetHasBeam (false);
+    // Slurs, last remembered first: their notes get the slur flags and the slur is placed
+    // between them.
+    for (auto it = slurs.rbegin(); it != slurs.rend(); ++it)
+    {
+        if (*it < 0 || *it + (int64_t) sizeof (CSlur) > items.Length())
+            continue;
+        auto& slur = *reinterpret_cast<CSlur*> (items.Data() + *it);
+        if (slur.type != kSlurCode || slur.size < (int) sizeof (CSlur))
+            continue;
+        slur.SetChanged (false);
+        const auto pair = slur.Ops().GetStaffVoice (slur);
+        const auto noteAt = [pair] (CTrkBar& cell, int slot) -> CRawNote*
+        {
+            CBarItem* c = nullptr;
+            while (cell.NextNote (c, pair))
+                if (c->slot == slot)
+                    return static_cast<CRawNote*> (c);
+            return nullptr;
+        };
+        CTrkBar* endCell = this;
+        for (int k = 0; k < std::max<int> (slur.endBar, 0) && endCell != nullptr && ! endCell->IsLast(); ++k)
+            endCell = endCell->Neighbour (1);
+        auto* start = noteAt (*this, slur.slot);
+        auto* end = endCell != nullptr ? noteAt (*endCell, slur.endSlot) : nullptr;
+        if (start != nullptr)
+            start->SetSlurStart (true);
+        if (end != nullptr)
+            end->SetSlurEnd (true);
+        if (start != nullptr && end != nullptr && endCell == this)
+        {
+            std::vector<const CRawHead*> between;
+            CBarItem* c = nullptr;
+            while (NextNoteOrRest (c, pair))
+                if (c->slot > start->slot && c->slot < end->slot)
+                    between.push_back (static_cast<const CRawHead*> (c));
+            slur.AutoPosition (*start, *end, between.data(), (int) between.size());
+        }
+    }
+    if (entry != nullptr && entry != this)
+        entry->SetDrawContext();
+    return tuplets ? RecalcClocks() : 0;
 }
 } // namespace kantorel

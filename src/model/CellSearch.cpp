@@ -3,6 +3,7 @@
 
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Lyric.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
 #include "model/Score.h"
@@ -41,10 +42,12 @@ bool IsGraceNote (const CBarItem& item)
            && static_cast<const CRawHead&> (item).IsGrace();
 }
 
-// The lyric's verse byte follows the bar-item header.
+// The verse of a lyric; a record too short to hold it counts as verse 0.
 int VerseOf (const CBarItem& item)
 {
-    return item.size > kBarItemHeaderSize ? item.Bytes()[kBarItemHeaderSize] : 0;
+    if (item.type != kLyricCode || item.size < (int) (offsetof (CLyric, verse) + sizeof (int16_t)))
+        return 0;
+    return static_cast<const CLyric&> (item).verse;
 }
 
 bool IsNoteOrRestCode (int t)

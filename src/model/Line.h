@@ -83,6 +83,10 @@ public:
     // Index of the first shown measure whose right edge lies beyond x; the last measure
     // of the system when none does.
     int FindBarAtX (int x) const;
+    // Fills the measure, slot, clock, beat and horizontal offset of pos from an x in
+    // drawing units inside the system (pos.pageX, in page units, picks the measure);
+    // the track and staff-and-voice filter of pos choose the cell and the staff.
+    void FindPosition (int x, struct TScorePos& pos);
 
     // Horizontal and vertical layout (SystemLayout.cpp).
     void Relayout();

@@ -202,6 +202,7 @@ void CScore::Renumber (bool append)
     }
 
     LinkJumps();
+    RenumberRehearsalMarks();
 
     counts[0] = tracks.Count();
     counts[1] = pageCount;

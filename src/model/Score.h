@@ -156,6 +156,42 @@ public:
     // The first measure of the page's first system, -1 when the page does not exist.
     int GetPageFirstBar (int p) const;
     int GetLineCount() const { return scrollView ? 1 : lines.Count(); }
+
+    // Hit testing and stepping (HitTesting.cpp).
+    // Fills pos from a point (drawing units) on page pos.page: the nearest visible staff
+    // of the page's systems gives the track and row (an ossia under the point gives row 3
+    // or 5), its system the measure, slot, clock, beat and offsets. False when the
+    // document has no measure or the page no system.
+    bool FindPosition (juce::Point<int> point, TScorePos& pos);
+    // Makes the next (forward) or previous note or rest of the current staff and voice
+    // current, moving into neighbouring measures; with select it is also selected. When
+    // none is found the slot and clock become 0. False when none was found.
+    bool StepCurrentItem (bool forward, bool select);
+    // From the current measure on: with range, the first note head of the current track
+    // that sounds outside the track's range; otherwise the first cell of any track whose
+    // voices do not fill their measure (the slot then becomes 512). What is found becomes
+    // current; false when nothing was found.
+    bool FindNextProblem (bool range);
+    // Repaints the staff of track t in measure b, widened by ten staff spaces.
+    void RepaintStaffInBar (int t, int b);
+
+    // The scroll view (ScrollView.cpp): one embedded page with one system holding every
+    // measure stands in for the pages and systems, which keep the page layout.
+    // Switches to or from the scroll view (nothing when already so); page items stay on
+    // their pages. With refresh the current position is set again and shown.
+    void SetScrollView (bool on, bool refresh);
+    // The width of the scroll view's system from the measures' spacing widths.
+    int CalcScrollWidth() const;
+    int GetScrollWidth() const { return scrollLineWidth; }
+    // Copies the first page and the first system into the embedded ones.
+    void MakeScrollCopy();
+    // Evens out the heights of neighbouring endings and raises jump marks to the
+    // ending or coda that follows them.
+    void AlignJumpHeights();
+    // Numbers the rehearsal marks in measure order (a mark with a start value restarts
+    // the count, one with -1 keeps its number); with a task, each measure holding a mark
+    // is saved first.
+    void RenumberRehearsalMarks (CScoreTask* task = nullptr);
     int GetPageCount() const { return scrollView ? 1 : pages.Count(); }
 
     // Undo list. The list owns its tasks; entries below undoIndex are done.

@@ -2,6 +2,8 @@
 // A position in a score as the insertion and move operations pass it: the voice, staff,
 // bar, clock and slot of the cursor or of a drop point, and the point in drawing units.
 
+#include "model/StaffVoice.h"
+
 #include <cstdint>
 
 namespace kantorel
@@ -43,5 +45,15 @@ struct TScorePos
     CTrack* trackPtr = nullptr;
     CTrkBar* trkBarPtr = nullptr;
     CBarItem* item = nullptr;
+
+    // What a hit test of a point fills in besides the indices above.
+    int row = 0;        // staff row: 0..2 the track's staves, 3 the ossia above, 5 below
+    int staffPos = 0;   // staff position of the point (half spaces)
+    int xOffset = 0;    // horizontal offset of the point from its slot (percent of a space)
+    int yOffset = 0;    // vertical offset of the point (percent of a space)
+    int pageX = 0;      // the point in page units, from the page's margins
+    int pageY = 0;
+    int beat = 0;       // clock / the measure's beat length
+    TStaffVoice staffVoice; // filter of the cell searches: the row and the voice
 };
 } // namespace kantorel

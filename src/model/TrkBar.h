@@ -19,6 +19,21 @@ class CPage;
 class CStaff;
 class CTrack;
 
+// A note event from recording or a MIDI file, as a cell takes it.
+struct TRecordedNote
+{
+    int32_t track = 0;
+    int32_t bar = 0;
+    int32_t clock = 0;
+    int32_t startTime = 0;
+    int32_t length = 0;
+    uint8_t flags = 0;
+    uint8_t pitch = 60;
+    uint8_t onVelocity = 64;
+    uint8_t offVelocity = 64;
+    uint8_t voice = 0;
+};
+
 class CTrkBar : public CArrayItem
 {
 public:
@@ -114,12 +129,71 @@ public:
     // The notes and rests of the spanner's staff and voice from its start slot to its end
     // slot, both included.
     int CollectNotesInSpan (const CBarItem& spanner, std::vector<CBarItem*>& out);
+
+    // Further searches (PartnerSearch.cpp). Head -32767 matches any head's position.
+    CBarItem* FindNearestLyric (TStaffVoice filter, int slot, int verse);
+    // The first note or rest (notes only when asked) of the pair's staff, exactly, whose
+    // slot lies in [slot - tolerance / 2, slot + 2 * tolerance]; a note drawn one head to
+    // the right also counts one staff space further right (HitTesting.cpp).
+    CBarItem* FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, bool notesOnly);
+    CBarItem* FindGlissandoFrom (const CBarItem& note, int head);
+    CBarItem* FindGlissandoTo (const CBarItem& note, int head);
+    CBarItem* FindBendFrom (const CBarItem& note, int head);
+    CBarItem* FindBendTo (const CBarItem& note, int head);
+    // Bends of the slide kind only.
+    CBarItem* FindSlideFrom (const CBarItem& note, int head);
+    CBarItem* FindSlideTo (const CBarItem& note, int head);
+    // The beam over the note (searched back for a beam carried over from earlier cells).
+    CBarItem* FindBeam (const CBarItem& note);
+    // The first tuplet of the note's staff and voice whose clock range holds its clock.
+    CBarItem* FindTuplet (const CBarItem& note);
+    // The note or lyric that the next (previous) syllable of the verse goes to, from the
+    // slot on; with cellOut the search continues into the track's other cells.
+    CBarItem* FindNextLyricTarget (TStaffVoice filter, int slot, int verse, int* cellOut, bool skipTied);
+    CBarItem* FindPrevLyricTarget (TStaffVoice filter, int slot, int verse, int* cellOut, bool skipTied);
+    // The chain of items of one kind attached to a note (8 enclosing tuplets, innermost
+    // first; 0/4 a bend ending at it, 1/5 a bend starting at it, 0/2 a slur ending at it,
+    // 1/3 a slur starting at it, 9 its beam), each with the cell it stands in.
+    struct TAttached
+    {
+        CBarItem* item = nullptr;
+        CTrkBar* cell = nullptr;
+    };
+    int CollectAttached (const CBarItem& note, std::vector<TAttached>& out, int kind);
+    // Searching back: the item of the type and the note's staff and voice whose end
+    // slot is the note's slot.
+    CBarItem* FindItemEndingAtNote (const CBarItem& note, int type);
+    // Contents after loading and bulk edits (CellEntry.cpp).
+    // Brings every item to its computed size, deletes notes without heads and cuts
+    // hairpins that would end beyond the last measure.
+    void NormalizeItems();
+    // Every live item asks for its area to be repainted.
+    void InvalidateItems();
+    // A raw note for a recorded note event; false when it could not be made.
+    bool AddRawNoteFromEvent (const TRecordedNote& event);
+    // Enters a note or rest record at its clock, moving it into later measures when its
+    // clock lies beyond this one and splitting it, tied for notes, at every barline it
+    // crosses. False when a part could not be placed (past the track's last measure).
+    bool AddNoteSplitAtBarline (const CBarItem& record);
+    // The written duration of a length: the index of the longest table value not above
+    // it (7 when none is) and 0 to 2 dots.
+    static void WrittenDuration (int length, int& index, int& dots);
+    // Clears the link flags of a note or rest whose partner is gone (bend and slur ends,
+    // beam, tuplet).
+    void ValidateNoteLinks (CBarItem& note);
     // Gives every note and rest the running time of its voice and the items between
     // notes the time of their slot; keeps the measure's actual length and the start
     // clocks of the measures current. 0 when every voice fills the measure, else the
     // end of the first voice that does not minus the measure length (with its track
     // and staff * 8 + voice key).
     int RecalcClocks (int* trackOut = nullptr, int* voiceOut = nullptr);
+    // Rebuilds what edits flagged as changed: slurs get their notes' flags and are placed
+    // between them, notes whose beam is gone lose the beam flag, changed beams and
+    // tuplets are taken as they are. Returns the clock check when a tuplet changed.
+    int UpdateChangedItems (int beamMode = 0);
+    // The rhythm check alone, changing nothing: the end of the first voice whose notes
+    // and rests do not fill the measure minus the measure length, 0 when all fill it.
+    int CheckRhythm() const;
 
     // The clock of a slot in a voice: the end of the note or rest before it (0 before
     // the first); in a voice without notes the slot's clock on the beat chart, on a beat.

@@ -248,3 +248,30 @@ TEST_F (Undo, RemovingTheLastTaskKeepsTheIndexInTheList)
     EXPECT_EQ (score.GetUndoIndex(), 0);
     EXPECT_EQ (score.GetUndoText(), "Undo");
 }
+
+namespace
+{
+// The refresh turns cell, system and page entries into repaint areas of their pages.
+TEST_F (Undo, RefreshRepaintsTheAreasOfCellsSystemsAndPages)
+{
+    DrawContext().score = &score;
+    score.Relayout();
+    std::vector<CScoreTask::TRepaintArea> seen;
+    CScoreTask::GetViews().repaintAreas = [&seen] (const std::vector<CScoreTask::TRepaintArea>& a) { seen = a; };
+    auto task = Task ("Areas", [] (CTestTask&) {});
+    const int lastBar = score.bars.Count() - 1;
+    task->AddCellUpdate (1, lastBar);
+    task->AddLineUpdate (0);
+    task->AddKindUpdate (7, 0);
+    task->AddCellUpdate (5, 0);     // no such track: no area
+    task->AddUpdate ({ 0, 0, 0, {} }); // kind 0 adds nothing
+    task->Refresh();
+    CScoreTask::GetViews().Reset();
+    ASSERT_EQ (seen.size(), 3u);
+    EXPECT_EQ (seen[0].page, score.GetPageOfBar (lastBar));
+    EXPECT_GT (seen[0].area.getWidth(), 0);
+    EXPECT_GT (seen[0].area.getHeight(), 0);
+    EXPECT_GT (seen[1].area.getWidth(), seen[0].area.getWidth()); // the system is wider than a measure
+    EXPECT_TRUE (seen[2].area.contains (seen[1].area.getCentre()));
+}
+} // namespace

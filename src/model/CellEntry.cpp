@@ -1,0 +1,231 @@
+// Bringing a cell's contents into shape after loading, recorded notes as raw notes, and
+// notes and rests entered across barlines.
+
+#include "items/Hairpin.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/Pitch.h"
+#include "items/RawNote.h"
+#include "items/Tie.h"
+#include "model/Score.h"
+
+#include <array>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kRawNoteCode = 112;
+constexpr int kRestCode = 128;
+constexpr int kNoteCode = 144;
+constexpr int kPercussionTrack = 3;
+constexpr int kTablatureTrack = 4;
+constexpr std::array<int, 8> kDurations{3840, 1920, 960, 480, 240, 120, 60, 30};
+
+int HeadsOf (const CRawNote& n)
+{
+    return std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size));
+}
+
+// A copy of a record in a scratch of its own: parts of a note are cut from it.
+struct TScratch
+{
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
+    explicit TScratch (const CBarItem& from)
+    {
+        std::memcpy (bytes.data(), &from, (size_t) std::min<int> (from.size, kMaxItemSize));
+    }
+    CBarItem& Item() { return *reinterpret_cast<CBarItem*> (bytes.data()); }
+    CRawHead& Head() { return *reinterpret_cast<CRawHead*> (bytes.data()); }
+};
+} // namespace
+
+void CTrkBar::WrittenDuration (int length, int& index, int& dots)
+{
+    index = (int) kDurations.size() - 1;
+    for (int i = 0; i < (int) kDurations.size(); ++i)
+        if (kDurations[(size_t) i] <= length)
+        {
+            index = i;
+            break;
+        }
+    const int v = kDurations[(size_t) index];
+    if (length == v || length < v + v / 2)
+        dots = 0;
+    else
+        dots = length - v - v / 2 < v / 4 ? 1 : 2;
+}
+
+void CTrkBar::NormalizeItems()
+{
+    if (!items.HasBuffer())
+        return;
+    SetDrawContext();
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (const int want = i->Ops().ComputeSize (*i); want != i->size && want >= kBarItemHeaderSize)
+        {
+            i = items.ResizeItem (i, want - i->size);
+            if (i == nullptr)
+                return;
+        }
+    const int barCount = score != nullptr ? score->bars.Count() : 0;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+    {
+        if ((i->type == kNoteCode || i->type == kRawNoteCode) && static_cast<CRawNote&> (*i).GetHeadCount() == 0)
+            i->MarkDeleted();
+        else if (i->type == CHairpin::kType && i->size >= (int) sizeof (CHairpin) && barCount > 0)
+        {
+            auto& h = static_cast<CHairpin&> (*i);
+            if ((h.endSlot != h.slot || h.endBar > 0) && index + h.endBar > barCount - 1)
+            {
+                h.endBar = (int16_t) std::max (barCount - index - 1, 0);
+                h.endSlot = 1023;
+            }
+        }
+    }
+}
+
+void CTrkBar::InvalidateItems()
+{
+    auto& dc = DrawContext();
+    auto* previous = dc.cell;
+    SetDrawContext();
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        i->Ops().Invalidate (*i);
+    if (previous != nullptr && previous != this)
+        previous->SetDrawContext();
+}
+
+bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
+{
+    auto* bar = GetBar();
+    auto* item = NewItem (kRawNoteCode, event.clock);
+    if (item == nullptr || bar == nullptr)
+        return false;
+    // Initialising recomputes the size field: keep the size the buffer holds, then make
+    // room for the one head.
+    const int held = item->size;
+    item->InitItem (0, event.clock, bar->ClockToSlot (event.clock, false));
+    item->size = (int16_t) held;
+    static_cast<CRawNote&> (*item).headCount = 1;
+    const int want = item->Ops().ComputeSize (*item);
+    static_cast<CRawNote&> (*item).headCount = 0;
+    if (want != held)
+    {
+        item = items.ResizeItem (item, want - held);
+        if (item == nullptr)
+            return false;
+    }
+    item->SetVoice (event.voice & 7);
+    SetDrawContext();
+    const auto* track = GetTrack();
+    auto& note = static_cast<CRawNote&> (*item);
+    note.SetTransient (true);
+    note.SetFlag (CRawNote::kWasRecorded, true);
+    note.SetIndex (3);
+    note.SetNumDots (0);
+    note.headCount = 1;
+    auto& head = note.Head (0);
+    head = TNoteHead{};
+    int pitch = event.pitch;
+    if (score != nullptr && score->transposed && track != nullptr && track->trackType != kPercussionTrack &&
+        track->trackType != kTablatureTrack)
+        pitch += track->transposeSteps;
+    head.pitch = (uint8_t) std::clamp (pitch, 0, 127);
+    head.onVelocity = event.onVelocity;
+    head.offVelocity = event.offVelocity;
+    head.SetShowAcc (true);
+    // The sounding length is an unsigned 16-bit count of clocks.
+    head.clocks = (int16_t) (uint16_t) std::clamp (event.length, 0, 65535);
+    const auto* staff = GetStaff();
+    const int clef = staff != nullptr ? staff->GetClef (0) : (track != nullptr ? track->clef : 0);
+    head.sPos = (int8_t) PitchToStaffPos (head.pitch, clef, keyInForce);
+    note.UpdateStemDirection (3);
+    return true;
+}
+
+bool CTrkBar::AddNoteSplitAtBarline (const CBarItem& record)
+{
+    if ((record.type != kNoteCode && record.type != kRestCode) || record.size < (int) sizeof (CRawHead) ||
+        record.size > kMaxItemSize)
+        return false;
+    TScratch part (record);
+    const bool isNote = record.type == kNoteCode;
+    // Find the measure the record starts in.
+    CTrkBar* cell = this;
+    int b = record.clock;
+    for (int guard = 0; b >= std::max (cell->GetBarLength(), 1); ++guard)
+    {
+        if (cell->IsLast() || guard > 100000)
+            return false;
+        b -= std::max (cell->GetBarLength(), 1);
+        cell = cell->Neighbour (1);
+        if (cell == nullptr)
+            return false;
+    }
+    int left = std::max ((int) part.Head().GetDuration(), 1);
+    bool tiedIn = false;
+    for (;;)
+    {
+        cell->SetDrawContext();
+        auto* bar = cell->GetBar();
+        const int length = std::max (cell->GetBarLength(), 1);
+        const int fits = std::min (left, length - b);
+        int index = 0, dots = 0;
+        WrittenDuration (fits, index, dots);
+        part.Head().SetIndex (index);
+        part.Head().SetNumDots (dots);
+        part.Item().clock = (int16_t) b;
+        part.Item().slot = (int16_t) (bar != nullptr ? bar->ClockToSlot (b, false) : 0);
+        const bool more = left > fits;
+        if (more && cell->IsLast())
+            return false;
+        if (isNote)
+        {
+            auto& n = static_cast<CRawNote&> (part.Item());
+            for (int h = 0; h < HeadsOf (n); ++h)
+            {
+                auto& head = n.Head (h);
+                head.clocks = (int16_t) std::min (fits, 32767);
+                head.SetTieOut (more && !head.IsHidden());
+                head.SetTieIn (tiedIn && !head.IsHidden());
+                if (tiedIn)
+                    head.SetShowAcc (false);
+            }
+        }
+        auto* stored = cell->AddItem (part.Item());
+        if (stored == nullptr)
+            return false;
+        if (isNote && more)
+        {
+            CItemArray ties;
+            CreateTies (static_cast<CRawNote&> (*stored), false, 0, 1, ties, false);
+            stored = nullptr; // the ties go into the same buffer
+            const int clock = part.Item().clock, slot = part.Item().slot;
+            for (int k = 0; k < ties.CountItems(); ++k)
+            {
+                auto* t = static_cast<CBarItem*> (ties.ItemAt (k));
+                if (t == nullptr)
+                    break;
+                auto& tie = static_cast<CTieType&> (*t);
+                tie.clock = (int16_t) clock;
+                tie.slot = (int16_t) slot;
+                tie.SetEndPos (1, 0);
+                tie.SetTransient (record.IsTransient());
+                if (cell->AddItem (*t) == nullptr)
+                    return false;
+            }
+        }
+        cell->RecalcClocks();
+        if (!more)
+            return true;
+        left -= fits;
+        b = 0;
+        tiedIn = true;
+        cell = cell->Neighbour (1);
+        if (cell == nullptr)
+            return false;
+    }
+}
+} // namespace kantorel

@@ -1,0 +1,368 @@
+// Hit testing of a point on a page, stepping the current item and the search for the
+// next problem of a score.
+
+#include "items/ItemOps.h"
+#include "items/Pitch.h"
+#include "items/RawHead.h"
+#include "items/RawNote.h"
+#include "model/DrawContext.h"
+#include "model/Score.h"
+#include "render/ScoreView.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kantorel
+{
+namespace
+{
+// Page units to drawing units at the score size and zoom of the score.
+float PageToView (const CScore& s, float v)
+{
+    return s.PageToDrawF (s.DivideByPrintPctF (v));
+}
+
+int ViewToPage (const CScore& s, int v)
+{
+    const float unit = PageToView (s, 1.0f);
+    return unit > 0.0f ? (int) std::lround ((float) v / unit) : v;
+}
+
+// The slot area of a measure in drawing units: from the end of its header to the room
+// before its right barline, with the room before the first slot.
+CBar::TSlotArea SlotAreaOf (const CBar& bar, const CScore& s, int pageIndex)
+{
+    const int margin = s.GetPageLeftEdge (pageIndex);
+    const int spacing = bar.line != nullptr ? bar.line->maxSpacing : 96;
+    const auto scaled = [&] (int v) { return (int) PageToView (s, (float) ((spacing * v + 49) / 100)); };
+    CBar::TSlotArea a;
+    a.left = margin + (int) PageToView (s, (float) bar.xPos) + scaled (bar.headerWidth);
+    const int right = margin + (int) PageToView (s, (float) bar.xPos + (float) bar.width) - scaled (bar.rightSpace);
+    a.right = std::max (a.left, right);
+    a.firstRoom = (bar.firstSlotSpace * (int) PageToView (s, (float) spacing) + 49) / 100;
+    return a;
+}
+
+// Restores the drawing context when the scope ends, however it ends.
+struct TContextKeeper
+{
+    TDrawContext saved = DrawContext();
+    ~TContextKeeper()
+    {
+        auto& dc = DrawContext();
+        dc.score = saved.score;
+        dc.page = saved.page;
+        dc.line = saved.line;
+        dc.bar = saved.bar;
+        dc.staff = saved.staff;
+        dc.track = saved.track;
+        dc.cell = saved.cell;
+        dc.pageIndex = saved.pageIndex;
+        dc.barIndex = saved.barIndex;
+    }
+};
+
+// The next or previous note or rest of the filter from slot, in this cell and then the
+// neighbouring cells of the track; cellOut receives the cell of the result.
+CBarItem* StepNoteOrRest (CTrkBar& from, TStaffVoice filter, int slot, bool forward, CTrkBar*& cellOut)
+{
+    int at = slot;
+    for (CTrkBar* cell = &from; cell != nullptr; cell = cell->Neighbour (forward ? 1 : -1))
+    {
+        CBarItem* c = nullptr;
+        CBarItem* best = nullptr;
+        while (cell->NextNoteOrRest (c, filter))
+        {
+            const int s = c->GetSlot();
+            if (forward ? s > at && (best == nullptr || s < best->GetSlot())
+                        : s < at && (best == nullptr || s > best->GetSlot()))
+                best = c;
+        }
+        if (best != nullptr)
+        {
+            cellOut = cell;
+            return best;
+        }
+        at = forward ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    }
+    cellOut = nullptr;
+    return nullptr;
+}
+
+void DeselectAllItems (CScore& score)
+{
+    for (auto& track : score.tracks)
+        for (auto& cell : track.Cells())
+            for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
+                item->Ops().DeselectAll (*item);
+}
+
+void ShowCurrent (CScore& score)
+{
+    if (auto* view = ScoreViews().scoreView)
+        view->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
+}
+} // namespace
+
+CBarItem* CTrkBar::FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, bool notesOnly)
+{
+    // A note drawn one head to the right is also tried one staff space further right.
+    int shift = 0;
+    auto* bar = GetBar();
+    const auto* staff = GetStaff();
+    if (bar != nullptr && score != nullptr && staff != nullptr)
+    {
+        const int page = score->scrollView || bar->GetLine() == nullptr ? 0 : bar->GetLine()->GetPageIndex();
+        const auto area = SlotAreaOf (*bar, *score, page);
+        const int w = std::max (area.right - area.left, 1);
+        shift = (int) (((int64_t) staff->GetSpaceSize (0) * 1024 + w / 2 - 1) / w);
+    }
+    const auto inRange = [slot, tolerance] (int s) { return s >= slot - tolerance / 2 && s <= slot + 2 * tolerance; };
+    CBarItem* c = nullptr;
+    while (NextNoteOrRest (c, {-1, pair.voice}))
+    {
+        if (c->GetStaff() != pair.staff || (notesOnly && c->type != 144))
+            continue;
+        if (inRange (c->GetSlot()))
+            return c;
+        if (c->type == 144 && static_cast<const CRawNote&> (*c).IsShiftedRight() && inRange (c->GetSlot() + shift))
+            return c;
+    }
+    return nullptr;
+}
+
+void CLine::FindPosition (int x, TScorePos& pos)
+{
+    if (score == nullptr || numBars <= 0)
+        return;
+    // The first shown measure whose right edge lies beyond the point, else the last
+    // shown one.
+    int b = -1;
+    for (int i = firstBar; i < firstBar + numBars && i < score->bars.Count(); ++i)
+    {
+        const auto& bar = score->bars[i];
+        if (bar.GetFlag (CBar::kHidden))
+            continue;
+        b = i;
+        if (bar.xPos + bar.width > pos.pageX)
+            break;
+    }
+    if (b < 0)
+        b = std::clamp (firstBar, 0, score->bars.Count() - 1);
+    auto& bar = score->bars[b];
+    pos.bar = b;
+    pos.barPtr = &bar;
+    pos.staffPtr = GetStaff (pos.track);
+    const auto area = SlotAreaOf (bar, *score, GetPageIndex());
+    pos.slot = std::clamp (bar.XToSlot (x, area), 0, 1023);
+    auto* cell = score->GetTrkBar (pos.track, b);
+    pos.clock = cell != nullptr ? cell->SlotToClock (pos.staffVoice, pos.slot) : bar.SlotToClock (pos.slot);
+    pos.clockExact = pos.clock;
+    pos.beat = bar.meter.beatClocks > 0 ? pos.clock / bar.meter.beatClocks : 0;
+    pos.xOffset = bar.XToOffset (x, pos.slot, area, pos.staffPtr);
+}
+
+bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
+{
+    if (bars.IsEmpty() || tracks.IsEmpty())
+        return false;
+    TContextKeeper keep;
+    pos.page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
+    pos.x = point.x;
+    pos.y = point.y;
+    pos.pagePtr = GetPage (pos.page);
+    if (pos.pagePtr == nullptr)
+        return false;
+    auto& dc = DrawContext();
+    dc.score = this;
+    dc.page = pos.pagePtr;
+    dc.pageIndex = pos.page;
+    pos.pageX = ViewToPage (*this, point.x - GetPageLeftEdge (pos.page));
+    pos.pageY = ViewToPage (*this, point.y - GetTopMargin());
+
+    // The nearest visible staff of the page's systems.
+    CLine* bestLine = nullptr;
+    CStaff* bestStaff = nullptr;
+    int bestRow = 0;
+    int64_t bestDistance = std::numeric_limits<int64_t>::max();
+    const int first = scrollView ? 0 : pos.pagePtr->topLine;
+    const int count = scrollView ? 1 : pos.pagePtr->numLines;
+    for (int l = first; l < first + count && bestDistance > 0; ++l)
+    {
+        auto* line = GetLine (scrollView ? 0 : l);
+        if (line == nullptr || line->GetStaffArray() == nullptr)
+            continue;
+        dc.line = line;
+        auto& staves = *line->GetStaffArray();
+        for (int s = 0; s < staves.Count() && bestDistance > 0; ++s)
+        {
+            auto& staff = staves[s];
+            if (!staff.IsVisible() || s >= tracks.Count())
+                continue;
+            dc.staff = &staff;
+            const int left = staff.GetLeftX(), right = staff.GetRightX();
+            const bool insideX = point.x >= left && point.x <= right;
+            int row = 0;
+            int64_t distance = 0;
+            if (insideX && point.y >= staff.GetTopY (0) && point.y <= staff.GetBottomY (-1))
+                row = staff.FindNearestLayer (point.y);
+            else
+            {
+                // An ossia of the measure under the point takes the point inside its staff.
+                const int b = line->FindBarAtX (pos.pageX);
+                const auto* cell = GetTrkBar (s, b);
+                const int space = staff.GetSpaceSize (0);
+                const auto inOssia = [&] (int layer)
+                {
+                    const int base = staff.GetBaseY (layer);
+                    return insideX && point.y >= base - 2 * space && point.y <= base + 2 * space;
+                };
+                if (cell != nullptr && cell->ossiaAbove != 0 && inOssia (3))
+                    row = 3;
+                else if (cell != nullptr && cell->ossiaBelow != 0 && inOssia (5))
+                    row = 5;
+                else
+                {
+                    row = staff.FindNearestLayer (point.y);
+                    const int64_t dy = std::abs (staff.GetBaseY (row) - point.y);
+                    const int64_t dx = insideX ? 0 : std::min (std::abs (point.x - left), std::abs (point.x - right));
+                    distance = std::max<int64_t> ((int64_t) std::sqrt ((double) (dx * dx + dy * dy)), 1);
+                }
+            }
+            if (distance < bestDistance)
+            {
+                bestDistance = distance;
+                bestLine = line;
+                bestStaff = &staff;
+                bestRow = row;
+            }
+        }
+    }
+    if (bestLine == nullptr)
+        return false;
+    dc.line = bestLine;
+    dc.staff = bestStaff;
+    pos.linePtr = bestLine;
+    pos.line = scrollView ? 0 : bestLine->GetIndex();
+    pos.row = bestRow;
+    pos.track = bestStaff->GetIndex();
+    pos.trackPtr = tracks.GetAt (pos.track);
+    pos.staffPtr = bestStaff;
+    const int layer = bestRow;
+    pos.staffPos = bestStaff->YToStaffPos (point.y, layer);
+    pos.yOffset = bestStaff->YToOffset (point.y, layer);
+    pos.staffVoice = {bestRow, pos.voice};
+    bestLine->FindPosition (point.x, pos);
+    pos.trkBarPtr = GetTrkBar (pos.track, pos.bar);
+    return true;
+}
+
+bool CScore::StepCurrentItem (bool forward, bool select)
+{
+    auto& c = GetCurrent();
+    if (c.trkBarPtr == nullptr)
+        return false;
+    DeselectAllItems (*this);
+    CTrkBar* cell = nullptr;
+    auto* item = StepNoteOrRest (*c.trkBarPtr, c.staffVoice, c.slot, forward, cell);
+    if (item != nullptr && cell != nullptr)
+    {
+        c.bar = cell->GetIndex();
+        c.item = item;
+        c.slot = item->GetSlot();
+        c.clock = item->clock;
+        if (select)
+        {
+            item->Ops().Select (*item, kWholeItem);
+            RepaintStaffInBar (c.track, c.bar);
+        }
+    }
+    else
+    {
+        c.item = nullptr;
+        c.slot = 0;
+        c.clock = 0;
+    }
+    SetCurrent (c.track, c.bar, -1);
+    ShowCurrent (*this);
+    return item != nullptr;
+}
+
+bool CScore::FindNextProblem (bool range)
+{
+    if (IsEmpty())
+        return false;
+    auto& c = GetCurrent();
+    const int from = std::clamp (c.bar, 0, bars.Count() - 1);
+    if (range)
+    {
+        auto* track = tracks.GetAt (c.track);
+        if (track == nullptr)
+            return false;
+        for (int b = from; b < bars.Count(); ++b)
+        {
+            auto* cell = track->GetTrkBar (b);
+            auto* line = bars[b].GetLine();
+            const auto* staff = line != nullptr ? line->GetStaff (c.track) : nullptr;
+            if (cell == nullptr)
+                continue;
+            CBarItem* item = nullptr;
+            while (cell->NextNoteAnyVoice (item))
+            {
+                auto& note = static_cast<CRawNote&> (*item);
+                const int heads = std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size));
+                for (int h = 0; h < heads; ++h)
+                {
+                    const auto& head = note.Head (h);
+                    const int clef =
+                        staff != nullptr ? staff->GetClef (std::clamp (head.GetStaff(), 0, 2)) : track->clef;
+                    const int pitch = StaffPosToPitch (head.sPos, clef, cell->keyInForce);
+                    if (pitch < track->rangeLow || pitch > track->rangeHigh)
+                    {
+                        SetCurrent (c.track, b, item->clock);
+                        current.slot = item->GetSlot();
+                        current.item = item;
+                        ShowCurrent (*this);
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+    for (int b = from; b < bars.Count(); ++b)
+        for (int t = 0; t < tracks.Count(); ++t)
+            if (auto* cell = GetTrkBar (t, b); cell != nullptr && cell->CheckRhythm() != 0)
+            {
+                SetCurrent (t, b, -1);
+                current.slot = 512;
+                ShowCurrent (*this);
+                return true;
+            }
+    return false;
+}
+
+void CScore::RepaintStaffInBar (int t, int b)
+{
+    auto* bar = GetBar (b);
+    auto& dc = DrawContext();
+    if (bar == nullptr || bar->GetLine() == nullptr || !dc.onInvalidate)
+        return;
+    auto* line = scrollView ? &scrollLine : bar->GetLine();
+    auto* staff = line->GetStaff (t < 0 ? current.track : t);
+    if (staff == nullptr)
+        return;
+    TContextKeeper keep;
+    const int page = scrollView ? 0 : line->GetPageIndex();
+    dc.score = this;
+    dc.line = line;
+    dc.pageIndex = page;
+    dc.staff = staff;
+    const int space = staff->GetSpaceSize (0);
+    const int left = GetPageLeftEdge (page) + (int) PageToView (*this, (float) bar->xPos);
+    const int top = staff->GetTopY (0);
+    const int w = std::max ((int) PageToView (*this, (float) bar->width) + 20 * space, 0);
+    const int h = std::max (staff->GetBottomY (-1) - top + 20 * space, 0);
+    dc.onInvalidate (page, juce::Rectangle<int> (left - 10 * space, top - 10 * space, w, h));
+}
+} // namespace kantorel

@@ -1,0 +1,359 @@
+// Searches for the lyrics, glissandi, bends, beams and tuplets tied to a note, the lyric
+// targets of text entry, the chains of items attached to a note and the check of a
+// note's link flags.
+
+#include "items/Beam.h"
+#include "items/Bend.h"
+#include "items/ItemOps.h"
+#include "items/Lyric.h"
+#include "items/RawNote.h"
+#include "items/TieType.h"
+#include "model/TrkBar.h"
+
+#include <cstdlib>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kBeamCode = 16;
+constexpr int kGlissandoCode = 21;
+constexpr int kLyricCode = 24;
+constexpr int kSlurCode = 27;
+constexpr int kTupletCode = 31;
+constexpr int kBendCode = 33;
+constexpr int kRestCode = 128;
+constexpr int kNoteCode = 144;
+constexpr int kAnyHead = -32767;
+
+TStaffVoice PairOf (const CBarItem& item)
+{
+    return item.Ops().GetStaffVoice (item);
+}
+int SlotOf (const CBarItem& item)
+{
+    return item.Ops().GetSlot (item);
+}
+
+bool IsTieLike (const CBarItem& item)
+{
+    return item.size >= (int) sizeof (CTieType);
+}
+
+// The staff position of a note's head, or kAnyHead when the head is any or missing.
+int HeadSPos (const CBarItem& note, int head)
+{
+    if (head == kAnyHead || note.type != kNoteCode)
+        return kAnyHead;
+    const auto& n = static_cast<const CRawNote&> (note);
+    const int heads = std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size));
+    return head >= 0 && head < heads ? n.Head (head).sPos : kAnyHead;
+}
+
+int VerseOf (const CBarItem& item)
+{
+    if (item.type != kLyricCode || item.size < (int) (offsetof (CLyric, verse) + sizeof (int16_t)))
+        return 0;
+    return static_cast<const CLyric&> (item).verse;
+}
+
+bool IsGrace (const CBarItem& item)
+{
+    if (item.type == kBeamCode)
+        return item.size >= (int) sizeof (CBeam) && static_cast<const CBeam&> (item).Has (CBeam::kIsGrace);
+    return (item.type == kNoteCode || item.type == kRestCode) && static_cast<const CRawHead&> (item).IsGrace();
+}
+
+bool HasTiedInHead (const CBarItem& note)
+{
+    if (note.type != kNoteCode)
+        return false;
+    const auto& n = static_cast<const CRawNote&> (note);
+    const int heads = std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size));
+    for (int h = 0; h < heads; ++h)
+        if (n.Head (h).TieIn())
+            return true;
+    return false;
+}
+
+// This cell, then every earlier one, accepting only an item that ends in the asking cell.
+template <class Accept> CBarItem* SearchBack (CTrkBar& asking, int type, TStaffVoice pair, Accept&& accept)
+{
+    for (CTrkBar* cell = &asking; cell != nullptr; cell = cell->GetIndex() > 0 ? cell->Neighbour (-1) : nullptr)
+    {
+        CBarItem* c = nullptr;
+        while (cell->NextItemOfType (c, type, pair))
+            if (cell->GetIndex() + std::max (c->Ops().GetBarSpan (*c), 0) == asking.GetIndex() && accept (*c))
+            {
+                CellSearch().foundCell = cell;
+                return c;
+            }
+    }
+    return nullptr;
+}
+
+template <class Accept> CBarItem* SearchHere (CTrkBar& cell, int type, TStaffVoice pair, Accept&& accept)
+{
+    CBarItem* c = nullptr;
+    while (cell.NextItemOfType (c, type, pair))
+        if (accept (*c))
+        {
+            CellSearch().foundCell = &cell;
+            return c;
+        }
+    return nullptr;
+}
+
+CBarItem* LineFrom (CTrkBar& cell, int type, const CBarItem& note, int head, bool slidesOnly)
+{
+    const int slot = SlotOf (note), pos = HeadSPos (note, head);
+    return SearchHere (cell, type, PairOf (note),
+                       [&] (const CBarItem& c)
+                       {
+                           if (!IsTieLike (c) || SlotOf (c) != slot)
+                               return false;
+                           if (slidesOnly && static_cast<const CBend&> (c).bendKind != CBend::kSlide)
+                               return false;
+                           return pos == kAnyHead || static_cast<const CTieType&> (c).startSPos == pos;
+                       });
+}
+
+CBarItem* LineTo (CTrkBar& cell, int type, const CBarItem& note, int head, bool slidesOnly)
+{
+    const int slot = SlotOf (note), pos = HeadSPos (note, head);
+    return SearchBack (cell, type, PairOf (note),
+                       [&] (const CBarItem& c)
+                       {
+                           if (!IsTieLike (c) || c.Ops().GetEndSlot (c) != slot)
+                               return false;
+                           if (slidesOnly && static_cast<const CBend&> (c).bendKind != CBend::kSlide)
+                               return false;
+                           return pos == kAnyHead || static_cast<const CTieType&> (c).endSPos == pos;
+                       });
+}
+} // namespace
+
+CBarItem* CTrkBar::FindNearestLyric (TStaffVoice f, int slot, int verse)
+{
+    CBarItem* best = nullptr;
+    int bestDistance = 32767;
+    CBarItem* c = nullptr;
+    while (NextItemOfType (c, kLyricCode, f))
+        if (VerseOf (*c) == verse)
+            if (const int d = std::abs (SlotOf (*c) - slot); d < bestDistance)
+            {
+                best = c;
+                bestDistance = d;
+            }
+    return best;
+}
+
+CBarItem* CTrkBar::FindGlissandoFrom (const CBarItem& note, int head)
+{
+    return LineFrom (*this, kGlissandoCode, note, head, false);
+}
+
+CBarItem* CTrkBar::FindGlissandoTo (const CBarItem& note, int head)
+{
+    return LineTo (*this, kGlissandoCode, note, head, false);
+}
+
+CBarItem* CTrkBar::FindBendFrom (const CBarItem& note, int head)
+{
+    return LineFrom (*this, kBendCode, note, head, false);
+}
+CBarItem* CTrkBar::FindBendTo (const CBarItem& note, int head)
+{
+    return LineTo (*this, kBendCode, note, head, false);
+}
+CBarItem* CTrkBar::FindSlideFrom (const CBarItem& note, int head)
+{
+    return LineFrom (*this, kBendCode, note, head, true);
+}
+CBarItem* CTrkBar::FindSlideTo (const CBarItem& note, int head)
+{
+    return LineTo (*this, kBendCode, note, head, true);
+}
+
+CBarItem* CTrkBar::FindBeam (const CBarItem& note)
+{
+    const auto pair = PairOf (note);
+    const int slot = SlotOf (note);
+    const bool grace = IsGrace (note);
+    const bool carried = (note.type == kNoteCode || note.type == kRestCode) &&
+                         static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasCrossBeam);
+    if (carried)
+        return SearchBack (*this, kBeamCode, pair,
+                           [&] (const CBarItem& b) {
+                               return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot &&
+                                      b.Ops().GetBarSpan (b) > 0;
+                           });
+    return SearchHere (*this, kBeamCode, pair,
+                       [&] (const CBarItem& b)
+                       {
+                           return IsGrace (b) == grace && SlotOf (b) <= slot &&
+                                  (b.Ops().GetEndSlot (b) >= slot || b.Ops().GetBarSpan (b) != 0);
+                       });
+}
+
+CBarItem* CTrkBar::FindTuplet (const CBarItem& note)
+{
+    const auto pair = PairOf (note);
+    CBarItem* c = nullptr;
+    while (NextItemOfType (c, kTupletCode, pair))
+    {
+        const int end = SlotToClock (pair, c->Ops().GetEndSlot (*c));
+        if (note.clock >= c->clock && note.clock < std::max<int> (end, c->clock + 1))
+        {
+            CellSearch().foundCell = this;
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindNextLyricTarget (TStaffVoice f, int slot, int verse, int* cellOut, bool skipTied)
+{
+    int bound = slot;
+    for (CTrkBar* cell = this; cell != nullptr;)
+    {
+        if (cellOut != nullptr)
+            *cellOut = cell->GetIndex();
+        CBarItem* taken = nullptr;
+        CBarItem* c = nullptr;
+        while (cell->NextItem (c, f))
+        {
+            const int s = SlotOf (*c);
+            if (s <= bound)
+                continue;
+            if (c->type == kNoteCode)
+            {
+                if (skipTied && HasTiedInHead (*c))
+                {
+                    ++bound;
+                    continue;
+                }
+                if (taken != nullptr)
+                    return taken;
+                taken = c;
+            }
+            else if (c->type == kLyricCode)
+            {
+                if (taken != nullptr && SlotOf (*taken) < s)
+                    return taken;
+                if (VerseOf (*c) == verse)
+                    return c;
+            }
+        }
+        if (taken != nullptr || cellOut == nullptr || cell->IsLast())
+            return taken;
+        cell = cell->Neighbour (1);
+        bound = -32767;
+    }
+    return nullptr;
+}
+
+CBarItem* CTrkBar::FindPrevLyricTarget (TStaffVoice f, int slot, int verse, int* cellOut, bool skipTied)
+{
+    int bound = slot;
+    for (CTrkBar* cell = this; cell != nullptr;)
+    {
+        if (cellOut != nullptr)
+            *cellOut = cell->GetIndex();
+        CBarItem* result = nullptr;
+        CBarItem* c = nullptr;
+        while (cell->NextItem (c, f))
+        {
+            const int s = SlotOf (*c);
+            if (s >= bound)
+                continue;
+            if (c->type == kLyricCode && VerseOf (*c) == verse)
+                result = c;
+            else if (c->type == kNoteCode && !(skipTied && HasTiedInHead (*c)) &&
+                     (result == nullptr || SlotOf (*result) < s))
+                result = c;
+        }
+        if (result != nullptr || cellOut == nullptr || cell->GetIndex() <= 0)
+            return result;
+        cell = cell->Neighbour (-1);
+        bound = 32767;
+    }
+    return nullptr;
+}
+
+int CTrkBar::CollectAttached (const CBarItem& note, std::vector<TAttached>& out, int kind)
+{
+    const size_t before = out.size();
+    const bool isNote = note.type == kNoteCode;
+    const auto* head = static_cast<const CRawHead*> (&note);
+    const bool noteOrRest = note.type == kNoteCode || note.type == kRestCode;
+    for (int guard = 0; guard < 256; ++guard)
+    {
+        CellSearch().foundCell = nullptr;
+        CBarItem* found = nullptr;
+        if (kind == 8)
+        {
+            if (noteOrRest && head->HasRhythm (CRawHead::kHasTuplet))
+                found = FindTuplet (note);
+        }
+        else if (isNote)
+        {
+            const auto& n = static_cast<const CRawNote&> (note);
+            const auto notSlide = [] (CBarItem* b)
+            { return b != nullptr && static_cast<const CBend&> (*b).bendKind != CBend::kSlide ? b : nullptr; };
+            if (found == nullptr && (kind == 0 || kind == 4) && n.HasLine (CRawNote::kEndBend))
+                found = notSlide (FindBendTo (note, kAnyHead));
+            if (found == nullptr && (kind == 1 || kind == 5) && n.HasLine (CRawNote::kStartBend))
+                found = notSlide (FindBendFrom (note, kAnyHead));
+            if (found == nullptr && (kind == 0 || kind == 2))
+                found = FindSlurTo (note);
+            if (found == nullptr && (kind == 1 || kind == 3))
+                found = FindSlurFrom (note);
+            if (found == nullptr && kind == 9 && head->HasBeam())
+                found = FindBeam (note);
+        }
+        if (found == nullptr || CellSearch().foundCell == nullptr)
+            break;
+        out.push_back ({found, CellSearch().foundCell});
+        // Hidden from the next search until the chain is complete.
+        found->MarkDeleted();
+    }
+    for (size_t i = before; i < out.size(); ++i)
+        out[i].item->flags2 = (uint8_t) (out[i].item->flags2 & ~CBarItem::kDeletedBit);
+    return (int) (out.size() - before);
+}
+
+void CTrkBar::ValidateNoteLinks (CBarItem& note)
+{
+    if (note.type != kNoteCode && note.type != kRestCode)
+        return;
+    auto& head = static_cast<CRawHead&> (note);
+    if (note.type == kNoteCode)
+    {
+        auto& n = static_cast<CRawNote&> (note);
+        if (n.HasLine (CRawNote::kEndBend))
+        {
+            const auto* b = FindItemEndingAtNote (note, kBendCode);
+            if (b == nullptr || b->type != kBendCode)
+                n.SetLine (CRawNote::kEndBend, false);
+        }
+        if (n.HasLine (CRawNote::kStartBend) && FindBendFrom (note, kAnyHead) == nullptr)
+            n.SetLine (CRawNote::kStartBend, false);
+        if (n.IsSlurEnd() && FindSlurTo (note) == nullptr)
+            n.SetSlurEnd (false);
+        if (n.IsSlurStart() && FindSlurFrom (note) == nullptr)
+            n.SetSlurStart (false);
+    }
+    if (head.HasBeam() && FindBeam (note) == nullptr)
+        head.SetHasBeam (false);
+    if (head.HasRhythm (CRawHead::kHasTuplet) && FindTuplet (note) == nullptr)
+        head.SetRhythm (CRawHead::kHasTuplet, false);
+}
+
+CBarItem* CTrkBar::FindItemEndingAtNote (const CBarItem& note, int type)
+{
+    const int slot = SlotOf (note);
+    return SearchBack (*this, type, PairOf (note),
+                       [slot] (const CBarItem& c) { return c.Ops().GetEndSlot (c) == slot; });
+}
+} // namespace kantorel

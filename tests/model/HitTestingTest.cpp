@@ -1,0 +1,205 @@
+#include "ModelTestSupport.h"
+
+#include "items/RawNote.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class HitTesting : public ModelTest
+{
+protected:
+    // Three tracks, eight measures of 4/4 in systems of four, laid out.
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        score.BuildEmpty (3, 8, 4, 4);
+        DrawContext().score = &score;
+        Model().shownScore = &score;
+        score.Relayout();
+    }
+
+    // The drawing-unit point on the middle line of track t's staff over measure b at a
+    // fraction of the measure's width.
+    juce::Point<int> PointIn (int t, int b, float fraction)
+    {
+        auto& bar = score.bars[b];
+        auto* line = bar.GetLine();
+        DrawContext().line = line;
+        auto* staff = line->GetStaff (t);
+        const float unit = score.PageToDrawF (score.DivideByPrintPctF (1.0f));
+        const int x = score.GetPageLeftEdge (line->GetPageIndex()) +
+                      (int) ((float) bar.xPos * unit + fraction * (float) bar.width * unit);
+        return {x, staff->GetBaseY (0)};
+    }
+
+    CScore score;
+};
+
+TEST_F (HitTesting, APointOnAStaffNamesItsTrackMeasureAndRow)
+{
+    struct TCase
+    {
+        int track, bar;
+        float fraction;
+    };
+    for (const auto& c : {TCase{0, 0, 0.5f}, TCase{2, 1, 0.7f}, TCase{1, 6, 0.3f}, TCase{2, 7, 0.9f}})
+    {
+        TScorePos pos;
+        pos.page = score.GetPageOfBar (c.bar);
+        ASSERT_TRUE (score.FindPosition (PointIn (c.track, c.bar, c.fraction), pos));
+        EXPECT_EQ (pos.track, c.track);
+        EXPECT_EQ (pos.bar, c.bar);
+        EXPECT_EQ (pos.row, 0);
+        EXPECT_EQ (pos.staffPos, 0);
+        EXPECT_EQ (pos.barPtr, &score.bars[c.bar]);
+        EXPECT_EQ (pos.trkBarPtr, score.GetTrkBar (c.track, c.bar));
+        EXPECT_EQ (pos.line, score.bars[c.bar].GetLine()->GetIndex());
+        EXPECT_GE (pos.slot, 0);
+        EXPECT_LE (pos.slot, 1023);
+    }
+}
+
+TEST_F (HitTesting, SlotsGrowAcrossAMeasureAndAPointFarAwayTakesTheNearestStaff)
+{
+    TScorePos a, b;
+    ASSERT_TRUE (score.FindPosition (PointIn (1, 2, 0.3f), a));
+    ASSERT_TRUE (score.FindPosition (PointIn (1, 2, 0.8f), b));
+    EXPECT_EQ (a.bar, 2);
+    EXPECT_LT (a.slot, b.slot);
+    EXPECT_LE (a.clock, b.clock);
+    EXPECT_EQ (b.beat, b.clock / score.bars[2].meter.beatClocks);
+
+    // Far below the last staff of the first system's page: still a staff of the page.
+    TScorePos far;
+    auto p = PointIn (2, 5, 0.5f);
+    p.y += 100000;
+    ASSERT_TRUE (score.FindPosition (p, far));
+    EXPECT_EQ (far.track, 2);
+    EXPECT_EQ (far.line, score.lines.Count() - 1);
+}
+
+TEST_F (HitTesting, OutOfRangeInputIsClampedOrRefused)
+{
+    TScorePos pos;
+    pos.page = 99;
+    EXPECT_TRUE (score.FindPosition ({-100000, -100000}, pos));
+    EXPECT_EQ (pos.page, score.GetPageCount() - 1);
+    EXPECT_GE (pos.slot, 0);
+    EXPECT_LE (pos.slot, 1023);
+
+    CScore empty;
+    empty.BuildEmpty (2, 0);
+    TScorePos none;
+    EXPECT_FALSE (empty.FindPosition ({10, 10}, none));
+}
+
+TEST_F (HitTesting, StepCurrentItemWalksNotesAndRestsIntoTheNextMeasure)
+{
+    TItem rest (128, 0);
+    for (int b = 0; b < 2; ++b)
+        for (int k = 0; k < 2; ++k)
+        {
+            rest.Bar()->clock = (int16_t) (k * 960);
+            rest.Bar()->slot = (int16_t) (k * 512);
+            static_cast<CRawHead*> (rest.Bar())->SetIndex (2);
+            score.GetTrkBar (1, b)->AddItem (*rest.Bar());
+        }
+    score.SetCurrent (1, 0, 0);
+    score.current.slot = -1;
+    std::vector<std::pair<int, int>> seen;
+    while (score.StepCurrentItem (true, true))
+        seen.emplace_back (score.current.bar, score.current.slot);
+    EXPECT_EQ (seen, (std::vector<std::pair<int, int>>{{0, 0}, {0, 512}, {1, 0}, {1, 512}}));
+    EXPECT_EQ (score.current.slot, 0);
+    EXPECT_EQ (score.current.item, nullptr);
+
+    score.SetCurrent (1, 1, 0);
+    score.current.slot = 512;
+    ASSERT_TRUE (score.StepCurrentItem (false, true));
+    EXPECT_EQ (score.current.bar, 1);
+    EXPECT_EQ (score.current.slot, 0);
+    ASSERT_NE (score.current.item, nullptr);
+    EXPECT_TRUE (score.current.item->IsSelected());
+    // Stepping deselects what was selected before.
+    ASSERT_TRUE (score.StepCurrentItem (false, false));
+    EXPECT_EQ (score.current.bar, 0);
+    int selected = 0;
+    for (auto* i = score.GetTrkBar (1, 1)->Items().FirstLive(); i != nullptr;
+         i = score.GetTrkBar (1, 1)->Items().NextLive (i))
+        selected += i->IsSelected() ? 1 : 0;
+    EXPECT_EQ (selected, 0);
+}
+
+TEST_F (HitTesting, FindNextProblemFindsAShortVoiceAndANoteOutOfRange)
+{
+    TItem half (144, 0);
+    static_cast<CRawHead*> (half.Bar())->SetIndex (2); // a half note
+    // Measure 3 of track 2 holds two half notes (full), measure 5 of track 0 only one.
+    half.Bar()->clock = 0;
+    score.GetTrkBar (2, 3)->AddItem (*half.Bar());
+    half.Bar()->clock = 960;
+    score.GetTrkBar (2, 3)->AddItem (*half.Bar());
+    half.Bar()->clock = 0;
+    score.GetTrkBar (0, 5)->AddItem (*half.Bar());
+    score.SetCurrent (0, 1, 0);
+    ASSERT_TRUE (score.FindNextProblem (false));
+    EXPECT_EQ (score.current.bar, 5);
+    EXPECT_EQ (score.current.track, 0);
+    EXPECT_EQ (score.current.slot, 512);
+    score.SetCurrent (0, 6, 0);
+    EXPECT_FALSE (score.FindNextProblem (false));
+
+    // A note on the middle line of a treble staff (B4, 71) against a range that stops at 70.
+    TItem note (144, 480);
+    auto* n = static_cast<CRawNote*> (note.Bar());
+    n->headCount = 1;
+    n->Head (0) = TNoteHead{};
+    n->Head (0).sPos = 0;
+    n->size = (uint16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
+    score.GetTrkBar (1, 4)->AddItem (*note.Bar());
+    score.tracks[1].rangeHigh = 70;
+    score.SetCurrent (1, 0, 0);
+    ASSERT_TRUE (score.FindNextProblem (true));
+    EXPECT_EQ (score.current.bar, 4);
+    EXPECT_EQ (score.current.clock, 480);
+    score.tracks[1].rangeHigh = 127;
+    score.SetCurrent (1, 0, 0);
+    EXPECT_FALSE (score.FindNextProblem (true));
+}
+} // namespace
+
+namespace
+{
+TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
+{
+    auto& cell = *score.GetTrkBar (0, 1);
+    TItem note (144, 0);
+    note.Bar()->slot = 100;
+    cell.AddItem (*note.Bar());
+    TItem rest (128, 480);
+    rest.Bar()->slot = 300;
+    cell.AddItem (*rest.Bar());
+    TItem shifted (144, 960);
+    shifted.Bar()->slot = 500;
+    static_cast<CRawNote*> (shifted.Bar())->SetFlag (CRawNote::kShiftRight, true);
+    cell.AddItem (*shifted.Bar());
+
+    ASSERT_NE (cell.FindNoteNearSlot ({0, 0}, 90, 20, false), nullptr);
+    EXPECT_EQ (cell.FindNoteNearSlot ({0, 0}, 90, 20, false)->slot, 100);
+    EXPECT_EQ (cell.FindNoteNearSlot ({0, 0}, 200, 10, false), nullptr);
+    EXPECT_EQ (cell.FindNoteNearSlot ({0, 0}, 300, 10, true), nullptr);
+    EXPECT_NE (cell.FindNoteNearSlot ({0, 0}, 300, 10, false), nullptr);
+    EXPECT_EQ (cell.FindNoteNearSlot ({1, 0}, 100, 20, false), nullptr); // the staff is compared exactly
+
+    // The shifted note answers at its slot and once more one staff space to the right.
+    std::vector<int> hits;
+    for (int k = 0; k < 300; ++k)
+        if (cell.FindNoteNearSlot ({0, 0}, 500 + k, 0, true) != nullptr)
+            hits.push_back (k);
+    ASSERT_EQ (hits.size(), 2u);
+    EXPECT_EQ (hits[0], 0);
+    EXPECT_GT (hits[1], 0);
+}
+} // namespace

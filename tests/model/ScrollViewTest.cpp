@@ -1,0 +1,148 @@
+#include "ModelTestSupport.h"
+
+#include "items/Ending.h"
+#include "items/Jumper.h"
+#include "items/Text.h"
+
+#include <cstring>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class ScrollView : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        score.BuildEmpty (2, 10, 4, 2);
+        DrawContext().score = &score;
+        Model().shownScore = &score;
+        score.Relayout();
+    }
+    CScore score;
+};
+
+std::vector<uint8_t> Bytes (const CItemBuffer& b)
+{
+    return {b.Data(), b.Data() + b.Length()};
+}
+
+TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
+{
+    TItem pageItem (20, 0);
+    ASSERT_NE (score.pageItems.InsertAt (0, *pageItem.Bar()), nullptr);
+    score.pageItems.SetCount (1);
+    const auto items = Bytes (score.pageItems);
+    const int pages = score.pages.Count(), lines = score.lines.Count();
+    score.zoomPct = 120;
+    score.scrollZoom = 70;
+
+    score.SetScrollView (true, false);
+    ASSERT_TRUE (score.scrollView);
+    EXPECT_EQ (score.current.zoom, 70);
+    EXPECT_EQ (score.GetLineCount(), 1);
+    EXPECT_EQ (score.GetPageCount(), 1);
+    EXPECT_EQ (score.scrollLine.numBars, 10);
+    EXPECT_EQ (score.GetLine (3), &score.scrollLine);
+    EXPECT_EQ (score.GetPage (1), &score.scrollPage);
+    for (auto& bar : score.bars)
+        EXPECT_EQ (bar.GetLine(), &score.scrollLine);
+    EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
+    EXPECT_GE (score.GetScrollWidth(), 4800);
+    EXPECT_EQ (score.GetScrollWidth(), score.CalcScrollWidth());
+    EXPECT_EQ (Bytes (score.pageItems), items);
+    // Asking again changes nothing.
+    score.SetScrollView (true, false);
+    EXPECT_TRUE (score.scrollView);
+
+    score.scrollLine.GetStaff (1)->slashSPos = 7;
+    score.SetScrollView (false, true);
+    EXPECT_FALSE (score.scrollView);
+    EXPECT_EQ (score.current.zoom, 120);
+    EXPECT_EQ (score.pages.Count(), pages);
+    EXPECT_EQ (score.lines.Count(), lines);
+    EXPECT_EQ (score.lines[0].GetStaff (1)->slashSPos, 7);
+    EXPECT_EQ (score.bars[9].GetLine(), &score.lines[score.lines.Count() - 1]);
+    EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
+    EXPECT_EQ (Bytes (score.pageItems), items);
+}
+
+TEST_F (ScrollView, TheScrollWidthNeverDividesByZero)
+{
+    score.lines[0].maxSpacing = 0;
+    score.bars[2].multiBarAmount = 40;
+    const int w = score.CalcScrollWidth();
+    EXPECT_GE (w, 4800 + 10 * 300);
+    CScore empty;
+    EXPECT_EQ (empty.CalcScrollWidth(), 4800);
+    empty.SetScrollView (true, true);
+    EXPECT_FALSE (empty.scrollView);
+}
+
+CBarItem* AddEnding (CBar& bar, int kind, int span, int height)
+{
+    TItem e (CEnding::kCode, 0);
+    auto* ending = static_cast<CEnding*> (e.Bar());
+    ending->jumpType = (uint8_t) kind;
+    ending->targetBar = (int16_t) span;
+    ending->vOffset = (int16_t) height;
+    return bar.AddItem (*e.Bar());
+}
+
+TEST_F (ScrollView, JumpHeightsAreAlignedWithinASystem)
+{
+    // Measures 0..3 form the first system: a first ending over 1 and a final one at 2.
+    AddEnding (score.bars[1], CEnding::kFirstEnding, 1, 300);
+    AddEnding (score.bars[2], CEnding::kFinalEnding, 1, 500);
+    TItem mark (CTextJumper::kCode, 0);
+    static_cast<CTextJumper*> (mark.Bar())->jumpType = CJumper::kDCalFine;
+    static_cast<CTextJumper*> (mark.Bar())->textVOffset = 100;
+    score.bars[0].AddItem (*mark.Bar());
+    score.AlignJumpHeights();
+    auto* first = static_cast<CEnding*> (score.bars[1].Items().FirstLive());
+    auto* second = static_cast<CEnding*> (score.bars[2].Items().FirstLive());
+    while (first != nullptr && first->type != CEnding::kCode)
+        first = static_cast<CEnding*> (score.bars[1].Items().NextLive (first));
+    while (second != nullptr && second->type != CEnding::kCode)
+        second = static_cast<CEnding*> (score.bars[2].Items().NextLive (second));
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (first->vOffset, 500);
+    EXPECT_EQ (second->vOffset, 500);
+    CBarItem* m = score.bars[0].Items().FirstLive();
+    while (m != nullptr && m->type != CTextJumper::kCode)
+        m = score.bars[0].Items().NextLive (m);
+    ASSERT_NE (m, nullptr);
+    EXPECT_EQ (static_cast<CTextJumper*> (m)->textVOffset, 300);
+}
+
+TEST_F (ScrollView, RehearsalMarksAreNumberedInMeasureOrder)
+{
+    struct TMark
+    {
+        int bar, start, number;
+    };
+    const TMark marks[] = {{1, 0, 0}, {3, 5, 4}, {4, -1, 9}, {6, 0, 5}, {8, 0, 6}};
+    for (const auto& m : marks)
+    {
+        TItem t (CText::kCode, 0);
+        auto* text = static_cast<CText*> (t.Bar());
+        text->textType = 2;
+        text->sequenceStart = (int16_t) m.start;
+        text->sequenceNumber = 9;
+        score.bars[m.bar].AddItem (*t.Bar());
+    }
+    score.Renumber();
+    for (const auto& m : marks)
+    {
+        CBarItem* i = score.bars[m.bar].Items().FirstLive();
+        while (i != nullptr && i->type != CText::kCode)
+            i = score.bars[m.bar].Items().NextLive (i);
+        ASSERT_NE (i, nullptr);
+        EXPECT_EQ (static_cast<CText*> (i)->sequenceNumber, m.number) << m.bar;
+    }
+}
+} // namespace
