@@ -40,7 +40,7 @@ bool Printing() { return DrawContext().printing || Render().printing; }
 float PageToView (float v)
 {
     if (const auto* s = ContextScore())
-        return s->PageToDrawF (s->DivideByPrintPctF (v));
+        return s->PageToDrawF (v);
     return Printing() ? v * 0.25f : v * 125.0f / 1600.0f;
 }
 

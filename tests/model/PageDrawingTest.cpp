@@ -1,0 +1,275 @@
+// Page, system and measure drawing: what the recording renderer is asked to draw where,
+// and page images of a score built in code, written as PNG files for a person to look at.
+
+#include "ModelTestSupport.h"
+
+#include "../support/RecordingArtist.h"
+#include "items/AutoBeam.h"
+#include "items/Dynamic.h"
+#include "items/KeySig.h"
+#include "items/Note.h"
+#include "items/Slur.h"
+#include "items/Tie.h"
+#include "items/Tuplet.h"
+#include "model/CellServices.h"
+#include "model/ScoreDrawing.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstring>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct TNoteSpec
+{
+    int clock;
+    int index; // 3 quarter, 4 eighth, 5 sixteenth, 2 half, 1 whole
+    int pitch;
+    int sPos;
+    int accidental = 0;
+    bool rest = false;
+};
+
+CBarItem* AddNote (CTrkBar& cell, const TNoteSpec& n, int barClocks)
+{
+    alignas (8) uint8_t bytes[kMaxItemSize]{};
+    auto* record = reinterpret_cast<CBarItem*> (bytes);
+    record->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (n.rest ? 128 : 144, record, kMaxItemSize);
+    record->InitItem (0, n.clock, 0);
+    auto* head = static_cast<CRawHead*> (record);
+    head->SetIndex (n.index);
+    if (!n.rest)
+    {
+        auto& note = *static_cast<CNote*> (record);
+        note.headCount = 1;
+        note.Head (0).pitch = (uint8_t) n.pitch;
+        note.Head (0).sPos = (int8_t) n.sPos;
+        note.Head (0).SetAccidental (n.accidental);
+        note.SetSize (note.ComputeSize());
+    }
+    record->slot = (int16_t) (n.clock * 1024 / std::max (1, barClocks));
+    return cell.AddItem (*record);
+}
+
+// A score of several staves: treble with a key of two sharps, a grand staff, and a bass
+// staff in three flats; 4/4 then 3/4; notes with accidentals, beams, ties, slurs, a
+// tuplet, rests and dynamics.
+void BuildPictureScore (CScore& score)
+{
+    score.BuildEmpty (3, 8, 4, 4);
+    for (int t = 0; t < score.tracks.Count(); ++t)
+    {
+        auto& track = score.tracks[t];
+        track.drawFlags = 0x1e;
+        track.displayFlags = CTrack::kShowName | CTrack::kShowAbbr | CTrack::kPlay;
+    }
+    score.tracks[0].SetName ("Flute");
+    std::strcpy (score.tracks[0].abbr, "Fl.");
+    score.tracks[1].SetName ("Piano");
+    std::strcpy (score.tracks[1].abbr, "Pno.");
+    score.tracks[1].trackType = 1;
+    score.tracks[2].SetName ("Cello");
+    std::strcpy (score.tracks[2].abbr, "Vc.");
+    for (auto& line : score.lines)
+        for (int t = 0; t < 3; ++t)
+            if (auto* st = line.GetStaff (t))
+            {
+                st->SetTrackType (score.tracks[t].trackType);
+                st->clefs[0] = t == 2 ? 1 : 0;
+                st->clefs[1] = 1;
+            }
+    if (auto* first = score.GetLine (0))
+    {
+        first->GetStaff (0)->key = 9;  // two sharps
+        first->GetStaff (1)->key = 9;
+        first->GetStaff (2)->key = 3;  // three flats
+        first->AddBracket (2, 0, 3);
+    }
+    for (int b = 4; b < 8; ++b)
+    {
+        auto& m = score.bars[b].meter;
+        m.flags = 0;
+        m.topNum = 3;
+        m.beatClocks = 480;
+        m.barClocks = 1440;
+        m.accentedClocks = 1440;
+        m.numPulses = 3;
+        m.SetDefaultBeaming();
+    }
+    for (int b = 0; b < 8; ++b)
+    {
+        const int len = score.bars[b].meter.barClocks;
+        // Flute: eighths and sixteenths with accidentals.
+        auto& flute = *score.GetTrkBar (0, b);
+        for (int c = 0, i = 0; c < len; ++i)
+        {
+            const bool sixteenth = (b % 2) == 1 && c < 480;
+            const int index = sixteenth ? 5 : 4;
+            const int step = sixteenth ? 120 : 240;
+            const int sPos = ((b * 3 + i * 2) % 9) - 3;
+            const int accidental = (i % 5 == 2) ? 1 : (i % 7 == 3) ? 2 : (i % 11 == 6) ? 3 : 0;
+            AddNote (flute, {c, index, 72 + sPos, sPos, accidental}, len);
+            c += step;
+        }
+        // Piano right hand quarters, left hand halves and rests.
+        auto& piano = *score.GetTrkBar (1, b);
+        for (int c = 0, i = 0; c < len; c += 480, ++i)
+            AddNote (piano, {c, 3, 67 + i, (i * 3) % 7 - 2, i == 1 ? 1 : 0, b == 2 && i == 2}, len);
+        // Cello: a half note and a quarter rest, or a dotted pattern.
+        auto& cello = *score.GetTrkBar (2, b);
+        AddNote (cello, {0, 2, 48, -4 + b % 5, b == 3 ? 2 : 0}, len);
+        AddNote (cello, {960, 3, 0, 0, 0, true}, len);
+        if (len > 1440)
+            AddNote (cello, {1440, 3, 50, -2, 0}, len);
+    }
+    // Beams of the flute's eighths and sixteenths.
+    for (int b = 0; b < 8; ++b)
+    {
+        auto& cell = *score.GetTrkBar (0, b);
+        BeginAutoBeam (cell.Items(), score.bars[b].meter, true, 0, 0);
+        AutoBeam (TStaffVoice{0, 0}, 0, score.bars[b].meter.barClocks);
+    }
+    // A tie across the barline of measures 0 and 1 in the cello, a slur over the flute in
+    // measure 2, a tuplet in measure 5, and dynamics.
+    if (auto* tie = score.GetTrkBar (2, 3)->NewItem (30, 0))
+    {
+        auto& t = *static_cast<CTie*> (tie);
+        t.SetBarSpan (1);
+        t.SetEndSlot (0);
+        t.height = -100;
+    }
+    if (auto* slur = score.GetTrkBar (0, 2)->NewItem (27, 0))
+    {
+        auto& s = *static_cast<CTieType*> (slur);
+        s.SetBarSpan (0);
+        s.SetEndSlot (900);
+    }
+    if (auto* tuplet = score.GetTrkBar (0, 5)->NewItem (31, 0))
+    {
+        auto& t = *static_cast<CTieType*> (tuplet);
+        t.SetBarSpan (0);
+        t.SetEndSlot (500);
+    }
+    for (int b : {0, 4})
+        if (auto* dyn = score.GetTrkBar (0, b)->NewItem (20, 0))
+            (void) dyn;
+}
+
+class PageDrawing : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        DrawContext().Reset();
+        CellServices().Reset();
+        ScoreDrawState().Reset();
+        Render().printing = false;
+        score.current.zoom = 100;
+        DrawContext().score = &score;
+        Model().shownScore = &score;
+    }
+    void TearDown() override
+    {
+        DrawContext().Reset();
+        ScoreDrawState().Reset();
+        Render().printing = false;
+        ModelTest::TearDown();
+    }
+    // A score of tracks x measures, laid out.
+    void Build (int tracks, int bars, int perLine = 4)
+    {
+        score.BuildEmpty (tracks, bars, perLine, 4);
+        for (auto& t : score.tracks)
+            t.drawFlags = 0x1e;
+        score.Relayout();
+    }
+    std::vector<ArtistCall> Calls (const std::string& op) const { return artist.calls (op); }
+    int GlyphCount (uint32_t code) const
+    {
+        int n = 0;
+        for (auto& c : artist.calls ("DrawGlyph"))
+            n += c.code == code;
+        return n;
+    }
+    CScore score;
+    RecordingArtist artist;
+};
+
+juce::File PictureFolder()
+{
+    // Beside the test executable, inside the build tree.
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (
+        "pictures");
+}
+
+// Renders a part of a page at a zoom into a PNG file, for a close look.
+bool WriteDetail (CScore& score, int page, juce::Rectangle<int> area, int zoom, const juce::String& name)
+{
+    const int saved = score.current.zoom;
+    score.current.zoom = zoom;
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    auto& screen = Render().screen;
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        g.setOrigin (-area.getX(), -area.getY());
+        g.reduceClipRegion (area);
+        screen.SetGraphics (&g);
+        score.pages[page].Draw (screen);
+        screen.SetGraphics (nullptr);
+    }
+    score.current.zoom = saved;
+    auto file = PictureFolder().getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+
+// Renders every page of the score through the screen renderer into PNG files.
+int WritePages (CScore& score, const juce::String& stem)
+{
+    auto folder = PictureFolder();
+    folder.createDirectory();
+    auto& screen = Render().screen;
+    int written = 0;
+    for (int p = 0; p < score.pages.Count(); ++p)
+    {
+        const int w = score.GetPageWidthView(), h = score.GetPageHeightView();
+        if (w <= 0 || h <= 0)
+            continue;
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::white);
+            screen.SetGraphics (&g);
+            score.pages[p].Draw (screen);
+            screen.SetGraphics (nullptr);
+        }
+        auto file = folder.getChildFile (stem + "-" + juce::String (p + 1) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        if (out.openedOk() && png.writeImageToStream (image, out))
+            ++written;
+    }
+    return written;
+}
+} // namespace
+
+TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
+{
+    BuildPictureScore (score);
+    score.Relayout();
+    ASSERT_GE (score.pages.Count(), 1);
+    EXPECT_EQ (WritePages (score, "score"), score.pages.Count());
+    EXPECT_TRUE (WriteDetail (score, 0, {0, 250, 1100, 800}, 300, "score-detail.png"));
+}
+
