@@ -14,6 +14,7 @@
 #include "model/Family14Services.h"
 #include "model/Family15Services.h"
 #include "model/Family16Services.h"
+#include "model/FontTable.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -341,6 +342,9 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
             continue;
         const float t = std::max (0.5f, first->ScaleToView (unit));
         artist.SetColour (juce::Colours::black);
+        // The barline shapes and repeat dots measure their glyphs in the staff's music font.
+        artist.PushFont();
+        artist.SetMusicFont ((int32_t) first->ScaleToView ((float) FontTable().musicFont.size), -1);
         const float fx = (float) x;
         switch (kind)
         {
@@ -388,6 +392,7 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
                 }
             }
         }
+        artist.PopFont();
     }
 }
 

@@ -188,6 +188,8 @@ protected:
         score.BuildEmpty (tracks, bars, perLine, 4);
         for (auto& t : score.tracks)
             t.drawFlags = 0x1e;
+        score.barsPerSystem = true;
+        score.minBarsPerSystem = score.maxBarsPerSystem = (int16_t) perLine;
         score.Relayout();
     }
     std::vector<ArtistCall> Calls (const std::string& op) const { return artist.calls (op); }
@@ -273,3 +275,223 @@ TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
     EXPECT_TRUE (WriteDetail (score, 0, {0, 250, 1100, 800}, 300, "score-detail.png"));
 }
 
+
+namespace
+{
+juce::String SavedText (CScore& score)
+{
+    juce::XmlElement root ("Score");
+    score.WriteXml (root);
+    return root.toString();
+}
+
+void DrawAllPages (CScore& score, CArtist& artist)
+{
+    for (auto& page : score.pages)
+        page.Draw (artist);
+}
+
+// A recording renderer that repaints only part of the page.
+class ClippedArtist : public RecordingArtist
+{
+public:
+    Rect clip{0, 0, 100000, 100000};
+    void GetClipBounds (Rect& out) override { out = clip; }
+};
+} // namespace
+
+TEST_F (PageDrawing, RepaintingLeavesTheDocumentAsItWas)
+{
+    Build (2, 8, 4);
+    // A slur from measure 2 reaching two measures on, into the next system.
+    auto* slur = score.GetTrkBar (0, 2)->NewItem (27, 0);
+    ASSERT_NE (slur, nullptr);
+    static_cast<CTieType*> (slur)->SetBarSpan (2);
+    static_cast<CTieType*> (slur)->SetEndSlot (300);
+    score.Relayout();
+    ASSERT_NE (score.bars[2].line, score.bars[4].line);
+    const auto before = SavedText (score);
+    std::vector<std::pair<int32_t, CLine*>> places;
+    for (auto& b : score.bars)
+        places.emplace_back (b.xPos, b.line);
+
+    DrawAllPages (score, artist);
+
+    EXPECT_EQ (SavedText (score), before);
+    for (int b = 0; b < score.bars.Count(); ++b)
+    {
+        EXPECT_EQ (score.bars[b].xPos, places[(size_t) b].first) << b;
+        EXPECT_EQ (score.bars[b].line, places[(size_t) b].second) << b;
+    }
+    EXPECT_EQ (ScoreDrawState().systemsPassed, 0);
+}
+
+TEST_F (PageDrawing, EveryVisibleStaffDrawsItsFiveLinesAtItsBaseLine)
+{
+    Build (3, 8, 4);
+    auto& line = score.lines[0];
+    line.GetStaff (1)->SetVisible (false);
+    artist.clear();
+    score.pages[0].Draw (artist);
+    std::vector<double> bases;
+    for (auto& c : artist.calls ("DrawStaffLines"))
+        if (c.depth == 0)
+        {
+            EXPECT_EQ (c.arg (4), 1984);
+            bases.push_back (c.arg (1));
+        }
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    for (int t : {0, 2})
+        EXPECT_NE (std::find (bases.begin(), bases.end(), (double) line.GetStaff (t)->GetBaseY (0)), bases.end()) << t;
+    // The first system shows two of its staves, the second all three.
+    EXPECT_EQ (bases.size(), 5u) << artist.dump();
+}
+
+TEST_F (PageDrawing, TimeSignatureUsesTheTimeSignatureDigits)
+{
+    Build (1, 8, 4);
+    for (int b = 1; b < 8; ++b)
+    {
+        auto& m = score.bars[b].meter;
+        m.flags = 0;
+        m.topNum = 3;
+        m.beatClocks = 480;
+        m.barClocks = 1440;
+        m.numPulses = 3;
+    }
+    score.Relayout();
+    ASSERT_TRUE (score.bars[1].GetFlag (CBar::kShowMeter));
+    artist.clear();
+    score.pages[0].Draw (artist);
+    // Measure 1 changes the meter; later systems do not repeat it.
+    EXPECT_EQ (GlyphCount (0xE083), 1) << artist.dump();
+    EXPECT_EQ (GlyphCount (0xE084), 1);
+}
+
+TEST_F (PageDrawing, PrintingDrawsNoScreenOnlyMarks)
+{
+    Build (2, 8, 4);
+    score.bars[1].lineBreak = 1;
+    score.bars[2].SetFlag (CBar::kLocked, true);
+    score.tracks[0].displayFlags |= CTrack::kMute;
+    ScoreDrawState().frameLine = 0;
+    ScoreDrawState().showHandles = true;
+
+    score.pages[0].Draw (artist);
+    const auto screenTexts = artist.texts();
+    auto has = [&] (const char* t) { return std::find (screenTexts.begin(), screenTexts.end(), juce::String (t)) != screenTexts.end(); };
+    EXPECT_TRUE (has ("[Title]")) << artist.dump();
+    EXPECT_TRUE (has ("M"));
+    EXPECT_GT (artist.count ("DrawHandle"), 0);
+
+    artist.clear();
+    Render().printing = true;
+    score.pages[0].Draw (artist);
+    for (auto& t : artist.texts())
+        EXPECT_FALSE (t.startsWith ("[") || t == "M" || t == "S") << t;
+    EXPECT_EQ (artist.count ("DrawHandle"), 0);
+    for (auto& c : artist.log)
+        EXPECT_FALSE (c.colour.getAlpha() < 255 && c.op == "FillRect") << "tinted fill while printing";
+}
+
+TEST_F (PageDrawing, TimeCodeTexts)
+{
+    struct TCase
+    {
+        int kind;
+        double start, time;
+        const char* text;
+    } cases[] = {
+        {2, 0, 3723500, "01:02:03:12"},
+        {0, 0, 500, "00:00:00:12"},
+        {1, 1000, 250, "00:00:01:06"},
+        {4, 0, 59999, "00:00:59:30"},
+        {3, 0, 60000, "00:01:00:02"},  // a dropped minute starts at frame 2
+        {3, 0, 600000, "00:10:00:00"}, // every tenth minute keeps its frames
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (FormatTimeCode (c.kind, c.start, c.time), juce::String (c.text)) << c.kind << " " << c.time;
+}
+
+TEST_F (PageDrawing, BadLayoutsDrawWithoutCrashingOrLeavingThePage)
+{
+    Build (2, 6, 3);
+    // Items far outside their measure, a staff of size 0, an empty system and a page
+    // without systems.
+    auto* text = score.GetTrkBar (0, 0)->NewItem (29, 0);
+    ASSERT_NE (text, nullptr);
+    text->slot = 30000;
+    auto* slur = score.GetTrkBar (1, 1)->NewItem (27, 0);
+    ASSERT_NE (slur, nullptr);
+    static_cast<CTieType*> (slur)->SetBarSpan (5000);
+    score.lines[0].GetStaff (1)->spaceSize = 0;
+    score.lines[0].GetStaff (1)->width = 0;
+    score.lines[1].numBars = 0;
+    score.pages[0].numLines = 0;
+    const auto before = SavedText (score);
+    DrawAllPages (score, artist);
+    EXPECT_EQ (SavedText (score), before);
+
+    CPage empty;
+    empty.Init (&score, 0, 0, 0);
+    artist.clear();
+    empty.Draw (artist);
+    EXPECT_EQ (artist.count ("DrawStaffLines"), 0);
+    // Nothing lands left of or above the page.
+    for (auto& c : artist.calls ("DrawText"))
+    {
+        EXPECT_GE (c.arg (0), 0.0);
+        EXPECT_GE (c.arg (1), 0.0);
+    }
+}
+
+TEST_F (PageDrawing, BarlinesAfterAnEndRepeatAndCourtesyKeysAtABreak)
+{
+    Build (1, 8, 4);
+    score.bars[1].rightType = 3;
+    score.bars[2].leftType = 1;
+    score.Relayout();
+    artist.clear();
+    score.bars[2].Draw (artist);
+    // The left barline of measure 2 is not drawn; its right one is.
+    auto barlines = artist.calls ("DrawBarline");
+    for (auto& c : barlines)
+        EXPECT_NE (c.arg (0), (double) score.bars[2].GetLeftX()) << artist.dump();
+
+    // A key change at the start of the next system with a warning: the courtesy key one
+    // staff space right of the barline of the system's last measure.
+    auto* k = static_cast<CKeySig*> (score.GetTrkBar (0, 4)->NewItem (CKeySig::kType, 0));
+    ASSERT_NE (k, nullptr);
+    k->InitKeySig (10, 0, 0);
+    k->flags = CKeySig::kWarning;
+    score.Relayout();
+    score.bars[3].SetFlag (CBar::kHasWarning, true);
+    artist.clear();
+    score.lines[0].Draw (artist);
+    score.bars[3].Draw (artist);
+    auto* staff = score.lines[0].GetStaff (0);
+    score.bars[3].SetDrawContext();
+    const int x = score.bars[3].GetRightX() + staff->GetSpaceSize (0);
+    std::vector<double> sharps;
+    for (auto& c : artist.calls ("DrawGlyph"))
+        if (c.code == 0xE262)
+            sharps.push_back (c.arg (0));
+    ASSERT_EQ (sharps.size(), 3u) << artist.dump();
+    EXPECT_EQ (sharps[0], (double) x);
+}
+
+TEST_F (PageDrawing, OnlyTheStavesMeetingTheRepaintedAreaAreDrawn)
+{
+    Build (4, 8, 4);
+    ClippedArtist clipped;
+    auto& line = score.lines[0];
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    const int y = line.GetStaff (0)->GetBaseY (0);
+    clipped.clip = Rect (0, y - 5, 2000, 10);
+    score.pages[0].Draw (clipped);
+    EXPECT_TRUE (line.GetStaff (0)->GetFlagA (CStaff::kDrawnBit));
+    EXPECT_FALSE (line.GetStaff (3)->GetFlagA (CStaff::kDrawnBit));
+    EXPECT_LT (clipped.count ("DrawStaffLines"), 4);
+}
