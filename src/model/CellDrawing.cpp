@@ -1,11 +1,568 @@
-// Cell drawing: the items of one track in one measure.
+// Cell drawing: the items of one track in one measure, in voice passes, with the
+// whole-measure rests of empty staff rows, the cell's ossia staves, the selection tint
+// and the insertion cursor; and the drawing-unit geometry of measures and cells.
 
 #include "model/TrkBar.h"
 
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/MultiRest.h"
+#include "items/Symbol.h"
+#include "model/CellServices.h"
+#include "model/DrawContext.h"
+#include "model/Family14Services.h"
+#include "model/Family15Services.h"
+#include "model/Family16Services.h"
+#include "model/Line.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/SymbolServices.h"
+#include "model/Track.h"
+#include "render/Artist.h"
+#include "settings/ThemeColours.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace kantorel
 {
-void CTrkBar::Draw (CArtist&)
+namespace
 {
+constexpr uint8_t kDrawFillRests = 0x20; // the track's "drawFillRests" draw flag
+constexpr uint8_t kDrawLegers = 0x01;    // the track's "drawLegers" draw flag
+constexpr uint16_t kWholeRestGlyph = 0xE4E3;
+constexpr uint16_t kRepeatOneBar = 0xE500;
+constexpr uint16_t kRepeatTwoBars = 0xE501;
+
+// Page units to drawing units with the measure's score, as the staves convert them.
+float PageToView (const CScore* s, float v)
+{
+    if (s != nullptr)
+        return s->PageToDrawF (s->DivideByPrintPctF (v));
+    return DrawContext().printing ? v * 0.25f : v * 125.0f / 1600.0f;
+}
+
+int PageMargin (const CScore* s) { return s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0; }
+
+// The system's staff space S (page units) and header scaling P(v) = (S v + 49) / 100.
+int SystemSpace (const CBar& bar)
+{
+    const int s = bar.line != nullptr ? bar.line->maxSpacing : 0;
+    return s > 0 ? s : 96;
+}
+int HeaderUnits (const CBar& bar, int v) { return (SystemSpace (bar) * v + 49) / 100; }
+
+bool IsFirstOfSystem (const CBar& bar)
+{
+    return bar.line == nullptr || bar.GetIndex() == bar.line->firstBar;
+}
+bool IsLastOfSystem (const CBar& bar)
+{
+    return bar.line == nullptr || bar.GetIndex() == bar.line->firstBar + bar.line->numBars - 1;
+}
+
+bool Meets (const juce::Rectangle<int>& a, const juce::Rectangle<int>& b)
+{
+    return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0 && a.intersects (b);
+}
+
+juce::Rectangle<int> ItemBounds (const CBarItem& item)
+{
+    TRect r;
+    item.Ops().GetBounds (item, r);
+    return r;
+}
+
+// Page texts, texts, expressions, graphics and images lie on top of everything else.
+bool IsDeferredKind (int type) { return type == 12 || type == 29 || type == 37 || IsGraphic (type) || type == 80; }
+
+// What a multi-measure rest start still draws.
+bool DrawsInMultiRest (int type) { return type == 12 || type == 23 || type == 28 || type == 29 || type == 39; }
+
+bool IsRepeatSymbol (const CBarItem& item, uint16_t glyph)
+{
+    if (item.type != CSymbol::kCode)
+        return false;
+    const auto& symbol = static_cast<const CSymbol&> (item);
+    return symbol.IsMusicChar() && symbol.data == glyph;
+}
+
+bool HasRepeatOnRow (CTrkBar* cell, int row, uint16_t glyph)
+{
+    if (cell == nullptr || !cell->HasBuffer())
+        return false;
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (i->GetStaff() == row && IsRepeatSymbol (*i, glyph))
+            return true;
+    return false;
+}
+
+float ScaleUnits (const CStaff& staff, int sixteenths) { return staff.ScaleToView ((float) sixteenths / 16.0f); }
+
+// The colour an item draws in: the selection colour for a selected item on screen, its
+// own palette colour, else its voice colour when the score colours by voice, else black.
+juce::Colour ItemColour (const CBarItem& item, bool printing)
+{
+    const auto& dc = DrawContext();
+    if (item.IsSelected() && !printing)
+        return dc.highlightMode ? dc.highlightColour : dc.selectionColour;
+    if (item.colour != 0)
+        return GetPaletteColour (item.colour - 1);
+    if (dc.colourByVoice)
+        return dc.voicePalette[(size_t) (item.GetVoice() & 7)];
+    return juce::Colours::black;
+}
+
+// Undoes, whatever way the scope is left, what drawing one item changes only for a while.
+struct ItemDrawScope
+{
+    explicit ItemDrawScope (bool dim) : saved (Render().dimmed) { Render().dimmed = dim; }
+    ~ItemDrawScope() { Render().dimmed = saved; }
+    ItemDrawScope (const ItemDrawScope&) = delete;
+    ItemDrawScope& operator= (const ItemDrawScope&) = delete;
+    bool saved;
+};
+
+// The page of the drawing context's score, in drawing units.
+Rect PageRect (const CScore& s) { return {0, 0, s.GetPageWidthView(), s.GetPageHeightView()}; }
+
+// Draws one item in its colour, clipped to the page; damaged positions must not paint
+// beyond the page, so an item whose bounds lie wholly off it is not drawn at all.
+void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& bounds, const Rect& page, bool dim,
+               bool printing)
+{
+    if (!bounds.isEmpty() && !bounds.intersects (page))
+        return;
+    ItemDrawScope scope (dim);
+    artist.SaveState();
+    artist.ClipToRect (page);
+    artist.SetColour (ItemColour (item, printing));
+    item.Ops().SetDrawColour (item, artist, item.IsSelected() && !printing, -1);
+    item.Ops().Draw (item, artist);
+    artist.RestoreState();
+}
+} // namespace
+
+// ---- measure geometry in drawing units
+
+int GetBarLeftX (const CBar& bar)
+{
+    return PageMargin (bar.score) + (int) PageToView (bar.score, (float) bar.xPos);
+}
+
+int GetBarRightX (const CBar& bar)
+{
+    return PageMargin (bar.score) + (int) PageToView (bar.score, (float) bar.xPos + (float) bar.width);
+}
+
+CBar::TSlotArea GetBarSlotArea (CBar& bar)
+{
+    const auto* s = bar.score;
+    CBar::TSlotArea a;
+    a.left = GetBarLeftX (bar) + (int) PageToView (s, (float) HeaderUnits (bar, bar.headerWidth));
+    int right = GetBarRightX (bar) - (int) PageToView (s, (float) HeaderUnits (bar, bar.rightSpace));
+    const bool last = s != nullptr && bar.GetIndex() == const_cast<CScore*> (s)->bars.Count() - 1;
+    const bool plainEnd = bar.rightType == 0 && (!last || (s != nullptr && !s->doubleBarAtEnd));
+    if (!plainEnd)
+    {
+        const auto* staff = DrawContext().staff;
+        const int space = staff != nullptr ? staff->GetSpaceSize (0) : std::max (1, (int) PageToView (s, 96.0f));
+        right += (bar.rightType == 3 || bar.rightType == 4) ? space * 5 / 4 : space * 9 / 8;
+    }
+    a.right = right;
+    const int d = (int) PageToView (s, (float) SystemSpace (bar));
+    a.firstRoom = (bar.firstSlotSpace * d + 49) / 100;
+    return a;
+}
+
+int BarSlotToX (CBar& bar, int slot) { return bar.SlotToX (slot, GetBarSlotArea (bar)); }
+
+// ---- the deferred list and the pass state
+
+void ScoreDrawingState::Defer (CBarItem* item, CTrkBar* cell)
+{
+    if (deferred.size() == deferred.capacity())
+    {
+        const size_t n = deferred.size();
+        deferred.reserve (std::max<size_t> (8, (n + (n + 1) / 2 + 9) & ~(size_t) 7));
+    }
+    deferred.push_back ({item, cell});
+}
+
+void ScoreDrawingState::Reset() { *this = ScoreDrawingState{}; }
+
+ScoreDrawingState& ScoreDrawing()
+{
+    static ScoreDrawingState state;
+    return state;
+}
+
+// ---- cell geometry
+
+juce::Rectangle<int> CTrkBar::GetBounds() const
+{
+    auto* bar = GetBar();
+    auto* staff = GetStaff();
+    if (bar == nullptr || staff == nullptr)
+        return {};
+    const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
+    const int top = staff->GetTopY (-1), bottom = staff->GetBottomY (-1);
+    const int w = IsLastOfSystem (*bar) ? right - left - 1 : right - left + 1;
+    return {left, top, std::max (0, w), std::max (0, bottom - top + 1)};
+}
+
+juce::Rectangle<int> CTrkBar::GetStaffRect (int layer) const
+{
+    auto* bar = GetBar();
+    auto* staff = GetStaff();
+    if (bar == nullptr || staff == nullptr)
+        return {};
+    int top, bottom;
+    if (layer == -1 || layer == kAllStaves)
+    {
+        top = staff->GetTopY (0);
+        bottom = staff->GetBottomY (staff->trackType >= 0 && staff->trackType < 3 ? staff->trackType : 0);
+    }
+    else
+    {
+        top = staff->GetTopY (layer);
+        bottom = staff->GetBottomY (layer);
+    }
+    const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
+    const int w = IsLastOfSystem (*bar) ? right - left : right - left + 1;
+    return {left, top, std::max (0, w), std::max (0, bottom - top + 1)};
+}
+
+juce::Rectangle<int> CTrkBar::GetRowRect (int row) const
+{
+    // The row's lines with two spaces of room above and below.
+    auto* bar = GetBar();
+    auto* staff = GetStaff();
+    if (bar == nullptr || staff == nullptr)
+        return {};
+    const int layer = row == kAllStaves || row < 0 ? 0 : row;
+    const int f = staff->GetSpaceSize (layer);
+    const int top = staff->GetTopY (layer) - 2 * f;
+    const int bottom = staff->GetBottomY (row == kAllStaves ? -1 : layer) + 2 * f;
+    const int left = GetBarLeftX (*bar);
+    return {left, top, std::max (0, GetBarRightX (*bar) - left), std::max (0, bottom - top)};
+}
+
+// ---- the item services
+
+void CTrkBar::FillItemServices() const
+{
+    const auto& dc = DrawContext();
+    auto* bar = dc.bar;
+    auto* staff = dc.staff;
+    if (score == nullptr || bar == nullptr || staff == nullptr)
+        return;
+    const auto* trk = dc.track;
+    const auto* line = dc.line;
+    const auto area = GetBarSlotArea (*bar);
+    const int space = staff->GetSpaceSize (0);
+    const int middle = staff->GetBaseY (0);
+    const int distance = staff->GetSubStaffCount() > 1 ? staff->GetBaseY (1) - middle : 0;
+    const int slotWidth = std::max (1, area.right - area.firstRoom - area.left);
+    const int s0 = bar->GetFirstPulseSlot();
+    const int slot0X = area.left + area.firstRoom - (int) (((int64_t) s0 * slotWidth + 511) / 1024);
+    const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
+    const int barCount = score->bars.Count();
+    const float musicSize = staff->ScaleToView ((float) FontTable().musicFont.size);
+
+    auto& cs = CellServices();
+    auto& f = cs.frame;
+    f.barX = slot0X;
+    f.barWidth = slotWidth;
+    f.middleY = middle;
+    f.staffDistance = distance;
+    f.space = space;
+    f.lineThickness = ScaleUnits (*staff, score->engraver.staffLineUnits);
+    f.stemThickness = ScaleUnits (*staff, score->engraver.stemLineUnits);
+    f.ledgerThickness = ScaleUnits (*staff, score->engraver.legerLineUnits);
+    f.musicSize = musicSize;
+    f.showLedgerLines = trk == nullptr || (trk->drawFlags & kDrawLegers) != 0;
+    f.staffType = staff->trackType;
+    f.slashSPos = staff->slashSPos;
+    if (trk != nullptr)
+        for (int v = 0; v < 8; ++v)
+            f.stemSetting[(size_t) v] = std::clamp<int> (trk->stemDirection[v], 0, 2);
+    f.barClocks = std::max (1, bar->GetLength());
+    f.barIndex = bar->GetIndex();
+    f.barCount = barCount;
+    cs.engraver = score->engraver;
+
+    auto& f14 = Family14Services();
+    f14.scoreCurrent = true;
+    f14.staffSpace = space;
+    f14.staffMiddleY = middle;
+    f14.barLeftX = slot0X;
+    f14.barWidth = slotWidth;
+    f14.currentBar = bar->GetIndex();
+    f14.barCount = barCount;
+    f14.lineThickness = std::max (1, (int) f.lineThickness);
+    f14.slotToX = nullptr;
+    f14.offsetToY = nullptr;
+    f14.spanEndX = nullptr;
+
+    auto& f15 = Family15Services();
+    f15.barCount = barCount;
+    f15.trackCount = score->tracks.Count();
+    f15.barIndex = bar->GetIndex();
+    f15.firstBarOfSystem = IsFirstOfSystem (*bar);
+    f15.barLeftX = slot0X;
+    f15.barWidth = slotWidth;
+    f15.staffLeftX = staff->GetLeftX();
+    f15.staffTopY = staff->GetTopY (0);
+    f15.spaceSize = space;
+    f15.staffDistance = distance;
+    f15.topMargin = score->GetTopMargin();
+    if (line != nullptr)
+        if (auto* first = score->GetBar (line->firstBar))
+        {
+            const auto firstArea = GetBarSlotArea (*first);
+            f15.systemFirstBarX = firstArea.left + firstArea.firstRoom;
+        }
+
+    auto& f16 = Family16Context();
+    f16.staffSpace = space;
+    f16.staffTopY = staff->GetTopY (0);
+    f16.staffBottomY = staff->GetBottomY (0);
+    f16.blackHeadWidth = space * 118 / 100;
+    for (int i = 0; i < 8; ++i)
+        f16.lyricOffsets[(size_t) i] = staff->lyricOffsets[i];
+    f16.staffVisible = staff->IsVisible();
+    f16.barIndex = bar->GetIndex();
+    f16.barLeftX = left;
+    f16.barRightX = right;
+    f16.contentLeftX = slot0X;
+    f16.slotAreaRight = slot0X + slotWidth;
+    f16.beatLength = bar->meter.beatClocks > 0 ? bar->meter.beatClocks : 480;
+    f16.multiBarAmount = std::max<int> (1, bar->multiBarAmount);
+    f16.lastBarOfScore = bar->GetIndex() == barCount - 1;
+    f16.barCount = barCount;
+    f16.trackCount = score->tracks.Count();
+    f16.pageScale = PageToView (score, 1000.0f) / 1000.0f;
+    if (line != nullptr)
+    {
+        f16.systemRightX = PageMargin (score) + (int) PageToView (score, (float) line->xPos + (float) line->width);
+        f16.systemTopY = staff->GetTopY (0);
+        if (const auto* last = line->GetStaff (line->numStaves - 1))
+            f16.systemBottomY = last->GetBottomY (-1);
+    }
+
+    auto& sym = SymbolServices();
+    sym.staffSpace = space;
+    sym.staffTopY = staff->GetTopY (0);
+    sym.staffBottomY = staff->GetBottomY (0);
+    sym.staffParts = staff->GetSubStaffCount();
+    sym.showKeySig = staff->GetFlagB (CStaff::kShowKeySigBit);
+    // The conversions capture values, never the staff: they outlive this draw.
+    sym.staffPosToY = [middle, space, distance] (int pos, int part) { return middle + part * distance - pos * space / 2; };
+    const int topY = staff->GetTopY (0);
+    sym.offsetToY = [topY, space] (int offset) { return topY + (offset * space + (offset >= 0 ? 49 : -49)) / 100; };
+    sym.barLeftX = left;
+    sym.barRightX = right;
+    sym.barIndex = bar->GetIndex();
+    sym.lastBarIndex = barCount - 1;
+    sym.barEndsSystem = IsLastOfSystem (*bar);
+    sym.systemRightX = f16.systemRightX;
+    sym.systemTopY = f16.systemTopY;
+    sym.systemBottomY = f16.systemBottomY;
+    sym.beatClocks = f16.beatLength;
+    sym.slotToX = [slot0X, slotWidth] (int slot) { return slot0X + (int) ((int64_t) slot * slotWidth / 1024); };
+    const int barClocks = f.barClocks;
+    sym.clockToX = [slot0X, slotWidth, barClocks] (int clock)
+    { return slot0X + (int) ((int64_t) clock * slotWidth / std::max (1, barClocks)); };
+}
+
+// ---- drawing
+
+void CTrkBar::Draw (CArtist& artist)
+{
+    auto& dc = DrawContext();
+    auto& pass = ScoreDrawing();
+    auto& render = Render();
     SetDrawContext();
+    auto* bar = dc.bar;
+    auto* staff = dc.staff;
+    auto* trk = dc.track;
+    if (score == nullptr || bar == nullptr || staff == nullptr || trk == nullptr || !items.HasBuffer())
+        return;
+
+    const bool printing = dc.printing || render.printing;
+    const bool showHidden = score->showInvisibles && !printing;
+    const bool multiStart = bar->multiBarAmount > 0;
+    const bool plain = !bar->GetFlag (CBar::kHidden) && !multiStart;
+    const bool midiMode = pass.midiDataEditing;
+    const auto& pos = score->current;
+
+    Rect repaint;
+    artist.GetClipBounds (repaint);
+    const bool outside = !Meets (GetBounds(), repaint);
+    const bool staffDrawn = staff->GetFlagA (CStaff::kDrawnBit);
+    const Rect page = PageRect (*score);
+
+    FillItemServices();
+    const bool fill = score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible()
+                      && staffDrawn;
+    bool needsRest[4] = {fill, fill, fill, fill};
+
+    std::fill (std::begin (usedVoices), std::end (usedVoices), (uint8_t) 0);
+    workByte = 0;
+    artist.SetColour (juce::Colours::black);
+
+    // Ossia staves of the cell.
+    if (ossiaAbove != 0)
+    {
+        int x0 = GetBarLeftX (*bar);
+        if (!IsFirstOfSystem (*bar))
+            if (auto* previous = score->GetBar (bar->GetIndex() - 1))
+                x0 = GetBarRightX (*previous);
+        staff->DrawOssiaStaff (artist, x0, GetBarRightX (*bar), ossiaAbove, true);
+    }
+    if (ossiaBelow != 0)
+        staff->DrawOssiaStaff (artist, GetBarLeftX (*bar), GetBarRightX (*bar), ossiaBelow, false);
+
+    // Item passes: with one voice current, that voice is drawn last, on top.
+    const int passes = pos.allVoices ? 1 : 2;
+    for (int p = 0; p < passes; ++p)
+    {
+        for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        {
+            const int type = item->type;
+            if (!pos.allVoices && ((p == 0) == (item->GetVoice() == pos.voice)))
+                continue;
+            if (IsMidiData (type))
+                continue;
+            if (midiMode && type != 112 && type != 144)
+                continue;
+            const auto& ops = item->Ops();
+            bar->maxCrossBar = (int16_t) std::clamp<int> (ops.GetBarSpan (*item), bar->maxCrossBar, 32767);
+
+            const int row = std::clamp (item->GetStaff(), 0, 3);
+            if (fill && needsRest[row]
+                && (IsNoteOrRest (type) || IsRepeatSymbol (*item, kRepeatOneBar) || IsRepeatSymbol (*item, kRepeatTwoBars)))
+                needsRest[row] = false;
+            if (type == CMultiRest::kCode && static_cast<const CMultiRest&> (*item).HasFlag (CMultiRest::kShowRange))
+                pass.multiRestDrawn = true;
+
+            const bool hidden = item->IsHidden();
+            if (hidden && !midiMode && !showHidden && !item->IsSelected())
+                continue;
+            if (!plain && multiStart && !DrawsInMultiRest (type))
+                continue;
+
+            if (IsNoteOrRest (type))
+                usedVoices[item->GetVoice() & 7] = 1;
+
+            const auto bounds = ItemBounds (*item);
+            if (!staffDrawn && ops.IsMeasureBound (*item) && !(outside && Meets (bounds, repaint)))
+                continue;
+
+            // A scale below a quarter is raised for good: too small to see or hit.
+            if (item->scalePct != 0 && item->scalePct < 25)
+                item->SetScale (25);
+
+            const bool dim = !printing && ((!pos.allVoices && item->GetVoice() != pos.voice) || (hidden && !item->IsSelected()));
+            if (IsDeferredKind (type) && Meets (bounds, repaint))
+            {
+                pass.Defer (item, this);
+                continue;
+            }
+            DrawItem (artist, *item, bounds, page, dim, printing);
+        }
+    }
+    artist.SetColour (juce::Colours::black);
+
+    // Whole-measure rests in the rows that nothing filled.
+    if (fill && !midiMode)
+    {
+        artist.SetMusicFont ((int32_t) staff->ScaleToView ((float) FontTable().musicFont.size), -1);
+        const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
+        const float half = (float) artist.GetGlyphWidth (kWholeRestGlyph) / 2.0f;
+        auto* before = Neighbour (-1);
+        const int rows = std::min (4, staff->GetSubStaffCount());
+        for (int r = 0; r < rows; ++r)
+        {
+            if (!needsRest[r] || HasRepeatOnRow (before, r, kRepeatTwoBars))
+                continue;
+            const int space = staff->GetSpaceSize (r);
+            int y = (int) ((float) (staff->GetBaseY (r) - space) + staff->ScaleToView (1.0f) / 2.0f);
+            if (trk->trackType == 3 && trk->lineMap == 256)
+                y += space;
+            artist.DrawGlyph ((float) (left + right) / 2.0f - half, (float) y, kWholeRestGlyph);
+        }
+    }
+
+    // Screen-only marks: selection tint, current-cell tint and the insertion cursor.
+    if (printing || pass.exporting || pass.preview)
+        return;
+    const int rows = std::min (4, staff->GetSubStaffCount());
+    if (IsAnyStaffSelected())
+    {
+        artist.SaveGraphicsState();
+        artist.SetColour (dc.selectionColour.withAlpha (0.25f));
+        for (int r = 0; r < rows; ++r)
+            if (staffSelected[r] != 0)
+                artist.FillRectI (GetStaffRect (r));
+        artist.RestoreGraphicsState();
+    }
+    if (track != pos.track)
+        return;
+    const int row = pos.staff;
+    const int index = GetIndex();
+    if (pass.transportState == 2)
+    {
+        if (index >= pass.recordStartBar && index <= pos.bar && index >= pass.tapeStartBar && index <= pass.tapeEndBar)
+        {
+            artist.SaveGraphicsState();
+            artist.SetColour (dc.selectionColour.withAlpha (0.25f));
+            artist.FillRectI (GetStaffRect (row));
+            artist.RestoreGraphicsState();
+        }
+        return;
+    }
+    if (index != pos.bar || render.dragging)
+        return;
+    artist.SaveGraphicsState();
+    if (!pass.clockRunning)
+    {
+        const int layer = row == kAllStaves || row < 0 ? 0 : std::min (row, 3);
+        const int space = staff->GetSpaceSize (layer);
+        const int x = BarSlotToX (*bar, pos.slot);
+        const float width = (float) (score->GetZoomInUse() + 25) * 16.0f / 1600.0f;
+        artist.SetPaletteColourAlpha (1, 0.5f);
+        artist.DrawVLine ((float) x, (float) (staff->GetTopY (layer) - 2 * space),
+                          (float) (staff->GetBottomY (row == kAllStaves ? -1 : layer) + 2 * space), width, 1);
+    }
+    const bool rowSelected = row == kAllStaves ? IsAnyStaffSelected() : row >= 0 && row < 4 && staffSelected[row] != 0;
+    if (!rowSelected)
+    {
+        artist.SetColour (GetPaletteColour (trk->GetColor()).withAlpha (0.1f));
+        artist.FillRectI (GetStaffRect (row));
+    }
+    artist.RestoreGraphicsState();
+}
+
+void DrawDeferredItems (CArtist& artist)
+{
+    auto& pass = ScoreDrawing();
+    const bool printing = DrawContext().printing || Render().printing;
+    for (const auto& entry : pass.deferred)
+    {
+        if (entry.item == nullptr || entry.cell == nullptr || entry.item->IsDeleted())
+            continue;
+        entry.cell->SetDrawContext();
+        entry.cell->FillItemServices();
+        const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
+        const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();
+        const bool dim = !printing && ((!pos.allVoices && entry.item->GetVoice() != pos.voice) || hidden);
+        if (entry.cell->score != nullptr)
+            DrawItem (artist, *entry.item, ItemBounds (*entry.item), PageRect (*entry.cell->score), dim, printing);
+    }
+    pass.deferred.clear();
+    artist.SetColour (juce::Colours::black);
 }
 } // namespace kantorel

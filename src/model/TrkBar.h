@@ -5,6 +5,7 @@
 
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
+#include "model/Bar.h"
 #include "model/StaffVoice.h"
 
 #include <vector>
@@ -155,6 +156,17 @@ public:
     // Draws the cell's items through the renderer (CellDrawing.cpp).
     void Draw (CArtist& artist);
 
+    // ---- drawing geometry (CellDrawing.cpp), drawing units of the drawing context
+    // The cell's rectangle: the measure's width over the whole staff.
+    juce::Rectangle<int> GetBounds() const;
+    // One sub-staff (layer) of the cell; layer -1 or kAllStaves spans the whole staff.
+    juce::Rectangle<int> GetStaffRect (int layer) const;
+    // The rectangle around one staff row of the cell, for hit tests.
+    juce::Rectangle<int> GetRowRect (int row) const;
+    // Gives the item services (the seams the item records read while they draw) the
+    // geometry of the drawing context's cell, staff, measure and system.
+    void FillItemServices() const;
+
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
     // as "ossiaAbove" and "ossiaBelow" when not zero.
     void WriteXml (juce::XmlElement& parent) const;
@@ -205,6 +217,45 @@ struct CellSearchState
     void Reset() { foundCell = nullptr; }
 };
 CellSearchState& CellSearch();
+
+// ---- cell drawing (CellDrawing.cpp)
+// The drawing-unit edges and slot area of a measure in its system (page margin and
+// zoom of the measure's score, as the staves of that system use them).
+int GetBarLeftX (const CBar& bar);
+int GetBarRightX (const CBar& bar);
+CBar::TSlotArea GetBarSlotArea (CBar& bar);
+int BarSlotToX (CBar& bar, int slot);
+
+// An item kept for drawing after every cell of the page (texts and graphics lie on top).
+struct TDeferredItem
+{
+    CBarItem* item = nullptr; // into the cell's buffer: valid until that buffer changes
+    CTrkBar* cell = nullptr;
+};
+
+// Process-wide state of one drawing pass over pages, measures and cells; the page and
+// view code set the modes, the cells read them. Message thread only.
+struct ScoreDrawingState
+{
+    bool exporting = false;       // a page image is exported
+    bool preview = false;         // a preview is drawn (no tints or cursor)
+    bool midiDataEditing = false; // the MIDI-data view mode
+    bool multiRestDrawn = false;  // a cell drew a multi-measure rest showing its range
+    int transportState = 0;       // 2 while recording
+    bool clockRunning = false;    // the playback clock runs (no insertion cursor)
+    int recordStartBar = 0;       // first measure of the running recording
+    int tapeStartBar = 0, tapeEndBar = 0x7fffffff; // the tape deck's measure range
+    // Texts and graphics that met the repaint area, drained by the page drawing.
+    std::vector<TDeferredItem> deferred;
+
+    // Appends to the deferred list; a full list grows to (n + (n + 1) / 2 + 9) entries
+    // rounded down to a multiple of 8.
+    void Defer (CBarItem* item, CTrkBar* cell);
+    void Reset();
+};
+ScoreDrawingState& ScoreDrawing();
+// Draws the deferred items, each in its cell's drawing context, and empties the list.
+void DrawDeferredItems (CArtist& artist);
 
 // Older score files spelled the ossia attributes "Ossia Above" and "Ossia Below", which
 // no XML parser accepts. Replaces them in the raw text of a score file before parsing.

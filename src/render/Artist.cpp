@@ -52,6 +52,7 @@ void RenderState::Reset()
     current = &screen;
     printing = dragging = fontType1 = fontType2 = false;
     snapOffset = 0.0f;
+    dimmed = false;
     fonts.Reset();
     paperBackground = nullptr;
 }
@@ -230,7 +231,7 @@ void CArtist::FitTextWidth (const juce::String& text, float width)
 void CArtist::SetColour (juce::Colour colour)
 {
     if (graphics != nullptr)
-        graphics->setColour (colour);
+        graphics->setColour (Render().dimmed ? colour.withMultipliedAlpha (RenderState::kDimmedAlpha) : colour);
 }
 
 void CArtist::SetPaletteColour (int index)

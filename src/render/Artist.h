@@ -206,6 +206,9 @@ struct RenderState
     bool fontType1 = false; // the Groove font type of the current score
     bool fontType2 = false;
     float snapOffset = 0.0f; // the Groove snap offset that rest drawing sets
+    // Colours set while on are drawn faded (items of other voices, hidden items shown).
+    bool dimmed = false;
+    static constexpr float kDimmedAlpha = 0.35f;
 
     ArtistFontContext fonts; // font table, default fonts, current font map
 

@@ -1,0 +1,458 @@
+#include "ModelTestSupport.h"
+
+#include "../support/RecordingArtist.h"
+#include "items/AutoBeam.h"
+#include "items/ItemScratch.h"
+#include "items/Note.h"
+#include "model/CellServices.h"
+#include "model/Family14Services.h"
+#include "model/Family15Services.h"
+#include "model/Family16Services.h"
+#include "model/Line.h"
+#include "model/Staff.h"
+#include "model/SymbolServices.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+
+#include <algorithm>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+// A renderer whose repaint area can be set, that notes whether each glyph was drawn dimmed.
+class ClipArtist : public RecordingArtist
+{
+public:
+    Rect clip{0, 0, 100000, 100000};
+    std::vector<std::pair<uint32_t, bool>> dimmedGlyphs;
+    void GetClipBounds (Rect& out) override
+    {
+        RecordingArtist::GetClipBounds (out);
+        out = clip;
+    }
+    void DrawGlyph (float x, float y, uint16_t code) override
+    {
+        dimmedGlyphs.push_back ({code, Render().dimmed});
+        RecordingArtist::DrawGlyph (x, y, code);
+    }
+};
+
+class CellDrawing : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        ResetServices();
+        score.BuildEmpty (2, 4, 4, 1);
+        score.current.zoom = 100;
+        DrawContext().score = &score;
+        Model().shownScore = &score;
+        score.Relayout();
+        for (auto& line : score.lines)
+            for (int s = 0; s < line.numStaves; ++s)
+                line.GetStaff (s)->SetFlagA (CStaff::kDrawnBit, true);
+        score.current.track = -1; // no current cell unless a test makes one
+        score.current.bar = -1;
+    }
+    void TearDown() override
+    {
+        ResetServices();
+        ModelTest::TearDown();
+    }
+    static void ResetServices()
+    {
+        ScoreDrawing().Reset();
+        Render().dimmed = false;
+        CellServices().Reset();
+        Family14Services().Reset();
+        Family15Services().Reset();
+        Family16Context().Reset();
+        SymbolServices().Reset();
+    }
+
+    CTrkBar& Cell (int track, int bar) { return *score.GetTrkBar (track, bar); }
+
+    // Reads an item element and adds it to the cell; the added record, or null.
+    CBarItem* Add (CTrkBar& cell, const juce::String& xml)
+    {
+        auto e = juce::parseXML (xml);
+        EXPECT_NE (e, nullptr) << xml;
+        TItemScratch scratch;
+        EXPECT_TRUE (ReadItemXml (*e, scratch).wasOk()) << xml;
+        return cell.AddItem (*scratch.Item());
+    }
+    static juce::String Note (int clock, int slot, int index, int sPos, int accidental = 0, int voice = 0,
+                              const juce::String& extra = {})
+    {
+        return "<Note clock=\"" + juce::String (clock) + "\" slot=\"" + juce::String (slot) + "\" index=\""
+               + juce::String (index) + "\" voice=\"" + juce::String (voice) + "\" " + extra
+               + "><Parts><Head sPos=\"" + juce::String (sPos) + "\" clocks=\"480\" pitch=\"71\" accidental=\""
+               + juce::String (accidental) + "\" showAcc=\"" + juce::String (accidental != 0 ? 1 : 0)
+               + "\"/></Parts></Note>";
+    }
+
+    std::vector<DrawnGlyph> Glyphs (uint32_t code) const
+    {
+        std::vector<DrawnGlyph> out;
+        for (auto& g : artist.glyphs())
+            if (g.code == code)
+                out.push_back (g);
+        return out;
+    }
+    int TopLevel (const std::string& op) const
+    {
+        int n = 0;
+        for (auto& c : artist.topLevelCalls())
+            n += c.op == op;
+        return n;
+    }
+
+    juce::String SavedText()
+    {
+        juce::XmlElement root ("Score");
+        for (auto& t : score.tracks)
+            t.WriteXml (root);
+        for (auto& b : score.bars)
+            b.WriteXml (root);
+        for (auto& l : score.lines)
+            l.WriteXml (root);
+        return Text (root);
+    }
+
+    CScore score;
+    ClipArtist artist;
+    ScopedCurrentArtist current{artist};
+};
+} // namespace
+
+TEST_F (CellDrawing, NotesAndAccidentalsLandOnTheirSlotsAndStaffPositions)
+{
+    auto& cell = Cell (0, 1);
+    Add (cell, Note (0, 100, 3, 0, 1));
+    Add (cell, Note (480, 600, 3, -4));
+    cell.Draw (artist);
+
+    auto& bar = *score.GetBar (1);
+    auto& staff = *cell.GetStaff();
+    const int left = GetBarLeftX (bar), right = GetBarRightX (bar);
+    auto heads = Glyphs (0xE0A4);
+    ASSERT_EQ (heads.size(), 2u) << artist.dump();
+    EXPECT_LT (heads[0].x, heads[1].x);
+    for (auto& h : heads)
+    {
+        EXPECT_GE (h.x, left);
+        EXPECT_LE (h.x, right);
+    }
+    const int middle = staff.GetBaseY (0), space = staff.GetSpaceSize (0);
+    EXPECT_EQ (heads[0].y, middle);
+    EXPECT_EQ (heads[1].y, middle + 2 * space);
+    // The head sits near the slot's x as the measure maps it.
+    EXPECT_NEAR (heads[0].x, BarSlotToX (bar, 100), 2 * space);
+    EXPECT_NEAR (heads[1].x, BarSlotToX (bar, 600), 2 * space);
+
+    auto sharps = Glyphs (0xE262);
+    ASSERT_EQ (sharps.size(), 1u);
+    EXPECT_LT (sharps[0].x, heads[0].x);
+    EXPECT_EQ (sharps[0].y, middle);
+    EXPECT_EQ (artist.count ("DrawStem"), 2);
+    EXPECT_EQ (cell.usedVoices[0], 1);
+    EXPECT_TRUE (Glyphs (0xE4E3).empty()) << "a cell with notes gets no whole rest";
+}
+
+TEST_F (CellDrawing, RestsBeamsAndTiesDrawInTheCell)
+{
+    auto& cell = Cell (0, 0);
+    Add (cell, "<Rest clock=\"0\" slot=\"0\" index=\"3\" sPos=\"0\"/>");
+    for (int i = 0; i < 4; ++i)
+        Add (cell, Note (480 + 240 * i, 256 + 128 * i, 4, i - 2));
+    Add (cell, Note (1440, 640, 3, 1));
+    BeginAutoBeam (cell.Items(), score.GetBar (0)->meter, true, 0, 0);
+    AutoBeam ({0, -1}, 0, 0x7fff);
+    const auto codes = Codes (cell.Items());
+    ASSERT_GE (std::count (codes.begin(), codes.end(), 16), 1) << "the eighths are beamed";
+    cell.Draw (artist);
+
+    EXPECT_EQ (Glyphs (0xE4E5).size(), 1u) << "the quarter rest";
+    EXPECT_GE (artist.count ("DrawBeam") + artist.count ("DrawBeamSimple") + artist.count ("FillPath"), 1)
+        << artist.dump();
+    EXPECT_TRUE (Glyphs (0xE240).empty() && Glyphs (0xE241).empty()) << "beamed eighths draw no flags";
+    const int left = GetBarLeftX (*score.GetBar (0)), right = GetBarRightX (*score.GetBar (0));
+    for (auto& g : artist.glyphs())
+    {
+        EXPECT_GE (g.x, left - 20);
+        EXPECT_LE (g.x, right);
+    }
+}
+
+TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsThem)
+{
+    // Cells 0 and 1 empty, cell 2 a two-bar repeat sign, cell 3 follows it.
+    Add (Cell (0, 2), "<Symbol clock=\"0\" slot=\"0\" isMusicChar=\"1\" data=\"" + juce::String (0xE501) + "\"/>");
+    ASSERT_EQ (Cell (0, 2).CountItems(), 1);
+    auto& staff = *Cell (0, 0).GetStaff();
+    for (int b = 0; b < 4; ++b)
+    {
+        artist.clear();
+        Cell (0, b).Draw (artist);
+        const auto rests = Glyphs (0xE4E3);
+        if (b >= 2)
+        {
+            EXPECT_TRUE (rests.empty()) << b;
+            continue;
+        }
+        ASSERT_EQ (rests.size(), 1u) << b;
+        auto& bar = *score.GetBar (b);
+        const float centre = (float) (GetBarLeftX (bar) + GetBarRightX (bar)) / 2.0f;
+        EXPECT_NEAR (rests[0].x + artist.GetGlyphWidth (0xE4E3) / 2.0f, centre, 1.0f);
+        const int expectedY =
+            (int) ((float) (staff.GetBaseY (0) - staff.GetSpaceSize (0)) + staff.ScaleToView (1.0f) / 2.0f);
+        EXPECT_EQ (rests[0].y, expectedY);
+    }
+
+    // Without the score's filled rests or the track's flag nothing is filled.
+    score.filledRests = false;
+    artist.clear();
+    Cell (0, 0).Draw (artist);
+    EXPECT_TRUE (Glyphs (0xE4E3).empty());
+    score.filledRests = true;
+    score.tracks[0].drawFlags &= (uint8_t) ~0x20;
+    artist.clear();
+    Cell (0, 0).Draw (artist);
+    EXPECT_TRUE (Glyphs (0xE4E3).empty());
+}
+
+TEST_F (CellDrawing, CurrentVoiceIsDrawnLastAndOtherVoicesDimmed)
+{
+    auto& cell = Cell (0, 0);
+    Add (cell, Note (0, 0, 2, 4, 0, 1));   // voice 1, half note
+    Add (cell, Note (0, 0, 3, -4, 0, 0));  // voice 0, quarter
+    Add (cell, Note (960, 500, 2, 2, 0, 1));
+    score.current.allVoices = false;
+    score.current.voice = 1;
+    cell.Draw (artist);
+
+    std::vector<std::pair<uint32_t, bool>> heads;
+    for (auto& g : artist.dimmedGlyphs)
+        if (g.first == 0xE0A4 || g.first == 0xE0A3)
+            heads.push_back (g);
+    ASSERT_EQ (heads.size(), 3u);
+    EXPECT_EQ (heads[0], std::make_pair (0xE0A4u, true)) << "voice 0 first, dimmed";
+    EXPECT_EQ (heads[1], std::make_pair (0xE0A3u, false));
+    EXPECT_EQ (heads[2], std::make_pair (0xE0A3u, false));
+    EXPECT_FALSE (Render().dimmed);
+
+    // All voices current: one pass in buffer order, nothing dimmed; printing never dims.
+    for (bool allVoices : {true, false})
+    {
+        artist.dimmedGlyphs.clear();
+        score.current.allVoices = allVoices;
+        DrawContext().printing = !allVoices;
+        cell.Draw (artist);
+        for (auto& g : artist.dimmedGlyphs)
+            EXPECT_FALSE (g.second);
+    }
+    DrawContext().printing = false;
+}
+
+TEST_F (CellDrawing, HiddenItemsDrawOnlyWhenShownOrSelected)
+{
+    auto& cell = Cell (0, 0);
+    auto* note = Add (cell, Note (0, 0, 3, 0));
+    note->SetHidden (true);
+    cell.Draw (artist);
+    EXPECT_TRUE (Glyphs (0xE0A4).empty());
+    EXPECT_TRUE (Glyphs (0xE4E3).empty()) << "a hidden note still fills its row";
+
+    score.showInvisibles = true;
+    artist.clear();
+    artist.dimmedGlyphs.clear();
+    cell.Draw (artist);
+    ASSERT_EQ (Glyphs (0xE0A4).size(), 1u);
+    EXPECT_TRUE (std::find (artist.dimmedGlyphs.begin(), artist.dimmedGlyphs.end(), std::make_pair (0xE0A4u, true))
+                 != artist.dimmedGlyphs.end());
+}
+
+TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterAndDrawingLeavesTheFileAsItWas)
+{
+    auto& cell = Cell (0, 1);
+    auto* note = Add (cell, Note (0, 0, 3, 0, 2));
+    note->SetScale (10);
+    Add (cell, Note (480, 300, 4, 3));
+    Add (Cell (1, 1), "<Text clock=\"0\" slot=\"100\" text=\"t\"/>");
+    CBarItem* first = cell.Items().FirstLive();
+    ASSERT_NE (first, nullptr);
+    cell.Draw (artist);
+    EXPECT_EQ (cell.Items().FirstLive()->GetScale(), 25);
+
+    // Once the lasting clamp is in, a repaint changes nothing that is saved.
+    const auto before = SavedText();
+    for (int b = 0; b < 4; ++b)
+        for (int t = 0; t < 2; ++t)
+            Cell (t, b).Draw (artist);
+    EXPECT_EQ (SavedText(), before);
+    EXPECT_FALSE (Render().dimmed);
+}
+
+TEST_F (CellDrawing, TextsMeetingTheRepaintAreaAreDeferred)
+{
+    auto& cell = Cell (0, 0);
+    Add (cell, "<Text clock=\"0\" slot=\"100\" vOffset=\"-400\" text=\"abc\" font=\"Arial,12,0\" noStyles=\"1\"/>");
+    cell.Draw (artist);
+    auto* text = cell.Items().FirstLive();
+    TRect bounds;
+    text->Ops().GetBounds (*text, bounds);
+    ASSERT_FALSE (bounds.isEmpty());
+    {
+        ASSERT_EQ (ScoreDrawing().deferred.size(), 1u);
+        EXPECT_EQ (ScoreDrawing().deferred[0].item, text);
+        EXPECT_EQ (ScoreDrawing().deferred[0].cell, &cell);
+        const auto drawnBefore = artist.log.size();
+        DrawDeferredItems (artist);
+        EXPECT_TRUE (ScoreDrawing().deferred.empty());
+        EXPECT_GT (artist.log.size(), drawnBefore);
+    }
+
+    // Bounds wholly outside the repaint area: drawn at once, not deferred.
+    ScoreDrawing().deferred.clear();
+    artist.clip = {bounds.getRight() + 10000, bounds.getBottom() + 10000, 10, 10};
+    cell.Draw (artist);
+    EXPECT_TRUE (ScoreDrawing().deferred.empty());
+}
+
+TEST_F (CellDrawing, DeferredListGrowsByHalfAndRoundsToEight)
+{
+    auto& pass = ScoreDrawing();
+    std::vector<size_t> capacities;
+    for (int i = 0; i < 60; ++i)
+    {
+        const auto before = pass.deferred.capacity();
+        pass.Defer (nullptr, nullptr);
+        if (pass.deferred.capacity() != before)
+            capacities.push_back (pass.deferred.capacity());
+    }
+    ASSERT_GE (capacities.size(), 3u);
+    EXPECT_EQ (capacities[0], 8u);
+    EXPECT_EQ (capacities[1], 16u); // 8 + 4 + 9 = 21 -> 16
+    EXPECT_EQ (capacities[2], 32u); // 16 + 8 + 9 = 33 -> 32
+    DrawDeferredItems (artist);     // null entries are skipped
+    EXPECT_TRUE (pass.deferred.empty());
+}
+
+TEST_F (CellDrawing, CursorAndTintsOnScreenOnly)
+{
+    auto& cell = Cell (0, 1);
+    cell.SetStaffSelected (0, 1);
+    score.current.track = 0;
+    score.current.bar = 1;
+    score.current.staff = 0;
+    score.current.slot = 512;
+
+    cell.Draw (artist);
+    EXPECT_EQ (artist.count ("DrawVLine"), 1) << artist.dump();
+    auto lines = artist.calls ("DrawVLine");
+    const auto& staff = *cell.GetStaff();
+    EXPECT_EQ (lines[0].arg (0), BarSlotToX (*score.GetBar (1), 512));
+    EXPECT_EQ (lines[0].arg (1), staff.GetTopY (0) - 2 * staff.GetSpaceSize (0));
+    EXPECT_EQ (lines[0].arg (2), staff.GetBottomY (0) + 2 * staff.GetSpaceSize (0));
+    EXPECT_EQ (TopLevel ("FillRectI"), 1) << "the selection tint; a selected row gets no current-cell tint";
+
+    cell.SetStaffSelected (0, 0);
+    artist.clear();
+    cell.Draw (artist);
+    EXPECT_EQ (TopLevel ("FillRectI"), 1) << "the current-cell tint";
+
+    // While the playback clock runs: no cursor, the tint stays.
+    ScoreDrawing().clockRunning = true;
+    artist.clear();
+    cell.Draw (artist);
+    EXPECT_EQ (artist.count ("DrawVLine"), 0);
+    ScoreDrawing().clockRunning = false;
+
+    // Printing, page-image export and previews draw no tints and no cursor.
+    cell.SetStaffSelected (0, 1);
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        DrawContext().printing = mode == 0;
+        ScoreDrawing().exporting = mode == 1;
+        ScoreDrawing().preview = mode == 2;
+        artist.clear();
+        cell.Draw (artist);
+        EXPECT_EQ (artist.count ("DrawVLine"), 0) << mode;
+        EXPECT_EQ (TopLevel ("FillRectI"), 0) << mode;
+        EXPECT_EQ (artist.count ("SetPaletteColourAlpha"), 0) << mode;
+    }
+}
+
+TEST_F (CellDrawing, RecordingTintsTheMeasuresRecordedSoFar)
+{
+    score.current.track = 0;
+    score.current.bar = 2;
+    ScoreDrawing().transportState = 2;
+    ScoreDrawing().recordStartBar = 1;
+    for (int b = 0; b < 4; ++b)
+    {
+        artist.clear();
+        Cell (0, b).Draw (artist);
+        EXPECT_EQ (TopLevel ("FillRectI"), b >= 1 && b <= 2 ? 1 : 0) << b;
+        EXPECT_EQ (artist.count ("DrawVLine"), 0) << b;
+    }
+}
+
+TEST_F (CellDrawing, CulledStaffDrawsOnlyItemsThatAreNotMeasureBound)
+{
+    auto& cell = Cell (0, 0);
+    Add (cell, Note (0, 0, 3, 0));
+    cell.GetStaff()->SetFlagA (CStaff::kDrawnBit, false);
+    cell.Draw (artist);
+    EXPECT_TRUE (Glyphs (0xE0A4).empty());
+    EXPECT_TRUE (Glyphs (0xE4E3).empty()) << "no fill either";
+    EXPECT_EQ (cell.usedVoices[0], 1) << "the voice counts as used all the same";
+}
+
+TEST_F (CellDrawing, RowRectanglesSurroundTheirRows)
+{
+    auto& cell = Cell (0, 1);
+    const auto& staff = *cell.GetStaff();
+    auto& bar = *score.GetBar (1);
+    const int f = staff.GetSpaceSize (0);
+    const auto row = cell.GetRowRect (0);
+    EXPECT_EQ (row.getX(), GetBarLeftX (bar));
+    EXPECT_EQ (row.getRight(), GetBarRightX (bar));
+    EXPECT_EQ (row.getY(), staff.GetTopY (0) - 2 * f);
+    EXPECT_EQ (row.getBottom(), staff.GetBottomY (0) + 2 * f);
+
+    const auto bounds = cell.GetBounds();
+    EXPECT_EQ (bounds.getY(), staff.GetTopY (-1));
+    EXPECT_EQ (bounds.getHeight(), staff.GetBottomY (-1) - staff.GetTopY (-1) + 1);
+    EXPECT_EQ (cell.GetStaffRect (0).getHeight(), staff.GetBottomY (0) - staff.GetTopY (0) + 1);
+}
+
+TEST_F (CellDrawing, ItemsOutsideTheirMeasureAndStavesOfSizeZeroDrawInsideThePage)
+{
+    auto& cell = Cell (0, 3);
+    Add (cell, Note (0, 30000, 3, 100, 1));
+    Add (cell, Note (-5000, -30000, 5, -120, 2));
+    Add (cell, "<Rest clock=\"99999\" slot=\"2000\" index=\"3\" sPos=\"-90\"/>");
+    Add (cell, "<Text clock=\"0\" slot=\"-4000\" hOffset=\"30000\" vOffset=\"-30000\" text=\"x\" font=\"Arial,12,0\" noStyles=\"1\"/>");
+    for (auto& line : score.lines)
+        for (int s = 0; s < line.numStaves; ++s)
+        {
+            auto* staff = line.GetStaff (s);
+            staff->spaceSize = 0;
+            staff->pointSize = 0;
+            staff->SetScalePct (0);
+        }
+    const Rect page (0, 0, score.GetPageWidthView(), score.GetPageHeightView());
+    for (int b = 0; b < 4; ++b)
+        for (int t = 0; t < 2; ++t)
+        {
+            score.GetTrkBar (t, b)->Draw (artist);
+            DrawDeferredItems (artist);
+        }
+    for (auto& g : artist.glyphs())
+        EXPECT_TRUE (page.contains ((int) g.x, (int) g.y)) << std::hex << g.code << std::dec << " at " << g.x << ","
+                                                           << g.y;
+}
