@@ -97,7 +97,7 @@ void BM_OneMeasureRepaint (benchmark::State& state)
     auto* line = bar.GetLine();
     juce::Rectangle<int> area;
     if (line != nullptr)
-        area = line->GetFrameRect().withX (bar.GetLeftX()).withWidth (bar.GetRightX() - bar.GetLeftX());
+        area = line->GetFrameRect().withX (GetBarLeftX (bar)).withWidth (GetBarRightX (bar) - GetBarLeftX (bar));
     // One measure of one system: a sixteenth of the staff area at most.
     area = area.withHeight (std::max (1, area.getHeight() / 4));
     for (auto _ : state)

@@ -163,14 +163,11 @@ public:
     CStaff* GetStaff (int track) const;
     int GetTrackCount() const;
 
-    // Drawing (BarDrawing.cpp), in drawing units of the drawing context's page.
+    // Drawing (BarDrawing.cpp), in drawing units of the drawing context's page (the edges
+    // and slot area are GetBarLeftX, GetBarRightX and GetBarSlotArea of TrkBar.h).
     void SetDrawContext();
-    int GetLeftX() const;
-    int GetRightX() const;
     // Where a meter or key change inside the system starts: after the key-signature area.
     int GetSignatureStartX() const;
-    int GetSlotAreaRight() const;
-    TSlotArea GetSlotArea() const;
     // A barline of a kind across each group of connected staves (alignment 0 left, 1
     // centred, 2 right of x).
     void DrawBarline (CArtist& artist, int x, int kind, int alignment);

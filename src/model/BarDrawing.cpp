@@ -44,6 +44,7 @@ constexpr int kTieType = 30;
 constexpr int kBarreType = 34;
 constexpr int kExpressionType = 37;
 constexpr int kImageType = 80;
+constexpr int kTimeCodeFontIndex = 10; // in a score's font set
 
 // The bar-number kind that a pickup measure does not show.
 bool IsPickupHiddenNumber (const CBarItem& item)
@@ -56,7 +57,7 @@ bool Printing() { return DrawContext().printing || Render().printing; }
 float PageToView (const CScore* s, float v)
 {
     if (s != nullptr)
-        return s->PageToDrawF (v);
+        return s->PageToDrawF (s->DivideByPrintPctF (v));
     return Printing() ? v * 0.25f : v * 125.0f / 1600.0f;
 }
 
@@ -120,15 +121,22 @@ bool IsLastOfSystem (const CBar& bar)
 }
 
 bool IsFirstOfSystem (const CBar& bar) { return bar.line != nullptr && bar.GetIndex() == bar.line->firstBar; }
+
+// The item seams take the geometry of the drawing context's cell, staff and measure.
+void FillServices()
+{
+    if (auto* cell = DrawContext().cell)
+        cell->FillItemServices();
+}
 } // namespace
 
-TScoreDrawState& ScoreDrawState()
+TPageDrawState& PageDrawState()
 {
-    static TScoreDrawState state; // the process-wide drawing flags; Reset() for tests
+    static TPageDrawState state; // the process-wide page drawing state; Reset() for tests
     return state;
 }
 
-bool DrawingForOutput() { return Printing() || ScoreDrawState().exporting; }
+bool DrawingForOutput() { return Printing() || ScoreDrawing().exporting; }
 
 juce::Rectangle<int> RepaintArea (CArtist& artist)
 {
@@ -184,130 +192,7 @@ void CBar::SetDrawContext()
         dc.pageIndex = line->pageNumber;
 }
 
-int CBar::GetLeftX() const
-{
-    const int margin = score != nullptr ? score->GetPageLeftEdge (DrawContext().pageIndex) : 0;
-    return margin + (int) PageToView (score, (float) xPos);
-}
-
-int CBar::GetRightX() const
-{
-    const int margin = score != nullptr ? score->GetPageLeftEdge (DrawContext().pageIndex) : 0;
-    return margin + (int) PageToView (score, (float) xPos + (float) width);
-}
-
-int CBar::GetSignatureStartX() const { return GetLeftX() + Scaled (*this, keySigWidth) + Scaled (*this, signatureGap); }
-
-int CBar::GetSlotAreaRight() const
-{
-    const int r = GetRightX() - Scaled (*this, rightSpace);
-    const bool last = score != nullptr && GetIndex() == score->bars.Count() - 1;
-    if (rightType == 0 && (!last || (score != nullptr && !score->doubleBarAtEnd)))
-        return r;
-    const auto* staff = DrawContext().staff;
-    const int s = staff != nullptr ? staff->GetSpaceSize (0) : 8;
-    return (rightType == 3 || rightType == 4) ? r + s * 5 / 4 : r + s * 9 / 8;
-}
-
-CBar::TSlotArea CBar::GetSlotArea() const
-{
-    TSlotArea a;
-    a.left = GetLeftX() + Scaled (*this, headerWidth);
-    a.right = std::max (a.left, GetSlotAreaRight());
-    const int s = line != nullptr ? (int) PageToView (score, (float) line->maxSpacing) : 8;
-    a.firstRoom = (firstSlotSpace * s + 49) / 100;
-    return a;
-}
-
-void PublishMeasureFrame()
-{
-    auto& dc = DrawContext();
-    auto* bar = dc.bar;
-    auto* staff = dc.staff;
-    if (bar == nullptr)
-        return;
-    const int left = bar->GetLeftX(), right = bar->GetRightX();
-    const auto area = bar->GetSlotArea();
-    const int slot0 = bar->SlotToX (0, area);
-    const int slotWidth = std::max (1, bar->SlotToX (1024, area) - slot0);
-    const int space = staff != nullptr ? staff->GetSpaceSize (0) : 8;
-    const int base = staff != nullptr ? staff->GetBaseY (0) : 0;
-    const int top = staff != nullptr ? staff->GetTopY (0) : base - 2 * space;
-    const int bottom = staff != nullptr ? staff->GetBottomY (-1) : base + 2 * space;
-    const int barCount = bar->score != nullptr ? bar->score->bars.Count() : 1;
-
-    auto& f = CellServices().frame;
-    f.barX = slot0;
-    f.barWidth = slotWidth;
-    f.middleY = base;
-    f.space = space;
-    f.staffDistance = staff != nullptr && staff->GetSubStaffCount() > 1 ? staff->GetBaseY (1) - base : 0;
-    f.barClocks = std::max (1, bar->GetLength());
-    f.barIndex = bar->GetIndex();
-    f.barCount = barCount;
-
-    auto& f14 = Family14Services();
-    f14.scoreCurrent = bar->score != nullptr;
-    f14.staffSpace = space;
-    f14.staffMiddleY = base;
-    f14.barLeftX = slot0;
-    f14.barWidth = slotWidth;
-    f14.currentBar = bar->GetIndex();
-    f14.barCount = barCount;
-
-    auto& f15 = Family15Services();
-    f15.barIndex = bar->GetIndex();
-    f15.barLeftX = slot0;
-    f15.barWidth = slotWidth;
-    f15.firstBarOfSystem = IsFirstOfSystem (*bar);
-    f15.staffLeftX = staff != nullptr ? staff->GetLeftX() : left;
-    f15.staffTopY = top;
-    f15.spaceSize = space;
-
-    auto& f16 = Family16Context();
-    f16.staffSpace = space;
-    f16.staffTopY = top;
-    f16.staffBottomY = bottom;
-    f16.staffVisible = staff == nullptr || staff->IsVisible();
-    f16.barIndex = bar->GetIndex();
-    f16.barLeftX = left;
-    f16.barRightX = right;
-    f16.contentLeftX = area.left;
-    f16.slotAreaRight = area.right;
-    f16.beatLength = std::max<int> (1, bar->meter.beatClocks);
-    f16.multiBarAmount = std::max<int> (1, bar->multiBarAmount);
-    f16.rightBarline = bar->rightType;
-    f16.lastBarOfScore = bar->GetIndex() == barCount - 1;
-    f16.barCount = barCount;
-    if (auto* l = bar->line)
-    {
-        f16.systemRightX = left - bar->GetLeftX() + (int) PageToView (bar->score, (float) (l->xPos + l->width))
-                           + (bar->score != nullptr ? bar->score->GetPageLeftEdge (dc.pageIndex) : 0);
-        f16.systemMaxSpacing = l->maxSpacing;
-        if (auto* first = l->GetStaff (CLine::kFirstVisible))
-            f16.systemTopY = first->GetTopY (0);
-        if (auto* lastStaff = l->GetStaff (CLine::kLastVisible))
-            f16.systemBottomY = lastStaff->GetBottomY (-1);
-    }
-
-    auto& sym = SymbolServices();
-    sym.staffSpace = space;
-    sym.staffTopY = top;
-    sym.staffBottomY = bottom;
-    sym.staffParts = staff != nullptr ? staff->GetSubStaffCount() : 1;
-    sym.barLeftX = left;
-    sym.barRightX = right;
-    sym.barIndex = bar->GetIndex();
-    sym.lastBarIndex = barCount - 1;
-    sym.barEndsSystem = IsLastOfSystem (*bar);
-    sym.signatureGap = Scaled (*bar, bar->signatureGap);
-    sym.rightBarlineType = bar->rightType;
-    if (staff != nullptr)
-    {
-        sym.staffPosToY = [staff] (int pos, int part) { return staff->StaffPosToY (pos, part, 0); };
-        sym.offsetToY = [staff] (int offset) { return staff->OffsetToY (offset, 0); };
-    }
-}
+int CBar::GetSignatureStartX() const { return GetBarLeftX (*this) + Scaled (*this, keySigWidth) + Scaled (*this, signatureGap); }
 
 void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
 {
@@ -385,9 +270,9 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
                 for (int sub = 0; sub < staff->GetSubStaffCount(); ++sub)
                 {
                     const int space = staff->GetSpaceSize (sub);
-                    // Dots in the second and third spaces: the glyph's origin sits in the
-                    // lower one, the upper dot follows from the glyph.
-                    const float y = (float) staff->GetBaseY (sub) + (float) space * 0.5f;
+                    // Dots in the two spaces around the middle line: the glyph's dots lie
+                    // one and two spaces above its origin.
+                    const float y = (float) staff->GetBaseY (sub) + (float) space * 1.5f;
                     artist.DrawGlyph (fx + dx, y, 0xE043);
                 }
             }
@@ -433,8 +318,9 @@ void CBar::DrawTimeRow (CArtist& artist)
     if (g > 0 && space > 6)
         y += 1;
     artist.PushFont();
-    artist.SetDefaultTextFont();
-    artist.SetFontSize ((float) std::max (1, (int) ref->ScaleToView (9.0f)));
+    const auto& font = score->fontSets[std::clamp<int> (score->fontType, 0, 2)][kTimeCodeFontIndex];
+    artist.SetFontDesc (font);
+    artist.SetFontSize ((float) std::max (1, (int) ref->ScaleToView ((float) std::max<int> (font.size, 1))));
     const int e = (int) artist.fontSize;
     const int textY = score->timeCodeDrawGrid != 0 ? y - e : y;
     const bool first = IsFirstOfSystem (*this);
@@ -442,23 +328,23 @@ void CBar::DrawTimeRow (CArtist& artist)
     {
         const auto text = FormatTimeCode (score->timeCodeType, (double) score->frames, smpteTime);
         if (score->timeCodeCenterText != 0)
-            artist.DrawTextCentred ((float) GetLeftX() + 1, (float) textY, text);
+            artist.DrawTextCentred ((float) GetBarLeftX (*this) + 1, (float) textY, text);
         else
-            artist.DrawText ((float) GetLeftX() + 2, (float) textY, text);
+            artist.DrawText ((float) GetBarLeftX (*this) + 2, (float) textY, text);
     }
     if (atEnd)
         if (auto* lastStaff = line->GetStaff (CLine::kLastVisible))
-            artist.DrawTextRight ((float) GetRightX(), (float) (lastStaff->GetBottomY (-1) + 5 * space),
+            artist.DrawTextRight ((float) GetBarRightX (*this), (float) (lastStaff->GetBottomY (-1) + 5 * space),
                                   FormatTimeCode (score->timeCodeType, (double) score->frames, score->totalTime));
     if (score->timeCodeDrawGrid != 0)
     {
         const float gridY = (float) (textY + e);
         const float pen = ref->ScaleToView (score->fontType == 1 ? 0.9f : 0.75f);
-        artist.DrawHLine ((float) GetLeftX(), gridY, (float) GetRightX(), pen, 0);
+        artist.DrawHLine ((float) GetBarLeftX (*this), gridY, (float) GetBarRightX (*this), pen, 0);
         artist.SetFontSize ((float) e * 0.9f);
-        artist.DrawNumber ((float) GetLeftX() + 2, gridY + artist.fontSize + 2, GetIndex() + 1);
-        artist.DrawVLine ((float) GetLeftX(), gridY - 5, gridY + 5, pen, 0);
-        const auto area = GetSlotArea();
+        artist.DrawNumber ((float) GetBarLeftX (*this) + 2, gridY + artist.fontSize + 2, GetIndex() + 1);
+        artist.DrawVLine ((float) GetBarLeftX (*this), gridY - 5, gridY + 5, pen, 0);
+        const auto area = GetBarSlotArea (*this);
         if (auto* chart = GetBeatChart())
         {
             int16_t count = 0;
@@ -511,7 +397,7 @@ void CBar::DrawRightBarline (CArtist& artist)
     auto& g = score->bars[gIndex];
     if (gIndex == last && g.rightType == 0 && score->doubleBarAtEnd)
     {
-        DrawBarline (artist, GetRightX(), 4, 2);
+        DrawBarline (artist, GetBarRightX (*this), 4, 2);
         return;
     }
     auto* next = score->GetBar (gIndex + 1);
@@ -525,7 +411,7 @@ void CBar::DrawRightBarline (CArtist& artist)
     int kind = g.rightType;
     if (kind == 3 && score->wingedRepeats)
         kind = 10;
-    int x = GetRightX();
+    int x = GetBarRightX (*this);
     if (!IsLastOfSystem (*this) && next != nullptr && next->HasStartRepeat())
         if (auto* st = DrawContext().staff)
             x += (int) (2.0f * st->ScaleToView (1.0f));
@@ -547,7 +433,7 @@ void CBar::DrawRightBarline (CArtist& artist)
     if (auto* firstBar = line->GetFirstBar(); firstBar != nullptr && firstBar->makeSystem != 0)
     {
         if (IsFirstOfSystem (*this))
-            mark ((float) GetLeftX());
+            mark ((float) GetBarLeftX (*this));
         if (IsLastOfSystem (*this))
             mark ((float) x);
     }
@@ -576,10 +462,7 @@ void CBar::DrawCells (CArtist& artist)
             continue;
         cell->SetDrawContext();
         DrawContext().pageIndex = line->pageNumber;
-        PublishMeasureFrame();
         cell->Draw (artist);
-        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-            maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), maxCrossBar, 1023);
     }
     if (IsFirstOfSystem (*this) && GetIndex() > 0)
         DrawCarriedItems (artist);
@@ -636,7 +519,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             ContextScope scope;
             if (auto* own = score->GetTrkBar (t, f))
                 own->SetDrawContext();
-            PublishMeasureFrame();
+            FillServices();
             tie.DrawSegment (artist, false);
         }
     }
@@ -679,7 +562,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
                                b.width = saved[(size_t) k].w;
                                b.line = saved[(size_t) k].l;
                            }
-                           ScoreDrawState().systemsPassed = 0;
+                           PageDrawState().systemsPassed = 0;
                        });
     CLine* current = line;
     int h = 0;
@@ -698,7 +581,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
                 b.line = next;
             }
         }
-        ++ScoreDrawState().systemsPassed;
+        ++PageDrawState().systemsPassed;
         current = next;
         if (current->GetIndex() != systemIndex)
             continue;
@@ -710,7 +593,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
             dc.staff = current->GetStaff (dc.track->GetIndex());
         if (dc.staff == nullptr || !dc.staff->IsVisible())
             break;
-        PublishMeasureFrame();
+        FillServices();
         DrawItem (artist, item);
         break;
     }
@@ -725,7 +608,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
             cell->SetDrawContext();
             DrawContext().pageIndex = line->pageNumber;
         }
-    PublishMeasureFrame();
+    FillServices();
     if (GetFlag (kHidden))
     {
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
@@ -760,7 +643,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
     if (GetFlag (kShowBeatChart) && !DrawingForOutput() && multiBarAmount == 0)
         if (auto* chart = GetBeatChart())
             DrawItem (artist, *chart);
-    if (!ownNumber && !ScoreDrawState().multiRestDrawn && bar >= 0 && bar != GetIndex())
+    if (!ownNumber && !ScoreDrawing().multiRestDrawn && bar >= 0 && bar != GetIndex())
         if (auto* other = score->GetBar (bar))
             if (auto* number = other->GetBarNumber())
                 if (!(pickupRule && IsPickupHiddenNumber (*number)))
@@ -811,7 +694,7 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
             const bool before = (k.flags & CKeySig::kBeforeBar) != 0 && (k.flags & CKeySig::kDontShow) == 0;
             if (!before && !breakAfter)
                 continue;
-            const int x = breakAfter ? GetRightX() + s : GetRightX() - r * s / 100;
+            const int x = breakAfter ? GetBarRightX (*this) + s : GetBarRightX (*this) - r * s / 100;
             const int sub = std::clamp<int> (k.GetStaff(), 0, staff->GetSubStaffCount() - 1);
             if ((k.flags & CKeySig::kOpaque) != 0)
             {
@@ -819,7 +702,7 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
                 artist.FillBackgroundRect (Rect (x - s / 4, staff->GetTopY (sub), w, staff->GetHeight (sub)));
                 staff->DrawLinesBetween (artist, x - s / 4, x - s / 4 + w);
             }
-            const int cancel = before ? k.CancelType() : 0;
+            const int cancel = k.CancelType();
             const int w = staff->DrawKeySignature (artist, x, k.Key(), k.PrevKey(), staff->GetClef (sub), cancel, 2,
                                                    false, sub, -1);
             widest = std::max (widest, s > 0 ? w / s + 1 : 0);
@@ -829,7 +712,7 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
     {
         auto* ref = line->GetStaff (CLine::kFirstVisible);
         const int s = ref != nullptr ? ref->GetSpaceSize (0) : 8;
-        int x = GetRightX() + widest * s + (widest > 1 ? s / 2 : 0) + Scaled (*this, warningMeterOffset);
+        int x = GetBarRightX (*this) + widest * s + (widest > 1 ? s / 2 : 0) + Scaled (*this, warningMeterOffset);
         const TMeter saved = meter;
         // The meter drawing reads this measure's meter record: lend it the next one for
         // the draw only.
@@ -853,7 +736,7 @@ void CBar::DrawLoopBand (CArtist& artist)
         return;
     const float u = top->ScaleToView (6.0f / 4.0f);
     const float y = (float) top->GetTopY (0) - 3.0f * u;
-    const auto area = GetSlotArea();
+    const auto area = GetBarSlotArea (*this);
     artist.SetColour (juce::Colour (0xffe8c36a));
     if (b == score->loopStartBar && b == score->loopEndBar)
     {
@@ -862,8 +745,8 @@ void CBar::DrawLoopBand (CArtist& artist)
     }
     else
     {
-        float left = (float) GetLeftX() - (IsLastOfSystem (*this) ? 0.0f : u / 2.0f);
-        const float right = (float) GetRightX();
+        float left = (float) GetBarLeftX (*this) - (IsLastOfSystem (*this) ? 0.0f : u / 2.0f);
+        const float right = (float) GetBarRightX (*this);
         artist.FillRoundRectF (left, y, right - left, 2.0f * u,
                                (b == score->loopStartBar || b == score->loopEndBar) ? u / 2.0f : 0.0f);
     }
@@ -876,8 +759,8 @@ void CBar::Draw (CArtist& artist)
         return;
     ContextScope context;
     SetDrawContext();
-    auto& state = ScoreDrawState();
-    if (state.midiDataView)
+    auto& state = PageDrawState();
+    if (ScoreDrawing().midiDataEditing)
         if (auto* chart = GetBeatChart())
         {
             artist.SaveState();
@@ -893,7 +776,7 @@ void CBar::Draw (CArtist& artist)
     artist.SetColour (juce::Colours::black);
     if (leftType != 0)
     {
-        int x = GetLeftX();
+        int x = GetBarLeftX (*this);
         if (meterWidth != 0 || keySigWidth != 0)
             x += Scaled (*this, meterWidth) + Scaled (*this, keySigWidth) + Scaled (*this, signatureGap);
         const int kind = leftType == 2 && score->wingedRepeats ? 9 : leftType;
@@ -904,7 +787,7 @@ void CBar::Draw (CArtist& artist)
     }
     if (multiBarAmount > 0 || !GetFlag (kHidden))
         DrawRightBarline (artist);
-    state.multiRestDrawn = false;
+    ScoreDrawing().multiRestDrawn = false;
     DrawCells (artist);
     SetDrawContext();
     DrawMeasureItems (artist);
@@ -930,16 +813,16 @@ void CBar::DrawEndingInRect (CArtist& artist)
     if (ending == nullptr)
         return;
     const int lastIndex = std::clamp (GetIndex() + ending->Ops().GetBarSpan (*ending), 0, score->bars.Count() - 1);
-    const int right = score->bars[lastIndex].line == line ? score->bars[lastIndex].GetRightX()
-                                                          : GetLeftX() + (int) PageToView (score, (float) line->width);
+    const int right = score->bars[lastIndex].line == line ? GetBarRightX (score->bars[lastIndex])
+                                                          : GetBarLeftX (*this) + (int) PageToView (score, (float) line->width);
     const auto area = RepaintArea (artist);
-    if (right < area.getX() || GetLeftX() > area.getRight())
+    if (right < area.getX() || GetBarLeftX (*this) > area.getRight())
         return;
     ContextScope context;
     SetDrawContext();
     if (auto* staff = line->GetStaff (CLine::kFirstVisible))
         DrawContext().staff = staff;
-    PublishMeasureFrame();
+    FillServices();
     DrawItem (artist, *ending);
 }
 
@@ -959,7 +842,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         ContextScope context;
         cell->SetDrawContext();
         DrawContext().pageIndex = line->pageNumber;
-        PublishMeasureFrame();
+        FillServices();
         const int grow = (int) staff->ScaleToView (6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {

@@ -24,7 +24,7 @@ namespace
 float PageToView (const CScore* s, float v)
 {
     if (s != nullptr)
-        return s->PageToDrawF (v);
+        return s->PageToDrawF (s->DivideByPrintPctF (v));
     return v * 125.0f / 1600.0f;
 }
 
@@ -291,7 +291,7 @@ void CLine::Draw (CArtist& artist)
                           .withTrimmedRight (-8 * g).withTrimmedBottom (-8 * g);
     if (score->leftEdge)
         DrawSystemLine (artist);
-    auto& state = ScoreDrawState();
+    auto& state = PageDrawState();
     if (state.frameLine == GetIndex() && !DrawingForOutput())
     {
         artist.SetColour (juce::Colour (0x203c78d8));

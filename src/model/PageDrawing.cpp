@@ -12,6 +12,7 @@
 #include "model/Score.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
+#include "model/TrkBar.h"
 #include "render/Artist.h"
 
 #include <algorithm>
@@ -344,12 +345,14 @@ void CPage::Draw (CArtist& artist)
             auto* bar = score->GetBar (b);
             if (bar == nullptr)
                 continue;
-            const bool inClip = bar->GetRightX() >= area.getX() && bar->GetLeftX() <= area.getRight();
+            const bool inClip = GetBarRightX (*bar) >= area.getX() && GetBarLeftX (*bar) <= area.getRight();
             if (meets && (inClip || bar->overlay != nullptr))
                 bar->Draw (artist);
             else
                 bar->DrawLight (artist);
         }
     }
+    // Texts and graphics collected by the cells lie on top of everything else.
+    DrawDeferredItems (artist);
 }
 } // namespace kantorel

@@ -159,6 +159,16 @@ void BuildPictureScore (CScore& score)
     for (int b : {0, 4})
         if (auto* dyn = score.GetTrkBar (0, b)->NewItem (20, 0))
             (void) dyn;
+    // Repeats around measures 1 and 2, a double barline after measure 5, and the flute
+    // changing to one flat at the second system with a courtesy key at the break.
+    score.bars[0].rightType = 3;
+    score.bars[1].leftType = 2;
+    score.bars[5].rightType = 1;
+    if (auto* k = static_cast<CKeySig*> (score.GetTrkBar (0, 4)->NewItem (CKeySig::kType, 0)))
+    {
+        k->InitKeySig (1, 0, 0);
+        k->flags = CKeySig::kWarning;
+    }
 }
 
 class PageDrawing : public ModelTest
@@ -169,7 +179,8 @@ protected:
         ModelTest::SetUp();
         DrawContext().Reset();
         CellServices().Reset();
-        ScoreDrawState().Reset();
+        PageDrawState().Reset();
+        ScoreDrawing().Reset();
         Render().printing = false;
         score.current.zoom = 100;
         DrawContext().score = &score;
@@ -178,7 +189,8 @@ protected:
     void TearDown() override
     {
         DrawContext().Reset();
-        ScoreDrawState().Reset();
+        PageDrawState().Reset();
+        ScoreDrawing().Reset();
         Render().printing = false;
         ModelTest::TearDown();
     }
@@ -273,6 +285,8 @@ TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
     ASSERT_GE (score.pages.Count(), 1);
     EXPECT_EQ (WritePages (score, "score"), score.pages.Count());
     EXPECT_TRUE (WriteDetail (score, 0, {0, 250, 1100, 800}, 300, "score-detail.png"));
+    EXPECT_TRUE (WriteDetail (score, 0, {800, 250, 1100, 800}, 300, "score-detail-repeat.png"));
+    EXPECT_TRUE (WriteDetail (score, 0, {2000, 1500, 1100, 1000}, 300, "score-detail-break.png"));
 }
 
 
@@ -323,7 +337,7 @@ TEST_F (PageDrawing, RepaintingLeavesTheDocumentAsItWas)
         EXPECT_EQ (score.bars[b].xPos, places[(size_t) b].first) << b;
         EXPECT_EQ (score.bars[b].line, places[(size_t) b].second) << b;
     }
-    EXPECT_EQ (ScoreDrawState().systemsPassed, 0);
+    EXPECT_EQ (PageDrawState().systemsPassed, 0);
 }
 
 TEST_F (PageDrawing, EveryVisibleStaffDrawsItsFiveLinesAtItsBaseLine)
@@ -375,8 +389,8 @@ TEST_F (PageDrawing, PrintingDrawsNoScreenOnlyMarks)
     score.bars[1].lineBreak = 1;
     score.bars[2].SetFlag (CBar::kLocked, true);
     score.tracks[0].displayFlags |= CTrack::kMute;
-    ScoreDrawState().frameLine = 0;
-    ScoreDrawState().showHandles = true;
+    PageDrawState().frameLine = 0;
+    PageDrawState().showHandles = true;
 
     score.pages[0].Draw (artist);
     const auto screenTexts = artist.texts();
@@ -457,7 +471,7 @@ TEST_F (PageDrawing, BarlinesAfterAnEndRepeatAndCourtesyKeysAtABreak)
     // The left barline of measure 2 is not drawn; its right one is.
     auto barlines = artist.calls ("DrawBarline");
     for (auto& c : barlines)
-        EXPECT_NE (c.arg (0), (double) score.bars[2].GetLeftX()) << artist.dump();
+        EXPECT_NE (c.arg (0), (double) GetBarLeftX (score.bars[2])) << artist.dump();
 
     // A key change at the start of the next system with a warning: the courtesy key one
     // staff space right of the barline of the system's last measure.
@@ -472,7 +486,7 @@ TEST_F (PageDrawing, BarlinesAfterAnEndRepeatAndCourtesyKeysAtABreak)
     score.bars[3].Draw (artist);
     auto* staff = score.lines[0].GetStaff (0);
     score.bars[3].SetDrawContext();
-    const int x = score.bars[3].GetRightX() + staff->GetSpaceSize (0);
+    const int x = GetBarRightX (score.bars[3]) + staff->GetSpaceSize (0);
     std::vector<double> sharps;
     for (auto& c : artist.calls ("DrawGlyph"))
         if (c.code == 0xE262)
@@ -494,4 +508,115 @@ TEST_F (PageDrawing, OnlyTheStavesMeetingTheRepaintedAreaAreDrawn)
     EXPECT_TRUE (line.GetStaff (0)->GetFlagA (CStaff::kDrawnBit));
     EXPECT_FALSE (line.GetStaff (3)->GetFlagA (CStaff::kDrawnBit));
     EXPECT_LT (clipped.count ("DrawStaffLines"), 4);
+}
+
+TEST_F (PageDrawing, ATieIntoTheNextSystemContinuesAtItsStart)
+{
+    Build (1, 8, 4);
+    auto& from = *score.GetTrkBar (0, 3);
+    auto& to = *score.GetTrkBar (0, 4);
+    AddNote (from, {0, 1, 60, -6}, 1920);
+    AddNote (to, {0, 1, 60, -6}, 1920);
+    auto* tie = static_cast<CTie*> (from.NewItem (30, 0));
+    ASSERT_NE (tie, nullptr);
+    tie->SetBarSpan (1);
+    tie->SetEndSlot (0);
+    tie->height = -120;
+    score.Relayout();
+    ASSERT_NE (score.bars[3].line, score.bars[4].line);
+    const auto before = SavedText (score);
+    artist.clear();
+    score.bars[4].Draw (artist);
+    auto ties = artist.calls ("DrawTie");
+    ASSERT_EQ (ties.size(), 1u) << artist.dump();
+    // The continuation starts left of the system's first measure and ends inside it.
+    score.bars[4].SetDrawContext();
+    EXPECT_LE (ties[0].arg (0), GetBarLeftX (score.bars[4]) + 2);
+    EXPECT_EQ (SavedText (score), before);
+}
+
+TEST_F (PageDrawing, RowIndicatorsOnScreenOnlyWithTheirGuideLines)
+{
+    Build (1, 4, 4);
+    auto& line = score.lines[0];
+    auto& staff = *line.GetStaff (0);
+    staff.dynamicOffsets[0] = 600;
+    staff.SetIndicatorFlag (4, true);
+    PageDrawState().dynamicsRows = true;
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    artist.clear();
+    staff.Draw (artist);
+    auto fills = artist.calls ("FillPath");
+    ASSERT_EQ (fills.size(), 1u) << artist.dump();
+    // The marker's middle lies on the row; the guide line runs from its tip.
+    EXPECT_NEAR (fills[0].bounds.getCentreY(), staff.OffsetToY (600, 0), 1.0);
+    bool guide = false;
+    for (auto& c : artist.calls ("DrawHLine"))
+        guide = guide || (c.depth == 0 && c.arg (1) == staff.OffsetToY (600, 0));
+    EXPECT_TRUE (guide);
+
+    artist.clear();
+    Render().printing = true;
+    staff.Draw (artist);
+    EXPECT_EQ (artist.count ("FillPath"), 0);
+}
+
+TEST_F (PageDrawing, TablatureTuningInTwoColumnsOfThree)
+{
+    Build (1, 4, 4);
+    auto& track = score.tracks[0];
+    track.numStrings = 6;
+    const uint8_t tuning[6] = {64, 59, 55, 50, 45, 40};
+    std::memcpy (track.tunings, tuning, 6);
+    auto& line = score.lines[0];
+    auto& staff = *line.GetStaff (0);
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    artist.clear();
+    staff.DrawTuning (artist, track);
+    std::vector<ArtistCall> numbers;
+    for (auto& c : artist.calls ("DrawGlyph"))
+        if (c.code >= 0xE834 && c.code <= 0xE839)
+            numbers.push_back (c);
+    ASSERT_EQ (numbers.size(), 6u) << artist.dump();
+    EXPECT_EQ (numbers[0].arg (0), numbers[2].arg (0));
+    EXPECT_GT (numbers[3].arg (0), numbers[0].arg (0));
+    EXPECT_EQ (numbers[3].arg (1), numbers[0].arg (1));
+    const auto texts = artist.texts();
+    EXPECT_NE (std::find (texts.begin(), texts.end(), juce::String ("E")), texts.end());
+    EXPECT_GT (staff.tuningLabelRect[2], 0);
+}
+
+TEST_F (PageDrawing, SystemHitTests)
+{
+    Build (3, 4, 4);
+    auto& line = score.lines[0];
+    line.AddBracket (3, 0, 2);
+    score.tracks[1].SetName ("Violin");
+    score.Relayout();
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    auto* s1 = line.GetStaff (1);
+    int staff = -1, sub = -1;
+    ASSERT_TRUE (line.FindNearestStaffRow ({s1->GetLeftX() + 10, s1->GetBaseY (0) + 1}, staff, sub));
+    EXPECT_EQ (staff, 1);
+    EXPECT_EQ (sub, 0);
+    // Between staves 1 and 2, nearer to 2.
+    auto* s2 = line.GetStaff (2);
+    const int between = s1->GetBottomY (0) + (s2->GetTopY (0) - s1->GetBottomY (0)) * 3 / 4;
+    ASSERT_TRUE (line.FindNearestStaffRow ({10, between}, staff, sub));
+    EXPECT_EQ (staff, 2);
+
+    int column = -1;
+    const auto r = line.GetBracketRect (0, 0);
+    ASSERT_GT (r.getHeight(), 0);
+    auto* s0 = line.GetStaff (0);
+    EXPECT_TRUE (line.HitTestBracket ({s0->GetLeftX() - s0->GetSpaceSize (0), r.getCentreY()}, staff, column));
+    EXPECT_EQ (staff, 0);
+    EXPECT_EQ (column, 0);
+    EXPECT_FALSE (line.HitTestBracket ({s0->GetLeftX() + 50, r.getCentreY()}, staff, column));
+
+    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s1->GetBaseY (0)}), 1);
+    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s0->GetBaseY (0) - 200}), -1);
 }
