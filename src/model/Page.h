@@ -54,6 +54,7 @@ public:
     void DrawPageTexts (CArtist& artist);
     void DrawHeader (CArtist& artist, int entry);
     void DrawTitleBlock (CArtist& artist, int block);
+    void DrawSeparator (CArtist& artist, CLine& previous, CLine& line);
 
     int16_t topLine = 0;
     int16_t numLines = 0;

@@ -7,6 +7,7 @@
 #include "items/PageText.h"
 #include "model/Bar.h"
 #include "model/DrawContext.h"
+#include "model/FontTable.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -73,6 +74,25 @@ struct TContextScope
     }
 };
 } // namespace
+
+// The system separator between two systems, at the page content's left edge.
+void CPage::DrawSeparator (CArtist& artist, CLine& previous, CLine& line)
+{
+    auto* above = previous.GetStaff (CLine::kLastVisible);
+    auto* below = line.GetStaff (CLine::kFirstVisible);
+    if (above == nullptr || below == nullptr)
+        return;
+    line.SetDrawContext();
+    DrawContext().pageIndex = GetIndex();
+    const int bottom = above->GetBottomY (-1);
+    const int top = below->GetTopY (0);
+    TFontScope fonts (artist);
+    artist.SetMusicFont ((int32_t) below->ScaleToView ((float) FontTable().musicFont.size), -1);
+    const int content = GetContentRect().getX();
+    const int x = std::max (content, line.GetLeftX() - artist.GetGlyphWidth (0xE007));
+    artist.SetColour (juce::Colours::black);
+    artist.DrawGlyph ((float) x, (float) (bottom + top) / 2.0f + (float) below->GetSpaceSize (0), 0xE007);
+}
 
 juce::Rectangle<int> CPage::GetContentRect() const
 {
@@ -183,7 +203,8 @@ void CPage::DrawTitleBlock (CArtist& artist, int k)
         SetTextFont (artist, *score, block.fonts[0]);
         artist.SetPaletteColour (kMarginColour);
         const juce::String name = juce::String ("[") + kBlockNames[k] + "]";
-        const float y = k == 3 ? (float) content.getBottom() - artist.fontSize : (float) content.getY() + artist.fontSize;
+        const float y = k == 3 ? (float) content.getBottom() - artist.fontSize - (float) footerTextHeight
+                               : (float) content.getY() + artist.fontSize;
         if (k == 1)
             artist.DrawText ((float) content.getX(), y + artist.fontSize * 2.0f, name);
         else if (k == 2)
@@ -334,6 +355,8 @@ void CPage::Draw (CArtist& artist)
         if (auto* last = line->GetStaff (CLine::kLastVisible))
             bottom = last->GetBottomY (-1) + 8 * g;
         const bool meets = bottom >= area.getY() && top <= area.getBottom();
+        if (l > topLine && score->separations && !score->scrollView)
+            DrawSeparator (artist, *score->GetLine (l - 1), *line);
         if (meets)
             line->Draw (artist);
         else if (auto* arr = line->GetStaffArray())

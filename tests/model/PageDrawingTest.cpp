@@ -281,6 +281,15 @@ int WritePages (CScore& score, const juce::String& stem)
 TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
 {
     BuildPictureScore (score);
+    score.separations = true;
+    score.titleBlocks[0].SetLine (0, "Study for Three Staves");
+    score.titleBlocks[0].fonts[0] = {FontTable().defaultTextFont.family, 24, 1};
+    score.titleBlocks[2].SetLine (0, "Kantorel test suite");
+    score.titleBlocks[2].fonts[0] = FontTable().defaultTextFont;
+    score.titleBlocks[2].flag1 = 0; // midway between the title and the first system
+    score.headerItems[2].text = "Page #P of #L";
+    score.headerItems[2].justification = 1;
+    score.headerItems[2].font = FontTable().defaultTextFont;
     score.Relayout();
     ASSERT_GE (score.pages.Count(), 1);
     EXPECT_EQ (WritePages (score, "score"), score.pages.Count());
