@@ -42,7 +42,6 @@ constexpr int kSlurType = 27;
 constexpr int kTextType = 29;
 constexpr int kTieType = 30;
 constexpr int kBarreType = 34;
-constexpr int kExpressionType = 37;
 constexpr int kImageType = 80;
 constexpr int kTimeCodeFontIndex = 10; // in a score's font set
 
@@ -631,8 +630,6 @@ void CBar::DrawMeasureItems (CArtist& artist)
         }
         if (i->IsHidden() && !showHidden)
             continue;
-        if (i->type == kExpressionType)
-            i->flags1 = (uint8_t) (i->flags1 | 0x80); // drawn from the measure
         if (i->IsHidden())
             artist.SetColour (juce::Colour (0xffa0a0a0));
         DrawItem (artist, *i);
