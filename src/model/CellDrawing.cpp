@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace kantorel
 {
@@ -43,7 +45,10 @@ float PageToView (const CScore* s, float v)
     return DrawContext().printing ? v * 0.25f : v * 125.0f / 1600.0f;
 }
 
-int PageMargin (const CScore* s) { return s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0; }
+int PageMargin (const CScore* s)
+{
+    return s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0;
+}
 
 // The system's staff space S (page units) and header scaling P(v) = (S v + 49) / 100.
 int SystemSpace (const CBar& bar)
@@ -51,7 +56,10 @@ int SystemSpace (const CBar& bar)
     const int s = bar.line != nullptr ? bar.line->maxSpacing : 0;
     return s > 0 ? s : 96;
 }
-int HeaderUnits (const CBar& bar, int v) { return (SystemSpace (bar) * v + 49) / 100; }
+int HeaderUnits (const CBar& bar, int v)
+{
+    return (SystemSpace (bar) * v + 49) / 100;
+}
 
 bool IsFirstOfSystem (const CBar& bar)
 {
@@ -75,10 +83,16 @@ juce::Rectangle<int> ItemBounds (const CBarItem& item)
 }
 
 // Page texts, texts, expressions, graphics and images lie on top of everything else.
-bool IsDeferredKind (int type) { return type == 12 || type == 29 || type == 37 || IsGraphic (type) || type == 80; }
+bool IsDeferredKind (int type)
+{
+    return type == 12 || type == 29 || type == 37 || IsGraphic (type) || type == 80;
+}
 
 // What a multi-measure rest start still draws.
-bool DrawsInMultiRest (int type) { return type == 12 || type == 23 || type == 28 || type == 29 || type == 39; }
+bool DrawsInMultiRest (int type)
+{
+    return type == 12 || type == 23 || type == 28 || type == 29 || type == 39;
+}
 
 bool IsRepeatSymbol (const CBarItem& item, uint16_t glyph)
 {
@@ -98,7 +112,10 @@ bool HasRepeatOnRow (CTrkBar* cell, int row, uint16_t glyph)
     return false;
 }
 
-float ScaleUnits (const CStaff& staff, int sixteenths) { return staff.ScaleToView ((float) sixteenths / 16.0f); }
+float ScaleUnits (const CStaff& staff, int sixteenths)
+{
+    return staff.ScaleToView ((float) sixteenths / 16.0f);
+}
 
 // The colour an item draws in: the selection colour for a selected item on screen, its
 // own palette colour, else its voice colour when the score colours by voice, else black.
@@ -124,8 +141,34 @@ struct ItemDrawScope
     bool saved;
 };
 
+// Puts an item's record back as it was when the scope began: drawing measures and places
+// some items (a text keeps its measured box and baseline) and a repaint must not change
+// what a save writes.
+class RecordRestore
+{
+public:
+    explicit RecordRestore (CBarItem& item) : item (item), size (std::max (0, (int) item.GetSize()))
+    {
+        bytes = size <= (int) sizeof (local) ? local : (heap.resize ((size_t) size), heap.data());
+        std::memcpy (bytes, &item, (size_t) size);
+    }
+    ~RecordRestore() { std::memcpy (&item, bytes, (size_t) size); }
+    RecordRestore (const RecordRestore&) = delete;
+    RecordRestore& operator= (const RecordRestore&) = delete;
+
+private:
+    CBarItem& item;
+    int size;
+    alignas (8) uint8_t local[512];
+    std::vector<uint8_t> heap;
+    uint8_t* bytes = nullptr;
+};
+
 // The page of the drawing context's score, in drawing units.
-Rect PageRect (const CScore& s) { return {0, 0, s.GetPageWidthView(), s.GetPageHeightView()}; }
+Rect PageRect (const CScore& s)
+{
+    return {0, 0, s.GetPageWidthView(), s.GetPageHeightView()};
+}
 
 // Draws one item in its colour, clipped to the page; damaged positions must not paint
 // beyond the page, so an item whose bounds lie wholly off it is not drawn at all.
@@ -135,6 +178,7 @@ void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& boun
     if (!bounds.isEmpty() && !bounds.intersects (page))
         return;
     ItemDrawScope scope (dim);
+    RecordRestore restore (item);
     artist.SaveState();
     artist.ClipToRect (page);
     artist.SetColour (ItemColour (item, printing));
@@ -176,7 +220,10 @@ CBar::TSlotArea GetBarSlotArea (CBar& bar)
     return a;
 }
 
-int BarSlotToX (CBar& bar, int slot) { return bar.SlotToX (slot, GetBarSlotArea (bar)); }
+int BarSlotToX (CBar& bar, int slot)
+{
+    return bar.SlotToX (slot, GetBarSlotArea (bar));
+}
 
 // ---- the deferred list and the pass state
 
@@ -190,7 +237,10 @@ void ScoreDrawingState::Defer (CBarItem* item, CTrkBar* cell)
     deferred.push_back ({item, cell});
 }
 
-void ScoreDrawingState::Reset() { *this = ScoreDrawingState{}; }
+void ScoreDrawingState::Reset()
+{
+    *this = ScoreDrawingState{};
+}
 
 ScoreDrawingState& ScoreDrawing()
 {
@@ -253,11 +303,14 @@ juce::Rectangle<int> CTrkBar::GetRowRect (int row) const
 
 void CTrkBar::FillItemServices() const
 {
-    const auto& dc = DrawContext();
+    auto& dc = DrawContext();
     auto* bar = dc.bar;
     auto* staff = dc.staff;
     if (score == nullptr || bar == nullptr || staff == nullptr)
         return;
+    // Item sizes follow the document's zoom and the staff's size.
+    dc.zoom = score->GetZoomInUse();
+    dc.staffScale = staff->ScaleBySize (1.0f);
     const auto* trk = dc.track;
     const auto* line = dc.line;
     const auto area = GetBarSlotArea (*bar);
@@ -291,6 +344,7 @@ void CTrkBar::FillItemServices() const
     f.barClocks = std::max (1, bar->GetLength());
     f.barIndex = bar->GetIndex();
     f.barCount = barCount;
+    f.accidentalSpacing = score->engraver.accToNote;
     cs.engraver = score->engraver;
 
     auto& f14 = Family14Services();
@@ -302,6 +356,8 @@ void CTrkBar::FillItemServices() const
     f14.currentBar = bar->GetIndex();
     f14.barCount = barCount;
     f14.lineThickness = std::max (1, (int) f.lineThickness);
+    // Dynamics are music-font glyphs at the staff's size.
+    f14.dynamicsFont = {FontTable().musicFont.family, (int16_t) std::clamp<int> ((int) musicSize, 1, 32767), 0, 0};
     f14.slotToX = nullptr;
     f14.offsetToY = nullptr;
     f14.spanEndX = nullptr;
@@ -359,7 +415,8 @@ void CTrkBar::FillItemServices() const
     sym.staffParts = staff->GetSubStaffCount();
     sym.showKeySig = staff->GetFlagB (CStaff::kShowKeySigBit);
     // The conversions capture values, never the staff: they outlive this draw.
-    sym.staffPosToY = [middle, space, distance] (int pos, int part) { return middle + part * distance - pos * space / 2; };
+    sym.staffPosToY = [middle, space, distance] (int pos, int part)
+    { return middle + part * distance - pos * space / 2; };
     const int topY = staff->GetTopY (0);
     sym.offsetToY = [topY, space] (int offset) { return topY + (offset * space + (offset >= 0 ? 49 : -49)) / 100; };
     sym.barLeftX = left;
@@ -398,15 +455,18 @@ void CTrkBar::Draw (CArtist& artist)
     const bool midiMode = pass.midiDataEditing;
     const auto& pos = score->current;
 
+    // The area being repainted: the renderer's clip, everything when it has none.
     Rect repaint;
     artist.GetClipBounds (repaint);
+    if (repaint.isEmpty())
+        repaint = {-0x3fffffff, -0x3fffffff, 0x7fffffff, 0x7fffffff};
     const bool outside = !Meets (GetBounds(), repaint);
     const bool staffDrawn = staff->GetFlagA (CStaff::kDrawnBit);
     const Rect page = PageRect (*score);
 
     FillItemServices();
-    const bool fill = score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible()
-                      && staffDrawn;
+    const bool fill =
+        score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible() && staffDrawn;
     bool needsRest[4] = {fill, fill, fill, fill};
 
     std::fill (std::begin (usedVoices), std::end (usedVoices), (uint8_t) 0);
@@ -442,8 +502,9 @@ void CTrkBar::Draw (CArtist& artist)
             bar->maxCrossBar = (int16_t) std::clamp<int> (ops.GetBarSpan (*item), bar->maxCrossBar, 32767);
 
             const int row = std::clamp (item->GetStaff(), 0, 3);
-            if (fill && needsRest[row]
-                && (IsNoteOrRest (type) || IsRepeatSymbol (*item, kRepeatOneBar) || IsRepeatSymbol (*item, kRepeatTwoBars)))
+            if (fill && needsRest[row] &&
+                (IsNoteOrRest (type) || IsRepeatSymbol (*item, kRepeatOneBar) ||
+                 IsRepeatSymbol (*item, kRepeatTwoBars)))
                 needsRest[row] = false;
             if (type == CMultiRest::kCode && static_cast<const CMultiRest&> (*item).HasFlag (CMultiRest::kShowRange))
                 pass.multiRestDrawn = true;
@@ -465,7 +526,8 @@ void CTrkBar::Draw (CArtist& artist)
             if (item->scalePct != 0 && item->scalePct < 25)
                 item->SetScale (25);
 
-            const bool dim = !printing && ((!pos.allVoices && item->GetVoice() != pos.voice) || (hidden && !item->IsSelected()));
+            const bool dim =
+                !printing && ((!pos.allVoices && item->GetVoice() != pos.voice) || (hidden && !item->IsSelected()));
             if (IsDeferredKind (type) && Meets (bounds, repaint))
             {
                 pass.Defer (item, this);

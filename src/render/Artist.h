@@ -231,4 +231,9 @@ int FindAccidentalName (const juce::String& text, int& position);
 
 // The graphics context of the current renderer (may be null).
 juce::Graphics* GetCurrentGraphics();
+
+// A translucent steel-blue marker of a kind (0 to 7, others a small arc and square) at
+// (x, y) through the current renderer: size s scales it (arrows 6 s long, 7 s wide), bars
+// and outlines are t thick. Leaves the renderer's state as it was.
+void DrawBarMarker (int32_t x, int32_t y, float s, int kind, float t);
 } // namespace kantorel

@@ -3,6 +3,7 @@
 #include "../support/RecordingArtist.h"
 #include "items/AutoBeam.h"
 #include "items/ItemScratch.h"
+#include "items/MultiRest.h"
 #include "items/Note.h"
 #include "model/CellServices.h"
 #include "model/Family14Services.h"
@@ -87,11 +88,10 @@ protected:
     static juce::String Note (int clock, int slot, int index, int sPos, int accidental = 0, int voice = 0,
                               const juce::String& extra = {})
     {
-        return "<Note clock=\"" + juce::String (clock) + "\" slot=\"" + juce::String (slot) + "\" index=\""
-               + juce::String (index) + "\" voice=\"" + juce::String (voice) + "\" " + extra
-               + "><Parts><Head sPos=\"" + juce::String (sPos) + "\" clocks=\"480\" pitch=\"71\" accidental=\""
-               + juce::String (accidental) + "\" showAcc=\"" + juce::String (accidental != 0 ? 1 : 0)
-               + "\"/></Parts></Note>";
+        return "<Note clock=\"" + juce::String (clock) + "\" slot=\"" + juce::String (slot) + "\" index=\"" +
+               juce::String (index) + "\" voice=\"" + juce::String (voice) + "\" " + extra + "><Parts><Head sPos=\"" +
+               juce::String (sPos) + "\" clocks=\"480\" pitch=\"71\" accidental=\"" + juce::String (accidental) +
+               "\" showAcc=\"" + juce::String (accidental != 0 ? 1 : 0) + "\"/></Parts></Note>";
     }
 
     std::vector<DrawnGlyph> Glyphs (uint32_t code) const
@@ -113,12 +113,7 @@ protected:
     juce::String SavedText()
     {
         juce::XmlElement root ("Score");
-        for (auto& t : score.tracks)
-            t.WriteXml (root);
-        for (auto& b : score.bars)
-            b.WriteXml (root);
-        for (auto& l : score.lines)
-            l.WriteXml (root);
+        score.WriteXml (root);
         return Text (root);
     }
 
@@ -187,6 +182,57 @@ TEST_F (CellDrawing, RestsBeamsAndTiesDrawInTheCell)
     }
 }
 
+TEST_F (CellDrawing, TiesJoinTheirNotesInsideTheMeasure)
+{
+    auto& cell = Cell (0, 1);
+    Add (cell, Note (0, 100, 3, 1, 0, 0, "tieOut=\"1\""));
+    Add (cell, Note (480, 600, 3, 1, 0, 0, "tieIn=\"1\""));
+    Add (cell, "<Tie clock=\"0\" slot=\"100\" startSPos=\"1\" endSPos=\"1\" endSlot=\"600\" height=\"100\"/>");
+    cell.Draw (artist);
+    auto ties = artist.calls ("DrawTie");
+    ASSERT_EQ (ties.size(), 1u) << artist.dump();
+    auto heads = Glyphs (0xE0A4);
+    ASSERT_EQ (heads.size(), 2u);
+    const double startX = ties[0].arg (0), endX = ties[0].arg (4);
+    EXPECT_GT (startX, heads[0].x);
+    EXPECT_LT (startX, heads[1].x);
+    EXPECT_GT (endX, startX);
+    EXPECT_LE (endX, heads[1].x + 2);
+    const auto& staff = *cell.GetStaff();
+    EXPECT_NEAR (ties[0].arg (1), staff.GetBaseY (0) - staff.GetSpaceSize (0) / 2, staff.GetSpaceSize (0) * 1.5);
+}
+
+TEST_F (CellDrawing, TextsAndDynamicsFollowTheZoomAndTheStaffSize)
+{
+    auto& cell = Cell (0, 0);
+    Add (cell, "<Text clock=\"0\" slot=\"100\" vOffset=\"-400\" text=\"dolce\" font=\"Arial,12,0\" noStyles=\"1\"/>");
+    Add (cell, "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
+    auto sizes = [this] (int zoom)
+    {
+        score.current.zoom = zoom;
+        artist.clear();
+        Cell (0, 0).Draw (artist);
+        DrawDeferredItems (artist);
+        float text = 0.0f, dynamic = 0.0f;
+        for (auto& c : artist.log)
+            if (c.op == "DrawText" || c.op == "DrawTextCentred" || c.op == "DrawTextRight")
+                text = c.font.size;
+        for (auto& g : artist.glyphs())
+            if (g.code >= 0xE520 && g.code < 0xE540)
+                dynamic = g.font.size;
+        return std::make_pair (text, dynamic);
+    };
+    const auto at100 = sizes (100);
+    const auto at300 = sizes (300);
+    ASSERT_GT (at100.first, 0.0f) << artist.dump();
+    ASSERT_GT (at100.second, 0.0f);
+    EXPECT_NEAR (at100.first, 12.0f * 125 / 100, 0.01f);
+    EXPECT_NEAR (at300.first / at100.first, 325.0f / 125.0f, 0.01f);
+    EXPECT_NEAR (at300.second / at100.second, 325.0f / 125.0f, 0.1f);
+    score.current.zoom = 100;
+    EXPECT_NEAR (at100.second, Cell (0, 0).GetStaff()->ScaleToView ((float) FontTable().musicFont.size), 1.0f);
+}
+
 TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsThem)
 {
     // Cells 0 and 1 empty, cell 2 a two-bar repeat sign, cell 3 follows it.
@@ -227,8 +273,8 @@ TEST_F (CellDrawing, EmptyRowsOfFilledTracksGetAWholeRestUnlessARepeatSignFillsT
 TEST_F (CellDrawing, CurrentVoiceIsDrawnLastAndOtherVoicesDimmed)
 {
     auto& cell = Cell (0, 0);
-    Add (cell, Note (0, 0, 2, 4, 0, 1));   // voice 1, half note
-    Add (cell, Note (0, 0, 3, -4, 0, 0));  // voice 0, quarter
+    Add (cell, Note (0, 0, 2, 4, 0, 1));  // voice 1, half note
+    Add (cell, Note (0, 0, 3, -4, 0, 0)); // voice 0, quarter
     Add (cell, Note (960, 500, 2, 2, 0, 1));
     score.current.allVoices = false;
     score.current.voice = 1;
@@ -271,8 +317,8 @@ TEST_F (CellDrawing, HiddenItemsDrawOnlyWhenShownOrSelected)
     artist.dimmedGlyphs.clear();
     cell.Draw (artist);
     ASSERT_EQ (Glyphs (0xE0A4).size(), 1u);
-    EXPECT_TRUE (std::find (artist.dimmedGlyphs.begin(), artist.dimmedGlyphs.end(), std::make_pair (0xE0A4u, true))
-                 != artist.dimmedGlyphs.end());
+    EXPECT_TRUE (std::find (artist.dimmedGlyphs.begin(), artist.dimmedGlyphs.end(), std::make_pair (0xE0A4u, true)) !=
+                 artist.dimmedGlyphs.end());
 }
 
 TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterAndDrawingLeavesTheFileAsItWas)
@@ -281,7 +327,13 @@ TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterAndDrawingLeavesTheFileAsItWas
     auto* note = Add (cell, Note (0, 0, 3, 0, 2));
     note->SetScale (10);
     Add (cell, Note (480, 300, 4, 3));
-    Add (Cell (1, 1), "<Text clock=\"0\" slot=\"100\" text=\"t\"/>");
+    Add (Cell (1, 1), "<Text clock=\"0\" slot=\"100\" text=\"t\" font=\"Arial,12,0\" noStyles=\"1\"/>");
+    Add (Cell (1, 1), "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
+    Add (Cell (1, 2), Note (0, 100, 3, 1, 0, 0, "tieOut=\"1\""));
+    Add (Cell (1, 2), Note (480, 600, 3, 1, 0, 0, "tieIn=\"1\""));
+    Add (Cell (1, 2), "<Tie clock=\"0\" slot=\"100\" startSPos=\"1\" endSPos=\"1\" endSlot=\"600\" height=\"100\"/>");
+    Add (Cell (1, 2), "<Slur clock=\"0\" slot=\"100\" endSlot=\"600\" ctrlX0=\"300\" ctrlX1=\"700\" ctrlY0=\"-150\" "
+                      "ctrlY1=\"-150\"/>");
     CBarItem* first = cell.Items().FirstLive();
     ASSERT_NE (first, nullptr);
     cell.Draw (artist);
@@ -289,9 +341,15 @@ TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterAndDrawingLeavesTheFileAsItWas
 
     // Once the lasting clamp is in, a repaint changes nothing that is saved.
     const auto before = SavedText();
-    for (int b = 0; b < 4; ++b)
-        for (int t = 0; t < 2; ++t)
-            Cell (t, b).Draw (artist);
+    for (int zoom : {100, 250})
+    {
+        score.current.zoom = zoom;
+        for (int b = 0; b < 4; ++b)
+            for (int t = 0; t < 2; ++t)
+                Cell (t, b).Draw (artist);
+        DrawDeferredItems (artist);
+    }
+    score.current.zoom = 100;
     EXPECT_EQ (SavedText(), before);
     EXPECT_FALSE (Render().dimmed);
 }
@@ -436,7 +494,8 @@ TEST_F (CellDrawing, ItemsOutsideTheirMeasureAndStavesOfSizeZeroDrawInsideThePag
     Add (cell, Note (0, 30000, 3, 100, 1));
     Add (cell, Note (-5000, -30000, 5, -120, 2));
     Add (cell, "<Rest clock=\"99999\" slot=\"2000\" index=\"3\" sPos=\"-90\"/>");
-    Add (cell, "<Text clock=\"0\" slot=\"-4000\" hOffset=\"30000\" vOffset=\"-30000\" text=\"x\" font=\"Arial,12,0\" noStyles=\"1\"/>");
+    Add (cell, "<Text clock=\"0\" slot=\"-4000\" hOffset=\"30000\" vOffset=\"-30000\" text=\"x\" font=\"Arial,12,0\" "
+               "noStyles=\"1\"/>");
     for (auto& line : score.lines)
         for (int s = 0; s < line.numStaves; ++s)
         {
@@ -453,6 +512,65 @@ TEST_F (CellDrawing, ItemsOutsideTheirMeasureAndStavesOfSizeZeroDrawInsideThePag
             DrawDeferredItems (artist);
         }
     for (auto& g : artist.glyphs())
-        EXPECT_TRUE (page.contains ((int) g.x, (int) g.y)) << std::hex << g.code << std::dec << " at " << g.x << ","
-                                                           << g.y;
+        EXPECT_TRUE (page.contains ((int) g.x, (int) g.y))
+            << std::hex << g.code << std::dec << " at " << g.x << "," << g.y;
+}
+
+TEST_F (CellDrawing, OssiaStavesSpanTheMeasureAboveAndBelow)
+{
+    auto& cell = Cell (0, 1);
+    cell.ossiaAbove = 1;
+    cell.ossiaBelow = 1;
+    cell.Draw (artist);
+    auto lines = artist.calls ("DrawStaffLines");
+    ASSERT_EQ (lines.size(), 2u) << artist.dump();
+    const auto& staff = *cell.GetStaff();
+    const float t = lines[0].arg (5);
+    // Above: from the previous measure's right edge; below: from this measure's left edge.
+    EXPECT_EQ (lines[0].arg (0), GetBarRightX (*score.GetBar (0)) - t);
+    EXPECT_EQ (lines[0].arg (1), staff.GetBaseY (3));
+    EXPECT_EQ (lines[1].arg (0), GetBarLeftX (*score.GetBar (1)) - t);
+    EXPECT_EQ (lines[1].arg (1), staff.GetBaseY (5));
+    EXPECT_EQ (lines[1].arg (0) + lines[1].arg (2), GetBarRightX (*score.GetBar (1)));
+}
+
+TEST_F (CellDrawing, MidiDataModeDrawsOnlyNotes)
+{
+    auto& cell = Cell (0, 0);
+    Add (cell, Note (0, 0, 3, 0));
+    Add (cell, "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
+    Add (Cell (0, 1), "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
+    ScoreDrawing().midiDataEditing = true;
+    cell.Draw (artist);
+    Cell (0, 1).Draw (artist);
+    EXPECT_EQ (Glyphs (0xE0A4).size(), 1u);
+    for (auto& g : artist.glyphs())
+        EXPECT_FALSE (g.code >= 0xE520 && g.code < 0xE540) << std::hex << g.code;
+    EXPECT_TRUE (Glyphs (0xE4E3).empty()) << "no whole rests in the MIDI-data view";
+}
+
+TEST_F (CellDrawing, MultiMeasureRestStartDrawsOnlyItsOwnKindsAndNoFill)
+{
+    auto& cell = Cell (0, 0);
+    Add (cell, Note (0, 0, 3, 0));
+    Add (cell, "<Dynamic clock=\"0\" slot=\"0\" index=\"3\"/>");
+    TItem rest (CMultiRest::kCode, 0);
+    auto& multi = *reinterpret_cast<CMultiRest*> (rest.Bar());
+    multi.SetFlag (CMultiRest::kShowRange, true);
+    ASSERT_NE (cell.AddItem (*rest.Bar()), nullptr);
+    score.GetBar (0)->multiBarAmount = 2;
+    cell.Draw (artist);
+    EXPECT_TRUE (Glyphs (0xE0A4).empty());
+    for (auto& g : artist.glyphs())
+        EXPECT_FALSE (g.code >= 0xE520 && g.code < 0xE540) << std::hex << g.code;
+    EXPECT_TRUE (Glyphs (0xE4E3).empty());
+    EXPECT_TRUE (ScoreDrawing().multiRestDrawn);
+
+    // A plain measure draws the note and dynamic and leaves the flag alone.
+    ScoreDrawing().multiRestDrawn = false;
+    score.GetBar (0)->multiBarAmount = 0;
+    multi.SetFlag (CMultiRest::kShowRange, false);
+    artist.clear();
+    Cell (0, 1).Draw (artist);
+    EXPECT_FALSE (ScoreDrawing().multiRestDrawn);
 }
