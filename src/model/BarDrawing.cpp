@@ -417,35 +417,29 @@ void CBar::DrawRightBarline (CArtist& artist)
     DrawBarline (artist, x, kind, 2);
     if (DrawingForOutput())
         return;
-    // Layout marks above the first visible staff (screen only).
+    // Layout marks above the first visible staff (screen only), through the renderer
+    // being drawn into.
     auto* top = line->GetStaff (CLine::kFirstVisible);
     if (top == nullptr)
         return;
     const float u = top->ScaleToView (1.0f);
-    const float my = (float) top->GetTopY (0) - 20.0f * u;
-    auto mark = [&] (float mx)
-    {
-        artist.SetColour (juce::Colour (0xff3c78d8));
-        artist.FillRect (mx - 2.0f * u, my - 2.0f * u, 4.0f * u, 4.0f * u);
-        artist.SetColour (juce::Colours::black);
-    };
+    const int my = (int) ((float) top->GetTopY (0) - 20.0f * u);
+    const float t = std::max (0.5f, top->ScaleToView (0.75f));
+    auto* previous = Render().current;
+    Render().current = &artist;
+    ScopeExit back ([previous] { Render().current = previous; });
     if (auto* firstBar = line->GetFirstBar(); firstBar != nullptr && firstBar->makeSystem != 0)
     {
         if (IsFirstOfSystem (*this))
-            mark ((float) GetBarLeftX (*this));
-        if (IsLastOfSystem (*this))
-            mark ((float) x);
+            DrawBarMarker (GetBarLeftX (*this), my, u, 1, t);
+        DrawBarMarker (x, my, u, IsLastOfSystem (*this) ? 4 : 2, t);
     }
     else if (lineBreak != 0)
-        mark ((float) x);
+        DrawBarMarker (x, my, u, lineBreak == 1 ? 7 : 4, t);
     if (GetFlag (kLocked))
     {
         const int off = rightType == 0 ? 6 : rightType == 1 ? (IsLastOfSystem (*this) ? 12 : 6) : 12;
-        const float m = top->ScaleToView (3.0f);
-        artist.SetColour (juce::Colour (0xff808080));
-        artist.FillRect ((float) x - (float) off * u - m / 2.0f,
-                         (float) top->GetTopY (0) + (float) top->GetSpaceSize (0) / 2.0f - m / 2.0f, m, m);
-        artist.SetColour (juce::Colours::black);
+        DrawBarMarker (x - (int) ((float) off * u), top->GetTopY (0) + top->GetSpaceSize (0) / 2, u, 8, t);
     }
 }
 

@@ -407,6 +407,10 @@ TEST_F (PageDrawing, PrintingDrawsNoScreenOnlyMarks)
     EXPECT_TRUE (has ("[Title]")) << artist.dump();
     EXPECT_TRUE (has ("M"));
     EXPECT_GT (artist.count ("DrawHandle"), 0);
+    int translucent = 0; // the layout and lock marks, the current-system frame
+    for (auto& c : artist.log)
+        translucent += c.colour.getAlpha() < 255;
+    EXPECT_GT (translucent, 0);
 
     artist.clear();
     Render().printing = true;
