@@ -370,7 +370,7 @@ void CScoreTask::AddAreasOf (const TUpdate& u)
 {
     auto& s = *score;
     const int currentPage = s.current.page;
-    const float unit = s.PageToDrawF (s.DivideByPrintPctF (1.0f));
+    const float unit = s.PageToDrawF (1.0f);
     const auto toView = [unit] (int v) { return (int) ((float) v * unit); };
     // Every area is grown by a margin so that what items draw beyond their bounds goes too.
     const int margin = DrawContext().printing ? 300 : (s.GetZoomInUse() + 25) * 1200 / 1600;

@@ -166,6 +166,23 @@ public:
     CStaff* GetStaff (int track) const;
     int GetTrackCount() const;
 
+    // Drawing (BarDrawing.cpp), in drawing units of the drawing context's page (the edges
+    // and slot area are GetBarLeftX, GetBarRightX and GetBarSlotArea of TrkBar.h).
+    void SetDrawContext();
+    // Where a meter or key change inside the system starts: after the key-signature area.
+    int GetSignatureStartX() const;
+    // A barline of a kind across each group of connected staves (alignment 0 left, 1
+    // centred, 2 right of x).
+    void DrawBarline (CArtist& artist, int x, int kind, int alignment);
+    // An item of an earlier measure that reaches into the system of the given index is
+    // drawn there; the measures it spans are moved for the draw and put back after.
+    void DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex);
+    // The items that can reach beyond the measure, when they meet the area repainted.
+    void DrawOverlappingItems (CArtist& artist);
+    void DrawEndingInRect (CArtist& artist);
+    // What a measure outside the repainted area still draws: what reaches into it.
+    void DrawLight (CArtist& artist);
+
     // Appends a "Measure" child to the parent.
     void WriteXml (juce::XmlElement& parent) const;
     // Reads a "Measure" element into a measure prepared by Init. Only item elements whose
@@ -233,6 +250,16 @@ public:
     CScore* score = nullptr;       // not owned
 
 private:
+    // Steps of the measure drawing (BarDrawing.cpp).
+    void DrawMeters (CArtist& artist, int x);
+    void DrawTimeRow (CArtist& artist);
+    void DrawRightBarline (CArtist& artist);
+    void DrawCells (CArtist& artist);
+    void DrawCarriedItems (CArtist& artist);
+    void DrawMeasureItems (CArtist& artist);
+    void DrawCourtesySignatures (CArtist& artist);
+    void DrawLoopBand (CArtist& artist);
+
     CBarItem* CachedAt (int64_t offset);
     CItemStore items;          // owned; copied with the measure
     int64_t endingOffset = -1; // cached records, as offsets into items

@@ -1,18 +1,852 @@
-// Measure drawing: the cells of every track in the measure.
+// Measure drawing: the time-code row, meters, barlines, the cells of every track, the
+// measure-wide items, courtesy signatures, the loop band and the items carried over from
+// earlier systems.
 
 #include "model/Bar.h"
 
+#include "items/BarNumber.h"
+#include "items/ItemOps.h"
+#include "items/KeySig.h"
+#include "items/Tempo.h"
+#include "items/Tie.h"
+#include "model/CellServices.h"
+#include "model/DrawContext.h"
+#include "model/Family14Services.h"
+#include "model/Family15Services.h"
+#include "model/Family16Services.h"
+#include "model/FontTable.h"
+#include "model/Line.h"
+#include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/ScoreDrawing.h"
+#include "model/Staff.h"
+#include "model/SymbolServices.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
+#include "render/Artist.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace kantorel
 {
-void CBar::Draw (CArtist& artist)
+namespace
 {
+constexpr int kBeatChartType = 9;
+constexpr int kBarNumberType = 10;
+constexpr int kPageTextType = 12;
+constexpr int kSymbolType = 22;
+constexpr int kPictureType = 26;
+constexpr int kSlurType = 27;
+constexpr int kTextType = 29;
+constexpr int kTieType = 30;
+constexpr int kBarreType = 34;
+constexpr int kImageType = 80;
+constexpr int kTimeCodeFontIndex = 10; // in a score's font set
+
+// The bar-number kind that a pickup measure does not show.
+bool IsPickupHiddenNumber (const CBarItem& item)
+{
+    return static_cast<const CBarNumber&> (item).showType == 2;
+}
+
+bool Printing() { return DrawContext().printing || Render().printing; }
+
+// Header widths are stored per 100 units of the system's staff space.
+int Scaled (const CBar& bar, int v)
+{
+    const int s = bar.line != nullptr ? bar.line->maxSpacing : 96;
+    return (int) PageToView (bar.score, (float) ((s * v + 49) / 100));
+}
+
+// Restores a run of values when the scope ends, however it ends.
+template <class F> struct ScopeExit
+{
+    F f;
+    explicit ScopeExit (F fn) : f (std::move (fn)) {}
+    ~ScopeExit() { f(); }
+    ScopeExit (const ScopeExit&) = delete;
+    ScopeExit& operator= (const ScopeExit&) = delete;
+};
+
+// The drawing context's objects, put back when the scope ends.
+struct ContextScope
+{
+    TDrawContext& dc = DrawContext();
+    CScore* score = dc.score;
+    CPage* page = dc.page;
+    CLine* line = dc.line;
+    CBar* bar = dc.bar;
+    CStaff* staff = dc.staff;
+    CTrack* track = dc.track;
+    CTrkBar* cell = dc.cell;
+    int pageIndex = dc.pageIndex;
+    int barIndex = dc.barIndex;
+    ContextScope() = default;
+    ContextScope (const ContextScope&) = delete;
+    ContextScope& operator= (const ContextScope&) = delete;
+    ~ContextScope()
+    {
+        dc.score = score;
+        dc.page = page;
+        dc.line = line;
+        dc.bar = bar;
+        dc.staff = staff;
+        dc.track = track;
+        dc.cell = cell;
+        dc.pageIndex = pageIndex;
+        dc.barIndex = barIndex;
+    }
+};
+
+void DrawItem (CArtist& artist, CBarItem& item)
+{
+    item.Ops().Draw (item, artist);
+}
+
+bool HiddenShown (const CScore& score) { return score.showInvisibles && !DrawingForOutput(); }
+
+bool IsLastOfSystem (const CBar& bar)
+{
+    return bar.line != nullptr && bar.GetIndex() == bar.line->firstBar + bar.line->numBars - 1;
+}
+
+bool IsFirstOfSystem (const CBar& bar) { return bar.line != nullptr && bar.GetIndex() == bar.line->firstBar; }
+
+// The item seams take the geometry of the drawing context's cell, staff and measure.
+void FillServices()
+{
+    if (auto* cell = DrawContext().cell)
+        cell->FillItemServices();
+}
+} // namespace
+
+TPageDrawState& PageDrawState()
+{
+    static TPageDrawState state; // the process-wide page drawing state; Reset() for tests
+    return state;
+}
+
+bool DrawingForOutput() { return Printing() || ScoreDrawing().exporting; }
+
+juce::Rectangle<int> RepaintArea (CArtist& artist)
+{
+    Rect r;
+    artist.GetClipBounds (r);
+    if (r.isEmpty() && artist.graphics == nullptr)
+        return {-(1 << 28), -(1 << 28), 1 << 29, 1 << 29};
+    return r;
+}
+
+juce::String FormatTimeCode (int kind, double start, double time)
+{
+    auto t = (int64_t) std::max (0.0, start + time);
+    const int64_t hours = t / 3600000;
+    t %= 3600000;
+    const int64_t minutes = t / 60000;
+    const int64_t seconds = (t % 60000) / 1000;
+    const int64_t c = t % 1000;
+    int64_t frames = 0;
+    switch (kind)
+    {
+        case 0: frames = (c * 24 + 499) / 1001; break;
+        case 1: frames = (c * 24 + 499) / 1000; break;
+        case 2: frames = (c * 25 + 499) / 1000; break;
+        case 3:
+        {
+            const auto whole = (int64_t) std::max (0.0, time);
+            const bool dropMinute = whole % 60000 == 0 && (whole / 60000) % 10 != 0;
+            frames = dropMinute ? (c * 28 + 499) / 1000 + 2 : (c * 30 + 499) / 1000;
+            break;
+        }
+        default: frames = (c * 30 + 499) / 1000; break;
+    }
+    auto two = [] (int64_t v) { return juce::String (v).paddedLeft ('0', 2); };
+    return two (hours) + ":" + two (minutes) + ":" + two (seconds) + ":" + two (frames);
+}
+
+void CBar::SetDrawContext()
+{
+    auto& dc = DrawContext();
+    dc.bar = this;
+    dc.barIndex = GetIndex();
     if (score == nullptr)
         return;
+    dc.score = score;
+    dc.scoreCurrent = true;
+    dc.line = line;
+    if (score->scrollView)
+        dc.page = &score->scrollPage;
+    else if (line != nullptr)
+        dc.page = score->GetPage (line->pageNumber);
+    if (line != nullptr && !score->scrollView)
+        dc.pageIndex = line->pageNumber;
+}
+
+int CBar::GetSignatureStartX() const { return GetBarLeftX (*this) + Scaled (*this, keySigWidth) + Scaled (*this, signatureGap); }
+
+void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
+{
+    if (line == nullptr || score == nullptr)
+        return;
+    auto* arr = line->GetStaffArray();
+    if (arr == nullptr)
+        return;
+    const auto area = RepaintArea (artist);
+    const float unit = (float) score->engraver.barLineUnits / 16.0f;
+    const int n = arr->Count();
+    for (int i = 0; i < n;)
+    {
+        auto* first = arr->GetAt (i);
+        if (!first->IsVisible() || !first->GetFlagA (CStaff::kDrawBarlineBit))
+        {
+            ++i;
+            continue;
+        }
+        int last = i;
+        while (last + 1 < n && arr->GetAt (last)->IsConnected())
+            ++last;
+        const int top = first->GetTopY (0);
+        // The last visible staff of the group ends the line.
+        int end = last;
+        while (end > i && !arr->GetAt (end)->IsVisible())
+            --end;
+        const int bottom = arr->GetAt (end)->GetBottomY (-1);
+        const int groupStart = i;
+        i = last + 1;
+        if (bottom < area.getY() || top > area.getBottom())
+            continue;
+        const float t = std::max (0.5f, first->ScaleToView (unit));
+        artist.SetColour (juce::Colours::black);
+        // The barline shapes and repeat dots measure their glyphs in the staff's music font.
+        artist.PushFont();
+        artist.SetMusicFont ((int32_t) first->ScaleToView ((float) FontTable().musicFont.size), -1);
+        const float fx = (float) x;
+        switch (kind)
+        {
+            case 5:
+                artist.DrawStyledLine (fx, (float) top, fx, (float) bottom, 2, t);
+                break;
+            case 6:
+                if (score->showInvisibles && !DrawingForOutput())
+                    artist.DrawStyledLine (fx, (float) top, fx, (float) bottom, 1, t);
+                break;
+            case 255:
+            {
+                const float s = (float) first->GetSpaceSize (0);
+                artist.DrawVLine (fx, (float) top - s, (float) top + s, t, 0);
+                artist.DrawGlyph (fx, (float) top - s, 0xE003);
+                artist.DrawGlyph (fx, (float) top + s, 0xE004);
+                break;
+            }
+            default:
+                artist.DrawBarline (fx, (float) top, (float) bottom, kind, alignment, t);
+                break;
+        }
+        if (kind == 2 || kind == 3 || kind == 9 || kind == 10)
+        {
+            float dx;
+            if (kind == 2 || kind == 9)
+                dx = artist.GetGlyphWidthF (0xE033)
+                     + (alignment == 0 ? artist.GetGlyphWidthF (0xE034) : artist.GetGlyphWidthF (0xE034) / 2.0f);
+            else
+                dx = -artist.GetGlyphWidthF (0xE032)
+                     - (alignment != 2 ? artist.GetGlyphWidthF (0xE034) / 2.0f : artist.GetGlyphWidthF (0xE034))
+                     - artist.GetGlyphWidthF (0xE043);
+            for (int st = groupStart; st <= last; ++st)
+            {
+                auto* staff = arr->GetAt (st);
+                if (!staff->IsVisible())
+                    continue;
+                for (int sub = 0; sub < staff->GetSubStaffCount(); ++sub)
+                {
+                    const int space = staff->GetSpaceSize (sub);
+                    // Dots in the two spaces around the middle line: the glyph's dots lie
+                    // one and two spaces above its origin.
+                    const float y = (float) staff->GetBaseY (sub) + (float) space * 1.5f;
+                    artist.DrawGlyph (fx + dx, y, 0xE043);
+                }
+            }
+        }
+        artist.PopFont();
+    }
+}
+
+void CBar::DrawMeters (CArtist& artist, int x)
+{
+    auto* arr = line != nullptr ? line->GetStaffArray() : nullptr;
+    if (arr == nullptr)
+        return;
+    for (auto& staff : *arr)
+    {
+        if (!staff.IsVisible() || !staff.GetFlagA (CStaff::kDrawnBit) || staff.GetFlagB (CStaff::kHideMeterBit))
+            continue;
+        DrawContext().staff = &staff;
+        const int tt = staff.trackType;
+        int centre = 0;
+        if (meter.isHollywood() && (tt == 1 || tt == 2))
+            staff.DrawMeter (artist, x, tt, meter, centre);
+        else
+            for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
+                staff.DrawMeter (artist, x, sub, meter, centre);
+    }
+}
+
+void CBar::DrawTimeRow (CArtist& artist)
+{
+    if (score == nullptr || line == nullptr)
+        return;
+    const int pos = score->timeCodePos;
+    const bool atEnd = score->timeCodeAtEnd != 0 && GetIndex() == score->bars.Count() - 1;
+    if (pos == 0 && !atEnd && score->timeCodeDrawGrid == 0)
+        return;
+    auto* ref = line->GetStaff (CLine::kFirstVisible);
+    if (ref == nullptr)
+        return;
+    const int space = ref->GetSpaceSize (0);
+    const int g = (ref->timeCodeVOffset * space + 49) / 100;
+    int y = ref->GetTopY (0) + g;
+    if (g > 0 && space > 6)
+        y += 1;
+    artist.PushFont();
+    const auto& font = score->fontSets[std::clamp<int> (score->fontType, 0, 2)][kTimeCodeFontIndex];
+    artist.SetFontDesc (font);
+    artist.SetFontSize ((float) std::max (1, (int) ref->ScaleToView ((float) std::max<int> (font.size, 1))));
+    const int e = (int) artist.fontSize;
+    const int textY = score->timeCodeDrawGrid != 0 ? y - e : y;
+    const bool first = IsFirstOfSystem (*this);
+    if (!(score->timeCodeHideFirst != 0 && GetIndex() == 0) && (pos == 1 || (pos == 2 && first)))
+    {
+        const auto text = FormatTimeCode (score->timeCodeType, (double) score->frames, smpteTime);
+        if (score->timeCodeCenterText != 0)
+            artist.DrawTextCentred ((float) GetBarLeftX (*this) + 1, (float) textY, text);
+        else
+            artist.DrawText ((float) GetBarLeftX (*this) + 2, (float) textY, text);
+    }
+    if (atEnd)
+        if (auto* lastStaff = line->GetStaff (CLine::kLastVisible))
+            artist.DrawTextRight ((float) GetBarRightX (*this), (float) (lastStaff->GetBottomY (-1) + 5 * space),
+                                  FormatTimeCode (score->timeCodeType, (double) score->frames, score->totalTime));
+    if (score->timeCodeDrawGrid != 0)
+    {
+        const float gridY = (float) (textY + e);
+        const float pen = ref->ScaleToView (score->fontType == 1 ? 0.9f : 0.75f);
+        artist.DrawHLine ((float) GetBarLeftX (*this), gridY, (float) GetBarRightX (*this), pen, 0);
+        artist.SetFontSize ((float) e * 0.9f);
+        artist.DrawNumber ((float) GetBarLeftX (*this) + 2, gridY + artist.fontSize + 2, GetIndex() + 1);
+        artist.DrawVLine ((float) GetBarLeftX (*this), gridY - 5, gridY + 5, pen, 0);
+        const auto area = GetBarSlotArea (*this);
+        if (auto* chart = GetBeatChart())
+        {
+            int16_t count = 0;
+            const auto* p = reinterpret_cast<const uint8_t*> (chart) + kBarItemHeaderSize;
+            const int room = chart->size - kBarItemHeaderSize;
+            if (room >= 2)
+                std::memcpy (&count, p, 2);
+            const int beat = std::max<int> (1, meter.beatClocks);
+            for (int i = 1; i < count && 2 + (i + 1) * 8 <= room; ++i)
+            {
+                int16_t pulse[4];
+                std::memcpy (pulse, p + 2 + i * 8, 8);
+                if (pulse[3] % beat == 0)
+                {
+                    const float px = (float) SlotToX (pulse[0], area);
+                    artist.DrawVLine (px, gridY - 5, gridY + 5, pen, 0);
+                }
+            }
+        }
+        // Tempo values on the tempo line, alternating below and above where they crowd.
+        const float gap = (float) e * 0.75f;
+        float prevEnd = -1.0e9f;
+        int alternate = 0;
+        for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
+        {
+            if (i->type != CTempo::kType)
+                continue;
+            const auto& tempoItem = *static_cast<const CTempo*> (i);
+            const float tx = (float) SlotToX (ClockToSlot (tempoItem.clock, false), area);
+            const auto text = juce::String ((double) tempoItem.displayedValue / 100.0, 0);
+            float ty = (float) (textY - e);
+            if (tx < prevEnd + gap)
+            {
+                ty += (alternate % 2 == 0) ? gap : -gap;
+                ++alternate;
+            }
+            else
+                alternate = 0;
+            artist.DrawText (tx, ty, text);
+            prevEnd = tx + (float) artist.GetTextWidth (text);
+        }
+    }
+    artist.PopFont();
+}
+
+void CBar::DrawRightBarline (CArtist& artist)
+{
+    const int last = score->bars.Count() - 1;
+    const int gIndex = std::clamp (GetIndex() + std::max<int> (0, multiBarAmount - 1), 0, last);
+    auto& g = score->bars[gIndex];
+    if (gIndex == last && g.rightType == 0 && score->doubleBarAtEnd)
+    {
+        DrawBarline (artist, GetBarRightX (*this), 4, 2);
+        return;
+    }
+    auto* next = score->GetBar (gIndex + 1);
+    if (!IsLastOfSystem (g) && lineBreak == 0 && next != nullptr)
+        if ((rightType == 0 || rightType == 1) && next->leftType != 0)
+        {
+            const bool nextHeader = next->meterWidth != 0 || next->keySigWidth != 0;
+            if (!(nextHeader && next->HasStartRepeat()))
+                return;
+        }
+    int kind = g.rightType;
+    if (kind == 3 && score->wingedRepeats)
+        kind = 10;
+    int x = GetBarRightX (*this);
+    if (!IsLastOfSystem (*this) && next != nullptr && next->HasStartRepeat())
+        if (auto* st = DrawContext().staff)
+            x += (int) (2.0f * st->ScaleToView (1.0f));
+    DrawBarline (artist, x, kind, 2);
+    if (DrawingForOutput())
+        return;
+    // Layout marks above the first visible staff (screen only), through the renderer
+    // being drawn into.
+    auto* top = line->GetStaff (CLine::kFirstVisible);
+    if (top == nullptr)
+        return;
+    const float u = top->ScaleToView (1.0f);
+    const int my = (int) ((float) top->GetTopY (0) - 20.0f * u);
+    const float t = std::max (0.5f, top->ScaleToView (0.75f));
+    auto* previous = Render().current;
+    Render().current = &artist;
+    ScopeExit back ([previous] { Render().current = previous; });
+    if (auto* firstBar = line->GetFirstBar(); firstBar != nullptr && firstBar->makeSystem != 0)
+    {
+        if (IsFirstOfSystem (*this))
+            DrawBarMarker (GetBarLeftX (*this), my, u, 1, t);
+        DrawBarMarker (x, my, u, IsLastOfSystem (*this) ? 4 : 2, t);
+    }
+    else if (lineBreak != 0)
+        DrawBarMarker (x, my, u, lineBreak == 1 ? 7 : 4, t);
+    if (GetFlag (kLocked))
+    {
+        const int off = rightType == 0 ? 6 : rightType == 1 ? (IsLastOfSystem (*this) ? 12 : 6) : 12;
+        DrawBarMarker (x - (int) ((float) off * u), top->GetTopY (0) + top->GetSpaceSize (0) / 2, u, 8, t);
+    }
+}
+
+void CBar::DrawCells (CArtist& artist)
+{
+    artist.SetColour (juce::Colours::black);
+    maxCrossBar = 0;
     for (int t = 0; t < score->tracks.Count(); ++t)
-        if (auto* cell = score->GetTrkBar (t, GetIndex()))
-            cell->Draw (artist);
+    {
+        auto* staff = line->GetStaff (t);
+        auto* cell = score->GetTrkBar (t, GetIndex());
+        if (staff == nullptr || cell == nullptr || !staff->IsVisible())
+            continue;
+        cell->SetDrawContext();
+        DrawContext().pageIndex = line->pageNumber;
+        cell->Draw (artist);
+    }
+    if (IsFirstOfSystem (*this) && GetIndex() > 0)
+        DrawCarriedItems (artist);
+}
+
+void CBar::DrawCarriedItems (CArtist& artist)
+{
+    const int f = GetIndex();
+    const int systemIndex = line->GetIndex();
+    const bool showHidden = HiddenShown (*score);
+    for (int p = f - 1; p >= 0; --p)
+    {
+        auto& prev = score->bars[p];
+        if (p + prev.maxCrossBar < f)
+            continue;
+        for (int t = 0; t < score->tracks.Count(); ++t)
+        {
+            auto* cell = score->GetTrkBar (t, p);
+            if (cell == nullptr)
+                continue;
+            ContextScope scope;
+            cell->SetDrawContext();
+            if (t == 0)
+                for (auto* i = prev.Items().FirstLive(); i != nullptr; i = prev.Items().NextLive (i))
+                    if (i->type != kBeatChartType && i->type != kBarNumberType && (!i->IsHidden() || showHidden))
+                        prev.DrawCarriedItem (artist, *i, systemIndex);
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->type != kTieType && (!i->IsHidden() || showHidden))
+                    prev.DrawCarriedItem (artist, *i, systemIndex);
+        }
+    }
+    // Ties from the measure before reaching into this one continue at the system start.
+    for (int t = 0; t < score->tracks.Count(); ++t)
+    {
+        auto* cell = score->GetTrkBar (t, f - 1);
+        auto* staff = line->GetStaff (t);
+        if (cell == nullptr || staff == nullptr || !staff->IsVisible())
+            continue;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        {
+            if (i->type != kTieType || i->Ops().GetBarSpan (*i) != 1)
+                continue;
+            alignas (8) uint8_t copy[kMaxItemSize];
+            const int size = std::min<int> (i->size, kMaxItemSize);
+            std::memcpy (copy, i, (size_t) size);
+            auto& tie = *reinterpret_cast<CTie*> (copy);
+            tie.slot = -1;
+            tie.endBar = 0;
+            tie.endSlot = 0;
+            tie.startHOffset = -300;
+            tie.endHOffset = -25;
+            tie.height = (int16_t) (tie.height > 0 ? 75 : -75);
+            tie.SetSelected (false);
+            ContextScope scope;
+            if (auto* own = score->GetTrkBar (t, f))
+                own->SetDrawContext();
+            FillServices();
+            tie.DrawSegment (artist, false);
+        }
+    }
+}
+
+void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
+{
+    if (score == nullptr || line == nullptr)
+        return;
+    const int first = GetIndex();
+    const int lastBar = score->bars.Count() - 1;
+    const int n = std::clamp (item.Ops().GetBarSpan (item), 0, std::min (1023, lastBar - first));
+    if (n <= 0)
+        return;
+    auto& endBar = score->bars[first + n];
+    if (endBar.line == line || endBar.line == nullptr)
+        return;
+
+    // The measures from the start are moved system by system for the walk; every one of
+    // these changes is put back when the walk ends, however it ends, so that drawing
+    // leaves the document as it found it.
+    struct TSaved
+    {
+        int32_t x, w;
+        CLine* l;
+    };
+    std::vector<TSaved> saved ((size_t) n + 1);
+    for (int k = 0; k <= n; ++k)
+    {
+        auto& b = score->bars[first + k];
+        saved[(size_t) k] = {b.xPos, b.width, b.line};
+    }
+    ContextScope context;
+    ScopeExit restore ([&]
+                       {
+                           for (int k = 0; k <= n; ++k)
+                           {
+                               auto& b = score->bars[first + k];
+                               b.xPos = saved[(size_t) k].x;
+                               b.width = saved[(size_t) k].w;
+                               b.line = saved[(size_t) k].l;
+                           }
+                           PageDrawState().systemsPassed = 0;
+                       });
+    CLine* current = line;
+    int h = 0;
+    while (current != nullptr && current != endBar.line)
+    {
+        auto* next = score->GetLine (current->GetIndex() + 1);
+        if (next == nullptr || next->GetFirstBar() == nullptr)
+            break;
+        h += current->xPos + current->width - next->GetFirstBar()->xPos;
+        for (int k = 0; k <= n; ++k)
+        {
+            auto& b = score->bars[first + k];
+            if (b.line == current)
+            {
+                b.xPos = saved[(size_t) k].x - h;
+                b.line = next;
+            }
+        }
+        ++PageDrawState().systemsPassed;
+        current = next;
+        if (current->GetIndex() != systemIndex)
+            continue;
+        auto& dc = DrawContext();
+        dc.line = current;
+        dc.page = score->GetPage (current->pageNumber);
+        dc.pageIndex = current->pageNumber;
+        if (dc.track != nullptr)
+            dc.staff = current->GetStaff (dc.track->GetIndex());
+        if (dc.staff == nullptr || !dc.staff->IsVisible())
+            break;
+        FillServices();
+        DrawItem (artist, item);
+        break;
+    }
+}
+
+void CBar::DrawMeasureItems (CArtist& artist)
+{
+    auto* staff = line->GetStaff (CLine::kFirstVisible);
+    if (staff != nullptr)
+        if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
+        {
+            cell->SetDrawContext();
+            DrawContext().pageIndex = line->pageNumber;
+        }
+    FillServices();
+    if (GetFlag (kHidden))
+    {
+        for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
+            if (i->type == 48 || i->type == 49)
+                DrawItem (artist, *i);
+        return;
+    }
+    const bool showHidden = HiddenShown (*score);
+    const bool pickupRule = GetFlag (kPickup) && rightType != 3 && rightType != 10;
+    bool ownNumber = false;
+    for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
+    {
+        if (i->type == kBeatChartType)
+            continue;
+        if (i->type == kBarNumberType)
+        {
+            ownNumber = true;
+            if (pickupRule && IsPickupHiddenNumber (*i))
+                continue;
+        }
+        if (i->IsHidden() && !showHidden)
+            continue;
+        if (i->IsHidden())
+            artist.SetColour (juce::Colour (0xffa0a0a0));
+        DrawItem (artist, *i);
+        if (i->IsHidden())
+            artist.SetColour (juce::Colours::black);
+        maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), maxCrossBar, 1023);
+    }
+    if (GetFlag (kShowBeatChart) && !DrawingForOutput() && multiBarAmount == 0)
+        if (auto* chart = GetBeatChart())
+            DrawItem (artist, *chart);
+    if (!ownNumber && !ScoreDrawing().multiRestDrawn && bar >= 0 && bar != GetIndex())
+        if (auto* other = score->GetBar (bar))
+            if (auto* number = other->GetBarNumber())
+                if (!(pickupRule && IsPickupHiddenNumber (*number)))
+                    DrawItem (artist, *number);
+}
+
+void CBar::DrawCourtesySignatures (CArtist& artist)
+{
+    const int last = score->bars.Count() - 1;
+    if (GetIndex() >= last)
+        return;
+    const bool breakAfter = IsLastOfSystem (*this);
+    if (GetFlag (kHidden) && !breakAfter)
+        return;
+    int r = 0;
+    switch (rightType)
+    {
+        case 1: r = 50; break;
+        case 4:
+        case 7: r = 100; break;
+        case 2:
+        case 3:
+        case 9:
+        case 10: r = 150; break;
+        default: break;
+    }
+    int widest = 0;
+    auto* next = score->GetBar (GetIndex() + 1);
+    for (int t = 0; t < score->tracks.Count(); ++t)
+    {
+        auto* track = score->GetTrack (t);
+        auto* staff = line->GetStaff (t);
+        auto* cell = score->GetTrkBar (t, GetIndex() + 1);
+        if (track == nullptr || staff == nullptr || cell == nullptr || !staff->IsVisible())
+            continue;
+        if ((track->drawFlags & (1 << 3)) == 0)
+            continue;
+        DrawContext().staff = staff;
+        DrawContext().track = track;
+        const int s = staff->GetSpaceSize (0);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        {
+            if (i->type != CKeySig::kType)
+                continue;
+            const auto& k = *static_cast<const CKeySig*> (i);
+            if ((k.flags & CKeySig::kWarning) == 0 || (k.flags & CKeySig::kCourtesy) != 0)
+                continue;
+            const bool before = (k.flags & CKeySig::kBeforeBar) != 0 && (k.flags & CKeySig::kDontShow) == 0;
+            if (!before && !breakAfter)
+                continue;
+            const int x = breakAfter ? GetBarRightX (*this) + s : GetBarRightX (*this) - r * s / 100;
+            const int sub = std::clamp<int> (k.GetStaff(), 0, staff->GetSubStaffCount() - 1);
+            if ((k.flags & CKeySig::kOpaque) != 0)
+            {
+                const int w = (CKeySig::AccidentalCount (k.Key()) + 1) * s;
+                artist.FillBackgroundRect (Rect (x - s / 4, staff->GetTopY (sub), w, staff->GetHeight (sub)));
+                staff->DrawLinesBetween (artist, x - s / 4, x - s / 4 + w);
+            }
+            const int cancel = k.CancelType();
+            const int w = staff->DrawKeySignature (artist, x, k.Key(), k.PrevKey(), staff->GetClef (sub), cancel, 2,
+                                                   false, sub, -1);
+            widest = std::max (widest, s > 0 ? w / s + 1 : 0);
+        }
+    }
+    if (next != nullptr && breakAfter && next->meter.showAtBreaks())
+    {
+        auto* ref = line->GetStaff (CLine::kFirstVisible);
+        const int s = ref != nullptr ? ref->GetSpaceSize (0) : 8;
+        int x = GetBarRightX (*this) + widest * s + (widest > 1 ? s / 2 : 0) + Scaled (*this, warningMeterOffset);
+        const TMeter saved = meter;
+        // The meter drawing reads this measure's meter record: lend it the next one for
+        // the draw only.
+        ScopeExit restore ([&] { meter = saved; });
+        meter = next->meter;
+        DrawMeters (artist, x);
+    }
+}
+
+void CBar::DrawLoopBand (CArtist& artist)
+{
+    const int b = GetIndex();
+    if (b < score->loopStartBar || b > score->loopEndBar)
+        return;
+    if (b == score->loopStartBar && score->loopStartClock != 0 && b != score->loopEndBar)
+        return;
+    if (b == score->loopEndBar && score->loopEndClock < 1 && b != score->loopStartBar)
+        return;
+    auto* top = line->GetStaff (CLine::kFirstVisible);
+    if (top == nullptr)
+        return;
+    const float u = top->ScaleToView (6.0f / 4.0f);
+    const float y = (float) top->GetTopY (0) - 3.0f * u;
+    const auto area = GetBarSlotArea (*this);
+    artist.SetColour (juce::Colour (0xffe8c36a));
+    if (b == score->loopStartBar && b == score->loopEndBar)
+    {
+        const float x = (float) SlotToX (ClockToSlot (score->loopStartClock, false), area);
+        artist.FillRect (x - u / 2.0f, y, u, 2.0f * u);
+    }
+    else
+    {
+        float left = (float) GetBarLeftX (*this) - (IsLastOfSystem (*this) ? 0.0f : u / 2.0f);
+        const float right = (float) GetBarRightX (*this);
+        artist.FillRoundRectF (left, y, right - left, 2.0f * u,
+                               (b == score->loopStartBar || b == score->loopEndBar) ? u / 2.0f : 0.0f);
+    }
+    artist.SetColour (juce::Colours::black);
+}
+
+void CBar::Draw (CArtist& artist)
+{
+    if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
+        return;
+    ContextScope context;
+    SetDrawContext();
+    auto& state = PageDrawState();
+    if (ScoreDrawing().midiDataEditing)
+        if (auto* chart = GetBeatChart())
+        {
+            artist.SaveState();
+            DrawItem (artist, *chart);
+            artist.RestoreState();
+        }
+    if (state.showLoop && !Printing())
+        DrawLoopBand (artist);
+    DrawTimeRow (artist);
+    if (GetFlag (kShowMeter))
+        DrawMeters (artist, GetSignatureStartX());
+    DrawContext().staff = line->GetStaff (CLine::kFirstVisible);
+    artist.SetColour (juce::Colours::black);
+    if (leftType != 0)
+    {
+        int x = GetBarLeftX (*this);
+        if (meterWidth != 0 || keySigWidth != 0)
+            x += Scaled (*this, meterWidth) + Scaled (*this, keySigWidth) + Scaled (*this, signatureGap);
+        const int kind = leftType == 2 && score->wingedRepeats ? 9 : leftType;
+        auto* prev = score->GetBar (GetIndex() - 1);
+        if (IsFirstOfSystem (*this) || leftType != 1 || prev == nullptr || prev->rightType == 0
+            || prev->rightType == 1)
+            DrawBarline (artist, x, kind, 0);
+    }
+    if (multiBarAmount > 0 || !GetFlag (kHidden))
+        DrawRightBarline (artist);
+    ScoreDrawing().multiRestDrawn = false;
+    DrawCells (artist);
+    SetDrawContext();
+    DrawMeasureItems (artist);
+    if (GetFlag (kHasWarning))
+        DrawCourtesySignatures (artist);
+}
+
+void CBar::DrawLight (CArtist& artist)
+{
+    if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
+        return;
+    ContextScope context;
+    SetDrawContext();
+    DrawOverlappingItems (artist);
+    DrawEndingInRect (artist);
+}
+
+void CBar::DrawEndingInRect (CArtist& artist)
+{
+    if (score == nullptr || line == nullptr)
+        return;
+    auto* ending = GetEnding();
+    if (ending == nullptr)
+        return;
+    const int lastIndex = std::clamp (GetIndex() + ending->Ops().GetBarSpan (*ending), 0, score->bars.Count() - 1);
+    const int right = score->bars[lastIndex].line == line ? GetBarRightX (score->bars[lastIndex])
+                                                          : GetBarLeftX (*this) + (int) PageToView (score, (float) line->width);
+    const auto area = RepaintArea (artist);
+    if (right < area.getX() || GetBarLeftX (*this) > area.getRight())
+        return;
+    ContextScope context;
+    SetDrawContext();
+    if (auto* staff = line->GetStaff (CLine::kFirstVisible))
+        DrawContext().staff = staff;
+    FillServices();
+    DrawItem (artist, *ending);
+}
+
+void CBar::DrawOverlappingItems (CArtist& artist)
+{
+    if (score == nullptr || line == nullptr || GetFlag (kHidden))
+        return;
+    const auto area = RepaintArea (artist);
+    const bool multiStart = multiBarAmount > 0;
+    const bool showHidden = HiddenShown (*score);
+    for (int t = 0; t < score->tracks.Count(); ++t)
+    {
+        auto* cell = score->GetTrkBar (t, GetIndex());
+        auto* staff = line->GetStaff (t);
+        if (cell == nullptr || staff == nullptr || !staff->IsVisible())
+            continue;
+        ContextScope context;
+        cell->SetDrawContext();
+        DrawContext().pageIndex = line->pageNumber;
+        FillServices();
+        const int grow = (int) staff->ScaleToView (6.0f);
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        {
+            // Symbols, page texts, slurs, texts, barres and images can reach beyond their
+            // measure; a multi-measure rest start keeps page texts, tempo marks and texts.
+            const int ty = i->type;
+            const bool reaches = multiStart ? (ty == kPageTextType || ty == CTempo::kType || ty == kTextType)
+                                            : (ty == kSymbolType || ty == kPageTextType || ty == kSlurType
+                                               || ty == kTextType || ty == kBarreType || ty == kPictureType
+                                               || ty == kImageType);
+            if (!reaches)
+                continue;
+            if (i->IsHidden() && !showHidden && !i->IsSelected())
+                continue;
+            TRect b;
+            i->Ops().GetBounds (*i, b);
+            if (!b.expanded (grow).intersects (area))
+                continue;
+            DrawItem (artist, *i);
+        }
+    }
 }
 } // namespace kantorel

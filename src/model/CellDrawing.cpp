@@ -37,14 +37,6 @@ constexpr uint16_t kWholeRestGlyph = 0xE4E3;
 constexpr uint16_t kRepeatOneBar = 0xE500;
 constexpr uint16_t kRepeatTwoBars = 0xE501;
 
-// Page units to drawing units with the measure's score, as the staves convert them.
-float PageToView (const CScore* s, float v)
-{
-    if (s != nullptr)
-        return s->PageToDrawF (s->DivideByPrintPctF (v));
-    return DrawContext().printing ? v * 0.25f : v * 125.0f / 1600.0f;
-}
-
 int PageMargin (const CScore* s)
 {
     return s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0;
@@ -399,7 +391,8 @@ void CTrkBar::FillItemServices() const
     f16.lastBarOfScore = bar->GetIndex() == barCount - 1;
     f16.barCount = barCount;
     f16.trackCount = score->tracks.Count();
-    f16.pageScale = PageToView (score, 1000.0f) / 1000.0f;
+    // Page texts stand on the paper: their positions take the score size.
+    f16.pageScale = score->PageToDrawF (score->DivideByPrintPctF (1.0f));
     if (line != nullptr)
     {
         f16.systemRightX = PageMargin (score) + (int) PageToView (score, (float) line->xPos + (float) line->width);

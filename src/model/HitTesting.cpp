@@ -16,11 +16,7 @@ namespace kantorel
 {
 namespace
 {
-// Page units to drawing units at the score size and zoom of the score.
-float PageToView (const CScore& s, float v)
-{
-    return s.PageToDrawF (s.DivideByPrintPctF (v));
-}
+float PageToView (const CScore& s, float v) { return kantorel::PageToView (&s, v); }
 
 int ViewToPage (const CScore& s, int v)
 {

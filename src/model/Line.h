@@ -79,6 +79,29 @@ public:
     void SetDrawContext();
     // Draws what of the system belongs to no single measure (LineDrawing.cpp).
     void Draw (CArtist& artist);
+    // Drawing geometry and hit tests (LineDrawing.cpp), in drawing units of the drawing
+    // context's page.
+    int GetSpaceView() const;
+    int GetLeftX() const;
+    int GetRightX() const;
+    int GetNameX() const;
+    juce::Rectangle<int> GetFrameRect() const;
+    // The vertical extent of a bracket (x and width 0); empty when it covers no visible
+    // staff, or one visible staff for a span above 0.
+    juce::Rectangle<int> GetBracketRect (int staff, int column) const;
+    void DrawBracket (CArtist& artist, int staff, int column);
+    void DrawSystemLine (CArtist& artist);
+    void DrawStaffNames (CArtist& artist, CStaff& staff);
+    void DrawTrackBrace (CArtist& artist, CStaff& staff);
+    void DrawStartSignatures (CArtist& artist, CStaff& staff);
+    void DrawBadge (CArtist& artist, CStaff& staff);
+    // The track whose printed name takes the point, -1 when none.
+    int HitTestTrackName (juce::Point<int> p);
+    bool HitTestBracket (juce::Point<int> p, int& staff, int& column);
+    // The visible staff and sub-staff whose base line is nearest (a staff that takes the
+    // point wins); false without visible staves.
+    bool FindNearestStaffRow (juce::Point<int> p, int& staff, int& subStaff) const;
+
     void RepairStaffDefaults();
     // Index of the first shown measure whose right edge lies beyond x; the last measure
     // of the system when none does.

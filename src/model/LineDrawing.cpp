@@ -1,16 +1,429 @@
-// System drawing: what of a system belongs to no single measure.
+// System drawing: what of a system belongs to no single measure (the start line, names,
+// brackets and braces, the staves with their start signatures, badges and the frame of
+// the current system), and the hit tests on those parts.
 
 #include "model/Line.h"
 
+#include "model/Bar.h"
+#include "model/DrawContext.h"
+#include "model/FontTable.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/ScoreDrawing.h"
 #include "model/Staff.h"
+#include "model/Track.h"
+#include "render/Artist.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace kantorel
 {
+namespace
+{
+int LeftOrigin (const CScore* s) { return s != nullptr ? s->GetPageLeftEdge (DrawContext().pageIndex) : 0; }
+
+juce::String TrackText (const char* bytes) { return juce::String::fromUTF8 (bytes, (int) strnlen (bytes, CTrack::kNameBytes)); }
+
+const TFontDesc& NameFont (const CScore& s) { return s.fontSets[std::clamp<int> (s.fontType, 0, 2)][CScore::kFontsPerSet - 1]; }
+
+void SetNameFont (CArtist& artist, const CScore& s)
+{
+    const auto& desc = NameFont (s);
+    artist.SetFontDesc (desc);
+    const float size = DrawContext().printing || Render().printing ? (float) std::max<int> (desc.size, 1) * 4.0f
+                                                                    : s.ScaleByZoomF ((float) std::max<int> (desc.size, 1));
+    artist.SetFontSize (std::max (1.0f, size));
+}
+
+// The printed name of a track on a system, with its horizontal offset.
+juce::String StaffName (const CTrack& track, int systemIndex, int& offset)
+{
+    offset = 0;
+    if (systemIndex > 0 && (track.displayFlags & CTrack::kShowAbbr) != 0)
+    {
+        offset = track.abbrHOffset;
+        return TrackText (track.abbr);
+    }
+    if (systemIndex == 0 && (track.displayFlags & CTrack::kShowName) != 0)
+    {
+        offset = track.nameHOffset;
+        return track.GetName();
+    }
+    return {};
+}
+} // namespace
+
+int CLine::GetSpaceView() const { return std::max (1, (int) PageToView (score, (float) maxSpacing)); }
+
+int CLine::GetLeftX() const { return LeftOrigin (score) + (int) PageToView (score, (float) xPos); }
+
+int CLine::GetRightX() const { return LeftOrigin (score) + (int) PageToView (score, (float) (xPos + width)); }
+
+int CLine::GetNameX() const { return LeftOrigin (score) + (int) PageToView (score, (float) (xPos - nameOffset)); }
+
+juce::Rectangle<int> CLine::GetFrameRect() const
+{
+    const auto* first = GetStaff (kFirstVisible);
+    const auto* last = GetStaff (kLastVisible);
+    if (first == nullptr || last == nullptr)
+        return {};
+    const int top = first->GetTopY (-1), bottom = last->GetBottomY (-1);
+    const int g = GetSpaceView();
+    return {GetLeftX() - g, top - g, GetRightX() - GetLeftX() + 2 * g, bottom - top + 2 * g};
+}
+
+juce::Rectangle<int> CLine::GetBracketRect (int staffIndex, int column) const
+{
+    const auto* staff = GetStaff (staffIndex);
+    if (staff == nullptr || staffIndex < 0 || staffIndex >= numStaves || column < 0 || column >= CStaff::kNumBrackets)
+        return {};
+    const auto& b = staff->brackets[column];
+    if (!b.IsBracket())
+        return {};
+    const int lastIndex = std::min (staffIndex + (int) b.staffSpan, numStaves - 1);
+    const CStaff* r = nullptr;
+    const CStaff* s = nullptr;
+    int visible = 0;
+    for (int i = staffIndex; i <= lastIndex; ++i)
+        if (const auto* st = GetStaff (i); st != nullptr && st->IsVisible())
+        {
+            if (r == nullptr)
+                r = st;
+            s = st;
+            ++visible;
+        }
+    if (r == nullptr || (visible == 1 && b.staffSpan > 0))
+        return {};
+    const int top = r->GetTopY (-1) + (b.topVOffset * r->GetSpaceSize (0)) / 100;
+    const int bottom = s->GetBottomY (-1) + (b.botVOffset * s->GetSpaceSize (0)) / 100;
+    return {0, top, 0, std::max (0, bottom - top)};
+}
+
+void CLine::DrawBracket (CArtist& artist, int staffIndex, int column)
+{
+    auto rect = GetBracketRect (staffIndex, column);
+    if (rect.getHeight() <= 0)
+        return;
+    const auto* staff = GetStaff (staffIndex);
+    const auto& b = staff->brackets[column];
+    const int space = staff->GetSpaceSize (0);
+    const bool brace = b.type == 1;
+    const bool sub = b.type == 4;
+    const uint16_t glyph = brace ? 0xE000 : 0xE034;
+    // Glyphs are measured and drawn in the music font at the staff's size.
+    artist.PushFont();
+    artist.SetMusicFont ((int32_t) staff->ScaleToView ((float) FontTable().musicFont.size), -1);
+    struct TPop
+    {
+        CArtist& a;
+        ~TPop() { a.PopFont(); }
+    } pop{artist};
+    const int hOffset = brace ? b.hOffset : b.hOffset - (sub ? 24 : 32);
+    float w = (float) artist.GetGlyphWidth (glyph) + 1.0f;
+    if (brace || sub)
+        w *= 1.5f;
+    const int x = staff->GetLeftX() + (b.width * space) / 100 + (hOffset * space) / 100 - (int) w;
+    artist.SetColour (juce::Colours::black);
+    if (brace)
+    {
+        // The brace spans the staves at a width that grows with its height.
+        artist.DrawBrace (x, rect.getY(), rect.getBottom(), w);
+        return;
+    }
+    const float t = staff->ScaleToView (0.75f);
+    if (sub)
+    {
+        const float end = staff->ScaleToView (score != nullptr && score->largeChords ? 1.25f : 1.0f) * 4.0f;
+        artist.DrawVLine ((float) x, (float) rect.getY(), (float) rect.getBottom(), t, 0);
+        artist.DrawHLine ((float) x, (float) rect.getY(), (float) x + end, t, 0);
+        artist.DrawHLine ((float) x, (float) rect.getBottom(), (float) x + end, t, 0);
+        return;
+    }
+    // A bracket: a heavy line at the staves' left, hooks at its ends for kind 2.
+    const float thick = std::max (t, (float) artist.GetGlyphWidth (0xE034));
+    artist.FillRect ((float) x, (float) rect.getY(), thick, (float) rect.getHeight());
+    if (b.type == 2)
+    {
+        artist.DrawGlyph ((float) x, (float) rect.getY(), 0xE003);
+        artist.DrawGlyph ((float) x, (float) rect.getBottom(), 0xE004);
+    }
+}
+
+void CLine::DrawSystemLine (CArtist& artist)
+{
+    auto* first = GetStaff (kFirstVisible);
+    auto* last = GetStaff (kLastVisible);
+    if (first == nullptr || last == nullptr || score == nullptr)
+        return;
+    bool any = false;
+    for (int i = 0; i < numStaves; ++i)
+        if (auto* st = GetStaff (i); st != nullptr && st->IsVisible() && st->GetFlagA (CStaff::kDrawBarlineBit))
+            any = true;
+    if (!any)
+        return;
+    const int x = GetLeftX();
+    const auto area = RepaintArea (artist);
+    if (!score->scrollView && (x < area.getX() || x > area.getRight()))
+        return;
+    const float t = std::max (0.5f, first->ScaleToView ((float) score->engraver.barLineUnits / 16.0f));
+    artist.SetColour (juce::Colours::black);
+    artist.DrawVLine ((float) x, (float) first->GetTopY (-1), (float) last->GetBottomY (-1), t, 0);
+}
+
+void CLine::DrawStaffNames (CArtist& artist, CStaff& staff)
+{
+    auto* track = score->GetTrack (staff.GetIndex());
+    if (track == nullptr)
+        return;
+    int offset = 0;
+    const auto text = StaffName (*track, GetIndex(), offset);
+    int y = staff.GetBaseY (0);
+    if (staff.GetSubStaffCount() > 1)
+        y = (staff.GetBaseY (0) + staff.GetBaseY (staff.GetSubStaffCount() - 1)) / 2;
+    if (!DrawingForOutput() && GetIndex() > 0 && text.isEmpty() && track->GetName().isNotEmpty())
+    {
+        // A grey label with the track's name where no name is printed (screen only).
+        artist.PushFont();
+        SetNameFont (artist, *score);
+        artist.SetFontSize (std::max (1.0f, artist.fontSize * 0.75f));
+        const auto label = track->GetName();
+        const int w = artist.GetTextWidth (label) + 4;
+        const int h = (int) artist.fontSize + 2;
+        artist.SetColour (juce::Colour (0xffb0b0b0));
+        const int lx = GetLeftX() - w - GetSpaceView();
+        artist.FillRoundRect (Rect (lx, y - h / 2, w, h), 2.0f);
+        artist.SetColour (juce::Colours::white);
+        artist.DrawText ((float) lx + 2.0f, (float) (y + h / 2 - 2), label);
+        artist.SetColour (juce::Colours::black);
+        artist.PopFont();
+    }
+    if (text.isEmpty())
+        return;
+    artist.PushFont();
+    SetNameFont (artist, *score);
+    artist.SetColour (juce::Colours::black);
+    const float x = (float) GetNameX() + PageToView (score, (float) offset);
+    const float baseline = (float) y + artist.fontSize * 0.35f;
+    if (score->rightJustifyTrackNames)
+        artist.DrawTextRight (x, baseline, text);
+    else
+        artist.DrawTextCentred (x, baseline, text);
+    artist.PopFont();
+}
+
+void CLine::DrawTrackBrace (CArtist& artist, CStaff& staff)
+{
+    const int s = staff.GetSpaceSize (0);
+    const int top = staff.GetTopY (0), bottom = staff.GetBottomY (-1);
+    const float w = (float) s * 1.3f;
+    // Left of the brackets that cover the staff.
+    const int x = staff.GetLeftX() - (int) ((float) s * 1.36f) - (IsStaffBracketed (staff.GetIndex()) ? s : 0);
+    artist.SetColour (juce::Colours::black);
+    artist.PushFont();
+    artist.SetMusicFont ((int32_t) staff.ScaleToView ((float) FontTable().musicFont.size), -1);
+    artist.DrawBrace (x, top, bottom, w);
+    artist.PopFont();
+}
+
+void CLine::DrawStartSignatures (CArtist& artist, CStaff& staff)
+{
+    // The key signature at the system start belongs to the staff's own drawing; what is
+    // left here is the time signature at the end of the key area.
+    if (!staff.GetFlagB (CStaff::kShowMeterBit) || staff.GetFlagB (CStaff::kHideMeterBit))
+        return;
+    auto* first = GetFirstBar();
+    if (first == nullptr)
+        return;
+    const int x = LeftOrigin (score)
+                  + (int) PageToView (score, (float) (xPos + bracketAreaWidth + clefAreaWidth))
+                  + (int) PageToView (score, (float) keyWidth);
+    const auto area = RepaintArea (artist);
+    if (x > area.getRight())
+        return;
+    int centre = 0;
+    const int tt = staff.trackType;
+    if (first->meter.isHollywood() && (tt == 1 || tt == 2))
+        staff.DrawMeter (artist, x, tt, first->meter, centre);
+    else
+        for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
+            staff.DrawMeter (artist, x, sub, first->meter, centre);
+}
+
+void CLine::DrawBadge (CArtist& artist, CStaff& staff)
+{
+    auto* track = score->GetTrack (staff.GetIndex());
+    if (track == nullptr)
+        return;
+    const bool solo = (track->displayFlags & CTrack::kSolo) != 0;
+    const bool mute = (track->displayFlags & CTrack::kMute) != 0;
+    if (!solo && !mute)
+        return;
+    const juce::String text = solo ? "S" : "M";
+    artist.PushFont();
+    artist.SetDefaultTextFont();
+    artist.SetFontSize (std::max (1.0f, staff.ScaleToView (8.0f)));
+    const int w = artist.GetTextWidth (text) + 4, h = (int) artist.fontSize + 2;
+    const int x = staff.GetLeftX(), y = staff.GetTopY (0) - h - 2;
+    artist.SetColour (solo ? juce::Colour (0xffe0c020) : juce::Colour (0xffd04040));
+    artist.FillRoundRect (Rect (x, y, w, h), 3.0f);
+    artist.SetColour (juce::Colours::black);
+    artist.DrawText ((float) x + 2.0f, (float) (y + h - 3), text);
+    artist.PopFont();
+}
+
 void CLine::Draw (CArtist& artist)
 {
-    if (! staves)
+    if (!staves || score == nullptr)
         return;
-    for (int s = 0; s < staves->Count(); ++s)
-        staves->GetAt (s)->Draw (artist);
+    SetDrawContext();
+    if (!score->scrollView)
+        DrawContext().pageIndex = pageNumber;
+    const int g = GetSpaceView();
+    const auto area = RepaintArea (artist).withTrimmedLeft (-4 * g).withTrimmedTop (-4 * g)
+                          .withTrimmedRight (-8 * g).withTrimmedBottom (-8 * g);
+    if (score->leftEdge)
+        DrawSystemLine (artist);
+    auto& state = PageDrawState();
+    if (state.frameLine == GetIndex() && !DrawingForOutput())
+    {
+        artist.SetColour (juce::Colour (0x203c78d8));
+        const auto r = GetFrameRect();
+        artist.FillRect ((float) r.getX(), (float) r.getY(), (float) r.getWidth(), (float) r.getHeight());
+        artist.SetColour (juce::Colours::black);
+    }
+    for (int i = 0; i < staves->Count(); ++i)
+    {
+        auto& staff = *staves->GetAt (i);
+        staff.SetFlagA (CStaff::kDrawnBit, false);
+        auto& dc = DrawContext();
+        dc.staff = &staff;
+        dc.track = score->GetTrack (i);
+        for (int c = 0; c < CStaff::kNumBrackets; ++c)
+            DrawBracket (artist, i, c);
+        if (!staff.IsVisible() && !score->scrollView)
+            continue;
+        if (staff.GetWidth() <= 0 || staff.GetSpaceSize (0) <= 0)
+            continue;
+        DrawStaffNames (artist, staff);
+        const juce::Rectangle<int> bounds (staff.GetLeftX(), staff.GetTopY (-1), staff.GetWidth(),
+                                           std::max (1, staff.GetHeight (-1)));
+        const bool meets = bounds.withTrimmedLeft (-2 * g).withTrimmedTop (-2 * g).withTrimmedRight (-4 * g)
+                               .withTrimmedBottom (-4 * g).intersects (area);
+        if (!meets)
+            continue;
+        staff.SetFlagA (CStaff::kDrawnBit, true);
+        if (staff.trackType == 1 || staff.trackType == 2)
+        {
+            bool bracketed = false;
+            for (auto& b : staff.brackets)
+                bracketed = bracketed || b.type == 1;
+            if (!bracketed)
+                DrawTrackBrace (artist, staff);
+        }
+        staff.Draw (artist);
+        if (!DrawingForOutput())
+            DrawBadge (artist, staff);
+        if (state.showHandles && !DrawingForOutput())
+        {
+            const int h = std::max (1, (int) staff.ScaleToView (3.0f));
+            artist.DrawHandle (GetLeftX(), staff.GetBaseY (0), h, true);
+            artist.DrawHandle (GetRightX(), staff.GetBaseY (0), h, true);
+        }
+        DrawStartSignatures (artist, staff);
+    }
+    SetDrawContext();
+    if (!score->scrollView)
+        DrawContext().pageIndex = pageNumber;
+}
+
+int CLine::HitTestTrackName (juce::Point<int> p)
+{
+    if (!staves || score == nullptr)
+        return -1;
+    for (int i = 0; i < staves->Count(); ++i)
+    {
+        auto& staff = *staves->GetAt (i);
+        auto* track = score->GetTrack (i);
+        if (!staff.IsVisible() || track == nullptr)
+            continue;
+        int offset = 0;
+        const auto text = StaffName (*track, GetIndex(), offset);
+        if (text.isEmpty())
+            continue;
+        const auto& desc = NameFont (*score);
+        const int size = std::max (1, (int) score->ScaleByZoomF ((float) std::max<int> (desc.size, 1)));
+        const int w = std::max (size, (int) ((float) text.length() * (float) size * 0.55f));
+        const int x = GetNameX() + (int) PageToView (score, (float) offset);
+        const int left = score->rightJustifyTrackNames ? x - w : x - w / 2;
+        const juce::Rectangle<int> r (left, staff.GetBaseY (0) - size, w, 2 * size);
+        if (r.contains (p))
+            return i;
+    }
+    return -1;
+}
+
+bool CLine::HitTestBracket (juce::Point<int> p, int& staffOut, int& columnOut)
+{
+    if (!staves)
+        return false;
+    for (int i = 0; i < staves->Count(); ++i)
+    {
+        auto& staff = *staves->GetAt (i);
+        const int s = staff.GetSpaceSize (0);
+        for (int c = 0; c < CStaff::kNumBrackets; ++c)
+        {
+            auto r = GetBracketRect (i, c);
+            if (r.getHeight() <= 0)
+                continue;
+            const auto& b = staff.brackets[c];
+            const int x = staff.GetLeftX() + (b.width * s) / 100 + (b.hOffset * s) / 100 - 2 * s;
+            r.setX (x);
+            r.setWidth (2 * s);
+            if (r.contains (p))
+            {
+                staffOut = i;
+                columnOut = c;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CLine::FindNearestStaffRow (juce::Point<int> p, int& staffOut, int& subOut) const
+{
+    if (!staves)
+        return false;
+    int best = -1, bestSub = 0;
+    int bestDistance = 0x7fffffff;
+    for (int i = 0; i < staves->Count(); ++i)
+    {
+        const auto& staff = *staves->GetAt (i);
+        if (!staff.IsVisible())
+            continue;
+        for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
+        {
+            const int top = staff.GetTopY (sub), bottom = staff.GetBottomY (sub);
+            if (p.y >= top && p.y <= bottom)
+            {
+                staffOut = i;
+                subOut = sub;
+                return true;
+            }
+            const int d = std::abs (p.y - staff.GetBaseY (sub));
+            if (d < bestDistance)
+            {
+                bestDistance = d;
+                best = i;
+                bestSub = sub;
+            }
+        }
+    }
+    if (best < 0)
+        return false;
+    staffOut = best;
+    subOut = bestSub;
+    return true;
 }
 } // namespace kantorel

@@ -48,6 +48,14 @@ public:
     // being repainted (PageDrawing.cpp).
     void Draw (CArtist& artist);
 
+    // Drawing (PageDrawing.cpp), in drawing units.
+    juce::Rectangle<int> GetContentRect() const;
+    void DrawMargins (CArtist& artist);
+    void DrawPageTexts (CArtist& artist);
+    void DrawHeader (CArtist& artist, int entry);
+    void DrawTitleBlock (CArtist& artist, int block);
+    void DrawSeparator (CArtist& artist, CLine& previous, CLine& line);
+
     int16_t topLine = 0;
     int16_t numLines = 0;
     int16_t reserved[5]{};

@@ -1,27 +1,382 @@
-// Page drawing: the page's systems and, after each system, its measures.
+// Page drawing: the margins, the page texts (headers, footers, title blocks, page items),
+// then the page's systems and, after each system, its measures.
 
 #include "model/Page.h"
 
+#include "items/ItemOps.h"
+#include "items/PageText.h"
 #include "model/Bar.h"
+#include "model/DrawContext.h"
+#include "model/FontTable.h"
 #include "model/Line.h"
+#include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/ScoreDrawing.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+#include "render/Artist.h"
+
+#include <algorithm>
 
 namespace kantorel
 {
-void CPage::Draw (CArtist& artist)
+namespace
+{
+constexpr int kMarginColour = 12;
+const char* const kBlockNames[4] = {"Title", "Instructions", "Composer", "Copyright"};
+
+bool Printing() { return DrawContext().printing || Render().printing; }
+
+// Offsets of headers, footers and title blocks are paper lengths: the score size applies.
+float PaperToView (const CScore& s, float v) { return s.PageToDrawF (s.DivideByPrintPctF (v)); }
+
+// A text font of a descriptor at its size in drawing units.
+float SetTextFont (CArtist& artist, const CScore& score, const TFontDesc& desc)
+{
+    artist.SetFontDesc (desc);
+    const float pts = (float) std::max<int> (desc.size, 1);
+    const float size = Printing() ? pts * 4.0f : score.ScaleByZoomF (pts);
+    artist.SetFontSize (std::max (1.0f, size));
+    return artist.fontSize;
+}
+
+struct TFontScope
+{
+    CArtist& artist;
+    explicit TFontScope (CArtist& a) : artist (a) { artist.PushFont(); }
+    ~TFontScope() { artist.PopFont(); }
+    TFontScope (const TFontScope&) = delete;
+    TFontScope& operator= (const TFontScope&) = delete;
+};
+
+// The drawing context's objects, put back when the page is done.
+struct TContextScope
+{
+    TDrawContext& dc = DrawContext();
+    CPage* page = dc.page;
+    CLine* line = dc.line;
+    CBar* bar = dc.bar;
+    CStaff* staff = dc.staff;
+    CTrack* track = dc.track;
+    CTrkBar* cell = dc.cell;
+    int pageIndex = dc.pageIndex;
+    TContextScope() = default;
+    TContextScope (const TContextScope&) = delete;
+    TContextScope& operator= (const TContextScope&) = delete;
+    ~TContextScope()
+    {
+        dc.page = page;
+        dc.line = line;
+        dc.bar = bar;
+        dc.staff = staff;
+        dc.track = track;
+        dc.cell = cell;
+        dc.pageIndex = pageIndex;
+    }
+};
+} // namespace
+
+// The system separator between two systems, at the page content's left edge.
+void CPage::DrawSeparator (CArtist& artist, CLine& previous, CLine& line)
+{
+    auto* above = previous.GetStaff (CLine::kLastVisible);
+    auto* below = line.GetStaff (CLine::kFirstVisible);
+    if (above == nullptr || below == nullptr)
+        return;
+    line.SetDrawContext();
+    DrawContext().pageIndex = GetIndex();
+    const int bottom = above->GetBottomY (-1);
+    const int top = below->GetTopY (0);
+    TFontScope fonts (artist);
+    artist.SetMusicFont ((int32_t) below->ScaleToView ((float) FontTable().musicFont.size), -1);
+    const int content = GetContentRect().getX();
+    const int x = std::max (content, line.GetLeftX() - artist.GetGlyphWidth (0xE007));
+    artist.SetColour (juce::Colours::black);
+    artist.DrawGlyph ((float) x, (float) (bottom + top) / 2.0f + (float) below->GetSpaceSize (0), 0xE007);
+}
+
+juce::Rectangle<int> CPage::GetContentRect() const
+{
+    if (score == nullptr)
+        return {};
+    if (score->scrollView)
+        return {0, 0, score->GetPageWidthView(), score->GetPageHeightView()};
+    const int left = score->GetPageLeftEdge (GetIndex());
+    const int right = score->GetPageWidthView() - score->GetPageRightEdge (GetIndex());
+    return {left, score->GetTopMargin(), std::max (0, score->GetPageWidthView() - left - right),
+            std::max (0, score->GetPageHeightView() - score->GetTopMargin() - score->GetBottomMargin())};
+}
+
+void CPage::DrawMargins (CArtist& artist)
+{
+    if (score == nullptr || score->scrollView || !score->showMargins || DrawingForOutput())
+        return;
+    const auto r = GetContentRect();
+    artist.SetPaletteColourAlpha (kMarginColour, 0.08f);
+    artist.FillRect ((float) r.getX(), (float) r.getY(), (float) r.getWidth(), (float) r.getHeight());
+    artist.SetColour (juce::Colours::black);
+}
+
+void CPage::DrawHeader (CArtist& artist, int a)
+{
+    auto& entry = score->headerItems[a];
+    headerRects[a] = {};
+    const auto content = GetContentRect();
+    const bool footer = a >= 2;
+    TFontScope fonts (artist);
+    const float size = SetTextFont (artist, *score, entry.font);
+    TFontMetrics m{};
+    artist.GetFontMetrics (m);
+    const float ascent = std::max (1.0f, (float) m.ascent - 2.0f);
+    const float descent = std::max (0.0f, (float) m.descent);
+    juce::String text = entry.text;
+    const bool placeholder = text.isEmpty();
+    if (placeholder)
+    {
+        if (DrawingForOutput() || GetIndex() != 0 || score->fullScore != nullptr)
+            return;
+        text = juce::String ("[") + (footer ? "Footer" : "Header") + "]";
+    }
+    else
+    {
+        if (GetIndex() < entry.startingPage)
+            return;
+        const auto now = juce::Time::getCurrentTime();
+        text = ExpandHeaderCodes (text, GetIndex() + entry.pageOffset + 1, score->GetPageCount(),
+                                  now.toString (true, false), now.toString (false, true, false));
+    }
+    float y = footer ? (float) content.getBottom() - descent : (float) content.getY() + ascent;
+    y += PaperToView (*score, (float) entry.yOffset);
+    int just = entry.justification;
+    float xOffset = PaperToView (*score, (float) entry.xOffset);
+    if (entry.allPages && ((GetIndex() - entry.startingPage) & 1) != 0 && just != 1)
+    {
+        just = 2 - just;
+        xOffset = -xOffset;
+    }
+    if (placeholder)
+        artist.SetPaletteColour (kMarginColour);
+    const int w = artist.GetTextWidth (text);
+    float x = 0.0f;
+    if (just == 1)
+    {
+        x = (float) content.getCentreX() + xOffset;
+        artist.DrawTextCentred (x, y, text);
+        x -= (float) w / 2.0f;
+        if (footer && !placeholder)
+            footerTextHeight = (int16_t) size;
+    }
+    else if (just == 2)
+    {
+        x = (float) content.getRight() - 1.0f + xOffset;
+        artist.DrawTextRight (x, y, text);
+        x -= (float) w;
+    }
+    else
+    {
+        x = (float) content.getX() + 1.0f + xOffset;
+        artist.DrawText (x, y, text);
+    }
+    artist.SetColour (juce::Colours::black);
+    if (!placeholder)
+        headerRects[a] = TRect ((int) x, (int) (y - ascent), w, (int) (ascent + descent));
+}
+
+void CPage::DrawTitleBlock (CArtist& artist, int k)
+{
+    auto& block = score->titleBlocks[k];
+    titleBlockRects[k] = {};
+    if (GetIndex() != 0 && !block.allPages)
+        return;
+    const auto content = GetContentRect();
+    TFontScope fonts (artist);
+    juce::String lines[4];
+    bool empty = true;
+    for (int i = 0; i < 4; ++i)
+    {
+        lines[i] = block.GetLine (i);
+        empty = empty && lines[i].isEmpty();
+    }
+    if (empty)
+    {
+        if (DrawingForOutput())
+            return;
+        SetTextFont (artist, *score, block.fonts[0]);
+        artist.SetPaletteColour (kMarginColour);
+        const juce::String name = juce::String ("[") + kBlockNames[k] + "]";
+        const float y = k == 3 ? (float) content.getBottom() - artist.fontSize - (float) footerTextHeight
+                               : (float) content.getY() + artist.fontSize;
+        if (k == 1)
+            artist.DrawText ((float) content.getX(), y + artist.fontSize * 2.0f, name);
+        else if (k == 2)
+            artist.DrawTextRight ((float) content.getRight(), y + artist.fontSize * 2.0f, name);
+        else
+            artist.DrawTextCentred ((float) content.getCentreX(), y, name);
+        artist.SetColour (juce::Colours::black);
+        return;
+    }
+    float heights[4]{};
+    float total = 0.0f;
+    for (int i = 0; i < 4; ++i)
+        if (lines[i].isNotEmpty())
+        {
+            heights[i] = SetTextFont (artist, *score, block.fonts[i]) * 1.2f;
+            total += heights[i];
+        }
+    // r: the top line of the first system's first visible staff.
+    float r = PaperToView (*score, 2400.0f);
+    if (auto* first = GetFirstLine())
+        if (auto* staff = first->GetStaff (CLine::kFirstVisible))
+            r = (float) staff->GetTopY (0);
+    float anchor = 0.0f;
+    float offset = PaperToView (*score, (float) block.yOffset);
+    switch (k)
+    {
+        case 0: anchor = (float) content.getY(); break;
+        case 3:
+            anchor = (float) content.getBottom();
+            if (footerTextHeight > 0)
+                anchor -= (float) footerTextHeight + (float) (GetFirstLine() != nullptr ? GetFirstLine()->GetSpaceView() : 8);
+            break;
+        default:
+            if (block.flag1 != 0 && block.extra != 0)
+            {
+                anchor = (float) content.getY();
+                offset = PaperToView (*score, (float) block.extra);
+            }
+            else
+                anchor = ((float) titleBlockRects[0].getBottom() > 0 ? (float) titleBlockRects[0].getBottom()
+                                                                     : (float) content.getY())
+                             / 2.0f
+                         + r / 2.0f;
+            break;
+    }
+    anchor += offset;
+    float y = k == 0 ? anchor : k == 3 ? anchor - total : anchor - total / 2.0f;
+    const float xOffset = PaperToView (*score, (float) block.xOffset);
+    juce::Rectangle<float> drawn;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (lines[i].isEmpty())
+            continue;
+        const float size = SetTextFont (artist, *score, block.fonts[i]);
+        y += heights[i];
+        const float baseline = y - (heights[i] - size) / 2.0f - size * 0.2f;
+        const float w = (float) artist.GetTextWidth (lines[i]);
+        float left = 0.0f;
+        if (k == 1)
+        {
+            left = (float) content.getX() + xOffset;
+            artist.DrawText (left, baseline, lines[i]);
+        }
+        else if (k == 2)
+        {
+            left = (float) content.getRight() + xOffset - w;
+            artist.DrawTextRight ((float) content.getRight() + xOffset, baseline, lines[i]);
+        }
+        else if (k == 3 && lines[i].contains ("^"))
+        {
+            juce::StringArray parts;
+            parts.addTokens (lines[i], "^", "");
+            left = (float) content.getX();
+            if (parts.size() == 2)
+            {
+                artist.DrawText ((float) content.getX() + xOffset, baseline, parts[0]);
+                artist.DrawTextRight ((float) content.getRight() + xOffset, baseline, parts[1]);
+            }
+            else
+            {
+                artist.DrawText ((float) content.getX() + xOffset, baseline, parts[0]);
+                artist.DrawTextCentred ((float) content.getCentreX() + xOffset, baseline, parts[1]);
+                artist.DrawTextRight ((float) content.getRight() + xOffset, baseline, parts[2]);
+            }
+        }
+        else
+        {
+            left = (float) content.getCentreX() + xOffset - w / 2.0f;
+            artist.DrawTextCentred ((float) content.getCentreX() + xOffset, baseline, lines[i]);
+        }
+        const juce::Rectangle<float> line (left, y - heights[i], w, heights[i]);
+        drawn = drawn.isEmpty() ? line : drawn.getUnion (line);
+    }
+    titleBlockRects[k] = drawn.toNearestInt();
+}
+
+void CPage::DrawPageTexts (CArtist& artist)
 {
     if (score == nullptr || isBlank)
         return;
+    if (!score->scrollView)
+    {
+        for (int a = 0; a < 4; ++a)
+            DrawHeader (artist, a);
+        for (int k = 0; k < 4; ++k)
+            DrawTitleBlock (artist, k);
+    }
+    auto& items = score->pageItems;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+    {
+        if (i->type != CPageText::kCode)
+            continue;
+        if (!static_cast<const CPageText*> (i)->IsOnPage (GetIndex()))
+            continue;
+        i->Ops().Draw (*i, artist);
+    }
+}
+
+void CPage::Draw (CArtist& artist)
+{
+    if (score == nullptr)
+        return;
+    TContextScope context;
+    auto& dc = DrawContext();
+    dc.page = this;
+    dc.score = score;
+    if (!score->scrollView)
+        dc.pageIndex = GetIndex();
+    DrawMargins (artist);
+    footerTextHeight = 0;
+    DrawPageTexts (artist);
+    if (score->IsEmpty() || isBlank)
+        return;
+    const auto clip = RepaintArea (artist);
     for (int l = topLine; l < topLine + numLines; ++l)
     {
         auto* line = score->GetLine (l);
-        if (line == nullptr)
+        if (line == nullptr || line->GetStaffArray() == nullptr)
             break;
         line->SetDrawContext();
-        line->Draw (artist);
-        for (int b = line->firstBar; b < line->firstBar + line->numBars; ++b)
-            if (auto* bar = score->GetBar (b))
+        dc.page = this;
+        const int g = line->GetSpaceView();
+        const auto area = clip.withTrimmedLeft (-4 * g).withTrimmedTop (-4 * g).withTrimmedRight (-8 * g)
+                              .withTrimmedBottom (-8 * g);
+        int top = 0, bottom = 0;
+        if (auto* first = line->GetStaff (CLine::kFirstVisible))
+            top = first->GetTopY (-1) - 8 * g;
+        if (auto* last = line->GetStaff (CLine::kLastVisible))
+            bottom = last->GetBottomY (-1) + 8 * g;
+        const bool meets = bottom >= area.getY() && top <= area.getBottom();
+        if (l > topLine && score->separations && !score->scrollView)
+            DrawSeparator (artist, *score->GetLine (l - 1), *line);
+        if (meets)
+            line->Draw (artist);
+        else if (auto* arr = line->GetStaffArray())
+            for (auto& st : *arr)
+                st.SetFlagA (CStaff::kDrawnBit, false);
+        const int lastBar = std::min (line->firstBar + line->numBars, score->bars.Count());
+        for (int b = std::max (0, line->firstBar); b < lastBar; ++b)
+        {
+            auto* bar = score->GetBar (b);
+            if (bar == nullptr)
+                continue;
+            const bool inClip = GetBarRightX (*bar) >= area.getX() && GetBarLeftX (*bar) <= area.getRight();
+            if (meets && (inClip || bar->overlay != nullptr))
                 bar->Draw (artist);
+            else
+                bar->DrawLight (artist);
+        }
     }
+    // Texts and graphics collected by the cells lie on top of everything else.
+    DrawDeferredItems (artist);
 }
 } // namespace kantorel

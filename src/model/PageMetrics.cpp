@@ -50,6 +50,15 @@ float CScore::UnscaleByZoomF (float v) const
     return Printing() ? v * 0.25f : v * 100.0f / (float) (GetZoomInUse() + 25);
 }
 
+float PageToView (const CScore* s, float v)
+{
+    if (s == nullptr)
+        s = DrawContext().score;
+    if (s != nullptr)
+        return s->PageToDrawF (v);
+    return Printing() ? v * 0.25f : v * 125.0f / 1600.0f;
+}
+
 float CScore::PageToDrawF (float v) const
 {
     return Printing() ? v * 4.0f * 0.0625f : (float) (GetZoomInUse() + 25) * v / 1600.0f;

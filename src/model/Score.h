@@ -422,4 +422,8 @@ private:
 void UndoTask();
 void RedoTask();
 void RemoveLastTask();
+// Lengths of the laid-out score (page units, already at the score size) in drawing units
+// of the score s, else of the drawing context's score, else at zoom 100.
+float PageToView (const CScore* s, float v);
+
 } // namespace kantorel

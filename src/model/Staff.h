@@ -12,6 +12,7 @@
 namespace kantorel
 {
 class CArtist;
+class CTrack;
 
 // One of the four brackets that start at a staff; type 7 is the placeholder a bracket
 // leaves on the staves it covers below its start.
@@ -164,6 +165,12 @@ public:
     // the width drawn.
     int DrawMeter (CArtist& artist, int x, int layer, const TMeter& meter, int& centre);
     int GetMeterHeight (const TMeter& meter) const;
+    // Row indicators and the tuning label (StaffDrawing.cpp): the y of a vertical-offset
+    // row (0..3 chords, 4..7 dynamics, 8 slash, 9 time code, 10..17 lyrics), its marker
+    // with the guide line of a flagged row, and the string tuning of a tablature staff.
+    int GetIndicatorY (int row) const;
+    void DrawIndicator (CArtist& artist, int row);
+    void DrawTuning (CArtist& artist, const CTrack& track);
 
     // Appends a "Staff" child to the parent.
     void WriteXml (juce::XmlElement& parent) const;

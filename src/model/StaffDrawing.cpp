@@ -10,7 +10,9 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "model/ScoreDrawing.h"
 #include "model/Track.h"
+#include "model/TrkBar.h"
 #include "render/Artist.h"
 
 #include <algorithm>
@@ -39,9 +41,7 @@ bool Printing() { return DrawContext().printing || Render().printing; }
 
 float PageToView (float v)
 {
-    if (const auto* s = ContextScore())
-        return s->PageToDrawF (s->DivideByPrintPctF (v));
-    return Printing() ? v * 0.25f : v * 125.0f / 1600.0f;
+    return kantorel::PageToView (ContextScore(), v);
 }
 
 int LeftOrigin()
@@ -104,6 +104,9 @@ struct FontScope
     FontScope (const FontScope&) = delete;
     FontScope& operator= (const FontScope&) = delete;
 };
+
+// The alternative meter font among a score's font set.
+constexpr int kMeterFontIndex = 6;
 
 int KeyCount (int key) { return key > 7 ? std::min (key - 7, 7) : std::clamp (key, 0, 7); }
 bool KeyIsSharp (int key) { return key > 7; }
@@ -299,6 +302,94 @@ int CStaff::GetMeterHeight (const TMeter& meter) const
     return (int) ScaleToView (12.0f);
 }
 
+int CStaff::GetIndicatorY (int row) const
+{
+    if (row >= 0 && row <= 3)
+        return OffsetToY (chordVOffsets[row], 0);
+    if (row >= 4 && row <= 7)
+        return OffsetToY (dynamicOffsets[row - 4], std::min (row - 4, GetSubStaffCount() - 1));
+    if (row == 8)
+        return StaffPosToY (slashSPos, 0, 0);
+    if (row == 9)
+        return OffsetToY (timeCodeVOffset, 0);
+    if (row >= 10 && row <= 17)
+        return OffsetToY (lyricOffsets[row - 10], 0);
+    return GetBaseY (0);
+}
+
+void CStaff::DrawIndicator (CArtist& artist, int row)
+{
+    if (row < 0 || row >= kNumIndicators)
+        return;
+    const float w = std::max (4.0f, ScaleToView (4.0f));
+    const float x0 = (float) GetLeftX() - 2.0f * w;
+    const float y = (float) GetIndicatorY (row);
+    juce::Path marker;
+    marker.startNewSubPath (x0, y - w);
+    marker.lineTo (x0 + w, y - w);
+    marker.lineTo (x0 + 2.0f * w, y);
+    marker.lineTo (x0 + w, y + w);
+    marker.lineTo (x0, y + w);
+    marker.closeSubPath();
+    artist.SetColour (juce::Colour (0xff3c78d8));
+    artist.FillPath (marker);
+    if (GetIndicatorFlag (row))
+    {
+        const float t = ScaleUnits (*this, row >= 10 ? 16 : 12);
+        artist.DrawHLine (x0 + 2.0f * w, y, (float) GetRightX() - 1.0f, t, 0);
+    }
+    artist.SetColour (juce::Colours::black);
+}
+
+void CStaff::DrawTuning (CArtist& artist, const CTrack& track)
+{
+    const int n = std::clamp<int> (track.numStrings, 0, 12);
+    if (n == 0)
+        return;
+    const int s = GetSpaceSize (0);
+    const int l = 2 * s;
+    const int top = GetTopY (-1) - (n < 4 ? l * n : s * n) - (tuningLabelOffset[1] * s + 49) / 100;
+    const int x = GetLeftX() + s + (tuningLabelOffset[0] * s + 49) / 100;
+    FontScope scope (artist);
+    artist.SetMusicFont ((int32_t) (ScaleToView ((float) FontTable().musicFont.size) * 0.85f), -1);
+    const int g = (int) ScaleToView (1.6f);
+    const int half = n > 3 ? (n + 1) / 2 : n;
+    const float column = 2.75f * (float) l;
+    const float numberWidth = artist.GetGlyphWidthF (0xE834);
+    auto place = [&] (int i, float& px, float& py)
+    {
+        const int c = i < half ? 0 : 1;
+        const int r = i < half ? i : i - half;
+        px = (float) x + (float) c * column;
+        py = (float) (top + g + r * l);
+    };
+    float right = (float) x;
+    for (int i = 0; i < n; ++i)
+    {
+        float px, py;
+        place (i, px, py);
+        artist.DrawGlyph (px, py, (uint16_t) (0xE834 + std::min (i, 5)));
+    }
+    artist.SetDefaultTextFont();
+    artist.SetFontSize ((float) std::max (1, (int) ScaleToView (7.0f)));
+    const float eq = (float) artist.GetTextWidth ("=");
+    for (int j = 0; j < n; ++j)
+    {
+        float px, py;
+        place (j, px, py);
+        const int pitch = j < 8 ? track.tunings[j] : 0;
+        auto name = GetPitchName (pitch, 0, 0, 3).removeCharacters ("-0123456789");
+        const float tx = px + (float) g + numberWidth;
+        artist.DrawText (tx, py, "=");
+        artist.DrawText (tx + eq + (float) g, py, name);
+        right = std::max (right, tx + eq + (float) g + (float) artist.GetTextWidth (name));
+    }
+    tuningLabelRect[0] = x;
+    tuningLabelRect[1] = top;
+    tuningLabelRect[2] = (int) right - x;
+    tuningLabelRect[3] = (half - 1) * l + 2 * g + s;
+}
+
 int CStaff::DrawMeter (CArtist& artist, int xx, int layer, const TMeter& meter, int& centre)
 {
     FontScope scope (artist);
@@ -333,6 +424,27 @@ int CStaff::DrawMeter (CArtist& artist, int xx, int layer, const TMeter& meter, 
         artist.PopFont();
     };
 
+    if (meter.alternateFont() && !meter.isCommonTime() && !meter.isCutTime() && ContextScore() != nullptr)
+    {
+        // The score's alternative meter font: the digits as text, numerator over
+        // denominator, each centred on the wider.
+        const auto& desc = ContextScore()->fontSets[std::clamp<int> (ContextScore()->fontType, 0, 2)][kMeterFontIndex];
+        artist.SetFontDesc (desc);
+        const float size = ScaleToView ((float) std::max<int> (desc.size, 1));
+        artist.SetFontSize (size);
+        const juce::String top (meter.topNum), bottom (meter.botNum);
+        const float wt = (float) artist.GetTextWidth (top), wb = (float) artist.GetTextWidth (bottom);
+        const float w = std::max (wt, wb);
+        const float h = (float) std::max (1, artist.GetCharWidth ('4')) * 1.4f;
+        meterExtent = (int16_t) h;
+        artist.DrawText (x + (w - wt) / 2.0f, base, top);
+        artist.DrawText (x + (w - wb) / 2.0f, base + h, bottom);
+        x += w;
+        if (coloured)
+            SetColourIndex (artist, 0);
+        centre = (int) ((float) xx + (x - (float) xx) / 2.0f);
+        return (int) (x - (float) xx);
+    }
     if (meter.showMain())
     {
         if (meter.mainParen())
@@ -427,5 +539,22 @@ void CStaff::Draw (CArtist& artist)
         for (int i = 0; i < GetSubStaffCount(); ++i)
             DrawKeySignature (artist, kx, key, 0, GetClef (i), 0, 2, false, i, keySigColor);
     }
+
+    // Row indicators (screen only, not during an audio export).
+    const auto& view = PageDrawState();
+    if (Printing() || ScoreDrawing().exporting || view.audioExport)
+        return;
+    if (view.chordRows)
+        for (int r = 0; r < std::clamp<int> (numChordRows, 0, 4); ++r)
+            DrawIndicator (artist, r);
+    if (view.lyricRows)
+        DrawIndicator (artist, 10 + std::clamp (view.lyricLine, 0, 7));
+    if (view.slashRow)
+        DrawIndicator (artist, 8);
+    if (view.dynamicsRows)
+        for (int r = 0; r < GetSubStaffCount(); ++r)
+            DrawIndicator (artist, 4 + r);
+    if (view.timeCodeRow && line != nullptr && line->GetStaff (CLine::kFirstVisible) == this)
+        DrawIndicator (artist, 9);
 }
 } // namespace kantorel

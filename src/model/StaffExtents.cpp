@@ -25,7 +25,7 @@ namespace
 const EngraverSettings& Eng() { return Model().engraver; }
 
 // Page units to drawing units at the score size and zoom of the score (as the staves do).
-float ToView (const CScore& s, float v) { return s.PageToDrawF (s.DivideByPrintPctF (v)); }
+float ToView (const CScore& s, float v) { return PageToView (&s, v); }
 int ToViewI (const CScore& s, int v) { return (int) ToView (s, (float) v); }
 int ToPage (const CScore& s, int v)
 {

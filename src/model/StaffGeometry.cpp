@@ -23,9 +23,7 @@ bool Printing() { return DrawContext().printing; }
 // Page units to drawing units through the score size and zoom of the context's score.
 float PageToView (float v)
 {
-    if (const auto* s = ContextScore())
-        return s->PageToDrawF (s->DivideByPrintPctF (v));
-    return Printing() ? v * 0.25f : v * 125.0f / 1600.0f;
+    return kantorel::PageToView (ContextScore(), v);
 }
 
 int TopMargin()

@@ -190,7 +190,7 @@ juce::String MeasuredName (juce::String text, bool rightJustified)
 
 namespace
 {
-float ViewPerPage (const CScore& s) { return s.PageToDrawF (s.DivideByPrintPctF (1.0f)); }
+float ViewPerPage (const CScore& s) { return s.PageToDrawF (1.0f); }
 int PageToViewI (const CScore& s, int v) { return (int) ((float) v * ViewPerPage (s)); }
 int ViewToPageI (const CScore& s, int v)
 {
@@ -449,7 +449,7 @@ int CLine::GetHeight (bool items) const
     int top = 0, bottom = 0;
     auto* self = const_cast<CLine*> (this);
     self->GetStaffExtent (GetLastVisibleStaff(), rects, top, bottom);
-    const float one = score->PageToDrawF (score->DivideByPrintPctF (1.0f));
+    const float one = score->PageToDrawF (1.0f);
     const int h = one > 0.0f ? (int) ((float) (bottom - score->GetTopMargin()) / one) : st->GetBottomPageY();
     dc = saved;
     return h;

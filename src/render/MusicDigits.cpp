@@ -4,6 +4,9 @@
 
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "settings/AppearancePrefs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 
@@ -91,5 +94,27 @@ void DrawTriangleArrow (juce::Graphics& g, int32_t x, int32_t y, int32_t width, 
     else
         p.addTriangle (fx - w / 2.0f, fy, fx + w / 2.0f, fy, fx, fy + h);
     g.fillPath (p);
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+namespace
+{
+// The theme slot that panels and boxes fill with.
+constexpr int kPanelColourSlot = 22;
+} // namespace
+
+void DrawSunkenPanel (juce::Graphics& g, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const auto& prefs = Prefs();
+    g.setColour (prefs.Theme == 1 ? juce::Colours::black : prefs.colour (kPanelColourSlot));
+    g.fillRect (0, 0, width, height);
+    // A 2-pixel bevel, dark on the top and left, light on the bottom and right, sharp
+    // edge outside.
+    juce::LookAndFeel_V2::drawBevel (g, 0, 0, width, height, 2, juce::Colours::black, juce::Colour (0xe6ffffffu),
+                                     true, true);
 }
 } // namespace kantorel

@@ -1,6 +1,7 @@
 #pragma once
 // Small drawing functions shared by the score drawing and the interface: stacked numbers
-// in music-font digits, time-signature parentheses and a filled triangle arrow.
+// in music-font digits, time-signature parentheses, a filled triangle arrow and the sunken
+// panel face.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,4 +19,7 @@ int32_t DrawMeterParenthesis (int32_t x, int32_t top, int32_t bottom, bool left)
 // A filled triangle in the context's colour: horizontal points along +x for a positive
 // width, vertical along +y for a positive height.
 void DrawTriangleArrow (juce::Graphics& g, int32_t x, int32_t y, int32_t width, int32_t height, bool horizontal);
+// The sunken panel face behind the time display and similar panes: filled in the theme's
+// panel colour (black in theme 1) with a 2-pixel bevel, dark top-left, light bottom-right.
+void DrawSunkenPanel (juce::Graphics& g, int width, int height);
 } // namespace kantorel

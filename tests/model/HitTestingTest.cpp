@@ -28,7 +28,7 @@ protected:
         auto* line = bar.GetLine();
         DrawContext().line = line;
         auto* staff = line->GetStaff (t);
-        const float unit = score.PageToDrawF (score.DivideByPrintPctF (1.0f));
+        const float unit = PageToView (&score, 1.0f);
         const int x = score.GetPageLeftEdge (line->GetPageIndex()) +
                       (int) ((float) bar.xPos * unit + fraction * (float) bar.width * unit);
         return {x, staff->GetBaseY (0)};

@@ -44,7 +44,7 @@ protected:
         item.Ops().GetBounds (item, r);
         return r;
     }
-    int View (int pageUnits) { return (int) s.PageToDrawF (s.DivideByPrintPctF ((float) pageUnits)); }
+    int View (int pageUnits) { return (int) PageToView (&s, (float) pageUnits); }
 };
 } // namespace
 
@@ -64,7 +64,7 @@ TEST_F (StaffExtents, AnEmptyStaffReachesHalfTheSystemSpaceBeyondItsLines)
     EXPECT_EQ (rects[0].getY(), st->GetTopY (0));
     // In page units the extent lies half a system space below the bottom line.
     // (within the rounding of a few drawing units at this zoom).
-    const int unit = (int) (1.0f / s.PageToDrawF (s.DivideByPrintPctF (1.0f)));
+    const int unit = (int) (1.0f / PageToView (&s, 1.0f));
     EXPECT_NEAR (line.GetHeight (true), line.GetHeight (false) + Model().engraver.systemSpace / 2, 6 * unit);
 }
 

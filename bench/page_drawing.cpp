@@ -1,0 +1,115 @@
+// Drawing a dense page (16 staves, 8 measures of sixteenths with accidentals) through the
+// screen renderer into an off-screen image at 100 % zoom ("pages/s"), and repainting only
+// the area of one measure of it ("repaints/s"); the second should cost a small fraction
+// of the first.
+
+#include "items/Note.h"
+#include "model/DrawContext.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/ScoreDrawing.h"
+#include "platform/Fonts.h"
+#include "render/Artist.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+using namespace kantorel;
+
+namespace
+{
+void FillSixteenths (CScore& score)
+{
+    alignas (8) uint8_t bytes[kMaxItemSize]{};
+    auto& note = *reinterpret_cast<CNote*> (bytes);
+    for (auto& track : score.tracks)
+        for (auto& cell : track.Cells())
+            for (int n = 0; n < 16; ++n)
+            {
+                std::memset (bytes, 0, sizeof (bytes));
+                note.Init (144, CRawNote::kFixedPart + 16);
+                note.clock = (int16_t) (n * 120);
+                note.slot = (int16_t) (n * 64);
+                note.SetIndex (5);
+                note.headCount = 1;
+                note.Head (0).pitch = (uint8_t) (60 + n % 12);
+                note.Head (0).sPos = (int8_t) (n % 9 - 4);
+                note.Head (0).SetAccidental (1 + n % 3);
+                cell.AddItem (note);
+            }
+}
+
+struct TDenseScore
+{
+    CScore score;
+    juce::Image image;
+    TDenseScore()
+    {
+        platform::installPlatformLookAndFeel();
+        Model().Reset();
+        DrawContext().Reset();
+        score.BuildEmpty (16, 8, 8, 1);
+        FillSixteenths (score);
+        score.current.zoom = 100;
+        DrawContext().score = &score;
+        Model().shownScore = &score;
+        score.Relayout();
+        image = juce::Image (juce::Image::ARGB, std::max (1, score.GetPageWidthView()),
+                             std::max (1, score.GetPageHeightView()), true);
+    }
+    ~TDenseScore()
+    {
+        DrawContext().Reset();
+        Model().Reset();
+    }
+    void Draw (const juce::Rectangle<int>* area)
+    {
+        juce::Graphics g (image);
+        if (area != nullptr)
+            g.reduceClipRegion (*area);
+        g.fillAll (juce::Colours::white);
+        auto& artist = Render().screen;
+        artist.SetGraphics (&g);
+        score.pages[0].Draw (artist);
+        artist.SetGraphics (nullptr);
+    }
+};
+
+void BM_DensePage (benchmark::State& state)
+{
+    TDenseScore dense;
+    for (auto _ : state)
+    {
+        dense.Draw (nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pages/s"] = benchmark::Counter (1.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["systems"] = (double) dense.score.pages[0].numLines;
+}
+
+void BM_OneMeasureRepaint (benchmark::State& state)
+{
+    TDenseScore dense;
+    auto& bar = dense.score.bars[1];
+    bar.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    auto* line = bar.GetLine();
+    juce::Rectangle<int> area;
+    if (line != nullptr)
+        area = line->GetFrameRect().withX (GetBarLeftX (bar)).withWidth (GetBarRightX (bar) - GetBarLeftX (bar));
+    // One measure of one system: a sixteenth of the staff area at most.
+    area = area.withHeight (std::max (1, area.getHeight() / 4));
+    for (auto _ : state)
+    {
+        dense.Draw (&area);
+        benchmark::ClobberMemory();
+    }
+    state.counters["repaints/s"] = benchmark::Counter (1.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["area %"] = 100.0 * area.getWidth() * area.getHeight()
+                               / std::max (1.0, (double) dense.image.getWidth() * dense.image.getHeight());
+}
+} // namespace
+
+BENCHMARK (BM_DensePage)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OneMeasureRepaint)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,635 @@
+// Page, system and measure drawing: what the recording renderer is asked to draw where,
+// and page images of a score built in code, written as PNG files for a person to look at.
+
+#include "ModelTestSupport.h"
+
+#include "../support/RecordingArtist.h"
+#include "items/AutoBeam.h"
+#include "items/Dynamic.h"
+#include "items/KeySig.h"
+#include "items/Note.h"
+#include "items/Slur.h"
+#include "items/Tie.h"
+#include "items/Tuplet.h"
+#include "model/CellServices.h"
+#include "model/ScoreDrawing.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstring>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct TNoteSpec
+{
+    int clock;
+    int index; // 3 quarter, 4 eighth, 5 sixteenth, 2 half, 1 whole
+    int pitch;
+    int sPos;
+    int accidental = 0;
+    bool rest = false;
+};
+
+CBarItem* AddNote (CTrkBar& cell, const TNoteSpec& n, int barClocks)
+{
+    alignas (8) uint8_t bytes[kMaxItemSize]{};
+    auto* record = reinterpret_cast<CBarItem*> (bytes);
+    record->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (n.rest ? 128 : 144, record, kMaxItemSize);
+    record->InitItem (0, n.clock, 0);
+    auto* head = static_cast<CRawHead*> (record);
+    head->SetIndex (n.index);
+    if (!n.rest)
+    {
+        auto& note = *static_cast<CNote*> (record);
+        note.headCount = 1;
+        note.Head (0).pitch = (uint8_t) n.pitch;
+        note.Head (0).sPos = (int8_t) n.sPos;
+        note.Head (0).SetAccidental (n.accidental);
+        note.SetSize (note.ComputeSize());
+    }
+    record->slot = (int16_t) (n.clock * 1024 / std::max (1, barClocks));
+    return cell.AddItem (*record);
+}
+
+// A score of several staves: treble with a key of two sharps, a grand staff, and a bass
+// staff in three flats; 4/4 then 3/4; notes with accidentals, beams, ties, slurs, a
+// tuplet, rests and dynamics.
+void BuildPictureScore (CScore& score)
+{
+    score.BuildEmpty (3, 8, 4, 4);
+    for (int t = 0; t < score.tracks.Count(); ++t)
+    {
+        auto& track = score.tracks[t];
+        track.drawFlags = 0x1e;
+        track.displayFlags = CTrack::kShowName | CTrack::kShowAbbr | CTrack::kPlay;
+    }
+    score.tracks[0].SetName ("Flute");
+    std::strcpy (score.tracks[0].abbr, "Fl.");
+    score.tracks[1].SetName ("Piano");
+    std::strcpy (score.tracks[1].abbr, "Pno.");
+    score.tracks[1].trackType = 1;
+    score.tracks[2].SetName ("Cello");
+    std::strcpy (score.tracks[2].abbr, "Vc.");
+    for (auto& line : score.lines)
+        for (int t = 0; t < 3; ++t)
+            if (auto* st = line.GetStaff (t))
+            {
+                st->SetTrackType (score.tracks[t].trackType);
+                st->clefs[0] = t == 2 ? 1 : 0;
+                st->clefs[1] = 1;
+            }
+    if (auto* first = score.GetLine (0))
+    {
+        first->GetStaff (0)->key = 9;  // two sharps
+        first->GetStaff (1)->key = 9;
+        first->GetStaff (2)->key = 3;  // three flats
+        first->AddBracket (2, 0, 3);
+    }
+    for (int b = 4; b < 8; ++b)
+    {
+        auto& m = score.bars[b].meter;
+        m.flags = 0;
+        m.topNum = 3;
+        m.beatClocks = 480;
+        m.barClocks = 1440;
+        m.accentedClocks = 1440;
+        m.numPulses = 3;
+        m.SetDefaultBeaming();
+    }
+    for (int b = 0; b < 8; ++b)
+    {
+        const int len = score.bars[b].meter.barClocks;
+        // Flute: eighths and sixteenths with accidentals.
+        auto& flute = *score.GetTrkBar (0, b);
+        for (int c = 0, i = 0; c < len; ++i)
+        {
+            const bool sixteenth = (b % 2) == 1 && c < 480;
+            const int index = sixteenth ? 5 : 4;
+            const int step = sixteenth ? 120 : 240;
+            const int sPos = ((b * 3 + i * 2) % 9) - 3;
+            const int accidental = (i % 5 == 2) ? 1 : (i % 7 == 3) ? 2 : (i % 11 == 6) ? 3 : 0;
+            AddNote (flute, {c, index, 72 + sPos, sPos, accidental}, len);
+            c += step;
+        }
+        // Piano right hand quarters, left hand halves and rests.
+        auto& piano = *score.GetTrkBar (1, b);
+        for (int c = 0, i = 0; c < len; c += 480, ++i)
+            AddNote (piano, {c, 3, 67 + i, (i * 3) % 7 - 2, i == 1 ? 1 : 0, b == 2 && i == 2}, len);
+        // Cello: a half note and a quarter rest, or a dotted pattern.
+        auto& cello = *score.GetTrkBar (2, b);
+        AddNote (cello, {0, 2, 48, -4 + b % 5, b == 3 ? 2 : 0}, len);
+        AddNote (cello, {960, 3, 0, 0, 0, true}, len);
+        if (len > 1440)
+            AddNote (cello, {1440, 3, 50, -2, 0}, len);
+    }
+    // Beams of the flute's eighths and sixteenths.
+    for (int b = 0; b < 8; ++b)
+    {
+        auto& cell = *score.GetTrkBar (0, b);
+        BeginAutoBeam (cell.Items(), score.bars[b].meter, true, 0, 0);
+        AutoBeam (TStaffVoice{0, 0}, 0, score.bars[b].meter.barClocks);
+    }
+    // A tie across the barline of measures 0 and 1 in the cello, a slur over the flute in
+    // measure 2, a tuplet in measure 5, and dynamics.
+    if (auto* tie = score.GetTrkBar (2, 3)->NewItem (30, 0))
+    {
+        auto& t = *static_cast<CTie*> (tie);
+        t.SetBarSpan (1);
+        t.SetEndSlot (0);
+        t.height = -100;
+    }
+    if (auto* slur = score.GetTrkBar (0, 2)->NewItem (27, 0))
+    {
+        auto& s = *static_cast<CTieType*> (slur);
+        s.SetBarSpan (0);
+        s.SetEndSlot (900);
+    }
+    if (auto* tuplet = score.GetTrkBar (0, 5)->NewItem (31, 0))
+    {
+        auto& t = *static_cast<CTieType*> (tuplet);
+        t.SetBarSpan (0);
+        t.SetEndSlot (500);
+    }
+    for (int b : {0, 4})
+        if (auto* dyn = score.GetTrkBar (0, b)->NewItem (20, 0))
+            (void) dyn;
+    // Repeats around measures 1 and 2, a double barline after measure 5, and the flute
+    // changing to one flat at the second system with a courtesy key at the break.
+    score.bars[0].rightType = 3;
+    score.bars[1].leftType = 2;
+    score.bars[5].rightType = 1;
+    if (auto* k = static_cast<CKeySig*> (score.GetTrkBar (0, 4)->NewItem (CKeySig::kType, 0)))
+    {
+        k->InitKeySig (1, 0, 0);
+        k->flags = CKeySig::kWarning;
+    }
+}
+
+class PageDrawing : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        DrawContext().Reset();
+        CellServices().Reset();
+        PageDrawState().Reset();
+        ScoreDrawing().Reset();
+        Render().printing = false;
+        score.current.zoom = 100;
+        DrawContext().score = &score;
+        Model().shownScore = &score;
+    }
+    void TearDown() override
+    {
+        DrawContext().Reset();
+        PageDrawState().Reset();
+        ScoreDrawing().Reset();
+        Render().printing = false;
+        ModelTest::TearDown();
+    }
+    // A score of tracks x measures, laid out.
+    void Build (int tracks, int bars, int perLine = 4)
+    {
+        score.BuildEmpty (tracks, bars, perLine, 4);
+        for (auto& t : score.tracks)
+            t.drawFlags = 0x1e;
+        score.barsPerSystem = true;
+        score.minBarsPerSystem = score.maxBarsPerSystem = (int16_t) perLine;
+        score.Relayout();
+    }
+    std::vector<ArtistCall> Calls (const std::string& op) const { return artist.calls (op); }
+    int GlyphCount (uint32_t code) const
+    {
+        int n = 0;
+        for (auto& c : artist.calls ("DrawGlyph"))
+            n += c.code == code;
+        return n;
+    }
+    CScore score;
+    RecordingArtist artist;
+};
+
+juce::File PictureFolder()
+{
+    // Beside the test executable, inside the build tree.
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (
+        "pictures");
+}
+
+// Renders a part of a page at a zoom into a PNG file, for a close look.
+bool WriteDetail (CScore& score, int page, juce::Rectangle<int> area, int zoom, const juce::String& name)
+{
+    const int saved = score.current.zoom;
+    score.current.zoom = zoom;
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    auto& screen = Render().screen;
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        g.setOrigin (-area.getX(), -area.getY());
+        g.reduceClipRegion (area);
+        screen.SetGraphics (&g);
+        score.pages[page].Draw (screen);
+        screen.SetGraphics (nullptr);
+    }
+    score.current.zoom = saved;
+    auto file = PictureFolder().getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+
+// Renders every page of the score through the screen renderer into PNG files.
+int WritePages (CScore& score, const juce::String& stem)
+{
+    auto folder = PictureFolder();
+    folder.createDirectory();
+    auto& screen = Render().screen;
+    int written = 0;
+    for (int p = 0; p < score.pages.Count(); ++p)
+    {
+        const int w = score.GetPageWidthView(), h = score.GetPageHeightView();
+        if (w <= 0 || h <= 0)
+            continue;
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::white);
+            screen.SetGraphics (&g);
+            score.pages[p].Draw (screen);
+            screen.SetGraphics (nullptr);
+        }
+        auto file = folder.getChildFile (stem + "-" + juce::String (p + 1) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        if (out.openedOk() && png.writeImageToStream (image, out))
+            ++written;
+    }
+    return written;
+}
+} // namespace
+
+TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
+{
+    BuildPictureScore (score);
+    score.separations = true;
+    score.titleBlocks[0].SetLine (0, "Study for Three Staves");
+    score.titleBlocks[0].fonts[0] = {FontTable().defaultTextFont.family, 24, 1};
+    score.titleBlocks[2].SetLine (0, "Kantorel test suite");
+    score.titleBlocks[2].fonts[0] = FontTable().defaultTextFont;
+    score.titleBlocks[2].flag1 = 0; // midway between the title and the first system
+    score.headerItems[2].text = "Page #P of #L";
+    score.headerItems[2].justification = 1;
+    score.headerItems[2].font = FontTable().defaultTextFont;
+    score.Relayout();
+    ASSERT_GE (score.pages.Count(), 1);
+    EXPECT_EQ (WritePages (score, "score"), score.pages.Count());
+    EXPECT_TRUE (WriteDetail (score, 0, {0, 250, 1100, 800}, 300, "score-detail.png"));
+    EXPECT_TRUE (WriteDetail (score, 0, {800, 250, 1100, 800}, 300, "score-detail-repeat.png"));
+    EXPECT_TRUE (WriteDetail (score, 0, {2000, 1500, 1100, 1000}, 300, "score-detail-break.png"));
+}
+
+
+namespace
+{
+juce::String SavedText (CScore& score)
+{
+    juce::XmlElement root ("Score");
+    score.WriteXml (root);
+    return root.toString();
+}
+
+void DrawAllPages (CScore& score, CArtist& artist)
+{
+    for (auto& page : score.pages)
+        page.Draw (artist);
+}
+
+// A recording renderer that repaints only part of the page.
+class ClippedArtist : public RecordingArtist
+{
+public:
+    Rect clip{0, 0, 100000, 100000};
+    void GetClipBounds (Rect& out) override { out = clip; }
+};
+} // namespace
+
+TEST_F (PageDrawing, RepaintingLeavesTheDocumentAsItWas)
+{
+    Build (2, 8, 4);
+    // A slur from measure 2 reaching two measures on, into the next system.
+    auto* slur = score.GetTrkBar (0, 2)->NewItem (27, 0);
+    ASSERT_NE (slur, nullptr);
+    static_cast<CTieType*> (slur)->SetBarSpan (2);
+    static_cast<CTieType*> (slur)->SetEndSlot (300);
+    score.Relayout();
+    ASSERT_NE (score.bars[2].line, score.bars[4].line);
+    const auto before = SavedText (score);
+    std::vector<std::pair<int32_t, CLine*>> places;
+    for (auto& b : score.bars)
+        places.emplace_back (b.xPos, b.line);
+
+    DrawAllPages (score, artist);
+
+    EXPECT_EQ (SavedText (score), before);
+    for (int b = 0; b < score.bars.Count(); ++b)
+    {
+        EXPECT_EQ (score.bars[b].xPos, places[(size_t) b].first) << b;
+        EXPECT_EQ (score.bars[b].line, places[(size_t) b].second) << b;
+    }
+    EXPECT_EQ (PageDrawState().systemsPassed, 0);
+}
+
+TEST_F (PageDrawing, EveryVisibleStaffDrawsItsFiveLinesAtItsBaseLine)
+{
+    Build (3, 8, 4);
+    auto& line = score.lines[0];
+    line.GetStaff (1)->SetVisible (false);
+    artist.clear();
+    score.pages[0].Draw (artist);
+    std::vector<double> bases;
+    for (auto& c : artist.calls ("DrawStaffLines"))
+        if (c.depth == 0)
+        {
+            EXPECT_EQ (c.arg (4), 1984);
+            bases.push_back (c.arg (1));
+        }
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    for (int t : {0, 2})
+        EXPECT_NE (std::find (bases.begin(), bases.end(), (double) line.GetStaff (t)->GetBaseY (0)), bases.end()) << t;
+    // The first system shows two of its staves, the second all three.
+    EXPECT_EQ (bases.size(), 5u) << artist.dump();
+}
+
+TEST_F (PageDrawing, TimeSignatureUsesTheTimeSignatureDigits)
+{
+    Build (1, 8, 4);
+    for (int b = 1; b < 8; ++b)
+    {
+        auto& m = score.bars[b].meter;
+        m.flags = 0;
+        m.topNum = 3;
+        m.beatClocks = 480;
+        m.barClocks = 1440;
+        m.numPulses = 3;
+    }
+    score.Relayout();
+    ASSERT_TRUE (score.bars[1].GetFlag (CBar::kShowMeter));
+    artist.clear();
+    score.pages[0].Draw (artist);
+    // Measure 1 changes the meter; later systems do not repeat it.
+    EXPECT_EQ (GlyphCount (0xE083), 1) << artist.dump();
+    EXPECT_EQ (GlyphCount (0xE084), 1);
+}
+
+TEST_F (PageDrawing, PrintingDrawsNoScreenOnlyMarks)
+{
+    Build (2, 8, 4);
+    score.bars[1].lineBreak = 1;
+    score.bars[2].SetFlag (CBar::kLocked, true);
+    score.tracks[0].displayFlags |= CTrack::kMute;
+    PageDrawState().frameLine = 0;
+    PageDrawState().showHandles = true;
+
+    score.pages[0].Draw (artist);
+    const auto screenTexts = artist.texts();
+    auto has = [&] (const char* t) { return std::find (screenTexts.begin(), screenTexts.end(), juce::String (t)) != screenTexts.end(); };
+    EXPECT_TRUE (has ("[Title]")) << artist.dump();
+    EXPECT_TRUE (has ("M"));
+    EXPECT_GT (artist.count ("DrawHandle"), 0);
+    int translucent = 0; // the layout and lock marks, the current-system frame
+    for (auto& c : artist.log)
+        translucent += c.colour.getAlpha() < 255;
+    EXPECT_GT (translucent, 0);
+
+    artist.clear();
+    Render().printing = true;
+    score.pages[0].Draw (artist);
+    for (auto& t : artist.texts())
+        EXPECT_FALSE (t.startsWith ("[") || t == "M" || t == "S") << t;
+    EXPECT_EQ (artist.count ("DrawHandle"), 0);
+    for (auto& c : artist.log)
+        EXPECT_FALSE (c.colour.getAlpha() < 255 && c.op == "FillRect") << "tinted fill while printing";
+}
+
+TEST_F (PageDrawing, TimeCodeTexts)
+{
+    struct TCase
+    {
+        int kind;
+        double start, time;
+        const char* text;
+    } cases[] = {
+        {2, 0, 3723500, "01:02:03:12"},
+        {0, 0, 500, "00:00:00:12"},
+        {1, 1000, 250, "00:00:01:06"},
+        {4, 0, 59999, "00:00:59:30"},
+        {3, 0, 60000, "00:01:00:02"},  // a dropped minute starts at frame 2
+        {3, 0, 600000, "00:10:00:00"}, // every tenth minute keeps its frames
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (FormatTimeCode (c.kind, c.start, c.time), juce::String (c.text)) << c.kind << " " << c.time;
+}
+
+TEST_F (PageDrawing, BadLayoutsDrawWithoutCrashingOrLeavingThePage)
+{
+    Build (2, 6, 3);
+    // Items far outside their measure, a staff of size 0, an empty system and a page
+    // without systems.
+    auto* text = score.GetTrkBar (0, 0)->NewItem (29, 0);
+    ASSERT_NE (text, nullptr);
+    text->slot = 30000;
+    auto* slur = score.GetTrkBar (1, 1)->NewItem (27, 0);
+    ASSERT_NE (slur, nullptr);
+    static_cast<CTieType*> (slur)->SetBarSpan (5000);
+    score.lines[0].GetStaff (1)->spaceSize = 0;
+    score.lines[0].GetStaff (1)->width = 0;
+    score.lines[1].numBars = 0;
+    score.pages[0].numLines = 0;
+    const auto before = SavedText (score);
+    DrawAllPages (score, artist);
+    EXPECT_EQ (SavedText (score), before);
+
+    CPage empty;
+    empty.Init (&score, 0, 0, 0);
+    artist.clear();
+    empty.Draw (artist);
+    EXPECT_EQ (artist.count ("DrawStaffLines"), 0);
+    // Nothing lands left of or above the page.
+    for (auto& c : artist.calls ("DrawText"))
+    {
+        EXPECT_GE (c.arg (0), 0.0);
+        EXPECT_GE (c.arg (1), 0.0);
+    }
+}
+
+TEST_F (PageDrawing, BarlinesAfterAnEndRepeatAndCourtesyKeysAtABreak)
+{
+    Build (1, 8, 4);
+    score.bars[1].rightType = 3;
+    score.bars[2].leftType = 1;
+    score.Relayout();
+    artist.clear();
+    score.bars[2].Draw (artist);
+    // The left barline of measure 2 is not drawn; its right one is.
+    auto barlines = artist.calls ("DrawBarline");
+    for (auto& c : barlines)
+        EXPECT_NE (c.arg (0), (double) GetBarLeftX (score.bars[2])) << artist.dump();
+
+    // A key change at the start of the next system with a warning: the courtesy key one
+    // staff space right of the barline of the system's last measure.
+    auto* k = static_cast<CKeySig*> (score.GetTrkBar (0, 4)->NewItem (CKeySig::kType, 0));
+    ASSERT_NE (k, nullptr);
+    k->InitKeySig (10, 0, 0);
+    k->flags = CKeySig::kWarning;
+    score.Relayout();
+    score.bars[3].SetFlag (CBar::kHasWarning, true);
+    artist.clear();
+    score.lines[0].Draw (artist);
+    score.bars[3].Draw (artist);
+    auto* staff = score.lines[0].GetStaff (0);
+    score.bars[3].SetDrawContext();
+    const int x = GetBarRightX (score.bars[3]) + staff->GetSpaceSize (0);
+    std::vector<double> sharps;
+    for (auto& c : artist.calls ("DrawGlyph"))
+        if (c.code == 0xE262)
+            sharps.push_back (c.arg (0));
+    ASSERT_EQ (sharps.size(), 3u) << artist.dump();
+    EXPECT_EQ (sharps[0], (double) x);
+}
+
+TEST_F (PageDrawing, OnlyTheStavesMeetingTheRepaintedAreaAreDrawn)
+{
+    Build (4, 8, 4);
+    ClippedArtist clipped;
+    auto& line = score.lines[0];
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    const int y = line.GetStaff (0)->GetBaseY (0);
+    clipped.clip = Rect (0, y - 5, 2000, 10);
+    score.pages[0].Draw (clipped);
+    EXPECT_TRUE (line.GetStaff (0)->GetFlagA (CStaff::kDrawnBit));
+    EXPECT_FALSE (line.GetStaff (3)->GetFlagA (CStaff::kDrawnBit));
+    EXPECT_LT (clipped.count ("DrawStaffLines"), 4);
+}
+
+TEST_F (PageDrawing, ATieIntoTheNextSystemContinuesAtItsStart)
+{
+    Build (1, 8, 4);
+    auto& from = *score.GetTrkBar (0, 3);
+    auto& to = *score.GetTrkBar (0, 4);
+    AddNote (from, {0, 1, 60, -6}, 1920);
+    AddNote (to, {0, 1, 60, -6}, 1920);
+    auto* tie = static_cast<CTie*> (from.NewItem (30, 0));
+    ASSERT_NE (tie, nullptr);
+    tie->SetBarSpan (1);
+    tie->SetEndSlot (0);
+    tie->height = -120;
+    score.Relayout();
+    ASSERT_NE (score.bars[3].line, score.bars[4].line);
+    const auto before = SavedText (score);
+    artist.clear();
+    score.bars[4].Draw (artist);
+    auto ties = artist.calls ("DrawTie");
+    ASSERT_EQ (ties.size(), 1u) << artist.dump();
+    // The continuation starts left of the system's first measure and ends inside it.
+    score.bars[4].SetDrawContext();
+    EXPECT_LE (ties[0].arg (0), GetBarLeftX (score.bars[4]) + 2);
+    EXPECT_EQ (SavedText (score), before);
+}
+
+TEST_F (PageDrawing, RowIndicatorsOnScreenOnlyWithTheirGuideLines)
+{
+    Build (1, 4, 4);
+    auto& line = score.lines[0];
+    auto& staff = *line.GetStaff (0);
+    staff.dynamicOffsets[0] = 600;
+    staff.SetIndicatorFlag (4, true);
+    PageDrawState().dynamicsRows = true;
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    artist.clear();
+    staff.Draw (artist);
+    auto fills = artist.calls ("FillPath");
+    ASSERT_EQ (fills.size(), 1u) << artist.dump();
+    // The marker's middle lies on the row; the guide line runs from its tip.
+    EXPECT_NEAR (fills[0].bounds.getCentreY(), staff.OffsetToY (600, 0), 1.0);
+    bool guide = false;
+    for (auto& c : artist.calls ("DrawHLine"))
+        guide = guide || (c.depth == 0 && c.arg (1) == staff.OffsetToY (600, 0));
+    EXPECT_TRUE (guide);
+
+    artist.clear();
+    Render().printing = true;
+    staff.Draw (artist);
+    EXPECT_EQ (artist.count ("FillPath"), 0);
+}
+
+TEST_F (PageDrawing, TablatureTuningInTwoColumnsOfThree)
+{
+    Build (1, 4, 4);
+    auto& track = score.tracks[0];
+    track.numStrings = 6;
+    const uint8_t tuning[6] = {64, 59, 55, 50, 45, 40};
+    std::memcpy (track.tunings, tuning, 6);
+    auto& line = score.lines[0];
+    auto& staff = *line.GetStaff (0);
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    artist.clear();
+    staff.DrawTuning (artist, track);
+    std::vector<ArtistCall> numbers;
+    for (auto& c : artist.calls ("DrawGlyph"))
+        if (c.code >= 0xE834 && c.code <= 0xE839)
+            numbers.push_back (c);
+    ASSERT_EQ (numbers.size(), 6u) << artist.dump();
+    EXPECT_EQ (numbers[0].arg (0), numbers[2].arg (0));
+    EXPECT_GT (numbers[3].arg (0), numbers[0].arg (0));
+    EXPECT_EQ (numbers[3].arg (1), numbers[0].arg (1));
+    const auto texts = artist.texts();
+    EXPECT_NE (std::find (texts.begin(), texts.end(), juce::String ("E")), texts.end());
+    EXPECT_GT (staff.tuningLabelRect[2], 0);
+}
+
+TEST_F (PageDrawing, SystemHitTests)
+{
+    Build (3, 4, 4);
+    auto& line = score.lines[0];
+    line.AddBracket (3, 0, 2);
+    score.tracks[1].SetName ("Violin");
+    score.Relayout();
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    auto* s1 = line.GetStaff (1);
+    int staff = -1, sub = -1;
+    ASSERT_TRUE (line.FindNearestStaffRow ({s1->GetLeftX() + 10, s1->GetBaseY (0) + 1}, staff, sub));
+    EXPECT_EQ (staff, 1);
+    EXPECT_EQ (sub, 0);
+    // Between staves 1 and 2, nearer to 2.
+    auto* s2 = line.GetStaff (2);
+    const int between = s1->GetBottomY (0) + (s2->GetTopY (0) - s1->GetBottomY (0)) * 3 / 4;
+    ASSERT_TRUE (line.FindNearestStaffRow ({10, between}, staff, sub));
+    EXPECT_EQ (staff, 2);
+
+    int column = -1;
+    const auto r = line.GetBracketRect (0, 0);
+    ASSERT_GT (r.getHeight(), 0);
+    auto* s0 = line.GetStaff (0);
+    EXPECT_TRUE (line.HitTestBracket ({s0->GetLeftX() - s0->GetSpaceSize (0), r.getCentreY()}, staff, column));
+    EXPECT_EQ (staff, 0);
+    EXPECT_EQ (column, 0);
+    EXPECT_FALSE (line.HitTestBracket ({s0->GetLeftX() + 50, r.getCentreY()}, staff, column));
+
+    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s1->GetBaseY (0)}), 1);
+    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s0->GetBaseY (0) - 200}), -1);
+}
