@@ -129,6 +129,14 @@ int ReadScoreFileText (const juce::File& file, juce::String& text)
             return kOpenUnknownType;
         raw = std::move (plain);
     }
+    // The parser steps by the lengths that lead bytes announce: bytes that are not UTF-8
+    // would carry it past the end of the text.
+    if (raw.getSize() > (size_t) std::numeric_limits<int>::max()
+        || ! juce::CharPointer_UTF8::isValidString ((const char*) raw.getData(), (int) raw.getSize()))
+    {
+        why = "the file is not UTF-8 text";
+        return kOpenUnknownType;
+    }
     text = FixOssiaAttributeNames (juce::String::fromUTF8 ((const char*) raw.getData(), (int) raw.getSize()));
     return kOpenOk;
 }
@@ -401,6 +409,7 @@ int CScore::Open (const juce::File& file)
     if (result != kOpenOk)
     {
         FreeContents(); // the caller discards it; nothing half-read stays behind
+        FreeFileLists();
         return result;
     }
 
@@ -430,7 +439,6 @@ int CScore::Open (const juce::File& file)
 
 bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
 {
-    juce::ignoreUnused (breakSystems);
     trackCount_ = std::clamp (trackCount_, 1, kMaxTracks);
     barCount = std::clamp (barCount, 1, 32767);
     const auto& eng = Settings().currentEngraver;
@@ -445,6 +453,7 @@ bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
         ++pageCount;
 
     FreeContents();
+    FreeFileLists();
     trackCount = trackCount_;
     pages.Resize (pageCount);
     for (int i = 0; i < pageCount; ++i)
@@ -478,7 +487,13 @@ bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
     }
     scrollLine.InitAt (this, 0, 0, trackCount_);
     scrollPage.Init (this, 0, 0, 1);
+    RelinkLayout();
     Renumber();
+    if (breakSystems)
+    {
+        BreakSystems (false);
+        UpdateBarStates();
+    }
     current.track = current.bar = current.line = current.page = 0;
     printName = "untitled";
     return true;

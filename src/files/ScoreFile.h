@@ -34,4 +34,7 @@ juce::String ScoreElementToText (const juce::XmlElement& root);
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over
 // the target; a failure leaves the target as it was.
 juce::Result WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
+// The memory-block text form of bytes ("size.chars", six bits a character): false, and
+// nothing allocated, when the size is not digits or disagrees with the characters.
+bool DecodeBase64Block (const juce::String& text, juce::MemoryBlock& out);
 } // namespace kantorel

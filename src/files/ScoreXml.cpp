@@ -233,7 +233,10 @@ void CScore::WriteXml (juce::XmlElement& root) const
         }
     pageItemList.setAttribute ("numItems", written);
 
+    WriteActiveParts (root);
+    WriteMediaXml (root);
     WriteNoteSpacingXml (noteSpacing, *root.createNewChildElement ("NoteSpacing"));
+    CAudioEngine::WriteGraphXml (audioGraph, root);
 }
 
 int CScore::ReadXml (const juce::XmlElement& root)
@@ -488,6 +491,10 @@ int CScore::ReadXml (const juce::XmlElement& root)
         }
     }
 
+    ReadActiveParts (root);
+    std::vector<TDeviceRemap> remap;
+    ReadMediaXml (root, remap);
+
     trackCount = nTracks;
     scrollLine.Init (this, nTracks);
     scrollLine.SetIndex (0);
@@ -495,7 +502,14 @@ int CScore::ReadXml (const juce::XmlElement& root)
     scrollPage.Init (this, 0, 0, 1);
     if (const auto* ns = XmlFindChild (root, "NoteSpacing"))
         ReadNoteSpacingXml (noteSpacing, *ns);
-    Renumber();
+    CAudioEngine::CreateGraph (audioGraph);
+    if (! Files().previewOpen)
+    {
+        if (const auto* graph = XmlFindChild (root, "AudioEngine"))
+            CAudioEngine::ReadGraphXml (audioGraph, *graph);
+        ApplyDeviceRemap (remap);
+    }
+    RunReadPasses (fileVersion);
     return kOpenOk;
 }
 } // namespace kantorel

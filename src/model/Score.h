@@ -15,6 +15,11 @@
 #include "settings/FontMap.h"
 #include "settings/NoteSpacing.h"
 #include "items/TempoMap.h"
+#include "audio/AudioEngineServices.h"
+#include "files/PartInfo.h"
+#include "items/GroupName.h"
+#include "items/HitPoint.h"
+#include "model/Family15Services.h"
 
 #include <array>
 #include <memory>
@@ -322,6 +327,38 @@ public:
     int32_t zoomFit = 0;
     CItemArray pageItems; // page-attached items
     CScoreTask* currentTask = nullptr; // the task last pushed or being built; not owned
+
+    // ---- Score-file lists, media and parts (src/files)
+    std::vector<TImageEntry> images;       // the document's pictures, by their ids
+    std::vector<CHitPoint> hitPointList;   // video hit points
+    std::vector<TGroupName> groupNameList; // staff-group names
+    TDocumentGraph audioGraph;             // the processor graph ("AudioEngine")
+    std::unique_ptr<std::vector<TPartInfo>> parts; // null until the document has parts
+    TBarNumberSettings barNumberSettings;
+    // Some cell of a track or a page-attached item shows the picture of the id.
+    bool IsImageUsed (int16_t id) const;
+    void WriteActiveParts (juce::XmlElement& parent) const;
+    void ReadActiveParts (const juce::XmlElement& parent);
+    static void WritePartRecord (const TPartInfo& part, juce::XmlElement& element);
+    static void ReadPartRecord (TPartInfo& part, const juce::XmlElement& element);
+    static void WritePartList (const std::vector<TPartInfo>& list, juce::XmlElement& element);
+    static void ReadPartList (std::vector<TPartInfo>& list, const juce::XmlElement& element);
+    // Devices, video, images, hit points and group names, and back; ReadMediaXml
+    // fills the device table that ApplyDeviceRemap uses once the graph is read.
+    struct TDeviceRemap
+    {
+        int32_t stored = 0, present = 0;
+        juce::StringArray definitions;
+    };
+    void WriteMediaXml (juce::XmlElement& root) const;
+    void ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRemap>& remap);
+    void ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap);
+    // The passes after reading: structure, measure lengths, items moved out of cells.
+    void RunReadPasses (int fileVersion);
+    // The time in ms of a clock in a measure, from the tempo map.
+    double ClockToTime (int bar, int clock) const;
+    // Empties the lists above (with FreeContents when a read fails).
+    void FreeFileLists();
 
 private:
     std::vector<std::unique_ptr<CScoreTask>> undoList;
