@@ -477,13 +477,16 @@ int CScore::ReadXml (const juce::XmlElement& root)
     pageItems.EnsureEndMarker();
     if (const auto* list = XmlFindChild (root, "PageItems"))
     {
-        const int64_t n = std::min<int64_t> (XmlNumberAttribute (*list, "numItems").value_or (0),
-                                             list->getNumChildElements());
+        const int64_t n = XmlNumberAttribute (*list, "numItems").value_or (0);
         auto scratch = std::make_unique<TItemScratch>();
-        for (int i = 0; i < n; ++i)
+        ChildWalk children (list);
+        for (int64_t i = 0; i < n; ++i)
         {
+            const auto* child = children.Take();
+            if (child == nullptr)
+                break;
             scratch->Reset();
-            const auto r = ReadItemXml (*list->getChildElement (i), *scratch);
+            const auto r = ReadItemXml (*child, *scratch);
             NoteProblem (r);
             if (r.wasOk() && ! scratch->Item()->IsDeleted())
                 if (pageItems.InsertAt (pageItems.Count(), *scratch->Item()) == nullptr)

@@ -42,6 +42,8 @@ struct TTitleBlock
     void SetLines (int first, const juce::String& lines);
     void WriteXml (juce::XmlElement& element) const;
     void ReadXml (const juce::XmlElement& element);
+    // One "TITL" chunk of an older binary score file.
+    void ReadChunk (CChunkReader& reader);
     int32_t xOffset = 0;
     int32_t yOffset = 0;
     int32_t extra = 0;
@@ -66,6 +68,8 @@ struct THeaderItem
     void SetText (const juce::String& t);
     void WriteXml (juce::XmlElement& element) const;
     void ReadXml (const juce::XmlElement& element);
+    // One "TITL" chunk of an older binary score file.
+    void ReadChunk (CChunkReader& reader);
     bool allPages = false;
 };
 
@@ -335,6 +339,9 @@ public:
     TDocumentGraph audioGraph;             // the processor graph ("AudioEngine")
     std::unique_ptr<std::vector<TPartInfo>> parts; // null until the document has parts
     TBarNumberSettings barNumberSettings;
+    // The eight "TITL" chunks of an older binary score file: title blocks, then headers
+    // and footers.
+    void ReadTitleChunks (CChunkReader& reader);
     // Some cell of a track or a page-attached item shows the picture of the id.
     bool IsImageUsed (int16_t id) const;
     void WriteActiveParts (juce::XmlElement& parent) const;
