@@ -364,6 +364,12 @@ public:
     void RunReadPasses (int fileVersion);
     // The time in ms of a clock in a measure, from the tempo map.
     double ClockToTime (int bar, int clock) const;
+    // New-score set-up (src/files/NewScore.cpp): a tempo mark at the start of the first
+    // measure (replacing one at slot 0), one meter for every measure, a key signature at
+    // the start of every track.
+    void SetFirstTempo (const CBarItem& tempoMark);
+    void SetMeterAll (int presetKind, bool flag);
+    void SetKeyAll (int key);
     // Empties the lists above (with FreeContents when a read fails).
     void FreeFileLists();
 
