@@ -3,6 +3,7 @@
 // size), and the open of a small score.
 
 #include "files/OpenResult.h"
+#include "items/Note.h"
 #include "files/ScoreFile.h"
 #include "model/Score.h"
 
@@ -21,16 +22,31 @@ juce::File BenchFolder()
     return f;
 }
 
+// A dense score: every cell holds four quarter notes of two heads each.
 juce::File MakeScore (int tracks, int bars, bool compressed)
 {
-    const auto file = BenchFolder().getChildFile ("score_" + juce::String (tracks) + "x" + juce::String (bars)
+    const auto file = BenchFolder().getChildFile ("dense_" + juce::String (tracks) + "x" + juce::String (bars)
                                                   + (compressed ? ".kntx" : ".kxml"));
     if (file.existsAsFile())
         return file;
     CScore score;
     score.InitNew (tracks, bars, false);
+    alignas (8) uint8_t bytes[256] {};
+    auto& note = *reinterpret_cast<CNote*> (bytes);
+    note.Init (144, CRawNote::kFixedPart + 32);
+    note.headCount = 2;
+    note.Head (0).sPos = -2;
+    note.Head (1).sPos = 3;
     for (int t = 0; t < tracks; ++t)
+    {
         score.tracks[t].SetName ("Track " + juce::String (t + 1));
+        for (auto& cell : score.tracks[t].Cells())
+            for (int beat = 0; beat < 4; ++beat)
+            {
+                note.clock = (int16_t) (beat * 480);
+                cell.AddItem (note);
+            }
+    }
     const auto packed = BenchFolder().getChildFile ("tmp.kntx");
     score.SaveXml (packed.getFullPathName());
     if (compressed)

@@ -22,9 +22,10 @@ bool DeflateZlib (const void* data, size_t size, juce::OutputStream& out);
 // The text of a score file by its extension ("kntx"/"twbx" inflated, "kxml"/"txml"
 // as it is), with the older ossia attribute names mended. Returns an open result.
 int ReadScoreFileText (const juce::File& file, juce::String& text);
-// The deepest element nesting of an XML text (comments, declarations and quoted
-// attribute values skipped); stops counting past limit.
-int XmlNestingDepth (const juce::String& text, int limit);
+// Checks that the text is one well-formed element tree (tags named and closed in order,
+// comments, CDATA and processing instructions terminated, nothing but white space outside
+// the root) nesting at most maxDepth deep; false with the reason otherwise.
+bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& why);
 // Parses the text: only the root's start tag when outerOnly. Null for a text that is not
 // XML or nests deeper than kMaxXmlDepth.
 std::unique_ptr<juce::XmlElement> ParseScoreText (const juce::String& text, bool outerOnly);

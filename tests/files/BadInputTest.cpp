@@ -71,6 +71,29 @@ TEST_F (BadInput, BytesThatAreNotUtf8AreRefused)
     EXPECT_EQ (score.Open (latin), kOpenUnknownType);
 }
 
+TEST_F (BadInput, MalformedTextIsRefusedBeforeTheParserSeesIt)
+{
+    // Inputs the fuzzer found: tags that never match kept the parser busy for minutes,
+    // bytes that are not UTF-8 carried it past the end of its buffer.
+    for (const char* name : { "files/malformed-tags.kxml", "files/not-utf8.kxml" })
+    {
+        CScore score;
+        EXPECT_EQ (score.Open (test::fixture (name)), kOpenUnknownType) << name;
+        EXPECT_TRUE (score.tracks.IsEmpty());
+    }
+    const char* bad[] = { "<Score numTracks=\"1\"><a></b></Score>", "<Score><!-- open", "<Score><a x=\"1\"></Score>",
+                          "<Score/><Score/>", "<Score>< a/></Score>", "<Score><a b=\"<\"/></Score>", "text<Score/>",
+                          "<Score><?pi</Score>", "<Score><![CDATA[x</Score>" };
+    for (const char* text : bad)
+    {
+        juce::String why;
+        EXPECT_FALSE (CheckXmlStructure (text, 64, why)) << text;
+        EXPECT_TRUE (why.isNotEmpty());
+    }
+    juce::String why;
+    EXPECT_TRUE (CheckXmlStructure ("<?xml version=\"1.0\"?>\r\n<!-- a -->\n<Score a='>'><b/><c>x &amp; y<![CDATA[<]]></c></Score>\n", 64, why)) << why;
+}
+
 TEST_F (BadInput, CountsThatDisagreeWithTheChildren)
 {
     // Three tracks, two "Track" children in "TrackData", cells beyond the measures, a page
