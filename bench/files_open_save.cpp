@@ -6,10 +6,12 @@
 #include "items/Note.h"
 #include "files/ScoreFile.h"
 #include "model/Score.h"
+#include "settings/AppearancePrefs.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <cstdio>
+
 
 using namespace kantorel;
 
@@ -29,6 +31,9 @@ juce::File MakeScore (int tracks, int bars, bool compressed)
                                                   + (compressed ? ".kntx" : ".kxml"));
     if (file.existsAsFile())
         return file;
+    // The same layout whatever was opened before: four measures a system.
+    Settings().currentEngraver.barsPerLine = 4;
+    Settings().currentEngraver.linesPerPage = 10;
     CScore score;
     score.InitNew (tracks, bars, false);
     alignas (8) uint8_t bytes[256] {};
@@ -70,18 +75,30 @@ int64_t PlainSize (const juce::File& f)
     return (int64_t) text.getNumBytesAsUTF8();
 }
 
-int64_t PeakRssBytes()
+// Resident-set figures of this process from /proc (kB lines of its status file).
+int64_t StatusBytes (const char* key)
 {
-    rusage u {};
-    getrusage (RUSAGE_SELF, &u);
-    return (int64_t) u.ru_maxrss * 1024;
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/self/status").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.startsWith (key))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
+    return 0;
+}
+// Lets the peak resident size start again from the present one.
+void ResetPeak()
+{
+    if (auto* f = std::fopen ("/proc/self/clear_refs", "w"))
+    {
+        std::fputs ("5", f);
+        std::fclose (f);
+    }
 }
 
 void Open (benchmark::State& state, int tracks, int bars, bool compressed)
 {
     const auto file = MakeScore (tracks, bars, compressed);
     const auto plainBytes = PlainSize (file);
-    const auto before = PeakRssBytes();
     for (auto _ : state)
     {
         CScore score;
@@ -89,9 +106,19 @@ void Open (benchmark::State& state, int tracks, int bars, bool compressed)
             state.SkipWithError (Files().lastError.toRawUTF8());
         benchmark::DoNotOptimize (score.bars.Count());
     }
+    // One more open, outside the timing, for the memory it takes at its peak.
+    const auto before = StatusBytes ("VmRSS:");
+    ResetPeak();
+    int64_t peak = 0;
+    {
+        CScore score;
+        score.Open (file);
+        peak = StatusBytes ("VmHWM:");
+    }
     state.SetBytesProcessed (state.iterations() * plainBytes);
     state.counters["xml_MB"] = (double) plainBytes / 1e6;
-    state.counters["peak_rss_growth_x_xml"] = (double) (PeakRssBytes() - before) / (double) std::max<int64_t> (plainBytes, 1);
+    state.counters["peak_growth_MB"] = (double) (peak - before) / 1e6;
+    state.counters["peak_growth_x_xml"] = (double) (peak - before) / (double) std::max<int64_t> (plainBytes, 1);
 }
 
 void Save (benchmark::State& state, int tracks, int bars)
