@@ -4,6 +4,7 @@
 #include "files/OpenResult.h"
 #include "files/XmlValues.h"
 #include "model/Score.h"
+#include "playback/PlaybackServices.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 
@@ -423,6 +424,7 @@ int CScore::Open (const juce::File& file)
         return kOpenNoFile;
 
     int result = kOpenOk;
+    const auto videoBefore = GetVideoPath();
     try
     {
         LegacyRead().openError = 0;
@@ -457,6 +459,8 @@ int CScore::Open (const juce::File& file)
     {
         FreeContents(); // the caller discards it; nothing half-read stays behind
         FreeFileLists();
+        if (GetVideoPath() != videoBefore)
+            CloseVideo(); // a video this read opened goes with the document
         return result;
     }
 

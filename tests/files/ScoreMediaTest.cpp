@@ -171,6 +171,23 @@ TEST_F (MediaTest, VideoPathMustBeAnExistingLocalFile)
     }
 }
 
+TEST_F (MediaTest, AFailedOpenClosesTheVideoItOpened)
+{
+    const auto film = dir.getChildFile ("film.mp4");
+    film.replaceWithText ("frames");
+    auto root = juce::parseXML (test::fixture ("files/devices.kxml"));
+    root->getChildByName ("Video")->setAttribute ("path", film.getFullPathName());
+    // A page that claims systems the score does not have.
+    root->getChildByName ("Pages")->getChildElement (0)->setAttribute ("numLines", 7);
+    const auto f = dir.getChildFile ("bad.kxml");
+    f.replaceWithText (root->toString());
+    CScore score;
+    EXPECT_EQ (score.Open (f), kOpenDamaged) << Files().lastError;
+    EXPECT_EQ (opened.size(), 1);
+    EXPECT_TRUE (GetVideoPath().isEmpty());
+    EXPECT_TRUE (score.tracks.IsEmpty());
+}
+
 TEST_F (MediaTest, UsedPicturesSurviveAndUnusedOnesAreDropped)
 {
     CScore score;
