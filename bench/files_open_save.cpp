@@ -3,12 +3,15 @@
 // size), and the open of a small score.
 
 #include "files/OpenResult.h"
+#include "items/Note.h"
 #include "files/ScoreFile.h"
 #include "model/Score.h"
+#include "settings/AppearancePrefs.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <cstdio>
+
 
 using namespace kantorel;
 
@@ -21,16 +24,34 @@ juce::File BenchFolder()
     return f;
 }
 
+// A dense score: every cell holds four quarter notes of two heads each.
 juce::File MakeScore (int tracks, int bars, bool compressed)
 {
-    const auto file = BenchFolder().getChildFile ("score_" + juce::String (tracks) + "x" + juce::String (bars)
+    const auto file = BenchFolder().getChildFile ("dense_" + juce::String (tracks) + "x" + juce::String (bars)
                                                   + (compressed ? ".kntx" : ".kxml"));
     if (file.existsAsFile())
         return file;
+    // The same layout whatever was opened before: four measures a system.
+    Settings().currentEngraver.barsPerLine = 4;
+    Settings().currentEngraver.linesPerPage = 10;
     CScore score;
     score.InitNew (tracks, bars, false);
+    alignas (8) uint8_t bytes[256] {};
+    auto& note = *reinterpret_cast<CNote*> (bytes);
+    note.Init (144, CRawNote::kFixedPart + 32);
+    note.headCount = 2;
+    note.Head (0).sPos = -2;
+    note.Head (1).sPos = 3;
     for (int t = 0; t < tracks; ++t)
+    {
         score.tracks[t].SetName ("Track " + juce::String (t + 1));
+        for (auto& cell : score.tracks[t].Cells())
+            for (int beat = 0; beat < 4; ++beat)
+            {
+                note.clock = (int16_t) (beat * 480);
+                cell.AddItem (note);
+            }
+    }
     const auto packed = BenchFolder().getChildFile ("tmp.kntx");
     score.SaveXml (packed.getFullPathName());
     if (compressed)
@@ -54,18 +75,30 @@ int64_t PlainSize (const juce::File& f)
     return (int64_t) text.getNumBytesAsUTF8();
 }
 
-int64_t PeakRssBytes()
+// Resident-set figures of this process from /proc (kB lines of its status file).
+int64_t StatusBytes (const char* key)
 {
-    rusage u {};
-    getrusage (RUSAGE_SELF, &u);
-    return (int64_t) u.ru_maxrss * 1024;
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/self/status").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.startsWith (key))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
+    return 0;
+}
+// Lets the peak resident size start again from the present one.
+void ResetPeak()
+{
+    if (auto* f = std::fopen ("/proc/self/clear_refs", "w"))
+    {
+        std::fputs ("5", f);
+        std::fclose (f);
+    }
 }
 
 void Open (benchmark::State& state, int tracks, int bars, bool compressed)
 {
     const auto file = MakeScore (tracks, bars, compressed);
     const auto plainBytes = PlainSize (file);
-    const auto before = PeakRssBytes();
     for (auto _ : state)
     {
         CScore score;
@@ -73,9 +106,19 @@ void Open (benchmark::State& state, int tracks, int bars, bool compressed)
             state.SkipWithError (Files().lastError.toRawUTF8());
         benchmark::DoNotOptimize (score.bars.Count());
     }
+    // One more open, outside the timing, for the memory it takes at its peak.
+    const auto before = StatusBytes ("VmRSS:");
+    ResetPeak();
+    int64_t peak = 0;
+    {
+        CScore score;
+        score.Open (file);
+        peak = StatusBytes ("VmHWM:");
+    }
     state.SetBytesProcessed (state.iterations() * plainBytes);
     state.counters["xml_MB"] = (double) plainBytes / 1e6;
-    state.counters["peak_rss_growth_x_xml"] = (double) (PeakRssBytes() - before) / (double) std::max<int64_t> (plainBytes, 1);
+    state.counters["peak_growth_MB"] = (double) (peak - before) / 1e6;
+    state.counters["peak_growth_x_xml"] = (double) (peak - before) / (double) std::max<int64_t> (plainBytes, 1);
 }
 
 void Save (benchmark::State& state, int tracks, int bars)

@@ -4,12 +4,16 @@
 #include "files/OpenResult.h"
 #include "files/XmlValues.h"
 #include "model/Score.h"
+#include "playback/PlaybackServices.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 namespace kantorel
 {
@@ -129,92 +133,144 @@ int ReadScoreFileText (const juce::File& file, juce::String& text)
             return kOpenUnknownType;
         raw = std::move (plain);
     }
+    // The parser steps by the lengths that lead bytes announce: bytes that are not UTF-8
+    // would carry it past the end of the text.
+    if (raw.getSize() > (size_t) std::numeric_limits<int>::max()
+        || ! juce::CharPointer_UTF8::isValidString ((const char*) raw.getData(), (int) raw.getSize()))
+    {
+        why = "the file is not UTF-8 text";
+        return kOpenUnknownType;
+    }
     text = FixOssiaAttributeNames (juce::String::fromUTF8 ((const char*) raw.getData(), (int) raw.getSize()));
     return kOpenOk;
 }
 
-int XmlNestingDepth (const juce::String& text, int limit)
+bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& why)
 {
-    auto p = text.getCharPointer();
-    int depth = 0, deepest = 0;
-    const auto startsWith = [] (juce::String::CharPointerType q, const char* s) {
-        for (; *s != 0; ++s, ++q)
-            if (*q != (juce::juce_wchar) (uint8_t) *s)
-                return false;
+    const std::string_view t (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto isNameStart = [] (unsigned char c) { return std::isalpha (c) || c == '_' || c == ':' || c >= 0x80; };
+    const auto isNameChar = [&] (unsigned char c) { return isNameStart (c) || std::isdigit (c) || c == '-' || c == '.'; };
+    std::vector<std::string_view> open;
+    bool rootSeen = false;
+    size_t i = 0;
+    const auto fail = [&why] (const juce::String& what, size_t at) {
+        why = "the file is not XML: " + what + " at byte " + juce::String ((int64_t) at);
+        return false;
+    };
+    const auto skipTo = [&t, &i] (std::string_view end) {
+        const auto at = t.find (end, i);
+        if (at == std::string_view::npos)
+            return false;
+        i = at + end.size();
         return true;
     };
-    const auto skipPast = [] (juce::String::CharPointerType& q, const char* end) {
-        const auto n = std::strlen (end);
-        while (! q.isEmpty())
-        {
-            auto r = q;
-            size_t i = 0;
-            for (; i < n && *r == (juce::juce_wchar) (uint8_t) end[i]; ++i, ++r)
-            {
-            }
-            if (i == n)
-            {
-                q = r;
-                return;
-            }
-            ++q;
-        }
-    };
-    while (! p.isEmpty())
+    while (i < t.size())
     {
-        if (*p != '<')
+        if (t[i] != '<')
         {
-            ++p;
+            if (open.empty() && ! std::isspace ((unsigned char) t[i]))
+                return fail ("text outside the root element", i);
+            ++i;
             continue;
         }
-        if (startsWith (p, "<!--"))
-            skipPast (p, "-->");
-        else if (startsWith (p, "<![CDATA["))
-            skipPast (p, "]]>");
-        else if (startsWith (p, "<?") || startsWith (p, "<!"))
-            skipPast (p, ">");
-        else if (startsWith (p, "</"))
+        const size_t start = i;
+        if (t.compare (i, 4, "<!--") == 0)
         {
-            skipPast (p, ">");
-            depth = std::max (0, depth - 1);
+            i += 4;
+            if (! skipTo ("-->"))
+                return fail ("an unterminated comment", start);
+        }
+        else if (t.compare (i, 9, "<![CDATA[") == 0)
+        {
+            i += 9;
+            if (open.empty() || ! skipTo ("]]>"))
+                return fail ("a misplaced or unterminated CDATA section", start);
+        }
+        else if (t.compare (i, 2, "<?") == 0)
+        {
+            i += 2;
+            if (! skipTo ("?>"))
+                return fail ("an unterminated processing instruction", start);
+        }
+        else if (t.compare (i, 2, "<!") == 0)
+        {
+            i += 2;
+            if (! open.empty() || rootSeen || ! skipTo (">"))
+                return fail ("a misplaced declaration", start);
+        }
+        else if (t.compare (i, 2, "</") == 0)
+        {
+            i += 2;
+            const size_t nameStart = i;
+            while (i < t.size() && isNameChar ((unsigned char) t[i]))
+                ++i;
+            const auto name = t.substr (nameStart, i - nameStart);
+            while (i < t.size() && std::isspace ((unsigned char) t[i]))
+                ++i;
+            if (open.empty() || open.back() != name || i >= t.size() || t[i] != '>')
+                return fail ("a close tag that matches no open tag", start);
+            ++i;
+            open.pop_back();
         }
         else
         {
-            ++p;
-            juce::juce_wchar quote = 0, last = 0;
-            while (! p.isEmpty())
+            ++i;
+            if (i >= t.size() || ! isNameStart ((unsigned char) t[i]))
+                return fail ("a tag without a name", start);
+            if (open.empty() && rootSeen)
+                return fail ("a second root element", start);
+            const size_t nameStart = i;
+            while (i < t.size() && isNameChar ((unsigned char) t[i]))
+                ++i;
+            const auto name = t.substr (nameStart, i - nameStart);
+            bool closed = false, selfClosing = false;
+            char quote = 0;
+            while (i < t.size())
             {
-                const auto c = *p;
-                ++p;
+                const char c = t[i++];
                 if (quote != 0)
                 {
                     if (c == quote)
                         quote = 0;
+                    else if (c == '<')
+                        return fail ("a \"<\" inside an attribute value", i - 1);
                 }
                 else if (c == '"' || c == '\'')
                     quote = c;
                 else if (c == '>')
+                {
+                    closed = true;
+                    selfClosing = t[i - 2] == '/';
                     break;
-                last = c;
+                }
+                else if (c == '<')
+                    return fail ("a \"<\" inside a tag", i - 1);
             }
-            if (last != '/')
+            if (! closed)
+                return fail ("an unterminated tag", start);
+            rootSeen = true;
+            if (! selfClosing)
             {
-                deepest = std::max (deepest, ++depth);
-                if (deepest > limit)
-                    return deepest;
+                open.push_back (name);
+                if ((int) open.size() > maxDepth)
+                {
+                    why = "the XML nests deeper than a score does";
+                    return false;
+                }
             }
         }
     }
-    return deepest;
+    if (! open.empty() || ! rootSeen)
+        return fail (rootSeen ? "elements that are never closed" : "no element", t.size());
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> ParseScoreText (const juce::String& text, bool outerOnly)
 {
-    if (! outerOnly && XmlNestingDepth (text, kMaxXmlDepth) > kMaxXmlDepth)
-    {
-        Files().lastError = "the XML nests deeper than a score does";
+    // The framework's parser can take very long over some malformed texts: the whole
+    // text is checked first.
+    if (! outerOnly && ! CheckXmlStructure (text, kMaxXmlDepth, Files().lastError))
         return nullptr;
-    }
     juce::XmlDocument doc (text);
     auto root = doc.getDocumentElement (outerOnly);
     if (root == nullptr && Files().lastError.isEmpty())
@@ -368,6 +424,7 @@ int CScore::Open (const juce::File& file)
         return kOpenNoFile;
 
     int result = kOpenOk;
+    const auto videoBefore = GetVideoPath();
     try
     {
         LegacyRead().openError = 0;
@@ -401,6 +458,9 @@ int CScore::Open (const juce::File& file)
     if (result != kOpenOk)
     {
         FreeContents(); // the caller discards it; nothing half-read stays behind
+        FreeFileLists();
+        if (GetVideoPath() != videoBefore)
+            CloseVideo(); // a video this read opened goes with the document
         return result;
     }
 
@@ -430,7 +490,6 @@ int CScore::Open (const juce::File& file)
 
 bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
 {
-    juce::ignoreUnused (breakSystems);
     trackCount_ = std::clamp (trackCount_, 1, kMaxTracks);
     barCount = std::clamp (barCount, 1, 32767);
     const auto& eng = Settings().currentEngraver;
@@ -445,6 +504,7 @@ bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
         ++pageCount;
 
     FreeContents();
+    FreeFileLists();
     trackCount = trackCount_;
     pages.Resize (pageCount);
     for (int i = 0; i < pageCount; ++i)
@@ -478,7 +538,13 @@ bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
     }
     scrollLine.InitAt (this, 0, 0, trackCount_);
     scrollPage.Init (this, 0, 0, 1);
+    RelinkLayout();
     Renumber();
+    if (breakSystems)
+    {
+        BreakSystems (false);
+        UpdateBarStates();
+    }
     current.track = current.bar = current.line = current.page = 0;
     printName = "untitled";
     return true;

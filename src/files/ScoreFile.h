@@ -22,9 +22,10 @@ bool DeflateZlib (const void* data, size_t size, juce::OutputStream& out);
 // The text of a score file by its extension ("kntx"/"twbx" inflated, "kxml"/"txml"
 // as it is), with the older ossia attribute names mended. Returns an open result.
 int ReadScoreFileText (const juce::File& file, juce::String& text);
-// The deepest element nesting of an XML text (comments, declarations and quoted
-// attribute values skipped); stops counting past limit.
-int XmlNestingDepth (const juce::String& text, int limit);
+// Checks that the text is one well-formed element tree (tags named and closed in order,
+// comments, CDATA and processing instructions terminated, nothing but white space outside
+// the root) nesting at most maxDepth deep; false with the reason otherwise.
+bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& why);
 // Parses the text: only the root's start tag when outerOnly. Null for a text that is not
 // XML or nests deeper than kMaxXmlDepth.
 std::unique_ptr<juce::XmlElement> ParseScoreText (const juce::String& text, bool outerOnly);
@@ -34,4 +35,7 @@ juce::String ScoreElementToText (const juce::XmlElement& root);
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over
 // the target; a failure leaves the target as it was.
 juce::Result WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
+// The memory-block text form of bytes ("size.chars", six bits a character): false, and
+// nothing allocated, when the size is not digits or disagrees with the characters.
+bool DecodeBase64Block (const juce::String& text, juce::MemoryBlock& out);
 } // namespace kantorel

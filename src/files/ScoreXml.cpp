@@ -233,7 +233,10 @@ void CScore::WriteXml (juce::XmlElement& root) const
         }
     pageItemList.setAttribute ("numItems", written);
 
+    WriteActiveParts (root);
+    WriteMediaXml (root);
     WriteNoteSpacingXml (noteSpacing, *root.createNewChildElement ("NoteSpacing"));
+    CAudioEngine::WriteGraphXml (audioGraph, root);
 }
 
 int CScore::ReadXml (const juce::XmlElement& root)
@@ -474,19 +477,26 @@ int CScore::ReadXml (const juce::XmlElement& root)
     pageItems.EnsureEndMarker();
     if (const auto* list = XmlFindChild (root, "PageItems"))
     {
-        const int64_t n = std::min<int64_t> (XmlNumberAttribute (*list, "numItems").value_or (0),
-                                             list->getNumChildElements());
+        const int64_t n = XmlNumberAttribute (*list, "numItems").value_or (0);
         auto scratch = std::make_unique<TItemScratch>();
-        for (int i = 0; i < n; ++i)
+        ChildWalk children (list);
+        for (int64_t i = 0; i < n; ++i)
         {
+            const auto* child = children.Take();
+            if (child == nullptr)
+                break;
             scratch->Reset();
-            const auto r = ReadItemXml (*list->getChildElement (i), *scratch);
+            const auto r = ReadItemXml (*child, *scratch);
             NoteProblem (r);
             if (r.wasOk() && ! scratch->Item()->IsDeleted())
                 if (pageItems.InsertAt (pageItems.Count(), *scratch->Item()) == nullptr)
                     return kOpenMemory;
         }
     }
+
+    ReadActiveParts (root);
+    std::vector<TDeviceRemap> remap;
+    ReadMediaXml (root, remap);
 
     trackCount = nTracks;
     scrollLine.Init (this, nTracks);
@@ -495,7 +505,14 @@ int CScore::ReadXml (const juce::XmlElement& root)
     scrollPage.Init (this, 0, 0, 1);
     if (const auto* ns = XmlFindChild (root, "NoteSpacing"))
         ReadNoteSpacingXml (noteSpacing, *ns);
-    Renumber();
+    CAudioEngine::CreateGraph (audioGraph);
+    if (! Files().previewOpen)
+    {
+        if (const auto* graph = XmlFindChild (root, "AudioEngine"))
+            CAudioEngine::ReadGraphXml (audioGraph, *graph);
+        ApplyDeviceRemap (remap);
+    }
+    RunReadPasses (fileVersion);
     return kOpenOk;
 }
 } // namespace kantorel

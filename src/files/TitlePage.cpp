@@ -1,6 +1,8 @@
 // Title-page blocks, headers and footers: their lines and texts (128-byte fields: at most
 // 127 bytes of UTF-8, never a partial character) and their "TitlePage" children.
 
+#include "app/TextFunctions.h"
+#include "files/ChunkReader.h"
 #include "files/XmlValues.h"
 #include "model/FontTable.h"
 #include "model/Score.h"
@@ -32,7 +34,69 @@ juce::StringArray Lines (const juce::String& text)
     lines.removeRange (4, lines.size());
     return lines;
 }
+// A counted text of a "TITL" chunk: at most 127 bytes are kept, the rest of the count
+// skipped. Older texts are Latin-1; bytes that are not UTF-8 are taken as Latin-1 too.
+juce::String ReadChunkText (CChunkReader& reader, int count, bool latin1)
+{
+    char field[kFieldBytes] = {};
+    const int keep = std::clamp (count, 0, kFieldBytes - 1);
+    if (keep > 0 && ! reader.ReadBytes (field, keep))
+        std::memset (field, 0, sizeof field);
+    if (count > keep)
+        reader.Skip (count - keep);
+    const auto n = (int) strnlen (field, kFieldBytes);
+    if (latin1 || ! juce::CharPointer_UTF8::isValidString (field, n))
+        Latin1ToUtf8 (field, kFieldBytes);
+    return Fit (juce::String::fromUTF8 (field, (int) strnlen (field, kFieldBytes)));
+}
 } // namespace
+
+void TTitleBlock::ReadChunk (CChunkReader& reader)
+{
+    reader.ExpectChunk ("TITL"); // a missing tag is not reported: the bytes are read as they are
+    const int version = reader.GetFileVersion();
+    allPages = reader.ReadByte() != 0;
+    const int placement = reader.ReadUByte();
+    reader.Skip (2);
+    xOffset = reader.ReadScaledShort();
+    yOffset = reader.ReadScaledShort();
+    if (version < 0x500 && placement == 3)
+        yOffset = 0;
+    text = {};
+    for (int line = 0; line < 4; ++line)
+    {
+        const int count = reader.ReadShort();
+        SetLine (line, ReadChunkText (reader, count, version < 0x500));
+        reader.ReadFont (fonts[line]);
+    }
+    reader.EndChunk();
+    if (version < 0x400)
+        allPages = false;
+}
+
+void THeaderItem::ReadChunk (CChunkReader& reader)
+{
+    reader.ExpectChunk ("TITL");
+    reader.Skip (2);
+    justification = reader.ReadShort();
+    xOffset = reader.ReadScaledShort();
+    yOffset = reader.ReadScaledShort();
+    allPages = reader.ReadShort() != 0;
+    startingPage = reader.ReadShort();
+    pageOffset = reader.ReadShort();
+    const int count = reader.ReadShort();
+    text = ReadChunkText (reader, count, true);
+    reader.ReadFont (font);
+    reader.EndChunk();
+}
+
+void CScore::ReadTitleChunks (CChunkReader& reader)
+{
+    for (auto& block : titleBlocks)
+        block.ReadChunk (reader);
+    for (auto& header : headerItems)
+        header.ReadChunk (reader);
+}
 
 juce::String TTitleBlock::GetLine (int line) const
 {

@@ -183,18 +183,18 @@ void CSymbol::CopyPartOffsets (const CBarItem* source)
 void CSymbol::SetPlaybackController (int i, int n)
 {
     if (i >= 0 && i < 2)
-        playback.ctrlNum[i] = (uint8_t) n;
+        playback.SetCtrlNum (i, n);
 }
 
 void CSymbol::SetPlaybackValue (int i, int v)
 {
     if (i >= 0 && i < 2)
-        playback.ctrlValue[i] = (uint8_t) v;
+        playback.SetCtrlValue (i, v);
 }
 
 int CSymbol::GetPlaybackVelocity() const
 {
-    return (playback.flags & 0x04) != 0 && playback.velType == 1 ? playback.velValue : -1;
+    return (playback.flags & 0x04) != 0 && playback.velocityType == 1 ? playback.velValue : -1;
 }
 
 void CSymbol::UpgradeLegacyData (int fileVersion)
@@ -204,8 +204,8 @@ void CSymbol::UpgradeLegacyData (int fileVersion)
         SetFlag (kFlipped, false);
         if (IsMusicChar() && (data == 0xE650 || data == 0xE655))
         {
-            playback.ctrlNum[0] = 65;
-            playback.ctrlValue[0] = data == 0xE650 ? 127 : 0;
+            playback.ctrlNum0 = 65;
+            playback.ctrlValue0 = data == 0xE650 ? 127 : 0;
         }
     }
     if (fileVersion < 1280)

@@ -5,6 +5,7 @@
 
 #include "items/BarItem.h"
 #include "model/Family16Services.h"
+#include "model/Playback.h"
 #include "model/FontDesc.h"
 
 namespace kantorel
@@ -28,7 +29,7 @@ struct CSymbol : CBarItem
     uint8_t spare;
     uint16_t data; // SMuFL code point, or a character of the text font
     TFontDesc font;
-    TPlaybackSeam playback;
+    TPlayback playback;
     int16_t partHOffset; // corrections that apply only in extracted parts
     int16_t partVOffset;
 
@@ -56,10 +57,10 @@ struct CSymbol : CBarItem
     void Drag (TDragContext& c);
     void DropAt (TDragContext& c);
     void CopyPartOffsets (const CBarItem* source);
-    int GetMidiController() const { return playback.ctrlNum[0]; }
-    int GetMidiControllerValue() const { return playback.ctrlValue[0]; }
-    int GetPlaybackController (int i) const { return i >= 0 && i < 2 ? playback.ctrlNum[i] : -1; }
-    int GetPlaybackValue (int i) const { return i >= 0 && i < 2 ? playback.ctrlValue[i] : -1; }
+    int GetMidiController() const { return playback.ctrlNum0; }
+    int GetMidiControllerValue() const { return playback.ctrlValue0; }
+    int GetPlaybackController (int i) const { return i >= 0 && i < 2 ? playback.CtrlNum (i) : -1; }
+    int GetPlaybackValue (int i) const { return i >= 0 && i < 2 ? playback.CtrlValue (i) : -1; }
     void SetPlaybackController (int i, int n);
     void SetPlaybackValue (int i, int v);
     // velValue when the record's bit 2 is set and its velocity type is 1, else -1.

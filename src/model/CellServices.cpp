@@ -11,47 +11,6 @@
 
 namespace kantorel
 {
-void TPlayback::WriteXml (juce::XmlElement& e) const
-{
-    auto put = [&e] (const char* name, int v)
-    {
-        if (v != 0)
-            e.setAttribute (name, v);
-    };
-    put ("flags", flags);
-    put ("voiceNumber", voiceNumber);
-    put ("keySwitch0", keySwitch0);
-    put ("ctrlNum0", ctrlNum0);
-    put ("ctrlValue0", ctrlValue0);
-    put ("velocityType", velocityType);
-    put ("prgSwitch0", prgSwitch0);
-    put ("keySwitchVel0", keySwitchVel0);
-    put ("durValue", durValue);
-    put ("velValue", velValue);
-    for (auto b : extra)
-        if (b != 0)
-        {
-            XmlSetByteList (e, "extra", extra, (int) sizeof (extra));
-            break;
-        }
-}
-
-void TPlayback::ReadXml (const juce::XmlElement& e)
-{
-    std::memset (this, 0, sizeof (*this));
-    flags = (uint8_t) XmlGetInt (e, "flags", 0, 0, 255);
-    voiceNumber = (uint8_t) XmlGetInt (e, "voiceNumber", 0, 0, 255);
-    keySwitch0 = (uint8_t) XmlGetInt (e, "keySwitch0", 0, 0, 255);
-    ctrlNum0 = (uint8_t) XmlGetInt (e, "ctrlNum0", 0, 0, 255);
-    ctrlValue0 = (uint8_t) XmlGetInt (e, "ctrlValue0", 0, 0, 255);
-    velocityType = (uint8_t) XmlGetInt (e, "velocityType", 0, 0, 255);
-    prgSwitch0 = (uint8_t) XmlGetInt (e, "prgSwitch0", 0, 0, 255);
-    keySwitchVel0 = (uint8_t) XmlGetInt (e, "keySwitchVel0", 0, 0, 255);
-    durValue = (int16_t) XmlGetInt (e, "durValue", 0, -32768, 32767);
-    velValue = (int16_t) XmlGetInt (e, "velValue", 0, -32768, 32767);
-    XmlGetByteList (e, "extra", extra, (int) sizeof (extra));
-}
-
 TCellServices::TCellServices()
 {
     Reset();

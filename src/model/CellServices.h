@@ -4,6 +4,7 @@
 // looks for its partners; until that code exists the values here are the least that the
 // records need: one bar on one staff, no partner searches. Nothing here owns score data.
 
+#include "model/Playback.h"
 #include "settings/EngraverSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -17,30 +18,6 @@ namespace kantorel
 {
 struct CBarItem;
 
-#pragma pack(push, 2)
-// The 32-byte playback record that marks, slurs and other items carry.
-struct TPlayback
-{
-    uint8_t flags; // bit 1 duration mode, bit 2 velocity mode
-    uint8_t voiceNumber;
-    uint8_t keySwitch0;
-    uint8_t ctrlNum0;
-    uint8_t ctrlValue0;
-    uint8_t velocityType;
-    uint8_t prgSwitch0;
-    uint8_t keySwitchVel0;
-    int16_t durValue;
-    int16_t velValue;
-    uint8_t extra[20]; // fields that only playback reads; kept and written back unchanged
-
-    // Every field that is not 0 as an attribute of the element.
-    void WriteXml (juce::XmlElement& e) const;
-    // Missing attributes read as 0.
-    void ReadXml (const juce::XmlElement& e);
-};
-#pragma pack(pop)
-static_assert (sizeof (TPlayback) == 32);
-static_assert (std::is_trivially_copyable_v<TPlayback>);
 
 // The staff and bar in which the current item draws, with the settings of its track.
 struct TStaffFrame

@@ -16,33 +16,6 @@
 
 namespace kantorel
 {
-// The playback record that symbols carry (32 bytes). Its layout belongs to the track
-// code; this is the least form the symbols need: flags, the two controllers, velocity.
-#pragma pack(push, 2)
-struct TPlaybackSeam
-{
-    uint8_t flags; // bit 2: the velocity value applies
-    uint8_t voice;
-    uint8_t keySwitch[2];
-    uint8_t ctrlNum[2];
-    uint8_t ctrlValue[2];
-    int16_t pauseValue;
-    uint8_t velType;
-    uint8_t tremolo;
-    int16_t offsetClocks;
-    uint8_t programSwitch[2];
-    int16_t bank[2];
-    int16_t attack;
-    int16_t durValue;
-    int16_t velValue;
-    uint8_t reserved[6];
-
-    // The record as the attributes of a "Playback" element, and back (absent: unchanged).
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
-};
-#pragma pack(pop)
-static_assert (sizeof (TPlaybackSeam) == 32);
 
 struct Family16Services
 {

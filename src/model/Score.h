@@ -16,6 +16,11 @@
 #include "settings/FontMap.h"
 #include "settings/NoteSpacing.h"
 #include "items/TempoMap.h"
+#include "audio/AudioEngineServices.h"
+#include "files/PartInfo.h"
+#include "items/GroupName.h"
+#include "items/HitPoint.h"
+#include "model/Family15Services.h"
 
 #include <array>
 #include <memory>
@@ -38,6 +43,8 @@ struct TTitleBlock
     void SetLines (int first, const juce::String& lines);
     void WriteXml (juce::XmlElement& element) const;
     void ReadXml (const juce::XmlElement& element);
+    // One "TITL" chunk of an older binary score file.
+    void ReadChunk (CChunkReader& reader);
     int32_t xOffset = 0;
     int32_t yOffset = 0;
     int32_t extra = 0;
@@ -62,6 +69,8 @@ struct THeaderItem
     void SetText (const juce::String& t);
     void WriteXml (juce::XmlElement& element) const;
     void ReadXml (const juce::XmlElement& element);
+    // One "TITL" chunk of an older binary score file.
+    void ReadChunk (CChunkReader& reader);
     bool allPages = false;
 };
 
@@ -411,6 +420,46 @@ public:
     int32_t zoomFit = 0;
     CItemArray pageItems; // page-attached items
     CScoreTask* currentTask = nullptr; // the task last pushed or being built; not owned
+
+    // ---- Score-file lists, media and parts (src/files)
+    std::vector<TImageEntry> images;       // the document's pictures, by their ids
+    std::vector<CHitPoint> hitPointList;   // video hit points
+    TDocumentGraph audioGraph;             // the processor graph ("AudioEngine")
+    std::unique_ptr<std::vector<TPartInfo>> parts; // null until the document has parts
+    TBarNumberSettings barNumberSettings;
+    // The eight "TITL" chunks of an older binary score file: title blocks, then headers
+    // and footers.
+    void ReadTitleChunks (CChunkReader& reader);
+    // Some cell of a track or a page-attached item shows the picture of the id.
+    bool IsImageUsed (int16_t id) const;
+    void WriteActiveParts (juce::XmlElement& parent) const;
+    void ReadActiveParts (const juce::XmlElement& parent);
+    static void WritePartRecord (const TPartInfo& part, juce::XmlElement& element);
+    static void ReadPartRecord (TPartInfo& part, const juce::XmlElement& element);
+    static void WritePartList (const std::vector<TPartInfo>& list, juce::XmlElement& element);
+    static void ReadPartList (std::vector<TPartInfo>& list, const juce::XmlElement& element);
+    // Devices, video, images, hit points and group names, and back; ReadMediaXml
+    // fills the device table that ApplyDeviceRemap uses once the graph is read.
+    struct TDeviceRemap
+    {
+        int32_t stored = 0, present = 0;
+        juce::StringArray definitions;
+    };
+    void WriteMediaXml (juce::XmlElement& root) const;
+    void ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRemap>& remap);
+    void ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap);
+    // The passes after reading: structure, measure lengths, items moved out of cells.
+    void RunReadPasses (int fileVersion);
+    // The time in ms of a clock in a measure, from the tempo map.
+    double ClockToTime (int bar, int clock) const;
+    // New-score set-up (src/files/NewScore.cpp): a tempo mark at the start of the first
+    // measure (replacing one at slot 0), one meter for every measure, a key signature at
+    // the start of every track.
+    void SetFirstTempo (const CBarItem& tempoMark);
+    void SetMeterAll (int presetKind, bool flag);
+    void SetKeyAll (int key);
+    // Empties the lists above (with FreeContents when a read fails).
+    void FreeFileLists();
 
 private:
     std::vector<std::unique_ptr<CScoreTask>> undoList;

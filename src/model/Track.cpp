@@ -26,6 +26,11 @@ void CTrack::Reset (CScore* owner, int newIndex, int cellCount)
     drawFlags = 0x3f;
     tabFlags = 0x06;
     std::copy (kDynamics, kDynamics + 16, dynamics);
+    articulationTable.Init (true);
+    expressionTable.Init (false);
+    // What reading gives a track's expressions, so that a new track saves and reads back
+    // the same.
+    ApplyLegatoDefaults();
     auto& counter = Model().nextTrackColour;
     color = kTrackColours[counter % (int) std::size (kTrackColours)];
     counter = (counter + 1) % (int) std::size (kTrackColours);
@@ -71,5 +76,74 @@ bool CTrack::InsertTrkBar (int at, CScore* owner)
         return false;
     }
     return true;
+}
+
+bool CTrack::GetPlaybackAttributes (int number, TPlayback& out) const
+{
+    if ((number >= 0 && number < kStoredArticulations) || number == 61 || number == 62)
+    {
+        out = articulationTable.entries[number];
+        return true;
+    }
+    // Articulations the track does not define come from the instrument definitions,
+    // which the playback code will supply.
+    if (number >= kFirstExpressionId)
+    {
+        GetExpressionPlayback (number - kFirstExpressionId, out);
+        return true;
+    }
+    return false;
+}
+
+void CTrack::ApplyLegatoDefaults()
+{
+    auto& legato = expressionTable.entries[4];
+    if (legato.durValue == 0)
+        legato.flags = TPlayback::kApplyDuration, legato.durValue = 99;
+    auto& slur = expressionTable.entries[5];
+    if (slur.durValue == 0)
+        slur = legato;
+}
+
+bool CTrack::SetExpressionPlayback (int expression, const TPlayback& record)
+{
+    if (expression < 0 || expression >= kNumTrackExpressions)
+        return false;
+    expressionTable.entries[expression] = record;
+    return true;
+}
+
+bool CTrack::GetExpressionPlayback (int expression, TPlayback& out) const
+{
+    if (expression < 0 || expression >= kNumTrackExpressions)
+        return false;
+    out = expressionTable.entries[expression];
+    return true;
+}
+
+int CTrack::GetArticulationController (int, int which) const
+{
+    const auto& e = articulationTable.entries[kArticulationController];
+    if (e.ctrlNum0 <= 0)
+        return 0; // the instrument definition's, once definitions exist
+    return which == 0 ? e.ctrlNum0 - 1 : which == 1 ? e.ctrlValue0 : e.ctrlValue1;
+}
+
+void CTrack::SetOutputDevice (int device)
+{
+    for (auto& v : voices)
+        v.deviceId = device;
+}
+
+void CTrack::SetVoiceNode (int node)
+{
+    for (auto& v : voices)
+        v.node = node;
+}
+
+void CTrack::SetVoiceLibraryIndex (int voice, int libraryIndex)
+{
+    if (voice >= 0 && voice < kNumVoices)
+        voices[voice].libraryIndex = std::max (0, libraryIndex);
 }
 } // namespace kantorel

@@ -5,6 +5,7 @@
 // copies every cell with its items.
 
 #include "model/FontDesc.h"
+#include "model/Playback.h"
 #include "model/TrkBar.h"
 
 namespace kantorel
@@ -135,6 +136,26 @@ public:
     int16_t soundId[kNumVoices][8]{};
     int32_t dynamics[16]{};
     CScore* score = nullptr; // not owned
+
+    // ---- Playback tables and outputs (Track.cpp)
+    TPlaybackTable articulationTable; // entries 0-35 stored in the score file, 61-62 looked up
+    TPlaybackTable expressionTable;   // entries 0-5: expressions 1000-1005
+    // The record for a mark: articulation entries 0-35, 61 and 62; expressions from 1000
+    // (entries 0-5 copied, every number from 1000 answers true).
+    bool GetPlaybackAttributes (int number, TPlayback& out) const;
+    // A legato without a duration plays at 99 percent; a slur without one as the legato.
+    void ApplyLegatoDefaults();
+    bool SetExpressionPlayback (int expression, const TPlayback& record);
+    bool GetExpressionPlayback (int expression, TPlayback& out) const;
+    void GetArticulationTable (TPlaybackTable& out) const { out = articulationTable; }
+    // which 0: the articulation controller number, 1 and 2 its values (entry 61).
+    int GetArticulationController (int voice, int which) const;
+    // Stores the device in all eight voices.
+    void SetOutputDevice (int device);
+    void SetVoiceNode (int node);
+    int GetPluginNode() const { return voices[0].node; }
+    // Stores the index, raised to 0 when negative.
+    void SetVoiceLibraryIndex (int voice, int libraryIndex);
 
 private:
     CTrkBarArray cells; // owned

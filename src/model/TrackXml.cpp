@@ -7,6 +7,7 @@
 #include "settings/XmlCodecs.h"
 
 #include <cstring>
+#include <memory>
 
 namespace kantorel
 {
@@ -139,6 +140,28 @@ void CTrack::WriteXml (juce::XmlElement& parent) const
             pe.setAttribute ("channel", d.channel);
         }
     }
+    // The playback lists: an articulation entry with nothing but its name is left out,
+    // and a list without entries altogether.
+    const auto writeList = [&e] (const char* tag, const TPlaybackTable& table, int count, bool articulations) {
+        auto list = std::make_unique<juce::XmlElement> (tag);
+        for (int i = 0; i < count; ++i)
+        {
+            auto record = table.entries[i];
+            record.index = (uint8_t) i;
+            auto& pe = *list->createNewChildElement ("Playback");
+            pe.setAttribute ("name", articulations ? ArticulationEntryName (i) : ExpressionEntryName (i));
+            record.WriteXml (pe);
+            if (articulations && pe.getNumAttributes() <= 1)
+                list->removeChildElement (&pe, true);
+        }
+        if (list->getNumChildElements() > 0)
+        {
+            list->setAttribute ("number", list->getNumChildElements());
+            e.addChildElement (list.release());
+        }
+    };
+    writeList ("Articulations", articulationTable, kStoredArticulations, true);
+    writeList ("Expressions", expressionTable, kNumTrackExpressions, false);
     auto& dyn = *e.createNewChildElement ("Dynamics");
     XmlSetIntList (dyn, "values", dynamics, 16);
     dyn.setAttribute ("volumeController", volumeController);
@@ -266,6 +289,24 @@ void CTrack::ReadXml (const juce::XmlElement& e)
                     d.channel = Val (*pe, "channel", d.channel);
                 }
         }
+    const auto readList = [&e] (const char* tag, TPlaybackTable& table) {
+        const auto* list = XmlFindChild (e, tag);
+        if (list == nullptr)
+            return false;
+        const int64_t n = XmlNumberAttribute (*list, "number").value_or (0);
+        int64_t i = 0;
+        for (auto* pe = list->getFirstChildElement(); pe != nullptr && i < n; pe = pe->getNextElement(), ++i)
+        {
+            const auto at = XmlNumberAttribute (*pe, "index");
+            if (! at || *at < 0 || *at >= TPlaybackTable::kEntries)
+                continue;
+            table.entries[*at].ReadXml (*pe);
+        }
+        return true;
+    };
+    readList ("Articulations", articulationTable);
+    if (readList ("Expressions", expressionTable))
+        ApplyLegatoDefaults();
     if (const auto* dyn = XmlFindChild (e, "Dynamics"))
     {
         XmlGetIntList (*dyn, "values", dynamics, 16);

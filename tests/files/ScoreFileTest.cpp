@@ -72,6 +72,7 @@ void FillSample (CScore& score)
     score.tracks[1].SetName ("Viola");
     score.tracks[2].trackType = 3;
     score.tracks[2].drumMap[5].pitch = 38;
+    score.UpdateBarStates(); // as the editor holds a document: its measure states made
 }
 } // namespace
 
@@ -194,7 +195,6 @@ TEST_F (FilesTest, BadInputGivesItsErrorAndLeavesNothingOpen)
         { "no tracks", "o.kxml", [] (FilesTest& t) { return t.Write ("o.kxml", Minimal ("numTracks=\"0\" numPages=\"1\" numLines=\"1\" numBars=\"2\"")); }, kOpenDamaged },
         { "absurd measure count", "p.kxml", [] (FilesTest& t) { return t.Write ("p.kxml", Minimal ("numTracks=\"1\" numPages=\"1\" numLines=\"1\" numBars=\"2000000000\"")); }, kOpenDamaged },
         { "negative count", "q.kxml", [] (FilesTest& t) { return t.Write ("q.kxml", Minimal ("numTracks=\"1\" numPages=\"-4\" numLines=\"1\" numBars=\"2\"")); }, kOpenDamaged },
-        { "systems that do not hold the measures", "r.kxml", [] (FilesTest& t) { return t.Write ("r.kxml", Minimal ("numTracks=\"1\" numPages=\"1\" numLines=\"1\" numBars=\"5\"")); }, kOpenDamaged },
         { "missing counts", "s.kxml", [] (FilesTest& t) { return t.Write ("s.kxml", Minimal ("")); }, kOpenDamaged },
         { "deep nesting", "t.kxml", [] (FilesTest& t) {
               juce::String s = "<Score " + kCounts + ">";
@@ -218,6 +218,17 @@ TEST_F (FilesTest, BadInputGivesItsErrorAndLeavesNothingOpen)
         if (c.expected == kOpenDamaged)
             EXPECT_TRUE (Files().lastError.isNotEmpty());
     }
+}
+
+TEST_F (FilesTest, MeasuresBeyondTheSystemsGetSystemsOfTheirOwn)
+{
+    // Five measures, one stored system of two: systems of two are appended for the rest.
+    CScore score;
+    ASSERT_EQ (score.Open (Write ("r.kxml", Minimal ("numTracks=\"1\" numPages=\"1\" numLines=\"1\" numBars=\"5\""))), kOpenOk)
+        << Files().lastError;
+    EXPECT_EQ (score.bars.Count(), 5);
+    EXPECT_EQ (score.lines.Count(), 3);
+    EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
 }
 
 TEST_F (FilesTest, UnusualNamesOpen)

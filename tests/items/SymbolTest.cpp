@@ -133,7 +133,7 @@ TEST_F (SymbolItem, PlaybackQueriesAndKinds)
     EXPECT_EQ (symbol->GetPlaybackValue (0), 127);
     EXPECT_EQ (symbol->GetPlaybackController (5), -1);
     symbol->playback.velValue = 90;
-    symbol->playback.velType = 1;
+    symbol->playback.velocityType = 1;
     EXPECT_EQ (symbol->GetPlaybackVelocity(), -1);
     symbol->playback.flags = 0x04;
     EXPECT_EQ (symbol->GetPlaybackVelocity(), 90);
@@ -161,7 +161,7 @@ TEST_F (SymbolItem, RoundTripsExactlyWithoutItsPartOffsets)
     symbol->SetPlaybackController (0, 64);
     symbol->SetPlaybackValue (0, 127);
     symbol->playback.velValue = -5;
-    symbol->playback.bank[1] = 300;
+    symbol->playback.bankIndex1 = 200;
     symbol->clock = 240;
     RoundTrip trip (*symbol);
     ASSERT_TRUE (trip.result.wasOk());
@@ -188,8 +188,8 @@ TEST_F (SymbolItem, OlderFilesGivePedalSignsTheirControllerAndScaleFonts)
         s->data = (uint16_t) c.data;
         s->font = {2, 16, 0, 0};
         s->UpgradeLegacyData (c.version);
-        EXPECT_EQ (s->playback.ctrlNum[0], c.controller) << c.data << " " << c.version;
-        EXPECT_EQ (s->playback.ctrlValue[0], c.value);
+        EXPECT_EQ (s->playback.ctrlNum0, c.controller) << c.data << " " << c.version;
+        EXPECT_EQ (s->playback.ctrlValue0, c.value);
         EXPECT_EQ (s->font.size, c.size);
         EXPECT_EQ ((s->flags & CSymbol::kFlipped) != 0, c.version >= 1024);
         EXPECT_EQ (s->GetSize(), 70);

@@ -1,0 +1,118 @@
+// Setting up a new score from its template: the title texts, the first tempo, one meter
+// for every measure and a key for every track.
+
+#include "files/NewDocumentSettings.h"
+#include "items/ItemTypes.h"
+#include "items/KeySig.h"
+#include "items/Tempo.h"
+#include "model/FontTable.h"
+#include "model/Score.h"
+
+namespace kantorel
+{
+namespace
+{
+void DeleteLive (CItemBuffer& items, int type)
+{
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (item->GetType() == type)
+            item->MarkDeleted();
+}
+} // namespace
+
+void CScore::SetFirstTempo (const CBarItem& mark)
+{
+    if (bars.IsEmpty())
+        return;
+    auto& bar = bars[0];
+    CBarItem* item = nullptr;
+    bool replaced = false;
+    while (bar.NextItem (item, CTempo::kType))
+        if (item->slot == 0 && item->GetSize() == mark.GetSize())
+        {
+            std::memcpy ((void*) item, &mark, (size_t) mark.GetSize());
+            replaced = true;
+            break;
+        }
+    if (! replaced)
+        bar.AddItem (mark);
+    bar.UpdateItemCache();
+}
+
+void CScore::SetMeterAll (int presetKind, bool flag)
+{
+    if (bars.IsEmpty())
+        return;
+    TMeter meter = bars[0].meter;
+    meter.SetPreset (presetKind, flag);
+    for (auto& bar : bars)
+    {
+        bar.meter = meter;
+        bar.CalcActualLength();
+        bar.CalcSpacing (true);
+    }
+}
+
+void CScore::SetKeyAll (int key)
+{
+    if (bars.IsEmpty())
+        return;
+    for (auto& track : tracks)
+    {
+        auto* cell = track.GetTrkBar (0);
+        if (cell == nullptr)
+            continue;
+        CBarItem* item = nullptr;
+        while (cell->NextItemOfTypeAnyVoice (item, CKeySig::kType))
+            item->MarkDeleted();
+        cell->Compact();
+        alignas (8) uint8_t bytes[CKeySig::kSize + 16] {};
+        auto* sig = reinterpret_cast<CKeySig*> (ConstructItemByType (CKeySig::kType, reinterpret_cast<CScoreItem*> (bytes), (int) sizeof bytes));
+        if (sig == nullptr)
+            continue;
+        sig->key = sig->concertKey = (uint8_t) key;
+        sig->SetClock (0);
+        cell->AddItem (*sig);
+    }
+    UpdateBarStates();
+}
+
+bool ApplyNewDocumentSettings (CScore& score, const TNewDocumentSettings& s)
+{
+    if (score.tracks.IsEmpty() || score.bars.IsEmpty())
+        return true;
+    auto& first = score.bars[0];
+    if (first.HasItemBuffer())
+    {
+        DeleteLive (first.Items(), CTempo::kType);
+        DeleteLive (first.Items(), CKeySig::kType);
+        first.CompactItems();
+    }
+    if (! s.keepTemplate)
+    {
+        score.titleBlocks[0].SetLine (0, s.title);
+        score.titleBlocks[1].SetLine (0, s.instructions);
+        score.titleBlocks[2].SetLine (0, s.composer);
+        score.titleBlocks[3].SetLine (0, s.copyright);
+        alignas (8) uint8_t bytes[CTempo::kSize + 16] {};
+        auto* mark = reinterpret_cast<CTempo*> (ConstructItemByType (CTempo::kType, reinterpret_cast<CScoreItem*> (bytes), (int) sizeof bytes));
+        if (mark != nullptr)
+        {
+            mark->InitTempo (s.tempo, s.beatUnitIndex + 1, s.dotted);
+            mark->SetFlag (CTempo::kShowText, s.showTempoText);
+            if (s.fontType != 0)
+            {
+                score.fontType = (int16_t) s.fontType;
+                mark->font = FontTable().defaultTextFont;
+            }
+            score.SetFirstTempo (*mark);
+        }
+        score.SetMeterAll (s.meterKind, s.meterFlag);
+        if (s.key != 0)
+            score.SetKeyAll (s.key);
+        score.UpdateBarStates();
+    }
+    score.Renumber (false);
+    return true;
+}
+} // namespace kantorel

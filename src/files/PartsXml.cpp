@@ -1,0 +1,269 @@
+// "ActiveParts": the document's bar-number settings and the settings of its extracted
+// parts, with the defaults of a new part and the fonts that parts take from the score.
+
+#include "files/PartInfo.h"
+#include "files/XmlValues.h"
+#include "model/FontTable.h"
+#include "model/Score.h"
+#include "settings/AppearancePrefs.h"
+
+namespace kantorel
+{
+using namespace xmlvalues;
+
+namespace
+{
+constexpr int kInstrumentFont = 18; // position of "instrumentFont" in a score-font set
+
+int32_t IntOr0 (const juce::XmlElement& e, const char* name)
+{
+    return (int32_t) (uint64_t) XmlNumberAttribute (e, juce::Identifier (name)).value_or (0);
+}
+bool FlagOr (const juce::XmlElement& e, const char* name, bool absent)
+{
+    return e.hasAttribute (name) ? XmlTextIsTrue (e.getStringAttribute (name).trimStart()) : absent;
+}
+
+void WriteOffsets (juce::XmlElement& parent, const char* tag, const TPartTextPos* items, int n)
+{
+    auto& list = *parent.createNewChildElement (tag);
+    for (int i = 0; i < n; ++i)
+    {
+        auto& o = *list.createNewChildElement ("offset");
+        Set (o, "x", items[i].x);
+        Set (o, "y", items[i].y);
+        XmlSetFontAttribute (o, "font", items[i].font);
+    }
+}
+void ReadOffsets (const juce::XmlElement& parent, const char* tag, TPartTextPos* items, int n)
+{
+    const auto* list = XmlFindChild (parent, tag);
+    if (list == nullptr)
+        return;
+    int i = 0;
+    for (auto* o = list->getFirstChildElement(); o != nullptr && i < n; o = o->getNextElement(), ++i)
+    {
+        items[i].x = IntOr0 (*o, "x");
+        items[i].y = IntOr0 (*o, "y");
+        XmlGetFontAttribute (*o, "font", items[i].font);
+    }
+}
+} // namespace
+
+void TPartInfo::SetDefaults()
+{
+    *this = TPartInfo {};
+    SetNoteSpacingPreset (noteSpacing, 1.0f, 0);
+    engraver = Settings().currentEngraver;
+    tracks[0].unisonType[0] = 1;
+}
+
+void TPartInfo::SetName (const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    size_t n = std::strlen (utf8);
+    if (n >= (size_t) kNameBytes)
+    {
+        n = kNameBytes - 1;
+        while (n > 0 && (((unsigned char) utf8[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    name = juce::String::fromUTF8 (utf8, (int) n);
+}
+
+void CScore::WritePartRecord (const TPartInfo& p, juce::XmlElement& e)
+{
+    e.setAttribute ("name", p.name);
+    Set (e, "fontType", p.fontType);
+    WriteOffsets (e, "titleItems", p.titleItems, 4);
+    WriteOffsets (e, "headerItems", p.headerItems, 4);
+    WriteOffsets (e, "instrumentItems", p.instrumentItems, 2);
+    auto& staff = *e.createNewChildElement ("staff");
+    SetBool (staff, "leftEdge", p.leftEdge);
+    Set (staff, "showClefs", p.showClefs);
+    Set (staff, "showKeySigs", p.showKeySigs);
+    SetBool (staff, "trackChords", p.trackChords);
+    Set (staff, "size", p.size);
+    auto& layout = *e.createNewChildElement ("layout");
+    SetBool (layout, "multiRests", p.multiRests);
+    Set (layout, "minMulti", p.minMulti);
+    Set (layout, "maxMulti", p.maxMulti);
+    SetBool (layout, "barsPerSystem", p.barsPerSystem);
+    SetBool (layout, "barsEvenly", p.barsEvenly);
+    // The file keeps one bars-per-system count: the largest.
+    Set (layout, "maxBarsPerSystem", p.maxBarsPerSystem);
+    SetBool (layout, "systemsPerPage", p.systemsPerPage);
+    Set (layout, "minSystemsPerPage", p.minSystemsPerPage);
+    Set (layout, "maxSystemsPerPage", p.maxSystemsPerPage);
+    auto& page = *e.createNewChildElement ("page");
+    Set (page, "width", p.width);
+    Set (page, "height", p.height);
+    Set (page, "topMargin", p.topMargin);
+    Set (page, "bottomMargin", p.bottomMargin);
+    Set (page, "leftMargin", p.leftMargin);
+    Set (page, "rightMargin", p.rightMargin);
+    Set (page, "marginType", p.marginType);
+    Set (page, "scoreSize", p.scoreSize);
+    Set (page, "viewPct", p.viewPct);
+    Set (page, "textureIndex", p.textureIndex);
+    SetBool (page, "landScape", p.landScape);
+    WriteNoteSpacingXml (p.noteSpacing, *e.createNewChildElement ("noteSpacing"));
+    WriteEngraverXml (p.engraver, *e.createNewChildElement ("engraver"));
+    const int32_t zeros[8] {};
+    XmlSetIntList (*e.createNewChildElement ("voiceTable"), "values", zeros, 8);
+    auto& tracks = *e.createNewChildElement ("tracks");
+    for (int i = 0; i < std::clamp (p.trackCount, 0, TPartInfo::kMaxTracks); ++i)
+    {
+        const auto& t = p.tracks[i];
+        auto& te = *tracks.createNewChildElement ("track");
+        Set (te, "trackId", t.trackId);
+        Set (te, "splitVoices", t.splitVoices);
+        Set (te, "divisiType", t.divisiType);
+        XmlSetIntList (te, "unisonType", t.unisonType, 10);
+        XmlSetIntList (te, "diviSelection", t.diviSelection, 8);
+    }
+}
+
+void CScore::ReadPartRecord (TPartInfo& p, const juce::XmlElement& e)
+{
+    p.SetName (e.getStringAttribute ("name"));
+    p.fontType = IntOr0 (e, "fontType");
+    ReadOffsets (e, "titleItems", p.titleItems, 4);
+    ReadOffsets (e, "headerItems", p.headerItems, 4);
+    ReadOffsets (e, "instrumentItems", p.instrumentItems, 2);
+    if (const auto* staff = XmlFindChild (e, "staff"))
+    {
+        p.leftEdge = FlagOr (*staff, "leftEdge", true);
+        p.showClefs = IntOr0 (*staff, "showClefs");
+        p.showKeySigs = IntOr0 (*staff, "showKeySigs");
+        p.trackChords = FlagOr (*staff, "trackChords", false);
+        p.size = IntOr0 (*staff, "size");
+    }
+    if (const auto* layout = XmlFindChild (e, "layout"))
+    {
+        p.multiRests = FlagOr (*layout, "multiRests", false);
+        p.barsPerSystem = FlagOr (*layout, "barsPerSystem", false);
+        p.barsEvenly = FlagOr (*layout, "barsEvenly", false);
+        p.systemsPerPage = FlagOr (*layout, "systemsPerPage", false);
+        p.minMulti = IntOr0 (*layout, "minMulti");
+        p.maxMulti = IntOr0 (*layout, "maxMulti");
+        p.minSystemsPerPage = IntOr0 (*layout, "minSystemsPerPage");
+        p.maxSystemsPerPage = IntOr0 (*layout, "maxSystemsPerPage");
+        p.minBarsPerSystem = p.maxBarsPerSystem = IntOr0 (*layout, "maxBarsPerSystem");
+    }
+    if (const auto* page = XmlFindChild (e, "page"))
+    {
+        p.width = IntOr0 (*page, "width");
+        p.height = IntOr0 (*page, "height");
+        p.scoreSize = IntOr0 (*page, "scoreSize");
+        p.viewPct = IntOr0 (*page, "viewPct");
+        p.textureIndex = IntOr0 (*page, "textureIndex");
+        Get (*page, "topMargin", p.topMargin);
+        Get (*page, "bottomMargin", p.bottomMargin);
+        Get (*page, "leftMargin", p.leftMargin);
+        Get (*page, "rightMargin", p.rightMargin);
+        Get (*page, "marginType", p.marginType);
+        p.landScape = FlagOr (*page, "landScape", false);
+    }
+    if (const auto* ns = XmlFindChild (e, "noteSpacing"))
+        ReadNoteSpacingXml (p.noteSpacing, *ns);
+    if (const auto* eng = XmlFindChild (e, "engraver"))
+        ReadEngraverXml (p.engraver, *eng);
+    const auto* voiceTable = XmlFindChild (e, "voiceTable");
+    const bool hasValues = voiceTable != nullptr && voiceTable->hasAttribute ("values");
+    if (const auto* tracks = XmlFindChild (e, "tracks"))
+    {
+        p.trackCount = 0;
+        for (auto* te = tracks->getFirstChildElement(); te != nullptr && p.trackCount < TPartInfo::kMaxTracks;
+             te = te->getNextElement())
+        {
+            auto& t = p.tracks[p.trackCount++];
+            t.trackId = IntOr0 (*te, "trackId");
+            t.splitVoices = IntOr0 (*te, "splitVoices");
+            t.divisiType = IntOr0 (*te, "divisiType");
+            XmlGetIntList (*te, "unisonType", t.unisonType, 10);
+            if (hasValues)
+                t.unisonType[0] = 1;
+            XmlGetIntList (*te, "diviSelection", t.diviSelection, 8);
+        }
+    }
+}
+
+void CScore::WritePartList (const std::vector<TPartInfo>& list, juce::XmlElement& element)
+{
+    for (const auto& p : list)
+        WritePartRecord (p, *element.createNewChildElement ("part"));
+}
+
+void CScore::ReadPartList (std::vector<TPartInfo>& list, const juce::XmlElement& element)
+{
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        if (child->getTagName().equalsIgnoreCase ("part"))
+        {
+            TPartInfo p;
+            p.SetDefaults();
+            ReadPartRecord (p, *child);
+            list.push_back (std::move (p));
+        }
+}
+
+void CScore::WriteActiveParts (juce::XmlElement& parent) const
+{
+    if (parts == nullptr)
+        return;
+    auto& e = *parent.createNewChildElement ("ActiveParts");
+    auto& bn = *e.createNewChildElement ("barNumber");
+    const auto& b = barNumberSettings;
+    XmlSetFontAttribute (bn, "font", b.font);
+    if (b.always)
+        SetBool (bn, "always", true);
+    if (b.showAtStart)
+        SetBool (bn, "showAtStart", true);
+    if (b.showEnclosure)
+        SetBool (bn, "showEnclosure", true);
+    const std::pair<const char*, int32_t> values[] = {
+        { "type", b.type }, { "interval", b.interval }, { "hOffset", b.hOffset }, { "vOffset", b.vOffset }
+    };
+    for (const auto& [name, v] : values)
+        if (v != 0)
+            Set (bn, name, v);
+    WritePartList (*parts, e);
+}
+
+void CScore::ReadActiveParts (const juce::XmlElement& parent)
+{
+    if (const auto* e = XmlFindChild (parent, "ActiveParts"))
+    {
+        if (const auto* bn = XmlFindChild (*e, "barNumber"))
+        {
+            auto& b = barNumberSettings;
+            XmlGetFontAttribute (*bn, "font", b.font);
+            b.always = FlagOr (*bn, "always", false);
+            b.showAtStart = FlagOr (*bn, "showAtStart", false);
+            b.showEnclosure = FlagOr (*bn, "showEnclosure", false);
+            Get (*bn, "type", b.type);
+            Get (*bn, "interval", b.interval);
+            Get (*bn, "hOffset", b.hOffset);
+            Get (*bn, "vOffset", b.vOffset);
+        }
+        parts = std::make_unique<std::vector<TPartInfo>>();
+        ReadPartList (*parts, *e);
+    }
+    if (parts == nullptr)
+        return;
+    // Fonts the parts do not give come from the score.
+    const auto& instrumentFont = fontSets[std::clamp<int> (fontType, 0, 2)][kInstrumentFont];
+    for (auto& p : *parts)
+    {
+        for (int j = 0; j < 4; ++j)
+            if (p.titleItems[j].font.size == 0)
+                p.titleItems[j].font = titleBlocks[j].fonts[j];
+        for (int j = 0; j < 4; ++j)
+            if (p.headerItems[j].font.size == 0)
+                p.headerItems[j].font = headerItems[j].font;
+        for (auto& item : p.instrumentItems)
+            if (item.font.size == 0)
+                item.font = instrumentFont;
+    }
+}
+} // namespace kantorel

@@ -1,0 +1,94 @@
+#include "playback/PlaybackServices.h"
+
+#include "app/StartupServices.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+namespace kantorel
+{
+PlaybackServicesState::PlaybackServicesState()
+{
+    Reset();
+}
+
+void PlaybackServicesState::Reset()
+{
+    portName = [] (int device) -> juce::String {
+        if (device < 0 || device >= kFirstPluginDevice)
+            return {};
+        const auto outputs = juce::MidiOutput::getAvailableDevices();
+        return device < outputs.size() ? outputs[device].name : juce::String();
+    };
+    findMidiOutput = [] (const juce::String& name) { return FindMidiOutputByName (name); };
+    findInstrumentPlugin = [] (const juce::String&) { return -1; };
+    portDefinitions = [] (int) { return juce::StringArray(); };
+    openVideo = [] (const juce::File&) { return false; };
+    videoPath = {};
+    videoVolume = 0;
+}
+
+PlaybackServicesState& PlaybackServices()
+{
+    static PlaybackServicesState state; // the one process-wide record of this seam
+    return state;
+}
+
+juce::String GetPortName (int device)
+{
+    auto& s = PlaybackServices();
+    return s.portName ? s.portName (device) : juce::String();
+}
+
+int FindInstrumentPluginByName (const juce::String& name)
+{
+    auto& s = PlaybackServices();
+    return s.findInstrumentPlugin ? s.findInstrumentPlugin (name) : -1;
+}
+
+int CountPortDefinitions (int port)
+{
+    auto& s = PlaybackServices();
+    return s.portDefinitions ? s.portDefinitions (port).size() : 0;
+}
+
+juce::String GetDefinitionName (int port, int index)
+{
+    auto& s = PlaybackServices();
+    return s.portDefinitions ? s.portDefinitions (port)[index] : juce::String();
+}
+
+int FindDefinitionIndex (int port, const juce::String& name)
+{
+    auto& s = PlaybackServices();
+    return s.portDefinitions ? s.portDefinitions (port).indexOf (name) : -1;
+}
+
+bool OpenVideo (const juce::File& file)
+{
+    auto& s = PlaybackServices();
+    if (! s.openVideo || ! s.openVideo (file))
+        return false;
+    s.videoPath = file.getFullPathName();
+    return true;
+}
+
+void CloseVideo()
+{
+    PlaybackServices().videoPath = {};
+}
+
+juce::String GetVideoPath()
+{
+    return PlaybackServices().videoPath;
+}
+
+void SetVideoVolume (int volume)
+{
+    PlaybackServices().videoVolume = juce::jlimit (0, 100, volume);
+}
+
+int GetVideoVolume()
+{
+    return PlaybackServices().videoVolume;
+}
+} // namespace kantorel

@@ -1,0 +1,52 @@
+#pragma once
+// Seam: what the score files ask of the playback subsystem until it exists: the names of
+// output ports, lookups of MIDI outputs and instrument plug-ins by name, the instrument
+// definitions of a port, and the video beside the score. Each is a replaceable function
+// with the least behaviour (the system's MIDI outputs, no plug-ins, no definitions, no
+// video decoder), so that tests can describe a computer's devices. Message thread only.
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace kantorel
+{
+// Output device numbers: below 2000 a built-in player or MIDI output, from 2000 an
+// instrument plug-in (3000 and above: the track's own plug-in node).
+constexpr int kFirstPluginDevice = 2000;
+constexpr int kTrackPluginDevice = 3000;
+
+struct PlaybackServicesState
+{
+    std::function<juce::String (int device)> portName;
+    std::function<int (const juce::String& name)> findMidiOutput;     // -1 when none
+    std::function<int (const juce::String& name)> findInstrumentPlugin; // -1 when none
+    // The names of the instrument definitions that apply to a port, in their order.
+    std::function<juce::StringArray (int port)> portDefinitions;
+
+    // The video window: its file and volume (0 to 100). openVideo decodes the file and
+    // answers whether it could.
+    std::function<bool (const juce::File& file)> openVideo;
+    juce::String videoPath;
+    int videoVolume = 0;
+
+    PlaybackServicesState();
+    void Reset();
+};
+PlaybackServicesState& PlaybackServices();
+
+juce::String GetPortName (int device);
+int FindInstrumentPluginByName (const juce::String& name);
+int CountPortDefinitions (int port);
+juce::String GetDefinitionName (int port, int index);
+// The position of the named definition among the port's definitions; -1 when none.
+int FindDefinitionIndex (int port, const juce::String& name);
+
+// Opens the video at the path and remembers it as the video window's; false (and no
+// video) when it cannot be opened.
+bool OpenVideo (const juce::File& file);
+void CloseVideo();
+juce::String GetVideoPath();
+void SetVideoVolume (int volume);
+int GetVideoVolume();
+} // namespace kantorel

@@ -1,0 +1,183 @@
+#include "files/OpenResult.h"
+#include "files/ScoreFile.h"
+#include "model/Score.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace kantorel;
+
+namespace
+{
+struct BadInput : ::testing::Test
+{
+    juce::TemporaryFile tempDir;
+    juce::File dir;
+
+    void SetUp() override
+    {
+        Files().Reset();
+        Files().showMessage = [] (const juce::String&, const juce::String&) {};
+        dir = tempDir.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+    }
+    void TearDown() override
+    {
+        dir.setReadOnly (false, true);
+        dir.deleteRecursively();
+    }
+    juce::File Write (const juce::String& name, const juce::String& text)
+    {
+        auto f = dir.getChildFile (name);
+        f.replaceWithText (text, false, false, nullptr);
+        return f;
+    }
+};
+
+const juce::String kHead = "<?xml version=\"1.0\"?>\n<Score numTracks=\"3\" numPages=\"1\" numLines=\"1\" numBars=\"2\">"
+                           "<Pages><Page topLine=\"0\" numLines=\"1\"/></Pages><Systems><System firstBar=\"0\" numBars=\"2\" "
+                           "numPhysicalBars=\"2\" pageNumber=\"0\" numStaves=\"3\"/></Systems>";
+} // namespace
+
+TEST_F (BadInput, BytesThatAreNotUtf8AreRefused)
+{
+    // A lead byte that announces more bytes than the text holds once carried the parser
+    // past the end of its buffer.
+    juce::MemoryBlock bytes;
+    bytes.append ("<Score a=\"", 10);
+    for (int i = 0; i < 40; ++i)
+        bytes.append ("\xff", 1);
+    for (const char* name : { "u.kxml", "u.kntx" })
+    {
+        const auto f = dir.getChildFile (name);
+        if (juce::String (name).endsWith ("kntx"))
+        {
+            juce::MemoryOutputStream packed;
+            ASSERT_TRUE (DeflateZlib (bytes.getData(), bytes.getSize(), packed));
+            f.replaceWithData (packed.getData(), packed.getDataSize());
+        }
+        else
+            f.replaceWithData (bytes.getData(), bytes.getSize());
+        CScore score;
+        EXPECT_EQ (score.Open (f), kOpenUnknownType) << name;
+        EXPECT_TRUE (Files().lastError.contains ("UTF-8")) << Files().lastError;
+    }
+    // Latin-1 text in a value is not UTF-8 either.
+    const auto latin = dir.getChildFile ("l.kxml");
+    latin.replaceWithData ("<Score name=\"Sch\xf6n\"/>", 21);
+    CScore score;
+    EXPECT_EQ (score.Open (latin), kOpenUnknownType);
+}
+
+TEST_F (BadInput, MalformedTextIsRefusedBeforeTheParserSeesIt)
+{
+    // Inputs the fuzzer found: tags that never match kept the parser busy for minutes,
+    // bytes that are not UTF-8 carried it past the end of its buffer.
+    for (const char* name : { "files/malformed-tags.kxml", "files/not-utf8.kxml" })
+    {
+        CScore score;
+        EXPECT_EQ (score.Open (test::fixture (name)), kOpenUnknownType) << name;
+        EXPECT_TRUE (score.tracks.IsEmpty());
+    }
+    const char* bad[] = { "<Score numTracks=\"1\"><a></b></Score>", "<Score><!-- open", "<Score><a x=\"1\"></Score>",
+                          "<Score/><Score/>", "<Score>< a/></Score>", "<Score><a b=\"<\"/></Score>", "text<Score/>",
+                          "<Score><?pi</Score>", "<Score><![CDATA[x</Score>" };
+    for (const char* text : bad)
+    {
+        juce::String why;
+        EXPECT_FALSE (CheckXmlStructure (text, 64, why)) << text;
+        EXPECT_TRUE (why.isNotEmpty());
+    }
+    juce::String why;
+    EXPECT_TRUE (CheckXmlStructure ("<?xml version=\"1.0\"?>\r\n<!-- a -->\n<Score a='>'><b/><c>x &amp; y<![CDATA[<]]></c></Score>\n", 64, why)) << why;
+}
+
+TEST_F (BadInput, CountsThatDisagreeWithTheChildren)
+{
+    // Three tracks, two "Track" children in "TrackData", cells beyond the measures, a page
+    // item count beyond the children, unknown and out-of-table item codes, a systems
+    // element that names more staves than tracks.
+    const auto f = Write ("counts.kxml", kHead
+                                             + "<Tracks><Track name=\"a\"/><Track name=\"b\"/><Track name=\"c\"/><Track name=\"d\"/></Tracks>"
+                                               "<TrackData><Track number=\"5\"><TrkBar/><TrkBar/><TrkBar/><TrkBar/></Track>"
+                                               "<Track number=\"-3\"/></TrackData>"
+                                               "<PageItems numItems=\"40\"><Text status=\"29\"/><Bogus status=\"250\"/>"
+                                               "<Zero/><Huge status=\"99999999999\"/></PageItems>"
+                                               "<HitPoints numItems=\"-7\"><Hit/></HitPoints>"
+                                               "<Devices numItems=\"99999999999\"><Device ID=\"-5\"/></Devices>"
+                                               "</Score>");
+    CScore score;
+    ASSERT_EQ (score.Open (f), kOpenOk) << Files().lastError;
+    EXPECT_EQ (score.tracks.Count(), 3);
+    EXPECT_EQ (score.tracks[2].Cells().Count(), 2);
+    EXPECT_EQ (score.tracks[0].Cells().Count(), 2);
+    EXPECT_TRUE (score.hitPointList.empty());
+    EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
+    // What was read saves and reads back.
+    const auto again = dir.getChildFile ("again.kntx");
+    ASSERT_TRUE (score.SaveXml (again.getFullPathName()).wasOk());
+    CScore back;
+    EXPECT_EQ (back.Open (again), kOpenOk);
+}
+
+TEST_F (BadInput, UnreadableFilesGiveAnError)
+{
+    // A file without read permission (root reads it anyway), and a link to a file whose
+    // reads fail.
+    const auto locked = Write ("locked.kxml", kHead + "</Score>");
+    ASSERT_EQ (chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+    CScore a;
+    const int r = a.Open (locked);
+    if (geteuid() != 0)
+        EXPECT_EQ (r, kOpenUnknownType);
+    EXPECT_TRUE (r == kOpenOk || a.tracks.IsEmpty());
+
+    const auto link = dir.getChildFile ("mem.kxml");
+    ASSERT_TRUE (juce::File ("/proc/self/mem").createSymbolicLink (link, true));
+    CScore b;
+    EXPECT_NE (b.Open (link), kOpenOk);
+    EXPECT_TRUE (b.tracks.IsEmpty());
+}
+
+TEST_F (BadInput, SaveOverAFileOpenElsewhereLeavesTheReaderItsCopy)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    const auto target = Write ("open.kntx", "the old content");
+    juce::FileInputStream reader (target);
+    ASSERT_TRUE (reader.openedOk());
+    ASSERT_TRUE (score.SaveXml (target.getFullPathName()).wasOk()) << Files().lastError;
+    EXPECT_EQ (reader.readEntireStreamAsString(), "the old content");
+    CScore back;
+    EXPECT_EQ (back.Open (target), kOpenOk);
+}
+
+TEST_F (BadInput, FailingWriteLeavesTheTargetAndNoTemporaryFile)
+{
+    const auto target = Write ("t.kntx", "the old content");
+    const auto r = WriteFileAtomically (target, [] (juce::OutputStream& out) {
+        out.writeString ("half");
+        return false;
+    });
+    EXPECT_TRUE (r.failed());
+    EXPECT_TRUE (r.getErrorMessage().isNotEmpty());
+    EXPECT_EQ (target.loadFileAsString(), "the old content");
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST_F (BadInput, ReadOnlyFolderFailsWithAMessage)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the tmpfs test covers this";
+    const auto target = Write ("r.kntx", "the old content");
+    ASSERT_TRUE (dir.setReadOnly (true, false));
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    score.modified = true;
+    const auto r = score.SaveXml (target.getFullPathName());
+    EXPECT_TRUE (r.failed());
+    EXPECT_TRUE (score.modified);
+    EXPECT_EQ (target.loadFileAsString(), "the old content");
+}

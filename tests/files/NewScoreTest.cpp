@@ -1,0 +1,81 @@
+#include "files/NewDocumentSettings.h"
+#include "items/KeySig.h"
+#include "items/Tempo.h"
+#include "model/Score.h"
+#include "settings/AppearancePrefs.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+namespace
+{
+int CountLive (CBar& bar, int type)
+{
+    int n = 0;
+    CBarItem* item = nullptr;
+    while (bar.NextItem (item, type))
+        ++n;
+    return n;
+}
+} // namespace
+
+TEST (NewScore, SettingsGiveOneTempoTitlesMeterAndKey)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (2, 4, false));
+    TNewDocumentSettings s;
+    s.title = "Nocturne";
+    s.composer = "Anon.";
+    s.tempo = 9000;
+    s.meterKind = 3; // 3/4
+    s.key = 2;
+    ASSERT_TRUE (ApplyNewDocumentSettings (score, s));
+    // Applied twice (a template that already holds a tempo mark at slot 0): still one.
+    s.tempo = 8000;
+    ASSERT_TRUE (ApplyNewDocumentSettings (score, s));
+    EXPECT_EQ (CountLive (score.bars[0], CTempo::kType), 1);
+    CBarItem* item = nullptr;
+    ASSERT_TRUE (score.bars[0].NextItem (item, CTempo::kType));
+    EXPECT_EQ (reinterpret_cast<CTempo*> (item)->displayedValue, 8000);
+    EXPECT_EQ (score.titleBlocks[0].GetLine (0), "Nocturne");
+    EXPECT_EQ (score.titleBlocks[2].GetLine (0), "Anon.");
+    for (auto& bar : score.bars)
+        EXPECT_EQ (bar.meter.topNum, 3);
+    // The measure states give a key signature at the start of the first system to the
+    // staff, which draws it.
+    for (int t = 0; t < score.tracks.Count(); ++t)
+    {
+        ASSERT_NE (score.lines[0].GetStaff (t), nullptr);
+        EXPECT_EQ ((int) score.lines[0].GetStaff (t)->key, 2);
+    }
+}
+
+TEST (NewScore, KeepingTheTemplateOnlyClearsTheFirstTempoAndKey)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    TNewDocumentSettings s;
+    s.title = "Template";
+    ASSERT_TRUE (ApplyNewDocumentSettings (score, s));
+    ASSERT_EQ (CountLive (score.bars[0], CTempo::kType), 1);
+    s.keepTemplate = true;
+    ASSERT_TRUE (ApplyNewDocumentSettings (score, s));
+    EXPECT_EQ (CountLive (score.bars[0], CTempo::kType), 0);
+    EXPECT_EQ (score.titleBlocks[0].GetLine (0), "Template");
+
+    CScore empty;
+    EXPECT_TRUE (ApplyNewDocumentSettings (empty, s));
+}
+
+TEST (NewScore, BreakingSystemsLeavesAConsistentSkeleton)
+{
+    Settings().currentEngraver.barsPerLine = 4;
+    Settings().currentEngraver.linesPerPage = 10;
+    CScore score;
+    ASSERT_TRUE (score.InitNew (3, 13, true));
+    EXPECT_EQ (score.bars.Count(), 13);
+    EXPECT_GE (score.lines.Count(), 1);
+    EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
+    EXPECT_EQ (score.printName, "untitled");
+}

@@ -1,0 +1,114 @@
+#include "files/OpenResult.h"
+#include "files/PartInfo.h"
+#include "model/Score.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+TEST (PartsXml, DocumentWithoutPartsWritesNone)
+{
+    CScore score;
+    juce::XmlElement root ("Score");
+    score.WriteActiveParts (root);
+    EXPECT_EQ (root.getNumChildElements(), 0);
+    score.ReadActiveParts (root);
+    EXPECT_EQ (score.parts, nullptr);
+}
+
+TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
+{
+    CScore score;
+    score.parts = std::make_unique<std::vector<TPartInfo>>();
+    TPartInfo p;
+    p.SetDefaults();
+    p.SetName ("Violin I");
+    p.minBarsPerSystem = 2;
+    p.maxBarsPerSystem = 4;
+    p.titleItems[1] = { 120, -40, { 0, 14, 1, 0 } };
+    p.trackCount = 2;
+    p.tracks[1].trackId = 3;
+    p.tracks[1].diviSelection[7] = 5;
+    p.landScape = true;
+    score.parts->push_back (p);
+    score.barNumberSettings.interval = 5;
+    score.barNumberSettings.always = false;
+    score.barNumberSettings.showAtStart = true;
+
+    juce::XmlElement root ("Score");
+    score.WriteActiveParts (root);
+    const auto* active = root.getChildByName ("ActiveParts");
+    ASSERT_NE (active, nullptr);
+    const auto* bn = active->getChildByName ("barNumber");
+    ASSERT_NE (bn, nullptr);
+    EXPECT_FALSE (bn->hasAttribute ("always"));
+    EXPECT_FALSE (bn->hasAttribute ("type"));
+    EXPECT_EQ (bn->getIntAttribute ("interval"), 5);
+    EXPECT_EQ (active->getChildByName ("part")->getChildByName ("layout")->getIntAttribute ("maxBarsPerSystem"), 4);
+
+    CScore back;
+    back.barNumberSettings.always = true;
+    back.ReadActiveParts (root);
+    ASSERT_NE (back.parts, nullptr);
+    ASSERT_EQ (back.parts->size(), 1u);
+    const auto& q = (*back.parts)[0];
+    EXPECT_EQ (q.name, "Violin I");
+    EXPECT_EQ (q.minBarsPerSystem, 4);
+    EXPECT_EQ (q.maxBarsPerSystem, 4);
+    EXPECT_EQ (q.titleItems[1].x, 120);
+    EXPECT_EQ (q.titleItems[1].font.size, 14);
+    EXPECT_EQ (q.trackCount, 2);
+    EXPECT_EQ (q.tracks[1].trackId, 3);
+    EXPECT_EQ (q.tracks[1].diviSelection[7], 5);
+    EXPECT_EQ (q.tracks[1].unisonType[0], 1); // "values" is always written
+    EXPECT_TRUE (q.landScape);
+    EXPECT_FALSE (back.barNumberSettings.always);
+    EXPECT_TRUE (back.barNumberSettings.showAtStart);
+    EXPECT_EQ (back.barNumberSettings.interval, 5);
+}
+
+TEST (PartsXml, MissingPiecesTakeTheirValues)
+{
+    auto xml = juce::parseXML (
+        "<Score><ActiveParts><part name=\"Horn\"><instrumentItems><offset x=\"1\"/><offset x=\"2\"/><offset x=\"3\"/>"
+        "<offset x=\"4\"/></instrumentItems><tracks><t/><t/><t/><t/><t/><t/><t/><t/><t/><t trackId=\"9\"/></tracks>"
+        "</part><PART name=\"Bass\"><staff/><layout/></PART></ActiveParts></Score>");
+    ASSERT_NE (xml, nullptr);
+    CScore score;
+    score.titleBlocks[2].fonts[2] = { 0, 17, 0, 0 };
+    score.headerItems[3].font = { 0, 9, 0, 0 };
+    score.ReadActiveParts (*xml);
+    ASSERT_NE (score.parts, nullptr);
+    ASSERT_EQ (score.parts->size(), 2u);
+    const auto& horn = (*score.parts)[0];
+    EXPECT_EQ (horn.instrumentItems[1].x, 2);
+    EXPECT_EQ (horn.trackCount, 8); // children beyond the eighth are ignored
+    EXPECT_EQ (horn.tracks[7].trackId, 0);
+    EXPECT_EQ (horn.width, 10200); // no "page": the defaults
+    EXPECT_EQ (horn.topMargin, 600);
+    EXPECT_EQ (horn.scoreSize, 80);
+    EXPECT_EQ (horn.titleItems[2].font.size, 17); // from line 3 of the Composer block
+    EXPECT_EQ (horn.headerItems[3].font.size, 9);
+    const auto& bass = (*score.parts)[1];
+    EXPECT_TRUE (bass.leftEdge);
+    EXPECT_EQ (bass.size, 0);
+    EXPECT_FALSE (bass.multiRests);
+    EXPECT_EQ (bass.maxMulti, 0);
+    EXPECT_EQ (bass.trackCount, 1);
+}
+
+TEST (PartsXml, PartsSurviveTheScoreFile)
+{
+    juce::TemporaryFile temp (".kntx");
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    score.parts = std::make_unique<std::vector<TPartInfo>>(2);
+    (*score.parts)[1].SetDefaults();
+    (*score.parts)[1].SetName ("Cello");
+    ASSERT_TRUE (score.SaveXml (temp.getFile().getFullPathName()).wasOk());
+    CScore back;
+    ASSERT_EQ (back.Open (temp.getFile()), kOpenOk) << Files().lastError;
+    ASSERT_NE (back.parts, nullptr);
+    ASSERT_EQ (back.parts->size(), 2u);
+    EXPECT_EQ ((*back.parts)[1].name, "Cello");
+}

@@ -1,0 +1,288 @@
+#include "files/OpenResult.h"
+#include "files/ScoreFile.h"
+#include "items/Expression.h"
+#include "items/GraphicImage.h"
+#include "items/ItemTypes.h"
+#include "model/Score.h"
+#include "playback/PlaybackServices.h"
+#include "settings/AppearancePrefs.h"
+#include "support/TestData.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+namespace
+{
+struct MediaTest : ::testing::Test
+{
+    juce::TemporaryFile tempDir;
+    juce::File dir;
+    juce::StringArray opened;
+
+    void SetUp() override
+    {
+        Files().Reset();
+        Files().showMessage = [] (const juce::String&, const juce::String&) {};
+        PlaybackServices().Reset();
+        PlaybackServices().openVideo = [this] (const juce::File& f) { opened.add (f.getFullPathName()); return true; };
+        dir = tempDir.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+    }
+    void TearDown() override
+    {
+        PlaybackServices().Reset();
+        Files().Reset();
+        dir.deleteRecursively();
+    }
+    juce::File Save (CScore& score, const juce::String& name)
+    {
+        const auto f = dir.getChildFile (name);
+        EXPECT_TRUE (score.SaveXml (f.getFullPathName()).wasOk()) << Files().lastError;
+        return f;
+    }
+    static std::unique_ptr<juce::XmlElement> Root (const juce::File& f)
+    {
+        juce::String text;
+        EXPECT_EQ (ReadScoreFileText (f, text), kOpenOk);
+        return juce::parseXML (text);
+    }
+};
+
+template <typename T>
+struct Record
+{
+    alignas (8) uint8_t bytes[512] {};
+    explicit Record (int code) { ConstructItemByType (code, reinterpret_cast<CScoreItem*> (bytes), (int) sizeof bytes); }
+    T* operator->() { return reinterpret_cast<T*> (bytes); }
+    T& operator*() { return *reinterpret_cast<T*> (bytes); }
+};
+
+juce::Image Checker (juce::Colour c)
+{
+    juce::Image image (juce::Image::ARGB, 4, 3, true);
+    for (int x = 0; x < 4; ++x)
+        image.setPixelAt (x, x % 3, c);
+    return image;
+}
+} // namespace
+
+TEST_F (MediaTest, DevicesAreStoredByNameAndMappedOnReading)
+{
+    PlaybackServices().findMidiOutput = [] (const juce::String& name) { return name == "Synth A" ? 5 : -1; };
+    PlaybackServices().portDefinitions = [] (int port) {
+        return port == 5 ? juce::StringArray { "Strings", "Brass" } : juce::StringArray();
+    };
+    Prefs().DefaultDevice = 1;
+    CScore score;
+    ASSERT_EQ (score.Open (test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
+    EXPECT_EQ ((int) score.tracks[0].voices[0].deviceId, 5);
+    EXPECT_EQ ((int) score.tracks[0].voices[7].deviceId, 5);
+    EXPECT_EQ ((int) score.tracks[1].voices[0].deviceId, 5);
+    EXPECT_EQ ((int) score.tracks[2].voices[0].deviceId, 7); // no entry: kept
+    // Voice 0 used "Strings" (entry 1 of the stored port), which is entry 0 here; voice 1
+    // used "Piano", which this port lacks.
+    EXPECT_EQ ((int) score.tracks[0].voices[0].libraryIndex, 0);
+    EXPECT_EQ ((int) score.tracks[0].voices[1].libraryIndex, 0);
+
+    // A name found nowhere goes to the default device of the preferences.
+    PlaybackServices().findMidiOutput = [] (const juce::String&) { return -1; };
+    CScore other;
+    ASSERT_EQ (other.Open (test::fixture ("files/devices.kxml")), kOpenOk);
+    EXPECT_EQ ((int) other.tracks[0].voices[0].deviceId, 1);
+    EXPECT_EQ ((int) other.tracks[2].voices[0].deviceId, 7);
+    Prefs().DefaultDevice = 0;
+}
+
+TEST_F (MediaTest, OneDeviceElementPerDeviceInFirstUse)
+{
+    PlaybackServices().portName = [] (int d) { return "Port " + juce::String (d); };
+    PlaybackServices().portDefinitions = [] (int port) {
+        return port == 4 ? juce::StringArray { "GM", "Drums" } : juce::StringArray();
+    };
+    CScore score;
+    ASSERT_TRUE (score.InitNew (3, 2, false));
+    score.tracks[0].SetOutputDevice (4);
+    score.tracks[1].SetOutputDevice (2);
+    score.tracks[2].SetOutputDevice (4);
+    auto root = Root (Save (score, "d.kntx"));
+    const auto* devices = root->getChildByName ("Devices");
+    ASSERT_NE (devices, nullptr);
+    EXPECT_EQ (devices->getIntAttribute ("numItems"), 2);
+    ASSERT_EQ (devices->getNumChildElements(), 2);
+    EXPECT_EQ (devices->getChildElement (0)->getStringAttribute ("Name"), "Port 4");
+    EXPECT_EQ (devices->getChildElement (0)->getIntAttribute ("ID"), 4);
+    ASSERT_EQ (devices->getChildElement (0)->getNumChildElements(), 2);
+    EXPECT_EQ (devices->getChildElement (0)->getChildElement (1)->getStringAttribute ("name"), "Drums");
+    EXPECT_EQ (devices->getChildElement (1)->getIntAttribute ("ID"), 2);
+    // "AudioEngine" is always the last child.
+    EXPECT_EQ (root->getChildElement (root->getNumChildElements() - 1)->getTagName(), "AudioEngine");
+}
+
+TEST_F (MediaTest, FixtureListsAndTheKeptGraph)
+{
+    CScore score;
+    ASSERT_EQ (score.Open (test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
+    EXPECT_TRUE (opened.isEmpty()); // a URL is never opened
+    EXPECT_EQ (GetVideoVolume(), 40);
+    EXPECT_TRUE (score.images.empty()); // sizes that the text cannot hold, bad characters
+    ASSERT_EQ (score.hitPointList.size(), 1u);
+    EXPECT_EQ (score.hitPointList[0].GetText(), "Door");
+    EXPECT_DOUBLE_EQ (score.hitPointList[0].GetVideoPosition(), 1500.25);
+    ASSERT_EQ (score.groupNames.size(), 1u); // the second is beyond "numItems"
+    EXPECT_EQ (score.groupNames[0].name, "Winds");
+
+    const auto saved = Save (score, "kept.kntx");
+    auto root = Root (saved);
+    const auto* graph = root->getChildByName ("AudioEngine");
+    ASSERT_NE (graph, nullptr);
+    auto original = juce::parseXML (test::fixture ("files/devices.kxml"));
+    EXPECT_TRUE (graph->isEquivalentTo (original->getChildByName ("AudioEngine"), false));
+
+    // Reading the saved file maps device 7 by its (empty) name to the default device;
+    // from then on a save and an open give the same text.
+    CScore back;
+    ASSERT_EQ (back.Open (saved), kOpenOk);
+    const auto again = Save (back, "again.kntx");
+    CScore third;
+    ASSERT_EQ (third.Open (again), kOpenOk);
+    EXPECT_EQ (Root (Save (third, "third.kntx"))->toString(), Root (again)->toString());
+}
+
+TEST_F (MediaTest, VideoPathMustBeAnExistingLocalFile)
+{
+    const auto film = dir.getChildFile ("film.mp4");
+    film.replaceWithText ("not really a film");
+    const juce::String paths[] = { film.getFullPathName(), "file://" + film.getFullPathName(), dir.getFullPathName(),
+                                   dir.getChildFile ("missing.mp4").getFullPathName(), "film.mp4" };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path);
+        opened.clear();
+        auto root = juce::parseXML (test::fixture ("files/devices.kxml"));
+        root->getChildByName ("Video")->setAttribute ("path", path);
+        const auto f = dir.getChildFile ("v.kxml");
+        f.replaceWithText (root->toString());
+        CScore score;
+        ASSERT_EQ (score.Open (f), kOpenOk);
+        EXPECT_EQ (opened.size(), path == film.getFullPathName() ? 1 : 0);
+    }
+}
+
+TEST_F (MediaTest, AFailedOpenClosesTheVideoItOpened)
+{
+    const auto film = dir.getChildFile ("film.mp4");
+    film.replaceWithText ("frames");
+    auto root = juce::parseXML (test::fixture ("files/devices.kxml"));
+    root->getChildByName ("Video")->setAttribute ("path", film.getFullPathName());
+    // A page that claims systems the score does not have.
+    root->getChildByName ("Pages")->getChildElement (0)->setAttribute ("numLines", 7);
+    const auto f = dir.getChildFile ("bad.kxml");
+    f.replaceWithText (root->toString());
+    CScore score;
+    EXPECT_EQ (score.Open (f), kOpenDamaged) << Files().lastError;
+    EXPECT_EQ (opened.size(), 1);
+    EXPECT_TRUE (GetVideoPath().isEmpty());
+    EXPECT_TRUE (score.tracks.IsEmpty());
+}
+
+TEST_F (MediaTest, UsedPicturesSurviveAndUnusedOnesAreDropped)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (2, 2, false));
+    score.images.push_back ({ Checker (juce::Colours::red), 7 });
+    score.images.push_back ({ Checker (juce::Colours::blue), 9 });
+    Record<CGraphicImage> picture (CGraphicImage::kCode);
+    picture->uniqueID = 7;
+    ASSERT_NE (score.tracks[1].Cells()[1].AddItem (*picture), nullptr);
+    EXPECT_TRUE (score.IsImageUsed (7));
+    EXPECT_FALSE (score.IsImageUsed (9));
+
+    const auto f = Save (score, "pictures.kntx");
+    auto root = Root (f);
+    const auto* images = root->getChildByName ("Images");
+    ASSERT_NE (images, nullptr);
+    EXPECT_EQ (images->getIntAttribute ("numItems"), 1);
+
+    CScore back;
+    ASSERT_EQ (back.Open (f), kOpenOk);
+    ASSERT_EQ (back.images.size(), 1u);
+    EXPECT_EQ (back.images[0].uniqueId, 7);
+    EXPECT_EQ (back.images[0].image.getPixelAt (2, 2), juce::Colours::red);
+    EXPECT_EQ (back.images[0].image.getWidth(), 4);
+
+    // In the new-score preview no picture is read and no video opened.
+    Files().previewOpen = true;
+    CScore preview;
+    ASSERT_EQ (preview.Open (f), kOpenOk);
+    EXPECT_TRUE (preview.images.empty());
+}
+
+TEST_F (MediaTest, PreviewRemapsNoDevices)
+{
+    PlaybackServices().findMidiOutput = [] (const juce::String&) { return 5; };
+    Files().previewOpen = true;
+    CScore score;
+    ASSERT_EQ (score.Open (test::fixture ("files/devices.kxml")), kOpenOk);
+    EXPECT_EQ ((int) score.tracks[0].voices[0].deviceId, 3);
+    EXPECT_TRUE (opened.isEmpty());
+}
+
+TEST_F (MediaTest, BlockTextChecksItsSizeBeforeAllocating)
+{
+    juce::MemoryBlock bytes ("\x01\xff\x80 abc", 7);
+    const auto text = bytes.toBase64Encoding();
+    juce::MemoryBlock back;
+    ASSERT_TRUE (DecodeBase64Block (text, back));
+    EXPECT_EQ (back, bytes);
+    for (const char* bad : { "", ".", "7", "7.", "-1.A", "99999999999.AB", "2.ABCDEFG", "2.AB", "3.A B.", "1.A\xc3\xa9" })
+    {
+        SCOPED_TRACE (bad);
+        EXPECT_FALSE (DecodeBase64Block (juce::String::fromUTF8 (bad), back));
+        EXPECT_EQ (back.getSize(), 0u);
+    }
+}
+
+TEST_F (MediaTest, CellHitPointsAndScoreWideExpressionsMoveOut)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (2, 2, false));
+    Record<CHitPoint> hit (CHitPoint::kCode);
+    hit->clock = 960;
+    ASSERT_NE (score.tracks[0].Cells()[1].AddItem (*hit), nullptr);
+    Record<CExpression> expr (CExpression::kType);
+    expr->SetKind (1);
+    expr->clock = 480;
+    ASSERT_NE (score.tracks[1].Cells()[0].AddItem (*expr), nullptr);
+    Record<CExpression> plain (CExpression::kType);
+    plain->SetKind (2);
+    ASSERT_NE (score.tracks[1].Cells()[0].AddItem (*plain), nullptr);
+
+    const auto f = Save (score, "moves.kntx");
+    CScore back;
+    ASSERT_EQ (back.Open (f), kOpenOk) << Files().lastError;
+    ASSERT_EQ (back.hitPointList.size(), 1u);
+    EXPECT_EQ (back.hitPointList[0].GetText(), "Hit 1");
+    // 4/4 at the default tempo: measure 1 starts after 4 beats, clock 960 two beats later.
+    EXPECT_NEAR (back.hitPointList[0].GetVideoPosition(), back.ClockToTime (1, 0) + 2 * (back.ClockToTime (0, 480)), 0.01);
+    EXPECT_GT (back.hitPointList[0].GetVideoPosition(), 0.0);
+    CBarItem* item = nullptr;
+    EXPECT_FALSE (back.tracks[0].Cells()[1].NextItemOfTypeAnyVoice (item, CHitPoint::kCode));
+    item = nullptr;
+    int inCell = 0;
+    while (back.tracks[1].Cells()[0].NextItemOfTypeAnyVoice (item, CExpression::kType))
+        ++inCell;
+    EXPECT_EQ (inCell, 1); // the kind-2 expression stays
+    item = nullptr;
+    ASSERT_TRUE (back.bars[0].NextItem (item, CExpression::kType));
+    EXPECT_EQ (item->GetClock(), 480);
+    EXPECT_FALSE (item->IsDeleted());
+
+    // Saved again, the hit point is in the document's list and reads back the same.
+    CScore third;
+    ASSERT_EQ (third.Open (Save (back, "moves2.kntx")), kOpenOk);
+    ASSERT_EQ (third.hitPointList.size(), 1u);
+    EXPECT_EQ (third.hitPointList[0].GetText(), "Hit 1");
+}
