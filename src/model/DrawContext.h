@@ -58,4 +58,38 @@ struct TDrawContext
 
 // The process-wide drawing context (part of the model state, ModelState.h).
 TDrawContext& DrawContext();
+
+// Puts the drawing context's objects and indices back when the scope ends, however it
+// ends: code that moves the context to other cells, measures or pages for a while.
+struct TDrawPlaceScope
+{
+    TDrawContext& dc = DrawContext();
+    CScore* score = dc.score;
+    CPage* page = dc.page;
+    CLine* line = dc.line;
+    CBar* bar = dc.bar;
+    CStaff* staff = dc.staff;
+    CTrack* track = dc.track;
+    CTrkBar* cell = dc.cell;
+    int pageIndex = dc.pageIndex;
+    int barIndex = dc.barIndex;
+    bool scoreCurrent = dc.scoreCurrent;
+
+    TDrawPlaceScope() = default;
+    TDrawPlaceScope (const TDrawPlaceScope&) = delete;
+    TDrawPlaceScope& operator= (const TDrawPlaceScope&) = delete;
+    ~TDrawPlaceScope()
+    {
+        dc.score = score;
+        dc.page = page;
+        dc.line = line;
+        dc.bar = bar;
+        dc.staff = staff;
+        dc.track = track;
+        dc.cell = cell;
+        dc.pageIndex = pageIndex;
+        dc.barIndex = barIndex;
+        dc.scoreCurrent = scoreCurrent;
+    }
+};
 } // namespace kantorel

@@ -39,24 +39,6 @@ CBar::TSlotArea SlotAreaOf (const CBar& bar, const CScore& s, int pageIndex)
     return a;
 }
 
-// Restores the drawing context when the scope ends, however it ends.
-struct TContextKeeper
-{
-    TDrawContext saved = DrawContext();
-    ~TContextKeeper()
-    {
-        auto& dc = DrawContext();
-        dc.score = saved.score;
-        dc.page = saved.page;
-        dc.line = saved.line;
-        dc.bar = saved.bar;
-        dc.staff = saved.staff;
-        dc.track = saved.track;
-        dc.cell = saved.cell;
-        dc.pageIndex = saved.pageIndex;
-        dc.barIndex = saved.barIndex;
-    }
-};
 
 // The next or previous note or rest of the filter from slot, in this cell and then the
 // neighbouring cells of the track; cellOut receives the cell of the result.
@@ -162,7 +144,7 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
 {
     if (bars.IsEmpty() || tracks.IsEmpty())
         return false;
-    TContextKeeper keep;
+    TDrawPlaceScope keep;
     pos.page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
     pos.x = point.x;
     pos.y = point.y;
@@ -348,7 +330,7 @@ void CScore::RepaintStaffInBar (int t, int b)
     auto* staff = line->GetStaff (t < 0 ? current.track : t);
     if (staff == nullptr)
         return;
-    TContextKeeper keep;
+    TDrawPlaceScope keep;
     const int page = scrollView ? 0 : line->GetPageIndex();
     dc.score = this;
     dc.line = line;

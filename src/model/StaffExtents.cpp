@@ -113,34 +113,6 @@ std::vector<TRect> Grown (std::vector<TRect> rects, int above, int below)
         r = r.withTop (r.getY() - above).withBottom (r.getBottom() + below);
     return rects;
 }
-
-// Saves the objects of the drawing context and puts them back when it goes.
-struct TContextKeeper
-{
-    TDrawContext& dc = DrawContext();
-    CScore* score = dc.score;
-    CPage* page = dc.page;
-    CLine* line = dc.line;
-    CBar* bar = dc.bar;
-    CStaff* staff = dc.staff;
-    CTrack* track = dc.track;
-    CTrkBar* cell = dc.cell;
-    int pageIndex = dc.pageIndex, barIndex = dc.barIndex;
-    bool scoreCurrent = dc.scoreCurrent;
-    ~TContextKeeper()
-    {
-        dc.score = score;
-        dc.page = page;
-        dc.line = line;
-        dc.bar = bar;
-        dc.staff = staff;
-        dc.track = track;
-        dc.cell = cell;
-        dc.pageIndex = pageIndex;
-        dc.barIndex = barIndex;
-        dc.scoreCurrent = scoreCurrent;
-    }
-};
 } // namespace
 
 void CLine::SetItemFrames (int i, int b)
@@ -285,7 +257,7 @@ bool CLine::AutoSpaceStaff (int i)
     auto* arr = GetStaffArray();
     if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count() || !(*arr)[i].IsVisible())
         return false;
-    TContextKeeper keep;
+    TDrawPlaceScope keep;
     auto& s = *score;
     bool changed = false;
     const auto rectsOf = [&] (int staff, std::vector<TRect>& out)
@@ -421,7 +393,7 @@ int CLine::AvoidItemCollisions (int i)
     auto* arr = GetStaffArray();
     if (score == nullptr || arr == nullptr || i < 0 || i >= arr->Count() || !(*arr)[i].IsVisible())
         return 0;
-    TContextKeeper keep;
+    TDrawPlaceScope keep;
     auto& s = *score;
     auto* track = s.tracks.GetAt (i);
     if (track == nullptr)
