@@ -3,8 +3,14 @@
 #include "app/MainView.h"
 #include "model/DrawContext.h"
 #include "model/ModelState.h"
+#include "model/Bar.h"
+#include "model/Family14Services.h"
+#include "model/Family15Services.h"
+#include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
 #include "render/Artist.h"
 #include "render/ScoreView.h"
 
@@ -57,6 +63,80 @@ void ForgetDocument (TShownScore* doc)
         mainView->AttachScore (nullptr);
     if (ScoreViews().score == doc)
         ScoreViews().score = nullptr;
+    // Drawing and search state that points into a document's arrays: a pass cut short
+    // leaves items in the deferred list, a search its found cell, a drag its item.
+    ScoreDrawing().deferred.clear();
+    CellSearch().Reset();
+    Family14Services().dragItem = nullptr;
+    Family15Services().draggedOttava = nullptr;
+    if (doc->document != nullptr)
+        DrawContext().ForgetScore (doc->document.get());
+}
+
+// Keeps the drawing context of whoever asked, while a geometry query sets its own.
+struct TSavedDrawContext
+{
+    TDrawContext saved = DrawContext();
+    ~TSavedDrawContext() { DrawContext() = saved; }
+};
+
+// The cell (track, bar) of a document with its measure, system and page index; false
+// outside the score or before a layout placed the measure on a system.
+bool FindCell (CScore& score, int track, int bar, CTrkBar*& cell, CBar*& measure, int& page)
+{
+    if (track < 0 || track >= score.tracks.Count() || bar < 0 || bar >= score.bars.Count())
+        return false;
+    cell = score.tracks[track].GetTrkBar (bar);
+    measure = score.GetBar (bar);
+    if (cell == nullptr || measure == nullptr || measure->GetLine() == nullptr)
+        return false;
+    page = score.scrollView ? 0 : measure->GetLine()->GetPageIndex();
+    return score.scrollView || (page >= 0 && page < score.pages.Count());
+}
+
+// Makes a cell the drawing context at the view's zoom: drawing units are then pixels
+// from the top-left corner of its page.
+void EnterCell (const TShownScore& shown, CScore& score, CTrkBar& cell, int page)
+{
+    if (score.GetZoom() != shown.Zoom())
+        score.SetZoom (shown.Zoom());
+    cell.SetDrawContext();
+    DrawContext().pageIndex = page;
+    DrawContext().zoom = score.GetZoomInUse();
+}
+
+void InstallGeometry (TShownScore& shown)
+{
+    TShownScore* doc = &shown;
+    shown.cellRect = [doc] (int track, int bar, int& page, juce::Rectangle<int>& rect)
+    {
+        auto* score = doc->document.get();
+        CTrkBar* cell = nullptr;
+        CBar* measure = nullptr;
+        int p = 0;
+        if (score == nullptr || ! FindCell (*score, track, bar, cell, measure, p))
+            return false;
+        TSavedDrawContext keep;
+        EnterCell (*doc, *score, *cell, p);
+        const auto r = cell->GetStaffRect (-1);
+        if (r.getWidth() <= 0 || r.getHeight() <= 0)
+            return false;
+        page = p;
+        rect = r;
+        return true;
+    };
+    shown.barLeftX = [doc] (int bar)
+    {
+        auto* score = doc->document.get();
+        CTrkBar* cell = nullptr;
+        CBar* measure = nullptr;
+        int p = 0;
+        if (score == nullptr || ! FindCell (*score, 0, bar, cell, measure, p))
+            return 0;
+        TSavedDrawContext keep;
+        EnterCell (*doc, *score, *cell, p);
+        return GetBarLeftX (*measure);
+    };
 }
 } // namespace
 
@@ -150,6 +230,7 @@ TShownScore* AddOpenDocument (std::unique_ptr<CScore> score, const juce::File& f
     doc->document = std::move (score);
     doc->document->MakeCurrent();
     FillShownScore (*doc);
+    InstallGeometry (*doc);
     s.documents.push_back (std::move (doc));
     s.shown = (int) s.documents.size() - 1;
     auto* shown = s.documents.back().get();

@@ -54,9 +54,10 @@ struct TShownScore
     bool modified = false;
     int32_t currentTrack = 0, currentBar = 0, currentClock = 0; // the current position
     // The rectangle of a cell (track, measure) on its page in pixels, with its page index;
-    // false when the layout cannot tell. Filled by the document code.
+    // false when the layout cannot tell. Filled when a score becomes an open document,
+    // from the cell's staff rectangle at the view's zoom.
     std::function<bool (int track, int bar, int& page, juce::Rectangle<int>& rect)> cellRect;
-    // The left edge of a measure in pixels; empty: 0.
+    // The left edge of a measure on its page in pixels; empty: 0.
     std::function<int (int bar)> barLeftX;
 
     int Zoom() const { return scrollView ? scrollZoom : pageZoom; }

@@ -168,7 +168,8 @@ void CScoreView::ShowPosition (int track, int measure, int clock, int slot)
     if (pane == nullptr)
         return;
     ScoreViews().currentPagePane = pane;
-    auto t = cell + pane->getPosition();
+    // Page coordinates start inside the pane's one-pixel frame.
+    auto t = cell + pane->getPosition() + juce::Point<int> (1, 1);
     juce::Rectangle<int> band (t.getX(), t.getY() - t.getHeight(), juce::jmax (t.getWidth(), 0),
                                juce::jmax (3 * t.getHeight(), 0));
     ScrollToBand (band, false);
@@ -346,7 +347,17 @@ void ScrollViewToBar (int measure)
     measure = juce::jlimit (0, juce::jmax (0, score->numBars - 1), measure);
     int x = 0;
     if (measure > 0 && score->barLeftX)
-        x = score->barLeftX (measure) - (score->scrollView ? 279 : 10);
+    {
+        // The measure's edge is on its page: in the page view add where that page's
+        // pane stands (and its frame).
+        int pageX = 0;
+        int page = 0;
+        juce::Rectangle<int> cell;
+        if (! score->scrollView && score->cellRect && score->cellRect (score->currentTrack, measure, page, cell))
+            if (auto* pane = GetPageComponent (page))
+                pageX = pane->getX() + 1;
+        x = pageX + score->barLeftX (measure) - (score->scrollView ? 279 : 10);
+    }
     viewport->setViewPosition (x, viewport->getViewPositionY());
 }
 } // namespace kantorel

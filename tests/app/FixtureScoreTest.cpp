@@ -4,11 +4,16 @@
 
 #include "app/DocumentServices.h"
 #include "files/OpenResult.h"
+#include "items/AutoBeam.h"
+#include "items/Beam.h"
+#include "items/Dynamic.h"
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +24,20 @@ namespace
 {
 constexpr int kTracks = 2, kBars = 40;
 constexpr int kNoteType = 144; // a notated note
+constexpr int kKeyOfG = 8;     // one sharp
+constexpr int kBeamType = 16;
 
-// Quarter notes up and down the C major scale (staff position, MIDI pitch).
-constexpr int kScale[8][2] = { { -6, 60 }, { -5, 62 }, { -4, 64 }, { -3, 65 },
-                               { -2, 67 }, { -1, 69 }, { 0, 71 },  { 1, 72 } };
+struct TPitch
+{
+    int sPos, pitch;
+};
 
-void AddNote (CTrkBar& cell, int clock, int sPos, int pitch, int durationIndex)
+// Treble-clef staff positions and MIDI pitches in G major, with a few notes outside it.
+constexpr TPitch G4 { -2, 67 }, A4 { -1, 69 }, B4 { 0, 71 }, Bb4 { 0, 70 }, C5 { 1, 72 },
+    Cs5 { 1, 73 }, D5 { 2, 74 }, E5 { 3, 76 }, Fs5 { 4, 78 }, F5 { 4, 77 }, G5 { 5, 79 },
+    D4 { -5, 62 }, E4 { -4, 64 }, Fs4 { -3, 66 };
+
+void AddNote (CTrkBar& cell, int clock, TPitch p, int durationIndex)
 {
     TItemScratch scratch;
     scratch.Reset();
@@ -33,11 +46,11 @@ void AddNote (CTrkBar& cell, int clock, int sPos, int pitch, int durationIndex)
     item->InitItem (0, clock, 0);
     auto& n = *reinterpret_cast<CNote*> (item);
     n.SetIndex (durationIndex);
-    n.SetStemUp (sPos < 0);
+    n.SetStemUp (p.sPos < 0);
     n.headCount = 1;
     auto& h = n.Head (0);
-    h.sPos = (int8_t) sPos;
-    h.pitch = (uint8_t) pitch;
+    h.sPos = (int8_t) p.sPos;
+    h.pitch = (uint8_t) p.pitch;
     h.onVelocity = 80;
     h.clocks = (int16_t) CRawHead::IndexClocks (durationIndex);
     n.SetSize (n.ComputeSize());
@@ -45,38 +58,87 @@ void AddNote (CTrkBar& cell, int clock, int sPos, int pitch, int durationIndex)
     ASSERT_NE (cell.AddItem (n), nullptr);
 }
 
-// Two tracks of 40 measures of 4/4: the first in quarter notes, the second in half notes.
-void BuildSmallScore (CScore& s)
+void AddDynamic (CTrkBar& cell, int clock, int kind)
+{
+    if (auto* d = static_cast<CDynamic*> (cell.NewItem (CDynamic::kType, clock)))
+        d->index = (int16_t) kind;
+}
+
+// The flute's measures: quarters, then a run of eighths (beamed in pairs of beats),
+// every fourth measure with a C sharp and an F natural.
+int AddFluteMeasure (CTrkBar& cell, int b)
+{
+    if (b % 2 == 0)
+    {
+        const TPitch quarters[2][4] = { { G4, B4, D5, B4 }, { A4, C5, E5, D5 } };
+        for (int q = 0; q < 4; ++q)
+            AddNote (cell, q * 480, quarters[(b / 2) % 2][q], 3);
+        return 4;
+    }
+    const TPitch plain[8] = { G4, A4, B4, C5, D5, E5, Fs5, G5 };
+    const TPitch altered[8] = { G5, F5, E5, D5, Cs5, D5, B4, A4 };
+    for (int e = 0; e < 8; ++e)
+        AddNote (cell, e * 240, (b % 4 == 3 ? altered : plain)[e], 4);
+    return 8;
+}
+
+// The oboe's measures: half notes, every fourth measure a B flat.
+int AddOboeMeasure (CTrkBar& cell, int b)
+{
+    const TPitch halves[4][2] = { { D4, G4 }, { Fs4, A4 }, { E4, Bb4 }, { D4, Fs4 } };
+    for (int h = 0; h < 2; ++h)
+        AddNote (cell, h * 960, halves[b % 4][h], 2);
+    return 2;
+}
+
+// Two tracks of 40 measures of 4/4 in G major: the flute in quarters and beamed eighths,
+// the oboe in half notes, with accidentals and dynamics. Returns the number of notes.
+int BuildSmallScore (CScore& s)
 {
     s.BuildEmpty (kTracks, kBars);
     s.MakeCurrent();
     s.tracks[0].SetName ("Flute");
     s.tracks[1].SetName ("Oboe");
+    int notes = 0;
+    for (int t = 0; t < kTracks; ++t)
+    {
+        auto& first = s.tracks[t].Cells()[0];
+        first.SetDrawContext();
+        EXPECT_TRUE (first.SetKeySignature (0, kBars - 1, kKeyOfG, 0, false, 0, false, false, 0));
+    }
     for (int b = 0; b < kBars; ++b)
     {
-        for (int q = 0; q < 4; ++q)
-        {
-            const auto& note = kScale[(b * 4 + q) % 8];
-            AddNote (s.tracks[0].Cells()[b], q * 480, note[0], note[1], 3);
-        }
-        for (int h = 0; h < 2; ++h)
-        {
-            const auto& note = kScale[(b * 2 + h + 4) % 8];
-            AddNote (s.tracks[1].Cells()[b], h * 960, note[0], note[1], 2);
-        }
+        notes += AddFluteMeasure (s.tracks[0].Cells()[b], b);
+        notes += AddOboeMeasure (s.tracks[1].Cells()[b], b);
     }
+    AddDynamic (s.tracks[0].Cells()[0], 0, 3);  // p
+    AddDynamic (s.tracks[1].Cells()[0], 0, 5);  // mf
+    AddDynamic (s.tracks[0].Cells()[8], 0, 6);  // f
+    AddDynamic (s.tracks[1].Cells()[16], 0, 4); // mp
+    for (int t = 0; t < kTracks; ++t)
+        for (int b = 0; b < kBars; ++b)
+        {
+            auto& cell = s.tracks[t].Cells()[b];
+            cell.SetDrawContext();
+            cell.RecalcAccidentals();
+            BeginAutoBeam (cell.Items(), s.bars[b].meter, true, 0, 0);
+            AutoBeam (TStaffVoice { 0, 0 }, 0, s.bars[b].meter.barClocks);
+        }
     s.Relayout();
+    return notes;
 }
 
-int NoteCount (CScore& s)
+int ItemCount (CScore& s, int type)
 {
     int n = 0;
     for (auto& track : s.tracks)
         for (int b = 0; b < s.bars.Count(); ++b)
             for (auto* i = track.Cells()[b].Items().FirstLive(); i != nullptr; i = track.Cells()[b].Items().NextLive (i))
-                n += i->type == kNoteType ? 1 : 0;
+                n += i->type == type ? 1 : 0;
     return n;
 }
+
+int NoteCount (CScore& s) { return ItemCount (s, kNoteType); }
 
 struct FixtureScore : ::testing::Test
 {
@@ -94,8 +156,10 @@ struct FixtureScore : ::testing::Test
 TEST_F (FixtureScore, BuiltScoreSavesAndOpensWithItsNotes)
 {
     CScore built;
-    BuildSmallScore (built);
-    ASSERT_EQ (NoteCount (built), kBars * 6);
+    const int notes = BuildSmallScore (built);
+    ASSERT_EQ (NoteCount (built), notes);
+    ASSERT_GT (ItemCount (built, kBeamType), 0) << "the eighths are beamed";
+    ASSERT_GT (ItemCount (built, CDynamic::kType), 0);
     ASSERT_GT (built.pages.Count(), 1) << "the score fills more than one page";
     ASSERT_TRUE (built.SaveXml (temp.getFile().getFullPathName()).wasOk()) << Files().lastError;
     if (juce::SystemStats::getEnvironmentVariable ("KANTOREL_WRITE_FIXTURES", {}).isNotEmpty())
@@ -109,7 +173,8 @@ TEST_F (FixtureScore, BuiltScoreSavesAndOpensWithItsNotes)
     ASSERT_EQ (back.Open (temp.getFile()), kOpenOk) << Files().lastError;
     EXPECT_EQ (back.tracks.Count(), kTracks);
     EXPECT_EQ (back.bars.Count(), kBars);
-    EXPECT_EQ (NoteCount (back), kBars * 6);
+    EXPECT_EQ (NoteCount (back), notes);
+    EXPECT_EQ (ItemCount (back, kBeamType), ItemCount (built, kBeamType));
 }
 
 TEST_F (FixtureScore, StoredScoreOpensAsADocumentOfSeveralPages)
@@ -120,7 +185,8 @@ TEST_F (FixtureScore, StoredScoreOpensAsADocumentOfSeveralPages)
     auto* shown = ShownScore();
     ASSERT_NE (shown, nullptr);
     ASSERT_NE (shown->document, nullptr);
-    EXPECT_EQ (NoteCount (*shown->document), kBars * 6);
+    CScore built;
+    EXPECT_EQ (NoteCount (*shown->document), BuildSmallScore (built));
     EXPECT_EQ (shown->numTracks, kTracks);
     EXPECT_EQ (shown->numBars, kBars);
     EXPECT_EQ ((int) shown->pages.size(), shown->document->pages.Count());

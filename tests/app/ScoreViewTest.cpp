@@ -235,7 +235,7 @@ TEST_F (ScoreViewFixture, ShowPositionScrollsTheCellIntoView)
     // Bar 5 lies on page 2 (x 1220): band 1520..1620 right of the view, margin
     // min ((800 - 100) / 4, 100 / 4) = 25.
     view.ShowPosition (1, 5, 0, -1);
-    EXPECT_EQ (viewport.getViewPositionX(), 1220 + 300 - 25);
+    EXPECT_EQ (viewport.getViewPositionX(), 1220 + 1 + 300 - 25); // inside the pane's frame
     EXPECT_EQ (ScoreViews().currentPagePane, view.GetPane (2));
     // A measure past the end is clamped to the last one.
     view.ShowPosition (0, 99, 0, -1);
