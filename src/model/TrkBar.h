@@ -187,9 +187,10 @@ public:
     // end of the first voice that does not minus the measure length (with its track
     // and staff * 8 + voice key).
     int RecalcClocks (int* trackOut = nullptr, int* voiceOut = nullptr);
-    // Rebuilds what edits flagged as changed: slurs get their notes' flags and are placed
-    // between them, notes whose beam is gone lose the beam flag, changed beams and
-    // tuplets are taken as they are. Returns the clock check when a tuplet changed.
+    // Rebuilds what edits flagged as changed: beams are fitted to their notes again
+    // (beamMode: bit 0 places them, bit 1 lets them turn stems), slurs get their notes'
+    // flags and are placed between them, notes whose beam is gone lose the beam flag,
+    // changed tuplets are taken as they are. Returns the clock check when a tuplet changed.
     int UpdateChangedItems (int beamMode = 0);
     // The rhythm check alone, changing nothing: the end of the first voice whose notes
     // and rests do not fill the measure minus the measure length, 0 when all fill it.
