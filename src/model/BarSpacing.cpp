@@ -6,7 +6,11 @@
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
+#include "items/Beam.h"
+#include "items/Clef.h"
 #include "items/GuitarFrame.h"
+#include "items/Hairpin.h"
+#include "items/Note.h"
 #include "items/Lyric.h"
 #include "items/Tuplet.h"
 #include "model/Track.h"
@@ -732,57 +736,280 @@ bool CBar::CalcSpacing (bool rebuild)
     return true;
 }
 
+namespace
+{
+constexpr int kBeamCode = 16;
+constexpr int kHairpinCode = 19;
+constexpr int kMaxRemap = 256;
+constexpr int kMaxGraces = 32;
+
+struct TSlotRemap
+{
+    bool grace;
+    int oldSlot, newSlot, voice;
+};
+
+// The new slot of the first entry of the item's voice and grace kind that had the slot.
+int RemapSlot (const std::vector<TSlotRemap>& table, int slot, int voice, bool grace)
+{
+    for (const auto& r : table)
+        if (r.oldSlot == slot && r.voice == voice && r.grace == grace)
+            return r.newSlot;
+    return slot;
+}
+
+// A joined item follows its main notes, else its grace notes.
+int RemapJoined (const std::vector<TSlotRemap>& table, int slot, int voice)
+{
+    const int main = RemapSlot (table, slot, voice, false);
+    return main != slot ? main : RemapSlot (table, slot, voice, true);
+}
+
+bool HasOpenHeads (const CRawNote& n)
+{
+    return n.GetIndex() < 3;
+}
+
+// Two notes of different voices at one slot a second apart (or in unison with different
+// heads) are drawn side by side; the stem-down note's heads go right.
+void SeparateColliding (CRawNote& q, CRawNote& p)
+{
+    if (q.GetHeadCount() == 0 || p.GetHeadCount() == 0)
+        return;
+    const bool kinds = HasOpenHeads (q) != HasOpenHeads (p);
+    const bool qUp = q.GetIndex() >= 2 ? q.IsStemUp() : q.GetTopSPos() >= p.GetTopSPos();
+    const bool pUp = p.GetIndex() >= 2 ? p.IsStemUp() : p.GetTopSPos() >= q.GetTopSPos();
+    if (qUp == pUp)
+        return;
+    auto& upper = qUp ? q : p;
+    auto& lower = qUp ? p : q;
+    const int diff = upper.GetBottomSPos() - lower.GetTopSPos();
+    if (! (diff == 1 || (diff == 0 && kinds)))
+        return;
+    auto& lowHead = lower.Head (0);
+    if (lowHead.GetAccidental() != 0 && lowHead.ShowAcc())
+    {
+        const auto& upHead = upper.Head (0);
+        lowHead.accOffset = (uint8_t) ((upHead.GetAccidental() != 0 && upHead.ShowAcc()) ? 49 : 25);
+    }
+    if (upper.GetNumDots() > 0 && lower.GetNumDots() == 0)
+        upper.SetFlag (CRawNote::kShiftRight, true);
+    else
+    {
+        upper.SetRhythm (CRawHead::kShiftDotsRight, true);
+        lowHead.SetHOffset (1);
+        if (lowHead.sPos % 2 == 0 && lowHead.sPos >= -4 && lowHead.sPos <= 4)
+            lowHead.SetDotVOffset (1);
+    }
+}
+
+// Grace notes before a main note at slot m stand to its left one after another, the
+// nearest first, each by its width and the room its accidentals take.
+void PlaceGraceNotes (CBar& bar, const CRawNote& main, int m, const std::vector<CBarItem*>& graces,
+                      std::vector<TSlotRemap>& remap, const CBar::TSlotArea& area, int o)
+{
+    const int x = bar.SlotToX (m, area);
+    int t = 0, u = 0;
+    for (int k = 0; k < main.GetHeadCount(); ++k)
+    {
+        if (main.Head (k).GetHOffset() == -1)
+            t = 100;
+        u = std::max (u, main.GetAccidentalSpace (k));
+    }
+    int w = x - (o * (t + u) + 49) / 100;
+    for (size_t k = graces.size(); k-- > 0;)
+    {
+        auto& g = static_cast<CRawHead&> (*graces[k]);
+        const bool isNote = g.type == kNoteCode && g.size >= CRawNote::kFixedPart;
+        const auto* gn = isNote ? static_cast<const CRawNote*> (&g) : nullptr;
+        const int scale = gn != nullptr && gn->GetHeadCount() > 0 ? gn->Head (0).scalePct : 0;
+        int d = scale < 66 ? 150 : 175;
+        if (! g.HasBeam() && gn != nullptr && gn->IsStemUp() && g.GetIndex() > 3)
+            d += 25;
+        if (main.IsSlurStart())
+            d += 100;
+        const int r = w - (o * d + 49) / 100;
+        int slot = m;
+        if (r < x)
+        {
+            int s = m - 1;
+            while (s > -128 && bar.SlotToX (s, area) > r)
+                --s;
+            slot = s - 1;
+        }
+        if ((int) remap.size() < kMaxRemap)
+            remap.push_back ({ true, g.slot, slot, g.GetVoice() });
+        g.slot = (int16_t) slot;
+        int f = 0;
+        for (int h = 0; gn != nullptr && h < gn->GetHeadCount(); ++h)
+            f = std::max (f, gn->GetAccidentalSpace (h));
+        w = r - (o * f + 49) / 100;
+    }
+}
+} // namespace
+
 void CTrkBar::AssignSlots (int from, int to)
 {
     auto* bar = GetBar();
     if (bar == nullptr || ! items.HasBuffer())
         return;
+    auto* entry = DrawContext().cell;
+    SetDrawContext();
     const int length = bar->meter.barClocks;
-    // Notes that moved: the joined items that start or end at their old slots follow.
-    struct TRemap
+    const int16_t keepActual = bar->actualLength;
+    if (bar->actualLength < length)
+        bar->actualLength = (int16_t) std::min (length, 32767);
+    const auto* trk = GetTrack();
+    const int trackType = trk != nullptr ? trk->trackType : 0;
+    const int staves = (ossiaAbove != 0 || ossiaBelow != 0) ? 8 : trackType > 2 ? 1 : std::max (trackType + 1, 1);
+    const auto* staffRec = GetStaff();
+    const int space = staffRec != nullptr ? staffRec->GetSpaceSize (0) : 0;
+    const auto area = GetBarSlotArea (*bar);
+    const auto inRange = [from, to] (const CBarItem& i) { return i.clock >= from && i.clock <= to; };
+
+    std::vector<TSlotRemap> remap;
+    std::vector<CBarItem*> graces;
+    std::vector<int64_t> mainNotes; // byte offsets: records do not move here
+    for (int staff = 0; staff < staves; ++staff)
     {
-        int voice, oldSlot, newSlot;
-        bool grace;
-    };
-    std::vector<TRemap> remap;
-    std::array<bool, 64> voiceHasNotes {};
-    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        if (i->type == kNoteCode)
-            voiceHasNotes[(size_t) (i->GetStaff() * 8 + i->GetVoice())] = true;
-    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-    {
-        if (i->clock < from || i->clock > to || i->type == kBeatChartCode)
-            continue;
-        int f = bar->ClockToSlot (i->clock, i->type == kGuitarFrameCode);
-        if (i->type == kRestCode && static_cast<CRawHead*> (i)->GetIndex() <= 1
-            && ! voiceHasNotes[(size_t) (i->GetStaff() * 8 + i->GetVoice())])
-            f = 512;
-        if (i->type == kClefCode && i->clock >= length)
-            f = 1023;
-        f = std::clamp (f, -129, 1023);
-        if (i->type == kNoteCode || i->type == kRestCode)
-            remap.push_back ({ i->GetVoice(), i->slot, f, IsGrace (*i) });
-        if (i->Ops().HasEndPoint (*i) || i->type == kTupletCode)
-            continue; // joined items follow their notes below
-        i->slot = (int16_t) f;
-    }
-    auto moved = [&remap] (int voice, int slot, bool grace)
-    {
-        for (const auto& r : remap)
-            if (r.oldSlot == slot && r.voice == voice && r.grace == grace)
-                return r.newSlot;
-        return slot;
-    };
-    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        if ((i->Ops().HasEndPoint (*i) || i->type == kTupletCode) && i->size >= (int) sizeof (CTieType)
-            && i->clock >= from && i->clock <= to)
+        std::array<bool, 8> voiceUsed {};
+        voiceUsed[0] = true;
+        std::array<bool, 8> voiceHasNotes {};
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (i->type == kNoteCode && i->GetStaff() == staff)
+                voiceHasNotes[(size_t) (i->GetVoice() & 7)] = true;
+        mainNotes.clear();
+        int laidOut = 0;
+        for (int voice = 0; voice < 8; ++voice)
         {
-            auto& tie = static_cast<CTieType&> (*i);
-            const int newStart = moved (i->GetVoice(), i->slot, false);
-            if (tie.endBar == 0)
-                tie.endSlot = (int16_t) moved (i->GetVoice(), tie.endSlot, false);
-            i->slot = (int16_t) newStart;
+            if (! voiceUsed[(size_t) voice])
+                continue;
+            remap.clear();
+            graces.clear();
+            for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            {
+                if (! inRange (*i))
+                    continue;
+                voiceUsed[(size_t) (i->GetVoice() & 7)] = true;
+                const int t = i->type;
+                const bool isClef = t == kClefCode;
+                if (! isClef && (i->GetStaff() != staff || i->GetVoice() != voice))
+                    continue;
+                if (t == kBeatChartCode || t == kGuitarFrameCode || i->Ops().HasEndPoint (*i) || t == kTupletCode
+                    || t == kBeamCode || t == CLyric::kCode || t == kHairpinCode)
+                    continue; // joined items follow their notes below; frames after the voices
+                int f = bar->ClockToSlot (i->clock, false);
+                if (isClef)
+                {
+                    if (laidOut > 0 || i->clock != 0)
+                    {
+                        if (i->clock >= length)
+                            i->slot = 1023;
+                        else if (i->slot < 1024)
+                            i->slot = (int16_t) std::clamp (f, -129, 1023);
+                        static_cast<CClef&> (*i).SetOffsetX (-50);
+                    }
+                    continue;
+                }
+                if (IsGrace (*i))
+                {
+                    if ((int) graces.size() < kMaxGraces)
+                        graces.push_back (i);
+                    continue;
+                }
+                if (t == kNoteCode && i->size >= CRawNote::kFixedPart)
+                {
+                    auto& note = static_cast<CRawNote&> (*i);
+                    note.SetFlag (CRawNote::kShiftRight, false);
+                    mainNotes.push_back ((int64_t) (reinterpret_cast<uint8_t*> (i) - items.Data()));
+                    // Notes under a beam from another staff lean towards it by a space.
+                    if (note.HasBeam() && note.GetHeadCount() > 0 && space > 0)
+                        if (const auto* beam = static_cast<const CBeam*> (FindBeam (note)))
+                        {
+                            const int beamStaff = beam->GetStaff() + beam->GetStartStaff();
+                            const int headStaff = note.GetStaff() + note.Head (0).GetStaff();
+                            if (beamStaff != headStaff)
+                                f = bar->XToSlot (bar->SlotToX (f, area) + (beamStaff < headStaff ? -space : space), area);
+                        }
+                    if (! graces.empty())
+                        PlaceGraceNotes (*bar, note, f, graces, remap, area, space);
+                    graces.clear();
+                }
+                if (t == kRestCode && static_cast<CRawHead&> (*i).GetIndex() <= 1 && ! voiceHasNotes[(size_t) voice])
+                    f = 512;
+                if (t == kNoteCode || t == kRestCode)
+                {
+                    if (t == kNoteCode)
+                        static_cast<CNote&> (*i).AfterPaste (true);
+                    ++laidOut;
+                    if ((int) remap.size() < kMaxRemap)
+                        remap.push_back ({ false, i->slot, f, voice });
+                }
+                i->slot = (int16_t) std::clamp (f, -129, 1023);
+            }
+            // Joined items of the voice follow the new slots of their notes.
+            for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            {
+                if (! inRange (*i) || i->GetStaff() != staff || i->GetVoice() != voice)
+                    continue;
+                if (i->type == kBeamCode && i->size >= CBeam::kFixedPart)
+                {
+                    auto& beam = static_cast<CBeam&> (*i);
+                    const bool grace = beam.IsGrace();
+                    const int parts = std::min<int> (beam.GetPartCount(), (beam.size - CBeam::kFixedPart) / CBeam::kPartSize);
+                    for (int k = 0; k < parts; ++k)
+                    {
+                        auto& part = beam.Part (k);
+                        if (part.startBar == 0)
+                            part.startSlot = (int16_t) RemapSlot (remap, part.startSlot, voice, grace);
+                        if (part.endBar == 0)
+                            part.endSlot = (int16_t) RemapSlot (remap, part.endSlot, voice, grace);
+                    }
+                    beam.slot = beam.firstPart.startSlot;
+                }
+                else if (i->type == kHairpinCode && i->size >= (int) sizeof (CHairpin))
+                {
+                    auto& hairpin = static_cast<CHairpin&> (*i);
+                    if (hairpin.endBar == 0)
+                        hairpin.endSlot = (int16_t) RemapSlot (remap, hairpin.endSlot, voice, false);
+                    i->slot = (int16_t) RemapSlot (remap, i->slot, voice, false);
+                }
+                else if ((i->Ops().HasEndPoint (*i) || i->type == kTupletCode) && i->size >= (int) sizeof (CTieType))
+                {
+                    auto& tie = static_cast<CTieType&> (*i);
+                    if (tie.endBar == 0)
+                        tie.endSlot = (int16_t) RemapJoined (remap, tie.endSlot, voice);
+                    i->slot = (int16_t) RemapJoined (remap, i->slot, voice);
+                }
+                else if (i->type == CLyric::kCode)
+                    i->slot = (int16_t) RemapSlot (remap, i->slot, voice, false);
+            }
         }
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (i->type == kGuitarFrameCode && inRange (*i))
+                i->slot = (int16_t) std::clamp (bar->ClockToSlot (i->clock, true), -129, 1023);
+        if (laidOut == 1)
+            for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+                if (i->type == kNoteCode || i->type == kRestCode)
+                {
+                    if (i->type == kRestCode && i->GetStaff() == staff && static_cast<CRawHead&> (*i).GetIndex() <= 1
+                        && inRange (*i))
+                        i->slot = 477;
+                    break;
+                }
+        for (size_t a = 0; a < mainNotes.size(); ++a)
+            for (size_t b = a + 1; b < mainNotes.size(); ++b)
+            {
+                auto& q = *reinterpret_cast<CRawNote*> (items.Data() + mainNotes[a]);
+                auto& p = *reinterpret_cast<CRawNote*> (items.Data() + mainNotes[b]);
+                if (q.slot == p.slot && q.GetVoice() != p.GetVoice() && q.GetHeadCount() > 0 && p.GetHeadCount() > 0
+                    && q.Head (0).GetStaff() == p.Head (0).GetStaff())
+                    SeparateColliding (q, p);
+            }
+    }
+    bar->actualLength = keepActual;
     SortItems();
+    if (entry != nullptr && entry != this)
+        entry->SetDrawContext();
 }
 } // namespace kantorel
