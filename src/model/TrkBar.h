@@ -163,6 +163,23 @@ public:
     // Searching back: the item of the type and the note's staff and voice whose end
     // slot is the note's slot.
     CBarItem* FindItemEndingAtNote (const CBarItem& note, int type);
+    // Notes through their links (NoteLinks.cpp); on success CellSearch() holds the cell
+    // of the note found.
+    // The shown note or rest of the filter after (before) the slot, else the first of the
+    // next cell (the last of the previous one, only when out is given); out receives the
+    // cell of the result.
+    CBarItem* FindNoteAtSlot (TStaffVoice filter, int slot, CTrkBar** out, bool forward);
+    // The item of the type (-1: any note-bound item, hairpin or slur) of the note's staff
+    // and voice at its slot in this cell.
+    CBarItem* FindItemAtNote (const CBarItem& note, int type);
+    // The note that the tie from (to) the head leads to; head receives its head index.
+    // A tie that ends beyond the track's last cell is cut to end there.
+    CBarItem* FindTiedNextNote (const CBarItem& note, int& head);
+    CBarItem* FindTiedPrevNote (const CBarItem& note, int& head);
+    // Appends the notes and rests under one level of the beam (its staff, voice and grace
+    // kind, from its start slot in its first measure to its end slot in its last);
+    // returns the list's length.
+    int CollectBeamLevelNotes (const CBarItem& beam, int level, std::vector<CBarItem*>& out);
     // Contents after loading and bulk edits (CellEntry.cpp).
     // Brings every item to its computed size, deletes notes without heads and cuts
     // hairpins that would end beyond the last measure.
