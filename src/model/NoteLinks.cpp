@@ -2,10 +2,13 @@
 // item hanging on a note, and the notes under one level of a beam.
 
 #include "items/Beam.h"
+#include "items/Bend.h"
 #include "items/ItemOps.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
 #include "model/Score.h"
+
+#include <array>
 
 namespace kantorel
 {
@@ -16,6 +19,9 @@ constexpr int kRestCode = 128;
 constexpr int kRawNoteCode = 112;
 constexpr int kHairpinCode = 19;
 constexpr int kSlurCode = 27;
+constexpr int kTieCode = 30;
+constexpr int kGlissandoCode = 21;
+constexpr int kBendCode = 33;
 
 bool IsNoteOrRest (const CBarItem& i)
 {
@@ -91,52 +97,60 @@ CBarItem* CTrkBar::FindItemAtNote (const CBarItem& note, int type)
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindTiedNextNote (const CBarItem& note, int& head)
+CBarItem* CTrkBar::FindLinkedNote (const CBarItem& item, int& head, bool towardStart)
 {
-    auto* tieItem = FindTieFrom (note, head);
-    if (tieItem == nullptr || tieItem->size < (int) sizeof (CTieType))
+    if (! item.Ops().HasEndPoint (item) || item.size < (int) sizeof (CTieType))
         return nullptr;
-    auto& tie = static_cast<CTieType&> (*tieItem);
-    // A tie that would end beyond the track's last cell ends in the last one.
-    int offset = std::max<int> (tie.endBar, 0);
-    CTrkBar* cell = this;
-    int k = 0;
-    for (; k < offset && cell != nullptr && ! cell->IsLast(); ++k)
-        cell = cell->Neighbour (1);
-    if (cell == nullptr)
-        return nullptr;
-    tie.endBar = (int16_t) k;
-    const auto pair = tie.GetStaffVoice();
-    for (auto* i = cell->items.FirstLive(); i != nullptr; i = cell->items.NextLive (i))
+    auto& line = const_cast<CTieType&> (static_cast<const CTieType&> (item));
+    // The head flag that the item's kind asks of the note at its end.
+    const int kind = item.type == kGlissandoCode                                                      ? 1
+                     : item.type == kBendCode && static_cast<const CBend&> (item).bendKind == CBend::kSlide ? 2
+                     : item.type == kTieCode                                                           ? 0
+                                                                                                      : -1;
+    const auto accepts = [kind, towardStart] (const TNoteHead& h)
     {
-        if (i->GetStaffVoice() != pair || i->slot != tie.endSlot)
-            continue;
-        const int h = HeadAt (*i, tie.endSPos, tie.GetEndStaff(), [] (const TNoteHead& x) { return x.TieIn(); });
-        if (h >= 0)
+        switch (kind)
         {
-            head = h;
-            CellSearch().foundCell = cell;
-            return i;
+            case 0:
+                return towardStart ? h.TieOut() : h.TieIn();
+            case 1:
+                return towardStart ? h.GlissOut() : h.GlissIn();
+            case 2:
+                return towardStart ? h.SlideOut() : h.SlideIn();
+            default:
+                return true;
         }
+    };
+    std::array<CTrkBar*, 2> cells { this, nullptr };
+    int slot = line.slot, sPos = line.startSPos, staff = line.GetStartStaff();
+    if (towardStart)
+        cells[1] = index > 0 ? Neighbour (-1) : nullptr;
+    else
+    {
+        // An end beyond the track's last cell is cut to end there.
+        int k = 0;
+        CTrkBar* cell = this;
+        for (; k < std::max<int> (line.endBar, 0) && ! cell->IsLast(); ++k)
+            if (auto* next = cell->Neighbour (1))
+                cell = next;
+            else
+                break;
+        line.endBar = (int16_t) k;
+        cells[0] = cell;
+        slot = line.endSlot;
+        sPos = line.endSPos;
+        staff = line.GetEndStaff();
     }
-    return nullptr;
-}
-
-CBarItem* CTrkBar::FindTiedPrevNote (const CBarItem& note, int& head)
-{
-    auto* tieItem = FindTieTo (note, head);
-    if (tieItem == nullptr || tieItem->size < (int) sizeof (CTieType))
-        return nullptr;
-    auto* tieCell = CellSearch().foundCell != nullptr ? CellSearch().foundCell : this;
-    const auto& tie = static_cast<const CTieType&> (*tieItem);
-    const auto pair = tie.GetStaffVoice();
-    const int slot = tie.slot, sPos = tie.startSPos, staff = tie.GetStartStaff();
-    for (auto* cell : { tieCell, tieCell->index > 0 ? tieCell->Neighbour (-1) : nullptr })
+    for (auto* cell : cells)
         for (auto* i = cell != nullptr ? cell->items.FirstLive() : nullptr; i != nullptr; i = cell->items.NextLive (i))
         {
-            if (i->GetStaffVoice() != pair || i->slot != slot)
+            if (i->GetVoice() != item.GetVoice() || i->slot != slot)
                 continue;
-            const int h = HeadAt (*i, sPos, staff, [] (const TNoteHead& x) { return x.TieOut(); });
+            int h = -1;
+            if (kind >= 0)
+                h = HeadAt (*i, sPos, staff, accepts);
+            else if (IsNoteOrRest (*i) && i->GetStaff() == staff)
+                h = 0;
             if (h >= 0)
             {
                 head = h;
@@ -145,6 +159,66 @@ CBarItem* CTrkBar::FindTiedPrevNote (const CBarItem& note, int& head)
             }
         }
     return nullptr;
+}
+
+CBarItem* CTrkBar::FindTiedNextNote (const CBarItem& note, int& head)
+{
+    auto* tie = FindTieFrom (note, head);
+    return tie != nullptr ? FindLinkedNote (*tie, head, false) : nullptr;
+}
+
+CBarItem* CTrkBar::FindTiedPrevNote (const CBarItem& note, int& head)
+{
+    auto* tie = FindTieTo (note, head);
+    if (tie == nullptr)
+        return nullptr;
+    auto* cell = CellSearch().foundCell != nullptr ? CellSearch().foundCell : this;
+    return cell->FindLinkedNote (*tie, head, true);
+}
+
+bool CTrkBar::CollectSlursOverNote (const CBarItem& note, std::vector<TAttached>& list, size_t capacity)
+{
+    const auto pair = note.GetStaffVoice();
+    bool met = false;
+    const auto add = [&list, capacity, &met] (CBarItem* slur, CTrkBar* cell)
+    {
+        met = true;
+        for (const auto& e : list)
+            if (e.item == slur)
+                return;
+        if (list.size() < capacity)
+            list.push_back ({ slur, cell });
+    };
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->type == kSlurCode && i->GetStaffVoice() == pair && i->size >= (int) sizeof (CTieType))
+        {
+            const auto& slur = static_cast<const CTieType&> (*i);
+            if (slur.slot < note.slot && (slur.endBar > 0 || slur.endSlot > note.slot))
+                add (i, this);
+        }
+    if (met)
+        return true;
+    // Slurs from the nearest earlier cell that has any.
+    CTrkBar* cell = this;
+    for (int back = 1; back <= 16 && cell->index > 0; ++back)
+    {
+        cell = cell->Neighbour (-1);
+        if (cell == nullptr)
+            break;
+        bool any = false;
+        for (auto* i = cell->items.FirstLive(); i != nullptr; i = cell->items.NextLive (i))
+            if (i->type == kSlurCode && i->GetStaffVoice() == pair && i->size >= (int) sizeof (CTieType))
+            {
+                any = true;
+                const auto& slur = static_cast<const CTieType&> (*i);
+                const int end = cell->index + slur.endBar;
+                if (end > index || (end == index && slur.endSlot > note.slot))
+                    add (i, cell);
+            }
+        if (any)
+            break;
+    }
+    return met;
 }
 
 int CTrkBar::CollectBeamLevelNotes (const CBarItem& beamItem, int level, std::vector<CBarItem*>& out)

@@ -176,6 +176,15 @@ public:
     // A tie that ends beyond the track's last cell is cut to end there.
     CBarItem* FindTiedNextNote (const CBarItem& note, int& head);
     CBarItem* FindTiedPrevNote (const CBarItem& note, int& head);
+    // The note at the end (start) of a tie, glissando, slide or other note-bound item of
+    // this cell: ties, glissandi and slides need a head at the end's position and staff
+    // with the matching in (out) flag. Toward the end the item's measure offset is cut
+    // so that the cell exists; toward the start this cell and the one before are searched.
+    CBarItem* FindLinkedNote (const CBarItem& item, int& head, bool towardStart);
+    // Adds the slurs of the note's staff and voice that pass over it (from this cell, else
+    // from the nearest of the 16 cells before that has slurs), each once, while the list
+    // holds fewer than capacity; true when any passes over it.
+    bool CollectSlursOverNote (const CBarItem& note, std::vector<TAttached>& list, size_t capacity = 1204);
     // Appends the notes and rests under one level of the beam (its staff, voice and grace
     // kind, from its start slot in its first measure to its end slot in its last);
     // returns the list's length.

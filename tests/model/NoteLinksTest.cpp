@@ -149,3 +149,65 @@ TEST_F (NoteLinks, TheNotesUnderABeamLevelAcrossABarline)
     EXPECT_EQ (slots, (std::vector<int> { 768, 900, 0, 100 }));
     EXPECT_EQ (Cell (0).CollectBeamLevelNotes (*stored, 5, notes), 4); // no such level
 }
+
+TEST_F (NoteLinks, TheNotesAtTheEndsOfAGlissando)
+{
+    auto* from = static_cast<CNote*> (AddNote (0, 200, 1, false, false));
+    from->Head (0).SetGlissOut (true);
+    auto* to = static_cast<CNote*> (AddNote (0, 600, 4, false, false));
+    to->Head (0).SetGlissIn (true);
+    TItem item (21, 200 * 1920 / 1024);
+    auto& line = static_cast<CTieType&> (*item.Bar());
+    line.slot = 200;
+    line.startSPos = 1;
+    line.endSPos = 4;
+    line.SetEndPos (0, 600);
+    Cell (0).AddItem (line);
+    CBarItem* stored = nullptr;
+    ASSERT_TRUE (Cell (0).NextItemOfType (stored, 21, { 0, 0 }));
+    int head = -1;
+    EXPECT_EQ (Cell (0).FindLinkedNote (*stored, head, false), NoteAt (0, 600));
+    EXPECT_EQ (head, 0);
+    EXPECT_EQ (Cell (0).FindLinkedNote (*stored, head, true), NoteAt (0, 200));
+    // Without the glissando flag the head is not its end.
+    static_cast<CNote*> (NoteAt (0, 600))->Head (0).SetGlissIn (false);
+    stored = nullptr;
+    ASSERT_TRUE (Cell (0).NextItemOfType (stored, 21, { 0, 0 }));
+    EXPECT_EQ (Cell (0).FindLinkedNote (*stored, head, false), nullptr);
+}
+
+TEST_F (NoteLinks, SlursOverANote)
+{
+    auto addSlur = [this] (int b, int slot, int endBar, int endSlot)
+    {
+        TItem item (27, slot * 1920 / 1024);
+        auto& s = static_cast<CTieType&> (*item.Bar());
+        s.slot = (int16_t) slot;
+        s.SetEndPos (endBar, endSlot);
+        Cell (b).AddItem (s);
+    };
+    AddNote (1, 500, 0, false, false);
+    addSlur (0, 100, 2, 50); // from the measure before, over the whole of measure 1
+    addSlur (0, 200, 1, 400); // ends in measure 1 before the note
+    std::vector<CTrkBar::TAttached> list;
+    EXPECT_TRUE (Cell (1).CollectSlursOverNote (*NoteAt (1, 500), list));
+    ASSERT_EQ (list.size(), 1u);
+    EXPECT_EQ (list[0].cell, &Cell (0));
+    EXPECT_EQ (list[0].item->slot, 100);
+    // Not added twice; a full list takes no more but still reports the slur.
+    EXPECT_TRUE (Cell (1).CollectSlursOverNote (*NoteAt (1, 500), list));
+    EXPECT_EQ (list.size(), 1u);
+    std::vector<CTrkBar::TAttached> none;
+    EXPECT_TRUE (Cell (1).CollectSlursOverNote (*NoteAt (1, 500), none, 0));
+    EXPECT_TRUE (none.empty());
+    // A slur of the note's own cell that starts before it and ends after it.
+    addSlur (1, 300, 0, 700);
+    list.clear();
+    EXPECT_TRUE (Cell (1).CollectSlursOverNote (*NoteAt (1, 500), list));
+    ASSERT_EQ (list.size(), 1u);
+    EXPECT_EQ (list[0].cell, &Cell (1));
+    addSlur (1, 600, 0, 700); // starts after the note
+    list.clear();
+    Cell (1).CollectSlursOverNote (*NoteAt (1, 500), list);
+    EXPECT_EQ (list.size(), 1u);
+}
