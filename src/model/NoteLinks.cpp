@@ -4,11 +4,18 @@
 #include "items/Beam.h"
 #include "items/Bend.h"
 #include "items/ItemOps.h"
+#include "items/Lyric.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
+#include "model/CellServices.h"
+#include "model/DrawContext.h"
+#include "model/Line.h"
 #include "model/Score.h"
+#include "model/Staff.h"
+#include "render/Artist.h"
 
 #include <array>
+#include <cmath>
 
 namespace kantorel
 {
@@ -250,5 +257,48 @@ int CTrkBar::CollectBeamLevelNotes (const CBarItem& beamItem, int level, std::ve
         cell = cell->Neighbour (1);
     }
     return (int) out.size();
+}
+CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, int& count, CTrkBar** cellOut)
+{
+    count = 0;
+    if (cellOut != nullptr)
+        *cellOut = nullptr;
+    auto* start = DrawContext().cell;
+    if (start == nullptr || ! start->items.HasBuffer())
+        return nullptr;
+    const auto* firstLine = start->GetLine();
+    for (auto* cell = start; cell != nullptr;)
+    {
+        for (auto* i = cell->items.FirstLive(); i != nullptr; i = cell->items.NextLive (i))
+        {
+            if (! filter.Matches (i->GetStaffVoice()) || (cell == start && i->slot <= slot))
+                continue;
+            if (i->type == kNoteCode)
+                ++count;
+            if (i->type != CLyric::kCode || i->size < CLyric::kFixedSize
+                || static_cast<const CLyric&> (*i).verse != verse)
+                continue;
+            const auto& lyric = static_cast<const CLyric&> (*i);
+            auto* bar = cell->GetBar();
+            const auto* staff = cell->GetStaff();
+            if (bar == nullptr)
+                return nullptr;
+            const float thickness = CellServices().frame.lineThickness;
+            x = BarSlotToX (*bar, lyric.slot) + (staff != nullptr ? staff->ScaleBySpace (lyric.hOffset, 0) : 0)
+                + (int) std::ceil (thickness / 2.0f) - CurrentArtist().GetTextWidth (lyric.GetText()) / 2;
+            // Systems passed on the way lie side by side to the right.
+            const auto* line = cell->GetLine();
+            if (firstLine != nullptr && line != nullptr && cell->score != nullptr)
+                for (int k = firstLine->GetIndex(); k < line->GetIndex(); ++k)
+                    if (const auto* passed = cell->score->lines.GetAt (k))
+                        x += juce::roundToInt (PageToView (cell->score, (float) passed->width));
+            if (cellOut != nullptr)
+                *cellOut = cell;
+            CellSearch().foundCell = cell;
+            return i;
+        }
+        cell = cell->IsLast() ? nullptr : cell->Neighbour (1);
+    }
+    return nullptr;
 }
 } // namespace kantorel

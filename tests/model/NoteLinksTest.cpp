@@ -1,8 +1,10 @@
 #include "ModelTestSupport.h"
 
 #include "items/Beam.h"
+#include "items/Lyric.h"
 #include "items/Note.h"
 #include "items/TieType.h"
+#include "render/Artist.h"
 
 #include <vector>
 
@@ -210,4 +212,39 @@ TEST_F (NoteLinks, SlursOverANote)
     list.clear();
     Cell (1).CollectSlursOverNote (*NoteAt (1, 500), list);
     EXPECT_EQ (list.size(), 1u);
+}
+
+TEST_F (NoteLinks, TheNextLyricOfAVerseAndTheNotesBeforeIt)
+{
+    AddNote (0, 300, 0, false, false);
+    AddNote (0, 700, 0, false, false);
+    AddNote (1, 100, 0, false, false);
+    auto addLyric = [this] (int b, int slot, int verse)
+    {
+        TItem item (24, slot * 1920 / 1024);
+        auto& l = static_cast<CLyric&> (*item.Bar());
+        l.slot = (int16_t) slot;
+        l.verse = (int16_t) verse;
+        l.hOffset = 0;
+        l.SetText ("la");
+        Cell (b).AddItem (l);
+    };
+    addLyric (0, 300, 0);
+    addLyric (1, 100, 1); // another verse
+    addLyric (1, 100, 0);
+    Cell (0).SetDrawContext();
+    int x = 0, count = 0;
+    CTrkBar* cell = nullptr;
+    auto* lyric = CTrkBar::FindLyricX ({ 0, 0 }, 300, 0, x, count, &cell);
+    ASSERT_NE (lyric, nullptr);
+    EXPECT_EQ (cell, &Cell (1));
+    EXPECT_EQ (static_cast<CLyric*> (lyric)->verse, 0);
+    EXPECT_EQ (count, 1); // the note at 700; the lyric stands before its own note
+    // The lyric is centred on its slot in its measure, this system holding both.
+    const int width = CurrentArtist().GetTextWidth ("la");
+    EXPECT_LE (std::abs (x - (BarSlotToX (score.bars[1], 100) - width / 2)), 1);
+    // Nothing further: null at the end of the track.
+    Cell (1).SetDrawContext();
+    EXPECT_EQ (CTrkBar::FindLyricX ({ 0, 0 }, 100, 0, x, count, &cell), nullptr);
+    EXPECT_EQ (cell, nullptr);
 }
