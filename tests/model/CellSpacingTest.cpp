@@ -181,3 +181,17 @@ TEST_F (CellSpacing, ALongNoteSpreadsItsRoomOverTheColumnsItCovers)
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ (cols[(size_t) k].space, Value (1) * 480 / 1920) << k;
 }
+
+TEST_F (CellSpacing, AMeasureOfManyColumnsIsServedWhole)
+{
+    cols.clear();
+    for (int k = 0; k < 1024; ++k)
+        cols.push_back (TSpacingColumn { (int16_t) k, (int16_t) (k * 2), 0, 0, 0, 0 });
+    Add (144, 2 * 1000, 7);
+    for (int g = 0; g < 40; ++g) // more grace notes than are placed
+        Add (144, 2 * 1023, 7, 0, 0, false, true);
+    Measure();
+    EXPECT_GT (cols[1000].space, 0);
+    EXPECT_GE (cols[1023].space, 40 * 100 + 200);
+    Cell().AssignSlots (0, 0x7fff);
+}
