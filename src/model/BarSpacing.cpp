@@ -6,6 +6,14 @@
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
+#include "items/Beam.h"
+#include "items/Clef.h"
+#include "items/GuitarFrame.h"
+#include "items/Hairpin.h"
+#include "items/Note.h"
+#include "items/Lyric.h"
+#include "items/Tuplet.h"
+#include "model/Track.h"
 #include "model/DrawContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
@@ -176,101 +184,434 @@ void SpreadNoteSpace (TSpacingColumn* cols, int column, int count, int duration,
     }
 }
 
+namespace
+{
+constexpr int kLyricCode = 24;
+constexpr int kRawNoteCode = 112;
+constexpr int kTempoCode = 28;
+constexpr int kArpeggioMark = 31;
+constexpr int kAccidentalCourtesyWide = 5;
+constexpr uint8_t kDrawLegersFlag = 0x01;
+// The room a lyric at the start of a measure is measured against when its column has
+// no room before it.
+constexpr int kLyricStartRoom = 100;
+
+bool ShowsAccidental (const TNoteHead& h)
+{
+    return h.GetAccidental() != 0 && h.ShowAcc();
+}
+
+// The head of the previous note that a first head is compared with for leger lines:
+// the first one offset to the right, else the one farthest from the middle line.
+int LegerPartner (const CRawNote& v)
+{
+    int best = -1;
+    for (int k = 0; k < v.GetHeadCount(); ++k)
+        if (v.Head (k).GetHOffset() == 1)
+            return k;
+    for (int k = 0; k < v.GetHeadCount(); ++k)
+        if (best < 0 || std::abs (v.Head (k).sPos) > std::abs (v.Head (best).sPos))
+            best = k;
+    return best;
+}
+
+bool FarFromMiddle (const TNoteHead& h)
+{
+    return std::abs ((int) h.sPos) > 5 && ! h.IsHidden();
+}
+
+int ClampRoom (int v)
+{
+    return std::clamp (v, -32768, 32767);
+}
+
+void Raise (int16_t& field, int v)
+{
+    field = (int16_t) std::max<int> (field, ClampRoom (v));
+}
+struct TLyricNeed
+{
+    CLyric* lyric;
+    int column;
+    int width; // hundredths of a staff space
+};
+
+bool IsWholeWord (const CLyric& l)
+{
+    return (l.lyricFlags & (CLyric::kIsDash | CLyric::kHasUnderline | CLyric::kTieOut)) == 0;
+}
+
+// Widens the columns for the syllables of one verse of a voice: words are centred under
+// their notes, hyphenated syllables spread over the notes they run across.
+void AddLyricNeeds (TSpacingColumn* cols, int count, const std::vector<TLyricNeed>& all, int verse, bool pickup)
+{
+    std::vector<const TLyricNeed*> list;
+    for (const auto& l : all)
+        if (std::clamp<int> (l.lyric->verse, 0, 7) == verse && l.column >= 0 && l.column < count)
+            list.push_back (&l);
+    int end = 0;
+    for (size_t k = 0; k < list.size(); ++k)
+    {
+        const auto& l = *list[k];
+        const auto& lyric = *l.lyric;
+        const int c = l.column, width = l.width, half = width / 2;
+        const bool whole = IsWholeWord (lyric);
+        const bool dash = lyric.HasFlag (CLyric::kIsDash);
+        const bool prevDash = k > 0 && list[k - 1]->lyric->HasFlag (CLyric::kIsDash);
+        int x = 0;
+        for (int m = 0; m < c; ++m)
+            x += cols[m].space + cols[m].lead;
+        int need = 0;
+        if (lyric.clock == 0 || (k == 0 && pickup))
+        {
+            if (whole)
+            {
+                need = half - 50;
+                const int q = cols[c].lead != 0 ? cols[c].lead : kLyricStartRoom;
+                cols[c].lead = (int16_t) ClampRoom (std::max (0, half - 50 - q));
+                if (k == 0 && c > 0 && pickup)
+                    Raise (cols[c - 1].lead, (half - 50) / 2);
+            }
+            else
+            {
+                const bool nextDash = k + 1 < list.size() && list[k + 1]->lyric->HasFlag (CLyric::kIsDash);
+                need = (dash && nextDash) ? 0 : width + 50;
+            }
+        }
+        else if (whole)
+        {
+            bool needs = true;
+            if (prevDash)
+            {
+                const int diff = half - cols[list[k - 1]->column].space;
+                cols[c].lead = (int16_t) ClampRoom (diff < -99 ? 0 : diff + 100);
+            }
+            else if (k > 0)
+            {
+                const int q = half + end - x + 100;
+                if (q > 0)
+                {
+                    const int add = q / 2 < 2 ? 1 : q / 2;
+                    for (int m = 0; m < count; ++m)
+                        cols[m].space = (int16_t) ClampRoom (cols[m].space + add);
+                    Raise (cols[c].lead, add);
+                }
+                else
+                    needs = false;
+            }
+            if (k == 0)
+                Raise (cols[c].lead, half);
+            need = needs ? half : 0;
+        }
+        else if (dash)
+        {
+            int run = 0;
+            while (k + (size_t) run < list.size() && list[k + (size_t) run]->lyric->HasFlag (CLyric::kIsDash)
+                   && c + run < count)
+                ++run;
+            if (run <= 2 || width < 1)
+                Raise (cols[c].space, width);
+            else
+                for (int m = 0; m < run; ++m)
+                    Raise (cols[c + m].space, (width + run - 1) / run);
+        }
+        else if (width > 0)
+        {
+            Raise (cols[c].lead, 50);
+            need = width - 50;
+        }
+        Raise (cols[c].space, need);
+        end = x + need;
+    }
+}
+} // namespace
+
 void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpacingColumn& column, bool firstColumn)
 {
     const auto& rh = static_cast<const CRawHead&> (x);
     const int length = std::max (GetActualLength(), 1);
+    // The room the previous note or rest of the voice already gives before this one.
+    int n = Engraver().barToOther * 3 / 4;
+    const bool haveV = previous != nullptr && ! firstColumn
+                       && (previous->type == kNoteCode || previous->type == kRestCode);
+    if (haveV)
+    {
+        const auto& v = static_cast<const CRawHead&> (*previous);
+        n = Spacing (score, v.GetIndex(), v.GetNumDots() > 0, v.HasRhythm (CRawHead::kHasTuplet));
+        if (previous->type == kNoteCode)
+        {
+            const auto& vn = static_cast<const CRawNote&> (*previous);
+            if (vn.IsStemUp() && ! vn.HasBeam() && vn.GetIndex() > 3)
+                n -= 100;
+            for (int k = 0; k < vn.GetHeadCount(); ++k)
+                if (vn.Head (k).GetHOffset() == 1)
+                {
+                    n -= 100;
+                    break;
+                }
+        }
+        n -= 108;
+    }
     if (x.type == kRestCode)
     {
         if (rh.GetDuration() >= length)
         {
-            column.space = (int16_t) std::max<int> (column.space, Spacing (score, rh.GetIndex(), false, false));
+            Raise (column.space, Spacing (score, rh.GetIndex(), false, false));
             return;
         }
         int v = Spacing (score, rh.GetIndex(), rh.GetNumDots() > 0, rh.HasRhythm (CRawHead::kHasTuplet));
         if (rh.GetIndex() >= 4)
             v = std::max (v, 200);
-        column.space = (int16_t) std::max<int> (column.space, v);
+        Raise (column.space, v);
         return;
     }
-    if (x.type != kNoteCode || rh.IsGrace())
+    if (x.type != kNoteCode || rh.IsGrace() || x.size < CRawNote::kFixedPart)
         return;
-    int n = Engraver().barToOther * 3 / 4;
-    if (previous != nullptr && ! firstColumn)
+    const auto& note = static_cast<const CRawNote&> (x);
+    const int heads = note.GetHeadCount();
+    const int index = note.GetIndex();
+    int d = Spacing (score, index, note.GetNumDots() > 0, note.HasRhythm (CRawHead::kHasTuplet));
+    if (note.HasFlag (CRawNote::kShiftRight) || (heads > 0 && note.Head (0).GetHOffset() == 1 && ! note.IsStemUp()))
+        d += 100;
+    int f = 0, g = 0, h = 0;
+    for (int k = 0; k < note.GetMarkCount(); ++k)
+        if (const auto* mark = note.GetMark (k); mark != nullptr && mark->kind == kArpeggioMark)
+        {
+            if (mark->hOffset < 0)
+                f = -mark->hOffset;
+            break;
+        }
+    for (int k = 0; k < heads; ++k)
     {
-        const auto& v = static_cast<const CRawHead&> (*previous);
-        n = Spacing (score, v.GetIndex(), v.GetNumDots() > 0, v.HasRhythm (CRawHead::kHasTuplet)) - 108;
+        const auto& head = note.Head (k);
+        if (head.GetHOffset() == -1 && head.accOffset == 0)
+            g = std::max (g, 100 + (index <= 1 ? 50 : 0));
+        if (head.GetHOffset() == 1 && index >= 5)
+            h = 50;
     }
-    const int d = Spacing (score, rh.GetIndex(), rh.GetNumDots() > 0, rh.HasRhythm (CRawHead::kHasTuplet));
-    column.space = (int16_t) std::max<int> (column.space, d);
-    juce::ignoreUnused (n);
+    const CRawNote* vNote = haveV && previous->type == kNoteCode && previous->size >= CRawNote::kFixedPart
+                                ? static_cast<const CRawNote*> (previous)
+                                : nullptr;
+    const auto* trk = GetTrack();
+    const bool legers = trk != nullptr && (trk->drawFlags & kDrawLegersFlag) != 0 && vNote != nullptr
+                        && ! vNote->IsRhythmic();
+    const int legerPartner = vNote != nullptr ? LegerPartner (*vNote) : -1;
+    bool tiedOut = false, offsetLeft = false;
+    for (int k = 0; k < heads; ++k)
+    {
+        const auto& head = note.Head (k);
+        if (! note.IsRhythmic() && ShowsAccidental (head))
+        {
+            bool near = vNote == nullptr && x.clock == 0;
+            for (int m = 0; vNote != nullptr && m < vNote->GetHeadCount() && ! near; ++m)
+                near = std::abs (vNote->Head (m).sPos - head.sPos) <= 3;
+            int need = 0;
+            if (near)
+                need = note.GetAccidentalSpace (k);
+            else if (head.Courtesy())
+                need = head.GetAccidental() == kAccidentalCourtesyWide ? 225 : 200;
+            f = std::max (f, need);
+        }
+        if (legers && ! note.IsRhythmic())
+        {
+            const TNoteHead* other = k == 0 ? (legerPartner >= 0 ? &vNote->Head (legerPartner) : nullptr)
+                                            : &note.Head (k - 1);
+            if (other != nullptr && FarFromMiddle (head) && FarFromMiddle (*other))
+                g = std::max (g, 200 - d);
+        }
+        tiedOut = tiedOut || head.TieOut();
+        offsetLeft = offsetLeft || head.GetHOffset() == -1;
+    }
+    if (index >= 4)
+    {
+        if (tiedOut)
+            h += 100;
+        if (offsetLeft)
+            f += 100;
+    }
+    f += g;
+    Raise (column.space, d + h);
+    if (f != 0)
+        Raise (column.lead, n > 50 ? f - (n - 50) : f);
 }
 
 void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
 {
-    if (cols == nullptr || count <= 0)
+    if (cols == nullptr || count <= 0 || ! items.HasBuffer())
         return;
+    auto* entry = DrawContext().cell;
+    SetDrawContext();
+    const auto* trk = GetTrack();
+    const int trackType = trk != nullptr ? trk->trackType : 0;
+    const int staves = (ossiaAbove != 0 || ossiaBelow != 0) ? 8 : trackType > 2 ? 1 : std::max (trackType + 1, 1);
+    const int length = GetActualLength();
+    const auto* bar = GetBar();
+    const bool pickup = bar != nullptr && bar->GetFlag (CBar::kPickup);
+    const int barToOther = Engraver().barToOther;
+    const auto* staffRec = GetStaff();
+    const int spaceUnits = staffRec != nullptr ? std::max (staffRec->GetSpaceSize (0), 1) : 0;
+
     // Each voice works on a private copy as large as the measure's column list.
     std::vector<TSpacingColumn> mine ((size_t) count);
-    const int length = GetActualLength();
-    int trailingGraces = 0;
-    for (int voice = 0; voice < 8; ++voice)
-        for (int staff = 0; staff < 8; ++staff)
+    std::vector<CBarItem*> graces;
+    std::vector<TLyricNeed> lyrics;
+    for (int staff = 0; staff < staves; ++staff)
+    {
+        std::array<bool, 8> voiceUsed {};
+        std::array<bool, 8> versePresent {};
+        voiceUsed[0] = true;
+        versePresent[0] = true;
+        int graceAccidentals = 0, trailing = 0;
+        for (int voice = 0; voice < 8; ++voice)
         {
+            if (! voiceUsed[(size_t) voice])
+                continue;
             for (int k = 0; k < count; ++k)
                 mine[(size_t) k] = TSpacingColumn { cols[k].index, cols[k].clock, 0, 0, 0, 0 };
             const CBarItem* previous = nullptr;
-            int graces = 0;
-            bool any = false;
+            bool noteOnStaff = false;
+            std::array<const CTuplet*, 4> open {};
+            int depth = 0;
+            graces.clear();
+            lyrics.clear();
             for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
             {
+                voiceUsed[(size_t) (i->GetVoice() & 7)] = true;
+                const int t = i->type;
                 if (i->GetStaff() != staff || i->GetVoice() != voice)
-                    continue;
-                int c = 0;
-                for (int k = 0; k < count; ++k)
-                    if (mine[(size_t) k].clock <= i->clock)
-                        c = k;
-                    else
-                        break;
-                auto& col = mine[(size_t) c];
-                if (i->type == kClefCode)
                 {
-                    if (i->clock >= length)
+                    if ((t == kNoteCode || t == kRestCode) && i->GetStaff() == staff)
+                        noteOnStaff = true;
+                    continue;
+                }
+                const int c = ColumnOf (mine, i->clock);
+                auto& col = mine[(size_t) c];
+                if (t == kGuitarFrameCode && i->size >= CGuitarFrame::kSize)
+                {
+                    auto& frame = static_cast<CGuitarFrame&> (*i);
+                    frame.SetOffsetX (0);
+                    const int w = std::max (frame.EstimateNameWidth(), 100 * std::max (0, (int) frame.numStrings - 1));
+                    const int off = (w + 100) / 2;
+                    Raise (col.lead, c == 0 ? off - 50 : off);
+                    Raise (col.space, off);
+                }
+                else if (t == kClefCode)
+                {
+                    if (i->slot < 1024 && i->clock < length)
+                    {
+                        if (c == 0)
+                            Raise (col.lead, 150);
+                        else if (noteOnStaff && mine[(size_t) c - 1].space < 200)
+                            mine[(size_t) c - 1].space = 200;
+                    }
+                    else
                         cols[0].endRoom = (int16_t) ((c > 0 && col.clock - mine[(size_t) c - 1].clock > 239) ? 150 : 200);
-                    else if (c == 0)
-                        col.lead = (int16_t) std::max<int> (col.lead, 150);
-                    else if (previous != nullptr && mine[(size_t) c - 1].space < 200)
-                        mine[(size_t) c - 1].space = 200;
+                }
+                else if (t == kLyricCode && i->size >= CLyric::kFixedSize)
+                {
+                    auto& lyric = static_cast<CLyric&> (*i);
+                    versePresent[(size_t) std::clamp<int> (lyric.verse, 0, 7)] = true;
+                    // Measured without its hyphen and extender.
+                    const uint8_t keep = lyric.lyricFlags;
+                    lyric.lyricFlags = (uint8_t) (keep & ~(CLyric::kIsDash | CLyric::kHasUnderline));
+                    TRect r;
+                    lyric.GetBounds (r);
+                    lyric.lyricFlags = keep;
+                    const int w = spaceUnits > 0 ? (int) ((int64_t) std::max (r.getWidth(), 0) * 100 / spaceUnits) : 0;
+                    lyrics.push_back ({ &lyric, c, w });
+                }
+                else if (t == kRawNoteCode || IsMidiData (t) || (t == kTempoCode && i->IsHidden()))
+                    continue; // take no room
+                else if (t == kTupletCode)
+                {
+                    if (depth < (int) open.size() && i->size >= (int) sizeof (CTuplet))
+                        open[(size_t) depth++] = static_cast<const CTuplet*> (i);
                 }
                 else if (IsGrace (*i))
-                    ++graces;
+                {
+                    graces.push_back (i);
+                    if (t == kNoteCode && static_cast<const CRawNote&> (*i).HasAccidental())
+                        ++graceAccidentals;
+                }
                 else if (IsMain (*i))
                 {
-                    any = true;
-                    col.duration = (int16_t) static_cast<const CRawHead&> (*i).GetDuration();
-                    CalcNoteSpace (*i, previous, col, c == 0);
-                    if (graces > 0)
+                    noteOnStaff = true;
+                    double dur = static_cast<const CRawHead&> (*i).GetDuration();
+                    if (depth >= 2 && open[(size_t) depth - 2]->tupletTop != 0)
+                        dur = dur * open[(size_t) depth - 2]->tupletBot / open[(size_t) depth - 2]->tupletTop;
+                    if (depth > 0)
                     {
-                        const int u = 25 + graces * 150;
+                        dur += 0.0001;
+                        if (i->slot >= open[(size_t) depth - 1]->Ops().GetEndSlot (*open[(size_t) depth - 1]))
+                            --depth;
+                    }
+                    col.duration = (int16_t) std::clamp (dur, 0.0, 32767.0);
+                    CalcNoteSpace (*i, previous, col, c == 0);
+                    if (! graces.empty())
+                    {
+                        int u = 0;
+                        if (t == kNoteCode)
+                        {
+                            const auto& note = static_cast<const CRawNote&> (*i);
+                            for (int k = 0; k < note.GetHeadCount(); ++k)
+                            {
+                                const auto& head = note.Head (k);
+                                if (head.GetHOffset() == -1)
+                                    u = std::max (u, 100);
+                                if (ShowsAccidental (head))
+                                    u = std::max (u, head.accOffset * 4 + 100);
+                            }
+                        }
+                        u += 25;
+                        for (auto* gItem : graces)
+                        {
+                            const auto& gh = static_cast<const CRawHead&> (*gItem);
+                            if (gItem->type != kNoteCode || gItem->size < CRawNote::kFixedPart)
+                            {
+                                u += 150;
+                                continue;
+                            }
+                            const auto& gn = static_cast<const CRawNote&> (*gItem);
+                            const int scale = gn.GetHeadCount() > 0 ? gn.Head (0).scalePct : 0;
+                            u += scale >= 66 ? 175 : 150;
+                            if (! gh.HasBeam() && gn.IsStemUp() && gh.GetIndex() > 3)
+                                u += 50;
+                            int acc = 0;
+                            bool left = false;
+                            for (int k = 0; k < gn.GetHeadCount(); ++k)
+                            {
+                                acc = std::max (acc, gn.GetAccidentalSpace (k));
+                                left = left || gn.Head (k).GetHOffset() == -1;
+                            }
+                            u += acc + (left ? 100 : 0);
+                        }
                         if (previous != nullptr && c > 0)
-                            mine[(size_t) c - 1].space = (int16_t) std::max (mine[(size_t) c - 1].space, (int16_t) (u + 50));
+                            Raise (mine[(size_t) c - 1].space, u + 50);
                         else
-                            col.lead = (int16_t) std::max<int> (col.lead, u - Engraver().barToOther / 2);
-                        graces = 0;
+                            Raise (col.lead, u - barToOther / 2);
+                        graces.clear();
                     }
                     previous = i;
                 }
+                else
+                    while (depth > 0 && open[(size_t) depth - 1]->Ops().GetEndSlot (*open[(size_t) depth - 1]) <= i->slot)
+                        --depth;
             }
-            if (! any && graces == 0)
-                continue;
-            for (int k = 0; k < count; ++k)
-                if (mine[(size_t) k].duration > 0)
-                    SpreadNoteSpace (mine.data(), k, count, mine[(size_t) k].duration, mine[(size_t) k].space);
+            if (previous != nullptr)
+                for (int k = 0; k < count; ++k)
+                    if (mine[(size_t) k].duration > 0)
+                        SpreadNoteSpace (mine.data(), k, count, mine[(size_t) k].duration, mine[(size_t) k].space);
+            for (int verse = 0; verse < 8; ++verse)
+                if (versePresent[(size_t) verse])
+                    AddLyricNeeds (mine.data(), count, lyrics, verse, pickup);
             MergeSpacingColumns (cols, mine.data(), count);
-            trailingGraces = std::max (trailingGraces, graces);
+            trailing = std::max (trailing, (int) graces.size());
         }
-    if (trailingGraces > 0)
-        cols[count - 1].space = (int16_t) std::max<int> (cols[count - 1].space, trailingGraces == 1 ? 400 : trailingGraces * 100 + 200);
+        if (trailing > 0)
+            Raise (cols[count - 1].space, (trailing == 1 ? 400 : trailing * 100 + 200) + 50 * graceAccidentals);
+    }
+    if (entry != nullptr && entry != this)
+        entry->SetDrawContext();
 }
 
 bool CBar::CalcSpacing (bool rebuild)
@@ -395,57 +736,280 @@ bool CBar::CalcSpacing (bool rebuild)
     return true;
 }
 
+namespace
+{
+constexpr int kBeamCode = 16;
+constexpr int kHairpinCode = 19;
+constexpr int kMaxRemap = 256;
+constexpr int kMaxGraces = 32;
+
+struct TSlotRemap
+{
+    bool grace;
+    int oldSlot, newSlot, voice;
+};
+
+// The new slot of the first entry of the item's voice and grace kind that had the slot.
+int RemapSlot (const std::vector<TSlotRemap>& table, int slot, int voice, bool grace)
+{
+    for (const auto& r : table)
+        if (r.oldSlot == slot && r.voice == voice && r.grace == grace)
+            return r.newSlot;
+    return slot;
+}
+
+// A joined item follows its main notes, else its grace notes.
+int RemapJoined (const std::vector<TSlotRemap>& table, int slot, int voice)
+{
+    const int main = RemapSlot (table, slot, voice, false);
+    return main != slot ? main : RemapSlot (table, slot, voice, true);
+}
+
+bool HasOpenHeads (const CRawNote& n)
+{
+    return n.GetIndex() < 3;
+}
+
+// Two notes of different voices at one slot a second apart (or in unison with different
+// heads) are drawn side by side; the stem-down note's heads go right.
+void SeparateColliding (CRawNote& q, CRawNote& p)
+{
+    if (q.GetHeadCount() == 0 || p.GetHeadCount() == 0)
+        return;
+    const bool kinds = HasOpenHeads (q) != HasOpenHeads (p);
+    const bool qUp = q.GetIndex() >= 2 ? q.IsStemUp() : q.GetTopSPos() >= p.GetTopSPos();
+    const bool pUp = p.GetIndex() >= 2 ? p.IsStemUp() : p.GetTopSPos() >= q.GetTopSPos();
+    if (qUp == pUp)
+        return;
+    auto& upper = qUp ? q : p;
+    auto& lower = qUp ? p : q;
+    const int diff = upper.GetBottomSPos() - lower.GetTopSPos();
+    if (! (diff == 1 || (diff == 0 && kinds)))
+        return;
+    auto& lowHead = lower.Head (0);
+    if (lowHead.GetAccidental() != 0 && lowHead.ShowAcc())
+    {
+        const auto& upHead = upper.Head (0);
+        lowHead.accOffset = (uint8_t) ((upHead.GetAccidental() != 0 && upHead.ShowAcc()) ? 49 : 25);
+    }
+    if (upper.GetNumDots() > 0 && lower.GetNumDots() == 0)
+        upper.SetFlag (CRawNote::kShiftRight, true);
+    else
+    {
+        upper.SetRhythm (CRawHead::kShiftDotsRight, true);
+        lowHead.SetHOffset (1);
+        if (lowHead.sPos % 2 == 0 && lowHead.sPos >= -4 && lowHead.sPos <= 4)
+            lowHead.SetDotVOffset (1);
+    }
+}
+
+// Grace notes before a main note at slot m stand to its left one after another, the
+// nearest first, each by its width and the room its accidentals take.
+void PlaceGraceNotes (CBar& bar, const CRawNote& main, int m, const std::vector<CBarItem*>& graces,
+                      std::vector<TSlotRemap>& remap, const CBar::TSlotArea& area, int o)
+{
+    const int x = bar.SlotToX (m, area);
+    int t = 0, u = 0;
+    for (int k = 0; k < main.GetHeadCount(); ++k)
+    {
+        if (main.Head (k).GetHOffset() == -1)
+            t = 100;
+        u = std::max (u, main.GetAccidentalSpace (k));
+    }
+    int w = x - (o * (t + u) + 49) / 100;
+    for (size_t k = graces.size(); k-- > 0;)
+    {
+        auto& g = static_cast<CRawHead&> (*graces[k]);
+        const bool isNote = g.type == kNoteCode && g.size >= CRawNote::kFixedPart;
+        const auto* gn = isNote ? static_cast<const CRawNote*> (&g) : nullptr;
+        const int scale = gn != nullptr && gn->GetHeadCount() > 0 ? gn->Head (0).scalePct : 0;
+        int d = scale < 66 ? 150 : 175;
+        if (! g.HasBeam() && gn != nullptr && gn->IsStemUp() && g.GetIndex() > 3)
+            d += 25;
+        if (main.IsSlurStart())
+            d += 100;
+        const int r = w - (o * d + 49) / 100;
+        int slot = m;
+        if (r < x)
+        {
+            int s = m - 1;
+            while (s > -128 && bar.SlotToX (s, area) > r)
+                --s;
+            slot = s - 1;
+        }
+        if ((int) remap.size() < kMaxRemap)
+            remap.push_back ({ true, g.slot, slot, g.GetVoice() });
+        g.slot = (int16_t) slot;
+        int f = 0;
+        for (int h = 0; gn != nullptr && h < gn->GetHeadCount(); ++h)
+            f = std::max (f, gn->GetAccidentalSpace (h));
+        w = r - (o * f + 49) / 100;
+    }
+}
+} // namespace
+
 void CTrkBar::AssignSlots (int from, int to)
 {
     auto* bar = GetBar();
     if (bar == nullptr || ! items.HasBuffer())
         return;
+    auto* entry = DrawContext().cell;
+    SetDrawContext();
     const int length = bar->meter.barClocks;
-    // Notes that moved: the joined items that start or end at their old slots follow.
-    struct TRemap
+    const int16_t keepActual = bar->actualLength;
+    if (bar->actualLength < length)
+        bar->actualLength = (int16_t) std::min (length, 32767);
+    const auto* trk = GetTrack();
+    const int trackType = trk != nullptr ? trk->trackType : 0;
+    const int staves = (ossiaAbove != 0 || ossiaBelow != 0) ? 8 : trackType > 2 ? 1 : std::max (trackType + 1, 1);
+    const auto* staffRec = GetStaff();
+    const int space = staffRec != nullptr ? staffRec->GetSpaceSize (0) : 0;
+    const auto area = GetBarSlotArea (*bar);
+    const auto inRange = [from, to] (const CBarItem& i) { return i.clock >= from && i.clock <= to; };
+
+    std::vector<TSlotRemap> remap;
+    std::vector<CBarItem*> graces;
+    std::vector<int64_t> mainNotes; // byte offsets: records do not move here
+    for (int staff = 0; staff < staves; ++staff)
     {
-        int voice, oldSlot, newSlot;
-        bool grace;
-    };
-    std::vector<TRemap> remap;
-    std::array<bool, 64> voiceHasNotes {};
-    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        if (i->type == kNoteCode)
-            voiceHasNotes[(size_t) (i->GetStaff() * 8 + i->GetVoice())] = true;
-    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-    {
-        if (i->clock < from || i->clock > to || i->type == kBeatChartCode)
-            continue;
-        int f = bar->ClockToSlot (i->clock, i->type == kGuitarFrameCode);
-        if (i->type == kRestCode && static_cast<CRawHead*> (i)->GetIndex() <= 1
-            && ! voiceHasNotes[(size_t) (i->GetStaff() * 8 + i->GetVoice())])
-            f = 512;
-        if (i->type == kClefCode && i->clock >= length)
-            f = 1023;
-        f = std::clamp (f, -129, 1023);
-        if (i->type == kNoteCode || i->type == kRestCode)
-            remap.push_back ({ i->GetVoice(), i->slot, f, IsGrace (*i) });
-        if (i->Ops().HasEndPoint (*i) || i->type == kTupletCode)
-            continue; // joined items follow their notes below
-        i->slot = (int16_t) f;
-    }
-    auto moved = [&remap] (int voice, int slot, bool grace)
-    {
-        for (const auto& r : remap)
-            if (r.oldSlot == slot && r.voice == voice && r.grace == grace)
-                return r.newSlot;
-        return slot;
-    };
-    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        if ((i->Ops().HasEndPoint (*i) || i->type == kTupletCode) && i->size >= (int) sizeof (CTieType)
-            && i->clock >= from && i->clock <= to)
+        std::array<bool, 8> voiceUsed {};
+        voiceUsed[0] = true;
+        std::array<bool, 8> voiceHasNotes {};
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (i->type == kNoteCode && i->GetStaff() == staff)
+                voiceHasNotes[(size_t) (i->GetVoice() & 7)] = true;
+        mainNotes.clear();
+        int laidOut = 0;
+        for (int voice = 0; voice < 8; ++voice)
         {
-            auto& tie = static_cast<CTieType&> (*i);
-            const int newStart = moved (i->GetVoice(), i->slot, false);
-            if (tie.endBar == 0)
-                tie.endSlot = (int16_t) moved (i->GetVoice(), tie.endSlot, false);
-            i->slot = (int16_t) newStart;
+            if (! voiceUsed[(size_t) voice])
+                continue;
+            remap.clear();
+            graces.clear();
+            for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            {
+                if (! inRange (*i))
+                    continue;
+                voiceUsed[(size_t) (i->GetVoice() & 7)] = true;
+                const int t = i->type;
+                const bool isClef = t == kClefCode;
+                if (! isClef && (i->GetStaff() != staff || i->GetVoice() != voice))
+                    continue;
+                if (t == kBeatChartCode || t == kGuitarFrameCode || i->Ops().HasEndPoint (*i) || t == kTupletCode
+                    || t == kBeamCode || t == CLyric::kCode || t == kHairpinCode)
+                    continue; // joined items follow their notes below; frames after the voices
+                int f = bar->ClockToSlot (i->clock, false);
+                if (isClef)
+                {
+                    if (laidOut > 0 || i->clock != 0)
+                    {
+                        if (i->clock >= length)
+                            i->slot = 1023;
+                        else if (i->slot < 1024)
+                            i->slot = (int16_t) std::clamp (f, -129, 1023);
+                        static_cast<CClef&> (*i).SetOffsetX (-50);
+                    }
+                    continue;
+                }
+                if (IsGrace (*i))
+                {
+                    if ((int) graces.size() < kMaxGraces)
+                        graces.push_back (i);
+                    continue;
+                }
+                if (t == kNoteCode && i->size >= CRawNote::kFixedPart)
+                {
+                    auto& note = static_cast<CRawNote&> (*i);
+                    note.SetFlag (CRawNote::kShiftRight, false);
+                    mainNotes.push_back ((int64_t) (reinterpret_cast<uint8_t*> (i) - items.Data()));
+                    // Notes under a beam from another staff lean towards it by a space.
+                    if (note.HasBeam() && note.GetHeadCount() > 0 && space > 0)
+                        if (const auto* beam = static_cast<const CBeam*> (FindBeam (note)))
+                        {
+                            const int beamStaff = beam->GetStaff() + beam->GetStartStaff();
+                            const int headStaff = note.GetStaff() + note.Head (0).GetStaff();
+                            if (beamStaff != headStaff)
+                                f = bar->XToSlot (bar->SlotToX (f, area) + (beamStaff < headStaff ? -space : space), area);
+                        }
+                    if (! graces.empty())
+                        PlaceGraceNotes (*bar, note, f, graces, remap, area, space);
+                    graces.clear();
+                }
+                if (t == kRestCode && static_cast<CRawHead&> (*i).GetIndex() <= 1 && ! voiceHasNotes[(size_t) voice])
+                    f = 512;
+                if (t == kNoteCode || t == kRestCode)
+                {
+                    if (t == kNoteCode)
+                        static_cast<CNote&> (*i).AfterPaste (true);
+                    ++laidOut;
+                    if ((int) remap.size() < kMaxRemap)
+                        remap.push_back ({ false, i->slot, f, voice });
+                }
+                i->slot = (int16_t) std::clamp (f, -129, 1023);
+            }
+            // Joined items of the voice follow the new slots of their notes.
+            for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            {
+                if (! inRange (*i) || i->GetStaff() != staff || i->GetVoice() != voice)
+                    continue;
+                if (i->type == kBeamCode && i->size >= CBeam::kFixedPart)
+                {
+                    auto& beam = static_cast<CBeam&> (*i);
+                    const bool grace = beam.IsGrace();
+                    const int parts = std::min<int> (beam.GetPartCount(), (beam.size - CBeam::kFixedPart) / CBeam::kPartSize);
+                    for (int k = 0; k < parts; ++k)
+                    {
+                        auto& part = beam.Part (k);
+                        if (part.startBar == 0)
+                            part.startSlot = (int16_t) RemapSlot (remap, part.startSlot, voice, grace);
+                        if (part.endBar == 0)
+                            part.endSlot = (int16_t) RemapSlot (remap, part.endSlot, voice, grace);
+                    }
+                    beam.slot = beam.firstPart.startSlot;
+                }
+                else if (i->type == kHairpinCode && i->size >= (int) sizeof (CHairpin))
+                {
+                    auto& hairpin = static_cast<CHairpin&> (*i);
+                    if (hairpin.endBar == 0)
+                        hairpin.endSlot = (int16_t) RemapSlot (remap, hairpin.endSlot, voice, false);
+                    i->slot = (int16_t) RemapSlot (remap, i->slot, voice, false);
+                }
+                else if ((i->Ops().HasEndPoint (*i) || i->type == kTupletCode) && i->size >= (int) sizeof (CTieType))
+                {
+                    auto& tie = static_cast<CTieType&> (*i);
+                    if (tie.endBar == 0)
+                        tie.endSlot = (int16_t) RemapJoined (remap, tie.endSlot, voice);
+                    i->slot = (int16_t) RemapJoined (remap, i->slot, voice);
+                }
+                else if (i->type == CLyric::kCode)
+                    i->slot = (int16_t) RemapSlot (remap, i->slot, voice, false);
+            }
         }
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (i->type == kGuitarFrameCode && inRange (*i))
+                i->slot = (int16_t) std::clamp (bar->ClockToSlot (i->clock, true), -129, 1023);
+        if (laidOut == 1)
+            for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+                if (i->type == kNoteCode || i->type == kRestCode)
+                {
+                    if (i->type == kRestCode && i->GetStaff() == staff && static_cast<CRawHead&> (*i).GetIndex() <= 1
+                        && inRange (*i))
+                        i->slot = 477;
+                    break;
+                }
+        for (size_t a = 0; a < mainNotes.size(); ++a)
+            for (size_t b = a + 1; b < mainNotes.size(); ++b)
+            {
+                auto& q = *reinterpret_cast<CRawNote*> (items.Data() + mainNotes[a]);
+                auto& p = *reinterpret_cast<CRawNote*> (items.Data() + mainNotes[b]);
+                if (q.slot == p.slot && q.GetVoice() != p.GetVoice() && q.GetHeadCount() > 0 && p.GetHeadCount() > 0
+                    && q.Head (0).GetStaff() == p.Head (0).GetStaff())
+                    SeparateColliding (q, p);
+            }
+    }
+    bar->actualLength = keepActual;
     SortItems();
+    if (entry != nullptr && entry != this)
+        entry->SetDrawContext();
 }
 } // namespace kantorel

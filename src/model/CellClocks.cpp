@@ -1,6 +1,7 @@
 // Clock recalculation of a cell: the durations of notes and rests are the truth, their
 // clocks follow voice by voice; items between notes keep their place in time.
 
+#include "items/AutoBeam.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
@@ -216,7 +217,6 @@ int CTrkBar::CheckRhythm() const
 
 int CTrkBar::UpdateChangedItems (int beamMode)
 {
-    (void) beamMode;
     if (! items.HasBuffer())
         return 0;
     auto& dc = DrawContext();
@@ -228,6 +228,21 @@ int CTrkBar::UpdateChangedItems (int beamMode)
     // refreshed below.
     std::vector<int64_t> slurs;
     bool tuplets = false;
+    // Changed beams are fitted to their notes again, one at a time: a beam that grows or
+    // goes moves the records after it.
+    const auto* bar = GetBar();
+    BeginAutoBeam (items, bar != nullptr ? bar->meter : TMeter {}, true, 0, 0);
+    for (;;)
+    {
+        CBeam* beam = nullptr;
+        for (auto* i = items.FirstLive(); i != nullptr && beam == nullptr; i = items.NextLive (i))
+            if (i->type == kBeamCode && i->IsChanged() && i->size >= CBeam::kFixedPart)
+                beam = static_cast<CBeam*> (i);
+        if (beam == nullptr)
+            break;
+        beam->SetChanged (false);
+        UpdateBeam (*beam, beamMode, false);
+    }
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
         if (! i->IsChanged())

@@ -163,6 +163,36 @@ public:
     // Searching back: the item of the type and the note's staff and voice whose end
     // slot is the note's slot.
     CBarItem* FindItemEndingAtNote (const CBarItem& note, int type);
+    // Notes through their links (NoteLinks.cpp); on success CellSearch() holds the cell
+    // of the note found.
+    // The shown note or rest of the filter after (before) the slot, else the first of the
+    // next cell (the last of the previous one, only when out is given); out receives the
+    // cell of the result.
+    CBarItem* FindNoteAtSlot (TStaffVoice filter, int slot, CTrkBar** out, bool forward);
+    // The item of the type (-1: any note-bound item, hairpin or slur) of the note's staff
+    // and voice at its slot in this cell.
+    CBarItem* FindItemAtNote (const CBarItem& note, int type);
+    // The note that the tie from (to) the head leads to; head receives its head index.
+    // A tie that ends beyond the track's last cell is cut to end there.
+    CBarItem* FindTiedNextNote (const CBarItem& note, int& head);
+    CBarItem* FindTiedPrevNote (const CBarItem& note, int& head);
+    // The note at the end (start) of a tie, glissando, slide or other note-bound item of
+    // this cell: ties, glissandi and slides need a head at the end's position and staff
+    // with the matching in (out) flag. Toward the end the item's measure offset is cut
+    // so that the cell exists; toward the start this cell and the one before are searched.
+    CBarItem* FindLinkedNote (const CBarItem& item, int& head, bool towardStart);
+    // Adds the slurs of the note's staff and voice that pass over it (from this cell, else
+    // from the nearest of the 16 cells before that has slurs), each once, while the list
+    // holds fewer than capacity; true when any passes over it.
+    bool CollectSlursOverNote (const CBarItem& note, std::vector<TAttached>& list, size_t capacity = 1204);
+    // From the drawing context's cell on: the first lyric of the verse and filter after the
+    // slot, with its left x in drawing units (systems passed on the way counted as lying
+    // side by side) and the number of notes met before it; null past the track's end.
+    static CBarItem* FindLyricX (TStaffVoice filter, int slot, int verse, int& x, int& count, CTrkBar** cellOut);
+    // Appends the notes and rests under one level of the beam (its staff, voice and grace
+    // kind, from its start slot in its first measure to its end slot in its last);
+    // returns the list's length.
+    int CollectBeamLevelNotes (const CBarItem& beam, int level, std::vector<CBarItem*>& out);
     // Contents after loading and bulk edits (CellEntry.cpp).
     // Brings every item to its computed size, deletes notes without heads and cuts
     // hairpins that would end beyond the last measure.
@@ -187,9 +217,10 @@ public:
     // end of the first voice that does not minus the measure length (with its track
     // and staff * 8 + voice key).
     int RecalcClocks (int* trackOut = nullptr, int* voiceOut = nullptr);
-    // Rebuilds what edits flagged as changed: slurs get their notes' flags and are placed
-    // between them, notes whose beam is gone lose the beam flag, changed beams and
-    // tuplets are taken as they are. Returns the clock check when a tuplet changed.
+    // Rebuilds what edits flagged as changed: beams are fitted to their notes again
+    // (beamMode: bit 0 places them, bit 1 lets them turn stems), slurs get their notes'
+    // flags and are placed between them, notes whose beam is gone lose the beam flag,
+    // changed tuplets are taken as they are. Returns the clock check when a tuplet changed.
     int UpdateChangedItems (int beamMode = 0);
     // The rhythm check alone, changing nothing: the end of the first voice whose notes
     // and rests do not fill the measure minus the measure length, 0 when all fill it.
