@@ -7,6 +7,7 @@
 #include "items/RawNote.h"
 #include "items/TieType.h"
 #include "model/Score.h"
+#include "model/CellWalks.h"
 #include "model/TrkBar.h"
 
 #include <cstdlib>
@@ -300,28 +301,10 @@ CBarItem* CTrkBar::FindSlurFrom (const CBarItem& note)
     return nullptr;
 }
 
-// Searching back: this cell, then every earlier one, accepting only an item that ends
-// in this cell.
-template <class Accept>
-static CBarItem* SearchBack (CTrkBar& asking, int type, TStaffVoice pair, Accept&& accept)
-{
-    for (CTrkBar* cell = &asking; cell != nullptr; cell = cell->GetIndex() > 0 ? cell->Neighbour (-1) : nullptr)
-    {
-        CBarItem* c = nullptr;
-        while (cell->NextItemOfType (c, type, pair))
-            if (cell->GetIndex() + std::max (c->Ops().GetBarSpan (*c), 0) == asking.GetIndex() && accept (*c))
-            {
-                CellSearch().foundCell = cell;
-                return c;
-            }
-    }
-    return nullptr;
-}
-
 CBarItem* CTrkBar::FindSlurTo (const CBarItem& note)
 {
     const int slot = SlotOf (note);
-    return SearchBack (*this, kSlurCode, PairOf (note), [slot] (const CBarItem& s) { return s.Ops().GetEndSlot (s) == slot; });
+    return SearchCellsBack (*this, kSlurCode, PairOf (note), [slot] (const CBarItem& s) { return s.Ops().GetEndSlot (s) == slot; });
 }
 
 CBarItem* CTrkBar::FindTieFrom (const CBarItem& note, int head, bool loose)
@@ -355,7 +338,7 @@ CBarItem* CTrkBar::FindTieTo (const CBarItem& note, int head)
         return nullptr;
     const auto h = n.Heads()[head];
     const int slot = SlotOf (note);
-    return SearchBack (*this, kTieCode, PairOf (note), [slot, h] (const CBarItem& t)
+    return SearchCellsBack (*this, kTieCode, PairOf (note), [slot, h] (const CBarItem& t)
                        {
                            const auto& tie = static_cast<const CTieType&> (t);
                            return tie.endSlot == slot && tie.endSPos == h.sPos && tie.GetPitch() == h.pitch;

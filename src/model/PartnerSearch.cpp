@@ -8,6 +8,7 @@
 #include "items/Lyric.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
+#include "model/CellWalks.h"
 #include "model/TrkBar.h"
 
 #include <cstdlib>
@@ -76,22 +77,6 @@ bool HasTiedInHead (const CBarItem& note)
     return false;
 }
 
-// This cell, then every earlier one, accepting only an item that ends in the asking cell.
-template <class Accept> CBarItem* SearchBack (CTrkBar& asking, int type, TStaffVoice pair, Accept&& accept)
-{
-    for (CTrkBar* cell = &asking; cell != nullptr; cell = cell->GetIndex() > 0 ? cell->Neighbour (-1) : nullptr)
-    {
-        CBarItem* c = nullptr;
-        while (cell->NextItemOfType (c, type, pair))
-            if (cell->GetIndex() + std::max (c->Ops().GetBarSpan (*c), 0) == asking.GetIndex() && accept (*c))
-            {
-                CellSearch().foundCell = cell;
-                return c;
-            }
-    }
-    return nullptr;
-}
-
 template <class Accept> CBarItem* SearchHere (CTrkBar& cell, int type, TStaffVoice pair, Accept&& accept)
 {
     CBarItem* c = nullptr;
@@ -121,7 +106,7 @@ CBarItem* LineFrom (CTrkBar& cell, int type, const CBarItem& note, int head, boo
 CBarItem* LineTo (CTrkBar& cell, int type, const CBarItem& note, int head, bool slidesOnly)
 {
     const int slot = SlotOf (note), pos = HeadSPos (note, head);
-    return SearchBack (cell, type, PairOf (note),
+    return SearchCellsBack (cell, type, PairOf (note),
                        [&] (const CBarItem& c)
                        {
                            if (!IsTieLike (c) || c.Ops().GetEndSlot (c) != slot)
@@ -183,7 +168,7 @@ CBarItem* CTrkBar::FindBeam (const CBarItem& note)
     const bool carried = (note.type == kNoteCode || note.type == kRestCode) &&
                          static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasCrossBeam);
     if (carried)
-        return SearchBack (*this, kBeamCode, pair,
+        return SearchCellsBack (*this, kBeamCode, pair,
                            [&] (const CBarItem& b) {
                                return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot &&
                                       b.Ops().GetBarSpan (b) > 0;
@@ -353,7 +338,7 @@ void CTrkBar::ValidateNoteLinks (CBarItem& note)
 CBarItem* CTrkBar::FindItemEndingAtNote (const CBarItem& note, int type)
 {
     const int slot = SlotOf (note);
-    return SearchBack (*this, type, PairOf (note),
+    return SearchCellsBack (*this, type, PairOf (note),
                        [slot] (const CBarItem& c) { return c.Ops().GetEndSlot (c) == slot; });
 }
 } // namespace kantorel

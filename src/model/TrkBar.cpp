@@ -100,6 +100,11 @@ void CTrkBar::SetDrawContext() const
         dc.page = &score->scrollPage;
     else
         dc.page = dc.line != nullptr ? score->GetPage (dc.line->pageNumber) : nullptr;
+    // The page's margins and the measure's index follow the cell (geometry reads them).
+    if (score != nullptr && dc.line != nullptr)
+        dc.pageIndex = score->scrollView ? 0 : dc.line->pageNumber;
+    if (dc.bar != nullptr)
+        dc.barIndex = dc.bar->GetIndex();
     dc.scoreCurrent = score != nullptr;
 }
 

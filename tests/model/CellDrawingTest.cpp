@@ -574,3 +574,24 @@ TEST_F (CellDrawing, MultiMeasureRestStartDrawsOnlyItsOwnKindsAndNoFill)
     Cell (0, 1).Draw (artist);
     EXPECT_FALSE (ScoreDrawing().multiRestDrawn);
 }
+
+// A cell made the drawing context names its own page and measure, so geometry asked for
+// outside a page drawing pass takes that page's margins.
+TEST (CellContext, ACellsContextNamesItsPageAndMeasure)
+{
+    kantorel::CScore score;
+    score.BuildEmpty (1, 12, 2, 2); // two measures per system, two systems per page
+    score.MakeCurrent();
+    auto* first = score.GetTrkBar (0, 0);
+    auto* later = score.GetTrkBar (0, 9);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (later, nullptr);
+    ASSERT_NE (later->GetLine(), nullptr);
+    ASSERT_GT (later->GetLine()->pageNumber, 0);
+    later->SetDrawContext();
+    EXPECT_EQ (kantorel::DrawContext().pageIndex, later->GetLine()->pageNumber);
+    EXPECT_EQ (kantorel::DrawContext().barIndex, 9);
+    first->SetDrawContext();
+    EXPECT_EQ (kantorel::DrawContext().pageIndex, 0);
+    EXPECT_EQ (kantorel::DrawContext().barIndex, 0);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Walks over cells shared by the partner searches.
+
+#include "items/ItemOps.h"
+#include "model/TrkBar.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+// This cell, then every earlier one, accepting only an item of the type and staff-voice
+// that ends in the asking cell; the found cell is recorded in CellSearch().
+template <class Accept> CBarItem* SearchCellsBack (CTrkBar& asking, int type, TStaffVoice pair, Accept&& accept)
+{
+    for (CTrkBar* cell = &asking; cell != nullptr; cell = cell->GetIndex() > 0 ? cell->Neighbour (-1) : nullptr)
+    {
+        CBarItem* c = nullptr;
+        while (cell->NextItemOfType (c, type, pair))
+            if (cell->GetIndex() + std::max (c->Ops().GetBarSpan (*c), 0) == asking.GetIndex() && accept (*c))
+            {
+                CellSearch().foundCell = cell;
+                return c;
+            }
+    }
+    return nullptr;
+}
+} // namespace kantorel
