@@ -6,6 +6,9 @@
 #include "render/Artist.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+#include "items/KeySig.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,7 +116,7 @@ void CLine::Justify()
     const bool lastSystem = GetIndex() >= score->lines.Count() - 1;
     if (score->bars[last - 1].GetFlag (CBar::kHasWarning) && !lastSystem)
         if (auto* next = score->bars.GetAt (last))
-            w = next->warningWidth;
+            w = next->GetWarningWidth();
     const int e = Scale (w + rightEdgeGap, ms);
     const double f = (double) width - headerWidth - e;
     double x = xPos + headerWidth;
@@ -462,5 +465,34 @@ int CLine::GetFullHeight() const
     if (first == nullptr || lastSt == nullptr)
         return 0;
     return lastSt->GetBottomPageY() - (first->y - 2 * first->spaceSize);
+}
+int CBar::GetWarningWidth() const
+{
+    if (score == nullptr)
+        return 0;
+    const int index = GetIndex();
+    int symbols = 0;
+    bool meterShown = false;
+    for (int t = 0; t < score->tracks.Count(); ++t)
+    {
+        const CStaff* staff = line != nullptr ? line->GetStaff (t) : nullptr;
+        meterShown = meterShown || (staff != nullptr && staff->GetFlagB (CStaff::kShowMeterBit));
+        if (staff == nullptr || !staff->GetFlagB (CStaff::kShowKeySigBit))
+            continue;
+        const auto* cell = score->GetTrkBar (t, index);
+        if (cell == nullptr)
+            continue;
+        for (const auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == CKeySig::kType && i->size >= (int) sizeof (CKeySig))
+            {
+                const auto& k = static_cast<const CKeySig&> (*i);
+                if ((k.flags & CKeySig::kWarning) != 0 && (k.flags & CKeySig::kCourtesy) == 0)
+                    symbols = std::max (symbols, k.GetSymbolCount());
+            }
+    }
+    int w = 100 * symbols;
+    if (meter.showAtBreaks() && meterShown)
+        w += meter.unitSpace * 8 + (w > 0 ? 50 : 0);
+    return w > 0 ? w + 100 : 0;
 }
 } // namespace kantorel

@@ -33,6 +33,7 @@ struct TNoteSpec
     int sPos;
     int accidental = 0;
     bool rest = false;
+    int secondSPos = 0; // a second head of a chord, 0 for none
 };
 
 CBarItem* AddNote (CTrkBar& cell, const TNoteSpec& n, int barClocks)
@@ -47,11 +48,20 @@ CBarItem* AddNote (CTrkBar& cell, const TNoteSpec& n, int barClocks)
     if (!n.rest)
     {
         auto& note = *static_cast<CNote*> (record);
-        note.headCount = 1;
+        note.headCount = n.secondSPos != 0 ? 2 : 1;
         note.Head (0).pitch = (uint8_t) n.pitch;
         note.Head (0).sPos = (int8_t) n.sPos;
         note.Head (0).SetAccidental (n.accidental);
+        note.Head (0).SetShowAcc (n.accidental != 0);
+        if (n.secondSPos != 0)
+        {
+            note.Head (1).pitch = (uint8_t) (n.pitch + 4);
+            note.Head (1).sPos = (int8_t) n.secondSPos;
+        }
         note.SetSize (note.ComputeSize());
+        // Automatic stems, then the chord's layout.
+        note.UpdateStemDirection (0);
+        note.AfterPaste();
     }
     record->slot = (int16_t) (n.clock * 1024 / std::max (1, barClocks));
     return cell.AddItem (*record);
@@ -120,7 +130,12 @@ void BuildPictureScore (CScore& score)
         // Piano right hand quarters, left hand halves and rests.
         auto& piano = *score.GetTrkBar (1, b);
         for (int c = 0, i = 0; c < len; c += 480, ++i)
-            AddNote (piano, {c, 3, 67 + i, (i * 3) % 7 - 2, i == 1 ? 1 : 0, b == 2 && i == 2}, len);
+        {
+            const int sPos = (i * 3) % 7 - 2;
+            AddNote (piano, {c, 3, 67 + i, sPos, i == 1 ? 1 : (i == 2 && b % 2 == 1) ? 3 : 0, b == 2 && i == 2,
+                             i == 0 && b % 2 == 0 ? sPos + 4 : 0},
+                     len);
+        }
         // Cello: a half note and a quarter rest, or a dotted pattern.
         auto& cello = *score.GetTrkBar (2, b);
         AddNote (cello, {0, 2, 48, -4 + b % 5, b == 3 ? 2 : 0}, len);
@@ -128,7 +143,8 @@ void BuildPictureScore (CScore& score)
         if (len > 1440)
             AddNote (cello, {1440, 3, 50, -2, 0}, len);
     }
-    // Beams of the flute's eighths and sixteenths.
+    // Beams of the flute's eighths and sixteenths, over the notes' laid-out slots.
+    score.Relayout();
     for (int b = 0; b < 8; ++b)
     {
         auto& cell = *score.GetTrkBar (0, b);
