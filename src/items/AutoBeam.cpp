@@ -348,11 +348,12 @@ void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last)
 // middle line, and in longer groups by how many notes lie above and below it.
 bool GroupStemsUp (int notes, int highest, int lowest, int above, int below, bool endsLevel)
 {
+    // Heads all on one position point away from the middle line, in groups of any size.
+    if (highest == lowest)
+        return highest < 0;
     const bool byExtreme = std::abs (highest) < std::abs (lowest);
     if (notes < 3 || (notes == 3 && endsLevel))
         return byExtreme;
-    if (highest == lowest)
-        return highest < 0;
     if (2 * below < above)
         return false;
     return 2 * above < below || byExtreme;

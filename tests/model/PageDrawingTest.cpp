@@ -649,3 +649,56 @@ TEST_F (PageDrawing, SystemHitTests)
     EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s1->GetBaseY (0)}), 1);
     EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s0->GetBaseY (0) - 200}), -1);
 }
+
+TEST_F (PageDrawing, EveryBeamedNoteOfThePictureScoreHasItsBeam)
+{
+    BuildPictureScore (score);
+    score.Relayout();
+    int beamed = 0;
+    for (int b = 0; b < score.bars.Count(); ++b)
+    {
+        auto& cell = *score.GetTrkBar (0, b);
+        for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+        {
+            if (it->type != 144 || !static_cast<const CNote*> (it)->HasBeam())
+                continue;
+            ++beamed;
+            bool owned = false;
+            for (auto* bm = cell.Items().FirstLive(); bm != nullptr; bm = cell.Items().NextLive (bm))
+                owned = owned || (bm->type == 16 && static_cast<const CBeam*> (bm)->OwnsNote (*it, 0));
+            EXPECT_TRUE (owned) << "measure " << b << " clock " << it->clock;
+        }
+    }
+    EXPECT_GT (beamed, 20);
+}
+
+TEST_F (PageDrawing, CourtesyKeyAtABreakStaysInsideTheStaff)
+{
+    Build (1, 8, 4);
+    // Three flats in the first measure of the second system, warned at the break.
+    auto* k = static_cast<CKeySig*> (score.GetTrkBar (0, 4)->NewItem (CKeySig::kType, 0));
+    ASSERT_NE (k, nullptr);
+    k->InitKeySig (3, 0, 0);
+    k->flags = CKeySig::kWarning;
+    score.Relayout();
+    ASSERT_NE (score.bars[3].line, score.bars[4].line);
+    ASSERT_TRUE (score.bars[3].GetFlag (CBar::kHasWarning));
+    EXPECT_EQ (score.bars[4].GetWarningWidth(), 100 * k->GetSymbolCount() + 100);
+
+    artist.clear();
+    score.pages[0].Draw (artist);
+    auto& line = *score.bars[3].line;
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    const int right = line.GetStaff (0)->GetRightX();
+    score.bars[3].SetDrawContext();
+    EXPECT_LT (GetBarRightX (score.bars[3]), right);
+    int flats = 0;
+    for (auto& g : artist.glyphs())
+        if (g.code == 0xE260 && g.x > GetBarRightX (score.bars[3]) && g.y < line.GetStaff (0)->GetBottomY (0) + 100)
+        {
+            ++flats;
+            EXPECT_LE (g.x + artist.GetGlyphWidth (0xE260), right) << artist.dump();
+        }
+    EXPECT_EQ (flats, 3) << artist.dump();
+}
