@@ -11,6 +11,7 @@
 #include "items/KeySig.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kantorel
@@ -173,13 +174,18 @@ int NameWidth (const CScore& s, const juce::String& text)
     if (text.isEmpty())
         return 0;
     const auto& desc = s.fontSets[std::clamp<int> (s.fontType, 0, 2)][CScore::kFontsPerSet - 1];
-    auto font = MakeFont (desc);
     const float drawSize = std::max (1.0f, s.ScaleByZoomF ((float) std::max<int> (desc.size, 1)));
-    font.setHeight (drawSize);
-    const float w = font.getStringWidthFloat (text);
-    // Drawing units back to page units at the score size.
-    const float perPage = s.PageToDrawF (1.0f) * 100.0f / (float) s.GetPrintPct();
-    return perPage > 0.0f ? (int) (w / perPage) : 0;
+    // Measured by the renderer in the font and size the system draws the name with, so
+    // that the name area holds the drawn text.
+    auto& artist = CurrentArtist();
+    artist.PushFont();
+    artist.SetFontDesc (desc);
+    artist.SetFontSize (drawSize);
+    const float w = (float) artist.GetTextWidth (text);
+    artist.PopFont();
+    // Drawing units back to page units, as the name area converts them to the view.
+    const float perPage = s.PageToDrawF (1.0f);
+    return perPage > 0.0f ? (int) std::ceil (w / perPage) : 0;
 }
 
 // Left-justified names are measured without a bracketed remark ("Flute [doubles Piccolo]").

@@ -702,3 +702,27 @@ TEST_F (PageDrawing, CourtesyKeyAtABreakStaysInsideTheStaff)
         }
     EXPECT_EQ (flats, 3) << artist.dump();
 }
+
+TEST_F (PageDrawing, StaffNamesKeepClearOfTheBrace)
+{
+    BuildPictureScore (score);
+    score.Relayout();
+    artist.clear();
+    score.pages[0].Draw (artist);
+    auto braces = artist.calls ("DrawBrace");
+    ASSERT_FALSE (braces.empty()) << artist.dump();
+    const auto& desc = score.fontSets[std::clamp<int> (score.fontType, 0, 2)][CScore::kFontsPerSet - 1];
+    int names = 0;
+    for (auto& c : artist.calls ("DrawTextCentred"))
+        if (c.text == "Piano")
+        {
+            ++names;
+            artist.PushFont();
+            artist.SetFontDesc (desc);
+            artist.SetFontSize (std::max (1.0f, score.ScaleByZoomF ((float) std::max<int> (desc.size, 1))));
+            const double right = c.arg (0) + artist.GetTextWidth ("Piano") / 2.0;
+            artist.PopFont();
+            EXPECT_LE (right, braces[0].arg (0)) << "the name runs into the brace";
+        }
+    EXPECT_EQ (names, 1);
+}
