@@ -160,11 +160,24 @@ void BuildPictureScore (CScore& score)
         t.SetEndSlot (0);
         t.height = -100;
     }
-    if (auto* slur = score.GetTrkBar (0, 2)->NewItem (27, 0))
+    // The slur joins the first and the fourth note of the measure, at their slots.
     {
-        auto& s = *static_cast<CTieType*> (slur);
-        s.SetBarSpan (0);
-        s.SetEndSlot (900);
+        auto& cell = *score.GetTrkBar (0, 2);
+        std::vector<int> slots;
+        for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+            if (it->type == 144)
+                slots.push_back (it->slot);
+        if (slots.size() >= 4)
+            if (auto* slur = cell.NewItem (27, 0))
+            {
+                auto& s = *static_cast<CTieType*> (slur);
+                s.slot = (int16_t) slots[0];
+                s.SetBarSpan (0);
+                s.SetEndSlot (slots[3]);
+                // Placed between its notes as the cell places a changed slur.
+                s.SetChanged (true);
+                cell.UpdateChangedItems (0);
+            }
     }
     if (auto* tuplet = score.GetTrkBar (0, 5)->NewItem (31, 0))
     {
@@ -312,6 +325,7 @@ TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
     EXPECT_TRUE (WriteDetail (score, 0, {0, 250, 1100, 800}, 300, "score-detail.png"));
     EXPECT_TRUE (WriteDetail (score, 0, {800, 250, 1100, 800}, 300, "score-detail-repeat.png"));
     EXPECT_TRUE (WriteDetail (score, 0, {2000, 1500, 1100, 1000}, 300, "score-detail-break.png"));
+    EXPECT_TRUE (WriteDetail (score, 0, {1500, 250, 1200, 400}, 300, "score-detail-slur.png"));
 }
 
 
@@ -725,4 +739,27 @@ TEST_F (PageDrawing, StaffNamesKeepClearOfTheBrace)
             EXPECT_LE (right, braces[0].arg (0)) << "the name runs into the brace";
         }
     EXPECT_EQ (names, 1);
+}
+
+TEST_F (PageDrawing, AnAutomaticallyPlacedSlurArches)
+{
+    BuildPictureScore (score);
+    score.Relayout();
+    artist.clear();
+    score.pages[0].Draw (artist);
+    // The flute's slur is the page's first curve; the cello's tie draws its own way.
+    auto curves = artist.calls ("DrawCurve");
+    ASSERT_GE (curves.size(), 1u) << artist.dump();
+    const auto& c = curves[0];
+    const double x0 = c.arg (0), y0 = c.arg (1), x3 = c.arg (6), y3 = c.arg (7);
+    ASSERT_GT (x3, x0);
+    // Both control points stand inside the span, well off the chord from end to end.
+    for (size_t k : {2u, 4u})
+    {
+        const double x = c.arg (k), y = c.arg (k + 1);
+        EXPECT_GT (x, x0 + (x3 - x0) / 8) << k;
+        EXPECT_LT (x, x3 - (x3 - x0) / 8) << k;
+        const double chord = y0 + (y3 - y0) * (x - x0) / (x3 - x0);
+        EXPECT_GT (std::abs (y - chord), 5.0) << k;
+    }
 }
