@@ -763,3 +763,47 @@ TEST_F (PageDrawing, AnAutomaticallyPlacedSlurArches)
         EXPECT_GT (std::abs (y - chord), 5.0) << k;
     }
 }
+
+TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
+{
+    Build (3, 8, 4);
+    score.showGroupNames = true;
+    TGroupName group;
+    group.topTrack = 0;
+    group.bottomTrack = 1;
+    group.name = "Winds";
+    group.abbr = "Wi.";
+    score.groupNames.push_back (group);
+    score.Relayout();
+    auto& line = score.lines[0];
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    artist.clear();
+    line.Draw (artist);
+    std::vector<ArtistCall> drawn;
+    for (auto& c : artist.calls ("DrawTextCentred"))
+        if (c.text == "Winds")
+            drawn.push_back (c);
+    ASSERT_EQ (drawn.size(), 1u) << artist.dump();
+    const auto r = line.GetGroupNameRect (0);
+    ASSERT_FALSE (r.isEmpty());
+    const int middle = (line.GetStaff (0)->GetTopY (0) + line.GetStaff (1)->GetBottomY (-1)) / 2;
+    EXPECT_EQ (r.getCentreY(), middle);
+    EXPECT_NEAR (drawn[0].arg (0), r.getCentreX(), 1.0);
+    EXPECT_EQ (line.HitTestGroupName (r.getCentre()), 0);
+    EXPECT_EQ (line.HitTestGroupName ({r.getX() - 5, r.getCentreY()}), -1);
+    EXPECT_EQ (line.HitTestGroupName ({r.getCentreX(), line.GetStaff (2)->GetBaseY (0)}), -1);
+
+    // Later systems show the abbreviation only when asked to.
+    auto& second = score.lines[1];
+    second.SetDrawContext();
+    EXPECT_TRUE (second.GetGroupNameRect (0).isEmpty());
+    score.showGroupAbbr = true;
+    juce::String text;
+    EXPECT_FALSE (second.GetGroupNameRect (0, &text).isEmpty());
+    EXPECT_EQ (text, "Wi.");
+    // An entry whose tracks lie outside the score draws nothing.
+    score.groupNames[0].topTrack = 40;
+    score.groupNames[0].bottomTrack = 90;
+    EXPECT_TRUE (line.GetGroupNameRect (0).isEmpty());
+}
