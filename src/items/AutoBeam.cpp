@@ -344,6 +344,21 @@ void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last)
     beam.firstPart.Set (TBeamPart::kRightUp, last.IsStemUp());
 }
 
+// The stem direction of a beamed group with free stems: by the head farthest from the
+// middle line, and in longer groups by how many notes lie above and below it.
+bool GroupStemsUp (int notes, int highest, int lowest, int above, int below, bool endsLevel)
+{
+    // Heads all on one position point away from the middle line, in groups of any size.
+    if (highest == lowest)
+        return highest < 0;
+    const bool byExtreme = std::abs (highest) < std::abs (lowest);
+    if (notes < 3 || (notes == 3 && endsLevel))
+        return byExtreme;
+    if (2 * below < above)
+        return false;
+    return 2 * above < below || byExtreme;
+}
+
 bool HasCrossStaffHead()
 {
     auto& c = gContext;
@@ -371,15 +386,20 @@ void PlaceBeam (CBeam& beam, CNote& first, CNote& last)
         return;
     }
     int highest = -128, lowest = 127;
+    int notes = 0, above = 0, below = 0;
     for (int i = 0; i < c.groupCount; ++i)
         if (IsNote (*c.group[(size_t) i]))
         {
-            highest = std::max (highest, TopSPos (AsNote (c.group[(size_t) i])));
-            lowest = std::min (lowest, BottomSPos (AsNote (c.group[(size_t) i])));
+            const auto& n = AsNote (c.group[(size_t) i]);
+            highest = std::max (highest, TopSPos (n));
+            lowest = std::min (lowest, BottomSPos (n));
+            ++notes;
+            above += TopSPos (n) > 0;
+            below += BottomSPos (n) < 0;
         }
     bool up = first.IsStemUp();
     if (c.freeStems)
-        up = std::abs (highest) < std::abs (lowest);
+        up = GroupStemsUp (notes, highest, lowest, above, below, TopSPos (first) == TopSPos (last));
     if (first.IsGrace())
         up = true;
     for (int i = 0; i < c.groupCount; ++i)

@@ -437,6 +437,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
     {
         int x, y1, y2;
         int slot;
+        bool up;
     };
     std::vector<TStemEnd> stems;
     for (int i = 0; i < count; ++i)
@@ -453,7 +454,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
         else if (i == count - 1)
             y2 = e.end.y;
         y2 += note.IsStemUp() ? -stemW : stemW;
-        stems.push_back ({geometry.x, geometry.y1, y2, note.slot});
+        stems.push_back ({geometry.x, geometry.y1, y2, note.slot, note.IsStemUp()});
     }
     if (firstPart.IsFractional() && !Has (kIsTremolo))
     {
@@ -472,7 +473,8 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
             const auto& s = stems[i];
             if (s.x < std::min (e.start.x, e.end.x) - w || s.x > std::max (e.start.x, e.end.x) + w)
                 continue;
-            a.DrawVLine ((float) s.x, (float) s.y1, (float) s.y2, (float) stemW, 0);
+            // As an unbeamed note's stem: inside the head's right edge when up, its left edge when down.
+            a.DrawVLine ((float) s.x, (float) s.y1, (float) s.y2, (float) stemW, s.up ? 2 : 0);
         }
 
     const bool leftFeather = Has (kLeftFeathered);
@@ -490,10 +492,16 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
         else
             piece (from, to, level);
     };
-    TPoint primaryEnd = e.end;
+    // The primary beam covers the outer stems whole.
+    TPoint primaryStart = e.start, primaryEnd = e.end;
     if (!Has (kNoStems))
-        primaryEnd.x += stemW;
-    pieces (e.start, primaryEnd, 0);
+    {
+        if (firstPart.Has (TBeamPart::kLeftUp) && !firstPart.IsFractional())
+            primaryStart.x -= stemW;
+        if (!firstPart.Has (TBeamPart::kRightUp))
+            primaryEnd.x += stemW;
+    }
+    pieces (primaryStart, primaryEnd, 0);
     if (firstPart.tuplet != 0 && !HasStaffFlag (kHideTuplet) && !Has (kBroken))
     {
         const int mx = (e.start.x + e.end.x) / 2;

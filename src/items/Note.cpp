@@ -371,7 +371,7 @@ int CNote::GetAccidentalX (int i, int w) const
     const auto& f = CellServices().frame;
     const auto& h = Head (i);
     const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
-    int gap = (100 + 4 * h.accOffset) * scale / 100;
+    int gap = (kAccidentalGap + 4 * h.accOffset) * scale / 100;
     if (GetIndex() <= 1)
         gap += 25 * scale / 100;
     return GetHeadX (i, w) - f.ToUnits (gap);
@@ -409,7 +409,7 @@ void CNote::Draw (CArtist& artist)
         if (h.ShowAcc() && h.GetAccidental() != 0 && !IsRhythmic())
         {
             const uint16_t acc = AccidentalGlyph (h.GetAccidental(), h.Courtesy());
-            artist.DrawGlyph ((float) GetAccidentalX (i, w), (float) y, acc);
+            artist.DrawGlyph ((float) (GetAccidentalX (i, w) - artist.GetGlyphWidth (acc)), (float) y, acc);
         }
         if (h.HasParen())
         {
@@ -502,7 +502,10 @@ void CNote::GetPartBounds (TRect& out, int part) const
     {
         TRect r = headRect (i);
         if (Head (i).GetAccidental() != 0 && Head (i).ShowAcc())
-            r = r.getUnion (TRect (GetAccidentalX (i, w), r.getY(), 1, r.getHeight()));
+        {
+            const int accWidth = artist.GetGlyphWidth (AccidentalGlyph (Head (i).GetAccidental(), Head (i).Courtesy()));
+            r = r.getUnion (TRect (GetAccidentalX (i, w) - accWidth, r.getY(), std::max (1, accWidth), r.getHeight()));
+        }
         all = all.isEmpty() ? r : all.getUnion (r);
     }
     if (GetNumDots() > 0)

@@ -36,8 +36,10 @@ struct CNote : CRawNote
         int x = 0, y1 = 0, y2 = 0;
     };
     TStem GetStemGeometry (int headWidth) const;
-    // The x of head i's accidental: (100 + 4 x offset) % of a space left of the head,
-    // a quarter space more for breves and whole notes.
+    // The right edge of head i's accidental: a gap of kAccidentalGap % of a space plus
+    // 4 % per offset unit left of the head, a quarter space more for breves and whole
+    // notes. The glyph is drawn its own width further left, so wide ones keep the gap.
+    static constexpr int kAccidentalGap = 20;
     int GetAccidentalX (int i, int headWidth) const;
 
     void Draw (CArtist& artist);

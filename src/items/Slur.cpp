@@ -245,6 +245,13 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
         ctrl /= 2;
     ctrlY0 = ctrlY1 = (int16_t) ctrl;
     repelVOffsets[0] = repelVOffsets[1] = 0;
+    // A slur never shaped has both control points at its start: the arc would rise and
+    // fall at once and run flat. They go to a quarter and three quarters of the span.
+    if (ctrlX0 == 0 && ctrlX1 == 0)
+    {
+        ctrlX0 = 256;
+        ctrlX1 = 768;
+    }
 
     // Raise the curve away from the notes in between that it crosses.
     const int h = above ? 50 : -50;

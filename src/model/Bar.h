@@ -131,6 +131,9 @@ public:
     int GetMeterWidth() const;
     // The least width for breaking and justification (without courtesy signatures).
     int GetMinWidth() const;
+    // Room, in hundredths of a space, for the courtesy signatures that the measure before
+    // this one draws at a system break: its warned key changes and a meter shown at breaks.
+    int GetWarningWidth() const;
     // Spacing columns from every track, the content width and, with rebuild, the beat
     // chart and every item's slot. False only when the new beat chart cannot be stored.
     // A locked measure is left as it is.

@@ -686,6 +686,8 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
                 artist.FillBackgroundRect (Rect (x - s / 4, staff->GetTopY (sub), w, staff->GetHeight (sub)));
                 staff->DrawLinesBetween (artist, x - s / 4, x - s / 4 + w);
             }
+            // In the staff's music font, whatever the drawing before left set.
+            artist.SetMusicFont ((int32_t) staff->ScaleToView ((float) FontTable().musicFont.size), -1);
             const int cancel = k.CancelType();
             const int w = staff->DrawKeySignature (artist, x, k.Key(), k.PrevKey(), staff->GetClef (sub), cancel, 2,
                                                    false, sub, -1);

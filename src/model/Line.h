@@ -102,6 +102,13 @@ public:
     // point wins); false without visible staves.
     bool FindNearestStaffRow (juce::Point<int> p, int& staff, int& subStaff) const;
 
+    // Staff-group names (LineDrawing.cpp): the drawn box of entry `index` of the
+    // document's group-name list and its text, empty when it does not show on this
+    // system; the names themselves; the entry whose box takes the point, -1 when none.
+    juce::Rectangle<int> GetGroupNameRect (int index, juce::String* text = nullptr) const;
+    void DrawGroupNames (CArtist& artist);
+    int HitTestGroupName (juce::Point<int> p) const;
+
     void RepairStaffDefaults();
     // Index of the first shown measure whose right edge lies beyond x; the last measure
     // of the system when none does.

@@ -54,6 +54,79 @@ juce::String StaffName (const CTrack& track, int systemIndex, int& offset)
 }
 } // namespace
 
+juce::Rectangle<int> CLine::GetGroupNameRect (int index, juce::String* text) const
+{
+    if (!staves || score == nullptr || index < 0 || index >= (int) score->groupNames.size())
+        return {};
+    const bool later = GetIndex() > 0;
+    if (!score->showGroupNames || (later && !score->showGroupAbbr))
+        return {};
+    const auto& g = score->groupNames[(size_t) index];
+    const juce::String name = later && g.abbr.isNotEmpty() ? g.abbr : g.name;
+    if (name.isEmpty())
+        return {};
+    // The visible staves of the group's tracks give its vertical extent.
+    const int from = std::max (0, std::min (g.topTrack, g.bottomTrack));
+    const int to = std::min (staves->Count() - 1, std::max (g.topTrack, g.bottomTrack));
+    int top = 0, bottom = 0;
+    bool any = false;
+    for (int t = from; t <= to; ++t)
+    {
+        const auto* st = staves->GetAt (t);
+        if (st == nullptr || !st->IsVisible() || st->GetSpaceSize (0) <= 0)
+            continue;
+        top = any ? std::min (top, st->GetTopY (0)) : st->GetTopY (0);
+        bottom = any ? std::max (bottom, st->GetBottomY (-1)) : st->GetBottomY (-1);
+        any = true;
+    }
+    if (!any)
+        return {};
+    auto& artist = CurrentArtist();
+    artist.PushFont();
+    SetNameFont (artist, *score);
+    const int w = std::max (1, artist.GetTextWidth (name));
+    const int h = std::max (1, (int) artist.fontSize);
+    artist.PopFont();
+    const int x = GetNameX() + (int) PageToView (score, (float) (later ? g.abbrHOffset : g.nameHOffset));
+    const int y = (top + bottom) / 2 + (int) PageToView (score, (float) (later ? g.abbrVOffset : g.nameVOffset));
+    if (text != nullptr)
+        *text = name;
+    const int left = score->rightJustifyTrackNames ? x - w : x - w / 2;
+    return {left, y - h / 2, w, h};
+}
+
+void CLine::DrawGroupNames (CArtist& artist)
+{
+    if (score == nullptr)
+        return;
+    for (int i = 0; i < (int) score->groupNames.size(); ++i)
+    {
+        juce::String text;
+        const auto r = GetGroupNameRect (i, &text);
+        if (r.isEmpty())
+            continue;
+        artist.PushFont();
+        SetNameFont (artist, *score);
+        artist.SetColour (juce::Colours::black);
+        const float baseline = (float) r.getCentreY() + artist.fontSize * 0.35f;
+        if (score->rightJustifyTrackNames)
+            artist.DrawTextRight ((float) r.getRight(), baseline, text);
+        else
+            artist.DrawTextCentred ((float) r.getCentreX(), baseline, text);
+        artist.PopFont();
+    }
+}
+
+int CLine::HitTestGroupName (juce::Point<int> p) const
+{
+    if (score == nullptr)
+        return -1;
+    for (int i = 0; i < (int) score->groupNames.size(); ++i)
+        if (GetGroupNameRect (i).contains (p))
+            return i;
+    return -1;
+}
+
 int CLine::GetSpaceView() const { return std::max (1, (int) PageToView (score, (float) maxSpacing)); }
 
 int CLine::GetLeftX() const { return LeftOrigin (score) + (int) PageToView (score, (float) xPos); }
@@ -284,6 +357,7 @@ void CLine::Draw (CArtist& artist)
                           .withTrimmedRight (-8 * g).withTrimmedBottom (-8 * g);
     if (score->leftEdge)
         DrawSystemLine (artist);
+    DrawGroupNames (artist);
     auto& state = PageDrawState();
     if (state.frameLine == GetIndex() && !DrawingForOutput())
     {

@@ -6,8 +6,12 @@
 #include "render/Artist.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+#include "items/KeySig.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kantorel
@@ -113,7 +117,7 @@ void CLine::Justify()
     const bool lastSystem = GetIndex() >= score->lines.Count() - 1;
     if (score->bars[last - 1].GetFlag (CBar::kHasWarning) && !lastSystem)
         if (auto* next = score->bars.GetAt (last))
-            w = next->warningWidth;
+            w = next->GetWarningWidth();
     const int e = Scale (w + rightEdgeGap, ms);
     const double f = (double) width - headerWidth - e;
     double x = xPos + headerWidth;
@@ -170,13 +174,18 @@ int NameWidth (const CScore& s, const juce::String& text)
     if (text.isEmpty())
         return 0;
     const auto& desc = s.fontSets[std::clamp<int> (s.fontType, 0, 2)][CScore::kFontsPerSet - 1];
-    auto font = MakeFont (desc);
     const float drawSize = std::max (1.0f, s.ScaleByZoomF ((float) std::max<int> (desc.size, 1)));
-    font.setHeight (drawSize);
-    const float w = font.getStringWidthFloat (text);
-    // Drawing units back to page units at the score size.
-    const float perPage = s.PageToDrawF (1.0f) * 100.0f / (float) s.GetPrintPct();
-    return perPage > 0.0f ? (int) (w / perPage) : 0;
+    // Measured by the renderer in the font and size the system draws the name with, so
+    // that the name area holds the drawn text.
+    auto& artist = CurrentArtist();
+    artist.PushFont();
+    artist.SetFontDesc (desc);
+    artist.SetFontSize (drawSize);
+    const float w = (float) artist.GetTextWidth (text);
+    artist.PopFont();
+    // Drawing units back to page units, as the name area converts them to the view.
+    const float perPage = s.PageToDrawF (1.0f);
+    return perPage > 0.0f ? (int) std::ceil (w / perPage) : 0;
 }
 
 // Left-justified names are measured without a bracketed remark ("Flute [doubles Piccolo]").
@@ -462,5 +471,34 @@ int CLine::GetFullHeight() const
     if (first == nullptr || lastSt == nullptr)
         return 0;
     return lastSt->GetBottomPageY() - (first->y - 2 * first->spaceSize);
+}
+int CBar::GetWarningWidth() const
+{
+    if (score == nullptr)
+        return 0;
+    const int index = GetIndex();
+    int symbols = 0;
+    bool meterShown = false;
+    for (int t = 0; t < score->tracks.Count(); ++t)
+    {
+        const CStaff* staff = line != nullptr ? line->GetStaff (t) : nullptr;
+        meterShown = meterShown || (staff != nullptr && staff->GetFlagB (CStaff::kShowMeterBit));
+        if (staff == nullptr || !staff->GetFlagB (CStaff::kShowKeySigBit))
+            continue;
+        const auto* cell = score->GetTrkBar (t, index);
+        if (cell == nullptr)
+            continue;
+        for (const auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            if (i->type == CKeySig::kType && i->size >= (int) sizeof (CKeySig))
+            {
+                const auto& k = static_cast<const CKeySig&> (*i);
+                if ((k.flags & CKeySig::kWarning) != 0 && (k.flags & CKeySig::kCourtesy) == 0)
+                    symbols = std::max (symbols, k.GetSymbolCount());
+            }
+    }
+    int w = 100 * symbols;
+    if (meter.showAtBreaks() && meterShown)
+        w += meter.unitSpace * 8 + (w > 0 ? 50 : 0);
+    return w > 0 ? w + 100 : 0;
 }
 } // namespace kantorel

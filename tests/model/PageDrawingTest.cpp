@@ -33,6 +33,7 @@ struct TNoteSpec
     int sPos;
     int accidental = 0;
     bool rest = false;
+    int secondSPos = 0; // a second head of a chord, 0 for none
 };
 
 CBarItem* AddNote (CTrkBar& cell, const TNoteSpec& n, int barClocks)
@@ -47,11 +48,20 @@ CBarItem* AddNote (CTrkBar& cell, const TNoteSpec& n, int barClocks)
     if (!n.rest)
     {
         auto& note = *static_cast<CNote*> (record);
-        note.headCount = 1;
+        note.headCount = n.secondSPos != 0 ? 2 : 1;
         note.Head (0).pitch = (uint8_t) n.pitch;
         note.Head (0).sPos = (int8_t) n.sPos;
         note.Head (0).SetAccidental (n.accidental);
+        note.Head (0).SetShowAcc (n.accidental != 0);
+        if (n.secondSPos != 0)
+        {
+            note.Head (1).pitch = (uint8_t) (n.pitch + 4);
+            note.Head (1).sPos = (int8_t) n.secondSPos;
+        }
         note.SetSize (note.ComputeSize());
+        // Automatic stems, then the chord's layout.
+        note.UpdateStemDirection (0);
+        note.AfterPaste();
     }
     record->slot = (int16_t) (n.clock * 1024 / std::max (1, barClocks));
     return cell.AddItem (*record);
@@ -120,7 +130,12 @@ void BuildPictureScore (CScore& score)
         // Piano right hand quarters, left hand halves and rests.
         auto& piano = *score.GetTrkBar (1, b);
         for (int c = 0, i = 0; c < len; c += 480, ++i)
-            AddNote (piano, {c, 3, 67 + i, (i * 3) % 7 - 2, i == 1 ? 1 : 0, b == 2 && i == 2}, len);
+        {
+            const int sPos = (i * 3) % 7 - 2;
+            AddNote (piano, {c, 3, 67 + i, sPos, i == 1 ? 1 : (i == 2 && b % 2 == 1) ? 3 : 0, b == 2 && i == 2,
+                             i == 0 && b % 2 == 0 ? sPos + 4 : 0},
+                     len);
+        }
         // Cello: a half note and a quarter rest, or a dotted pattern.
         auto& cello = *score.GetTrkBar (2, b);
         AddNote (cello, {0, 2, 48, -4 + b % 5, b == 3 ? 2 : 0}, len);
@@ -128,7 +143,8 @@ void BuildPictureScore (CScore& score)
         if (len > 1440)
             AddNote (cello, {1440, 3, 50, -2, 0}, len);
     }
-    // Beams of the flute's eighths and sixteenths.
+    // Beams of the flute's eighths and sixteenths, over the notes' laid-out slots.
+    score.Relayout();
     for (int b = 0; b < 8; ++b)
     {
         auto& cell = *score.GetTrkBar (0, b);
@@ -144,11 +160,24 @@ void BuildPictureScore (CScore& score)
         t.SetEndSlot (0);
         t.height = -100;
     }
-    if (auto* slur = score.GetTrkBar (0, 2)->NewItem (27, 0))
+    // The slur joins the first and the fourth note of the measure, at their slots.
     {
-        auto& s = *static_cast<CTieType*> (slur);
-        s.SetBarSpan (0);
-        s.SetEndSlot (900);
+        auto& cell = *score.GetTrkBar (0, 2);
+        std::vector<int> slots;
+        for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+            if (it->type == 144)
+                slots.push_back (it->slot);
+        if (slots.size() >= 4)
+            if (auto* slur = cell.NewItem (27, 0))
+            {
+                auto& s = *static_cast<CTieType*> (slur);
+                s.slot = (int16_t) slots[0];
+                s.SetBarSpan (0);
+                s.SetEndSlot (slots[3]);
+                // Placed between its notes as the cell places a changed slur.
+                s.SetChanged (true);
+                cell.UpdateChangedItems (0);
+            }
     }
     if (auto* tuplet = score.GetTrkBar (0, 5)->NewItem (31, 0))
     {
@@ -296,6 +325,7 @@ TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
     EXPECT_TRUE (WriteDetail (score, 0, {0, 250, 1100, 800}, 300, "score-detail.png"));
     EXPECT_TRUE (WriteDetail (score, 0, {800, 250, 1100, 800}, 300, "score-detail-repeat.png"));
     EXPECT_TRUE (WriteDetail (score, 0, {2000, 1500, 1100, 1000}, 300, "score-detail-break.png"));
+    EXPECT_TRUE (WriteDetail (score, 0, {1500, 250, 1200, 400}, 300, "score-detail-slur.png"));
 }
 
 
@@ -632,4 +662,148 @@ TEST_F (PageDrawing, SystemHitTests)
 
     EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s1->GetBaseY (0)}), 1);
     EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), s0->GetBaseY (0) - 200}), -1);
+}
+
+TEST_F (PageDrawing, EveryBeamedNoteOfThePictureScoreHasItsBeam)
+{
+    BuildPictureScore (score);
+    score.Relayout();
+    int beamed = 0;
+    for (int b = 0; b < score.bars.Count(); ++b)
+    {
+        auto& cell = *score.GetTrkBar (0, b);
+        for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+        {
+            if (it->type != 144 || !static_cast<const CNote*> (it)->HasBeam())
+                continue;
+            ++beamed;
+            bool owned = false;
+            for (auto* bm = cell.Items().FirstLive(); bm != nullptr; bm = cell.Items().NextLive (bm))
+                owned = owned || (bm->type == 16 && static_cast<const CBeam*> (bm)->OwnsNote (*it, 0));
+            EXPECT_TRUE (owned) << "measure " << b << " clock " << it->clock;
+        }
+    }
+    EXPECT_GT (beamed, 20);
+}
+
+TEST_F (PageDrawing, CourtesyKeyAtABreakStaysInsideTheStaff)
+{
+    Build (1, 8, 4);
+    // Three flats in the first measure of the second system, warned at the break.
+    auto* k = static_cast<CKeySig*> (score.GetTrkBar (0, 4)->NewItem (CKeySig::kType, 0));
+    ASSERT_NE (k, nullptr);
+    k->InitKeySig (3, 0, 0);
+    k->flags = CKeySig::kWarning;
+    score.Relayout();
+    ASSERT_NE (score.bars[3].line, score.bars[4].line);
+    ASSERT_TRUE (score.bars[3].GetFlag (CBar::kHasWarning));
+    EXPECT_EQ (score.bars[4].GetWarningWidth(), 100 * k->GetSymbolCount() + 100);
+
+    artist.clear();
+    score.pages[0].Draw (artist);
+    auto& line = *score.bars[3].line;
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    const int right = line.GetStaff (0)->GetRightX();
+    score.bars[3].SetDrawContext();
+    EXPECT_LT (GetBarRightX (score.bars[3]), right);
+    int flats = 0;
+    for (auto& g : artist.glyphs())
+        if (g.code == 0xE260 && g.x > GetBarRightX (score.bars[3]) && g.y < line.GetStaff (0)->GetBottomY (0) + 100)
+        {
+            ++flats;
+            EXPECT_LE (g.x + artist.GetGlyphWidth (0xE260), right) << artist.dump();
+        }
+    EXPECT_EQ (flats, 3) << artist.dump();
+}
+
+TEST_F (PageDrawing, StaffNamesKeepClearOfTheBrace)
+{
+    BuildPictureScore (score);
+    score.Relayout();
+    artist.clear();
+    score.pages[0].Draw (artist);
+    auto braces = artist.calls ("DrawBrace");
+    ASSERT_FALSE (braces.empty()) << artist.dump();
+    const auto& desc = score.fontSets[std::clamp<int> (score.fontType, 0, 2)][CScore::kFontsPerSet - 1];
+    int names = 0;
+    for (auto& c : artist.calls ("DrawTextCentred"))
+        if (c.text == "Piano")
+        {
+            ++names;
+            artist.PushFont();
+            artist.SetFontDesc (desc);
+            artist.SetFontSize (std::max (1.0f, score.ScaleByZoomF ((float) std::max<int> (desc.size, 1))));
+            const double right = c.arg (0) + artist.GetTextWidth ("Piano") / 2.0;
+            artist.PopFont();
+            EXPECT_LE (right, braces[0].arg (0)) << "the name runs into the brace";
+        }
+    EXPECT_EQ (names, 1);
+}
+
+TEST_F (PageDrawing, AnAutomaticallyPlacedSlurArches)
+{
+    BuildPictureScore (score);
+    score.Relayout();
+    artist.clear();
+    score.pages[0].Draw (artist);
+    // The flute's slur is the page's first curve; the cello's tie draws its own way.
+    auto curves = artist.calls ("DrawCurve");
+    ASSERT_GE (curves.size(), 1u) << artist.dump();
+    const auto& c = curves[0];
+    const double x0 = c.arg (0), y0 = c.arg (1), x3 = c.arg (6), y3 = c.arg (7);
+    ASSERT_GT (x3, x0);
+    // Both control points stand inside the span, well off the chord from end to end.
+    for (size_t k : {2u, 4u})
+    {
+        const double x = c.arg (k), y = c.arg (k + 1);
+        EXPECT_GT (x, x0 + (x3 - x0) / 8) << k;
+        EXPECT_LT (x, x3 - (x3 - x0) / 8) << k;
+        const double chord = y0 + (y3 - y0) * (x - x0) / (x3 - x0);
+        EXPECT_GT (std::abs (y - chord), 5.0) << k;
+    }
+}
+
+TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
+{
+    Build (3, 8, 4);
+    score.showGroupNames = true;
+    TGroupName group;
+    group.topTrack = 0;
+    group.bottomTrack = 1;
+    group.name = "Winds";
+    group.abbr = "Wi.";
+    score.groupNames.push_back (group);
+    score.Relayout();
+    auto& line = score.lines[0];
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    artist.clear();
+    line.Draw (artist);
+    std::vector<ArtistCall> drawn;
+    for (auto& c : artist.calls ("DrawTextCentred"))
+        if (c.text == "Winds")
+            drawn.push_back (c);
+    ASSERT_EQ (drawn.size(), 1u) << artist.dump();
+    const auto r = line.GetGroupNameRect (0);
+    ASSERT_FALSE (r.isEmpty());
+    const int middle = (line.GetStaff (0)->GetTopY (0) + line.GetStaff (1)->GetBottomY (-1)) / 2;
+    EXPECT_EQ (r.getCentreY(), middle);
+    EXPECT_NEAR (drawn[0].arg (0), r.getCentreX(), 1.0);
+    EXPECT_EQ (line.HitTestGroupName (r.getCentre()), 0);
+    EXPECT_EQ (line.HitTestGroupName ({r.getX() - 5, r.getCentreY()}), -1);
+    EXPECT_EQ (line.HitTestGroupName ({r.getCentreX(), line.GetStaff (2)->GetBaseY (0)}), -1);
+
+    // Later systems show the abbreviation only when asked to.
+    auto& second = score.lines[1];
+    second.SetDrawContext();
+    EXPECT_TRUE (second.GetGroupNameRect (0).isEmpty());
+    score.showGroupAbbr = true;
+    juce::String text;
+    EXPECT_FALSE (second.GetGroupNameRect (0, &text).isEmpty());
+    EXPECT_EQ (text, "Wi.");
+    // An entry whose tracks lie outside the score draws nothing.
+    score.groupNames[0].topTrack = 40;
+    score.groupNames[0].bottomTrack = 90;
+    EXPECT_TRUE (line.GetGroupNameRect (0).isEmpty());
 }
