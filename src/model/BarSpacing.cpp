@@ -159,7 +159,12 @@ int CBar::GetMinWidth() const
     int content = bcWidth;
     if (multiBarAmount > 0 && score != nullptr && (score->scrollView || ! (score->barsPerSystem && score->barsEvenly)))
         content = 300 * std::min<int> (multiBarAmount, 10);
-    return content + headerWidth + rightSpace;
+    int width = content + headerWidth + rightSpace;
+    // Room for the courtesy signatures the next measure announces at a break.
+    if (score != nullptr)
+        if (const auto* next = score->bars.GetAt (GetIndex() + 1))
+            width += next->GetWarningWidth();
+    return width;
 }
 
 void MergeSpacingColumns (TSpacingColumn* into, const TSpacingColumn* from, int count)

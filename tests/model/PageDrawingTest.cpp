@@ -698,6 +698,10 @@ TEST_F (PageDrawing, CourtesyKeyAtABreakStaysInsideTheStaff)
     ASSERT_NE (score.bars[3].line, score.bars[4].line);
     ASSERT_TRUE (score.bars[3].GetFlag (CBar::kHasWarning));
     EXPECT_EQ (score.bars[4].GetWarningWidth(), 100 * k->GetSymbolCount() + 100);
+    // The measure before the break counts that room in its minimum width.
+    const auto& before = score.bars[3];
+    EXPECT_EQ (before.GetMinWidth(), before.bcWidth + before.headerWidth + before.rightSpace + score.bars[4].GetWarningWidth());
+    EXPECT_EQ (score.bars[7].GetMinWidth(), score.bars[7].bcWidth + score.bars[7].headerWidth + score.bars[7].rightSpace);
 
     artist.clear();
     score.pages[0].Draw (artist);
