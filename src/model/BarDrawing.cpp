@@ -70,36 +70,6 @@ template <class F> struct ScopeExit
     ScopeExit& operator= (const ScopeExit&) = delete;
 };
 
-// The drawing context's objects, put back when the scope ends.
-struct ContextScope
-{
-    TDrawContext& dc = DrawContext();
-    CScore* score = dc.score;
-    CPage* page = dc.page;
-    CLine* line = dc.line;
-    CBar* bar = dc.bar;
-    CStaff* staff = dc.staff;
-    CTrack* track = dc.track;
-    CTrkBar* cell = dc.cell;
-    int pageIndex = dc.pageIndex;
-    int barIndex = dc.barIndex;
-    ContextScope() = default;
-    ContextScope (const ContextScope&) = delete;
-    ContextScope& operator= (const ContextScope&) = delete;
-    ~ContextScope()
-    {
-        dc.score = score;
-        dc.page = page;
-        dc.line = line;
-        dc.bar = bar;
-        dc.staff = staff;
-        dc.track = track;
-        dc.cell = cell;
-        dc.pageIndex = pageIndex;
-        dc.barIndex = barIndex;
-    }
-};
-
 void DrawItem (CArtist& artist, CBarItem& item)
 {
     item.Ops().Draw (item, artist);
@@ -469,7 +439,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             auto* cell = score->GetTrkBar (t, p);
             if (cell == nullptr)
                 continue;
-            ContextScope scope;
+            TDrawPlaceScope scope;
             cell->SetDrawContext();
             if (t == 0)
                 for (auto* i = prev.Items().FirstLive(); i != nullptr; i = prev.Items().NextLive (i))
@@ -502,7 +472,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             tie.endHOffset = -25;
             tie.height = (int16_t) (tie.height > 0 ? 75 : -75);
             tie.SetSelected (false);
-            ContextScope scope;
+            TDrawPlaceScope scope;
             if (auto* own = score->GetTrkBar (t, f))
                 own->SetDrawContext();
             FillServices();
@@ -538,7 +508,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
         auto& b = score->bars[first + k];
         saved[(size_t) k] = {b.xPos, b.width, b.line};
     }
-    ContextScope context;
+    TDrawPlaceScope context;
     ScopeExit restore ([&]
                        {
                            for (int k = 0; k <= n; ++k)
@@ -743,7 +713,7 @@ void CBar::Draw (CArtist& artist)
 {
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return;
-    ContextScope context;
+    TDrawPlaceScope context;
     SetDrawContext();
     auto& state = PageDrawState();
     if (ScoreDrawing().midiDataEditing)
@@ -785,7 +755,7 @@ void CBar::DrawLight (CArtist& artist)
 {
     if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr)
         return;
-    ContextScope context;
+    TDrawPlaceScope context;
     SetDrawContext();
     DrawOverlappingItems (artist);
     DrawEndingInRect (artist);
@@ -804,7 +774,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
     const auto area = RepaintArea (artist);
     if (right < area.getX() || GetBarLeftX (*this) > area.getRight())
         return;
-    ContextScope context;
+    TDrawPlaceScope context;
     SetDrawContext();
     if (auto* staff = line->GetStaff (CLine::kFirstVisible))
         DrawContext().staff = staff;
@@ -825,7 +795,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         auto* staff = line->GetStaff (t);
         if (cell == nullptr || staff == nullptr || !staff->IsVisible())
             continue;
-        ContextScope context;
+        TDrawPlaceScope context;
         cell->SetDrawContext();
         DrawContext().pageIndex = line->pageNumber;
         FillServices();

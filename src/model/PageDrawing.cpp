@@ -49,31 +49,6 @@ struct TFontScope
     TFontScope& operator= (const TFontScope&) = delete;
 };
 
-// The drawing context's objects, put back when the page is done.
-struct TContextScope
-{
-    TDrawContext& dc = DrawContext();
-    CPage* page = dc.page;
-    CLine* line = dc.line;
-    CBar* bar = dc.bar;
-    CStaff* staff = dc.staff;
-    CTrack* track = dc.track;
-    CTrkBar* cell = dc.cell;
-    int pageIndex = dc.pageIndex;
-    TContextScope() = default;
-    TContextScope (const TContextScope&) = delete;
-    TContextScope& operator= (const TContextScope&) = delete;
-    ~TContextScope()
-    {
-        dc.page = page;
-        dc.line = line;
-        dc.bar = bar;
-        dc.staff = staff;
-        dc.track = track;
-        dc.cell = cell;
-        dc.pageIndex = pageIndex;
-    }
-};
 } // namespace
 
 // The system separator between two systems, at the page content's left edge.
@@ -328,7 +303,7 @@ void CPage::Draw (CArtist& artist)
 {
     if (score == nullptr)
         return;
-    TContextScope context;
+    TDrawPlaceScope context;
     auto& dc = DrawContext();
     dc.page = this;
     dc.score = score;
