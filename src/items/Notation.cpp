@@ -369,6 +369,11 @@ bool WriteTies (CItemBuffer& cell, CNote& piece, bool sameMeasure, int endSlot, 
 }
 } // namespace
 
+bool WriteRestsInGap (CItemBuffer& cell, const TNotateBar& bar, int from, int to, int staff, int voice)
+{
+    return WriteRests (cell, bar, from, to, staff, voice);
+}
+
 TNotationSettings& NotationSettings()
 {
     return gSettings;

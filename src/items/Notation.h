@@ -19,6 +19,10 @@ struct TNotateBar
     TMeter meter;
 };
 
+// Writes rests over the gap from..to of a staff and voice of the measure: one whole rest
+// for an empty measure, else rests cut at the beats. False when the cell has no room.
+bool WriteRestsInGap (CItemBuffer& cell, const TNotateBar& bar, int from, int to, int staff, int voice);
+
 struct TNotationSettings
 {
     int grid = 120;          // one of 3840, 1920 ... 30

@@ -2,12 +2,14 @@
 // notes and rests entered across barlines.
 
 #include "items/Hairpin.h"
+#include "items/Notation.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Pitch.h"
 #include "items/RawNote.h"
 #include "items/Tie.h"
 #include "model/Score.h"
+#include "settings/AppearancePrefs.h"
 
 #include <array>
 #include <cstring>
@@ -227,5 +229,84 @@ bool CTrkBar::AddNoteSplitAtBarline (const CBarItem& record)
         if (cell == nullptr)
             return false;
     }
+}
+
+// ---- filling a voice with rests
+
+int CTrkBar::FindRestGaps (TStaffVoice pair, int* starts, int* ends, int maxGaps, int fromClock)
+{
+    if (!items.HasBuffer() || maxGaps <= 0)
+        return 0;
+    const auto* bar = GetBar();
+    const int length = bar != nullptr && bar->meter.barClocks > 0 ? bar->meter.barClocks : TMeter::kWholeClocks;
+    int count = 0;
+    int runningEnd = 0;
+    const auto addGap = [&] (int a, int b)
+    {
+        if (count < maxGaps)
+        {
+            starts[count] = a;
+            ends[count] = b;
+            ++count;
+        }
+    };
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+    {
+        if ((i->type != kRestCode && i->type != kNoteCode) || !pair.Matches (i->Ops().GetStaffVoice (*i)))
+            continue;
+        const auto& head = static_cast<const CRawHead&> (*i);
+        if (head.IsGrace())
+            continue;
+        if (i->type == kRestCode && i->clock >= fromClock)
+        {
+            // Its room becomes part of a gap.
+            i->MarkDeleted();
+            continue;
+        }
+        if (i->clock > runningEnd)
+            addGap (runningEnd, i->clock);
+        runningEnd = head.GetEndClock();
+    }
+    // An empty voice gets no rests; a voice that stops short is filled to the barline.
+    if (runningEnd < length && !(count == 0 && runningEnd == 0))
+    {
+        int start = runningEnd;
+        if (const int r = start % 480; r == 119 || r == 239 || r == 479)
+            ++start;
+        addGap (start, length);
+    }
+    return count;
+}
+
+bool CTrkBar::FillGapWithRests (TStaffVoice pair, int start, int end, bool /*hideBefore: no recorded entry clock yet*/)
+{
+    const auto* bar = GetBar();
+    if (bar == nullptr || end <= start)
+        return bar != nullptr;
+    TNotateBar notate;
+    notate.cell = &items;
+    notate.meter = bar->meter;
+    return WriteRestsInGap (items, notate, start, end, std::max (0, pair.staff), std::max (0, pair.voice));
+}
+
+bool CTrkBar::FillWithRests (TStaffVoice pair, int fromClock, bool hideBefore, bool recalc)
+{
+    SetDrawContext();
+    SortItems();
+    constexpr int kMaxGaps = 128;
+    std::array<int, kMaxGaps> starts{}, ends{};
+    const int gaps = FindRestGaps (pair, starts.data(), ends.data(), kMaxGaps, fromClock);
+    for (int k = 0; k < gaps; ++k)
+        if (ends[(size_t) k] - starts[(size_t) k] > 1 && !FillGapWithRests (pair, starts[(size_t) k], ends[(size_t) k], hideBefore))
+            return false;
+    Compact();
+    SortItems();
+    if (gaps > 0 && recalc)
+    {
+        RecalcClocks();
+        if (Prefs().Space)
+            AssignSlots (0, 32767);
+    }
+    return true;
 }
 } // namespace kantorel

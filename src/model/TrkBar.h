@@ -208,6 +208,15 @@ public:
     // The written duration of a length: the index of the longest table value not above
     // it (7 when none is) and 0 to 2 dots.
     static void WrittenDuration (int length, int& index, int& dots);
+    // Fills the gaps of a voice with rests (CellEntry.cpp): rests at or after fromClock are
+    // replaced; with recalc the clocks (and, with automatic spacing, the slots) follow.
+    // False when a gap could not be filled.
+    bool FillWithRests (TStaffVoice pair, int fromClock, bool hideBefore, bool recalc);
+    // The gaps of a voice, at most maxGaps: their start and end clocks; rests at or after
+    // fromClock are deleted so that their room joins the gaps.
+    int FindRestGaps (TStaffVoice pair, int* starts, int* ends, int maxGaps, int fromClock);
+    // Writes the rests of one gap; false when the cell has no room.
+    bool FillGapWithRests (TStaffVoice pair, int start, int end, bool hideBefore);
     // Clears the link flags of a note or rest whose partner is gone (bend and slur ends,
     // beam, tuplet).
     void ValidateNoteLinks (CBarItem& note);

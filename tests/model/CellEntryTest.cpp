@@ -150,3 +150,45 @@ TEST_F (CellEntry, RecordedNotesBecomeRawNotes)
     EXPECT_EQ (n.size, n.Ops().ComputeSize (n));
 }
 } // namespace
+
+// Gaps of a voice fill with rests at the beats; an empty voice stays empty, and filling
+// again from clock 0 replaces the rests instead of adding more.
+TEST_F (CellEntry, GapsOfAVoiceFillWithRests)
+{
+    struct TCase
+    {
+        std::vector<std::pair<int, int>> notes; // clock, duration index
+        std::vector<int> restClocks;
+    };
+    const TCase cases[] = {
+        {{}, {}},
+        {{{0, 3}}, {480, 960, 1440}},
+        {{{960, 3}}, {0, 480, 1440}},
+        {{{0, 2}, {1440, 3}}, {960}},
+        {{{0, 1}}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        CScore s;
+        s.BuildEmpty (1, 1, 4, 4);
+        Model().shownScore = &s;
+        auto& cell = *s.GetTrkBar (0, 0);
+        for (auto [clock, index] : c.notes)
+        {
+            TNote n (144, clock, index);
+            n.Bar()->slot = (int16_t) (clock * 1024 / 1920); // items sort by slot
+            cell.AddItem (*n.Bar());
+        }
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            ASSERT_TRUE (cell.FillWithRests ({0, 0}, 0, false, true));
+            std::vector<int> clocks;
+            CBarItem* r = nullptr;
+            while (cell.NextItemOfTypeAnyVoice (r, 128))
+                clocks.push_back (r->clock);
+            EXPECT_EQ (clocks, c.restClocks) << "notes " << c.notes.size() << ", pass " << pass;
+        }
+        EXPECT_TRUE (s.CheckConsistency().wasOk());
+    }
+    Model().shownScore = &score;
+}
