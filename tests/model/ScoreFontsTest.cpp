@@ -198,11 +198,11 @@ TEST_F (ScoreFonts, ATitlePageTakesNoSystemsAndGetsItsTexts)
 TEST_F (ScoreFonts, TitleBlocksAndHeadersOutsideTheirRangeAreLeftAlone)
 {
     TTitleBlock block;
-    block.text = "Finale";
+    block.text = "Andante";
     s.SetTitleBlock (1, block);
     TTitleBlock out;
     ASSERT_TRUE (s.GetTitleBlock (1, out));
-    EXPECT_EQ (out.text, "Finale");
+    EXPECT_EQ (out.text, "Andante");
     for (int bad : {-1, 4, 100})
     {
         s.SetTitleBlock (bad, block);
