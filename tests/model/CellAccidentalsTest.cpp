@@ -370,7 +370,9 @@ TEST_F (CellAccidentals, MovingOrDeletingAClefMovesTheHeadsItCovers)
     EXPECT_EQ (Positions(), (std::vector<int>{ treblePos, treblePos }));
     for (auto* it = Cell().Items().FirstLive(); it != nullptr; it = Cell().Items().NextLive (it))
         if (it->type == 144)
+        {
             EXPECT_EQ (static_cast<CNote*> (it)->Head (0).pitch, 60);
+        }
 }
 
 TEST_F (CellAccidentals, AKeySignatureDrawsWithTheClefInEffectAtIt)

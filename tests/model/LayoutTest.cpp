@@ -46,7 +46,9 @@ void ExpectComplete (CScore& s)
     {
         EXPECT_EQ (p.topLine, line);
         if (!p.isBlank)
+        {
             EXPECT_GE (p.numLines, 1);
+        }
         line += p.numLines;
     }
     EXPECT_EQ (line, s.lines.Count());
