@@ -799,6 +799,19 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     EXPECT_EQ (line.HitTestGroupName ({r.getX() - 5, r.getCentreY()}), -1);
     EXPECT_EQ (line.HitTestGroupName ({r.getCentreX(), line.GetStaff (2)->GetBaseY (0)}), -1);
 
+    // The grouped tracks print no names of their own; the track outside the group does.
+    score.tracks[0].SetName ("Flute");
+    score.tracks[2].SetName ("Cello");
+    for (int t : {0, 2})
+        score.tracks[t].displayFlags |= CTrack::kShowName;
+    artist.clear();
+    line.Draw (artist);
+    const auto texts = artist.texts();
+    auto drew = [&] (const char* t) { return std::find (texts.begin(), texts.end(), juce::String (t)) != texts.end(); };
+    EXPECT_FALSE (drew ("Flute")) << artist.dump();
+    EXPECT_TRUE (drew ("Cello"));
+    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), line.GetStaff (0)->GetBaseY (0)}), -1);
+
     // Later systems show the abbreviation only when asked to.
     auto& second = score.lines[1];
     second.SetDrawContext();
