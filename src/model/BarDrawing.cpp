@@ -274,11 +274,8 @@ void CBar::DrawTimeRow (CArtist& artist)
     auto* ref = line->GetStaff (CLine::kFirstVisible);
     if (ref == nullptr)
         return;
-    const int space = ref->GetSpaceSize (0);
-    const int g = (ref->timeCodeVOffset * space + 49) / 100;
-    int y = ref->GetTopY (0) + g;
-    if (g > 0 && space > 6)
-        y += 1;
+    // The row's offset counts from the base line, as the row's drag indicator does.
+    const int y = ref->OffsetToY (ref->timeCodeVOffset, 0);
     artist.PushFont();
     const auto& font = score->fontSets[std::clamp<int> (score->fontType, 0, 2)][kTimeCodeFontIndex];
     artist.SetFontDesc (font);
@@ -296,7 +293,7 @@ void CBar::DrawTimeRow (CArtist& artist)
     }
     if (atEnd)
         if (auto* lastStaff = line->GetStaff (CLine::kLastVisible))
-            artist.DrawTextRight ((float) GetBarRightX (*this), (float) (lastStaff->GetBottomY (-1) + 5 * space),
+            artist.DrawTextRight ((float) GetBarRightX (*this), (float) (lastStaff->GetBottomY (-1) + 5 * lastStaff->GetSpaceSize (0)),
                                   FormatTimeCode (score->timeCodeType, (double) score->frames, score->totalTime));
     if (score->timeCodeDrawGrid != 0)
     {
@@ -820,5 +817,47 @@ void CBar::DrawOverlappingItems (CArtist& artist)
             DrawItem (artist, *i);
         }
     }
+}
+
+int CLine::HitTestMeter (juce::Point<int> p, int& barOut, int& partOut) const
+{
+    if (!staves || score == nullptr)
+        return -1;
+    for (int b = firstBar; b < firstBar + numBars; ++b)
+    {
+        const CBar* bar = score->bars.GetAt (b);
+        if (bar == nullptr)
+            break;
+        if (bar->GetFlag (CBar::kHidden) || !bar->GetFlag (CBar::kShowMeter) || bar->GetMeterWidth() == 0)
+            continue;
+        const int x = bar->GetSignatureStartX();
+        const int w = std::max (1, Scaled (*bar, bar->GetMeterWidth()));
+        if (p.x < x || p.x >= x + w)
+            continue;
+        for (int i = 0; i < staves->Count(); ++i)
+        {
+            const auto& staff = *staves->GetAt (i);
+            if (!staff.IsVisible() || staff.GetFlagB (CStaff::kHideMeterBit))
+                continue;
+            const int space = std::max (1, staff.GetSpaceSize (0));
+            const int top = staff.GetTopY (0);
+            if (p.y >= top - 4 * space && p.y < top)
+            {
+                barOut = b;
+                partOut = 2;
+                return i;
+            }
+            for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
+            {
+                const int t = staff.GetTopY (sub), bottom = staff.GetBottomY (sub);
+                if (p.y < t || p.y > bottom)
+                    continue;
+                barOut = b;
+                partOut = p.y < (t + bottom) / 2 ? 0 : 1;
+                return i;
+            }
+        }
+    }
+    return -1;
 }
 } // namespace kantorel

@@ -98,6 +98,10 @@ public:
     // The track whose printed name takes the point, -1 when none.
     int HitTestTrackName (juce::Point<int> p);
     bool HitTestBracket (juce::Point<int> p, int& staff, int& column);
+    // The staff whose time signature at the start of a measure of this system takes the
+    // point, -1 when none: bar gets the measure, part 0 the upper half of the box, 1 the
+    // lower half, 2 the tempo area over the box above the staff (BarDrawing.cpp).
+    int HitTestMeter (juce::Point<int> p, int& bar, int& part) const;
     // The visible staff and sub-staff whose base line is nearest (a staff that takes the
     // point wins); false without visible staves.
     bool FindNearestStaffRow (juce::Point<int> p, int& staff, int& subStaff) const;

@@ -271,7 +271,10 @@ void CLine::DrawStaffNames (CArtist& artist, CStaff& staff)
         artist.SetColour (juce::Colours::black);
         artist.PopFont();
     }
-    if (text.isEmpty())
+    // A track of a shown staff group prints no name of its own: the group's name stands
+    // for it (DrawGroupNames), and the name area was sized without it.
+    int group = -1;
+    if (text.isEmpty() || FindStaffGroup (staff.GetIndex(), group))
         return;
     artist.PushFont();
     SetNameFont (artist, *score);
@@ -423,7 +426,8 @@ int CLine::HitTestTrackName (juce::Point<int> p)
             continue;
         int offset = 0;
         const auto text = StaffName (*track, GetIndex(), offset);
-        if (text.isEmpty())
+        int group = -1;
+        if (text.isEmpty() || FindStaffGroup (i, group))
             continue;
         const auto& desc = NameFont (*score);
         const int size = std::max (1, (int) score->ScaleByZoomF ((float) std::max<int> (desc.size, 1)));

@@ -9,6 +9,7 @@
 #include "items/KeySig.h"
 #include "items/Note.h"
 #include "items/Slur.h"
+#include "items/Tempo.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
 #include "model/CellServices.h"
@@ -798,6 +799,19 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     EXPECT_EQ (line.HitTestGroupName ({r.getX() - 5, r.getCentreY()}), -1);
     EXPECT_EQ (line.HitTestGroupName ({r.getCentreX(), line.GetStaff (2)->GetBaseY (0)}), -1);
 
+    // The grouped tracks print no names of their own; the track outside the group does.
+    score.tracks[0].SetName ("Flute");
+    score.tracks[2].SetName ("Cello");
+    for (int t : {0, 2})
+        score.tracks[t].displayFlags |= CTrack::kShowName;
+    artist.clear();
+    line.Draw (artist);
+    const auto texts = artist.texts();
+    auto drew = [&] (const char* t) { return std::find (texts.begin(), texts.end(), juce::String (t)) != texts.end(); };
+    EXPECT_FALSE (drew ("Flute")) << artist.dump();
+    EXPECT_TRUE (drew ("Cello"));
+    EXPECT_EQ (line.HitTestTrackName ({line.GetNameX(), line.GetStaff (0)->GetBaseY (0)}), -1);
+
     // Later systems show the abbreviation only when asked to.
     auto& second = score.lines[1];
     second.SetDrawContext();
@@ -810,4 +824,108 @@ TEST_F (PageDrawing, GroupNamesDrawBetweenTheirStavesAndAnswerHitTests)
     score.groupNames[0].topTrack = 40;
     score.groupNames[0].bottomTrack = 90;
     EXPECT_TRUE (line.GetGroupNameRect (0).isEmpty());
+}
+
+namespace
+{
+void AddTempoMark (CBar& bar, int clock, int tempo)
+{
+    alignas (8) uint8_t bytes[kMaxItemSize]{};
+    auto* mark = reinterpret_cast<CTempo*> (bytes);
+    mark->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (CTempo::kType, mark, kMaxItemSize);
+    mark->InitTempo (tempo, 3, false);
+    mark->clock = (int16_t) clock;
+    // Only the tempo row shows the value: the mark itself draws neither text nor figure.
+    mark->SetFlag (CTempo::kShowText, false);
+    mark->SetFlag (CTempo::kShowMetro, false);
+    ASSERT_NE (bar.AddItem (*mark), nullptr);
+}
+} // namespace
+
+TEST_F (PageDrawing, TempoRowSitsAtItsOffsetAndCrowdedValuesAlternate)
+{
+    Build (1, 4, 4);
+    score.timeCodeDrawGrid = 1;
+    auto& bar = score.bars[1];
+    AddTempoMark (bar, 0, 12000);
+    AddTempoMark (bar, 10, 9000);
+    AddTempoMark (bar, 20, 6000);
+    AddTempoMark (bar, 1440, 14400);
+    score.Relayout();
+    score.pages[0].Draw (artist);
+
+    auto& line = score.lines[0];
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    auto* staff = line.GetStaff (0);
+    // The grid line lies at the staff's row offset, counted from its base line.
+    const int gridY = staff->OffsetToY (staff->timeCodeVOffset, 0);
+    int gridLines = 0;
+    for (auto& c : Calls ("DrawHLine"))
+        gridLines += (int) c.arg (1) == gridY;
+    EXPECT_EQ (gridLines, 4) << artist.dump();
+
+    auto find = [&] (const char* text) -> ArtistCall
+    {
+        for (auto& c : Calls ("DrawText"))
+            if (c.text == text)
+                return c;
+        ADD_FAILURE() << "no text " << text;
+        return {};
+    };
+    const auto a = find ("120"), b = find ("90"), c = find ("60"), d = find ("144");
+    const double tempoLine = a.arg (1);
+    EXPECT_LT (tempoLine, gridY);
+    // Crowding values step below, then above the tempo line; a free one sits on it.
+    EXPECT_GT (b.arg (1), tempoLine);
+    EXPECT_LT (c.arg (1), tempoLine);
+    EXPECT_NEAR (b.arg (1) - tempoLine, tempoLine - c.arg (1), 0.01);
+    EXPECT_DOUBLE_EQ (d.arg (1), tempoLine);
+    EXPECT_GT (d.arg (0), c.arg (0));
+}
+
+TEST_F (PageDrawing, MeterHitTestFindsTheStaffAndTheHalfOfTheBox)
+{
+    Build (2, 8, 4);
+    for (int b = 1; b < 8; ++b)
+    {
+        auto& m = score.bars[b].meter;
+        m.topNum = 3;
+        m.beatClocks = 480;
+        m.barClocks = 1440;
+        m.numPulses = 3;
+    }
+    score.Relayout();
+    auto& line = score.lines[0];
+    line.SetDrawContext();
+    DrawContext().pageIndex = 0;
+    const auto& bar = score.bars[1];
+    ASSERT_TRUE (bar.GetFlag (CBar::kShowMeter));
+    const int x = bar.GetSignatureStartX() + 2;
+    auto* s1 = line.GetStaff (1);
+    const int space = s1->GetSpaceSize (0);
+    struct
+    {
+        int y, staff, part;
+    } cases[] = {
+        {s1->GetTopY (0) + 1, 1, 0},
+        {s1->GetBottomY (0) - 1, 1, 1},
+        {s1->GetTopY (0) - space, 1, 2},
+        {line.GetStaff (0)->GetTopY (0) + 1, 0, 0},
+    };
+    for (auto& k : cases)
+    {
+        int barIndex = -1, part = -1;
+        EXPECT_EQ (line.HitTestMeter ({x, k.y}, barIndex, part), k.staff) << k.y;
+        EXPECT_EQ (barIndex, 1);
+        EXPECT_EQ (part, k.part);
+    }
+    int barIndex = -1, part = -1;
+    // Measure 2 shows no time signature; left of measure 1's box nothing is hit.
+    EXPECT_EQ (line.HitTestMeter ({score.bars[2].GetSignatureStartX() + 2, s1->GetTopY (0) + 1}, barIndex, part), -1);
+    EXPECT_EQ (line.HitTestMeter ({bar.GetSignatureStartX() - 2, s1->GetTopY (0) + 1}, barIndex, part), -1);
+    // A staff that hides its meters is not hit.
+    s1->flagsB |= CStaff::kHideMeterBit;
+    EXPECT_EQ (line.HitTestMeter ({x, s1->GetTopY (0) + 1}, barIndex, part), -1);
 }
