@@ -150,6 +150,38 @@ bool WriteRests (CItemBuffer& cell, const TNotateBar& bar, int from, int to, int
     return true;
 }
 
+// Tie items of the voice already in the measure go onto the grid with the notes; one that
+// rounds onto the bar line stays on the last grid step of the measure.
+bool RoundTies (CItemBuffer& cell, const TNotateBar& bar, int staff, int voice, bool anyVoice)
+{
+    const int length = BarLength (bar);
+    const int g = GridOf (gSettings.grid);
+    std::vector<std::vector<uint8_t>> moved;
+    for (bool found = true; found;)
+    {
+        found = false;
+        for (auto* it = cell.FirstLive(); it != nullptr && !found; it = cell.NextLive (it))
+        {
+            if (it->type != 30 || it->GetStaff() != staff || (!anyVoice && it->GetVoice() != voice))
+                continue;
+            const int clock = std::clamp (RoundToGrid (std::max (0, (int) it->clock)), 0, std::max (0, (length - 1) / g * g));
+            if (clock == it->clock)
+                continue;
+            const auto* bytes = reinterpret_cast<const uint8_t*> (it);
+            moved.emplace_back (bytes, bytes + it->GetSize());
+            auto* tie = reinterpret_cast<CBarItem*> (moved.back().data());
+            tie->clock = (int16_t) clock;
+            tie->slot = (int16_t) (clock * 1024 / length);
+            cell.RemoveItem (it);
+            found = true;
+        }
+    }
+    for (auto& bytes : moved)
+        if (!InsertRecord (cell, bytes.data(), (int) bytes.size(), reinterpret_cast<CBarItem*> (bytes.data())->clock))
+            return false;
+    return true;
+}
+
 // Appends the heads (and the marks, while the count allows) of b to the chord a.
 void MergeIntoChord (TWork& a, const TWork& b)
 {
@@ -447,6 +479,8 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
     for (int b = 0; b < count; ++b)
     {
         auto& cell = *bars[b].cell;
+        if (!RoundTies (cell, bars[b], staff, voice, separate))
+            return kNotateFailed;
         for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
         {
             if (it->type != kRawType || it->GetStaff() != staff || (!separate && it->GetVoice() != voice))
@@ -502,6 +536,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
         SeparateVoices (work, voice, secondVoice, g);
     const std::vector<int> voicesInBar = VoicesPerBar (work, barStart, count);
 
+    std::vector<uint8_t> pastEnd ((size_t) count, 0); // voices whose notes cross each bar line
     const int usedVoices[2] = {voice, separate ? secondVoice : -1};
     for (int vv : usedVoices)
     {
@@ -518,6 +553,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
 
         auto barOf = [&] (int clock) { return BarOfClock (barStart, count, clock); };
         std::vector<int> covered ((size_t) count, 0); // clock up to which each bar is written
+        int prevEnd = -1; // written end of the voice's last note
         for (size_t n = 0; n < mine.size(); ++n)
         {
             auto& w = work[mine[n]];
@@ -556,6 +592,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
                 if (!InsertRecord (cell, tuplet, tuplet->GetSize(), local))
                     return kNotateFailed;
                 covered[(size_t) b] = local + w.tripletWindow;
+                prevEnd = w.start + w.tripletWindow;
                 n += 2;
                 continue;
             }
@@ -566,6 +603,15 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
                     limit = work[mine[k]].start;
                     break;
                 }
+            // A note played early that rounded just past a one-step gap after the previous
+            // note goes back to close it, unless it starts on a beat.
+            if (n > 0 && w.start == prevEnd + g && 4 * (w.start - w.played) > g
+                && RoundToGrid (w.end) - w.start >= 2 * g)
+            {
+                const int b = barOf (w.start);
+                if ((w.start - barStart[(size_t) b] + PickupOffset (bars[b])) % BeatUnit (bars[b].meter) != 0)
+                    w.start -= g;
+            }
             int v = std::min (RoundToGrid (w.end), limit);
             if (v <= w.start)
                 v = w.start + g;
@@ -575,6 +621,9 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             v = std::min (v, rangeEnd);
             if (v <= w.start)
                 continue;
+            prevEnd = v;
+            for (int b = barOf (w.start), last = barOf (v - 1); b < last; ++b)
+                pastEnd[(size_t) b] = (uint8_t) (pastEnd[(size_t) b] | (1u << (vv & 7)));
             // Cut at bar lines, then at beats; every piece is tied to the next.
             std::vector<std::pair<int, int>> all; // absolute clock, length
             for (int b = barOf (w.start), last = barOf (v - 1); b <= last; ++b)
@@ -626,6 +675,8 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             if (!WriteRests (*bars[b].cell, bars[b], covered[(size_t) b], BarLength (bars[b]), staff, vv))
                 return kNotateFailed;
     }
+    for (int b = 0; b < count; ++b)
+        bars[b].voicesPastEnd = __builtin_popcount (pastEnd[(size_t) b]);
     if (separate)
         for (int b = 0; b < count; ++b)
             if (!JoinTiedChordsAcrossVoices (*bars[b].cell, bars[b], staff, voice, secondVoice))
