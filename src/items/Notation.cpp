@@ -263,6 +263,44 @@ int BarOfClock (const std::vector<int>& barStart, int count, int clock)
     return (int) (it - (barStart.begin() + 1));
 }
 
+constexpr int kEighthWindow = 720;
+
+// A dotted-quarter window of an eighth-based meter may hold triplets when 4, 5 or 7 to 9
+// notes start in it (starts rounded to a quarter of the window) and none of them lasts
+// longer than half the window; six are plain sixteenths. `local` is the clock of a
+// triplet window inside it, `toLocal` turns range clocks into the meter's clocks.
+bool EighthWindowHoldsTriplets (const std::vector<TWork>& work, const std::vector<size_t>& voiceWork, size_t n,
+                                int local, int toLocal)
+{
+    const int big = local / kEighthWindow * kEighthWindow, quarter = kEighthWindow / 4;
+    auto inside = [&] (const TWork& w)
+    {
+        const int at = w.played + toLocal + quarter / 2;
+        const int rounded = (at >= 0 ? at / quarter : -((-at + quarter - 1) / quarter)) * quarter;
+        return rounded >= big && rounded < big + kEighthWindow;
+    };
+    // Notes run in time order, so the window's notes stand next to each other; at most a
+    // few more than nine are looked at on either side.
+    size_t from = n;
+    while (from > 0 && n - from < 10 && inside (work[voiceWork[from - 1]]))
+        --from;
+    int notes = 0;
+    for (size_t k = from; k < voiceWork.size() && notes <= 9; ++k)
+    {
+        const TWork& w = work[voiceWork[k]];
+        if (!inside (w))
+        {
+            if (k > n)
+                break;
+            continue;
+        }
+        if (2 * (w.end - w.played) > kEighthWindow)
+            return false;
+        ++notes;
+    }
+    return notes >= 4 && notes <= 9 && notes != 6;
+}
+
 // Three notes evenly in a beat of a simple meter: each start within a quarter of a third
 // of its third, none longer than half the beat, nothing else starting in the beat.
 void DetectTuplets (std::vector<TWork>& work, const std::vector<size_t>& voiceWork, const TNotateBar* bars,
@@ -275,14 +313,19 @@ void DetectTuplets (std::vector<TWork>& work, const std::vector<size_t>& voiceWo
             continue;
         const int b = BarOfClock (barStart, count, a.played);
         const TMeter& m = bars[b].meter;
-        if (m.botNum != 2 && m.botNum != 4)
+        if (m.botNum != 2 && m.botNum != 4 && m.botNum != 8)
             continue;
-        const int window = std::max (1, (int) m.beatClocks);
-        if (g >= window || window % 3 != 0)
+        // Eighth-based meters look in windows of a dotted quarter for triplets of
+        // sixteenths, each over one eighth of the window.
+        const bool eighths = m.botNum == 8;
+        const int window = eighths ? kEighthWindow / 3 : std::max (1, (int) m.beatClocks);
+        if (g >= (eighths ? kEighthWindow : window) || window % 3 != 0)
             continue;
         const int off = PickupOffset (bars[b]);
         const int local = a.played - barStart[(size_t) b] + off;
         const int windowStart = (local + window / 8) / window * window - off + barStart[(size_t) b];
+        if (eighths && !EighthWindowHoldsTriplets (work, voiceWork, n, windowStart + off - barStart[(size_t) b], off - barStart[(size_t) b]))
+            continue;
         const int third = window / 3, tolerance = third / 4;
         bool even = true;
         for (int k = 0; k < 3 && even; ++k)

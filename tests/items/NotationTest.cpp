@@ -304,6 +304,45 @@ TEST_F (NotationFixture, EvenThirdsOfABeatBecomeATriplet)
     EXPECT_EQ (CountOfType (two, 31), 0);
 }
 
+TEST_F (NotationFixture, EighthMetersFindSixteenthTripletsInDottedQuarterWindows)
+{
+    // A grid fine enough to keep the triplet's starts apart.
+    NotateSetup (60, true, false, true);
+    NotationSettings().detectTriplets = true;
+    struct Case
+    {
+        const char* name;
+        std::vector<Raw> notes;
+        int tuplets;
+        const char* written = nullptr;
+    } cases[] = {
+        {"an eighth, a triplet and an eighth", {{0, 200}, {240, 70}, {320, 70}, {400, 70}, {480, 200}}, 1,
+         "N5.@0 R6@180 T N5/3@240 N5/3@320 N5/3@400 N5.@480 R6@660 R3@720 R4@1200 "},
+        {"a triplet and three more notes: plain sixteenths", {{0, 70}, {80, 70}, {160, 70}, {240, 100}, {360, 100}, {480, 200}}, 0},
+        {"a triplet and four more notes", {{0, 70}, {80, 70}, {160, 70}, {240, 100}, {360, 100}, {480, 100}, {600, 100}}, 1},
+        {"three triplets", {{0, 70}, {80, 70}, {160, 70}, {240, 70}, {320, 70}, {400, 70}, {480, 70}, {560, 70}, {640, 70}}, 3},
+        {"a note longer than half the window", {{0, 400}, {400, 70}, {480, 70}, {560, 70}, {640, 70}}, 0},
+        {"uneven starts", {{0, 200}, {240, 70}, {290, 70}, {400, 70}, {480, 200}}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CItemBuffer one;
+        for (const auto& r : c.notes)
+            AddRaw (one, r);
+        TMeter m;
+        m.SetPreset (8, false); // 6/8
+        TNotateBar bar{&one, m};
+        ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+        EXPECT_EQ (CountOfType (one, 31), c.tuplets) << Written (one);
+        if (c.written != nullptr)
+        {
+            EXPECT_EQ (Written (one), c.written);
+        }
+        EXPECT_EQ (CountOfType (one, 112), 0);
+    }
+}
+
 TEST_F (NotationFixture, ShortGapsCloseWhenAsked)
 {
     for (bool fill : {false, true})
