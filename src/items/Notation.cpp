@@ -150,6 +150,38 @@ bool WriteRests (CItemBuffer& cell, const TNotateBar& bar, int from, int to, int
     return true;
 }
 
+// Tie items of the voice already in the measure go onto the grid with the notes; one that
+// rounds onto the bar line stays on the last grid step of the measure.
+bool RoundTies (CItemBuffer& cell, const TNotateBar& bar, int staff, int voice, bool anyVoice)
+{
+    const int length = BarLength (bar);
+    const int g = GridOf (gSettings.grid);
+    std::vector<std::vector<uint8_t>> moved;
+    for (bool found = true; found;)
+    {
+        found = false;
+        for (auto* it = cell.FirstLive(); it != nullptr && !found; it = cell.NextLive (it))
+        {
+            if (it->type != 30 || it->GetStaff() != staff || (!anyVoice && it->GetVoice() != voice))
+                continue;
+            const int clock = std::clamp (RoundToGrid (std::max (0, (int) it->clock)), 0, std::max (0, (length - 1) / g * g));
+            if (clock == it->clock)
+                continue;
+            const auto* bytes = reinterpret_cast<const uint8_t*> (it);
+            moved.emplace_back (bytes, bytes + it->GetSize());
+            auto* tie = reinterpret_cast<CBarItem*> (moved.back().data());
+            tie->clock = (int16_t) clock;
+            tie->slot = (int16_t) (clock * 1024 / length);
+            cell.RemoveItem (it);
+            found = true;
+        }
+    }
+    for (auto& bytes : moved)
+        if (!InsertRecord (cell, bytes.data(), (int) bytes.size(), reinterpret_cast<CBarItem*> (bytes.data())->clock))
+            return false;
+    return true;
+}
+
 // Appends the heads (and the marks, while the count allows) of b to the chord a.
 void MergeIntoChord (TWork& a, const TWork& b)
 {
@@ -231,6 +263,44 @@ int BarOfClock (const std::vector<int>& barStart, int count, int clock)
     return (int) (it - (barStart.begin() + 1));
 }
 
+constexpr int kEighthWindow = 720;
+
+// A dotted-quarter window of an eighth-based meter may hold triplets when 4, 5 or 7 to 9
+// notes start in it (starts rounded to a quarter of the window) and none of them lasts
+// longer than half the window; six are plain sixteenths. `local` is the clock of a
+// triplet window inside it, `toLocal` turns range clocks into the meter's clocks.
+bool EighthWindowHoldsTriplets (const std::vector<TWork>& work, const std::vector<size_t>& voiceWork, size_t n,
+                                int local, int toLocal)
+{
+    const int big = local / kEighthWindow * kEighthWindow, quarter = kEighthWindow / 4;
+    auto inside = [&] (const TWork& w)
+    {
+        const int at = w.played + toLocal + quarter / 2;
+        const int rounded = (at >= 0 ? at / quarter : -((-at + quarter - 1) / quarter)) * quarter;
+        return rounded >= big && rounded < big + kEighthWindow;
+    };
+    // Notes run in time order, so the window's notes stand next to each other; at most a
+    // few more than nine are looked at on either side.
+    size_t from = n;
+    while (from > 0 && n - from < 10 && inside (work[voiceWork[from - 1]]))
+        --from;
+    int notes = 0;
+    for (size_t k = from; k < voiceWork.size() && notes <= 9; ++k)
+    {
+        const TWork& w = work[voiceWork[k]];
+        if (!inside (w))
+        {
+            if (k > n)
+                break;
+            continue;
+        }
+        if (2 * (w.end - w.played) > kEighthWindow)
+            return false;
+        ++notes;
+    }
+    return notes >= 4 && notes <= 9 && notes != 6;
+}
+
 // Three notes evenly in a beat of a simple meter: each start within a quarter of a third
 // of its third, none longer than half the beat, nothing else starting in the beat.
 void DetectTuplets (std::vector<TWork>& work, const std::vector<size_t>& voiceWork, const TNotateBar* bars,
@@ -243,14 +313,19 @@ void DetectTuplets (std::vector<TWork>& work, const std::vector<size_t>& voiceWo
             continue;
         const int b = BarOfClock (barStart, count, a.played);
         const TMeter& m = bars[b].meter;
-        if (m.botNum != 2 && m.botNum != 4)
+        if (m.botNum != 2 && m.botNum != 4 && m.botNum != 8)
             continue;
-        const int window = std::max (1, (int) m.beatClocks);
-        if (g >= window || window % 3 != 0)
+        // Eighth-based meters look in windows of a dotted quarter for triplets of
+        // sixteenths, each over one eighth of the window.
+        const bool eighths = m.botNum == 8;
+        const int window = eighths ? kEighthWindow / 3 : std::max (1, (int) m.beatClocks);
+        if (g >= (eighths ? kEighthWindow : window) || window % 3 != 0)
             continue;
         const int off = PickupOffset (bars[b]);
         const int local = a.played - barStart[(size_t) b] + off;
         const int windowStart = (local + window / 8) / window * window - off + barStart[(size_t) b];
+        if (eighths && !EighthWindowHoldsTriplets (work, voiceWork, n, windowStart + off - barStart[(size_t) b], off - barStart[(size_t) b]))
+            continue;
         const int third = window / 3, tolerance = third / 4;
         bool even = true;
         for (int k = 0; k < 3 && even; ++k)
@@ -447,6 +522,8 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
     for (int b = 0; b < count; ++b)
     {
         auto& cell = *bars[b].cell;
+        if (!RoundTies (cell, bars[b], staff, voice, separate))
+            return kNotateFailed;
         for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
         {
             if (it->type != kRawType || it->GetStaff() != staff || (!separate && it->GetVoice() != voice))
@@ -502,6 +579,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
         SeparateVoices (work, voice, secondVoice, g);
     const std::vector<int> voicesInBar = VoicesPerBar (work, barStart, count);
 
+    std::vector<uint8_t> pastEnd ((size_t) count, 0); // voices whose notes cross each bar line
     const int usedVoices[2] = {voice, separate ? secondVoice : -1};
     for (int vv : usedVoices)
     {
@@ -518,6 +596,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
 
         auto barOf = [&] (int clock) { return BarOfClock (barStart, count, clock); };
         std::vector<int> covered ((size_t) count, 0); // clock up to which each bar is written
+        int prevEnd = -1; // written end of the voice's last note
         for (size_t n = 0; n < mine.size(); ++n)
         {
             auto& w = work[mine[n]];
@@ -556,6 +635,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
                 if (!InsertRecord (cell, tuplet, tuplet->GetSize(), local))
                     return kNotateFailed;
                 covered[(size_t) b] = local + w.tripletWindow;
+                prevEnd = w.start + w.tripletWindow;
                 n += 2;
                 continue;
             }
@@ -566,6 +646,15 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
                     limit = work[mine[k]].start;
                     break;
                 }
+            // A note played early that rounded just past a one-step gap after the previous
+            // note goes back to close it, unless it starts on a beat.
+            if (n > 0 && w.start == prevEnd + g && 4 * (w.start - w.played) > g
+                && RoundToGrid (w.end) - w.start >= 2 * g)
+            {
+                const int b = barOf (w.start);
+                if ((w.start - barStart[(size_t) b] + PickupOffset (bars[b])) % BeatUnit (bars[b].meter) != 0)
+                    w.start -= g;
+            }
             int v = std::min (RoundToGrid (w.end), limit);
             if (v <= w.start)
                 v = w.start + g;
@@ -575,6 +664,9 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             v = std::min (v, rangeEnd);
             if (v <= w.start)
                 continue;
+            prevEnd = v;
+            for (int b = barOf (w.start), last = barOf (v - 1); b < last; ++b)
+                pastEnd[(size_t) b] = (uint8_t) (pastEnd[(size_t) b] | (1u << (vv & 7)));
             // Cut at bar lines, then at beats; every piece is tied to the next.
             std::vector<std::pair<int, int>> all; // absolute clock, length
             for (int b = barOf (w.start), last = barOf (v - 1); b <= last; ++b)
@@ -626,6 +718,8 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             if (!WriteRests (*bars[b].cell, bars[b], covered[(size_t) b], BarLength (bars[b]), staff, vv))
                 return kNotateFailed;
     }
+    for (int b = 0; b < count; ++b)
+        bars[b].voicesPastEnd = __builtin_popcount (pastEnd[(size_t) b]);
     if (separate)
         for (int b = 0; b < count; ++b)
             if (!JoinTiedChordsAcrossVoices (*bars[b].cell, bars[b], staff, voice, secondVoice))

@@ -17,6 +17,8 @@ struct TNotateBar
 {
     CItemBuffer* cell = nullptr;
     TMeter meter;
+    // Set by the notation: how many voices have notes sounding past the measure's end.
+    int voicesPastEnd = 0;
 };
 
 // Writes rests over the gap from..to of a staff and voice of the measure: one whole rest

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kantorel
@@ -113,13 +114,18 @@ TEST_F (NotationFixture, RecordedExamples)
         const char* name;
         std::vector<Raw> bar1;
         std::string written1, written2;
+        int voicesPastEnd = 0;
     } cases[] = {
         {"a note at 61 stays on the beat", {{61, 419}}, "N3@0 R3@480 R3@960 R3@1440 ", "R1@0 "},
         {"a note at 62 moves to the grid step", {{62, 418}}, "R5@0 N4.@120 R3@480 R3@960 R3@1440 ", "R1@0 "},
         {"a dotted quarter on the beat", {{0, 700}}, "N3.@0 R4@720 R3@960 R3@1440 ", "R1@0 "},
-        {"a note across the bar line is tied", {{1440, 960}}, "R3@0 R3@480 R3@960 N3~@1440 ", "N3@0 R3@480 R3@960 R3@1440 "},
+        {"a note across the bar line is tied", {{1440, 960}}, "R3@0 R3@480 R3@960 N3~@1440 ", "N3@0 R3@480 R3@960 R3@1440 ", 1},
         {"two notes at one clock form a chord", {{0, 480, -2}, {0, 480, 2}}, "N3@0 R3@480 R3@960 R3@1440 ", "R1@0 "},
         {"overlapping notes are cut at the next start", {{0, 960}, {480, 480}}, "N3@0 N3@480 R3@960 R3@1440 ", "R1@0 "},
+        {"a note played early past a one-step gap closes it", {{0, 230}, {310, 400}}, "N4@0 N4~@240 N4@480 R4@720 R3@960 R3@1440 ", "R1@0 "},
+        {"a note played just early past a one-step gap stays", {{0, 230}, {340, 370}}, "N4@0 R5@240 N5~@360 N4@480 R4@720 R3@960 R3@1440 ", "R1@0 "},
+        {"a note played early onto a beat stays there", {{0, 400}, {430, 400}}, "N4.@0 R5@360 N4.@480 R5@840 R3@960 R3@1440 ", "R1@0 "},
+        {"a short note played early past a one-step gap stays", {{0, 230}, {310, 200}}, "N4@0 R5@240 N5@360 R3@480 R3@960 R3@1440 ", "R1@0 "},
         {"a zero-length note lasts one grid step", {{0, 0}}, "N5@0 R4@120 R5@360 R3@480 R3@960 R3@1440 ", "R1@0 "},
     };
     for (const auto& c : cases)
@@ -132,6 +138,8 @@ TEST_F (NotationFixture, RecordedExamples)
         ASSERT_EQ (NotateRange (bars, 2, 0, 0), kNotateOk);
         EXPECT_EQ (Written (one), c.written1);
         EXPECT_EQ (Written (two), c.written2);
+        EXPECT_EQ (bars[0].voicesPastEnd, c.voicesPastEnd);
+        EXPECT_EQ (bars[1].voicesPastEnd, 0);
     }
 }
 
@@ -198,6 +206,53 @@ TEST_F (NotationFixture, OverlappingNotesArePartedIntoTwoVoices)
             EXPECT_EQ (static_cast<const CNote*> (it)->IsStemUp(), it->GetVoice() == 0);
 }
 
+TEST_F (NotationFixture, VoicesSoundingPastTheBarLineAreCounted)
+{
+    NotateSetup (120, true, false, false);
+    CItemBuffer one, two;
+    AddRaw (one, {1440, 960, 2});
+    AddRaw (one, {1680, 960, -4});
+    AddRaw (one, {0, 480, -4});
+    TNotateBar bars[2] = {{&one, Meter44()}, {&two, Meter44()}};
+    ASSERT_EQ (NotateRange (bars, 2, 0, 0), kNotateOk);
+    EXPECT_EQ (bars[0].voicesPastEnd, 2);
+    EXPECT_EQ (bars[1].voicesPastEnd, 0);
+}
+
+TEST_F (NotationFixture, TieItemsOfTheVoiceGoOntoTheGrid)
+{
+    struct
+    {
+        int clock, voice, expected;
+    } cases[] = {{61, 0, 0}, {70, 0, 120}, {1900, 0, 1800}, {70, 3, 70}};
+    CItemBuffer one;
+    for (const auto& c : cases)
+    {
+        TItemScratch s;
+        auto& tie = test::Fresh<CBarItem> (s, 30);
+        tie.clock = (int16_t) c.clock;
+        tie.SetVoice (c.voice);
+        ASSERT_NE (one.InsertItemSorted (tie), nullptr);
+    }
+    TNotateBar bar{&one, Meter44()};
+    ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+    std::vector<std::pair<int, int>> found, expected;
+    for (auto* it = one.FirstLive(); it != nullptr; it = one.NextLive (it))
+        if (it->type == 30)
+        {
+            found.push_back ({it->clock, it->GetVoice()});
+            if (it->GetVoice() == 0)
+            {
+                EXPECT_EQ (it->slot, it->clock * 1024 / 1920);
+            }
+        }
+    for (const auto& c : cases)
+        expected.push_back ({c.expected, c.voice});
+    std::sort (found.begin(), found.end());
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (found, expected);
+}
+
 TEST_F (NotationFixture, AVeryShortHeadBesideALongOneTakesTheOtherVoice)
 {
     NotateSetup (120, true, false, false);
@@ -247,6 +302,45 @@ TEST_F (NotationFixture, EvenThirdsOfABeatBecomeATriplet)
     TNotateBar plain{&two, Meter44()};
     ASSERT_EQ (NotateRange (&plain, 1, 0, 0), kNotateOk);
     EXPECT_EQ (CountOfType (two, 31), 0);
+}
+
+TEST_F (NotationFixture, EighthMetersFindSixteenthTripletsInDottedQuarterWindows)
+{
+    // A grid fine enough to keep the triplet's starts apart.
+    NotateSetup (60, true, false, true);
+    NotationSettings().detectTriplets = true;
+    struct Case
+    {
+        const char* name;
+        std::vector<Raw> notes;
+        int tuplets;
+        const char* written = nullptr;
+    } cases[] = {
+        {"an eighth, a triplet and an eighth", {{0, 200}, {240, 70}, {320, 70}, {400, 70}, {480, 200}}, 1,
+         "N5.@0 R6@180 T N5/3@240 N5/3@320 N5/3@400 N5.@480 R6@660 R3@720 R4@1200 "},
+        {"a triplet and three more notes: plain sixteenths", {{0, 70}, {80, 70}, {160, 70}, {240, 100}, {360, 100}, {480, 200}}, 0},
+        {"a triplet and four more notes", {{0, 70}, {80, 70}, {160, 70}, {240, 100}, {360, 100}, {480, 100}, {600, 100}}, 1},
+        {"three triplets", {{0, 70}, {80, 70}, {160, 70}, {240, 70}, {320, 70}, {400, 70}, {480, 70}, {560, 70}, {640, 70}}, 3},
+        {"a note longer than half the window", {{0, 400}, {400, 70}, {480, 70}, {560, 70}, {640, 70}}, 0},
+        {"uneven starts", {{0, 200}, {240, 70}, {290, 70}, {400, 70}, {480, 200}}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CItemBuffer one;
+        for (const auto& r : c.notes)
+            AddRaw (one, r);
+        TMeter m;
+        m.SetPreset (8, false); // 6/8
+        TNotateBar bar{&one, m};
+        ASSERT_EQ (NotateRange (&bar, 1, 0, 0), kNotateOk);
+        EXPECT_EQ (CountOfType (one, 31), c.tuplets) << Written (one);
+        if (c.written != nullptr)
+        {
+            EXPECT_EQ (Written (one), c.written);
+        }
+        EXPECT_EQ (CountOfType (one, 112), 0);
+    }
 }
 
 TEST_F (NotationFixture, ShortGapsCloseWhenAsked)
