@@ -134,6 +134,7 @@ void CKeySig::Draw (CArtist& artist)
         call.beforeBar = Has (kBeforeBar);
         call.part = part;
         call.colourIndex = GetColour();
+        call.artist = &artist;
         s.drawKeySignature (call);
     }
 }

@@ -421,6 +421,18 @@ void CTrkBar::FillItemServices() const
     sym.systemTopY = f16.systemTopY;
     sym.systemBottomY = f16.systemBottomY;
     sym.beatClocks = f16.beatLength;
+    // Key signatures inside a system draw through the staff of the context's cell, in the
+    // staff's music font.
+    sym.drawKeySignature = [] (const TKeySigDrawCall& c)
+    {
+        auto* st = DrawContext().staff;
+        if (st == nullptr || c.artist == nullptr)
+            return;
+        c.artist->SetMusicFont ((int32_t) st->ScaleToView ((float) FontTable().musicFont.size), -1);
+        st->DrawKeySignature (*c.artist, c.x, c.key, c.prevKey, c.clef, c.cancelType, 2, false,
+                              std::clamp (c.part, 0, std::max (0, st->GetSubStaffCount() - 1)),
+                              c.colourIndex > 0 ? c.colourIndex - 1 : -1);
+    };
     sym.slotToX = [slot0X, slotWidth] (int slot) { return slot0X + (int) ((int64_t) slot * slotWidth / 1024); };
     const int barClocks = f.barClocks;
     sym.clockToX = [slot0X, slotWidth, barClocks] (int clock)

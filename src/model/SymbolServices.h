@@ -11,6 +11,7 @@
 
 namespace kantorel
 {
+class CArtist;
 struct CBarItem;
 struct CBarItem;
 struct CKeySig;
@@ -28,6 +29,7 @@ struct TKeySigDrawCall
     bool beforeBar = false;
     int part = 0; // part of the staff (0..2)
     int colourIndex = 0;
+    CArtist* artist = nullptr; // the renderer the key signature draws through
 };
 
 // The bar of the next item of the item's type, staff and voice in the drawing

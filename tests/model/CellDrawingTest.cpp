@@ -3,6 +3,7 @@
 #include "../support/RecordingArtist.h"
 #include "items/AutoBeam.h"
 #include "items/ItemScratch.h"
+#include "items/KeySig.h"
 #include "items/MultiRest.h"
 #include "items/Note.h"
 #include "model/CellServices.h"
@@ -155,6 +156,24 @@ TEST_F (CellDrawing, NotesAndAccidentalsLandOnTheirSlotsAndStaffPositions)
     EXPECT_EQ (artist.count ("DrawStem"), 2);
     EXPECT_EQ (cell.usedVoices[0], 1);
     EXPECT_TRUE (Glyphs (0xE4E3).empty()) << "a cell with notes gets no whole rest";
+}
+
+// A key change inside a system draws its accidentals in the cell, inside the measure.
+TEST_F (CellDrawing, AKeyChangeInsideASystemDrawsItsAccidentals)
+{
+    auto& cell = Cell (0, 2);
+    auto* k = static_cast<CKeySig*> (cell.NewItem (CKeySig::kType, 0));
+    ASSERT_NE (k, nullptr);
+    k->InitKeySig (10, 0, 0); // three sharps
+    cell.Draw (artist);
+    const auto sharps = Glyphs (0xE262);
+    ASSERT_EQ (sharps.size(), 3u) << artist.dump();
+    const int left = GetBarLeftX (*score.GetBar (2)), right = GetBarRightX (*score.GetBar (2));
+    for (auto& g : sharps)
+    {
+        EXPECT_GE (g.x, left);
+        EXPECT_LT (g.x, right);
+    }
 }
 
 TEST_F (CellDrawing, RestsBeamsAndTiesDrawInTheCell)
