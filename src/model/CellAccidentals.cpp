@@ -133,25 +133,6 @@ void RelayoutChangedNotes (CItemBuffer& items)
             static_cast<CNote*> (it)->AfterPaste (true);
 }
 
-// Fits the beams of the cell that asked for it to their notes again.
-void RefitChangedBeams (CTrkBar& cell, int options)
-{
-    auto& items = cell.Items();
-    const CBar* bar = cell.GetBar();
-    BeginAutoBeam (items, bar != nullptr ? bar->meter : TMeter{}, true, 0, 0);
-    for (;;)
-    {
-        CBeam* found = nullptr;
-        for (auto* it = items.FirstLive(); it != nullptr && found == nullptr; it = items.NextLive (it))
-            if (it->type == 16 && it->IsChanged())
-                found = static_cast<CBeam*> (it);
-        if (found == nullptr)
-            break;
-        found->SetChanged (false);
-        UpdateBeam (*found, options, false);
-    }
-}
-
 // The accidental that a head's pitch calls for against the natural pitch of its
 // position (difference d) when the key alters the degree by m.
 int AccidentalForDifference (int d, int m, int current)
@@ -500,7 +481,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
         }
         cell->RecalcAccidentals();
         RelayoutChangedNotes (buf);
-        RefitChangedBeams (*cell, 3);
+        cell->RefitChangedBeams (3);
     }
     return last;
 }
@@ -571,7 +552,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
         }
         RelayoutChangedNotes (cell->Items());
         cell->RecalcAccidentals();
-        RefitChangedBeams (*cell, 1);
+        cell->RefitChangedBeams (1);
         if (CTrkBar* next = cell->Neighbour (1); next != nullptr && next->IsFirstInSystem() && p <= 2)
             if (CStaff* staff = next->GetStaff())
                 staff->SetClefAt (p, current);

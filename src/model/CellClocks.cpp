@@ -215,19 +215,9 @@ int CTrkBar::CheckRhythm() const
     return 0;
 }
 
-int CTrkBar::UpdateChangedItems (int beamMode)
+void CTrkBar::RefitChangedBeams (int beamMode)
 {
-    if (! items.HasBuffer())
-        return 0;
-    auto& dc = DrawContext();
-    auto* entry = dc.cell;
-    SetDrawContext();
     constexpr int kBeamCode = 16;
-    constexpr int kSlurCode = 27;
-    // Remembered by their place in the buffer: the records move when ties and flags are
-    // refreshed below.
-    std::vector<int64_t> slurs;
-    bool tuplets = false;
     // Changed beams are fitted to their notes again, one at a time: a beam that grows or
     // goes moves the records after it.
     const auto* bar = GetBar();
@@ -243,6 +233,22 @@ int CTrkBar::UpdateChangedItems (int beamMode)
         beam->SetChanged (false);
         UpdateBeam (*beam, beamMode, false);
     }
+}
+
+int CTrkBar::UpdateChangedItems (int beamMode)
+{
+    if (! items.HasBuffer())
+        return 0;
+    auto& dc = DrawContext();
+    auto* entry = dc.cell;
+    SetDrawContext();
+    constexpr int kBeamCode = 16;
+    constexpr int kSlurCode = 27;
+    // Remembered by their place in the buffer: the records move when ties and flags are
+    // refreshed below.
+    std::vector<int64_t> slurs;
+    bool tuplets = false;
+    RefitChangedBeams (beamMode);
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
         if (! i->IsChanged())

@@ -231,6 +231,8 @@ public:
     // flags and are placed between them, notes whose beam is gone lose the beam flag,
     // changed tuplets are taken as they are. Returns the clock check when a tuplet changed.
     int UpdateChangedItems (int beamMode = 0);
+    // Fits every beam marked changed to its notes again (automatic-beaming mode beamMode).
+    void RefitChangedBeams (int beamMode);
     // The rhythm check alone, changing nothing: the end of the first voice whose notes
     // and rests do not fill the measure minus the measure length, 0 when all fill it.
     int CheckRhythm() const;
