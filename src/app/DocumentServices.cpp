@@ -73,13 +73,6 @@ void ForgetDocument (TShownScore* doc)
         DrawContext().ForgetScore (doc->document.get());
 }
 
-// Keeps the drawing context of whoever asked, while a geometry query sets its own.
-struct TSavedDrawContext
-{
-    TDrawContext saved = DrawContext();
-    ~TSavedDrawContext() { DrawContext() = saved; }
-};
-
 // The cell (track, bar) of a document with its measure, system and page index; false
 // outside the score or before a layout placed the measure on a system.
 bool FindCell (CScore& score, int track, int bar, CTrkBar*& cell, CBar*& measure, int& page)
@@ -116,7 +109,7 @@ void InstallGeometry (TShownScore& shown)
         int p = 0;
         if (score == nullptr || ! FindCell (*score, track, bar, cell, measure, p))
             return false;
-        TSavedDrawContext keep;
+        TDrawContextScope keep;
         EnterCell (*doc, *score, *cell, p);
         const auto r = cell->GetStaffRect (-1);
         if (r.getWidth() <= 0 || r.getHeight() <= 0)
@@ -133,7 +126,7 @@ void InstallGeometry (TShownScore& shown)
         int p = 0;
         if (score == nullptr || ! FindCell (*score, 0, bar, cell, measure, p))
             return 0;
-        TSavedDrawContext keep;
+        TDrawContextScope keep;
         EnterCell (*doc, *score, *cell, p);
         return GetBarLeftX (*measure);
     };

@@ -89,13 +89,6 @@ bool IsCourtesy (const CBarItem& item)
     return static_cast<const CKeySig&> (item).Has (CKeySig::kCourtesy);
 }
 
-// The walks make each cell the drawing context in turn; the caller's comes back after.
-struct TKeepDrawContext
-{
-    TDrawContext saved = DrawContext();
-    ~TKeepDrawContext() { DrawContext() = saved; }
-};
-
 // The track's stem settings in the cell frame while a note takes its stem by voice.
 struct TStemFrame
 {
@@ -243,7 +236,7 @@ void CTrkBar::RecalcAccidentals()
         return;
     const CTrack* t = GetTrack();
     const bool percOrTab = IsPercussionOrTab (t);
-    const TKeepDrawContext keep;
+    const TDrawContextScope keep;
 
     // The staves whose notes are walked, each with the clefs and key signatures merged in.
     uint8_t stavesUsed = 0;
@@ -412,7 +405,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
         return index;
     newKey = SafeKey (newKey);
     oldKey = SafeKey (oldKey);
-    const TKeepDrawContext keep;
+    const TDrawContextScope keep;
     std::array<int, kMaxStaves> clefs{};
     int unusedKey = 0;
     for (int s = 0; s < 3; ++s)
@@ -492,7 +485,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
     if (IsPercussion (t))
         return;
     const int p = NormalisePart (part, t);
-    const TKeepDrawContext keep;
+    const TDrawContextScope keep;
     int clef = 0, key = 0;
     GetClefKeyAtClock (slotBound, p, clef, key);
     const int shift = GetClefRow (clef).middleC - GetClefRow (SafeClef (previousClef)).middleC;

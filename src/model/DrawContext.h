@@ -59,6 +59,17 @@ struct TDrawContext
 // The process-wide drawing context (part of the model state, ModelState.h).
 TDrawContext& DrawContext();
 
+// Puts the whole drawing context back when the scope ends, zoom and options included:
+// code that sets its own zoom or frames for a query.
+struct TDrawContextScope
+{
+    TDrawContext saved = DrawContext();
+    TDrawContextScope() = default;
+    TDrawContextScope (const TDrawContextScope&) = delete;
+    TDrawContextScope& operator= (const TDrawContextScope&) = delete;
+    ~TDrawContextScope() { DrawContext() = saved; }
+};
+
 // Puts the drawing context's objects and indices back when the scope ends, however it
 // ends: code that moves the context to other cells, measures or pages for a while.
 struct TDrawPlaceScope

@@ -452,16 +452,13 @@ int CLine::GetHeight (bool items) const
         return st->GetBottomPageY();
     // The extent is measured in drawing units on the page; back to page units below the
     // top margin. The drawing context is put back afterwards.
-    auto& dc = DrawContext();
-    const TDrawContext saved = dc;
+    const TDrawContextScope keep;
     std::vector<TRect> rects;
     int top = 0, bottom = 0;
     auto* self = const_cast<CLine*> (this);
     self->GetStaffExtent (GetLastVisibleStaff(), rects, top, bottom);
     const float one = score->PageToDrawF (1.0f);
-    const int h = one > 0.0f ? (int) ((float) (bottom - score->GetTopMargin()) / one) : st->GetBottomPageY();
-    dc = saved;
-    return h;
+    return one > 0.0f ? (int) ((float) (bottom - score->GetTopMargin()) / one) : st->GetBottomPageY();
 }
 
 int CLine::GetFullHeight() const
