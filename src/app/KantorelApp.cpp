@@ -12,6 +12,7 @@
 #include "app/StartupServices.h"
 #include "app/TextFunctions.h"
 #include "model/FontTable.h"
+#include "platform/DisplayLoss.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
 #include "platform/TermSignal.h"
@@ -23,6 +24,7 @@
 #include "widgets/WidgetState.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kantorel
 {
@@ -36,6 +38,7 @@ void AppState::Reset()
     suspended = false;
     pluginWindowsReleased = false;
     hiddenFloatingWindows.clear();
+    tornDown = false;
 }
 
 AppState& App()
@@ -129,15 +132,50 @@ void ShowAboutBox()
     SetSplashStatus (text);
 }
 
-KantorelApp::KantorelApp() = default;
-KantorelApp::~KantorelApp()
+void TearDownApplication()
 {
     auto& app = App();
+    if (app.tornDown)
+        return;
+    app.tornDown = true;
+    if (auto* window = app.mainWindow.get())
+        window->setVisible (false);
+    app.mainWindow.reset();
+    auto& documents = Documents();
+    documents.Reset();
+    ReleaseCursorTable();
     app.scratch.clear();
     app.scratch.shrink_to_fit();
-    app.mainWindow.reset();
     FontTable().families.clear();
 }
+
+namespace
+{
+// exit() after start-up (the X library calls it when the connection breaks) runs this
+// handler before the static states it reaches are destroyed: they were constructed
+// before it was registered.
+void TearDownAtExit() { TearDownApplication(); }
+
+void RegisterExitTearDown()
+{
+    auto& app = App();
+    if (app.exitHandlerRegistered)
+        return;
+    app.exitHandlerRegistered = true;
+    ConstructDocumentStates();
+    AppShell();
+    Settings();
+    Widgets();
+    FontTable();
+    platform::Fonts();
+    platform::DisplayLoss();
+    StartupServices();
+    std::atexit (TearDownAtExit);
+}
+} // namespace
+
+KantorelApp::KantorelApp() = default;
+KantorelApp::~KantorelApp() { TearDownApplication(); }
 
 void KantorelApp::initialise (const juce::String& commandLine)
 {
@@ -233,7 +271,12 @@ void KantorelApp::initialise (const juce::String& commandLine)
         Prefs().SyncDevice = {};
 
     // 12-14: the main window (its content sets "Creating Main View").
+    RegisterExitTearDown();
     app.mainWindow = std::make_unique<CMainWindow>();
+    platform::quitOnDisplayLoss ([] {
+        Trace ("display lost");
+        TearDownApplication();
+    });
     Trace ("main window shown");
     // The trace notes the first page painted (the start-up benchmark reads it).
     if (auto& drawer = ScoreViews().pageDrawer)
@@ -282,9 +325,26 @@ void KantorelApp::anotherInstanceStarted (const juce::String& commandLine)
 
 void KantorelApp::systemRequestedQuit()
 {
-    if (quitting)
+    // A second request while the save question is up waits for its answer.
+    if (quitting || askingToQuit)
         return;
-    if (! CloseAllForQuit())
+    // A quit while a dialog or message box is open ends those first; the request comes
+    // back once their modal loops have returned, so that no caller of a dialog runs on
+    // after its document was closed.
+    auto* modal = juce::ModalComponentManager::getInstance();
+    if (modal->getNumModalComponents() > 0)
+    {
+        modal->cancelAllModalComponents();
+        juce::Timer::callAfterDelay (100, [] {
+            if (auto* app = juce::JUCEApplication::getInstance())
+                app->systemRequestedQuit();
+        });
+        return;
+    }
+    askingToQuit = true;
+    const bool closed = CloseAllForQuit();
+    askingToQuit = false;
+    if (! closed)
         return;
     quitting = true;
     auto& app = App();
@@ -306,11 +366,9 @@ void KantorelApp::systemRequestedQuit()
 
 void KantorelApp::shutdown()
 {
-    ReleaseCursorTable();
     listener.reset();
-    App().mainWindow.reset();
     termWatcher.reset();
-    CloseAllForQuit();
+    TearDownApplication();
     Trace ("shutdown");
 }
 
