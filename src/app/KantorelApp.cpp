@@ -101,23 +101,57 @@ void SetSplashStatus (const juce::String& text)
     PumpMessages (20);
 }
 
-void OpenCommandLineFiles (const juce::String& commandLine, const std::function<void (const juce::File&)>& open)
+juce::StringArray OpenCommandLineFiles (const juce::String& commandLine,
+                                       const std::function<void (const juce::File&)>& open)
 {
+    juce::StringArray problems;
     if (commandLine.trim().isEmpty())
-        return;
+        return problems;
     juce::StringArray params;
     params.addTokens (commandLine, true);
     params.removeEmptyStrings();
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    for (int i = 0; i < juce::jmin (kMaxCommandLineFiles, params.size()); ++i)
+    int files = 0;
+    for (const auto& param : params)
     {
-        const auto path = params[i].unquoted();
+        const auto path = param.unquoted();
         if (path.isEmpty())
             continue;
+        // The program has no options; a file whose name starts with "-" is given as "./-name".
+        if (path.startsWithChar ('-'))
+        {
+            problems.add ("Unknown option " + path.quoted() + ".");
+            continue;
+        }
+        if (++files > kMaxCommandLineFiles)
+        {
+            problems.add ("Only " + juce::String (kMaxCommandLineFiles) + " files are opened at start-up: "
+                          + path.quoted() + " was not opened.");
+            continue;
+        }
         const auto file = cwd.getChildFile (path);
         if (file.exists())
             open (file);
+        else
+            problems.add (file.getFullPathName() + " was not Found!");
     }
+    return problems;
+}
+
+void ReportCommandLineProblems (const juce::StringArray& problems)
+{
+    if (problems.isEmpty())
+        return;
+    for (const auto& p : problems)
+        std::fprintf (stderr, "kantorel: %s\n", p.toRawUTF8());
+    std::fflush (stderr);
+    // After start-up, once the message loop runs: the splash screen is gone by then.
+    juce::MessageManager::callAsync ([text = problems.joinIntoString ("\n")] {
+        if (App().tornDown)
+            return;
+        Trace ("command line problems shown");
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, "Command Line", text);
+    });
 }
 
 void ShowAboutBox()
@@ -297,7 +331,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     });
 
     // 15: the command line (at most four files).
-    OpenCommandLineFiles (commandLine, [] (const juce::File& file) {
+    const auto commandLineProblems = OpenCommandLineFiles (commandLine, [] (const juce::File& file) {
         OpenAndTrace (file);
     });
 
@@ -306,6 +340,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
         splash->deleteAfterDelay (juce::RelativeTime::seconds (1), false);
     if (OpenDocumentCount() == 0 && Prefs().NewDialog)
         ExecuteCommand (0x2000, -1);
+    ReportCommandLineProblems (commandLineProblems);
     Trace ("ready");
 }
 

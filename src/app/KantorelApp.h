@@ -41,9 +41,14 @@ void SetSplashStatus (const juce::String& text);
 // Runs the message loop for at most ms milliseconds (stops early once quitting).
 void PumpMessages (int ms);
 
-// The files of a command line that start-up opens: the first four parameters (split the
-// framework's way), each handed to open when its path is not empty and exists.
-void OpenCommandLineFiles (const juce::String& commandLine, const std::function<void (const juce::File&)>& open);
+// The files of a command line that start-up opens: the first four file parameters (split
+// the framework's way), each handed to open when it exists. Returns one line for each
+// parameter that was not opened: a missing file, a file past the fourth, an option.
+juce::StringArray OpenCommandLineFiles (const juce::String& commandLine,
+                                        const std::function<void (const juce::File&)>& open);
+// Writes each line to standard error and shows them in one "Command Line" message box
+// once start-up has finished.
+void ReportCommandLineProblems (const juce::StringArray& problems);
 
 // Tears the application down in one order, before static destruction: the main window
 // (and with it the main view and score view, which read the documents and view states),

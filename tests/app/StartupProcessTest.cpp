@@ -339,9 +339,12 @@ TEST_F (StartupFixture, BadCommandLineArgumentsStillStart)
         }
     }
     ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
-    EXPECT_FALSE (run.Log().contains ("missing.kntx")) << run.Log(); // skipped without a message
     EXPECT_FALSE (run.Log().contains ("opened ")) << run.Log();
     EXPECT_NE (WaitForWindow ("Kantorel 5"), 0u);
+    // The missing file is reported once, on standard error and in a box after start-up.
+    EXPECT_NE (WaitForWindow ("Command Line"), 0u) << run.Log();
+    EXPECT_EQ (run.Log().indexOf ("missing.kntx was not Found!"), run.Log().lastIndexOf ("missing.kntx was not Found!"));
+    EXPECT_TRUE (run.Log().contains ("missing.kntx was not Found!")) << run.Log();
     run.Terminate();
     EXPECT_EQ (run.WaitForExit(), 0);
 }
@@ -464,7 +467,9 @@ TEST_F (StartupFixture, ScoreOnTheCommandLineShowsItsPages)
     ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
     for (int i = 1; i <= 4; ++i)
         EXPECT_TRUE (run.Log().contains ("pages of \"score " + juce::String (i) + ".kntx\"")) << run.Log();
-    EXPECT_FALSE (run.Log().contains ("score 5.kntx")) << run.Log();
+    // The fifth is not opened, and that is said once.
+    EXPECT_FALSE (run.Log().contains ("kantorel: open \"" + args[4])) << run.Log();
+    EXPECT_TRUE (run.Log().contains (args[4].quoted() + " was not opened.")) << run.Log();
     EXPECT_EQ (x.Find ("File Open Error"), 0u);
     const auto window = WaitForWindow ("Kantorel 5");
     ASSERT_NE (window, 0u);
