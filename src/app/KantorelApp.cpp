@@ -18,6 +18,7 @@
 #include "platform/TermSignal.h"
 #include "render/ScoreView.h"
 #include "settings/AppearancePrefs.h"
+#include "settings/GuitarLib.h"
 #include "settings/Preferences.h"
 #include "settings/ThemeColours.h"
 #include "widgets/Dialog.h"
@@ -290,12 +291,14 @@ void KantorelApp::initialise (const juce::String& commandLine)
     services.transcribeOption = true;
 
     GetAppSettingsOptions();
+    InstallSettingsMessageBox();
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();
     LoadPreferences();
-    LoadGuitarLibrary (true);
-    LoadGuitarLibrary (false);
+    // The chord-symbol and guitar-frame library: the library file, then the user's.
+    GuitarLib().LoadFile (true);
+    GuitarLib().LoadFile (false);
 
     // 10-11: audio engine and the sync output.
     SetSplashStatus ("Creating Audio Engine");
