@@ -14,6 +14,7 @@
 #include "model/TrkBar.h"
 #include "render/Artist.h"
 #include "render/ScoreView.h"
+#include "widgets/WidgetState.h"
 #include "widgets/YesNoCancel.h"
 
 #include <algorithm>
@@ -332,6 +333,33 @@ bool SaveDocument (TShownScore& doc)
     doc.document->SetFile (target);
     doc.modified = false;
     return true;
+}
+
+bool CloseScore (juce::Component*, int)
+{
+    auto& s = Documents();
+    auto* doc = ShownScore();
+    if (doc == nullptr)
+        return false;
+    if (IsDocumentChanged (*doc))
+    {
+        const int answer = AskToSaveChanges (*doc, false);
+        if (answer == kSaveAnswerCancel || (answer == kSaveAnswerYes && ! SaveDocument (*doc)))
+            return false;
+    }
+    ForgetDocument (doc);
+    s.documents.erase (s.documents.begin() + s.shown);
+    s.shown = (int) s.documents.size() - 1;
+    if (auto* mainView = MainViews().mainView; mainView != nullptr && s.shown >= 0)
+        mainView->AttachScore (s.documents[(size_t) s.shown].get());
+    return true;
+}
+
+void InstallDocumentServices()
+{
+    auto& widgets = Widgets();
+    widgets.isScoreOpen = [] { return ShownScore() != nullptr; };
+    widgets.closeScore = [] (juce::Component* c, int flag) { CloseScore (c, flag); };
 }
 
 bool CloseAllForQuit()

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "files/OpenResult.h"
 
@@ -122,6 +123,12 @@ int AskToSaveChanges (const TShownScore& doc, bool quitting);
 // As"). false when the user cancelled the name or the save failed (reported as "Save
 // Error"); the old file is then untouched.
 bool SaveDocument (TShownScore& doc);
+
+// Closes the shown document, after the save question ("before closing?") when it has
+// changes; the last remaining document is shown next. false when nothing was closed.
+bool CloseScore (juce::Component* button, int flag);
+// Start-up: the controls' "is a score open" and "close the score" reach the documents.
+void InstallDocumentServices();
 
 // Closes every document for quitting, from the last to the first: an unchanged one at
 // once, a changed one after the save question (Yes saves it first, No drops the changes).

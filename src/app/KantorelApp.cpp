@@ -292,6 +292,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
 
     GetAppSettingsOptions();
     InstallSettingsMessageBox();
+    InstallDocumentServices();
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();

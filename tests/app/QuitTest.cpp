@@ -141,3 +141,25 @@ TEST_F (QuitFixture, AFailedSaveKeepsTheDocumentAndStopsTheQuit)
     EXPECT_TRUE (messages[0].startsWith ("Save Error|")) << messages[0];
     EXPECT_EQ (file.loadFileAsString(), "not written");
 }
+
+TEST_F (QuitFixture, CloseScoreAsksBeforeClosingAndShowsTheOtherDocument)
+{
+    InstallDocumentServices();
+    Open ("a.kntx", false);
+    Open ("b.kntx", true);
+    ASSERT_TRUE (Widgets().isScoreOpen());
+    {
+        Answerer answer (0);
+        Widgets().closeScore (nullptr, 0);
+        ASSERT_EQ (answer.questions.size(), 1);
+        EXPECT_EQ (answer.questions[0], "Close Score|Save your changes to \"b\"|before closing?");
+        EXPECT_EQ (OpenDocumentCount(), 2);
+    }
+    Answerer answer (-1);
+    Widgets().closeScore (nullptr, 0);
+    EXPECT_EQ (OpenDocumentCount(), 1);
+    EXPECT_EQ (ShownScore()->file.getFileName(), "a.kntx");
+    Widgets().closeScore (nullptr, 0);
+    EXPECT_FALSE (Widgets().isScoreOpen());
+    Widgets().Reset();
+}
