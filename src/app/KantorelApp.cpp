@@ -16,6 +16,7 @@
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
 #include "platform/TermSignal.h"
+#include "platform/XEventWake.h"
 #include "render/ScoreView.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/GuitarLib.h"
@@ -216,6 +217,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
 {
     Trace ("start");
     termWatcher = std::make_unique<TermTimer> ([this] { systemRequestedQuit(); });
+    xEventWake = std::make_unique<platform::XEventWake>();
 
     // A second start hands its file to the running instance and ends.
     const auto channel = InstanceChannelFolder (platform::userSettingsFolder());
@@ -407,6 +409,7 @@ void KantorelApp::shutdown()
 {
     listener.reset();
     termWatcher.reset();
+    xEventWake.reset();
     TearDownApplication();
     Trace ("shutdown");
 }

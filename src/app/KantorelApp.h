@@ -12,6 +12,10 @@
 
 namespace kantorel
 {
+namespace platform
+{
+class XEventWake;
+}
 class CMainWindow;
 class CSplashScreen;
 class CInstanceListener;
@@ -82,6 +86,7 @@ public:
 
 private:
     std::unique_ptr<juce::Timer> termWatcher;
+    std::unique_ptr<platform::XEventWake> xEventWake;
     std::unique_ptr<CInstanceListener> listener;
     bool quitting = false;
     bool askingToQuit = false; // the save questions of a quit are up

@@ -24,7 +24,10 @@ struct XvfbAtoms
     {
         if (std::getenv ("DISPLAY") == nullptr)
             return;
-        lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        // RTLD_NODELETE: the library stays mapped to the end of the process, after the
+        // framework has closed its own handle, so that the leak checker can still name
+        // it for what the library keeps to the end (its suppression then applies).
+        lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (lib == nullptr)
             return;
         using OpenFn = void* (*) (const char*);
