@@ -1,7 +1,6 @@
 #pragma once
 // The main window's content component: the menu bar model and command target that holds
-// the main view. The command table and the menus' contents come with the command issue;
-// here it creates the main view and names the menus.
+// the main view. It creates the main view and names the menus; the menus have no items.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

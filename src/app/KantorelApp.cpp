@@ -2,21 +2,23 @@
 
 #include "commands/CommandIds.h"
 
-#include "app/AppFolders.h"
-#include "app/AppShell.h"
+#include "platform/AppFolders.h"
+#include "widgets/AppShell.h"
+#include "widgets/Resources.h"
 #include "app/DocumentServices.h"
 #include "app/InstanceChannel.h"
 #include "audio/PluginWindows.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "app/StartupServices.h"
-#include "app/TextFunctions.h"
+#include "util/TextFunctions.h"
 #include "model/FontTable.h"
 #include "platform/DisplayLoss.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
 #include "platform/TermSignal.h"
 #include "platform/XEventWake.h"
+#include "playback/PlaybackServices.h"
 #include "render/ScoreView.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/GuitarLib.h"
@@ -228,7 +230,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
         return;
     }
 
-    // 1-5: names, splash image and screen, first status.
+    // Names, splash image and screen, first status.
     auto& id = AppIdentity();
     id.companyName = "Fenlowe";
     id.applicationName = getApplicationName();
@@ -238,10 +240,11 @@ void KantorelApp::initialise (const juce::String& commandLine)
     id.nativeExtension = ".kntx";
     auto& app = App();
     app.splash = new CSplashScreen (splashImage);
+    app.splash->onClosed = [] { Trace ("splash closed"); };
     PumpMessages (20);
     SetSplashStatus ("Initializing");
 
-    // 6: versions and the playback and view defaults.
+    // Versions and the playback and view defaults.
     app.fileVersion = 0x0513;
     app.minVersion = 0x0500;
     app.buildNumber = 0;
@@ -251,7 +254,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     services.transportBytes[0] = 0;
     services.transportBytes[1] = 1;
 
-    // 7-8: fonts; without the music font the program cannot draw a score.
+    // Fonts; without the music font the program cannot draw a score.
     RebuildFontTable();
     auto& fonts = FontTable();
     const auto labelFamily = FindFontFamily ("Arial", true);
@@ -269,7 +272,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
         return;
     }
 
-    // 9: the rest of start-up.
+    // Buffers, cursors, tool defaults, preferences and libraries.
     app.scratch.assign (kScratchBufferSize, 0);
     FillCursorTable();
     services.chordSymbolFlag = true;
@@ -303,14 +306,14 @@ void KantorelApp::initialise (const juce::String& commandLine)
     GuitarLib().LoadFile (true);
     GuitarLib().LoadFile (false);
 
-    // 10-11: audio engine and the sync output.
+    // The audio engine and the sync output.
     SetSplashStatus ("Creating Audio Engine");
     CreateAudioEngine();
     services.syncPortIndex = FindMidiOutputByName (Prefs().SyncDevice);
     if (services.syncPortIndex < 0)
         Prefs().SyncDevice = {};
 
-    // 12-14: the main window (its content sets "Creating Main View").
+    // The main window (its content sets "Creating Main View").
     RegisterExitTearDown();
     app.mainWindow = std::make_unique<CMainWindow>();
     platform::quitOnDisplayLoss ([] {
@@ -336,12 +339,12 @@ void KantorelApp::initialise (const juce::String& commandLine)
         anotherInstanceStarted (text);
     });
 
-    // 15: the command line (at most four files).
+    // The command line (at most four files).
     const auto commandLineProblems = OpenCommandLineFiles (commandLine, [] (const juce::File& file) {
         OpenAndTrace (file);
     });
 
-    // 16-17: the splash goes after a second; "New" when nothing was opened.
+    // The splash goes after a second; "New" when nothing was opened.
     if (auto* splash = app.splash.getComponent())
         splash->deleteAfterDelay (juce::RelativeTime::seconds (1), false);
     if (OpenDocumentCount() == 0 && Prefs().NewDialog)

@@ -1,7 +1,8 @@
 #include "app/MainView.h"
 
-#include "app/AppFolders.h"
-#include "app/AppShell.h"
+#include "platform/AppFolders.h"
+#include "widgets/AppShell.h"
+#include "widgets/Resources.h"
 #include "app/DocumentServices.h"
 #include "app/StartupServices.h"
 #include "model/Score.h"
@@ -108,7 +109,7 @@ std::unique_ptr<CPane> MakePanel (const char* name)
 
 CMainView::CMainView()
 {
-    // 1-3: embedded members are built; name and process-wide pointer.
+    // Name and the process-wide pointers to the view and its rulers.
     setName ("Main View");
     auto& state = MainViews();
     state.mainView = this;
@@ -117,7 +118,7 @@ CMainView::CMainView()
     ScoreViews().horizontalRuler = &horizontalRuler;
     ScoreViews().verticalRuler = &verticalRuler;
 
-    // 4-6: images, look-and-feel, default hairpin texts.
+    // Images and the default hairpin texts.
     state.sliderThumb = LoadResourceImage ("Thumb_png");
     const auto backgroundFile = GetScoreBackgroundPath();
     if (backgroundFile != juce::File() && backgroundFile.existsAsFile())
@@ -127,16 +128,16 @@ CMainView::CMainView()
     std::memcpy (state.crescText, "cresc.", 7);
     std::memcpy (state.decrescText, "decresc.", 9);
 
-    // 7: middle container.
+    // The middle container.
     middle = std::make_unique<CMiddleContainer>();
     addAndMakeVisible (*middle);
 
-    // 8: transport bar and the transport timer object.
+    // The transport bar and the transport timer object.
     transport = std::make_unique<CTransport>();
     StartupServices().tapeDeckCreated = true;
     addAndMakeVisible (*transport);
 
-    // 9: page viewport, score view, bar slider, score pane and what it holds.
+    // Page viewport, score view, bar slider, score pane and what it holds.
     pageViewport = std::make_unique<CScoreViewPort>();
     ScoreViews().viewport = pageViewport.get();
     scoreView = std::make_unique<CScoreView>();
@@ -165,14 +166,14 @@ CMainView::CMainView()
     pageViewport->setViewedComponent (scoreView.get(), false);
     scoreView->setVisible (true);
 
-    // 10-11: the data view and the lower container.
+    // The data view and the lower container.
     trackViewContainer = std::make_unique<juce::Component>();
     trackViewContainer->setName ("Track View");
     middle->addChildComponent (*trackViewContainer);
     lowerContainer = std::make_unique<juce::Component>();
     middle->addChildComponent (*lowerContainer);
 
-    // 12-13: side panels (their contents come with their own issues).
+    // The side panels, hidden until shown (empty frames so far).
     toolPanel = MakePanel ("Tool Panel");
     libraryPanel = MakePanel ("Library Panel");
     layoutPanel = MakePanel ("Layout Panel");
@@ -181,11 +182,11 @@ CMainView::CMainView()
     for (auto* p : { toolPanel.get(), libraryPanel.get(), layoutPanel.get(), inspector.get(), browserPanel.get() })
         addChildComponent (*p);
 
-    // 14: the expressions library and the instrument pictures.
+    // The expressions library and the instrument pictures.
     LoadExpressions();
     BuildSoundKeyRecords();
 
-    // 16-18: no score, first tick, focus and colours.
+    // No score yet, the first tick, focus and colours.
     attachedScore = nullptr;
     AttachScore (nullptr);
     firstTickPending = true;

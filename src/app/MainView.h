@@ -20,8 +20,7 @@ class CScoreViewPort;
 class CProgressBar;
 class CMainView;
 
-// The transport bar along the top: its buttons, time display and menus come with their
-// own issue; here it holds the progress bar.
+// The transport bar along the top; it holds the progress bar.
 class CTransport : public CPane
 {
 public:

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "app/AppFolders.h"
-#include "app/AppShell.h"
+#include "platform/AppFolders.h"
+#include "widgets/AppShell.h"
 #include "app/ContentComp.h"
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
@@ -126,7 +126,7 @@ bool CMainWindow::keyPressed (const juce::KeyPress& key)
             }
         return false;
     }
-    return false; // the main key handler comes with its own issue
+    return false; // other keys are not handled here
 }
 
 void CMainWindow::broughtToFront() { SetPluginWindowsOnTop (true); }

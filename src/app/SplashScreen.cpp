@@ -4,6 +4,12 @@ namespace kantorel
 {
 CSplashScreen::CSplashScreen (const juce::Image& img) : juce::SplashScreen ({}, img, false), image (img) {}
 
+CSplashScreen::~CSplashScreen()
+{
+    if (onClosed)
+        onClosed();
+}
+
 void CSplashScreen::paint (juce::Graphics& g)
 {
     g.setOpacity (1.0f);

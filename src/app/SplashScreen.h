@@ -3,15 +3,20 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <functional>
+
 namespace kantorel
 {
 class CSplashScreen : public juce::SplashScreen
 {
 public:
     explicit CSplashScreen (const juce::Image& image);
+    ~CSplashScreen() override;
     void paint (juce::Graphics& g) override;
     void SetStatus (const juce::String& text);
     const juce::String& GetStatus() const { return status; }
+    // Called as the screen deletes itself (or is deleted).
+    std::function<void()> onClosed;
 
 private:
     juce::Image image;

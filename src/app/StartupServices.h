@@ -1,7 +1,6 @@
 #pragma once
-// What start-up and the main view call of the playback, audio engine, panel, linear-view
-// and feature-dialog subsystems, until those exist: the values start-up sets and the
-// objects it creates, kept here so that the later issues take them over.
+// The start-up values of the playback, audio engine, panel, linear-view and feature-dialog
+// state that start-up and the main view set, and the flags of the objects they create.
 
 #include <juce_core/juce_core.h>
 
@@ -36,6 +35,4 @@ StartupServicesState& StartupServices();
 // The audio engine: created once at start-up, deleted with the main view.
 void CreateAudioEngine();
 void DeleteAudioEngine();
-// The index of the system MIDI output of that name, -1 when there is none.
-int FindMidiOutputByName (const juce::String& name);
 } // namespace kantorel

@@ -1,7 +1,7 @@
 #pragma once
-// Seam: the processor graph of a document as the score file stores it, in the element
-// "AudioEngine". Until the audio engine exists a document's graph is that element as it
-// was read, kept whole and written back unchanged, so that nothing of it is lost when a
+// The processor graph of a document as the score file stores it, in the element
+// "AudioEngine". A document's graph is that element as it was read, kept whole and
+// written back unchanged, so that nothing of it is lost when a
 // score is opened and saved; a new document's graph is an empty element.
 
 #include <juce_core/juce_core.h>

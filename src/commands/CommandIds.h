@@ -1,6 +1,6 @@
 #pragma once
-// Command ids that items post to the central dispatcher. A small seam: the command
-// dispatch subsystem owns the full table and the dispatcher itself.
+// Command ids that items post to the central dispatcher, and the one hook through which
+// they reach it.
 
 #include <functional>
 
@@ -14,7 +14,7 @@ constexpr int kEditGuitarFrame = 13065;
 constexpr int kEditHairpin = 13066;
 } // namespace CommandIds
 
-// Where ExecuteCommand sends a command until the dispatcher is installed; tests install
+// Where ExecuteCommand sends a command: the dispatcher installs itself here, tests install
 // a recorder. Message thread only.
 struct CommandSeamState
 {

@@ -1,6 +1,6 @@
 #include "edit/PagePane.h"
 
-#include "app/DocumentServices.h"
+#include "render/ShownScore.h"
 #include "render/Artist.h"
 #include "render/Ruler.h"
 #include "render/ScoreView.h"

@@ -1,7 +1,6 @@
 #pragma once
 // One page of the page view: the pane the score view places per page. It paints its page
-// through the screen renderer and follows the pointer with the ruler markers; the mouse
-// tools, drops and menus come with the edit framework, which completes these classes.
+// through the screen renderer and follows the pointer with the ruler markers.
 
 #include "widgets/Pane.h"
 

@@ -1,7 +1,7 @@
 // Title-page blocks, headers and footers: their lines and texts (128-byte fields: at most
 // 127 bytes of UTF-8, never a partial character) and their "TitlePage" children.
 
-#include "app/TextFunctions.h"
+#include "util/TextFunctions.h"
 #include "files/ChunkReader.h"
 #include "files/XmlValues.h"
 #include "model/FontTable.h"

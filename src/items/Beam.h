@@ -165,7 +165,7 @@ struct CBeam : CBarItem
     // Whether a note or rest of the cell `barDelta` bars after the beam's belongs to it.
     bool OwnsNote (const CBarItem& item, int barDelta) const;
     // The notes and rests of the current cell the beam covers, in buffer order (at most
-    // capacity, never more than kMaxNotes); through the cell seam.
+    // capacity, never more than kMaxNotes).
     int CollectNotes (CRawHead** out, int capacity) const;
 
     // The y of the beam line at an x between the segment-0 ends.

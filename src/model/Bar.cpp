@@ -641,7 +641,7 @@ void CBar::ReadConductor (CChunkReader& reader)
 }
 
 // ----------------------------------------------------------------------------------------
-// Seams of the native-files reader
+// Readers of the older binary files' measure records
 
 void ReadLegacyMeter (TMeter& meter, CChunkReader& reader)
 {

@@ -274,7 +274,7 @@ class CBarArray : public CArray<CBar>
 {
 };
 
-// Older binary item records (the seam the native-files reader fills in): reads one
+// Older binary item records, for the native-files reader: reads one
 // stored record into the scratch of room bytes and revives it by its type code. A record
 // whose size or type cannot be a measure or cell item is a damaged file (TError 3).
 CBarItem* ReadLegacyItem (CChunkReader& reader, uint8_t* scratch, int room);

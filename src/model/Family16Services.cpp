@@ -1,6 +1,6 @@
 #include "model/Family16Services.h"
 
-#include "app/TextFunctions.h"
+#include "util/TextFunctions.h"
 #include "settings/XmlCodecs.h"
 
 #include <cmath>

@@ -1,7 +1,6 @@
 #pragma once
-// Seam: the process-wide instrument table of the instrument library (196 rows, filled
-// before the main code runs). The instrument-library panel code fills and owns it; until
-// then it is empty unless a caller (or a test) fills it.
+// The process-wide instrument table of the instrument library (196 rows). It is empty
+// unless a caller (or a test) fills it.
 
 #include <juce_core/juce_core.h>
 

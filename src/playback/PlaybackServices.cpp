@@ -1,11 +1,19 @@
 #include "playback/PlaybackServices.h"
 
-#include "app/StartupServices.h"
-
 #include <juce_audio_devices/juce_audio_devices.h>
 
 namespace kantorel
 {
+int FindMidiOutputByName (const juce::String& name)
+{
+    if (name.isEmpty())
+        return -1;
+    const auto outputs = juce::MidiOutput::getAvailableDevices();
+    for (int i = 0; i < outputs.size(); ++i)
+        if (outputs[i].name == name)
+            return i;
+    return -1;
+}
 PlaybackServicesState::PlaybackServicesState()
 {
     Reset();
@@ -29,7 +37,7 @@ void PlaybackServicesState::Reset()
 
 PlaybackServicesState& PlaybackServices()
 {
-    static PlaybackServicesState state; // the one process-wide record of this seam
+    static PlaybackServicesState state;
     return state;
 }
 

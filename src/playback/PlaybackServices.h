@@ -1,5 +1,5 @@
 #pragma once
-// Seam: what the score files ask of the playback subsystem until it exists: the names of
+// What the score files ask of the playback subsystem: the names of
 // output ports, lookups of MIDI outputs and instrument plug-ins by name, the instrument
 // definitions of a port, and the video beside the score. Each is a replaceable function
 // with the least behaviour (the system's MIDI outputs, no plug-ins, no definitions, no
@@ -35,6 +35,8 @@ struct PlaybackServicesState
 };
 PlaybackServicesState& PlaybackServices();
 
+// The index of the system MIDI output of that name, -1 when there is none.
+int FindMidiOutputByName (const juce::String& name);
 juce::String GetPortName (int device);
 int FindInstrumentPluginByName (const juce::String& name);
 int CountPortDefinitions (int port);

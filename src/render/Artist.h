@@ -188,7 +188,7 @@ protected:
     float fitScale = 1.0f; // horizontal scale from FitTextWidth, until the next SetFont
 };
 
-// The process-wide renderer state: the two renderers, the current one, and the flags and seams the renderer reads. Message thread only.
+// The process-wide renderer state: the two renderers, the current one, and the flags and hooks the renderer reads. Message thread only.
 struct RenderState
 {
     RenderState();

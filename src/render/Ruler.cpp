@@ -1,6 +1,6 @@
 #include "render/Ruler.h"
 
-#include "app/DocumentServices.h"
+#include "render/ShownScore.h"
 #include "edit/PagePane.h"
 #include "render/Artist.h"
 #include "render/ScoreView.h"

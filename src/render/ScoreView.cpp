@@ -1,6 +1,6 @@
 #include "render/ScoreView.h"
 
-#include "app/DocumentServices.h"
+#include "render/ShownScore.h"
 #include "edit/PagePane.h"
 #include "render/Ruler.h"
 #include "render/ScoreViewPort.h"

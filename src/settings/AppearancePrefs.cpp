@@ -1,6 +1,6 @@
 #include "settings/AppearancePrefs.h"
 
-#include "app/AppFolders.h"
+#include "platform/AppFolders.h"
 #include "settings/NameTables.h"
 
 namespace kantorel

@@ -1,6 +1,6 @@
 #include "settings/EngraverSettings.h"
 
-#include "app/AppFolders.h"
+#include "platform/AppFolders.h"
 #include "settings/SettingsFiles.h"
 #include "settings/XmlCodecs.h"
 

@@ -86,7 +86,7 @@ void WriteEngraverXml (const EngraverSettings& settings, juce::XmlElement& eleme
 void ReadEngraverXml (EngraverSettings& settings, const juce::XmlElement& element);
 
 // Writes an "Engraver" file (UTF-8) through a temporary file; a failure is reported
-// through the settings message seam and returns false.
+// through the settings message hook and returns false.
 bool SaveEngraverSettingsFile (const EngraverSettings& settings, const juce::File& file);
 // The "Save Settings As" command: asks for a file in the "Engraving" library folder.
 void SaveEngraverSettingsAs (const EngraverSettings& settings);

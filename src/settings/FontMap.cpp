@@ -1,6 +1,6 @@
 #include "settings/FontMap.h"
 
-#include "app/AppFolders.h"
+#include "platform/AppFolders.h"
 #include "files/ChunkReader.h"
 #include "settings/SettingsFiles.h"
 #include "settings/XmlCodecs.h"

@@ -38,7 +38,7 @@ public:
     void RemoveItem (int index) override;
 
     // Reads one library file. Returns false (and reports it through the settings message
-    // seam) for a file that exists but cannot be read or has another root; a missing file
+    // hook) for a file that exists but cannot be read or has another root; a missing file
     // is not an error. The library is left as it was on any failure.
     bool LoadFile (bool builtIn);
     juce::File GetFilePath (bool builtIn) const;

@@ -1,6 +1,6 @@
 #include "settings/NoteSpacing.h"
 
-#include "app/AppFolders.h"
+#include "platform/AppFolders.h"
 #include "files/ChunkReader.h"
 #include "settings/NameTables.h"
 #include "settings/SettingsFiles.h"

@@ -1,6 +1,6 @@
 #include "settings/Preferences.h"
 
-#include "app/AppFolders.h"
+#include "platform/AppFolders.h"
 #include "panels/StepInputState.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing the single-element library files of the settings (engraver, note
 // spacing, font maps): writes go through a temporary file renamed over the target, and
-// failures are reported through the settings message seam.
+// failures are reported through the settings message hook.
 
 #include <juce_core/juce_core.h>
 

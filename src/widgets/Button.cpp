@@ -1,7 +1,8 @@
 #include "widgets/Button.h"
 
 #include "render/MusicDigits.h"
-#include "app/AppShell.h"
+#include "widgets/AppShell.h"
+#include "widgets/Resources.h"
 #include "platform/Fonts.h"
 #include "widgets/Painters.h"
 #include "widgets/Theme.h"

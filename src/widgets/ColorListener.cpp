@@ -1,6 +1,6 @@
 #include "widgets/ColorListener.h"
 
-#include "app/AppShell.h"
+#include "widgets/AppShell.h"
 
 namespace kantorel
 {

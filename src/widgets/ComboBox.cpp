@@ -1,6 +1,6 @@
 #include "widgets/ComboBox.h"
 
-#include "app/AppShell.h"
+#include "widgets/AppShell.h"
 #include "widgets/LookAndFeel.h"
 #include "widgets/Theme.h"
 

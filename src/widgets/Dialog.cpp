@@ -1,6 +1,6 @@
 #include "widgets/Dialog.h"
 
-#include "app/AppShell.h"
+#include "widgets/AppShell.h"
 #include "audio/PluginWindows.h"
 #include "dialogs/TooManyBeats.h"
 #include "widgets/Theme.h"

@@ -1,6 +1,6 @@
 #include "widgets/Label.h"
 
-#include "app/AppShell.h"
+#include "widgets/AppShell.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
 

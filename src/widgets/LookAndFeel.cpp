@@ -1,7 +1,8 @@
 #include "widgets/LookAndFeel.h"
 
 #include "render/MusicDigits.h"
-#include "app/AppShell.h"
+#include "widgets/AppShell.h"
+#include "widgets/Resources.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/Painters.h"
 #include "widgets/Theme.h"

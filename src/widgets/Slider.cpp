@@ -1,6 +1,6 @@
 #include "widgets/Slider.h"
 
-#include "app/AppShell.h"
+#include "widgets/AppShell.h"
 #include "widgets/Theme.h"
 
 namespace kantorel

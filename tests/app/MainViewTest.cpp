@@ -1,8 +1,5 @@
-#include "app/AppFolders.h"
-#include "app/AppShell.h"
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
-#include "app/Resources.h"
 #include "edit/PagePane.h"
 #include "model/Score.h"
 #include "render/ScoreView.h"
@@ -128,59 +125,6 @@ TEST_F (MainViewFixture, PagePaneMovesRulerMarkers)
     EXPECT_EQ (view->horizontalRuler.GetMarker(), inRuler.x - 19);
     const auto inVertical = view->verticalRuler.getLocalPoint (view.get(), inView);
     EXPECT_EQ (view->verticalRuler.GetMarker(), inVertical.y - 19);
-}
-
-TEST (AppFolders, PathsBesideEachOther)
-{
-    EXPECT_EQ (GetDataFolder ("/Sound Maps/MIDI Devices"), GetSoundMapsFolder().getChildFile ("MIDI Devices"));
-    EXPECT_EQ (GetMidiDeviceMapsFolder(), GetSoundMapsFolder().getChildFile ("MIDI Devices"));
-    EXPECT_EQ (ScoresFolderPath ("Audio").getParentDirectory(), ScoresFolderPath().getParentDirectory());
-    EXPECT_EQ (ScoresFolderPath().getFileName(), "Scores");
-    EXPECT_EQ (ScoresFolderPath().getParentDirectory().getFileName(), "Kantorel 5");
-    EXPECT_EQ (ScoresFolderPath ("../x"), juce::File());
-    EXPECT_EQ (GetLibrariesFolder ("/etc"), juce::File());
-    const auto options = GetAppSettingsOptions();
-    EXPECT_EQ (options.filenameSuffix, "settings");
-    EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
-    EXPECT_FALSE (options.commonToAllUsers);
-    EXPECT_EQ (AppIdentity().versionText, "Version 5.1.3");
-}
-
-TEST (Resources, SharedImagesAndUnknownNames)
-{
-    auto a = LoadResourceImage ("KR5Splash_png");
-    auto b = LoadResourceImage ("KR5Splash_png");
-    ASSERT_TRUE (a.isValid());
-    EXPECT_EQ (a.getPixelData(), b.getPixelData());
-    EXPECT_FALSE (LoadResourceImage ("NoSuchImage_png").isValid());
-    EXPECT_FALSE (LoadResourceImage (juce::String::repeatedString ("x", 400)).isValid());
-    for (const auto& name : ResourceNames())
-        EXPECT_TRUE (LoadResourceImage (name).isValid()) << name;
-}
-
-TEST (Cursors, TableAndOutOfRangeIndices)
-{
-    FillCursorTable();
-    juce::Component c;
-    SetAppCursor (&c, 8);
-    EXPECT_EQ (c.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::IBeamCursor));
-    juce::Component d;
-    d.setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    for (int index : { 12, -1 })
-    {
-        SetAppCursor (&d, index);
-        EXPECT_EQ (d.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
-        EXPECT_EQ (AppShell().lastCursorComponent.getComponent(), &d);
-        EXPECT_EQ (AppShell().savedCursor, juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
-    }
-    ShowAppCursor (false);
-    EXPECT_EQ (d.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
-    ShowAppCursor (true);
-    EXPECT_EQ (d.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
-    ReleaseCursorTable();
-    EXPECT_FALSE (AppShell().cursorSet[8]);
-    EXPECT_EQ (c.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::IBeamCursor)); // kept by the component
-    AppShell().Reset();
 }
 
 TEST_F (MainViewFixture, SnapshotWithPages)

@@ -22,6 +22,25 @@ using namespace kantorel;
 
 namespace
 {
+// Every wait below is for a condition, bounded only to end a hung run: the program runs
+// under the sanitizers, often beside other builds and suites that load the machine.
+constexpr int kWaitMs = 180000;
+
+// Polls the condition every 50 ms until it holds or timeoutMs have passed; its last answer.
+template <typename Condition>
+bool WaitUntil (Condition&& condition, int timeoutMs = kWaitMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+        juce::Thread::sleep (50);
+    }
+}
+
 juce::File Program()
 {
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
@@ -96,7 +115,7 @@ public:
         }
     }
 
-    bool WaitForLine (const juce::String& text, int timeoutMs = 120000)
+    bool WaitForLine (const juce::String& text, int timeoutMs = kWaitMs)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (juce::Time::getMillisecondCounter() < end)
@@ -124,7 +143,7 @@ public:
     }
 
     // The exit code, or -1 when the program did not end in time.
-    int WaitForExit (int timeoutMs = 120000)
+    int WaitForExit (int timeoutMs = kWaitMs)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (! HasEnded() && juce::Time::getMillisecondCounter() < end)
@@ -188,7 +207,7 @@ struct StartupFixture : ::testing::Test
     juce::File Log (const char* name) const { return home.dir.getChildFile (name); }
 
     // A window of that name, waited for (it appears once the program's requests reach the server).
-    unsigned long WaitForWindow (const juce::String& name, int timeoutMs = 30000)
+    unsigned long WaitForWindow (const juce::String& name, int timeoutMs = kWaitMs)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         for (;;)
@@ -201,7 +220,7 @@ struct StartupFixture : ::testing::Test
         }
     }
     // Waits until a window of that name is gone; true when it is.
-    bool WaitForNoWindow (const juce::String& name, int timeoutMs = 30000)
+    bool WaitForNoWindow (const juce::String& name, int timeoutMs = kWaitMs)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (x.Find (name) != 0)
@@ -227,6 +246,7 @@ TEST_F (StartupFixture, SplashStagesWindowAndQuitOnSigterm)
     EXPECT_TRUE (a >= 0 && a < b && b < c) << log;
     const auto window = WaitForWindow ("Kantorel 5");
     ASSERT_NE (window, 0u);
+    WaitUntil ([&] { return x.Bounds (window).getWidth() == 1280 && x.Bounds (window).getHeight() == 720; });
     EXPECT_EQ (x.Bounds (window).getWidth(), 1280);
     EXPECT_EQ (x.Bounds (window).getHeight(), 720);
     run.Terminate();
@@ -247,10 +267,12 @@ TEST_F (StartupFixture, CloseButtonStoresGeometryThatTheNextStartRestores)
         ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
         const auto window = WaitForWindow ("Kantorel 5");
         ASSERT_NE (window, 0u);
+        WaitUntil ([&] { return x.Bounds (window) == juce::Rectangle<int> (100, 50, 1400, 900); });
         EXPECT_EQ (x.Bounds (window), juce::Rectangle<int> (100, 50, 1400, 900));
-        // Asked again now and then, as a user would press the close button again.
+        // Asked again every 3 s, as a user would press the close button again.
         int code = -1;
-        for (int attempt = 0; attempt < 10 && code == -1; ++attempt)
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) kWaitMs;
+        while (code == -1 && juce::Time::getMillisecondCounter() < end)
         {
             ASSERT_TRUE (x.SendDeleteWindow (window));
             code = run.WaitForExit (3000);
@@ -289,6 +311,7 @@ TEST_F (StartupFixture, DamagedGeometryGivesVisibleDefaultWindow)
         ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
         const auto window = WaitForWindow ("Kantorel 5");
         ASSERT_NE (window, 0u);
+        WaitUntil ([&] { return x.Bounds (window).getWidth() == 1280 && x.Bounds (window).getHeight() == 720; });
         const auto b = x.Bounds (window);
         EXPECT_EQ (b.getWidth(), 1280) << bad.toString();
         EXPECT_EQ (b.getHeight(), 720) << bad.toString();
@@ -331,12 +354,15 @@ TEST_F (StartupFixture, BadCommandLineArgumentsStillStart)
         const auto box = WaitForWindow ("File Open Error");
         ASSERT_NE (box, 0u) << run.Log();
         // Closed as a user would: the close request again every 3 s until the box goes.
-        for (int t = 0; t < 400 && x.Find ("File Open Error") == box; ++t)
-        {
-            if (t % 60 == 0)
-                ASSERT_TRUE (x.SendDeleteWindow (box));
-            juce::Thread::sleep (50);
-        }
+        int t = 0;
+        const bool gone = WaitUntil ([&] {
+            if (x.Find ("File Open Error") != box)
+                return true;
+            if (t++ % 60 == 0)
+                x.SendDeleteWindow (box);
+            return false;
+        });
+        ASSERT_TRUE (gone) << run.Log();
     }
     ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
     EXPECT_FALSE (run.Log().contains ("opened ")) << run.Log();
@@ -420,9 +446,13 @@ TEST_F (StartupFixture, MainWindowScreenshot)
     ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
     const auto window = WaitForWindow ("Kantorel 5");
     ASSERT_NE (window, 0u);
-    juce::Thread::sleep (1600); // the splash screen leaves after a second
+    ASSERT_TRUE (run.WaitForLine ("splash closed")) << run.Log();
     const auto bounds = x.Bounds (window);
-    const auto shot = x.Capture (bounds);
+    juce::Image shot;
+    WaitUntil ([&] {
+        shot = x.Capture (bounds);
+        return shot.isValid() && DistinctColours (shot) > 8 && shot.getPixelAt (0, bounds.getHeight() / 2).getRed() > 200;
+    });
     ASSERT_TRUE (shot.isValid());
     SaveShot (shot, "main-window.png");
     EXPECT_GT (DistinctColours (shot), 8); // menu bar, transport bar, edges and middle area
@@ -474,14 +504,21 @@ TEST_F (StartupFixture, ScoreOnTheCommandLineShowsItsPages)
     const auto window = WaitForWindow ("Kantorel 5");
     ASSERT_NE (window, 0u);
     ASSERT_TRUE (run.WaitForLine ("first page painted")) << run.Log();
-    juce::Thread::sleep (1600); // the splash screen leaves after a second
+    ASSERT_TRUE (run.WaitForLine ("splash closed")) << run.Log();
+    EXPECT_FALSE (run.Log().contains ("kantorel: new score")) << run.Log();
     const auto bounds = x.Bounds (window);
-    const auto shot = x.Capture (bounds);
+    // The middle of the window shows white pages with engraved lines on them.
+    juce::Image shot;
+    int paper = 0, ink = 0;
+    WaitUntil ([&] {
+        shot = x.Capture (bounds);
+        if (! shot.isValid())
+            return false;
+        CountPaperAndInk (shot, shot.getBounds().reduced (100, 120), paper, ink);
+        return paper > shot.getWidth() * shot.getHeight() / 8 && ink > 2000;
+    });
     ASSERT_TRUE (shot.isValid());
     SaveShot (shot, "score-pages.png");
-    // The middle of the window shows white pages with engraved lines on them.
-    int paper = 0, ink = 0;
-    CountPaperAndInk (shot, shot.getBounds().reduced (100, 120), paper, ink);
     EXPECT_GT (paper, shot.getWidth() * shot.getHeight() / 8) << paper;
     EXPECT_GT (ink, 2000) << ink;
     run.Terminate();
@@ -509,8 +546,7 @@ public:
             _exit (127);
         }
         const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
-        for (int i = 0; i < 200 && ! socket.exists(); ++i)
-            juce::Thread::sleep (25);
+        WaitUntil ([&] { return socket.exists(); });
     }
     ~OwnXServer() { Stop(); }
     void Stop()
@@ -553,7 +589,7 @@ TEST_F (StartupFixture, QuitWhileAMessageBoxIsOpen)
     ASSERT_NE (window, 0u);
     // The close button of the main window ends the box, then the program.
     ASSERT_TRUE (x.SendDeleteWindow (window));
-    EXPECT_EQ (run.WaitForExit (20000), 0) << run.Log();
+    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
     EXPECT_TRUE (run.Log().contains ("kantorel: quit")) << run.Log();
     EXPECT_FALSE (run.Log().contains ("AddressSanitizer")) << run.Log();
 }

@@ -248,7 +248,7 @@ TEST_F (FilesTest, DocNameWithoutFile)
     EXPECT_EQ (score.GetDocName ("Mine", 4), "Mine");
 }
 
-TEST_F (FilesTest, MessagesGoThroughTheSeam)
+TEST_F (FilesTest, MessagesGoThroughTheMessageHook)
 {
     const std::pair<int, const char*> cases[] = {
         { 2, "Memory Error!" },

@@ -2,7 +2,7 @@
 
 #include "WidgetTestSupport.h"
 
-#include "app/AppShell.h"
+#include "widgets/AppShell.h"
 #include "audio/PluginWindows.h"
 #include "dialogs/TooManyBeats.h"
 #include "settings/AppearancePrefs.h"

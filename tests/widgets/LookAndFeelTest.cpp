@@ -3,7 +3,7 @@
 
 #include "WidgetTestSupport.h"
 
-#include "app/AppShell.h"
+#include "widgets/AppShell.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
 #include "widgets/ComboBox.h"

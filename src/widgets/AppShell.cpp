@@ -1,0 +1,162 @@
+#include "widgets/AppShell.h"
+
+#include "render/MusicDigits.h"
+
+#include "widgets/ColorListener.h"
+#include "widgets/Resources.h"
+
+namespace kantorel
+{
+void AppShellState::Reset()
+{
+    mainView = nullptr;
+    mainWindow = nullptr;
+    colorListeners.clear();
+    floatingWindows.clear();
+    mainDisplayWidth = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        cursors[i] = juce::MouseCursor();
+        cursorSet[i] = false;
+    }
+    lastCursorComponent = nullptr;
+    savedCursor = juce::MouseCursor();
+}
+
+AppShellState& AppShell()
+{
+    static AppShellState state;
+    return state;
+}
+
+void AddColorListener (CColorListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    AppShell().colorListeners.addIfNotAlreadyThere (listener);
+    listener->ColorsChanged();
+}
+
+void RemoveColorListener (CColorListener* listener)
+{
+    AppShell().colorListeners.removeAllInstancesOf (listener);
+}
+
+void NotifyColorListeners()
+{
+    // A listener may remove itself while being told; walk a copy.
+    auto listeners = AppShell().colorListeners;
+    for (auto* l : listeners)
+        if (AppShell().colorListeners.contains (l))
+            l->ColorsChanged();
+}
+
+void SetFloatingWindowsOnTop (bool onTop)
+{
+    for (auto* w : AppShell().floatingWindows)
+        if (w != nullptr)
+            w->setAlwaysOnTop (onTop);
+}
+
+int MainDisplayWidth()
+{
+    auto& shell = AppShell();
+    if (shell.mainDisplayWidth <= 0)
+        if (auto* d = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            shell.mainDisplayWidth = d->totalArea.getWidth();
+    return shell.mainDisplayWidth;
+}
+
+void SetAppCursor (juce::Component* component, int index)
+{
+    auto& shell = AppShell();
+    if (component == nullptr)
+        component = juce::Desktop::getInstance().findComponentAt (
+            juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+    if (component == nullptr)
+        return;
+    shell.lastCursorComponent = component;
+    if (index >= 0 && index < kCursorCount)
+        component->setMouseCursor (shell.cursorSet[index] ? shell.cursors[index] : juce::MouseCursor());
+    shell.savedCursor = component->getMouseCursor();
+}
+
+void ShowAppCursor (bool show)
+{
+    auto& shell = AppShell();
+    auto* component = shell.lastCursorComponent.getComponent();
+    if (component == nullptr)
+        return;
+    if (! show)
+    {
+        component->setMouseCursor (juce::MouseCursor (juce::MouseCursor::NoCursor));
+        return;
+    }
+    if (component->getMouseCursor() != shell.savedCursor)
+    {
+        component->setMouseCursor (shell.savedCursor);
+        if (component->isShowing())
+            component->updateMouseCursor();
+    }
+}
+
+namespace
+{
+const int kCursorOrder[kCursorCount] = { 0, 1, 8, 4, 2, 3, 9, 10, 11, 5, 6, 7 };
+
+juce::MouseCursor MakeCursor (int index)
+{
+    auto image = [] (const char* name, int x, int y) {
+        auto img = LoadResourceImage (name);
+        if (! img.isValid())
+            img = juce::Image (juce::Image::ARGB, 1, 1, true);
+        return juce::MouseCursor (juce::ScaledImage (img, 1.0), juce::Point<int> (x, y));
+    };
+    switch (index)
+    {
+        case 0: return juce::MouseCursor (juce::MouseCursor::NoCursor);
+        case 1: return juce::MouseCursor();
+        case 2: return image ("CrossHairCursor_png", 9, 7);
+        case 3: return image ("EraserCursor_png", 9, 9);
+        case 4: return juce::MouseCursor (juce::MouseCursor::DraggingHandCursor);
+        case 5: return image ("ScaleCursor_png", 9, 9);
+        case 6: return image ("ZoomInCursor_png", 9, 9);
+        case 7: return image ("ZoomOutCursor_png", 9, 9);
+        case 8: return juce::MouseCursor (juce::MouseCursor::IBeamCursor);
+        case 9: return image ("DragStartCursor_png", 9, 9);
+        case 10: return image ("DragCursorLarge_png", 9, 9);
+        case 11: return image ("DragEndCursor_png", 9, 9);
+        default: return {};
+    }
+}
+} // namespace
+
+void FillCursorTable()
+{
+    auto& shell = AppShell();
+    for (int index : kCursorOrder)
+    {
+        shell.cursors[index] = MakeCursor (index);
+        shell.cursorSet[index] = true;
+    }
+}
+
+void ReleaseCursorTable()
+{
+    auto& shell = AppShell();
+    for (int index : kCursorOrder)
+    {
+        shell.cursors[index] = juce::MouseCursor();
+        shell.cursorSet[index] = false;
+    }
+}
+
+CArrowBtn::CArrowBtn() : juce::Button ("up") {}
+
+void CArrowBtn::paintButton (juce::Graphics& g, bool over, bool down)
+{
+    auto b = getLocalBounds().toFloat();
+    g.setColour (down ? juce::Colour (0xff555555) : over ? juce::Colour (0xffe0e0e0) : juce::Colour (0xffc0c0c0));
+    DrawTriangleArrow (g, (int) b.getCentreX(), (int) b.getCentreY() + 4, 12, -8, false);
+}
+} // namespace kantorel
