@@ -6,13 +6,12 @@
 #include "items/KeySig.h"
 #include "items/MultiRest.h"
 #include "items/Note.h"
-#include "model/CellServices.h"
+#include "support/FakeItemContext.h"
 #include "model/Family14Services.h"
 #include "model/Family15Services.h"
 #include "model/Family16Services.h"
 #include "model/Line.h"
 #include "model/Staff.h"
-#include "model/SymbolServices.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 
@@ -68,11 +67,9 @@ protected:
     {
         ScoreDrawing().Reset();
         Render().dimmed = false;
-        CellServices().Reset();
         Family14Services().Reset();
         Family15Services().Reset();
         Family16Context().Reset();
-        SymbolServices().Reset();
     }
 
     CTrkBar& Cell (int track, int bar) { return *score.GetTrkBar (track, bar); }
