@@ -6,7 +6,7 @@
 #include "items/NoteMark.h"
 #include "items/Rest.h"
 
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,8 +281,8 @@ int CollectNextBeamGroup (int gracePass)
 void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last)
 {
     auto& c = gContext;
-    const auto& f = CellServices().frame;
-    const int space = std::max (1, f.space);
+    const auto& f = ItemContext();
+    const int space = std::max (1, f.GetSpaceSize());
     const int staff = beam.GetStaff();
     int upperBottom = std::numeric_limits<int>::min(), lowerTop = std::numeric_limits<int>::max();
     for (int i = 0; i < c.groupCount; ++i)
@@ -293,7 +293,7 @@ void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last)
         for (int h = 0; h < n.GetHeadCount(); ++h)
         {
             const auto& head = n.Head (h);
-            const int y = f.StaffPosToY (n.IsRhythmic() ? f.slashSPos : head.sPos, staff + head.GetStaff());
+            const int y = f.StaffPosToY (n.IsRhythmic() ? f.GetSlashSPos() : head.sPos, staff + head.GetStaff());
             if (head.GetStaff() >= 1)
                 lowerTop = std::min (lowerTop, y);
             else

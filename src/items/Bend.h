@@ -4,7 +4,8 @@
 // text ("1/2", "Full" ...). Barres, groups and pedal lines reuse its record.
 
 #include "items/TieType.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
+#include "model/Playback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

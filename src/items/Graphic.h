@@ -4,7 +4,8 @@
 // the common record; each shape is a small struct of its own code.
 
 #include "items/BarItem.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
+#include "model/Playback.h"
 #include "model/Family15Services.h"
 
 namespace kantorel

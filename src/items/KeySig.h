@@ -59,7 +59,7 @@ struct CKeySig : CBarItem
     // Symbols drawn, naturals included, and the cancelling naturals among them.
     int GetSymbolCount() const;
     int GetCancelCount() const;
-    // x at which the symbols start in the current bar (see SymbolServices).
+    // x at which the symbols start in the current bar of the item context.
     int DrawX() const;
 
     void Draw (CArtist&);

@@ -31,8 +31,8 @@ int HeadWidth (CArtist& artist)
 
 float NoteFontSize (const CNote& note)
 {
-    const auto& f = CellServices().frame;
-    return note.GetStaff() >= 3 ? f.musicSize * 0.75f : f.musicSize;
+    const auto& f = ItemContext();
+    return note.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize();
 }
 } // namespace
 
@@ -341,7 +341,7 @@ int CNote::GetEdgeSPos (bool above, bool ignoreStem) const
 
 int CNote::GetNoteX (int w) const
 {
-    return CellServices().frame.SlotToX (slot) + (IsShiftedRight() ? w : 0);
+    return ItemContext().SlotToX (slot) + (IsShiftedRight() ? w : 0);
 }
 
 int CNote::GetHeadX (int i, int w) const
@@ -353,14 +353,14 @@ int CNote::GetHeadX (int i, int w) const
 
 CNote::TStem CNote::GetStemGeometry (int w) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     TStem s;
     if (headCount == 0)
         return s;
-    s.x = GetNoteX (w) + (IsTablature() ? f.space / 2 : 0) + (IsStemUp() ? w : 0);
+    s.x = GetNoteX (w) + (IsTablature() ? f.GetSpaceSize() / 2 : 0) + (IsStemUp() ? w : 0);
     const auto& first = Head (0);
     const int y0 = f.StaffPosToY (first.sPos, GetStaff() + first.GetStaff());
-    const int length = GetStemLength() * f.space / 4;
+    const int length = GetStemLength() * f.GetSpaceSize() / 4;
     s.y1 = y0;
     s.y2 = IsStemUp() ? y0 - length : y0 + length;
     return s;
@@ -368,7 +368,7 @@ CNote::TStem CNote::GetStemGeometry (int w) const
 
 int CNote::GetAccidentalX (int i, int w) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const auto& h = Head (i);
     const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
     int gap = (kAccidentalGap + 4 * h.accOffset) * scale / 100;
@@ -379,11 +379,11 @@ int CNote::GetAccidentalX (int i, int w) const
 
 void CNote::Draw (CArtist& artist)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const auto& dc = DrawContext();
     artist.SetMusicFont ((int) NoteFontSize (*this));
     const int w = HeadWidth (artist);
-    const float t = f.stemThickness;
+    const float t = f.GetStemThickness();
     const bool up = IsStemUp();
     const int index = GetIndex();
 
@@ -398,13 +398,13 @@ void CNote::Draw (CArtist& artist)
         const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
         artist.DrawGlyph ((float) x, (float) y, glyph);
         const int gw = artist.GetGlyphWidth (glyph);
-        if (std::abs (h.sPos) > 5 && f.showLedgerLines && !h.IsHidden())
+        if (std::abs (h.sPos) > 5 && f.ShowsLedgerLines() && !h.IsHidden())
         {
             const int step = h.sPos > 0 ? 2 : -2;
             for (int p = step * 3; std::abs (p) <= std::abs (h.sPos); p += step)
                 if (ledgers.insert ({p, x}).second)
                     artist.DrawHLine ((float) (x - gw / 4), (float) f.StaffPosToY (p, GetStaff() + h.GetStaff()),
-                                      (float) (x + gw + gw / 4), f.ledgerThickness, 0);
+                                      (float) (x + gw + gw / 4), f.GetLedgerThickness(), 0);
         }
         if (h.ShowAcc() && h.GetAccidental() != 0 && !IsRhythmic())
         {
@@ -419,7 +419,7 @@ void CNote::Draw (CArtist& artist)
     }
 
     const TStem stem = GetStemGeometry (w);
-    if (HasStem() && !HasBeam() && f.staffType != 4)
+    if (HasStem() && !HasBeam() && f.GetStaffType() != 4)
     {
         artist.DrawStem ((float) stem.x, stem.y1, stem.y2, up, t);
         int c = index;
@@ -428,7 +428,7 @@ void CNote::Draw (CArtist& artist)
         if (c >= 4)
         {
             const float fx = up ? (float) stem.x - t : (float) stem.x;
-            const int step = f.space * 3 / 4;
+            const int step = f.GetSpaceSize() * 3 / 4;
             if (c == 4)
                 artist.DrawGlyph (fx, (float) stem.y2, up ? 0xE240 : 0xE241);
             else
@@ -446,8 +446,8 @@ void CNote::Draw (CArtist& artist)
         if (IsGrace())
         {
             const int gw = artist.GetGlyphWidth (0xE564);
-            const int half = index <= 3 ? gw / 2 : f.space * 33 / 100;
-            const int y = up ? stem.y2 + f.space * 5 / 2 : stem.y2 - f.space * 3 / 2;
+            const int half = index <= 3 ? gw / 2 : f.GetSpaceSize() * 33 / 100;
+            const int y = up ? stem.y2 + f.GetSpaceSize() * 5 / 2 : stem.y2 - f.GetSpaceSize() * 3 / 2;
             artist.DrawGlyph ((float) (stem.x - half), (float) y, 0xE564);
         }
     }
@@ -469,12 +469,12 @@ void CNote::Draw (CArtist& artist)
         }
     }
     DrawMarks (artist);
-    artist.SetMusicFont ((int) f.musicSize);
+    artist.SetMusicFont ((int) f.GetMusicSize());
 }
 
 void CNote::GetPartBounds (TRect& out, int part) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     auto& artist = CurrentArtist();
     artist.SetMusicFont ((int) NoteFontSize (*this));
     const int w = HeadWidth (artist);
@@ -482,13 +482,13 @@ void CNote::GetPartBounds (TRect& out, int part) const
     {
         const auto& h = Head (i);
         const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
-        const int extra = OnLine (h.sPos) ? 0 : std::max (1, f.space / 4);
-        return TRect (GetHeadX (i, w), y - f.space / 2 - extra / 2, std::max (w, 1), f.space + extra);
+        const int extra = OnLine (h.sPos) ? 0 : std::max (1, f.GetSpaceSize() / 4);
+        return TRect (GetHeadX (i, w), y - f.GetSpaceSize() / 2 - extra / 2, std::max (w, 1), f.GetSpaceSize() + extra);
     };
     if (part == -2)
     {
         const TStem s = GetStemGeometry (w);
-        const int side = 3 * std::max (1, (int) f.lineThickness);
+        const int side = 3 * std::max (1, (int) f.GetLineThickness());
         out = TRect (s.x - side / 2, s.y2 - side / 2, side, side);
         return;
     }
@@ -509,13 +509,13 @@ void CNote::GetPartBounds (TRect& out, int part) const
         all = all.isEmpty() ? r : all.getUnion (r);
     }
     if (GetNumDots() > 0)
-        all.setWidth (all.getWidth() + GetNumDots() * f.space);
+        all.setWidth (all.getWidth() + GetNumDots() * f.GetSpaceSize());
     if (HasStem() && !HasBeam())
     {
         const TStem s = GetStemGeometry (w);
         all = all.getUnion (TRect (s.x - 1, std::min (s.y1, s.y2), 2, std::abs (s.y2 - s.y1)));
         if (IsStemUp() && GetIndex() >= 4)
-            all.setWidth (all.getWidth() + f.space);
+            all.setWidth (all.getWidth() + f.GetSpaceSize());
     }
     for (int i = 0; i < GetMarkCount(); ++i)
         all = all.getUnion (const_cast<CNote*> (this)->GetMarkBounds (i));
@@ -534,8 +534,7 @@ bool CNote::HitTest (TPoint p) const
         GetPartBounds (r, i);
         if (r.contains (p))
         {
-            CellServices().hitIndex = i;
-            CellServices().hitKind = 0;
+            ItemContext().ReportHit ({0, i, 0});
             return true;
         }
     }
@@ -547,8 +546,7 @@ bool CNote::HitTest (TPoint p) const
         GetPartBounds (r, -2);
         if (r.contains (p))
         {
-            CellServices().hitPart = -2;
-            CellServices().hitIndex = 0;
+            ItemContext().ReportHit ({-2, 0, 0});
             return true;
         }
     }

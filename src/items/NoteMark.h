@@ -4,7 +4,8 @@
 // behind a note's heads or a rest's fixed part. The length of a mark follows from its
 // kind; the layout row of a kind gives its glyphs and placement rules.
 
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
+#include "model/Playback.h"
 #include "model/FontDesc.h"
 
 #include <juce_core/juce_core.h>

@@ -412,7 +412,7 @@ int ItemX (const CRawHead& item, int headWidth)
 {
     if (item.type == 144)
         return static_cast<const CNote&> (item).GetNoteX (headWidth);
-    return CellServices().frame.SlotToX (item.slot);
+    return ItemContext().SlotToX (item.slot);
 }
 
 uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row)
@@ -443,7 +443,7 @@ TPoint CRawHead::GetArticulationPos (int i)
     if (row == nullptr)
         return {};
     auto& artist = CurrentArtist();
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const bool stemUp = IsStemUp();
 
     // 1. Side.
@@ -511,8 +511,8 @@ TPoint CRawHead::GetArticulationPos (int i)
         offset += (above ? 1 : -1) * (GetIndex() >= 2 ? 200 : row->extra + 100);
 
     // 5. y.
-    int y = f.middleY - (offset * f.space + (offset >= 0 ? 49 : -49)) / 100;
-    const int v = f.ToUnits (mark->vOffset) + (mark->kind == 250 ? f.space : 0);
+    int y = f.GetStaffMiddleY() - (offset * f.GetSpaceSize() + (offset >= 0 ? 49 : -49)) / 100;
+    const int v = f.ToUnits (mark->vOffset) + (mark->kind == 250 ? f.GetSpaceSize() : 0);
     y += above ? -v : v;
     mark->Set (TNoteMark::kDrawAbove, above);
     return {x, y};
@@ -525,13 +525,13 @@ TRect CRawHead::GetMarkBounds (int i)
     if (row == nullptr)
         return {};
     auto& artist = CurrentArtist();
-    const auto& f = CellServices().frame;
-    artist.SetMusicFont ((int) f.musicSize);
+    const auto& f = ItemContext();
+    artist.SetMusicFont ((int) f.GetMusicSize());
     const TPoint p = GetArticulationPos (i);
     int w = artist.GetGlyphWidth (ArticulationGlyph (*mark, *row));
     if (IsSmallAccidentalMark (mark->kind))
         w = w * 60 / 100;
-    const int h = std::max (1, (row->height + row->extra) * f.space / 100);
+    const int h = std::max (1, (row->height + row->extra) * f.GetSpaceSize() / 100);
     return TRect (p.x, p.y - h, std::max (1, w), h);
 }
 
@@ -546,8 +546,7 @@ bool CRawHead::HitTestMarks (TPoint p)
             continue;
         if (GetMarkBounds (i).expanded (2).contains (p))
         {
-            CellServices().hitIndex = i;
-            CellServices().hitKind = 3;
+            ItemContext().ReportHit ({0, i, 3});
             return true;
         }
     }
@@ -556,7 +555,7 @@ bool CRawHead::HitTestMarks (TPoint p)
 
 void CRawHead::DrawMarks (CArtist& artist)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     for (int i = 0; i < GetMarkCount(); ++i)
     {
         auto* mark = GetMark (i);
@@ -565,7 +564,7 @@ void CRawHead::DrawMarks (CArtist& artist)
         const TMarkRow* row = GetMarkRow (mark->kind);
         if (mark->IsDeleted() || row == nullptr)
             continue;
-        artist.SetMusicFont ((int) f.musicSize);
+        artist.SetMusicFont ((int) f.GetMusicSize());
         const TPoint p = GetArticulationPos (i);
         const int kind = mark->kind;
         if (kind == 31 && IsNote (type))
@@ -575,7 +574,7 @@ void CRawHead::DrawMarks (CArtist& artist)
             const int yLow = f.StaffPosToY (GetBottomSPos()) + f.ToUnits (mark->vOffset);
             const int yHigh = f.StaffPosToY (GetTopSPos()) + f.ToUnits (mark->arpeggio.endVOffset);
             const int x = ItemX (*this, w) - w;
-            artist.DrawGlyphLine ({x, yLow + f.space / 2}, {x, yHigh - f.space / 2}, 0xEAA9);
+            artist.DrawGlyphLine ({x, yLow + f.GetSpaceSize() / 2}, {x, yHigh - f.GetSpaceSize() / 2}, 0xEAA9);
             continue;
         }
         if (kind == 82)
@@ -590,7 +589,7 @@ void CRawHead::DrawMarks (CArtist& artist)
         const uint16_t glyph = ArticulationGlyph (*mark, *row);
         if (IsSmallAccidentalMark (kind))
         {
-            artist.SetMusicFont ((int) (f.musicSize * 0.6f));
+            artist.SetMusicFont ((int) (f.GetMusicSize() * 0.6f));
             artist.DrawGlyph ((float) p.x, (float) p.y, glyph);
             continue;
         }
@@ -608,14 +607,14 @@ void CRawHead::DrawMarks (CArtist& artist)
         {
             static constexpr uint16_t kAcc[4] = {0, 0xE262, 0xE260, 0xE261};
             const int gw = artist.GetGlyphWidth (glyph);
-            artist.SetMusicFont ((int) (f.musicSize * 0.6f));
+            artist.SetMusicFont ((int) (f.GetMusicSize() * 0.6f));
             if (mark->Has (TNoteMark::kHasSection))
-                artist.DrawGlyph ((float) (p.x + gw), (float) (p.y - f.space / 2), kAcc[mark->trill.accidental]);
+                artist.DrawGlyph ((float) (p.x + gw), (float) (p.y - f.GetSpaceSize() / 2), kAcc[mark->trill.accidental]);
             else
-                artist.DrawGlyph ((float) (p.x + gw / 4), (float) (p.y - f.space * 5 / 2),
+                artist.DrawGlyph ((float) (p.x + gw / 4), (float) (p.y - f.GetSpaceSize() * 5 / 2),
                                   kAcc[mark->trill.accidental]);
         }
     }
-    artist.SetMusicFont ((int) f.musicSize);
+    artist.SetMusicFont ((int) f.GetMusicSize());
 }
 } // namespace kantorel

@@ -174,6 +174,9 @@ public:
     void SetDrawContext();
     // Where a meter or key change inside the system starts: after the key-signature area.
     int GetSignatureStartX() const;
+    // The scaled gap between the barline and a signature, and the measure's width.
+    int GetSignatureGap() const;
+    int GetScaledWidth() const;
     // A barline of a kind across each group of connected staves (alignment 0 left, 1
     // centred, 2 right of x).
     void DrawBarline (CArtist& artist, int x, int kind, int alignment);

@@ -9,7 +9,7 @@
 #include "items/KeySig.h"
 #include "items/Tempo.h"
 #include "items/Tie.h"
-#include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Family14Services.h"
 #include "model/Family15Services.h"
@@ -20,7 +20,6 @@
 #include "model/Score.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
-#include "model/SymbolServices.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
@@ -84,7 +83,8 @@ bool IsLastOfSystem (const CBar& bar)
 
 bool IsFirstOfSystem (const CBar& bar) { return bar.line != nullptr && bar.GetIndex() == bar.line->firstBar; }
 
-// The item seams take the geometry of the drawing context's cell, staff and measure.
+// The item services of the families that do not read the item context take the
+// geometry of the drawing context's cell, staff and measure.
 void FillServices()
 {
     if (auto* cell = DrawContext().cell)
@@ -153,6 +153,10 @@ void CBar::SetDrawContext()
     if (line != nullptr && !score->scrollView)
         dc.pageIndex = line->pageNumber;
 }
+
+int CBar::GetSignatureGap() const { return Scaled (*this, signatureGap); }
+
+int CBar::GetScaledWidth() const { return (int) PageToView (score, (float) width); }
 
 int CBar::GetSignatureStartX() const { return GetBarLeftX (*this) + Scaled (*this, keySigWidth) + Scaled (*this, signatureGap); }
 
@@ -473,6 +477,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             if (auto* own = score->GetTrkBar (t, f))
                 own->SetDrawContext();
             FillServices();
+            const TCellItemScope itemContext;
             tie.DrawSegment (artist, false);
         }
     }
@@ -547,6 +552,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
         if (dc.staff == nullptr || !dc.staff->IsVisible())
             break;
         FillServices();
+        const TCellItemScope itemContext;
         DrawItem (artist, item);
         break;
     }
@@ -562,6 +568,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
             DrawContext().pageIndex = line->pageNumber;
         }
     FillServices();
+    const TCellItemScope itemContext;
     if (GetFlag (kHidden))
     {
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
@@ -776,6 +783,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
     if (auto* staff = line->GetStaff (CLine::kFirstVisible))
         DrawContext().staff = staff;
     FillServices();
+    const TCellItemScope itemContext;
     DrawItem (artist, *ending);
 }
 
@@ -796,6 +804,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         cell->SetDrawContext();
         DrawContext().pageIndex = line->pageNumber;
         FillServices();
+        const TCellItemScope itemContext;
         const int grow = (int) staff->ScaleToView (6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {

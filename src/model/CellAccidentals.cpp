@@ -8,10 +8,9 @@
 #include "items/Note.h"
 #include "items/Pitch.h"
 #include "model/Bar.h"
-#include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Line.h"
-#include "model/SymbolServices.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -89,21 +88,6 @@ bool IsCourtesy (const CBarItem& item)
     return static_cast<const CKeySig&> (item).Has (CKeySig::kCourtesy);
 }
 
-// The track's stem settings in the cell frame while a note takes its stem by voice.
-struct TStemFrame
-{
-    TStaffFrame saved;
-    explicit TStemFrame (const CTrack* track, int staffType)
-    {
-        auto& f = CellServices().frame;
-        saved = f;
-        for (int v = 0; v < 8; ++v)
-            f.stemSetting[(size_t) v] = track != nullptr ? std::clamp ((int) track->stemDirection[v], 0, 2) : 0;
-        f.staffType = staffType;
-        f.otherVoicesInCell = false;
-    }
-    ~TStemFrame() { CellServices().frame = saved; }
-};
 
 // Voices holding notes on each sub-staff of a cell.
 std::array<int, 3> VoicesPerPart (CItemBuffer& items)
@@ -428,7 +412,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
         cell->SetDrawContext();
         auto& buf = cell->Items();
         const auto voices = VoicesPerPart (buf);
-        TStemFrame stems (t, t != nullptr ? t->trackType : 0);
+        const TCellItemScope itemContext (*cell);
 
         for (auto* it = buf.FirstLive(); it != nullptr; it = buf.NextLive (it))
         {
@@ -500,7 +484,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
         if (cell == nullptr || ! cell->HasBuffer())
             break;
         cell->SetDrawContext();
-        TStemFrame stems (t, t != nullptr ? t->trackType : 0);
+        const TCellItemScope itemContext (*cell);
         std::vector<CBarItem*> sorted;
         cell->GetSortedItems (sorted);
         const int bound = b == index ? slotBound : -kNoBound;

@@ -345,7 +345,7 @@ CBarItem* CTrkBar::FindTieTo (const CBarItem& note, int head)
                        });
 }
 
-CBarItem* CTrkBar::FindStartNote (const CBarItem& spanner)
+CBarItem* CTrkBar::FindStartNote (const CBarItem& spanner, CTrkBar** cellOut)
 {
     const auto pair = PairOf (spanner);
     const int slot = SlotOf (spanner);
@@ -357,12 +357,14 @@ CBarItem* CTrkBar::FindStartNote (const CBarItem& spanner)
             && (spanner.type != kBeamCode || static_cast<const CRawHead&> (*c).HasBeam()))
         {
             CellSearch().foundCell = this;
+            if (cellOut != nullptr)
+                *cellOut = this;
             return c;
         }
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner)
+CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner, CTrkBar** cellOut)
 {
     const auto pair = PairOf (spanner);
     const int span = std::max (spanner.Ops().GetBarSpan (spanner), 0);
@@ -383,6 +385,8 @@ CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner)
             && (spanner.type != kBeamCode || static_cast<const CRawHead&> (*c).HasBeam()))
         {
             CellSearch().foundCell = cell;
+            if (cellOut != nullptr)
+                *cellOut = cell;
             return c;
         }
     }

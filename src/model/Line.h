@@ -143,9 +143,9 @@ public:
     int GetFullHeight() const;
 
     // Vertical extents against items (StaffExtents.cpp). Makes staff i in measure b of
-    // this system the current context of item geometry (drawing context and the item
-    // seams' staff and bar frames), so that items report their bounds where they draw.
-    void SetItemFrames (int i, int b);
+    // this system the current context of item geometry (the drawing context, taken
+    // by the item context), so that items report their bounds where they draw.
+    void SetItemFrames (int i, int b, class CCellItemContext& items);
     // Extent of staff i with its items in drawing units: fills rects (the staff's lines
     // first, then every item counted) and top, and returns the bottom.
     int GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bottom);

@@ -7,7 +7,7 @@
 #include "items/Lyric.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
-#include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
@@ -283,7 +283,7 @@ CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, 
             const auto* staff = cell->GetStaff();
             if (bar == nullptr)
                 return nullptr;
-            const float thickness = CellServices().frame.lineThickness;
+            const float thickness = CCellItemContext (*cell).GetLineThickness();
             x = BarSlotToX (*bar, lyric.slot) + (staff != nullptr ? staff->ScaleBySpace (lyric.hOffset, 0) : 0)
                 + (int) std::ceil (thickness / 2.0f) - CurrentArtist().GetTextWidth (lyric.GetText()) / 2;
             // Systems passed on the way lie side by side to the right.

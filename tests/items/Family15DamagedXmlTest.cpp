@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "Family15TestSupport.h"
 
 #include "items/BarNumber.h"
@@ -21,6 +22,7 @@ using Family15DamagedXml = Family15Fixture;
 // and draws and hit-tests without touching memory outside its record.
 TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
 {
+    test::TInstalledFakeItemContext ctx;
     const int codes[] = {CBarNumber::kCode,
                          CEnding::kCode,
                          64,
@@ -55,8 +57,7 @@ TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
         "amount",   "startStaff",   "endStaff",     "dashed",       "fret",       "lineType",
         "wavy",     "hasText",      "childOffsets", "lineThickness"};
     Family15Services().barCount = 4;
-    CellServices().Reset();
-    CellServices().frame.barCount = 4;
+    ctx.barCount = 4;
     for (const int code : codes)
     {
         Record fresh;
@@ -95,5 +96,4 @@ TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
         ScopedCurrentArtist current (artist);
         (back.Bar()).Ops().Draw (back.Bar(), artist);
     }
-    CellServices().Reset();
 }

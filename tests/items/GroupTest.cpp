@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "Family15TestSupport.h"
 
 #include "items/Group.h"
@@ -11,13 +12,13 @@ namespace
 {
 struct GroupTest : Family15Fixture
 {
+    test::TInstalledFakeItemContext ctx;
     Record r;
     CGroup& item = r.As<CGroup>();
     void SetUp() override
     {
         Family15Fixture::SetUp();
-        CellServices().Reset();
-        CellServices().frame.barCount = 4;
+        ctx.barCount = 4;
         NewKind (CGroup::kCode, r);
         TScorePos at;
         at.slot = 200;
@@ -26,7 +27,6 @@ struct GroupTest : Family15Fixture
     }
     void TearDown() override
     {
-        CellServices().Reset();
         Family15Fixture::TearDown();
     }
 };
@@ -80,7 +80,7 @@ TEST_F (GroupTest, MiddleOfWideParenthesesIsNoHit)
     item.endSlot = 900;
     TRect r;
     item.GetBounds (r);
-    const int s = CellServices().frame.space;
+    const int s = ctx.space;
     ASSERT_GT (r.getWidth(), 4 * s);
     EXPECT_FALSE (item.HitBounds (r.getCentre()));
     EXPECT_TRUE (item.HitBounds ({r.getX() + 1, r.getY() + 1}));

@@ -3,6 +3,8 @@
 #include "items/ItemBuffer.h"
 #include "support/RecordingArtist.h"
 
+#include "support/FakeItemContext.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,8 +57,9 @@ int Count (const std::vector<DrawnGlyph>& glyphs, uint32_t code)
 class NoteDrawing : public ::testing::Test
 {
 protected:
-    void SetUp() override { CellServices().Reset(); }
-    void TearDown() override { CellServices().Reset(); }
+    test::TInstalledFakeItemContext ctx;
+    void SetUp() override {}
+    void TearDown() override {}
 };
 } // namespace
 
@@ -173,7 +176,7 @@ TEST (NoteLayout, HeadGlyphs)
 
 TEST_F (NoteDrawing, HeadStemFlagsAndLedgerLines)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     struct Case
     {
         int index;
@@ -218,7 +221,7 @@ TEST_F (NoteDrawing, HeadStemFlagsAndLedgerLines)
 
 TEST_F (NoteDrawing, StemReachesTheMiddleLineAndSpansTheChord)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     TItemScratch s;
     auto& n = MakeNote (s, {{-12}}, true);
     n.AfterPaste();
@@ -240,7 +243,7 @@ TEST_F (NoteDrawing, StemReachesTheMiddleLineAndSpansTheChord)
 
 TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     TItemScratch s;
     auto& n = MakeNote (s, {{0, 1}, {4, 2, true}}, true);
     n.SetNumDots (1);
@@ -270,7 +273,7 @@ TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
 
 TEST_F (NoteDrawing, StaccatoSitsOppositeTheStemUnlessFlipped)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     CItemBuffer buffer;
     TItemScratch s;
     auto& proto = MakeNote (s, {{0}}, false);
@@ -314,17 +317,17 @@ TEST_F (NoteDrawing, StaccatoSitsOppositeTheStemUnlessFlipped)
 
 TEST_F (NoteDrawing, HitTestFindsHeadsAndStemHandle)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     TItemScratch s;
     auto& n = MakeNote (s, {{0}, {4}}, true);
     n.AfterPaste();
     EXPECT_TRUE (n.HitTest ({f.SlotToX (512) + 2, f.StaffPosToY (4)}));
-    EXPECT_EQ (CellServices().hitIndex, 1);
+    EXPECT_EQ (ctx.hit.index, 1);
     EXPECT_FALSE (n.HitTest ({f.SlotToX (512) - 200, f.StaffPosToY (4)}));
     TRect handle;
     n.GetPartBounds (handle, -2);
     EXPECT_TRUE (n.HitTest (handle.getCentre()));
-    EXPECT_EQ (CellServices().hitPart, -2);
+    EXPECT_EQ (ctx.hit.part, -2);
 }
 
 TEST (NoteLayout, CycleDotsStoresTheSoundingLength)

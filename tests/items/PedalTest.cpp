@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "Family15TestSupport.h"
 
 #include "items/Pedal.h"
@@ -11,18 +12,17 @@ namespace
 {
 struct PedalTest : Family15Fixture
 {
+    test::TInstalledFakeItemContext ctx;
     Record r;
     CPedal& item = r.As<CPedal>();
     void SetUp() override
     {
         Family15Fixture::SetUp();
-        CellServices().Reset();
-        CellServices().frame.barCount = 4;
+        ctx.barCount = 4;
         NewKind (CPedal::kCode, r);
     }
     void TearDown() override
     {
-        CellServices().Reset();
         Family15Fixture::TearDown();
     }
     void NewPedal (int form, int slot = 100)
