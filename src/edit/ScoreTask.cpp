@@ -467,13 +467,28 @@ void CScoreTask::SwapTracks()
     }
 }
 
-void CScoreTask::ExchangeParts()
+namespace
 {
+// The two measures hold the same stored values and items.
+bool SameMeasure (const CBar& a, const CBar& b)
+{
+    juce::XmlElement x ("M"), y ("M");
+    a.WriteXml (x);
+    b.WriteXml (y);
+    return x.isEquivalentTo (&y, false);
+}
+} // namespace
+
+bool CScoreTask::ExchangeParts()
+{
+    bool measuresChanged = false;
     if (savedParts == nullptr)
-        return;
+        return measuresChanged;
     for (auto& b : savedParts->bars)
         if (auto* live = score->bars.GetAt (b.index))
         {
+            if (! measuresChanged && ! SameMeasure (*live, b.bar))
+                measuresChanged = true;
             std::swap (*live, b.bar);
             live->UpdateItemCache();
             b.bar.UpdateItemCache();
@@ -481,6 +496,7 @@ void CScoreTask::ExchangeParts()
     for (auto& c : savedParts->cells)
         if (auto* live = score->GetTrkBar (c.track, c.bar))
             std::swap (*live, c.cell);
+    return measuresChanged;
 }
 
 void CScoreTask::Exchange()
@@ -510,7 +526,11 @@ void CScoreTask::Exchange()
     }
     if (savedTracks != nullptr)
         SwapTracks();
-    ExchangeParts();
+    // What renumbering derives (indices, links, measure times, numbers) comes from the
+    // structure and the measures: unchanged when the task exchanged neither.
+    const bool measuresChanged = ExchangeParts();
+    const bool renumber = measuresChanged || savedBars != nullptr || savedTracks != nullptr || savedLines != nullptr
+                          || savedPages != nullptr;
     if (savedGroupNames != nullptr)
         std::swap (score->groupNames, *savedGroupNames);
     if (savedPageItems != nullptr)
@@ -523,7 +543,8 @@ void CScoreTask::Exchange()
     item = nullptr;
     CellSearch().Reset();
     DrawContext().ForgetScore (score);
-    score->Renumber();
+    if (renumber)
+        score->Renumber();
     if (savedPos != nullptr)
         std::swap (score->current, *savedPos);
     if (savedEngraver != nullptr)

@@ -187,7 +187,8 @@ protected:
 private:
     bool SaveWholeCell (int track, int bar);
     bool SaveWholeBar (int index);
-    void ExchangeParts();
+    // Swaps the cells and measures saved whole; true when a measure changed.
+    bool ExchangeParts();
     bool Fail()
     {
         ok = false;
