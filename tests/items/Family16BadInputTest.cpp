@@ -119,8 +119,10 @@ TEST (Family16Handlers, EachCodeDispatchesToItsOwnRecord)
         ASSERT_NE (e, nullptr);
         EXPECT_EQ (e->getTagName(), c.name);
     }
+    // A code of another family has no handler here and dispatches to none of these.
     EXPECT_EQ (Family16Handler (20), nullptr);
-    EXPECT_EQ (&ItemOps (20), &ItemOps (20));
+    for (const int code : { 12, 22, 24, 29, 39, 48, 49, 51 })
+        EXPECT_NE (&ItemOps (20), &ItemOps (code)) << code;
     // Lyrics and texts answer their own sizes through the handler.
     TItemScratch s;
     s.Reset();
