@@ -2,7 +2,7 @@
 
 #include "edit/DragTask.h"
 #include "items/Utf8Field.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"

@@ -2,7 +2,7 @@
 
 #include "edit/DragTask.h"
 #include "items/Utf8Field.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/XmlAttr.h"

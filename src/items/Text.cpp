@@ -1,6 +1,6 @@
 #include "items/Text.h"
 
-#include "items/Family16Handlers.h"
+#include "items/TextAndJumpOps.h"
 #include "items/ItemTypes.h"
 #include "items/Utf8Field.h"
 #include "model/DrawContext.h"

@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Barre.h"
 #include "model/ScorePos.h"
@@ -9,13 +9,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct BarreTest : Family15Fixture
+struct BarreTest : LineAndGraphicFixture
 {
     Record r;
     CBarre& item = r.As<CBarre>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         CellServices().Reset();
         CellServices().frame.barCount = 4;
         NewKind (CBarre::kCode, r);
@@ -26,7 +26,7 @@ struct BarreTest : Family15Fixture
     void TearDown() override
     {
         CellServices().Reset();
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
 };
 } // namespace

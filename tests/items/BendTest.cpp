@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Bend.h"
 #include "items/Note.h"
@@ -10,13 +10,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct BendTest : Family15Fixture
+struct BendTest : LineAndGraphicFixture
 {
     Record r;
     CBend& item = r.As<CBend>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         CellServices().Reset();
         CellServices().frame.barCount = 4;
         NewKind (CBend::kCode, r);
@@ -24,7 +24,7 @@ struct BendTest : Family15Fixture
     void TearDown() override
     {
         CellServices().Reset();
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
     void NewBend (int kind, int slot = 100)
     {

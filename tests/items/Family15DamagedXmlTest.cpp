@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/BarNumber.h"
 #include "items/Barre.h"
@@ -15,7 +15,7 @@
 using namespace kantorel;
 using namespace kantorel::test;
 
-using Family15DamagedXml = Family15Fixture;
+using Family15DamagedXml = LineAndGraphicFixture;
 
 // Every kind read from damaged elements keeps its fixed size, reads back what it writes
 // and draws and hit-tests without touching memory outside its record.

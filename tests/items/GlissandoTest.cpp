@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Glissando.h"
 #include "items/RawNote.h"
@@ -9,13 +9,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct GlissandoTest : Family15Fixture
+struct GlissandoTest : LineAndGraphicFixture
 {
     Record r;
     CGlissando& item = r.As<CGlissando>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         CellServices().Reset();
         CellServices().frame.barCount = 4;
         NewKind (CGlissando::kCode, r);
@@ -27,7 +27,7 @@ struct GlissandoTest : Family15Fixture
     void TearDown() override
     {
         CellServices().Reset();
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Group.h"
 #include "model/ScorePos.h"
@@ -9,13 +9,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct GroupTest : Family15Fixture
+struct GroupTest : LineAndGraphicFixture
 {
     Record r;
     CGroup& item = r.As<CGroup>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         CellServices().Reset();
         CellServices().frame.barCount = 4;
         NewKind (CGroup::kCode, r);
@@ -27,7 +27,7 @@ struct GroupTest : Family15Fixture
     void TearDown() override
     {
         CellServices().Reset();
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
 };
 } // namespace

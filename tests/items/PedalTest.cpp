@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Pedal.h"
 #include "model/ScorePos.h"
@@ -9,13 +9,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct PedalTest : Family15Fixture
+struct PedalTest : LineAndGraphicFixture
 {
     Record r;
     CPedal& item = r.As<CPedal>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         CellServices().Reset();
         CellServices().frame.barCount = 4;
         NewKind (CPedal::kCode, r);
@@ -23,7 +23,7 @@ struct PedalTest : Family15Fixture
     void TearDown() override
     {
         CellServices().Reset();
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
     void NewPedal (int form, int slot = 100)
     {
