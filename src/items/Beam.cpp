@@ -1,12 +1,14 @@
 #include "items/Beam.h"
 
 #include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
 #include "items/XmlAttr.h"
 #include "items/ItemContext.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +19,6 @@ namespace
 {
 constexpr TItemOps<CBeam> kBeamOps;
 
-constexpr int kRestType = 128;
-constexpr int kNoteType = 144;
-
 int HeadWidthOf (const CBeam& beam)
 {
     if (beam.IsGrace())
@@ -27,7 +26,7 @@ int HeadWidthOf (const CBeam& beam)
     const auto& f = ItemContext();
     auto& artist = CurrentArtist();
     artist.SetMusicFont ((int) (beam.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize()));
-    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+    return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
 } // namespace
@@ -228,7 +227,7 @@ void CBeam::UpgradeLegacyData (int fileVersion)
 
 bool CBeam::OwnsNote (const CBarItem& item, int barDelta) const
 {
-    if (item.type != kRestType && item.type != kNoteType)
+    if (item.type != ItemType::kRest && item.type != ItemType::kNote)
         return false;
     if (item.GetStaffVoiceIndex() != GetStaffVoiceIndex())
         return false;
@@ -271,7 +270,7 @@ void CBeam::MarkDeleted()
             notes[i]->SetMuted (false);
             notes[i]->SetTremoloBeam (false);
         }
-        if (notes[i]->type == kNoteType)
+        if (notes[i]->type == ItemType::kNote)
             static_cast<CNote*> (notes[i])->AfterPaste();
     }
     CBarItem::MarkDeleted();
@@ -408,8 +407,8 @@ void CBeam::DrawTupletNumber (CArtist& a, int number, TPoint at, bool up)
     const auto& f = ItemContext();
     juce::String digits;
     if (number > 9)
-        digits << juce::String::charToString ((juce::juce_wchar) (0xE880 + (number / 10) % 10));
-    digits << juce::String::charToString ((juce::juce_wchar) (0xE880 + number % 10));
+        digits << juce::String::charToString ((juce::juce_wchar) (Glyph::tuplet0 + (number / 10) % 10));
+    digits << juce::String::charToString ((juce::juce_wchar) (Glyph::tuplet0 + number % 10));
     const int textHeight = f.GetSpaceSize() * 2;
     const int y = up ? at.y - (textHeight + 3) / 8 : at.y + 2 * f.GetSpaceSize() + (textHeight * 8 + 49) / 100;
     a.DrawTextCentred ((float) at.x, (float) y, digits);
@@ -441,7 +440,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
     std::vector<TStemEnd> stems;
     for (int i = 0; i < count; ++i)
     {
-        if (notes[i]->type != kNoteType)
+        if (notes[i]->type != ItemType::kNote)
             continue;
         const auto& note = *static_cast<const CNote*> (notes[i]);
         if (note.GetHeadCount() == 0)

@@ -2,7 +2,7 @@
 
 #include "edit/DragTask.h"
 #include "items/LineEnds.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/XmlAttr.h"
@@ -10,6 +10,7 @@
 #include "model/Family15Services.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,7 +21,9 @@ namespace
 {
 const char* const kAmountTexts[CBend::kAmountCount] = {" ",     "1/4", "1/2",   "3/4",   "Full",  "1 1/4", "1 1/2",
                                                        "1 3/4", "2",   "2 1/4", "2 1/2", "2 3/4", "3"};
-constexpr uint16_t kLineGlyphs[7] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
+constexpr uint16_t kLineGlyphs[7] = {Glyph::wiggleWavyNarrow,     Glyph::wiggleWavy,           Glyph::wiggleSquareWave,
+                                     Glyph::wiggleSquareWaveWide, Glyph::wiggleSawtoothNarrow, Glyph::wiggleSawtooth,
+                                     Glyph::wiggleArpeggiatoDown};
 
 int16_t Clamp16 (int v)
 {

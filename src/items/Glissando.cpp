@@ -2,7 +2,7 @@
 
 #include "edit/DragTask.h"
 #include "items/Utf8Field.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/XmlAttr.h"
@@ -11,6 +11,7 @@
 #include "model/Family15Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ namespace kantorel
 {
 namespace
 {
-constexpr uint16_t kWavyGlyph = 0xEAA9;
+constexpr uint16_t kWavyGlyph = Glyph::wiggleArpeggiatoUp;
 
 int16_t Clamp16 (int v)
 {

@@ -1,18 +1,20 @@
 #include "items/Group.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/Note.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 namespace kantorel
 {
 namespace
 {
-constexpr uint16_t kLeftParen = 0xE094, kRightParen = 0xE095, kBraceGlyph = 0xE000;
+constexpr uint16_t kLeftParen = Glyph::timeSigParensLeft, kRightParen = Glyph::timeSigParensRight,
+                   kBraceGlyph = Glyph::brace;
 
 int16_t Clamp16 (int v)
 {

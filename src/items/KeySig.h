@@ -5,6 +5,7 @@
 // the table (damaged files) are read as 15, never used as indices.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -13,7 +14,7 @@ class CItemBuffer;
 #pragma pack(push, 2)
 struct CKeySig : CBarItem
 {
-    static constexpr int kType = 23;
+    static constexpr int kType = ItemType::kKeySig;
     static constexpr int kSize = 30;
     static constexpr int kSetKeyCommand = 0x2420;
 

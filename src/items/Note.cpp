@@ -3,6 +3,7 @@
 #include "items/ItemBuffer.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +27,7 @@ int ColumnPos (const TNoteHead& h)
 
 int HeadWidth (CArtist& artist)
 {
-    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+    return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
 float NoteFontSize (const CNote& note)
@@ -44,35 +45,60 @@ uint16_t CNote::HeadGlyph (int headType, int index, bool grace, bool stemUp)
         uint16_t filled, open;
     };
     static constexpr Pair kTypes[18] = {
-        {0, 0},           {0xE0A4, 0xE0A3}, {0xE100, 0xE104}, {0xE101, 0xE103}, {0xE0A9, 0xE0EC}, {0xE0CF, 0xE0D1},
-        {0xE0D0, 0xE0D2}, {0xE115, 0xE115}, {0xE263, 0xE0AB}, {0xE0BE, 0xE0BD}, {0xE0DD, 0xE0DD}, {0xE0BE, 0xE0BD},
-        {0xE0CB, 0xE0CA}, {0xE0DB, 0xE0DD}, {0xE0C9, 0xE0C8}, {0xE0A4, 0xE0A3}, {0xE0B9, 0xE0B8}, {0xE0CD, 0xE0CC},
+        {0, 0},
+        {Glyph::noteheadBlack, Glyph::noteheadHalf},
+        {Glyph::noteheadSlashVerticalEnds, Glyph::noteheadSlashDiamondWhite},
+        {Glyph::noteheadSlashHorizontalEnds, Glyph::noteheadSlashWhiteHalf},
+        {Glyph::noteheadXBlack, Glyph::noteheadCircledXLarge},
+        {Glyph::noteheadSlashedBlack1, Glyph::noteheadSlashedHalf1},
+        {Glyph::noteheadSlashedBlack2, Glyph::noteheadSlashedHalf2},
+        {Glyph::noteheadRoundWhiteWithDot, Glyph::noteheadRoundWhiteWithDot},
+        {Glyph::accidentalDoubleSharp, Glyph::noteheadXOrnateEllipse},
+        {Glyph::noteheadTriangleUpBlack, Glyph::noteheadTriangleUpWhite},
+        {Glyph::noteheadDiamondWhite, Glyph::noteheadDiamondWhite},
+        {Glyph::noteheadTriangleUpBlack, Glyph::noteheadTriangleUpWhite},
+        {Glyph::noteheadMoonBlack, Glyph::noteheadMoonWhite},
+        {Glyph::noteheadDiamondBlack, Glyph::noteheadDiamondWhite},
+        {Glyph::noteheadTriangleUpRightBlack, Glyph::noteheadTriangleUpRightWhite},
+        {Glyph::noteheadBlack, Glyph::noteheadHalf},
+        {Glyph::noteheadSquareBlack, Glyph::noteheadSquareWhite},
+        {Glyph::noteheadTriangleRoundDownBlack, Glyph::noteheadTriangleRoundDownWhite},
     };
     if (headType >= 1 && headType <= 17)
     {
         if (headType == 14 && !stemUp)
-            return filled ? 0xE0C0 : 0xE0BF;
+            return filled ? Glyph::noteheadTriangleLeftBlack : Glyph::noteheadTriangleLeftWhite;
         return filled ? kTypes[headType].filled : kTypes[headType].open;
     }
     if (grace)
-        return 0xE0A4;
+        return Glyph::noteheadBlack;
     switch (index)
     {
         case 0:
-            return 0xE1D0;
+            return Glyph::noteDoubleWhole;
         case 1:
-            return 0xE1D2;
+            return Glyph::noteWhole;
         case 2:
-            return 0xE0A3;
+            return Glyph::noteheadHalf;
         default:
-            return 0xE0A4;
+            return Glyph::noteheadBlack;
     }
 }
 
 uint16_t CNote::AccidentalGlyph (int accidental, bool courtesy)
 {
-    static constexpr uint16_t kPlain[6] = {0, 0xE262, 0xE260, 0xE261, 0xE263, 0xE264};
-    static constexpr uint16_t kCourtesy[6] = {0, 0xF564, 0xF562, 0xF563, 0xF565, 0xF566};
+    static constexpr uint16_t kPlain[6] = {0,
+                                           Glyph::accidentalSharp,
+                                           Glyph::accidentalFlat,
+                                           Glyph::accidentalNatural,
+                                           Glyph::accidentalDoubleSharp,
+                                           Glyph::accidentalDoubleFlat};
+    static constexpr uint16_t kCourtesy[6] = {0,
+                                              Glyph::accidentalSharpCourtesy,
+                                              Glyph::accidentalFlatCourtesy,
+                                              Glyph::accidentalNaturalCourtesy,
+                                              Glyph::accidentalDoubleSharpCourtesy,
+                                              Glyph::accidentalDoubleFlatCourtesy};
     if (accidental < 1 || accidental > 5)
         return 0;
     return courtesy ? kCourtesy[accidental] : kPlain[accidental];
@@ -413,8 +439,9 @@ void CNote::Draw (CArtist& artist)
         }
         if (h.HasParen())
         {
-            artist.DrawGlyph ((float) (x - artist.GetGlyphWidth (0xE092)), (float) y, 0xE092);
-            artist.DrawGlyph ((float) (x + gw), (float) y, 0xE093);
+            artist.DrawGlyph ((float) (x - artist.GetGlyphWidth (Glyph::timeSigParensLeftSmall)), (float) y,
+                              Glyph::timeSigParensLeftSmall);
+            artist.DrawGlyph ((float) (x + gw), (float) y, Glyph::timeSigParensRightSmall);
         }
     }
 
@@ -430,25 +457,25 @@ void CNote::Draw (CArtist& artist)
             const float fx = up ? (float) stem.x - t : (float) stem.x;
             const int step = f.GetSpaceSize() * 3 / 4;
             if (c == 4)
-                artist.DrawGlyph (fx, (float) stem.y2, up ? 0xE240 : 0xE241);
+                artist.DrawGlyph (fx, (float) stem.y2, up ? Glyph::flag8thUp : Glyph::flag8thDown);
             else
             {
                 const int extra = c - 5;
                 int y = stem.y2 + (up ? step : -step) * extra;
-                artist.DrawGlyph (fx, (float) y, up ? 0xE242 : 0xE243);
+                artist.DrawGlyph (fx, (float) y, up ? Glyph::flag16thUp : Glyph::flag16thDown);
                 for (int k = 0; k < extra; ++k)
                 {
                     y += up ? -step : step;
-                    artist.DrawGlyph (fx, (float) y, up ? 0xE250 : 0xE251);
+                    artist.DrawGlyph (fx, (float) y, up ? Glyph::flagInternalUp : Glyph::flagInternalDown);
                 }
             }
         }
         if (IsGrace())
         {
-            const int gw = artist.GetGlyphWidth (0xE564);
+            const int gw = artist.GetGlyphWidth (Glyph::graceNoteSlashStemUp);
             const int half = index <= 3 ? gw / 2 : f.GetSpaceSize() * 33 / 100;
             const int y = up ? stem.y2 + f.GetSpaceSize() * 5 / 2 : stem.y2 - f.GetSpaceSize() * 3 / 2;
-            artist.DrawGlyph ((float) (stem.x - half), (float) y, 0xE564);
+            artist.DrawGlyph ((float) (stem.x - half), (float) y, Glyph::graceNoteSlashStemUp);
         }
     }
 
@@ -465,7 +492,7 @@ void CNote::Draw (CArtist& artist)
                 continue;
             const int y = f.StaffPosToY (h.sPos + h.GetDotVOffset(), GetStaff() + h.GetStaff());
             for (int d = 0; d < GetNumDots(); ++d)
-                artist.DrawGlyph ((float) (dx + d * spacing), (float) y, 0xE4A2);
+                artist.DrawGlyph ((float) (dx + d * spacing), (float) y, Glyph::articStaccatoAbove);
         }
     }
     DrawMarks (artist);

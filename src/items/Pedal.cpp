@@ -2,7 +2,7 @@
 
 #include "edit/DragTask.h"
 #include "items/LineEnds.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "model/DrawContext.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"

@@ -7,6 +7,8 @@
 #include "items/TieType.h"
 #include "items/XmlAttr.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
+#include "render/Units.h"
 #include "settings/XmlCodecs.h"
 
 #include <cstring>
@@ -333,7 +335,9 @@ void CRawHead::UpgradeAfterRead (int fileVersion)
         return;
     if (IsGrace() && fileVersion < 4 * 256 + 2)
         SetIndex (4);
-    static constexpr uint16_t kLetters[8] = {0xED17, 0xED19, 0xED1A, 0xED1B, 0xED1C, 0xED24, 0xED25, 0xED26};
+    static constexpr uint16_t kLetters[8] = {Glyph::fingeringPLower, Glyph::fingeringILower, Glyph::fingeringMLower,
+                                             Glyph::fingeringALower, Glyph::fingeringCLower, Glyph::fingering6,
+                                             Glyph::fingering7,      Glyph::fingering8};
     for (int i = 0; i < GetMarkCount(); ++i)
     {
         auto* mark = GetMark (i);
@@ -347,9 +351,9 @@ void CRawHead::UpgradeAfterRead (int fileVersion)
         if (mark->kind == 250 && mark->symbol.symbol >= 220 && mark->symbol.symbol <= 227)
             mark->kind = (uint8_t) (mark->symbol.symbol - 112);
         if (IsTrillMark (mark->kind) || mark->kind == 2)
-            while (mark->trill.endSlot > 1024 && mark->trill.endBar < 32767)
+            while (mark->trill.endSlot > kSlotsPerMeasure && mark->trill.endBar < 32767)
             {
-                mark->trill.endSlot = (int16_t) (mark->trill.endSlot - 1024);
+                mark->trill.endSlot = (int16_t) (mark->trill.endSlot - kSlotsPerMeasure);
                 ++mark->trill.endBar;
             }
         if (fileVersion < 4 * 256 + 16)
@@ -405,7 +409,7 @@ namespace
 {
 int HeadWidth (CArtist& artist)
 {
-    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+    return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
 int ItemX (const CRawHead& item, int headWidth)
@@ -420,16 +424,16 @@ uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row)
     int glyph = mark.Has (TNoteMark::kDrawAbove) ? row.above : row.below;
     if (mark.kind == 250 || mark.kind == 240 || (mark.kind >= 100 && mark.kind <= 115))
         glyph = mark.symbol.symbol;
-    if (glyph == 0xE567 && mark.Has (TNoteMark::kBit4))
-        glyph = 0xE568;
-    if (glyph == 0xE56E && mark.Has (TNoteMark::kBit4))
-        glyph = 0xE5BD;
+    if (glyph == Glyph::ornamentTurn && mark.Has (TNoteMark::kBit4))
+        glyph = Glyph::ornamentTurnInverted;
+    if (glyph == Glyph::ornamentTremblement && mark.Has (TNoteMark::kBit4))
+        glyph = Glyph::ornamentPrecompTrillWithMordent;
     if (mark.kind == 13)
-        glyph = 0xE260;
+        glyph = Glyph::accidentalFlat;
     else if (mark.kind == 14)
-        glyph = 0xE262;
+        glyph = Glyph::accidentalSharp;
     else if (mark.kind == 15)
-        glyph = 0xE261;
+        glyph = Glyph::accidentalNatural;
     return (uint16_t) glyph;
 }
 } // namespace
@@ -574,12 +578,15 @@ void CRawHead::DrawMarks (CArtist& artist)
             const int yLow = f.StaffPosToY (GetBottomSPos()) + f.ToUnits (mark->vOffset);
             const int yHigh = f.StaffPosToY (GetTopSPos()) + f.ToUnits (mark->arpeggio.endVOffset);
             const int x = ItemX (*this, w) - w;
-            artist.DrawGlyphLine ({x, yLow + f.GetSpaceSize() / 2}, {x, yHigh - f.GetSpaceSize() / 2}, 0xEAA9);
+            artist.DrawGlyphLine ({x, yLow + f.GetSpaceSize() / 2}, {x, yHigh - f.GetSpaceSize() / 2}, Glyph::wiggleArpeggiatoUp);
             continue;
         }
         if (kind == 82)
         {
-            static constexpr uint16_t kWaves[7] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
+            static constexpr uint16_t kWaves[7] = {Glyph::wiggleWavyNarrow,     Glyph::wiggleWavy,
+                                                   Glyph::wiggleSquareWave,     Glyph::wiggleSquareWaveWide,
+                                                   Glyph::wiggleSawtoothNarrow, Glyph::wiggleSawtooth,
+                                                   Glyph::wiggleArpeggiatoDown};
             artist.DrawGlyphLine (p, {p.x + f.ToUnits (mark->jazz.endHOffset), p.y + f.ToUnits (mark->jazz.endVOffset)},
                                   kWaves[juce::jmin (6, (int) mark->jazz.waveType)]);
             continue;
@@ -593,19 +600,20 @@ void CRawHead::DrawMarks (CArtist& artist)
             artist.DrawGlyph ((float) p.x, (float) p.y, glyph);
             continue;
         }
-        if (glyph >= 0xE880 && glyph <= 0xE889)
+        if (glyph >= Glyph::tuplet0 && glyph <= Glyph::tuplet9)
         {
             const int gw = artist.GetGlyphWidth (glyph);
             artist.SetMusicFont (10);
-            const int dw = artist.GetGlyphWidth ((uint16_t) (glyph - 0xE880 + 0xE080));
+            const int dw = artist.GetGlyphWidth ((uint16_t) (glyph - Glyph::tuplet0 + Glyph::timeSig0));
             artist.DrawGlyph ((float) (p.x + (gw - dw) / 2), (float) p.y + 10.0f / 3.0f,
-                              (uint16_t) (glyph - 0xE880 + 0xE080));
+                              (uint16_t) (glyph - Glyph::tuplet0 + Glyph::timeSig0));
             continue;
         }
         artist.DrawGlyph ((float) p.x, (float) p.y, glyph);
         if (IsTrillMark (kind) && mark->trill.accidental >= 1 && mark->trill.accidental <= 3)
         {
-            static constexpr uint16_t kAcc[4] = {0, 0xE262, 0xE260, 0xE261};
+            static constexpr uint16_t kAcc[4] = {0, Glyph::accidentalSharp, Glyph::accidentalFlat,
+                                                 Glyph::accidentalNatural};
             const int gw = artist.GetGlyphWidth (glyph);
             artist.SetMusicFont ((int) (f.GetMusicSize() * 0.6f));
             if (mark->Has (TNoteMark::kHasSection))

@@ -2,12 +2,13 @@
 
 #include "items/XmlAttr.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 namespace kantorel
 {
 uint16_t CRest::Glyph (int index)
 {
-    return (uint16_t) (0xE4E2 + juce::jlimit (0, kMaxIndex, index));
+    return (uint16_t) (Glyph::restDoubleWhole + juce::jlimit (0, kMaxIndex, index));
 }
 
 int CRest::GetDrawnSPos() const
@@ -44,10 +45,10 @@ void CRest::Draw (CArtist& artist)
 
     float dotX = (float) (x + width + (f.GetSpaceSize() + 1) / 4);
     const float dotY = (float) y - f.GetSpaceSize() / 4.0f;
-    const int dotWidth = artist.GetGlyphWidth (0xE4A2);
+    const int dotWidth = artist.GetGlyphWidth (Glyph::articStaccatoAbove);
     for (int d = 0; d < GetNumDots(); ++d)
     {
-        artist.DrawGlyph (dotX, dotY, 0xE4A2);
+        artist.DrawGlyph (dotX, dotY, Glyph::articStaccatoAbove);
         dotX += (float) dotWidth + f.GetSpaceSize() / 2.0f;
     }
     DrawMarks (artist);

@@ -6,6 +6,7 @@
 #include "model/DrawContext.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/FontMap.h"
 #include "settings/XmlCodecs.h"
 
@@ -18,12 +19,13 @@ namespace kantorel
 namespace
 {
 constexpr int kBeatClocks[8] = {3840, 1920, 960, 480, 240, 120, 60, 30};
-constexpr uint16_t kNoteGlyphs[8] = {0xE1D0, 0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9, 0xE1DB, 0xE1DD};
-constexpr uint16_t kNoteheadGlyph = 0xE0A4;
-constexpr uint16_t kDotGlyph = 0xE4A2;
-constexpr uint16_t kQuarterGlyph = 0xE1D5;
-constexpr uint16_t kEighthGlyph = 0xE1D7;
-constexpr uint16_t kSwingKerningGlyph = 0xE038;
+constexpr uint16_t kNoteGlyphs[8] = {Glyph::noteDoubleWhole, Glyph::noteWhole,  Glyph::noteHalfUp, Glyph::noteQuarterUp,
+                                     Glyph::note8thUp,       Glyph::note16thUp, Glyph::note32ndUp, Glyph::note64thUp};
+constexpr uint16_t kNoteheadGlyph = Glyph::noteheadBlack;
+constexpr uint16_t kDotGlyph = Glyph::articStaccatoAbove;
+constexpr uint16_t kQuarterGlyph = Glyph::noteQuarterUp;
+constexpr uint16_t kEighthGlyph = Glyph::note8thUp;
+constexpr uint16_t kSwingKerningGlyph = Glyph::barlineShort;
 const juce::Colour kHiddenColour{0xff9a9a9a};
 const juce::Colour kPartColour{0xff4789b4}; // red 71, green 137, blue 180
 

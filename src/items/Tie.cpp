@@ -5,6 +5,7 @@
 #include "items/XmlAttr.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 #include <cstring>
@@ -17,7 +18,7 @@ int BlackHeadWidth()
 {
     auto& artist = CurrentArtist();
     artist.SetMusicFont ((int) ItemContext().GetMusicSize());
-    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+    return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
 // The head of a found note at the tie's position, or null.

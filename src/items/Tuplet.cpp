@@ -5,6 +5,7 @@
 #include "items/Rest.h"
 #include "items/XmlAttr.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 #include <cmath>
@@ -19,10 +20,10 @@ int AppendDigits (int value, uint16_t* out)
     value = juce::jlimit (0, 255, value);
     int n = 0;
     if (value >= 100)
-        out[n++] = (uint16_t) (0xE880 + value / 100);
+        out[n++] = (uint16_t) (Glyph::tuplet0 + value / 100);
     if (value >= 10)
-        out[n++] = (uint16_t) (0xE880 + (value / 10) % 10);
-    out[n++] = (uint16_t) (0xE880 + value % 10);
+        out[n++] = (uint16_t) (Glyph::tuplet0 + (value / 10) % 10);
+    out[n++] = (uint16_t) (Glyph::tuplet0 + value % 10);
     return n;
 }
 
@@ -182,7 +183,7 @@ int CTuplet::GetNumberGlyphs (uint16_t* out) const
     int n = AppendDigits (tupletTop, out);
     if (Has (kShowSecond))
     {
-        out[n++] = 0xE88A;
+        out[n++] = Glyph::tupletColon;
         n += AppendDigits (tupletBot, out + n);
     }
     return n;

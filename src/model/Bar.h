@@ -6,6 +6,7 @@
 // measure owns its buffer; copying a measure copies the buffer.
 
 #include "items/ItemBuffer.h"
+#include "items/ItemTypes.h"
 #include "items/Meter.h"
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
@@ -42,7 +43,7 @@ void SpreadNoteSpace (TSpacingColumn* columns, int column, int count, int durati
 class CBar : public CArrayItem
 {
 public:
-    static constexpr int kType = 8;
+    static constexpr int kType = ItemType::kBar;
     static constexpr int kSize = 240;
 
     // flag bits of barFlags

@@ -4,6 +4,7 @@
 #include "items/AutoBeam.h"
 #include "items/Clef.h"
 #include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "items/KeySig.h"
 #include "items/Note.h"
 #include "items/Pitch.h"
@@ -24,8 +25,6 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kRawNoteType = 112;
-constexpr int kNoteType = 144;
 constexpr int kMaxStaves = 8;
 constexpr int kNoBound = 32767;
 
@@ -41,7 +40,7 @@ int SafeKey (int key)
 
 bool IsNoteLike (const CBarItem& item)
 {
-    return item.type == kNoteType || item.type == kRawNoteType;
+    return item.type == ItemType::kNote || item.type == ItemType::kRawNote;
 }
 
 bool IsMidiData (const CBarItem& item)
@@ -106,7 +105,7 @@ std::array<int, 3> VoicesPerPart (CItemBuffer& items)
 void RelayoutChangedNotes (CItemBuffer& items)
 {
     for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
-        if (it->type == kNoteType && it->IsChanged())
+        if (it->type == ItemType::kNote && it->IsChanged())
             static_cast<CNote*> (it)->AfterPaste (true);
 }
 
@@ -447,10 +446,10 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
                         note.SetChanged (true);
                     head.sPos = (int8_t) std::clamp (sPos, -128, 127);
                     head.SetAccidental (acc);
-                    if (it->type == kNoteType)
+                    if (it->type == ItemType::kNote)
                         head.SetLockAcc (false);
                 }
-                if (it->type == kNoteType && note.GetStaff() < 3 && voices[(size_t) note.GetStaff()] <= 1)
+                if (it->type == ItemType::kNote && note.GetStaff() < 3 && voices[(size_t) note.GetStaff()] <= 1)
                     note.UpdateStemDirection (3);
                 continue;
             }
@@ -524,7 +523,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
                     if (b->type == 16 && static_cast<CBeam*> (b)->OwnsNote (note, 0))
                         b->SetChanged (true);
             const int v = std::clamp (note.GetVoice(), 0, 7);
-            if (it->type == kNoteType && t != nullptr && t->stemDirection[v] == 0)
+            if (it->type == ItemType::kNote && t != nullptr && t->stemDirection[v] == 0)
                 note.UpdateStemDirection (3);
         }
         RelayoutChangedNotes (cell->Items());

@@ -19,6 +19,8 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
+#include "render/Units.h"
 #include "settings/ThemeColours.h"
 
 #include <algorithm>
@@ -32,9 +34,9 @@ namespace
 {
 constexpr uint8_t kDrawFillRests = 0x20; // the track's "drawFillRests" draw flag
 constexpr uint8_t kDrawLegers = 0x01;    // the track's "drawLegers" draw flag
-constexpr uint16_t kWholeRestGlyph = 0xE4E3;
-constexpr uint16_t kRepeatOneBar = 0xE500;
-constexpr uint16_t kRepeatTwoBars = 0xE501;
+constexpr uint16_t kWholeRestGlyph = Glyph::restWhole;
+constexpr uint16_t kRepeatOneBar = Glyph::repeat1Bar;
+constexpr uint16_t kRepeatTwoBars = Glyph::repeat2Bars;
 
 int PageMargin (const CScore* s)
 {
@@ -49,7 +51,7 @@ int SystemSpace (const CBar& bar)
 }
 int HeaderUnits (const CBar& bar, int v)
 {
-    return (SystemSpace (bar) * v + 49) / 100;
+    return HundredthsToUnits (v, SystemSpace (bar));
 }
 
 bool IsFirstOfSystem (const CBar& bar)
@@ -207,7 +209,7 @@ CBar::TSlotArea GetBarSlotArea (CBar& bar)
     }
     a.right = right;
     const int d = (int) PageToView (s, (float) SystemSpace (bar));
-    a.firstRoom = (bar.firstSlotSpace * d + 49) / 100;
+    a.firstRoom = HundredthsToUnits (bar.firstSlotSpace, d);
     return a;
 }
 
@@ -348,7 +350,7 @@ void CTrkBar::FillItemServices() const
     const int distance = staff->GetSubStaffCount() > 1 ? staff->GetBaseY (1) - middle : 0;
     const int slotWidth = std::max (1, area.right - area.firstRoom - area.left);
     const int s0 = bar->GetFirstPulseSlot();
-    const int slot0X = area.left + area.firstRoom - (int) (((int64_t) s0 * slotWidth + 511) / 1024);
+    const int slot0X = area.left + area.firstRoom - (int) (((int64_t) s0 * slotWidth + 511) / kSlotsPerMeasure);
     const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
     const int barCount = score->bars.Count();
     const float musicSize = staff->ScaleToView ((float) FontTable().musicFont.size);

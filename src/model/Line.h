@@ -4,6 +4,7 @@
 // "System" element with "Staves". The system owns its staff array; copying a system
 // copies its staves.
 
+#include "items/ItemTypes.h"
 #include "model/Owned.h"
 #include "model/Staff.h"
 
@@ -19,7 +20,7 @@ class CPage;
 class CLine : public CArrayItem
 {
 public:
-    static constexpr int kType = 1;
+    static constexpr int kType = ItemType::kSystem;
     static constexpr int kSize = 140;
     static constexpr int kMaxStaves = 128;
     static constexpr int kFirstVisible = -0x7fff;

@@ -3,6 +3,7 @@
 // the indices and flags that tie the buffer into the score grid and the "TrkBar"
 // element. The cell owns its buffer; copying a cell copies the buffer.
 
+#include "items/ItemTypes.h"
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
 #include "model/Bar.h"
@@ -37,7 +38,7 @@ struct TRecordedNote
 class CTrkBar : public CArrayItem
 {
 public:
-    static constexpr int kType = 4;
+    static constexpr int kType = ItemType::kTrkBar;
     static constexpr int kSize = 80;
     static constexpr int kAllStaves = -32767;
 

@@ -1,5 +1,5 @@
 #include "support/FakeItemContext.h"
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Barre.h"
 #include "model/ScorePos.h"
@@ -10,14 +10,14 @@ using namespace kantorel::test;
 
 namespace
 {
-struct BarreTest : Family15Fixture
+struct BarreTest : LineAndGraphicFixture
 {
     test::TInstalledFakeItemContext ctx;
     Record r;
     CBarre& item = r.As<CBarre>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         ctx.barCount = 4;
         NewKind (CBarre::kCode, r);
         TScorePos at;
@@ -26,7 +26,7 @@ struct BarreTest : Family15Fixture
     }
     void TearDown() override
     {
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
 };
 } // namespace

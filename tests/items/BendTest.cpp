@@ -1,5 +1,5 @@
 #include "support/FakeItemContext.h"
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Bend.h"
 #include "items/Note.h"
@@ -11,20 +11,20 @@ using namespace kantorel::test;
 
 namespace
 {
-struct BendTest : Family15Fixture
+struct BendTest : LineAndGraphicFixture
 {
     test::TInstalledFakeItemContext ctx;
     Record r;
     CBend& item = r.As<CBend>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         ctx.barCount = 4;
         NewKind (CBend::kCode, r);
     }
     void TearDown() override
     {
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
     void NewBend (int kind, int slot = 100)
     {

@@ -1,5 +1,5 @@
 #include "support/FakeItemContext.h"
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/BarNumber.h"
 #include "items/Barre.h"
@@ -16,7 +16,7 @@
 using namespace kantorel;
 using namespace kantorel::test;
 
-using Family15DamagedXml = Family15Fixture;
+using Family15DamagedXml = LineAndGraphicFixture;
 
 // Every kind read from damaged elements keeps its fixed size, reads back what it writes
 // and draws and hit-tests without touching memory outside its record.

@@ -1,5 +1,5 @@
 #include "support/FakeItemContext.h"
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Glissando.h"
 #include "items/RawNote.h"
@@ -10,14 +10,14 @@ using namespace kantorel::test;
 
 namespace
 {
-struct GlissandoTest : Family15Fixture
+struct GlissandoTest : LineAndGraphicFixture
 {
     test::TInstalledFakeItemContext ctx;
     Record r;
     CGlissando& item = r.As<CGlissando>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         ctx.barCount = 4;
         NewKind (CGlissando::kCode, r);
         item.SetSlot (100);
@@ -27,7 +27,7 @@ struct GlissandoTest : Family15Fixture
     }
     void TearDown() override
     {
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
 };
 

@@ -1,5 +1,5 @@
 #include "support/FakeItemContext.h"
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Group.h"
 #include "model/ScorePos.h"
@@ -10,14 +10,14 @@ using namespace kantorel::test;
 
 namespace
 {
-struct GroupTest : Family15Fixture
+struct GroupTest : LineAndGraphicFixture
 {
     test::TInstalledFakeItemContext ctx;
     Record r;
     CGroup& item = r.As<CGroup>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         ctx.barCount = 4;
         NewKind (CGroup::kCode, r);
         TScorePos at;
@@ -27,7 +27,7 @@ struct GroupTest : Family15Fixture
     }
     void TearDown() override
     {
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
 };
 } // namespace

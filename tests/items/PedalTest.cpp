@@ -1,5 +1,5 @@
 #include "support/FakeItemContext.h"
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Pedal.h"
 #include "model/ScorePos.h"
@@ -10,20 +10,20 @@ using namespace kantorel::test;
 
 namespace
 {
-struct PedalTest : Family15Fixture
+struct PedalTest : LineAndGraphicFixture
 {
     test::TInstalledFakeItemContext ctx;
     Record r;
     CPedal& item = r.As<CPedal>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         ctx.barCount = 4;
         NewKind (CPedal::kCode, r);
     }
     void TearDown() override
     {
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
     void NewPedal (int form, int slot = 100)
     {
