@@ -94,11 +94,11 @@ uint16_t CNote::AccidentalGlyph (int accidental, bool courtesy)
                                            Glyph::accidentalDoubleSharp,
                                            Glyph::accidentalDoubleFlat};
     static constexpr uint16_t kCourtesy[6] = {0,
-                                              Glyph::accidentalSharpCourtesy,
-                                              Glyph::accidentalFlatCourtesy,
-                                              Glyph::accidentalNaturalCourtesy,
-                                              Glyph::accidentalDoubleSharpCourtesy,
-                                              Glyph::accidentalDoubleFlatCourtesy};
+                                              Glyph::accidentalSharpParens,
+                                              Glyph::accidentalFlatParens,
+                                              Glyph::accidentalNaturalParens,
+                                              Glyph::accidentalDoubleSharpParens,
+                                              Glyph::accidentalDoubleFlatParens};
     if (accidental < 1 || accidental > 5)
         return 0;
     return courtesy ? kCourtesy[accidental] : kPlain[accidental];

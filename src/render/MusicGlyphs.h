@@ -217,11 +217,10 @@ constexpr uint16_t fingering6 = 0xED24;
 constexpr uint16_t fingering7 = 0xED25;
 constexpr uint16_t fingering8 = 0xED26;
 
-// Courtesy accidentals: private-use code points that the program's own music font adds
-// outside SMuFL. Bravura keeps other glyphs at these code points.
-constexpr uint16_t accidentalFlatCourtesy = 0xF562;
-constexpr uint16_t accidentalNaturalCourtesy = 0xF563;
-constexpr uint16_t accidentalSharpCourtesy = 0xF564;
-constexpr uint16_t accidentalDoubleSharpCourtesy = 0xF565;
-constexpr uint16_t accidentalDoubleFlatCourtesy = 0xF566;
+// Courtesy accidentals: the accidental in parentheses, from the font's optional glyphs.
+constexpr uint16_t accidentalFlatParens = 0xF5E0;
+constexpr uint16_t accidentalNaturalParens = 0xF5E1;
+constexpr uint16_t accidentalSharpParens = 0xF5E2;
+constexpr uint16_t accidentalDoubleSharpParens = 0xF5E3;
+constexpr uint16_t accidentalDoubleFlatParens = 0xF5E4;
 } // namespace kantorel::Glyph
