@@ -170,7 +170,7 @@ TEST (NoteLayout, HeadGlyphs)
     EXPECT_EQ (CNote::HeadGlyph (17, 2, false, false), 0xE0CC);
     EXPECT_EQ (CNote::AccidentalGlyph (1, false), 0xE262);
     EXPECT_EQ (CNote::AccidentalGlyph (5, false), 0xE264);
-    EXPECT_EQ (CNote::AccidentalGlyph (2, true), 0xF562);
+    EXPECT_EQ (CNote::AccidentalGlyph (2, true), 0xF5E0); // accidentalFlatParens
     EXPECT_EQ (CNote::AccidentalGlyph (0, false), 0);
 }
 
@@ -252,7 +252,7 @@ TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
     n.Draw (artist);
     auto glyphs = artist.glyphs();
     ASSERT_EQ (Count (glyphs, 0xE262), 1);
-    ASSERT_EQ (Count (glyphs, 0xF562), 1) << "courtesy flat";
+    ASSERT_EQ (Count (glyphs, 0xF5E0), 1) << "courtesy flat";
     for (auto& g : glyphs)
     {
         if (g.code == 0xE262)
