@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+#include <limits>
+
 namespace kantorel
 {
 namespace
@@ -556,8 +558,19 @@ juce::Result CBar::ReadXml (const juce::XmlElement& e)
     }
     juce::Result result = juce::Result::ok();
     if (auto* list = e.getChildByName ("Items"))
-        result =
-            ReadItemsXml (*list, [this] (const CBarItem& item) { return items.InsertItemSorted (item) != nullptr; });
+    {
+        // Stored items keep their order: each one not earlier than the one before goes
+        // after it (equal clocks too, so the next save writes the same order); one out of
+        // clock order goes to its clock.
+        int lastClock = std::numeric_limits<int>::min();
+        result = ReadItemsXml (*list,
+                               [this, &lastClock] (const CBarItem& item)
+                               {
+                                   const bool inOrder = item.clock >= lastClock;
+                                   lastClock = std::max (lastClock, (int) item.clock);
+                                   return (inOrder ? items.AppendItem (item) : items.InsertItemSorted (item)) != nullptr;
+                               });
+    }
     UpdateItemCache();
     return result.wasOk()
                ? result

@@ -1,5 +1,7 @@
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
@@ -99,6 +101,34 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     const auto second = dir.getChildFile ("second.kntx");
     ASSERT_TRUE (back.SaveXml (second.getFullPathName()).wasOk());
     EXPECT_EQ (Inflated (first), Inflated (second));
+}
+
+// Items of a measure at the same clock (a tempo mark beside the beat chart) keep their
+// order through any number of opens and saves.
+TEST_F (FilesTest, OpenSaveOpenSaveIsByteStable)
+{
+    CScore score;
+    FillSample (score);
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    auto* tempo = reinterpret_cast<CBarItem*> (bytes.data());
+    tempo->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (28, tempo, kMaxItemSize);
+    tempo->InitItem (0, 0, 0);
+    ASSERT_NE (score.bars[3].AddItem (*tempo), nullptr);
+    std::vector<juce::String> saves;
+    juce::File last = dir.getChildFile ("0.kntx");
+    ASSERT_TRUE (score.SaveXml (last.getFullPathName()).wasOk()) << Files().lastError;
+    saves.push_back (Inflated (last));
+    for (int cycle = 1; cycle <= 2; ++cycle)
+    {
+        CScore back;
+        ASSERT_EQ (back.Open (last), kOpenOk) << Files().lastError;
+        last = dir.getChildFile (juce::String (cycle) + ".kntx");
+        ASSERT_TRUE (back.SaveXml (last.getFullPathName()).wasOk()) << Files().lastError;
+        saves.push_back (Inflated (last));
+    }
+    EXPECT_EQ (saves[0], saves[1]);
+    EXPECT_EQ (saves[1], saves[2]);
 }
 
 TEST_F (FilesTest, CompressedFileHasZlibHeaderDeclarationAndVersions)
