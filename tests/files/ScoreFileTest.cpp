@@ -2,6 +2,7 @@
 #include "files/ScoreFile.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Tempo.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
@@ -112,9 +113,11 @@ TEST_F (FilesTest, OpenSaveOpenSaveIsByteStable)
     alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
     auto* tempo = reinterpret_cast<CBarItem*> (bytes.data());
     tempo->Init (kEndMarkerType, kBarItemHeaderSize);
-    ConstructItemByType (28, tempo, kMaxItemSize);
+    ConstructItemByType (ItemType::kTempo, tempo, kMaxItemSize);
     tempo->InitItem (0, 0, 0);
+    static_cast<CTempo*> (tempo)->InitTempo (9000, 2, false);
     ASSERT_NE (score.bars[3].AddItem (*tempo), nullptr);
+    score.UpdateBarStates();
     std::vector<juce::String> saves;
     juce::File last = dir.getChildFile ("0.kntx");
     ASSERT_TRUE (score.SaveXml (last.getFullPathName()).wasOk()) << Files().lastError;
