@@ -4,7 +4,7 @@
 #include "items/Family15Handlers.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
+#include "items/ItemContext.h"
 #include "model/FontTable.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
@@ -66,7 +66,7 @@ bool CBarre::Fraction (int value, int& p, int& q)
 void CBarre::Edit()
 {
     if (GetSubtype() == 0)
-        Family15Services().PostCommand (kEditCommand, -1);
+        ItemContext().PostCommand (kEditCommand, -1);
 }
 
 int CBarre::GetLineEnds (TPoint* points) const

@@ -7,7 +7,7 @@
 #include "items/RawNote.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
+#include "items/ItemContext.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
 
@@ -106,13 +106,13 @@ void CBend::SetFirstPoint (const TBendPoint& p)
 
 void CBend::Edit()
 {
-    Family15Services().PostCommand (kEditCommand, -1);
+    ItemContext().PostCommand (kEditCommand, -1);
 }
 
 CTieType::TOffsets CBend::GetDrawOffsets() const
 {
     TOffsets o{startHOffset, startVOffset, endHOffset, endVOffset};
-    if (Family15Services().partScoreShown)
+    if (ItemContext().PartView())
     {
         o.startH += partOffsets[0];
         o.startV += partOffsets[1];
@@ -125,7 +125,7 @@ CTieType::TOffsets CBend::GetDrawOffsets() const
 void CBend::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
     CTieType::GetAnchorPoints (start, end);
-    if (Family15Services().partScoreShown)
+    if (ItemContext().PartView())
     {
         const auto& f = CellServices().frame;
         start += TPoint (f.ToUnits (partOffsets[0]), f.ToUnits (partOffsets[1]));
@@ -282,9 +282,7 @@ void CBend::GetBounds (TRect& out) const
 bool CBend::HitBounds (TPoint pt) const
 {
     auto& drag = DragState();
-    auto& s = Family15Services();
     const auto& f = CellServices().frame;
-    s.hitText = false;
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
@@ -315,24 +313,24 @@ bool CBend::HitBounds (TPoint pt) const
     };
     if (amount != 0 && inText (p[count - 1], txHOffset, txVOffset))
     {
-        s.hitText = true;
-        return hit (0);
+        return hit (kTextPart);
     }
     for (int k = 0; k < PointCount() && k + 1 < count; ++k)
         if (GetPoint (k)->amount != 0 && inText (p[k + 1], GetPoint (k)->txHOffset, GetPoint (k)->txVOffset))
         {
-            s.hitText = true;
-            return hit (k + 1);
+            return hit (kTextPart + k + 1);
         }
     return false;
 }
 
 void CBend::Drag (TDragContext& c)
 {
-    const int part = DragState().pendingHitPart;
+    const int hitPart = DragState().pendingHitPart;
     const int n = PointCount();
-    if (Family15Services().hitText)
+    if (hitPart >= kTextPart && hitPart <= kTextPart + n)
     {
+        // The hit lies on an amount text: the end's (0) or a point's (1..n).
+        const int part = hitPart - kTextPart;
         if (part == 0)
         {
             txHOffset = Clamp16 (txHOffset + c.dx);
@@ -346,6 +344,7 @@ void CBend::Drag (TDragContext& c)
         }
         return;
     }
+    const int part = hitPart;
     if (part == kWholeItem)
     {
         startHOffset = Clamp16 (startHOffset + c.dx);
@@ -542,7 +541,7 @@ void CBend::ReadPointsXml (const juce::XmlElement& e, int maxPoints)
         if (child->getTagName().startsWith ("BendPt"))
             children.push_back (child);
     const int n = std::min ({wanted, (int) children.size(), maxPoints});
-    const int version = Family15Services().readingFileVersion;
+    const int version = ItemContext().ReadingFileVersion();
     const bool barsInPoints = version >= 1285 && version <= 1295;
     for (int i = 0; i < n; ++i)
     {

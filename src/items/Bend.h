@@ -24,6 +24,8 @@ struct TBendPoint
 
 struct CBend : CTieType
 {
+    // Hit parts of the amount texts: kTextPart for the end's, kTextPart + k for point k's.
+    static constexpr int kTextPart = 1000;
     int8_t bendKind;      // shape; 32 = plain line (slide)
     int8_t amount;        // index into the amount table, negative = downward
     int16_t numMidPoints; // points behind the fixed part

@@ -3,13 +3,18 @@
 // optionally followed by a line to a later bar, carrying MIDI playback actions or a tempo
 // change with an optional ramp. A variable-size record: 84 fixed bytes, then its text.
 
+#include <functional>
 #include "items/BarItem.h"
 #include "model/FontDesc.h"
 
 namespace kantorel
 {
 class CItemBuffer;
-struct TTempoSink;
+// Where tempo points go: a tempo entry (clock, tempo value, raw tempo) accepted or not.
+struct TTempoSink
+{
+    std::function<bool (int clock, int value, int rawTempo)> setPoint;
+};
 
 #pragma pack(push, 2)
 

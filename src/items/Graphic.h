@@ -5,7 +5,7 @@
 
 #include "items/BarItem.h"
 #include "model/CellServices.h"
-#include "model/Family15Services.h"
+#include "items/ItemContext.h"
 
 namespace kantorel
 {

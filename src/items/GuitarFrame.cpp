@@ -8,7 +8,8 @@
 #include "items/Pitch.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
+#include "items/ItemContext.h"
+#include "items/ItemDrag.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ChordSuffixTable.h"
@@ -207,7 +208,7 @@ void CGuitarFrame::OnTranspose()
 
 void CGuitarFrame::OnKeyChange (int interval, int mode)
 {
-    const int key = Family14Services().currentKey;
+    const int key = ItemContext().CurrentKey();
     const auto& keyRow = GetKeyRow (key);
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -386,61 +387,61 @@ bool CGuitarFrame::SameGrid (const CGuitarFrame& o) const
 
 bool CGuitarFrame::ShowsDiagram() const
 {
-    return alwaysShow != 0 || Family14Services().chord.showDiagrams;
+    return alwaysShow != 0 || ItemContext().ChordSettings().showDiagrams;
 }
 
 int CGuitarFrame::GridSpacing() const
 {
     int s = scalePct == 0 ? 100 : scalePct;
-    if (Family14Services().chord.largeChords)
+    if (ItemContext().ChordSettings().largeChords)
         s = s * 5 / 4;
     return s == 100 ? 5 : (s * 5 + 49) / 100;
 }
 
 TPoint CGuitarFrame::GetDisplayOffset() const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     TPoint p (hOffset, vOffset);
-    if (services.partView)
+    if (services.PartView())
         p += TPoint (childOffset[0], childOffset[1]);
-    else if (services.dragItem == this)
-        p.x += services.dragDx;
+    else if (ItemDrag().Drags (this))
+        p.x += ItemDrag().dx;
     return p;
 }
 
 TPoint CGuitarFrame::GetAnchor() const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     TPoint anchor;
     if (HasReference())
     {
         double v = vOffset;
-        if (services.chord.chordFontChoice == 1)
+        if (services.ChordSettings().chordFontChoice == 1)
             v *= 1.25;
-        if (services.chord.largeChords)
+        if (services.ChordSettings().largeChords)
             v *= 1.25;
-        anchor = {services.chordFrameArea.getX() + hOffset, services.chordFrameArea.getY() + (int) v};
+        anchor = {services.ChordFrameArea().getX() + hOffset, services.ChordFrameArea().getY() + (int) v};
     }
     else
     {
-        anchor.x = services.SlotToX (slot) + services.Hundredths (hOffset);
-        anchor.y = services.OffsetToY (services.chordRows[row % 3]) + vOffset;
+        anchor.x = services.SlotToX (slot) + services.ToUnits (hOffset);
+        anchor.y = services.MiddleOffsetToY (services.ChordRow (row % 3)) + vOffset;
     }
-    if (services.partView)
+    if (services.PartView())
         anchor += TPoint (childOffset[0], childOffset[1]);
-    else if (services.dragItem == this)
-        anchor.x += services.dragDx;
+    else if (ItemDrag().Drags (this))
+        anchor.x += ItemDrag().dx;
     return anchor;
 }
 
 void CGuitarFrame::GetBounds (TRect& out) const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     const int g = GridSpacing();
     int s = scalePct == 0 ? 100 : scalePct;
-    if (services.chord.largeChords)
+    if (services.ChordSettings().largeChords)
         s = s * 5 / 4;
-    const int size = services.chord.chordFontSize;
+    const int size = services.ChordSettings().chordFontSize;
     const int h = s == 100 ? size : (size * (s - 1) + 49) / 100;
     const TPoint anchor = GetAnchor();
     int top, width;
@@ -462,7 +463,7 @@ void CGuitarFrame::GetBounds (TRect& out) const
             name = name.upToFirstOccurrenceOf ("/", false, false);
         auto& artist = CurrentArtist();
         artist.PushFont();
-        artist.SetFont (FindFontFamily (services.chord.chordFontName, true), (float) h, services.chord.chordFontStyle);
+        artist.SetFont (FindFontFamily (services.ChordSettings().chordFontName, true), (float) h, services.ChordSettings().chordFontStyle);
         int nameWidth = 0;
         for (auto c : name)
             nameWidth += artist.GetCharWidth (c);
@@ -477,17 +478,17 @@ void CGuitarFrame::GetBounds (TRect& out) const
 
 void CGuitarFrame::Draw (CArtist& artist)
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     TPoint anchor = GetAnchor();
     artist.SaveGraphicsState();
     if (IsSelected() && !Render().printing)
         artist.SetColour (DrawContext().selectionColour);
-    DrawChordSymbol (artist, *this, anchor, scalePct, services.staffSpace, frameOnly == 0);
-    if (services.partView && (childOffset[0] != 0 || childOffset[1] != 0) && !Render().printing)
+    DrawChordSymbol (artist, *this, anchor, scalePct, services.StaffSpace(), frameOnly == 0);
+    if (services.PartView() && (childOffset[0] != 0 || childOffset[1] != 0) && !Render().printing)
     {
         const TPoint base = anchor - TPoint (childOffset[0], childOffset[1]);
         artist.DrawStyledLine ((float) base.x, (float) base.y, (float) anchor.x, (float) anchor.y, 2,
-                               (float) ((services.staffSpace * 16 + 49) / 100));
+                               (float) ((services.StaffSpace() * 16 + 49) / 100));
     }
     artist.RestoreGraphicsState();
 }
@@ -498,12 +499,12 @@ void CGuitarFrame::Drag (TDragContext& c) { DragOffsets (*this, c); }
 
 void CGuitarFrame::DropAt (TDragContext& c)
 {
-    auto& services = Family14Services();
+    const auto& services = ItemContext();
     if (HasReference())
     {
-        int h = hOffset + services.dragDx;
+        int h = hOffset + ItemDrag().dx;
         int v = vOffset;
-        if (!services.freeFramePlacement)
+        if (!services.FreeFramePlacement())
         {
             h = (int) std::floor ((h + 600) / 600.0) * 600 - 300;
             v = (int) std::floor ((v + 360) / 720.0) * 720;
@@ -511,26 +512,26 @@ void CGuitarFrame::DropAt (TDragContext& c)
         hOffset = (int16_t) h;
         vOffset = (int16_t) v;
     }
-    else if (services.partView)
-        hOffset = (int16_t) (hOffset + services.dragDx);
+    else if (services.PartView())
+        hOffset = (int16_t) (hOffset + ItemDrag().dx);
     else
     {
-        c.dx = services.dragDx;
+        c.dx = ItemDrag().dx;
         CBarItem::DropAt (c);
     }
-    services.dragItem = nullptr;
-    services.dragDx = 0;
+    ItemDrag().item = nullptr;
+    ItemDrag().dx = 0;
 }
 
 int CGuitarFrame::EstimateNameWidth()
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     const int chars = GetText().length();
     double width = chars * 50 + (IsBlackKey (root) ? 100 : 0);
-    const int size = services.chord.chordFontSize;
+    const int size = services.ChordSettings().chordFontSize;
     if (size >= 13)
         width *= 1.0 + (size - 12) / 20.0;
-    if (root != bass && services.chord.displayStyle != 0)
+    if (root != bass && services.ChordSettings().displayStyle != 0)
         width += 100;
     return (int) width;
 }

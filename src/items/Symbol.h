@@ -4,7 +4,7 @@
 // system. A symbol may carry a playback record (a pedal sign sends a controller).
 
 #include "items/BarItem.h"
-#include "model/Family16Services.h"
+#include "items/ItemContext.h"
 #include "model/Playback.h"
 #include "model/FontDesc.h"
 

@@ -10,10 +10,8 @@
 #include "items/Tempo.h"
 #include "items/Tie.h"
 #include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
-#include "model/Family15Services.h"
-#include "model/Family16Services.h"
 #include "model/FontTable.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
@@ -84,12 +82,6 @@ bool IsLastOfSystem (const CBar& bar)
 
 bool IsFirstOfSystem (const CBar& bar) { return bar.line != nullptr && bar.GetIndex() == bar.line->firstBar; }
 
-// The item seams take the geometry of the drawing context's cell, staff and measure.
-void FillServices()
-{
-    if (auto* cell = DrawContext().cell)
-        cell->FillItemServices();
-}
 } // namespace
 
 TPageDrawState& PageDrawState()
@@ -472,7 +464,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             TDrawPlaceScope scope;
             if (auto* own = score->GetTrkBar (t, f))
                 own->SetDrawContext();
-            FillServices();
+            const TCellContextScope cellContext;
             tie.DrawSegment (artist, false);
         }
     }
@@ -546,7 +538,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
             dc.staff = current->GetStaff (dc.track->GetIndex());
         if (dc.staff == nullptr || !dc.staff->IsVisible())
             break;
-        FillServices();
+        const TCellContextScope cellContext;
         DrawItem (artist, item);
         break;
     }
@@ -561,7 +553,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
             cell->SetDrawContext();
             DrawContext().pageIndex = line->pageNumber;
         }
-    FillServices();
+    const TCellContextScope cellContext;
     if (GetFlag (kHidden))
     {
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
@@ -775,7 +767,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
     SetDrawContext();
     if (auto* staff = line->GetStaff (CLine::kFirstVisible))
         DrawContext().staff = staff;
-    FillServices();
+    const TCellContextScope cellContext;
     DrawItem (artist, *ending);
 }
 
@@ -795,7 +787,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         TDrawPlaceScope context;
         cell->SetDrawContext();
         DrawContext().pageIndex = line->pageNumber;
-        FillServices();
+        const TCellContextScope cellContext;
         const int grow = (int) staff->ScaleToView (6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {

@@ -8,11 +8,9 @@
 #include "items/ItemTypes.h"
 #include "items/MultiRest.h"
 #include "items/Symbol.h"
+#include "model/CellItemContext.h"
 #include "model/CellServices.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
-#include "model/Family15Services.h"
-#include "model/Family16Services.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -339,67 +337,15 @@ void CTrkBar::FillItemServices() const
     f.accidentalSpacing = score->engraver.accToNote;
     cs.engraver = score->engraver;
 
-    auto& f14 = Family14Services();
-    f14.scoreCurrent = true;
-    f14.staffSpace = space;
-    f14.staffMiddleY = middle;
-    f14.barLeftX = slot0X;
-    f14.barWidth = slotWidth;
-    f14.currentBar = bar->GetIndex();
-    f14.barCount = barCount;
-    f14.lineThickness = std::max (1, (int) f.lineThickness);
-    // Dynamics are music-font glyphs at the staff's size.
-    f14.dynamicsFont = {FontTable().musicFont.family, (int16_t) std::clamp<int> ((int) musicSize, 1, 32767), 0, 0};
-    f14.slotToX = nullptr;
-    f14.offsetToY = nullptr;
-    f14.spanEndX = nullptr;
-
-    auto& f15 = Family15Services();
-    f15.barCount = barCount;
-    f15.trackCount = score->tracks.Count();
-    f15.barIndex = bar->GetIndex();
-    f15.firstBarOfSystem = IsFirstOfSystem (*bar);
-    f15.barLeftX = slot0X;
-    f15.barWidth = slotWidth;
-    f15.staffLeftX = staff->GetLeftX();
-    f15.staffTopY = staff->GetTopY (0);
-    f15.spaceSize = space;
-    f15.staffDistance = distance;
-    f15.topMargin = score->GetTopMargin();
-    if (line != nullptr)
-        if (auto* first = score->GetBar (line->firstBar))
-        {
-            const auto firstArea = GetBarSlotArea (*first);
-            f15.systemFirstBarX = firstArea.left + firstArea.firstRoom;
-        }
-
-    auto& f16 = Family16Context();
-    f16.staffSpace = space;
-    f16.staffTopY = staff->GetTopY (0);
-    f16.staffBottomY = staff->GetBottomY (0);
-    f16.blackHeadWidth = space * 118 / 100;
-    for (int i = 0; i < 8; ++i)
-        f16.lyricOffsets[(size_t) i] = staff->lyricOffsets[i];
-    f16.staffVisible = staff->IsVisible();
-    f16.barIndex = bar->GetIndex();
-    f16.barLeftX = left;
-    f16.barRightX = right;
-    f16.contentLeftX = slot0X;
-    f16.slotAreaRight = slot0X + slotWidth;
-    f16.beatLength = bar->meter.beatClocks > 0 ? bar->meter.beatClocks : 480;
-    f16.multiBarAmount = std::max<int> (1, bar->multiBarAmount);
-    f16.lastBarOfScore = bar->GetIndex() == barCount - 1;
-    f16.barCount = barCount;
-    f16.trackCount = score->tracks.Count();
-    // Page texts stand on the paper: their positions take the score size.
-    f16.pageScale = score->PageToDrawF (score->DivideByPrintPctF (1.0f));
+    int systemRightX = 4000, systemTopY = 100, systemBottomY = 300;
     if (line != nullptr)
     {
-        f16.systemRightX = PageMargin (score) + (int) PageToView (score, (float) line->xPos + (float) line->width);
-        f16.systemTopY = staff->GetTopY (0);
+        systemRightX = PageMargin (score) + (int) PageToView (score, (float) line->xPos + (float) line->width);
+        systemTopY = staff->GetTopY (0);
         if (const auto* last = line->GetStaff (line->numStaves - 1))
-            f16.systemBottomY = last->GetBottomY (-1);
+            systemBottomY = last->GetBottomY (-1);
     }
+    const int beatLength = bar->meter.beatClocks > 0 ? bar->meter.beatClocks : 480;
 
     auto& sym = SymbolServices();
     sym.staffSpace = space;
@@ -417,10 +363,10 @@ void CTrkBar::FillItemServices() const
     sym.barIndex = bar->GetIndex();
     sym.lastBarIndex = barCount - 1;
     sym.barEndsSystem = IsLastOfSystem (*bar);
-    sym.systemRightX = f16.systemRightX;
-    sym.systemTopY = f16.systemTopY;
-    sym.systemBottomY = f16.systemBottomY;
-    sym.beatClocks = f16.beatLength;
+    sym.systemRightX = systemRightX;
+    sym.systemTopY = systemTopY;
+    sym.systemBottomY = systemBottomY;
+    sym.beatClocks = beatLength;
     // Key signatures inside a system draw through the staff of the context's cell, in the
     // staff's music font.
     sym.drawKeySignature = [] (const TKeySigDrawCall& c)
@@ -470,6 +416,8 @@ void CTrkBar::Draw (CArtist& artist)
     const Rect page = PageRect (*score);
 
     FillItemServices();
+    const CCellItemContext itemContext (*this);
+    const TItemContextScope contextScope (itemContext);
     const bool fill =
         score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible() && staffDrawn;
     bool needsRest[4] = {fill, fill, fill, fill};
@@ -623,6 +571,8 @@ void DrawDeferredItems (CArtist& artist)
             continue;
         entry.cell->SetDrawContext();
         entry.cell->FillItemServices();
+        const CCellItemContext itemContext (*entry.cell);
+        const TItemContextScope contextScope (itemContext);
         const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();
         const bool dim = !printing && ((!pos.allVoices && entry.item->GetVoice() != pos.voice) || hidden);

@@ -3,10 +3,8 @@
 // empty staves and the pass that moves colliding items apart.
 
 #include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
-#include "model/Family15Services.h"
-#include "model/Family16Services.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/SymbolServices.h"
@@ -134,9 +132,6 @@ void CLine::SetItemFrames (int i, int b)
     dc.bar = bar;
     dc.barIndex = bar->GetIndex();
     dc.cell = dc.track->GetTrkBar (dc.barIndex);
-    // Items measure themselves in the frames they draw in: the cell drawing fills them.
-    if (dc.cell != nullptr)
-        dc.cell->FillItemServices();
 }
 
 int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bottom)
@@ -150,6 +145,7 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
     }
     auto& s = *score;
     SetItemFrames (i, firstBar);
+    const TCellContextScope lineContext;
     const CStaff& st = (*arr)[i];
     const int first = GetFirstVisibleStaff();
     const int last = GetLastVisibleStaff();
@@ -169,6 +165,7 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
     for (int b = std::max (firstBar, 0); b < end; ++b)
     {
         SetItemFrames (i, b);
+        const TCellContextScope barContext;
         TRect r;
         if (i == first)
             s.bars[b].Items().ForEachLive (
@@ -209,6 +206,7 @@ bool SpaceSubStaves (CLine& line, int i)
     {
         std::vector<std::vector<TRect>> lists ((size_t) subs);
         line.SetItemFrames (i, line.firstBar);
+        const TCellContextScope lineContext;
         for (int k = 0; k < subs; ++k)
         {
             const int sp = st.GetSpaceSize (k);
@@ -221,6 +219,7 @@ bool SpaceSubStaves (CLine& line, int i)
             if (cell == nullptr)
                 continue;
             line.SetItemFrames (i, b);
+            const TCellContextScope barContext;
             cell->Items().ForEachLive (
                 [&] (CBarItem& item)
                 {
@@ -301,6 +300,7 @@ bool CLine::AutoSpaceStaff (int i)
     else if (firstOnPage && page != nullptr && !page->titleBlockRects[0].isEmpty())
         above.push_back (page->titleBlockRects[0]);
     SetItemFrames (i, firstBar);
+    const TCellContextScope lineContext;
     const int half = st.GetSpaceSize (0) / 2;
     if (const int g = LargestOverlap (Grown (above, half, half), mine); g > 0)
     {
@@ -413,6 +413,7 @@ int CLine::AvoidItemCollisions (int i)
     for (int b = std::max (firstBar, 0); b < end; ++b)
     {
         SetItemFrames (i, b);
+        const TCellContextScope barContext;
         space = std::max (1, st.GetSpaceSize (0));
         const int middle = st.GetBaseY (0);
         const int lineTop = st.GetTopY (0), lineBottom = st.GetBottomY (-1);

@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "Family15TestSupport.h"
 
 #include "items/Bend.h"
@@ -155,12 +156,12 @@ TEST_F (BendTest, VersionWithBarsInPointsFoldsThemIntoTheSlot)
     ASSERT_NE (point, nullptr);
     point->setAttribute ("bar", 2);
     point->setAttribute ("slot", 100);
-    Family15Services().readingFileVersion = 1290;
+    FakeContext().readingFileVersion = 1290;
     Record back;
     ReadKindXml (*e, CBend::kCode, back);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->slot, 2148);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->bar, 0);
-    Family15Services().readingFileVersion = 0;
+    FakeContext().readingFileVersion = 0;
     ReadKindXml (*e, CBend::kCode, back);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->slot, 100);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->bar, 2);

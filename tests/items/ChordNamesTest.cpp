@@ -1,6 +1,6 @@
 #include "items/ChordNames.h"
 #include "items/GuitarFrame.h"
-#include "model/Family14Services.h"
+#include "support/FakeItemContext.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ChordSuffixTable.h"
 #include "settings/GuitarLib.h"
@@ -29,7 +29,9 @@ protected:
     {
         Prefs().NoteNameType = 0;
         ChordNaming().Reset();
-        Family14Services().Reset();
+        test::ResetFakeContext();
+        test::FakeContext().staffMiddleY = 200;
+        test::FakeContext().slotAreaLeftX = 100;
         GuitarLib().Reset();
     }
 };

@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "Family15TestSupport.h"
 
 #include "items/Ending.h"
@@ -134,8 +135,8 @@ TEST_F (EndingTest, DroppingTheEndInTheStartBarGivesOneBar)
 
 TEST_F (EndingTest, DrawsHooksLabelAndLine)
 {
-    auto& s = Family15Services();
-    s.barWidth = 400;
+    auto& s = FakeContext();
+    s.slotAreaWidth = 400;
     RecordingArtist artist;
     item.Draw (artist);
     EXPECT_EQ (artist.count ("DrawLine"), 3);
@@ -151,15 +152,15 @@ TEST_F (EndingTest, DrawsHooksLabelAndLine)
     item.GetAnchorPoints (start, end);
     EXPECT_EQ ((int) line.arg (0), start.x);
     EXPECT_EQ ((int) line.arg (2), end.x);
-    EXPECT_EQ (end.x, 400 + s.OffsetUnits (-36));
+    EXPECT_EQ (end.x, 400 + s.ToUnits (-36));
 }
 
 TEST_F (EndingTest, HitPartsOfTheBracket)
 {
-    Family15Services().barWidth = 400;
+    FakeContext().slotAreaWidth = 400;
     TPoint start, end;
     item.GetAnchorPoints (start, end);
-    const int space = Family15Services().Space();
+    const int space = FakeContext().StaffSpace();
     struct Case
     {
         TPoint p;

@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "Family15TestSupport.h"
 
 #include "items/BarNumber.h"
@@ -54,7 +55,7 @@ TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
         "position", "targetBar",     "uniqueID",     "change",       "radius",     "numMidPoints",
         "amount",   "startStaff",   "endStaff",     "dashed",       "fret",       "lineType",
         "wavy",     "hasText",      "childOffsets", "lineThickness"};
-    Family15Services().barCount = 4;
+    FakeContext().barCount = 4;
     CellServices().Reset();
     CellServices().frame.barCount = 4;
     for (const int code : codes)

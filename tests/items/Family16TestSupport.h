@@ -7,7 +7,7 @@
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "model/DrawContext.h"
-#include "model/Family16Services.h"
+#include "support/FakeItemContext.h"
 #include "model/FontTable.h"
 #include "settings/AppearancePrefs.h"
 
@@ -74,7 +74,7 @@ protected:
     void TearDown() override { ResetAll(); }
     static void ResetAll()
     {
-        Family16Context().Reset();
+        ResetFakeContext();
         DrawContext().Reset();
         DragState().Reset();
         FontTable().Reset();

@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "Family15TestSupport.h"
 
 #include "items/Glissando.h"
@@ -153,7 +154,7 @@ TEST_F (GlissandoTest, MiddleMovesTheWholeLineAndPartScoresMoveOffsetsOnly)
     EXPECT_EQ (item.endHOffset, 20);
     EXPECT_EQ (item.startVOffset, -10);
     EXPECT_EQ (item.endVOffset, -10);
-    Family15Services().partScoreShown = true;
+    FakeContext().partView = true;
     item.Drag (c);
     EXPECT_EQ (item.startHOffset, 20);
     EXPECT_EQ (item.childOffsets[0], 20);

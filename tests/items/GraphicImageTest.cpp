@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "Family15TestSupport.h"
 
 #include "items/GraphicImage.h"
@@ -25,7 +26,7 @@ struct GraphicImageTest : Family15Fixture
     }
     void AddImage (int16_t id, int w, int h)
     {
-        Family15Services().images.push_back ({juce::Image (juce::Image::RGB, w, h, true), id});
+        FakeContext().images.push_back ({juce::Image (juce::Image::RGB, w, h, true), id});
     }
 };
 } // namespace
@@ -112,7 +113,7 @@ TEST_F (GraphicImageTest, DrawsTheImageScaledWithBorderOrHighlight)
 
 TEST_F (GraphicImageTest, MissingOrDamagedImagesDrawAPlaceholderAndKeepTheirSize)
 {
-    Family15Services().images.push_back ({juce::Image(), 5}); // an entry that is no image
+    FakeContext().images.push_back ({juce::Image(), 5}); // an entry that is no image
     for (int16_t id : {(int16_t) 5, (int16_t) 99})
     {
         item.uniqueID = id;
@@ -157,10 +158,10 @@ TEST_F (GraphicImageTest, HitPartsAndPages)
             EXPECT_EQ (DragState().pendingHitPart, c.part);
     }
     item.SetReference (2);
-    Family15Services().currentPageNumber = 1;
+    FakeContext().currentPageNumber = 1;
     item.GetBounds (b);
     EXPECT_FALSE (item.HitBounds (b.getCentre()));
-    Family15Services().currentPageNumber = 2;
+    FakeContext().currentPageNumber = 2;
     EXPECT_TRUE (item.HitBounds (b.getCentre()));
 }
 

@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "Family15TestSupport.h"
 
 #include "items/Graphic.h"
@@ -48,10 +49,10 @@ TEST_F (GraphicTest, UnlistedLegacySubtypeRevivesAsAPlainGraphic)
 
 TEST_F (GraphicTest, EndPastTheLastBarEndsAtItsLastSlot)
 {
-    auto& s = Family15Services();
+    auto& s = FakeContext();
     s.barCount = 3;
     s.barIndex = 1;
-    s.barWidth = 400;
+    s.slotAreaWidth = 400;
     Record r;
     NewKind (CGrRect::kCode, r);
     auto& g = r.As<CGraphic>();
@@ -59,10 +60,10 @@ TEST_F (GraphicTest, EndPastTheLastBarEndsAtItsLastSlot)
     g.endSlot = 100;
     TPoint start, end;
     g.GetAnchorPoints (start, end);
-    EXPECT_EQ (end.x, s.SlotToX (1, 1023, 0));
+    EXPECT_EQ (end.x, s.SpanEndX (1, 1023, 0));
     g.endBar = -2; // below 1 counts as 0
     g.GetAnchorPoints (start, end);
-    EXPECT_EQ (end.x, s.SlotToX (0, 100, 0));
+    EXPECT_EQ (end.x, s.SlotToX (100));
 }
 
 TEST_F (GraphicTest, OutlineOnlyWithAPenAndFillWhenOpaque)

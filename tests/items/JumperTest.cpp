@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "items/Jumper.h"
 #include "files/ChunkReader.h"
 
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         Family16Test::SetUp();
-        auto& ctx = Family16Context();
+        auto& ctx = FakeContext();
         ctx.barLeftX = 100;
         ctx.barRightX = 600;
         ctx.staffTopY = 300;

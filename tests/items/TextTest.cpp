@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "items/Text.h"
 #include "items/PageText.h"
 #include "items/Utf8Field.h"
@@ -218,9 +219,9 @@ TEST_F (TextItem, RehearsalMarksAppendTheirRunningSequence)
 TEST_F (TextItem, SingleFontTextDrawsAtItsAnchor)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
-    ctx.contentLeftX = 100;
-    ctx.slotAreaRight = 1124;
+    auto& ctx = FakeContext();
+    ctx.slotAreaLeftX = 100;
+    ctx.slotAreaWidth = 1024;
     ctx.staffSpace = 10;
     ctx.staffTopY = 200;
     text->slot = 512;
@@ -242,7 +243,7 @@ TEST_F (TextItem, SingleFontTextDrawsAtItsAnchor)
 TEST_F (TextItem, StyledTextDrawsEachRunInItsFontOnItsLine)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
+    auto& ctx = FakeContext();
     ctx.staffSpace = 10;
     text->SetText ("one\ntwo");
     text->SetStyles ({{0, {0, 10, 0, 0}}, {4, {1, 14, 1, 0}}}, {{0, 200, 300, 200}, {4, 200, 300, 200}});
@@ -272,7 +273,7 @@ TEST_F (TextItem, ASingleCharacterGetsASquareBoxAndFrame)
 
 TEST_F (TextItem, DraggingWithAltMovesTheEnclosureNotTheText)
 {
-    Family16Context().staffSpace = 10;
+    FakeContext().staffSpace = 10;
     TDragContext c;
     c.dy = 20;
     text->BeginDrag (c);

@@ -7,9 +7,7 @@
 #include "items/MultiRest.h"
 #include "items/Note.h"
 #include "model/CellServices.h"
-#include "model/Family14Services.h"
-#include "model/Family15Services.h"
-#include "model/Family16Services.h"
+#include "support/FakeItemContext.h"
 #include "model/Line.h"
 #include "model/Staff.h"
 #include "model/SymbolServices.h"
@@ -69,9 +67,7 @@ protected:
         ScoreDrawing().Reset();
         Render().dimmed = false;
         CellServices().Reset();
-        Family14Services().Reset();
-        Family15Services().Reset();
-        Family16Context().Reset();
+        ResetFakeContext();
         SymbolServices().Reset();
     }
 

@@ -1,3 +1,4 @@
+#include "model/CellItemContext.h"
 #include "ModelTestSupport.h"
 
 #include "items/Rest.h"
@@ -40,6 +41,7 @@ protected:
     TRect BoundsOf (CLine& line, int track, int bar, const CBarItem& item)
     {
         line.SetItemFrames (track, bar);
+        const TCellContextScope cellContext;
         TRect r;
         item.Ops().GetBounds (item, r);
         return r;
