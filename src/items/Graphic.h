@@ -6,7 +6,6 @@
 #include "items/BarItem.h"
 #include "items/ItemContext.h"
 #include "model/Playback.h"
-#include "model/Family15Services.h"
 
 namespace kantorel
 {

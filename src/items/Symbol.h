@@ -4,9 +4,9 @@
 // system. A symbol may carry a playback record (a pedal sign sends a controller).
 
 #include "items/BarItem.h"
-#include "model/Family16Services.h"
-#include "model/Playback.h"
+#include "items/ItemContext.h"
 #include "model/FontDesc.h"
+#include "model/Playback.h"
 
 namespace kantorel
 {
