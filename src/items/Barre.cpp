@@ -2,9 +2,9 @@
 
 #include "edit/DragTask.h"
 #include "items/LineAndGraphicOps.h"
+#include "items/ItemContext.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
 #include "model/FontTable.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
@@ -66,7 +66,7 @@ bool CBarre::Fraction (int value, int& p, int& q)
 void CBarre::Edit()
 {
     if (GetSubtype() == 0)
-        Family15Services().PostCommand (kEditCommand, -1);
+        ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
 int CBarre::GetLineEnds (TPoint* points) const

@@ -3,11 +3,12 @@
 #include "edit/DragTask.h"
 #include "items/LineEnds.h"
 #include "items/LineAndGraphicOps.h"
+#include "items/ItemContext.h"
 #include "items/ItemTypes.h"
+#include "items/LineEnds.h"
 #include "items/RawNote.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
@@ -109,13 +110,13 @@ void CBend::SetFirstPoint (const TBendPoint& p)
 
 void CBend::Edit()
 {
-    Family15Services().PostCommand (kEditCommand, -1);
+    ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
 CTieType::TOffsets CBend::GetDrawOffsets() const
 {
     TOffsets o{startHOffset, startVOffset, endHOffset, endVOffset};
-    if (Family15Services().partScoreShown)
+    if (ItemContext().IsShowingPart())
     {
         o.startH += partOffsets[0];
         o.startV += partOffsets[1];
@@ -128,7 +129,7 @@ CTieType::TOffsets CBend::GetDrawOffsets() const
 void CBend::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
     CTieType::GetAnchorPoints (start, end);
-    if (Family15Services().partScoreShown)
+    if (ItemContext().IsShowingPart())
     {
         const auto& f = ItemContext();
         start += TPoint (f.ToUnits (partOffsets[0]), f.ToUnits (partOffsets[1]));
@@ -151,7 +152,8 @@ int CBend::GetLineEnds (TPoint* points) const
         for (int k = 1; k <= n; ++k)
         {
             const TBendPoint& p = *GetPoint (k - 1);
-            points[k] = {f.GetSpanEndX (0, slot + p.slot, o.startH), start.y + (p.vOffset * f.GetSpaceSize() + 49) / 100};
+            points[k] = {f.GetSpanEndX (0, slot + p.slot, o.startH),
+                         start.y + (p.vOffset * f.GetSpaceSize() + 49) / 100};
         }
         if (type == kCode && (bendKind == 0 || bendKind == 2 || bendKind == 4))
             points[1].x = start.x;
@@ -208,7 +210,10 @@ void CBend::Draw (CArtist& artist)
     Ops().DrawSegment (*this, artist, IsSelected());
 }
 
-void CBend::DrawSegment (CArtist& artist, bool selected) { DrawFromLineEnds (*this, artist, selected); }
+void CBend::DrawSegment (CArtist& artist, bool selected)
+{
+    DrawFromLineEnds (*this, artist, selected);
+}
 
 void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
 {
@@ -253,7 +258,8 @@ void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
     auto textAt = [&] (TPoint at, int hOffset, int vOffset, int value)
     {
         if (value != 0)
-            DrawAmount (artist, at.x + (hOffset * f.GetSpaceSize() + 49) / 100, at.y + (vOffset * f.GetSpaceSize() + 49) / 100, value);
+            DrawAmount (artist, at.x + (hOffset * f.GetSpaceSize() + 49) / 100,
+                        at.y + (vOffset * f.GetSpaceSize() + 49) / 100, value);
     };
     if (count >= 2)
         textAt (p[count - 1], txHOffset, txVOffset, amount);
@@ -271,7 +277,8 @@ void CBend::GetBounds (TRect& out) const
         out = out.getUnion (Box (p[i - 1], p[i]));
     auto textBox = [&] (TPoint at, int hOffset, int vOffset)
     {
-        const TPoint lowerLeft = at + TPoint ((hOffset * f.GetSpaceSize() + 49) / 100, (vOffset * f.GetSpaceSize() + 49) / 100);
+        const TPoint lowerLeft =
+            at + TPoint ((hOffset * f.GetSpaceSize() + 49) / 100, (vOffset * f.GetSpaceSize() + 49) / 100);
         return TRect (lowerLeft.x, lowerLeft.y - f.GetSpaceSize(), f.GetSpaceSize(), f.GetSpaceSize());
     };
     if (amount != 0)
@@ -285,9 +292,7 @@ void CBend::GetBounds (TRect& out) const
 bool CBend::HitBounds (TPoint pt) const
 {
     auto& drag = DragState();
-    auto& s = Family15Services();
     const auto& f = ItemContext();
-    s.hitText = false;
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
@@ -313,29 +318,30 @@ bool CBend::HitBounds (TPoint pt) const
     }
     auto inText = [&] (TPoint at, int hOffset, int vOffset)
     {
-        const TPoint lowerLeft = at + TPoint ((hOffset * f.GetSpaceSize() + 49) / 100, (vOffset * f.GetSpaceSize() + 49) / 100);
+        const TPoint lowerLeft =
+            at + TPoint ((hOffset * f.GetSpaceSize() + 49) / 100, (vOffset * f.GetSpaceSize() + 49) / 100);
         return TRect (lowerLeft.x, lowerLeft.y - f.GetSpaceSize(), f.GetSpaceSize(), f.GetSpaceSize()).contains (pt);
     };
     if (amount != 0 && inText (p[count - 1], txHOffset, txVOffset))
     {
-        s.hitText = true;
-        return hit (0);
+        return hit (kTextPart);
     }
     for (int k = 0; k < PointCount() && k + 1 < count; ++k)
         if (GetPoint (k)->amount != 0 && inText (p[k + 1], GetPoint (k)->txHOffset, GetPoint (k)->txVOffset))
         {
-            s.hitText = true;
-            return hit (k + 1);
+            return hit (kTextPart + k + 1);
         }
     return false;
 }
 
 void CBend::Drag (TDragContext& c)
 {
-    const int part = DragState().pendingHitPart;
+    const int hitPart = DragState().pendingHitPart;
     const int n = PointCount();
-    if (Family15Services().hitText)
+    if (hitPart >= kTextPart && hitPart <= kTextPart + n)
     {
+        // The hit lies on an amount text: the end's (0) or a point's (1..n).
+        const int part = hitPart - kTextPart;
         if (part == 0)
         {
             txHOffset = Clamp16 (txHOffset + c.dx);
@@ -349,6 +355,7 @@ void CBend::Drag (TDragContext& c)
         }
         return;
     }
+    const int part = hitPart;
     if (part == kWholeItem)
     {
         startHOffset = Clamp16 (startHOffset + c.dx);
@@ -543,7 +550,7 @@ void CBend::ReadPointsXml (const juce::XmlElement& e, int maxPoints)
         if (child->getTagName().startsWith ("BendPt"))
             children.push_back (child);
     const int n = std::min ({wanted, (int) children.size(), maxPoints});
-    const int version = Family15Services().readingFileVersion;
+    const int version = ItemContext().GetReadingFileVersion();
     const bool barsInPoints = version >= 1285 && version <= 1295;
     for (int i = 0; i < n; ++i)
     {

@@ -6,6 +6,7 @@
 #include "items/ItemTypes.h"
 #include "items/TieType.h"
 #include "items/ItemContext.h"
+#include "items/TieType.h"
 #include "model/Playback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +27,8 @@ struct TBendPoint
 
 struct CBend : CTieType
 {
+    // Hit parts of the amount texts: kTextPart for the end's, kTextPart + k for point k's.
+    static constexpr int kTextPart = 1000;
     int8_t bendKind;      // shape; 32 = plain line (slide)
     int8_t amount;        // index into the amount table, negative = downward
     int16_t numMidPoints; // points behind the fixed part

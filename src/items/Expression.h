@@ -6,11 +6,16 @@
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
 #include "model/FontDesc.h"
+#include <functional>
 
 namespace kantorel
 {
 class CItemBuffer;
-struct TTempoSink;
+// Where tempo points go: a tempo entry (clock, tempo value, raw tempo) accepted or not.
+struct TTempoSink
+{
+    std::function<bool (int clock, int value, int rawTempo)> setPoint;
+};
 
 #pragma pack(push, 2)
 

@@ -3,12 +3,12 @@
 #include "edit/DragTask.h"
 #include "items/Utf8Field.h"
 #include "items/LineAndGraphicOps.h"
+#include "items/ItemContext.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
+#include "items/Utf8Field.h"
 #include "items/XmlAttr.h"
-#include "items/ItemContext.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
@@ -67,13 +67,13 @@ void CGlissando::SetLineStyle (int lineStyle)
 
 void CGlissando::Edit()
 {
-    Family15Services().PostCommand (kEditCommand, -1);
+    ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
 void CGlissando::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
     CTieType::GetAnchorPoints (start, end);
-    if (Family15Services().partScoreShown)
+    if (ItemContext().IsShowingPart())
     {
         const auto& f = ItemContext();
         start += TPoint (f.ToUnits (childOffsets[0]), f.ToUnits (childOffsets[1]));
@@ -140,9 +140,9 @@ void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count)
         fontStyleValue = FontTable().defaultTextFont.style;
         fontPoints = 9;
     }
-    if (Family15Services().fontType == 1)
+    if (ItemContext().GetFontType() == 1)
     {
-        family = Family15Services().textFamilyOfFontType;
+        family = ItemContext().GetTextFamilyOfFontType();
         fontPoints += 1;
     }
     juce::String label = GetText();
@@ -205,7 +205,7 @@ bool CGlissando::HitTest (TPoint pt) const
 void CGlissando::Drag (TDragContext& c)
 {
     const int part = DragState().pendingHitPart;
-    const bool inPart = Family15Services().partScoreShown;
+    const bool inPart = ItemContext().IsShowingPart();
     if (part == 0 || part == kMiddlePart)
     {
         if (inPart)
@@ -269,11 +269,11 @@ void CGlissando::MarkDeleted()
     {
         constexpr int kCapacity = 1024;
         CBarItem* between[kCapacity]{};
-        int n = 0;
-        if (auto& across = Family15Services().itemsBetween)
-            n = across (*startNote, *endNote, between, kCapacity);
-        else if (endBar == 0)
-            n = services.NotesInSpan (CBarItem::GetStaff(), GetVoice(), slot, endSlot, between, kCapacity);
+        // Across cells when the context can search them, else within this cell.
+        int n = services.ItemsBetween (*startNote, *endNote, between, kCapacity);
+        if (n < 0)
+            n = endBar == 0 ? services.NotesInSpan (CBarItem::GetStaff(), GetVoice(), slot, endSlot, between, kCapacity)
+                            : 0;
         for (int i = 0; i < std::min (n, kCapacity); ++i)
             if (between[i] != nullptr)
                 between[i]->SetMuted (false);

@@ -7,7 +7,6 @@
 #include "items/ItemContext.h"
 #include "items/ItemTypes.h"
 #include "model/Playback.h"
-#include "model/Family15Services.h"
 
 namespace kantorel
 {

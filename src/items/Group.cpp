@@ -2,9 +2,9 @@
 
 #include "edit/DragTask.h"
 #include "items/LineAndGraphicOps.h"
+#include "items/ItemContext.h"
 #include "items/Note.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
@@ -24,7 +24,7 @@ int16_t Clamp16 (int v)
 
 void CGroup::Edit()
 {
-    Family15Services().PostCommand (kEditCommand, -1);
+    ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
 int CGroup::GlyphSize() const
@@ -111,7 +111,7 @@ void CGroup::DrawShape (CArtist& artist, const TPoint* p, int)
         case kHorizontalBracket:
         {
             const int h = AboveBit() ? -s : s;
-            const float w = CTieType::ToPixelsF ((float) Family15Services().lineThickness);
+            const float w = CTieType::ToPixelsF ((float) ItemContext().GetLineThicknessSetting());
             auto line = [&] (int x1, int y1, int x2, int y2)
             { artist.DrawLine ((float) x1, (float) y1, (float) x2, (float) y2, w); };
             if (bendKind == kVerticalBracket)

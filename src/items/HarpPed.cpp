@@ -2,9 +2,9 @@
 
 #include "edit/DragTask.h"
 #include "items/LineAndGraphicOps.h"
+#include "items/ItemContext.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
@@ -38,14 +38,14 @@ int CHarpPed::GetPitchClass (const int8_t* settings, int i)
 
 int CHarpPed::Space() const
 {
-    const int space = Family15Services().Space();
+    const int space = ItemContext().GetSpaceSize();
     return scalePct != 0 ? (space * scalePct + 49) / 100 : space;
 }
 
 TPoint CHarpPed::Origin() const
 {
-    const auto& s = Family15Services();
-    return {s.SlotToX (0, slot, 0) + (hOffset * s.Space() + 49) / 100, s.OffsetToY (vOffset)};
+    const auto& s = ItemContext();
+    return {s.SlotToX (slot) + (hOffset * s.GetSpaceSize() + 49) / 100, s.OffsetToY (vOffset)};
 }
 
 void CHarpPed::GetAnchorPoints (TPoint& start, TPoint& end) const
@@ -125,7 +125,7 @@ void CHarpPed::Draw (CArtist& artist)
 
 void CHarpPed::Edit()
 {
-    Family15Services().PostCommand (kEditCommand, -1);
+    ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
 void CHarpPed::GetBounds (TRect& out) const

@@ -55,4 +55,6 @@ static_assert (offsetof (CHitPoint, videoPosition) == 84);
 static_assert (offsetof (CHitPoint, font) == 92);
 static_assert (offsetof (CHitPoint, enclosure) == 98);
 #pragma GCC diagnostic pop
+// hours:minutes:seconds:frames of a time in milliseconds (the type picks the frame rate).
+juce::String FormatTimeCode (int type, double milliseconds);
 } // namespace kantorel

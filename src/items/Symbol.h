@@ -5,10 +5,10 @@
 
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
-#include "model/Family16Services.h"
 #include "model/Playback.h"
 #include "model/FontDesc.h"
 #include "render/MusicGlyphs.h"
+#include "items/ItemContext.h"
 
 namespace kantorel
 {

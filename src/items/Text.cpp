@@ -2,9 +2,9 @@
 
 #include "items/TextAndJumpOps.h"
 #include "items/ItemTypes.h"
+#include "items/ItemContext.h"
 #include "items/Utf8Field.h"
 #include "model/DrawContext.h"
-#include "model/Family16Services.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/XmlCodecs.h"
@@ -173,8 +173,8 @@ juce::String CText::GetLineText (int barNumber) const
     }
     if (showBarNumber != 0)
     {
-        const auto& ctx = Family16Context();
-        const int number = barNumber >= 0 ? barNumber : ctx.barIndex + ctx.barNumberOffset;
+        const auto& ctx = ItemContext();
+        const int number = barNumber >= 0 ? barNumber : ctx.GetBarIndex() + ctx.GetBarNumberOffset();
         s += juce::String (number + 1);
     }
     return s;
@@ -226,7 +226,7 @@ void CText::SetBodyFont (CArtist& a, const TFontDesc& font) const
         // Page texts scale with the page, not with a staff.
         if (scalePct != 0)
             points = points * (float) scalePct / 100.0f;
-        points *= Family16Context().pageScale;
+        points *= ItemContext().GetPageScale();
     }
     else
         points = ScaleSize (points);
@@ -235,7 +235,7 @@ void CText::SetBodyFont (CArtist& a, const TFontDesc& font) const
 
 TPoint CText::Anchor (CArtist& a) const
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     TFontMetrics fm;
     a.GetFontMetrics (fm);
     if (type == ItemType::kPageText)
@@ -244,16 +244,16 @@ TPoint CText::Anchor (CArtist& a) const
         const int width = boxWidth;
         int left = ctx.LeftContentEdge (page);
         if (pageAlign == 1)
-            left += (ctx.pageWidth - width - ctx.leftMargin - ctx.rightMargin) / 2;
+            left += (ctx.GetPageWidth() - width - ctx.GetLeftMargin() - ctx.GetRightMargin()) / 2;
         else if (pageAlign == 2)
             left = ctx.RightContentEdge (page) - width;
-        const int top = (textType == 2 ? ctx.pageHeight - ctx.bottomMargin : ctx.topMargin) + vOffset;
+        const int top = (textType == 2 ? ctx.GetPageHeight() - ctx.GetBottomMargin() : ctx.GetTopMargin()) + vOffset;
         int x = ctx.PageToDrawing (left + hOffset);
         if (TextDrag().dragged == this)
             x += TextDrag().totalX;
         return {x, ctx.PageToDrawing (top) + fm.ascent};
     }
-    int x = ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset + repelHOffset);
+    int x = ctx.SlotToX (slot) + ctx.ToUnits (hOffset + repelHOffset);
     if (TextDrag().dragged == this)
         x += TextDrag().totalX;
     return {x, ctx.OffsetToY ((int) juce::jlimit (-1000000, 1000000, baseLine) + vOffset + repelVOffset)};
@@ -267,7 +267,7 @@ void CText::MeasureBox (CArtist& a)
         boxHeight = (int16_t) -boxHeight;
     if (boxHeight != 0 || noStyles == 0)
         return;
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const TFontDesc font = GetSingleFont();
     SetBodyFont (a, font);
     TFontMetrics fm;
@@ -288,7 +288,7 @@ void CText::MeasureBox (CArtist& a)
 
 void CText::GetBounds (TRect& out) const
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     int width = ctx.PageToDrawing (std::abs ((int) boxWidth));
     int height = ctx.PageToDrawing (std::abs ((int) boxHeight));
     if (boxHeight == 0 && noStyles != 0)
@@ -309,7 +309,7 @@ void CText::GetBounds (TRect& out) const
         out = {anchor.x, anchor.y - fm.ascent, width, height};
         return;
     }
-    int left = ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset + repelHOffset);
+    int left = ctx.SlotToX (slot) + ctx.ToUnits (hOffset + repelHOffset);
     if (TextDrag().dragged == this)
         left += TextDrag().totalX;
     out = {left, ctx.OffsetToY (vOffset + repelVOffset), width, height};
@@ -317,8 +317,8 @@ void CText::GetBounds (TRect& out) const
 
 int CText::DrawBody (CArtist& a, TRect& box) const
 {
-    const auto& ctx = Family16Context();
-    const bool pageUnits = type == ItemType::kPageText;
+    const auto& ctx = ItemContext();
+    const bool pageUnits = type == kPageTextCode;
     if (noStyles != 0)
     {
         SetBodyFont (a, GetSingleFont());
@@ -344,7 +344,7 @@ int CText::DrawBody (CArtist& a, TRect& box) const
     GetBounds (box);
     if (opaque != 0)
         a.FillBackgroundRect (box);
-    const auto units = [&] (int v) { return pageUnits ? ctx.PageToDrawing (v) : ctx.SpaceToDrawing (v); };
+    const auto units = [&] (int v) { return pageUnits ? ctx.PageToDrawing (v) : ctx.ToUnits (v); };
     const juce::String text = GetText();
     const int ns = GetStyleCount();
     const int nb = GetBreakCount();
@@ -390,7 +390,7 @@ int CText::DrawBody (CArtist& a, TRect& box) const
                 continue;
             flush();
             TFontDesc f = style.font;
-            if (ctx.fontType == 1)
+            if (ctx.GetFontType() == 1)
             {
                 f.family = (int16_t) FindFontFamily ("Vardelo Groove Text", true);
                 f.size = (int16_t) (f.size + 1 + (textType == 2 ? 1 : 0));
@@ -490,11 +490,11 @@ void CText::BeginDrag (TDragContext&)
 
 void CText::Drag (TDragContext& c)
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     if (TextDrag().dragged == this)
         TextDrag().totalX += c.dx;
-    const bool pageUnits = type == ItemType::kPageText;
-    const int dy = pageUnits ? ctx.DrawingToPage (c.dy) : ctx.DrawingToSpace (c.dy);
+    const bool pageUnits = type == kPageTextCode;
+    const int dy = pageUnits ? ctx.DrawingToPage (c.dy) : ctx.FromUnits (c.dy);
     if (DragState().alt)
         enclosure.yOffset = (int16_t) (enclosure.yOffset + ctx.DrawingToPage (c.dy));
     else
@@ -503,11 +503,11 @@ void CText::Drag (TDragContext& c)
 
 void CText::DropAt (TDragContext& c)
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     if (TextDrag().dragged == this)
     {
         const int total = TextDrag().totalX;
-        const int dx = type == ItemType::kPageText ? ctx.DrawingToPage (total) : ctx.DrawingToSpace (total);
+        const int dx = type == kPageTextCode ? ctx.DrawingToPage (total) : ctx.FromUnits (total);
         // In the full score the item base re-anchors a staff text by its drop position.
         if (ctx.PartOffsetsApply() || type == ItemType::kPageText)
             hOffset = (int16_t) juce::jlimit (-32768, 32767, hOffset + dx);

@@ -12,9 +12,6 @@
 #include "items/Tie.h"
 #include "model/CellItemContext.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
-#include "model/Family15Services.h"
-#include "model/Family16Services.h"
 #include "model/FontTable.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
@@ -75,12 +72,11 @@ bool IsLastOfSystem (const CBar& bar)
 
 bool IsFirstOfSystem (const CBar& bar) { return bar.line != nullptr && bar.GetIndex() == bar.line->firstBar; }
 
-// The item services of the families that do not read the item context take the
-// geometry of the drawing context's cell, staff and measure.
-void FillServices()
+// Item sizes follow the zoom and the staff of the drawing context's cell.
+void SetItemScale()
 {
     if (auto* cell = DrawContext().cell)
-        cell->FillItemServices();
+        cell->SetItemScale();
 }
 } // namespace
 
@@ -471,7 +467,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             TDrawPlaceScope scope;
             if (auto* own = score->GetTrkBar (t, f))
                 own->SetDrawContext();
-            FillServices();
+            SetItemScale();
             const TCellItemScope itemContext;
             tie.DrawSegment (artist, false);
         }
@@ -546,7 +542,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
             dc.staff = current->GetStaff (dc.track->GetIndex());
         if (dc.staff == nullptr || !dc.staff->IsVisible())
             break;
-        FillServices();
+        SetItemScale();
         const TCellItemScope itemContext;
         DrawItem (artist, item);
         break;
@@ -562,7 +558,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
             cell->SetDrawContext();
             DrawContext().pageIndex = line->pageNumber;
         }
-    FillServices();
+    SetItemScale();
     const TCellItemScope itemContext;
     if (GetFlag (kHidden))
     {
@@ -777,7 +773,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
     SetDrawContext();
     if (auto* staff = line->GetStaff (CLine::kFirstVisible))
         DrawContext().staff = staff;
-    FillServices();
+    SetItemScale();
     const TCellItemScope itemContext;
     DrawItem (artist, *ending);
 }
@@ -798,7 +794,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         TDrawPlaceScope context;
         cell->SetDrawContext();
         DrawContext().pageIndex = line->pageNumber;
-        FillServices();
+        SetItemScale();
         const TCellItemScope itemContext;
         const int grow = (int) staff->ScaleToView (6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))

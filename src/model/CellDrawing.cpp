@@ -10,9 +10,6 @@
 #include "items/Symbol.h"
 #include "model/CellItemContext.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
-#include "model/Family15Services.h"
-#include "model/Family16Services.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -103,11 +100,6 @@ bool HasRepeatOnRow (CTrkBar* cell, int row, uint16_t glyph)
         if (i->GetStaff() == row && IsRepeatSymbol (*i, glyph))
             return true;
     return false;
-}
-
-float ScaleUnits (const CStaff& staff, int sixteenths)
-{
-    return staff.ScaleToView ((float) sixteenths / 16.0f);
 }
 
 // The colour an item draws in: the selection colour for a selected item on screen, its
@@ -237,7 +229,8 @@ int GetSpanEndX (CBar& bar, int barOffset, int slot, int offset, int space)
     {
         p = score->GetBar (p->GetIndex() + 1);
         n -= 1024;
-        k = (int) PageToView (score, (float) HeaderUnits (*p, p->headerWidth)) + (BarSlotToX (*p, 0) - GetBarLeftX (*p));
+        k = (int) PageToView (score, (float) HeaderUnits (*p, p->headerWidth)) +
+            (BarSlotToX (*p, 0) - GetBarLeftX (*p));
     }
     int x = slot == 1024 ? GetBarRightX (*p) : BarSlotToX (*p, n) - k;
     if (offset != 0)
@@ -330,92 +323,16 @@ juce::Rectangle<int> CTrkBar::GetRowRect (int row) const
     return {left, top, std::max (0, GetBarRightX (*bar) - left), std::max (0, bottom - top)};
 }
 
-// ---- the item services
+// ---- item scaling
 
-void CTrkBar::FillItemServices() const
+void CTrkBar::SetItemScale() const
 {
     auto& dc = DrawContext();
-    auto* bar = dc.bar;
-    auto* staff = dc.staff;
-    if (score == nullptr || bar == nullptr || staff == nullptr)
+    if (score == nullptr || dc.bar == nullptr || dc.staff == nullptr)
         return;
     // Item sizes follow the document's zoom and the staff's size.
     dc.zoom = score->GetZoomInUse();
-    dc.staffScale = staff->ScaleBySize (1.0f);
-    const auto* trk = dc.track;
-    const auto* line = dc.line;
-    const auto area = GetBarSlotArea (*bar);
-    const int space = staff->GetSpaceSize (0);
-    const int middle = staff->GetBaseY (0);
-    const int distance = staff->GetSubStaffCount() > 1 ? staff->GetBaseY (1) - middle : 0;
-    const int slotWidth = std::max (1, area.right - area.firstRoom - area.left);
-    const int s0 = bar->GetFirstPulseSlot();
-    const int slot0X = area.left + area.firstRoom - (int) (((int64_t) s0 * slotWidth + 511) / kSlotsPerMeasure);
-    const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
-    const int barCount = score->bars.Count();
-    const float musicSize = staff->ScaleToView ((float) FontTable().musicFont.size);
-
-    auto& f14 = Family14Services();
-    f14.scoreCurrent = true;
-    f14.staffSpace = space;
-    f14.staffMiddleY = middle;
-    f14.barLeftX = slot0X;
-    f14.barWidth = slotWidth;
-    f14.currentBar = bar->GetIndex();
-    f14.barCount = barCount;
-    f14.lineThickness = std::max (1, (int) ScaleUnits (*staff, score->engraver.staffLineUnits));
-    // Dynamics are music-font glyphs at the staff's size.
-    f14.dynamicsFont = {FontTable().musicFont.family, (int16_t) std::clamp<int> ((int) musicSize, 1, 32767), 0, 0};
-    f14.slotToX = nullptr;
-    f14.offsetToY = nullptr;
-    f14.spanEndX = nullptr;
-
-    auto& f15 = Family15Services();
-    f15.barCount = barCount;
-    f15.trackCount = score->tracks.Count();
-    f15.barIndex = bar->GetIndex();
-    f15.firstBarOfSystem = IsFirstOfSystem (*bar);
-    f15.barLeftX = slot0X;
-    f15.barWidth = slotWidth;
-    f15.staffLeftX = staff->GetLeftX();
-    f15.staffTopY = staff->GetTopY (0);
-    f15.spaceSize = space;
-    f15.staffDistance = distance;
-    f15.topMargin = score->GetTopMargin();
-    if (line != nullptr)
-        if (auto* first = score->GetBar (line->firstBar))
-        {
-            const auto firstArea = GetBarSlotArea (*first);
-            f15.systemFirstBarX = firstArea.left + firstArea.firstRoom;
-        }
-
-    auto& f16 = Family16Context();
-    f16.staffSpace = space;
-    f16.staffTopY = staff->GetTopY (0);
-    f16.staffBottomY = staff->GetBottomY (0);
-    f16.blackHeadWidth = space * 118 / 100;
-    for (int i = 0; i < 8; ++i)
-        f16.lyricOffsets[(size_t) i] = staff->lyricOffsets[i];
-    f16.staffVisible = staff->IsVisible();
-    f16.barIndex = bar->GetIndex();
-    f16.barLeftX = left;
-    f16.barRightX = right;
-    f16.contentLeftX = slot0X;
-    f16.slotAreaRight = slot0X + slotWidth;
-    f16.beatLength = bar->meter.beatClocks > 0 ? bar->meter.beatClocks : 480;
-    f16.multiBarAmount = std::max<int> (1, bar->multiBarAmount);
-    f16.lastBarOfScore = bar->GetIndex() == barCount - 1;
-    f16.barCount = barCount;
-    f16.trackCount = score->tracks.Count();
-    // Page texts stand on the paper: their positions take the score size.
-    f16.pageScale = score->PageToDrawF (score->DivideByPrintPctF (1.0f));
-    if (line != nullptr)
-    {
-        f16.systemRightX = PageMargin (score) + (int) PageToView (score, (float) line->xPos + (float) line->width);
-        f16.systemTopY = staff->GetTopY (0);
-        if (const auto* last = line->GetStaff (line->numStaves - 1))
-            f16.systemBottomY = last->GetBottomY (-1);
-    }
+    dc.staffScale = dc.staff->ScaleBySize (1.0f);
 }
 
 // ---- drawing
@@ -448,7 +365,7 @@ void CTrkBar::Draw (CArtist& artist)
     const bool staffDrawn = staff->GetFlagA (CStaff::kDrawnBit);
     const Rect page = PageRect (*score);
 
-    FillItemServices();
+    SetItemScale();
     const TCellItemScope itemContext (*this);
     const bool fill =
         score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible() && staffDrawn;
@@ -602,7 +519,7 @@ void DrawDeferredItems (CArtist& artist)
         if (entry.item == nullptr || entry.cell == nullptr || entry.item->IsDeleted())
             continue;
         entry.cell->SetDrawContext();
-        entry.cell->FillItemServices();
+        entry.cell->SetItemScale();
         const TCellItemScope itemContext (*entry.cell);
         const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();

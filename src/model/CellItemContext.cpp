@@ -29,6 +29,61 @@ TFoundItem Found (const CTrkBar& from, CBarItem* item, const CTrkBar* in)
         return {};
     return {item, in != nullptr ? in->GetIndex() - from.GetIndex() : 0};
 }
+
+// The document's page values, read where they live (page units, 1/1200 inch).
+int DocPageWidth (const CScore* s)
+{
+    return s != nullptr ? s->GetPageWidth (true) : 10200;
+}
+int DocPageHeight (const CScore* s)
+{
+    return s != nullptr ? s->GetPageHeight (true) : 13200;
+}
+int DocLeftMargin (const CScore* s)
+{
+    return s != nullptr ? s->GetPageLeftMargin (true) : 600;
+}
+int DocRightMargin (const CScore* s)
+{
+    return s != nullptr ? s->GetPageRightMargin (true) : 600;
+}
+int DocTopMargin (const CScore* s)
+{
+    return s != nullptr ? s->GetPageTopMargin (true) : 600;
+}
+int DocBottomMargin (const CScore* s)
+{
+    return s != nullptr ? s->GetPageBottomMargin (true) : 600;
+}
+bool DocMirrored (const CScore* s)
+{
+    return s != nullptr && s->marginType == 1;
+}
+// Page units to drawing units at the document's zoom and score size.
+float DocPageScale (const CScore* s)
+{
+    return s != nullptr ? s->PageToDrawF (s->DivideByPrintPctF (1.0f)) : 1.0f;
+}
+int DocPageCount (const CScore* s)
+{
+    return s != nullptr ? std::max (1, s->GetPageCount()) : 1;
+}
+int DocTopMarginUnits (const CScore* s)
+{
+    return s != nullptr ? s->GetTopMargin() : 0;
+}
+int DocFontType (const CScore* s)
+{
+    return s != nullptr ? std::clamp<int> (s->fontType, 0, 2) : 0;
+}
+const TImageEntry* DocFindImage (const CScore* s, int16_t id)
+{
+    return s != nullptr ? s->FindImage (id) : nullptr;
+}
+const CScore* FullScoreOf (const CScore* s)
+{
+    return s->fullScore != nullptr ? s->fullScore : s;
+}
 } // namespace
 
 CCellItemContext::CCellItemContext (CTrkBar& c)
@@ -85,6 +140,13 @@ int CCellItemContext::GetStaffBottomY() const
     return staff != nullptr ? staff->GetBottomY (0) : CItemContext::GetStaffBottomY();
 }
 
+int CCellItemContext::GetStaffDistance() const
+{
+    if (staff == nullptr)
+        return CItemContext::GetStaffDistance();
+    return staff->GetSubStaffCount() > 1 ? staff->GetBaseY (1) - staff->GetBaseY (0) : 0;
+}
+
 int CCellItemContext::GetStaffParts() const
 {
     return staff != nullptr ? staff->GetSubStaffCount() : CItemContext::GetStaffParts();
@@ -98,6 +160,11 @@ int CCellItemContext::GetStaffType() const
 int CCellItemContext::GetSlashSPos() const
 {
     return staff != nullptr ? (int) staff->slashSPos : CItemContext::GetSlashSPos();
+}
+
+int CCellItemContext::GetStaffLeftX() const
+{
+    return staff != nullptr ? staff->GetLeftX() : CItemContext::GetStaffLeftX();
 }
 
 bool CCellItemContext::ShowsKeySig() const
@@ -128,6 +195,16 @@ float CCellItemContext::GetMusicSize() const
     return staff != nullptr ? staff->ScaleToView ((float) FontTable().musicFont.size) : CItemContext::GetMusicSize();
 }
 
+int CCellItemContext::GetBlackHeadWidth() const
+{
+    return staff != nullptr ? GetSpaceSize() * 118 / 100 : CItemContext::GetBlackHeadWidth();
+}
+
+int CCellItemContext::GetLyricOffset (int verse) const
+{
+    return staff != nullptr && verse >= 0 && verse < 8 ? staff->lyricOffsets[verse] : 0;
+}
+
 bool CCellItemContext::ShowsLedgerLines() const
 {
     return track == nullptr || (track->drawFlags & kDrawLegers) != 0;
@@ -152,9 +229,12 @@ int CCellItemContext::GetBarCount() const
     return score != nullptr ? std::max (1, score->bars.Count()) : CItemContext::GetBarCount();
 }
 
-int CCellItemContext::GetBarClocks() const
+int CCellItemContext::GetBarClocks (int barOffset) const
 {
-    return bar != nullptr ? std::max (1, bar->GetLength()) : CItemContext::GetBarClocks();
+    if (bar == nullptr)
+        return CItemContext::GetBarClocks (barOffset);
+    const CBar* other = barOffset == 0 || score == nullptr ? bar : score->GetBar (bar->GetIndex() + barOffset);
+    return other != nullptr ? std::max (1, other->GetLength()) : CItemContext::GetBarClocks (barOffset);
 }
 
 int CCellItemContext::GetBeatClocks() const
@@ -195,6 +275,32 @@ bool CCellItemContext::NextBarStartsMultiRest() const
     return next != nullptr && next->multiBarAmount > 0;
 }
 
+int CCellItemContext::GetMultiBarAmount() const
+{
+    return bar != nullptr ? std::max<int> (1, bar->multiBarAmount) : CItemContext::GetMultiBarAmount();
+}
+
+bool CCellItemContext::IsFirstBarOfSystem() const
+{
+    return bar == nullptr || bar->line == nullptr || bar->GetIndex() == bar->line->firstBar;
+}
+
+int CCellItemContext::GetSystemFirstBarX() const
+{
+    if (score == nullptr || line == nullptr)
+        return CItemContext::GetSystemFirstBarX();
+    auto* first = score->GetBar (line->firstBar);
+    if (first == nullptr)
+        return CItemContext::GetSystemFirstBarX();
+    const auto area = GetBarSlotArea (*first);
+    return area.left + area.firstRoom;
+}
+
+int CCellItemContext::GetSystemMaxSpacing() const
+{
+    return line != nullptr ? line->maxSpacing : CItemContext::GetSystemMaxSpacing();
+}
+
 int CCellItemContext::GetSystemRightX() const
 {
     return line != nullptr && score != nullptr ? GetSystemRightEdge (*score, *line) : CItemContext::GetSystemRightX();
@@ -230,6 +336,23 @@ int CCellItemContext::GetSpanEndX (int barOffset, int slot, int offset) const
     return kantorel::GetSpanEndX (*bar, barOffset, slot, offset, GetSpaceSize());
 }
 
+int CCellItemContext::GetBarNumberHOffset() const
+{
+    return bar != nullptr ? bar->hOffset : 0;
+}
+int CCellItemContext::GetBarNumberVOffset() const
+{
+    return bar != nullptr ? bar->vOffset : 0;
+}
+
+void CCellItemContext::SetBarNumberOffsets (int hOffset, int vOffset) const
+{
+    if (bar == nullptr)
+        return;
+    bar->hOffset = (int16_t) std::clamp (hOffset, -32768, 32767);
+    bar->vOffset = (int16_t) std::clamp (vOffset, -32768, 32767);
+}
+
 // ---- document
 
 const EngraverSettings& CCellItemContext::GetEngraver() const
@@ -237,9 +360,143 @@ const EngraverSettings& CCellItemContext::GetEngraver() const
     return score != nullptr ? score->engraver : CItemContext::GetEngraver();
 }
 
+bool CCellItemContext::IsShowingPart() const
+{
+    return score != nullptr && score->fullScore != nullptr;
+}
+
+int CCellItemContext::GetTrackCount() const
+{
+    return score != nullptr ? std::max (1, score->tracks.Count()) : CItemContext::GetTrackCount();
+}
+
 int CCellItemContext::GetFontType() const
 {
-    return score != nullptr ? (int) score->fontType : CItemContext::GetFontType();
+    return score != nullptr ? DocFontType (score) : CItemContext::GetFontType();
+}
+
+int16_t CCellItemContext::GetTextFamilyOfFontType() const
+{
+    return FontTable().defaultTextFont.family;
+}
+
+TScoreChordSettings CCellItemContext::GetChordSettings() const
+{
+    TScoreChordSettings c;
+    if (score == nullptr)
+        return c;
+    // The score's "Chords" options: spelling per chord kind, frames, large chords, the
+    // omit texts and the bass below the chord.
+    c.spelling = ChordSpellingOf (*score);
+    c.replaceOmit = score->replaceOmit;
+    c.showDiagrams = score->showFrames;
+    c.largeChords = score->largeChords;
+    c.stackedBass = score->bassBelow;
+    return c;
+}
+
+TChordSpelling CCellItemContext::ChordSpellingOf (const CScore& s)
+{
+    // One spelling per chord kind: "major", "minor", "major7", "sus", "aug".
+    const auto kind = [&s] (int i, int most) { return (uint8_t) std::clamp<int> (s.spelling[i], 0, most); };
+    return {kind (0, 6), kind (1, 3), kind (2, 5), kind (3, 1), kind (4, 1)};
+}
+
+TFontDesc CCellItemContext::GetBarNumberFont() const
+{
+    return score != nullptr ? score->GetScoreFont (CScore::kBarNumFont) : CItemContext::GetBarNumberFont();
+}
+
+TFontDesc CCellItemContext::GetEndingFont() const
+{
+    return score != nullptr ? score->GetScoreFont (CScore::kEndingsFont) : CItemContext::GetEndingFont();
+}
+
+TFontDesc CCellItemContext::GetLyricFont() const
+{
+    return score != nullptr ? score->GetScoreFont (CScore::kLyricFont) : CItemContext::GetLyricFont();
+}
+
+TFontDesc CCellItemContext::GetMultiRestFont() const
+{
+    return score != nullptr ? score->GetScoreFont (CScore::kMultiRestFont) : CItemContext::GetMultiRestFont();
+}
+
+int CCellItemContext::GetMultiRestPct() const
+{
+    return score != nullptr ? std::clamp<int> (score->multiRestPct, 1, 100) : CItemContext::GetMultiRestPct();
+}
+
+int CCellItemContext::GetTimeCodePos() const
+{
+    return score != nullptr ? FullScoreOf (score)->timeCodePos : 0;
+}
+bool CCellItemContext::HasTimeCodeGrid() const
+{
+    return score != nullptr && FullScoreOf (score)->timeCodeDrawGrid != 0;
+}
+int CCellItemContext::GetTimeCodeType() const
+{
+    return score != nullptr ? score->timeCodeType : 0;
+}
+const TImageEntry* CCellItemContext::FindImage (int16_t id) const
+{
+    return DocFindImage (score, id);
+}
+
+int CCellItemContext::GetVolumeController (int trackIndex, int /*voice*/) const
+{
+    if (score == nullptr)
+        return -1;
+    const auto* t = score->tracks.GetAt (trackIndex);
+    return t != nullptr ? (int) t->volumeController : -1;
+}
+
+// ---- pages
+
+int CCellItemContext::GetPageCount() const
+{
+    return DocPageCount (score);
+}
+int CCellItemContext::GetPageWidth() const
+{
+    return DocPageWidth (score);
+}
+int CCellItemContext::GetPageHeight() const
+{
+    return DocPageHeight (score);
+}
+int CCellItemContext::GetLeftMargin() const
+{
+    return DocLeftMargin (score);
+}
+int CCellItemContext::GetRightMargin() const
+{
+    return DocRightMargin (score);
+}
+int CCellItemContext::GetTopMargin() const
+{
+    return DocTopMargin (score);
+}
+int CCellItemContext::GetBottomMargin() const
+{
+    return DocBottomMargin (score);
+}
+bool CCellItemContext::MirrorsOddPages() const
+{
+    return DocMirrored (score);
+}
+float CCellItemContext::GetPageScale() const
+{
+    return DocPageScale (score);
+}
+int CCellItemContext::GetTopMarginUnits() const
+{
+    return DocTopMarginUnits (score);
+}
+int CCellItemContext::GetCurrentPageNumber() const
+{
+    return DrawContext().pageIndex;
 }
 
 // ---- partner searches and calls into the cell
@@ -273,6 +530,40 @@ int CCellItemContext::NotesInSpan (int staffIndex, int voice, int fromSlot, int 
         if (const int slot = cursor->Ops().GetSlot (*cursor); slot >= fromSlot && slot <= toSlot)
             out[n++] = cursor;
     return n;
+}
+
+bool CCellItemContext::FindNextLyricX (int staffRow, int voice, int slot, int verse, int& x) const
+{
+    int count = 0;
+    return CTrkBar::FindLyricX ({staffRow, voice}, slot, verse, x, count, nullptr) != nullptr;
+}
+
+bool CCellItemContext::FindNoteAfter (int staffRow, int voice, int slot, int n, TNoteAt& out) const
+{
+    if (cell == nullptr)
+        return false;
+    int at = slot;
+    const CBarItem* note = nullptr;
+    CTrkBar* in = cell;
+    for (int k = 0; k < n; ++k)
+    {
+        int found = in->GetIndex();
+        note = in->FindNextNoteAfter ({staffRow, voice}, at, &found);
+        if (note == nullptr)
+            return false;
+        if (found != in->GetIndex())
+            in = cell->Neighbour (found - cell->GetIndex());
+        if (in == nullptr)
+            return false;
+        at = note->slot;
+    }
+    auto* noteBar = in->GetBar();
+    if (noteBar == nullptr || note == nullptr)
+        return false;
+    out.barDistance = in->GetIndex() - cell->GetIndex();
+    out.otherSystem = in->GetLine() != line;
+    out.x = BarSlotToX (*noteBar, note->slot);
+    return true;
 }
 
 int CCellItemContext::NextOfSameTypeBar (const CBarItem& item) const
@@ -319,5 +610,56 @@ void CCellItemContext::DrawKeySignature (const TKeySigDrawCall& c) const
     staff->DrawKeySignature (*c.artist, c.x, c.key, c.prevKey, c.clef, c.cancelType, 2, false,
                              std::clamp (c.part, 0, std::max (0, staff->GetSubStaffCount() - 1)),
                              c.colourIndex > 0 ? c.colourIndex - 1 : -1);
+}
+
+// ---- the page context
+
+int CPageItemContext::GetFontType() const
+{
+    return DocFontType (score);
+}
+const TImageEntry* CPageItemContext::FindImage (int16_t id) const
+{
+    return DocFindImage (score, id);
+}
+int CPageItemContext::GetPageCount() const
+{
+    return DocPageCount (score);
+}
+int CPageItemContext::GetPageWidth() const
+{
+    return DocPageWidth (score);
+}
+int CPageItemContext::GetPageHeight() const
+{
+    return DocPageHeight (score);
+}
+int CPageItemContext::GetLeftMargin() const
+{
+    return DocLeftMargin (score);
+}
+int CPageItemContext::GetRightMargin() const
+{
+    return DocRightMargin (score);
+}
+int CPageItemContext::GetTopMargin() const
+{
+    return DocTopMargin (score);
+}
+int CPageItemContext::GetBottomMargin() const
+{
+    return DocBottomMargin (score);
+}
+bool CPageItemContext::MirrorsOddPages() const
+{
+    return DocMirrored (score);
+}
+float CPageItemContext::GetPageScale() const
+{
+    return DocPageScale (score);
+}
+int CPageItemContext::GetTopMarginUnits() const
+{
+    return DocTopMarginUnits (score);
 }
 } // namespace kantorel

@@ -4,7 +4,9 @@
 #include "model/Page.h"
 
 #include "items/ItemOps.h"
+#include "items/GraphicImage.h"
 #include "items/PageText.h"
+#include "model/CellItemContext.h"
 #include "model/Bar.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
@@ -289,14 +291,15 @@ void CPage::DrawPageTexts (CArtist& artist)
         for (int k = 0; k < 4; ++k)
             DrawTitleBlock (artist, k);
     }
+    const CPageItemContext pageContext (score, GetIndex());
+    const TItemContextScope contextScope (pageContext);
     auto& items = score->pageItems;
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
-        if (i->type != CPageText::kCode)
-            continue;
-        if (!static_cast<const CPageText*> (i)->IsOnPage (GetIndex()))
-            continue;
-        i->Ops().Draw (*i, artist);
+        if (i->type == CPageText::kCode && static_cast<const CPageText*> (i)->IsOnPage (GetIndex()))
+            i->Ops().Draw (*i, artist);
+        else if (i->type == CGraphicImage::kCode && static_cast<const CGraphicImage*> (i)->pageNumber == GetIndex())
+            i->Ops().Draw (*i, artist);
     }
 }
 

@@ -21,7 +21,7 @@
 #include "files/PartInfo.h"
 #include "items/GroupName.h"
 #include "items/HitPoint.h"
-#include "model/Family15Services.h"
+#include "items/ItemContext.h"
 
 #include <array>
 #include <memory>
@@ -439,6 +439,11 @@ public:
     void ReadTitleChunks (CChunkReader& reader);
     // Some cell of a track or a page-attached item shows the picture of the id.
     bool IsImageUsed (int16_t id) const;
+    // The picture of an id, first match in store order; null when none.
+    const TImageEntry* FindImage (int16_t id) const;
+    // Appends a picture under the smallest id no entry uses and returns that id; -1 when
+    // every id is taken.
+    int AddImage (const juce::Image& image);
     void WriteActiveParts (juce::XmlElement& parent) const;
     void ReadActiveParts (const juce::XmlElement& parent);
     static void WritePartRecord (const TPartInfo& part, juce::XmlElement& element);

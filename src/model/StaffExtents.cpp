@@ -4,9 +4,6 @@
 
 #include "model/CellItemContext.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
-#include "model/Family15Services.h"
-#include "model/Family16Services.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 
@@ -135,7 +132,7 @@ void CLine::SetItemFrames (int i, int b, CCellItemContext& items)
     dc.cell = dc.track->GetTrkBar (dc.barIndex);
     // Items measure themselves in the context they draw in.
     if (dc.cell != nullptr)
-        dc.cell->FillItemServices();
+        dc.cell->SetItemScale();
     items.TakeDrawContext();
 }
 

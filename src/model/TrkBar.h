@@ -301,9 +301,9 @@ public:
     juce::Rectangle<int> GetStaffRect (int layer) const;
     // The rectangle around one staff row of the cell, for hit tests.
     juce::Rectangle<int> GetRowRect (int row) const;
-    // Gives the item services of the item families that do not read the item context yet
-    // the geometry of the drawing context's cell, staff, measure and system.
-    void FillItemServices() const;
+    // Sets the drawing context's zoom and staff scale, which item sizes follow, from the
+    // document and the drawing context's staff.
+    void SetItemScale() const;
 
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
     // as "ossiaAbove" and "ossiaBelow" when not zero.

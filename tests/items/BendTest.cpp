@@ -22,10 +22,7 @@ struct BendTest : LineAndGraphicFixture
         ctx.barCount = 4;
         NewKind (CBend::kCode, r);
     }
-    void TearDown() override
-    {
-        LineAndGraphicFixture::TearDown();
-    }
+    void TearDown() override { LineAndGraphicFixture::TearDown(); }
     void NewBend (int kind, int slot = 100)
     {
         TScorePos at;
@@ -155,12 +152,12 @@ TEST_F (BendTest, VersionWithBarsInPointsFoldsThemIntoTheSlot)
     ASSERT_NE (point, nullptr);
     point->setAttribute ("bar", 2);
     point->setAttribute ("slot", 100);
-    Family15Services().readingFileVersion = 1290;
+    ctx.readingFileVersion = 1290;
     Record back;
     ReadKindXml (*e, CBend::kCode, back);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->slot, 2148);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->bar, 0);
-    Family15Services().readingFileVersion = 0;
+    ctx.readingFileVersion = 0;
     ReadKindXml (*e, CBend::kCode, back);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->slot, 100);
     EXPECT_EQ (back.As<CBend>().GetPoint (0)->bar, 2);

@@ -53,10 +53,9 @@ TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
         "length",   "slot",         "clock",        "type",         "text",       "font",
         "data",     "lineVOffsets", "lineXOffsets", "midSlot",      "midVOffset", "interval",
         "endBar",   "endSlot",      "pageNumber",   "width",        "startChar",  "textJustification",
-        "position", "targetBar",     "uniqueID",     "change",       "radius",     "numMidPoints",
+        "position", "targetBar",    "uniqueID",     "change",       "radius",     "numMidPoints",
         "amount",   "startStaff",   "endStaff",     "dashed",       "fret",       "lineType",
         "wavy",     "hasText",      "childOffsets", "lineThickness"};
-    Family15Services().barCount = 4;
     ctx.barCount = 4;
     for (const int code : codes)
     {

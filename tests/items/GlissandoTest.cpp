@@ -25,10 +25,7 @@ struct GlissandoTest : LineAndGraphicFixture
         item.endSPos = 4;
         item.lineThickness = 16;
     }
-    void TearDown() override
-    {
-        LineAndGraphicFixture::TearDown();
-    }
+    void TearDown() override { LineAndGraphicFixture::TearDown(); }
 };
 
 void MakeNote (Record& n, int sPos)
@@ -153,7 +150,7 @@ TEST_F (GlissandoTest, MiddleMovesTheWholeLineAndPartScoresMoveOffsetsOnly)
     EXPECT_EQ (item.endHOffset, 20);
     EXPECT_EQ (item.startVOffset, -10);
     EXPECT_EQ (item.endVOffset, -10);
-    Family15Services().partScoreShown = true;
+    ctx.showingPart = true;
     item.Drag (c);
     EXPECT_EQ (item.startHOffset, 20);
     EXPECT_EQ (item.childOffsets[0], 20);

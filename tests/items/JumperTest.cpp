@@ -1,5 +1,6 @@
 #include "items/Jumper.h"
 #include "files/ChunkReader.h"
+#include "support/FakeItemContext.h"
 
 #include "TextAndJumpTestSupport.h"
 
@@ -15,11 +16,11 @@ protected:
     void SetUp() override
     {
         TextAndJumpFixture::SetUp();
-        auto& ctx = Family16Context();
+        auto& ctx = FakeContext();
         ctx.barLeftX = 100;
         ctx.barRightX = 600;
         ctx.staffTopY = 300;
-        ctx.staffSpace = 10;
+        ctx.space = 10;
         jump->SetDefaults (CJumper::kSegno);
         jump->font = {0, 12, 0, 0};
         jump->charFont = {FontTable().musicFont.family, 16, 0, 0};

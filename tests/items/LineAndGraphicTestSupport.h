@@ -7,7 +7,7 @@
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,13 @@ struct LineAndGraphicFixture : ::testing::Test
 {
     void SetUp() override
     {
-        Family15Services().Reset();
+        ResetFakeContext();
         DrawContext().Reset();
         DragState().Reset();
     }
     void TearDown() override
     {
-        Family15Services().Reset();
+        ResetFakeContext();
         DrawContext().Reset();
         DragState().Reset();
     }

@@ -1,4 +1,5 @@
 #include "items/PageText.h"
+#include "support/FakeItemContext.h"
 
 #include "TextAndJumpTestSupport.h"
 
@@ -63,7 +64,7 @@ TEST_F (PageTextItem, ATextOnNoExistingPageIsNeitherDrawnNorHit)
 TEST_F (PageTextItem, BoundsFollowAlignmentAndMargins)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
+    auto& ctx = FakeContext();
     ctx.pageWidth = 10200;
     ctx.pageHeight = 13200;
     ctx.leftMargin = ctx.rightMargin = 600;
@@ -103,8 +104,8 @@ TEST_F (PageTextItem, HitsTheGrownBoxWithTheBottomStripAsHandle100)
 
 TEST_F (PageTextItem, NudgeMovesAtLeastOneDrawnUnit)
 {
-    const auto& ctx = Family16Context();
-    Family16Context().pageScale = 0.1f; // ten page units per drawing unit
+    const auto& ctx = FakeContext();
+    FakeContext().pageScale = 0.1f; // ten page units per drawing unit
     text->hOffset = 0;
     text->Nudge (1, -1);
     EXPECT_EQ (ctx.PageToDrawing (text->hOffset), 1);

@@ -7,9 +7,9 @@
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "model/DrawContext.h"
-#include "model/Family16Services.h"
 #include "model/FontTable.h"
 #include "settings/AppearancePrefs.h"
+#include "support/FakeItemContext.h"
 
 #include "support/RecordingArtist.h"
 
@@ -74,7 +74,7 @@ protected:
     void TearDown() override { ResetAll(); }
     static void ResetAll()
     {
-        Family16Context().Reset();
+        ResetFakeContext();
         DrawContext().Reset();
         DragState().Reset();
         FontTable().Reset();

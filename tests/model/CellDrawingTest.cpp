@@ -6,14 +6,11 @@
 #include "items/KeySig.h"
 #include "items/MultiRest.h"
 #include "items/Note.h"
-#include "support/FakeItemContext.h"
-#include "model/Family14Services.h"
-#include "model/Family15Services.h"
-#include "model/Family16Services.h"
 #include "model/Line.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "support/FakeItemContext.h"
 
 #include <algorithm>
 
@@ -67,9 +64,6 @@ protected:
     {
         ScoreDrawing().Reset();
         Render().dimmed = false;
-        Family14Services().Reset();
-        Family15Services().Reset();
-        Family16Context().Reset();
     }
 
     CTrkBar& Cell (int track, int bar) { return *score.GetTrkBar (track, bar); }
