@@ -282,7 +282,7 @@ void CScore::ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRema
     hitPointList.clear();
     if (const auto* list = XmlFindChild (root, "HitPoints"))
         ForChildren (*list, NumItems (*list), [this] (const juce::XmlElement& e) {
-            CHitPoint hit;
+            CHitPoint hit {}; // zeroed: the record's size and defaults are read from it
             ConstructItemByType (CHitPoint::kCode, &hit, (int) sizeof hit);
             hit.ReadXml (e);
             hitPointList.push_back (hit);

@@ -4,6 +4,7 @@
 #include "panels/StepInputState.h"
 #include "platform/Folders.h"
 #include "settings/NameTables.h"
+#include "settings/SettingsFiles.h"
 #include "settings/ThemeColours.h"
 #include "settings/XmlCodecs.h"
 
@@ -245,6 +246,14 @@ std::unique_ptr<juce::PropertiesFile> openPreferencesFile()
     return std::make_unique<juce::PropertiesFile> (GetPreferencesFile(), preferencesOptions());
 }
 
+// The file object parses the file as it opens: a file that its parser cannot take is never
+// given to it.
+bool preferencesFileIsParsable()
+{
+    const auto file = GetPreferencesFile();
+    return !file.existsAsFile() || IsParsableSettingsXml (file.loadFileAsString());
+}
+
 bool isWellFormedTranslationLine (const juce::String& line)
 {
     // "original" = "translation", quotes inside either escaped with a backslash.
@@ -319,11 +328,13 @@ void LoadPreferences()
     auto& state = Settings();
     auto& r = state.prefs;
     state.prefsFileUnreadable = false;
-    state.prefsFile = openPreferencesFile();
-    if (!state.prefsFile->isValidFile())
+    if (preferencesFileIsParsable())
+        state.prefsFile = openPreferencesFile();
+    if (state.prefsFile == nullptr || !state.prefsFile->isValidFile())
     {
         // Keep the damaged file as it is until the user saves preferences explicitly.
-        state.prefsFile->setNeedsToBeSaved (false);
+        if (state.prefsFile != nullptr)
+            state.prefsFile->setNeedsToBeSaved (false);
         state.prefsFile.reset();
         state.prefsFileUnreadable = true;
         ShowSettingsMessage ("Preferences", "The preferences file \"" + GetPreferencesFile().getFullPathName()
@@ -606,6 +617,12 @@ void WritePrefsElement (const AppearancePrefs& record, const juce::KeyPressMappi
 
 namespace
 {
+void reportWriteFailure()
+{
+    ShowSettingsMessage ("Preferences", "The preferences could not be written to \""
+                                            + GetPreferencesFile().getFullPathName() + "\".");
+}
+
 bool storeAndWrite (const juce::KeyPressMappingSet* keyMappings)
 {
     auto& state = Settings();
@@ -625,8 +642,7 @@ bool storeAndWrite (const juce::KeyPressMappingSet* keyMappings)
     if (file.save())
         return true;
     file.setNeedsToBeSaved (false); // do not retry silently
-    ShowSettingsMessage ("Preferences", "The preferences could not be written to \""
-                                            + GetPreferencesFile().getFullPathName() + "\".");
+    reportWriteFailure();
     return false;
 }
 } // namespace
@@ -644,14 +660,34 @@ void SavePreferences (const juce::KeyPressMappingSet* keyMappings)
 bool WritePreferencesNow (const juce::KeyPressMappingSet* keyMappings)
 {
     auto& state = Settings();
+    // A file the parser cannot take is moved aside while the file object opens, and
+    // removed once the new file is written (put back when the write fails).
+    juce::File aside;
     if (state.prefsFile == nullptr)
     {
+        if (!preferencesFileIsParsable())
+        {
+            aside = GetPreferencesFile().getNonexistentSibling();
+            if (!GetPreferencesFile().moveFileTo (aside))
+            {
+                reportWriteFailure();
+                return false;
+            }
+        }
         state.prefsFile = openPreferencesFile();
         if (!state.prefsFile->isValidFile())
             state.prefsFile->clear(); // the unreadable file is replaced as a whole
         state.prefsFileUnreadable = false;
     }
-    return storeAndWrite (keyMappings);
+    const bool written = storeAndWrite (keyMappings);
+    if (aside != juce::File())
+    {
+        if (written)
+            aside.deleteFile();
+        else
+            aside.moveFileTo (GetPreferencesFile());
+    }
+    return written;
 }
 
 bool LoadKeyMappings (juce::KeyPressMappingSet& mappings)
