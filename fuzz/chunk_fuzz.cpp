@@ -13,6 +13,7 @@
 #include "settings/FontMap.h"
 #include "settings/NoteSpacing.h"
 
+#include <cstdio>
 #include <cstring>
 
 using namespace kantorel;
@@ -24,9 +25,16 @@ constexpr int kCounts[] = { 0, 1, 2, 3, 4, 7, 32, 300 };
 
 void CheckPositions (const CChunkReader& reader, int64_t streamSize)
 {
+    // (A header or fill read in chunk mode buffers another body under the chunk's length:
+    // only the buffer's own bounds hold then.)
     if (reader.BytesLeft() < 0 || reader.GetPosition() < 0 || reader.GetPosition() > streamSize
-        || reader.Remaining() > streamSize || (reader.IsInChunk() && reader.Remaining() > reader.ChunkLength()))
+        || reader.Remaining() > streamSize)
+    {
+        std::fprintf (stderr, "left %d, position %lld, remaining %lld, chunk %d (%s), stream %lld\n", reader.BytesLeft(),
+                      (long long) reader.GetPosition(), (long long) reader.Remaining(), reader.ChunkLength(),
+                      reader.IsInChunk() ? "in it" : "outside", (long long) streamSize);
         fuzz::Fail ("the chunk reader's position left the bytes");
+    }
 }
 
 void Run (CChunkReader& reader, uint8_t op)

@@ -12,6 +12,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "model/Score.h"
+#include "platform/ImageDecoding.h"
 #include "playback/PlaybackServices.h"
 #include "settings/AppearancePrefs.h"
 
@@ -51,8 +52,60 @@ uint32_t BigEndian32 (const uint8_t* p)
     return (uint32_t) p[0] << 24 | (uint32_t) p[1] << 16 | (uint32_t) p[2] << 8 | p[3];
 }
 
-// The pixel size that the header of a PNG, GIF or JPEG file announces; false for data
-// that is none of them or whose header is cut short.
+// The size of the picture that the framework's GIF decoder makes: that of the first image
+// descriptor, found by skipping the blocks before it as the decoder does; false when the
+// decoder would find none.
+bool GifFrameDimensions (const uint8_t* p, size_t n, int64_t& w, int64_t& h)
+{
+    if (n < 13)
+        return false;
+    size_t i = 13;
+    if ((p[10] & 0x80) != 0)
+        i += 3 * (size_t) (2 << (p[10] & 7)); // the global palette
+    // A data block: a count byte and that many bytes; the count, or -1 when cut short.
+    const auto block = [&] {
+        if (i >= n)
+            return -1;
+        const int count = p[i];
+        if (i + 1 + (size_t) count > n)
+        {
+            i = n; // the decoder has read to the end
+            return -1;
+        }
+        i += 1 + (size_t) count;
+        return count;
+    };
+    while (i < n)
+    {
+        const uint8_t b = p[i++];
+        if (b == ';')
+            return false;
+        if (b == '!')
+        {
+            if (i >= n)
+                return false;
+            if (p[i++] == 0xf9 && block() < 0)
+                continue;
+            int count = 0;
+            while ((count = block()) > 0)
+            {
+            }
+            if (count < 0)
+                return false;
+            continue;
+        }
+        if (b != ',')
+            continue;
+        if (i + 9 > n)
+            return false;
+        w = p[i + 4] | p[i + 5] << 8, h = p[i + 6] | p[i + 7] << 8;
+        return true;
+    }
+    return false;
+}
+
+// The pixel size of the picture that PNG, GIF or JPEG bytes decode to, as their headers
+// announce it; false for data that is none of them or whose header is cut short.
 bool ImageDimensions (const juce::MemoryBlock& data, int64_t& w, int64_t& h)
 {
     const auto* p = static_cast<const uint8_t*> (data.getData());
@@ -63,10 +116,7 @@ bool ImageDimensions (const juce::MemoryBlock& data, int64_t& w, int64_t& h)
         return true;
     }
     if (n >= 10 && std::memcmp (p, "GIF8", 4) == 0)
-    {
-        w = p[6] | p[7] << 8, h = p[8] | p[9] << 8;
-        return true;
-    }
+        return GifFrameDimensions (p, n, w, h);
     if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8)
     {
         size_t i = 2;
@@ -146,9 +196,15 @@ bool DecodeBase64Block (const juce::String& text, juce::MemoryBlock& out)
 juce::Image DecodeImageBytes (const juce::MemoryBlock& data)
 {
     int64_t w = 0, h = 0;
-    if (! ImageDimensions (data, w, h) || w <= 0 || h <= 0 || w * h > kMaxImagePixels)
+    if (! ImageDimensions (data, w, h) || w <= 0 || h <= 0 || w > kMaxImagePixels || h > kMaxImagePixels
+        || w * h > kMaxImagePixels)
         return {};
-    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    const auto* p = static_cast<const uint8_t*> (data.getData());
+    if (p[0] == 0x89)
+        return platform::decodePng (p, data.getSize());
+    if (p[0] == 0xff)
+        return platform::decodeJpeg (p, data.getSize());
+    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize()); // GIF
 }
 
 bool CScore::IsImageUsed (int16_t id) const

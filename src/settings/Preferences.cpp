@@ -246,12 +246,34 @@ std::unique_ptr<juce::PropertiesFile> openPreferencesFile()
     return std::make_unique<juce::PropertiesFile> (GetPreferencesFile(), preferencesOptions());
 }
 
-// The file object parses the file as it opens: a file that its parser cannot take is never
-// given to it.
+// True when an element of the tree follows a text inside its parent. The file object
+// writes each value's element to a single-line text as it opens the file, and the
+// framework's writer crashes on such an element.
+bool hasElementAfterText (const juce::XmlElement& element)
+{
+    bool textSeen = false;
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+            textSeen = true;
+        else if (textSeen || hasElementAfterText (*child))
+            return true;
+    }
+    return false;
+}
+
+// The file object parses the file as it opens: a file that its parser or writer cannot
+// take is never given to it.
 bool preferencesFileIsParsable()
 {
     const auto file = GetPreferencesFile();
-    return !file.existsAsFile() || IsParsableSettingsXml (file.loadFileAsString());
+    if (!file.existsAsFile())
+        return true;
+    const auto text = file.loadFileAsString();
+    if (!IsParsableSettingsXml (text))
+        return false;
+    const auto xml = juce::parseXML (text);
+    return xml == nullptr || !hasElementAfterText (*xml);
 }
 
 bool isWellFormedTranslationLine (const juce::String& line)

@@ -353,3 +353,33 @@ TEST_F (MediaTest, VoicesPlayOnTheDeviceOfTheFirstVoice)
     ASSERT_TRUE (Save (back, "second.kntx").loadFileAsData (b));
     EXPECT_TRUE (a == b);
 }
+
+TEST_F (MediaTest, PicturesBeyondThePixelLimitAreNotDecoded)
+{
+    // A GIF decodes to the size of its first frame, not of its screen; a PNG header may
+    // announce sizes whose product overflows.
+    const auto gif = [] (int frameW, int frameH, bool control) {
+        juce::MemoryOutputStream out;
+        out.write ("GIF89a", 6);
+        out.writeShort (2), out.writeShort (2);
+        out.writeByte ((char) 0x80), out.writeByte (0), out.writeByte (0);
+        out.write ("\xff\x00\x00\x00\x00\xff", 6); // two palette entries
+        if (control)
+            out.write ("!\xf9\x04\x01\x00\x00\x00\x00", 8); // graphic control, then the end of its blocks
+        out.writeByte (',');
+        out.writeShort (0), out.writeShort (0), out.writeShort ((short) frameW), out.writeShort ((short) frameH);
+        out.writeByte (0);
+        out.write ("\x02\x02\x44\x54\x00;", 6);
+        return out.getMemoryBlock();
+    };
+    const auto plain = DecodeImageBytes (gif (2, 2, false));
+    ASSERT_TRUE (plain.isValid());
+    EXPECT_EQ (plain.getWidth(), 2);
+    EXPECT_TRUE (DecodeImageBytes (gif (2, 2, true)).isValid());
+    EXPECT_FALSE (DecodeImageBytes (gif (60000, 60000, false)).isValid());
+    EXPECT_FALSE (DecodeImageBytes (gif (60000, 60000, true)).isValid());
+
+    juce::MemoryOutputStream png;
+    png.write ("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\xff\xff\xff\xff\xff\xff\xff\xff\x08\x02\x00\x00\x00", 29);
+    EXPECT_FALSE (DecodeImageBytes (png.getMemoryBlock()).isValid());
+}

@@ -234,6 +234,9 @@ TEST_F (Preferences, UnreadableFilesStartWithDefaultsAndAreKept)
         { "not xml", "just some text\n" },
         { "wrong root", "<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"Language\" val=\"1\"/></SETTINGS>" },
         { "binary", juce::String::fromUTF8 ("\x01\x02\x03\x04") },
+        // The framework's writer crashes on an element after a text.
+        { "element after text in a value", "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Prefs\"><Prefs Theme=\"2\">"
+                                           "<a>text<b><c/></b></a></Prefs></VALUE></PROPERTIES>" },
         // The framework's parser would loop forever over it; last, so the save below
         // replaces a file that is never given to the parser.
         { "instruction in a value", "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Prefs\"><Prefs Theme=\"2\"><?pi?>text"
