@@ -54,7 +54,7 @@ uint32_t BigEndian32 (const uint8_t* p)
 
 // The size of the picture that the framework's GIF decoder makes: that of the first image
 // descriptor, found by skipping the blocks before it as the decoder does; false when the
-// decoder would find none.
+// decoder would find none, or could not take its data.
 bool GifFrameDimensions (const uint8_t* p, size_t n, int64_t& w, int64_t& h)
 {
     if (n < 13)
@@ -99,7 +99,12 @@ bool GifFrameDimensions (const uint8_t* p, size_t n, int64_t& w, int64_t& h)
         if (i + 9 > n)
             return false;
         w = p[i + 4] | p[i + 5] << 8, h = p[i + 6] | p[i + 7] << 8;
-        return true;
+        // The decoder sizes its code tables by the minimum code size that follows the
+        // frame's palette without checking it: above 8 they overflow.
+        size_t codeSizeAt = i + 9;
+        if ((p[i + 8] & 0x80) != 0)
+            codeSizeAt += 3 * (size_t) (2 << (p[i + 8] & 7));
+        return codeSizeAt < n && p[codeSizeAt] <= 8;
     }
     return false;
 }

@@ -269,8 +269,8 @@ bool preferencesFileIsParsable()
     const auto file = GetPreferencesFile();
     if (!file.existsAsFile())
         return true;
-    const auto text = file.loadFileAsString();
-    if (!IsParsableSettingsXml (text))
+    juce::String text;
+    if (!LoadSettingsText (file, text) || !IsParsableSettingsXml (text))
         return false;
     const auto xml = juce::parseXML (text);
     return xml == nullptr || !hasElementAfterText (*xml);

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <limits>
 #include <string_view>
 
 namespace kantorel
@@ -68,6 +69,16 @@ bool IsParsableSettingsXml (const juce::String& text)
     return true;
 }
 
+bool LoadSettingsText (const juce::File& file, juce::String& text)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData (bytes) || bytes.getSize() > (size_t) std::numeric_limits<int>::max()
+        || !juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
+        return false;
+    text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()); // as the file reads
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag)
 {
     std::unique_ptr<juce::XmlElement> xml;
@@ -76,8 +87,8 @@ std::unique_ptr<juce::XmlElement> ReadSettingsXmlFile (const juce::File& file, j
         // The framework's parser returns what it read of a file cut off inside a tag without
         // an error; a complete document ends with '>'. A file with any parse error is not
         // read at all.
-        const auto text = file.loadFileAsString();
-        if (text.trimEnd().endsWithChar ('>') && IsParsableSettingsXml (text))
+        juce::String text;
+        if (LoadSettingsText (file, text) && text.trimEnd().endsWithChar ('>') && IsParsableSettingsXml (text))
         {
             juce::XmlDocument document (text);
             xml = document.getDocumentElement();

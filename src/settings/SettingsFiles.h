@@ -20,6 +20,11 @@ bool WriteSettingsXmlFile (const juce::XmlElement& element, const juce::File& fi
 constexpr int kMaxSettingsXmlDepth = 64;
 bool IsParsableSettingsXml (const juce::String& text);
 
+// The text of a settings file; false for a file that cannot be read or whose bytes are
+// not UTF-8 (the framework's parser steps by the lengths that lead bytes announce, past
+// the end of the text).
+bool LoadSettingsText (const juce::File& file, juce::String& text);
+
 // Parses a file whose root tag must be rootTag (compared without regard to case). A file
 // that is missing, does not parse or has another root is reported and gives nullptr.
 std::unique_ptr<juce::XmlElement> ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag);

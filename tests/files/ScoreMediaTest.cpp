@@ -357,8 +357,8 @@ TEST_F (MediaTest, VoicesPlayOnTheDeviceOfTheFirstVoice)
 TEST_F (MediaTest, PicturesBeyondThePixelLimitAreNotDecoded)
 {
     // A GIF decodes to the size of its first frame, not of its screen; a PNG header may
-    // announce sizes whose product overflows.
-    const auto gif = [] (int frameW, int frameH, bool control) {
+    // announce sizes whose product overflows. The decoders never see them.
+    const auto gif = [] (int frameW, int frameH, bool control, char codeSize = 2) {
         juce::MemoryOutputStream out;
         out.write ("GIF89a", 6);
         out.writeShort (2), out.writeShort (2);
@@ -369,7 +369,8 @@ TEST_F (MediaTest, PicturesBeyondThePixelLimitAreNotDecoded)
         out.writeByte (',');
         out.writeShort (0), out.writeShort (0), out.writeShort ((short) frameW), out.writeShort ((short) frameH);
         out.writeByte (0);
-        out.write ("\x02\x02\x44\x54\x00;", 6);
+        out.writeByte (codeSize);
+        out.write ("\x02\x44\x54\x00;", 5);
         return out.getMemoryBlock();
     };
     const auto plain = DecodeImageBytes (gif (2, 2, false));
@@ -378,6 +379,9 @@ TEST_F (MediaTest, PicturesBeyondThePixelLimitAreNotDecoded)
     EXPECT_TRUE (DecodeImageBytes (gif (2, 2, true)).isValid());
     EXPECT_FALSE (DecodeImageBytes (gif (60000, 60000, false)).isValid());
     EXPECT_FALSE (DecodeImageBytes (gif (60000, 60000, true)).isValid());
+    // A minimum code size past 8 would overflow the decoder's code tables.
+    EXPECT_TRUE (DecodeImageBytes (gif (2, 2, false, 8)).isValid());
+    EXPECT_FALSE (DecodeImageBytes (gif (2, 2, false, 12)).isValid());
 
     juce::MemoryOutputStream png;
     png.write ("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\xff\xff\xff\xff\xff\xff\xff\xff\x08\x02\x00\x00\x00", 29);

@@ -266,6 +266,16 @@ TEST_F (Preferences, UnreadableFilesStartWithDefaultsAndAreKept)
     EXPECT_EQ (Prefs().Theme, 4);
 }
 
+TEST_F (Preferences, FileThatIsNotUtf8IsUnreadable)
+{
+    // The framework's parser would read past the end of the text at the last byte.
+    const char bytes[] = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Language\" val=\"1\"/></PROPERTIES>\xf0";
+    ASSERT_TRUE (prefsFile().replaceWithData (bytes, sizeof bytes - 1));
+    startUp();
+    EXPECT_TRUE (Settings().prefsFileUnreadable);
+    EXPECT_EQ (Prefs().Language, defaults().Language);
+}
+
 TEST_F (Preferences, TruncatedFileKeepsWhatIsUsable)
 {
     startUp();

@@ -41,3 +41,16 @@ TEST (SettingsFiles, TextsTheFrameworkParserCannotTakeAreRefused)
     for (const auto& [label, text] : refused)
         EXPECT_FALSE (IsParsableSettingsXml (text)) << label;
 }
+
+TEST (SettingsFiles, FilesThatAreNotUtf8AreNotRead)
+{
+    juce::TemporaryFile temp (".xml");
+    const char bytes[] = "<Engraver staffSpace=\"1\">\xe2\x82</Engraver>";
+    ASSERT_TRUE (temp.getFile().replaceWithData (bytes, sizeof bytes - 1));
+    juce::String text;
+    EXPECT_FALSE (LoadSettingsText (temp.getFile(), text));
+    EXPECT_EQ (ReadSettingsXmlFile (temp.getFile(), "Engraver"), nullptr);
+    ASSERT_TRUE (temp.getFile().replaceWithText (juce::String::fromUTF8 ("<Engraver staffSpace=\"1\">\xe2\x82\xac</Engraver>"), false, false, nullptr));
+    EXPECT_TRUE (LoadSettingsText (temp.getFile(), text));
+    EXPECT_NE (ReadSettingsXmlFile (temp.getFile(), "Engraver"), nullptr);
+}
