@@ -33,3 +33,22 @@ juce::File WriteScratch (const juce::String& name, const void* data, size_t size
 } // namespace kantorel::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
+namespace kantorel::fuzz
+{
+// The oracle of the settings-file targets: settings that load from the input into a
+// fresh value are saved and loaded again into another fresh value; the two must agree.
+template <typename Settings, typename Fresh, typename Load, typename Save>
+void CheckSettingsRoundTrip (const uint8_t* data, size_t size, Fresh fresh, Load load, Save save)
+{
+    Settings loaded = fresh();
+    if (! load (loaded, WriteScratch ("settings.xml", data, size)))
+        return;
+    const auto saved = ScratchFolder().getChildFile ("settings-saved.xml");
+    if (! save (loaded, saved))
+        Fail ("loaded settings cannot be saved");
+    Settings reloaded = fresh();
+    if (! load (reloaded, saved) || ! (reloaded == loaded))
+        Fail ("saved settings do not load back as they were");
+}
+} // namespace kantorel::fuzz

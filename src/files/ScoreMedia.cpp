@@ -52,63 +52,6 @@ uint32_t BigEndian32 (const uint8_t* p)
     return (uint32_t) p[0] << 24 | (uint32_t) p[1] << 16 | (uint32_t) p[2] << 8 | p[3];
 }
 
-// The size of the picture that the framework's GIF decoder makes: that of the first image
-// descriptor, found by skipping the blocks before it as the decoder does; false when the
-// decoder would find none, or could not take its data.
-bool GifFrameDimensions (const uint8_t* p, size_t n, int64_t& w, int64_t& h)
-{
-    if (n < 13)
-        return false;
-    size_t i = 13;
-    if ((p[10] & 0x80) != 0)
-        i += 3 * (size_t) (2 << (p[10] & 7)); // the global palette
-    // A data block: a count byte and that many bytes; the count, or -1 when cut short.
-    const auto block = [&] {
-        if (i >= n)
-            return -1;
-        const int count = p[i];
-        if (i + 1 + (size_t) count > n)
-        {
-            i = n; // the decoder has read to the end
-            return -1;
-        }
-        i += 1 + (size_t) count;
-        return count;
-    };
-    while (i < n)
-    {
-        const uint8_t b = p[i++];
-        if (b == ';')
-            return false;
-        if (b == '!')
-        {
-            if (i >= n)
-                return false;
-            if (p[i++] == 0xf9 && block() < 0)
-                continue;
-            int count = 0;
-            while ((count = block()) > 0)
-            {
-            }
-            if (count < 0)
-                return false;
-            continue;
-        }
-        if (b != ',')
-            continue;
-        if (i + 9 > n)
-            return false;
-        w = p[i + 4] | p[i + 5] << 8, h = p[i + 6] | p[i + 7] << 8;
-        // The decoder sizes its code tables by the minimum code size that follows the
-        // frame's palette without checking it: above 8 they overflow.
-        size_t codeSizeAt = i + 9;
-        if ((p[i + 8] & 0x80) != 0)
-            codeSizeAt += 3 * (size_t) (2 << (p[i + 8] & 7));
-        return codeSizeAt < n && p[codeSizeAt] <= 8;
-    }
-    return false;
-}
-
 // The pixel size of the picture that PNG, GIF or JPEG bytes decode to, as their headers
 // announce it; false for data that is none of them or whose header is cut short.
 bool ImageDimensions (const juce::MemoryBlock& data, int64_t& w, int64_t& h)
@@ -121,7 +64,13 @@ bool ImageDimensions (const juce::MemoryBlock& data, int64_t& w, int64_t& h)
         return true;
     }
     if (n >= 10 && std::memcmp (p, "GIF8", 4) == 0)
-        return GifFrameDimensions (p, n, w, h);
+    {
+        platform::GifFrame frame;
+        if (! platform::findGifFrame (p, n, frame))
+            return false;
+        w = frame.width, h = frame.height;
+        return true;
+    }
     if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8)
     {
         size_t i = 2;
@@ -209,7 +158,7 @@ juce::Image DecodeImageBytes (const juce::MemoryBlock& data)
         return platform::decodePng (p, data.getSize());
     if (p[0] == 0xff)
         return platform::decodeJpeg (p, data.getSize());
-    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize()); // GIF
+    return platform::decodeGif (p, data.getSize());
 }
 
 bool CScore::IsImageUsed (int16_t id) const
