@@ -1,12 +1,13 @@
 #include "items/HarpPed.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 namespace kantorel
@@ -16,7 +17,8 @@ namespace
 constexpr int kEditCommand = 13067;
 constexpr int kPitchClasses[CHarpPed::kPedals] = {2, 0, 11, 4, 5, 7, 9};
 constexpr char kLetters[CHarpPed::kPedals + 1] = "DCBEFGA";
-constexpr uint16_t kFlatGlyph = 0xE260, kNaturalGlyph = 0xE261, kSharpGlyph = 0xE262;
+constexpr uint16_t kFlatGlyph = Glyph::accidentalFlat, kNaturalGlyph = Glyph::accidentalNatural,
+                   kSharpGlyph = Glyph::accidentalSharp;
 } // namespace
 
 int CHarpPed::StringPitchClass (int i)

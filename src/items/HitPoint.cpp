@@ -5,6 +5,7 @@
 #include "model/Family16Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 #include <charconv>
@@ -15,7 +16,7 @@ namespace kantorel
 {
 namespace
 {
-constexpr juce::juce_wchar kGridGlyph = 0xE091;
+constexpr juce::juce_wchar kGridGlyph = Glyph::timeSigMultiply;
 
 bool textForm()
 {

@@ -3,6 +3,7 @@
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 namespace kantorel
@@ -202,10 +203,10 @@ void CSymbol::UpgradeLegacyData (int fileVersion)
     if (fileVersion < 1024)
     {
         SetFlag (kFlipped, false);
-        if (IsMusicChar() && (data == 0xE650 || data == 0xE655))
+        if (IsMusicChar() && (data == Glyph::keyboardPedalPed || data == Glyph::keyboardPedalUp))
         {
             playback.ctrlNum0 = 65;
-            playback.ctrlValue0 = data == 0xE650 ? 127 : 0;
+            playback.ctrlValue0 = data == Glyph::keyboardPedalPed ? 127 : 0;
         }
     }
     if (fileVersion < 1280)
