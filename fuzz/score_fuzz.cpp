@@ -1,7 +1,8 @@
 // The score reader: the input is tried as a plain file, deflated as a compressed file (so
 // that inputs reach past zlib), and as it stands as a compressed file when it begins like
-// a zlib stream. An input that opens must be consistent, and must survive a round trip:
-// saved, reopened and saved again, the two saves are the same bytes.
+// a zlib stream. No exception of our own may leave the reader. An input that opens must
+// be consistent, and must survive a round trip: saved, reopened and saved again, the two
+// saves are the same bytes.
 
 #include "FuzzSupport.h"
 
@@ -39,10 +40,20 @@ void DescribeDevices()
     p.openVideo = [] (const juce::File&) { return false; };
 }
 
+// Opens the file; an exception of our own that left the reader is a finding.
+int Open (CScore& score, const juce::File& file)
+{
+    const int faults = Files().readerFaults;
+    const int result = score.Open (file);
+    if (Files().readerFaults != faults)
+        fuzz::Fail (("a reader raised an exception of its own: " + Files().lastError).toRawUTF8());
+    return result;
+}
+
 void Check (const juce::File& file)
 {
     CScore score;
-    if (score.Open (file) != kOpenOk)
+    if (Open (score, file) != kOpenOk)
         return;
     if (score.CheckStructure().failed())
         fuzz::Fail ("an opened score is not consistent");
@@ -52,7 +63,7 @@ void Check (const juce::File& file)
     if (score.SaveXml (first.getFullPathName()).failed())
         fuzz::Fail ("an opened score cannot be saved");
     CScore reopened;
-    if (reopened.Open (first) != kOpenOk)
+    if (Open (reopened, first) != kOpenOk)
         fuzz::Fail ("a saved score does not open");
     if (reopened.SaveXml (second.getFullPathName()).failed())
         fuzz::Fail ("a reopened score cannot be saved");
