@@ -5,8 +5,7 @@
 #include "model/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Bar.h"
-#include "model/Family14Services.h"
-#include "model/Family15Services.h"
+#include "items/ItemDrag.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -70,8 +69,7 @@ void ForgetDocument (TShownScore* doc)
     // leaves items in the deferred list, a search its found cell, a drag its item.
     ScoreDrawing().deferred.clear();
     CellSearch().Reset();
-    Family14Services().dragItem = nullptr;
-    Family15Services().draggedOttava = nullptr;
+    ItemDrag().Reset();
     if (doc->document != nullptr)
         DrawContext().ForgetScore (doc->document.get());
 }
@@ -84,8 +82,7 @@ void ConstructDocumentStates()
     ScoreViews();
     ScoreDrawing();
     CellSearch();
-    Family14Services();
-    Family15Services();
+    ItemDrag();
     DrawContext();
     Documents();
 }

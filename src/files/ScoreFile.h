@@ -6,6 +6,11 @@
 
 #include <memory>
 
+namespace juce
+{
+class Image;
+}
+
 namespace kantorel
 {
 // Limits on what a file may make the reader allocate or recurse into.
@@ -23,8 +28,9 @@ bool DeflateZlib (const void* data, size_t size, juce::OutputStream& out);
 // as it is), with the older ossia attribute names mended. Returns an open result.
 int ReadScoreFileText (const juce::File& file, juce::String& text);
 // Checks that the text is one well-formed element tree (tags named and closed in order,
-// comments, CDATA and processing instructions terminated, nothing but white space outside
-// the root) nesting at most maxDepth deep; false with the reason otherwise.
+// comments, CDATA and processing instructions terminated, processing instructions only
+// outside the root, nothing but white space outside the root) nesting at most maxDepth
+// deep; false with the reason otherwise.
 bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& why);
 // Parses the text: only the root's start tag when outerOnly. Null for a text that is not
 // XML or nests deeper than kMaxXmlDepth.
@@ -32,10 +38,29 @@ std::unique_ptr<juce::XmlElement> ParseScoreText (const juce::String& text, bool
 
 // The plain text form: declaration, CRLF CRLF, the element, CRLF.
 juce::String ScoreElementToText (const juce::XmlElement& root);
+// The file-system steps of a save: the default makes real files; FileState::saveOutput
+// replaces them (tests fail each step with it).
+class CSaveOutput
+{
+public:
+    virtual ~CSaveOutput() = default;
+    // The stream onto the new temporary file; null, with the reason, when it cannot be made.
+    virtual std::unique_ptr<juce::OutputStream> OpenTemp (const juce::File& temp, juce::String& why);
+    // Why the stream's last write failed ("write failed" when it does not say).
+    virtual juce::String WriteError (juce::OutputStream& out);
+    // Writes out what the stream holds and makes it durable; false with the reason.
+    virtual bool Flush (juce::OutputStream& out, juce::String& why);
+    // Puts the closed temporary file in the target's place; false with the reason.
+    virtual bool Rename (const juce::File& temp, const juce::File& target, juce::String& why);
+};
+
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over
-// the target; a failure leaves the target as it was.
+// the target; a failure at any step leaves the target as it was and no temporary file.
 juce::Result WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
 // The memory-block text form of bytes ("size.chars", six bits a character): false, and
 // nothing allocated, when the size is not digits or disagrees with the characters.
 bool DecodeBase64Block (const juce::String& text, juce::MemoryBlock& out);
+// The picture of image bytes in a format the framework reads; an invalid image for bytes
+// that are not one, or whose size passes the limits of a score's pictures.
+juce::Image DecodeImageBytes (const juce::MemoryBlock& data);
 } // namespace kantorel

@@ -4,12 +4,18 @@
 // change with an optional ramp. A variable-size record: 84 fixed bytes, then its text.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
+#include <functional>
 
 namespace kantorel
 {
 class CItemBuffer;
-struct TTempoSink;
+// Where tempo points go: a tempo entry (clock, tempo value, raw tempo) accepted or not.
+struct TTempoSink
+{
+    std::function<bool (int clock, int value, int rawTempo)> setPoint;
+};
 
 #pragma pack(push, 2)
 
@@ -68,7 +74,7 @@ struct TExprDefinition
 
 struct CExpression : CBarItem
 {
-    static constexpr int kType = 37;
+    static constexpr int kType = ItemType::kExpression;
     static constexpr int kFixedSize = 84;
     static constexpr int kMaxText = 255;
 

@@ -234,6 +234,13 @@ TEST_F (Preferences, UnreadableFilesStartWithDefaultsAndAreKept)
         { "not xml", "just some text\n" },
         { "wrong root", "<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"Language\" val=\"1\"/></SETTINGS>" },
         { "binary", juce::String::fromUTF8 ("\x01\x02\x03\x04") },
+        // The framework's writer crashes on an element after a text.
+        { "element after text in a value", "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Prefs\"><Prefs Theme=\"2\">"
+                                           "<a>text<b><c/></b></a></Prefs></VALUE></PROPERTIES>" },
+        // The framework's parser would loop forever over it; last, so the save below
+        // replaces a file that is never given to the parser.
+        { "instruction in a value", "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Prefs\"><Prefs Theme=\"2\"><?pi?>text"
+                                    "</Prefs></VALUE></PROPERTIES>" },
     };
     for (const auto& [label, text] : files)
     {
@@ -257,6 +264,16 @@ TEST_F (Preferences, UnreadableFilesStartWithDefaultsAndAreKept)
     Settings().prefsFolder = folder;
     startUp();
     EXPECT_EQ (Prefs().Theme, 4);
+}
+
+TEST_F (Preferences, FileThatIsNotUtf8IsUnreadable)
+{
+    // The framework's parser would read past the end of the text at the last byte.
+    const char bytes[] = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Language\" val=\"1\"/></PROPERTIES>\xf0";
+    ASSERT_TRUE (prefsFile().replaceWithData (bytes, sizeof bytes - 1));
+    startUp();
+    EXPECT_TRUE (Settings().prefsFileUnreadable);
+    EXPECT_EQ (Prefs().Language, defaults().Language);
 }
 
 TEST_F (Preferences, TruncatedFileKeepsWhatIsUsable)
