@@ -337,11 +337,7 @@ void CScoreTask::Exchange()
     if (savedPos != nullptr)
         std::swap (score->current, *savedPos);
     if (savedEngraver != nullptr)
-    {
         std::swap (score->engraver, *savedEngraver);
-        if (Model().shownScore == score)
-            Model().engraver = score->engraver;
-    }
     score->GetCurrent();
     // The current item and staff pointed into what was exchanged.
     score->current.item = nullptr;

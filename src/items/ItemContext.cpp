@@ -9,13 +9,7 @@ const CItemContext* installed = nullptr;
 
 const EngraverSettings& CItemContext::GetEngraver() const
 {
-    static const EngraverSettings defaults = []
-    {
-        EngraverSettings e;
-        SetEngraverDefaults (e);
-        return e;
-    }();
-    return defaults;
+    return DefaultEngraverSettings();
 }
 
 const CItemContext& ItemContext()

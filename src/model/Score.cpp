@@ -39,7 +39,6 @@ CScore::CScore()
 
     SetEngraverDefaults (engraver);
     SetNoteSpacingPreset (noteSpacing, 1.0f, 0);
-    Model().engraver = engraver;
     toolPanelState.reset();
 }
 
@@ -85,7 +84,6 @@ void CScore::ActivateCurrentScore()
     auto* score = Model().shownScore;
     if (score == nullptr)
         return;
-    Model().engraver = score->engraver;
     score->current.scrollView = score->scrollView;
     score->current.zoom = score->scrollView ? score->scrollZoom : score->zoomPct;
     auto& dc = DrawContext();

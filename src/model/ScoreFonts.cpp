@@ -4,7 +4,6 @@
 #include "model/Family15Services.h"
 #include "model/Family16Services.h"
 #include "model/FontTable.h"
-#include "model/ModelState.h"
 #include "model/Score.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
@@ -113,7 +112,6 @@ void CScore::UpdateFontTypeMetrics (int type)
     table.defaultTextFont.family =
         (int16_t) (type == 1 ? table.grooveTextFamily : std::max (0, FindFontFamily ("Times New Roman", true)));
     Family15Services().textFamilyOfFontType = table.defaultTextFont.family;
-    Model().engraver = engraver;
 }
 
 void CScore::ApplyFontSetToItems (bool texts)
