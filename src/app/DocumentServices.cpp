@@ -66,10 +66,9 @@ void ForgetDocument (TShownScore* doc)
         mainView->AttachScore (nullptr);
     if (ScoreViews().score == doc)
         ScoreViews().score = nullptr;
-    // Drawing and search state that points into a document's arrays: a pass cut short
-    // leaves items in the deferred list, a search its found cell, a drag its item.
+    // Drawing state that points into a document's arrays: a pass cut short leaves items
+    // in the deferred list, a drag its item.
     ScoreDrawing().deferred.clear();
-    CellSearch().Reset();
     Family14Services().dragItem = nullptr;
     Family15Services().draggedOttava = nullptr;
     if (doc->document != nullptr)
@@ -83,7 +82,6 @@ void ConstructDocumentStates()
     MainViews();
     ScoreViews();
     ScoreDrawing();
-    CellSearch();
     Family14Services();
     Family15Services();
     DrawContext();

@@ -331,7 +331,6 @@ void CScoreTask::Exchange()
         std::swap (score->scrollLine, *savedScrollLine);
     // Every pointer into the model's arrays is stale now.
     item = nullptr;
-    CellSearch().Reset();
     DrawContext().ForgetScore (score);
     score->Renumber();
     if (savedPos != nullptr)

@@ -25,8 +25,6 @@ constexpr int kRawNoteCode = 112;
 constexpr int kRestCode = 128;
 constexpr int kNoteCode = 144;
 
-CellSearchState cellSearchState;
-
 TStaffVoice PairOf (const CBarItem& item)
 {
     return item.Ops().GetStaffVoice (item);
@@ -56,11 +54,6 @@ bool IsNoteOrRestCode (int t)
     return t == kNoteCode || t == kRestCode;
 }
 } // namespace
-
-CellSearchState& CellSearch()
-{
-    return cellSearchState;
-}
 
 CTrkBar* CTrkBar::Neighbour (int delta) const
 {
@@ -289,25 +282,27 @@ CBarItem* CTrkBar::FindNextOfSameType (const CBarItem& item, int* cellOut)
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindSlurFrom (const CBarItem& note)
+CBarItem* CTrkBar::FindSlurFrom (const CBarItem& note, CTrkBar** cellOut)
 {
     CBarItem* c = nullptr;
     while (NextItemOfType (c, kSlurCode, PairOf (note)))
         if (SlotOf (*c) == SlotOf (note))
         {
-            CellSearch().foundCell = this;
+            if (cellOut != nullptr)
+                *cellOut = this;
             return c;
         }
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindSlurTo (const CBarItem& note)
+CBarItem* CTrkBar::FindSlurTo (const CBarItem& note, CTrkBar** cellOut)
 {
     const int slot = SlotOf (note);
-    return SearchCellsBack (*this, kSlurCode, PairOf (note), [slot] (const CBarItem& s) { return s.Ops().GetEndSlot (s) == slot; });
+    return SearchCellsBack (*this, kSlurCode, PairOf (note), cellOut,
+                            [slot] (const CBarItem& s) { return s.Ops().GetEndSlot (s) == slot; });
 }
 
-CBarItem* CTrkBar::FindTieFrom (const CBarItem& note, int head, bool loose)
+CBarItem* CTrkBar::FindTieFrom (const CBarItem& note, int head, bool loose, CTrkBar** cellOut)
 {
     if (note.type != kNoteCode && note.type != kRawNoteCode)
         return nullptr;
@@ -322,14 +317,15 @@ CBarItem* CTrkBar::FindTieFrom (const CBarItem& note, int head, bool loose)
         const bool samePos = tie.startSPos == h.sPos || (loose && (int8_t) (tie.startSPos & 0xff) == h.sPos);
         if (SlotOf (*c) == SlotOf (note) && tie.GetPitch() == h.pitch && samePos)
         {
-            CellSearch().foundCell = this;
+            if (cellOut != nullptr)
+                *cellOut = this;
             return c;
         }
     }
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindTieTo (const CBarItem& note, int head)
+CBarItem* CTrkBar::FindTieTo (const CBarItem& note, int head, CTrkBar** cellOut)
 {
     if (note.type != kNoteCode && note.type != kRawNoteCode)
         return nullptr;
@@ -338,7 +334,7 @@ CBarItem* CTrkBar::FindTieTo (const CBarItem& note, int head)
         return nullptr;
     const auto h = n.Heads()[head];
     const int slot = SlotOf (note);
-    return SearchCellsBack (*this, kTieCode, PairOf (note), [slot, h] (const CBarItem& t)
+    return SearchCellsBack (*this, kTieCode, PairOf (note), cellOut, [slot, h] (const CBarItem& t)
                        {
                            const auto& tie = static_cast<const CTieType&> (t);
                            return tie.endSlot == slot && tie.endSPos == h.sPos && tie.GetPitch() == h.pitch;
@@ -356,7 +352,6 @@ CBarItem* CTrkBar::FindStartNote (const CBarItem& spanner, CTrkBar** cellOut)
         if (SlotOf (*c) == slot && PairOf (*c).staff == startStaff
             && (spanner.type != kBeamCode || static_cast<const CRawHead&> (*c).HasBeam()))
         {
-            CellSearch().foundCell = this;
             if (cellOut != nullptr)
                 *cellOut = this;
             return c;
@@ -384,7 +379,6 @@ CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner, CTrkBar** cellOut)
         if (SlotOf (*c) == endSlot && staff == endStaff
             && (spanner.type != kBeamCode || static_cast<const CRawHead&> (*c).HasBeam()))
         {
-            CellSearch().foundCell = cell;
             if (cellOut != nullptr)
                 *cellOut = cell;
             return c;
