@@ -8,6 +8,8 @@
 #include "model/Bar.h"
 #include "model/StaffVoice.h"
 
+#include "items/ItemContext.h"
+
 #include <vector>
 
 namespace kantorel
@@ -138,6 +140,14 @@ public:
     // slot lies in [slot - tolerance / 2, slot + 2 * tolerance]; a note drawn one head to
     // the right also counts one staff space further right (HitTesting.cpp).
     CBarItem* FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, bool notesOnly);
+    // Hit-tests one of the cell's items at a point (drawing units) in the cell's drawing
+    // and item context: whether the point lies on the item, and the part it met.
+    struct TItemHit
+    {
+        bool met = false;
+        THitResult part;
+    };
+    TItemHit HitTestItem (CBarItem& item, juce::Point<int> p);
     CBarItem* FindGlissandoFrom (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);
     CBarItem* FindGlissandoTo (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);
     CBarItem* FindBendFrom (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);

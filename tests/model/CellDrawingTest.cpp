@@ -173,6 +173,41 @@ TEST_F (CellDrawing, AKeyChangeInsideASystemDrawsItsAccidentals)
     }
 }
 
+// A hit test of one of a cell's items returns what it met: a head with its index, the
+// stem's end, or nothing.
+TEST_F (CellDrawing, HitTestsOfItemsReturnThePartTheyMet)
+{
+    auto& cell = Cell (0, 1);
+    auto* note = Add (cell, "<Note clock=\"0\" slot=\"300\" index=\"3\" voice=\"0\"><Parts>"
+                            "<Head sPos=\"-2\" clocks=\"480\" pitch=\"67\"/>"
+                            "<Head sPos=\"2\" clocks=\"480\" pitch=\"74\"/></Parts></Note>");
+    ASSERT_NE (note, nullptr);
+    cell.Draw (artist);
+    const auto heads = Glyphs (0xE0A4);
+    const auto stems = artist.calls ("DrawStem");
+    ASSERT_EQ (heads.size(), 2u) << artist.dump();
+    ASSERT_EQ (stems.size(), 1u);
+    const int w = artist.GetGlyphWidth (0xE0A4);
+    struct TCase
+    {
+        const char* what;
+        juce::Point<int> p;
+        bool met;
+        int part, index;
+    };
+    const int stemX = (int) stems[0].arg (0), stemEnd = (int) stems[0].arg (2);
+    for (const auto& c : {TCase {"the lower head", {(int) heads[0].x + w / 2, (int) heads[0].y}, true, 0, 0},
+                          TCase {"the upper head", {(int) heads[1].x + w / 2, (int) heads[1].y}, true, 0, 1},
+                          TCase {"the stem's end", {stemX, stemEnd}, true, -2, 0},
+                          TCase {"beside the note", {(int) heads[0].x - 4 * w, (int) heads[0].y}, false, 0, 0}})
+    {
+        const auto hit = cell.HitTestItem (*note, c.p);
+        EXPECT_EQ (hit.met, c.met) << c.what;
+        EXPECT_EQ (hit.part.part, c.part) << c.what;
+        EXPECT_EQ (hit.part.index, c.index) << c.what;
+    }
+}
+
 TEST_F (CellDrawing, RestsBeamsAndTiesDrawInTheCell)
 {
     auto& cell = Cell (0, 0);
