@@ -65,8 +65,8 @@ void ForgetDocument (TShownScore* doc)
         mainView->AttachScore (nullptr);
     if (ScoreViews().score == doc)
         ScoreViews().score = nullptr;
-    // Drawing and search state that points into a document's arrays: a pass cut short
-    // leaves items in the deferred list, a search its found cell, a drag its item.
+    // Drawing state that points into a document's arrays: a pass cut short leaves items
+    // in the deferred list, a drag its item.
     ScoreDrawing().deferred.clear();
     CellSearch().Reset();
     ItemDrag().Reset();
