@@ -16,7 +16,6 @@ namespace kantorel
 {
 namespace
 {
-CellSearchState cellSearchState;
 
 TStaffVoice PairOf (const CBarItem& item)
 {

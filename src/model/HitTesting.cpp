@@ -88,7 +88,6 @@ CTrkBar::TItemHit CTrkBar::HitTestItem (CBarItem& item, juce::Point<int> p)
 {
     const TDrawPlaceScope place;
     SetDrawContext();
-    FillItemServices();
     const TCellItemScope items (*this);
     TItemHit hit;
     hit.met = item.Ops().HitTest (item, p);
