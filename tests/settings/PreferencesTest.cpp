@@ -283,14 +283,41 @@ TEST_F (Preferences, TruncatedFileKeepsWhatIsUsable)
     Prefs().Beam = false;
     SavePreferences();
     const auto full = prefsFile().loadFileAsString();
-    for (int cut : { full.length() / 3, full.length() / 2, full.length() - 30 })
+    const auto d = defaults();
+    ASSERT_NE (d.Theme, 2);
+    ASSERT_TRUE (d.Beam);
+    const auto load = [this] (const juce::String& text)
     {
         Settings().Reset();
         Settings().prefsFolder = folder;
-        write ("Preferences.settings", full.substring (0, cut));
-        startUp(); // must not crash; whatever is read is a valid record
-        EXPECT_GE (Prefs().SaveMinutes, 1);
-        EXPECT_LE (Prefs().SaveMinutes, 60);
+        Settings().showMessage = &test::CapturedMessages::capture;
+        test::CapturedMessages::messages.clear();
+        write ("Preferences.settings", text);
+        startUp();
+    };
+
+    // Cut inside the document: the framework cannot read the file. The record keeps its
+    // defaults, the user is told once, and the quit leaves the damaged file as it is.
+    const int afterPrefs = full.indexOf ("</Prefs>") + 8;
+    ASSERT_GT (afterPrefs, 8);
+    for (int cut : { 10, full.length() / 3, full.length() / 2, afterPrefs })
+    {
+        const auto text = full.substring (0, cut);
+        load (text);
+        EXPECT_EQ (storedForm (Prefs()), storedForm (d)) << cut;
+        EXPECT_EQ (messageCount(), 1) << cut;
+        SavePreferences();
+        EXPECT_EQ (prefsFile().loadFileAsString(), text) << cut;
+    }
+
+    // Cut in the last closing tag or after it: the framework still reads the file, and the
+    // stored values are kept.
+    for (int cut : { full.length() - 10, full.length() - 1 })
+    {
+        load (full.substring (0, cut));
+        EXPECT_EQ (Prefs().Theme, 2) << cut;
+        EXPECT_FALSE (Prefs().Beam) << cut;
+        EXPECT_EQ (messageCount(), 0) << cut;
     }
 }
 
