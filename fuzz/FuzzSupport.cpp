@@ -20,7 +20,18 @@ namespace
 {
 bool started = false;
 juce::File scratch;
+
+struct QuietMessages : SettingsListener
+{
+    bool ShowMessage (const juce::String&, const juce::String&) override { return true; }
+};
 } // namespace
+
+void QuietSettingsMessages()
+{
+    static QuietMessages quiet;
+    Settings().listeners.add (&quiet);
+}
 
 void StartSession()
 {
@@ -39,7 +50,7 @@ void StartSession()
     juce::initialiseJuce_GUI();
     platform::installPlatformLookAndFeel();
     Files().showMessage = [] (const juce::String&, const juce::String&) {};
-    Settings().showMessage = [] (const juce::String&, const juce::String&) {};
+    QuietSettingsMessages();
 
     scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
                   .getChildFile ("kantorel_fuzz_" + juce::String ((int) ::getpid()));

@@ -1,7 +1,7 @@
 #pragma once
 // What every fuzz target shares: a session that initialises the framework and the
 // system's process-wide state in a defined order and shuts them down in the reverse
-// order, message seams that stay silent, and a scratch folder of this process.
+// order, message hooks that stay silent, and a scratch folder of this process.
 //
 // A target defines LLVMFuzzerTestOneInput. Built with libFuzzer, FuzzSupport.cpp's
 // LLVMFuzzerInitialize starts the session and ends it at exit; built with the replay
@@ -15,11 +15,15 @@
 namespace kantorel::fuzz
 {
 // Initialises the framework, creates the process-wide state of the system and installs
-// silent message seams. Safe to call again.
+// silent message hooks. Safe to call again.
 void StartSession();
 // Drops what the process-wide state holds of the framework, removes the scratch folder
 // and shuts the framework down. Safe to call again, and without a session.
 void EndSession();
+
+// Lets the settings' messages go nowhere: a listener that takes them without showing them
+// (again after a reset of the settings, which empties their listener list).
+void QuietSettingsMessages();
 
 // The scratch folder of this process (created by StartSession), so that parallel
 // workers never share files.

@@ -13,7 +13,6 @@ using namespace kantorel;
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& settings = Settings();
-    const auto showMessage = settings.showMessage;
     const auto folder = fuzz::ScratchFolder().getChildFile ("prefs");
     folder.createDirectory();
     fuzz::WriteScratch ("prefs/Preferences.settings", data, size);
@@ -26,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     // Closes the file object without writing it and drops what was read.
     settings.Reset();
-    settings.showMessage = showMessage;
+    fuzz::QuietSettingsMessages();
     return 0;
 }

@@ -192,17 +192,14 @@ CMainView::CMainView()
     firstTickPending = true;
     startTimer (10);
     setWantsKeyboardFocus (true);
-    Settings().mainViewApplyColourScheme = [] {
-        if (auto* mv = MainViews().mainView)
-            mv->ApplyColourScheme();
-    };
-    ApplyColourScheme();
+    // A theme change repaints the view; its controls take the colours themselves.
+    Settings().listeners.add (this);
 }
 
 CMainView::~CMainView()
 {
     stopTimer();
-    Settings().mainViewApplyColourScheme = nullptr;
+    Settings().listeners.remove (this);
     auto& state = MainViews();
     state.sliderThumb = {};
     state.background = {};
@@ -265,11 +262,7 @@ void CMainView::SetZoom (int zoom)
     RepaintRulers();
 }
 
-void CMainView::ApplyColourScheme()
-{
-    NotifyColorListeners();
-    repaint();
-}
+void CMainView::ThemeChanged() { repaint(); }
 
 void CMainView::timerCallback()
 {

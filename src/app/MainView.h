@@ -72,7 +72,8 @@ MainViewState& MainViews();
 class CMainView : public juce::Component,
                   public juce::Button::Listener,
                   public juce::Timer,
-                  public juce::FileDragAndDropTarget
+                  public juce::FileDragAndDropTarget,
+                  private SettingsListener
 {
 public:
     CMainView();
@@ -92,7 +93,6 @@ public:
     void AttachScore (TShownScore* score);
     // Sets the zoom of the shown score (25 to 800) and lays the pages out again.
     void SetZoom (int zoom);
-    void ApplyColourScheme();
 
     TShownScore* attachedScore = nullptr;
     int viewZoom = 75;
@@ -116,5 +116,8 @@ public:
     std::unique_ptr<juce::Slider> barSlider;
     CInsDelBox insertBox { true }, deleteBox { false };
     juce::TextButton closeBox { "x" };
+
+private:
+    void ThemeChanged() override;
 };
 } // namespace kantorel

@@ -33,10 +33,7 @@ void SettingsState::Reset()
     prefsFileUnreadable = false;
     languageInEffect = 0;
     UIFontName = {};
-    showMessage = nullptr;
-    mainWindowApplyColourScheme = nullptr;
-    mainViewApplyColourScheme = nullptr;
-    comboLookAndFeel = nullptr;
+    listeners.clear();
 }
 
 SettingsState& Settings()
@@ -47,9 +44,9 @@ SettingsState& Settings()
 
 void ShowSettingsMessage (const juce::String& title, const juce::String& message)
 {
-    if (auto fn = Settings().showMessage)
-        fn (title, message);
-    else
+    bool shown = false;
+    Settings().listeners.call ([&] (SettingsListener& l) { shown = shown || l.ShowMessage (title, message); });
+    if (! shown)
         juce::Logger::writeToLog (title + ": " + message);
 }
 

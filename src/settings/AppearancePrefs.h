@@ -10,6 +10,7 @@
 
 #include "model/FontTable.h"
 #include "settings/EngraverSettings.h"
+#include "settings/SettingsListener.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -197,14 +198,6 @@ struct AppearancePrefs
     juce::Colour colour (int slot) const;
 };
 
-// Shows a message to the user: the settings code reports write and read failures through
-// this seam; the widget layer installs its message box. Without one the message goes to
-// the log.
-using SettingsMessageFn = void (*) (const juce::String& title, const juce::String& message);
-
-// Called by ApplyThemeColours after the colours changed, so that windows repaint.
-using ThemeAppliedFn = void (*)();
-
 // Process-wide settings state (message thread only unless said otherwise).
 struct SettingsState
 {
@@ -217,21 +210,18 @@ struct SettingsState
     bool prefsFileUnreadable = false;                  // the file existed but could not be read
     int languageInEffect = 0;                          // loaded at start-up, fixed until the next
     juce::String UIFontName;                           // user-interface font name
-    SettingsMessageFn showMessage = nullptr;           // message box seam
-    ThemeAppliedFn mainWindowApplyColourScheme = nullptr; // main window hook
-    ThemeAppliedFn mainViewApplyColourScheme = nullptr;   // main view hook (notifies listeners)
-    juce::LookAndFeel* comboLookAndFeel = nullptr;     // shared combo-box look-and-feel, if any
+    juce::ListenerList<SettingsListener> listeners;    // told of theme changes and messages
 
     SettingsState();
     ~SettingsState();
-    // Back to a freshly constructed record; clears the hooks and closes the file object
-    // without writing it.
+    // Back to a freshly constructed record; empties the listener list and closes the file
+    // object without writing it.
     void Reset();
 };
 SettingsState& Settings();
 inline AppearancePrefs& Prefs() { return Settings().prefs; }
 
-// Reports a message through the seam (or the log when none is installed).
+// Hands a message to the listeners until one shows it; the log takes it when none does.
 void ShowSettingsMessage (const juce::String& title, const juce::String& message);
 
 // The built-in defaults and the user folders; copies the engraver defaults into the active

@@ -1,7 +1,5 @@
 #include "settings/ThemeColours.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <array>
 
 namespace kantorel
@@ -175,13 +173,7 @@ void ComputeThemeColours (AppearancePrefs& record)
 void ApplyThemeColours (AppearancePrefs& record)
 {
     ComputeThemeColours (record);
-    auto& state = Settings();
-    if (state.mainWindowApplyColourScheme != nullptr)
-        state.mainWindowApplyColourScheme();
-    if (state.mainViewApplyColourScheme != nullptr)
-        state.mainViewApplyColourScheme();
-    if (state.comboLookAndFeel != nullptr)
-        state.comboLookAndFeel->setColour (juce::ComboBox::textColourId, record.colour (48));
+    Settings().listeners.call ([] (SettingsListener& l) { l.ThemeChanged(); });
 }
 
 void ApplyThemeColours() { ApplyThemeColours (Prefs()); }

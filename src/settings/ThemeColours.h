@@ -19,9 +19,8 @@ constexpr int kThemeCount = 6;
 // 49, 55 and 56 are never written; slot 89 only by themes 0 and 1.
 void ComputeThemeColours (AppearancePrefs& record);
 
-// ComputeThemeColours, then lets the main window and the main view take the new colours
-// (the hooks of Settings()) and sets the shared combo-box look-and-feel's text colour to
-// slot 48.
+// ComputeThemeColours, then tells the settings listeners (the themed controls, the shared
+// look-and-feel, the main view) that the theme changed.
 void ApplyThemeColours (AppearancePrefs& record);
 void ApplyThemeColours(); // on the global record
 

@@ -2,7 +2,6 @@
 
 #include "render/MusicDigits.h"
 
-#include "widgets/ColorListener.h"
 #include "widgets/Resources.h"
 
 namespace kantorel
@@ -11,7 +10,6 @@ void AppShellState::Reset()
 {
     mainView = nullptr;
     mainWindow = nullptr;
-    colorListeners.clear();
     floatingWindows.clear();
     mainDisplayWidth = 0;
     for (int i = 0; i < 20; ++i)
@@ -27,28 +25,6 @@ AppShellState& AppShell()
 {
     static AppShellState state;
     return state;
-}
-
-void AddColorListener (CColorListener* listener)
-{
-    if (listener == nullptr)
-        return;
-    AppShell().colorListeners.addIfNotAlreadyThere (listener);
-    listener->ColorsChanged();
-}
-
-void RemoveColorListener (CColorListener* listener)
-{
-    AppShell().colorListeners.removeAllInstancesOf (listener);
-}
-
-void NotifyColorListeners()
-{
-    // A listener may remove itself while being told; walk a copy.
-    auto listeners = AppShell().colorListeners;
-    for (auto* l : listeners)
-        if (AppShell().colorListeners.contains (l))
-            l->ColorsChanged();
 }
 
 void SetFloatingWindowsOnTop (bool onTop)

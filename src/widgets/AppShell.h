@@ -1,20 +1,17 @@
 #pragma once
-// What the widget layer needs of the application shell: the main view's colour-listener
-// list, the main window and main view components, the floating windows that stay on top,
-// the main display's width, the cursor table and a few drawing helpers. The application
-// object fills these in when it builds its windows; until then they are empty.
+// What the widget layer needs of the application shell: the main window and main view
+// components, the floating windows that stay on top, the main display's width, the cursor
+// table and a few drawing helpers. The application object fills these in when it builds
+// its windows; until then they are empty.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace kantorel
 {
-class CColorListener;
-
 struct AppShellState
 {
     juce::Component* mainView = nullptr;   // takes focus back from combo boxes; parent of slider bubbles
     juce::Component* mainWindow = nullptr; // the top-level window; reachable while dialogs are modal
-    juce::Array<CColorListener*> colorListeners; // the main view's colour-listener list
     juce::Array<juce::Component*> floatingWindows; // MIDI keyboard and video windows (always on top)
     int mainDisplayWidth = 0;              // 0: taken from the first display when asked
     juce::MouseCursor cursors[20];         // the cursor table; empty slots show the normal pointer
@@ -24,13 +21,6 @@ struct AppShellState
     void Reset();
 };
 AppShellState& AppShell();
-
-// Appends a listener unless present, then calls its ColorsChanged at once.
-void AddColorListener (CColorListener* listener);
-// Removes every occurrence of a listener.
-void RemoveColorListener (CColorListener* listener);
-// Calls ColorsChanged of every listed listener (after a theme change).
-void NotifyColorListeners();
 
 // Switches always-on-top of the floating keyboard and video windows.
 void SetFloatingWindowsOnTop (bool onTop);

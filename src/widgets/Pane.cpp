@@ -1,6 +1,6 @@
 #include "widgets/Pane.h"
 
-#include "widgets/AppShell.h"
+#include "widgets/ColorListener.h"
 #include "widgets/Button.h"
 #include "widgets/ComboBox.h"
 #include "widgets/GroupBox.h"

@@ -23,8 +23,8 @@ void WidgetState::Reset()
     keySwitches = nullptr;
     isScoreOpen = nullptr;
     closeScore = nullptr;
-    if (sharedLookAndFeel != nullptr && Settings().comboLookAndFeel == sharedLookAndFeel.get())
-        Settings().comboLookAndFeel = nullptr;
+    Settings().listeners.remove (&messageBox);
+    Settings().listeners.remove (&lookAndFeelFollower);
     sharedLookAndFeel.reset();
 }
 
@@ -46,7 +46,19 @@ void ShowMessageBox (const juce::String& title, const juce::String& message)
         juce::Logger::writeToLog (title + ": " + message);
 }
 
-void InstallSettingsMessageBox() { Settings().showMessage = &ShowMessageBox; }
+bool WidgetState::MessageBoxListener::ShowMessage (const juce::String& title, const juce::String& message)
+{
+    ShowMessageBox (title, message);
+    return true;
+}
+
+void WidgetState::LookAndFeelFollower::ThemeChanged()
+{
+    if (auto& laf = Widgets().sharedLookAndFeel)
+        laf->setColour (juce::ComboBox::textColourId, Prefs().colour (48));
+}
+
+void InstallSettingsMessageBox() { Settings().listeners.add (&Widgets().messageBox); }
 
 CLookAndFeel& SharedLookAndFeel()
 {
@@ -54,10 +66,10 @@ CLookAndFeel& SharedLookAndFeel()
     if (w.sharedLookAndFeel == nullptr)
     {
         w.sharedLookAndFeel = std::make_unique<CLookAndFeel>();
-        // The theme step sets the combo-box text colour of the shared look-and-feel.
-        Settings().comboLookAndFeel = w.sharedLookAndFeel.get();
         w.sharedLookAndFeel->setColour (juce::ComboBox::textColourId, Prefs().colour (48));
     }
+    // Again on every call: a reset of the settings empties their listener list.
+    Settings().listeners.add (&w.lookAndFeelFollower);
     return *w.sharedLookAndFeel;
 }
 

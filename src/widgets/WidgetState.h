@@ -3,6 +3,8 @@
 // controls call (pitch names, the key-modifier snapshot, closing the current score). Those
 // subsystems install their functions here; until then the defaults below apply.
 
+#include "settings/SettingsListener.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -52,6 +54,19 @@ struct WidgetState
     std::function<juce::String (int port, int bank, int program)> programName;
     // The key switches of an instrument's definition; false when there is no definition.
     std::function<bool (int port, int channel, int instrument, juce::Array<KeySwitch>& out)> keySwitches;
+    // The widget layer's settings listeners: the message box, and the shared
+    // look-and-feel's combo-box text colour (theme slot 48) that follows the theme.
+    struct MessageBoxListener : SettingsListener
+    {
+        bool ShowMessage (const juce::String& title, const juce::String& message) override;
+    };
+    struct LookAndFeelFollower : SettingsListener
+    {
+        void ThemeChanged() override;
+    };
+    MessageBoxListener messageBox;
+    LookAndFeelFollower lookAndFeelFollower;
+
     std::function<bool()> isScoreOpen;
     std::function<void (juce::Component*, int)> closeScore;
 
@@ -60,13 +75,15 @@ struct WidgetState
 };
 WidgetState& Widgets();
 
-// The shared look-and-feel, created on first use (the main window creates it at start-up).
+// The shared look-and-feel, created on first use (the main window creates it at start-up);
+// its combo-box text colour follows the theme.
 CLookAndFeel& SharedLookAndFeel();
 
 // The system's message box: a warning with the title, the message and "OK", run modally
 // (written to the log instead when there is no display or it is not the message thread).
 void ShowMessageBox (const juce::String& title, const juce::String& message);
-// Start-up: the settings code reports its read and write failures in that box.
+// Start-up: the settings code reports its read and write failures in that box (the widget
+// layer's message-box listener joins the settings listeners).
 void InstallSettingsMessageBox();
 
 // Pitch names in the octave numbering of middle C as "C4" (the defaults of the services).

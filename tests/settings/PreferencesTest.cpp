@@ -246,7 +246,7 @@ TEST_F (Preferences, UnreadableFilesStartWithDefaultsAndAreKept)
     {
         Settings().Reset();
         Settings().prefsFolder = folder;
-        Settings().showMessage = &test::CapturedMessages::capture;
+        test::CapturedMessages::Install();
         const int before = messageCount();
         const auto written = write ("Preferences.settings", text).loadFileAsString();
         startUp();
@@ -290,7 +290,7 @@ TEST_F (Preferences, TruncatedFileKeepsWhatIsUsable)
     {
         Settings().Reset();
         Settings().prefsFolder = folder;
-        Settings().showMessage = &test::CapturedMessages::capture;
+        test::CapturedMessages::Install();
         test::CapturedMessages::messages.clear();
         write ("Preferences.settings", text);
         startUp();
@@ -429,7 +429,7 @@ TEST_F (Preferences, WriteFailuresAreReported)
 
     // The folder cannot be created (a file stands in its place).
     Settings().Reset();
-    Settings().showMessage = &test::CapturedMessages::capture;
+    test::CapturedMessages::Install();
     const auto blocker = write ("blocker", "keep");
     Settings().prefsFolder = blocker.getChildFile ("inner");
     startUp();

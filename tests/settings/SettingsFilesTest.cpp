@@ -1,5 +1,7 @@
 #include "settings/SettingsFiles.h"
 
+#include "settings/AppearancePrefs.h"
+
 #include <gtest/gtest.h>
 
 using namespace kantorel;
@@ -53,4 +55,51 @@ TEST (SettingsFiles, FilesThatAreNotUtf8AreNotRead)
     ASSERT_TRUE (temp.getFile().replaceWithText (juce::String::fromUTF8 ("<Engraver staffSpace=\"1\">\xe2\x82\xac</Engraver>"), false, false, nullptr));
     EXPECT_TRUE (LoadSettingsText (temp.getFile(), text));
     EXPECT_NE (ReadSettingsXmlFile (temp.getFile(), "Engraver"), nullptr);
+}
+
+namespace
+{
+struct MessageTaker : SettingsListener
+{
+    bool shows = true;
+    juce::StringArray seen;
+    bool ShowMessage (const juce::String& title, const juce::String& message) override
+    {
+        seen.add (title + "|" + message);
+        return shows;
+    }
+};
+
+struct LogCapture : juce::Logger
+{
+    juce::StringArray lines;
+    void logMessage (const juce::String& message) override { lines.add (message); }
+};
+} // namespace
+
+TEST (SettingsFiles, MessagesGoToOneListenerThatShowsThemElseToTheLog)
+{
+    Settings().Reset();
+    MessageTaker declines, shows, alsoShows;
+    declines.shows = false;
+    Settings().listeners.add (&declines);
+    Settings().listeners.add (&shows);
+    Settings().listeners.add (&alsoShows);
+    LogCapture log;
+    juce::Logger::setCurrentLogger (&log);
+
+    ShowSettingsMessage ("Save Settings", "disk full");
+    EXPECT_EQ (shows.seen.size() + alsoShows.seen.size(), 1); // shown once
+    EXPECT_TRUE (shows.seen.contains ("Save Settings|disk full") || alsoShows.seen.contains ("Save Settings|disk full"));
+    EXPECT_TRUE (log.lines.isEmpty());
+
+    // A listener that does not show it leaves the message to the log.
+    Settings().listeners.remove (&shows);
+    Settings().listeners.remove (&alsoShows);
+    ShowSettingsMessage ("Load Settings", "damaged");
+    EXPECT_TRUE (declines.seen.contains ("Load Settings|damaged"));
+    EXPECT_EQ (log.lines, juce::StringArray ("Load Settings: damaged"));
+
+    juce::Logger::setCurrentLogger (nullptr);
+    Settings().Reset();
 }

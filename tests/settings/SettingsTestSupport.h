@@ -13,12 +13,20 @@
 
 namespace kantorel::test
 {
-struct CapturedMessages
+// Takes every settings message ("title: message") in place of the message box.
+struct CapturedMessages : SettingsListener
 {
     static inline juce::StringArray messages;
-    static void capture (const juce::String& title, const juce::String& message)
+    bool ShowMessage (const juce::String& title, const juce::String& message) override
     {
         messages.add (title + ": " + message);
+        return true;
+    }
+    // Joins the settings listeners (again after a reset of the settings).
+    static void Install()
+    {
+        static CapturedMessages listener;
+        Settings().listeners.add (&listener);
     }
 };
 
@@ -38,7 +46,7 @@ protected:
         StepInput().Reset();
         Settings().prefsFolder = folder;
         CapturedMessages::messages.clear();
-        Settings().showMessage = &CapturedMessages::capture;
+        CapturedMessages::Install();
     }
     void TearDown() override
     {

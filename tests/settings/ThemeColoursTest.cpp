@@ -20,8 +20,17 @@ struct SlotCase
     uint32_t value;
 };
 
-int windowCalls = 0;
-int viewCalls = 0;
+// Counts theme changes and notes the first colour slot as the listener saw it.
+struct ThemeWatcher : SettingsListener
+{
+    int calls = 0;
+    uint32_t slot0 = 0;
+    void ThemeChanged() override
+    {
+        ++calls;
+        slot0 = Prefs().Colours[0];
+    }
+};
 } // namespace
 
 TEST_F (ThemeColoursTest, SlotsFollowTheTheme)
@@ -84,11 +93,9 @@ TEST_F (ThemeColoursTest, UnknownThemeKeepsThemeSlotsButAppliesOpacityAndNotifie
     ApplyThemeColours();
     const auto before = r.Colours;
 
-    windowCalls = viewCalls = 0;
-    Settings().mainWindowApplyColourScheme = [] { ++windowCalls; };
-    Settings().mainViewApplyColourScheme = [] { ++viewCalls; };
-    juce::LookAndFeel_V4 combo;
-    Settings().comboLookAndFeel = &combo;
+    ThemeWatcher first, second;
+    Settings().listeners.add (&first);
+    Settings().listeners.add (&second);
 
     r.Theme = 7;
     r.DialogOpacity = 1.0f;
@@ -96,9 +103,11 @@ TEST_F (ThemeColoursTest, UnknownThemeKeepsThemeSlotsButAppliesOpacityAndNotifie
     for (int slot = 1; slot < kThemeColourCount; ++slot)
         EXPECT_EQ (r.Colours[(size_t) slot], before[(size_t) slot]) << slot;
     EXPECT_EQ (r.Colours[0], 0xff5e5e66u);
-    EXPECT_EQ (windowCalls, 1);
-    EXPECT_EQ (viewCalls, 1);
-    EXPECT_EQ (combo.findColour (juce::ComboBox::textColourId), juce::Colour (before[48]));
+    // Every listener is told once, after the new colours are in place.
+    EXPECT_EQ (first.calls, 1);
+    EXPECT_EQ (second.calls, 1);
+    EXPECT_EQ (first.slot0, 0xff5e5e66u);
+    EXPECT_EQ (second.slot0, 0xff5e5e66u);
     EXPECT_EQ (ThemeColour (48), juce::Colour (before[48]));
 }
 

@@ -427,10 +427,10 @@ TEST (Pane, SameLabelTwiceRegistersOnceAndColoursTwice)
 {
     CPane pane;
     CountingLabel label;
-    const int before = AppShell().colorListeners.size();
+    const int before = Settings().listeners.size();
     pane.AddStaticText (&label, { 0, 0, 50, 20 }, true, "x", juce::Justification::left);
     pane.AddStaticText (&label, { 0, 0, 50, 20 }, true, "x", juce::Justification::left);
-    EXPECT_EQ (AppShell().colorListeners.size(), before + 1);
+    EXPECT_EQ (Settings().listeners.size(), before + 1);
     EXPECT_EQ (label.colourCalls, 2);
     EXPECT_EQ (label.getComponentID(), "dlg");
     EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colours::white);
@@ -440,14 +440,14 @@ TEST (Pane, SameLabelTwiceRegistersOnceAndColoursTwice)
 TEST (Pane, DestroyedControlLeavesTheListenerList)
 {
     CPane pane;
-    const int before = AppShell().colorListeners.size();
+    const int before = Settings().listeners.size();
     {
         CountingLabel label;
         pane.AddEditLabel (&label, nullptr, { 0, 0, 50, 20 }, false);
-        EXPECT_EQ (AppShell().colorListeners.size(), before + 1);
+        EXPECT_EQ (Settings().listeners.size(), before + 1);
     }
-    EXPECT_EQ (AppShell().colorListeners.size(), before);
-    NotifyColorListeners(); // reaches nobody that is gone
+    EXPECT_EQ (Settings().listeners.size(), before);
+    ApplyThemeColours(); // reaches nobody that is gone
 }
 
 TEST (Pane, ButtonInPanelAndInDialog)

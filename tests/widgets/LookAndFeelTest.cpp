@@ -148,8 +148,7 @@ TEST (LookAndFeel, TableHeaderDrawsNoSortArrow)
 
 TEST (LookAndFeel, ThemeChangeReachesRegisteredControls)
 {
-    auto& settings = Settings();
-    settings.mainViewApplyColourScheme = &NotifyColorListeners;
+    SharedLookAndFeel(); // as at start-up: it follows the theme from then on
     CPane pane;
     CNumeric field;
     CLabel label;
@@ -171,6 +170,5 @@ TEST (LookAndFeel, ThemeChangeReachesRegisteredControls)
 
     Prefs().Theme = 0;
     ApplyThemeColours();
-    settings.mainViewApplyColourScheme = nullptr;
     EXPECT_EQ (field.findColour (juce::Label::backgroundColourId), darkBack);
 }
