@@ -6,6 +6,7 @@
 #include "model/ModelState.h"
 #include "model/Bar.h"
 #include "items/ItemDrag.h"
+#include "items/Pitch.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
@@ -13,10 +14,12 @@
 #include "model/TrkBar.h"
 #include "render/Artist.h"
 #include "render/ScoreView.h"
+#include "settings/AppearancePrefs.h"
 #include "widgets/WidgetState.h"
 #include "widgets/YesNoCancel.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kantorel
 {
@@ -355,6 +358,22 @@ void InstallDocumentServices()
     auto& widgets = Widgets();
     widgets.isScoreOpen = [] { return ShownScore() != nullptr; };
     widgets.closeScore = [] (juce::Component* c, int flag) { CloseScore (c, flag); };
+    // Pitch names as the notation spells them in C, in the note-name style and octave
+    // numbering of the preferences.
+    widgets.pitchName = [] (int pitch) { return GetPitchName (pitch, 0, Prefs().NoteNameType, Prefs().MiddleC); };
+    widgets.parsePitchName = [] (const juce::String& text) { return ParsePitchName (text, Prefs().MiddleC); };
+    // The voice names of the shown score's current track.
+    widgets.voiceName = [] (int voice) -> juce::String {
+        const auto* shown = ShownScore();
+        const auto* score = shown != nullptr ? shown->document.get() : nullptr;
+        if (score == nullptr || voice < 1 || voice > CTrack::kNumVoices)
+            return {};
+        const int t = score->current.track;
+        if (t < 0 || t >= score->tracks.Count())
+            return {};
+        const char* name = score->tracks[t].voiceNames[voice - 1];
+        return juce::String::fromUTF8 (name, (int) strnlen (name, (size_t) CTrack::kNameBytes));
+    };
 }
 
 bool CloseAllForQuit()

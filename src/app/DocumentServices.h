@@ -76,7 +76,8 @@ bool SaveDocument (TShownScore& doc);
 // Closes the shown document, after the save question ("before closing?") when it has
 // changes; the last remaining document is shown next. false when nothing was closed.
 bool CloseScore (juce::Component* button, int flag);
-// Start-up: the controls' "is a score open" and "close the score" reach the documents.
+// Start-up: the controls' "is a score open" and "close the score" reach the documents,
+// their pitch names the notation's, their voice names the shown score's current track.
 void InstallDocumentServices();
 
 // Closes every document for quitting, from the last to the first: an unchanged one at

@@ -1,7 +1,5 @@
 #include "app/KantorelApp.h"
 
-#include "commands/CommandIds.h"
-
 #include "platform/AppFolders.h"
 #include "widgets/AppShell.h"
 #include "widgets/Resources.h"
@@ -344,11 +342,9 @@ void KantorelApp::initialise (const juce::String& commandLine)
         OpenAndTrace (file);
     });
 
-    // The splash goes after a second; "New" when nothing was opened.
+    // The splash goes after a second.
     if (auto* splash = app.splash.getComponent())
         splash->deleteAfterDelay (juce::RelativeTime::seconds (1), false);
-    if (OpenDocumentCount() == 0 && Prefs().NewDialog)
-        ExecuteCommand (0x2000, -1);
     ReportCommandLineProblems (commandLineProblems);
     Trace ("ready");
 }

@@ -43,11 +43,7 @@ void CPagePane::paint (juce::Graphics& g)
 
 void CPagePane::paintPaper (juce::Graphics& g, juce::Rectangle<int> page)
 {
-    const auto* score = ScoreViews().score;
-    auto colour = juce::Colours::white;
-    if (score != nullptr && Render().paperBackground)
-        colour = Render().paperBackground (score->paperBackground);
-    g.setColour (colour);
+    g.setColour (juce::Colours::white); // no paper textures are installed
     g.fillRect (page);
 }
 

@@ -11,8 +11,6 @@ namespace kantorel
 {
 namespace
 {
-CScoreTask::Views taskViews;
-
 // A copy of an array whose objects hold no item contents: the buffers are taken out for
 // the copy and put back after it, so nothing is copied twice.
 template <class Array, class Each>
@@ -85,11 +83,6 @@ struct CScoreTask::TSavedParts
 
     static int64_t Key (int track, int bar) { return (int64_t) (track + 1) << 32 | (uint32_t) bar; }
 };
-
-CScoreTask::Views& CScoreTask::GetViews()
-{
-    return taskViews;
-}
 
 CScoreTask::CScoreTask() = default;
 
@@ -557,19 +550,12 @@ void CScoreTask::Exchange()
 
 void CScoreTask::Refresh()
 {
-    auto& views = GetViews();
-    if (repaintWholeView || repaintPage)
-    {
-        if (views.repaintAll)
-            views.repaintAll();
-        return;
-    }
     repaintList.clear();
+    if (repaintWholeView || repaintPage)
+        return;
     if (score != nullptr && Model().shownScore == score)
         for (const auto& u : updates)
             AddAreasOf (u);
-    if (views.repaintAreas && ! repaintList.empty())
-        views.repaintAreas (repaintList);
 }
 
 void CScoreTask::AddAreasOf (const TUpdate& u)

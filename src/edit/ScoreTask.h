@@ -95,7 +95,8 @@ public:
     virtual void SwapTracks();
     // Undo and redo: swaps the saved copies with the live state (nothing when not ok).
     virtual void Exchange();
-    // Turns the update list into repaint areas and repaints them.
+    // Turns the update list of a task on the shown document into repaint areas of its
+    // pages (GetRepaintAreas); none when the task repaints the whole view or page.
     virtual void Refresh();
     // Mouse gestures (the drag tasks implement them).
     virtual void MouseDown (juce::Point<int>, CBarItem*) {}
@@ -128,16 +129,6 @@ public:
     void AddRepaintArea (juce::Rectangle<int> area, int page) { repaintList.push_back ({ page, area }); }
     const std::vector<TUpdate>& GetUpdates() const { return updates; }
     const std::vector<TRepaintArea>& GetRepaintAreas() const { return repaintList; }
-
-    // Processes that the task framework reaches for the views (none while no view is
-    // attached): repainting areas of pages, or everything.
-    struct Views
-    {
-        std::function<void (const std::vector<TRepaintArea>&)> repaintAreas;
-        std::function<void()> repaintAll;
-        void Reset() { *this = Views {}; }
-    };
-    static Views& GetViews();
 
 private:
     // The repaint areas of one update entry (pages, systems and cells of the shown

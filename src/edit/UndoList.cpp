@@ -46,8 +46,6 @@ void CScore::DoTask (std::unique_ptr<CScoreTask> task)
         if (task != nullptr)
             task->Exchange();
         task.reset();
-        if (auto& views = CScoreTask::GetViews(); views.repaintAll)
-            views.repaintAll();
     }
     if (task != nullptr && currentTask == task.get())
         currentTask = nullptr;

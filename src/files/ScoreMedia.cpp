@@ -191,8 +191,6 @@ void CScore::WriteMediaXml (juce::XmlElement& root) const
         auto& d = *devices.createNewChildElement ("Device");
         d.setAttribute ("Name", GetPortName (id));
         d.setAttribute ("ID", id);
-        for (int k = 0, n = CountPortDefinitions (id); k < n; ++k)
-            devices.getChildElement ((int) seen.size() - 1)->createNewChildElement ("Library")->setAttribute ("name", GetDefinitionName (id, k));
     }
     devices.setAttribute ("numItems", (int) seen.size());
 
@@ -326,11 +324,13 @@ void CScore::ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap)
         if (n >= kTrackPluginDevice)
             n = track.GetPluginNode() + kTrackPluginDevice;
         track.SetOutputDevice (n);
+        // A voice that used one of the stored port's instrument definitions takes the
+        // first: no definitions are installed here.
         for (int v = 0; v < CTrack::kNumVoices; ++v)
         {
             const int x = track.voices[v].libraryIndex;
             if (x >= 0 && x < entry->definitions.size())
-                track.SetVoiceLibraryIndex (v, FindDefinitionIndex (n, entry->definitions[x]));
+                track.SetVoiceLibraryIndex (v, 0);
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "items/Dynamic.h"
 
-#include "commands/CommandIds.h"
 #include "items/ItemContext.h"
 #include "items/ItemDrag.h"
 #include "items/OffsetDrag.h"
@@ -33,11 +32,6 @@ void CDynamic::InitDefaults()
     ctrl = 7;
     value = 64;
     index = 3;
-}
-
-void CDynamic::Edit()
-{
-    ExecuteCommand (CommandIds::kEditDynamic, -1);
 }
 
 TPoint CDynamic::GetOffsets() const

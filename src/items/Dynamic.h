@@ -33,7 +33,6 @@ struct CDynamic : CBarItem
 
     void InitDefaults();
     void Draw (CArtist&);
-    void Edit();
     void GetBounds (TRect& out) const;
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }

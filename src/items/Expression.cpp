@@ -1,7 +1,6 @@
 #include "items/Expression.h"
 #include "items/Utf8Field.h"
 
-#include "commands/CommandIds.h"
 #include "items/GuitarFrame.h"
 #include "items/ItemBuffer.h"
 #include "items/ItemContext.h"
@@ -76,11 +75,6 @@ void CExpression::InitDefaults()
     font = FontTable().defaultTextFont;
     SetFlag2 (0x02, true);
     enclosure.thickness = 16;
-}
-
-void CExpression::Edit()
-{
-    ExecuteCommand (CommandIds::kEditExpression, -1);
 }
 
 int CExpression::ComputeSize() const

@@ -114,7 +114,6 @@ struct CExpression : CBarItem
 
     // Overrides.
     void InitDefaults();
-    void Edit();
     void GetBounds (TRect& out) const;
     int ComputeSize() const;
     int GetSubtype() const { return GetKind(); }

@@ -1,6 +1,5 @@
 #include "items/GuitarFrame.h"
 
-#include "commands/CommandIds.h"
 #include "items/Chord.h"
 #include "items/ChordNames.h"
 #include "items/ChordSymbol.h"
@@ -51,11 +50,6 @@ void CGuitarFrame::Validate()
     if (row > 2)
         row = 0;
     text[kTextBytes - 1] = 0;
-}
-
-void CGuitarFrame::Edit()
-{
-    ExecuteCommand (CommandIds::kEditGuitarFrame, -1);
 }
 
 juce::String CGuitarFrame::GetText() const

@@ -65,7 +65,6 @@ struct CGuitarFrame : CBarItem
     // Overrides.
     void InitDefaults();
     void Draw (CArtist&);
-    void Edit();
     void GetBounds (TRect& out) const;
     int GetSubtype() const { return type; }
     void SetSubtype (int v) { type = (uint8_t) v; }

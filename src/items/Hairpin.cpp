@@ -1,7 +1,6 @@
 #include "items/Hairpin.h"
 #include "items/Utf8Field.h"
 
-#include "commands/CommandIds.h"
 #include "items/Dynamic.h"
 #include "items/GuitarFrame.h"
 #include "items/ItemContext.h"
@@ -36,11 +35,6 @@ void CHairpin::InitDefaults()
     endSlot = 1023;
     ResetValues();
     hasDash = 0;
-}
-
-void CHairpin::Edit()
-{
-    ExecuteCommand (CommandIds::kEditHairpin, -1);
 }
 
 juce::String CHairpin::GetText() const

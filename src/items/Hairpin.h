@@ -47,7 +47,6 @@ struct CHairpin : CBarItem
 
     // Overrides.
     void InitDefaults();
-    void Edit();
     juce::String GetTypeName() const { return type == 0 ? "Crescendo" : "Decrescendo"; }
     void GetBounds (TRect& out) const;
     int GetOutline (TPoint* points) const;

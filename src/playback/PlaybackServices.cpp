@@ -14,6 +14,7 @@ int FindMidiOutputByName (const juce::String& name)
             return i;
     return -1;
 }
+
 PlaybackServicesState::PlaybackServicesState()
 {
     Reset();
@@ -29,7 +30,6 @@ void PlaybackServicesState::Reset()
     };
     findMidiOutput = [] (const juce::String& name) { return FindMidiOutputByName (name); };
     findInstrumentPlugin = [] (const juce::String&) { return -1; };
-    portDefinitions = [] (int) { return juce::StringArray(); };
     openVideo = [] (const juce::File&) { return false; };
     videoPath = {};
     videoVolume = 0;
@@ -51,24 +51,6 @@ int FindInstrumentPluginByName (const juce::String& name)
 {
     auto& s = PlaybackServices();
     return s.findInstrumentPlugin ? s.findInstrumentPlugin (name) : -1;
-}
-
-int CountPortDefinitions (int port)
-{
-    auto& s = PlaybackServices();
-    return s.portDefinitions ? s.portDefinitions (port).size() : 0;
-}
-
-juce::String GetDefinitionName (int port, int index)
-{
-    auto& s = PlaybackServices();
-    return s.portDefinitions ? s.portDefinitions (port)[index] : juce::String();
-}
-
-int FindDefinitionIndex (int port, const juce::String& name)
-{
-    auto& s = PlaybackServices();
-    return s.portDefinitions ? s.portDefinitions (port).indexOf (name) : -1;
 }
 
 bool OpenVideo (const juce::File& file)

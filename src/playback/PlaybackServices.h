@@ -1,9 +1,9 @@
 #pragma once
-// What the score files ask of the playback subsystem: the names of
-// output ports, lookups of MIDI outputs and instrument plug-ins by name, the instrument
-// definitions of a port, and the video beside the score. Each is a replaceable function
-// with the least behaviour (the system's MIDI outputs, no plug-ins, no definitions, no
-// video decoder), so that tests can describe a computer's devices. Message thread only.
+// What the score files ask of the playback subsystem: the names of output ports, lookups
+// of MIDI outputs and instrument plug-ins by name, and the video beside the score. Each is
+// a replaceable function with the least behaviour (the system's MIDI outputs, no plug-ins,
+// no video decoder), so that tests can describe a computer's devices. No instrument
+// definitions are installed. Message thread only.
 
 #include <juce_core/juce_core.h>
 
@@ -21,8 +21,6 @@ struct PlaybackServicesState
     std::function<juce::String (int device)> portName;
     std::function<int (const juce::String& name)> findMidiOutput;     // -1 when none
     std::function<int (const juce::String& name)> findInstrumentPlugin; // -1 when none
-    // The names of the instrument definitions that apply to a port, in their order.
-    std::function<juce::StringArray (int port)> portDefinitions;
 
     // The video window: its file and volume (0 to 100). openVideo decodes the file and
     // answers whether it could.
@@ -37,12 +35,10 @@ PlaybackServicesState& PlaybackServices();
 
 // The index of the system MIDI output of that name, -1 when there is none.
 int FindMidiOutputByName (const juce::String& name);
+// The name of an output port by its device number (the system's MIDI outputs below
+// kFirstPluginDevice); empty when unknown.
 juce::String GetPortName (int device);
 int FindInstrumentPluginByName (const juce::String& name);
-int CountPortDefinitions (int port);
-juce::String GetDefinitionName (int port, int index);
-// The position of the named definition among the port's definitions; -1 when none.
-int FindDefinitionIndex (int port, const juce::String& name);
 
 // Opens the video at the path and remembers it as the video window's; false (and no
 // video) when it cannot be opened.

@@ -54,7 +54,6 @@ void RenderState::Reset()
     snapOffset = 0.0f;
     dimmed = false;
     fonts.Reset();
-    paperBackground = nullptr;
 }
 
 RenderState& Render()

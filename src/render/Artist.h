@@ -212,9 +212,6 @@ struct RenderState
 
     ArtistFontContext fonts; // font table, default fonts, current font map
 
-    // The paper background colour of a background index; white when unset.
-    std::function<juce::Colour (int32_t)> paperBackground;
-
     void Reset();
 };
 RenderState& Render();

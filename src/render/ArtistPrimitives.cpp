@@ -468,13 +468,9 @@ void CArtist::EraseRect (const Rect& rect)
 
 namespace
 {
-juce::Colour paperColour (int32_t index)
-{
-    auto& state = Render();
-    if (state.printing || !state.paperBackground)
-        return juce::Colours::white;
-    return state.paperBackground (index);
-}
+// The pages are white: no paper textures are installed, so every background index (and
+// printing) gives white.
+juce::Colour paperColour (int32_t) { return juce::Colours::white; }
 } // namespace
 
 void CArtist::FillBackgroundRect (const Rect& rect)

@@ -66,17 +66,15 @@ void FillVoiceCombo (juce::ComboBox& box, bool names)
 void FillControllerCombo (juce::ComboBox& box, const juce::String& firstText, int port, int instrument,
                           bool namedOnly)
 {
+    juce::ignoreUnused (instrument); // no instrument definitions name controllers
     box.clear (juce::dontSendNotification);
     int id = 1;
     if (firstText.isNotEmpty())
         box.addItem (firstText, id++);
     for (int cc = 0; cc < 128; ++cc, ++id)
     {
-        juce::String name;
-        if (Widgets().controllerName)
-            name = Widgets().controllerName (port, instrument, cc);
-        if (name.isEmpty() && port < 2000)
-            name = StandardControllerName (cc);
+        // System MIDI ports know the standard names; plug-in ports have none.
+        const auto name = port < 2000 ? StandardControllerName (cc) : juce::String();
         if (namedOnly && name.isEmpty())
             continue;
         box.addItem (name.isEmpty() ? juce::String (cc) : juce::String (cc) + " " + name, id);
@@ -165,74 +163,32 @@ juce::String KeyPitchName (int key)
 
 void FillProgramCombo (juce::ComboBox& box, int port, int bank, juce::Array<int>& values)
 {
+    juce::ignoreUnused (port, bank); // no instrument definitions list programs
     box.clear (juce::dontSendNotification);
     values.clearQuick();
     box.addItem ("None", 1);
-    if (! Widgets().definitionProgram)
-        return;
-    int id = 2;
-    for (int index = 0; index < 128; ++index)
-    {
-        WidgetState::Program program;
-        if (! Widgets().definitionProgram (port, bank, index, program))
-            continue;
-        box.addItem (program.name, id++);
-        values.add (program.number);
-    }
 }
 
 void FillNoteNameCombo (juce::ComboBox& box, int port, int channel, int bank, int program, bool all)
 {
+    juce::ignoreUnused (channel, bank, program, all); // no instrument definitions name keys
     box.clear (juce::dontSendNotification);
     box.addItem ("None", 1);
-    auto& w = Widgets();
-    juce::StringArray keyNames;
-    bool named = false;
     for (int k = 0; k < 128; ++k)
     {
-        keyNames.add (w.keyName ? w.keyName (port, channel, bank, program, k) : juce::String());
-        named = named || keyNames[k].isNotEmpty();
-    }
-    if (named)
-    {
-        for (int k = 0; k < 128; ++k)
-            if (all || keyNames[k].isNotEmpty())
-                box.addItem (KeyPitchName (k) + " - " + keyNames[k], k + 2);
-        return;
-    }
-    for (int k = 0; k < 128; ++k)
-    {
-        const auto own = w.programName ? w.programName (port, bank, k) : juce::String();
         if (port < pluginPortBase)
-            box.addItem (own.isNotEmpty() ? own : GeneralMidiProgramName (k), k + 2);
+            box.addItem (GeneralMidiProgramName (k), k + 2);
         else
-            box.addItem (own.isNotEmpty() ? own : juce::String (k + 1) + ". " + GeneralMidiProgramName (k), k + 2);
+            box.addItem (juce::String (k + 1) + ". " + GeneralMidiProgramName (k), k + 2);
     }
 }
 
 void FillKeySwitchCombo (juce::ComboBox& box, int port, int channel, int instrument, bool allPitches)
 {
+    juce::ignoreUnused (port, channel, instrument, allPitches); // no instrument definitions have key switches
     box.clear (juce::dontSendNotification);
     box.addItem ("None", 1);
-    juce::Array<WidgetState::KeySwitch> switches;
-    auto& w = Widgets();
-    if (! w.keySwitches || ! w.keySwitches (port, channel, instrument, switches))
-    {
-        for (int k = 0; k < 128; ++k)
-            box.addItem (KeyPitchName (k), k + 2);
-        return;
-    }
-    bool used[128] {};
-    for (const auto& ks : switches)
-    {
-        if (ks.key < 0 || ks.key > 127 || used[ks.key])
-            continue; // a definition's key outside the MIDI range, or given twice
-        used[ks.key] = true;
-        box.addItem (KeyPitchName (ks.key) + " - [ " + ks.name + " ]", ks.key + 2);
-    }
-    if (allPitches)
-        for (int k = 0; k <= 125; ++k)
-            if (! used[k])
-                box.addItem (KeyPitchName (k), k + 2);
+    for (int k = 0; k < 128; ++k)
+        box.addItem (KeyPitchName (k), k + 2);
 }
 } // namespace kantorel

@@ -10,9 +10,14 @@ namespace kantorel
 {
 class CComboBox;
 
-// "None", then the programs of the port's definition; their program numbers go to values.
+// The fillers of the instrument choices take what no instrument definition adds: the
+// program box holds "None" alone (values emptied); the note-name box the 128 General MIDI
+// program names (plug-in ports: numbered from 1); the key-switch box the 128 keys' pitch
+// names; the controller box the controller numbers with their standard names on system
+// MIDI ports (below 2000), after firstText when it is not empty.
 void FillProgramCombo (juce::ComboBox& box, int port, int bank, juce::Array<int>& values);
 void FillNoteNameCombo (juce::ComboBox& box, int port, int channel, int bank, int program, bool all);
+// "None", then voices 1 to 8, by their names in the current track when names is set.
 void FillVoiceCombo (juce::ComboBox& box, bool names);
 void FillKeySwitchCombo (juce::ComboBox& box, int port, int channel, int instrument, bool allPitches);
 void FillControllerCombo (juce::ComboBox& box, const juce::String& firstText, int port, int instrument,

@@ -16,11 +16,6 @@ void WidgetState::Reset()
     pitchName = nullptr;
     parsePitchName = nullptr;
     voiceName = nullptr;
-    controllerName = nullptr;
-    definitionProgram = nullptr;
-    keyName = nullptr;
-    programName = nullptr;
-    keySwitches = nullptr;
     isScoreOpen = nullptr;
     closeScore = nullptr;
     Settings().listeners.remove (&messageBox);

@@ -29,31 +29,12 @@ struct WidgetState
     CTextInputBox* currentTextInput = nullptr;       // the one in-place text box, if any
     KeyModifierSnapshot keyModifiers;                // of the last numeric-field mouse event
 
-    // Services of other subsystems.
+    // Services of other subsystems, which they install at start-up; empty, the defaults
+    // below apply.
     std::function<juce::String (int pitch)> pitchName;           // MIDI pitch -> "C4"
     std::function<int (const juce::String& text)> parsePitchName; // "C#4" -> 61
-    std::function<juce::String (int voice)> voiceName;            // current voice-name table, voices 1-8
-    std::function<juce::String (int port, int instrument, int controller)> controllerName; // definition's
+    std::function<juce::String (int voice)> voiceName;            // the current track's voice names, voices 1-8
 
-    // Instrument definitions of the output ports (empty functions: no definitions).
-    struct Program
-    {
-        int number = 0;
-        juce::String name;
-    };
-    struct KeySwitch
-    {
-        int key = 0;
-        juce::String name;
-    };
-    // The index-th distinct program of a port's definition; false when there is none.
-    std::function<bool (int port, int bank, int index, Program& out)> definitionProgram;
-    // The name a definition gives a key of a program; empty when the key is not named.
-    std::function<juce::String (int port, int channel, int bank, int program, int key)> keyName;
-    // The definition's name of a program, empty when it has none.
-    std::function<juce::String (int port, int bank, int program)> programName;
-    // The key switches of an instrument's definition; false when there is no definition.
-    std::function<bool (int port, int channel, int instrument, juce::Array<KeySwitch>& out)> keySwitches;
     // The widget layer's settings listeners: the message box, and the shared
     // look-and-feel's combo-box text colour (theme slot 48) that follows the theme.
     struct MessageBoxListener : SettingsListener

@@ -3,10 +3,17 @@
 #include "app/KantorelApp.h"
 #include "app/MainWindow.h"
 #include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
+#include "widgets/ComboFillers.h"
+#include "widgets/Label.h"
+#include "widgets/WidgetState.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace kantorel;
@@ -99,6 +106,55 @@ TEST (OpenScoreFile, ResultsAndMessages)
     EXPECT_EQ (DrawContext().score, nullptr);
     Documents().Reset();
     Files().Reset();
+}
+
+TEST (DocumentServices, ControlsNamePitchesAsTheNotationAndVoicesAsTheCurrentTrack)
+{
+    Documents().Reset();
+    Widgets().Reset();
+    InstallDocumentServices();
+    CNumeric field;
+    field.pitchNames = true;
+    field.SetRange (0, 127);
+    const struct
+    {
+        int style, middleC, pitch;
+        const char* text;
+    } shown[] = {
+        { 0, 1, 61, "C#4" }, { 0, 0, 60, "C3" }, { 0, 2, 60, "C5" }, { 0, 1, 0, "C-1" },
+        { 1, 1, 71, "H4" },  { 1, 1, 70, "B4" }, { 2, 1, 67, "sol4" },
+    };
+    for (const auto& c : shown)
+    {
+        Prefs().NoteNameType = c.style;
+        Prefs().MiddleC = c.middleC;
+        field.SetValue (c.pitch);
+        EXPECT_EQ (field.getText(), c.text) << c.pitch << " style " << c.style;
+    }
+    Prefs().NoteNameType = 0;
+    Prefs().MiddleC = 1;
+    const std::pair<const char*, int> typed[] = { { "bb4", 70 }, { "C", 0 }, { "G#-1", 8 }, { "G9", 127 }, { "200", 127 } };
+    for (const auto& [text, pitch] : typed)
+    {
+        field.setText (text, juce::dontSendNotification);
+        EXPECT_EQ (field.GetValue(), pitch) << text;
+    }
+
+    // Voice names come from the shown score's current track.
+    juce::ComboBox voices;
+    FillVoiceCombo (voices, true);
+    EXPECT_EQ (voices.getItemText (2), "Voice 2"); // no score
+    auto score = std::make_unique<CScore>();
+    ASSERT_TRUE (score->InitNew (2, 2, false));
+    std::strcpy (score->tracks[1].voiceNames[1], "Alto");
+    score->current.track = 1;
+    ASSERT_NE (AddOpenDocument (std::move (score), {}), nullptr);
+    FillVoiceCombo (voices, true);
+    EXPECT_EQ (voices.getItemText (2), "Alto");
+    EXPECT_EQ (voices.getItemText (1), "Voice 1");
+    Documents().Reset();
+    Widgets().Reset();
+    Settings().Reset();
 }
 
 TEST (InstanceChannel, ForwardedTexts)

@@ -75,9 +75,6 @@ juce::Image Checker (juce::Colour c)
 TEST_F (MediaTest, DevicesAreStoredByNameAndMappedOnReading)
 {
     PlaybackServices().findMidiOutput = [] (const juce::String& name) { return name == "Synth A" ? 5 : -1; };
-    PlaybackServices().portDefinitions = [] (int port) {
-        return port == 5 ? juce::StringArray { "Strings", "Brass" } : juce::StringArray();
-    };
     Prefs().DefaultDevice = 1;
     CScore score;
     ASSERT_EQ (score.Open (test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
@@ -85,8 +82,8 @@ TEST_F (MediaTest, DevicesAreStoredByNameAndMappedOnReading)
     EXPECT_EQ ((int) score.tracks[0].voices[7].deviceId, 5);
     EXPECT_EQ ((int) score.tracks[1].voices[0].deviceId, 5);
     EXPECT_EQ ((int) score.tracks[2].voices[0].deviceId, 7); // no entry: kept
-    // Voice 0 used "Strings" (entry 1 of the stored port), which is entry 0 here; voice 1
-    // used "Piano", which this port lacks.
+    // Voices 0 and 1 used definitions of the stored port ("Strings", "Piano"); none are
+    // installed here, so both take the first.
     EXPECT_EQ ((int) score.tracks[0].voices[0].libraryIndex, 0);
     EXPECT_EQ ((int) score.tracks[0].voices[1].libraryIndex, 0);
 
@@ -102,9 +99,6 @@ TEST_F (MediaTest, DevicesAreStoredByNameAndMappedOnReading)
 TEST_F (MediaTest, OneDeviceElementPerDeviceInFirstUse)
 {
     PlaybackServices().portName = [] (int d) { return "Port " + juce::String (d); };
-    PlaybackServices().portDefinitions = [] (int port) {
-        return port == 4 ? juce::StringArray { "GM", "Drums" } : juce::StringArray();
-    };
     CScore score;
     ASSERT_TRUE (score.InitNew (3, 2, false));
     score.tracks[0].SetOutputDevice (4);
@@ -117,8 +111,7 @@ TEST_F (MediaTest, OneDeviceElementPerDeviceInFirstUse)
     ASSERT_EQ (devices->getNumChildElements(), 2);
     EXPECT_EQ (devices->getChildElement (0)->getStringAttribute ("Name"), "Port 4");
     EXPECT_EQ (devices->getChildElement (0)->getIntAttribute ("ID"), 4);
-    ASSERT_EQ (devices->getChildElement (0)->getNumChildElements(), 2);
-    EXPECT_EQ (devices->getChildElement (0)->getChildElement (1)->getStringAttribute ("name"), "Drums");
+    EXPECT_EQ (devices->getChildElement (0)->getNumChildElements(), 0); // no definitions to list
     EXPECT_EQ (devices->getChildElement (1)->getIntAttribute ("ID"), 2);
     // "AudioEngine" is always the last child.
     EXPECT_EQ (root->getChildElement (root->getNumChildElements() - 1)->getTagName(), "AudioEngine");

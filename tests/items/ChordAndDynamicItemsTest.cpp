@@ -1,7 +1,6 @@
 // Behaviour of the dynamics, hairpins, expressions and legacy chords: playback values,
 // dragging, flipping, tempo ramps, definitions and the legacy conversion.
 
-#include "commands/CommandIds.h"
 #include "items/Chord.h"
 #include "items/Dynamic.h"
 #include "items/Expression.h"
@@ -47,7 +46,6 @@ protected:
         test::FakeContext().middleY = 200;
         test::FakeContext().barX = 100;
         DragState().Reset();
-        CommandSeam().Reset();
         GuitarLib().Reset();
     }
     RecordingArtist artist;
@@ -112,15 +110,6 @@ TEST_F (ChordAndDynamicItems, DynamicParenthesisGapByKind)
         const float parenAdvance = (float) artist.GetGlyphWidth (kDynamicParenLeft);
         EXPECT_NEAR (glyphs[0].x - (glyphs[1].x + parenAdvance), (float) gap, 1.0f) << kind;
     }
-}
-
-TEST_F (ChordAndDynamicItems, DynamicEditPostsItsCommand)
-{
-    std::vector<int> posted;
-    CommandSeam().execute = [&] (int c, int) { posted.push_back (c); };
-    Record r (CDynamic::kType);
-    r.As<CDynamic>().Edit();
-    EXPECT_EQ (posted, std::vector<int>{CommandIds::kEditDynamic});
 }
 
 TEST_F (ChordAndDynamicItems, HairpinResetValues)

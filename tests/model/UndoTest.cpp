@@ -371,8 +371,6 @@ TEST_F (Undo, RefreshRepaintsTheAreasOfCellsSystemsAndPages)
 {
     DrawContext().score = &score;
     score.Relayout();
-    std::vector<CScoreTask::TRepaintArea> seen;
-    CScoreTask::GetViews().repaintAreas = [&seen] (const std::vector<CScoreTask::TRepaintArea>& a) { seen = a; };
     auto task = Task ("Areas", [] (CTestTask&) {});
     const int lastBar = score.bars.Count() - 1;
     task->AddCellUpdate (1, lastBar);
@@ -381,7 +379,7 @@ TEST_F (Undo, RefreshRepaintsTheAreasOfCellsSystemsAndPages)
     task->AddCellUpdate (5, 0);     // no such track: no area
     task->AddUpdate ({ 0, 0, 0, {} }); // kind 0 adds nothing
     task->Refresh();
-    CScoreTask::GetViews().Reset();
+    const auto& seen = task->GetRepaintAreas();
     ASSERT_EQ (seen.size(), 3u);
     EXPECT_EQ (seen[0].page, score.GetPageOfBar (lastBar));
     EXPECT_GT (seen[0].area.getWidth(), 0);

@@ -182,11 +182,11 @@ TEST_F (Primitives, CirclesAndBackgrounds)
     a.DrawCircle (50, 50, 9, 1, true);
     EXPECT_EQ (rects ("FillEllipse"), (R{{45, 46, 9, 9}}));
 
-    Render().paperBackground = [] (int32_t index) { return index == 2 ? juce::Colours::beige : juce::Colours::red; };
-    a.SetBackground (2);
+    a.SetColour (juce::Colours::green);
+    a.SetBackground (2); // white paper whatever the index: no textures are installed
     a.FillBackgroundRect ({0, 0, 5, 5});
-    EXPECT_EQ (a.calls ("FillRectI")[0].colour, juce::Colours::beige);
-    EXPECT_EQ (a.colour, juce::Colours::black); // restored
+    EXPECT_EQ (a.calls ("FillRectI")[0].colour, juce::Colours::white);
+    EXPECT_EQ (a.colour, juce::Colours::green); // restored
     Render().printing = true;
     a.FillBackgroundRect ({0, 0, 5, 5});
     EXPECT_EQ (a.calls ("FillRectI")[1].colour, juce::Colours::white);

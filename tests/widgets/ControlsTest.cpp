@@ -522,42 +522,8 @@ TEST (ComboFillers, ProgramsAndKeysWithoutDefinitions)
     EXPECT_EQ (box.getNumItems(), 129);
     EXPECT_EQ (box.getItemText (1), "1. Acoustic Grand Piano");
     EXPECT_EQ (box.getItemText (128), "128. Gunshot");
+    FillNoteNameCombo (box, 1, 0, 0, 0, true); // a system port: the names alone
+    EXPECT_EQ (box.getItemText (1), "Acoustic Grand Piano");
+    EXPECT_EQ (box.getItemId (128), 129);
 }
 
-TEST (ComboFillers, ProgramsAndKeysFromADefinition)
-{
-    auto& w = Widgets();
-    w.definitionProgram = [] (int, int, int index, WidgetState::Program& p) {
-        if (index >= 2)
-            return false;
-        p = { 40 + index, index == 0 ? "Strings" : "Pizzicato" };
-        return true;
-    };
-    w.keyName = [] (int, int, int, int, int key) { return key == 36 ? juce::String ("Kick") : juce::String(); };
-    w.keySwitches = [] (int, int, int, juce::Array<WidgetState::KeySwitch>& out) {
-        out.add ({ 24, "Legato" });
-        out.add ({ 300, "Broken" }); // outside the key range: left out
-        return true;
-    };
-    juce::ComboBox box;
-    juce::Array<int> values;
-    FillProgramCombo (box, 0, 0, values);
-    EXPECT_EQ (box.getNumItems(), 3);
-    EXPECT_EQ (box.getItemText (2), "Pizzicato");
-    EXPECT_EQ (values, juce::Array<int> ({ 40, 41 }));
-    SelectProgramItem (box, 2);
-    EXPECT_EQ (box.getSelectedId(), 3);
-
-    FillNoteNameCombo (box, 0, 0, 0, 0, false);
-    ASSERT_EQ (box.getNumItems(), 2);
-    EXPECT_EQ (box.getItemId (1), 38);
-    EXPECT_TRUE (box.getItemText (1).endsWith (" - Kick"));
-
-    FillKeySwitchCombo (box, 0, 0, 0, true);
-    EXPECT_EQ (box.getItemText (1), "C1 - [ Legato ]");
-    EXPECT_EQ (box.getItemId (1), 26);
-    EXPECT_EQ (box.getNumItems(), 1 + 1 + 125); // keys 0 to 125, one of them a switch
-    w.definitionProgram = nullptr;
-    w.keyName = nullptr;
-    w.keySwitches = nullptr;
-}
