@@ -221,7 +221,14 @@ bool CExpression::IsTrackExpression (const CExpression& item, int index)
 
 bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex, bool dotted) const
 {
-    if (!map.setPoint)
+    return AddTempoRamp (map.setPoint, f, beatUnitIndex, dotted,
+                         [] (int bars) { return Family14Services().BarLength (bars); });
+}
+
+bool CExpression::AddTempoRamp (const TTempoEntryFn& setPoint, int f, int beatUnitIndex, bool dotted,
+                                const std::function<int (int bars)>& barLength) const
+{
+    if (!setPoint || !barLength)
         return false;
     static const int kUnits[8] = {3840, 1920, 960, 480, 240, 120, 60, 30};
     double u = kUnits[juce::jlimit (0, 7, beatUnitIndex)];
@@ -233,13 +240,12 @@ bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex,
         return (int) ((tempo * u + 239) / 480);
     };
     if (endBar == 0 && slot >= endSlot)
-        return map.setPoint (f, valueOf (startTempo), startTempo);
-    const auto& services = Family14Services();
+        return setPoint (f, valueOf (startTempo), startTempo);
     // The end clock: the bars in between, then the end slot of the end bar.
     int64_t g = f - clock; // the start of the item's bar
     for (int b = 0; b < endBar; ++b)
-        g += services.BarLength (b);
-    g += ((int64_t) services.BarLength (endBar) * endSlot + 511) / 1024;
+        g += barLength (b);
+    g += ((int64_t) barLength (endBar) * endSlot + 511) / 1024;
     const int64_t span = g - f;
     const int64_t n = span / 120;
     if (n <= 0)
@@ -252,7 +258,7 @@ bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex,
             continue;
         previous = m;
         const int clock = (int) ((span * i + span / 240 - 1) / n + f);
-        if (!map.setPoint (clock, valueOf (m), m))
+        if (!setPoint (clock, valueOf (m), m))
             return false;
     }
     return true;

@@ -6,6 +6,8 @@
 #include "items/BarItem.h"
 #include "model/FontDesc.h"
 
+#include <functional>
+
 namespace kantorel
 {
 class CItemBuffer;
@@ -159,6 +161,12 @@ struct CExpression : CBarItem
     // Enters the tempo change of a kind-1 expression; false when the tempo map refuses an
     // entry. absoluteClock is the item's clock plus the bar's start clock.
     bool AddTempoRamp (const TTempoSink& map, int absoluteClock, int beatUnitIndex, bool dotted) const;
+    // The same into the caller's entry (clock, tempo value, raw tempo) over the caller's
+    // bar lengths: barLength (k) gives the clocks of the bar k bars after the item's (0 for
+    // bars that do not exist).
+    using TTempoEntryFn = std::function<bool (int clock, int value, int rawTempo)>;
+    bool AddTempoRamp (const TTempoEntryFn& setPoint, int absoluteClock, int beatUnitIndex, bool dotted,
+                       const std::function<int (int bars)>& barLength) const;
     static bool IsTrackExpression (const CExpression& item, int index);
     // The record size a definition needs.
     static int DefinitionSize (const TExprDefinition& def);

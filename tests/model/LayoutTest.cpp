@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
 #include "items/Ending.h"
+#include "items/Expression.h"
 #include "items/KeySig.h"
 #include "items/PageText.h"
 #include "items/Tempo.h"
@@ -589,4 +590,56 @@ TEST_F (Layout, TheScrollSystemStandsAloneAndBreakingAddsNoPages)
     s.scrollView = false;
     s.Relayout();
     ExpectComplete (s);
+}
+
+// Tempo-change expressions ramp the tempo map: four 4/4 measures at quarter = 120, a ramp
+// of kind 1 in one measure's own items. Expected figures follow the ramp's steps (one per
+// 120 clocks, tempos clamped to 1000..30000 where they become rates).
+TEST_F (Layout, TempoRampsMoveMeasureStartsAndScoreTimes)
+{
+    struct TCase
+    {
+        const char* name;
+        int kind, bar, clock, slot, endBar, endSlot, startTempo, endTempo;
+        int second, third; // smpteTime of measures 1 and 2
+        double total, inFirst, inThird; // total; times at clock 960 of measures 0 and 2
+    };
+    const TCase cases[] = {
+        {"no tempo change", 2, 0, 0, 0, 1, 0, 12000, 6000, 2000, 4000, 8000.0, 1000.0, 5000.0},
+        {"constant", 1, 0, 0, 0, 2, 0, 6000, 6000, 4000, 8000, 16000.0, 2000.0, 10000.0},
+        {"down one measure", 1, 0, 0, 0, 1, 0, 12000, 6000, 2710, 6710, 14708.76, 1130.05, 8709.67},
+        {"down to 0", 1, 0, 0, 0, 1, 0, 12000, 0, 6259, 30259, 78259.91, 1325.60, 42259.0},
+        {"up past 30000", 1, 0, 0, 0, 1, 0, 12000, 32000, 1218, 2018, 3618.21, 756.53, 2418.0},
+        {"past the last measure", 1, 0, 0, 0, 10, 0, 12000, 6000, 2127, 4581, 11026.95, 1028.39, 5965.49},
+        {"inside measure 1", 1, 1, 960, 512, 1, 512, 12000, 6000, 2000, 4130, 11709.76, 1000.0, 5710.71},
+    };
+    for (const auto& c : cases)
+    {
+        CScore s;
+        s.BuildEmpty (1, 4);
+        Use (s);
+        s.bars[0].tempo = 12000;
+        s.bars[0].tempoNoteHead = 3;
+        TItem item (CExpression::kType, c.clock);
+        auto& e = static_cast<CExpression&> (*item.Bar());
+        ASSERT_EQ (+e.size, CExpression::kFixedSize);
+        e.SetKind (c.kind);
+        e.slot = (int16_t) c.slot;
+        e.endBar = (int16_t) c.endBar;
+        e.endSlot = (int16_t) c.endSlot;
+        e.startTempo = (int16_t) c.startTempo;
+        e.endTempo = (int16_t) c.endTempo;
+        ASSERT_NE (s.bars[c.bar].Items().InsertItemSorted (e), nullptr);
+        s.UpdateBarStates();
+        EXPECT_EQ (s.bars[1].smpteTime, c.second) << c.name;
+        EXPECT_EQ (s.bars[2].smpteTime, c.third) << c.name;
+        EXPECT_NEAR (s.totalTime, c.total, 0.01) << c.name;
+        EXPECT_NEAR (s.ClockToTime (0, 960), c.inFirst, 0.01) << c.name;
+        EXPECT_NEAR (s.ClockToTime (2, 960), c.inThird, 0.01) << c.name;
+        // The tempo map alone gives the same times.
+        s.RebuildTempoMap();
+        EXPECT_EQ (s.bars[2].smpteTime, c.third) << c.name;
+        // The bar's own tempo is the mark in force, never a ramp step.
+        EXPECT_EQ (+s.bars[3].tempo, 12000) << c.name;
+    }
 }
