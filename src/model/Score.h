@@ -23,12 +23,26 @@
 #include "model/Family15Services.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace kantorel
 {
 class CScoreTask;
+
+// What re-applying a track's playback definitions asks of its caller: the question
+// (true for "Yes"; without it every item is replaced), the undo save of a cell before
+// its first change (false stops that cell's changes), and the volume controller the
+// instrument definition gives a voice of the track's first output (-1 none).
+inline constexpr const char* kArticulationQuestion =
+    "Do you wish to replace the current track's\narticulations and volume controllers with the new defaults?";
+struct TArticulationHooks
+{
+    std::function<bool (const juce::String& question)> ask;
+    std::function<bool (int track, int bar)> saveCell;
+    std::function<int (const CTrack& track, int voice)> instrumentController;
+};
 
 // One title-page block: four lines of text with a font each.
 struct TTitleBlock
@@ -323,6 +337,12 @@ public:
     void RecalcScoreTimes();
     TTempoMap tempoMap;
     double totalTime = 0.0; // ms
+
+    // Re-applies the track's (-1 the current track's) articulation and expression
+    // playback definitions to its note marks, dynamics, hairpins, slurs and expressions,
+    // asking once before the first change (TrackArticulations.cpp). Gives the number of
+    // changes made.
+    int ApplyTrackArticulations (int track, const TArticulationHooks& hooks);
 
     // Breaking and relayout (Breaking.cpp).
     bool BreakSystems (bool refresh);
