@@ -1,5 +1,7 @@
 #include "edit/ScoreTask.h"
 
+#include "items/ItemTypes.h"
+#include "items/RawNote.h"
 #include "model/DrawContext.h"
 #include "model/Score.h"
 
@@ -8,6 +10,7 @@ namespace kantorel
 namespace
 {
 CScoreTask::Views taskViews;
+CScoreTask::Audition taskAudition;
 
 // A copy of an array whose objects hold no item contents: the buffers are taken out for
 // the copy and put back after it, so nothing is copied twice.
@@ -47,6 +50,33 @@ auto barHolders = [] (CBarArray& bars, auto&& f)
 CScoreTask::Views& CScoreTask::GetViews()
 {
     return taskViews;
+}
+
+CScoreTask::Audition& CScoreTask::GetAudition()
+{
+    return taskAudition;
+}
+
+void CScoreTask::AuditionHead (const CBarItem& note, int head, bool withVelocity)
+{
+    const auto& audition = GetAudition();
+    if (!audition.enabled || !audition.playNote || score == nullptr || !IsNote (note.type))
+        return;
+    CTrack* track = score->GetTrack (-1);
+    constexpr int kDrumKitTrack = 4;
+    if (track == nullptr || track->trackType == kDrumKitTrack)
+        return;
+    const auto& n = static_cast<const CRawNote&> (note);
+    const int heads = std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size));
+    for (int h = 0; h < heads; ++h)
+        if (head == kAllHeads || head == h)
+            audition.playNote (*track, n.Head (h).pitch, withVelocity ? n.Head (h).onVelocity : 0, n.GetVoice());
+}
+
+void CScoreTask::AddOrphanNode (int32_t id)
+{
+    if (id != -1)
+        orphanNodes.push_back (id);
 }
 
 CScoreTask::CScoreTask() = default;

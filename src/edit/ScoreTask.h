@@ -30,6 +30,7 @@ class CLineArray;
 class CPageArray;
 class CLine;
 class CTrkBar;
+class CTrack;
 struct CBarItem;
 struct TScorePos;
 struct EngraverSettings;
@@ -130,6 +131,22 @@ public:
         void Reset() { *this = Views {}; }
     };
     static Views& GetViews();
+    // Note audition while tasks change notes: on when the option is set; the playback
+    // layer fills playNote (pitch, velocity 0 for the default, voice; no note-off).
+    struct Audition
+    {
+        bool enabled = false;
+        std::function<void (CTrack& track, int pitch, int velocity, int voice)> playNote;
+        void Reset() { *this = Audition {}; }
+    };
+    static Audition& GetAudition();
+    static constexpr int kAllHeads = -0x7fff;
+    // Plays head `head` (kAllHeads every head) of a note item of the current track, with
+    // or without its velocity byte; drum-kit tracks and other items play nothing.
+    void AuditionHead (const CBarItem& note, int head, bool withVelocity = true);
+    // A plug-in node of the audio graph to remove when the task is freed (-1 is not kept).
+    void AddOrphanNode (int32_t id);
+    const std::vector<int32_t>& GetOrphanNodes() const { return orphanNodes; }
 
 private:
     // The repaint areas of one update entry (pages, systems and cells of the shown
@@ -169,6 +186,7 @@ protected:
     std::unique_ptr<std::vector<TGroupName>> savedGroupNames;
     std::vector<TUpdate> updates;
     std::vector<TRepaintArea> repaintList;
+    std::vector<int32_t> orphanNodes;
 
 private:
     bool Fail()

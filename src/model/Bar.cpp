@@ -2,11 +2,13 @@
 
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Jumper.h"
 #include "items/XmlAttr.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "settings/XmlCodecs.h"
 
+#include <array>
 #include <cstring>
 
 namespace kantorel
@@ -326,6 +328,30 @@ void CBar::RemoveJumperOfKind (int kind)
             RemoveJumper (item);
             return;
         }
+}
+
+bool CBar::AddEndRepeat()
+{
+    CBar* target = this;
+    if (multiBarAmount >= 1 && score != nullptr)
+        target = score->bars.GetAt (std::min (index + multiBarAmount - 1, score->bars.Count() - 1));
+    if (target == nullptr)
+        return false;
+    if (auto* old = target->FindEndRepeat())
+        target->RemoveJumper (old);
+    alignas (8) std::array<uint8_t, CJumper::kFixedSize> bytes{};
+    auto* record = reinterpret_cast<CBarItem*> (bytes.data());
+    if (ConstructItemByType (CJumper::kCode, record, (int) bytes.size()) == nullptr)
+        return false;
+    auto& repeat = static_cast<CJumper&> (*record);
+    repeat.SetDefaults (kEndRepeat);
+    if (target->AddItem (repeat) == nullptr)
+        return false;
+    target->SortItemsByClock();
+    target->SetRightType (3);
+    if (score != nullptr)
+        score->LinkJumps();
+    return true;
 }
 
 int CBar::GetEndingRange (int& first, int& last)

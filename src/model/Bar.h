@@ -118,6 +118,9 @@ public:
     void RemoveJumper (CBarItem* item);
     // Clears the right barline, then removes the first jump item of the kind.
     void RemoveJumperOfKind (int kind);
+    // Puts a new end repeat on the last measure of this measure's multi-measure group
+    // (replacing one there), with its right barline; false when it cannot be inserted.
+    bool AddEndRepeat();
     // first = this measure; last = the last measure of the cached ending; the result is
     // the number of measures beyond the first.
     int GetEndingRange (int& first, int& last);

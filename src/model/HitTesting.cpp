@@ -2,6 +2,7 @@
 // next problem of a score.
 
 #include "items/ItemOps.h"
+#include "items/PageText.h"
 #include "items/Pitch.h"
 #include "items/RawHead.h"
 #include "items/RawNote.h"
@@ -163,8 +164,17 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
     CStaff* bestStaff = nullptr;
     int bestRow = 0;
     int64_t bestDistance = std::numeric_limits<int64_t>::max();
+    const bool titlePage = !scrollView && pos.pagePtr->isBlank != 0;
     const int first = scrollView ? 0 : pos.pagePtr->topLine;
-    const int count = scrollView ? 1 : pos.pagePtr->numLines;
+    const int count = scrollView ? 1 : titlePage ? 0 : pos.pagePtr->numLines;
+    // A title page has no systems: the first system's first staff stands for it.
+    if (titlePage)
+        if (auto* line = GetLine (0); line != nullptr && line->GetStaffArray() != nullptr &&
+                                       line->GetStaffArray()->Count() > 0)
+        {
+            bestLine = line;
+            bestStaff = &(*line->GetStaffArray())[0];
+        }
     for (int l = first; l < first + count && bestDistance > 0; ++l)
     {
         auto* line = GetLine (scrollView ? 0 : l);
@@ -342,5 +352,73 @@ void CScore::RepaintStaffInBar (int t, int b)
     const int w = std::max ((int) PageToView (*this, (float) bar->width) + 20 * space, 0);
     const int h = std::max (staff->GetBottomY (-1) - top + 20 * space, 0);
     dc.onInvalidate (page, juce::Rectangle<int> (left - 10 * space, top - 10 * space, w, h));
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+namespace
+{
+// The first rectangle (as last drawn) that holds the point, or -1.
+int FirstHit (const TRect (&rects)[4], juce::Point<int> p)
+{
+    for (int i = 0; i < 4; ++i)
+        if (!rects[i].isEmpty() && rects[i].contains (p))
+            return i;
+    return -1;
+}
+} // namespace
+
+int CPage::HitTestTitleBlock (juce::Point<int> p) const
+{
+    return score != nullptr && !score->scrollView ? FirstHit (titleBlockRects, p) : -1;
+}
+
+int CPage::HitTestHeaderFooter (juce::Point<int> p) const
+{
+    return score != nullptr && !score->scrollView ? FirstHit (headerRects, p) : -1;
+}
+
+bool CPage::HitTestPartTitle (juce::Point<int> p) const
+{
+    return score != nullptr && !score->scrollView && !partTitleRect.isEmpty() && partTitleRect.contains (p);
+}
+
+int CScore::FindPageItemAt (juce::Point<int> point, TScorePos& pos)
+{
+    pos.page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
+    CPage* page = GetPage (pos.page);
+    if (page == nullptr)
+        return 0;
+    TDrawPlaceScope keep;
+    auto& dc = DrawContext();
+    dc.score = this;
+    dc.page = page;
+    dc.pageIndex = pos.page;
+    pos.x = point.x;
+    pos.y = point.y;
+    pos.pagePtr = page;
+    pos.hitIndex = -1;
+    for (auto* item = pageItems.FirstLive(); item != nullptr; item = pageItems.NextLive (item))
+    {
+        const auto& ops = item->Ops();
+        const bool onPage = item->type == CPageText::kCode
+                                ? static_cast<const CPageText&> (*item).IsOnPage (pos.page)
+                                : !ops.HasReference (*item) || ops.GetReference (*item) == pos.page;
+        if (onPage && ops.HitBounds (*item, point))
+        {
+            pos.item = item;
+            return kHitPageItem;
+        }
+    }
+    if (scrollView)
+        return 0;
+    if ((pos.hitIndex = page->HitTestTitleBlock (point)) >= 0)
+        return kHitTitleBlock;
+    if ((pos.hitIndex = page->HitTestHeaderFooter (point)) >= 0)
+        return kHitHeader;
+    if (page->HitTestPartTitle (point))
+        return kHitPartTitle;
+    return 0;
 }
 } // namespace kantorel

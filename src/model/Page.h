@@ -36,6 +36,15 @@ public:
     void JustifyVertically();
     void ResetAndJustify();
     void SetVerticalScale (int overflow);
+    // Moves apart the staves whose items meet, from a fresh layout, then scales the page
+    // down by what overflows it.
+    void AutoSpaceStaves();
+
+    // Hit tests on the texts as last drawn (never in the scroll view): the index of the
+    // title-page block (0..3) or of the header or footer (0..3) under the point, or -1.
+    int HitTestTitleBlock (juce::Point<int> p) const;
+    int HitTestHeaderFooter (juce::Point<int> p) const;
+    bool HitTestPartTitle (juce::Point<int> p) const;
 
     // Appends a "Page" child to the parent.
     void WriteXml (juce::XmlElement& parent) const;

@@ -147,6 +147,14 @@ int64_t CScore::EstimateMemorySize() const
     return total;
 }
 
+const TFontMapEntry* CScore::FindFontMapEntry (int id) const
+{
+    for (const auto& entry : fontMap)
+        if (entry.family == id)
+            return &entry;
+    return nullptr;
+}
+
 int CScore::GetFirstShownLine() const
 {
     for (int i = 0; i < lines.Count(); ++i)

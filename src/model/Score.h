@@ -118,6 +118,8 @@ public:
     int64_t EstimateMemorySize() const;
     int GetFirstShownLine() const;
     void CopyFontSets (CScore& target) const;
+    // The font-map entry whose family id is the id; null when none is.
+    const TFontMapEntry* FindFontMapEntry (int id) const;
 
     // Builds a document structure of trackCount tracks and barCount measures, each
     // system holding barsPerLine measures and each page linesPerPage systems.
@@ -173,6 +175,9 @@ public:
     void SetCurrentClock (int b, int clock);
     void SetCurrentBar (int b, int slot);
     bool IsVoiceCurrent (int voice) const { return current.allVoices || voice == current.voice; }
+    // Pages side by side, not fitted to the page width: the view scrolls freely sideways.
+    bool IsFreeHorizontal() const { return current.arrangement == 0 && current.fit != 1; }
+    TScorePos CopyCurrent() const { return current; }
     bool IsVoiceShown (const CBarItem& item) const;
     // The page whose systems hold the measure, -1 when none.
     int GetPageOfBar (int b) const;
@@ -186,6 +191,11 @@ public:
     // or 5), its system the measure, slot, clock, beat and offsets. False when the
     // document has no measure or the page no system.
     bool FindPosition (juce::Point<int> point, TScorePos& pos);
+    // The page pane's hit test of the page texts of page pos.page: a page item
+    // (kHitPageItem, pos.item), and in the page view a title-page block, a header or
+    // footer (pos.hitIndex their index) or the part title. 0 when nothing is hit.
+    static constexpr int kHitPageItem = 1, kHitTitleBlock = 9, kHitHeader = 10, kHitPartTitle = 11;
+    int FindPageItemAt (juce::Point<int> point, TScorePos& pos);
     // Makes the next (forward) or previous note or rest of the current staff and voice
     // current, moving into neighbouring measures; with select it is also selected. When
     // none is found the slot and clock become 0. False when none was found.
@@ -446,6 +456,9 @@ public:
     std::vector<CHitPoint> hitPointList;   // video hit points
     TDocumentGraph audioGraph;             // the processor graph ("AudioEngine")
     std::unique_ptr<std::vector<TPartInfo>> parts; // null until the document has parts
+    // Undo and redo of part changes: the document's part records and the saved ones
+    // change places (no part views are kept that would need freeing).
+    void RestoreParts (std::unique_ptr<std::vector<TPartInfo>>& saved) { parts.swap (saved); }
     TBarNumberSettings barNumberSettings;
     // The eight "TITL" chunks of an older binary score file: title blocks, then headers
     // and footers.

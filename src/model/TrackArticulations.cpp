@@ -7,6 +7,7 @@
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
 #include "items/Slur.h"
+#include "model/Playback.h"
 #include "model/Score.h"
 
 #include <cstring>
@@ -17,16 +18,6 @@ namespace
 {
 constexpr int kSlurExpression = 5; // the "slur" entry of the expression table
 constexpr int kSlurPlaybackCode = 10;
-
-// The articulation-table entry of a note mark's kind, or -1.
-int ArticulationEntryOf (int kind)
-{
-    if (kind >= 16 && kind <= 35)
-        return kind - 16;
-    if (kind >= 70 && kind <= 81)
-        return kind - 46;
-    return -1;
-}
 
 bool Same (const TPlayback& a, const TPlayback& b) { return std::memcmp (&a, &b, sizeof (TPlayback)) == 0; }
 
@@ -85,7 +76,7 @@ int CScore::ApplyTrackArticulations (int trackIndex, const TArticulationHooks& h
                 for (int k = 0; k < note.GetMarkCount(); ++k)
                 {
                     TNoteMark* mark = note.GetMark (k);
-                    const int entry = mark != nullptr ? ArticulationEntryOf (mark->kind) : -1;
+                    const int entry = mark != nullptr ? ArticulationIndexOfMark (mark->kind) : -1;
                     if (entry < 0 || entry >= TPlaybackTable::kEntries)
                         continue;
                     const TPlayback& wanted = track->articulationTable.entries[entry];

@@ -18,6 +18,7 @@ class CLine;
 class CPage;
 class CStaff;
 class CTrack;
+struct CRawNote;
 
 // A note event from recording or a MIDI file, as a cell takes it.
 struct TRecordedNote
@@ -145,6 +146,12 @@ public:
     CBarItem* FindSlideTo (const CBarItem& note, int head);
     // The beam over the note (searched back for a beam carried over from earlier cells).
     CBarItem* FindBeam (const CBarItem& note);
+    // The beam of the note's staff and voice that starts at its clock and slot (none for a
+    // note whose beam comes from an earlier measure), or that ends at its slot.
+    CBarItem* FindBeamStartingAt (const CBarItem& note);
+    CBarItem* FindBeamEndingAt (const CBarItem& note);
+    // A live picture item with the image id stands in the cell.
+    bool ContainsImage (int id) const;
     // The first tuplet of the note's staff and voice whose clock range holds its clock.
     CBarItem* FindTuplet (const CBarItem& note);
     // The note or lyric that the next (previous) syllable of the verse goes to, from the
@@ -172,6 +179,14 @@ public:
     // The item of the type (-1: any note-bound item, hairpin or slur) of the note's staff
     // and voice at its slot in this cell.
     CBarItem* FindItemAtNote (const CBarItem& note, int type);
+    // The ties leaving the note (NoteTies.cpp): each head with its tie-out flag lays out
+    // the tie found at it (re-deciding its side from the voice's stem setting when asked);
+    // the flags are set again from the ties present (true when any is); a head's tie out
+    // or in is deleted with the flag at its other end (false when there was none).
+    void LayoutTies (CRawNote& note, bool redecide);
+    bool RelinkTiesOut (CRawNote& note);
+    bool RemoveTieOut (CRawNote& note, int head);
+    bool RemoveTieIn (CRawNote& note, int head);
     // The note that the tie from (to) the head leads to; head receives its head index.
     // A tie that ends beyond the track's last cell is cut to end there.
     CBarItem* FindTiedNextNote (const CBarItem& note, int& head);
@@ -397,4 +412,7 @@ void DrawDeferredItems (CArtist& artist);
 // Older score files spelled the ossia attributes "Ossia Above" and "Ossia Below", which
 // no XML parser accepts. Replaces them in the raw text of a score file before parsing.
 juce::String FixOssiaAttributeNames (const juce::String& xmlText);
+// After a change of the measure states (a clef, key or meter edit): the document's bar
+// states, then the clocks and staff positions of the drawing context's current cell.
+void RefreshCellAfterStateChange();
 } // namespace kantorel

@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 
+#include "items/PageText.h"
 #include "items/RawNote.h"
 
 using namespace kantorel;
@@ -203,3 +204,83 @@ TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
     EXPECT_GT (hits[1], 0);
 }
 } // namespace
+
+TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
+{
+    CPage& page = score.pages[0];
+    page.titleBlockRects[2] = {300, 300, 200, 40};
+    page.headerRects[1] = {900, 10, 120, 20};
+    page.partTitleRect = {400, 200, 100, 30};
+    // A page text on page 0 where no block lies, and one of page 1 at the same place.
+    for (int p : {1, 0})
+    {
+        TItem text (CPageText::kCode, 0);
+        auto& t = static_cast<CPageText&> (*text.Bar());
+        t.pageNumber = (int16_t) p;
+        t.boxWidth = 1200;
+        t.boxHeight = 200;
+        score.pageItems.InsertAt (score.pageItems.Count(), *text.Bar());
+    }
+    CBarItem* onPage1 = score.pageItems.FirstLive();
+    CBarItem* onPage0 = score.pageItems.NextLive (onPage1);
+    TRect bounds;
+    {
+        TDrawPlaceScope keep;
+        DrawContext().page = &page;
+        DrawContext().pageIndex = 0;
+        onPage0->Ops().GetBounds (*onPage0, bounds);
+    }
+    ASSERT_FALSE (bounds.isEmpty());
+    ASSERT_FALSE (bounds.intersects (page.titleBlockRects[2]));
+
+    struct TCase
+    {
+        juce::Point<int> point;
+        int code, index;
+    };
+    const TCase cases[] = {
+        {bounds.getCentre(), CScore::kHitPageItem, -1},
+        {{350, 310}, CScore::kHitTitleBlock, 2},
+        {{1000, 20}, CScore::kHitHeader, 1},
+        {{450, 210}, CScore::kHitPartTitle, -1},
+        {{5, 5}, 0, -1},
+    };
+    DrawContext().page = nullptr;
+    for (const auto& c : cases)
+    {
+        TScorePos pos;
+        pos.page = 0;
+        EXPECT_EQ (score.FindPageItemAt (c.point, pos), c.code) << c.point.toString();
+        EXPECT_EQ (pos.hitIndex, c.index) << c.point.toString();
+        if (c.code == CScore::kHitPageItem)
+        {
+            EXPECT_EQ (pos.item, onPage0);
+        }
+    }
+    // The drawing context is left as it was.
+    EXPECT_EQ (DrawContext().page, nullptr);
+
+    // In the scroll view the rectangles of the page view are never hit.
+    score.scrollView = true;
+    TScorePos pos;
+    EXPECT_EQ (score.FindPageItemAt ({350, 310}, pos), 0);
+    EXPECT_EQ (score.pages[0].HitTestTitleBlock ({350, 310}), -1);
+}
+
+TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaff)
+{
+    ASSERT_EQ (score.InsertTitlePage (0, false), 0);
+    score.Relayout();
+    ASSERT_TRUE (score.pages[0].isBlank);
+    TScorePos pos;
+    pos.page = 0;
+    pos.track = 2;
+    ASSERT_TRUE (score.FindPosition ({300, 900}, pos));
+    EXPECT_EQ (pos.track, 0);
+    EXPECT_EQ (pos.row, 0);
+    EXPECT_EQ (pos.line, 0);
+    EXPECT_EQ (pos.linePtr, &score.lines[0]);
+    EXPECT_EQ (pos.staffPtr, score.lines[0].GetStaff (0));
+    EXPECT_GE (pos.bar, 0);
+    EXPECT_LE (pos.bar, 3);
+}

@@ -3,6 +3,7 @@
 #include "items/Ending.h"
 #include "items/Expression.h"
 #include "items/KeySig.h"
+#include "items/RawNote.h"
 #include "items/PageText.h"
 #include "items/Tempo.h"
 #include "settings/AppearancePrefs.h"
@@ -642,4 +643,74 @@ TEST_F (Layout, TempoRampsMoveMeasureStartsAndScoreTimes)
         // The bar's own tempo is the mark in force, never a ramp step.
         EXPECT_EQ (+s.bars[3].tempo, 12000) << c.name;
     }
+}
+
+TEST_F (Layout, AutoSpacingStartsFromAFreshLayoutAndScalesAnOverfullPage)
+{
+    CScore s;
+    s.BuildEmpty (3, 8, 4, 4);
+    Use (s);
+    s.Relayout();
+    CPage& page = s.pages[0];
+    ASSERT_GE (page.numLines, 2);
+    const int second = s.lines[1].baseY;
+    // Stale raises of an earlier layout are dropped; empty staves need none.
+    s.lines[1].repel = 700;
+    s.lines[0].GetStaff (1)->SetRepel (0, 400);
+    page.Relayout();
+    ASSERT_GT (s.lines[1].baseY, second);
+    page.AutoSpaceStaves();
+    EXPECT_EQ (s.lines[1].repel, 0);
+    EXPECT_EQ (s.lines[0].GetStaff (1)->repel[0], 0);
+    EXPECT_EQ (s.lines[1].baseY, second);
+    EXPECT_EQ (s.lines[0].vScale, 0.0f);
+
+    // Twenty staves 1500 units apart in one system overflow the page: the
+    // distances are scaled down by the overflow, so that the system ends at the page's
+    // usable height.
+    CScore tall;
+    tall.BuildEmpty (20, 2, 2, 1);
+    Use (tall);
+    tall.Relayout();
+    for (auto& staff : *tall.lines[0].GetStaffArray())
+        staff.SetDistance (1500);
+    tall.lines[0].vScale = 0.0f; // unscaled, as the layout left it before fitting the page
+    tall.pages[0].Relayout();
+    const int overflow = tall.lines[0].GetHeight (true) - tall.GetUsableHeight();
+    ASSERT_GT (overflow, 0);
+    ASSERT_LT (overflow, 19 * 1500);
+    tall.pages[0].AutoSpaceStaves();
+    EXPECT_NEAR (tall.lines[0].vScale, (19 * 1500.0 - overflow) / (19 * 1500.0), 0.01);
+    EXPECT_NEAR (tall.lines[0].GetHeight (true), tall.GetUsableHeight(), 100);
+}
+
+TEST_F (Layout, RefreshAfterAStateChangeUpdatesTheBarsAndTheCurrentCell)
+{
+    CScore s;
+    s.BuildEmpty (1, 2);
+    Use (s);
+    s.bars[0].tempo = 12000; // a quarter at 120: two seconds a measure
+    s.bars[0].tempoNoteHead = 3;
+    for (int slot : {0, 256})
+    {
+        TItem note (144, 0);
+        auto& n = static_cast<CRawNote&> (*note.Bar());
+        n.slot = (int16_t) slot;
+        n.SetIndex (3);
+        s.GetTrkBar (0, 0)->AddItem (*note.Bar());
+    }
+    s.bars[1].smpteTime = 0;
+    DrawContext().cell = s.GetTrkBar (0, 0);
+    RefreshCellAfterStateChange();
+    EXPECT_NEAR (s.bars[1].smpteTime, 2000.0, 0.5);
+    std::vector<int> clocks;
+    auto& items = s.GetTrkBar (0, 0)->Items();
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->type == 144)
+            clocks.push_back (i->clock);
+    EXPECT_EQ (clocks, (std::vector<int>{0, 480}));
+    // Without a document or a cell nothing happens.
+    DrawContext().score = nullptr;
+    DrawContext().cell = nullptr;
+    RefreshCellAfterStateChange();
 }
