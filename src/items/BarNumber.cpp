@@ -1,10 +1,10 @@
 #include "items/BarNumber.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
+#include "items/ItemContext.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
 
@@ -33,7 +33,7 @@ void CBarNumber::Init()
     vOffset = -300;
     numberOffset = 0;
     interval = 1;
-    font = Family15Services().barNumberFont;
+    font = ItemContext().GetBarNumberFont();
 }
 
 juce::String CBarNumber::Letters (int n, int start, bool doubleUp)
@@ -61,18 +61,18 @@ juce::String CBarNumber::Letters (int n, int start, bool doubleUp)
 
 bool CBarNumber::ShowsNumberAtCurrentBar()
 {
-    const auto& s = Family15Services();
-    const int n = s.barHoldsBarNumber ? 0 : s.barIndex - s.nearestBarNumberBar;
+    const auto& s = ItemContext();
+    const int n = s.BarHoldsBarNumber() ? 0 : s.GetBarIndex() - s.GetNearestBarNumberBar();
     switch (showType)
     {
         case 0:
-            return s.firstBarOfSystem && s.firstSystemOfPage;
+            return s.IsFirstBarOfSystem() && s.IsFirstSystemOfPage();
         case 1:
-            return s.firstBarOfSystem;
+            return s.IsFirstBarOfSystem();
         case 2:
             if (interval < 1)
                 interval = 1;
-            return s.barHoldsBarNumber || n % interval == 0;
+            return s.BarHoldsBarNumber() || n % interval == 0;
         case 3:
             return false;
         default:
@@ -82,7 +82,7 @@ bool CBarNumber::ShowsNumberAtCurrentBar()
 
 juce::String CBarNumber::NumberText() const
 {
-    const auto& s = Family15Services();
+    const auto& s = ItemContext();
     juce::String text;
     if (prefix0 != 0)
     {
@@ -91,14 +91,14 @@ juce::String CBarNumber::NumberText() const
             text += juce::String::charToString ((juce::juce_wchar) (uint8_t) prefix1);
     }
     if (!UsesChar())
-        return text + juce::String (numberOffset + s.countedNumber + 1);
-    const int n = s.barHoldsBarNumber ? 0 : s.barIndex - s.nearestBarNumberBar;
+        return text + juce::String (numberOffset + s.GetCountedNumber() + 1);
+    const int n = s.BarHoldsBarNumber() ? 0 : s.GetBarIndex() - s.GetNearestBarNumberBar();
     return text + Letters (n, startChar, DoublesUp());
 }
 
 int CBarNumber::ShownTrack() const
 {
-    return juce::jlimit (0, std::max (0, Family15Services().trackCount - 1), (int) track);
+    return juce::jlimit (0, std::max (0, ItemContext().GetTrackCount() - 1), (int) track);
 }
 
 void CBarNumber::SelectStaffContext() const
@@ -109,11 +109,11 @@ void CBarNumber::SelectStaffContext() const
 
 void CBarNumber::SelectFont (CArtist& artist, int grooveGrowth) const
 {
-    const auto& s = Family15Services();
+    const auto& s = ItemContext();
     TFontDesc f = font;
-    if (s.fontType == 1)
+    if (s.GetFontType() == 1)
     {
-        f.family = s.textFamilyOfFontType;
+        f.family = s.GetTextFamilyOfFontType();
         f.size = (int16_t) (f.size + grooveGrowth);
     }
     artist.SetFont (f.family, Ops().ScaleSize (*this, (float) f.size), f.style);
@@ -121,43 +121,44 @@ void CBarNumber::SelectFont (CArtist& artist, int grooveGrowth) const
 
 TPoint CBarNumber::TextOrigin (int width) const
 {
-    const auto& s = Family15Services();
+    const auto& s = ItemContext();
     const auto& ops = Ops();
-    int x = ops.ToPixels (*this, (float) (s.barNumberHOffset + hOffset));
-    const int offset = s.barNumberVOffset + vOffset;
-    const int staffPart = vOffset < 0 ? 0 : (s.lowerPart < 3 ? s.lowerPart : 0);
+    int x = ops.ToPixels (*this, (float) (s.GetBarNumberHOffset() + hOffset));
+    const int offset = s.GetBarNumberVOffset() + vOffset;
+    const int staffPart = vOffset < 0 ? 0 : (s.GetLowerPart() < 3 ? s.GetLowerPart() : 0);
     int y = s.OffsetToY (offset, staffPart);
-    const int space = s.Space();
-    if (!s.firstBarOfSystem || Position() != 0)
+    const int space = s.GetSpaceSize();
+    if (!s.IsFirstBarOfSystem() || Position() != 0)
     {
         switch (Position())
         {
             case 0:
-                x += s.barLeftX;
+                x += s.SlotToX (0);
                 break;
             case 1:
-                x += s.BarCentreX();
+                x += s.SlotToX (512);
                 break;
             default:
-                x = s.BarRightX() - x;
+                x = s.SlotToX (1024) - x;
                 break;
         }
     }
     else
     {
-        x += s.staffLeftX + space;
-        if (y >= s.StaffBottomY())
+        x += s.GetStaffLeftX() + space;
+        if (y >= (s.GetStaffTopY() + (s.GetStaffLines() - 1) * s.GetSpaceSize()))
         {
-            if (s.clefKind == 0 || s.clefKind == 4 || s.clefKind == 5 || s.clefKind == 7)
+            if (s.GetClefKind() == 0 || s.GetClefKind() == 4 || s.GetClefKind() == 5 || s.GetClefKind() == 7)
                 y += 3 * space / 2;
-            else if (s.clefKind == 9)
+            else if (s.GetClefKind() == 9)
                 y += 3 * space;
         }
-        else if (y <= s.staffTopY)
+        else if (y <= s.GetStaffTopY())
         {
-            if (s.clefKind == 0 || s.clefKind == 3 || s.clefKind == 6 || s.clefKind == 8 || s.clefKind == 9)
+            if (s.GetClefKind() == 0 || s.GetClefKind() == 3 || s.GetClefKind() == 6 || s.GetClefKind() == 8 ||
+                s.GetClefKind() == 9)
                 y += -3 * space / 2;
-            else if (s.clefKind == 7)
+            else if (s.GetClefKind() == 7)
                 y -= 2 * space;
         }
     }
@@ -187,9 +188,9 @@ void CBarNumber::Draw (CArtist& artist)
         artist.GetFontMetrics (metrics);
         TRect r;
         GetBounds (r);
-        const auto& s = Family15Services();
+        const auto& s = ItemContext();
         int d = (int) metrics.descent / 3;
-        const bool textFamily = s.fontType == 1 || font.family == s.textFamilyOfFontType;
+        const bool textFamily = s.GetFontType() == 1 || font.family == s.GetTextFamilyOfFontType();
         if (!textFamily)
             d *= 2;
         r = TRect (r.getX() - d, r.getY() - d, std::max (0, r.getWidth() + 2 * d), std::max (0, r.getHeight() + 2 * d));
@@ -204,7 +205,7 @@ void CBarNumber::Draw (CArtist& artist)
 
 void CBarNumber::Edit()
 {
-    Family15Services().PostCommand (kEditCommand, -1);
+    ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
 void CBarNumber::GetBounds (TRect& out) const
@@ -224,21 +225,22 @@ void CBarNumber::GetBounds (TRect& out) const
 
 void CBarNumber::Drag (TDragContext& context)
 {
-    auto& s = Family15Services();
+    const auto& s = ItemContext();
     if (DragState().alt)
     {
         enclosure.widthMargin = (int16_t) (enclosure.widthMargin + context.dx);
         enclosure.heightMargin = (int16_t) (enclosure.heightMargin + context.dy);
         return;
     }
-    s.barNumberHOffset = (int16_t) (s.barNumberHOffset + (Position() == 2 ? -context.dx : context.dx));
-    s.barNumberVOffset = (int16_t) juce::jlimit (-kOffsetLimit, kOffsetLimit, s.barNumberVOffset + context.dy);
+    // The offsets belong to the measure: the drag moves them there.
+    s.SetBarNumberOffsets ((int16_t) (s.GetBarNumberHOffset() + (Position() == 2 ? -context.dx : context.dx)),
+                           (int16_t) juce::jlimit (-kOffsetLimit, kOffsetLimit, s.GetBarNumberVOffset() + context.dy));
 }
 
 void CBarNumber::DropAt (TDragContext& context)
 {
     CBarItem::DropAt (context);
-    if (Family15Services().partScoreShown)
+    if (ItemContext().IsShowingPart())
         Ops().FindPartner (*this);
 }
 

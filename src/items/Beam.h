@@ -139,7 +139,7 @@ struct CBeam : CBarItem
     void WriteXml (juce::XmlElement& e) const;
     void ReadXml (const juce::XmlElement& e);
 
-    // Geometry in drawing units of the current staff frame (CellServices).
+    // Geometry in drawing units of the item context's staff.
     struct TEnds
     {
         TPoint start, end;

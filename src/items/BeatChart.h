@@ -8,6 +8,7 @@
 // kMaxItemSize bytes, as every item reader's do.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ struct TBeatEntry
 
 struct CBeatChart : CBarItem
 {
-    static constexpr int kType = 9;
+    static constexpr int kType = ItemType::kBeatChart;
     static constexpr int kHeadSize = kBarItemHeaderSize + 2;
     static constexpr int kMaxPulses = (kMaxItemSize - kHeadSize) / (int) sizeof (TPulse);
 

@@ -3,8 +3,11 @@
 // variable list of mid points, a kind that selects the shape and an amount shown as a
 // text ("1/2", "Full" ...). Barres, groups and pedal lines reuse its record.
 
+#include "items/ItemTypes.h"
 #include "items/TieType.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
+#include "items/TieType.h"
+#include "model/Playback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,6 +27,8 @@ struct TBendPoint
 
 struct CBend : CTieType
 {
+    // Hit parts of the amount texts: kTextPart for the end's, kTextPart + k for point k's.
+    static constexpr int kTextPart = 1000;
     int8_t bendKind;      // shape; 32 = plain line (slide)
     int8_t amount;        // index into the amount table, negative = downward
     int16_t numMidPoints; // points behind the fixed part
@@ -34,7 +39,7 @@ struct CBend : CTieType
     TPlayback playback;
     int16_t partOffsets[4]; // start x, start y, end x, end y in a linked part score
 
-    static constexpr int kCode = 33;
+    static constexpr int kCode = ItemType::kBend;
     static constexpr int kFixedSize = 90;
     static constexpr int kPointSize = 10;
     static constexpr int kSlide = 32;

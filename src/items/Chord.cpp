@@ -2,8 +2,9 @@
 
 #include "items/ChordNames.h"
 #include "items/GuitarFrame.h"
+#include "items/ItemContext.h"
+#include "items/ItemDrag.h"
 #include "items/Pitch.h"
-#include "model/Family14Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
 #include "settings/ChordSuffixTable.h"
@@ -117,16 +118,17 @@ int CChord::GetKeySpelling (int pitch, int key)
 
 void CChord::GetBounds (TRect& out) const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     int x = services.SlotToX (slot);
-    const int offset = hOffset + (services.dragItem == this ? services.dragDx : 0);
+    const int offset = hOffset + (ItemDrag().Drags (this) ? ItemDrag().dx : 0);
     if (offset != 0)
-        x += services.Hundredths (offset);
-    const int y = services.OffsetToY (services.chordRows[0] + vOffset);
+        x += services.ToUnits (offset);
+    const int y = services.MiddleOffsetToY (services.GetChordRow (0) + vOffset);
     auto& artist = CurrentArtist();
     artist.PushFont();
-    const int size = services.chord.chordFontSize;
-    artist.SetFont (FindFontFamily (services.chord.chordFontName, true), (float) size, services.chord.chordFontStyle);
+    const int size = services.GetChordSettings().chordFontSize;
+    artist.SetFont (FindFontFamily (services.GetChordSettings().chordFontName, true), (float) size,
+                    services.GetChordSettings().chordFontStyle);
     const int width = 2 * artist.GetCharWidth ('A');
     artist.PopFont();
     out = TRect (x, y - size, width, size);
@@ -134,22 +136,20 @@ void CChord::GetBounds (TRect& out) const
 
 void CChord::Draw (CArtist& artist)
 {
-    const auto& services = Family14Services();
-    const int x =
-        services.SlotToX (slot) + services.Hundredths (hOffset + (services.dragItem == this ? services.dragDx : 0));
-    const int y = services.OffsetToY (services.chordRows[0] + vOffset);
+    const auto& services = ItemContext();
+    const int x = services.SlotToX (slot) + services.ToUnits (hOffset + (ItemDrag().Drags (this) ? ItemDrag().dx : 0));
+    const int y = services.MiddleOffsetToY (services.GetChordRow (0) + vOffset);
     artist.PushFont();
-    artist.SetFont (FindFontFamily (services.chord.chordFontName, true), (float) services.chord.chordFontSize,
-                    services.chord.chordFontStyle);
+    artist.SetFont (FindFontFamily (services.GetChordSettings().chordFontName, true),
+                    (float) services.GetChordSettings().chordFontSize, services.GetChordSettings().chordFontStyle);
     artist.DrawText ((float) x, (float) y, juce::String::charToString (kLetterNames[rootLetter % 7]) + "?");
     artist.PopFont();
 }
 
 void CChord::Drag (TDragContext& c)
 {
-    auto& services = Family14Services();
-    services.dragItem = this;
-    services.dragDx += c.dx;
+    ItemDrag().item = this;
+    ItemDrag().dx += c.dx;
     vOffset = (int16_t) (vOffset + c.dy);
 }
 
@@ -258,7 +258,7 @@ void CChord::OnTranspose()
 
 void CChord::OnKeyChange (int interval, int mode)
 {
-    const int key = Family14Services().currentKey;
+    const int key = ItemContext().GetCurrentKey();
     const bool bass = HasBass() && bassLetter != 255;
     auto spellMode0 = [&] (uint8_t& letter, int& code)
     {

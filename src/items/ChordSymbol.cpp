@@ -2,7 +2,7 @@
 
 #include "items/ChordNames.h"
 #include "items/GuitarFrame.h"
-#include "model/Family14Services.h"
+#include "items/ItemContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
 #include "settings/ChordSuffixTable.h"
@@ -13,7 +13,7 @@ namespace
 {
 int ChordFamily()
 {
-    return FindFontFamily (Family14Services().chord.chordFontName, true);
+    return FindFontFamily (ItemContext().GetChordSettings().chordFontName, true);
 }
 
 int MusicFamily()
@@ -32,9 +32,9 @@ struct SuffixLayout
     CArtist& artist;
     float d;
     std::vector<TChordGlyph>& out;
-    const TScoreChordSettings& settings = Family14Services().chord;
+    const TScoreChordSettings& settings = ItemContext().GetChordSettings();
     int family = ChordFamily();
-    int style = Family14Services().chord.chordFontStyle;
+    int style = ItemContext().GetChordSettings().chordFontStyle;
     int x = 0;
     bool parenOpen = false;
 
@@ -256,7 +256,7 @@ void DrawGlyphList (CArtist& artist, int x, int y, const std::vector<TChordGlyph
         {
             family = g.family;
             size = g.size;
-            artist.SetFont (family, size, g.music ? 0 : Family14Services().chord.chordFontStyle);
+            artist.SetFont (family, size, g.music ? 0 : ItemContext().GetChordSettings().chordFontStyle);
         }
         if (g.character == '/' && (g.x2 != 0 || g.y2 != 0))
             artist.DrawLine ((float) (x + g.x), (float) (y + g.y), (float) (x + g.x2), (float) (y + g.y2),
@@ -284,7 +284,7 @@ void DrawStackedChordName (CArtist& artist, int x, int y, float size, const juce
 {
     artist.PushFont();
     const int family = ChordFamily();
-    const int style = Family14Services().chord.chordFontStyle;
+    const int style = ItemContext().GetChordSettings().chordFontStyle;
     artist.SetFont (family, size, style);
     const int rootWidth = artist.GetTextWidth (root);
     std::vector<TChordGlyph> list;
@@ -327,7 +327,7 @@ int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, 
     const int gridBottom = anchor.y - g / 2;
     const int gridTop = gridBottom - g * rows;
     const float dia = 0.7f * (float) g;
-    const auto& settings = Family14Services().chord;
+    const auto& settings = ItemContext().GetChordSettings();
 
     for (int c = 0; c < n; ++c)
         artist.DrawLine ((float) (left + c * g), (float) gridTop, (float) (left + c * g), (float) gridBottom, lw);
@@ -413,7 +413,7 @@ int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, 
 int DrawChordSymbol (CArtist& artist, CGuitarFrame& frame, TPoint anchor, int scalePercent, int staffSpace,
                      bool drawName)
 {
-    const auto& settings = Family14Services().chord;
+    const auto& settings = ItemContext().GetChordSettings();
     float s = (scalePercent <= 0) ? 100.0f : (float) scalePercent;
     if (settings.largeChords)
         s *= 1.25f;

@@ -3,13 +3,14 @@
 // ClefTable; dragging a C clef up or down the staff turns it into the C clef of that line.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
 #pragma pack(push, 2)
 struct CClef : CBarItem
 {
-    static constexpr int kType = 18;
+    static constexpr int kType = ItemType::kClef;
     static constexpr int kSize = 24;
     static constexpr int kClefTool = 3;
 

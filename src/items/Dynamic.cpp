@@ -1,20 +1,26 @@
 #include "items/Dynamic.h"
 
 #include "commands/CommandIds.h"
+#include "items/ItemContext.h"
+#include "items/ItemDrag.h"
 #include "items/OffsetDrag.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 namespace kantorel
 {
 const TDynamicMark DynamicMarks[CDynamic::kKinds] = {
-    {"pppp", 0xE529, 9, 5}, {"ppp", 0xE52A, 9, 5},   {"pp", 0xE52B, 9, 5},  {"p", 0xE520, 9, 5},
-    {"mp", 0xE52C, 9, 5},   {"mf", 0xE52D, 13, 5},   {"f", 0xE522, 13, 5},  {"ff", 0xE52F, 13, 5},
-    {"fff", 0xE530, 13, 5}, {"ffff", 0xE531, 13, 5}, {"sf", 0xE536, 13, 5}, {"fz", 0xE535, 13, 5},
-    {"sfz", 0xE539, 13, 5}, {"sffz", 0xE53B, 13, 5}, {"fp", 0xE534, 13, 5}, {"sfp", 0xE537, 13, 5},
+    {"pppp", Glyph::dynamicPPPP, 9, 5},      {"ppp", Glyph::dynamicPPP, 9, 5},
+    {"pp", Glyph::dynamicPP, 9, 5},          {"p", Glyph::dynamicPiano, 9, 5},
+    {"mp", Glyph::dynamicMP, 9, 5},          {"mf", Glyph::dynamicMF, 13, 5},
+    {"f", Glyph::dynamicForte, 13, 5},       {"ff", Glyph::dynamicFF, 13, 5},
+    {"fff", Glyph::dynamicFFF, 13, 5},       {"ffff", Glyph::dynamicFFFF, 13, 5},
+    {"sf", Glyph::dynamicSforzando1, 13, 5}, {"fz", Glyph::dynamicForzando, 13, 5},
+    {"sfz", Glyph::dynamicSforzato, 13, 5},  {"sffz", Glyph::dynamicSforzatoFF, 13, 5},
+    {"fp", Glyph::dynamicFortePiano, 13, 5}, {"sfp", Glyph::dynamicSforzandoPiano, 13, 5},
 };
 
 uint16_t DynamicGlyph (int kind)
@@ -36,9 +42,9 @@ void CDynamic::Edit()
 
 TPoint CDynamic::GetOffsets() const
 {
-    const auto& services = Family14Services();
-    TPoint p (hOffset + repelHOffset, services.dynamicsLine + vOffset + repelVOffset);
-    if (services.partView)
+    const auto& services = ItemContext();
+    TPoint p (hOffset + repelHOffset, services.GetDynamicsLine() + vOffset + repelVOffset);
+    if (services.IsShowingPart())
     {
         p.x += childOffset[0];
         p.y += childOffset[1];
@@ -48,17 +54,18 @@ TPoint CDynamic::GetOffsets() const
 
 TPoint CDynamic::GlyphOrigin (CArtist& artist, int& advance) const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     const TPoint offsets = GetOffsets();
     int hundredths = offsets.x;
-    if (services.dragItem == this)
-        hundredths += services.dragDx;
-    int x = services.SlotToX (slot) + services.Hundredths (hundredths);
+    if (ItemDrag().Drags (this))
+        hundredths += ItemDrag().dx;
+    int x = services.SlotToX (slot) + services.ToUnits (hundredths);
     if (unshifted == 0)
-        x += (services.staffSpace * 50 + 49) / 100;
-    const int baseline = services.OffsetToY (offsets.y);
+        x += (services.GetSpaceSize() * 50 + 49) / 100;
+    const int baseline = services.MiddleOffsetToY (offsets.y);
     artist.PushFont();
-    artist.SetFont (services.dynamicsFont.family, (float) services.dynamicsFont.size, services.dynamicsFont.style);
+    artist.SetFont (services.GetDynamicsFont().family, (float) services.GetDynamicsFont().size,
+                    services.GetDynamicsFont().style);
     advance = artist.GetGlyphWidth (DynamicGlyph (Kind()));
     artist.PopFont();
     return {x - advance / 2, baseline};
@@ -66,7 +73,7 @@ TPoint CDynamic::GlyphOrigin (CArtist& artist, int& advance) const
 
 void CDynamic::GetBounds (TRect& out) const
 {
-    const int space = Family14Services().staffSpace;
+    const int space = ItemContext().GetSpaceSize();
     int advance = 0;
     const TPoint origin = GlyphOrigin (CurrentArtist(), advance);
     const auto& mark = DynamicMarks[Kind()];
@@ -77,8 +84,8 @@ void CDynamic::GetBounds (TRect& out) const
 
 void CDynamic::Draw (CArtist& artist)
 {
-    const auto& services = Family14Services();
-    const int space = services.staffSpace;
+    const auto& services = ItemContext();
+    const int space = services.GetSpaceSize();
     int advance = 0;
     const TPoint origin = GlyphOrigin (artist, advance);
     if (opaque != 0)
@@ -92,9 +99,10 @@ void CDynamic::Draw (CArtist& artist)
     artist.SaveGraphicsState();
     if (IsSelected() && !Render().printing)
         artist.SetColour (DrawContext().selectionColour);
-    else if (services.partView && !Render().printing && (childOffset[0] != 0 || childOffset[1] != 0))
+    else if (services.IsShowingPart() && !Render().printing && (childOffset[0] != 0 || childOffset[1] != 0))
         artist.SetColour (DrawContext().highlightColour);
-    artist.SetFont (services.dynamicsFont.family, (float) services.dynamicsFont.size, services.dynamicsFont.style);
+    artist.SetFont (services.GetDynamicsFont().family, (float) services.GetDynamicsFont().size,
+                    services.GetDynamicsFont().style);
     const int kind = Kind();
     artist.DrawChar ((float) origin.x, (float) origin.y, DynamicGlyph (kind));
     artist.drawPosition = {(float) origin.x, (float) origin.y};
@@ -114,10 +122,10 @@ void CDynamic::Draw (CArtist& artist)
         artist.DrawChar ((float) (origin.x + advance + (space * 50 + 49) / 300), (float) (origin.y - h),
                          kDynamicParenRight);
     }
-    if (services.partView && (childOffset[0] != 0 || childOffset[1] != 0))
+    if (services.IsShowingPart() && (childOffset[0] != 0 || childOffset[1] != 0))
     {
-        const int x0 = services.SlotToX (slot) + services.Hundredths (hOffset);
-        const int y0 = services.OffsetToY (services.dynamicsLine + vOffset);
+        const int x0 = services.SlotToX (slot) + services.ToUnits (hOffset);
+        const int y0 = services.MiddleOffsetToY (services.GetDynamicsLine() + vOffset);
         artist.DrawStyledLine ((float) x0, (float) y0, (float) origin.x, (float) origin.y, 2,
                                (float) ((space * 16 + 49) / 100));
     }
@@ -125,22 +133,28 @@ void CDynamic::Draw (CArtist& artist)
     artist.PopFont();
 }
 
-void CDynamic::BeginDrag (TDragContext&) { BeginOffsetDrag (*this); }
+void CDynamic::BeginDrag (TDragContext&)
+{
+    BeginOffsetDrag (*this);
+}
 
-void CDynamic::Drag (TDragContext& c) { DragOffsets (*this, c); }
+void CDynamic::Drag (TDragContext& c)
+{
+    DragOffsets (*this, c);
+}
 
 void CDynamic::DropAt (TDragContext& c)
 {
-    auto& services = Family14Services();
-    if (services.partView)
+    const auto& services = ItemContext();
+    if (services.IsShowingPart())
         FindPartner();
     else
     {
-        c.dx = services.dragDx;
+        c.dx = ItemDrag().dx;
         CBarItem::DropAt (c);
     }
-    services.dragItem = nullptr;
-    services.dragDx = 0;
+    ItemDrag().item = nullptr;
+    ItemDrag().dx = 0;
 }
 
 void CDynamic::MoveTextBy (int dx, int dy)
@@ -151,7 +165,7 @@ void CDynamic::MoveTextBy (int dx, int dy)
 
 void CDynamic::OnMoved (int track)
 {
-    const int controller = Family14Services().VolumeController (track, GetVoice());
+    const int controller = ItemContext().GetVolumeController (track, GetVoice());
     if (controller < 0)
     {
         playType = 0;

@@ -2,11 +2,12 @@
 
 #include "edit/DragTask.h"
 #include "items/Utf8Field.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
+#include "items/ItemContext.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
 #include "render/Artist.h"
+#include "render/Units.h"
 #include "settings/XmlCodecs.h"
 
 #include <cstring>
@@ -34,7 +35,7 @@ void CEnding::SetDefaults (int kindValue)
     CJumper::SetDefaults (kindValue);
     SetSize (kSize);
     std::memset (Bytes() + offsetof (CEnding, startHOffset), 0, kSize - offsetof (CEnding, startHOffset));
-    font = Family15Services().endingFont;
+    font = ItemContext().GetEndingFont();
     jumpType = kFirstEnding;
     startHeight = 250;
     endHOffset = -36;
@@ -64,10 +65,10 @@ int CEnding::LineHeight (int system) const
 
 void CEnding::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
-    const auto& s = Family15Services();
-    const int y = s.staffTopY - s.OffsetUnits (vOffset);
-    start = {s.SlotToX (0, 0, startHOffset), y};
-    end = {s.SlotToX (GetBarSpan(), 1024, endHOffset), y};
+    const auto& s = ItemContext();
+    const int y = s.GetStaffTopY() - s.ToUnits (vOffset);
+    start = {s.SlotX (0, startHOffset), y};
+    end = {s.GetSpanEndX (GetBarSpan(), 1024, endHOffset), y};
 }
 
 void CEnding::Draw (CArtist& artist)
@@ -77,14 +78,14 @@ void CEnding::Draw (CArtist& artist)
 
 void CEnding::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& s = Family15Services();
+    const auto& s = ItemContext();
     const auto& ops = Ops();
-    float width = ops.ToPixelsF (*this, (float) s.lineThickness);
-    if (s.fontType == 1)
+    float width = ops.ToPixelsF (*this, (float) s.GetLineThicknessSetting());
+    if (s.GetFontType() == 1)
         width *= 1.25f;
     TPoint start, end;
     ops.GetAnchorPoints (*this, start, end);
-    const int space = s.Space();
+    const int space = s.GetSpaceSize();
     ops.SetDrawColour (*this, artist, selected, -1);
     const bool handles = selected && !DrawContext().printing;
     if (startHeight > 0)
@@ -112,10 +113,10 @@ void CEnding::DrawSegment (CArtist& artist, bool selected)
 
 void CEnding::GetBounds (TRect& out) const
 {
-    const auto& s = Family15Services();
+    const auto& s = ItemContext();
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
-    const int space = s.Space();
+    const int space = s.GetSpaceSize();
     const int labelTop = start.y - textVOffset * space / 100 - 2 * space;
     const int top = std::min (start.y, labelTop);
     const int hook = std::max ((int) startHeight, (int) endHeight) * space / 100;
@@ -126,11 +127,11 @@ void CEnding::GetBounds (TRect& out) const
 bool CEnding::HitBounds (TPoint p) const
 {
     auto& drag = DragState();
-    const auto& s = Family15Services();
+    const auto& s = ItemContext();
     const int t = Tolerance (*this);
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
-    const int space = s.Space();
+    const int space = s.GetSpaceSize();
     const int startBottom = start.y + startHeight * space / 100;
     const int endBottom = end.y + endHeight * space / 100;
     auto hit = [&drag] (int part)

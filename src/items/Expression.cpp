@@ -1,12 +1,13 @@
-#include "items/Utf8Field.h"
 #include "items/Expression.h"
+#include "items/Utf8Field.h"
 
 #include "commands/CommandIds.h"
 #include "items/GuitarFrame.h"
 #include "items/ItemBuffer.h"
+#include "items/ItemContext.h"
+#include "items/ItemDrag.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
 #include "settings/NameTables.h"
@@ -222,7 +223,7 @@ bool CExpression::IsTrackExpression (const CExpression& item, int index)
 bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex, bool dotted) const
 {
     return AddTempoRamp (map.setPoint, f, beatUnitIndex, dotted,
-                         [] (int bars) { return Family14Services().BarLength (bars); });
+                         [] (int bars) { return ItemContext().GetBarClocks (bars); });
 }
 
 bool CExpression::AddTempoRamp (const TTempoEntryFn& setPoint, int f, int beatUnitIndex, bool dotted,
@@ -266,21 +267,21 @@ bool CExpression::AddTempoRamp (const TTempoEntryFn& setPoint, int f, int beatUn
 
 void CExpression::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
-    auto& services = Family14Services();
+    const auto& services = ItemContext();
     int h = hOffset, e = endHOffset;
-    if (services.dragItem == this)
+    if (ItemDrag().Drags (this))
     {
-        h += services.dragDx;
-        e += services.dragEndDx;
+        h += ItemDrag().dx;
+        e += ItemDrag().endDx;
     }
-    start.x = services.SlotToX (slot) + services.Hundredths (h + repelHOffset);
-    start.y = services.OffsetToY (vOffset + repelVOffset);
+    start.x = services.SlotToX (slot) + services.ToUnits (h + repelHOffset);
+    start.y = services.MiddleOffsetToY (vOffset + repelVOffset);
     // The line end never lies past the last bar of the score.
     int bars = std::max<int> (0, endBar);
-    bars = std::min (bars, std::max (0, services.barCount - 1 - services.currentBar));
+    bars = std::min (bars, std::max (0, services.GetBarCount() - 1 - services.GetBarIndex()));
     const_cast<CExpression*> (this)->endBar = (int16_t) bars;
-    end.x = services.SpanEndX (bars, endSlot, e);
-    end.y = services.OffsetToY (vOffset + endVOffset + repelVOffset);
+    end.x = services.GetSpanEndX (bars, endSlot, e);
+    end.y = services.MiddleOffsetToY (vOffset + endVOffset + repelVOffset);
     auto& artist = CurrentArtist();
     artist.PushFont();
     artist.SetFontDesc (font.size == 0 ? TFontDesc{font.family, 12, font.style, 0} : font);
@@ -291,10 +292,10 @@ void CExpression::GetAnchorPoints (TPoint& start, TPoint& end) const
 
 void CExpression::GetBounds (TRect& out) const
 {
-    const auto& services = Family14Services();
-    int h = hOffset + (services.dragItem == this ? services.dragDx : 0);
-    const int x = services.SlotToX (slot) + services.Hundredths (h + repelHOffset);
-    const int baseline = services.OffsetToY (vOffset + repelVOffset);
+    const auto& services = ItemContext();
+    int h = hOffset + (ItemDrag().Drags (this) ? ItemDrag().dx : 0);
+    const int x = services.SlotToX (slot) + services.ToUnits (h + repelHOffset);
+    const int baseline = services.MiddleOffsetToY (vOffset + repelVOffset);
     auto& artist = CurrentArtist();
     artist.PushFont();
     artist.SetFontDesc (font.size == 0 ? TFontDesc{font.family, 12, font.style, 0} : font);
@@ -330,53 +331,51 @@ bool CExpression::HitBounds (TPoint p) const
 
 void CExpression::BeginDrag (TDragContext&)
 {
-    auto& services = Family14Services();
-    services.dragItem = this;
-    services.dragDx = services.dragEndDx = 0;
-    services.dragHitPart = DragState().pendingHitPart;
-    services.savedLineType = GetLineType();
+    ItemDrag().item = this;
+    ItemDrag().dx = ItemDrag().endDx = 0;
+    ItemDrag().hitPart = DragState().pendingHitPart;
+    ItemDrag().savedLineType = GetLineType();
     if (GetLineType() == 0)
         SetLineType (3);
 }
 
 void CExpression::Drag (TDragContext& c)
 {
-    auto& services = Family14Services();
-    const bool body = services.dragHitPart != 100 || DragState().shift;
+    const bool body = ItemDrag().hitPart != 100 || DragState().shift;
     if (body)
     {
-        services.dragDx += c.dx;
-        services.dragEndDx += c.dx;
+        ItemDrag().dx += c.dx;
+        ItemDrag().endDx += c.dx;
         vOffset = (int16_t) (vOffset + c.dy);
     }
     else
-        services.dragEndDx += c.dx;
+        ItemDrag().endDx += c.dx;
 }
 
 void CExpression::DropAt (TDragContext& c)
 {
-    auto& services = Family14Services();
-    SetLineType (services.savedLineType);
-    if (services.partView)
+    const auto& services = ItemContext();
+    SetLineType (ItemDrag().savedLineType);
+    if (services.IsShowingPart())
     {
-        hOffset = (int16_t) (hOffset + services.dragDx);
-        endHOffset = (int16_t) (endHOffset + services.dragEndDx);
+        hOffset = (int16_t) (hOffset + ItemDrag().dx);
+        endHOffset = (int16_t) (endHOffset + ItemDrag().endDx);
         FindPartner();
     }
     else
     {
-        hOffset = (int16_t) (hOffset + services.dragDx);
-        endHOffset = (int16_t) (endHOffset + services.dragEndDx - services.dragDx);
+        hOffset = (int16_t) (hOffset + ItemDrag().dx);
+        endHOffset = (int16_t) (endHOffset + ItemDrag().endDx - ItemDrag().dx);
         c.dx = 0;
         CBarItem::DropAt (c);
     }
-    services.dragItem = nullptr;
-    services.dragDx = services.dragEndDx = 0;
+    ItemDrag().item = nullptr;
+    ItemDrag().dx = ItemDrag().endDx = 0;
 }
 
 void CExpression::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     const bool printing = Render().printing;
     if (printing && !Flag2 (0x02))
         return;
@@ -406,15 +405,15 @@ void CExpression::DrawSegment (CArtist& artist, bool selected)
     else if (!Flag2 (0x02))
         artist.SetColour (juce::Colour (0xff808080));
     artist.DrawText ((float) start.x, (float) start.y, text);
-    textEnd = start.x + w + services.staffSpace / 2;
+    textEnd = start.x + w + services.GetSpaceSize() / 2;
     if (selected && !printing)
         artist.DrawHandle (end.x, end.y, std::min ((int) ScaleSize (3.0f), 6) / 2, true);
     if (GetLineType() != 0)
     {
         const int x2 = std::max (end.x, textEnd);
-        const float width = std::max (1.0f, (float) services.lineThickness);
+        const float width = (float) std::max (1, (int) services.GetLineThickness());
         artist.DrawStyledLine ((float) textEnd, (float) end.y, (float) x2, (float) end.y, GetLineType() - 1, width);
-        const int c = services.staffSpace * 3 / 4;
+        const int c = services.GetSpaceSize() * 3 / 4;
         switch (GetEndCap())
         {
             case 1:

@@ -4,14 +4,20 @@
 // change with an optional ramp. A variable-size record: 84 fixed bytes, then its text.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
+#include <functional>
 
 #include <functional>
 
 namespace kantorel
 {
 class CItemBuffer;
-struct TTempoSink;
+// Where tempo points go: a tempo entry (clock, tempo value, raw tempo) accepted or not.
+struct TTempoSink
+{
+    std::function<bool (int clock, int value, int rawTempo)> setPoint;
+};
 
 #pragma pack(push, 2)
 
@@ -70,7 +76,7 @@ struct TExprDefinition
 
 struct CExpression : CBarItem
 {
-    static constexpr int kType = 37;
+    static constexpr int kType = ItemType::kExpression;
     static constexpr int kFixedSize = 84;
     static constexpr int kMaxText = 255;
 

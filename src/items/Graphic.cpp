@@ -1,7 +1,7 @@
 #include "items/Graphic.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
@@ -77,7 +77,7 @@ int CGraphic::ComputeSize() const
 
 void CGraphic::Edit()
 {
-    Family15Services().PostCommand (kEditCommand, -1);
+    ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
 void CGraphic::SetEndPos (int barDelta, int slotValue)
@@ -88,17 +88,17 @@ void CGraphic::SetEndPos (int barDelta, int slotValue)
 
 void CGraphic::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
-    const auto& s = Family15Services();
+    const auto& s = ItemContext();
     int bars = std::max (0, (int) endBar);
     int lastSlot = endSlot;
-    const int barsLeft = std::max (0, s.barCount - 1 - s.barIndex);
+    const int barsLeft = std::max (0, s.GetBarCount() - 1 - s.GetBarIndex());
     if (bars > barsLeft)
     {
         bars = barsLeft;
         lastSlot = 1023;
     }
-    start = {s.SlotToX (0, slot, startHOffset), s.OffsetToY (startVOffset)};
-    end = {s.SlotToX (bars, lastSlot, endHOffset), s.OffsetToY (endVOffset, endStaff)};
+    start = {s.SlotX (slot, startHOffset), s.OffsetToY (startVOffset)};
+    end = {s.GetSpanEndX (bars, lastSlot, endHOffset), s.OffsetToY (endVOffset, endStaff)};
 }
 
 void CGraphic::GetBounds (TRect& out) const
@@ -376,9 +376,9 @@ void CGrCurve::SetMidPoint (int index, int slotValue, int vOffset)
 
 TPoint CGrCurve::GetMidPoint (int index) const
 {
-    const auto& s = Family15Services();
+    const auto& s = ItemContext();
     index = juce::jlimit (0, 1, index);
-    return {s.SlotToX (0, midSlot[index], 0), s.OffsetToY (midVOffset[index])};
+    return {s.SlotToX (midSlot[index]), s.OffsetToY (midVOffset[index])};
 }
 
 int CGrCurve::GetCorners (TPoint* corners) const

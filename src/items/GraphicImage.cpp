@@ -1,10 +1,10 @@
 #include "items/GraphicImage.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
+#include "items/ItemContext.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
 
@@ -20,7 +20,7 @@ int16_t Clamp16 (int v)
 
 const juce::Image* CGraphicImage::FindValidImage() const
 {
-    const auto* entry = Family15Services().FindImage (uniqueID);
+    const auto* entry = ItemContext().FindImage (uniqueID);
     if (entry == nullptr || !entry->image.isValid() || entry->image.getWidth() <= 0 || entry->image.getHeight() <= 0)
         return nullptr;
     return &entry->image;
@@ -30,20 +30,20 @@ void CGraphicImage::GetBounds (TRect& out) const
 {
     // A picture whose image is missing or unreadable keeps its rectangle, so that it can
     // still be seen (as a placeholder frame), selected, moved and deleted.
-    const auto& s = Family15Services();
+    const auto& ctx = ItemContext();
     const auto& ops = Ops();
     const int w = (int) ops.ScaleSize (*this, (float) width);
     const int h = (int) ops.ScaleSize (*this, (float) height);
     int x = 0, y = 0;
     if (pageNumber == -1)
     {
-        x = s.SlotToX (0, slot, hOffset);
-        y = s.OffsetToY (vOffset, 0);
+        x = ctx.SlotToX (slot) + ctx.ToUnits (hOffset);
+        y = ctx.GetStaffTopY() + ctx.ToUnits (vOffset);
     }
     else
     {
         x = ops.ToPixels (*this, (float) hOffset);
-        y = s.topMargin + ops.ToPixels (*this, (float) vOffset);
+        y = ctx.GetTopMarginUnits() + ops.ToPixels (*this, (float) vOffset);
     }
     out = TRect (x, y, std::max (0, w), std::max (0, h));
     CurrentArtist().drawPosition = {(float) x, (float) y};
@@ -89,7 +89,7 @@ void CGraphicImage::Draw (CArtist& artist)
 bool CGraphicImage::HitBounds (TPoint p) const
 {
     auto& drag = DragState();
-    if (pageNumber != -1 && pageNumber != Family15Services().currentPageNumber)
+    if (pageNumber != -1 && pageNumber != ItemContext().GetCurrentPageNumber())
         return false;
     TRect r;
     Ops().GetBounds (*this, r);

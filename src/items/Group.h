@@ -3,13 +3,14 @@
 // family whose kind and amount mean the shape and the glyph size.
 
 #include "items/Bend.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
 #pragma pack(push, 2)
 struct CGroup : CBend
 {
-    static constexpr int kCode = 36;
+    static constexpr int kCode = ItemType::kGroup;
     static constexpr int kSize = 90;
     static constexpr int kEditCommand = 13075;
     static constexpr int kParentheses = 0, kBrace = 1, kVerticalBracket = 2, kHorizontalBracket = 3;

@@ -1,19 +1,20 @@
 #include "items/GuitarFrame.h"
 
 #include "commands/CommandIds.h"
-#include "items/OffsetDrag.h"
 #include "items/Chord.h"
 #include "items/ChordNames.h"
 #include "items/ChordSymbol.h"
+#include "items/ItemContext.h"
+#include "items/ItemDrag.h"
+#include "items/OffsetDrag.h"
 #include "items/Pitch.h"
+#include "items/Utf8Field.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ChordSuffixTable.h"
 #include "settings/GuitarLib.h"
-#include "items/Utf8Field.h"
 #include "settings/XmlCodecs.h"
 
 #include <cstring>
@@ -207,7 +208,7 @@ void CGuitarFrame::OnTranspose()
 
 void CGuitarFrame::OnKeyChange (int interval, int mode)
 {
-    const int key = Family14Services().currentKey;
+    const int key = ItemContext().GetCurrentKey();
     const auto& keyRow = GetKeyRow (key);
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -386,61 +387,61 @@ bool CGuitarFrame::SameGrid (const CGuitarFrame& o) const
 
 bool CGuitarFrame::ShowsDiagram() const
 {
-    return alwaysShow != 0 || Family14Services().chord.showDiagrams;
+    return alwaysShow != 0 || ItemContext().GetChordSettings().showDiagrams;
 }
 
 int CGuitarFrame::GridSpacing() const
 {
     int s = scalePct == 0 ? 100 : scalePct;
-    if (Family14Services().chord.largeChords)
+    if (ItemContext().GetChordSettings().largeChords)
         s = s * 5 / 4;
     return s == 100 ? 5 : (s * 5 + 49) / 100;
 }
 
 TPoint CGuitarFrame::GetDisplayOffset() const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     TPoint p (hOffset, vOffset);
-    if (services.partView)
+    if (services.IsShowingPart())
         p += TPoint (childOffset[0], childOffset[1]);
-    else if (services.dragItem == this)
-        p.x += services.dragDx;
+    else if (ItemDrag().Drags (this))
+        p.x += ItemDrag().dx;
     return p;
 }
 
 TPoint CGuitarFrame::GetAnchor() const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     TPoint anchor;
     if (HasReference())
     {
         double v = vOffset;
-        if (services.chord.chordFontChoice == 1)
+        if (services.GetChordSettings().chordFontChoice == 1)
             v *= 1.25;
-        if (services.chord.largeChords)
+        if (services.GetChordSettings().largeChords)
             v *= 1.25;
-        anchor = {services.chordFrameArea.getX() + hOffset, services.chordFrameArea.getY() + (int) v};
+        anchor = {services.GetChordFrameArea().getX() + hOffset, services.GetChordFrameArea().getY() + (int) v};
     }
     else
     {
-        anchor.x = services.SlotToX (slot) + services.Hundredths (hOffset);
-        anchor.y = services.OffsetToY (services.chordRows[row % 3]) + vOffset;
+        anchor.x = services.SlotToX (slot) + services.ToUnits (hOffset);
+        anchor.y = services.MiddleOffsetToY (services.GetChordRow (row % 3)) + vOffset;
     }
-    if (services.partView)
+    if (services.IsShowingPart())
         anchor += TPoint (childOffset[0], childOffset[1]);
-    else if (services.dragItem == this)
-        anchor.x += services.dragDx;
+    else if (ItemDrag().Drags (this))
+        anchor.x += ItemDrag().dx;
     return anchor;
 }
 
 void CGuitarFrame::GetBounds (TRect& out) const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     const int g = GridSpacing();
     int s = scalePct == 0 ? 100 : scalePct;
-    if (services.chord.largeChords)
+    if (services.GetChordSettings().largeChords)
         s = s * 5 / 4;
-    const int size = services.chord.chordFontSize;
+    const int size = services.GetChordSettings().chordFontSize;
     const int h = s == 100 ? size : (size * (s - 1) + 49) / 100;
     const TPoint anchor = GetAnchor();
     int top, width;
@@ -462,7 +463,8 @@ void CGuitarFrame::GetBounds (TRect& out) const
             name = name.upToFirstOccurrenceOf ("/", false, false);
         auto& artist = CurrentArtist();
         artist.PushFont();
-        artist.SetFont (FindFontFamily (services.chord.chordFontName, true), (float) h, services.chord.chordFontStyle);
+        artist.SetFont (FindFontFamily (services.GetChordSettings().chordFontName, true), (float) h,
+                        services.GetChordSettings().chordFontStyle);
         int nameWidth = 0;
         for (auto c : name)
             nameWidth += artist.GetCharWidth (c);
@@ -477,33 +479,39 @@ void CGuitarFrame::GetBounds (TRect& out) const
 
 void CGuitarFrame::Draw (CArtist& artist)
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     TPoint anchor = GetAnchor();
     artist.SaveGraphicsState();
     if (IsSelected() && !Render().printing)
         artist.SetColour (DrawContext().selectionColour);
-    DrawChordSymbol (artist, *this, anchor, scalePct, services.staffSpace, frameOnly == 0);
-    if (services.partView && (childOffset[0] != 0 || childOffset[1] != 0) && !Render().printing)
+    DrawChordSymbol (artist, *this, anchor, scalePct, services.GetSpaceSize(), frameOnly == 0);
+    if (services.IsShowingPart() && (childOffset[0] != 0 || childOffset[1] != 0) && !Render().printing)
     {
         const TPoint base = anchor - TPoint (childOffset[0], childOffset[1]);
         artist.DrawStyledLine ((float) base.x, (float) base.y, (float) anchor.x, (float) anchor.y, 2,
-                               (float) ((services.staffSpace * 16 + 49) / 100));
+                               (float) ((services.GetSpaceSize() * 16 + 49) / 100));
     }
     artist.RestoreGraphicsState();
 }
 
-void CGuitarFrame::BeginDrag (TDragContext&) { BeginOffsetDrag (*this); }
+void CGuitarFrame::BeginDrag (TDragContext&)
+{
+    BeginOffsetDrag (*this);
+}
 
-void CGuitarFrame::Drag (TDragContext& c) { DragOffsets (*this, c); }
+void CGuitarFrame::Drag (TDragContext& c)
+{
+    DragOffsets (*this, c);
+}
 
 void CGuitarFrame::DropAt (TDragContext& c)
 {
-    auto& services = Family14Services();
+    const auto& services = ItemContext();
     if (HasReference())
     {
-        int h = hOffset + services.dragDx;
+        int h = hOffset + ItemDrag().dx;
         int v = vOffset;
-        if (!services.freeFramePlacement)
+        if (!services.HasFreeFramePlacement())
         {
             h = (int) std::floor ((h + 600) / 600.0) * 600 - 300;
             v = (int) std::floor ((v + 360) / 720.0) * 720;
@@ -511,26 +519,26 @@ void CGuitarFrame::DropAt (TDragContext& c)
         hOffset = (int16_t) h;
         vOffset = (int16_t) v;
     }
-    else if (services.partView)
-        hOffset = (int16_t) (hOffset + services.dragDx);
+    else if (services.IsShowingPart())
+        hOffset = (int16_t) (hOffset + ItemDrag().dx);
     else
     {
-        c.dx = services.dragDx;
+        c.dx = ItemDrag().dx;
         CBarItem::DropAt (c);
     }
-    services.dragItem = nullptr;
-    services.dragDx = 0;
+    ItemDrag().item = nullptr;
+    ItemDrag().dx = 0;
 }
 
 int CGuitarFrame::EstimateNameWidth()
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     const int chars = GetText().length();
     double width = chars * 50 + (IsBlackKey (root) ? 100 : 0);
-    const int size = services.chord.chordFontSize;
+    const int size = services.GetChordSettings().chordFontSize;
     if (size >= 13)
         width *= 1.0 + (size - 12) / 20.0;
-    if (root != bass && services.chord.displayStyle != 0)
+    if (root != bass && services.GetChordSettings().displayStyle != 0)
         width += 100;
     return (int) width;
 }

@@ -1,12 +1,13 @@
-#include "items/Utf8Field.h"
 #include "items/Hairpin.h"
+#include "items/Utf8Field.h"
 
 #include "commands/CommandIds.h"
 #include "items/Dynamic.h"
 #include "items/GuitarFrame.h"
+#include "items/ItemContext.h"
+#include "items/ItemDrag.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
 
@@ -121,12 +122,12 @@ bool CHairpin::FlipIfReversed()
 
 void CHairpin::GetValuePoints (int& startClock, int& endClock, int outValues[7], int clocks[7]) const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     startClock = GetPlayClock();
     int end = 0;
     for (int b = 0; b < endBar; ++b)
-        end += services.BarLength (b);
-    end += (int) ((int64_t) services.BarLength (endBar) * endSlot / 1024);
+        end += services.GetBarClocks (b);
+    end += (int) ((int64_t) services.GetBarClocks (endBar) * endSlot / 1024);
     endClock = end;
     for (int k = 0; k < 7; ++k)
     {
@@ -137,16 +138,16 @@ void CHairpin::GetValuePoints (int& startClock, int& endClock, int outValues[7],
 
 void CHairpin::GetDrawOffsets (int& sx, int& v, int& ex) const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     sx = startHOffset;
-    v = vOffset + services.hairpinLine;
+    v = vOffset + services.GetHairpinLine();
     ex = endHOffset;
-    if (!services.partView && services.dragItem == this)
+    if (!services.IsShowingPart() && ItemDrag().Drags (this))
     {
-        sx += services.dragDx;
-        ex += services.dragEndDx;
+        sx += ItemDrag().dx;
+        ex += ItemDrag().endDx;
     }
-    if (services.partView && !services.suppressPartOffsets)
+    if (services.IsShowingPart() && !services.SuppressesPartOffsets())
     {
         sx += childOffsets[0];
         v += childOffsets[1];
@@ -156,10 +157,10 @@ void CHairpin::GetDrawOffsets (int& sx, int& v, int& ex) const
 
 void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY)
 {
-    const auto& services = Family14Services();
-    if (services.currentBar + endBar > services.barCount - 1)
+    const auto& services = ItemContext();
+    if (services.GetBarIndex() + endBar > services.GetBarCount() - 1)
     {
-        endBar = (int16_t) std::max (0, services.barCount - 1 - services.currentBar);
+        endBar = (int16_t) std::max (0, services.GetBarCount() - 1 - services.GetBarIndex());
         endSlot = 1023;
         endHOffset = 0;
     }
@@ -168,20 +169,20 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
 
 void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY) const
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     int bars = endBar, eSlot = endSlot, eOffset = endHOffset;
-    if (services.currentBar + bars > services.barCount - 1)
+    if (services.GetBarIndex() + bars > services.GetBarCount() - 1)
     {
-        bars = std::max (0, services.barCount - 1 - services.currentBar);
+        bars = std::max (0, services.GetBarCount() - 1 - services.GetBarIndex());
         eSlot = 1023;
         eOffset = 0;
     }
     int sx, v, ex;
     GetDrawOffsets (sx, v, ex);
     ex += eOffset - endHOffset;
-    startX = services.SlotToX (slot) + (sx + repelHOffset != 0 ? services.Hundredths (sx + repelHOffset) : 0);
-    centreY = services.OffsetToY (v + repelVOffset);
-    endX = services.SpanEndX (bars, eSlot, ex + repelHOffset);
+    startX = services.SlotToX (slot) + (sx + repelHOffset != 0 ? services.ToUnits (sx + repelHOffset) : 0);
+    centreY = services.MiddleOffsetToY (v + repelVOffset);
+    endX = services.GetSpanEndX (bars, eSlot, ex + repelHOffset);
     if (IsTextForm())
     {
         auto& artist = CurrentArtist();
@@ -194,8 +195,8 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
         bottomY = centreY;
         return;
     }
-    topY = services.OffsetToY (v + repelVOffset - topVOffset);
-    bottomY = services.OffsetToY (v + repelVOffset + botVOffset);
+    topY = services.MiddleOffsetToY (v + repelVOffset - topVOffset);
+    bottomY = services.MiddleOffsetToY (v + repelVOffset + botVOffset);
 }
 
 void CHairpin::GetBounds (TRect& out) const
@@ -221,7 +222,7 @@ int CHairpin::GetOutline (TPoint* points) const
     }
     if (isBoth != 0)
     {
-        const int space = Family14Services().staffSpace;
+        const int space = ItemContext().GetSpaceSize();
         const int mid = sx + (ex - sx - space) / 2;
         points[0] = {sx, cy};
         points[1] = {mid, ty};
@@ -246,14 +247,14 @@ int CHairpin::GetOutline (TPoint* points) const
 
 void CHairpin::DrawSegment (CArtist& artist, bool selected)
 {
-    const auto& services = Family14Services();
+    const auto& services = ItemContext();
     const bool printing = Render().printing;
     artist.SaveGraphicsState();
     if (selected && !printing)
         artist.SetColour (DrawContext().selectionColour);
     int sx, cy, ex, ty, by;
     ComputeGeometry (sx, cy, ex, ty, by);
-    const int space = services.staffSpace;
+    const int space = services.GetSpaceSize();
     const int h = std::max (2, (int) ScaleSize (3.0f));
     const int e = h / 2;
     const int f = e + by - (by - ty + 1) / 2;
@@ -280,7 +281,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected)
     }
 
     artist.PushFont();
-    artist.SetFontDesc (services.dynamicsFont);
+    artist.SetFontDesc (services.GetDynamicsFont());
     if (dynType[0] != 0)
     {
         const uint16_t glyph = DynamicGlyph (ValidDynamic (dynType[0]));
@@ -294,7 +295,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected)
         artist.DrawChar ((float) (ex - o + h / 6), (float) ((type != 0 || near) ? g : f), glyph);
         ex -= o + (e + 1) / 2;
     }
-    const float pen = std::max (1.0f, ToPixelsF ((float) services.lineThickness));
+    const float pen = std::max (1.0f, ToPixelsF ((float) std::max (1, (int) services.GetLineThickness())));
 
     if (IsTextForm())
     {
@@ -399,18 +400,17 @@ bool CHairpin::HitBounds (TPoint p) const
 
 void CHairpin::BeginDrag (TDragContext&)
 {
-    auto& services = Family14Services();
-    services.dragItem = this;
-    services.dragDx = 0;
-    services.dragEndDx = 0;
+    ItemDrag().item = this;
+    ItemDrag().dx = 0;
+    ItemDrag().endDx = 0;
 }
 
 void CHairpin::Drag (TDragContext& c)
 {
-    auto& services = Family14Services();
+    const auto& services = ItemContext();
     const auto& state = DragState();
     const int part = state.pendingHitPart;
-    const bool part_ = services.partView;
+    const bool part_ = services.IsShowingPart();
     int16_t& startX = part_ ? childOffsets[0] : startHOffset;
     int16_t& vertical = part_ ? childOffsets[1] : vOffset;
     int16_t& top = part_ ? childOffsets[3] : topVOffset;
@@ -439,8 +439,8 @@ void CHairpin::Drag (TDragContext& c)
         }
         else
         {
-            services.dragDx += c.dx;
-            services.dragEndDx += c.dx;
+            ItemDrag().dx += c.dx;
+            ItemDrag().endDx += c.dx;
         }
         add (vertical, c.dy);
     }
@@ -458,7 +458,7 @@ void CHairpin::Drag (TDragContext& c)
             if (part_)
                 add (childOffsets[2], c.dx);
             else
-                services.dragEndDx += c.dx;
+                ItemDrag().endDx += c.dx;
         }
         else if (state.shift)
         {
@@ -482,18 +482,18 @@ void CHairpin::Drag (TDragContext& c)
 
 void CHairpin::DropAt (TDragContext& c)
 {
-    auto& services = Family14Services();
-    if (services.partView)
+    const auto& services = ItemContext();
+    if (services.IsShowingPart())
         FindPartner();
     else
     {
-        startHOffset = (int16_t) (startHOffset + services.dragDx);
-        endHOffset = (int16_t) (endHOffset + services.dragEndDx);
+        startHOffset = (int16_t) (startHOffset + ItemDrag().dx);
+        endHOffset = (int16_t) (endHOffset + ItemDrag().endDx);
         c.dx = 0;
         CBarItem::DropAt (c);
     }
-    services.dragItem = nullptr;
-    services.dragDx = services.dragEndDx = 0;
+    ItemDrag().item = nullptr;
+    ItemDrag().dx = ItemDrag().endDx = 0;
 }
 
 void CHairpin::MoveTextBy (int dx, int dy)
@@ -504,7 +504,7 @@ void CHairpin::MoveTextBy (int dx, int dy)
 
 void CHairpin::OnMoved (int track)
 {
-    const int c = Family14Services().VolumeController (track, GetVoice());
+    const int c = ItemContext().GetVolumeController (track, GetVoice());
     if (c < 0)
     {
         playType = 0;

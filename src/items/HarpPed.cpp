@@ -1,12 +1,13 @@
 #include "items/HarpPed.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
+#include "items/ItemContext.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 namespace kantorel
@@ -16,7 +17,8 @@ namespace
 constexpr int kEditCommand = 13067;
 constexpr int kPitchClasses[CHarpPed::kPedals] = {2, 0, 11, 4, 5, 7, 9};
 constexpr char kLetters[CHarpPed::kPedals + 1] = "DCBEFGA";
-constexpr uint16_t kFlatGlyph = 0xE260, kNaturalGlyph = 0xE261, kSharpGlyph = 0xE262;
+constexpr uint16_t kFlatGlyph = Glyph::accidentalFlat, kNaturalGlyph = Glyph::accidentalNatural,
+                   kSharpGlyph = Glyph::accidentalSharp;
 } // namespace
 
 int CHarpPed::StringPitchClass (int i)
@@ -36,14 +38,14 @@ int CHarpPed::GetPitchClass (const int8_t* settings, int i)
 
 int CHarpPed::Space() const
 {
-    const int space = Family15Services().Space();
+    const int space = ItemContext().GetSpaceSize();
     return scalePct != 0 ? (space * scalePct + 49) / 100 : space;
 }
 
 TPoint CHarpPed::Origin() const
 {
-    const auto& s = Family15Services();
-    return {s.SlotToX (0, slot, 0) + (hOffset * s.Space() + 49) / 100, s.OffsetToY (vOffset)};
+    const auto& s = ItemContext();
+    return {s.SlotToX (slot) + (hOffset * s.GetSpaceSize() + 49) / 100, s.OffsetToY (vOffset)};
 }
 
 void CHarpPed::GetAnchorPoints (TPoint& start, TPoint& end) const
@@ -123,7 +125,7 @@ void CHarpPed::Draw (CArtist& artist)
 
 void CHarpPed::Edit()
 {
-    Family15Services().PostCommand (kEditCommand, -1);
+    ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
 void CHarpPed::GetBounds (TRect& out) const

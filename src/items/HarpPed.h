@@ -3,6 +3,7 @@
 // a pedal diagram or as letters with accidentals.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -15,7 +16,7 @@ struct CHarpPed : CBarItem
     uint8_t change;   // bit i: pedal i is shown by kind 3
     int8_t data[8];   // per pedal: -1 flat, 0 natural, other sharp; entries 0..6 used
 
-    static constexpr int kCode = 38;
+    static constexpr int kCode = ItemType::kHarpPedal;
     static constexpr int kSize = 34;
     static constexpr int kPedals = 7;
 

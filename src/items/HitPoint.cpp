@@ -1,10 +1,12 @@
 #include "items/HitPoint.h"
 
+#include "app/TextFunctions.h"
+#include "items/ItemContext.h"
 #include "items/Utf8Field.h"
 #include "model/DrawContext.h"
-#include "model/Family16Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 #include <charconv>
@@ -13,27 +15,36 @@
 
 namespace kantorel
 {
+juce::String FormatTimeCode (int type, double milliseconds)
+{
+    const double ms = std::isfinite (milliseconds) ? juce::jlimit (0.0, 2147483647.0, milliseconds) : 0.0;
+    TSmpte t;
+    MillisecondsToSmpte ((int32_t) ms, type, t);
+    const auto two = [] (int32_t v) { return juce::String (v).paddedLeft ('0', 2); };
+    return two (t.hours) + ":" + two (t.minutes) + ":" + two (t.seconds) + ":" + two (t.frames);
+}
+
 namespace
 {
-constexpr juce::juce_wchar kGridGlyph = 0xE091;
+constexpr juce::juce_wchar kGridGlyph = Glyph::timeSigMultiply;
 
 bool textForm()
 {
-    const auto& ctx = Family16Context();
-    return ctx.timeCodePos != 0 || ctx.timeCodeGrid;
+    const auto& ctx = ItemContext();
+    return ctx.GetTimeCodePos() != 0 || ctx.HasTimeCodeGrid();
 }
 
 // The label box and its font size (drawing units) with the font set on the renderer.
 TRect labelBox (CArtist& a, const CHitPoint& h, float& fontSize)
 {
-    const auto& ctx = Family16Context();
-    const TFontDesc f = ctx.barNumFont;
+    const auto& ctx = ItemContext();
+    const TFontDesc f = ctx.GetBarNumberFont();
     fontSize = h.ScaleSize ((float) f.size * 1.5f);
     a.SetFont (f.family, fontSize, f.style);
     const int width = juce::jmax (a.GetTextWidth ("00:00:00:00"), a.GetTextWidth (h.GetText()));
     const int x = ctx.SlotToX (h.slot);
     const int height = juce::roundToInt (4.0f * fontSize);
-    const int bottom = ctx.staffTopY + ctx.staffSpace;
+    const int bottom = ctx.GetStaffTopY() + ctx.GetSpaceSize();
     return {x - width / 2, bottom - height, width, height};
 }
 } // namespace
@@ -87,15 +98,15 @@ int CHitPoint::ShownPlace (int bar, int slotValue, int barCount, int& shownSlot)
 
 void CHitPoint::GetBounds (TRect& out) const
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     auto& a = CurrentArtist();
     if (textForm())
     {
-        const float size = ScaleSize ((float) ctx.barNumFont.size);
-        a.SetFont (ctx.barNumFont.family, size, ctx.barNumFont.style);
+        const float size = ScaleSize ((float) ctx.GetBarNumberFont().size);
+        a.SetFont (ctx.GetBarNumberFont().family, size, ctx.GetBarNumberFont().style);
         TFontMetrics m;
         a.GetFontMetrics (m);
-        out = {ctx.SlotToX (slot), ctx.staffTopY + juce::roundToInt (size), a.GetTextWidth (GetText()),
+        out = {ctx.SlotToX (slot), ctx.GetStaffTopY() + juce::roundToInt (size), a.GetTextWidth (GetText()),
                juce::jmax (1, m.ascent + m.descent)};
         return;
     }
@@ -105,17 +116,17 @@ void CHitPoint::GetBounds (TRect& out) const
 
 void CHitPoint::Draw (CArtist& a)
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const int x = ctx.SlotToX (slot);
     if (textForm())
     {
-        const float size = ScaleSize ((float) ctx.barNumFont.size);
-        a.SetFont (ctx.barNumFont.family, size, ctx.barNumFont.style);
-        a.DrawText ((float) x, (float) ctx.staffTopY + 2.25f * size, GetText());
-        if (ctx.timeCodeGrid)
+        const float size = ScaleSize ((float) ctx.GetBarNumberFont().size);
+        a.SetFont (ctx.GetBarNumberFont().family, size, ctx.GetBarNumberFont().style);
+        a.DrawText ((float) x, (float) ctx.GetStaffTopY() + 2.25f * size, GetText());
+        if (ctx.HasTimeCodeGrid())
         {
             a.SetFont (FontTable().musicFont.family, 2.0f * size, 0);
-            a.DrawGlyphAligned ((float) x, ctx.staffTopY, (uint16_t) kGridGlyph, 1, 0.0f);
+            a.DrawGlyphAligned ((float) x, ctx.GetStaffTopY(), (uint16_t) kGridGlyph, 1, 0.0f);
         }
         return;
     }
@@ -131,9 +142,9 @@ void CHitPoint::Draw (CArtist& a)
     float y = (float) box.getY() + size;
     a.DrawTextCentred (cx, y, GetText());
     y += step;
-    a.DrawTextCentred (cx, y, PositionText (ctx.barIndex, ctx.beatLength));
+    a.DrawTextCentred (cx, y, PositionText (ctx.GetBarIndex(), ctx.GetBeatClocks()));
     y += step;
-    a.DrawTextCentred (cx, y, FormatTimeCode (ctx.timeCodeType, GetVideoPosition()));
+    a.DrawTextCentred (cx, y, FormatTimeCode (ctx.GetTimeCodeType(), GetVideoPosition()));
     const int grow = juce::roundToInt (ScaleSize (2.0f));
     a.StrokeRect (box.expanded (grow), ScaleSize (0.8f));
     if (highlight)

@@ -4,6 +4,7 @@
 // label (name, measure position, time code) or, in the time-code text form, as its name.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 
 namespace kantorel
@@ -12,7 +13,7 @@ namespace kantorel
 
 struct CHitPoint : CBarItem
 {
-    static constexpr int kCode = 51;
+    static constexpr int kCode = ItemType::kHitPoint;
     static constexpr int kFixedSize = 120;
     static constexpr int kTextBytes = 64;
 
@@ -54,4 +55,6 @@ static_assert (offsetof (CHitPoint, videoPosition) == 84);
 static_assert (offsetof (CHitPoint, font) == 92);
 static_assert (offsetof (CHitPoint, enclosure) == 98);
 #pragma GCC diagnostic pop
+// hours:minutes:seconds:frames of a time in milliseconds (the type picks the frame rate).
+juce::String FormatTimeCode (int type, double milliseconds);
 } // namespace kantorel

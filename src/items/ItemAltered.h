@@ -5,6 +5,7 @@
 // measure), the voice and the alteration number.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 
 #include <functional>
 
@@ -15,7 +16,7 @@ class CItemBuffer;
 #pragma pack(push, 2)
 struct CItemAltered : CBarItem
 {
-    static constexpr int kType = 224;
+    static constexpr int kType = ItemType::kItemAltered;
     static constexpr int kSize = 56;
     static constexpr int kNumValues = 16;
     static constexpr int kSystemKind = 1;

@@ -1,11 +1,60 @@
 #include "items/ItemContext.h"
 
+#include "model/FontTable.h"
+
+#include <algorithm>
+
 namespace kantorel
 {
 namespace
 {
 const CItemContext* installed = nullptr;
 } // namespace
+
+int CItemContext::FromUnits (int units) const
+{
+    const int space = GetSpaceSize();
+    return space > 0 ? juce::roundToInt ((double) units * 100.0 / space) : 0;
+}
+
+TFontDesc CItemContext::GetDynamicsFont() const
+{
+    const auto& music = FontTable().musicFont;
+    return {music.family, (int16_t) std::clamp ((int) GetMusicSize(), 1, 32767), 0, 0};
+}
+
+int CItemContext::GetChordRow (int row) const
+{
+    static constexpr int rows[3]{-600, -900, -1200};
+    return rows[(row % 3 + 3) % 3];
+}
+
+const EngraverSettings& CItemContext::GetEngraver() const
+{
+    static const EngraverSettings defaults = []
+    {
+        EngraverSettings e;
+        SetEngraverDefaults (e);
+        return e;
+    }();
+    return defaults;
+}
+
+int CItemContext::DrawingToPage (int units) const
+{
+    const float scale = GetPageScale();
+    return scale > 0 ? juce::roundToInt ((float) units / scale) : 0;
+}
+
+int CItemContext::LeftContentEdge (int page) const
+{
+    return (MirrorsOddPages() && (page & 1) != 0) ? GetRightMargin() : GetLeftMargin();
+}
+
+int CItemContext::RightContentEdge (int page) const
+{
+    return GetPageWidth() - ((MirrorsOddPages() && (page & 1) != 0) ? GetLeftMargin() : GetRightMargin());
+}
 
 const CItemContext& ItemContext()
 {

@@ -1,10 +1,10 @@
 #include "items/Jumper.h"
 
 #include "files/ChunkReader.h"
+#include "items/ItemContext.h"
 #include "items/ItemTypes.h"
 #include "items/Utf8Field.h"
 #include "model/DrawContext.h"
-#include "model/Family16Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
@@ -111,17 +111,17 @@ bool CTextJumper::IsSingleSign() const
 
 TPoint CTextJumper::GetTextOrigin() const
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const bool rightAnchored = jumpType >= kToCoda && jumpType <= kFine;
-    const int anchor = rightAnchored ? ctx.barRightX : ctx.barLeftX;
+    const int anchor = rightAnchored ? ctx.GetBarRightX() : ctx.GetBarLeftX();
     const int x = anchor + ctx.PageToDrawing (textHOffset);
-    const int y = ctx.staffTopY - juce::roundToInt ((double) textVOffset * ctx.staffSpace / 100.0);
+    const int y = ctx.GetStaffTopY() - juce::roundToInt ((double) textVOffset * ctx.GetSpaceSize() / 100.0);
     return {x, y};
 }
 
 std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a) const
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const juce::String t = GetText();
     const float textSize = ScaleSize ((float) font.size);
     const float signSize = ScaleSize ((float) charFont.size);
@@ -178,7 +178,7 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a) const
         {
             const bool segno = p.kind == 1;
             p.x = x + ctx.PageToDrawing (segno ? segnoHOffset : codaHOffset);
-            p.y = y + ctx.SpaceToDrawing (segno ? segnoVOffset : codaVOffset);
+            p.y = y + ctx.ToUnits (segno ? segnoVOffset : codaVOffset);
             const int h = juce::roundToInt (signSize * (segno ? 2.0f / 3.0f : 5.0f / 12.0f));
             p.box = {p.x, p.y - h, p.width, h};
         }
@@ -242,10 +242,10 @@ bool CTextJumper::HitTest (TPoint p) const
 
 void CTextJumper::Drag (TDragContext& c)
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const int handle = DragState().pendingHitPart;
     const int dx = ctx.DrawingToPage (c.dx);
-    const int dy = ctx.DrawingToSpace (c.dy);
+    const int dy = ctx.FromUnits (c.dy);
     const auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
     if (handle == 4 || IsSingleSign())
     {

@@ -1,8 +1,8 @@
 #include "items/Lyric.h"
 
+#include "items/ItemContext.h"
 #include "items/Utf8Field.h"
 #include "model/DrawContext.h"
-#include "model/Family16Services.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
 
@@ -48,17 +48,17 @@ void CLyric::SetText (const juce::String& text)
 
 TFontDesc CLyric::EffectiveFont() const
 {
-    return font.size != 0 ? font : Family16Context().lyricFont;
+    return font.size != 0 ? font : ItemContext().GetLyricFont();
 }
 
 TPoint CLyric::Position (bool& leftAligned) const
 {
-    const auto& ctx = Family16Context();
-    const int v = juce::jlimit (0, (int) ctx.lyricOffsets.size() - 1, (int) verse);
-    TPoint p{ctx.SlotToX (slot) + juce::roundToInt ((double) hOffset * ctx.staffSpace / 100.0),
-             ctx.OffsetToY (ctx.lyricOffsets[(size_t) v] + vOffset)};
+    const auto& ctx = ItemContext();
+    const int v = juce::jlimit (0, 7, (int) verse);
+    TPoint p{ctx.SlotToX (slot) + juce::roundToInt ((double) hOffset * ctx.GetSpaceSize() / 100.0),
+             ctx.OffsetToY (ctx.GetLyricOffset (v) + vOffset)};
     if (ctx.PartOffsetsApply())
-        p += TPoint{ctx.SpaceToDrawing (childOffset[0]), ctx.SpaceToDrawing (childOffset[1])};
+        p += TPoint{ctx.ToUnits (childOffset[0]), ctx.ToUnits (childOffset[1])};
     leftAligned = HasFlag (kShowVerse) || HasFlag (kHasUnderline) || HasFlag (kTieOut);
     return p;
 }
@@ -73,26 +73,26 @@ void CLyric::GetBounds (TRect& out) const
     bool left = false;
     const TPoint p = Position (left);
     const int width = a.GetTextWidth (GetText());
-    const int x = left ? p.x : p.x + (Family16Context().blackHeadWidth + 1) / 2 - width / 2;
+    const int x = left ? p.x : p.x + (ItemContext().GetBlackHeadWidth() + 1) / 2 - width / 2;
     out = {x, p.y - m.ascent, width, m.ascent + m.descent};
 }
 
 TRect CLyric::FirstHyphenBox() const
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     int next = 0;
-    if (!HasFlag (kIsDash) || !ctx.findNextLyricX || !ctx.findNextLyricX (slot, verse, next))
+    if (!HasFlag (kIsDash) || !ctx.FindNextLyricX (GetStaff(), GetVoice(), slot, verse, next))
         return {};
     TRect bounds;
     GetBounds (bounds);
     const int s = bounds.getCentreX();
-    const auto xs = hyphenXs (s, next, ctx.staffSpace, ctx.hyphenSpaces, ctx.SpaceToDrawing (dashOffset));
-    return {xs.front() - ctx.staffSpace / 2, bounds.getY(), ctx.staffSpace, bounds.getHeight()};
+    const auto xs = hyphenXs (s, next, ctx.GetSpaceSize(), ctx.GetEngraver().hyphenSpaces, ctx.ToUnits (dashOffset));
+    return {xs.front() - ctx.GetSpaceSize() / 2, bounds.getY(), ctx.GetSpaceSize(), bounds.getHeight()};
 }
 
 void CLyric::DrawSegment (CArtist& a, bool selected)
 {
-    auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const bool highlight = selected && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
@@ -104,7 +104,7 @@ void CLyric::DrawSegment (CArtist& a, bool selected)
     const int width = a.GetTextWidth (text);
 
     if (HasFlag (kShowVerse))
-        a.DrawTextRight ((float) (p.x - ctx.PageToDrawing (ctx.systemMaxSpacing)), (float) p.y,
+        a.DrawTextRight ((float) (p.x - ctx.PageToDrawing (ctx.GetSystemMaxSpacing())), (float) p.y,
                          juce::String (verse + 1) + ".");
     int drawnX = p.x; // the left edge, or the centre of a centred syllable
     if (text.isNotEmpty())
@@ -113,30 +113,30 @@ void CLyric::DrawSegment (CArtist& a, bool selected)
             a.DrawText ((float) p.x, (float) p.y, text);
         else
         {
-            drawnX = p.x + (ctx.blackHeadWidth + 1) / 2;
+            drawnX = p.x + (ctx.GetBlackHeadWidth() + 1) / 2;
             a.DrawTextCentred ((float) drawnX, (float) p.y, text);
         }
     }
     SetFlag (kCrossesBar, false);
 
     int next = 0;
-    if (HasFlag (kIsDash) && ctx.findNextLyricX && ctx.findNextLyricX (slot, verse, next))
+    if (HasFlag (kIsDash) && ctx.FindNextLyricX (GetStaff(), GetVoice(), slot, verse, next))
     {
         const int s = left ? drawnX + width / 2 : drawnX;
-        for (int x : hyphenXs (s, next, ctx.staffSpace, ctx.hyphenSpaces, ctx.SpaceToDrawing (dashOffset)))
+        for (int x : hyphenXs (s, next, ctx.GetSpaceSize(), ctx.GetEngraver().hyphenSpaces, ctx.ToUnits (dashOffset)))
             a.DrawTextCentred ((float) x, (float) p.y, "-");
     }
 
     endBar = 0;
-    if (HasFlag (kHasUnderline) && numNotes > 0 && ctx.findNoteAfter)
+    if (HasFlag (kHasUnderline) && numNotes > 0)
     {
-        const int start = p.x + ctx.staffSpace / 2 + (text.isNotEmpty() ? width : 0);
+        const int start = p.x + ctx.GetSpaceSize() / 2 + (text.isNotEmpty() ? width : 0);
         int end = start;
         bool found = false;
         for (int n = 1; n <= numNotes; ++n)
         {
-            Family16Services::TNoteAt note;
-            if (!ctx.findNoteAfter (slot, n, note))
+            TNoteAt note;
+            if (!ctx.FindNoteAfter (GetStaff(), GetVoice(), slot, n, note))
                 break;
             found = true;
             if (note.barDistance > 0)
@@ -146,15 +146,15 @@ void CLyric::DrawSegment (CArtist& a, bool selected)
             }
             if (note.otherSystem)
             {
-                end = ctx.systemRightX - 2;
+                end = ctx.GetSystemRightX() - 2;
                 break;
             }
-            end = note.x + ctx.staffSpace;
+            end = note.x + ctx.GetSpaceSize();
         }
         if (found)
         {
             float thickness = ScaleSize (f.style == 1 ? 1.0f : 0.75f);
-            if (ctx.fontType == 1)
+            if (ctx.GetFontType() == 1)
                 thickness *= 1.25f;
             a.DrawLine ((float) start, (float) p.y, (float) end, (float) p.y, thickness);
         }
@@ -167,7 +167,6 @@ void CLyric::DrawSegment (CArtist& a, bool selected)
         a.StrokeRect (b, 1.0f);
         a.SetColour (juce::Colours::black);
     }
-    ctx.versesInUse = juce::jmax (ctx.versesInUse, verse + 1);
 }
 
 bool CLyric::HitTest (TPoint p) const
@@ -199,9 +198,9 @@ void CLyric::CopyPartOffsets (const CBarItem* other)
 
 void CLyric::Drag (TDragContext& c)
 {
-    const auto& ctx = Family16Context();
-    const int dx = ctx.DrawingToSpace (c.dx);
-    const int dy = ctx.DrawingToSpace (c.dy);
+    const auto& ctx = ItemContext();
+    const int dx = ctx.FromUnits (c.dx);
+    const int dy = ctx.FromUnits (c.dy);
     const auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
     const int handle = DragState().pendingHitPart;
     if (ctx.PartOffsetsApply())
@@ -223,14 +222,14 @@ void CLyric::Drag (TDragContext& c)
 
 void CLyric::Nudge (int dx, int dy)
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const auto step = [&] (int16_t& offset, int by)
     {
         if (by == 0)
             return;
-        const int start = ctx.SpaceToDrawing (offset);
+        const int start = ctx.ToUnits (offset);
         int v = offset;
-        for (int i = 0; i < 10000 && ctx.SpaceToDrawing (v) == start; ++i)
+        for (int i = 0; i < 10000 && ctx.ToUnits (v) == start; ++i)
             v += by;
         offset = (int16_t) juce::jlimit (-32768, 32767, v);
     };

@@ -1,7 +1,7 @@
 #include "items/MultiRest.h"
 
+#include "items/ItemContext.h"
 #include "model/DrawContext.h"
-#include "model/Family16Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
@@ -12,18 +12,18 @@ namespace
 {
 void anchors (const CMultiRest& r, TPoint& start, TPoint& end, int& margin)
 {
-    const auto& ctx = Family16Context();
-    const int s = ctx.staffSpace;
-    int x1 = ctx.contentLeftX;
-    int x2 = ctx.slotAreaRight;
-    if (ctx.rightBarline == 0 && ctx.lastBarOfScore && ctx.shortenLastMultiRest)
+    const auto& ctx = ItemContext();
+    const int s = ctx.GetSpaceSize();
+    int x1 = ctx.SlotToX (0);
+    int x2 = ctx.SlotToX (1024);
+    if (ctx.GetRightBarlineType() == 0 && ctx.IsLastBarOfScore() && ctx.ShortensLastMultiRest())
         x2 -= 2 * s;
-    const int pct = juce::jlimit (0, 100, r.pctWidth == 0 ? ctx.multiRestPct : (int) r.pctWidth);
+    const int pct = juce::jlimit (0, 100, r.pctWidth == 0 ? ctx.GetMultiRestPct() : (int) r.pctWidth);
     margin = (x2 - x1) * (100 - pct) / 200;
     x1 += margin;
     x2 -= margin;
     // The bar lies on the middle line of the staff part.
-    const int y = (ctx.staffTopY + ctx.staffBottomY) / 2;
+    const int y = (ctx.GetStaffTopY() + ctx.GetStaffBottomY()) / 2;
     const bool jazz = r.HasFlag (CMultiRest::kIsJazz);
     start = {x1, jazz ? y + s : y};
     end = {x2, jazz ? y - s : y};
@@ -37,15 +37,15 @@ juce::String tacetFontName()
 
 bool CMultiRest::IsTacet() const
 {
-    const auto& ctx = Family16Context();
-    return ctx.multiBarAmount >= ctx.barCount;
+    const auto& ctx = ItemContext();
+    return ctx.GetMultiBarAmount() >= ctx.GetBarCount();
 }
 
 void CMultiRest::ComputeAnchors (TPoint& start, TPoint& end)
 {
     int margin = 0;
     anchors (*this, start, end, margin);
-    hOffset = (int16_t) juce::jlimit (-32768, 32767, Family16Context().DrawingToSpace (margin));
+    hOffset = (int16_t) juce::jlimit (-32768, 32767, ItemContext().FromUnits (margin));
 }
 
 void CMultiRest::GetAnchorPoints (TPoint& start, TPoint& end) const
@@ -58,7 +58,7 @@ void CMultiRest::GetBounds (TRect& out) const
 {
     TPoint a, b;
     GetAnchorPoints (a, b);
-    const int half = Family16Context().staffSpace / 2;
+    const int half = ItemContext().GetSpaceSize() / 2;
     if (HasFlag (kIsJazz))
         out = TRect (a, b); // from the higher to the lower end point
     else
@@ -67,11 +67,11 @@ void CMultiRest::GetBounds (TRect& out) const
 
 TPoint CMultiRest::RangeAnchor (TPoint start, TPoint end, int textHeight) const
 {
-    const auto& ctx = Family16Context();
-    const int s = ctx.staffSpace;
+    const auto& ctx = ItemContext();
+    const int s = ctx.GetSpaceSize();
     const int centre = (start.x + end.x) / 2;
-    const int base = (ctx.staffTopY + ctx.staffBottomY) / 2;
-    const int distance = vOffset * s / 100 + 3 * s + ctx.barNumberItemOffset;
+    const int base = (ctx.GetStaffTopY() + ctx.GetStaffBottomY()) / 2;
+    const int distance = vOffset * s / 100 + 3 * s + ctx.GetBarNumberItemOffset();
     const int y = HasFlag (kShowBelow) ? base + distance + textHeight : base - distance + textHeight;
     return {centre, y};
 }
@@ -106,21 +106,21 @@ void CMultiRest::Drag (TDragContext& c)
     const int handle = DragState().pendingHitPart;
     if (handle == 1)
     {
-        const int dy = Family16Context().DrawingToSpace (c.dy);
+        const int dy = ItemContext().FromUnits (c.dy);
         vOffset = (int16_t) juce::jlimit (-32768, 32767, HasFlag (kShowBelow) ? vOffset + dy : vOffset - dy);
         return;
     }
     if (handle != 0 && handle != 100)
         return;
-    const int pct = pctWidth == 0 ? Family16Context().multiRestPct : (int) pctWidth;
+    const int pct = pctWidth == 0 ? ItemContext().GetMultiRestPct() : (int) pctWidth;
     const int delta = c.dx / 16;
     pctWidth = (uint8_t) juce::jlimit (10, 100, handle == 100 ? pct + delta : pct - delta);
 }
 
 void CMultiRest::Draw (CArtist& a)
 {
-    const auto& ctx = Family16Context();
-    const int s = ctx.staffSpace;
+    const auto& ctx = ItemContext();
+    const int s = ctx.GetSpaceSize();
     if (HasFlag (kHideMain) && !HasFlag (kShowRange))
         SetFlag (kHideMain, false);
     const bool highlight = IsSelected() && !DrawContext().printing;
@@ -130,7 +130,7 @@ void CMultiRest::Draw (CArtist& a)
     TPoint start, end;
     ComputeAnchors (start, end);
     const int h = juce::jmax (s - 1, 2) / 2 * 2;
-    if (ctx.fontType == 1)
+    if (ctx.GetFontType() == 1)
     {
         a.DrawThickLine ((float) start.x, (float) start.y - h / 4.0f, (float) end.x, (float) end.y - h / 4.0f,
                          (float) h / 2.0f, false);
@@ -150,24 +150,24 @@ void CMultiRest::Draw (CArtist& a)
 
     const bool tacet = IsTacet();
     const int centre = (start.x + end.x) / 2;
-    const int first = ctx.barIndex + ctx.barNumberOffset + 1;
-    const int last = first + juce::jmax (1, ctx.multiBarAmount) - 1;
-    if ((HasFlag (kShowRange) && ctx.onFirstVisibleStaff) || tacet)
+    const int first = ctx.GetBarIndex() + ctx.GetBarNumberOffset() + 1;
+    const int last = first + juce::jmax (1, ctx.GetMultiBarAmount()) - 1;
+    if ((HasFlag (kShowRange) && ctx.IsOnFirstVisibleStaff()) || tacet)
     {
-        TFontDesc f = ctx.barNumFont;
+        TFontDesc f = ctx.GetBarNumberFont();
         float size = ScaleSize ((float) f.size);
         if (tacet)
         {
             f.style |= 1;
             size += 2.0f;
         }
-        if (ctx.fontType == 1)
+        if (ctx.GetFontType() == 1)
             f.family = (int16_t) FindFontFamily (tacetFontName(), true);
         a.SetFont (f.family, size, f.style);
         TFontMetrics m;
         a.GetFontMetrics (m);
         TPoint anchor = RangeAnchor (start, end, m.ascent);
-        if (tacet && ctx.trackCount >= 2)
+        if (tacet && ctx.GetTrackCount() >= 2)
             anchor.y -= juce::roundToInt (ScaleSize (2.0f));
         int x = centre;
         if (juce::String (first).length() != juce::String (last).length())
@@ -180,30 +180,30 @@ void CMultiRest::Draw (CArtist& a)
 
     if (!HasFlag (kHideMain) && !tacet)
     {
-        TFontDesc f = ctx.multiRestFont;
+        TFontDesc f = ctx.GetMultiRestFont();
         float size = ScaleSize ((float) f.size);
-        if (ctx.fontType == 1)
+        if (ctx.GetFontType() == 1)
         {
             f.family = (int16_t) FindFontFamily (tacetFontName(), true);
             f.style |= 1;
             size += 4.0f;
         }
         a.SetFont (f.family, size, f.style);
-        a.DrawTextCentred ((float) centre, (float) (ctx.staffTopY - s),
-                           juce::String (juce::jmax (1, ctx.multiBarAmount)));
+        a.DrawTextCentred ((float) centre, (float) (ctx.GetStaffTopY() - s),
+                           juce::String (juce::jmax (1, ctx.GetMultiBarAmount())));
     }
 
     if (GetEndCap() != 2)
     {
         const int w = juce::roundToInt (s * (GetEndCap() == 0 ? 40 : 64) / 100.0);
-        const float thickness = ctx.fontType == 1 ? 2.0f * (float) w : (float) w;
+        const float thickness = ctx.GetFontType() == 1 ? 2.0f * (float) w : (float) w;
         a.DrawLine ((float) start.x + w / 2.0f, (float) (start.y - s), (float) start.x + w / 2.0f,
                     (float) (start.y + s), thickness);
         a.DrawLine ((float) end.x, (float) (end.y - s), (float) end.x, (float) (end.y + s), thickness);
     }
 
     if (tacet)
-        a.DrawTextCentred ((float) centre, (float) (ctx.staffTopY - s), "Tacet");
+        a.DrawTextCentred ((float) centre, (float) (ctx.GetStaffTopY() - s), "Tacet");
     if (highlight)
         a.SetColour (juce::Colours::black);
 }

@@ -4,6 +4,7 @@
 // staff, optionally the range of measure numbers, or "Tacet" for a run of the whole score.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -11,7 +12,7 @@ namespace kantorel
 
 struct CMultiRest : CBarItem
 {
-    static constexpr int kCode = 39;
+    static constexpr int kCode = ItemType::kMultiRest;
     static constexpr int kFixedSize = 26;
     static constexpr uint8_t kIsJazz = 0x01;
     static constexpr uint8_t kShowRange = 0x02;

@@ -4,29 +4,27 @@
 // horizontal move for the drop.
 
 #include "edit/DragTask.h"
-#include "model/Family14Services.h"
+#include "items/ItemContext.h"
+#include "items/ItemDrag.h"
 
 namespace kantorel
 {
-template <class Item>
-void BeginOffsetDrag (Item& item)
+template <class Item> void BeginOffsetDrag (Item& item)
 {
-    auto& services = Family14Services();
-    services.dragItem = &item;
-    services.dragDx = 0;
+    ItemDrag().item = &item;
+    ItemDrag().dx = 0;
 }
 
-template <class Item>
-void DragOffsets (Item& item, const TDragContext& c)
+template <class Item> void DragOffsets (Item& item, const TDragContext& c)
 {
-    auto& services = Family14Services();
-    if (services.partView)
+    const auto& services = ItemContext();
+    if (services.IsShowingPart())
     {
         item.childOffset[0] = (int16_t) (item.childOffset[0] + c.dx);
         item.childOffset[1] = (int16_t) (item.childOffset[1] + c.dy);
         return;
     }
-    services.dragDx += c.dx;
+    ItemDrag().dx += c.dx;
     item.vOffset = (int16_t) (item.vOffset + c.dy);
 }
 } // namespace kantorel

@@ -1,11 +1,13 @@
 #include "items/Ottava.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
+#include "items/ItemContext.h"
+#include "items/ItemDrag.h"
 #include "items/XmlAttr.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 namespace kantorel
@@ -14,7 +16,7 @@ namespace
 {
 constexpr int kEditCommand = 13069;
 constexpr int kMinEndDistance = 150;
-constexpr uint16_t kParenLeft = 0xE51A, kParenRight = 0xE51B;
+constexpr uint16_t kParenLeft = Glyph::octaveParensLeft, kParenRight = Glyph::octaveParensRight;
 
 int16_t Clamp16 (int v)
 {
@@ -51,13 +53,13 @@ uint16_t COttava::Glyph() const
     switch (OttavaType())
     {
         case 0:
-            return va ? 0xE511 : 0xE510;
+            return va ? Glyph::ottavaAlta : Glyph::ottava;
         case 1:
-            return va ? 0xE512 : 0xE510;
+            return va ? Glyph::ottavaBassa : Glyph::ottava;
         case 2:
-            return va ? 0xE515 : 0xE514;
+            return va ? Glyph::quindicesimaAlta : Glyph::quindicesima;
         default:
-            return va ? 0xE516 : 0xE514; // two octaves down: "15mb"
+            return va ? Glyph::quindicesimaBassa : Glyph::quindicesima; // two octaves down: "15mb"
     }
 }
 
@@ -88,40 +90,40 @@ void COttava::SetEndPos (int barDelta, int slotValue)
 
 bool COttava::IsDragged() const
 {
-    return Family15Services().draggedOttava == this;
+    return ItemDrag().Drags (this);
 }
 
 void COttava::Positions (int piece, int& startX, int& endX, int& y) const
 {
-    const auto& s = Family15Services();
+    const auto& s = ItemContext();
     const bool dragged = IsDragged();
     if (piece <= 0)
     {
-        startX = s.SlotToX (0, slot, 0) + (dragged ? s.ottavaStartShift : 0);
+        startX = s.SlotToX (slot) + (dragged ? ItemDrag().dx : 0);
         y = s.OffsetToY (vOffset);
     }
     else
     {
         const int k = PieceIndex (piece);
-        startX = s.systemFirstBarX + s.OffsetUnits (lineXOffsets[k]);
+        startX = s.GetSystemFirstBarX() + s.ToUnits (lineXOffsets[k]);
         y = s.OffsetToY (lineVOffsets[k]);
     }
     // An end beyond the score's last bar counts as the end of the last bar.
     int bars = std::max (0, (int) endBar);
     int lastSlot = endSlot;
-    const int barsLeft = std::max (0, s.barCount - 1 - s.barIndex);
+    const int barsLeft = std::max (0, s.GetBarCount() - 1 - s.GetBarIndex());
     if (bars > barsLeft)
     {
         bars = barsLeft;
         lastSlot = 1023;
     }
-    endX = s.SlotToX (bars, lastSlot, 0) + (dragged ? s.ottavaEndShift : 0);
+    endX = s.GetSpanEndX (bars, lastSlot, 0) + (dragged ? ItemDrag().endDx : 0);
 }
 
 void COttava::PullBackEnd()
 {
-    const auto& s = Family15Services();
-    const int barsLeft = std::max (0, s.barCount - 1 - s.barIndex);
+    const auto& s = ItemContext();
+    const int barsLeft = std::max (0, s.GetBarCount() - 1 - s.GetBarIndex());
     if (endBar > barsLeft)
     {
         endBar = (int16_t) barsLeft;
@@ -131,14 +133,14 @@ void COttava::PullBackEnd()
 
 void COttava::PieceBounds (TRect& out, int part, int piece) const
 {
-    const int space = Family15Services().Space();
+    const int space = ItemContext().GetSpaceSize();
     int startX = 0, endX = 0, y = 0;
     Positions (piece, startX, endX, y);
     const int left = std::min (startX, endX);
     auto& artist = CurrentArtist();
     artist.PushFont();
     artist.SetMusicFont();
-    const int numberWidth = artist.GetGlyphWidth (OttavaType() == 2 ? 0xE514 : 0xE511);
+    const int numberWidth = artist.GetGlyphWidth (OttavaType() == 2 ? Glyph::quindicesima : Glyph::ottavaAlta);
     artist.PopFont();
     switch (part)
     {
@@ -171,10 +173,10 @@ void COttava::Draw (CArtist& artist)
 void COttava::DrawPiece (CArtist& artist, int piece)
 {
     const auto& ops = Ops();
-    const auto& s = Family15Services();
+    const auto& s = ItemContext();
     const bool highlight = IsSelected() && !DrawContext().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);
-    const int space = s.Space();
+    const int space = s.GetSpaceSize();
     int startX = 0, endX = 0, y = 0;
     Positions (piece, startX, endX, y);
     artist.PushFont();
@@ -224,13 +226,13 @@ void COttava::DrawPiece (CArtist& artist, int piece)
 
 void COttava::Edit()
 {
-    Family15Services().PostCommand (kEditCommand, -1);
+    ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
 bool COttava::HitPiece (TPoint p, int piece) const
 {
     auto& drag = DragState();
-    const int space = Family15Services().Space();
+    const int space = ItemContext().GetSpaceSize();
     TRect number, hook, whole;
     PieceBounds (number, kNumber, piece);
     PieceBounds (hook, kEndHook, piece);
@@ -251,15 +253,13 @@ bool COttava::HitBounds (TPoint p) const
 
 void COttava::BeginDrag (TDragContext&)
 {
-    auto& s = Family15Services();
-    s.draggedOttava = this;
-    s.ottavaStartShift = 0;
-    s.ottavaEndShift = 0;
+    ItemDrag().item = this;
+    ItemDrag().dx = 0;
+    ItemDrag().endDx = 0;
 }
 
 void COttava::Drag (TDragContext& c)
 {
-    auto& s = Family15Services();
     const int part = DragState().pendingHitPart;
     if (part >= kFirstPiece)
     {
@@ -274,7 +274,7 @@ void COttava::Drag (TDragContext& c)
             vOffset = Clamp16 (vOffset + c.dy);
             break;
         case kNumber:
-            s.ottavaStartShift += c.dx;
+            ItemDrag().dx += c.dx;
             vOffset = Clamp16 (vOffset + c.dy);
             break;
         case kEndHook:
@@ -313,10 +313,9 @@ void COttava::Drag (TDragContext& c)
 void COttava::DropAt (TDragContext& c)
 {
     CBarItem::DropAt (c);
-    auto& s = Family15Services();
-    s.draggedOttava = nullptr;
-    s.ottavaStartShift = 0;
-    s.ottavaEndShift = 0;
+    ItemDrag().item = nullptr;
+    ItemDrag().dx = 0;
+    ItemDrag().endDx = 0;
 }
 
 void COttava::UpgradeLegacy()

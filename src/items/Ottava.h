@@ -4,6 +4,7 @@
 // system the number is repeated in parentheses, each piece with its own offsets.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -23,7 +24,7 @@ struct COttava : CBarItem
     int16_t lineXOffsets[16];
     int16_t lineVOffsets[16];
 
-    static constexpr int kCode = 25;
+    static constexpr int kCode = ItemType::kOttava;
     static constexpr int kSize = 98;
     static constexpr uint8_t kDashed = 0x01, kShowVA = 0x02, kShowBrackets = 0x04, kCourtesy = 0x08;
     // Hit parts.

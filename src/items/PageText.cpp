@@ -1,8 +1,8 @@
 #include "items/PageText.h"
 
-#include "items/Family16Handlers.h"
+#include "items/TextAndJumpOps.h"
+#include "items/ItemContext.h"
 #include "model/DrawContext.h"
-#include "model/Family16Services.h"
 #include "render/Artist.h"
 
 namespace kantorel
@@ -42,7 +42,7 @@ float CPageText::ScaleSize (float v) const
     // Page texts scale with the page (zoom and printing), not with a staff.
     if (scalePct != 0)
         v = v * (float) scalePct / 100.0f;
-    return v * Family16Context().pageScale;
+    return v * ItemContext().GetPageScale();
 }
 
 void CPageText::Draw (CArtist& a)
@@ -85,7 +85,7 @@ bool CPageText::HitTest (TPoint p) const
 
 void CPageText::Nudge (int dx, int dy)
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const auto stepUntilMoved = [&] (int16_t& offset, int step)
     {
         if (step == 0)

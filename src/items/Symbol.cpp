@@ -3,6 +3,7 @@
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/XmlCodecs.h"
 
 namespace kantorel
@@ -16,7 +17,7 @@ void CSymbol::GetOffsets (int& h, int& v) const
 {
     h = hOffset;
     v = vOffset;
-    if (Family16Context().PartOffsetsApply())
+    if (ItemContext().PartOffsetsApply())
     {
         h += partHOffset;
         v += partVOffset;
@@ -25,10 +26,10 @@ void CSymbol::GetOffsets (int& h, int& v) const
 
 TPoint CSymbol::GetPosition() const
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     int h = 0, v = 0;
     GetOffsets (h, v);
-    return {ctx.SlotToX (slot) + ctx.SpaceToDrawing (h), ctx.OffsetToY (v)};
+    return {ctx.SlotToX (slot) + ctx.ToUnits (h), ctx.OffsetToY (v)};
 }
 
 bool CSymbol::IsSameKind (const CScoreItem& other) const
@@ -42,20 +43,20 @@ bool CSymbol::IsSameKind (const CScoreItem& other) const
 TFontDesc CSymbol::GlyphFont() const
 {
     TFontDesc f = font;
-    if (Family16Context().fontType == 1)
+    if (ItemContext().GetFontType() == 1)
         f.family = FontTable().musicFont.family;
     return f;
 }
 
 void CSymbol::Draw (CArtist& a)
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const TPoint p = GetPosition();
     a.drawPosition = p.toFloat();
     if (IsBarType())
     {
         // The measure draws bar-type symbols as a barline of kind 5 through its staves.
-        a.DrawBarline ((float) p.x, (float) ctx.systemTopY, (float) ctx.systemBottomY, 5, 0, 1.0f);
+        a.DrawBarline ((float) p.x, (float) ctx.GetSystemTopY(), (float) ctx.GetSystemBottomY(), 5, 0, 1.0f);
         return;
     }
     const bool printing = DrawContext().printing;
@@ -81,8 +82,8 @@ void CSymbol::Draw (CArtist& a)
     }
     if (partMoved && !printing)
     {
-        const TPoint full{ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset), ctx.OffsetToY (vOffset)};
-        a.DrawArrow (full, p, true, 0.0f, (float) (16 * ctx.staffSpace + 49) / 100.0f);
+        const TPoint full{ctx.SlotToX (slot) + ctx.ToUnits (hOffset), ctx.OffsetToY (vOffset)};
+        a.DrawArrow (full, p, true, 0.0f, (float) (16 * ctx.GetSpaceSize() + 49) / 100.0f);
     }
     a.RestoreState();
     a.SetColour (juce::Colours::black);
@@ -90,12 +91,13 @@ void CSymbol::Draw (CArtist& a)
 
 void CSymbol::GetBounds (TRect& out) const
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const TPoint p = GetPosition();
     if (IsBarType())
     {
-        const int width = ctx.staffSpace | 1;
-        out = {p.x - width / 2, ctx.systemTopY, width, juce::jmax (1, ctx.systemBottomY - ctx.systemTopY)};
+        const int width = ctx.GetSpaceSize() | 1;
+        out = {p.x - width / 2, ctx.GetSystemTopY(), width,
+               juce::jmax (1, ctx.GetSystemBottomY() - ctx.GetSystemTopY())};
         return;
     }
     auto& a = CurrentArtist();
@@ -146,9 +148,9 @@ void CSymbol::GetAnchorPoints (TPoint& start, TPoint& end) const
 
 void CSymbol::Drag (TDragContext& c)
 {
-    const auto& ctx = Family16Context();
-    const int dx = ctx.DrawingToSpace (c.dx);
-    const int dy = ctx.DrawingToSpace (c.dy);
+    const auto& ctx = ItemContext();
+    const int dx = ctx.FromUnits (c.dx);
+    const int dy = ctx.FromUnits (c.dy);
     const auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
     if (ctx.PartOffsetsApply())
     {
@@ -164,7 +166,7 @@ void CSymbol::Drag (TDragContext& c)
 void CSymbol::DropAt (TDragContext& c)
 {
     // In a part the part offsets were stored while dragging; nothing is re-placed.
-    if (!Family16Context().PartOffsetsApply())
+    if (!ItemContext().PartOffsetsApply())
         CBarItem::DropAt (c);
 }
 
@@ -202,10 +204,10 @@ void CSymbol::UpgradeLegacyData (int fileVersion)
     if (fileVersion < 1024)
     {
         SetFlag (kFlipped, false);
-        if (IsMusicChar() && (data == 0xE650 || data == 0xE655))
+        if (IsMusicChar() && (data == Glyph::keyboardPedalPed || data == Glyph::keyboardPedalUp))
         {
             playback.ctrlNum0 = 65;
-            playback.ctrlValue0 = data == 0xE650 ? 127 : 0;
+            playback.ctrlValue0 = data == Glyph::keyboardPedalPed ? 127 : 0;
         }
     }
     if (fileVersion < 1280)

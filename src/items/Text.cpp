@@ -1,9 +1,10 @@
 #include "items/Text.h"
 
-#include "items/Family16Handlers.h"
+#include "items/TextAndJumpOps.h"
+#include "items/ItemTypes.h"
+#include "items/ItemContext.h"
 #include "items/Utf8Field.h"
 #include "model/DrawContext.h"
-#include "model/Family16Services.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/XmlCodecs.h"
@@ -21,8 +22,6 @@ namespace kantorel
 namespace
 {
 TextDragState textDragState;
-
-constexpr int kPageTextCode = 12;
 
 int16_t readInt16 (const uint8_t* p)
 {
@@ -174,8 +173,8 @@ juce::String CText::GetLineText (int barNumber) const
     }
     if (showBarNumber != 0)
     {
-        const auto& ctx = Family16Context();
-        const int number = barNumber >= 0 ? barNumber : ctx.barIndex + ctx.barNumberOffset;
+        const auto& ctx = ItemContext();
+        const int number = barNumber >= 0 ? barNumber : ctx.GetBarIndex() + ctx.GetBarNumberOffset();
         s += juce::String (number + 1);
     }
     return s;
@@ -222,12 +221,12 @@ void CText::InitDefaults()
 void CText::SetBodyFont (CArtist& a, const TFontDesc& font) const
 {
     float points = (float) font.size;
-    if (type == kPageTextCode)
+    if (type == ItemType::kPageText)
     {
         // Page texts scale with the page, not with a staff.
         if (scalePct != 0)
             points = points * (float) scalePct / 100.0f;
-        points *= Family16Context().pageScale;
+        points *= ItemContext().GetPageScale();
     }
     else
         points = ScaleSize (points);
@@ -236,25 +235,25 @@ void CText::SetBodyFont (CArtist& a, const TFontDesc& font) const
 
 TPoint CText::Anchor (CArtist& a) const
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     TFontMetrics fm;
     a.GetFontMetrics (fm);
-    if (type == kPageTextCode)
+    if (type == ItemType::kPageText)
     {
         const int page = pageNumber < 0 ? 0 : DrawContext().pageIndex;
         const int width = boxWidth;
         int left = ctx.LeftContentEdge (page);
         if (pageAlign == 1)
-            left += (ctx.pageWidth - width - ctx.leftMargin - ctx.rightMargin) / 2;
+            left += (ctx.GetPageWidth() - width - ctx.GetLeftMargin() - ctx.GetRightMargin()) / 2;
         else if (pageAlign == 2)
             left = ctx.RightContentEdge (page) - width;
-        const int top = (textType == 2 ? ctx.pageHeight - ctx.bottomMargin : ctx.topMargin) + vOffset;
+        const int top = (textType == 2 ? ctx.GetPageHeight() - ctx.GetBottomMargin() : ctx.GetTopMargin()) + vOffset;
         int x = ctx.PageToDrawing (left + hOffset);
         if (TextDrag().dragged == this)
             x += TextDrag().totalX;
         return {x, ctx.PageToDrawing (top) + fm.ascent};
     }
-    int x = ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset + repelHOffset);
+    int x = ctx.SlotToX (slot) + ctx.ToUnits (hOffset + repelHOffset);
     if (TextDrag().dragged == this)
         x += TextDrag().totalX;
     return {x, ctx.OffsetToY ((int) juce::jlimit (-1000000, 1000000, baseLine) + vOffset + repelVOffset)};
@@ -268,7 +267,7 @@ void CText::MeasureBox (CArtist& a)
         boxHeight = (int16_t) -boxHeight;
     if (boxHeight != 0 || noStyles == 0)
         return;
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     const TFontDesc font = GetSingleFont();
     SetBodyFont (a, font);
     TFontMetrics fm;
@@ -289,7 +288,7 @@ void CText::MeasureBox (CArtist& a)
 
 void CText::GetBounds (TRect& out) const
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     int width = ctx.PageToDrawing (std::abs ((int) boxWidth));
     int height = ctx.PageToDrawing (std::abs ((int) boxHeight));
     if (boxHeight == 0 && noStyles != 0)
@@ -302,7 +301,7 @@ void CText::GetBounds (TRect& out) const
         width = a.GetTextWidth (GetLineText());
         height = std::abs (fm.ascent + fm.descent);
     }
-    if (type == kPageTextCode)
+    if (type == ItemType::kPageText)
     {
         TFontMetrics fm;
         CurrentArtist().GetFontMetrics (fm);
@@ -310,7 +309,7 @@ void CText::GetBounds (TRect& out) const
         out = {anchor.x, anchor.y - fm.ascent, width, height};
         return;
     }
-    int left = ctx.SlotToX (slot) + ctx.SpaceToDrawing (hOffset + repelHOffset);
+    int left = ctx.SlotToX (slot) + ctx.ToUnits (hOffset + repelHOffset);
     if (TextDrag().dragged == this)
         left += TextDrag().totalX;
     out = {left, ctx.OffsetToY (vOffset + repelVOffset), width, height};
@@ -318,8 +317,8 @@ void CText::GetBounds (TRect& out) const
 
 int CText::DrawBody (CArtist& a, TRect& box) const
 {
-    const auto& ctx = Family16Context();
-    const bool pageUnits = type == kPageTextCode;
+    const auto& ctx = ItemContext();
+    const bool pageUnits = type == ItemType::kPageText;
     if (noStyles != 0)
     {
         SetBodyFont (a, GetSingleFont());
@@ -345,7 +344,7 @@ int CText::DrawBody (CArtist& a, TRect& box) const
     GetBounds (box);
     if (opaque != 0)
         a.FillBackgroundRect (box);
-    const auto units = [&] (int v) { return pageUnits ? ctx.PageToDrawing (v) : ctx.SpaceToDrawing (v); };
+    const auto units = [&] (int v) { return pageUnits ? ctx.PageToDrawing (v) : ctx.ToUnits (v); };
     const juce::String text = GetText();
     const int ns = GetStyleCount();
     const int nb = GetBreakCount();
@@ -391,7 +390,7 @@ int CText::DrawBody (CArtist& a, TRect& box) const
                 continue;
             flush();
             TFontDesc f = style.font;
-            if (ctx.fontType == 1)
+            if (ctx.GetFontType() == 1)
             {
                 f.family = (int16_t) FindFontFamily ("Vardelo Groove Text", true);
                 f.size = (int16_t) (f.size + 1 + (textType == 2 ? 1 : 0));
@@ -491,11 +490,11 @@ void CText::BeginDrag (TDragContext&)
 
 void CText::Drag (TDragContext& c)
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     if (TextDrag().dragged == this)
         TextDrag().totalX += c.dx;
-    const bool pageUnits = type == kPageTextCode;
-    const int dy = pageUnits ? ctx.DrawingToPage (c.dy) : ctx.DrawingToSpace (c.dy);
+    const bool pageUnits = type == ItemType::kPageText;
+    const int dy = pageUnits ? ctx.DrawingToPage (c.dy) : ctx.FromUnits (c.dy);
     if (DragState().alt)
         enclosure.yOffset = (int16_t) (enclosure.yOffset + ctx.DrawingToPage (c.dy));
     else
@@ -504,16 +503,16 @@ void CText::Drag (TDragContext& c)
 
 void CText::DropAt (TDragContext& c)
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = ItemContext();
     if (TextDrag().dragged == this)
     {
         const int total = TextDrag().totalX;
-        const int dx = type == kPageTextCode ? ctx.DrawingToPage (total) : ctx.DrawingToSpace (total);
+        const int dx = type == ItemType::kPageText ? ctx.DrawingToPage (total) : ctx.FromUnits (total);
         // In the full score the item base re-anchors a staff text by its drop position.
-        if (ctx.PartOffsetsApply() || type == kPageTextCode)
+        if (ctx.PartOffsetsApply() || type == ItemType::kPageText)
             hOffset = (int16_t) juce::jlimit (-32768, 32767, hOffset + dx);
     }
-    if (type != kPageTextCode)
+    if (type != ItemType::kPageText)
         CBarItem::DropAt (c);
     TextDrag().Reset();
 }

@@ -8,18 +8,16 @@
 #include "items/ItemTypes.h"
 #include "items/MultiRest.h"
 #include "items/Symbol.h"
-#include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
-#include "model/Family14Services.h"
-#include "model/Family15Services.h"
-#include "model/Family16Services.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Staff.h"
-#include "model/SymbolServices.h"
 #include "model/Track.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
+#include "render/Units.h"
 #include "settings/ThemeColours.h"
 
 #include <algorithm>
@@ -33,9 +31,9 @@ namespace
 {
 constexpr uint8_t kDrawFillRests = 0x20; // the track's "drawFillRests" draw flag
 constexpr uint8_t kDrawLegers = 0x01;    // the track's "drawLegers" draw flag
-constexpr uint16_t kWholeRestGlyph = 0xE4E3;
-constexpr uint16_t kRepeatOneBar = 0xE500;
-constexpr uint16_t kRepeatTwoBars = 0xE501;
+constexpr uint16_t kWholeRestGlyph = Glyph::restWhole;
+constexpr uint16_t kRepeatOneBar = Glyph::repeat1Bar;
+constexpr uint16_t kRepeatTwoBars = Glyph::repeat2Bars;
 
 int PageMargin (const CScore* s)
 {
@@ -50,7 +48,7 @@ int SystemSpace (const CBar& bar)
 }
 int HeaderUnits (const CBar& bar, int v)
 {
-    return (SystemSpace (bar) * v + 49) / 100;
+    return HundredthsToUnits (v, SystemSpace (bar));
 }
 
 bool IsFirstOfSystem (const CBar& bar)
@@ -102,11 +100,6 @@ bool HasRepeatOnRow (CTrkBar* cell, int row, uint16_t glyph)
         if (i->GetStaff() == row && IsRepeatSymbol (*i, glyph))
             return true;
     return false;
-}
-
-float ScaleUnits (const CStaff& staff, int sixteenths)
-{
-    return staff.ScaleToView ((float) sixteenths / 16.0f);
 }
 
 // The colour an item draws in: the selection colour for a selected item on screen, its
@@ -208,13 +201,52 @@ CBar::TSlotArea GetBarSlotArea (CBar& bar)
     }
     a.right = right;
     const int d = (int) PageToView (s, (float) SystemSpace (bar));
-    a.firstRoom = (bar.firstSlotSpace * d + 49) / 100;
+    a.firstRoom = HundredthsToUnits (bar.firstSlotSpace, d);
     return a;
 }
 
 int BarSlotToX (CBar& bar, int slot)
 {
     return bar.SlotToX (slot, GetBarSlotArea (bar));
+}
+
+int GetSystemRightEdge (const CScore& score, const CLine& line)
+{
+    return PageMargin (&score) + (int) PageToView (&score, (float) line.xPos + (float) line.width);
+}
+
+int GetSpanEndX (CBar& bar, int barOffset, int slot, int offset, int space)
+{
+    auto* score = bar.score;
+    const int count = score != nullptr ? score->bars.Count() : 0;
+    CBar* p = &bar;
+    if (score != nullptr && barOffset != 0)
+        if (auto* later = score->GetBar (std::clamp (bar.GetIndex() + barOffset, 0, std::max (0, count - 1))))
+            p = later;
+    int n = slot == 1024 ? 0 : slot;
+    int k = 0;
+    while (n > 1023 && score != nullptr && p->GetIndex() < count - 1)
+    {
+        p = score->GetBar (p->GetIndex() + 1);
+        n -= 1024;
+        k = (int) PageToView (score, (float) HeaderUnits (*p, p->headerWidth)) +
+            (BarSlotToX (*p, 0) - GetBarLeftX (*p));
+    }
+    int x = slot == 1024 ? GetBarRightX (*p) : BarSlotToX (*p, n) - k;
+    if (offset != 0)
+        x += (offset * space + 49) / 100;
+    const CLine* from = bar.line;
+    const CLine* to = p->line;
+    if (score != nullptr && from != nullptr && to != nullptr && from != to)
+    {
+        if (auto* first = score->GetBar (to->firstBar))
+            x += GetSystemRightEdge (*score, *from) - GetBarLeftX (*first);
+        for (int i = from->GetIndex() + 1; i < to->GetIndex(); ++i)
+            if (auto* between = score->GetLine (i))
+                if (auto* first = score->GetBar (between->firstBar))
+                    x += GetSystemRightEdge (*score, *between) - GetBarLeftX (*first);
+    }
+    return x;
 }
 
 // ---- the deferred list and the pass state
@@ -291,152 +323,16 @@ juce::Rectangle<int> CTrkBar::GetRowRect (int row) const
     return {left, top, std::max (0, GetBarRightX (*bar) - left), std::max (0, bottom - top)};
 }
 
-// ---- the item services
+// ---- item scaling
 
-void CTrkBar::FillItemServices() const
+void CTrkBar::SetItemScale() const
 {
     auto& dc = DrawContext();
-    auto* bar = dc.bar;
-    auto* staff = dc.staff;
-    if (score == nullptr || bar == nullptr || staff == nullptr)
+    if (score == nullptr || dc.bar == nullptr || dc.staff == nullptr)
         return;
     // Item sizes follow the document's zoom and the staff's size.
     dc.zoom = score->GetZoomInUse();
-    dc.staffScale = staff->ScaleBySize (1.0f);
-    const auto* trk = dc.track;
-    const auto* line = dc.line;
-    const auto area = GetBarSlotArea (*bar);
-    const int space = staff->GetSpaceSize (0);
-    const int middle = staff->GetBaseY (0);
-    const int distance = staff->GetSubStaffCount() > 1 ? staff->GetBaseY (1) - middle : 0;
-    const int slotWidth = std::max (1, area.right - area.firstRoom - area.left);
-    const int s0 = bar->GetFirstPulseSlot();
-    const int slot0X = area.left + area.firstRoom - (int) (((int64_t) s0 * slotWidth + 511) / 1024);
-    const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
-    const int barCount = score->bars.Count();
-    const float musicSize = staff->ScaleToView ((float) FontTable().musicFont.size);
-
-    auto& cs = CellServices();
-    auto& f = cs.frame;
-    f.barX = slot0X;
-    f.barWidth = slotWidth;
-    f.middleY = middle;
-    f.staffDistance = distance;
-    f.space = space;
-    f.lineThickness = ScaleUnits (*staff, score->engraver.staffLineUnits);
-    f.stemThickness = ScaleUnits (*staff, score->engraver.stemLineUnits);
-    f.ledgerThickness = ScaleUnits (*staff, score->engraver.legerLineUnits);
-    f.musicSize = musicSize;
-    f.showLedgerLines = trk == nullptr || (trk->drawFlags & kDrawLegers) != 0;
-    f.staffType = staff->trackType;
-    f.slashSPos = staff->slashSPos;
-    if (trk != nullptr)
-        for (int v = 0; v < 8; ++v)
-            f.stemSetting[(size_t) v] = std::clamp<int> (trk->stemDirection[v], 0, 2);
-    f.barClocks = std::max (1, bar->GetLength());
-    f.barIndex = bar->GetIndex();
-    f.barCount = barCount;
-    f.accidentalSpacing = score->engraver.accToNote;
-    cs.engraver = score->engraver;
-
-    auto& f14 = Family14Services();
-    f14.scoreCurrent = true;
-    f14.staffSpace = space;
-    f14.staffMiddleY = middle;
-    f14.barLeftX = slot0X;
-    f14.barWidth = slotWidth;
-    f14.currentBar = bar->GetIndex();
-    f14.barCount = barCount;
-    f14.lineThickness = std::max (1, (int) f.lineThickness);
-    // Dynamics are music-font glyphs at the staff's size.
-    f14.dynamicsFont = {FontTable().musicFont.family, (int16_t) std::clamp<int> ((int) musicSize, 1, 32767), 0, 0};
-    f14.slotToX = nullptr;
-    f14.offsetToY = nullptr;
-    f14.spanEndX = nullptr;
-
-    auto& f15 = Family15Services();
-    f15.barCount = barCount;
-    f15.trackCount = score->tracks.Count();
-    f15.barIndex = bar->GetIndex();
-    f15.firstBarOfSystem = IsFirstOfSystem (*bar);
-    f15.barLeftX = slot0X;
-    f15.barWidth = slotWidth;
-    f15.staffLeftX = staff->GetLeftX();
-    f15.staffTopY = staff->GetTopY (0);
-    f15.spaceSize = space;
-    f15.staffDistance = distance;
-    f15.topMargin = score->GetTopMargin();
-    if (line != nullptr)
-        if (auto* first = score->GetBar (line->firstBar))
-        {
-            const auto firstArea = GetBarSlotArea (*first);
-            f15.systemFirstBarX = firstArea.left + firstArea.firstRoom;
-        }
-
-    auto& f16 = Family16Context();
-    f16.staffSpace = space;
-    f16.staffTopY = staff->GetTopY (0);
-    f16.staffBottomY = staff->GetBottomY (0);
-    f16.blackHeadWidth = space * 118 / 100;
-    for (int i = 0; i < 8; ++i)
-        f16.lyricOffsets[(size_t) i] = staff->lyricOffsets[i];
-    f16.staffVisible = staff->IsVisible();
-    f16.barIndex = bar->GetIndex();
-    f16.barLeftX = left;
-    f16.barRightX = right;
-    f16.contentLeftX = slot0X;
-    f16.slotAreaRight = slot0X + slotWidth;
-    f16.beatLength = bar->meter.beatClocks > 0 ? bar->meter.beatClocks : 480;
-    f16.multiBarAmount = std::max<int> (1, bar->multiBarAmount);
-    f16.lastBarOfScore = bar->GetIndex() == barCount - 1;
-    f16.barCount = barCount;
-    f16.trackCount = score->tracks.Count();
-    // Page texts stand on the paper: their positions take the score size.
-    f16.pageScale = score->PageToDrawF (score->DivideByPrintPctF (1.0f));
-    if (line != nullptr)
-    {
-        f16.systemRightX = PageMargin (score) + (int) PageToView (score, (float) line->xPos + (float) line->width);
-        f16.systemTopY = staff->GetTopY (0);
-        if (const auto* last = line->GetStaff (line->numStaves - 1))
-            f16.systemBottomY = last->GetBottomY (-1);
-    }
-
-    auto& sym = SymbolServices();
-    sym.staffSpace = space;
-    sym.staffTopY = staff->GetTopY (0);
-    sym.staffBottomY = staff->GetBottomY (0);
-    sym.staffParts = staff->GetSubStaffCount();
-    sym.showKeySig = staff->GetFlagB (CStaff::kShowKeySigBit);
-    // The conversions capture values, never the staff: they outlive this draw.
-    sym.staffPosToY = [middle, space, distance] (int pos, int part)
-    { return middle + part * distance - pos * space / 2; };
-    const int topY = staff->GetTopY (0);
-    sym.offsetToY = [topY, space] (int offset) { return topY + (offset * space + (offset >= 0 ? 49 : -49)) / 100; };
-    sym.barLeftX = left;
-    sym.barRightX = right;
-    sym.barIndex = bar->GetIndex();
-    sym.lastBarIndex = barCount - 1;
-    sym.barEndsSystem = IsLastOfSystem (*bar);
-    sym.systemRightX = f16.systemRightX;
-    sym.systemTopY = f16.systemTopY;
-    sym.systemBottomY = f16.systemBottomY;
-    sym.beatClocks = f16.beatLength;
-    // Key signatures inside a system draw through the staff of the context's cell, in the
-    // staff's music font.
-    sym.drawKeySignature = [] (const TKeySigDrawCall& c)
-    {
-        auto* st = DrawContext().staff;
-        if (st == nullptr || c.artist == nullptr)
-            return;
-        c.artist->SetMusicFont ((int32_t) st->ScaleToView ((float) FontTable().musicFont.size), -1);
-        st->DrawKeySignature (*c.artist, c.x, c.key, c.prevKey, c.clef, c.cancelType, 2, false,
-                              std::clamp (c.part, 0, std::max (0, st->GetSubStaffCount() - 1)),
-                              c.colourIndex > 0 ? c.colourIndex - 1 : -1);
-    };
-    sym.slotToX = [slot0X, slotWidth] (int slot) { return slot0X + (int) ((int64_t) slot * slotWidth / 1024); };
-    const int barClocks = f.barClocks;
-    sym.clockToX = [slot0X, slotWidth, barClocks] (int clock)
-    { return slot0X + (int) ((int64_t) clock * slotWidth / std::max (1, barClocks)); };
+    dc.staffScale = dc.staff->ScaleBySize (1.0f);
 }
 
 // ---- drawing
@@ -469,7 +365,8 @@ void CTrkBar::Draw (CArtist& artist)
     const bool staffDrawn = staff->GetFlagA (CStaff::kDrawnBit);
     const Rect page = PageRect (*score);
 
-    FillItemServices();
+    SetItemScale();
+    const TCellItemScope itemContext (*this);
     const bool fill =
         score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible() && staffDrawn;
     bool needsRest[4] = {fill, fill, fill, fill};
@@ -622,7 +519,8 @@ void DrawDeferredItems (CArtist& artist)
         if (entry.item == nullptr || entry.cell == nullptr || entry.item->IsDeleted())
             continue;
         entry.cell->SetDrawContext();
-        entry.cell->FillItemServices();
+        entry.cell->SetItemScale();
+        const TCellItemScope itemContext (*entry.cell);
         const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();
         const bool dim = !printing && ((!pos.allVoices && entry.item->GetVoice() != pos.voice) || hidden);

@@ -1,11 +1,665 @@
 #include "model/CellItemContext.h"
 
+#include "items/ItemOps.h"
+#include "model/DrawContext.h"
+#include "model/FontTable.h"
+#include "model/Line.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
+#include "render/Artist.h"
+
+#include <algorithm>
 
 namespace kantorel
 {
-CCellItemContext::CCellItemContext (const CTrkBar& c)
-    : cell (c), score (c.score), bar (c.GetBar()), staff (c.GetStaff()), line (c.GetLine()), track (c.GetTrack())
+namespace
 {
+constexpr uint8_t kDrawLegers = 0x01; // the track's "drawLegers" draw flag
+
+float EngraverUnits (const CStaff& staff, int sixteenths)
+{
+    return staff.ScaleToView ((float) sixteenths / 16.0f);
+}
+
+TFoundItem Found (const CTrkBar& from, CBarItem* item, const CTrkBar* in)
+{
+    if (item == nullptr)
+        return {};
+    return {item, in != nullptr ? in->GetIndex() - from.GetIndex() : 0};
+}
+
+// The document's page values, read where they live (page units, 1/1200 inch).
+int DocPageWidth (const CScore* s)
+{
+    return s != nullptr ? s->GetPageWidth (true) : 10200;
+}
+int DocPageHeight (const CScore* s)
+{
+    return s != nullptr ? s->GetPageHeight (true) : 13200;
+}
+int DocLeftMargin (const CScore* s)
+{
+    return s != nullptr ? s->GetPageLeftMargin (true) : 600;
+}
+int DocRightMargin (const CScore* s)
+{
+    return s != nullptr ? s->GetPageRightMargin (true) : 600;
+}
+int DocTopMargin (const CScore* s)
+{
+    return s != nullptr ? s->GetPageTopMargin (true) : 600;
+}
+int DocBottomMargin (const CScore* s)
+{
+    return s != nullptr ? s->GetPageBottomMargin (true) : 600;
+}
+bool DocMirrored (const CScore* s)
+{
+    return s != nullptr && s->marginType == 1;
+}
+// Page units to drawing units at the document's zoom and score size.
+float DocPageScale (const CScore* s)
+{
+    return s != nullptr ? s->PageToDrawF (s->DivideByPrintPctF (1.0f)) : 1.0f;
+}
+int DocPageCount (const CScore* s)
+{
+    return s != nullptr ? std::max (1, s->GetPageCount()) : 1;
+}
+int DocTopMarginUnits (const CScore* s)
+{
+    return s != nullptr ? s->GetTopMargin() : 0;
+}
+int DocFontType (const CScore* s)
+{
+    return s != nullptr ? std::clamp<int> (s->fontType, 0, 2) : 0;
+}
+const TImageEntry* DocFindImage (const CScore* s, int16_t id)
+{
+    return s != nullptr ? s->FindImage (id) : nullptr;
+}
+const CScore* FullScoreOf (const CScore* s)
+{
+    return s->fullScore != nullptr ? s->fullScore : s;
+}
+} // namespace
+
+CCellItemContext::CCellItemContext (CTrkBar& c)
+    : cell (&c), score (c.score), bar (c.GetBar()), staff (c.GetStaff()), line (c.GetLine()), track (c.GetTrack())
+{
+}
+
+CCellItemContext::CCellItemContext()
+{
+    TakeDrawContext();
+}
+
+void CCellItemContext::TakeDrawContext()
+{
+    const auto& dc = DrawContext();
+    cell = dc.cell;
+    score = dc.cell != nullptr && dc.cell->score != nullptr ? dc.cell->score : dc.score;
+    bar = dc.bar;
+    staff = dc.staff;
+    line = dc.line;
+    track = dc.track;
+}
+
+// ---- staff
+
+int CCellItemContext::GetSpaceSize() const
+{
+    return staff != nullptr ? std::max (1, staff->GetSpaceSize (0)) : CItemContext::GetSpaceSize();
+}
+
+int CCellItemContext::StaffPosToY (int staffPos, int part) const
+{
+    return staff != nullptr ? staff->StaffPosToY (staffPos, std::max (0, part), 0)
+                            : CItemContext::StaffPosToY (staffPos, part);
+}
+
+int CCellItemContext::ToUnits (int hundredths) const
+{
+    return staff != nullptr ? staff->ScaleBySpace (hundredths, 0) : CItemContext::ToUnits (hundredths);
+}
+
+int CCellItemContext::GetStaffMiddleY() const
+{
+    return staff != nullptr ? staff->GetBaseY (0) : CItemContext::GetStaffMiddleY();
+}
+
+int CCellItemContext::GetStaffTopY() const
+{
+    return staff != nullptr ? staff->GetTopY (0) : CItemContext::GetStaffTopY();
+}
+
+int CCellItemContext::GetStaffBottomY() const
+{
+    return staff != nullptr ? staff->GetBottomY (0) : CItemContext::GetStaffBottomY();
+}
+
+int CCellItemContext::GetStaffDistance() const
+{
+    if (staff == nullptr)
+        return CItemContext::GetStaffDistance();
+    return staff->GetSubStaffCount() > 1 ? staff->GetBaseY (1) - staff->GetBaseY (0) : 0;
+}
+
+int CCellItemContext::GetStaffParts() const
+{
+    return staff != nullptr ? staff->GetSubStaffCount() : CItemContext::GetStaffParts();
+}
+
+int CCellItemContext::GetStaffType() const
+{
+    return staff != nullptr ? (int) staff->trackType : CItemContext::GetStaffType();
+}
+
+int CCellItemContext::GetSlashSPos() const
+{
+    return staff != nullptr ? (int) staff->slashSPos : CItemContext::GetSlashSPos();
+}
+
+int CCellItemContext::GetStaffLeftX() const
+{
+    return staff != nullptr ? staff->GetLeftX() : CItemContext::GetStaffLeftX();
+}
+
+bool CCellItemContext::ShowsKeySig() const
+{
+    return staff != nullptr ? staff->GetFlagB (CStaff::kShowKeySigBit) : CItemContext::ShowsKeySig();
+}
+
+float CCellItemContext::GetLineThickness() const
+{
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, score->engraver.staffLineUnits)
+                                                : CItemContext::GetLineThickness();
+}
+
+float CCellItemContext::GetStemThickness() const
+{
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, score->engraver.stemLineUnits)
+                                                : CItemContext::GetStemThickness();
+}
+
+float CCellItemContext::GetLedgerThickness() const
+{
+    return staff != nullptr && score != nullptr ? EngraverUnits (*staff, score->engraver.legerLineUnits)
+                                                : CItemContext::GetLedgerThickness();
+}
+
+float CCellItemContext::GetMusicSize() const
+{
+    return staff != nullptr ? staff->ScaleToView ((float) FontTable().musicFont.size) : CItemContext::GetMusicSize();
+}
+
+int CCellItemContext::GetBlackHeadWidth() const
+{
+    return staff != nullptr ? GetSpaceSize() * 118 / 100 : CItemContext::GetBlackHeadWidth();
+}
+
+int CCellItemContext::GetLyricOffset (int verse) const
+{
+    return staff != nullptr && verse >= 0 && verse < 8 ? staff->lyricOffsets[verse] : 0;
+}
+
+bool CCellItemContext::ShowsLedgerLines() const
+{
+    return track == nullptr || (track->drawFlags & kDrawLegers) != 0;
+}
+
+int CCellItemContext::GetStemSetting (int voice) const
+{
+    if (track == nullptr)
+        return CItemContext::GetStemSetting (voice);
+    return std::clamp<int> (track->stemDirection[std::clamp (voice, 0, 7)], 0, 2);
+}
+
+// ---- measure and system
+
+int CCellItemContext::GetBarIndex() const
+{
+    return bar != nullptr ? bar->GetIndex() : CItemContext::GetBarIndex();
+}
+
+int CCellItemContext::GetBarCount() const
+{
+    return score != nullptr ? std::max (1, score->bars.Count()) : CItemContext::GetBarCount();
+}
+
+int CCellItemContext::GetBarClocks (int barOffset) const
+{
+    if (bar == nullptr)
+        return CItemContext::GetBarClocks (barOffset);
+    const CBar* other = barOffset == 0 || score == nullptr ? bar : score->GetBar (bar->GetIndex() + barOffset);
+    return other != nullptr ? std::max (1, other->GetLength()) : CItemContext::GetBarClocks (barOffset);
+}
+
+int CCellItemContext::GetBeatClocks() const
+{
+    return bar != nullptr && bar->meter.beatClocks > 0 ? (int) bar->meter.beatClocks : CItemContext::GetBeatClocks();
+}
+
+int CCellItemContext::GetBarLeftX() const
+{
+    return bar != nullptr ? kantorel::GetBarLeftX (*bar) : CItemContext::GetBarLeftX();
+}
+
+int CCellItemContext::GetBarRightX() const
+{
+    return bar != nullptr ? kantorel::GetBarRightX (*bar) : CItemContext::GetBarRightX();
+}
+
+int CCellItemContext::GetSignatureGap() const
+{
+    return bar != nullptr ? bar->GetSignatureGap() : CItemContext::GetSignatureGap();
+}
+
+int CCellItemContext::GetRightBarlineType() const
+{
+    return bar != nullptr ? bar->GetRightType() : CItemContext::GetRightBarlineType();
+}
+
+bool CCellItemContext::BarEndsSystem() const
+{
+    return bar != nullptr && (line == nullptr || bar->GetIndex() == line->firstBar + line->numBars - 1);
+}
+
+bool CCellItemContext::NextBarStartsMultiRest() const
+{
+    if (bar == nullptr || score == nullptr)
+        return false;
+    const auto* next = score->GetBar (bar->GetIndex() + 1);
+    return next != nullptr && next->multiBarAmount > 0;
+}
+
+int CCellItemContext::GetMultiBarAmount() const
+{
+    return bar != nullptr ? std::max<int> (1, bar->multiBarAmount) : CItemContext::GetMultiBarAmount();
+}
+
+bool CCellItemContext::IsFirstBarOfSystem() const
+{
+    return bar == nullptr || bar->line == nullptr || bar->GetIndex() == bar->line->firstBar;
+}
+
+int CCellItemContext::GetSystemFirstBarX() const
+{
+    if (score == nullptr || line == nullptr)
+        return CItemContext::GetSystemFirstBarX();
+    auto* first = score->GetBar (line->firstBar);
+    if (first == nullptr)
+        return CItemContext::GetSystemFirstBarX();
+    const auto area = GetBarSlotArea (*first);
+    return area.left + area.firstRoom;
+}
+
+int CCellItemContext::GetSystemMaxSpacing() const
+{
+    return line != nullptr ? line->maxSpacing : CItemContext::GetSystemMaxSpacing();
+}
+
+int CCellItemContext::GetSystemRightX() const
+{
+    return line != nullptr && score != nullptr ? GetSystemRightEdge (*score, *line) : CItemContext::GetSystemRightX();
+}
+
+int CCellItemContext::GetSystemTopY() const
+{
+    return GetStaffTopY();
+}
+
+int CCellItemContext::GetSystemBottomY() const
+{
+    if (line != nullptr)
+        if (const auto* last = line->GetStaff (line->numStaves - 1))
+            return last->GetBottomY (-1);
+    return CItemContext::GetSystemBottomY();
+}
+
+int CCellItemContext::SlotToX (int slot) const
+{
+    return bar != nullptr ? BarSlotToX (*bar, slot) : CItemContext::SlotToX (slot);
+}
+
+int CCellItemContext::ClockToX (int clock) const
+{
+    return bar != nullptr ? BarSlotToX (*bar, bar->ClockToSlot (clock, false)) : CItemContext::ClockToX (clock);
+}
+
+int CCellItemContext::GetSpanEndX (int barOffset, int slot, int offset) const
+{
+    if (bar == nullptr)
+        return CItemContext::GetSpanEndX (barOffset, slot, offset);
+    return kantorel::GetSpanEndX (*bar, barOffset, slot, offset, GetSpaceSize());
+}
+
+int CCellItemContext::GetBarNumberHOffset() const
+{
+    return bar != nullptr ? bar->hOffset : 0;
+}
+int CCellItemContext::GetBarNumberVOffset() const
+{
+    return bar != nullptr ? bar->vOffset : 0;
+}
+
+void CCellItemContext::SetBarNumberOffsets (int hOffset, int vOffset) const
+{
+    if (bar == nullptr)
+        return;
+    bar->hOffset = (int16_t) std::clamp (hOffset, -32768, 32767);
+    bar->vOffset = (int16_t) std::clamp (vOffset, -32768, 32767);
+}
+
+// ---- document
+
+const EngraverSettings& CCellItemContext::GetEngraver() const
+{
+    return score != nullptr ? score->engraver : CItemContext::GetEngraver();
+}
+
+bool CCellItemContext::IsShowingPart() const
+{
+    return score != nullptr && score->fullScore != nullptr;
+}
+
+int CCellItemContext::GetTrackCount() const
+{
+    return score != nullptr ? std::max (1, score->tracks.Count()) : CItemContext::GetTrackCount();
+}
+
+int CCellItemContext::GetFontType() const
+{
+    return score != nullptr ? DocFontType (score) : CItemContext::GetFontType();
+}
+
+int16_t CCellItemContext::GetTextFamilyOfFontType() const
+{
+    return FontTable().defaultTextFont.family;
+}
+
+TScoreChordSettings CCellItemContext::GetChordSettings() const
+{
+    TScoreChordSettings c;
+    if (score == nullptr)
+        return c;
+    // The score's "Chords" options: spelling per chord kind, frames, large chords, the
+    // omit texts and the bass below the chord.
+    c.spelling = ChordSpellingOf (*score);
+    c.replaceOmit = score->replaceOmit;
+    c.showDiagrams = score->showFrames;
+    c.largeChords = score->largeChords;
+    c.stackedBass = score->bassBelow;
+    return c;
+}
+
+TChordSpelling CCellItemContext::ChordSpellingOf (const CScore& s)
+{
+    // One spelling per chord kind: "major", "minor", "major7", "sus", "aug".
+    const auto kind = [&s] (int i, int most) { return (uint8_t) std::clamp<int> (s.spelling[i], 0, most); };
+    return {kind (0, 6), kind (1, 3), kind (2, 5), kind (3, 1), kind (4, 1)};
+}
+
+TFontDesc CCellItemContext::GetBarNumberFont() const
+{
+    return score != nullptr ? score->GetScoreFont (CScore::kBarNumFont) : CItemContext::GetBarNumberFont();
+}
+
+TFontDesc CCellItemContext::GetEndingFont() const
+{
+    return score != nullptr ? score->GetScoreFont (CScore::kEndingsFont) : CItemContext::GetEndingFont();
+}
+
+TFontDesc CCellItemContext::GetLyricFont() const
+{
+    return score != nullptr ? score->GetScoreFont (CScore::kLyricFont) : CItemContext::GetLyricFont();
+}
+
+TFontDesc CCellItemContext::GetMultiRestFont() const
+{
+    return score != nullptr ? score->GetScoreFont (CScore::kMultiRestFont) : CItemContext::GetMultiRestFont();
+}
+
+int CCellItemContext::GetMultiRestPct() const
+{
+    return score != nullptr ? std::clamp<int> (score->multiRestPct, 1, 100) : CItemContext::GetMultiRestPct();
+}
+
+int CCellItemContext::GetTimeCodePos() const
+{
+    return score != nullptr ? FullScoreOf (score)->timeCodePos : 0;
+}
+bool CCellItemContext::HasTimeCodeGrid() const
+{
+    return score != nullptr && FullScoreOf (score)->timeCodeDrawGrid != 0;
+}
+int CCellItemContext::GetTimeCodeType() const
+{
+    return score != nullptr ? score->timeCodeType : 0;
+}
+const TImageEntry* CCellItemContext::FindImage (int16_t id) const
+{
+    return DocFindImage (score, id);
+}
+
+int CCellItemContext::GetVolumeController (int trackIndex, int /*voice*/) const
+{
+    if (score == nullptr)
+        return -1;
+    const auto* t = score->tracks.GetAt (trackIndex);
+    return t != nullptr ? (int) t->volumeController : -1;
+}
+
+// ---- pages
+
+int CCellItemContext::GetPageCount() const
+{
+    return DocPageCount (score);
+}
+int CCellItemContext::GetPageWidth() const
+{
+    return DocPageWidth (score);
+}
+int CCellItemContext::GetPageHeight() const
+{
+    return DocPageHeight (score);
+}
+int CCellItemContext::GetLeftMargin() const
+{
+    return DocLeftMargin (score);
+}
+int CCellItemContext::GetRightMargin() const
+{
+    return DocRightMargin (score);
+}
+int CCellItemContext::GetTopMargin() const
+{
+    return DocTopMargin (score);
+}
+int CCellItemContext::GetBottomMargin() const
+{
+    return DocBottomMargin (score);
+}
+bool CCellItemContext::MirrorsOddPages() const
+{
+    return DocMirrored (score);
+}
+float CCellItemContext::GetPageScale() const
+{
+    return DocPageScale (score);
+}
+int CCellItemContext::GetTopMarginUnits() const
+{
+    return DocTopMarginUnits (score);
+}
+int CCellItemContext::GetCurrentPageNumber() const
+{
+    return DrawContext().pageIndex;
+}
+
+// ---- partner searches and calls into the cell
+
+TFoundItem CCellItemContext::FindStartNote (const CBarItem& spanner) const
+{
+    if (cell == nullptr)
+        return {};
+    CTrkBar* in = nullptr;
+    auto* note = cell->FindStartNote (spanner, &in);
+    return Found (*cell, note, in);
+}
+
+TFoundItem CCellItemContext::FindEndNote (const CBarItem& spanner) const
+{
+    if (cell == nullptr)
+        return {};
+    CTrkBar* in = nullptr;
+    auto* note = cell->FindEndNote (spanner, &in);
+    return Found (*cell, note, in);
+}
+
+int CCellItemContext::NotesInSpan (int staffIndex, int voice, int fromSlot, int toSlot, CBarItem** out,
+                                   int capacity) const
+{
+    if (out == nullptr || cell == nullptr)
+        return 0;
+    int n = 0;
+    CBarItem* cursor = nullptr;
+    while (n < capacity && cell->NextNoteOrRest (cursor, {staffIndex, voice}))
+        if (const int slot = cursor->Ops().GetSlot (*cursor); slot >= fromSlot && slot <= toSlot)
+            out[n++] = cursor;
+    return n;
+}
+
+bool CCellItemContext::FindNextLyricX (int staffRow, int voice, int slot, int verse, int& x) const
+{
+    int count = 0;
+    return CTrkBar::FindLyricX ({staffRow, voice}, slot, verse, x, count, nullptr) != nullptr;
+}
+
+bool CCellItemContext::FindNoteAfter (int staffRow, int voice, int slot, int n, TNoteAt& out) const
+{
+    if (cell == nullptr)
+        return false;
+    int at = slot;
+    const CBarItem* note = nullptr;
+    CTrkBar* in = cell;
+    for (int k = 0; k < n; ++k)
+    {
+        int found = in->GetIndex();
+        note = in->FindNextNoteAfter ({staffRow, voice}, at, &found);
+        if (note == nullptr)
+            return false;
+        if (found != in->GetIndex())
+            in = cell->Neighbour (found - cell->GetIndex());
+        if (in == nullptr)
+            return false;
+        at = note->slot;
+    }
+    auto* noteBar = in->GetBar();
+    if (noteBar == nullptr || note == nullptr)
+        return false;
+    out.barDistance = in->GetIndex() - cell->GetIndex();
+    out.otherSystem = in->GetLine() != line;
+    out.x = BarSlotToX (*noteBar, note->slot);
+    return true;
+}
+
+int CCellItemContext::NextOfSameTypeBar (const CBarItem& item) const
+{
+    if (cell == nullptr || !cell->Items().Contains (&item))
+        return -1;
+    const auto pair = item.Ops().GetStaffVoice (item);
+    for (auto* next = cell->IsLast() ? nullptr : cell->Neighbour (1); next != nullptr;
+         next = next->IsLast() ? nullptr : next->Neighbour (1))
+    {
+        CBarItem* cursor = nullptr;
+        if (next->NextItemOfType (cursor, item.type, pair))
+            return next->GetIndex();
+    }
+    return -1;
+}
+
+int CCellItemContext::ClefAtSlot (int slot, int part) const
+{
+    if (cell == nullptr)
+        return -1;
+    int clef = 0, key = 0;
+    cell->GetClefKeyAtClock (slot, part, clef, key);
+    return clef;
+}
+
+void CCellItemContext::ClefChanged (int slot, int part, int previousClef) const
+{
+    if (cell == nullptr)
+        return;
+    if (previousClef < 0)
+    {
+        int key = 0;
+        cell->GetClefKeyAtClock (slot - 1, part, previousClef, key);
+    }
+    cell->ApplyClefChange (slot, part, previousClef);
+}
+
+void CCellItemContext::DrawKeySignature (const TKeySigDrawCall& c) const
+{
+    if (staff == nullptr || c.artist == nullptr)
+        return;
+    c.artist->SetMusicFont ((int32_t) staff->ScaleToView ((float) FontTable().musicFont.size), -1);
+    staff->DrawKeySignature (*c.artist, c.x, c.key, c.prevKey, c.clef, c.cancelType, 2, false,
+                             std::clamp (c.part, 0, std::max (0, staff->GetSubStaffCount() - 1)),
+                             c.colourIndex > 0 ? c.colourIndex - 1 : -1);
+}
+
+// ---- the page context
+
+int CPageItemContext::GetFontType() const
+{
+    return DocFontType (score);
+}
+const TImageEntry* CPageItemContext::FindImage (int16_t id) const
+{
+    return DocFindImage (score, id);
+}
+int CPageItemContext::GetPageCount() const
+{
+    return DocPageCount (score);
+}
+int CPageItemContext::GetPageWidth() const
+{
+    return DocPageWidth (score);
+}
+int CPageItemContext::GetPageHeight() const
+{
+    return DocPageHeight (score);
+}
+int CPageItemContext::GetLeftMargin() const
+{
+    return DocLeftMargin (score);
+}
+int CPageItemContext::GetRightMargin() const
+{
+    return DocRightMargin (score);
+}
+int CPageItemContext::GetTopMargin() const
+{
+    return DocTopMargin (score);
+}
+int CPageItemContext::GetBottomMargin() const
+{
+    return DocBottomMargin (score);
+}
+bool CPageItemContext::MirrorsOddPages() const
+{
+    return DocMirrored (score);
+}
+float CPageItemContext::GetPageScale() const
+{
+    return DocPageScale (score);
+}
+int CPageItemContext::GetTopMarginUnits() const
+{
+    return DocTopMarginUnits (score);
 }
 } // namespace kantorel

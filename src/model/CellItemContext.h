@@ -1,7 +1,7 @@
 #pragma once
 // The item context of one cell: its staff, measure, system and document, read where they
 // live. A cell builds one on the stack and installs it while its items lay out, draw or
-// hit-test.
+// hit-test. Items that stand on a page rather than in a cell take the page's context.
 
 #include "items/ItemContext.h"
 
@@ -17,15 +17,154 @@ class CTrkBar;
 class CCellItemContext final : public CItemContext
 {
 public:
+    // ---- staff
+    int GetSpaceSize() const override;
+    int StaffPosToY (int staffPos, int part = 0) const override;
+    int ToUnits (int hundredths) const override;
+    int GetStaffMiddleY() const override;
+    int GetStaffTopY() const override;
+    int GetStaffBottomY() const override;
+    int GetStaffDistance() const override;
+    int GetStaffParts() const override;
+    int GetStaffType() const override;
+    int GetSlashSPos() const override;
+    int GetStaffLeftX() const override;
+    bool ShowsKeySig() const override;
+    float GetLineThickness() const override;
+    float GetStemThickness() const override;
+    float GetLedgerThickness() const override;
+    float GetMusicSize() const override;
+    int GetBlackHeadWidth() const override;
+    bool ShowsLedgerLines() const override;
+    int GetLyricOffset (int verse) const override;
+    int GetStemSetting (int voice) const override;
+
+    // ---- measure and system
+    int GetBarIndex() const override;
+    int GetBarCount() const override;
+    int GetBarClocks (int barOffset = 0) const override;
+    int GetBeatClocks() const override;
+    int GetBarLeftX() const override;
+    int GetBarRightX() const override;
+    int GetSignatureGap() const override;
+    int GetRightBarlineType() const override;
+    bool BarEndsSystem() const override;
+    bool NextBarStartsMultiRest() const override;
+    int GetMultiBarAmount() const override;
+    bool IsFirstBarOfSystem() const override;
+    int GetSystemFirstBarX() const override;
+    int GetSystemRightX() const override;
+    int GetSystemMaxSpacing() const override;
+    int GetSystemTopY() const override;
+    int GetSystemBottomY() const override;
+    int SlotToX (int slot) const override;
+    int ClockToX (int clock) const override;
+    int GetSpanEndX (int barOffset, int slot, int offset) const override;
+    int GetBarNumberHOffset() const override;
+    int GetBarNumberVOffset() const override;
+    void SetBarNumberOffsets (int hOffset, int vOffset) const override;
+
+    // ---- document and pages
+    const EngraverSettings& GetEngraver() const override;
+    bool IsShowingPart() const override;
+    int GetTrackCount() const override;
+    int GetFontType() const override;
+    int16_t GetTextFamilyOfFontType() const override;
+    TScoreChordSettings GetChordSettings() const override;
+    TFontDesc GetBarNumberFont() const override;
+    TFontDesc GetEndingFont() const override;
+    TFontDesc GetLyricFont() const override;
+    TFontDesc GetMultiRestFont() const override;
+    int GetMultiRestPct() const override;
+    int GetTimeCodePos() const override;
+    bool HasTimeCodeGrid() const override;
+    int GetTimeCodeType() const override;
+    const TImageEntry* FindImage (int16_t id) const override;
+    int GetVolumeController (int track, int voice) const override;
+    int GetPageCount() const override;
+    int GetPageWidth() const override;
+    int GetPageHeight() const override;
+    int GetLeftMargin() const override;
+    int GetRightMargin() const override;
+    int GetTopMargin() const override;
+    int GetBottomMargin() const override;
+    bool MirrorsOddPages() const override;
+    float GetPageScale() const override;
+    int GetTopMarginUnits() const override;
+    int GetCurrentPageNumber() const override;
+
+    // ---- partner searches and calls into the cell
+    TFoundItem FindStartNote (const CBarItem& spanner) const override;
+    TFoundItem FindEndNote (const CBarItem& spanner) const override;
+    int NotesInSpan (int staff, int voice, int fromSlot, int toSlot, CBarItem** out, int capacity) const override;
+    bool FindNextLyricX (int staff, int voice, int slot, int verse, int& x) const override;
+    bool FindNoteAfter (int staff, int voice, int slot, int n, TNoteAt& out) const override;
+    int NextOfSameTypeBar (const CBarItem& item) const override;
+    int ClefAtSlot (int slot, int part) const override;
+    void ClefChanged (int slot, int part, int previousClef) const override;
+    void DrawKeySignature (const TKeySigDrawCall& call) const override;
+    void ReportHit (const THitResult& result) const override { hit = result; }
+
+    // The chord spelling of a document's "Chords" options, one per chord kind.
+    static TChordSpelling ChordSpellingOf (const CScore& score);
+
     // The cell's own objects, found through the cell; any of them may be missing (a
     // cell outside a document), and then the default answers stand.
-    explicit CCellItemContext (const CTrkBar& cell);
+    explicit CCellItemContext (CTrkBar& cell);
+    // The objects of the drawing context (a carried item draws in another system's staff
+    // than its cell's).
+    CCellItemContext();
+    // Takes the objects of the drawing context again after it moved on.
+    void TakeDrawContext();
 
-    const CTrkBar& cell;
+    CTrkBar* cell = nullptr;
+    CScore* score = nullptr;
+    CBar* bar = nullptr;
+    CStaff* staff = nullptr;
+    CLine* line = nullptr;
+    CTrack* track = nullptr;
+    // The part of its item that the last hit test under this context met.
+    mutable THitResult hit;
+};
+
+// Builds a cell's item context and installs it for the lifetime of the scope; without a
+// cell, the context of the drawing context's objects.
+class TCellItemScope
+{
+public:
+    explicit TCellItemScope (CTrkBar& cell) : context (cell), scope (context) {}
+    TCellItemScope() : scope (context) {}
+    TCellItemScope (const TCellItemScope&) = delete;
+    TCellItemScope& operator= (const TCellItemScope&) = delete;
+
+    CCellItemContext context;
+
+private:
+    TItemContextScope scope;
+};
+
+// The item context of a page: the document's page size, margins and scaling, for the
+// items that stand on a page rather than in a cell (page texts, page pictures).
+class CPageItemContext final : public CItemContext
+{
+public:
+    CPageItemContext (const CScore* score, int pageIndex) : score (score), pageIndex (pageIndex) {}
+
+    int GetFontType() const override;
+    const TImageEntry* FindImage (int16_t id) const override;
+    int GetPageCount() const override;
+    int GetPageWidth() const override;
+    int GetPageHeight() const override;
+    int GetLeftMargin() const override;
+    int GetRightMargin() const override;
+    int GetTopMargin() const override;
+    int GetBottomMargin() const override;
+    bool MirrorsOddPages() const override;
+    float GetPageScale() const override;
+    int GetTopMarginUnits() const override;
+    int GetCurrentPageNumber() const override { return pageIndex; }
+
     const CScore* score;
-    const CBar* bar;
-    const CStaff* staff;
-    const CLine* line;
-    const CTrack* track;
+    int pageIndex;
 };
 } // namespace kantorel

@@ -4,7 +4,9 @@
 #include "model/Page.h"
 
 #include "items/ItemOps.h"
+#include "items/GraphicImage.h"
 #include "items/PageText.h"
+#include "model/CellItemContext.h"
 #include "model/Bar.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
@@ -15,6 +17,7 @@
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 
@@ -65,9 +68,9 @@ void CPage::DrawSeparator (CArtist& artist, CLine& previous, CLine& line)
     TFontScope fonts (artist);
     artist.SetMusicFont ((int32_t) below->ScaleToView ((float) FontTable().musicFont.size), -1);
     const int content = GetContentRect().getX();
-    const int x = std::max (content, line.GetLeftX() - artist.GetGlyphWidth (0xE007));
+    const int x = std::max (content, line.GetLeftX() - artist.GetGlyphWidth (Glyph::systemDivider));
     artist.SetColour (juce::Colours::black);
-    artist.DrawGlyph ((float) x, (float) (bottom + top) / 2.0f + (float) below->GetSpaceSize (0), 0xE007);
+    artist.DrawGlyph ((float) x, (float) (bottom + top) / 2.0f + (float) below->GetSpaceSize (0), Glyph::systemDivider);
 }
 
 juce::Rectangle<int> CPage::GetContentRect() const
@@ -288,14 +291,15 @@ void CPage::DrawPageTexts (CArtist& artist)
         for (int k = 0; k < 4; ++k)
             DrawTitleBlock (artist, k);
     }
+    const CPageItemContext pageContext (score, GetIndex());
+    const TItemContextScope contextScope (pageContext);
     auto& items = score->pageItems;
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
-        if (i->type != CPageText::kCode)
-            continue;
-        if (!static_cast<const CPageText*> (i)->IsOnPage (GetIndex()))
-            continue;
-        i->Ops().Draw (*i, artist);
+        if (i->type == CPageText::kCode && static_cast<const CPageText*> (i)->IsOnPage (GetIndex()))
+            i->Ops().Draw (*i, artist);
+        else if (i->type == CGraphicImage::kCode && static_cast<const CGraphicImage*> (i)->pageNumber == GetIndex())
+            i->Ops().Draw (*i, artist);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "render/Artist.h"
 
 #include "edit/ScoreTask.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 
@@ -86,6 +87,9 @@ void CScore::ActivateCurrentScore()
     if (score == nullptr)
         return;
     Model().engraver = score->engraver;
+    // The chord symbols name chords with the document's spelling and omit texts.
+    ChordNaming().spelling = CCellItemContext::ChordSpellingOf (*score);
+    ChordNaming().replaceOmit = score->replaceOmit;
     score->current.scrollView = score->scrollView;
     score->current.zoom = score->scrollView ? score->scrollZoom : score->zoomPct;
     auto& dc = DrawContext();
@@ -262,5 +266,27 @@ juce::Result CScore::CheckStructure() const
     if (problems.isEmpty())
         return juce::Result::ok();
     return juce::Result::fail ("The score's structure is inconsistent: " + problems.joinIntoString ("; "));
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+const TImageEntry* CScore::FindImage (int16_t id) const
+{
+    for (const auto& entry : images)
+        if (entry.uniqueId == id)
+            return &entry;
+    return nullptr;
+}
+
+int CScore::AddImage (const juce::Image& image)
+{
+    for (int id = 0; id <= 32767; ++id)
+        if (FindImage ((int16_t) id) == nullptr)
+        {
+            images.push_back ({image, (int16_t) id});
+            return id;
+        }
+    return -1;
 }
 } // namespace kantorel

@@ -13,6 +13,7 @@
 #include "model/Page.h"
 #include "model/ScorePos.h"
 #include "model/Track.h"
+#include "model/UndoEntry.h"
 #include "settings/FontMap.h"
 #include "settings/NoteSpacing.h"
 #include "items/TempoMap.h"
@@ -20,7 +21,7 @@
 #include "files/PartInfo.h"
 #include "items/GroupName.h"
 #include "items/HitPoint.h"
-#include "model/Family15Services.h"
+#include "items/ItemContext.h"
 
 #include <array>
 #include <functional>
@@ -224,15 +225,17 @@ public:
     // Numbers the rehearsal marks in measure order (a mark with a start value restarts
     // the count, one with -1 keeps its number); with a task, each measure holding a mark
     // is saved first.
-    void RenumberRehearsalMarks (CScoreTask* task = nullptr);
+    void RenumberRehearsalMarks (CUndoEntry* task = nullptr);
     int GetPageCount() const { return scrollView ? 1 : pages.Count(); }
 
-    // Undo list. The list owns its tasks; entries below undoIndex are done.
+    // Undo list (its operations are in edit/UndoList.cpp). The list owns its tasks;
+    // entries below undoIndex are done.
     // Runs a new task: its dialog, its change and refresh; pushes it when it is ok and
     // changed. A task that throws is exchanged back and dropped.
     void DoTask (std::unique_ptr<CScoreTask> task);
     // Pushes a performed task: drops the redo tail, then at 1000 done entries the 99
-    // oldest.
+    // oldest; while the entries' saved copies hold more than the budget, the oldest go
+    // the same way, 99 at a time (the new entry stays).
     void AddTask (std::unique_ptr<CScoreTask> task);
     void Undo();
     void Redo();
@@ -248,6 +251,10 @@ public:
     CScoreTask* GetTaskAt (int i) const;
     static constexpr int kUndoLimit = 1000;
     static constexpr int kUndoDrop = 99;
+    static constexpr int64_t kUndoBudget = int64_t (256) << 20;
+    int64_t undoBudget = kUndoBudget;
+    // Bytes held by the saved copies of every entry of the list.
+    int64_t GetUndoBytes() const;
 
     // Page metrics and zoom (PageMetrics.cpp). Page units are 1/1200 inch; drawing units
     // are page units x (zoom + 25) / 1600 on screen and / 4 in print. The score size, the
@@ -465,6 +472,11 @@ public:
     void ReadTitleChunks (CChunkReader& reader);
     // Some cell of a track or a page-attached item shows the picture of the id.
     bool IsImageUsed (int16_t id) const;
+    // The picture of an id, first match in store order; null when none.
+    const TImageEntry* FindImage (int16_t id) const;
+    // Appends a picture under the smallest id no entry uses and returns that id; -1 when
+    // every id is taken.
+    int AddImage (const juce::Image& image);
     void WriteActiveParts (juce::XmlElement& parent) const;
     void ReadActiveParts (const juce::XmlElement& parent);
     static void WritePartRecord (const TPartInfo& part, juce::XmlElement& element);
@@ -495,7 +507,7 @@ public:
     void FreeFileLists();
 
 private:
-    std::vector<std::unique_ptr<CScoreTask>> undoList;
+    std::vector<std::unique_ptr<CUndoEntry>> undoList;
     int undoIndex = 0;
 };
 

@@ -1,12 +1,9 @@
 // Score font types: the three font sets of a score, the line thicknesses that go with
 // each music font, and giving existing items the fonts of the set in use.
 
-#include "model/Family15Services.h"
-#include "model/Family16Services.h"
 #include "model/FontTable.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
-#include "model/SymbolServices.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
 
@@ -22,7 +19,10 @@ namespace kantorel
 {
 namespace
 {
-int ClampType (int type) { return std::clamp (type, 0, 2); }
+int ClampType (int type)
+{
+    return std::clamp (type, 0, 2);
+}
 
 // Gives a text one font in place: a single-font text its font, a styled one every run.
 void SetTextFontInPlace (CText& text, const TFontDesc& font)
@@ -58,9 +58,6 @@ void CScore::SetFontType (int type)
         type = 0;
     Render().fontType1 = type == 1;
     Render().fontType2 = type == 2;
-    Family15Services().fontType = type;
-    Family16Context().fontType = type;
-    SymbolServices().fontType = type;
     if (type == fontType)
         return;
     fontType = (int16_t) type;
@@ -114,7 +111,6 @@ void CScore::UpdateFontTypeMetrics (int type)
     auto& table = FontTable();
     table.defaultTextFont.family =
         (int16_t) (type == 1 ? table.grooveTextFamily : std::max (0, FindFontFamily ("Times New Roman", true)));
-    Family15Services().textFamilyOfFontType = table.defaultTextFont.family;
     Model().engraver = engraver;
 }
 

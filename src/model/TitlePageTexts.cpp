@@ -2,7 +2,7 @@
 // title page and giving it its texts (title, composer and copyright, or the list of
 // instruments).
 
-#include "model/Family16Services.h"
+#include "model/CellItemContext.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "render/Artist.h"
@@ -91,7 +91,8 @@ int CScore::AddTitlePageTexts (int page, bool instrumentation)
         entries.push_back ({blockText (3, "Copyright"), blockSize (3, 1.5), 0.85});
     }
     // Texts measure themselves at the page's scaling.
-    Family16Context().pageScale = PageToDrawF (DivideByPrintPctF (1.0f));
+    const CPageItemContext pageContext (this, page);
+    const TItemContextScope contextScope (pageContext);
     int added = 0;
     // Inserted at the front in reverse, so that they stand in the order above.
     for (auto e = entries.rbegin(); e != entries.rend(); ++e)

@@ -1,7 +1,6 @@
 #include "settings/ChordSuffixTable.h"
 
 #include "items/GuitarFrame.h"
-#include "model/Family14Services.h"
 #include "settings/AppearancePrefs.h"
 
 namespace kantorel
@@ -280,12 +279,6 @@ juce::String RootName (int pc, bool flat, bool english)
 juce::String BuildName (int root, int type, int bass, bool flatRoot, bool flatBass, bool english)
 {
     const juce::String rootText = RootName (root, flatRoot, english);
-    const auto& services = Family14Services();
-    if (services.scoreCurrent)
-    {
-        ChordNaming().spelling = services.chord.spelling;
-        ChordNaming().replaceOmit = services.chord.replaceOmit;
-    }
     juce::String s = GetChordSuffixText (type);
     if (s.contains ("major"))
     {

@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
+#include "support/FakeItemContext.h"
 
 #include "items/BarNumber.h"
 #include "support/RecordingArtist.h"
@@ -8,13 +9,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct BarNumberTest : Family15Fixture
+struct BarNumberTest : LineAndGraphicFixture
 {
     Record r;
     CBarNumber& item = r.As<CBarNumber>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         ConstructItemByType (CBarNumber::kCode, &r.Bar(), kMaxItemSize);
         item.InitItem (0, 0, 0);
         item.Init();
@@ -58,7 +59,7 @@ TEST (BarNumberLetters, LettersInBijectiveBase26)
 
 TEST_F (BarNumberTest, WhichBarsShowANumber)
 {
-    auto& s = Family15Services();
+    auto& s = FakeContext();
     struct Case
     {
         int type;
@@ -92,7 +93,7 @@ TEST_F (BarNumberTest, WhichBarsShowANumber)
 
 TEST_F (BarNumberTest, TextWithPrefixAndOffset)
 {
-    auto& s = Family15Services();
+    auto& s = FakeContext();
     s.countedNumber = 4;
     item.prefix0 = 'm';
     EXPECT_EQ (item.NumberText(), "m5");
@@ -105,16 +106,16 @@ TEST_F (BarNumberTest, TextWithPrefixAndOffset)
 
 TEST_F (BarNumberTest, TrackBeyondTheLastShowsOnTheLast)
 {
-    Family15Services().trackCount = 3;
+    FakeContext().trackCount = 3;
     item.track = 9;
     EXPECT_EQ (item.ShownTrack(), 2);
 }
 
 TEST_F (BarNumberTest, DrawsTheTextCentredAndStoresItsWidth)
 {
-    auto& s = Family15Services();
+    auto& s = FakeContext();
     s.countedNumber = 11;
-    s.barLeftX = 200;
+    s.barX = 200;
     s.firstBarOfSystem = false;
     item.showType = 4; // every bar
     RecordingArtist artist;
@@ -138,7 +139,7 @@ TEST_F (BarNumberTest, DrawsTheTextCentredAndStoresItsWidth)
 
 TEST_F (BarNumberTest, FirstBarOfSystemKeepsClearOfTheClef)
 {
-    auto& s = Family15Services();
+    auto& s = FakeContext();
     s.firstBarOfSystem = true;
     s.staffLeftX = 40;
     s.clefKind = 0;
@@ -148,13 +149,13 @@ TEST_F (BarNumberTest, FirstBarOfSystemKeepsClearOfTheClef)
     item.Draw (artist);
     const auto draws = artist.calls ("DrawText");
     ASSERT_EQ (draws.size(), 1u);
-    EXPECT_EQ ((int) draws[0].arg (0), 40 + s.Space());
-    EXPECT_EQ ((int) draws[0].arg (1), s.OffsetToY (-300) - 3 * s.Space() / 2);
+    EXPECT_EQ ((int) draws[0].arg (0), 40 + s.GetSpaceSize());
+    EXPECT_EQ ((int) draws[0].arg (1), s.OffsetToY (-300) - 3 * s.GetSpaceSize() / 2);
 }
 
 TEST_F (BarNumberTest, DragStopsAt1200AndAltMovesTheBox)
 {
-    auto& s = Family15Services();
+    auto& s = FakeContext();
     TDragContext c;
     c.dx = 5;
     c.dy = 900;

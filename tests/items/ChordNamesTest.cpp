@@ -1,9 +1,9 @@
 #include "items/ChordNames.h"
 #include "items/GuitarFrame.h"
-#include "model/Family14Services.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ChordSuffixTable.h"
 #include "settings/GuitarLib.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,9 @@ protected:
     {
         Prefs().NoteNameType = 0;
         ChordNaming().Reset();
-        Family14Services().Reset();
+        test::ResetFakeContext();
+        test::FakeContext().middleY = 200;
+        test::FakeContext().barX = 100;
         GuitarLib().Reset();
     }
 };

@@ -2,13 +2,13 @@
 // renderer.
 
 #include "items/ChordSymbol.h"
+#include "items/GuitarFrame.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
-#include "items/GuitarFrame.h"
-#include "model/Family14Services.h"
 #include "model/FontTable.h"
 #include "settings/ChordSuffixTable.h"
 #include "settings/GuitarLib.h"
+#include "support/FakeItemContext.h"
 #include "support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,9 @@ protected:
     void TearDown() override { Reset(); }
     static void Reset()
     {
-        Family14Services().Reset();
+        test::ResetFakeContext();
+        test::FakeContext().middleY = 200;
+        test::FakeContext().barX = 100;
         ChordNaming().Reset();
         GuitarLib().Reset();
     }
@@ -121,7 +123,7 @@ TEST_F (ChordSymbols, SixNineIsDrawnWithASlashLine)
 
 TEST_F (ChordSymbols, UnclosedParenthesisIsClosed)
 {
-    Family14Services().chord.parenAddSus = true;
+    test::FakeContext().chord.parenAddSus = true;
     const auto list = Layout ("add9");
     ASSERT_GE (list.size(), 3u);
     EXPECT_EQ (list.front().character, '(');
@@ -188,7 +190,7 @@ TEST_F (ChordSymbols, BarreRunsOverStringsAtOrAboveItsFret)
         f.fretPos[i] = 1;
     f.barre[5] = 1; // leftmost string
     f.barre[0] = 1; // rightmost string
-    Family14Services().chord.barreAsLine = true;
+    test::FakeContext().chord.barreAsLine = true;
     DrawFretDiagram (artist, f, {100, 300}, 5);
     const auto bars = artist.calls ("FillRoundRectF");
     ASSERT_EQ (bars.size(), 1u);
@@ -223,7 +225,7 @@ TEST_F (ChordSymbols, EstimateNameWidth)
     auto f = Frame (1, 0, 1);
     f.SetText ("C#m");
     EXPECT_EQ (f.EstimateNameWidth(), 3 * 50 + 100);
-    Family14Services().chord.displayStyle = 1;
+    test::FakeContext().chord.displayStyle = 1;
     f.bass = 4;
     EXPECT_EQ (f.EstimateNameWidth(), 3 * 50 + 100 + 100);
 }

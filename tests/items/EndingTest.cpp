@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
+#include "support/FakeItemContext.h"
 
 #include "items/Ending.h"
 #include "support/RecordingArtist.h"
@@ -8,13 +9,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct EndingTest : Family15Fixture
+struct EndingTest : LineAndGraphicFixture
 {
     Record r;
     CEnding& item = r.As<CEnding>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         ConstructItemByType (CEnding::kCode, &r.Bar(), kMaxItemSize);
         item.InitItem (0, 0, 0);
         item.SetDefaults (CEnding::kFinalEnding);
@@ -134,7 +135,7 @@ TEST_F (EndingTest, DroppingTheEndInTheStartBarGivesOneBar)
 
 TEST_F (EndingTest, DrawsHooksLabelAndLine)
 {
-    auto& s = Family15Services();
+    auto& s = FakeContext();
     s.barWidth = 400;
     RecordingArtist artist;
     item.Draw (artist);
@@ -151,15 +152,15 @@ TEST_F (EndingTest, DrawsHooksLabelAndLine)
     item.GetAnchorPoints (start, end);
     EXPECT_EQ ((int) line.arg (0), start.x);
     EXPECT_EQ ((int) line.arg (2), end.x);
-    EXPECT_EQ (end.x, 400 + s.OffsetUnits (-36));
+    EXPECT_EQ (end.x, 400 + s.ToUnits (-36));
 }
 
 TEST_F (EndingTest, HitPartsOfTheBracket)
 {
-    Family15Services().barWidth = 400;
+    FakeContext().barWidth = 400;
     TPoint start, end;
     item.GetAnchorPoints (start, end);
-    const int space = Family15Services().Space();
+    const int space = FakeContext().GetSpaceSize();
     struct Case
     {
         TPoint p;

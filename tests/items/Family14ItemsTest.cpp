@@ -11,7 +11,7 @@
 #include "items/Hairpin.h"
 #include "items/ItemBuffer.h"
 #include "items/ItemScratch.h"
-#include "model/Family14Services.h"
+#include "support/FakeItemContext.h"
 #include "settings/GuitarLib.h"
 #include "support/RecordingArtist.h"
 
@@ -43,7 +43,9 @@ protected:
     void TearDown() override { Reset(); }
     static void Reset()
     {
-        Family14Services().Reset();
+        test::ResetFakeContext();
+        test::FakeContext().middleY = 200;
+        test::FakeContext().barX = 100;
         DragState().Reset();
         CommandSeam().Reset();
         GuitarLib().Reset();
@@ -82,7 +84,7 @@ TEST_F (Family14Items, DynamicOnMovedFollowsTheTrackVolumeController)
     d.OnMoved (0); // no volume controller: velocity, ctrl 7
     EXPECT_EQ (d.playType, 0);
     EXPECT_EQ (d.ctrl, 7);
-    Family14Services().volumeController = [] (int, int) { return 11; };
+    test::FakeContext().volumeController = [] (int, int) { return 11; };
     d.OnMoved (0);
     EXPECT_EQ (d.playType, 1);
     EXPECT_EQ (d.ctrl, 11);
@@ -91,7 +93,7 @@ TEST_F (Family14Items, DynamicOnMovedFollowsTheTrackVolumeController)
 TEST_F (Family14Items, DynamicParenthesisGapByKind)
 {
     // mf leaves a quarter space, sfz none, p half a space.
-    const int space = Family14Services().staffSpace;
+    const int space = test::FakeContext().space;
     for (auto [kind, gap] :
          {std::pair{5, (space * 25 + 49) / 100}, std::pair{12, 0}, std::pair{3, (space * 50 + 49) / 100}})
     {
@@ -106,7 +108,7 @@ TEST_F (Family14Items, DynamicParenthesisGapByKind)
         EXPECT_EQ (glyphs[0].code, DynamicGlyph (kind));
         EXPECT_EQ (glyphs[1].code, kDynamicParenLeft);
         EXPECT_EQ (glyphs[2].code, kDynamicParenRight);
-        artist.SetFontDesc (Family14Services().dynamicsFont);
+        artist.SetFontDesc (test::FakeContext().GetDynamicsFont());
         const float parenAdvance = (float) artist.GetGlyphWidth (kDynamicParenLeft);
         EXPECT_NEAR (glyphs[0].x - (glyphs[1].x + parenAdvance), (float) gap, 1.0f) << kind;
     }
@@ -170,8 +172,8 @@ TEST_F (Family14Items, CrescendoDraggedBackwardsBecomesDecrescendo)
 
 TEST_F (Family14Items, HairpinPastTheLastBarIsClamped)
 {
-    Family14Services().barCount = 3;
-    Family14Services().currentBar = 1;
+    test::FakeContext().barCount = 3;
+    test::FakeContext().barIndex = 1;
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();
     h.endBar = 5;
@@ -349,8 +351,8 @@ TEST_F (Family14Items, TempoRamps)
 
 TEST_F (Family14Items, ExpressionEndBarPulledBackToTheLastBar)
 {
-    Family14Services().barCount = 4;
-    Family14Services().currentBar = 2;
+    test::FakeContext().barCount = 4;
+    test::FakeContext().barIndex = 2;
     Record r (CExpression::kType);
     auto& x = r.As<CExpression>();
     x.endBar = 9;
@@ -501,7 +503,7 @@ TEST_F (Family14Items, TextHairpinDrawsItsTextAndDashes)
     h.hasDash = 1;
     h.endBar = 0;
     h.endSlot = 1023;
-    Family14Services().barWidth = 2000;
+    test::FakeContext().barWidth = 2000;
     h.Draw (artist);
     const auto texts = artist.texts();
     ASSERT_FALSE (texts.empty());

@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "support/FakeItemContext.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Glissando.h"
 #include "items/RawNote.h"
@@ -9,26 +10,22 @@ using namespace kantorel::test;
 
 namespace
 {
-struct GlissandoTest : Family15Fixture
+struct GlissandoTest : LineAndGraphicFixture
 {
+    test::TInstalledFakeItemContext ctx;
     Record r;
     CGlissando& item = r.As<CGlissando>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
-        CellServices().Reset();
-        CellServices().frame.barCount = 4;
+        LineAndGraphicFixture::SetUp();
+        ctx.barCount = 4;
         NewKind (CGlissando::kCode, r);
         item.SetSlot (100);
         item.endSlot = 600;
         item.endSPos = 4;
         item.lineThickness = 16;
     }
-    void TearDown() override
-    {
-        CellServices().Reset();
-        Family15Fixture::TearDown();
-    }
+    void TearDown() override { LineAndGraphicFixture::TearDown(); }
 };
 
 void MakeNote (Record& n, int sPos)
@@ -51,9 +48,9 @@ TEST_F (GlissandoTest, DeletingClearsTheFlagsAndUnmutesTheNotesBetween)
     MakeNote (end, 4);
     start.As<CRawNote>().Head (0).SetGlissOut (true);
     end.As<CRawNote>().Head (0).SetGlissIn (true);
-    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
-    CellServices().findEndNote = [&] (const CBarItem&) { return TFoundItem{&end.Bar(), 0}; };
-    CellServices().notesInSpan = [&] (int, int, int, int, CBarItem** out, int capacity)
+    ctx.findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
+    ctx.findEndNote = [&] (const CBarItem&) { return TFoundItem{&end.Bar(), 0}; };
+    ctx.notesInSpan = [&] (int, int, int, int, CBarItem** out, int capacity)
     {
         CBarItem* all[] = {&start.Bar(), &middle.Bar(), &end.Bar()};
         const int n = std::min (3, capacity);
@@ -75,8 +72,8 @@ TEST_F (GlissandoTest, WithoutBothNotesTheNotesBetweenKeepTheirMute)
     MakeNote (start, 0);
     MakeNote (middle, 2);
     start.As<CRawNote>().Head (0).SetGlissOut (true);
-    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
-    CellServices().notesInSpan = [&] (int, int, int, int, CBarItem** out, int)
+    ctx.findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
+    ctx.notesInSpan = [&] (int, int, int, int, CBarItem** out, int)
     {
         out[0] = &middle.Bar();
         return 1;
@@ -128,7 +125,7 @@ TEST_F (GlissandoTest, ZeroLengthDrawsItsTextAtTheStartPlusOffsets)
     item.txHOffset = 100;
     TPoint p[4];
     ASSERT_EQ (item.GetLineEnds (p), 4);
-    const int space = CellServices().frame.space;
+    const int space = ctx.space;
     EXPECT_EQ (p[3], p[0] + TPoint ((100 * space + 49) / 100, 0));
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
@@ -153,7 +150,7 @@ TEST_F (GlissandoTest, MiddleMovesTheWholeLineAndPartScoresMoveOffsetsOnly)
     EXPECT_EQ (item.endHOffset, 20);
     EXPECT_EQ (item.startVOffset, -10);
     EXPECT_EQ (item.endVOffset, -10);
-    Family15Services().partScoreShown = true;
+    ctx.showingPart = true;
     item.Drag (c);
     EXPECT_EQ (item.startHOffset, 20);
     EXPECT_EQ (item.childOffsets[0], 20);

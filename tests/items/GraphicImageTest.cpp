@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
+#include "support/FakeItemContext.h"
 
 #include "items/GraphicImage.h"
 #include "model/ScorePos.h"
@@ -9,13 +10,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct GraphicImageTest : Family15Fixture
+struct GraphicImageTest : LineAndGraphicFixture
 {
     Record r;
     CGraphicImage& item = r.As<CGraphicImage>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         NewKind (CGraphicImage::kCode, r);
         TScorePos at;
         at.clock = 480;
@@ -25,7 +26,7 @@ struct GraphicImageTest : Family15Fixture
     }
     void AddImage (int16_t id, int w, int h)
     {
-        Family15Services().images.push_back ({juce::Image (juce::Image::RGB, w, h, true), id});
+        FakeContext().images.push_back ({juce::Image (juce::Image::RGB, w, h, true), id});
     }
 };
 } // namespace
@@ -52,9 +53,12 @@ TEST_F (GraphicImageTest, ResizeKeepsProportionsWithShiftAndAMinimumOf10)
         int outW, outH;
     };
     const Case cases[] = {
-        {200, 100, 50, 0, true, 250, 125},  {200, 100, 50, 7, false, 250, 107}, {200, 100, -1000, -1000, false, 10, 10},
-        {200, 100, -1000, 0, true, 10, 10}, {0, 0, 50, 20, true, 50, 20}, // a new picture: no proportion, no division
-                                                                          // by zero
+        {200, 100, 50, 0, true, 250, 125},
+        {200, 100, 50, 7, false, 250, 107},
+        {200, 100, -1000, -1000, false, 10, 10},
+        {200, 100, -1000, 0, true, 10, 10},
+        {0, 0, 50, 20, true, 50, 20}, // a new picture: no proportion, no division
+                                      // by zero
         {0, 40, 5, 0, true, 10, 40},
     };
     for (const auto& c : cases)
@@ -112,7 +116,7 @@ TEST_F (GraphicImageTest, DrawsTheImageScaledWithBorderOrHighlight)
 
 TEST_F (GraphicImageTest, MissingOrDamagedImagesDrawAPlaceholderAndKeepTheirSize)
 {
-    Family15Services().images.push_back ({juce::Image(), 5}); // an entry that is no image
+    FakeContext().images.push_back ({juce::Image(), 5}); // an entry that is no image
     for (int16_t id : {(int16_t) 5, (int16_t) 99})
     {
         item.uniqueID = id;
@@ -157,10 +161,10 @@ TEST_F (GraphicImageTest, HitPartsAndPages)
             EXPECT_EQ (DragState().pendingHitPart, c.part);
     }
     item.SetReference (2);
-    Family15Services().currentPageNumber = 1;
+    FakeContext().currentPageNumber = 1;
     item.GetBounds (b);
     EXPECT_FALSE (item.HitBounds (b.getCentre()));
-    Family15Services().currentPageNumber = 2;
+    FakeContext().currentPageNumber = 2;
     EXPECT_TRUE (item.HitBounds (b.getCentre()));
 }
 

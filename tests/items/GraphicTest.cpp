@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
+#include "support/FakeItemContext.h"
 
 #include "items/Graphic.h"
 #include "support/RecordingArtist.h"
@@ -6,7 +7,7 @@
 using namespace kantorel;
 using namespace kantorel::test;
 
-using GraphicTest = Family15Fixture;
+using GraphicTest = LineAndGraphicFixture;
 
 TEST_F (GraphicTest, ShapesHaveTheirCodesSizesAndNames)
 {
@@ -48,7 +49,7 @@ TEST_F (GraphicTest, UnlistedLegacySubtypeRevivesAsAPlainGraphic)
 
 TEST_F (GraphicTest, EndPastTheLastBarEndsAtItsLastSlot)
 {
-    auto& s = Family15Services();
+    auto& s = FakeContext();
     s.barCount = 3;
     s.barIndex = 1;
     s.barWidth = 400;
@@ -59,10 +60,10 @@ TEST_F (GraphicTest, EndPastTheLastBarEndsAtItsLastSlot)
     g.endSlot = 100;
     TPoint start, end;
     g.GetAnchorPoints (start, end);
-    EXPECT_EQ (end.x, s.SlotToX (1, 1023, 0));
+    EXPECT_EQ (end.x, s.GetSpanEndX (1, 1023, 0));
     g.endBar = -2; // below 1 counts as 0
     g.GetAnchorPoints (start, end);
-    EXPECT_EQ (end.x, s.SlotToX (0, 100, 0));
+    EXPECT_EQ (end.x, s.SlotToX (100));
 }
 
 TEST_F (GraphicTest, OutlineOnlyWithAPenAndFillWhenOpaque)

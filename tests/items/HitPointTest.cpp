@@ -1,20 +1,21 @@
 #include "items/HitPoint.h"
 #include "items/GroupName.h"
+#include "support/FakeItemContext.h"
 
-#include "Family16TestSupport.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class HitPointItem : public Family16Test
+class HitPointItem : public TextAndJumpFixture
 {
 protected:
     Record<CHitPoint> hit{CHitPoint::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
+        TextAndJumpFixture::SetUp();
         hit->SetText ("Cut to exterior");
         hit->font = {0, 10, 0, 0};
     }
@@ -24,9 +25,9 @@ protected:
 TEST_F (HitPointItem, LabelShowsNamePositionAndTimeCode)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
+    auto& ctx = FakeContext();
     ctx.barIndex = 2;
-    ctx.beatLength = 480;
+    ctx.beatClocks = 480;
     hit->clock = 720;
     hit->SetVideoPosition (61500.0); // 1 min 1.5 s
     hit->Draw (artist);
@@ -42,7 +43,7 @@ TEST_F (HitPointItem, LabelShowsNamePositionAndTimeCode)
 TEST_F (HitPointItem, TextFormDrawsOnlyTheName)
 {
     ScopedCurrentArtist current (artist);
-    Family16Context().timeCodePos = 1;
+    FakeContext().timeCodePos = 1;
     hit->Draw (artist);
     EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"Cut to exterior"}));
     EXPECT_EQ (TopCalls (artist, "StrokeRect").size(), 0u);

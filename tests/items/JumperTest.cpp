@@ -1,25 +1,26 @@
 #include "items/Jumper.h"
 #include "files/ChunkReader.h"
+#include "support/FakeItemContext.h"
 
-#include "Family16TestSupport.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class JumperItem : public Family16Test
+class JumperItem : public TextAndJumpFixture
 {
 protected:
     Record<CTextJumper> jump{CTextJumper::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
-        auto& ctx = Family16Context();
+        TextAndJumpFixture::SetUp();
+        auto& ctx = FakeContext();
         ctx.barLeftX = 100;
         ctx.barRightX = 600;
         ctx.staffTopY = 300;
-        ctx.staffSpace = 10;
+        ctx.space = 10;
         jump->SetDefaults (CJumper::kSegno);
         jump->font = {0, 12, 0, 0};
         jump->charFont = {FontTable().musicFont.family, 16, 0, 0};

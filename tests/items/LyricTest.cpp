@@ -1,24 +1,25 @@
 #include "items/Lyric.h"
 #include "items/LyricLine.h"
+#include "support/FakeItemContext.h"
 
-#include "Family16TestSupport.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class LyricItem : public Family16Test
+class LyricItem : public TextAndJumpFixture
 {
 protected:
     Record<CLyric> lyric{CLyric::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
-        auto& ctx = Family16Context();
-        ctx.contentLeftX = 0;
-        ctx.slotAreaRight = 1024;
-        ctx.staffSpace = 10;
+        TextAndJumpFixture::SetUp();
+        auto& ctx = FakeContext();
+        ctx.barX = 0;
+        ctx.barWidth = 1024;
+        ctx.space = 10;
         ctx.staffTopY = 100;
         ctx.blackHeadWidth = 11;
         ctx.lyricOffsets = {700, 1000, 1300};
@@ -118,7 +119,7 @@ TEST_F (LyricItem, CentredUnlessItLeadsAVerseOrAnExtender)
     artist.clear();
     lyric->SetFlag (CLyric::kShowVerse, true);
     lyric->verse = 1;
-    Family16Context().systemMaxSpacing = 40;
+    FakeContext().systemMaxSpacing = 40;
     lyric->Draw (artist);
     const auto right = TopCalls (artist, "DrawTextRight");
     ASSERT_EQ (right.size(), 1u);
@@ -128,7 +129,6 @@ TEST_F (LyricItem, CentredUnlessItLeadsAVerseOrAnExtender)
     ASSERT_EQ (left.size(), 1u);
     EXPECT_EQ (left[0].arg (0), 100);
     EXPECT_EQ (left[0].arg (1), 100 + 100);
-    EXPECT_EQ (Family16Context().versesInUse, 2);
 }
 
 TEST_F (LyricItem, FontSizeZeroFollowsTheScoresLyricFont)
@@ -137,7 +137,7 @@ TEST_F (LyricItem, FontSizeZeroFollowsTheScoresLyricFont)
     lyric->font = {1, 0, 0, 0};
     lyric->Draw (artist);
     EXPECT_FLOAT_EQ (TopCalls (artist, "DrawTextCentred")[0].font.size, 10.0f);
-    Family16Context().lyricFont = {0, 13, 0, 0}; // the font type changed
+    FakeContext().lyricFont = {0, 13, 0, 0}; // the font type changed
     artist.clear();
     lyric->Draw (artist);
     EXPECT_FLOAT_EQ (TopCalls (artist, "DrawTextCentred")[0].font.size, 13.0f);
@@ -146,7 +146,7 @@ TEST_F (LyricItem, FontSizeZeroFollowsTheScoresLyricFont)
 TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
+    auto& ctx = FakeContext();
     lyric->SetFlag (CLyric::kIsDash, true);
     lyric->Draw (artist);
     auto dashes = [&]
@@ -163,7 +163,7 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
         x = 146;
         return true;
     };
-    ctx.hyphenSpaces = 1;
+    ctx.engraver.hyphenSpaces = 1;
     artist.clear();
     lyric->Draw (artist);
     EXPECT_EQ (dashes(), 2); // (146 - 106) / (10 × 2) = 2 hyphens
@@ -183,9 +183,9 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
 TEST_F (LyricItem, ExtenderIntoTheNextSystemEndsBeforeTheSystemEdge)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
+    auto& ctx = FakeContext();
     ctx.systemRightX = 900;
-    ctx.findNoteAfter = [] (int, int n, Family16Services::TNoteAt& at)
+    ctx.findNoteAfter = [] (int, int n, TNoteAt& at)
     {
         at.x = 300 * n;
         at.barDistance = n >= 2 ? 1 : 0;
@@ -201,7 +201,7 @@ TEST_F (LyricItem, ExtenderIntoTheNextSystemEndsBeforeTheSystemEdge)
     EXPECT_TRUE (lyric->HasFlag (CLyric::kCrossesBar));
     EXPECT_EQ (lyric->endBar, 1);
 
-    ctx.findNoteAfter = [] (int, int n, Family16Services::TNoteAt& at)
+    ctx.findNoteAfter = [] (int, int n, TNoteAt& at)
     {
         at.x = 200 + 100 * n;
         return true;
@@ -226,7 +226,7 @@ TEST_F (LyricItem, DragsMoveOffsetsByKind)
     lyric->Drag (c);
     EXPECT_EQ (lyric->vOffset, 200);
 
-    Family16Context().isPart = true;
+    FakeContext().showingPart = true;
     lyric->Drag (c);
     EXPECT_EQ (lyric->childOffset[0], 100);
     EXPECT_EQ (lyric->childOffset[1], 200);
@@ -290,11 +290,11 @@ TEST (LyricLine, CountsBeyondTheBytesPresentAreRefused)
 
 TEST_F (LyricItem, NudgesMoveTheDrawnSyllableByAtLeastOneUnit)
 {
-    const auto& ctx = Family16Context();
+    const auto& ctx = FakeContext();
     lyric->Nudge (1, 1);
-    EXPECT_EQ (ctx.SpaceToDrawing (lyric->hOffset), 1);
+    EXPECT_EQ (ctx.ToUnits (lyric->hOffset), 1);
     EXPECT_LE (lyric->hOffset, 10);
-    EXPECT_EQ (ctx.SpaceToDrawing (lyric->vOffset), -1); // up is a negative offset
+    EXPECT_EQ (ctx.ToUnits (lyric->vOffset), -1); // up is a negative offset
     lyric->Nudge (0, -3);
-    EXPECT_EQ (ctx.SpaceToDrawing (lyric->vOffset), 0);
+    EXPECT_EQ (ctx.ToUnits (lyric->vOffset), 0);
 }

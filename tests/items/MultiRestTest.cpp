@@ -1,23 +1,24 @@
 #include "items/MultiRest.h"
+#include "support/FakeItemContext.h"
 
-#include "Family16TestSupport.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class MultiRestItem : public Family16Test
+class MultiRestItem : public TextAndJumpFixture
 {
 protected:
     Record<CMultiRest> rest{CMultiRest::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
-        auto& ctx = Family16Context();
-        ctx.contentLeftX = 100;
-        ctx.slotAreaRight = 1100; // free width 1000
-        ctx.staffSpace = 10;
+        TextAndJumpFixture::SetUp();
+        auto& ctx = FakeContext();
+        ctx.barX = 100;
+        ctx.barWidth = 1000; // free width 1000
+        ctx.space = 10;
         ctx.staffTopY = 100;
         ctx.staffBottomY = 140;
         ctx.multiBarAmount = 8;
@@ -44,7 +45,7 @@ TEST_F (MultiRestItem, WidthPercentageSetsTheMargins)
         EXPECT_EQ (rest->hOffset, (c.start - 100) * 10); // the margin in hundredths of a space
     }
     rest->pctWidth = 0; // the score's default
-    Family16Context().multiRestPct = 100;
+    FakeContext().multiRestPct = 100;
     TPoint a, b;
     rest->GetAnchorPoints (a, b);
     EXPECT_EQ (a.x, 100);
@@ -118,8 +119,8 @@ TEST_F (MultiRestItem, RangeAndHiddenCount)
 TEST_F (MultiRestItem, ARunOfTheWholeScoreIsTacet)
 {
     ScopedCurrentArtist current (artist);
-    Family16Context().multiBarAmount = 32;
-    Family16Context().barIndex = 0;
+    FakeContext().multiBarAmount = 32;
+    FakeContext().barIndex = 0;
     rest->Draw (artist);
     const auto texts = artist.texts();
     EXPECT_NE (std::find (texts.begin(), texts.end(), "Tacet"), texts.end());

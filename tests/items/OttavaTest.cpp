@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
+#include "support/FakeItemContext.h"
 
 #include "items/Ottava.h"
 #include "support/RecordingArtist.h"
@@ -8,15 +9,15 @@ using namespace kantorel::test;
 
 namespace
 {
-struct OttavaTest : Family15Fixture
+struct OttavaTest : LineAndGraphicFixture
 {
     Record r;
     COttava& item = r.As<COttava>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
-        Family15Services().barCount = 8;
-        Family15Services().barWidth = 400;
+        LineAndGraphicFixture::SetUp();
+        FakeContext().barCount = 8;
+        FakeContext().barWidth = 400;
         NewKind (COttava::kCode, r);
         item.SetSlot (100);
         item.SetEndPos (1, 500);
@@ -69,9 +70,9 @@ TEST_F (OttavaTest, DottedLineAndHookDownForOctaveUp)
     const auto lines = TopCalls (artist, "DrawStyledLine");
     ASSERT_EQ (lines.size(), 2u);
     EXPECT_EQ ((int) lines[0].arg (4), 2); // dotted
-    const int space = Family15Services().Space();
+    const int space = FakeContext().GetSpaceSize();
     EXPECT_EQ ((int) lines[1].arg (3) - (int) lines[1].arg (1), space); // hook goes down
-    EXPECT_EQ ((int) lines[0].arg (2), Family15Services().SlotToX (1, 500, 0));
+    EXPECT_EQ ((int) lines[0].arg (2), FakeContext().GetSpanEndX (1, 500, 0));
 
     artist.clear();
     item.SetFlag (COttava::kDashed, true);
@@ -118,7 +119,7 @@ TEST_F (OttavaTest, EndHookDragStaysAfterTheStart)
 
 TEST_F (OttavaTest, EndBeyondTheScoreIsPulledBack)
 {
-    auto& s = Family15Services();
+    auto& s = FakeContext();
     s.barIndex = 6;
     item.SetEndPos (5, 300);
     item.SetFlag (COttava::kShowBrackets, true);
@@ -130,7 +131,7 @@ TEST_F (OttavaTest, EndBeyondTheScoreIsPulledBack)
 
 TEST_F (OttavaTest, HitPartsAreTheBoxesMovedUpByASpace)
 {
-    const int space = Family15Services().Space();
+    const int space = FakeContext().GetSpaceSize();
     TRect number, hook, whole;
     item.PieceBounds (number, COttava::kNumber, 0);
     item.PieceBounds (hook, COttava::kEndHook, 0);

@@ -1,19 +1,20 @@
 #include "items/PageText.h"
+#include "support/FakeItemContext.h"
 
-#include "Family16TestSupport.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class PageTextItem : public Family16Test
+class PageTextItem : public TextAndJumpFixture
 {
 protected:
     Record<CPageText> text{CPageText::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
+        TextAndJumpFixture::SetUp();
         text->InitDefaults();
         text->SetText ("Page header");
         text->SetFont ({0, 12, 0, 0});
@@ -63,7 +64,7 @@ TEST_F (PageTextItem, ATextOnNoExistingPageIsNeitherDrawnNorHit)
 TEST_F (PageTextItem, BoundsFollowAlignmentAndMargins)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
+    auto& ctx = FakeContext();
     ctx.pageWidth = 10200;
     ctx.pageHeight = 13200;
     ctx.leftMargin = ctx.rightMargin = 600;
@@ -103,8 +104,8 @@ TEST_F (PageTextItem, HitsTheGrownBoxWithTheBottomStripAsHandle100)
 
 TEST_F (PageTextItem, NudgeMovesAtLeastOneDrawnUnit)
 {
-    const auto& ctx = Family16Context();
-    Family16Context().pageScale = 0.1f; // ten page units per drawing unit
+    const auto& ctx = FakeContext();
+    FakeContext().pageScale = 0.1f; // ten page units per drawing unit
     text->hOffset = 0;
     text->Nudge (1, -1);
     EXPECT_EQ (ctx.PageToDrawing (text->hOffset), 1);

@@ -1,23 +1,24 @@
 #include "items/Symbol.h"
+#include "support/FakeItemContext.h"
 
-#include "Family16TestSupport.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class SymbolItem : public Family16Test
+class SymbolItem : public TextAndJumpFixture
 {
 protected:
     Record<CSymbol> symbol{CSymbol::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
-        auto& ctx = Family16Context();
-        ctx.contentLeftX = 0;
-        ctx.slotAreaRight = 1024;
-        ctx.staffSpace = 10;
+        TextAndJumpFixture::SetUp();
+        auto& ctx = FakeContext();
+        ctx.barX = 0;
+        ctx.barWidth = 1024;
+        ctx.space = 10;
         ctx.staffTopY = 100;
         symbol->slot = 200;
         symbol->SetFlag (CSymbol::kMusicChar, true);
@@ -72,7 +73,7 @@ TEST_F (SymbolItem, TextCharacterDrawsInItsFont)
 TEST_F (SymbolItem, BarTypeSymbolIsAStrokeThatOnlyMovesSideways)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
+    auto& ctx = FakeContext();
     ctx.systemTopY = 100;
     ctx.systemBottomY = 400;
     symbol->SetFlag (CSymbol::kBarType, true);
@@ -97,8 +98,8 @@ TEST_F (SymbolItem, BarTypeSymbolIsAStrokeThatOnlyMovesSideways)
 TEST_F (SymbolItem, PartOffsetsShowInSteelBlueWithAMarkerButPrintPlain)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
-    ctx.isPart = true;
+    auto& ctx = FakeContext();
+    ctx.showingPart = true;
     TDragContext c;
     c.dx = 20;
     c.dy = -10;

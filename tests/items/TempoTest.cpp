@@ -4,7 +4,7 @@
 #include "items/ItemTypes.h"
 #include "items/SymbolItemOps.h"
 #include "model/DrawContext.h"
-#include "model/SymbolServices.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,15 @@ namespace
 {
 struct TempoFixture : ::testing::Test
 {
+    test::TInstalledFakeItemContext ctx;
     test::RecordingArtist artist;
     std::unique_ptr<test::ScopedCurrentArtist> current;
     void SetUp() override
     {
-        SymbolServices().Reset();
+        // A staff of 24-unit spaces around the origin.
+        ctx.space = 24;
+        ctx.staffTopY = ctx.systemTopY = -48;
+        ctx.staffBottomY = ctx.systemBottomY = 48;
         DrawContext().Reset();
         DragState().Reset();
         current = std::make_unique<test::ScopedCurrentArtist> (artist);
@@ -26,7 +30,6 @@ struct TempoFixture : ::testing::Test
     void TearDown() override
     {
         current.reset();
-        SymbolServices().Reset();
         DrawContext().Reset();
         DragState().Reset();
     }
@@ -198,7 +201,7 @@ TEST_F (TempoFixture, TextComesFirstAndAnEmptyTextSwitchesItOff)
     const int textWidth = artist.GetTextWidth ("Allegro");
     artist.SetMusicFont (m.musicFontSize);
     const float e = artist.GetGlyphWidthF (0xE0A4) / 8.0f;
-    EXPECT_EQ ((int) note.arg (0), (int) (textCall->arg (0) + textWidth + e) + SymbolServices().SpaceOffset (50));
+    EXPECT_EQ ((int) note.arg (0), (int) (textCall->arg (0) + textWidth + e) + ctx.ToUnits (50));
 }
 
 TEST_F (TempoFixture, InvisibleMarksShowTheirFigureOnlyAmongHiddenItems)
@@ -246,7 +249,7 @@ TEST_F (TempoFixture, SwingFigureAndParentheses)
 
 TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
 {
-    SymbolServices().barLeftX = 0;
+    ctx.barLeftX = 0;
     CTempo m = Mark (12000);
     m.SetMetroText ("Lento");
     m.SetFlag (CTempo::kShowText, true);
@@ -332,9 +335,9 @@ TEST (Tempo, FontsOfFilesBeforeVersion1280ShrinkToSevenTenths)
 
 TEST_F (TempoFixture, AMarkDraggedPastItsBarGoesOnOnlyWithinTheSystem)
 {
-    auto& s = SymbolServices();
+    auto& s = ctx;
     s.barIndex = 3;
-    s.lastBarIndex = 10;
+    s.barCount = 10 + 1;
     CTempo m = Mark (12000);
     struct Case
     {
@@ -351,7 +354,7 @@ TEST_F (TempoFixture, AMarkDraggedPastItsBarGoesOnOnlyWithinTheSystem)
     {
         s.barEndsSystem = c.endsSystem;
         s.nextBarStartsMultiRest = c.multiRest;
-        s.lastBarIndex = c.lastBar;
+        s.barCount = c.lastBar + 1;
         EXPECT_EQ (m.MovesIntoNextBar (c.slot), c.moves) << c.slot;
     }
 }

@@ -1,21 +1,22 @@
 #include "items/Text.h"
 #include "items/PageText.h"
 #include "items/Utf8Field.h"
+#include "support/FakeItemContext.h"
 
-#include "Family16TestSupport.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class TextItem : public Family16Test
+class TextItem : public TextAndJumpFixture
 {
 protected:
     Record<CText> text{CText::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
+        TextAndJumpFixture::SetUp();
         text->InitDefaults();
         text->SetFont ({0, 12, 0, 0});
     }
@@ -218,10 +219,10 @@ TEST_F (TextItem, RehearsalMarksAppendTheirRunningSequence)
 TEST_F (TextItem, SingleFontTextDrawsAtItsAnchor)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
-    ctx.contentLeftX = 100;
-    ctx.slotAreaRight = 1124;
-    ctx.staffSpace = 10;
+    auto& ctx = FakeContext();
+    ctx.barX = 100;
+    ctx.barWidth = 1024;
+    ctx.space = 10;
     ctx.staffTopY = 200;
     text->slot = 512;
     text->hOffset = 150; // 1.5 spaces
@@ -242,8 +243,8 @@ TEST_F (TextItem, SingleFontTextDrawsAtItsAnchor)
 TEST_F (TextItem, StyledTextDrawsEachRunInItsFontOnItsLine)
 {
     ScopedCurrentArtist current (artist);
-    auto& ctx = Family16Context();
-    ctx.staffSpace = 10;
+    auto& ctx = FakeContext();
+    ctx.space = 10;
     text->SetText ("one\ntwo");
     text->SetStyles ({{0, {0, 10, 0, 0}}, {4, {1, 14, 1, 0}}}, {{0, 200, 300, 200}, {4, 200, 300, 200}});
     text->boxWidth = 300;
@@ -272,7 +273,7 @@ TEST_F (TextItem, ASingleCharacterGetsASquareBoxAndFrame)
 
 TEST_F (TextItem, DraggingWithAltMovesTheEnclosureNotTheText)
 {
-    Family16Context().staffSpace = 10;
+    FakeContext().space = 10;
     TDragContext c;
     c.dy = 20;
     text->BeginDrag (c);

@@ -1,6 +1,5 @@
 #include "settings/ChordSuffixTable.h"
 #include "items/GuitarFrame.h"
-#include "model/Family14Services.h"
 #include "settings/AppearancePrefs.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +14,11 @@ protected:
     void SetUp() override
     {
         ChordNaming().Reset();
-        Family14Services().Reset();
         Prefs().NoteNameType = 0;
     }
     void TearDown() override
     {
         ChordNaming().Reset();
-        Family14Services().Reset();
         Prefs().NoteNameType = 0;
     }
 };
@@ -58,15 +55,6 @@ TEST_F (ChordNaming_, NamesOfTheTableComeOutAsGiven)
         ChordNaming().replaceOmit = c.replaceOmit;
         EXPECT_EQ (BuildChordName (0, c.type, c.bass, false, false), c.name) << "type " << c.type;
     }
-}
-
-TEST_F (ChordNaming_, OpenDocumentSpellingWinsAndStays)
-{
-    Family14Services().scoreCurrent = true;
-    Family14Services().chord.spelling.major7 = 5;
-    EXPECT_EQ (BuildChordName (0, 51, 0, false, false), "C^7");
-    Family14Services().scoreCurrent = false;
-    EXPECT_EQ (BuildChordName (0, 51, 0, false, false), "C^7");
 }
 
 TEST_F (ChordNaming_, BassIsSpelledByItsOwnFlatFlag)

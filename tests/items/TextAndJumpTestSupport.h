@@ -3,13 +3,13 @@
 // hit-point tests: records built in scratch storage, XML round trips through the text of
 // an element, and a clean drawing context.
 
-#include "items/Family16Handlers.h"
+#include "items/TextAndJumpOps.h"
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "model/DrawContext.h"
-#include "model/Family16Services.h"
 #include "model/FontTable.h"
 #include "settings/AppearancePrefs.h"
+#include "support/FakeItemContext.h"
 
 #include "support/RecordingArtist.h"
 
@@ -67,14 +67,14 @@ struct RoundTrip
 };
 
 // Resets the process-wide state these items read before each test.
-class Family16Test : public ::testing::Test
+class TextAndJumpFixture : public ::testing::Test
 {
 protected:
     void SetUp() override { ResetAll(); }
     void TearDown() override { ResetAll(); }
     static void ResetAll()
     {
-        Family16Context().Reset();
+        ResetFakeContext();
         DrawContext().Reset();
         DragState().Reset();
         FontTable().Reset();

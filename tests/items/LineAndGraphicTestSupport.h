@@ -4,10 +4,10 @@
 // process-wide state the items read.
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "model/DrawContext.h"
-#include "model/Family15Services.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,17 @@ struct Record
     CBarItem& Bar() { return As<CBarItem>(); }
 };
 
-struct Family15Fixture : ::testing::Test
+struct LineAndGraphicFixture : ::testing::Test
 {
     void SetUp() override
     {
-        Family15Services().Reset();
+        ResetFakeContext();
         DrawContext().Reset();
         DragState().Reset();
     }
     void TearDown() override
     {
-        Family15Services().Reset();
+        ResetFakeContext();
         DrawContext().Reset();
         DragState().Reset();
     }

@@ -1,0 +1,10 @@
+#include "items/ItemDrag.h"
+
+namespace kantorel
+{
+TItemDrag& ItemDrag()
+{
+    static TItemDrag drag;
+    return drag;
+}
+} // namespace kantorel
