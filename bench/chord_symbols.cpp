@@ -32,7 +32,8 @@ std::vector<CGuitarFrame> MakeFrames (int n)
     return frames;
 }
 
-// The shipped library, or a generated one of the same shape when the data folder has none.
+// The shipped library of the data folder; without it the load benchmark reports an error
+// and the others run on.
 juce::File LibraryFile()
 {
     return GetLibrariesFolder().getChildFile ("Chord Symbols").getChildFile ("Guitar Frames.xml");

@@ -1,6 +1,6 @@
 // Open and save of native score files: a dense 64-track, 2,000-measure score in the
-// compressed and the plain form (MB per second of XML text, peak memory against the text
-// size), and the open of a small score.
+// compressed and the plain form (MB per second of XML text, and the peak memory of one
+// open in a fresh process against the text size), and the open of a small score.
 
 #include "files/OpenResult.h"
 #include "items/Note.h"
@@ -11,7 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-
+#include <cstring>
+#include <set>
 
 using namespace kantorel;
 
@@ -24,13 +25,17 @@ juce::File BenchFolder()
     return f;
 }
 
-// A dense score: every cell holds four quarter notes of two heads each.
+// A dense score: every cell holds four quarter notes of two heads each. Files left by an
+// earlier run may come from an older writer, so each run writes them again once.
 juce::File MakeScore (int tracks, int bars, bool compressed)
 {
     const auto file = BenchFolder().getChildFile ("dense_" + juce::String (tracks) + "x" + juce::String (bars)
                                                   + (compressed ? ".kntx" : ".kxml"));
-    if (file.existsAsFile())
+    static std::set<juce::String> writtenThisRun;
+    if (writtenThisRun.count (file.getFullPathName()) != 0 && file.existsAsFile())
         return file;
+    writtenThisRun.insert (file.getFullPathName());
+    file.deleteFile();
     // The same layout whatever was opened before: four measures a system.
     Settings().currentEngraver.barsPerLine = 4;
     Settings().currentEngraver.linesPerPage = 10;
@@ -95,6 +100,36 @@ void ResetPeak()
     }
 }
 
+// The peak memory of one open, measured in a fresh process (this program run again with
+// --peak-open): the growth of its peak resident size over its size before the open.
+int64_t PeakOpenGrowth (const juce::File& file)
+{
+    juce::ChildProcess child;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    if (! child.start (juce::StringArray { self.getFullPathName(), "--peak-open", file.getFullPathName() },
+                       juce::ChildProcess::wantStdOut))
+        return -1;
+    const auto out = child.readAllProcessOutput();
+    if (! child.waitForProcessToFinish (60000) || child.getExitCode() != 0)
+        return -1;
+    juce::StringArray lines;
+    lines.addLines (out.trim());
+    const auto words = juce::StringArray::fromTokens (lines[lines.size() - 1], " ", "");
+    return words.size() == 2 ? words[1].getLargeIntValue() - words[0].getLargeIntValue() : -1;
+}
+
+// The child's side: prints its resident size before the open and its peak after it.
+int RunPeakOpen (const char* path)
+{
+    const auto before = StatusBytes ("VmRSS:");
+    ResetPeak();
+    CScore score;
+    if (score.Open (juce::File (juce::String::fromUTF8 (path))) != kOpenOk)
+        return 1;
+    std::printf ("%lld %lld\n", (long long) before, (long long) StatusBytes ("VmHWM:"));
+    return 0;
+}
+
 void Open (benchmark::State& state, int tracks, int bars, bool compressed)
 {
     const auto file = MakeScore (tracks, bars, compressed);
@@ -106,19 +141,15 @@ void Open (benchmark::State& state, int tracks, int bars, bool compressed)
             state.SkipWithError (Files().lastError.toRawUTF8());
         benchmark::DoNotOptimize (score.bars.Count());
     }
-    // One more open, outside the timing, for the memory it takes at its peak.
-    const auto before = StatusBytes ("VmRSS:");
-    ResetPeak();
-    int64_t peak = 0;
-    {
-        CScore score;
-        score.Open (file);
-        peak = StatusBytes ("VmHWM:");
-    }
+    // One more open, outside the timing and in a process of its own, so that memory this
+    // process already holds or freed does not hide any of the peak.
+    const auto growth = PeakOpenGrowth (file);
+    if (growth < 0)
+        state.SkipWithError ("the peak-memory run failed");
     state.SetBytesProcessed (state.iterations() * plainBytes);
     state.counters["xml_MB"] = (double) plainBytes / 1e6;
-    state.counters["peak_growth_MB"] = (double) (peak - before) / 1e6;
-    state.counters["peak_growth_x_xml"] = (double) (peak - before) / (double) std::max<int64_t> (plainBytes, 1);
+    state.counters["peak_growth_MB"] = (double) growth / 1e6;
+    state.counters["peak_growth_x_xml"] = (double) growth / (double) std::max<int64_t> (plainBytes, 1);
 }
 
 void Save (benchmark::State& state, int tracks, int bars)
@@ -137,3 +168,15 @@ BENCHMARK_CAPTURE (Open, dense_compressed, 64, 2000, true)->Unit (benchmark::kMi
 BENCHMARK_CAPTURE (Open, dense_plain, 64, 2000, false)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK_CAPTURE (Save, dense, 64, 2000)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK_CAPTURE (Open, small_compressed, 2, 16, true)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp (argv[1], "--peak-open") == 0)
+        return RunPeakOpen (argv[2]);
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,8 @@
-// Drawing a dense page (16 staves, 8 measures of sixteenths with accidentals) through the
-// screen renderer into an off-screen image at 100 % zoom ("pages/s"), and repainting only
-// the area of one measure of it ("repaints/s"); the second should cost a small fraction
-// of the first.
+// Drawing a dense page (16 staves of measures of sixteenths, an accidental shown on every
+// head; as many measures as the layout puts on the first page) through the screen
+// renderer into an off-screen image at 100 % zoom ("pages/s"), and repainting only the
+// area of one measure of it ("repaints/s"); the second should cost a small fraction of
+// the first. The counters say what the page holds: systems, measures and accidentals.
 
 #include "items/Note.h"
 #include "model/DrawContext.h"
@@ -35,7 +36,11 @@ void FillSixteenths (CScore& score)
                 note.headCount = 1;
                 note.Head (0).pitch = (uint8_t) (60 + n % 12);
                 note.Head (0).sPos = (int8_t) (n % 9 - 4);
+                // A sharp, flat or natural on every head, shown and locked so that the
+                // layout keeps it.
                 note.Head (0).SetAccidental (1 + n % 3);
+                note.Head (0).SetShowAcc (true);
+                note.Head (0).SetLockAcc (true);
                 cell.AddItem (note);
             }
 }
@@ -57,6 +62,37 @@ struct TDenseScore
         score.Relayout();
         image = juce::Image (juce::Image::ARGB, std::max (1, score.GetPageWidthView()),
                              std::max (1, score.GetPageHeightView()), true);
+    }
+    int MeasuresOnFirstPage()
+    {
+        int measures = 0;
+        const auto& page = score.pages[0];
+        for (int l = page.topLine; l < page.topLine + page.numLines && l < score.lines.Count(); ++l)
+            measures += score.lines[l].numBars;
+        return measures;
+    }
+    // Heads of the first page's systems that draw an accidental.
+    int ShownAccidentals()
+    {
+        int shown = 0;
+        const auto& page = score.pages[0];
+        for (int l = page.topLine; l < page.topLine + page.numLines && l < score.lines.Count(); ++l)
+        {
+            const auto& line = score.lines[l];
+            for (auto& track : score.tracks)
+                for (int b = line.firstBar; b < line.firstBar + line.numBars && b < track.Cells().Count(); ++b)
+                {
+                    auto& items = track.Cells()[b].Items();
+                    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+                        if (i->type == 144)
+                        {
+                            auto& note = *reinterpret_cast<CNote*> (i);
+                            for (int h = 0; h < note.headCount; ++h)
+                                shown += note.Head (h).ShowAcc() && note.Head (h).GetAccidental() != 0 ? 1 : 0;
+                        }
+                }
+        }
+        return shown;
     }
     ~TDenseScore()
     {
@@ -86,6 +122,8 @@ void BM_DensePage (benchmark::State& state)
     }
     state.counters["pages/s"] = benchmark::Counter (1.0, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["systems"] = (double) dense.score.pages[0].numLines;
+    state.counters["measures"] = (double) dense.MeasuresOnFirstPage();
+    state.counters["accidentals"] = (double) dense.ShownAccidentals();
 }
 
 void BM_OneMeasureRepaint (benchmark::State& state)

@@ -65,10 +65,9 @@ void ForgetDocument (TShownScore* doc)
         mainView->AttachScore (nullptr);
     if (ScoreViews().score == doc)
         ScoreViews().score = nullptr;
-    // Drawing and search state that points into a document's arrays: a pass cut short
-    // leaves items in the deferred list, a search its found cell, a drag its item.
+    // Drawing state that points into a document's arrays: a pass cut short leaves items
+    // in the deferred list, a drag its item.
     ScoreDrawing().deferred.clear();
-    CellSearch().Reset();
     ItemDrag().Reset();
     if (doc->document != nullptr)
         DrawContext().ForgetScore (doc->document.get());
@@ -81,7 +80,6 @@ void ConstructDocumentStates()
     MainViews();
     ScoreViews();
     ScoreDrawing();
-    CellSearch();
     ItemDrag();
     DrawContext();
     Documents();

@@ -83,10 +83,16 @@ void CInstanceListener::run()
             continue;
         const auto length = (int) juce::ByteOrder::littleEndianInt (header);
         if (length < 0 || length > kMaxForwardedBytes)
-            continue; // not a message of ours; drop it
+        {
+            DropPending(); // not a message of ours: nothing of its body is taken as a message
+            continue;
+        }
         juce::HeapBlock<char> data ((size_t) length + 1, true);
         if (length > 0 && pipe.read (data.get(), length, 1000) != length)
+        {
+            DropPending(); // what comes late of a short body belongs to no message
             continue;
+        }
         auto text = juce::String::fromUTF8 (data.get(), length);
         std::weak_ptr<bool> guard = alive;
         auto callback = onText;
@@ -94,6 +100,16 @@ void CInstanceListener::run()
             if (auto a = guard.lock(); a != nullptr && *a && callback)
                 callback (text);
         });
+    }
+}
+
+void CInstanceListener::DropPending()
+{
+    // Reads until the pipe has been quiet for a while (a read that does not fill the
+    // buffer has waited that long).
+    char scrap[4096];
+    while (! threadShouldExit() && pipe.read (scrap, (int) sizeof scrap, 100) == (int) sizeof scrap)
+    {
     }
 }
 

@@ -29,6 +29,8 @@ public:
 
 private:
     void run() override;
+    // Discards what arrives until the pipe is quiet: the rest of a refused message.
+    void DropPending();
     juce::NamedPipe pipe;
     std::function<void (const juce::String&)> onText;
     bool listening = false;

@@ -29,6 +29,18 @@ bool IsUsableWindowBounds (juce::Rectangle<int> b, const juce::Array<juce::Recta
 
 CMainWindow* GetMainWindow() { return App().mainWindow.get(); }
 
+void SetUpKeyMappings (juce::ApplicationCommandManager& commands)
+{
+    auto& mappings = *commands.getKeyMappings();
+    mappings.resetToDefaultMappings();
+    LoadKeyMappings (mappings);
+    // A command whose keys were all removed gets its first default key back.
+    for (int i = 0; i < commands.getNumCommands(); ++i)
+        if (const auto* info = commands.getCommandForIndex (i))
+            if (! info->defaultKeypresses.isEmpty() && mappings.getKeyPressesAssignedToCommand (info->commandID).isEmpty())
+                mappings.addKeyPress (info->commandID, info->defaultKeypresses[0]);
+}
+
 CMainWindow::CMainWindow()
     : juce::DocumentWindow (AppIdentity().applicationName, juce::Colour (0xff202020), juce::DocumentWindow::allButtons, false)
 {
@@ -49,14 +61,7 @@ CMainWindow::CMainWindow()
 
     content = new ContentComp (*this);
     commandManager.registerAllCommandsForTarget (content);
-    commandManager.getKeyMappings()->resetToDefaultMappings();
-    LoadKeyMappings (*commandManager.getKeyMappings());
-    // A command whose keys were all removed gets its first default key back.
-    for (int i = 0; i < commandManager.getNumCommands(); ++i)
-        if (const auto* info = commandManager.getCommandForIndex (i))
-            if (! info->defaultKeypresses.isEmpty()
-                && commandManager.getKeyMappings()->getKeyPressesAssignedToCommand (info->commandID).isEmpty())
-                commandManager.getKeyMappings()->addKeyPress (info->commandID, info->defaultKeypresses[0]);
+    SetUpKeyMappings (commandManager);
     addKeyListener (commandManager.getKeyMappings());
     setContentOwned (content, false);
     setMenuBar (content);

@@ -18,6 +18,11 @@ class ContentComp;
 // geometry (empty, negative sizes, off-screen, absurd) gives false.
 bool IsUsableWindowBounds (juce::Rectangle<int> bounds, const juce::Array<juce::Rectangle<int>>& displayAreas);
 
+// The key mappings of a start, for the registered commands: their default keys, changed
+// by the mappings stored in the preferences; then a command left without a key that has
+// default keys gets its first default key back.
+void SetUpKeyMappings (juce::ApplicationCommandManager& commands);
+
 constexpr int kMainWindowMinWidth = 1280, kMainWindowMinHeight = 720;
 
 class CMainWindow : public juce::DocumentWindow, public juce::DragAndDropContainer, public juce::Timer

@@ -571,18 +571,13 @@ void CScoreTask::Exchange()
         std::swap (score->scrollLine, *savedScrollLine);
     // Every pointer into the model's arrays is stale now.
     item = nullptr;
-    CellSearch().Reset();
     DrawContext().ForgetScore (score);
     if (renumber)
         score->Renumber();
     if (savedPos != nullptr)
         std::swap (score->current, *savedPos);
     if (savedEngraver != nullptr)
-    {
         std::swap (score->engraver, *savedEngraver);
-        if (Model().shownScore == score)
-            Model().engraver = score->engraver;
-    }
     score->GetCurrent();
     // The current item and staff pointed into what was exchanged.
     score->current.item = nullptr;

@@ -191,6 +191,9 @@ bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& wh
         }
         else if (t.compare (i, 2, "<?") == 0)
         {
+            // The framework's parser loops forever over one followed by text in an element.
+            if (! open.empty())
+                return fail ("a processing instruction inside an element", start);
             i += 2;
             if (! skipTo ("?>"))
                 return fail ("an unterminated processing instruction", start);

@@ -6,6 +6,11 @@
 
 #include <memory>
 
+namespace juce
+{
+class Image;
+}
+
 namespace kantorel
 {
 // Limits on what a file may make the reader allocate or recurse into.
@@ -23,8 +28,9 @@ bool DeflateZlib (const void* data, size_t size, juce::OutputStream& out);
 // as it is), with the older ossia attribute names mended. Returns an open result.
 int ReadScoreFileText (const juce::File& file, juce::String& text);
 // Checks that the text is one well-formed element tree (tags named and closed in order,
-// comments, CDATA and processing instructions terminated, nothing but white space outside
-// the root) nesting at most maxDepth deep; false with the reason otherwise.
+// comments, CDATA and processing instructions terminated, processing instructions only
+// outside the root, nothing but white space outside the root) nesting at most maxDepth
+// deep; false with the reason otherwise.
 bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& why);
 // Parses the text: only the root's start tag when outerOnly. Null for a text that is not
 // XML or nests deeper than kMaxXmlDepth.
@@ -54,4 +60,7 @@ juce::Result WriteFileAtomically (const juce::File& target, const std::function<
 // The memory-block text form of bytes ("size.chars", six bits a character): false, and
 // nothing allocated, when the size is not digits or disagrees with the characters.
 bool DecodeBase64Block (const juce::String& text, juce::MemoryBlock& out);
+// The picture of image bytes in a format the framework reads; an invalid image for bytes
+// that are not one, or whose size passes the limits of a score's pictures.
+juce::Image DecodeImageBytes (const juce::MemoryBlock& data);
 } // namespace kantorel

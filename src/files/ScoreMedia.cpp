@@ -12,6 +12,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "model/Score.h"
+#include "platform/ImageDecoding.h"
 #include "playback/PlaybackServices.h"
 #include "settings/AppearancePrefs.h"
 
@@ -51,8 +52,8 @@ uint32_t BigEndian32 (const uint8_t* p)
     return (uint32_t) p[0] << 24 | (uint32_t) p[1] << 16 | (uint32_t) p[2] << 8 | p[3];
 }
 
-// The pixel size that the header of a PNG, GIF or JPEG file announces; false for data
-// that is none of them or whose header is cut short.
+// The pixel size of the picture that PNG, GIF or JPEG bytes decode to, as their headers
+// announce it; false for data that is none of them or whose header is cut short.
 bool ImageDimensions (const juce::MemoryBlock& data, int64_t& w, int64_t& h)
 {
     const auto* p = static_cast<const uint8_t*> (data.getData());
@@ -64,7 +65,10 @@ bool ImageDimensions (const juce::MemoryBlock& data, int64_t& w, int64_t& h)
     }
     if (n >= 10 && std::memcmp (p, "GIF8", 4) == 0)
     {
-        w = p[6] | p[7] << 8, h = p[8] | p[9] << 8;
+        platform::GifFrame frame;
+        if (! platform::findGifFrame (p, n, frame))
+            return false;
+        w = frame.width, h = frame.height;
         return true;
     }
     if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8)
@@ -146,9 +150,15 @@ bool DecodeBase64Block (const juce::String& text, juce::MemoryBlock& out)
 juce::Image DecodeImageBytes (const juce::MemoryBlock& data)
 {
     int64_t w = 0, h = 0;
-    if (! ImageDimensions (data, w, h) || w <= 0 || h <= 0 || w * h > kMaxImagePixels)
+    if (! ImageDimensions (data, w, h) || w <= 0 || h <= 0 || w > kMaxImagePixels || h > kMaxImagePixels
+        || w * h > kMaxImagePixels)
         return {};
-    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    const auto* p = static_cast<const uint8_t*> (data.getData());
+    if (p[0] == 0x89)
+        return platform::decodePng (p, data.getSize());
+    if (p[0] == 0xff)
+        return platform::decodeJpeg (p, data.getSize());
+    return platform::decodeGif (p, data.getSize());
 }
 
 bool CScore::IsImageUsed (int16_t id) const
@@ -282,7 +292,7 @@ void CScore::ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRema
     hitPointList.clear();
     if (const auto* list = XmlFindChild (root, "HitPoints"))
         ForChildren (*list, NumItems (*list), [this] (const juce::XmlElement& e) {
-            CHitPoint hit;
+            CHitPoint hit {}; // zeroed: the record's size and defaults are read from it
             ConstructItemByType (CHitPoint::kCode, &hit, (int) sizeof hit);
             hit.ReadXml (e);
             hitPointList.push_back (hit);

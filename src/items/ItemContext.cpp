@@ -31,13 +31,7 @@ int CItemContext::GetChordRow (int row) const
 
 const EngraverSettings& CItemContext::GetEngraver() const
 {
-    static const EngraverSettings defaults = []
-    {
-        EngraverSettings e;
-        SetEngraverDefaults (e);
-        return e;
-    }();
-    return defaults;
+    return DefaultEngraverSettings();
 }
 
 int CItemContext::DrawingToPage (int units) const

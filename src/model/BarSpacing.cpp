@@ -36,11 +36,6 @@ bool IsGrace (const CBarItem& i)
     return (i.type == ItemType::kNote || i.type == ItemType::kRest) && static_cast<const CRawHead&> (i).IsGrace();
 }
 
-const EngraverSettings& Engraver()
-{
-    return Model().engraver;
-}
-
 int Spacing (const CScore* score, int index, bool dotted, bool tuplet)
 {
     TNoteSpacing fallback {};
@@ -108,7 +103,7 @@ int CBar::GetMeterWidth() const
 
 int16_t CBar::CalcHeaderSpace()
 {
-    const auto& e = Engraver();
+    const auto& e = EngraverOf (score);
     const bool repeatLeft = leftType == 2 || leftType == 7 || leftType == 9;
     const bool showMeter = GetFlag (kShowMeter);
     keySigWidth = (int16_t) keySigSize;
@@ -327,7 +322,7 @@ void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpaci
     const auto& rh = static_cast<const CRawHead&> (x);
     const int length = std::max (GetActualLength(), 1);
     // The room the previous note or rest of the voice already gives before this one.
-    int n = Engraver().barToOther * 3 / 4;
+    int n = EngraverOf (score).barToOther * 3 / 4;
     const bool haveV =
         previous != nullptr && !firstColumn && (previous->type == ItemType::kNote || previous->type == ItemType::kRest);
     if (haveV)
@@ -443,7 +438,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
     const int length = GetActualLength();
     const auto* bar = GetBar();
     const bool pickup = bar != nullptr && bar->GetFlag (CBar::kPickup);
-    const int barToOther = Engraver().barToOther;
+    const int barToOther = EngraverOf (score).barToOther;
     const auto* staffRec = GetStaff();
     const int spaceUnits = staffRec != nullptr ? std::max (staffRec->GetSpaceSize (0), 1) : 0;
 
@@ -671,7 +666,7 @@ bool CBar::CalcSpacing (bool rebuild)
                 cell->AddSpacingNeeds (cols.data(), n);
         }
 
-    const auto& e = Engraver();
+    const auto& e = EngraverOf (score);
     int sum = 0;
     for (auto& c : cols)
     {

@@ -1,7 +1,6 @@
 // Breaking of measures into systems and of systems into pages, relinking of the layout
 // and the entry point that lays out a whole score.
 
-#include "model/ModelState.h"
 #include "model/Score.h"
 
 #include "items/ItemOps.h"
@@ -49,7 +48,7 @@ bool CScore::BreakSystems (bool refresh)
     std::vector<int> counts { 0 };
     std::vector<int> counted { 0 };
     counts.reserve ((size_t) bars.Count() + 1);
-    const auto& eng = Model().engraver;
+    const auto& eng = engraver;
     int available = lines[0].width + 200;
     int nextLine = 1;
     double accumulated = 0.0;
@@ -169,7 +168,7 @@ bool CScore::BreakPages (bool)
         p.Init (this, 0, 0, 0);
         pages.Add (std::move (p));
     }
-    const auto& eng = Model().engraver;
+    const auto& eng = engraver;
     if (scrollView)
     {
         // The single scroll system stands alone on the scroll page.

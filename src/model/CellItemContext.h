@@ -123,7 +123,8 @@ public:
     CStaff* staff = nullptr;
     CLine* line = nullptr;
     CTrack* track = nullptr;
-    // The part of its item that the last hit test under this context met.
+    // The part of its item that the last hit test under this context met; the cell's
+    // HitTestItem returns it.
     mutable THitResult hit;
 };
 

@@ -16,7 +16,6 @@ namespace kantorel
 {
 namespace
 {
-CellSearchState cellSearchState;
 
 TStaffVoice PairOf (const CBarItem& item)
 {
@@ -47,11 +46,6 @@ bool IsNoteOrRestCode (int t)
     return t == ItemType::kNote || t == ItemType::kRest;
 }
 } // namespace
-
-CellSearchState& CellSearch()
-{
-    return cellSearchState;
-}
 
 CTrkBar* CTrkBar::Neighbour (int delta) const
 {
@@ -285,26 +279,27 @@ CBarItem* CTrkBar::FindNextOfSameType (const CBarItem& item, int* cellOut)
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindSlurFrom (const CBarItem& note)
+CBarItem* CTrkBar::FindSlurFrom (const CBarItem& note, CTrkBar** cellOut)
 {
     CBarItem* c = nullptr;
     while (NextItemOfType (c, ItemType::kSlur, PairOf (note)))
         if (SlotOf (*c) == SlotOf (note))
         {
-            CellSearch().foundCell = this;
+            if (cellOut != nullptr)
+                *cellOut = this;
             return c;
         }
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindSlurTo (const CBarItem& note)
+CBarItem* CTrkBar::FindSlurTo (const CBarItem& note, CTrkBar** cellOut)
 {
     const int slot = SlotOf (note);
-    return SearchCellsBack (*this, ItemType::kSlur, PairOf (note),
+    return SearchCellsBack (*this, ItemType::kSlur, PairOf (note), cellOut,
                             [slot] (const CBarItem& s) { return s.Ops().GetEndSlot (s) == slot; });
 }
 
-CBarItem* CTrkBar::FindTieFrom (const CBarItem& note, int head, bool loose)
+CBarItem* CTrkBar::FindTieFrom (const CBarItem& note, int head, bool loose, CTrkBar** cellOut)
 {
     if (note.type != ItemType::kNote && note.type != ItemType::kRawNote)
         return nullptr;
@@ -319,14 +314,15 @@ CBarItem* CTrkBar::FindTieFrom (const CBarItem& note, int head, bool loose)
         const bool samePos = tie.startSPos == h.sPos || (loose && (int8_t) (tie.startSPos & 0xff) == h.sPos);
         if (SlotOf (*c) == SlotOf (note) && tie.GetPitch() == h.pitch && samePos)
         {
-            CellSearch().foundCell = this;
+            if (cellOut != nullptr)
+                *cellOut = this;
             return c;
         }
     }
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindTieTo (const CBarItem& note, int head)
+CBarItem* CTrkBar::FindTieTo (const CBarItem& note, int head, CTrkBar** cellOut)
 {
     if (note.type != ItemType::kNote && note.type != ItemType::kRawNote)
         return nullptr;
@@ -335,7 +331,7 @@ CBarItem* CTrkBar::FindTieTo (const CBarItem& note, int head)
         return nullptr;
     const auto h = n.Heads()[head];
     const int slot = SlotOf (note);
-    return SearchCellsBack (*this, ItemType::kTie, PairOf (note),
+    return SearchCellsBack (*this, ItemType::kTie, PairOf (note), cellOut,
                             [slot, h] (const CBarItem& t)
                             {
                                 const auto& tie = static_cast<const CTieType&> (t);
@@ -354,7 +350,6 @@ CBarItem* CTrkBar::FindStartNote (const CBarItem& spanner, CTrkBar** cellOut)
         if (SlotOf (*c) == slot && PairOf (*c).staff == startStaff &&
             (spanner.type != ItemType::kBeam || static_cast<const CRawHead&> (*c).HasBeam()))
         {
-            CellSearch().foundCell = this;
             if (cellOut != nullptr)
                 *cellOut = this;
             return c;
@@ -382,7 +377,6 @@ CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner, CTrkBar** cellOut)
         if (SlotOf (*c) == endSlot && staff == endStaff &&
             (spanner.type != ItemType::kBeam || static_cast<const CRawHead&> (*c).HasBeam()))
         {
-            CellSearch().foundCell = cell;
             if (cellOut != nullptr)
                 *cellOut = cell;
             return c;

@@ -9,8 +9,9 @@
 namespace kantorel
 {
 // This cell, then every earlier one, accepting only an item of the type and staff-voice
-// that ends in the asking cell; the found cell is recorded in CellSearch().
-template <class Accept> CBarItem* SearchCellsBack (CTrkBar& asking, int type, TStaffVoice pair, Accept&& accept)
+// that ends in the asking cell; cellOut, when given, receives the cell of the result.
+template <class Accept>
+CBarItem* SearchCellsBack (CTrkBar& asking, int type, TStaffVoice pair, CTrkBar** cellOut, Accept&& accept)
 {
     for (CTrkBar* cell = &asking; cell != nullptr; cell = cell->GetIndex() > 0 ? cell->Neighbour (-1) : nullptr)
     {
@@ -18,7 +19,8 @@ template <class Accept> CBarItem* SearchCellsBack (CTrkBar& asking, int type, TS
         while (cell->NextItemOfType (c, type, pair))
             if (cell->GetIndex() + std::max (c->Ops().GetBarSpan (*c), 0) == asking.GetIndex() && accept (*c))
             {
-                CellSearch().foundCell = cell;
+                if (cellOut != nullptr)
+                    *cellOut = cell;
                 return c;
             }
     }

@@ -9,13 +9,18 @@ void TDrawContext::ForgetScore (const CScore* gone)
     if (gone == nullptr || score != gone)
         return;
     score = nullptr;
+    ForgetPlaces();
+    scoreCurrent = false;
+}
+
+void TDrawContext::ForgetPlaces()
+{
     page = nullptr;
     line = nullptr;
     bar = nullptr;
     staff = nullptr;
     track = nullptr;
     cell = nullptr;
-    scoreCurrent = false;
 }
 
 TDrawContext& DrawContext()

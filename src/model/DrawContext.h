@@ -54,6 +54,8 @@ struct TDrawContext
     void Reset() { *this = TDrawContext{}; }
     // Forgets every object of a document that is going away.
     void ForgetScore (const CScore* gone);
+    // Forgets the page, system, measure, staff, track and cell, keeping the document.
+    void ForgetPlaces();
 };
 
 // The process-wide drawing context (part of the model state, ModelState.h).

@@ -6,6 +6,7 @@
 #include "items/Pitch.h"
 #include "items/RawHead.h"
 #include "items/RawNote.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Score.h"
 #include "render/ScoreView.h"
@@ -83,6 +84,18 @@ void ShowCurrent (CScore& score)
         view->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
 }
 } // namespace
+
+CTrkBar::TItemHit CTrkBar::HitTestItem (CBarItem& item, juce::Point<int> p)
+{
+    const TDrawPlaceScope place;
+    SetDrawContext();
+    const TCellItemScope items (*this);
+    TItemHit hit;
+    hit.met = item.Ops().HitTest (item, p);
+    if (hit.met)
+        hit.part = items.context.hit;
+    return hit;
+}
 
 CBarItem* CTrkBar::FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, bool notesOnly)
 {

@@ -2,7 +2,6 @@
 
 #include "model/Bar.h"
 #include "model/DrawContext.h"
-#include "model/ModelState.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "settings/XmlCodecs.h"
@@ -33,7 +32,7 @@ void CLine::Init (CScore* owner, int n)
     flags = keepFlags;
     score = owner;
     headerWidth = 600;
-    vOffset = Model().engraver.systemSpace;
+    vOffset = EngraverOf (owner).systemSpace;
     staves.reset (std::make_unique<CStaffArray>());
     staves->Reserve (n);
     for (int i = 0; i < n; ++i)
@@ -119,14 +118,14 @@ bool CLine::InsertStaff (int i, int trackType, int clef)
         staves.reset (std::make_unique<CStaffArray>());
     i = std::clamp (i, 0, staves->Count());
     CStaff staff;
-    staff.Init();
+    staff.Init (EngraverOf (score));
     staff.SetY (0);
     staff.SetTrackType (trackType);
     for (int s = 0; s < 3; ++s)
         staff.SetClefAt (s, s == 0 ? clef : staff.clefs[s]);
     auto* added = staves->Insert (i, std::move (staff));
     numStaves = staves->Count();
-    const int staffSpace = Model().engraver.staffSpace;
+    const int staffSpace = EngraverOf (score).staffSpace;
     if (i == 0)
     {
         added->SetDistance (0);

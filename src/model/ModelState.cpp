@@ -11,8 +11,6 @@ void ModelState::Reset()
 {
     shownScore = nullptr;
     fullScore = nullptr;
-    SetEngraverDefaults (engraver);
-    engraverWords[0] = engraverWords[1] = 0;
     drawContext.Reset();
     nextTrackColour = 0;
     thruTarget.store (0);

@@ -1,11 +1,9 @@
 #pragma once
 // Process-wide state of the score model: the shown document and its full score (the same
-// document unless a part view is shown), the drawing context, the engraver record of the
-// last constructed or activated document (measure spacing, staff creation and drawing
-// read it) and the counter that hands new tracks their colours.
+// document unless a part view is shown), the drawing context and the counter that hands
+// new tracks their colours. Engraver settings are not here: each document holds its own.
 
 #include "model/DrawContext.h"
-#include "settings/EngraverSettings.h"
 
 #include <atomic>
 
@@ -17,8 +15,6 @@ struct ModelState
 {
     CScore* shownScore = nullptr;
     CScore* fullScore = nullptr;
-    EngraverSettings engraver{}; // built-in defaults until a document loads its own
-    int16_t engraverWords[2]{};  // the last two engraver values, kept beside it
     TDrawContext drawContext;    // also reached through DrawContext()
     int nextTrackColour = 0;     // new tracks take the colours in turn
     // The MIDI-thru target of the current voice, read by the MIDI input threads: output

@@ -96,7 +96,7 @@ CBarItem* CTrkBar::FindItemAtNote (const CBarItem& note, int type)
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindLinkedNote (const CBarItem& item, int& head, bool towardStart)
+CBarItem* CTrkBar::FindLinkedNote (const CBarItem& item, int& head, bool towardStart, CTrkBar** cellOut)
 {
     if (! item.Ops().HasEndPoint (item) || item.size < (int) sizeof (CTieType))
         return nullptr;
@@ -153,26 +153,25 @@ CBarItem* CTrkBar::FindLinkedNote (const CBarItem& item, int& head, bool towardS
             if (h >= 0)
             {
                 head = h;
-                CellSearch().foundCell = cell;
+                if (cellOut != nullptr)
+                    *cellOut = cell;
                 return i;
             }
         }
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindTiedNextNote (const CBarItem& note, int& head)
+CBarItem* CTrkBar::FindTiedNextNote (const CBarItem& note, int& head, CTrkBar** cellOut)
 {
     auto* tie = FindTieFrom (note, head);
-    return tie != nullptr ? FindLinkedNote (*tie, head, false) : nullptr;
+    return tie != nullptr ? FindLinkedNote (*tie, head, false, cellOut) : nullptr;
 }
 
-CBarItem* CTrkBar::FindTiedPrevNote (const CBarItem& note, int& head)
+CBarItem* CTrkBar::FindTiedPrevNote (const CBarItem& note, int& head, CTrkBar** cellOut)
 {
-    auto* tie = FindTieTo (note, head);
-    if (tie == nullptr)
-        return nullptr;
-    auto* cell = CellSearch().foundCell != nullptr ? CellSearch().foundCell : this;
-    return cell->FindLinkedNote (*tie, head, true);
+    CTrkBar* tieCell = this;
+    auto* tie = FindTieTo (note, head, &tieCell);
+    return tie != nullptr ? tieCell->FindLinkedNote (*tie, head, true, cellOut) : nullptr;
 }
 
 bool CTrkBar::CollectSlursOverNote (const CBarItem& note, std::vector<TAttached>& list, size_t capacity)
@@ -286,7 +285,6 @@ CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, 
                         x += juce::roundToInt (PageToView (cell->score, (float) passed->width));
             if (cellOut != nullptr)
                 *cellOut = cell;
-            CellSearch().foundCell = cell;
             return i;
         }
         cell = cell->IsLast() ? nullptr : cell->Neighbour (1);

@@ -73,22 +73,24 @@ bool HasTiedInHead (const CBarItem& note)
     return false;
 }
 
-template <class Accept> CBarItem* SearchHere (CTrkBar& cell, int type, TStaffVoice pair, Accept&& accept)
+template <class Accept>
+CBarItem* SearchHere (CTrkBar& cell, int type, TStaffVoice pair, CTrkBar** cellOut, Accept&& accept)
 {
     CBarItem* c = nullptr;
     while (cell.NextItemOfType (c, type, pair))
         if (accept (*c))
         {
-            CellSearch().foundCell = &cell;
+            if (cellOut != nullptr)
+                *cellOut = &cell;
             return c;
         }
     return nullptr;
 }
 
-CBarItem* LineFrom (CTrkBar& cell, int type, const CBarItem& note, int head, bool slidesOnly)
+CBarItem* LineFrom (CTrkBar& cell, int type, const CBarItem& note, int head, bool slidesOnly, CTrkBar** cellOut)
 {
     const int slot = SlotOf (note), pos = HeadSPos (note, head);
-    return SearchHere (cell, type, PairOf (note),
+    return SearchHere (cell, type, PairOf (note), cellOut,
                        [&] (const CBarItem& c)
                        {
                            if (!IsTieLike (c) || SlotOf (c) != slot)
@@ -99,10 +101,10 @@ CBarItem* LineFrom (CTrkBar& cell, int type, const CBarItem& note, int head, boo
                        });
 }
 
-CBarItem* LineTo (CTrkBar& cell, int type, const CBarItem& note, int head, bool slidesOnly)
+CBarItem* LineTo (CTrkBar& cell, int type, const CBarItem& note, int head, bool slidesOnly, CTrkBar** cellOut)
 {
     const int slot = SlotOf (note), pos = HeadSPos (note, head);
-    return SearchCellsBack (cell, type, PairOf (note),
+    return SearchCellsBack (cell, type, PairOf (note), cellOut,
                        [&] (const CBarItem& c)
                        {
                            if (!IsTieLike (c) || c.Ops().GetEndSlot (c) != slot)
@@ -129,34 +131,34 @@ CBarItem* CTrkBar::FindNearestLyric (TStaffVoice f, int slot, int verse)
     return best;
 }
 
-CBarItem* CTrkBar::FindGlissandoFrom (const CBarItem& note, int head)
+CBarItem* CTrkBar::FindGlissandoFrom (const CBarItem& note, int head, CTrkBar** cellOut)
 {
-    return LineFrom (*this, ItemType::kGlissando, note, head, false);
+    return LineFrom (*this, ItemType::kGlissando, note, head, false, cellOut);
 }
 
-CBarItem* CTrkBar::FindGlissandoTo (const CBarItem& note, int head)
+CBarItem* CTrkBar::FindGlissandoTo (const CBarItem& note, int head, CTrkBar** cellOut)
 {
-    return LineTo (*this, ItemType::kGlissando, note, head, false);
+    return LineTo (*this, ItemType::kGlissando, note, head, false, cellOut);
 }
 
-CBarItem* CTrkBar::FindBendFrom (const CBarItem& note, int head)
+CBarItem* CTrkBar::FindBendFrom (const CBarItem& note, int head, CTrkBar** cellOut)
 {
-    return LineFrom (*this, ItemType::kBend, note, head, false);
+    return LineFrom (*this, ItemType::kBend, note, head, false, cellOut);
 }
-CBarItem* CTrkBar::FindBendTo (const CBarItem& note, int head)
+CBarItem* CTrkBar::FindBendTo (const CBarItem& note, int head, CTrkBar** cellOut)
 {
-    return LineTo (*this, ItemType::kBend, note, head, false);
+    return LineTo (*this, ItemType::kBend, note, head, false, cellOut);
 }
-CBarItem* CTrkBar::FindSlideFrom (const CBarItem& note, int head)
+CBarItem* CTrkBar::FindSlideFrom (const CBarItem& note, int head, CTrkBar** cellOut)
 {
-    return LineFrom (*this, ItemType::kBend, note, head, true);
+    return LineFrom (*this, ItemType::kBend, note, head, true, cellOut);
 }
-CBarItem* CTrkBar::FindSlideTo (const CBarItem& note, int head)
+CBarItem* CTrkBar::FindSlideTo (const CBarItem& note, int head, CTrkBar** cellOut)
 {
-    return LineTo (*this, ItemType::kBend, note, head, true);
+    return LineTo (*this, ItemType::kBend, note, head, true, cellOut);
 }
 
-CBarItem* CTrkBar::FindBeam (const CBarItem& note)
+CBarItem* CTrkBar::FindBeam (const CBarItem& note, CTrkBar** cellOut)
 {
     const auto pair = PairOf (note);
     const int slot = SlotOf (note);
@@ -164,12 +166,12 @@ CBarItem* CTrkBar::FindBeam (const CBarItem& note)
     const bool carried = (note.type == ItemType::kNote || note.type == ItemType::kRest) &&
                          static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasCrossBeam);
     if (carried)
-        return SearchCellsBack (*this, ItemType::kBeam, pair,
+        return SearchCellsBack (*this, ItemType::kBeam, pair, cellOut,
                                 [&] (const CBarItem& b) {
                                     return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot &&
                                            b.Ops().GetBarSpan (b) > 0;
                                 });
-    return SearchHere (*this, ItemType::kBeam, pair,
+    return SearchHere (*this, ItemType::kBeam, pair, cellOut,
                        [&] (const CBarItem& b)
                        {
                            return IsGrace (b) == grace && SlotOf (b) <= slot &&
@@ -177,7 +179,7 @@ CBarItem* CTrkBar::FindBeam (const CBarItem& note)
                        });
 }
 
-CBarItem* CTrkBar::FindTuplet (const CBarItem& note)
+CBarItem* CTrkBar::FindTuplet (const CBarItem& note, CTrkBar** cellOut)
 {
     const auto pair = PairOf (note);
     CBarItem* c = nullptr;
@@ -186,7 +188,8 @@ CBarItem* CTrkBar::FindTuplet (const CBarItem& note)
         const int end = SlotToClock (pair, c->Ops().GetEndSlot (*c));
         if (note.clock >= c->clock && note.clock < std::max<int> (end, c->clock + 1))
         {
-            CellSearch().foundCell = this;
+            if (cellOut != nullptr)
+                *cellOut = this;
             return c;
         }
     }
@@ -270,12 +273,12 @@ int CTrkBar::CollectAttached (const CBarItem& note, std::vector<TAttached>& out,
     const bool noteOrRest = note.type == ItemType::kNote || note.type == ItemType::kRest;
     for (int guard = 0; guard < 256; ++guard)
     {
-        CellSearch().foundCell = nullptr;
         CBarItem* found = nullptr;
+        CTrkBar* cell = nullptr;
         if (kind == 8)
         {
             if (noteOrRest && head->HasRhythm (CRawHead::kHasTuplet))
-                found = FindTuplet (note);
+                found = FindTuplet (note, &cell);
         }
         else if (isNote)
         {
@@ -283,19 +286,19 @@ int CTrkBar::CollectAttached (const CBarItem& note, std::vector<TAttached>& out,
             const auto notSlide = [] (CBarItem* b)
             { return b != nullptr && static_cast<const CBend&> (*b).bendKind != CBend::kSlide ? b : nullptr; };
             if (found == nullptr && (kind == 0 || kind == 4) && n.HasLine (CRawNote::kEndBend))
-                found = notSlide (FindBendTo (note, kAnyHead));
+                found = notSlide (FindBendTo (note, kAnyHead, &cell));
             if (found == nullptr && (kind == 1 || kind == 5) && n.HasLine (CRawNote::kStartBend))
-                found = notSlide (FindBendFrom (note, kAnyHead));
+                found = notSlide (FindBendFrom (note, kAnyHead, &cell));
             if (found == nullptr && (kind == 0 || kind == 2))
-                found = FindSlurTo (note);
+                found = FindSlurTo (note, &cell);
             if (found == nullptr && (kind == 1 || kind == 3))
-                found = FindSlurFrom (note);
+                found = FindSlurFrom (note, &cell);
             if (found == nullptr && kind == 9 && head->HasBeam())
-                found = FindBeam (note);
+                found = FindBeam (note, &cell);
         }
-        if (found == nullptr || CellSearch().foundCell == nullptr)
+        if (found == nullptr || cell == nullptr)
             break;
-        out.push_back ({found, CellSearch().foundCell});
+        out.push_back ({found, cell});
         // Hidden from the next search until the chain is complete.
         found->MarkDeleted();
     }
@@ -331,10 +334,10 @@ void CTrkBar::ValidateNoteLinks (CBarItem& note)
         head.SetRhythm (CRawHead::kHasTuplet, false);
 }
 
-CBarItem* CTrkBar::FindItemEndingAtNote (const CBarItem& note, int type)
+CBarItem* CTrkBar::FindItemEndingAtNote (const CBarItem& note, int type, CTrkBar** cellOut)
 {
     const int slot = SlotOf (note);
-    return SearchCellsBack (*this, type, PairOf (note),
+    return SearchCellsBack (*this, type, PairOf (note), cellOut,
                        [slot] (const CBarItem& c) { return c.Ops().GetEndSlot (c) == slot; });
 }
 } // namespace kantorel
@@ -355,7 +358,7 @@ CBarItem* CTrkBar::FindBeamStartingAt (const CBarItem& note)
     if (CarriesBeam (note))
         return nullptr;
     const int slot = SlotOf (note);
-    return SearchHere (*this, ItemType::kBeam, PairOf (note),
+    return SearchHere (*this, ItemType::kBeam, PairOf (note), nullptr,
                        [&] (const CBarItem& b) { return b.clock == note.clock && SlotOf (b) == slot; });
 }
 
@@ -367,7 +370,7 @@ CBarItem* CTrkBar::FindBeamEndingAt (const CBarItem& note)
         CBarItem* beam = FindBeam (note);
         return beam != nullptr && beam->Ops().GetEndSlot (*beam) == slot ? beam : nullptr;
     }
-    return SearchHere (*this, ItemType::kBeam, PairOf (note),
+    return SearchHere (*this, ItemType::kBeam, PairOf (note), nullptr,
                        [&] (const CBarItem& b) { return b.Ops().GetEndSlot (b) == slot; });
 }
 

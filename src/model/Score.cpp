@@ -8,6 +8,30 @@
 
 namespace kantorel
 {
+namespace
+{
+// Lets go of every pointer into the document's pages, systems, staves, measures, tracks
+// and cells kept outside them, before those arrays are freed: the drawing context's
+// places while it names the document (the document itself stays), the items a drawing
+// pass cut short deferred, and the current position's pointers (its indices stay).
+// None of them is read: they may already be stale.
+void ForgetContents (CScore& s)
+{
+    auto& dc = DrawContext();
+    if (dc.score == &s)
+        dc.ForgetPlaces();
+    ScoreDrawing().deferred.clear();
+    auto& c = s.current;
+    c.barPtr = nullptr;
+    c.linePtr = nullptr;
+    c.pagePtr = nullptr;
+    c.staffPtr = nullptr;
+    c.trackPtr = nullptr;
+    c.trkBarPtr = nullptr;
+    c.item = nullptr;
+}
+} // namespace
+
 CScore::CScore()
 {
     scrollPage.Init (this, 0, 0, 0);
@@ -40,7 +64,6 @@ CScore::CScore()
 
     SetEngraverDefaults (engraver);
     SetNoteSpacingPreset (noteSpacing, 1.0f, 0);
-    Model().engraver = engraver;
     toolPanelState.reset();
 }
 
@@ -52,6 +75,7 @@ CScore::~CScore()
         model.shownScore = nullptr;
     if (model.fullScore == this)
         model.fullScore = nullptr;
+    ForgetContents (*this);
     DrawContext().ForgetScore (this);
     // The renderer reads the font map of the document whose font type was applied last.
     if (Render().fonts.fontMap == &fontMap)
@@ -65,6 +89,7 @@ CScore::~CScore()
 
 void CScore::FreeContents()
 {
+    ForgetContents (*this);
     tracks.Clear();
     pages.Clear();
     bars.Clear();
@@ -86,7 +111,6 @@ void CScore::ActivateCurrentScore()
     auto* score = Model().shownScore;
     if (score == nullptr)
         return;
-    Model().engraver = score->engraver;
     // The chord symbols name chords with the document's spelling and omit texts.
     ChordNaming().spelling = CCellItemContext::ChordSpellingOf (*score);
     ChordNaming().replaceOmit = score->replaceOmit;

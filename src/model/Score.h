@@ -104,8 +104,7 @@ public:
     // Makes this document the shown one (its full score too unless it is a part view)
     // and activates it.
     void MakeCurrent();
-    // Activates the shown document after a switch: engraver record, scroll flag, zoom
-    // and drawing context.
+    // Activates the shown document after a switch: scroll flag, zoom and drawing context.
     static void ActivateCurrentScore();
 
     // Index accessors: -1 is the current one; null outside the arrays.
@@ -441,7 +440,7 @@ public:
     TScorePos current;
     juce::String filePath;
     CScore* fullScore = nullptr; // for a part view: the full score; not owned
-    EngraverSettings engraver{};
+    EngraverSettings engraver{}; // the only record of this document's engraving distances
     TNoteSpacing noteSpacing{};
     int16_t lineWidth = 12, lineXOffset = 0, lineYOffset = 0, topGap = 0, bottomGap = 0;
     TTitleBlock titleBlocks[4];
@@ -519,5 +518,10 @@ void RemoveLastTask();
 // Lengths of the laid-out score (page units, already at the score size) in drawing units
 // of the score s, else of the drawing context's score, else at zoom 100.
 float PageToView (const CScore* s, float v);
+// The engraver settings of the document s; the default table without one.
+inline const EngraverSettings& EngraverOf (const CScore* s)
+{
+    return s != nullptr ? s->engraver : DefaultEngraverSettings();
+}
 
 } // namespace kantorel

@@ -2,7 +2,6 @@
 // each music font, and giving existing items the fonts of the set in use.
 
 #include "model/FontTable.h"
-#include "model/ModelState.h"
 #include "model/Score.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
@@ -111,7 +110,6 @@ void CScore::UpdateFontTypeMetrics (int type)
     auto& table = FontTable();
     table.defaultTextFont.family =
         (int16_t) (type == 1 ? table.grooveTextFamily : std::max (0, FindFontFamily ("Times New Roman", true)));
-    Model().engraver = engraver;
 }
 
 void CScore::ApplyFontSetToItems (bool texts)

@@ -1,6 +1,5 @@
 #include "model/Staff.h"
 
-#include "model/ModelState.h"
 #include "settings/XmlCodecs.h"
 
 #include <limits>
@@ -35,7 +34,7 @@ template <typename T> void ReadInt (const juce::XmlElement& e, const char* name,
 }
 } // namespace
 
-void CStaff::Init()
+void CStaff::Init (const EngraverSettings& engraver)
 {
     const auto keepHead = head;
     auto rects = std::move (collisionRects);
@@ -54,7 +53,7 @@ void CStaff::Init()
     const int16_t chords[4] = {-400, -1000, -1600, -2200};
     std::copy (chords, chords + 4, chordVOffsets);
     timeCodeVOffset = -600;
-    vOffset = Model().engraver.staffSpace + 400;
+    vOffset = engraver.staffSpace + 400;
     pointSize = 24;
     fontSize = 18;
     noteHeadWidth = 6;

@@ -7,6 +7,7 @@
 #include "model/ArrayItem.h"
 
 #include "items/Meter.h"
+#include "settings/EngraverSettings.h"
 
 #include <vector>
 
@@ -60,8 +61,9 @@ public:
 
     CStaff() : CArrayItem (kType, kSize) {}
 
-    // The defaults of a new staff; vOffset is the current score's "staffSpace" + 400.
-    void Init();
+    // The defaults of a new staff; vOffset is the "staffSpace" of the engraver settings
+    // (of the staff's document) + 400.
+    void Init (const EngraverSettings& engraver = DefaultEngraverSettings());
     void InitAt (int y, int trackType);
 
     bool AssignTo (CStaff& target) const { return AssignKeepingPlace (*this, target); }

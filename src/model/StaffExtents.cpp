@@ -18,7 +18,6 @@ namespace kantorel
 {
 namespace
 {
-const EngraverSettings& Eng() { return Model().engraver; }
 
 // Page units to drawing units at the score size and zoom of the score (as the staves do).
 float ToView (const CScore& s, float v) { return PageToView (&s, v); }
@@ -153,8 +152,9 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
     const int last = GetLastVisibleStaff();
     const int lineTop = st.GetTopY (0);
     const int lineBottom = st.GetBottomY (-1);
-    top = lineTop - ToViewI (s, (i == first ? Eng().systemSpace : Eng().staffSpace) / 2);
-    bottom = lineBottom + ToViewI (s, (i == last ? Eng().systemSpace : Eng().staffSpace) / 2);
+    const auto& eng = s.engraver;
+    top = lineTop - ToViewI (s, (i == first ? eng.systemSpace : eng.staffSpace) / 2);
+    bottom = lineBottom + ToViewI (s, (i == last ? eng.systemSpace : eng.staffSpace) / 2);
     rects.push_back (TRect (st.GetLeftX(), lineTop, std::max (1, st.GetWidth()), std::max (1, lineBottom - lineTop)));
     const auto add = [&] (const TRect& r)
     {

@@ -4,7 +4,6 @@
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
-#include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
@@ -20,7 +19,6 @@ namespace kantorel
 {
 namespace
 {
-const EngraverSettings& Eng() { return Model().engraver; }
 int Scale (int v, int maxSpacing) { return (int) (((int64_t) v * maxSpacing + 49) / 100); }
 int KeyAccidentals (int key)
 {
@@ -53,20 +51,20 @@ void CLine::CalcHeaderSpace()
                 hasClef = 1;
                 const int c = st.clefs[0];
                 int w = (c == 11 || c == 12) ? 100 : 275;
-                w += (keyAccidentals > 0 || hasMeter) ? Eng().clefToOther : Eng().clefToNote;
+                w += (keyAccidentals > 0 || hasMeter) ? EngraverOf (score).clefToOther : EngraverOf (score).clefToNote;
                 clefAreaWidth = std::max<int> (clefAreaWidth, w);
             }
     }
     CBar* first = score != nullptr ? score->bars.GetAt (firstBar) : nullptr;
     const int leftType = first != nullptr ? first->GetLeftType() : 0;
-    clefLead = hasClef ? Eng().barToClef : 100;
+    clefLead = hasClef ? EngraverOf (score).barToClef : 100;
     keyWidth = 0;
     if (keyAccidentals > 0)
     {
         hasKey = 1;
-        keyWidth = keyAccidentals * 97 + ((hasMeter || leftType != 0) ? Eng().keyToOther : Eng().keyToNote);
+        keyWidth = keyAccidentals * 97 + ((hasMeter || leftType != 0) ? EngraverOf (score).keyToOther : EngraverOf (score).keyToNote);
     }
-    meterWidth = hasMeter && first != nullptr ? first->GetMeterWidth() + Eng().meterToOther : 0;
+    meterWidth = hasMeter && first != nullptr ? first->GetMeterWidth() + EngraverOf (score).meterToOther : 0;
     headerWidth = clefLead + meterWidth + keyWidth + clefAreaWidth;
     const int ms = maxSpacing;
     clefLead = Scale (clefLead, ms);
@@ -75,7 +73,7 @@ void CLine::CalcHeaderSpace()
     clefAreaWidth = Scale (clefAreaWidth, ms);
     headerWidth = Scale (headerWidth, ms);
     if (leftType == 0)
-        headerWidth -= Eng().barToOther;
+        headerWidth -= EngraverOf (score).barToOther;
 }
 
 void CLine::Justify()
@@ -354,7 +352,7 @@ void CLine::CalcNameAreaWidth()
         }
     }
     if (m > 0)
-        bracketAreaWidth += Model().engraver.bracketToName;
+        bracketAreaWidth += EngraverOf (score).bracketToName;
     nameOffset = score != nullptr && score->rightJustifyTrackNames ? bracketAreaWidth : bracketAreaWidth + m / 2;
     if (groups)
     {
@@ -391,7 +389,7 @@ void CLine::CalcStaffPositions()
         if (!anyVisible)
             d = 0;
         else if (d <= 0)
-            d = i == 0 ? 0 : Eng().staffSpace;
+            d = i == 0 ? 0 : EngraverOf (score).staffSpace;
         double dd = d;
         if (vScale != 0.0f)
             dd *= vScale;
@@ -434,14 +432,14 @@ void CLine::ResetStaffDistances (int after)
                 group = b.staffSpan == 0;
                 break;
             }
-        int d = group ? Eng().groupSpace : Eng().staffSpace;
+        int d = group ? EngraverOf (score).groupSpace : EngraverOf (score).staffSpace;
         if (st.lineMap == 256)
             d /= 2;
         st.SetDistance (d);
     }
     if (!firstOnPage)
         if (auto* st = GetStaff (kFirstVisible); st != nullptr && !st->GetFlagA (CStaff::kLockedBit))
-            vOffset = std::max<int> (Eng().systemSpace, vOffset);
+            vOffset = std::max<int> (EngraverOf (score).systemSpace, vOffset);
     CalcStaffPositions();
 }
 

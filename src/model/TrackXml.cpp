@@ -273,6 +273,10 @@ void CTrack::ReadXml (const juce::XmlElement& e)
             if (v.libraryIndex < 0)
                 v.libraryIndex = 0;
         }
+        // All voices of a track play on one device: voice 0's, which the stored device
+        // list names and the remapping on opening follows.
+        for (auto& v : voices)
+            v.deviceId = voices[0].deviceId;
     }
     if (trackType == 3)
         if (const auto* dp = XmlFindChild (e, "DrumParts"))

@@ -9,6 +9,8 @@
 #include "model/Bar.h"
 #include "model/StaffVoice.h"
 
+#include "items/ItemContext.h"
+
 #include <vector>
 
 namespace kantorel
@@ -121,32 +123,42 @@ public:
     CBarItem* FindPrevNote (TStaffVoice filter, int slot, int* cellOut = nullptr);
     CBarItem* FindPrevItemOfType (TStaffVoice filter, int slot, int type, int* cellOut = nullptr);
     CBarItem* FindNextOfSameType (const CBarItem& item, int* cellOut);
-    // Partner searches; on success the found cell (CellSearch()) is the cell of the result.
-    CBarItem* FindSlurFrom (const CBarItem& note);
-    CBarItem* FindSlurTo (const CBarItem& note);
-    CBarItem* FindTieFrom (const CBarItem& note, int head, bool loose = false);
-    CBarItem* FindTieTo (const CBarItem& note, int head);
+    // Partner searches. The result may stand in another cell of the track; cellOut, when
+    // given, receives that cell (it is left alone when nothing is found).
+    CBarItem* FindSlurFrom (const CBarItem& note, CTrkBar** cellOut = nullptr);
+    CBarItem* FindSlurTo (const CBarItem& note, CTrkBar** cellOut = nullptr);
+    CBarItem* FindTieFrom (const CBarItem& note, int head, bool loose = false, CTrkBar** cellOut = nullptr);
+    CBarItem* FindTieTo (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);
     CBarItem* FindStartNote (const CBarItem& spanner, CTrkBar** cellOut = nullptr);
     CBarItem* FindEndNote (const CBarItem& spanner, CTrkBar** cellOut = nullptr);
     // The notes and rests of the spanner's staff and voice from its start slot to its end
     // slot, both included.
     int CollectNotesInSpan (const CBarItem& spanner, std::vector<CBarItem*>& out);
 
-    // Further searches (PartnerSearch.cpp). Head -32767 matches any head's position.
+    // Further searches (PartnerSearch.cpp), with cellOut as above. Head -32767 matches
+    // any head's position.
     CBarItem* FindNearestLyric (TStaffVoice filter, int slot, int verse);
     // The first note or rest (notes only when asked) of the pair's staff, exactly, whose
     // slot lies in [slot - tolerance / 2, slot + 2 * tolerance]; a note drawn one head to
     // the right also counts one staff space further right (HitTesting.cpp).
     CBarItem* FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, bool notesOnly);
-    CBarItem* FindGlissandoFrom (const CBarItem& note, int head);
-    CBarItem* FindGlissandoTo (const CBarItem& note, int head);
-    CBarItem* FindBendFrom (const CBarItem& note, int head);
-    CBarItem* FindBendTo (const CBarItem& note, int head);
+    // Hit-tests one of the cell's items at a point (drawing units) in the cell's drawing
+    // and item context: whether the point lies on the item, and the part it met.
+    struct TItemHit
+    {
+        bool met = false;
+        THitResult part;
+    };
+    TItemHit HitTestItem (CBarItem& item, juce::Point<int> p);
+    CBarItem* FindGlissandoFrom (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);
+    CBarItem* FindGlissandoTo (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);
+    CBarItem* FindBendFrom (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);
+    CBarItem* FindBendTo (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);
     // Bends of the slide kind only.
-    CBarItem* FindSlideFrom (const CBarItem& note, int head);
-    CBarItem* FindSlideTo (const CBarItem& note, int head);
+    CBarItem* FindSlideFrom (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);
+    CBarItem* FindSlideTo (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);
     // The beam over the note (searched back for a beam carried over from earlier cells).
-    CBarItem* FindBeam (const CBarItem& note);
+    CBarItem* FindBeam (const CBarItem& note, CTrkBar** cellOut = nullptr);
     // The beam of the note's staff and voice that starts at its clock and slot (none for a
     // note whose beam comes from an earlier measure), or that ends at its slot.
     CBarItem* FindBeamStartingAt (const CBarItem& note);
@@ -154,7 +166,7 @@ public:
     // A live picture item with the image id stands in the cell.
     bool ContainsImage (int id) const;
     // The first tuplet of the note's staff and voice whose clock range holds its clock.
-    CBarItem* FindTuplet (const CBarItem& note);
+    CBarItem* FindTuplet (const CBarItem& note, CTrkBar** cellOut = nullptr);
     // The note or lyric that the next (previous) syllable of the verse goes to, from the
     // slot on; with cellOut the search continues into the track's other cells.
     CBarItem* FindNextLyricTarget (TStaffVoice filter, int slot, int verse, int* cellOut, bool skipTied);
@@ -170,9 +182,9 @@ public:
     int CollectAttached (const CBarItem& note, std::vector<TAttached>& out, int kind);
     // Searching back: the item of the type and the note's staff and voice whose end
     // slot is the note's slot.
-    CBarItem* FindItemEndingAtNote (const CBarItem& note, int type);
-    // Notes through their links (NoteLinks.cpp); on success CellSearch() holds the cell
-    // of the note found.
+    CBarItem* FindItemEndingAtNote (const CBarItem& note, int type, CTrkBar** cellOut = nullptr);
+    // Notes through their links (NoteLinks.cpp); cellOut, when given, receives the cell of
+    // the note found.
     // The shown note or rest of the filter after (before) the slot, else the first of the
     // next cell (the last of the previous one, only when out is given); out receives the
     // cell of the result.
@@ -190,13 +202,13 @@ public:
     bool RemoveTieIn (CRawNote& note, int head);
     // The note that the tie from (to) the head leads to; head receives its head index.
     // A tie that ends beyond the track's last cell is cut to end there.
-    CBarItem* FindTiedNextNote (const CBarItem& note, int& head);
-    CBarItem* FindTiedPrevNote (const CBarItem& note, int& head);
+    CBarItem* FindTiedNextNote (const CBarItem& note, int& head, CTrkBar** cellOut = nullptr);
+    CBarItem* FindTiedPrevNote (const CBarItem& note, int& head, CTrkBar** cellOut = nullptr);
     // The note at the end (start) of a tie, glissando, slide or other note-bound item of
     // this cell: ties, glissandi and slides need a head at the end's position and staff
     // with the matching in (out) flag. Toward the end the item's measure offset is cut
     // so that the cell exists; toward the start this cell and the one before are searched.
-    CBarItem* FindLinkedNote (const CBarItem& item, int& head, bool towardStart);
+    CBarItem* FindLinkedNote (const CBarItem& item, int& head, bool towardStart, CTrkBar** cellOut = nullptr);
     // Adds the slurs of the note's staff and voice that pass over it (from this cell, else
     // from the nearest of the 16 cells before that has slurs), each once, while the list
     // holds fewer than capacity; true when any passes over it.
@@ -360,16 +372,6 @@ class CTrkBarArray : public CArray<CTrkBar>
 bool ItemSortsAfter (const CBarItem& a, const CBarItem& b);
 // The slot order of items: negative when a comes first.
 int CompareItemsBySlot (const CBarItem& a, const CBarItem& b);
-
-// Process-wide results of the cell searches: the cell in which the last partner search
-// that succeeded found its result. Cleared after every edit and undo exchange, as it
-// points into the model's arrays.
-struct CellSearchState
-{
-    CTrkBar* foundCell = nullptr;
-    void Reset() { foundCell = nullptr; }
-};
-CellSearchState& CellSearch();
 
 // ---- cell drawing (CellDrawing.cpp)
 // The drawing-unit edges and slot area of a measure in its system (page margin and

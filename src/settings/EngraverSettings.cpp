@@ -151,6 +151,17 @@ void SetEngraverDefaults (EngraverSettings& s)
     s.dynamicHOffset = 0;
 }
 
+const EngraverSettings& DefaultEngraverSettings()
+{
+    static const EngraverSettings defaults = []
+    {
+        EngraverSettings e;
+        SetEngraverDefaults (e);
+        return e;
+    }();
+    return defaults;
+}
+
 void WriteEngraverXml (const EngraverSettings& s, juce::XmlElement& element)
 {
     for (const auto& a : kAttributes)

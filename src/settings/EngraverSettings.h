@@ -79,6 +79,8 @@ static_assert (offsetof (EngraverSettings, dynamicHOffset) == 104);
 
 // Sets every value of the default table; reserved values are left as they are.
 void SetEngraverDefaults (EngraverSettings& settings);
+// The default table, for layout outside any document.
+const EngraverSettings& DefaultEngraverSettings();
 
 // The 44 attributes of the "Engraver" element.
 void WriteEngraverXml (const EngraverSettings& settings, juce::XmlElement& element);

@@ -5,6 +5,7 @@
 #include "settings/SettingsFiles.h"
 #include "settings/XmlCodecs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kantorel
@@ -142,7 +143,10 @@ bool ReadLegacyFontMapChunk (TLegacyFontMap& legacyMap, CChunkReader& reader)
         return false;
     TLegacyFontMap map;
     reader.ReadShorts (map.header, 3);
-    const auto convert = [] (int16_t offset) { return (int16_t) ((float) offset * 5.0f * 100.0f / 120.0f); };
+    // Converted offsets beyond the 16-bit range are held at its limits.
+    const auto convert = [] (int16_t offset) {
+        return (int16_t) std::clamp ((float) offset * 5.0f * 100.0f / 120.0f, -32768.0f, 32767.0f);
+    };
     for (auto& e : map.entries)
     {
         int16_t v[4];

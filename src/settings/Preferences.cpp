@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
 #include "settings/NameTables.h"
+#include "settings/SettingsFiles.h"
 #include "settings/ThemeColours.h"
 #include "settings/XmlCodecs.h"
 
@@ -246,6 +247,36 @@ std::unique_ptr<juce::PropertiesFile> openPreferencesFile()
     return std::make_unique<juce::PropertiesFile> (GetPreferencesFile(), preferencesOptions());
 }
 
+// True when an element of the tree follows a text inside its parent. The file object
+// writes each value's element to a single-line text as it opens the file, and the
+// framework's writer crashes on such an element.
+bool hasElementAfterText (const juce::XmlElement& element)
+{
+    bool textSeen = false;
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+            textSeen = true;
+        else if (textSeen || hasElementAfterText (*child))
+            return true;
+    }
+    return false;
+}
+
+// The file object parses the file as it opens: a file that its parser or writer cannot
+// take is never given to it.
+bool preferencesFileIsParsable()
+{
+    const auto file = GetPreferencesFile();
+    if (!file.existsAsFile())
+        return true;
+    juce::String text;
+    if (!LoadSettingsText (file, text) || !IsParsableSettingsXml (text))
+        return false;
+    const auto xml = juce::parseXML (text);
+    return xml == nullptr || !hasElementAfterText (*xml);
+}
+
 bool isWellFormedTranslationLine (const juce::String& line)
 {
     // "original" = "translation", quotes inside either escaped with a backslash.
@@ -320,11 +351,13 @@ void LoadPreferences()
     auto& state = Settings();
     auto& r = state.prefs;
     state.prefsFileUnreadable = false;
-    state.prefsFile = openPreferencesFile();
-    if (!state.prefsFile->isValidFile())
+    if (preferencesFileIsParsable())
+        state.prefsFile = openPreferencesFile();
+    if (state.prefsFile == nullptr || !state.prefsFile->isValidFile())
     {
         // Keep the damaged file as it is until the user saves preferences explicitly.
-        state.prefsFile->setNeedsToBeSaved (false);
+        if (state.prefsFile != nullptr)
+            state.prefsFile->setNeedsToBeSaved (false);
         state.prefsFile.reset();
         state.prefsFileUnreadable = true;
         ShowSettingsMessage ("Preferences", "The preferences file \"" + GetPreferencesFile().getFullPathName()
@@ -607,6 +640,12 @@ void WritePrefsElement (const AppearancePrefs& record, const juce::KeyPressMappi
 
 namespace
 {
+void reportWriteFailure()
+{
+    ShowSettingsMessage ("Preferences", "The preferences could not be written to \""
+                                            + GetPreferencesFile().getFullPathName() + "\".");
+}
+
 bool storeAndWrite (const juce::KeyPressMappingSet* keyMappings)
 {
     auto& state = Settings();
@@ -626,8 +665,7 @@ bool storeAndWrite (const juce::KeyPressMappingSet* keyMappings)
     if (file.save())
         return true;
     file.setNeedsToBeSaved (false); // do not retry silently
-    ShowSettingsMessage ("Preferences", "The preferences could not be written to \""
-                                            + GetPreferencesFile().getFullPathName() + "\".");
+    reportWriteFailure();
     return false;
 }
 } // namespace
@@ -645,14 +683,34 @@ void SavePreferences (const juce::KeyPressMappingSet* keyMappings)
 bool WritePreferencesNow (const juce::KeyPressMappingSet* keyMappings)
 {
     auto& state = Settings();
+    // A file the parser cannot take is moved aside while the file object opens, and
+    // removed once the new file is written (put back when the write fails).
+    juce::File aside;
     if (state.prefsFile == nullptr)
     {
+        if (!preferencesFileIsParsable())
+        {
+            aside = GetPreferencesFile().getNonexistentSibling();
+            if (!GetPreferencesFile().moveFileTo (aside))
+            {
+                reportWriteFailure();
+                return false;
+            }
+        }
         state.prefsFile = openPreferencesFile();
         if (!state.prefsFile->isValidFile())
             state.prefsFile->clear(); // the unreadable file is replaced as a whole
         state.prefsFileUnreadable = false;
     }
-    return storeAndWrite (keyMappings);
+    const bool written = storeAndWrite (keyMappings);
+    if (aside != juce::File())
+    {
+        if (written)
+            aside.deleteFile();
+        else
+            aside.moveFileTo (GetPreferencesFile());
+    }
+    return written;
 }
 
 bool LoadKeyMappings (juce::KeyPressMappingSet& mappings)

@@ -13,6 +13,18 @@ namespace kantorel
 // left as it was, the failure is reported and false is returned.
 bool WriteSettingsXmlFile (const juce::XmlElement& element, const juce::File& file);
 
+// Whether the framework's XML parser can be given the text: it refuses processing
+// instructions other than a declaration at the start (the parser loops forever over one
+// followed by text inside an element) and elements nested deeper than
+// kMaxSettingsXmlDepth (the parser recurses).
+constexpr int kMaxSettingsXmlDepth = 64;
+bool IsParsableSettingsXml (const juce::String& text);
+
+// The text of a settings file; false for a file that cannot be read or whose bytes are
+// not UTF-8 (the framework's parser steps by the lengths that lead bytes announce, past
+// the end of the text).
+bool LoadSettingsText (const juce::File& file, juce::String& text);
+
 // Parses a file whose root tag must be rootTag (compared without regard to case). A file
 // that is missing, does not parse or has another root is reported and gives nullptr.
 std::unique_ptr<juce::XmlElement> ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag);

@@ -163,14 +163,12 @@ TEST_F (DocumentGeometry, ClosingADocumentLeavesNoPointersIntoIt)
     auto& cell = first->document->tracks[0].Cells()[0];
     ASSERT_NE (cell.Items().FirstLive(), nullptr);
     ScoreDrawing().Defer (cell.Items().FirstLive(), &cell);
-    CellSearch().foundCell = &cell;
     int page = 0;
     juce::Rectangle<int> r;
     ASSERT_TRUE (first->cellRect (0, 0, page, r));
 
     CloseAllForQuit();
     EXPECT_TRUE (ScoreDrawing().deferred.empty());
-    EXPECT_EQ (CellSearch().foundCell, nullptr);
     EXPECT_EQ (Model().shownScore, nullptr);
     EXPECT_EQ (DrawContext().score, nullptr);
     EXPECT_EQ (DrawContext().cell, nullptr);

@@ -146,6 +146,70 @@ TEST (InstanceChannel, HandsTextToTheListener)
     EXPECT_FALSE (SendToRunningInstance (folder, "/s/a.kntx", 200));
 }
 
+namespace
+{
+// Raw bytes into the hand-over pipe, as a sender that does not follow the format would
+// write them.
+bool WriteRaw (const juce::File& folder, const juce::MemoryBlock& bytes)
+{
+    juce::NamedPipe pipe;
+    if (! pipe.openExisting (folder.getChildFile ("instance").getFullPathName()))
+        return false;
+    return pipe.write (bytes.getData(), (int) bytes.getSize(), 1000) == (int) bytes.getSize();
+}
+
+juce::MemoryBlock Frame (int length, const juce::String& body)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (length);
+    out.write (body.toRawUTF8(), body.getNumBytesAsUTF8());
+    return out.getMemoryBlock();
+}
+
+void PumpFor (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+} // namespace
+
+TEST (InstanceChannel, RefusesBadLengthsAndShortBodies)
+{
+    // Each refused message is dropped with whatever of it follows; the next proper
+    // message arrives alone.
+    juce::MemoryBlock inner = Frame (9, "/s/inner");
+    inner.append ("x", 1);
+    juce::MemoryBlock tooLong = Frame (kMaxForwardedBytes + 1, {});
+    tooLong.append (inner.getData(), inner.getSize()); // a message hidden in the body
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        { "negative length", Frame (-1, "/s/negative") },
+        { "length beyond the limit, body holding a message", tooLong },
+        { "body shorter than its length", Frame (100, "/s/short") },
+    };
+    TempFolder t;
+    const auto folder = InstanceChannelFolder (t.dir);
+    ASSERT_NE (folder, juce::File());
+    for (const auto& c : cases)
+    {
+        juce::StringArray received;
+        CInstanceListener listener (folder, [&] (const juce::String& s) { received.add (s); });
+        ASSERT_TRUE (listener.IsListening());
+        ASSERT_TRUE (WriteRaw (folder, c.bytes)) << c.what;
+        PumpFor (1500); // longer than the listener waits for a body
+        EXPECT_TRUE (received.isEmpty()) << c.what << ": " << received.joinIntoString ("|");
+        EXPECT_TRUE (SendToRunningInstance (folder, "/s/next.kntx")) << c.what;
+        for (int i = 0; i < 200 && received.isEmpty(); ++i)
+            PumpFor (10);
+        PumpFor (200);
+        EXPECT_EQ (received.joinIntoString ("|"), "/s/next.kntx") << c.what;
+    }
+}
+
 TEST (MainWindowGeometry, DamagedBoundsAreRefused)
 {
     juce::Array<juce::Rectangle<int>> screen;

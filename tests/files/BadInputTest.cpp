@@ -85,7 +85,7 @@ TEST_F (BadInput, MalformedTextIsRefusedBeforeTheParserSeesIt)
     }
     const char* bad[] = { "<Score numTracks=\"1\"><a></b></Score>", "<Score><!-- open", "<Score><a x=\"1\"></Score>",
                           "<Score/><Score/>", "<Score>< a/></Score>", "<Score><a b=\"<\"/></Score>", "text<Score/>",
-                          "<Score><?pi</Score>", "<Score><![CDATA[x</Score>" };
+                          "<Score><?pi</Score>", "<Score><![CDATA[x</Score>", "<Score><a><?pi?>text</a></Score>" };
     for (const char* text : bad)
     {
         juce::String why;

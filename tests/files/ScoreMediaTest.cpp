@@ -2,6 +2,7 @@
 #include "files/ScoreFile.h"
 #include "items/Expression.h"
 #include "items/GraphicImage.h"
+#include "items/HitPoint.h"
 #include "items/ItemTypes.h"
 #include "model/Score.h"
 #include "playback/PlaybackServices.h"
@@ -11,6 +12,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace kantorel;
 
@@ -285,4 +288,102 @@ TEST_F (MediaTest, CellHitPointsAndScoreWideExpressionsMoveOut)
     ASSERT_EQ (third.Open (Save (back, "moves2.kntx")), kOpenOk);
     ASSERT_EQ (third.hitPointList.size(), 1u);
     EXPECT_EQ (third.hitPointList[0].GetText(), "Hit 1");
+}
+
+namespace
+{
+// Leaves a pattern in the stack below the caller, where the reader's records will lie.
+[[gnu::noinline]] void DirtyStack()
+{
+    volatile uint8_t junk[64 * 1024];
+    for (auto& b : junk)
+        b = 0xa5;
+}
+
+juce::String OneTrackScore (const juce::String& tracks, const juce::String& rest)
+{
+    return "<?xml version=\"1.0\"?>\n<Score numTracks=\"1\" numPages=\"1\" numLines=\"1\" numBars=\"1\"><Tracks>" + tracks
+           + "</Tracks><Pages><Page topLine=\"0\" numLines=\"1\"/></Pages><Systems><System firstBar=\"0\" numBars=\"1\" "
+             "numPhysicalBars=\"1\" pageNumber=\"0\" numStaves=\"1\"/></Systems>"
+           + rest + "</Score>";
+}
+} // namespace
+
+TEST_F (MediaTest, HitPointsWithoutAFontGetTheDefaultsOfTheirKind)
+{
+    // A hit point read into a record left as the stack had it took its size and font from
+    // whatever lay there.
+    const auto f = dir.getChildFile ("hit.kxml");
+    ASSERT_TRUE (f.replaceWithText (OneTrackScore ("<Track name=\"A\"/>", "<HitPoints numItems=\"1\"><Hit Text=\"Door\"/></HitPoints>")));
+    DirtyStack();
+    CScore score;
+    ASSERT_EQ (score.Open (f), kOpenOk) << Files().lastError;
+    ASSERT_EQ (score.hitPointList.size(), 1u);
+    const auto& hit = score.hitPointList[0];
+    Record<CHitPoint> fresh (CHitPoint::kCode);
+    EXPECT_EQ (hit.GetSize(), fresh->GetSize());
+    EXPECT_TRUE (hit.font == fresh->font);
+    EXPECT_EQ (std::memcmp (&hit.enclosure, &fresh->enclosure, sizeof hit.enclosure), 0);
+    EXPECT_EQ (hit.GetText(), "Door");
+}
+
+TEST_F (MediaTest, VoicesPlayOnTheDeviceOfTheFirstVoice)
+{
+    // Voices that name other devices than the first voice's: the device list and the
+    // remapping follow the first voice, so all voices take its device and a saved score
+    // reads back as it was.
+    PlaybackServices().portName = [] (int d) { return "Port " + juce::String (d); };
+    PlaybackServices().findMidiOutput = [] (const juce::String& name) {
+        return name.startsWith ("Port ") ? name.substring (5).getIntValue() : -1;
+    };
+    const auto f = dir.getChildFile ("voices.kxml");
+    ASSERT_TRUE (f.replaceWithText (OneTrackScore (
+        "<Track name=\"A\" deviceId=\"3\"><Voices number=\"3\"><Voice deviceId=\"4\"/><Voice deviceId=\"3\"/><Voice/></Voices></Track>", "")));
+    CScore score;
+    ASSERT_EQ (score.Open (f), kOpenOk) << Files().lastError;
+    for (const auto& v : score.tracks[0].voices)
+        EXPECT_EQ ((int) v.deviceId, 4);
+    const auto first = Save (score, "first.kntx");
+    CScore back;
+    ASSERT_EQ (back.Open (first), kOpenOk) << Files().lastError;
+    for (const auto& v : back.tracks[0].voices)
+        EXPECT_EQ ((int) v.deviceId, 4);
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (first.loadFileAsData (a));
+    ASSERT_TRUE (Save (back, "second.kntx").loadFileAsData (b));
+    EXPECT_TRUE (a == b);
+}
+
+TEST_F (MediaTest, PicturesBeyondThePixelLimitAreNotDecoded)
+{
+    // A GIF decodes to the size of its first frame, not of its screen; a PNG header may
+    // announce sizes whose product overflows. The decoders never see them.
+    const auto gif = [] (int frameW, int frameH, bool control, char codeSize = 2) {
+        juce::MemoryOutputStream out;
+        out.write ("GIF89a", 6);
+        out.writeShort (2), out.writeShort (2);
+        out.writeByte ((char) 0x80), out.writeByte (0), out.writeByte (0);
+        out.write ("\xff\x00\x00\x00\x00\xff", 6); // two palette entries
+        if (control)
+            out.write ("!\xf9\x04\x01\x00\x00\x00\x00", 8); // graphic control, then the end of its blocks
+        out.writeByte (',');
+        out.writeShort (0), out.writeShort (0), out.writeShort ((short) frameW), out.writeShort ((short) frameH);
+        out.writeByte (0);
+        out.writeByte (codeSize);
+        out.write ("\x02\x44\x54\x00;", 5);
+        return out.getMemoryBlock();
+    };
+    const auto plain = DecodeImageBytes (gif (2, 2, false));
+    ASSERT_TRUE (plain.isValid());
+    EXPECT_EQ (plain.getWidth(), 2);
+    EXPECT_TRUE (DecodeImageBytes (gif (2, 2, true)).isValid());
+    EXPECT_FALSE (DecodeImageBytes (gif (60000, 60000, false)).isValid());
+    EXPECT_FALSE (DecodeImageBytes (gif (60000, 60000, true)).isValid());
+    // A minimum code size past 8 would overflow the decoder's code tables.
+    EXPECT_TRUE (DecodeImageBytes (gif (2, 2, false, 8)).isValid());
+    EXPECT_FALSE (DecodeImageBytes (gif (2, 2, false, 12)).isValid());
+
+    juce::MemoryOutputStream png;
+    png.write ("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\xff\xff\xff\xff\xff\xff\xff\xff\x08\x02\x00\x00\x00", 29);
+    EXPECT_FALSE (DecodeImageBytes (png.getMemoryBlock()).isValid());
 }

@@ -6,6 +6,8 @@
 #include "items/KeySig.h"
 #include "items/MultiRest.h"
 #include "items/Note.h"
+#include "items/Pitch.h"
+#include "support/FakeItemContext.h"
 #include "model/Line.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -164,6 +166,90 @@ TEST_F (CellDrawing, AKeyChangeInsideASystemDrawsItsAccidentals)
     {
         EXPECT_GE (g.x, left);
         EXPECT_LT (g.x, right);
+    }
+}
+
+// A hit test of one of a cell's items returns what it met: a head with its index, the
+// stem's end, or nothing.
+TEST_F (CellDrawing, HitTestsOfItemsReturnThePartTheyMet)
+{
+    auto& cell = Cell (0, 1);
+    auto* note = Add (cell, "<Note clock=\"0\" slot=\"300\" index=\"3\" voice=\"0\"><Parts>"
+                            "<Head sPos=\"-2\" clocks=\"480\" pitch=\"67\"/>"
+                            "<Head sPos=\"2\" clocks=\"480\" pitch=\"74\"/></Parts></Note>");
+    ASSERT_NE (note, nullptr);
+    cell.Draw (artist);
+    const auto heads = Glyphs (0xE0A4);
+    const auto stems = artist.calls ("DrawStem");
+    ASSERT_EQ (heads.size(), 2u) << artist.dump();
+    ASSERT_EQ (stems.size(), 1u);
+    const int w = artist.GetGlyphWidth (0xE0A4);
+    struct TCase
+    {
+        const char* what;
+        juce::Point<int> p;
+        bool met;
+        int part, index;
+    };
+    const int stemX = (int) stems[0].arg (0), stemEnd = (int) stems[0].arg (2);
+    for (const auto& c : {TCase {"the lower head", {(int) heads[0].x + w / 2, (int) heads[0].y}, true, 0, 0},
+                          TCase {"the upper head", {(int) heads[1].x + w / 2, (int) heads[1].y}, true, 0, 1},
+                          TCase {"the stem's end", {stemX, stemEnd}, true, -2, 0},
+                          TCase {"beside the note", {(int) heads[0].x - 4 * w, (int) heads[0].y}, false, 0, 0}})
+    {
+        const auto hit = cell.HitTestItem (*note, c.p);
+        EXPECT_EQ (hit.met, c.met) << c.what;
+        EXPECT_EQ (hit.part.part, c.part) << c.what;
+        EXPECT_EQ (hit.part.index, c.index) << c.what;
+    }
+}
+
+// The accidentals of a key signature and a note head on the same staff position stand
+// at the same height, on every part of every kind of staff that shows key signatures.
+TEST_F (CellDrawing, KeySignatureAccidentalsAndNoteHeadsShareTheStaffPositionsHeight)
+{
+    struct TCase
+    {
+        const char* what;
+        int trackType;
+        int clef;
+        int part;
+    };
+    for (const auto& c : {TCase {"treble", 0, 0, 0}, TCase {"bass", 0, 1, 0}, TCase {"grand staff, upper", 1, 0, 0},
+                          TCase {"grand staff, lower", 1, 1, 1}, TCase {"percussion", 3, 11, 0},
+                          TCase {"tablature", 4, 13, 0}})
+    {
+        SCOPED_TRACE (c.what);
+        score.BuildEmpty (2, 4, 4, 1);
+        score.tracks[0].trackType = c.trackType;
+        for (auto& line : score.lines)
+        {
+            auto* staff = line.GetStaff (0);
+            staff->SetTrackType (c.trackType);
+            staff->SetClefAt (c.part, c.clef);
+            staff->SetFlagB (CStaff::kShowKeySigBit, true);
+        }
+        score.Relayout();
+        for (auto& line : score.lines)
+            for (int s = 0; s < line.numStaves; ++s)
+                line.GetStaff (s)->SetFlagA (CStaff::kDrawnBit, true);
+        auto& cell = Cell (0, 2);
+        auto* k = static_cast<CKeySig*> (cell.NewItem (CKeySig::kType, 0));
+        ASSERT_NE (k, nullptr);
+        k->InitKeySig (10, 0, c.clef); // three sharps
+        // A quarter on the position of each sharp (lines and spaces both).
+        for (int i = 0; i < 3; ++i)
+            Add (cell, Note (480 * (i + 1), 300 + 200 * i, 3, GetClefRow (c.clef).sharpSPos[i], 0, 0,
+                             "staff=\"" + juce::String (c.part) + "\""));
+        artist.clear();
+        cell.Draw (artist);
+        const auto sharps = Glyphs (0xE262);
+        const auto heads = Glyphs (0xE0A4);
+        ASSERT_EQ (heads.size(), 3u) << artist.dump();
+        // One signature per part; the part's own is its c.part-th group of three.
+        ASSERT_GE (sharps.size(), (size_t) (3 * c.part + 3)) << artist.dump();
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ (sharps[(size_t) (3 * c.part) + i].y, heads[i].y) << "sharp " << i;
     }
 }
 

@@ -7,6 +7,9 @@
 #include "items/PageText.h"
 #include "items/Tempo.h"
 #include "settings/AppearancePrefs.h"
+
+#include <tuple>
+
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -713,4 +716,54 @@ TEST_F (Layout, RefreshAfterAStateChangeUpdatesTheBarsAndTheCurrentCell)
     DrawContext().score = nullptr;
     DrawContext().cell = nullptr;
     RefreshCellAfterStateChange();
+}
+
+// Two open documents with different engraving distances: laying out one while the other
+// is the active document still uses the one's own settings, for the measure spacing, the
+// breaking into systems and the vertical distances alike.
+TEST_F (Layout, EachDocumentIsLaidOutWithItsOwnEngraverSettings)
+{
+    // Systems' measure counts, then of the second system the distance of its second staff
+    // and its own distance, then of the second measure its header and spacing widths.
+    using TResult = std::tuple<std::vector<int>, int, int, int, int>;
+    const auto layOut = [this] (CScore& s)
+    {
+        s.BuildEmpty (2, 12);
+        Use (s);
+        s.Relayout();
+        s.lines[1].ResetStaffDistances (-1);
+        return TResult (Shape (s).barsPerSystem, s.lines[1].GetStaff (1)->GetDistance(), s.lines[1].GetDistance(),
+                        s.bars[1].headerWidth, s.bars[1].bcWidth);
+    };
+    CScore a, b;
+    a.engraver.staffSpace = 500;
+    a.engraver.systemSpace = 1000;
+    a.engraver.emptyBarMinSpace = 1400;
+    a.engraver.barToOther = 100;
+    a.engraver.endOfBarSpace = 100;
+    b.engraver.staffSpace = 1500;
+    b.engraver.systemSpace = 2500;
+    b.engraver.emptyBarMinSpace = 2800;
+    b.engraver.barToOther = 300;
+    b.engraver.endOfBarSpace = 250;
+
+    // Each laid out while it is the active document.
+    a.MakeCurrent();
+    const auto ownA = layOut (a);
+    b.MakeCurrent();
+    const auto ownB = layOut (b);
+    EXPECT_EQ (std::get<0> (ownA), (std::vector<int> { 7, 5 }));
+    EXPECT_EQ (std::get<0> (ownB), (std::vector<int> { 3, 3, 3, 3 }));
+    EXPECT_EQ (std::get<1> (ownA), 500);
+    EXPECT_EQ (std::get<1> (ownB), 1500);
+    EXPECT_GE (std::get<2> (ownA), 1000);
+    EXPECT_GE (std::get<2> (ownB), 2500);
+    EXPECT_EQ (std::get<3> (ownA), 100);
+    EXPECT_EQ (std::get<3> (ownB), 300);
+    EXPECT_NE (std::get<4> (ownA), std::get<4> (ownB));
+
+    // Each again while the other one is active.
+    EXPECT_EQ (layOut (a), ownA);
+    a.MakeCurrent();
+    EXPECT_EQ (layOut (b), ownB);
 }

@@ -67,14 +67,15 @@ TEST_F (NoteLinks, TiesLeadToTheNextAndPreviousNote)
     AddNote (1, 0, 2, true, false);
     AddTie (0, 768, 2, 1, 0);
     int head = 0;
-    auto* next = Cell (0).FindTiedNextNote (*NoteAt (0, 768), head);
+    CTrkBar* in = nullptr;
+    auto* next = Cell (0).FindTiedNextNote (*NoteAt (0, 768), head, &in);
     ASSERT_NE (next, nullptr);
-    EXPECT_EQ (CellSearch().foundCell, &Cell (1));
+    EXPECT_EQ (in, &Cell (1));
     EXPECT_EQ (next, NoteAt (1, 0));
     EXPECT_EQ (head, 0);
-    auto* prev = Cell (1).FindTiedPrevNote (*NoteAt (1, 0), head);
+    auto* prev = Cell (1).FindTiedPrevNote (*NoteAt (1, 0), head, &in);
     ASSERT_NE (prev, nullptr);
-    EXPECT_EQ (CellSearch().foundCell, &Cell (0));
+    EXPECT_EQ (in, &Cell (0));
     EXPECT_EQ (prev, NoteAt (0, 768));
     // A head without the tie-in flag is not the end of the tie.
     static_cast<CNote*> (NoteAt (1, 0))->Head (0).SetTieIn (false);

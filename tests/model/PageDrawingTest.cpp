@@ -928,3 +928,37 @@ TEST_F (PageDrawing, MeterHitTestFindsTheStaffAndTheHalfOfTheBox)
     s1->flagsB |= CStaff::kHideMeterBit;
     EXPECT_EQ (line.HitTestMeter ({x, s1->GetTopY (0) + 1}, barIndex, part), -1);
 }
+
+// Building a new empty structure over a laid-out one (a file read that starts again, a
+// new document) leaves nothing pointing into the old tracks, measures and systems: the
+// drawing context, the current position and the items deferred by a drawing pass cut
+// short let go of them, and the new structure lays out and draws.
+TEST_F (PageDrawing, AnEmptyStructureBuiltOverAnotherLeavesNoPointerIntoIt)
+{
+    Build (3, 8);
+    auto& old = *score.GetTrkBar (2, 7);
+    auto* note = AddNote (old, {0, 3, 71, 0}, 1920);
+    ASSERT_NE (note, nullptr);
+    score.SetCurrent (2, 7, 0);
+    score.current.item = note;
+    old.SetDrawContext();
+    ScoreDrawing().Defer (note, &old);
+
+    score.BuildEmpty (1, 2, 4, 4);
+
+    const auto& dc = DrawContext();
+    EXPECT_EQ (dc.score, &score) << "the document itself stays";
+    EXPECT_TRUE (dc.cell == nullptr && dc.track == nullptr && dc.bar == nullptr && dc.line == nullptr &&
+                 dc.staff == nullptr && dc.page == nullptr);
+    EXPECT_TRUE (ScoreDrawing().deferred.empty());
+    EXPECT_EQ (score.current.item, nullptr);
+    const auto& c = score.current;
+    for (const void* p : {(const void*) c.trkBarPtr, (const void*) c.trackPtr, (const void*) c.barPtr,
+                          (const void*) c.linePtr, (const void*) c.pagePtr, (const void*) c.staffPtr})
+        EXPECT_TRUE (p == nullptr || p == score.GetTrkBar (0, 0) || p == score.GetTrack (0) || p == score.GetBar (0)
+                     || p == score.GetLine (0) || p == score.GetPage (0) || p == score.lines[0].GetStaff (0));
+
+    score.Relayout();
+    DrawAllPages (score, artist);
+    EXPECT_EQ (Calls ("DrawStaffLines").size(), 1u) << "one staff in one system";
+}

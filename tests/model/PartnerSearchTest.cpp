@@ -104,11 +104,13 @@ TEST_F (PartnerSearch, GlissandiAndBendsAreFoundFromBothEndsAcrossMeasures)
     last = Find (2, 144, 128);
     ASSERT_NE (first, nullptr);
     ASSERT_NE (last, nullptr);
-    CellSearch().Reset();
-    EXPECT_NE (Cell (0).FindGlissandoFrom (*first, 0), nullptr);
-    EXPECT_EQ (CellSearch().foundCell, &Cell (0));
-    EXPECT_NE (Cell (2).FindGlissandoTo (*last, 0), nullptr);
-    EXPECT_EQ (CellSearch().foundCell, &Cell (0));
+    // The search returns the cell it found the line in: the start's, also from the end.
+    CTrkBar* in = nullptr;
+    EXPECT_NE (Cell (0).FindGlissandoFrom (*first, 0, &in), nullptr);
+    EXPECT_EQ (in, &Cell (0));
+    in = nullptr;
+    EXPECT_NE (Cell (2).FindGlissandoTo (*last, 0, &in), nullptr);
+    EXPECT_EQ (in, &Cell (0));
     EXPECT_NE (Cell (2).FindBendTo (*last, -32767), nullptr);
     // A bend that is no slide is not found as a slide; the head's position must match.
     EXPECT_EQ (Cell (2).FindSlideTo (*last, 0), nullptr);
@@ -116,6 +118,47 @@ TEST_F (PartnerSearch, GlissandiAndBendsAreFoundFromBothEndsAcrossMeasures)
     // The same end in measure 1 is not reached: the bar offset names measure 2.
     auto* other = AddNote (1, 240, 128, -3);
     EXPECT_EQ (Cell (1).FindGlissandoTo (*other, 0), nullptr);
+}
+
+// A search hands back the cell it found its result in; a search that finds nothing leaves
+// the caller's cell as it was, whatever an earlier search found.
+TEST_F (PartnerSearch, SearchesReturnTheCellOfWhatTheyFound)
+{
+    AddNote (0, 1440, 768);
+    AddLine (27, 0, 1440, 768, 2, 128); // a slur from measure 0 to measure 2
+    AddNote (2, 240, 128);
+    AddNote (3, 0, 0);
+    auto* first = Find (0, 144, 768);
+    auto* last = Find (2, 144, 128);
+    auto* alone = Find (3, 144, 0);
+    ASSERT_TRUE (first != nullptr && last != nullptr && alone != nullptr);
+    const auto* slur = Find (0, 27, 768);
+
+    struct TCase
+    {
+        const char* what;
+        CBarItem* (*search) (CTrkBar&, const CBarItem&, CTrkBar**);
+        int cell;
+        CBarItem* note;
+        const CBarItem* found; // null: nothing is found
+    };
+    const auto from = [] (CTrkBar& c, const CBarItem& n, CTrkBar** in) { return c.FindSlurFrom (n, in); };
+    const auto to = [] (CTrkBar& c, const CBarItem& n, CTrkBar** in) { return c.FindSlurTo (n, in); };
+    for (const auto& c : {TCase {"from the start", from, 0, first, slur}, TCase {"from the end", to, 2, last, slur},
+                          TCase {"no slur starts here", from, 2, last, nullptr},
+                          TCase {"no slur ends here", to, 3, alone, nullptr}})
+    {
+        CTrkBar* in = &Cell (1); // the caller's own value
+        EXPECT_EQ (c.search (Cell (c.cell), *c.note, &in), c.found) << c.what;
+        EXPECT_EQ (in, c.found != nullptr ? &Cell (0) : &Cell (1)) << c.what;
+    }
+
+    // The chain of a note names each item with its own cell.
+    std::vector<CTrkBar::TAttached> chain;
+    ASSERT_EQ (Cell (2).CollectAttached (*last, chain, 2), 1);
+    EXPECT_EQ (chain[0].item, slur);
+    EXPECT_EQ (chain[0].cell, &Cell (0));
+    EXPECT_EQ (Cell (3).CollectAttached (*alone, chain, 2), 0);
 }
 
 TEST_F (PartnerSearch, StaleLinkFlagsAreClearedAndLiveOnesKept)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 using namespace kantorel;
 
@@ -98,23 +99,41 @@ TEST (PlaybackRecord, TrackTablesDefaultsLookupsAndFile)
     EXPECT_EQ (exprs->getIntAttribute ("number"), 6);
     EXPECT_EQ (exprs->getChildElement (3)->getStringAttribute ("name"), "pizz");
 
+    // One entry with every written field set, so that a field the writer or the reader
+    // drops shows.
+    auto& full = track.articulationTable.entries[30];
+    full = {};
+    full.flags = 7, full.voiceNumber = 2, full.keySwitch0 = 36, full.keySwitch1 = -37;
+    full.keySwitchVel0 = 90, full.keySwitchVel1 = 91, full.ctrlNum0 = 11, full.ctrlNum1 = 12;
+    full.ctrlValue0 = 100, full.ctrlValue1 = 101, full.pauseValue = 5, full.velocityType = 2;
+    full.tremolo = 3, full.offsetClock0 = -4, full.offsetClock1 = 6, full.prgSwitch0 = 41, full.prgSwitch1 = 42;
+    full.bankIndex0 = 3, full.bankIndex1 = 4, full.attackFromValue = -300, full.attackToValue = 250;
+    full.durValue = 75, full.velValue = -20;
+
     juce::XmlElement list ("Tracks");
     track.WriteXml (list);
     const auto* arts = list.getFirstChildElement()->getChildByName ("Articulations");
     ASSERT_NE (arts, nullptr);
     EXPECT_EQ (arts->getChildElement (0)->getStringAttribute ("name"), "Accent");
+    std::set<int> written;
+    for (const auto* pe : arts->getChildIterator())
+        written.insert (pe->getIntAttribute ("index", -1));
     CTrack back;
     back.Reset (nullptr, 0, 0);
     std::memset (&back.articulationTable, 0, sizeof back.articulationTable);
     back.ReadXml (*list.getFirstChildElement());
+    // What the original holds decides: an entry with a value is written and read back
+    // whole, with its index; an entry of zeros is left out and stays zero.
+    const TPlayback zero {};
     for (int e = 0; e < kStoredArticulations; ++e)
     {
         auto want = track.articulationTable.entries[e];
-        want.index = (uint8_t) e;
-        auto got = back.articulationTable.entries[e];
-        if (got.flags == 0 && got.durValue == 0 && got.tremolo == 0 && got.offsetClock0 == 0)
-            continue; // an all-zero entry is not written
-        EXPECT_EQ (std::memcmp (&want, &got, sizeof want), 0) << e;
+        want.index = 0;
+        const bool hasValues = std::memcmp (&want, &zero, sizeof want) != 0;
+        EXPECT_EQ (written.count (e), hasValues ? 1u : 0u) << e;
+        if (hasValues)
+            want.index = (uint8_t) e;
+        EXPECT_EQ (std::memcmp (&want, &back.articulationTable.entries[e], sizeof want), 0) << e;
     }
     EXPECT_EQ (back.expressionTable.entries[3].prgSwitch0, 45);
     // A zero legato duration becomes 99 and the slur copies it.

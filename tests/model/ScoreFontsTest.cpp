@@ -113,7 +113,6 @@ TEST_F (ScoreFonts, LineThicknessesFollowTheMusicFont)
         EXPECT_EQ (s.engraver.stemLineUnits, c.stem) << c.type;
         EXPECT_EQ (s.engraver.staffLineUnits, c.staff) << c.type;
         EXPECT_EQ (s.engraver.legerLineUnits, c.leger) << c.type;
-        EXPECT_EQ (Model().engraver.staffLineUnits, c.staff) << "the current engraver record follows";
     }
 }
 

@@ -46,7 +46,7 @@ TEST_F (Spacing, AnEmptyMeasureGetsOneQuarterColumnPerBeat)
     EXPECT_EQ (PulseClocks (bar), (std::vector<int> { 0, 480, 960, 1440 }));
     EXPECT_EQ (bar.firstSlotSpace, 0);
     // Four quarter columns, less the room the barline side gives.
-    EXPECT_EQ (bar.bcWidth, 4 * Quarter() - Model().engraver.endOfBarSpace);
+    EXPECT_EQ (bar.bcWidth, 4 * Quarter() - score.engraver.endOfBarSpace);
 }
 
 TEST_F (Spacing, ColumnsComeFromTheClocksOfAllTracks)
@@ -88,7 +88,7 @@ TEST_F (Spacing, HeaderRoomOfAMeterChange)
     bar.SetFlag (CBar::kShowMeter, true);
     bar.keySigSize = 0;
     bar.CalcHeaderSpace();
-    const auto& e = Model().engraver;
+    const auto& e = score.engraver;
     EXPECT_EQ (bar.meterWidth, bar.GetMeterWidth() + e.meterToOther);
     EXPECT_EQ (bar.signatureGap, e.barToOther);
     EXPECT_EQ (bar.headerWidth, bar.meterWidth + e.barToOther);

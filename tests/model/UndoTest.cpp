@@ -267,10 +267,7 @@ TEST_F (Undo, PointersIntoTheModelDoNotOutliveAnExchange)
 {
     score.DoTask (Task ("Structure", [] (CTestTask& t) { ASSERT_TRUE (t.SaveAll()); }));
     score.SetCurrent (1, 4, 0);
-    auto* cell = score.GetTrkBar (1, 4);
-    CellSearch().foundCell = cell;
     UndoTask();
-    EXPECT_EQ (CellSearch().foundCell, nullptr);
     // The arrays the position pointed into now belong to the task; freeing the task
     // frees them. Reading through the position afterwards is only safe when the
     // exchange refreshed it.

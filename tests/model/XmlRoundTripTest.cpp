@@ -1,13 +1,241 @@
-// Every model record's XML element: written, read into a fresh object and written again,
-// the two texts are equal; defaults that are left out stay out.
+// Every model record's XML element: written, read into a fresh object, and each value
+// the element stores comes back as it was in the original; defaults that are left out
+// stay out.
 
 #include "ModelTestSupport.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
+// A stored value of a record, by its name in the element; arrays as one list.
+template <class T> struct TField
+{
+    const char* name;
+    std::function<std::vector<int64_t> (const T&)> get;
+};
+template <class T> using TFields = std::vector<TField<T>>;
+
+template <class... V> std::vector<int64_t> Values (V... v)
+{
+    return {static_cast<int64_t> (v)...};
+}
+template <class E, size_t N> std::vector<int64_t> List (const E (&a)[N])
+{
+    return std::vector<int64_t> (std::begin (a), std::end (a));
+}
+
+// The bytes of every live record of a buffer, in buffer order.
+std::vector<int64_t> LiveBytes (const CItemBuffer& items)
+{
+    std::vector<int64_t> out;
+    for (const auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        out.insert (out.end(), i->Bytes(), i->Bytes() + i->GetSize());
+    return out;
+}
+
+template <class T> void ExpectSameFields (const T& original, const T& back, const TFields<T>& fields,
+                                          const juce::String& where = {})
+{
+    for (const auto& f : fields)
+        EXPECT_EQ (f.get (back), f.get (original)) << where << f.name;
+}
+
+// Writes the original, reads the single child into a fresh object and compares every
+// stored value with the original's. The fixture must give each value other than the fresh
+// object's, or a value that the reader leaves alone would pass.
+template <class T, class Fresh>
+void ExpectRoundTrip (const T& original, Fresh makeFresh, const TFields<T>& fields)
+{
+    const T fresh = makeFresh();
+    for (const auto& f : fields)
+        EXPECT_NE (f.get (fresh), f.get (original)) << "the fixture leaves " << f.name << " at its default";
+    juce::XmlElement parent ("Parent");
+    original.WriteXml (parent);
+    ASSERT_EQ (parent.getNumChildElements(), 1);
+    T back = makeFresh();
+    back.ReadXml (*parent.getChildElement (0));
+    ExpectSameFields (original, back, fields);
+}
+
+template <class T> TField<T> Header (const char* name)
+{
+    if (juce::String (name) == "number")
+        return {name, [] (const T& r) { return Values (r.GetIndex()); }};
+    return {name, [] (const T& r) { return Values (r.GetScale()); }};
+}
+
+TFields<CBar> MeasureFields()
+{
+    auto flag = [] (const char* name, uint16_t bit) -> TField<CBar> {
+        return {name, [bit] (const CBar& b) { return Values (b.GetFlag (bit)); }};
+    };
+    return {
+        Header<CBar> ("number"),
+        Header<CBar> ("scalePct"),
+        {"xPos", [] (const CBar& b) { return Values (b.xPos); }},
+        {"width", [] (const CBar& b) { return Values (b.width); }},
+        {"bcWidth", [] (const CBar& b) { return Values (b.bcWidth); }},
+        {"userWidth", [] (const CBar& b) { return Values (b.userWidth); }},
+        {"firstSlotSpace", [] (const CBar& b) { return Values (b.firstSlotSpace); }},
+        flag ("alwaysShowMeter", CBar::kAlwaysShowMeter),
+        flag ("showMeter", CBar::kShowMeter),
+        flag ("hidden", CBar::kHidden),
+        flag ("pickup", CBar::kPickup),
+        flag ("hasWarning", CBar::kHasWarning),
+        flag ("splitSystem", CBar::kSplitSystem),
+        flag ("locked", CBar::kLocked),
+        {"leftType", [] (const CBar& b) { return Values (b.leftType); }},
+        {"rightType", [] (const CBar& b) { return Values (b.rightType); }},
+        {"multiBarAmount", [] (const CBar& b) { return Values (b.multiBarAmount); }},
+        {"numMBLineBars", [] (const CBar& b) { return Values (b.numMBLineBars); }},
+        {"maxCrossBar", [] (const CBar& b) { return Values (b.maxCrossBar); }},
+        {"underEndingBar", [] (const CBar& b) { return Values (b.underEndingBar); }},
+        {"bcStaff", [] (const CBar& b) { return Values (b.bcStaff); }},
+        {"lineBreak", [] (const CBar& b) { return Values (b.lineBreak); }},
+        {"makeSystem", [] (const CBar& b) { return Values (b.makeSystem); }},
+        {"scoreTime", [] (const CBar& b) { return Values (b.scoreTime); }},
+        {"smpteTime", [] (const CBar& b) { return Values ((int64_t) b.smpteTime); }},
+        {"tempo", [] (const CBar& b) { return Values (b.tempo); }},
+        {"tempoNoteHead", [] (const CBar& b) { return Values (b.tempoNoteHead); }},
+        {"tempoNoteDot", [] (const CBar& b) { return Values (b.tempoNoteDot); }},
+        {"Meter",
+         [] (const CBar& b) {
+             const auto* p = reinterpret_cast<const uint8_t*> (&b.meter);
+             return std::vector<int64_t> (p, p + sizeof b.meter);
+         }},
+        {"MeasureNumber bar", [] (const CBar& b) { return Values (b.bar); }},
+        {"MeasureNumber hOffset", [] (const CBar& b) { return Values (b.hOffset); }},
+        {"MeasureNumber vOffset", [] (const CBar& b) { return Values (b.vOffset); }},
+        {"MeasureNumber actualNumber", [] (const CBar& b) { return Values (b.actualNumber); }},
+        {"Hollywood",
+         [] (const CBar& b) {
+             const auto& h = b.hollywood;
+             return Values (h.width, h.xOffset, h.yOffset, h.topGapOffset, h.bottomGapOffset, h.centerHPos);
+         }},
+        {"Items", [] (const CBar& b) { return LiveBytes (b.Items()); }},
+    };
+}
+
+TFields<CStaff> StaffFields()
+{
+    auto flagA = [] (const char* name, uint8_t bit) -> TField<CStaff> {
+        return {name, [bit] (const CStaff& s) { return Values (s.GetFlagA (bit)); }};
+    };
+    auto flagB = [] (const char* name, uint8_t bit) -> TField<CStaff> {
+        return {name, [bit] (const CStaff& s) { return Values (s.GetFlagB (bit)); }};
+    };
+    return {
+        Header<CStaff> ("number"),
+        Header<CStaff> ("scalePct"),
+        {"fontSize", [] (const CStaff& s) { return Values (s.fontSize); }},
+        {"pointSize", [] (const CStaff& s) { return Values (s.pointSize); }},
+        {"spaceSize", [] (const CStaff& s) { return Values (s.spaceSize); }},
+        {"key", [] (const CStaff& s) { return Values (s.key); }},
+        {"clefs", [] (const CStaff& s) { return List (s.clefs); }},
+        flagA ("bVisible", CStaff::kVisibleBit),
+        flagA ("connected", CStaff::kConnectedBit),
+        flagA ("drawBarline", CStaff::kDrawBarlineBit),
+        flagA ("bLocked", CStaff::kLockedBit),
+        flagB ("hideClef", CStaff::kHideClefBit),
+        flagB ("hideMeter", CStaff::kHideMeterBit),
+        flagB ("showLegers", CStaff::kShowLegersBit),
+        flagB ("showClef", CStaff::kShowClefBit),
+        flagB ("showMeter", CStaff::kShowMeterBit),
+        flagB ("showKeySig", CStaff::kShowKeySigBit),
+        {"keySigColor", [] (const CStaff& s) { return Values (s.keySigColor); }},
+        {"lineMap", [] (const CStaff& s) { return Values (s.lineMap); }},
+        {"vOffset", [] (const CStaff& s) { return Values (s.vOffset); }},
+        {"distance", [] (const CStaff& s) { return List (s.distance); }},
+        {"repel", [] (const CStaff& s) { return List (s.repel); }},
+        {"slashSPos", [] (const CStaff& s) { return Values (s.slashSPos); }},
+        {"timeCodeVOffset", [] (const CStaff& s) { return Values (s.timeCodeVOffset); }},
+        {"numChordRows", [] (const CStaff& s) { return Values (s.numChordRows); }},
+        {"chordVOffsets", [] (const CStaff& s) { return List (s.chordVOffsets); }},
+        {"dynamicOffsets", [] (const CStaff& s) { return List (s.dynamicOffsets); }},
+        {"lyricOffsets", [] (const CStaff& s) { return List (s.lyricOffsets); }},
+        {"Brackets",
+         [] (const CStaff& s) {
+             std::vector<int64_t> out;
+             for (const auto& b : s.brackets)
+                 for (int64_t v : Values (b.type, b.staffSpan, b.topVOffset, b.botVOffset, b.width, b.hOffset))
+                     out.push_back (v);
+             return out;
+         }},
+    };
+}
+
+TFields<CLine> SystemFields()
+{
+    return {
+        Header<CLine> ("number"),
+        Header<CLine> ("scalePct"),
+        {"firstBar", [] (const CLine& l) { return Values (l.firstBar); }},
+        {"numBars", [] (const CLine& l) { return Values (l.numBars); }},
+        {"numPhysicalBars", [] (const CLine& l) { return Values (l.numPhysicalBars); }},
+        {"pageNumber", [] (const CLine& l) { return Values (l.pageNumber); }},
+        {"numStaves", [] (const CLine& l) { return Values (l.numStaves); }},
+        {"maxSpacing", [] (const CLine& l) { return Values (l.maxSpacing); }},
+        {"maxFontSize", [] (const CLine& l) { return Values (l.maxFontSize); }},
+        {"rightEdgeGap", [] (const CLine& l) { return Values (l.rightEdgeGap); }},
+        {"xPos", [] (const CLine& l) { return Values (l.xPos); }},
+        {"width", [] (const CLine& l) { return Values (l.width); }},
+        {"baseY", [] (const CLine& l) { return Values (l.baseY); }},
+        {"vScale", [] (const CLine& l) { return Values (std::lround (l.vScale * 1e6f)); }},
+        {"hOffset", [] (const CLine& l) { return Values (l.hOffset); }},
+        {"vOffset", [] (const CLine& l) { return Values (l.vOffset); }},
+        {"endHOffset", [] (const CLine& l) { return Values (l.endHOffset); }},
+        {"nameOffset", [] (const CLine& l) { return Values (l.nameOffset); }},
+        {"repel", [] (const CLine& l) { return Values (l.repel); }},
+        {"split", [] (const CLine& l) { return Values (l.split); }},
+    };
+}
+
+// Every stored value of the staff set to something other than a fresh staff's.
+void SetEveryStaffValue (CStaff& staff, int seed)
+{
+    staff.SetIndex (1 + seed);
+    staff.SetScale (80 + seed);
+    staff.SetPointSize (30 + seed);
+    staff.key = (int16_t) (3 + seed);
+    const int32_t clefs[4] = {4 + seed, 2, 3, 5};
+    std::copy (clefs, clefs + 4, staff.clefs);
+    staff.SetFlagA (CStaff::kVisibleBit, false);
+    staff.SetFlagA (CStaff::kConnectedBit, true);
+    staff.SetFlagA (CStaff::kDrawBarlineBit, false);
+    staff.SetFlagA (CStaff::kLockedBit, true);
+    staff.SetFlagB (CStaff::kHideClefBit, true);
+    staff.SetFlagB (CStaff::kHideMeterBit, true);
+    staff.SetFlagB (CStaff::kShowLegersBit, false);
+    staff.SetFlagB (CStaff::kShowClefBit, false);
+    staff.SetFlagB (CStaff::kShowMeterBit, false);
+    staff.SetFlagB (CStaff::kShowKeySigBit, false);
+    staff.keySigColor = (int16_t) (5 + seed);
+    staff.lineMap = (uint16_t) (1023 - seed);
+    staff.vOffset = 1234 + seed;
+    for (int i = 0; i < 8; ++i)
+    {
+        staff.distance[i] = 300 + i + seed;
+        staff.repel[i] = 10 + i + seed;
+        staff.lyricOffsets[i] = (int16_t) (-5 - i - seed);
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        staff.chordVOffsets[i] = (int16_t) (-500 - i - seed);
+        staff.dynamicOffsets[i] = (int16_t) (450 + i + seed);
+    }
+    staff.slashSPos = (int16_t) (-7 - seed);
+    staff.timeCodeVOffset = (int16_t) (-800 - seed);
+    staff.numChordRows = 3;
+    staff.brackets[0] = {1, 2, (int16_t) (10 + seed), 20, 30, 40};
+    staff.brackets[2] = {3, 1, 4, 5, 80, -80};
+}
+
 class XmlRoundTrip : public ModelTest
 {
 protected:
@@ -18,30 +246,21 @@ protected:
         score.BuildEmpty (3, 6, 3, 1);
     }
 };
-
-// Writes through write, reads the single child into a fresh object and writes again.
-template <class T, class Fresh> void ExpectRoundTrip (const T& original, Fresh makeFresh)
-{
-    juce::XmlElement first ("Parent");
-    original.WriteXml (first);
-    ASSERT_EQ (first.getNumChildElements(), 1);
-    T back = makeFresh();
-    back.ReadXml (*first.getChildElement (0));
-    juce::XmlElement second ("Parent");
-    back.WriteXml (second);
-    EXPECT_EQ (Text (first), Text (second));
-}
 } // namespace
 
 TEST_F (XmlRoundTrip, MeasureKeepsEveryStoredValue)
 {
     CBar& bar = score.bars[2];
-    bar.SetFlag (CBar::kPickup, true);
-    bar.SetFlag (CBar::kLocked, true);
+    bar.SetScale (90);
+    for (uint16_t bit : {CBar::kAlwaysShowMeter, CBar::kHidden, CBar::kPickup, CBar::kHasWarning,
+                         CBar::kSplitSystem, CBar::kLocked})
+        bar.SetFlag (bit, true);
     bar.SetFlag (CBar::kShowMeter, false);
     bar.SetLeftType (2);
     bar.SetRightType (10);
     bar.multiBarAmount = 3;
+    bar.numMBLineBars = 2;
+    bar.maxCrossBar = 1;
     bar.underEndingBar = 1;
     bar.bcStaff = 2;
     bar.lineBreak = 1;
@@ -53,11 +272,14 @@ TEST_F (XmlRoundTrip, MeasureKeepsEveryStoredValue)
     bar.tempoNoteDot = 1;
     bar.xPos = 640;
     bar.width = 1500;
+    bar.bcWidth = 1300;
+    bar.userWidth = 1400;
     bar.firstSlotSpace = 33;
+    bar.bar = 5;
     bar.hOffset = -20;
+    bar.vOffset = 15;
     bar.actualNumber = 7;
-    bar.hollywood.width = 30;
-    bar.hollywood.centerHPos = 5;
+    bar.hollywood = {30, 1, 2, 3, 4, 5};
     bar.meter.SetPreset (8, false);
     TItem text (29, 480);
     bar.AddItem (*text);
@@ -70,18 +292,27 @@ TEST_F (XmlRoundTrip, MeasureKeepsEveryStoredValue)
                          CBar b;
                          b.Init (&score);
                          return b;
-                     });
+                     },
+                     MeasureFields());
 
     juce::XmlElement parent ("P");
     bar.WriteXml (parent);
     const auto* settings = parent.getChildElement (0)->getChildByName ("Settings");
     EXPECT_EQ (settings->getStringAttribute ("showMeter"), "0"); // cleared is written
-    EXPECT_FALSE (settings->hasAttribute ("hidden"));
     EXPECT_FALSE (settings->hasAttribute ("showBeatChart"));
     EXPECT_EQ (settings->getStringAttribute ("smpteTime"), "98765");
     EXPECT_EQ (parent.getChildElement (0)->getChildByName ("Items")->getIntAttribute ("numItems"), 2);
-}
 
+    // Values at zero are left out, and the flags that are clear.
+    CBar plain;
+    plain.Init (&score);
+    juce::XmlElement plainParent ("P");
+    plain.WriteXml (plainParent);
+    const auto* plainSettings = plainParent.getChildElement (0)->getChildByName ("Settings");
+    for (const char* name : {"hidden", "pickup", "locked", "multiBarAmount", "lineBreak", "makeSystem"})
+        EXPECT_FALSE (plainSettings->hasAttribute (name)) << name;
+    EXPECT_FALSE (plainParent.getChildElement (0)->getChildByName ("MeasureNumber")->hasAttribute ("hOffset"));
+}
 TEST_F (XmlRoundTrip, MeasureValuesThatReadBackChanged)
 {
     struct Case
@@ -143,29 +374,50 @@ TEST_F (XmlRoundTrip, NewMeasureDefaults)
 TEST_F (XmlRoundTrip, SystemWithStavesAndBrackets)
 {
     CLine& line = score.lines[1];
-    line.vScale = 1.25f;
-    line.split = 1;
-    line.hOffset = 40;
+    line.SetScale (75);
+    line.firstBar = 3;
+    line.numBars = 3;
+    line.numPhysicalBars = 4;
+    line.pageNumber = 1;
+    line.maxSpacing = 900;
+    line.maxFontSize = 26;
+    line.rightEdgeGap = 12;
+    line.xPos = 150;
+    line.width = 9000;
     line.baseY = 2000;
+    line.vScale = 1.25f;
+    line.hOffset = 40;
+    line.vOffset = 1700;
+    line.endHOffset = -30;
+    line.nameOffset = 8;
+    line.repel = 6;
+    line.split = 1;
     line.AddBracket (1, 0, 3);
     line.GetStaff (1)->SetVisible (false);
-    line.GetStaff (2)->key = 9;
+    // The last staff's bracket slots stay those of the system's brackets.
+    auto& last = *line.GetStaff (2);
+    const auto slots = std::to_array (last.brackets);
+    SetEveryStaffValue (last, 1);
+    std::copy (slots.begin(), slots.end(), last.brackets);
 
+    // A fresh system of two staves: the element's count gives the third.
     ExpectRoundTrip (line,
                      [this]
                      {
                          CLine l;
-                         l.Init (&score, 3);
+                         l.Init (&score, 2);
                          return l;
-                     });
+                     },
+                     SystemFields());
 
     juce::XmlElement parent ("P");
     line.WriteXml (parent);
     CLine back;
-    back.Init (&score, 3);
-    back.ReadXml (*parent.getChildElement (0));
-    EXPECT_FLOAT_EQ (back.vScale, 1.25f);
-    EXPECT_EQ (back.split, 1);
+    back.Init (&score, 2);
+    EXPECT_TRUE (back.ReadXml (*parent.getChildElement (0)).wasOk());
+    ASSERT_EQ (back.GetStaffArray()->Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        ExpectSameFields (*line.GetStaff (i), *back.GetStaff (i), StaffFields(), "staff " + juce::String (i) + ": ");
     EXPECT_FALSE (back.GetStaff (1)->IsVisible());
     EXPECT_EQ (back.GetStaff (0)->brackets[0].type, 1);
     EXPECT_EQ (back.GetStaff (1)->brackets[0].type, TBracket::kPlaceholder);
@@ -175,32 +427,28 @@ TEST_F (XmlRoundTrip, StaffAndItsBracketSlots)
 {
     CStaff staff;
     staff.Init();
-    staff.SetPointSize (30);
-    staff.key = 3;
-    staff.clefs[1] = 4;
-    staff.SetFlagA (CStaff::kLockedBit, true);
-    staff.SetFlagB (CStaff::kShowMeterBit, false);
-    staff.distance[5] = 333;
-    staff.repel[2] = 12;
-    staff.lyricOffsets[7] = -5;
-    staff.brackets[2] = {3, 1, 4, 5, 80, -80};
-
+    SetEveryStaffValue (staff, 0);
     ExpectRoundTrip (staff,
                      []
                      {
                          CStaff s;
                          s.Init();
                          return s;
-                     });
+                     },
+                     StaffFields());
+    EXPECT_EQ (staff.spaceSize, 120);
+    EXPECT_EQ (staff.fontSize, 22);
 
+    // Only the slots in use are written, each with its index.
+    CStaff one;
+    one.Init();
+    one.brackets[2] = {3, 1, 4, 5, 80, -80};
     juce::XmlElement parent ("P");
-    staff.WriteXml (parent);
+    one.WriteXml (parent);
     const auto* list = parent.getChildElement (0)->getChildByName ("Brackets");
     ASSERT_NE (list, nullptr);
     EXPECT_EQ (list->getIntAttribute ("number"), 1);
     EXPECT_EQ (list->getChildElement (0)->getIntAttribute ("index"), 2);
-    EXPECT_EQ (staff.spaceSize, 120);
-    EXPECT_EQ (staff.fontSize, 22);
 
     CStaff plain;
     plain.Init();
@@ -229,6 +477,9 @@ TEST_F (XmlRoundTrip, StaffReadsOlderElements)
 TEST_F (XmlRoundTrip, PageKeepsItsRange)
 {
     CPage& page = score.pages[1];
+    page.SetScale (110);
+    page.topLine = 3;
+    page.numLines = 2;
     page.barsPerLine = 4;
     page.linesPerPage = 2;
     page.isBlank = 1;
@@ -238,13 +489,24 @@ TEST_F (XmlRoundTrip, PageKeepsItsRange)
                          CPage p;
                          p.Init (&score, 0, 0, 0);
                          return p;
+                     },
+                     {
+                         Header<CPage> ("number"),
+                         Header<CPage> ("scalePct"),
+                         {"topLine", [] (const CPage& p) { return Values (p.topLine); }},
+                         {"numLines", [] (const CPage& p) { return Values (p.numLines); }},
+                         {"barsPerLine", [] (const CPage& p) { return Values (p.barsPerLine); }},
+                         {"linesPerPage", [] (const CPage& p) { return Values (p.linesPerPage); }},
+                         {"isBlank", [] (const CPage& p) { return Values (p.isBlank); }},
                      });
 }
 
 TEST_F (XmlRoundTrip, CellWithItemsAndOssia)
 {
     CTrkBar& cell = *score.GetTrkBar (1, 2);
+    cell.SetScale (120);
     cell.ossiaAbove = 1;
+    cell.ossiaBelow = 2;
     TItem clef (18, 0);
     TItem dyn (20, 960, 3);
     cell.Items().AppendItem (*dyn);
@@ -255,13 +517,19 @@ TEST_F (XmlRoundTrip, CellWithItemsAndOssia)
                          CTrkBar c;
                          c.Init (&score);
                          return c;
+                     },
+                     {
+                         Header<CTrkBar> ("number"),
+                         Header<CTrkBar> ("scalePct"),
+                         {"ossiaAbove", [] (const CTrkBar& c) { return Values (c.ossiaAbove); }},
+                         {"ossiaBelow", [] (const CTrkBar& c) { return Values (c.ossiaBelow); }},
+                         {"Items", [] (const CTrkBar& c) { return LiveBytes (c.Items()); }},
                      });
 
     juce::XmlElement parent ("P");
     cell.WriteXml (parent);
     const auto* e = parent.getChildElement (0);
     EXPECT_EQ (e->getIntAttribute ("ossiaAbove"), 1);
-    EXPECT_FALSE (e->hasAttribute ("ossiaBelow"));
     EXPECT_EQ (e->getIntAttribute ("number"), 2);
 }
 
@@ -279,6 +547,8 @@ TEST_F (XmlRoundTrip, EmptyCellAndDeletedRecords)
     ASSERT_NE (items, nullptr);
     EXPECT_EQ (items->getIntAttribute ("numItems", -1), 0);
     EXPECT_EQ (items->getNumChildElements(), 0);
+    EXPECT_FALSE (parent.getChildElement (0)->hasAttribute ("ossiaAbove"));
+    EXPECT_FALSE (parent.getChildElement (0)->hasAttribute ("ossiaBelow"));
 
     CTrkBar back;
     back.Init (&score);

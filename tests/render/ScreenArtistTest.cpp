@@ -235,14 +235,54 @@ TEST (ScreenArtist, WithoutGraphicsNothingFailsAndMeasuringWorks)
 
 TEST (ScreenArtist, DegenerateStrokesEnd)
 {
-    // Zero thickness would make dash and dot steps of zero.
-    Canvas c;
-    c.artist.DrawDashedLine (0, 0, 300, 200, 0.0f);
-    juce::Path p;
-    p.lineTo (300, 200);
-    c.artist.StrokePath (p, 2, 0.0f);
-    c.artist.StrokePath (p, 1, 2.0f, -5.0f, 0.0f);
-    c.artist.FitTextWidth ("", 100);
-    c.artist.DrawStyledLine (0, 0, 1.0e9f, 0, 3, 1);
-    SUCCEED();
+    // Zero thickness would make dash and dot steps of zero, a negative dash a backward
+    // step and a line of 10^9 units millions of dashes: each ends, and draws only what
+    // its values still describe.
+    juce::Path diagonal;
+    diagonal.lineTo (300, 200);
+    struct Case
+    {
+        const char* name;
+        std::function<void (CArtist&)> draw;
+        juce::Rectangle<int> expected; // empty: the image stays white
+    };
+    const std::vector<Case> cases = {
+        {"dashed line without thickness", [] (CArtist& a) { a.DrawDashedLine (0, 0, 300, 200, 0.0f); }, {}},
+        {"dotted path without thickness", [&] (CArtist& a) { a.StrokePath (diagonal, 2, 0.0f); }, {}},
+        {"empty text fitted", [] (CArtist& a) { a.FitTextWidth ("", 100); }, {}},
+        // The negative dash falls back to the default dash: dashes along the whole path.
+        {"dashed path with a negative dash", [&] (CArtist& a) { a.StrokePath (diagonal, 1, 2.0f, -5.0f, 0.0f); },
+         {0, 0, 300, 200}},
+        // The first dash of a line far longer than the image covers the image's top row.
+        {"dashes of a huge line", [] (CArtist& a) { a.DrawStyledLine (0, 0, 1.0e9f, 0, 3, 1); }, {0, 0, 400, 1}},
+    };
+    for (const auto& k : cases)
+    {
+        Canvas c;
+        k.draw (c.artist);
+        const auto ink = c.ink();
+        if (k.expected.isEmpty())
+        {
+            EXPECT_TRUE (ink.isEmpty()) << k.name << ": " << ink.toString();
+            continue;
+        }
+        EXPECT_TRUE (k.expected.expanded (2).contains (ink)) << k.name << ": " << ink.toString();
+        EXPECT_GE (ink.getWidth(), k.expected.getWidth() - 4) << k.name << ": " << ink.toString();
+        EXPECT_GE (ink.getHeight(), k.expected.getHeight() - 4) << k.name << ": " << ink.toString();
+    }
+
+    // Fitting an empty text leaves the font as it was for the next text (one canvas at a
+    // time: they share the screen renderer).
+    const auto hello = [] (bool fitEmptyFirst)
+    {
+        Canvas c;
+        c.artist.SetFont (0, 20, 0);
+        if (fitEmptyFirst)
+            c.artist.FitTextWidth ("", 100);
+        c.artist.DrawText (50, 100, "Hello");
+        return c.ink();
+    };
+    const auto expected = hello (false);
+    ASSERT_FALSE (expected.isEmpty());
+    EXPECT_EQ (hello (true), expected);
 }

@@ -121,6 +121,7 @@ TEST_F (EngraverFiles, DamagedFilesChangeNothingAndAreReported)
         { "wrong root", "<NoteSpacing staffSpace=\"1\"/>" },
         { "truncated", "<Engraver staffSpace=\"650\" barsPerLine=\"" },
         { "binary", "\x01\x02\x03" },
+        { "instruction in an element", "<Engraver staffSpace=\"1\"><a><?pi?>text</a></Engraver>" },
     };
     for (auto [label, text] : files)
     {

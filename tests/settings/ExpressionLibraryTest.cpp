@@ -4,13 +4,35 @@
 #include "settings/ExpressionLibrary.h"
 #include "settings/Library.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
+// Points the program's data folder somewhere else for a scope.
+struct ScopedDataFolder
+{
+    std::optional<std::string> saved;
+    explicit ScopedDataFolder (const juce::File& data)
+    {
+        if (const char* old = std::getenv ("KANTOREL_DATA_DIR"))
+            saved = old;
+        setenv ("KANTOREL_DATA_DIR", data.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedDataFolder()
+    {
+        if (saved)
+            setenv ("KANTOREL_DATA_DIR", saved->c_str(), 1);
+        else
+            unsetenv ("KANTOREL_DATA_DIR");
+    }
+};
+
 class ExpressionLibraryTest : public SettingsFixture
 {
 protected:
@@ -66,14 +88,29 @@ TEST_F (ExpressionLibraryTest, MissingBuiltInFileIsSeededAndWritten)
 
 TEST_F (ExpressionLibraryTest, SeededFileGoesToTheUserFolderWithoutOverride)
 {
+    // A data folder whose libraries hold no expressions file.
+    const auto data = folder.getChildFile ("data");
+    ASSERT_TRUE (data.getChildFile ("Libraries").getChildFile ("Expressions").createDirectory().wasOk());
+    const ScopedDataFolder useData (data);
     ExpressionLibrary().builtInFileOverride = juce::File();
+    ASSERT_EQ (GetLibrariesFolder(), data.getChildFile ("Libraries"));
+
     const juce::File seeded = GetSeededExpressionsFilePath();
     EXPECT_TRUE (seeded.isAChildOf (folder)); // the test's user folder, never the data folder
-    if (!GetLibrariesFolder().getChildFile ("Expressions/Expressions.xml").existsAsFile())
-    {
-        LoadExpressions();
-        EXPECT_TRUE (seeded.existsAsFile());
-    }
+    EXPECT_FALSE (seeded.isAChildOf (data));
+    EXPECT_EQ (GetExpressionsFilePath (true), seeded);
+    LoadExpressions();
+    EXPECT_EQ (GetExpressionCount(), kBuiltInExpressionCount);
+    ASSERT_TRUE (seeded.existsAsFile());
+    auto xml = juce::parseXML (seeded);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), kBuiltInExpressionCount);
+    EXPECT_EQ (data.findChildFiles (juce::File::findFiles, true).size(), 0); // nothing in the data folder
+
+    // The next start reads the seeded file.
+    ExpressionLibrary().definitions.clear();
+    LoadExpressions();
+    EXPECT_EQ (GetExpressionCount(), kBuiltInExpressionCount);
 }
 
 TEST_F (ExpressionLibraryTest, SortsWithoutRegardToCase)

@@ -176,8 +176,9 @@ TEST_F (FontMaps, LegacyFontMapChunk)
         body.writeByte (5);
         body.writeShortBigEndian ((short) (i * 2));
         body.writeShortBigEndian (-1);
-        body.writeShortBigEndian (12);
-        body.writeShortBigEndian ((short) -7);
+        // Offsets past what the converted value can hold (entry 0) and just within it.
+        body.writeShortBigEndian ((short) (i == 0 ? 32767 : i == 1 ? 7864 : 12));
+        body.writeShortBigEndian ((short) (i == 0 ? -32768 : i == 1 ? -7864 : -7));
     }
     {
         juce::MemoryInputStream in (chunk ("FMAP", body.getMemoryBlock()), true);
@@ -189,6 +190,10 @@ TEST_F (FontMaps, LegacyFontMapChunk)
         EXPECT_EQ (map.entries[200].value1, 400);
         EXPECT_EQ (map.entries[255].xOffset, 50); // 12 x 5 x 100 / 120
         EXPECT_EQ (map.entries[255].yOffset, -29); // -7 x 5 x 100 / 120 = -29.17, truncated
+        EXPECT_EQ (map.entries[0].xOffset, 32767); // held at the limits
+        EXPECT_EQ (map.entries[0].yOffset, -32768);
+        EXPECT_EQ (map.entries[1].xOffset, 32766); // 32766.67
+        EXPECT_EQ (map.entries[1].yOffset, -32766);
     }
     auto shortBody = body.getMemoryBlock();
     shortBody.setSize (shortBody.getSize() - 1);

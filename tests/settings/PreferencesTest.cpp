@@ -234,6 +234,13 @@ TEST_F (Preferences, UnreadableFilesStartWithDefaultsAndAreKept)
         { "not xml", "just some text\n" },
         { "wrong root", "<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"Language\" val=\"1\"/></SETTINGS>" },
         { "binary", juce::String::fromUTF8 ("\x01\x02\x03\x04") },
+        // The framework's writer crashes on an element after a text.
+        { "element after text in a value", "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Prefs\"><Prefs Theme=\"2\">"
+                                           "<a>text<b><c/></b></a></Prefs></VALUE></PROPERTIES>" },
+        // The framework's parser would loop forever over it; last, so the save below
+        // replaces a file that is never given to the parser.
+        { "instruction in a value", "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Prefs\"><Prefs Theme=\"2\"><?pi?>text"
+                                    "</Prefs></VALUE></PROPERTIES>" },
     };
     for (const auto& [label, text] : files)
     {
@@ -259,6 +266,16 @@ TEST_F (Preferences, UnreadableFilesStartWithDefaultsAndAreKept)
     EXPECT_EQ (Prefs().Theme, 4);
 }
 
+TEST_F (Preferences, FileThatIsNotUtf8IsUnreadable)
+{
+    // The framework's parser would read past the end of the text at the last byte.
+    const char bytes[] = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Language\" val=\"1\"/></PROPERTIES>\xf0";
+    ASSERT_TRUE (prefsFile().replaceWithData (bytes, sizeof bytes - 1));
+    startUp();
+    EXPECT_TRUE (Settings().prefsFileUnreadable);
+    EXPECT_EQ (Prefs().Language, defaults().Language);
+}
+
 TEST_F (Preferences, TruncatedFileKeepsWhatIsUsable)
 {
     startUp();
@@ -266,14 +283,41 @@ TEST_F (Preferences, TruncatedFileKeepsWhatIsUsable)
     Prefs().Beam = false;
     SavePreferences();
     const auto full = prefsFile().loadFileAsString();
-    for (int cut : { full.length() / 3, full.length() / 2, full.length() - 30 })
+    const auto d = defaults();
+    ASSERT_NE (d.Theme, 2);
+    ASSERT_TRUE (d.Beam);
+    const auto load = [this] (const juce::String& text)
     {
         Settings().Reset();
         Settings().prefsFolder = folder;
-        write ("Preferences.settings", full.substring (0, cut));
-        startUp(); // must not crash; whatever is read is a valid record
-        EXPECT_GE (Prefs().SaveMinutes, 1);
-        EXPECT_LE (Prefs().SaveMinutes, 60);
+        Settings().showMessage = &test::CapturedMessages::capture;
+        test::CapturedMessages::messages.clear();
+        write ("Preferences.settings", text);
+        startUp();
+    };
+
+    // Cut inside the document: the framework cannot read the file. The record keeps its
+    // defaults, the user is told once, and the quit leaves the damaged file as it is.
+    const int afterPrefs = full.indexOf ("</Prefs>") + 8;
+    ASSERT_GT (afterPrefs, 8);
+    for (int cut : { 10, full.length() / 3, full.length() / 2, afterPrefs })
+    {
+        const auto text = full.substring (0, cut);
+        load (text);
+        EXPECT_EQ (storedForm (Prefs()), storedForm (d)) << cut;
+        EXPECT_EQ (messageCount(), 1) << cut;
+        SavePreferences();
+        EXPECT_EQ (prefsFile().loadFileAsString(), text) << cut;
+    }
+
+    // Cut in the last closing tag or after it: the framework still reads the file, and the
+    // stored values are kept.
+    for (int cut : { full.length() - 10, full.length() - 1 })
+    {
+        load (full.substring (0, cut));
+        EXPECT_EQ (Prefs().Theme, 2) << cut;
+        EXPECT_FALSE (Prefs().Beam) << cut;
+        EXPECT_EQ (messageCount(), 0) << cut;
     }
 }
 

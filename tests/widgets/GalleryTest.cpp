@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace kantorel;
 
 namespace
@@ -250,8 +252,32 @@ juce::Image renderGallery()
 }
 } // namespace
 
+namespace
+{
+// Within two steps on each channel.
+bool near (juce::Colour a, juce::Colour b)
+{
+    return std::abs ((int) a.getRed() - (int) b.getRed()) <= 2 && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= 2
+           && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= 2;
+}
+
+// Whether each channel of c lies between those of a and b (two steps of slack).
+bool between (juce::Colour c, juce::Colour a, juce::Colour b)
+{
+    const auto in = [] (int v, int x, int y) { return v >= std::min (x, y) - 2 && v <= std::max (x, y) + 2; };
+    return in (c.getRed(), a.getRed(), b.getRed()) && in (c.getGreen(), a.getGreen(), b.getGreen())
+           && in (c.getBlue(), a.getBlue(), b.getBlue());
+}
+
+juce::String describe (juce::Colour c)
+{
+    return c.toDisplayString (true);
+}
+} // namespace
+
 TEST (Gallery, RendersEveryControlInTheThemeColours)
 {
+    std::map<int, std::vector<juce::Colour>> seen;
     for (int theme : { 0, 2 })
     {
         Prefs().Theme = theme;
@@ -265,9 +291,47 @@ TEST (Gallery, RendersEveryControlInTheThemeColours)
         ASSERT_TRUE (png.writeImageToStream (image, stream));
         stream.flush();
         EXPECT_GT (file.getSize(), 10000);
-        // The pane's background is the theme's container colour.
-        EXPECT_EQ (image.getPixelAt (975, 5), Prefs().colour (1).withAlpha ((juce::uint8) 255));
+
+        // Pixels the controls paint, at places no other control covers, in the colours of
+        // their theme roles over the pane's background.
+        const auto back = Prefs().colour (1).withAlpha ((juce::uint8) 255);
+        const auto over = [&] (ThemeRole role) { return back.overlaidWith (ThemeColour (role)); };
+        struct Spot
+        {
+            const char* what;
+            juce::Point<int> at;
+            juce::Colour expected;
+        };
+        const Spot spots[] = {
+            { "plain group box inside", { 150, 190 }, over (ThemeRole::GroupBack) },
+            { "filled group box inside", { 590, 195 }, over (ThemeRole::BoxBack) },
+            { "list box below its rows", { 80, 360 }, over (ThemeRole::BoxBack) },
+        };
+        for (const auto& spot : spots)
+        {
+            const auto got = image.getPixelAt (spot.at.x, spot.at.y);
+            EXPECT_TRUE (near (got, spot.expected))
+                << "theme " << theme << ", " << spot.what << ": " << describe (got) << " instead of "
+                << describe (spot.expected);
+            // A control painted over the background, not the background itself (the
+            // plain group box of theme 0 is filled in the pane's own colour).
+            if (! near (spot.expected, back))
+                EXPECT_FALSE (near (got, back)) << "theme " << theme << ", " << spot.what << ": the pane's colour";
+            seen[theme].push_back (got);
+        }
+        // The plain group box's grey outline, half over the fill on its left edge's column.
+        const auto fill = over (ThemeRole::GroupBack), outline = image.getPixelAt (12, 100);
+        EXPECT_TRUE (between (outline, fill, juce::Colour (0xff808080)) && ! near (outline, fill))
+            << "theme " << theme << ", group outline: " << describe (outline);
+        // The selected row of the list: the highlight gradient from top to bottom.
+        const auto row = image.getPixelAt (140, 288);
+        EXPECT_TRUE (between (row, over (ThemeRole::HiliteTop), over (ThemeRole::HiliteBottom)))
+            << "theme " << theme << ", selected row: " << describe (row);
+        EXPECT_FALSE (near (row, over (ThemeRole::BoxBack))) << "theme " << theme;
+        seen[theme].push_back (row);
     }
+    // The two themes paint the controls differently.
+    EXPECT_NE (seen[0], seen[2]);
     Prefs().Theme = 0;
     ComputeThemeColours (Prefs());
 }

@@ -16,11 +16,11 @@
 using namespace kantorel;
 using namespace kantorel::test;
 
-using Family15DamagedXml = LineAndGraphicFixture;
+using LineAndGraphicDamagedXml = LineAndGraphicFixture;
 
 // Every kind read from damaged elements keeps its fixed size, reads back what it writes
 // and draws and hit-tests without touching memory outside its record.
-TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
+TEST_F (LineAndGraphicDamagedXml, EveryKindSurvivesDamagedAttributes)
 {
     test::TInstalledFakeItemContext ctx;
     const int codes[] = {CBarNumber::kCode,

@@ -60,7 +60,7 @@ std::unique_ptr<juce::XmlElement> Parse (const juce::String& text)
 }
 } // namespace
 
-TEST (Family14Xml, DynamicRoundTrips)
+TEST (ChordAndDynamicXml, DynamicRoundTrips)
 {
     Record r (CDynamic::kType);
     auto& d = r.As<CDynamic>();
@@ -81,7 +81,7 @@ TEST (Family14Xml, DynamicRoundTrips)
     ExpectRoundTrip (d, "dynamic");
 }
 
-TEST (Family14Xml, DynamicDefaultsAndDamagedIndex)
+TEST (ChordAndDynamicXml, DynamicDefaultsAndDamagedIndex)
 {
     auto xml = Parse ("<Dynamic clock=\"0\" slot=\"0\" playType=\"0\" index=\"40\" value=\"300\" voiceNum=\"0\"/>");
     TItemScratch s;
@@ -94,7 +94,7 @@ TEST (Family14Xml, DynamicDefaultsAndDamagedIndex)
     EXPECT_EQ (d.GetSize(), CDynamic::kSize);
 }
 
-TEST (Family14Xml, HairpinRoundTripsAsCrescendoAndDecrescendo)
+TEST (ChordAndDynamicXml, HairpinRoundTripsAsCrescendoAndDecrescendo)
 {
     for (int type : {0, 1})
     {
@@ -131,7 +131,7 @@ TEST (Family14Xml, HairpinRoundTripsAsCrescendoAndDecrescendo)
     }
 }
 
-TEST (Family14Xml, HairpinTextRules)
+TEST (ChordAndDynamicXml, HairpinTextRules)
 {
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();
@@ -153,7 +153,7 @@ TEST (Family14Xml, HairpinTextRules)
     EXPECT_EQ (back.font.size, 12); // size 0 becomes 12
 }
 
-TEST (Family14Xml, ExpressionRoundTripsWithAndWithoutText)
+TEST (ChordAndDynamicXml, ExpressionRoundTripsWithAndWithoutText)
 {
     for (const char* text : {"", "pizz.", "molto espressivo e cantabile"})
     {
@@ -191,7 +191,7 @@ TEST (Family14Xml, ExpressionRoundTripsWithAndWithoutText)
     }
 }
 
-TEST (Family14Xml, ExpressionSizes)
+TEST (ChordAndDynamicXml, ExpressionSizes)
 {
     for (auto [text, size] : {std::pair{"", 84}, std::pair{"abc", 88}, std::pair{"abcd", 90}})
     {
@@ -208,7 +208,7 @@ TEST (Family14Xml, ExpressionSizes)
     EXPECT_EQ (reinterpret_cast<CExpression*> (s.bytes)->GetText().length(), 255);
 }
 
-TEST (Family14Xml, ExpressionPlaybackMissingAttributesKeepValues)
+TEST (ChordAndDynamicXml, ExpressionPlaybackMissingAttributesKeepValues)
 {
     TExprPlayback p{};
     p.velType = 4;
@@ -221,7 +221,7 @@ TEST (Family14Xml, ExpressionPlaybackMissingAttributesKeepValues)
     EXPECT_EQ (p.durValue, 9);
 }
 
-TEST (Family14Xml, GuitarFrameRoundTrips)
+TEST (ChordAndDynamicXml, GuitarFrameRoundTrips)
 {
     Record r (CGuitarFrame::kType);
     auto& f = r.As<CGuitarFrame>();
@@ -263,7 +263,7 @@ TEST (Family14Xml, GuitarFrameRoundTrips)
     ExpectRoundTrip (f, "guitar frame");
 }
 
-TEST (Family14Xml, GuitarFrameDamagedIndicesAndMissingPage)
+TEST (ChordAndDynamicXml, GuitarFrameDamagedIndicesAndMissingPage)
 {
     auto xml = Parse ("<GuitarFrame clock=\"0\" slot=\"0\" root=\"14\" type=\"200\" bass=\"30\" tuning=\"99\""
                       " numStrings=\"40\" enharmonic=\"7\" row=\"9\" text=\"0123456789abcdefghij\"/>");
@@ -281,7 +281,7 @@ TEST (Family14Xml, GuitarFrameDamagedIndicesAndMissingPage)
     EXPECT_EQ (f.GetText(), "0123456789abcde");
 }
 
-TEST (Family14Xml, LegacyChordWritesBarItemAttributesOnly)
+TEST (ChordAndDynamicXml, LegacyChordWritesBarItemAttributesOnly)
 {
     Record r (CChord::kType);
     auto& c = r.As<CChord>();
@@ -292,7 +292,7 @@ TEST (Family14Xml, LegacyChordWritesBarItemAttributesOnly)
     ExpectRoundTrip (c, "chord");
 }
 
-TEST (Family14Xml, SuffixReadsTheElementsPresent)
+TEST (ChordAndDynamicXml, SuffixReadsTheElementsPresent)
 {
     auto xml = Parse ("<CSuffix uniqueID=\"7\" upperRoot=\"1\" numElements=\"3\" numPitches=\"4\" scaleBits=\"145\">"
                       "<Elements><element hOffset=\"1\" vOffset=\"2\" eIndex=\"3\" xOffset=\"Arial,12,1\"/>"

@@ -36,7 +36,7 @@ struct Record
     template <class T> T& As() { return *reinterpret_cast<T*> (scratch.bytes); }
 };
 
-class Family14Items : public ::testing::Test
+class ChordAndDynamicItems : public ::testing::Test
 {
 protected:
     void SetUp() override { Reset(); }
@@ -55,7 +55,7 @@ protected:
 };
 } // namespace
 
-TEST_F (Family14Items, DynamicControllerSetters)
+TEST_F (ChordAndDynamicItems, DynamicControllerSetters)
 {
     Record r (CDynamic::kType);
     auto& d = r.As<CDynamic>();
@@ -75,7 +75,7 @@ TEST_F (Family14Items, DynamicControllerSetters)
     EXPECT_EQ (d.GetMidiVelocity (0), -1);
 }
 
-TEST_F (Family14Items, DynamicOnMovedFollowsTheTrackVolumeController)
+TEST_F (ChordAndDynamicItems, DynamicOnMovedFollowsTheTrackVolumeController)
 {
     Record r (CDynamic::kType);
     auto& d = r.As<CDynamic>();
@@ -90,7 +90,7 @@ TEST_F (Family14Items, DynamicOnMovedFollowsTheTrackVolumeController)
     EXPECT_EQ (d.ctrl, 11);
 }
 
-TEST_F (Family14Items, DynamicParenthesisGapByKind)
+TEST_F (ChordAndDynamicItems, DynamicParenthesisGapByKind)
 {
     // mf leaves a quarter space, sfz none, p half a space.
     const int space = test::FakeContext().space;
@@ -114,7 +114,7 @@ TEST_F (Family14Items, DynamicParenthesisGapByKind)
     }
 }
 
-TEST_F (Family14Items, DynamicEditPostsItsCommand)
+TEST_F (ChordAndDynamicItems, DynamicEditPostsItsCommand)
 {
     std::vector<int> posted;
     CommandSeam().execute = [&] (int c, int) { posted.push_back (c); };
@@ -123,7 +123,7 @@ TEST_F (Family14Items, DynamicEditPostsItsCommand)
     EXPECT_EQ (posted, std::vector<int>{CommandIds::kEditDynamic});
 }
 
-TEST_F (Family14Items, HairpinResetValues)
+TEST_F (ChordAndDynamicItems, HairpinResetValues)
 {
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();
@@ -140,7 +140,7 @@ TEST_F (Family14Items, HairpinResetValues)
     EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int>{50, 60, 70, 80, 70, 60, 50}));
 }
 
-TEST_F (Family14Items, HairpinStraightenValues)
+TEST_F (ChordAndDynamicItems, HairpinStraightenValues)
 {
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();
@@ -150,7 +150,7 @@ TEST_F (Family14Items, HairpinStraightenValues)
     EXPECT_EQ (std::vector<int> (h.values, h.values + 7), (std::vector<int>{10, 20, 30, 40, 50, 60, 70}));
 }
 
-TEST_F (Family14Items, CrescendoDraggedBackwardsBecomesDecrescendo)
+TEST_F (ChordAndDynamicItems, CrescendoDraggedBackwardsBecomesDecrescendo)
 {
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();
@@ -170,7 +170,7 @@ TEST_F (Family14Items, CrescendoDraggedBackwardsBecomesDecrescendo)
     EXPECT_FALSE (h.FlipIfReversed());
 }
 
-TEST_F (Family14Items, HairpinPastTheLastBarIsClamped)
+TEST_F (ChordAndDynamicItems, HairpinPastTheLastBarIsClamped)
 {
     test::FakeContext().barCount = 3;
     test::FakeContext().barIndex = 1;
@@ -186,7 +186,7 @@ TEST_F (Family14Items, HairpinPastTheLastBarIsClamped)
     EXPECT_EQ (h.endHOffset, 0);
 }
 
-TEST_F (Family14Items, DraggingTheOpenEndPastTheClosedLineKeepsTheOpeningPositive)
+TEST_F (ChordAndDynamicItems, DraggingTheOpenEndPastTheClosedLineKeepsTheOpeningPositive)
 {
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();
@@ -203,7 +203,7 @@ TEST_F (Family14Items, DraggingTheOpenEndPastTheClosedLineKeepsTheOpeningPositiv
     h.DropAt (c);
 }
 
-TEST_F (Family14Items, HairpinControllerAndVelocities)
+TEST_F (ChordAndDynamicItems, HairpinControllerAndVelocities)
 {
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();
@@ -216,7 +216,7 @@ TEST_F (Family14Items, HairpinControllerAndVelocities)
     EXPECT_EQ (h.GetMidiController(), -1);
 }
 
-TEST_F (Family14Items, HairpinDrawsItsWedge)
+TEST_F (ChordAndDynamicItems, HairpinDrawsItsWedge)
 {
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();
@@ -233,7 +233,7 @@ TEST_F (Family14Items, HairpinDrawsItsWedge)
     EXPECT_LT (lines[0].arg (3), lines[1].arg (3));
 }
 
-TEST_F (Family14Items, ExpressionDefinitionGrowsTheRecordThroughTheBuffer)
+TEST_F (ChordAndDynamicItems, ExpressionDefinitionGrowsTheRecordThroughTheBuffer)
 {
     CItemBuffer buffer;
     Record e (CExpression::kType);
@@ -268,7 +268,7 @@ TEST_F (Family14Items, ExpressionDefinitionGrowsTheRecordThroughTheBuffer)
     EXPECT_EQ (buffer.After (item)->GetType(), CDynamic::kType);
 }
 
-TEST_F (Family14Items, ExpressionControllerOnlyForKindTwo)
+TEST_F (ChordAndDynamicItems, ExpressionControllerOnlyForKindTwo)
 {
     Record r (CExpression::kType);
     auto& x = r.As<CExpression>();
@@ -289,7 +289,7 @@ TEST_F (Family14Items, ExpressionControllerOnlyForKindTwo)
     EXPECT_EQ (x.font.size, 9);
 }
 
-TEST_F (Family14Items, ExpressionTrackNamesIgnoreCase)
+TEST_F (ChordAndDynamicItems, ExpressionTrackNamesIgnoreCase)
 {
     TExprDefinition def{};
     def.SetName ("PIZZ");
@@ -303,7 +303,7 @@ TEST_F (Family14Items, ExpressionTrackNamesIgnoreCase)
     EXPECT_FALSE (CExpression::IsTrackExpression (*item, 2));
 }
 
-TEST_F (Family14Items, TempoRamps)
+TEST_F (ChordAndDynamicItems, TempoRamps)
 {
     std::vector<std::array<int, 3>> points;
     TTempoSink sink{[&] (int clock, int value, int raw)
@@ -349,7 +349,7 @@ TEST_F (Family14Items, TempoRamps)
     EXPECT_FALSE (x.AddTempoRamp (refuse, 0, 3, false));
 }
 
-TEST_F (Family14Items, ExpressionEndBarPulledBackToTheLastBar)
+TEST_F (ChordAndDynamicItems, ExpressionEndBarPulledBackToTheLastBar)
 {
     test::FakeContext().barCount = 4;
     test::FakeContext().barIndex = 2;
@@ -361,7 +361,7 @@ TEST_F (Family14Items, ExpressionEndBarPulledBackToTheLastBar)
     EXPECT_EQ (x.endBar, 1);
 }
 
-TEST_F (Family14Items, LegacyChordBecomesAGuitarFrame)
+TEST_F (ChordAndDynamicItems, LegacyChordBecomesAGuitarFrame)
 {
     struct Case
     {
@@ -408,7 +408,7 @@ TEST_F (Family14Items, LegacyChordBecomesAGuitarFrame)
     }
 }
 
-TEST_F (Family14Items, OldLegacyChordIsMutedAndLosesItsParentheses)
+TEST_F (ChordAndDynamicItems, OldLegacyChordIsMutedAndLosesItsParentheses)
 {
     TItemScratch s;
     std::memset (s.bytes, 0, sizeof (s.bytes));
@@ -425,7 +425,7 @@ TEST_F (Family14Items, OldLegacyChordIsMutedAndLosesItsParentheses)
     EXPECT_TRUE (f.GetFlag (CGuitarFrame::kUseInternalTextBit));
 }
 
-TEST_F (Family14Items, LegacyChordTakesTheLibraryFrameOfItsMask)
+TEST_F (ChordAndDynamicItems, LegacyChordTakesTheLibraryFrameOfItsMask)
 {
     CGuitarFrame lib;
     InitFrameDefaults (lib);
@@ -449,7 +449,7 @@ TEST_F (Family14Items, LegacyChordTakesTheLibraryFrameOfItsMask)
     EXPECT_EQ (f.GetText(), "G");
 }
 
-TEST_F (Family14Items, ChordTransposition)
+TEST_F (ChordAndDynamicItems, ChordTransposition)
 {
     for (int key = 0; key < 15; ++key)
     {
@@ -474,7 +474,7 @@ TEST_F (Family14Items, ChordTransposition)
     EXPECT_EQ (c.RootCode(), 2);
 }
 
-TEST_F (Family14Items, MessaDiVoceFlipKeepsItsShape)
+TEST_F (ChordAndDynamicItems, MessaDiVoceFlipKeepsItsShape)
 {
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();
@@ -494,7 +494,7 @@ TEST_F (Family14Items, MessaDiVoceFlipKeepsItsShape)
     EXPECT_EQ (std::vector<int> (p.values, p.values + 7), (std::vector<int> { 110, 100, 90, 80, 70, 60, 50 }));
 }
 
-TEST_F (Family14Items, TextHairpinDrawsItsTextAndDashes)
+TEST_F (ChordAndDynamicItems, TextHairpinDrawsItsTextAndDashes)
 {
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();
@@ -516,7 +516,7 @@ TEST_F (Family14Items, TextHairpinDrawsItsTextAndDashes)
     EXPECT_EQ (artist.calls ("DrawLine").size(), 0u);
 }
 
-TEST_F (Family14Items, ExpressionLineAndPrinting)
+TEST_F (ChordAndDynamicItems, ExpressionLineAndPrinting)
 {
     CItemBuffer buffer;
     Record e (CExpression::kType);
@@ -542,7 +542,7 @@ TEST_F (Family14Items, ExpressionLineAndPrinting)
     EXPECT_TRUE (artist.log.empty());
 }
 
-TEST_F (Family14Items, GuitarFrameBoundsWithAndWithoutDiagram)
+TEST_F (ChordAndDynamicItems, GuitarFrameBoundsWithAndWithoutDiagram)
 {
     Record r (CGuitarFrame::kType);
     auto& f = r.As<CGuitarFrame>();
@@ -560,7 +560,7 @@ TEST_F (Family14Items, GuitarFrameBoundsWithAndWithoutDiagram)
     EXPECT_GT (artist.calls ("DrawLine").size(), 10u);
 }
 
-TEST_F (Family14Items, GuitarFrameClefChangeMovesRootAndBass)
+TEST_F (ChordAndDynamicItems, GuitarFrameClefChangeMovesRootAndBass)
 {
     Record r (CGuitarFrame::kType);
     auto& f = r.As<CGuitarFrame>();
@@ -573,7 +573,7 @@ TEST_F (Family14Items, GuitarFrameClefChangeMovesRootAndBass)
     EXPECT_EQ (f.bassEnharmonic, 1);
 }
 
-TEST_F (Family14Items, HairpinHitParts)
+TEST_F (ChordAndDynamicItems, HairpinHitParts)
 {
     Record r (CHairpin::kType);
     auto& h = r.As<CHairpin>();

@@ -38,7 +38,7 @@ bool IsWholeUtf8 (const juce::String& s)
 }
 } // namespace
 
-TEST (Family16BadInput, DamagedElementsReviveWithinBounds)
+TEST (TextAndJumpBadInput, DamagedElementsReviveWithinBounds)
 {
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
@@ -97,7 +97,7 @@ TEST (Family16BadInput, DamagedElementsReviveWithinBounds)
     }
 }
 
-TEST (Family16Handlers, EachCodeDispatchesToItsOwnRecord)
+TEST (TextAndJumpOps, EachCodeDispatchesToItsOwnRecord)
 {
     struct Case
     {
