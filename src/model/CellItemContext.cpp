@@ -535,7 +535,7 @@ int CCellItemContext::NotesInSpan (int staffIndex, int voice, int fromSlot, int 
 bool CCellItemContext::FindNextLyricX (int staffRow, int voice, int slot, int verse, int& x) const
 {
     int count = 0;
-    return CTrkBar::FindLyricX ({staffRow, voice}, slot, verse, x, count, nullptr) != nullptr;
+    return cell != nullptr && cell->FindLyricX ({staffRow, voice}, slot, verse, x, count, nullptr) != nullptr;
 }
 
 bool CCellItemContext::FindNoteAfter (int staffRow, int voice, int slot, int n, TNoteAt& out) const

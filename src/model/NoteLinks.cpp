@@ -263,8 +263,8 @@ CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, 
     count = 0;
     if (cellOut != nullptr)
         *cellOut = nullptr;
-    auto* start = DrawContext().cell;
-    if (start == nullptr || ! start->items.HasBuffer())
+    auto* start = this;
+    if (! start->items.HasBuffer())
         return nullptr;
     const auto* firstLine = start->GetLine();
     for (auto* cell = start; cell != nullptr;)
@@ -294,7 +294,6 @@ CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, 
                         x += juce::roundToInt (PageToView (cell->score, (float) passed->width));
             if (cellOut != nullptr)
                 *cellOut = cell;
-            CellSearch().foundCell = cell;
             return i;
         }
         cell = cell->IsLast() ? nullptr : cell->Neighbour (1);
