@@ -5,6 +5,7 @@
 #include "model/FontTable.h"
 #include "model/Line.h"
 #include "model/Score.h"
+#include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -304,6 +305,13 @@ int CCellItemContext::GetSystemMaxSpacing() const
 int CCellItemContext::GetSystemRightX() const
 {
     return line != nullptr && score != nullptr ? GetSystemRightEdge (*score, *line) : CItemContext::GetSystemRightX();
+}
+
+int CCellItemContext::GetSystemPiece() const
+{
+    // A measure's items carried onto later systems draw there while the walk over those
+    // systems counts them.
+    return PageDrawState().systemsPassed;
 }
 
 int CCellItemContext::GetSystemTopY() const
