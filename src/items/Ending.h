@@ -61,6 +61,8 @@ struct CEnding : CJumper
     void ScaleLegacyFontSize (int fileVersion);
     // Height of the line above the staff on the n-th system of the ending (0 = first).
     int LineHeight (int system) const;
+    // The bracket ends on the system being drawn (it does not go on to a later one).
+    bool EndsOnSystem() const;
 };
 #pragma pack(pop)
 

@@ -175,6 +175,9 @@ public:
     virtual bool IsFirstSystemOfPage() const { return true; }
     virtual int GetSystemFirstBarX() const { return 0; } // slot 0 of the system's first measure
     virtual int GetSystemRightX() const { return 1024; }
+    // The system of its run an item that reaches into later systems draws on: 0 the one
+    // it starts on, k the k-th following one.
+    virtual int GetSystemPiece() const { return 0; }
     virtual int GetSystemMaxSpacing() const { return 0; } // page units
     virtual bool IsOnFirstVisibleStaff() const { return true; }
     virtual int GetSystemTopY() const { return GetStaffTopY(); }

@@ -5,6 +5,7 @@
 #include "model/FontTable.h"
 #include "model/Line.h"
 #include "model/Score.h"
+#include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -306,6 +307,13 @@ int CCellItemContext::GetSystemRightX() const
     return line != nullptr && score != nullptr ? GetSystemRightEdge (*score, *line) : CItemContext::GetSystemRightX();
 }
 
+int CCellItemContext::GetSystemPiece() const
+{
+    // A measure's items carried onto later systems draw there while the walk over those
+    // systems counts them.
+    return PageDrawState().systemsPassed;
+}
+
 int CCellItemContext::GetSystemTopY() const
 {
     return GetStaffTopY();
@@ -535,7 +543,7 @@ int CCellItemContext::NotesInSpan (int staffIndex, int voice, int fromSlot, int 
 bool CCellItemContext::FindNextLyricX (int staffRow, int voice, int slot, int verse, int& x) const
 {
     int count = 0;
-    return CTrkBar::FindLyricX ({staffRow, voice}, slot, verse, x, count, nullptr) != nullptr;
+    return cell != nullptr && cell->FindLyricX ({staffRow, voice}, slot, verse, x, count, nullptr) != nullptr;
 }
 
 bool CCellItemContext::FindNoteAfter (int staffRow, int voice, int slot, int n, TNoteAt& out) const

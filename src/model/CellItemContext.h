@@ -54,6 +54,7 @@ public:
     bool IsFirstBarOfSystem() const override;
     int GetSystemFirstBarX() const override;
     int GetSystemRightX() const override;
+    int GetSystemPiece() const override;
     int GetSystemMaxSpacing() const override;
     int GetSystemTopY() const override;
     int GetSystemBottomY() const override;

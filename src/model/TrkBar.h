@@ -213,10 +213,11 @@ public:
     // from the nearest of the 16 cells before that has slurs), each once, while the list
     // holds fewer than capacity; true when any passes over it.
     bool CollectSlursOverNote (const CBarItem& note, std::vector<TAttached>& list, size_t capacity = 1204);
-    // From the drawing context's cell on: the first lyric of the verse and filter after the
-    // slot, with its left x in drawing units (systems passed on the way counted as lying
-    // side by side) and the number of notes met before it; null past the track's end.
-    static CBarItem* FindLyricX (TStaffVoice filter, int slot, int verse, int& x, int& count, CTrkBar** cellOut);
+    // From this cell on: the first lyric of the verse and filter after the slot, with its
+    // left x in drawing units (systems passed on the way counted as lying side by side),
+    // the number of notes met before it and the cell it stands in; null past the track's
+    // end.
+    CBarItem* FindLyricX (TStaffVoice filter, int slot, int verse, int& x, int& count, CTrkBar** cellOut);
     // Appends the notes and rests under one level of the beam (its staff, voice and grace
     // kind, from its start slot in its first measure to its end slot in its last);
     // returns the list's length.

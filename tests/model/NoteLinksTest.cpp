@@ -234,10 +234,9 @@ TEST_F (NoteLinks, TheNextLyricOfAVerseAndTheNotesBeforeIt)
     addLyric (0, 300, 0);
     addLyric (1, 100, 1); // another verse
     addLyric (1, 100, 0);
-    Cell (0).SetDrawContext();
     int x = 0, count = 0;
     CTrkBar* cell = nullptr;
-    auto* lyric = CTrkBar::FindLyricX ({ 0, 0 }, 300, 0, x, count, &cell);
+    auto* lyric = Cell (0).FindLyricX ({ 0, 0 }, 300, 0, x, count, &cell);
     ASSERT_NE (lyric, nullptr);
     EXPECT_EQ (cell, &Cell (1));
     EXPECT_EQ (static_cast<CLyric*> (lyric)->verse, 0);
@@ -246,8 +245,7 @@ TEST_F (NoteLinks, TheNextLyricOfAVerseAndTheNotesBeforeIt)
     const int width = CurrentArtist().GetTextWidth ("la");
     EXPECT_LE (std::abs (x - (BarSlotToX (score.bars[1], 100) - width / 2)), 1);
     // Nothing further: null at the end of the track.
-    Cell (1).SetDrawContext();
-    EXPECT_EQ (CTrkBar::FindLyricX ({ 0, 0 }, 100, 0, x, count, &cell), nullptr);
+    EXPECT_EQ (Cell (1).FindLyricX ({ 0, 0 }, 100, 0, x, count, &cell), nullptr);
     EXPECT_EQ (cell, nullptr);
 }
 

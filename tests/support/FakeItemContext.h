@@ -67,6 +67,7 @@ struct TFakeItemValues
     bool firstSystemOfPage = true;
     int systemFirstBarX = 0;
     int systemRightX = 1024;
+    int systemPiece = 0;
     int systemMaxSpacing = 0;
     bool onFirstVisibleStaff = true;
     int systemTopY = -16;
@@ -207,6 +208,7 @@ public:
     bool IsFirstSystemOfPage() const override { return firstSystemOfPage; }
     int GetSystemFirstBarX() const override { return systemFirstBarX; }
     int GetSystemRightX() const override { return systemRightX; }
+    int GetSystemPiece() const override { return systemPiece; }
     int GetSystemMaxSpacing() const override { return systemMaxSpacing; }
     bool IsOnFirstVisibleStaff() const override { return onFirstVisibleStaff; }
     int GetSystemTopY() const override { return systemTopY; }
