@@ -3,7 +3,8 @@
 // elements that other parts of the system write into it.
 
 #include "files/OpenResult.h"
-#include "files/XmlValues.h"
+#include "files/ScoreFile.h"
+#include "util/Xml.h"
 #include "items/ItemScratch.h"
 #include "model/FontTable.h"
 #include "model/Score.h"
@@ -15,7 +16,6 @@
 
 namespace kantorel
 {
-using namespace xmlvalues;
 
 namespace
 {
@@ -39,9 +39,9 @@ constexpr int64_t kMaxCells = 1 << 20; // about 140 MB of empty cells
 class ChildWalk
 {
 public:
-    explicit ChildWalk (const juce::XmlElement* parent) : next (parent != nullptr ? parent->getFirstChildElement() : nullptr) {}
+    explicit ChildWalk (const XmlNode* parent) : next (parent != nullptr ? parent->getFirstChildElement() : nullptr) {}
 
-    const juce::XmlElement* Take()
+    const XmlNode* Take()
     {
         const auto* child = next;
         if (next != nullptr)
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    const juce::XmlElement* next;
+    const XmlNode* next;
 };
 
 void NoteProblem (const juce::Result& r)
@@ -73,109 +73,109 @@ void ParseMargins (const juce::String& text, int32_t* out)
 }
 } // namespace
 
-void CScore::WriteXml (juce::XmlElement& root) const
+void CScore::WriteXml (XmlNode& root) const
 {
     auto& self = const_cast<CScore&> (*this);
     self.version = (int16_t) kFileVersion;
     self.minVersion = (int16_t) kMinReadVersion;
-    root.setAttribute ("version", VersionText (version));
-    root.setAttribute ("minVersion", VersionText (minVersion));
-    Set (root, "release", release);
-    Set (root, "fileType", fileType);
-    Set (root, "numTracks", tracks.Count());
-    Set (root, "numPages", scrollView ? 1 : pages.Count());
-    Set (root, "numLines", scrollView ? 1 : lines.Count());
-    Set (root, "numBars", bars.Count());
+    root.setAttribute ("version", FileVersionText (version));
+    root.setAttribute ("minVersion", FileVersionText (minVersion));
+    XmlSetNumber (root, "release", release);
+    XmlSetNumber (root, "fileType", fileType);
+    XmlSetNumber (root, "numTracks", tracks.Count());
+    XmlSetNumber (root, "numPages", scrollView ? 1 : pages.Count());
+    XmlSetNumber (root, "numLines", scrollView ? 1 : lines.Count());
+    XmlSetNumber (root, "numBars", bars.Count());
     if (extractPath.isNotEmpty())
         root.setAttribute ("extractPath", extractPath);
     if (extractNames.isNotEmpty())
         root.setAttribute ("extractNames", extractNames);
 
     auto& s = *root.createNewChildElement ("Settings");
-    SetBool (s, "showMargins", showMargins);
-    SetBool (s, "leftEdge", leftEdge);
-    SetBool (s, "transposed", transposed);
-    Set (s, "playRepeats", playRepeats);
-    Set (s, "playStyle", playStyle);
-    SetBool (s, "separations", separations);
-    SetBool (s, "filledRests", filledRests);
-    SetBool (s, "showRulers", showRulers);
-    SetBool (s, "showGrid", showGrid);
-    SetBool (s, "showVoiceColors", showVoiceColors);
-    SetBool (s, "centerSingleNotes", centerSingleNotes);
-    SetBool (s, "doubleBarAtEnd", doubleBarAtEnd);
-    Set (s, "multiRestPct", multiRestPct);
-    Set (s, "fontType", fontType);
-    Set (s, "capoPos", capoPos);
-    Set (s, "capoTextPos", capoTextPos);
-    SetBool (s, "rightJustifyTrackNames", rightJustifyTrackNames);
-    SetBool (s, "showGroupNames", showGroupNames);
-    SetBool (s, "showGroupAbbr", showGroupAbbr);
-    Set (s, "zoomPct", zoomPct);
-    Set (s, "viewtype", viewtype);
-    Set (s, "printPct", printPct);
-    SetBool (s, "showAsBooklet", showAsBooklet);
-    SetBool (s, "showInvisibles", showInvisibles);
+    XmlSetFlag (s, "showMargins", showMargins);
+    XmlSetFlag (s, "leftEdge", leftEdge);
+    XmlSetFlag (s, "transposed", transposed);
+    XmlSetNumber (s, "playRepeats", playRepeats);
+    XmlSetNumber (s, "playStyle", playStyle);
+    XmlSetFlag (s, "separations", separations);
+    XmlSetFlag (s, "filledRests", filledRests);
+    XmlSetFlag (s, "showRulers", showRulers);
+    XmlSetFlag (s, "showGrid", showGrid);
+    XmlSetFlag (s, "showVoiceColors", showVoiceColors);
+    XmlSetFlag (s, "centerSingleNotes", centerSingleNotes);
+    XmlSetFlag (s, "doubleBarAtEnd", doubleBarAtEnd);
+    XmlSetNumber (s, "multiRestPct", multiRestPct);
+    XmlSetNumber (s, "fontType", fontType);
+    XmlSetNumber (s, "capoPos", capoPos);
+    XmlSetNumber (s, "capoTextPos", capoTextPos);
+    XmlSetFlag (s, "rightJustifyTrackNames", rightJustifyTrackNames);
+    XmlSetFlag (s, "showGroupNames", showGroupNames);
+    XmlSetFlag (s, "showGroupAbbr", showGroupAbbr);
+    XmlSetNumber (s, "zoomPct", zoomPct);
+    XmlSetNumber (s, "viewtype", viewtype);
+    XmlSetNumber (s, "printPct", printPct);
+    XmlSetFlag (s, "showAsBooklet", showAsBooklet);
+    XmlSetFlag (s, "showInvisibles", showInvisibles);
     if (wingedRepeats)
-        SetBool (s, "wingedRepeats", wingedRepeats);
+        XmlSetFlag (s, "wingedRepeats", wingedRepeats);
     if (loweredAccidentals)
-        SetBool (s, "loweredAccidentals", loweredAccidentals);
-    Set (s, "background", background);
-    Set (s, "partBackground", partBackground);
+        XmlSetFlag (s, "loweredAccidentals", loweredAccidentals);
+    XmlSetNumber (s, "background", background);
+    XmlSetNumber (s, "partBackground", partBackground);
     XmlSetIntList (s, "voiceColors", voiceColors, 8);
 
     auto& chords = *s.createNewChildElement ("Chords");
-    SetBool (chords, "replaceOmit", replaceOmit);
-    SetBool (chords, "bassBelow", bassBelow);
-    Set (chords, "belowStyle", belowStyle);
-    SetBool (chords, "largeChords", largeChords);
-    SetBool (chords, "showFrames", showFrames);
-    SetBool (chords, "solidBarre", solidBarre);
-    SetBool (chords, "nashville", nashville);
-    SetBool (chords, "showLegend", showLegend);
-    SetBool (chords, "halfDim", halfDim);
+    XmlSetFlag (chords, "replaceOmit", replaceOmit);
+    XmlSetFlag (chords, "bassBelow", bassBelow);
+    XmlSetNumber (chords, "belowStyle", belowStyle);
+    XmlSetFlag (chords, "largeChords", largeChords);
+    XmlSetFlag (chords, "showFrames", showFrames);
+    XmlSetFlag (chords, "solidBarre", solidBarre);
+    XmlSetFlag (chords, "nashville", nashville);
+    XmlSetFlag (chords, "showLegend", showLegend);
+    XmlSetFlag (chords, "halfDim", halfDim);
     for (int k = 0; k < 5; ++k)
     {
         auto& kind = *chords.createNewChildElement (kChordKinds[k]);
-        Set (kind, "spelling", spelling[k]);
-        Set (kind, "baseline", baseline[k]);
-        Set (kind, "scale", scale[k]);
+        XmlSetNumber (kind, "spelling", spelling[k]);
+        XmlSetNumber (kind, "baseline", baseline[k]);
+        XmlSetNumber (kind, "scale", scale[k]);
     }
     auto& paren = *chords.createNewChildElement ("Parentheses");
-    Set (paren, "alterations", alterations);
-    Set (paren, "modifiers", modifiers);
-    Set (paren, "major7th", major7th);
+    XmlSetNumber (paren, "alterations", alterations);
+    XmlSetNumber (paren, "modifiers", modifiers);
+    XmlSetNumber (paren, "major7th", major7th);
 
     auto& tc = *s.createNewChildElement ("TimeCode");
-    Set (tc, "pos", timeCodePos);
-    Set (tc, "atEnd", timeCodeAtEnd);
-    Set (tc, "type", timeCodeType);
-    Set (tc, "hideFirst", timeCodeHideFirst);
-    Set (tc, "drawGrid", timeCodeDrawGrid);
-    Set (tc, "centerText", timeCodeCenterText);
-    Set (tc, "frames", frames);
-    Set (tc, "start", timeCodePos);
-    Set (tc, "videoAtTime", videoAtTime);
-    Set (tc, "videoFromTime", videoFromTime);
+    XmlSetNumber (tc, "pos", timeCodePos);
+    XmlSetNumber (tc, "atEnd", timeCodeAtEnd);
+    XmlSetNumber (tc, "type", timeCodeType);
+    XmlSetNumber (tc, "hideFirst", timeCodeHideFirst);
+    XmlSetNumber (tc, "drawGrid", timeCodeDrawGrid);
+    XmlSetNumber (tc, "centerText", timeCodeCenterText);
+    XmlSetNumber (tc, "frames", frames);
+    XmlSetNumber (tc, "start", timeCodePos);
+    XmlSetNumber (tc, "videoAtTime", videoAtTime);
+    XmlSetNumber (tc, "videoFromTime", videoFromTime);
 
     if (Prefs().PalettesWithScore && toolPanelState != nullptr)
-        s.addChildElement (new juce::XmlElement (*toolPanelState));
+        s.addCopyOf (*toolPanelState);
 
     auto& paper = *s.createNewChildElement ("Paper");
-    Set (paper, "width", width);
-    Set (paper, "height", height);
+    XmlSetNumber (paper, "width", width);
+    XmlSetNumber (paper, "height", height);
     paper.setAttribute ("margin", juce::String (leftMargin) + " " + juce::String (topMargin) + " "
                                       + juce::String (rightMargin) + " " + juce::String (bottomMargin));
-    Set (paper, "marginType", marginType);
-    SetBool (paper, "landScape", landScape);
-    Set (paper, "numberSystem", numberSystem);
+    XmlSetNumber (paper, "marginType", marginType);
+    XmlSetFlag (paper, "landScape", landScape);
+    XmlSetNumber (paper, "numberSystem", numberSystem);
 
     auto& hw = *s.createNewChildElement ("HollywoodLines");
-    Set (hw, "lineWidth", lineWidth);
-    Set (hw, "lineXOffset", lineXOffset);
-    Set (hw, "lineYOffset", lineYOffset);
-    Set (hw, "topGap", topGap);
-    Set (hw, "bottomGap", bottomGap);
+    XmlSetNumber (hw, "lineWidth", lineWidth);
+    XmlSetNumber (hw, "lineXOffset", lineXOffset);
+    XmlSetNumber (hw, "lineYOffset", lineYOffset);
+    XmlSetNumber (hw, "topGap", topGap);
+    XmlSetNumber (hw, "bottomGap", bottomGap);
 
     for (int set = 0; set < 3; ++set)
     {
@@ -228,7 +228,7 @@ void CScore::WriteXml (juce::XmlElement& root) const
     for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
         if (auto e = WriteItemXml (*item))
         {
-            pageItemList.addChildElement (e.release());
+            pageItemList.addCopyOf (*e);
             ++written;
         }
     pageItemList.setAttribute ("numItems", written);
@@ -239,16 +239,16 @@ void CScore::WriteXml (juce::XmlElement& root) const
     CAudioEngine::WriteGraphXml (audioGraph, root);
 }
 
-int CScore::ReadXml (const juce::XmlElement& root)
+int CScore::ReadXml (const XmlNode& root)
 {
     if (root.hasAttribute ("version"))
-        version = (int16_t) ParseVersion (root.getStringAttribute ("version"));
+        version = (int16_t) ParseFileVersion (root.getStringAttribute ("version"));
     if (root.hasAttribute ("minVersion"))
-        minVersion = (int16_t) ParseVersion (root.getStringAttribute ("minVersion"));
+        minVersion = (int16_t) ParseFileVersion (root.getStringAttribute ("minVersion"));
     const int fileVersion = version;
     extractPath = root.getStringAttribute ("extractPath");
     extractNames = root.getStringAttribute ("extractNames");
-    Get (root, "release", release);
+    XmlReadField (root, "release", release);
 
     const int64_t numTracks = XmlNumberAttribute (root, "numTracks").value_or (0);
     const int64_t numPages = XmlNumberAttribute (root, "numPages").value_or (0);
@@ -273,101 +273,101 @@ int CScore::ReadXml (const juce::XmlElement& root)
 
     if (const auto* s = XmlFindChild (root, "Settings"))
     {
-        GetBool (*s, "showMargins", showMargins);
-        GetBool (*s, "leftEdge", leftEdge);
-        GetBool (*s, "transposed", transposed);
-        Get (*s, "playRepeats", playRepeats);
-        Get (*s, "playStyle", playStyle);
-        GetBool (*s, "separations", separations);
-        GetBool (*s, "filledRests", filledRests);
-        GetBool (*s, "showRulers", showRulers);
-        GetBool (*s, "showGrid", showGrid);
-        GetBool (*s, "showVoiceColors", showVoiceColors);
-        GetBool (*s, "centerSingleNotes", centerSingleNotes);
-        GetBool (*s, "doubleBarAtEnd", doubleBarAtEnd);
-        Get (*s, "multiRestPct", multiRestPct);
-        Get (*s, "fontType", fontType);
-        Get (*s, "capoPos", capoPos);
-        Get (*s, "capoTextPos", capoTextPos);
-        GetBool (*s, "rightJustifyTrackNames", rightJustifyTrackNames);
-        GetBool (*s, "showGroupNames", showGroupNames);
-        GetBool (*s, "showGroupAbbr", showGroupAbbr);
-        Get (*s, "zoomPct", zoomPct);
-        Get (*s, "viewtype", viewtype);
-        Get (*s, "printPct", printPct);
-        GetBool (*s, "showAsBooklet", showAsBooklet);
-        GetBool (*s, "showInvisibles", showInvisibles);
-        GetBool (*s, "wingedRepeats", wingedRepeats);
-        GetBool (*s, "loweredAccidentals", loweredAccidentals);
-        Get (*s, "background", background);
-        Get (*s, "partBackground", partBackground);
+        XmlReadFlag (*s, "showMargins", showMargins);
+        XmlReadFlag (*s, "leftEdge", leftEdge);
+        XmlReadFlag (*s, "transposed", transposed);
+        XmlReadField (*s, "playRepeats", playRepeats);
+        XmlReadField (*s, "playStyle", playStyle);
+        XmlReadFlag (*s, "separations", separations);
+        XmlReadFlag (*s, "filledRests", filledRests);
+        XmlReadFlag (*s, "showRulers", showRulers);
+        XmlReadFlag (*s, "showGrid", showGrid);
+        XmlReadFlag (*s, "showVoiceColors", showVoiceColors);
+        XmlReadFlag (*s, "centerSingleNotes", centerSingleNotes);
+        XmlReadFlag (*s, "doubleBarAtEnd", doubleBarAtEnd);
+        XmlReadField (*s, "multiRestPct", multiRestPct);
+        XmlReadField (*s, "fontType", fontType);
+        XmlReadField (*s, "capoPos", capoPos);
+        XmlReadField (*s, "capoTextPos", capoTextPos);
+        XmlReadFlag (*s, "rightJustifyTrackNames", rightJustifyTrackNames);
+        XmlReadFlag (*s, "showGroupNames", showGroupNames);
+        XmlReadFlag (*s, "showGroupAbbr", showGroupAbbr);
+        XmlReadField (*s, "zoomPct", zoomPct);
+        XmlReadField (*s, "viewtype", viewtype);
+        XmlReadField (*s, "printPct", printPct);
+        XmlReadFlag (*s, "showAsBooklet", showAsBooklet);
+        XmlReadFlag (*s, "showInvisibles", showInvisibles);
+        XmlReadFlag (*s, "wingedRepeats", wingedRepeats);
+        XmlReadFlag (*s, "loweredAccidentals", loweredAccidentals);
+        XmlReadField (*s, "background", background);
+        XmlReadField (*s, "partBackground", partBackground);
         XmlGetIntList (*s, "voiceColors", voiceColors, 8);
 
         if (const auto* c = XmlFindChild (*s, "Chords"))
         {
             if (s->hasAttribute ("framesOff"))
                 showFrames = ! XmlTextIsTrue (s->getStringAttribute ("framesOff").trimStart());
-            GetBool (*c, "replaceOmit", replaceOmit);
-            GetBool (*c, "bassBelow", bassBelow);
-            Get (*c, "belowStyle", belowStyle);
-            GetBool (*c, "largeChords", largeChords);
-            GetBool (*c, "showFrames", showFrames);
-            GetBool (*c, "solidBarre", solidBarre);
-            GetBool (*c, "nashville", nashville);
-            GetBool (*c, "showLegend", showLegend);
-            GetBool (*c, "halfDim", halfDim);
+            XmlReadFlag (*c, "replaceOmit", replaceOmit);
+            XmlReadFlag (*c, "bassBelow", bassBelow);
+            XmlReadField (*c, "belowStyle", belowStyle);
+            XmlReadFlag (*c, "largeChords", largeChords);
+            XmlReadFlag (*c, "showFrames", showFrames);
+            XmlReadFlag (*c, "solidBarre", solidBarre);
+            XmlReadFlag (*c, "nashville", nashville);
+            XmlReadFlag (*c, "showLegend", showLegend);
+            XmlReadFlag (*c, "halfDim", halfDim);
             for (int k = 0; k < 5; ++k)
                 if (const auto* kind = XmlFindChild (*c, kChordKinds[k]))
                 {
-                    Get (*kind, "spelling", spelling[k]);
-                    Get (*kind, "baseline", baseline[k]);
-                    Get (*kind, "scale", scale[k]);
+                    XmlReadField (*kind, "spelling", spelling[k]);
+                    XmlReadField (*kind, "baseline", baseline[k]);
+                    XmlReadField (*kind, "scale", scale[k]);
                 }
             if (const auto* p = XmlFindChild (*c, "Parentheses"))
             {
-                Get (*p, "alterations", alterations);
-                Get (*p, "modifiers", modifiers);
-                Get (*p, "major7th", major7th);
+                XmlReadField (*p, "alterations", alterations);
+                XmlReadField (*p, "modifiers", modifiers);
+                XmlReadField (*p, "major7th", major7th);
             }
         }
         if (const auto* tc = XmlFindChild (*s, "TimeCode"))
         {
-            Get (*tc, "pos", timeCodePos);
-            Get (*tc, "start", timeCodePos);
-            Get (*tc, "atEnd", timeCodeAtEnd);
-            Get (*tc, "type", timeCodeType);
-            Get (*tc, "hideFirst", timeCodeHideFirst);
-            Get (*tc, "drawGrid", timeCodeDrawGrid);
-            Get (*tc, "centerText", timeCodeCenterText);
-            Get (*tc, "frames", frames);
-            Get (*tc, "videoAtTime", videoAtTime);
-            Get (*tc, "videoFromTime", videoFromTime);
+            XmlReadField (*tc, "pos", timeCodePos);
+            XmlReadField (*tc, "start", timeCodePos);
+            XmlReadField (*tc, "atEnd", timeCodeAtEnd);
+            XmlReadField (*tc, "type", timeCodeType);
+            XmlReadField (*tc, "hideFirst", timeCodeHideFirst);
+            XmlReadField (*tc, "drawGrid", timeCodeDrawGrid);
+            XmlReadField (*tc, "centerText", timeCodeCenterText);
+            XmlReadField (*tc, "frames", frames);
+            XmlReadField (*tc, "videoAtTime", videoAtTime);
+            XmlReadField (*tc, "videoFromTime", videoFromTime);
         }
         toolPanelState.reset();
         if (! Files().previewOpen)
             if (const auto* tp = XmlFindChild (*s, "ToolPanel"))
-                toolPanelState = std::make_unique<juce::XmlElement> (*tp);
+                toolPanelState = XmlTree::Make (*tp);
         if (const auto* paper = XmlFindChild (*s, "Paper"))
         {
-            Get (*paper, "width", width);
-            Get (*paper, "height", height);
+            XmlReadField (*paper, "width", width);
+            XmlReadField (*paper, "height", height);
             if (paper->hasAttribute ("margin"))
             {
                 int32_t m[4] { leftMargin, topMargin, rightMargin, bottomMargin };
                 ParseMargins (paper->getStringAttribute ("margin"), m);
                 leftMargin = m[0], topMargin = m[1], rightMargin = m[2], bottomMargin = m[3];
             }
-            Get (*paper, "marginType", marginType);
-            GetBool (*paper, "landScape", landScape);
-            Get (*paper, "numberSystem", numberSystem);
+            XmlReadField (*paper, "marginType", marginType);
+            XmlReadFlag (*paper, "landScape", landScape);
+            XmlReadField (*paper, "numberSystem", numberSystem);
         }
         if (const auto* hw = XmlFindChild (*s, "HollywoodLines"))
         {
-            Get (*hw, "lineWidth", lineWidth);
-            Get (*hw, "lineXOffset", lineXOffset);
-            Get (*hw, "lineYOffset", lineYOffset);
-            Get (*hw, "topGap", topGap);
-            Get (*hw, "bottomGap", bottomGap);
+            XmlReadField (*hw, "lineWidth", lineWidth);
+            XmlReadField (*hw, "lineXOffset", lineXOffset);
+            XmlReadField (*hw, "lineYOffset", lineYOffset);
+            XmlReadField (*hw, "topGap", topGap);
+            XmlReadField (*hw, "bottomGap", bottomGap);
             if (lineWidth == 0)
                 lineWidth = 12;
         }

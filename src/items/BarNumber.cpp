@@ -2,11 +2,11 @@
 
 #include "edit/DragTask.h"
 #include "items/Family15Handlers.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 #include <cstring>
 
@@ -242,7 +242,7 @@ void CBarNumber::DropAt (TDragContext& context)
         Ops().FindPartner (*this);
 }
 
-void CBarNumber::WriteXml (juce::XmlElement& e) const
+void CBarNumber::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (ShowsEnclosure())
@@ -269,7 +269,7 @@ void CBarNumber::WriteXml (juce::XmlElement& e) const
     WriteEnclosureXml (enclosure, e);
 }
 
-void CBarNumber::ReadXml (const juce::XmlElement& e)
+void CBarNumber::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     SetShowEnclosure (XmlGetBool (e, "showEnclosure", false));

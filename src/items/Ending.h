@@ -5,6 +5,7 @@
 
 #include "items/Jumper.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -47,8 +48,8 @@ struct CEnding : CJumper
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void RemapFonts (const TFontStorage&) {}
     void DrawSegment (CArtist&, bool selected);
     bool HitBounds (TPoint) const;

@@ -5,13 +5,13 @@
 #include "items/Family15Handlers.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/CellServices.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 #include <cmath>
 #include <cstring>
@@ -296,7 +296,7 @@ void CGlissando::ScaleLegacyFontSize (int fileVersion)
         fontSize = (int16_t) (fontSize * 0.7 + 0.5);
 }
 
-void CGlissando::WriteXml (juce::XmlElement& e) const
+void CGlissando::WriteXml (XmlNode& e) const
 {
     WriteTieXml (e);
     if (style == 1)
@@ -312,7 +312,7 @@ void CGlissando::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "childOffsets", childOffsets, 5);
 }
 
-void CGlissando::ReadXml (const juce::XmlElement& e)
+void CGlissando::ReadXml (const XmlNode& e)
 {
     ReadTieXml (e);
     if (XmlGetBool (e, "wavy", false))

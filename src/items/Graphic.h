@@ -6,6 +6,7 @@
 #include "items/BarItem.h"
 #include "model/CellServices.h"
 #include "model/Family15Services.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -64,8 +65,8 @@ struct CGraphic : CBarItem
     void Drag (TDragContext&);
     void Nudge (int dx, int dy);
     void UpgradeLegacy();
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
     bool HitBounds (TPoint) const;
     int GetAnchorData (TPlayback& out) const
@@ -103,8 +104,8 @@ struct CGrRndRect : CGraphic
     static constexpr int kCode = 66;
     static constexpr int kSize = 78;
     void UpgradeLegacy();
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
 };
 
 struct CGrLine : CGraphic
@@ -124,8 +125,8 @@ struct CGrCurve : CGraphic
     TPoint GetMidPoint (int index) const; // in drawing units
     void Drag (TDragContext&);
     void UpgradeLegacy();
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
     bool HitBounds (TPoint) const;
     int GetCorners (TPoint* corners) const;

@@ -6,7 +6,7 @@
 #include "items/ChordNames.h"
 #include "items/ChordSymbol.h"
 #include "items/Pitch.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/Family14Services.h"
 #include "render/Artist.h"
@@ -14,7 +14,6 @@
 #include "settings/ChordSuffixTable.h"
 #include "settings/GuitarLib.h"
 #include "items/Utf8Field.h"
-#include "settings/XmlCodecs.h"
 
 #include <cstring>
 
@@ -67,7 +66,7 @@ void CGuitarFrame::SetText (const juce::String& s)
     CopyUtf8Field (s, text, kTextBytes);
 }
 
-void CGuitarFrame::WriteXml (juce::XmlElement& e) const
+void CGuitarFrame::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("root", root);
@@ -116,7 +115,7 @@ void CGuitarFrame::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "childOffset", childOffset, 2);
 }
 
-void CGuitarFrame::ReadXml (const juce::XmlElement& e)
+void CGuitarFrame::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     auto byte = [&] (const char* name) { return (uint8_t) XmlGetInt (e, name, 0, 0, 255); };

@@ -2,12 +2,11 @@
 
 #include "edit/DragTask.h"
 #include "items/Family15Handlers.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 namespace kantorel
 {
@@ -155,7 +154,7 @@ void CHarpPed::Drag (TDragContext& c)
     vOffset = (int16_t) (vOffset + c.dy);
 }
 
-void CHarpPed::WriteXml (juce::XmlElement& e) const
+void CHarpPed::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", pedalType);
@@ -168,7 +167,7 @@ void CHarpPed::WriteXml (juce::XmlElement& e) const
     XmlSetIntList (e, "data", values, 8);
 }
 
-void CHarpPed::ReadXml (const juce::XmlElement& e)
+void CHarpPed::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     pedalType = (int8_t) XmlGetInt (e, "type", 0, -128, 127);

@@ -5,7 +5,8 @@
 #include "model/Family16Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 
 #include <charconv>
 #include <cmath>
@@ -140,7 +141,7 @@ void CHitPoint::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-void CHitPoint::WriteXml (juce::XmlElement& e) const
+void CHitPoint::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     XmlSetItemFontAttribute (e, "font", font);
@@ -155,7 +156,7 @@ void CHitPoint::WriteXml (juce::XmlElement& e) const
     WriteEnclosureXml (enclosure, e);
 }
 
-void CHitPoint::ReadXml (const juce::XmlElement& e)
+void CHitPoint::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     XmlGetItemFontAttribute (e, "font", font);

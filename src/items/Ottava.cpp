@@ -2,11 +2,10 @@
 
 #include "edit/DragTask.h"
 #include "items/Family15Handlers.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 namespace kantorel
 {
@@ -335,7 +334,7 @@ void COttava::UpgradeLegacy()
     pitchOffset = (int16_t) PitchOffsetOfType (OttavaType());
 }
 
-void COttava::WriteXml (juce::XmlElement& e) const
+void COttava::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (HasFlag (kDashed))
@@ -358,7 +357,7 @@ void COttava::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "lineVOffsets", lineVOffsets, 16);
 }
 
-void COttava::ReadXml (const juce::XmlElement& e)
+void COttava::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     ottFlags = 0;

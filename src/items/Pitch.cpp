@@ -1,5 +1,5 @@
 #include "items/Pitch.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 #include <cstring>

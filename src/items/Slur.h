@@ -4,6 +4,7 @@
 
 #include "items/TieType.h"
 #include "model/CellServices.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -45,8 +46,8 @@ struct CSlur : CTieType
     // span; with Alt or Ctrl the whole slur moves.
     void DragBy (int target, int dx, int dy, int alongSpan, bool whole);
     void Delete();
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 #pragma pack(pop)
 static_assert (sizeof (CSlur) == CSlur::kSize);

@@ -3,7 +3,8 @@
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -213,7 +214,7 @@ void CSymbol::UpgradeLegacyData (int fileVersion)
     size = kFixedSize;
 }
 
-void CSymbol::WriteXml (juce::XmlElement& e) const
+void CSymbol::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (hOffset != 0)
@@ -228,7 +229,7 @@ void CSymbol::WriteXml (juce::XmlElement& e) const
     playback.WriteXml (*e.createNewChildElement ("Playback"));
 }
 
-void CSymbol::ReadXml (const juce::XmlElement& e)
+void CSymbol::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     XmlReadNumber (e, "hOffset", hOffset, -32768, 32767);

@@ -3,9 +3,8 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 #include <cmath>
 #include <vector>
@@ -427,7 +426,7 @@ void CTuplet::DeleteWith (CRawHead* const* notes, int count)
     MarkDeleted();
 }
 
-void CTuplet::WriteXml (juce::XmlElement& e) const
+void CTuplet::WriteXml (XmlNode& e) const
 {
     WriteTieXml (e);
     const std::pair<const char*, uint8_t> flags[] = {{"hasBracket", kHasBracket}, {"hasSlur", kHasSlur},
@@ -446,7 +445,7 @@ void CTuplet::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "childOffsets", childOffsets, 5);
 }
 
-void CTuplet::ReadXml (const juce::XmlElement& e)
+void CTuplet::ReadXml (const XmlNode& e)
 {
     ReadTieXml (e);
     tupletFlags = 0;

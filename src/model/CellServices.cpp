@@ -1,10 +1,9 @@
 #include "model/CellServices.h"
 
 #include "items/ItemOps.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/TrkBar.h"
-#include "settings/XmlCodecs.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "model/Family16Services.h"
 
 #include "app/TextFunctions.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cmath>
 

@@ -3,6 +3,7 @@
 // drawn on it, with its "Page" element; and the text codes of headers and footers.
 
 #include "model/ArrayItem.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -38,8 +39,8 @@ public:
     void SetVerticalScale (int overflow);
 
     // Appends a "Page" child to the parent.
-    void WriteXml (juce::XmlElement& parent) const;
-    void ReadXml (const juce::XmlElement& element);
+    void WriteXml (XmlNode& parent) const;
+    void ReadXml (const XmlNode& element);
     // Older files: the page body is read by the native-files reader; here the page gets
     // its defaults.
     void ReadLegacy (CScore& score, CChunkReader& reader);

@@ -21,6 +21,7 @@
 #include "items/GroupName.h"
 #include "items/HitPoint.h"
 #include "model/Family15Services.h"
+#include "util/Xml.h"
 
 #include <array>
 #include <memory>
@@ -41,8 +42,8 @@ struct TTitleBlock
     void SetLine (int line, const juce::String& lineText);
     // Spreads a multi-line text over the lines from first on; an empty text clears line first.
     void SetLines (int first, const juce::String& lines);
-    void WriteXml (juce::XmlElement& element) const;
-    void ReadXml (const juce::XmlElement& element);
+    void WriteXml (XmlNode& element) const;
+    void ReadXml (const XmlNode& element);
     // One "TITL" chunk of an older binary score file.
     void ReadChunk (CChunkReader& reader);
     int32_t xOffset = 0;
@@ -67,8 +68,8 @@ struct THeaderItem
     // Title-page file form (src/files/TitlePage.cpp).
     juce::String GetText() const { return text; }
     void SetText (const juce::String& t);
-    void WriteXml (juce::XmlElement& element) const;
-    void ReadXml (const juce::XmlElement& element);
+    void WriteXml (XmlNode& element) const;
+    void ReadXml (const XmlNode& element);
     // One "TITL" chunk of an older binary score file.
     void ReadChunk (CChunkReader& reader);
     bool allPages = false;
@@ -139,8 +140,8 @@ public:
     // Writes the compressed form through a temporary file beside the target; the failure
     // leaves the target as it was and the document marked changed.
     juce::Result SaveXml (const juce::String& path);
-    void WriteXml (juce::XmlElement& root) const;
-    int ReadXml (const juce::XmlElement& root);
+    void WriteXml (XmlNode& root) const;
+    int ReadXml (const XmlNode& root);
     // New-score skeleton: tracks, measures in 4/4, the systems and pages they need.
     bool InitNew (int trackCount, int barCount, bool breakSystems);
     // Cached structure counts: tracks, pages, systems, measures (pages and systems 1 in
@@ -411,7 +412,7 @@ public:
     THeaderItem headerItems[4];
     juce::String extractPath, extractNames, printName;
     std::vector<TGroupName> groupNames; // staff-group names, by track range
-    std::unique_ptr<juce::XmlElement> toolPanelState;
+    XmlTreePtr toolPanelState;
     // Time-code settings ("TimeCode"); frames, videoAtTime and videoFromTime above.
     uint8_t timeCodePos = 0, timeCodeAtEnd = 0, timeCodeType = 0, timeCodeHideFirst = 0, timeCodeDrawGrid = 0,
             timeCodeCenterText = 0;
@@ -432,12 +433,12 @@ public:
     void ReadTitleChunks (CChunkReader& reader);
     // Some cell of a track or a page-attached item shows the picture of the id.
     bool IsImageUsed (int16_t id) const;
-    void WriteActiveParts (juce::XmlElement& parent) const;
-    void ReadActiveParts (const juce::XmlElement& parent);
-    static void WritePartRecord (const TPartInfo& part, juce::XmlElement& element);
-    static void ReadPartRecord (TPartInfo& part, const juce::XmlElement& element);
-    static void WritePartList (const std::vector<TPartInfo>& list, juce::XmlElement& element);
-    static void ReadPartList (std::vector<TPartInfo>& list, const juce::XmlElement& element);
+    void WriteActiveParts (XmlNode& parent) const;
+    void ReadActiveParts (const XmlNode& parent);
+    static void WritePartRecord (const TPartInfo& part, XmlNode& element);
+    static void ReadPartRecord (TPartInfo& part, const XmlNode& element);
+    static void WritePartList (const std::vector<TPartInfo>& list, XmlNode& element);
+    static void ReadPartList (std::vector<TPartInfo>& list, const XmlNode& element);
     // Devices, video, images, hit points and group names, and back; ReadMediaXml
     // fills the device table that ApplyDeviceRemap uses once the graph is read.
     struct TDeviceRemap
@@ -445,8 +446,8 @@ public:
         int32_t stored = 0, present = 0;
         juce::StringArray definitions;
     };
-    void WriteMediaXml (juce::XmlElement& root) const;
-    void ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRemap>& remap);
+    void WriteMediaXml (XmlNode& root) const;
+    void ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap);
     void ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap);
     // The passes after reading: structure, measure lengths, items moved out of cells.
     void RunReadPasses (int fileVersion);

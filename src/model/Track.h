@@ -7,6 +7,7 @@
 #include "model/FontDesc.h"
 #include "model/Playback.h"
 #include "model/TrkBar.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -92,8 +93,8 @@ public:
     void ReadLegacy (CScore& score, CChunkReader& reader);
     // The "Track" element of the score file (TrackXml.cpp): appended to the parent, and
     // read into a track that was reset.
-    void WriteXml (juce::XmlElement& parent) const;
-    void ReadXml (const juce::XmlElement& element);
+    void WriteXml (XmlNode& parent) const;
+    void ReadXml (const XmlNode& element);
 
     int32_t mainViewValue = 0;
     int32_t imageIndex = 0;

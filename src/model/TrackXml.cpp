@@ -4,7 +4,7 @@
 #include "model/FontTable.h"
 #include "model/Score.h"
 #include "model/Track.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cstring>
 #include <memory>
@@ -14,24 +14,24 @@ namespace kantorel
 namespace
 {
 template <typename T>
-void Get (const juce::XmlElement& e, const char* name, T& field)
+void Get (const XmlNode& e, const char* name, T& field)
 {
     if (auto v = XmlNumberAttribute (e, juce::Identifier (name)))
         field = (T) (uint64_t) *v;
 }
 // By value: the voice and drum records are packed.
 template <typename T>
-T Val (const juce::XmlElement& e, const char* name, T value)
+T Val (const XmlNode& e, const char* name, T value)
 {
     Get (e, name, value);
     return value;
 }
-void GetBit (const juce::XmlElement& e, const char* name, uint8_t& flags, uint8_t bit)
+void GetBit (const XmlNode& e, const char* name, uint8_t& flags, uint8_t bit)
 {
     if (e.hasAttribute (name))
         flags = (uint8_t) (XmlTextIsTrue (e.getStringAttribute (name).trimStart()) ? flags | bit : flags & ~bit);
 }
-void SetBit (juce::XmlElement& e, const char* name, uint8_t flags, uint8_t bit)
+void SetBit (XmlNode& e, const char* name, uint8_t flags, uint8_t bit)
 {
     e.setAttribute (name, (flags & bit) != 0 ? 1 : 0);
 }
@@ -53,7 +53,7 @@ void SetField (char* field, int bytes, const juce::String& text)
 constexpr const char* kDrawNames[6] = { "drawLegers", "drawClefs", "drawMeters", "drawKeySigs", "drawBarline", "drawFillRests" };
 } // namespace
 
-void CTrack::WriteXml (juce::XmlElement& parent) const
+void CTrack::WriteXml (XmlNode& parent) const
 {
     auto& e = *parent.createNewChildElement ("Track");
     CArrayItem::WriteXml (e);
@@ -143,7 +143,7 @@ void CTrack::WriteXml (juce::XmlElement& parent) const
     // The playback lists: an articulation entry with nothing but its name is left out,
     // and a list without entries altogether.
     const auto writeList = [&e] (const char* tag, const TPlaybackTable& table, int count, bool articulations) {
-        auto list = std::make_unique<juce::XmlElement> (tag);
+        auto list = XmlTree::Make (tag);
         for (int i = 0; i < count; ++i)
         {
             auto record = table.entries[i];
@@ -152,12 +152,12 @@ void CTrack::WriteXml (juce::XmlElement& parent) const
             pe.setAttribute ("name", articulations ? ArticulationEntryName (i) : ExpressionEntryName (i));
             record.WriteXml (pe);
             if (articulations && pe.getNumAttributes() <= 1)
-                list->removeChildElement (&pe, true);
+                list->removeChildElement (&pe);
         }
         if (list->getNumChildElements() > 0)
         {
             list->setAttribute ("number", list->getNumChildElements());
-            e.addChildElement (list.release());
+            e.addCopyOf (*list);
         }
     };
     writeList ("Articulations", articulationTable, kStoredArticulations, true);
@@ -167,7 +167,7 @@ void CTrack::WriteXml (juce::XmlElement& parent) const
     dyn.setAttribute ("volumeController", volumeController);
 }
 
-void CTrack::ReadXml (const juce::XmlElement& e)
+void CTrack::ReadXml (const XmlNode& e)
 {
     CArrayItem::ReadXml (e);
     SetField (name, kNameBytes, e.getStringAttribute ("name"));
@@ -245,9 +245,9 @@ void CTrack::ReadXml (const juce::XmlElement& e)
     {
         int64_t n = XmlNumberAttribute (*vs, "number").value_or (kNumVoices);
         numVoices = (uint8_t) std::clamp<int64_t> (n, 0, kNumVoices);
-        for (int i = 0; i < numVoices; ++i)
+        const auto* ve = vs->getFirstChildElement();
+        for (int i = 0; i < numVoices; ++i, ve = ve != nullptr ? ve->getNextElement() : nullptr)
         {
-            const auto* ve = vs->getChildElement (i);
             if (ve == nullptr)
                 continue;
             auto& v = voices[i];
@@ -278,8 +278,9 @@ void CTrack::ReadXml (const juce::XmlElement& e)
         if (const auto* dp = XmlFindChild (e, "DrumParts"))
         {
             const int n = (int) std::clamp<int64_t> (XmlNumberAttribute (*dp, "number").value_or (0), 0, kNumDrumParts);
-            for (int i = 0; i < n; ++i)
-                if (const auto* pe = dp->getChildElement (i))
+            const auto* next = dp->getFirstChildElement();
+            for (int i = 0; i < n; ++i, next = next != nullptr ? next->getNextElement() : nullptr)
+                if (const auto* pe = next)
                 {
                     auto& d = drumMap[i];
                     d.staffPos = Val (*pe, "staffPos", d.staffPos);

@@ -7,6 +7,7 @@
 #include "model/Owned.h"
 #include "model/Bar.h"
 #include "model/StaffVoice.h"
+#include "util/Xml.h"
 
 #include <vector>
 
@@ -306,11 +307,11 @@ public:
 
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
     // as "ossiaAbove" and "ossiaBelow" when not zero.
-    void WriteXml (juce::XmlElement& parent) const;
+    void WriteXml (XmlNode& parent) const;
     // Reads a "TrkBar" element into a cell that holds an empty buffer. Only item
     // elements whose type code belongs in a cell and whose record fits are taken; the
     // result names the refused ones. Both spellings of the ossia attributes are read.
-    juce::Result ReadXml (const juce::XmlElement& element);
+    juce::Result ReadXml (const XmlNode& element);
     // Older files fill cells through their item reader; the element reader reads nothing.
     void ReadLegacy (CScore&, CChunkReader&) {}
 
@@ -397,4 +398,6 @@ void DrawDeferredItems (CArtist& artist);
 // Older score files spelled the ossia attributes "Ossia Above" and "Ossia Below", which
 // no XML parser accepts. Replaces them in the raw text of a score file before parsing.
 juce::String FixOssiaAttributeNames (const juce::String& xmlText);
+// The same in place over bytes; returns the new size.
+size_t FixOssiaAttributeNames (char* text, size_t size);
 } // namespace kantorel

@@ -1,39 +1,40 @@
 #include "settings/SettingsFiles.h"
 
 #include "settings/AppearancePrefs.h"
+#include "util/Xml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace kantorel
 {
-bool WriteSettingsXmlFile (const juce::XmlElement& element, const juce::File& file)
+bool WriteSettingsXmlFile (const XmlNode& element, const juce::File& file)
 {
-    auto format = juce::XmlElement::TextFormat();
-    format.customEncoding = "UTF-8";
-    // XmlElement::writeTo writes a temporary file beside the target, flushes it and only
-    // then renames it over the target.
-    if (file != juce::File() && !file.isDirectory() && file.getParentDirectory().createDirectory().wasOk() && element.writeTo (file, format))
-        return true;
+    // Written to a temporary file beside the target, flushed, then renamed over it.
+    if (file != juce::File() && !file.isDirectory() && file.getParentDirectory().createDirectory().wasOk())
+    {
+        juce::TemporaryFile temp (file);
+        bool written = false;
+        {
+            juce::FileOutputStream out (temp.getFile());
+            written = out.openedOk() && WriteXmlText (element, out);
+            out.flush();
+            written = written && out.getStatus().wasOk();
+        }
+        if (written && temp.overwriteTargetFileWithTemporary())
+            return true;
+    }
     ShowSettingsMessage ("Save Settings", "The file \"" + file.getFullPathName() + "\" could not be written.");
     return false;
 }
 
-std::unique_ptr<juce::XmlElement> ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag)
+XmlTreePtr ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag)
 {
-    std::unique_ptr<juce::XmlElement> xml;
+    XmlTreePtr xml;
     if (file.existsAsFile())
     {
-        // The framework's parser returns what it read of a file cut off inside a tag without
-        // an error; a complete document ends with '>'. A file with any parse error is not
-        // read at all.
-        const auto text = file.loadFileAsString();
-        if (text.trimEnd().endsWithChar ('>'))
-        {
-            juce::XmlDocument document (text);
-            xml = document.getDocumentElement();
-            if (document.getLastParseError().isNotEmpty())
-                xml.reset();
-        }
+        // A file with any parse error is not read at all.
+        juce::String why;
+        xml = XmlTree::FromFile (file, why, kSettingsXmlLimits);
     }
     if (xml == nullptr)
     {

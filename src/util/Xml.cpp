@@ -215,6 +215,12 @@ void XmlNode::addTextElement (const juce::String& text)
 
 XmlNode* XmlNode::addCopyOf (const XmlNode& other) { return W (N (this).append_copy (N (&other))); }
 
+void XmlNode::removeChildElement (XmlNode* child) noexcept
+{
+    if (child != nullptr)
+        N (this).remove_child (N (child));
+}
+
 namespace
 {
 void CopyInto (const juce::XmlElement& from, XmlNode& to)
@@ -396,6 +402,13 @@ XmlNode* XmlTreePtr::get() const noexcept { return tree != nullptr ? tree->Root(
 void XmlTreePtr::reset() { tree.reset(); }
 
 XmlTreePtr XmlTree::Make (XmlName rootTag) { return XmlTreePtr (std::make_unique<XmlTree> (rootTag)); }
+
+XmlTreePtr XmlTree::Make (const XmlNode& copyOf)
+{
+    auto tree = std::make_unique<XmlTree>();
+    tree->doc->append_copy (N (&copyOf));
+    return XmlTreePtr (std::move (tree));
+}
 
 XmlTreePtr XmlTree::FromText (std::string_view t, const XmlParseLimits& limits)
 {
@@ -645,6 +658,15 @@ juce::String XmlToString (const XmlNode& root, const XmlTextFormat& format)
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
+juce::String XmlNode::toString (const XmlTextFormat& format) const { return XmlToString (*this, format); }
+juce::String XmlNode::toString() const { return XmlToString (*this); }
+
+bool XmlNode::isEquivalentTo (const XmlNode* other, bool) const
+{
+    const XmlTextFormat oneLine { false, nullptr, 60 };
+    return other != nullptr && XmlToString (*this, oneLine) == XmlToString (*other, oneLine);
+}
+
 bool IsValidUtf8 (const char* data, size_t size) noexcept
 {
     const auto* p = (const unsigned char*) data;
@@ -730,8 +752,9 @@ int XmlLeadingInt (juce::StringRef text) noexcept
     return (int) std::clamp<int64_t> (XmlLeadingNumber (text), -limit, limit);
 }
 
-bool XmlTextIsTrue (std::string_view text) noexcept
+bool XmlTextIsTrue (XmlName name) noexcept
 {
+    const std::string_view text (name.text);
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
         ++i;
@@ -771,6 +794,14 @@ bool XmlGetBool (const XmlNode& e, XmlName name, bool fallback) noexcept
 {
     const char* v = e.Attribute (name);
     return v != nullptr ? XmlTextIsTrue (v) : fallback;
+}
+
+bool XmlReadFlag (const XmlNode& element, XmlName name, uint8_t& target) noexcept
+{
+    bool flag = target != 0;
+    const bool found = XmlReadFlag (element, name, flag);
+    target = flag ? 1 : 0;
+    return found;
 }
 
 bool XmlReadFlag (const XmlNode& element, XmlName name, bool& target) noexcept

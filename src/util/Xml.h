@@ -42,6 +42,7 @@ public:
 };
 
 class XmlNode;
+struct XmlTextFormat;
 
 // Element children of a node in document order.
 template <typename Node>
@@ -110,6 +111,10 @@ public:
     // Counts and indexes by walking the children: use the ranges below in loops.
     int getNumChildElements() const noexcept;
     const XmlNode* getChildElement (int index) const noexcept;
+    XmlNode* getChildElement (int index) noexcept
+    {
+        return const_cast<XmlNode*> (static_cast<const XmlNode*> (this)->getChildElement (index));
+    }
     XmlChildRange<const XmlNode> getChildIterator() const noexcept { return { getFirstChildElement(), nullptr }; }
     XmlChildRange<XmlNode> getChildIterator() noexcept { return { getFirstChildElement(), nullptr }; }
     XmlChildRange<const XmlNode> getChildWithTagNameIterator (XmlName tag) const noexcept;
@@ -128,6 +133,12 @@ public:
     void addTextElement (const juce::String& text);
     // Appends a deep copy of another tree's element.
     XmlNode* addCopyOf (const XmlNode& other);
+    void removeChildElement (XmlNode* child) noexcept;
+
+    // The text form (see XmlTextFormat), and whether two elements have the same text form.
+    juce::String toString (const XmlTextFormat& format) const;
+    juce::String toString() const;
+    bool isEquivalentTo (const XmlNode* other, bool ignoreOrderOfAttributes = false) const;
 
     // ---- conversion at the edges where a JUCE interface wants its own element type
     std::unique_ptr<juce::XmlElement> ToJuce() const;
@@ -208,6 +219,8 @@ public:
     bool ParseOwned (juce::HeapBlock<char>&& buffer, size_t size, juce::String& why, const XmlParseLimits& limits = {});
     bool Parse (std::string_view text, juce::String& why, const XmlParseLimits& limits = {});
     static XmlTreePtr Make (XmlName rootTag);
+    // A tree holding a deep copy of the element.
+    static XmlTreePtr Make (const XmlNode& copyOf);
     static XmlTreePtr FromText (std::string_view text, const XmlParseLimits& limits = {});
     static XmlTreePtr FromText (const juce::String& text, const XmlParseLimits& limits = {});
     static XmlTreePtr FromText (const char* text, const XmlParseLimits& limits = {});
@@ -247,7 +260,7 @@ std::optional<int64_t> XmlParseNumber (std::string_view text) noexcept;
 int64_t XmlLeadingNumber (juce::StringRef text) noexcept;
 int XmlLeadingInt (juce::StringRef text) noexcept;
 // The flag rule: a non-zero leading number, or a text beginning with t, T, y or Y.
-bool XmlTextIsTrue (std::string_view text) noexcept;
+bool XmlTextIsTrue (XmlName text) noexcept;
 bool ParseInteger (juce::StringRef text, int64_t& out) noexcept;
 
 // The attribute's number, nullopt when it is missing or holds no number.
@@ -280,6 +293,14 @@ void XmlReadField (const XmlNode& element, XmlName name, T& target) noexcept
 }
 // Sets a flag from the attribute when it is present; otherwise it keeps its value.
 bool XmlReadFlag (const XmlNode& element, XmlName name, bool& target) noexcept;
+bool XmlReadFlag (const XmlNode& element, XmlName name, uint8_t& target) noexcept;
+// Numbers in decimal, flags as 1 and 0.
+template <typename T>
+void XmlSetNumber (XmlNode& e, XmlName name, T value)
+{
+    e.setAttribute (name, (int) value);
+}
+inline void XmlSetFlag (XmlNode& e, XmlName name, bool value) { e.setAttribute (name, value ? 1 : 0); }
 // The first child with this tag, compared without regard to case; nullptr when none.
 const XmlNode* XmlFindChild (const XmlNode& element, XmlName tag) noexcept;
 

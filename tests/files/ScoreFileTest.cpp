@@ -3,6 +3,7 @@
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -359,11 +360,13 @@ TEST (TitlePage, LinesAndFieldLimits)
     EXPECT_LE (header.text.getNumBytesAsUTF8(), 127u);
     EXPECT_EQ (header.text.length(), 63);
 
-    juce::XmlElement page ("TitlePage");
+    XmlTree pageTree ("TitlePage");
+    auto& page = *pageTree.Root();
     for (int i = 0; i < 3; ++i)
         page.createNewChildElement ("Header")->setAttribute ("text", "h" + juce::String (i));
     CScore score;
-    juce::XmlElement t ("Title");
+    XmlTree tTree ("Title");
+    auto& t = *tTree.Root();
     t.setAttribute ("line-1", "first\nsecond");
     score.titleBlocks[0].SetLines (0, "x\ny\nz");
     score.titleBlocks[0].ReadXml (t);

@@ -4,6 +4,7 @@
 #include "items/Pitch.h"
 #include "items/SymbolItemOps.h"
 #include "model/SymbolServices.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
     EXPECT_EQ (ItemTypeInfo (CClef::kType).fixedSize, CClef::kSize);
     CClef c{};
     c.InitClef (0, 0, 0);
-    juce::XmlElement e ("Clef");
+    XmlTree eTree ("Clef");
+    auto& e = *eTree.Root();
     kClefOps.WriteXml (c, e);
     EXPECT_EQ (e.getStringAttribute ("index"), "0");
     EXPECT_EQ (e.getStringAttribute ("scalePos"), "0");
@@ -40,7 +42,8 @@ TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
 
     c.InitClef (6, 480, 300);
     c.hOffset = -50;
-    juce::XmlElement f ("Clef");
+    XmlTree fTree ("Clef");
+    auto& f = *fTree.Root();
     kClefOps.WriteXml (c, f);
     CClef back{};
     back.InitClef (0, 0, 0);
@@ -50,7 +53,7 @@ TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
 
 TEST_F (ClefFixture, FileValuesAreHeldToTheTableAndClefsHaveNoVoice)
 {
-    auto e = juce::parseXML ("<Clef status='18' index='99' voice='5' hOffset='12'/>");
+    auto e = XmlTree::FromText ("<Clef status='18' index='99' voice='5' hOffset='12'/>");
     CClef c{};
     c.InitClef (0, 0, 0);
     kClefOps.ReadXml (c, *e);

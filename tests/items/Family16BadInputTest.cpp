@@ -11,6 +11,7 @@
 #include "items/Text.h"
 
 #include "Family16TestSupport.h"
+#include "util/Xml.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -44,7 +45,7 @@ TEST (Family16BadInput, DamagedElementsReviveWithinBounds)
     ScopedCurrentArtist current (artist);
     for (const char* xml : kDamaged)
     {
-        auto e = juce::parseXML (juce::String::fromUTF8 (xml));
+        auto e = XmlTree::FromText (juce::String::fromUTF8 (xml));
         ASSERT_NE (e, nullptr) << xml;
         TItemScratch s;
         const auto result = ReadItemXml (*e, s);

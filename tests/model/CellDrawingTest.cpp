@@ -15,6 +15,7 @@
 #include "model/SymbolServices.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ protected:
     // Reads an item element and adds it to the cell; the added record, or null.
     CBarItem* Add (CTrkBar& cell, const juce::String& xml)
     {
-        auto e = juce::parseXML (xml);
+        auto e = XmlTree::FromText (xml);
         EXPECT_NE (e, nullptr) << xml;
         TItemScratch scratch;
         EXPECT_TRUE (ReadItemXml (*e, scratch).wasOk()) << xml;
@@ -113,7 +114,8 @@ protected:
 
     juce::String SavedText()
     {
-        juce::XmlElement root ("Score");
+        XmlTree rootTree ("Score");
+    auto& root = *rootTree.Root();
         score.WriteXml (root);
         return Text (root);
     }

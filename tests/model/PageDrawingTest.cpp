@@ -16,6 +16,7 @@
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "util/Xml.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -334,7 +335,8 @@ namespace
 {
 juce::String SavedText (CScore& score)
 {
-    juce::XmlElement root ("Score");
+    XmlTree rootTree ("Score");
+    auto& root = *rootTree.Root();
     score.WriteXml (root);
     return root.toString();
 }

@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
 #include "edit/ScoreTask.h"
+#include "util/Xml.h"
 
 #include <functional>
 #include <stdexcept>
@@ -13,7 +14,8 @@ namespace
 // The document's structure and contents as XML text.
 juce::String DocumentXml (const CScore& score)
 {
-    juce::XmlElement root ("Document");
+    XmlTree rootTree ("Document");
+    auto& root = *rootTree.Root();
     for (const auto& t : score.tracks)
     {
         auto* e = root.createNewChildElement ("Track");

@@ -2,6 +2,7 @@
 // the two texts are equal; defaults that are left out stay out.
 
 #include "ModelTestSupport.h"
+#include "util/Xml.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -22,12 +23,14 @@ protected:
 // Writes through write, reads the single child into a fresh object and writes again.
 template <class T, class Fresh> void ExpectRoundTrip (const T& original, Fresh makeFresh)
 {
-    juce::XmlElement first ("Parent");
+    XmlTree firstTree ("Parent");
+    auto& first = *firstTree.Root();
     original.WriteXml (first);
     ASSERT_EQ (first.getNumChildElements(), 1);
     T back = makeFresh();
     back.ReadXml (*first.getChildElement (0));
-    juce::XmlElement second ("Parent");
+    XmlTree secondTree ("Parent");
+    auto& second = *secondTree.Root();
     back.WriteXml (second);
     EXPECT_EQ (Text (first), Text (second));
 }
@@ -72,7 +75,8 @@ TEST_F (XmlRoundTrip, MeasureKeepsEveryStoredValue)
                          return b;
                      });
 
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     bar.WriteXml (parent);
     const auto* settings = parent.getChildElement (0)->getChildByName ("Settings");
     EXPECT_EQ (settings->getStringAttribute ("showMeter"), "0"); // cleared is written
@@ -107,7 +111,8 @@ TEST_F (XmlRoundTrip, MeasureValuesThatReadBackChanged)
         CBar bar;
         bar.Init (&score);
         c.set (bar);
-        juce::XmlElement parent ("P");
+        XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
         bar.WriteXml (parent);
         CBar back;
         back.Init (&score);
@@ -159,7 +164,8 @@ TEST_F (XmlRoundTrip, SystemWithStavesAndBrackets)
                          return l;
                      });
 
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     line.WriteXml (parent);
     CLine back;
     back.Init (&score, 3);
@@ -193,7 +199,8 @@ TEST_F (XmlRoundTrip, StaffAndItsBracketSlots)
                          return s;
                      });
 
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     staff.WriteXml (parent);
     const auto* list = parent.getChildElement (0)->getChildByName ("Brackets");
     ASSERT_NE (list, nullptr);
@@ -204,7 +211,8 @@ TEST_F (XmlRoundTrip, StaffAndItsBracketSlots)
 
     CStaff plain;
     plain.Init();
-    juce::XmlElement noBrackets ("P");
+    XmlTree noBracketsTree ("P");
+    auto& noBrackets = *noBracketsTree.Root();
     plain.WriteXml (noBrackets);
     EXPECT_EQ (noBrackets.getChildElement (0)->getNumChildElements(), 0);
 }
@@ -257,7 +265,8 @@ TEST_F (XmlRoundTrip, CellWithItemsAndOssia)
                          return c;
                      });
 
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     cell.WriteXml (parent);
     const auto* e = parent.getChildElement (0);
     EXPECT_EQ (e->getIntAttribute ("ossiaAbove"), 1);
@@ -273,7 +282,8 @@ TEST_F (XmlRoundTrip, EmptyCellAndDeletedRecords)
     cell.Items().AppendItem (*dyn);
     cell.Items().FirstLive()->flags2 |= CBarItem::kDeletedBit;
 
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     cell.WriteXml (parent);
     const auto* items = parent.getChildElement (0)->getChildByName ("Items");
     ASSERT_NE (items, nullptr);
@@ -293,7 +303,8 @@ TEST_F (XmlRoundTrip, CellItemsElementFoundWithoutRegardToCase)
     CTrkBar source;
     source.Init (&score);
     source.Items().AppendItem (*dyn);
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     source.WriteXml (parent);
     auto text = Text (parent).replace ("<Items", "<items").replace ("</Items>", "</items>");
     auto e = Parse (text);
