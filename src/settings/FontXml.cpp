@@ -22,12 +22,12 @@ void XmlGetItemFontAttribute (const XmlNode& element, XmlName name, TFontDesc& d
         return;
     const auto rest = text.substring (first + 1);
     const int second = rest.indexOfChar (',');
-    d.size = (int16_t) std::clamp<int64_t> (XmlLeadingNumber (second < 0 ? rest : rest.substring (0, second)), INT16_MIN, INT16_MAX);
+    d.size = (int16_t) XmlLeadingNumber (second < 0 ? rest : rest.substring (0, second));
     if (second < 0)
         return;
     auto styleText = rest.substring (second + 1);
     if (const int third = styleText.indexOfChar (','); third >= 0)
         styleText = styleText.substring (0, third);
-    d.style = (uint8_t) std::clamp<int64_t> (XmlLeadingNumber (styleText), 0, 255);
+    d.style = (uint8_t) XmlLeadingNumber (styleText);
 }
 } // namespace kantorel

@@ -691,6 +691,7 @@ bool CopyToolPanelState (XmlNode& element)
     const auto& saved = Settings().toolPanelState;
     if (saved == nullptr)
         return false;
+    element.setTagName (saved->getTagName());
     while (element.getNumAttributes() > 0)
         element.removeAttribute (element.getAttributeName (0));
     while (auto* child = element.getFirstChildElement())

@@ -206,6 +206,8 @@ void XmlNode::removeAttribute (XmlName name) noexcept
         n.remove_attribute (a);
 }
 
+void XmlNode::setTagName (XmlName tag) { N (this).set_name (tag.text); }
+
 XmlNode* XmlNode::createNewChildElement (XmlName tag) { return W (N (this).append_child (tag.text)); }
 
 void XmlNode::addTextElement (const juce::String& text)
@@ -775,18 +777,27 @@ bool ParseInteger (juce::StringRef text, int64_t& out) noexcept
 std::optional<int64_t> XmlNumberAttribute (const XmlNode& e, XmlName name) noexcept
 {
     const char* v = e.Attribute (name);
+    return v != nullptr ? std::optional<int64_t> (XmlParseNumber (v).value_or (0)) : std::nullopt;
+}
+
+namespace
+{
+std::optional<int64_t> DigitsAttribute (const XmlNode& e, XmlName name) noexcept
+{
+    const char* v = e.Attribute (name);
     return v != nullptr ? XmlParseNumber (v) : std::nullopt;
 }
+} // namespace
 
 int XmlGetInt (const XmlNode& e, XmlName name, int fallback, int lo, int hi) noexcept
 {
-    const auto v = XmlNumberAttribute (e, name);
+    const auto v = DigitsAttribute (e, name);
     return v ? (int) std::clamp<int64_t> (*v, lo, hi) : fallback;
 }
 
 int64_t XmlGetInt64 (const XmlNode& e, XmlName name, int64_t fallback, int64_t lo, int64_t hi) noexcept
 {
-    const auto v = XmlNumberAttribute (e, name);
+    const auto v = DigitsAttribute (e, name);
     return v ? std::clamp<int64_t> (*v, lo, hi) : fallback;
 }
 
@@ -848,8 +859,8 @@ void GetList (const XmlNode& element, XmlName name, T* values, int count)
     for (int i = 0; i < count && ! rest.empty(); ++i)
     {
         const auto comma = rest.find (',');
-        const auto v = XmlParseNumber (rest.substr (0, comma)).value_or (0);
-        values[i] = (T) std::clamp<int64_t> (v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+        // The low bits that fit the element, as a cast through uint64 gives.
+        values[i] = (T) (uint64_t) XmlParseNumber (rest.substr (0, comma)).value_or (0);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr (comma + 1);
     }
 }

@@ -9,9 +9,12 @@
 // after 60 characters, every character outside a small ASCII set as a numeric reference,
 // the chosen line ends).
 //
-// One rule for every attribute: integers parse without overflow and clamp to the range
-// asked for, a flag is on for a non-zero number or a text beginning with "t" or "y"
-// (either case), and a missing or number-less attribute gives the caller's fallback.
+// The attribute rules: an integer is the text's leading decimal number (blanks and one
+// sign allowed, saturating at 64 bits); a flag is on when the text, after blanks, begins
+// with "t" or "y" (either case) or holds a non-zero number. A missing attribute leaves
+// the field as it is. What a number outside a field's range does is the reader's choice,
+// one helper each: XmlGetInt clamps, XmlReadNumber and XmlReadField refuse it (the field
+// keeps its value), the list readers keep the low bits that fit.
 
 #include <juce_core/juce_core.h>
 
@@ -129,6 +132,7 @@ public:
     void setAttribute (XmlName name, int value);
     void setAttribute (XmlName name, double value);
     void removeAttribute (XmlName name) noexcept;
+    void setTagName (XmlName tag);
     XmlNode* createNewChildElement (XmlName tag);
     void addTextElement (const juce::String& text);
     // Appends a deep copy of another tree's element.
@@ -263,25 +267,26 @@ int XmlLeadingInt (juce::StringRef text) noexcept;
 bool XmlTextIsTrue (XmlName text) noexcept;
 bool ParseInteger (juce::StringRef text, int64_t& out) noexcept;
 
-// The attribute's number, nullopt when it is missing or holds no number.
+// The attribute's number (0 for a text without digits), nullopt when it is missing.
 std::optional<int64_t> XmlNumberAttribute (const XmlNode& e, XmlName name) noexcept;
 // The attribute clamped to [lo, hi]; fallback when missing or not a number.
 int XmlGetInt (const XmlNode& e, XmlName name, int fallback, int lo, int hi) noexcept;
 int64_t XmlGetInt64 (const XmlNode& e, XmlName name, int64_t fallback, int64_t lo, int64_t hi) noexcept;
 bool XmlGetBool (const XmlNode& e, XmlName name, bool fallback) noexcept;
-// Sets target from the attribute clamped to [lo, hi] when it holds a number; otherwise
-// target keeps its value. Returns whether target was set.
+// Sets target from the attribute when it is present and its number lies in [lo, hi]
+// (a text without digits reads 0); otherwise target keeps its value. Returns whether
+// target was set.
 template <typename T>
 bool XmlReadNumber (const XmlNode& element, XmlName name, T& target, int64_t lo, int64_t hi) noexcept
 {
-    if (auto v = XmlNumberAttribute (element, name))
+    if (auto v = XmlNumberAttribute (element, name); v && *v >= lo && *v <= hi)
     {
-        target = (T) std::clamp (*v, lo, hi);
+        target = (T) *v;
         return true;
     }
     return false;
 }
-// Sets target from the attribute when present (clamped to the field's own range).
+// Sets target from the attribute when present and within the field's own range.
 template <typename T>
 void XmlReadField (const XmlNode& element, XmlName name, T& target) noexcept
 {
@@ -319,7 +324,7 @@ inline void XmlSetIfSet (XmlNode& e, XmlName name, const juce::String& value)
 
 // Integer lists as comma-separated text ("3,-1,40"). Writers set nothing for a count of
 // 0 or less; readers zero all count values, then fill them from the list (an empty entry
-// reads 0, surplus entries are ignored, each value is clamped to the element's width).
+// reads 0, surplus entries are ignored, each value keeps the low bits of the element's width).
 void XmlSetIntList (XmlNode& element, XmlName name, const int32_t* values, int count);
 void XmlSetByteList (XmlNode& element, XmlName name, const uint8_t* values, int count);
 void XmlSetShortList (XmlNode& element, XmlName name, const int16_t* values, int count);

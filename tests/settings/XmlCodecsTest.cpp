@@ -18,7 +18,7 @@ TEST (XmlCodecs, LeadingNumbersAndFlags)
 
     const std::pair<const char*, bool> flags[] = { { "1", true },  { "true", true }, { "T", true },  { "yes", true },
                                                    { "Y", true },  { "0", false },   { "no", false }, { "", false },
-                                                   { " 1", false }, { "false", false } };
+                                                   { " 1", true }, { "2", true },  { "false", false } };
     for (auto [text, value] : flags)
         EXPECT_EQ (XmlTextIsTrue (text), value) << text;
 }

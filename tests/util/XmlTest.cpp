@@ -81,7 +81,7 @@ TEST (XmlText, StreamsInChunksAndStopsWhenTheSinkFails)
     EXPECT_EQ (calls, 2);
 }
 
-TEST (XmlAttributes, OneRuleForNumbersAndFlags)
+TEST (XmlAttributes, NumberAndFlagRules)
 {
     const auto tree = XmlTree::FromText ((
         R"(<e big="99999999999999999999999" neg="-40" lead="  12abc" none="abc" empty="" t="true" y="Yes" two="2" )"
@@ -102,9 +102,15 @@ TEST (XmlAttributes, OneRuleForNumbersAndFlags)
     EXPECT_EQ (field, -40);
     uint8_t byte = 3;
     XmlReadField (e, "neg", byte);
-    EXPECT_EQ (byte, 0); // clamped, not the low bits
+    EXPECT_EQ (byte, 3); // outside the field: refused, neither clamped nor cut to its low bits
     XmlReadField (e, "none", byte);
-    EXPECT_EQ (byte, 0);
+    EXPECT_EQ (byte, 0); // no digits: 0
+    int32_t ranged = 9;
+    EXPECT_FALSE (XmlReadNumber (e, "big", ranged, -5, 100));
+    EXPECT_TRUE (XmlReadNumber (e, "lead", ranged, -5, 100));
+    EXPECT_EQ (ranged, 12);
+    EXPECT_FALSE (XmlReadNumber (e, "missing", ranged, -5, 100));
+    EXPECT_EQ (ranged, 12);
 
     struct FlagCase
     {
@@ -136,7 +142,7 @@ TEST (XmlAttributes, ListsAndWriteIfSet)
     e.setAttribute ("s", "300,,70000,-70000,9");
     uint8_t bytes[4] = { 9, 9, 9, 9 };
     XmlGetByteList (e, "s", bytes, 4);
-    EXPECT_EQ (std::vector<int> (bytes, bytes + 4), (std::vector<int> { 255, 0, 255, 0 }));
+    EXPECT_EQ (std::vector<int> (bytes, bytes + 4), (std::vector<int> { 300 & 0xff, 0, 70000 & 0xff, -70000 & 0xff }));
     int16_t back[2] = { 1, 1 };
     XmlGetShortList (e, "s", back, 2);
     EXPECT_EQ (back[0], 300);
