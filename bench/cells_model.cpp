@@ -1,5 +1,7 @@
 // Renumbering, measure spacing and undo over large documents. Per-measure figures are
 // printed at 200 and 2,000 measures: they should agree when the cost grows linearly.
+// The one-note task, its undo and its redo are printed per task at both sizes, with the
+// bytes an entry holds: both should not depend on the size of the score.
 
 #include "edit/ScoreTask.h"
 #include "items/ItemOps.h"
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -135,6 +138,68 @@ public:
 private:
     int cell;
 };
+
+// One task that adds a note to one cell: its run and push (Begin, save, change), with the
+// bytes its entry holds.
+void BM_OneNoteTask (benchmark::State& state)
+{
+    auto score = MakeScore ((int) state.range (0), false);
+    score->MakeCurrent();
+    int i = 0;
+    for (auto _ : state)
+    {
+        auto task = std::make_unique<CEditTask> (i++ * 7);
+        task->Begin (score.get(), "Edit");
+        score->DoTask (std::move (task));
+    }
+    state.counters["bytes_per_entry"] = (double) score->GetUndoBytes() / std::max (score->GetUndoCount(), 1);
+    score->ClearUndoList();
+}
+BENCHMARK (BM_OneNoteTask)->Arg (200)->Arg (2000)->Unit (benchmark::kMicrosecond);
+
+// Undo (or redo) of one such task; the list of 1,000 is walked back and forth, and the
+// steps in the other direction are not timed.
+void UndoOrRedoOne (benchmark::State& state, bool undo)
+{
+    auto score = MakeScore ((int) state.range (0), false);
+    score->MakeCurrent();
+    for (int i = 0; i < 1000; ++i)
+    {
+        auto task = std::make_unique<CEditTask> (i * 7);
+        task->Begin (score.get(), "Edit");
+        score->DoTask (std::move (task));
+    }
+    const auto rewind = [&score, undo]
+    {
+        while (undo ? score->GetUndoIndex() < score->GetUndoCount() : score->GetUndoIndex() > 0)
+            undo ? score->Redo() : score->Undo();
+    };
+    rewind();
+    for (auto _ : state)
+    {
+        if (undo ? score->GetUndoIndex() == 0 : score->GetUndoIndex() == score->GetUndoCount())
+        {
+            state.PauseTiming();
+            rewind();
+            state.ResumeTiming();
+        }
+        undo ? score->Undo() : score->Redo();
+    }
+    state.counters["bytes_per_entry"] = (double) score->GetUndoBytes() / std::max (score->GetUndoCount(), 1);
+    score->ClearUndoList();
+}
+
+void BM_UndoOneNote (benchmark::State& state)
+{
+    UndoOrRedoOne (state, true);
+}
+BENCHMARK (BM_UndoOneNote)->Arg (200)->Arg (2000)->Unit (benchmark::kMicrosecond);
+
+void BM_RedoOneNote (benchmark::State& state)
+{
+    UndoOrRedoOne (state, false);
+}
+BENCHMARK (BM_RedoOneNote)->Arg (200)->Arg (2000)->Unit (benchmark::kMicrosecond);
 
 void BM_UndoRedo1000Tasks (benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "app/DocumentServices.h"
 
 #include "app/MainView.h"
+#include "app/StartupServices.h"
 #include "model/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Bar.h"
@@ -13,6 +14,8 @@
 #include "model/TrkBar.h"
 #include "render/Artist.h"
 #include "render/ScoreView.h"
+#include "widgets/WidgetState.h"
+#include "widgets/YesNoCancel.h"
 
 #include <algorithm>
 
@@ -73,6 +76,22 @@ void ForgetDocument (TShownScore* doc)
         DrawContext().ForgetScore (doc->document.get());
 }
 
+} // namespace
+
+void ConstructDocumentStates()
+{
+    MainViews();
+    ScoreViews();
+    ScoreDrawing();
+    CellSearch();
+    Family14Services();
+    Family15Services();
+    DrawContext();
+    Documents();
+}
+
+namespace
+{
 // The cell (track, bar) of a document with its measure, system and page index; false
 // outside the score or before a layout placed the measure on a system.
 bool FindCell (CScore& score, int track, int bar, CTrkBar*& cell, CBar*& measure, int& page)
@@ -275,12 +294,101 @@ TShownScore* ShownScore()
     return s.documents[(size_t) s.shown].get();
 }
 
+bool IsDocumentChanged (const TShownScore& doc)
+{
+    return doc.modified || (doc.document != nullptr && doc.document->modified);
+}
+
+int AskToSaveChanges (const TShownScore& doc, bool quitting)
+{
+    CYesNoCancel box ("Save your changes to " + doc.name.quoted(), quitting ? "before quitting?" : "before closing?",
+                      "No", "Yes", "Cancel");
+    box.frame.setName ("Close Score");
+    const int answer = box.RunModal();
+    return answer == 1 ? kSaveAnswerYes : answer == -1 ? kSaveAnswerNo : kSaveAnswerCancel;
+}
+
+bool SaveDocument (TShownScore& doc)
+{
+    if (doc.document == nullptr)
+        return false;
+    auto target = doc.file;
+    // Saves write the native compressed form; any other file is kept and a new name asked.
+    if (target == juce::File() || ! target.hasFileExtension ("kntx"))
+    {
+        juce::FileChooser chooser ("Save Score As", target == juce::File() ? juce::File() : target.withFileExtension ("kntx"),
+                                   "*.kntx");
+        if (! chooser.browseForFileToSave (true))
+            return false;
+        target = chooser.getResult().withFileExtension ("kntx");
+    }
+    const auto result = doc.document->SaveXml (target.getFullPathName());
+    if (result.failed())
+    {
+        Files().showMessage ("Save Error", "The score could not be saved to " + target.getFullPathName() + ": "
+                                               + result.getErrorMessage());
+        return false;
+    }
+    doc.file = target;
+    doc.document->SetFile (target);
+    doc.modified = false;
+    return true;
+}
+
+bool CloseScore (juce::Component*, int)
+{
+    auto& s = Documents();
+    auto* doc = ShownScore();
+    if (doc == nullptr)
+        return false;
+    if (IsDocumentChanged (*doc))
+    {
+        const int answer = AskToSaveChanges (*doc, false);
+        if (answer == kSaveAnswerCancel || (answer == kSaveAnswerYes && ! SaveDocument (*doc)))
+            return false;
+    }
+    ForgetDocument (doc);
+    s.documents.erase (s.documents.begin() + s.shown);
+    s.shown = (int) s.documents.size() - 1;
+    if (auto* mainView = MainViews().mainView; mainView != nullptr && s.shown >= 0)
+        mainView->AttachScore (s.documents[(size_t) s.shown].get());
+    return true;
+}
+
+void InstallDocumentServices()
+{
+    auto& widgets = Widgets();
+    widgets.isScoreOpen = [] { return ShownScore() != nullptr; };
+    widgets.closeScore = [] (juce::Component* c, int flag) { CloseScore (c, flag); };
+}
+
 bool CloseAllForQuit()
 {
     auto& s = Documents();
+    auto& startup = StartupServices();
+    startup.quitting = true;
+    auto* mainView = MainViews().mainView;
+    if (mainView != nullptr)
+        mainView->stopTimer();
+    // Last to first; an unchanged document closes at once, a changed one after its answer.
     while (! s.documents.empty())
     {
-        ForgetDocument (s.documents.back().get());
+        auto* doc = s.documents.back().get();
+        if (IsDocumentChanged (*doc))
+        {
+            const int answer = AskToSaveChanges (*doc, true);
+            if (answer == kSaveAnswerCancel || (answer == kSaveAnswerYes && ! SaveDocument (*doc)))
+            {
+                if (mainView != nullptr)
+                    mainView->startTimer (100);
+                startup.quitting = false;
+                s.shown = s.documents.empty() ? -1 : (int) s.documents.size() - 1;
+                if (mainView != nullptr && mainView->attachedScore == nullptr && ! s.documents.empty())
+                    mainView->AttachScore (s.documents[(size_t) s.shown].get());
+                return false;
+            }
+        }
+        ForgetDocument (doc);
         s.documents.pop_back();
     }
     s.shown = -1;

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "files/OpenResult.h"
 
@@ -99,7 +100,40 @@ void FillShownScore (TShownScore& shown);
 void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, juce::Rectangle<int> page);
 int OpenDocumentCount();
 TShownScore* ShownScore();
-// Closes every document for quitting (unchanged ones at once); false when cancelled.
+// Constructs the process-wide states that closing a document reaches (the application's
+// tear-down needs them to outlive its exit handler).
+void ConstructDocumentStates();
+
+// Whether a document has changes that are not saved.
+bool IsDocumentChanged (const TShownScore& doc);
+
+// The question whether to save a changed document, "Save your changes to" its name
+// "before quitting?" (or "before closing?"), with the buttons "Yes", "No" and "Cancel"
+// (Escape cancels).
+enum SaveAnswer
+{
+    kSaveAnswerCancel,
+    kSaveAnswerYes,
+    kSaveAnswerNo
+};
+int AskToSaveChanges (const TShownScore& doc, bool quitting);
+
+// Saves a document to its native file (through a temporary file renamed over it); a
+// document without one, or read from another format, asks for a name first ("Save Score
+// As"). false when the user cancelled the name or the save failed (reported as "Save
+// Error"); the old file is then untouched.
+bool SaveDocument (TShownScore& doc);
+
+// Closes the shown document, after the save question ("before closing?") when it has
+// changes; the last remaining document is shown next. false when nothing was closed.
+bool CloseScore (juce::Component* button, int flag);
+// Start-up: the controls' "is a score open" and "close the score" reach the documents.
+void InstallDocumentServices();
+
+// Closes every document for quitting, from the last to the first: an unchanged one at
+// once, a changed one after the save question (Yes saves it first, No drops the changes).
+// Cancel, or a save that does not happen, ends it with false: the documents closed so far
+// stay closed, the rest stay open and the main view's timer runs again (100 ms).
 bool CloseAllForQuit();
 
 } // namespace kantorel

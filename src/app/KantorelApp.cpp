@@ -12,17 +12,20 @@
 #include "app/StartupServices.h"
 #include "app/TextFunctions.h"
 #include "model/FontTable.h"
+#include "platform/DisplayLoss.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
 #include "platform/TermSignal.h"
 #include "render/ScoreView.h"
 #include "settings/AppearancePrefs.h"
+#include "settings/GuitarLib.h"
 #include "settings/Preferences.h"
 #include "settings/ThemeColours.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetState.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kantorel
 {
@@ -36,6 +39,7 @@ void AppState::Reset()
     suspended = false;
     pluginWindowsReleased = false;
     hiddenFloatingWindows.clear();
+    tornDown = false;
 }
 
 AppState& App()
@@ -98,23 +102,57 @@ void SetSplashStatus (const juce::String& text)
     PumpMessages (20);
 }
 
-void OpenCommandLineFiles (const juce::String& commandLine, const std::function<void (const juce::File&)>& open)
+juce::StringArray OpenCommandLineFiles (const juce::String& commandLine,
+                                       const std::function<void (const juce::File&)>& open)
 {
+    juce::StringArray problems;
     if (commandLine.trim().isEmpty())
-        return;
+        return problems;
     juce::StringArray params;
     params.addTokens (commandLine, true);
     params.removeEmptyStrings();
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    for (int i = 0; i < juce::jmin (kMaxCommandLineFiles, params.size()); ++i)
+    int files = 0;
+    for (const auto& param : params)
     {
-        const auto path = params[i].unquoted();
+        const auto path = param.unquoted();
         if (path.isEmpty())
             continue;
+        // The program has no options; a file whose name starts with "-" is given as "./-name".
+        if (path.startsWithChar ('-'))
+        {
+            problems.add ("Unknown option " + path.quoted() + ".");
+            continue;
+        }
+        if (++files > kMaxCommandLineFiles)
+        {
+            problems.add ("Only " + juce::String (kMaxCommandLineFiles) + " files are opened at start-up: "
+                          + path.quoted() + " was not opened.");
+            continue;
+        }
         const auto file = cwd.getChildFile (path);
         if (file.exists())
             open (file);
+        else
+            problems.add (file.getFullPathName() + " was not Found!");
     }
+    return problems;
+}
+
+void ReportCommandLineProblems (const juce::StringArray& problems)
+{
+    if (problems.isEmpty())
+        return;
+    for (const auto& p : problems)
+        std::fprintf (stderr, "kantorel: %s\n", p.toRawUTF8());
+    std::fflush (stderr);
+    // After start-up, once the message loop runs: the splash screen is gone by then.
+    juce::MessageManager::callAsync ([text = problems.joinIntoString ("\n")] {
+        if (App().tornDown)
+            return;
+        Trace ("command line problems shown");
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, "Command Line", text);
+    });
 }
 
 void ShowAboutBox()
@@ -129,15 +167,50 @@ void ShowAboutBox()
     SetSplashStatus (text);
 }
 
-KantorelApp::KantorelApp() = default;
-KantorelApp::~KantorelApp()
+void TearDownApplication()
 {
     auto& app = App();
+    if (app.tornDown)
+        return;
+    app.tornDown = true;
+    if (auto* window = app.mainWindow.get())
+        window->setVisible (false);
+    app.mainWindow.reset();
+    auto& documents = Documents();
+    documents.Reset();
+    ReleaseCursorTable();
     app.scratch.clear();
     app.scratch.shrink_to_fit();
-    app.mainWindow.reset();
     FontTable().families.clear();
 }
+
+namespace
+{
+// exit() after start-up (the X library calls it when the connection breaks) runs this
+// handler before the static states it reaches are destroyed: they were constructed
+// before it was registered.
+void TearDownAtExit() { TearDownApplication(); }
+
+void RegisterExitTearDown()
+{
+    auto& app = App();
+    if (app.exitHandlerRegistered)
+        return;
+    app.exitHandlerRegistered = true;
+    ConstructDocumentStates();
+    AppShell();
+    Settings();
+    Widgets();
+    FontTable();
+    platform::Fonts();
+    platform::DisplayLoss();
+    StartupServices();
+    std::atexit (TearDownAtExit);
+}
+} // namespace
+
+KantorelApp::KantorelApp() = default;
+KantorelApp::~KantorelApp() { TearDownApplication(); }
 
 void KantorelApp::initialise (const juce::String& commandLine)
 {
@@ -218,12 +291,15 @@ void KantorelApp::initialise (const juce::String& commandLine)
     services.transcribeOption = true;
 
     GetAppSettingsOptions();
+    InstallSettingsMessageBox();
+    InstallDocumentServices();
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();
     LoadPreferences();
-    LoadGuitarLibrary (true);
-    LoadGuitarLibrary (false);
+    // The chord-symbol and guitar-frame library: the library file, then the user's.
+    GuitarLib().LoadFile (true);
+    GuitarLib().LoadFile (false);
 
     // 10-11: audio engine and the sync output.
     SetSplashStatus ("Creating Audio Engine");
@@ -233,7 +309,12 @@ void KantorelApp::initialise (const juce::String& commandLine)
         Prefs().SyncDevice = {};
 
     // 12-14: the main window (its content sets "Creating Main View").
+    RegisterExitTearDown();
     app.mainWindow = std::make_unique<CMainWindow>();
+    platform::quitOnDisplayLoss ([] {
+        Trace ("display lost");
+        TearDownApplication();
+    });
     Trace ("main window shown");
     // The trace notes the first page painted (the start-up benchmark reads it).
     if (auto& drawer = ScoreViews().pageDrawer)
@@ -254,7 +335,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     });
 
     // 15: the command line (at most four files).
-    OpenCommandLineFiles (commandLine, [] (const juce::File& file) {
+    const auto commandLineProblems = OpenCommandLineFiles (commandLine, [] (const juce::File& file) {
         OpenAndTrace (file);
     });
 
@@ -263,6 +344,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
         splash->deleteAfterDelay (juce::RelativeTime::seconds (1), false);
     if (OpenDocumentCount() == 0 && Prefs().NewDialog)
         ExecuteCommand (0x2000, -1);
+    ReportCommandLineProblems (commandLineProblems);
     Trace ("ready");
 }
 
@@ -282,9 +364,26 @@ void KantorelApp::anotherInstanceStarted (const juce::String& commandLine)
 
 void KantorelApp::systemRequestedQuit()
 {
-    if (quitting)
+    // A second request while the save question is up waits for its answer.
+    if (quitting || askingToQuit)
         return;
-    if (! CloseAllForQuit())
+    // A quit while a dialog or message box is open ends those first; the request comes
+    // back once their modal loops have returned, so that no caller of a dialog runs on
+    // after its document was closed.
+    auto* modal = juce::ModalComponentManager::getInstance();
+    if (modal->getNumModalComponents() > 0)
+    {
+        modal->cancelAllModalComponents();
+        juce::Timer::callAfterDelay (100, [] {
+            if (auto* app = juce::JUCEApplication::getInstance())
+                app->systemRequestedQuit();
+        });
+        return;
+    }
+    askingToQuit = true;
+    const bool closed = CloseAllForQuit();
+    askingToQuit = false;
+    if (! closed)
         return;
     quitting = true;
     auto& app = App();
@@ -306,11 +405,9 @@ void KantorelApp::systemRequestedQuit()
 
 void KantorelApp::shutdown()
 {
-    ReleaseCursorTable();
     listener.reset();
-    App().mainWindow.reset();
     termWatcher.reset();
-    CloseAllForQuit();
+    TearDownApplication();
     Trace ("shutdown");
 }
 

@@ -27,6 +27,8 @@ struct AppState
     bool suspended = false;
     bool pluginWindowsReleased = false;              // suspension took them out of always-on-top
     juce::Array<juce::Component::SafePointer<juce::Component>> hiddenFloatingWindows; // hidden by suspension
+    bool tornDown = false;                              // TearDownApplication has run
+    bool exitHandlerRegistered = false;                 // kept by Reset: an exit handler stays
     void Reset();
 };
 AppState& App();
@@ -39,9 +41,21 @@ void SetSplashStatus (const juce::String& text);
 // Runs the message loop for at most ms milliseconds (stops early once quitting).
 void PumpMessages (int ms);
 
-// The files of a command line that start-up opens: the first four parameters (split the
-// framework's way), each handed to open when its path is not empty and exists.
-void OpenCommandLineFiles (const juce::String& commandLine, const std::function<void (const juce::File&)>& open);
+// The files of a command line that start-up opens: the first four file parameters (split
+// the framework's way), each handed to open when it exists. Returns one line for each
+// parameter that was not opened: a missing file, a file past the fourth, an option.
+juce::StringArray OpenCommandLineFiles (const juce::String& commandLine,
+                                        const std::function<void (const juce::File&)>& open);
+// Writes each line to standard error and shows them in one "Command Line" message box
+// once start-up has finished.
+void ReportCommandLineProblems (const juce::StringArray& problems);
+
+// Tears the application down in one order, before static destruction: the main window
+// (and with it the main view and score view, which read the documents and view states),
+// then the open documents without questions, the cursor table, the scratch buffer and the
+// font families. Runs once; shutdown, the destructor, exit() after start-up and the loss
+// of the X server all come here.
+void TearDownApplication();
 
 // The About box: the splash image with the version text, gone after 60 s or a click.
 void ShowAboutBox();
@@ -70,5 +84,6 @@ private:
     std::unique_ptr<juce::Timer> termWatcher;
     std::unique_ptr<CInstanceListener> listener;
     bool quitting = false;
+    bool askingToQuit = false; // the save questions of a quit are up
 };
 } // namespace kantorel

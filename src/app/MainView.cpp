@@ -9,6 +9,8 @@
 #include "render/ScoreView.h"
 #include "render/ScoreViewPort.h"
 #include "settings/AppearancePrefs.h"
+#include "settings/ExpressionLibrary.h"
+#include "settings/TrackImageLibrary.h"
 #include "settings/ThemeColours.h"
 
 #include <cstring>
@@ -178,6 +180,10 @@ CMainView::CMainView()
     browserPanel = MakePanel ("Browser");
     for (auto* p : { toolPanel.get(), libraryPanel.get(), layoutPanel.get(), inspector.get(), browserPanel.get() })
         addChildComponent (*p);
+
+    // 14: the expressions library and the instrument pictures.
+    LoadExpressions();
+    BuildSoundKeyRecords();
 
     // 16-18: no score, first tick, focus and colours.
     attachedScore = nullptr;

@@ -43,8 +43,8 @@ CMainWindow::CMainWindow()
     secondLookAndFeel = std::make_unique<CLookAndFeel>();
     if (Settings().UIFontName.isNotEmpty())
     {
-        mainLookAndFeel.setDefaultSansSerifTypefaceName (Settings().UIFontName);
-        secondLookAndFeel->setDefaultSansSerifTypefaceName (Settings().UIFontName);
+        mainLookAndFeel.setSansSerifFamily (Settings().UIFontName);
+        secondLookAndFeel->setSansSerifFamily (Settings().UIFontName);
     }
 
     content = new ContentComp (*this);

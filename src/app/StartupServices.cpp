@@ -24,6 +24,4 @@ int FindMidiOutputByName (const juce::String& name)
             return i;
     return -1;
 }
-
-void LoadGuitarLibrary (bool libraryFile) { StartupServices().guitarLibraryLoaded[libraryFile ? 0 : 1] = true; }
 } // namespace kantorel

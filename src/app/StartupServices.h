@@ -28,7 +28,6 @@ struct StartupServicesState
     int32_t stepDurationPct = 90, stepVelocity = 80;
     bool stepVelocityAsPlayed = false, stepTranspose = true;
     int32_t lineStyle = 16, jazzVariant = 6, guitarVariant = 0, graceKind = 1;
-    bool guitarLibraryLoaded[2] = {};
     bool floatingWindowsCreated = false;
     void Reset() { *this = StartupServicesState {}; }
 };
@@ -39,6 +38,4 @@ void CreateAudioEngine();
 void DeleteAudioEngine();
 // The index of the system MIDI output of that name, -1 when there is none.
 int FindMidiOutputByName (const juce::String& name);
-// The chord-symbol and guitar-frame library (true: the library file, false: the user's).
-void LoadGuitarLibrary (bool libraryFile);
 } // namespace kantorel

@@ -2,6 +2,11 @@
 
 #include "model/DrawContext.h"
 #include "model/Score.h"
+#include "model/Staff.h"
+#include "util/Xml.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace kantorel
 {
@@ -42,7 +47,45 @@ auto barHolders = [] (CBarArray& bars, auto&& f)
     for (auto& b : bars)
         f (b);
 };
+
+int64_t BytesOf (const CItemBuffer& items)
+{
+    return items.Capacity();
+}
+
+int64_t BytesOf (const CLine& line)
+{
+    return (int64_t) sizeof (CLine) + (int64_t) std::max (line.numStaves, 0) * (int64_t) sizeof (CStaff);
+}
+
+int64_t BytesOf (const CTrackArray& tracks)
+{
+    int64_t n = 0;
+    for (const auto& t : tracks)
+        n += (int64_t) sizeof (CTrack) + (int64_t) t.Cells().Count() * (int64_t) sizeof (CTrkBar);
+    return n;
+}
 } // namespace
+
+struct CScoreTask::TSavedParts
+{
+    struct TCell
+    {
+        int track = 0, bar = 0;
+        CTrkBar cell;
+    };
+    struct TBar
+    {
+        int index = 0;
+        CBar bar;
+    };
+    std::vector<TCell> cells;
+    std::vector<TBar> bars;
+    // What is saved, by (track + 1) << 32 | measure, and by measure with track 0.
+    std::unordered_set<int64_t> saved;
+
+    static int64_t Key (int track, int bar) { return (int64_t) (track + 1) << 32 | (uint32_t) bar; }
+};
 
 CScoreTask::Views& CScoreTask::GetViews()
 {
@@ -77,6 +120,10 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
     savedLines.reset();
     savedPages.reset();
     savedGroupNames.reset();
+    savedPageItems.reset();
+    savedHitPoints.reset();
+    savedParts.reset();
+    savedBytes = 0;
     score->currentTask = this;
     if (! score->IsEmpty())
     {
@@ -89,6 +136,7 @@ bool CScoreTask::Begin (CScore* document, const juce::String& taskName)
     {
         savedScrollLine = std::make_unique<CLine> (score->scrollLine);
         savedEngraver = std::make_unique<EngraverSettings> (score->engraver);
+        savedBytes += BytesOf (*savedScrollLine) + (int64_t) sizeof (EngraverSettings);
     }
     catch (const std::bad_alloc&)
     {
@@ -107,6 +155,10 @@ void CScoreTask::FreeSnapshots()
     savedPages.reset();
     savedScrollLine.reset();
     savedGroupNames.reset();
+    savedPageItems.reset();
+    savedHitPoints.reset();
+    savedParts.reset();
+    savedBytes = 0;
 }
 
 bool CScoreTask::SaveBarArray()
@@ -116,26 +168,69 @@ bool CScoreTask::SaveBarArray()
     if (score == nullptr)
         return Fail();
     savedBars = CopyWithoutContents (score->bars, barHolders);
-    return savedBars != nullptr || Fail();
+    if (savedBars == nullptr)
+        return Fail();
+    savedBytes += (int64_t) savedBars->Count() * (int64_t) sizeof (CBar);
+    // Measures saved whole before take their places in the array: they hold the state
+    // from before the edit, which the copy just made may no longer show.
+    if (savedParts != nullptr)
+    {
+        for (auto& b : savedParts->bars)
+            if (auto* place = savedBars->GetAt (b.index))
+            {
+                std::swap (*place, b.bar);
+                place->UpdateItemCache();
+            }
+        savedParts->bars.clear();
+    }
+    return true;
+}
+
+bool CScoreTask::SaveWholeBar (int index)
+{
+    if (score == nullptr)
+        return Fail();
+    auto* live = score->bars.GetAt (index);
+    if (live == nullptr)
+        return true;
+    try
+    {
+        if (savedParts == nullptr)
+            savedParts = std::make_unique<TSavedParts>();
+        if (savedParts->saved.count (TSavedParts::Key (-1, index)) != 0)
+            return true;
+        savedParts->bars.push_back ({ index, *live });
+        savedParts->saved.insert (TSavedParts::Key (-1, index));
+        savedParts->bars.back().bar.UpdateItemCache();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Fail();
+    }
+    savedBytes += (int64_t) sizeof (CBar) + BytesOf (live->Items());
+    return true;
 }
 
 bool CScoreTask::SaveBar (int index)
 {
-    if (! SaveBarArray())
-        return false;
+    if (savedBars == nullptr)
+        return SaveWholeBar (index);
     auto* saved = savedBars->GetAt (index);
     if (saved == nullptr || saved->HasItemBuffer())
         return true;
     auto* live = score->bars.GetAt (index);
     if (live == nullptr)
         return true;
-    return live->CopyItemsTo (*saved) || Fail();
+    if (! live->CopyItemsTo (*saved))
+        return Fail();
+    savedBytes += BytesOf (saved->Items());
+    return true;
 }
 
 bool CScoreTask::SaveBars (int a, int b)
 {
-    if (! SaveBarArray())
-        return false;
+    if (score == nullptr)
+        return Fail();
     const int lo = std::max (std::min (a, b), 0), hi = std::min (std::max (a, b), score->bars.Count() - 1);
     for (int i = lo; i <= hi; ++i)
         if (! SaveBar (i))
@@ -152,6 +247,16 @@ bool CScoreTask::SaveTracks()
     savedTracks = CopyWithoutContents (score->tracks, cellHolders);
     if (savedTracks == nullptr)
         return Fail();
+    savedBytes += BytesOf (*savedTracks);
+    // Cells saved whole before take their places in the array (see SaveBarArray).
+    if (savedParts != nullptr)
+    {
+        for (auto& c : savedParts->cells)
+            if (auto* t = savedTracks->GetAt (c.track))
+                if (auto* place = t->GetTrkBar (c.bar))
+                    std::swap (*place, c.cell);
+        savedParts->cells.clear();
+    }
     return SaveGroupNames();
 }
 
@@ -162,6 +267,7 @@ bool CScoreTask::SavePages()
     try
     {
         savedPages = std::make_unique<CPageArray> (score->pages);
+        savedBytes += (int64_t) savedPages->Count() * (int64_t) sizeof (CPage);
     }
     catch (const std::bad_alloc&)
     {
@@ -177,6 +283,8 @@ bool CScoreTask::SaveLines()
     try
     {
         savedLines = std::make_unique<CLineArray> (score->lines);
+        for (const auto& l : *savedLines)
+            savedBytes += BytesOf (l);
     }
     catch (const std::bad_alloc&)
     {
@@ -190,8 +298,64 @@ bool CScoreTask::SaveGroupNames()
     if (savedGroupNames != nullptr)
         return true;
     savedGroupNames = std::make_unique<std::vector<TGroupName>> (score->groupNames);
+    savedBytes += (int64_t) (score->groupNames.size() * sizeof (TGroupName));
     if (! score->groupNames.empty())
         repaintWholeView = true;
+    return true;
+}
+
+bool CScoreTask::SavePageItems()
+{
+    if (savedPageItems != nullptr || score == nullptr || score->pageItems.Data() == nullptr)
+        return score != nullptr || Fail();
+    auto copy = std::make_unique<CItemArray>();
+    if (! score->pageItems.CopyTo (*copy))
+        return Fail();
+    copy->SetCount (score->pageItems.Count());
+    savedBytes += BytesOf (*copy);
+    savedPageItems = std::move (copy);
+    return true;
+}
+
+bool CScoreTask::SaveHitPoints()
+{
+    if (score == nullptr)
+        return Fail();
+    if (savedHitPoints != nullptr)
+        return true;
+    try
+    {
+        savedHitPoints = std::make_unique<std::vector<CHitPoint>> (score->hitPointList);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Fail();
+    }
+    savedBytes += (int64_t) (savedHitPoints->size() * sizeof (CHitPoint));
+    repaintPage = true;
+    return true;
+}
+
+bool CScoreTask::SaveWholeCell (int track, int bar)
+{
+    auto* live = score->GetTrkBar (track, bar);
+    if (live == nullptr)
+        return true;
+    try
+    {
+        if (savedParts == nullptr)
+            savedParts = std::make_unique<TSavedParts>();
+        if (savedParts->saved.count (TSavedParts::Key (track, bar)) != 0)
+            return true;
+        savedParts->cells.push_back ({ track, bar, *live });
+        savedParts->saved.insert (TSavedParts::Key (track, bar));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Fail();
+    }
+    savedBytes += (int64_t) sizeof (CTrkBar) + BytesOf (live->Items());
+    AddCellUpdate (track, bar);
     return true;
 }
 
@@ -199,8 +363,10 @@ bool CScoreTask::SaveTrackBar (int track, int bar)
 {
     if (score == nullptr || track < 0 || track > 127 || bar < 0 || bar >= score->bars.Count())
         return Fail();
-    if (! SaveBar (bar) || ! SaveTracks())
+    if (! SaveBar (bar))
         return false;
+    if (savedTracks == nullptr)
+        return SaveWholeCell (track, bar);
     auto* savedTrack = savedTracks->GetAt (track);
     auto* saved = savedTrack != nullptr ? savedTrack->GetTrkBar (bar) : nullptr;
     if (saved == nullptr || saved->HasBuffer())
@@ -210,6 +376,7 @@ bool CScoreTask::SaveTrackBar (int track, int bar)
         return true;
     if (! live->CopyTo (*saved))
         return Fail();
+    savedBytes += BytesOf (saved->Items());
     AddCellUpdate (track, bar);
     return true;
 }
@@ -221,8 +388,8 @@ bool CScoreTask::SaveCell (const CTrkBar& cell)
 
 bool CScoreTask::SaveCells (int t0, int b0, int t1, int b1)
 {
-    if (! SaveTracks())
-        return false;
+    if (score == nullptr)
+        return Fail();
     const int tl = std::max (std::min (t0, t1), 0), th = std::min (std::max (t0, t1), score->tracks.Count() - 1);
     const int bl = std::max (std::min (b0, b1), 0), bh = std::min (std::max (b0, b1), score->bars.Count() - 1);
     for (int t = tl; t <= th; ++t)
@@ -256,7 +423,10 @@ bool CScoreTask::SaveLine (int index)
 bool CScoreTask::SaveRange (int t0, int b0, int t1, int b1)
 {
     ok = false;
-    const bool all = SavePages() && SaveLines() && SaveBars (b0, b1) && SaveCells (t0, b0, t1, b1) && SavePageItems();
+    const auto* page = score != nullptr ? score->GetPage (-1) : nullptr;
+    const bool blankPage = page != nullptr && page->numLines == 0;
+    const bool all = SavePages() && SaveLines() && SaveBars (b0, b1) && SaveCells (t0, b0, t1, b1)
+                     && (! blankPage || SavePageItems());
     ok = all;
     return all;
 }
@@ -298,6 +468,38 @@ void CScoreTask::SwapTracks()
     }
 }
 
+namespace
+{
+// The two measures hold the same stored values and items.
+bool SameMeasure (const CBar& a, const CBar& b)
+{
+    XmlTree x ("M"), y ("M");
+    a.WriteXml (*x.Root());
+    b.WriteXml (*y.Root());
+    return x.Root()->isEquivalentTo (y.Root());
+}
+} // namespace
+
+bool CScoreTask::ExchangeParts()
+{
+    bool measuresChanged = false;
+    if (savedParts == nullptr)
+        return measuresChanged;
+    for (auto& b : savedParts->bars)
+        if (auto* live = score->bars.GetAt (b.index))
+        {
+            if (! measuresChanged && ! SameMeasure (*live, b.bar))
+                measuresChanged = true;
+            std::swap (*live, b.bar);
+            live->UpdateItemCache();
+            b.bar.UpdateItemCache();
+        }
+    for (auto& c : savedParts->cells)
+        if (auto* live = score->GetTrkBar (c.track, c.bar))
+            std::swap (*live, c.cell);
+    return measuresChanged;
+}
+
 void CScoreTask::Exchange()
 {
     if (! ok || score == nullptr)
@@ -325,15 +527,25 @@ void CScoreTask::Exchange()
     }
     if (savedTracks != nullptr)
         SwapTracks();
+    // What renumbering derives (indices, links, measure times, numbers) comes from the
+    // structure and the measures: unchanged when the task exchanged neither.
+    const bool measuresChanged = ExchangeParts();
+    const bool renumber = measuresChanged || savedBars != nullptr || savedTracks != nullptr || savedLines != nullptr
+                          || savedPages != nullptr;
     if (savedGroupNames != nullptr)
         std::swap (score->groupNames, *savedGroupNames);
+    if (savedPageItems != nullptr)
+        std::swap (score->pageItems, *savedPageItems);
+    if (savedHitPoints != nullptr)
+        std::swap (score->hitPointList, *savedHitPoints);
     if (savedScrollLine != nullptr)
         std::swap (score->scrollLine, *savedScrollLine);
     // Every pointer into the model's arrays is stale now.
     item = nullptr;
     CellSearch().Reset();
     DrawContext().ForgetScore (score);
-    score->Renumber();
+    if (renumber)
+        score->Renumber();
     if (savedPos != nullptr)
         std::swap (score->current, *savedPos);
     if (savedEngraver != nullptr)

@@ -4,16 +4,19 @@
 // and Exchange swaps every saved copy with the live state: the first call undoes, the
 // next redoes, and so on. Nothing is replayed and nothing is diffed.
 //
-// Saved structure arrays hold their objects without item contents (every cell's and
-// measure's buffer empty); contents are saved per cell and per measure on demand into
-// those empty places. An empty place means the content was not saved and stays with the
-// live state across an exchange. Every save is made at most once per task, so the first
-// save keeps the state from before the edit.
+// A task that only changes contents saves whole copies of the cells and measures it
+// changes, so its memory grows with the edit, not with the score. A task that changes the
+// structure saves the structure arrays, holding their objects without item contents
+// (every cell's and measure's buffer empty); contents are then saved per cell and per
+// measure on demand into those empty places. An empty place means the content was not
+// saved and stays with the live state across an exchange. Every save is made at most
+// once per task, so the first save keeps the state from before the edit.
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include "items/GroupName.h"
+#include "model/UndoEntry.h"
 
 #include <array>
 #include <cstdint>
@@ -30,11 +33,13 @@ class CLineArray;
 class CPageArray;
 class CLine;
 class CTrkBar;
+class CItemArray;
+struct CHitPoint;
 struct CBarItem;
 struct TScorePos;
 struct EngraverSettings;
 
-class CScoreTask
+class CScoreTask : public CUndoEntry
 {
 public:
     // An entry of the update list: what must be repainted after the task.
@@ -72,7 +77,7 @@ public:
     virtual bool SaveRange (int firstTrack, int firstBar, int lastTrack, int lastBar);
     virtual bool SaveTrackRows (int firstTrack, int lastTrack);
     virtual bool SaveBars (int a, int b);
-    virtual bool SaveBar (int index);
+    bool SaveBar (int index) override;
     virtual bool SaveCell (const CTrkBar& cell);
     virtual bool SaveTrackBar (int track, int bar);
     virtual bool SaveBarColumns (int firstBar, int lastBar);
@@ -84,7 +89,9 @@ public:
     virtual bool SaveBarArray();
     // The whole structure (no cell or measure contents); marks the task structural.
     virtual bool SaveAll();
-    virtual bool SavePageItems() { return true; }
+    // The document's page-attached items and its video hit points, once per task.
+    virtual bool SavePageItems();
+    virtual bool SaveHitPoints();
     virtual void SwapTracks();
     // Undo and redo: swaps the saved copies with the live state (nothing when not ok).
     virtual void Exchange();
@@ -103,6 +110,7 @@ public:
     void SetChanged (bool on = true) { changed = on; }
     bool IsExchanged() const { return exchanged; }
     bool IsStructural() const { return structural; }
+    int64_t SavedBytes() const override { return savedBytes; }
     void SetRepaintAll() { repaintWholeView = true; }
     void SetRepaintPage() { repaintPage = true; }
     void SetStaffDrag() { staffDrag = true; }
@@ -167,10 +175,20 @@ protected:
     std::unique_ptr<CPageArray> savedPages;
     std::unique_ptr<CLine> savedScrollLine;
     std::unique_ptr<std::vector<TGroupName>> savedGroupNames;
+    std::unique_ptr<CItemArray> savedPageItems;
+    std::unique_ptr<std::vector<CHitPoint>> savedHitPoints;
+    // Whole cells and measures saved while no structure array is.
+    struct TSavedParts;
+    std::unique_ptr<TSavedParts> savedParts;
+    int64_t savedBytes = 0;
     std::vector<TUpdate> updates;
     std::vector<TRepaintArea> repaintList;
 
 private:
+    bool SaveWholeCell (int track, int bar);
+    bool SaveWholeBar (int index);
+    // Swaps the cells and measures saved whole; true when a measure changed.
+    bool ExchangeParts();
     bool Fail()
     {
         ok = false;

@@ -10,6 +10,8 @@
 
 namespace kantorel
 {
+class CSaveOutput;
+
 enum OpenResult : int32_t
 {
     kOpenOk = 0,
@@ -42,6 +44,11 @@ struct FileState
     juce::File importFolder;
     // Why the last open or save failed, for the message and the tests.
     juce::String lastError;
+    // The file-system steps of saves; null for the real files. Not owned.
+    CSaveOutput* saveOutput = nullptr;
+    // Exceptions other than TError and running out of memory that left a reader: each is
+    // a fault of the reader, counted here for the tests and the fuzz targets.
+    int readerFaults = 0;
     // Shows a message box (title, message); the default goes to the widget layer's
     // message box when there is a message loop, and logs otherwise.
     std::function<void (const juce::String& title, const juce::String& message)> showMessage;

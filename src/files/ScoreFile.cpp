@@ -10,6 +10,9 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -494,6 +497,41 @@ XmlTreePtr ParseScoreText (const juce::String& text, bool outerOnly)
 
 juce::String ScoreElementToText (const XmlNode& root) { return XmlToString (root, kScoreTextFormat); }
 
+std::unique_ptr<juce::OutputStream> CSaveOutput::OpenTemp (const juce::File& temp, juce::String& why)
+{
+    auto out = std::make_unique<juce::FileOutputStream> (temp, 16384);
+    if (out->openedOk())
+        return out;
+    why = out->getStatus().getErrorMessage();
+    return nullptr;
+}
+
+juce::String CSaveOutput::WriteError (juce::OutputStream& out)
+{
+    if (auto* file = dynamic_cast<juce::FileOutputStream*> (&out); file != nullptr && file->getStatus().failed())
+        return file->getStatus().getErrorMessage();
+    return "write failed";
+}
+
+bool CSaveOutput::Flush (juce::OutputStream& out, juce::String& why)
+{
+    out.flush(); // a file stream also syncs the file to the disk
+    if (auto* file = dynamic_cast<juce::FileOutputStream*> (&out); file != nullptr && file->getStatus().failed())
+    {
+        why = file->getStatus().getErrorMessage();
+        return false;
+    }
+    return true;
+}
+
+bool CSaveOutput::Rename (const juce::File& temp, const juce::File& target, juce::String& why)
+{
+    if (std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+        return true;
+    why = std::strerror (errno);
+    return false;
+}
+
 juce::Result WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
 {
     const auto folder = target.getParentDirectory();
@@ -507,29 +545,25 @@ juce::Result WriteFileAtomically (const juce::File& target, const std::function<
         temp = folder.getChildFile ("temp_" + juce::String::toHexString (random.nextInt64()) + ".tempx");
     while (temp.exists());
 
+    CSaveOutput fileSystem;
+    auto& steps = Files().saveOutput != nullptr ? *Files().saveOutput : fileSystem;
     bool ok = false;
-    juce::String why;
+    juce::String why, cause;
     {
-        juce::FileOutputStream out (temp, 16384);
-        if (! out.openedOk())
-            why = "The temporary file could not be created in " + folder.getFullPathName() + ": "
-                  + out.getStatus().getErrorMessage();
+        auto out = steps.OpenTemp (temp, cause);
+        if (out == nullptr)
+            why = "The temporary file could not be created in " + folder.getFullPathName() + ": " + cause;
+        else if (! write (*out))
+            why = "The file could not be written completely: " + steps.WriteError (*out);
+        else if (! steps.Flush (*out, cause))
+            why = "The file could not be written completely: " + cause;
         else
-        {
-            ok = write (out);
-            out.flush();
-            if (! ok || out.getStatus().failed())
-            {
-                ok = false;
-                why = "The file could not be written completely: "
-                      + (out.getStatus().failed() ? out.getStatus().getErrorMessage() : juce::String ("write failed"));
-            }
-        }
-    }
-    if (ok && std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+            ok = true;
+    } // the stream is closed before the rename
+    if (ok && ! steps.Rename (temp, target, cause))
     {
         ok = false;
-        why = "The file could not replace " + target.getFullPathName() + ": " + juce::String (std::strerror (errno));
+        why = "The file could not replace " + target.getFullPathName() + ": " + cause;
     }
     if (! ok)
         temp.deleteFile();
@@ -647,15 +681,35 @@ juce::String CScore::GetDocName (juce::String name, int n) const
     return name;
 }
 
+namespace
+{
+// The file opens for reading and its first byte (when it has one) can be read.
+bool CanReadFirstByte (const juce::File& file)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char byte = 0;
+    const auto got = ::read (fd, &byte, 1);
+    ::close (fd);
+    return got >= 0;
+}
+} // namespace
+
 int CScore::Open (const juce::File& file)
 {
     auto& files = Files();
     files.lastError = {};
     const auto path = file.getFullPathName();
+    // Nothing at the path, or a folder: no file. A file whose bytes cannot be read: the
+    // result of a file that could not be read into memory.
     if (path.isEmpty() || ! file.existsAsFile())
         return kOpenNoFile;
+    if (! CanReadFirstByte (file))
+        return kOpenMemory;
 
     int result = kOpenOk;
+    bool threw = false;
     const auto videoBefore = GetVideoPath();
     try
     {
@@ -677,16 +731,32 @@ int CScore::Open (const juce::File& file)
     }
     catch (TError e)
     {
+        threw = true;
         result = LegacyRead().openError != 0 ? LegacyRead().openError : (int) e;
     }
     catch (const std::bad_alloc&)
     {
+        threw = true;
         result = kOpenMemory;
+    }
+    catch (const std::exception& e)
+    {
+        threw = true;
+        // A fault of ours: the user sees the file refused, the tally keeps the finding.
+        ++files.readerFaults;
+        files.lastError = juce::String ("the reader failed: ") + e.what();
+        result = LegacyRead().openError != 0 ? LegacyRead().openError : kOpenUnknownType;
     }
     catch (...)
     {
+        threw = true;
+        ++files.readerFaults;
+        files.lastError = "the reader failed";
         result = LegacyRead().openError != 0 ? LegacyRead().openError : kOpenUnknownType;
     }
+    // A failed read never passes for a read one.
+    if (threw && result == kOpenOk)
+        result = kOpenUnknownType;
     if (result != kOpenOk)
     {
         FreeContents(); // the caller discards it; nothing half-read stays behind
@@ -711,7 +781,8 @@ int CScore::Open (const juce::File& file)
             if (t.uniqueId >= nextTrackId)
                 nextTrackId = t.uniqueId + 1;
     }
-    Renumber();
+    // The file's pages and systems stay as they were stored; each is laid out again.
+    RelinkLayout();
     current.zoom = scrollView ? scrollZoom : zoomPct;
     current.track = 0;
     current.bar = 0;

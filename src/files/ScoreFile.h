@@ -71,8 +71,24 @@ XmlTreePtr ParseScoreText (const juce::String& text, bool outerOnly);
 // The plain text form: declaration, CRLF CRLF, the element, CRLF.
 constexpr XmlTextFormat kScoreTextFormat { true, "\r\n", 60 };
 juce::String ScoreElementToText (const XmlNode& root);
+// The file-system steps of a save: the default makes real files; FileState::saveOutput
+// replaces them (tests fail each step with it).
+class CSaveOutput
+{
+public:
+    virtual ~CSaveOutput() = default;
+    // The stream onto the new temporary file; null, with the reason, when it cannot be made.
+    virtual std::unique_ptr<juce::OutputStream> OpenTemp (const juce::File& temp, juce::String& why);
+    // Why the stream's last write failed ("write failed" when it does not say).
+    virtual juce::String WriteError (juce::OutputStream& out);
+    // Writes out what the stream holds and makes it durable; false with the reason.
+    virtual bool Flush (juce::OutputStream& out, juce::String& why);
+    // Puts the closed temporary file in the target's place; false with the reason.
+    virtual bool Rename (const juce::File& temp, const juce::File& target, juce::String& why);
+};
+
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over
-// the target; a failure leaves the target as it was.
+// the target; a failure at any step leaves the target as it was and no temporary file.
 juce::Result WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
 // The version text "major.minor" as major x 256 + minor, computed without wrapping.
 int64_t ParseFileVersion (const juce::String& text);

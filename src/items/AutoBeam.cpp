@@ -6,7 +6,7 @@
 #include "items/NoteMark.h"
 #include "items/Rest.h"
 
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +18,13 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kRestType = 128;
-constexpr int kNoteType = 144;
 constexpr int kToBarEnd = 0x7fff;
 
 TBeamContext gContext;
 
 bool IsNote (const CBarItem& item)
 {
-    return item.type == kNoteType;
+    return item.type == ItemType::kNote;
 }
 
 CNote& AsNote (CRawHead* item)
@@ -180,7 +178,7 @@ int CollectBeatGroup()
         const int count = OwnBeamCount (*item);
         const bool tuplet = item->tupletTop != 0;
         const double duration = item->GetDuration();
-        if ((item->type == kRestType && !tuplet) || count == 0)
+        if ((item->type == ItemType::kRest && !tuplet) || count == 0)
         {
             ++c.cursor;
             break;
@@ -281,8 +279,8 @@ int CollectNextBeamGroup (int gracePass)
 void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last)
 {
     auto& c = gContext;
-    const auto& f = CellServices().frame;
-    const int space = std::max (1, f.space);
+    const auto& f = ItemContext();
+    const int space = std::max (1, f.GetSpaceSize());
     const int staff = beam.GetStaff();
     int upperBottom = std::numeric_limits<int>::min(), lowerTop = std::numeric_limits<int>::max();
     for (int i = 0; i < c.groupCount; ++i)
@@ -293,7 +291,7 @@ void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last)
         for (int h = 0; h < n.GetHeadCount(); ++h)
         {
             const auto& head = n.Head (h);
-            const int y = f.StaffPosToY (n.IsRhythmic() ? f.slashSPos : head.sPos, staff + head.GetStaff());
+            const int y = f.StaffPosToY (n.IsRhythmic() ? f.GetSlashSPos() : head.sPos, staff + head.GetStaff());
             if (head.GetStaff() >= 1)
                 lowerTop = std::min (lowerTop, y);
             else
@@ -552,7 +550,7 @@ int BuildBeamSegments (CBeam& beam)
         int i = 0;
         while (i < c.groupCount && count < CBeam::kMaxParts)
         {
-            if (GetGroupBeamCount (i) < level || (c.group[(size_t) i]->type == kRestType && c.beatBound))
+            if (GetGroupBeamCount (i) < level || (c.group[(size_t) i]->type == ItemType::kRest && c.beatBound))
             {
                 ++i;
                 continue;
@@ -581,7 +579,7 @@ int BuildBeamSegments (CBeam& beam)
                 end = j;
             }
             i = end + 1;
-            while (end > startIndex && c.group[(size_t) end]->type == kRestType)
+            while (end > startIndex && c.group[(size_t) end]->type == ItemType::kRest)
                 --end;
             const int segment = count++;
             auto& s = beam.Part (segment);
@@ -729,7 +727,7 @@ int GetGroupBeamCount (int index)
     if (c.tremoloCount > 0)
         return c.tremoloCount;
     const auto& item = *c.group[(size_t) index];
-    if (item.type == kRestType && c.beatBound)
+    if (item.type == ItemType::kRest && c.beatBound)
         return 0;
     int count = OwnBeamCount (item);
     if (item.IsGrace())
@@ -922,7 +920,7 @@ bool AutoBeam (TStaffVoice sv, int fromClock, int toClock)
     };
     for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
     {
-        if ((it->type != kRestType && it->type != kNoteType) || !inVoice (*it) || !inRange (*it))
+        if ((it->type != ItemType::kRest && it->type != ItemType::kNote) || !inVoice (*it) || !inRange (*it))
             continue;
         auto* item = static_cast<CRawHead*> (it);
         if (!item->HasBeam())
@@ -944,7 +942,7 @@ bool AutoBeam (TStaffVoice sv, int fromClock, int toClock)
     }
     c.candidateCount = 0;
     for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
-        if ((it->type == kRestType || it->type == kNoteType) && inVoice (*it) && inRange (*it))
+        if ((it->type == ItemType::kRest || it->type == ItemType::kNote) && inVoice (*it) && inRange (*it))
         {
             auto* item = static_cast<CRawHead*> (it);
             if (item->HasBeam() && item->HasRhythm (CRawHead::kHasCrossBeam))
@@ -972,7 +970,7 @@ int CollectBeamNotes (const CBeam& beam, bool includeHiddenStems)
         return 0;
     for (auto* it = c.cell->FirstLive(); it != nullptr; it = c.cell->NextLive (it))
     {
-        if (it->type != kNoteType || it->GetStaffVoiceIndex() != beam.GetStaffVoiceIndex())
+        if (it->type != ItemType::kNote || it->GetStaffVoiceIndex() != beam.GetStaffVoiceIndex())
             continue;
         auto& note = *static_cast<CNote*> (it);
         if (note.IsGrace() != beam.IsGrace() || note.slot < beam.firstPart.startSlot)

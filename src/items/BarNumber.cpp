@@ -1,7 +1,7 @@
 #include "items/BarNumber.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"

@@ -4,6 +4,7 @@
 // item draws the number of whatever bar is the current bar.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
 
@@ -28,7 +29,7 @@ struct CBarNumber : CBarItem
     TFontDesc font;
     TEnclosure enclosure;
 
-    static constexpr int kCode = 10;
+    static constexpr int kCode = ItemType::kBarNumber;
     static constexpr int kSize = 54;
 
     bool ShowsEnclosure() const { return (numFlags & 0x01) != 0; }

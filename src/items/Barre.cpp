@@ -1,7 +1,7 @@
 #include "items/Barre.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
@@ -96,9 +96,9 @@ void CBarre::DrawSegment (CArtist& artist, bool selected)
 
 void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const float pen = PageToDrawing (*this, 16.0f);
-    const int half = f.space / 2;
+    const int half = f.GetSpaceSize() / 2;
     // A barre in one bar is at least 80 slots long.
     if (endBar == 0 && endSlot < slot + 80)
         endSlot = Clamp16 (slot + 80);
@@ -145,7 +145,7 @@ void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
 bool CBarre::HitBounds (TPoint p) const
 {
     auto& drag = DragState();
-    const int s = CellServices().frame.space;
+    const int s = ItemContext().GetSpaceSize();
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
     if (p.x < start.x)

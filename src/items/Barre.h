@@ -5,6 +5,7 @@
 
 #include "items/Bend.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -14,7 +15,7 @@ struct CBarre : CBend
     uint8_t fretByte;   // bits 3-7 fret (0..31)
     uint8_t barreFlags; // bit 0 showBrackets, bit 1 showText, bits 2-4 lineType, bits 5-7 style
 
-    static constexpr int kCode = 34;
+    static constexpr int kCode = ItemType::kBarre;
     static constexpr int kSize = 92;
     static constexpr int kEditCommand = 0x3301;
 

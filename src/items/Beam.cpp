@@ -1,12 +1,14 @@
 #include "items/Beam.h"
 
 #include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
 #include "util/Xml.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +19,14 @@ namespace
 {
 constexpr TItemOps<CBeam> kBeamOps;
 
-constexpr int kRestType = 128;
-constexpr int kNoteType = 144;
-
 int HeadWidthOf (const CBeam& beam)
 {
     if (beam.IsGrace())
         return 0;
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     auto& artist = CurrentArtist();
-    artist.SetMusicFont ((int) (beam.GetStaff() >= 3 ? f.musicSize * 0.75f : f.musicSize));
-    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+    artist.SetMusicFont ((int) (beam.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize()));
+    return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
 } // namespace
@@ -228,7 +227,7 @@ void CBeam::UpgradeLegacyData (int fileVersion)
 
 bool CBeam::OwnsNote (const CBarItem& item, int barDelta) const
 {
-    if (item.type != kRestType && item.type != kNoteType)
+    if (item.type != ItemType::kRest && item.type != ItemType::kNote)
         return false;
     if (item.GetStaffVoiceIndex() != GetStaffVoiceIndex())
         return false;
@@ -244,13 +243,12 @@ bool CBeam::OwnsNote (const CBarItem& item, int barDelta) const
 
 int CBeam::CollectNotes (CRawHead** out, int capacity) const
 {
-    auto& cs = CellServices();
-    if (!cs.notesInSpan || capacity <= 0)
+    if (capacity <= 0)
         return 0;
     capacity = std::min (capacity, kMaxNotes);
     const int toSlot = firstPart.endBar == 0 ? firstPart.endSlot : 1024;
     std::vector<CBarItem*> found ((size_t) capacity);
-    const int n = std::clamp (cs.notesInSpan (GetStaff(), GetVoice(), firstPart.startSlot, toSlot, found.data(),
+    const int n = std::clamp (ItemContext().NotesInSpan (GetStaff(), GetVoice(), firstPart.startSlot, toSlot, found.data(),
                                               capacity),
                               0, capacity);
     int count = 0;
@@ -272,7 +270,7 @@ void CBeam::MarkDeleted()
             notes[i]->SetMuted (false);
             notes[i]->SetTremoloBeam (false);
         }
-        if (notes[i]->type == kNoteType)
+        if (notes[i]->type == ItemType::kNote)
             static_cast<CNote*> (notes[i])->AfterPaste();
     }
     CBarItem::MarkDeleted();
@@ -283,10 +281,10 @@ void CBeam::MarkDeleted()
 
 CBeam::TEnds CBeam::GetSegmentEnds (int w) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     int endBar = firstPart.endBar;
     int endSlot = firstPart.endSlot;
-    if (f.barIndex + endBar > f.barCount - 1)
+    if (f.GetBarIndex() + endBar > f.GetBarCount() - 1)
     {
         endBar = 0;
         endSlot = 1023;
@@ -294,7 +292,7 @@ CBeam::TEnds CBeam::GetSegmentEnds (int w) const
     TEnds e;
     e.start.x = f.SlotToX (firstPart.startSlot) + f.ToUnits (firstPart.startHOffset)
                 + (firstPart.Has (TBeamPart::kLeftUp) ? w : 0);
-    e.end.x = f.SpanEndX (endBar, endSlot, firstPart.endHOffset) + (firstPart.Has (TBeamPart::kRightUp) ? w : 0);
+    e.end.x = f.GetSpanEndX (endBar, endSlot, firstPart.endHOffset) + (firstPart.Has (TBeamPart::kRightUp) ? w : 0);
     e.start.y = f.StaffPosToY (startSPos, GetStaff() + GetStartStaff()) + f.ToUnits (firstPart.startVOffset);
     e.end.y = f.StaffPosToY (endSPos, GetStaff() + GetEndStaff()) + f.ToUnits (firstPart.endVOffset);
     return e;
@@ -309,34 +307,34 @@ int CBeam::LineY (const TEnds& e, int x)
 
 void CBeam::GetBounds (TRect& out) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const TEnds e = GetSegmentEnds (HeadWidthOf (*this));
     int highest = 1;
     for (int i = 0; i < segmentCount; ++i)
         highest = std::max (highest, Part (i).GetLevel());
-    const int right = e.end.x + f.space / 4;
+    const int right = e.end.x + f.GetSpaceSize() / 4;
     const int left = std::min (e.start.x, right);
     const int top = std::min (e.start.y, e.end.y);
-    const int bottom = std::max (e.start.y, e.end.y) + highest * f.space / 2;
+    const int bottom = std::max (e.start.y, e.end.y) + highest * f.GetSpaceSize() / 2;
     out = TRect (left, top, right - left, bottom - top);
     if (firstPart.tuplet != 0 && !HasStaffFlag (kHideTuplet))
     {
         const int mx = (e.start.x + e.end.x) / 2;
         const bool up = firstPart.Has (TBeamPart::kLeftUp);
-        const int baseline = LineY (e, mx) + (up ? -f.space / 2 : f.space * 5 / 2);
-        out = out.getUnion (TRect (mx - f.space / 2, baseline - f.space, f.space, f.space));
+        const int baseline = LineY (e, mx) + (up ? -f.GetSpaceSize() / 2 : f.GetSpaceSize() * 5 / 2);
+        out = out.getUnion (TRect (mx - f.GetSpaceSize() / 2, baseline - f.GetSpaceSize(), f.GetSpaceSize(), f.GetSpaceSize()));
     }
 }
 
 bool CBeam::OverlapsRect (const TRect& r) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const TEnds e = GetSegmentEnds (HeadWidthOf (*this));
     TPoint a = e.start, b = e.end;
     if (!firstPart.Has (TBeamPart::kLeftUp))
-        a.y += f.space / 4;
+        a.y += f.GetSpaceSize() / 4;
     if (!firstPart.Has (TBeamPart::kRightUp))
-        b.y += f.space / 4;
+        b.y += f.GetSpaceSize() / 4;
     if (r.contains (a) || r.contains (b))
         return true;
     const int x1 = std::max (std::min (e.start.x, e.end.x), r.getX());
@@ -347,14 +345,14 @@ bool CBeam::OverlapsRect (const TRect& r) const
     if (firstPart.tuplet != 0 && !HasStaffFlag (kHideTuplet))
     {
         const int mx = (e.start.x + e.end.x) / 2;
-        return r.intersects (TRect (mx - f.space, LineY (e, mx) - f.space, 2 * f.space, 2 * f.space));
+        return r.intersects (TRect (mx - f.GetSpaceSize(), LineY (e, mx) - f.GetSpaceSize(), 2 * f.GetSpaceSize(), 2 * f.GetSpaceSize()));
     }
     return false;
 }
 
 bool CBeam::HitBounds (TPoint p) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     TEnds e = GetSegmentEnds (HeadWidthOf (*this));
     const int t = std::min ((int) ScaleSize (2.0f), 6);
     if (HasExtra (kIsTablature))
@@ -371,13 +369,13 @@ bool CBeam::HitBounds (TPoint p) const
     else if (p.x > e.start.x && p.x < e.end.x)
     {
         const int y = LineY (e, p.x);
-        if (p.y >= y && p.y <= y + f.space)
+        if (p.y >= y && p.y <= y + f.GetSpaceSize())
             mode = 1;
     }
     if (mode < 0)
         return false;
     DragState().pendingHitPart = mode;
-    CellServices().hitPart = mode;
+    ItemContext().ReportHit ({mode, 0, 0});
     return true;
 }
 
@@ -406,27 +404,27 @@ void CBeam::Nudge (int dx, int dy)
 
 void CBeam::DrawTupletNumber (CArtist& a, int number, TPoint at, bool up)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     juce::String digits;
     if (number > 9)
-        digits << juce::String::charToString ((juce::juce_wchar) (0xE880 + (number / 10) % 10));
-    digits << juce::String::charToString ((juce::juce_wchar) (0xE880 + number % 10));
-    const int textHeight = f.space * 2;
-    const int y = up ? at.y - (textHeight + 3) / 8 : at.y + 2 * f.space + (textHeight * 8 + 49) / 100;
+        digits << juce::String::charToString ((juce::juce_wchar) (Glyph::tuplet0 + (number / 10) % 10));
+    digits << juce::String::charToString ((juce::juce_wchar) (Glyph::tuplet0 + number % 10));
+    const int textHeight = f.GetSpaceSize() * 2;
+    const int y = up ? at.y - (textHeight + 3) / 8 : at.y + 2 * f.GetSpaceSize() + (textHeight * 8 + 49) / 100;
     a.DrawTextCentred ((float) at.x, (float) y, digits);
 }
 
 void CBeam::DrawSegment (CArtist& a, bool selected)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const auto& dc = DrawContext();
     const int w = HeadWidthOf (*this);
     const int pct = scalePct != 0 ? scalePct : 100;
-    const int stemW = std::max (1, (int) std::lround (f.stemThickness * pct / 100.0f));
-    int gap = (f.space + 1) / 4;
-    if (f.space >= 2 * stemW)
+    const int stemW = std::max (1, (int) std::lround (f.GetStemThickness() * pct / 100.0f));
+    int gap = (f.GetSpaceSize() + 1) / 4;
+    if (f.GetSpaceSize() >= 2 * stemW)
         ++gap;
-    const int thickness = std::max (1, f.space / 2 * pct / 100);
+    const int thickness = std::max (1, f.GetSpaceSize() / 2 * pct / 100);
     const bool up = firstPart.Has (TBeamPart::kLeftUp);
     TEnds e = GetSegmentEnds (w);
 
@@ -442,7 +440,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
     std::vector<TStemEnd> stems;
     for (int i = 0; i < count; ++i)
     {
-        if (notes[i]->type != kNoteType)
+        if (notes[i]->type != ItemType::kNote)
             continue;
         const auto& note = *static_cast<const CNote*> (notes[i]);
         if (note.GetHeadCount() == 0)
@@ -485,7 +483,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
     {
         if (Has (kBroken))
         {
-            const int len = f.space * 3 / 2;
+            const int len = f.GetSpaceSize() * 3 / 2;
             piece (from, {from.x + len, LineY (e, from.x + len)}, level);
             piece ({to.x - len, LineY (e, to.x - len)}, to, level);
         }
@@ -517,8 +515,8 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
         TPoint from, to;
         if (Has (kIsTremolo) || stems.empty())
         {
-            from.x = f.SpanEndX (s.startBar, s.startSlot, s.startHOffset);
-            to.x = f.SpanEndX (s.endBar, s.endSlot, s.endHOffset);
+            from.x = f.GetSpanEndX (s.startBar, s.startSlot, s.startHOffset);
+            to.x = f.GetSpanEndX (s.endBar, s.endSlot, s.endHOffset);
         }
         else
         {
@@ -538,14 +536,14 @@ void CBeam::DrawSegment (CArtist& a, bool selected)
             if ((a1 == nullptr && s.startBar == 0) || (a2 == nullptr && s.endBar == 0))
                 continue;
             from.x = a1 != nullptr ? a1->x + f.ToUnits (s.startHOffset)
-                                   : f.SpanEndX (s.startBar, s.startSlot, s.startHOffset)
+                                   : f.GetSpanEndX (s.startBar, s.startSlot, s.startHOffset)
                                          + (s.Has (TBeamPart::kLeftUp) ? w : 0);
             to.x = a2 != nullptr ? a2->x + f.ToUnits (s.endHOffset)
-                                 : f.SpanEndX (s.endBar, s.endSlot, s.endHOffset) + (s.Has (TBeamPart::kRightUp) ? w : 0);
+                                 : f.GetSpanEndX (s.endBar, s.endSlot, s.endHOffset) + (s.Has (TBeamPart::kRightUp) ? w : 0);
         }
         if (s.IsFractional())
         {
-            const int stub = std::min (std::max (w, 1), f.space);
+            const int stub = std::min (std::max (w, 1), f.GetSpaceSize());
             if (s.IsFractionalLeft())
                 to.x = from.x, from.x -= stub;
             else

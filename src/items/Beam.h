@@ -140,7 +140,7 @@ struct CBeam : CBarItem
     void WriteXml (XmlNode& e) const;
     void ReadXml (const XmlNode& e);
 
-    // Geometry in drawing units of the current staff frame (CellServices).
+    // Geometry in drawing units of the item context's staff.
     struct TEnds
     {
         TPoint start, end;

@@ -3,7 +3,7 @@
 #include "items/Beam.h"
 #include "items/ItemOps.h"
 #include "items/RawHead.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
 
 #include <algorithm>
 #include <cmath>

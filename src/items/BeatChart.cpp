@@ -3,7 +3,7 @@
 #include "files/ChunkReader.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 #include "render/Artist.h"
 
 #include <cstring>
@@ -48,7 +48,7 @@ void CBeatChart::SetEvenPulses (int meterIndex, int clockStep, bool withScore)
     if (count <= 0)
         return; // nothing to divide
     const int step = std::max (1, kSlots / count);
-    const int space = withScore ? SymbolServices().DefaultSpacing (meterIndex) : kDefaultSpace;
+    const int space = withScore ? ItemContext().DefaultSpacing (meterIndex) : kDefaultSpace;
     TPulse* p = Pulses();
     for (int i = 0; i < count; ++i)
     {
@@ -69,7 +69,7 @@ void CBeatChart::SetFromMeter (const TBeatEntry* beats, int count, int barClocks
         return;
     numPulses = (int16_t) count;
     TPulse* p = Pulses();
-    if (count == 1 && SymbolServices().singlePulseChart)
+    if (count == 1 && ItemContext().HasSinglePulseChart())
     {
         p[0].slot = 410;
         p[0].numSlots = 614;
@@ -145,26 +145,26 @@ int CBeatChart::SlotToClock (int x, int barClocks, bool snap) const
 
 void CBeatChart::Draw (CArtist& artist)
 {
-    const auto& s = SymbolServices();
+    const auto& s = ItemContext();
     const auto& context = DrawContext();
     const int count = PulseCount();
-    if (!s.showBeatCharts && !s.beatChartEditing)
+    if (!s.ShowsBeatCharts() && !s.IsBeatChartEditing())
         return;
     artist.SaveState();
     const TPulse* p = Pulses();
-    auto onBeat = [&s] (int clock) { return s.beatClocks <= 0 || clock % s.beatClocks == 0; };
-    if (s.showBeatCharts)
+    auto onBeat = [&s] (int clock) { return s.GetBeatClocks() <= 0 || clock % s.GetBeatClocks() == 0; };
+    if (s.ShowsBeatCharts())
         for (int i = 0; i < count; ++i)
         {
             artist.SetColour (kGuideColour.withAlpha (onBeat (p[i].clock) ? 0.25f : 0.1f));
             const float x = (float) s.ClockToX (p[i].clock);
-            artist.DrawLine (x, (float) s.systemTopY, x, (float) s.systemBottomY, 1.0f);
+            artist.DrawLine (x, (float) s.GetSystemTopY(), x, (float) s.GetSystemBottomY(), 1.0f);
         }
-    if (s.beatChartEditing)
+    if (s.IsBeatChartEditing())
     {
         const int u = context.printing ? 24 : ((context.zoom + 25) * 6 + 49) / 100;
-        const int top = s.systemTopY - 5 * u;
-        const TRect strip (s.barLeftX, top, s.barRightX - s.barLeftX, 4 * u);
+        const int top = s.GetSystemTopY() - 5 * u;
+        const TRect strip (s.GetBarLeftX(), top, s.GetBarRightX() - s.GetBarLeftX(), 4 * u);
         artist.SetColour (kGuideColour.withAlpha (0.1f));
         artist.FillRectI (strip);
         artist.SetColour (kGuideColour);
@@ -176,7 +176,7 @@ void CBeatChart::Draw (CArtist& artist)
             const int y = top + (onBeat (p[i].clock) ? 1 : 2) * u;
             artist.FillRectI (TRect (cx - u / 2, y, u, u));
             if (edit.active == this && edit.draggedPulse == i)
-                artist.DrawLine ((float) cx, (float) (y + u), (float) cx, (float) s.systemBottomY, 1.0f);
+                artist.DrawLine ((float) cx, (float) (y + u), (float) cx, (float) s.GetSystemBottomY(), 1.0f);
         }
     }
     artist.RestoreState();

@@ -9,6 +9,7 @@
 
 #include "items/BarItem.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ struct TBeatEntry
 
 struct CBeatChart : CBarItem
 {
-    static constexpr int kType = 9;
+    static constexpr int kType = ItemType::kBeatChart;
     static constexpr int kHeadSize = kBarItemHeaderSize + 2;
     static constexpr int kMaxPulses = (kMaxItemSize - kHeadSize) / (int) sizeof (TPulse);
 

@@ -2,7 +2,7 @@
 
 #include "edit/DragTask.h"
 #include "items/LineEnds.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "util/Xml.h"
@@ -10,6 +10,7 @@
 #include "model/Family15Services.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,7 +21,9 @@ namespace
 {
 const char* const kAmountTexts[CBend::kAmountCount] = {" ",     "1/4", "1/2",   "3/4",   "Full",  "1 1/4", "1 1/2",
                                                        "1 3/4", "2",   "2 1/4", "2 1/2", "2 3/4", "3"};
-constexpr uint16_t kLineGlyphs[7] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
+constexpr uint16_t kLineGlyphs[7] = {Glyph::wiggleWavyNarrow,     Glyph::wiggleWavy,           Glyph::wiggleSquareWave,
+                                     Glyph::wiggleSquareWaveWide, Glyph::wiggleSawtoothNarrow, Glyph::wiggleSawtooth,
+                                     Glyph::wiggleArpeggiatoDown};
 
 int16_t Clamp16 (int v)
 {
@@ -127,7 +130,7 @@ void CBend::GetAnchorPoints (TPoint& start, TPoint& end) const
     CTieType::GetAnchorPoints (start, end);
     if (Family15Services().partScoreShown)
     {
-        const auto& f = CellServices().frame;
+        const auto& f = ItemContext();
         start += TPoint (f.ToUnits (partOffsets[0]), f.ToUnits (partOffsets[1]));
         end += TPoint (f.ToUnits (partOffsets[2]), f.ToUnits (partOffsets[3]));
     }
@@ -135,7 +138,7 @@ void CBend::GetAnchorPoints (TPoint& start, TPoint& end) const
 
 int CBend::GetLineEnds (TPoint* points) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
     if (type == 35 && bendKind != 0)
@@ -148,7 +151,7 @@ int CBend::GetLineEnds (TPoint* points) const
         for (int k = 1; k <= n; ++k)
         {
             const TBendPoint& p = *GetPoint (k - 1);
-            points[k] = {f.SpanEndX (0, slot + p.slot, o.startH), start.y + (p.vOffset * f.space + 49) / 100};
+            points[k] = {f.GetSpanEndX (0, slot + p.slot, o.startH), start.y + (p.vOffset * f.GetSpaceSize() + 49) / 100};
         }
         if (type == kCode && (bendKind == 0 || bendKind == 2 || bendKind == 4))
             points[1].x = start.x;
@@ -210,7 +213,7 @@ void CBend::DrawSegment (CArtist& artist, bool selected) { DrawFromLineEnds (*th
 void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
 {
     const float w = PageToDrawing (*this, 12.0f);
-    const float head = (float) CellServices().frame.space / 2.0f;
+    const float head = (float) ItemContext().GetSpaceSize() / 2.0f;
     auto curve = [&] (TPoint a, TPoint b, bool arrow)
     {
         if (arrow)
@@ -246,11 +249,11 @@ void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
         line (p[0] - TPoint (0, raise), p[2] - TPoint (0, raise));
     }
     // Amount texts: the item's at the last key point, each point's at its own.
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     auto textAt = [&] (TPoint at, int hOffset, int vOffset, int value)
     {
         if (value != 0)
-            DrawAmount (artist, at.x + (hOffset * f.space + 49) / 100, at.y + (vOffset * f.space + 49) / 100, value);
+            DrawAmount (artist, at.x + (hOffset * f.GetSpaceSize() + 49) / 100, at.y + (vOffset * f.GetSpaceSize() + 49) / 100, value);
     };
     if (count >= 2)
         textAt (p[count - 1], txHOffset, txVOffset, amount);
@@ -260,7 +263,7 @@ void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
 
 void CBend::GetBounds (TRect& out) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     out = Box (p[0], p[count - 1]).expanded (1);
@@ -268,8 +271,8 @@ void CBend::GetBounds (TRect& out) const
         out = out.getUnion (Box (p[i - 1], p[i]));
     auto textBox = [&] (TPoint at, int hOffset, int vOffset)
     {
-        const TPoint lowerLeft = at + TPoint ((hOffset * f.space + 49) / 100, (vOffset * f.space + 49) / 100);
-        return TRect (lowerLeft.x, lowerLeft.y - f.space, f.space, f.space);
+        const TPoint lowerLeft = at + TPoint ((hOffset * f.GetSpaceSize() + 49) / 100, (vOffset * f.GetSpaceSize() + 49) / 100);
+        return TRect (lowerLeft.x, lowerLeft.y - f.GetSpaceSize(), f.GetSpaceSize(), f.GetSpaceSize());
     };
     if (amount != 0)
         out = out.getUnion (textBox (p[count - 1], txHOffset, txVOffset));
@@ -283,7 +286,7 @@ bool CBend::HitBounds (TPoint pt) const
 {
     auto& drag = DragState();
     auto& s = Family15Services();
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     s.hitText = false;
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
@@ -310,8 +313,8 @@ bool CBend::HitBounds (TPoint pt) const
     }
     auto inText = [&] (TPoint at, int hOffset, int vOffset)
     {
-        const TPoint lowerLeft = at + TPoint ((hOffset * f.space + 49) / 100, (vOffset * f.space + 49) / 100);
-        return TRect (lowerLeft.x, lowerLeft.y - f.space, f.space, f.space).contains (pt);
+        const TPoint lowerLeft = at + TPoint ((hOffset * f.GetSpaceSize() + 49) / 100, (vOffset * f.GetSpaceSize() + 49) / 100);
+        return TRect (lowerLeft.x, lowerLeft.y - f.GetSpaceSize(), f.GetSpaceSize(), f.GetSpaceSize()).contains (pt);
     };
     if (amount != 0 && inText (p[count - 1], txHOffset, txVOffset))
     {
@@ -468,10 +471,10 @@ void CBend::InitAtCursor (const TScorePos& p)
 
 void CBend::MarkDeleted()
 {
-    auto& services = CellServices();
-    const auto& f = services.frame;
-    if (f.barIndex + endBar >= f.barCount)
-        endBar = (int16_t) std::max (0, f.barCount - 1 - f.barIndex);
+    const auto& services = ItemContext();
+    const auto& f = services;
+    if (f.GetBarIndex() + endBar >= f.GetBarCount())
+        endBar = (int16_t) std::max (0, f.GetBarCount() - 1 - f.GetBarIndex());
     const bool slide = bendKind == kSlide;
     auto unlink = [slide] (const TFoundItem& found, int sPos, int staff, bool atEnd)
     {
@@ -496,10 +499,8 @@ void CBend::MarkDeleted()
         // The end note carries the bend's end mark, the start note its start mark.
         note.SetLine (atEnd ? CRawNote::kEndBend : CRawNote::kStartBend, false);
     };
-    if (services.findEndNote)
-        unlink (services.findEndNote (*this), endSPos, GetEndStaff(), true);
-    if (services.findStartNote)
-        unlink (services.findStartNote (*this), startSPos, GetStartStaff(), false);
+    unlink (services.FindEndNote (*this), endSPos, GetEndStaff(), true);
+    unlink (services.FindStartNote (*this), startSPos, GetStartStaff(), false);
     CBarItem::MarkDeleted();
 }
 

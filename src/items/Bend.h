@@ -3,9 +3,11 @@
 // variable list of mid points, a kind that selects the shape and an amount shown as a
 // text ("1/2", "Full" ...). Barres, groups and pedal lines reuse its record.
 
+#include "items/ItemTypes.h"
 #include "items/TieType.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
 #include "util/Xml.h"
+#include "model/Playback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,7 +37,7 @@ struct CBend : CTieType
     TPlayback playback;
     int16_t partOffsets[4]; // start x, start y, end x, end y in a linked part score
 
-    static constexpr int kCode = 33;
+    static constexpr int kCode = ItemType::kBend;
     static constexpr int kFixedSize = 90;
     static constexpr int kPointSize = 10;
     static constexpr int kSlide = 32;

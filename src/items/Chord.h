@@ -4,6 +4,7 @@
 // of a chord symbol.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -13,7 +14,7 @@ struct CGuitarFrame;
 
 struct CChord : CBarItem
 {
-    static constexpr int kType = 17;
+    static constexpr int kType = ItemType::kChord;
     static constexpr int kSize = 36;
 
     uint8_t chordFlags; // bit 0 hasBass, bit 1 display flag, bits 2-4 root accidental, 5-7 bass accidental

@@ -5,6 +5,7 @@
 // diagram under the name.
 
 #include "items/ScoreItem.h"
+#include "render/MusicGlyphs.h"
 
 #include <vector>
 
@@ -29,11 +30,11 @@ struct TChordGlyph
 // Music-font code points of the chord symbols.
 namespace ChordGlyphs
 {
-constexpr int32_t kFlat = 0xE260;
-constexpr int32_t kSharp = 0xE262;
-constexpr int32_t kDiminished = 0xE870;
-constexpr int32_t kHalfDiminished = 0xE871;
-constexpr int32_t kMajorSeventh = 0xE873;
+constexpr int32_t kFlat = Glyph::accidentalFlat;
+constexpr int32_t kSharp = Glyph::accidentalSharp;
+constexpr int32_t kDiminished = Glyph::csymDiminished;
+constexpr int32_t kHalfDiminished = Glyph::csymHalfDiminished;
+constexpr int32_t kMajorSeventh = Glyph::csymMajorSeventh;
 } // namespace ChordGlyphs
 
 // Width of a chord text in the chord font: "[" and "]" count fully, "b", "#" and every

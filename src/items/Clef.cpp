@@ -3,7 +3,7 @@
 #include "items/Pitch.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 #include "render/Artist.h"
 
 #include <algorithm>
@@ -57,8 +57,8 @@ void CClef::SetValue (int v)
 
 int CClef::GlyphX (CArtist& artist) const
 {
-    const auto& s = SymbolServices();
-    int x = s.SlotToX (slot) + s.SpaceOffset (hOffset);
+    const auto& s = ItemContext();
+    int x = s.SlotToX (slot) + s.ToUnits (hOffset);
     if (IsBeingDragged (*this))
         x += ClefDrag().runningDx;
     return x - artist.GetGlyphWidth ((uint16_t) GetClefGlyph (Kind()));
@@ -66,7 +66,7 @@ int CClef::GlyphX (CArtist& artist) const
 
 void CClef::Draw (CArtist& artist)
 {
-    const auto& s = SymbolServices();
+    const auto& s = ItemContext();
     const bool selected = IsSelected() && !DrawContext().printing;
     if (selected)
         artist.SetColour (DrawContext().selectionColour);
@@ -80,15 +80,15 @@ void CClef::Draw (CArtist& artist)
 
 void CClef::GetBounds (TRect& out) const
 {
-    const auto& s = SymbolServices();
+    const auto& s = ItemContext();
     CArtist& artist = CurrentArtist();
     artist.SetMusicFont();
     const int x = GlyphX (artist);
     const int width = artist.GetGlyphWidth ((uint16_t) GetClefGlyph (Kind()));
-    const int bottom = s.StaffPosToY (GetClefGlyphSPos (Kind()), GetStaff()) + s.staffSpace;
+    const int bottom = s.StaffPosToY (GetClefGlyphSPos (Kind()), GetStaff()) + s.GetSpaceSize();
     const int k = Kind();
     const int spaces = (k == 0 || k == 7 || k == 9) ? 3 : 2;
-    out = TRect (x, bottom - spaces * s.staffSpace, width, spaces * s.staffSpace);
+    out = TRect (x, bottom - spaces * s.GetSpaceSize(), width, spaces * s.GetSpaceSize());
 }
 
 void CClef::BeginDrag (TDragContext&)
@@ -114,7 +114,7 @@ void CClef::Drag (TDragContext& context)
     if (!context.horizontalOnly && context.dy != 0 && IsCClef (Kind()))
     {
         // dy in drawing units, down positive; a step is half a staff space.
-        const int half = std::max (1, SymbolServices().staffSpace / 2);
+        const int half = std::max (1, ItemContext().GetSpaceSize() / 2);
         const int steps = -context.dy / half;
         if (std::abs (steps) <= 4)
         {
@@ -129,7 +129,7 @@ void CClef::Drag (TDragContext& context)
 void CClef::DropAt (TDragContext&)
 {
     auto& d = ClefDrag();
-    auto& s = SymbolServices();
+    const auto& s = ItemContext();
     if (d.clef == this)
     {
         const int previous = Kind();
@@ -138,8 +138,8 @@ void CClef::DropAt (TDragContext&)
             kind = (uint8_t) CClefOfStaffPos (GetSPos());
             SetSPos (0);
             d.Reset();
-            if (Kind() != previous && s.clefChanged)
-                s.clefChanged (slot, GetStaff(), previous);
+            if (Kind() != previous)
+                s.ClefChanged (slot, GetStaff(), previous);
         }
         else if (d.slotDelta != 0)
         {
@@ -150,12 +150,10 @@ void CClef::DropAt (TDragContext&)
             SetSPos (0);
             d.Reset();
             flags2 = (uint8_t) (flags2 | kDeletedBit);
-            if (s.clefChanged)
-                s.clefChanged (from, GetStaff(), previous);
+            s.ClefChanged (from, GetStaff(), previous);
             slot = (int16_t) to;
             flags2 = (uint8_t) (flags2 & ~kDeletedBit);
-            if (s.clefChanged)
-                s.clefChanged (to, GetStaff(), -1);
+            s.ClefChanged (to, GetStaff(), -1);
         }
         else
         {
@@ -168,24 +166,23 @@ void CClef::DropAt (TDragContext&)
 
 int CClef::GetEndBar (int& bar, int& end) const
 {
-    const auto& s = SymbolServices();
-    bar = s.barIndex;
-    const int next = s.nextOfSameTypeBar ? s.nextOfSameTypeBar (*this) : -1;
-    end = next >= 0 ? next : s.lastBarIndex;
+    const auto& s = ItemContext();
+    bar = s.GetBarIndex();
+    const int next = s.NextOfSameTypeBar (*this);
+    end = next >= 0 ? next : (s.GetBarCount() - 1);
     return end;
 }
 
 void CClef::MarkDeleted()
 {
     flags2 = (uint8_t) (flags2 | kDeletedBit);
-    auto& s = SymbolServices();
-    if (s.clefChanged)
-        s.clefChanged (slot, GetStaff(), Kind());
+    const auto& s = ItemContext();
+        s.ClefChanged (slot, GetStaff(), Kind());
 }
 
 bool CClef::CanDelete() const
 {
-    return SymbolServices().currentTool == kClefTool;
+    return ItemContext().GetCurrentTool() == kClefTool;
 }
 
 void CClef::UpgradeLegacy()

@@ -4,13 +4,14 @@
 
 #include "items/BarItem.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
 #pragma pack(push, 2)
 struct CClef : CBarItem
 {
-    static constexpr int kType = 18;
+    static constexpr int kType = ItemType::kClef;
     static constexpr int kSize = 24;
     static constexpr int kClefTool = 3;
 

@@ -6,14 +6,21 @@
 #include "model/DrawContext.h"
 #include "model/Family14Services.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
+#include "render/MusicGlyphs.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
 const TDynamicMark DynamicMarks[CDynamic::kKinds] = {
-    {"pppp", 0xE529, 9, 5}, {"ppp", 0xE52A, 9, 5},   {"pp", 0xE52B, 9, 5},  {"p", 0xE520, 9, 5},
-    {"mp", 0xE52C, 9, 5},   {"mf", 0xE52D, 13, 5},   {"f", 0xE522, 13, 5},  {"ff", 0xE52F, 13, 5},
-    {"fff", 0xE530, 13, 5}, {"ffff", 0xE531, 13, 5}, {"sf", 0xE536, 13, 5}, {"fz", 0xE535, 13, 5},
-    {"sfz", 0xE539, 13, 5}, {"sffz", 0xE53B, 13, 5}, {"fp", 0xE534, 13, 5}, {"sfp", 0xE537, 13, 5},
+    {"pppp", Glyph::dynamicPPPP, 9, 5},      {"ppp", Glyph::dynamicPPP, 9, 5},
+    {"pp", Glyph::dynamicPP, 9, 5},          {"p", Glyph::dynamicPiano, 9, 5},
+    {"mp", Glyph::dynamicMP, 9, 5},          {"mf", Glyph::dynamicMF, 13, 5},
+    {"f", Glyph::dynamicForte, 13, 5},       {"ff", Glyph::dynamicFF, 13, 5},
+    {"fff", Glyph::dynamicFFF, 13, 5},       {"ffff", Glyph::dynamicFFFF, 13, 5},
+    {"sf", Glyph::dynamicSforzando1, 13, 5}, {"fz", Glyph::dynamicForzando, 13, 5},
+    {"sfz", Glyph::dynamicSforzato, 13, 5},  {"sffz", Glyph::dynamicSforzatoFF, 13, 5},
+    {"fp", Glyph::dynamicFortePiano, 13, 5}, {"sfp", Glyph::dynamicSforzandoPiano, 13, 5},
 };
 
 uint16_t DynamicGlyph (int kind)

@@ -4,6 +4,8 @@
 
 #include "items/BarItem.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
+#include "render/MusicGlyphs.h"
 
 namespace kantorel
 {
@@ -11,7 +13,7 @@ namespace kantorel
 
 struct CDynamic : CBarItem
 {
-    static constexpr int kType = 20;
+    static constexpr int kType = ItemType::kDynamic;
     static constexpr int kSize = 46;
     static constexpr int kKinds = 16;
 
@@ -87,8 +89,8 @@ struct TDynamicMark
     int bottom;
 };
 extern const TDynamicMark DynamicMarks[CDynamic::kKinds];
-constexpr uint16_t kDynamicParenLeft = 0xE092;
-constexpr uint16_t kDynamicParenRight = 0xE093;
+constexpr uint16_t kDynamicParenLeft = Glyph::timeSigParensLeftSmall;
+constexpr uint16_t kDynamicParenRight = Glyph::timeSigParensRightSmall;
 // The glyph of a kind, or 0 for a kind outside the table.
 uint16_t DynamicGlyph (int kind);
 } // namespace kantorel

@@ -2,12 +2,13 @@
 
 #include "edit/DragTask.h"
 #include "items/Utf8Field.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "render/Artist.h"
+#include "render/Units.h"
 
 #include <cstring>
 
@@ -67,7 +68,7 @@ void CEnding::GetAnchorPoints (TPoint& start, TPoint& end) const
     const auto& s = Family15Services();
     const int y = s.staffTopY - s.OffsetUnits (vOffset);
     start = {s.SlotToX (0, 0, startHOffset), y};
-    end = {s.SlotToX (GetBarSpan(), 1024, endHOffset), y};
+    end = {s.SlotToX (GetBarSpan(), kSlotsPerMeasure, endHOffset), y};
 }
 
 void CEnding::Draw (CArtist& artist)

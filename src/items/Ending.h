@@ -3,6 +3,7 @@
 // and optional hooks at both ends. Which passes they belong to is carried by the jump
 // part; the ending draws and edits the bracket.
 
+#include "items/ItemTypes.h"
 #include "items/Jumper.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
@@ -23,7 +24,7 @@ struct CEnding : CJumper
     char text[32]; // terminated UTF-8 label
     int16_t lineVOffsets[16];
 
-    static constexpr int kCode = 50;
+    static constexpr int kCode = ItemType::kEnding;
     static constexpr int kSize = 114;
     static constexpr int kFirstEnding = 9;
     static constexpr int kFinalEnding = 10;

@@ -4,6 +4,7 @@
 // change with an optional ramp. A variable-size record: 84 fixed bytes, then its text.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
 
@@ -69,7 +70,7 @@ struct TExprDefinition
 
 struct CExpression : CBarItem
 {
-    static constexpr int kType = 37;
+    static constexpr int kType = ItemType::kExpression;
     static constexpr int kFixedSize = 84;
     static constexpr int kMaxText = 255;
 

@@ -2,16 +2,19 @@
 
 #include "edit/DragTask.h"
 #include "items/Utf8Field.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
+#include "render/MusicGlyphs.h"
+#include "util/Xml.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,7 +23,7 @@ namespace kantorel
 {
 namespace
 {
-constexpr uint16_t kWavyGlyph = 0xEAA9;
+constexpr uint16_t kWavyGlyph = Glyph::wiggleArpeggiatoUp;
 
 int16_t Clamp16 (int v)
 {
@@ -74,7 +77,7 @@ void CGlissando::GetAnchorPoints (TPoint& start, TPoint& end) const
     CTieType::GetAnchorPoints (start, end);
     if (Family15Services().partScoreShown)
     {
-        const auto& f = CellServices().frame;
+        const auto& f = ItemContext();
         start += TPoint (f.ToUnits (childOffsets[0]), f.ToUnits (childOffsets[1]));
         end += TPoint (f.ToUnits (childOffsets[2]), f.ToUnits (childOffsets[3]));
     }
@@ -82,7 +85,7 @@ void CGlissando::GetAnchorPoints (TPoint& start, TPoint& end) const
 
 int CGlissando::GetLineEnds (TPoint* points) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     TPoint s, e;
     Ops().GetAnchorPoints (*this, s, e);
     const double dx = e.x - s.x, dy = e.y - s.y;
@@ -93,11 +96,11 @@ int CGlissando::GetLineEnds (TPoint* points) const
     points[2] = e;
     if (hasText == 0)
         return 3;
-    const double n = -1.1 * f.space;
+    const double n = -1.1 * f.GetSpaceSize();
     TPoint t =
         length > 0.0 ? TPoint (s.x + (int) ((h * dx - n * dy) / length), s.y + (int) ((n * dx + h * dy) / length)) : s;
-    t.x += (txHOffset * f.space + 49) / 100;
-    t.y -= (txVOffset * f.space + 49) / 100;
+    t.x += (txHOffset * f.GetSpaceSize() + 49) / 100;
+    t.y -= (txVOffset * f.GetSpaceSize() + 49) / 100;
     points[3] = t;
     return 4;
 }
@@ -123,7 +126,7 @@ void CGlissando::DrawSegment (CArtist& artist, bool selected)
 
 void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const TPoint s = p[0], e = p[2];
     const float w = PageToDrawing (*this, (float) lineThickness);
     if (style == 1)
@@ -155,12 +158,12 @@ void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count)
     double d = (length - tw + 1) / 2;
     if (d < 2)
         d = 1;
-    d += f.space / 6;
-    const double n = -(int) (f.space * 1.1);
+    d += f.GetSpaceSize() / 6;
+    const double n = -(int) (f.GetSpaceSize() * 1.1);
     TPoint at =
         length > 0.0 ? TPoint (s.x + (int) ((dx * d - dy * n) / length), s.y + (int) ((dy * d + dx * n) / length)) : s;
-    at.x += (txHOffset * f.space + 49) / 100;
-    at.y -= (txVOffset * f.space + 49) / 100;
+    at.x += (txHOffset * f.GetSpaceSize() + 49) / 100;
+    at.y -= (txVOffset * f.GetSpaceSize() + 49) / 100;
     const int angle = (int) (std::atan2 (dy, dx) * 180.0 / 3.14159);
     artist.DrawTextRotated (label, (float) at.x, (float) at.y, angle);
     artist.PopFont();
@@ -240,12 +243,11 @@ void CGlissando::Drag (TDragContext& c)
 
 void CGlissando::MarkDeleted()
 {
-    auto& services = CellServices();
+    const auto& services = ItemContext();
     CBarItem* startNote = nullptr;
     CBarItem* endNote = nullptr;
-    if (services.findStartNote)
     {
-        const TFoundItem found = services.findStartNote (*this);
+        const TFoundItem found = services.FindStartNote (*this);
         if (auto* head = FlaggedHead (found, startSPos, GetStartStaff(), &TNoteHead::GlissOut))
         {
             head->SetGlissOut (false);
@@ -253,12 +255,11 @@ void CGlissando::MarkDeleted()
             startNote = found.item;
         }
     }
-    const auto& f = services.frame;
-    if (f.barIndex + endBar >= f.barCount)
-        endBar = (int16_t) std::max (0, f.barCount - 1 - f.barIndex);
-    if (services.findEndNote)
+    const auto& f = services;
+    if (f.GetBarIndex() + endBar >= f.GetBarCount())
+        endBar = (int16_t) std::max (0, f.GetBarCount() - 1 - f.GetBarIndex());
     {
-        const TFoundItem found = services.findEndNote (*this);
+        const TFoundItem found = services.FindEndNote (*this);
         if (auto* head = FlaggedHead (found, endSPos, GetEndStaff(), &TNoteHead::GlissIn))
         {
             head->SetGlissIn (false);
@@ -273,8 +274,8 @@ void CGlissando::MarkDeleted()
         int n = 0;
         if (auto& across = Family15Services().itemsBetween)
             n = across (*startNote, *endNote, between, kCapacity);
-        else if (services.notesInSpan && endBar == 0)
-            n = services.notesInSpan (CBarItem::GetStaff(), GetVoice(), slot, endSlot, between, kCapacity);
+        else if (endBar == 0)
+            n = services.NotesInSpan (CBarItem::GetStaff(), GetVoice(), slot, endSlot, between, kCapacity);
         for (int i = 0; i < std::min (n, kCapacity); ++i)
             if (between[i] != nullptr)
                 between[i]->SetMuted (false);

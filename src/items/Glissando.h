@@ -3,6 +3,7 @@
 // glissando or slide, with an optional text ("gliss.") along it at the line's angle. The
 // start head carries glissOut and the end head glissIn.
 
+#include "items/ItemTypes.h"
 #include "items/TieType.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
@@ -24,7 +25,7 @@ struct CGlissando : CTieType
     int16_t fontStyle;
     int16_t childOffsets[5]; // start x, start y, end x, end y in a linked part score; one more word
 
-    static constexpr int kCode = 21;
+    static constexpr int kCode = ItemType::kGlissando;
     static constexpr int kSize = 102;
     static constexpr int kEditCommand = 13063;
     static constexpr int kTextPart = 3, kMiddlePart = 1;

@@ -1,7 +1,7 @@
 #include "items/Graphic.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"

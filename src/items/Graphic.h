@@ -4,7 +4,9 @@
 // the common record; each shape is a small struct of its own code.
 
 #include "items/BarItem.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
+#include "items/ItemTypes.h"
+#include "model/Playback.h"
 #include "model/Family15Services.h"
 #include "util/Xml.h"
 
@@ -27,9 +29,9 @@ struct CGraphic : CBarItem
     uint8_t spare[4];
     TPlayback playback;
 
-    static constexpr int kCode = 64;
-    static constexpr int kFirstShapeCode = 65;
-    static constexpr int kLastShapeCode = 70;
+    static constexpr int kCode = ItemType::kGraphic;
+    static constexpr int kFirstShapeCode = ItemType::kGraphicRect;
+    static constexpr int kLastShapeCode = ItemType::kGraphicWedge;
     static constexpr int kSize = 76;
     static constexpr uint8_t kOpaque = 0x01, kStartArrow = 0x02, kEndArrow = 0x04, kStretchable = 0x08,
                              kFlipHorizontal = 0x10, kUseEndStaff = 0x20;
@@ -90,18 +92,18 @@ protected:
 
 struct CGrRect : CGraphic
 {
-    static constexpr int kCode = 65;
+    static constexpr int kCode = ItemType::kGraphicRect;
 };
 
 struct CGrOval : CGraphic
 {
-    static constexpr int kCode = 67;
+    static constexpr int kCode = ItemType::kGraphicOval;
 };
 
 struct CGrRndRect : CGraphic
 {
     int16_t radius;
-    static constexpr int kCode = 66;
+    static constexpr int kCode = ItemType::kGraphicRoundRect;
     static constexpr int kSize = 78;
     void UpgradeLegacy();
     void WriteXml (XmlNode&) const;
@@ -110,7 +112,7 @@ struct CGrRndRect : CGraphic
 
 struct CGrLine : CGraphic
 {
-    static constexpr int kCode = 68;
+    static constexpr int kCode = ItemType::kGraphicLine;
     void DrawSegment (CArtist&, bool selected);
     bool HitBounds (TPoint) const;
 };
@@ -119,7 +121,7 @@ struct CGrCurve : CGraphic
 {
     int16_t midSlot[2];
     int16_t midVOffset[2];
-    static constexpr int kCode = 69;
+    static constexpr int kCode = ItemType::kGraphicCurve;
     static constexpr int kSize = 84;
     void SetMidPoint (int index, int slotValue, int vOffset);
     TPoint GetMidPoint (int index) const; // in drawing units
@@ -134,7 +136,7 @@ struct CGrCurve : CGraphic
 
 struct CGrWedge : CGraphic
 {
-    static constexpr int kCode = 70;
+    static constexpr int kCode = ItemType::kGraphicWedge;
     void DrawSegment (CArtist&, bool selected);
 };
 #pragma pack(pop)

@@ -1,7 +1,7 @@
 #include "items/GraphicImage.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"

@@ -5,6 +5,7 @@
 
 #include "items/BarItem.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -21,7 +22,7 @@ struct CGraphicImage : CBarItem
     int16_t borderWidth; // 0 = no border
     int16_t uniqueID;    // id in the image store
 
-    static constexpr int kCode = 80;
+    static constexpr int kCode = ItemType::kGraphicImage;
     static constexpr int kSize = 36;
     static constexpr int kMinSize = 10;
     // Hit parts.

@@ -1,19 +1,21 @@
 #include "items/Group.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/Note.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
 #include "util/Xml.h"
+#include "render/MusicGlyphs.h"
 
 namespace kantorel
 {
 namespace
 {
-constexpr uint16_t kLeftParen = 0xE094, kRightParen = 0xE095, kBraceGlyph = 0xE000;
+constexpr uint16_t kLeftParen = Glyph::timeSigParensLeft, kRightParen = Glyph::timeSigParensRight,
+                   kBraceGlyph = Glyph::brace;
 
 int16_t Clamp16 (int v)
 {
@@ -76,7 +78,7 @@ void CGroup::DrawSegment (CArtist& artist, bool selected)
 
 void CGroup::DrawShape (CArtist& artist, const TPoint* p, int)
 {
-    const int s = CellServices().frame.space;
+    const int s = ItemContext().GetSpaceSize();
     const int fs = GlyphSize();
     const TPoint a = p[0], b = p[1];
     artist.PushFont();
@@ -135,7 +137,7 @@ void CGroup::DrawShape (CArtist& artist, const TPoint* p, int)
 
 void CGroup::GetBounds (TRect& out) const
 {
-    const int s = CellServices().frame.space;
+    const int s = ItemContext().GetSpaceSize();
     const int fs = GlyphSize();
     TPoint a, b;
     GetAnchorPoints (a, b);
@@ -180,7 +182,7 @@ void CGroup::GetBounds (TRect& out) const
 bool CGroup::HitBounds (TPoint p) const
 {
     auto& drag = DragState();
-    const int s = CellServices().frame.space;
+    const int s = ItemContext().GetSpaceSize();
     TPoint a, b;
     GetAnchorPoints (a, b);
     if (bendKind == kVerticalBracket || bendKind == kHorizontalBracket)
@@ -289,11 +291,9 @@ void CGroup::AfterMove (int mode)
         SetAboveBit (!AboveBit());
     if (bendKind != kHorizontalBracket)
         return;
-    auto& services = CellServices();
-    if (!services.findStartNote || !services.findEndNote)
-        return;
-    const TFoundItem start = services.findStartNote (*this);
-    const TFoundItem end = services.findEndNote (*this);
+    const auto& services = ItemContext();
+    const TFoundItem start = services.FindStartNote (*this);
+    const TFoundItem end = services.FindEndNote (*this);
     if (start.item == nullptr || end.item == nullptr || start.item->type != 144 || end.item->type != 144)
         return;
     startSPos = (int16_t) static_cast<const CNote*> (start.item)->GetEdgeSPos (AboveBit(), false);

@@ -4,13 +4,14 @@
 
 #include "items/Bend.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
 #pragma pack(push, 2)
 struct CGroup : CBend
 {
-    static constexpr int kCode = 36;
+    static constexpr int kCode = ItemType::kGroup;
     static constexpr int kSize = 90;
     static constexpr int kEditCommand = 13075;
     static constexpr int kParentheses = 0, kBrace = 1, kVerticalBracket = 2, kHorizontalBracket = 3;

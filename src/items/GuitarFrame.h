@@ -4,6 +4,7 @@
 // its frames in the same record.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "items/Utf8Field.h"
 #include "util/Xml.h"
 
@@ -13,7 +14,7 @@ namespace kantorel
 
 struct CGuitarFrame : CBarItem
 {
-    static constexpr int kType = 40;
+    static constexpr int kType = ItemType::kGuitarFrame;
     static constexpr int kSize = 120;
     static constexpr int kMaxStrings = 16;
     static constexpr int kTextBytes = 16;

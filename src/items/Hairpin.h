@@ -5,6 +5,7 @@
 // evenly over its span.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
 
@@ -14,7 +15,7 @@ namespace kantorel
 
 struct CHairpin : CBarItem
 {
-    static constexpr int kType = 19;
+    static constexpr int kType = ItemType::kHairpin;
     static constexpr int kSize = 132;
     static constexpr int kTextBytes = 32;
 

@@ -1,12 +1,15 @@
 #include "items/HarpPed.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
+#include "render/MusicGlyphs.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -15,7 +18,8 @@ namespace
 constexpr int kEditCommand = 13067;
 constexpr int kPitchClasses[CHarpPed::kPedals] = {2, 0, 11, 4, 5, 7, 9};
 constexpr char kLetters[CHarpPed::kPedals + 1] = "DCBEFGA";
-constexpr uint16_t kFlatGlyph = 0xE260, kNaturalGlyph = 0xE261, kSharpGlyph = 0xE262;
+constexpr uint16_t kFlatGlyph = Glyph::accidentalFlat, kNaturalGlyph = Glyph::accidentalNatural,
+                   kSharpGlyph = Glyph::accidentalSharp;
 } // namespace
 
 int CHarpPed::StringPitchClass (int i)

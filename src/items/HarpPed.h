@@ -4,6 +4,7 @@
 
 #include "items/BarItem.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -16,7 +17,7 @@ struct CHarpPed : CBarItem
     uint8_t change;   // bit i: pedal i is shown by kind 3
     int8_t data[8];   // per pedal: -1 flat, 0 natural, other sharp; entries 0..6 used
 
-    static constexpr int kCode = 38;
+    static constexpr int kCode = ItemType::kHarpPedal;
     static constexpr int kSize = 34;
     static constexpr int kPedals = 7;
 

@@ -7,6 +7,7 @@
 #include "render/Artist.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
+#include "render/MusicGlyphs.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,7 +17,7 @@ namespace kantorel
 {
 namespace
 {
-constexpr juce::juce_wchar kGridGlyph = 0xE091;
+constexpr juce::juce_wchar kGridGlyph = Glyph::timeSigMultiply;
 
 bool textForm()
 {

@@ -4,6 +4,7 @@
 // label (name, measure position, time code) or, in the time-code text form, as its name.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
 
@@ -13,7 +14,7 @@ namespace kantorel
 
 struct CHitPoint : CBarItem
 {
-    static constexpr int kCode = 51;
+    static constexpr int kCode = ItemType::kHitPoint;
     static constexpr int kFixedSize = 120;
     static constexpr int kTextBytes = 64;
 

@@ -2,8 +2,9 @@
 
 #include "items/ItemBuffer.h"
 #include "items/SymbolItemOps.h"
+#include "settings/FontXml.h"
 #include "util/Xml.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 
 #include <climits>
 #include <cstring>
@@ -23,11 +24,11 @@ void CItemAltered::InitAltered (int kind, int idx, int voice, int alterId)
 
 void CItemAltered::GetBounds (TRect& out) const
 {
-    const auto& s = SymbolServices();
+    const auto& s = ItemContext();
     const int w = std::max (1, (int) Ops().ScaleSize (*this, 4.0f));
-    const int top = std::min (s.staffTopY, s.staffBottomY);
-    const int bottom = std::max (s.staffTopY, s.staffBottomY);
-    out = TRect (s.barRightX - w, top, w, bottom - top);
+    const int top = std::min (s.GetStaffTopY(), s.GetStaffBottomY());
+    const int bottom = std::max (s.GetStaffTopY(), s.GetStaffBottomY());
+    out = TRect (s.GetBarRightX() - w, top, w, bottom - top);
 }
 
 void CItemAltered::WriteXml (XmlNode& e) const

@@ -6,6 +6,7 @@
 
 #include "items/BarItem.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
 
 #include <functional>
 
@@ -16,7 +17,7 @@ class CItemBuffer;
 #pragma pack(push, 2)
 struct CItemAltered : CBarItem
 {
-    static constexpr int kType = 224;
+    static constexpr int kType = ItemType::kItemAltered;
     static constexpr int kSize = 56;
     static constexpr int kNumValues = 16;
     static constexpr int kSystemKind = 1;

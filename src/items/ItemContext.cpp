@@ -7,6 +7,17 @@ namespace
 const CItemContext* installed = nullptr;
 } // namespace
 
+const EngraverSettings& CItemContext::GetEngraver() const
+{
+    static const EngraverSettings defaults = []
+    {
+        EngraverSettings e;
+        SetEngraverDefaults (e);
+        return e;
+    }();
+    return defaults;
+}
+
 const CItemContext& ItemContext()
 {
     static const CItemContext defaultContext;

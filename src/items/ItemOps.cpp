@@ -2,9 +2,9 @@
 
 #include "items/ItemTypes.h"
 #include "items/Beam.h"
-#include "items/Family14Ops.h"
-#include "items/Family15Handlers.h"
-#include "items/Family16Handlers.h"
+#include "items/ChordAndDynamicOps.h"
+#include "items/LineAndGraphicOps.h"
+#include "items/TextAndJumpOps.h"
 #include "items/NoteOps.h"
 #include "items/SymbolItemOps.h"
 
@@ -31,7 +31,8 @@ std::array<const CItemOps*, 256> MakeHandlers()
     {
         const CItemOps* ops = IsModelCode (code) ? static_cast<const CItemOps*> (&kRecordOps)
                                                  : static_cast<const CItemOps*> (&kBarItemOps);
-        for (auto* family : { NoteFamilyOps, BeamFamilyOps, SymbolItemOps, Family14Handler, Family15ItemOps, Family16Handler })
+        for (auto* family :
+             {NoteFamilyOps, BeamFamilyOps, SymbolItemOps, ChordAndDynamicOps, LineAndGraphicOps, TextAndJumpOps})
             if (const CItemOps* own = family (code))
                 ops = own;
         handlers[(size_t) code] = ops;

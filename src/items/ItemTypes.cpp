@@ -10,77 +10,74 @@ namespace kantorel
 {
 namespace
 {
-// Code that a record revived from an out-of-range or unfitting code carries: unlisted.
-constexpr int kUnlistedType = 254;
-
 // Old layout: the kind byte right after the clock and slot words.
 constexpr int kLegacyKindOffset = 18;
 // Today's layout: the first byte after the bar-item header.
 constexpr int kKindOffset = kBarItemHeaderSize;
 
 constexpr TItemTypeInfo kRows[] = {
-    {0, 200, "CPage", true},
-    {1, 140, "System", true},
-    {2, 312, "CStaff", true},
-    {3, 5976, "CTrack", true},
-    {4, 80, "CTrkBar", true},
-    {8, 240, "Bar", true},
-    {9, 30, "BeatChart", true},
-    {10, 54, "BarNumber", true},
-    {11, 86, "Jumper", true},
-    {12, 76, "PageText", true},
-    {13, 54, "", true},
-    {14, 66, "CSuffix", true},
-    {15, 28, "Meter", true},
-    {16, 50, "Beam", true},
-    {17, 36, "Chord", true},
-    {18, 24, "Clef", true},
-    {19, 132, "Crescendo", true},
-    {20, 46, "Dynamic", true},
-    {21, 102, "Glissando", true},
-    {22, 70, "Symbol", true},
-    {23, 30, "KeySignature", true},
-    {24, 44, "Lyric", true},
-    {25, 98, "Ottava", true},
-    {26, 0, "Picture", true},
-    {27, 106, "Slur", true},
-    {28, 122, "Tempo", true},
-    {29, 76, "Text", true},
-    {30, 52, "Tie", true},
-    {31, 64, "Tuplet", true},
-    {32, 76, "Graphic", true},
-    {33, 90, "Bend", true},
-    {34, 92, "Barre", true},
-    {35, 90, "Pedal", true},
-    {36, 90, "Group", true},
-    {37, 84, "Expression", true},
-    {38, 34, "HarpPedal", true},
-    {39, 26, "MultiRest", true},
-    {40, 120, "GuitarFrame", true},
-    {48, 30, "Jumper", true},
-    {49, 86, "TextJumper", true},
-    {50, 114, "Ending", true},
-    {51, 120, "HitPoint", true},
-    {64, 76, "Graphic", true},
-    {65, 76, "GraphicRect", true},
-    {66, 78, "GraphicRoundRect", true},
-    {67, 76, "GraphicOval", true},
-    {68, 76, "GraphicLine", true},
-    {69, 84, "GraphicCurve", true},
-    {70, 76, "GraphicWedge", true},
-    {80, 36, "GraphicImage", true},
-    {112, 44, "RawNote", true},
-    {128, 26, "Rest", true},
-    {144, 44, "Note", true},
-    {170, 20, "AfterTouch", true},
-    {171, 20, "Controller", true},
-    {172, 20, "PatchChange", true},
-    {173, 20, "ChannelPressure", true},
-    {174, 20, "PitchBend", true},
-    {175, 20, "", true},
-    {224, 56, "PartAlter", true},
-    {228, 28, "LineBreak", true},
-    {255, 20, "EOB", true},
+    {ItemType::kPage, 200, "CPage", true},
+    {ItemType::kSystem, 140, "System", true},
+    {ItemType::kStaff, 312, "CStaff", true},
+    {ItemType::kTrack, 5976, "CTrack", true},
+    {ItemType::kTrkBar, 80, "CTrkBar", true},
+    {ItemType::kBar, 240, "Bar", true},
+    {ItemType::kBeatChart, 30, "BeatChart", true},
+    {ItemType::kBarNumber, 54, "BarNumber", true},
+    {ItemType::kLegacyJump, 86, "Jumper", true},
+    {ItemType::kPageText, 76, "PageText", true},
+    {ItemType::kLyricLine, 54, "", true},
+    {ItemType::kSuffix, 66, "CSuffix", true},
+    {ItemType::kMeter, 28, "Meter", true},
+    {ItemType::kBeam, 50, "Beam", true},
+    {ItemType::kChord, 36, "Chord", true},
+    {ItemType::kClef, 24, "Clef", true},
+    {ItemType::kHairpin, 132, "Crescendo", true},
+    {ItemType::kDynamic, 46, "Dynamic", true},
+    {ItemType::kGlissando, 102, "Glissando", true},
+    {ItemType::kSymbol, 70, "Symbol", true},
+    {ItemType::kKeySig, 30, "KeySignature", true},
+    {ItemType::kLyric, 44, "Lyric", true},
+    {ItemType::kOttava, 98, "Ottava", true},
+    {ItemType::kPicture, 0, "Picture", true},
+    {ItemType::kSlur, 106, "Slur", true},
+    {ItemType::kTempo, 122, "Tempo", true},
+    {ItemType::kText, 76, "Text", true},
+    {ItemType::kTie, 52, "Tie", true},
+    {ItemType::kTuplet, 64, "Tuplet", true},
+    {ItemType::kLegacyGraphic, 76, "Graphic", true},
+    {ItemType::kBend, 90, "Bend", true},
+    {ItemType::kBarre, 92, "Barre", true},
+    {ItemType::kPedal, 90, "Pedal", true},
+    {ItemType::kGroup, 90, "Group", true},
+    {ItemType::kExpression, 84, "Expression", true},
+    {ItemType::kHarpPedal, 34, "HarpPedal", true},
+    {ItemType::kMultiRest, 26, "MultiRest", true},
+    {ItemType::kGuitarFrame, 120, "GuitarFrame", true},
+    {ItemType::kJumper, 30, "Jumper", true},
+    {ItemType::kTextJumper, 86, "TextJumper", true},
+    {ItemType::kEnding, 114, "Ending", true},
+    {ItemType::kHitPoint, 120, "HitPoint", true},
+    {ItemType::kGraphic, 76, "Graphic", true},
+    {ItemType::kGraphicRect, 76, "GraphicRect", true},
+    {ItemType::kGraphicRoundRect, 78, "GraphicRoundRect", true},
+    {ItemType::kGraphicOval, 76, "GraphicOval", true},
+    {ItemType::kGraphicLine, 76, "GraphicLine", true},
+    {ItemType::kGraphicCurve, 84, "GraphicCurve", true},
+    {ItemType::kGraphicWedge, 76, "GraphicWedge", true},
+    {ItemType::kGraphicImage, 36, "GraphicImage", true},
+    {ItemType::kRawNote, 44, "RawNote", true},
+    {ItemType::kRest, 26, "Rest", true},
+    {ItemType::kNote, 44, "Note", true},
+    {ItemType::kAfterTouch, 20, "AfterTouch", true},
+    {ItemType::kController, 20, "Controller", true},
+    {ItemType::kPatchChange, 20, "PatchChange", true},
+    {ItemType::kChannelPressure, 20, "ChannelPressure", true},
+    {ItemType::kPitchBend, 20, "PitchBend", true},
+    {ItemType::kOtherMidiData, 20, "", true},
+    {ItemType::kItemAltered, 56, "PartAlter", true},
+    {ItemType::kLineBreak, 28, "LineBreak", true},
+    {ItemType::kEndMarker, 20, "EOB", true},
 };
 
 constexpr TItemTypeInfo kUnlisted{-1, 0, "", false};
@@ -121,7 +118,7 @@ CScoreItem* MakeDeletedBare (CScoreItem* record, int code, int storedSize, int r
     int size = storedSize;
     if (size < kBarItemHeaderSize || size > room || (size & 1) != 0)
         size = kBarItemHeaderSize;
-    record->SetType (code >= 0 && code <= 255 && !kTable[(size_t) code].listed ? code : kUnlistedType);
+    record->SetType (code >= 0 && code <= 255 && !kTable[(size_t) code].listed ? code : ItemType::kUnlisted);
     record->SetSize (size);
     static_cast<CBarItem*> (record)->MarkDeleted();
     return record;
@@ -190,7 +187,7 @@ CScoreItem* ConstructItemByType (int code, CScoreItem* record, int room)
 
     const int fixed = std::max (FixedSizeOfType (*record), (int) kRecordHeaderSize);
     if (fixed > room)
-        return MakeDeletedBare (record, kUnlistedType, stored, room);
+        return MakeDeletedBare (record, ItemType::kUnlisted, stored, room);
 
     int size = stored;
     if (size > room)

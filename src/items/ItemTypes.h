@@ -6,6 +6,78 @@
 
 namespace kantorel
 {
+// The item type codes, one per row of the type table, named after the row's class. Every
+// record carries one in its header; files store it as the element's "status".
+namespace ItemType
+{
+enum Code : int
+{
+    kPage = 0,
+    kSystem = 1,
+    kStaff = 2,
+    kTrack = 3,
+    kTrkBar = 4,
+    kBar = 8,
+    kBeatChart = 9,
+    kBarNumber = 10,
+    kLegacyJump = 11, // older files: an ending, jump or text jump by its kind byte
+    kPageText = 12,
+    kLyricLine = 13,
+    kSuffix = 14,
+    kMeter = 15, // the meter record of a measure, never stored in a cell
+    kBeam = 16,
+    kChord = 17,
+    kClef = 18,
+    kHairpin = 19,
+    kDynamic = 20,
+    kGlissando = 21,
+    kSymbol = 22,
+    kKeySig = 23,
+    kLyric = 24,
+    kOttava = 25,
+    kPicture = 26, // named only; no record of its own
+    kSlur = 27,
+    kTempo = 28,
+    kText = 29,
+    kTie = 30,
+    kTuplet = 31,
+    kLegacyGraphic = 32, // older files: a graphic shape by its kind byte
+    kBend = 33,
+    kBarre = 34,
+    kPedal = 35,
+    kGroup = 36,
+    kExpression = 37,
+    kHarpPedal = 38,
+    kMultiRest = 39,
+    kGuitarFrame = 40,
+    kJumper = 48,
+    kTextJumper = 49,
+    kEnding = 50,
+    kHitPoint = 51,
+    kGraphic = 64,
+    kGraphicRect = 65,
+    kGraphicRoundRect = 66,
+    kGraphicOval = 67,
+    kGraphicLine = 68,
+    kGraphicCurve = 69,
+    kGraphicWedge = 70,
+    kGraphicImage = 80,
+    kRawNote = 112,
+    kRest = 128,
+    kNote = 144,
+    kAfterTouch = 170, // 170 to 175: MIDI data events
+    kController = 171,
+    kPatchChange = 172,
+    kChannelPressure = 173,
+    kPitchBend = 174,
+    kOtherMidiData = 175,
+    kItemAltered = 224,
+    kLineBreak = 228,
+    kUnlisted = 254, // carried by a record revived from a code outside the table
+    kEndMarker = kEndMarkerType,
+};
+} // namespace ItemType
+
 // One row of the type table.
 struct TItemTypeInfo
 {
@@ -37,218 +109,218 @@ CScoreItem* ConstructItemByType (int code, CScoreItem* record, int room);
 // Type tests.
 inline bool IsNoteOrRest (int t)
 {
-    return t == 112 || t == 128 || t == 144;
+    return t == ItemType::kRawNote || t == ItemType::kRest || t == ItemType::kNote;
 }
 inline bool IsNote (int t)
 {
-    return t == 112 || t == 144;
+    return t == ItemType::kRawNote || t == ItemType::kNote;
 }
 inline bool IsNotatedRhythm (int t)
 {
-    return t == 128 || t == 144;
+    return t == ItemType::kRest || t == ItemType::kNote;
 }
 inline bool IsMidiData (int t)
 {
-    return t >= 170 && t <= 175;
+    return t >= ItemType::kAfterTouch && t <= ItemType::kOtherMidiData;
 }
 inline bool IsJump (int t)
 {
-    return t >= 48 && t <= 50;
+    return t >= ItemType::kJumper && t <= ItemType::kEnding;
 }
 inline bool IsGraphic (int t)
 {
-    return t >= 64 && t <= 70;
+    return t >= ItemType::kGraphic && t <= ItemType::kGraphicWedge;
 }
 inline bool IsTextItem (int t)
 {
-    return t == 12 || t == 29;
+    return t == ItemType::kPageText || t == ItemType::kText;
 }
 bool IsNoteBound (int t);
 bool IsPlainKeySig (const CScoreItem&);
 
 inline bool IsSystem (int t)
 {
-    return t == 1;
+    return t == ItemType::kSystem;
 }
 inline bool IsStaff (int t)
 {
-    return t == 2;
+    return t == ItemType::kStaff;
 }
 inline bool IsTrack (int t)
 {
-    return t == 3;
+    return t == ItemType::kTrack;
 }
 inline bool IsBar (int t)
 {
-    return t == 8;
+    return t == ItemType::kBar;
 }
 inline bool IsBeatChart (int t)
 {
-    return t == 9;
+    return t == ItemType::kBeatChart;
 }
 inline bool IsBarNumber (int t)
 {
-    return t == 10;
+    return t == ItemType::kBarNumber;
 }
 inline bool IsPageText (int t)
 {
-    return t == 12;
+    return t == ItemType::kPageText;
 }
 inline bool IsLyricLine (int t)
 {
-    return t == 13;
+    return t == ItemType::kLyricLine;
 }
 inline bool IsSuffix (int t)
 {
-    return t == 14;
+    return t == ItemType::kSuffix;
 }
 inline bool IsMeter (int t)
 {
-    return t == 15;
+    return t == ItemType::kMeter;
 }
 inline bool IsBeam (int t)
 {
-    return t == 16;
+    return t == ItemType::kBeam;
 }
 inline bool IsChord (int t)
 {
-    return t == 17;
+    return t == ItemType::kChord;
 }
 inline bool IsClef (int t)
 {
-    return t == 18;
+    return t == ItemType::kClef;
 }
 inline bool IsHairpin (int t)
 {
-    return t == 19;
+    return t == ItemType::kHairpin;
 }
 inline bool IsDynamic (int t)
 {
-    return t == 20;
+    return t == ItemType::kDynamic;
 }
 inline bool IsGlissando (int t)
 {
-    return t == 21;
+    return t == ItemType::kGlissando;
 }
 inline bool IsSymbol (int t)
 {
-    return t == 22;
+    return t == ItemType::kSymbol;
 }
 inline bool IsKeySig (int t)
 {
-    return t == 23;
+    return t == ItemType::kKeySig;
 }
 inline bool IsLyric (int t)
 {
-    return t == 24;
+    return t == ItemType::kLyric;
 }
 inline bool IsOttava (int t)
 {
-    return t == 25;
+    return t == ItemType::kOttava;
 }
 inline bool IsPicture (int t)
 {
-    return t == 26;
+    return t == ItemType::kPicture;
 }
 inline bool IsSlur (int t)
 {
-    return t == 27;
+    return t == ItemType::kSlur;
 }
 inline bool IsTempo (int t)
 {
-    return t == 28;
+    return t == ItemType::kTempo;
 }
 inline bool IsText (int t)
 {
-    return t == 29;
+    return t == ItemType::kText;
 }
 inline bool IsTie (int t)
 {
-    return t == 30;
+    return t == ItemType::kTie;
 }
 inline bool IsTuplet (int t)
 {
-    return t == 31;
+    return t == ItemType::kTuplet;
 }
 inline bool IsBend (int t)
 {
-    return t == 33;
+    return t == ItemType::kBend;
 }
 inline bool IsBarre (int t)
 {
-    return t == 34;
+    return t == ItemType::kBarre;
 }
 inline bool IsPedal (int t)
 {
-    return t == 35;
+    return t == ItemType::kPedal;
 }
 inline bool IsGroup (int t)
 {
-    return t == 36;
+    return t == ItemType::kGroup;
 }
 inline bool IsExpression (int t)
 {
-    return t == 37;
+    return t == ItemType::kExpression;
 }
 inline bool IsHarpPedal (int t)
 {
-    return t == 38;
+    return t == ItemType::kHarpPedal;
 }
 inline bool IsMultiRest (int t)
 {
-    return t == 39;
+    return t == ItemType::kMultiRest;
 }
 inline bool IsGuitarFrame (int t)
 {
-    return t == 40;
+    return t == ItemType::kGuitarFrame;
 }
 inline bool IsEnding (int t)
 {
-    return t == 50;
+    return t == ItemType::kEnding;
 }
 inline bool IsHitPoint (int t)
 {
-    return t == 51;
+    return t == ItemType::kHitPoint;
 }
 inline bool IsGraphicImage (int t)
 {
-    return t == 80;
+    return t == ItemType::kGraphicImage;
 }
 inline bool IsRawNote (int t)
 {
-    return t == 112;
+    return t == ItemType::kRawNote;
 }
 inline bool IsRest (int t)
 {
-    return t == 128;
+    return t == ItemType::kRest;
 }
 inline bool IsNotatedNote (int t)
 {
-    return t == 144;
+    return t == ItemType::kNote;
 }
 inline bool IsAfterTouch (int t)
 {
-    return t == 170;
+    return t == ItemType::kAfterTouch;
 }
 inline bool IsPatchChange (int t)
 {
-    return t == 172;
+    return t == ItemType::kPatchChange;
 }
 inline bool IsChannelPressure (int t)
 {
-    return t == 173;
+    return t == ItemType::kChannelPressure;
 }
 inline bool IsPitchBend (int t)
 {
-    return t == 174;
+    return t == ItemType::kPitchBend;
 }
 inline bool IsPartAlter (int t)
 {
-    return t == 224;
+    return t == ItemType::kItemAltered;
 }
 inline bool IsLineBreak (int t)
 {
-    return t == 228;
+    return t == ItemType::kLineBreak;
 }
 inline bool IsEndOfBuffer (int t)
 {

@@ -5,8 +5,10 @@
 // Both are measure-wide items of the measure's own item buffer.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
+#include "render/MusicGlyphs.h"
 
 #include <vector>
 
@@ -25,7 +27,7 @@ struct TJumpPiece
 
 struct CJumper : CBarItem
 {
-    static constexpr int kCode = 48;
+    static constexpr int kCode = ItemType::kJumper;
     static constexpr int kFixedSize = 30;
 
     // Kinds of jump.
@@ -67,11 +69,11 @@ struct CJumper : CBarItem
 
 struct CTextJumper : CJumper
 {
-    static constexpr int kCode = 49;
+    static constexpr int kCode = ItemType::kTextJumper;
     static constexpr int kFixedSize = 86;
     static constexpr int kTextBytes = 32;
-    static constexpr uint16_t kSegnoGlyph = 0xE047;
-    static constexpr uint16_t kCodaGlyph = 0xE048;
+    static constexpr uint16_t kSegnoGlyph = Glyph::segno;
+    static constexpr uint16_t kCodaGlyph = Glyph::coda;
 
     int16_t textHOffset;  // page units from the anchor
     int16_t textVOffset;  // hundredths of a space above the staff's top line

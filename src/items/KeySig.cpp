@@ -4,7 +4,7 @@
 #include "items/Pitch.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 #include "render/Artist.h"
 
 #include <algorithm>
@@ -92,42 +92,40 @@ int CKeySig::GetCancelCount() const
 
 int CKeySig::DrawX() const
 {
-    const auto& s = SymbolServices();
+    const auto& s = ItemContext();
     if (Has (kCourtesy))
     {
-        const int extra = (s.rightBarlineType == 3 || s.rightBarlineType == 10) ? 3 : 1;
-        return s.barRightX - (GetSymbolCount() + extra) * s.staffSpace;
+        const int extra = (s.GetRightBarlineType() == 3 || s.GetRightBarlineType() == 10) ? 3 : 1;
+        return s.GetBarRightX() - (GetSymbolCount() + extra) * s.GetSpaceSize();
     }
-    return s.barLeftX + s.signatureGap + PageToDrawing (hOffset);
+    return s.GetBarLeftX() + s.GetSignatureGap() + PageToDrawing (hOffset);
 }
 
 void CKeySig::Draw (CArtist& artist)
 {
-    const auto& s = SymbolServices();
-    if (!s.showKeySig || Has (kDontShow))
+    const auto& s = ItemContext();
+    if (!s.ShowsKeySig() || Has (kDontShow))
         return;
     if (Has (kCourtesy))
         SetFlag (kBeforeBar, false);
     const int x = DrawX();
     if (Has (kOpaque) && Key() != 0)
     {
-        const int width = numSpaces * s.staffSpace;
-        const int top = s.staffTopY - 2 * s.staffSpace;
-        artist.EraseRect (TRect (x, top, width, s.staffBottomY - s.staffTopY));
-        artist.DrawStaffLines ((float) x, (float) (s.staffTopY + s.staffBottomY) / 2.0f, (float) width,
-                               (float) s.staffSpace, 0x1f, 1.0f);
+        const int width = numSpaces * s.GetSpaceSize();
+        const int top = s.GetStaffTopY() - 2 * s.GetSpaceSize();
+        artist.EraseRect (TRect (x, top, width, s.GetStaffBottomY() - s.GetStaffTopY()));
+        artist.DrawStaffLines ((float) x, (float) (s.GetStaffTopY() + s.GetStaffBottomY()) / 2.0f, (float) width,
+                               (float) s.GetSpaceSize(), 0x1f, 1.0f);
     }
-    if (!s.drawKeySignature)
-        return;
-    const int parts = (s.staffParts >= 1 && s.staffParts <= 3) ? s.staffParts : 1;
+    const int parts = (s.GetStaffParts() >= 1 && s.GetStaffParts() <= 3) ? s.GetStaffParts() : 1;
     for (int part = 0; part < parts; ++part)
     {
         TKeySigDrawCall call;
-        call.barLeftX = s.barLeftX;
+        call.barLeftX = s.GetBarLeftX();
         call.x = x;
         call.key = Key();
         call.prevKey = PrevKey();
-        const int inEffect = s.clefAtSlot ? s.clefAtSlot (slot, part) : -1;
+        const int inEffect = s.ClefAtSlot (slot, part);
         call.clef = std::clamp (inEffect >= 0 ? inEffect : (int) clef, 0, kNumClefs - 1);
         call.cancelType = CancelType();
         call.placement = Has (kBeforeBar) ? 1 : 2;
@@ -135,21 +133,20 @@ void CKeySig::Draw (CArtist& artist)
         call.part = part;
         call.colourIndex = GetColour();
         call.artist = &artist;
-        s.drawKeySignature (call);
+        s.DrawKeySignature (call);
     }
 }
 
 void CKeySig::Edit()
 {
-    const auto& s = SymbolServices();
-    if (s.executeCommand)
-        s.executeCommand (kSetKeyCommand, -1);
+    const auto& s = ItemContext();
+    s.ExecuteCommand (kSetKeyCommand, -1);
 }
 
 void CKeySig::GetBounds (TRect& out) const
 {
-    const auto& s = SymbolServices();
-    out = TRect (DrawX(), s.staffTopY, numSpaces * s.staffSpace, s.staffBottomY - s.staffTopY);
+    const auto& s = ItemContext();
+    out = TRect (DrawX(), s.GetStaffTopY(), numSpaces * s.GetSpaceSize(), s.GetStaffBottomY() - s.GetStaffTopY());
 }
 
 void CKeySig::UpgradeLegacy()
@@ -217,16 +214,15 @@ void CKeySig::ReadXml (const XmlNode& e)
 void CKeySig::Delete()
 {
     flags2 = (uint8_t) (flags2 | kDeletedBit);
-    const auto& s = SymbolServices();
-    if (s.keySigDeleted)
-        s.keySigDeleted (*this);
+    const auto& s = ItemContext();
+    s.KeySigDeleted (*this);
 }
 
 int CKeySig::GetBarSpan() const
 {
-    const auto& s = SymbolServices();
-    const int next = s.nextOfSameTypeBar ? s.nextOfSameTypeBar (*this) : -1;
-    return next > s.barIndex ? next - s.barIndex : 0;
+    const auto& s = ItemContext();
+    const int next = s.NextOfSameTypeBar (*this);
+    return next > s.GetBarIndex() ? next - s.GetBarIndex() : 0;
 }
 
 int DeleteKeySigsAtSlot (CItemBuffer& cell, int slot)

@@ -6,6 +6,7 @@
 
 #include "items/BarItem.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -14,7 +15,7 @@ class CItemBuffer;
 #pragma pack(push, 2)
 struct CKeySig : CBarItem
 {
-    static constexpr int kType = 23;
+    static constexpr int kType = ItemType::kKeySig;
     static constexpr int kSize = 30;
     static constexpr int kSetKeyCommand = 0x2420;
 
@@ -60,7 +61,7 @@ struct CKeySig : CBarItem
     // Symbols drawn, naturals included, and the cancelling naturals among them.
     int GetSymbolCount() const;
     int GetCancelCount() const;
-    // x at which the symbols start in the current bar (see SymbolServices).
+    // x at which the symbols start in the current bar of the item context.
     int DrawX() const;
 
     void Draw (CArtist&);

@@ -2,7 +2,7 @@
 
 #include "items/ItemBuffer.h"
 #include "items/ItemOps.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,12 +20,12 @@ void CLineBreak::InitLineBreak (int kind, int count)
 
 void CLineBreak::GetBounds (TRect& out) const
 {
-    const auto& s = SymbolServices();
+    const auto& s = ItemContext();
     const auto& ops = Ops();
     const int w = std::max (1, (int) ops.ScaleSize (*this, 14.0f));
     const int h = std::max (1, (int) ops.ScaleSize (*this, 16.0f));
-    const int right = (lineBreak == kMakeSystem && s.barIndex == 0) ? s.systemRightX : s.barRightX;
-    out = TRect (right - w, s.staffBottomY + h, w, h);
+    const int right = (lineBreak == kMakeSystem && s.GetBarIndex() == 0) ? s.GetSystemRightX() : s.GetBarRightX();
+    out = TRect (right - w, s.GetStaffBottomY() + h, w, h);
 }
 
 CLineBreak* SetLineBreakRecord (CItemBuffer& cell, int kind, int count)

@@ -5,6 +5,7 @@
 // the common attributes alone).
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -13,7 +14,7 @@ class CItemBuffer;
 #pragma pack(push, 2)
 struct CLineBreak : CBarItem
 {
-    static constexpr int kType = 228;
+    static constexpr int kType = ItemType::kLineBreak;
     static constexpr int kSize = 28;
     static constexpr int kPageBreak = 1;
     static constexpr int kSystemBreak = 2;

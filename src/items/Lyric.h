@@ -6,6 +6,7 @@
 // bytes, zero-terminated, padded to even).
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
 
@@ -15,7 +16,7 @@ namespace kantorel
 
 struct CLyric : CBarItem
 {
-    static constexpr int kCode = 24;
+    static constexpr int kCode = ItemType::kLyric;
     static constexpr int kFixedSize = 44;
     static constexpr int kMaxTextBytes = 31;
     static constexpr uint8_t kIsDash = 0x01;

@@ -3,6 +3,7 @@
 // read from its big-endian stored form while such a file is converted. Every count and
 // length of the stored form is checked against the bytes present.
 
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 
 #include <juce_core/juce_core.h>
@@ -30,7 +31,7 @@ public:
         TFontDesc font{};
     };
 
-    static constexpr int kCode = 13;
+    static constexpr int kCode = ItemType::kLyricLine;
     static constexpr int kFixedStoredBytes = 52; // header fields and the 32-byte name
 
     int16_t storedSize = 0;

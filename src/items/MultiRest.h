@@ -5,6 +5,7 @@
 
 #include "items/BarItem.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -12,7 +13,7 @@ namespace kantorel
 
 struct CMultiRest : CBarItem
 {
-    static constexpr int kCode = 39;
+    static constexpr int kCode = ItemType::kMultiRest;
     static constexpr int kFixedSize = 26;
     static constexpr uint8_t kIsJazz = 0x01;
     static constexpr uint8_t kShowRange = 0x02;

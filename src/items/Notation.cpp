@@ -16,7 +16,6 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kRawType = 112;
 constexpr int kValues[] = {3840, 1920, 960, 480, 240, 120, 60, 30};
 
 TNotationSettings gSettings;
@@ -526,7 +525,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             return kNotateFailed;
         for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
         {
-            if (it->type != kRawType || it->GetStaff() != staff || (!separate && it->GetVoice() != voice))
+            if (it->type != ItemType::kRawNote || it->GetStaff() != staff || (!separate && it->GetVoice() != voice))
                 continue;
             auto& raw = *static_cast<CRawNote*> (it);
             if (!gSettings.allRawNotes && !raw.IsSelected())

@@ -3,6 +3,7 @@
 #include "items/ItemBuffer.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <array>
@@ -26,13 +27,13 @@ int ColumnPos (const TNoteHead& h)
 
 int HeadWidth (CArtist& artist)
 {
-    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+    return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
 float NoteFontSize (const CNote& note)
 {
-    const auto& f = CellServices().frame;
-    return note.GetStaff() >= 3 ? f.musicSize * 0.75f : f.musicSize;
+    const auto& f = ItemContext();
+    return note.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize();
 }
 } // namespace
 
@@ -44,35 +45,60 @@ uint16_t CNote::HeadGlyph (int headType, int index, bool grace, bool stemUp)
         uint16_t filled, open;
     };
     static constexpr Pair kTypes[18] = {
-        {0, 0},           {0xE0A4, 0xE0A3}, {0xE100, 0xE104}, {0xE101, 0xE103}, {0xE0A9, 0xE0EC}, {0xE0CF, 0xE0D1},
-        {0xE0D0, 0xE0D2}, {0xE115, 0xE115}, {0xE263, 0xE0AB}, {0xE0BE, 0xE0BD}, {0xE0DD, 0xE0DD}, {0xE0BE, 0xE0BD},
-        {0xE0CB, 0xE0CA}, {0xE0DB, 0xE0DD}, {0xE0C9, 0xE0C8}, {0xE0A4, 0xE0A3}, {0xE0B9, 0xE0B8}, {0xE0CD, 0xE0CC},
+        {0, 0},
+        {Glyph::noteheadBlack, Glyph::noteheadHalf},
+        {Glyph::noteheadSlashVerticalEnds, Glyph::noteheadSlashDiamondWhite},
+        {Glyph::noteheadSlashHorizontalEnds, Glyph::noteheadSlashWhiteHalf},
+        {Glyph::noteheadXBlack, Glyph::noteheadCircledXLarge},
+        {Glyph::noteheadSlashedBlack1, Glyph::noteheadSlashedHalf1},
+        {Glyph::noteheadSlashedBlack2, Glyph::noteheadSlashedHalf2},
+        {Glyph::noteheadRoundWhiteWithDot, Glyph::noteheadRoundWhiteWithDot},
+        {Glyph::accidentalDoubleSharp, Glyph::noteheadXOrnateEllipse},
+        {Glyph::noteheadTriangleUpBlack, Glyph::noteheadTriangleUpWhite},
+        {Glyph::noteheadDiamondWhite, Glyph::noteheadDiamondWhite},
+        {Glyph::noteheadTriangleUpBlack, Glyph::noteheadTriangleUpWhite},
+        {Glyph::noteheadMoonBlack, Glyph::noteheadMoonWhite},
+        {Glyph::noteheadDiamondBlack, Glyph::noteheadDiamondWhite},
+        {Glyph::noteheadTriangleUpRightBlack, Glyph::noteheadTriangleUpRightWhite},
+        {Glyph::noteheadBlack, Glyph::noteheadHalf},
+        {Glyph::noteheadSquareBlack, Glyph::noteheadSquareWhite},
+        {Glyph::noteheadTriangleRoundDownBlack, Glyph::noteheadTriangleRoundDownWhite},
     };
     if (headType >= 1 && headType <= 17)
     {
         if (headType == 14 && !stemUp)
-            return filled ? 0xE0C0 : 0xE0BF;
+            return filled ? Glyph::noteheadTriangleLeftBlack : Glyph::noteheadTriangleLeftWhite;
         return filled ? kTypes[headType].filled : kTypes[headType].open;
     }
     if (grace)
-        return 0xE0A4;
+        return Glyph::noteheadBlack;
     switch (index)
     {
         case 0:
-            return 0xE1D0;
+            return Glyph::noteDoubleWhole;
         case 1:
-            return 0xE1D2;
+            return Glyph::noteWhole;
         case 2:
-            return 0xE0A3;
+            return Glyph::noteheadHalf;
         default:
-            return 0xE0A4;
+            return Glyph::noteheadBlack;
     }
 }
 
 uint16_t CNote::AccidentalGlyph (int accidental, bool courtesy)
 {
-    static constexpr uint16_t kPlain[6] = {0, 0xE262, 0xE260, 0xE261, 0xE263, 0xE264};
-    static constexpr uint16_t kCourtesy[6] = {0, 0xF564, 0xF562, 0xF563, 0xF565, 0xF566};
+    static constexpr uint16_t kPlain[6] = {0,
+                                           Glyph::accidentalSharp,
+                                           Glyph::accidentalFlat,
+                                           Glyph::accidentalNatural,
+                                           Glyph::accidentalDoubleSharp,
+                                           Glyph::accidentalDoubleFlat};
+    static constexpr uint16_t kCourtesy[6] = {0,
+                                              Glyph::accidentalSharpParens,
+                                              Glyph::accidentalFlatParens,
+                                              Glyph::accidentalNaturalParens,
+                                              Glyph::accidentalDoubleSharpParens,
+                                              Glyph::accidentalDoubleFlatParens};
     if (accidental < 1 || accidental > 5)
         return 0;
     return courtesy ? kCourtesy[accidental] : kPlain[accidental];
@@ -341,7 +367,7 @@ int CNote::GetEdgeSPos (bool above, bool ignoreStem) const
 
 int CNote::GetNoteX (int w) const
 {
-    return CellServices().frame.SlotToX (slot) + (IsShiftedRight() ? w : 0);
+    return ItemContext().SlotToX (slot) + (IsShiftedRight() ? w : 0);
 }
 
 int CNote::GetHeadX (int i, int w) const
@@ -353,14 +379,14 @@ int CNote::GetHeadX (int i, int w) const
 
 CNote::TStem CNote::GetStemGeometry (int w) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     TStem s;
     if (headCount == 0)
         return s;
-    s.x = GetNoteX (w) + (IsTablature() ? f.space / 2 : 0) + (IsStemUp() ? w : 0);
+    s.x = GetNoteX (w) + (IsTablature() ? f.GetSpaceSize() / 2 : 0) + (IsStemUp() ? w : 0);
     const auto& first = Head (0);
     const int y0 = f.StaffPosToY (first.sPos, GetStaff() + first.GetStaff());
-    const int length = GetStemLength() * f.space / 4;
+    const int length = GetStemLength() * f.GetSpaceSize() / 4;
     s.y1 = y0;
     s.y2 = IsStemUp() ? y0 - length : y0 + length;
     return s;
@@ -368,7 +394,7 @@ CNote::TStem CNote::GetStemGeometry (int w) const
 
 int CNote::GetAccidentalX (int i, int w) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const auto& h = Head (i);
     const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
     int gap = (kAccidentalGap + 4 * h.accOffset) * scale / 100;
@@ -379,11 +405,11 @@ int CNote::GetAccidentalX (int i, int w) const
 
 void CNote::Draw (CArtist& artist)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const auto& dc = DrawContext();
     artist.SetMusicFont ((int) NoteFontSize (*this));
     const int w = HeadWidth (artist);
-    const float t = f.stemThickness;
+    const float t = f.GetStemThickness();
     const bool up = IsStemUp();
     const int index = GetIndex();
 
@@ -398,13 +424,13 @@ void CNote::Draw (CArtist& artist)
         const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
         artist.DrawGlyph ((float) x, (float) y, glyph);
         const int gw = artist.GetGlyphWidth (glyph);
-        if (std::abs (h.sPos) > 5 && f.showLedgerLines && !h.IsHidden())
+        if (std::abs (h.sPos) > 5 && f.ShowsLedgerLines() && !h.IsHidden())
         {
             const int step = h.sPos > 0 ? 2 : -2;
             for (int p = step * 3; std::abs (p) <= std::abs (h.sPos); p += step)
                 if (ledgers.insert ({p, x}).second)
                     artist.DrawHLine ((float) (x - gw / 4), (float) f.StaffPosToY (p, GetStaff() + h.GetStaff()),
-                                      (float) (x + gw + gw / 4), f.ledgerThickness, 0);
+                                      (float) (x + gw + gw / 4), f.GetLedgerThickness(), 0);
         }
         if (h.ShowAcc() && h.GetAccidental() != 0 && !IsRhythmic())
         {
@@ -413,13 +439,14 @@ void CNote::Draw (CArtist& artist)
         }
         if (h.HasParen())
         {
-            artist.DrawGlyph ((float) (x - artist.GetGlyphWidth (0xE092)), (float) y, 0xE092);
-            artist.DrawGlyph ((float) (x + gw), (float) y, 0xE093);
+            artist.DrawGlyph ((float) (x - artist.GetGlyphWidth (Glyph::timeSigParensLeftSmall)), (float) y,
+                              Glyph::timeSigParensLeftSmall);
+            artist.DrawGlyph ((float) (x + gw), (float) y, Glyph::timeSigParensRightSmall);
         }
     }
 
     const TStem stem = GetStemGeometry (w);
-    if (HasStem() && !HasBeam() && f.staffType != 4)
+    if (HasStem() && !HasBeam() && f.GetStaffType() != 4)
     {
         artist.DrawStem ((float) stem.x, stem.y1, stem.y2, up, t);
         int c = index;
@@ -428,27 +455,27 @@ void CNote::Draw (CArtist& artist)
         if (c >= 4)
         {
             const float fx = up ? (float) stem.x - t : (float) stem.x;
-            const int step = f.space * 3 / 4;
+            const int step = f.GetSpaceSize() * 3 / 4;
             if (c == 4)
-                artist.DrawGlyph (fx, (float) stem.y2, up ? 0xE240 : 0xE241);
+                artist.DrawGlyph (fx, (float) stem.y2, up ? Glyph::flag8thUp : Glyph::flag8thDown);
             else
             {
                 const int extra = c - 5;
                 int y = stem.y2 + (up ? step : -step) * extra;
-                artist.DrawGlyph (fx, (float) y, up ? 0xE242 : 0xE243);
+                artist.DrawGlyph (fx, (float) y, up ? Glyph::flag16thUp : Glyph::flag16thDown);
                 for (int k = 0; k < extra; ++k)
                 {
                     y += up ? -step : step;
-                    artist.DrawGlyph (fx, (float) y, up ? 0xE250 : 0xE251);
+                    artist.DrawGlyph (fx, (float) y, up ? Glyph::flagInternalUp : Glyph::flagInternalDown);
                 }
             }
         }
         if (IsGrace())
         {
-            const int gw = artist.GetGlyphWidth (0xE564);
-            const int half = index <= 3 ? gw / 2 : f.space * 33 / 100;
-            const int y = up ? stem.y2 + f.space * 5 / 2 : stem.y2 - f.space * 3 / 2;
-            artist.DrawGlyph ((float) (stem.x - half), (float) y, 0xE564);
+            const int gw = artist.GetGlyphWidth (Glyph::graceNoteSlashStemUp);
+            const int half = index <= 3 ? gw / 2 : f.GetSpaceSize() * 33 / 100;
+            const int y = up ? stem.y2 + f.GetSpaceSize() * 5 / 2 : stem.y2 - f.GetSpaceSize() * 3 / 2;
+            artist.DrawGlyph ((float) (stem.x - half), (float) y, Glyph::graceNoteSlashStemUp);
         }
     }
 
@@ -465,16 +492,16 @@ void CNote::Draw (CArtist& artist)
                 continue;
             const int y = f.StaffPosToY (h.sPos + h.GetDotVOffset(), GetStaff() + h.GetStaff());
             for (int d = 0; d < GetNumDots(); ++d)
-                artist.DrawGlyph ((float) (dx + d * spacing), (float) y, 0xE4A2);
+                artist.DrawGlyph ((float) (dx + d * spacing), (float) y, Glyph::articStaccatoAbove);
         }
     }
     DrawMarks (artist);
-    artist.SetMusicFont ((int) f.musicSize);
+    artist.SetMusicFont ((int) f.GetMusicSize());
 }
 
 void CNote::GetPartBounds (TRect& out, int part) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     auto& artist = CurrentArtist();
     artist.SetMusicFont ((int) NoteFontSize (*this));
     const int w = HeadWidth (artist);
@@ -482,13 +509,13 @@ void CNote::GetPartBounds (TRect& out, int part) const
     {
         const auto& h = Head (i);
         const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
-        const int extra = OnLine (h.sPos) ? 0 : std::max (1, f.space / 4);
-        return TRect (GetHeadX (i, w), y - f.space / 2 - extra / 2, std::max (w, 1), f.space + extra);
+        const int extra = OnLine (h.sPos) ? 0 : std::max (1, f.GetSpaceSize() / 4);
+        return TRect (GetHeadX (i, w), y - f.GetSpaceSize() / 2 - extra / 2, std::max (w, 1), f.GetSpaceSize() + extra);
     };
     if (part == -2)
     {
         const TStem s = GetStemGeometry (w);
-        const int side = 3 * std::max (1, (int) f.lineThickness);
+        const int side = 3 * std::max (1, (int) f.GetLineThickness());
         out = TRect (s.x - side / 2, s.y2 - side / 2, side, side);
         return;
     }
@@ -509,13 +536,13 @@ void CNote::GetPartBounds (TRect& out, int part) const
         all = all.isEmpty() ? r : all.getUnion (r);
     }
     if (GetNumDots() > 0)
-        all.setWidth (all.getWidth() + GetNumDots() * f.space);
+        all.setWidth (all.getWidth() + GetNumDots() * f.GetSpaceSize());
     if (HasStem() && !HasBeam())
     {
         const TStem s = GetStemGeometry (w);
         all = all.getUnion (TRect (s.x - 1, std::min (s.y1, s.y2), 2, std::abs (s.y2 - s.y1)));
         if (IsStemUp() && GetIndex() >= 4)
-            all.setWidth (all.getWidth() + f.space);
+            all.setWidth (all.getWidth() + f.GetSpaceSize());
     }
     for (int i = 0; i < GetMarkCount(); ++i)
         all = all.getUnion (const_cast<CNote*> (this)->GetMarkBounds (i));
@@ -534,8 +561,7 @@ bool CNote::HitTest (TPoint p) const
         GetPartBounds (r, i);
         if (r.contains (p))
         {
-            CellServices().hitIndex = i;
-            CellServices().hitKind = 0;
+            ItemContext().ReportHit ({0, i, 0});
             return true;
         }
     }
@@ -547,8 +573,7 @@ bool CNote::HitTest (TPoint p) const
         GetPartBounds (r, -2);
         if (r.contains (p))
         {
-            CellServices().hitPart = -2;
-            CellServices().hitIndex = 0;
+            ItemContext().ReportHit ({-2, 0, 0});
             return true;
         }
     }

@@ -3,6 +3,9 @@
 #include "settings/FontXml.h"
 #include "util/Xml.h"
 #include "model/FontTable.h"
+#include "settings/FontXml.h"
+#include "render/MusicGlyphs.h"
+#include "util/Xml.h"
 
 #include <cstring>
 
@@ -10,64 +13,103 @@ namespace kantorel
 {
 namespace
 {
-constexpr uint16_t kFingeringLetters[8] = {0xED17, 0xED19, 0xED1A, 0xED1B, 0xED1C, 0xED24, 0xED25, 0xED26};
+constexpr uint16_t kFingeringLetters[8] = {Glyph::fingeringPLower, Glyph::fingeringILower, Glyph::fingeringMLower,
+                                           Glyph::fingeringALower, Glyph::fingeringCLower, Glyph::fingering6,
+                                           Glyph::fingering7,      Glyph::fingering8};
 
 // Rows of kinds 0 to 52.
 constexpr TMarkRow kLowRows[] = {
-    {0xE566, 0xE566, 3, 3, 2, 100, 50, 150, 0}, // 0 trill
-    {0xE5FA, 0xE5FA, 3, 3, 2, 100, 50, 150, 0},  {0xEAA9, 0xEAA9, 3, 3, 2, 50, 25, 75, 0},
-    {0xE56C, 0xE56C, 3, 3, 2, 100, 50, 100, 0},  {0xE56D, 0xE56D, 3, 3, 2, 100, 50, 100, 0},
-    {0xE56E, 0xE56E, 3, 3, 2, 100, 50, 100, 0},  {0xE567, 0xE567, 3, 3, 2, 50, 50, 100, 0},
-    {0xE880, 0xE880, 3, 3, 0, 50, 50, 108, 0}, // 7 fingerings
-    {0xE881, 0xE881, 3, 3, 0, 50, 50, 108, 0},   {0xE882, 0xE882, 3, 3, 0, 50, 50, 108, 0},
-    {0xE883, 0xE883, 3, 3, 0, 50, 50, 108, 0},   {0xE884, 0xE884, 3, 3, 0, 50, 50, 108, 0},
-    {0xE885, 0xE885, 3, 3, 0, 50, 50, 108, 0},   {0xEA64, 0xEA64, 3, 3, 2, 50, 50, 125, 25}, // 13 small accidentals
-    {0xEA66, 0xEA66, 3, 3, 2, 50, 50, 100, 100}, {0xEA65, 0xEA65, 3, 3, 2, 50, 50, 100, 100},
-    {0xE4A0, 0xE4A0, 1, 3, 2, 50, 50, 100, 0}, // 16 accent
-    {0xE4B0, 0xE4B0, 1, 4, 2, 50, 50, 108, 0},   {0xE4B4, 0xE4B4, 1, 3, 2, 50, 50, 150, 0},
-    {0xE4AC, 0xE4AD, 3, 3, 2, 50, 50, 175, 0},   {0xE4AE, 0xE4AE, 3, 4, 2, 50, 50, 175, 0},
-    {0xE4AC, 0xE4AC, 3, 3, 2, 50, 50, 200, 0},   {0xE4AD, 0xE4AD, 4, 3, 2, 50, 50, 0, 175},
-    {0xE4AF, 0xE4AF, 4, 4, 2, 50, 50, 0, 175},   {0xE4A8, 0xE4A8, 1, 3, 2, 50, 50, 100, 0}, // 24 staccatissimo
-    {0xE4A2, 0xE4A2, 1, 4, 1, 50, 50, 25, 0},                                               // 25 staccato
-    {0xE4A4, 0xE4A4, 1, 3, 1, 50, 50, 12, 0},                                               // 26 tenuto
-    {0xE612, 0xE612, 3, 3, 2, 50, 50, 125, 0},   {0xE610, 0xE610, 3, 3, 2, 50, 50, 100, 0},
-    {0xE613, 0xE613, 4, 3, 2, 50, 50, 125, 0},   {0xE611, 0xE611, 4, 3, 2, 50, 50, 125, 0},
-    {0xEAAA, 0xEAAA, 0, 0, 0, 100, 100, 175, 0}, // 31 arpeggio
-    {0xE220, 0xE220, 2, 4, 0, 100, 100, 50, 50}, // 32 tremolos
-    {0xE221, 0xE221, 2, 4, 0, 100, 100, 60, 60}, {0xE222, 0xE222, 2, 4, 0, 100, 100, 75, 75},
-    {0xE223, 0xE223, 2, 4, 0, 100, 100, 84, 84}, {0xE614, 0xE614, 1, 3, 1, 50, 50, 50, 0}, // 36 harmonics
-    {0xE93C, 0xE93C, 1, 3, 1, 50, 50, 50, 50},   {0xE582, 0xE582, 1, 3, 2, 50, 50, 50, 50},
-    {0xE4C0, 0xE4C0, 3, 3, 2, 50, 50, 150, 0}, // 39 fermata
-    {0xE4C1, 0xE4C1, 4, 3, 2, 50, 100, 0, 150},  {0xE650, 0xE650, 4, 3, 2, 50, 50, 200, 0},
-    {0xE655, 0xE655, 4, 3, 2, 50, 50, 150, 0},   {0xE4CE, 0xE4CE, 3, 3, 2, 50, 50, 50, 100},
-    {0xE4D1, 0xE4D1, 3, 3, 2, 50, 50, 200, 0},   {0xE665, 0xE665, 4, 3, 2, 50, 50, 175, 0},
-    {0xE661, 0xE661, 4, 3, 2, 50, 50, 175, 0},   {0xE666, 0xE666, 4, 3, 2, 50, 50, 250, 0},
-    {0xE666, 0xE666, 4, 3, 2, 50, 50, 250, 0},   {0xE4B2, 0xE4B3, 1, 3, 1, 50, 50, 75, 0},
-    {0xE27A, 0xE27A, 3, 4, 2, 50, 50, 125, 25},  {0xE27B, 0xE27B, 3, 4, 2, 50, 50, 125, 25},
-    {0xE631, 0xE631, 3, 3, 2, 50, 50, 100, 0}, // 52
+    {Glyph::ornamentTrill, Glyph::ornamentTrill, 3, 3, 2, 100, 50, 150, 0}, // 0 trill
+    {Glyph::windTrillKey, Glyph::windTrillKey, 3, 3, 2, 100, 50, 150, 0},
+    {Glyph::wiggleArpeggiatoUp, Glyph::wiggleArpeggiatoUp, 3, 3, 2, 50, 25, 75, 0},
+    {Glyph::ornamentShortTrill, Glyph::ornamentShortTrill, 3, 3, 2, 100, 50, 100, 0},
+    {Glyph::ornamentMordent, Glyph::ornamentMordent, 3, 3, 2, 100, 50, 100, 0},
+    {Glyph::ornamentTremblement, Glyph::ornamentTremblement, 3, 3, 2, 100, 50, 100, 0},
+    {Glyph::ornamentTurn, Glyph::ornamentTurn, 3, 3, 2, 50, 50, 100, 0},
+    {Glyph::tuplet0, Glyph::tuplet0, 3, 3, 0, 50, 50, 108, 0}, // 7 fingerings
+    {Glyph::tuplet1, Glyph::tuplet1, 3, 3, 0, 50, 50, 108, 0},
+    {Glyph::tuplet2, Glyph::tuplet2, 3, 3, 0, 50, 50, 108, 0},
+    {Glyph::tuplet3, Glyph::tuplet3, 3, 3, 0, 50, 50, 108, 0},
+    {Glyph::tuplet4, Glyph::tuplet4, 3, 3, 0, 50, 50, 108, 0},
+    {Glyph::tuplet5, Glyph::tuplet5, 3, 3, 0, 50, 50, 108, 0},
+    {Glyph::figbassFlat, Glyph::figbassFlat, 3, 3, 2, 50, 50, 125, 25}, // 13 small accidentals
+    {Glyph::figbassSharp, Glyph::figbassSharp, 3, 3, 2, 50, 50, 100, 100},
+    {Glyph::figbassNatural, Glyph::figbassNatural, 3, 3, 2, 50, 50, 100, 100},
+    {Glyph::articAccentAbove, Glyph::articAccentAbove, 1, 3, 2, 50, 50, 100, 0}, // 16 accent
+    {Glyph::articAccentStaccatoAbove, Glyph::articAccentStaccatoAbove, 1, 4, 2, 50, 50, 108, 0},
+    {Glyph::articTenutoAccentAbove, Glyph::articTenutoAccentAbove, 1, 3, 2, 50, 50, 150, 0},
+    {Glyph::articMarcatoAbove, Glyph::articMarcatoBelow, 3, 3, 2, 50, 50, 175, 0},
+    {Glyph::articMarcatoStaccatoAbove, Glyph::articMarcatoStaccatoAbove, 3, 4, 2, 50, 50, 175, 0},
+    {Glyph::articMarcatoAbove, Glyph::articMarcatoAbove, 3, 3, 2, 50, 50, 200, 0},
+    {Glyph::articMarcatoBelow, Glyph::articMarcatoBelow, 4, 3, 2, 50, 50, 0, 175},
+    {Glyph::articMarcatoStaccatoBelow, Glyph::articMarcatoStaccatoBelow, 4, 4, 2, 50, 50, 0, 175},
+    {Glyph::articStaccatissimoWedgeAbove, Glyph::articStaccatissimoWedgeAbove, 1, 3, 2, 50, 50, 100,
+     0},                                                                            // 24 staccatissimo
+    {Glyph::articStaccatoAbove, Glyph::articStaccatoAbove, 1, 4, 1, 50, 50, 25, 0}, // 25 staccato
+    {Glyph::articTenutoAbove, Glyph::articTenutoAbove, 1, 3, 1, 50, 50, 12, 0},     // 26 tenuto
+    {Glyph::stringsUpBow, Glyph::stringsUpBow, 3, 3, 2, 50, 50, 125, 0},
+    {Glyph::stringsDownBow, Glyph::stringsDownBow, 3, 3, 2, 50, 50, 100, 0},
+    {Glyph::stringsUpBowTurned, Glyph::stringsUpBowTurned, 4, 3, 2, 50, 50, 125, 0},
+    {Glyph::stringsDownBowTurned, Glyph::stringsDownBowTurned, 4, 3, 2, 50, 50, 125, 0},
+    {Glyph::wiggleArpeggiatoDown, Glyph::wiggleArpeggiatoDown, 0, 0, 0, 100, 100, 175, 0}, // 31 arpeggio
+    {Glyph::tremolo1, Glyph::tremolo1, 2, 4, 0, 100, 100, 50, 50},                         // 32 tremolos
+    {Glyph::tremolo2, Glyph::tremolo2, 2, 4, 0, 100, 100, 60, 60},
+    {Glyph::tremolo3, Glyph::tremolo3, 2, 4, 0, 100, 100, 75, 75},
+    {Glyph::tremolo4, Glyph::tremolo4, 2, 4, 0, 100, 100, 84, 84},
+    {Glyph::stringsHarmonic, Glyph::stringsHarmonic, 1, 3, 1, 50, 50, 50, 0}, // 36 harmonics
+    {Glyph::mensuralNoteheadMinimaWhite, Glyph::mensuralNoteheadMinimaWhite, 1, 3, 1, 50, 50, 50, 50},
+    {Glyph::ornamentShake3, Glyph::ornamentShake3, 1, 3, 2, 50, 50, 50, 50},
+    {Glyph::fermataAbove, Glyph::fermataAbove, 3, 3, 2, 50, 50, 150, 0}, // 39 fermata
+    {Glyph::fermataBelow, Glyph::fermataBelow, 4, 3, 2, 50, 100, 0, 150},
+    {Glyph::keyboardPedalPed, Glyph::keyboardPedalPed, 4, 3, 2, 50, 50, 200, 0},
+    {Glyph::keyboardPedalUp, Glyph::keyboardPedalUp, 4, 3, 2, 50, 50, 150, 0},
+    {Glyph::breathMarkComma, Glyph::breathMarkComma, 3, 3, 2, 50, 50, 50, 100},
+    {Glyph::caesura, Glyph::caesura, 3, 3, 2, 50, 50, 200, 0},
+    {Glyph::keyboardPedalToe2, Glyph::keyboardPedalToe2, 4, 3, 2, 50, 50, 175, 0},
+    {Glyph::keyboardPedalHeel1, Glyph::keyboardPedalHeel1, 4, 3, 2, 50, 50, 175, 0},
+    {Glyph::keyboardPedalHeelToe, Glyph::keyboardPedalHeelToe, 4, 3, 2, 50, 50, 250, 0},
+    {Glyph::keyboardPedalHeelToe, Glyph::keyboardPedalHeelToe, 4, 3, 2, 50, 50, 250, 0},
+    {Glyph::articTenutoStaccatoAbove, Glyph::articTenutoStaccatoBelow, 1, 3, 1, 50, 50, 75, 0},
+    {Glyph::accidentalArrowUp, Glyph::accidentalArrowUp, 3, 4, 2, 50, 50, 125, 25},
+    {Glyph::accidentalArrowDown, Glyph::accidentalArrowDown, 3, 4, 2, 50, 50, 125, 25},
+    {Glyph::pluckedSnapPizzicatoAbove, Glyph::pluckedSnapPizzicatoAbove, 3, 3, 2, 50, 50, 100, 0}, // 52
 };
 
 // Rows of kinds 70 to 82.
 constexpr TMarkRow kJazzRows[] = {
-    {0xE5E0, 0xE5E0, 0, 2, 0, 50, 0, 125, 0},  {0xE5D0, 0xE5D0, 1, 2, 0, 50, 0, 125, 0},
-    {0xE5D1, 0xE5D1, 1, 2, 1, 50, 0, 150, 0},  {0xE5EC, 0xE5EC, 1, 2, 1, 50, 0, 150, 0},
-    {0xE5D4, 0xE5D4, 0, 1, 1, 50, 0, 125, 0},  {0xE5D7, 0xE5D7, 1, 1, 1, 50, 0, 125, 0},
-    {0xE5DA, 0xE5DA, 1, 1, 1, 50, 0, 150, 0},  {0xE5DD, 0xE5DD, 1, 1, 1, 50, 0, 156, 0},
-    {0xE5E1, 0xE5E1, 3, 3, 0, 50, 50, 50, 0},  {0xE5E2, 0xE5E2, 3, 3, 0, 50, 50, 50, 0},
-    {0xE5E3, 0xE5E3, 3, 3, 0, 50, 50, 75, 0},  {0xE5E4, 0xE5E4, 3, 3, 0, 50, 50, 50, 50},
-    {0xEAB4, 0xEAB4, 3, 3, 2, 50, 50, 50, 50},
+    {Glyph::brassPlop, Glyph::brassPlop, 0, 2, 0, 50, 0, 125, 0},
+    {Glyph::brassScoop, Glyph::brassScoop, 1, 2, 0, 50, 0, 125, 0},
+    {Glyph::brassLiftShort, Glyph::brassLiftShort, 1, 2, 1, 50, 0, 150, 0},
+    {Glyph::brassLiftSmoothShort, Glyph::brassLiftSmoothShort, 1, 2, 1, 50, 0, 150, 0},
+    {Glyph::brassDoitShort, Glyph::brassDoitShort, 0, 1, 1, 50, 0, 125, 0},
+    {Glyph::brassFallLipShort, Glyph::brassFallLipShort, 1, 1, 1, 50, 0, 125, 0},
+    {Glyph::brassFallSmoothShort, Glyph::brassFallSmoothShort, 1, 1, 1, 50, 0, 150, 0},
+    {Glyph::brassFallRoughShort, Glyph::brassFallRoughShort, 1, 1, 1, 50, 0, 156, 0},
+    {Glyph::brassFlip, Glyph::brassFlip, 3, 3, 0, 50, 50, 50, 0},
+    {Glyph::brassSmear, Glyph::brassSmear, 3, 3, 0, 50, 50, 50, 0},
+    {Glyph::brassBend, Glyph::brassBend, 3, 3, 0, 50, 50, 75, 0},
+    {Glyph::brassJazzTurn, Glyph::brassJazzTurn, 3, 3, 0, 50, 50, 50, 50},
+    {Glyph::wiggleWavyNarrow, Glyph::wiggleWavyNarrow, 3, 3, 2, 50, 50, 50, 50},
 };
 
 // Rows of kinds 100 to 115.
 constexpr TMarkRow kSymbolRows[] = {
-    {0xED17, 0xED17, 1, 0, 0, 50, 0, 100, 0}, {0xED19, 0xED19, 1, 0, 0, 50, 0, 100, 0},
-    {0xED1A, 0xED1A, 1, 0, 0, 50, 0, 100, 0}, {0xED1B, 0xED1B, 1, 0, 0, 50, 0, 100, 0},
-    {0xED1C, 0xED1C, 1, 0, 0, 50, 0, 100, 0}, {0xED24, 0xED24, 1, 0, 0, 50, 0, 100, 0},
-    {0xED25, 0xED25, 1, 0, 0, 50, 0, 100, 0}, {0xED26, 0xED26, 1, 0, 0, 50, 0, 100, 0},
-    {0xE834, 0xE834, 3, 3, 2, 50, 0, 200, 0}, {0xE835, 0xE835, 3, 3, 2, 50, 0, 200, 0},
-    {0xE836, 0xE836, 3, 3, 2, 50, 0, 200, 0}, {0xE837, 0xE837, 3, 3, 2, 50, 0, 200, 0},
-    {0xE838, 0xE838, 3, 3, 2, 50, 0, 200, 0}, {0xE839, 0xE839, 3, 3, 2, 50, 0, 200, 0},
-    {0xE83A, 0xE83A, 3, 3, 2, 50, 0, 200, 0}, {0xE83B, 0xE83B, 3, 3, 2, 50, 0, 200, 0},
+    {Glyph::fingeringPLower, Glyph::fingeringPLower, 1, 0, 0, 50, 0, 100, 0},
+    {Glyph::fingeringILower, Glyph::fingeringILower, 1, 0, 0, 50, 0, 100, 0},
+    {Glyph::fingeringMLower, Glyph::fingeringMLower, 1, 0, 0, 50, 0, 100, 0},
+    {Glyph::fingeringALower, Glyph::fingeringALower, 1, 0, 0, 50, 0, 100, 0},
+    {Glyph::fingeringCLower, Glyph::fingeringCLower, 1, 0, 0, 50, 0, 100, 0},
+    {Glyph::fingering6, Glyph::fingering6, 1, 0, 0, 50, 0, 100, 0},
+    {Glyph::fingering7, Glyph::fingering7, 1, 0, 0, 50, 0, 100, 0},
+    {Glyph::fingering8, Glyph::fingering8, 1, 0, 0, 50, 0, 100, 0},
+    {Glyph::guitarString1, Glyph::guitarString1, 3, 3, 2, 50, 0, 200, 0},
+    {Glyph::guitarString2, Glyph::guitarString2, 3, 3, 2, 50, 0, 200, 0},
+    {Glyph::guitarString3, Glyph::guitarString3, 3, 3, 2, 50, 0, 200, 0},
+    {Glyph::guitarString4, Glyph::guitarString4, 3, 3, 2, 50, 0, 200, 0},
+    {Glyph::guitarString5, Glyph::guitarString5, 3, 3, 2, 50, 0, 200, 0},
+    {Glyph::guitarString6, Glyph::guitarString6, 3, 3, 2, 50, 0, 200, 0},
+    {Glyph::guitarString7, Glyph::guitarString7, 3, 3, 2, 50, 0, 200, 0},
+    {Glyph::guitarString8, Glyph::guitarString8, 3, 3, 2, 50, 0, 200, 0},
 };
 
 // The free symbol (250); the glyph comes from the record. Old symbol marks (240) use it.
@@ -129,7 +171,7 @@ int TNoteMark::Init (int code, int index, const TMarkPalette& palette)
     {
         const int n = juce::jlimit (0, 7, index);
         kind = (uint8_t) (108 + n);
-        symbol.symbol = (uint16_t) (0xE834 + n);
+        symbol.symbol = (uint16_t) (Glyph::guitarString1 + n);
         symbol.font = musicFont;
     }
     else if (code == 250)

@@ -4,9 +4,11 @@
 // behind a note's heads or a rest's fixed part. The length of a mark follows from its
 // kind; the layout row of a kind gives its glyphs and placement rules.
 
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
+#include "model/Playback.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
+#include "render/MusicGlyphs.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,7 +19,7 @@ namespace kantorel
 // Choices of the palettes that a new mark takes.
 struct TMarkPalette
 {
-    uint16_t symbol = 0xE4C0; // the symbol palette's current symbol
+    uint16_t symbol = Glyph::fermataAbove; // the symbol palette's current symbol
     TFontDesc font{};         // its font
     int waveType = 6;         // the jazz tools' wave type
 };

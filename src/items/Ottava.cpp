@@ -1,11 +1,13 @@
 #include "items/Ottava.h"
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "settings/FontXml.h"
+#include "items/LineAndGraphicOps.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 namespace kantorel
 {
@@ -13,7 +15,7 @@ namespace
 {
 constexpr int kEditCommand = 13069;
 constexpr int kMinEndDistance = 150;
-constexpr uint16_t kParenLeft = 0xE51A, kParenRight = 0xE51B;
+constexpr uint16_t kParenLeft = Glyph::octaveParensLeft, kParenRight = Glyph::octaveParensRight;
 
 int16_t Clamp16 (int v)
 {
@@ -50,13 +52,13 @@ uint16_t COttava::Glyph() const
     switch (OttavaType())
     {
         case 0:
-            return va ? 0xE511 : 0xE510;
+            return va ? Glyph::ottavaAlta : Glyph::ottava;
         case 1:
-            return va ? 0xE512 : 0xE510;
+            return va ? Glyph::ottavaBassa : Glyph::ottava;
         case 2:
-            return va ? 0xE515 : 0xE514;
+            return va ? Glyph::quindicesimaAlta : Glyph::quindicesima;
         default:
-            return va ? 0xE516 : 0xE514; // two octaves down: "15mb"
+            return va ? Glyph::quindicesimaBassa : Glyph::quindicesima; // two octaves down: "15mb"
     }
 }
 
@@ -137,7 +139,7 @@ void COttava::PieceBounds (TRect& out, int part, int piece) const
     auto& artist = CurrentArtist();
     artist.PushFont();
     artist.SetMusicFont();
-    const int numberWidth = artist.GetGlyphWidth (OttavaType() == 2 ? 0xE514 : 0xE511);
+    const int numberWidth = artist.GetGlyphWidth (OttavaType() == 2 ? Glyph::quindicesima : Glyph::ottavaAlta);
     artist.PopFont();
     switch (part)
     {

@@ -5,6 +5,7 @@
 
 #include "items/BarItem.h"
 #include "util/Xml.h"
+#include "items/ItemTypes.h"
 
 namespace kantorel
 {
@@ -24,7 +25,7 @@ struct COttava : CBarItem
     int16_t lineXOffsets[16];
     int16_t lineVOffsets[16];
 
-    static constexpr int kCode = 25;
+    static constexpr int kCode = ItemType::kOttava;
     static constexpr int kSize = 98;
     static constexpr uint8_t kDashed = 0x01, kShowVA = 0x02, kShowBrackets = 0x04, kCourtesy = 0x08;
     // Hit parts.

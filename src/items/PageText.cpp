@@ -1,6 +1,6 @@
 #include "items/PageText.h"
 
-#include "items/Family16Handlers.h"
+#include "items/TextAndJumpOps.h"
 #include "model/DrawContext.h"
 #include "model/Family16Services.h"
 #include "render/Artist.h"

@@ -2,6 +2,7 @@
 // Page texts (type code 12, element "PageText"): texts kept in the document's list of
 // page items and placed on the page by margins, on the pages their location names.
 
+#include "items/ItemTypes.h"
 #include "items/Text.h"
 
 namespace kantorel
@@ -10,7 +11,7 @@ namespace kantorel
 
 struct CPageText : CText
 {
-    static constexpr int kCode = 12;
+    static constexpr int kCode = ItemType::kPageText;
 
     // Location: 0 only page pageNumber, 1 every page, 2 odd indices, 3 even indices,
     // 4 from page pageNumber on; any other location shows on no page.

@@ -2,7 +2,7 @@
 
 #include "edit/DragTask.h"
 #include "items/LineEnds.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "model/DrawContext.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
@@ -71,7 +71,7 @@ void CPedal::DrawSegment (CArtist& artist, bool selected) { DrawFromLineEnds (*t
 
 void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count)
 {
-    const int s = CellServices().frame.space;
+    const int s = ItemContext().GetSpaceSize();
     const float lw = PageToDrawing (*this, 12.0f);
     const TPoint a = p[0], e = p[count - 1];
     auto line = [&artist, lw] (float x1, float y1, float x2, float y2) { artist.DrawLine (x1, y1, x2, y2, lw); };
@@ -112,7 +112,7 @@ void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count)
 
 void CPedal::GetBounds (TRect& out) const
 {
-    const int s = CellServices().frame.space;
+    const int s = ItemContext().GetSpaceSize();
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const TPoint a = p[0], e = p[count - 1];
@@ -124,7 +124,7 @@ void CPedal::GetBounds (TRect& out) const
 bool CPedal::HitBounds (TPoint pt) const
 {
     auto& drag = DragState();
-    const int s = CellServices().frame.space;
+    const int s = ItemContext().GetSpaceSize();
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);

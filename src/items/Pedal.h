@@ -4,16 +4,18 @@
 // bend family: its change points are the bend's points.
 
 #include "items/Bend.h"
+#include "items/ItemTypes.h"
+#include "render/MusicGlyphs.h"
 
 namespace kantorel
 {
 #pragma pack(push, 2)
 struct CPedal : CBend
 {
-    static constexpr int kCode = 35;
+    static constexpr int kCode = ItemType::kPedal;
     static constexpr int kBracket = 0, kNotched = 1, kWithSign = 2;
     static constexpr int kLinePart = -2;
-    static constexpr uint16_t kPedalSign = 0xE650;
+    static constexpr uint16_t kPedalSign = Glyph::keyboardPedalPed;
 
     int GetPlaybackController() const { return 64; }
     int GetPlaybackValue() const { return 127; }

@@ -1,5 +1,7 @@
 #include "items/Pitch.h"
+#include "settings/FontXml.h"
 #include "util/Xml.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,8 +133,8 @@ constexpr std::array<TKeyRow, kNumKeys> buildKeyTable()
     return t;
 }
 
-constexpr TClefRow kTreble{0xE050, -2, -6, {0, 3, -1, 2, -2, 1, -3}, {4, 1, 5, 2, -1, 3, 0}};
-constexpr TClefRow kBass{0xE062, 2, 6, {-2, 1, -3, 0, -4, -1, -5}, {2, -1, 3, 0, -3, 1, -2}};
+constexpr TClefRow kTreble{Glyph::gClef, -2, -6, {0, 3, -1, 2, -2, 1, -3}, {4, 1, 5, 2, -1, 3, 0}};
+constexpr TClefRow kBass{Glyph::fClef, 2, 6, {-2, 1, -3, 0, -4, -1, -5}, {2, -1, 3, 0, -3, 1, -2}};
 
 constexpr TClefRow withGlyph (TClefRow r, uint32_t glyph, int glyphSPos, int middleC)
 {
@@ -195,18 +197,18 @@ const std::array<TKeyRow, kNumKeys> KeyTable = buildKeyTable();
 const std::array<TClefRow, kNumClefs> ClefTable = {
     kTreble,
     kBass,
-    TClefRow{0xE05C, 0, 0, {-1, 2, -2, 1, -3, 0, -4}, {3, 0, 4, 1, -2, 2, -1}},  // alto
-    TClefRow{0xE05C, 2, 2, {1, 4, 0, 3, -1, 2, -2}, {-2, 2, -1, 3, 0, 4, 1}},    // tenor
-    TClefRow{0xE05C, -4, -4, {2, -2, 1, -3, 0, -4, -1}, {-1, 3, 0, 4, 1, 5, 2}}, // soprano
-    TClefRow{0xE05C, -2, -2, {4, 0, 3, -1, 2, -2, 1}, {1, -2, 2, -1, 3, 0, 4}},  // mezzo-soprano
-    TClefRow{0xE05C, 4, 4, {3, -1, 2, -2, 1, -3, 0}, {0, -3, 1, -2, 2, -1, 3}},  // baritone
-    withGlyph (kTreble, 0xE053, -2, -13),                                        // treble 8va
-    withGlyph (kBass, 0xE065, 2, -1),                                            // bass 8va
-    withGlyph (kTreble, 0xE052, -2, 1),                                          // treble 8vb
-    withGlyph (kBass, 0xE064, 2, 13),                                            // bass 8vb
-    withGlyph (kBass, 0xE069, 0, -6),                                            // percussion 1
-    withGlyph (kBass, 0xE06A, 0, -6),                                            // percussion 2
-    withGlyph (kTreble, 0xE06D, 0, -6),                                          // tablature
+    TClefRow{Glyph::cClef, 0, 0, {-1, 2, -2, 1, -3, 0, -4}, {3, 0, 4, 1, -2, 2, -1}},  // alto
+    TClefRow{Glyph::cClef, 2, 2, {1, 4, 0, 3, -1, 2, -2}, {-2, 2, -1, 3, 0, 4, 1}},    // tenor
+    TClefRow{Glyph::cClef, -4, -4, {2, -2, 1, -3, 0, -4, -1}, {-1, 3, 0, 4, 1, 5, 2}}, // soprano
+    TClefRow{Glyph::cClef, -2, -2, {4, 0, 3, -1, 2, -2, 1}, {1, -2, 2, -1, 3, 0, 4}},  // mezzo-soprano
+    TClefRow{Glyph::cClef, 4, 4, {3, -1, 2, -2, 1, -3, 0}, {0, -3, 1, -2, 2, -1, 3}},  // baritone
+    withGlyph (kTreble, Glyph::gClef8va, -2, -13),                                     // treble 8va
+    withGlyph (kBass, Glyph::fClef8va, 2, -1),                                         // bass 8va
+    withGlyph (kTreble, Glyph::gClef8vb, -2, 1),                                       // treble 8vb
+    withGlyph (kBass, Glyph::fClef8vb, 2, 13),                                         // bass 8vb
+    withGlyph (kBass, Glyph::unpitchedPercussionClef1, 0, -6),                         // percussion 1
+    withGlyph (kBass, Glyph::unpitchedPercussionClef2, 0, -6),                         // percussion 2
+    withGlyph (kTreble, Glyph::sixStringTabClef, 0, -6),                               // tablature
 };
 
 const std::array<TIntervalRow, kNumIntervals> IntervalTable = {{

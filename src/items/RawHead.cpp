@@ -7,6 +7,10 @@
 #include "items/TieType.h"
 #include "util/Xml.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
+#include "render/MusicGlyphs.h"
+#include "render/Units.h"
+#include "util/Xml.h"
 
 #include <cstring>
 
@@ -332,7 +336,9 @@ void CRawHead::UpgradeAfterRead (int fileVersion)
         return;
     if (IsGrace() && fileVersion < 4 * 256 + 2)
         SetIndex (4);
-    static constexpr uint16_t kLetters[8] = {0xED17, 0xED19, 0xED1A, 0xED1B, 0xED1C, 0xED24, 0xED25, 0xED26};
+    static constexpr uint16_t kLetters[8] = {Glyph::fingeringPLower, Glyph::fingeringILower, Glyph::fingeringMLower,
+                                             Glyph::fingeringALower, Glyph::fingeringCLower, Glyph::fingering6,
+                                             Glyph::fingering7,      Glyph::fingering8};
     for (int i = 0; i < GetMarkCount(); ++i)
     {
         auto* mark = GetMark (i);
@@ -346,9 +352,9 @@ void CRawHead::UpgradeAfterRead (int fileVersion)
         if (mark->kind == 250 && mark->symbol.symbol >= 220 && mark->symbol.symbol <= 227)
             mark->kind = (uint8_t) (mark->symbol.symbol - 112);
         if (IsTrillMark (mark->kind) || mark->kind == 2)
-            while (mark->trill.endSlot > 1024 && mark->trill.endBar < 32767)
+            while (mark->trill.endSlot > kSlotsPerMeasure && mark->trill.endBar < 32767)
             {
-                mark->trill.endSlot = (int16_t) (mark->trill.endSlot - 1024);
+                mark->trill.endSlot = (int16_t) (mark->trill.endSlot - kSlotsPerMeasure);
                 ++mark->trill.endBar;
             }
         if (fileVersion < 4 * 256 + 16)
@@ -404,14 +410,14 @@ namespace
 {
 int HeadWidth (CArtist& artist)
 {
-    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+    return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
 int ItemX (const CRawHead& item, int headWidth)
 {
     if (item.type == 144)
         return static_cast<const CNote&> (item).GetNoteX (headWidth);
-    return CellServices().frame.SlotToX (item.slot);
+    return ItemContext().SlotToX (item.slot);
 }
 
 uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row)
@@ -419,16 +425,16 @@ uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row)
     int glyph = mark.Has (TNoteMark::kDrawAbove) ? row.above : row.below;
     if (mark.kind == 250 || mark.kind == 240 || (mark.kind >= 100 && mark.kind <= 115))
         glyph = mark.symbol.symbol;
-    if (glyph == 0xE567 && mark.Has (TNoteMark::kBit4))
-        glyph = 0xE568;
-    if (glyph == 0xE56E && mark.Has (TNoteMark::kBit4))
-        glyph = 0xE5BD;
+    if (glyph == Glyph::ornamentTurn && mark.Has (TNoteMark::kBit4))
+        glyph = Glyph::ornamentTurnInverted;
+    if (glyph == Glyph::ornamentTremblement && mark.Has (TNoteMark::kBit4))
+        glyph = Glyph::ornamentPrecompTrillWithMordent;
     if (mark.kind == 13)
-        glyph = 0xE260;
+        glyph = Glyph::accidentalFlat;
     else if (mark.kind == 14)
-        glyph = 0xE262;
+        glyph = Glyph::accidentalSharp;
     else if (mark.kind == 15)
-        glyph = 0xE261;
+        glyph = Glyph::accidentalNatural;
     return (uint16_t) glyph;
 }
 } // namespace
@@ -442,7 +448,7 @@ TPoint CRawHead::GetArticulationPos (int i)
     if (row == nullptr)
         return {};
     auto& artist = CurrentArtist();
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const bool stemUp = IsStemUp();
 
     // 1. Side.
@@ -510,8 +516,8 @@ TPoint CRawHead::GetArticulationPos (int i)
         offset += (above ? 1 : -1) * (GetIndex() >= 2 ? 200 : row->extra + 100);
 
     // 5. y.
-    int y = f.middleY - (offset * f.space + (offset >= 0 ? 49 : -49)) / 100;
-    const int v = f.ToUnits (mark->vOffset) + (mark->kind == 250 ? f.space : 0);
+    int y = f.GetStaffMiddleY() - (offset * f.GetSpaceSize() + (offset >= 0 ? 49 : -49)) / 100;
+    const int v = f.ToUnits (mark->vOffset) + (mark->kind == 250 ? f.GetSpaceSize() : 0);
     y += above ? -v : v;
     mark->Set (TNoteMark::kDrawAbove, above);
     return {x, y};
@@ -524,13 +530,13 @@ TRect CRawHead::GetMarkBounds (int i)
     if (row == nullptr)
         return {};
     auto& artist = CurrentArtist();
-    const auto& f = CellServices().frame;
-    artist.SetMusicFont ((int) f.musicSize);
+    const auto& f = ItemContext();
+    artist.SetMusicFont ((int) f.GetMusicSize());
     const TPoint p = GetArticulationPos (i);
     int w = artist.GetGlyphWidth (ArticulationGlyph (*mark, *row));
     if (IsSmallAccidentalMark (mark->kind))
         w = w * 60 / 100;
-    const int h = std::max (1, (row->height + row->extra) * f.space / 100);
+    const int h = std::max (1, (row->height + row->extra) * f.GetSpaceSize() / 100);
     return TRect (p.x, p.y - h, std::max (1, w), h);
 }
 
@@ -545,8 +551,7 @@ bool CRawHead::HitTestMarks (TPoint p)
             continue;
         if (GetMarkBounds (i).expanded (2).contains (p))
         {
-            CellServices().hitIndex = i;
-            CellServices().hitKind = 3;
+            ItemContext().ReportHit ({0, i, 3});
             return true;
         }
     }
@@ -555,7 +560,7 @@ bool CRawHead::HitTestMarks (TPoint p)
 
 void CRawHead::DrawMarks (CArtist& artist)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     for (int i = 0; i < GetMarkCount(); ++i)
     {
         auto* mark = GetMark (i);
@@ -564,7 +569,7 @@ void CRawHead::DrawMarks (CArtist& artist)
         const TMarkRow* row = GetMarkRow (mark->kind);
         if (mark->IsDeleted() || row == nullptr)
             continue;
-        artist.SetMusicFont ((int) f.musicSize);
+        artist.SetMusicFont ((int) f.GetMusicSize());
         const TPoint p = GetArticulationPos (i);
         const int kind = mark->kind;
         if (kind == 31 && IsNote (type))
@@ -574,12 +579,15 @@ void CRawHead::DrawMarks (CArtist& artist)
             const int yLow = f.StaffPosToY (GetBottomSPos()) + f.ToUnits (mark->vOffset);
             const int yHigh = f.StaffPosToY (GetTopSPos()) + f.ToUnits (mark->arpeggio.endVOffset);
             const int x = ItemX (*this, w) - w;
-            artist.DrawGlyphLine ({x, yLow + f.space / 2}, {x, yHigh - f.space / 2}, 0xEAA9);
+            artist.DrawGlyphLine ({x, yLow + f.GetSpaceSize() / 2}, {x, yHigh - f.GetSpaceSize() / 2}, Glyph::wiggleArpeggiatoUp);
             continue;
         }
         if (kind == 82)
         {
-            static constexpr uint16_t kWaves[7] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
+            static constexpr uint16_t kWaves[7] = {Glyph::wiggleWavyNarrow,     Glyph::wiggleWavy,
+                                                   Glyph::wiggleSquareWave,     Glyph::wiggleSquareWaveWide,
+                                                   Glyph::wiggleSawtoothNarrow, Glyph::wiggleSawtooth,
+                                                   Glyph::wiggleArpeggiatoDown};
             artist.DrawGlyphLine (p, {p.x + f.ToUnits (mark->jazz.endHOffset), p.y + f.ToUnits (mark->jazz.endVOffset)},
                                   kWaves[juce::jmin (6, (int) mark->jazz.waveType)]);
             continue;
@@ -589,32 +597,33 @@ void CRawHead::DrawMarks (CArtist& artist)
         const uint16_t glyph = ArticulationGlyph (*mark, *row);
         if (IsSmallAccidentalMark (kind))
         {
-            artist.SetMusicFont ((int) (f.musicSize * 0.6f));
+            artist.SetMusicFont ((int) (f.GetMusicSize() * 0.6f));
             artist.DrawGlyph ((float) p.x, (float) p.y, glyph);
             continue;
         }
-        if (glyph >= 0xE880 && glyph <= 0xE889)
+        if (glyph >= Glyph::tuplet0 && glyph <= Glyph::tuplet9)
         {
             const int gw = artist.GetGlyphWidth (glyph);
             artist.SetMusicFont (10);
-            const int dw = artist.GetGlyphWidth ((uint16_t) (glyph - 0xE880 + 0xE080));
+            const int dw = artist.GetGlyphWidth ((uint16_t) (glyph - Glyph::tuplet0 + Glyph::timeSig0));
             artist.DrawGlyph ((float) (p.x + (gw - dw) / 2), (float) p.y + 10.0f / 3.0f,
-                              (uint16_t) (glyph - 0xE880 + 0xE080));
+                              (uint16_t) (glyph - Glyph::tuplet0 + Glyph::timeSig0));
             continue;
         }
         artist.DrawGlyph ((float) p.x, (float) p.y, glyph);
         if (IsTrillMark (kind) && mark->trill.accidental >= 1 && mark->trill.accidental <= 3)
         {
-            static constexpr uint16_t kAcc[4] = {0, 0xE262, 0xE260, 0xE261};
+            static constexpr uint16_t kAcc[4] = {0, Glyph::accidentalSharp, Glyph::accidentalFlat,
+                                                 Glyph::accidentalNatural};
             const int gw = artist.GetGlyphWidth (glyph);
-            artist.SetMusicFont ((int) (f.musicSize * 0.6f));
+            artist.SetMusicFont ((int) (f.GetMusicSize() * 0.6f));
             if (mark->Has (TNoteMark::kHasSection))
-                artist.DrawGlyph ((float) (p.x + gw), (float) (p.y - f.space / 2), kAcc[mark->trill.accidental]);
+                artist.DrawGlyph ((float) (p.x + gw), (float) (p.y - f.GetSpaceSize() / 2), kAcc[mark->trill.accidental]);
             else
-                artist.DrawGlyph ((float) (p.x + gw / 4), (float) (p.y - f.space * 5 / 2),
+                artist.DrawGlyph ((float) (p.x + gw / 4), (float) (p.y - f.GetSpaceSize() * 5 / 2),
                                   kAcc[mark->trill.accidental]);
         }
     }
-    artist.SetMusicFont ((int) f.musicSize);
+    artist.SetMusicFont ((int) f.GetMusicSize());
 }
 } // namespace kantorel

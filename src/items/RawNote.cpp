@@ -185,7 +185,7 @@ void CRawNote::SetHeadType (int t, int head)
         }
     SetRhythm (kIsRhythmic, false);
     SetFlag (kIsTablature, t >= 32 && t <= 57);
-    if (CellServices().frame.staffType != 3)
+    if (ItemContext().GetStaffType() != 3)
     {
         for (int i = 0; i < headCount; ++i)
             if (Head (i).GetHeadType() == 2)
@@ -333,18 +333,18 @@ void CRawNote::UpdateStemDirection (int mode)
 {
     if (IsRhythmic() || headCount == 0)
         return;
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     if (mode == 3)
     {
-        if (f.otherVoicesInCell)
+        if (f.HasOtherVoicesInCell())
             return;
-        mode = f.stemSetting[(size_t) juce::jlimit (0, 7, GetVoice())];
+        mode = f.GetStemSetting (juce::jlimit (0, 7, GetVoice()));
     }
     if (mode == 1)
         SetStemUp (true);
     else if (mode == 2)
         SetStemUp (false);
-    else if (f.staffType == 3)
+    else if (f.GetStaffType() == 3)
         SetStemUp (Head (0).sPos >= 0);
     else if (headCount > 1)
         SetStemUp (std::abs (GetBottomSPos()) > std::abs (GetTopSPos()));
@@ -363,7 +363,7 @@ int CRawNote::GetAccidentalSpace (int i) const
     int result = (int) space;
     if (h.Courtesy())
         result += 150;
-    result += CellServices().frame.accidentalSpacing;
+    result += ItemContext().GetEngraver().accToNote;
     if (IsGrace())
         result = result * 3 / 4;
     return result;
@@ -371,11 +371,11 @@ int CRawNote::GetAccidentalSpace (int i) const
 
 bool CRawNote::IsTieAbove (int p, int direction) const
 {
-    const auto& f = CellServices().frame;
-    if (f.voicesOnStaff >= 2 && (GetVoice() == 0 || GetVoice() == 1))
+    const auto& f = ItemContext();
+    if (f.GetVoicesOnStaff() >= 2 && (GetVoice() == 0 || GetVoice() == 1))
     {
-        const int mine = f.voiceMeans[(size_t) GetVoice()];
-        const int other = f.voiceMeans[(size_t) (1 - GetVoice())];
+        const int mine = f.GetVoiceMean (GetVoice());
+        const int other = f.GetVoiceMean ((1 - GetVoice()));
         return mine > other;
     }
     if (headCount <= 1)
@@ -410,7 +410,7 @@ void CRawNote::LayoutTie (CTie& tie, int head, bool redecide) const
     bool above = tie.IsAbove();
     if (redecide)
     {
-        const int setting = CellServices().frame.stemSetting[(size_t) juce::jlimit (0, 7, GetVoice())];
+        const int setting = ItemContext().GetStemSetting (juce::jlimit (0, 7, GetVoice()));
         above = IsTieAbove (Head (head).sPos, setting);
     }
     const int curve = GetIndex() < 3 ? 96 : 75;
@@ -420,8 +420,8 @@ void CRawNote::LayoutTie (CTie& tie, int head, bool redecide) const
 
 void CRawNote::Draw (CArtist& artist)
 {
-    const auto& f = CellServices().frame;
-    artist.SetMusicFont ((int) f.musicSize);
+    const auto& f = ItemContext();
+    artist.SetMusicFont ((int) f.GetMusicSize());
     for (int i = 0; i < headCount; ++i)
     {
         const auto& h = Head (i);

@@ -2,12 +2,13 @@
 
 #include "util/Xml.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 namespace kantorel
 {
 uint16_t CRest::Glyph (int index)
 {
-    return (uint16_t) (0xE4E2 + juce::jlimit (0, kMaxIndex, index));
+    return (uint16_t) (Glyph::restDoubleWhole + juce::jlimit (0, kMaxIndex, index));
 }
 
 int CRest::GetDrawnSPos() const
@@ -22,8 +23,8 @@ int CRest::GetDrawnSPos() const
 
 void CRest::Draw (CArtist& artist)
 {
-    const auto& f = CellServices().frame;
-    float size = f.musicSize;
+    const auto& f = ItemContext();
+    float size = f.GetMusicSize();
     if (scalePct != 0)
         size = size * scalePct / 100.0f;
     artist.SetMusicFont ((int) size);
@@ -36,27 +37,27 @@ void CRest::Draw (CArtist& artist)
 
     // Whole and half rests outside the staff sit on a ledger line.
     const int linePos = GetIndex() == 1 ? drawn : drawn;
-    if ((GetIndex() == 1 || GetIndex() == 2) && (linePos < -5 || linePos > 5) && f.showRestLedgerLines)
+    if ((GetIndex() == 1 || GetIndex() == 2) && (linePos < -5 || linePos > 5) && f.ShowsRestLedgerLines())
     {
         const int ledgerY = GetIndex() == 1 ? y : y;
-        artist.DrawHLine ((float) (x - 2), (float) ledgerY, (float) (x + width + 2), f.ledgerThickness, 0);
+        artist.DrawHLine ((float) (x - 2), (float) ledgerY, (float) (x + width + 2), f.GetLedgerThickness(), 0);
     }
 
-    float dotX = (float) (x + width + (f.space + 1) / 4);
-    const float dotY = (float) y - f.space / 4.0f;
-    const int dotWidth = artist.GetGlyphWidth (0xE4A2);
+    float dotX = (float) (x + width + (f.GetSpaceSize() + 1) / 4);
+    const float dotY = (float) y - f.GetSpaceSize() / 4.0f;
+    const int dotWidth = artist.GetGlyphWidth (Glyph::articStaccatoAbove);
     for (int d = 0; d < GetNumDots(); ++d)
     {
-        artist.DrawGlyph (dotX, dotY, 0xE4A2);
-        dotX += (float) dotWidth + f.space / 2.0f;
+        artist.DrawGlyph (dotX, dotY, Glyph::articStaccatoAbove);
+        dotX += (float) dotWidth + f.GetSpaceSize() / 2.0f;
     }
     DrawMarks (artist);
 }
 
 void CRest::GetBounds (TRect& out) const
 {
-    const auto& f = CellServices().frame;
-    const int unit = f.space;
+    const auto& f = ItemContext();
+    const int unit = f.GetSpaceSize();
     out = TRect (f.SlotToX (slot), f.StaffPosToY (sPos, GetStaff()), unit * (1 + GetNumDots()), unit);
 }
 
@@ -66,7 +67,7 @@ bool CRest::HitTest (TPoint p) const
     GetBounds (bounds);
     if (!bounds.contains (p) && !IsSelected())
         return false;
-    CellServices().hitKind = 0;
+    ItemContext().ReportHit ({});
     if (bounds.contains (p))
         return true;
     return const_cast<CRest*> (this)->HitTestMarks (p);

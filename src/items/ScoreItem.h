@@ -11,7 +11,9 @@
 #include "model/StaffVoice.h"
 #include "util/Xml.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 
@@ -30,6 +32,13 @@ struct TSettingsRecord;
 
 using TPoint = juce::Point<int>;
 using TRect = juce::Rectangle<int>;
+
+// True when both coordinate distances are at most min(tolerance, 6).
+inline bool IsPointNear (TPoint a, TPoint b, int tolerance)
+{
+    const int t = std::min (tolerance, 6);
+    return std::abs (a.y - b.y) <= t && std::abs (a.x - b.x) <= t;
+}
 
 constexpr int kRecordHeaderSize = 12;  // reserved slot, size, type, scale
 constexpr int kBarItemHeaderSize = 20; // record header + bar-item fields

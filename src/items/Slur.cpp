@@ -38,23 +38,22 @@ int OutsidePos (const CRawHead& note, bool above)
 
 int CSlur::GetShapePoints (TPoint* points) const
 {
-    const auto& f = CellServices().frame;
-    const auto& eng = CellServices().engraver;
+    const auto& f = ItemContext();
+    const auto& eng = ItemContext().GetEngraver();
     TPoint p0, p3;
     CTieType::GetAnchorPoints (p0, p3);
     const bool above = IsAbove();
     auto px = [this] (int pageUnits) { return (int) std::lround (PageToDrawing (*this, (float) pageUnits)); };
-    auto& services = CellServices();
+    const auto& services = ItemContext();
 
-    if (services.findStartNote)
-        if (auto* note = AsNotated (services.findStartNote (*this)))
+    if (auto* note = AsNotated (services.FindStartNote (*this)))
         {
             const bool odd = (note->GetStemLength() & 1) != 0;
             const bool beamed = note->HasBeam();
             if (note->IsStemUp() && above)
             {
                 if (!beamed && odd)
-                    p0.y += f.space;
+                    p0.y += f.GetSpaceSize();
                 p0.x += px (eng.slurStemXOffset + 100);
                 p0.y -= f.ToUnits (beamed ? eng.slurYOffset : eng.slurStemYOffset);
             }
@@ -71,20 +70,19 @@ int CSlur::GetShapePoints (TPoint* points) const
             else
             {
                 if (odd)
-                    p0.y -= f.space / 4;
+                    p0.y -= f.GetSpaceSize() / 4;
                 p0.x += px (eng.slurStemXOffset);
                 p0.y += f.ToUnits (beamed ? eng.slurYOffset : eng.slurStemYOffset);
             }
         }
-    if (services.findEndNote)
-        if (auto* note = AsNotated (services.findEndNote (*this)))
+    if (auto* note = AsNotated (services.FindEndNote (*this)))
         {
             const bool odd = (note->GetStemLength() & 1) != 0;
             const bool beamed = note->HasBeam();
             if (note->IsStemUp() && above)
             {
                 if (!beamed && odd)
-                    p3.y += f.space / 4;
+                    p3.y += f.GetSpaceSize() / 4;
                 p3.x -= px (eng.slurStemXOffset - 100);
                 p3.y -= f.ToUnits (beamed ? eng.slurYOffset : eng.slurStemYOffset);
             }
@@ -101,7 +99,7 @@ int CSlur::GetShapePoints (TPoint* points) const
             else
             {
                 if (odd)
-                    p3.y -= f.space / 4;
+                    p3.y -= f.GetSpaceSize() / 4;
                 p3.x -= px (eng.slurStemXOffset);
                 p3.y += f.ToUnits (beamed ? eng.slurYOffset : eng.slurStemYOffset);
             }
@@ -124,8 +122,8 @@ void CSlur::DrawShape (CArtist& artist, const TPoint* p, int count)
     if (count < 4)
         return;
     const TBezier curve{p[0], p[1], p[2], p[3]};
-    artist.DrawCurve (curve, PageToDrawing (*this, (float) CellServices().engraver.slurThickness),
-                      CellServices().frame.space, style);
+    artist.DrawCurve (curve, PageToDrawing (*this, (float) ItemContext().GetEngraver().slurThickness),
+                      ItemContext().GetSpaceSize(), style);
 }
 
 int CSlur::GetCurvePoints (TPoint* out, int steps) const
@@ -183,7 +181,7 @@ bool CSlur::HitTest (TPoint q) const
     }
     if (grabbed < 0)
         return false;
-    CellServices().hitPart = grabbed;
+    ItemContext().ReportHit ({grabbed, 0, 0});
     return true;
 }
 
@@ -255,7 +253,7 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
     // Raise the curve away from the notes in between that it crosses.
     const int h = above ? 50 : -50;
     const int toward = above ? 25 : -25;
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     for (int i = 0; i < count; ++i)
     {
         if (between[i] == nullptr)
@@ -267,7 +265,7 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
             static_cast<const CRest*> (between[i])->GetBounds (box);
         else
             continue;
-        box = box.withTop (box.getY() - f.space / 4).withHeight (std::max (0, box.getHeight() + f.space / 2));
+        box = box.withTop (box.getY() - f.GetSpaceSize() / 4).withHeight (std::max (0, box.getHeight() + f.GetSpaceSize() / 2));
         for (int raise = 0; raise < 10; ++raise)
         {
             const int segment = TouchesRect (box);
@@ -303,13 +301,12 @@ void CSlur::FlipWith (const CRawHead* start, const CRawHead* end)
 
 void CSlur::Flip()
 {
-    auto& services = CellServices();
+    const auto& services = ItemContext();
     const CRawHead* start = nullptr;
     const CRawHead* end = nullptr;
-    if (services.findStartNote && services.findEndNote)
     {
-        auto a = services.findStartNote (*this).item;
-        auto b = services.findEndNote (*this).item;
+        auto a = services.FindStartNote (*this).item;
+        auto b = services.FindEndNote (*this).item;
         if (a != nullptr && b != nullptr && IsNoteOrRest (a->type) && IsNoteOrRest (b->type))
         {
             start = static_cast<const CRawHead*> (a);
@@ -321,7 +318,7 @@ void CSlur::Flip()
 
 void CSlur::Delete()
 {
-    auto& services = CellServices();
+    const auto& services = ItemContext();
     auto clear = [] (TFoundItem found, bool atStart)
     {
         if (found.item == nullptr)
@@ -334,10 +331,8 @@ void CSlur::Delete()
         else if (found.item->type == 128)
             static_cast<CRest*> (found.item)->SetLine (atStart ? CRest::kSlurOut : CRest::kSlurIn, false);
     };
-    if (services.findStartNote)
-        clear (services.findStartNote (*this), true);
-    if (services.findEndNote)
-        clear (services.findEndNote (*this), false);
+    clear (services.FindStartNote (*this), true);
+    clear (services.FindEndNote (*this), false);
     MarkDeleted();
 }
 

@@ -3,8 +3,9 @@
 // of the notes in between. A slur carries a playback record applied to the notes it covers.
 
 #include "items/TieType.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
 #include "util/Xml.h"
+#include "model/Playback.h"
 
 namespace kantorel
 {

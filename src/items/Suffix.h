@@ -3,6 +3,7 @@
 // list of elements each with its offsets and font. A score object (never in a cell) kept
 // by the chord-suffix tables and the chord-symbol library.
 
+#include "items/ItemTypes.h"
 #include "items/ScoreItem.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
@@ -22,7 +23,7 @@ struct TSuffixElement
 
 struct CSuffix : CScoreItem
 {
-    static constexpr int kType = 14;
+    static constexpr int kType = ItemType::kSuffix;
     static constexpr int kFixedSize = 66;
     static constexpr int kElementsOffset = 52;
 

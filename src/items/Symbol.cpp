@@ -5,6 +5,7 @@
 #include "render/Artist.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
+#include "render/MusicGlyphs.h"
 
 namespace kantorel
 {
@@ -203,10 +204,10 @@ void CSymbol::UpgradeLegacyData (int fileVersion)
     if (fileVersion < 1024)
     {
         SetFlag (kFlipped, false);
-        if (IsMusicChar() && (data == 0xE650 || data == 0xE655))
+        if (IsMusicChar() && (data == Glyph::keyboardPedalPed || data == Glyph::keyboardPedalUp))
         {
             playback.ctrlNum0 = 65;
-            playback.ctrlValue0 = data == 0xE650 ? 127 : 0;
+            playback.ctrlValue0 = data == Glyph::keyboardPedalPed ? 127 : 0;
         }
     }
     if (fileVersion < 1280)

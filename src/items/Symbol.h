@@ -4,10 +4,12 @@
 // system. A symbol may carry a playback record (a pedal sign sends a controller).
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/Family16Services.h"
 #include "model/Playback.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
+#include "render/MusicGlyphs.h"
 
 namespace kantorel
 {
@@ -15,7 +17,7 @@ namespace kantorel
 
 struct CSymbol : CBarItem
 {
-    static constexpr int kCode = 22;
+    static constexpr int kCode = ItemType::kSymbol;
     static constexpr int kFixedSize = 70;
     static constexpr uint8_t kBarType = 0x01;
     static constexpr uint8_t kMusicChar = 0x02;
@@ -43,9 +45,16 @@ struct CSymbol : CBarItem
     void GetOffsets (int& h, int& v) const;
     // The drawn position (drawing units).
     TPoint GetPosition() const;
-    static bool IsPauseCode (int code) { return code == 0xE4C0 || code == 0xE4C1 || code == 0xE4CE || code == 0xE4D1; }
+    static bool IsPauseCode (int code)
+    {
+        return code == Glyph::fermataAbove || code == Glyph::fermataBelow || code == Glyph::breathMarkComma ||
+               code == Glyph::caesura;
+    }
     // The twin of a repeat sign: U+E501 for U+E500, else U+E500.
-    int GetRepeatGlyph() const { return IsMusicChar() && data == 0xE500 ? 0xE501 : 0xE500; }
+    int GetRepeatGlyph() const
+    {
+        return IsMusicChar() && data == Glyph::repeat1Bar ? Glyph::repeat2Bars : Glyph::repeat1Bar;
+    }
 
     // ---- item operations
     bool IsTrackItem() const { return !IsBarType(); }

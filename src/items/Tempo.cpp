@@ -5,8 +5,9 @@
 #include "settings/FontXml.h"
 #include "util/Xml.h"
 #include "model/DrawContext.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/FontMap.h"
 
 #include <climits>
@@ -18,12 +19,13 @@ namespace kantorel
 namespace
 {
 constexpr int kBeatClocks[8] = {3840, 1920, 960, 480, 240, 120, 60, 30};
-constexpr uint16_t kNoteGlyphs[8] = {0xE1D0, 0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9, 0xE1DB, 0xE1DD};
-constexpr uint16_t kNoteheadGlyph = 0xE0A4;
-constexpr uint16_t kDotGlyph = 0xE4A2;
-constexpr uint16_t kQuarterGlyph = 0xE1D5;
-constexpr uint16_t kEighthGlyph = 0xE1D7;
-constexpr uint16_t kSwingKerningGlyph = 0xE038;
+constexpr uint16_t kNoteGlyphs[8] = {Glyph::noteDoubleWhole, Glyph::noteWhole,  Glyph::noteHalfUp, Glyph::noteQuarterUp,
+                                     Glyph::note8thUp,       Glyph::note16thUp, Glyph::note32ndUp, Glyph::note64thUp};
+constexpr uint16_t kNoteheadGlyph = Glyph::noteheadBlack;
+constexpr uint16_t kDotGlyph = Glyph::articStaccatoAbove;
+constexpr uint16_t kQuarterGlyph = Glyph::noteQuarterUp;
+constexpr uint16_t kEighthGlyph = Glyph::note8thUp;
+constexpr uint16_t kSwingKerningGlyph = Glyph::barlineShort;
 const juce::Colour kHiddenColour{0xff9a9a9a};
 const juce::Colour kPartColour{0xff4789b4}; // red 71, green 137, blue 180
 
@@ -57,10 +59,10 @@ struct TTempoLayout
 
 TTempoLayout Layout (const CTempo& mark, CArtist& artist)
 {
-    const auto& s = SymbolServices();
+    const auto& s = ItemContext();
     TTempoLayout l;
     const int h = mark.hOffset + mark.repelHOffset;
-    l.x0 = s.SlotToX (mark.slot) + (h != 0 ? s.SpaceOffset (h) : 0);
+    l.x0 = s.SlotToX (mark.slot) + (h != 0 ? s.ToUnits (h) : 0);
     l.y0 = s.OffsetToY (mark.vOffset + mark.repelVOffset);
     artist.SetMusicFont (mark.musicFontSize);
     l.w = artist.GetGlyphWidthF (kNoteheadGlyph);
@@ -73,8 +75,8 @@ TTempoLayout Layout (const CTempo& mark, CArtist& artist)
         artist.SetFontDesc (mark.font);
         l.textWidth = artist.GetTextWidth (mark.GetMetroText());
         l.textHeight = (int) mark.Ops().ScaleSize (mark, (float) mark.font.size);
-        l.figureX = (int) ((float) l.x0 + (float) l.textWidth + l.e) + s.SpaceOffset (mark.metroHOffset);
-        l.figureY = l.y0 + s.SpaceOffset (mark.metroVOffset);
+        l.figureX = (int) ((float) l.x0 + (float) l.textWidth + l.e) + s.ToUnits (mark.metroHOffset);
+        l.figureY = l.y0 + s.ToUnits (mark.metroVOffset);
     }
     return l;
 }
@@ -159,14 +161,14 @@ juce::String CTempo::FigureText() const
 
 void CTempo::Draw (CArtist& artist)
 {
-    const auto& s = SymbolServices();
+    const auto& s = ItemContext();
     const auto& context = DrawContext();
     if (metroText[0] == 0)
         SetFlag (kShowText, false);
 
     artist.SaveState();
     const bool partMarked =
-        s.showingPart && !context.printing &&
+        s.IsShowingPart() && !context.printing &&
         ((fullHOffset != 0 && fullHOffset != hOffset) || (fullVOffset != 0 && fullVOffset != vOffset));
     if (IsSelected())
         artist.SetColour (context.selectionColour);
@@ -190,7 +192,7 @@ void CTempo::Draw (CArtist& artist)
         artist.SetFont (metroFont.family, (float) (int) (metroFont.size * 1.4f), 0);
         const float p = (float) artist.GetCharWidth ('(');
         artist.DrawChar (x, y - p / 4.0f, '(');
-        x += s.fontType == 1 ? p : (float) ((int) p * 9 / 8);
+        x += s.GetFontType() == 1 ? p : (float) ((int) p * 9 / 8);
     }
     const bool showFigure = Has (kShowMetro) ||
                             (!Has (kShowText) && !Has (kShowMetro) && context.showHidden && !context.printing) ||
@@ -269,22 +271,21 @@ void CTempo::Draw (CArtist& artist)
     artist.RestoreState();
     if (partMarked)
     {
-        const int fx = s.SlotToX (slot) + s.SpaceOffset (fullHOffset);
+        const int fx = s.SlotToX (slot) + s.ToUnits (fullHOffset);
         const int fy = s.OffsetToY (fullVOffset);
-        artist.DrawStyledLine ((float) fx, (float) fy, (float) l.x0, (float) l.y0, 2, (float) s.SpaceOffset (16));
+        artist.DrawStyledLine ((float) fx, (float) fy, (float) l.x0, (float) l.y0, 2, (float) s.ToUnits (16));
     }
 }
 
 void CTempo::Edit()
 {
-    const auto& s = SymbolServices();
-    if (s.executeCommand)
-        s.executeCommand (kSetTempoCommand, -1);
+    const auto& s = ItemContext();
+    s.ExecuteCommand (kSetTempoCommand, -1);
 }
 
 void CTempo::GetPartBounds (TRect& out, int part) const
 {
-    const auto& s = SymbolServices();
+    const auto& s = ItemContext();
     CArtist& artist = CurrentArtist();
     const TTempoLayout l = Layout (*this, artist);
     TRect text, figure;
@@ -293,17 +294,17 @@ void CTempo::GetPartBounds (TRect& out, int part) const
     if (Has (kShowMetro) || DrawContext().showHidden)
     {
         artist.SetFontDesc (metroFont);
-        int width = (int) l.w + s.staffSpace / 2 + artist.GetTextWidth ("=") +
-                    artist.GetTextWidth (FormatTempoValue (displayedValue, 0)) + 2 * s.staffSpace;
+        int width = (int) l.w + s.GetSpaceSize() / 2 + artist.GetTextWidth ("=") +
+                    artist.GetTextWidth (FormatTempoValue (displayedValue, 0)) + 2 * s.GetSpaceSize();
         if (Has (kHasDot))
-            width += 3 * s.staffSpace / 4;
+            width += 3 * s.GetSpaceSize() / 4;
         int top = l.figureY - (int) Ops().ScaleSize (*this, (float) musicFontSize);
         if (!text.isEmpty())
             top = std::min (top, text.getY());
         if (Has2 (kShowSwing))
         {
-            width += 9 * s.staffSpace;
-            top -= 3 * s.staffSpace;
+            width += 9 * s.GetSpaceSize();
+            top -= 3 * s.GetSpaceSize();
         }
         figure = TRect (l.figureX, top, width, std::max (1, l.figureY - top));
     }
@@ -314,8 +315,8 @@ void CTempo::GetPartBounds (TRect& out, int part) const
     else
         out = text.isEmpty() ? figure : figure.isEmpty() ? text : text.getUnion (figure);
     if (part == kWholeItem && Has (kHasParen) && ((Has (kShowMetro) || Has2 (kShowSwing)) || IsSelected()))
-        out = TRect (out.getX(), out.getY() - s.staffSpace / 2, out.getWidth() + s.staffSpace,
-                     out.getHeight() + s.staffSpace / 2);
+        out = TRect (out.getX(), out.getY() - s.GetSpaceSize() / 2, out.getWidth() + s.GetSpaceSize(),
+                     out.getHeight() + s.GetSpaceSize() / 2);
 }
 
 bool CTempo::HitTest (TPoint p) const
@@ -361,16 +362,16 @@ void CTempo::DragBy (int dx, int dy, bool figureOnly)
 
 void CTempo::Drag (TDragContext& context)
 {
-    const int space = std::max (1, SymbolServices().staffSpace);
+    const int space = std::max (1, ItemContext().GetSpaceSize());
     DragBy (context.dx * 100 / space, context.dy * 100 / space, DragState().pendingHitPart == kFigurePart);
 }
 
 bool CTempo::MovesIntoNextBar (int newSlot) const
 {
-    const auto& s = SymbolServices();
+    const auto& s = ItemContext();
     if (DragState().pendingHitPart == kFigurePart && Has (kShowText))
         return false;
-    return newSlot >= 1024 && s.barIndex < s.lastBarIndex && !s.barEndsSystem && !s.nextBarStartsMultiRest;
+    return newSlot >= 1024 && s.GetBarIndex() < (s.GetBarCount() - 1) && !s.BarEndsSystem() && !s.NextBarStartsMultiRest();
 }
 
 void CTempo::ApplyPartAlteration (const CBarItem* alteration)

@@ -6,6 +6,7 @@
 // computations use.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
 
@@ -27,7 +28,7 @@ juce::String FormatTempoValue (int displayedValue, int showMetroType);
 #pragma pack(push, 2)
 struct CTempo : CBarItem
 {
-    static constexpr int kType = 28;
+    static constexpr int kType = ItemType::kTempo;
     static constexpr int kSize = 122;
     static constexpr int kTextBytes = 31;
     static constexpr int kSetTempoCommand = 0x2422;

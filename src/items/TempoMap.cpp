@@ -1,6 +1,7 @@
 #include "items/TempoMap.h"
 
 #include "items/ItemBuffer.h"
+#include "items/ItemTypes.h"
 #include "items/Tempo.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kExpressionType = 37;
-
 double SpanMs (int64_t clocks, int rate)
 {
     return (double) clocks * 12500.0 / (double) std::max (1, rate);
@@ -79,7 +78,7 @@ double BuildTempoMap (TTempoMap& map, std::vector<TTempoMeasure>& measures, cons
                 if (mark.clock == 0)
                     measure.tempo = running;
             }
-            else if (item->type == kExpressionType && ramp)
+            else if (item->type == ItemType::kExpression && ramp)
                 ramp (*item, map, measure, running);
         }
     }

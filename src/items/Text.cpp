@@ -1,6 +1,7 @@
 #include "items/Text.h"
 
-#include "items/Family16Handlers.h"
+#include "items/TextAndJumpOps.h"
+#include "items/ItemTypes.h"
 #include "items/Utf8Field.h"
 #include "model/DrawContext.h"
 #include "model/Family16Services.h"
@@ -22,8 +23,6 @@ namespace kantorel
 namespace
 {
 TextDragState textDragState;
-
-constexpr int kPageTextCode = 12;
 
 int16_t readInt16 (const uint8_t* p)
 {
@@ -223,7 +222,7 @@ void CText::InitDefaults()
 void CText::SetBodyFont (CArtist& a, const TFontDesc& font) const
 {
     float points = (float) font.size;
-    if (type == kPageTextCode)
+    if (type == ItemType::kPageText)
     {
         // Page texts scale with the page, not with a staff.
         if (scalePct != 0)
@@ -240,7 +239,7 @@ TPoint CText::Anchor (CArtist& a) const
     const auto& ctx = Family16Context();
     TFontMetrics fm;
     a.GetFontMetrics (fm);
-    if (type == kPageTextCode)
+    if (type == ItemType::kPageText)
     {
         const int page = pageNumber < 0 ? 0 : DrawContext().pageIndex;
         const int width = boxWidth;
@@ -303,7 +302,7 @@ void CText::GetBounds (TRect& out) const
         width = a.GetTextWidth (GetLineText());
         height = std::abs (fm.ascent + fm.descent);
     }
-    if (type == kPageTextCode)
+    if (type == ItemType::kPageText)
     {
         TFontMetrics fm;
         CurrentArtist().GetFontMetrics (fm);
@@ -320,7 +319,7 @@ void CText::GetBounds (TRect& out) const
 int CText::DrawBody (CArtist& a, TRect& box) const
 {
     const auto& ctx = Family16Context();
-    const bool pageUnits = type == kPageTextCode;
+    const bool pageUnits = type == ItemType::kPageText;
     if (noStyles != 0)
     {
         SetBodyFont (a, GetSingleFont());
@@ -495,7 +494,7 @@ void CText::Drag (TDragContext& c)
     const auto& ctx = Family16Context();
     if (TextDrag().dragged == this)
         TextDrag().totalX += c.dx;
-    const bool pageUnits = type == kPageTextCode;
+    const bool pageUnits = type == ItemType::kPageText;
     const int dy = pageUnits ? ctx.DrawingToPage (c.dy) : ctx.DrawingToSpace (c.dy);
     if (DragState().alt)
         enclosure.yOffset = (int16_t) (enclosure.yOffset + ctx.DrawingToPage (c.dy));
@@ -509,12 +508,12 @@ void CText::DropAt (TDragContext& c)
     if (TextDrag().dragged == this)
     {
         const int total = TextDrag().totalX;
-        const int dx = type == kPageTextCode ? ctx.DrawingToPage (total) : ctx.DrawingToSpace (total);
+        const int dx = type == ItemType::kPageText ? ctx.DrawingToPage (total) : ctx.DrawingToSpace (total);
         // In the full score the item base re-anchors a staff text by its drop position.
-        if (ctx.PartOffsetsApply() || type == kPageTextCode)
+        if (ctx.PartOffsetsApply() || type == ItemType::kPageText)
             hOffset = (int16_t) juce::jlimit (-32768, 32767, hOffset + dx);
     }
-    if (type != kPageTextCode)
+    if (type != ItemType::kPageText)
         CBarItem::DropAt (c);
     TextDrag().Reset();
 }

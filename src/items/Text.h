@@ -10,6 +10,7 @@
 // changes, so a record never reads its font or runs from the middle of its text.
 
 #include "items/BarItem.h"
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include "util/Xml.h"
 
@@ -38,7 +39,7 @@ struct TTextLine
 
 struct CText : CBarItem
 {
-    static constexpr int kCode = 29;
+    static constexpr int kCode = ItemType::kText;
     static constexpr int kFixedSize = 76;
     // Limits that keep every text record within the scratch record of the readers
     // (and so far below the 16-bit size field's 32,767).

@@ -2,9 +2,11 @@
 
 #include "items/ItemBuffer.h"
 #include "items/Note.h"
+#include "settings/FontXml.h"
 #include "util/Xml.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <cstring>
 
@@ -15,8 +17,8 @@ namespace
 int BlackHeadWidth()
 {
     auto& artist = CurrentArtist();
-    artist.SetMusicFont ((int) CellServices().frame.musicSize);
-    return std::max (1, artist.GetGlyphWidth (0xE0A4));
+    artist.SetMusicFont ((int) ItemContext().GetMusicSize());
+    return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
 // The head of a found note at the tie's position, or null.
@@ -55,19 +57,19 @@ void CTie::SetupTie (int staff, int headStaff, int clockAt, int slotAt, int endS
 
 void CTie::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
-    const auto& f = CellServices().frame;
-    const auto& eng = CellServices().engraver;
+    const auto& f = ItemContext();
+    const auto& eng = ItemContext().GetEngraver();
     const int xOffset = slot >= 0 ? eng.tieXOffset : 0;
     start.x = f.SlotToX (slot) + f.ToUnits (startHOffset + xOffset);
-    end.x = f.SpanEndX (EffectiveEndBar(), EffectiveEndSlot(), endHOffset - xOffset);
+    end.x = f.GetSpanEndX (EffectiveEndBar(), EffectiveEndSlot(), endHOffset - xOffset);
     const int v = IsAbove() ? startVOffset - eng.tieYOffset : startVOffset + eng.tieYOffset;
     start.y = end.y = f.StaffPosToY (startSPos, GetStartStaff()) + f.ToUnits (v);
 }
 
 int CTie::GetShapePoints (TPoint* points) const
 {
-    const auto& f = CellServices().frame;
-    const int space = std::max (1, f.space);
+    const auto& f = ItemContext();
+    const int space = std::max (1, f.GetSpaceSize());
     TPoint start, end;
     GetAnchorPoints (start, end);
     const int h = height;
@@ -115,9 +117,9 @@ void CTie::DrawShape (CArtist& artist, const TPoint* p, int count)
 {
     if (count < 3)
         return;
-    const int thickness = CellServices().engraver.tieThickness != 0 ? CellServices().engraver.tieThickness : 16;
+    const int thickness = ItemContext().GetEngraver().tieThickness != 0 ? ItemContext().GetEngraver().tieThickness : 16;
     TTieShape shape{p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y};
-    artist.DrawTie (shape, PageToDrawing (*this, (float) thickness), CellServices().frame.space, style);
+    artist.DrawTie (shape, PageToDrawing (*this, (float) thickness), ItemContext().GetSpaceSize(), style);
 }
 
 void CTie::DragBy (int handle, int dx, int dy, bool alt)
@@ -155,12 +157,10 @@ void CTie::Flip()
 
 void CTie::Delete()
 {
-    auto& services = CellServices();
-    if (services.findEndNote)
-        if (auto* head = LinkedHead (services.findEndNote (*this), endSPos))
+    const auto& services = ItemContext();
+    if (auto* head = LinkedHead (services.FindEndNote (*this), endSPos))
             head->SetTieIn (false);
-    if (services.findStartNote)
-        if (auto* head = LinkedHead (services.findStartNote (*this), startSPos))
+    if (auto* head = LinkedHead (services.FindStartNote (*this), startSPos))
             head->SetTieOut (false);
     MarkDeleted();
 }

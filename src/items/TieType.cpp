@@ -5,7 +5,7 @@
 #include "items/Tie.h"
 #include "items/Tuplet.h"
 #include "util/Xml.h"
-#include "model/CellServices.h"
+#include "items/ItemContext.h"
 #include "render/Artist.h"
 
 #include <cstdlib>
@@ -19,16 +19,16 @@ float PageToDrawing (const CScoreItem& item, float v)
 
 int CTieType::EffectiveEndBar() const
 {
-    const auto& f = CellServices().frame;
-    if (endBar > 0 && f.barIndex + endBar >= f.barCount)
+    const auto& f = ItemContext();
+    if (endBar > 0 && f.GetBarIndex() + endBar >= f.GetBarCount())
         return 0;
     return endBar;
 }
 
 int CTieType::EffectiveEndSlot() const
 {
-    const auto& f = CellServices().frame;
-    if (endBar > 0 && f.barIndex + endBar >= f.barCount)
+    const auto& f = ItemContext();
+    if (endBar > 0 && f.GetBarIndex() + endBar >= f.GetBarCount())
         return 1023;
     return endSlot;
 }
@@ -42,21 +42,20 @@ void CTieType::ClampEndToScore()
 
 int CTieType::GetLineSPos (int end) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     if (!IsRhythmicLine() || type == 21)
         return end == 0 ? startSPos : endSPos;
     if (type != 31)
-        return f.slashSPos;
+        return f.GetSlashSPos();
     // A rhythmic tuplet sits just outside the first note of its span.
     const bool above = IsAbove();
-    if (auto& span = CellServices().notesInSpan)
     {
         CBarItem* first = nullptr;
-        if (span (CBarItem::GetStaff(), GetVoice(), slot, endSlot, &first, 1) > 0 && first != nullptr &&
+        if (f.NotesInSpan (CBarItem::GetStaff(), GetVoice(), slot, endSlot, &first, 1) > 0 && first != nullptr &&
             first->type == 144)
             return static_cast<const CNote*> (first)->GetEdgeSPos (above, false) + (above ? 1 : -1);
     }
-    return above ? f.slashSPos + 3 : f.slashSPos - 6;
+    return above ? f.GetSlashSPos() + 3 : f.GetSlashSPos() - 6;
 }
 
 CTieType::TOffsets CTieType::GetOffsets() const
@@ -87,11 +86,11 @@ void CTieType::GetAnchorPoints (TPoint& start, TPoint& end) const
         static_cast<const CTie*> (this)->GetAnchorPoints (start, end);
         return;
     }
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const TOffsets o = GetOffsets();
     start = {f.SlotToX (slot) + f.ToUnits (o.startH),
              f.StaffPosToY (GetLineSPos (0), GetStartStaff()) + f.ToUnits (o.startV)};
-    end = {f.SpanEndX (EffectiveEndBar(), EffectiveEndSlot(), o.endH),
+    end = {f.GetSpanEndX (EffectiveEndBar(), EffectiveEndSlot(), o.endH),
            f.StaffPosToY (GetLineSPos (1), GetEndStaff()) + f.ToUnits (o.endV)};
 }
 
@@ -187,7 +186,7 @@ bool CTieType::HitTest (TPoint p) const
     const int i = HitTestPoint (p);
     if (i < 0)
         return false;
-    CellServices().hitPart = i;
+    ItemContext().ReportHit ({i, 0, 0});
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include "items/Rest.h"
 #include "util/Xml.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
+#include "render/MusicGlyphs.h"
+#include "util/Xml.h"
 
 #include <cmath>
 #include <vector>
@@ -18,10 +21,10 @@ int AppendDigits (int value, uint16_t* out)
     value = juce::jlimit (0, 255, value);
     int n = 0;
     if (value >= 100)
-        out[n++] = (uint16_t) (0xE880 + value / 100);
+        out[n++] = (uint16_t) (Glyph::tuplet0 + value / 100);
     if (value >= 10)
-        out[n++] = (uint16_t) (0xE880 + (value / 10) % 10);
-    out[n++] = (uint16_t) (0xE880 + value % 10);
+        out[n++] = (uint16_t) (Glyph::tuplet0 + (value / 10) % 10);
+    out[n++] = (uint16_t) (Glyph::tuplet0 + value % 10);
     return n;
 }
 
@@ -137,7 +140,7 @@ CTieType::TOffsets CTuplet::GetOffsets() const
 
 int CTuplet::GetShapePoints (TPoint* points) const
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     TPoint p1, p2;
     CTieType::GetAnchorPoints (p1, p2);
     const int h = f.ToUnits (height);
@@ -159,14 +162,14 @@ int CTuplet::GetShapePoints (TPoint* points) const
         if (Has (kHasSlur))
             numberY += (int) std::lround (PageToDrawing (*this, 50.0f)) * (above ? 1 : -1);
         if (Has (kBreakIt))
-            numberY += f.space * 3 / 4;
+            numberY += f.GetSpaceSize() * 3 / 4;
         else if (above)
-            numberY -= f.space / 4;
+            numberY -= f.GetSpaceSize() / 4;
         else
-            numberY += f.space * 7 / 4;
+            numberY += f.GetSpaceSize() * 7 / 4;
     }
     else
-        numberY += f.space * 3 / 4;
+        numberY += f.GetSpaceSize() * 3 / 4;
     numberY += f.ToUnits (numberVOffset);
     points[0] = p0;
     points[1] = p1;
@@ -181,7 +184,7 @@ int CTuplet::GetNumberGlyphs (uint16_t* out) const
     int n = AppendDigits (tupletTop, out);
     if (Has (kShowSecond))
     {
-        out[n++] = 0xE88A;
+        out[n++] = Glyph::tupletColon;
         n += AppendDigits (tupletBot, out + n);
     }
     return n;
@@ -191,16 +194,16 @@ void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count)
 {
     if (count < 5)
         return;
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     const float typeScale = Render().fontType1 ? 1.3f : 1.0f;
     if (Has (kHasSlur))
     {
-        const float t = 1.5f * PageToDrawing (*this, (float) CellServices().engraver.slurThickness) * typeScale;
-        artist.DrawCurve ({p[0], p[1], p[2], p[3]}, t, f.space, 0);
+        const float t = 1.5f * PageToDrawing (*this, (float) ItemContext().GetEngraver().slurThickness) * typeScale;
+        artist.DrawCurve ({p[0], p[1], p[2], p[3]}, t, f.GetSpaceSize(), 0);
     }
     else if (Has (kHasBracket) || Has (kForceBracket))
     {
-        const float t = PageToDrawing (*this, (float) CellServices().engraver.tupletThickness) * typeScale;
+        const float t = PageToDrawing (*this, (float) ItemContext().GetEngraver().tupletThickness) * typeScale;
         artist.DrawLine ((float) p[0].x, (float) p[0].y, (float) p[1].x, (float) p[1].y, t);
         artist.DrawLine ((float) p[1].x, (float) p[1].y, (float) p[2].x + t / 2, (float) p[2].y, t);
         artist.DrawLine ((float) p[2].x, (float) p[2].y, (float) p[3].x, (float) p[3].y, t);
@@ -208,15 +211,15 @@ void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count)
 
     uint16_t glyphs[8];
     const int n = GetNumberGlyphs (glyphs);
-    artist.SetMusicFont ((int) f.musicSize);
+    artist.SetMusicFont ((int) f.GetMusicSize());
     int width = 0;
     for (int i = 0; i < n; ++i)
         width += artist.GetGlyphWidth (glyphs[i]);
     if (Has (kBreakIt) || Has (kForceBracket))
     {
-        const int boxWidth = width + f.space / 2;
-        const int top = p[4].y - f.space * 3 / 2;
-        artist.FillBackgroundRect (Rect (p[4].x - boxWidth / 2, top, boxWidth, p[4].y + f.space / 16 - top));
+        const int boxWidth = width + f.GetSpaceSize() / 2;
+        const int top = p[4].y - f.GetSpaceSize() * 3 / 2;
+        artist.FillBackgroundRect (Rect (p[4].x - boxWidth / 2, top, boxWidth, p[4].y + f.GetSpaceSize() / 16 - top));
     }
     int x = p[4].x - width / 2;
     for (int i = 0; i < n; ++i)
@@ -230,20 +233,20 @@ bool CTuplet::HitTest (TPoint q) const
 {
     if (IsHidden() && !IsSelected())
         return false;
-    const auto& f = CellServices().frame;
+    const auto& f = ItemContext();
     TPoint p[5];
     GetShapePoints (p);
-    auto& hit = CellServices().hitPart;
-    if (TRect (p[4].x - f.space / 2, p[4].y - f.space, f.space, f.space + 1).contains (q))
+    const auto hit = [&f] (int part) { f.ReportHit ({part, 0, 0}); };
+    if (TRect (p[4].x - f.GetSpaceSize() / 2, p[4].y - f.GetSpaceSize(), f.GetSpaceSize(), f.GetSpaceSize() + 1).contains (q))
     {
-        hit = 4;
+        hit (4);
         return true;
     }
     const int t = HitTolerance();
     for (int i = 0; i < 5; ++i)
         if (IsPointNear (q, p[i], t))
         {
-            hit = i;
+            hit (i);
             return true;
         }
     if (q.x < std::min (p[0].x, p[3].x) || q.x > std::max (p[0].x, p[3].x))
@@ -273,7 +276,7 @@ bool CTuplet::HitTest (TPoint q) const
     else if (Has (kHasBracket))
         onLine = nearLine (p[1], p[2]);
     if (onLine)
-        hit = kWholeItem;
+        hit (kWholeItem);
     return onLine;
 }
 
@@ -353,7 +356,7 @@ void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count)
 
     if ((up > 0 && down > 0) || firstOut == lastOut || startsOrEndsWithRest)
         startPos = endPos = above ? std::max (startPos, endPos) : std::min (startPos, endPos);
-    const bool avoid = CellServices().engraver.tupletAvoidStaff;
+    const bool avoid = ItemContext().GetEngraver().tupletAvoidStaff;
     if (!avoid && startPos == endPos && startPos >= -4 && startPos <= 4 && (startPos & 1) == 0)
     {
         startPos += above ? 1 : -1;

@@ -5,16 +5,18 @@
 #include "util/Xml.h"
 #include "model/Line.h"
 #include "model/Score.h"
+#include "settings/FontXml.h"
+#include "render/Units.h"
+#include "util/Xml.h"
 
 #include <cstring>
+
+#include <limits>
 
 namespace kantorel
 {
 namespace
 {
-constexpr int kBeatChartType = 9;
-constexpr int kBarNumberType = 10;
-constexpr int kEndingType = 50;
 constexpr int kPulseBytes = 8;
 constexpr int kBeatChartHead = kBarItemHeaderSize + 2;
 
@@ -115,11 +117,11 @@ void CBar::UpdateItemCache()
     for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
     {
         const int64_t at = reinterpret_cast<const uint8_t*> (item) - items.Data();
-        if (item->type == kBeatChartType)
+        if (item->type == ItemType::kBeatChart)
             beatChartOffset = at;
-        else if (item->type == kEndingType)
+        else if (item->type == ItemType::kEnding)
             endingOffset = at;
-        else if (item->type == kBarNumberType)
+        else if (item->type == ItemType::kBarNumber)
             barNumberOffset = at;
         else if (IsTempo (item->type) && item->clock == 0)
         {
@@ -133,7 +135,7 @@ void CBar::UpdateItemCache()
 
 CBarItem* CBar::GetBeatChart()
 {
-    if (auto* cached = CachedAt (beatChartOffset); cached != nullptr && cached->type == kBeatChartType)
+    if (auto* cached = CachedAt (beatChartOffset); cached != nullptr && cached->type == ItemType::kBeatChart)
         return cached;
     UpdateItemCache();
     return CachedAt (beatChartOffset);
@@ -152,15 +154,15 @@ void CBar::ResetBeatChart (int numPulses, bool)
     // An even beat chart: pulse i at slot i * 1024 / n, clock i * beat, 200 of space.
     alignas (8) uint8_t record[kBeatChartHead + 64 * kPulseBytes] = {};
     auto* chart = reinterpret_cast<CBarItem*> (record);
-    chart->Init (kBeatChartType, kBeatChartHead + numPulses * kPulseBytes);
+    chart->Init (ItemType::kBeatChart, kBeatChartHead + numPulses * kPulseBytes);
     const int16_t n = (int16_t) numPulses;
     std::memcpy (record + kBarItemHeaderSize, &n, 2);
-    const int pulseWidth = 1024 / numPulses;
+    const int pulseWidth = kSlotsPerMeasure / numPulses;
     const int beat = meter.barClocks / numPulses;
     for (int i = 0; i < numPulses; ++i)
     {
         const int16_t slot = (int16_t) (i * pulseWidth);
-        const int16_t w = (int16_t) (i == numPulses - 1 ? 1024 - slot : pulseWidth);
+        const int16_t w = (int16_t) (i == numPulses - 1 ? kSlotsPerMeasure - slot : pulseWidth);
         const int16_t pulse[4] = {slot, w, 200, (int16_t) (i * beat)};
         std::memcpy (record + kBeatChartHead + i * kPulseBytes, pulse, sizeof pulse);
     }
@@ -557,8 +559,19 @@ juce::Result CBar::ReadXml (const XmlNode& e)
     }
     juce::Result result = juce::Result::ok();
     if (auto* list = e.getChildByName ("Items"))
-        result =
-            ReadItemsXml (*list, [this] (const CBarItem& item) { return items.InsertItemSorted (item) != nullptr; });
+    {
+        // Stored items keep their order: each one not earlier than the one before goes
+        // after it (equal clocks too, so the next save writes the same order); one out of
+        // clock order goes to its clock.
+        int lastClock = std::numeric_limits<int>::min();
+        result = ReadItemsXml (*list,
+                               [this, &lastClock] (const CBarItem& item)
+                               {
+                                   const bool inOrder = item.clock >= lastClock;
+                                   lastClock = std::max (lastClock, (int) item.clock);
+                                   return (inOrder ? items.AppendItem (item) : items.InsertItemSorted (item)) != nullptr;
+                               });
+    }
     UpdateItemCache();
     return result.wasOk()
                ? result

@@ -6,6 +6,7 @@
 // measure owns its buffer; copying a measure copies the buffer.
 
 #include "items/ItemBuffer.h"
+#include "items/ItemTypes.h"
 #include "items/Meter.h"
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
@@ -43,7 +44,7 @@ void SpreadNoteSpace (TSpacingColumn* columns, int column, int count, int durati
 class CBar : public CArrayItem
 {
 public:
-    static constexpr int kType = 8;
+    static constexpr int kType = ItemType::kBar;
     static constexpr int kSize = 240;
 
     // flag bits of barFlags
@@ -175,6 +176,9 @@ public:
     void SetDrawContext();
     // Where a meter or key change inside the system starts: after the key-signature area.
     int GetSignatureStartX() const;
+    // The scaled gap between the barline and a signature, and the measure's width.
+    int GetSignatureGap() const;
+    int GetScaledWidth() const;
     // A barline of a kind across each group of connected staves (alignment 0 left, 1
     // centred, 2 right of x).
     void DrawBarline (CArtist& artist, int x, int kind, int alignment);

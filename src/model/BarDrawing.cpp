@@ -6,10 +6,11 @@
 
 #include "items/BarNumber.h"
 #include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "items/KeySig.h"
 #include "items/Tempo.h"
 #include "items/Tie.h"
-#include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Family14Services.h"
 #include "model/Family15Services.h"
@@ -20,10 +21,10 @@
 #include "model/Score.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
-#include "model/SymbolServices.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,16 +34,6 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kBeatChartType = 9;
-constexpr int kBarNumberType = 10;
-constexpr int kPageTextType = 12;
-constexpr int kSymbolType = 22;
-constexpr int kPictureType = 26;
-constexpr int kSlurType = 27;
-constexpr int kTextType = 29;
-constexpr int kTieType = 30;
-constexpr int kBarreType = 34;
-constexpr int kImageType = 80;
 constexpr int kTimeCodeFontIndex = 10; // in a score's font set
 
 // The bar-number kind that a pickup measure does not show.
@@ -84,7 +75,8 @@ bool IsLastOfSystem (const CBar& bar)
 
 bool IsFirstOfSystem (const CBar& bar) { return bar.line != nullptr && bar.GetIndex() == bar.line->firstBar; }
 
-// The item seams take the geometry of the drawing context's cell, staff and measure.
+// The item services of the families that do not read the item context take the
+// geometry of the drawing context's cell, staff and measure.
 void FillServices()
 {
     if (auto* cell = DrawContext().cell)
@@ -154,6 +146,10 @@ void CBar::SetDrawContext()
         dc.pageIndex = line->pageNumber;
 }
 
+int CBar::GetSignatureGap() const { return Scaled (*this, signatureGap); }
+
+int CBar::GetScaledWidth() const { return (int) PageToView (score, (float) width); }
+
 int CBar::GetSignatureStartX() const { return GetBarLeftX (*this) + Scaled (*this, keySigWidth) + Scaled (*this, signatureGap); }
 
 void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
@@ -206,8 +202,8 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
             {
                 const float s = (float) first->GetSpaceSize (0);
                 artist.DrawVLine (fx, (float) top - s, (float) top + s, t, 0);
-                artist.DrawGlyph (fx, (float) top - s, 0xE003);
-                artist.DrawGlyph (fx, (float) top + s, 0xE004);
+                artist.DrawGlyph (fx, (float) top - s, Glyph::bracketTop);
+                artist.DrawGlyph (fx, (float) top + s, Glyph::bracketBottom);
                 break;
             }
             default:
@@ -218,12 +214,14 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
         {
             float dx;
             if (kind == 2 || kind == 9)
-                dx = artist.GetGlyphWidthF (0xE033)
-                     + (alignment == 0 ? artist.GetGlyphWidthF (0xE034) : artist.GetGlyphWidthF (0xE034) / 2.0f);
+                dx = artist.GetGlyphWidthF (Glyph::barlineReverseFinal) +
+                     (alignment == 0 ? artist.GetGlyphWidthF (Glyph::barlineHeavy)
+                                     : artist.GetGlyphWidthF (Glyph::barlineHeavy) / 2.0f);
             else
-                dx = -artist.GetGlyphWidthF (0xE032)
-                     - (alignment != 2 ? artist.GetGlyphWidthF (0xE034) / 2.0f : artist.GetGlyphWidthF (0xE034))
-                     - artist.GetGlyphWidthF (0xE043);
+                dx = -artist.GetGlyphWidthF (Glyph::barlineFinal) -
+                     (alignment != 2 ? artist.GetGlyphWidthF (Glyph::barlineHeavy) / 2.0f
+                                     : artist.GetGlyphWidthF (Glyph::barlineHeavy)) -
+                     artist.GetGlyphWidthF (Glyph::repeatDots);
             for (int st = groupStart; st <= last; ++st)
             {
                 auto* staff = arr->GetAt (st);
@@ -235,7 +233,7 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
                     // Dots in the two spaces around the middle line: the glyph's dots lie
                     // one and two spaces above its origin.
                     const float y = (float) staff->GetBaseY (sub) + (float) space * 1.5f;
-                    artist.DrawGlyph (fx + dx, y, 0xE043);
+                    artist.DrawGlyph (fx + dx, y, Glyph::repeatDots);
                 }
             }
         }
@@ -440,10 +438,11 @@ void CBar::DrawCarriedItems (CArtist& artist)
             cell->SetDrawContext();
             if (t == 0)
                 for (auto* i = prev.Items().FirstLive(); i != nullptr; i = prev.Items().NextLive (i))
-                    if (i->type != kBeatChartType && i->type != kBarNumberType && (!i->IsHidden() || showHidden))
+                    if (i->type != ItemType::kBeatChart && i->type != ItemType::kBarNumber &&
+                        (!i->IsHidden() || showHidden))
                         prev.DrawCarriedItem (artist, *i, systemIndex);
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                if (i->type != kTieType && (!i->IsHidden() || showHidden))
+                if (i->type != ItemType::kTie && (!i->IsHidden() || showHidden))
                     prev.DrawCarriedItem (artist, *i, systemIndex);
         }
     }
@@ -456,7 +455,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             continue;
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {
-            if (i->type != kTieType || i->Ops().GetBarSpan (*i) != 1)
+            if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i) != 1)
                 continue;
             alignas (8) uint8_t copy[kMaxItemSize];
             const int size = std::min<int> (i->size, kMaxItemSize);
@@ -473,6 +472,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             if (auto* own = score->GetTrkBar (t, f))
                 own->SetDrawContext();
             FillServices();
+            const TCellItemScope itemContext;
             tie.DrawSegment (artist, false);
         }
     }
@@ -547,6 +547,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
         if (dc.staff == nullptr || !dc.staff->IsVisible())
             break;
         FillServices();
+        const TCellItemScope itemContext;
         DrawItem (artist, item);
         break;
     }
@@ -562,6 +563,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
             DrawContext().pageIndex = line->pageNumber;
         }
     FillServices();
+    const TCellItemScope itemContext;
     if (GetFlag (kHidden))
     {
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
@@ -574,9 +576,9 @@ void CBar::DrawMeasureItems (CArtist& artist)
     bool ownNumber = false;
     for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
     {
-        if (i->type == kBeatChartType)
+        if (i->type == ItemType::kBeatChart)
             continue;
-        if (i->type == kBarNumberType)
+        if (i->type == ItemType::kBarNumber)
         {
             ownNumber = true;
             if (pickupRule && IsPickupHiddenNumber (*i))
@@ -776,6 +778,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
     if (auto* staff = line->GetStaff (CLine::kFirstVisible))
         DrawContext().staff = staff;
     FillServices();
+    const TCellItemScope itemContext;
     DrawItem (artist, *ending);
 }
 
@@ -796,16 +799,18 @@ void CBar::DrawOverlappingItems (CArtist& artist)
         cell->SetDrawContext();
         DrawContext().pageIndex = line->pageNumber;
         FillServices();
+        const TCellItemScope itemContext;
         const int grow = (int) staff->ScaleToView (6.0f);
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {
             // Symbols, page texts, slurs, texts, barres and images can reach beyond their
             // measure; a multi-measure rest start keeps page texts, tempo marks and texts.
             const int ty = i->type;
-            const bool reaches = multiStart ? (ty == kPageTextType || ty == CTempo::kType || ty == kTextType)
-                                            : (ty == kSymbolType || ty == kPageTextType || ty == kSlurType
-                                               || ty == kTextType || ty == kBarreType || ty == kPictureType
-                                               || ty == kImageType);
+            const bool reaches = multiStart
+                                     ? (ty == ItemType::kPageText || ty == CTempo::kType || ty == ItemType::kText)
+                                     : (ty == ItemType::kSymbol || ty == ItemType::kPageText || ty == ItemType::kSlur ||
+                                        ty == ItemType::kText || ty == ItemType::kBarre || ty == ItemType::kPicture ||
+                                        ty == ItemType::kGraphicImage);
             if (!reaches)
                 continue;
             if (i->IsHidden() && !showHidden && !i->IsSelected())

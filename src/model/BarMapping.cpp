@@ -4,6 +4,7 @@
 #include "model/Bar.h"
 #include "model/DrawContext.h"
 #include "model/Staff.h"
+#include "render/Units.h"
 
 namespace kantorel
 {
@@ -47,7 +48,7 @@ int CBar::ClockToSlotLinear (int clock) const
     if (GetLength() <= 0)
         return 0;
     const int length = GetLength();
-    return (int) RoundDiv ((int64_t) clock * 1024, length);
+    return (int) RoundDiv ((int64_t) clock * kSlotsPerMeasure, length);
 }
 
 int CBar::ClockToSlot (int clock, bool snap)
@@ -59,7 +60,7 @@ int CBar::ClockToSlot (int clock, bool snap)
         return s0;
     if (clock < 0 || chart.count == 0)
     {
-        const int s = (int) (((int64_t) clock * 1024 + length / 2 - 1) / length);
+        const int s = (int) (((int64_t) clock * kSlotsPerMeasure + length / 2 - 1) / length);
         return chart.count > 0 ? s0 + s : s;
     }
     const auto* p = chart.pulses;
@@ -80,7 +81,7 @@ int CBar::ClockToSlot (int clock, bool snap)
         }
         else
         {
-            width = 1024 - p[j].slot;
+            width = kSlotsPerMeasure - p[j].slot;
             span = length - p[j].clock;
             if (span == 0)
                 return 1023;
@@ -95,7 +96,7 @@ int CBar::ClockToSlot (int clock, bool snap)
     {
         int c = clock - 1 + beat / 2;
         c -= c % beat;
-        return std::max (s0, (int) RoundDiv ((int64_t) c * 1024, barClocks));
+        return std::max (s0, (int) RoundDiv ((int64_t) c * kSlotsPerMeasure, barClocks));
     }
     for (int k = 0; k < n; ++k)
         if (std::abs (clock - p[k].clock) < 16)
@@ -103,7 +104,7 @@ int CBar::ClockToSlot (int clock, bool snap)
     for (int k = 0; k < n; ++k)
     {
         const int nextClock = k + 1 < n ? p[k + 1].clock : barClocks;
-        const int nextSlot = k + 1 < n ? p[k + 1].slot : 1024;
+        const int nextSlot = k + 1 < n ? p[k + 1].slot : kSlotsPerMeasure;
         if (clock >= p[k].clock && clock <= nextClock && nextClock > p[k].clock)
             return p[k].slot + (int) RoundDiv ((int64_t) (nextSlot - p[k].slot) * (clock - p[k].clock), nextClock - p[k].clock);
     }
@@ -117,7 +118,7 @@ int CBar::SlotToClock (int slot)
     if (GetLength() <= 0)
         return chart.count > 0 ? chart.pulses[0].clock : 0;
     if (chart.count == 0)
-        return (int) (((int64_t) std::clamp (slot, 0, 1024) * length + 511) / 1024);
+        return (int) (((int64_t) std::clamp (slot, 0, kSlotsPerMeasure) * length + 511) / kSlotsPerMeasure);
     const auto* p = chart.pulses;
     const int n = chart.count;
     if (slot <= p[0].slot)
@@ -127,7 +128,7 @@ int CBar::SlotToClock (int slot)
             return p[k].clock;
     for (int k = 0; k < n; ++k)
     {
-        const int nextSlot = k + 1 < n ? p[k + 1].slot : 1024;
+        const int nextSlot = k + 1 < n ? p[k + 1].slot : kSlotsPerMeasure;
         const int nextClock = k + 1 < n ? p[k + 1].clock : length;
         if (slot >= p[k].slot && slot <= nextSlot && nextSlot > p[k].slot)
         {
@@ -149,7 +150,8 @@ int CBar::SlotToX (int slot, const TSlotArea& a)
     if (a.right - a.left <= 0)
         return a.left;
     const int s0 = GetFirstPulseSlot();
-    return a.left + a.firstRoom + (int) (((int64_t) (slot - s0) * (a.right - a.firstRoom - a.left) + 511) / 1024);
+    return a.left + a.firstRoom +
+           (int) (((int64_t) (slot - s0) * (a.right - a.firstRoom - a.left) + 511) / kSlotsPerMeasure);
 }
 
 int CBar::XToSlot (int x, const TSlotArea& a)
@@ -158,7 +160,7 @@ int CBar::XToSlot (int x, const TSlotArea& a)
         return 0;
     const int w = std::max (a.right - a.firstRoom - a.left, 1);
     const int s0 = GetFirstPulseSlot();
-    const int64_t slot = s0 + ((int64_t) (x - a.firstRoom - a.left) * 1024 + w / 2 - 1) / w;
+    const int64_t slot = s0 + ((int64_t) (x - a.firstRoom - a.left) * kSlotsPerMeasure + w / 2 - 1) / w;
     return (int) std::clamp<int64_t> (slot, 0, 1023);
 }
 
@@ -185,7 +187,7 @@ int CBar::XToOffset (int x, int slot, const TSlotArea& a, const CStaff* staff)
         staff = DrawContext().staff;
     const int space = std::max (staff != nullptr ? staff->GetSpaceSize (0) : 8, 1);
     const int b = SlotToX (slot, a);
-    const auto toUnits = [space] (int o) { return (int) (((int64_t) o * space + 49) / 100); };
+    const auto toUnits = [space] (int o) { return HundredthsToUnits (o, space); };
     int o = (int) ((int64_t) (x - b) * 100 / space);
     // The rounding of toUnits moves a position by at most one unit: a few steps suffice.
     for (int guard = 0; guard < 256 && b + toUnits (o) > x; ++guard)

@@ -18,6 +18,7 @@
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "render/Units.h"
 
 #include <cstring>
 
@@ -25,21 +26,14 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kClefCode = 18;
-constexpr int kGuitarFrameCode = 40;
-constexpr int kTupletCode = 31;
-constexpr int kRestCode = 128;
-constexpr int kNoteCode = 144;
-constexpr int kBeatChartCode = 9;
-
 bool IsMain (const CBarItem& i)
 {
-    return (i.type == kNoteCode || i.type == kRestCode) && ! static_cast<const CRawHead&> (i).IsGrace();
+    return (i.type == ItemType::kNote || i.type == ItemType::kRest) && !static_cast<const CRawHead&> (i).IsGrace();
 }
 
 bool IsGrace (const CBarItem& i)
 {
-    return (i.type == kNoteCode || i.type == kRestCode) && static_cast<const CRawHead&> (i).IsGrace();
+    return (i.type == ItemType::kNote || i.type == ItemType::kRest) && static_cast<const CRawHead&> (i).IsGrace();
 }
 
 const EngraverSettings& Engraver()
@@ -191,9 +185,6 @@ void SpreadNoteSpace (TSpacingColumn* cols, int column, int count, int duration,
 
 namespace
 {
-constexpr int kLyricCode = 24;
-constexpr int kRawNoteCode = 112;
-constexpr int kTempoCode = 28;
 constexpr int kArpeggioMark = 31;
 constexpr int kAccidentalCourtesyWide = 5;
 constexpr uint8_t kDrawLegersFlag = 0x01;
@@ -337,13 +328,13 @@ void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpaci
     const int length = std::max (GetActualLength(), 1);
     // The room the previous note or rest of the voice already gives before this one.
     int n = Engraver().barToOther * 3 / 4;
-    const bool haveV = previous != nullptr && ! firstColumn
-                       && (previous->type == kNoteCode || previous->type == kRestCode);
+    const bool haveV =
+        previous != nullptr && !firstColumn && (previous->type == ItemType::kNote || previous->type == ItemType::kRest);
     if (haveV)
     {
         const auto& v = static_cast<const CRawHead&> (*previous);
         n = Spacing (score, v.GetIndex(), v.GetNumDots() > 0, v.HasRhythm (CRawHead::kHasTuplet));
-        if (previous->type == kNoteCode)
+        if (previous->type == ItemType::kNote)
         {
             const auto& vn = static_cast<const CRawNote&> (*previous);
             if (vn.IsStemUp() && ! vn.HasBeam() && vn.GetIndex() > 3)
@@ -357,7 +348,7 @@ void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpaci
         }
         n -= 108;
     }
-    if (x.type == kRestCode)
+    if (x.type == ItemType::kRest)
     {
         if (rh.GetDuration() >= length)
         {
@@ -370,7 +361,7 @@ void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpaci
         Raise (column.space, v);
         return;
     }
-    if (x.type != kNoteCode || rh.IsGrace() || x.size < CRawNote::kFixedPart)
+    if (x.type != ItemType::kNote || rh.IsGrace() || x.size < CRawNote::kFixedPart)
         return;
     const auto& note = static_cast<const CRawNote&> (x);
     const int heads = note.GetHeadCount();
@@ -394,7 +385,7 @@ void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpaci
         if (head.GetHOffset() == 1 && index >= 5)
             h = 50;
     }
-    const CRawNote* vNote = haveV && previous->type == kNoteCode && previous->size >= CRawNote::kFixedPart
+    const CRawNote* vNote = haveV && previous->type == ItemType::kNote && previous->size >= CRawNote::kFixedPart
                                 ? static_cast<const CRawNote*> (previous)
                                 : nullptr;
     const auto* trk = GetTrack();
@@ -485,13 +476,13 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                 const int t = i->type;
                 if (i->GetStaff() != staff || i->GetVoice() != voice)
                 {
-                    if ((t == kNoteCode || t == kRestCode) && i->GetStaff() == staff)
+                    if ((t == ItemType::kNote || t == ItemType::kRest) && i->GetStaff() == staff)
                         noteOnStaff = true;
                     continue;
                 }
                 const int c = ColumnOf (mine, i->clock);
                 auto& col = mine[(size_t) c];
-                if (t == kGuitarFrameCode && i->size >= CGuitarFrame::kSize)
+                if (t == ItemType::kGuitarFrame && i->size >= CGuitarFrame::kSize)
                 {
                     auto& frame = static_cast<CGuitarFrame&> (*i);
                     frame.SetOffsetX (0);
@@ -500,9 +491,9 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                     Raise (col.lead, c == 0 ? off - 50 : off);
                     Raise (col.space, off);
                 }
-                else if (t == kClefCode)
+                else if (t == ItemType::kClef)
                 {
-                    if (i->slot < 1024 && i->clock < length)
+                    if (i->slot < kSlotsPerMeasure && i->clock < length)
                     {
                         if (c == 0)
                             Raise (col.lead, 150);
@@ -512,7 +503,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                     else
                         cols[0].endRoom = (int16_t) ((c > 0 && col.clock - mine[(size_t) c - 1].clock > 239) ? 150 : 200);
                 }
-                else if (t == kLyricCode && i->size >= CLyric::kFixedSize)
+                else if (t == ItemType::kLyric && i->size >= CLyric::kFixedSize)
                 {
                     auto& lyric = static_cast<CLyric&> (*i);
                     versePresent[(size_t) std::clamp<int> (lyric.verse, 0, 7)] = true;
@@ -525,9 +516,9 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                     const int w = spaceUnits > 0 ? (int) ((int64_t) std::max (r.getWidth(), 0) * 100 / spaceUnits) : 0;
                     lyrics.push_back ({ &lyric, c, w });
                 }
-                else if (t == kRawNoteCode || IsMidiData (t) || (t == kTempoCode && i->IsHidden()))
+                else if (t == ItemType::kRawNote || IsMidiData (t) || (t == ItemType::kTempo && i->IsHidden()))
                     continue; // take no room
-                else if (t == kTupletCode)
+                else if (t == ItemType::kTuplet)
                 {
                     if (depth < (int) open.size() && i->size >= (int) sizeof (CTuplet))
                         open[(size_t) depth++] = static_cast<const CTuplet*> (i);
@@ -535,7 +526,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                 else if (IsGrace (*i))
                 {
                     graces.push_back (i);
-                    if (t == kNoteCode && static_cast<const CRawNote&> (*i).HasAccidental())
+                    if (t == ItemType::kNote && static_cast<const CRawNote&> (*i).HasAccidental())
                         ++graceAccidentals;
                 }
                 else if (IsMain (*i))
@@ -555,7 +546,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                     if (! graces.empty())
                     {
                         int u = 0;
-                        if (t == kNoteCode)
+                        if (t == ItemType::kNote)
                         {
                             const auto& note = static_cast<const CRawNote&> (*i);
                             for (int k = 0; k < note.GetHeadCount(); ++k)
@@ -571,7 +562,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                         for (auto* gItem : graces)
                         {
                             const auto& gh = static_cast<const CRawHead&> (*gItem);
-                            if (gItem->type != kNoteCode || gItem->size < CRawNote::kFixedPart)
+                            if (gItem->type != ItemType::kNote || gItem->size < CRawNote::kFixedPart)
                             {
                                 u += 150;
                                 continue;
@@ -648,11 +639,11 @@ bool CBar::CalcSpacing (bool rebuild)
         for (auto& track : score->tracks)
             if (auto* cell = track.GetTrkBar (index))
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                    if (IsMain (*i) || i->type == kGuitarFrameCode)
+                    if (IsMain (*i) || i->type == ItemType::kGuitarFrame)
                     {
                         if (firstClock < 0)
                             firstClock = i->clock;
-                        frames = frames || i->type == kGuitarFrameCode;
+                        frames = frames || i->type == ItemType::kGuitarFrame;
                         insert (i->clock, 0);
                     }
     if (beat > 0 && (frames || actualLength < meter.barClocks))
@@ -708,20 +699,21 @@ bool CBar::CalcSpacing (bool rebuild)
         CItemStore keep;
         std::vector<uint8_t> record ((size_t) CBeatChart::SizeFor (n), 0);
         auto* chart = reinterpret_cast<CBeatChart*> (record.data());
-        chart->Init (kBeatChartCode, CBeatChart::SizeFor (n));
+        chart->Init (ItemType::kBeatChart, CBeatChart::SizeFor (n));
         chart->numPulses = (int16_t) std::min (n, (int) CBeatChart::kMaxPulses);
         int before = 0;
         auto* p = chart->Pulses();
         for (int k = 0; k < chart->numPulses; ++k)
         {
             const auto& c = cols[(size_t) k];
-            p[k].slot = (int16_t) std::clamp ((int) ((int64_t) (c.lead + before) * 1024 / total), 0, 1023);
+            p[k].slot = (int16_t) std::clamp ((int) ((int64_t) (c.lead + before) * kSlotsPerMeasure / total), 0,
+                                              kSlotsPerMeasure - 1);
             p[k].space = c.space;
             p[k].clock = c.clock;
             before += c.space + c.lead;
         }
         for (int k = 0; k < chart->numPulses; ++k)
-            p[k].numSlots = (int16_t) ((k + 1 < chart->numPulses ? p[k + 1].slot : 1024) - p[k].slot);
+            p[k].numSlots = (int16_t) ((k + 1 < chart->numPulses ? p[k + 1].slot : kSlotsPerMeasure) - p[k].slot);
         if (n == 1 && score != nullptr && score->centerSingleNotes)
             p[0] = TPulse { 410, 614, 0, 0 };
         for (auto* old = GetBeatChart(); old != nullptr; old = GetBeatChart())
@@ -743,8 +735,6 @@ bool CBar::CalcSpacing (bool rebuild)
 
 namespace
 {
-constexpr int kBeamCode = 16;
-constexpr int kHairpinCode = 19;
 constexpr int kMaxRemap = 256;
 constexpr int kMaxGraces = 32;
 
@@ -825,7 +815,7 @@ void PlaceGraceNotes (CBar& bar, const CRawNote& main, int m, const std::vector<
     for (size_t k = graces.size(); k-- > 0;)
     {
         auto& g = static_cast<CRawHead&> (*graces[k]);
-        const bool isNote = g.type == kNoteCode && g.size >= CRawNote::kFixedPart;
+        const bool isNote = g.type == ItemType::kNote && g.size >= CRawNote::kFixedPart;
         const auto* gn = isNote ? static_cast<const CRawNote*> (&g) : nullptr;
         const int scale = gn != nullptr && gn->GetHeadCount() > 0 ? gn->Head (0).scalePct : 0;
         int d = scale < 66 ? 150 : 175;
@@ -881,7 +871,7 @@ void CTrkBar::AssignSlots (int from, int to)
         voiceUsed[0] = true;
         std::array<bool, 8> voiceHasNotes {};
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-            if (i->type == kNoteCode && i->GetStaff() == staff)
+            if (i->type == ItemType::kNote && i->GetStaff() == staff)
                 voiceHasNotes[(size_t) (i->GetVoice() & 7)] = true;
         mainNotes.clear();
         int laidOut = 0;
@@ -897,11 +887,11 @@ void CTrkBar::AssignSlots (int from, int to)
                     continue;
                 voiceUsed[(size_t) (i->GetVoice() & 7)] = true;
                 const int t = i->type;
-                const bool isClef = t == kClefCode;
+                const bool isClef = t == ItemType::kClef;
                 if (! isClef && (i->GetStaff() != staff || i->GetVoice() != voice))
                     continue;
-                if (t == kBeatChartCode || t == kGuitarFrameCode || i->Ops().HasEndPoint (*i) || t == kTupletCode
-                    || t == kBeamCode || t == CLyric::kCode || t == kHairpinCode)
+                if (t == ItemType::kBeatChart || t == ItemType::kGuitarFrame || i->Ops().HasEndPoint (*i) ||
+                    t == ItemType::kTuplet || t == ItemType::kBeam || t == CLyric::kCode || t == ItemType::kHairpin)
                     continue; // joined items follow their notes below; frames after the voices
                 int f = bar->ClockToSlot (i->clock, false);
                 if (isClef)
@@ -910,7 +900,7 @@ void CTrkBar::AssignSlots (int from, int to)
                     {
                         if (i->clock >= length)
                             i->slot = 1023;
-                        else if (i->slot < 1024)
+                        else if (i->slot < kSlotsPerMeasure)
                             i->slot = (int16_t) std::clamp (f, -129, 1023);
                         static_cast<CClef&> (*i).SetOffsetX (-50);
                     }
@@ -922,7 +912,7 @@ void CTrkBar::AssignSlots (int from, int to)
                         graces.push_back (i);
                     continue;
                 }
-                if (t == kNoteCode && i->size >= CRawNote::kFixedPart)
+                if (t == ItemType::kNote && i->size >= CRawNote::kFixedPart)
                 {
                     auto& note = static_cast<CRawNote&> (*i);
                     note.SetFlag (CRawNote::kShiftRight, false);
@@ -940,11 +930,12 @@ void CTrkBar::AssignSlots (int from, int to)
                         PlaceGraceNotes (*bar, note, f, graces, remap, area, space);
                     graces.clear();
                 }
-                if (t == kRestCode && static_cast<CRawHead&> (*i).GetIndex() <= 1 && ! voiceHasNotes[(size_t) voice])
+                if (t == ItemType::kRest && static_cast<CRawHead&> (*i).GetIndex() <= 1 &&
+                    !voiceHasNotes[(size_t) voice])
                     f = 512;
-                if (t == kNoteCode || t == kRestCode)
+                if (t == ItemType::kNote || t == ItemType::kRest)
                 {
-                    if (t == kNoteCode)
+                    if (t == ItemType::kNote)
                         static_cast<CNote&> (*i).AfterPaste (true);
                     ++laidOut;
                     if ((int) remap.size() < kMaxRemap)
@@ -957,7 +948,7 @@ void CTrkBar::AssignSlots (int from, int to)
             {
                 if (! inRange (*i) || i->GetStaff() != staff || i->GetVoice() != voice)
                     continue;
-                if (i->type == kBeamCode && i->size >= CBeam::kFixedPart)
+                if (i->type == ItemType::kBeam && i->size >= CBeam::kFixedPart)
                 {
                     auto& beam = static_cast<CBeam&> (*i);
                     const bool grace = beam.IsGrace();
@@ -972,14 +963,15 @@ void CTrkBar::AssignSlots (int from, int to)
                     }
                     beam.slot = beam.firstPart.startSlot;
                 }
-                else if (i->type == kHairpinCode && i->size >= (int) sizeof (CHairpin))
+                else if (i->type == ItemType::kHairpin && i->size >= (int) sizeof (CHairpin))
                 {
                     auto& hairpin = static_cast<CHairpin&> (*i);
                     if (hairpin.endBar == 0)
                         hairpin.endSlot = (int16_t) RemapSlot (remap, hairpin.endSlot, voice, false);
                     i->slot = (int16_t) RemapSlot (remap, i->slot, voice, false);
                 }
-                else if ((i->Ops().HasEndPoint (*i) || i->type == kTupletCode) && i->size >= (int) sizeof (CTieType))
+                else if ((i->Ops().HasEndPoint (*i) || i->type == ItemType::kTuplet) &&
+                         i->size >= (int) sizeof (CTieType))
                 {
                     auto& tie = static_cast<CTieType&> (*i);
                     if (tie.endBar == 0)
@@ -991,14 +983,14 @@ void CTrkBar::AssignSlots (int from, int to)
             }
         }
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-            if (i->type == kGuitarFrameCode && inRange (*i))
+            if (i->type == ItemType::kGuitarFrame && inRange (*i))
                 i->slot = (int16_t) std::clamp (bar->ClockToSlot (i->clock, true), -129, 1023);
         if (laidOut == 1)
             for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-                if (i->type == kNoteCode || i->type == kRestCode)
+                if (i->type == ItemType::kNote || i->type == ItemType::kRest)
                 {
-                    if (i->type == kRestCode && i->GetStaff() == staff && static_cast<CRawHead&> (*i).GetIndex() <= 1
-                        && inRange (*i))
+                    if (i->type == ItemType::kRest && i->GetStaff() == staff &&
+                        static_cast<CRawHead&> (*i).GetIndex() <= 1 && inRange (*i))
                         i->slot = 477;
                     break;
                 }

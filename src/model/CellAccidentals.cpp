@@ -4,14 +4,14 @@
 #include "items/AutoBeam.h"
 #include "items/Clef.h"
 #include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "items/KeySig.h"
 #include "items/Note.h"
 #include "items/Pitch.h"
 #include "model/Bar.h"
-#include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Line.h"
-#include "model/SymbolServices.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -25,8 +25,6 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kRawNoteType = 112;
-constexpr int kNoteType = 144;
 constexpr int kMaxStaves = 8;
 constexpr int kNoBound = 32767;
 
@@ -42,7 +40,7 @@ int SafeKey (int key)
 
 bool IsNoteLike (const CBarItem& item)
 {
-    return item.type == kNoteType || item.type == kRawNoteType;
+    return item.type == ItemType::kNote || item.type == ItemType::kRawNote;
 }
 
 bool IsMidiData (const CBarItem& item)
@@ -89,21 +87,6 @@ bool IsCourtesy (const CBarItem& item)
     return static_cast<const CKeySig&> (item).Has (CKeySig::kCourtesy);
 }
 
-// The track's stem settings in the cell frame while a note takes its stem by voice.
-struct TStemFrame
-{
-    TStaffFrame saved;
-    explicit TStemFrame (const CTrack* track, int staffType)
-    {
-        auto& f = CellServices().frame;
-        saved = f;
-        for (int v = 0; v < 8; ++v)
-            f.stemSetting[(size_t) v] = track != nullptr ? std::clamp ((int) track->stemDirection[v], 0, 2) : 0;
-        f.staffType = staffType;
-        f.otherVoicesInCell = false;
-    }
-    ~TStemFrame() { CellServices().frame = saved; }
-};
 
 // Voices holding notes on each sub-staff of a cell.
 std::array<int, 3> VoicesPerPart (CItemBuffer& items)
@@ -122,7 +105,7 @@ std::array<int, 3> VoicesPerPart (CItemBuffer& items)
 void RelayoutChangedNotes (CItemBuffer& items)
 {
     for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
-        if (it->type == kNoteType && it->IsChanged())
+        if (it->type == ItemType::kNote && it->IsChanged())
             static_cast<CNote*> (it)->AfterPaste (true);
 }
 
@@ -428,7 +411,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
         cell->SetDrawContext();
         auto& buf = cell->Items();
         const auto voices = VoicesPerPart (buf);
-        TStemFrame stems (t, t != nullptr ? t->trackType : 0);
+        const TCellItemScope itemContext (*cell);
 
         for (auto* it = buf.FirstLive(); it != nullptr; it = buf.NextLive (it))
         {
@@ -463,10 +446,10 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
                         note.SetChanged (true);
                     head.sPos = (int8_t) std::clamp (sPos, -128, 127);
                     head.SetAccidental (acc);
-                    if (it->type == kNoteType)
+                    if (it->type == ItemType::kNote)
                         head.SetLockAcc (false);
                 }
-                if (it->type == kNoteType && note.GetStaff() < 3 && voices[(size_t) note.GetStaff()] <= 1)
+                if (it->type == ItemType::kNote && note.GetStaff() < 3 && voices[(size_t) note.GetStaff()] <= 1)
                     note.UpdateStemDirection (3);
                 continue;
             }
@@ -500,7 +483,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
         if (cell == nullptr || ! cell->HasBuffer())
             break;
         cell->SetDrawContext();
-        TStemFrame stems (t, t != nullptr ? t->trackType : 0);
+        const TCellItemScope itemContext (*cell);
         std::vector<CBarItem*> sorted;
         cell->GetSortedItems (sorted);
         const int bound = b == index ? slotBound : -kNoBound;
@@ -540,7 +523,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
                     if (b->type == 16 && static_cast<CBeam*> (b)->OwnsNote (note, 0))
                         b->SetChanged (true);
             const int v = std::clamp (note.GetVoice(), 0, 7);
-            if (it->type == kNoteType && t != nullptr && t->stemDirection[v] == 0)
+            if (it->type == ItemType::kNote && t != nullptr && t->stemDirection[v] == 0)
                 note.UpdateStemDirection (3);
         }
         RelayoutChangedNotes (cell->Items());

@@ -15,19 +15,6 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kClefCode = 18;
-constexpr int kHairpinCode = 19;
-constexpr int kDynamicCode = 20;
-constexpr int kSymbolCode = 22;
-constexpr int kTempoCode = 28;
-constexpr int kTupletCode = 31;
-constexpr int kPedalCode = 35;
-constexpr int kExpressionCode = 37;
-constexpr int kGuitarFrameCode = 40;
-constexpr int kRawNoteCode = 112;
-constexpr int kRestCode = 128;
-constexpr int kNoteCode = 144;
-
 struct TVoiceState
 {
     int notes = 0;
@@ -55,9 +42,9 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
         const int key = std::clamp (item->GetStaff() * 8 + item->GetVoice(), 0, 63);
         auto& s = states[(size_t) key];
         const int t = item->type;
-        if (t == kRawNoteCode || IsMidiData (t) || (t == kTempoCode && item->IsHidden()))
+        if (t == ItemType::kRawNote || IsMidiData (t) || (t == ItemType::kTempo && item->IsHidden()))
             continue;
-        if (t == kNoteCode || t == kRestCode)
+        if (t == ItemType::kNote || t == ItemType::kRest)
         {
             auto& n = static_cast<CRawHead&> (*item);
             item->clock = (int16_t) std::min (s.clock, 32767.0);
@@ -67,7 +54,7 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
                 s.waiting.push_back (item);
                 continue;
             }
-            if (t == kNoteCode)
+            if (t == ItemType::kNote)
             {
                 ++s.notes;
                 if (s.waiting.size() > 1)
@@ -86,13 +73,13 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
                 d += 0.0001;
             if (s.depth > 0 && item->slot >= s.tuplets[(size_t) s.depth - 1]->Ops().GetEndSlot (*s.tuplets[(size_t) s.depth - 1]))
                 --s.depth;
-            if (t == kRestCode && d >= length)
+            if (t == ItemType::kRest && d >= length)
                 d = length;
             s.clock += d;
             content = std::max (content, s.clock);
             continue;
         }
-        if (t == kTupletCode)
+        if (t == ItemType::kTuplet)
         {
             if (s.depth < 8)
                 s.tuplets[(size_t) s.depth++] = item;
@@ -101,17 +88,18 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
             while (s.depth > 0
                    && s.tuplets[(size_t) s.depth - 1]->Ops().GetEndSlot (*s.tuplets[(size_t) s.depth - 1]) <= item->slot)
                 --s.depth;
-        if (t != kGuitarFrameCode)
+        if (t != ItemType::kGuitarFrame)
             item->clock = (int16_t) std::min (s.clock, 32767.0);
         // A clef, symbol or pedal belongs to the end of the note or rest before it.
-        if (t == kClefCode || t == kSymbolCode || t == kPedalCode)
+        if (t == ItemType::kClef || t == ItemType::kSymbol || t == ItemType::kPedal)
         {
-            const int staff = t == kPedalCode ? -1 : item->GetStaff();
+            const int staff = t == ItemType::kPedal ? -1 : item->GetStaff();
             for (auto* prev : list)
             {
                 if (prev == item)
                     break;
-                if ((prev->type == kNoteCode || prev->type == kRestCode) && (staff < 0 || prev->GetStaff() == staff))
+                if ((prev->type == ItemType::kNote || prev->type == ItemType::kRest) &&
+                    (staff < 0 || prev->GetStaff() == staff))
                     item->clock = (int16_t) (prev->clock + (int) static_cast<CRawHead&> (*prev).GetDuration() - 1);
             }
         }
@@ -127,9 +115,10 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
         const int t = i->type;
-        if (t == kHairpinCode || t == kDynamicCode || t == kSymbolCode || t == kPedalCode || t == kExpressionCode)
+        if (t == ItemType::kHairpin || t == ItemType::kDynamic || t == ItemType::kSymbol || t == ItemType::kPedal ||
+            t == ItemType::kExpression)
             pending.push_back (i);
-        else if (t == kNoteCode || t == kRestCode)
+        else if (t == ItemType::kNote || t == ItemType::kRest)
         {
             const int u = i->clock, v = i->slot;
             for (auto* p : pending)
@@ -156,7 +145,7 @@ int CTrkBar::RecalcClocks (int* trackOut, int* voiceOut)
     }
     if (bar->GetFlag (CBar::kPickup) && contentLength < length && contentLength > 0)
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-            if (! IsMidiData (i->type) && i->type != kRawNoteCode)
+            if (!IsMidiData (i->type) && i->type != ItemType::kRawNote)
                 i->clock = (int16_t) std::min (i->clock + (length - contentLength), 32767);
 
     for (int key = 0; key < 64; ++key)
@@ -187,14 +176,14 @@ int CTrkBar::CheckRhythm() const
     std::array<int, 64> notes {}, rests {};
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
-        if (i->type != kNoteCode && i->type != kRestCode)
+        if (i->type != ItemType::kNote && i->type != ItemType::kRest)
             continue;
         const auto& n = static_cast<const CRawHead&> (*i);
         if (n.IsGrace())
             continue;
         const size_t key = (size_t) std::clamp (i->GetStaff() * 8 + i->GetVoice(), 0, 63);
         double d = n.GetDuration();
-        if (i->type == kRestCode)
+        if (i->type == ItemType::kRest)
         {
             ++rests[key];
             d = std::min<double> (d, length);
@@ -217,7 +206,6 @@ int CTrkBar::CheckRhythm() const
 
 void CTrkBar::RefitChangedBeams (int beamMode)
 {
-    constexpr int kBeamCode = 16;
     // Changed beams are fitted to their notes again, one at a time: a beam that grows or
     // goes moves the records after it.
     const auto* bar = GetBar();
@@ -226,7 +214,7 @@ void CTrkBar::RefitChangedBeams (int beamMode)
     {
         CBeam* beam = nullptr;
         for (auto* i = items.FirstLive(); i != nullptr && beam == nullptr; i = items.NextLive (i))
-            if (i->type == kBeamCode && i->IsChanged() && i->size >= CBeam::kFixedPart)
+            if (i->type == ItemType::kBeam && i->IsChanged() && i->size >= CBeam::kFixedPart)
                 beam = static_cast<CBeam*> (i);
         if (beam == nullptr)
             break;
@@ -242,8 +230,6 @@ int CTrkBar::UpdateChangedItems (int beamMode)
     auto& dc = DrawContext();
     auto* entry = dc.cell;
     SetDrawContext();
-    constexpr int kBeamCode = 16;
-    constexpr int kSlurCode = 27;
     // Remembered by their place in the buffer: the records move when ties and flags are
     // refreshed below.
     std::vector<int64_t> slurs;
@@ -253,11 +239,11 @@ int CTrkBar::UpdateChangedItems (int beamMode)
     {
         if (! i->IsChanged())
             continue;
-        if (i->type == kBeamCode)
+        if (i->type == ItemType::kBeam)
             i->SetChanged (false);
-        else if (i->type == kSlurCode && slurs.size() < 256)
+        else if (i->type == ItemType::kSlur && slurs.size() < 256)
             slurs.push_back ((int64_t) (reinterpret_cast<uint8_t*> (i) - items.Data()));
-        else if (i->type == kTupletCode)
+        else if (i->type == ItemType::kTuplet)
         {
             i->SetChanged (false);
             tuplets = true;
@@ -265,8 +251,8 @@ int CTrkBar::UpdateChangedItems (int beamMode)
     }
     // Notes whose beam is gone lose their beam flag.
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        if ((i->type == kNoteCode || i->type == kRestCode) && static_cast<CRawHead&> (*i).HasBeam()
-            && FindBeam (*i) == nullptr)
+        if ((i->type == ItemType::kNote || i->type == ItemType::kRest) && static_cast<CRawHead&> (*i).HasBeam() &&
+            FindBeam (*i) == nullptr)
             static_cast<CRawHead&> (*i).SetHasBeam (false);
     // Slurs, last remembered first: their notes get the slur flags and the slur is placed
     // between them.
@@ -275,7 +261,7 @@ int CTrkBar::UpdateChangedItems (int beamMode)
         if (*it < 0 || *it + (int64_t) sizeof (CSlur) > items.Length())
             continue;
         auto& slur = *reinterpret_cast<CSlur*> (items.Data() + *it);
-        if (slur.type != kSlurCode || slur.size < (int) sizeof (CSlur))
+        if (slur.type != ItemType::kSlur || slur.size < (int) sizeof (CSlur))
             continue;
         slur.SetChanged (false);
         const auto pair = slur.Ops().GetStaffVoice (slur);

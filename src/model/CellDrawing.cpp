@@ -8,7 +8,7 @@
 #include "items/ItemTypes.h"
 #include "items/MultiRest.h"
 #include "items/Symbol.h"
-#include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Family14Services.h"
 #include "model/Family15Services.h"
@@ -17,9 +17,10 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Staff.h"
-#include "model/SymbolServices.h"
 #include "model/Track.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
+#include "render/Units.h"
 #include "settings/ThemeColours.h"
 
 #include <algorithm>
@@ -33,9 +34,9 @@ namespace
 {
 constexpr uint8_t kDrawFillRests = 0x20; // the track's "drawFillRests" draw flag
 constexpr uint8_t kDrawLegers = 0x01;    // the track's "drawLegers" draw flag
-constexpr uint16_t kWholeRestGlyph = 0xE4E3;
-constexpr uint16_t kRepeatOneBar = 0xE500;
-constexpr uint16_t kRepeatTwoBars = 0xE501;
+constexpr uint16_t kWholeRestGlyph = Glyph::restWhole;
+constexpr uint16_t kRepeatOneBar = Glyph::repeat1Bar;
+constexpr uint16_t kRepeatTwoBars = Glyph::repeat2Bars;
 
 int PageMargin (const CScore* s)
 {
@@ -50,7 +51,7 @@ int SystemSpace (const CBar& bar)
 }
 int HeaderUnits (const CBar& bar, int v)
 {
-    return (SystemSpace (bar) * v + 49) / 100;
+    return HundredthsToUnits (v, SystemSpace (bar));
 }
 
 bool IsFirstOfSystem (const CBar& bar)
@@ -208,13 +209,51 @@ CBar::TSlotArea GetBarSlotArea (CBar& bar)
     }
     a.right = right;
     const int d = (int) PageToView (s, (float) SystemSpace (bar));
-    a.firstRoom = (bar.firstSlotSpace * d + 49) / 100;
+    a.firstRoom = HundredthsToUnits (bar.firstSlotSpace, d);
     return a;
 }
 
 int BarSlotToX (CBar& bar, int slot)
 {
     return bar.SlotToX (slot, GetBarSlotArea (bar));
+}
+
+int GetSystemRightEdge (const CScore& score, const CLine& line)
+{
+    return PageMargin (&score) + (int) PageToView (&score, (float) line.xPos + (float) line.width);
+}
+
+int GetSpanEndX (CBar& bar, int barOffset, int slot, int offset, int space)
+{
+    auto* score = bar.score;
+    const int count = score != nullptr ? score->bars.Count() : 0;
+    CBar* p = &bar;
+    if (score != nullptr && barOffset != 0)
+        if (auto* later = score->GetBar (std::clamp (bar.GetIndex() + barOffset, 0, std::max (0, count - 1))))
+            p = later;
+    int n = slot == 1024 ? 0 : slot;
+    int k = 0;
+    while (n > 1023 && score != nullptr && p->GetIndex() < count - 1)
+    {
+        p = score->GetBar (p->GetIndex() + 1);
+        n -= 1024;
+        k = (int) PageToView (score, (float) HeaderUnits (*p, p->headerWidth)) + (BarSlotToX (*p, 0) - GetBarLeftX (*p));
+    }
+    int x = slot == 1024 ? GetBarRightX (*p) : BarSlotToX (*p, n) - k;
+    if (offset != 0)
+        x += (offset * space + 49) / 100;
+    const CLine* from = bar.line;
+    const CLine* to = p->line;
+    if (score != nullptr && from != nullptr && to != nullptr && from != to)
+    {
+        if (auto* first = score->GetBar (to->firstBar))
+            x += GetSystemRightEdge (*score, *from) - GetBarLeftX (*first);
+        for (int i = from->GetIndex() + 1; i < to->GetIndex(); ++i)
+            if (auto* between = score->GetLine (i))
+                if (auto* first = score->GetBar (between->firstBar))
+                    x += GetSystemRightEdge (*score, *between) - GetBarLeftX (*first);
+    }
+    return x;
 }
 
 // ---- the deferred list and the pass state
@@ -311,33 +350,10 @@ void CTrkBar::FillItemServices() const
     const int distance = staff->GetSubStaffCount() > 1 ? staff->GetBaseY (1) - middle : 0;
     const int slotWidth = std::max (1, area.right - area.firstRoom - area.left);
     const int s0 = bar->GetFirstPulseSlot();
-    const int slot0X = area.left + area.firstRoom - (int) (((int64_t) s0 * slotWidth + 511) / 1024);
+    const int slot0X = area.left + area.firstRoom - (int) (((int64_t) s0 * slotWidth + 511) / kSlotsPerMeasure);
     const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
     const int barCount = score->bars.Count();
     const float musicSize = staff->ScaleToView ((float) FontTable().musicFont.size);
-
-    auto& cs = CellServices();
-    auto& f = cs.frame;
-    f.barX = slot0X;
-    f.barWidth = slotWidth;
-    f.middleY = middle;
-    f.staffDistance = distance;
-    f.space = space;
-    f.lineThickness = ScaleUnits (*staff, score->engraver.staffLineUnits);
-    f.stemThickness = ScaleUnits (*staff, score->engraver.stemLineUnits);
-    f.ledgerThickness = ScaleUnits (*staff, score->engraver.legerLineUnits);
-    f.musicSize = musicSize;
-    f.showLedgerLines = trk == nullptr || (trk->drawFlags & kDrawLegers) != 0;
-    f.staffType = staff->trackType;
-    f.slashSPos = staff->slashSPos;
-    if (trk != nullptr)
-        for (int v = 0; v < 8; ++v)
-            f.stemSetting[(size_t) v] = std::clamp<int> (trk->stemDirection[v], 0, 2);
-    f.barClocks = std::max (1, bar->GetLength());
-    f.barIndex = bar->GetIndex();
-    f.barCount = barCount;
-    f.accidentalSpacing = score->engraver.accToNote;
-    cs.engraver = score->engraver;
 
     auto& f14 = Family14Services();
     f14.scoreCurrent = true;
@@ -347,7 +363,7 @@ void CTrkBar::FillItemServices() const
     f14.barWidth = slotWidth;
     f14.currentBar = bar->GetIndex();
     f14.barCount = barCount;
-    f14.lineThickness = std::max (1, (int) f.lineThickness);
+    f14.lineThickness = std::max (1, (int) ScaleUnits (*staff, score->engraver.staffLineUnits));
     // Dynamics are music-font glyphs at the staff's size.
     f14.dynamicsFont = {FontTable().musicFont.family, (int16_t) std::clamp<int> ((int) musicSize, 1, 32767), 0, 0};
     f14.slotToX = nullptr;
@@ -400,43 +416,6 @@ void CTrkBar::FillItemServices() const
         if (const auto* last = line->GetStaff (line->numStaves - 1))
             f16.systemBottomY = last->GetBottomY (-1);
     }
-
-    auto& sym = SymbolServices();
-    sym.staffSpace = space;
-    sym.staffTopY = staff->GetTopY (0);
-    sym.staffBottomY = staff->GetBottomY (0);
-    sym.staffParts = staff->GetSubStaffCount();
-    sym.showKeySig = staff->GetFlagB (CStaff::kShowKeySigBit);
-    // The conversions capture values, never the staff: they outlive this draw.
-    sym.staffPosToY = [middle, space, distance] (int pos, int part)
-    { return middle + part * distance - pos * space / 2; };
-    const int topY = staff->GetTopY (0);
-    sym.offsetToY = [topY, space] (int offset) { return topY + (offset * space + (offset >= 0 ? 49 : -49)) / 100; };
-    sym.barLeftX = left;
-    sym.barRightX = right;
-    sym.barIndex = bar->GetIndex();
-    sym.lastBarIndex = barCount - 1;
-    sym.barEndsSystem = IsLastOfSystem (*bar);
-    sym.systemRightX = f16.systemRightX;
-    sym.systemTopY = f16.systemTopY;
-    sym.systemBottomY = f16.systemBottomY;
-    sym.beatClocks = f16.beatLength;
-    // Key signatures inside a system draw through the staff of the context's cell, in the
-    // staff's music font.
-    sym.drawKeySignature = [] (const TKeySigDrawCall& c)
-    {
-        auto* st = DrawContext().staff;
-        if (st == nullptr || c.artist == nullptr)
-            return;
-        c.artist->SetMusicFont ((int32_t) st->ScaleToView ((float) FontTable().musicFont.size), -1);
-        st->DrawKeySignature (*c.artist, c.x, c.key, c.prevKey, c.clef, c.cancelType, 2, false,
-                              std::clamp (c.part, 0, std::max (0, st->GetSubStaffCount() - 1)),
-                              c.colourIndex > 0 ? c.colourIndex - 1 : -1);
-    };
-    sym.slotToX = [slot0X, slotWidth] (int slot) { return slot0X + (int) ((int64_t) slot * slotWidth / 1024); };
-    const int barClocks = f.barClocks;
-    sym.clockToX = [slot0X, slotWidth, barClocks] (int clock)
-    { return slot0X + (int) ((int64_t) clock * slotWidth / std::max (1, barClocks)); };
 }
 
 // ---- drawing
@@ -470,6 +449,7 @@ void CTrkBar::Draw (CArtist& artist)
     const Rect page = PageRect (*score);
 
     FillItemServices();
+    const TCellItemScope itemContext (*this);
     const bool fill =
         score->filledRests && plain && (trk->drawFlags & kDrawFillRests) != 0 && staff->IsVisible() && staffDrawn;
     bool needsRest[4] = {fill, fill, fill, fill};
@@ -623,6 +603,7 @@ void DrawDeferredItems (CArtist& artist)
             continue;
         entry.cell->SetDrawContext();
         entry.cell->FillItemServices();
+        const TCellItemScope itemContext (*entry.cell);
         const auto& pos = entry.cell->score != nullptr ? entry.cell->score->current : TScorePos{};
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();
         const bool dim = !printing && ((!pos.allVoices && entry.item->GetVoice() != pos.voice) || hidden);

@@ -15,25 +15,15 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kClefCode = 18;
-constexpr int kHairpinCode = 19;
-constexpr int kDynamicCode = 20;
-constexpr int kKeySigCode = 23;
-constexpr int kOttavaCode = 25;
-constexpr int kTupletCode = 31;
-constexpr int kRawNoteCode = 112;
-constexpr int kRestCode = 128;
-constexpr int kNoteCode = 144;
-
 bool IsNoteLike (int t)
 {
-    return t == kRawNoteCode || t == kRestCode || t == kNoteCode;
+    return t == ItemType::kRawNote || t == ItemType::kRest || t == ItemType::kNote;
 }
 
 bool HasHeads (const CBarItem& item)
 {
-    return (item.type == kRawNoteCode || item.type == kNoteCode)
-           && static_cast<const CRawNote&> (item).GetHeadCount() > 0;
+    return (item.type == ItemType::kRawNote || item.type == ItemType::kNote) &&
+           static_cast<const CRawNote&> (item).GetHeadCount() > 0;
 }
 
 int FirstHeadOffset (const CBarItem& item)
@@ -43,7 +33,7 @@ int FirstHeadOffset (const CBarItem& item)
 
 bool StandsFirst (int t)
 {
-    return t == kClefCode || t == kKeySigCode || t == kOttavaCode;
+    return t == ItemType::kClef || t == ItemType::kKeySig || t == ItemType::kOttava;
 }
 } // namespace
 
@@ -55,15 +45,15 @@ bool ItemSortsAfter (const CBarItem& a, const CBarItem& b)
     {
         if (! IsNoteLike (b.type))
             return true;
-        if (a.type == kRestCode || b.type == kRestCode)
+        if (a.type == ItemType::kRest || b.type == ItemType::kRest)
             return false;
         return (int16_t) FirstHeadOffset (a) > (int16_t) FirstHeadOffset (b);
     }
     if (StandsFirst (b.type))
         return ! StandsFirst (a.type);
-    if (a.type == kTupletCode && b.type == kTupletCode)
+    if (a.type == ItemType::kTuplet && b.type == ItemType::kTuplet)
         return a.Ops().GetEndSlot (a) > b.Ops().GetEndSlot (b);
-    return a.type == kHairpinCode && b.type == kDynamicCode;
+    return a.type == ItemType::kHairpin && b.type == ItemType::kDynamic;
 }
 
 int CompareItemsBySlot (const CBarItem& a, const CBarItem& b)
@@ -71,7 +61,7 @@ int CompareItemsBySlot (const CBarItem& a, const CBarItem& b)
     auto key = [] (const CBarItem& i)
     {
         const int slot = i.Ops().GetSlot (i);
-        return i.type == kKeySigCode && slot == 0 ? -32767 : slot;
+        return i.type == ItemType::kKeySig && slot == 0 ? -32767 : slot;
     };
     if (const int ka = key (a), kb = key (b); ka != kb)
         return ka - kb;

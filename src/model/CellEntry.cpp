@@ -18,9 +18,6 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kRawNoteCode = 112;
-constexpr int kRestCode = 128;
-constexpr int kNoteCode = 144;
 constexpr int kPercussionTrack = 3;
 constexpr int kTablatureTrack = 4;
 constexpr std::array<int, 8> kDurations{3840, 1920, 960, 480, 240, 120, 60, 30};
@@ -74,7 +71,8 @@ void CTrkBar::NormalizeItems()
     const int barCount = score != nullptr ? score->bars.Count() : 0;
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
-        if ((i->type == kNoteCode || i->type == kRawNoteCode) && static_cast<CRawNote&> (*i).GetHeadCount() == 0)
+        if ((i->type == ItemType::kNote || i->type == ItemType::kRawNote) &&
+            static_cast<CRawNote&> (*i).GetHeadCount() == 0)
             i->MarkDeleted();
         else if (i->type == CHairpin::kType && i->size >= (int) sizeof (CHairpin) && barCount > 0)
         {
@@ -102,7 +100,7 @@ void CTrkBar::InvalidateItems()
 bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
 {
     auto* bar = GetBar();
-    auto* item = NewItem (kRawNoteCode, event.clock);
+    auto* item = NewItem (ItemType::kRawNote, event.clock);
     if (item == nullptr || bar == nullptr)
         return false;
     // Initialising recomputes the size field: keep the size the buffer holds, then make
@@ -149,11 +147,11 @@ bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
 
 bool CTrkBar::AddNoteSplitAtBarline (const CBarItem& record)
 {
-    if ((record.type != kNoteCode && record.type != kRestCode) || record.size < (int) sizeof (CRawHead) ||
+    if ((record.type != ItemType::kNote && record.type != ItemType::kRest) || record.size < (int) sizeof (CRawHead) ||
         record.size > kMaxItemSize)
         return false;
     TScratch part (record);
-    const bool isNote = record.type == kNoteCode;
+    const bool isNote = record.type == ItemType::kNote;
     // Find the measure the record starts in.
     CTrkBar* cell = this;
     int b = record.clock;
@@ -252,12 +250,12 @@ int CTrkBar::FindRestGaps (TStaffVoice pair, int* starts, int* ends, int maxGaps
     };
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
-        if ((i->type != kRestCode && i->type != kNoteCode) || !pair.Matches (i->Ops().GetStaffVoice (*i)))
+        if ((i->type != ItemType::kRest && i->type != ItemType::kNote) || !pair.Matches (i->Ops().GetStaffVoice (*i)))
             continue;
         const auto& head = static_cast<const CRawHead&> (*i);
         if (head.IsGrace())
             continue;
-        if (i->type == kRestCode && i->clock >= fromClock)
+        if (i->type == ItemType::kRest && i->clock >= fromClock)
         {
             // Its room becomes part of a gap.
             i->MarkDeleted();

@@ -17,15 +17,82 @@ class CTrkBar;
 class CCellItemContext final : public CItemContext
 {
 public:
+    // ---- cell items
+    int GetSpaceSize() const override;
+    int StaffPosToY (int staffPos, int part = 0) const override;
+    int ToUnits (int hundredths) const override;
+    int GetStaffMiddleY() const override;
+    int GetStaffTopY() const override;
+    int GetStaffBottomY() const override;
+    int GetStaffParts() const override;
+    int GetStaffType() const override;
+    int GetSlashSPos() const override;
+    bool ShowsKeySig() const override;
+    float GetLineThickness() const override;
+    float GetStemThickness() const override;
+    float GetLedgerThickness() const override;
+    float GetMusicSize() const override;
+    bool ShowsLedgerLines() const override;
+    int GetStemSetting (int voice) const override;
+    int GetBarIndex() const override;
+    int GetBarCount() const override;
+    int GetBarClocks() const override;
+    int GetBeatClocks() const override;
+    int GetBarLeftX() const override;
+    int GetBarRightX() const override;
+    int GetSignatureGap() const override;
+    int GetRightBarlineType() const override;
+    bool BarEndsSystem() const override;
+    bool NextBarStartsMultiRest() const override;
+    int GetSystemRightX() const override;
+    int GetSystemTopY() const override;
+    int GetSystemBottomY() const override;
+    int SlotToX (int slot) const override;
+    int ClockToX (int clock) const override;
+    int GetSpanEndX (int barOffset, int slot, int offset) const override;
+    const EngraverSettings& GetEngraver() const override;
+    int GetFontType() const override;
+    TFoundItem FindStartNote (const CBarItem& spanner) const override;
+    TFoundItem FindEndNote (const CBarItem& spanner) const override;
+    int NotesInSpan (int staff, int voice, int fromSlot, int toSlot, CBarItem** out, int capacity) const override;
+    int NextOfSameTypeBar (const CBarItem& item) const override;
+    int ClefAtSlot (int slot, int part) const override;
+    void ClefChanged (int slot, int part, int previousClef) const override;
+    void DrawKeySignature (const TKeySigDrawCall& call) const override;
+    void ReportHit (const THitResult& result) const override { hit = result; }
+
     // The cell's own objects, found through the cell; any of them may be missing (a
     // cell outside a document), and then the default answers stand.
-    explicit CCellItemContext (const CTrkBar& cell);
+    explicit CCellItemContext (CTrkBar& cell);
+    // The objects of the drawing context (a carried item draws in another system's staff
+    // than its cell's).
+    CCellItemContext();
+    // Takes the objects of the drawing context again after it moved on.
+    void TakeDrawContext();
 
-    const CTrkBar& cell;
-    const CScore* score;
-    const CBar* bar;
-    const CStaff* staff;
-    const CLine* line;
-    const CTrack* track;
+    CTrkBar* cell = nullptr;
+    CScore* score = nullptr;
+    CBar* bar = nullptr;
+    CStaff* staff = nullptr;
+    CLine* line = nullptr;
+    CTrack* track = nullptr;
+    // The part of its item that the last hit test under this context met.
+    mutable THitResult hit;
+};
+
+// Builds a cell's item context and installs it for the lifetime of the scope; without a
+// cell, the context of the drawing context's objects.
+class TCellItemScope
+{
+public:
+    explicit TCellItemScope (CTrkBar& cell) : context (cell), scope (context) {}
+    TCellItemScope() : scope (context) {}
+    TCellItemScope (const TCellItemScope&) = delete;
+    TCellItemScope& operator= (const TCellItemScope&) = delete;
+
+    CCellItemContext context;
+
+private:
+    TItemContextScope scope;
 };
 } // namespace kantorel

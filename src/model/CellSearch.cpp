@@ -16,15 +16,6 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kBeamCode = 16;
-constexpr int kLyricCode = 24;
-constexpr int kSlurCode = 27;
-constexpr int kTieCode = 30;
-constexpr int kTupletCode = 31;
-constexpr int kRawNoteCode = 112;
-constexpr int kRestCode = 128;
-constexpr int kNoteCode = 144;
-
 CellSearchState cellSearchState;
 
 TStaffVoice PairOf (const CBarItem& item)
@@ -39,21 +30,21 @@ int SlotOf (const CBarItem& item)
 
 bool IsGraceNote (const CBarItem& item)
 {
-    return (item.type == kNoteCode || item.type == kRestCode || item.type == kRawNoteCode)
-           && static_cast<const CRawHead&> (item).IsGrace();
+    return (item.type == ItemType::kNote || item.type == ItemType::kRest || item.type == ItemType::kRawNote) &&
+           static_cast<const CRawHead&> (item).IsGrace();
 }
 
 // The verse of a lyric; a record too short to hold it counts as verse 0.
 int VerseOf (const CBarItem& item)
 {
-    if (item.type != kLyricCode || item.size < (int) (offsetof (CLyric, verse) + sizeof (int16_t)))
+    if (item.type != ItemType::kLyric || item.size < (int) (offsetof (CLyric, verse) + sizeof (int16_t)))
         return 0;
     return static_cast<const CLyric&> (item).verse;
 }
 
 bool IsNoteOrRestCode (int t)
 {
-    return t == kNoteCode || t == kRestCode;
+    return t == ItemType::kNote || t == ItemType::kRest;
 }
 } // namespace
 
@@ -117,7 +108,7 @@ bool CTrkBar::NextItemOfTypeAnyVoice (CBarItem*& c, int type)
 
 bool CTrkBar::NextNote (CBarItem*& c, TStaffVoice f)
 {
-    return NextItemOfType (c, kNoteCode, f);
+    return NextItemOfType (c, ItemType::kNote, f);
 }
 
 bool CTrkBar::NextNoteOrRest (CBarItem*& c, TStaffVoice f)
@@ -127,7 +118,7 @@ bool CTrkBar::NextNoteOrRest (CBarItem*& c, TStaffVoice f)
 
 bool CTrkBar::NextNoteAnyVoice (CBarItem*& c)
 {
-    return NextItemOfTypeAnyVoice (c, kNoteCode);
+    return NextItemOfTypeAnyVoice (c, ItemType::kNote);
 }
 
 bool CTrkBar::NextNoteOrRestAnyVoice (CBarItem*& c)
@@ -137,36 +128,41 @@ bool CTrkBar::NextNoteOrRestAnyVoice (CBarItem*& c)
 
 bool CTrkBar::NextNoteOrRawNoteAnyVoice (CBarItem*& c)
 {
-    return StepCursor (items, c, [] (const CBarItem& i) { return i.type == kNoteCode || i.type == kRawNoteCode; });
+    return StepCursor (items, c,
+                       [] (const CBarItem& i) { return i.type == ItemType::kNote || i.type == ItemType::kRawNote; });
 }
 
 bool CTrkBar::NextRawNote (CBarItem*& c, TStaffVoice f)
 {
-    return NextItemOfType (c, kRawNoteCode, f);
+    return NextItemOfType (c, ItemType::kRawNote, f);
 }
 
 bool CTrkBar::NextRawNoteAnyVoice (CBarItem*& c)
 {
-    return NextItemOfTypeAnyVoice (c, kRawNoteCode);
+    return NextItemOfTypeAnyVoice (c, ItemType::kRawNote);
 }
 
 bool CTrkBar::NextNoteOrRawNote (CBarItem*& c, TStaffVoice f)
 {
-    return StepCursor (items, c, [f] (const CBarItem& i)
-                       { return (i.type == kNoteCode || i.type == kRawNoteCode) && f.Matches (PairOf (i)); });
+    return StepCursor (items, c,
+                       [f] (const CBarItem& i) {
+                           return (i.type == ItemType::kNote || i.type == ItemType::kRawNote) && f.Matches (PairOf (i));
+                       });
 }
 
 bool CTrkBar::NextNoteRestOrRawNote (CBarItem*& c, TStaffVoice f)
 {
-    return StepCursor (items, c, [f] (const CBarItem& i)
-                       { return (IsNoteOrRestCode (i.type) || i.type == kRawNoteCode) && f.Matches (PairOf (i)); });
+    return StepCursor (items, c,
+                       [f] (const CBarItem& i) {
+                           return (IsNoteOrRestCode (i.type) || i.type == ItemType::kRawNote) && f.Matches (PairOf (i));
+                       });
 }
 
 CBarItem* CTrkBar::FindItemAt (TStaffVoice f, int clock, int type, int verse)
 {
     CBarItem* c = nullptr;
     while (NextItemOfType (c, type, f))
-        if (c->clock == clock && (c->type != kLyricCode || verse == -1 || VerseOf (*c) == verse))
+        if (c->clock == clock && (c->type != ItemType::kLyric || verse == -1 || VerseOf (*c) == verse))
             return c;
     return nullptr;
 }
@@ -280,7 +276,7 @@ CBarItem* CTrkBar::FindNextOfSameType (const CBarItem& item, int* cellOut)
             *cellOut = cell->index;
         CBarItem* c = nullptr;
         while (cell->NextItemOfType (c, item.type, pair))
-            if (c != &item && SlotOf (*c) > slot && (item.type != kNoteCode || IsGraceNote (*c) == grace))
+            if (c != &item && SlotOf (*c) > slot && (item.type != ItemType::kNote || IsGraceNote (*c) == grace))
                 return c;
         if (cell->IsLast())
             break;
@@ -292,7 +288,7 @@ CBarItem* CTrkBar::FindNextOfSameType (const CBarItem& item, int* cellOut)
 CBarItem* CTrkBar::FindSlurFrom (const CBarItem& note)
 {
     CBarItem* c = nullptr;
-    while (NextItemOfType (c, kSlurCode, PairOf (note)))
+    while (NextItemOfType (c, ItemType::kSlur, PairOf (note)))
         if (SlotOf (*c) == SlotOf (note))
         {
             CellSearch().foundCell = this;
@@ -304,19 +300,20 @@ CBarItem* CTrkBar::FindSlurFrom (const CBarItem& note)
 CBarItem* CTrkBar::FindSlurTo (const CBarItem& note)
 {
     const int slot = SlotOf (note);
-    return SearchCellsBack (*this, kSlurCode, PairOf (note), [slot] (const CBarItem& s) { return s.Ops().GetEndSlot (s) == slot; });
+    return SearchCellsBack (*this, ItemType::kSlur, PairOf (note),
+                            [slot] (const CBarItem& s) { return s.Ops().GetEndSlot (s) == slot; });
 }
 
 CBarItem* CTrkBar::FindTieFrom (const CBarItem& note, int head, bool loose)
 {
-    if (note.type != kNoteCode && note.type != kRawNoteCode)
+    if (note.type != ItemType::kNote && note.type != ItemType::kRawNote)
         return nullptr;
     const auto& n = static_cast<const CRawNote&> (note);
     if (head < 0 || head >= n.GetHeadCount())
         return nullptr;
     const auto& h = n.Heads()[head];
     CBarItem* c = nullptr;
-    while (NextItemOfType (c, kTieCode, PairOf (note)))
+    while (NextItemOfType (c, ItemType::kTie, PairOf (note)))
     {
         const auto& tie = static_cast<const CTieType&> (*c);
         const bool samePos = tie.startSPos == h.sPos || (loose && (int8_t) (tie.startSPos & 0xff) == h.sPos);
@@ -331,38 +328,41 @@ CBarItem* CTrkBar::FindTieFrom (const CBarItem& note, int head, bool loose)
 
 CBarItem* CTrkBar::FindTieTo (const CBarItem& note, int head)
 {
-    if (note.type != kNoteCode && note.type != kRawNoteCode)
+    if (note.type != ItemType::kNote && note.type != ItemType::kRawNote)
         return nullptr;
     const auto& n = static_cast<const CRawNote&> (note);
     if (head < 0 || head >= n.GetHeadCount())
         return nullptr;
     const auto h = n.Heads()[head];
     const int slot = SlotOf (note);
-    return SearchCellsBack (*this, kTieCode, PairOf (note), [slot, h] (const CBarItem& t)
-                       {
-                           const auto& tie = static_cast<const CTieType&> (t);
-                           return tie.endSlot == slot && tie.endSPos == h.sPos && tie.GetPitch() == h.pitch;
-                       });
+    return SearchCellsBack (*this, ItemType::kTie, PairOf (note),
+                            [slot, h] (const CBarItem& t)
+                            {
+                                const auto& tie = static_cast<const CTieType&> (t);
+                                return tie.endSlot == slot && tie.endSPos == h.sPos && tie.GetPitch() == h.pitch;
+                            });
 }
 
-CBarItem* CTrkBar::FindStartNote (const CBarItem& spanner)
+CBarItem* CTrkBar::FindStartNote (const CBarItem& spanner, CTrkBar** cellOut)
 {
     const auto pair = PairOf (spanner);
     const int slot = SlotOf (spanner);
-    const bool tieLike = spanner.type != kBeamCode && spanner.size >= (int) sizeof (CTieType);
+    const bool tieLike = spanner.type != ItemType::kBeam && spanner.size >= (int) sizeof (CTieType);
     const int startStaff = tieLike ? static_cast<const CTieType&> (spanner).GetStartStaff() : pair.staff;
     CBarItem* c = nullptr;
     while (NextNoteOrRest (c, { -1, pair.voice }))
-        if (SlotOf (*c) == slot && PairOf (*c).staff == startStaff
-            && (spanner.type != kBeamCode || static_cast<const CRawHead&> (*c).HasBeam()))
+        if (SlotOf (*c) == slot && PairOf (*c).staff == startStaff &&
+            (spanner.type != ItemType::kBeam || static_cast<const CRawHead&> (*c).HasBeam()))
         {
             CellSearch().foundCell = this;
+            if (cellOut != nullptr)
+                *cellOut = this;
             return c;
         }
     return nullptr;
 }
 
-CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner)
+CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner, CTrkBar** cellOut)
 {
     const auto pair = PairOf (spanner);
     const int span = std::max (spanner.Ops().GetBarSpan (spanner), 0);
@@ -377,12 +377,14 @@ CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner)
     while (cell->NextNoteOrRest (c, { -1, pair.voice }))
     {
         int staff = PairOf (*c).staff;
-        if (c->type == kNoteCode && static_cast<const CRawNote&> (*c).GetHeadCount() > 0)
+        if (c->type == ItemType::kNote && static_cast<const CRawNote&> (*c).GetHeadCount() > 0)
             staff = TNoteHead::Signed3 (static_cast<const CRawNote&> (*c).Heads()[0].b2 >> 5);
-        if (SlotOf (*c) == endSlot && staff == endStaff
-            && (spanner.type != kBeamCode || static_cast<const CRawHead&> (*c).HasBeam()))
+        if (SlotOf (*c) == endSlot && staff == endStaff &&
+            (spanner.type != ItemType::kBeam || static_cast<const CRawHead&> (*c).HasBeam()))
         {
             CellSearch().foundCell = cell;
+            if (cellOut != nullptr)
+                *cellOut = cell;
             return c;
         }
     }

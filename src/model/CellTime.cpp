@@ -3,6 +3,7 @@
 #include "items/ItemOps.h"
 #include "items/RawHead.h"
 #include "model/Score.h"
+#include "render/Units.h"
 
 namespace kantorel
 {
@@ -45,7 +46,7 @@ void CTrkBar::GetSpanClocks (const CBarItem& spanner, int& start, int& end)
     auto* bar = GetBar();
     const int a = spanner.Ops().GetSlot (spanner), b = spanner.Ops().GetEndSlot (spanner);
     const int span = std::max (spanner.Ops().GetBarSpan (spanner), 0);
-    start = bar != nullptr ? (a * bar->meter.barClocks + 511) / 1024 : 0;
+    start = bar != nullptr ? (a * bar->meter.barClocks + 511) / kSlotsPerMeasure : 0;
     end = 0;
     int sum = 0;
     const bool noteBound = spanner.Ops().HasEndPoint (spanner);
@@ -90,7 +91,7 @@ void CTrkBar::GetSpanClocks (const CBarItem& spanner, int& start, int& end)
         {
             if (! endSet)
                 if (auto* lastBar = cell->GetBar())
-                    end = sum + (b * lastBar->meter.barClocks + 511) / 1024;
+                    end = sum + (b * lastBar->meter.barClocks + 511) / kSlotsPerMeasure;
             return;
         }
         sum += cell->GetActualLength();

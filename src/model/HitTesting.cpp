@@ -8,6 +8,7 @@
 #include "model/DrawContext.h"
 #include "model/Score.h"
 #include "render/ScoreView.h"
+#include "render/Units.h"
 
 #include <cmath>
 #include <limits>
@@ -93,7 +94,7 @@ CBarItem* CTrkBar::FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, 
         const int page = score->scrollView || bar->GetLine() == nullptr ? 0 : bar->GetLine()->GetPageIndex();
         const auto area = SlotAreaOf (*bar, *score, page);
         const int w = std::max (area.right - area.left, 1);
-        shift = (int) (((int64_t) staff->GetSpaceSize (0) * 1024 + w / 2 - 1) / w);
+        shift = (int) (((int64_t) staff->GetSpaceSize (0) * kSlotsPerMeasure + w / 2 - 1) / w);
     }
     const auto inRange = [slot, tolerance] (int s) { return s >= slot - tolerance / 2 && s <= slot + 2 * tolerance; };
     CBarItem* c = nullptr;

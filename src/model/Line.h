@@ -4,6 +4,7 @@
 // "System" element with "Staves". The system owns its staff array; copying a system
 // copies its staves.
 
+#include "items/ItemTypes.h"
 #include "model/Owned.h"
 #include "model/Staff.h"
 #include "util/Xml.h"
@@ -20,7 +21,7 @@ class CPage;
 class CLine : public CArrayItem
 {
 public:
-    static constexpr int kType = 1;
+    static constexpr int kType = ItemType::kSystem;
     static constexpr int kSize = 140;
     static constexpr int kMaxStaves = 128;
     static constexpr int kFirstVisible = -0x7fff;
@@ -144,9 +145,9 @@ public:
     int GetFullHeight() const;
 
     // Vertical extents against items (StaffExtents.cpp). Makes staff i in measure b of
-    // this system the current context of item geometry (drawing context and the item
-    // seams' staff and bar frames), so that items report their bounds where they draw.
-    void SetItemFrames (int i, int b);
+    // this system the current context of item geometry (the drawing context, taken
+    // by the item context), so that items report their bounds where they draw.
+    void SetItemFrames (int i, int b, class CCellItemContext& items);
     // Extent of staff i with its items in drawing units: fills rects (the staff's lines
     // first, then every item counted) and top, and returns the bottom.
     int GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bottom);

@@ -13,6 +13,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -183,7 +184,7 @@ void CLine::DrawBracket (CArtist& artist, int staffIndex, int column)
     const int space = staff->GetSpaceSize (0);
     const bool brace = b.type == 1;
     const bool sub = b.type == 4;
-    const uint16_t glyph = brace ? 0xE000 : 0xE034;
+    const uint16_t glyph = brace ? Glyph::brace : Glyph::barlineHeavy;
     // Glyphs are measured and drawn in the music font at the staff's size.
     artist.PushFont();
     artist.SetMusicFont ((int32_t) staff->ScaleToView ((float) FontTable().musicFont.size), -1);
@@ -214,12 +215,12 @@ void CLine::DrawBracket (CArtist& artist, int staffIndex, int column)
         return;
     }
     // A bracket: a heavy line at the staves' left, hooks at its ends for kind 2.
-    const float thick = std::max (t, (float) artist.GetGlyphWidth (0xE034));
+    const float thick = std::max (t, (float) artist.GetGlyphWidth (Glyph::barlineHeavy));
     artist.FillRect ((float) x, (float) rect.getY(), thick, (float) rect.getHeight());
     if (b.type == 2)
     {
-        artist.DrawGlyph ((float) x, (float) rect.getY(), 0xE003);
-        artist.DrawGlyph ((float) x, (float) rect.getBottom(), 0xE004);
+        artist.DrawGlyph ((float) x, (float) rect.getY(), Glyph::bracketTop);
+        artist.DrawGlyph ((float) x, (float) rect.getBottom(), Glyph::bracketBottom);
     }
 }
 

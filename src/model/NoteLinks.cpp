@@ -4,10 +4,11 @@
 #include "items/Beam.h"
 #include "items/Bend.h"
 #include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "items/Lyric.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
-#include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
@@ -21,18 +22,9 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kNoteCode = 144;
-constexpr int kRestCode = 128;
-constexpr int kRawNoteCode = 112;
-constexpr int kHairpinCode = 19;
-constexpr int kSlurCode = 27;
-constexpr int kTieCode = 30;
-constexpr int kGlissandoCode = 21;
-constexpr int kBendCode = 33;
-
 bool IsNoteOrRest (const CBarItem& i)
 {
-    return i.type == kNoteCode || i.type == kRestCode;
+    return i.type == ItemType::kNote || i.type == ItemType::kRest;
 }
 
 bool ShownByScore (const CTrkBar& cell, const CBarItem& item)
@@ -45,7 +37,7 @@ bool ShownByScore (const CTrkBar& cell, const CBarItem& item)
 template <typename Flag>
 int HeadAt (const CBarItem& item, int sPos, int staff, Flag flag)
 {
-    if ((item.type != kNoteCode && item.type != kRawNoteCode) || item.size < CRawNote::kFixedPart)
+    if ((item.type != ItemType::kNote && item.type != ItemType::kRawNote) || item.size < CRawNote::kFixedPart)
         return -1;
     const auto& n = static_cast<const CRawNote&> (item);
     for (int k = 0; k < n.GetHeadCount(); ++k)
@@ -97,7 +89,7 @@ CBarItem* CTrkBar::FindItemAtNote (const CBarItem& note, int type)
     {
         if (i == &note || i->GetStaffVoice() != pair || i->slot != note.slot)
             continue;
-        const bool bound = i->Ops().HasEndPoint (*i) || i->type == kHairpinCode || i->type == kSlurCode;
+        const bool bound = i->Ops().HasEndPoint (*i) || i->type == ItemType::kHairpin || i->type == ItemType::kSlur;
         if (type == -1 ? bound : i->type == type)
             return i;
     }
@@ -110,10 +102,10 @@ CBarItem* CTrkBar::FindLinkedNote (const CBarItem& item, int& head, bool towardS
         return nullptr;
     auto& line = const_cast<CTieType&> (static_cast<const CTieType&> (item));
     // The head flag that the item's kind asks of the note at its end.
-    const int kind = item.type == kGlissandoCode                                                      ? 1
-                     : item.type == kBendCode && static_cast<const CBend&> (item).bendKind == CBend::kSlide ? 2
-                     : item.type == kTieCode                                                           ? 0
-                                                                                                      : -1;
+    const int kind = item.type == ItemType::kGlissando                                                            ? 1
+                     : item.type == ItemType::kBend && static_cast<const CBend&> (item).bendKind == CBend::kSlide ? 2
+                     : item.type == ItemType::kTie                                                                ? 0
+                                                                                                                  : -1;
     const auto accepts = [kind, towardStart] (const TNoteHead& h)
     {
         switch (kind)
@@ -197,7 +189,7 @@ bool CTrkBar::CollectSlursOverNote (const CBarItem& note, std::vector<TAttached>
             list.push_back ({ slur, cell });
     };
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        if (i->type == kSlurCode && i->GetStaffVoice() == pair && i->size >= (int) sizeof (CTieType))
+        if (i->type == ItemType::kSlur && i->GetStaffVoice() == pair && i->size >= (int) sizeof (CTieType))
         {
             const auto& slur = static_cast<const CTieType&> (*i);
             if (slur.slot < note.slot && (slur.endBar > 0 || slur.endSlot > note.slot))
@@ -214,7 +206,7 @@ bool CTrkBar::CollectSlursOverNote (const CBarItem& note, std::vector<TAttached>
             break;
         bool any = false;
         for (auto* i = cell->items.FirstLive(); i != nullptr; i = cell->items.NextLive (i))
-            if (i->type == kSlurCode && i->GetStaffVoice() == pair && i->size >= (int) sizeof (CTieType))
+            if (i->type == ItemType::kSlur && i->GetStaffVoice() == pair && i->size >= (int) sizeof (CTieType))
             {
                 any = true;
                 const auto& slur = static_cast<const CTieType&> (*i);
@@ -273,7 +265,7 @@ CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, 
         {
             if (! filter.Matches (i->GetStaffVoice()) || (cell == start && i->slot <= slot))
                 continue;
-            if (i->type == kNoteCode)
+            if (i->type == ItemType::kNote)
                 ++count;
             if (i->type != CLyric::kCode || i->size < CLyric::kFixedSize
                 || static_cast<const CLyric&> (*i).verse != verse)
@@ -283,7 +275,7 @@ CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, 
             const auto* staff = cell->GetStaff();
             if (bar == nullptr)
                 return nullptr;
-            const float thickness = CellServices().frame.lineThickness;
+            const float thickness = CCellItemContext (*cell).GetLineThickness();
             x = BarSlotToX (*bar, lyric.slot) + (staff != nullptr ? staff->ScaleBySpace (lyric.hOffset, 0) : 0)
                 + (int) std::ceil (thickness / 2.0f) - CurrentArtist().GetTextWidth (lyric.GetText()) / 2;
             // Systems passed on the way lie side by side to the right.

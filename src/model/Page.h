@@ -2,6 +2,7 @@
 // One page of a score: a run of consecutive systems and the rectangles of the texts last
 // drawn on it, with its "Page" element; and the text codes of headers and footers.
 
+#include "items/ItemTypes.h"
 #include "model/ArrayItem.h"
 #include "util/Xml.h"
 
@@ -13,7 +14,7 @@ class CLine;
 class CPage : public CArrayItem
 {
 public:
-    static constexpr int kType = 0;
+    static constexpr int kType = ItemType::kPage;
     static constexpr int kSize = 200;
 
     CPage() : CArrayItem (kType, kSize) {}

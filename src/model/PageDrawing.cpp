@@ -15,6 +15,7 @@
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 
@@ -65,9 +66,9 @@ void CPage::DrawSeparator (CArtist& artist, CLine& previous, CLine& line)
     TFontScope fonts (artist);
     artist.SetMusicFont ((int32_t) below->ScaleToView ((float) FontTable().musicFont.size), -1);
     const int content = GetContentRect().getX();
-    const int x = std::max (content, line.GetLeftX() - artist.GetGlyphWidth (0xE007));
+    const int x = std::max (content, line.GetLeftX() - artist.GetGlyphWidth (Glyph::systemDivider));
     artist.SetColour (juce::Colours::black);
-    artist.DrawGlyph ((float) x, (float) (bottom + top) / 2.0f + (float) below->GetSpaceSize (0), 0xE007);
+    artist.DrawGlyph ((float) x, (float) (bottom + top) / 2.0f + (float) below->GetSpaceSize (0), Glyph::systemDivider);
 }
 
 juce::Rectangle<int> CPage::GetContentRect() const

@@ -5,6 +5,7 @@
 #include "items/Beam.h"
 #include "items/Bend.h"
 #include "items/ItemOps.h"
+#include "items/ItemTypes.h"
 #include "items/Lyric.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
@@ -17,14 +18,6 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kBeamCode = 16;
-constexpr int kGlissandoCode = 21;
-constexpr int kLyricCode = 24;
-constexpr int kSlurCode = 27;
-constexpr int kTupletCode = 31;
-constexpr int kBendCode = 33;
-constexpr int kRestCode = 128;
-constexpr int kNoteCode = 144;
 constexpr int kAnyHead = -32767;
 
 TStaffVoice PairOf (const CBarItem& item)
@@ -44,7 +37,7 @@ bool IsTieLike (const CBarItem& item)
 // The staff position of a note's head, or kAnyHead when the head is any or missing.
 int HeadSPos (const CBarItem& note, int head)
 {
-    if (head == kAnyHead || note.type != kNoteCode)
+    if (head == kAnyHead || note.type != ItemType::kNote)
         return kAnyHead;
     const auto& n = static_cast<const CRawNote&> (note);
     const int heads = std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size));
@@ -53,21 +46,22 @@ int HeadSPos (const CBarItem& note, int head)
 
 int VerseOf (const CBarItem& item)
 {
-    if (item.type != kLyricCode || item.size < (int) (offsetof (CLyric, verse) + sizeof (int16_t)))
+    if (item.type != ItemType::kLyric || item.size < (int) (offsetof (CLyric, verse) + sizeof (int16_t)))
         return 0;
     return static_cast<const CLyric&> (item).verse;
 }
 
 bool IsGrace (const CBarItem& item)
 {
-    if (item.type == kBeamCode)
+    if (item.type == ItemType::kBeam)
         return item.size >= (int) sizeof (CBeam) && static_cast<const CBeam&> (item).Has (CBeam::kIsGrace);
-    return (item.type == kNoteCode || item.type == kRestCode) && static_cast<const CRawHead&> (item).IsGrace();
+    return (item.type == ItemType::kNote || item.type == ItemType::kRest) &&
+           static_cast<const CRawHead&> (item).IsGrace();
 }
 
 bool HasTiedInHead (const CBarItem& note)
 {
-    if (note.type != kNoteCode)
+    if (note.type != ItemType::kNote)
         return false;
     const auto& n = static_cast<const CRawNote&> (note);
     const int heads = std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size));
@@ -123,7 +117,7 @@ CBarItem* CTrkBar::FindNearestLyric (TStaffVoice f, int slot, int verse)
     CBarItem* best = nullptr;
     int bestDistance = 32767;
     CBarItem* c = nullptr;
-    while (NextItemOfType (c, kLyricCode, f))
+    while (NextItemOfType (c, ItemType::kLyric, f))
         if (VerseOf (*c) == verse)
             if (const int d = std::abs (SlotOf (*c) - slot); d < bestDistance)
             {
@@ -135,29 +129,29 @@ CBarItem* CTrkBar::FindNearestLyric (TStaffVoice f, int slot, int verse)
 
 CBarItem* CTrkBar::FindGlissandoFrom (const CBarItem& note, int head)
 {
-    return LineFrom (*this, kGlissandoCode, note, head, false);
+    return LineFrom (*this, ItemType::kGlissando, note, head, false);
 }
 
 CBarItem* CTrkBar::FindGlissandoTo (const CBarItem& note, int head)
 {
-    return LineTo (*this, kGlissandoCode, note, head, false);
+    return LineTo (*this, ItemType::kGlissando, note, head, false);
 }
 
 CBarItem* CTrkBar::FindBendFrom (const CBarItem& note, int head)
 {
-    return LineFrom (*this, kBendCode, note, head, false);
+    return LineFrom (*this, ItemType::kBend, note, head, false);
 }
 CBarItem* CTrkBar::FindBendTo (const CBarItem& note, int head)
 {
-    return LineTo (*this, kBendCode, note, head, false);
+    return LineTo (*this, ItemType::kBend, note, head, false);
 }
 CBarItem* CTrkBar::FindSlideFrom (const CBarItem& note, int head)
 {
-    return LineFrom (*this, kBendCode, note, head, true);
+    return LineFrom (*this, ItemType::kBend, note, head, true);
 }
 CBarItem* CTrkBar::FindSlideTo (const CBarItem& note, int head)
 {
-    return LineTo (*this, kBendCode, note, head, true);
+    return LineTo (*this, ItemType::kBend, note, head, true);
 }
 
 CBarItem* CTrkBar::FindBeam (const CBarItem& note)
@@ -165,15 +159,15 @@ CBarItem* CTrkBar::FindBeam (const CBarItem& note)
     const auto pair = PairOf (note);
     const int slot = SlotOf (note);
     const bool grace = IsGrace (note);
-    const bool carried = (note.type == kNoteCode || note.type == kRestCode) &&
+    const bool carried = (note.type == ItemType::kNote || note.type == ItemType::kRest) &&
                          static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasCrossBeam);
     if (carried)
-        return SearchCellsBack (*this, kBeamCode, pair,
-                           [&] (const CBarItem& b) {
-                               return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot &&
-                                      b.Ops().GetBarSpan (b) > 0;
-                           });
-    return SearchHere (*this, kBeamCode, pair,
+        return SearchCellsBack (*this, ItemType::kBeam, pair,
+                                [&] (const CBarItem& b) {
+                                    return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot &&
+                                           b.Ops().GetBarSpan (b) > 0;
+                                });
+    return SearchHere (*this, ItemType::kBeam, pair,
                        [&] (const CBarItem& b)
                        {
                            return IsGrace (b) == grace && SlotOf (b) <= slot &&
@@ -185,7 +179,7 @@ CBarItem* CTrkBar::FindTuplet (const CBarItem& note)
 {
     const auto pair = PairOf (note);
     CBarItem* c = nullptr;
-    while (NextItemOfType (c, kTupletCode, pair))
+    while (NextItemOfType (c, ItemType::kTuplet, pair))
     {
         const int end = SlotToClock (pair, c->Ops().GetEndSlot (*c));
         if (note.clock >= c->clock && note.clock < std::max<int> (end, c->clock + 1))
@@ -211,7 +205,7 @@ CBarItem* CTrkBar::FindNextLyricTarget (TStaffVoice f, int slot, int verse, int*
             const int s = SlotOf (*c);
             if (s <= bound)
                 continue;
-            if (c->type == kNoteCode)
+            if (c->type == ItemType::kNote)
             {
                 if (skipTied && HasTiedInHead (*c))
                 {
@@ -222,7 +216,7 @@ CBarItem* CTrkBar::FindNextLyricTarget (TStaffVoice f, int slot, int verse, int*
                     return taken;
                 taken = c;
             }
-            else if (c->type == kLyricCode)
+            else if (c->type == ItemType::kLyric)
             {
                 if (taken != nullptr && SlotOf (*taken) < s)
                     return taken;
@@ -252,9 +246,9 @@ CBarItem* CTrkBar::FindPrevLyricTarget (TStaffVoice f, int slot, int verse, int*
             const int s = SlotOf (*c);
             if (s >= bound)
                 continue;
-            if (c->type == kLyricCode && VerseOf (*c) == verse)
+            if (c->type == ItemType::kLyric && VerseOf (*c) == verse)
                 result = c;
-            else if (c->type == kNoteCode && !(skipTied && HasTiedInHead (*c)) &&
+            else if (c->type == ItemType::kNote && !(skipTied && HasTiedInHead (*c)) &&
                      (result == nullptr || SlotOf (*result) < s))
                 result = c;
         }
@@ -269,9 +263,9 @@ CBarItem* CTrkBar::FindPrevLyricTarget (TStaffVoice f, int slot, int verse, int*
 int CTrkBar::CollectAttached (const CBarItem& note, std::vector<TAttached>& out, int kind)
 {
     const size_t before = out.size();
-    const bool isNote = note.type == kNoteCode;
+    const bool isNote = note.type == ItemType::kNote;
     const auto* head = static_cast<const CRawHead*> (&note);
-    const bool noteOrRest = note.type == kNoteCode || note.type == kRestCode;
+    const bool noteOrRest = note.type == ItemType::kNote || note.type == ItemType::kRest;
     for (int guard = 0; guard < 256; ++guard)
     {
         CellSearch().foundCell = nullptr;
@@ -310,16 +304,16 @@ int CTrkBar::CollectAttached (const CBarItem& note, std::vector<TAttached>& out,
 
 void CTrkBar::ValidateNoteLinks (CBarItem& note)
 {
-    if (note.type != kNoteCode && note.type != kRestCode)
+    if (note.type != ItemType::kNote && note.type != ItemType::kRest)
         return;
     auto& head = static_cast<CRawHead&> (note);
-    if (note.type == kNoteCode)
+    if (note.type == ItemType::kNote)
     {
         auto& n = static_cast<CRawNote&> (note);
         if (n.HasLine (CRawNote::kEndBend))
         {
-            const auto* b = FindItemEndingAtNote (note, kBendCode);
-            if (b == nullptr || b->type != kBendCode)
+            const auto* b = FindItemEndingAtNote (note, ItemType::kBend);
+            if (b == nullptr || b->type != ItemType::kBend)
                 n.SetLine (CRawNote::kEndBend, false);
         }
         if (n.HasLine (CRawNote::kStartBend) && FindBendFrom (note, kAnyHead) == nullptr)

@@ -1,7 +1,6 @@
 #include "model/Score.h"
 #include "render/Artist.h"
 
-#include "edit/ScoreTask.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 

@@ -13,6 +13,7 @@
 #include "model/Page.h"
 #include "model/ScorePos.h"
 #include "model/Track.h"
+#include "model/UndoEntry.h"
 #include "settings/FontMap.h"
 #include "settings/NoteSpacing.h"
 #include "items/TempoMap.h"
@@ -201,15 +202,17 @@ public:
     // Numbers the rehearsal marks in measure order (a mark with a start value restarts
     // the count, one with -1 keeps its number); with a task, each measure holding a mark
     // is saved first.
-    void RenumberRehearsalMarks (CScoreTask* task = nullptr);
+    void RenumberRehearsalMarks (CUndoEntry* task = nullptr);
     int GetPageCount() const { return scrollView ? 1 : pages.Count(); }
 
-    // Undo list. The list owns its tasks; entries below undoIndex are done.
+    // Undo list (its operations are in edit/UndoList.cpp). The list owns its tasks;
+    // entries below undoIndex are done.
     // Runs a new task: its dialog, its change and refresh; pushes it when it is ok and
     // changed. A task that throws is exchanged back and dropped.
     void DoTask (std::unique_ptr<CScoreTask> task);
     // Pushes a performed task: drops the redo tail, then at 1000 done entries the 99
-    // oldest.
+    // oldest; while the entries' saved copies hold more than the budget, the oldest go
+    // the same way, 99 at a time (the new entry stays).
     void AddTask (std::unique_ptr<CScoreTask> task);
     void Undo();
     void Redo();
@@ -225,6 +228,10 @@ public:
     CScoreTask* GetTaskAt (int i) const;
     static constexpr int kUndoLimit = 1000;
     static constexpr int kUndoDrop = 99;
+    static constexpr int64_t kUndoBudget = int64_t (256) << 20;
+    int64_t undoBudget = kUndoBudget;
+    // Bytes held by the saved copies of every entry of the list.
+    int64_t GetUndoBytes() const;
 
     // Page metrics and zoom (PageMetrics.cpp). Page units are 1/1200 inch; drawing units
     // are page units x (zoom + 25) / 1600 on screen and / 4 in print. The score size, the
@@ -463,7 +470,7 @@ public:
     void FreeFileLists();
 
 private:
-    std::vector<std::unique_ptr<CScoreTask>> undoList;
+    std::vector<std::unique_ptr<CUndoEntry>> undoList;
     int undoIndex = 0;
 };
 

@@ -6,7 +6,6 @@
 #include "model/FontTable.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
-#include "model/SymbolServices.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
 
@@ -60,7 +59,6 @@ void CScore::SetFontType (int type)
     Render().fontType2 = type == 2;
     Family15Services().fontType = type;
     Family16Context().fontType = type;
-    SymbolServices().fontType = type;
     if (type == fontType)
         return;
     fontType = (int16_t) type;

@@ -2,7 +2,6 @@
 // system arrays; the heights of endings and jump marks after an import, and the numbers
 // of the rehearsal marks.
 
-#include "edit/ScoreTask.h"
 #include "items/Ending.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
@@ -228,7 +227,7 @@ void CScore::AlignJumpHeights()
     }
 }
 
-void CScore::RenumberRehearsalMarks (CScoreTask* task)
+void CScore::RenumberRehearsalMarks (CUndoEntry* task)
 {
     int count = 0;
     const auto number = [&count] (CText& mark)

@@ -3,6 +3,7 @@
 // switches, brackets, distances and the vertical offsets of the text rows, with the
 // "Staff" element of the score file and the older "STAF" chunk.
 
+#include "items/ItemTypes.h"
 #include "model/ArrayItem.h"
 
 #include "items/Meter.h"
@@ -38,7 +39,7 @@ struct TBracket
 class CStaff : public CArrayItem
 {
 public:
-    static constexpr int kType = 2;
+    static constexpr int kType = ItemType::kStaff;
     static constexpr int kSize = 312;
     static constexpr int kNumBrackets = 4;
     static constexpr int kNumIndicators = 18;

@@ -14,6 +14,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,14 +23,14 @@ namespace kantorel
 {
 namespace
 {
-constexpr uint16_t kFlat = 0xE260;
-constexpr uint16_t kNatural = 0xE261;
-constexpr uint16_t kSharp = 0xE262;
-constexpr uint16_t kCommon = 0xE08A;
-constexpr uint16_t kCut = 0xE08B;
-constexpr uint16_t kParenLeft = 0xE094;
-constexpr uint16_t kParenRight = 0xE095;
-constexpr uint16_t kPlus = 0xE582;
+constexpr uint16_t kFlat = Glyph::accidentalFlat;
+constexpr uint16_t kNatural = Glyph::accidentalNatural;
+constexpr uint16_t kSharp = Glyph::accidentalSharp;
+constexpr uint16_t kCommon = Glyph::timeSigCommon;
+constexpr uint16_t kCut = Glyph::timeSigCutCommon;
+constexpr uint16_t kParenLeft = Glyph::timeSigParensLeft;
+constexpr uint16_t kParenRight = Glyph::timeSigParensRight;
+constexpr uint16_t kPlus = Glyph::ornamentShake3;
 
 const CScore* ContextScore()
 {
@@ -158,7 +159,7 @@ float DrawMeterDigits (CArtist& artist, float x, float y, const juce::String& te
         }
         else if (c >= '0' && c <= '9')
         {
-            const auto code = (uint16_t) (0xE050 + c);
+            const auto code = (uint16_t) (Glyph::gClef + c);
             if (y != -1.0f)
                 artist.DrawGlyph (x, y, code);
             x += artist.GetGlyphWidthF (code);
@@ -176,11 +177,11 @@ float MeasureMeterDigits (CArtist& artist, const juce::String& text)
         {
             artist.PushFont();
             artist.SetFontStyle (1);
-            w += artist.GetGlyphWidthF (kPlus) + artist.GetGlyphWidthF (0xE4A2) / 2.0f;
+            w += artist.GetGlyphWidthF (kPlus) + artist.GetGlyphWidthF (Glyph::articStaccatoAbove) / 2.0f;
             artist.PopFont();
         }
         else if (c >= '0' && c <= '9')
-            w += artist.GetGlyphWidthF ((uint16_t) (0xE050 + c));
+            w += artist.GetGlyphWidthF ((uint16_t) (Glyph::gClef + c));
     }
     return w;
 }
@@ -355,7 +356,7 @@ void CStaff::DrawTuning (CArtist& artist, const CTrack& track)
     const int g = (int) ScaleToView (1.6f);
     const int half = n > 3 ? (n + 1) / 2 : n;
     const float column = 2.75f * (float) l;
-    const float numberWidth = artist.GetGlyphWidthF (0xE834);
+    const float numberWidth = artist.GetGlyphWidthF (Glyph::guitarString1);
     auto place = [&] (int i, float& px, float& py)
     {
         const int c = i < half ? 0 : 1;
@@ -368,7 +369,7 @@ void CStaff::DrawTuning (CArtist& artist, const CTrack& track)
     {
         float px, py;
         place (i, px, py);
-        artist.DrawGlyph (px, py, (uint16_t) (0xE834 + std::min (i, 5)));
+        artist.DrawGlyph (px, py, (uint16_t) (Glyph::guitarString1 + std::min (i, 5)));
     }
     artist.SetDefaultTextFont();
     artist.SetFontSize ((float) std::max (1, (int) ScaleToView (7.0f)));
@@ -505,7 +506,7 @@ void CStaff::Draw (CArtist& artist)
     stemThickness = (int32_t) ScaleUnits (*this, StemLineUnits());
     FontScope scope (artist);
     artist.SetMusicFont ((int32_t) ScaleToView ((float) FontTable().musicFont.size), -1);
-    noteHeadWidth = artist.GetGlyphWidth (0xE0A4);
+    noteHeadWidth = artist.GetGlyphWidth (Glyph::noteheadBlack);
     const float t = ScaleUnits (*this, StaffLineUnits());
     const auto map = TrackLineMap (*this);
     const auto* line = DrawContext().line;

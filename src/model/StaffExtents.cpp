@@ -2,14 +2,13 @@
 // the extent of a staff, automatic spacing of a staff against its neighbours, hiding of
 // empty staves and the pass that moves colliding items apart.
 
-#include "model/CellServices.h"
+#include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Family14Services.h"
 #include "model/Family15Services.h"
 #include "model/Family16Services.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
-#include "model/SymbolServices.h"
 
 #include "items/Expression.h"
 #include "items/ItemOps.h"
@@ -115,7 +114,7 @@ std::vector<TRect> Grown (std::vector<TRect> rects, int above, int below)
 }
 } // namespace
 
-void CLine::SetItemFrames (int i, int b)
+void CLine::SetItemFrames (int i, int b, CCellItemContext& items)
 {
     SetDrawContext();
     auto* arr = GetStaffArray();
@@ -134,9 +133,10 @@ void CLine::SetItemFrames (int i, int b)
     dc.bar = bar;
     dc.barIndex = bar->GetIndex();
     dc.cell = dc.track->GetTrkBar (dc.barIndex);
-    // Items measure themselves in the frames they draw in: the cell drawing fills them.
+    // Items measure themselves in the context they draw in.
     if (dc.cell != nullptr)
         dc.cell->FillItemServices();
+    items.TakeDrawContext();
 }
 
 int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bottom)
@@ -149,7 +149,8 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
         return 0;
     }
     auto& s = *score;
-    SetItemFrames (i, firstBar);
+    TCellItemScope items;
+    SetItemFrames (i, firstBar, items.context);
     const CStaff& st = (*arr)[i];
     const int first = GetFirstVisibleStaff();
     const int last = GetLastVisibleStaff();
@@ -168,7 +169,7 @@ int CLine::GetStaffExtent (int i, std::vector<TRect>& rects, int& top, int& bott
     auto* track = s.tracks.GetAt (i);
     for (int b = std::max (firstBar, 0); b < end; ++b)
     {
-        SetItemFrames (i, b);
+        SetItemFrames (i, b, items.context);
         TRect r;
         if (i == first)
             s.bars[b].Items().ForEachLive (
@@ -208,7 +209,8 @@ bool SpaceSubStaves (CLine& line, int i)
     for (int pass = 0; pass < 4; ++pass)
     {
         std::vector<std::vector<TRect>> lists ((size_t) subs);
-        line.SetItemFrames (i, line.firstBar);
+        TCellItemScope items;
+        line.SetItemFrames (i, line.firstBar, items.context);
         for (int k = 0; k < subs; ++k)
         {
             const int sp = st.GetSpaceSize (k);
@@ -220,7 +222,7 @@ bool SpaceSubStaves (CLine& line, int i)
             auto* cell = track->GetTrkBar (b);
             if (cell == nullptr)
                 continue;
-            line.SetItemFrames (i, b);
+            line.SetItemFrames (i, b, items.context);
             cell->Items().ForEachLive (
                 [&] (CBarItem& item)
                 {
@@ -300,7 +302,8 @@ bool CLine::AutoSpaceStaff (int i)
     }
     else if (firstOnPage && page != nullptr && !page->titleBlockRects[0].isEmpty())
         above.push_back (page->titleBlockRects[0]);
-    SetItemFrames (i, firstBar);
+    TCellItemScope items;
+    SetItemFrames (i, firstBar, items.context);
     const int half = st.GetSpaceSize (0) / 2;
     if (const int g = LargestOverlap (Grown (above, half, half), mine); g > 0)
     {
@@ -412,7 +415,8 @@ int CLine::AvoidItemCollisions (int i)
     int space = 1;
     for (int b = std::max (firstBar, 0); b < end; ++b)
     {
-        SetItemFrames (i, b);
+        TCellItemScope items;
+        SetItemFrames (i, b, items.context);
         space = std::max (1, st.GetSpaceSize (0));
         const int middle = st.GetBaseY (0);
         const int lineTop = st.GetTopY (0), lineBottom = st.GetBottomY (-1);

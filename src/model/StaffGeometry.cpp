@@ -4,6 +4,7 @@
 #include "model/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "render/Units.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -139,7 +140,7 @@ int CStaff::GetBottomY (int layer) const
 int CStaff::OffsetToY (int offset, int layer) const
 {
     const int s = GetSpaceSize (layer);
-    int v = (offset * s + 49) / 100;
+    int v = HundredthsToUnits (offset, s);
     if (v > 0 && s > 6)
         ++v;
     return GetBaseY (layer) + v;
@@ -151,7 +152,7 @@ int CStaff::StaffPosToY (int pos, int layer, int offset) const
     if ((pos & 1) != 0)
         yy += std::max (1.0f, ScaleToView (0.25f));
     if (offset != 0)
-        yy += (float) ((offset * GetSpaceSize (0) + 49) / 100);
+        yy += (float) (HundredthsToUnits (offset, GetSpaceSize (0)));
     return (int) yy;
 }
 
@@ -189,7 +190,7 @@ int CStaff::SnapYToStaffPos (int yy, int layer, int16_t& offset) const
     const int c = StaffPosToY (pos, layer, 0);
     const int s0 = GetSpaceSize (0);
     int o = 0;
-    const auto at = [&] (int k) { return c + (k * s0 + 49) / 100; };
+    const auto at = [&] (int k) { return c + HundredthsToUnits (k, s0); };
     for (int guard = 0; at (o) < yy && guard < 100000; ++guard)
         ++o;
     for (int guard = 0; yy < at (o) && guard < 100000; ++guard)
@@ -200,7 +201,10 @@ int CStaff::SnapYToStaffPos (int yy, int layer, int16_t& offset) const
 
 int CStaff::NegOffsetOfPos (int pos, int layer) const { return -YToOffset (StaffPosToY (pos, layer, 0), layer); }
 
-int CStaff::ScaleBySpace (int v, int layer) const { return (v * GetSpaceSize (layer) + 49) / 100; }
+int CStaff::ScaleBySpace (int v, int layer) const
+{
+    return HundredthsToUnits (v, GetSpaceSize (layer));
+}
 int CStaff::EighthSpaces (int n, int layer) const { return (n * GetSpaceSize (layer) + 3) / 8; }
 int CStaff::QuarterSpace() const { return (GetSpaceSize (0) + 1) / 4; }
 int CStaff::HalfSpaces (int n, int layer) const { return n * GetSpaceSize (layer) / 2; }

@@ -9,6 +9,8 @@
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "items/KeySig.h"
+#include "render/MusicGlyphs.h"
+#include "render/Units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,8 +263,8 @@ TRect CLine::GetBracketRect (int staff, int column)
         return {};
     const CStaff& top = (*arr)[r];
     const CStaff& bottom = (*arr)[t];
-    const int y0 = top.GetTopY (0) + (b.topVOffset * top.GetSpaceSize (0) + 49) / 100;
-    const int y1 = bottom.GetBottomY (-1) + (b.botVOffset * bottom.GetSpaceSize (0) + 49) / 100;
+    const int y0 = top.GetTopY (0) + HundredthsToUnits (b.topVOffset, top.GetSpaceSize (0));
+    const int y1 = bottom.GetBottomY (-1) + HundredthsToUnits (b.botVOffset, bottom.GetSpaceSize (0));
     const int height = std::max (1, y1 - y0);
     const CStaff& own = (*arr)[staff];
     const int space = own.GetSpaceSize (0);
@@ -271,10 +273,10 @@ TRect CLine::GetBracketRect (int staff, int column)
     float glyph = 0.0f;
     if (brace)
         // The brace is drawn over the bracket's whole height: its em is that height.
-        glyph = MusicGlyphWidth (0xE000, (float) height / 4.0f);
+        glyph = MusicGlyphWidth (Glyph::brace, (float) height / 4.0f);
     else
     {
-        glyph = MusicGlyphWidth (0xE034, (float) space);
+        glyph = MusicGlyphWidth (Glyph::barlineHeavy, (float) space);
         hOffset -= b.type == 4 ? 24 : 32;
     }
     float w = glyph + 1.0f;

@@ -4,6 +4,7 @@
 // velocities and its cells, one per measure. The track owns its cells; copying a track
 // copies every cell with its items.
 
+#include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include "model/Playback.h"
 #include "model/TrkBar.h"
@@ -46,7 +47,7 @@ struct TDrumPart
 class CTrack : public CArrayItem
 {
 public:
-    static constexpr int kType = 3;
+    static constexpr int kType = ItemType::kTrack;
     static constexpr int kSize = 5976; // the type table's record size
     static constexpr int kResetSize = 240;
     static constexpr int kNumVoices = 8;

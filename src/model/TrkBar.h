@@ -3,6 +3,7 @@
 // the indices and flags that tie the buffer into the score grid and the "TrkBar"
 // element. The cell owns its buffer; copying a cell copies the buffer.
 
+#include "items/ItemTypes.h"
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
 #include "model/Bar.h"
@@ -38,7 +39,7 @@ struct TRecordedNote
 class CTrkBar : public CArrayItem
 {
 public:
-    static constexpr int kType = 4;
+    static constexpr int kType = ItemType::kTrkBar;
     static constexpr int kSize = 80;
     static constexpr int kAllStaves = -32767;
 
@@ -125,8 +126,8 @@ public:
     CBarItem* FindSlurTo (const CBarItem& note);
     CBarItem* FindTieFrom (const CBarItem& note, int head, bool loose = false);
     CBarItem* FindTieTo (const CBarItem& note, int head);
-    CBarItem* FindStartNote (const CBarItem& spanner);
-    CBarItem* FindEndNote (const CBarItem& spanner);
+    CBarItem* FindStartNote (const CBarItem& spanner, CTrkBar** cellOut = nullptr);
+    CBarItem* FindEndNote (const CBarItem& spanner, CTrkBar** cellOut = nullptr);
     // The notes and rests of the spanner's staff and voice from its start slot to its end
     // slot, both included.
     int CollectNotesInSpan (const CBarItem& spanner, std::vector<CBarItem*>& out);
@@ -301,8 +302,8 @@ public:
     juce::Rectangle<int> GetStaffRect (int layer) const;
     // The rectangle around one staff row of the cell, for hit tests.
     juce::Rectangle<int> GetRowRect (int row) const;
-    // Gives the item services (the seams the item records read while they draw) the
-    // geometry of the drawing context's cell, staff, measure and system.
+    // Gives the item services of the item families that do not read the item context yet
+    // the geometry of the drawing context's cell, staff, measure and system.
     void FillItemServices() const;
 
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
@@ -363,6 +364,12 @@ int GetBarLeftX (const CBar& bar);
 int GetBarRightX (const CBar& bar);
 CBar::TSlotArea GetBarSlotArea (CBar& bar);
 int BarSlotToX (CBar& bar, int slot);
+// The right edge of a system in drawing units.
+int GetSystemRightEdge (const CScore& score, const CLine& line);
+// x of a slot (1024: the right edge) barOffset measures after the measure, plus an offset
+// in hundredths of a staff space of the given size, in the coordinates of the measure's
+// system: later systems count as laid end to end after it.
+int GetSpanEndX (CBar& bar, int barOffset, int slot, int offset, int space);
 
 // An item kept for drawing after every cell of the page (texts and graphics lie on top).
 struct TDeferredItem

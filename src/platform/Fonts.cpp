@@ -166,6 +166,12 @@ juce::Font musicFont (const juce::String& family, float staffSpace)
 
 juce::Typeface::Ptr PlatformLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
+    if (sansFamily.isNotEmpty() && font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+    {
+        juce::Font f (font);
+        f.setTypefaceName (sansFamily);
+        return getTypefaceForFont (f);
+    }
     if (auto* bundled = findBundledFont (font.getTypefaceName()))
         return bundled->typeface;
     auto mapped = mapFamilyName (font.getTypefaceName());
@@ -176,6 +182,20 @@ juce::Typeface::Ptr PlatformLookAndFeel::getTypefaceForFont (const juce::Font& f
         return LookAndFeel_V4::getTypefaceForFont (f);
     }
     return LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+void PlatformLookAndFeel::setSansSerifFamily (const juce::String& family)
+{
+    sansFamily = family == juce::Font::getDefaultSansSerifFontName() ? juce::String() : family;
+    juce::Typeface::clearTypefaceCache();
+}
+
+void setSansSerifFamily (juce::LookAndFeel& lookAndFeel, const juce::String& family)
+{
+    if (auto* ours = dynamic_cast<PlatformLookAndFeel*> (&lookAndFeel))
+        ours->setSansSerifFamily (family);
+    else
+        lookAndFeel.setDefaultSansSerifTypefaceName (mapFamilyName (family));
 }
 
 void installPlatformLookAndFeel()

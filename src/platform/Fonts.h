@@ -70,11 +70,24 @@ const BundledFont* findBundledFont (const juce::String& family);
 juce::Font musicFont (const juce::String& family, float staffSpace);
 
 // The look-and-feel hook that routes JUCE's typeface lookup through lookupTypeface.
+// Fonts that name the default sans-serif family take the family set with
+// setSansSerifFamily, mapped like any other (the framework would look the unmapped name
+// up and, on Linux, draw nothing for a Windows family).
 class PlatformLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+    // An empty name goes back to the framework's default sans-serif family.
+    void setSansSerifFamily (const juce::String& family);
+    const juce::String& sansSerifFamily() const { return sansFamily; }
+
+private:
+    juce::String sansFamily;
 };
+
+// Gives a look-and-feel the family of its default sans-serif fonts: through
+// setSansSerifFamily for ours, else the mapped family name.
+void setSansSerifFamily (juce::LookAndFeel& lookAndFeel, const juce::String& family);
 
 // Registers the bundled fonts (once) and sets a PlatformLookAndFeel as the default
 // look-and-feel; clears JUCE's typeface cache so earlier lookups do not linger.

@@ -2,6 +2,7 @@
 // symbols (note values, rests, accidentals, clefs, braces, barlines, text with accidentals).
 
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <cmath>
 
@@ -9,11 +10,30 @@ namespace kantorel
 {
 namespace
 {
-constexpr uint16_t clefGlyphs[14] = {0xE050, 0xE062, 0xE05C, 0xE05C, 0xE05C, 0xE05C, 0xE05C,
-                                     0xE053, 0xE065, 0xE052, 0xE064, 0xE069, 0xE06A, 0xE06D};
-constexpr uint16_t accidentalGlyphs[6] = {0, 0xE262, 0xE260, 0xE261, 0xE263, 0xE264};
-constexpr uint16_t noteUp[6] = {0xE1D0, 0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9};
-constexpr uint16_t noteDown[6] = {0xE1D0, 0xE1D2, 0xE1D4, 0xE1D6, 0xE1D8, 0xE1DA};
+constexpr uint16_t clefGlyphs[14] = {Glyph::gClef,
+                                     Glyph::fClef,
+                                     Glyph::cClef,
+                                     Glyph::cClef,
+                                     Glyph::cClef,
+                                     Glyph::cClef,
+                                     Glyph::cClef,
+                                     Glyph::gClef8va,
+                                     Glyph::fClef8va,
+                                     Glyph::gClef8vb,
+                                     Glyph::fClef8vb,
+                                     Glyph::unpitchedPercussionClef1,
+                                     Glyph::unpitchedPercussionClef2,
+                                     Glyph::sixStringTabClef};
+constexpr uint16_t accidentalGlyphs[6] = {0,
+                                          Glyph::accidentalSharp,
+                                          Glyph::accidentalFlat,
+                                          Glyph::accidentalNatural,
+                                          Glyph::accidentalDoubleSharp,
+                                          Glyph::accidentalDoubleFlat};
+constexpr uint16_t noteUp[6] = {Glyph::noteDoubleWhole, Glyph::noteWhole, Glyph::noteHalfUp,
+                                Glyph::noteQuarterUp,   Glyph::note8thUp, Glyph::note16thUp};
+constexpr uint16_t noteDown[6] = {Glyph::noteDoubleWhole, Glyph::noteWhole,   Glyph::noteHalfDown,
+                                  Glyph::noteQuarterDown, Glyph::note8thDown, Glyph::note16thDown};
 } // namespace
 
 CArtist::MappedGlyph CArtist::mapGlyph (uint16_t code, bool withOffsets)
@@ -97,14 +117,14 @@ void CArtist::DrawGlyphSnapped (float x, int32_t y, uint16_t code, bool up)
 
 void CArtist::DrawAugDot (float x, int32_t y)
 {
-    DrawGlyph (x, static_cast<float> (y), 0xE1E7);
+    DrawGlyph (x, static_cast<float> (y), Glyph::augmentationDot);
 }
 
 void CArtist::DrawRest (float x, int32_t y, int durationIndex)
 {
     if (durationIndex < 0 || durationIndex > 8)
         return;
-    DrawGlyph (x, static_cast<float> (y), static_cast<uint16_t> (0xE4E2 + durationIndex));
+    DrawGlyph (x, static_cast<float> (y), static_cast<uint16_t> (Glyph::restDoubleWhole + durationIndex));
 }
 
 void CArtist::DrawAccidental (float x, int32_t y, int kind)
@@ -133,16 +153,16 @@ void CArtist::DrawNoteSymbol (float x, int32_t y, int index, bool up)
         DrawGlyph (x, static_cast<float> (y), up ? noteUp[index] : noteDown[index]);
         return;
     }
-    const int32_t w = GetCharWidth (0xE0A4);
-    DrawGlyph (x, static_cast<float> (y), up ? 0xE1D5 : 0xE1D6);
+    const int32_t w = GetCharWidth (Glyph::noteheadBlack);
+    DrawGlyph (x, static_cast<float> (y), up ? Glyph::noteQuarterUp : Glyph::noteQuarterDown);
     const float stemX = std::trunc (up ? x + static_cast<float> (w) - 1.0f : x);
     int32_t flagY =
         static_cast<int32_t> (static_cast<float> (y) - 2.9f * static_cast<float> (w)) + (index == 6 ? w / 2 : w);
-    DrawGlyphSnapped (stemX, flagY, up ? 0xE242 : 0xE243, up);
+    DrawGlyphSnapped (stemX, flagY, up ? Glyph::flag16thUp : Glyph::flag16thDown, up);
     for (int i = 0; i < index - 5; ++i)
     {
         flagY += up ? -(2 * w) / 3 : (2 * w) / 3;
-        DrawGlyphSnapped (stemX, flagY, up ? 0xE250 : 0xE251, up);
+        DrawGlyphSnapped (stemX, flagY, up ? Glyph::flagInternalUp : Glyph::flagInternalDown, up);
     }
 }
 
@@ -152,7 +172,7 @@ void CArtist::DrawBrace (int32_t x, int32_t yTop, int32_t yBottom, float width)
         return;
     PushFont();
     SaveState();
-    auto m = mapGlyph (0xE000, false);
+    auto m = mapGlyph (Glyph::brace, false);
     const auto glyph = juce::String::charToString (m.code);
     SetFont (fontFamily, std::trunc (static_cast<float> (yBottom - yTop) / 1.3f), fontStyle, 0);
     FitTextWidth (glyph, width);
@@ -163,7 +183,7 @@ void CArtist::DrawBrace (int32_t x, int32_t yTop, int32_t yBottom, float width)
 
 void CArtist::DrawBarline (float x, float yTop, float yBottom, int kind, int align, float t)
 {
-    int32_t h = GetGlyphWidth (0xE034);
+    int32_t h = GetGlyphWidth (Glyph::barlineHeavy);
     if (Render().printing)
         h += 1;
     const int32_t r = (h + 1) / 2;
@@ -198,16 +218,16 @@ void CArtist::DrawBarline (float x, float yTop, float yBottom, int kind, int ali
         case 9:
         {
             const float gx = align == 1 ? x - rf : x;
-            DrawGlyph (gx, yTop, 0xE003);
-            DrawGlyph (gx, yBottom, 0xE004);
+            DrawGlyph (gx, yTop, Glyph::bracketTop);
+            DrawGlyph (gx, yBottom, Glyph::bracketBottom);
             heavyThenThin (x);
             break;
         }
         case 10:
         {
             const float at = align == 1 ? x + hf / 2.0f : x;
-            DrawGlyph (at - GetGlyphWidthF (0xE005), yTop, 0xE005);
-            DrawGlyph (at - GetGlyphWidthF (0xE006), yBottom, 0xE006);
+            DrawGlyph (at - GetGlyphWidthF (Glyph::reversedBracketTop), yTop, Glyph::reversedBracketTop);
+            DrawGlyph (at - GetGlyphWidthF (Glyph::reversedBracketBottom), yBottom, Glyph::reversedBracketBottom);
             thinThenHeavy (x);
             break;
         }
@@ -251,7 +271,7 @@ void CArtist::DrawTextWithAccidental (float x, float y, const juce::String& text
     const int size = font.size;
     SetMusicFont (static_cast<int32_t> (static_cast<float> (size) * (large ? 1.4f : 1.3f)), -1);
     const int raise = large ? (flat ? size / 5 : size / 2) : (flat ? size * 9 / 32 : size * 9 / 16);
-    const uint16_t glyph = flat ? 0xE260 : 0xE262;
+    const uint16_t glyph = flat ? Glyph::accidentalFlat : Glyph::accidentalSharp;
     const float gx = x + letterWidth + 2.0f;
     DrawGlyph (gx, y - static_cast<float> (raise), glyph);
     const float glyphWidth = GetGlyphWidthF (glyph);

@@ -2,6 +2,7 @@
 // renderer runs the composite ones too, so their arithmetic is shared with paper.
 
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 
 #include <cmath>
 
@@ -281,7 +282,7 @@ int32_t CArtist::DrawGlyphLine (juce::Point<int32_t> from, juce::Point<int32_t> 
     if (code == 0)
     {
         DrawLine (static_cast<float> (from.x), static_cast<float> (from.y), static_cast<float> (to.x),
-                  static_cast<float> (to.y), GetGlyphWidthF (0xE030));
+                  static_cast<float> (to.y), GetGlyphWidthF (Glyph::barlineSingle));
         return static_cast<int32_t> (length);
     }
     const double angle = std::atan2 (static_cast<double> (to.y - from.y), static_cast<double> (to.x - from.x)) * 180.0 /

@@ -4,6 +4,7 @@
 
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "render/MusicGlyphs.h"
 #include "settings/AppearancePrefs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,7 +20,10 @@ bool StartupMusicFamily (int family)
     return family == FontTable().musicFont.family || IsAlternateMusicFont (family);
 }
 
-uint16_t DigitCode (int d, bool plain) { return (uint16_t) (plain ? '0' + d : 0xE080 + d); }
+uint16_t DigitCode (int d, bool plain)
+{
+    return (uint16_t) (plain ? '0' + d : Glyph::timeSig0 + d);
+}
 
 // The digit glyphs of a non-negative number, most significant first.
 juce::Array<uint16_t> DigitCodes (int32_t n, bool plain)
@@ -74,7 +78,7 @@ int32_t DrawMusicDigits (int32_t x, int32_t upperY, int32_t lowerY, int32_t uppe
 int32_t DrawMeterParenthesis (int32_t x, int32_t top, int32_t bottom, bool left)
 {
     auto& a = CurrentArtist();
-    const uint16_t code = left ? 0xE094 : 0xE095;
+    const uint16_t code = left ? Glyph::timeSigParensLeft : Glyph::timeSigParensRight;
     a.PushFont();
     a.SetMusicFont ((bottom - top) * 3 / 4, -1);
     a.DrawGlyph ((float) x, (float) (top + (bottom - top + 1) / 2), code);

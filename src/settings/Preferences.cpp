@@ -3,6 +3,7 @@
 #include "app/AppFolders.h"
 #include "panels/StepInputState.h"
 #include "platform/Folders.h"
+#include "platform/Fonts.h"
 #include "settings/NameTables.h"
 #include "settings/ThemeColours.h"
 #include "util/Xml.h"
@@ -335,7 +336,7 @@ void LoadPreferences()
     const auto language = XmlLeadingNumber (file.getValue ("Language", "0"));
     r.Language = (int32_t) juce::jlimit<int64_t> (INT32_MIN, INT32_MAX, language);
     state.UIFontName = "Arial";
-    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("Arial");
+    platform::setSansSerifFamily (juce::LookAndFeel::getDefaultLookAndFeel(), "Arial");
     if (r.Language < 0)
     {
         r.Language = 0;

@@ -3,6 +3,7 @@
 // music-font buttons, optionally with "None". Result: k + 1 for mark k, 0 for "None".
 
 #include "dialogs/Popover.h"
+#include "render/MusicGlyphs.h"
 #include "widgets/Button.h"
 
 #include <array>
@@ -15,9 +16,11 @@ public:
     explicit CChooseDynamic (bool withNone);
 
     static constexpr int numMarks = 16;
-    static constexpr std::array<int, numMarks> glyphs = { 0xE529, 0xE52A, 0xE52B, 0xE520, 0xE52C, 0xE52D,
-                                                          0xE522, 0xE52F, 0xE530, 0xE531, 0xE536, 0xE535,
-                                                          0xE539, 0xE53B, 0xE534, 0xE537 };
+    static constexpr std::array<int, numMarks> glyphs = {
+        Glyph::dynamicPPPP,     Glyph::dynamicPPP,        Glyph::dynamicPP,         Glyph::dynamicPiano,
+        Glyph::dynamicMP,       Glyph::dynamicMF,         Glyph::dynamicForte,      Glyph::dynamicFF,
+        Glyph::dynamicFFF,      Glyph::dynamicFFFF,       Glyph::dynamicSforzando1, Glyph::dynamicForzando,
+        Glyph::dynamicSforzato, Glyph::dynamicSforzatoFF, Glyph::dynamicFortePiano, Glyph::dynamicSforzandoPiano};
 
     int selected = 4;
     std::array<juce::Rectangle<int>, numMarks> cells;

@@ -23,6 +23,12 @@ bool isHorizontalStyle (juce::Slider::SliderStyle s)
         || s == juce::Slider::TwoValueHorizontal || s == juce::Slider::ThreeValueHorizontal;
 }
 
+// Black or white, whichever stands out on the colour.
+juce::Colour ContrastingText (juce::Colour ground)
+{
+    return ground.withAlpha (1.0f).getPerceivedBrightness() > 0.55f ? juce::Colours::black : juce::Colours::white;
+}
+
 bool inDialog (const juce::TabBarButton& button)
 {
     auto* tabbed = button.getTabbedButtonBar().getParentComponent();
@@ -34,7 +40,7 @@ CLookAndFeel::CLookAndFeel()
 {
     browserUpArrow = LoadResourceImage ("BrowserUpArrow_png");
     if (Prefs().Language == 5) // Chinese Simplified
-        setDefaultSansSerifTypefaceName (UIFontName());
+        setSansSerifFamily (UIFontName());
 }
 
 CLookAndFeel::~CLookAndFeel() = default;
@@ -151,6 +157,83 @@ void CLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, 
 {
     juce::LookAndFeel_V2::drawButtonText (g, button, over, down);
 }
+
+juce::AlertWindow* CLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                    const juce::String& button1, const juce::String& button2,
+                                                    const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                    int numButtons, juce::Component* associatedComponent)
+{
+    // The dialog colour of the theme, opaque (a translucent box over the score is hard
+    // to read), with text in black or white, whichever stands out.
+    auto back = ThemeColour (ThemeRole::Dialog).withAlpha (1.0f);
+    if (ThemeColour (ThemeRole::Dialog).isTransparent())
+        back = juce::Colour (0xff2b3238);
+    const auto text = ContrastingText (back);
+    setColour (juce::AlertWindow::backgroundColourId, back);
+    setColour (juce::AlertWindow::textColourId, text);
+    setColour (juce::AlertWindow::outlineColourId, text.withAlpha (0.5f));
+    auto* box = LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
+                                                   associatedComponent);
+    // The buttons draw on the theme's button face (drawButtonBackground).
+    const auto face = ThemeColour (ThemeRole::FaceTop).interpolatedWith (ThemeColour (ThemeRole::FaceBottom), 0.5f);
+    for (auto* child : box->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+        {
+            button->setColour (juce::TextButton::textColourOffId, ContrastingText (face));
+            button->setColour (juce::TextButton::textColourOnId, ContrastingText (face));
+        }
+    return box;
+}
+
+void CLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                 juce::TextLayout& textLayout)
+{
+    const auto bounds = alert.getLocalBounds();
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRect (bounds);
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRect (bounds, 1);
+
+    // The framework places the text 80 pixels in when the box has an icon; the icon
+    // fills a 48-pixel square in that space, level with the title.
+    constexpr int iconSpace = 80, iconSize = 48, top = 24;
+    const auto type = alert.getAlertType();
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        const juce::Rectangle<float> r ((float) (iconSpace - iconSize) / 2.0f + 4.0f, (float) top, (float) iconSize,
+                                        (float) iconSize);
+        juce::Path icon;
+        juce::Colour colour;
+        juce::String mark;
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            icon.addTriangle (r.getCentreX(), r.getY(), r.getRight(), r.getBottom(), r.getX(), r.getBottom());
+            icon = icon.createPathWithRoundedCorners (4.0f);
+            colour = juce::Colour (0xffe0a030);
+            mark = "!";
+        }
+        else
+        {
+            icon.addEllipse (r);
+            colour = juce::Colour (0xff00a0b0);
+            mark = type == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
+        }
+        g.setColour (colour);
+        g.fillPath (icon);
+        g.setColour (juce::Colours::black);
+        g.setFont (UIFont (r.getHeight() * 0.6f, "Bold"));
+        g.drawText (mark, r.withTrimmedTop (r.getHeight() * 0.2f), juce::Justification::centred, false);
+    }
+
+    const int left = type == juce::MessageBoxIconType::NoIcon ? 0 : iconSpace;
+    const juce::Rectangle<int> textBounds (bounds.getX() + left, top + 6, bounds.getWidth() - left,
+                                           bounds.getHeight() - getAlertWindowButtonHeight() - 20);
+    textLayout.draw (g, textBounds.toFloat());
+}
+
+juce::Font CLookAndFeel::getAlertWindowTitleFont() { return UIFont (18.0f, "Bold"); }
+juce::Font CLookAndFeel::getAlertWindowMessageFont() { return UIFont (16.0f); }
+juce::Font CLookAndFeel::getAlertWindowFont() { return UIFont (14.0f); }
 
 juce::CaretComponent* CLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
 {

@@ -36,6 +36,18 @@ WidgetState& Widgets()
     return state;
 }
 
+void ShowMessageBox (const juce::String& title, const juce::String& message)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread()
+        && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message);
+    else
+        juce::Logger::writeToLog (title + ": " + message);
+}
+
+void InstallSettingsMessageBox() { Settings().showMessage = &ShowMessageBox; }
+
 CLookAndFeel& SharedLookAndFeel()
 {
     auto& w = Widgets();

@@ -63,6 +63,12 @@ WidgetState& Widgets();
 // The shared look-and-feel, created on first use (the main window creates it at start-up).
 CLookAndFeel& SharedLookAndFeel();
 
+// The system's message box: a warning with the title, the message and "OK", run modally
+// (written to the log instead when there is no display or it is not the message thread).
+void ShowMessageBox (const juce::String& title, const juce::String& message);
+// Start-up: the settings code reports its read and write failures in that box.
+void InstallSettingsMessageBox();
+
 // Pitch names in the octave numbering of middle C as "C4" (the defaults of the services).
 juce::String DefaultPitchName (int pitch);
 int DefaultParsePitchName (const juce::String& text);

@@ -23,9 +23,7 @@ using namespace kantorel;
 namespace
 {
 constexpr int kTracks = 2, kBars = 40;
-constexpr int kNoteType = 144; // a notated note
 constexpr int kKeyOfG = 8;     // one sharp
-constexpr int kBeamType = 16;
 
 struct TPitch
 {
@@ -42,7 +40,7 @@ void AddNote (CTrkBar& cell, int clock, TPitch p, int durationIndex)
     TItemScratch scratch;
     scratch.Reset();
     auto* item = scratch.Item();
-    ConstructItemByType (kNoteType, item, kMaxItemSize);
+    ConstructItemByType (ItemType::kNote, item, kMaxItemSize);
     item->InitItem (0, clock, 0);
     auto& n = *reinterpret_cast<CNote*> (item);
     n.SetIndex (durationIndex);
@@ -138,7 +136,10 @@ int ItemCount (CScore& s, int type)
     return n;
 }
 
-int NoteCount (CScore& s) { return ItemCount (s, kNoteType); }
+int NoteCount (CScore& s)
+{
+    return ItemCount (s, ItemType::kNote);
+}
 
 struct FixtureScore : ::testing::Test
 {
@@ -158,7 +159,7 @@ TEST_F (FixtureScore, BuiltScoreSavesAndOpensWithItsNotes)
     CScore built;
     const int notes = BuildSmallScore (built);
     ASSERT_EQ (NoteCount (built), notes);
-    ASSERT_GT (ItemCount (built, kBeamType), 0) << "the eighths are beamed";
+    ASSERT_GT (ItemCount (built, ItemType::kBeam), 0) << "the eighths are beamed";
     ASSERT_GT (ItemCount (built, CDynamic::kType), 0);
     ASSERT_GT (built.pages.Count(), 1) << "the score fills more than one page";
     ASSERT_TRUE (built.SaveXml (temp.getFile().getFullPathName()).wasOk()) << Files().lastError;
@@ -174,7 +175,7 @@ TEST_F (FixtureScore, BuiltScoreSavesAndOpensWithItsNotes)
     EXPECT_EQ (back.tracks.Count(), kTracks);
     EXPECT_EQ (back.bars.Count(), kBars);
     EXPECT_EQ (NoteCount (back), notes);
-    EXPECT_EQ (ItemCount (back, kBeamType), ItemCount (built, kBeamType));
+    EXPECT_EQ (ItemCount (back, ItemType::kBeam), ItemCount (built, ItemType::kBeam));
 }
 
 TEST_F (FixtureScore, StoredScoreOpensAsADocumentOfSeveralPages)

@@ -8,6 +8,9 @@
 #include "render/ScoreView.h"
 #include "render/ScoreViewPort.h"
 #include "settings/AppearancePrefs.h"
+#include "settings/ExpressionLibrary.h"
+#include "settings/TrackImageLibrary.h"
+#include "panels/InstrumentTable.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -337,4 +340,22 @@ TEST_F (OpenedScoreFixture, DamagedPageSetupStillShowsPages)
         EXPECT_TRUE (pane->createComponentSnapshot (area, true, 1.0f).isValid());
         CloseAllForQuit();
     }
+}
+
+TEST (MainViewLibraries, BuildingTheMainViewLoadsExpressionsAndInstrumentPictures)
+{
+    ExpressionLibrary().definitions.clear();
+    TrackImages().records.clear();
+    InstrumentTable().rows = { { "Grand Piano", "Piano", 0, 1, 0, "keyboard.piano.grand", -1 },
+                               { "Violin", "Violin", 2, 41, 40, "strings.violin", -1 } };
+    {
+        CMainView view;
+        EXPECT_FALSE (ExpressionLibrary().definitions.empty());
+        ASSERT_EQ (TrackImages().RecordCount(), 2);
+        EXPECT_EQ (TrackImages().RecordAt (1).rowIndex, 1);
+    }
+    InstrumentTable().Reset();
+    TrackImages().records.clear();
+    ScoreViews().Reset();
+    MainViews().Reset();
 }

@@ -36,17 +36,20 @@ TEST (CommandLine, AtMostFourExistingFilesInOrder)
     auto open = [&] (const juce::File& f) { opened.add (f); };
     auto q = [] (const juce::File& f) { return f.getFullPathName().quoted(); };
 
-    OpenCommandLineFiles (q (a) + " " + q (b) + " " + q (c) + " " + q (d) + " " + q (e), open);
+    auto problems = OpenCommandLineFiles (q (a) + " " + q (b) + " " + q (c) + " " + q (d) + " " + q (e), open);
     EXPECT_EQ (opened, (juce::Array<juce::File> { a, b, c, d }));
+    EXPECT_EQ (problems, juce::StringArray ("Only 4 files are opened at start-up: " + q (e) + " was not opened."));
 
-    // A missing second file is skipped; the fifth parameter is never looked at.
+    // A missing second file is reported and does not stop the others; an option is
+    // reported and takes no file's place.
     opened.clear();
-    OpenCommandLineFiles (q (a) + " " + q (t.dir.getChildFile ("missing.kntx")) + " " + q (c) + " " + q (d) + " " + q (e),
-                          open);
+    const auto missing = t.dir.getChildFile ("missing.kntx");
+    problems = OpenCommandLineFiles (q (a) + " --bogus " + q (missing) + " " + q (c) + " " + q (d), open);
     EXPECT_EQ (opened, (juce::Array<juce::File> { a, c, d }));
+    EXPECT_EQ (problems, (juce::StringArray { "Unknown option \"--bogus\".", missing.getFullPathName() + " was not Found!" }));
 
     opened.clear();
-    OpenCommandLineFiles ("   ", open);
+    EXPECT_TRUE (OpenCommandLineFiles ("   ", open).isEmpty());
     EXPECT_TRUE (opened.isEmpty());
 }
 

@@ -77,7 +77,9 @@ public:
             const int fd = ::open (logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0)
             {
+                // Standard error too: the sanitizers report there.
                 dup2 (fd, 1);
+                dup2 (fd, 2);
                 ::close (fd);
             }
             execve (argv[0], argv.data(), envp.data());
@@ -337,9 +339,12 @@ TEST_F (StartupFixture, BadCommandLineArgumentsStillStart)
         }
     }
     ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
-    EXPECT_FALSE (run.Log().contains ("missing.kntx")) << run.Log(); // skipped without a message
     EXPECT_FALSE (run.Log().contains ("opened ")) << run.Log();
     EXPECT_NE (WaitForWindow ("Kantorel 5"), 0u);
+    // The missing file is reported once, on standard error and in a box after start-up.
+    EXPECT_NE (WaitForWindow ("Command Line"), 0u) << run.Log();
+    EXPECT_EQ (run.Log().indexOf ("missing.kntx was not Found!"), run.Log().lastIndexOf ("missing.kntx was not Found!"));
+    EXPECT_TRUE (run.Log().contains ("missing.kntx was not Found!")) << run.Log();
     run.Terminate();
     EXPECT_EQ (run.WaitForExit(), 0);
 }
@@ -462,7 +467,9 @@ TEST_F (StartupFixture, ScoreOnTheCommandLineShowsItsPages)
     ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
     for (int i = 1; i <= 4; ++i)
         EXPECT_TRUE (run.Log().contains ("pages of \"score " + juce::String (i) + ".kntx\"")) << run.Log();
-    EXPECT_FALSE (run.Log().contains ("score 5.kntx")) << run.Log();
+    // The fifth is not opened, and that is said once.
+    EXPECT_FALSE (run.Log().contains ("kantorel: open \"" + args[4])) << run.Log();
+    EXPECT_TRUE (run.Log().contains (args[4].quoted() + " was not opened.")) << run.Log();
     EXPECT_EQ (x.Find ("File Open Error"), 0u);
     const auto window = WaitForWindow ("Kantorel 5");
     ASSERT_NE (window, 0u);
@@ -479,4 +486,74 @@ TEST_F (StartupFixture, ScoreOnTheCommandLineShowsItsPages)
     EXPECT_GT (ink, 2000) << ink;
     run.Terminate();
     EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
+}
+
+namespace
+{
+// An X server of the test's own, which the test can take away.
+class OwnXServer
+{
+public:
+    OwnXServer()
+    {
+        number = 200 + (int) (getpid() % 700);
+        const auto name = ":" + std::to_string (number);
+        pid = fork();
+        if (pid == 0)
+        {
+            const int null = ::open ("/dev/null", O_WRONLY);
+            dup2 (null, 1);
+            dup2 (null, 2);
+            execl ("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                   (char*) nullptr);
+            _exit (127);
+        }
+        const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
+        for (int i = 0; i < 200 && ! socket.exists(); ++i)
+            juce::Thread::sleep (25);
+    }
+    ~OwnXServer() { Stop(); }
+    void Stop()
+    {
+        if (pid <= 0)
+            return;
+        ::kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+        pid = -1;
+    }
+    std::string Display() const { return ":" + std::to_string (number); }
+
+private:
+    int number = 0;
+    pid_t pid = -1;
+};
+} // namespace
+
+TEST_F (StartupFixture, LosingTheXServerTearsDownInOrder)
+{
+    OwnXServer server;
+    env["DISPLAY"] = server.Display();
+    ProgramRun run (env, { test::fixture ("scores/small-score.kntx").getFullPathName() }, Log ("gone.txt"));
+    ASSERT_TRUE (run.WaitForLine ("first page painted")) << run.Log();
+    server.Stop();
+    EXPECT_NE (run.WaitForExit(), -1) << run.Log();
+    EXPECT_TRUE (run.Log().contains ("kantorel: display lost")) << run.Log();
+    EXPECT_FALSE (run.Log().contains ("AddressSanitizer")) << run.Log();
+    EXPECT_FALSE (run.Log().contains ("runtime error")) << run.Log();
+}
+
+TEST_F (StartupFixture, QuitWhileAMessageBoxIsOpen)
+{
+    TempFolder files;
+    const auto damaged = files.dir.getChildFile ("damaged.kntx");
+    damaged.replaceWithText ("PK\x03\x04 not a score");
+    ProgramRun run (env, { damaged.getFullPathName() }, Log ("modal.txt"));
+    ASSERT_NE (WaitForWindow ("File Open Error"), 0u) << run.Log();
+    const auto window = WaitForWindow ("Kantorel 5");
+    ASSERT_NE (window, 0u);
+    // The close button of the main window ends the box, then the program.
+    ASSERT_TRUE (x.SendDeleteWindow (window));
+    EXPECT_EQ (run.WaitForExit (20000), 0) << run.Log();
+    EXPECT_TRUE (run.Log().contains ("kantorel: quit")) << run.Log();
+    EXPECT_FALSE (run.Log().contains ("AddressSanitizer")) << run.Log();
 }

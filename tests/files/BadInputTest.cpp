@@ -25,6 +25,8 @@ struct BadInput : ::testing::Test
     }
     void TearDown() override
     {
+        // Damaged input is refused by the readers' own checks, never by an exception.
+        EXPECT_EQ (Files().readerFaults, 0) << Files().lastError;
         dir.setReadOnly (false, true);
         dir.deleteRecursively();
     }
@@ -122,23 +124,23 @@ TEST_F (BadInput, CountsThatDisagreeWithTheChildren)
     EXPECT_EQ (back.Open (again), kOpenOk);
 }
 
-TEST_F (BadInput, UnreadableFilesGiveAnError)
+TEST_F (BadInput, UnreadableFilesGiveTheReadError)
 {
-    // A file without read permission (root reads it anyway), and a link to a file whose
-    // reads fail.
+    // A link to a file whose reads fail (for every user), and a file without read
+    // permission (which root reads anyway): the file could not be read into memory.
+    const auto link = dir.getChildFile ("mem.kxml");
+    ASSERT_TRUE (juce::File ("/proc/self/mem").createSymbolicLink (link, true));
+    CScore b;
+    EXPECT_EQ (b.Open (link), kOpenMemory);
+    EXPECT_TRUE (b.tracks.IsEmpty());
+    EXPECT_EQ (OpenErrorMessage (kOpenMemory, link.getFullPathName()), "Memory Error!");
+
     const auto locked = Write ("locked.kxml", kHead + "</Score>");
     ASSERT_EQ (chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
     CScore a;
     const int r = a.Open (locked);
-    if (geteuid() != 0)
-        EXPECT_EQ (r, kOpenUnknownType);
+    EXPECT_EQ (r, geteuid() == 0 ? kOpenOk : kOpenMemory);
     EXPECT_TRUE (r == kOpenOk || a.tracks.IsEmpty());
-
-    const auto link = dir.getChildFile ("mem.kxml");
-    ASSERT_TRUE (juce::File ("/proc/self/mem").createSymbolicLink (link, true));
-    CScore b;
-    EXPECT_NE (b.Open (link), kOpenOk);
-    EXPECT_TRUE (b.tracks.IsEmpty());
 }
 
 TEST_F (BadInput, SaveOverAFileOpenElsewhereLeavesTheReaderItsCopy)
@@ -165,21 +167,6 @@ TEST_F (BadInput, FailingWriteLeavesTheTargetAndNoTemporaryFile)
     EXPECT_TRUE (r.getErrorMessage().isNotEmpty());
     EXPECT_EQ (target.loadFileAsString(), "the old content");
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 1);
-}
-
-TEST_F (BadInput, ReadOnlyFolderFailsWithAMessage)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders; the tmpfs test covers this";
-    const auto target = Write ("r.kntx", "the old content");
-    ASSERT_TRUE (dir.setReadOnly (true, false));
-    CScore score;
-    ASSERT_TRUE (score.InitNew (1, 2, false));
-    score.modified = true;
-    const auto r = score.SaveXml (target.getFullPathName());
-    EXPECT_TRUE (r.failed());
-    EXPECT_TRUE (score.modified);
-    EXPECT_EQ (target.loadFileAsString(), "the old content");
 }
 
 TEST_F (BadInput, ContainerChecksBeforeAndWhileTheTextIsRead)

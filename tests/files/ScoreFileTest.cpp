@@ -1,5 +1,8 @@
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/Tempo.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
@@ -7,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 
 using namespace kantorel;
 
@@ -74,6 +76,7 @@ void FillSample (CScore& score)
     score.tracks[2].trackType = 3;
     score.tracks[2].drumMap[5].pitch = 38;
     score.UpdateBarStates(); // as the editor holds a document: its measure states made
+    score.RelinkLayout();     // and its systems laid out
 }
 } // namespace
 
@@ -100,6 +103,36 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     const auto second = dir.getChildFile ("second.kntx");
     ASSERT_TRUE (back.SaveXml (second.getFullPathName()).wasOk());
     EXPECT_EQ (Inflated (first), Inflated (second));
+}
+
+// Items of a measure at the same clock (a tempo mark beside the beat chart) keep their
+// order through any number of opens and saves.
+TEST_F (FilesTest, OpenSaveOpenSaveIsByteStable)
+{
+    CScore score;
+    FillSample (score);
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    auto* tempo = reinterpret_cast<CBarItem*> (bytes.data());
+    tempo->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (ItemType::kTempo, tempo, kMaxItemSize);
+    tempo->InitItem (0, 0, 0);
+    static_cast<CTempo*> (tempo)->InitTempo (9000, 2, false);
+    ASSERT_NE (score.bars[3].AddItem (*tempo), nullptr);
+    score.UpdateBarStates();
+    std::vector<juce::String> saves;
+    juce::File last = dir.getChildFile ("0.kntx");
+    ASSERT_TRUE (score.SaveXml (last.getFullPathName()).wasOk()) << Files().lastError;
+    saves.push_back (Inflated (last));
+    for (int cycle = 1; cycle <= 2; ++cycle)
+    {
+        CScore back;
+        ASSERT_EQ (back.Open (last), kOpenOk) << Files().lastError;
+        last = dir.getChildFile (juce::String (cycle) + ".kntx");
+        ASSERT_TRUE (back.SaveXml (last.getFullPathName()).wasOk()) << Files().lastError;
+        saves.push_back (Inflated (last));
+    }
+    EXPECT_EQ (saves[0], saves[1]);
+    EXPECT_EQ (saves[1], saves[2]);
 }
 
 TEST_F (FilesTest, CompressedFileHasZlibHeaderDeclarationAndVersions)
@@ -219,6 +252,36 @@ TEST_F (FilesTest, BadInputGivesItsErrorAndLeavesNothingOpen)
         if (c.expected == kOpenDamaged)
             EXPECT_TRUE (Files().lastError.isNotEmpty());
     }
+    // Each was refused by a check, none by an exception leaving a reader.
+    EXPECT_EQ (Files().readerFaults, 0);
+}
+
+// The stored pages and systems are what the document shows after opening: two systems of
+// two measures on one page stay two systems, though four measures would fit one.
+TEST_F (FilesTest, OpenKeepsTheStoredPagesAndSystems)
+{
+    const juce::String text = "<?xml version=\"1.0\"?>\n<Score numTracks=\"1\" numPages=\"2\" numLines=\"3\" numBars=\"5\">"
+                              "<Pages><Page topLine=\"0\" numLines=\"2\"/><Page topLine=\"2\" numLines=\"1\"/></Pages><Systems>"
+                              "<System firstBar=\"0\" numBars=\"2\" numPhysicalBars=\"2\" pageNumber=\"0\" numStaves=\"1\"/>"
+                              "<System firstBar=\"2\" numBars=\"2\" numPhysicalBars=\"2\" pageNumber=\"0\" numStaves=\"1\"/>"
+                              "<System firstBar=\"4\" numBars=\"1\" numPhysicalBars=\"1\" pageNumber=\"1\" numStaves=\"1\"/>"
+                              "</Systems></Score>";
+    CScore score;
+    ASSERT_EQ (score.Open (Write ("layout.kxml", text)), kOpenOk) << Files().lastError;
+    ASSERT_EQ (score.pages.Count(), 2);
+    ASSERT_EQ (score.lines.Count(), 3);
+    EXPECT_EQ (score.pages[0].numLines, 2);
+    EXPECT_EQ (score.pages[1].numLines, 1);
+    const int firstBars[] = { 0, 2, 4 }, numBars[] = { 2, 2, 1 }, pageOf[] = { 0, 0, 1 };
+    for (int l = 0; l < 3; ++l)
+    {
+        SCOPED_TRACE (l);
+        EXPECT_EQ (score.lines[l].firstBar, firstBars[l]);
+        EXPECT_EQ (score.lines[l].numBars, numBars[l]);
+        EXPECT_EQ (score.lines[l].GetPageIndex(), pageOf[l]);
+        EXPECT_GT (score.lines[l].width, 0); // laid out again
+    }
+    EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
 }
 
 TEST_F (FilesTest, MeasuresBeyondTheSystemsGetSystemsOfTheirOwn)
@@ -284,35 +347,138 @@ TEST_F (FilesTest, FailedSaveLeavesTheOldFileAndTheDocumentChanged)
     EXPECT_TRUE (score.modified);
     EXPECT_EQ (target.loadFileAsString(), "the old content");
 
-    // Onto a full disk and into a read-only folder: a small tmpfs where one can be mounted.
-    auto mountPoint = dir.getChildFile ("small");
-    mountPoint.createDirectory();
-    if (mount ("tmpfs", mountPoint.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16k") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here";
-    // Unmounted however the test ends, so the temporary folder can go.
-    struct Unmount
-    {
-        juce::String path;
-        ~Unmount() { umount (path.toRawUTF8()); }
-    } unmount { mountPoint.getFullPathName() };
-    const auto small = mountPoint.getChildFile ("score.kntx");
-    small.replaceWithText ("the old content");
-    {
-        // Fill the disk to the last block.
-        juce::FileOutputStream filler (mountPoint.getChildFile ("filler"));
-        juce::HeapBlock<char> block (1024, true);
-        for (int i = 0; i < 64 && filler.write (block, 1024); ++i)
-            filler.flush();
-    }
-    const auto full = score.SaveXml (small.getFullPathName());
-    EXPECT_TRUE (full.failed());
-    EXPECT_TRUE (score.modified);
-    EXPECT_EQ (small.loadFileAsString(), "the old content");
-    EXPECT_EQ (mountPoint.getNumberOfChildFiles (juce::File::findFiles), 2); // the score and the filler
+}
 
-    ASSERT_EQ (mount ("tmpfs", mountPoint.getFullPathName().toRawUTF8(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
-    EXPECT_TRUE (score.SaveXml (small.getFullPathName()).failed());
-    EXPECT_EQ (small.loadFileAsString(), "the old content");
+namespace
+{
+// The save path's file-system steps with one of them failing: opening the temporary file,
+// a write after some bytes, the flush, or the rename. Real files are made otherwise.
+struct TFailingOutput : CSaveOutput
+{
+    enum Step { kNone, kOpen, kWrite, kFlush, kRename };
+    Step step = kNone;
+    int64_t bytesBeforeFailure = 0; // of a failing write
+    const char* cause = "";
+    int renames = 0;
+
+    // A file stream that refuses the write that would pass the limit (writing what fits).
+    struct Stream : juce::OutputStream
+    {
+        std::unique_ptr<juce::OutputStream> file;
+        int64_t limit = -1, written = 0;
+        void flush() override { file->flush(); }
+        bool setPosition (juce::int64 p) override { return file->setPosition (p); }
+        juce::int64 getPosition() override { return file->getPosition(); }
+        bool write (const void* data, size_t n) override
+        {
+            if (limit >= 0 && written + (int64_t) n > limit)
+            {
+                file->write (data, (size_t) (limit - written));
+                written = limit;
+                return false;
+            }
+            written += (int64_t) n;
+            return file->write (data, n);
+        }
+    };
+
+    std::unique_ptr<juce::OutputStream> OpenTemp (const juce::File& temp, juce::String& why) override
+    {
+        if (step == kOpen)
+        {
+            why = cause;
+            return nullptr;
+        }
+        auto out = std::make_unique<Stream>();
+        out->file = CSaveOutput::OpenTemp (temp, why);
+        if (out->file == nullptr)
+            return nullptr;
+        out->limit = step == kWrite ? bytesBeforeFailure : -1;
+        return out;
+    }
+    juce::String WriteError (juce::OutputStream&) override { return cause; }
+    bool Flush (juce::OutputStream& out, juce::String& why) override
+    {
+        out.flush();
+        if (step != kFlush)
+            return true;
+        why = cause;
+        return false;
+    }
+    bool Rename (const juce::File& temp, const juce::File& target, juce::String& why) override
+    {
+        ++renames;
+        if (step != kRename)
+            return CSaveOutput::Rename (temp, target, why);
+        why = cause;
+        return false;
+    }
+};
+} // namespace
+
+// Every failure point of a save: the old file stays byte for byte, no temporary file is
+// left, the document stays changed, and the message names the step and its cause.
+TEST_F (FilesTest, EveryFailurePointOfASaveKeepsTheOldFile)
+{
+    CScore score;
+    FillSample (score);
+    juce::MemoryOutputStream whole;
+    {
+        const auto probe = dir.getChildFile ("probe.kntx");
+        ASSERT_TRUE (score.SaveXml (probe.getFullPathName()).wasOk());
+        const int64_t size = probe.getSize();
+        ASSERT_GT (size, 100);
+        probe.deleteFile();
+
+        struct Case
+        {
+            const char* name;
+            TFailingOutput::Step step;
+            int64_t bytes;
+            const char* cause;
+            const char* message; // the start of the system's message
+        };
+        const Case cases[] = {
+            { "read-only folder", TFailingOutput::kOpen, 0, "Read-only file system", "The temporary file could not be created in " },
+            { "disk full at once", TFailingOutput::kWrite, 0, "No space left on device", "The file could not be written completely: " },
+            { "disk full after a byte", TFailingOutput::kWrite, 1, "No space left on device", "The file could not be written completely: " },
+            { "disk full half way", TFailingOutput::kWrite, size / 2, "No space left on device", "The file could not be written completely: " },
+            { "disk full at the last byte", TFailingOutput::kWrite, size - 1, "No space left on device", "The file could not be written completely: " },
+            { "flush fails", TFailingOutput::kFlush, 0, "Input/output error", "The file could not be written completely: " },
+            { "rename fails", TFailingOutput::kRename, 0, "Permission denied", "The file could not replace " },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const auto target = Write ("old.kntx", "the old content");
+            score.modified = score.modifiedSinceSave = true;
+            TFailingOutput output;
+            output.step = c.step;
+            output.bytesBeforeFailure = c.bytes;
+            output.cause = c.cause;
+            Files().saveOutput = &output;
+            const auto result = score.SaveXml (target.getFullPathName());
+            Files().saveOutput = nullptr;
+            EXPECT_TRUE (result.failed());
+            EXPECT_TRUE (result.getErrorMessage().startsWith (c.message)) << result.getErrorMessage();
+            EXPECT_TRUE (result.getErrorMessage().endsWith (c.cause)) << result.getErrorMessage();
+            EXPECT_EQ (Files().lastError, result.getErrorMessage());
+            EXPECT_TRUE (score.modified);
+            EXPECT_TRUE (score.modifiedSinceSave);
+            EXPECT_FALSE (Files().saving);
+            EXPECT_EQ (target.loadFileAsString(), "the old content");
+            EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary file stays
+        }
+        // The same steps without a failure replace the file and clear the flags.
+        const auto target = Write ("old.kntx", "the old content");
+        TFailingOutput output;
+        Files().saveOutput = &output;
+        EXPECT_TRUE (score.SaveXml (target.getFullPathName()).wasOk());
+        Files().saveOutput = nullptr;
+        EXPECT_EQ (output.renames, 1);
+        EXPECT_EQ (target.getSize(), size);
+        EXPECT_FALSE (score.modified);
+    }
 }
 
 TEST_F (FilesTest, NewScoreSkeletonCounts)

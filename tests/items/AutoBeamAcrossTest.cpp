@@ -2,7 +2,7 @@
 #include "items/ItemBuffer.h"
 #include "items/Note.h"
 #include "items/NoteTestSupport.h"
-#include "model/CellServices.h"
+#include "support/FakeItemContext.h"
 #include "support/RecordingArtist.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +67,9 @@ std::vector<CNote*> Notes (CItemBuffer& cell)
 
 struct AcrossFixture : ::testing::Test
 {
+    test::TInstalledFakeItemContext ctx;
     void SetUp() override
     {
-        CellServices().Reset();
         BeamContext().Reset();
     }
     void TearDown() override { SetUp(); }
@@ -146,7 +146,7 @@ TEST_F (AcrossFixture, AnUnbeamedNoteBeforeThemCutsTheBeamAtTheBarLine)
 
 TEST_F (AcrossFixture, ABeamBetweenTwoStavesLiesBetweenThemWithStemsBothWays)
 {
-    auto& f = CellServices().frame;
+    auto& f = ctx;
     f.space = 8;
     f.staffDistance = 100;
     CItemBuffer cell;
@@ -177,9 +177,9 @@ TEST_F (AcrossFixture, ABeamBetweenTwoStavesLiesBetweenThemWithStemsBothWays)
     EXPECT_EQ (extra0, beam.Part (1).GetLevel());
 }
 // The notes of a cell as the seam hands them to a drawing beam.
-void ServeNotesOf (CItemBuffer& cell)
+void ServeNotesOf (test::TFakeItemContext& ctx, CItemBuffer& cell)
 {
-    CellServices().notesInSpan = [&cell] (int, int, int, int, CBarItem** out, int capacity)
+    ctx.notesInSpan = [&cell] (int, int, int, int, CBarItem** out, int capacity)
     {
         int n = 0;
         for (auto* it = cell.FirstLive(); it != nullptr && n < capacity; it = cell.NextLive (it))
@@ -212,10 +212,10 @@ TEST_F (AcrossFixture, ASecondLevelOverTheBarLineIsDrawn)
     auto& beam = *Beams (first)[0];
     ASSERT_EQ (beam.GetPartCount(), 2);
     EXPECT_EQ (beam.Part (1).endBar, 1);
-    auto& f = CellServices().frame;
+    auto& f = ctx;
     f.barCount = 2;
     f.space = 8;
-    ServeNotesOf (first);
+    ServeNotesOf (ctx, first);
     EXPECT_EQ (DrawnBeams (beam), 2);
 }
 
@@ -228,8 +228,8 @@ TEST_F (AcrossFixture, ABeamWhoseNotesAreGone)
     for (auto* n : Notes (first))
         n->CBarItem::MarkDeleted();
     // Drawing finds no notes: its segments stand at their own positions.
-    ServeNotesOf (first);
-    CellServices().frame.space = 8;
+    ServeNotesOf (ctx, first);
+    ctx.space = 8;
     EXPECT_EQ (DrawnBeams (*Beams (first)[0]), Beams (first)[0]->GetPartCount());
     // Re-beaming the measure removes it.
     BeginAutoBeam (first, Meter44(), true, 0, 0);

@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/BarNumber.h"
 #include "support/RecordingArtist.h"
@@ -8,13 +8,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct BarNumberTest : Family15Fixture
+struct BarNumberTest : LineAndGraphicFixture
 {
     Record r;
     CBarNumber& item = r.As<CBarNumber>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         ConstructItemByType (CBarNumber::kCode, &r.Bar(), kMaxItemSize);
         item.InitItem (0, 0, 0);
         item.Init();

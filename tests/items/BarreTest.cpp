@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "support/FakeItemContext.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Barre.h"
 #include "model/ScorePos.h"
@@ -9,15 +10,15 @@ using namespace kantorel::test;
 
 namespace
 {
-struct BarreTest : Family15Fixture
+struct BarreTest : LineAndGraphicFixture
 {
+    test::TInstalledFakeItemContext ctx;
     Record r;
     CBarre& item = r.As<CBarre>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
-        CellServices().Reset();
-        CellServices().frame.barCount = 4;
+        LineAndGraphicFixture::SetUp();
+        ctx.barCount = 4;
         NewKind (CBarre::kCode, r);
         TScorePos at;
         at.slot = 100;
@@ -25,8 +26,7 @@ struct BarreTest : Family15Fixture
     }
     void TearDown() override
     {
-        CellServices().Reset();
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
 };
 } // namespace
@@ -90,7 +90,7 @@ TEST_F (BarreTest, ShortBarreGrowsTo80SlotsAndDrawsNoLine)
 
 TEST_F (BarreTest, TextPastTheEndDrawsNoLine)
 {
-    CellServices().frame.barWidth = 200;
+    ctx.barWidth = 200;
     item.SetFret (28);
     item.endSlot = item.slot + 90; // just past 80 slots, but narrower than the text
     RecordingArtist artist;
@@ -103,7 +103,7 @@ TEST_F (BarreTest, HitParts)
 {
     TPoint start, end;
     item.GetAnchorPoints (start, end);
-    const int s = CellServices().frame.space;
+    const int s = ctx.space;
     EXPECT_TRUE (item.HitBounds (start + TPoint (2, -2)));
     EXPECT_EQ (DragState().pendingHitPart, 0);
     EXPECT_FALSE (item.HitBounds (start + TPoint (2, s))); // below the start height

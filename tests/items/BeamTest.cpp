@@ -1,6 +1,6 @@
 #include "items/Beam.h"
 #include "items/ItemScratch.h"
-#include "model/CellServices.h"
+#include "support/FakeItemContext.h"
 #include "items/NoteTestSupport.h"
 #include "support/RecordingArtist.h"
 
@@ -111,13 +111,14 @@ TEST (Beam, CannotBeCopiedOrTransposed)
 
 struct BeamDrawFixture : ::testing::Test
 {
-    void SetUp() override { CellServices().Reset(); }
-    void TearDown() override { CellServices().Reset(); }
+    test::TInstalledFakeItemContext ctx;
+    void SetUp() override {}
+    void TearDown() override {}
 };
 
 TEST_F (BeamDrawFixture, PointHitsHandlesBeforeTheLine)
 {
-    auto& f = CellServices().frame;
+    auto& f = ctx;
     f.barX = 0;
     f.barWidth = 1024;
     f.space = 10;
@@ -128,18 +129,18 @@ TEST_F (BeamDrawFixture, PointHitsHandlesBeforeTheLine)
     EXPECT_EQ (ends.start, TPoint (100, 0));
     EXPECT_EQ (ends.end, TPoint (500, 0));
     EXPECT_TRUE (beam.HitBounds (ends.start));
-    EXPECT_EQ (CellServices().hitPart, 0);
+    EXPECT_EQ (ctx.hit.part, 0);
     EXPECT_TRUE (beam.HitBounds (ends.end));
-    EXPECT_EQ (CellServices().hitPart, 100);
+    EXPECT_EQ (ctx.hit.part, 100);
     EXPECT_TRUE (beam.HitBounds ({300, 5}));
-    EXPECT_EQ (CellServices().hitPart, 1);
+    EXPECT_EQ (ctx.hit.part, 1);
     EXPECT_FALSE (beam.HitBounds ({300, -5}));
     EXPECT_FALSE (beam.HitBounds ({600, 0}));
 }
 
 TEST_F (BeamDrawFixture, EndPastTheLastBarEndsInItsOwnBar)
 {
-    auto& f = CellServices().frame;
+    auto& f = ctx;
     f.barX = 0;
     f.barWidth = 1024;
     f.barIndex = 0;
@@ -152,7 +153,7 @@ TEST_F (BeamDrawFixture, EndPastTheLastBarEndsInItsOwnBar)
 
 TEST_F (BeamDrawFixture, BrokenBeamDrawsTwoPieces)
 {
-    auto& f = CellServices().frame;
+    auto& f = ctx;
     f.space = 10;
     TItemScratch scratch;
     auto& beam = ReadBeam (scratch, R"(<Beam broken="1" noStems="1"><Parts><Part level="1" startSlot="0"

@@ -3,8 +3,9 @@
 #include "files/ChunkReader.h"
 #include "items/SymbolItemOps.h"
 #include "model/DrawContext.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 #include "util/Xml.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@ struct Scratch
 
 struct BeatChartFixture : ::testing::Test
 {
+    test::TInstalledFakeItemContext ctx;
     Scratch s;
-    void SetUp() override { SymbolServices().Reset(); }
+    void SetUp() override {}
     void TearDown() override
     {
-        SymbolServices().Reset();
         BeatChartEdit().Reset();
     }
     CBeatChart& Even (int count, int clockStep)
@@ -57,7 +58,7 @@ TEST_F (BeatChartFixture, EvenPulsesDivideTheBar)
     EXPECT_EQ (three.Pulses()[2].slot, 682);
     EXPECT_EQ (three.Pulses()[2].numSlots, 1024 - 682);
 
-    SymbolServices().defaultSpacing = [] (int meterIndex) { return 150 + meterIndex; };
+    ctx.defaultSpacing = [] (int meterIndex) { return 150 + meterIndex; };
     s.Chart().SetEvenPulses (3, 640, true);
     EXPECT_EQ (s.Chart().Pulses()[0].space, 153);
 }
@@ -142,7 +143,7 @@ TEST_F (BeatChartFixture, FromMeterLaysOutTheBeatList)
     c.SetFromMeter (beats, 4, 1920, false);
     EXPECT_EQ (c.PulseCount(), 2);
 
-    SymbolServices().singlePulseChart = true;
+    ctx.singlePulseChart = true;
     c.SetFromMeter (beats, 1, 1920, false);
     EXPECT_EQ (c.Pulses()[0].slot, 410);
     EXPECT_EQ (c.Pulses()[0].numSlots, 614);
@@ -192,7 +193,7 @@ TEST_F (BeatChartFixture, GuidesAreDrawnOnlyWhenShownOrEdited)
     kBeatChartOps.Draw (c, artist);
     EXPECT_TRUE (artist.topLevelCalls().empty());
 
-    SymbolServices().showBeatCharts = true;
+    ctx.showBeatCharts = true;
     kBeatChartOps.Draw (c, artist);
     const auto lines = artist.calls ("DrawLine");
     ASSERT_EQ (lines.size(), 4u);
@@ -201,9 +202,9 @@ TEST_F (BeatChartFixture, GuidesAreDrawnOnlyWhenShownOrEdited)
     EXPECT_NEAR (lines[2].colour.getFloatAlpha(), 0.25f, 0.01f); // clock 480
 
     artist.clear();
-    SymbolServices().showBeatCharts = false;
-    SymbolServices().beatChartEditing = true;
-    SymbolServices().beatClocks = 0; // no beat length: every pulse counts as a beat
+    ctx.showBeatCharts = false;
+    ctx.beatChartEditing = true;
+    ctx.beatClocks = 0; // no beat length: every pulse counts as a beat
     kBeatChartOps.Draw (c, artist);
     int fills = 0;
     for (const auto& call : artist.topLevelCalls())

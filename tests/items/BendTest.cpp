@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "support/FakeItemContext.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Bend.h"
 #include "items/Note.h"
@@ -10,21 +11,20 @@ using namespace kantorel::test;
 
 namespace
 {
-struct BendTest : Family15Fixture
+struct BendTest : LineAndGraphicFixture
 {
+    test::TInstalledFakeItemContext ctx;
     Record r;
     CBend& item = r.As<CBend>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
-        CellServices().Reset();
-        CellServices().frame.barCount = 4;
+        LineAndGraphicFixture::SetUp();
+        ctx.barCount = 4;
         NewKind (CBend::kCode, r);
     }
     void TearDown() override
     {
-        CellServices().Reset();
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
     void NewBend (int kind, int slot = 100)
     {
@@ -235,10 +235,10 @@ TEST_F (BendTest, DeletingUnlinksTheNotes)
     start.As<CRawNote>().SetLine (CRawNote::kStartBend, true);
     end.As<CRawNote>().SetLine (CRawNote::kEndBend, true);
     end.As<CRawNote>().SetLine (CRawNote::kStartBend, true); // another bend starts here
-    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
-    CellServices().findEndNote = [&] (const CBarItem&) { return TFoundItem{&end.Bar(), 0}; };
+    ctx.findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
+    ctx.findEndNote = [&] (const CBarItem&) { return TFoundItem{&end.Bar(), 0}; };
     NewBend (0);
-    CellServices().frame.barIndex = 2;
+    ctx.barIndex = 2;
     item.endBar = 5;
     item.MarkDeleted();
     EXPECT_TRUE (item.IsDeleted());

@@ -3,8 +3,9 @@
 #include "items/ItemTypes.h"
 #include "items/Pitch.h"
 #include "items/SymbolItemOps.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 #include "util/Xml.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,17 @@ namespace
 {
 struct ClefFixture : ::testing::Test
 {
+    test::TInstalledFakeItemContext ctx;
     void SetUp() override
     {
-        SymbolServices().Reset();
+        // A staff of 24-unit spaces around the origin.
+        ctx.space = 24;
+        ctx.staffTopY = ctx.systemTopY = -48;
+        ctx.staffBottomY = ctx.systemBottomY = 48;
         ClefDrag().Reset();
     }
     void TearDown() override
     {
-        SymbolServices().Reset();
         ClefDrag().Reset();
     }
 };
@@ -70,12 +74,12 @@ TEST_F (ClefFixture, FileValuesAreHeldToTheTableAndClefsHaveNoVoice)
 TEST_F (ClefFixture, DraggingAnAltoClefTwoLinesUpMakesABaritoneClef)
 {
     int told = 0;
-    SymbolServices().clefChanged = [&told] (int, int, int) { ++told; };
+    ctx.clefChanged = [&told] (int, int, int) { ++told; };
     CClef c{};
     c.InitClef (2, 960, 400);
     TDragContext drag;
     kClefOps.BeginDrag (c, drag);
-    drag.dy = -4 * SymbolServices().staffSpace / 2; // four steps up
+    drag.dy = -4 * ctx.space / 2; // four steps up
     kClefOps.Drag (c, drag);
     EXPECT_EQ (c.GetSPos(), 4);
     kClefOps.DropAt (c, drag);
@@ -100,7 +104,8 @@ TEST_F (ClefFixture, DraggingAnAltoClefTwoLinesUpMakesABaritoneClef)
 
 TEST_F (ClefFixture, DrawsItsGlyphEndingAtTheSlot)
 {
-    SymbolServices().barLeftX = 1000;
+    ctx.barLeftX = 1000;
+    ctx.barX = 1000; // slot 0 at the left edge
     CClef c{};
     c.InitClef (2, 0, 100);
     c.hOffset = 50;
@@ -113,15 +118,15 @@ TEST_F (ClefFixture, DrawsItsGlyphEndingAtTheSlot)
     artist.SetMusicFont();
     const int width = artist.GetGlyphWidth ((uint16_t) GetClefGlyph (2));
     EXPECT_EQ ((int) glyphs[0].arg (0), 1000 + 100 + 12 - width);
-    EXPECT_EQ ((int) glyphs[0].arg (1), SymbolServices().StaffPosToY (GetClefGlyphSPos (2)));
+    EXPECT_EQ ((int) glyphs[0].arg (1), ctx.StaffPosToY (GetClefGlyphSPos (2)));
 
     TRect r;
     kClefOps.GetBounds (c, r);
     EXPECT_EQ (r.getX(), 1000 + 100 + 12 - width);
-    EXPECT_EQ (r.getHeight(), 2 * SymbolServices().staffSpace);
+    EXPECT_EQ (r.getHeight(), 2 * ctx.space);
     c.kind = 0;
     kClefOps.GetBounds (c, r);
-    EXPECT_EQ (r.getHeight(), 3 * SymbolServices().staffSpace);
+    EXPECT_EQ (r.getHeight(), 3 * ctx.space);
 }
 
 TEST_F (ClefFixture, DeletionOnlyWithTheClefToolAndItTellsTheCell)
@@ -131,13 +136,13 @@ TEST_F (ClefFixture, DeletionOnlyWithTheClefToolAndItTellsTheCell)
     EXPECT_FALSE (kClefOps.CanDelete (c));
     EXPECT_FALSE (kClefOps.CanCopy (c));
     EXPECT_FALSE (kClefOps.CanTranspose (c));
-    SymbolServices().currentTool = CClef::kClefTool;
+    ctx.currentTool = CClef::kClefTool;
     EXPECT_TRUE (kClefOps.CanDelete (c));
 
     kClefOps.Delete (c);
     EXPECT_FALSE (c.IsDeleted());
     std::pair<int, int> told{-1, -1};
-    SymbolServices().clefChanged = [&told] (int slot, int staff, int) { told = {slot, staff}; };
+    ctx.clefChanged = [&told] (int slot, int staff, int) { told = {slot, staff}; };
     c.slot = 77;
     c.SetStaff (1);
     kClefOps.MarkDeleted (c);
@@ -158,9 +163,9 @@ TEST_F (ClefFixture, OlderFilesStoredTheOffsetBigEndianInTheOldUnit)
 
 TEST_F (ClefFixture, AClefReachesToTheNextClefOrTheLastBar)
 {
-    auto& s = SymbolServices();
+    auto& s = ctx;
     s.barIndex = 2;
-    s.lastBarIndex = 40;
+    s.barCount = 40 + 1;
     CClef c{};
     c.InitClef (1, 0, 0);
     int bar = -1, end = -1;

@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Ending.h"
 #include "support/RecordingArtist.h"
@@ -8,13 +8,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct EndingTest : Family15Fixture
+struct EndingTest : LineAndGraphicFixture
 {
     Record r;
     CEnding& item = r.As<CEnding>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         ConstructItemByType (CEnding::kCode, &r.Bar(), kMaxItemSize);
         item.InitItem (0, 0, 0);
         item.SetDefaults (CEnding::kFinalEnding);

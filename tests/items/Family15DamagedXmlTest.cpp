@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "support/FakeItemContext.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/BarNumber.h"
 #include "items/Barre.h"
@@ -15,12 +16,13 @@
 using namespace kantorel;
 using namespace kantorel::test;
 
-using Family15DamagedXml = Family15Fixture;
+using Family15DamagedXml = LineAndGraphicFixture;
 
 // Every kind read from damaged elements keeps its fixed size, reads back what it writes
 // and draws and hit-tests without touching memory outside its record.
 TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
 {
+    test::TInstalledFakeItemContext ctx;
     const int codes[] = {CBarNumber::kCode,
                          CEnding::kCode,
                          64,
@@ -55,8 +57,7 @@ TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
         "amount",   "startStaff",   "endStaff",     "dashed",       "fret",       "lineType",
         "wavy",     "hasText",      "childOffsets", "lineThickness"};
     Family15Services().barCount = 4;
-    CellServices().Reset();
-    CellServices().frame.barCount = 4;
+    ctx.barCount = 4;
     for (const int code : codes)
     {
         Record fresh;
@@ -95,5 +96,4 @@ TEST_F (Family15DamagedXml, EveryKindSurvivesDamagedAttributes)
         ScopedCurrentArtist current (artist);
         (back.Bar()).Ops().Draw (back.Bar(), artist);
     }
-    CellServices().Reset();
 }

@@ -10,8 +10,8 @@
 #include "items/Symbol.h"
 #include "items/Text.h"
 
-#include "Family16TestSupport.h"
 #include "util/Xml.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -110,7 +110,7 @@ TEST (Family16Handlers, EachCodeDispatchesToItsOwnRecord)
          {Case{12, "PageText", 76}, Case{22, "Symbol", 70}, Case{24, "Lyric", 44}, Case{29, "Text", 76},
           Case{39, "MultiRest", 26}, Case{48, "Jumper", 30}, Case{49, "TextJumper", 86}, Case{51, "HitPoint", 120}})
     {
-        ASSERT_NE (Family16Handler (c.code), nullptr) << c.code;
+        ASSERT_NE (TextAndJumpOps (c.code), nullptr) << c.code;
         EXPECT_EQ (ItemTypeInfo (c.code).fixedSize, c.fixedSize) << c.code;
         TItemScratch s;
         s.Reset();
@@ -120,8 +120,10 @@ TEST (Family16Handlers, EachCodeDispatchesToItsOwnRecord)
         ASSERT_NE (e, nullptr);
         EXPECT_EQ (e->getTagName(), c.name);
     }
-    EXPECT_EQ (Family16Handler (20), nullptr);
-    EXPECT_EQ (&ItemOps (20), &ItemOps (20));
+    // A code of another family has no handler here and dispatches to none of these.
+    EXPECT_EQ (TextAndJumpOps (20), nullptr);
+    for (const int code : { 12, 22, 24, 29, 39, 48, 49, 51 })
+        EXPECT_NE (&ItemOps (20), &ItemOps (code)) << code;
     // Lyrics and texts answer their own sizes through the handler.
     TItemScratch s;
     s.Reset();

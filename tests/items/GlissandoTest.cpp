@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "support/FakeItemContext.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Glissando.h"
 #include "items/RawNote.h"
@@ -9,15 +10,15 @@ using namespace kantorel::test;
 
 namespace
 {
-struct GlissandoTest : Family15Fixture
+struct GlissandoTest : LineAndGraphicFixture
 {
+    test::TInstalledFakeItemContext ctx;
     Record r;
     CGlissando& item = r.As<CGlissando>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
-        CellServices().Reset();
-        CellServices().frame.barCount = 4;
+        LineAndGraphicFixture::SetUp();
+        ctx.barCount = 4;
         NewKind (CGlissando::kCode, r);
         item.SetSlot (100);
         item.endSlot = 600;
@@ -26,8 +27,7 @@ struct GlissandoTest : Family15Fixture
     }
     void TearDown() override
     {
-        CellServices().Reset();
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
 };
 
@@ -51,9 +51,9 @@ TEST_F (GlissandoTest, DeletingClearsTheFlagsAndUnmutesTheNotesBetween)
     MakeNote (end, 4);
     start.As<CRawNote>().Head (0).SetGlissOut (true);
     end.As<CRawNote>().Head (0).SetGlissIn (true);
-    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
-    CellServices().findEndNote = [&] (const CBarItem&) { return TFoundItem{&end.Bar(), 0}; };
-    CellServices().notesInSpan = [&] (int, int, int, int, CBarItem** out, int capacity)
+    ctx.findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
+    ctx.findEndNote = [&] (const CBarItem&) { return TFoundItem{&end.Bar(), 0}; };
+    ctx.notesInSpan = [&] (int, int, int, int, CBarItem** out, int capacity)
     {
         CBarItem* all[] = {&start.Bar(), &middle.Bar(), &end.Bar()};
         const int n = std::min (3, capacity);
@@ -75,8 +75,8 @@ TEST_F (GlissandoTest, WithoutBothNotesTheNotesBetweenKeepTheirMute)
     MakeNote (start, 0);
     MakeNote (middle, 2);
     start.As<CRawNote>().Head (0).SetGlissOut (true);
-    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
-    CellServices().notesInSpan = [&] (int, int, int, int, CBarItem** out, int)
+    ctx.findStartNote = [&] (const CBarItem&) { return TFoundItem{&start.Bar(), 0}; };
+    ctx.notesInSpan = [&] (int, int, int, int, CBarItem** out, int)
     {
         out[0] = &middle.Bar();
         return 1;
@@ -128,7 +128,7 @@ TEST_F (GlissandoTest, ZeroLengthDrawsItsTextAtTheStartPlusOffsets)
     item.txHOffset = 100;
     TPoint p[4];
     ASSERT_EQ (item.GetLineEnds (p), 4);
-    const int space = CellServices().frame.space;
+    const int space = ctx.space;
     EXPECT_EQ (p[3], p[0] + TPoint ((100 * space + 49) / 100, 0));
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);

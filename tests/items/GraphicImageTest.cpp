@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/GraphicImage.h"
 #include "model/ScorePos.h"
@@ -9,13 +9,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct GraphicImageTest : Family15Fixture
+struct GraphicImageTest : LineAndGraphicFixture
 {
     Record r;
     CGraphicImage& item = r.As<CGraphicImage>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         NewKind (CGraphicImage::kCode, r);
         TScorePos at;
         at.clock = 480;

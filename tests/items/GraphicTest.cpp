@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Graphic.h"
 #include "support/RecordingArtist.h"
@@ -6,7 +6,7 @@
 using namespace kantorel;
 using namespace kantorel::test;
 
-using GraphicTest = Family15Fixture;
+using GraphicTest = LineAndGraphicFixture;
 
 TEST_F (GraphicTest, ShapesHaveTheirCodesSizesAndNames)
 {

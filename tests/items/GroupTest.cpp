@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "support/FakeItemContext.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Group.h"
 #include "model/ScorePos.h"
@@ -9,15 +10,15 @@ using namespace kantorel::test;
 
 namespace
 {
-struct GroupTest : Family15Fixture
+struct GroupTest : LineAndGraphicFixture
 {
+    test::TInstalledFakeItemContext ctx;
     Record r;
     CGroup& item = r.As<CGroup>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
-        CellServices().Reset();
-        CellServices().frame.barCount = 4;
+        LineAndGraphicFixture::SetUp();
+        ctx.barCount = 4;
         NewKind (CGroup::kCode, r);
         TScorePos at;
         at.slot = 200;
@@ -26,8 +27,7 @@ struct GroupTest : Family15Fixture
     }
     void TearDown() override
     {
-        CellServices().Reset();
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
 };
 } // namespace
@@ -80,7 +80,7 @@ TEST_F (GroupTest, MiddleOfWideParenthesesIsNoHit)
     item.endSlot = 900;
     TRect r;
     item.GetBounds (r);
-    const int s = CellServices().frame.space;
+    const int s = ctx.space;
     ASSERT_GT (r.getWidth(), 4 * s);
     EXPECT_FALSE (item.HitBounds (r.getCentre()));
     EXPECT_TRUE (item.HitBounds ({r.getX() + 1, r.getY() + 1}));

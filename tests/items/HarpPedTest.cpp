@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/HarpPed.h"
 #include "support/RecordingArtist.h"
@@ -8,13 +8,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct HarpPedTest : Family15Fixture
+struct HarpPedTest : LineAndGraphicFixture
 {
     Record r;
     CHarpPed& item = r.As<CHarpPed>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         NewKind (CHarpPed::kCode, r);
     }
 };

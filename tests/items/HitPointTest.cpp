@@ -1,21 +1,21 @@
 #include "items/HitPoint.h"
 #include "items/GroupName.h"
 
-#include "Family16TestSupport.h"
 #include "util/Xml.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class HitPointItem : public Family16Test
+class HitPointItem : public TextAndJumpFixture
 {
 protected:
     Record<CHitPoint> hit{CHitPoint::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
+        TextAndJumpFixture::SetUp();
         hit->SetText ("Cut to exterior");
         hit->font = {0, 10, 0, 0};
     }

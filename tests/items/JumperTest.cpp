@@ -1,21 +1,21 @@
 #include "items/Jumper.h"
 #include "files/ChunkReader.h"
 
-#include "Family16TestSupport.h"
 #include "util/Xml.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class JumperItem : public Family16Test
+class JumperItem : public TextAndJumpFixture
 {
 protected:
     Record<CTextJumper> jump{CTextJumper::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
+        TextAndJumpFixture::SetUp();
         auto& ctx = Family16Context();
         ctx.barLeftX = 100;
         ctx.barRightX = 600;

@@ -4,8 +4,9 @@
 #include "items/ItemTypes.h"
 #include "items/Pitch.h"
 #include "items/SymbolItemOps.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 #include "util/Xml.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,9 @@ CKeySig MakeKeySig (int prev, int key, int cancel)
 
 struct KeySigFixture : ::testing::Test
 {
-    void SetUp() override { SymbolServices().Reset(); }
-    void TearDown() override { SymbolServices().Reset(); }
+    test::TInstalledFakeItemContext ctx;
+    void SetUp() override {}
+    void TearDown() override {}
 };
 } // namespace
 
@@ -177,7 +179,7 @@ TEST (KeySig, LegacyUpgradeReversesFlagBitsAndConvertsOffsets)
 
 TEST_F (KeySigFixture, DrawingHandsEachStaffPartToTheStaff)
 {
-    auto& s = SymbolServices();
+    auto& s = ctx;
     std::vector<TKeySigDrawCall> calls;
     s.drawKeySignature = [&calls] (const TKeySigDrawCall& c) { calls.push_back (c); };
     s.clefAtSlot = [] (int, int part) { return part == 0 ? 0 : 1; };
@@ -207,12 +209,12 @@ TEST_F (KeySigFixture, DrawingHandsEachStaffPartToTheStaff)
     ASSERT_EQ (calls.size(), 2u);
     EXPECT_FALSE (k.Has (CKeySig::kBeforeBar));
     EXPECT_EQ (calls[0].placement, 2);
-    EXPECT_EQ (calls[0].x, 1000 - (4 + 3) * s.staffSpace);
+    EXPECT_EQ (calls[0].x, 1000 - (4 + 3) * s.space);
     TRect bounds;
     k.numSpaces = 4;
     kKeySigOps.GetBounds (k, bounds);
     EXPECT_EQ (bounds.getX(), calls[0].x);
-    EXPECT_EQ (bounds.getWidth(), 4 * s.staffSpace);
+    EXPECT_EQ (bounds.getWidth(), 4 * s.space);
 
     // Hidden ones and staves that hide key signatures draw nothing.
     calls.clear();
@@ -240,7 +242,7 @@ TEST_F (KeySigFixture, DeletingRemovesTheSignaturesOfThePositionOnEveryStaff)
 
     CKeySig* first = static_cast<CKeySig*> (cell.FirstLive());
     int told = 0;
-    SymbolServices().keySigDeleted = [&] (CKeySig& k)
+    ctx.keySigDeleted = [&] (CKeySig& k)
     {
         ++told;
         DeleteKeySigsAtSlot (cell, k.slot);
@@ -263,7 +265,7 @@ TEST_F (KeySigFixture, DeletingRemovesTheSignaturesOfThePositionOnEveryStaff)
 
 TEST_F (KeySigFixture, SpanReachesTheNextKeySignature)
 {
-    auto& s = SymbolServices();
+    auto& s = ctx;
     s.barIndex = 4;
     CKeySig k = MakeKeySig (0, 2, 0);
     EXPECT_EQ (kKeySigOps.GetBarSpan (k), 0);
@@ -273,7 +275,7 @@ TEST_F (KeySigFixture, SpanReachesTheNextKeySignature)
 
 TEST_F (KeySigFixture, OffsetInPageUnitsAndOpaqueBackground)
 {
-    auto& s = SymbolServices();
+    auto& s = ctx;
     int handed = 0, x = 0;
     s.drawKeySignature = [&] (const TKeySigDrawCall& c)
     {

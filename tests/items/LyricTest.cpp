@@ -1,21 +1,21 @@
 #include "items/Lyric.h"
 #include "items/LyricLine.h"
 
-#include "Family16TestSupport.h"
 #include "util/Xml.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class LyricItem : public Family16Test
+class LyricItem : public TextAndJumpFixture
 {
 protected:
     Record<CLyric> lyric{CLyric::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
+        TextAndJumpFixture::SetUp();
         auto& ctx = Family16Context();
         ctx.contentLeftX = 0;
         ctx.slotAreaRight = 1024;

@@ -1,20 +1,20 @@
 #include "items/MultiRest.h"
 
-#include "Family16TestSupport.h"
 #include "util/Xml.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class MultiRestItem : public Family16Test
+class MultiRestItem : public TextAndJumpFixture
 {
 protected:
     Record<CMultiRest> rest{CMultiRest::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
+        TextAndJumpFixture::SetUp();
         auto& ctx = Family16Context();
         ctx.contentLeftX = 100;
         ctx.slotAreaRight = 1100; // free width 1000

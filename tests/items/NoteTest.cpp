@@ -3,6 +3,8 @@
 #include "items/ItemBuffer.h"
 #include "support/RecordingArtist.h"
 
+#include "support/FakeItemContext.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,8 +57,9 @@ int Count (const std::vector<DrawnGlyph>& glyphs, uint32_t code)
 class NoteDrawing : public ::testing::Test
 {
 protected:
-    void SetUp() override { CellServices().Reset(); }
-    void TearDown() override { CellServices().Reset(); }
+    test::TInstalledFakeItemContext ctx;
+    void SetUp() override {}
+    void TearDown() override {}
 };
 } // namespace
 
@@ -167,13 +170,13 @@ TEST (NoteLayout, HeadGlyphs)
     EXPECT_EQ (CNote::HeadGlyph (17, 2, false, false), 0xE0CC);
     EXPECT_EQ (CNote::AccidentalGlyph (1, false), 0xE262);
     EXPECT_EQ (CNote::AccidentalGlyph (5, false), 0xE264);
-    EXPECT_EQ (CNote::AccidentalGlyph (2, true), 0xF562);
+    EXPECT_EQ (CNote::AccidentalGlyph (2, true), 0xF5E0); // accidentalFlatParens
     EXPECT_EQ (CNote::AccidentalGlyph (0, false), 0);
 }
 
 TEST_F (NoteDrawing, HeadStemFlagsAndLedgerLines)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     struct Case
     {
         int index;
@@ -218,7 +221,7 @@ TEST_F (NoteDrawing, HeadStemFlagsAndLedgerLines)
 
 TEST_F (NoteDrawing, StemReachesTheMiddleLineAndSpansTheChord)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     TItemScratch s;
     auto& n = MakeNote (s, {{-12}}, true);
     n.AfterPaste();
@@ -240,7 +243,7 @@ TEST_F (NoteDrawing, StemReachesTheMiddleLineAndSpansTheChord)
 
 TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     TItemScratch s;
     auto& n = MakeNote (s, {{0, 1}, {4, 2, true}}, true);
     n.SetNumDots (1);
@@ -249,7 +252,7 @@ TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
     n.Draw (artist);
     auto glyphs = artist.glyphs();
     ASSERT_EQ (Count (glyphs, 0xE262), 1);
-    ASSERT_EQ (Count (glyphs, 0xF562), 1) << "courtesy flat";
+    ASSERT_EQ (Count (glyphs, 0xF5E0), 1) << "courtesy flat";
     for (auto& g : glyphs)
     {
         if (g.code == 0xE262)
@@ -270,7 +273,7 @@ TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
 
 TEST_F (NoteDrawing, StaccatoSitsOppositeTheStemUnlessFlipped)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     CItemBuffer buffer;
     TItemScratch s;
     auto& proto = MakeNote (s, {{0}}, false);
@@ -314,17 +317,17 @@ TEST_F (NoteDrawing, StaccatoSitsOppositeTheStemUnlessFlipped)
 
 TEST_F (NoteDrawing, HitTestFindsHeadsAndStemHandle)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     TItemScratch s;
     auto& n = MakeNote (s, {{0}, {4}}, true);
     n.AfterPaste();
     EXPECT_TRUE (n.HitTest ({f.SlotToX (512) + 2, f.StaffPosToY (4)}));
-    EXPECT_EQ (CellServices().hitIndex, 1);
+    EXPECT_EQ (ctx.hit.index, 1);
     EXPECT_FALSE (n.HitTest ({f.SlotToX (512) - 200, f.StaffPosToY (4)}));
     TRect handle;
     n.GetPartBounds (handle, -2);
     EXPECT_TRUE (n.HitTest (handle.getCentre()));
-    EXPECT_EQ (CellServices().hitPart, -2);
+    EXPECT_EQ (ctx.hit.part, -2);
 }
 
 TEST (NoteLayout, CycleDotsStoresTheSoundingLength)

@@ -1,4 +1,4 @@
-#include "Family15TestSupport.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Ottava.h"
 #include "support/RecordingArtist.h"
@@ -8,13 +8,13 @@ using namespace kantorel::test;
 
 namespace
 {
-struct OttavaTest : Family15Fixture
+struct OttavaTest : LineAndGraphicFixture
 {
     Record r;
     COttava& item = r.As<COttava>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
+        LineAndGraphicFixture::SetUp();
         Family15Services().barCount = 8;
         Family15Services().barWidth = 400;
         NewKind (COttava::kCode, r);

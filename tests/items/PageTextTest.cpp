@@ -1,19 +1,19 @@
 #include "items/PageText.h"
 
-#include "Family16TestSupport.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class PageTextItem : public Family16Test
+class PageTextItem : public TextAndJumpFixture
 {
 protected:
     Record<CPageText> text{CPageText::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
+        TextAndJumpFixture::SetUp();
         text->InitDefaults();
         text->SetText ("Page header");
         text->SetFont ({0, 12, 0, 0});

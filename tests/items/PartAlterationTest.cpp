@@ -4,8 +4,9 @@
 #include "items/LineBreak.h"
 #include "items/SymbolItemOps.h"
 #include "items/Tempo.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 #include "util/Xml.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -151,8 +152,9 @@ TEST (PartAlteration, SettingABreakReplacesTheCellsBreakRecords)
 
 TEST (PartAlteration, BoundsSitAtTheMeasuresRightEdge)
 {
-    auto& s = SymbolServices();
-    s.Reset();
+    test::TInstalledFakeItemContext ctx;
+    auto& s = ctx;
+
     s.barRightX = 800;
     s.systemRightX = 1500;
     CItemAltered a{};
@@ -171,5 +173,5 @@ TEST (PartAlteration, BoundsSitAtTheMeasuresRightEdge)
     s.barIndex = 5;
     kLineBreakOps.GetBounds (b, r);
     EXPECT_EQ (r.getRight(), 800);
-    s.Reset();
+
 }

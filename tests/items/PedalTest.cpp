@@ -1,4 +1,5 @@
-#include "Family15TestSupport.h"
+#include "support/FakeItemContext.h"
+#include "LineAndGraphicTestSupport.h"
 
 #include "items/Pedal.h"
 #include "model/ScorePos.h"
@@ -9,21 +10,20 @@ using namespace kantorel::test;
 
 namespace
 {
-struct PedalTest : Family15Fixture
+struct PedalTest : LineAndGraphicFixture
 {
+    test::TInstalledFakeItemContext ctx;
     Record r;
     CPedal& item = r.As<CPedal>();
     void SetUp() override
     {
-        Family15Fixture::SetUp();
-        CellServices().Reset();
-        CellServices().frame.barCount = 4;
+        LineAndGraphicFixture::SetUp();
+        ctx.barCount = 4;
         NewKind (CPedal::kCode, r);
     }
     void TearDown() override
     {
-        CellServices().Reset();
-        Family15Fixture::TearDown();
+        LineAndGraphicFixture::TearDown();
     }
     void NewPedal (int form, int slot = 100)
     {

@@ -3,6 +3,8 @@
 #include "items/Tie.h"
 #include "support/RecordingArtist.h"
 
+#include "support/FakeItemContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -132,6 +134,7 @@ TEST (RawNote, BadHeadListsAreCappedOrDeleted)
 
 TEST (RawNote, StemDirectionRules)
 {
+    test::TInstalledFakeItemContext ctx;
     struct Case
     {
         std::vector<int> heads;
@@ -152,17 +155,15 @@ TEST (RawNote, StemDirectionRules)
         EXPECT_EQ (n.IsStemUp(), c.up) << c.heads[0];
     }
     // The staff setting does not apply while other voices share the cell.
-    CellServices().Reset();
-    CellServices().frame.stemSetting[0] = 1;
-    CellServices().frame.otherVoicesInCell = true;
+    ctx.stemSetting[0] = 1;
+    ctx.otherVoicesInCell = true;
     TItemScratch s;
     auto& n = Chord (s, {4}, 112);
     n.UpdateStemDirection (3);
     EXPECT_FALSE (n.IsStemUp());
-    CellServices().frame.otherVoicesInCell = false;
+    ctx.otherVoicesInCell = false;
     n.UpdateStemDirection (3);
     EXPECT_TRUE (n.IsStemUp());
-    CellServices().Reset();
 }
 
 TEST (RawNote, RemovingHeads)
@@ -187,6 +188,7 @@ TEST (RawNote, RemovingHeads)
 
 TEST (RawNote, AccidentalSpace)
 {
+    test::TInstalledFakeItemContext ctx;
     TItemScratch s;
     auto& n = Chord (s, {0});
     auto& h = n.Head (0);
@@ -199,15 +201,14 @@ TEST (RawNote, AccidentalSpace)
     EXPECT_EQ (n.GetAccidentalSpace (0), 95);
     h.SetCourtesy (true);
     EXPECT_EQ (n.GetAccidentalSpace (0), 245);
-    CellServices().frame.accidentalSpacing = 10;
+    ctx.engraver.accToNote = 10;
     EXPECT_EQ (n.GetAccidentalSpace (0), 255);
-    CellServices().Reset();
 }
 
 TEST (RawNote, DrawsEveryHeadAtItsOwnTime)
 {
-    CellServices().Reset();
-    const auto& f = CellServices().frame;
+    test::TInstalledFakeItemContext ctx;
+    const auto& f = ctx;
     TItemScratch s;
     auto& n = Chord (s, {0, 4}, 112);
     n.clock = 480;
@@ -284,7 +285,7 @@ TEST (RawNote, CountsBeyondTheRecordAreCut)
 
 TEST (RawNote, TieLayoutDirectionAndCurvature)
 {
-    CellServices().Reset();
+    test::TInstalledFakeItemContext ctx;
     TItemScratch s, t;
     auto& n = Chord (s, {1}, 144);
     n.SetStemUp (true);
@@ -295,10 +296,9 @@ TEST (RawNote, TieLayoutDirectionAndCurvature)
     n.SetStemUp (false);
     n.LayoutTie (tie, 0, true);
     EXPECT_EQ (tie.height, 96);
-    CellServices().frame.stemSetting[0] = 1;
+    ctx.stemSetting[0] = 1;
     n.LayoutTie (tie, 0, true);
     EXPECT_EQ (tie.height, -96) << "the voice's stem setting up ties below";
-    CellServices().Reset();
 }
 
 TEST (RawNote, AccidentalsSetThePitchFromPositionClefAndKey)

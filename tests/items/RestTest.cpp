@@ -2,6 +2,8 @@
 #include "NoteTestSupport.h"
 #include "support/RecordingArtist.h"
 
+#include "support/FakeItemContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,7 +34,7 @@ TEST (Rest, ElementRoundTripsWithPositionAndLineFlags)
 
 TEST (Rest, DrawsGlyphOnEvenPositionsWithLedgerLinesAndDots)
 {
-    CellServices().Reset();
+    test::TInstalledFakeItemContext ctx;
     struct Case
     {
         int index, sPos, drawnPos;
@@ -40,7 +42,7 @@ TEST (Rest, DrawsGlyphOnEvenPositionsWithLedgerLinesAndDots)
     };
     const Case cases[] = {{3, 3, 4, false}, {3, -3, -4, false}, {1, 6, 8, true},  {1, 4, 6, true},
                           {1, 2, 4, false}, {3, 8, 8, false},   {2, -7, -8, true}};
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     for (const auto& c : cases)
     {
         TItemScratch s;

@@ -8,6 +8,8 @@
 #include "render/Artist.h"
 #include "support/RecordingArtist.h"
 
+#include "support/FakeItemContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,17 +47,16 @@ struct NoteBytes
 class LineFixture : public ::testing::Test
 {
 protected:
+    test::TInstalledFakeItemContext ctx;
     RecordingArtist artist;
     TItemScratch scratch;
     void SetUp() override
     {
-        CellServices().Reset();
         Render().current = &artist;
     }
     void TearDown() override
     {
         Render().current = &Render().screen;
-        CellServices().Reset();
     }
     CSlur& MakeSlur (int slot, int endSlot, bool above, int endBar = 0)
     {
@@ -155,9 +156,9 @@ TEST_F (LineFixture, SlurDrawsACurveAndHitsItsHandles)
     EXPECT_LT (p[0].x, p[1].x);
     EXPECT_GT (p[1].y, p[0].y) << "a slur below bends downwards";
     EXPECT_TRUE (slur.HitTest (p[0]));
-    EXPECT_EQ (CellServices().hitPart, 0);
+    EXPECT_EQ (ctx.hit.part, 0);
     EXPECT_TRUE (slur.HitTest (p[3]));
-    EXPECT_EQ (CellServices().hitPart, CTieType::kEndHandle);
+    EXPECT_EQ (ctx.hit.part, CTieType::kEndHandle);
 
     slur.startVOffset = 20;
     slur.FlipWith (nullptr, nullptr);
@@ -208,14 +209,14 @@ TEST_F (LineFixture, TupletNumberAndHitTest)
     t.Set (CTuplet::kBreakIt, true);
     TPoint p[5];
     ASSERT_EQ (t.GetShapePoints (p), 5);
-    EXPECT_EQ (p[0].y - p[1].y, CellServices().frame.ToUnits (100)) << "hooks point towards the notes";
+    EXPECT_EQ (p[0].y - p[1].y, ctx.ToUnits (100)) << "hooks point towards the notes";
     EXPECT_EQ (p[4].x, p[1].x + (p[2].x - p[1].x) / 2);
     t.Draw (artist);
     EXPECT_EQ (artist.count ("FillBackgroundRect"), 1) << "a broken bracket clears behind the number";
     EXPECT_TRUE (t.HitTest ({p[4].x, p[4].y - 1}));
-    EXPECT_EQ (CellServices().hitPart, 4);
+    EXPECT_EQ (ctx.hit.part, 4);
     EXPECT_TRUE (t.HitTest ({(p[1].x + p[4].x) / 2, p[1].y}));
-    EXPECT_EQ (CellServices().hitPart, kWholeItem);
+    EXPECT_EQ (ctx.hit.part, kWholeItem);
 }
 
 TEST_F (LineFixture, TupletElementRoundTrips)
@@ -250,7 +251,7 @@ TEST_F (LineFixture, TupletUpdateFromItsNotes)
     EXPECT_TRUE (t.IsAbove());
 
     // With the staff avoided, a tuplet above notes in the staff sits at 7 or higher.
-    CellServices().engraver.tupletAvoidStaff = true;
+    ctx.engraver.tupletAvoidStaff = true;
     const CRawHead* notes[] = {&a.Make (0, false, 100), &b.Make (1, false, 300), &c.Make (2, false, 500)};
     t.UpdateNotes (2, notes, 3);
     EXPECT_GE (t.startSPos, 7);

@@ -5,7 +5,7 @@
 #include "items/ItemBuffer.h"
 #include "items/Note.h"
 #include "items/NoteTestSupport.h"
-#include "model/CellServices.h"
+#include "support/FakeItemContext.h"
 #include "render/Artist.h"
 #include "support/RecordingArtist.h"
 
@@ -61,15 +61,15 @@ TMeter FourFour()
 class StemSide : public ::testing::Test
 {
 protected:
+    test::TInstalledFakeItemContext ctx;
     void SetUp() override
     {
-        CellServices().Reset();
-        auto& f = CellServices().frame;
+        auto& f = ctx;
         f.barX = 0;
         f.barWidth = 1024;
         f.space = 20;
         f.stemThickness = 2.0f;
-        CellServices().notesInSpan = [this] (int, int, int from, int to, CBarItem** out, int capacity)
+        ctx.notesInSpan = [this] (int, int, int from, int to, CBarItem** out, int capacity)
         {
             int n = 0;
             for (auto* it = cell.FirstLive(); it != nullptr && n < capacity; it = cell.NextLive (it))
@@ -78,7 +78,7 @@ protected:
             return n;
         };
     }
-    void TearDown() override { CellServices().Reset(); }
+    void TearDown() override {}
     CItemBuffer cell;
 };
 } // namespace
@@ -101,7 +101,7 @@ TEST_F (StemSide, StemsStandAtTheHeadEdgeOfTheirSide)
         test::RecordingArtist artist;
         n.Draw (artist);
         const int w = artist.GetGlyphWidth (0xE0A4);
-        const double head = CellServices().frame.SlotToX (400);
+        const double head = ctx.SlotToX (400);
         const auto stem = StemPaint (artist, "DrawStem");
         ASSERT_FALSE (stem.isEmpty()) << artist.dump();
         if (up)
@@ -120,7 +120,7 @@ TEST_F (StemSide, StemsStandAtTheHeadEdgeOfTheirSide)
         ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
         test::RecordingArtist artist;
         // The head width the beam measures with.
-        CurrentArtist().SetMusicFont ((int) CellServices().frame.musicSize);
+        CurrentArtist().SetMusicFont ((int) ctx.musicSize);
         const int w = std::max (1, CurrentArtist().GetGlyphWidth (0xE0A4));
         for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
             if (it->type == 16)
@@ -135,7 +135,7 @@ TEST_F (StemSide, StemsStandAtTheHeadEdgeOfTheirSide)
                 stems.push_back ({c.arg (0), c.arg (1), c.arg (2), c.arg (3)});
         }
         ASSERT_EQ (stems.size(), 2u) << artist.dump();
-        const double first = CellServices().frame.SlotToX (0);
+        const double first = ctx.SlotToX (0);
         if (up)
             EXPECT_DOUBLE_EQ (stems[0].getRight(), first + w);
         else
@@ -161,8 +161,8 @@ TEST_F (StemSide, AccidentalsKeepAGapBeforeTheirHead)
         test::RecordingArtist artist;
         n.Draw (artist);
         const uint16_t code = CNote::AccidentalGlyph (accidental, false);
-        const double head = CellServices().frame.SlotToX (500);
-        const int gap = CellServices().frame.ToUnits (CNote::kAccidentalGap);
+        const double head = ctx.SlotToX (500);
+        const int gap = ctx.ToUnits (CNote::kAccidentalGap);
         int found = 0;
         for (const auto& g : artist.glyphs())
             if (g.code == code)

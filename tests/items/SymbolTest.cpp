@@ -1,19 +1,19 @@
 #include "items/Symbol.h"
 
-#include "Family16TestSupport.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class SymbolItem : public Family16Test
+class SymbolItem : public TextAndJumpFixture
 {
 protected:
     Record<CSymbol> symbol{CSymbol::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
+        TextAndJumpFixture::SetUp();
         auto& ctx = Family16Context();
         ctx.contentLeftX = 0;
         ctx.slotAreaRight = 1024;

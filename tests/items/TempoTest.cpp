@@ -4,8 +4,9 @@
 #include "items/ItemTypes.h"
 #include "items/SymbolItemOps.h"
 #include "model/DrawContext.h"
-#include "model/SymbolServices.h"
+#include "items/ItemContext.h"
 #include "util/Xml.h"
+#include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,15 @@ namespace
 {
 struct TempoFixture : ::testing::Test
 {
+    test::TInstalledFakeItemContext ctx;
     test::RecordingArtist artist;
     std::unique_ptr<test::ScopedCurrentArtist> current;
     void SetUp() override
     {
-        SymbolServices().Reset();
+        // A staff of 24-unit spaces around the origin.
+        ctx.space = 24;
+        ctx.staffTopY = ctx.systemTopY = -48;
+        ctx.staffBottomY = ctx.systemBottomY = 48;
         DrawContext().Reset();
         DragState().Reset();
         current = std::make_unique<test::ScopedCurrentArtist> (artist);
@@ -27,7 +32,6 @@ struct TempoFixture : ::testing::Test
     void TearDown() override
     {
         current.reset();
-        SymbolServices().Reset();
         DrawContext().Reset();
         DragState().Reset();
     }
@@ -200,7 +204,7 @@ TEST_F (TempoFixture, TextComesFirstAndAnEmptyTextSwitchesItOff)
     const int textWidth = artist.GetTextWidth ("Allegro");
     artist.SetMusicFont (m.musicFontSize);
     const float e = artist.GetGlyphWidthF (0xE0A4) / 8.0f;
-    EXPECT_EQ ((int) note.arg (0), (int) (textCall->arg (0) + textWidth + e) + SymbolServices().SpaceOffset (50));
+    EXPECT_EQ ((int) note.arg (0), (int) (textCall->arg (0) + textWidth + e) + ctx.ToUnits (50));
 }
 
 TEST_F (TempoFixture, InvisibleMarksShowTheirFigureOnlyAmongHiddenItems)
@@ -248,7 +252,7 @@ TEST_F (TempoFixture, SwingFigureAndParentheses)
 
 TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
 {
-    SymbolServices().barLeftX = 0;
+    ctx.barLeftX = 0;
     CTempo m = Mark (12000);
     m.SetMetroText ("Lento");
     m.SetFlag (CTempo::kShowText, true);
@@ -334,9 +338,9 @@ TEST (Tempo, FontsOfFilesBeforeVersion1280ShrinkToSevenTenths)
 
 TEST_F (TempoFixture, AMarkDraggedPastItsBarGoesOnOnlyWithinTheSystem)
 {
-    auto& s = SymbolServices();
+    auto& s = ctx;
     s.barIndex = 3;
-    s.lastBarIndex = 10;
+    s.barCount = 10 + 1;
     CTempo m = Mark (12000);
     struct Case
     {
@@ -353,7 +357,7 @@ TEST_F (TempoFixture, AMarkDraggedPastItsBarGoesOnOnlyWithinTheSystem)
     {
         s.barEndsSystem = c.endsSystem;
         s.nextBarStartsMultiRest = c.multiRest;
-        s.lastBarIndex = c.lastBar;
+        s.barCount = c.lastBar + 1;
         EXPECT_EQ (m.MovesIntoNextBar (c.slot), c.moves) << c.slot;
     }
 }

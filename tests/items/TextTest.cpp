@@ -2,21 +2,21 @@
 #include "items/PageText.h"
 #include "items/Utf8Field.h"
 
-#include "Family16TestSupport.h"
 #include "util/Xml.h"
+#include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
 
 namespace
 {
-class TextItem : public Family16Test
+class TextItem : public TextAndJumpFixture
 {
 protected:
     Record<CText> text{CText::kCode};
     void SetUp() override
     {
-        Family16Test::SetUp();
+        TextAndJumpFixture::SetUp();
         text->InitDefaults();
         text->SetFont ({0, 12, 0, 0});
     }

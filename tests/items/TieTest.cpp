@@ -5,6 +5,8 @@
 #include "render/Artist.h"
 #include "support/RecordingArtist.h"
 
+#include "support/FakeItemContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,19 +19,18 @@ namespace
 class TieFixture : public ::testing::Test
 {
 protected:
+    test::TInstalledFakeItemContext ctx;
     RecordingArtist artist;
     TItemScratch scratch;
 
     void SetUp() override
     {
-        CellServices().Reset();
         Render().current = &artist;
     }
     void TearDown() override
     {
         Render().current = &Render().screen;
         Render().printing = false;
-        CellServices().Reset();
     }
 
     CTie& MakeTie (int slot, int endSlot, bool above, int endBar = 0)
@@ -97,7 +98,7 @@ TEST_F (TieFixture, ShortTiesWidenToFourUnits)
 
 TEST_F (TieFixture, ArcHeightAndDirection)
 {
-    const auto& f = CellServices().frame;
+    const auto& f = ctx;
     auto& above = MakeTie (100, 400, true);
     TPoint s, e;
     above.GetAnchorPoints (s, e);
@@ -125,7 +126,7 @@ TEST_F (TieFixture, ArcHeightAndDirection)
     shortTie.GetShapePoints (q);
     const int shortRise = q[0].y - q[1].y;
     auto& longTie = MakeTie (0, 200, true, 1);
-    CellServices().frame.barCount = 4;
+    ctx.barCount = 4;
     longTie.GetShapePoints (q);
     EXPECT_GT (q[0].y - q[1].y, shortRise);
 }
@@ -154,13 +155,13 @@ TEST_F (TieFixture, DraggingTheMiddleHandleTurnsTheTie)
 
 TEST_F (TieFixture, EndBeyondTheScoreIsPulledBack)
 {
-    const auto& f = CellServices().frame;
-    CellServices().frame.barIndex = 2;
-    CellServices().frame.barCount = 3;
+    const auto& f = ctx;
+    ctx.barIndex = 2;
+    ctx.barCount = 3;
     auto& tie = MakeTie (100, 50, true, 1);
     TPoint s, e;
     tie.GetAnchorPoints (s, e);
-    EXPECT_EQ (e.x, f.SpanEndX (0, 1023, -CellServices().engraver.tieXOffset));
+    EXPECT_EQ (e.x, f.GetSpanEndX (0, 1023, -ctx.engraver.tieXOffset));
     tie.Draw (artist);
     EXPECT_EQ (tie.endBar, 0);
     EXPECT_EQ (tie.endSlot, 1023);
@@ -193,7 +194,7 @@ TEST_F (TieFixture, HitTestFindsTheHandles)
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_TRUE (tie.HitTest ({p[i].x + 1, p[i].y - 1}));
-        EXPECT_EQ (CellServices().hitPart, i);
+        EXPECT_EQ (ctx.hit.part, i);
     }
     EXPECT_FALSE (tie.HitTest ({p[0].x, p[0].y + 50}));
 }
@@ -265,8 +266,8 @@ TEST_F (TieFixture, DeleteClearsTheHeadFlags)
     }
     start.Head (0).SetTieOut (true);
     end.Head (0).SetTieIn (true);
-    CellServices().findStartNote = [&] (const CBarItem&) { return TFoundItem{&start, 0}; };
-    CellServices().findEndNote = [&] (const CBarItem&) { return TFoundItem{&end, 0}; };
+    ctx.findStartNote = [&] (const CBarItem&) { return TFoundItem{&start, 0}; };
+    ctx.findEndNote = [&] (const CBarItem&) { return TFoundItem{&end, 0}; };
     auto& tie = MakeTie (0, 500, true);
     tie.Delete();
     EXPECT_TRUE (tie.IsDeleted());
@@ -274,8 +275,8 @@ TEST_F (TieFixture, DeleteClearsTheHeadFlags)
     EXPECT_FALSE (end.Head (0).TieIn());
 
     // Without its notes a tie is still deleted.
-    CellServices().findStartNote = nullptr;
-    CellServices().findEndNote = nullptr;
+    ctx.findStartNote = nullptr;
+    ctx.findEndNote = nullptr;
     auto& lonely = MakeTie (0, 500, true);
     lonely.Delete();
     EXPECT_TRUE (lonely.IsDeleted());

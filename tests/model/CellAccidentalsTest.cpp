@@ -9,7 +9,8 @@
 #include "model/Bar.h"
 #include "model/Line.h"
 #include "model/Staff.h"
-#include "model/SymbolServices.h"
+#include "model/CellItemContext.h"
+#include "support/FakeItemContext.h"
 #include "support/RecordingArtist.h"
 
 #include <string>
@@ -341,6 +342,7 @@ TEST_F (CellAccidentals, AClefChangeReachesTheStartOfTheNextSystems)
 TEST_F (CellAccidentals, MovingOrDeletingAClefMovesTheHeadsItCovers)
 {
     Cell().SetDrawContext();
+    const TCellItemScope items (Cell());
     AddNote ({ 60, 480 });  // slot 256
     AddNote ({ 60, 1440 }); // slot 768
     auto* clef = AddClef (kBass, 0, 100);
@@ -380,15 +382,19 @@ TEST_F (CellAccidentals, AKeySignatureDrawsWithTheClefInEffectAtIt)
     AddClef (kBass, 0, 0);
     auto* sig = AddKey (8, 0, 960);
     sig->clef = kTreble; // what a file said
-    Cell().SetDrawContext();
+    const CCellItemContext cell (Cell());
+    test::TInstalledFakeItemContext ctx;
     std::vector<int> clefs;
-    SymbolServices().drawKeySignature = [&clefs] (const TKeySigDrawCall& call) { clefs.push_back (call.clef); };
+    ctx.drawKeySignature = [&clefs] (const TKeySigDrawCall& call) { clefs.push_back (call.clef); };
+    ctx.clefAtSlot = [&cell] (int slot, int part) { return cell.ClefAtSlot (slot, part); };
     test::RecordingArtist artist;
     ItemOps (CKeySig::kType).Draw (*sig, artist);
-    SymbolServices().Reset();
     ASSERT_FALSE (clefs.empty());
     EXPECT_EQ (clefs[0], kBass);
     // Without a cell the signature's own clef is drawn.
-    DrawContext().Reset();
-    EXPECT_EQ (ClefInEffectAt (0, 0), -1);
+    ctx.clefAtSlot = nullptr;
+    clefs.clear();
+    ItemOps (CKeySig::kType).Draw (*sig, artist);
+    ASSERT_FALSE (clefs.empty());
+    EXPECT_EQ (clefs[0], kTreble);
 }

@@ -6,13 +6,12 @@
 #include "items/KeySig.h"
 #include "items/MultiRest.h"
 #include "items/Note.h"
-#include "model/CellServices.h"
+#include "support/FakeItemContext.h"
 #include "model/Family14Services.h"
 #include "model/Family15Services.h"
 #include "model/Family16Services.h"
 #include "model/Line.h"
 #include "model/Staff.h"
-#include "model/SymbolServices.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "util/Xml.h"
@@ -69,11 +68,9 @@ protected:
     {
         ScoreDrawing().Reset();
         Render().dimmed = false;
-        CellServices().Reset();
         Family14Services().Reset();
         Family15Services().Reset();
         Family16Context().Reset();
-        SymbolServices().Reset();
     }
 
     CTrkBar& Cell (int track, int bar) { return *score.GetTrkBar (track, bar); }
@@ -615,4 +612,69 @@ TEST (CellContext, ACellsContextNamesItsPageAndMeasure)
     first->SetDrawContext();
     EXPECT_EQ (kantorel::DrawContext().pageIndex, 0);
     EXPECT_EQ (kantorel::DrawContext().barIndex, 0);
+}
+
+// A tie or slur into the next measure ends at that measure's note; when the measure opens
+// the next system, the end lies as far right of this system's edge as the note lies
+// right of its own system's first measure.
+TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
+{
+    CScore broken; // one measure per system
+    broken.BuildEmpty (2, 4, 1, 4);
+    broken.current = score.current;
+    for (const bool acrossBreak : {false, true})
+    {
+        CScore& sc = acrossBreak ? broken : score;
+        DrawContext().score = &sc;
+        Model().shownScore = &sc;
+        if (acrossBreak)
+        {
+            for (int b = 0; b < sc.bars.Count(); ++b)
+                sc.bars[b].CalcSpacing (true);
+            for (auto& line : sc.lines)
+            {
+                // Each system ends with its measure.
+                const auto& last = sc.bars[line.firstBar + line.numBars - 1];
+                line.width = last.xPos + last.width - line.xPos;
+                for (int s = 0; s < line.numStaves; ++s)
+                    line.GetStaff (s)->SetFlagA (CStaff::kDrawnBit, true);
+            }
+        }
+        ASSERT_EQ (sc.bars[0].line != sc.bars[1].line, acrossBreak);
+        for (int b = 0; b < 2; ++b)
+            sc.GetTrkBar (0, b)->Items().ForEachLive ([] (CBarItem& i) { i.MarkDeleted(); });
+        auto& from = *sc.GetTrkBar (0, 0);
+        auto& to = *sc.GetTrkBar (0, 1);
+        Add (from, Note (1440, 900, 3, 1, 0, 0, "tieOut=\"1\" slurOut=\"1\""));
+        Add (to, Note (1440, 900, 3, 1, 0, 0, "tieIn=\"1\" slurIn=\"1\""));
+        Add (from, "<Tie clock=\"1440\" slot=\"900\" startSPos=\"1\" endSPos=\"1\" endBar=\"1\" endSlot=\"900\""
+                   " height=\"100\"/>");
+        Add (from, "<Slur clock=\"1440\" slot=\"900\" startSPos=\"4\" endSPos=\"4\" endBar=\"1\" endSlot=\"900\""
+                   " height=\"150\"/>");
+        to.Draw (artist);
+        const auto heads = Glyphs (0xE0A4);
+        ASSERT_EQ (heads.size(), 1u) << artist.dump();
+        double headX = heads[0].x;
+        if (acrossBreak)
+            headX += GetSystemRightEdge (sc, *sc.bars[0].line) - GetBarLeftX (sc.bars[1]);
+        artist.clear();
+        from.Draw (artist);
+        const int space = from.GetStaff()->GetSpaceSize (0);
+        // The tie's end point, and the slur's (drawn as a curve of its own).
+        std::vector<double> ends;
+        for (const auto& c : artist.topLevelCalls())
+            if (c.op == "DrawTie")
+                ends.push_back (c.arg (4));
+            else if (c.op == "DrawCurve")
+                ends.push_back (c.arg (6));
+        ASSERT_EQ (ends.size(), 2u) << artist.dump();
+        for (const double endX : ends)
+        {
+            EXPECT_GT (endX, GetBarRightX (sc.bars[0])) << acrossBreak;
+            EXPECT_NEAR (endX, headX, space) << acrossBreak;
+        }
+        artist.clear();
+    }
+    DrawContext().score = &score;
+    Model().shownScore = &score;
 }

@@ -2,8 +2,7 @@
 
 #include "items/RawNote.h"
 #include "items/TieType.h"
-#include "model/CellServices.h"
-#include "model/SymbolServices.h"
+#include "model/CellItemContext.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -179,7 +178,7 @@ TEST_F (Cells, AlterIdsAreTheSmallestFreeOnes)
     EXPECT_EQ (full->GetAlterId(), 0);
 }
 
-TEST_F (Cells, TheItemSeamsSearchTheDrawingContextsCell)
+TEST_F (Cells, TheItemContextSearchesItsCell)
 {
     Add (144, 0, 100, 0, 1, 0);
     Add (144, 480, 300, 0, 1, 0);
@@ -188,28 +187,26 @@ TEST_F (Cells, TheItemSeamsSearchTheDrawingContextsCell)
     slur->SetEndPos (1, 40);
     slur = static_cast<CTieType*> (Cell (0).FindItemAt ({ 0, 1 }, 0, 27, -1));
     ASSERT_NE (slur, nullptr);
-    Cell (0).SetDrawContext();
-    auto start = CellServices().findStartNote (*slur);
+    const CCellItemContext context (Cell (0));
+    auto start = context.FindStartNote (*slur);
     ASSERT_NE (start.item, nullptr);
     EXPECT_EQ (start.item->slot, 100);
     EXPECT_EQ (start.barOffset, 0);
-    auto end = CellServices().findEndNote (*slur);
+    auto end = context.FindEndNote (*slur);
     ASSERT_NE (end.item, nullptr);
     EXPECT_EQ (end.item->slot, 40);
     EXPECT_EQ (end.barOffset, 1);
-    EXPECT_EQ (CellSearch().foundCell, &Cell (1));
     CBarItem* span[4] {};
-    EXPECT_EQ (CellServices().notesInSpan (0, 1, 100, 300, span, 4), 2);
-    EXPECT_EQ (CellServices().notesInSpan (0, 1, 100, 300, span, 1), 1);
-    EXPECT_EQ (SymbolServices().nextOfSameTypeBar (*Cell (0).FindItemAt ({ 0, 1 }, 0, 144, -1)), 1);
-    EXPECT_EQ (SymbolServices().nextOfSameTypeBar (*slur), -1);
+    EXPECT_EQ (context.NotesInSpan (0, 1, 100, 300, span, 4), 2);
+    EXPECT_EQ (context.NotesInSpan (0, 1, 100, 300, span, 1), 1);
+    EXPECT_EQ (context.NextOfSameTypeBar (*Cell (0).FindItemAt ({ 0, 1 }, 0, 144, -1)), 1);
+    EXPECT_EQ (context.NextOfSameTypeBar (*slur), -1);
 
     // A slur whose end lies past the last measure is followed to the last cell.
     Add (144, 0, 40, 0, 1, 2);
-    Cell (0).SetDrawContext();
     slur = static_cast<CTieType*> (Cell (0).FindItemAt ({ 0, 1 }, 0, 27, -1));
     slur->SetEndPos (9, 40);
-    EXPECT_EQ (CellServices().findEndNote (*slur).barOffset, 2);
+    EXPECT_EQ (context.FindEndNote (*slur).barOffset, 2);
 }
 
 TEST_F (Cells, WalksStopAtADamagedRecord)

@@ -12,7 +12,7 @@
 #include "items/Tempo.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
-#include "model/CellServices.h"
+#include "support/FakeItemContext.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
@@ -209,7 +209,6 @@ protected:
     {
         ModelTest::SetUp();
         DrawContext().Reset();
-        CellServices().Reset();
         PageDrawState().Reset();
         ScoreDrawing().Reset();
         Render().printing = false;

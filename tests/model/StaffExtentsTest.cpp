@@ -1,3 +1,5 @@
+#include "model/CellItemContext.h"
+#include "support/FakeItemContext.h"
 #include "ModelTestSupport.h"
 
 #include "items/Rest.h"
@@ -39,7 +41,8 @@ protected:
     }
     TRect BoundsOf (CLine& line, int track, int bar, const CBarItem& item)
     {
-        line.SetItemFrames (track, bar);
+        TCellItemScope items;
+        line.SetItemFrames (track, bar, items.context);
         TRect r;
         item.Ops().GetBounds (item, r);
         return r;

@@ -3,6 +3,7 @@
 #include "edit/ScoreTask.h"
 #include "util/Xml.h"
 
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -144,6 +145,123 @@ TEST_F (Undo, StructureChangesAreUndoneAndCellsNotSavedStayLive)
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     score.GetTrkBar (0, 0)->Items().FirstLive()->SetColour (0);
     EXPECT_EQ (DocumentXml (score), after);
+}
+
+// Cells and measures saved whole before the structure is saved take their places in the
+// saved structure, so the state from before the edit comes back in either order.
+TEST_F (Undo, SavesBeforeAndAfterTheStructureGiveBackTheDocument)
+{
+    for (const bool structureFirst : { false, true })
+    {
+        SCOPED_TRACE (structureFirst ? "structure first" : "cells first");
+        const auto before = DocumentXml (score);
+        score.DoTask (Task ("Edit and add",
+                            [structureFirst] (CTestTask& t)
+                            {
+                                if (structureFirst)
+                                    ASSERT_TRUE (t.SaveAll());
+                                EditCellAndBar (t);
+                                if (! structureFirst)
+                                    ASSERT_TRUE (t.SaveAll());
+                                auto& doc = t.Doc();
+                                doc.AppendBar();
+                                doc.lines[doc.lines.Count() - 1].numBars += 1;
+                                doc.Renumber();
+                            }));
+        const auto after = DocumentXml (score);
+        ASSERT_NE (before, after);
+        UndoTask();
+        EXPECT_EQ (DocumentXml (score), before);
+        RedoTask();
+        EXPECT_EQ (DocumentXml (score), after);
+        UndoTask();
+        EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
+        score.ClearUndoList();
+    }
+}
+
+// A task that changes one cell holds that cell and its measure, whatever the size of the
+// score.
+TEST_F (Undo, AOneCellTaskHoldsWhatItSavedNotTheScore)
+{
+    std::vector<int64_t> held;
+    for (const int measures : { 6, 600 })
+    {
+        CScore doc;
+        doc.BuildEmpty (8, measures, 2, 2);
+        doc.MakeCurrent();
+        auto task = std::make_unique<CTestTask> (
+            [] (CTestTask& t)
+            {
+                ASSERT_TRUE (t.SaveTrackBar (3, 4));
+                t.Doc().GetTrkBar (3, 4)->AddItem (*TItem (20, 0).Bar());
+            });
+        task->Begin (&doc, "Note");
+        doc.DoTask (std::move (task));
+        ASSERT_EQ (doc.GetUndoCount(), 1);
+        held.push_back (doc.GetUndoBytes());
+        doc.Undo();
+        EXPECT_EQ (doc.GetTrkBar (3, 4)->CountItems(), 0);
+        doc.Redo();
+        EXPECT_EQ (doc.GetTrkBar (3, 4)->CountItems(), 1);
+        doc.ClearUndoList();
+    }
+    EXPECT_EQ (held[0], held[1]);
+    EXPECT_LT (held[1], 64 * 1024);
+}
+
+// Past the memory budget the oldest entries go 99 at a time, as the count rule drops them.
+TEST_F (Undo, TheMemoryBudgetDropsTheOldest)
+{
+    int deleted = 0;
+    const auto push = [this, &deleted] (int i)
+    { score.DoTask (Task (juce::String (i), [] (CTestTask& t) { t.SaveTrackBar (0, 0); }, &deleted)); };
+    push (0);
+    const int64_t each = score.GetUndoBytes();
+    ASSERT_GT (each, 0);
+    score.undoBudget = each * 150 + each / 2;
+    for (int i = 1; i < 200; ++i)
+        push (i);
+    EXPECT_EQ (deleted, 99);
+    EXPECT_EQ (score.GetUndoCount(), 101);
+    EXPECT_EQ (score.GetUndoIndex(), 101);
+    EXPECT_EQ (score.GetTaskAt (0)->GetName(), "99");
+    EXPECT_LE (score.GetUndoBytes(), score.undoBudget);
+    // One entry larger than the budget stays: it is the one the user can undo.
+    score.undoBudget = 1;
+    push (200);
+    EXPECT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (score.GetUndoText(), "Undo 200");
+}
+
+TEST_F (Undo, PageItemsAndHitPointsComeBack)
+{
+    score.pageItems.InsertAt (0, *TItem (20, 5).Bar());
+    CHitPoint hit {};
+    std::memcpy (static_cast<void*> (&hit), TItem (CHitPoint::kCode, 0).Bar(), sizeof hit);
+    hit.SetText ("Door");
+    score.hitPointList.push_back (hit);
+    score.DoTask (Task ("Page items",
+                        [] (CTestTask& t)
+                        {
+                            ASSERT_TRUE (t.SavePageItems());
+                            ASSERT_TRUE (t.SaveHitPoints());
+                            auto& doc = t.Doc();
+                            doc.pageItems.InsertAt (1, *TItem (19, 7).Bar());
+                            doc.pageItems.FirstLive()->SetColour (3);
+                            doc.hitPointList.clear();
+                        }));
+    ASSERT_EQ (score.pageItems.Count(), 2);
+    UndoTask();
+    ASSERT_EQ (score.pageItems.Count(), 1);
+    EXPECT_EQ (Codes (score.pageItems), std::vector<int> { 20 });
+    EXPECT_EQ (score.pageItems.FirstLive()->colour, 0);
+    ASSERT_EQ (score.hitPointList.size(), 1u);
+    EXPECT_EQ (score.hitPointList[0].GetText(), "Door");
+    RedoTask();
+    EXPECT_EQ (score.pageItems.Count(), 2);
+    EXPECT_EQ (Codes (score.pageItems), (std::vector<int> { 20, 19 }));
+    EXPECT_TRUE (score.hitPointList.empty());
 }
 
 TEST_F (Undo, PointersIntoTheModelDoNotOutliveAnExchange)

@@ -1,4 +1,4 @@
-#include "items/Family14Ops.h"
+#include "items/ChordAndDynamicOps.h"
 
 #include "items/Chord.h"
 #include "items/Dynamic.h"
@@ -20,12 +20,12 @@ constexpr TItemOps<CExpression> kExpressionOps;
 constexpr TItemOps<CGuitarFrame> kGuitarFrameOps;
 } // namespace
 
-bool IsFamily14Code (int code)
+bool IsChordOrDynamicCode (int code)
 {
     return code == 14 || code == 17 || code == 19 || code == 20 || code == 37 || code == 40;
 }
 
-const CItemOps* Family14Handler (int code)
+const CItemOps* ChordAndDynamicOps (int code)
 {
     switch (code)
     {

@@ -3,7 +3,7 @@
 // hit-point tests: records built in scratch storage, XML round trips through the text of
 // an element, and a clean drawing context.
 
-#include "items/Family16Handlers.h"
+#include "items/TextAndJumpOps.h"
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "model/DrawContext.h"
@@ -68,7 +68,7 @@ struct RoundTrip
 };
 
 // Resets the process-wide state these items read before each test.
-class Family16Test : public ::testing::Test
+class TextAndJumpFixture : public ::testing::Test
 {
 protected:
     void SetUp() override { ResetAll(); }

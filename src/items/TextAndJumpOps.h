@@ -8,6 +8,6 @@ namespace kantorel
 {
 // The handler of one of this family's codes (12, 13, 22, 24, 29, 39, 48, 49, 51); null
 // for other codes.
-const CItemOps* Family16Handler (int code);
+const CItemOps* TextAndJumpOps (int code);
 
 } // namespace kantorel

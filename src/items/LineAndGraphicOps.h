@@ -9,6 +9,6 @@
 namespace kantorel
 {
 // The handler of one of this family's codes; null for any other code.
-const CItemOps* Family15ItemOps (int code);
+const CItemOps* LineAndGraphicOps (int code);
 
 } // namespace kantorel

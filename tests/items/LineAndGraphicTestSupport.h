@@ -4,7 +4,7 @@
 // process-wide state the items read.
 
 #include "edit/DragTask.h"
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "model/DrawContext.h"
 #include "model/Family15Services.h"
@@ -24,7 +24,7 @@ struct Record
     CBarItem& Bar() { return As<CBarItem>(); }
 };
 
-struct Family15Fixture : ::testing::Test
+struct LineAndGraphicFixture : ::testing::Test
 {
     void SetUp() override
     {

@@ -1,4 +1,4 @@
-#include "items/Family16Handlers.h"
+#include "items/TextAndJumpOps.h"
 
 #include "items/HitPoint.h"
 #include "items/Jumper.h"
@@ -22,7 +22,7 @@ constexpr TItemOps<CTextJumper> kTextJumperOps;
 constexpr TItemOps<CHitPoint> kHitPointOps;
 } // namespace
 
-const CItemOps* Family16Handler (int code)
+const CItemOps* TextAndJumpOps (int code)
 {
     switch (code)
     {

@@ -1,4 +1,4 @@
-#include "items/Family15Handlers.h"
+#include "items/LineAndGraphicOps.h"
 
 #include "items/BarNumber.h"
 #include "items/Barre.h"
@@ -35,7 +35,7 @@ constexpr TItemOps<COttava> kOttavaOps;
 constexpr TItemOps<CPedal> kPedalOps;
 } // namespace
 
-const CItemOps* Family15ItemOps (int code)
+const CItemOps* LineAndGraphicOps (int code)
 {
     switch (code)
     {

@@ -7,8 +7,8 @@
 namespace kantorel
 {
 // The handler of a code of this family (14, 17, 19, 20, 37, 40); null for other codes.
-const CItemOps* Family14Handler (int code);
+const CItemOps* ChordAndDynamicOps (int code);
 
 // True for the codes this family handles.
-bool IsFamily14Code (int code);
+bool IsChordOrDynamicCode (int code);
 } // namespace kantorel

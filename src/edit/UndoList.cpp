@@ -3,6 +3,8 @@
 #include "edit/ScoreTask.h"
 #include "model/Score.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 namespace
@@ -15,6 +17,13 @@ CScore& FullScoreOf (CScore& score)
 const CScore& FullScoreOf (const CScore& score)
 {
     return score.fullScore != nullptr ? *score.fullScore : score;
+}
+
+// Every entry of a document's list is a task: the list only ever holds what AddTask
+// pushed.
+CScoreTask& TaskOf (const std::unique_ptr<CUndoEntry>& entry)
+{
+    return static_cast<CScoreTask&> (*entry);
 }
 } // namespace
 
@@ -59,6 +68,23 @@ void CScore::AddTask (std::unique_ptr<CScoreTask> task)
     undoList.push_back (std::move (task));
     undoIndex = (int) undoList.size();
     modified = modifiedSinceSave = true;
+    // The memory rule drops the oldest entries as the count rule does, never the new one.
+    for (int64_t held = GetUndoBytes(); held > undoBudget && undoList.size() > 1;)
+    {
+        const auto drop = std::min ((size_t) kUndoDrop, undoList.size() - 1);
+        for (size_t i = 0; i < drop; ++i)
+            held -= undoList[i]->SavedBytes();
+        undoList.erase (undoList.begin(), undoList.begin() + (std::ptrdiff_t) drop);
+        undoIndex = (int) undoList.size();
+    }
+}
+
+int64_t CScore::GetUndoBytes() const
+{
+    int64_t total = 0;
+    for (const auto& entry : undoList)
+        total += entry->SavedBytes();
+    return total;
 }
 
 void CScore::Undo()
@@ -67,7 +93,7 @@ void CScore::Undo()
     if (full.undoIndex <= 0 || full.undoIndex > (int) full.undoList.size())
         return;
     --full.undoIndex;
-    auto& task = *full.undoList[(size_t) full.undoIndex];
+    auto& task = TaskOf (full.undoList[(size_t) full.undoIndex]);
     task.Exchange();
     task.Refresh();
 }
@@ -77,7 +103,7 @@ void CScore::Redo()
     auto& full = FullScoreOf (*this);
     if (full.undoIndex < 0 || full.undoIndex >= (int) full.undoList.size())
         return;
-    auto& task = *full.undoList[(size_t) full.undoIndex];
+    auto& task = TaskOf (full.undoList[(size_t) full.undoIndex]);
     ++full.undoIndex;
     task.Exchange();
     task.Refresh();
@@ -87,7 +113,7 @@ juce::String CScore::GetUndoText() const
 {
     const auto& full = FullScoreOf (*this);
     if (full.undoIndex > 0 && full.undoIndex <= (int) full.undoList.size())
-        return "Undo " + full.undoList[(size_t) full.undoIndex - 1]->GetName();
+        return "Undo " + TaskOf (full.undoList[(size_t) full.undoIndex - 1]).GetName();
     return "Undo";
 }
 
@@ -95,7 +121,7 @@ juce::String CScore::GetRedoText() const
 {
     const auto& full = FullScoreOf (*this);
     if (full.undoIndex >= 0 && full.undoIndex < (int) full.undoList.size())
-        return "Redo " + full.undoList[(size_t) full.undoIndex]->GetName();
+        return "Redo " + TaskOf (full.undoList[(size_t) full.undoIndex]).GetName();
     return "Redo";
 }
 
@@ -103,7 +129,7 @@ void CScore::RemoveLastTask()
 {
     if (! undoList.empty())
     {
-        if (currentTask == undoList.back().get())
+        if (currentTask == &TaskOf (undoList.back()))
             currentTask = nullptr;
         undoList.pop_back();
     }
@@ -121,7 +147,7 @@ void CScore::ClearUndoList()
 
 CScoreTask* CScore::GetTaskAt (int i) const
 {
-    return i >= 0 && i < (int) undoList.size() ? undoList[(size_t) i].get() : nullptr;
+    return i >= 0 && i < (int) undoList.size() ? &TaskOf (undoList[(size_t) i]) : nullptr;
 }
 
 void UndoTask()

@@ -1,0 +1,24 @@
+#pragma once
+// What the document knows of an entry of its undo list. The tasks themselves, the list's
+// operations and what an entry saves live with the tasks (edit/); the document owns its
+// entries through this base and saves a measure into one while it renumbers.
+
+#include <cstdint>
+
+namespace kantorel
+{
+class CUndoEntry
+{
+public:
+    CUndoEntry() = default;
+    virtual ~CUndoEntry() = default;
+    CUndoEntry (const CUndoEntry&) = delete;
+    CUndoEntry& operator= (const CUndoEntry&) = delete;
+
+    // Saves the measure's state from before the change (once per entry); false when
+    // memory runs out.
+    virtual bool SaveBar (int index) = 0;
+    // Bytes held by the entry's saved copies.
+    virtual int64_t SavedBytes() const = 0;
+};
+} // namespace kantorel
