@@ -63,6 +63,11 @@ public:
     static constexpr uint8_t kMute = 0x20;
     static constexpr uint8_t kSolo = 0x40;
     static constexpr uint8_t kRecord = 0x80;
+    // Staff flags ("hideKeySigs" in "Settings", "showPartName" on "Track", the hide bit
+    // stored as its negation "showGuitarFrames" in "Staff").
+    static constexpr uint8_t kHideKeySigs = 0x01;
+    static constexpr uint8_t kShowPartName = 0x02;
+    static constexpr uint8_t kHideGuitarFrames = 0x04;
 
     CTrack() : CArrayItem (kType, kSize) {}
 

@@ -16,8 +16,8 @@ namespace
 template <typename T>
 void Get (const XmlNode& e, const char* name, T& field)
 {
-    if (auto v = XmlNumberAttribute (e, juce::Identifier (name)))
-        field = (T) (uint64_t) *v;
+    if (auto v = XmlNumberAttribute (e, name))
+        field = (T) (uint64_t) *v; // a narrower field keeps the low bits
 }
 // By value: the voice and drum records are packed.
 template <typename T>
@@ -28,8 +28,8 @@ T Val (const XmlNode& e, const char* name, T value)
 }
 void GetBit (const XmlNode& e, const char* name, uint8_t& flags, uint8_t bit)
 {
-    if (e.hasAttribute (name))
-        flags = (uint8_t) (XmlTextIsTrue (e.getStringAttribute (name).trimStart()) ? flags | bit : flags & ~bit);
+    if (const char* text = e.Attribute (name))
+        flags = (uint8_t) (XmlTextIsTrue (text) ? flags | bit : flags & ~bit);
 }
 void SetBit (XmlNode& e, const char* name, uint8_t flags, uint8_t bit)
 {
@@ -50,7 +50,11 @@ void SetField (char* field, int bytes, const juce::String& text)
     std::memcpy (field, utf8, n);
 }
 
-constexpr const char* kDrawNames[6] = { "drawLegers", "drawClefs", "drawMeters", "drawKeySigs", "drawBarline", "drawFillRests" };
+// The bits of the draw and tablature flags, each under its own attribute of "Staff", in
+// the order they are written.
+constexpr const char* kDrawNames[8] = { "drawLegers",  "drawClefs",     "drawMeters",    "drawKeySigs",
+                                        "drawBarline", "drawFillRests", "drawFlatBeams", "hideSingleClefs" };
+constexpr const char* kTabNames[4] = { "stemsOutsideStaff", "transparentTab", "tabRhythms", "showTuning" };
 } // namespace
 
 void CTrack::WriteXml (XmlNode& parent) const
@@ -66,6 +70,7 @@ void CTrack::WriteXml (XmlNode& parent) const
     XmlSetShortList (e, "soundId", soundId[0], 8);
     e.setAttribute ("imageIndex", imageIndex);
     e.setAttribute ("color", color);
+    SetBit (e, "showPartName", staffFlags, kShowPartName);
 
     auto& s = *e.createNewChildElement ("Settings");
     s.setAttribute ("nameHOffset", nameHOffset);
@@ -81,6 +86,7 @@ void CTrack::WriteXml (XmlNode& parent) const
     SetBit (s, "solo", displayFlags, kSolo);
     s.setAttribute ("sourceBus", sourceBus);
     s.setAttribute ("groupBus", groupBus);
+    SetBit (s, "hideKeySigs", staffFlags, kHideKeySigs);
     s.setAttribute ("ksEnharmonic", ksEnharmonic);
     s.setAttribute ("transposeSteps", transposeSteps);
     s.setAttribute ("rangeHigh", rangeHigh);
@@ -91,12 +97,13 @@ void CTrack::WriteXml (XmlNode& parent) const
     st.setAttribute ("transposeClef", transposeClef);
     st.setAttribute ("key", key);
     st.setAttribute ("staffSize", staffSize);
-    for (int b = 0; b < 6; ++b)
+    for (int b = 0; b < 8; ++b)
         SetBit (st, kDrawNames[b], drawFlags, (uint8_t) (1 << b));
-    st.setAttribute ("tabFlags", tabFlags);
-    st.setAttribute ("staffFlags", staffFlags);
+    for (int b = 0; b < 4; ++b)
+        SetBit (st, kTabNames[b], tabFlags, (uint8_t) (1 << b));
     st.setAttribute ("capo", capo);
     st.setAttribute ("numStrings", numStrings);
+    st.setAttribute ("showGuitarFrames", (staffFlags & kHideGuitarFrames) != 0 ? 0 : 1);
     st.setAttribute ("lineMap", lineMap);
     XmlSetFontAttribute (st, "tabFont", tabFont);
     XmlSetByteList (st, "tunings", tunings, 8);
@@ -193,6 +200,8 @@ void CTrack::ReadXml (const XmlNode& e)
     Get (e, "imageIndex", imageIndex);
     Get (e, "color", color);
     XmlGetShortList (e, "soundId", soundId[0], 8);
+    staffFlags = (uint8_t) (staffFlags & ~kShowPartName); // absent: off
+    GetBit (e, "showPartName", staffFlags, kShowPartName);
     insertIndex = index;
     const int fileVersion = score != nullptr ? score->version : 0;
 
@@ -212,6 +221,7 @@ void CTrack::ReadXml (const XmlNode& e)
         displayFlags = (uint8_t) (displayFlags & ~kRecord);
         Get (*s, "sourceBus", sourceBus);
         Get (*s, "groupBus", groupBus);
+        GetBit (*s, "hideKeySigs", staffFlags, kHideKeySigs);
         Get (*s, "ksEnharmonic", ksEnharmonic);
         if (s->hasAttribute ("transposeInterval"))
             Get (*s, "transposeInterval", transposeSteps);
@@ -231,12 +241,17 @@ void CTrack::ReadXml (const XmlNode& e)
         Get (*st, "transposeClef", transposeClef);
         Get (*st, "key", key);
         Get (*st, "staffSize", staffSize);
-        for (int b = 0; b < 6; ++b)
+        for (int b = 0; b < 8; ++b)
             GetBit (*st, kDrawNames[b], drawFlags, (uint8_t) (1 << b));
-        Get (*st, "tabFlags", tabFlags);
-        Get (*st, "staffFlags", staffFlags);
+        for (int b = 0; b < 4; ++b)
+            GetBit (*st, kTabNames[b], tabFlags, (uint8_t) (1 << b));
         Get (*st, "capo", capo);
         Get (*st, "numStrings", numStrings);
+        if (st->hasAttribute ("showGuitarFrames"))
+        {
+            const bool shown = XmlGetBool (*st, "showGuitarFrames", true);
+            staffFlags = (uint8_t) (shown ? staffFlags & ~kHideGuitarFrames : staffFlags | kHideGuitarFrames);
+        }
         Get (*st, "lineMap", lineMap);
         XmlGetFontAttribute (*st, "tabFont", tabFont);
         XmlGetByteList (*st, "tunings", tunings, 8);
