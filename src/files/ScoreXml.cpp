@@ -63,14 +63,109 @@ void NoteProblem (const juce::Result& r)
     }
 }
 
-void ParseMargins (const juce::String& text, int32_t* out)
+// The four margins as one text: left, top, right and bottom, separated by blanks; read
+// with any of blank, tab, line end, "," and ";" between them.
+juce::String MarginText (const TPaper& p)
+{
+    return juce::String (p.leftMargin) + " " + juce::String (p.topMargin) + " " + juce::String (p.rightMargin) + " "
+           + juce::String (p.bottomMargin);
+}
+
+void ReadMargins (const juce::String& text, TPaper& p)
 {
     juce::StringArray parts;
     parts.addTokens (text, " \t\r\n,;", "");
     parts.removeEmptyStrings();
+    int32_t* const margins[4] = { &p.leftMargin, &p.topMargin, &p.rightMargin, &p.bottomMargin };
     for (int i = 0; i < 4 && i < parts.size(); ++i)
-        out[i] = (int32_t) XmlLeadingNumber (parts[i]);
+        *margins[i] = (int32_t) XmlLeadingNumber (parts[i]);
 }
+
+using ScoreField = XmlField<CScore>;
+using ChordField = XmlField<TChordOptions>;
+
+// "Settings": the score's own attributes, in the order written; "voiceColors" follows
+// them.
+const ScoreField kSettingsFields[] = {
+    { "showMargins", &CScore::showMargins },
+    { "leftEdge", &CScore::leftEdge },
+    { "transposed", &CScore::transposed },
+    { "playRepeats", &CScore::playRepeats },
+    { "playStyle", &CScore::playStyle },
+    { "separations", &CScore::separations },
+    { "filledRests", &CScore::filledRests },
+    { "showRulers", &CScore::showRulers },
+    { "showGrid", &CScore::showGrid },
+    { "showVoiceColors", &CScore::showVoiceColors },
+    { "centerSingleNotes", &CScore::centerSingleNotes },
+    { "doubleBarAtEnd", &CScore::doubleBarAtEnd },
+    { "multiRestPct", &CScore::multiRestPct },
+    { "fontType", &CScore::fontType },
+    { "capoPos", &CScore::capoPos },
+    { "capoTextPos", &CScore::capoTextPos },
+    { "rightJustifyTrackNames", &CScore::rightJustifyTrackNames },
+    { "showGroupNames", &CScore::showGroupNames },
+    { "showGroupAbbr", &CScore::showGroupAbbr },
+    { "zoomPct", &CScore::zoomPct },
+    { "viewtype", &CScore::viewtype },
+    { "printPct", &CScore::printPct },
+    { "showAsBooklet", &CScore::showAsBooklet },
+    { "showInvisibles", &CScore::showInvisibles },
+    { "wingedRepeats", &CScore::wingedRepeats, true },
+    { "loweredAccidentals", &CScore::loweredAccidentals, true },
+    { "background", &CScore::background },
+    { "partBackground", &CScore::partBackground },
+};
+
+const ChordField kChordFields[] = {
+    { "replaceOmit", &TChordOptions::replaceOmit },
+    { "bassBelow", &TChordOptions::bassBelow },
+    { "belowStyle", &TChordOptions::belowStyle },
+    { "largeChords", &TChordOptions::largeChords },
+    { "showFrames", &TChordOptions::showFrames },
+    { "solidBarre", &TChordOptions::solidBarre },
+    { "nashville", &TChordOptions::nashville },
+    { "showLegend", &TChordOptions::showLegend },
+    { "halfDim", &TChordOptions::halfDim },
+};
+const XmlField<TChordKindOptions> kChordKindFields[] = {
+    { "spelling", &TChordKindOptions::spelling },
+    { "baseline", &TChordKindOptions::baseline },
+    { "scale", &TChordKindOptions::scale },
+};
+const ChordField kParenthesesFields[] = {
+    { "alterations", &TChordOptions::alterations },
+    { "modifiers", &TChordOptions::modifiers },
+    { "major7th", &TChordOptions::major7th },
+};
+// "start" is written from the same field as "pos" and, read after it, wins.
+const XmlField<TTimeCodeOptions> kTimeCodeFields[] = {
+    { "pos", &TTimeCodeOptions::pos },
+    { "atEnd", &TTimeCodeOptions::atEnd },
+    { "type", &TTimeCodeOptions::type },
+    { "hideFirst", &TTimeCodeOptions::hideFirst },
+    { "drawGrid", &TTimeCodeOptions::drawGrid },
+    { "centerText", &TTimeCodeOptions::centerText },
+    { "frames", &TTimeCodeOptions::frames },
+    { "start", &TTimeCodeOptions::pos },
+    { "videoAtTime", &TTimeCodeOptions::videoAtTime },
+    { "videoFromTime", &TTimeCodeOptions::videoFromTime },
+};
+const XmlField<TPaper> kPaperFields[] = {
+    { "width", &TPaper::width },
+    { "height", &TPaper::height },
+    { "margin", XmlField<TPaper>::Text { &MarginText, &ReadMargins } },
+    { "marginType", &TPaper::marginType },
+    { "landScape", &TPaper::landScape },
+    { "numberSystem", &TPaper::numberSystem },
+};
+const XmlField<THollywoodLines> kHollywoodFields[] = {
+    { "lineWidth", &THollywoodLines::lineWidth },
+    { "lineXOffset", &THollywoodLines::lineXOffset },
+    { "lineYOffset", &THollywoodLines::lineYOffset },
+    { "topGap", &THollywoodLines::topGap },
+    { "bottomGap", &THollywoodLines::bottomGap },
+};
 } // namespace
 
 void CScore::WriteXml (XmlNode& root) const
@@ -92,90 +187,20 @@ void CScore::WriteXml (XmlNode& root) const
         root.setAttribute ("extractNames", extractNames);
 
     auto& s = *root.createNewChildElement ("Settings");
-    XmlSetFlag (s, "showMargins", showMargins);
-    XmlSetFlag (s, "leftEdge", leftEdge);
-    XmlSetFlag (s, "transposed", transposed);
-    XmlSetNumber (s, "playRepeats", playRepeats);
-    XmlSetNumber (s, "playStyle", playStyle);
-    XmlSetFlag (s, "separations", separations);
-    XmlSetFlag (s, "filledRests", filledRests);
-    XmlSetFlag (s, "showRulers", showRulers);
-    XmlSetFlag (s, "showGrid", showGrid);
-    XmlSetFlag (s, "showVoiceColors", showVoiceColors);
-    XmlSetFlag (s, "centerSingleNotes", centerSingleNotes);
-    XmlSetFlag (s, "doubleBarAtEnd", doubleBarAtEnd);
-    XmlSetNumber (s, "multiRestPct", multiRestPct);
-    XmlSetNumber (s, "fontType", fontType);
-    XmlSetNumber (s, "capoPos", capoPos);
-    XmlSetNumber (s, "capoTextPos", capoTextPos);
-    XmlSetFlag (s, "rightJustifyTrackNames", rightJustifyTrackNames);
-    XmlSetFlag (s, "showGroupNames", showGroupNames);
-    XmlSetFlag (s, "showGroupAbbr", showGroupAbbr);
-    XmlSetNumber (s, "zoomPct", zoomPct);
-    XmlSetNumber (s, "viewtype", viewtype);
-    XmlSetNumber (s, "printPct", printPct);
-    XmlSetFlag (s, "showAsBooklet", showAsBooklet);
-    XmlSetFlag (s, "showInvisibles", showInvisibles);
-    if (wingedRepeats)
-        XmlSetFlag (s, "wingedRepeats", wingedRepeats);
-    if (loweredAccidentals)
-        XmlSetFlag (s, "loweredAccidentals", loweredAccidentals);
-    XmlSetNumber (s, "background", background);
-    XmlSetNumber (s, "partBackground", partBackground);
+    XmlWriteFields (s, *this, kSettingsFields);
     XmlSetIntList (s, "voiceColors", voiceColors, 8);
-
-    auto& chords = *s.createNewChildElement ("Chords");
-    XmlSetFlag (chords, "replaceOmit", replaceOmit);
-    XmlSetFlag (chords, "bassBelow", bassBelow);
-    XmlSetNumber (chords, "belowStyle", belowStyle);
-    XmlSetFlag (chords, "largeChords", largeChords);
-    XmlSetFlag (chords, "showFrames", showFrames);
-    XmlSetFlag (chords, "solidBarre", solidBarre);
-    XmlSetFlag (chords, "nashville", nashville);
-    XmlSetFlag (chords, "showLegend", showLegend);
-    XmlSetFlag (chords, "halfDim", halfDim);
-    for (int k = 0; k < 5; ++k)
-    {
-        auto& kind = *chords.createNewChildElement (kChordKinds[k]);
-        XmlSetNumber (kind, "spelling", spelling[k]);
-        XmlSetNumber (kind, "baseline", baseline[k]);
-        XmlSetNumber (kind, "scale", scale[k]);
-    }
-    auto& paren = *chords.createNewChildElement ("Parentheses");
-    XmlSetNumber (paren, "alterations", alterations);
-    XmlSetNumber (paren, "modifiers", modifiers);
-    XmlSetNumber (paren, "major7th", major7th);
-
-    auto& tc = *s.createNewChildElement ("TimeCode");
-    XmlSetNumber (tc, "pos", timeCodePos);
-    XmlSetNumber (tc, "atEnd", timeCodeAtEnd);
-    XmlSetNumber (tc, "type", timeCodeType);
-    XmlSetNumber (tc, "hideFirst", timeCodeHideFirst);
-    XmlSetNumber (tc, "drawGrid", timeCodeDrawGrid);
-    XmlSetNumber (tc, "centerText", timeCodeCenterText);
-    XmlSetNumber (tc, "frames", frames);
-    XmlSetNumber (tc, "start", timeCodePos);
-    XmlSetNumber (tc, "videoAtTime", videoAtTime);
-    XmlSetNumber (tc, "videoFromTime", videoFromTime);
+    auto& chordElement = *s.createNewChildElement ("Chords");
+    XmlWriteFields (chordElement, chords, kChordFields);
+    for (int k = 0; k < TChordOptions::kKinds; ++k)
+        XmlWriteFields (*chordElement.createNewChildElement (kChordKinds[k]), chords.kinds[k], kChordKindFields);
+    XmlWriteFields (*chordElement.createNewChildElement ("Parentheses"), chords, kParenthesesFields);
+    XmlWriteFields (*s.createNewChildElement ("TimeCode"), timeCode, kTimeCodeFields);
 
     if (Prefs().PalettesWithScore && toolPanelState != nullptr)
         s.addCopyOf (*toolPanelState);
 
-    auto& paper = *s.createNewChildElement ("Paper");
-    XmlSetNumber (paper, "width", width);
-    XmlSetNumber (paper, "height", height);
-    paper.setAttribute ("margin", juce::String (leftMargin) + " " + juce::String (topMargin) + " "
-                                      + juce::String (rightMargin) + " " + juce::String (bottomMargin));
-    XmlSetNumber (paper, "marginType", marginType);
-    XmlSetFlag (paper, "landScape", landScape);
-    XmlSetNumber (paper, "numberSystem", numberSystem);
-
-    auto& hw = *s.createNewChildElement ("HollywoodLines");
-    XmlSetNumber (hw, "lineWidth", lineWidth);
-    XmlSetNumber (hw, "lineXOffset", lineXOffset);
-    XmlSetNumber (hw, "lineYOffset", lineYOffset);
-    XmlSetNumber (hw, "topGap", topGap);
-    XmlSetNumber (hw, "bottomGap", bottomGap);
+    XmlWriteFields (*s.createNewChildElement ("Paper"), paper, kPaperFields);
+    XmlWriteFields (*s.createNewChildElement ("HollywoodLines"), hollywoodLines, kHollywoodFields);
 
     for (int set = 0; set < 3; ++set)
     {
@@ -273,103 +298,34 @@ int CScore::ReadXml (const XmlNode& root)
 
     if (const auto* s = XmlFindChild (root, "Settings"))
     {
-        XmlReadFlag (*s, "showMargins", showMargins);
-        XmlReadFlag (*s, "leftEdge", leftEdge);
-        XmlReadFlag (*s, "transposed", transposed);
-        XmlReadField (*s, "playRepeats", playRepeats);
-        XmlReadField (*s, "playStyle", playStyle);
-        XmlReadFlag (*s, "separations", separations);
-        XmlReadFlag (*s, "filledRests", filledRests);
-        XmlReadFlag (*s, "showRulers", showRulers);
-        XmlReadFlag (*s, "showGrid", showGrid);
-        XmlReadFlag (*s, "showVoiceColors", showVoiceColors);
-        XmlReadFlag (*s, "centerSingleNotes", centerSingleNotes);
-        XmlReadFlag (*s, "doubleBarAtEnd", doubleBarAtEnd);
-        XmlReadField (*s, "multiRestPct", multiRestPct);
-        XmlReadField (*s, "fontType", fontType);
-        XmlReadField (*s, "capoPos", capoPos);
-        XmlReadField (*s, "capoTextPos", capoTextPos);
-        XmlReadFlag (*s, "rightJustifyTrackNames", rightJustifyTrackNames);
-        XmlReadFlag (*s, "showGroupNames", showGroupNames);
-        XmlReadFlag (*s, "showGroupAbbr", showGroupAbbr);
-        XmlReadField (*s, "zoomPct", zoomPct);
-        XmlReadField (*s, "viewtype", viewtype);
-        XmlReadField (*s, "printPct", printPct);
-        XmlReadFlag (*s, "showAsBooklet", showAsBooklet);
-        XmlReadFlag (*s, "showInvisibles", showInvisibles);
-        XmlReadFlag (*s, "wingedRepeats", wingedRepeats);
-        XmlReadFlag (*s, "loweredAccidentals", loweredAccidentals);
-        XmlReadField (*s, "background", background);
-        XmlReadField (*s, "partBackground", partBackground);
-        XmlGetIntList (*s, "voiceColors", voiceColors, 8);
+        XmlReadFields (*s, *this, kSettingsFields);
+        XmlGetIntList (*s, "voiceColors", voiceColors, 8); // missing: eight zeros
 
         if (const auto* c = XmlFindChild (*s, "Chords"))
         {
-            if (s->hasAttribute ("framesOff"))
-                showFrames = ! XmlTextIsTrue (s->getStringAttribute ("framesOff").trimStart());
-            XmlReadFlag (*c, "replaceOmit", replaceOmit);
-            XmlReadFlag (*c, "bassBelow", bassBelow);
-            XmlReadField (*c, "belowStyle", belowStyle);
-            XmlReadFlag (*c, "largeChords", largeChords);
-            XmlReadFlag (*c, "showFrames", showFrames);
-            XmlReadFlag (*c, "solidBarre", solidBarre);
-            XmlReadFlag (*c, "nashville", nashville);
-            XmlReadFlag (*c, "showLegend", showLegend);
-            XmlReadFlag (*c, "halfDim", halfDim);
-            for (int k = 0; k < 5; ++k)
+            // Older files: "framesOff" in "Settings", read when the chord options are.
+            if (const char* off = s->Attribute ("framesOff"))
+                chords.showFrames = ! XmlTextIsTrue (off);
+            XmlReadFields (*c, chords, kChordFields);
+            for (int k = 0; k < TChordOptions::kKinds; ++k)
                 if (const auto* kind = XmlFindChild (*c, kChordKinds[k]))
-                {
-                    XmlReadField (*kind, "spelling", spelling[k]);
-                    XmlReadField (*kind, "baseline", baseline[k]);
-                    XmlReadField (*kind, "scale", scale[k]);
-                }
+                    XmlReadFields (*kind, chords.kinds[k], kChordKindFields);
             if (const auto* p = XmlFindChild (*c, "Parentheses"))
-            {
-                XmlReadField (*p, "alterations", alterations);
-                XmlReadField (*p, "modifiers", modifiers);
-                XmlReadField (*p, "major7th", major7th);
-            }
+                XmlReadFields (*p, chords, kParenthesesFields);
         }
         if (const auto* tc = XmlFindChild (*s, "TimeCode"))
-        {
-            XmlReadField (*tc, "pos", timeCodePos);
-            XmlReadField (*tc, "start", timeCodePos);
-            XmlReadField (*tc, "atEnd", timeCodeAtEnd);
-            XmlReadField (*tc, "type", timeCodeType);
-            XmlReadField (*tc, "hideFirst", timeCodeHideFirst);
-            XmlReadField (*tc, "drawGrid", timeCodeDrawGrid);
-            XmlReadField (*tc, "centerText", timeCodeCenterText);
-            XmlReadField (*tc, "frames", frames);
-            XmlReadField (*tc, "videoAtTime", videoAtTime);
-            XmlReadField (*tc, "videoFromTime", videoFromTime);
-        }
+            XmlReadFields (*tc, timeCode, kTimeCodeFields);
         toolPanelState.reset();
         if (! Files().previewOpen)
             if (const auto* tp = XmlFindChild (*s, "ToolPanel"))
                 toolPanelState = XmlTree::Make (*tp);
-        if (const auto* paper = XmlFindChild (*s, "Paper"))
-        {
-            XmlReadField (*paper, "width", width);
-            XmlReadField (*paper, "height", height);
-            if (paper->hasAttribute ("margin"))
-            {
-                int32_t m[4] { leftMargin, topMargin, rightMargin, bottomMargin };
-                ParseMargins (paper->getStringAttribute ("margin"), m);
-                leftMargin = m[0], topMargin = m[1], rightMargin = m[2], bottomMargin = m[3];
-            }
-            XmlReadField (*paper, "marginType", marginType);
-            XmlReadFlag (*paper, "landScape", landScape);
-            XmlReadField (*paper, "numberSystem", numberSystem);
-        }
+        if (const auto* p = XmlFindChild (*s, "Paper"))
+            XmlReadFields (*p, paper, kPaperFields);
         if (const auto* hw = XmlFindChild (*s, "HollywoodLines"))
         {
-            XmlReadField (*hw, "lineWidth", lineWidth);
-            XmlReadField (*hw, "lineXOffset", lineXOffset);
-            XmlReadField (*hw, "lineYOffset", lineYOffset);
-            XmlReadField (*hw, "topGap", topGap);
-            XmlReadField (*hw, "bottomGap", bottomGap);
-            if (lineWidth == 0)
-                lineWidth = 12;
+            XmlReadFields (*hw, hollywoodLines, kHollywoodFields);
+            if (hollywoodLines.lineWidth == 0)
+                hollywoodLines.lineWidth = 12;
         }
         for (int set = 0; set < 3; ++set)
             if (const auto* fonts = XmlFindChild (*s, kFontSetNames[set]))
@@ -388,9 +344,9 @@ int CScore::ReadXml (const XmlNode& root)
         }
     }
     if (fileVersion < 1296)
-        for (int k = 0; k < 5; ++k)
-            if (baseline[k] == 0)
-                baseline[k] = 1, scale[k] = 80;
+        for (auto& kind : chords.kinds)
+            if (kind.baseline == 0)
+                kind.baseline = 1, kind.scale = 80;
 
     if (const auto* e = XmlFindChild (root, "Engraver"))
     {

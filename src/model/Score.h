@@ -11,6 +11,7 @@
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Page.h"
+#include "model/ScoreOptions.h"
 #include "model/ScorePos.h"
 #include "model/Track.h"
 #include "model/UndoEntry.h"
@@ -374,32 +375,24 @@ public:
     TFontDesc fontSets[3][kFontsPerSet]{};
     int16_t version = 0, minVersion = 0, release = 0;
     bool filledRests = true;
-    bool landScape = false;
     bool transposed = false;
     bool separations = false, rightJustifyTrackNames = false, wingedRepeats = false;
     bool leftEdge = true;
     bool showRulers = false, showVoiceColors = false;
     bool showMargins = true, doubleBarAtEnd = true;
     bool centerSingleNotes = false, showAsBooklet = false, showGrid = false;
-    uint8_t capoPos = 0, capoTextPos = 0, numberSystem = 0;
+    uint8_t capoPos = 0, capoTextPos = 0;
     uint8_t fileType = 0, playStyle = 0, playRepeats = 0;
-    bool showFrames = false;
-    bool bassBelow = false, replaceOmit = false, largeChords = false, showInvisibles = false, solidBarre = false,
-         showLegend = false, nashville = false, halfDim = false;
+    bool showInvisibles = false;
     bool loweredAccidentals = false, showGroupNames = false, showGroupAbbr = false;
-    int16_t spelling[5]{}, baseline[5]{1, 1, 1, 1, 1}, scale[5]{80, 80, 80, 80, 80};
-    int16_t alterations = 0, modifiers = 0, major7th = 0;
-    int16_t belowStyle = 0;
+    TChordOptions chords;
     int16_t multiRestPct = 90;
     int16_t printPct = 85;
     int16_t zoomPct = 100;
     int16_t viewtype = 0;
-    int32_t width = 10200, height = 13200;
-    int32_t topMargin = 600, leftMargin = 600, bottomMargin = 600, rightMargin = 600;
-    int32_t marginType = 0;
+    TPaper paper;
     int16_t fontType = 0;
-    int32_t videoAtTime = 0, videoFromTime = 0;
-    int32_t frames = 0;
+    TTimeCodeOptions timeCode;
     int16_t scrollZoom = 100;
     int32_t barNumberDefaults[7]{0, 0, -1, 1, 0, 0, 256};
     int32_t scrollLineWidth = 0;
@@ -414,15 +407,12 @@ public:
     CScore* fullScore = nullptr; // for a part view: the full score; not owned
     EngraverSettings engraver{};
     TNoteSpacing noteSpacing{};
-    int16_t lineWidth = 12, lineXOffset = 0, lineYOffset = 0, topGap = 0, bottomGap = 0;
+    THollywoodLines hollywoodLines;
     TTitleBlock titleBlocks[4];
     THeaderItem headerItems[4];
     juce::String extractPath, extractNames, printName;
     std::vector<TGroupName> groupNames; // staff-group names, by track range
     XmlTreePtr toolPanelState;
-    // Time-code settings ("TimeCode"); frames, videoAtTime and videoFromTime above.
-    uint8_t timeCodePos = 0, timeCodeAtEnd = 0, timeCodeType = 0, timeCodeHideFirst = 0, timeCodeDrawGrid = 0,
-            timeCodeCenterText = 0;
     int32_t nextTrackId = 0;
     int32_t trackCount = 0;
     int32_t zoomFit = 0;

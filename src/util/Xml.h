@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 namespace pugi
 {
@@ -336,4 +338,62 @@ void XmlGetShortList (const XmlNode& element, XmlName name, int16_t* values, int
 // hold and what fits in the room left in the record at `entryBytes` per entry; never
 // below 0.
 int CapCount (int64_t count, int fieldMax, int64_t roomBytes, int entryBytes) noexcept;
+
+// ---- field tables
+
+// One attribute of a record that mirrors an element: a flag or an integer member, or a
+// text that the record makes and takes itself. A record's element is written and read
+// through one table of these, in the order written, so that the reader knows exactly
+// the fields the writer writes.
+template <typename R>
+struct XmlField
+{
+    struct Text
+    {
+        juce::String (*write) (const R&);
+        void (*read) (const juce::String&, R&);
+    };
+    using Member = std::variant<bool R::*, uint8_t R::*, int16_t R::*, int32_t R::*, Text>;
+
+    const char* name;
+    Member member;
+    bool onlyWhenSet = false; // a number or flag that is 0 is not written
+};
+
+// Numbers in decimal and flags as 1 and 0.
+template <typename R, typename Fields>
+void XmlWriteFields (XmlNode& e, const R& record, const Fields& fields)
+{
+    for (const XmlField<R>& f : fields)
+        std::visit (
+            [&] (const auto& m) {
+                if constexpr (std::is_same_v<std::decay_t<decltype (m)>, typename XmlField<R>::Text>)
+                    e.setAttribute (f.name, m.write (record));
+                else if (const int v = (int) (record.*m); v != 0 || ! f.onlyWhenSet)
+                    e.setAttribute (f.name, v);
+            },
+            f.member);
+}
+
+// A missing attribute leaves its member as it is; a flag reads by the flag rule, a number
+// keeps the low bits that fit its member (the rule of the score file).
+template <typename R, typename Fields>
+void XmlReadFields (const XmlNode& e, R& record, const Fields& fields)
+{
+    for (const XmlField<R>& f : fields)
+        std::visit (
+            [&] (const auto& m) {
+                using M = std::decay_t<decltype (m)>;
+                if constexpr (std::is_same_v<M, typename XmlField<R>::Text>)
+                {
+                    if (const char* text = e.Attribute (f.name))
+                        m.read (juce::String::fromUTF8 (text), record);
+                }
+                else if constexpr (std::is_same_v<M, bool R::*>)
+                    XmlReadFlag (e, f.name, record.*m);
+                else if (const auto v = XmlNumberAttribute (e, f.name))
+                    record.*m = (std::remove_reference_t<decltype (record.*m)>) (uint64_t) *v;
+            },
+            f.member);
+}
 } // namespace kantorel

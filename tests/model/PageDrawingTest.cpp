@@ -847,7 +847,7 @@ void AddTempoMark (CBar& bar, int clock, int tempo)
 TEST_F (PageDrawing, TempoRowSitsAtItsOffsetAndCrowdedValuesAlternate)
 {
     Build (1, 4, 4);
-    score.timeCodeDrawGrid = 1;
+    score.timeCode.drawGrid = 1;
     auto& bar = score.bars[1];
     AddTempoMark (bar, 0, 12000);
     AddTempoMark (bar, 10, 9000);
