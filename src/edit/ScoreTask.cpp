@@ -5,6 +5,7 @@
 #include "model/DrawContext.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -502,10 +503,10 @@ namespace
 // The two measures hold the same stored values and items.
 bool SameMeasure (const CBar& a, const CBar& b)
 {
-    juce::XmlElement x ("M"), y ("M");
-    a.WriteXml (x);
-    b.WriteXml (y);
-    return x.isEquivalentTo (&y, false);
+    XmlTree x ("M"), y ("M");
+    a.WriteXml (*x.Root());
+    b.WriteXml (*y.Root());
+    return x.Root()->isEquivalentTo (y.Root());
 }
 } // namespace
 

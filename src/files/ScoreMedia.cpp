@@ -6,7 +6,7 @@
 #include "audio/AudioEngineServices.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
-#include "files/XmlValues.h"
+#include "util/Xml.h"
 #include "items/Expression.h"
 #include "items/GraphicImage.h"
 #include "items/ItemOps.h"
@@ -22,7 +22,6 @@
 
 namespace kantorel
 {
-using namespace xmlvalues;
 
 namespace
 {
@@ -34,14 +33,14 @@ constexpr const char kBase64Chars[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 
 // The children of an element in order, the first n of them.
 template <typename Fn>
-void ForChildren (const juce::XmlElement& list, int64_t n, Fn&& fn)
+void ForChildren (const XmlNode& list, int64_t n, Fn&& fn)
 {
     int64_t i = 0;
     for (auto* child = list.getFirstChildElement(); child != nullptr && i < n; child = child->getNextElement(), ++i)
         fn (*child);
 }
 
-int64_t NumItems (const juce::XmlElement& e)
+int64_t NumItems (const XmlNode& e)
 {
     return std::max<int64_t> (0, XmlNumberAttribute (e, "numItems").value_or (0));
 }
@@ -178,7 +177,7 @@ bool CScore::IsImageUsed (int16_t id) const
     return false;
 }
 
-void CScore::WriteMediaXml (juce::XmlElement& root) const
+void CScore::WriteMediaXml (XmlNode& root) const
 {
     auto& devices = *root.createNewChildElement ("Devices");
     std::vector<int32_t> seen;
@@ -192,7 +191,7 @@ void CScore::WriteMediaXml (juce::XmlElement& root) const
         d.setAttribute ("Name", GetPortName (id));
         d.setAttribute ("ID", id);
         for (int k = 0, n = CountPortDefinitions (id); k < n; ++k)
-            devices.getChildElement ((int) seen.size() - 1)->createNewChildElement ("Library")->setAttribute ("name", GetDefinitionName (id, k));
+            d.createNewChildElement ("Library")->setAttribute ("name", GetDefinitionName (id, k));
     }
     devices.setAttribute ("numItems", (int) seen.size());
 
@@ -232,15 +231,15 @@ void CScore::WriteMediaXml (juce::XmlElement& root) const
             hit.WriteXml (*list.createNewChildElement ("Hit"));
     }
     if (auto names = WriteGroupNamesXml (groupNames))
-        root.addChildElement (names.release());
+        root.addCopyOf (*names);
 }
 
-void CScore::ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRemap>& remap)
+void CScore::ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap)
 {
     const bool preview = Files().previewOpen;
     remap.clear();
     if (const auto* devices = XmlFindChild (root, "Devices"))
-        ForChildren (*devices, NumItems (*devices), [&remap] (const juce::XmlElement& d) {
+        ForChildren (*devices, NumItems (*devices), [&remap] (const XmlNode& d) {
             TDeviceRemap entry;
             entry.stored = (int32_t) XmlNumberAttribute (d, "ID").value_or (0);
             const auto name = d.getStringAttribute ("Name");
@@ -255,7 +254,7 @@ void CScore::ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRema
                 const int k = PlaybackServices().findMidiOutput ? PlaybackServices().findMidiOutput (name) : -1;
                 entry.present = k < 0 ? fallback : k;
             }
-            ForChildren (d, kMaxDefinitionNames, [&entry] (const juce::XmlElement& lib) {
+            ForChildren (d, kMaxDefinitionNames, [&entry] (const XmlNode& lib) {
                 entry.definitions.add (lib.getStringAttribute ("name"));
             });
             remap.push_back (std::move (entry));
@@ -277,7 +276,7 @@ void CScore::ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRema
             SetVideoVolume ((int) std::clamp<int64_t> (XmlNumberAttribute (*video, "volume").value_or (0), 0, 100));
         }
         if (const auto* list = XmlFindChild (root, "Images"))
-            ForChildren (*list, NumItems (*list), [this] (const juce::XmlElement& e) {
+            ForChildren (*list, NumItems (*list), [this] (const XmlNode& e) {
                 TImageEntry entry;
                 entry.uniqueId = (int16_t) XmlNumberAttribute (e, "uniqueId").value_or (0);
                 juce::MemoryBlock bytes;
@@ -291,7 +290,7 @@ void CScore::ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRema
 
     hitPointList.clear();
     if (const auto* list = XmlFindChild (root, "HitPoints"))
-        ForChildren (*list, NumItems (*list), [this] (const juce::XmlElement& e) {
+        ForChildren (*list, NumItems (*list), [this] (const XmlNode& e) {
             CHitPoint hit {}; // zeroed: the record's size and defaults are read from it
             ConstructItemByType (CHitPoint::kCode, &hit, (int) sizeof hit);
             hit.ReadXml (e);

@@ -4,11 +4,11 @@
 #include "items/Utf8Field.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
 #include "render/Units.h"
-#include "settings/XmlCodecs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -239,7 +239,7 @@ void CEnding::ScaleLegacyFontSize (int fileVersion)
         font.size = (int16_t) juce::roundToInt (font.size * 0.7);
 }
 
-void CEnding::WriteXml (juce::XmlElement& e) const
+void CEnding::WriteXml (XmlNode& e) const
 {
     CJumper::WriteXml (e);
     e.setAttribute ("startHeight", startHeight);
@@ -262,7 +262,7 @@ void CEnding::WriteXml (juce::XmlElement& e) const
     XmlSetIntList (e, "lineVOffsets", values, 16);
 }
 
-void CEnding::ReadXml (const juce::XmlElement& e)
+void CEnding::ReadXml (const XmlNode& e)
 {
     CJumper::ReadXml (e);
     // An ending covers at least its own bar.

@@ -6,6 +6,7 @@
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -48,8 +49,8 @@ struct CEnding : CJumper
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void RemapFonts (const TFontStorage&) {}
     void DrawSegment (CArtist&, bool selected);
     bool HitBounds (TPoint) const;

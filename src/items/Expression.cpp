@@ -6,12 +6,12 @@
 #include "items/ItemBuffer.h"
 #include "items/ItemContext.h"
 #include "items/ItemDrag.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
 #include "settings/NameTables.h"
-#include "settings/XmlCodecs.h"
 
 #include <cstring>
 #include <limits>
@@ -20,7 +20,7 @@ namespace kantorel
 {
 // ---- TExprPlayback
 
-void TExprPlayback::WriteXml (juce::XmlElement& e) const
+void TExprPlayback::WriteXml (XmlNode& e) const
 {
     e.setAttribute ("bank", bank);
     e.setAttribute ("prgChg", prgChg);
@@ -38,7 +38,7 @@ void TExprPlayback::WriteXml (juce::XmlElement& e) const
     e.setAttribute ("durType", durType);
 }
 
-void TExprPlayback::ReadXml (const juce::XmlElement& e)
+void TExprPlayback::ReadXml (const XmlNode& e)
 {
     auto byte = [&] (const char* name, int fallback) { return (uint8_t) XmlGetInt (e, name, fallback, 0, 255); };
     bank = byte ("bank", 0);
@@ -433,7 +433,7 @@ void CExpression::DrawSegment (CArtist& artist, bool selected)
     artist.PopFont();
 }
 
-void CExpression::WriteXml (juce::XmlElement& e) const
+void CExpression::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", GetKind());
@@ -477,7 +477,7 @@ void CExpression::WriteXml (juce::XmlElement& e) const
     data.WriteXml (*e.createNewChildElement ("Data"));
 }
 
-void CExpression::ReadXml (const juce::XmlElement& e)
+void CExpression::ReadXml (const XmlNode& e)
 {
     // The record stands in a scratch record of the largest size: the text fits.
     const juce::String previousText = GetText();

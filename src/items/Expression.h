@@ -7,8 +7,7 @@
 #include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include <functional>
-
-#include <functional>
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -43,10 +42,10 @@ struct TExprPlayback
     // Attributes in order "bank", "prgChg", "ctrlNum", "ctrlValue", "ksPitch",
     // "ksVelocity", "ksDuration", "voiceSlot", "latch", "pitchOffset", "velType",
     // "velValue", "durValue", "durType".
-    void WriteXml (juce::XmlElement& e) const;
+    void WriteXml (XmlNode& e) const;
     // Missing attributes read 0 ("ksVelocity" 80); a missing "velType", "velValue",
     // "durValue" or "durType" keeps the record's value.
-    void ReadXml (const juce::XmlElement& e);
+    void ReadXml (const XmlNode& e);
 };
 
 // A library definition (the expressions library's record).
@@ -139,8 +138,8 @@ struct CExpression : CBarItem
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
     void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
     bool HitBounds (TPoint p) const;

@@ -1,14 +1,14 @@
 #include "items/Ottava.h"
 
 #include "edit/DragTask.h"
+#include "settings/FontXml.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
 #include "items/ItemDrag.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
 
 namespace kantorel
 {
@@ -349,7 +349,7 @@ void COttava::UpgradeLegacy()
     pitchOffset = (int16_t) PitchOffsetOfType (OttavaType());
 }
 
-void COttava::WriteXml (juce::XmlElement& e) const
+void COttava::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (HasFlag (kDashed))
@@ -372,7 +372,7 @@ void COttava::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "lineVOffsets", lineVOffsets, 16);
 }
 
-void COttava::ReadXml (const juce::XmlElement& e)
+void COttava::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     ottFlags = 0;

@@ -4,6 +4,7 @@
 // system the number is repeated in parentheses, each piece with its own offsets.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 namespace kantorel
@@ -67,8 +68,8 @@ struct COttava : CBarItem
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
     void UpgradeLegacy();
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
 
 private:
     bool IsDragged() const;

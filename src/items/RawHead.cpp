@@ -5,11 +5,12 @@
 #include "items/Note.h"
 #include "items/Rest.h"
 #include "items/TieType.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
 #include "render/MusicGlyphs.h"
 #include "render/Units.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cstring>
 
@@ -150,7 +151,7 @@ CRawHead* CRawHead::RemoveMark (CItemBuffer& buffer, CRawHead* item, int i)
     return static_cast<CRawHead*> (buffer.ResizeItem (item, -length));
 }
 
-void CRawHead::WriteRhythmXml (juce::XmlElement& e) const
+void CRawHead::WriteRhythmXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("index", GetIndex());
@@ -179,7 +180,7 @@ void CRawHead::WriteRhythmXml (juce::XmlElement& e) const
         e.setAttribute ("hasTremoloBeam", 1);
 }
 
-bool CRawHead::ReadRhythmXml (const juce::XmlElement& e)
+bool CRawHead::ReadRhythmXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     const int index = XmlGetInt (e, "index", 0, -1, 16);
@@ -199,7 +200,7 @@ bool CRawHead::ReadRhythmXml (const juce::XmlElement& e)
     return valid;
 }
 
-void CRawHead::WriteMarkListXml (juce::XmlElement& e) const
+void CRawHead::WriteMarkListXml (XmlNode& e) const
 {
     if (GetMarkCount() == 0)
         return;
@@ -209,7 +210,7 @@ void CRawHead::WriteMarkListXml (juce::XmlElement& e) const
             mark->WriteXml (*list->createNewChildElement (TNoteMark::ElementName (mark->kind)));
 }
 
-void CRawHead::ReadMarkListXml (const juce::XmlElement& e, int room)
+void CRawHead::ReadMarkListXml (const XmlNode& e, int room)
 {
     SetMarkCount (0);
     size = (int16_t) MarksOffset();

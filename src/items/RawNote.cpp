@@ -3,15 +3,14 @@
 #include "items/Note.h"
 #include "items/Pitch.h"
 #include "items/Tie.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 #include <cstring>
 
 namespace kantorel
 {
-void TNoteHead::WriteXml (juce::XmlElement& e) const
+void TNoteHead::WriteXml (XmlNode& e) const
 {
     auto put = [&e] (const char* name, int v)
     {
@@ -49,7 +48,7 @@ void TNoteHead::WriteXml (juce::XmlElement& e) const
     put ("divisi", divisi);
 }
 
-void TNoteHead::ReadXml (const juce::XmlElement& e)
+void TNoteHead::ReadXml (const XmlNode& e)
 {
     std::memset (this, 0, sizeof (*this));
     SetHidden (XmlGetBool (e, "hidden", false));
@@ -454,7 +453,7 @@ void CRawNote::Deselect (int part)
     SetSelected (any && part != kWholeItem);
 }
 
-void CRawNote::WriteXml (juce::XmlElement& e) const
+void CRawNote::WriteXml (XmlNode& e) const
 {
     WriteRhythmXml (e);
     if (IsStemUp())
@@ -491,7 +490,7 @@ void CRawNote::WriteXml (juce::XmlElement& e) const
     WriteMarkListXml (e);
 }
 
-void CRawNote::ReadXmlInto (const juce::XmlElement& e, int room)
+void CRawNote::ReadXmlInto (const XmlNode& e, int room)
 {
     room = std::min (room, (int) kMaxItemSize);
     ReadRhythmXml (e);

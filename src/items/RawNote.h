@@ -3,6 +3,7 @@
 // part, the stem and flag bytes, the head count, the heads, then the marks.
 
 #include "items/RawHead.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -66,8 +67,8 @@ struct TNoteHead
     void SetAccidental (int a) { b3 = (uint8_t) ((b3 & 0x1f) | ((a & 7) << 5)); }
     bool IsFret() const { return GetHeadType() >= 32 && GetHeadType() <= 57; }
 
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 
 struct CRawNote : CRawHead
@@ -158,11 +159,11 @@ struct CRawNote : CRawHead
     void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
     void Select (int part);
     void Deselect (int part);
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e) { ReadXmlInto (e, kMaxItemSize); }
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e) { ReadXmlInto (e, kMaxItemSize); }
     // Reads into a record with `room` bytes from its start: heads and marks only as far
     // as they fit. A note without heads is marked deleted.
-    void ReadXmlInto (const juce::XmlElement& e, int room);
+    void ReadXmlInto (const XmlNode& e, int room);
 };
 #pragma pack(pop)
 

@@ -3,9 +3,8 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 #include <cmath>
 #include <cstring>
@@ -379,7 +378,7 @@ void CSlur::DragBy (int target, int dx, int dy, int alongSpan, bool whole)
     }
 }
 
-void CSlur::WriteXml (juce::XmlElement& e) const
+void CSlur::WriteXml (XmlNode& e) const
 {
     WriteTieXml (e);
     if (endOffsetClock != 0)
@@ -394,7 +393,7 @@ void CSlur::WriteXml (juce::XmlElement& e) const
     playback.WriteXml (*e.createNewChildElement ("Playback"));
 }
 
-void CSlur::ReadXml (const juce::XmlElement& e)
+void CSlur::ReadXml (const XmlNode& e)
 {
     ReadTieXml (e);
     auto i16 = [&e] (const char* name, int16_t current)

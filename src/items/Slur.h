@@ -4,6 +4,7 @@
 
 #include "items/TieType.h"
 #include "items/ItemContext.h"
+#include "util/Xml.h"
 #include "model/Playback.h"
 
 namespace kantorel
@@ -46,8 +47,8 @@ struct CSlur : CTieType
     // span; with Alt or Ctrl the whole slur moves.
     void DragBy (int target, int dx, int dy, int alongSpan, bool whole);
     void Delete();
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 #pragma pack(pop)
 static_assert (sizeof (CSlur) == CSlur::kSize);

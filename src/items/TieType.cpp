@@ -4,7 +4,7 @@
 #include "items/Slur.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
 
@@ -225,7 +225,7 @@ bool CTieType::IntersectsRect (const TRect& r) const
     return false;
 }
 
-void CTieType::WriteTieXml (juce::XmlElement& e) const
+void CTieType::WriteTieXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     auto put = [&e] (const char* name, int v)
@@ -251,7 +251,7 @@ void CTieType::WriteTieXml (juce::XmlElement& e) const
     put ("endVOffset", endVOffset);
 }
 
-void CTieType::ReadTieXml (const juce::XmlElement& e)
+void CTieType::ReadTieXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     auto i16 = [&e] (const char* name) { return (int16_t) XmlGetInt (e, name, 0, -32768, 32767); };

@@ -5,6 +5,7 @@
 // its list of points (GetShapePoints) and how they are drawn (DrawShape).
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -109,8 +110,8 @@ struct CTieType : CBarItem
     // The tolerance of hit tests: two points in drawing units, at most 6.
     int HitTolerance() const;
 
-    void WriteTieXml (juce::XmlElement& e) const;
-    void ReadTieXml (const juce::XmlElement& e);
+    void WriteTieXml (XmlNode& e) const;
+    void ReadTieXml (const XmlNode& e);
 };
 #pragma pack(pop)
 

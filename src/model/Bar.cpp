@@ -3,11 +3,12 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/Line.h"
 #include "model/Score.h"
+#include "settings/FontXml.h"
 #include "render/Units.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <array>
 #include <cstring>
@@ -27,7 +28,7 @@ int16_t Converted (int16_t v)
     return (int16_t) (int) ((double) (v * 5) * 100.0 / 120.0);
 }
 
-template <typename T> void ReadInt (const juce::XmlElement& e, const char* name, T& target)
+template <typename T> void ReadInt (const XmlNode& e, const char* name, T& target)
 {
     XmlReadNumber (e, juce::Identifier (name), target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
@@ -387,7 +388,7 @@ int CBar::GetTrackCount() const
 // ----------------------------------------------------------------------------------------
 // XML
 
-void WriteItemsXml (const CItemBuffer& items, juce::XmlElement& parent)
+void WriteItemsXml (const CItemBuffer& items, XmlNode& parent)
 {
     auto* list = parent.createNewChildElement ("Items");
     int live = 0;
@@ -404,16 +405,16 @@ void WriteItemsXml (const CItemBuffer& items, juce::XmlElement& parent)
     }
 }
 
-juce::Result ReadItemsXml (const juce::XmlElement& list, const std::function<bool (const CBarItem&)>& insert)
+juce::Result ReadItemsXml (const XmlNode& list, const std::function<bool (const CBarItem&)>& insert)
 {
     const int numItems = XmlGetInt (list, "numItems", 0, 0, INT32_MAX);
     const int present = list.getNumChildElements();
     const int n = std::min (numItems, present);
     juce::StringArray refused;
     alignas (8) uint8_t scratch[kMaxItemSize]; // one scratch record for all items
-    for (int i = 0; i < n; ++i)
+    const auto* child = list.getFirstChildElement();
+    for (int i = 0; i < n; ++i, child = child->getNextElement())
     {
-        const auto* child = list.getChildElement (i);
         const int code = XmlGetInt (*child, "status", -1, -1, 1000);
         if (!IsBufferItemType (code))
         {
@@ -450,7 +451,7 @@ juce::Result ReadItemsXml (const juce::XmlElement& list, const std::function<boo
     return juce::Result::fail (juce::String (refused.size()) + " item problem(s): " + refused.joinIntoString ("; "));
 }
 
-void CBar::WriteXml (juce::XmlElement& parent) const
+void CBar::WriteXml (XmlNode& parent) const
 {
     auto* e = parent.createNewChildElement ("Measure");
     CArrayItem::WriteXml (*e);
@@ -511,7 +512,7 @@ void CBar::WriteXml (juce::XmlElement& parent) const
     WriteItemsXml (items, *e);
 }
 
-juce::Result CBar::ReadXml (const juce::XmlElement& e)
+juce::Result CBar::ReadXml (const XmlNode& e)
 {
     CArrayItem::ReadXml (e);
     ReadInt (e, "xPos", xPos);

@@ -10,6 +10,7 @@
 #include "items/Meter.h"
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -194,11 +195,11 @@ public:
     void DrawLight (CArtist& artist);
 
     // Appends a "Measure" child to the parent.
-    void WriteXml (juce::XmlElement& parent) const;
+    void WriteXml (XmlNode& parent) const;
     // Reads a "Measure" element into a measure prepared by Init. Only item elements whose
     // type code belongs in a measure and whose record fits are taken; the result names
     // the refused ones (the rest of the measure is read all the same).
-    juce::Result ReadXml (const juce::XmlElement& element);
+    juce::Result ReadXml (const XmlNode& element);
     // Older "MEAS" chunk (TError 3 when it is not there).
     void ReadLegacy (CScore& score, CChunkReader& reader);
     // Older "COND" chunk: the meter and the measure-wide items.
@@ -294,9 +295,9 @@ bool IsBufferItemType (int code);
 
 // Writes the live items of a buffer as "Items" with "numItems" (items without a type
 // name count but get no element).
-void WriteItemsXml (const CItemBuffer& items, juce::XmlElement& parent);
+void WriteItemsXml (const CItemBuffer& items, XmlNode& parent);
 // Reads the item children of an "Items" element (at most "numItems", and only those
 // present). Each accepted record is handed to insert; the refused are described in the
 // result.
-juce::Result ReadItemsXml (const juce::XmlElement& itemsElement, const std::function<bool (const CBarItem&)>& insert);
+juce::Result ReadItemsXml (const XmlNode& itemsElement, const std::function<bool (const CBarItem&)>& insert);
 } // namespace kantorel

@@ -4,6 +4,7 @@
 
 #include "items/ItemTypes.h"
 #include "model/ArrayItem.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -48,8 +49,8 @@ public:
     bool HitTestPartTitle (juce::Point<int> p) const;
 
     // Appends a "Page" child to the parent.
-    void WriteXml (juce::XmlElement& parent) const;
-    void ReadXml (const juce::XmlElement& element);
+    void WriteXml (XmlNode& parent) const;
+    void ReadXml (const XmlNode& element);
     // Older files: the page body is read by the native-files reader; here the page gets
     // its defaults.
     void ReadLegacy (CScore& score, CChunkReader& reader);

@@ -25,8 +25,8 @@ void CPage::Relayout()
         line->width = std::max (1, s.GetPrintableWidth() - line->xPos - line->endHOffset);
         line->Justify();
         int base = prevBottom + line->vOffset + line->repel;
-        if (line->GetIndex() == 0 && s.showLegend)
-            base += s.largeChords ? 1500 : 1200;
+        if (line->GetIndex() == 0 && s.chords.showLegend)
+            base += s.chords.largeChords ? 1500 : 1200;
         if (line->split && i > 0)
             if (auto* prev = s.lines.GetAt (topLine + i - 1))
                 base = prev->baseY;

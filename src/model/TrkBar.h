@@ -8,6 +8,7 @@
 #include "model/Owned.h"
 #include "model/Bar.h"
 #include "model/StaffVoice.h"
+#include "util/Xml.h"
 
 #include "items/ItemContext.h"
 
@@ -335,11 +336,11 @@ public:
 
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
     // as "ossiaAbove" and "ossiaBelow" when not zero.
-    void WriteXml (juce::XmlElement& parent) const;
+    void WriteXml (XmlNode& parent) const;
     // Reads a "TrkBar" element into a cell that holds an empty buffer. Only item
     // elements whose type code belongs in a cell and whose record fits are taken; the
     // result names the refused ones. Both spellings of the ossia attributes are read.
-    juce::Result ReadXml (const juce::XmlElement& element);
+    juce::Result ReadXml (const XmlNode& element);
     // Older files fill cells through their item reader; the element reader reads nothing.
     void ReadLegacy (CScore&, CChunkReader&) {}
 
@@ -425,4 +426,6 @@ juce::String FixOssiaAttributeNames (const juce::String& xmlText);
 // After a change of the measure states (a clef, key or meter edit): the document's bar
 // states, then the clocks and staff positions of the drawing context's current cell.
 void RefreshCellAfterStateChange();
+// The same in place over bytes; returns the new size.
+size_t FixOssiaAttributeNames (char* text, size_t size);
 } // namespace kantorel

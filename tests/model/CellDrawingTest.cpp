@@ -14,6 +14,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "support/FakeItemContext.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 
@@ -74,7 +75,7 @@ protected:
     // Reads an item element and adds it to the cell; the added record, or null.
     CBarItem* Add (CTrkBar& cell, const juce::String& xml)
     {
-        auto e = juce::parseXML (xml);
+        auto e = XmlTree::FromText (xml);
         EXPECT_NE (e, nullptr) << xml;
         TItemScratch scratch;
         EXPECT_TRUE (ReadItemXml (*e, scratch).wasOk()) << xml;
@@ -107,7 +108,8 @@ protected:
 
     juce::String SavedText()
     {
-        juce::XmlElement root ("Score");
+        XmlTree rootTree ("Score");
+    auto& root = *rootTree.Root();
         score.WriteXml (root);
         return Text (root);
     }

@@ -80,8 +80,8 @@ TEST_F (Layout, UnitConversionsFollowZoomScoreSizeAndPrinting)
     EXPECT_EQ (s.ScaleByZoom (100), 125);
     EXPECT_EQ (s.UnscaleByZoom (125), 100);
     EXPECT_EQ (s.GetLeftMargin(), (int) (46.875f * 100.0f / 85.0f));
-    s.marginType = 1;
-    s.rightMargin = 1200;
+    s.paper.marginType = 1;
+    s.paper.rightMargin = 1200;
     EXPECT_EQ (s.GetPageLeftEdge (0), s.GetLeftMargin());
     EXPECT_EQ (s.GetPageLeftEdge (1), s.GetRightMargin());
     DrawContext().printing = true;
@@ -212,9 +212,9 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
         { "score size -40", [] (CScore& s) { s.printPct = -40; } },
         { "zoom -25", [] (CScore& s) { s.current.zoom = -25; } },
         { "zoom 100000", [] (CScore& s) { s.current.zoom = 100000; } },
-        { "page size 0", [] (CScore& s) { s.width = s.height = 0; } },
-        { "negative margins", [] (CScore& s) { s.topMargin = s.leftMargin = s.bottomMargin = s.rightMargin = -5000; } },
-        { "margins wider than the page", [] (CScore& s) { s.leftMargin = s.rightMargin = s.topMargin = 20000; } },
+        { "page size 0", [] (CScore& s) { s.paper.width = s.paper.height = 0; } },
+        { "negative margins", [] (CScore& s) { s.paper.topMargin = s.paper.leftMargin = s.paper.bottomMargin = s.paper.rightMargin = -5000; } },
+        { "margins wider than the page", [] (CScore& s) { s.paper.leftMargin = s.paper.rightMargin = s.paper.topMargin = 20000; } },
         { "measure wider than a system", [] (CScore& s) {
              for (int n = 0; n < 200; ++n)
              {

@@ -18,6 +18,7 @@
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "util/Xml.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -335,7 +336,8 @@ namespace
 {
 juce::String SavedText (CScore& score)
 {
-    juce::XmlElement root ("Score");
+    XmlTree rootTree ("Score");
+    auto& root = *rootTree.Root();
     score.WriteXml (root);
     return root.toString();
 }
@@ -939,7 +941,7 @@ void AddTempoMark (CBar& bar, int clock, int tempo)
 TEST_F (PageDrawing, TempoRowSitsAtItsOffsetAndCrowdedValuesAlternate)
 {
     Build (1, 4, 4);
-    score.timeCodeDrawGrid = 1;
+    score.timeCode.drawGrid = 1;
     auto& bar = score.bars[1];
     AddTempoMark (bar, 0, 12000);
     AddTempoMark (bar, 10, 9000);

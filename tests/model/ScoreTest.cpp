@@ -21,9 +21,9 @@ TEST_F (Score, NewDocumentDefaults)
     EXPECT_EQ (score.maxBarsPerSystem, 4);
     EXPECT_EQ (score.minSystemsPerPage, 2);
     EXPECT_EQ (score.maxSystemsPerPage, 9);
-    EXPECT_EQ (score.width, 10200);
-    EXPECT_EQ (score.height, 13200);
-    for (int m : {score.topMargin, score.leftMargin, score.bottomMargin, score.rightMargin})
+    EXPECT_EQ (score.paper.width, 10200);
+    EXPECT_EQ (score.paper.height, 13200);
+    for (int m : {score.paper.topMargin, score.paper.leftMargin, score.paper.bottomMargin, score.paper.rightMargin})
         EXPECT_EQ (m, 600);
     EXPECT_EQ (score.printPct, 85);
     EXPECT_EQ (score.zoomPct, 100);

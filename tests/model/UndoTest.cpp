@@ -2,6 +2,7 @@
 
 #include "edit/ScoreTask.h"
 #include "items/RawNote.h"
+#include "util/Xml.h"
 
 #include <cstring>
 #include <functional>
@@ -15,7 +16,8 @@ namespace
 // The document's structure and contents as XML text.
 juce::String DocumentXml (const CScore& score)
 {
-    juce::XmlElement root ("Document");
+    XmlTree rootTree ("Document");
+    auto& root = *rootTree.Root();
     for (const auto& t : score.tracks)
     {
         auto* e = root.createNewChildElement ("Track");
