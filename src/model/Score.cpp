@@ -113,7 +113,7 @@ void CScore::ActivateCurrentScore()
         return;
     // The chord symbols name chords with the document's spelling and omit texts.
     ChordNaming().spelling = CCellItemContext::ChordSpellingOf (*score);
-    ChordNaming().replaceOmit = score->replaceOmit;
+    ChordNaming().replaceOmit = score->chords.replaceOmit;
     score->current.scrollView = score->scrollView;
     score->current.zoom = score->scrollView ? score->scrollZoom : score->zoomPct;
     auto& dc = DrawContext();
