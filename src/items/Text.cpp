@@ -318,7 +318,7 @@ void CText::GetBounds (TRect& out) const
 int CText::DrawBody (CArtist& a, TRect& box) const
 {
     const auto& ctx = ItemContext();
-    const bool pageUnits = type == kPageTextCode;
+    const bool pageUnits = type == ItemType::kPageText;
     if (noStyles != 0)
     {
         SetBodyFont (a, GetSingleFont());
@@ -493,7 +493,7 @@ void CText::Drag (TDragContext& c)
     const auto& ctx = ItemContext();
     if (TextDrag().dragged == this)
         TextDrag().totalX += c.dx;
-    const bool pageUnits = type == kPageTextCode;
+    const bool pageUnits = type == ItemType::kPageText;
     const int dy = pageUnits ? ctx.DrawingToPage (c.dy) : ctx.FromUnits (c.dy);
     if (DragState().alt)
         enclosure.yOffset = (int16_t) (enclosure.yOffset + ctx.DrawingToPage (c.dy));
@@ -507,7 +507,7 @@ void CText::DropAt (TDragContext& c)
     if (TextDrag().dragged == this)
     {
         const int total = TextDrag().totalX;
-        const int dx = type == kPageTextCode ? ctx.DrawingToPage (total) : ctx.FromUnits (total);
+        const int dx = type == ItemType::kPageText ? ctx.DrawingToPage (total) : ctx.FromUnits (total);
         // In the full score the item base re-anchors a staff text by its drop position.
         if (ctx.PartOffsetsApply() || type == ItemType::kPageText)
             hOffset = (int16_t) juce::jlimit (-32768, 32767, hOffset + dx);
