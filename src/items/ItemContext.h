@@ -182,7 +182,13 @@ public:
     virtual bool IsBeatChartEditing() const { return false; }
     virtual int SlotToX (int slot) const { return slot; }
     // The x of a slot of this measure with an offset in hundredths of a space.
-    int SlotX (int slot, int offset) const { return SlotToX (slot) + ToUnits (offset); }
+    int SlotX (int slot, int offset) const { return SlotToXWithOffset (slot, offset); }
+    virtual int SlotToXWithOffset (int slot, int offset) const
+    {
+        return SlotToX (slot) + (offset != 0 ? ToUnits (offset) : 0);
+    }
+    // The middle between the measure's left and right edge.
+    virtual int GetBarCenterX() const { return (GetBarLeftX() + GetBarRightX()) / 2; }
     virtual int ClockToX (int clock) const { return clock * 1024 / 1920; }
     // x of a slot (1024: the right edge) barOffset measures later, plus an offset in
     // hundredths of a space, in the coordinates of the current measure's system.

@@ -324,6 +324,17 @@ int CCellItemContext::SlotToX (int slot) const
     return bar != nullptr ? BarSlotToX (*bar, slot) : CItemContext::SlotToX (slot);
 }
 
+int CCellItemContext::SlotToXWithOffset (int slot, int offset) const
+{
+    return bar != nullptr ? bar->SlotToXWithOffset (slot, offset, GetSpaceSize())
+                          : CItemContext::SlotToXWithOffset (slot, offset);
+}
+
+int CCellItemContext::GetBarCenterX() const
+{
+    return bar != nullptr ? kantorel::GetBarCenterX (*bar) : CItemContext::GetBarCenterX();
+}
+
 int CCellItemContext::ClockToX (int clock) const
 {
     return bar != nullptr ? BarSlotToX (*bar, bar->ClockToSlot (clock, false)) : CItemContext::ClockToX (clock);

@@ -58,6 +58,8 @@ public:
     int GetSystemTopY() const override;
     int GetSystemBottomY() const override;
     int SlotToX (int slot) const override;
+    int SlotToXWithOffset (int slot, int offset) const override;
+    int GetBarCenterX() const override;
     int ClockToX (int clock) const override;
     int GetSpanEndX (int barOffset, int slot, int offset) const override;
     int GetBarNumberHOffset() const override;
