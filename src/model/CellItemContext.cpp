@@ -4,6 +4,7 @@
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "model/Line.h"
+#include "model/Page.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -404,6 +405,31 @@ TScoreChordSettings CCellItemContext::GetChordSettings() const
     c.largeChords = score->largeChords;
     c.stackedBass = score->bassBelow;
     return c;
+}
+
+namespace
+{
+// The legend band of a page of the score; the default band without one.
+juce::Rectangle<int> ChordFrameAreaOf (const CScore* score, int pageIndex, int sizeIndex, juce::Rectangle<int> fallback)
+{
+    auto* page = score != nullptr ? const_cast<CScore*> (score)->GetPage (pageIndex) : nullptr;
+    if (page == nullptr)
+        return fallback;
+    juce::Rectangle<int> area;
+    page->GetChordFrameArea (area, sizeIndex);
+    return area;
+}
+} // namespace
+
+juce::Rectangle<int> CCellItemContext::GetChordFrameArea() const
+{
+    const int pageIndex = line != nullptr ? line->GetPageIndex() : DrawContext().pageIndex;
+    return ChordFrameAreaOf (score, pageIndex, GetChordSettings().chordFontChoice, CItemContext::GetChordFrameArea());
+}
+
+juce::Rectangle<int> CPageItemContext::GetChordFrameArea() const
+{
+    return ChordFrameAreaOf (score, pageIndex, 0, CItemContext::GetChordFrameArea());
 }
 
 TChordSpelling CCellItemContext::ChordSpellingOf (const CScore& s)

@@ -65,6 +65,7 @@ public:
     int GetBarNumberHOffset() const override;
     int GetBarNumberVOffset() const override;
     void SetBarNumberOffsets (int hOffset, int vOffset) const override;
+    juce::Rectangle<int> GetChordFrameArea() const override;
 
     // ---- document and pages
     const EngraverSettings& GetEngraver() const override;
@@ -165,6 +166,7 @@ public:
     float GetPageScale() const override;
     int GetTopMarginUnits() const override;
     int GetCurrentPageNumber() const override { return pageIndex; }
+    juce::Rectangle<int> GetChordFrameArea() const override;
 
     const CScore* score;
     int pageIndex;
