@@ -108,6 +108,9 @@ public:
     virtual int ToUnits (int hundredths) const { return (hundredths * GetSpaceSize() + 49) / 100; }
     // Drawing units back to hundredths of a staff space (rounded).
     int FromUnits (int units) const;
+    // The offset (hundredths of a space) stepped by step until its drawn position on the
+    // staff moves; a step of 0 leaves it.
+    int StepVerticalOffset (int offset, int step) const;
     // y of a vertical offset below the top line of the staff, on a lower part of it.
     int OffsetToY (int offset, int part = 0) const
     {

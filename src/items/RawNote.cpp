@@ -7,6 +7,7 @@
 #include "render/Artist.h"
 #include "settings/XmlCodecs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kantorel
@@ -99,6 +100,28 @@ int CRawNote::GetBottomSPos() const
     for (int i = 0; i < headCount; ++i)
         bottom = std::min (bottom, (int) Head (i).sPos);
     return bottom;
+}
+
+int CRawNote::GetAccidentalColumnWidth (bool withAccidentals) const
+{
+    int widest = 0;
+    const int count = std::min<int> (headCount, MaxHeads (size));
+    const auto shows = [] (const TNoteHead& h) { return h.GetAccidental() != 0 && h.ShowAcc(); };
+    bool accidentals = false;
+    for (int i = 0; i < count && withAccidentals; ++i)
+        accidentals = accidentals || shows (Head (i));
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& h = Head (i);
+        int column = 0;
+        if (accidentals)
+            column = shows (h) ? h.accOffset * 4 + 100 : 0;
+        else if (h.GetHOffset() < 0)
+            column = 100;
+        const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
+        widest = std::max (widest, column * scale / 100);
+    }
+    return widest;
 }
 
 int CRawNote::GetHeadSPos (int i) const

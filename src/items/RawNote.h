@@ -125,6 +125,10 @@ struct CRawNote : CRawHead
     bool HasTieOut() const;
     bool HasAccidental() const;
 
+    // The widest left column of the heads in hundredths of a space: with accidentals asked
+    // and shown, each shown accidental's column (4 per offset unit plus a space), else one
+    // space for a head displaced left of the stem; scaled by the head's or note's scale.
+    int GetAccidentalColumnWidth (bool withAccidentals) const;
     // Removes head i; a note left without a visible head is marked deleted.
     void RemoveHead (int i);
     void MoveHeadSPos (int i, int delta)

@@ -31,6 +31,8 @@ struct CTie : CTieType
     void DragBy (int handle, int dx, int dy, bool alt);
     void Flip();
     void Delete();
+    // Takes the part offsets of another tie, or clears them without one.
+    void CopyPartOffsets (const CBarItem* source);
     void WriteXml (juce::XmlElement& e) const;
     void ReadXml (const juce::XmlElement& e);
 };
