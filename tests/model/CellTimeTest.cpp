@@ -3,6 +3,7 @@
 #include "items/GuitarFrame.h"
 #include "items/Note.h"
 #include "items/Ottava.h"
+#include "items/Slur.h"
 #include "items/TieType.h"
 #include "model/DrawContext.h"
 #include "model/Line.h"
@@ -261,4 +262,30 @@ TEST_F (CellTime, ClocksOfSlotsAndXInATrack)
     Add ({ .bar = 1, .slot = 512, .clock = 960 });
     EXPECT_LT (Cell (1).XToClock (area1.left - 20), 0); // x lies in the measure before
     EXPECT_EQ (Cell (1).XToClock (score.bars[1].SlotToX (512, area1)), 960);
+}
+
+TEST_F (CellTime, ReadingAnOldFileTakesTheAutomaticEndAdjustmentsOutOfSlurs)
+{
+    struct Case
+    {
+        int version, startH;
+    };
+    // Stem-up notes under a slur above: the start loses slurStemXOffset, and 100 more for
+    // files before 1280; files from 1296 on and files without a version keep theirs.
+    for (auto c : { Case { 1200, -130 }, Case { 1290, -30 }, Case { 1296, 0 }, Case { 0, 0 } })
+    {
+        Build (3);
+        score.engraver.slurStemXOffset = 30;
+        Add ({ .bar = 0, .slot = 0, .clock = 0, .stemUp = true });
+        Add ({ .bar = 0, .slot = 512, .clock = 960, .stemUp = true });
+        TItem item (27, 0);
+        auto& slur = static_cast<CSlur&> (*item.Bar());
+        slur.SetAbove (true);
+        slur.SetEndPos (0, 512);
+        Cell (0).AddItem (slur);
+        score.RunReadPasses (c.version);
+        auto* read = static_cast<CSlur*> (At (0, 0, 27));
+        ASSERT_NE (read, nullptr);
+        EXPECT_EQ (read->startHOffset, c.startH) << "version " << c.version;
+    }
 }
