@@ -287,6 +287,8 @@ public:
     // The measure of the next item of the item's type, staff and voice in the track
     // after the item's own, or -1.
     virtual int NextOfSameTypeBar (const CBarItem&) const { return -1; }
+    // The tie that leaves a head of a note of the cell, null when there is none.
+    virtual CBarItem* FindTieFrom (const CBarItem& /*note*/, int /*head*/) const { return nullptr; }
     // The clef in effect at a slot of a part of the staff, -1 when unknown.
     virtual int ClefAtSlot (int, int) const { return -1; }
     // The cell moves its heads after the clef at a slot of a part changed from

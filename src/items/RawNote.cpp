@@ -124,6 +124,34 @@ int CRawNote::GetAccidentalColumnWidth (bool withAccidentals) const
     return widest;
 }
 
+bool CRawNote::MoveHeadToStaff (int i, int direction)
+{
+    const int count = std::min<int> (headCount, MaxHeads (size));
+    if (i < 0 || i >= count || direction == 0)
+        return false;
+    auto& h = Head (i);
+    const int to = h.GetStaff() + (direction < 0 ? -1 : 1);
+    const auto& f = ItemContext();
+    const int part = GetStaff() + to;
+    if (to < -1 || to > 1 || part < 0 || part >= f.GetStaffParts())
+        return false;
+    const int clef = f.ClefAtSlot (slot, part);
+    if (clef < 0)
+        return false;
+    const int sPos = std::clamp (PitchToStaffPos (h.pitch, clef, f.GetCurrentKey()), -128, 127);
+    // The tie is found by the head's old place, so before the head moves.
+    if (h.TieOut())
+        if (auto* tie = f.FindTieFrom (*this, i); tie != nullptr && tie->size >= (int) sizeof (CTieType))
+        {
+            auto& line = static_cast<CTieType&> (*tie);
+            line.SetStartStaff (part);
+            line.startSPos = (int16_t) sPos;
+        }
+    h.SetStaff (to);
+    h.sPos = (int8_t) sPos;
+    return true;
+}
+
 int CRawNote::GetHeadSPos (int i) const
 {
     if (headCount == 0)

@@ -547,6 +547,11 @@ TFoundItem CCellItemContext::FindStartNote (const CBarItem& spanner) const
     return Found (*cell, note, in);
 }
 
+CBarItem* CCellItemContext::FindTieFrom (const CBarItem& note, int head) const
+{
+    return cell != nullptr ? cell->FindTieFrom (note, head) : nullptr;
+}
+
 TFoundItem CCellItemContext::FindEndNote (const CBarItem& spanner) const
 {
     if (cell == nullptr)

@@ -103,6 +103,7 @@ public:
     bool FindNextLyricX (int staff, int voice, int slot, int verse, int& x) const override;
     bool FindNoteAfter (int staff, int voice, int slot, int n, TNoteAt& out) const override;
     int NextOfSameTypeBar (const CBarItem& item) const override;
+    CBarItem* FindTieFrom (const CBarItem& note, int head) const override;
     int ClefAtSlot (int slot, int part) const override;
     void ClefChanged (int slot, int part, int previousClef) const override;
     void DrawKeySignature (const TKeySigDrawCall& call) const override;

@@ -303,3 +303,37 @@ TEST_F (NoteAndLineGeometry, EndChecksPartOffsetsAndLinks)
     EXPECT_FALSE (last.IsSlurEnd());
     EXPECT_TRUE (slur.IsDeleted());
 }
+
+TEST_F (NoteAndLineGeometry, HeadsMoveToTheStaffPartAboveOrBelow)
+{
+    ctx.staffParts = 2;
+    ctx.clefAtSlot = [] (int, int part) { return part == 0 ? 0 : (part == 1 ? 1 : -1); }; // treble, bass
+    TNoteRecord r;
+    auto& note = r.Make ({ -6 }, true);
+    note.Head (0).pitch = 60; // middle C: -6 in treble, +6 in bass
+    note.Head (0).SetTieOut (true);
+    auto& tie = Fresh<CTie> (scratch, 30);
+    tie.startSPos = -6;
+    ctx.findTieFrom = [&] (const CBarItem&, int head) { return head == 0 ? static_cast<CBarItem*> (&tie) : nullptr; };
+
+    struct Case
+    {
+        int direction;
+        bool moved;
+        int staff, sPos;
+    };
+    // Down to the bass part, no further; back up, and not above the note's own part.
+    for (auto c : { Case { 1, true, 1, 6 }, Case { 1, false, 1, 6 }, Case { -1, true, 0, -6 }, Case { -1, false, 0, -6 },
+                    Case { 0, false, 0, -6 } })
+    {
+        EXPECT_EQ (note.MoveHeadToStaff (0, c.direction), c.moved) << c.direction;
+        EXPECT_EQ (note.Head (0).GetStaff(), c.staff);
+        EXPECT_EQ (note.Head (0).sPos, c.sPos);
+        EXPECT_EQ (tie.GetStartStaff(), c.staff);
+        EXPECT_EQ (tie.startSPos, c.sPos);
+    }
+    EXPECT_FALSE (note.MoveHeadToStaff (3, 1)); // no such head
+    ctx.clefAtSlot = nullptr;                   // clef unknown
+    EXPECT_FALSE (note.MoveHeadToStaff (0, 1));
+    EXPECT_EQ (note.Head (0).GetStaff(), 0);
+}
