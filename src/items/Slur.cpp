@@ -208,8 +208,9 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
     if (start.type != 144 || end.type != 144)
         return;
     const bool above = IsAbove();
-    int startPos = OutsidePos (start, above);
-    int endPos = OutsidePos (end, above);
+    // The ends sit just outside their notes, marks included.
+    int startPos = start.GetEdgeSPosWithMarks (above, false);
+    int endPos = end.GetEdgeSPosWithMarks (above, false);
     if (!above)
     {
         if (!start.IsStemUp() && start.GetIndex() <= 3)

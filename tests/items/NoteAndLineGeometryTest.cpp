@@ -337,3 +337,33 @@ TEST_F (NoteAndLineGeometry, HeadsMoveToTheStaffPartAboveOrBelow)
     EXPECT_FALSE (note.MoveHeadToStaff (0, 1));
     EXPECT_EQ (note.Head (0).GetStaff(), 0);
 }
+
+TEST_F (NoteAndLineGeometry, SlurEndsSitOutsideTheMarksOfTheirNotes)
+{
+    CItemBuffer buffer;
+    TNoteRecord a, b;
+    auto* start = static_cast<CNote*> (buffer.AppendItem (a.Make ({ 6 }, false)));
+    auto* end = static_cast<CNote*> (buffer.AppendItem (b.Make ({ 6 }, false)));
+    TNoteMark staccato;
+    std::memset (&staccato, 0, sizeof (staccato));
+    staccato.Init (25, 0);
+    start = static_cast<CNote*> (CNote::AddMark (buffer, start, staccato));
+    start->slot = 100;
+    // The end note without a mark: one position above its head on the side away from the stem.
+    auto& slur = Fresh<CSlur> (scratch, 27);
+    slur.slot = 100;
+    slur.endSlot = 900;
+    slur.SetAbove (true);
+    end = static_cast<CNote*> (buffer.NextLive (start));
+    ASSERT_NE (end, nullptr);
+    slur.AutoPosition (*start, *end, nullptr, 0);
+    EXPECT_GT (slur.startSPos, 7) << "above the staccato";
+    EXPECT_EQ (slur.startSPos, start->GetEdgeSPosWithMarks (true, false));
+    EXPECT_EQ (slur.endSPos, 7);
+    // Stem-up notes under a slur above: the stem-side edge is taken one lower.
+    TNoteRecord c, d;
+    auto& upStart = c.Make ({ 0 }, true);
+    auto& upEnd = d.Make ({ 0 }, true);
+    slur.AutoPosition (upStart, upEnd, nullptr, 0);
+    EXPECT_EQ (slur.startSPos, upStart.GetEdgeSPos (true, false) - 1);
+}
