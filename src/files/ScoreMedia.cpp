@@ -11,6 +11,8 @@
 #include "items/GraphicImage.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Slur.h"
+#include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "platform/ImageDecoding.h"
 #include "playback/PlaybackServices.h"
@@ -366,7 +368,6 @@ double CScore::ClockToTime (int bar, int clock) const
 
 void CScore::RunReadPasses (int fileVersion)
 {
-    juce::ignoreUnused (fileVersion); // slur end offsets of files before 5.16 are the notes code's
     Renumber (true);
     UpdateBarStates();
     for (auto& bar : bars)
@@ -394,6 +395,12 @@ void CScore::RunReadPasses (int fileVersion)
                         bars[cell.GetIndex()].AddItem (*reinterpret_cast<const CBarItem*> (copy.data()));
                         moved = true;
                     }
+                }
+                else if (type == ItemType::kSlur && fileVersion > 0 && fileVersion < 1296 && item->GetSize() >= CSlur::kSize)
+                {
+                    // Older files stored slur offsets with the automatic end adjustments.
+                    TCellItemScope scope (cell);
+                    static_cast<CSlur*> (item)->UpgradeOffsets (fileVersion);
                 }
                 else if (type == CHitPoint::kCode && item->GetSize() >= (int) sizeof (CHitPoint))
                 {

@@ -136,7 +136,7 @@ TPoint CBarNumber::TextOrigin (int width) const
                 x += s.SlotToX (0);
                 break;
             case 1:
-                x += s.SlotToX (512);
+                x += s.GetBarCenterX();
                 break;
             default:
                 x = s.SlotToX (1024) - x;

@@ -149,6 +149,10 @@ struct CRawHead : CBarItem
     bool IsStemUp() const;
     // Edge offset in hundredths of a space from the middle line, above or below.
     int GetEdgeOffset (bool above) const;
+    // The staff position just outside the note or rest on one side, clear of its marks
+    // outside the staff (with onlyGrace only a grace note's marks count); the edge above a
+    // stem-up note is taken one lower.
+    int GetEdgeSPosWithMarks (bool above, bool onlyGrace) const;
 };
 #pragma pack(pop)
 

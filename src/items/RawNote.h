@@ -126,6 +126,14 @@ struct CRawNote : CRawHead
     bool HasTieOut() const;
     bool HasAccidental() const;
 
+    // The widest left column of the heads in hundredths of a space: with accidentals asked
+    // and shown, each shown accidental's column (4 per offset unit plus a space), else one
+    // space for a head displaced left of the stem; scaled by the head's or note's scale.
+    int GetAccidentalColumnWidth (bool withAccidentals) const;
+    // Moves head i to the staff part above (direction < 0) or below, at most one part
+    // from the note's own; its position follows its pitch on the clef there, and a tie
+    // leaving it goes along. False when there is no such part or its clef is unknown.
+    bool MoveHeadToStaff (int i, int direction);
     // Removes head i; a note left without a visible head is marked deleted.
     void RemoveHead (int i);
     void MoveHeadSPos (int i, int delta)

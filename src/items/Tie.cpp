@@ -155,6 +155,14 @@ void CTie::Flip()
     SetAboveBit (height >= 0);
 }
 
+void CTie::CopyPartOffsets (const CBarItem* source)
+{
+    if (source != nullptr && source->type == type && source->size >= kSize)
+        std::memcpy (childOffsets, static_cast<const CTie*> (source)->childOffsets, sizeof (childOffsets));
+    else
+        std::memset (childOffsets, 0, sizeof (childOffsets));
+}
+
 void CTie::Delete()
 {
     const auto& services = ItemContext();

@@ -32,6 +32,8 @@ struct CTie : CTieType
     void DragBy (int handle, int dx, int dy, bool alt);
     void Flip();
     void Delete();
+    // Takes the part offsets of another tie, or clears them without one.
+    void CopyPartOffsets (const CBarItem* source);
     void WriteXml (XmlNode& e) const;
     void ReadXml (const XmlNode& e);
 };

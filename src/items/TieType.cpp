@@ -1,5 +1,6 @@
 #include "items/TieType.h"
 
+#include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Slur.h"
 #include "items/Tie.h"
@@ -8,6 +9,7 @@
 #include "items/ItemContext.h"
 #include "render/Artist.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kantorel
@@ -154,6 +156,36 @@ void CTieType::DrawSegment (CArtist& artist, bool selected)
     }
     if (highlight)
         artist.SetColour (juce::Colours::black);
+}
+
+bool CTieType::CheckEndNote (bool doDelete)
+{
+    const auto& services = ItemContext();
+    // A later end measure takes every note from the slot on.
+    const int last = EffectiveEndBar() > 0 ? 1023 : std::clamp<int> (endSlot, 0, 1023);
+    constexpr int kRoom = 64;
+    CBarItem* found[kRoom] = {};
+    const int n = slot <= last ? services.NotesInSpan (GetStaff(), GetVoice(), slot, last, found, kRoom) : 0;
+    for (int i = 0; i < std::min (n, kRoom); ++i)
+        if (found[i] != nullptr && IsNote (found[i]->type))
+            return false;
+    if (doDelete)
+        MarkDeleted();
+    return true;
+}
+
+void CTieType::Nudge (int dx, int dy)
+{
+    const auto& services = ItemContext();
+    const auto step = [&services] (int16_t& v, int d)
+    {
+        if (d != 0)
+            v = (int16_t) services.StepVerticalOffset (v, d);
+    };
+    step (startHOffset, dx);
+    step (endHOffset, dx);
+    step (startVOffset, -dy);
+    step (endVOffset, -dy);
 }
 
 int CTieType::HitTolerance() const

@@ -11,6 +11,7 @@
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
 #include "util/Xml.h"
+#include "model/StaffVoice.h"
 
 namespace kantorel
 {
@@ -160,6 +161,15 @@ public:
     // The slot of pulse 0 (0 without a beat chart).
     int GetFirstPulseSlot();
     int SlotToX (int slot, const TSlotArea& area);
+    // x of a slot plus an offset in hundredths of a staff space of the given size (the
+    // drawing context's staff when space is 0), drawing units.
+    int SlotToXWithOffset (int slot, int offset, int space = 0);
+    // x of a clock in proportion to the measure's whole width, beat chart aside.
+    int ClockToXLinear (int clock);
+    // The clock at which the slot lies in a track's cell of this measure: the end of the
+    // note or rest before it; without notes or rests one beat per guitar frame before it;
+    // without either the slot in proportion to the measure.
+    int FindClockAtSlot (int track, TStaffVoice filter, int slot);
     int XToSlot (int x, const TSlotArea& area);
     // The slot reached from slot by moving by step until its x changes (1023 or 0 at
     // the ends of the measure).

@@ -4,6 +4,7 @@
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "model/Line.h"
+#include "model/Page.h"
 #include "model/Score.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
@@ -332,6 +333,17 @@ int CCellItemContext::SlotToX (int slot) const
     return bar != nullptr ? BarSlotToX (*bar, slot) : CItemContext::SlotToX (slot);
 }
 
+int CCellItemContext::SlotToXWithOffset (int slot, int offset) const
+{
+    return bar != nullptr ? bar->SlotToXWithOffset (slot, offset, GetSpaceSize())
+                          : CItemContext::SlotToXWithOffset (slot, offset);
+}
+
+int CCellItemContext::GetBarCenterX() const
+{
+    return bar != nullptr ? kantorel::GetBarCenterX (*bar) : CItemContext::GetBarCenterX();
+}
+
 int CCellItemContext::ClockToX (int clock) const
 {
     return bar != nullptr ? BarSlotToX (*bar, bar->ClockToSlot (clock, false)) : CItemContext::ClockToX (clock);
@@ -401,6 +413,31 @@ TScoreChordSettings CCellItemContext::GetChordSettings() const
     c.largeChords = score->chords.largeChords;
     c.stackedBass = score->chords.bassBelow;
     return c;
+}
+
+namespace
+{
+// The legend band of a page of the score; the default band without one.
+juce::Rectangle<int> ChordFrameAreaOf (const CScore* score, int pageIndex, int sizeIndex, juce::Rectangle<int> fallback)
+{
+    auto* page = score != nullptr ? const_cast<CScore*> (score)->GetPage (pageIndex) : nullptr;
+    if (page == nullptr)
+        return fallback;
+    juce::Rectangle<int> area;
+    page->GetChordFrameArea (area, sizeIndex);
+    return area;
+}
+} // namespace
+
+juce::Rectangle<int> CCellItemContext::GetChordFrameArea() const
+{
+    const int pageIndex = line != nullptr ? line->GetPageIndex() : DrawContext().pageIndex;
+    return ChordFrameAreaOf (score, pageIndex, GetChordSettings().chordFontChoice, CItemContext::GetChordFrameArea());
+}
+
+juce::Rectangle<int> CPageItemContext::GetChordFrameArea() const
+{
+    return ChordFrameAreaOf (score, pageIndex, 0, CItemContext::GetChordFrameArea());
 }
 
 TChordSpelling CCellItemContext::ChordSpellingOf (const CScore& s)
@@ -516,6 +553,11 @@ TFoundItem CCellItemContext::FindStartNote (const CBarItem& spanner) const
     CTrkBar* in = nullptr;
     auto* note = cell->FindStartNote (spanner, &in);
     return Found (*cell, note, in);
+}
+
+CBarItem* CCellItemContext::FindTieFrom (const CBarItem& note, int head) const
+{
+    return cell != nullptr ? cell->FindTieFrom (note, head) : nullptr;
 }
 
 TFoundItem CCellItemContext::FindEndNote (const CBarItem& spanner) const

@@ -8,6 +8,9 @@
 #include "items/RawNote.h"
 #include "model/CellItemContext.h"
 #include "model/DrawContext.h"
+#include "model/Line.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
 #include "model/Score.h"
 #include "render/ScoreView.h"
 #include "render/Units.h"
@@ -257,6 +260,60 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
     bestLine->FindPosition (point.x, pos);
     pos.trkBarPtr = GetTrkBar (pos.track, pos.bar);
     return true;
+}
+
+int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visible, TScorePos& pos)
+{
+    if (bars.IsEmpty() || tracks.IsEmpty())
+        return 0;
+    TDrawPlaceScope keep;
+    const int page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
+    const int lineCount = scrollView ? 1 : lines.Count();
+    for (int l = std::max (0, pos.line - 1); l <= std::min (pos.line + 1, lineCount - 1); ++l)
+    {
+        auto* line = GetLine (scrollView ? 0 : l);
+        if (line == nullptr || (!scrollView && line->GetPageIndex() != page))
+            continue;
+        auto* staff = line->GetStaff (CLine::kFirstVisible);
+        if (staff == nullptr)
+            continue;
+        const int last = std::min (line->firstBar + line->numBars, bars.Count());
+        for (int b = std::max (0, line->firstBar); b < last; ++b)
+        {
+            auto& bar = bars[b];
+            auto* cell = GetTrkBar (staff->GetIndex(), b);
+            if (cell == nullptr)
+                continue;
+            // The items draw in the cell of the system's first visible staff.
+            cell->SetDrawContext();
+            DrawContext().pageIndex = line->GetPageIndex();
+            const int left = GetBarLeftX (bar);
+            if (left < visible.getX() || left > visible.getRight())
+                continue;
+            cell->SetItemScale();
+            const TCellItemScope itemContext;
+            for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+            {
+                if (i->type == ItemType::kBeatChart && !bar.GetFlag (CBar::kShowBeatChart))
+                    continue;
+                if (!i->Ops().HitTest (*i, point))
+                    continue;
+                pos.page = page;
+                pos.pagePtr = GetPage (page);
+                pos.line = scrollView ? 0 : l;
+                pos.linePtr = line;
+                pos.bar = b;
+                pos.barPtr = &bar;
+                pos.track = staff->GetIndex();
+                pos.trackPtr = tracks.GetAt (pos.track);
+                pos.staffPtr = staff;
+                pos.trkBarPtr = cell;
+                pos.item = i;
+                return 2;
+            }
+        }
+    }
+    return 0;
 }
 
 bool CScore::StepCurrentItem (bool forward, bool select)

@@ -61,6 +61,11 @@ public:
 
     // Drawing (PageDrawing.cpp), in drawing units.
     juce::Rectangle<int> GetContentRect() const;
+    // The band for the chord-frame legend below the Title block as last drawn, in drawing
+    // units: an odd number of 600-unit columns centred in the printable width, two height
+    // units high. Returns the height unit in page units (900 for chord size 1, else 720,
+    // a quarter more with large chords).
+    int GetChordFrameArea (juce::Rectangle<int>& out, int sizeIndex) const;
     void DrawMargins (CArtist& artist);
     void DrawPageTexts (CArtist& artist);
     void DrawHeader (CArtist& artist, int entry);

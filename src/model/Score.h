@@ -198,6 +198,11 @@ public:
     // footer (pos.hitIndex their index) or the part title. 0 when nothing is hit.
     static constexpr int kHitPageItem = 1, kHitTitleBlock = 9, kHitHeader = 10, kHitPartTitle = 11;
     int FindPageItemAt (juce::Point<int> point, TScorePos& pos);
+    // The page pane's test of measure-wide items: an item of a measure in pos's system or
+    // the systems next to it on pos's page, whose left edge lies inside the visible
+    // rectangle (drawing units). Answers 2 and fills pos (page, system, measure, the
+    // system's first visible staff and its track and cell, the item), else 0.
+    int FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visible, TScorePos& pos);
     // Makes the next (forward) or previous note or rest of the current staff and voice
     // current, moving into neighbouring measures; with select it is also selected. When
     // none is found the slot and clock become 0. False when none was found.

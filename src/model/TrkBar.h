@@ -272,6 +272,34 @@ public:
     int SlotToClock (TStaffVoice pair, int slot);
     // Start and end clock of a spanner relative to this cell's measure.
     void GetSpanClocks (const CBarItem& spanner, int& start, int& end);
+    // The clock at x (drawing units) from the notes and rests of every staff around it;
+    // left of the slot area 0 in the first measure, else a negative value (x lies in the
+    // measure before).
+    int XToClock (int x);
+    // A place in the track: measure index and clock.
+    struct TBarClock
+    {
+        int bar = 0;
+        int clock = 0;
+    };
+    // Clocks from the start of the first note of the head's tie chain to the end of its
+    // last note; start and end receive where the chain begins and ends.
+    int GetTiedChainSpan (const CBarItem& note, int head, TBarClock& start, TBarClock& end);
+    // Clocks from the head's attack to the end of the last head tied to it (written
+    // durations with useDuration, else sounding lengths).
+    int GetTiedLength (const CBarItem& note, int head, bool useDuration);
+    // Clocks from the note's clock to the end of the last note of its staff and voice in
+    // the first measure from its own on that holds notes after it.
+    int GetLastNoteEnd (const CBarItem& note, int head, bool useDuration);
+    // Clocks from the head's attack to the next attack of its voice (heads within 15
+    // clocks of it do not count); the note's duration when the track ends first.
+    int GetTimeToNextNote (const CBarItem& note, int head);
+    // The shift of the ottava of the item's staff and voice that covers this measure, 0
+    // when none does.
+    int GetOttavaAt (const CBarItem& item);
+    // Moves the ottava's vertical offset on each system it crosses clear of the notes it
+    // spans (below them for an ottava down, above otherwise).
+    void FitSpannerOffsets (CBarItem& spanner);
 
     // Spacing and slots.
     // Raises the room of the measure's columns for this cell's notes, rests, graces and
@@ -388,6 +416,10 @@ int GetSystemRightEdge (const CScore& score, const CLine& line);
 // in hundredths of a staff space of the given size, in the coordinates of the measure's
 // system: later systems count as laid end to end after it.
 int GetSpanEndX (CBar& bar, int barOffset, int slot, int offset, int space);
+// The middle between the left and right edge of a measure, and of the drawing context's
+// current measure (0 without one).
+int GetBarCenterX (const CBar& bar);
+int GetCurBarCenterX();
 
 // An item kept for drawing after every cell of the page (texts and graphics lie on top).
 struct TDeferredItem

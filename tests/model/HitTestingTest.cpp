@@ -2,6 +2,10 @@
 
 #include "items/PageText.h"
 #include "items/RawNote.h"
+#include "items/Tempo.h"
+#include "model/CellItemContext.h"
+#include "model/Line.h"
+#include "model/Staff.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -283,4 +287,76 @@ TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaff)
     EXPECT_EQ (pos.staffPtr, score.lines[0].GetStaff (0));
     EXPECT_GE (pos.bar, 0);
     EXPECT_LE (pos.bar, 3);
+TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaffOfTheFirstSystem)
+{
+    const int title = score.InsertTitlePage (0, false);
+    ASSERT_EQ (score.pages[title].isBlank, 1);
+    TScorePos pos;
+    pos.page = title;
+    ASSERT_TRUE (score.FindPosition ({500, 2000}, pos));
+    EXPECT_EQ (pos.page, title);
+    EXPECT_EQ (pos.line, 0);
+    EXPECT_EQ (pos.track, 0);
+    EXPECT_EQ (pos.row, 0);
+    EXPECT_EQ (pos.linePtr, score.GetLine (0));
+    EXPECT_EQ (pos.staffPtr, &(*score.GetLine (0)->GetStaffArray())[0]);
+    EXPECT_EQ (pos.trkBarPtr, score.GetTrkBar (0, pos.bar));
+}
+
+TEST_F (HitTesting, MeasureItemsOfTheSystemsAroundThePositionAreHit)
+{
+    TItem tempo (28, 0);
+    auto& mark = static_cast<CTempo&> (*tempo.Bar());
+    mark.flags = CTempo::kShowMetro;
+    mark.musicFontSize = 24;
+    mark.displayedValue = 12000;
+    score.bars[5].AddItem (*tempo.Bar());
+    auto* item = score.bars[5].Items().FirstLive();
+    while (item != nullptr && item->type != 28)
+        item = score.bars[5].Items().NextLive (item);
+    ASSERT_NE (item, nullptr);
+    // Where the item lies, measured as the page draws it: in the cell of the system's
+    // first visible staff.
+    auto* line = score.bars[5].GetLine();
+    auto* staff = line->GetStaff (CLine::kFirstVisible);
+    TRect bounds;
+    {
+        TDrawPlaceScope keep;
+        score.GetTrkBar (staff->GetIndex(), 5)->SetDrawContext();
+        DrawContext().pageIndex = line->GetPageIndex();
+        const TCellItemScope scope;
+        item->Ops().GetBounds (*item, bounds);
+    }
+    ASSERT_FALSE (bounds.isEmpty());
+    const juce::Rectangle<int> page (0, 0, 100000, 100000);
+
+    struct Case
+    {
+        int line;
+        juce::Rectangle<int> visible;
+        bool far;
+        int code;
+    };
+    for (auto c : { Case { line->GetIndex(), page, false, 2 }, Case { line->GetIndex() - 1, page, false, 2 },
+                    Case { line->GetIndex() + 2, page, false, 0 }, Case { line->GetIndex(), page, true, 0 },
+                    Case { line->GetIndex(), { 0, 0, 1, 1 }, false, 0 } })
+    {
+        TScorePos pos;
+        pos.page = line->GetPageIndex();
+        pos.line = c.line;
+        auto p = bounds.getCentre();
+        if (c.far)
+            p.y += 100000;
+        EXPECT_EQ (score.FindScrollItemAt (p, c.visible, pos), c.code) << "line " << c.line;
+        if (c.code == 2)
+        {
+            EXPECT_EQ (pos.item, item);
+            EXPECT_EQ (pos.bar, 5);
+            EXPECT_EQ (pos.barPtr, &score.bars[5]);
+            EXPECT_EQ (pos.linePtr, line);
+            EXPECT_EQ (pos.staffPtr, staff);
+            EXPECT_EQ (pos.track, staff->GetIndex());
+            EXPECT_EQ (pos.trkBarPtr, score.GetTrkBar (staff->GetIndex(), 5));
+        }
+    }
 }

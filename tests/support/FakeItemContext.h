@@ -134,6 +134,7 @@ struct TFakeItemValues
     std::function<bool (int slot, int n, TNoteAt& out)> findNoteAfter;
     std::function<int (const CBarItem&)> nextOfSameTypeBar;
     std::function<int (int, int)> clefAtSlot;
+    std::function<CBarItem* (const CBarItem&, int)> findTieFrom;
     std::function<void (int, int, int)> clefChanged;
     std::function<void (const TKeySigDrawCall&)> drawKeySignature;
     std::function<void (CKeySig&)> keySigDeleted;
@@ -307,6 +308,10 @@ public:
     }
     int NextOfSameTypeBar (const CBarItem& i) const override { return nextOfSameTypeBar ? nextOfSameTypeBar (i) : -1; }
     int ClefAtSlot (int slot, int part) const override { return clefAtSlot ? clefAtSlot (slot, part) : -1; }
+    CBarItem* FindTieFrom (const CBarItem& note, int head) const override
+    {
+        return findTieFrom ? findTieFrom (note, head) : nullptr;
+    }
     void ClefChanged (int slot, int staff, int previous) const override
     {
         if (clefChanged)
