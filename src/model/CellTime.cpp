@@ -241,13 +241,13 @@ int CTrkBar::GetTiedChainSpan (const CBarItem& note, int head, TBarClock& start,
         const auto* own = HeadOf (*first, h);
         if (own == nullptr || ! own->TieIn())
             break;
-        CellSearch().Reset();
         int found = h;
-        auto* prev = cell->FindTiedPrevNote (*first, found);
+        CTrkBar* foundCell = nullptr;
+        auto* prev = cell->FindTiedPrevNote (*first, found, &foundCell);
         if (prev == nullptr)
             break;
-        if (CellSearch().foundCell != nullptr)
-            cell = CellSearch().foundCell;
+        if (foundCell != nullptr)
+            cell = foundCell;
         cell->SetDrawContext();
         first = prev;
         h = found;
@@ -262,13 +262,13 @@ int CTrkBar::GetTiedChainSpan (const CBarItem& note, int head, TBarClock& start,
         const auto* own = HeadOf (*last, h);
         if (own == nullptr || ! own->TieOut())
             break;
-        CellSearch().Reset();
         int found = h;
-        auto* next = lastCell->FindTiedNextNote (*last, found);
+        CTrkBar* foundCell = nullptr;
+        auto* next = lastCell->FindTiedNextNote (*last, found, &foundCell);
         if (next == nullptr)
             break;
-        if (CellSearch().foundCell != nullptr)
-            lastCell = CellSearch().foundCell;
+        if (foundCell != nullptr)
+            lastCell = foundCell;
         lastCell->SetDrawContext();
         last = next;
         h = found;
@@ -279,7 +279,6 @@ int CTrkBar::GetTiedChainSpan (const CBarItem& note, int head, TBarClock& start,
         for (int b = start.bar; b < end.bar; ++b)
             if (auto* c = t->GetTrkBar (b))
                 measures += c->GetActualLength();
-    CellSearch().Reset();
     return end.clock + measures - start.clock;
 }
 

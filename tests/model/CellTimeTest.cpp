@@ -138,7 +138,6 @@ TEST_F (CellTime, TiedLengthsFollowTheChainAcrossTheBarline)
     EXPECT_EQ (start.clock, 1440);
     EXPECT_EQ (end.bar, 1);
     EXPECT_EQ (end.clock, 960);
-    EXPECT_EQ (CellSearch().foundCell, nullptr);
 }
 
 TEST_F (CellTime, LastNoteEndAndTimeToTheNextAttack)

@@ -37,8 +37,8 @@ TEST_F (ChordFrameArea, AnOddNumberOfColumnsCentredBelowTheTitle)
     for (auto c : { Case { 10200, 0, false, 15, 0, 720 }, Case { 10200, 1, false, 15, 0, 900 },
                     Case { 10800, 0, true, 17, -300, 900 }, Case { 10800, 1, true, 17, -300, 1125 } })
     {
-        score.width = c.pageWidth;
-        score.largeChords = c.large;
+        score.paper.width = c.pageWidth;
+        score.chords.largeChords = c.large;
         auto& page = score.pages[0];
         page.titleBlockRects[0] = { 100, 200, 300, 400 };
         juce::Rectangle<int> area;

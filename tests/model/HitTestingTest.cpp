@@ -287,6 +287,8 @@ TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaff)
     EXPECT_EQ (pos.staffPtr, score.lines[0].GetStaff (0));
     EXPECT_GE (pos.bar, 0);
     EXPECT_LE (pos.bar, 3);
+}
+
 TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaffOfTheFirstSystem)
 {
     const int title = score.InsertTitlePage (0, false);
