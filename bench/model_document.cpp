@@ -2,6 +2,7 @@
 // an empty cell and a measure cost, and writing and reading their XML elements.
 
 #include "model/Score.h"
+#include "util/Xml.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -56,9 +57,9 @@ void BM_MemoryPerCellAndMeasure (benchmark::State& state)
 BENCHMARK (BM_MemoryPerCellAndMeasure)->Iterations (1);
 
 // The document's record elements as the score file nests them.
-std::unique_ptr<juce::XmlElement> WriteElements (const CScore& score)
+XmlTreePtr WriteElements (const CScore& score)
 {
-    auto root = std::make_unique<juce::XmlElement> ("Score");
+    auto root = XmlTree::Make ("Score");
     auto* measures = root->createNewChildElement ("Measures");
     for (const auto& b : score.bars)
         b.WriteXml (*measures);
@@ -101,7 +102,7 @@ void BM_ReadDocumentXml (benchmark::State& state)
     const auto text = WriteElements (source)->toString();
     for (auto _ : state)
     {
-        auto root = juce::parseXML (text);
+        auto root = XmlTree::FromText (text);
         CScore score;
         score.BuildEmpty (kTracks, kBars);
         int i = 0;

@@ -4,6 +4,7 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/NoteOps.h"
+#include "util/Xml.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@ namespace
 {
 constexpr int kNotes = 100000;
 
-std::unique_ptr<juce::XmlElement> MakeElements()
+XmlTreePtr MakeElements()
 {
     alignas (8) uint8_t bytes[256]{};
     auto& note = *reinterpret_cast<CNote*> (bytes);
@@ -31,15 +32,12 @@ std::unique_ptr<juce::XmlElement> MakeElements()
     std::memset (&mark, 0, sizeof (mark));
     mark.Init (25, 0);
     note.AppendMark (mark, sizeof (bytes));
-    auto root = std::make_unique<juce::XmlElement> ("Items");
+    auto root = XmlTree::Make ("Items");
     const auto& ops = ItemOps (144);
     for (int i = 0; i < kNotes; ++i)
     {
         note.clock = (int16_t) (i % 1920);
-        auto* e = new juce::XmlElement ("Note");
-        ops.WriteXml (note, *e);
-        // Prepending keeps each insertion constant-time; the order does not matter here.
-        root->prependChildElement (e);
+        ops.WriteXml (note, *root->createNewChildElement ("Note"));
     }
     return root;
 }

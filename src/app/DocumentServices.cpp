@@ -174,9 +174,9 @@ void FillShownScore (TShownScore& shown)
     shown.name = score->GetDocName (shown.file.getFileNameWithoutExtension(), -1);
     shown.scrollView = score->scrollView;
     shown.showRulers = score->showRulers;
-    shown.pageWidth = score->width;
-    shown.pageHeight = score->height;
-    shown.landscape = score->landScape;
+    shown.pageWidth = score->paper.width;
+    shown.pageHeight = score->paper.height;
+    shown.landscape = score->paper.landScape;
     shown.pageScale = (int16_t) score->GetPrintPct();
     shown.scrollPageWidth = score->scrollLineWidth;
     shown.scrollSystemHeight = std::max (0, (int) score->scrollLine.baseY);

@@ -1,4 +1,5 @@
 #include "audio/AudioEngineServices.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -7,17 +8,17 @@ void CAudioEngine::CreateGraph (TDocumentGraph& graph)
     graph.stored.reset();
 }
 
-void CAudioEngine::WriteGraphXml (const TDocumentGraph& graph, juce::XmlElement& parent)
+void CAudioEngine::WriteGraphXml (const TDocumentGraph& graph, XmlNode& parent)
 {
     if (graph.stored != nullptr)
-        parent.addChildElement (new juce::XmlElement (*graph.stored));
+        parent.addCopyOf (*graph.stored);
     else
         parent.createNewChildElement ("AudioEngine");
 }
 
-void CAudioEngine::ReadGraphXml (TDocumentGraph& graph, const juce::XmlElement& element)
+void CAudioEngine::ReadGraphXml (TDocumentGraph& graph, const XmlNode& element)
 {
-    graph.stored = std::make_unique<juce::XmlElement> (element);
+    graph.stored = XmlTree::Make (element);
 }
 
 int CAudioEngine::TrackRoutingNode (const TDocumentGraph&, int)

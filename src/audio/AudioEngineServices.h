@@ -4,6 +4,7 @@
 // written back unchanged, so that nothing of it is lost when a
 // score is opened and saved; a new document's graph is an empty element.
 
+#include "util/Xml.h"
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace kantorel
 {
 struct TDocumentGraph
 {
-    std::unique_ptr<juce::XmlElement> stored; // the "AudioEngine" element; null: none yet
+    XmlTreePtr stored; // the "AudioEngine" element; null: none yet
 };
 
 class CAudioEngine
@@ -21,9 +22,9 @@ public:
     // The graph of a new document.
     static void CreateGraph (TDocumentGraph& graph);
     // Appends "AudioEngine" to the parent.
-    static void WriteGraphXml (const TDocumentGraph& graph, juce::XmlElement& parent);
+    static void WriteGraphXml (const TDocumentGraph& graph, XmlNode& parent);
     // Reads the graph from its element.
-    static void ReadGraphXml (TDocumentGraph& graph, const juce::XmlElement& element);
+    static void ReadGraphXml (TDocumentGraph& graph, const XmlNode& element);
     // The plug-in node of a track's routing unit; -1 when the graph gives none.
     static int TrackRoutingNode (const TDocumentGraph& graph, int track);
 };

@@ -1,8 +1,11 @@
 #include "edit/ScoreTask.h"
 
+#include "items/ItemTypes.h"
+#include "items/RawNote.h"
 #include "model/DrawContext.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -11,6 +14,8 @@ namespace kantorel
 {
 namespace
 {
+CScoreTask::Audition taskAudition;
+
 // A copy of an array whose objects hold no item contents: the buffers are taken out for
 // the copy and put back after it, so nothing is copied twice.
 template <class Array, class Each>
@@ -83,6 +88,33 @@ struct CScoreTask::TSavedParts
 
     static int64_t Key (int track, int bar) { return (int64_t) (track + 1) << 32 | (uint32_t) bar; }
 };
+
+CScoreTask::Audition& CScoreTask::GetAudition()
+{
+    return taskAudition;
+}
+
+void CScoreTask::AuditionHead (const CBarItem& note, int head, bool withVelocity)
+{
+    const auto& audition = GetAudition();
+    if (!audition.enabled || !audition.playNote || score == nullptr || !IsNote (note.type))
+        return;
+    CTrack* track = score->GetTrack (-1);
+    constexpr int kDrumKitTrack = 4;
+    if (track == nullptr || track->trackType == kDrumKitTrack)
+        return;
+    const auto& n = static_cast<const CRawNote&> (note);
+    const int heads = std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size));
+    for (int h = 0; h < heads; ++h)
+        if (head == kAllHeads || head == h)
+            audition.playNote (*track, n.Head (h).pitch, withVelocity ? n.Head (h).onVelocity : 0, n.GetVoice());
+}
+
+void CScoreTask::AddOrphanNode (int32_t id)
+{
+    if (id != -1)
+        orphanNodes.push_back (id);
+}
 
 CScoreTask::CScoreTask() = default;
 
@@ -465,10 +497,10 @@ namespace
 // The two measures hold the same stored values and items.
 bool SameMeasure (const CBar& a, const CBar& b)
 {
-    juce::XmlElement x ("M"), y ("M");
-    a.WriteXml (x);
-    b.WriteXml (y);
-    return x.isEquivalentTo (&y, false);
+    XmlTree x ("M"), y ("M");
+    a.WriteXml (*x.Root());
+    b.WriteXml (*y.Root());
+    return x.Root()->isEquivalentTo (y.Root());
 }
 } // namespace
 

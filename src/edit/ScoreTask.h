@@ -33,6 +33,7 @@ class CLineArray;
 class CPageArray;
 class CLine;
 class CTrkBar;
+class CTrack;
 class CItemArray;
 struct CHitPoint;
 struct CBarItem;
@@ -130,6 +131,23 @@ public:
     const std::vector<TUpdate>& GetUpdates() const { return updates; }
     const std::vector<TRepaintArea>& GetRepaintAreas() const { return repaintList; }
 
+    // Note audition while tasks change notes: on when the option is set; the playback
+    // layer fills playNote (pitch, velocity 0 for the default, voice; no note-off).
+    struct Audition
+    {
+        bool enabled = false;
+        std::function<void (CTrack& track, int pitch, int velocity, int voice)> playNote;
+        void Reset() { *this = Audition {}; }
+    };
+    static Audition& GetAudition();
+    static constexpr int kAllHeads = -0x7fff;
+    // Plays head `head` (kAllHeads every head) of a note item of the current track, with
+    // or without its velocity byte; drum-kit tracks and other items play nothing.
+    void AuditionHead (const CBarItem& note, int head, bool withVelocity = true);
+    // A plug-in node of the audio graph to remove when the task is freed (-1 is not kept).
+    void AddOrphanNode (int32_t id);
+    const std::vector<int32_t>& GetOrphanNodes() const { return orphanNodes; }
+
 private:
     // The repaint areas of one update entry (pages, systems and cells of the shown
     // document), grown by the repaint margin.
@@ -174,6 +192,7 @@ protected:
     int64_t savedBytes = 0;
     std::vector<TUpdate> updates;
     std::vector<TRepaintArea> repaintList;
+    std::vector<int32_t> orphanNodes;
 
 private:
     bool SaveWholeCell (int track, int bar);

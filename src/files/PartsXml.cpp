@@ -2,40 +2,39 @@
 // parts, with the defaults of a new part and the fonts that parts take from the score.
 
 #include "files/PartInfo.h"
-#include "files/XmlValues.h"
+#include "util/Xml.h"
 #include "model/FontTable.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 
 namespace kantorel
 {
-using namespace xmlvalues;
 
 namespace
 {
 constexpr int kInstrumentFont = 18; // position of "instrumentFont" in a score-font set
 
-int32_t IntOr0 (const juce::XmlElement& e, const char* name)
+int32_t IntOr0 (const XmlNode& e, const char* name)
 {
     return (int32_t) (uint64_t) XmlNumberAttribute (e, juce::Identifier (name)).value_or (0);
 }
-bool FlagOr (const juce::XmlElement& e, const char* name, bool absent)
+bool FlagOr (const XmlNode& e, const char* name, bool absent)
 {
     return e.hasAttribute (name) ? XmlTextIsTrue (e.getStringAttribute (name).trimStart()) : absent;
 }
 
-void WriteOffsets (juce::XmlElement& parent, const char* tag, const TPartTextPos* items, int n)
+void WriteOffsets (XmlNode& parent, const char* tag, const TPartTextPos* items, int n)
 {
     auto& list = *parent.createNewChildElement (tag);
     for (int i = 0; i < n; ++i)
     {
         auto& o = *list.createNewChildElement ("offset");
-        Set (o, "x", items[i].x);
-        Set (o, "y", items[i].y);
+        XmlSetNumber (o, "x", items[i].x);
+        XmlSetNumber (o, "y", items[i].y);
         XmlSetFontAttribute (o, "font", items[i].font);
     }
 }
-void ReadOffsets (const juce::XmlElement& parent, const char* tag, TPartTextPos* items, int n)
+void ReadOffsets (const XmlNode& parent, const char* tag, TPartTextPos* items, int n)
 {
     const auto* list = XmlFindChild (parent, tag);
     if (list == nullptr)
@@ -71,42 +70,42 @@ void TPartInfo::SetName (const juce::String& text)
     name = juce::String::fromUTF8 (utf8, (int) n);
 }
 
-void CScore::WritePartRecord (const TPartInfo& p, juce::XmlElement& e)
+void CScore::WritePartRecord (const TPartInfo& p, XmlNode& e)
 {
     e.setAttribute ("name", p.name);
-    Set (e, "fontType", p.fontType);
+    XmlSetNumber (e, "fontType", p.fontType);
     WriteOffsets (e, "titleItems", p.titleItems, 4);
     WriteOffsets (e, "headerItems", p.headerItems, 4);
     WriteOffsets (e, "instrumentItems", p.instrumentItems, 2);
     auto& staff = *e.createNewChildElement ("staff");
-    SetBool (staff, "leftEdge", p.leftEdge);
-    Set (staff, "showClefs", p.showClefs);
-    Set (staff, "showKeySigs", p.showKeySigs);
-    SetBool (staff, "trackChords", p.trackChords);
-    Set (staff, "size", p.size);
+    XmlSetFlag (staff, "leftEdge", p.leftEdge);
+    XmlSetNumber (staff, "showClefs", p.showClefs);
+    XmlSetNumber (staff, "showKeySigs", p.showKeySigs);
+    XmlSetFlag (staff, "trackChords", p.trackChords);
+    XmlSetNumber (staff, "size", p.size);
     auto& layout = *e.createNewChildElement ("layout");
-    SetBool (layout, "multiRests", p.multiRests);
-    Set (layout, "minMulti", p.minMulti);
-    Set (layout, "maxMulti", p.maxMulti);
-    SetBool (layout, "barsPerSystem", p.barsPerSystem);
-    SetBool (layout, "barsEvenly", p.barsEvenly);
+    XmlSetFlag (layout, "multiRests", p.multiRests);
+    XmlSetNumber (layout, "minMulti", p.minMulti);
+    XmlSetNumber (layout, "maxMulti", p.maxMulti);
+    XmlSetFlag (layout, "barsPerSystem", p.barsPerSystem);
+    XmlSetFlag (layout, "barsEvenly", p.barsEvenly);
     // The file keeps one bars-per-system count: the largest.
-    Set (layout, "maxBarsPerSystem", p.maxBarsPerSystem);
-    SetBool (layout, "systemsPerPage", p.systemsPerPage);
-    Set (layout, "minSystemsPerPage", p.minSystemsPerPage);
-    Set (layout, "maxSystemsPerPage", p.maxSystemsPerPage);
+    XmlSetNumber (layout, "maxBarsPerSystem", p.maxBarsPerSystem);
+    XmlSetFlag (layout, "systemsPerPage", p.systemsPerPage);
+    XmlSetNumber (layout, "minSystemsPerPage", p.minSystemsPerPage);
+    XmlSetNumber (layout, "maxSystemsPerPage", p.maxSystemsPerPage);
     auto& page = *e.createNewChildElement ("page");
-    Set (page, "width", p.width);
-    Set (page, "height", p.height);
-    Set (page, "topMargin", p.topMargin);
-    Set (page, "bottomMargin", p.bottomMargin);
-    Set (page, "leftMargin", p.leftMargin);
-    Set (page, "rightMargin", p.rightMargin);
-    Set (page, "marginType", p.marginType);
-    Set (page, "scoreSize", p.scoreSize);
-    Set (page, "viewPct", p.viewPct);
-    Set (page, "textureIndex", p.textureIndex);
-    SetBool (page, "landScape", p.landScape);
+    XmlSetNumber (page, "width", p.width);
+    XmlSetNumber (page, "height", p.height);
+    XmlSetNumber (page, "topMargin", p.topMargin);
+    XmlSetNumber (page, "bottomMargin", p.bottomMargin);
+    XmlSetNumber (page, "leftMargin", p.leftMargin);
+    XmlSetNumber (page, "rightMargin", p.rightMargin);
+    XmlSetNumber (page, "marginType", p.marginType);
+    XmlSetNumber (page, "scoreSize", p.scoreSize);
+    XmlSetNumber (page, "viewPct", p.viewPct);
+    XmlSetNumber (page, "textureIndex", p.textureIndex);
+    XmlSetFlag (page, "landScape", p.landScape);
     WriteNoteSpacingXml (p.noteSpacing, *e.createNewChildElement ("noteSpacing"));
     WriteEngraverXml (p.engraver, *e.createNewChildElement ("engraver"));
     const int32_t zeros[8] {};
@@ -116,15 +115,15 @@ void CScore::WritePartRecord (const TPartInfo& p, juce::XmlElement& e)
     {
         const auto& t = p.tracks[i];
         auto& te = *tracks.createNewChildElement ("track");
-        Set (te, "trackId", t.trackId);
-        Set (te, "splitVoices", t.splitVoices);
-        Set (te, "divisiType", t.divisiType);
+        XmlSetNumber (te, "trackId", t.trackId);
+        XmlSetNumber (te, "splitVoices", t.splitVoices);
+        XmlSetNumber (te, "divisiType", t.divisiType);
         XmlSetIntList (te, "unisonType", t.unisonType, 10);
         XmlSetIntList (te, "diviSelection", t.diviSelection, 8);
     }
 }
 
-void CScore::ReadPartRecord (TPartInfo& p, const juce::XmlElement& e)
+void CScore::ReadPartRecord (TPartInfo& p, const XmlNode& e)
 {
     p.SetName (e.getStringAttribute ("name"));
     p.fontType = IntOr0 (e, "fontType");
@@ -158,11 +157,11 @@ void CScore::ReadPartRecord (TPartInfo& p, const juce::XmlElement& e)
         p.scoreSize = IntOr0 (*page, "scoreSize");
         p.viewPct = IntOr0 (*page, "viewPct");
         p.textureIndex = IntOr0 (*page, "textureIndex");
-        Get (*page, "topMargin", p.topMargin);
-        Get (*page, "bottomMargin", p.bottomMargin);
-        Get (*page, "leftMargin", p.leftMargin);
-        Get (*page, "rightMargin", p.rightMargin);
-        Get (*page, "marginType", p.marginType);
+        XmlReadField (*page, "topMargin", p.topMargin);
+        XmlReadField (*page, "bottomMargin", p.bottomMargin);
+        XmlReadField (*page, "leftMargin", p.leftMargin);
+        XmlReadField (*page, "rightMargin", p.rightMargin);
+        XmlReadField (*page, "marginType", p.marginType);
         p.landScape = FlagOr (*page, "landScape", false);
     }
     if (const auto* ns = XmlFindChild (e, "noteSpacing"))
@@ -189,13 +188,13 @@ void CScore::ReadPartRecord (TPartInfo& p, const juce::XmlElement& e)
     }
 }
 
-void CScore::WritePartList (const std::vector<TPartInfo>& list, juce::XmlElement& element)
+void CScore::WritePartList (const std::vector<TPartInfo>& list, XmlNode& element)
 {
     for (const auto& p : list)
         WritePartRecord (p, *element.createNewChildElement ("part"));
 }
 
-void CScore::ReadPartList (std::vector<TPartInfo>& list, const juce::XmlElement& element)
+void CScore::ReadPartList (std::vector<TPartInfo>& list, const XmlNode& element)
 {
     for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
         if (child->getTagName().equalsIgnoreCase ("part"))
@@ -207,7 +206,7 @@ void CScore::ReadPartList (std::vector<TPartInfo>& list, const juce::XmlElement&
         }
 }
 
-void CScore::WriteActiveParts (juce::XmlElement& parent) const
+void CScore::WriteActiveParts (XmlNode& parent) const
 {
     if (parts == nullptr)
         return;
@@ -216,21 +215,21 @@ void CScore::WriteActiveParts (juce::XmlElement& parent) const
     const auto& b = barNumberSettings;
     XmlSetFontAttribute (bn, "font", b.font);
     if (b.always)
-        SetBool (bn, "always", true);
+        XmlSetFlag (bn, "always", true);
     if (b.showAtStart)
-        SetBool (bn, "showAtStart", true);
+        XmlSetFlag (bn, "showAtStart", true);
     if (b.showEnclosure)
-        SetBool (bn, "showEnclosure", true);
+        XmlSetFlag (bn, "showEnclosure", true);
     const std::pair<const char*, int32_t> values[] = {
         { "type", b.type }, { "interval", b.interval }, { "hOffset", b.hOffset }, { "vOffset", b.vOffset }
     };
     for (const auto& [name, v] : values)
         if (v != 0)
-            Set (bn, name, v);
+            XmlSetNumber (bn, name, v);
     WritePartList (*parts, e);
 }
 
-void CScore::ReadActiveParts (const juce::XmlElement& parent)
+void CScore::ReadActiveParts (const XmlNode& parent)
 {
     if (const auto* e = XmlFindChild (parent, "ActiveParts"))
     {
@@ -241,10 +240,10 @@ void CScore::ReadActiveParts (const juce::XmlElement& parent)
             b.always = FlagOr (*bn, "always", false);
             b.showAtStart = FlagOr (*bn, "showAtStart", false);
             b.showEnclosure = FlagOr (*bn, "showEnclosure", false);
-            Get (*bn, "type", b.type);
-            Get (*bn, "interval", b.interval);
-            Get (*bn, "hOffset", b.hOffset);
-            Get (*bn, "vOffset", b.vOffset);
+            XmlReadField (*bn, "type", b.type);
+            XmlReadField (*bn, "interval", b.interval);
+            XmlReadField (*bn, "hOffset", b.hOffset);
+            XmlReadField (*bn, "vOffset", b.vOffset);
         }
         parts = std::make_unique<std::vector<TPartInfo>>();
         ReadPartList (*parts, *e);

@@ -2,7 +2,7 @@
 
 #include "files/ChunkReader.h"
 #include "files/OpenResult.h"
-#include "files/XmlValues.h"
+#include "util/Xml.h"
 #include "model/Score.h"
 #include "playback/PlaybackServices.h"
 #include "settings/AppearancePrefs.h"
@@ -15,6 +15,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,22 +34,51 @@ bool ExtIs (const juce::File& f, std::initializer_list<const char*> exts)
 }
 } // namespace
 
-bool InflateZlib (const void* data, size_t size, juce::MemoryBlock& out, juce::String& why)
+bool TextBuffer::Append (const void* bytes, size_t count, int64_t limit)
 {
-    out.reset();
+    if (count == 0)
+        return true;
+    if ((int64_t) (size + count) > limit)
+        return false;
+    if (size + count + 1 > capacity)
+    {
+        // Grows by half again, never beyond the limit: at most about 1.5 times the text
+        // while the block moves.
+        size_t wanted = std::max<size_t> ({ size + count + 1, capacity + capacity / 2, 1 << 16 });
+        wanted = (size_t) std::min<int64_t> ((int64_t) wanted, limit + 1);
+        data.realloc (wanted);
+        capacity = wanted;
+    }
+    std::memcpy (data.get() + size, bytes, count);
+    size += count;
+    return true;
+}
+
+bool InflateZlib (juce::InputStream& in, TextBuffer& out, juce::String& why, int64_t limit)
+{
     z_stream zs {};
     if (inflateInit2 (&zs, 15) != Z_OK)
     {
         why = "the decompressor could not start";
         return false;
     }
-    zs.next_in = (Bytef*) data;
-    zs.avail_in = (uInt) std::min<size_t> (size, UINT32_MAX);
-    std::vector<uint8_t> chunk (1 << 16);
+    std::vector<uint8_t> input (1 << 16), chunk (1 << 16);
     int rc = Z_OK;
     bool ok = true;
-    while (rc != Z_STREAM_END)
+    while (ok && rc != Z_STREAM_END)
     {
+        if (zs.avail_in == 0)
+        {
+            const int got = in.read (input.data(), (int) input.size());
+            if (got <= 0)
+            {
+                why = "the compressed data ends early";
+                ok = false;
+                break;
+            }
+            zs.next_in = input.data();
+            zs.avail_in = (uInt) got;
+        }
         zs.next_out = chunk.data();
         zs.avail_out = (uInt) chunk.size();
         rc = inflate (&zs, Z_NO_FLUSH);
@@ -57,59 +88,125 @@ bool InflateZlib (const void* data, size_t size, juce::MemoryBlock& out, juce::S
             ok = false;
             break;
         }
-        const size_t produced = chunk.size() - zs.avail_out;
-        if ((int64_t) out.getSize() + (int64_t) produced > kMaxScoreTextBytes)
+        if (! out.Append (chunk.data(), chunk.size() - zs.avail_out, limit))
         {
             why = "the compressed data inflates beyond the size limit";
             ok = false;
-            break;
-        }
-        out.append (chunk.data(), produced);
-        if (rc == Z_OK && zs.avail_in == 0 && produced == 0)
-        {
-            why = "the compressed data ends early";
-            ok = false;
-            break;
         }
     }
-    if (ok && zs.avail_in != 0)
+    if (ok && (zs.avail_in != 0 || ! in.isExhausted()))
     {
-        why = "bytes follow the compressed data";
-        ok = false;
+        char extra;
+        if (zs.avail_in != 0 || in.read (&extra, 1) > 0)
+        {
+            why = "bytes follow the compressed data";
+            ok = false;
+        }
     }
     inflateEnd (&zs);
     if (! ok)
-        out.reset();
+    {
+        out.data.free();
+        out.size = out.capacity = 0;
+    }
     return ok;
+}
+
+bool InflateZlib (const void* data, size_t size, juce::MemoryBlock& out, juce::String& why)
+{
+    out.reset();
+    juce::MemoryInputStream in (data, size, false);
+    TextBuffer text;
+    if (! InflateZlib (in, text, why))
+        return false;
+    out.append (text.data.get(), text.size);
+    return true;
+}
+
+struct ZlibDeflater::State
+{
+    z_stream zs {};
+    bool started = false;
+    bool failed = false;
+    std::vector<uint8_t> chunk = std::vector<uint8_t> (1 << 16);
+};
+
+ZlibDeflater::ZlibDeflater (juce::OutputStream& o) : out (o), state (std::make_unique<State>())
+{
+    state->started = deflateInit2 (&state->zs, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    state->failed = ! state->started;
+}
+
+ZlibDeflater::~ZlibDeflater()
+{
+    if (state->started)
+        deflateEnd (&state->zs);
+}
+
+bool ZlibDeflater::Run (const void* data, size_t size, int flush)
+{
+    auto& zs = state->zs;
+    const auto* next = (const Bytef*) data;
+    do
+    {
+        // zlib counts its input in 32 bits.
+        const auto piece = (uInt) std::min<size_t> (size, 1u << 30);
+        zs.next_in = (Bytef*) next;
+        zs.avail_in = piece;
+        const bool last = piece == size;
+        const int mode = last ? flush : Z_NO_FLUSH;
+        int rc = Z_OK;
+        do
+        {
+            zs.next_out = state->chunk.data();
+            zs.avail_out = (uInt) state->chunk.size();
+            rc = deflate (&zs, mode);
+            if (rc == Z_STREAM_ERROR)
+                return false;
+            const size_t produced = state->chunk.size() - zs.avail_out;
+            if (produced > 0 && ! out.write (state->chunk.data(), produced))
+                return false;
+        } while (zs.avail_out == 0 || (mode == Z_FINISH && rc != Z_STREAM_END));
+        next += piece;
+        size -= piece;
+    } while (size > 0);
+    return true;
+}
+
+bool ZlibDeflater::Add (const void* data, size_t size)
+{
+    if (! state->failed && size > 0)
+        state->failed = ! Run (data, size, Z_NO_FLUSH);
+    return ! state->failed;
+}
+
+bool ZlibDeflater::Finish()
+{
+    if (! state->failed)
+        state->failed = ! Run ("", 0, Z_FINISH);
+    return ! state->failed;
 }
 
 bool DeflateZlib (const void* data, size_t size, juce::OutputStream& out)
 {
-    z_stream zs {};
-    if (deflateInit2 (&zs, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    zs.next_in = (Bytef*) data;
-    zs.avail_in = (uInt) size;
-    std::vector<uint8_t> chunk (1 << 16);
-    bool ok = true;
-    int rc = Z_OK;
-    while (ok && rc != Z_STREAM_END)
-    {
-        zs.next_out = chunk.data();
-        zs.avail_out = (uInt) chunk.size();
-        rc = deflate (&zs, Z_FINISH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            ok = false;
-        else if (! out.write (chunk.data(), chunk.size() - zs.avail_out))
-            ok = false;
-    }
-    deflateEnd (&zs);
-    return ok;
+    ZlibDeflater deflater (out);
+    return deflater.Add (data, size) && deflater.Finish();
 }
 
-int ReadScoreFileText (const juce::File& file, juce::String& text)
+namespace
+{
+// The first bytes of a zlib stream: deflate with a window of at most 32 KB, no preset
+// dictionary, and the check bits right.
+bool IsZlibHeader (const uint8_t* b, size_t n)
+{
+    return n >= 2 && (b[0] & 0x0f) == 8 && (b[0] >> 4) <= 7 && (b[1] & 0x20) == 0 && ((b[0] << 8) | b[1]) % 31 == 0;
+}
+} // namespace
+
+int ReadScoreFileBytes (const juce::File& file, TextBuffer& text)
 {
     auto& why = Files().lastError;
+    text = {};
     const bool compressed = ExtIs (file, { "kntx", "twbx" });
     if (! compressed && ! ExtIs (file, { "kxml", "txml" }))
         return kOpenUnknownType;
@@ -123,34 +220,90 @@ int ReadScoreFileText (const juce::File& file, juce::String& text)
         why = "the file is larger than a score can be";
         return kOpenUnknownType;
     }
-    juce::MemoryBlock raw;
-    if (! file.loadFileAsData (raw))
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+    {
+        why = "the file could not be read";
+        return kOpenUnknownType;
+    }
+    // The container's first bytes are checked before anything large is read.
+    uint8_t head[64] = {};
+    const int headSize = in.read (head, (int) sizeof (head));
+    if (headSize < 0)
     {
         why = "the file could not be read";
         return kOpenUnknownType;
     }
     if (compressed)
     {
-        juce::MemoryBlock plain;
-        if (! InflateZlib (raw.getData(), raw.getSize(), plain, why))
+        if (! IsZlibHeader (head, (size_t) headSize))
+        {
+            why = headSize < 2 ? "the compressed data ends early" : "the compressed data is damaged";
             return kOpenUnknownType;
-        raw = std::move (plain);
+        }
+        in.setPosition (0);
+        if (! InflateZlib (in, text, why))
+            return kOpenUnknownType;
+    }
+    else
+    {
+        // Plain text starts with its first tag after white space, as the structure check
+        // would demand of the whole file later.
+        int first = 0;
+        while (first < headSize && std::isspace (head[first]))
+            ++first;
+        if (first < headSize && head[first] != '<')
+        {
+            why = "the file is not XML: text outside the root element at byte " + juce::String (first);
+            return kOpenUnknownType;
+        }
+        const auto size = (size_t) file.getSize();
+        text.data.malloc (size + 1);
+        text.capacity = size + 1;
+        in.setPosition (0);
+        if (size > 0 && in.read (text.data.get(), (int) size) != (int) size)
+        {
+            why = "the file could not be read";
+            text = {};
+            return kOpenUnknownType;
+        }
+        text.size = size;
+        if (! in.isExhausted())
+        {
+            why = "the file could not be read";
+            text = {};
+            return kOpenUnknownType;
+        }
     }
     // The parser steps by the lengths that lead bytes announce: bytes that are not UTF-8
     // would carry it past the end of the text.
-    if (raw.getSize() > (size_t) std::numeric_limits<int>::max()
-        || ! juce::CharPointer_UTF8::isValidString ((const char*) raw.getData(), (int) raw.getSize()))
+    if (text.size > (size_t) std::numeric_limits<int>::max() || ! IsValidUtf8 (text.data.get(), text.size))
     {
         why = "the file is not UTF-8 text";
+        text = {};
         return kOpenUnknownType;
     }
-    text = FixOssiaAttributeNames (juce::String::fromUTF8 ((const char*) raw.getData(), (int) raw.getSize()));
+    text.size = FixOssiaAttributeNames (text.data.get(), text.size);
+    text.data[text.size] = 0;
     return kOpenOk;
+}
+
+int ReadScoreFileText (const juce::File& file, juce::String& text)
+{
+    TextBuffer bytes;
+    const int r = ReadScoreFileBytes (file, bytes);
+    if (r == kOpenOk)
+        text = juce::String::fromUTF8 (bytes.data.get(), (int) bytes.size);
+    return r;
 }
 
 bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& why)
 {
-    const std::string_view t (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return CheckXmlStructure (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), maxDepth, why);
+}
+
+bool CheckXmlStructure (std::string_view t, int maxDepth, juce::String& why)
+{
     const auto isNameStart = [] (unsigned char c) { return std::isalpha (c) || c == '_' || c == ':' || c >= 0x80; };
     const auto isNameChar = [&] (unsigned char c) { return isNameStart (c) || std::isdigit (c) || c == '-' || c == '.'; };
     std::vector<std::string_view> open;
@@ -271,27 +424,81 @@ bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& wh
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> ParseScoreText (const juce::String& text, bool outerOnly)
+namespace
 {
-    // The framework's parser can take very long over some malformed texts: the whole
-    // text is checked first.
-    if (! outerOnly && ! CheckXmlStructure (text, kMaxXmlDepth, Files().lastError))
+// The root's start tag alone, as an element without children: what the version check
+// reads before the whole text is parsed.
+std::string OuterElementText (std::string_view t)
+{
+    size_t i = 0;
+    while (i < t.size())
+    {
+        while (i < t.size() && std::isspace ((unsigned char) t[i]))
+            ++i;
+        if (t.compare (i, 4, "<!--") == 0)
+            i = t.find ("-->", i + 4);
+        else if (t.compare (i, 2, "<?") == 0)
+            i = t.find ("?>", i + 2);
+        else if (t.compare (i, 2, "<!") == 0)
+            i = t.find ('>', i + 2);
+        else
+            break;
+        if (i == std::string_view::npos)
+            return {};
+        i += t[i] == '>' ? 1 : (t[i] == '?' ? 2 : 3);
+    }
+    if (i >= t.size() || t[i] != '<')
+        return {};
+    char quote = 0;
+    for (size_t j = i + 1; j < t.size(); ++j)
+    {
+        const char c = t[j];
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+        {
+            std::string tag (t.substr (i, j - i));
+            if (! tag.empty() && tag.back() == '/')
+                tag.pop_back();
+            return tag + "/>";
+        }
+    }
+    return {};
+}
+} // namespace
+
+XmlTreePtr ParseScoreText (std::string_view text, bool outerOnly)
+{
+    auto tree = std::make_unique<XmlTree>();
+    XmlParseLimits limits;
+    limits.maxDepth = kMaxXmlDepth;
+    limits.maxBytes = kMaxScoreTextBytes;
+    auto& why = Files().lastError;
+    if (outerOnly)
+    {
+        const auto outer = OuterElementText (text);
+        if (outer.empty())
+        {
+            why = "the file is not XML: no element";
+            return nullptr;
+        }
+        return tree->Parse (outer, why, limits) ? XmlTreePtr (std::move (tree)) : nullptr;
+    }
+    // Everything the parser would let pass (a "<" inside a value, stray text) is refused
+    // first, as it always was.
+    if (! CheckXmlStructure (text, kMaxXmlDepth, why))
         return nullptr;
-    juce::XmlDocument doc (text);
-    auto root = doc.getDocumentElement (outerOnly);
-    if (root == nullptr && Files().lastError.isEmpty())
-        Files().lastError = "the file is not XML: " + doc.getLastParseError();
-    return root;
+    return tree->Parse (text, why, limits) ? XmlTreePtr (std::move (tree)) : nullptr;
 }
 
-juce::String ScoreElementToText (const juce::XmlElement& root)
+XmlTreePtr ParseScoreText (const juce::String& text, bool outerOnly)
 {
-    juce::XmlElement::TextFormat format;
-    format.customEncoding = "UTF-8";
-    format.lineWrapLength = 60;
-    format.newLineChars = "\r\n";
-    return root.toString (format);
+    return ParseScoreText (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), outerOnly);
 }
+
+juce::String ScoreElementToText (const XmlNode& root) { return XmlToString (root, kScoreTextFormat); }
 
 std::unique_ptr<juce::OutputStream> CSaveOutput::OpenTemp (const juce::File& temp, juce::String& why)
 {
@@ -368,44 +575,66 @@ juce::Result WriteFileAtomically (const juce::File& target, const std::function<
 
 // ----------------------------------------------------------------------------------------
 
+int64_t ParseFileVersion (const juce::String& text)
+{
+    const int dot = text.indexOfChar ('.');
+    const int64_t major = XmlLeadingNumber (dot < 0 ? text : text.substring (0, dot));
+    const int64_t minor = dot < 0 ? 0 : XmlLeadingNumber (text.substring (dot + 1));
+    const auto clamp = [] (int64_t v) { return std::clamp<int64_t> (v, -(int64_t (1) << 40), int64_t (1) << 40); };
+    return clamp (major) * 256 + clamp (minor);
+}
+
+juce::String FileVersionText (int version)
+{
+    return juce::String ((version >> 8) & 0xff) + "." + juce::String (version & 0xff);
+}
+
 int CScore::ProbeXmlVersion (const juce::File& file)
 {
-    juce::String text;
-    if (const int r = ReadScoreFileText (file, text); r != kOpenOk)
+    TextBuffer text;
+    if (const int r = ReadScoreFileBytes (file, text); r != kOpenOk)
         return r == kOpenNoFile ? kOpenUnknownType : r;
-    auto root = ParseScoreText (text, true);
+    auto root = ParseScoreText (text.View(), true);
     if (root == nullptr)
         return kOpenUnknownType;
-    return xmlvalues::ParseVersion (root->getStringAttribute ("minVersion")) > kFileVersion ? kOpenLaterVersion : kOpenOk;
+    return ParseFileVersion (root->getStringAttribute ("minVersion")) > kFileVersion ? kOpenLaterVersion : kOpenOk;
 }
 
 int CScore::LoadXml (const juce::File& file)
 {
-    juce::String text;
-    if (const int r = ReadScoreFileText (file, text); r != kOpenOk)
+    TextBuffer text;
+    if (const int r = ReadScoreFileBytes (file, text); r != kOpenOk)
         return r == kOpenNoFile ? kOpenUnknownType : r;
     {
-        auto outer = ParseScoreText (text, true);
+        auto outer = ParseScoreText (text.View(), true);
         if (outer == nullptr)
             return kOpenUnknownType;
-        if (xmlvalues::ParseVersion (outer->getStringAttribute ("minVersion")) > kFileVersion)
+        if (ParseFileVersion (outer->getStringAttribute ("minVersion")) > kFileVersion)
             return kOpenLaterVersion;
     }
-    auto root = ParseScoreText (text, false);
-    text = {};
-    if (root == nullptr)
+    auto& why = Files().lastError;
+    if (! CheckXmlStructure (text.View(), kMaxXmlDepth, why))
         return kOpenUnknownType;
-    if (root->getTagName() != "Score")
+    // The tree is parsed in the inflated text itself and owns it from here on.
+    XmlTree tree;
+    XmlParseLimits limits;
+    limits.maxDepth = kMaxXmlDepth;
+    limits.maxBytes = kMaxScoreTextBytes;
+    const size_t size = text.size;
+    if (! tree.ParseOwned (std::move (text.data), size, why, limits))
+        return kOpenUnknownType;
+    const auto* root = tree.Root();
+    if (root->Tag() != "Score")
     {
-        Files().lastError = "the root element is \"" + root->getTagName() + "\", not \"Score\"";
+        why = "the root element is \"" + root->getTagName() + "\", not \"Score\"";
         return kOpenUnknownType;
     }
     if (const int r = ReadXml (*root); r != kOpenOk)
         return r;
-    root.reset();
+    tree.Reset(); // the model is built: the parse tree and its text go before layout
     if (const auto check = CheckStructure(); check.failed())
     {
-        Files().lastError = check.getErrorMessage();
+        why = check.getErrorMessage();
         return kOpenDamaged;
     }
     version = (int16_t) kFileVersion;
@@ -418,11 +647,14 @@ juce::Result CScore::SaveXml (const juce::String& path)
 {
     auto& files = Files();
     files.saving = true;
-    juce::XmlElement root ("Score");
-    WriteXml (root);
-    const auto text = ScoreElementToText (root);
-    const auto result = WriteFileAtomically (juce::File (path), [&text] (juce::OutputStream& out) {
-        return DeflateZlib (text.toRawUTF8(), text.getNumBytesAsUTF8(), out);
+    XmlTree tree ("Score");
+    WriteXml (*tree.Root());
+    // The text goes to the compressor in pieces as it is written: it is never whole in memory.
+    const auto result = WriteFileAtomically (juce::File (path), [&tree] (juce::OutputStream& out) {
+        ZlibDeflater deflater (out);
+        return WriteXmlText (*tree.Root(), [&deflater] (const char* d, size_t n) { return deflater.Add (d, n); },
+                             kScoreTextFormat)
+               && deflater.Finish();
     });
     if (result.wasOk())
         modified = modifiedSinceSave = false;
@@ -541,7 +773,7 @@ int CScore::Open (const juce::File& file)
         file.setLastAccessTime (juce::Time::getCurrentTime());
     if (toolPanelState == nullptr && Settings().toolPanelState != nullptr)
     {
-        auto state = std::make_unique<juce::XmlElement> ("ToolPanel");
+        auto state = XmlTree::Make ("ToolPanel");
         if (CopyToolPanelState (*state))
             toolPanelState = std::move (state);
     }

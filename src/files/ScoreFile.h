@@ -2,9 +2,11 @@
 // The container of native score files: ".kntx" (one zlib stream) and ".kxml" (plain
 // UTF-8 XML), read into a "Score" element tree and written through a temporary file.
 
+#include "util/Xml.h"
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string_view>
 
 namespace juce
 {
@@ -18,26 +20,63 @@ constexpr int64_t kMaxScoreFileBytes = int64_t (512) << 20;
 constexpr int64_t kMaxScoreTextBytes = int64_t (1) << 30;
 constexpr int kMaxXmlDepth = 64;
 
-// Inflates a whole zlib stream (nothing after it); false for a stream that is damaged,
-// truncated, followed by other bytes or larger than the limit.
+// The bytes of a text in one buffer with room for a terminating zero, as the in-place
+// parse takes them.
+struct TextBuffer
+{
+    juce::HeapBlock<char> data;
+    size_t size = 0;
+    size_t capacity = 0;
+    // Appends, growing the buffer; false (nothing appended) past `limit` bytes.
+    bool Append (const void* bytes, size_t count, int64_t limit);
+    std::string_view View() const { return { data.get(), size }; }
+};
+
+// Inflates a whole zlib stream (nothing after it) as it is read; false for a stream that
+// is damaged, truncated, followed by other bytes or larger than the limit.
+bool InflateZlib (juce::InputStream& in, TextBuffer& out, juce::String& why, int64_t limit = kMaxScoreTextBytes);
 bool InflateZlib (const void* data, size_t size, juce::MemoryBlock& out, juce::String& why);
-// Deflates into a zlib stream: level 9, window 15 bits, memory level 8.
+// Deflates into a zlib stream (level 9, window 15 bits, memory level 8) as the bytes
+// come: Add the pieces, then Finish.
+class ZlibDeflater
+{
+public:
+    explicit ZlibDeflater (juce::OutputStream& out);
+    ~ZlibDeflater();
+    bool Add (const void* data, size_t size);
+    bool Finish();
+
+private:
+    bool Run (const void* data, size_t size, int flush);
+    juce::OutputStream& out;
+    struct State;
+    std::unique_ptr<State> state;
+};
 bool DeflateZlib (const void* data, size_t size, juce::OutputStream& out);
 
-// The text of a score file by its extension ("kntx"/"twbx" inflated, "kxml"/"txml"
-// as it is), with the older ossia attribute names mended. Returns an open result.
+// The text of a score file by its extension ("kntx"/"twbx" inflated while it is read,
+// "kxml"/"txml" as it is) after a check of the container's first bytes, with the older
+// ossia attribute names mended. Returns an open result.
+int ReadScoreFileBytes (const juce::File& file, TextBuffer& text);
 int ReadScoreFileText (const juce::File& file, juce::String& text);
 // Checks that the text is one well-formed element tree (tags named and closed in order,
 // comments, CDATA and processing instructions terminated, processing instructions only
 // outside the root, nothing but white space outside the root) nesting at most maxDepth
 // deep; false with the reason otherwise.
+bool CheckXmlStructure (std::string_view text, int maxDepth, juce::String& why);
 bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& why);
+inline bool CheckXmlStructure (const char* text, int maxDepth, juce::String& why)
+{
+    return CheckXmlStructure (std::string_view (text), maxDepth, why);
+}
 // Parses the text: only the root's start tag when outerOnly. Null for a text that is not
 // XML or nests deeper than kMaxXmlDepth.
-std::unique_ptr<juce::XmlElement> ParseScoreText (const juce::String& text, bool outerOnly);
+XmlTreePtr ParseScoreText (std::string_view text, bool outerOnly);
+XmlTreePtr ParseScoreText (const juce::String& text, bool outerOnly);
 
 // The plain text form: declaration, CRLF CRLF, the element, CRLF.
-juce::String ScoreElementToText (const juce::XmlElement& root);
+constexpr XmlTextFormat kScoreTextFormat { true, "\r\n", 60 };
+juce::String ScoreElementToText (const XmlNode& root);
 // The file-system steps of a save: the default makes real files; FileState::saveOutput
 // replaces them (tests fail each step with it).
 class CSaveOutput
@@ -57,6 +96,9 @@ public:
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over
 // the target; a failure at any step leaves the target as it was and no temporary file.
 juce::Result WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
+// The version text "major.minor" as major x 256 + minor, computed without wrapping.
+int64_t ParseFileVersion (const juce::String& text);
+juce::String FileVersionText (int version);
 // The memory-block text form of bytes ("size.chars", six bits a character): false, and
 // nothing allocated, when the size is not digits or disagrees with the characters.
 bool DecodeBase64Block (const juce::String& text, juce::MemoryBlock& out);

@@ -6,11 +6,13 @@
 #include "audio/AudioEngineServices.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
-#include "files/XmlValues.h"
+#include "util/Xml.h"
 #include "items/Expression.h"
 #include "items/GraphicImage.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Slur.h"
+#include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "platform/ImageDecoding.h"
 #include "playback/PlaybackServices.h"
@@ -22,7 +24,6 @@
 
 namespace kantorel
 {
-using namespace xmlvalues;
 
 namespace
 {
@@ -34,14 +35,14 @@ constexpr const char kBase64Chars[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 
 // The children of an element in order, the first n of them.
 template <typename Fn>
-void ForChildren (const juce::XmlElement& list, int64_t n, Fn&& fn)
+void ForChildren (const XmlNode& list, int64_t n, Fn&& fn)
 {
     int64_t i = 0;
     for (auto* child = list.getFirstChildElement(); child != nullptr && i < n; child = child->getNextElement(), ++i)
         fn (*child);
 }
 
-int64_t NumItems (const juce::XmlElement& e)
+int64_t NumItems (const XmlNode& e)
 {
     return std::max<int64_t> (0, XmlNumberAttribute (e, "numItems").value_or (0));
 }
@@ -178,7 +179,7 @@ bool CScore::IsImageUsed (int16_t id) const
     return false;
 }
 
-void CScore::WriteMediaXml (juce::XmlElement& root) const
+void CScore::WriteMediaXml (XmlNode& root) const
 {
     auto& devices = *root.createNewChildElement ("Devices");
     std::vector<int32_t> seen;
@@ -230,15 +231,15 @@ void CScore::WriteMediaXml (juce::XmlElement& root) const
             hit.WriteXml (*list.createNewChildElement ("Hit"));
     }
     if (auto names = WriteGroupNamesXml (groupNames))
-        root.addChildElement (names.release());
+        root.addCopyOf (*names);
 }
 
-void CScore::ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRemap>& remap)
+void CScore::ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap)
 {
     const bool preview = Files().previewOpen;
     remap.clear();
     if (const auto* devices = XmlFindChild (root, "Devices"))
-        ForChildren (*devices, NumItems (*devices), [&remap] (const juce::XmlElement& d) {
+        ForChildren (*devices, NumItems (*devices), [&remap] (const XmlNode& d) {
             TDeviceRemap entry;
             entry.stored = (int32_t) XmlNumberAttribute (d, "ID").value_or (0);
             const auto name = d.getStringAttribute ("Name");
@@ -253,7 +254,7 @@ void CScore::ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRema
                 const int k = PlaybackServices().findMidiOutput ? PlaybackServices().findMidiOutput (name) : -1;
                 entry.present = k < 0 ? fallback : k;
             }
-            ForChildren (d, kMaxDefinitionNames, [&entry] (const juce::XmlElement& lib) {
+            ForChildren (d, kMaxDefinitionNames, [&entry] (const XmlNode& lib) {
                 entry.definitions.add (lib.getStringAttribute ("name"));
             });
             remap.push_back (std::move (entry));
@@ -275,7 +276,7 @@ void CScore::ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRema
             SetVideoVolume ((int) std::clamp<int64_t> (XmlNumberAttribute (*video, "volume").value_or (0), 0, 100));
         }
         if (const auto* list = XmlFindChild (root, "Images"))
-            ForChildren (*list, NumItems (*list), [this] (const juce::XmlElement& e) {
+            ForChildren (*list, NumItems (*list), [this] (const XmlNode& e) {
                 TImageEntry entry;
                 entry.uniqueId = (int16_t) XmlNumberAttribute (e, "uniqueId").value_or (0);
                 juce::MemoryBlock bytes;
@@ -289,7 +290,7 @@ void CScore::ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRema
 
     hitPointList.clear();
     if (const auto* list = XmlFindChild (root, "HitPoints"))
-        ForChildren (*list, NumItems (*list), [this] (const juce::XmlElement& e) {
+        ForChildren (*list, NumItems (*list), [this] (const XmlNode& e) {
             CHitPoint hit {}; // zeroed: the record's size and defaults are read from it
             ConstructItemByType (CHitPoint::kCode, &hit, (int) sizeof hit);
             hit.ReadXml (e);
@@ -367,7 +368,6 @@ double CScore::ClockToTime (int bar, int clock) const
 
 void CScore::RunReadPasses (int fileVersion)
 {
-    juce::ignoreUnused (fileVersion); // slur end offsets of files before 5.16 are the notes code's
     Renumber (true);
     UpdateBarStates();
     for (auto& bar : bars)
@@ -395,6 +395,12 @@ void CScore::RunReadPasses (int fileVersion)
                         bars[cell.GetIndex()].AddItem (*reinterpret_cast<const CBarItem*> (copy.data()));
                         moved = true;
                     }
+                }
+                else if (type == ItemType::kSlur && fileVersion > 0 && fileVersion < 1296 && item->GetSize() >= CSlur::kSize)
+                {
+                    // Older files stored slur offsets with the automatic end adjustments.
+                    TCellItemScope scope (cell);
+                    static_cast<CSlur*> (item)->UpgradeOffsets (fileVersion);
                 }
                 else if (type == CHitPoint::kCode && item->GetSize() >= (int) sizeof (CHitPoint))
                 {

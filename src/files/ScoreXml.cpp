@@ -3,7 +3,8 @@
 // elements that other parts of the system write into it.
 
 #include "files/OpenResult.h"
-#include "files/XmlValues.h"
+#include "files/ScoreFile.h"
+#include "util/Xml.h"
 #include "items/ItemScratch.h"
 #include "model/FontTable.h"
 #include "model/Score.h"
@@ -15,7 +16,6 @@
 
 namespace kantorel
 {
-using namespace xmlvalues;
 
 namespace
 {
@@ -39,9 +39,9 @@ constexpr int64_t kMaxCells = 1 << 20; // about 140 MB of empty cells
 class ChildWalk
 {
 public:
-    explicit ChildWalk (const juce::XmlElement* parent) : next (parent != nullptr ? parent->getFirstChildElement() : nullptr) {}
+    explicit ChildWalk (const XmlNode* parent) : next (parent != nullptr ? parent->getFirstChildElement() : nullptr) {}
 
-    const juce::XmlElement* Take()
+    const XmlNode* Take()
     {
         const auto* child = next;
         if (next != nullptr)
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    const juce::XmlElement* next;
+    const XmlNode* next;
 };
 
 void NoteProblem (const juce::Result& r)
@@ -63,119 +63,144 @@ void NoteProblem (const juce::Result& r)
     }
 }
 
-void ParseMargins (const juce::String& text, int32_t* out)
+// The four margins as one text: left, top, right and bottom, separated by blanks; read
+// with any of blank, tab, line end, "," and ";" between them.
+juce::String MarginText (const TPaper& p)
+{
+    return juce::String (p.leftMargin) + " " + juce::String (p.topMargin) + " " + juce::String (p.rightMargin) + " "
+           + juce::String (p.bottomMargin);
+}
+
+void ReadMargins (const juce::String& text, TPaper& p)
 {
     juce::StringArray parts;
     parts.addTokens (text, " \t\r\n,;", "");
     parts.removeEmptyStrings();
+    int32_t* const margins[4] = { &p.leftMargin, &p.topMargin, &p.rightMargin, &p.bottomMargin };
     for (int i = 0; i < 4 && i < parts.size(); ++i)
-        out[i] = (int32_t) XmlLeadingNumber (parts[i]);
+        *margins[i] = (int32_t) XmlLeadingNumber (parts[i]);
 }
+
+using ScoreField = XmlField<CScore>;
+using ChordField = XmlField<TChordOptions>;
+
+// "Settings": the score's own attributes, in the order written; "voiceColors" follows
+// them.
+const ScoreField kSettingsFields[] = {
+    { "showMargins", &CScore::showMargins },
+    { "leftEdge", &CScore::leftEdge },
+    { "transposed", &CScore::transposed },
+    { "playRepeats", &CScore::playRepeats },
+    { "playStyle", &CScore::playStyle },
+    { "separations", &CScore::separations },
+    { "filledRests", &CScore::filledRests },
+    { "showRulers", &CScore::showRulers },
+    { "showGrid", &CScore::showGrid },
+    { "showVoiceColors", &CScore::showVoiceColors },
+    { "centerSingleNotes", &CScore::centerSingleNotes },
+    { "doubleBarAtEnd", &CScore::doubleBarAtEnd },
+    { "multiRestPct", &CScore::multiRestPct },
+    { "fontType", &CScore::fontType },
+    { "capoPos", &CScore::capoPos },
+    { "capoTextPos", &CScore::capoTextPos },
+    { "rightJustifyTrackNames", &CScore::rightJustifyTrackNames },
+    { "showGroupNames", &CScore::showGroupNames },
+    { "showGroupAbbr", &CScore::showGroupAbbr },
+    { "zoomPct", &CScore::zoomPct },
+    { "viewtype", &CScore::viewtype },
+    { "printPct", &CScore::printPct },
+    { "showAsBooklet", &CScore::showAsBooklet },
+    { "showInvisibles", &CScore::showInvisibles },
+    { "wingedRepeats", &CScore::wingedRepeats, true },
+    { "loweredAccidentals", &CScore::loweredAccidentals, true },
+    { "background", &CScore::background },
+    { "partBackground", &CScore::partBackground },
+};
+
+const ChordField kChordFields[] = {
+    { "replaceOmit", &TChordOptions::replaceOmit },
+    { "bassBelow", &TChordOptions::bassBelow },
+    { "belowStyle", &TChordOptions::belowStyle },
+    { "largeChords", &TChordOptions::largeChords },
+    { "showFrames", &TChordOptions::showFrames },
+    { "solidBarre", &TChordOptions::solidBarre },
+    { "nashville", &TChordOptions::nashville },
+    { "showLegend", &TChordOptions::showLegend },
+    { "halfDim", &TChordOptions::halfDim },
+};
+const XmlField<TChordKindOptions> kChordKindFields[] = {
+    { "spelling", &TChordKindOptions::spelling },
+    { "baseline", &TChordKindOptions::baseline },
+    { "scale", &TChordKindOptions::scale },
+};
+const ChordField kParenthesesFields[] = {
+    { "alterations", &TChordOptions::alterations },
+    { "modifiers", &TChordOptions::modifiers },
+    { "major7th", &TChordOptions::major7th },
+};
+// "start" is written from the same field as "pos" and, read after it, wins.
+const XmlField<TTimeCodeOptions> kTimeCodeFields[] = {
+    { "pos", &TTimeCodeOptions::pos },
+    { "atEnd", &TTimeCodeOptions::atEnd },
+    { "type", &TTimeCodeOptions::type },
+    { "hideFirst", &TTimeCodeOptions::hideFirst },
+    { "drawGrid", &TTimeCodeOptions::drawGrid },
+    { "centerText", &TTimeCodeOptions::centerText },
+    { "frames", &TTimeCodeOptions::frames },
+    { "start", &TTimeCodeOptions::pos },
+    { "videoAtTime", &TTimeCodeOptions::videoAtTime },
+    { "videoFromTime", &TTimeCodeOptions::videoFromTime },
+};
+const XmlField<TPaper> kPaperFields[] = {
+    { "width", &TPaper::width },
+    { "height", &TPaper::height },
+    { "margin", XmlField<TPaper>::Text { &MarginText, &ReadMargins } },
+    { "marginType", &TPaper::marginType },
+    { "landScape", &TPaper::landScape },
+    { "numberSystem", &TPaper::numberSystem },
+};
+const XmlField<THollywoodLines> kHollywoodFields[] = {
+    { "lineWidth", &THollywoodLines::lineWidth },
+    { "lineXOffset", &THollywoodLines::lineXOffset },
+    { "lineYOffset", &THollywoodLines::lineYOffset },
+    { "topGap", &THollywoodLines::topGap },
+    { "bottomGap", &THollywoodLines::bottomGap },
+};
 } // namespace
 
-void CScore::WriteXml (juce::XmlElement& root) const
+void CScore::WriteXml (XmlNode& root) const
 {
     auto& self = const_cast<CScore&> (*this);
     self.version = (int16_t) kFileVersion;
     self.minVersion = (int16_t) kMinReadVersion;
-    root.setAttribute ("version", VersionText (version));
-    root.setAttribute ("minVersion", VersionText (minVersion));
-    Set (root, "release", release);
-    Set (root, "fileType", fileType);
-    Set (root, "numTracks", tracks.Count());
-    Set (root, "numPages", scrollView ? 1 : pages.Count());
-    Set (root, "numLines", scrollView ? 1 : lines.Count());
-    Set (root, "numBars", bars.Count());
+    root.setAttribute ("version", FileVersionText (version));
+    root.setAttribute ("minVersion", FileVersionText (minVersion));
+    XmlSetNumber (root, "release", release);
+    XmlSetNumber (root, "fileType", fileType);
+    XmlSetNumber (root, "numTracks", tracks.Count());
+    XmlSetNumber (root, "numPages", scrollView ? 1 : pages.Count());
+    XmlSetNumber (root, "numLines", scrollView ? 1 : lines.Count());
+    XmlSetNumber (root, "numBars", bars.Count());
     if (extractPath.isNotEmpty())
         root.setAttribute ("extractPath", extractPath);
     if (extractNames.isNotEmpty())
         root.setAttribute ("extractNames", extractNames);
 
     auto& s = *root.createNewChildElement ("Settings");
-    SetBool (s, "showMargins", showMargins);
-    SetBool (s, "leftEdge", leftEdge);
-    SetBool (s, "transposed", transposed);
-    Set (s, "playRepeats", playRepeats);
-    Set (s, "playStyle", playStyle);
-    SetBool (s, "separations", separations);
-    SetBool (s, "filledRests", filledRests);
-    SetBool (s, "showRulers", showRulers);
-    SetBool (s, "showGrid", showGrid);
-    SetBool (s, "showVoiceColors", showVoiceColors);
-    SetBool (s, "centerSingleNotes", centerSingleNotes);
-    SetBool (s, "doubleBarAtEnd", doubleBarAtEnd);
-    Set (s, "multiRestPct", multiRestPct);
-    Set (s, "fontType", fontType);
-    Set (s, "capoPos", capoPos);
-    Set (s, "capoTextPos", capoTextPos);
-    SetBool (s, "rightJustifyTrackNames", rightJustifyTrackNames);
-    SetBool (s, "showGroupNames", showGroupNames);
-    SetBool (s, "showGroupAbbr", showGroupAbbr);
-    Set (s, "zoomPct", zoomPct);
-    Set (s, "viewtype", viewtype);
-    Set (s, "printPct", printPct);
-    SetBool (s, "showAsBooklet", showAsBooklet);
-    SetBool (s, "showInvisibles", showInvisibles);
-    if (wingedRepeats)
-        SetBool (s, "wingedRepeats", wingedRepeats);
-    if (loweredAccidentals)
-        SetBool (s, "loweredAccidentals", loweredAccidentals);
-    Set (s, "background", background);
-    Set (s, "partBackground", partBackground);
+    XmlWriteFields (s, *this, kSettingsFields);
     XmlSetIntList (s, "voiceColors", voiceColors, 8);
-
-    auto& chords = *s.createNewChildElement ("Chords");
-    SetBool (chords, "replaceOmit", replaceOmit);
-    SetBool (chords, "bassBelow", bassBelow);
-    Set (chords, "belowStyle", belowStyle);
-    SetBool (chords, "largeChords", largeChords);
-    SetBool (chords, "showFrames", showFrames);
-    SetBool (chords, "solidBarre", solidBarre);
-    SetBool (chords, "nashville", nashville);
-    SetBool (chords, "showLegend", showLegend);
-    SetBool (chords, "halfDim", halfDim);
-    for (int k = 0; k < 5; ++k)
-    {
-        auto& kind = *chords.createNewChildElement (kChordKinds[k]);
-        Set (kind, "spelling", spelling[k]);
-        Set (kind, "baseline", baseline[k]);
-        Set (kind, "scale", scale[k]);
-    }
-    auto& paren = *chords.createNewChildElement ("Parentheses");
-    Set (paren, "alterations", alterations);
-    Set (paren, "modifiers", modifiers);
-    Set (paren, "major7th", major7th);
-
-    auto& tc = *s.createNewChildElement ("TimeCode");
-    Set (tc, "pos", timeCodePos);
-    Set (tc, "atEnd", timeCodeAtEnd);
-    Set (tc, "type", timeCodeType);
-    Set (tc, "hideFirst", timeCodeHideFirst);
-    Set (tc, "drawGrid", timeCodeDrawGrid);
-    Set (tc, "centerText", timeCodeCenterText);
-    Set (tc, "frames", frames);
-    Set (tc, "start", timeCodePos);
-    Set (tc, "videoAtTime", videoAtTime);
-    Set (tc, "videoFromTime", videoFromTime);
+    auto& chordElement = *s.createNewChildElement ("Chords");
+    XmlWriteFields (chordElement, chords, kChordFields);
+    for (int k = 0; k < TChordOptions::kKinds; ++k)
+        XmlWriteFields (*chordElement.createNewChildElement (kChordKinds[k]), chords.kinds[k], kChordKindFields);
+    XmlWriteFields (*chordElement.createNewChildElement ("Parentheses"), chords, kParenthesesFields);
+    XmlWriteFields (*s.createNewChildElement ("TimeCode"), timeCode, kTimeCodeFields);
 
     if (Prefs().PalettesWithScore && toolPanelState != nullptr)
-        s.addChildElement (new juce::XmlElement (*toolPanelState));
+        s.addCopyOf (*toolPanelState);
 
-    auto& paper = *s.createNewChildElement ("Paper");
-    Set (paper, "width", width);
-    Set (paper, "height", height);
-    paper.setAttribute ("margin", juce::String (leftMargin) + " " + juce::String (topMargin) + " "
-                                      + juce::String (rightMargin) + " " + juce::String (bottomMargin));
-    Set (paper, "marginType", marginType);
-    SetBool (paper, "landScape", landScape);
-    Set (paper, "numberSystem", numberSystem);
-
-    auto& hw = *s.createNewChildElement ("HollywoodLines");
-    Set (hw, "lineWidth", lineWidth);
-    Set (hw, "lineXOffset", lineXOffset);
-    Set (hw, "lineYOffset", lineYOffset);
-    Set (hw, "topGap", topGap);
-    Set (hw, "bottomGap", bottomGap);
+    XmlWriteFields (*s.createNewChildElement ("Paper"), paper, kPaperFields);
+    XmlWriteFields (*s.createNewChildElement ("HollywoodLines"), hollywoodLines, kHollywoodFields);
 
     for (int set = 0; set < 3; ++set)
     {
@@ -228,7 +253,7 @@ void CScore::WriteXml (juce::XmlElement& root) const
     for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
         if (auto e = WriteItemXml (*item))
         {
-            pageItemList.addChildElement (e.release());
+            pageItemList.addCopyOf (*e);
             ++written;
         }
     pageItemList.setAttribute ("numItems", written);
@@ -239,16 +264,16 @@ void CScore::WriteXml (juce::XmlElement& root) const
     CAudioEngine::WriteGraphXml (audioGraph, root);
 }
 
-int CScore::ReadXml (const juce::XmlElement& root)
+int CScore::ReadXml (const XmlNode& root)
 {
     if (root.hasAttribute ("version"))
-        version = (int16_t) ParseVersion (root.getStringAttribute ("version"));
+        version = (int16_t) ParseFileVersion (root.getStringAttribute ("version"));
     if (root.hasAttribute ("minVersion"))
-        minVersion = (int16_t) ParseVersion (root.getStringAttribute ("minVersion"));
+        minVersion = (int16_t) ParseFileVersion (root.getStringAttribute ("minVersion"));
     const int fileVersion = version;
     extractPath = root.getStringAttribute ("extractPath");
     extractNames = root.getStringAttribute ("extractNames");
-    Get (root, "release", release);
+    XmlReadField (root, "release", release);
 
     const int64_t numTracks = XmlNumberAttribute (root, "numTracks").value_or (0);
     const int64_t numPages = XmlNumberAttribute (root, "numPages").value_or (0);
@@ -273,103 +298,34 @@ int CScore::ReadXml (const juce::XmlElement& root)
 
     if (const auto* s = XmlFindChild (root, "Settings"))
     {
-        GetBool (*s, "showMargins", showMargins);
-        GetBool (*s, "leftEdge", leftEdge);
-        GetBool (*s, "transposed", transposed);
-        Get (*s, "playRepeats", playRepeats);
-        Get (*s, "playStyle", playStyle);
-        GetBool (*s, "separations", separations);
-        GetBool (*s, "filledRests", filledRests);
-        GetBool (*s, "showRulers", showRulers);
-        GetBool (*s, "showGrid", showGrid);
-        GetBool (*s, "showVoiceColors", showVoiceColors);
-        GetBool (*s, "centerSingleNotes", centerSingleNotes);
-        GetBool (*s, "doubleBarAtEnd", doubleBarAtEnd);
-        Get (*s, "multiRestPct", multiRestPct);
-        Get (*s, "fontType", fontType);
-        Get (*s, "capoPos", capoPos);
-        Get (*s, "capoTextPos", capoTextPos);
-        GetBool (*s, "rightJustifyTrackNames", rightJustifyTrackNames);
-        GetBool (*s, "showGroupNames", showGroupNames);
-        GetBool (*s, "showGroupAbbr", showGroupAbbr);
-        Get (*s, "zoomPct", zoomPct);
-        Get (*s, "viewtype", viewtype);
-        Get (*s, "printPct", printPct);
-        GetBool (*s, "showAsBooklet", showAsBooklet);
-        GetBool (*s, "showInvisibles", showInvisibles);
-        GetBool (*s, "wingedRepeats", wingedRepeats);
-        GetBool (*s, "loweredAccidentals", loweredAccidentals);
-        Get (*s, "background", background);
-        Get (*s, "partBackground", partBackground);
-        XmlGetIntList (*s, "voiceColors", voiceColors, 8);
+        XmlReadFields (*s, *this, kSettingsFields);
+        XmlGetIntList (*s, "voiceColors", voiceColors, 8); // missing: eight zeros
 
         if (const auto* c = XmlFindChild (*s, "Chords"))
         {
-            if (s->hasAttribute ("framesOff"))
-                showFrames = ! XmlTextIsTrue (s->getStringAttribute ("framesOff").trimStart());
-            GetBool (*c, "replaceOmit", replaceOmit);
-            GetBool (*c, "bassBelow", bassBelow);
-            Get (*c, "belowStyle", belowStyle);
-            GetBool (*c, "largeChords", largeChords);
-            GetBool (*c, "showFrames", showFrames);
-            GetBool (*c, "solidBarre", solidBarre);
-            GetBool (*c, "nashville", nashville);
-            GetBool (*c, "showLegend", showLegend);
-            GetBool (*c, "halfDim", halfDim);
-            for (int k = 0; k < 5; ++k)
+            // Older files: "framesOff" in "Settings", read when the chord options are.
+            if (const char* off = s->Attribute ("framesOff"))
+                chords.showFrames = ! XmlTextIsTrue (off);
+            XmlReadFields (*c, chords, kChordFields);
+            for (int k = 0; k < TChordOptions::kKinds; ++k)
                 if (const auto* kind = XmlFindChild (*c, kChordKinds[k]))
-                {
-                    Get (*kind, "spelling", spelling[k]);
-                    Get (*kind, "baseline", baseline[k]);
-                    Get (*kind, "scale", scale[k]);
-                }
+                    XmlReadFields (*kind, chords.kinds[k], kChordKindFields);
             if (const auto* p = XmlFindChild (*c, "Parentheses"))
-            {
-                Get (*p, "alterations", alterations);
-                Get (*p, "modifiers", modifiers);
-                Get (*p, "major7th", major7th);
-            }
+                XmlReadFields (*p, chords, kParenthesesFields);
         }
         if (const auto* tc = XmlFindChild (*s, "TimeCode"))
-        {
-            Get (*tc, "pos", timeCodePos);
-            Get (*tc, "start", timeCodePos);
-            Get (*tc, "atEnd", timeCodeAtEnd);
-            Get (*tc, "type", timeCodeType);
-            Get (*tc, "hideFirst", timeCodeHideFirst);
-            Get (*tc, "drawGrid", timeCodeDrawGrid);
-            Get (*tc, "centerText", timeCodeCenterText);
-            Get (*tc, "frames", frames);
-            Get (*tc, "videoAtTime", videoAtTime);
-            Get (*tc, "videoFromTime", videoFromTime);
-        }
+            XmlReadFields (*tc, timeCode, kTimeCodeFields);
         toolPanelState.reset();
         if (! Files().previewOpen)
             if (const auto* tp = XmlFindChild (*s, "ToolPanel"))
-                toolPanelState = std::make_unique<juce::XmlElement> (*tp);
-        if (const auto* paper = XmlFindChild (*s, "Paper"))
-        {
-            Get (*paper, "width", width);
-            Get (*paper, "height", height);
-            if (paper->hasAttribute ("margin"))
-            {
-                int32_t m[4] { leftMargin, topMargin, rightMargin, bottomMargin };
-                ParseMargins (paper->getStringAttribute ("margin"), m);
-                leftMargin = m[0], topMargin = m[1], rightMargin = m[2], bottomMargin = m[3];
-            }
-            Get (*paper, "marginType", marginType);
-            GetBool (*paper, "landScape", landScape);
-            Get (*paper, "numberSystem", numberSystem);
-        }
+                toolPanelState = XmlTree::Make (*tp);
+        if (const auto* p = XmlFindChild (*s, "Paper"))
+            XmlReadFields (*p, paper, kPaperFields);
         if (const auto* hw = XmlFindChild (*s, "HollywoodLines"))
         {
-            Get (*hw, "lineWidth", lineWidth);
-            Get (*hw, "lineXOffset", lineXOffset);
-            Get (*hw, "lineYOffset", lineYOffset);
-            Get (*hw, "topGap", topGap);
-            Get (*hw, "bottomGap", bottomGap);
-            if (lineWidth == 0)
-                lineWidth = 12;
+            XmlReadFields (*hw, hollywoodLines, kHollywoodFields);
+            if (hollywoodLines.lineWidth == 0)
+                hollywoodLines.lineWidth = 12;
         }
         for (int set = 0; set < 3; ++set)
             if (const auto* fonts = XmlFindChild (*s, kFontSetNames[set]))
@@ -388,9 +344,9 @@ int CScore::ReadXml (const juce::XmlElement& root)
         }
     }
     if (fileVersion < 1296)
-        for (int k = 0; k < 5; ++k)
-            if (baseline[k] == 0)
-                baseline[k] = 1, scale[k] = 80;
+        for (auto& kind : chords.kinds)
+            if (kind.baseline == 0)
+                kind.baseline = 1, kind.scale = 80;
 
     if (const auto* e = XmlFindChild (root, "Engraver"))
     {

@@ -3,7 +3,7 @@
 
 #include "util/TextFunctions.h"
 #include "files/ChunkReader.h"
-#include "files/XmlValues.h"
+#include "util/Xml.h"
 #include "model/FontTable.h"
 #include "model/Score.h"
 
@@ -129,12 +129,11 @@ void TTitleBlock::SetLines (int first, const juce::String& lines)
         SetLine (first + i, split[i]);
 }
 
-void TTitleBlock::WriteXml (juce::XmlElement& e) const
+void TTitleBlock::WriteXml (XmlNode& e) const
 {
-    using namespace xmlvalues;
-    SetBool (e, "allPages", allPages);
-    Set (e, "xOffset", xOffset);
-    Set (e, "yOffset", yOffset);
+    XmlSetFlag (e, "allPages", allPages);
+    XmlSetNumber (e, "xOffset", xOffset);
+    XmlSetNumber (e, "yOffset", yOffset);
     for (int k = 1; k <= 4; ++k)
     {
         e.setAttribute ("line-" + juce::String (k), GetLine (k - 1));
@@ -142,12 +141,11 @@ void TTitleBlock::WriteXml (juce::XmlElement& e) const
     }
 }
 
-void TTitleBlock::ReadXml (const juce::XmlElement& e)
+void TTitleBlock::ReadXml (const XmlNode& e)
 {
-    using namespace xmlvalues;
-    GetBool (e, "allPages", allPages);
-    Get (e, "xOffset", xOffset);
-    Get (e, "yOffset", yOffset);
+    XmlReadFlag (e, "allPages", allPages);
+    XmlReadField (e, "xOffset", xOffset);
+    XmlReadField (e, "yOffset", yOffset);
     for (int k = 1; k <= 4; ++k)
     {
         SetLines (k - 1, e.getStringAttribute ("line-" + juce::String (k)));
@@ -160,28 +158,26 @@ void THeaderItem::SetText (const juce::String& t)
     text = Fit (t);
 }
 
-void THeaderItem::WriteXml (juce::XmlElement& e) const
+void THeaderItem::WriteXml (XmlNode& e) const
 {
-    using namespace xmlvalues;
-    SetBool (e, "allPages", allPages);
-    Set (e, "xOffset", xOffset);
-    Set (e, "yOffset", yOffset);
-    Set (e, "justification", justification);
-    Set (e, "startingPage", startingPage);
-    Set (e, "pageOffset", pageOffset);
+    XmlSetFlag (e, "allPages", allPages);
+    XmlSetNumber (e, "xOffset", xOffset);
+    XmlSetNumber (e, "yOffset", yOffset);
+    XmlSetNumber (e, "justification", justification);
+    XmlSetNumber (e, "startingPage", startingPage);
+    XmlSetNumber (e, "pageOffset", pageOffset);
     e.setAttribute ("text", text);
     XmlSetFontAttribute (e, "font", font);
 }
 
-void THeaderItem::ReadXml (const juce::XmlElement& e)
+void THeaderItem::ReadXml (const XmlNode& e)
 {
-    using namespace xmlvalues;
-    GetBool (e, "allPages", allPages);
-    Get (e, "xOffset", xOffset);
-    Get (e, "yOffset", yOffset);
-    Get (e, "justification", justification);
-    Get (e, "startingPage", startingPage);
-    Get (e, "pageOffset", pageOffset);
+    XmlReadFlag (e, "allPages", allPages);
+    XmlReadField (e, "xOffset", xOffset);
+    XmlReadField (e, "yOffset", yOffset);
+    XmlReadField (e, "justification", justification);
+    XmlReadField (e, "startingPage", startingPage);
+    XmlReadField (e, "pageOffset", pageOffset);
     SetText (e.getStringAttribute ("text"));
     XmlGetFontAttribute (e, "font", font);
 }

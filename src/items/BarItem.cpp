@@ -3,7 +3,7 @@
 #include "edit/DragTask.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/ScorePos.h"
 
@@ -237,7 +237,7 @@ bool CBarItem::IsSameVoiceAndAlteration (const CBarItem& other) const
     return GetVoice() == other.GetVoice() && GetAlterId() == other.GetAlterId();
 }
 
-void CBarItem::WriteXml (juce::XmlElement& e) const
+void CBarItem::WriteXml (XmlNode& e) const
 {
     CScoreItem::WriteXml (e);
     if (GetStaff() != 0)
@@ -258,7 +258,7 @@ void CBarItem::WriteXml (juce::XmlElement& e) const
         e.setAttribute ("offsetClock", playOffset);
 }
 
-void CBarItem::ReadXml (const juce::XmlElement& e)
+void CBarItem::ReadXml (const XmlNode& e)
 {
     CScoreItem::ReadXml (e);
     if (size < kBarItemHeaderSize)

@@ -3,6 +3,7 @@
 // type 255 is the end marker of every buffer.
 
 #include "items/ScoreItem.h"
+#include "util/Xml.h"
 
 #include <functional>
 
@@ -124,8 +125,8 @@ struct CBarItem : CScoreItem
     void DrawAnchorLine (CArtist&, int x, int y) {}
     void ReadLegacyFlags (const uint8_t* oldRecord, int oldSize);
     bool IsSameVoiceAndAlteration (const CBarItem& other) const;
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
 
 private:
     void SetSelectedBit (bool on) { SetBits (flags2, kSelectedBit, on); }

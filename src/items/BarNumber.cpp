@@ -3,10 +3,10 @@
 #include "edit/DragTask.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 #include <cstring>
 
@@ -136,7 +136,7 @@ TPoint CBarNumber::TextOrigin (int width) const
                 x += s.SlotToX (0);
                 break;
             case 1:
-                x += s.SlotToX (512);
+                x += s.GetBarCenterX();
                 break;
             default:
                 x = s.SlotToX (1024) - x;
@@ -244,7 +244,7 @@ void CBarNumber::DropAt (TDragContext& context)
         Ops().FindPartner (*this);
 }
 
-void CBarNumber::WriteXml (juce::XmlElement& e) const
+void CBarNumber::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (ShowsEnclosure())
@@ -271,7 +271,7 @@ void CBarNumber::WriteXml (juce::XmlElement& e) const
     WriteEnclosureXml (enclosure, e);
 }
 
-void CBarNumber::ReadXml (const juce::XmlElement& e)
+void CBarNumber::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     SetShowEnclosure (XmlGetBool (e, "showEnclosure", false));

@@ -6,6 +6,7 @@
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -63,8 +64,8 @@ struct CBarNumber : CBarItem
     void SetEndVoice (int v) { enclosure.thickness = (int16_t) v; }
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     bool CanTranspose() const { return false; }
     bool IsTextBlock() const { return true; }
     TEnclosure* GetEnclosure() { return &enclosure; }

@@ -3,7 +3,7 @@
 #include "edit/DragTask.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "model/ScorePos.h"
@@ -198,7 +198,7 @@ void CBarre::InitAtCursor (const TScorePos& p)
     (void) p.endClockOffset;
 }
 
-void CBarre::WriteXml (juce::XmlElement& e) const
+void CBarre::WriteXml (XmlNode& e) const
 {
     WriteBendXml (e);
     // The barre's own "style" is its letter; its line uses lineType, not the tie style.
@@ -214,7 +214,7 @@ void CBarre::WriteXml (juce::XmlElement& e) const
     e.setAttribute ("fret", Fret());
 }
 
-void CBarre::ReadXml (const juce::XmlElement& e)
+void CBarre::ReadXml (const XmlNode& e)
 {
     ReadBendXml (e, kSize);
     style = 0;

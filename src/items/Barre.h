@@ -4,6 +4,7 @@
 // end bracket.
 
 #include "items/Bend.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 namespace kantorel
@@ -44,8 +45,8 @@ struct CBarre : CBend
     bool HitBounds (TPoint) const;
     void Drag (TDragContext&);
     void InitAtCursor (const TScorePos&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
 };
 #pragma pack(pop)
 

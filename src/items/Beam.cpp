@@ -4,7 +4,7 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "items/ItemContext.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
@@ -39,7 +39,7 @@ const CItemOps* BeamFamilyOps (int code)
 // ---------------------------------------------------------------------------------------
 // Segment XML
 
-void TBeamPart::WriteXml (juce::XmlElement& e) const
+void TBeamPart::WriteXml (XmlNode& e) const
 {
     e.setAttribute ("level", GetLevel());
     e.setAttribute ("leftUp", Has (kLeftUp) ? 1 : 0);
@@ -67,7 +67,7 @@ void TBeamPart::WriteXml (juce::XmlElement& e) const
     put ("endVOffset", endVOffset);
 }
 
-void TBeamPart::ReadXml (const juce::XmlElement& e)
+void TBeamPart::ReadXml (const XmlNode& e)
 {
     flags = 0;
     SetLevel (XmlGetInt (e, "level", 0, 0, 7));
@@ -108,7 +108,7 @@ void CBeam::InitAtCursor (const TScorePos& p)
     beamFlags = kBeatBound;
 }
 
-void CBeam::WriteXml (juce::XmlElement& e) const
+void CBeam::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     const std::pair<const char*, uint8_t> bits[] = {{"beatBound", kBeatBound}, {"isGrace", kIsGrace},
@@ -142,7 +142,7 @@ void CBeam::WriteXml (juce::XmlElement& e) const
         Part (i).WriteXml (*parts->createNewChildElement ("Part"));
 }
 
-void CBeam::ReadXml (const juce::XmlElement& e)
+void CBeam::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     beamFlags = 0;
@@ -166,7 +166,7 @@ void CBeam::ReadXml (const juce::XmlElement& e)
     SetExtraFlag (kIsTablature, XmlGetBool (e, "isTablature", false));
     std::fill (std::begin (reserved2), std::end (reserved2), (uint8_t) 0);
 
-    const juce::XmlElement* parts = nullptr;
+    const XmlNode* parts = nullptr;
     for (auto* child : e.getChildIterator())
         if (child->getTagName().equalsIgnoreCase ("Parts"))
         {

@@ -4,6 +4,7 @@
 // record holds the primary segment and any further segments (levels, stubs, sub-groups).
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -42,8 +43,8 @@ struct TBeamPart
     int GetLevel() const { return (flags & kLevelMask) >> kLevelShift; }
     void SetLevel (int l) { flags = (uint8_t) ((flags & ~kLevelMask) | ((l << kLevelShift) & kLevelMask)); }
 
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 
 struct CBeam : CBarItem
@@ -136,8 +137,8 @@ struct CBeam : CBarItem
     void MarkDeleted();
     void UpgradeLegacy();
     void UpgradeLegacyData (int fileVersion);
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 
     // Geometry in drawing units of the item context's staff.
     struct TEnds

@@ -1,7 +1,7 @@
 #include "items/BeatChart.h"
 
 #include "files/ChunkReader.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
@@ -216,7 +216,7 @@ void CBeatChart::ReadLegacyBody (CChunkReader& reader)
     size = (int16_t) SizeFor (numPulses);
 }
 
-void CBeatChart::WriteXml (juce::XmlElement& e) const
+void CBeatChart::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     const int count = PulseCount();
@@ -232,7 +232,7 @@ void CBeatChart::WriteXml (juce::XmlElement& e) const
     }
 }
 
-void CBeatChart::ReadXml (const juce::XmlElement& e)
+void CBeatChart::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     const int count = XmlGetInt (e, "numPulses", 0, -1, kMaxPulses);

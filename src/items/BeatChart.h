@@ -8,6 +8,7 @@
 // kMaxItemSize bytes, as every item reader's do.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ struct CBeatChart : CBarItem
     void BeginDrag (TDragContext&);
     void DropAt (TDragContext&);
     void ReadLegacyBody (CChunkReader&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
 };
 #pragma pack(pop)
 

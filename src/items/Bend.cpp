@@ -7,7 +7,7 @@
 #include "items/ItemTypes.h"
 #include "items/LineEnds.h"
 #include "items/RawNote.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
@@ -525,7 +525,7 @@ void CBend::SyncPartner (CBarItem& partner)
         std::memset (partOffsets, 0, sizeof (partOffsets));
 }
 
-void CBend::WritePointsXml (juce::XmlElement& e) const
+void CBend::WritePointsXml (XmlNode& e) const
 {
     for (int i = 0; i < PointCount(); ++i)
     {
@@ -541,11 +541,11 @@ void CBend::WritePointsXml (juce::XmlElement& e) const
     }
 }
 
-void CBend::ReadPointsXml (const juce::XmlElement& e, int maxPoints)
+void CBend::ReadPointsXml (const XmlNode& e, int maxPoints)
 {
     // The count comes from the file; only the points really present and that fit are kept.
     const int wanted = XmlGetInt (e, "numMidPoints", 0, 0, 32767);
-    std::vector<const juce::XmlElement*> children;
+    std::vector<const XmlNode*> children;
     for (auto* child : e.getChildIterator())
         if (child->getTagName().startsWith ("BendPt"))
             children.push_back (child);
@@ -573,7 +573,7 @@ void CBend::ReadPointsXml (const juce::XmlElement& e, int maxPoints)
     numMidPoints = (int16_t) n;
 }
 
-void CBend::WriteBendXml (juce::XmlElement& e) const
+void CBend::WriteBendXml (XmlNode& e) const
 {
     WriteTieXml (e);
     e.setAttribute ("type", bendKind);
@@ -586,7 +586,7 @@ void CBend::WriteBendXml (juce::XmlElement& e) const
     WritePointsXml (e);
 }
 
-void CBend::ReadBendXml (const juce::XmlElement& e, int fixedSize)
+void CBend::ReadBendXml (const XmlNode& e, int fixedSize)
 {
     ReadTieXml (e);
     bendKind = (int8_t) XmlGetInt (e, "type", 0, -128, 127);
@@ -604,12 +604,12 @@ void CBend::ReadBendXml (const juce::XmlElement& e, int fixedSize)
     size = (int16_t) (fixedSize + kPointSize * numMidPoints);
 }
 
-void CBend::WriteXml (juce::XmlElement& e) const
+void CBend::WriteXml (XmlNode& e) const
 {
     WriteBendXml (e);
 }
 
-void CBend::ReadXml (const juce::XmlElement& e)
+void CBend::ReadXml (const XmlNode& e)
 {
     ReadBendXml (e, FixedPartOf (type));
 }

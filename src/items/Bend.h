@@ -7,6 +7,7 @@
 #include "items/TieType.h"
 #include "items/ItemContext.h"
 #include "items/TieType.h"
+#include "util/Xml.h"
 #include "model/Playback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -81,8 +82,8 @@ struct CBend : CTieType
     bool HitTest (TPoint p) const { return HitBounds (p); }
     bool HitBounds (TPoint) const;
     void Drag (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void InitAtCursor (const TScorePos&);
     void MarkDeleted();
     void Delete() { MarkDeleted(); }
@@ -109,10 +110,10 @@ struct CBend : CTieType
 protected:
     // Reads and writes the points ("BendPt<i>" children), bounded by the children present
     // and by the room of a record of `fixedSize` bytes.
-    void WritePointsXml (juce::XmlElement&) const;
-    void ReadPointsXml (const juce::XmlElement&, int maxPoints);
-    void ReadBendXml (const juce::XmlElement&, int fixedSize);
-    void WriteBendXml (juce::XmlElement&) const;
+    void WritePointsXml (XmlNode&) const;
+    void ReadPointsXml (const XmlNode&, int maxPoints);
+    void ReadBendXml (const XmlNode&, int fixedSize);
+    void WriteBendXml (XmlNode&) const;
     int LineWidthUnits (float v) const;
 };
 #pragma pack(pop)

@@ -1,7 +1,7 @@
 #include "items/Clef.h"
 
 #include "items/Pitch.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
@@ -193,7 +193,7 @@ void CClef::UpgradeLegacy()
     hOffset = (int16_t) (old * 500 / 120);
 }
 
-void CClef::WriteXml (juce::XmlElement& e) const
+void CClef::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("index", kind);
@@ -201,7 +201,7 @@ void CClef::WriteXml (juce::XmlElement& e) const
     e.setAttribute ("hOffset", hOffset);
 }
 
-void CClef::ReadXml (const juce::XmlElement& e)
+void CClef::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     kind = (uint8_t) XmlGetInt (e, "index", 0, 0, kNumClefs - 1);

@@ -3,6 +3,7 @@
 // ClefTable; dragging a C clef up or down the staff turns it into the C clef of that line.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 namespace kantorel
@@ -47,8 +48,8 @@ struct CClef : CBarItem
     bool CanTranspose() const { return false; }
     bool CanCopy() const { return false; }
     void UpgradeLegacy();
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
 
 private:
     int GlyphX (CArtist&) const;

@@ -3,11 +3,12 @@
 #include "items/ItemContext.h"
 #include "items/ItemDrag.h"
 #include "items/OffsetDrag.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -184,7 +185,7 @@ void CDynamic::SyncPartner (CBarItem& partner)
         childOffset[0] = childOffset[1] = 0;
 }
 
-void CDynamic::WriteXml (juce::XmlElement& e) const
+void CDynamic::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (hOffset != 0)
@@ -207,7 +208,7 @@ void CDynamic::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "childOffset", childOffset, 2);
 }
 
-void CDynamic::ReadXml (const juce::XmlElement& e)
+void CDynamic::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     auto i16 = [&] (const char* name, int fallback) { return (int16_t) XmlGetInt (e, name, fallback, -32768, 32767); };

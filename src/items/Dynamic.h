@@ -3,6 +3,7 @@
 // velocity or as a volume-controller value.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 #include "render/MusicGlyphs.h"
 
@@ -41,8 +42,8 @@ struct CDynamic : CBarItem
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
     void SetTextFlags (int v) { parenthesised = (uint8_t) v; }
     int GetValue() const { return value; }

@@ -4,12 +4,13 @@
 #include "items/Utf8Field.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
 #include "render/Units.h"
-#include "settings/XmlCodecs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kantorel
@@ -63,12 +64,21 @@ int CEnding::LineHeight (int system) const
     return lineVOffsets[std::min (system, 15)] + 400;
 }
 
-void CEnding::GetAnchorPoints (TPoint& start, TPoint& end) const
+bool CEnding::EndsOnSystem() const
 {
     const auto& s = ItemContext();
-    const int y = s.GetStaffTopY() - s.ToUnits (vOffset);
-    start = {s.SlotX (0, startHOffset), y};
-    end = {s.GetSpanEndX (GetBarSpan(), 1024, endHOffset), y};
+    return s.GetSpanEndX (GetBarSpan(), 1024, endHOffset) <= s.GetSystemRightX();
+}
+
+void CEnding::GetAnchorPoints (TPoint& start, TPoint& end) const
+{
+    // A following system's piece starts at that system's first measure; a piece whose
+    // bracket goes on ends at its system's right edge.
+    const auto& s = ItemContext();
+    const int piece = s.GetSystemPiece();
+    const int y = s.GetStaffTopY() - s.ToUnits (LineHeight (piece));
+    start = {piece > 0 ? s.GetSystemFirstBarX() : s.SlotX (0, startHOffset), y};
+    end = {std::min (s.GetSpanEndX (GetBarSpan(), 1024, endHOffset), s.GetSystemRightX()), y};
 }
 
 void CEnding::Draw (CArtist& artist)
@@ -88,25 +98,33 @@ void CEnding::DrawSegment (CArtist& artist, bool selected)
     const int space = s.GetSpaceSize();
     ops.SetDrawColour (*this, artist, selected, -1);
     const bool handles = selected && !DrawContext().printing;
-    if (startHeight > 0)
+    // The start hook and the label stand on the first system, the end hook on the last.
+    const bool first = s.GetSystemPiece() <= 0;
+    const bool last = EndsOnSystem();
+    if (first && startHeight > 0)
     {
         const int bottom = start.y + startHeight * space / 100;
         artist.DrawLine ((float) start.x, (float) start.y, (float) start.x, (float) bottom, width);
         if (handles)
             artist.DrawHandle (start.x, bottom, 3, true);
     }
-    artist.PushFont();
-    artist.SetFont (font.family, ops.ScaleSize (*this, (float) font.size), font.style);
-    artist.DrawText ((float) (start.x + textHOffset * space / 100), (float) (start.y - textVOffset * space / 100),
-                     GetText());
-    artist.PopFont();
+    if (first)
+    {
+        artist.PushFont();
+        artist.SetFont (font.family, ops.ScaleSize (*this, (float) font.size), font.style);
+        artist.DrawText ((float) (start.x + textHOffset * space / 100), (float) (start.y - textVOffset * space / 100),
+                         GetText());
+        artist.PopFont();
+    }
     artist.DrawLine ((float) start.x, (float) start.y, (float) end.x, (float) end.y, width);
-    if (endHeight > 0)
+    if (last && endHeight > 0)
         artist.DrawLine ((float) end.x, (float) end.y, (float) end.x, (float) (end.y + endHeight * space / 100), width);
     if (handles)
     {
-        artist.DrawHandle (start.x, start.y, 3, true);
-        artist.DrawHandle (end.x, end.y, 3, true);
+        if (first)
+            artist.DrawHandle (start.x, start.y, 3, true);
+        if (last)
+            artist.DrawHandle (end.x, end.y, 3, true);
     }
     ops.ResetDrawColour (*this, artist);
 }
@@ -139,20 +157,24 @@ bool CEnding::HitBounds (TPoint p) const
         drag.pendingHitPart = part;
         return true;
     };
-    if (startHeight > 0 && Near (p, start.x, startBottom, t))
+    const int piece = s.GetSystemPiece();
+    const bool first = piece <= 0;
+    const bool last = EndsOnSystem();
+    if (first && startHeight > 0 && Near (p, start.x, startBottom, t))
         return hit (kStartHook);
-    if (Near (p, start.x, start.y, t))
+    if (first && Near (p, start.x, start.y, t))
         return hit (kLineStart);
-    if (Near (p, end.x, end.y, t))
+    if (last && Near (p, end.x, end.y, t))
         return hit (kLineEnd);
-    if (endHeight > 0 && Near (p, end.x, endBottom, t))
+    if (last && endHeight > 0 && Near (p, end.x, endBottom, t))
         return hit (kEndHook);
     const int labelX = start.x + textHOffset * space / 100;
     const int labelY = start.y - textVOffset * space / 100;
-    if (TRect (labelX, labelY - 2 * space, 3 * space, 2 * space).contains (p))
+    if (first && TRect (labelX, labelY - 2 * space, 3 * space, 2 * space).contains (p))
         return hit (kLabel);
+    // The line of the n-th following system is its own part.
     if (p.x > start.x && p.x < end.x && std::abs (p.y - start.y) <= t)
-        return hit (kLine);
+        return hit (kLine + std::clamp (piece, 0, 15));
     return false;
 }
 
@@ -217,7 +239,7 @@ void CEnding::ScaleLegacyFontSize (int fileVersion)
         font.size = (int16_t) juce::roundToInt (font.size * 0.7);
 }
 
-void CEnding::WriteXml (juce::XmlElement& e) const
+void CEnding::WriteXml (XmlNode& e) const
 {
     CJumper::WriteXml (e);
     e.setAttribute ("startHeight", startHeight);
@@ -240,7 +262,7 @@ void CEnding::WriteXml (juce::XmlElement& e) const
     XmlSetIntList (e, "lineVOffsets", values, 16);
 }
 
-void CEnding::ReadXml (const juce::XmlElement& e)
+void CEnding::ReadXml (const XmlNode& e)
 {
     CJumper::ReadXml (e);
     // An ending covers at least its own bar.

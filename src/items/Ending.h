@@ -6,6 +6,7 @@
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -48,8 +49,8 @@ struct CEnding : CJumper
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void RemapFonts (const TFontStorage&) {}
     void DrawSegment (CArtist&, bool selected);
     bool HitBounds (TPoint) const;
@@ -61,6 +62,8 @@ struct CEnding : CJumper
     void ScaleLegacyFontSize (int fileVersion);
     // Height of the line above the staff on the n-th system of the ending (0 = first).
     int LineHeight (int system) const;
+    // The bracket ends on the system being drawn (it does not go on to a later one).
+    bool EndsOnSystem() const;
 };
 #pragma pack(pop)
 

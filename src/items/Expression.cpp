@@ -5,12 +5,12 @@
 #include "items/ItemBuffer.h"
 #include "items/ItemContext.h"
 #include "items/ItemDrag.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
 #include "settings/NameTables.h"
-#include "settings/XmlCodecs.h"
 
 #include <cstring>
 #include <limits>
@@ -19,7 +19,7 @@ namespace kantorel
 {
 // ---- TExprPlayback
 
-void TExprPlayback::WriteXml (juce::XmlElement& e) const
+void TExprPlayback::WriteXml (XmlNode& e) const
 {
     e.setAttribute ("bank", bank);
     e.setAttribute ("prgChg", prgChg);
@@ -37,7 +37,7 @@ void TExprPlayback::WriteXml (juce::XmlElement& e) const
     e.setAttribute ("durType", durType);
 }
 
-void TExprPlayback::ReadXml (const juce::XmlElement& e)
+void TExprPlayback::ReadXml (const XmlNode& e)
 {
     auto byte = [&] (const char* name, int fallback) { return (uint8_t) XmlGetInt (e, name, fallback, 0, 255); };
     bank = byte ("bank", 0);
@@ -216,7 +216,14 @@ bool CExpression::IsTrackExpression (const CExpression& item, int index)
 
 bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex, bool dotted) const
 {
-    if (!map.setPoint)
+    return AddTempoRamp (map.setPoint, f, beatUnitIndex, dotted,
+                         [] (int bars) { return ItemContext().GetBarClocks (bars); });
+}
+
+bool CExpression::AddTempoRamp (const TTempoEntryFn& setPoint, int f, int beatUnitIndex, bool dotted,
+                                const std::function<int (int bars)>& barLength) const
+{
+    if (!setPoint || !barLength)
         return false;
     static const int kUnits[8] = {3840, 1920, 960, 480, 240, 120, 60, 30};
     double u = kUnits[juce::jlimit (0, 7, beatUnitIndex)];
@@ -228,13 +235,12 @@ bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex,
         return (int) ((tempo * u + 239) / 480);
     };
     if (endBar == 0 && slot >= endSlot)
-        return map.setPoint (f, valueOf (startTempo), startTempo);
-    const auto& services = ItemContext();
+        return setPoint (f, valueOf (startTempo), startTempo);
     // The end clock: the bars in between, then the end slot of the end bar.
     int64_t g = f - clock; // the start of the item's bar
     for (int b = 0; b < endBar; ++b)
-        g += services.GetBarClocks (b);
-    g += ((int64_t) services.GetBarClocks (endBar) * endSlot + 511) / 1024;
+        g += barLength (b);
+    g += ((int64_t) barLength (endBar) * endSlot + 511) / 1024;
     const int64_t span = g - f;
     const int64_t n = span / 120;
     if (n <= 0)
@@ -247,7 +253,7 @@ bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex,
             continue;
         previous = m;
         const int clock = (int) ((span * i + span / 240 - 1) / n + f);
-        if (!map.setPoint (clock, valueOf (m), m))
+        if (!setPoint (clock, valueOf (m), m))
             return false;
     }
     return true;
@@ -421,7 +427,7 @@ void CExpression::DrawSegment (CArtist& artist, bool selected)
     artist.PopFont();
 }
 
-void CExpression::WriteXml (juce::XmlElement& e) const
+void CExpression::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", GetKind());
@@ -465,7 +471,7 @@ void CExpression::WriteXml (juce::XmlElement& e) const
     data.WriteXml (*e.createNewChildElement ("Data"));
 }
 
-void CExpression::ReadXml (const juce::XmlElement& e)
+void CExpression::ReadXml (const XmlNode& e)
 {
     // The record stands in a scratch record of the largest size: the text fits.
     const juce::String previousText = GetText();

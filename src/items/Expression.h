@@ -7,6 +7,7 @@
 #include "items/ItemTypes.h"
 #include "model/FontDesc.h"
 #include <functional>
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -41,10 +42,10 @@ struct TExprPlayback
     // Attributes in order "bank", "prgChg", "ctrlNum", "ctrlValue", "ksPitch",
     // "ksVelocity", "ksDuration", "voiceSlot", "latch", "pitchOffset", "velType",
     // "velValue", "durValue", "durType".
-    void WriteXml (juce::XmlElement& e) const;
+    void WriteXml (XmlNode& e) const;
     // Missing attributes read 0 ("ksVelocity" 80); a missing "velType", "velValue",
     // "durValue" or "durType" keeps the record's value.
-    void ReadXml (const juce::XmlElement& e);
+    void ReadXml (const XmlNode& e);
 };
 
 // A library definition (the expressions library's record).
@@ -136,8 +137,8 @@ struct CExpression : CBarItem
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
     void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
     bool HitBounds (TPoint p) const;
@@ -164,6 +165,12 @@ struct CExpression : CBarItem
     // Enters the tempo change of a kind-1 expression; false when the tempo map refuses an
     // entry. absoluteClock is the item's clock plus the bar's start clock.
     bool AddTempoRamp (const TTempoSink& map, int absoluteClock, int beatUnitIndex, bool dotted) const;
+    // The same into the caller's entry (clock, tempo value, raw tempo) over the caller's
+    // bar lengths: barLength (k) gives the clocks of the bar k bars after the item's (0 for
+    // bars that do not exist).
+    using TTempoEntryFn = std::function<bool (int clock, int value, int rawTempo)>;
+    bool AddTempoRamp (const TTempoEntryFn& setPoint, int absoluteClock, int beatUnitIndex, bool dotted,
+                       const std::function<int (int bars)>& barLength) const;
     static bool IsTrackExpression (const CExpression& item, int index);
     // The record size a definition needs.
     static int DefinitionSize (const TExprDefinition& def);

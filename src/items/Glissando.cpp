@@ -7,12 +7,15 @@
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/Utf8Field.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
+#include "items/ItemContext.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cmath>
 #include <cstring>
@@ -295,7 +298,7 @@ void CGlissando::ScaleLegacyFontSize (int fileVersion)
         fontSize = (int16_t) (fontSize * 0.7 + 0.5);
 }
 
-void CGlissando::WriteXml (juce::XmlElement& e) const
+void CGlissando::WriteXml (XmlNode& e) const
 {
     WriteTieXml (e);
     if (style == 1)
@@ -311,7 +314,7 @@ void CGlissando::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "childOffsets", childOffsets, 5);
 }
 
-void CGlissando::ReadXml (const juce::XmlElement& e)
+void CGlissando::ReadXml (const XmlNode& e)
 {
     ReadTieXml (e);
     if (XmlGetBool (e, "wavy", false))

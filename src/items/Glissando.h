@@ -6,6 +6,7 @@
 #include "items/ItemTypes.h"
 #include "items/TieType.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -49,8 +50,8 @@ struct CGlissando : CTieType
     bool HitTest (TPoint) const;
     bool HitBounds (TPoint p) const { return HitTest (p); }
     void Drag (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void ScaleLegacyFontSize (int fileVersion);
     void MarkDeleted();
     void Delete() { MarkDeleted(); }

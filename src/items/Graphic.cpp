@@ -3,10 +3,9 @@
 #include "edit/DragTask.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 #include <cmath>
 #include <cstring>
@@ -249,7 +248,7 @@ void CGraphic::UpgradeLegacy()
         *v = Swap16 (*v);
 }
 
-void CGraphic::WriteXml (juce::XmlElement& e) const
+void CGraphic::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", shape);
@@ -281,7 +280,7 @@ void CGraphic::WriteXml (juce::XmlElement& e) const
     playback.WriteXml (e);
 }
 
-void CGraphic::ReadXml (const juce::XmlElement& e)
+void CGraphic::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     shape = (uint8_t) XmlGetInt (e, "type", shape, 0, 255);
@@ -314,13 +313,13 @@ void CGrRndRect::UpgradeLegacy()
     radius = Swap16 (radius);
 }
 
-void CGrRndRect::WriteXml (juce::XmlElement& e) const
+void CGrRndRect::WriteXml (XmlNode& e) const
 {
     CGraphic::WriteXml (e);
     e.setAttribute ("radius", radius);
 }
 
-void CGrRndRect::ReadXml (const juce::XmlElement& e)
+void CGrRndRect::ReadXml (const XmlNode& e)
 {
     CGraphic::ReadXml (e);
     radius = (int16_t) XmlGetInt (e, "radius", 0, -32768, 32767);
@@ -417,14 +416,14 @@ void CGrCurve::UpgradeLegacy()
     }
 }
 
-void CGrCurve::WriteXml (juce::XmlElement& e) const
+void CGrCurve::WriteXml (XmlNode& e) const
 {
     CGraphic::WriteXml (e);
     XmlSetShortList (e, "midSlot", midSlot, 2);
     XmlSetShortList (e, "midVOffset", midVOffset, 2);
 }
 
-void CGrCurve::ReadXml (const juce::XmlElement& e)
+void CGrCurve::ReadXml (const XmlNode& e)
 {
     CGraphic::ReadXml (e);
     XmlGetShortList (e, "midSlot", midSlot, 2);

@@ -7,6 +7,7 @@
 #include "items/ItemContext.h"
 #include "items/ItemTypes.h"
 #include "model/Playback.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -65,8 +66,8 @@ struct CGraphic : CBarItem
     void Drag (TDragContext&);
     void Nudge (int dx, int dy);
     void UpgradeLegacy();
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
     bool HitBounds (TPoint) const;
     int GetAnchorData (TPlayback& out) const
@@ -104,8 +105,8 @@ struct CGrRndRect : CGraphic
     static constexpr int kCode = ItemType::kGraphicRoundRect;
     static constexpr int kSize = 78;
     void UpgradeLegacy();
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
 };
 
 struct CGrLine : CGraphic
@@ -125,8 +126,8 @@ struct CGrCurve : CGraphic
     TPoint GetMidPoint (int index) const; // in drawing units
     void Drag (TDragContext&);
     void UpgradeLegacy();
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
     bool HitBounds (TPoint) const;
     int GetCorners (TPoint* corners) const;

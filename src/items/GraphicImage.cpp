@@ -3,7 +3,7 @@
 #include "edit/DragTask.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
@@ -133,7 +133,7 @@ void CGraphicImage::InitAtCursor (const TScorePos& p)
     ops.SetReference (*this, -1);
 }
 
-void CGraphicImage::WriteXml (juce::XmlElement& e) const
+void CGraphicImage::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (opaque != 0)
@@ -147,7 +147,7 @@ void CGraphicImage::WriteXml (juce::XmlElement& e) const
     e.setAttribute ("pageNumber", pageNumber);
 }
 
-void CGraphicImage::ReadXml (const juce::XmlElement& e)
+void CGraphicImage::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     opaque = XmlGetBool (e, "opaque", false) ? 1 : 0;

@@ -4,6 +4,7 @@
 // and holds no pixels.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 namespace kantorel
@@ -38,8 +39,8 @@ struct CGraphicImage : CBarItem
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
     void Drag (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     bool UsesReference (int n) const { return pageNumber == n; }
     bool HasReference() const { return pageNumber != -1; }
     int GetReference() const { return pageNumber; }

@@ -7,6 +7,7 @@
 #include "model/DrawContext.h"
 #include "model/ScorePos.h"
 #include "render/Artist.h"
+#include "util/Xml.h"
 #include "render/MusicGlyphs.h"
 
 namespace kantorel
@@ -304,7 +305,7 @@ void CGroup::AfterMove (int mode)
     }
 }
 
-void CGroup::ReadXml (const juce::XmlElement& e)
+void CGroup::ReadXml (const XmlNode& e)
 {
     ReadBendXml (e, kSize);
     numMidPoints = 0;

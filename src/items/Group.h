@@ -3,6 +3,7 @@
 // family whose kind and amount mean the shape and the glyph size.
 
 #include "items/Bend.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 namespace kantorel
@@ -31,8 +32,8 @@ struct CGroup : CBend
     // After a move: flips the direction unless mode is 1; horizontal brackets take the
     // staff positions just outside their start and end notes.
     void AfterMove (int mode);
-    void WriteXml (juce::XmlElement& e) const { WriteBendXml (e); }
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode& e) const { WriteBendXml (e); }
+    void ReadXml (const XmlNode&);
 
 private:
     int GlyphSize() const;

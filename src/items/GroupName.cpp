@@ -1,10 +1,10 @@
 #include "items/GroupName.h"
 
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
-void WriteGroupNameXml (const TGroupName& r, juce::XmlElement& e)
+void WriteGroupNameXml (const TGroupName& r, XmlNode& e)
 {
     e.setAttribute ("topTrack", r.topTrack);
     e.setAttribute ("bottomTrack", r.bottomTrack);
@@ -19,7 +19,7 @@ void WriteGroupNameXml (const TGroupName& r, juce::XmlElement& e)
     e.setAttribute ("abbr", r.abbr);
 }
 
-void ReadGroupNameXml (TGroupName& r, const juce::XmlElement& e)
+void ReadGroupNameXml (TGroupName& r, const XmlNode& e)
 {
     XmlReadNumber (e, "topTrack", r.topTrack, INT32_MIN, INT32_MAX);
     XmlReadNumber (e, "bottomTrack", r.bottomTrack, INT32_MIN, INT32_MAX);
@@ -33,18 +33,18 @@ void ReadGroupNameXml (TGroupName& r, const juce::XmlElement& e)
         r.abbr = e.getStringAttribute ("abbr");
 }
 
-std::unique_ptr<juce::XmlElement> WriteGroupNamesXml (const std::vector<TGroupName>& list)
+XmlTreePtr WriteGroupNamesXml (const std::vector<TGroupName>& list)
 {
     if (list.empty())
         return nullptr;
-    auto e = std::make_unique<juce::XmlElement> ("GroupNames");
+    auto e = XmlTree::Make ("GroupNames");
     e->setAttribute ("numItems", (int) list.size());
     for (const auto& r : list)
         WriteGroupNameXml (r, *e->createNewChildElement ("GroupName"));
     return e;
 }
 
-std::vector<TGroupName> ReadGroupNamesXml (const juce::XmlElement& e)
+std::vector<TGroupName> ReadGroupNamesXml (const XmlNode& e)
 {
     std::vector<TGroupName> list;
     for (const auto* child : e.getChildIterator())

@@ -3,6 +3,7 @@
 // name for the first system and an abbreviation for the others, each with its offsets.
 // The document keeps a list of these ("GroupNames" with one "GroupName" child each).
 
+#include "util/Xml.h"
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -27,13 +28,13 @@ struct TGroupName
 
 // The record's attributes on the element: "topTrack", "bottomTrack" always; the four
 // offsets only when not 0; "name" and "abbr" always.
-void WriteGroupNameXml (const TGroupName& record, juce::XmlElement& element);
+void WriteGroupNameXml (const TGroupName& record, XmlNode& element);
 // Reads every attribute present; absent ones keep the record's value.
-void ReadGroupNameXml (TGroupName& record, const juce::XmlElement& element);
+void ReadGroupNameXml (TGroupName& record, const XmlNode& element);
 
 // The document's list: "GroupNames" with "numItems" and one "GroupName" per record
 // (nothing for an empty list), and back: every child, whatever its tag, into a fresh
 // record; "numItems" is not trusted beyond the children present.
-std::unique_ptr<juce::XmlElement> WriteGroupNamesXml (const std::vector<TGroupName>& list);
-std::vector<TGroupName> ReadGroupNamesXml (const juce::XmlElement& element);
+XmlTreePtr WriteGroupNamesXml (const std::vector<TGroupName>& list);
+std::vector<TGroupName> ReadGroupNamesXml (const XmlNode& element);
 } // namespace kantorel

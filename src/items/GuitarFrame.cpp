@@ -8,13 +8,13 @@
 #include "items/OffsetDrag.h"
 #include "items/Pitch.h"
 #include "items/Utf8Field.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ChordSuffixTable.h"
 #include "settings/GuitarLib.h"
-#include "settings/XmlCodecs.h"
+#include "items/Utf8Field.h"
 
 #include <cstring>
 
@@ -62,7 +62,7 @@ void CGuitarFrame::SetText (const juce::String& s)
     CopyUtf8Field (s, text, kTextBytes);
 }
 
-void CGuitarFrame::WriteXml (juce::XmlElement& e) const
+void CGuitarFrame::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("root", root);
@@ -111,7 +111,7 @@ void CGuitarFrame::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "childOffset", childOffset, 2);
 }
 
-void CGuitarFrame::ReadXml (const juce::XmlElement& e)
+void CGuitarFrame::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     auto byte = [&] (const char* name) { return (uint8_t) XmlGetInt (e, name, 0, 0, 255); };

@@ -6,6 +6,7 @@
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
 #include "items/Utf8Field.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -75,8 +76,8 @@ struct CGuitarFrame : CBarItem
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
     bool IsFree() const { return pageNumber == -1; }
     bool UsesReference (int page) const { return pageNumber == page; }

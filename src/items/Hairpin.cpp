@@ -5,10 +5,10 @@
 #include "items/GuitarFrame.h"
 #include "items/ItemContext.h"
 #include "items/ItemDrag.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 #include <cstring>
 
@@ -519,7 +519,7 @@ void CHairpin::SyncPartner (CBarItem& partner)
         std::memset (childOffsets, 0, sizeof (childOffsets));
 }
 
-void CHairpin::WriteXml (juce::XmlElement& e) const
+void CHairpin::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", type);
@@ -565,7 +565,7 @@ void CHairpin::WriteXml (juce::XmlElement& e) const
         e.setAttribute ("text", GetText());
 }
 
-void CHairpin::ReadXml (const juce::XmlElement& e)
+void CHairpin::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     auto keep = [&] (const char* name, int16_t& field) { field = (int16_t) XmlGetInt (e, name, field, -32768, 32767); };

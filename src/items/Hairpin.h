@@ -7,6 +7,7 @@
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -64,8 +65,8 @@ struct CHairpin : CBarItem
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
     void DrawSegment (CArtist&, bool selected);
     void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }

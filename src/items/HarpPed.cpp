@@ -3,12 +3,13 @@
 #include "edit/DragTask.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -157,7 +158,7 @@ void CHarpPed::Drag (TDragContext& c)
     vOffset = (int16_t) (vOffset + c.dy);
 }
 
-void CHarpPed::WriteXml (juce::XmlElement& e) const
+void CHarpPed::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", pedalType);
@@ -170,7 +171,7 @@ void CHarpPed::WriteXml (juce::XmlElement& e) const
     XmlSetIntList (e, "data", values, 8);
 }
 
-void CHarpPed::ReadXml (const juce::XmlElement& e)
+void CHarpPed::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     pedalType = (int8_t) XmlGetInt (e, "type", 0, -128, 127);

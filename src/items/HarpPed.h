@@ -3,6 +3,7 @@
 // a pedal diagram or as letters with accidentals.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 namespace kantorel
@@ -32,8 +33,8 @@ struct CHarpPed : CBarItem
     void Edit();
     void GetBounds (TRect& out) const;
     void Drag (TDragContext&);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
 
     // The item's position (x0, y0) and its staff space scaled by the item's scale.

@@ -6,8 +6,9 @@
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
 
 #include <charconv>
 #include <cmath>
@@ -151,7 +152,7 @@ void CHitPoint::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-void CHitPoint::WriteXml (juce::XmlElement& e) const
+void CHitPoint::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     XmlSetItemFontAttribute (e, "font", font);
@@ -166,7 +167,7 @@ void CHitPoint::WriteXml (juce::XmlElement& e) const
     WriteEnclosureXml (enclosure, e);
 }
 
-void CHitPoint::ReadXml (const juce::XmlElement& e)
+void CHitPoint::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     XmlGetItemFontAttribute (e, "font", font);

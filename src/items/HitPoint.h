@@ -6,6 +6,7 @@
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -41,8 +42,8 @@ struct CHitPoint : CBarItem
     void GetBounds (TRect& out) const;
     void Drag (TDragContext&) {}
     TEnclosure* GetEnclosure() { return &enclosure; }
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 
 #pragma pack(pop)

@@ -2,9 +2,9 @@
 
 #include "items/ItemBuffer.h"
 #include "items/SymbolItemOps.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "items/ItemContext.h"
-#include "settings/XmlCodecs.h"
 
 #include <climits>
 #include <cstring>
@@ -31,7 +31,7 @@ void CItemAltered::GetBounds (TRect& out) const
     out = TRect (s.GetBarRightX() - w, top, w, bottom - top);
 }
 
-void CItemAltered::WriteXml (juce::XmlElement& e) const
+void CItemAltered::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", alterType);
@@ -39,7 +39,7 @@ void CItemAltered::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "values", values, kNumValues);
 }
 
-void CItemAltered::ReadXml (const juce::XmlElement& e)
+void CItemAltered::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     alterType = (int16_t) XmlGetInt (e, "type", alterType, -32768, 32767);

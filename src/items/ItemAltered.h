@@ -5,6 +5,7 @@
 // measure), the voice and the alteration number.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 #include <functional>
@@ -33,8 +34,8 @@ struct CItemAltered : CBarItem
     void GetBounds (TRect& out) const;
     int GetSubtype() const { return alterType; }
     void SetSubtype (int n) { alterType = (int16_t) n; }
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void Remove() {}
     void SetValues (const int16_t (&v)[kNumValues]);
     // Writes the first n values and clears the rest.

@@ -17,6 +17,20 @@ int CItemContext::FromUnits (int units) const
     return space > 0 ? juce::roundToInt ((double) units * 100.0 / space) : 0;
 }
 
+int CItemContext::StepVerticalOffset (int offset, int step) const
+{
+    if (step == 0)
+        return offset;
+    // Bounded: an offset that never moves the drawing (a staff of no size) stops at the
+    // end of the 16-bit range the records hold.
+    const int start = OffsetToY (offset, 0);
+    int v = offset;
+    do
+        v += step;
+    while (OffsetToY (v, 0) == start && v > -32768 && v < 32767);
+    return std::clamp (v, -32768, 32767);
+}
+
 TFontDesc CItemContext::GetDynamicsFont() const
 {
     const auto& music = FontTable().musicFont;

@@ -108,6 +108,9 @@ public:
     virtual int ToUnits (int hundredths) const { return (hundredths * GetSpaceSize() + 49) / 100; }
     // Drawing units back to hundredths of a staff space (rounded).
     int FromUnits (int units) const;
+    // The offset (hundredths of a space) stepped by step until its drawn position on the
+    // staff moves; a step of 0 leaves it.
+    int StepVerticalOffset (int offset, int step) const;
     // y of a vertical offset below the top line of the staff, on a lower part of it.
     int OffsetToY (int offset, int part = 0) const
     {
@@ -175,6 +178,9 @@ public:
     virtual bool IsFirstSystemOfPage() const { return true; }
     virtual int GetSystemFirstBarX() const { return 0; } // slot 0 of the system's first measure
     virtual int GetSystemRightX() const { return 1024; }
+    // The system of its run an item that reaches into later systems draws on: 0 the one
+    // it starts on, k the k-th following one.
+    virtual int GetSystemPiece() const { return 0; }
     virtual int GetSystemMaxSpacing() const { return 0; } // page units
     virtual bool IsOnFirstVisibleStaff() const { return true; }
     virtual int GetSystemTopY() const { return GetStaffTopY(); }
@@ -182,7 +188,13 @@ public:
     virtual bool IsBeatChartEditing() const { return false; }
     virtual int SlotToX (int slot) const { return slot; }
     // The x of a slot of this measure with an offset in hundredths of a space.
-    int SlotX (int slot, int offset) const { return SlotToX (slot) + ToUnits (offset); }
+    int SlotX (int slot, int offset) const { return SlotToXWithOffset (slot, offset); }
+    virtual int SlotToXWithOffset (int slot, int offset) const
+    {
+        return SlotToX (slot) + (offset != 0 ? ToUnits (offset) : 0);
+    }
+    // The middle between the measure's left and right edge.
+    virtual int GetBarCenterX() const { return (GetBarLeftX() + GetBarRightX()) / 2; }
     virtual int ClockToX (int clock) const { return clock * 1024 / 1920; }
     // x of a slot (1024: the right edge) barOffset measures later, plus an offset in
     // hundredths of a space, in the coordinates of the current measure's system.
@@ -278,6 +290,8 @@ public:
     // The measure of the next item of the item's type, staff and voice in the track
     // after the item's own, or -1.
     virtual int NextOfSameTypeBar (const CBarItem&) const { return -1; }
+    // The tie that leaves a head of a note of the cell, null when there is none.
+    virtual CBarItem* FindTieFrom (const CBarItem& /*note*/, int /*head*/) const { return nullptr; }
     // The clef in effect at a slot of a part of the staff, -1 when unknown.
     virtual int ClefAtSlot (int, int) const { return -1; }
     // The cell moves its heads after the clef at a slot of a part changed from

@@ -1,4 +1,5 @@
 #pragma once
+#include "util/Xml.h"
 // The overridable operations of every item record, in table order. Each entry is
 // OP(result, name, (further parameters), (arguments)) for operations that may change the
 // record and OPC(...) for those that only read it; ItemOps.h turns the list into the
@@ -72,8 +73,8 @@
     OP (void, ReadLegacy, (, CChunkReader & r), (r))                                                                   \
     OP (void, UpgradeLegacy, (), ())                                                                                   \
     OP (void, UpgradeLegacyData, (, int fileVersion), (fileVersion))                                                   \
-    OPC (void, WriteXml, (, juce::XmlElement & e), (e))                                                                \
-    OP (void, ReadXml, (, const juce::XmlElement& e), (e))                                                             \
+    OPC (void, WriteXml, (, XmlNode& e), (e))                                                                \
+    OP (void, ReadXml, (, const XmlNode& e), (e))                                                             \
     OP (void, RemapFonts, (, const TFontStorage& f), (f))                                                              \
     OPC (bool, SendsController, (, int n), (n))                                                                        \
     OPC (bool, IsFree, (), ())                                                                                         \

@@ -2,7 +2,7 @@
 
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 
 #include <cstring>
 
@@ -22,7 +22,7 @@ void TItemScratch::Reset()
     WriteEndMarker (bytes);
 }
 
-juce::Result ReadItemXml (const juce::XmlElement& element, TItemScratch& scratch)
+juce::Result ReadItemXml (const XmlNode& element, TItemScratch& scratch)
 {
     scratch.Reset();
     const juce::String tag = element.getTagName();
@@ -67,13 +67,13 @@ juce::Result ReadItemXml (const juce::XmlElement& element, TItemScratch& scratch
     return juce::Result::ok();
 }
 
-std::unique_ptr<juce::XmlElement> WriteItemXml (const CScoreItem& item)
+XmlTreePtr WriteItemXml (const CScoreItem& item)
 {
     const auto& ops = item.Ops();
     const juce::String name = ops.GetTypeName (item);
     if (name.isEmpty())
         return nullptr;
-    auto element = std::make_unique<juce::XmlElement> (name);
+    auto element = XmlTree::Make (name);
     ops.WriteXml (item, *element);
     return element;
 }

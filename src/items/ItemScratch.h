@@ -3,6 +3,7 @@
 // scratch record of the largest record size, then copy it into its buffer.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 
 #include <memory>
 
@@ -22,8 +23,8 @@ struct TItemScratch
 // becomes its computed size. An element whose kind is unknown, out of the table, the end
 // marker or a model object gives a deleted bare record and a failed result that names it;
 // the record is never left larger than the scratch record.
-juce::Result ReadItemXml (const juce::XmlElement& element, TItemScratch& scratch);
+juce::Result ReadItemXml (const XmlNode& element, TItemScratch& scratch);
 
 // The element of an item, named by its type name; null for kinds without a name.
-std::unique_ptr<juce::XmlElement> WriteItemXml (const CScoreItem& item);
+XmlTreePtr WriteItemXml (const CScoreItem& item);
 } // namespace kantorel

@@ -9,7 +9,8 @@
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/NameTables.h"
-#include "settings/XmlCodecs.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 
 #include <cstring>
 
@@ -23,7 +24,7 @@ void CJumper::SetDefaults (int kind)
     numPasses = 1;
 }
 
-void CJumper::WriteXml (juce::XmlElement& e) const
+void CJumper::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", jumpType);
@@ -32,7 +33,7 @@ void CJumper::WriteXml (juce::XmlElement& e) const
     e.setAttribute ("targetBar", targetBar);
 }
 
-void CJumper::ReadXml (const juce::XmlElement& e)
+void CJumper::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     XmlReadNumber (e, "type", jumpType, 0, 255);
@@ -274,7 +275,7 @@ void CTextJumper::UpgradeLegacyData (int fileVersion)
     codaVOffset = (int16_t) juce::jlimit (-32768, 32767, codaVOffset + 77);
 }
 
-void CTextJumper::WriteXml (juce::XmlElement& e) const
+void CTextJumper::WriteXml (XmlNode& e) const
 {
     CJumper::WriteXml (e);
     e.setAttribute ("textHOffset", textHOffset);
@@ -288,7 +289,7 @@ void CTextJumper::WriteXml (juce::XmlElement& e) const
     e.setAttribute ("text", GetText());
 }
 
-void CTextJumper::ReadXml (const juce::XmlElement& e)
+void CTextJumper::ReadXml (const XmlNode& e)
 {
     CJumper::ReadXml (e);
     textHOffset = textVOffset = segnoHOffset = segnoVOffset = codaHOffset = codaVOffset = 0;

@@ -7,6 +7,7 @@
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 #include "render/MusicGlyphs.h"
 
 #include <vector>
@@ -62,8 +63,8 @@ struct CJumper : CBarItem
     bool IsTrackItem() const { return false; }
     // Older score files: the four bytes, then the three int16 values big-endian.
     void ReadLegacyBody (CChunkReader& r);
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 
 struct CTextJumper : CJumper
@@ -105,8 +106,8 @@ struct CTextJumper : CJumper
     // Older score files: the jump's body, then, when the chunk holds more, the six offsets
     // (big-endian, in the old unit), the two fonts and the 32 text bytes.
     void ReadLegacyBody (CChunkReader& r);
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 
 #pragma pack(pop)

@@ -2,7 +2,7 @@
 
 #include "items/ItemBuffer.h"
 #include "items/Pitch.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
@@ -166,7 +166,7 @@ void CKeySig::UpgradeLegacy()
     fromBigEndian (secondOffset);
 }
 
-void CKeySig::WriteXml (juce::XmlElement& e) const
+void CKeySig::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("key", key);
@@ -192,7 +192,7 @@ void CKeySig::WriteXml (juce::XmlElement& e) const
         e.setAttribute ("hOffset", hOffset);
 }
 
-void CKeySig::ReadXml (const juce::XmlElement& e)
+void CKeySig::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     key = (uint8_t) XmlGetInt (e, "key", 0, 0, kNumKeys - 1);

@@ -5,6 +5,7 @@
 // the table (damaged files) are read as 15, never used as indices.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 namespace kantorel
@@ -67,8 +68,8 @@ struct CKeySig : CBarItem
     void Edit();
     void GetBounds (TRect& out) const;
     void UpgradeLegacy();
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void Remove() {}
     void Delete();
     int GetValue() const { return Key(); }

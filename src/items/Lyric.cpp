@@ -4,7 +4,8 @@
 #include "items/Utf8Field.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 
 #include <cstring>
 
@@ -237,7 +238,7 @@ void CLyric::Nudge (int dx, int dy)
     step (vOffset, -dy);
 }
 
-void CLyric::WriteXml (juce::XmlElement& e) const
+void CLyric::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (HasFlag (kIsDash))
@@ -267,7 +268,7 @@ void CLyric::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "childOffset", childOffset, 2);
 }
 
-void CLyric::ReadXml (const juce::XmlElement& e)
+void CLyric::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     SetFlag (kIsDash, XmlTextIsTrue (e.getStringAttribute ("isDash")));

@@ -8,6 +8,7 @@
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -70,8 +71,8 @@ struct CLyric : CBarItem
     bool HitBounds (TPoint p) const { return HitTest (p); }
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 
 private:
     // Box of the first hyphen drawn last (drawing units), for the hyphen handle.

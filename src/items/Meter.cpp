@@ -1,5 +1,5 @@
 #include "items/Meter.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,13 +31,13 @@ constexpr Preset kPresets[TMeter::kNumPresets] = {
 };
 
 
-int intAttribute (const juce::XmlElement& e, const char* name, int absent)
+int intAttribute (const XmlNode& e, const char* name, int absent)
 {
     return e.hasAttribute (name) ? XmlLeadingInt (e.getStringAttribute (name)) : absent;
 }
 
 // Reads up to count comma-separated entries; entries past the end of the text are 0.
-template <size_t N> void readList (const juce::XmlElement& e, const char* name, int (&out)[N])
+template <size_t N> void readList (const XmlNode& e, const char* name, int (&out)[N])
 {
     juce::String text = e.getStringAttribute (name);
     for (size_t i = 0; i < N; ++i)
@@ -71,7 +71,7 @@ int16_t toInt16 (int v)
                                  (int) std::numeric_limits<int16_t>::max());
 }
 
-const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const char* tag)
+const XmlNode* findChildIgnoringCase (const XmlNode& parent, const char* tag)
 {
     for (auto* child : parent.getChildIterator())
         if (child->getTagName().equalsIgnoreCase (tag))
@@ -200,7 +200,7 @@ void TMeter::GetWidth()
     unAccentedClocks = toInt16 (numPulses != 0 ? barClocks / numPulses : barClocks);
 }
 
-void TMeter::WriteXml (juce::XmlElement& measure) const
+void TMeter::WriteXml (XmlNode& measure) const
 {
     auto* e = measure.createNewChildElement ("Meter");
     e->setAttribute ("topNum", topNum);
@@ -239,9 +239,9 @@ void TMeter::WriteXml (juce::XmlElement& measure) const
     e->setAttribute ("beamPat", joinList (beamPat));
 }
 
-bool TMeter::ReadXml (const juce::XmlElement& measure)
+bool TMeter::ReadXml (const XmlNode& measure)
 {
-    const juce::XmlElement* e = findChildIgnoringCase (measure, "Meter");
+    const XmlNode* e = findChildIgnoringCase (measure, "Meter");
     if (e == nullptr)
         return false;
 

@@ -4,6 +4,7 @@
 // the beam grouping automatic beaming follows. Plain record: copied byte for byte with
 // its measure, flags read and written through masks.
 
+#include "util/Xml.h"
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -77,11 +78,11 @@ struct TMeter
     static int NumberWidth (int n);
 
     // Appends the child "Meter" to the measure's element.
-    void WriteXml (juce::XmlElement& measure) const;
+    void WriteXml (XmlNode& measure) const;
     // Reads the first child "Meter" of the measure's element, then GetWidth. Without one
     // the meter is kept and false returned. A numerator or denominator the record cannot
     // hold gives the default 4/4 meter and false; other values are held to their ranges.
-    bool ReadXml (const juce::XmlElement& measure);
+    bool ReadXml (const XmlNode& measure);
 
     // Two meters are the same meter when their numbers, symbols and composite lists agree.
     bool IsSameMeter (const TMeter& other) const;

@@ -4,7 +4,7 @@
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -208,7 +208,7 @@ void CMultiRest::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-void CMultiRest::WriteXml (juce::XmlElement& e) const
+void CMultiRest::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (HasFlag (kIsJazz))
@@ -227,7 +227,7 @@ void CMultiRest::WriteXml (juce::XmlElement& e) const
         e.setAttribute ("vOffset", vOffset);
 }
 
-void CMultiRest::ReadXml (const juce::XmlElement& e)
+void CMultiRest::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     restFlags = 0;

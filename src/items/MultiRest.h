@@ -4,6 +4,7 @@
 // staff, optionally the range of measure numbers, or "Tacet" for a run of the whole score.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 namespace kantorel
@@ -44,8 +45,8 @@ struct CMultiRest : CBarItem
     void Drag (TDragContext& c);
     void Draw (CArtist& a);
     void Remove() {}
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
     void UpgradeLegacy();
 
 private:

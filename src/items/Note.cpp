@@ -403,6 +403,27 @@ int CNote::GetAccidentalX (int i, int w) const
     return GetHeadX (i, w) - f.ToUnits (gap);
 }
 
+TRect CNote::GetAccidentalRect (int i, int w) const
+{
+    const auto& f = ItemContext();
+    if (i < 0 || i >= headCount)
+        return {};
+    const auto& h = Head (i);
+    auto& artist = CurrentArtist();
+    artist.SetMusicFont ((int) NoteFontSize (*this));
+    const int width = std::max (1, artist.GetGlyphWidth (Glyph::accidentalSharp));
+    const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
+    const int space = f.GetSpaceSize();
+    return {GetAccidentalX (i, w) - width, y - space / 2, width, space};
+}
+
+TRect CNote::GetStemHandleRect (int w) const
+{
+    const TStem s = GetStemGeometry (w);
+    const int side = 3 * std::max (1, (int) ItemContext().GetLineThickness());
+    return {s.x - side / 2, s.y2 - side / 2, side, side};
+}
+
 void CNote::Draw (CArtist& artist)
 {
     const auto& f = ItemContext();
@@ -514,9 +535,7 @@ void CNote::GetPartBounds (TRect& out, int part) const
     };
     if (part == -2)
     {
-        const TStem s = GetStemGeometry (w);
-        const int side = 3 * std::max (1, (int) f.GetLineThickness());
-        out = TRect (s.x - side / 2, s.y2 - side / 2, side, side);
+        out = GetStemHandleRect (w);
         return;
     }
     if (part >= 0 && part < headCount)
@@ -530,8 +549,10 @@ void CNote::GetPartBounds (TRect& out, int part) const
         TRect r = headRect (i);
         if (Head (i).GetAccidental() != 0 && Head (i).ShowAcc())
         {
+            // The accidental's own glyph may be wider than the sharp the rectangle takes.
             const int accWidth = artist.GetGlyphWidth (AccidentalGlyph (Head (i).GetAccidental(), Head (i).Courtesy()));
             r = r.getUnion (TRect (GetAccidentalX (i, w) - accWidth, r.getY(), std::max (1, accWidth), r.getHeight()));
+            r = r.getUnion (GetAccidentalRect (i, w));
         }
         all = all.isEmpty() ? r : all.getUnion (r);
     }

@@ -41,6 +41,11 @@ struct CNote : CRawNote
     // notes. The glyph is drawn its own width further left, so wide ones keep the gap.
     static constexpr int kAccidentalGap = 20;
     int GetAccidentalX (int i, int headWidth) const;
+    // The rectangle head i's accidental occupies: the sharp's width left of its right
+    // edge, one space high centred on the head.
+    TRect GetAccidentalRect (int i, int headWidth) const;
+    // The grab square at the stem end: three line thicknesses wide.
+    TRect GetStemHandleRect (int headWidth) const;
 
     void Draw (CArtist& artist);
     void GetPartBounds (TRect& out, int part) const;

@@ -1,9 +1,11 @@
 #include "items/NoteMark.h"
 
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/FontTable.h"
+#include "settings/FontXml.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cstring>
 
@@ -113,7 +115,7 @@ constexpr TMarkRow kSymbolRows[] = {
 // The free symbol (250); the glyph comes from the record. Old symbol marks (240) use it.
 constexpr TMarkRow kFreeSymbolRow = {0, 0, 3, 3, 0, 100, 25, 100, 0};
 
-void PutIfSet (juce::XmlElement& e, const char* name, int v)
+void PutIfSet (XmlNode& e, const char* name, int v)
 {
     if (v != 0)
         e.setAttribute (name, v);
@@ -211,7 +213,7 @@ const char* TNoteMark::ElementName (int kind)
     return "Mark";
 }
 
-void TNoteMark::WriteXml (juce::XmlElement& e) const
+void TNoteMark::WriteXml (XmlNode& e) const
 {
     e.setAttribute ("length", GetLength());
     e.setAttribute ("type", kind);
@@ -269,7 +271,7 @@ void TNoteMark::WriteXml (juce::XmlElement& e) const
     }
 }
 
-void TNoteMark::ReadXml (const juce::XmlElement& e)
+void TNoteMark::ReadXml (const XmlNode& e)
 {
     kind = (uint8_t) XmlGetInt (e, "type", kind, 0, 255);
     hOffset = (int16_t) XmlGetInt (e, "hOffset", hOffset, -32768, 32767);

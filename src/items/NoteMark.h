@@ -7,6 +7,7 @@
 #include "items/ItemContext.h"
 #include "model/Playback.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 #include "render/MusicGlyphs.h"
 
 #include <juce_core/juce_core.h>
@@ -91,9 +92,9 @@ struct TNoteMark
 
     // The element name of the mark's kind in a "Marks" list.
     static const char* ElementName (int kind);
-    void WriteXml (juce::XmlElement& e) const;
+    void WriteXml (XmlNode& e) const;
     // Reads onto the current values; the length always follows from the kind read.
-    void ReadXml (const juce::XmlElement& e);
+    void ReadXml (const XmlNode& e);
 };
 #pragma pack(pop)
 static_assert (sizeof (TNoteMark) == TNoteMark::kMaxSize);

@@ -1,14 +1,14 @@
 #include "items/Ottava.h"
 
 #include "edit/DragTask.h"
+#include "settings/FontXml.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
 #include "items/ItemDrag.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
 
 namespace kantorel
 {
@@ -93,7 +93,7 @@ bool COttava::IsDragged() const
     return ItemDrag().Drags (this);
 }
 
-void COttava::Positions (int piece, int& startX, int& endX, int& y) const
+void COttava::Positions (int piece, int& startX, int& endX, int& y, bool* endsHere) const
 {
     const auto& s = ItemContext();
     const bool dragged = IsDragged();
@@ -118,6 +118,16 @@ void COttava::Positions (int piece, int& startX, int& endX, int& y) const
         lastSlot = 1023;
     }
     endX = s.GetSpanEndX (bars, lastSlot, 0) + (dragged ? ItemDrag().endDx : 0);
+    const bool here = endX <= s.GetSystemRightX();
+    if (!here)
+        endX = s.GetSystemRightX();
+    if (endsHere != nullptr)
+        *endsHere = here;
+}
+
+void COttava::GetPartBounds (TRect& out, int part) const
+{
+    PieceBounds (out, part, ItemContext().GetSystemPiece());
 }
 
 void COttava::PullBackEnd()
@@ -159,15 +169,15 @@ void COttava::PieceBounds (TRect& out, int part, int piece) const
 bool COttava::IntersectsRect (const TRect& r) const
 {
     TRect whole, number;
-    PieceBounds (whole, 0, 0);
-    PieceBounds (number, kNumber, 0);
+    GetPartBounds (whole, 0);
+    GetPartBounds (number, kNumber);
     return whole.intersects (r) || number.intersects (r);
 }
 
 void COttava::Draw (CArtist& artist)
 {
     PullBackEnd();
-    DrawPiece (artist, 0);
+    DrawPiece (artist, ItemContext().GetSystemPiece());
 }
 
 void COttava::DrawPiece (CArtist& artist, int piece)
@@ -178,7 +188,8 @@ void COttava::DrawPiece (CArtist& artist, int piece)
     ops.SetDrawColour (*this, artist, highlight, -1);
     const int space = s.GetSpaceSize();
     int startX = 0, endX = 0, y = 0;
-    Positions (piece, startX, endX, y);
+    bool endsHere = true;
+    Positions (piece, startX, endX, y, &endsHere);
     artist.PushFont();
     artist.SetMusicFont();
     const uint16_t glyph = Glyph();
@@ -212,13 +223,17 @@ void COttava::DrawPiece (CArtist& artist, int piece)
         }
         else
             artist.DrawStyledLine ((float) lineStart, lineY, (float) endX, lineY, 2, thickness);
-        const bool down = OttavaType() == 0 || vOffset < 1;
-        const float hookEnd = lineY + (float) (down ? space : -space);
-        if (HasFlag (kDashed))
-            artist.DrawLine ((float) endX, lineY, (float) endX, hookEnd, thickness);
-        else
-            artist.DrawStyledLine ((float) endX, lineY, (float) endX, hookEnd, 2, thickness);
-        if (highlight && !Render().dragging)
+        // The end hook and its handle stand where the passage ends, on the last piece.
+        if (endsHere)
+        {
+            const bool down = OttavaType() == 0 || vOffset < 1;
+            const float hookEnd = lineY + (float) (down ? space : -space);
+            if (HasFlag (kDashed))
+                artist.DrawLine ((float) endX, lineY, (float) endX, hookEnd, thickness);
+            else
+                artist.DrawStyledLine ((float) endX, lineY, (float) endX, hookEnd, 2, thickness);
+        }
+        if (highlight && endsHere && !Render().dragging)
             artist.DrawHandle (endX, (int) lineY, std::min ((int) ops.ScaleSize (*this, 3.0f), 6), true);
     }
     ops.ResetDrawColour (*this, artist);
@@ -248,7 +263,7 @@ bool COttava::HitPiece (TPoint p, int piece) const
 
 bool COttava::HitBounds (TPoint p) const
 {
-    return HitPiece (p, 0);
+    return HitPiece (p, ItemContext().GetSystemPiece());
 }
 
 void COttava::BeginDrag (TDragContext&)
@@ -334,7 +349,7 @@ void COttava::UpgradeLegacy()
     pitchOffset = (int16_t) PitchOffsetOfType (OttavaType());
 }
 
-void COttava::WriteXml (juce::XmlElement& e) const
+void COttava::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (HasFlag (kDashed))
@@ -357,7 +372,7 @@ void COttava::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "lineVOffsets", lineVOffsets, 16);
 }
 
-void COttava::ReadXml (const juce::XmlElement& e)
+void COttava::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     ottFlags = 0;

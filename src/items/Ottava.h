@@ -4,6 +4,7 @@
 // system the number is repeated in parentheses, each piece with its own offsets.
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 #include "items/ItemTypes.h"
 
 namespace kantorel
@@ -48,8 +49,9 @@ struct COttava : CBarItem
     void DrawPiece (CArtist&, int piece);
     void Edit();
     void GetBounds (TRect& out) const { GetPartBounds (out, 0); }
-    // Hit part 0 the whole sign, 1 the number, 2 the end hook, on piece `piece`.
-    void GetPartBounds (TRect& out, int part) const { PieceBounds (out, part, 0); }
+    // Hit part 0 the whole sign, 1 the number, 2 the end hook, on the piece of the system
+    // being drawn.
+    void GetPartBounds (TRect& out, int part) const;
     void PieceBounds (TRect& out, int part, int piece) const;
     bool IntersectsRect (const TRect& r) const;
     int GetBarSpan() const { return endBar; }
@@ -66,12 +68,14 @@ struct COttava : CBarItem
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
     void UpgradeLegacy();
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
 
 private:
     bool IsDragged() const;
-    void Positions (int piece, int& startX, int& endX, int& y) const;
+    // The start, end and height of a piece; a piece whose passage goes on in a later
+    // system ends at the right edge of its own (endsHere false).
+    void Positions (int piece, int& startX, int& endX, int& y, bool* endsHere = nullptr) const;
 };
 #pragma pack(pop)
 

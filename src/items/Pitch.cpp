@@ -1,6 +1,7 @@
 #include "items/Pitch.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
 
 #include <algorithm>
 #include <cstring>

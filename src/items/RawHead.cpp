@@ -5,12 +5,14 @@
 #include "items/Note.h"
 #include "items/Rest.h"
 #include "items/TieType.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
 #include "render/MusicGlyphs.h"
 #include "render/Units.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kantorel
@@ -150,7 +152,7 @@ CRawHead* CRawHead::RemoveMark (CItemBuffer& buffer, CRawHead* item, int i)
     return static_cast<CRawHead*> (buffer.ResizeItem (item, -length));
 }
 
-void CRawHead::WriteRhythmXml (juce::XmlElement& e) const
+void CRawHead::WriteRhythmXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("index", GetIndex());
@@ -179,7 +181,7 @@ void CRawHead::WriteRhythmXml (juce::XmlElement& e) const
         e.setAttribute ("hasTremoloBeam", 1);
 }
 
-bool CRawHead::ReadRhythmXml (const juce::XmlElement& e)
+bool CRawHead::ReadRhythmXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     const int index = XmlGetInt (e, "index", 0, -1, 16);
@@ -199,7 +201,7 @@ bool CRawHead::ReadRhythmXml (const juce::XmlElement& e)
     return valid;
 }
 
-void CRawHead::WriteMarkListXml (juce::XmlElement& e) const
+void CRawHead::WriteMarkListXml (XmlNode& e) const
 {
     if (GetMarkCount() == 0)
         return;
@@ -209,7 +211,7 @@ void CRawHead::WriteMarkListXml (juce::XmlElement& e) const
             mark->WriteXml (*list->createNewChildElement (TNoteMark::ElementName (mark->kind)));
 }
 
-void CRawHead::ReadMarkListXml (const juce::XmlElement& e, int room)
+void CRawHead::ReadMarkListXml (const XmlNode& e, int room)
 {
     SetMarkCount (0);
     size = (int16_t) MarksOffset();
@@ -405,6 +407,43 @@ int CRawHead::GetEdgeOffset (bool above) const
     return 0;
 }
 
+int CRawHead::GetEdgeSPosWithMarks (bool above, bool onlyGrace) const
+{
+    int edge;
+    if (type == 144)
+        edge = static_cast<const CNote*> (this)->GetEdgeSPos (above, false);
+    else if (type == 128)
+        edge = static_cast<const CRest*> (this)->sPos + (above ? 2 : -2);
+    else
+        edge = above ? GetTopSPos() + 1 : GetBottomSPos() - 1;
+    if (above && IsNote (type) && IsStemUp())
+        --edge;
+    if (onlyGrace && !IsGrace())
+        return edge;
+    const auto& f = ItemContext();
+    const int space = std::max (1, f.GetSpaceSize());
+    // Staff position of a y on the note's staff (half spaces, up positive).
+    const int base = f.StaffPosToY (0, GetStaff());
+    const auto toPos = [base, space] (int y) { return (base - y) * 2 / space; };
+    auto* self = const_cast<CRawHead*> (this);
+    for (int i = 0; i < GetMarkCount(); ++i)
+    {
+        const auto* mark = GetMark (i);
+        if (mark == nullptr)
+            break;
+        if (mark->IsDeleted())
+            continue;
+        const TRect r = self->GetMarkBounds (i);
+        if (r.isEmpty())
+            continue;
+        if (above && edge > 3)
+            edge = std::max (edge, toPos (r.getY()) + 1);
+        else if (!above && edge < -3)
+            edge = std::min (edge, toPos (r.getBottom()) - 1);
+    }
+    return edge;
+}
+
 namespace
 {
 int HeadWidth (CArtist& artist)
@@ -577,7 +616,10 @@ void CRawHead::DrawMarks (CArtist& artist)
             const int w = HeadWidth (artist);
             const int yLow = f.StaffPosToY (GetBottomSPos()) + f.ToUnits (mark->vOffset);
             const int yHigh = f.StaffPosToY (GetTopSPos()) + f.ToUnits (mark->arpeggio.endVOffset);
-            const int x = ItemX (*this, w) - w;
+            // Left of everything the heads carry on their left: accidentals, or heads
+            // displaced left of the stem.
+            const int column = static_cast<const CRawNote&> (*this).GetAccidentalColumnWidth (true);
+            const int x = ItemX (*this, w) - w - f.ToUnits (column);
             artist.DrawGlyphLine ({x, yLow + f.GetSpaceSize() / 2}, {x, yHigh - f.GetSpaceSize() / 2}, Glyph::wiggleArpeggiatoUp);
             continue;
         }

@@ -5,6 +5,7 @@
 
 #include "items/BarItem.h"
 #include "items/NoteMark.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -107,14 +108,14 @@ struct CRawHead : CBarItem
     static CRawHead* RemoveMark (CItemBuffer& buffer, CRawHead* item, int i);
 
     // XML: the rhythm attributes (after the bar-item ones) and the "Marks" child.
-    void WriteRhythmXml (juce::XmlElement& e) const;
+    void WriteRhythmXml (XmlNode& e) const;
     // Reads the rhythm attributes; false when the duration index has no value.
-    bool ReadRhythmXml (const juce::XmlElement& e);
-    void WriteMarkListXml (juce::XmlElement& e) const;
+    bool ReadRhythmXml (const XmlNode& e);
+    void WriteMarkListXml (XmlNode& e) const;
     // Reads the "Marks" child into a record with `room` bytes from its start: at most
     // seven marks (the number of children modulo 8), each at its kind's length, and only
     // those that fit; marks of kinds without a layout row are skipped.
-    void ReadMarkListXml (const juce::XmlElement& e, int room);
+    void ReadMarkListXml (const XmlNode& e, int room);
 
     // Makes the head and mark counts agree with the record's size, for records that come
     // from outside as bytes: counts beyond what the record holds are cut. True when they
@@ -148,6 +149,10 @@ struct CRawHead : CBarItem
     bool IsStemUp() const;
     // Edge offset in hundredths of a space from the middle line, above or below.
     int GetEdgeOffset (bool above) const;
+    // The staff position just outside the note or rest on one side, clear of its marks
+    // outside the staff (with onlyGrace only a grace note's marks count); the edge above a
+    // stem-up note is taken one lower.
+    int GetEdgeSPosWithMarks (bool above, bool onlyGrace) const;
 };
 #pragma pack(pop)
 

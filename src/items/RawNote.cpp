@@ -3,15 +3,15 @@
 #include "items/Note.h"
 #include "items/Pitch.h"
 #include "items/Tie.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kantorel
 {
-void TNoteHead::WriteXml (juce::XmlElement& e) const
+void TNoteHead::WriteXml (XmlNode& e) const
 {
     auto put = [&e] (const char* name, int v)
     {
@@ -49,7 +49,7 @@ void TNoteHead::WriteXml (juce::XmlElement& e) const
     put ("divisi", divisi);
 }
 
-void TNoteHead::ReadXml (const juce::XmlElement& e)
+void TNoteHead::ReadXml (const XmlNode& e)
 {
     std::memset (this, 0, sizeof (*this));
     SetHidden (XmlGetBool (e, "hidden", false));
@@ -99,6 +99,56 @@ int CRawNote::GetBottomSPos() const
     for (int i = 0; i < headCount; ++i)
         bottom = std::min (bottom, (int) Head (i).sPos);
     return bottom;
+}
+
+int CRawNote::GetAccidentalColumnWidth (bool withAccidentals) const
+{
+    int widest = 0;
+    const int count = std::min<int> (headCount, MaxHeads (size));
+    const auto shows = [] (const TNoteHead& h) { return h.GetAccidental() != 0 && h.ShowAcc(); };
+    bool accidentals = false;
+    for (int i = 0; i < count && withAccidentals; ++i)
+        accidentals = accidentals || shows (Head (i));
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& h = Head (i);
+        int column = 0;
+        if (accidentals)
+            column = shows (h) ? h.accOffset * 4 + 100 : 0;
+        else if (h.GetHOffset() < 0)
+            column = 100;
+        const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
+        widest = std::max (widest, column * scale / 100);
+    }
+    return widest;
+}
+
+bool CRawNote::MoveHeadToStaff (int i, int direction)
+{
+    const int count = std::min<int> (headCount, MaxHeads (size));
+    if (i < 0 || i >= count || direction == 0)
+        return false;
+    auto& h = Head (i);
+    const int to = h.GetStaff() + (direction < 0 ? -1 : 1);
+    const auto& f = ItemContext();
+    const int part = GetStaff() + to;
+    if (to < -1 || to > 1 || part < 0 || part >= f.GetStaffParts())
+        return false;
+    const int clef = f.ClefAtSlot (slot, part);
+    if (clef < 0)
+        return false;
+    const int sPos = std::clamp (PitchToStaffPos (h.pitch, clef, f.GetCurrentKey()), -128, 127);
+    // The tie is found by the head's old place, so before the head moves.
+    if (h.TieOut())
+        if (auto* tie = f.FindTieFrom (*this, i); tie != nullptr && tie->size >= (int) sizeof (CTieType))
+        {
+            auto& line = static_cast<CTieType&> (*tie);
+            line.SetStartStaff (part);
+            line.startSPos = (int16_t) sPos;
+        }
+    h.SetStaff (to);
+    h.sPos = (int8_t) sPos;
+    return true;
 }
 
 int CRawNote::GetHeadSPos (int i) const
@@ -454,7 +504,7 @@ void CRawNote::Deselect (int part)
     SetSelected (any && part != kWholeItem);
 }
 
-void CRawNote::WriteXml (juce::XmlElement& e) const
+void CRawNote::WriteXml (XmlNode& e) const
 {
     WriteRhythmXml (e);
     if (IsStemUp())
@@ -491,7 +541,7 @@ void CRawNote::WriteXml (juce::XmlElement& e) const
     WriteMarkListXml (e);
 }
 
-void CRawNote::ReadXmlInto (const juce::XmlElement& e, int room)
+void CRawNote::ReadXmlInto (const XmlNode& e, int room)
 {
     room = std::min (room, (int) kMaxItemSize);
     ReadRhythmXml (e);

@@ -3,6 +3,7 @@
 // part, the stem and flag bytes, the head count, the heads, then the marks.
 
 #include "items/RawHead.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -66,8 +67,8 @@ struct TNoteHead
     void SetAccidental (int a) { b3 = (uint8_t) ((b3 & 0x1f) | ((a & 7) << 5)); }
     bool IsFret() const { return GetHeadType() >= 32 && GetHeadType() <= 57; }
 
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 
 struct CRawNote : CRawHead
@@ -125,6 +126,14 @@ struct CRawNote : CRawHead
     bool HasTieOut() const;
     bool HasAccidental() const;
 
+    // The widest left column of the heads in hundredths of a space: with accidentals asked
+    // and shown, each shown accidental's column (4 per offset unit plus a space), else one
+    // space for a head displaced left of the stem; scaled by the head's or note's scale.
+    int GetAccidentalColumnWidth (bool withAccidentals) const;
+    // Moves head i to the staff part above (direction < 0) or below, at most one part
+    // from the note's own; its position follows its pitch on the clef there, and a tie
+    // leaving it goes along. False when there is no such part or its clef is unknown.
+    bool MoveHeadToStaff (int i, int direction);
     // Removes head i; a note left without a visible head is marked deleted.
     void RemoveHead (int i);
     void MoveHeadSPos (int i, int delta)
@@ -158,11 +167,11 @@ struct CRawNote : CRawHead
     void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
     void Select (int part);
     void Deselect (int part);
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e) { ReadXmlInto (e, kMaxItemSize); }
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e) { ReadXmlInto (e, kMaxItemSize); }
     // Reads into a record with `room` bytes from its start: heads and marks only as far
     // as they fit. A note without heads is marked deleted.
-    void ReadXmlInto (const juce::XmlElement& e, int room);
+    void ReadXmlInto (const XmlNode& e, int room);
 };
 #pragma pack(pop)
 

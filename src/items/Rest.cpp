@@ -1,6 +1,6 @@
 #include "items/Rest.h"
 
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 
@@ -73,7 +73,7 @@ bool CRest::HitTest (TPoint p) const
     return const_cast<CRest*> (this)->HitTestMarks (p);
 }
 
-void CRest::WriteXml (juce::XmlElement& e) const
+void CRest::WriteXml (XmlNode& e) const
 {
     WriteRhythmXml (e);
     e.setAttribute ("sPos", sPos);
@@ -88,7 +88,7 @@ void CRest::WriteXml (juce::XmlElement& e) const
     WriteMarkListXml (e);
 }
 
-void CRest::ReadXmlInto (const juce::XmlElement& e, int room)
+void CRest::ReadXmlInto (const XmlNode& e, int room)
 {
     ReadRhythmXml (e);
     sPos = (int8_t) XmlGetInt (e, "sPos", 0, -128, 127);

@@ -3,6 +3,7 @@
 // the 26-byte fixed part directly.
 
 #include "items/RawHead.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -33,9 +34,9 @@ struct CRest : CRawHead
     void Draw (CArtist& artist);
     void GetBounds (TRect& out) const;
     bool HitTest (TPoint p) const;
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e) { ReadXmlInto (e, kMaxItemSize); }
-    void ReadXmlInto (const juce::XmlElement& e, int room);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e) { ReadXmlInto (e, kMaxItemSize); }
+    void ReadXmlInto (const XmlNode& e, int room);
 };
 #pragma pack(pop)
 static_assert (sizeof (CRest) == CRest::kFixedPart);

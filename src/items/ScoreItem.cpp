@@ -3,7 +3,7 @@
 #include "edit/DragTask.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 
 #include <cstdlib>
@@ -176,7 +176,7 @@ void CScoreItem::BeginDrag (TDragContext&)
     state.pendingDy = 0;
 }
 
-void CScoreItem::WriteXml (juce::XmlElement& e) const
+void CScoreItem::WriteXml (XmlNode& e) const
 {
     e.setAttribute ("length", size - 8);
     e.setAttribute ("status", type);
@@ -184,7 +184,7 @@ void CScoreItem::WriteXml (juce::XmlElement& e) const
         e.setAttribute ("scalePct", scalePct);
 }
 
-void CScoreItem::ReadXml (const juce::XmlElement& e)
+void CScoreItem::ReadXml (const XmlNode& e)
 {
     // The stored length is a hint: the size is kept between the kind's fixed size and
     // the largest record, and made even so that the next record stays aligned.
@@ -293,7 +293,7 @@ bool CScoreItem::IsSameVoiceAndAlteration (const CBarItem& other) const
     return Ops().GetVoice (*this) == other.Ops().GetVoice (other);
 }
 
-void WriteEnclosureXml (const TEnclosure& enclosure, juce::XmlElement& e)
+void WriteEnclosureXml (const TEnclosure& enclosure, XmlNode& e)
 {
     e.setAttribute ("enclType", enclosure.kind);
     e.setAttribute (
@@ -302,7 +302,7 @@ void WriteEnclosureXml (const TEnclosure& enclosure, juce::XmlElement& e)
     e.setAttribute ("enclThickness", enclosure.thickness);
 }
 
-void ReadEnclosureXml (TEnclosure& enclosure, const juce::XmlElement& e)
+void ReadEnclosureXml (TEnclosure& enclosure, const XmlNode& e)
 {
     enclosure.kind = (uint8_t) XmlGetInt (e, "enclType", 0, 0, 255);
     juce::StringArray parts;

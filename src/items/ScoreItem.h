@@ -9,6 +9,7 @@
 
 #include "edit/DragTask.h"
 #include "model/StaffVoice.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -176,8 +177,8 @@ struct CScoreItem
     void ReadLegacy (CChunkReader&) {}
     void UpgradeLegacy() {}
     void UpgradeLegacyData (int fileVersion) {}
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void RemapFonts (const TFontStorage&) {}
     bool SendsController (int) const { return false; }
     bool IsFree() const { return false; }
@@ -335,8 +336,8 @@ struct TItemFree
 using TItemPtr = std::unique_ptr<CScoreItem, TItemFree>;
 
 // The enclosure's XML attributes "enclType", "enclBounds" and "enclThickness".
-void WriteEnclosureXml (const TEnclosure&, juce::XmlElement&);
-void ReadEnclosureXml (TEnclosure&, const juce::XmlElement&);
+void WriteEnclosureXml (const TEnclosure&, XmlNode&);
+void ReadEnclosureXml (TEnclosure&, const XmlNode&);
 
 // The frame rectangle of DrawEnclosure's first step, before line thickness and kind.
 TRect EnclosureFrame (const CScoreItem& item, TPoint topLeft, TPoint bottomRight, const TEnclosure&);

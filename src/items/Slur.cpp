@@ -3,9 +3,8 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "render/Artist.h"
-#include "settings/XmlCodecs.h"
 
 #include <cmath>
 #include <cstring>
@@ -140,8 +139,11 @@ int CSlur::TouchesRect (const TRect& r) const
 {
     TPoint curve[21];
     GetCurvePoints (curve, 20);
+    // In floating point: the integer line test truncates where along each line the
+    // crossing lies and so reports segments that pass beside the rectangle.
+    const auto box = r.toFloat();
     for (int i = 0; i < 20; ++i)
-        if (r.intersects (juce::Line<int> (curve[i], curve[i + 1])) || r.contains (curve[i]))
+        if (box.intersects (juce::Line<float> (curve[i].toFloat(), curve[i + 1].toFloat())) || r.contains (curve[i]))
             return i;
     return -1;
 }
@@ -205,8 +207,9 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
     if (start.type != 144 || end.type != 144)
         return;
     const bool above = IsAbove();
-    int startPos = OutsidePos (start, above);
-    int endPos = OutsidePos (end, above);
+    // The ends sit just outside their notes, marks included.
+    int startPos = start.GetEdgeSPosWithMarks (above, false);
+    int endPos = end.GetEdgeSPosWithMarks (above, false);
     if (!above)
     {
         if (!start.IsStemUp() && start.GetIndex() <= 3)
@@ -252,26 +255,50 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
     }
 
     // Raise the curve away from the notes in between that it crosses.
+    CheckCollisions (true, between, count);
+}
+
+bool CSlur::CheckCollisions (bool raise, const CRawHead* const* notes, int count)
+{
+    repelVOffsets[0] = repelVOffsets[1] = 0;
+    const bool above = IsAbove();
     const int h = above ? 50 : -50;
     const int toward = above ? 25 : -25;
     const auto& f = ItemContext();
+    const bool sameStaff = GetStartStaff() == GetEndStaff();
+    bool untreated = false;
     for (int i = 0; i < count; ++i)
     {
-        if (between[i] == nullptr)
+        const auto* note = notes != nullptr ? notes[i] : nullptr;
+        if (note == nullptr)
             continue;
         TRect box;
-        if (between[i]->type == 144)
-            static_cast<const CNote*> (between[i])->GetPartBounds (box, kWholeItem);
-        else if (between[i]->type == 128)
-            static_cast<const CRest*> (between[i])->GetBounds (box);
+        if (note->type == 144)
+            static_cast<const CNote*> (note)->GetPartBounds (box, kWholeItem);
+        else if (note->type == 128)
+            static_cast<const CRest*> (note)->GetBounds (box);
         else
             continue;
+        if (sameStaff && note->type == 144)
+        {
+            // The stem end, or the marks beyond it, belong to the note's outline.
+            const bool up = note->IsStemUp();
+            const int y = f.StaffPosToY (note->GetEdgeSPosWithMarks (up, false), note->GetStaff());
+            if (up && y < box.getY())
+                box = box.withTop (y);
+            else if (!up && y > box.getBottom())
+                box = box.withBottom (y);
+        }
         box = box.withTop (box.getY() - f.GetSpaceSize() / 4).withHeight (std::max (0, box.getHeight() + f.GetSpaceSize() / 2));
-        for (int raise = 0; raise < 10; ++raise)
+        bool touches = false;
+        for (int step = 0; step < 10; ++step)
         {
             const int segment = TouchesRect (box);
-            if (segment < 0)
+            touches = segment >= 0;
+            if (!touches)
                 break;
+            if (!raise)
+                return true;
             if (segment >= 7 && segment <= 13)
             {
                 repelVOffsets[0] = (int16_t) (repelVOffsets[0] - h);
@@ -287,8 +314,79 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
                 repelVOffsets[1] = (int16_t) (repelVOffsets[1] - h);
                 repelVOffsets[0] = (int16_t) (repelVOffsets[0] + toward);
             }
+            touches = TouchesRect (box) >= 0;
+        }
+        untreated = untreated || touches;
+    }
+    return untreated;
+}
+
+void CSlur::UpgradeOffsets (int fileVersion)
+{
+    const auto& services = ItemContext();
+    const auto& eng = services.GetEngraver();
+    const bool above = IsAbove();
+    const auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v - d); };
+    // The setting of a stem-side end: the beam's on beamed notes, the stem's else.
+    const auto stemSetting = [&eng] (const CNote& n) { return n.HasBeam() ? eng.slurYOffset : eng.slurStemYOffset; };
+    if (auto* note = AsNotated (services.FindStartNote (*this)))
+    {
+        const bool odd = (note->GetStemLength() & 1) != 0;
+        const int pos = note->headCount > 0 ? note->Head (0).sPos : 0;
+        if (note->IsStemUp() && above)
+        {
+            add (startHOffset, eng.slurStemXOffset + (fileVersion < 1280 ? 100 : 0));
+            add (startVOffset, (odd ? 25 : 0) - (pos < -1 ? 0 : stemSetting (*note)));
+        }
+        else if (note->IsStemUp())
+        {
+            add (startHOffset, eng.slurXOffset + 50);
+            add (startVOffset, eng.slurYOffset);
+        }
+        else if (above)
+        {
+            add (startHOffset, eng.slurXOffset + 50);
+            add (startVOffset, -eng.slurYOffset);
+        }
+        else
+        {
+            add (startHOffset, eng.slurStemXOffset);
+            add (startVOffset, (odd ? -25 : 0) + (pos > 1 ? 0 : stemSetting (*note)));
         }
     }
+    if (auto* note = AsNotated (services.FindEndNote (*this)))
+    {
+        const bool odd = (note->GetStemLength() & 1) != 0;
+        const int pos = note->headCount > 0 ? note->Head (0).sPos : 0;
+        if (note->IsStemUp() && above)
+        {
+            add (endHOffset, 100 - eng.slurStemXOffset);
+            add (endVOffset, (odd ? 25 : 0) - (pos < -1 ? 0 : stemSetting (*note)));
+        }
+        else if (note->IsStemUp())
+        {
+            add (endHOffset, eng.slurXOffset + 50);
+            add (endVOffset, eng.slurYOffset);
+        }
+        else if (above)
+        {
+            add (endHOffset, 50 - eng.slurXOffset);
+            add (endVOffset, -eng.slurYOffset);
+        }
+        else
+        {
+            add (endHOffset, -eng.slurStemXOffset);
+            add (endVOffset, (odd ? -25 : 0) + (pos > 1 ? 0 : stemSetting (*note)));
+        }
+    }
+}
+
+void CSlur::CopyPartOffsets (const CBarItem* source)
+{
+    if (source != nullptr && source->type == type && source->size >= kSize)
+        std::memcpy (childOffsets, static_cast<const CSlur*> (source)->childOffsets, sizeof (childOffsets));
+    else
+        std::memset (childOffsets, 0, sizeof (childOffsets));
 }
 
 void CSlur::FlipWith (const CRawHead* start, const CRawHead* end)
@@ -317,7 +415,7 @@ void CSlur::Flip()
     FlipWith (start, end);
 }
 
-void CSlur::Delete()
+void CSlur::DeleteLinks()
 {
     const auto& services = ItemContext();
     auto clear = [] (TFoundItem found, bool atStart)
@@ -379,7 +477,7 @@ void CSlur::DragBy (int target, int dx, int dy, int alongSpan, bool whole)
     }
 }
 
-void CSlur::WriteXml (juce::XmlElement& e) const
+void CSlur::WriteXml (XmlNode& e) const
 {
     WriteTieXml (e);
     if (endOffsetClock != 0)
@@ -394,7 +492,7 @@ void CSlur::WriteXml (juce::XmlElement& e) const
     playback.WriteXml (*e.createNewChildElement ("Playback"));
 }
 
-void CSlur::ReadXml (const juce::XmlElement& e)
+void CSlur::ReadXml (const XmlNode& e)
 {
     ReadTieXml (e);
     auto i16 = [&e] (const char* name, int16_t current)

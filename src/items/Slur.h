@@ -4,6 +4,7 @@
 
 #include "items/TieType.h"
 #include "items/ItemContext.h"
+#include "util/Xml.h"
 #include "model/Playback.h"
 
 namespace kantorel
@@ -45,9 +46,20 @@ struct CSlur : CTieType
     // curve) by hundredths of a space; alongSpan is the horizontal move in 1/1024 of the
     // span; with Alt or Ctrl the whole slur moves.
     void DragBy (int target, int dx, int dy, int alongSpan, bool whole);
-    void Delete();
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    // Clears the slur flags of the start and end note, then marks the slur deleted.
+    void DeleteLinks();
+    void Delete() { DeleteLinks(); }
+    // Takes the part offsets of another slur, or clears them without one.
+    void CopyPartOffsets (const CBarItem* source);
+    // Whether a note between the ends (the notes after the start note up to the end
+    // note) meets the curve; with raise the control points move away from each such note
+    // (at most ten steps a note) and the answer tells whether one still meets it.
+    bool CheckCollisions (bool raise, const CRawHead* const* notes, int count);
+    // Files of version 5.0 and older stored the offsets with the automatic end
+    // adjustments included: they are taken out again.
+    void UpgradeOffsets (int fileVersion);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 #pragma pack(pop)
 static_assert (sizeof (CSlur) == CSlur::kSize);

@@ -1,7 +1,7 @@
 #include "items/Suffix.h"
 
-#include "items/XmlAttr.h"
-#include "settings/XmlCodecs.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -10,7 +10,7 @@ int CSuffix::ElementRoom() const
     return std::max (0, ((int) size - kElementsOffset) / (int) sizeof (TSuffixElement));
 }
 
-void CSuffix::WriteXml (juce::XmlElement& e) const
+void CSuffix::WriteXml (XmlNode& e) const
 {
     CScoreItem::WriteXml (e);
     e.setAttribute ("uniqueID", uniqueID);
@@ -31,7 +31,7 @@ void CSuffix::WriteXml (juce::XmlElement& e) const
     }
 }
 
-void CSuffix::ReadXml (const juce::XmlElement& e)
+void CSuffix::ReadXml (const XmlNode& e)
 {
     CScoreItem::ReadXml (e);
     uniqueID = (int16_t) XmlGetInt (e, "uniqueID", uniqueID, -32768, 32767);

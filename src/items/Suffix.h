@@ -6,6 +6,7 @@
 #include "items/ItemTypes.h"
 #include "items/ScoreItem.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -45,10 +46,10 @@ struct CSuffix : CScoreItem
     }
 
     int ComputeSize() const { return SizeFor (numElements); }
-    void WriteXml (juce::XmlElement&) const;
+    void WriteXml (XmlNode&) const;
     // The record must stand in a scratch record: it grows to the elements read, which are
     // the "element" children present (at most 255), whatever "numElements" says.
-    void ReadXml (const juce::XmlElement&);
+    void ReadXml (const XmlNode&);
 };
 
 #pragma pack(pop)

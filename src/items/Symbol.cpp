@@ -3,8 +3,9 @@
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
 
 namespace kantorel
 {
@@ -215,7 +216,7 @@ void CSymbol::UpgradeLegacyData (int fileVersion)
     size = kFixedSize;
 }
 
-void CSymbol::WriteXml (juce::XmlElement& e) const
+void CSymbol::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     if (hOffset != 0)
@@ -230,7 +231,7 @@ void CSymbol::WriteXml (juce::XmlElement& e) const
     playback.WriteXml (*e.createNewChildElement ("Playback"));
 }
 
-void CSymbol::ReadXml (const juce::XmlElement& e)
+void CSymbol::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     XmlReadNumber (e, "hOffset", hOffset, -32768, 32767);

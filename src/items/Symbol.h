@@ -7,6 +7,7 @@
 #include "items/ItemTypes.h"
 #include "model/Playback.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 #include "render/MusicGlyphs.h"
 #include "items/ItemContext.h"
 
@@ -82,8 +83,8 @@ struct CSymbol : CBarItem
     // pedal signs get a sustain-pedal record (controller 64, stored as 65; 127 down, 0 up);
     // before 5.0 (1280) the font size is scaled by 0.7.
     void UpgradeLegacyData (int fileVersion);
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 
 private:
     // The font a music character is measured and drawn in.

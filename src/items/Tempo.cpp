@@ -2,13 +2,13 @@
 
 #include "items/ItemAltered.h"
 #include "items/ItemOps.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/DrawContext.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 #include "settings/FontMap.h"
-#include "settings/XmlCodecs.h"
 
 #include <climits>
 #include <cmath>
@@ -447,7 +447,7 @@ bool SyncTempoToFullScore (const CTempo& mark, CItemBuffer& fullScoreCell)
     return true;
 }
 
-void CTempo::WriteXml (juce::XmlElement& e) const
+void CTempo::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     auto flag = [&e] (const char* name, bool on)
@@ -485,7 +485,7 @@ void CTempo::WriteXml (juce::XmlElement& e) const
     e.setAttribute ("valueText", GetText());
 }
 
-void CTempo::ReadXml (const juce::XmlElement& e)
+void CTempo::ReadXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     flags = (uint8_t) (flags & 0xf0);

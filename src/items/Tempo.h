@@ -8,6 +8,7 @@
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 #include <vector>
@@ -103,8 +104,8 @@ struct CTempo : CBarItem
     void UpgradeLegacyData (int fileVersion) { UpgradeSize (fileVersion, false); }
     void ApplyPartAlteration (const CBarItem* alteration);
     void UpgradeSize (int fileVersion, bool oldMacReader);
-    void WriteXml (juce::XmlElement&) const;
-    void ReadXml (const juce::XmlElement&);
+    void WriteXml (XmlNode&) const;
+    void ReadXml (const XmlNode&);
     void ClearDragShift() { repelHOffset = repelVOffset = 0; }
     void AddDragShift (int dx, int dy);
     bool IsTrackItem() const { return !Has2 (kIsReal); }

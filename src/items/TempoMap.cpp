@@ -48,6 +48,13 @@ bool TTempoMap::SetPoint (int bar, int clock, int rate, int tempo)
     return true;
 }
 
+bool TTempoMap::HasPointAt (int clock) const
+{
+    const auto at = std::lower_bound (points.begin(), points.end(), clock,
+                                      [] (const TTempoPoint& p, int c) { return p.clock < c; });
+    return at != points.end() && at->clock == clock;
+}
+
 double BuildTempoMap (TTempoMap& map, std::vector<TTempoMeasure>& measures, const TTempoRampFn& ramp)
 {
     map.Clear();
@@ -61,7 +68,9 @@ double BuildTempoMap (TTempoMap& map, std::vector<TTempoMeasure>& measures, cons
         TTempoMeasure& measure = measures[m];
         if (m > 0)
         {
-            map.SetPoint (measure.index, measure.startClock, 0, 0);
+            // A ramp of an earlier measure may have put a step at this start: keep it.
+            if (!map.HasPointAt (measure.startClock))
+                map.SetPoint (measure.index, measure.startClock, 0, 0);
             measure.tempo = running;
         }
         if (measure.items == nullptr)

@@ -30,6 +30,7 @@ public:
     // Inserts the point, or overwrites rate and tempo of the point at that clock (its bar
     // stays). False only when memory for a new point cannot be had.
     bool SetPoint (int bar, int clock, int rate, int tempo);
+    bool HasPointAt (int clock) const;
     void Clear() { points.clear(); }
     int Count() const { return (int) points.size(); }
     int64_t LengthInBytes() const { return (int64_t) points.size() * (int64_t) sizeof (TTempoPoint); }

@@ -7,7 +7,8 @@
 #include "model/DrawContext.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
-#include "settings/XmlCodecs.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 
 #include <array>
 #include <cmath>
@@ -517,7 +518,7 @@ void CText::DropAt (TDragContext& c)
     TextDrag().Reset();
 }
 
-void CText::WriteXml (juce::XmlElement& e) const
+void CText::WriteXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", textType);
@@ -578,7 +579,7 @@ void CText::WriteXml (juce::XmlElement& e) const
     e.setAttribute ("text", GetText());
 }
 
-void CText::ReadXml (const juce::XmlElement& e)
+void CText::ReadXml (const XmlNode& e)
 {
     const TFontDesc previousFont = GetSingleFont();
     CBarItem::ReadXml (e);

@@ -12,6 +12,7 @@
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 #include <vector>
 
@@ -113,8 +114,8 @@ struct CText : CBarItem
     void BeginDrag (TDragContext& c);
     void Drag (TDragContext& c);
     void DropAt (TDragContext& c);
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
     bool IsTrackItem() const { return !((textType == 1 || textType == 2) && inConductor != 0); }
     void AddDragShift (int dx, int dy)
     {

@@ -2,11 +2,11 @@
 
 #include "items/ItemBuffer.h"
 #include "items/Note.h"
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
 
 #include <cstring>
 
@@ -155,6 +155,14 @@ void CTie::Flip()
     SetAboveBit (height >= 0);
 }
 
+void CTie::CopyPartOffsets (const CBarItem* source)
+{
+    if (source != nullptr && source->type == type && source->size >= kSize)
+        std::memcpy (childOffsets, static_cast<const CTie*> (source)->childOffsets, sizeof (childOffsets));
+    else
+        std::memset (childOffsets, 0, sizeof (childOffsets));
+}
+
 void CTie::Delete()
 {
     const auto& services = ItemContext();
@@ -165,14 +173,14 @@ void CTie::Delete()
     MarkDeleted();
 }
 
-void CTie::WriteXml (juce::XmlElement& e) const
+void CTie::WriteXml (XmlNode& e) const
 {
     WriteTieXml (e);
     e.setAttribute ("height", height);
     XmlSetShortList (e, "childOffsets", childOffsets, 5);
 }
 
-void CTie::ReadXml (const juce::XmlElement& e)
+void CTie::ReadXml (const XmlNode& e)
 {
     ReadTieXml (e);
     height = (int16_t) XmlGetInt (e, "height", 0, -32768, 32767);

@@ -3,6 +3,7 @@
 // next note. The sign of the height is the direction (0 or more above).
 
 #include "items/TieType.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -31,8 +32,10 @@ struct CTie : CTieType
     void DragBy (int handle, int dx, int dy, bool alt);
     void Flip();
     void Delete();
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    // Takes the part offsets of another tie, or clears them without one.
+    void CopyPartOffsets (const CBarItem* source);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 #pragma pack(pop)
 static_assert (sizeof (CTie) == CTie::kSize);

@@ -1,13 +1,15 @@
 #include "items/TieType.h"
 
+#include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Slur.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kantorel
@@ -156,6 +158,36 @@ void CTieType::DrawSegment (CArtist& artist, bool selected)
         artist.SetColour (juce::Colours::black);
 }
 
+bool CTieType::CheckEndNote (bool doDelete)
+{
+    const auto& services = ItemContext();
+    // A later end measure takes every note from the slot on.
+    const int last = EffectiveEndBar() > 0 ? 1023 : std::clamp<int> (endSlot, 0, 1023);
+    constexpr int kRoom = 64;
+    CBarItem* found[kRoom] = {};
+    const int n = slot <= last ? services.NotesInSpan (GetStaff(), GetVoice(), slot, last, found, kRoom) : 0;
+    for (int i = 0; i < std::min (n, kRoom); ++i)
+        if (found[i] != nullptr && IsNote (found[i]->type))
+            return false;
+    if (doDelete)
+        MarkDeleted();
+    return true;
+}
+
+void CTieType::Nudge (int dx, int dy)
+{
+    const auto& services = ItemContext();
+    const auto step = [&services] (int16_t& v, int d)
+    {
+        if (d != 0)
+            v = (int16_t) services.StepVerticalOffset (v, d);
+    };
+    step (startHOffset, dx);
+    step (endHOffset, dx);
+    step (startVOffset, -dy);
+    step (endVOffset, -dy);
+}
+
 int CTieType::HitTolerance() const
 {
     return std::min (6, (int) ScaleSize (2.0f));
@@ -225,7 +257,7 @@ bool CTieType::IntersectsRect (const TRect& r) const
     return false;
 }
 
-void CTieType::WriteTieXml (juce::XmlElement& e) const
+void CTieType::WriteTieXml (XmlNode& e) const
 {
     CBarItem::WriteXml (e);
     auto put = [&e] (const char* name, int v)
@@ -251,7 +283,7 @@ void CTieType::WriteTieXml (juce::XmlElement& e) const
     put ("endVOffset", endVOffset);
 }
 
-void CTieType::ReadTieXml (const juce::XmlElement& e)
+void CTieType::ReadTieXml (const XmlNode& e)
 {
     CBarItem::ReadXml (e);
     auto i16 = [&e] (const char* name) { return (int16_t) XmlGetInt (e, name, 0, -32768, 32767); };

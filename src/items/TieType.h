@@ -5,6 +5,7 @@
 // its list of points (GetShapePoints) and how they are drawn (DrawShape).
 
 #include "items/BarItem.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -103,14 +104,23 @@ struct CTieType : CBarItem
     }
     // Index of the shape point within the tolerance of the point, or -1.
     int HitTestPoint (TPoint p) const;
+    // Classes that follow their end note on a drop, and that keep the end's own height.
+    bool LinksEndNote() const { return true; }
+    bool KeepsEndHeight() const { return true; }
+    // False when a note of the item's staff and voice lies from its slot up to its end;
+    // without one the item is marked deleted (with doDelete) and the answer is true.
+    bool CheckEndNote (bool doDelete);
+    // Steps the four end offsets by dx and -dy hundredths of a space, each until its
+    // drawn position moves.
+    void Nudge (int dx, int dy);
     bool HitTest (TPoint p) const;
     void GetBounds (TRect& out) const;
     bool IntersectsRect (const TRect& r) const;
     // The tolerance of hit tests: two points in drawing units, at most 6.
     int HitTolerance() const;
 
-    void WriteTieXml (juce::XmlElement& e) const;
-    void ReadTieXml (const juce::XmlElement& e);
+    void WriteTieXml (XmlNode& e) const;
+    void ReadTieXml (const XmlNode& e);
 };
 #pragma pack(pop)
 

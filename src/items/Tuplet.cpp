@@ -3,10 +3,11 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Rest.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "render/Artist.h"
+#include "settings/FontXml.h"
 #include "render/MusicGlyphs.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cmath>
 #include <vector>
@@ -428,7 +429,7 @@ void CTuplet::DeleteWith (CRawHead* const* notes, int count)
     MarkDeleted();
 }
 
-void CTuplet::WriteXml (juce::XmlElement& e) const
+void CTuplet::WriteXml (XmlNode& e) const
 {
     WriteTieXml (e);
     const std::pair<const char*, uint8_t> flags[] = {{"hasBracket", kHasBracket}, {"hasSlur", kHasSlur},
@@ -447,7 +448,7 @@ void CTuplet::WriteXml (juce::XmlElement& e) const
     XmlSetShortList (e, "childOffsets", childOffsets, 5);
 }
 
-void CTuplet::ReadXml (const juce::XmlElement& e)
+void CTuplet::ReadXml (const XmlNode& e)
 {
     ReadTieXml (e);
     tupletFlags = 0;

@@ -3,6 +3,7 @@
 // a bracket or under a curve, above or below the notes. The notes carry the ratio.
 
 #include "items/TieType.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -71,8 +72,8 @@ struct CTuplet : CTieType
     void DragBy (int target, int dx, int dy);
     // Clears the tuplet flag and ratio of its notes (given) and marks it deleted.
     void DeleteWith (CRawHead* const* notes, int count);
-    void WriteXml (juce::XmlElement& e) const;
-    void ReadXml (const juce::XmlElement& e);
+    void WriteXml (XmlNode& e) const;
+    void ReadXml (const XmlNode& e);
 };
 #pragma pack(pop)
 static_assert (sizeof (CTuplet) == CTuplet::kSize);

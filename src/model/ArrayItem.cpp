@@ -1,10 +1,10 @@
 #include "model/ArrayItem.h"
 
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
-void CArrayItem::WriteXml (juce::XmlElement& e) const
+void CArrayItem::WriteXml (XmlNode& e) const
 {
     e.setAttribute ("number", index);
     e.setAttribute ("length", head.size - 8);
@@ -13,7 +13,7 @@ void CArrayItem::WriteXml (juce::XmlElement& e) const
         e.setAttribute ("scalePct", head.scalePct);
 }
 
-void CArrayItem::ReadXml (const juce::XmlElement& e)
+void CArrayItem::ReadXml (const XmlNode& e)
 {
     int64_t number = 0;
     if (e.hasAttribute ("number") && ParseInteger (e.getStringAttribute ("number"), number) && number >= 0 &&

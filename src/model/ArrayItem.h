@@ -15,6 +15,7 @@
 
 #include "files/ChunkReader.h"
 #include "items/ScoreItem.h"
+#include "util/Xml.h"
 
 #include <juce_core/juce_core.h>
 
@@ -49,11 +50,11 @@ public:
 
     // "number" (the index), then the record header attributes "length", "status" and
     // "scalePct" (omitted when 0).
-    void WriteXml (juce::XmlElement& element) const;
+    void WriteXml (XmlNode& element) const;
     // "number" when present (a value outside 0..32767 is refused and the index kept),
     // then "scalePct". The size and type code are those of the kind whatever "length" and
     // "status" say: a model object's size is the constant of its type.
-    void ReadXml (const juce::XmlElement& element);
+    void ReadXml (const XmlNode& element);
 
 protected:
     CArrayItem (int type, int size)

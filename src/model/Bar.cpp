@@ -2,12 +2,15 @@
 
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
-#include "items/XmlAttr.h"
+#include "items/Jumper.h"
+#include "util/Xml.h"
 #include "model/Line.h"
 #include "model/Score.h"
+#include "settings/FontXml.h"
 #include "render/Units.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
+#include <array>
 #include <cstring>
 
 #include <limits>
@@ -25,7 +28,7 @@ int16_t Converted (int16_t v)
     return (int16_t) (int) ((double) (v * 5) * 100.0 / 120.0);
 }
 
-template <typename T> void ReadInt (const juce::XmlElement& e, const char* name, T& target)
+template <typename T> void ReadInt (const XmlNode& e, const char* name, T& target)
 {
     XmlReadNumber (e, juce::Identifier (name), target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
@@ -328,6 +331,30 @@ void CBar::RemoveJumperOfKind (int kind)
         }
 }
 
+bool CBar::AddEndRepeat()
+{
+    CBar* target = this;
+    if (multiBarAmount >= 1 && score != nullptr)
+        target = score->bars.GetAt (std::min (index + multiBarAmount - 1, score->bars.Count() - 1));
+    if (target == nullptr)
+        return false;
+    if (auto* old = target->FindEndRepeat())
+        target->RemoveJumper (old);
+    alignas (8) std::array<uint8_t, CJumper::kFixedSize> bytes{};
+    auto* record = reinterpret_cast<CBarItem*> (bytes.data());
+    if (ConstructItemByType (CJumper::kCode, record, (int) bytes.size()) == nullptr)
+        return false;
+    auto& repeat = static_cast<CJumper&> (*record);
+    repeat.SetDefaults (kEndRepeat);
+    if (target->AddItem (repeat) == nullptr)
+        return false;
+    target->SortItemsByClock();
+    target->SetRightType (3);
+    if (score != nullptr)
+        score->LinkJumps();
+    return true;
+}
+
 int CBar::GetEndingRange (int& first, int& last)
 {
     first = last = index;
@@ -361,7 +388,7 @@ int CBar::GetTrackCount() const
 // ----------------------------------------------------------------------------------------
 // XML
 
-void WriteItemsXml (const CItemBuffer& items, juce::XmlElement& parent)
+void WriteItemsXml (const CItemBuffer& items, XmlNode& parent)
 {
     auto* list = parent.createNewChildElement ("Items");
     int live = 0;
@@ -378,16 +405,16 @@ void WriteItemsXml (const CItemBuffer& items, juce::XmlElement& parent)
     }
 }
 
-juce::Result ReadItemsXml (const juce::XmlElement& list, const std::function<bool (const CBarItem&)>& insert)
+juce::Result ReadItemsXml (const XmlNode& list, const std::function<bool (const CBarItem&)>& insert)
 {
     const int numItems = XmlGetInt (list, "numItems", 0, 0, INT32_MAX);
     const int present = list.getNumChildElements();
     const int n = std::min (numItems, present);
     juce::StringArray refused;
     alignas (8) uint8_t scratch[kMaxItemSize]; // one scratch record for all items
-    for (int i = 0; i < n; ++i)
+    const auto* child = list.getFirstChildElement();
+    for (int i = 0; i < n; ++i, child = child->getNextElement())
     {
-        const auto* child = list.getChildElement (i);
         const int code = XmlGetInt (*child, "status", -1, -1, 1000);
         if (!IsBufferItemType (code))
         {
@@ -424,7 +451,7 @@ juce::Result ReadItemsXml (const juce::XmlElement& list, const std::function<boo
     return juce::Result::fail (juce::String (refused.size()) + " item problem(s): " + refused.joinIntoString ("; "));
 }
 
-void CBar::WriteXml (juce::XmlElement& parent) const
+void CBar::WriteXml (XmlNode& parent) const
 {
     auto* e = parent.createNewChildElement ("Measure");
     CArrayItem::WriteXml (*e);
@@ -485,7 +512,7 @@ void CBar::WriteXml (juce::XmlElement& parent) const
     WriteItemsXml (items, *e);
 }
 
-juce::Result CBar::ReadXml (const juce::XmlElement& e)
+juce::Result CBar::ReadXml (const XmlNode& e)
 {
     CArrayItem::ReadXml (e);
     ReadInt (e, "xPos", xPos);

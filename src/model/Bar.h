@@ -10,6 +10,8 @@
 #include "items/Meter.h"
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
+#include "util/Xml.h"
+#include "model/StaffVoice.h"
 
 namespace kantorel
 {
@@ -119,6 +121,9 @@ public:
     void RemoveJumper (CBarItem* item);
     // Clears the right barline, then removes the first jump item of the kind.
     void RemoveJumperOfKind (int kind);
+    // Puts a new end repeat on the last measure of this measure's multi-measure group
+    // (replacing one there), with its right barline; false when it cannot be inserted.
+    bool AddEndRepeat();
     // first = this measure; last = the last measure of the cached ending; the result is
     // the number of measures beyond the first.
     int GetEndingRange (int& first, int& last);
@@ -156,6 +161,15 @@ public:
     // The slot of pulse 0 (0 without a beat chart).
     int GetFirstPulseSlot();
     int SlotToX (int slot, const TSlotArea& area);
+    // x of a slot plus an offset in hundredths of a staff space of the given size (the
+    // drawing context's staff when space is 0), drawing units.
+    int SlotToXWithOffset (int slot, int offset, int space = 0);
+    // x of a clock in proportion to the measure's whole width, beat chart aside.
+    int ClockToXLinear (int clock);
+    // The clock at which the slot lies in a track's cell of this measure: the end of the
+    // note or rest before it; without notes or rests one beat per guitar frame before it;
+    // without either the slot in proportion to the measure.
+    int FindClockAtSlot (int track, TStaffVoice filter, int slot);
     int XToSlot (int x, const TSlotArea& area);
     // The slot reached from slot by moving by step until its x changes (1023 or 0 at
     // the ends of the measure).
@@ -191,11 +205,11 @@ public:
     void DrawLight (CArtist& artist);
 
     // Appends a "Measure" child to the parent.
-    void WriteXml (juce::XmlElement& parent) const;
+    void WriteXml (XmlNode& parent) const;
     // Reads a "Measure" element into a measure prepared by Init. Only item elements whose
     // type code belongs in a measure and whose record fits are taken; the result names
     // the refused ones (the rest of the measure is read all the same).
-    juce::Result ReadXml (const juce::XmlElement& element);
+    juce::Result ReadXml (const XmlNode& element);
     // Older "MEAS" chunk (TError 3 when it is not there).
     void ReadLegacy (CScore& score, CChunkReader& reader);
     // Older "COND" chunk: the meter and the measure-wide items.
@@ -291,9 +305,9 @@ bool IsBufferItemType (int code);
 
 // Writes the live items of a buffer as "Items" with "numItems" (items without a type
 // name count but get no element).
-void WriteItemsXml (const CItemBuffer& items, juce::XmlElement& parent);
+void WriteItemsXml (const CItemBuffer& items, XmlNode& parent);
 // Reads the item children of an "Items" element (at most "numItems", and only those
 // present). Each accepted record is handed to insert; the refused are described in the
 // result.
-juce::Result ReadItemsXml (const juce::XmlElement& itemsElement, const std::function<bool (const CBarItem&)>& insert);
+juce::Result ReadItemsXml (const XmlNode& itemsElement, const std::function<bool (const CBarItem&)>& insert);
 } // namespace kantorel

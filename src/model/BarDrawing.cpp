@@ -261,9 +261,9 @@ void CBar::DrawTimeRow (CArtist& artist)
 {
     if (score == nullptr || line == nullptr)
         return;
-    const int pos = score->timeCodePos;
-    const bool atEnd = score->timeCodeAtEnd != 0 && GetIndex() == score->bars.Count() - 1;
-    if (pos == 0 && !atEnd && score->timeCodeDrawGrid == 0)
+    const int pos = score->timeCode.pos;
+    const bool atEnd = score->timeCode.atEnd != 0 && GetIndex() == score->bars.Count() - 1;
+    if (pos == 0 && !atEnd && score->timeCode.drawGrid == 0)
         return;
     auto* ref = line->GetStaff (CLine::kFirstVisible);
     if (ref == nullptr)
@@ -275,12 +275,12 @@ void CBar::DrawTimeRow (CArtist& artist)
     artist.SetFontDesc (font);
     artist.SetFontSize ((float) std::max (1, (int) ref->ScaleToView ((float) std::max<int> (font.size, 1))));
     const int e = (int) artist.fontSize;
-    const int textY = score->timeCodeDrawGrid != 0 ? y - e : y;
+    const int textY = score->timeCode.drawGrid != 0 ? y - e : y;
     const bool first = IsFirstOfSystem (*this);
-    if (!(score->timeCodeHideFirst != 0 && GetIndex() == 0) && (pos == 1 || (pos == 2 && first)))
+    if (!(score->timeCode.hideFirst != 0 && GetIndex() == 0) && (pos == 1 || (pos == 2 && first)))
     {
-        const auto text = FormatTimeCode (score->timeCodeType, (double) score->frames, smpteTime);
-        if (score->timeCodeCenterText != 0)
+        const auto text = FormatTimeCode (score->timeCode.type, (double) score->timeCode.frames, smpteTime);
+        if (score->timeCode.centerText != 0)
             artist.DrawTextCentred ((float) GetBarLeftX (*this) + 1, (float) textY, text);
         else
             artist.DrawText ((float) GetBarLeftX (*this) + 2, (float) textY, text);
@@ -288,8 +288,8 @@ void CBar::DrawTimeRow (CArtist& artist)
     if (atEnd)
         if (auto* lastStaff = line->GetStaff (CLine::kLastVisible))
             artist.DrawTextRight ((float) GetBarRightX (*this), (float) (lastStaff->GetBottomY (-1) + 5 * lastStaff->GetSpaceSize (0)),
-                                  FormatTimeCode (score->timeCodeType, (double) score->frames, score->totalTime));
-    if (score->timeCodeDrawGrid != 0)
+                                  FormatTimeCode (score->timeCode.type, (double) score->timeCode.frames, score->totalTime));
+    if (score->timeCode.drawGrid != 0)
     {
         const float gridY = (float) (textY + e);
         const float pen = ref->ScaleToView (score->fontType == 1 ? 0.9f : 0.75f);

@@ -7,6 +7,7 @@
 #include "items/RawHead.h"
 #include "items/RawNote.h"
 #include "items/Slur.h"
+#include "model/DrawContext.h"
 #include "model/Score.h"
 
 #include <array>
@@ -295,5 +296,19 @@ int CTrkBar::UpdateChangedItems (int beamMode)
     if (entry != nullptr && entry != this)
         entry->SetDrawContext();
     return tuplets ? RecalcClocks() : 0;
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+void RefreshCellAfterStateChange()
+{
+    auto& dc = DrawContext();
+    if (dc.score != nullptr)
+        dc.score->UpdateBarStates();
+    if (dc.cell == nullptr)
+        return;
+    dc.cell->RecalcClocks();
+    dc.cell->RecalcAccidentals();
 }
 } // namespace kantorel

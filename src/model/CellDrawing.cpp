@@ -210,6 +210,36 @@ int BarSlotToX (CBar& bar, int slot)
     return bar.SlotToX (slot, GetBarSlotArea (bar));
 }
 
+int CBar::SlotToXWithOffset (int slot, int offset, int space)
+{
+    const int x = BarSlotToX (*this, slot);
+    if (offset == 0)
+        return x;
+    if (space <= 0)
+    {
+        const auto* staff = DrawContext().staff;
+        space = staff != nullptr ? staff->GetSpaceSize (0) : std::max (1, (int) PageToView (score, 96.0f));
+    }
+    return x + (offset * space + 49) / 100;
+}
+
+int CBar::ClockToXLinear (int clock)
+{
+    const int64_t w = GetScaledWidth();
+    return GetBarLeftX (*this) + (int) (((int64_t) ClockToSlotLinear (clock) * w + 511) / kSlotsPerMeasure);
+}
+
+int GetBarCenterX (const CBar& bar)
+{
+    return (GetBarLeftX (bar) + GetBarRightX (bar)) / 2;
+}
+
+int GetCurBarCenterX()
+{
+    const auto* bar = DrawContext().bar;
+    return bar != nullptr ? GetBarCenterX (*bar) : 0;
+}
+
 int GetSystemRightEdge (const CScore& score, const CLine& line)
 {
     return PageMargin (&score) + (int) PageToView (&score, (float) line.xPos + (float) line.width);

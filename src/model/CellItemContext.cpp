@@ -4,7 +4,9 @@
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "model/Line.h"
+#include "model/Page.h"
 #include "model/Score.h"
+#include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -57,7 +59,7 @@ int DocBottomMargin (const CScore* s)
 }
 bool DocMirrored (const CScore* s)
 {
-    return s != nullptr && s->marginType == 1;
+    return s != nullptr && s->paper.marginType == 1;
 }
 // Page units to drawing units at the document's zoom and score size.
 float DocPageScale (const CScore* s)
@@ -306,6 +308,13 @@ int CCellItemContext::GetSystemRightX() const
     return line != nullptr && score != nullptr ? GetSystemRightEdge (*score, *line) : CItemContext::GetSystemRightX();
 }
 
+int CCellItemContext::GetSystemPiece() const
+{
+    // A measure's items carried onto later systems draw there while the walk over those
+    // systems counts them.
+    return PageDrawState().systemsPassed;
+}
+
 int CCellItemContext::GetSystemTopY() const
 {
     return GetStaffTopY();
@@ -322,6 +331,17 @@ int CCellItemContext::GetSystemBottomY() const
 int CCellItemContext::SlotToX (int slot) const
 {
     return bar != nullptr ? BarSlotToX (*bar, slot) : CItemContext::SlotToX (slot);
+}
+
+int CCellItemContext::SlotToXWithOffset (int slot, int offset) const
+{
+    return bar != nullptr ? bar->SlotToXWithOffset (slot, offset, GetSpaceSize())
+                          : CItemContext::SlotToXWithOffset (slot, offset);
+}
+
+int CCellItemContext::GetBarCenterX() const
+{
+    return bar != nullptr ? kantorel::GetBarCenterX (*bar) : CItemContext::GetBarCenterX();
 }
 
 int CCellItemContext::ClockToX (int clock) const
@@ -388,17 +408,42 @@ TScoreChordSettings CCellItemContext::GetChordSettings() const
     // The score's "Chords" options: spelling per chord kind, frames, large chords, the
     // omit texts and the bass below the chord.
     c.spelling = ChordSpellingOf (*score);
-    c.replaceOmit = score->replaceOmit;
-    c.showDiagrams = score->showFrames;
-    c.largeChords = score->largeChords;
-    c.stackedBass = score->bassBelow;
+    c.replaceOmit = score->chords.replaceOmit;
+    c.showDiagrams = score->chords.showFrames;
+    c.largeChords = score->chords.largeChords;
+    c.stackedBass = score->chords.bassBelow;
     return c;
+}
+
+namespace
+{
+// The legend band of a page of the score; the default band without one.
+juce::Rectangle<int> ChordFrameAreaOf (const CScore* score, int pageIndex, int sizeIndex, juce::Rectangle<int> fallback)
+{
+    auto* page = score != nullptr ? const_cast<CScore*> (score)->GetPage (pageIndex) : nullptr;
+    if (page == nullptr)
+        return fallback;
+    juce::Rectangle<int> area;
+    page->GetChordFrameArea (area, sizeIndex);
+    return area;
+}
+} // namespace
+
+juce::Rectangle<int> CCellItemContext::GetChordFrameArea() const
+{
+    const int pageIndex = line != nullptr ? line->GetPageIndex() : DrawContext().pageIndex;
+    return ChordFrameAreaOf (score, pageIndex, GetChordSettings().chordFontChoice, CItemContext::GetChordFrameArea());
+}
+
+juce::Rectangle<int> CPageItemContext::GetChordFrameArea() const
+{
+    return ChordFrameAreaOf (score, pageIndex, 0, CItemContext::GetChordFrameArea());
 }
 
 TChordSpelling CCellItemContext::ChordSpellingOf (const CScore& s)
 {
     // One spelling per chord kind: "major", "minor", "major7", "sus", "aug".
-    const auto kind = [&s] (int i, int most) { return (uint8_t) std::clamp<int> (s.spelling[i], 0, most); };
+    const auto kind = [&s] (int i, int most) { return (uint8_t) std::clamp<int> (s.chords.kinds[i].spelling, 0, most); };
     return {kind (0, 6), kind (1, 3), kind (2, 5), kind (3, 1), kind (4, 1)};
 }
 
@@ -429,15 +474,15 @@ int CCellItemContext::GetMultiRestPct() const
 
 int CCellItemContext::GetTimeCodePos() const
 {
-    return score != nullptr ? FullScoreOf (score)->timeCodePos : 0;
+    return score != nullptr ? FullScoreOf (score)->timeCode.pos : 0;
 }
 bool CCellItemContext::HasTimeCodeGrid() const
 {
-    return score != nullptr && FullScoreOf (score)->timeCodeDrawGrid != 0;
+    return score != nullptr && FullScoreOf (score)->timeCode.drawGrid != 0;
 }
 int CCellItemContext::GetTimeCodeType() const
 {
-    return score != nullptr ? score->timeCodeType : 0;
+    return score != nullptr ? score->timeCode.type : 0;
 }
 const TImageEntry* CCellItemContext::FindImage (int16_t id) const
 {
@@ -510,6 +555,11 @@ TFoundItem CCellItemContext::FindStartNote (const CBarItem& spanner) const
     return Found (*cell, note, in);
 }
 
+CBarItem* CCellItemContext::FindTieFrom (const CBarItem& note, int head) const
+{
+    return cell != nullptr ? cell->FindTieFrom (note, head) : nullptr;
+}
+
 TFoundItem CCellItemContext::FindEndNote (const CBarItem& spanner) const
 {
     if (cell == nullptr)
@@ -535,7 +585,7 @@ int CCellItemContext::NotesInSpan (int staffIndex, int voice, int fromSlot, int 
 bool CCellItemContext::FindNextLyricX (int staffRow, int voice, int slot, int verse, int& x) const
 {
     int count = 0;
-    return CTrkBar::FindLyricX ({staffRow, voice}, slot, verse, x, count, nullptr) != nullptr;
+    return cell != nullptr && cell->FindLyricX ({staffRow, voice}, slot, verse, x, count, nullptr) != nullptr;
 }
 
 bool CCellItemContext::FindNoteAfter (int staffRow, int voice, int slot, int n, TNoteAt& out) const

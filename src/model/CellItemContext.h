@@ -54,15 +54,19 @@ public:
     bool IsFirstBarOfSystem() const override;
     int GetSystemFirstBarX() const override;
     int GetSystemRightX() const override;
+    int GetSystemPiece() const override;
     int GetSystemMaxSpacing() const override;
     int GetSystemTopY() const override;
     int GetSystemBottomY() const override;
     int SlotToX (int slot) const override;
+    int SlotToXWithOffset (int slot, int offset) const override;
+    int GetBarCenterX() const override;
     int ClockToX (int clock) const override;
     int GetSpanEndX (int barOffset, int slot, int offset) const override;
     int GetBarNumberHOffset() const override;
     int GetBarNumberVOffset() const override;
     void SetBarNumberOffsets (int hOffset, int vOffset) const override;
+    juce::Rectangle<int> GetChordFrameArea() const override;
 
     // ---- document and pages
     const EngraverSettings& GetEngraver() const override;
@@ -100,6 +104,7 @@ public:
     bool FindNextLyricX (int staff, int voice, int slot, int verse, int& x) const override;
     bool FindNoteAfter (int staff, int voice, int slot, int n, TNoteAt& out) const override;
     int NextOfSameTypeBar (const CBarItem& item) const override;
+    CBarItem* FindTieFrom (const CBarItem& note, int head) const override;
     int ClefAtSlot (int slot, int part) const override;
     void ClefChanged (int slot, int part, int previousClef) const override;
     void DrawKeySignature (const TKeySigDrawCall& call) const override;
@@ -164,6 +169,7 @@ public:
     float GetPageScale() const override;
     int GetTopMarginUnits() const override;
     int GetCurrentPageNumber() const override { return pageIndex; }
+    juce::Rectangle<int> GetChordFrameArea() const override;
 
     const CScore* score;
     int pageIndex;

@@ -3,6 +3,7 @@
 // application font table, a size in points and style bits (1 bold, 2 italic, 4
 // underlined). Its text form in XML attributes is "family,size,style".
 
+#include "util/Xml.h"
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -22,10 +23,10 @@ struct TFontDesc
     static constexpr uint8_t kUnderlined = 4;
 
     // The attribute text: family name, size and style separated by commas.
-    void WriteXml (juce::XmlElement& element, const juce::Identifier& name) const;
+    void WriteXml (XmlNode& element, const juce::Identifier& name) const;
     // An absent or empty attribute leaves the descriptor unchanged; a family that is not
     // in the font table reads as the default text font's family.
-    void ReadXml (const juce::XmlElement& element, const juce::Identifier& name);
+    void ReadXml (const XmlNode& element, const juce::Identifier& name);
     // Sizes of files older than version 5.0: size * 0.7 + 0.5, truncated.
     void ScaleOldSize();
 };

@@ -1,7 +1,7 @@
 #include "model/FontTable.h"
 
 #include "platform/Fonts.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -205,22 +205,22 @@ void FontDescFromText (const juce::String& text, TFontDesc& d)
     d.style = (uint8_t) XmlLeadingNumber (parts[2]);
 }
 
-void XmlSetFontAttribute (juce::XmlElement& element, const juce::Identifier& name, const TFontDesc& descriptor)
+void XmlSetFontAttribute (XmlNode& element, const juce::Identifier& name, const TFontDesc& descriptor)
 {
     element.setAttribute (name, FontDescToText (descriptor));
 }
 
-void XmlGetFontAttribute (const juce::XmlElement& element, const juce::Identifier& name, TFontDesc& descriptor)
+void XmlGetFontAttribute (const XmlNode& element, const juce::Identifier& name, TFontDesc& descriptor)
 {
     FontDescFromText (element.getStringAttribute (name), descriptor);
 }
 
-void TFontDesc::WriteXml (juce::XmlElement& element, const juce::Identifier& name) const
+void TFontDesc::WriteXml (XmlNode& element, const juce::Identifier& name) const
 {
     XmlSetFontAttribute (element, name, *this);
 }
 
-void TFontDesc::ReadXml (const juce::XmlElement& element, const juce::Identifier& name)
+void TFontDesc::ReadXml (const XmlNode& element, const juce::Identifier& name)
 {
     XmlGetFontAttribute (element, name, *this);
 }

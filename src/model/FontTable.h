@@ -5,6 +5,7 @@
 // their text form and framework fonts. Files store family names, never indices.
 
 #include "model/FontDesc.h"
+#include "util/Xml.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
@@ -88,8 +89,8 @@ TFontPointMetrics GetFontMetricsInPoints (const juce::Font& font);
 int ScaleOldFontSize (int size);
 
 // The attribute text form ("family,size,style").
-void XmlSetFontAttribute (juce::XmlElement& element, const juce::Identifier& name, const TFontDesc& descriptor);
-void XmlGetFontAttribute (const juce::XmlElement& element, const juce::Identifier& name, TFontDesc& descriptor);
+void XmlSetFontAttribute (XmlNode& element, const juce::Identifier& name, const TFontDesc& descriptor);
+void XmlGetFontAttribute (const XmlNode& element, const juce::Identifier& name, TFontDesc& descriptor);
 juce::String FontDescToText (const TFontDesc& descriptor);
 // Applies a text form to the descriptor; an empty text changes nothing.
 void FontDescFromText (const juce::String& text, TFontDesc& descriptor);

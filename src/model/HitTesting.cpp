@@ -2,11 +2,15 @@
 // next problem of a score.
 
 #include "items/ItemOps.h"
+#include "items/PageText.h"
 #include "items/Pitch.h"
 #include "items/RawHead.h"
 #include "items/RawNote.h"
 #include "model/CellItemContext.h"
 #include "model/DrawContext.h"
+#include "model/Line.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
 #include "model/Score.h"
 #include "render/ScoreView.h"
 #include "render/Units.h"
@@ -177,8 +181,17 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
     CStaff* bestStaff = nullptr;
     int bestRow = 0;
     int64_t bestDistance = std::numeric_limits<int64_t>::max();
+    const bool titlePage = !scrollView && pos.pagePtr->isBlank != 0;
     const int first = scrollView ? 0 : pos.pagePtr->topLine;
-    const int count = scrollView ? 1 : pos.pagePtr->numLines;
+    const int count = scrollView ? 1 : titlePage ? 0 : pos.pagePtr->numLines;
+    // A title page has no systems: the first system's first staff stands for it.
+    if (titlePage)
+        if (auto* line = GetLine (0); line != nullptr && line->GetStaffArray() != nullptr &&
+                                       line->GetStaffArray()->Count() > 0)
+        {
+            bestLine = line;
+            bestStaff = &(*line->GetStaffArray())[0];
+        }
     for (int l = first; l < first + count && bestDistance > 0; ++l)
     {
         auto* line = GetLine (scrollView ? 0 : l);
@@ -247,6 +260,60 @@ bool CScore::FindPosition (juce::Point<int> point, TScorePos& pos)
     bestLine->FindPosition (point.x, pos);
     pos.trkBarPtr = GetTrkBar (pos.track, pos.bar);
     return true;
+}
+
+int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visible, TScorePos& pos)
+{
+    if (bars.IsEmpty() || tracks.IsEmpty())
+        return 0;
+    TDrawPlaceScope keep;
+    const int page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
+    const int lineCount = scrollView ? 1 : lines.Count();
+    for (int l = std::max (0, pos.line - 1); l <= std::min (pos.line + 1, lineCount - 1); ++l)
+    {
+        auto* line = GetLine (scrollView ? 0 : l);
+        if (line == nullptr || (!scrollView && line->GetPageIndex() != page))
+            continue;
+        auto* staff = line->GetStaff (CLine::kFirstVisible);
+        if (staff == nullptr)
+            continue;
+        const int last = std::min (line->firstBar + line->numBars, bars.Count());
+        for (int b = std::max (0, line->firstBar); b < last; ++b)
+        {
+            auto& bar = bars[b];
+            auto* cell = GetTrkBar (staff->GetIndex(), b);
+            if (cell == nullptr)
+                continue;
+            // The items draw in the cell of the system's first visible staff.
+            cell->SetDrawContext();
+            DrawContext().pageIndex = line->GetPageIndex();
+            const int left = GetBarLeftX (bar);
+            if (left < visible.getX() || left > visible.getRight())
+                continue;
+            cell->SetItemScale();
+            const TCellItemScope itemContext;
+            for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+            {
+                if (i->type == ItemType::kBeatChart && !bar.GetFlag (CBar::kShowBeatChart))
+                    continue;
+                if (!i->Ops().HitTest (*i, point))
+                    continue;
+                pos.page = page;
+                pos.pagePtr = GetPage (page);
+                pos.line = scrollView ? 0 : l;
+                pos.linePtr = line;
+                pos.bar = b;
+                pos.barPtr = &bar;
+                pos.track = staff->GetIndex();
+                pos.trackPtr = tracks.GetAt (pos.track);
+                pos.staffPtr = staff;
+                pos.trkBarPtr = cell;
+                pos.item = i;
+                return 2;
+            }
+        }
+    }
+    return 0;
 }
 
 bool CScore::StepCurrentItem (bool forward, bool select)
@@ -356,5 +423,73 @@ void CScore::RepaintStaffInBar (int t, int b)
     const int w = std::max ((int) PageToView (*this, (float) bar->width) + 20 * space, 0);
     const int h = std::max (staff->GetBottomY (-1) - top + 20 * space, 0);
     dc.onInvalidate (page, juce::Rectangle<int> (left - 10 * space, top - 10 * space, w, h));
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+namespace
+{
+// The first rectangle (as last drawn) that holds the point, or -1.
+int FirstHit (const TRect (&rects)[4], juce::Point<int> p)
+{
+    for (int i = 0; i < 4; ++i)
+        if (!rects[i].isEmpty() && rects[i].contains (p))
+            return i;
+    return -1;
+}
+} // namespace
+
+int CPage::HitTestTitleBlock (juce::Point<int> p) const
+{
+    return score != nullptr && !score->scrollView ? FirstHit (titleBlockRects, p) : -1;
+}
+
+int CPage::HitTestHeaderFooter (juce::Point<int> p) const
+{
+    return score != nullptr && !score->scrollView ? FirstHit (headerRects, p) : -1;
+}
+
+bool CPage::HitTestPartTitle (juce::Point<int> p) const
+{
+    return score != nullptr && !score->scrollView && !partTitleRect.isEmpty() && partTitleRect.contains (p);
+}
+
+int CScore::FindPageItemAt (juce::Point<int> point, TScorePos& pos)
+{
+    pos.page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
+    CPage* page = GetPage (pos.page);
+    if (page == nullptr)
+        return 0;
+    TDrawPlaceScope keep;
+    auto& dc = DrawContext();
+    dc.score = this;
+    dc.page = page;
+    dc.pageIndex = pos.page;
+    pos.x = point.x;
+    pos.y = point.y;
+    pos.pagePtr = page;
+    pos.hitIndex = -1;
+    for (auto* item = pageItems.FirstLive(); item != nullptr; item = pageItems.NextLive (item))
+    {
+        const auto& ops = item->Ops();
+        const bool onPage = item->type == CPageText::kCode
+                                ? static_cast<const CPageText&> (*item).IsOnPage (pos.page)
+                                : !ops.HasReference (*item) || ops.GetReference (*item) == pos.page;
+        if (onPage && ops.HitBounds (*item, point))
+        {
+            pos.item = item;
+            return kHitPageItem;
+        }
+    }
+    if (scrollView)
+        return 0;
+    if ((pos.hitIndex = page->HitTestTitleBlock (point)) >= 0)
+        return kHitTitleBlock;
+    if ((pos.hitIndex = page->HitTestHeaderFooter (point)) >= 0)
+        return kHitHeader;
+    if (page->HitTestPartTitle (point))
+        return kHitPartTitle;
+    return 0;
 }
 } // namespace kantorel

@@ -4,7 +4,7 @@
 #include "model/DrawContext.h"
 #include "model/Page.h"
 #include "model/Score.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <limits>
 
@@ -12,7 +12,7 @@ namespace kantorel
 {
 namespace
 {
-template <typename T> void ReadInt (const juce::XmlElement& e, const char* name, T& target)
+template <typename T> void ReadInt (const XmlNode& e, const char* name, T& target)
 {
     XmlReadNumber (e, juce::Identifier (name), target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
@@ -410,7 +410,7 @@ int CLine::FindBarAtX (int x) const
     return firstBar + numBars - 1;
 }
 
-void CLine::WriteXml (juce::XmlElement& parent) const
+void CLine::WriteXml (XmlNode& parent) const
 {
     auto* e = parent.createNewChildElement ("System");
     CArrayItem::WriteXml (*e);
@@ -441,7 +441,7 @@ void CLine::WriteXml (juce::XmlElement& parent) const
             s.WriteXml (*list);
 }
 
-juce::Result CLine::ReadXml (const juce::XmlElement& e)
+juce::Result CLine::ReadXml (const XmlNode& e)
 {
     CArrayItem::ReadXml (e);
     juce::StringArray problems;
@@ -493,9 +493,10 @@ juce::Result CLine::ReadXml (const juce::XmlElement& e)
     if (auto* list = XmlFindChild (e, "Staves"))
     {
         const int present = list->getNumChildElements();
-        for (int i = 0; i < numStaves && i < present; ++i)
+        const auto* child = list->getFirstChildElement();
+        for (int i = 0; i < numStaves && i < present; ++i, child = child->getNextElement())
         {
-            auto r = (*staves)[i].ReadXml (*list->getChildElement (i));
+            auto r = (*staves)[i].ReadXml (*child);
             if (r.failed())
                 problems.add (r.getErrorMessage());
         }

@@ -7,6 +7,7 @@
 #include "items/ItemTypes.h"
 #include "model/Owned.h"
 #include "model/Staff.h"
+#include "util/Xml.h"
 
 #include <memory>
 #include <vector>
@@ -158,11 +159,11 @@ public:
     int AvoidItemCollisions (int i);
 
     // Appends a "System" child with "Staves" to the parent.
-    void WriteXml (juce::XmlElement& parent) const;
+    void WriteXml (XmlNode& parent) const;
     // Reads a "System" element. "numStaves" is checked against the document's tracks and
     // the 128-staff limit; the staff array is made to match it; what was refused or cut
     // is named in the result.
-    juce::Result ReadXml (const juce::XmlElement& element);
+    juce::Result ReadXml (const XmlNode& element);
     // Older files: the system body is read by the native-files reader; here the system
     // gets its defaults and one staff per track.
     void ReadLegacy (CScore& score, CChunkReader& reader);

@@ -2,6 +2,7 @@
 // system starts, shown meters, courtesy warnings, the tempo map and the start times.
 
 #include "items/Clef.h"
+#include "items/Expression.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/KeySig.h"
@@ -24,6 +25,29 @@ TTempoState BarTempo (const CBar& bar)
     return t;
 }
 
+// Tempo-change expressions of a measure's own items enter their ramps, in the beat unit
+// of the tempo in force; bars past the end of the score count 0 clocks, so a ramp that
+// reaches beyond the score ends with it.
+TTempoRampFn RampsOf (const CScore& s)
+{
+    return [&s] (const CBarItem& item, TTempoMap& map, const TTempoMeasure& measure, const TTempoState& running)
+    {
+        if (item.type != CExpression::kType || item.size < CExpression::kFixedSize)
+            return false;
+        const auto& e = static_cast<const CExpression&> (item);
+        if (e.GetKind() != 1)
+            return false;
+        auto entry = [&map, &measure] (int clock, int value, int raw)
+        { return map.SetPoint (measure.index, clock, value, raw); };
+        auto barLength = [&s, &measure] (int bars)
+        {
+            const int64_t b = (int64_t) measure.index + bars;
+            return b >= 0 && b < s.bars.Count() ? std::max (1, s.bars[(int) b].GetLength()) : 0;
+        };
+        return e.AddTempoRamp (entry, measure.startClock + e.clock, running.beatUnit, running.dotted, barLength);
+    };
+}
+
 void BuildTimes (CScore& s)
 {
     std::vector<TTempoMeasure> measures ((size_t) s.bars.Count());
@@ -37,7 +61,7 @@ void BuildTimes (CScore& s)
         m.tempo = b == 0 ? BarTempo (bar) : TTempoState {};
         m.items = bar.HasItemBuffer() ? &bar.Items() : nullptr;
     }
-    s.totalTime = BuildTempoMap (s.tempoMap, measures);
+    s.totalTime = BuildTempoMap (s.tempoMap, measures, RampsOf (s));
     for (int b = 0; b < s.bars.Count(); ++b)
     {
         auto& bar = s.bars[b];

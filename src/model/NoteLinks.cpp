@@ -254,8 +254,8 @@ CBarItem* CTrkBar::FindLyricX (TStaffVoice filter, int slot, int verse, int& x, 
     count = 0;
     if (cellOut != nullptr)
         *cellOut = nullptr;
-    auto* start = DrawContext().cell;
-    if (start == nullptr || ! start->items.HasBuffer())
+    auto* start = this;
+    if (! start->items.HasBuffer())
         return nullptr;
     const auto* firstLine = start->GetLine();
     for (auto* cell = start; cell != nullptr;)

@@ -1,7 +1,7 @@
 #include "model/Page.h"
 
 #include "model/Score.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -27,7 +27,7 @@ CLine* CPage::GetFirstLine() const
     return score->lines.GetAt (topLine);
 }
 
-void CPage::WriteXml (juce::XmlElement& parent) const
+void CPage::WriteXml (XmlNode& parent) const
 {
     auto* e = parent.createNewChildElement ("Page");
     CArrayItem::WriteXml (*e);
@@ -38,7 +38,7 @@ void CPage::WriteXml (juce::XmlElement& parent) const
     e->setAttribute ("isBlank", isBlank != 0 ? 1 : 0);
 }
 
-void CPage::ReadXml (const juce::XmlElement& e)
+void CPage::ReadXml (const XmlNode& e)
 {
     CArrayItem::ReadXml (e);
     XmlReadNumber (e, "topLine", topLine, 0, INT16_MAX);

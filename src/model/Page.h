@@ -4,6 +4,7 @@
 
 #include "items/ItemTypes.h"
 #include "model/ArrayItem.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -37,10 +38,19 @@ public:
     void JustifyVertically();
     void ResetAndJustify();
     void SetVerticalScale (int overflow);
+    // Moves apart the staves whose items meet, from a fresh layout, then scales the page
+    // down by what overflows it.
+    void AutoSpaceStaves();
+
+    // Hit tests on the texts as last drawn (never in the scroll view): the index of the
+    // title-page block (0..3) or of the header or footer (0..3) under the point, or -1.
+    int HitTestTitleBlock (juce::Point<int> p) const;
+    int HitTestHeaderFooter (juce::Point<int> p) const;
+    bool HitTestPartTitle (juce::Point<int> p) const;
 
     // Appends a "Page" child to the parent.
-    void WriteXml (juce::XmlElement& parent) const;
-    void ReadXml (const juce::XmlElement& element);
+    void WriteXml (XmlNode& parent) const;
+    void ReadXml (const XmlNode& element);
     // Older files: the page body is read by the native-files reader; here the page gets
     // its defaults.
     void ReadLegacy (CScore& score, CChunkReader& reader);
@@ -51,6 +61,11 @@ public:
 
     // Drawing (PageDrawing.cpp), in drawing units.
     juce::Rectangle<int> GetContentRect() const;
+    // The band for the chord-frame legend below the Title block as last drawn, in drawing
+    // units: an odd number of 600-unit columns centred in the printable width, two height
+    // units high. Returns the height unit in page units (900 for chord size 1, else 720,
+    // a quarter more with large chords).
+    int GetChordFrameArea (juce::Rectangle<int>& out, int sizeIndex) const;
     void DrawMargins (CArtist& artist);
     void DrawPageTexts (CArtist& artist);
     void DrawHeader (CArtist& artist, int entry);

@@ -85,6 +85,27 @@ juce::Rectangle<int> CPage::GetContentRect() const
             std::max (0, score->GetPageHeightView() - score->GetTopMargin() - score->GetBottomMargin())};
 }
 
+int CPage::GetChordFrameArea (juce::Rectangle<int>& out, int sizeIndex) const
+{
+    int f = sizeIndex == 1 ? 900 : 720;
+    if (score != nullptr && score->chords.largeChords)
+        f = f * 5 / 4;
+    if (score == nullptr)
+    {
+        out = {};
+        return f;
+    }
+    const int printable = score->GetPrintableWidth();
+    int n = printable / 600;
+    if (n % 2 == 0)
+        ++n;
+    const auto toView = [this] (int v) { return (int) PageToView (score, (float) v); };
+    const int left = GetContentRect().getX();
+    out = {left + toView ((printable - 600 * n) / 2), titleBlockRects[0].getBottom() + toView (150), toView (600 * n),
+           toView (2 * f)};
+    return f;
+}
+
 void CPage::DrawMargins (CArtist& artist)
 {
     if (score == nullptr || score->scrollView || !score->showMargins || DrawingForOutput())

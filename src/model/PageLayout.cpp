@@ -1,6 +1,7 @@
 // Vertical layout of a page: placing its systems, the heights reserved for footers and
 // the copyright block, vertical justification and the vertical scale of an overfull page.
 
+#include "model/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 
@@ -24,8 +25,8 @@ void CPage::Relayout()
         line->width = std::max (1, s.GetPrintableWidth() - line->xPos - line->endHOffset);
         line->Justify();
         int base = prevBottom + line->vOffset + line->repel;
-        if (line->GetIndex() == 0 && s.showLegend)
-            base += s.largeChords ? 1500 : 1200;
+        if (line->GetIndex() == 0 && s.chords.showLegend)
+            base += s.chords.largeChords ? 1500 : 1200;
         if (line->split && i > 0)
             if (auto* prev = s.lines.GetAt (topLine + i - 1))
                 base = prev->baseY;
@@ -194,5 +195,47 @@ void CPage::SetVerticalScale (int a)
         line->vScale = (a > 0 && sum > a) ? (float) ((sum - a) / sum) : 0.0f;
     }
     Relayout();
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+void CPage::AutoSpaceStaves()
+{
+    if (score == nullptr || isBlank)
+        return;
+    auto& s = *score;
+    std::vector<CLine*> pageLines;
+    if (s.scrollView)
+        pageLines.push_back (&s.scrollLine);
+    else
+        for (int i = 0; i < numLines; ++i)
+            if (auto* line = s.lines.GetAt (topLine + i))
+                pageLines.push_back (line);
+    if (pageLines.empty())
+        return;
+    TDrawPlaceScope keep;
+    auto& dc = DrawContext();
+    dc.score = score;
+    dc.page = this;
+    if (!s.scrollView)
+        dc.pageIndex = GetIndex();
+    for (auto* line : pageLines)
+    {
+        line->repel = 0;
+        if (auto* staves = line->GetStaffArray())
+            for (auto& staff : *staves)
+                for (int r = 0; r < 8; ++r)
+                    staff.SetRepel (r, 0);
+    }
+    Relayout();
+    for (auto* line : pageLines)
+        if (auto* staves = line->GetStaffArray())
+            for (int i = 0; i < staves->Count(); ++i)
+                line->AutoSpaceStaff (i);
+    const CLine& last = *pageLines.back();
+    const int usable = s.scrollView ? last.GetHeight (false) + 2400 : s.GetUsableHeight();
+    const int overflow = last.GetHeight (true) + GetReservedHeight() - usable;
+    SetVerticalScale (std::max (overflow, 0));
 }
 } // namespace kantorel

@@ -81,15 +81,15 @@ int Margin (int32_t v) { return std::clamp<int> (v, 0, 1000000); }
 int Paper (int32_t v) { return std::clamp<int> (v, 0, 10000000); }
 } // namespace
 
-int CScore::GetPageTopMargin (bool raw) const { return raw ? Margin (topMargin) : DivideByPrintPct (Margin (topMargin)); }
-int CScore::GetPageLeftMargin (bool raw) const { return raw ? Margin (leftMargin) : DivideByPrintPct (Margin (leftMargin)); }
+int CScore::GetPageTopMargin (bool raw) const { return raw ? Margin (paper.topMargin) : DivideByPrintPct (Margin (paper.topMargin)); }
+int CScore::GetPageLeftMargin (bool raw) const { return raw ? Margin (paper.leftMargin) : DivideByPrintPct (Margin (paper.leftMargin)); }
 int CScore::GetPageBottomMargin (bool raw) const
 {
-    return raw ? Margin (bottomMargin) : DivideByPrintPct (Margin (bottomMargin));
+    return raw ? Margin (paper.bottomMargin) : DivideByPrintPct (Margin (paper.bottomMargin));
 }
 int CScore::GetPageRightMargin (bool raw) const
 {
-    return raw ? Margin (rightMargin) : DivideByPrintPct (Margin (rightMargin));
+    return raw ? Margin (paper.rightMargin) : DivideByPrintPct (Margin (paper.rightMargin));
 }
 
 namespace
@@ -100,19 +100,19 @@ int MarginToDraw (const CScore& s, int32_t m)
 }
 } // namespace
 
-int CScore::GetTopMargin() const { return MarginToDraw (*this, topMargin); }
-int CScore::GetLeftMargin() const { return MarginToDraw (*this, leftMargin); }
-int CScore::GetBottomMargin() const { return MarginToDraw (*this, bottomMargin); }
-int CScore::GetRightMargin() const { return MarginToDraw (*this, rightMargin); }
+int CScore::GetTopMargin() const { return MarginToDraw (*this, paper.topMargin); }
+int CScore::GetLeftMargin() const { return MarginToDraw (*this, paper.leftMargin); }
+int CScore::GetBottomMargin() const { return MarginToDraw (*this, paper.bottomMargin); }
+int CScore::GetRightMargin() const { return MarginToDraw (*this, paper.rightMargin); }
 
 int CScore::GetPageLeftEdge (int page) const
 {
-    return marginType == 1 && (page & 1) != 0 ? GetRightMargin() : GetLeftMargin();
+    return paper.marginType == 1 && (page & 1) != 0 ? GetRightMargin() : GetLeftMargin();
 }
 
 int CScore::GetPageRightEdge (int page) const
 {
-    const int other = marginType == 1 && (page & 1) != 0 ? GetLeftMargin() : GetRightMargin();
+    const int other = paper.marginType == 1 && (page & 1) != 0 ? GetLeftMargin() : GetRightMargin();
     return GetPageWidthView() - other;
 }
 
@@ -120,7 +120,7 @@ int CScore::GetPageWidth (bool raw) const
 {
     if (scrollView)
         return scrollLineWidth;
-    const int w = Paper (landScape ? height : width);
+    const int w = Paper (paper.landScape ? paper.height : paper.width);
     return raw ? w : DivideByPrintPct (w);
 }
 
@@ -128,7 +128,7 @@ int CScore::GetPageHeight (bool raw) const
 {
     if (scrollView)
         return std::max (0, (int) scrollLine.baseY) + 2400; // the scroll system's extent
-    const int h = Paper (landScape ? width : height);
+    const int h = Paper (paper.landScape ? paper.width : paper.height);
     return raw ? h : DivideByPrintPct (h);
 }
 
@@ -152,14 +152,14 @@ int CScore::GetPageWidthView() const
 {
     if (scrollView)
         return scrollLineWidth;
-    return (int) PageToDrawF (DivideByPrintPctF ((float) Paper (landScape ? height : width)));
+    return (int) PageToDrawF (DivideByPrintPctF ((float) Paper (paper.landScape ? paper.height : paper.width)));
 }
 
 int CScore::GetPageHeightView() const
 {
     if (scrollView)
         return (int) PageToDrawF ((float) GetPageHeight (false));
-    return (int) PageToDrawF (DivideByPrintPctF ((float) Paper (landScape ? width : height)));
+    return (int) PageToDrawF (DivideByPrintPctF ((float) Paper (paper.landScape ? paper.width : paper.height)));
 }
 
 int CScore::GetPrintableWidthView() const { return GetPageWidthView() - GetLeftMargin() - GetRightMargin(); }
@@ -172,7 +172,7 @@ int CScore::GetUsableHeight() const
     const int z = GetPrintPct();
     const int g = z / 2 - 1;
     const auto div = [&] (int64_t v) { return (int) ((v * 100 + g) / z); };
-    const int h = div (Paper (landScape ? width : height)) - div (Margin (bottomMargin)) - div (Margin (topMargin));
+    const int h = div (Paper (paper.landScape ? paper.width : paper.height)) - div (Margin (paper.bottomMargin)) - div (Margin (paper.topMargin));
     return std::max (h, kMinPrintable);
 }
 
@@ -190,9 +190,9 @@ void CScore::SetZoom (int z)
 
 void CScore::SetLandscape (bool on, bool relayout)
 {
-    if (landScape == on)
+    if (paper.landScape == on)
         return;
-    landScape = on;
+    paper.landScape = on;
     if (relayout)
     {
         RelinkLayout();

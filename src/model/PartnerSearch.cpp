@@ -4,6 +4,8 @@
 
 #include "items/Beam.h"
 #include "items/Bend.h"
+#include "items/GraphicImage.h"
+#include "items/ItemTypes.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Lyric.h"
@@ -337,5 +339,48 @@ CBarItem* CTrkBar::FindItemEndingAtNote (const CBarItem& note, int type, CTrkBar
     const int slot = SlotOf (note);
     return SearchCellsBack (*this, type, PairOf (note), cellOut,
                        [slot] (const CBarItem& c) { return c.Ops().GetEndSlot (c) == slot; });
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+namespace
+{
+bool CarriesBeam (const CBarItem& note)
+{
+    return (note.type == ItemType::kNote || note.type == ItemType::kRest) &&
+           static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasCrossBeam);
+}
+} // namespace
+
+CBarItem* CTrkBar::FindBeamStartingAt (const CBarItem& note)
+{
+    if (CarriesBeam (note))
+        return nullptr;
+    const int slot = SlotOf (note);
+    return SearchHere (*this, ItemType::kBeam, PairOf (note), nullptr,
+                       [&] (const CBarItem& b) { return b.clock == note.clock && SlotOf (b) == slot; });
+}
+
+CBarItem* CTrkBar::FindBeamEndingAt (const CBarItem& note)
+{
+    const int slot = SlotOf (note);
+    if (CarriesBeam (note))
+    {
+        CBarItem* beam = FindBeam (note);
+        return beam != nullptr && beam->Ops().GetEndSlot (*beam) == slot ? beam : nullptr;
+    }
+    return SearchHere (*this, ItemType::kBeam, PairOf (note), nullptr,
+                       [&] (const CBarItem& b) { return b.Ops().GetEndSlot (b) == slot; });
+}
+
+bool CTrkBar::ContainsImage (int id) const
+{
+    const auto& list = Items();
+    for (const CBarItem* item = list.FirstLive(); item != nullptr; item = list.NextLive (item))
+        if (IsGraphicImage (item->type) && item->size >= CGraphicImage::kSize &&
+            static_cast<const CGraphicImage&> (*item).uniqueID == id)
+            return true;
+    return false;
 }
 } // namespace kantorel

@@ -1,6 +1,6 @@
 #include "model/Playback.h"
 
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cstring>
 
@@ -47,7 +47,7 @@ void ForEachField (TPlayback& p, Fn&& fn)
 }
 } // namespace
 
-void TPlayback::WriteXml (juce::XmlElement& e) const
+void TPlayback::WriteXml (XmlNode& e) const
 {
     e.setAttribute ("index", index);
     auto copy = *this;
@@ -59,7 +59,7 @@ void TPlayback::WriteXml (juce::XmlElement& e) const
         e.removeAttribute ("index");
 }
 
-void TPlayback::ReadXml (const juce::XmlElement& e)
+void TPlayback::ReadXml (const XmlNode& e)
 {
     if (auto v = XmlNumberAttribute (e, "index"))
         index = (uint8_t) (uint64_t) *v;

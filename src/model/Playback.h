@@ -5,6 +5,7 @@
 // playback tables of a track, one for articulations and jazz marks, one for six
 // playing-technique expressions.
 
+#include "util/Xml.h"
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -47,9 +48,9 @@ struct TPlayback
 
     // "index", then every other field that is not 0; "index" goes again when the element
     // then has at most two attributes (those the caller set included).
-    void WriteXml (juce::XmlElement& e) const;
+    void WriteXml (XmlNode& e) const;
     // "index" only when present; every other field from its attribute, 0 when absent.
-    void ReadXml (const juce::XmlElement& e);
+    void ReadXml (const XmlNode& e);
 };
 
 // A table: a count word (0 unless an older binary file stored one) and 64 entries.

@@ -113,7 +113,7 @@ void CScore::ActivateCurrentScore()
         return;
     // The chord symbols name chords with the document's spelling and omit texts.
     ChordNaming().spelling = CCellItemContext::ChordSpellingOf (*score);
-    ChordNaming().replaceOmit = score->replaceOmit;
+    ChordNaming().replaceOmit = score->chords.replaceOmit;
     score->current.scrollView = score->scrollView;
     score->current.zoom = score->scrollView ? score->scrollZoom : score->zoomPct;
     auto& dc = DrawContext();
@@ -173,6 +173,14 @@ int64_t CScore::EstimateMemorySize() const
         for (const auto& c : t.Cells())
             total += c.GetDataSize();
     return total;
+}
+
+const TFontMapEntry* CScore::FindFontMapEntry (int id) const
+{
+    for (const auto& entry : fontMap)
+        if (entry.family == id)
+            return &entry;
+    return nullptr;
 }
 
 int CScore::GetFirstShownLine() const

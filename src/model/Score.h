@@ -11,6 +11,7 @@
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Page.h"
+#include "model/ScoreOptions.h"
 #include "model/ScorePos.h"
 #include "model/Track.h"
 #include "model/UndoEntry.h"
@@ -22,14 +23,29 @@
 #include "items/GroupName.h"
 #include "items/HitPoint.h"
 #include "items/ItemContext.h"
+#include "util/Xml.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace kantorel
 {
 class CScoreTask;
+
+// What re-applying a track's playback definitions asks of its caller: the question
+// (true for "Yes"; without it every item is replaced), the undo save of a cell before
+// its first change (false stops that cell's changes), and the volume controller the
+// instrument definition gives a voice of the track's first output (-1 none).
+inline constexpr const char* kArticulationQuestion =
+    "Do you wish to replace the current track's\narticulations and volume controllers with the new defaults?";
+struct TArticulationHooks
+{
+    std::function<bool (const juce::String& question)> ask;
+    std::function<bool (int track, int bar)> saveCell;
+    std::function<int (const CTrack& track, int voice)> instrumentController;
+};
 
 // One title-page block: four lines of text with a font each.
 struct TTitleBlock
@@ -42,8 +58,8 @@ struct TTitleBlock
     void SetLine (int line, const juce::String& lineText);
     // Spreads a multi-line text over the lines from first on; an empty text clears line first.
     void SetLines (int first, const juce::String& lines);
-    void WriteXml (juce::XmlElement& element) const;
-    void ReadXml (const juce::XmlElement& element);
+    void WriteXml (XmlNode& element) const;
+    void ReadXml (const XmlNode& element);
     // One "TITL" chunk of an older binary score file.
     void ReadChunk (CChunkReader& reader);
     int32_t xOffset = 0;
@@ -68,8 +84,8 @@ struct THeaderItem
     // Title-page file form (src/files/TitlePage.cpp).
     juce::String GetText() const { return text; }
     void SetText (const juce::String& t);
-    void WriteXml (juce::XmlElement& element) const;
-    void ReadXml (const juce::XmlElement& element);
+    void WriteXml (XmlNode& element) const;
+    void ReadXml (const XmlNode& element);
     // One "TITL" chunk of an older binary score file.
     void ReadChunk (CChunkReader& reader);
     bool allPages = false;
@@ -104,6 +120,8 @@ public:
     int64_t EstimateMemorySize() const;
     int GetFirstShownLine() const;
     void CopyFontSets (CScore& target) const;
+    // The font-map entry whose family id is the id; null when none is.
+    const TFontMapEntry* FindFontMapEntry (int id) const;
 
     // Builds a document structure of trackCount tracks and barCount measures, each
     // system holding barsPerLine measures and each page linesPerPage systems.
@@ -139,8 +157,8 @@ public:
     // Writes the compressed form through a temporary file beside the target; the failure
     // leaves the target as it was and the document marked changed.
     juce::Result SaveXml (const juce::String& path);
-    void WriteXml (juce::XmlElement& root) const;
-    int ReadXml (const juce::XmlElement& root);
+    void WriteXml (XmlNode& root) const;
+    int ReadXml (const XmlNode& root);
     // New-score skeleton: tracks, measures in 4/4, the systems and pages they need.
     bool InitNew (int trackCount, int barCount, bool breakSystems);
     // Cached structure counts: tracks, pages, systems, measures (pages and systems 1 in
@@ -159,6 +177,9 @@ public:
     void SetCurrentClock (int b, int clock);
     void SetCurrentBar (int b, int slot);
     bool IsVoiceCurrent (int voice) const { return current.allVoices || voice == current.voice; }
+    // Pages side by side, not fitted to the page width: the view scrolls freely sideways.
+    bool IsFreeHorizontal() const { return current.arrangement == 0 && current.fit != 1; }
+    TScorePos CopyCurrent() const { return current; }
     bool IsVoiceShown (const CBarItem& item) const;
     // The page whose systems hold the measure, -1 when none.
     int GetPageOfBar (int b) const;
@@ -172,6 +193,16 @@ public:
     // or 5), its system the measure, slot, clock, beat and offsets. False when the
     // document has no measure or the page no system.
     bool FindPosition (juce::Point<int> point, TScorePos& pos);
+    // The page pane's hit test of the page texts of page pos.page: a page item
+    // (kHitPageItem, pos.item), and in the page view a title-page block, a header or
+    // footer (pos.hitIndex their index) or the part title. 0 when nothing is hit.
+    static constexpr int kHitPageItem = 1, kHitTitleBlock = 9, kHitHeader = 10, kHitPartTitle = 11;
+    int FindPageItemAt (juce::Point<int> point, TScorePos& pos);
+    // The page pane's test of measure-wide items: an item of a measure in pos's system or
+    // the systems next to it on pos's page, whose left edge lies inside the visible
+    // rectangle (drawing units). Answers 2 and fills pos (page, system, measure, the
+    // system's first visible staff and its track and cell, the item), else 0.
+    int FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visible, TScorePos& pos);
     // Makes the next (forward) or previous note or rest of the current staff and voice
     // current, moving into neighbouring measures; with select it is also selected. When
     // none is found the slot and clock become 0. False when none was found.
@@ -330,6 +361,12 @@ public:
     TTempoMap tempoMap;
     double totalTime = 0.0; // ms
 
+    // Re-applies the track's (-1 the current track's) articulation and expression
+    // playback definitions to its note marks, dynamics, hairpins, slurs and expressions,
+    // asking once before the first change (TrackArticulations.cpp). Gives the number of
+    // changes made.
+    int ApplyTrackArticulations (int track, const TArticulationHooks& hooks);
+
     // Breaking and relayout (Breaking.cpp).
     bool BreakSystems (bool refresh);
     bool BreakPages (bool refresh);
@@ -372,32 +409,24 @@ public:
     TFontDesc fontSets[3][kFontsPerSet]{};
     int16_t version = 0, minVersion = 0, release = 0;
     bool filledRests = true;
-    bool landScape = false;
     bool transposed = false;
     bool separations = false, rightJustifyTrackNames = false, wingedRepeats = false;
     bool leftEdge = true;
     bool showRulers = false, showVoiceColors = false;
     bool showMargins = true, doubleBarAtEnd = true;
     bool centerSingleNotes = false, showAsBooklet = false, showGrid = false;
-    uint8_t capoPos = 0, capoTextPos = 0, numberSystem = 0;
+    uint8_t capoPos = 0, capoTextPos = 0;
     uint8_t fileType = 0, playStyle = 0, playRepeats = 0;
-    bool showFrames = false;
-    bool bassBelow = false, replaceOmit = false, largeChords = false, showInvisibles = false, solidBarre = false,
-         showLegend = false, nashville = false, halfDim = false;
+    bool showInvisibles = false;
     bool loweredAccidentals = false, showGroupNames = false, showGroupAbbr = false;
-    int16_t spelling[5]{}, baseline[5]{1, 1, 1, 1, 1}, scale[5]{80, 80, 80, 80, 80};
-    int16_t alterations = 0, modifiers = 0, major7th = 0;
-    int16_t belowStyle = 0;
+    TChordOptions chords;
     int16_t multiRestPct = 90;
     int16_t printPct = 85;
     int16_t zoomPct = 100;
     int16_t viewtype = 0;
-    int32_t width = 10200, height = 13200;
-    int32_t topMargin = 600, leftMargin = 600, bottomMargin = 600, rightMargin = 600;
-    int32_t marginType = 0;
+    TPaper paper;
     int16_t fontType = 0;
-    int32_t videoAtTime = 0, videoFromTime = 0;
-    int32_t frames = 0;
+    TTimeCodeOptions timeCode;
     int16_t scrollZoom = 100;
     int32_t barNumberDefaults[7]{0, 0, -1, 1, 0, 0, 256};
     int32_t scrollLineWidth = 0;
@@ -412,15 +441,12 @@ public:
     CScore* fullScore = nullptr; // for a part view: the full score; not owned
     EngraverSettings engraver{}; // the only record of this document's engraving distances
     TNoteSpacing noteSpacing{};
-    int16_t lineWidth = 12, lineXOffset = 0, lineYOffset = 0, topGap = 0, bottomGap = 0;
+    THollywoodLines hollywoodLines;
     TTitleBlock titleBlocks[4];
     THeaderItem headerItems[4];
     juce::String extractPath, extractNames, printName;
     std::vector<TGroupName> groupNames; // staff-group names, by track range
-    std::unique_ptr<juce::XmlElement> toolPanelState;
-    // Time-code settings ("TimeCode"); frames, videoAtTime and videoFromTime above.
-    uint8_t timeCodePos = 0, timeCodeAtEnd = 0, timeCodeType = 0, timeCodeHideFirst = 0, timeCodeDrawGrid = 0,
-            timeCodeCenterText = 0;
+    XmlTreePtr toolPanelState;
     int32_t nextTrackId = 0;
     int32_t trackCount = 0;
     int32_t zoomFit = 0;
@@ -432,6 +458,9 @@ public:
     std::vector<CHitPoint> hitPointList;   // video hit points
     TDocumentGraph audioGraph;             // the processor graph ("AudioEngine")
     std::unique_ptr<std::vector<TPartInfo>> parts; // null until the document has parts
+    // Undo and redo of part changes: the document's part records and the saved ones
+    // change places (no part views are kept that would need freeing).
+    void RestoreParts (std::unique_ptr<std::vector<TPartInfo>>& saved) { parts.swap (saved); }
     TBarNumberSettings barNumberSettings;
     // The eight "TITL" chunks of an older binary score file: title blocks, then headers
     // and footers.
@@ -443,12 +472,12 @@ public:
     // Appends a picture under the smallest id no entry uses and returns that id; -1 when
     // every id is taken.
     int AddImage (const juce::Image& image);
-    void WriteActiveParts (juce::XmlElement& parent) const;
-    void ReadActiveParts (const juce::XmlElement& parent);
-    static void WritePartRecord (const TPartInfo& part, juce::XmlElement& element);
-    static void ReadPartRecord (TPartInfo& part, const juce::XmlElement& element);
-    static void WritePartList (const std::vector<TPartInfo>& list, juce::XmlElement& element);
-    static void ReadPartList (std::vector<TPartInfo>& list, const juce::XmlElement& element);
+    void WriteActiveParts (XmlNode& parent) const;
+    void ReadActiveParts (const XmlNode& parent);
+    static void WritePartRecord (const TPartInfo& part, XmlNode& element);
+    static void ReadPartRecord (TPartInfo& part, const XmlNode& element);
+    static void WritePartList (const std::vector<TPartInfo>& list, XmlNode& element);
+    static void ReadPartList (std::vector<TPartInfo>& list, const XmlNode& element);
     // Devices, video, images, hit points and group names, and back; ReadMediaXml
     // fills the device table that ApplyDeviceRemap uses once the graph is read.
     struct TDeviceRemap
@@ -456,8 +485,8 @@ public:
         int32_t stored = 0, present = 0;
         juce::StringArray definitions;
     };
-    void WriteMediaXml (juce::XmlElement& root) const;
-    void ReadMediaXml (const juce::XmlElement& root, std::vector<TDeviceRemap>& remap);
+    void WriteMediaXml (XmlNode& root) const;
+    void ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap);
     void ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap);
     // The passes after reading: structure, measure lengths, items moved out of cells.
     void RunReadPasses (int fileVersion);

@@ -34,6 +34,8 @@ struct TScorePos
     int line = 0;
     bool scrollView = false;
     int zoom = 100;
+    int arrangement = 0; // page view: 0 pages side by side, 1 pages one below the other
+    int fit = 0;         // page view: 0 none, 1 page width, 2 page height, 3 whole page
     bool allVoices = true; // every voice is current
     double clockExact = 0.0;
     // Caches of the objects the indices name: valid after CScore::GetCurrent or
@@ -54,6 +56,7 @@ struct TScorePos
     int pageX = 0;      // the point in page units, from the page's margins
     int pageY = 0;
     int beat = 0;       // clock / the measure's beat length
+    int hitIndex = -1;  // the page pane's hit tests: which block, header or handle was hit
     TStaffVoice staffVoice; // filter of the cell searches: the row and the voice
 };
 } // namespace kantorel

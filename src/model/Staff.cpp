@@ -1,6 +1,7 @@
 #include "model/Staff.h"
 
-#include "settings/XmlCodecs.h"
+#include "model/ModelState.h"
+#include "util/Xml.h"
 
 #include <limits>
 
@@ -28,7 +29,7 @@ constexpr TFlagName kFlagNames[] = {
     {"showMeter", false, CStaff::kShowMeterBit},    {"showKeySig", false, CStaff::kShowKeySigBit},
 };
 
-template <typename T> void ReadInt (const juce::XmlElement& e, const char* name, T& target)
+template <typename T> void ReadInt (const XmlNode& e, const char* name, T& target)
 {
     XmlReadNumber (e, juce::Identifier (name), target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
@@ -138,7 +139,7 @@ void CStaff::RepairSizes()
         timeCodeVOffset = -500;
 }
 
-void CStaff::WriteXml (juce::XmlElement& parent) const
+void CStaff::WriteXml (XmlNode& parent) const
 {
     auto* e = parent.createNewChildElement ("Staff");
     CArrayItem::WriteXml (*e);
@@ -161,7 +162,7 @@ void CStaff::WriteXml (juce::XmlElement& parent) const
     XmlSetShortList (*e, "dynamicOffsets", dynamicOffsets, 4);
     XmlSetShortList (*e, "lyricOffsets", lyricOffsets, 8);
 
-    juce::XmlElement* list = nullptr;
+    XmlNode* list = nullptr;
     int count = 0;
     for (int i = 0; i < kNumBrackets; ++i)
     {
@@ -184,7 +185,7 @@ void CStaff::WriteXml (juce::XmlElement& parent) const
         list->setAttribute ("number", count);
 }
 
-juce::Result CStaff::ReadXml (const juce::XmlElement& e)
+juce::Result CStaff::ReadXml (const XmlNode& e)
 {
     CArrayItem::ReadXml (e);
     ReadInt (e, "fontSize", fontSize);
@@ -228,9 +229,9 @@ juce::Result CStaff::ReadXml (const juce::XmlElement& e)
             refused.add ("\"Brackets\" names " + juce::String (number) + " brackets but holds " +
                          juce::String (present));
         number = std::clamp (number, 0, present);
-        for (int i = 0; i < number; ++i)
+        const auto* c = list->getFirstChildElement();
+        for (int i = 0; i < number; ++i, c = c->getNextElement())
         {
-            const auto* c = list->getChildElement (i);
             const int64_t slot = c->hasAttribute ("index") ? XmlLeadingNumber (c->getStringAttribute ("index")) : i;
             if (slot < 0 || slot >= kNumBrackets)
             {

@@ -8,6 +8,7 @@
 
 #include "items/Meter.h"
 #include "settings/EngraverSettings.h"
+#include "util/Xml.h"
 
 #include <vector>
 
@@ -176,11 +177,11 @@ public:
     void DrawTuning (CArtist& artist, const CTrack& track);
 
     // Appends a "Staff" child to the parent.
-    void WriteXml (juce::XmlElement& parent) const;
+    void WriteXml (XmlNode& parent) const;
     // Reads a "Staff" element. Bracket entries whose "index" lies outside 0..3 are
     // refused, and a "number" beyond the "Bracket" children present reads only those
     // present; the result names what was refused.
-    juce::Result ReadXml (const juce::XmlElement& element);
+    juce::Result ReadXml (const XmlNode& element);
     // Reads the older "STAF" chunk (TError 3 when the chunk is not there).
     void ReadLegacy (CScore& score, CChunkReader& reader);
     void ReadLegacy (CChunkReader& reader);

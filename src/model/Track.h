@@ -8,6 +8,7 @@
 #include "model/FontDesc.h"
 #include "model/Playback.h"
 #include "model/TrkBar.h"
+#include "util/Xml.h"
 
 namespace kantorel
 {
@@ -62,6 +63,11 @@ public:
     static constexpr uint8_t kMute = 0x20;
     static constexpr uint8_t kSolo = 0x40;
     static constexpr uint8_t kRecord = 0x80;
+    // Staff flags ("hideKeySigs" in "Settings", "showPartName" on "Track", the hide bit
+    // stored as its negation "showGuitarFrames" in "Staff").
+    static constexpr uint8_t kHideKeySigs = 0x01;
+    static constexpr uint8_t kShowPartName = 0x02;
+    static constexpr uint8_t kHideGuitarFrames = 0x04;
 
     CTrack() : CArrayItem (kType, kSize) {}
 
@@ -93,8 +99,8 @@ public:
     void ReadLegacy (CScore& score, CChunkReader& reader);
     // The "Track" element of the score file (TrackXml.cpp): appended to the parent, and
     // read into a track that was reset.
-    void WriteXml (juce::XmlElement& parent) const;
-    void ReadXml (const juce::XmlElement& element);
+    void WriteXml (XmlNode& parent) const;
+    void ReadXml (const XmlNode& element);
 
     int32_t mainViewValue = 0;
     int32_t imageIndex = 0;

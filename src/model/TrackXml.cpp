@@ -4,7 +4,7 @@
 #include "model/FontTable.h"
 #include "model/Score.h"
 #include "model/Track.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cstring>
 #include <memory>
@@ -14,24 +14,24 @@ namespace kantorel
 namespace
 {
 template <typename T>
-void Get (const juce::XmlElement& e, const char* name, T& field)
+void Get (const XmlNode& e, const char* name, T& field)
 {
-    if (auto v = XmlNumberAttribute (e, juce::Identifier (name)))
-        field = (T) (uint64_t) *v;
+    if (auto v = XmlNumberAttribute (e, name))
+        field = (T) (uint64_t) *v; // a narrower field keeps the low bits
 }
 // By value: the voice and drum records are packed.
 template <typename T>
-T Val (const juce::XmlElement& e, const char* name, T value)
+T Val (const XmlNode& e, const char* name, T value)
 {
     Get (e, name, value);
     return value;
 }
-void GetBit (const juce::XmlElement& e, const char* name, uint8_t& flags, uint8_t bit)
+void GetBit (const XmlNode& e, const char* name, uint8_t& flags, uint8_t bit)
 {
-    if (e.hasAttribute (name))
-        flags = (uint8_t) (XmlTextIsTrue (e.getStringAttribute (name).trimStart()) ? flags | bit : flags & ~bit);
+    if (const char* text = e.Attribute (name))
+        flags = (uint8_t) (XmlTextIsTrue (text) ? flags | bit : flags & ~bit);
 }
-void SetBit (juce::XmlElement& e, const char* name, uint8_t flags, uint8_t bit)
+void SetBit (XmlNode& e, const char* name, uint8_t flags, uint8_t bit)
 {
     e.setAttribute (name, (flags & bit) != 0 ? 1 : 0);
 }
@@ -50,10 +50,14 @@ void SetField (char* field, int bytes, const juce::String& text)
     std::memcpy (field, utf8, n);
 }
 
-constexpr const char* kDrawNames[6] = { "drawLegers", "drawClefs", "drawMeters", "drawKeySigs", "drawBarline", "drawFillRests" };
+// The bits of the draw and tablature flags, each under its own attribute of "Staff", in
+// the order they are written.
+constexpr const char* kDrawNames[8] = { "drawLegers",  "drawClefs",     "drawMeters",    "drawKeySigs",
+                                        "drawBarline", "drawFillRests", "drawFlatBeams", "hideSingleClefs" };
+constexpr const char* kTabNames[4] = { "stemsOutsideStaff", "transparentTab", "tabRhythms", "showTuning" };
 } // namespace
 
-void CTrack::WriteXml (juce::XmlElement& parent) const
+void CTrack::WriteXml (XmlNode& parent) const
 {
     auto& e = *parent.createNewChildElement ("Track");
     CArrayItem::WriteXml (e);
@@ -66,6 +70,7 @@ void CTrack::WriteXml (juce::XmlElement& parent) const
     XmlSetShortList (e, "soundId", soundId[0], 8);
     e.setAttribute ("imageIndex", imageIndex);
     e.setAttribute ("color", color);
+    SetBit (e, "showPartName", staffFlags, kShowPartName);
 
     auto& s = *e.createNewChildElement ("Settings");
     s.setAttribute ("nameHOffset", nameHOffset);
@@ -81,6 +86,7 @@ void CTrack::WriteXml (juce::XmlElement& parent) const
     SetBit (s, "solo", displayFlags, kSolo);
     s.setAttribute ("sourceBus", sourceBus);
     s.setAttribute ("groupBus", groupBus);
+    SetBit (s, "hideKeySigs", staffFlags, kHideKeySigs);
     s.setAttribute ("ksEnharmonic", ksEnharmonic);
     s.setAttribute ("transposeSteps", transposeSteps);
     s.setAttribute ("rangeHigh", rangeHigh);
@@ -91,12 +97,13 @@ void CTrack::WriteXml (juce::XmlElement& parent) const
     st.setAttribute ("transposeClef", transposeClef);
     st.setAttribute ("key", key);
     st.setAttribute ("staffSize", staffSize);
-    for (int b = 0; b < 6; ++b)
+    for (int b = 0; b < 8; ++b)
         SetBit (st, kDrawNames[b], drawFlags, (uint8_t) (1 << b));
-    st.setAttribute ("tabFlags", tabFlags);
-    st.setAttribute ("staffFlags", staffFlags);
+    for (int b = 0; b < 4; ++b)
+        SetBit (st, kTabNames[b], tabFlags, (uint8_t) (1 << b));
     st.setAttribute ("capo", capo);
     st.setAttribute ("numStrings", numStrings);
+    st.setAttribute ("showGuitarFrames", (staffFlags & kHideGuitarFrames) != 0 ? 0 : 1);
     st.setAttribute ("lineMap", lineMap);
     XmlSetFontAttribute (st, "tabFont", tabFont);
     XmlSetByteList (st, "tunings", tunings, 8);
@@ -143,7 +150,7 @@ void CTrack::WriteXml (juce::XmlElement& parent) const
     // The playback lists: an articulation entry with nothing but its name is left out,
     // and a list without entries altogether.
     const auto writeList = [&e] (const char* tag, const TPlaybackTable& table, int count, bool articulations) {
-        auto list = std::make_unique<juce::XmlElement> (tag);
+        auto list = XmlTree::Make (tag);
         for (int i = 0; i < count; ++i)
         {
             auto record = table.entries[i];
@@ -152,12 +159,12 @@ void CTrack::WriteXml (juce::XmlElement& parent) const
             pe.setAttribute ("name", articulations ? ArticulationEntryName (i) : ExpressionEntryName (i));
             record.WriteXml (pe);
             if (articulations && pe.getNumAttributes() <= 1)
-                list->removeChildElement (&pe, true);
+                list->removeChildElement (&pe);
         }
         if (list->getNumChildElements() > 0)
         {
             list->setAttribute ("number", list->getNumChildElements());
-            e.addChildElement (list.release());
+            e.addCopyOf (*list);
         }
     };
     writeList ("Articulations", articulationTable, kStoredArticulations, true);
@@ -167,7 +174,7 @@ void CTrack::WriteXml (juce::XmlElement& parent) const
     dyn.setAttribute ("volumeController", volumeController);
 }
 
-void CTrack::ReadXml (const juce::XmlElement& e)
+void CTrack::ReadXml (const XmlNode& e)
 {
     CArrayItem::ReadXml (e);
     SetField (name, kNameBytes, e.getStringAttribute ("name"));
@@ -193,6 +200,8 @@ void CTrack::ReadXml (const juce::XmlElement& e)
     Get (e, "imageIndex", imageIndex);
     Get (e, "color", color);
     XmlGetShortList (e, "soundId", soundId[0], 8);
+    staffFlags = (uint8_t) (staffFlags & ~kShowPartName); // absent: off
+    GetBit (e, "showPartName", staffFlags, kShowPartName);
     insertIndex = index;
     const int fileVersion = score != nullptr ? score->version : 0;
 
@@ -212,6 +221,7 @@ void CTrack::ReadXml (const juce::XmlElement& e)
         displayFlags = (uint8_t) (displayFlags & ~kRecord);
         Get (*s, "sourceBus", sourceBus);
         Get (*s, "groupBus", groupBus);
+        GetBit (*s, "hideKeySigs", staffFlags, kHideKeySigs);
         Get (*s, "ksEnharmonic", ksEnharmonic);
         if (s->hasAttribute ("transposeInterval"))
             Get (*s, "transposeInterval", transposeSteps);
@@ -231,12 +241,17 @@ void CTrack::ReadXml (const juce::XmlElement& e)
         Get (*st, "transposeClef", transposeClef);
         Get (*st, "key", key);
         Get (*st, "staffSize", staffSize);
-        for (int b = 0; b < 6; ++b)
+        for (int b = 0; b < 8; ++b)
             GetBit (*st, kDrawNames[b], drawFlags, (uint8_t) (1 << b));
-        Get (*st, "tabFlags", tabFlags);
-        Get (*st, "staffFlags", staffFlags);
+        for (int b = 0; b < 4; ++b)
+            GetBit (*st, kTabNames[b], tabFlags, (uint8_t) (1 << b));
         Get (*st, "capo", capo);
         Get (*st, "numStrings", numStrings);
+        if (st->hasAttribute ("showGuitarFrames"))
+        {
+            const bool shown = XmlGetBool (*st, "showGuitarFrames", true);
+            staffFlags = (uint8_t) (shown ? staffFlags & ~kHideGuitarFrames : staffFlags | kHideGuitarFrames);
+        }
         Get (*st, "lineMap", lineMap);
         XmlGetFontAttribute (*st, "tabFont", tabFont);
         XmlGetByteList (*st, "tunings", tunings, 8);
@@ -245,9 +260,9 @@ void CTrack::ReadXml (const juce::XmlElement& e)
     {
         int64_t n = XmlNumberAttribute (*vs, "number").value_or (kNumVoices);
         numVoices = (uint8_t) std::clamp<int64_t> (n, 0, kNumVoices);
-        for (int i = 0; i < numVoices; ++i)
+        const auto* ve = vs->getFirstChildElement();
+        for (int i = 0; i < numVoices; ++i, ve = ve != nullptr ? ve->getNextElement() : nullptr)
         {
-            const auto* ve = vs->getChildElement (i);
             if (ve == nullptr)
                 continue;
             auto& v = voices[i];
@@ -282,8 +297,9 @@ void CTrack::ReadXml (const juce::XmlElement& e)
         if (const auto* dp = XmlFindChild (e, "DrumParts"))
         {
             const int n = (int) std::clamp<int64_t> (XmlNumberAttribute (*dp, "number").value_or (0), 0, kNumDrumParts);
-            for (int i = 0; i < n; ++i)
-                if (const auto* pe = dp->getChildElement (i))
+            const auto* next = dp->getFirstChildElement();
+            for (int i = 0; i < n; ++i, next = next != nullptr ? next->getNextElement() : nullptr)
+                if (const auto* pe = next)
                 {
                     auto& d = drumMap[i];
                     d.staffPos = Val (*pe, "staffPos", d.staffPos);

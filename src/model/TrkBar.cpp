@@ -1,14 +1,13 @@
 #include "model/TrkBar.h"
 
 #include "items/ItemTypes.h"
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 #include "model/Bar.h"
 #include "model/DrawContext.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/Track.h"
-#include "settings/XmlCodecs.h"
 
 #include <cstring>
 
@@ -108,7 +107,7 @@ void CTrkBar::SetDrawContext() const
     dc.scoreCurrent = score != nullptr;
 }
 
-void CTrkBar::WriteXml (juce::XmlElement& parent) const
+void CTrkBar::WriteXml (XmlNode& parent) const
 {
     auto* e = parent.createNewChildElement ("TrkBar");
     CArrayItem::WriteXml (*e);
@@ -119,7 +118,7 @@ void CTrkBar::WriteXml (juce::XmlElement& parent) const
     WriteItemsXml (items, *e);
 }
 
-juce::Result CTrkBar::ReadXml (const juce::XmlElement& e)
+juce::Result CTrkBar::ReadXml (const XmlNode& e)
 {
     CArrayItem::ReadXml (e);
     for (const char* name : {"ossiaAbove", "Ossia Above"})
@@ -136,8 +135,36 @@ juce::Result CTrkBar::ReadXml (const juce::XmlElement& e)
                           : juce::Result::fail ("Cell " + juce::String (index + 1) + ": " + result.getErrorMessage());
 }
 
+size_t FixOssiaAttributeNames (char* text, size_t size)
+{
+    // Each old name is one byte longer than its new one: the text moves left in one pass,
+    // and only when an old name occurs at all.
+    constexpr std::string_view above = "Ossia Above=", below = "Ossia Below=";
+    const std::string_view all (text, size);
+    size_t at = std::min (all.find (above), all.find (below));
+    if (at == std::string_view::npos)
+        return size;
+    size_t out = at;
+    for (size_t in = at; in < size;)
+    {
+        const auto rest = std::string_view (text + in, size - in);
+        if (rest.starts_with (above) || rest.starts_with (below))
+        {
+            const char* name = rest.starts_with (above) ? "ossiaAbove=" : "ossiaBelow=";
+            std::memcpy (text + out, name, 11);
+            out += 11;
+            in += 12;
+        }
+        else
+            text[out++] = text[in++];
+    }
+    return out;
+}
+
 juce::String FixOssiaAttributeNames (const juce::String& xmlText)
 {
-    return xmlText.replace ("Ossia Above=", "ossiaAbove=").replace ("Ossia Below=", "ossiaBelow=");
+    std::string bytes (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    const size_t size = FixOssiaAttributeNames (bytes.data(), bytes.size());
+    return juce::String::fromUTF8 (bytes.data(), (int) size);
 }
 } // namespace kantorel

@@ -8,6 +8,7 @@
 #include "model/Owned.h"
 #include "model/Bar.h"
 #include "model/StaffVoice.h"
+#include "util/Xml.h"
 
 #include "items/ItemContext.h"
 
@@ -21,6 +22,7 @@ class CLine;
 class CPage;
 class CStaff;
 class CTrack;
+struct CRawNote;
 
 // A note event from recording or a MIDI file, as a cell takes it.
 struct TRecordedNote
@@ -158,6 +160,12 @@ public:
     CBarItem* FindSlideTo (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);
     // The beam over the note (searched back for a beam carried over from earlier cells).
     CBarItem* FindBeam (const CBarItem& note, CTrkBar** cellOut = nullptr);
+    // The beam of the note's staff and voice that starts at its clock and slot (none for a
+    // note whose beam comes from an earlier measure), or that ends at its slot.
+    CBarItem* FindBeamStartingAt (const CBarItem& note);
+    CBarItem* FindBeamEndingAt (const CBarItem& note);
+    // A live picture item with the image id stands in the cell.
+    bool ContainsImage (int id) const;
     // The first tuplet of the note's staff and voice whose clock range holds its clock.
     CBarItem* FindTuplet (const CBarItem& note, CTrkBar** cellOut = nullptr);
     // The note or lyric that the next (previous) syllable of the verse goes to, from the
@@ -185,6 +193,14 @@ public:
     // The item of the type (-1: any note-bound item, hairpin or slur) of the note's staff
     // and voice at its slot in this cell.
     CBarItem* FindItemAtNote (const CBarItem& note, int type);
+    // The ties leaving the note (NoteTies.cpp): each head with its tie-out flag lays out
+    // the tie found at it (re-deciding its side from the voice's stem setting when asked);
+    // the flags are set again from the ties present (true when any is); a head's tie out
+    // or in is deleted with the flag at its other end (false when there was none).
+    void LayoutTies (CRawNote& note, bool redecide);
+    bool RelinkTiesOut (CRawNote& note);
+    bool RemoveTieOut (CRawNote& note, int head);
+    bool RemoveTieIn (CRawNote& note, int head);
     // The note that the tie from (to) the head leads to; head receives its head index.
     // A tie that ends beyond the track's last cell is cut to end there.
     CBarItem* FindTiedNextNote (const CBarItem& note, int& head, CTrkBar** cellOut = nullptr);
@@ -198,10 +214,11 @@ public:
     // from the nearest of the 16 cells before that has slurs), each once, while the list
     // holds fewer than capacity; true when any passes over it.
     bool CollectSlursOverNote (const CBarItem& note, std::vector<TAttached>& list, size_t capacity = 1204);
-    // From the drawing context's cell on: the first lyric of the verse and filter after the
-    // slot, with its left x in drawing units (systems passed on the way counted as lying
-    // side by side) and the number of notes met before it; null past the track's end.
-    static CBarItem* FindLyricX (TStaffVoice filter, int slot, int verse, int& x, int& count, CTrkBar** cellOut);
+    // From this cell on: the first lyric of the verse and filter after the slot, with its
+    // left x in drawing units (systems passed on the way counted as lying side by side),
+    // the number of notes met before it and the cell it stands in; null past the track's
+    // end.
+    CBarItem* FindLyricX (TStaffVoice filter, int slot, int verse, int& x, int& count, CTrkBar** cellOut);
     // Appends the notes and rests under one level of the beam (its staff, voice and grace
     // kind, from its start slot in its first measure to its end slot in its last);
     // returns the list's length.
@@ -255,6 +272,34 @@ public:
     int SlotToClock (TStaffVoice pair, int slot);
     // Start and end clock of a spanner relative to this cell's measure.
     void GetSpanClocks (const CBarItem& spanner, int& start, int& end);
+    // The clock at x (drawing units) from the notes and rests of every staff around it;
+    // left of the slot area 0 in the first measure, else a negative value (x lies in the
+    // measure before).
+    int XToClock (int x);
+    // A place in the track: measure index and clock.
+    struct TBarClock
+    {
+        int bar = 0;
+        int clock = 0;
+    };
+    // Clocks from the start of the first note of the head's tie chain to the end of its
+    // last note; start and end receive where the chain begins and ends.
+    int GetTiedChainSpan (const CBarItem& note, int head, TBarClock& start, TBarClock& end);
+    // Clocks from the head's attack to the end of the last head tied to it (written
+    // durations with useDuration, else sounding lengths).
+    int GetTiedLength (const CBarItem& note, int head, bool useDuration);
+    // Clocks from the note's clock to the end of the last note of its staff and voice in
+    // the first measure from its own on that holds notes after it.
+    int GetLastNoteEnd (const CBarItem& note, int head, bool useDuration);
+    // Clocks from the head's attack to the next attack of its voice (heads within 15
+    // clocks of it do not count); the note's duration when the track ends first.
+    int GetTimeToNextNote (const CBarItem& note, int head);
+    // The shift of the ottava of the item's staff and voice that covers this measure, 0
+    // when none does.
+    int GetOttavaAt (const CBarItem& item);
+    // Moves the ottava's vertical offset on each system it crosses clear of the notes it
+    // spans (below them for an ottava down, above otherwise).
+    void FitSpannerOffsets (CBarItem& spanner);
 
     // Spacing and slots.
     // Raises the room of the measure's columns for this cell's notes, rests, graces and
@@ -319,11 +364,11 @@ public:
 
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
     // as "ossiaAbove" and "ossiaBelow" when not zero.
-    void WriteXml (juce::XmlElement& parent) const;
+    void WriteXml (XmlNode& parent) const;
     // Reads a "TrkBar" element into a cell that holds an empty buffer. Only item
     // elements whose type code belongs in a cell and whose record fits are taken; the
     // result names the refused ones. Both spellings of the ossia attributes are read.
-    juce::Result ReadXml (const juce::XmlElement& element);
+    juce::Result ReadXml (const XmlNode& element);
     // Older files fill cells through their item reader; the element reader reads nothing.
     void ReadLegacy (CScore&, CChunkReader&) {}
 
@@ -371,6 +416,10 @@ int GetSystemRightEdge (const CScore& score, const CLine& line);
 // in hundredths of a staff space of the given size, in the coordinates of the measure's
 // system: later systems count as laid end to end after it.
 int GetSpanEndX (CBar& bar, int barOffset, int slot, int offset, int space);
+// The middle between the left and right edge of a measure, and of the drawing context's
+// current measure (0 without one).
+int GetBarCenterX (const CBar& bar);
+int GetCurBarCenterX();
 
 // An item kept for drawing after every cell of the page (texts and graphics lie on top).
 struct TDeferredItem
@@ -406,4 +455,9 @@ void DrawDeferredItems (CArtist& artist);
 // Older score files spelled the ossia attributes "Ossia Above" and "Ossia Below", which
 // no XML parser accepts. Replaces them in the raw text of a score file before parsing.
 juce::String FixOssiaAttributeNames (const juce::String& xmlText);
+// After a change of the measure states (a clef, key or meter edit): the document's bar
+// states, then the clocks and staff positions of the drawing context's current cell.
+void RefreshCellAfterStateChange();
+// The same in place over bytes; returns the new size.
+size_t FixOssiaAttributeNames (char* text, size_t size);
 } // namespace kantorel

@@ -11,6 +11,7 @@
 #include "model/FontTable.h"
 #include "settings/EngraverSettings.h"
 #include "settings/SettingsListener.h"
+#include "util/Xml.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -204,7 +205,7 @@ struct SettingsState
     AppearancePrefs prefs;                             // the settings record
     juce::RecentlyOpenedFilesList recentFiles;         // at most 10 entries
     EngraverSettings currentEngraver;                  // active engraver settings
-    std::unique_ptr<juce::XmlElement> toolPanelState;  // saved "ToolPanel", or none
+    XmlTreePtr toolPanelState;  // saved "ToolPanel", or none
     std::unique_ptr<juce::PropertiesFile> prefsFile;   // "Preferences.settings", or none
     juce::File prefsFolder;                            // folder of it; empty: the user settings folder
     bool prefsFileUnreadable = false;                  // the file existed but could not be read

@@ -2,7 +2,7 @@
 
 #include "platform/AppFolders.h"
 #include "settings/SettingsFiles.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cstring>
 
@@ -162,7 +162,7 @@ const EngraverSettings& DefaultEngraverSettings()
     return defaults;
 }
 
-void WriteEngraverXml (const EngraverSettings& s, juce::XmlElement& element)
+void WriteEngraverXml (const EngraverSettings& s, XmlNode& element)
 {
     for (const auto& a : kAttributes)
     {
@@ -173,7 +173,7 @@ void WriteEngraverXml (const EngraverSettings& s, juce::XmlElement& element)
     }
 }
 
-void ReadEngraverXml (EngraverSettings& s, const juce::XmlElement& element)
+void ReadEngraverXml (EngraverSettings& s, const XmlNode& element)
 {
     for (const auto& a : kAttributes)
     {
@@ -187,7 +187,8 @@ void ReadEngraverXml (EngraverSettings& s, const juce::XmlElement& element)
 
 bool SaveEngraverSettingsFile (const EngraverSettings& settings, const juce::File& file)
 {
-    juce::XmlElement element ("Engraver");
+    XmlTree elementTree ("Engraver");
+    auto& element = *elementTree.Root();
     WriteEngraverXml (settings, element);
     return WriteSettingsXmlFile (element, file);
 }

@@ -3,6 +3,7 @@
 // in a fixed order (the preferences store them by position), with the "Engraver" XML form
 // and the engraver library files.
 
+#include "util/Xml.h"
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -83,9 +84,9 @@ void SetEngraverDefaults (EngraverSettings& settings);
 const EngraverSettings& DefaultEngraverSettings();
 
 // The 44 attributes of the "Engraver" element.
-void WriteEngraverXml (const EngraverSettings& settings, juce::XmlElement& element);
+void WriteEngraverXml (const EngraverSettings& settings, XmlNode& element);
 // Each attribute present replaces its value; missing attributes keep the current value.
-void ReadEngraverXml (EngraverSettings& settings, const juce::XmlElement& element);
+void ReadEngraverXml (EngraverSettings& settings, const XmlNode& element);
 
 // Writes an "Engraver" file (UTF-8) through a temporary file; a failure is reported
 // through the settings message hook and returns false.

@@ -1,12 +1,12 @@
 #include "settings/ExpressionLibrary.h"
 
-#include "items/XmlAttr.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 #include "model/FontTable.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Library.h"
 #include "settings/NameTables.h"
 #include "settings/SettingsFiles.h"
-#include "settings/XmlCodecs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,13 +38,13 @@ bool DefLess (const TExprDefinition& a, const TExprDefinition& b)
     return NameLess (a.GetName(), b.GetName());
 }
 
-template <typename T> void ReadKeep (const juce::XmlElement& e, const char* name, T& field, int64_t lo, int64_t hi)
+template <typename T> void ReadKeep (const XmlNode& e, const char* name, T& field, int64_t lo, int64_t hi)
 {
     if (auto v = XmlNumberAttribute (e, name))
         field = (T) juce::jlimit<int64_t> (lo, hi, *v);
 }
 
-void ReadFlag (const juce::XmlElement& e, const char* name, uint8_t& field)
+void ReadFlag (const XmlNode& e, const char* name, uint8_t& field)
 {
     if (e.hasAttribute (name))
         field = XmlTextIsTrue (e.getStringAttribute (name)) ? 1 : 0;
@@ -151,7 +151,7 @@ void RemoveExpressionDef (int index)
         defs.erase (defs.begin() + index);
 }
 
-void ReadExpressionDef (const juce::XmlElement& e, TExprDefinition& def)
+void ReadExpressionDef (const XmlNode& e, TExprDefinition& def)
 {
     InitExpressionDef (def);
     if (e.hasAttribute ("name"))
@@ -172,7 +172,7 @@ void ReadExpressionDef (const juce::XmlElement& e, TExprDefinition& def)
     XmlGetItemFontAttribute (e, "font", def.font);
 }
 
-void WriteExpressionDef (juce::XmlElement& e, const TExprDefinition& def)
+void WriteExpressionDef (XmlNode& e, const TExprDefinition& def)
 {
     e.setAttribute ("name", def.GetName());
     e.setAttribute ("type", def.type);
@@ -190,7 +190,7 @@ void WriteExpressionDef (juce::XmlElement& e, const TExprDefinition& def)
     XmlSetItemFontAttribute (e, "font", def.font);
 }
 
-void ReadExpressionsElement (const juce::XmlElement& root, bool builtIn)
+void ReadExpressionsElement (const XmlNode& root, bool builtIn)
 {
     for (auto* child : root.getChildIterator())
     {
@@ -206,7 +206,7 @@ void ReadExpressionsElement (const juce::XmlElement& root, bool builtIn)
     }
 }
 
-void WriteExpressionsElement (juce::XmlElement& root, bool builtIn)
+void WriteExpressionsElement (XmlNode& root, bool builtIn)
 {
     for (const auto& def : ExpressionLibrary().definitions)
         if ((def.isDefault != 0) == builtIn)
@@ -247,7 +247,8 @@ void LoadExpressions()
     else
     {
         SeedBuiltIn();
-        juce::XmlElement root ("Expressions");
+        XmlTree rootTree ("Expressions");
+    auto& root = *rootTree.Root();
         WriteExpressionsElement (root, true);
         // Seeded files go to the user's folder, never into the data folder.
         const juce::File target =
@@ -277,7 +278,8 @@ bool SaveUserExpressions()
     const juce::File file = GetExpressionsFilePath (false);
     if (file.existsAsFile() && !file.hasWriteAccess())
         file.setReadOnly (false);
-    juce::XmlElement root ("Expressions");
+    XmlTree rootTree ("Expressions");
+    auto& root = *rootTree.Root();
     WriteExpressionsElement (root, false);
     return WriteSettingsXmlFile (root, file);
 }

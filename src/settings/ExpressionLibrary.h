@@ -6,6 +6,7 @@
 // user's libraries folder and replace built-in ones of the same name. Message thread only.
 
 #include "items/Expression.h"
+#include "util/Xml.h"
 
 #include <juce_core/juce_core.h>
 
@@ -42,10 +43,10 @@ int FindExpressionInsertIndex (const juce::String& name);
 // The index of the definition with exactly this name, or -1.
 int FindExpressionDef (const juce::String& name);
 
-void ReadExpressionDef (const juce::XmlElement& e, TExprDefinition& out);
-void WriteExpressionDef (juce::XmlElement& e, const TExprDefinition& def);
-void ReadExpressionsElement (const juce::XmlElement& root, bool builtIn);
-void WriteExpressionsElement (juce::XmlElement& root, bool builtIn);
+void ReadExpressionDef (const XmlNode& e, TExprDefinition& out);
+void WriteExpressionDef (XmlNode& e, const TExprDefinition& def);
+void ReadExpressionsElement (const XmlNode& root, bool builtIn);
+void WriteExpressionsElement (XmlNode& root, bool builtIn);
 
 // The file of the built-in definitions that exists (data folder first, then the seeded
 // copy in the user's folder), or the seeded copy's path when neither exists.

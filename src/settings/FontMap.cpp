@@ -3,14 +3,14 @@
 #include "platform/AppFolders.h"
 #include "files/ChunkReader.h"
 #include "settings/SettingsFiles.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace kantorel
 {
-void WriteFontMapXml (const CFontMap& map, juce::XmlElement& element)
+void WriteFontMapXml (const CFontMap& map, XmlNode& element)
 {
     for (const auto& e : map.entries)
     {
@@ -24,7 +24,7 @@ void WriteFontMapXml (const CFontMap& map, juce::XmlElement& element)
     }
 }
 
-int ReadFontMapXml (CFontMap& map, const juce::XmlElement& element)
+int ReadFontMapXml (CFontMap& map, const XmlNode& element)
 {
     map.Clear();
     int i = 0;
@@ -48,7 +48,8 @@ int ReadFontMapXml (CFontMap& map, const juce::XmlElement& element)
 
 bool SaveFontMapFile (const CFontMap& map, const juce::File& file)
 {
-    juce::XmlElement element ("FontMap");
+    XmlTree elementTree ("FontMap");
+    auto& element = *elementTree.Root();
     WriteFontMapXml (map, element);
     return WriteSettingsXmlFile (element, file);
 }

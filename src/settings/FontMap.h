@@ -4,6 +4,7 @@
 // library files, and the font tables of older binary score files.
 
 #include "model/FontTable.h"
+#include "util/Xml.h"
 
 #include <juce_core/juce_core.h>
 
@@ -40,11 +41,11 @@ public:
 
 // One "character" child per entry: "fontName", "symbol", "fontSize", "fontChar",
 // "xOffset", "yOffset".
-void WriteFontMapXml (const CFontMap& map, juce::XmlElement& element);
+void WriteFontMapXml (const CFontMap& map, XmlNode& element);
 // Replaces the map by the element's children (any tag); returns the entry count. A
 // missing "symbol" gives 32 + the child's index, "fontSize" 24, the others 0; a family
 // not in the font table gives the music font.
-int ReadFontMapXml (CFontMap& map, const juce::XmlElement& element);
+int ReadFontMapXml (CFontMap& map, const XmlNode& element);
 
 // Writes a "FontMap" library file through a temporary file; failures are reported.
 bool SaveFontMapFile (const CFontMap& map, const juce::File& file);

@@ -4,7 +4,7 @@
 #include "settings/AppearancePrefs.h"
 #include "settings/ChordSuffixTable.h"
 #include "settings/SettingsFiles.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cstring>
 
@@ -35,9 +35,9 @@ constexpr TTuningRow kDefaultTunings[13] = {
 };
 
 // Children of `parent` from the first one named `tag` (without regard to case) to the end.
-juce::Array<juce::XmlElement*> FromFirstNamed (const juce::XmlElement& parent, juce::StringRef tag)
+juce::Array<const XmlNode*> FromFirstNamed (const XmlNode& parent, juce::StringRef tag)
 {
-    juce::Array<juce::XmlElement*> out;
+    juce::Array<const XmlNode*> out;
     bool started = false;
     for (auto* child : parent.getChildIterator())
     {
@@ -49,7 +49,7 @@ juce::Array<juce::XmlElement*> FromFirstNamed (const juce::XmlElement& parent, j
     return out;
 }
 
-template <typename T> void ReadNumber (const juce::XmlElement& e, const char* name, T& target, int64_t lo, int64_t hi)
+template <typename T> void ReadNumber (const XmlNode& e, const char* name, T& target, int64_t lo, int64_t hi)
 {
     if (auto v = XmlNumberAttribute (e, name))
         target = (T) juce::jlimit<int64_t> (lo, hi, *v);
@@ -160,7 +160,7 @@ juce::File CGuitarLib::GetFilePath (bool builtIn) const
                                             : GetUserLibrariesFolder().getChildFile ("UserChordSymbols.xml");
 }
 
-void CGuitarLib::ReadChordXml (const juce::XmlElement& e, CGuitarFrame& frame) const
+void CGuitarLib::ReadChordXml (const XmlNode& e, CGuitarFrame& frame) const
 {
     ReadNumber (e, "root", frame.root, 0, 255);
     ReadNumber (e, "bass", frame.bass, 0, 255);
@@ -170,7 +170,7 @@ void CGuitarLib::ReadChordXml (const juce::XmlElement& e, CGuitarFrame& frame) c
     frame.SetText (e.getStringAttribute ("text"));
 }
 
-void CGuitarLib::ReadFrameXml (const juce::XmlElement& e, CGuitarFrame& frame) const
+void CGuitarLib::ReadFrameXml (const XmlNode& e, CGuitarFrame& frame) const
 {
     ReadNumber (e, "numFrets", frame.numFrets, 0, 255);
     ReadNumber (e, "startFret", frame.startFret, 0, 255);
@@ -190,7 +190,7 @@ void CGuitarLib::ReadFrameXml (const juce::XmlElement& e, CGuitarFrame& frame) c
     }
 }
 
-void CGuitarLib::WriteChordXml (juce::XmlElement& e, const CGuitarFrame& frame) const
+void CGuitarLib::WriteChordXml (XmlNode& e, const CGuitarFrame& frame) const
 {
     e.setAttribute ("root", frame.root);
     e.setAttribute ("bass", frame.bass);
@@ -199,7 +199,7 @@ void CGuitarLib::WriteChordXml (juce::XmlElement& e, const CGuitarFrame& frame) 
     e.setAttribute ("text", frame.GetText());
 }
 
-void CGuitarLib::WriteFrameXml (juce::XmlElement& e, const CGuitarFrame& frame) const
+void CGuitarLib::WriteFrameXml (XmlNode& e, const CGuitarFrame& frame) const
 {
     e.setAttribute ("numFrets", frame.numFrets);
     e.setAttribute ("startFret", frame.startFret);
@@ -327,24 +327,24 @@ bool CGuitarLib::LoadFile (bool builtIn)
     return true;
 }
 
-void CGuitarLib::WriteTunings (juce::XmlElement& root) const
+void CGuitarLib::WriteTunings (XmlNode& root) const
 {
     for (int i = 0; i < tuningCount; ++i)
     {
-        auto tuning = std::make_unique<juce::XmlElement> ("Tuning");
+        auto tuning = XmlTree::Make ("Tuning");
         tuning->setAttribute ("name", juce::String (tunings[i].name));
         tuning->setAttribute ("numStrings", tunings[i].numStrings);
         tuning->setAttribute ("index", i);
         auto* chords = tuning->createNewChildElement ("Chords");
         for (int k = 0; k < chordTypeCount; ++k)
         {
-            auto typeElement = std::make_unique<juce::XmlElement> ("ChordType");
+            auto typeElement = XmlTree::Make ("ChordType");
             typeElement->setAttribute ("name", GetChordSuffixText (k));
             typeElement->setAttribute ("index", k);
             for (int r = 0; r < 12; ++r)
                 for (int b = 0; b < 12; ++b)
                 {
-                    juce::XmlElement* chord = nullptr;
+                    XmlNode* chord = nullptr;
                     for (const auto& f : frames)
                     {
                         if (f.tuning != i || f.root != r || f.type != k || f.bass != b || f.isDefault != 0)
@@ -358,10 +358,10 @@ void CGuitarLib::WriteTunings (juce::XmlElement& root) const
                     }
                 }
             if (typeElement->getNumChildElements() > 0)
-                chords->addChildElement (typeElement.release());
+                chords->addCopyOf (*typeElement);
         }
         if (chords->getNumChildElements() > 0)
-            root.addChildElement (tuning.release());
+            root.addCopyOf (*tuning);
     }
 }
 
@@ -370,7 +370,8 @@ bool CGuitarLib::SaveUserFile()
     const juce::File file = GetFilePath (false);
     if (file.existsAsFile() && !file.hasWriteAccess())
         file.setReadOnly (false);
-    juce::XmlElement root ("ChordLibrary");
+    XmlTree rootTree ("ChordLibrary");
+    auto& root = *rootTree.Root();
     WriteTunings (root);
     return WriteSettingsXmlFile (root, file);
 }

@@ -8,6 +8,7 @@
 #include "model/FontDesc.h"
 #include "settings/FontMap.h"
 #include "settings/Library.h"
+#include "util/Xml.h"
 
 #include <juce_core/juce_core.h>
 
@@ -45,11 +46,11 @@ public:
     // Writes the user's frames through a temporary file; false (reported) on failure, the
     // file and the library then unchanged.
     bool SaveUserFile();
-    void WriteTunings (juce::XmlElement& root) const;
-    void ReadChordXml (const juce::XmlElement& e, CGuitarFrame& frame) const;
-    void ReadFrameXml (const juce::XmlElement& e, CGuitarFrame& frame) const;
-    void WriteChordXml (juce::XmlElement& e, const CGuitarFrame& frame) const;
-    void WriteFrameXml (juce::XmlElement& e, const CGuitarFrame& frame) const;
+    void WriteTunings (XmlNode& root) const;
+    void ReadChordXml (const XmlNode& e, CGuitarFrame& frame) const;
+    void ReadFrameXml (const XmlNode& e, CGuitarFrame& frame) const;
+    void WriteChordXml (XmlNode& e, const CGuitarFrame& frame) const;
+    void WriteFrameXml (XmlNode& e, const CGuitarFrame& frame) const;
     // Appends a copy unless a frame with the same 40 chord bytes is there; the stored
     // frame or null (valid until the next change of the library).
     CGuitarFrame* AddFrame (const CGuitarFrame& frame);

@@ -2,6 +2,8 @@
 
 #include "platform/Folders.h"
 #include "settings/FontMap.h"
+#include "settings/SettingsFiles.h"
+#include "util/Xml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,9 +64,9 @@ juce::Array<juce::File> ListLibraryFiles (int index)
         return out;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
     {
-        juce::XmlDocument document (entry.getFile());
-        auto root = document.getDocumentElement (true);
-        if (root != nullptr && root->getTagName().equalsIgnoreCase (rootName))
+        juce::String why;
+        auto root = XmlTree::FromFile (entry.getFile(), why, kSettingsXmlLimits);
+        if (root != nullptr && root->hasTagName (rootName))
             out.add (entry.getFile());
     }
     return out;

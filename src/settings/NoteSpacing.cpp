@@ -4,7 +4,7 @@
 #include "files/ChunkReader.h"
 #include "settings/NameTables.h"
 #include "settings/SettingsFiles.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,14 +49,14 @@ int16_t GetNoteSpacingValue (const TNoteSpacing& table, int durationIndex, bool 
     return dotted ? e[TNoteSpacing::Dotted] : triplet ? e[TNoteSpacing::Triplet] : e[TNoteSpacing::Normal];
 }
 
-void WriteNoteSpacingXml (const TNoteSpacing& table, juce::XmlElement& element)
+void WriteNoteSpacingXml (const TNoteSpacing& table, XmlNode& element)
 {
     for (int d = 0; d < 8; ++d)
         for (int v = 0; v < 3; ++v)
             element.setAttribute (attributeName (d, v), (int) table.entry[d][v]);
 }
 
-void ReadNoteSpacingXml (TNoteSpacing& table, const juce::XmlElement& element)
+void ReadNoteSpacingXml (TNoteSpacing& table, const XmlNode& element)
 {
     for (int d = 0; d < 8; ++d)
         for (int v = 0; v < 3; ++v)
@@ -65,7 +65,8 @@ void ReadNoteSpacingXml (TNoteSpacing& table, const juce::XmlElement& element)
 
 bool SaveNoteSpacingFile (const TNoteSpacing& table, const juce::File& file)
 {
-    juce::XmlElement element ("NoteSpacing");
+    XmlTree elementTree ("NoteSpacing");
+    auto& element = *elementTree.Root();
     WriteNoteSpacingXml (table, element);
     return WriteSettingsXmlFile (element, file);
 }

@@ -3,6 +3,7 @@
 // triplet: the table, its built-in curves, the "NoteSpacing" element, the older binary
 // chunk and the note-spacing library files.
 
+#include "util/Xml.h"
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -36,9 +37,9 @@ void SetNoteSpacingPreset (TNoteSpacing& table, float factor, int curve);
 int16_t GetNoteSpacingValue (const TNoteSpacing& table, int durationIndex, bool dotted, bool triplet);
 
 // The 24 attributes "<Duration><Variant>" (Part of the keyword tables).
-void WriteNoteSpacingXml (const TNoteSpacing& table, juce::XmlElement& element);
+void WriteNoteSpacingXml (const TNoteSpacing& table, XmlNode& element);
 // Attributes present replace their value; missing ones keep it.
-void ReadNoteSpacingXml (TNoteSpacing& table, const juce::XmlElement& element);
+void ReadNoteSpacingXml (TNoteSpacing& table, const XmlNode& element);
 
 // Writes a "NoteSpacing" library file through a temporary file; failures are reported.
 bool SaveNoteSpacingFile (const TNoteSpacing& table, const juce::File& file);

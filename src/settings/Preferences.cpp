@@ -7,7 +7,7 @@
 #include "settings/NameTables.h"
 #include "settings/SettingsFiles.h"
 #include "settings/ThemeColours.h"
-#include "settings/XmlCodecs.h"
+#include "util/Xml.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -154,7 +154,7 @@ const char* const kLanguageNames[] = { "English",  "French",   "Italian",
                                        "Chinese-Traditional", "Norwegian", "Spanish" };
 constexpr int kLanguageCount = 9;
 
-void writeFields (juce::XmlElement& e, const P& r, const std::vector<Field>& fields)
+void writeFields (XmlNode& e, const P& r, const std::vector<Field>& fields)
 {
     for (const auto& f : fields)
     {
@@ -165,7 +165,7 @@ void writeFields (juce::XmlElement& e, const P& r, const std::vector<Field>& fie
     }
 }
 
-void readFields (const juce::XmlElement& e, P& r, const std::vector<Field>& fields)
+void readFields (const XmlNode& e, P& r, const std::vector<Field>& fields)
 {
     for (const auto& f : fields)
     {
@@ -176,14 +176,14 @@ void readFields (const juce::XmlElement& e, P& r, const std::vector<Field>& fiel
     }
 }
 
-void readSharedFlag (const juce::XmlElement& e, const char* name, SharedValue<bool>& target)
+void readSharedFlag (const XmlNode& e, const char* name, SharedValue<bool>& target)
 {
     bool v = target;
     if (XmlReadFlag (e, name, v))
         target = v;
 }
 
-void readText (const juce::XmlElement& e, const char* name, juce::String& target)
+void readText (const XmlNode& e, const char* name, juce::String& target)
 {
     if (e.hasAttribute (name))
         target = e.getStringAttribute (name);
@@ -389,8 +389,9 @@ void LoadPreferences()
                                       + GetLanguageName (r.Language, false));
     }
 
-    if (auto recent = file.getXmlValue ("RecentList"))
+    if (auto recentJuce = file.getXmlValue ("RecentList"))
     {
+        const auto recent = XmlTree::FromJuce (*recentJuce);
         for (int n = kMaxRecentFiles; n >= 1; --n)
         {
             const auto path = recent->getStringAttribute ("RecentFile_" + juce::String (n));
@@ -410,10 +411,10 @@ bool ReadPrefsElement (AppearancePrefs& record)
     auto prefs = state.prefsFile->getXmlValue ("Prefs");
     if (prefs == nullptr)
         return false;
-    return ReadPrefsElement (record, *prefs);
+    return ReadPrefsElement (record, *XmlTree::FromJuce (*prefs));
 }
 
-bool ReadPrefsElement (AppearancePrefs& r, const juce::XmlElement& prefs)
+bool ReadPrefsElement (AppearancePrefs& r, const XmlNode& prefs)
 {
     if (!prefs.getTagName().equalsIgnoreCase ("Prefs"))
         return false;
@@ -502,7 +503,7 @@ bool ReadPrefsElement (AppearancePrefs& r, const juce::XmlElement& prefs)
         }
 
     if (auto* e = XmlFindChild (prefs, "ToolPanel"))
-        state.toolPanelState = std::make_unique<juce::XmlElement> (*e);
+        state.toolPanelState = XmlTree::Make (*e);
 
     const auto& fonts = FontTable();
     if (auto* e = XmlFindChild (prefs, "FontNames"))
@@ -538,10 +539,10 @@ bool ReadPrefsElement (AppearancePrefs& r, const juce::XmlElement& prefs)
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> CreatePrefsElement (const AppearancePrefs& r,
+XmlTreePtr CreatePrefsElement (const AppearancePrefs& r,
                                                       const juce::KeyPressMappingSet* keyMappings)
 {
-    auto prefs = std::make_unique<juce::XmlElement> ("Prefs");
+    auto prefs = XmlTree::Make ("Prefs");
     prefs->setAttribute ("Version", (int) r.Version);
     prefs->setAttribute ("LargeTools", r.LargeTools ? 1 : 0);
     prefs->setAttribute ("Theme", (int) r.Theme);
@@ -620,11 +621,11 @@ std::unique_ptr<juce::XmlElement> CreatePrefsElement (const AppearancePrefs& r,
     prefs->createNewChildElement ("Extract")->setAttribute ("Percentage", (int) r.Percentage);
 
     if (const auto& tools = Settings().toolPanelState)
-        prefs->addChildElement (new juce::XmlElement (*tools));
+        prefs->addCopyOf (*tools);
 
     if (keyMappings != nullptr)
         if (auto keys = keyMappings->createXml (true))
-            prefs->addChildElement (keys.release());
+            prefs->addCopyOf (*keys); // the framework's own element
     return prefs;
 }
 
@@ -635,7 +636,7 @@ void WritePrefsElement (const AppearancePrefs& record, const juce::KeyPressMappi
         return;
     auto prefs = CreatePrefsElement (record, keyMappings);
     state.toolPanelState.reset(); // moved into "Prefs"
-    state.prefsFile->setValue ("Prefs", prefs.get());
+    state.prefsFile->setValue ("Prefs", prefs->ToJuce().get());
 }
 
 namespace
@@ -653,10 +654,11 @@ bool storeAndWrite (const juce::KeyPressMappingSet* keyMappings)
     const auto& r = state.prefs;
     file.setValue ("Language", (int) r.Language);
 
-    juce::XmlElement recent ("RecentList");
+    XmlTree recentTree ("RecentList");
+    auto& recent = *recentTree.Root();
     for (int i = 0; i < state.recentFiles.getNumFiles(); ++i)
         recent.setAttribute ("RecentFile_" + juce::String (i + 1), state.recentFiles.getFile (i).getFullPathName());
-    file.setValue ("RecentList", &recent);
+    file.setValue ("RecentList", recent.ToJuce().get());
 
     WritePrefsElement (r, keyMappings);
 
@@ -721,27 +723,42 @@ bool LoadKeyMappings (juce::KeyPressMappingSet& mappings)
     auto prefs = state.prefsFile->getXmlValue ("Prefs");
     if (prefs == nullptr)
         return false;
-    auto* keys = XmlFindChild (*prefs, "KEYMAPPINGS");
+    // The framework reads its own element type.
+    juce::XmlElement* keys = nullptr;
+    for (auto* child : prefs->getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("KEYMAPPINGS"))
+        {
+            keys = child;
+            break;
+        }
     if (keys == nullptr)
         return false;
     keys->setTagName ("KEYMAPPINGS"); // the framework matches the tag exactly
     return mappings.restoreFromXml (*keys);
 }
 
-void SaveToolPanelState (const std::function<void (juce::XmlElement&)>& writeState)
+void SaveToolPanelState (const std::function<void (XmlNode&)>& writeState)
 {
     auto& state = Settings();
-    state.toolPanelState = std::make_unique<juce::XmlElement> ("ToolPanel");
+    state.toolPanelState = XmlTree::Make ("ToolPanel");
     if (writeState)
         writeState (*state.toolPanelState);
 }
 
-bool CopyToolPanelState (juce::XmlElement& element)
+bool CopyToolPanelState (XmlNode& element)
 {
     const auto& saved = Settings().toolPanelState;
     if (saved == nullptr)
         return false;
-    element = *saved;
+    element.setTagName (saved->getTagName());
+    while (element.getNumAttributes() > 0)
+        element.removeAttribute (element.getAttributeName (0));
+    while (auto* child = element.getFirstChildElement())
+        element.removeChildElement (child);
+    for (int i = 0; i < saved->getNumAttributes(); ++i)
+        element.setAttribute (saved->getAttributeName (i), saved->getAttributeValue (i));
+    for (const auto* child : saved->getChildIterator())
+        element.addCopyOf (*child);
     return true;
 }
 } // namespace kantorel

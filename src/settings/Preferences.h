@@ -6,6 +6,7 @@
 // translation of the user interface. Message thread only.
 
 #include "settings/AppearancePrefs.h"
+#include "util/Xml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,11 +34,11 @@ bool WritePreferencesNow (const juce::KeyPressMappingSet* keyMappings = nullptr)
 // Reads the stored "Prefs" into the record; false (record unchanged) without one.
 bool ReadPrefsElement (AppearancePrefs& record);
 // Reads a "Prefs" element into the record (what ReadPrefsElement does with the stored one).
-bool ReadPrefsElement (AppearancePrefs& record, const juce::XmlElement& prefs);
+bool ReadPrefsElement (AppearancePrefs& record, const XmlNode& prefs);
 // Builds "Prefs" (moving the saved tool-panel state into it) and stores it.
 void WritePrefsElement (const AppearancePrefs& record, const juce::KeyPressMappingSet* keyMappings = nullptr);
 // Builds the "Prefs" element without storing it or touching the saved tool-panel state.
-std::unique_ptr<juce::XmlElement> CreatePrefsElement (const AppearancePrefs& record,
+XmlTreePtr CreatePrefsElement (const AppearancePrefs& record,
                                                       const juce::KeyPressMappingSet* keyMappings = nullptr);
 
 // Restores the key mappings from the stored "Prefs"' "KEYMAPPINGS" child (tag compared
@@ -47,10 +48,10 @@ bool LoadKeyMappings (juce::KeyPressMappingSet& mappings);
 
 // Replaces the saved tool-panel state by a new empty "ToolPanel" and lets the tool panel
 // write into it.
-void SaveToolPanelState (const std::function<void (juce::XmlElement&)>& writeState);
+void SaveToolPanelState (const std::function<void (XmlNode&)>& writeState);
 // Makes element a deep copy of the saved state (tag, attributes, children); the caller
 // checks that one exists. Returns false when none does.
-bool CopyToolPanelState (juce::XmlElement& element);
+bool CopyToolPanelState (XmlNode& element);
 
 // 0 "English" .. 8 "Spanish"; any other index "English". The translated form passes the
 // name through the current translation.

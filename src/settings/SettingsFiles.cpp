@@ -1,6 +1,7 @@
 #include "settings/SettingsFiles.h"
 
 #include "settings/AppearancePrefs.h"
+#include "util/Xml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,14 +10,22 @@
 
 namespace kantorel
 {
-bool WriteSettingsXmlFile (const juce::XmlElement& element, const juce::File& file)
+bool WriteSettingsXmlFile (const XmlNode& element, const juce::File& file)
 {
-    auto format = juce::XmlElement::TextFormat();
-    format.customEncoding = "UTF-8";
-    // XmlElement::writeTo writes a temporary file beside the target, flushes it and only
-    // then renames it over the target.
-    if (file != juce::File() && !file.isDirectory() && file.getParentDirectory().createDirectory().wasOk() && element.writeTo (file, format))
-        return true;
+    // Written to a temporary file beside the target, flushed, then renamed over it.
+    if (file != juce::File() && !file.isDirectory() && file.getParentDirectory().createDirectory().wasOk())
+    {
+        juce::TemporaryFile temp (file);
+        bool written = false;
+        {
+            juce::FileOutputStream out (temp.getFile());
+            written = out.openedOk() && WriteXmlText (element, out);
+            out.flush();
+            written = written && out.getStatus().wasOk();
+        }
+        if (written && temp.overwriteTargetFileWithTemporary())
+            return true;
+    }
     ShowSettingsMessage ("Save Settings", "The file \"" + file.getFullPathName() + "\" could not be written.");
     return false;
 }
@@ -79,22 +88,16 @@ bool LoadSettingsText (const juce::File& file, juce::String& text)
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag)
+XmlTreePtr ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag)
 {
-    std::unique_ptr<juce::XmlElement> xml;
+    XmlTreePtr xml;
     if (file.existsAsFile())
     {
-        // The framework's parser returns what it read of a file cut off inside a tag without
-        // an error; a complete document ends with '>'. A file with any parse error is not
-        // read at all.
-        juce::String text;
-        if (LoadSettingsText (file, text) && text.trimEnd().endsWithChar ('>') && IsParsableSettingsXml (text))
-        {
-            juce::XmlDocument document (text);
-            xml = document.getDocumentElement();
-            if (document.getLastParseError().isNotEmpty())
-                xml.reset();
-        }
+        // A file with any parse error is not read at all, nor one that is not UTF-8 or
+        // holds a processing instruction after its declaration.
+        juce::String text, why;
+        if (LoadSettingsText (file, text) && IsParsableSettingsXml (text))
+            xml = XmlTree::FromFile (file, why, kSettingsXmlLimits);
     }
     if (xml == nullptr)
     {

@@ -3,15 +3,20 @@
 // spacing, font maps): writes go through a temporary file renamed over the target, and
 // failures are reported through the settings message hook.
 
+#include "util/Xml.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
 
 namespace kantorel
 {
+// What a settings or library file may hold.
+inline constexpr XmlParseLimits kSettingsXmlLimits { 64, int64_t (256) << 20 };
+
 // Writes the element as a UTF-8 document without a doctype. On failure the target is
 // left as it was, the failure is reported and false is returned.
-bool WriteSettingsXmlFile (const juce::XmlElement& element, const juce::File& file);
+bool WriteSettingsXmlFile (const XmlNode& element, const juce::File& file);
 
 // Whether the framework's XML parser can be given the text: it refuses processing
 // instructions other than a declaration at the start (the parser loops forever over one
@@ -27,7 +32,7 @@ bool LoadSettingsText (const juce::File& file, juce::String& text);
 
 // Parses a file whose root tag must be rootTag (compared without regard to case). A file
 // that is missing, does not parse or has another root is reported and gives nullptr.
-std::unique_ptr<juce::XmlElement> ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag);
+XmlTreePtr ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag);
 
 // Runs a save-file chooser titled title in folder for "*.xml", warning before overwriting;
 // the chosen file with the extension ".xml", or an empty File when cancelled.

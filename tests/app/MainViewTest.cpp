@@ -255,9 +255,9 @@ TEST_F (OpenedScoreFixture, DamagedPageSetupStillShowsPages)
         std::function<void (CScore&)> damage;
     };
     const std::vector<TCase> cases {
-        { "page size 0", [] (CScore& s) { s.width = s.height = 0; } },
-        { "negative page size", [] (CScore& s) { s.width = -10200; s.height = -13200; } },
-        { "absurd page size", [] (CScore& s) { s.width = s.height = 2000000000; } },
+        { "page size 0", [] (CScore& s) { s.paper.width = s.paper.height = 0; } },
+        { "negative page size", [] (CScore& s) { s.paper.width = -10200; s.paper.height = -13200; } },
+        { "absurd page size", [] (CScore& s) { s.paper.width = s.paper.height = 2000000000; } },
         { "score size 0", [] (CScore& s) { s.printPct = 0; } },
         { "zoom 0", [] (CScore& s) { s.zoomPct = 0; } },
         { "zoom 30000", [] (CScore& s) { s.zoomPct = 30000; } },

@@ -169,3 +169,52 @@ TEST_F (BadInput, FailingWriteLeavesTheTargetAndNoTemporaryFile)
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
+TEST_F (BadInput, ContainerChecksBeforeAndWhileTheTextIsRead)
+{
+    // Each damaged container is refused with its reason; random bytes fail the check of
+    // the first bytes before anything else is read.
+    const juce::String text = kHead + "</Score>";
+    juce::MemoryOutputStream packed;
+    ASSERT_TRUE (DeflateZlib (text.toRawUTF8(), text.getNumBytesAsUTF8(), packed));
+    const juce::MemoryBlock good (packed.getData(), packed.getDataSize());
+    juce::MemoryBlock random (1 << 20);
+    juce::Random rng (7);
+    rng.fillBitsRandomly (random.getData(), random.getSize());
+    static_cast<uint8_t*> (random.getData())[0] = 0x13; // never a zlib header
+    juce::MemoryBlock trailing = good;
+    trailing.append ("x", 1);
+    const juce::MemoryBlock truncated (good.getData(), good.getSize() - 3);
+    juce::MemoryBlock bitFlip = good;
+    static_cast<uint8_t*> (bitFlip.getData())[good.getSize() / 2] ^= 0x55;
+    struct Case
+    {
+        const char* name;
+        const juce::MemoryBlock* bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "random.kntx", &random, "damaged" },
+        { "random.kxml", &random, "not XML" },
+        { "trailing.kntx", &trailing, "follow" },
+        { "truncated.kntx", &truncated, "ends early" },
+        { "flipped.kntx", &bitFlip, "" },
+        { "empty.kntx", nullptr, "ends early" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto f = dir.getChildFile (c.name);
+        if (c.bytes != nullptr)
+            f.replaceWithData (c.bytes->getData(), c.bytes->getSize());
+        else
+            f.create();
+        Files().lastError = {};
+        CScore score;
+        EXPECT_EQ (score.Open (f), kOpenUnknownType) << c.name;
+        EXPECT_TRUE (Files().lastError.contains (c.why)) << c.name << ": " << Files().lastError;
+        EXPECT_TRUE (score.tracks.IsEmpty()) << c.name;
+    }
+    const auto ok = dir.getChildFile ("good.kntx");
+    ok.replaceWithData (good.getData(), good.getSize());
+    CScore score;
+    EXPECT_EQ (score.Open (ok), kOpenOk) << Files().lastError;
+}

@@ -1,6 +1,7 @@
 #include "files/OpenResult.h"
 #include "files/PartInfo.h"
 #include "model/Score.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@ using namespace kantorel;
 TEST (PartsXml, DocumentWithoutPartsWritesNone)
 {
     CScore score;
-    juce::XmlElement root ("Score");
+    XmlTree rootTree ("Score");
+    auto& root = *rootTree.Root();
     score.WriteActiveParts (root);
     EXPECT_EQ (root.getNumChildElements(), 0);
     score.ReadActiveParts (root);
@@ -35,7 +37,8 @@ TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
     score.barNumberSettings.always = false;
     score.barNumberSettings.showAtStart = true;
 
-    juce::XmlElement root ("Score");
+    XmlTree rootTree ("Score");
+    auto& root = *rootTree.Root();
     score.WriteActiveParts (root);
     const auto* active = root.getChildByName ("ActiveParts");
     ASSERT_NE (active, nullptr);
@@ -69,7 +72,7 @@ TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
 
 TEST (PartsXml, MissingPiecesTakeTheirValues)
 {
-    auto xml = juce::parseXML (
+    auto xml = XmlTree::FromText (
         "<Score><ActiveParts><part name=\"Horn\"><instrumentItems><offset x=\"1\"/><offset x=\"2\"/><offset x=\"3\"/>"
         "<offset x=\"4\"/></instrumentItems><tracks><t/><t/><t/><t/><t/><t/><t/><t/><t/><t trackId=\"9\"/></tracks>"
         "</part><PART name=\"Bass\"><staff/><layout/></PART></ActiveParts></Score>");

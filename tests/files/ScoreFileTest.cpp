@@ -6,8 +6,11 @@
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 
 using namespace kantorel;
@@ -67,7 +70,7 @@ void FillSample (CScore& score)
     ASSERT_TRUE (score.InitNew (3, 9, false));
     score.showRulers = true;
     score.voiceColors[2] = 77;
-    score.leftMargin = 321;
+    score.paper.leftMargin = 321;
     score.titleBlocks[0].SetLines (0, "Sonata\nin G");
     score.titleBlocks[2].SetLine (0, juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
     score.headerItems[3].SetText ("#P of #L");
@@ -95,7 +98,7 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     EXPECT_EQ (back.titleBlocks[0].GetLine (1), "in G");
     EXPECT_EQ (back.titleBlocks[2].GetLine (0), juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k"));
     EXPECT_EQ (back.headerItems[3].text, "#P of #L");
-    EXPECT_EQ (back.leftMargin, 321);
+    EXPECT_EQ (back.paper.leftMargin, 321);
     EXPECT_EQ (back.nextTrackId, 3);
     EXPECT_EQ (back.filePath, first.getFullPathName());
 
@@ -159,18 +162,84 @@ TEST_F (FilesTest, CompressedFileHasZlibHeaderDeclarationAndVersions)
     EXPECT_EQ (back.Open (plain), kOpenOk) << Files().lastError;
 }
 
+TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
+{
+    // Every field away from its default (the flags of "Settings" that default to on are
+    // off), written and read into a fresh document.
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 1, false));
+    auto& c = score.chords;
+    c.replaceOmit = c.bassBelow = c.largeChords = c.showFrames = c.solidBarre = c.nashville = c.showLegend = c.halfDim =
+        true;
+    c.belowStyle = 2, c.alterations = 1, c.modifiers = 2, c.major7th = 3;
+    for (int k = 0; k < TChordOptions::kKinds; ++k)
+        c.kinds[k] = { (int16_t) (k + 1), (int16_t) (k + 2), (int16_t) (60 + k) };
+    score.timeCode = { 2, 1, 3, 1, 1, 1, 25, 1500, -40 };
+    score.paper = { 12240, 15840, 700, 800, 900, 1000, 1, true, 2 };
+    score.hollywoodLines = { 20, 5, -6, 7, 8 };
+    score.showMargins = score.leftEdge = score.filledRests = score.doubleBarAtEnd = false;
+    score.transposed = score.separations = score.showRulers = score.showGrid = score.showVoiceColors = true;
+    score.centerSingleNotes = score.rightJustifyTrackNames = score.showGroupNames = score.showGroupAbbr = true;
+    score.showAsBooklet = score.showInvisibles = score.wingedRepeats = score.loweredAccidentals = true;
+    score.playRepeats = 1, score.playStyle = 2, score.capoPos = 3, score.capoTextPos = 1;
+    score.multiRestPct = 70, score.fontType = 1, score.zoomPct = 150, score.viewtype = 2, score.printPct = 60;
+    score.background = 9, score.partBackground = 10;
+    for (int i = 0; i < 8; ++i)
+        score.voiceColors[i] = 100 + i;
+
+    XmlTree tree ("Score");
+    score.WriteXml (*tree.Root());
+    const auto* timeCode = tree->getChildByName ("Settings")->getChildByName ("TimeCode");
+    ASSERT_NE (timeCode, nullptr);
+    EXPECT_EQ (timeCode->getIntAttribute ("start"), 2); // the same field as "pos"
+    CScore back;
+    ASSERT_EQ (back.ReadXml (*tree.Root()), kOpenOk) << Files().lastError;
+    EXPECT_TRUE (back.chords == score.chords);
+    EXPECT_TRUE (back.timeCode == score.timeCode);
+    EXPECT_TRUE (back.paper == score.paper);
+    EXPECT_TRUE (back.hollywoodLines == score.hollywoodLines);
+    const bool CScore::*flags[] = { &CScore::showMargins,      &CScore::leftEdge,          &CScore::filledRests,
+                                    &CScore::doubleBarAtEnd,   &CScore::transposed,        &CScore::separations,
+                                    &CScore::showRulers,       &CScore::showGrid,          &CScore::showVoiceColors,
+                                    &CScore::centerSingleNotes, &CScore::rightJustifyTrackNames,
+                                    &CScore::showGroupNames,   &CScore::showGroupAbbr,     &CScore::showAsBooklet,
+                                    &CScore::showInvisibles,   &CScore::wingedRepeats,     &CScore::loweredAccidentals };
+    for (size_t i = 0; i < std::size (flags); ++i)
+        EXPECT_EQ (back.*flags[i], score.*flags[i]) << "flag " << i;
+    EXPECT_EQ (back.playRepeats, 1);
+    EXPECT_EQ (back.playStyle, 2);
+    EXPECT_EQ (back.capoPos, 3);
+    EXPECT_EQ (back.capoTextPos, 1);
+    EXPECT_EQ (back.multiRestPct, 70);
+    EXPECT_EQ (back.fontType, 1);
+    EXPECT_EQ (back.zoomPct, 150);
+    EXPECT_EQ (back.viewtype, 2);
+    EXPECT_EQ (back.printPct, 60);
+    EXPECT_EQ (back.background, 9);
+    EXPECT_EQ (back.partBackground, 10);
+    EXPECT_EQ (std::memcmp (back.voiceColors, score.voiceColors, sizeof score.voiceColors), 0);
+
+    // Flags written only when set: absent at their defaults.
+    CScore plain;
+    ASSERT_TRUE (plain.InitNew (1, 1, false));
+    XmlTree plainTree ("Score");
+    plain.WriteXml (*plainTree.Root());
+    EXPECT_FALSE (plainTree->getChildByName ("Settings")->hasAttribute ("wingedRepeats"));
+    EXPECT_FALSE (plainTree->getChildByName ("Settings")->hasAttribute ("loweredAccidentals"));
+}
+
 TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
 {
     CScore score;
     ASSERT_EQ (score.Open (test::fixture ("files/minimal.kxml")), kOpenOk) << Files().lastError;
     EXPECT_TRUE (score.showRulers);
     EXPECT_FALSE (score.showGrid);
-    EXPECT_FALSE (score.showFrames); // "framesOff" 1 with no "showFrames"
-    EXPECT_EQ (score.leftMargin, 600);
-    EXPECT_EQ (score.topMargin, 500);
-    EXPECT_EQ (score.rightMargin, 400);
-    EXPECT_EQ (score.bottomMargin, 300);
-    EXPECT_EQ (score.lineWidth, 12);
+    EXPECT_FALSE (score.chords.showFrames); // "framesOff" 1 with no "showFrames"
+    EXPECT_EQ (score.paper.leftMargin, 600);
+    EXPECT_EQ (score.paper.topMargin, 500);
+    EXPECT_EQ (score.paper.rightMargin, 400);
+    EXPECT_EQ (score.paper.bottomMargin, 300);
+    EXPECT_EQ (score.hollywoodLines.lineWidth, 12);
     EXPECT_EQ (score.tracks[0].GetName(), "Flute");
     EXPECT_EQ (score.nextTrackId, 5);
     EXPECT_TRUE (score.filePath.endsWith ("minimal.kntx"));
@@ -182,8 +251,8 @@ TEST_F (FilesTest, OlderVersionRulesAndShortArrays)
     ASSERT_EQ (score.Open (test::fixture ("files/old-version.kxml")), kOpenOk) << Files().lastError;
     EXPECT_EQ (score.bars.Count(), 8); // 6 "Measure" children, 8 measures
     EXPECT_EQ (score.tracks[1].Cells().Count(), 8);
-    EXPECT_EQ (score.baseline[0], 1);
-    EXPECT_EQ (score.scale[0], 80);
+    EXPECT_EQ (score.chords.kinds[0].baseline, 1);
+    EXPECT_EQ (score.chords.kinds[0].scale, 80);
     EXPECT_EQ (score.engraver.tieXOffset, 20);
     EXPECT_EQ (score.engraver.tieYOffset, 20);
     EXPECT_EQ (score.nextTrackId, 10);
@@ -525,11 +594,13 @@ TEST (TitlePage, LinesAndFieldLimits)
     EXPECT_LE (header.text.getNumBytesAsUTF8(), 127u);
     EXPECT_EQ (header.text.length(), 63);
 
-    juce::XmlElement page ("TitlePage");
+    XmlTree pageTree ("TitlePage");
+    auto& page = *pageTree.Root();
     for (int i = 0; i < 3; ++i)
         page.createNewChildElement ("Header")->setAttribute ("text", "h" + juce::String (i));
     CScore score;
-    juce::XmlElement t ("Title");
+    XmlTree tTree ("Title");
+    auto& t = *tTree.Root();
     t.setAttribute ("line-1", "first\nsecond");
     score.titleBlocks[0].SetLines (0, "x\ny\nz");
     score.titleBlocks[0].ReadXml (t);

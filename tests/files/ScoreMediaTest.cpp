@@ -8,6 +8,7 @@
 #include "playback/PlaybackServices.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
+#include "util/Xml.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -46,11 +47,11 @@ struct MediaTest : ::testing::Test
         EXPECT_TRUE (score.SaveXml (f.getFullPathName()).wasOk()) << Files().lastError;
         return f;
     }
-    static std::unique_ptr<juce::XmlElement> Root (const juce::File& f)
+    static XmlTreePtr Root (const juce::File& f)
     {
         juce::String text;
         EXPECT_EQ (ReadScoreFileText (f, text), kOpenOk);
-        return juce::parseXML (text);
+        return XmlTree::FromText (text);
     }
 };
 
@@ -134,7 +135,7 @@ TEST_F (MediaTest, FixtureListsAndTheKeptGraph)
     auto root = Root (saved);
     const auto* graph = root->getChildByName ("AudioEngine");
     ASSERT_NE (graph, nullptr);
-    auto original = juce::parseXML (test::fixture ("files/devices.kxml"));
+    auto original = XmlTree::FromText (test::fixture ("files/devices.kxml").loadFileAsString());
     EXPECT_TRUE (graph->isEquivalentTo (original->getChildByName ("AudioEngine"), false));
 
     // Reading the saved file maps device 7 by its (empty) name to the default device;
@@ -157,7 +158,7 @@ TEST_F (MediaTest, VideoPathMustBeAnExistingLocalFile)
     {
         SCOPED_TRACE (path);
         opened.clear();
-        auto root = juce::parseXML (test::fixture ("files/devices.kxml"));
+        auto root = XmlTree::FromText (test::fixture ("files/devices.kxml").loadFileAsString());
         root->getChildByName ("Video")->setAttribute ("path", path);
         const auto f = dir.getChildFile ("v.kxml");
         f.replaceWithText (root->toString());
@@ -171,7 +172,7 @@ TEST_F (MediaTest, AFailedOpenClosesTheVideoItOpened)
 {
     const auto film = dir.getChildFile ("film.mp4");
     film.replaceWithText ("frames");
-    auto root = juce::parseXML (test::fixture ("files/devices.kxml"));
+    auto root = XmlTree::FromText (test::fixture ("files/devices.kxml").loadFileAsString());
     root->getChildByName ("Video")->setAttribute ("path", film.getFullPathName());
     // A page that claims systems the score does not have.
     root->getChildByName ("Pages")->getChildElement (0)->setAttribute ("numLines", 7);

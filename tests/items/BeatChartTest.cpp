@@ -3,6 +3,8 @@
 #include "files/ChunkReader.h"
 #include "items/SymbolItemOps.h"
 #include "model/DrawContext.h"
+#include "items/ItemContext.h"
+#include "util/Xml.h"
 #include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +152,8 @@ TEST_F (BeatChartFixture, FromMeterLaysOutTheBeatList)
 TEST_F (BeatChartFixture, XmlRoundTripsPulsesAndBoundsTheCount)
 {
     CBeatChart& c = Even (4, 480);
-    juce::XmlElement e ("BeatChart");
+    XmlTree eTree ("BeatChart");
+    auto& e = *eTree.Root();
     kBeatChartOps.WriteXml (c, e);
     EXPECT_EQ (e.getIntAttribute ("numPulses"), 4);
     ASSERT_EQ (e.getNumChildElements(), 4);
@@ -166,13 +169,14 @@ TEST_F (BeatChartFixture, XmlRoundTripsPulsesAndBoundsTheCount)
 
     // No pulses: only the count is written.
     CBeatChart& none = Even (0, 0);
-    juce::XmlElement empty ("BeatChart");
+    XmlTree emptyTree ("BeatChart");
+    auto& empty = *emptyTree.Root();
     kBeatChartOps.WriteXml (none, empty);
     EXPECT_EQ (empty.getIntAttribute ("numPulses"), 0);
     EXPECT_EQ (empty.getNumChildElements(), 0);
 
     // A huge count is held to what a record can hold; missing children keep zeros.
-    auto huge = juce::parseXML ("<BeatChart status='9' numPulses='100000'><Pulse slot='3' clock='9'/></BeatChart>");
+    auto huge = XmlTree::FromText ("<BeatChart status='9' numPulses='100000'><Pulse slot='3' clock='9'/></BeatChart>");
     Scratch u;
     u.Chart().InitChart (1, kMaxItemSize);
     kBeatChartOps.ReadXml (u.Chart(), *huge);

@@ -12,6 +12,7 @@
 #include "items/ItemScratch.h"
 #include "items/Suffix.h"
 #include "model/FontTable.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ struct Record
     template <class T> T& As() { return *reinterpret_cast<T*> (scratch.bytes); }
 };
 
-std::unique_ptr<juce::XmlElement> Reparse (const juce::XmlElement& e)
+XmlTreePtr Reparse (const XmlNode& e)
 {
-    return juce::parseXML (e.toString());
+    return XmlTree::FromText (e.toString());
 }
 
 // Writes, parses the text back and reads into a new scratch; the bytes must be equal.
@@ -54,9 +55,9 @@ void ExpectRoundTrip (CScoreItem& item, const char* what)
                                                                                    << element->toString();
 }
 
-std::unique_ptr<juce::XmlElement> Parse (const juce::String& text)
+XmlTreePtr Parse (const juce::String& text)
 {
-    return juce::parseXML (text);
+    return XmlTree::FromText (text);
 }
 } // namespace
 

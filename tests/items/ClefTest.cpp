@@ -3,6 +3,8 @@
 #include "items/ItemTypes.h"
 #include "items/Pitch.h"
 #include "items/SymbolItemOps.h"
+#include "items/ItemContext.h"
+#include "util/Xml.h"
 #include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +36,8 @@ TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
     EXPECT_EQ (ItemTypeInfo (CClef::kType).fixedSize, CClef::kSize);
     CClef c{};
     c.InitClef (0, 0, 0);
-    juce::XmlElement e ("Clef");
+    XmlTree eTree ("Clef");
+    auto& e = *eTree.Root();
     kClefOps.WriteXml (c, e);
     EXPECT_EQ (e.getStringAttribute ("index"), "0");
     EXPECT_EQ (e.getStringAttribute ("scalePos"), "0");
@@ -43,7 +46,8 @@ TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
 
     c.InitClef (6, 480, 300);
     c.hOffset = -50;
-    juce::XmlElement f ("Clef");
+    XmlTree fTree ("Clef");
+    auto& f = *fTree.Root();
     kClefOps.WriteXml (c, f);
     CClef back{};
     back.InitClef (0, 0, 0);
@@ -53,7 +57,7 @@ TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
 
 TEST_F (ClefFixture, FileValuesAreHeldToTheTableAndClefsHaveNoVoice)
 {
-    auto e = juce::parseXML ("<Clef status='18' index='99' voice='5' hOffset='12'/>");
+    auto e = XmlTree::FromText ("<Clef status='18' index='99' voice='5' hOffset='12'/>");
     CClef c{};
     c.InitClef (0, 0, 0);
     kClefOps.ReadXml (c, *e);

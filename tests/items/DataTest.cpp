@@ -1,5 +1,6 @@
 #include "items/Data.h"
 #include "items/SymbolItemOps.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ TEST (Data, ControllerAndSingleByteEvents)
     EXPECT_EQ (p.GetDataHigh(), 9);
 
     // XML is the bar-item attributes alone; the data travels in "slot".
-    juce::XmlElement e ("PatchChange");
+    XmlTree eTree ("PatchChange");
+    auto& e = *eTree.Root();
     kDataOps.WriteXml (p, e);
     CData back{};
     back.InitData (CData::kPatchChange, 0);

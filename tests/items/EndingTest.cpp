@@ -183,3 +183,42 @@ TEST_F (EndingTest, HitPartsOfTheBracket)
             EXPECT_EQ (DragState().pendingHitPart, c.part) << c.p.toString();
     }
 }
+
+TEST_F (EndingTest, AFollowingSystemsPieceIsItsOwnLine)
+{
+    // Two bars, the second on the next system: there the bracket starts at the system's
+    // first measure, at that system's height, without hook or label at its start.
+    auto& s = FakeContext();
+    s.barWidth = 400;
+    s.systemFirstBarX = 40;
+    s.systemPiece = 1;
+    item.targetBar = 2;
+    item.lineVOffsets[1] = 100;
+    RecordingArtist artist;
+    item.Draw (artist);
+    EXPECT_TRUE (artist.texts().empty());
+    ASSERT_EQ (artist.count ("DrawLine"), 2) << artist.dump(); // the line and the end hook
+    TPoint start, end;
+    item.GetAnchorPoints (start, end);
+    EXPECT_EQ (start.x, 40);
+    EXPECT_EQ (start.y, s.GetStaffTopY() - s.ToUnits (500));
+    EXPECT_EQ (end.x, 800 + s.ToUnits (-36));
+
+    // Its line is the hit part of that system, and a drag moves that system's height.
+    EXPECT_TRUE (item.HitBounds ({(start.x + end.x) / 2, start.y}));
+    EXPECT_EQ (DragState().pendingHitPart, CEnding::kLine + 1);
+    EXPECT_FALSE (item.HitBounds ({start.x, start.y + 250 * s.GetSpaceSize() / 100})) << "no start hook";
+    TDragContext c;
+    c.dy = -30;
+    DragState().pendingHitPart = CEnding::kLine + 1;
+    item.Drag (c);
+    EXPECT_EQ (item.lineVOffsets[1], 130);
+    EXPECT_EQ (item.vOffset, 400);
+
+    // A piece whose bracket goes on ends at its system's edge, without the end hook.
+    s.systemRightX = 600;
+    artist.clear();
+    item.Draw (artist);
+    ASSERT_EQ (artist.count ("DrawLine"), 1) << artist.dump();
+    EXPECT_EQ ((int) artist.calls ("DrawLine")[0].arg (2), 600);
+}

@@ -2,6 +2,7 @@
 #include "items/GroupName.h"
 #include "support/FakeItemContext.h"
 
+#include "util/Xml.h"
 #include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
@@ -86,7 +87,7 @@ TEST_F (HitPointItem, NamesAreCutAtWholeCharactersAndRoundTripInAnyScript)
         EXPECT_EQ (trip.Back<CHitPoint>().GetVideoPosition(), hit->GetVideoPosition());
         EXPECT_EQ (std::memcmp (trip.Back<CHitPoint>().Bytes() + 12, hit->Bytes() + 12, 120 - 12), 0);
     }
-    auto e = juce::parseXML (R"(<HitPoint status="51" Text="x"/>)");
+    auto e = XmlTree::FromText (R"(<HitPoint status="51" Text="x"/>)");
     TItemScratch s;
     ASSERT_TRUE (ReadItemXml (*e, s).wasOk());
     EXPECT_EQ (reinterpret_cast<const CHitPoint*> (s.bytes)->GetVideoPosition(), 0.0);
@@ -95,7 +96,8 @@ TEST_F (HitPointItem, NamesAreCutAtWholeCharactersAndRoundTripInAnyScript)
 TEST (GroupName, WritesOffsetsOnlyWhenSetAndReadsMissingNamesEmpty)
 {
     TGroupName plain{2, 5, 0, 0, 0, 0, "Strings", "Str."};
-    juce::XmlElement e ("GroupName");
+    XmlTree eTree ("GroupName");
+    auto& e = *eTree.Root();
     WriteGroupNameXml (plain, e);
     EXPECT_EQ (e.getNumAttributes(), 4);
     EXPECT_EQ (e.getAttributeName (0), "topTrack");
@@ -106,13 +108,13 @@ TEST (GroupName, WritesOffsetsOnlyWhenSetAndReadsMissingNamesEmpty)
     auto list = WriteGroupNamesXml ({plain, full});
     ASSERT_NE (list, nullptr);
     EXPECT_EQ (list->getIntAttribute ("numItems"), 2);
-    const auto back = ReadGroupNamesXml (*juce::parseXML (list->toString()));
+    const auto back = ReadGroupNamesXml (*XmlTree::FromText (list->toString()));
     ASSERT_EQ (back.size(), 2u);
     EXPECT_EQ (back[0], plain);
     EXPECT_EQ (back[1], full);
     EXPECT_EQ (WriteGroupNamesXml ({}), nullptr);
 
-    auto partial = juce::parseXML (R"(<GroupNames numItems="9"><Item topTrack="1" name="Brass"/></GroupNames>)");
+    auto partial = XmlTree::FromText (R"(<GroupNames numItems="9"><Item topTrack="1" name="Brass"/></GroupNames>)");
     const auto read = ReadGroupNamesXml (*partial);
     ASSERT_EQ (read.size(), 1u); // the children present, whatever numItems says
     EXPECT_EQ (read[0].name, "Brass");

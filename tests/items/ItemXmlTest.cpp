@@ -16,9 +16,9 @@ struct Scratch
     CBarItem* Bar() { return reinterpret_cast<CBarItem*> (bytes.data()); }
 };
 
-std::unique_ptr<juce::XmlElement> Parse (const char* text)
+XmlTreePtr Parse (const char* text)
 {
-    return juce::parseXML (juce::String (text));
+    return XmlTree::FromText (juce::String (text));
 }
 } // namespace
 
@@ -37,7 +37,8 @@ TEST (ItemXml, BarItemRoundTripsWithLengthSizeMinusEight)
     item.scalePct = 80;
     item.SetSelected (true);
 
-    juce::XmlElement e (item.Ops().GetTypeName (item));
+    XmlTree eTree (item.Ops().GetTypeName (item));
+    auto& e = *eTree.Root();
     item.Ops().WriteXml (item, e);
     EXPECT_EQ (e.getTagName(), "Dynamic");
     EXPECT_EQ (e.getIntAttribute ("length"), 46 - 8);
@@ -68,7 +69,8 @@ TEST (ItemXml, DefaultsAreOmittedAndReadBack)
     Scratch s;
     ConstructItemByType (18, s.Bar(), kMaxItemSize);
     s.Bar()->InitItem (0, 0, 0);
-    juce::XmlElement e ("Clef");
+    XmlTree eTree ("Clef");
+    auto& e = *eTree.Root();
     s.Bar()->Ops().WriteXml (*s.Bar(), e);
     for (auto* name : {"scalePct", "staff", "alterId", "mute", "hidden", "voice", "color", "offsetClock"})
         EXPECT_FALSE (e.hasAttribute (name)) << name;
@@ -99,7 +101,8 @@ TEST (ItemXml, LengthIsClampedToTheKindAndTheScratchLimit)
         Scratch s;
         WriteEndMarker (s.Bar());
         ConstructItemByType (228, s.Bar(), kMaxItemSize);
-        juce::XmlElement e ("LineBreak");
+        XmlTree eTree ("LineBreak");
+    auto& e = *eTree.Root();
         e.setAttribute ("length", c.length);
         e.setAttribute ("status", 228);
         s.Bar()->Ops().ReadXml (*s.Bar(), e);
@@ -108,7 +111,8 @@ TEST (ItemXml, LengthIsClampedToTheKindAndTheScratchLimit)
     // A bare bar item: "length" 12 reads back as size 20.
     Scratch b;
     ConstructItemByType (255, b.Bar(), kMaxItemSize);
-    juce::XmlElement e ("EOB");
+    XmlTree eTree ("EOB");
+    auto& e = *eTree.Root();
     e.setAttribute ("length", 12);
     b.Bar()->Ops().ReadXml (*b.Bar(), e);
     EXPECT_EQ (b.Bar()->size, 20);
@@ -140,7 +144,8 @@ TEST (ItemXml, AStatusNamingAnotherKindDoesNotChangeTheRecordsKind)
     {
         Scratch s;
         ConstructItemByType (18, s.Bar(), kMaxItemSize);
-        juce::XmlElement e ("Clef");
+        XmlTree eTree ("Clef");
+    auto& e = *eTree.Root();
         e.setAttribute ("status", status);
         e.setAttribute ("length", 16);
         s.Bar()->Ops().ReadXml (*s.Bar(), e);
@@ -251,7 +256,7 @@ TEST (ItemXml, BadElementsGiveADeletedBareRecordAndAClearError)
     }
 }
 
-#include "items/XmlAttr.h"
+#include "util/Xml.h"
 
 TEST (ItemXml, CountsFromFilesAreCappedByFieldAndRoom)
 {
@@ -279,7 +284,8 @@ TEST (ItemXml, EnclosureAttributesAndFrame)
     enclosure.xOffset = -48;
     enclosure.yOffset = 64;
     enclosure.thickness = 3;
-    juce::XmlElement e ("Text");
+    XmlTree eTree ("Text");
+    auto& e = *eTree.Root();
     WriteEnclosureXml (enclosure, e);
     EXPECT_EQ (e.getStringAttribute ("enclBounds"), "-48 64 16 32");
 
@@ -294,7 +300,8 @@ TEST (ItemXml, EnclosureAttributesAndFrame)
     EXPECT_EQ (back.thickness, 3);
 
     // Without "enclBounds" the four fields are zeroed; without "enclThickness" it is kept.
-    juce::XmlElement bare ("Text");
+    XmlTree bareTree ("Text");
+    auto& bare = *bareTree.Root();
     ReadEnclosureXml (back, bare);
     EXPECT_EQ (back.kind, 0);
     EXPECT_EQ (back.xOffset, 0);

@@ -2,6 +2,7 @@
 #include "files/ChunkReader.h"
 #include "support/FakeItemContext.h"
 
+#include "util/Xml.h"
 #include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
@@ -123,7 +124,7 @@ TEST_F (JumperItem, LongTextsAreCutToWholeCharacters)
 {
     // 30 ASCII bytes, then a three-byte character that would end at byte 33.
     const juce::String forty = juce::String::repeatedString ("x", 30) + juce::String::fromUTF8 ("歌歌歌");
-    auto e = juce::parseXML ("<TextJumper status=\"49\"/>");
+    auto e = XmlTree::FromText ("<TextJumper status=\"49\"/>");
     e->setAttribute ("text", forty);
     TItemScratch s;
     ASSERT_TRUE (ReadItemXml (*e, s).wasOk());

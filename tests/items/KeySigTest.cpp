@@ -4,6 +4,8 @@
 #include "items/ItemTypes.h"
 #include "items/Pitch.h"
 #include "items/SymbolItemOps.h"
+#include "items/ItemContext.h"
+#include "util/Xml.h"
 #include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +115,7 @@ TEST (KeySig, KeyCodesBeyondTheTableAreHeldToIt)
     EXPECT_EQ (k.GetSymbolCount(), CKeySig::AccidentalCount (15));
     EXPECT_EQ (k.GetValue(), 15);
 
-    auto e = juce::parseXML ("<KeySignature status='23' key='16' prevKey='255' concertKey='-4' clef='40'/>");
+    auto e = XmlTree::FromText ("<KeySignature status='23' key='16' prevKey='255' concertKey='-4' clef='40'/>");
     CKeySig read{};
     read.InitKeySig (0, 0, 0);
     kKeySigOps.ReadXml (read, *e);
@@ -128,7 +130,8 @@ TEST (KeySig, XmlWritesFlagsOnlyWhenSetAndReadsThemBack)
     CKeySig k = MakeKeySig (Flats (5), Sharps (2), CKeySig::kCancelNone);
     k.clef = 1;
     k.numSpaces = 3;
-    juce::XmlElement plain ("KeySignature");
+    XmlTree plainTree ("KeySignature");
+    auto& plain = *plainTree.Root();
     kKeySigOps.WriteXml (k, plain);
     for (const char* name : {"key", "prevKey", "concertKey", "clef", "numSpaces"})
         EXPECT_TRUE (plain.hasAttribute (name)) << name;
@@ -141,7 +144,8 @@ TEST (KeySig, XmlWritesFlagsOnlyWhenSetAndReadsThemBack)
     k.SetFlag (CKeySig::kWarning, true);
     k.SetCancelType (3);
     k.hOffset = -35;
-    juce::XmlElement full ("KeySignature");
+    XmlTree fullTree ("KeySignature");
+    auto& full = *fullTree.Root();
     kKeySigOps.WriteXml (k, full);
     EXPECT_EQ (full.getIntAttribute ("cancelType"), 3);
     EXPECT_EQ (full.getIntAttribute ("minor"), 1);

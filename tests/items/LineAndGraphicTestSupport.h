@@ -8,6 +8,7 @@
 #include "items/ItemTypes.h"
 #include "model/DrawContext.h"
 #include "support/FakeItemContext.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -49,17 +50,17 @@ inline void NewKind (int code, Record& out)
     (out.Bar()).Ops().InitItem (out.Bar(), 0, 0, 0);
 }
 
-inline std::unique_ptr<juce::XmlElement> WriteKindXml (const CScoreItem& item)
+inline XmlTreePtr WriteKindXml (const CScoreItem& item)
 {
     const auto& ops = item.Ops();
-    auto e = std::make_unique<juce::XmlElement> (ops.GetTypeName (item));
+    auto e = XmlTree::Make (ops.GetTypeName (item));
     ops.WriteXml (item, *e);
     return e;
 }
 
 // Revives a record of the code in `out` (zeroed end marker first), reads the element into
 // it and sizes it by its computed size, as the cell reader does.
-inline void ReadKindXml (const juce::XmlElement& e, int code, Record& out)
+inline void ReadKindXml (const XmlNode& e, int code, Record& out)
 {
     out.bytes.fill (0);
     WriteEndMarker (out.bytes.data());
@@ -94,8 +95,8 @@ std::vector<typename std::decay_t<decltype (std::declval<Artist>().log)>::value_
     return result;
 }
 
-inline std::unique_ptr<juce::XmlElement> Parse (const char* text)
+inline XmlTreePtr Parse (const char* text)
 {
-    return juce::parseXML (juce::String (text));
+    return XmlTree::FromText (juce::String (text));
 }
 } // namespace kantorel::test

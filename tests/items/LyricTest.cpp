@@ -2,6 +2,7 @@
 #include "items/LyricLine.h"
 #include "support/FakeItemContext.h"
 
+#include "util/Xml.h"
 #include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
@@ -97,7 +98,7 @@ TEST_F (LyricItem, SyllablesInAnyScriptRoundTripByteForByte)
 
 TEST_F (LyricItem, ReadsEndBarAndRecomputesTheTextLength)
 {
-    auto e = juce::parseXML (R"(<Lyric status="24" length="300" endBar="2" dataLength="90" data="lo" numNotes="3"/>)");
+    auto e = XmlTree::FromText (R"(<Lyric status="24" length="300" endBar="2" dataLength="90" data="lo" numNotes="3"/>)");
     TItemScratch s;
     ASSERT_TRUE (ReadItemXml (*e, s).wasOk());
     const auto& back = *reinterpret_cast<const CLyric*> (s.bytes);

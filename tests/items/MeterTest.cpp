@@ -1,4 +1,5 @@
 #include "items/Meter.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,14 @@
 #include <vector>
 
 using kantorel::TMeter;
+using kantorel::XmlTree;
+using kantorel::XmlTreePtr;
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> measureWith (const juce::String& meterAttributes)
+XmlTreePtr measureWith (const juce::String& meterAttributes)
 {
-    return juce::parseXML ("<Measure><Meter " + meterAttributes + "/></Measure>");
+    return XmlTree::FromText ("<Measure><Meter " + meterAttributes + "/></Measure>");
 }
 
 std::vector<int> beams (const TMeter& m)
@@ -202,7 +205,8 @@ TEST (Meter, XmlElementRoundTrip)
     m.color = 3;
     m.secondaryPat32 = 12;
 
-    juce::XmlElement measure ("Measure");
+    XmlTree measureTree ("Measure");
+    auto& measure = *measureTree.Root();
     m.WriteXml (measure);
     const auto* e = measure.getChildByName ("Meter");
     ASSERT_NE (e, nullptr);
@@ -233,7 +237,8 @@ TEST (Meter, XmlElementRoundTrip)
     comp.compBot[0] = 8;
     comp.setFlag (TMeter::kCommonTime, true);
     comp.GetWidth();
-    juce::XmlElement m2 ("Measure");
+    XmlTree m2Tree ("Measure");
+    auto& m2 = *m2Tree.Root();
     comp.WriteXml (m2);
     EXPECT_EQ (m2.getChildByName ("Meter")->getStringAttribute ("compTop"), "3,2,3");
     EXPECT_EQ (m2.getChildByName ("Meter")->getStringAttribute ("compBot"), "8,0,0");
@@ -288,11 +293,12 @@ TEST (Meter, ReadingRecomputesAndDefaults)
     EXPECT_TRUE (f.isHollywood());
 
     // The tag is found without regard to case; no Meter child keeps the meter.
-    auto lower = juce::parseXML ("<Measure><meter topNum=\"3\"/></Measure>");
+    auto lower = XmlTree::FromText ("<Measure><meter topNum=\"3\"/></Measure>");
     TMeter l;
     ASSERT_TRUE (l.ReadXml (*lower));
     EXPECT_EQ (l.topNum, 3);
-    juce::XmlElement empty ("Measure");
+    XmlTree emptyTree ("Measure");
+    auto& empty = *emptyTree.Root();
     TMeter kept;
     kept.SetPreset (9, false);
     const TMeter before = kept;

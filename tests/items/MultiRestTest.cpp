@@ -1,6 +1,7 @@
 #include "items/MultiRest.h"
 #include "support/FakeItemContext.h"
 
+#include "util/Xml.h"
 #include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
@@ -142,7 +143,7 @@ TEST_F (MultiRestItem, RoundTripsExactlyAndKeepsTheWidthInRange)
 
     for (const auto& [text, pct] : {std::pair{"250", 100}, std::pair{"3", 10}, std::pair{"0", 0}})
     {
-        auto e = juce::parseXML (juce::String ("<MultiRest status=\"39\" pctWidth=\"") + text + "\" endCap=\"7\"/>");
+        auto e = XmlTree::FromText (juce::String ("<MultiRest status=\"39\" pctWidth=\"") + text + "\" endCap=\"7\"/>");
         TItemScratch s;
         ASSERT_TRUE (ReadItemXml (*e, s).wasOk());
         const auto& r = *reinterpret_cast<const CMultiRest*> (s.bytes);

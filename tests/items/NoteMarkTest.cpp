@@ -2,6 +2,7 @@
 #include "items/ItemBuffer.h"
 #include "items/Note.h"
 #include "items/Rest.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,8 @@ TEST (NoteMark, ArpeggioArrows)
     TNoteMark m = MakeMark (31);
     m.Set (TNoteMark::kBit4, true);
     m.Set (TNoteMark::kBit5, true);
-    juce::XmlElement both ("Arpeggio");
+    XmlTree bothTree ("Arpeggio");
+    auto& both = *bothTree.Root();
     m.WriteXml (both);
     EXPECT_FALSE (both.hasAttribute ("hasUpArow"));
     EXPECT_FALSE (both.hasAttribute ("hasDownArow"));

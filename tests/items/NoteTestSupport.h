@@ -5,6 +5,7 @@
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "items/NoteOps.h"
+#include "util/Xml.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,9 +13,9 @@
 
 namespace kantorel::test
 {
-inline std::unique_ptr<juce::XmlElement> ParseXml (const juce::String& text)
+inline XmlTreePtr ParseXml (const juce::String& text)
 {
-    return juce::parseXML (text);
+    return XmlTree::FromText (text);
 }
 
 // A zeroed scratch record revived as the kind of `code`.
@@ -26,7 +27,7 @@ template <class T> T& Fresh (TItemScratch& scratch, int code)
 }
 
 // Reads an element into a scratch record of its kind through the kind's handler.
-inline CBarItem& ReadInto (TItemScratch& scratch, int code, const juce::XmlElement& e)
+inline CBarItem& ReadInto (TItemScratch& scratch, int code, const XmlNode& e)
 {
     auto& item = Fresh<CBarItem> (scratch, code);
     const auto& ops = ItemOps (code);
@@ -36,10 +37,10 @@ inline CBarItem& ReadInto (TItemScratch& scratch, int code, const juce::XmlEleme
 }
 
 // Writes an item through its kind's handler.
-inline std::unique_ptr<juce::XmlElement> WriteOut (const CScoreItem& item)
+inline XmlTreePtr WriteOut (const CScoreItem& item)
 {
     const auto& ops = ItemOps (item.type);
-    auto e = std::make_unique<juce::XmlElement> (ops.GetTypeName (item));
+    auto e = XmlTree::Make (ops.GetTypeName (item));
     ops.WriteXml (item, *e);
     return e;
 }

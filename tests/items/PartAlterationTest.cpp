@@ -4,6 +4,8 @@
 #include "items/LineBreak.h"
 #include "items/SymbolItemOps.h"
 #include "items/Tempo.h"
+#include "items/ItemContext.h"
+#include "util/Xml.h"
 #include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,8 @@ TEST (PartAlteration, XmlWritesKeyAndAllSixteenValues)
     a.InitAltered (28, 1, 3, 2);
     const int16_t v[] = {10, -20, 30, -40};
     a.SetFirstValues (v, 4);
-    juce::XmlElement e ("PartAlter");
+    XmlTree eTree ("PartAlter");
+    auto& e = *eTree.Root();
     kItemAlteredOps.WriteXml (a, e);
     EXPECT_EQ (e.getIntAttribute ("type"), 28);
     EXPECT_EQ (e.getIntAttribute ("index"), 1);
@@ -43,7 +46,7 @@ TEST (PartAlteration, XmlWritesKeyAndAllSixteenValues)
     EXPECT_EQ (kItemAlteredOps.GetSubtype (back), 28);
 
     // Without "values" all sixteen are 0; without "type" and "index" they stay.
-    auto bare = juce::parseXML ("<PartAlter status='224'/>");
+    auto bare = XmlTree::FromText ("<PartAlter status='224'/>");
     kItemAlteredOps.ReadXml (back, *bare);
     EXPECT_EQ (back.alterType, 28);
     EXPECT_EQ (back.index, 1);
@@ -135,7 +138,8 @@ TEST (PartAlteration, SettingABreakReplacesTheCellsBreakRecords)
     // The XML form is the common attributes alone.
     CLineBreak b{};
     b.InitLineBreak (CLineBreak::kSystemBreak, 0);
-    juce::XmlElement e ("LineBreak");
+    XmlTree eTree ("LineBreak");
+    auto& e = *eTree.Root();
     kLineBreakOps.WriteXml (b, e);
     EXPECT_FALSE (e.hasAttribute ("lineBreak"));
     EXPECT_EQ (e.getIntAttribute ("hidden"), 1);

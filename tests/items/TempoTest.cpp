@@ -4,6 +4,8 @@
 #include "items/ItemTypes.h"
 #include "items/SymbolItemOps.h"
 #include "model/DrawContext.h"
+#include "items/ItemContext.h"
+#include "util/Xml.h"
 #include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +103,8 @@ TEST (Tempo, XmlRoundTripsAndBeatUnitsAreHeldToTheTable)
     m.showMetroType = 2;
     m.hOffset = 30;
     m.metroVOffset = -7;
-    juce::XmlElement e ("Tempo");
+    XmlTree eTree ("Tempo");
+    auto& e = *eTree.Root();
     kTempoOps.WriteXml (m, e);
     EXPECT_EQ (e.getIntAttribute ("displayedValue"), 9650);
     EXPECT_EQ (e.getStringAttribute ("metroText"), "Allegro");
@@ -122,7 +125,7 @@ TEST (Tempo, XmlRoundTripsAndBeatUnitsAreHeldToTheTable)
     EXPECT_EQ (back.GetText(), "ca. 96");
     EXPECT_EQ (back.showMetroType, 2);
 
-    auto damaged = juce::parseXML ("<Tempo status='28' noteHead='12' endNoteHead='31' displayedValue='70000' "
+    auto damaged = XmlTree::FromText ("<Tempo status='28' noteHead='12' endNoteHead='31' displayedValue='70000' "
                                    "xOffset='44' yOffset='-9' vOffset='-300'/>");
     CTempo d{};
     d.InitTempo (12000, 3, false);

@@ -10,6 +10,7 @@
 #include "items/Symbol.h"
 #include "items/Text.h"
 
+#include "util/Xml.h"
 #include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
@@ -44,7 +45,7 @@ TEST (TextAndJumpBadInput, DamagedElementsReviveWithinBounds)
     ScopedCurrentArtist current (artist);
     for (const char* xml : kDamaged)
     {
-        auto e = juce::parseXML (juce::String::fromUTF8 (xml));
+        auto e = XmlTree::FromText (juce::String::fromUTF8 (xml));
         ASSERT_NE (e, nullptr) << xml;
         TItemScratch s;
         const auto result = ReadItemXml (*e, s);

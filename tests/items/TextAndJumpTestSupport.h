@@ -12,6 +12,7 @@
 #include "support/FakeItemContext.h"
 
 #include "support/RecordingArtist.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,9 @@ inline std::vector<ArtistCall> TopCalls (const RecordingArtist& a, const std::st
     return out;
 }
 
-inline juce::String ElementText (const juce::XmlElement& e)
+inline juce::String ElementText (const XmlNode& e)
 {
-    return e.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    return e.toString (XmlTextFormat { false, nullptr, 60 });
 }
 
 // Writes the item, parses the written text back into a fresh scratch record and returns
@@ -59,7 +60,7 @@ struct RoundTrip
     {
         auto e = WriteItemXml (item);
         first = ElementText (*e);
-        auto parsed = juce::parseXML (first);
+        auto parsed = XmlTree::FromText (first);
         result = ReadItemXml (*parsed, back);
         second = ElementText (*WriteItemXml (*back.Item()));
     }

@@ -3,6 +3,7 @@
 #include "items/Utf8Field.h"
 #include "support/FakeItemContext.h"
 
+#include "util/Xml.h"
 #include "TextAndJumpTestSupport.h"
 
 using namespace kantorel;
@@ -78,7 +79,7 @@ TEST_F (TextItem, StylesBlockIsPlacedBehindTheTextWhateverTheFileSaysItsLengthIs
 {
     // The file claims a dataLength of 2 for a long text; the block must still land behind
     // the text, and the counts in the file must not stretch the record.
-    auto e = juce::parseXML (R"(<Text status="29" length="68" type="0" align="0" location="0" pageAlign="0"
+    auto e = XmlTree::FromText (R"(<Text status="29" length="68" type="0" align="0" location="0" pageAlign="0"
         boxWidth="0" boxHeight="0" pageNumber="0" dataLength="2" sequenceStart="-1" sequenceType="0"
         text="Dolce e cantabile, sempre legato">
         <Styles numStyles="2" style0-startPosition="0" style0-font="Arial,12,1"
@@ -103,7 +104,8 @@ TEST_F (TextItem, HugeCountsAndTextsAreCappedAndKeepTheRecordInBounds)
     juce::String longText;
     for (int i = 0; i < 4000; ++i)
         longText += juce::String::fromUTF8 ("歌"); // 3 bytes each: 12,000 bytes
-    juce::XmlElement e ("Text");
+    XmlTree eTree ("Text");
+    auto& e = *eTree.Root();
     e.setAttribute ("status", 29);
     e.setAttribute ("text", longText);
     auto* styles = e.createNewChildElement ("Styles");
@@ -179,7 +181,7 @@ TEST_F (TextItem, AbsentAttributesTakeTheirDocumentedDefaults)
     text->baseLine = 99;
     text->sequenceStart = 4;
     text->align = 1;
-    auto e = juce::parseXML (R"(<Text status="29" noStyles="1" text="abc"/>)");
+    auto e = XmlTree::FromText (R"(<Text status="29" noStyles="1" text="abc"/>)");
     text->ReadXml (*e);
     EXPECT_EQ (text->repelHOffset, 0);
     EXPECT_EQ (text->repelVOffset, 0);

@@ -2,6 +2,7 @@
 // and reported, never trusted.
 
 #include "ModelTestSupport.h"
+#include "util/Xml.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -184,7 +185,8 @@ TEST_F (BadInput, OlderOssiaSpellingIsFixedBeforeParsing)
     EXPECT_EQ (cell.ossiaBelow, 2);
 
     // What is written now parses and reads back.
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     cell.WriteXml (parent);
     auto again = Parse (Text (parent));
     ASSERT_NE (again, nullptr);

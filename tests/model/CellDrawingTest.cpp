@@ -8,11 +8,13 @@
 #include "items/Note.h"
 #include "items/Pitch.h"
 #include "support/FakeItemContext.h"
+#include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "support/FakeItemContext.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 
@@ -73,7 +75,7 @@ protected:
     // Reads an item element and adds it to the cell; the added record, or null.
     CBarItem* Add (CTrkBar& cell, const juce::String& xml)
     {
-        auto e = juce::parseXML (xml);
+        auto e = XmlTree::FromText (xml);
         EXPECT_NE (e, nullptr) << xml;
         TItemScratch scratch;
         EXPECT_TRUE (ReadItemXml (*e, scratch).wasOk()) << xml;
@@ -106,7 +108,8 @@ protected:
 
     juce::String SavedText()
     {
-        juce::XmlElement root ("Score");
+        XmlTree rootTree ("Score");
+    auto& root = *rootTree.Root();
         score.WriteXml (root);
         return Text (root);
     }
@@ -755,4 +758,66 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
     }
     DrawContext().score = &score;
     Model().shownScore = &score;
+}
+
+TEST_F (CellDrawing, LyricHyphensRunToTheNextSyllableAndExtendersOverTheirNotes)
+{
+    const auto lyric = [] (int clock, int slot, const juce::String& text, const juce::String& extra)
+    {
+        return "<Lyric clock=\"" + juce::String (clock) + "\" slot=\"" + juce::String (slot) + "\" verse=\"0\" data=\"" +
+               text + "\" " + extra + "/>";
+    };
+    const auto hyphens = [this]
+    {
+        std::vector<ArtistCall> out;
+        for (const auto& c : artist.topLevelCalls())
+            if (c.op == "DrawTextCentred" && c.text == "-")
+                out.push_back (c);
+        return out;
+    };
+    auto& cell = Cell (0, 1);
+    auto& bar = *score.GetBar (1);
+    Add (cell, Note (0, 100, 3, 0));
+    Add (cell, Note (960, 700, 3, 0));
+    Add (cell, lyric (0, 100, "Hal", "isDash=\"1\""));
+    Add (cell, lyric (960, 700, "le", "hasUnderline=\"1\" numNotes=\"1\""));
+    Add (Cell (0, 2), Note (0, 300, 3, 0));
+    cell.Draw (artist);
+
+    // The hyphens lie between the two syllables of the verse.
+    const auto drawn = hyphens();
+    ASSERT_FALSE (drawn.empty()) << artist.dump();
+    for (const auto& h : drawn)
+    {
+        EXPECT_GT (h.arg (0), BarSlotToX (bar, 100)) << artist.dump();
+        EXPECT_LT (h.arg (0), BarSlotToX (bar, 700)) << artist.dump();
+    }
+    // The extender runs from the second syllable to the next measure's note.
+    const int space = cell.GetStaff()->GetSpaceSize (0);
+    bool extender = false;
+    for (const auto& c : artist.topLevelCalls())
+        if (c.op == "DrawLine" && c.arg (1) == c.arg (3) && c.arg (0) > BarSlotToX (bar, 700))
+        {
+            extender = true;
+            EXPECT_NEAR (c.arg (2), BarSlotToX (*score.GetBar (2), 300) + space, 1.0) << artist.dump();
+        }
+    EXPECT_TRUE (extender) << artist.dump();
+
+    // A syllable whose next one lies in the following measure draws its hyphens up to it.
+    Add (Cell (0, 2), lyric (0, 300, "lu", "isDash=\"1\""));
+    Add (Cell (0, 3), Note (0, 500, 3, 0));
+    Add (Cell (0, 3), lyric (0, 500, "ja", ""));
+    artist.clear();
+    Cell (0, 2).Draw (artist);
+    const auto across = hyphens();
+    ASSERT_FALSE (across.empty()) << artist.dump();
+    EXPECT_GT (across.front().arg (0), BarSlotToX (*score.GetBar (2), 300));
+    EXPECT_LT (across.back().arg (0), BarSlotToX (*score.GetBar (3), 500));
+
+    // A cell's context searches from that cell, whichever cell the drawing context holds.
+    Cell (0, 3).SetDrawContext();
+    int next = 0;
+    EXPECT_TRUE (CCellItemContext (Cell (0, 2)).FindNextLyricX (0, 0, 300, 0, next));
+    EXPECT_GT (next, BarSlotToX (*score.GetBar (2), 300));
+    EXPECT_FALSE (CCellItemContext (Cell (0, 3)).FindNextLyricX (0, 0, 500, 0, next));
 }

@@ -43,11 +43,11 @@ TEST_F (CellItemContextTest, MultiRestWidthIsTheScoresValue)
 
 TEST_F (CellItemContextTest, ChordOptionsReachTheChordSymbols)
 {
-    score.showFrames = true;
-    score.largeChords = true;
-    score.replaceOmit = true;
-    score.bassBelow = true;
-    score.spelling[2] = 5;
+    score.chords.showFrames = true;
+    score.chords.largeChords = true;
+    score.chords.replaceOmit = true;
+    score.chords.bassBelow = true;
+    score.chords.kinds[2].spelling = 5;
     const auto c = CCellItemContext (Cell()).GetChordSettings();
     EXPECT_TRUE (c.showDiagrams);
     EXPECT_TRUE (c.largeChords);
@@ -58,7 +58,7 @@ TEST_F (CellItemContextTest, ChordOptionsReachTheChordSymbols)
 
 TEST_F (CellItemContextTest, ActivatingADocumentPublishesItsChordSpelling)
 {
-    score.spelling[2] = 5;
+    score.chords.kinds[2].spelling = 5;
     score.MakeCurrent();
     EXPECT_EQ (BuildChordName (0, 51, 0, false, false), "C^7");
 }
@@ -72,10 +72,10 @@ TEST_F (CellItemContextTest, PagesComeFromTheDocumentsPaperAndMargins)
         int page;
         int width, height, leftEdge, rightEdge;
     };
-    score.width = 10200;
-    score.height = 13200;
-    score.leftMargin = 900;
-    score.rightMargin = 300;
+    score.paper.width = 10200;
+    score.paper.height = 13200;
+    score.paper.leftMargin = 900;
+    score.paper.rightMargin = 300;
     const Case cases[] = {
         {false, 0, 0, 10200, 13200, 900, 10200 - 300},
         {false, 0, 1, 10200, 13200, 900, 10200 - 300},
@@ -84,8 +84,8 @@ TEST_F (CellItemContextTest, PagesComeFromTheDocumentsPaperAndMargins)
     };
     for (const auto& c : cases)
     {
-        score.landScape = c.landscape;
-        score.marginType = c.marginType;
+        score.paper.landScape = c.landscape;
+        score.paper.marginType = c.marginType;
         const CPageItemContext page (&score, c.page);
         EXPECT_EQ (page.GetPageWidth(), c.width) << c.landscape;
         EXPECT_EQ (page.GetPageHeight(), c.height) << c.landscape;

@@ -1,6 +1,7 @@
 // The application font table and the text form of font descriptors.
 
 #include "ModelTestSupport.h"
+#include "util/Xml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +26,8 @@ protected:
 TEST_F (Fonts, TextFormIsFamilySizeAndStyle)
 {
     const TFontDesc d{1, 12, 1, 0};
-    juce::XmlElement e ("X");
+    XmlTree eTree ("X");
+    auto& e = *eTree.Root();
     d.WriteXml (e, "font");
     EXPECT_EQ (e.getStringAttribute ("font"), "Arial,12,1");
 
@@ -55,7 +57,8 @@ TEST_F (Fonts, ReadingTheTextForm)
     };
     for (const auto& c : cases)
     {
-        juce::XmlElement e ("X");
+        XmlTree eTree ("X");
+    auto& e = *eTree.Root();
         if (c.text != nullptr)
             e.setAttribute ("font", c.text);
         TFontDesc d = start;

@@ -1,6 +1,11 @@
 #include "ModelTestSupport.h"
 
+#include "items/PageText.h"
 #include "items/RawNote.h"
+#include "items/Tempo.h"
+#include "model/CellItemContext.h"
+#include "model/Line.h"
+#include "model/Staff.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -203,3 +208,157 @@ TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
     EXPECT_GT (hits[1], 0);
 }
 } // namespace
+
+TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
+{
+    CPage& page = score.pages[0];
+    page.titleBlockRects[2] = {300, 300, 200, 40};
+    page.headerRects[1] = {900, 10, 120, 20};
+    page.partTitleRect = {400, 200, 100, 30};
+    // A page text on page 0 where no block lies, and one of page 1 at the same place.
+    for (int p : {1, 0})
+    {
+        TItem text (CPageText::kCode, 0);
+        auto& t = static_cast<CPageText&> (*text.Bar());
+        t.pageNumber = (int16_t) p;
+        t.boxWidth = 1200;
+        t.boxHeight = 200;
+        score.pageItems.InsertAt (score.pageItems.Count(), *text.Bar());
+    }
+    CBarItem* onPage1 = score.pageItems.FirstLive();
+    CBarItem* onPage0 = score.pageItems.NextLive (onPage1);
+    TRect bounds;
+    {
+        TDrawPlaceScope keep;
+        DrawContext().page = &page;
+        DrawContext().pageIndex = 0;
+        onPage0->Ops().GetBounds (*onPage0, bounds);
+    }
+    ASSERT_FALSE (bounds.isEmpty());
+    ASSERT_FALSE (bounds.intersects (page.titleBlockRects[2]));
+
+    struct TCase
+    {
+        juce::Point<int> point;
+        int code, index;
+    };
+    const TCase cases[] = {
+        {bounds.getCentre(), CScore::kHitPageItem, -1},
+        {{350, 310}, CScore::kHitTitleBlock, 2},
+        {{1000, 20}, CScore::kHitHeader, 1},
+        {{450, 210}, CScore::kHitPartTitle, -1},
+        {{5, 5}, 0, -1},
+    };
+    DrawContext().page = nullptr;
+    for (const auto& c : cases)
+    {
+        TScorePos pos;
+        pos.page = 0;
+        EXPECT_EQ (score.FindPageItemAt (c.point, pos), c.code) << c.point.toString();
+        EXPECT_EQ (pos.hitIndex, c.index) << c.point.toString();
+        if (c.code == CScore::kHitPageItem)
+        {
+            EXPECT_EQ (pos.item, onPage0);
+        }
+    }
+    // The drawing context is left as it was.
+    EXPECT_EQ (DrawContext().page, nullptr);
+
+    // In the scroll view the rectangles of the page view are never hit.
+    score.scrollView = true;
+    TScorePos pos;
+    EXPECT_EQ (score.FindPageItemAt ({350, 310}, pos), 0);
+    EXPECT_EQ (score.pages[0].HitTestTitleBlock ({350, 310}), -1);
+}
+
+TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaff)
+{
+    ASSERT_EQ (score.InsertTitlePage (0, false), 0);
+    score.Relayout();
+    ASSERT_TRUE (score.pages[0].isBlank);
+    TScorePos pos;
+    pos.page = 0;
+    pos.track = 2;
+    ASSERT_TRUE (score.FindPosition ({300, 900}, pos));
+    EXPECT_EQ (pos.track, 0);
+    EXPECT_EQ (pos.row, 0);
+    EXPECT_EQ (pos.line, 0);
+    EXPECT_EQ (pos.linePtr, &score.lines[0]);
+    EXPECT_EQ (pos.staffPtr, score.lines[0].GetStaff (0));
+    EXPECT_GE (pos.bar, 0);
+    EXPECT_LE (pos.bar, 3);
+}
+
+TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaffOfTheFirstSystem)
+{
+    const int title = score.InsertTitlePage (0, false);
+    ASSERT_EQ (score.pages[title].isBlank, 1);
+    TScorePos pos;
+    pos.page = title;
+    ASSERT_TRUE (score.FindPosition ({500, 2000}, pos));
+    EXPECT_EQ (pos.page, title);
+    EXPECT_EQ (pos.line, 0);
+    EXPECT_EQ (pos.track, 0);
+    EXPECT_EQ (pos.row, 0);
+    EXPECT_EQ (pos.linePtr, score.GetLine (0));
+    EXPECT_EQ (pos.staffPtr, &(*score.GetLine (0)->GetStaffArray())[0]);
+    EXPECT_EQ (pos.trkBarPtr, score.GetTrkBar (0, pos.bar));
+}
+
+TEST_F (HitTesting, MeasureItemsOfTheSystemsAroundThePositionAreHit)
+{
+    TItem tempo (28, 0);
+    auto& mark = static_cast<CTempo&> (*tempo.Bar());
+    mark.flags = CTempo::kShowMetro;
+    mark.musicFontSize = 24;
+    mark.displayedValue = 12000;
+    score.bars[5].AddItem (*tempo.Bar());
+    auto* item = score.bars[5].Items().FirstLive();
+    while (item != nullptr && item->type != 28)
+        item = score.bars[5].Items().NextLive (item);
+    ASSERT_NE (item, nullptr);
+    // Where the item lies, measured as the page draws it: in the cell of the system's
+    // first visible staff.
+    auto* line = score.bars[5].GetLine();
+    auto* staff = line->GetStaff (CLine::kFirstVisible);
+    TRect bounds;
+    {
+        TDrawPlaceScope keep;
+        score.GetTrkBar (staff->GetIndex(), 5)->SetDrawContext();
+        DrawContext().pageIndex = line->GetPageIndex();
+        const TCellItemScope scope;
+        item->Ops().GetBounds (*item, bounds);
+    }
+    ASSERT_FALSE (bounds.isEmpty());
+    const juce::Rectangle<int> page (0, 0, 100000, 100000);
+
+    struct Case
+    {
+        int line;
+        juce::Rectangle<int> visible;
+        bool far;
+        int code;
+    };
+    for (auto c : { Case { line->GetIndex(), page, false, 2 }, Case { line->GetIndex() - 1, page, false, 2 },
+                    Case { line->GetIndex() + 2, page, false, 0 }, Case { line->GetIndex(), page, true, 0 },
+                    Case { line->GetIndex(), { 0, 0, 1, 1 }, false, 0 } })
+    {
+        TScorePos pos;
+        pos.page = line->GetPageIndex();
+        pos.line = c.line;
+        auto p = bounds.getCentre();
+        if (c.far)
+            p.y += 100000;
+        EXPECT_EQ (score.FindScrollItemAt (p, c.visible, pos), c.code) << "line " << c.line;
+        if (c.code == 2)
+        {
+            EXPECT_EQ (pos.item, item);
+            EXPECT_EQ (pos.bar, 5);
+            EXPECT_EQ (pos.barPtr, &score.bars[5]);
+            EXPECT_EQ (pos.linePtr, line);
+            EXPECT_EQ (pos.staffPtr, staff);
+            EXPECT_EQ (pos.track, staff->GetIndex());
+            EXPECT_EQ (pos.trkBarPtr, score.GetTrkBar (staff->GetIndex(), 5));
+        }
+    }
+}

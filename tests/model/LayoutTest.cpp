@@ -1,7 +1,9 @@
 #include "ModelTestSupport.h"
 
 #include "items/Ending.h"
+#include "items/Expression.h"
 #include "items/KeySig.h"
+#include "items/RawNote.h"
 #include "items/PageText.h"
 #include "items/Tempo.h"
 #include "settings/AppearancePrefs.h"
@@ -78,8 +80,8 @@ TEST_F (Layout, UnitConversionsFollowZoomScoreSizeAndPrinting)
     EXPECT_EQ (s.ScaleByZoom (100), 125);
     EXPECT_EQ (s.UnscaleByZoom (125), 100);
     EXPECT_EQ (s.GetLeftMargin(), (int) (46.875f * 100.0f / 85.0f));
-    s.marginType = 1;
-    s.rightMargin = 1200;
+    s.paper.marginType = 1;
+    s.paper.rightMargin = 1200;
     EXPECT_EQ (s.GetPageLeftEdge (0), s.GetLeftMargin());
     EXPECT_EQ (s.GetPageLeftEdge (1), s.GetRightMargin());
     DrawContext().printing = true;
@@ -210,9 +212,9 @@ TEST_F (Layout, BadPageSetupsStillLayOutAndEnd)
         { "score size -40", [] (CScore& s) { s.printPct = -40; } },
         { "zoom -25", [] (CScore& s) { s.current.zoom = -25; } },
         { "zoom 100000", [] (CScore& s) { s.current.zoom = 100000; } },
-        { "page size 0", [] (CScore& s) { s.width = s.height = 0; } },
-        { "negative margins", [] (CScore& s) { s.topMargin = s.leftMargin = s.bottomMargin = s.rightMargin = -5000; } },
-        { "margins wider than the page", [] (CScore& s) { s.leftMargin = s.rightMargin = s.topMargin = 20000; } },
+        { "page size 0", [] (CScore& s) { s.paper.width = s.paper.height = 0; } },
+        { "negative margins", [] (CScore& s) { s.paper.topMargin = s.paper.leftMargin = s.paper.bottomMargin = s.paper.rightMargin = -5000; } },
+        { "margins wider than the page", [] (CScore& s) { s.paper.leftMargin = s.paper.rightMargin = s.paper.topMargin = 20000; } },
         { "measure wider than a system", [] (CScore& s) {
              for (int n = 0; n < 200; ++n)
              {
@@ -592,6 +594,128 @@ TEST_F (Layout, TheScrollSystemStandsAloneAndBreakingAddsNoPages)
     s.scrollView = false;
     s.Relayout();
     ExpectComplete (s);
+}
+
+// Tempo-change expressions ramp the tempo map: four 4/4 measures at quarter = 120, a ramp
+// of kind 1 in one measure's own items. Expected figures follow the ramp's steps (one per
+// 120 clocks, tempos clamped to 1000..30000 where they become rates).
+TEST_F (Layout, TempoRampsMoveMeasureStartsAndScoreTimes)
+{
+    struct TCase
+    {
+        const char* name;
+        int kind, bar, clock, slot, endBar, endSlot, startTempo, endTempo;
+        int second, third; // smpteTime of measures 1 and 2
+        double total, inFirst, inThird; // total; times at clock 960 of measures 0 and 2
+    };
+    const TCase cases[] = {
+        {"no tempo change", 2, 0, 0, 0, 1, 0, 12000, 6000, 2000, 4000, 8000.0, 1000.0, 5000.0},
+        {"constant", 1, 0, 0, 0, 2, 0, 6000, 6000, 4000, 8000, 16000.0, 2000.0, 10000.0},
+        {"down one measure", 1, 0, 0, 0, 1, 0, 12000, 6000, 2710, 6710, 14708.76, 1130.05, 8709.67},
+        {"down to 0", 1, 0, 0, 0, 1, 0, 12000, 0, 6259, 30259, 78259.91, 1325.60, 42259.0},
+        {"up past 30000", 1, 0, 0, 0, 1, 0, 12000, 32000, 1218, 2018, 3618.21, 756.53, 2418.0},
+        {"past the last measure", 1, 0, 0, 0, 10, 0, 12000, 6000, 2127, 4581, 11026.95, 1028.39, 5965.49},
+        {"inside measure 1", 1, 1, 960, 512, 1, 512, 12000, 6000, 2000, 4130, 11709.76, 1000.0, 5710.71},
+    };
+    for (const auto& c : cases)
+    {
+        CScore s;
+        s.BuildEmpty (1, 4);
+        Use (s);
+        s.bars[0].tempo = 12000;
+        s.bars[0].tempoNoteHead = 3;
+        TItem item (CExpression::kType, c.clock);
+        auto& e = static_cast<CExpression&> (*item.Bar());
+        ASSERT_EQ (+e.size, CExpression::kFixedSize);
+        e.SetKind (c.kind);
+        e.slot = (int16_t) c.slot;
+        e.endBar = (int16_t) c.endBar;
+        e.endSlot = (int16_t) c.endSlot;
+        e.startTempo = (int16_t) c.startTempo;
+        e.endTempo = (int16_t) c.endTempo;
+        ASSERT_NE (s.bars[c.bar].Items().InsertItemSorted (e), nullptr);
+        s.UpdateBarStates();
+        EXPECT_EQ (s.bars[1].smpteTime, c.second) << c.name;
+        EXPECT_EQ (s.bars[2].smpteTime, c.third) << c.name;
+        EXPECT_NEAR (s.totalTime, c.total, 0.01) << c.name;
+        EXPECT_NEAR (s.ClockToTime (0, 960), c.inFirst, 0.01) << c.name;
+        EXPECT_NEAR (s.ClockToTime (2, 960), c.inThird, 0.01) << c.name;
+        // The tempo map alone gives the same times.
+        s.RebuildTempoMap();
+        EXPECT_EQ (s.bars[2].smpteTime, c.third) << c.name;
+        // The bar's own tempo is the mark in force, never a ramp step.
+        EXPECT_EQ (+s.bars[3].tempo, 12000) << c.name;
+    }
+}
+
+TEST_F (Layout, AutoSpacingStartsFromAFreshLayoutAndScalesAnOverfullPage)
+{
+    CScore s;
+    s.BuildEmpty (3, 8, 4, 4);
+    Use (s);
+    s.Relayout();
+    CPage& page = s.pages[0];
+    ASSERT_GE (page.numLines, 2);
+    const int second = s.lines[1].baseY;
+    // Stale raises of an earlier layout are dropped; empty staves need none.
+    s.lines[1].repel = 700;
+    s.lines[0].GetStaff (1)->SetRepel (0, 400);
+    page.Relayout();
+    ASSERT_GT (s.lines[1].baseY, second);
+    page.AutoSpaceStaves();
+    EXPECT_EQ (s.lines[1].repel, 0);
+    EXPECT_EQ (s.lines[0].GetStaff (1)->repel[0], 0);
+    EXPECT_EQ (s.lines[1].baseY, second);
+    EXPECT_EQ (s.lines[0].vScale, 0.0f);
+
+    // Twenty staves 1500 units apart in one system overflow the page: the
+    // distances are scaled down by the overflow, so that the system ends at the page's
+    // usable height.
+    CScore tall;
+    tall.BuildEmpty (20, 2, 2, 1);
+    Use (tall);
+    tall.Relayout();
+    for (auto& staff : *tall.lines[0].GetStaffArray())
+        staff.SetDistance (1500);
+    tall.lines[0].vScale = 0.0f; // unscaled, as the layout left it before fitting the page
+    tall.pages[0].Relayout();
+    const int overflow = tall.lines[0].GetHeight (true) - tall.GetUsableHeight();
+    ASSERT_GT (overflow, 0);
+    ASSERT_LT (overflow, 19 * 1500);
+    tall.pages[0].AutoSpaceStaves();
+    EXPECT_NEAR (tall.lines[0].vScale, (19 * 1500.0 - overflow) / (19 * 1500.0), 0.01);
+    EXPECT_NEAR (tall.lines[0].GetHeight (true), tall.GetUsableHeight(), 100);
+}
+
+TEST_F (Layout, RefreshAfterAStateChangeUpdatesTheBarsAndTheCurrentCell)
+{
+    CScore s;
+    s.BuildEmpty (1, 2);
+    Use (s);
+    s.bars[0].tempo = 12000; // a quarter at 120: two seconds a measure
+    s.bars[0].tempoNoteHead = 3;
+    for (int slot : {0, 256})
+    {
+        TItem note (144, 0);
+        auto& n = static_cast<CRawNote&> (*note.Bar());
+        n.slot = (int16_t) slot;
+        n.SetIndex (3);
+        s.GetTrkBar (0, 0)->AddItem (*note.Bar());
+    }
+    s.bars[1].smpteTime = 0;
+    DrawContext().cell = s.GetTrkBar (0, 0);
+    RefreshCellAfterStateChange();
+    EXPECT_NEAR (s.bars[1].smpteTime, 2000.0, 0.5);
+    std::vector<int> clocks;
+    auto& items = s.GetTrkBar (0, 0)->Items();
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->type == 144)
+            clocks.push_back (i->clock);
+    EXPECT_EQ (clocks, (std::vector<int>{0, 480}));
+    // Without a document or a cell nothing happens.
+    DrawContext().score = nullptr;
+    DrawContext().cell = nullptr;
+    RefreshCellAfterStateChange();
 }
 
 // Two open documents with different engraving distances: laying out one while the other

@@ -8,6 +8,7 @@
 #include "model/FontTable.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,14 @@ struct TItem
     const CBarItem& operator*() { return *Bar(); }
 };
 
-inline juce::String Text (const juce::XmlElement& e)
+inline juce::String Text (const XmlNode& e)
 {
-    return e.toString (juce::XmlElement::TextFormat().withoutHeader());
+    return e.toString (XmlTextFormat { false, "\r\n", 60 });
 }
 
-inline std::unique_ptr<juce::XmlElement> Parse (const juce::String& text)
+inline XmlTreePtr Parse (const juce::String& text)
 {
-    return juce::parseXML (text);
+    return XmlTree::FromText (text);
 }
 
 // The live item codes of a buffer, in buffer order.

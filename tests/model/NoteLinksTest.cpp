@@ -3,6 +3,7 @@
 #include "items/Beam.h"
 #include "items/Lyric.h"
 #include "items/Note.h"
+#include "items/Tie.h"
 #include "items/TieType.h"
 #include "render/Artist.h"
 
@@ -233,10 +234,9 @@ TEST_F (NoteLinks, TheNextLyricOfAVerseAndTheNotesBeforeIt)
     addLyric (0, 300, 0);
     addLyric (1, 100, 1); // another verse
     addLyric (1, 100, 0);
-    Cell (0).SetDrawContext();
     int x = 0, count = 0;
     CTrkBar* cell = nullptr;
-    auto* lyric = CTrkBar::FindLyricX ({ 0, 0 }, 300, 0, x, count, &cell);
+    auto* lyric = Cell (0).FindLyricX ({ 0, 0 }, 300, 0, x, count, &cell);
     ASSERT_NE (lyric, nullptr);
     EXPECT_EQ (cell, &Cell (1));
     EXPECT_EQ (static_cast<CLyric*> (lyric)->verse, 0);
@@ -245,7 +245,59 @@ TEST_F (NoteLinks, TheNextLyricOfAVerseAndTheNotesBeforeIt)
     const int width = CurrentArtist().GetTextWidth ("la");
     EXPECT_LE (std::abs (x - (BarSlotToX (score.bars[1], 100) - width / 2)), 1);
     // Nothing further: null at the end of the track.
-    Cell (1).SetDrawContext();
-    EXPECT_EQ (CTrkBar::FindLyricX ({ 0, 0 }, 100, 0, x, count, &cell), nullptr);
+    EXPECT_EQ (Cell (1).FindLyricX ({ 0, 0 }, 100, 0, x, count, &cell), nullptr);
     EXPECT_EQ (cell, nullptr);
+}
+
+TEST_F (NoteLinks, TieFlagsFollowTheTiesPresentAndTiesTakeTheirSide)
+{
+    AddNote (0, 768, 2, false, false); // a tie leaves it, its flag is missing
+    AddNote (0, 256, 2, false, true);  // its flag is set, no tie leaves it
+    AddTie (0, 768, 2, 1, 0);
+    auto tieOf = [this] { return static_cast<CTie*> (Cell (0).FindTieFrom (*NoteAt (0, 768), 0)); };
+    ASSERT_NE (tieOf(), nullptr);
+    tieOf()->height = 0;
+    auto& tied = static_cast<CRawNote&> (*NoteAt (0, 768));
+    EXPECT_TRUE (Cell (0).RelinkTiesOut (tied));
+    EXPECT_TRUE (tied.Head (0).TieOut());
+    EXPECT_EQ (+tieOf()->height, 75) << "a quarter's tie is laid out with the shorter curve";
+    auto& loose = static_cast<CRawNote&> (*NoteAt (0, 256));
+    EXPECT_FALSE (Cell (0).RelinkTiesOut (loose));
+    EXPECT_FALSE (loose.Head (0).TieOut());
+
+    // Re-deciding the side follows the voice's stem setting: stems up tie below, stems
+    // down tie above.
+    struct TCase
+    {
+        int stem, height;
+    };
+    for (auto c : {TCase{1, -75}, TCase{2, 75}})
+    {
+        score.tracks[0].stemDirection[0] = c.stem;
+        Cell (0).LayoutTies (tied, true);
+        EXPECT_EQ (+tieOf()->height, c.height) << c.stem;
+        EXPECT_EQ (tieOf()->AboveBit(), c.height > 0) << c.stem;
+    }
+}
+
+TEST_F (NoteLinks, RemovingATieClearsTheFlagsAtBothEnds)
+{
+    for (bool fromStart : {true, false})
+    {
+        AddNote (0, 768, 2, false, true);
+        AddNote (1, 0, 2, true, false);
+        AddTie (0, 768, 2, 1, 0);
+        auto& start = static_cast<CRawNote&> (*NoteAt (0, 768));
+        auto& end = static_cast<CRawNote&> (*NoteAt (1, 0));
+        EXPECT_TRUE (fromStart ? Cell (0).RemoveTieOut (start, 0) : Cell (1).RemoveTieIn (end, 0)) << fromStart;
+        EXPECT_FALSE (start.Head (0).TieOut()) << fromStart;
+        EXPECT_FALSE (end.Head (0).TieIn()) << fromStart;
+        EXPECT_EQ (Cell (0).FindTieFrom (start, 0), nullptr) << fromStart;
+        // Nothing left to remove; a head out of range is refused.
+        EXPECT_FALSE (Cell (0).RemoveTieOut (start, 0)) << fromStart;
+        EXPECT_FALSE (Cell (1).RemoveTieIn (end, 0)) << fromStart;
+        EXPECT_FALSE (Cell (1).RemoveTieIn (end, 3)) << fromStart;
+        start.MarkDeleted();
+        end.MarkDeleted();
+    }
 }

@@ -6,8 +6,10 @@
 #include "../support/RecordingArtist.h"
 #include "items/AutoBeam.h"
 #include "items/Dynamic.h"
+#include "items/Ending.h"
 #include "items/KeySig.h"
 #include "items/Note.h"
+#include "items/Ottava.h"
 #include "items/Slur.h"
 #include "items/Tempo.h"
 #include "items/Tie.h"
@@ -16,6 +18,7 @@
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
+#include "util/Xml.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -333,7 +336,8 @@ namespace
 {
 juce::String SavedText (CScore& score)
 {
-    juce::XmlElement root ("Score");
+    XmlTree rootTree ("Score");
+    auto& root = *rootTree.Root();
     score.WriteXml (root);
     return root.toString();
 }
@@ -576,6 +580,98 @@ TEST_F (PageDrawing, ATieIntoTheNextSystemContinuesAtItsStart)
     score.bars[4].SetDrawContext();
     EXPECT_LE (ties[0].arg (0), GetBarLeftX (score.bars[4]) + 2);
     EXPECT_EQ (SavedText (score), before);
+}
+
+// An ottava from measure 2 and an ending over measures 3 to 5 run into the next system:
+// there each draws its continuation from the system's first measure to its end, and the
+// first system's piece stops at that system's edge.
+TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
+{
+    Build (1, 8, 4);
+    auto* ottava = static_cast<COttava*> (score.GetTrkBar (0, 2)->NewItem (COttava::kCode, 0));
+    ASSERT_NE (ottava, nullptr);
+    ottava->SetFlag (COttava::kShowBrackets, true);
+    ottava->SetFlag (COttava::kShowVA, true);
+    ottava->SetEndPos (3, 500);
+    TItem item (CEnding::kCode, 0);
+    auto* ending = static_cast<CEnding*> (item.Bar());
+    ending->jumpType = CJumper::kFirstEnding;
+    ending->targetBar = 3;
+    ending->lineVOffsets[1] = 200;
+    ASSERT_NE (score.bars[3].AddItem (*item.Bar()), nullptr);
+    score.Relayout();
+    for (auto& line : score.lines)
+        line.GetStaff (0)->SetFlagA (CStaff::kDrawnBit, true);
+    ASSERT_EQ (score.bars[3].line, score.bars[0].line);
+    ASSERT_EQ (score.bars[4].line, score.bars[5].line);
+    ASSERT_NE (score.bars[3].line, score.bars[4].line);
+    const auto& staff = *score.bars[4].line->GetStaff (0);
+    const int space = staff.GetSpaceSize (0);
+    const auto toUnits = [space] (int hundredths) { return (hundredths * space + 49) / 100; };
+    const auto glyphs = [this] (uint32_t code)
+    {
+        std::vector<ArtistCall> out;
+        for (const auto& c : artist.calls ("DrawGlyph"))
+            if (c.code == code)
+                out.push_back (c);
+        return out;
+    };
+    const auto horizontalLines = [this]
+    {
+        std::vector<ArtistCall> out;
+        for (const auto& c : artist.topLevelCalls())
+            if ((c.op == "DrawLine" || c.op == "DrawStyledLine") && c.arg (1) == c.arg (3) && c.arg (0) != c.arg (2))
+                out.push_back (c);
+        return out;
+    };
+
+    // The first system: the sign and "1." with lines that stop at the system's edge.
+    score.bars[2].SetDrawContext();
+    const int firstEdge = GetSystemRightEdge (score, *score.bars[2].line);
+    for (int b = 0; b < 4; ++b)
+        score.bars[b].Draw (artist);
+    EXPECT_EQ (glyphs (ottava->Glyph()).size(), 1u) << artist.dump();
+    EXPECT_TRUE (glyphs (0xE51A).empty());
+    const auto texts = artist.texts();
+    EXPECT_EQ (std::count (texts.begin(), texts.end(), juce::String ("1.")), 1);
+    auto lines = horizontalLines();
+    ASSERT_EQ (lines.size(), 2u) << artist.dump();
+    for (const auto& l : lines)
+        EXPECT_EQ (std::max (l.arg (0), l.arg (2)), firstEdge) << artist.dump();
+
+    // The next system: the sign in parentheses at its first measure and the ending's line
+    // at its own height there, both up to their ends; no second label.
+    artist.clear();
+    score.bars[4].Draw (artist);
+    score.bars[4].SetDrawContext();
+    const int systemStart = BarSlotToX (score.bars[4], 0);
+    const auto open = glyphs (0xE51A);
+    ASSERT_EQ (open.size(), 1u) << artist.dump();
+    EXPECT_NEAR (open[0].arg (0), systemStart, 1.0);
+    EXPECT_EQ (glyphs (ottava->Glyph()).size(), 1u);
+    EXPECT_EQ (glyphs (0xE51B).size(), 1u);
+    const auto laterTexts = artist.texts();
+    EXPECT_EQ (std::count (laterTexts.begin(), laterTexts.end(), juce::String ("1.")), 0);
+    lines = horizontalLines();
+    ASSERT_EQ (lines.size(), 2u) << artist.dump();
+    bool ottavaLine = false, endingLine = false;
+    for (const auto& l : lines)
+    {
+        const double right = std::max (l.arg (0), l.arg (2));
+        if (l.arg (1) == staff.GetTopY (0) - toUnits (600))
+        {
+            endingLine = true;
+            EXPECT_NEAR (std::min (l.arg (0), l.arg (2)), systemStart, 1.0);
+            EXPECT_NEAR (right, GetBarRightX (score.bars[5]) + toUnits (ending->endHOffset), 1.0);
+        }
+        else
+        {
+            ottavaLine = true;
+            EXPECT_NEAR (right, BarSlotToX (score.bars[5], 500), 1.0) << artist.dump();
+        }
+    }
+    EXPECT_TRUE (ottavaLine);
+    EXPECT_TRUE (endingLine) << artist.dump();
 }
 
 TEST_F (PageDrawing, RowIndicatorsOnScreenOnlyWithTheirGuideLines)
@@ -845,7 +941,7 @@ void AddTempoMark (CBar& bar, int clock, int tempo)
 TEST_F (PageDrawing, TempoRowSitsAtItsOffsetAndCrowdedValuesAlternate)
 {
     Build (1, 4, 4);
-    score.timeCodeDrawGrid = 1;
+    score.timeCode.drawGrid = 1;
     auto& bar = score.bars[1];
     AddTempoMark (bar, 0, 12000);
     AddTempoMark (bar, 10, 9000);

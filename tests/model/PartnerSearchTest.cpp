@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
 #include "items/Beam.h"
+#include "items/GraphicImage.h"
 #include "items/Lyric.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
@@ -227,3 +228,53 @@ TEST_F (PartnerSearch, ChangedSlursFlagTheirNotesAndLostBeamsAreCleared)
     EXPECT_FALSE (first.HasBeam());
 }
 } // namespace
+
+TEST_F (PartnerSearch, BeamsStartingAndEndingAtANote)
+{
+    // A beam from the note at slot 0 to the note at slot 256; a second beam from 512 into
+    // the next measure, ending at the carried note at slot 128 there.
+    AddNote (0, 0, 0, 0, CRawHead::kHasBeam);
+    AddNote (0, 480, 256, 0, CRawHead::kHasBeam);
+    AddNote (0, 960, 512, 0, CRawHead::kHasBeam);
+    AddNote (1, 0, 128, 0, CRawHead::kHasBeam | CRawHead::kHasCrossBeam);
+    TItem first (16, 0);
+    static_cast<CBeam*> (first.Bar())->SetEndPos (0, 256);
+    Cell (0).AddItem (*first.Bar());
+    TItem across (16, 960);
+    static_cast<CBeam*> (across.Bar())->SetSlot (512);
+    static_cast<CBeam*> (across.Bar())->SetEndPos (1, 128);
+    Cell (0).AddItem (*across.Bar());
+
+    const CBarItem* beam0 = Find (0, 16, 0);
+    const CBarItem* beam1 = Find (0, 16, 512);
+    struct TCase
+    {
+        int bar, slot;
+        const CBarItem *starting, *ending;
+    };
+    const TCase cases[] = {
+        {0, 0, beam0, nullptr},
+        {0, 256, nullptr, beam0},
+        {0, 512, beam1, nullptr},
+        {1, 128, nullptr, beam1}, // carried: never a start, its beam found back in measure 0
+    };
+    for (const auto& c : cases)
+    {
+        const CBarItem* note = Find (c.bar, 144, c.slot);
+        ASSERT_NE (note, nullptr);
+        EXPECT_EQ (Cell (c.bar).FindBeamStartingAt (*note), c.starting) << c.bar << "/" << c.slot;
+        EXPECT_EQ (Cell (c.bar).FindBeamEndingAt (*note), c.ending) << c.bar << "/" << c.slot;
+    }
+}
+
+TEST_F (PartnerSearch, CellsKnowTheirLivePictures)
+{
+    TItem picture (80, 0);
+    static_cast<CGraphicImage*> (picture.Bar())->uniqueID = 4;
+    Cell (1).AddItem (*picture.Bar());
+    EXPECT_TRUE (Cell (1).ContainsImage (4));
+    EXPECT_FALSE (Cell (1).ContainsImage (5));
+    EXPECT_FALSE (Cell (0).ContainsImage (4));
+    Find (1, 80, 0)->MarkDeleted();
+    EXPECT_FALSE (Cell (1).ContainsImage (4));
+}

@@ -1,5 +1,6 @@
 #include "model/Playback.h"
 #include "model/Score.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,24 @@ using namespace kantorel;
 TEST (PlaybackRecord, WritesOnlyWhatIsSet)
 {
     TPlayback zero {};
-    juce::XmlElement a ("Playback");
+    XmlTree aTree ("Playback");
+    auto& a = *aTree.Root();
     zero.WriteXml (a);
     EXPECT_EQ (a.getNumAttributes(), 0);
 
     TPlayback one {};
     one.velValue = -12;
-    juce::XmlElement b ("Playback");
+    XmlTree bTree ("Playback");
+    auto& b = *bTree.Root();
     one.WriteXml (b);
-    EXPECT_EQ (b.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), "<Playback velValue=\"-12\"/>");
+    EXPECT_EQ (b.toString (XmlTextFormat { false, nullptr, 60 }), "<Playback velValue=\"-12\"/>");
 
     TPlayback two {};
     two.index = 7;
     two.keySwitch1 = -3;
     two.bankIndex1 = 200;
-    juce::XmlElement c ("Playback");
+    XmlTree cTree ("Playback");
+    auto& c = *cTree.Root();
     two.WriteXml (c);
     EXPECT_EQ (c.getIntAttribute ("index"), 7);
     EXPECT_EQ (c.getIntAttribute ("keySwitch1"), -3);
@@ -39,7 +43,7 @@ TEST (PlaybackRecord, WritesOnlyWhatIsSet)
     EXPECT_EQ (back.attackToValue, 0);
 
     back.index = 9;
-    back.ReadXml (juce::XmlElement ("Playback")); // no "index": kept; the rest zero
+    back.ReadXml (*XmlTree::Make ("Playback")); // no "index": kept; the rest zero
     EXPECT_EQ (back.index, 9);
     EXPECT_EQ (back.keySwitch1, 0);
 }
@@ -90,7 +94,8 @@ TEST (PlaybackRecord, TrackTablesDefaultsLookupsAndFile)
     CTrack blank;
     blank.Reset (nullptr, 0, 0);
     std::memset (&blank.articulationTable, 0, sizeof blank.articulationTable);
-    juce::XmlElement parent ("Tracks");
+    XmlTree parentTree ("Tracks");
+    auto& parent = *parentTree.Root();
     blank.WriteXml (parent);
     const auto* te = parent.getFirstChildElement();
     EXPECT_EQ (te->getChildByName ("Articulations"), nullptr);
@@ -110,7 +115,8 @@ TEST (PlaybackRecord, TrackTablesDefaultsLookupsAndFile)
     full.bankIndex0 = 3, full.bankIndex1 = 4, full.attackFromValue = -300, full.attackToValue = 250;
     full.durValue = 75, full.velValue = -20;
 
-    juce::XmlElement list ("Tracks");
+    XmlTree listTree ("Tracks");
+    auto& list = *listTree.Root();
     track.WriteXml (list);
     const auto* arts = list.getFirstChildElement()->getChildByName ("Articulations");
     ASSERT_NE (arts, nullptr);
@@ -144,7 +150,7 @@ TEST (PlaybackRecord, TrackTablesDefaultsLookupsAndFile)
 
 TEST (PlaybackRecord, BadIndicesAreSkipped)
 {
-    auto xml = juce::parseXML ("<Track><Articulations number=\"99\"><Playback index=\"-1\" flags=\"3\"/>"
+    auto xml = XmlTree::FromText ("<Track><Articulations number=\"99\"><Playback index=\"-1\" flags=\"3\"/>"
                                "<Playback index=\"64\" flags=\"3\"/><Playback flags=\"3\"/><Playback index=\"63\" flags=\"5\"/>"
                                "</Articulations></Track>");
     CTrack t;

@@ -21,9 +21,9 @@ TEST_F (Score, NewDocumentDefaults)
     EXPECT_EQ (score.maxBarsPerSystem, 4);
     EXPECT_EQ (score.minSystemsPerPage, 2);
     EXPECT_EQ (score.maxSystemsPerPage, 9);
-    EXPECT_EQ (score.width, 10200);
-    EXPECT_EQ (score.height, 13200);
-    for (int m : {score.topMargin, score.leftMargin, score.bottomMargin, score.rightMargin})
+    EXPECT_EQ (score.paper.width, 10200);
+    EXPECT_EQ (score.paper.height, 13200);
+    for (int m : {score.paper.topMargin, score.paper.leftMargin, score.paper.bottomMargin, score.paper.rightMargin})
         EXPECT_EQ (m, 600);
     EXPECT_EQ (score.printPct, 85);
     EXPECT_EQ (score.zoomPct, 100);
@@ -235,4 +235,67 @@ TEST_F (Score, SystemAndCellSetTheDrawContext)
     EXPECT_EQ (DrawContext().cell, score.tracks[1].GetTrkBar (6));
     EXPECT_EQ (DrawContext().track, &score.tracks[1]);
     EXPECT_EQ (DrawContext().staff, score.lines[1].GetStaff (1));
+}
+
+TEST_F (Score, FontMapEntriesAreFoundByTheirFamily)
+{
+    CScore s;
+    s.fontMap.push_back (TFontMapEntry{10, 3, 24, 65, 0, 0});
+    s.fontMap.push_back (TFontMapEntry{11, 7, 20, 66, 0, 0});
+    ASSERT_NE (s.FindFontMapEntry (7), nullptr);
+    EXPECT_EQ (s.FindFontMapEntry (7)->symbol, 11);
+    EXPECT_EQ (s.FindFontMapEntry (3), &s.fontMap[0]);
+    EXPECT_EQ (s.FindFontMapEntry (10), nullptr);
+}
+
+TEST_F (Score, FreeHorizontalViewsAndACopyOfTheCurrentPosition)
+{
+    CScore s;
+    struct TCase
+    {
+        int arrangement, fit;
+        bool free;
+    };
+    for (auto c : {TCase{0, 0, true}, TCase{0, 1, false}, TCase{0, 3, true}, TCase{1, 0, false}})
+    {
+        s.current.arrangement = c.arrangement;
+        s.current.fit = c.fit;
+        EXPECT_EQ (s.IsFreeHorizontal(), c.free) << c.arrangement << "/" << c.fit;
+    }
+    s.current.bar = 5;
+    s.current.clock = 960;
+    auto copy = s.CopyCurrent();
+    copy.bar = 7;
+    EXPECT_EQ (s.current.bar, 5);
+    EXPECT_EQ (copy.clock, 960);
+}
+
+TEST_F (Score, EndRepeatsGoOnTheLastMeasureOfTheirGroupAndReplaceOneThere)
+{
+    CScore s;
+    s.BuildEmpty (1, 6);
+    auto repeats = [&s] (int b)
+    {
+        int n = 0;
+        for (auto* i = s.bars[b].Items().FirstLive(); i != nullptr; i = s.bars[b].Items().NextLive (i))
+            n += IsJump (i->type) && CBar::JumpKind (*i) == CBar::kEndRepeat;
+        return n;
+    };
+    ASSERT_TRUE (s.bars[0].AddEndRepeat());
+    EXPECT_EQ (repeats (0), 1);
+    EXPECT_EQ (s.bars[0].GetRightType(), 3);
+    EXPECT_TRUE (s.bars[0].HasEndRepeat());
+    // Again on the same measure: still one.
+    ASSERT_TRUE (s.bars[0].AddEndRepeat());
+    EXPECT_EQ (repeats (0), 1);
+    // A multi-measure rest of three from measure 2 ends at measure 4; a group reaching
+    // past the score ends at its last measure.
+    s.bars[2].multiBarAmount = 3;
+    ASSERT_TRUE (s.bars[2].AddEndRepeat());
+    EXPECT_EQ (repeats (2), 0);
+    EXPECT_EQ (repeats (4), 1);
+    EXPECT_EQ (s.bars[4].GetRightType(), 3);
+    s.bars[5].multiBarAmount = 9;
+    ASSERT_TRUE (s.bars[5].AddEndRepeat());
+    EXPECT_EQ (repeats (5), 1);
 }

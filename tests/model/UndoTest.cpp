@@ -1,6 +1,8 @@
 #include "ModelTestSupport.h"
 
 #include "edit/ScoreTask.h"
+#include "items/RawNote.h"
+#include "util/Xml.h"
 
 #include <cstring>
 #include <functional>
@@ -14,7 +16,8 @@ namespace
 // The document's structure and contents as XML text.
 juce::String DocumentXml (const CScore& score)
 {
-    juce::XmlElement root ("Document");
+    XmlTree rootTree ("Document");
+    auto& root = *rootTree.Root();
     for (const auto& t : score.tracks)
     {
         auto* e = root.createNewChildElement ("Track");
@@ -388,3 +391,51 @@ TEST_F (Undo, RefreshRepaintsTheAreasOfCellsSystemsAndPages)
     EXPECT_TRUE (seen[2].area.contains (seen[1].area.getCentre()));
 }
 } // namespace
+
+TEST_F (Undo, AuditionPlaysTheHeadsOfNotesOfPitchedTracksOnly)
+{
+    struct TPlayed
+    {
+        int pitch, velocity, voice;
+        bool operator== (const TPlayed&) const = default;
+    };
+    std::vector<TPlayed> played;
+    auto& audition = CScoreTask::GetAudition();
+    audition.enabled = true;
+    audition.playNote = [&played] (CTrack&, int pitch, int velocity, int voice)
+    { played.push_back ({pitch, velocity, voice}); };
+
+    TItem chord (144, 0, 2);
+    auto& n = static_cast<CRawNote&> (*chord.Bar());
+    n.headCount = 2;
+    n.Head (0).pitch = 60;
+    n.Head (0).onVelocity = 90;
+    n.Head (1).pitch = 64;
+    n.Head (1).onVelocity = 70;
+    n.SetSize (n.ComputeSize());
+    auto task = Task ("Audition", [] (CTestTask&) {});
+    score.SetCurrent (0, 0, 0);
+
+    task->AuditionHead (n, 1);
+    task->AuditionHead (n, CScoreTask::kAllHeads, false);
+    task->AuditionHead (n, 5); // no such head
+    task->AuditionHead (*TItem (20, 0).Bar(), 0); // not a note
+    EXPECT_EQ (played, (std::vector<TPlayed>{{64, 70, 2}, {60, 0, 2}, {64, 0, 2}}));
+
+    played.clear();
+    score.tracks[0].trackType = 4; // drum kit
+    task->AuditionHead (n, 0);
+    score.tracks[0].trackType = 0;
+    audition.enabled = false;
+    task->AuditionHead (n, 0);
+    EXPECT_TRUE (played.empty());
+    audition.Reset();
+}
+
+TEST_F (Undo, OrphanNodesAreKeptExceptMinusOne)
+{
+    auto task = Task ("Nodes", [] (CTestTask&) {});
+    for (int id : {3, -1, 7})
+        task->AddOrphanNode (id);
+    EXPECT_EQ (task->GetOrphanNodes(), (std::vector<int32_t>{3, 7}));
+}

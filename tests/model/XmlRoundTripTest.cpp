@@ -3,6 +3,7 @@
 // stay out.
 
 #include "ModelTestSupport.h"
+#include "util/Xml.h"
 
 #include <array>
 #include <cstring>
@@ -55,7 +56,8 @@ void ExpectRoundTrip (const T& original, Fresh makeFresh, const TFields<T>& fiel
     const T fresh = makeFresh();
     for (const auto& f : fields)
         EXPECT_NE (f.get (fresh), f.get (original)) << "the fixture leaves " << f.name << " at its default";
-    juce::XmlElement parent ("Parent");
+    XmlTree parentTree ("Parent");
+    auto& parent = *parentTree.Root();
     original.WriteXml (parent);
     ASSERT_EQ (parent.getNumChildElements(), 1);
     T back = makeFresh();
@@ -295,7 +297,8 @@ TEST_F (XmlRoundTrip, MeasureKeepsEveryStoredValue)
                      },
                      MeasureFields());
 
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     bar.WriteXml (parent);
     const auto* settings = parent.getChildElement (0)->getChildByName ("Settings");
     EXPECT_EQ (settings->getStringAttribute ("showMeter"), "0"); // cleared is written
@@ -306,7 +309,8 @@ TEST_F (XmlRoundTrip, MeasureKeepsEveryStoredValue)
     // Values at zero are left out, and the flags that are clear.
     CBar plain;
     plain.Init (&score);
-    juce::XmlElement plainParent ("P");
+    XmlTree plainTree ("P");
+    auto& plainParent = *plainTree.Root();
     plain.WriteXml (plainParent);
     const auto* plainSettings = plainParent.getChildElement (0)->getChildByName ("Settings");
     for (const char* name : {"hidden", "pickup", "locked", "multiBarAmount", "lineBreak", "makeSystem"})
@@ -338,7 +342,8 @@ TEST_F (XmlRoundTrip, MeasureValuesThatReadBackChanged)
         CBar bar;
         bar.Init (&score);
         c.set (bar);
-        juce::XmlElement parent ("P");
+        XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
         bar.WriteXml (parent);
         CBar back;
         back.Init (&score);
@@ -410,7 +415,8 @@ TEST_F (XmlRoundTrip, SystemWithStavesAndBrackets)
                      },
                      SystemFields());
 
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     line.WriteXml (parent);
     CLine back;
     back.Init (&score, 2);
@@ -443,7 +449,8 @@ TEST_F (XmlRoundTrip, StaffAndItsBracketSlots)
     CStaff one;
     one.Init();
     one.brackets[2] = {3, 1, 4, 5, 80, -80};
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     one.WriteXml (parent);
     const auto* list = parent.getChildElement (0)->getChildByName ("Brackets");
     ASSERT_NE (list, nullptr);
@@ -452,7 +459,8 @@ TEST_F (XmlRoundTrip, StaffAndItsBracketSlots)
 
     CStaff plain;
     plain.Init();
-    juce::XmlElement noBrackets ("P");
+    XmlTree noBracketsTree ("P");
+    auto& noBrackets = *noBracketsTree.Root();
     plain.WriteXml (noBrackets);
     EXPECT_EQ (noBrackets.getChildElement (0)->getNumChildElements(), 0);
 }
@@ -526,7 +534,8 @@ TEST_F (XmlRoundTrip, CellWithItemsAndOssia)
                          {"Items", [] (const CTrkBar& c) { return LiveBytes (c.Items()); }},
                      });
 
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     cell.WriteXml (parent);
     const auto* e = parent.getChildElement (0);
     EXPECT_EQ (e->getIntAttribute ("ossiaAbove"), 1);
@@ -541,7 +550,8 @@ TEST_F (XmlRoundTrip, EmptyCellAndDeletedRecords)
     cell.Items().AppendItem (*dyn);
     cell.Items().FirstLive()->flags2 |= CBarItem::kDeletedBit;
 
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     cell.WriteXml (parent);
     const auto* items = parent.getChildElement (0)->getChildByName ("Items");
     ASSERT_NE (items, nullptr);
@@ -563,7 +573,8 @@ TEST_F (XmlRoundTrip, CellItemsElementFoundWithoutRegardToCase)
     CTrkBar source;
     source.Init (&score);
     source.Items().AppendItem (*dyn);
-    juce::XmlElement parent ("P");
+    XmlTree parentTree ("P");
+    auto& parent = *parentTree.Root();
     source.WriteXml (parent);
     auto text = Text (parent).replace ("<Items", "<items").replace ("</Items>", "</items>");
     auto e = Parse (text);

@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 #include "settings/EngraverSettings.h"
 #include "support/TestData.h"
+#include "util/Xml.h"
 
 using namespace kantorel;
 using kantorel::test::SettingsFixture;
@@ -17,7 +18,8 @@ EngraverSettings defaults()
 
 TEST (EngraverSettings, ElementHoldsEveryAttributeWithItsDefault)
 {
-    juce::XmlElement e ("Engraver");
+    XmlTree eTree ("Engraver");
+    auto& e = *eTree.Root();
     WriteEngraverXml (defaults(), e);
     ASSERT_EQ (e.getNumAttributes(), 44);
     EXPECT_EQ (e.getAttributeName (0), "barsPerLine");
@@ -48,7 +50,8 @@ TEST (EngraverSettings, ElementHoldsEveryAttributeWithItsDefault)
 
 TEST (EngraverSettings, ReadChangesOnlyWhatIsPresent)
 {
-    juce::XmlElement e ("Engraver");
+    XmlTree eTree ("Engraver");
+    auto& e = *eTree.Root();
     e.setAttribute ("staffSpace", "650");
     auto s = defaults();
     ReadEngraverXml (s, e);
@@ -59,13 +62,15 @@ TEST (EngraverSettings, ReadChangesOnlyWhatIsPresent)
     const std::pair<const char*, bool> flags[] = { { "0", false }, { "yes", true }, { "1", true }, { "no", false } };
     for (auto [text, value] : flags)
     {
-        juce::XmlElement f ("Engraver");
+        XmlTree fTree ("Engraver");
+    auto& f = *fTree.Root();
         f.setAttribute ("tupletAvoidStaff", text);
         ReadEngraverXml (s, f);
         EXPECT_EQ (s.tupletAvoidStaff, value) << text;
     }
 
-    juce::XmlElement g ("Engraver");
+    XmlTree gTree ("Engraver");
+    auto& g = *gTree.Root();
     g.setAttribute ("slurStemYOffset", "-50");
     g.setAttribute ("tieHeight", "junk");     // no number: 0
     g.setAttribute ("staffIndent", "70000"); // beyond 16 bits: kept

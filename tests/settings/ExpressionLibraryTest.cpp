@@ -3,6 +3,7 @@
 #include "items/ItemScratch.h"
 #include "settings/ExpressionLibrary.h"
 #include "settings/Library.h"
+#include "util/Xml.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +78,7 @@ TEST_F (ExpressionLibraryTest, MissingBuiltInFileIsSeededAndWritten)
     EXPECT_EQ (aTempo.font.style, 3);
     EXPECT_EQ (allegro.font.style, 0);
     EXPECT_EQ (allegro.tempos[0], 12000);
-    auto xml = juce::parseXML (file ("Expressions.xml"));
+    auto xml = XmlTree::FromText (file ("Expressions.xml").loadFileAsString());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumChildElements(), kBuiltInExpressionCount);
     // Loading again reads the written file.
@@ -133,7 +134,7 @@ TEST_F (ExpressionLibraryTest, UserDefinitionReplacesTheBuiltInOne)
     const int index = FindExpressionDef ("Allegro");
     ReplaceExpressionDef (index, mine);
     ASSERT_TRUE (SaveUserExpressions());
-    auto xml = juce::parseXML (file ("user/UserExpressions.xml"));
+    auto xml = XmlTree::FromText (file ("user/UserExpressions.xml").loadFileAsString());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumChildElements(), 1);
 
@@ -157,14 +158,15 @@ TEST_F (ExpressionLibraryTest, DefinitionRoundTripAndMissingTempos)
     d.tempos[1] = 6000;
     d.playback.ksPitch = 24;
     d.font.size = 14;
-    juce::XmlElement e ("Expression");
+    XmlTree eTree ("Expression");
+    auto& e = *eTree.Root();
     WriteExpressionDef (e, d);
     TExprDefinition back;
-    ReadExpressionDef (*juce::parseXML (e.toString()), back);
+    ReadExpressionDef (*XmlTree::FromText (e.toString()), back);
     EXPECT_EQ (std::memcmp (&back, &d, sizeof (d)), 0);
 
     TExprDefinition none;
-    ReadExpressionDef (*juce::parseXML ("<Expression name=\"x\"/>"), none);
+    ReadExpressionDef (*XmlTree::FromText ("<Expression name=\"x\"/>"), none);
     EXPECT_EQ (none.tempos[0], 0);
     EXPECT_EQ (none.tempos[1], 0);
     EXPECT_EQ (none.isDefault, 1);

@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 #include "files/ChunkReader.h"
 #include "settings/FontMap.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,7 +64,7 @@ using FontMaps = SettingsFixture;
 
 TEST_F (FontMaps, ElementReadGivesDefaultsAndFallbacks)
 {
-    auto xml = juce::parseXML (R"(<FontMap>
+    auto xml = XmlTree::FromText (R"(<FontMap>
         <character fontName="Arial" symbol="100" fontSize="30" fontChar="65" xOffset="-4" yOffset="9"/>
         <character fontName="Arial"/>
         <whatever fontName="Not Installed" fontSize="12"/>
@@ -80,7 +81,8 @@ TEST_F (FontMaps, ElementReadGivesDefaultsAndFallbacks)
     EXPECT_TRUE (same (map.entries[2], entry (34, music, 12, 0, 0, 0)));
     EXPECT_TRUE (same (map.entries[3], entry (35, music, 24, 0, 0, 0)));
 
-    juce::XmlElement empty ("FontMap");
+    XmlTree emptyTree ("FontMap");
+    auto& empty = *emptyTree.Root();
     EXPECT_EQ (ReadFontMapXml (map, empty), 0);
     EXPECT_EQ (map.GetCount(), 0);
 }
@@ -90,7 +92,8 @@ TEST_F (FontMaps, WriteReadRoundTripAndFiles)
     CFontMap map;
     map.Add (entry (57, 1, 20, 0xE050, 3, -2));
     map.Add (entry (200, 2, 16, 66, 0, 0));
-    juce::XmlElement e ("FontMap");
+    XmlTree eTree ("FontMap");
+    auto& e = *eTree.Root();
     WriteFontMapXml (map, e);
     ASSERT_EQ (e.getNumChildElements(), 2);
     EXPECT_EQ (e.getChildElement (0)->getStringAttribute ("fontName"), "Arial");

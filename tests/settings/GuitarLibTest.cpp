@@ -2,6 +2,7 @@
 
 #include "settings/ChordSuffixTable.h"
 #include "settings/GuitarLib.h"
+#include "util/Xml.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -154,10 +155,10 @@ TEST_F (GuitarLibTest, UserFramesStayRemovableAndBuiltInOnesStay)
     lib.RemoveItem (5);
     EXPECT_EQ (lib.GetCount(), 5);
     // The user's file holds only the user's frame.
-    auto xml = juce::parseXML (file ("user/UserChordSymbols.xml"));
+    auto xml = XmlTree::FromText (file ("user/UserChordSymbols.xml").loadFileAsString());
     ASSERT_NE (xml, nullptr);
     int frames = 0;
-    std::function<void (const juce::XmlElement&)> count = [&] (const juce::XmlElement& e)
+    std::function<void (const XmlNode&)> count = [&] (const XmlNode& e)
     {
         for (auto* c : e.getChildIterator())
         {
@@ -197,7 +198,8 @@ TEST_F (GuitarLibTest, UserFileIsOrderedAndLeavesOutEmptyParts)
     add (9, 9, 1);
     add (2, 2, 1);
     add (2, 0, 1);
-    juce::XmlElement root ("ChordLibrary");
+    XmlTree rootTree ("ChordLibrary");
+    auto& root = *rootTree.Root();
     lib.WriteTunings (root);
     ASSERT_EQ (root.getNumChildElements(), 1);
     auto* chords = root.getChildElement (0)->getChildByName ("Chords");

@@ -2,6 +2,7 @@
 #include "files/ChunkReader.h"
 #include "settings/NoteSpacing.h"
 #include "support/TestData.h"
+#include "util/Xml.h"
 
 using namespace kantorel;
 using kantorel::test::SettingsFixture;
@@ -77,7 +78,8 @@ TEST (NoteSpacing, ElementRoundTripAndPartialRead)
 {
     TNoteSpacing t;
     SetNoteSpacingPreset (t, 1.0f, 1);
-    juce::XmlElement e ("NoteSpacing");
+    XmlTree eTree ("NoteSpacing");
+    auto& e = *eTree.Root();
     WriteNoteSpacingXml (t, e);
     EXPECT_EQ (e.getNumAttributes(), 24);
     EXPECT_EQ (e.getAttributeName (0), "BreveNormal");
@@ -87,7 +89,8 @@ TEST (NoteSpacing, ElementRoundTripAndPartialRead)
     ReadNoteSpacingXml (back, e);
     EXPECT_EQ (back, t);
 
-    juce::XmlElement only ("NoteSpacing");
+    XmlTree onlyTree ("NoteSpacing");
+    auto& only = *onlyTree.Root();
     only.setAttribute ("HalfDotted", "999");
     only.setAttribute ("halfnormal", "1"); // names compare exactly
     auto changed = t;

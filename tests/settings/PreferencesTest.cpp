@@ -3,6 +3,7 @@
 #include "settings/Preferences.h"
 #include "settings/ThemeColours.h"
 #include "support/TestData.h"
+#include "util/Xml.h"
 
 #include <cstdlib>
 
@@ -24,8 +25,8 @@ juce::String storedForm (const AppearancePrefs& r)
 {
     auto xml = CreatePrefsElement (r);
     if (auto* extract = xml->getChildByName ("Extract"))
-        xml->removeChildElement (extract, true); // written, not read back
-    return xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        xml->removeChildElement (extract); // written, not read back
+    return xml->toString (XmlTextFormat { false, nullptr, 60 });
 }
 
 juce::String propertiesFile (const juce::String& values)
@@ -139,7 +140,7 @@ TEST_F (Preferences, SaveThenLoadKeepsEveryStoredField)
     r.LastLibrary = "Strings";
     r.Percentage = 80;
     r.Language = 12;
-    SaveToolPanelState ([] (juce::XmlElement& e) { e.setAttribute ("open", 1); });
+    SaveToolPanelState ([] (XmlNode& e) { e.setAttribute ("open", 1); });
     for (int i = 12; i >= 1; --i)
         Settings().recentFiles.addFile (folder.getChildFile ("score" + juce::String (i) + ".score"));
 
@@ -213,7 +214,8 @@ TEST_F (Preferences, ReadingRulesForMissingAndOddAttributes)
 
 TEST_F (Preferences, TransportRestoresTheTransportFlags)
 {
-    juce::XmlElement prefs ("Prefs");
+    XmlTree prefsTree ("Prefs");
+    auto& prefs = *prefsTree.Root();
     auto* playback = prefs.createNewChildElement ("Playback");
     playback->setAttribute ("ShowTimeCode", 1);
     playback->createNewChildElement ("Transport");
@@ -223,7 +225,8 @@ TEST_F (Preferences, TransportRestoresTheTransportFlags)
     EXPECT_TRUE (r.ShowTimeCode);
     EXPECT_FALSE (r.ShowTempo); // missing with "Transport": false
 
-    juce::XmlElement wrong ("Settings");
+    XmlTree wrongTree ("Settings");
+    auto& wrong = *wrongTree.Root();
     EXPECT_FALSE (ReadPrefsElement (r, wrong));
 }
 
@@ -441,9 +444,10 @@ TEST_F (Preferences, WriteFailuresAreReported)
 
 TEST_F (Preferences, ToolPanelStateCopies)
 {
-    juce::XmlElement copy ("X");
+    XmlTree copyTree ("X");
+    auto& copy = *copyTree.Root();
     EXPECT_FALSE (CopyToolPanelState (copy));
-    SaveToolPanelState ([] (juce::XmlElement& e) {
+    SaveToolPanelState ([] (XmlNode& e) {
         e.setAttribute ("page", 2);
         e.createNewChildElement ("Palette")->setAttribute ("id", 7);
     });

@@ -1,4 +1,5 @@
-#include "settings/XmlCodecs.h"
+#include "settings/FontXml.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,15 @@ TEST (XmlCodecs, LeadingNumbersAndFlags)
 
     const std::pair<const char*, bool> flags[] = { { "1", true },  { "true", true }, { "T", true },  { "yes", true },
                                                    { "Y", true },  { "0", false },   { "no", false }, { "", false },
-                                                   { " 1", false }, { "false", false } };
+                                                   { " 1", true }, { "2", true },  { "false", false } };
     for (auto [text, value] : flags)
         EXPECT_EQ (XmlTextIsTrue (text), value) << text;
 }
 
 TEST (XmlCodecs, IntListsReadAndWrite)
 {
-    juce::XmlElement e ("X");
+    XmlTree eTree ("X");
+    auto& e = *eTree.Root();
     const int32_t values[] = { 3, -1, 40 };
     XmlSetIntList (e, "list", values, 3);
     EXPECT_EQ (e.getStringAttribute ("list"), "3,-1,40");
@@ -49,7 +51,8 @@ TEST (XmlCodecs, IntListsReadAndWrite)
 
 TEST (XmlCodecs, ByteAndShortListsWrapToTheirWidth)
 {
-    juce::XmlElement e ("X");
+    XmlTree eTree ("X");
+    auto& e = *eTree.Root();
     e.setAttribute ("b", "300,-1,255,256");
     uint8_t bytes[4] = {};
     XmlGetByteList (e, "b", bytes, 4);
@@ -75,7 +78,8 @@ TEST (XmlCodecs, ByteAndShortListsWrapToTheirWidth)
 
 TEST (XmlCodecs, EmptyListIsNotWrittenAndReadsAsZeros)
 {
-    juce::XmlElement e ("X");
+    XmlTree eTree ("X");
+    auto& e = *eTree.Root();
     const int32_t values[] = { 1 };
     XmlSetIntList (e, "none", values, 0);
     XmlSetIntList (e, "negative", values, -3);
@@ -93,7 +97,8 @@ TEST (XmlCodecs, FontDescriptors)
     const int arial = FindFontFamily ("Arial", false);
     ASSERT_GE (arial, 0);
 
-    juce::XmlElement e ("X");
+    XmlTree eTree ("X");
+    auto& e = *eTree.Root();
     XmlSetItemFontAttribute (e, "font", TFontDesc { 0, 10, 1 });
     EXPECT_EQ (e.getStringAttribute ("font"), "Times New Roman,10,1");
     XmlSetItemFontAttribute (e, "bad", TFontDesc { 99, -3, 200 });

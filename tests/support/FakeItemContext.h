@@ -67,6 +67,7 @@ struct TFakeItemValues
     bool firstSystemOfPage = true;
     int systemFirstBarX = 0;
     int systemRightX = 1024;
+    int systemPiece = 0;
     int systemMaxSpacing = 0;
     bool onFirstVisibleStaff = true;
     int systemTopY = -16;
@@ -133,6 +134,7 @@ struct TFakeItemValues
     std::function<bool (int slot, int n, TNoteAt& out)> findNoteAfter;
     std::function<int (const CBarItem&)> nextOfSameTypeBar;
     std::function<int (int, int)> clefAtSlot;
+    std::function<CBarItem* (const CBarItem&, int)> findTieFrom;
     std::function<void (int, int, int)> clefChanged;
     std::function<void (const TKeySigDrawCall&)> drawKeySignature;
     std::function<void (CKeySig&)> keySigDeleted;
@@ -207,6 +209,7 @@ public:
     bool IsFirstSystemOfPage() const override { return firstSystemOfPage; }
     int GetSystemFirstBarX() const override { return systemFirstBarX; }
     int GetSystemRightX() const override { return systemRightX; }
+    int GetSystemPiece() const override { return systemPiece; }
     int GetSystemMaxSpacing() const override { return systemMaxSpacing; }
     bool IsOnFirstVisibleStaff() const override { return onFirstVisibleStaff; }
     int GetSystemTopY() const override { return systemTopY; }
@@ -305,6 +308,10 @@ public:
     }
     int NextOfSameTypeBar (const CBarItem& i) const override { return nextOfSameTypeBar ? nextOfSameTypeBar (i) : -1; }
     int ClefAtSlot (int slot, int part) const override { return clefAtSlot ? clefAtSlot (slot, part) : -1; }
+    CBarItem* FindTieFrom (const CBarItem& note, int head) const override
+    {
+        return findTieFrom ? findTieFrom (note, head) : nullptr;
+    }
     void ClefChanged (int slot, int staff, int previous) const override
     {
         if (clefChanged)

@@ -5,6 +5,7 @@
 
 #include "settings/AppearancePrefs.h"
 #include "settings/SettingsFiles.h"
+#include "util/Xml.h"
 #include "widgets/WidgetState.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST (SettingsMessages, ReadAndWriteFailuresShowTheMessageBox)
     BoxCloser closer;
     EXPECT_EQ (ReadSettingsXmlFile (damaged, "NoteSpacing"), nullptr);
     // A folder where the file should go cannot be written.
-    EXPECT_FALSE (WriteSettingsXmlFile (juce::XmlElement ("NoteSpacing"), t.dir));
+    EXPECT_FALSE (WriteSettingsXmlFile (*XmlTree ("NoteSpacing").Root(), t.dir));
     EXPECT_EQ (closer.seen, (juce::StringArray { "Load Settings", "Save Settings" }));
     Settings().Reset();
 }

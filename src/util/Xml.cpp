@@ -1,0 +1,883 @@
+#include "util/Xml.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace kantorel
+{
+namespace
+{
+pugi::xml_node N (const XmlNode* n) noexcept { return pugi::xml_node (n->Raw()); }
+const XmlNode* V (pugi::xml_node n) noexcept { return n ? XmlNode::From (n.internal_object()) : nullptr; }
+XmlNode* W (pugi::xml_node n) noexcept { return n ? XmlNode::From (n.internal_object()) : nullptr; }
+
+pugi::xml_node FirstElement (pugi::xml_node n) noexcept
+{
+    while (n && n.type() != pugi::node_element)
+        n = n.next_sibling();
+    return n;
+}
+
+bool EqualsIgnoringCase (const char* a, const char* b) noexcept
+{
+    for (;; ++a, ++b)
+    {
+        const auto ca = (unsigned char) *a, cb = (unsigned char) *b;
+        if (ca != cb && std::tolower (ca) != std::tolower (cb))
+            return false;
+        if (ca == 0)
+            return true;
+    }
+}
+
+pugi::xml_attribute FindAttribute (pugi::xml_node n, const char* name) noexcept
+{
+    for (auto a = n.first_attribute(); a; a = a.next_attribute())
+        if (std::strcmp (a.name(), name) == 0)
+            return a;
+    return {};
+}
+} // namespace
+
+// ---- reading
+
+std::string_view XmlNode::Tag() const noexcept { return N (this).name(); }
+juce::String XmlNode::getTagName() const { return juce::String::fromUTF8 (N (this).name()); }
+bool XmlNode::hasTagName (XmlName name) const noexcept { return EqualsIgnoringCase (N (this).name(), name.text); }
+
+const char* XmlNode::Attribute (XmlName name) const noexcept
+{
+    auto a = FindAttribute (N (this), name.text);
+    return a ? a.value() : nullptr;
+}
+
+juce::String XmlNode::getStringAttribute (XmlName name, const juce::String& fallback) const
+{
+    const char* v = Attribute (name);
+    return v != nullptr ? juce::String::fromUTF8 (v) : fallback;
+}
+
+int XmlNode::getIntAttribute (XmlName name, int fallback) const
+{
+    const char* v = Attribute (name);
+    if (v == nullptr)
+        return fallback;
+    return (int) std::clamp<int64_t> (XmlParseNumber (v).value_or (0), INT_MIN, INT_MAX);
+}
+
+double XmlNode::getDoubleAttribute (XmlName name, double fallback) const
+{
+    const char* v = Attribute (name);
+    if (v == nullptr)
+        return fallback;
+    juce::CharPointer_UTF8 p (v);
+    return juce::CharacterFunctions::readDoubleValue (p);
+}
+
+bool XmlNode::getBoolAttribute (XmlName name, bool fallback) const { return XmlGetBool (*this, name, fallback); }
+
+int XmlNode::getNumAttributes() const noexcept
+{
+    int n = 0;
+    for (auto a = N (this).first_attribute(); a; a = a.next_attribute())
+        ++n;
+    return n;
+}
+
+juce::String XmlNode::getAttributeName (int index) const
+{
+    for (auto a = N (this).first_attribute(); a; a = a.next_attribute())
+        if (index-- == 0)
+            return juce::String::fromUTF8 (a.name());
+    return {};
+}
+
+juce::String XmlNode::getAttributeValue (int index) const
+{
+    for (auto a = N (this).first_attribute(); a; a = a.next_attribute())
+        if (index-- == 0)
+            return juce::String::fromUTF8 (a.value());
+    return {};
+}
+
+const XmlNode* XmlNode::getFirstChildElement() const noexcept { return V (FirstElement (N (this).first_child())); }
+XmlNode* XmlNode::getFirstChildElement() noexcept { return W (FirstElement (N (this).first_child())); }
+const XmlNode* XmlNode::getNextElement() const noexcept { return V (FirstElement (N (this).next_sibling())); }
+XmlNode* XmlNode::getNextElement() noexcept { return W (FirstElement (N (this).next_sibling())); }
+
+const XmlNode* XmlNode::getChildByName (XmlName tag) const noexcept
+{
+    for (auto* c = getFirstChildElement(); c != nullptr; c = c->getNextElement())
+        if (c->hasTagName (tag))
+            return c;
+    return nullptr;
+}
+
+XmlNode* XmlNode::getChildByName (XmlName tag) noexcept
+{
+    return const_cast<XmlNode*> (static_cast<const XmlNode*> (this)->getChildByName (tag));
+}
+
+int XmlNode::getNumChildElements() const noexcept
+{
+    int n = 0;
+    for (auto* c = getFirstChildElement(); c != nullptr; c = c->getNextElement())
+        ++n;
+    return n;
+}
+
+const XmlNode* XmlNode::getChildElement (int index) const noexcept
+{
+    if (index < 0)
+        return nullptr;
+    auto* c = getFirstChildElement();
+    while (c != nullptr && index-- > 0)
+        c = c->getNextElement();
+    return c;
+}
+
+XmlChildRange<const XmlNode> XmlNode::getChildWithTagNameIterator (XmlName tag) const noexcept
+{
+    auto* c = getFirstChildElement();
+    while (c != nullptr && ! c->hasTagName (tag))
+        c = c->getNextElement();
+    return { c, tag.text };
+}
+
+juce::String XmlNode::getAllSubText() const
+{
+    std::string text;
+    auto root = N (this);
+    for (auto n = root.first_child(); n;)
+    {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            text += n.value();
+        if (n.first_child())
+            n = n.first_child();
+        else
+        {
+            while (n && n != root && ! n.next_sibling())
+                n = n.parent();
+            if (! n || n == root)
+                break;
+            n = n.next_sibling();
+        }
+    }
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+
+// ---- writing
+
+void XmlNode::setAttribute (XmlName name, std::string_view value)
+{
+    auto n = N (this);
+    auto a = FindAttribute (n, name.text);
+    if (! a)
+        a = n.append_attribute (name.text);
+    a.set_value (value.data(), value.size());
+}
+
+void XmlNode::setAttribute (XmlName name, const juce::String& value)
+{
+    setAttribute (name, std::string_view (value.toRawUTF8(), value.getNumBytesAsUTF8()));
+}
+
+void XmlNode::setAttribute (XmlName name, int value)
+{
+    char buffer[16];
+    const int n = std::snprintf (buffer, sizeof (buffer), "%d", value);
+    setAttribute (name, std::string_view (buffer, (size_t) n));
+}
+
+void XmlNode::setAttribute (XmlName name, double value)
+{
+    // The shortest text that reads back as the same double, as the files always held.
+    setAttribute (name, juce::var (value).toString());
+}
+
+void XmlNode::removeAttribute (XmlName name) noexcept
+{
+    auto n = N (this);
+    if (auto a = FindAttribute (n, name.text))
+        n.remove_attribute (a);
+}
+
+void XmlNode::setTagName (XmlName tag) { N (this).set_name (tag.text); }
+
+XmlNode* XmlNode::createNewChildElement (XmlName tag) { return W (N (this).append_child (tag.text)); }
+
+void XmlNode::addTextElement (const juce::String& text)
+{
+    N (this).append_child (pugi::node_pcdata).set_value (text.toRawUTF8());
+}
+
+XmlNode* XmlNode::addCopyOf (const XmlNode& other) { return W (N (this).append_copy (N (&other))); }
+
+void XmlNode::removeChildElement (XmlNode* child) noexcept
+{
+    if (child != nullptr)
+        N (this).remove_child (N (child));
+}
+
+namespace
+{
+void CopyInto (const juce::XmlElement& from, XmlNode& to)
+{
+    for (int i = 0; i < from.getNumAttributes(); ++i)
+        to.setAttribute (from.getAttributeName (i), from.getAttributeValue (i));
+    for (auto* c = from.getFirstChildElement(); c != nullptr; c = c->getNextElement())
+    {
+        if (c->isTextElement())
+            to.addTextElement (c->getText());
+        else
+            CopyInto (*c, *to.createNewChildElement (c->getTagName()));
+    }
+}
+
+void CopyInto (pugi::xml_node from, juce::XmlElement& to)
+{
+    for (auto a = from.first_attribute(); a; a = a.next_attribute())
+        to.setAttribute (juce::Identifier (a.name()), juce::String::fromUTF8 (a.value()));
+    for (auto c = from.first_child(); c; c = c.next_sibling())
+    {
+        if (c.type() == pugi::node_element)
+            CopyInto (c, *to.createNewChildElement (juce::String::fromUTF8 (c.name())));
+        else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            to.addTextElement (juce::String::fromUTF8 (c.value()));
+    }
+}
+} // namespace
+
+XmlNode* XmlNode::addCopyOf (const juce::XmlElement& other)
+{
+    auto* child = createNewChildElement (other.getTagName());
+    CopyInto (other, *child);
+    return child;
+}
+
+std::unique_ptr<juce::XmlElement> XmlNode::ToJuce() const
+{
+    auto e = std::make_unique<juce::XmlElement> (getTagName());
+    CopyInto (N (this), *e);
+    return e;
+}
+
+// ---- trees
+
+XmlTree::XmlTree() : doc (std::make_unique<pugi::xml_document>()) {}
+XmlTree::XmlTree (XmlName rootTag) : XmlTree() { doc->append_child (rootTag.text); }
+XmlTree::~XmlTree() = default;
+XmlTree::XmlTree (XmlTree&&) noexcept = default;
+XmlTree& XmlTree::operator= (XmlTree&&) noexcept = default;
+
+XmlNode* XmlTree::Root() noexcept { return W (FirstElement (doc->first_child())); }
+const XmlNode* XmlTree::Root() const noexcept { return V (FirstElement (doc->first_child())); }
+
+void XmlTree::Reset()
+{
+    doc->reset();
+    text.free();
+}
+
+namespace
+{
+// Depth of the deepest element, walking without recursion; stops past the limit.
+bool DepthWithin (pugi::xml_node root, int maxDepth)
+{
+    int depth = 0;
+    for (auto n = root.first_child(); n;)
+    {
+        if (n.type() == pugi::node_element && n.first_child())
+        {
+            n = n.first_child();
+            if (++depth > maxDepth)
+                return false;
+            continue;
+        }
+        while (! n.next_sibling())
+        {
+            n = n.parent();
+            --depth;
+            if (n == root || ! n)
+                return true;
+        }
+        n = n.next_sibling();
+    }
+    return true;
+}
+
+const char* ParseError (pugi::xml_parse_status status)
+{
+    switch (status)
+    {
+        case pugi::status_out_of_memory: return "too little memory";
+        case pugi::status_unrecognized_tag: return "a tag without a name";
+        case pugi::status_bad_pi: return "an unterminated processing instruction";
+        case pugi::status_bad_comment: return "an unterminated comment";
+        case pugi::status_bad_cdata: return "a misplaced or unterminated CDATA section";
+        case pugi::status_bad_doctype: return "a misplaced declaration";
+        case pugi::status_bad_pcdata: return "text that cannot be read";
+        case pugi::status_bad_start_element: return "an unterminated tag";
+        case pugi::status_bad_attribute: return "an attribute that cannot be read";
+        case pugi::status_bad_end_element: return "a close tag that cannot be read";
+        case pugi::status_end_element_mismatch: return "a close tag that matches no open tag";
+        case pugi::status_no_document_element: return "no element";
+        default: return "a parse error";
+    }
+}
+} // namespace
+
+bool XmlTree::ParseOwned (juce::HeapBlock<char>&& buffer, size_t size, juce::String& why, const XmlParseLimits& limits)
+{
+    Reset();
+    text = std::move (buffer);
+    if ((int64_t) size > limits.maxBytes)
+    {
+        text.free();
+        why = "the text is larger than the size limit";
+        return false;
+    }
+    if (! IsValidUtf8 (text.get(), size))
+    {
+        text.free();
+        why = "the file is not UTF-8 text";
+        return false;
+    }
+    text[size] = 0;
+    // No end-of-line or attribute white-space normalisation: values read back as written.
+    // Parsed as a fragment so that text outside the root stays visible to the checks below.
+    constexpr unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_fragment;
+    const auto result = doc->load_buffer_inplace (text.get(), size, options, pugi::encoding_utf8);
+    bool ok = (bool) result;
+    if (! ok)
+        why = "the file is not XML: " + juce::String (ParseError (result.status)) + " at byte "
+              + juce::String ((int64_t) result.offset);
+    else
+    {
+        // One root element, and nothing but white space, comments and declarations outside it.
+        int roots = 0;
+        for (auto n = doc->first_child(); n && ok; n = n.next_sibling())
+        {
+            if (n.type() == pugi::node_element && ++roots > 1)
+            {
+                why = "the file is not XML: a second root element";
+                ok = false;
+            }
+            else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            {
+                why = "the file is not XML: text outside the root element";
+                ok = false;
+            }
+        }
+        if (ok && roots == 0)
+        {
+            why = "the file is not XML: no element";
+            ok = false;
+        }
+        if (ok && ! DepthWithin (*doc, limits.maxDepth))
+        {
+            why = "the XML nests deeper than the limit";
+            ok = false;
+        }
+    }
+    if (! ok)
+        Reset();
+    return ok;
+}
+
+bool XmlTree::Parse (std::string_view t, juce::String& why, const XmlParseLimits& limits)
+{
+    juce::HeapBlock<char> copy (t.size() + 1);
+    std::memcpy (copy.get(), t.data(), t.size());
+    return ParseOwned (std::move (copy), t.size(), why, limits);
+}
+
+XmlTreePtr::XmlTreePtr (std::unique_ptr<XmlTree> t) : tree (std::move (t)) {}
+XmlTreePtr::XmlTreePtr (XmlTreePtr&&) noexcept = default;
+XmlTreePtr& XmlTreePtr::operator= (XmlTreePtr&&) noexcept = default;
+XmlTreePtr::~XmlTreePtr() = default;
+XmlNode* XmlTreePtr::get() const noexcept { return tree != nullptr ? tree->Root() : nullptr; }
+void XmlTreePtr::reset() { tree.reset(); }
+
+XmlTreePtr XmlTree::Make (XmlName rootTag) { return XmlTreePtr (std::make_unique<XmlTree> (rootTag)); }
+
+XmlTreePtr XmlTree::Make (const XmlNode& copyOf)
+{
+    auto tree = std::make_unique<XmlTree>();
+    tree->doc->append_copy (N (&copyOf));
+    return XmlTreePtr (std::move (tree));
+}
+
+XmlTreePtr XmlTree::FromText (std::string_view t, const XmlParseLimits& limits)
+{
+    auto tree = std::make_unique<XmlTree>();
+    juce::String why;
+    return tree->Parse (t, why, limits) ? XmlTreePtr (std::move (tree)) : nullptr;
+}
+
+XmlTreePtr XmlTree::FromText (const juce::String& t, const XmlParseLimits& limits)
+{
+    return FromText (std::string_view (t.toRawUTF8(), t.getNumBytesAsUTF8()), limits);
+}
+
+XmlTreePtr XmlTree::FromText (const char* t, const XmlParseLimits& limits) { return FromText (std::string_view (t), limits); }
+
+XmlTreePtr XmlTree::FromJuce (const juce::XmlElement& element)
+{
+    auto tree = std::make_unique<XmlTree> (element.getTagName());
+    CopyInto (element, *tree->Root());
+    return XmlTreePtr (std::move (tree));
+}
+
+XmlTreePtr XmlTree::FromFile (const juce::File& file, juce::String& why, const XmlParseLimits& limits)
+{
+    const auto size = file.getSize();
+    if (size > limits.maxBytes)
+    {
+        why = "the file is larger than the size limit";
+        return nullptr;
+    }
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+    {
+        why = "the file could not be read";
+        return nullptr;
+    }
+    juce::HeapBlock<char> buffer ((size_t) size + 1);
+    if (in.read (buffer.get(), (int) size) != (int) size)
+    {
+        why = "the file could not be read";
+        return nullptr;
+    }
+    auto tree = std::make_unique<XmlTree>();
+    return tree->ParseOwned (std::move (buffer), (size_t) size, why, limits) ? XmlTreePtr (std::move (tree)) : nullptr;
+}
+
+// ---- text form
+
+namespace
+{
+// The characters written as they are; everything else is escaped.
+struct LegalTable
+{
+    bool legal[128] {};
+    constexpr LegalTable()
+    {
+        for (int c = 0; c < 128; ++c)
+            legal[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                       || std::string_view (" .,;:-()_+=?!$#@[]/|*%~{}'\\").find ((char) c) != std::string_view::npos;
+    }
+};
+constexpr LegalTable kLegal;
+
+class TextWriter
+{
+public:
+    TextWriter (const XmlSink& s, const XmlTextFormat& f) : sink (s), format (f) { buffer.reserve (kChunk + 4096); }
+
+    bool Write (const XmlNode& root)
+    {
+        if (format.header)
+        {
+            Put ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+            if (format.newLine == nullptr)
+                Put (' ');
+            else
+            {
+                Put (format.newLine);
+                Put (format.newLine);
+            }
+        }
+        Element (pugi::xml_node (root.Raw()), format.newLine == nullptr ? -1 : 0);
+        if (format.newLine != nullptr)
+            Put (format.newLine);
+        return Flush();
+    }
+
+private:
+    static constexpr size_t kChunk = 1 << 16;
+    const XmlSink& sink;
+    const XmlTextFormat& format;
+    std::string buffer;
+    size_t flushed = 0; // bytes handed to the sink so far
+    bool failed = false;
+
+    size_t Position() const { return flushed + buffer.size(); }
+    void Put (char c) { buffer.push_back (c); }
+    void Put (std::string_view s) { buffer.append (s); }
+    void Spaces (int n) { buffer.append ((size_t) std::max (n, 0), ' '); }
+    void MaybeFlush()
+    {
+        if (buffer.size() >= kChunk)
+            Flush();
+    }
+    bool Flush()
+    {
+        if (! failed && ! buffer.empty() && ! sink (buffer.data(), buffer.size()))
+            failed = true;
+        flushed += buffer.size();
+        buffer.clear();
+        return ! failed;
+    }
+
+    void Escaped (const char* s, bool changeNewLines)
+    {
+        const auto* p = (const unsigned char*) s;
+        while (*p != 0)
+        {
+            const unsigned char c = *p;
+            if (c < 128 && kLegal.legal[c])
+            {
+                const auto* start = p;
+                while (*p != 0 && *p < 128 && kLegal.legal[*p])
+                    ++p;
+                buffer.append ((const char*) start, (size_t) (p - start));
+                continue;
+            }
+            uint32_t code = c;
+            int extra = 0;
+            if (c >= 0xf0)
+                code = c & 0x07, extra = 3;
+            else if (c >= 0xe0)
+                code = c & 0x0f, extra = 2;
+            else if (c >= 0xc0)
+                code = c & 0x1f, extra = 1;
+            ++p;
+            for (; extra > 0 && (*p & 0xc0) == 0x80; --extra)
+                code = (code << 6) | (*p++ & 0x3f);
+            switch (code)
+            {
+                case '&': Put ("&amp;"); break;
+                case '"': Put ("&quot;"); break;
+                case '>': Put ("&gt;"); break;
+                case '<': Put ("&lt;"); break;
+                case '\n':
+                case '\r':
+                    if (! changeNewLines)
+                    {
+                        Put ((char) code);
+                        break;
+                    }
+                    [[fallthrough]];
+                default:
+                {
+                    char number[16];
+                    const int n = std::snprintf (number, sizeof (number), "&#%u;", code);
+                    buffer.append (number, (size_t) n);
+                }
+            }
+        }
+    }
+
+    static bool IsText (pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
+
+    void Element (pugi::xml_node e, int indent)
+    {
+        if (indent >= 0)
+            Spaces (indent);
+        const char* tag = e.name();
+        Put ('<');
+        Put (tag);
+        const int attIndent = indent + (int) juce::CharPointer_UTF8 (tag).length() + 1;
+        int lineLen = 0;
+        for (auto a = e.first_attribute(); a; a = a.next_attribute())
+        {
+            if (lineLen > format.lineWrap && indent >= 0)
+            {
+                Put (format.newLine);
+                Spaces (attIndent);
+                lineLen = 0;
+            }
+            const size_t start = Position();
+            Put (' ');
+            Put (a.name());
+            Put ("=\"");
+            Escaped (a.value(), true);
+            Put ('"');
+            lineLen += (int) (Position() - start);
+        }
+        auto child = e.first_child();
+        while (child && ! IsText (child) && child.type() != pugi::node_element)
+            child = child.next_sibling();
+        if (! child)
+        {
+            Put ("/>");
+            MaybeFlush();
+            return;
+        }
+        Put ('>');
+        bool lastWasText = false;
+        for (; child; child = child.next_sibling())
+        {
+            if (IsText (child))
+            {
+                Escaped (child.value(), false);
+                lastWasText = true;
+            }
+            else if (child.type() == pugi::node_element)
+            {
+                if (indent >= 0 && ! lastWasText)
+                    Put (format.newLine);
+                MaybeFlush();
+                Element (child, lastWasText ? 0 : (indent + (indent >= 0 ? 2 : 0)));
+                lastWasText = false;
+            }
+        }
+        if (indent >= 0 && ! lastWasText)
+        {
+            Put (format.newLine);
+            Spaces (indent);
+        }
+        Put ("</");
+        Put (tag);
+        Put ('>');
+        MaybeFlush();
+    }
+};
+} // namespace
+
+bool WriteXmlText (const XmlNode& root, const XmlSink& sink, const XmlTextFormat& format)
+{
+    return TextWriter (sink, format).Write (root);
+}
+
+bool WriteXmlText (const XmlNode& root, juce::OutputStream& out, const XmlTextFormat& format)
+{
+    return WriteXmlText (root, [&out] (const char* d, size_t n) { return out.write (d, n); }, format);
+}
+
+juce::String XmlToString (const XmlNode& root, const XmlTextFormat& format)
+{
+    std::string text;
+    WriteXmlText (root, [&text] (const char* d, size_t n) {
+        text.append (d, n);
+        return true;
+    }, format);
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+
+juce::String XmlNode::toString (const XmlTextFormat& format) const { return XmlToString (*this, format); }
+juce::String XmlNode::toString() const { return XmlToString (*this); }
+
+bool XmlNode::isEquivalentTo (const XmlNode* other, bool) const
+{
+    const XmlTextFormat oneLine { false, nullptr, 60 };
+    return other != nullptr && XmlToString (*this, oneLine) == XmlToString (*other, oneLine);
+}
+
+bool IsValidUtf8 (const char* data, size_t size) noexcept
+{
+    const auto* p = (const unsigned char*) data;
+    const auto* end = p + size;
+    while (p < end)
+    {
+        // Eight ASCII bytes at a time.
+        if (end - p >= 8)
+        {
+            uint64_t word;
+            std::memcpy (&word, p, 8);
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char c = *p;
+        if (c < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        int extra;
+        uint32_t code;
+        if (c >= 0xc2 && c <= 0xdf)
+            extra = 1, code = c & 0x1f;
+        else if (c >= 0xe0 && c <= 0xef)
+            extra = 2, code = c & 0x0f;
+        else if (c >= 0xf0 && c <= 0xf4)
+            extra = 3, code = c & 0x07;
+        else
+            return false;
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i)
+        {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3f);
+        }
+        if ((extra == 2 && (code < 0x800 || (code >= 0xd800 && code <= 0xdfff))) || (extra == 3 && (code < 0x10000 || code > 0x10ffff)))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+// ---- attribute rules
+
+std::optional<int64_t> XmlParseNumber (std::string_view text) noexcept
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    uint64_t magnitude = 0;
+    const uint64_t limit = (uint64_t) std::numeric_limits<int64_t>::max();
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        const auto digit = (uint64_t) (text[i] - '0');
+        magnitude = magnitude > (limit - digit) / 10 ? limit + 1 : magnitude * 10 + digit;
+        digits = true;
+    }
+    if (! digits)
+        return std::nullopt;
+    if (magnitude > limit)
+        return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    return negative ? -(int64_t) magnitude : (int64_t) magnitude;
+}
+
+int64_t XmlLeadingNumber (juce::StringRef text) noexcept
+{
+    return XmlParseNumber (std::string_view (text.text.getAddress())).value_or (0);
+}
+
+int XmlLeadingInt (juce::StringRef text) noexcept
+{
+    constexpr int64_t limit = std::numeric_limits<int>::max();
+    return (int) std::clamp<int64_t> (XmlLeadingNumber (text), -limit, limit);
+}
+
+bool XmlTextIsTrue (XmlName name) noexcept
+{
+    const std::string_view text (name.text);
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    if (i < text.size() && (text[i] == 't' || text[i] == 'T' || text[i] == 'y' || text[i] == 'Y'))
+        return true;
+    const auto v = XmlParseNumber (text);
+    return v && *v != 0;
+}
+
+bool ParseInteger (juce::StringRef text, int64_t& out) noexcept
+{
+    const auto v = XmlParseNumber (std::string_view (text.text.getAddress()));
+    if (v)
+        out = *v;
+    return v.has_value();
+}
+
+std::optional<int64_t> XmlNumberAttribute (const XmlNode& e, XmlName name) noexcept
+{
+    const char* v = e.Attribute (name);
+    return v != nullptr ? std::optional<int64_t> (XmlParseNumber (v).value_or (0)) : std::nullopt;
+}
+
+namespace
+{
+std::optional<int64_t> DigitsAttribute (const XmlNode& e, XmlName name) noexcept
+{
+    const char* v = e.Attribute (name);
+    return v != nullptr ? XmlParseNumber (v) : std::nullopt;
+}
+} // namespace
+
+int XmlGetInt (const XmlNode& e, XmlName name, int fallback, int lo, int hi) noexcept
+{
+    const auto v = DigitsAttribute (e, name);
+    return v ? (int) std::clamp<int64_t> (*v, lo, hi) : fallback;
+}
+
+int64_t XmlGetInt64 (const XmlNode& e, XmlName name, int64_t fallback, int64_t lo, int64_t hi) noexcept
+{
+    const auto v = DigitsAttribute (e, name);
+    return v ? std::clamp<int64_t> (*v, lo, hi) : fallback;
+}
+
+bool XmlGetBool (const XmlNode& e, XmlName name, bool fallback) noexcept
+{
+    const char* v = e.Attribute (name);
+    return v != nullptr ? XmlTextIsTrue (v) : fallback;
+}
+
+bool XmlReadFlag (const XmlNode& element, XmlName name, uint8_t& target) noexcept
+{
+    bool flag = target != 0;
+    const bool found = XmlReadFlag (element, name, flag);
+    target = flag ? 1 : 0;
+    return found;
+}
+
+bool XmlReadFlag (const XmlNode& element, XmlName name, bool& target) noexcept
+{
+    const char* v = element.Attribute (name);
+    if (v == nullptr)
+        return false;
+    target = XmlTextIsTrue (v);
+    return true;
+}
+
+const XmlNode* XmlFindChild (const XmlNode& element, XmlName tag) noexcept { return element.getChildByName (tag); }
+
+namespace
+{
+template <typename T>
+void SetList (XmlNode& element, XmlName name, const T* values, int count)
+{
+    if (count <= 0 || values == nullptr)
+        return;
+    std::string text;
+    text.reserve ((size_t) count * 4);
+    char number[24];
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0)
+            text += ',';
+        text.append (number, (size_t) std::snprintf (number, sizeof (number), "%lld", (long long) values[i]));
+    }
+    element.setAttribute (name, std::string_view (text));
+}
+
+template <typename T>
+void GetList (const XmlNode& element, XmlName name, T* values, int count)
+{
+    if (count <= 0 || values == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        values[i] = 0;
+    const char* text = element.Attribute (name);
+    if (text == nullptr)
+        return;
+    std::string_view rest (text);
+    for (int i = 0; i < count && ! rest.empty(); ++i)
+    {
+        const auto comma = rest.find (',');
+        // The low bits that fit the element, as a cast through uint64 gives.
+        values[i] = (T) (uint64_t) XmlParseNumber (rest.substr (0, comma)).value_or (0);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr (comma + 1);
+    }
+}
+} // namespace
+
+void XmlSetIntList (XmlNode& e, XmlName n, const int32_t* v, int c) { SetList (e, n, v, c); }
+void XmlSetByteList (XmlNode& e, XmlName n, const uint8_t* v, int c) { SetList (e, n, v, c); }
+void XmlSetShortList (XmlNode& e, XmlName n, const int16_t* v, int c) { SetList (e, n, v, c); }
+void XmlGetIntList (const XmlNode& e, XmlName n, int32_t* v, int c) { GetList (e, n, v, c); }
+void XmlGetByteList (const XmlNode& e, XmlName n, uint8_t* v, int c) { GetList (e, n, v, c); }
+void XmlGetShortList (const XmlNode& e, XmlName n, int16_t* v, int c) { GetList (e, n, v, c); }
+
+int CapCount (int64_t count, int fieldMax, int64_t roomBytes, int entryBytes) noexcept
+{
+    int64_t cap = fieldMax;
+    if (entryBytes > 0)
+        cap = std::min<int64_t> (cap, std::max<int64_t> (0, roomBytes) / entryBytes);
+    return (int) std::clamp<int64_t> (count, 0, std::max<int64_t> (0, cap));
+}
+} // namespace kantorel

@@ -1,0 +1,399 @@
+#pragma once
+// The one XML layer of the system, on pugixml.
+//
+// XmlNode is a view of one element of a parse tree: it exists only as a reference or a
+// pointer (an XmlNode* is the tree's own node), so readers walk the tree without copies
+// and writers append to it in place. XmlTree owns a tree, either parsed in place from a
+// buffer it holds or built by a writer, and serialises it to exactly the text form the
+// system's files have always had (declaration, two-space indentation, attributes wrapped
+// after 60 characters, every character outside a small ASCII set as a numeric reference,
+// the chosen line ends).
+//
+// The attribute rules: an integer is the text's leading decimal number (blanks and one
+// sign allowed, saturating at 64 bits); a flag is on when the text, after blanks, begins
+// with "t" or "y" (either case) or holds a non-zero number. A missing attribute leaves
+// the field as it is. What a number outside a field's range does is the reader's choice,
+// one helper each: XmlGetInt clamps, XmlReadNumber and XmlReadField refuse it (the field
+// keeps its value), the list readers keep the low bits that fit.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+namespace pugi
+{
+class xml_document;
+struct xml_node_struct;
+} // namespace pugi
+
+namespace kantorel
+{
+// A name argument: a literal, a juce::String or a juce::Identifier, held as UTF-8.
+class XmlName
+{
+public:
+    XmlName (const char* n) noexcept : text (n) {}
+    XmlName (const juce::String& n) noexcept : text (n.toRawUTF8()) {}
+    XmlName (const juce::Identifier& n) noexcept : text (n.getCharPointer().getAddress()) {}
+    XmlName (juce::StringRef n) noexcept : text (n.text.getAddress()) {}
+    const char* text;
+};
+
+class XmlNode;
+struct XmlTextFormat;
+
+// Element children of a node in document order.
+template <typename Node>
+class XmlChildRange
+{
+public:
+    class Iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Node*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Node**;
+        using reference = Node*;
+        explicit Iterator (Node* n, const char* t) : node (n), tag (t) {}
+        Node* operator*() const { return node; }
+        Iterator& operator++();
+        bool operator== (const Iterator& o) const { return node == o.node; }
+        bool operator!= (const Iterator& o) const { return node != o.node; }
+
+    private:
+        Node* node;
+        const char* tag;
+    };
+    XmlChildRange (Node* first, const char* t) : head (first), tag (t) {}
+    Iterator begin() const { return Iterator (head, tag); }
+    Iterator end() const { return Iterator (nullptr, tag); }
+
+private:
+    Node* head;
+    const char* tag;
+};
+
+class XmlNode
+{
+public:
+    XmlNode() = delete;
+    XmlNode (const XmlNode&) = delete;
+    XmlNode& operator= (const XmlNode&) = delete;
+
+    // ---- reading
+    std::string_view Tag() const noexcept;
+    juce::String getTagName() const;
+    // Tag names compare without regard to case, as the readers always have.
+    bool hasTagName (XmlName name) const noexcept;
+
+    // The attribute's text, nullptr when it is missing.
+    const char* Attribute (XmlName name) const noexcept;
+    bool hasAttribute (XmlName name) const noexcept { return Attribute (name) != nullptr; }
+    juce::String getStringAttribute (XmlName name, const juce::String& fallback = {}) const;
+    // The attribute's leading number clamped to the range of int; fallback when missing.
+    int getIntAttribute (XmlName name, int fallback = 0) const;
+    double getDoubleAttribute (XmlName name, double fallback = 0.0) const;
+    bool getBoolAttribute (XmlName name, bool fallback = false) const;
+    int getNumAttributes() const noexcept;
+    juce::String getAttributeName (int index) const;
+    juce::String getAttributeValue (int index) const;
+
+    const XmlNode* getFirstChildElement() const noexcept;
+    XmlNode* getFirstChildElement() noexcept;
+    const XmlNode* getNextElement() const noexcept;
+    XmlNode* getNextElement() noexcept;
+    // The first child element with this tag (compared without regard to case).
+    const XmlNode* getChildByName (XmlName tag) const noexcept;
+    XmlNode* getChildByName (XmlName tag) noexcept;
+    // Counts and indexes by walking the children: use the ranges below in loops.
+    int getNumChildElements() const noexcept;
+    const XmlNode* getChildElement (int index) const noexcept;
+    XmlNode* getChildElement (int index) noexcept
+    {
+        return const_cast<XmlNode*> (static_cast<const XmlNode*> (this)->getChildElement (index));
+    }
+    XmlChildRange<const XmlNode> getChildIterator() const noexcept { return { getFirstChildElement(), nullptr }; }
+    XmlChildRange<XmlNode> getChildIterator() noexcept { return { getFirstChildElement(), nullptr }; }
+    XmlChildRange<const XmlNode> getChildWithTagNameIterator (XmlName tag) const noexcept;
+    // The text of the element's text children, in order.
+    juce::String getAllSubText() const;
+
+    // ---- writing
+    // Sets the attribute's value in place when it exists, else appends it.
+    void setAttribute (XmlName name, std::string_view value);
+    void setAttribute (XmlName name, const juce::String& value);
+    void setAttribute (XmlName name, const char* value) { setAttribute (name, std::string_view (value)); }
+    void setAttribute (XmlName name, int value);
+    void setAttribute (XmlName name, double value);
+    void removeAttribute (XmlName name) noexcept;
+    void setTagName (XmlName tag);
+    XmlNode* createNewChildElement (XmlName tag);
+    void addTextElement (const juce::String& text);
+    // Appends a deep copy of another tree's element.
+    XmlNode* addCopyOf (const XmlNode& other);
+    void removeChildElement (XmlNode* child) noexcept;
+
+    // The text form (see XmlTextFormat), and whether two elements have the same text form.
+    juce::String toString (const XmlTextFormat& format) const;
+    juce::String toString() const;
+    bool isEquivalentTo (const XmlNode* other, bool ignoreOrderOfAttributes = false) const;
+
+    // ---- conversion at the edges where a JUCE interface wants its own element type
+    std::unique_ptr<juce::XmlElement> ToJuce() const;
+    XmlNode* addCopyOf (const juce::XmlElement& other);
+
+    pugi::xml_node_struct* Raw() const noexcept
+    {
+        return reinterpret_cast<pugi::xml_node_struct*> (const_cast<XmlNode*> (this));
+    }
+    static XmlNode* From (pugi::xml_node_struct* n) noexcept { return reinterpret_cast<XmlNode*> (n); }
+};
+
+template <typename Node>
+typename XmlChildRange<Node>::Iterator& XmlChildRange<Node>::Iterator::operator++()
+{
+    do
+        node = node->getNextElement();
+    while (node != nullptr && tag != nullptr && ! node->hasTagName (tag));
+    return *this;
+}
+
+// Limits every parse applies; a DOCTYPE is skipped (nothing it names is fetched or
+// expanded), entities other than the five predefined ones and numeric references stay
+// as they are written.
+struct XmlParseLimits
+{
+    int maxDepth = 64;
+    int64_t maxBytes = int64_t (1) << 30;
+};
+
+// The text form of a tree.
+struct XmlTextFormat
+{
+    bool header = true;        // <?xml version="1.0" encoding="UTF-8"?> and two line ends
+    const char* newLine = "\r\n"; // nullptr: everything on one line
+    int lineWrap = 60;
+};
+
+class XmlTree;
+
+// An owned tree that reads like a pointer to its root element (null when the tree is
+// empty or a parse failed).
+class XmlTreePtr
+{
+public:
+    XmlTreePtr() = default;
+    XmlTreePtr (std::nullptr_t) {}
+    explicit XmlTreePtr (std::unique_ptr<XmlTree> t);
+    XmlTreePtr (XmlTreePtr&&) noexcept;
+    XmlTreePtr& operator= (XmlTreePtr&&) noexcept;
+    ~XmlTreePtr();
+    XmlNode* get() const noexcept;
+    XmlNode* operator->() const noexcept { return get(); }
+    XmlNode& operator*() const noexcept { return *get(); }
+    explicit operator bool() const noexcept { return get() != nullptr; }
+    bool operator== (std::nullptr_t) const noexcept { return get() == nullptr; }
+    XmlTree* Tree() const noexcept { return tree.get(); }
+    void reset();
+
+private:
+    std::unique_ptr<XmlTree> tree;
+};
+
+class XmlTree
+{
+public:
+    // An empty tree, or one whose root element has this tag.
+    XmlTree();
+    explicit XmlTree (XmlName rootTag);
+    ~XmlTree();
+    XmlTree (XmlTree&&) noexcept;
+    XmlTree& operator= (XmlTree&&) noexcept;
+
+    // Parses text that the tree then owns and parses in place (no second copy): the
+    // buffer must hold size bytes plus room for a terminating zero (size + 1).
+    // False with the reason in `why` for text that is not UTF-8, not one well-formed
+    // element, nests deeper than the limit or is larger than it.
+    bool ParseOwned (juce::HeapBlock<char>&& buffer, size_t size, juce::String& why, const XmlParseLimits& limits = {});
+    bool Parse (std::string_view text, juce::String& why, const XmlParseLimits& limits = {});
+    static XmlTreePtr Make (XmlName rootTag);
+    // A tree holding a deep copy of the element.
+    static XmlTreePtr Make (const XmlNode& copyOf);
+    static XmlTreePtr FromText (std::string_view text, const XmlParseLimits& limits = {});
+    static XmlTreePtr FromText (const juce::String& text, const XmlParseLimits& limits = {});
+    static XmlTreePtr FromText (const char* text, const XmlParseLimits& limits = {});
+    static XmlTreePtr FromJuce (const juce::XmlElement& element);
+    static XmlTreePtr FromFile (const juce::File& file, juce::String& why, const XmlParseLimits& limits = {});
+
+    XmlNode* Root() noexcept;
+    const XmlNode* Root() const noexcept;
+    operator XmlNode&() noexcept { return *Root(); }
+    operator const XmlNode&() const noexcept { return *Root(); }
+    XmlNode* operator->() noexcept { return Root(); }
+    const XmlNode* operator->() const noexcept { return Root(); }
+    // Frees the tree and the text it was parsed from.
+    void Reset();
+
+private:
+    std::unique_ptr<pugi::xml_document> doc;
+    juce::HeapBlock<char> text;
+};
+
+// Streams the text form of an element tree in chunks of about 64 KB; stops and returns
+// false as soon as the sink does.
+using XmlSink = std::function<bool (const char* data, size_t size)>;
+bool WriteXmlText (const XmlNode& root, const XmlSink& sink, const XmlTextFormat& format = {});
+juce::String XmlToString (const XmlNode& root, const XmlTextFormat& format = {});
+bool WriteXmlText (const XmlNode& root, juce::OutputStream& out, const XmlTextFormat& format = {});
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values
+// beyond U+10FFFF).
+bool IsValidUtf8 (const char* data, size_t size) noexcept;
+
+// ---- the attribute rules
+
+// The leading decimal number of a text (leading blanks and one sign allowed); nullopt
+// when it has no digits. Values beyond 64 bits saturate.
+std::optional<int64_t> XmlParseNumber (std::string_view text) noexcept;
+int64_t XmlLeadingNumber (juce::StringRef text) noexcept;
+int XmlLeadingInt (juce::StringRef text) noexcept;
+// The flag rule: a non-zero leading number, or a text beginning with t, T, y or Y.
+bool XmlTextIsTrue (XmlName text) noexcept;
+bool ParseInteger (juce::StringRef text, int64_t& out) noexcept;
+
+// The attribute's number (0 for a text without digits), nullopt when it is missing.
+std::optional<int64_t> XmlNumberAttribute (const XmlNode& e, XmlName name) noexcept;
+// The attribute clamped to [lo, hi]; fallback when missing or not a number.
+int XmlGetInt (const XmlNode& e, XmlName name, int fallback, int lo, int hi) noexcept;
+int64_t XmlGetInt64 (const XmlNode& e, XmlName name, int64_t fallback, int64_t lo, int64_t hi) noexcept;
+bool XmlGetBool (const XmlNode& e, XmlName name, bool fallback) noexcept;
+// Sets target from the attribute when it is present and its number lies in [lo, hi]
+// (a text without digits reads 0); otherwise target keeps its value. Returns whether
+// target was set.
+template <typename T>
+bool XmlReadNumber (const XmlNode& element, XmlName name, T& target, int64_t lo, int64_t hi) noexcept
+{
+    if (auto v = XmlNumberAttribute (element, name); v && *v >= lo && *v <= hi)
+    {
+        target = (T) *v;
+        return true;
+    }
+    return false;
+}
+// Sets target from the attribute when present and within the field's own range.
+template <typename T>
+void XmlReadField (const XmlNode& element, XmlName name, T& target) noexcept
+{
+    if constexpr (std::is_same_v<T, bool>)
+        target = XmlGetBool (element, name, target);
+    else
+        XmlReadNumber (element, name, target, (int64_t) std::numeric_limits<T>::min(),
+                       std::is_same_v<T, uint64_t> ? INT64_MAX : (int64_t) std::numeric_limits<T>::max());
+}
+// Sets a flag from the attribute when it is present; otherwise it keeps its value.
+bool XmlReadFlag (const XmlNode& element, XmlName name, bool& target) noexcept;
+bool XmlReadFlag (const XmlNode& element, XmlName name, uint8_t& target) noexcept;
+// Numbers in decimal, flags as 1 and 0.
+template <typename T>
+void XmlSetNumber (XmlNode& e, XmlName name, T value)
+{
+    e.setAttribute (name, (int) value);
+}
+inline void XmlSetFlag (XmlNode& e, XmlName name, bool value) { e.setAttribute (name, value ? 1 : 0); }
+// The first child with this tag, compared without regard to case; nullptr when none.
+const XmlNode* XmlFindChild (const XmlNode& element, XmlName tag) noexcept;
+
+// Writes the attribute only when the value differs from the default the reader assumes.
+template <typename T>
+void XmlSetIfSet (XmlNode& e, XmlName name, T value, T absent = T {})
+{
+    if (value != absent)
+        e.setAttribute (name, (int) value);
+}
+inline void XmlSetIfSet (XmlNode& e, XmlName name, const juce::String& value)
+{
+    if (value.isNotEmpty())
+        e.setAttribute (name, value);
+}
+
+// Integer lists as comma-separated text ("3,-1,40"). Writers set nothing for a count of
+// 0 or less; readers zero all count values, then fill them from the list (an empty entry
+// reads 0, surplus entries are ignored, each value keeps the low bits of the element's width).
+void XmlSetIntList (XmlNode& element, XmlName name, const int32_t* values, int count);
+void XmlSetByteList (XmlNode& element, XmlName name, const uint8_t* values, int count);
+void XmlSetShortList (XmlNode& element, XmlName name, const int16_t* values, int count);
+void XmlGetIntList (const XmlNode& element, XmlName name, int32_t* values, int count);
+void XmlGetByteList (const XmlNode& element, XmlName name, uint8_t* values, int count);
+void XmlGetShortList (const XmlNode& element, XmlName name, int16_t* values, int count);
+
+// A count read from a file that drives writes into a record: at most what its field can
+// hold and what fits in the room left in the record at `entryBytes` per entry; never
+// below 0.
+int CapCount (int64_t count, int fieldMax, int64_t roomBytes, int entryBytes) noexcept;
+
+// ---- field tables
+
+// One attribute of a record that mirrors an element: a flag or an integer member, or a
+// text that the record makes and takes itself. A record's element is written and read
+// through one table of these, in the order written, so that the reader knows exactly
+// the fields the writer writes.
+template <typename R>
+struct XmlField
+{
+    struct Text
+    {
+        juce::String (*write) (const R&);
+        void (*read) (const juce::String&, R&);
+    };
+    using Member = std::variant<bool R::*, uint8_t R::*, int16_t R::*, int32_t R::*, Text>;
+
+    const char* name;
+    Member member;
+    bool onlyWhenSet = false; // a number or flag that is 0 is not written
+};
+
+// Numbers in decimal and flags as 1 and 0.
+template <typename R, typename Fields>
+void XmlWriteFields (XmlNode& e, const R& record, const Fields& fields)
+{
+    for (const XmlField<R>& f : fields)
+        std::visit (
+            [&] (const auto& m) {
+                if constexpr (std::is_same_v<std::decay_t<decltype (m)>, typename XmlField<R>::Text>)
+                    e.setAttribute (f.name, m.write (record));
+                else if (const int v = (int) (record.*m); v != 0 || ! f.onlyWhenSet)
+                    e.setAttribute (f.name, v);
+            },
+            f.member);
+}
+
+// A missing attribute leaves its member as it is; a flag reads by the flag rule, a number
+// keeps the low bits that fit its member (the rule of the score file).
+template <typename R, typename Fields>
+void XmlReadFields (const XmlNode& e, R& record, const Fields& fields)
+{
+    for (const XmlField<R>& f : fields)
+        std::visit (
+            [&] (const auto& m) {
+                using M = std::decay_t<decltype (m)>;
+                if constexpr (std::is_same_v<M, typename XmlField<R>::Text>)
+                {
+                    if (const char* text = e.Attribute (f.name))
+                        m.read (juce::String::fromUTF8 (text), record);
+                }
+                else if constexpr (std::is_same_v<M, bool R::*>)
+                    XmlReadFlag (e, f.name, record.*m);
+                else if (const auto v = XmlNumberAttribute (e, f.name))
+                    record.*m = (std::remove_reference_t<decltype (record.*m)>) (uint64_t) *v;
+            },
+            f.member);
+}
+} // namespace kantorel

@@ -1,0 +1,66 @@
+#include "ModelTestSupport.h"
+
+#include "model/CellItemContext.h"
+#include "model/Page.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class ChordFrameArea : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        score.BuildEmpty (1, 2);
+        score.printPct = 100;
+        score.MakeCurrent();
+        DrawContext().score = &score;
+    }
+    int View (int v) { return (int) PageToView (&score, (float) v); }
+    CScore score;
+};
+} // namespace
+
+TEST_F (ChordFrameArea, AnOddNumberOfColumnsCentredBelowTheTitle)
+{
+    struct Case
+    {
+        int pageWidth;
+        int sizeIndex;
+        bool large;
+        int columns, shift, unit;
+    };
+    // Printable widths 9000 (15 columns) and 9600 (16, made 17, hanging 300 over each side).
+    for (auto c : { Case { 10200, 0, false, 15, 0, 720 }, Case { 10200, 1, false, 15, 0, 900 },
+                    Case { 10800, 0, true, 17, -300, 900 }, Case { 10800, 1, true, 17, -300, 1125 } })
+    {
+        score.paper.width = c.pageWidth;
+        score.chords.largeChords = c.large;
+        auto& page = score.pages[0];
+        page.titleBlockRects[0] = { 100, 200, 300, 400 };
+        juce::Rectangle<int> area;
+        EXPECT_EQ (page.GetChordFrameArea (area, c.sizeIndex), c.unit);
+        EXPECT_EQ (area.getX(), page.GetContentRect().getX() + View (c.shift)) << c.pageWidth;
+        EXPECT_EQ (area.getY(), 600 + View (150));
+        EXPECT_EQ (area.getWidth(), View (600 * c.columns));
+        EXPECT_EQ (area.getHeight(), View (2 * c.unit));
+    }
+}
+
+TEST_F (ChordFrameArea, ItemsOfACellFindTheBandOfTheirPage)
+{
+    auto& page = score.pages[0];
+    page.titleBlockRects[0] = { 0, 1000, 10, 10 };
+    juce::Rectangle<int> expected;
+    page.GetChordFrameArea (expected, 0);
+    CCellItemContext cell (*score.GetTrkBar (0, 1));
+    EXPECT_EQ (cell.GetChordFrameArea(), expected);
+    CPageItemContext onPage (&score, 0);
+    EXPECT_EQ (onPage.GetChordFrameArea(), expected);
+    // A page that does not exist keeps the default band.
+    CPageItemContext missing (&score, 7);
+    EXPECT_EQ (missing.GetChordFrameArea(), CItemContext().GetChordFrameArea());
+}
