@@ -42,6 +42,8 @@ struct CMultiRest : CBarItem
     void BeginDrag (TDragContext&) {}
     void Drag (TDragContext& c);
     void Draw (CArtist& a);
+    // Stores the margin in hOffset and drops hideMain from a rest whose range is not shown.
+    void LayOut();
     void Remove() {}
     void WriteXml (juce::XmlElement& e) const;
     void ReadXml (const juce::XmlElement& e);
