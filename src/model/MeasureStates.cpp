@@ -243,10 +243,12 @@ void CScore::UpdateBarStates()
         }
         line.CalcHeaderSpace();
     }
-    BuildTimes (*this);
     // Once the measures have their headers, the items lay themselves out; then each
     // measure's furthest reach into the following ones, from its endings and its cells.
+    // The times come after the items, so a ramp pulled back to the last measure plays as
+    // it draws.
     LayOutItems();
+    BuildTimes (*this);
     for (int b = 0; b < running; ++b)
     {
         auto& bar = bars[b];

@@ -425,10 +425,10 @@ TEST_F (PageDrawing, PaintingEveryPageChangesNothingASaveWrites)
     Build (1, 8, 4);
     const auto add = [this] (int bar, const juce::String& xml) -> CBarItem*
     {
-        auto e = juce::parseXML (xml);
-        EXPECT_NE (e, nullptr) << xml;
+        auto tree = XmlTree::FromText (xml);
+        EXPECT_NE (tree, nullptr) << xml;
         TItemScratch scratch;
-        EXPECT_TRUE (ReadItemXml (*e, scratch).wasOk()) << xml;
+        EXPECT_TRUE (ReadItemXml (*tree, scratch).wasOk()) << xml;
         return score.GetTrkBar (0, bar)->AddItem (*scratch.Item());
     };
     const auto note = [] (int clock, int slot)
