@@ -59,7 +59,7 @@ juce::String CBarNumber::Letters (int n, int start, bool doubleUp)
     return text;
 }
 
-bool CBarNumber::ShowsNumberAtCurrentBar()
+bool CBarNumber::ShowsNumberAtCurrentBar() const
 {
     const auto& s = ItemContext();
     const int n = s.BarHoldsBarNumber() ? 0 : s.GetBarIndex() - s.GetNearestBarNumberBar();
@@ -70,9 +70,7 @@ bool CBarNumber::ShowsNumberAtCurrentBar()
         case 1:
             return s.IsFirstBarOfSystem();
         case 2:
-            if (interval < 1)
-                interval = 1;
-            return s.BarHoldsBarNumber() || n % interval == 0;
+            return s.BarHoldsBarNumber() || n % std::max<int> (1, interval) == 0;
         case 3:
             return false;
         default:
@@ -179,8 +177,7 @@ void CBarNumber::Draw (CArtist& artist)
     SelectFont (artist, 2);
     ops.SetDrawColour (*this, artist, IsSelected(), -1);
     const juce::String text = NumberText();
-    textWidth = (int16_t) artist.GetTextWidth (text);
-    const TPoint origin = TextOrigin (textWidth);
+    const TPoint origin = TextOrigin (artist.GetTextWidth (text));
     artist.DrawText ((float) origin.x, (float) origin.y, text);
     if (ShowsEnclosure())
     {
@@ -200,6 +197,21 @@ void CBarNumber::Draw (CArtist& artist)
         ops.DrawEnclosure (*this, artist, r.getTopLeft(), r.getBottomRight(), e);
     }
     ops.ResetDrawColour (*this, artist);
+    artist.PopFont();
+}
+
+void CBarNumber::LayOut()
+{
+    if (interval < 1)
+        interval = 1;
+    textWidth = 0;
+    if (!ShowsNumberAtCurrentBar())
+        return;
+    auto& artist = CurrentArtist();
+    artist.PushFont();
+    Ops().SelectStaffContext (*this);
+    SelectFont (artist, 2);
+    textWidth = (int16_t) std::clamp (artist.GetTextWidth (NumberText()), 0, 32767);
     artist.PopFont();
 }
 

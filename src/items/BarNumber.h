@@ -22,7 +22,7 @@ struct CBarNumber : CBarItem
     int16_t hOffset;   // page units
     int16_t vOffset;   // hundredths of a staff space
     int16_t numberOffset;
-    int16_t textWidth; // width of the last drawn text; not stored in files
+    int16_t textWidth; // width of the text as the layout measured it; not stored in files
     int16_t interval;
     int8_t prefix0;
     int8_t prefix1;
@@ -45,7 +45,7 @@ struct CBarNumber : CBarItem
     // A new bar-number item with the defaults.
     void Init();
     // Whether the current bar shows a number, and its text.
-    bool ShowsNumberAtCurrentBar();
+    bool ShowsNumberAtCurrentBar() const;
     juce::String NumberText() const;
     // The track that shows the numbers: track, clamped to the last track of the score.
     int ShownTrack() const;
@@ -53,6 +53,8 @@ struct CBarNumber : CBarItem
     static juce::String Letters (int n, int startChar, bool doubleUp);
 
     void Draw (CArtist&);
+    // Gives an interval below 1 the value 1 and measures the text of the current bar.
+    void LayOut();
     void Edit();
     void GetBounds (TRect& out) const;
     int GetSubtype() const { return showType; }

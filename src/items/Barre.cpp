@@ -94,14 +94,18 @@ void CBarre::DrawSegment (CArtist& artist, bool selected)
     Ops().ResetDrawColour (*this, artist);
 }
 
+void CBarre::LayOut()
+{
+    // A barre in one bar is at least 80 slots long.
+    if (endBar == 0 && endSlot < slot + 80)
+        endSlot = Clamp16 (slot + 80);
+}
+
 void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
 {
     const auto& f = ItemContext();
     const float pen = PageToDrawing (*this, 16.0f);
     const int half = f.GetSpaceSize() / 2;
-    // A barre in one bar is at least 80 slots long.
-    if (endBar == 0 && endSlot < slot + 80)
-        endSlot = Clamp16 (slot + 80);
     const TPoint p0 = points[0], p1 = points[1];
     artist.drawPosition = p0.toFloat();
     int x = p0.x;
@@ -130,6 +134,7 @@ void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
         artist.PopFont();
     }
     const int ys = GetSubtype() == 0 ? p1.y : p0.y;
+    // Within one bar the line needs more than the 80 slots a barre keeps at least.
     const bool longEnough = endBar != 0 || endSlot > slot + 80;
     if (x < p1.x && longEnough)
     {

@@ -40,6 +40,8 @@ struct CBarre : CBend
     void Draw (CArtist&);
     void DrawSegment (CArtist&, bool selected);
     void DrawShape (CArtist&, const TPoint* points, int count);
+    // A barre within one bar is given its least length of 80 slots.
+    void LayOut();
     int GetLineEnds (TPoint* points) const;
     bool HitTest (TPoint p) const { return HitBounds (p); }
     bool HitBounds (TPoint) const;

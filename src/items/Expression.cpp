@@ -259,6 +259,13 @@ bool CExpression::AddTempoRamp (const TTempoEntryFn& setPoint, int f, int beatUn
     return true;
 }
 
+void CExpression::LayOut()
+{
+    const auto& services = ItemContext();
+    endBar = (int16_t) std::min<int> (std::max<int> (0, endBar),
+                                      std::max (0, services.GetBarCount() - 1 - services.GetBarIndex()));
+}
+
 void CExpression::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
     const auto& services = ItemContext();
@@ -273,7 +280,6 @@ void CExpression::GetAnchorPoints (TPoint& start, TPoint& end) const
     // The line end never lies past the last bar of the score.
     int bars = std::max<int> (0, endBar);
     bars = std::min (bars, std::max (0, services.GetBarCount() - 1 - services.GetBarIndex()));
-    const_cast<CExpression*> (this)->endBar = (int16_t) bars;
     end.x = services.GetSpanEndX (bars, endSlot, e);
     end.y = services.MiddleOffsetToY (vOffset + endVOffset + repelVOffset);
     auto& artist = CurrentArtist();

@@ -147,6 +147,8 @@ struct CExpression : CBarItem
     void SetMidiController (int v);
     void SetMidiControllerValue (int v);
     void ResetLayout() { repelHOffset = repelVOffset = 0; }
+    // The line's end is kept within the score's last measure.
+    void LayOut();
     void MoveTextBy (int dx, int dy);
     void CopyStyle (const TFontDesc& f) { font = f; }
     void SetFont (const TFontDesc& f) { font = f; }

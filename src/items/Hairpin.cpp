@@ -149,7 +149,7 @@ void CHairpin::GetDrawOffsets (int& sx, int& v, int& ex) const
     }
 }
 
-void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY)
+void CHairpin::LayOut()
 {
     const auto& services = ItemContext();
     if (services.GetBarIndex() + endBar > services.GetBarCount() - 1)
@@ -158,6 +158,11 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
         endSlot = 1023;
         endHOffset = 0;
     }
+}
+
+void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY)
+{
+    LayOut();
     std::as_const (*this).ComputeGeometry (startX, centreY, endX, topY, bottomY);
 }
 
@@ -247,7 +252,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected)
     if (selected && !printing)
         artist.SetColour (DrawContext().selectionColour);
     int sx, cy, ex, ty, by;
-    ComputeGeometry (sx, cy, ex, ty, by);
+    std::as_const (*this).ComputeGeometry (sx, cy, ex, ty, by);
     const int space = services.GetSpaceSize();
     const int h = std::max (2, (int) ScaleSize (3.0f));
     const int e = h / 2;

@@ -70,6 +70,8 @@ struct CHairpin : CBarItem
     int ComputeSize() const { return kSize; }
     void DrawSegment (CArtist&, bool selected);
     void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
+    // An end beyond the score's last measure is pulled back to its last slot.
+    void LayOut();
     bool HitBounds (TPoint p) const;
     int GetMidiController() const { return playType == 1 ? controller : -1; }
     void SetMidiController (int n) { controller = (int16_t) ((n >= 0 && n < 128) ? n : 7); }
@@ -97,8 +99,8 @@ struct CHairpin : CBarItem
     // start and end dynamics exchanged. True when it flipped.
     bool FlipIfReversed();
     void GetValuePoints (int& startClock, int& endClock, int outValues[7], int clocks[7]) const;
-    // Start x, centre y, end x, top y, bottom y in drawing units (clamps a span past the
-    // last bar, changing the record).
+    // Start x, centre y, end x, top y, bottom y in drawing units; the first form pulls a
+    // span past the last bar back first, changing the record.
     void ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY);
     void ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY) const;
     void GetDrawOffsets (int& startX, int& y, int& endX) const;

@@ -164,6 +164,7 @@
     OP (void, OnTranspose, (), ())                                                                                     \
     OP (void, OnMoved, (, int track), (track))                                                                         \
     OP (void, ResetLayout, (), ())                                                                                     \
+    OP (void, LayOut, (), ())                                                                                          \
     OP (void, DeselectHead, (, int head), (head))                                                                      \
     OPC (int, FindStaff, (), ())                                                                                       \
     OPC (int, GetValue, (), ())                                                                                        \

@@ -101,13 +101,19 @@ int CKeySig::DrawX() const
     return s.GetBarLeftX() + s.GetSignatureGap() + PageToDrawing (hOffset);
 }
 
+void CKeySig::LayOut()
+{
+    if (Has (kCourtesy))
+        SetFlag (kBeforeBar, false);
+}
+
 void CKeySig::Draw (CArtist& artist)
 {
     const auto& s = ItemContext();
     if (!s.ShowsKeySig() || Has (kDontShow))
         return;
-    if (Has (kCourtesy))
-        SetFlag (kBeforeBar, false);
+    // A courtesy key stands after the barline.
+    const bool beforeBar = Has (kBeforeBar) && !Has (kCourtesy);
     const int x = DrawX();
     if (Has (kOpaque) && Key() != 0)
     {
@@ -128,8 +134,8 @@ void CKeySig::Draw (CArtist& artist)
         const int inEffect = s.ClefAtSlot (slot, part);
         call.clef = std::clamp (inEffect >= 0 ? inEffect : (int) clef, 0, kNumClefs - 1);
         call.cancelType = CancelType();
-        call.placement = Has (kBeforeBar) ? 1 : 2;
-        call.beforeBar = Has (kBeforeBar);
+        call.placement = beforeBar ? 1 : 2;
+        call.beforeBar = beforeBar;
         call.part = part;
         call.colourIndex = GetColour();
         call.artist = &artist;

@@ -65,6 +65,8 @@ struct CKeySig : CBarItem
     int DrawX() const;
 
     void Draw (CArtist&);
+    // A courtesy key loses its before-the-barline flag.
+    void LayOut();
     void Edit();
     void GetBounds (TRect& out) const;
     void UpgradeLegacy();

@@ -118,8 +118,6 @@ void CLyric::DrawSegment (CArtist& a, bool selected)
             a.DrawTextCentred ((float) drawnX, (float) p.y, text);
         }
     }
-    SetFlag (kCrossesBar, false);
-
     int next = 0;
     if (HasFlag (kIsDash) && ctx.FindNextLyricX (GetStaff(), GetVoice(), slot, verse, next))
     {
@@ -128,36 +126,15 @@ void CLyric::DrawSegment (CArtist& a, bool selected)
             a.DrawTextCentred ((float) x, (float) p.y, "-");
     }
 
-    endBar = 0;
     if (HasFlag (kHasUnderline) && numNotes > 0)
     {
         const int start = p.x + ctx.GetSpaceSize() / 2 + (text.isNotEmpty() ? width : 0);
-        int end = start;
-        bool found = false;
-        for (int n = 1; n <= numNotes; ++n)
-        {
-            TNoteAt note;
-            if (!ctx.FindNoteAfter (GetStaff(), GetVoice(), slot, n, note))
-                break;
-            found = true;
-            if (note.barDistance > 0)
-            {
-                SetFlag (kCrossesBar, true);
-                endBar = (int16_t) juce::jlimit (0, 1024, note.barDistance);
-            }
-            if (note.otherSystem)
-            {
-                end = ctx.GetSystemRightX() - 2;
-                break;
-            }
-            end = note.x + ctx.GetSpaceSize();
-        }
-        if (found)
+        if (const auto extender = Extender (start); extender.found)
         {
             float thickness = ScaleSize (f.style == 1 ? 1.0f : 0.75f);
             if (ctx.GetFontType() == 1)
                 thickness *= 1.25f;
-            a.DrawLine ((float) start, (float) p.y, (float) end, (float) p.y, thickness);
+            a.DrawLine ((float) start, (float) p.y, (float) extender.end, (float) p.y, thickness);
         }
     }
 
@@ -168,6 +145,39 @@ void CLyric::DrawSegment (CArtist& a, bool selected)
         a.StrokeRect (b, 1.0f);
         a.SetColour (juce::Colours::black);
     }
+}
+
+CLyric::TExtender CLyric::Extender (int start) const
+{
+    const auto& ctx = ItemContext();
+    TExtender e;
+    e.end = start;
+    if (!HasFlag (kHasUnderline))
+        return e;
+    for (int n = 1; n <= numNotes; ++n)
+    {
+        TNoteAt note;
+        if (!ctx.FindNoteAfter (GetStaff(), GetVoice(), slot, n, note))
+            break;
+        e.found = true;
+        if (note.barDistance > 0)
+            e.bars = juce::jlimit (0, 1024, note.barDistance);
+        if (note.otherSystem)
+        {
+            // The line ends just before the right edge of the system.
+            e.end = ctx.GetSystemRightX() - 2;
+            break;
+        }
+        e.end = note.x + ctx.GetSpaceSize();
+    }
+    return e;
+}
+
+void CLyric::LayOut()
+{
+    const auto extender = Extender (0);
+    SetFlag (kCrossesBar, extender.bars > 0);
+    endBar = (int16_t) extender.bars;
 }
 
 bool CLyric::HitTest (TPoint p) const

@@ -65,6 +65,8 @@ struct CLyric : CBarItem
     // hOffset and vOffset step by dx and -dy until the drawn position changes.
     void Nudge (int dx, int dy);
     void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
+    // Sets crossesBar and endBar from the notes the extender runs over.
+    void LayOut();
     void DrawSegment (CArtist& a, bool selected);
     void GetBounds (TRect& out) const;
     bool HitTest (TPoint p) const;
@@ -77,6 +79,15 @@ struct CLyric : CBarItem
 private:
     // Box of the first hyphen drawn last (drawing units), for the hyphen handle.
     TRect FirstHyphenBox() const;
+    // The extender from x start over the notes it runs over: whether it met any, its end
+    // and the measures between the syllable and its last note.
+    struct TExtender
+    {
+        bool found = false;
+        int end = 0;
+        int bars = 0;
+    };
+    TExtender Extender (int start) const;
 };
 
 #pragma pack(pop)

@@ -48,6 +48,14 @@ void CMultiRest::ComputeAnchors (TPoint& start, TPoint& end)
     hOffset = (int16_t) juce::jlimit (-32768, 32767, ItemContext().FromUnits (margin));
 }
 
+void CMultiRest::LayOut()
+{
+    if (HasFlag (kHideMain) && !HasFlag (kShowRange))
+        SetFlag (kHideMain, false);
+    TPoint start, end;
+    ComputeAnchors (start, end);
+}
+
 void CMultiRest::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
     int margin = 0;
@@ -121,14 +129,14 @@ void CMultiRest::Draw (CArtist& a)
 {
     const auto& ctx = ItemContext();
     const int s = ctx.GetSpaceSize();
-    if (HasFlag (kHideMain) && !HasFlag (kShowRange))
-        SetFlag (kHideMain, false);
+    // Only a rest that shows its range can hide its main bar.
+    const bool hideMain = HasFlag (kHideMain) && HasFlag (kShowRange);
     const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
 
     TPoint start, end;
-    ComputeAnchors (start, end);
+    GetAnchorPoints (start, end);
     const int h = juce::jmax (s - 1, 2) / 2 * 2;
     if (ctx.GetFontType() == 1)
     {
@@ -178,7 +186,7 @@ void CMultiRest::Draw (CArtist& a)
         a.DrawLine ((float) (x - s / 2), midY, (float) (x + s / 2), midY, 1.0f);
     }
 
-    if (!HasFlag (kHideMain) && !tacet)
+    if (!hideMain && !tacet)
     {
         TFontDesc f = ctx.GetMultiRestFont();
         float size = ScaleSize ((float) f.size);

@@ -44,6 +44,8 @@ struct CMultiRest : CBarItem
     void BeginDrag (TDragContext&) {}
     void Drag (TDragContext& c);
     void Draw (CArtist& a);
+    // Stores the margin in hOffset and drops hideMain from a rest whose range is not shown.
+    void LayOut();
     void Remove() {}
     void WriteXml (XmlNode& e) const;
     void ReadXml (const XmlNode& e);

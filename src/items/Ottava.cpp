@@ -176,7 +176,6 @@ bool COttava::IntersectsRect (const TRect& r) const
 
 void COttava::Draw (CArtist& artist)
 {
-    PullBackEnd();
     DrawPiece (artist, ItemContext().GetSystemPiece());
 }
 

@@ -61,6 +61,7 @@ struct COttava : CBarItem
     void SetEndPos (int barDelta, int slotValue);
     // An end beyond the score's last bar is set to slot 1023 of the last bar.
     void PullBackEnd();
+    void LayOut() { PullBackEnd(); }
     bool HitBounds (TPoint) const;
     // Hit test of piece k.
     bool HitPiece (TPoint, int piece) const;

@@ -49,7 +49,6 @@ void CPageText::Draw (CArtist& a)
 {
     if (!IsOnPage (DrawContext().pageIndex))
         return;
-    MeasureBox (a);
     const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);

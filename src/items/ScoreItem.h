@@ -270,6 +270,10 @@ struct CScoreItem
     void OnTranspose() {}
     void OnMoved (int track) {}
     void ResetLayout() {}
+    // Stores what the item's drawing derives from its surroundings (an extender's reach,
+    // a measured box, an end pulled back to the last measure); the cell's layout step
+    // runs it with the cell's item context installed. Drawing itself only reads.
+    void LayOut() {}
     void DeselectHead (int head) {}
     int FindStaff() const { return 0; }
     int GetValue() const { return 0; }

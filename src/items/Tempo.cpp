@@ -70,7 +70,7 @@ TTempoLayout Layout (const CTempo& mark, CArtist& artist)
     l.g = l.w / 2.0f;
     l.figureX = l.x0;
     l.figureY = l.y0;
-    if (mark.Has (CTempo::kShowText))
+    if (mark.ShowsText())
     {
         artist.SetFontDesc (mark.font);
         l.textWidth = artist.GetTextWidth (mark.GetMetroText());
@@ -83,7 +83,7 @@ TTempoLayout Layout (const CTempo& mark, CArtist& artist)
 
 bool ShowsNothing (const CTempo& mark)
 {
-    return !mark.Has (CTempo::kShowMetro) && !mark.Has2 (CTempo::kShowSwing) && !mark.Has (CTempo::kShowText);
+    return !mark.Has (CTempo::kShowMetro) && !mark.Has2 (CTempo::kShowSwing) && !mark.ShowsText();
 }
 } // namespace
 
@@ -163,9 +163,6 @@ void CTempo::Draw (CArtist& artist)
 {
     const auto& s = ItemContext();
     const auto& context = DrawContext();
-    if (metroText[0] == 0)
-        SetFlag (kShowText, false);
-
     artist.SaveState();
     const bool partMarked =
         s.IsShowingPart() && !context.printing &&
@@ -178,7 +175,7 @@ void CTempo::Draw (CArtist& artist)
         artist.SetColour (kHiddenColour);
 
     const TTempoLayout l = Layout (*this, artist);
-    if (Has (kShowText))
+    if (ShowsText())
     {
         artist.SetFontDesc (font);
         artist.DrawText ((float) l.x0, (float) l.y0, GetMetroText());
@@ -195,7 +192,7 @@ void CTempo::Draw (CArtist& artist)
         x += s.GetFontType() == 1 ? p : (float) ((int) p * 9 / 8);
     }
     const bool showFigure = Has (kShowMetro) ||
-                            (!Has (kShowText) && !Has (kShowMetro) && context.showHidden && !context.printing) ||
+                            (!ShowsText() && !Has (kShowMetro) && context.showHidden && !context.printing) ||
                             (IsSelected() && ShowsNothing (*this));
     float x2 = x;
     if (showFigure)
@@ -289,7 +286,7 @@ void CTempo::GetPartBounds (TRect& out, int part) const
     CArtist& artist = CurrentArtist();
     const TTempoLayout l = Layout (*this, artist);
     TRect text, figure;
-    if (Has (kShowText))
+    if (ShowsText())
         text = TRect (l.x0, l.y0 - l.textHeight, l.textWidth, l.textHeight);
     if (Has (kShowMetro) || DrawContext().showHidden)
     {
@@ -327,7 +324,7 @@ bool CTempo::HitTest (TPoint p) const
     auto& drag = DragState();
     drag.pendingHitPart = 0;
     TRect r;
-    if (Has (kShowText))
+    if (ShowsText())
     {
         GetPartBounds (r, kTextPart);
         if (r.contains (p))
@@ -338,7 +335,7 @@ bool CTempo::HitTest (TPoint p) const
         GetPartBounds (r, kFigurePart);
         if (r.contains (p))
         {
-            if (Has (kShowText))
+            if (ShowsText())
                 drag.pendingHitPart = kFigurePart;
             return true;
         }
@@ -369,7 +366,7 @@ void CTempo::Drag (TDragContext& context)
 bool CTempo::MovesIntoNextBar (int newSlot) const
 {
     const auto& s = ItemContext();
-    if (DragState().pendingHitPart == kFigurePart && Has (kShowText))
+    if (DragState().pendingHitPart == kFigurePart && ShowsText())
         return false;
     return newSlot >= 1024 && s.GetBarIndex() < (s.GetBarCount() - 1) && !s.BarEndsSystem() && !s.NextBarStartsMultiRest();
 }

@@ -76,6 +76,14 @@ struct CTempo : CBarItem
     bool Has (uint8_t bit) const { return (flags & bit) != 0; }
     void SetFlag (uint8_t bit, bool on) { flags = (uint8_t) (on ? (flags | bit) : (flags & ~bit)); }
     bool Has2 (uint8_t bit) const { return (flags2 & bit) != 0; }
+    // The text is shown: its flag is set and there is a text.
+    bool ShowsText() const { return Has (kShowText) && metroText[0] != 0; }
+    // Drops the text flag of a mark without a text.
+    void LayOut()
+    {
+        if (metroText[0] == 0)
+            SetFlag (kShowText, false);
+    }
     void SetFlag2 (uint8_t bit, bool on) { flags2 = (uint8_t) (on ? (flags2 | bit) : (flags2 & ~bit)); }
     // Beat-unit indices held to the eight table rows.
     int NoteHead() const { return std::min (flags >> 4, 7); }

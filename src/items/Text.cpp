@@ -237,18 +237,20 @@ void CText::SetBodyFont (CArtist& a, const TFontDesc& font) const
 TPoint CText::Anchor (CArtist& a) const
 {
     const auto& ctx = ItemContext();
+    const TPlacement placed = Placement (a);
     TFontMetrics fm;
     a.GetFontMetrics (fm);
     if (type == ItemType::kPageText)
     {
         const int page = pageNumber < 0 ? 0 : DrawContext().pageIndex;
-        const int width = boxWidth;
+        const int width = placed.boxWidth;
         int left = ctx.LeftContentEdge (page);
         if (pageAlign == 1)
             left += (ctx.GetPageWidth() - width - ctx.GetLeftMargin() - ctx.GetRightMargin()) / 2;
         else if (pageAlign == 2)
             left = ctx.RightContentEdge (page) - width;
-        const int top = (textType == 2 ? ctx.GetPageHeight() - ctx.GetBottomMargin() : ctx.GetTopMargin()) + vOffset;
+        const int top =
+            (textType == 2 ? ctx.GetPageHeight() - ctx.GetBottomMargin() : ctx.GetTopMargin()) + placed.vOffset;
         int x = ctx.PageToDrawing (left + hOffset);
         if (TextDrag().dragged == this)
             x += TextDrag().totalX;
@@ -257,51 +259,58 @@ TPoint CText::Anchor (CArtist& a) const
     int x = ctx.SlotToX (slot) + ctx.ToUnits (hOffset + repelHOffset);
     if (TextDrag().dragged == this)
         x += TextDrag().totalX;
-    return {x, ctx.OffsetToY ((int) juce::jlimit (-1000000, 1000000, baseLine) + vOffset + repelVOffset)};
+    return {x, ctx.OffsetToY ((int) juce::jlimit (-1000000, 1000000, placed.baseLine) + placed.vOffset + repelVOffset)};
 }
 
-void CText::MeasureBox (CArtist& a)
+CText::TPlacement CText::Placement (CArtist& a) const
 {
-    if (boxWidth < 0)
-        boxWidth = (int16_t) -boxWidth;
-    if (boxHeight < 0)
-        boxHeight = (int16_t) -boxHeight;
-    if (boxHeight != 0 || noStyles == 0)
-        return;
+    TPlacement p{(int16_t) std::abs ((int) boxWidth), (int16_t) std::abs ((int) boxHeight), baseLine, vOffset};
+    if (p.boxHeight != 0 || noStyles == 0)
+        return p;
+    // Not measured yet: the box of the single font's line and, without a baseline, the
+    // baseline and offset that go with the font.
     const auto& ctx = ItemContext();
     const TFontDesc font = GetSingleFont();
+    a.PushFont();
     SetBodyFont (a, font);
     TFontMetrics fm;
     a.GetFontMetrics (fm);
     const int width = a.GetTextWidth (GetLineText());
     const int height = std::abs (fm.ascent + fm.descent);
-    boxWidth = (int16_t) juce::jlimit (0, 32767, ctx.DrawingToPage (width));
-    boxHeight = (int16_t) juce::jlimit (0, 32767, ctx.DrawingToPage (height));
+    p.boxWidth = (int16_t) juce::jlimit (0, 32767, ctx.DrawingToPage (width));
+    p.boxHeight = (int16_t) juce::jlimit (0, 32767, ctx.DrawingToPage (height));
     if (baseLine == 0)
     {
         a.SetFont (font.family, (float) font.size, font.style);
         TFontMetrics unscaled;
         a.GetFontMetrics (unscaled);
-        baseLine = 16 * unscaled.ascent;
-        vOffset = (int16_t) juce::jlimit (-32768, 32767, vOffset + 8 * unscaled.descent);
+        p.baseLine = 16 * unscaled.ascent;
+        p.vOffset = (int16_t) juce::jlimit (-32768, 32767, vOffset + 8 * unscaled.descent);
     }
+    a.PopFont();
+    return p;
+}
+
+void CText::MeasureBox (CArtist& a)
+{
+    const TPlacement p = Placement (a);
+    boxWidth = p.boxWidth;
+    boxHeight = p.boxHeight;
+    baseLine = p.baseLine;
+    vOffset = p.vOffset;
+}
+
+void CText::LayOut()
+{
+    MeasureBox (CurrentArtist());
 }
 
 void CText::GetBounds (TRect& out) const
 {
     const auto& ctx = ItemContext();
-    int width = ctx.PageToDrawing (std::abs ((int) boxWidth));
-    int height = ctx.PageToDrawing (std::abs ((int) boxHeight));
-    if (boxHeight == 0 && noStyles != 0)
-    {
-        // Not measured yet: measure without storing.
-        auto& a = CurrentArtist();
-        SetBodyFont (a, GetSingleFont());
-        TFontMetrics fm;
-        a.GetFontMetrics (fm);
-        width = a.GetTextWidth (GetLineText());
-        height = std::abs (fm.ascent + fm.descent);
-    }
+    const TPlacement placed = Placement (CurrentArtist());
+    const int width = ctx.PageToDrawing (placed.boxWidth);
+    const int height = ctx.PageToDrawing (placed.boxHeight);
     if (type == ItemType::kPageText)
     {
         TFontMetrics fm;
@@ -313,7 +322,7 @@ void CText::GetBounds (TRect& out) const
     int left = ctx.SlotToX (slot) + ctx.ToUnits (hOffset + repelHOffset);
     if (TextDrag().dragged == this)
         left += TextDrag().totalX;
-    out = {left, ctx.OffsetToY (vOffset + repelVOffset), width, height};
+    out = {left, ctx.OffsetToY (placed.vOffset + repelVOffset), width, height};
 }
 
 int CText::DrawBody (CArtist& a, TRect& box) const
@@ -332,7 +341,7 @@ int CText::DrawBody (CArtist& a, TRect& box) const
         box = {anchor.x, anchor.y - fm.ascent, width, height};
         if (opaque != 0)
             a.FillBackgroundRect (box);
-        const int boxW = juce::jmax (width, ctx.PageToDrawing (boxWidth));
+        const int boxW = juce::jmax (width, ctx.PageToDrawing (Placement (a).boxWidth));
         if (align == 1)
             a.DrawTextCentred ((float) anchor.x + (float) boxW / 2.0f, (float) anchor.y, text);
         else if (align == 2)
@@ -436,7 +445,6 @@ bool CText::DrawsEnclosure() const
 
 void CText::Draw (CArtist& a)
 {
-    MeasureBox (a);
     const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);

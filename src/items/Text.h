@@ -132,8 +132,19 @@ struct CText : CBarItem
     void UpgradeLegacyData (int fileVersion);
 
     // ---- layout shared with the page text
+    // The box (page units), baseline and vertical offset the text lays out with: its own
+    // once measured, else those a measure would give (measured now, stored nowhere).
+    struct TPlacement
+    {
+        int16_t boxWidth, boxHeight;
+        int baseLine;
+        int16_t vOffset;
+    };
+    TPlacement Placement (CArtist& a) const;
     // Measures boxWidth, boxHeight and baseLine when they are still 0 (kept in the record).
     void MeasureBox (CArtist& a);
+    // The layout step measures the text.
+    void LayOut();
     // The enclosure rectangle around a drawn text box with margin unit m (drawing units).
     TRect EnclosureRect (TRect box, int m, bool grooveTextFont) const;
     // The enclosure is drawn: showEnclosure, except for rehearsal marks while the setting

@@ -55,14 +55,24 @@ void CTie::SetupTie (int staff, int headStaff, int clockAt, int slotAt, int endS
     startVOffset = endVOffset = 0;
 }
 
+CTie::TPiece CTie::Piece() const
+{
+    // The piece on the following system starts just before its first measure and ends
+    // at that measure's first slot, with a flatter arc.
+    if (ItemContext().GetSystemPiece() > 0)
+        return {-1, 0, 0, -300, -25, height > 0 ? 75 : -75};
+    return {slot, EffectiveEndBar(), EffectiveEndSlot(), startHOffset, endHOffset, height};
+}
+
 void CTie::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
     const auto& f = ItemContext();
     const auto& eng = ItemContext().GetEngraver();
-    const int xOffset = slot >= 0 ? eng.tieXOffset : 0;
-    start.x = f.SlotToX (slot) + f.ToUnits (startHOffset + xOffset);
-    end.x = f.GetSpanEndX (EffectiveEndBar(), EffectiveEndSlot(), endHOffset - xOffset);
-    const int v = IsAbove() ? startVOffset - eng.tieYOffset : startVOffset + eng.tieYOffset;
+    const TPiece piece = Piece();
+    const int xOffset = piece.slot >= 0 ? eng.tieXOffset : 0;
+    start.x = f.SlotToX (piece.slot) + f.ToUnits (piece.startHOffset + xOffset);
+    end.x = f.GetSpanEndX (piece.endBar, piece.endSlot, piece.endHOffset - xOffset);
+    const int v = piece.height >= 0 ? startVOffset - eng.tieYOffset : startVOffset + eng.tieYOffset;
     start.y = end.y = f.StaffPosToY (startSPos, GetStartStaff()) + f.ToUnits (v);
 }
 
@@ -72,13 +82,13 @@ int CTie::GetShapePoints (TPoint* points) const
     const int space = std::max (1, f.GetSpaceSize());
     TPoint start, end;
     GetAnchorPoints (start, end);
-    const int h = height;
+    const int h = Piece().height;
     const int span = end.x - start.x;
     const int g = span > 12 * space ? (4 * space + 25 * span - 1) / (8 * space) : 0;
     if (IsRhythmicLine())
     {
         const int half = space / 2;
-        if (height < 1)
+        if (h < 1)
         {
             end.x -= half;
             start.x += half;
@@ -102,7 +112,7 @@ int CTie::GetShapePoints (TPoint* points) const
     middle.x = start.x + (end.x - start.x) / 2;
     const int lift = h < 0 ? h - g : h + g;
     middle.y = end.y - (lift * space + (lift >= 0 ? 49 : -49)) / 100 - (space * 16 + 49) / 100;
-    if (height >= 1)
+    if (h >= 1)
     {
         start.y -= 1;
         end.y -= 1;

@@ -24,6 +24,13 @@ struct CTie : CTieType
 
     bool IsAbove() const { return height >= 0; }
     void SetAbove (bool above) { SetAboveBit (above); }
+    // The slots, offsets and arc height of the piece being drawn: the tie's own on its
+    // system, its continuation's at the start of the following system.
+    struct TPiece
+    {
+        int slot, endBar, endSlot, startHOffset, endHOffset, height;
+    };
+    TPiece Piece() const;
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     int GetShapePoints (TPoint* points) const;
     void DrawShape (CArtist& artist, const TPoint* points, int count);

@@ -187,6 +187,9 @@ public:
     // Drawing (BarDrawing.cpp), in drawing units of the drawing context's page (the edges
     // and slot area are GetBarLeftX, GetBarRightX and GetBarSlotArea of TrkBar.h).
     void SetDrawContext();
+    // The layout step of the measure's own items, in the context of its system's first
+    // visible staff (MeasureStates.cpp).
+    void LayOutItems();
     // Where a meter or key change inside the system starts: after the key-signature area.
     int GetSignatureStartX() const;
     // The scaled gap between the barline and a signature, and the measure's width.
@@ -272,7 +275,7 @@ public:
 
 private:
     // Steps of the measure drawing (BarDrawing.cpp).
-    void DrawMeters (CArtist& artist, int x);
+    void DrawMeters (CArtist& artist, int x, const TMeter& shown);
     void DrawTimeRow (CArtist& artist);
     void DrawRightBarline (CArtist& artist);
     void DrawCells (CArtist& artist);

@@ -237,7 +237,7 @@ void CBar::DrawBarline (CArtist& artist, int x, int kind, int alignment)
     }
 }
 
-void CBar::DrawMeters (CArtist& artist, int x)
+void CBar::DrawMeters (CArtist& artist, int x, const TMeter& shown)
 {
     auto* arr = line != nullptr ? line->GetStaffArray() : nullptr;
     if (arr == nullptr)
@@ -249,11 +249,11 @@ void CBar::DrawMeters (CArtist& artist, int x)
         DrawContext().staff = &staff;
         const int tt = staff.trackType;
         int centre = 0;
-        if (meter.isHollywood() && (tt == 1 || tt == 2))
-            staff.DrawMeter (artist, x, tt, meter, centre);
+        if (shown.isHollywood() && (tt == 1 || tt == 2))
+            staff.DrawMeter (artist, x, tt, shown, centre);
         else
             for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
-                staff.DrawMeter (artist, x, sub, meter, centre);
+                staff.DrawMeter (artist, x, sub, shown, centre);
     }
 }
 
@@ -400,7 +400,6 @@ void CBar::DrawRightBarline (CArtist& artist)
 void CBar::DrawCells (CArtist& artist)
 {
     artist.SetColour (juce::Colours::black);
-    maxCrossBar = 0;
     for (int t = 0; t < score->tracks.Count(); ++t)
     {
         auto* staff = line->GetStaff (t);
@@ -442,7 +441,8 @@ void CBar::DrawCarriedItems (CArtist& artist)
                     prev.DrawCarriedItem (artist, *i, systemIndex);
         }
     }
-    // Ties from the measure before reaching into this one continue at the system start.
+    // Ties from the measure before reaching into this one continue at the system start:
+    // each draws its piece of the following system in the context of this measure.
     for (int t = 0; t < score->tracks.Count(); ++t)
     {
         auto* cell = score->GetTrkBar (t, f - 1);
@@ -453,23 +453,14 @@ void CBar::DrawCarriedItems (CArtist& artist)
         {
             if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i) != 1)
                 continue;
-            alignas (8) uint8_t copy[kMaxItemSize];
-            const int size = std::min<int> (i->size, kMaxItemSize);
-            std::memcpy (copy, i, (size_t) size);
-            auto& tie = *reinterpret_cast<CTie*> (copy);
-            tie.slot = -1;
-            tie.endBar = 0;
-            tie.endSlot = 0;
-            tie.startHOffset = -300;
-            tie.endHOffset = -25;
-            tie.height = (int16_t) (tie.height > 0 ? 75 : -75);
-            tie.SetSelected (false);
             TDrawPlaceScope scope;
             if (auto* own = score->GetTrkBar (t, f))
                 own->SetDrawContext();
             SetItemScale();
+            PageDrawState().systemsPassed = 1;
+            ScopeExit leave ([] { PageDrawState().systemsPassed = 0; });
             const TCellItemScope itemContext;
-            tie.DrawSegment (artist, false);
+            i->Ops().DrawSegment (*i, artist, false);
         }
     }
 }
@@ -587,7 +578,6 @@ void CBar::DrawMeasureItems (CArtist& artist)
         DrawItem (artist, *i);
         if (i->IsHidden())
             artist.SetColour (juce::Colours::black);
-        maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), maxCrossBar, 1023);
     }
     if (GetFlag (kShowBeatChart) && !DrawingForOutput() && multiBarAmount == 0)
         if (auto* chart = GetBeatChart())
@@ -664,12 +654,7 @@ void CBar::DrawCourtesySignatures (CArtist& artist)
         auto* ref = line->GetStaff (CLine::kFirstVisible);
         const int s = ref != nullptr ? ref->GetSpaceSize (0) : 8;
         int x = GetBarRightX (*this) + widest * s + (widest > 1 ? s / 2 : 0) + Scaled (*this, warningMeterOffset);
-        const TMeter saved = meter;
-        // The meter drawing reads this measure's meter record: lend it the next one for
-        // the draw only.
-        ScopeExit restore ([&] { meter = saved; });
-        meter = next->meter;
-        DrawMeters (artist, x);
+        DrawMeters (artist, x, next->meter);
     }
 }
 
@@ -722,7 +707,7 @@ void CBar::Draw (CArtist& artist)
         DrawLoopBand (artist);
     DrawTimeRow (artist);
     if (GetFlag (kShowMeter))
-        DrawMeters (artist, GetSignatureStartX());
+        DrawMeters (artist, GetSignatureStartX(), meter);
     DrawContext().staff = line->GetStaff (CLine::kFirstVisible);
     artist.SetColour (juce::Colours::black);
     if (leftType != 0)

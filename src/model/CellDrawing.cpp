@@ -126,29 +126,6 @@ struct ItemDrawScope
     bool saved;
 };
 
-// Puts an item's record back as it was when the scope began: drawing measures and places
-// some items (a text keeps its measured box and baseline) and a repaint must not change
-// what a save writes.
-class RecordRestore
-{
-public:
-    explicit RecordRestore (CBarItem& item) : item (item), size (std::max (0, (int) item.GetSize()))
-    {
-        bytes = size <= (int) sizeof (local) ? local : (heap.resize ((size_t) size), heap.data());
-        std::memcpy (bytes, &item, (size_t) size);
-    }
-    ~RecordRestore() { std::memcpy (&item, bytes, (size_t) size); }
-    RecordRestore (const RecordRestore&) = delete;
-    RecordRestore& operator= (const RecordRestore&) = delete;
-
-private:
-    CBarItem& item;
-    int size;
-    alignas (8) uint8_t local[512];
-    std::vector<uint8_t> heap;
-    uint8_t* bytes = nullptr;
-};
-
 // The page of the drawing context's score, in drawing units.
 Rect PageRect (const CScore& s)
 {
@@ -163,7 +140,6 @@ void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& boun
     if (!bounds.isEmpty() && !bounds.intersects (page))
         return;
     ItemDrawScope scope (dim);
-    RecordRestore restore (item);
     artist.SaveState();
     artist.ClipToRect (page);
     artist.SetColour (ItemColour (item, printing));
@@ -431,7 +407,6 @@ void CTrkBar::Draw (CArtist& artist)
             if (midiMode && type != 112 && type != 144)
                 continue;
             const auto& ops = item->Ops();
-            bar->maxCrossBar = (int16_t) std::clamp<int> (ops.GetBarSpan (*item), bar->maxCrossBar, 32767);
 
             const int row = std::clamp (item->GetStaff(), 0, 3);
             if (fill && needsRest[row] &&
@@ -453,10 +428,6 @@ void CTrkBar::Draw (CArtist& artist)
             const auto bounds = ItemBounds (*item);
             if (!staffDrawn && ops.IsMeasureBound (*item) && !(outside && Meets (bounds, repaint)))
                 continue;
-
-            // A scale below a quarter is raised for good: too small to see or hit.
-            if (item->scalePct != 0 && item->scalePct < 25)
-                item->SetScale (25);
 
             const bool dim =
                 !printing && ((!pos.allVoices && item->GetVoice() != pos.voice) || (hidden && !item->IsSelected()));

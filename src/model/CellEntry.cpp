@@ -8,6 +8,8 @@
 #include "items/Pitch.h"
 #include "items/RawNote.h"
 #include "items/Tie.h"
+#include "model/CellItemContext.h"
+#include "model/DrawContext.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 
@@ -54,6 +56,30 @@ void CTrkBar::WrittenDuration (int length, int& index, int& dots)
         dots = 0;
     else
         dots = length - v - v / 2 < v / 4 ? 1 : 2;
+}
+
+void CTrkBar::LayOutItems()
+{
+    if (score == nullptr || ! items.HasBuffer())
+        return;
+    // Items measure themselves at the scale they draw in.
+    TDrawPlaceScope place;
+    auto& dc = DrawContext();
+    const int zoom = dc.zoom;
+    const float staffScale = dc.staffScale;
+    SetDrawContext();
+    SetItemScale();
+    {
+        const TCellItemScope context (*this);
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        {
+            if (i->scalePct != 0 && i->scalePct < 25)
+                i->SetScale (25);
+            i->Ops().LayOut (*i);
+        }
+    }
+    dc.zoom = zoom;
+    dc.staffScale = staffScale;
 }
 
 void CTrkBar::NormalizeItems()

@@ -6,7 +6,13 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/KeySig.h"
+#include "items/PageText.h"
+#include "model/CellItemContext.h"
+#include "model/DrawContext.h"
+#include "model/Line.h"
 #include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
 
 #include <cstring>
 
@@ -206,12 +212,7 @@ void CScore::UpdateBarStates()
             bar.SetFlag (CBar::kHasWarning, false);
             bar.keySigWidth = 0;
             bar.warningWidth = 0;
-            bar.maxCrossBar = 0;
             bar.keySigSize = 0;
-            // Endings and items reaching into following measures: the furthest reach.
-            for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
-                if (i->type == 50 && !i->IsHidden())
-                    bar.maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), bar.maxCrossBar, 32767);
             for (int t = 0; t < tracks.Count(); ++t)
                 if (auto* cell = tracks[t].Cells().GetAt (running))
                 {
@@ -219,7 +220,6 @@ void CScore::UpdateBarStates()
                     cell->keyInForce = ts.key;
                     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     {
-                        bar.maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), bar.maxCrossBar, 32767);
                         const int sub = std::clamp (i->GetStaff(), 0, 3);
                         if (i->type == CClef::kType)
                             ts.clefs[sub] = static_cast<const CClef*> (i)->Kind();
@@ -243,6 +243,63 @@ void CScore::UpdateBarStates()
         }
         line.CalcHeaderSpace();
     }
+    // Once the measures have their headers, the items lay themselves out; then each
+    // measure's furthest reach into the following ones, from its endings and its cells.
+    // The times come after the items, so a ramp pulled back to the last measure plays as
+    // it draws.
+    LayOutItems();
     BuildTimes (*this);
+    for (int b = 0; b < running; ++b)
+    {
+        auto& bar = bars[b];
+        bar.maxCrossBar = 0;
+        for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+            if (i->type == 50 && !i->IsHidden())
+                bar.maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), bar.maxCrossBar, 32767);
+        for (int t = 0; t < tracks.Count(); ++t)
+            if (auto* cell = tracks[t].Cells().GetAt (b))
+                for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                    bar.maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), bar.maxCrossBar, 32767);
+    }
+}
+
+void CBar::LayOutItems()
+{
+    if (score == nullptr || line == nullptr)
+        return;
+    TDrawPlaceScope place;
+    auto& dc = DrawContext();
+    const int zoom = dc.zoom;
+    const float staffScale = dc.staffScale;
+    SetDrawContext();
+    if (auto* staff = line->GetStaff (CLine::kFirstVisible))
+        if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
+        {
+            cell->SetDrawContext();
+            cell->SetItemScale();
+        }
+    {
+        const TCellItemScope context;
+        for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
+            i->Ops().LayOut (*i);
+    }
+    dc.zoom = zoom;
+    dc.staffScale = staffScale;
+}
+
+void CScore::LayOutItems()
+{
+    for (auto& bar : bars)
+        bar.LayOutItems();
+    for (auto& track : tracks)
+        for (auto& cell : track.Cells())
+            cell.LayOutItems();
+    for (auto* i = pageItems.FirstLive(); i != nullptr; i = pageItems.NextLive (i))
+    {
+        const int page = i->type == CPageText::kCode ? static_cast<const CPageText&> (*i).pageNumber : 0;
+        const CPageItemContext context (this, std::max (0, page));
+        const TItemContextScope scope (context);
+        i->Ops().LayOut (*i);
+    }
 }
 } // namespace kantorel

@@ -356,6 +356,9 @@ public:
 
     // Measure states, tempo map and score times (MeasureStates.cpp).
     void UpdateBarStates();
+    // The layout step of the items: every measure's, cell's and page item's items store
+    // what their drawing derives, so that drawing only reads.
+    void LayOutItems();
     void RebuildTempoMap();
     void RecalcScoreTimes();
     TTempoMap tempoMap;

@@ -227,6 +227,10 @@ public:
     // Brings every item to its computed size, deletes notes without heads and cuts
     // hairpins that would end beyond the last measure.
     void NormalizeItems();
+    // The layout step of the items under the cell's item context: each stores what its
+    // drawing derives (an extender's reach, a measured box, an end pulled back), and a
+    // scale below a quarter is raised to a quarter, too small to see or hit otherwise.
+    void LayOutItems();
     // Every live item asks for its area to be repainted.
     void InvalidateItems();
     // A raw note for a recorded note event; false when it could not be made.

@@ -88,7 +88,9 @@ TEST_F (BarNumberTest, WhichBarsShowANumber)
         s.firstSystemOfPage = c.firstSystem;
         EXPECT_EQ (item.ShowsNumberAtCurrentBar(), c.shows) << c.type << " bar " << c.barIndex;
     }
-    EXPECT_EQ (item.interval, 1); // interval 0 behaves as and becomes 1
+    // Interval 0 behaves as 1, and the layout makes it 1.
+    item.Ops().LayOut (item);
+    EXPECT_EQ (item.interval, 1);
 }
 
 TEST_F (BarNumberTest, TextWithPrefixAndOffset)
@@ -111,7 +113,7 @@ TEST_F (BarNumberTest, TrackBeyondTheLastShowsOnTheLast)
     EXPECT_EQ (item.ShownTrack(), 2);
 }
 
-TEST_F (BarNumberTest, DrawsTheTextCentredAndStoresItsWidth)
+TEST_F (BarNumberTest, DrawsTheTextCentredAndTheLayoutStoresItsWidth)
 {
     auto& s = FakeContext();
     s.countedNumber = 11;
@@ -122,8 +124,10 @@ TEST_F (BarNumberTest, DrawsTheTextCentredAndStoresItsWidth)
     ScopedCurrentArtist current (artist);
     TRect before;
     item.GetBounds (before);
-    EXPECT_EQ (before.getWidth(), 0); // never drawn: no width yet
+    EXPECT_EQ (before.getWidth(), 0); // never laid out: no width yet
     item.Draw (artist);
+    EXPECT_EQ (item.textWidth, 0) << "drawing only reads";
+    item.Ops().LayOut (item);
     ASSERT_EQ (artist.texts().size(), 1u);
     EXPECT_EQ (artist.texts()[0], "12");
     const auto draws = artist.calls ("DrawText");

@@ -82,8 +82,15 @@ TEST_F (BarreTest, ShortBarreGrowsTo80SlotsAndDrawsNoLine)
     item.endSlot = item.slot + 50;
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
+    // Drawing leaves the record alone; the layout gives it its least length.
     item.Draw (artist);
+    EXPECT_EQ (item.endSlot, item.slot + 50);
+    EXPECT_EQ (TopCalls (artist, "DrawStyledLine").size(), 0u);
+    EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 0u);
+    item.Ops().LayOut (item);
     EXPECT_EQ (item.endSlot, item.slot + 80);
+    artist.clear();
+    item.Draw (artist);
     EXPECT_EQ (TopCalls (artist, "DrawStyledLine").size(), 0u);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 0u);
 }

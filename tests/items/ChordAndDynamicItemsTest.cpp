@@ -345,8 +345,12 @@ TEST_F (ChordAndDynamicItems, ExpressionEndBarPulledBackToTheLastBar)
     Record r (CExpression::kType);
     auto& x = r.As<CExpression>();
     x.endBar = 9;
+    // The line ends in the last bar; the layout stores the pulled-back end.
     TPoint start, end;
     x.GetAnchorPoints (start, end);
+    EXPECT_EQ (end.x, test::FakeContext().GetSpanEndX (1, x.endSlot, x.endHOffset));
+    EXPECT_EQ (x.endBar, 9);
+    x.Ops().LayOut (x);
     EXPECT_EQ (x.endBar, 1);
 }
 

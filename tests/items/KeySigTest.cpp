@@ -207,8 +207,11 @@ TEST_F (KeySigFixture, DrawingHandsEachStaffPartToTheStaff)
     k.SetFlag (CKeySig::kCourtesy, true);
     kKeySigOps.Draw (k, artist);
     ASSERT_EQ (calls.size(), 2u);
-    EXPECT_FALSE (k.Has (CKeySig::kBeforeBar));
     EXPECT_EQ (calls[0].placement, 2);
+    EXPECT_FALSE (calls[0].beforeBar);
+    EXPECT_TRUE (k.Has (CKeySig::kBeforeBar)) << "drawing only reads";
+    kKeySigOps.LayOut (k);
+    EXPECT_FALSE (k.Has (CKeySig::kBeforeBar));
     EXPECT_EQ (calls[0].x, 1000 - (4 + 3) * s.space);
     TRect bounds;
     k.numSpaces = 4;

@@ -199,6 +199,9 @@ TEST_F (LyricItem, ExtenderIntoTheNextSystemEndsBeforeTheSystemEdge)
     const auto lines = TopCalls (artist, "DrawLine");
     ASSERT_EQ (lines.size(), 1u);
     EXPECT_EQ (lines[0].arg (2), 898);
+    // The layout stores the reach into the next measure; drawing only reads.
+    EXPECT_FALSE (lyric->HasFlag (CLyric::kCrossesBar));
+    lyric->Ops().LayOut (*lyric);
     EXPECT_TRUE (lyric->HasFlag (CLyric::kCrossesBar));
     EXPECT_EQ (lyric->endBar, 1);
 
@@ -210,6 +213,8 @@ TEST_F (LyricItem, ExtenderIntoTheNextSystemEndsBeforeTheSystemEdge)
     artist.clear();
     lyric->Draw (artist);
     EXPECT_EQ (TopCalls (artist, "DrawLine")[0].arg (2), 500 + 10); // one space after the last note
+    lyric->Ops().LayOut (*lyric);
+    EXPECT_FALSE (lyric->HasFlag (CLyric::kCrossesBar));
     EXPECT_EQ (lyric->endBar, 0);
 }
 

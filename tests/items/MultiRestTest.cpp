@@ -105,10 +105,12 @@ TEST_F (MultiRestItem, DrawsTheBarTheCountAndTheEndStrokes)
 TEST_F (MultiRestItem, RangeAndHiddenCount)
 {
     ScopedCurrentArtist current (artist);
-    rest->SetFlag (CMultiRest::kHideMain, true); // without showRange: cleared on drawing
+    rest->SetFlag (CMultiRest::kHideMain, true); // without showRange: not hidden, cleared by the layout
     rest->Draw (artist);
-    EXPECT_FALSE (rest->HasFlag (CMultiRest::kHideMain));
     EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"8"}));
+    EXPECT_TRUE (rest->HasFlag (CMultiRest::kHideMain));
+    rest->Ops().LayOut (*rest);
+    EXPECT_FALSE (rest->HasFlag (CMultiRest::kHideMain));
 
     artist.clear();
     rest->SetFlag (CMultiRest::kShowRange, true);

@@ -125,6 +125,8 @@ TEST_F (OttavaTest, EndBeyondTheScoreIsPulledBack)
     item.SetFlag (COttava::kShowBrackets, true);
     RecordingArtist artist;
     item.Draw (artist);
+    EXPECT_EQ (item.endBar, 5) << "drawing only reads";
+    item.Ops().LayOut (item);
     EXPECT_EQ (item.endBar, 1);
     EXPECT_EQ (item.endSlot, 1023);
 }

@@ -187,6 +187,10 @@ TEST_F (TempoFixture, TextComesFirstAndAnEmptyTextSwitchesItOff)
     CTempo m = Mark (12000);
     m.SetFlag (CTempo::kShowText, true);
     kTempoOps.Draw (m, artist);
+    const auto drawn = DrawnTexts();
+    EXPECT_EQ (std::count (drawn.begin(), drawn.end(), juce::String()), 0) << "no empty text drawn";
+    EXPECT_TRUE (m.Has (CTempo::kShowText)) << "drawing only reads";
+    kTempoOps.LayOut (m);
     EXPECT_FALSE (m.Has (CTempo::kShowText)); // no text: switched off for good
 
     artist.clear();

@@ -420,7 +420,7 @@ TEST_F (CellDrawing, HiddenItemsDrawOnlyWhenShownOrSelected)
                  artist.dimmedGlyphs.end());
 }
 
-TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterAndDrawingLeavesTheFileAsItWas)
+TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterByTheLayoutAndDrawingLeavesTheFileAsItWas)
 {
     auto& cell = Cell (0, 1);
     auto* note = Add (cell, Note (0, 0, 3, 0, 2));
@@ -436,9 +436,12 @@ TEST_F (CellDrawing, TinyScalesAreRaisedToAQuarterAndDrawingLeavesTheFileAsItWas
     CBarItem* first = cell.Items().FirstLive();
     ASSERT_NE (first, nullptr);
     cell.Draw (artist);
+    EXPECT_EQ (cell.Items().FirstLive()->GetScale(), 10) << "drawing only reads";
+    cell.LayOutItems();
     EXPECT_EQ (cell.Items().FirstLive()->GetScale(), 25);
+    score.UpdateBarStates();
 
-    // Once the lasting clamp is in, a repaint changes nothing that is saved.
+    // Once the layout has run, a repaint changes nothing that is saved.
     const auto before = SavedText();
     for (int zoom : {100, 250})
     {

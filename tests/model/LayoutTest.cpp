@@ -614,7 +614,8 @@ TEST_F (Layout, TempoRampsMoveMeasureStartsAndScoreTimes)
         {"down one measure", 1, 0, 0, 0, 1, 0, 12000, 6000, 2710, 6710, 14708.76, 1130.05, 8709.67},
         {"down to 0", 1, 0, 0, 0, 1, 0, 12000, 0, 6259, 30259, 78259.91, 1325.60, 42259.0},
         {"up past 30000", 1, 0, 0, 0, 1, 0, 12000, 32000, 1218, 2018, 3618.21, 756.53, 2418.0},
-        {"past the last measure", 1, 0, 0, 0, 10, 0, 12000, 6000, 2127, 4581, 11026.95, 1028.39, 5965.49},
+        // A ramp stored past the last measure ends at the last measure.
+        {"past the last measure", 1, 0, 0, 0, 10, 0, 12000, 6000, 2175, 4833, 12253.95, 1038.40, 6421.85},
         {"inside measure 1", 1, 1, 960, 512, 1, 512, 12000, 6000, 2000, 4130, 11709.76, 1000.0, 5710.71},
     };
     for (const auto& c : cases)

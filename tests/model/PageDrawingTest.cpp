@@ -9,7 +9,9 @@
 #include "items/Ending.h"
 #include "items/KeySig.h"
 #include "items/Note.h"
+#include "items/ItemScratch.h"
 #include "items/Ottava.h"
+#include "items/PageText.h"
 #include "items/Slur.h"
 #include "items/Tempo.h"
 #include "items/Tie.h"
@@ -342,6 +344,38 @@ juce::String SavedText (CScore& score)
     return root.toString();
 }
 
+// The first line where two saved texts differ, for failure messages.
+std::string FirstDifference (const juce::String& a, const juce::String& b)
+{
+    const auto la = juce::StringArray::fromLines (a), lb = juce::StringArray::fromLines (b);
+    for (int i = 0; i < std::max (la.size(), lb.size()); ++i)
+        if (la[i] != lb[i])
+            return "line " + std::to_string (i + 1) + ":\n  " + la[i].trim().toStdString() + "\n  " +
+                   lb[i].trim().toStdString();
+    return "none";
+}
+
+// The bytes of every item record of the score: in its measures, cells and pages.
+std::vector<uint8_t> ItemBytes (CScore& score)
+{
+    std::vector<uint8_t> out;
+    const auto take = [&out] (const CBarItem* i)
+    {
+        const auto* p = reinterpret_cast<const uint8_t*> (i);
+        out.insert (out.end(), p, p + std::max (0, (int) i->size));
+    };
+    for (auto& bar : score.bars)
+        for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+            take (i);
+    for (auto& track : score.tracks)
+        for (auto& cell : track.Cells())
+            for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+                take (i);
+    for (auto* i = score.pageItems.FirstLive(); i != nullptr; i = score.pageItems.NextLive (i))
+        take (i);
+    return out;
+}
+
 void DrawAllPages (CScore& score, CArtist& artist)
 {
     for (auto& page : score.pages)
@@ -381,6 +415,75 @@ TEST_F (PageDrawing, RepaintingLeavesTheDocumentAsItWas)
         EXPECT_EQ (score.bars[b].line, places[(size_t) b].second) << b;
     }
     EXPECT_EQ (PageDrawState().systemsPassed, 0);
+}
+
+// Items whose drawing derives values (an extender's reach, a text's measured box, an end
+// pulled back to the last measure, a tiny scale, a multi-measure rest's margins) have them
+// from the layout: painting every page changes no byte of what a save writes.
+TEST_F (PageDrawing, PaintingEveryPageChangesNothingASaveWrites)
+{
+    Build (1, 8, 4);
+    const auto add = [this] (int bar, const juce::String& xml) -> CBarItem*
+    {
+        auto tree = XmlTree::FromText (xml);
+        EXPECT_NE (tree, nullptr) << xml;
+        TItemScratch scratch;
+        EXPECT_TRUE (ReadItemXml (*tree, scratch).wasOk()) << xml;
+        return score.GetTrkBar (0, bar)->AddItem (*scratch.Item());
+    };
+    const auto note = [] (int clock, int slot)
+    {
+        return "<Note clock=\"" + juce::String (clock) + "\" slot=\"" + juce::String (slot) +
+               "\" index=\"3\"><Parts><Head sPos=\"0\" clocks=\"480\" pitch=\"71\"/></Parts></Note>";
+    };
+    // A syllable whose extender runs over the next system's first note.
+    add (3, note (1440, 900));
+    add (3, "<Lyric clock=\"1440\" slot=\"900\" verse=\"0\" data=\"la\" hasUnderline=\"1\" numNotes=\"1\"/>");
+    add (4, note (0, 100));
+    // A syllable followed by a hyphen to the next, a text and a tiny note.
+    add (1, "<Lyric clock=\"0\" slot=\"100\" verse=\"0\" data=\"Hal\" isDash=\"1\"/>");
+    add (1, "<Lyric clock=\"960\" slot=\"600\" verse=\"0\" data=\"le\"/>");
+    add (1, "<Text clock=\"0\" slot=\"100\" vOffset=\"-400\" text=\"abc\" font=\"Arial,12,0\" noStyles=\"1\"/>");
+    add (1, note (0, 100))->SetScale (10);
+    // An ottava whose end lies past the last measure.
+    auto* ottava = static_cast<COttava*> (score.GetTrkBar (0, 2)->NewItem (COttava::kCode, 0));
+    ASSERT_NE (ottava, nullptr);
+    ottava->SetFlag (COttava::kShowBrackets, true);
+    ottava->SetEndPos (20, 500);
+    // A multi-measure rest start whose range is hidden.
+    add (6, "<MultiRest clock=\"0\" slot=\"0\" hideMain=\"1\"/>");
+    // A page text not measured yet.
+    TItem page (CPageText::kCode, 0);
+    auto& pageText = *static_cast<CPageText*> (page.Bar());
+    pageText.SetText ("Title");
+    pageText.pageNumber = 0;
+    score.pageItems.InsertAt (score.pageItems.Count(), pageText);
+    score.Relayout();
+    ASSERT_NE (score.bars[3].line, score.bars[4].line);
+
+    // The same for every kind the score built in code holds.
+    CScore pictures;
+    BuildPictureScore (pictures);
+    pictures.Relayout();
+    for (CScore* s : {&score, &pictures})
+    {
+        DrawContext().score = s;
+        Model().shownScore = s;
+        const auto before = SavedText (*s);
+        const auto bytes = ItemBytes (*s);
+        DrawAllPages (*s, artist);
+        const auto painted = SavedText (*s);
+        EXPECT_TRUE (painted == before) << FirstDifference (before, painted);
+        s->current.zoom = 250;
+        DrawAllPages (*s, artist);
+        s->current.zoom = 100;
+        const auto zoomed = SavedText (*s);
+        EXPECT_TRUE (zoomed == before) << FirstDifference (before, zoomed);
+        EXPECT_TRUE (ItemBytes (*s) == bytes) << "no byte of an item record changes";
+    }
+    DrawContext().ForgetScore (&pictures);
+    DrawContext().score = &score;
+    Model().shownScore = &score;
 }
 
 TEST_F (PageDrawing, EveryVisibleStaffDrawsItsFiveLinesAtItsBaseLine)
