@@ -195,4 +195,27 @@ TEST_F (FixtureScore, StoredScoreOpensAsADocumentOfSeveralPages)
     // The view's page size is the document's at the same zoom.
     EXPECT_EQ (shown->PageWidthPixels(), shown->document->GetPageWidthView());
     EXPECT_EQ (shown->PageHeightPixels(), shown->document->GetPageHeightView());
+    // The stored beams span the notes as the code lays them out (a file kept from before
+    // the spacing moved beams with their notes drew each group's last note without a stem).
+    int beams = 0;
+    for (int t = 0; t < kTracks; ++t)
+        for (int b = 0; b < kBars; ++b)
+        {
+            auto& a = built.tracks[t].Cells()[b].Items();
+            auto& c = shown->document->tracks[t].Cells()[b].Items();
+            for (auto *i = a.FirstLive(), *j = c.FirstLive(); i != nullptr && j != nullptr;
+                 i = a.NextLive (i), j = c.NextLive (j))
+            {
+                ASSERT_EQ (i->type, j->type) << "track " << t << " measure " << b;
+                EXPECT_EQ (i->slot, j->slot) << "track " << t << " measure " << b;
+                if (i->type != ItemType::kBeam)
+                    continue;
+                ++beams;
+                const auto& x = static_cast<const CBeam&> (*i).firstPart;
+                const auto& y = static_cast<const CBeam&> (*j).firstPart;
+                EXPECT_EQ (x.startSlot, y.startSlot) << "track " << t << " measure " << b;
+                EXPECT_EQ (x.endSlot, y.endSlot) << "track " << t << " measure " << b;
+            }
+        }
+    EXPECT_GT (beams, 0);
 }
