@@ -284,6 +284,12 @@ int ReadScoreFileBytes (const juce::File& file, TextBuffer& text)
         return kOpenUnknownType;
     }
     text.size = FixOssiaAttributeNames (text.data.get(), text.size);
+    // A stream of no text leaves no buffer: room for the terminator all the same.
+    if (text.capacity < text.size + 1)
+    {
+        text.data.realloc (text.size + 1);
+        text.capacity = text.size + 1;
+    }
     text.data[text.size] = 0;
     return kOpenOk;
 }

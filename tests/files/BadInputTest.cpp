@@ -177,6 +177,9 @@ TEST_F (BadInput, ContainerChecksBeforeAndWhileTheTextIsRead)
     juce::MemoryOutputStream packed;
     ASSERT_TRUE (DeflateZlib (text.toRawUTF8(), text.getNumBytesAsUTF8(), packed));
     const juce::MemoryBlock good (packed.getData(), packed.getDataSize());
+    juce::MemoryOutputStream packedNothing;
+    ASSERT_TRUE (DeflateZlib ("", 0, packedNothing));
+    const juce::MemoryBlock nothing (packedNothing.getData(), packedNothing.getDataSize());
     juce::MemoryBlock random (1 << 20);
     juce::Random rng (7);
     rng.fillBitsRandomly (random.getData(), random.getSize());
@@ -199,6 +202,7 @@ TEST_F (BadInput, ContainerChecksBeforeAndWhileTheTextIsRead)
         { "truncated.kntx", &truncated, "ends early" },
         { "flipped.kntx", &bitFlip, "" },
         { "empty.kntx", nullptr, "ends early" },
+        { "nothing.kntx", &nothing, "no element" }, // a whole stream of no text
     };
     for (const auto& c : cases)
     {
