@@ -37,9 +37,9 @@ juce::File MakeScore (int tracks, int bars, bool compressed)
     writtenThisRun.insert (file.getFullPathName());
     file.deleteFile();
     // The same layout whatever was opened before: four measures a system.
-    Settings().currentEngraver.barsPerLine = 4;
-    Settings().currentEngraver.linesPerPage = 10;
     CScore score;
+    score.engraver.barsPerLine = 4;
+    score.engraver.linesPerPage = 10;
     score.InitNew (tracks, bars, false);
     alignas (8) uint8_t bytes[256] {};
     auto& note = *reinterpret_cast<CNote*> (bytes);

@@ -53,7 +53,7 @@ void TPartInfo::SetDefaults()
 {
     *this = TPartInfo {};
     SetNoteSpacingPreset (noteSpacing, 1.0f, 0);
-    engraver = Settings().currentEngraver;
+    SetEngraverDefaults (engraver);
     tracks[0].unisonType[0] = 1;
 }
 

@@ -644,7 +644,6 @@ int CScore::LoadXml (const juce::File& file)
         return kOpenDamaged;
     }
     version = (int16_t) kFileVersion;
-    Settings().currentEngraver = engraver;
     Renumber();
     return kOpenOk;
 }
@@ -804,7 +803,7 @@ bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
 {
     trackCount_ = std::clamp (trackCount_, 1, kMaxTracks);
     barCount = std::clamp (barCount, 1, 32767);
-    const auto& eng = Settings().currentEngraver;
+    const auto& eng = engraver;
     const int barsPerLine = std::max<int> (eng.barsPerLine, 1);
     const int maxLines = std::max<int> (eng.linesPerPage, 1);
     const int perPage = std::clamp (10 / trackCount_, 1, maxLines);

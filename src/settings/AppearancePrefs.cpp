@@ -26,8 +26,6 @@ void SettingsState::Reset()
     prefs = AppearancePrefs();
     recentFiles.clear();
     recentFiles.setMaxNumberOfItems (10);
-    currentEngraver = EngraverSettings();
-    SetEngraverDefaults (currentEngraver);
     toolPanelState.reset();
     prefsFolder = juce::File();
     prefsFileUnreadable = false;
@@ -179,6 +177,5 @@ void SetDefaultPreferences()
     SetDefaultPreferences (state.prefs);
     state.recentFiles.setMaxNumberOfItems (10);
     state.toolPanelState.reset();
-    state.currentEngraver = state.prefs.Engraver;
 }
 } // namespace kantorel

@@ -204,7 +204,6 @@ struct SettingsState
 {
     AppearancePrefs prefs;                             // the settings record
     juce::RecentlyOpenedFilesList recentFiles;         // at most 10 entries
-    EngraverSettings currentEngraver;                  // active engraver settings
     XmlTreePtr toolPanelState;  // saved "ToolPanel", or none
     std::unique_ptr<juce::PropertiesFile> prefsFile;   // "Preferences.settings", or none
     juce::File prefsFolder;                            // folder of it; empty: the user settings folder

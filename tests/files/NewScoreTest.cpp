@@ -70,9 +70,9 @@ TEST (NewScore, KeepingTheTemplateOnlyClearsTheFirstTempoAndKey)
 
 TEST (NewScore, BreakingSystemsLeavesAConsistentSkeleton)
 {
-    Settings().currentEngraver.barsPerLine = 4;
-    Settings().currentEngraver.linesPerPage = 10;
     CScore score;
+    score.engraver.barsPerLine = 4;
+    score.engraver.linesPerPage = 10;
     ASSERT_TRUE (score.InitNew (3, 13, true));
     EXPECT_EQ (score.bars.Count(), 13);
     EXPECT_GE (score.lines.Count(), 1);

@@ -549,19 +549,37 @@ TEST_F (FilesTest, EveryFailurePointOfASaveKeepsTheOldFile)
     }
 }
 
+// Opening a document leaves other documents' settings alone: a new score lays out by its
+// own engraver settings.
+TEST_F (FilesTest, OpeningAScoreKeepsItsEngraverSettingsToItself)
+{
+    CScore wide;
+    FillSample (wide);
+    wide.engraver.barsPerLine = 2;
+    const auto f = dir.getChildFile ("wide.kntx");
+    ASSERT_TRUE (wide.SaveXml (f.getFullPathName()).wasOk());
+    CScore opened;
+    ASSERT_EQ (opened.Open (f), kOpenOk) << Files().lastError;
+    EXPECT_EQ (opened.engraver.barsPerLine, 2);
+    CScore fresh;
+    ASSERT_TRUE (fresh.InitNew (1, 8, false));
+    EXPECT_NE (fresh.engraver.barsPerLine, 2);
+    EXPECT_EQ (fresh.lines.Count(), (8 + fresh.engraver.barsPerLine - 1) / fresh.engraver.barsPerLine);
+}
+
 TEST_F (FilesTest, NewScoreSkeletonCounts)
 {
     struct Case
     {
         int tracks, bars, systems, pages, lastPageSystems;
     };
-    Settings().currentEngraver.barsPerLine = 4;
-    Settings().currentEngraver.linesPerPage = 10;
     const Case cases[] = { { 1, 8, 2, 1, 2 }, { 3, 9, 3, 1, 3 }, { 3, 13, 4, 2, 1 }, { 11, 8, 2, 2, 1 }, { 2, 3, 1, 1, 1 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.tracks) + " tracks, " + juce::String (c.bars) + " measures");
         CScore score;
+        score.engraver.barsPerLine = 4;
+        score.engraver.linesPerPage = 10;
         ASSERT_TRUE (score.InitNew (c.tracks, c.bars, false));
         EXPECT_EQ (score.lines.Count(), c.systems);
         EXPECT_EQ (score.pages.Count(), c.pages);

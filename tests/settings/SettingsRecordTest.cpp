@@ -64,7 +64,6 @@ TEST_F (SettingsRecord, DefaultsFollowTheTable)
                  || r.GuitarFramesFile.isEmpty());
     EXPECT_TRUE (r.AudioExport.endsWith ("Audio"));
     EXPECT_TRUE (r.AutoSaveFolder.endsWith ("Auto Save"));
-    EXPECT_EQ (Settings().currentEngraver, r.Engraver);
     EXPECT_EQ (Settings().recentFiles.getMaxNumberOfItems(), 10);
 }
 
