@@ -292,6 +292,18 @@ public:
     virtual int NextOfSameTypeBar (const CBarItem&) const { return -1; }
     // The tie that leaves a head of a note of the cell, null when there is none.
     virtual CBarItem* FindTieFrom (const CBarItem& /*note*/, int /*head*/) const { return nullptr; }
+    // The accidental of the last note head before the slot in the measure at a staff
+    // position of a part of the staff, -1 when there is none.
+    virtual int AccidentalBefore (int /*slot*/, int /*part*/, int /*staffPos*/) const { return -1; }
+    // The track's playable pitch range.
+    virtual int GetPitchLow() const { return 0; }
+    virtual int GetPitchHigh() const { return 127; }
+    // Percussion: the staff position and head type of a pitch in the track's drum map;
+    // false when the map has no such pitch.
+    virtual bool GetDrumPlace (int /*pitch*/, int& /*staffPos*/, int& /*headType*/) const { return false; }
+    // Tablature: the open pitch of the string drawn at a staff position, -1 when no
+    // string lies there.
+    virtual int GetStringPitch (int /*staffPos*/) const { return -1; }
     // The clef in effect at a slot of a part of the staff, -1 when unknown.
     virtual int ClefAtSlot (int, int) const { return -1; }
     // The cell moves its heads after the clef at a slot of a part changed from

@@ -11,6 +11,12 @@
 
 namespace kantorel
 {
+namespace
+{
+constexpr int kPercussionStaff = 3;
+constexpr int kTablatureStaff = 4;
+} // namespace
+
 void TNoteHead::WriteXml (XmlNode& e) const
 {
     auto put = [&e] (const char* name, int v)
@@ -277,6 +283,102 @@ void CRawNote::SetHeadAccidental (int i, int a, bool courtesy, int clef, int key
         h.accOffset = (uint8_t) (h.accOffset + 12);
     h.SetLockAcc (lock || courtesy);
     h.pitch = (uint8_t) juce::jlimit (0, 127, pitch);
+}
+
+void CRawNote::SetHeadPitch (int i, const TNoteEntry& entry)
+{
+    if (i < 0 || i >= std::min<int> (headCount, MaxHeads (size)))
+        return;
+    const auto& f = ItemContext();
+    auto& h = Head (i);
+    h.sPos = (int8_t) std::clamp (entry.staffPos, -128, 127);
+    if (f.GetStaffType() == kPercussionStaff)
+    {
+        int sPos = 0, headType = 0;
+        if (entry.pitch >= 0)
+            h.pitch = (uint8_t) std::clamp (entry.pitch, 0, 127);
+        if (f.GetDrumPlace (h.pitch, sPos, headType))
+        {
+            h.sPos = (int8_t) std::clamp (sPos, -128, 127);
+            h.SetHeadType (headType);
+        }
+        return;
+    }
+    if (entry.pitch >= 0)
+    {
+        const int pitch = std::clamp (entry.pitch, 0, 127);
+        h.pitch = (uint8_t) pitch;
+        h.accOffset = 0;
+        h.SetCourtesy (false);
+        h.SetAccidental (GetSpellingCode (pitch, entry.key));
+        h.sPos = (int8_t) std::clamp (PitchToStaffPos (pitch, entry.clef, entry.key), -128, 127);
+        if (entry.accidental > 0 && entry.accidental != kAccNatural && entry.accidental != h.GetAccidental())
+            RespellHeads (i, entry.clef, entry.key);
+    }
+    else
+    {
+        int a = entry.accidental;
+        if (a < 0)
+            a = f.AccidentalBefore (slot, entry.part, h.sPos);
+        SetHeadAccidental (i, a, false, entry.clef, entry.key);
+    }
+    if (entry.rhythmic)
+        SetRhythm (kIsRhythmic, true);
+    UpdateStemDirection (3);
+}
+
+bool CRawNote::StepHead (int i, int clef, int key, bool up, bool chromatic)
+{
+    if (i < 0 || i >= std::min<int> (headCount, MaxHeads (size)))
+        return false;
+    const auto& f = ItemContext();
+    auto& h = Head (i);
+    const int dir = up ? 1 : -1;
+    const int low = f.GetPitchLow(), high = f.GetPitchHigh();
+    switch (f.GetStaffType())
+    {
+        case kPercussionStaff:
+        {
+            const int pitch = h.pitch + dir;
+            if (pitch < low || pitch > high)
+                return false;
+            h.pitch = (uint8_t) pitch;
+            int sPos = 0, headType = 0;
+            if (f.GetDrumPlace (pitch, sPos, headType))
+                h.sPos = (int8_t) std::clamp (sPos, -128, 127);
+            return true;
+        }
+        case kTablatureStaff:
+        {
+            // The fret follows the sounding pitch onto the neighbouring string.
+            const int to = h.sPos + 2 * dir;
+            const int open = f.GetStringPitch (to);
+            const int fret = h.pitch - open;
+            if (open < 0 || fret < 0 || fret > 57 - 32 || to < -128 || to > 127)
+                return false;
+            h.sPos = (int8_t) to;
+            h.SetHeadType (32 + fret);
+            return true;
+        }
+        default:
+            break;
+    }
+    if (chromatic)
+    {
+        const int pitch = h.pitch + dir;
+        if (pitch < std::max (low, 0) || pitch > std::min (high, 127))
+            return false;
+        h.pitch = (uint8_t) pitch;
+        h.SetAccidental (GetSpellingCode (pitch, key));
+        h.sPos = (int8_t) std::clamp (PitchToStaffPos (pitch, clef, key), -128, 127);
+        return true;
+    }
+    const int to = h.sPos + dir;
+    if (to < -128 || to > 127)
+        return false;
+    h.sPos = (int8_t) to;
+    SetHeadAccidental (i, -1, false, clef, key);
+    return true;
 }
 
 void CRawNote::RespellHeads (int head, int clef, int key)

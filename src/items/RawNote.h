@@ -71,6 +71,18 @@ struct TNoteHead
     void ReadXml (const XmlNode& e);
 };
 
+// What a note entry tells a new head: where it was entered and with what.
+struct TNoteEntry
+{
+    int staffPos = 0;      // the entered staff position
+    int part = 0;          // the part of the staff (0..2)
+    int pitch = -1;        // keyboard or MIDI entry: the pitch; -1 for entry by position
+    int accidental = -1;   // the accidental chosen for the entry, -1 none
+    bool rhythmic = false; // rhythm-slash entry
+    int clef = 0;          // clef and key in effect at the entry point
+    int key = 0;
+};
+
 struct CRawNote : CRawHead
 {
     uint8_t stemByte;  // bit 0 stemUp, bits 1-7 stem length adjustment (signed, quarter spaces)
@@ -146,6 +158,15 @@ struct CRawNote : CRawHead
     // Sets head i's accidental (a = -1 clears it) and the pitch that follows from its
     // position, clef and key; a courtesy accidental sits 12 units further out and is locked.
     void SetHeadAccidental (int i, int a, bool courtesy, int clef, int key, bool lock = false);
+    // Head i from a note entry: its staff position, and on a pitched staff its pitch and
+    // accidental (from the entered pitch, else from the position, the chosen accidental
+    // or an earlier one at the position in the measure); on a percussion staff pitch,
+    // position and head type come from the drum map. Then the stem follows the voice.
+    void SetHeadPitch (int i, const TNoteEntry& entry);
+    // Steps head i up or down: chromatically by a semitone (respelt in the key) or
+    // diatonically by a position; on a percussion staff to the next pitch of the drum
+    // map, on tablature to the neighbouring string. False when the head cannot move.
+    bool StepHead (int i, int clef, int key, bool up, bool chromatic);
     // Respells the selected heads (all with kWholeItem) enharmonically: same pitch, the
     // neighbouring letter. Tablature notes are left alone.
     void RespellHeads (int head, int clef, int key);

@@ -1,6 +1,7 @@
 #include "model/CellItemContext.h"
 
 #include "items/ItemOps.h"
+#include "items/RawNote.h"
 #include "model/DrawContext.h"
 #include "model/FontTable.h"
 #include "model/Line.h"
@@ -629,6 +630,65 @@ int CCellItemContext::NextOfSameTypeBar (const CBarItem& item) const
             return next->GetIndex();
     }
     return -1;
+}
+
+int CCellItemContext::AccidentalBefore (int slot, int part, int staffPos) const
+{
+    if (cell == nullptr)
+        return -1;
+    int found = -1, foundSlot = -1;
+    auto& items = cell->Items();
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+    {
+        if ((i->type != ItemType::kNote && i->type != ItemType::kRawNote) || i->slot >= slot || i->slot < foundSlot)
+            continue;
+        const auto& note = static_cast<const CRawNote&> (*i);
+        const int heads = std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size));
+        for (int h = 0; h < heads; ++h)
+        {
+            const auto& head = note.Head (h);
+            if (head.sPos == staffPos && note.GetStaff() + head.GetStaff() == part && head.GetAccidental() != 0)
+            {
+                found = head.GetAccidental();
+                foundSlot = i->slot;
+            }
+        }
+    }
+    return found;
+}
+
+int CCellItemContext::GetPitchLow() const
+{
+    return track != nullptr ? std::clamp<int> (track->rangeLow, 0, 127) : CItemContext::GetPitchLow();
+}
+
+int CCellItemContext::GetPitchHigh() const
+{
+    return track != nullptr ? std::clamp<int> (track->rangeHigh, 0, 127) : CItemContext::GetPitchHigh();
+}
+
+bool CCellItemContext::GetDrumPlace (int pitch, int& staffPos, int& headType) const
+{
+    if (track == nullptr)
+        return false;
+    for (const auto& d : track->drumMap)
+        if (d.pitch == pitch && pitch > 0)
+        {
+            staffPos = d.staffPos;
+            headType = d.head;
+            return true;
+        }
+    return false;
+}
+
+int CCellItemContext::GetStringPitch (int staffPos) const
+{
+    // Strings lie on the lines from the top, the highest string first.
+    const int n = track != nullptr ? std::clamp<int> (track->numStrings, 0, (int) std::size (track->tunings)) : 0;
+    const int k = n - 1 - staffPos;
+    if (n == 0 || k < 0 || k % 2 != 0 || k / 2 >= n)
+        return -1;
+    return track->tunings[k / 2];
 }
 
 int CCellItemContext::ClefAtSlot (int slot, int part) const

@@ -105,6 +105,11 @@ public:
     bool FindNoteAfter (int staff, int voice, int slot, int n, TNoteAt& out) const override;
     int NextOfSameTypeBar (const CBarItem& item) const override;
     CBarItem* FindTieFrom (const CBarItem& note, int head) const override;
+    int AccidentalBefore (int slot, int part, int staffPos) const override;
+    int GetPitchLow() const override;
+    int GetPitchHigh() const override;
+    bool GetDrumPlace (int pitch, int& staffPos, int& headType) const override;
+    int GetStringPitch (int staffPos) const override;
     int ClefAtSlot (int slot, int part) const override;
     void ClefChanged (int slot, int part, int previousClef) const override;
     void DrawKeySignature (const TKeySigDrawCall& call) const override;

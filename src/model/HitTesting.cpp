@@ -9,6 +9,8 @@
 #include "model/CellItemContext.h"
 #include "model/DrawContext.h"
 #include "model/Line.h"
+#include "model/Page.h"
+#include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "model/Score.h"
@@ -314,6 +316,172 @@ int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visib
         }
     }
     return 0;
+}
+
+namespace
+{
+juce::String BaselineName (int row)
+{
+    if (row >= 10 && row <= 17)
+        return "Lyric " + juce::String (row - 9) + " baseline";
+    if (row >= 0 && row <= 3)
+        return "Chord row " + juce::String (row + 1) + " baseline";
+    if (row >= 4 && row <= 7)
+        return "Dynamic baseline";
+    if (row == 8)
+        return "Slash chords baseline";
+    if (row == 9)
+        return "Time code baseline";
+    return {};
+}
+
+// The systems of a page (the embedded one in the scroll view).
+template <typename F>
+void ForEachLineOfPage (CScore& score, const CPage& page, F&& f)
+{
+    if (score.scrollView)
+    {
+        f (score.scrollLine, 0);
+        return;
+    }
+    for (int l = page.topLine; l < page.topLine + page.numLines; ++l)
+        if (auto* line = score.GetLine (l); line != nullptr && line->GetStaffArray() != nullptr)
+            if (f (*line, l))
+                return;
+}
+
+void FillStaffHit (CScore& score, CLine& line, int l, CStaff& staff, int pageX, TScorePos& pos)
+{
+    pos.linePtr = &line;
+    pos.line = score.scrollView ? 0 : l;
+    pos.staffPtr = &staff;
+    pos.track = staff.GetIndex();
+    pos.trackPtr = score.tracks.GetAt (pos.track);
+    pos.bar = line.FindBarAtX (pageX);
+    pos.barPtr = score.GetBar (pos.bar);
+    pos.trkBarPtr = score.GetTrkBar (pos.track, pos.bar);
+}
+} // namespace
+
+int CScore::FindBaselineAt (juce::Point<int> point, TScorePos& pos, juce::String* tip)
+{
+    const auto& view = PageDrawState();
+    if (bars.IsEmpty() || tracks.IsEmpty() || !(view.chordRows || view.lyricRows || view.slashRow ||
+                                                view.dynamicsRows || view.timeCodeRow))
+        return 0;
+    pos.page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
+    auto* page = GetPage (pos.page);
+    if (page == nullptr)
+        return 0;
+    TDrawPlaceScope keep;
+    auto& dc = DrawContext();
+    dc.score = this;
+    dc.page = page;
+    dc.pageIndex = pos.page;
+    const int pageX = ViewToPage (*this, point.x - GetPageLeftEdge (pos.page));
+    int code = 0;
+    ForEachLineOfPage (*this, *page, [&] (CLine& line, int l)
+    {
+        dc.line = &line;
+        auto& staves = *line.GetStaffArray();
+        for (int s = 0; s < staves.Count() && s < tracks.Count(); ++s)
+        {
+            auto& staff = staves[s];
+            if (!staff.IsVisible() || point.y < line.GetFrameRect().getY())
+                continue;
+            dc.staff = &staff;
+            int rows[16]{};
+            for (int i = 0, n = staff.GetShownIndicators (rows); i < n; ++i)
+                if (staff.GetIndicatorRect (rows[i]).contains (point))
+                {
+                    FillStaffHit (*this, line, l, staff, pageX, pos);
+                    pos.pagePtr = page;
+                    pos.hitIndex = rows[i];
+                    if (tip != nullptr)
+                        *tip = BaselineName (rows[i]);
+                    code = kHitBaseline;
+                    return true;
+                }
+        }
+        return false;
+    });
+    return code;
+}
+
+int CScore::FindStaffPartAt (juce::Point<int> point, TScorePos& pos)
+{
+    if (bars.IsEmpty() || tracks.IsEmpty())
+        return 0;
+    pos.page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
+    auto* page = GetPage (pos.page);
+    if (page == nullptr)
+        return 0;
+    TDrawPlaceScope keep;
+    auto& dc = DrawContext();
+    dc.score = this;
+    dc.page = page;
+    dc.pageIndex = pos.page;
+    const int pageX = ViewToPage (*this, point.x - GetPageLeftEdge (pos.page));
+    int code = 0;
+    ForEachLineOfPage (*this, *page, [&] (CLine& line, int l)
+    {
+        dc.line = &line;
+        auto& staves = *line.GetStaffArray();
+        const auto hit = [&] (int c, int staffIndex, int index)
+        {
+            if (staffIndex < 0 || staffIndex >= staves.Count())
+                return false;
+            FillStaffHit (*this, line, l, staves[staffIndex], pageX, pos);
+            pos.pagePtr = page;
+            pos.hitIndex = index;
+            code = c;
+            return true;
+        };
+        if (const int t = line.HitTestTrackName (point); t >= 0)
+            return hit (kHitTrackName, t, -1);
+        for (int s = 0; s < staves.Count() && s < tracks.Count(); ++s)
+        {
+            const auto& r = staves[s].tuningLabelRect;
+            if (staves[s].IsVisible() && r[2] > 0 && r[3] > 0 && juce::Rectangle<int> (r[0], r[1], r[2], r[3]).contains (point))
+                return hit (kHitStaffArea, s, 1);
+        }
+        int staffIndex = -1, column = -1;
+        if (line.HitTestBracket (point, staffIndex, column))
+            return hit (kHitBracket, staffIndex, column);
+        // An ossia of the measure under the point.
+        const int b = line.FindBarAtX (pageX);
+        for (int s = 0; s < staves.Count() && s < tracks.Count(); ++s)
+        {
+            auto& staff = staves[s];
+            const auto* cell = GetTrkBar (s, b);
+            if (!staff.IsVisible() || cell == nullptr || point.x < staff.GetLeftX() || point.x > staff.GetRightX())
+                continue;
+            dc.staff = &staff;
+            const int space = staff.GetSpaceSize (0);
+            for (const int row : {3, 5})
+            {
+                const int base = staff.GetBaseY (row);
+                if ((row == 3 ? cell->ossiaAbove : cell->ossiaBelow) != 0 && point.y >= base - 2 * space &&
+                    point.y <= base + 2 * space && hit (kHitOssia, s, -1))
+                {
+                    pos.row = row;
+                    pos.staffVoice = {row, pos.voice};
+                    return true;
+                }
+            }
+        }
+        int bar = -1, part = -1;
+        if (fullScore == nullptr)
+            if (const int s = line.HitTestMeter (point, bar, part); s >= 0 && hit (kHitMeter, s, part))
+            {
+                pos.bar = bar;
+                pos.barPtr = GetBar (bar);
+                pos.trkBarPtr = GetTrkBar (pos.track, bar);
+                return true;
+            }
+        return false;
+    });
+    return code;
 }
 
 bool CScore::StepCurrentItem (bool forward, bool select)

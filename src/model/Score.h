@@ -203,6 +203,19 @@ public:
     // rectangle (drawing units). Answers 2 and fills pos (page, system, measure, the
     // system's first visible staff and its track and cell, the item), else 0.
     int FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visible, TScorePos& pos);
+    // The page pane's test of the row indicators (baselines) the view shows on the
+    // staves of page pos.page: answers kHitBaseline with the row's id as pos.hitIndex and
+    // its name in tip (when given), and fills the system, track, staff and cell of pos.
+    static constexpr int kHitBaseline = 4;
+    int FindBaselineAt (juce::Point<int> point, TScorePos& pos, juce::String* tip = nullptr);
+    // The page pane's test of the parts of a staff on page pos.page: the track name at
+    // the system start (kHitTrackName), a tablature staff's tuning label (kHitStaffArea,
+    // hit index 1), a bracket (kHitBracket, hit index its column), an ossia above or below
+    // the measure (kHitOssia, row 3 or 5) and, in the full score, the time signature at
+    // the start of a measure (kHitMeter, hit index the half or tempo area). 0 when none;
+    // a hit fills the system, track, staff, measure and cell of pos.
+    static constexpr int kHitTrackName = 3, kHitOssia = 8, kHitBracket = 12, kHitMeter = 13, kHitStaffArea = 16;
+    int FindStaffPartAt (juce::Point<int> point, TScorePos& pos);
     // Makes the next (forward) or previous note or rest of the current staff and voice
     // current, moving into neighbouring measures; with select it is also selected. When
     // none is found the slot and clock become 0. False when none was found.

@@ -173,6 +173,11 @@ public:
     // row (0..3 chords, 4..7 dynamics, 8 slash, 9 time code, 10..17 lyrics), its marker
     // with the guide line of a flagged row, and the string tuning of a tablature staff.
     int GetIndicatorY (int row) const;
+    // The marker of a row, left of the staff.
+    juce::Rectangle<int> GetIndicatorRect (int row) const;
+    // The rows whose indicators the view shows on this staff, in drawing order; returns
+    // how many were put into rows (at most 16).
+    int GetShownIndicators (int (&rows)[16]) const;
     void DrawIndicator (CArtist& artist, int row);
     void DrawTuning (CArtist& artist, const CTrack& track);
 

@@ -318,13 +318,45 @@ int CStaff::GetIndicatorY (int row) const
     return GetBaseY (0);
 }
 
+juce::Rectangle<int> CStaff::GetIndicatorRect (int row) const
+{
+    const int w = (int) std::max (4.0f, ScaleToView (4.0f));
+    return {GetLeftX() - 2 * w, GetIndicatorY (row) - w, 2 * w, 2 * w};
+}
+
+int CStaff::GetShownIndicators (int (&rows)[16]) const
+{
+    const auto& view = PageDrawState();
+    const auto* line = DrawContext().line;
+    int n = 0;
+    const auto add = [&] (int row)
+    {
+        if (n < 16)
+            rows[n++] = row;
+    };
+    if (view.chordRows)
+        for (int r = 0; r < std::clamp<int> (numChordRows, 0, 4); ++r)
+            add (r);
+    if (view.lyricRows)
+        add (10 + std::clamp (view.lyricLine, 0, 7));
+    if (view.slashRow)
+        add (8);
+    if (view.dynamicsRows)
+        for (int r = 0; r < std::min (GetSubStaffCount(), 4); ++r)
+            add (4 + r);
+    if (view.timeCodeRow && line != nullptr && line->GetStaff (CLine::kFirstVisible) == this)
+        add (9);
+    return n;
+}
+
 void CStaff::DrawIndicator (CArtist& artist, int row)
 {
     if (row < 0 || row >= kNumIndicators)
         return;
-    const float w = std::max (4.0f, ScaleToView (4.0f));
-    const float x0 = (float) GetLeftX() - 2.0f * w;
-    const float y = (float) GetIndicatorY (row);
+    const auto box = GetIndicatorRect (row).toFloat();
+    const float w = box.getWidth() / 2.0f;
+    const float x0 = box.getX();
+    const float y = box.getCentreY();
     juce::Path marker;
     marker.startNewSubPath (x0, y - w);
     marker.lineTo (x0 + w, y - w);
@@ -545,17 +577,8 @@ void CStaff::Draw (CArtist& artist)
     const auto& view = PageDrawState();
     if (Printing() || ScoreDrawing().exporting || view.audioExport)
         return;
-    if (view.chordRows)
-        for (int r = 0; r < std::clamp<int> (numChordRows, 0, 4); ++r)
-            DrawIndicator (artist, r);
-    if (view.lyricRows)
-        DrawIndicator (artist, 10 + std::clamp (view.lyricLine, 0, 7));
-    if (view.slashRow)
-        DrawIndicator (artist, 8);
-    if (view.dynamicsRows)
-        for (int r = 0; r < GetSubStaffCount(); ++r)
-            DrawIndicator (artist, 4 + r);
-    if (view.timeCodeRow && line != nullptr && line->GetStaff (CLine::kFirstVisible) == this)
-        DrawIndicator (artist, 9);
+    int rows[16]{};
+    for (int i = 0, n = GetShownIndicators (rows); i < n; ++i)
+        DrawIndicator (artist, rows[i]);
 }
 } // namespace kantorel

@@ -5,6 +5,7 @@
 #include "items/Tempo.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
+#include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 
 using namespace kantorel;
@@ -359,6 +360,104 @@ TEST_F (HitTesting, MeasureItemsOfTheSystemsAroundThePositionAreHit)
             EXPECT_EQ (pos.staffPtr, staff);
             EXPECT_EQ (pos.track, staff->GetIndex());
             EXPECT_EQ (pos.trkBarPtr, score.GetTrkBar (staff->GetIndex(), 5));
+        }
+    }
+}
+
+TEST_F (HitTesting, PagePaneFindsTheShownBaselineMarkersOfAStaff)
+{
+    auto* line = score.GetLine (0);
+    auto* staff = line->GetStaff (1);
+    staff->lyricOffsets[2] = 1200;
+    staff->dynamicOffsets[0] = 2400;
+    auto& view = PageDrawState();
+    view.lyricRows = true;
+    view.lyricLine = 2;
+    view.dynamicsRows = true;
+    juce::Rectangle<int> lyric, dynamics;
+    {
+        TDrawPlaceScope keep;
+        DrawContext().line = line;
+        DrawContext().pageIndex = line->GetPageIndex();
+        lyric = staff->GetIndicatorRect (12);
+        dynamics = staff->GetIndicatorRect (4);
+    }
+    ASSERT_FALSE (lyric.intersects (dynamics));
+    struct Case
+    {
+        juce::Point<int> p;
+        int code, id;
+        const char* tip;
+    };
+    for (auto c : { Case { lyric.getCentre(), 4, 12, "Lyric 3 baseline" },
+                    Case { dynamics.getCentre(), 4, 4, "Dynamic baseline" },
+                    Case { lyric.getCentre() + juce::Point<int> (0, 10 * lyric.getHeight()), 0, -1, "" } })
+    {
+        TScorePos pos;
+        pos.page = line->GetPageIndex();
+        juce::String tip;
+        EXPECT_EQ (score.FindBaselineAt (c.p, pos, &tip), c.code) << c.tip;
+        if (c.code == 0)
+            continue;
+        EXPECT_EQ (pos.hitIndex, c.id);
+        EXPECT_EQ (tip, c.tip);
+        EXPECT_EQ (pos.track, 1);
+        EXPECT_EQ (pos.staffPtr, staff);
+        EXPECT_EQ (pos.linePtr, line);
+        EXPECT_EQ (pos.trkBarPtr, score.GetTrkBar (1, pos.bar));
+    }
+    // Markers that are not shown are not hit.
+    view.Reset();
+    TScorePos pos;
+    pos.page = line->GetPageIndex();
+    EXPECT_EQ (score.FindBaselineAt (lyric.getCentre(), pos), 0);
+}
+
+TEST_F (HitTesting, PagePaneFindsTrackNamesBracketsAndOssias)
+{
+    auto* line = score.GetLine (0);
+    line->AddBracket (3, 0, 2);
+    score.tracks[1].SetName ("Violin");
+    score.GetTrkBar (2, 1)->ossiaAbove = 1;
+    score.Relayout();
+    juce::Point<int> name, bracket, ossia, plain;
+    int column = -1;
+    {
+        TDrawPlaceScope keep;
+        line->SetDrawContext();
+        DrawContext().pageIndex = line->GetPageIndex();
+        auto* s0 = line->GetStaff (0);
+        auto* s1 = line->GetStaff (1);
+        auto* s2 = line->GetStaff (2);
+        name = { line->GetNameX(), s1->GetBaseY (0) };
+        bracket = { s0->GetLeftX() - s0->GetSpaceSize (0), line->GetBracketRect (0, 0).getCentreY() };
+        int staff = -1;
+        ASSERT_TRUE (line->HitTestBracket (bracket, staff, column));
+        DrawContext().staff = s2;
+        ossia = { PointIn (2, 1, 0.5f).x, s2->GetBaseY (3) };
+        plain = PointIn (2, 2, 0.5f);
+    }
+    struct Case
+    {
+        juce::Point<int> p;
+        int code, track, index, row;
+    };
+    for (auto c : { Case { name, 3, 1, -1, 0 }, Case { bracket, 12, 0, column, 0 }, Case { ossia, 8, 2, -1, 3 },
+                    Case { plain, 0, 0, 0, 0 } })
+    {
+        TScorePos pos;
+        pos.page = line->GetPageIndex();
+        EXPECT_EQ (score.FindStaffPartAt (c.p, pos), c.code) << c.code;
+        if (c.code == 0)
+            continue;
+        EXPECT_EQ (pos.track, c.track) << c.code;
+        EXPECT_EQ (pos.hitIndex, c.index) << c.code;
+        EXPECT_EQ (pos.staffPtr, line->GetStaff (c.track)) << c.code;
+        EXPECT_EQ (pos.trkBarPtr, score.GetTrkBar (c.track, pos.bar)) << c.code;
+        if (c.code == 8)
+        {
+            EXPECT_EQ (pos.row, 3);
+            EXPECT_EQ (pos.bar, 1);
         }
     }
 }

@@ -134,6 +134,10 @@ struct TFakeItemValues
     std::function<bool (int slot, int n, TNoteAt& out)> findNoteAfter;
     std::function<int (const CBarItem&)> nextOfSameTypeBar;
     std::function<int (int, int)> clefAtSlot;
+    std::function<int (int slot, int part, int staffPos)> accidentalBefore;
+    int pitchLow = 0, pitchHigh = 127;
+    std::function<bool (int pitch, int& staffPos, int& headType)> drumPlace;
+    std::function<int (int staffPos)> stringPitch;
     std::function<CBarItem* (const CBarItem&, int)> findTieFrom;
     std::function<void (int, int, int)> clefChanged;
     std::function<void (const TKeySigDrawCall&)> drawKeySignature;
@@ -308,6 +312,17 @@ public:
     }
     int NextOfSameTypeBar (const CBarItem& i) const override { return nextOfSameTypeBar ? nextOfSameTypeBar (i) : -1; }
     int ClefAtSlot (int slot, int part) const override { return clefAtSlot ? clefAtSlot (slot, part) : -1; }
+    int AccidentalBefore (int slot, int part, int staffPos) const override
+    {
+        return accidentalBefore ? accidentalBefore (slot, part, staffPos) : -1;
+    }
+    int GetPitchLow() const override { return pitchLow; }
+    int GetPitchHigh() const override { return pitchHigh; }
+    bool GetDrumPlace (int pitch, int& staffPos, int& headType) const override
+    {
+        return drumPlace && drumPlace (pitch, staffPos, headType);
+    }
+    int GetStringPitch (int staffPos) const override { return stringPitch ? stringPitch (staffPos) : -1; }
     CBarItem* FindTieFrom (const CBarItem& note, int head) const override
     {
         return findTieFrom ? findTieFrom (note, head) : nullptr;
