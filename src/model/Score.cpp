@@ -287,6 +287,10 @@ juce::Result CScore::CheckStructure() const
         if (page.numLines > 0)
             expectLine = page.topLine + page.numLines;
     }
+    // A system that no page holds is never laid out or drawn, and a save of it cannot be read.
+    if (!pages.IsEmpty() && !lines.IsEmpty() && expectLine != lines.Count())
+        problems.add ("the pages hold " + juce::String (expectLine) + " of " + juce::String (lines.Count()) +
+                      " systems");
     if (problems.isEmpty())
         return juce::Result::ok();
     return juce::Result::fail ("The score's structure is inconsistent: " + problems.joinIntoString ("; "));

@@ -158,6 +158,7 @@ TEST_F (BadInput, InconsistentStructureIsAnErrorOfTheReader)
         {"system with a negative count", [] (CScore& s) { s.lines[0].numBars = -1; }},
         {"gap between systems", [] (CScore& s) { s.lines[1].firstBar = 4; }},
         {"system on a missing page", [] (CScore& s) { s.lines[0].pageNumber = 7; }},
+        {"system that no page holds", [] (CScore& s) { s.pages[1].numLines = 0; }},
         {"staves for fewer tracks", [] (CScore& s) { s.lines[0].DeleteStaff (0); }},
         {"track without all its cells", [] (CScore& s) { s.tracks[2].Cells().Remove (0); }},
     };
