@@ -1,8 +1,8 @@
 #include "model/CellItemContext.h"
 
 #include "items/ItemOps.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"
