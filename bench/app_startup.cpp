@@ -11,7 +11,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "platform/Fonts.h"
-#include "render/ScoreView.h"
+#include "edit/ScoreView.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,8 +4,8 @@
 #include "items/ChordSymbol.h"
 #include "items/GuitarFrame.h"
 #include "render/Artist.h"
-#include "settings/ChordSuffixTable.h"
-#include "settings/GuitarLib.h"
+#include "items/ChordSuffixTable.h"
+#include "items/GuitarLib.h"
 #include "settings/Library.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // should stay flat from 200 to 2,000 measures.
 
 #include "items/Note.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 

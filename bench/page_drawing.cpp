@@ -5,7 +5,7 @@
 // the first. The counters say what the page holds: systems, measures and accidentals.
 
 #include "items/Note.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/ScoreDrawing.h"

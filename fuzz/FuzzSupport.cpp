@@ -1,11 +1,11 @@
 #include "FuzzSupport.h"
 
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "files/OpenResult.h"
 #include "platform/Fonts.h"
 #include "settings/AppearancePrefs.h"
-#include "settings/ExpressionLibrary.h"
-#include "settings/GuitarLib.h"
+#include "items/ExpressionLibrary.h"
+#include "items/GuitarLib.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "items/ItemScratch.h"
 #include "items/Meter.h"
 #include "model/Bar.h"

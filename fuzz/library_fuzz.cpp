@@ -3,9 +3,9 @@
 
 #include "FuzzSupport.h"
 
-#include "settings/ExpressionLibrary.h"
+#include "items/ExpressionLibrary.h"
 #include "settings/FontMap.h"
-#include "settings/GuitarLib.h"
+#include "items/GuitarLib.h"
 
 using namespace kantorel;
 

@@ -9,7 +9,7 @@
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
 #include "model/Score.h"
-#include "playback/PlaybackServices.h"
+#include "files/PlaybackServices.h"
 
 using namespace kantorel;
 

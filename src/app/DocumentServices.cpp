@@ -2,7 +2,7 @@
 
 #include "app/MainView.h"
 #include "app/StartupServices.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Bar.h"
 #include "items/ItemDrag.h"
@@ -13,7 +13,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
-#include "render/ScoreView.h"
+#include "edit/ScoreView.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/WidgetState.h"
 #include "widgets/YesNoCancel.h"

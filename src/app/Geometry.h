@@ -3,7 +3,7 @@
 // 16-bit values of older files, tinted icon tiles from strip images, the insertion into
 // buffers of 14-byte records and the shared out-of-memory error.
 
-#include "files/ChunkReader.h" // TError, the failure code readers and tasks throw
+#include "settings/ChunkReader.h" // TError, the failure code readers and tasks throw
 
 #include <juce_graphics/juce_graphics.h>
 

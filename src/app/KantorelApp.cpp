@@ -4,22 +4,23 @@
 #include "widgets/AppShell.h"
 #include "widgets/Resources.h"
 #include "app/DocumentServices.h"
+#include "edit/DragTask.h"
 #include "app/InstanceChannel.h"
-#include "audio/PluginWindows.h"
+#include "widgets/PluginWindows.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "app/StartupServices.h"
 #include "util/TextFunctions.h"
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "platform/DisplayLoss.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
 #include "platform/TermSignal.h"
 #include "platform/XEventWake.h"
-#include "playback/PlaybackServices.h"
-#include "render/ScoreView.h"
+#include "files/PlaybackServices.h"
+#include "edit/ScoreView.h"
 #include "settings/AppearancePrefs.h"
-#include "settings/GuitarLib.h"
+#include "items/GuitarLib.h"
 #include "settings/Preferences.h"
 #include "settings/ThemeColours.h"
 #include "widgets/Dialog.h"
@@ -296,6 +297,8 @@ void KantorelApp::initialise (const juce::String& commandLine)
     GetAppSettingsOptions();
     InstallSettingsMessageBox();
     InstallDocumentServices();
+    InstallDragTasks();
+    InstallScoreViewer();
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();

@@ -4,7 +4,7 @@
 // the middle container with the score pane (bar slider, rulers, page viewport with the
 // score view) or the data view, and lays them out.
 
-#include "render/Ruler.h"
+#include "edit/Ruler.h"
 #include "widgets/ColorListener.h"
 #include "widgets/Pane.h"
 

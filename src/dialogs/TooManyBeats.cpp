@@ -28,4 +28,11 @@ void CTooManyBeats::paint (juce::Graphics& g)
     for (int i = 0; i < 3; ++i)
         g.drawFittedText (lines[i], 0, 10 + 24 * i, getWidth(), 24, juce::Justification::centred, 1, 0.7f);
 }
+
+int ShowCautionTooManyBeats()
+{
+    CTooManyBeats dialog;
+    dialog.frame.setName ("Caution");
+    return dialog.RunModal();
+}
 } // namespace kantorel

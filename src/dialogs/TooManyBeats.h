@@ -18,4 +18,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void paint (juce::Graphics& g) override;
 };
+
+// The warning for an inserted note that overfills its measure: 1 continue, 2 undo.
+int ShowCautionTooManyBeats();
 } // namespace kantorel

@@ -4,11 +4,19 @@ namespace kantorel
 {
 namespace
 {
-TDragState dragState;
-}
-
-TDragState& DragState()
+class CDragTaskMaker final : public IDragTaskMaker
 {
-    return dragState;
+public:
+    CDragTask* NewPlainDrag() override { return new CDragTask(); }
+    CDragTask* NewBeamDrag (int hitMode) override { return new CDragBeamTask (hitMode); }
+    void Delete (CDragTask* task) override { delete task; }
+};
+
+CDragTaskMaker dragTaskMaker;
+} // namespace
+
+void InstallDragTasks()
+{
+    SetDragTaskMaker (&dragTaskMaker);
 }
 } // namespace kantorel

@@ -1,41 +1,15 @@
 #pragma once
-// The mouse-drag task base and the drag state shared between a drag task and the item
-// it moves: the hit part a hit test left pending, the deltas of one drag step, and the
-// modifier keys of the last mouse or key event.
+// The mouse-drag tasks: the plain drag task an item hands to the edit framework and the
+// drag task of a beam. Items make them through the maker that InstallDragTasks registers
+// (items/DragTaskMaker.h); the drag state they share with the item is in
+// items/DragState.h.
 
 #include "edit/ScoreTask.h"
-
-#include <memory>
+#include "items/DragState.h"
+#include "items/DragTaskMaker.h"
 
 namespace kantorel
 {
-// One drag step as the task passes it to the item.
-struct TDragContext
-{
-    int slotDelta = 0;
-    int dx = 0;
-    int dy = 0;
-    int dw = 0;
-    int dh = 0;
-    bool horizontalOnly = false;
-    bool moved = false; // the drag moved at all
-};
-
-struct TDragState
-{
-    int pendingHitPart = 0; // set by hit tests: -32767 whole item, 0 start handle, 100 end handle
-    int pendingDx = 0;
-    int pendingDy = 0;
-    bool shift = false;
-    bool alt = false;
-    bool ctrl = false;
-
-    void Reset() { *this = TDragState{}; }
-};
-
-// The process-wide drag state.
-TDragState& DragState();
-
 // A plain drag task: an item's NewDragTask gives one; the edit framework runs it. It is
 // an undoable task whose mouse operations the gesture tools implement.
 class CDragTask : public CScoreTask
@@ -43,4 +17,18 @@ class CDragTask : public CScoreTask
 public:
     ~CDragTask() override = default;
 };
+
+// The drag task of a beam: the part hit (0 start, 1 whole beam, 100 end).
+class CDragBeamTask : public CDragTask
+{
+public:
+    explicit CDragBeamTask (int hitMode) : mode (hitMode) {}
+    int Mode() const { return mode; }
+
+private:
+    int mode;
+};
+
+// Registers the edit framework's drag tasks as the items' drag-task maker (at start-up).
+void InstallDragTasks();
 } // namespace kantorel

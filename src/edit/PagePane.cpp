@@ -2,8 +2,8 @@
 
 #include "render/ShownScore.h"
 #include "render/Artist.h"
-#include "render/Ruler.h"
-#include "render/ScoreView.h"
+#include "edit/Ruler.h"
+#include "edit/ScoreView.h"
 
 namespace kantorel
 {

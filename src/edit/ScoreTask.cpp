@@ -2,7 +2,7 @@
 
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "util/Xml.h"

@@ -5,7 +5,7 @@
 #include "items/ItemTypes.h"
 #include "items/KeySig.h"
 #include "items/Tempo.h"
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "model/Score.h"
 
 namespace kantorel

@@ -1,9 +1,9 @@
 // "ActiveParts": the document's bar-number settings and the settings of its extracted
 // parts, with the defaults of a new part and the fonts that parts take from the score.
 
-#include "files/PartInfo.h"
+#include "model/PartInfo.h"
 #include "util/Xml.h"
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 

@@ -1,10 +1,10 @@
 #include "files/ScoreFile.h"
 
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "files/OpenResult.h"
 #include "util/Xml.h"
 #include "model/Score.h"
-#include "playback/PlaybackServices.h"
+#include "files/PlaybackServices.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 

@@ -3,7 +3,7 @@
 // hit points, the staff-group names and the processor graph; and the passes that run
 // once every element has been read.
 
-#include "audio/AudioEngineServices.h"
+#include "model/AudioEngineServices.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
 #include "util/Xml.h"
@@ -15,7 +15,7 @@
 #include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "platform/ImageDecoding.h"
-#include "playback/PlaybackServices.h"
+#include "files/PlaybackServices.h"
 #include "settings/AppearancePrefs.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -6,7 +6,7 @@
 #include "files/ScoreFile.h"
 #include "util/Xml.h"
 #include "items/ItemScratch.h"
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/EngraverSettings.h"

@@ -2,9 +2,9 @@
 // 127 bytes of UTF-8, never a partial character) and their "TitlePage" children.
 
 #include "util/TextFunctions.h"
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "util/Xml.h"
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "model/Score.h"
 
 namespace kantorel

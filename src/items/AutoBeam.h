@@ -6,7 +6,7 @@
 
 #include "items/Beam.h"
 #include "items/Meter.h"
-#include "model/StaffVoice.h"
+#include "items/StaffVoice.h"
 
 #include <array>
 

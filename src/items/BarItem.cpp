@@ -1,11 +1,11 @@
 #include "items/BarItem.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
-#include "model/ScorePos.h"
+#include "items/DrawContext.h"
+#include "items/ScorePos.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 #include "items/BarNumber.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 
 #include <cstring>

@@ -1,12 +1,12 @@
 #include "items/Barre.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
-#include "model/ScorePos.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
+#include "items/ScorePos.h"
 #include "render/Artist.h"
 
 namespace kantorel

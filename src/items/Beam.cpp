@@ -6,7 +6,7 @@
 #include "items/Rest.h"
 #include "util/Xml.h"
 #include "items/ItemContext.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 

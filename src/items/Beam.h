@@ -157,7 +157,7 @@ struct CBeam : CBarItem
     void Nudge (int dx, int dy);
     // Dragging (BeamDrag.cpp): the start handle, the whole beam or the end handle as the
     // hit test left in the drag state.
-    std::unique_ptr<CDragTask> NewDragTask (int mode);
+    TDragTaskPtr NewDragTask (int mode);
     void BeginDrag (TDragContext& c);
     void Drag (TDragContext& c);
     // Snaps both ends to staff positions (a level beam stays level).

@@ -1,5 +1,7 @@
 #include "items/BeamDrag.h"
 
+#include "items/DragTaskMaker.h"
+
 #include "items/Beam.h"
 #include "items/ItemOps.h"
 #include "items/RawHead.h"
@@ -35,9 +37,9 @@ void SnapBeamEnd (int8_t& staffPos, int16_t& offset)
     offset = (int16_t) (offset - steps * 50);
 }
 
-std::unique_ptr<CDragTask> CBeam::NewDragTask (int mode)
+TDragTaskPtr CBeam::NewDragTask (int mode)
 {
-    return std::make_unique<CDragBeamTask> (mode);
+    return NewBeamDragTask (mode);
 }
 
 void CBeam::BeginDrag (TDragContext&)

@@ -1,23 +1,15 @@
 #pragma once
-// Dragging a beam: the task a beam hands to the drag machinery, and the state of the
-// drag in progress (which end, and whether its feathering was toggled yet).
+// Dragging a beam: the state of the drag in progress (which end, and whether its
+// feathering was toggled yet). The beam's drag task is the edit framework's
+// (CDragBeamTask, edit/DragTask.h).
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
+
+#include <cstdint>
 
 namespace kantorel
 {
 struct CBeam;
-
-// The drag task of a beam: the part hit (0 start, 1 whole beam, 100 end).
-class CDragBeamTask : public CDragTask
-{
-public:
-    explicit CDragBeamTask (int hitMode) : mode (hitMode) {}
-    int Mode() const { return mode; }
-
-private:
-    int mode;
-};
 
 struct TBeamDrag
 {

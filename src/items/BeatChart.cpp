@@ -1,8 +1,8 @@
 #include "items/BeatChart.h"
 
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
 

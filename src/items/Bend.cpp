@@ -1,6 +1,6 @@
 #include "items/Bend.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/LineEnds.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
@@ -8,8 +8,8 @@
 #include "items/LineEnds.h"
 #include "items/RawNote.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
-#include "model/ScorePos.h"
+#include "items/DrawContext.h"
+#include "items/ScorePos.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 

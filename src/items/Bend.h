@@ -8,7 +8,7 @@
 #include "items/ItemContext.h"
 #include "items/TieType.h"
 #include "util/Xml.h"
-#include "model/Playback.h"
+#include "items/Playback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

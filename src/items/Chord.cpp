@@ -5,10 +5,10 @@
 #include "items/ItemContext.h"
 #include "items/ItemDrag.h"
 #include "items/Pitch.h"
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "render/Artist.h"
-#include "settings/ChordSuffixTable.h"
-#include "settings/GuitarLib.h"
+#include "items/ChordSuffixTable.h"
+#include "items/GuitarLib.h"
 
 #include <cstring>
 

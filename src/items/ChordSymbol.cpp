@@ -3,9 +3,9 @@
 #include "items/ChordNames.h"
 #include "items/GuitarFrame.h"
 #include "items/ItemContext.h"
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "render/Artist.h"
-#include "settings/ChordSuffixTable.h"
+#include "items/ChordSuffixTable.h"
 
 namespace kantorel
 {

@@ -2,7 +2,7 @@
 
 #include "items/Pitch.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
 

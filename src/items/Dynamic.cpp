@@ -4,7 +4,7 @@
 #include "items/ItemDrag.h"
 #include "items/OffsetDrag.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 #include "settings/FontXml.h"
 #include "render/MusicGlyphs.h"

@@ -1,12 +1,12 @@
 #include "items/Ending.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/Utf8Field.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 #include "render/Units.h"
 

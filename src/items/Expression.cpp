@@ -7,8 +7,8 @@
 #include "items/ItemDrag.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 #include "render/Artist.h"
 #include "settings/NameTables.h"
 

@@ -5,7 +5,7 @@
 
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
-#include "model/FontDesc.h"
+#include "settings/FontDesc.h"
 #include <functional>
 #include "util/Xml.h"
 

@@ -1,6 +1,6 @@
 #include "items/Glissando.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/Utf8Field.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
@@ -10,8 +10,8 @@
 #include "settings/FontXml.h"
 #include "util/Xml.h"
 #include "items/ItemContext.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 #include "render/Artist.h"
 #include "settings/FontXml.h"
 #include "render/MusicGlyphs.h"

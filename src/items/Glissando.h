@@ -5,7 +5,7 @@
 
 #include "items/ItemTypes.h"
 #include "items/TieType.h"
-#include "model/FontDesc.h"
+#include "settings/FontDesc.h"
 #include "util/Xml.h"
 
 namespace kantorel

@@ -1,10 +1,10 @@
 #include "items/Graphic.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "items/BarItem.h"
 #include "items/ItemContext.h"
 #include "items/ItemTypes.h"
-#include "model/Playback.h"
+#include "items/Playback.h"
 #include "util/Xml.h"
 
 namespace kantorel

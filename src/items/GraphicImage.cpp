@@ -1,11 +1,11 @@
 #include "items/GraphicImage.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
-#include "model/ScorePos.h"
+#include "items/DrawContext.h"
+#include "items/ScorePos.h"
 #include "render/Artist.h"
 
 namespace kantorel

@@ -9,11 +9,11 @@
 #include "items/Pitch.h"
 #include "items/Utf8Field.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
-#include "settings/ChordSuffixTable.h"
-#include "settings/GuitarLib.h"
+#include "items/ChordSuffixTable.h"
+#include "items/GuitarLib.h"
 #include "items/Utf8Field.h"
 
 #include <cstring>

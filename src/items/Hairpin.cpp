@@ -7,7 +7,7 @@
 #include "items/ItemDrag.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 
 #include <cstring>

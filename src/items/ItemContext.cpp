@@ -1,6 +1,6 @@
 #include "items/ItemContext.h"
 
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 
 #include <algorithm>
 

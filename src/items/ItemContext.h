@@ -6,8 +6,8 @@
 // behaviour as its default (one five-line staff at the origin, one measure of 1024
 // units, no partners), which is what an item sees outside any cell.
 
-#include "model/FontDesc.h"
-#include "settings/ChordSuffixTable.h"
+#include "settings/FontDesc.h"
+#include "items/ChordSuffixTable.h"
 #include "settings/EngraverSettings.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -61,7 +61,7 @@
     OPC (TStaffVoice, GetStaffVoice, (), ())                                                                           \
     OPC (int, GetStaffVoiceIndex, (), ())                                                                              \
     OP (void, SetSubtype, (, int v), (v))                                                                              \
-    OP (std::unique_ptr<CDragTask>, NewDragTask, (, int mode), (mode))                                                 \
+    OP (TDragTaskPtr, NewDragTask, (, int mode), (mode))                                                               \
     OP (void, BeginDrag, (, TDragContext & c), (c))                                                                    \
     OP (void, Drag, (, TDragContext & c), (c))                                                                         \
     OP (void, DropAt, (, TDragContext & c), (c))                                                                       \

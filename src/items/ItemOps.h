@@ -7,7 +7,7 @@
 
 #include "items/BarItem.h"
 #include "items/ItemOperations.h"
-#include "model/FontDesc.h"
+#include "settings/FontDesc.h"
 
 #include <memory>
 

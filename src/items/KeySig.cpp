@@ -3,7 +3,7 @@
 #include "items/ItemBuffer.h"
 #include "items/Pitch.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
 

@@ -4,7 +4,7 @@
 // end point.
 
 #include "items/TieType.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 
 namespace kantorel

@@ -2,7 +2,7 @@
 
 #include "items/ItemContext.h"
 #include "items/Utf8Field.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"

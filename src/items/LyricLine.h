@@ -4,7 +4,7 @@
 // length of the stored form is checked against the bytes present.
 
 #include "items/ItemTypes.h"
-#include "model/FontDesc.h"
+#include "settings/FontDesc.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,8 +1,8 @@
 #include "items/MultiRest.h"
 
 #include "items/ItemContext.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 #include "render/Artist.h"
 #include "util/Xml.h"
 

@@ -8,7 +8,6 @@
 namespace kantorel
 {
 class CItemBuffer;
-class CScore;
 struct CNote;
 
 // One measure of the range: its cell and its meter (barClocks below the meter's length
@@ -58,10 +57,4 @@ constexpr int kNotateFailed = 2;
 // Pieces of one note are tied with tie items; with
 // detectTriplets three notes evenly in a beat become a triplet with its tuplet item.
 int NotateRange (TNotateBar* bars, int count, int staff, int voice);
-
-// Notates the raw notes of a track over the measures firstBar..lastBar (lastBar held to
-// the last measure, -1 for it), staff by staff from firstStaff to lastStaff, from
-// firstVoice with the settings last made; then each cell is compacted and its clocks and
-// accidentals recomputed (NotationScore.cpp). 2 for a track or measure that is not there.
-int NotateRange (CScore& score, int track, int firstBar, int lastBar, int firstStaff, int lastStaff, int firstVoice);
 } // namespace kantorel

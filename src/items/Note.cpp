@@ -1,7 +1,7 @@
 #include "items/Note.h"
 
 #include "items/ItemBuffer.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 

@@ -2,7 +2,7 @@
 
 #include "settings/FontXml.h"
 #include "util/Xml.h"
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "settings/FontXml.h"
 #include "render/MusicGlyphs.h"
 #include "util/Xml.h"

@@ -5,8 +5,8 @@
 // kind; the layout row of a kind gives its glyphs and placement rules.
 
 #include "items/ItemContext.h"
-#include "model/Playback.h"
-#include "model/FontDesc.h"
+#include "items/Playback.h"
+#include "settings/FontDesc.h"
 #include "util/Xml.h"
 #include "render/MusicGlyphs.h"
 

@@ -3,7 +3,7 @@
 // part offsets; in the score it moves the item up or down at once and gathers the
 // horizontal move for the drop.
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/ItemContext.h"
 #include "items/ItemDrag.h"
 

@@ -1,12 +1,12 @@
 #include "items/Ottava.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "settings/FontXml.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemContext.h"
 #include "items/ItemDrag.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 

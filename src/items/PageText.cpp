@@ -2,7 +2,7 @@
 
 #include "items/TextAndJumpOps.h"
 #include "items/ItemContext.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 
 namespace kantorel

@@ -1,10 +1,10 @@
 #include "items/Pedal.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/LineEnds.h"
 #include "items/LineAndGraphicOps.h"
-#include "model/DrawContext.h"
-#include "model/ScorePos.h"
+#include "items/DrawContext.h"
+#include "items/ScorePos.h"
 #include "render/Artist.h"
 
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "items/ScoreItem.h"
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -163,9 +163,9 @@ bool CScoreItem::HasSelection() const
     return Ops().IsSelected (*this);
 }
 
-std::unique_ptr<CDragTask> CScoreItem::NewDragTask (int)
+TDragTaskPtr CScoreItem::NewDragTask (int)
 {
-    return std::make_unique<CDragTask>();
+    return NewPlainDragTask();
 }
 
 void CScoreItem::BeginDrag (TDragContext&)

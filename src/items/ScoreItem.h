@@ -7,8 +7,9 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
-#include "edit/DragTask.h"
-#include "model/StaffVoice.h"
+#include "items/DragState.h"
+#include "items/DragTaskMaker.h"
+#include "items/StaffVoice.h"
 #include "util/Xml.h"
 
 #include <algorithm>
@@ -165,7 +166,7 @@ struct CScoreItem
     TStaffVoice GetStaffVoice() const { return {}; }
     int GetStaffVoiceIndex() const { return 0; }
     void SetSubtype (int) {}
-    std::unique_ptr<CDragTask> NewDragTask (int mode);
+    TDragTaskPtr NewDragTask (int mode);
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&) {}
     void DropAt (TDragContext&) {}

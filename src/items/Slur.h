@@ -5,7 +5,7 @@
 #include "items/TieType.h"
 #include "items/ItemContext.h"
 #include "util/Xml.h"
-#include "model/Playback.h"
+#include "items/Playback.h"
 
 namespace kantorel
 {

@@ -1,7 +1,7 @@
 #include "items/Symbol.h"
 
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 #include "render/Artist.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"

@@ -5,8 +5,8 @@
 
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
-#include "model/Playback.h"
-#include "model/FontDesc.h"
+#include "items/Playback.h"
+#include "settings/FontDesc.h"
 #include "util/Xml.h"
 #include "render/MusicGlyphs.h"
 #include "items/ItemContext.h"

@@ -4,7 +4,7 @@
 #include "items/ItemOps.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"

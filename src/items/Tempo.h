@@ -7,7 +7,7 @@
 
 #include "items/BarItem.h"
 #include "items/ItemTypes.h"
-#include "model/FontDesc.h"
+#include "settings/FontDesc.h"
 #include "util/Xml.h"
 
 #include <algorithm>

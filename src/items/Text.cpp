@@ -4,7 +4,7 @@
 #include "items/ItemTypes.h"
 #include "items/ItemContext.h"
 #include "items/Utf8Field.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/FontXml.h"

@@ -13,7 +13,7 @@
 //   copies and never share a buffer with the live score);
 // - FreeOwned releases the heap parts early and leaves the object valid and empty.
 
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "items/ScoreItem.h"
 #include "util/Xml.h"
 

@@ -11,7 +11,7 @@
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
 #include "util/Xml.h"
-#include "model/StaffVoice.h"
+#include "items/StaffVoice.h"
 
 namespace kantorel
 {

@@ -2,7 +2,7 @@
 
 #include "items/BeatChart.h"
 #include "model/Bar.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Staff.h"
 #include "render/Units.h"
 

@@ -14,7 +14,7 @@
 #include "items/Lyric.h"
 #include "items/Tuplet.h"
 #include "model/Track.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"

@@ -10,7 +10,7 @@
 #include "items/Pitch.h"
 #include "model/Bar.h"
 #include "model/CellItemContext.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"

@@ -7,7 +7,7 @@
 #include "items/RawHead.h"
 #include "items/RawNote.h"
 #include "items/Slur.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Score.h"
 
 #include <array>

@@ -9,7 +9,7 @@
 #include "items/MultiRest.h"
 #include "items/Symbol.h"
 #include "model/CellItemContext.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"

@@ -9,7 +9,7 @@
 #include "items/RawNote.h"
 #include "items/Tie.h"
 #include "model/CellItemContext.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 

@@ -1,9 +1,9 @@
 #include "model/CellItemContext.h"
 
 #include "items/ItemOps.h"
+#include "items/DrawContext.h"
 #include "items/RawNote.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"

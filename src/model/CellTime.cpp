@@ -3,7 +3,7 @@
 #include "items/ItemOps.h"
 #include "items/Ottava.h"
 #include "items/RawNote.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"

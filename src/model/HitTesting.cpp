@@ -7,14 +7,14 @@
 #include "items/RawHead.h"
 #include "items/RawNote.h"
 #include "model/CellItemContext.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "model/Score.h"
-#include "render/ScoreView.h"
+#include "model/ScoreViewer.h"
 #include "render/Units.h"
 
 #include <cmath>
@@ -85,8 +85,8 @@ void DeselectAllItems (CScore& score)
 
 void ShowCurrent (CScore& score)
 {
-    if (auto* view = ScoreViews().scoreView)
-        view->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
+    if (auto* viewer = ScoreViewer())
+        viewer->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "model/Line.h"
 
 #include "model/Bar.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "util/Xml.h"

@@ -5,8 +5,8 @@
 #include "model/Line.h"
 
 #include "model/Bar.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/ScoreDrawing.h"

@@ -8,7 +8,7 @@
 #include "items/KeySig.h"
 #include "items/PageText.h"
 #include "model/CellItemContext.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Track.h"

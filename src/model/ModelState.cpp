@@ -11,7 +11,7 @@ void ModelState::Reset()
 {
     shownScore = nullptr;
     fullScore = nullptr;
-    drawContext.Reset();
+    DrawContext().Reset();
     nextTrackColour = 0;
     thruTarget.store (0);
 }

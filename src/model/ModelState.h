@@ -1,9 +1,10 @@
 #pragma once
 // Process-wide state of the score model: the shown document and its full score (the same
-// document unless a part view is shown), the drawing context and the counter that hands
-// new tracks their colours. Engraver settings are not here: each document holds its own.
+// document unless a part view is shown) and the counter that hands new tracks their
+// colours. The drawing context is the items' (items/DrawContext.h); resetting the model
+// state resets it too. Engraver settings are not here: each document holds its own.
 
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 
 #include <atomic>
 
@@ -15,14 +16,13 @@ struct ModelState
 {
     CScore* shownScore = nullptr;
     CScore* fullScore = nullptr;
-    TDrawContext drawContext;    // also reached through DrawContext()
     int nextTrackColour = 0;     // new tracks take the colours in turn
     // The MIDI-thru target of the current voice, read by the MIDI input threads: output
     // id in the high 32 bits, then port (16), channel (8) and patch (8), published whole.
     std::atomic<uint64_t> thruTarget { 0 };
 
+    // Resets these fields and the drawing context (DrawContext()).
     void Reset();
-    ModelState() { Reset(); }
     static uint64_t PackThru (int32_t output, int port, int channel, int patch)
     {
         return ((uint64_t) (uint32_t) output << 32) | ((uint64_t) (uint16_t) port << 16)

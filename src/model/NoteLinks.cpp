@@ -9,7 +9,7 @@
 #include "items/RawNote.h"
 #include "items/TieType.h"
 #include "model/CellItemContext.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"

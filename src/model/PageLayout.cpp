@@ -1,7 +1,7 @@
 // Vertical layout of a page: placing its systems, the heights reserved for footers and
 // the copyright block, vertical justification and the vertical scale of an overfull page.
 
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 

@@ -1,7 +1,7 @@
 // Page metrics of the document: the score size, the zoom, the page size and the margins,
 // and their conversion between page units and drawing units.
 
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Score.h"
 
 #include <algorithm>

@@ -1,10 +1,9 @@
 #include "model/Score.h"
 #include "render/Artist.h"
 
-#include "edit/ScoreTask.h"
 #include "model/CellItemContext.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 
 namespace kantorel
 {

@@ -1,7 +1,7 @@
 // Score font types: the three font sets of a score, the line thicknesses that go with
 // each music font, and giving existing items the fonts of the set in use.
 
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "model/Score.h"
 #include "render/Artist.h"
 #include "settings/AppearancePrefs.h"

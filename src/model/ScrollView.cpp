@@ -8,7 +8,7 @@
 #include "items/Jumper.h"
 #include "items/Text.h"
 #include "model/Score.h"
-#include "render/ScoreView.h"
+#include "model/ScoreViewer.h"
 
 #include <cstring>
 #include <limits>
@@ -164,8 +164,8 @@ void CScore::SetScrollView (bool on, bool refresh)
     if (refresh)
     {
         SetCurrent (current.track, current.bar, -1);
-        if (auto* view = ScoreViews().scoreView)
-            view->ShowPosition (current.track, current.bar, current.clock, current.slot);
+        if (auto* viewer = ScoreViewer())
+            viewer->ShowPosition (current.track, current.bar, current.clock, current.slot);
     }
 }
 

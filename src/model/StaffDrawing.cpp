@@ -4,8 +4,8 @@
 #include "model/StaffDrawing.h"
 
 #include "items/Pitch.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"

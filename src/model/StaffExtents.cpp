@@ -3,7 +3,7 @@
 // empty staves and the pass that moves colliding items apart.
 
 #include "model/CellItemContext.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 

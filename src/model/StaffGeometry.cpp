@@ -1,7 +1,7 @@
 // Vertical geometry of a staff: space sizes, line positions and the conversions between
 // staff positions, vertical offsets and y, with their rounding rules.
 
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "render/Units.h"

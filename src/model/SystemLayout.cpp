@@ -1,8 +1,8 @@
 // Horizontal layout of a system (name area, header widths, justification of its
 // measures) and vertical stacking of its staves.
 
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 #include "render/Artist.h"
 #include "model/Score.h"
 #include "model/Staff.h"

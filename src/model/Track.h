@@ -5,8 +5,8 @@
 // copies every cell with its items.
 
 #include "items/ItemTypes.h"
-#include "model/FontDesc.h"
-#include "model/Playback.h"
+#include "settings/FontDesc.h"
+#include "items/Playback.h"
 #include "model/TrkBar.h"
 #include "util/Xml.h"
 

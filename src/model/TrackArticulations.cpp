@@ -7,7 +7,7 @@
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
 #include "items/Slur.h"
-#include "model/Playback.h"
+#include "items/Playback.h"
 #include "model/Score.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // The "Track" element of the score file: names, output, staff settings, voices, drum
 // map and dynamics. The cells are written by the document under "TrackData".
 
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "util/Xml.h"

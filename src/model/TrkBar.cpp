@@ -3,7 +3,7 @@
 #include "items/ItemTypes.h"
 #include "util/Xml.h"
 #include "model/Bar.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Score.h"

@@ -7,7 +7,7 @@
 #include "model/ArrayItem.h"
 #include "model/Owned.h"
 #include "model/Bar.h"
-#include "model/StaffVoice.h"
+#include "items/StaffVoice.h"
 #include "util/Xml.h"
 
 #include "items/ItemContext.h"

@@ -2,7 +2,7 @@
 // The value types the renderer interface passes, and the small font context it reads from
 // the document's font table (filled by the model; defaults stand in until then).
 
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "settings/FontMap.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -2,7 +2,7 @@
 
 #include "render/MusicDigits.h"
 
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 #include "settings/AppearancePrefs.h"

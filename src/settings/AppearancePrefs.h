@@ -8,7 +8,7 @@
 // ThruOn and ThruTarget and the playback clock thread reads SyncPort and SendSync, so
 // these are atomics (relaxed loads and stores, each value on its own).
 
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "settings/EngraverSettings.h"
 #include "settings/SettingsListener.h"
 #include "util/Xml.h"

@@ -1,7 +1,7 @@
 #include "settings/FontMap.h"
 
 #include "platform/AppFolders.h"
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "settings/SettingsFiles.h"
 #include "util/Xml.h"
 

@@ -3,7 +3,7 @@
 // draw for a symbol code instead of the music font glyph), with the "FontMap" element and
 // library files, and the font tables of older binary score files.
 
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "util/Xml.h"
 
 #include <juce_core/juce_core.h>

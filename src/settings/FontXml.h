@@ -1,7 +1,7 @@
 #pragma once
 // A font descriptor as one XML attribute: "family,size,style".
 
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "util/Xml.h"
 
 namespace kantorel

@@ -1,7 +1,7 @@
 #include "settings/Preferences.h"
 
 #include "platform/AppFolders.h"
-#include "panels/StepInputState.h"
+#include "settings/StepInputState.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
 #include "settings/NameTables.h"

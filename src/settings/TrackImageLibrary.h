@@ -3,7 +3,7 @@
 // instrument sound's sound key, the distinct pictures the picture chooser offers, and the
 // name and picture of a row. A track stores the chosen row index as its picture.
 
-#include "panels/InstrumentTable.h"
+#include "settings/InstrumentTable.h"
 
 #include <juce_core/juce_core.h>
 

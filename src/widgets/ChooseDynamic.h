@@ -2,7 +2,7 @@
 // The pop-over from which the user picks one of 16 dynamic marks, two rows of eight
 // music-font buttons, optionally with "None". Result: k + 1 for mark k, 0 for "None".
 
-#include "dialogs/Popover.h"
+#include "widgets/Popover.h"
 #include "render/MusicGlyphs.h"
 #include "widgets/Button.h"
 

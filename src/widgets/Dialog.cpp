@@ -1,8 +1,7 @@
 #include "widgets/Dialog.h"
 
 #include "widgets/AppShell.h"
-#include "audio/PluginWindows.h"
-#include "dialogs/TooManyBeats.h"
+#include "widgets/PluginWindows.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
 
@@ -360,12 +359,5 @@ void CDialog::timerCallback()
     if (focusComponent != nullptr)
         focusComponent->grabKeyboardFocus();
     stopTimer();
-}
-
-int ShowCautionTooManyBeats()
-{
-    CTooManyBeats dialog;
-    dialog.frame.setName ("Caution");
-    return dialog.RunModal();
 }
 } // namespace kantorel

@@ -88,7 +88,4 @@ DialogPlacement ComputeDialogPlacement (juce::Rectangle<int> target, int fw, int
 
 // Places a frame next to a target: stores the target, sets the arrow tip and the position.
 void PlaceDialogFrame (CDialog::CDlgFrame& frame, juce::Rectangle<int> target, juce::Rectangle<int> area);
-
-// The warning for an inserted note that overfills its measure: 1 continue, 2 undo.
-int ShowCautionTooManyBeats();
 } // namespace kantorel

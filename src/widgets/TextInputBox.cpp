@@ -1,6 +1,6 @@
 #include "widgets/TextInputBox.h"
 
-#include "panels/ToolState.h"
+#include "widgets/ToolState.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
 

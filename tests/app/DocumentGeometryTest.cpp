@@ -10,8 +10,8 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
-#include "render/ScoreView.h"
-#include "render/ScoreViewPort.h"
+#include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 #include "app/MainView.h"
 #include "edit/PagePane.h"
 #include "model/Score.h"
-#include "render/ScoreView.h"
-#include "render/ScoreViewPort.h"
+#include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
 #include "settings/AppearancePrefs.h"
-#include "settings/ExpressionLibrary.h"
+#include "items/ExpressionLibrary.h"
 #include "settings/TrackImageLibrary.h"
-#include "panels/InstrumentTable.h"
+#include "settings/InstrumentTable.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "app/DocumentServices.h"
 #include "edit/PagePane.h"
-#include "render/Ruler.h"
-#include "render/ScoreView.h"
-#include "render/ScoreViewPort.h"
-#include "render/ProgressBar.h"
+#include "edit/Ruler.h"
+#include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
+#include "widgets/ProgressBar.h"
 
 #include <gtest/gtest.h>
 

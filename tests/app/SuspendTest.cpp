@@ -4,7 +4,7 @@
 #include "widgets/AppShell.h"
 #include "app/KantorelApp.h"
 #include "app/StartupServices.h"
-#include "audio/PluginWindows.h"
+#include "widgets/PluginWindows.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/Dialog.h"
 

@@ -1,6 +1,6 @@
 // The chunk stream reader of older binary files.
 
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "ChunkBytes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "files/OpenResult.h"
-#include "files/PartInfo.h"
+#include "model/PartInfo.h"
 #include "model/Score.h"
 #include "util/Xml.h"
 

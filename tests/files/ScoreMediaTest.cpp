@@ -5,7 +5,7 @@
 #include "items/HitPoint.h"
 #include "items/ItemTypes.h"
 #include "model/Score.h"
-#include "playback/PlaybackServices.h"
+#include "files/PlaybackServices.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
 #include "util/Xml.h"

@@ -1,5 +1,5 @@
 #include "ChunkBytes.h"
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "model/Score.h"
 
 #include <gtest/gtest.h>

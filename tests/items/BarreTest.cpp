@@ -2,7 +2,7 @@
 #include "LineAndGraphicTestSupport.h"
 
 #include "items/Barre.h"
-#include "model/ScorePos.h"
+#include "items/ScorePos.h"
 #include "support/RecordingArtist.h"
 
 using namespace kantorel;

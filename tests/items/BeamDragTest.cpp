@@ -1,5 +1,6 @@
 #include "items/Beam.h"
 #include "items/BeamDrag.h"
+#include "edit/DragTask.h"
 #include "items/ItemOps.h"
 #include "items/ItemScratch.h"
 #include "items/NoteTestSupport.h"
@@ -50,6 +51,7 @@ constexpr const char* kTwoLevels = R"(<Beam startSPos="3" endSPos="5"><Parts>
 
 TEST_F (BeamDragFixture, TheHandlerGivesABeamDragTask)
 {
+    InstallDragTasks(); // as the program does at start-up
     auto& beam = Read (kTwoLevels);
     auto task = ItemOps (beam.type).NewDragTask (beam, 100);
     auto* beamTask = dynamic_cast<CDragBeamTask*> (task.get());

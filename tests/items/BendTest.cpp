@@ -3,7 +3,7 @@
 
 #include "items/Bend.h"
 #include "items/Note.h"
-#include "model/ScorePos.h"
+#include "items/ScorePos.h"
 #include "support/RecordingArtist.h"
 
 using namespace kantorel;

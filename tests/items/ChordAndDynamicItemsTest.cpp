@@ -11,7 +11,7 @@
 #include "items/ItemBuffer.h"
 #include "items/ItemScratch.h"
 #include "support/FakeItemContext.h"
-#include "settings/GuitarLib.h"
+#include "items/GuitarLib.h"
 #include "support/RecordingArtist.h"
 
 #include <gtest/gtest.h>

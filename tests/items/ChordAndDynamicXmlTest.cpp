@@ -11,7 +11,7 @@
 #include "items/Hairpin.h"
 #include "items/ItemScratch.h"
 #include "items/Suffix.h"
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "util/Xml.h"
 
 #include <gtest/gtest.h>

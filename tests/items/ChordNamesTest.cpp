@@ -1,8 +1,8 @@
 #include "items/ChordNames.h"
 #include "items/GuitarFrame.h"
 #include "settings/AppearancePrefs.h"
-#include "settings/ChordSuffixTable.h"
-#include "settings/GuitarLib.h"
+#include "items/ChordSuffixTable.h"
+#include "items/GuitarLib.h"
 #include "support/FakeItemContext.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "items/GuitarFrame.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
-#include "model/FontTable.h"
-#include "settings/ChordSuffixTable.h"
-#include "settings/GuitarLib.h"
+#include "settings/FontTable.h"
+#include "items/ChordSuffixTable.h"
+#include "items/GuitarLib.h"
 #include "support/FakeItemContext.h"
 #include "support/RecordingArtist.h"
 

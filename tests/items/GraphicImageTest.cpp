@@ -2,7 +2,7 @@
 #include "support/FakeItemContext.h"
 
 #include "items/GraphicImage.h"
-#include "model/ScorePos.h"
+#include "items/ScorePos.h"
 #include "support/RecordingArtist.h"
 
 using namespace kantorel;

@@ -1,6 +1,6 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 
 #include <gtest/gtest.h>
 

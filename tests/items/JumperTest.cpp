@@ -1,5 +1,5 @@
 #include "items/Jumper.h"
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "support/FakeItemContext.h"
 
 #include "util/Xml.h"

@@ -3,10 +3,10 @@
 // a scratch record, the XML round trip through the kinds' handlers, and a reset of the
 // process-wide state the items read.
 
-#include "edit/DragTask.h"
+#include "items/DragState.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "support/FakeItemContext.h"
 #include "util/Xml.h"
 

@@ -3,7 +3,7 @@
 #include "items/ItemBuffer.h"
 #include "items/ItemTypes.h"
 #include "items/SymbolItemOps.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "items/ItemContext.h"
 #include "util/Xml.h"
 #include "support/FakeItemContext.h"

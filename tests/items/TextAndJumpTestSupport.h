@@ -6,8 +6,8 @@
 #include "items/TextAndJumpOps.h"
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 #include "settings/AppearancePrefs.h"
 #include "support/FakeItemContext.h"
 

@@ -4,6 +4,7 @@
 #include "items/Clef.h"
 #include "items/KeySig.h"
 #include "items/Notation.h"
+#include "model/NotationScore.h"
 #include "items/Note.h"
 #include "items/Pitch.h"
 #include "model/Bar.h"

@@ -1,11 +1,11 @@
 #include "ModelTestSupport.h"
 
 #include "model/CellItemContext.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
-#include "settings/ChordSuffixTable.h"
+#include "items/ChordSuffixTable.h"
 
 using namespace kantorel;
 using namespace kantorel::test;

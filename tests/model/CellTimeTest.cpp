@@ -5,7 +5,7 @@
 #include "items/Ottava.h"
 #include "items/Slur.h"
 #include "items/TieType.h"
-#include "model/DrawContext.h"
+#include "items/DrawContext.h"
 #include "model/Line.h"
 
 using namespace kantorel;

@@ -4,8 +4,8 @@
 
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
-#include "model/DrawContext.h"
-#include "model/FontTable.h"
+#include "items/DrawContext.h"
+#include "settings/FontTable.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "util/Xml.h"

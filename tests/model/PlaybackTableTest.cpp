@@ -1,4 +1,4 @@
-#include "model/Playback.h"
+#include "items/Playback.h"
 #include "model/Score.h"
 #include "util/Xml.h"
 

@@ -3,8 +3,11 @@
 #include "items/Ending.h"
 #include "items/Jumper.h"
 #include "items/Text.h"
+#include "model/ScoreViewer.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -68,6 +71,30 @@ TEST_F (ScrollView, EnteringAndLeavingKeepsTheLayoutAndThePageItems)
     EXPECT_EQ (score.bars[9].GetLine(), &score.lines[score.lines.Count() - 1]);
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
     EXPECT_EQ (Bytes (score.pageItems), items);
+}
+
+// The view that shows the score is asked to show the current position after a refreshed
+// switch, and only then.
+TEST_F (ScrollView, ARefreshedSwitchShowsTheCurrentPositionThroughTheViewer)
+{
+    struct Recorder : IScoreViewer
+    {
+        std::vector<std::array<int, 4>> shown;
+        void ShowPosition (int track, int measure, int clock, int slot) override
+        {
+            shown.push_back ({track, measure, clock, slot});
+        }
+    } viewer;
+    auto* const before = ScoreViewer();
+    SetScoreViewer (&viewer);
+    score.SetCurrent (1, 3, -1);
+
+    score.SetScrollView (true, false);
+    EXPECT_TRUE (viewer.shown.empty());
+    score.SetScrollView (false, true);
+    SetScoreViewer (before);
+    ASSERT_EQ (viewer.shown.size(), 1u);
+    EXPECT_EQ (viewer.shown[0], (std::array<int, 4> {1, 3, score.current.clock, score.current.slot}));
 }
 
 TEST_F (ScrollView, TheScrollWidthNeverDividesByZero)

@@ -1,6 +1,6 @@
 // Stacked music digits, meter parentheses and the triangle arrow.
 
-#include "model/FontTable.h"
+#include "settings/FontTable.h"
 #include "render/MusicDigits.h"
 #include "support/RecordingArtist.h"
 

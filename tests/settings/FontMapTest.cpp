@@ -1,5 +1,5 @@
 #include "SettingsTestSupport.h"
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "settings/FontMap.h"
 #include "util/Xml.h"
 

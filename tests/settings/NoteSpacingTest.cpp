@@ -1,5 +1,5 @@
 #include "SettingsTestSupport.h"
-#include "files/ChunkReader.h"
+#include "settings/ChunkReader.h"
 #include "settings/NoteSpacing.h"
 #include "support/TestData.h"
 #include "util/Xml.h"

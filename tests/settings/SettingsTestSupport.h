@@ -2,8 +2,8 @@
 // Shared helpers of the settings tests: a temporary folder, captured messages and a fresh
 // settings state around each test.
 
-#include "model/FontTable.h"
-#include "panels/StepInputState.h"
+#include "settings/FontTable.h"
+#include "settings/StepInputState.h"
 #include "settings/AppearancePrefs.h"
 
 #include <gtest/gtest.h>

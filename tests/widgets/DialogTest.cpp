@@ -3,7 +3,7 @@
 #include "WidgetTestSupport.h"
 
 #include "widgets/AppShell.h"
-#include "audio/PluginWindows.h"
+#include "widgets/PluginWindows.h"
 #include "dialogs/TooManyBeats.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/Dialog.h"

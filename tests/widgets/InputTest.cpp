@@ -2,7 +2,7 @@
 
 #include "WidgetTestSupport.h"
 
-#include "panels/ToolState.h"
+#include "widgets/ToolState.h"
 #include "widgets/ChooseDynamic.h"
 #include "widgets/Slider.h"
 #include "widgets/TextInputBox.h"

@@ -1,0 +1,84 @@
+#include "files/PlaybackServices.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+namespace kantorel
+{
+int FindMidiOutputByName (const juce::String& name)
+{
+    if (name.isEmpty())
+        return -1;
+    const auto outputs = juce::MidiOutput::getAvailableDevices();
+    for (int i = 0; i < outputs.size(); ++i)
+        if (outputs[i].name == name)
+            return i;
+    return -1;
+}
+
+PlaybackServicesState::PlaybackServicesState()
+{
+    Reset();
+}
+
+void PlaybackServicesState::Reset()
+{
+    portName = [] (int device) -> juce::String {
+        if (device < 0 || device >= kFirstPluginDevice)
+            return {};
+        const auto outputs = juce::MidiOutput::getAvailableDevices();
+        return device < outputs.size() ? outputs[device].name : juce::String();
+    };
+    findMidiOutput = [] (const juce::String& name) { return FindMidiOutputByName (name); };
+    findInstrumentPlugin = [] (const juce::String&) { return -1; };
+    openVideo = [] (const juce::File&) { return false; };
+    videoPath = {};
+    videoVolume = 0;
+}
+
+PlaybackServicesState& PlaybackServices()
+{
+    static PlaybackServicesState state;
+    return state;
+}
+
+juce::String GetPortName (int device)
+{
+    auto& s = PlaybackServices();
+    return s.portName ? s.portName (device) : juce::String();
+}
+
+int FindInstrumentPluginByName (const juce::String& name)
+{
+    auto& s = PlaybackServices();
+    return s.findInstrumentPlugin ? s.findInstrumentPlugin (name) : -1;
+}
+
+bool OpenVideo (const juce::File& file)
+{
+    auto& s = PlaybackServices();
+    if (! s.openVideo || ! s.openVideo (file))
+        return false;
+    s.videoPath = file.getFullPathName();
+    return true;
+}
+
+void CloseVideo()
+{
+    PlaybackServices().videoPath = {};
+}
+
+juce::String GetVideoPath()
+{
+    return PlaybackServices().videoPath;
+}
+
+void SetVideoVolume (int volume)
+{
+    PlaybackServices().videoVolume = juce::jlimit (0, 100, volume);
+}
+
+int GetVideoVolume()
+{
+    return PlaybackServices().videoVolume;
+}
+} // namespace kantorel
