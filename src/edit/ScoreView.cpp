@@ -1,5 +1,6 @@
 #include "edit/ScoreView.h"
 
+#include "items/DrawContext.h"
 #include "model/ScoreViewer.h"
 
 #include "render/ShownScore.h"
@@ -381,5 +382,12 @@ CShownScoreViewer shownScoreViewer;
 void InstallScoreViewer()
 {
     SetScoreViewer (&shownScoreViewer);
+    // Items and the model ask for an area of a page again after a change; the pane of that
+    // page is drawn again whole (a page draws in one pass).
+    DrawContext().onInvalidate = [] (int pageIndex, juce::Rectangle<int>)
+    {
+        if (auto* pane = GetPagePane (pageIndex))
+            pane->repaint();
+    };
 }
 } // namespace kantorel
