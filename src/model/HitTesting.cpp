@@ -363,26 +363,42 @@ void FillStaffHit (CScore& score, CLine& line, int l, CStaff& staff, int pageX, 
 }
 } // namespace
 
+namespace
+{
+// Walks the systems of the page of a hit at a point (its index held to the pages), with the
+// drawing context set to the page and each system; `f (line, index, pageX, page)` returns
+// true to stop. Nothing happens without pages.
+template <typename F>
+void ForEachLineOfHitPage (CScore& score, juce::Point<int> point, TScorePos& pos, F&& f)
+{
+    pos.page = std::clamp (pos.page, 0, std::max (score.GetPageCount() - 1, 0));
+    auto* page = score.GetPage (pos.page);
+    if (page == nullptr)
+        return;
+    TDrawPlaceScope keep;
+    auto& dc = DrawContext();
+    dc.score = &score;
+    dc.page = page;
+    dc.pageIndex = pos.page;
+    const int pageX = ViewToPage (score, point.x - score.GetPageLeftEdge (pos.page));
+    ForEachLineOfPage (score, *page, [&] (CLine& line, int l)
+    {
+        dc.line = &line;
+        return f (line, l, pageX, page);
+    });
+}
+} // namespace
+
 int CScore::FindBaselineAt (juce::Point<int> point, TScorePos& pos, juce::String* tip)
 {
     const auto& view = PageDrawState();
     if (bars.IsEmpty() || tracks.IsEmpty() || !(view.chordRows || view.lyricRows || view.slashRow ||
                                                 view.dynamicsRows || view.timeCodeRow))
         return 0;
-    pos.page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
-    auto* page = GetPage (pos.page);
-    if (page == nullptr)
-        return 0;
-    TDrawPlaceScope keep;
     auto& dc = DrawContext();
-    dc.score = this;
-    dc.page = page;
-    dc.pageIndex = pos.page;
-    const int pageX = ViewToPage (*this, point.x - GetPageLeftEdge (pos.page));
     int code = 0;
-    ForEachLineOfPage (*this, *page, [&] (CLine& line, int l)
+    ForEachLineOfHitPage (*this, point, pos, [&] (CLine& line, int l, int pageX, CPage* page)
     {
-        dc.line = &line;
         auto& staves = *line.GetStaffArray();
         for (int s = 0; s < staves.Count() && s < tracks.Count(); ++s)
         {
@@ -412,20 +428,10 @@ int CScore::FindStaffPartAt (juce::Point<int> point, TScorePos& pos)
 {
     if (bars.IsEmpty() || tracks.IsEmpty())
         return 0;
-    pos.page = std::clamp (pos.page, 0, std::max (GetPageCount() - 1, 0));
-    auto* page = GetPage (pos.page);
-    if (page == nullptr)
-        return 0;
-    TDrawPlaceScope keep;
     auto& dc = DrawContext();
-    dc.score = this;
-    dc.page = page;
-    dc.pageIndex = pos.page;
-    const int pageX = ViewToPage (*this, point.x - GetPageLeftEdge (pos.page));
     int code = 0;
-    ForEachLineOfPage (*this, *page, [&] (CLine& line, int l)
+    ForEachLineOfHitPage (*this, point, pos, [&] (CLine& line, int l, int pageX, CPage* page)
     {
-        dc.line = &line;
         auto& staves = *line.GetStaffArray();
         const auto hit = [&] (int c, int staffIndex, int index)
         {
