@@ -62,7 +62,7 @@ bool InflateZlib (juce::InputStream& in, TextBuffer& out, juce::String& why, int
         why = "the decompressor could not start";
         return false;
     }
-    std::vector<uint8_t> input (1 << 16), chunk (1 << 16);
+    std::vector<uint8_t> input (1 << 16);
     int rc = Z_OK;
     bool ok = true;
     while (ok && rc != Z_STREAM_END)
@@ -79,19 +79,44 @@ bool InflateZlib (juce::InputStream& in, TextBuffer& out, juce::String& why, int
             zs.next_in = input.data();
             zs.avail_in = (uInt) got;
         }
-        zs.next_out = chunk.data();
-        zs.avail_out = (uInt) chunk.size();
+        // Inflates straight into the text's free room, which grows by half again when full
+        // (no copy through a chunk, and zlib keeps no window of its own meanwhile). At the
+        // limit one byte of room beyond it tells whether more follows.
+        uint8_t beyond = 0;
+        const bool full = out.capacity < out.size + 2 && (int64_t) out.size >= limit;
+        if (full)
+        {
+            zs.next_out = &beyond;
+            zs.avail_out = 1;
+        }
+        else
+        {
+            if (out.capacity < out.size + 2)
+            {
+                const auto grown = std::max<size_t> ({ out.capacity + out.capacity / 2, out.size + 2, 1 << 20 });
+                const auto wanted = (size_t) std::min<int64_t> ((int64_t) grown, limit + 1);
+                out.data.realloc (wanted);
+                out.capacity = wanted;
+            }
+            zs.next_out = (Bytef*) out.data.get() + out.size;
+            zs.avail_out = (uInt) std::min<size_t> (out.capacity - out.size - 1, 1u << 30);
+        }
+        const auto room = zs.avail_out;
         rc = inflate (&zs, Z_NO_FLUSH);
+        const size_t produced = room - zs.avail_out;
+        if (full && produced > 0)
+        {
+            why = "the compressed data inflates beyond the size limit";
+            ok = false;
+            break;
+        }
+        if (! full)
+            out.size += produced;
         if (rc != Z_OK && rc != Z_STREAM_END)
         {
             why = rc == Z_BUF_ERROR ? "the compressed data ends early" : "the compressed data is damaged";
             ok = false;
             break;
-        }
-        if (! out.Append (chunk.data(), chunk.size() - zs.avail_out, limit))
-        {
-            why = "the compressed data inflates beyond the size limit";
-            ok = false;
         }
     }
     if (ok && (zs.avail_in != 0 || ! in.isExhausted()))
@@ -303,6 +328,32 @@ int ReadScoreFileText (const juce::File& file, juce::String& text)
     return r;
 }
 
+namespace
+{
+// Past the ">" that closes the declaration at `at` ("<!..."): quoted text and an internal
+// subset in brackets may hold ">" of their own. npos when it is not closed.
+size_t DeclarationEnd (std::string_view t, size_t at)
+{
+    int brackets = 0;
+    char quote = 0;
+    for (size_t i = at + 2; i < t.size(); ++i)
+    {
+        const char c = t[i];
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '[')
+            ++brackets;
+        else if (c == ']' && brackets > 0)
+            --brackets;
+        else if (c == '>' && brackets == 0)
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+} // namespace
+
 bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& why)
 {
     return CheckXmlStructure (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), maxDepth, why);
@@ -359,8 +410,9 @@ bool CheckXmlStructure (std::string_view t, int maxDepth, juce::String& why)
         }
         else if (t.compare (i, 2, "<!") == 0)
         {
-            i += 2;
-            if (! open.empty() || rootSeen || ! skipTo (">"))
+            // A DOCTYPE before the root; nothing it names is fetched or expanded.
+            i = open.empty() && ! rootSeen ? DeclarationEnd (t, i) : std::string_view::npos;
+            if (i == std::string_view::npos)
                 return fail ("a misplaced declaration", start);
         }
         else if (t.compare (i, 2, "</") == 0)
@@ -442,16 +494,21 @@ std::string OuterElementText (std::string_view t)
         while (i < t.size() && std::isspace ((unsigned char) t[i]))
             ++i;
         if (t.compare (i, 4, "<!--") == 0)
+        {
             i = t.find ("-->", i + 4);
+            i = i == std::string_view::npos ? i : i + 3;
+        }
         else if (t.compare (i, 2, "<?") == 0)
+        {
             i = t.find ("?>", i + 2);
+            i = i == std::string_view::npos ? i : i + 2;
+        }
         else if (t.compare (i, 2, "<!") == 0)
-            i = t.find ('>', i + 2);
+            i = DeclarationEnd (t, i);
         else
             break;
         if (i == std::string_view::npos)
             return {};
-        i += t[i] == '>' ? 1 : (t[i] == '?' ? 2 : 3);
     }
     if (i >= t.size() || t[i] != '<')
         return {};
@@ -626,16 +683,17 @@ int CScore::LoadXml (const juce::File& file)
     XmlParseLimits limits;
     limits.maxDepth = kMaxXmlDepth;
     limits.maxBytes = kMaxScoreTextBytes;
+    limits.checked = true; // UTF-8 above and the depth by the structure check
     const size_t size = text.size;
     if (! tree.ParseOwned (std::move (text.data), size, why, limits))
         return kOpenUnknownType;
-    const auto* root = tree.Root();
+    auto* root = tree.Root();
     if (root->Tag() != "Score")
     {
         why = "the root element is \"" + root->getTagName() + "\", not \"Score\"";
         return kOpenUnknownType;
     }
-    if (const int r = ReadXml (*root); r != kOpenOk)
+    if (const int r = ReadXmlFreeing (*root); r != kOpenOk)
         return r;
     tree.Reset(); // the model is built: the parse tree and its text go before layout
     if (const auto check = CheckStructure(); check.failed())

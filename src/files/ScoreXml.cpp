@@ -264,7 +264,10 @@ void CScore::WriteXml (XmlNode& root) const
     CAudioEngine::WriteGraphXml (audioGraph, root);
 }
 
-int CScore::ReadXml (const XmlNode& root)
+int CScore::ReadXml (const XmlNode& root) { return ReadXmlFrom (root, false); }
+int CScore::ReadXmlFreeing (XmlNode& root) { return ReadXmlFrom (root, true); }
+
+int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
 {
     if (root.hasAttribute ("version"))
         version = (int16_t) ParseFileVersion (root.getStringAttribute ("version"));
@@ -410,10 +413,12 @@ int CScore::ReadXml (const XmlNode& root)
         if (const auto* me = barList.Take())
             NoteProblem (bars[m].ReadXml (*me));
     }
-    ChildWalk data (XmlFindChild (root, "TrackData"));
+    auto* dataList = XmlFindChild (root, "TrackData");
+    ChildWalk data (dataList);
     for (int t = 0; t < nTracks; ++t)
     {
-        ChildWalk trackCells (data.Take());
+        const auto* trackElement = data.Take();
+        ChildWalk trackCells (trackElement);
         auto& cells = tracks[t].Cells();
         cells.Resize (nBars);
         for (int m = 0; m < nBars; ++m)
@@ -426,6 +431,10 @@ int CScore::ReadXml (const XmlNode& root)
             if (const auto* ce = trackCells.Take())
                 NoteProblem (cell.ReadXml (*ce));
         }
+        // The walk has stepped past this element: it goes, and the next track's cells
+        // take its memory.
+        if (freeAsRead && trackElement != nullptr)
+            const_cast<XmlNode*> (dataList)->removeChildElement (const_cast<XmlNode*> (trackElement));
     }
 
     pageItems.Free();

@@ -159,6 +159,9 @@ public:
     juce::Result SaveXml (const juce::String& path);
     void WriteXml (XmlNode& root) const;
     int ReadXml (const XmlNode& root);
+    // The same read, freeing each track's cell elements once they are read, so that the
+    // model grows into the memory the tree gives back.
+    int ReadXmlFreeing (XmlNode& root);
     // New-score skeleton: tracks, measures in 4/4, the systems and pages they need.
     bool InitNew (int trackCount, int barCount, bool breakSystems);
     // Cached structure counts: tracks, pages, systems, measures (pages and systems 1 in
@@ -518,6 +521,7 @@ public:
     void FreeFileLists();
 
 private:
+    int ReadXmlFrom (const XmlNode& root, bool freeAsRead);
     std::vector<std::unique_ptr<CUndoEntry>> undoList;
     int undoIndex = 0;
 };

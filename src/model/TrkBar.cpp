@@ -122,9 +122,9 @@ juce::Result CTrkBar::ReadXml (const XmlNode& e)
 {
     CArrayItem::ReadXml (e);
     for (const char* name : {"ossiaAbove", "Ossia Above"})
-        XmlReadNumber (e, juce::Identifier (name), ossiaAbove, INT32_MIN, INT32_MAX);
+        XmlReadNumber (e, name, ossiaAbove, INT32_MIN, INT32_MAX);
     for (const char* name : {"ossiaBelow", "Ossia Below"})
-        XmlReadNumber (e, juce::Identifier (name), ossiaBelow, INT32_MIN, INT32_MAX);
+        XmlReadNumber (e, name, ossiaBelow, INT32_MIN, INT32_MAX);
     if (!items.HasBuffer())
         items.MakeEmpty();
     juce::Result result = juce::Result::ok();

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <atomic>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -41,6 +43,118 @@ pugi::xml_attribute FindAttribute (pugi::xml_node n, const char* name) noexcept
             return a;
     return {};
 }
+
+// XmlParseNumber on a text that ends at its first zero byte.
+std::optional<int64_t> ParseTerminatedNumber (const char* p) noexcept
+{
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    if (*p < '0' || *p > '9')
+        return std::nullopt;
+    const uint64_t limit = (uint64_t) std::numeric_limits<int64_t>::max();
+    uint64_t magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        const auto digit = (uint64_t) (*p - '0');
+        magnitude = magnitude > (limit - digit) / 10 ? limit + 1 : magnitude * 10 + digit;
+    }
+    if (magnitude > limit)
+        return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    return negative ? -(int64_t) magnitude : (int64_t) magnitude;
+}
+
+// Readers ask an element for many attributes by name, most of them absent. The names and
+// values of the element asked last are kept in a table of the thread, so that each
+// question compares a few bytes in place of walking the library's list. Every change
+// that could move, add or free an attribute or node counts in `treeChanges`, and a table
+// from before the last change is filled again.
+std::atomic<uint64_t> treeChanges { 1 };
+uint64_t TreeChanged() noexcept { return treeChanges.fetch_add (1, std::memory_order_relaxed) + 1; }
+
+// The first two bytes of a name (the second is its end for a one-letter name).
+uint16_t Lead (const char* s) noexcept
+{
+    const auto c0 = (unsigned char) s[0];
+    return c0 == 0 ? 0 : (uint16_t) (c0 | ((unsigned char) s[1] << 8));
+}
+
+// One of 64 bits for a name's lead bytes: a name whose bit the element lacks is absent.
+uint64_t LeadBit (uint16_t lead) noexcept { return uint64_t (1) << ((lead * 0x9e37u) >> 10 & 63); }
+
+struct AttributeTable
+{
+    static constexpr int kMax = 32;
+    const void* node = nullptr;
+    uint64_t change = 0;
+    uint64_t leads = 0; // the LeadBit of every name
+    int count = 0;
+    uint16_t lead[kMax];
+    const char* names[kMax];
+    const char* values[kMax];
+
+    // False for an element with more attributes than the table holds.
+    bool Fill (const void* n, pugi::xml_node e, uint64_t now) noexcept
+    {
+        node = nullptr;
+        count = 0;
+        leads = 0;
+        for (auto a = e.first_attribute(); a; a = a.next_attribute())
+        {
+            if (count == kMax)
+                return false;
+            names[count] = a.name();
+            values[count] = a.value();
+            lead[count] = Lead (names[count]);
+            leads |= LeadBit (lead[count]);
+            ++count;
+        }
+        node = n;
+        change = now;
+        return true;
+    }
+
+    const char* Find (const char* name) const noexcept
+    {
+        const uint16_t want = Lead (name);
+        if ((leads & LeadBit (want)) == 0)
+            return nullptr;
+        for (int i = 0; i < count; ++i)
+            if (lead[i] == want)
+            {
+                // The two lead bytes agree; a name that ends there is the one.
+                if (name[1] == 0)
+                    return values[i];
+                const char* a = names[i] + 2;
+                const char* b = name + 2;
+                while (*a == *b && *a != 0)
+                    ++a, ++b;
+                if (*a == *b)
+                    return values[i];
+            }
+        return nullptr;
+    }
+};
+thread_local AttributeTable lastAsked;
+
+// The element a writer set attributes on last, with the LeadBit of each name it holds:
+// while nothing else changed since, a name whose bit is missing is appended at once.
+struct WrittenNames
+{
+    const void* node = nullptr;
+    uint64_t change = 0;
+    uint64_t leads = 0;
+};
+thread_local WrittenNames lastWritten;
+
+bool SameName (const char* a, const char* b) noexcept
+{
+    while (*a == *b && *a != 0)
+        ++a, ++b;
+    return *a == *b;
+}
 } // namespace
 
 // ---- reading
@@ -51,8 +165,14 @@ bool XmlNode::hasTagName (XmlName name) const noexcept { return EqualsIgnoringCa
 
 const char* XmlNode::Attribute (XmlName name) const noexcept
 {
-    auto a = FindAttribute (N (this), name.text);
-    return a ? a.value() : nullptr;
+    auto& table = lastAsked;
+    const auto now = treeChanges.load (std::memory_order_relaxed);
+    if ((table.node != this || table.change != now) && ! table.Fill (this, N (this), now))
+    {
+        auto a = FindAttribute (N (this), name.text);
+        return a ? a.value() : nullptr;
+    }
+    return table.Find (name.text);
 }
 
 juce::String XmlNode::getStringAttribute (XmlName name, const juce::String& fallback) const
@@ -66,7 +186,7 @@ int XmlNode::getIntAttribute (XmlName name, int fallback) const
     const char* v = Attribute (name);
     if (v == nullptr)
         return fallback;
-    return (int) std::clamp<int64_t> (XmlParseNumber (v).value_or (0), INT_MIN, INT_MAX);
+    return (int) std::clamp<int64_t> (ParseTerminatedNumber (v).value_or (0), INT_MIN, INT_MAX);
 }
 
 double XmlNode::getDoubleAttribute (XmlName name, double fallback) const
@@ -175,10 +295,28 @@ juce::String XmlNode::getAllSubText() const
 void XmlNode::setAttribute (XmlName name, std::string_view value)
 {
     auto n = N (this);
-    auto a = FindAttribute (n, name.text);
+    auto& written = lastWritten;
+    if (written.node != this || written.change != treeChanges.load (std::memory_order_relaxed))
+    {
+        written.node = this;
+        written.leads = 0;
+        for (auto a = n.first_attribute(); a; a = a.next_attribute())
+            written.leads |= LeadBit (Lead (a.name()));
+    }
+    const uint64_t bit = LeadBit (Lead (name.text));
+    pugi::xml_attribute a;
+    if ((written.leads & bit) != 0)
+        for (auto b = n.first_attribute(); b; b = b.next_attribute())
+            if (SameName (b.name(), name.text))
+            {
+                a = b;
+                break;
+            }
     if (! a)
         a = n.append_attribute (name.text);
     a.set_value (value.data(), value.size());
+    written.leads |= bit;
+    written.change = TreeChanged();
 }
 
 void XmlNode::setAttribute (XmlName name, const juce::String& value)
@@ -189,8 +327,8 @@ void XmlNode::setAttribute (XmlName name, const juce::String& value)
 void XmlNode::setAttribute (XmlName name, int value)
 {
     char buffer[16];
-    const int n = std::snprintf (buffer, sizeof (buffer), "%d", value);
-    setAttribute (name, std::string_view (buffer, (size_t) n));
+    const auto end = std::to_chars (buffer, buffer + sizeof (buffer), value).ptr;
+    setAttribute (name, std::string_view (buffer, (size_t) (end - buffer)));
 }
 
 void XmlNode::setAttribute (XmlName name, double value)
@@ -201,6 +339,7 @@ void XmlNode::setAttribute (XmlName name, double value)
 
 void XmlNode::removeAttribute (XmlName name) noexcept
 {
+    TreeChanged();
     auto n = N (this);
     if (auto a = FindAttribute (n, name.text))
         n.remove_attribute (a);
@@ -219,6 +358,7 @@ XmlNode* XmlNode::addCopyOf (const XmlNode& other) { return W (N (this).append_c
 
 void XmlNode::removeChildElement (XmlNode* child) noexcept
 {
+    TreeChanged();
     if (child != nullptr)
         N (this).remove_child (N (child));
 }
@@ -270,15 +410,22 @@ std::unique_ptr<juce::XmlElement> XmlNode::ToJuce() const
 
 XmlTree::XmlTree() : doc (std::make_unique<pugi::xml_document>()) {}
 XmlTree::XmlTree (XmlName rootTag) : XmlTree() { doc->append_child (rootTag.text); }
-XmlTree::~XmlTree() = default;
+XmlTree::~XmlTree() { TreeChanged(); }
 XmlTree::XmlTree (XmlTree&&) noexcept = default;
-XmlTree& XmlTree::operator= (XmlTree&&) noexcept = default;
+XmlTree& XmlTree::operator= (XmlTree&& other) noexcept
+{
+    TreeChanged();
+    doc = std::move (other.doc);
+    text = std::move (other.text);
+    return *this;
+}
 
 XmlNode* XmlTree::Root() noexcept { return W (FirstElement (doc->first_child())); }
 const XmlNode* XmlTree::Root() const noexcept { return V (FirstElement (doc->first_child())); }
 
 void XmlTree::Reset()
 {
+    TreeChanged();
     doc->reset();
     text.free();
 }
@@ -341,7 +488,7 @@ bool XmlTree::ParseOwned (juce::HeapBlock<char>&& buffer, size_t size, juce::Str
         why = "the text is larger than the size limit";
         return false;
     }
-    if (! IsValidUtf8 (text.get(), size))
+    if (! limits.checked && ! IsValidUtf8 (text.get(), size))
     {
         text.free();
         why = "the file is not UTF-8 text";
@@ -378,7 +525,7 @@ bool XmlTree::ParseOwned (juce::HeapBlock<char>&& buffer, size_t size, juce::Str
             why = "the file is not XML: no element";
             ok = false;
         }
-        if (ok && ! DepthWithin (*doc, limits.maxDepth))
+        if (ok && ! limits.checked && ! DepthWithin (*doc, limits.maxDepth))
         {
             why = "the XML nests deeper than the limit";
             ok = false;
@@ -719,6 +866,7 @@ bool IsValidUtf8 (const char* data, size_t size) noexcept
 
 // ---- attribute rules
 
+
 std::optional<int64_t> XmlParseNumber (std::string_view text) noexcept
 {
     size_t i = 0;
@@ -756,13 +904,12 @@ int XmlLeadingInt (juce::StringRef text) noexcept
 
 bool XmlTextIsTrue (XmlName name) noexcept
 {
-    const std::string_view text (name.text);
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-        ++i;
-    if (i < text.size() && (text[i] == 't' || text[i] == 'T' || text[i] == 'y' || text[i] == 'Y'))
+    const char* p = name.text;
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+    if (*p == 't' || *p == 'T' || *p == 'y' || *p == 'Y')
         return true;
-    const auto v = XmlParseNumber (text);
+    const auto v = ParseTerminatedNumber (name.text);
     return v && *v != 0;
 }
 
@@ -777,7 +924,7 @@ bool ParseInteger (juce::StringRef text, int64_t& out) noexcept
 std::optional<int64_t> XmlNumberAttribute (const XmlNode& e, XmlName name) noexcept
 {
     const char* v = e.Attribute (name);
-    return v != nullptr ? std::optional<int64_t> (XmlParseNumber (v).value_or (0)) : std::nullopt;
+    return v != nullptr ? std::optional<int64_t> (ParseTerminatedNumber (v).value_or (0)) : std::nullopt;
 }
 
 namespace
@@ -785,7 +932,7 @@ namespace
 std::optional<int64_t> DigitsAttribute (const XmlNode& e, XmlName name) noexcept
 {
     const char* v = e.Attribute (name);
-    return v != nullptr ? XmlParseNumber (v) : std::nullopt;
+    return v != nullptr ? ParseTerminatedNumber (v) : std::nullopt;
 }
 } // namespace
 

@@ -173,6 +173,9 @@ struct XmlParseLimits
 {
     int maxDepth = 64;
     int64_t maxBytes = int64_t (1) << 30;
+    // The caller has checked already that the text is UTF-8 and nests no deeper than
+    // maxDepth: the parse skips both passes.
+    bool checked = false;
 };
 
 // The text form of a tree.

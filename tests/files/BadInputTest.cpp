@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <unistd.h>
 
 using namespace kantorel;
@@ -94,6 +96,30 @@ TEST_F (BadInput, MalformedTextIsRefusedBeforeTheParserSeesIt)
     }
     juce::String why;
     EXPECT_TRUE (CheckXmlStructure ("<?xml version=\"1.0\"?>\r\n<!-- a -->\n<Score a='>'><b/><c>x &amp; y<![CDATA[<]]></c></Score>\n", 64, why)) << why;
+}
+
+TEST_F (BadInput, DeclarationsNameNothingThatIsFetchedOrExpanded)
+{
+    // A DOCTYPE with a remote address, and one whose internal subset declares entities of
+    // a local file and of a remote address: each file opens, the file's text stays out
+    // and the references stay as written.
+    const auto secret = dir.getChildFile ("secret.txt");
+    ASSERT_TRUE (secret.replaceWithText ("SECRET"));
+    const juce::String body = "<Tracks><Track name=\"&amp;ext;\"/></Tracks></Score>";
+    const juce::String subset = "<!DOCTYPE Score SYSTEM \"http://192.0.2.1/score.dtd\" [\n  <!ENTITY ext SYSTEM \"file://"
+                                + secret.getFullPathName() + "\">\n  <!ENTITY remote SYSTEM \"http://192.0.2.1/e\">\n]>\n";
+    const juce::String head = kHead.fromFirstOccurrenceOf ("\n", false, false);
+    const juce::String cases[] = { "<?xml version=\"1.0\"?>\n<!DOCTYPE Score SYSTEM \"http://192.0.2.1/score.dtd\">\n" + head + body,
+                                   "<?xml version=\"1.0\"?>\n" + subset + head + body,
+                                   "<?xml version=\"1.0\"?>\n" + subset + head.replace ("<Pages>", "<Pages>&ext;&remote;") + body };
+    for (const auto& text : cases)
+    {
+        CScore score;
+        ASSERT_EQ (score.Open (Write ("doctype.kxml", text)), kOpenOk) << Files().lastError << "\n" << text;
+        EXPECT_EQ (score.tracks[0].GetName(), "&ext;");
+        for (const auto& t : score.tracks)
+            EXPECT_FALSE (t.GetName().contains ("SECRET"));
+    }
 }
 
 TEST_F (BadInput, CountsThatDisagreeWithTheChildren)
@@ -221,4 +247,30 @@ TEST_F (BadInput, ContainerChecksBeforeAndWhileTheTextIsRead)
     ok.replaceWithData (good.getData(), good.getSize());
     CScore score;
     EXPECT_EQ (score.Open (ok), kOpenOk) << Files().lastError;
+}
+
+TEST (Inflate, TakesTextUpToTheLimitAndNoMore)
+{
+    // The text inflates straight into its growing buffer: a text of exactly the limit is
+    // whole, one byte over is refused, whether the buffer grew on the way or not.
+    for (const size_t size : { (size_t) 100, (size_t) 3 << 20 })
+    {
+        juce::MemoryBlock plain (size);
+        for (size_t i = 0; i < size; ++i)
+            plain[i] = (char) ('a' + i % 23);
+        juce::MemoryOutputStream packed;
+        ASSERT_TRUE (DeflateZlib (plain.getData(), plain.getSize(), packed));
+        for (const int64_t limit : { (int64_t) size, (int64_t) size - 1 })
+        {
+            juce::MemoryInputStream in (packed.getData(), packed.getDataSize(), false);
+            TextBuffer text;
+            juce::String why;
+            const bool ok = InflateZlib (in, text, why, limit);
+            EXPECT_EQ (ok, limit == (int64_t) size) << size << " " << limit << ": " << why;
+            if (ok)
+                EXPECT_TRUE (text.size == size && std::memcmp (text.data.get(), plain.getData(), size) == 0);
+            else
+                EXPECT_TRUE (why.contains ("beyond the size limit")) << why;
+        }
+    }
 }
