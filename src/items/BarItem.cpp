@@ -1,6 +1,7 @@
 #include "items/BarItem.h"
 
 #include "items/DragState.h"
+#include "items/ItemContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "util/Xml.h"
@@ -102,6 +103,15 @@ void CBarItem::Drag (TDragContext& context)
 void CBarItem::DropAt (TDragContext&)
 {
     SetBits (flags2, kDeletedBit, false);
+}
+
+CBarItem* CBarItem::MoveToCell (TScorePos& target)
+{
+    const auto& services = ItemContext();
+    auto* moved = services.MoveItemToCell (*this, target.bar - services.GetBarIndex(), target.clock);
+    if (moved != nullptr)
+        moved->Ops().SetSlot (*moved, target.slot);
+    return moved;
 }
 
 void CBarItem::Nudge (int dx, int dy)

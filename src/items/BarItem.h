@@ -115,7 +115,9 @@ struct CBarItem : CScoreItem
     bool IsPartSelected (int part) const { return IsSelected(); }
     bool IsCrossStaff() const { return GetStaff() != 0; }
     bool IsVisible() const;
-    CBarItem* MoveToCell (TScorePos&) { return nullptr; }
+    // Moves the record into the cell of the target's measure at its clock and slot (the
+    // original marked deleted); the moved copy, or null when that cell cannot take it.
+    CBarItem* MoveToCell (TScorePos& target);
     bool MoveTo (TScorePos& source, TScorePos& target) { return false; }
     void MoveOffsetBy (int dx, int dy);
     void MoveTextBy (int dx, int dy);

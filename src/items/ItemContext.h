@@ -20,6 +20,7 @@ namespace kantorel
 class CArtist;
 struct CBarItem;
 struct CKeySig;
+struct TPlayback;
 
 // What a partner search found: the item and how many measures after the asking cell's
 // it stands.
@@ -304,6 +305,27 @@ public:
     // Tablature: the open pitch of the string drawn at a staff position, -1 when no
     // string lies there.
     virtual int GetStringPitch (int /*staffPos*/) const { return -1; }
+    // The start (end false) or end note of a spanner that stands barOffset measures after
+    // this cell; the found offset counts from this cell as well.
+    virtual TFoundItem FindSpanNote (const CBarItem&, int /*barOffset*/, bool /*end*/) const { return {}; }
+    // The slur of a note's staff and voice that starts at the note (FindSlurFrom) or ends
+    // at it (FindSlurTo), for a note standing barOffset measures after this cell.
+    virtual TFoundItem FindSlurFrom (const CBarItem&, int /*barOffset*/) const { return {}; }
+    virtual TFoundItem FindSlurTo (const CBarItem&, int /*barOffset*/) const { return {}; }
+    // Makes the staff of the cell's track in the current system the staff that items
+    // measure against (a carried item may have been given another track's staff).
+    virtual void SelectTrackStaff() const {}
+    // Moves a record of this cell into the cell barOffset measures later at a clock: the
+    // original is marked deleted and a copy inserted there. Returns the copy; null when
+    // that cell does not exist or cannot take the record, the original then kept alive.
+    virtual CBarItem* MoveItemToCell (CBarItem& /*item*/, int /*barOffset*/, int /*clock*/) const { return nullptr; }
+    // The track's playback record of an articulation entry; false when it has none.
+    virtual bool GetMarkPlayback (int /*entry*/, TPlayback& /*out*/) const { return false; }
+    // Where new marks go: the engraver's override (0 none, 1 against the symbol's rule,
+    // 2 by the rule) and the track's setting of a voice (0 below, 1 against the rule,
+    // 2 by the rule).
+    virtual int GetMarkSideOverride() const { return 0; }
+    virtual int GetMarkSetting (int /*voice*/) const { return 2; }
     // The clef in effect at a slot of a part of the staff, -1 when unknown.
     virtual int ClefAtSlot (int, int) const { return -1; }
     // The cell moves its heads after the clef at a slot of a part changed from

@@ -2,6 +2,7 @@
 
 #include "items/ItemBuffer.h"
 #include "items/DrawContext.h"
+#include "items/ItemContext.h"
 #include "render/Artist.h"
 #include "render/MusicGlyphs.h"
 
@@ -622,4 +623,133 @@ CRawHead* CNote::AddMark (CItemBuffer& buffer, CNote* note, const TNoteMark& mar
     }
     return CRawHead::AddMark (buffer, note, copy);
 }
+void CNote::CollectSlurChain (TAttachedList& list, const CBarItem& slur, int barOffset, bool forward)
+{
+    const auto& services = ItemContext();
+    const CBarItem* at = &slur;
+    int offset = barOffset;
+    for (int step = 0; step < list.capacity; ++step)
+    {
+        const TFoundItem note = services.FindSpanNote (*at, offset, forward);
+        if (note.item == nullptr)
+            return;
+        const TFoundItem next = forward ? services.FindSlurFrom (*note.item, note.barOffset)
+                                        : services.FindSlurTo (*note.item, note.barOffset);
+        if (next.item == nullptr || next.item == at || !list.Add (kWholeItem, next.item, note.item, next.barOffset))
+            return;
+        at = next.item;
+        offset = next.barOffset;
+    }
+}
+
+void CNote::InitMark (TNoteMark& mark, int code, int variant, int position, bool stemRelative,
+                      const TMarkPalette& palette)
+{
+    const auto& services = ItemContext();
+    CRawHead::InitMark (mark, code, variant, palette);
+    const int kind = mark.kind;
+    bool trackRecord = false;
+    if (kind >= 16 && kind <= 35)
+        trackRecord = services.GetMarkPlayback (kind - 16, mark.playback);
+    else if (kind >= 70 && kind <= 81)
+        trackRecord = services.GetMarkPlayback (kind - 46, mark.playback);
+    if (kind == 39 || kind == 40)
+    {
+        mark.playback.flags |= 0x20;
+        mark.playback.pauseValue = 10;
+    }
+
+    // The side: the symbol's rule, then the engraver's override, stem-relative placement
+    // or the voice's own setting.
+    const bool stemUp = IsStemUp();
+    const auto* row = GetMarkRow (kind);
+    const int rule = row != nullptr ? row->vert : 0;
+    const bool byRule = rule == 1 ? !stemUp : rule == 2 ? stemUp : rule == 3;
+    bool above = false;
+    if (const int override = services.GetMarkSideOverride(); override == 1)
+        above = !byRule;
+    else if (override == 2)
+        above = byRule;
+    else if (stemRelative)
+        above = byRule != stemUp;
+    else if (const int setting = services.GetMarkSetting (GetVoice()); setting == 2)
+        above = byRule;
+    else
+        above = setting == 1 && !byRule;
+    mark.Set (TNoteMark::kDrawAbove, above);
+
+    bool stack = true;
+    if (position >= 0 && position <= 2)
+    {
+        if (position != 2)
+            mark.hOffset = 200;
+        if (kind >= 0 && kind <= 2)
+        {
+            const int index = GetIndex();
+            mark.trill.endSlot = (int16_t) (slot + (position == 2 ? 128 : 0));
+            mark.trill.clocks = (uint8_t) (480 >> (index >= 4 ? index : 3));
+        }
+    }
+    else if (position >= 8 && position <= 12)
+        mark.vOffset = 16;
+    else if (position == 31)
+    {
+        mark.hOffset = -100;
+        stack = false;
+    }
+    else if (position >= 32 && position <= 35)
+    {
+        if (!trackRecord)
+            mark.playback.tremolo = (int8_t) (position - 31);
+        const int clocks = std::clamp ((int) GetDuration() - 1, 0, 32767);
+        for (int i = 0; i < std::min<int> (headCount, MaxHeads (size)); ++i)
+            Head (i).clocks = (int16_t) clocks;
+        stack = false;
+    }
+    if (IsJazzMark (kind))
+    {
+        mark.Set (TNoteMark::kDrawAbove, false);
+        return;
+    }
+    if (!stack)
+        return;
+
+    // Clear of the note's other marks on the same side; fingerings only of each other.
+    const bool fingering = kind >= 100 && kind <= 107;
+    bool anyUp = false, anyDown = false, anyFingering = false;
+    int highestTop = 0, lowestDown = 0, lowestFingering = 0;
+    for (int i = 0; i < GetMarkCount(); ++i)
+    {
+        const auto* other = GetMark (i);
+        if (other == nullptr || other->IsDeleted() || (other->kind >= 31 && other->kind <= 35))
+            continue;
+        if (other->kind >= 100 && other->kind <= 107)
+        {
+            lowestFingering = anyFingering ? std::min<int> (lowestFingering, other->vOffset) : other->vOffset;
+            anyFingering = true;
+        }
+        if (other->Has (TNoteMark::kDrawAbove))
+        {
+            const int top = other->vOffset + 150 + (IsTrillMark (other->kind) ? 50 : 0);
+            highestTop = anyUp ? std::max (highestTop, top) : top;
+            anyUp = true;
+        }
+        else
+        {
+            lowestDown = anyDown ? std::min<int> (lowestDown, other->vOffset) : other->vOffset;
+            anyDown = true;
+        }
+    }
+    if (fingering)
+    {
+        if (anyFingering)
+            mark.vOffset = (int16_t) (lowestFingering - 150);
+        return;
+    }
+    if (above && anyUp && highestTop >= mark.vOffset)
+        mark.vOffset = (int16_t) (mark.vOffset + highestTop);
+    else if (!above && anyDown && mark.vOffset >= lowestDown)
+        mark.vOffset = (int16_t) (mark.vOffset + 150);
+}
+
 } // namespace kantorel

@@ -53,6 +53,17 @@ struct CNote : CRawNote
     bool HitTest (TPoint p) const;
     bool CanCopy() const { return false; }
     void CycleDots();
+    // Follows the slurs that continue one another from a slur at this note: forward, each
+    // slur that starts at the end note of the one before; backward, each that ends at its
+    // start note. The slur stands barOffset measures after the note's cell. Each slur is
+    // listed once (a chain that closes on itself ends) and the list's capacity ends the walk.
+    void CollectSlurChain (TAttachedList& list, const CBarItem& slur, int barOffset, bool forward);
+    // Sets up a new mark for this note from a palette code and the symbol's position in
+    // its palette (0-35): the track's playback record of an articulation, the side of the
+    // note (the symbol's rule, the engraver's override, stem-relative placement or the
+    // voice's setting), the position's own fields, and a place clear of the note's marks.
+    void InitMark (TNoteMark& mark, int code, int variant, int position, bool stemRelative,
+                   const TMarkPalette& palette = TMarkPalette{});
     // As CRawHead::AddMark, with the trill speed a new trill takes from the value.
     static CRawHead* AddMark (CItemBuffer& buffer, CNote* note, const TNoteMark& mark);
 };

@@ -233,14 +233,14 @@ void CRawHead::ReadMarkListXml (const XmlNode& e, int room)
     }
 }
 
-bool TAttachedList::Add (int head, CBarItem* item, CBarItem* note)
+bool TAttachedList::Add (int head, CBarItem* item, CBarItem* note, int barOffset)
 {
     if (item == nullptr || count >= capacity)
         return false;
     for (int i = 0; i < count; ++i)
         if (entries[i].item == item)
             return false;
-    entries[count++] = {head, item, note};
+    entries[count++] = {head, item, note, barOffset};
     return true;
 }
 
@@ -265,14 +265,26 @@ void CRawHead::CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int
         if (t == 27)
         {
             const auto& slur = *static_cast<const CTieType*> (item);
-            if (slur.slot == slot || (slur.endBar == 0 && slur.endSlot == slot))
-                list.Add (kWholeItem, item, this);
+            // A slur starting here leads on to the slurs that follow it; one ending here
+            // back to those before it.
+            if (slur.slot == slot && list.Add (kWholeItem, item, this))
+                static_cast<CNote*> (this)->CollectSlurChain (list, *item, 0, true);
+            if (slur.endBar == 0 && slur.endSlot == slot && list.Add (kWholeItem, item, this))
+                static_cast<CNote*> (this)->CollectSlurChain (list, *item, 0, false);
         }
         else if ((t == 20 || t == 24 || t == 35) && item->slot == slot)
             list.Add (kWholeItem, item, this);
     }
     if (type != 144)
         return;
+    // Slurs from or to the note that stand in other cells, and their chains.
+    const auto& services = ItemContext();
+    for (const bool forward : {true, false})
+    {
+        const TFoundItem f = forward ? services.FindSlurFrom (*this, 0) : services.FindSlurTo (*this, 0);
+        if (f.item != nullptr && list.Add (kWholeItem, f.item, this, f.barOffset))
+            static_cast<CNote*> (this)->CollectSlurChain (list, *f.item, f.barOffset, forward);
+    }
     auto& note = *static_cast<CRawNote*> (this);
     for (int i = 0; i < note.headCount; ++i)
     {

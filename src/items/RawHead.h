@@ -19,13 +19,14 @@ struct TAttachedItem
     int head;
     CBarItem* item;
     CBarItem* note;
+    int barOffset = 0; // measures from the collecting note's cell to the item's
 };
 struct TAttachedList
 {
     TAttachedItem* entries;
     int capacity;
     int count = 0;
-    bool Add (int head, CBarItem* item, CBarItem* note);
+    bool Add (int head, CBarItem* item, CBarItem* note, int barOffset = 0);
 };
 
 #pragma pack(push, 2)
@@ -93,6 +94,12 @@ struct CRawHead : CBarItem
     // Bytes of the stored marks, each taken at its kind's length.
     int MarksLength() const;
     int ComputeSize() const { return MarksOffset() + MarksLength(); }
+    // Fills a mark record from a palette code (230 + n fingering letter n, 231 + n string
+    // number n, 250 the palette's free symbol, else the kind); returns its length.
+    static int InitMark (TNoteMark& mark, int code, int variant, const TMarkPalette& palette = TMarkPalette{})
+    {
+        return mark.Init (code, variant, palette);
+    }
     // Whether this item takes a mark of the kind (a rest only fermatas, pedals and pauses).
     bool CanTakeMark (int kind) const;
 

@@ -66,6 +66,7 @@ CTie::TPiece CTie::Piece() const
 
 void CTie::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
+    SelectStaff();
     const auto& f = ItemContext();
     const auto& eng = ItemContext().GetEngraver();
     const TPiece piece = Piece();

@@ -1,5 +1,6 @@
 #include "items/TieType.h"
 
+#include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Slur.h"
@@ -8,6 +9,7 @@
 #include "util/Xml.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
+#include "items/ScorePos.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -81,6 +83,44 @@ void CTieType::SetAbove (bool above)
     SetAboveBit (above);
 }
 
+void CTieType::SelectStaff() const
+{
+    ItemContext().SelectTrackStaff();
+}
+
+bool CTieType::MoveTo (TScorePos& source, TScorePos& target)
+{
+    const TSpanEnd end{target.bar + std::max<int> (endBar, 0), endSlot, endHOffset, endVOffset, GetEndStaff()};
+    return MoveSpan (source, target, end);
+}
+
+bool CTieType::MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& end)
+{
+    if (source.bar < 0 || target.bar < 0 || end.bar < target.bar)
+        return false;
+    CTieType* moved = this;
+    if (target.bar != source.bar)
+    {
+        auto* inserted = Ops().MoveToCell (*this, target);
+        if (inserted == nullptr)
+            return false;
+        moved = static_cast<CTieType*> (inserted);
+    }
+    else
+        moved->SetClock (target.clock);
+    moved->slot = (int16_t) std::clamp (target.slot, 0, 1024);
+    if (target.staff >= 0 && target.staff <= 7)
+        moved->SetStaff (target.staff);
+    moved->startHOffset = (int16_t) target.xOffset;
+    moved->startVOffset = (int16_t) target.yOffset;
+    moved->SetEndPos (end.bar - target.bar, std::clamp (end.slot, 0, 1024));
+    moved->endHOffset = (int16_t) end.hOffset;
+    moved->endVOffset = (int16_t) end.vOffset;
+    moved->SetEndStaff (end.staff);
+    target.item = moved;
+    return true;
+}
+
 void CTieType::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
     if (type == 30)
@@ -88,6 +128,7 @@ void CTieType::GetAnchorPoints (TPoint& start, TPoint& end) const
         static_cast<const CTie*> (this)->GetAnchorPoints (start, end);
         return;
     }
+    SelectStaff();
     const auto& f = ItemContext();
     const TOffsets o = GetOffsets();
     start = {f.SlotToX (slot) + f.ToUnits (o.startH),

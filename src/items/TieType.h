@@ -10,6 +10,17 @@
 namespace kantorel
 {
 class CArtist;
+struct TScorePos;
+
+// Where a moved tie-like item ends: measure index, slot, offsets and staff of its end.
+struct TSpanEnd
+{
+    int bar = 0;
+    int slot = 0;
+    int hOffset = 0;
+    int vOffset = 0;
+    int staff = 0;
+};
 
 #pragma pack(push, 2)
 struct CTieType : CBarItem
@@ -92,6 +103,17 @@ struct CTieType : CBarItem
     void SetAbove (bool above);
     int GetShapePoints (TPoint* points) const;
     void DrawShape (CArtist& artist, const TPoint* points, int count);
+
+    // Makes the staff of the item's track in the current system the staff it measures
+    // against.
+    void SelectStaff() const;
+    // Moves the item from the source position to the target (measure, clock, slot, staff
+    // and start offsets), into the target measure's cell when that differs; the end keeps
+    // its distance in measures and its slot. The moved record becomes target.item; false
+    // (item left in place) when the target cell cannot take it.
+    bool MoveTo (TScorePos& source, TScorePos& target);
+    // The same with the end placed on its own (a drop of the item's first and last points).
+    bool MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& end);
 
     // Start and end anchors in drawing units (ties use their own rule).
     void GetAnchorPoints (TPoint& start, TPoint& end) const;

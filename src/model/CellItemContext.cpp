@@ -14,6 +14,8 @@
 #include "render/Artist.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace kantorel
 {
@@ -630,6 +632,93 @@ int CCellItemContext::NextOfSameTypeBar (const CBarItem& item) const
             return next->GetIndex();
     }
     return -1;
+}
+
+namespace
+{
+// The cell barOffset measures after a cell of the same track, or null.
+CTrkBar* CellAfter (CTrkBar* cell, int barOffset)
+{
+    if (cell == nullptr || barOffset == 0)
+        return cell;
+    return cell->Neighbour (barOffset);
+}
+} // namespace
+
+TFoundItem CCellItemContext::FindSpanNote (const CBarItem& spanner, int barOffset, bool end) const
+{
+    auto* from = CellAfter (cell, barOffset);
+    if (from == nullptr || !from->Items().Contains (&spanner))
+        return {};
+    CTrkBar* in = nullptr;
+    auto* note = end ? from->FindEndNote (spanner, &in) : from->FindStartNote (spanner, &in);
+    return Found (*cell, note, in);
+}
+
+TFoundItem CCellItemContext::FindSlurFrom (const CBarItem& note, int barOffset) const
+{
+    auto* at = CellAfter (cell, barOffset);
+    if (at == nullptr)
+        return {};
+    CTrkBar* in = nullptr;
+    auto* slur = at->FindSlurFrom (note, &in);
+    return Found (*cell, slur, in);
+}
+
+TFoundItem CCellItemContext::FindSlurTo (const CBarItem& note, int barOffset) const
+{
+    auto* at = CellAfter (cell, barOffset);
+    if (at == nullptr)
+        return {};
+    CTrkBar* in = nullptr;
+    auto* slur = at->FindSlurTo (note, &in);
+    return Found (*cell, slur, in);
+}
+
+void CCellItemContext::SelectTrackStaff() const
+{
+    if (line == nullptr || track == nullptr || cell == nullptr)
+        return;
+    auto* own = line->GetStaff (cell->track);
+    if (own == nullptr || own == staff)
+        return;
+    // The context's objects are what it answers from; only the staff changes here.
+    const_cast<CCellItemContext*> (this)->staff = own;
+    auto& dc = DrawContext();
+    if (dc.line == line)
+        dc.staff = own;
+}
+
+CBarItem* CCellItemContext::MoveItemToCell (CBarItem& item, int barOffset, int clock) const
+{
+    if (cell == nullptr || !cell->Items().Contains (&item) || item.size < kBarItemHeaderSize)
+        return nullptr;
+    auto* target = CellAfter (cell, barOffset);
+    if (target == nullptr)
+        return nullptr;
+    std::vector<uint8_t> copy ((size_t) item.size);
+    std::memcpy (copy.data(), &item, copy.size());
+    auto& moved = *reinterpret_cast<CBarItem*> (copy.data());
+    moved.Ops().SetClock (moved, clock);
+    moved.Ops().SetSelected (moved, item.Ops().IsSelected (item));
+    // Mark the original first: an insert into its own buffer may move it.
+    item.MarkDeleted();
+    const auto offset = reinterpret_cast<const uint8_t*> (&item) - reinterpret_cast<const uint8_t*> (cell->Items().Data());
+    auto* inserted = target->AddItem (moved);
+    if (inserted == nullptr)
+    {
+        // A refused insert leaves the buffer as it was.
+        auto* original = reinterpret_cast<CBarItem*> (reinterpret_cast<uint8_t*> (cell->Items().Data()) + offset);
+        original->flags2 &= (uint8_t) ~CBarItem::kDeletedBit;
+        return nullptr;
+    }
+    inserted->flags2 &= (uint8_t) ~CBarItem::kDeletedBit;
+    return inserted;
+}
+
+bool CCellItemContext::GetMarkPlayback (int entry, TPlayback& out) const
+{
+    return track != nullptr && track->GetPlaybackAttributes (entry, out);
 }
 
 int CCellItemContext::AccidentalBefore (int slot, int part, int staffPos) const

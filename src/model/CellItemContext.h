@@ -105,6 +105,12 @@ public:
     bool FindNoteAfter (int staff, int voice, int slot, int n, TNoteAt& out) const override;
     int NextOfSameTypeBar (const CBarItem& item) const override;
     CBarItem* FindTieFrom (const CBarItem& note, int head) const override;
+    TFoundItem FindSpanNote (const CBarItem& spanner, int barOffset, bool end) const override;
+    TFoundItem FindSlurFrom (const CBarItem& note, int barOffset) const override;
+    TFoundItem FindSlurTo (const CBarItem& note, int barOffset) const override;
+    void SelectTrackStaff() const override;
+    CBarItem* MoveItemToCell (CBarItem& item, int barOffset, int clock) const override;
+    bool GetMarkPlayback (int entry, TPlayback& out) const override;
     int AccidentalBefore (int slot, int part, int staffPos) const override;
     int GetPitchLow() const override;
     int GetPitchHigh() const override;

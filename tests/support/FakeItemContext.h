@@ -139,6 +139,11 @@ struct TFakeItemValues
     std::function<bool (int pitch, int& staffPos, int& headType)> drumPlace;
     std::function<int (int staffPos)> stringPitch;
     std::function<CBarItem* (const CBarItem&, int)> findTieFrom;
+    std::function<TFoundItem (const CBarItem&, int, bool)> findSpanNote;
+    std::function<TFoundItem (const CBarItem&, int)> findSlurFrom, findSlurTo;
+    std::function<bool (int, TPlayback&)> markPlayback;
+    int markSideOverride = 0;
+    std::array<int, 8> markSetting{2, 2, 2, 2, 2, 2, 2, 2};
     std::function<void (int, int, int)> clefChanged;
     std::function<void (const TKeySigDrawCall&)> drawKeySignature;
     std::function<void (CKeySig&)> keySigDeleted;
@@ -323,6 +328,21 @@ public:
         return drumPlace && drumPlace (pitch, staffPos, headType);
     }
     int GetStringPitch (int staffPos) const override { return stringPitch ? stringPitch (staffPos) : -1; }
+    TFoundItem FindSpanNote (const CBarItem& i, int barOffset, bool end) const override
+    {
+        return findSpanNote ? findSpanNote (i, barOffset, end) : TFoundItem{};
+    }
+    TFoundItem FindSlurFrom (const CBarItem& n, int barOffset) const override
+    {
+        return findSlurFrom ? findSlurFrom (n, barOffset) : TFoundItem{};
+    }
+    TFoundItem FindSlurTo (const CBarItem& n, int barOffset) const override
+    {
+        return findSlurTo ? findSlurTo (n, barOffset) : TFoundItem{};
+    }
+    bool GetMarkPlayback (int entry, TPlayback& out) const override { return markPlayback && markPlayback (entry, out); }
+    int GetMarkSideOverride() const override { return markSideOverride; }
+    int GetMarkSetting (int voice) const override { return markSetting[(size_t) (voice & 7)]; }
     CBarItem* FindTieFrom (const CBarItem& note, int head) const override
     {
         return findTieFrom ? findTieFrom (note, head) : nullptr;
