@@ -318,25 +318,32 @@ CPagePane* GetPageComponent (int index)
     return view != nullptr ? view->GetPane (index) : nullptr;
 }
 
-void ScrollViewToPage (int index)
+namespace
+{
+// The pane of the page to scroll to, the index clamped to the pages there are; null when
+// there is no view, no viewport or no page.
+CPagePane* PaneToScrollTo (int index)
 {
     auto* view = ScoreViews().scoreView;
-    auto* viewport = ScoreViews().viewport;
-    if (view == nullptr || viewport == nullptr || view->GetPaneCount() == 0)
-        return;
-    index = juce::jlimit (0, view->GetPaneCount() - 1, index);
-    viewport->setViewPosition (view->GetPane (index)->getX(), viewport->getViewPositionY());
+    if (view == nullptr || ScoreViews().viewport == nullptr || view->GetPaneCount() == 0)
+        return nullptr;
+    return view->GetPane (juce::jlimit (0, view->GetPaneCount() - 1, index));
+}
+} // namespace
+
+void ScrollViewToPage (int index)
+{
+    if (auto* pane = PaneToScrollTo (index))
+    {
+        auto* viewport = ScoreViews().viewport;
+        viewport->setViewPosition (pane->getX(), viewport->getViewPositionY());
+    }
 }
 
 void ScrollViewToPageCorner (int index)
 {
-    auto* view = ScoreViews().scoreView;
-    auto* viewport = ScoreViews().viewport;
-    if (view == nullptr || viewport == nullptr || view->GetPaneCount() == 0)
-        return;
-    index = juce::jlimit (0, view->GetPaneCount() - 1, index);
-    auto* pane = view->GetPane (index);
-    viewport->setViewPosition (pane->getX() - 10, pane->getY() - 10);
+    if (auto* pane = PaneToScrollTo (index))
+        ScoreViews().viewport->setViewPosition (pane->getX() - 10, pane->getY() - 10);
 }
 
 void ScrollViewToBar (int measure)

@@ -83,6 +83,18 @@ protected:
         }
     }
 
+    // Puts the object back to its default state but for its record header, index and flags.
+    template <class T> static void ResetKeepingHeader (T& target)
+    {
+        const auto keepHead = target.head;
+        const auto keepIndex = target.index;
+        const auto keepFlags = target.flags;
+        target = T{};
+        target.head = keepHead;
+        target.index = keepIndex;
+        target.flags = keepFlags;
+    }
+
     CScoreItem head; // reserved slot (zero), size, type code, scale percent
     int16_t index = 0;
     uint8_t flags = 0;

@@ -41,13 +41,7 @@ bool IsBufferItemType (int code)
 
 void CBar::Init (CScore* owner)
 {
-    const auto keepHead = head;
-    const auto keepIndex = index;
-    const auto keepFlags = flags;
-    *this = CBar{};
-    head = keepHead;
-    index = keepIndex;
-    flags = keepFlags;
+    ResetKeepingHeader (*this);
     score = owner;
     barFlags = kShowMeter;
     meter = TMeter{};

@@ -63,13 +63,9 @@ void CTrkBar::LayOutItems()
     if (score == nullptr || ! items.HasBuffer())
         return;
     // Items measure themselves at the scale they draw in.
-    TDrawPlaceScope place;
-    auto& dc = DrawContext();
-    const int zoom = dc.zoom;
-    const float staffScale = dc.staffScale;
-    SetDrawContext();
-    SetItemScale();
-    {
+    RunLayoutPass ([this] {
+        SetDrawContext();
+        SetItemScale();
         const TCellItemScope context (*this);
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
         {
@@ -77,9 +73,7 @@ void CTrkBar::LayOutItems()
                 i->SetScale (25);
             i->Ops().LayOut (*i);
         }
-    }
-    dc.zoom = zoom;
-    dc.staffScale = staffScale;
+    });
 }
 
 void CTrkBar::NormalizeItems()

@@ -3,6 +3,7 @@
 // live. A cell builds one on the stack and installs it while its items lay out, draw or
 // hit-test. Items that stand on a page rather than in a cell take the page's context.
 
+#include "items/DrawContext.h"
 #include "items/ItemContext.h"
 
 namespace kantorel
@@ -159,6 +160,19 @@ public:
 private:
     TItemContextScope scope;
 };
+
+// Runs a layout pass that makes other objects current: the drawing context's objects come
+// back when the pass ends however it ends, its zoom and staff scale when the pass returns.
+template <class Pass> void RunLayoutPass (Pass&& pass)
+{
+    TDrawPlaceScope place;
+    auto& dc = DrawContext();
+    const int zoom = dc.zoom;
+    const float staffScale = dc.staffScale;
+    pass();
+    dc.zoom = zoom;
+    dc.staffScale = staffScale;
+}
 
 // The item context of a page: the document's page size, margins and scaling, for the
 // items that stand on a page rather than in a cell (page texts, page pictures).

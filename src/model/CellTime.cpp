@@ -66,6 +66,31 @@ CBarItem* CursorAt (const CBarItem& item)
 // The measures a chain of tie links may pass at most: each step moves on by a note, so a
 // damaged file whose links form a loop ends after as many notes as the track can hold.
 constexpr int kMaxChainSteps = 1 << 16;
+
+// Follows the tie links of head h from note to the end of its chain: back through the
+// tied-in notes, or on through the tied-out ones. Each cell the walk enters becomes the
+// current one; cell and h end as those of the note returned.
+const CBarItem* FollowTies (const CBarItem* note, int& h, CTrkBar*& cell, bool forward)
+{
+    for (int step = 0; step < kMaxChainSteps; ++step)
+    {
+        const auto* own = HeadOf (*note, h);
+        if (own == nullptr || ! (forward ? own->TieOut() : own->TieIn()))
+            break;
+        int found = h;
+        CTrkBar* foundCell = nullptr;
+        auto* linked = forward ? cell->FindTiedNextNote (*note, found, &foundCell)
+                               : cell->FindTiedPrevNote (*note, found, &foundCell);
+        if (linked == nullptr)
+            break;
+        if (foundCell != nullptr)
+            cell = foundCell;
+        cell->SetDrawContext();
+        note = linked;
+        h = found;
+    }
+    return note;
+}
 } // namespace
 
 int CBar::FindClockAtSlot (int trackIndex, TStaffVoice filter, int slot)
@@ -234,45 +259,13 @@ int CTrkBar::GetTiedChainSpan (const CBarItem& note, int head, TBarClock& start,
 {
     TDrawPlaceScope place;
     CTrkBar* cell = this;
-    const CBarItem* first = &note;
     int h = head;
-    for (int step = 0; step < kMaxChainSteps; ++step)
-    {
-        const auto* own = HeadOf (*first, h);
-        if (own == nullptr || ! own->TieIn())
-            break;
-        int found = h;
-        CTrkBar* foundCell = nullptr;
-        auto* prev = cell->FindTiedPrevNote (*first, found, &foundCell);
-        if (prev == nullptr)
-            break;
-        if (foundCell != nullptr)
-            cell = foundCell;
-        cell->SetDrawContext();
-        first = prev;
-        h = found;
-    }
+    const CBarItem* first = FollowTies (&note, h, cell, false);
     start = { cell->GetIndex(), first->clock };
-    const CBarItem* last = &note;
     CTrkBar* lastCell = this;
     h = head;
     SetDrawContext();
-    for (int step = 0; step < kMaxChainSteps; ++step)
-    {
-        const auto* own = HeadOf (*last, h);
-        if (own == nullptr || ! own->TieOut())
-            break;
-        int found = h;
-        CTrkBar* foundCell = nullptr;
-        auto* next = lastCell->FindTiedNextNote (*last, found, &foundCell);
-        if (next == nullptr)
-            break;
-        if (foundCell != nullptr)
-            lastCell = foundCell;
-        lastCell->SetDrawContext();
-        last = next;
-        h = found;
-    }
+    const CBarItem* last = FollowTies (&note, h, lastCell, true);
     end = { lastCell->GetIndex(), (int) (last->clock + static_cast<const CRawHead&> (*last).GetDuration()) };
     int measures = 0;
     if (auto* t = GetTrack())

@@ -23,13 +23,7 @@ constexpr int kJoinBarlines = 127;
 
 void CLine::Init (CScore* owner, int n)
 {
-    const auto keepHead = head;
-    const auto keepIndex = index;
-    const auto keepFlags = flags;
-    *this = CLine{};
-    head = keepHead;
-    index = keepIndex;
-    flags = keepFlags;
+    ResetKeepingHeader (*this);
     score = owner;
     headerWidth = 600;
     vOffset = EngraverOf (owner).systemSpace;

@@ -267,24 +267,18 @@ void CBar::LayOutItems()
 {
     if (score == nullptr || line == nullptr)
         return;
-    TDrawPlaceScope place;
-    auto& dc = DrawContext();
-    const int zoom = dc.zoom;
-    const float staffScale = dc.staffScale;
-    SetDrawContext();
-    if (auto* staff = line->GetStaff (CLine::kFirstVisible))
-        if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
-        {
-            cell->SetDrawContext();
-            cell->SetItemScale();
-        }
-    {
+    RunLayoutPass ([this] {
+        SetDrawContext();
+        if (auto* staff = line->GetStaff (CLine::kFirstVisible))
+            if (auto* cell = score->GetTrkBar (staff->GetIndex(), GetIndex()))
+            {
+                cell->SetDrawContext();
+                cell->SetItemScale();
+            }
         const TCellItemScope context;
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
             i->Ops().LayOut (*i);
-    }
-    dc.zoom = zoom;
-    dc.staffScale = staffScale;
+    });
 }
 
 void CScore::LayOutItems()

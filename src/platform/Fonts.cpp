@@ -142,7 +142,11 @@ const BundledFont* findBundledFont (const juce::String& family)
     return it == bundled.end() ? nullptr : it->second.get();
 }
 
-juce::Typeface::Ptr lookupTypeface (const juce::Font& font)
+namespace
+{
+// A bundled family's typeface; otherwise the installed one that the fallback finds, under
+// the free family that stands for a Windows family name.
+template <class Fallback> juce::Typeface::Ptr resolveTypeface (const juce::Font& font, Fallback&& fallback)
 {
     if (auto* bundled = findBundledFont (font.getTypefaceName()))
         return bundled->typeface;
@@ -151,9 +155,15 @@ juce::Typeface::Ptr lookupTypeface (const juce::Font& font)
     {
         juce::Font f (font);
         f.setTypefaceName (mapped);
-        return juce::Font::getDefaultTypefaceForFont (f);
+        return fallback (f);
     }
-    return juce::Font::getDefaultTypefaceForFont (font);
+    return fallback (font);
+}
+} // namespace
+
+juce::Typeface::Ptr lookupTypeface (const juce::Font& font)
+{
+    return resolveTypeface (font, [] (const juce::Font& f) { return juce::Font::getDefaultTypefaceForFont (f); });
 }
 
 juce::Font musicFont (const juce::String& family, float staffSpace)
@@ -172,16 +182,7 @@ juce::Typeface::Ptr PlatformLookAndFeel::getTypefaceForFont (const juce::Font& f
         f.setTypefaceName (sansFamily);
         return getTypefaceForFont (f);
     }
-    if (auto* bundled = findBundledFont (font.getTypefaceName()))
-        return bundled->typeface;
-    auto mapped = mapFamilyName (font.getTypefaceName());
-    if (mapped != font.getTypefaceName())
-    {
-        juce::Font f (font);
-        f.setTypefaceName (mapped);
-        return LookAndFeel_V4::getTypefaceForFont (f);
-    }
-    return LookAndFeel_V4::getTypefaceForFont (font);
+    return resolveTypeface (font, [this] (const juce::Font& f) { return LookAndFeel_V4::getTypefaceForFont (f); });
 }
 
 void PlatformLookAndFeel::setSansSerifFamily (const juce::String& family)

@@ -45,65 +45,53 @@ bool WheelStep (juce::Slider& slider, const juce::MouseEvent& e, const juce::Mou
 
 // ---------------------------------------------------------------------------------------
 
-CSlider::CSlider()
-{
-    setColour (juce::Slider::thumbColourId, juce::Colour (0xff808080));
-    setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00ffffff));
-    setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00ffffff));
-}
-
-CSlider::~CSlider()
+CBubbleSlider::~CBubbleSlider()
 {
     bubble.reset();
 }
 
-void CSlider::SetCaption (const juce::String& text)
+void CBubbleSlider::SetCaption (const juce::String& text)
 {
     caption = text;
     valueChanged();
 }
 
-void CSlider::SetDefault (double value)
+void CBubbleSlider::SetDefault (double value)
 {
     defaultValue = value;
     setDoubleClickReturnValue (true, value);
 }
 
-juce::String CSlider::BubbleText() const
-{
-    return caption + " " + juce::String (getValue()) + getTextValueSuffix();
-}
-
-void CSlider::mouseEnter (const juce::MouseEvent& e)
+void CBubbleSlider::mouseEnter (const juce::MouseEvent& e)
 {
     juce::Slider::mouseEnter (e);
-    showBubble (*this, bubble, bubbleFlags, AppShell().mainView, BubbleText());
+    showBubble (*this, bubble, bubbleFlags, BubbleParent(), BubbleText());
 }
 
-void CSlider::mouseExit (const juce::MouseEvent& e)
+void CBubbleSlider::mouseExit (const juce::MouseEvent& e)
 {
     juce::Slider::mouseExit (e);
     bubble.reset();
 }
 
-void CSlider::mouseUp (const juce::MouseEvent& e)
+void CBubbleSlider::mouseUp (const juce::MouseEvent& e)
 {
     juce::Slider::mouseUp (e);
     if (e.mods.isCtrlDown())
         setValue (defaultValue, juce::sendNotificationAsync);
 }
 
-void CSlider::mouseDoubleClick (const juce::MouseEvent&)
+void CBubbleSlider::mouseDoubleClick (const juce::MouseEvent&)
 {
     setValue (defaultValue, juce::sendNotificationAsync);
 }
 
-void CSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+void CBubbleSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     WheelStep (*this, e, wheel);
 }
 
-void CSlider::valueChanged()
+void CBubbleSlider::valueChanged()
 {
     if (bubble != nullptr)
     {
@@ -111,6 +99,22 @@ void CSlider::valueChanged()
         bubble->repaint();
     }
 }
+
+// ---------------------------------------------------------------------------------------
+
+CSlider::CSlider() : CBubbleSlider (0.0, 3)
+{
+    setColour (juce::Slider::thumbColourId, juce::Colour (0xff808080));
+    setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00ffffff));
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00ffffff));
+}
+
+juce::String CSlider::BubbleText() const
+{
+    return caption + " " + juce::String (getValue()) + getTextValueSuffix();
+}
+
+juce::Component* CSlider::BubbleParent() { return AppShell().mainView; }
 
 // ---------------------------------------------------------------------------------------
 
@@ -219,7 +223,7 @@ void CAESlider::CSliderLook::drawLinearSliderThumb (juce::Graphics& g, int x, in
         g.fillRect (thumb.getX() + 3.0f, thumb.getCentreY() - 0.5f, thumb.getWidth() - 6.0f, 1.0f);
 }
 
-CAESlider::CAESlider()
+CAESlider::CAESlider() : CBubbleSlider (0.75, 0)
 {
     setLookAndFeel (&look);
 }
@@ -261,18 +265,6 @@ void CAESlider::Setup (juce::Slider::Listener* listener, const juce::String& nam
     }
 }
 
-void CAESlider::SetCaption (const juce::String& text)
-{
-    caption = text;
-    valueChanged();
-}
-
-void CAESlider::SetDefault (double value)
-{
-    defaultValue = value;
-    setDoubleClickReturnValue (true, value);
-}
-
 juce::String CAESlider::BubbleText() const
 {
     const double v = getValue() * displayScale;
@@ -286,43 +278,9 @@ juce::String CAESlider::BubbleText() const
     return caption + " " + shown;
 }
 
-void CAESlider::mouseEnter (const juce::MouseEvent& e)
+juce::Component* CAESlider::BubbleParent()
 {
-    juce::Slider::mouseEnter (e);
-    showBubble (*this, bubble, bubbleFlags, getTopLevelComponent() != this ? getTopLevelComponent() : nullptr,
-                BubbleText());
-}
-
-void CAESlider::mouseExit (const juce::MouseEvent& e)
-{
-    juce::Slider::mouseExit (e);
-    bubble.reset();
-}
-
-void CAESlider::mouseUp (const juce::MouseEvent& e)
-{
-    juce::Slider::mouseUp (e);
-    if (e.mods.isCtrlDown())
-        setValue (defaultValue, juce::sendNotificationAsync);
-}
-
-void CAESlider::mouseDoubleClick (const juce::MouseEvent&)
-{
-    setValue (defaultValue, juce::sendNotificationAsync);
-}
-
-void CAESlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    WheelStep (*this, e, wheel);
-}
-
-void CAESlider::valueChanged()
-{
-    if (bubble != nullptr)
-    {
-        bubble->SetText (BubbleText());
-        bubble->repaint();
-    }
+    return getTopLevelComponent() != this ? getTopLevelComponent() : nullptr;
 }
 
 CAEKnob::CAEKnob()

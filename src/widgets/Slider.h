@@ -12,21 +12,22 @@
 
 namespace kantorel
 {
-class CSlider : public juce::Slider
+// What the panel sliders and the mixer-style sliders share: the value bubble while the
+// mouse is over them, wheel steps and the return to the default value. Each kind gives
+// the bubble's text and the component the bubble opens in.
+class CBubbleSlider : public juce::Slider
 {
 public:
-    CSlider();
-    ~CSlider() override;
+    ~CBubbleSlider() override;
 
-    int userValue = 0;
-    double defaultValue = 0.0;
+    double defaultValue;
     juce::String caption;
-    int bubbleFlags = 3; // placement flags of the bubble; 0 shows none
+    int bubbleFlags; // placement flags of the bubble; 0 shows none
     std::unique_ptr<CBubble> bubble;
 
     void SetCaption (const juce::String& text);
     void SetDefault (double value);
-    juce::String BubbleText() const;
+    virtual juce::String BubbleText() const = 0;
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -34,6 +35,24 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void valueChanged() override;
+
+protected:
+    CBubbleSlider (double defaultValue, int bubbleFlags) : defaultValue (defaultValue), bubbleFlags (bubbleFlags) {}
+    // The component the bubble opens in; null puts it on the desktop.
+    virtual juce::Component* BubbleParent() = 0;
+};
+
+class CSlider : public CBubbleSlider
+{
+public:
+    CSlider();
+
+    int userValue = 0;
+
+    juce::String BubbleText() const override;
+
+protected:
+    juce::Component* BubbleParent() override;
 };
 
 class CKnob : public CSlider
@@ -47,7 +66,7 @@ public:
     void paint (juce::Graphics& g) override;
 };
 
-class CAESlider : public juce::Slider
+class CAESlider : public CBubbleSlider
 {
 public:
     class CSliderLook : public juce::LookAndFeel_V2
@@ -66,25 +85,15 @@ public:
     ~CAESlider() override;
 
     int displayMode = 0; // 0 value, 1 value - 0.5, 2 percent
-    int bubbleFlags = 0;
-    double defaultValue = 0.75;
-    juce::String caption;
     double displayScale = 1.0;
     juce::Label nameLabel;
     CSliderLook look;
-    std::unique_ptr<CBubble> bubble;
 
     void Setup (juce::Slider::Listener* listener, const juce::String& name, int scheme);
-    void SetCaption (const juce::String& text);
-    void SetDefault (double value);
-    juce::String BubbleText() const;
+    juce::String BubbleText() const override;
 
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    void valueChanged() override;
+protected:
+    juce::Component* BubbleParent() override;
 };
 
 class CAEKnob : public CAESlider
