@@ -7,8 +7,8 @@ namespace
 class CDragTaskMaker final : public IDragTaskMaker
 {
 public:
-    CDragTask* NewPlainDrag() override { return new CDragTask(); }
-    CDragTask* NewBeamDrag (int hitMode) override { return new CDragBeamTask (hitMode); }
+    CDragTask* NewPlainDrag (const THit& hit) override { return new CDragTask (hit); }
+    CDragTask* NewBeamDrag (const THit& hit) override { return new CDragBeamTask (hit); }
     void Delete (CDragTask* task) override { delete task; }
 };
 

@@ -52,11 +52,11 @@ int CBarItem::GetColour() const
     return colour != 0 ? colour - 1 : GetVoice();
 }
 
-bool CBarItem::HitTest (TPoint p) const
+THit CBarItem::HitTest (TPoint p) const
 {
     const auto& ops = Ops();
     if (!ops.IsVisible (*this) && !ops.IsSelected (*this))
-        return false;
+        return {};
     return ops.HitBounds (*this, p);
 }
 
@@ -192,12 +192,11 @@ void CBarItem::Delete()
     Ops().MarkDeleted (*this);
 }
 
-bool CBarItem::HitBounds (TPoint p) const
+THit CBarItem::HitBounds (TPoint p) const
 {
-    DragState().pendingHitPart = 0;
     TRect r;
     Ops().GetBounds (*this, r);
-    return r.contains (p);
+    return THit (r.contains (p), 0);
 }
 
 bool CBarItem::IsVisible() const

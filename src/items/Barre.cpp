@@ -147,25 +147,24 @@ void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
     }
 }
 
-bool CBarre::HitBounds (TPoint p) const
+THit CBarre::HitBounds (TPoint p) const
 {
-    auto& drag = DragState();
     const int s = ItemContext().GetSpaceSize();
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
     if (p.x < start.x)
-        return false;
+        return {};
     if (p.x <= start.x + s && start.y - s <= p.y && p.y <= start.y)
-        return (drag.pendingHitPart = 0, true);
+        return THit::Part (0);
     const int r = std::min (6, (int) ScaleSize (2.0f));
     if (std::abs (p.y - end.y) <= r && std::abs (p.x - end.x) <= r)
-        return (drag.pendingHitPart = 1, true);
-    return false;
+        return THit::Part (1);
+    return {};
 }
 
 void CBarre::Drag (TDragContext& c)
 {
-    const int part = DragState().pendingHitPart;
+    const int part = c.hit.part;
     if (part == 1)
     {
         endHOffset = Clamp16 (endHOffset + c.dx);

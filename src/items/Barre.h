@@ -43,8 +43,8 @@ struct CBarre : CBend
     // A barre within one bar is given its least length of 80 slots.
     void LayOut();
     int GetLineEnds (TPoint* points) const;
-    bool HitTest (TPoint p) const { return HitBounds (p); }
-    bool HitBounds (TPoint) const;
+    THit HitTest (TPoint p) const { return HitBounds (p); }
+    THit HitBounds (TPoint) const;
     void Drag (TDragContext&);
     void InitAtCursor (const TScorePos&);
     void WriteXml (XmlNode&) const;

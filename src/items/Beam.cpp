@@ -350,7 +350,7 @@ bool CBeam::OverlapsRect (const TRect& r) const
     return false;
 }
 
-bool CBeam::HitBounds (TPoint p) const
+THit CBeam::HitBounds (TPoint p) const
 {
     const auto& f = ItemContext();
     TEnds e = GetSegmentEnds (HeadWidthOf (*this));
@@ -373,10 +373,9 @@ bool CBeam::HitBounds (TPoint p) const
             mode = 1;
     }
     if (mode < 0)
-        return false;
-    DragState().pendingHitPart = mode;
+        return {};
     ItemContext().ReportHit ({mode, 0, 0});
-    return true;
+    return THit::Part (mode);
 }
 
 void CBeam::Nudge (int dx, int dy)

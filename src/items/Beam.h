@@ -148,16 +148,16 @@ struct CBeam : CBarItem
     TEnds GetSegmentEnds (int headWidth) const;
     void GetBounds (TRect& out) const;
     bool OverlapsRect (const TRect& r) const;
-    // Point hit test: 0 start handle, 1 whole beam, 100 end handle in the hit record.
-    bool HitBounds (TPoint p) const;
-    bool HitTest (TPoint p) const { return HitBounds (p); }
+    // Point hit test: part 0 start handle, 1 whole beam, 100 end handle.
+    THit HitBounds (TPoint p) const;
+    THit HitTest (TPoint p) const { return HitBounds (p); }
     void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
     void DrawSegment (CArtist& a, bool selected);
     void DrawTupletNumber (CArtist& a, int number, TPoint at, bool up);
     void Nudge (int dx, int dy);
     // Dragging (BeamDrag.cpp): the start handle, the whole beam or the end handle as the
     // hit test left in the drag state.
-    TDragTaskPtr NewDragTask (int mode);
+    TDragTaskPtr NewDragTask (const THit& hit);
     void BeginDrag (TDragContext& c);
     void Drag (TDragContext& c);
     // Snaps both ends to staff positions (a level beam stays level).

@@ -37,9 +37,9 @@ void SnapBeamEnd (int8_t& staffPos, int16_t& offset)
     offset = (int16_t) (offset - steps * 50);
 }
 
-TDragTaskPtr CBeam::NewDragTask (int mode)
+TDragTaskPtr CBeam::NewDragTask (const THit& hit)
 {
-    return NewBeamDragTask (mode);
+    return NewBeamDragTask (hit);
 }
 
 void CBeam::BeginDrag (TDragContext&)
@@ -47,7 +47,6 @@ void CBeam::BeginDrag (TDragContext&)
     auto& d = BeamDrag();
     d.Reset();
     d.beam = this;
-    d.mode = DragState().pendingHitPart;
 }
 
 void CBeam::Drag (TDragContext& c)
@@ -57,11 +56,10 @@ void CBeam::Drag (TDragContext& c)
     {
         d.Reset();
         d.beam = this;
-        d.mode = DragState().pendingHitPart;
     }
     const auto& keys = DragState();
     const int step = BeamDragStep (c.dy, keys.shift || keys.ctrl);
-    const int mode = d.mode;
+    const int mode = c.hit.part;
     if (!Has (kIsTremolo))
     {
         if (mode == 0 || mode == 100)

@@ -1,6 +1,6 @@
 #pragma once
-// Dragging a beam: the state of the drag in progress (which end, and whether its
-// feathering was toggled yet). The beam's drag task is the edit framework's
+// Dragging a beam: the state of the drag in progress (which beam, and whether its
+// feathering was toggled yet; the part dragged is the drag's hit, TDragContext::hit). The beam's drag task is the edit framework's
 // (CDragBeamTask, edit/DragTask.h).
 
 #include "items/DragState.h"
@@ -14,7 +14,6 @@ struct CBeam;
 struct TBeamDrag
 {
     const CBeam* beam = nullptr; // identity only, never read through
-    int mode = 1;
     bool featherToggled = false; // the first step with the third modifier toggles feathering once
     void Reset() { *this = TBeamDrag{}; }
 };

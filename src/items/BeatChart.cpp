@@ -182,11 +182,11 @@ void CBeatChart::Draw (CArtist& artist)
     artist.RestoreState();
 }
 
-void CBeatChart::BeginDrag (TDragContext&)
+void CBeatChart::BeginDrag (TDragContext& c)
 {
     auto& edit = BeatChartEdit();
     edit.active = this;
-    edit.draggedPulse = DragState().pendingHitPart;
+    edit.draggedPulse = c.hit.part;
 }
 
 void CBeatChart::DropAt (TDragContext&)

@@ -289,22 +289,17 @@ void CBend::GetBounds (TRect& out) const
     out = out.expanded (2);
 }
 
-bool CBend::HitBounds (TPoint pt) const
+THit CBend::HitBounds (TPoint pt) const
 {
-    auto& drag = DragState();
     const auto& f = ItemContext();
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
-    auto hit = [&drag] (int part)
-    {
-        drag.pendingHitPart = part;
-        return true;
-    };
+    const auto hit = [] (int part) { return THit::Part (part); };
     if (Near (pt, p[0], t))
         return hit (0);
     if (type == kCode && bendKind == kSlide)
-        return Near (pt, p[1], t) ? hit (kWholeItem) : false;
+        return Near (pt, p[1], t) ? hit (kWholeItem) : THit();
     if (Near (pt, p[count - 1], t))
         return hit (kEndHandle);
     for (int i = 1; i <= count - 2; ++i)
@@ -331,12 +326,12 @@ bool CBend::HitBounds (TPoint pt) const
         {
             return hit (kTextPart + k + 1);
         }
-    return false;
+    return {};
 }
 
 void CBend::Drag (TDragContext& c)
 {
-    const int hitPart = DragState().pendingHitPart;
+    const int hitPart = c.hit.part;
     const int n = PointCount();
     if (hitPart >= kTextPart && hitPart <= kTextPart + n)
     {
@@ -409,20 +404,20 @@ int CBend::GetPartAmount (int part) const
     return amountOf != nullptr ? *amountOf : 0;
 }
 
-void CBend::SetPartAmount (int part, int value)
+void CBend::SetPartAmount (int hitPart, int part, int value)
 {
-    if (DragState().pendingHitPart == 0 && part != 0)
+    if (hitPart == 0 && part != 0)
         return;
     if (auto* amountOf = PartAmount (part))
         *amountOf = (int8_t) juce::jlimit (-kMaxAmount, kMaxAmount, value);
 }
 
-void CBend::StepAmount (int dy)
+void CBend::StepAmount (int hitPart, int dy)
 {
     const int s = dy / 2;
     if (s == 0)
         return;
-    if (auto* amountOf = PartAmount (DragState().pendingHitPart))
+    if (auto* amountOf = PartAmount (hitPart))
         *amountOf = (int8_t) juce::jlimit (-kMaxAmount, kMaxAmount, *amountOf + (s < 0 ? 1 : -1));
 }
 

@@ -79,8 +79,8 @@ struct CBend : CTieType
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     // Offsets as drawn: with the part-score offsets when a linked part score is shown.
     TOffsets GetDrawOffsets() const;
-    bool HitTest (TPoint p) const { return HitBounds (p); }
-    bool HitBounds (TPoint) const;
+    THit HitTest (TPoint p) const { return HitBounds (p); }
+    THit HitBounds (TPoint) const;
     void Drag (TDragContext&);
     void WriteXml (XmlNode&) const;
     void ReadXml (const XmlNode&);
@@ -95,9 +95,10 @@ struct CBend : CTieType
     // k - 1, -(k + 2) point k; null for parts without an amount.
     int8_t* PartAmount (int part);
     int GetPartAmount (int part) const;
-    void SetPartAmount (int part, int value);
-    // A drag or nudge step of the pending part's amount by dy.
-    void StepAmount (int dy);
+    // Sets a part's amount; a hit of the start handle (hit part 0) edits only its own.
+    void SetPartAmount (int hitPart, int part, int value);
+    // A drag or nudge step of the hit part's amount by dy.
+    void StepAmount (int hitPart, int dy);
     // The menu of the 13 amount texts, ids 1..13, the entry of `current` ticked (a negative
     // amount ticks none).
     static juce::PopupMenu MakeAmountMenu (int current);

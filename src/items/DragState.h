@@ -1,8 +1,10 @@
 #pragma once
-// The drag state shared between a drag task and the item it moves: the hit part a hit
-// test left pending, the deltas of one drag step, and the modifier keys of the last mouse
-// or key event. The tasks themselves belong to the edit framework (edit/DragTask.h);
-// items make theirs through the drag-task maker (items/DragTaskMaker.h).
+// One step of a drag as the task passes it to the item, with the hit that started the
+// drag, and the modifier keys of the last mouse or key event. The tasks themselves belong
+// to the edit framework (edit/DragTask.h); items make theirs through the drag-task maker
+// (items/DragTaskMaker.h).
+
+#include "items/Hit.h"
 
 namespace kantorel
 {
@@ -16,13 +18,15 @@ struct TDragContext
     int dh = 0;
     bool horizontalOnly = false;
     bool moved = false; // the drag moved at all
+    // The hit that started the drag. The task keeps it across the steps of its drag: an
+    // item may switch the part it drags or gather pending offsets here until the drop.
+    THit hit;
 };
 
+// The modifier keys of the last mouse or key event: input state, read by drags that
+// change with a held key.
 struct TDragState
 {
-    int pendingHitPart = 0; // set by hit tests: -32767 whole item, 0 start handle, 100 end handle
-    int pendingDx = 0;
-    int pendingDy = 0;
     bool shift = false;
     bool alt = false;
     bool ctrl = false;

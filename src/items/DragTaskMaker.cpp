@@ -19,13 +19,13 @@ void SetDragTaskMaker (IDragTaskMaker* maker)
     dragTaskMaker = maker;
 }
 
-TDragTaskPtr NewPlainDragTask()
+TDragTaskPtr NewPlainDragTask (const THit& hit)
 {
-    return TDragTaskPtr (dragTaskMaker != nullptr ? dragTaskMaker->NewPlainDrag() : nullptr);
+    return TDragTaskPtr (dragTaskMaker != nullptr ? dragTaskMaker->NewPlainDrag (hit) : nullptr);
 }
 
-TDragTaskPtr NewBeamDragTask (int hitMode)
+TDragTaskPtr NewBeamDragTask (const THit& hit)
 {
-    return TDragTaskPtr (dragTaskMaker != nullptr ? dragTaskMaker->NewBeamDrag (hitMode) : nullptr);
+    return TDragTaskPtr (dragTaskMaker != nullptr ? dragTaskMaker->NewBeamDrag (hit) : nullptr);
 }
 } // namespace kantorel

@@ -4,6 +4,8 @@
 // an item's NewDragTask asks it for the task of its kind. The task is deleted through the
 // same maker, so that items never need the task classes.
 
+#include "items/Hit.h"
+
 #include <memory>
 
 namespace kantorel
@@ -20,16 +22,16 @@ class IDragTaskMaker
 {
 public:
     virtual ~IDragTaskMaker() = default;
-    // A plain drag task.
-    virtual CDragTask* NewPlainDrag() = 0;
-    // The drag task of a beam with the part hit (0 start, 1 whole beam, 100 end).
-    virtual CDragTask* NewBeamDrag (int hitMode) = 0;
+    // A plain drag task that keeps the hit which starts it.
+    virtual CDragTask* NewPlainDrag (const THit& hit) = 0;
+    // The drag task of a beam with its hit (part 0 start, 1 whole beam, 100 end).
+    virtual CDragTask* NewBeamDrag (const THit& hit) = 0;
     virtual void Delete (CDragTask* task) = 0;
 };
 
 // Registers the maker (not owned; it lives as long as the program).
 void SetDragTaskMaker (IDragTaskMaker* maker);
 // The tasks of the registered maker; null when none is registered.
-TDragTaskPtr NewPlainDragTask();
-TDragTaskPtr NewBeamDragTask (int hitMode);
+TDragTaskPtr NewPlainDragTask (const THit& hit);
+TDragTaskPtr NewBeamDragTask (const THit& hit);
 } // namespace kantorel

@@ -142,9 +142,8 @@ void CEnding::GetBounds (TRect& out) const
     out = TRect::leftTopRightBottom (std::min (start.x, end.x), top, std::max (start.x, end.x) + 1, bottom);
 }
 
-bool CEnding::HitBounds (TPoint p) const
+THit CEnding::HitBounds (TPoint p) const
 {
-    auto& drag = DragState();
     const auto& s = ItemContext();
     const int t = Tolerance (*this);
     TPoint start, end;
@@ -152,11 +151,7 @@ bool CEnding::HitBounds (TPoint p) const
     const int space = s.GetSpaceSize();
     const int startBottom = start.y + startHeight * space / 100;
     const int endBottom = end.y + endHeight * space / 100;
-    auto hit = [&drag] (int part)
-    {
-        drag.pendingHitPart = part;
-        return true;
-    };
+    const auto hit = [] (int part) { return THit::Part (part); };
     const int piece = s.GetSystemPiece();
     const bool first = piece <= 0;
     const bool last = EndsOnSystem();
@@ -175,18 +170,17 @@ bool CEnding::HitBounds (TPoint p) const
     // The line of the n-th following system is its own part.
     if (p.x > start.x && p.x < end.x && std::abs (p.y - start.y) <= t)
         return hit (kLine + std::clamp (piece, 0, 15));
-    return false;
+    return {};
 }
 
-void CEnding::BeginDrag (TDragContext&)
+void CEnding::BeginDrag (TDragContext& c)
 {
-    DragState().pendingDx = 0;
+    c.hit.pendingDx = 0;
 }
 
 void CEnding::Drag (TDragContext& c)
 {
-    auto& drag = DragState();
-    const int part = drag.pendingHitPart;
+    const int part = c.hit.part;
     auto clamp16 = [] (int v) { return (int16_t) juce::jlimit (-32768, 32767, v); };
     switch (part)
     {
@@ -197,7 +191,7 @@ void CEnding::Drag (TDragContext& c)
                 endHeight = startHeight;
             break;
         case kLineStart:
-            drag.pendingDx += c.dx;
+            c.hit.pendingDx += c.dx;
             vOffset = clamp16 (vOffset - c.dy);
             break;
         case kLineEnd:
@@ -220,10 +214,9 @@ void CEnding::Drag (TDragContext& c)
 
 void CEnding::DropAt (TDragContext& c)
 {
-    auto& drag = DragState();
-    if (drag.pendingHitPart == kStartHook || drag.pendingHitPart == kLineStart)
-        startHOffset = (int16_t) juce::jlimit (-32768, 32767, startHOffset + drag.pendingDx);
-    drag.pendingDx = 0;
+    if (c.hit.part == kStartHook || c.hit.part == kLineStart)
+        startHOffset = (int16_t) juce::jlimit (-32768, 32767, startHOffset + c.hit.pendingDx);
+    c.hit.pendingDx = 0;
     CJumper::DropAt (c);
 }
 

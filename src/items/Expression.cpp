@@ -306,34 +306,27 @@ void CExpression::GetBounds (TRect& out) const
     out = TRect (x, baseline - metrics.ascent, width, metrics.ascent + metrics.descent);
 }
 
-bool CExpression::HitBounds (TPoint p) const
+THit CExpression::HitBounds (TPoint p) const
 {
     if (!IsSelectable() && !IsSelected())
-        return false;
+        return {};
     TRect box;
     GetBounds (box);
     box.setWidth (std::max (0, box.getWidth() - (int) ScaleSize (6.0f) / 2));
     if (box.contains (p))
-    {
-        DragState().pendingHitPart = kWholeItem;
-        return true;
-    }
+        return THit::Part (kWholeItem);
     const int t = std::min ((int) ScaleSize (3.0f), 6);
     TPoint start, end;
     GetAnchorPoints (start, end);
     if (std::abs (p.x - end.x) <= t && std::abs (p.y - end.y) <= t)
-    {
-        DragState().pendingHitPart = 100;
-        return true;
-    }
-    return false;
+        return THit::Part (100);
+    return {};
 }
 
 void CExpression::BeginDrag (TDragContext&)
 {
     ItemDrag().item = this;
     ItemDrag().dx = ItemDrag().endDx = 0;
-    ItemDrag().hitPart = DragState().pendingHitPart;
     ItemDrag().savedLineType = GetLineType();
     if (GetLineType() == 0)
         SetLineType (3);
@@ -341,7 +334,7 @@ void CExpression::BeginDrag (TDragContext&)
 
 void CExpression::Drag (TDragContext& c)
 {
-    const bool body = ItemDrag().hitPart != 100 || DragState().shift;
+    const bool body = c.hit.part != 100 || DragState().shift;
     if (body)
     {
         ItemDrag().dx += c.dx;

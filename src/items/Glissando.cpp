@@ -185,29 +185,24 @@ void CGlissando::GetBounds (TRect& out) const
         out = out.getUnion (box (p[i - 1], p[i]));
 }
 
-bool CGlissando::HitTest (TPoint pt) const
+THit CGlissando::HitTest (TPoint pt) const
 {
-    auto& drag = DragState();
     TPoint p[4]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
     const int parts[3] = {0, kMiddlePart, kEndHandle};
     for (int i = 0; i < 3; ++i)
         if (Near (pt, p[i], t))
-        {
-            drag.pendingHitPart = parts[i];
-            return true;
-        }
+            return THit::Part (parts[i]);
     if (count < 4)
-        return false;
-    drag.pendingHitPart = kTextPart;
+        return {};
     const int e = (int) ScaleSize (4.0f);
-    return p[3].x - e <= pt.x && pt.x < p[3].x + e && p[3].y - e <= pt.y && pt.y < p[3].y + e;
+    return THit (p[3].x - e <= pt.x && pt.x < p[3].x + e && p[3].y - e <= pt.y && pt.y < p[3].y + e, kTextPart);
 }
 
 void CGlissando::Drag (TDragContext& c)
 {
-    const int part = DragState().pendingHitPart;
+    const int part = c.hit.part;
     const bool inPart = ItemContext().IsShowingPart();
     if (part == 0 || part == kMiddlePart)
     {

@@ -47,8 +47,8 @@ struct CGlissando : CTieType
     int GetLineEnds (TPoint* points) const;
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     void GetBounds (TRect& out) const;
-    bool HitTest (TPoint) const;
-    bool HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint) const;
+    THit HitBounds (TPoint p) const { return HitTest (p); }
     void Drag (TDragContext&);
     void WriteXml (XmlNode&) const;
     void ReadXml (const XmlNode&);

@@ -181,35 +181,25 @@ void CGraphic::DrawSegment (CArtist& artist, bool selected)
     ops.ResetDrawColour (*this, artist);
 }
 
-bool CGraphic::HitBounds (TPoint p) const
+THit CGraphic::HitBounds (TPoint p) const
 {
-    auto& drag = DragState();
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
     const int t = HandleSize();
     if (Near (p, start, t))
-    {
-        drag.pendingHitPart = 0;
-        return true;
-    }
+        return THit::Part (0);
     if (Near (p, end, t))
-    {
-        drag.pendingHitPart = 100;
-        return true;
-    }
+        return THit::Part (100);
     TRect r;
     Ops().GetBounds (*this, r);
     if (r.contains (p))
-    {
-        drag.pendingHitPart = kWholeItem;
-        return true;
-    }
-    return false;
+        return THit::Part (kWholeItem);
+    return {};
 }
 
 void CGraphic::Drag (TDragContext& c)
 {
-    const int part = DragState().pendingHitPart;
+    const int part = c.hit.part;
     if (part == 0 || part == kWholeItem)
     {
         startHOffset = Clamp16 (startHOffset + c.dx);
@@ -348,19 +338,18 @@ void CGrLine::DrawSegment (CArtist& artist, bool selected)
     ops.ResetDrawColour (*this, artist);
 }
 
-bool CGrLine::HitBounds (TPoint p) const
+THit CGrLine::HitBounds (TPoint p) const
 {
-    auto& drag = DragState();
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
     const int t = HandleSize();
     if (Near (p, start, t))
-        return (drag.pendingHitPart = 0, true);
+        return THit::Part (0);
     if (Near (p, end, t))
-        return (drag.pendingHitPart = 100, true);
+        return THit::Part (100);
     if (DistanceToSegment (p, start, end) <= (float) std::max (t, 2))
-        return (drag.pendingHitPart = kWholeItem, true);
-    return false;
+        return THit::Part (kWholeItem);
+    return {};
 }
 
 // ---- curve
@@ -393,7 +382,7 @@ int CGrCurve::GetCorners (TPoint* corners) const
 
 void CGrCurve::Drag (TDragContext& c)
 {
-    const int part = DragState().pendingHitPart;
+    const int part = c.hit.part;
     if (part == 1 || part == 2)
     {
         const int i = part - 1;
@@ -444,24 +433,23 @@ void CGrCurve::DrawSegment (CArtist& artist, bool selected)
     ops.ResetDrawColour (*this, artist);
 }
 
-bool CGrCurve::HitBounds (TPoint p) const
+THit CGrCurve::HitBounds (TPoint p) const
 {
-    auto& drag = DragState();
     const int t = HandleSize();
     TPoint corners[4];
     GetCorners (corners);
     const int parts[4] = {0, 1, 2, 100};
     for (int i = 0; i < 4; ++i)
         if (Near (p, corners[i], t))
-            return (drag.pendingHitPart = parts[i], true);
+            return THit::Part (parts[i]);
     juce::Path path;
     path.startNewSubPath (corners[0].toFloat());
     path.cubicTo (corners[1].toFloat(), corners[2].toFloat(), corners[3].toFloat());
     juce::Point<float> nearest;
     path.getNearestPoint (p.toFloat(), nearest);
     if (nearest.getDistanceFrom (p.toFloat()) <= (float) std::max (t, 2))
-        return (drag.pendingHitPart = kWholeItem, true);
-    return false;
+        return THit::Part (kWholeItem);
+    return {};
 }
 
 // ---- wedge

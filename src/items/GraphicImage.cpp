@@ -86,27 +86,26 @@ void CGraphicImage::Draw (CArtist& artist)
     ops.ResetDrawColour (*this, artist);
 }
 
-bool CGraphicImage::HitBounds (TPoint p) const
+THit CGraphicImage::HitBounds (TPoint p) const
 {
-    auto& drag = DragState();
     if (pageNumber != -1 && pageNumber != ItemContext().GetCurrentPageNumber())
-        return false;
+        return {};
     TRect r;
     Ops().GetBounds (*this, r);
     const int t = std::min ((int) Ops().ScaleSize (*this, 4.0f), 6);
     if (std::abs (p.x - r.getX()) <= t && std::abs (p.y - r.getY()) <= t)
-        return (drag.pendingHitPart = kMoveHandle, true);
+        return THit::Part (kMoveHandle);
     if (std::abs (p.x - r.getRight()) <= t && std::abs (p.y - r.getBottom()) <= t)
-        return (drag.pendingHitPart = kResizeHandle, true);
+        return THit::Part (kResizeHandle);
     if (r.contains (p))
-        return (drag.pendingHitPart = kWholeItem, true);
-    return false;
+        return THit::Part (kWholeItem);
+    return {};
 }
 
 void CGraphicImage::Drag (TDragContext& c)
 {
     const auto& drag = DragState();
-    if (drag.pendingHitPart != kResizeHandle)
+    if (c.hit.part != kResizeHandle)
     {
         hOffset = Clamp16 (hOffset + c.dx);
         vOffset = Clamp16 (vOffset + c.dy);

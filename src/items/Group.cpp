@@ -179,9 +179,8 @@ void CGroup::GetBounds (TRect& out) const
     artist.PopFont();
 }
 
-bool CGroup::HitBounds (TPoint p) const
+THit CGroup::HitBounds (TPoint p) const
 {
-    auto& drag = DragState();
     const int s = ItemContext().GetSpaceSize();
     TPoint a, b;
     GetAnchorPoints (a, b);
@@ -189,30 +188,29 @@ bool CGroup::HitBounds (TPoint p) const
     {
         const int t = std::min ((int) CTieType::ScaleSize (2.0f), 6);
         if (IsPointNear (p, a, t))
-            return (drag.pendingHitPart = 0, true);
+            return THit::Part (0);
         if (IsPointNear (p, b, t))
-            return (drag.pendingHitPart = 1, true);
+            return THit::Part (1);
         if (IsPointNear (p, (a + b) / 2, t))
-            return (drag.pendingHitPart = kWholeItem, true);
-        return false;
+            return THit::Part (kWholeItem);
+        return {};
     }
     TRect r;
     GetBounds (r);
     if (!r.contains (p))
-        return false;
+        return {};
     if (p.x >= r.getX() + s && p.x <= r.getRight() - s)
-        return false; // only the two end zones are live
+        return {}; // only the two end zones are live
     int part = p.y < r.getY() + r.getHeight() / 3 ? 1 : p.y > r.getBottom() - r.getHeight() / 3 ? 2 : 0;
     if (bendKind == kParentheses && p.x > r.getX() + r.getWidth() / 2)
         part += 3;
-    drag.pendingHitPart = part;
-    return true;
+    return THit::Part (part);
 }
 
 void CGroup::Drag (TDragContext& c)
 {
     const auto& state = DragState();
-    int part = state.pendingHitPart;
+    int part = c.hit.part;
     if ((part == 0 && state.alt) || state.ctrl)
         part = kWholeItem;
     const int d = c.slotDelta;

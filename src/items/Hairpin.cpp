@@ -352,9 +352,8 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected)
         artist.drawPosition.x = (float) ex;
 }
 
-bool CHairpin::HitBounds (TPoint p) const
+THit CHairpin::HitBounds (TPoint p) const
 {
-    auto& state = DragState();
     int sx, cy, ex, ty, by;
     ComputeGeometry (sx, cy, ex, ty, by);
     const int h = std::max (2, (int) ScaleSize (3.0f));
@@ -363,38 +362,27 @@ bool CHairpin::HitBounds (TPoint p) const
         TRect r;
         GetBounds (r);
         if (!r.contains (p))
-            return false;
-        state.pendingHitPart = p.x >= r.getRight() - h ? 100 : kWholeItem;
-        return true;
+            return {};
+        return THit::Part (p.x >= r.getRight() - h ? 100 : kWholeItem);
     }
     const int u = std::min ((int) ScaleSize (2.0f), 6);
     const int near = (int) ScaleSize (2.0f);
     const TPoint start (sx, cy), end (ex, cy);
     if (Near (p, start, u))
-    {
-        state.pendingHitPart = 0;
-        return true;
-    }
+        return THit::Part (0);
     if (Near (p, end, u) || Near (p, {ex, ty}, near) || Near (p, {ex, by}, near))
-    {
-        state.pendingHitPart = 100;
-        return true;
-    }
+        return THit::Part (100);
     if (Near (p, {sx, ty}, near) || Near (p, {sx, by}, near))
-    {
-        state.pendingHitPart = 0;
-        return true;
-    }
+        return THit::Part (0);
     if (p.x <= std::min (sx, ex) || p.x >= std::max (sx, ex) || sx == ex)
-        return false;
+        return {};
     // Between the two wedge lines at this x.
     const double t = (double) (p.x - sx) / (double) (ex - sx);
     const double openness = type == 0 ? t : 1.0 - t;
     const double top = cy + (ty - cy) * openness, bottom = cy + (by - cy) * openness;
     if (p.y < std::min (top, bottom) || p.y > std::max (top, bottom))
-        return false;
-    state.pendingHitPart = (dynType[2] != 0 && p.x >= ex - 2 * h) ? 100 : kWholeItem;
-    return true;
+        return {};
+    return THit::Part ((dynType[2] != 0 && p.x >= ex - 2 * h) ? 100 : kWholeItem);
 }
 
 void CHairpin::BeginDrag (TDragContext&)
@@ -408,7 +396,7 @@ void CHairpin::Drag (TDragContext& c)
 {
     const auto& services = ItemContext();
     const auto& state = DragState();
-    const int part = state.pendingHitPart;
+    const int part = c.hit.part;
     const bool part_ = services.IsShowingPart();
     int16_t& startX = part_ ? childOffsets[0] : startHOffset;
     int16_t& vertical = part_ ? childOffsets[1] : vOffset;

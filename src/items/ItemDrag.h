@@ -10,7 +10,6 @@ struct TItemDrag
     const void* item = nullptr;
     int dx = 0;    // horizontal total of the start (or of the whole item)
     int endDx = 0; // horizontal total of the end of a line
-    int hitPart = 0;
     int savedLineType = 0;
 
     bool Drags (const void* record) const { return record != nullptr && item == record; }

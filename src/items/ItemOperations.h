@@ -26,7 +26,7 @@
     OPC (bool, IsDeleted, (), ())                                                                                      \
     OPC (bool, CopyTo, (, void* destination), (destination))                                                           \
     OPC (CScoreItem*, Clone, (), ())                                                                                   \
-    OPC (bool, HitTest, (, TPoint p), (p))                                                                             \
+    OPC (THit, HitTest, (, TPoint p), (p))                                                                             \
     OPC (void, GetBounds, (, TRect & out), (out))                                                                      \
     OPC (void, GetPartBounds, (, TRect & out, int part), (out, part))                                                  \
     OPC (bool, IntersectsRect, (, const TRect& r), (r))                                                                \
@@ -61,7 +61,7 @@
     OPC (TStaffVoice, GetStaffVoice, (), ())                                                                           \
     OPC (int, GetStaffVoiceIndex, (), ())                                                                              \
     OP (void, SetSubtype, (, int v), (v))                                                                              \
-    OP (TDragTaskPtr, NewDragTask, (, int mode), (mode))                                                               \
+    OP (TDragTaskPtr, NewDragTask, (, const THit& hit), (hit))                                                          \
     OP (void, BeginDrag, (, TDragContext & c), (c))                                                                    \
     OP (void, Drag, (, TDragContext & c), (c))                                                                         \
     OP (void, DropAt, (, TDragContext & c), (c))                                                                       \
@@ -127,7 +127,7 @@
         (a, x1, x2, y, size, large))                                                                                   \
     OP (void, Delete, (), ())                                                                                          \
     OP (void, MarkDeleted, (), ())                                                                                     \
-    OPC (bool, HitBounds, (, TPoint p), (p))                                                                           \
+    OPC (THit, HitBounds, (, TPoint p), (p))                                                                           \
     OP (void, SetPartSelected, (, int part, bool on), (part, on))                                                      \
     OPC (bool, IsPartSelected, (, int part), (part))                                                                   \
     OPC (bool, IsCrossStaff, (), ())                                                                                   \

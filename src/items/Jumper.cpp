@@ -228,23 +228,20 @@ void CTextJumper::GetBounds (TRect& out) const
         out = out.getUnion (p.box);
 }
 
-bool CTextJumper::HitTest (TPoint p) const
+THit CTextJumper::HitTest (TPoint p) const
 {
     if (text[0] == 0)
-        return false;
+        return {};
     for (const auto& piece : Layout (CurrentArtist()))
         if (piece.box.contains (p))
-        {
-            DragState().pendingHitPart = piece.kind == 0 ? 4 : piece.kind == 1 ? 5 : 6;
-            return true;
-        }
-    return false;
+            return THit::Part (piece.kind == 0 ? 4 : piece.kind == 1 ? 5 : 6);
+    return {};
 }
 
 void CTextJumper::Drag (TDragContext& c)
 {
     const auto& ctx = ItemContext();
-    const int handle = DragState().pendingHitPart;
+    const int handle = c.hit.part;
     const int dx = ctx.DrawingToPage (c.dx);
     const int dy = ctx.FromUnits (c.dy);
     const auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };

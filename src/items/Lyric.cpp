@@ -180,23 +180,17 @@ void CLyric::LayOut()
     endBar = (int16_t) extender.bars;
 }
 
-bool CLyric::HitTest (TPoint p) const
+THit CLyric::HitTest (TPoint p) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
-        return false;
+        return {};
     TRect b;
     GetBounds (b);
     if (b.contains (p))
-    {
-        DragState().pendingHitPart = 0;
-        return true;
-    }
+        return THit::Part (0);
     if (FirstHyphenBox().contains (p))
-    {
-        DragState().pendingHitPart = 1;
-        return true;
-    }
-    return false;
+        return THit::Part (1);
+    return {};
 }
 
 void CLyric::CopyPartOffsets (const CBarItem* other)
@@ -213,7 +207,7 @@ void CLyric::Drag (TDragContext& c)
     const int dx = ctx.FromUnits (c.dx);
     const int dy = ctx.FromUnits (c.dy);
     const auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
-    const int handle = DragState().pendingHitPart;
+    const int handle = c.hit.part;
     if (ctx.PartOffsetsApply())
     {
         if (handle == 0)

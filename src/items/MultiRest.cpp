@@ -84,34 +84,29 @@ TPoint CMultiRest::RangeAnchor (TPoint start, TPoint end, int textHeight) const
     return {centre, y};
 }
 
-bool CMultiRest::HitTest (TPoint p) const
+THit CMultiRest::HitTest (TPoint p) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
-        return false;
+        return {};
     const int t = juce::jmin (6, juce::roundToInt (ScaleSize (2.0f)));
     TPoint a, b;
     GetAnchorPoints (a, b);
     const auto near = [t] (TPoint p1, TPoint p2) { return std::abs (p1.x - p2.x) <= t && std::abs (p1.y - p2.y) <= t; };
-    auto& state = DragState();
     if (near (p, a))
-        state.pendingHitPart = 0;
-    else if (near (p, b))
-        state.pendingHitPart = 100;
-    else
-    {
-        TRect r;
-        GetBounds (r);
-        const bool inRange = HasFlag (kShowRange) && near (p, RangeAnchor (a, b, 0));
-        if (!r.contains (p) && !inRange)
-            return false;
-        state.pendingHitPart = 1;
-    }
-    return true;
+        return THit::Part (0);
+    if (near (p, b))
+        return THit::Part (100);
+    TRect r;
+    GetBounds (r);
+    const bool inRange = HasFlag (kShowRange) && near (p, RangeAnchor (a, b, 0));
+    if (!r.contains (p) && !inRange)
+        return {};
+    return THit::Part (1);
 }
 
 void CMultiRest::Drag (TDragContext& c)
 {
-    const int handle = DragState().pendingHitPart;
+    const int handle = c.hit.part;
     if (handle == 1)
     {
         const int dy = ItemContext().FromUnits (c.dy);

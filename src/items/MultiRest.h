@@ -39,8 +39,8 @@ struct CMultiRest : CBarItem
     // ---- item operations
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     void GetBounds (TRect& out) const;
-    bool HitTest (TPoint p) const;
-    bool HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p) const;
+    THit HitBounds (TPoint p) const { return HitTest (p); }
     void BeginDrag (TDragContext&) {}
     void Drag (TDragContext& c);
     void Draw (CArtist& a);

@@ -243,24 +243,23 @@ void COttava::Edit()
     ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
-bool COttava::HitPiece (TPoint p, int piece) const
+THit COttava::HitPiece (TPoint p, int piece) const
 {
-    auto& drag = DragState();
     const int space = ItemContext().GetSpaceSize();
     TRect number, hook, whole;
     PieceBounds (number, kNumber, piece);
     PieceBounds (hook, kEndHook, piece);
     PieceBounds (whole, 0, piece);
     if (number.translated (0, -space).contains (p))
-        return (drag.pendingHitPart = kNumber, true);
+        return THit::Part (kNumber);
     if (hook.translated (0, -space).contains (p))
-        return (drag.pendingHitPart = kEndHook, true);
+        return THit::Part (kEndHook);
     if (whole.translated (0, -space).contains (p))
-        return (drag.pendingHitPart = piece <= 0 ? kWholeItem : kFirstPiece + piece, true);
-    return false;
+        return THit::Part (piece <= 0 ? kWholeItem : kFirstPiece + piece);
+    return {};
 }
 
-bool COttava::HitBounds (TPoint p) const
+THit COttava::HitBounds (TPoint p) const
 {
     return HitPiece (p, ItemContext().GetSystemPiece());
 }
@@ -274,7 +273,7 @@ void COttava::BeginDrag (TDragContext&)
 
 void COttava::Drag (TDragContext& c)
 {
-    const int part = DragState().pendingHitPart;
+    const int part = c.hit.part;
     if (part >= kFirstPiece)
     {
         const int k = PieceIndex (part - kFirstPiece);

@@ -68,18 +68,17 @@ void CPageText::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-bool CPageText::HitTest (TPoint p) const
+THit CPageText::HitTest (TPoint p) const
 {
     const int page = DrawContext().pageIndex;
     if (!IsOnPage (pageNumber < 0 ? pageNumber : page))
-        return false;
+        return {};
     TRect r;
     GetBounds (r);
     r = r.expanded (2);
     if (!r.contains (p))
-        return false;
-    DragState().pendingHitPart = p.y >= r.getBottom() - 3 ? 100 : 0;
-    return true;
+        return {};
+    return THit::Part (p.y >= r.getBottom() - 3 ? 100 : 0);
 }
 
 void CPageText::Nudge (int dx, int dy)

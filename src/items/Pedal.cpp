@@ -121,18 +121,13 @@ void CPedal::GetBounds (TRect& out) const
     out = TRect (out.getX(), out.getY() - s, out.getWidth(), out.getHeight() + 2 * s);
 }
 
-bool CPedal::HitBounds (TPoint pt) const
+THit CPedal::HitBounds (TPoint pt) const
 {
-    auto& drag = DragState();
     const int s = ItemContext().GetSpaceSize();
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
-    auto hit = [&drag] (int part)
-    {
-        drag.pendingHitPart = part;
-        return true;
-    };
+    const auto hit = [] (int part) { return THit::Part (part); };
     if (IsPointNear (pt, p[0], t))
         return hit (0);
     if (bendKind == kWithSign && TRect (p[0].x, p[0].y - 2 * s, 3 * s, 2 * s).contains (pt))
@@ -150,17 +145,17 @@ bool CPedal::HitBounds (TPoint pt) const
     }
     if (pt.x > p[0].x && pt.x < p[count - 1].x && pt.y >= top - 3 && pt.y <= bottom + 3)
         return hit (kLinePart);
-    return false;
+    return {};
 }
 
 void CPedal::Drag (TDragContext& c)
 {
-    auto& state = DragState();
-    int part = state.pendingHitPart;
+    const auto& state = DragState();
+    const int part = c.hit.part;
     const bool whole = part == kWholeItem;
     if (state.alt && !whole)
     {
-        StepAmount (c.dy);
+        StepAmount (part, c.dy);
         return;
     }
     if (whole)
@@ -200,7 +195,7 @@ void CPedal::Drag (TDragContext& c)
     }
     // The start handle, or any handle with Ctrl, makes the drop move the whole pedal.
     if (part == 0 || state.ctrl)
-        state.pendingHitPart = kWholeItem;
+        c.hit.part = kWholeItem;
 }
 
 void CPedal::DropAt (TDragContext& c)

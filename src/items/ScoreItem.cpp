@@ -90,7 +90,7 @@ void FreeItem (CScoreItem* item)
     std::free (item);
 }
 
-bool CScoreItem::HitTest (TPoint p) const
+THit CScoreItem::HitTest (TPoint p) const
 {
     TRect r;
     Ops().GetBounds (*this, r);
@@ -163,17 +163,17 @@ bool CScoreItem::HasSelection() const
     return Ops().IsSelected (*this);
 }
 
-TDragTaskPtr CScoreItem::NewDragTask (int)
+TDragTaskPtr CScoreItem::NewDragTask (const THit& hit)
 {
-    return NewPlainDragTask();
+    return NewPlainDragTask (hit);
 }
 
-void CScoreItem::BeginDrag (TDragContext&)
+void CScoreItem::BeginDrag (TDragContext& c)
 {
-    auto& state = DragState();
-    state.pendingHitPart = 0;
-    state.pendingDx = 0;
-    state.pendingDy = 0;
+    // The base starts a drag at part 0 with nothing pending.
+    c.hit.part = 0;
+    c.hit.pendingDx = 0;
+    c.hit.pendingDy = 0;
 }
 
 void CScoreItem::WriteXml (XmlNode& e) const

@@ -9,6 +9,7 @@
 
 #include "items/DragState.h"
 #include "items/DragTaskMaker.h"
+#include "items/Hit.h"
 #include "items/StaffVoice.h"
 #include "util/Xml.h"
 
@@ -130,7 +131,7 @@ struct CScoreItem
     bool IsDeleted() const { return false; }
     bool CopyTo (void* destination) const;
     CScoreItem* Clone() const;
-    bool HitTest (TPoint) const;
+    THit HitTest (TPoint) const;
     void GetBounds (TRect& out) const;
     void GetPartBounds (TRect& out, int part) const { out = {}; }
     bool IntersectsRect (const TRect&) const;
@@ -166,7 +167,7 @@ struct CScoreItem
     TStaffVoice GetStaffVoice() const { return {}; }
     int GetStaffVoiceIndex() const { return 0; }
     void SetSubtype (int) {}
-    TDragTaskPtr NewDragTask (int mode);
+    TDragTaskPtr NewDragTask (const THit& hit);
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&) {}
     void DropAt (TDragContext&) {}
@@ -236,7 +237,7 @@ struct CScoreItem
     void DrawParentheses (CArtist&, int x1, int x2, int y, float size, bool large) {}
     void Delete() {}
     void MarkDeleted() {}
-    bool HitBounds (TPoint p) const { return false; }
+    THit HitBounds (TPoint p) const { return {}; }
     void SetPartSelected (int part, bool on) {}
     bool IsPartSelected (int part) const { return false; }
     bool IsCrossStaff() const { return false; }

@@ -120,14 +120,13 @@ void CSymbol::GetBounds (TRect& out) const
     out = {left, p.y - m.ascent, juce::jmax (1, width), juce::jmax (1, m.ascent + m.descent)};
 }
 
-bool CSymbol::HitTest (TPoint p) const
+THit CSymbol::HitTest (TPoint p) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
-        return false;
+        return {};
     TRect r;
     GetBounds (r);
-    DragState().pendingHitPart = kWholeItem;
-    return r.contains (p);
+    return THit (r.contains (p), kWholeItem);
 }
 
 void CSymbol::GetAnchorPoints (TPoint& start, TPoint& end) const

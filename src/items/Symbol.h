@@ -61,8 +61,8 @@ struct CSymbol : CBarItem
     bool IsSameKind (const CScoreItem& other) const;
     void Draw (CArtist& a);
     void GetBounds (TRect& out) const;
-    bool HitTest (TPoint p) const;
-    bool HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p) const;
+    THit HitBounds (TPoint p) const { return HitTest (p); }
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     void Drag (TDragContext& c);
     void DropAt (TDragContext& c);

@@ -316,31 +316,25 @@ void CTempo::GetPartBounds (TRect& out, int part) const
                      out.getHeight() + s.GetSpaceSize() / 2);
 }
 
-bool CTempo::HitTest (TPoint p) const
+THit CTempo::HitTest (TPoint p) const
 {
     const bool showHidden = DrawContext().showHidden;
     if (IsHidden() && !showHidden && !IsSelected())
-        return false;
-    auto& drag = DragState();
-    drag.pendingHitPart = 0;
+        return {};
     TRect r;
     if (ShowsText())
     {
         GetPartBounds (r, kTextPart);
         if (r.contains (p))
-            return true;
+            return THit::Part (0);
     }
     if (Has (kShowMetro) || Has2 (kShowSwing) || showHidden || IsSelected())
     {
         GetPartBounds (r, kFigurePart);
         if (r.contains (p))
-        {
-            if (ShowsText())
-                drag.pendingHitPart = kFigurePart;
-            return true;
-        }
+            return THit::Part (ShowsText() ? kFigurePart : 0);
     }
-    return false;
+    return {};
 }
 
 void CTempo::DragBy (int dx, int dy, bool figureOnly)
@@ -360,13 +354,13 @@ void CTempo::DragBy (int dx, int dy, bool figureOnly)
 void CTempo::Drag (TDragContext& context)
 {
     const int space = std::max (1, ItemContext().GetSpaceSize());
-    DragBy (context.dx * 100 / space, context.dy * 100 / space, DragState().pendingHitPart == kFigurePart);
+    DragBy (context.dx * 100 / space, context.dy * 100 / space, context.hit.part == kFigurePart);
 }
 
-bool CTempo::MovesIntoNextBar (int newSlot) const
+bool CTempo::MovesIntoNextBar (int newSlot, int draggedPart) const
 {
     const auto& s = ItemContext();
-    if (DragState().pendingHitPart == kFigurePart && ShowsText())
+    if (draggedPart == kFigurePart && ShowsText())
         return false;
     return newSlot >= 1024 && s.GetBarIndex() < (s.GetBarCount() - 1) && !s.BarEndsSystem() && !s.NextBarStartsMultiRest();
 }

@@ -108,7 +108,7 @@ struct CTempo : CBarItem
     void DragBy (int dx, int dy, bool figureOnly);
     void Drag (TDragContext&);
     void GetPartBounds (TRect& out, int part) const;
-    bool HitTest (TPoint) const;
+    THit HitTest (TPoint) const;
     void UpgradeLegacyData (int fileVersion) { UpgradeSize (fileVersion, false); }
     void ApplyPartAlteration (const CBarItem* alteration);
     void UpgradeSize (int fileVersion, bool oldMacReader);
@@ -123,8 +123,9 @@ struct CTempo : CBarItem
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
     // Whether a mark moved to a slot goes on into the next bar at clock 0: at slot 1024
     // or beyond, when the bar is neither the score's last nor its system's and the next
-    // bar does not begin a multi-measure rest; never when only the figure is dragged.
-    bool MovesIntoNextBar (int newSlot) const;
+    // bar does not begin a multi-measure rest; never when only the figure is dragged
+    // (draggedPart, the part of the drag's hit).
+    bool MovesIntoNextBar (int newSlot, int draggedPart) const;
     // The four deltas a part alteration of this mark stores (current minus full score).
     void GetPartDeltas (int16_t (&deltas)[4]) const;
 };

@@ -463,25 +463,19 @@ void CText::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-bool CText::HitTest (TPoint p) const
+THit CText::HitTest (TPoint p) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
-        return false;
+        return {};
     TRect r;
     GetBounds (r);
     if (r.contains (p))
-    {
-        DragState().pendingHitPart = kWholeItem;
-        return true;
-    }
+        return THit::Part (kWholeItem);
     const TPoint corners[] = {r.getBottomLeft(), r.getTopLeft(), r.getTopRight(), r.getBottomRight()};
     for (int code = 0; code < 4; ++code)
         if (std::abs (p.x - corners[code].x) <= 4 && std::abs (p.y - corners[code].y) <= 4)
-        {
-            DragState().pendingHitPart = code;
-            return true;
-        }
-    return false;
+            return THit::Part (code);
+    return {};
 }
 
 bool CText::IntersectsRect (const TRect& rect) const

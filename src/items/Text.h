@@ -108,8 +108,8 @@ struct CText : CBarItem
     int ComputeSize() const;
     void Draw (CArtist& a);
     void GetBounds (TRect& out) const;
-    bool HitTest (TPoint p) const;
-    bool HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p) const;
+    THit HitBounds (TPoint p) const { return HitTest (p); }
     bool IntersectsRect (const TRect& r) const;
     void BeginDrag (TDragContext& c);
     void Drag (TDragContext& c);

@@ -96,7 +96,8 @@ CTrkBar::TItemHit CTrkBar::HitTestItem (CBarItem& item, juce::Point<int> p)
     SetDrawContext();
     const TCellItemScope items (*this);
     TItemHit hit;
-    hit.met = item.Ops().HitTest (item, p);
+    hit.hit = item.Ops().HitTest (item, p);
+    hit.met = hit.hit.met;
     if (hit.met)
         hit.part = items.context.hit;
     return hit;

@@ -144,11 +144,13 @@ public:
     // the right also counts one staff space further right (HitTesting.cpp).
     CBarItem* FindNoteNearSlot (TStaffVoice pair, int slot, int tolerance, bool notesOnly);
     // Hit-tests one of the cell's items at a point (drawing units) in the cell's drawing
-    // and item context: whether the point lies on the item, and the part it met.
+    // and item context: whether the point lies on the item, the head or point it reported
+    // to the context, and what its hit test returned (the part a drag of it starts from).
     struct TItemHit
     {
         bool met = false;
         THitResult part;
+        THit hit;
     };
     TItemHit HitTestItem (CBarItem& item, juce::Point<int> p);
     CBarItem* FindGlissandoFrom (const CBarItem& note, int head, CTrkBar** cellOut = nullptr);

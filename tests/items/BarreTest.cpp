@@ -4,6 +4,7 @@
 #include "items/Barre.h"
 #include "items/ScorePos.h"
 #include "support/RecordingArtist.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -111,11 +112,9 @@ TEST_F (BarreTest, HitParts)
     TPoint start, end;
     item.GetAnchorPoints (start, end);
     const int s = ctx.space;
-    EXPECT_TRUE (item.HitBounds (start + TPoint (2, -2)));
-    EXPECT_EQ (DragState().pendingHitPart, 0);
+    EXPECT_EQ (test::HitPart (item.HitBounds (start + TPoint (2, -2))), 0);
     EXPECT_FALSE (item.HitBounds (start + TPoint (2, s))); // below the start height
-    EXPECT_TRUE (item.HitBounds (end + TPoint (1, 1)));
-    EXPECT_EQ (DragState().pendingHitPart, 1);
+    EXPECT_EQ (test::HitPart (item.HitBounds (end + TPoint (1, 1))), 1);
     EXPECT_FALSE (item.HitBounds ((start + end) / 2 + TPoint (0, 3 * s)));
 }
 

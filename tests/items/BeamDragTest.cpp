@@ -31,9 +31,9 @@ struct BeamDragFixture : ::testing::Test
     // Runs a drag of the hit part through the beam's handler, step by step.
     void DragBy (CBeam& beam, int mode, std::initializer_list<int> dys, int dx = 0)
     {
-        DragState().pendingHitPart = mode;
         const auto& ops = ItemOps (beam.type);
         TDragContext c;
+        c.hit = THit::Part (mode);
         ops.BeginDrag (beam, c);
         for (int dy : dys)
         {
@@ -53,7 +53,7 @@ TEST_F (BeamDragFixture, TheHandlerGivesABeamDragTask)
 {
     InstallDragTasks(); // as the program does at start-up
     auto& beam = Read (kTwoLevels);
-    auto task = ItemOps (beam.type).NewDragTask (beam, 100);
+    auto task = ItemOps (beam.type).NewDragTask (beam, THit::Part (100));
     auto* beamTask = dynamic_cast<CDragBeamTask*> (task.get());
     ASSERT_NE (beamTask, nullptr);
     EXPECT_EQ (beamTask->Mode(), 100);

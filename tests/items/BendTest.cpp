@@ -5,6 +5,7 @@
 #include "items/Note.h"
 #include "items/ScorePos.h"
 #include "support/RecordingArtist.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -86,18 +87,17 @@ TEST_F (BendTest, AmountTexts)
 TEST_F (BendTest, StepAmountStaysWithinTwelve)
 {
     NewBend (0);
-    DragState().pendingHitPart = 0;
     item.amount = 12;
-    item.StepAmount (-4);
+    item.StepAmount (0, -4);
     EXPECT_EQ (item.amount, 12);
     item.amount = -12;
-    item.StepAmount (4);
+    item.StepAmount (0, 4);
     EXPECT_EQ (item.amount, -12);
     item.amount = 3;
-    item.StepAmount (1);
-    item.StepAmount (-1);
+    item.StepAmount (0, 1);
+    item.StepAmount (0, -1);
     EXPECT_EQ (item.amount, 3);
-    item.StepAmount (-2);
+    item.StepAmount (0, -2);
     EXPECT_EQ (item.amount, 4);
 }
 
@@ -111,8 +111,7 @@ TEST_F (BendTest, PartAmountsMapToTheirPoints)
     EXPECT_EQ (item.GetPartAmount (3), 1); // the end point edits the item's own amount
     EXPECT_EQ (item.GetPartAmount (2), 7);
     EXPECT_EQ (item.GetPartAmount (-2), 5);
-    DragState().pendingHitPart = 2;
-    item.SetPartAmount (2, 9);
+    item.SetPartAmount (2, 2, 9); // hit on the point's handle
     EXPECT_EQ (item.GetPoint (1)->amount, 9);
 }
 
@@ -122,10 +121,8 @@ TEST_F (BendTest, SlideIsHitAtItsStartAndMiddleOnly)
     item.endSlot = 600;
     TPoint p[8];
     ASSERT_EQ (item.GetLineEnds (p), 3);
-    EXPECT_TRUE (item.HitBounds (p[0]));
-    EXPECT_EQ (DragState().pendingHitPart, 0);
-    EXPECT_TRUE (item.HitBounds (p[1]));
-    EXPECT_EQ (DragState().pendingHitPart, kWholeItem);
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[0])), 0);
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[1])), kWholeItem);
     EXPECT_FALSE (item.HitBounds (p[2]));
 }
 
@@ -257,8 +254,8 @@ TEST_F (BendTest, DeletingUnlinksTheNotes)
 TEST_F (BendTest, DragsMovePointsWithinTheSpan)
 {
     NewBend (3);
-    DragState().pendingHitPart = 1;
     TDragContext c;
+    c.hit.part = 1;
     c.slotDelta = 5000;
     c.dy = -20;
     item.Drag (c);
@@ -267,7 +264,7 @@ TEST_F (BendTest, DragsMovePointsWithinTheSpan)
     c.slotDelta = -5000;
     item.Drag (c);
     EXPECT_EQ (item.GetPoint (0)->slot, 50);
-    DragState().pendingHitPart = kWholeItem;
+    c.hit.part = kWholeItem;
     c.dx = 10;
     item.Drag (c);
     EXPECT_EQ (item.startHOffset, 10);

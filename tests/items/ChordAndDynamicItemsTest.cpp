@@ -13,6 +13,7 @@
 #include "support/FakeItemContext.h"
 #include "items/GuitarLib.h"
 #include "support/RecordingArtist.h"
+#include "support/HitPart.h"
 
 #include <gtest/gtest.h>
 
@@ -182,9 +183,9 @@ TEST_F (ChordAndDynamicItems, DraggingTheOpenEndPastTheClosedLineKeepsTheOpening
     h.type = 0;
     h.topVOffset = 50;
     h.botVOffset = 50;
-    DragState().pendingHitPart = 100;
     DragState().shift = true;
     TDragContext c;
+    c.hit.part = 100;
     c.dy = -300; // the bottom corner dragged far up
     h.BeginDrag (c);
     h.Drag (c);
@@ -576,11 +577,8 @@ TEST_F (ChordAndDynamicItems, HairpinHitParts)
     h.botVOffset = 100;
     int sx, cy, ex, ty, by;
     h.ComputeGeometry (sx, cy, ex, ty, by);
-    ASSERT_TRUE (h.HitBounds ({ sx, cy }));
-    EXPECT_EQ (DragState().pendingHitPart, 0);
-    ASSERT_TRUE (h.HitBounds ({ ex, cy }));
-    EXPECT_EQ (DragState().pendingHitPart, 100);
-    ASSERT_TRUE (h.HitBounds ({ (sx + ex) / 2, cy }));
-    EXPECT_EQ (DragState().pendingHitPart, kWholeItem);
+    ASSERT_EQ (test::HitPart (h.HitBounds ({ sx, cy })), 0);
+    ASSERT_EQ (test::HitPart (h.HitBounds ({ ex, cy })), 100);
+    ASSERT_EQ (test::HitPart (h.HitBounds ({ (sx + ex) / 2, cy })), kWholeItem);
     EXPECT_FALSE (h.HitBounds ({ (sx + ex) / 2, ty - 50 }));
 }

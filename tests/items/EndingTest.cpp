@@ -3,6 +3,7 @@
 
 #include "items/Ending.h"
 #include "support/RecordingArtist.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -90,15 +91,14 @@ TEST_F (EndingTest, XmlRoundTrip)
 
 TEST_F (EndingTest, DragsByPart)
 {
-    auto& drag = DragState();
     TDragContext c;
-    drag.pendingHitPart = CEnding::kStartHook;
+    c.hit.part = CEnding::kStartHook;
     c.dy = -100;
     item.Drag (c);
     EXPECT_EQ (item.startHeight, 200); // stops at 200
     EXPECT_EQ (item.endHeight, 200);   // follows when non-zero
 
-    drag.pendingHitPart = CEnding::kLineStart;
+    c.hit.part = CEnding::kLineStart;
     item.BeginDrag (c);
     c.dx = 5;
     c.dy = 10;
@@ -108,14 +108,14 @@ TEST_F (EndingTest, DragsByPart)
     EXPECT_EQ (item.startHOffset, 0);
     item.DropAt (c);
     EXPECT_EQ (item.startHOffset, 10);
-    EXPECT_EQ (drag.pendingDx, 0);
+    EXPECT_EQ (c.hit.pendingDx, 0);
 
-    drag.pendingHitPart = CEnding::kLabel;
+    c.hit.part = CEnding::kLabel;
     item.Drag (c);
     EXPECT_EQ (item.textHOffset, 55);
     EXPECT_EQ (item.textVOffset, -260);
 
-    drag.pendingHitPart = CEnding::kLine + 2;
+    c.hit.part = CEnding::kLine + 2;
     item.Drag (c);
     EXPECT_EQ (item.lineVOffsets[2], -10);
     EXPECT_EQ (item.LineHeight (2), 390);
@@ -177,10 +177,10 @@ TEST_F (EndingTest, HitPartsOfTheBracket)
     };
     for (const auto& c : cases)
     {
-        DragState().pendingHitPart = -1;
-        EXPECT_EQ (item.HitBounds (c.p), c.hit) << c.p.toString();
+        const THit hit = item.HitBounds (c.p);
+        EXPECT_EQ (hit.met, c.hit) << c.p.toString();
         if (c.hit)
-            EXPECT_EQ (DragState().pendingHitPart, c.part) << c.p.toString();
+            EXPECT_EQ (hit.part, c.part) << c.p.toString();
     }
 }
 
@@ -205,12 +205,11 @@ TEST_F (EndingTest, AFollowingSystemsPieceIsItsOwnLine)
     EXPECT_EQ (end.x, 800 + s.ToUnits (-36));
 
     // Its line is the hit part of that system, and a drag moves that system's height.
-    EXPECT_TRUE (item.HitBounds ({(start.x + end.x) / 2, start.y}));
-    EXPECT_EQ (DragState().pendingHitPart, CEnding::kLine + 1);
+    EXPECT_EQ (test::HitPart (item.HitBounds ({(start.x + end.x) / 2, start.y})), CEnding::kLine + 1);
     EXPECT_FALSE (item.HitBounds ({start.x, start.y + 250 * s.GetSpaceSize() / 100})) << "no start hook";
     TDragContext c;
     c.dy = -30;
-    DragState().pendingHitPart = CEnding::kLine + 1;
+    c.hit.part = CEnding::kLine + 1;
     item.Drag (c);
     EXPECT_EQ (item.lineVOffsets[1], 130);
     EXPECT_EQ (item.vOffset, 400);

@@ -4,6 +4,7 @@
 #include "items/Glissando.h"
 #include "items/RawNote.h"
 #include "support/RecordingArtist.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -140,9 +141,9 @@ TEST_F (GlissandoTest, MiddleMovesTheWholeLineAndPartScoresMoveOffsetsOnly)
 {
     TPoint p[4];
     item.GetLineEnds (p);
-    ASSERT_TRUE (item.HitTest (p[1]));
-    EXPECT_EQ (DragState().pendingHitPart, CGlissando::kMiddlePart);
     TDragContext c;
+    c.hit = item.HitTest (p[1]);
+    ASSERT_EQ (test::HitPart (c.hit), CGlissando::kMiddlePart);
     c.dx = 20;
     c.dy = -10;
     item.Drag (c);

@@ -65,9 +65,9 @@ TEST_F (GraphicImageTest, ResizeKeepsProportionsWithShiftAndAMinimumOf10)
     {
         item.width = (int16_t) c.w;
         item.height = (int16_t) c.h;
-        DragState().pendingHitPart = CGraphicImage::kResizeHandle;
         DragState().shift = c.shift;
         TDragContext d;
+        d.hit.part = CGraphicImage::kResizeHandle;
         d.dw = c.dw;
         d.dh = c.dh;
         item.Drag (d);
@@ -78,8 +78,8 @@ TEST_F (GraphicImageTest, ResizeKeepsProportionsWithShiftAndAMinimumOf10)
 
 TEST_F (GraphicImageTest, OtherPartsMoveTheOffsets)
 {
-    DragState().pendingHitPart = kWholeItem;
     TDragContext d;
+    d.hit.part = kWholeItem;
     d.dx = 12;
     d.dy = -4;
     item.Drag (d);
@@ -156,9 +156,10 @@ TEST_F (GraphicImageTest, HitPartsAndPages)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (item.HitBounds (c.p), c.hit) << c.p.toString();
+        const THit hit = item.HitBounds (c.p);
+        EXPECT_EQ (hit.met, c.hit) << c.p.toString();
         if (c.hit)
-            EXPECT_EQ (DragState().pendingHitPart, c.part);
+            EXPECT_EQ (hit.part, c.part);
     }
     item.SetReference (2);
     FakeContext().currentPageNumber = 1;

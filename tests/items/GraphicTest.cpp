@@ -3,6 +3,7 @@
 
 #include "items/Graphic.h"
 #include "support/RecordingArtist.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -123,11 +124,9 @@ TEST_F (GraphicTest, LineAndCurveHitTests)
     line.endVOffset = 0;
     TPoint start, end;
     line.GetAnchorPoints (start, end);
-    EXPECT_TRUE (line.HitBounds ({(start.x + end.x) / 2, start.y + 1}));
-    EXPECT_EQ (DragState().pendingHitPart, kWholeItem);
+    EXPECT_EQ (test::HitPart (line.HitBounds ({(start.x + end.x) / 2, start.y + 1})), kWholeItem);
     EXPECT_FALSE (line.HitBounds ({(start.x + end.x) / 2, start.y + 30}));
-    EXPECT_TRUE (line.HitBounds (end));
-    EXPECT_EQ (DragState().pendingHitPart, 100);
+    EXPECT_EQ (test::HitPart (line.HitBounds (end)), 100);
 
     Record c;
     NewKind (CGrCurve::kCode, c);
@@ -135,9 +134,9 @@ TEST_F (GraphicTest, LineAndCurveHitTests)
     curve.endSlot = 600;
     curve.SetMidPoint (0, 200, -300);
     curve.SetMidPoint (1, 400, -300);
-    EXPECT_TRUE (curve.HitBounds (curve.GetMidPoint (1)));
-    EXPECT_EQ (DragState().pendingHitPart, 2);
     TDragContext d;
+    d.hit = curve.HitBounds (curve.GetMidPoint (1));
+    EXPECT_EQ (test::HitPart (d.hit), 2);
     d.slotDelta = 10;
     d.dy = -50;
     curve.Drag (d);

@@ -4,6 +4,7 @@
 #include "items/Group.h"
 #include "items/ScorePos.h"
 #include "support/RecordingArtist.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -35,8 +36,8 @@ struct GroupTest : LineAndGraphicFixture
 TEST_F (GroupTest, BraceAmountStopsAt6And99)
 {
     item.bendKind = CGroup::kBrace;
-    DragState().pendingHitPart = 2; // bottom zone
     TDragContext c;
+    c.hit.part = 2; // bottom zone
     c.dy = 5;
     for (int i = 0; i < 200; ++i)
         item.Drag (c);
@@ -63,8 +64,8 @@ TEST_F (GroupTest, VerticalBracketFollowsItsStartSideways)
 {
     item.bendKind = CGroup::kVerticalBracket;
     item.endSlot = 700;
-    DragState().pendingHitPart = 0;
     TDragContext c;
+    c.hit.part = 0;
     c.slotDelta = 30;
     item.Drag (c);
     EXPECT_EQ (item.slot, 230);
@@ -83,10 +84,8 @@ TEST_F (GroupTest, MiddleOfWideParenthesesIsNoHit)
     const int s = ctx.space;
     ASSERT_GT (r.getWidth(), 4 * s);
     EXPECT_FALSE (item.HitBounds (r.getCentre()));
-    EXPECT_TRUE (item.HitBounds ({r.getX() + 1, r.getY() + 1}));
-    EXPECT_EQ (DragState().pendingHitPart, 1);
-    EXPECT_TRUE (item.HitBounds ({r.getRight() - 1, r.getBottom() - 1}));
-    EXPECT_EQ (DragState().pendingHitPart, 5);
+    EXPECT_EQ (test::HitPart (item.HitBounds ({r.getX() + 1, r.getY() + 1})), 1);
+    EXPECT_EQ (test::HitPart (item.HitBounds ({r.getRight() - 1, r.getBottom() - 1})), 5);
 }
 
 TEST_F (GroupTest, DrawsEachKind)

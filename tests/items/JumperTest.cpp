@@ -4,6 +4,7 @@
 
 #include "util/Xml.h"
 #include "TextAndJumpTestSupport.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -88,9 +89,9 @@ TEST_F (JumperItem, DraggingASingleSignMovesTheTextOffsets)
     jump->SetText ("#1");
     TRect r;
     jump->GetBounds (r);
-    ASSERT_TRUE (jump->HitTest (r.getCentre()));
-    EXPECT_EQ (DragState().pendingHitPart, 5);
     TDragContext c;
+    c.hit = jump->HitTest (r.getCentre());
+    ASSERT_EQ (test::HitPart (c.hit), 5);
     c.dx = 7;
     c.dy = -20;
     jump->Drag (c);
@@ -106,11 +107,10 @@ TEST_F (JumperItem, HitHandlesOfCharactersAndSigns)
     jump->SetText ("D.S. #1");
     const auto pieces = jump->Layout (artist);
     ASSERT_EQ (pieces.size(), 2u);
-    EXPECT_TRUE (jump->HitTest (pieces[0].box.getCentre()));
-    EXPECT_EQ (DragState().pendingHitPart, 4);
-    EXPECT_TRUE (jump->HitTest (pieces[1].box.getCentre()));
-    EXPECT_EQ (DragState().pendingHitPart, 5);
+    EXPECT_EQ (test::HitPart (jump->HitTest (pieces[0].box.getCentre())), 4);
     TDragContext c;
+    c.hit = jump->HitTest (pieces[1].box.getCentre());
+    EXPECT_EQ (test::HitPart (c.hit), 5);
     c.dx = 3;
     c.dy = 10;
     jump->Drag (c);

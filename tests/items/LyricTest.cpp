@@ -4,6 +4,7 @@
 
 #include "util/Xml.h"
 #include "TextAndJumpTestSupport.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -173,9 +174,10 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
     EXPECT_EQ (calls[2].arg (0), 136);
 
     lyric->dashOffset = 0;
-    EXPECT_TRUE (lyric->HitTest ({116, 165}));
-    EXPECT_EQ (DragState().pendingHitPart, 1);
+    const THit hit = lyric->HitTest ({116, 165});
+    EXPECT_EQ (test::HitPart (hit), 1);
     TDragContext c;
+    c.hit = hit; // the drag works on the part its hit met
     c.dx = 5;
     lyric->Drag (c);
     EXPECT_EQ (lyric->dashOffset, 50);
@@ -223,7 +225,7 @@ TEST_F (LyricItem, DragsMoveOffsetsByKind)
     TDragContext c;
     c.dx = 10;
     c.dy = 20;
-    DragState().pendingHitPart = 0;
+    c.hit.part = 0;
     c.horizontalOnly = true;
     lyric->Drag (c);
     EXPECT_EQ (lyric->hOffset, 100);
@@ -236,7 +238,7 @@ TEST_F (LyricItem, DragsMoveOffsetsByKind)
     lyric->Drag (c);
     EXPECT_EQ (lyric->childOffset[0], 100);
     EXPECT_EQ (lyric->childOffset[1], 200);
-    DragState().pendingHitPart = 1;
+    c.hit.part = 1;
     lyric->Drag (c);
     EXPECT_EQ (lyric->childOffset[0], 100);
     EXPECT_EQ (lyric->dashOffset, 0);

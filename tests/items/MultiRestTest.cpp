@@ -3,6 +3,7 @@
 
 #include "util/Xml.h"
 #include "TextAndJumpTestSupport.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -62,14 +63,14 @@ TEST_F (MultiRestItem, DraggingTheEndHandlesChangesTheWidthWithinLimits)
                           Case{0, 50, -32, 52}})
     {
         rest->pctWidth = (uint8_t) c.start;
-        DragState().pendingHitPart = c.handle;
         TDragContext d;
+        d.hit.part = c.handle;
         d.dx = c.dx;
         rest->Drag (d);
         EXPECT_EQ (rest->pctWidth, c.result) << c.handle << " " << c.start << " " << c.dx;
     }
-    DragState().pendingHitPart = 1;
     TDragContext d;
+    d.hit.part = 1;
     d.dy = 20;
     rest->Drag (d);
     EXPECT_EQ (rest->vOffset, -200);
@@ -79,12 +80,9 @@ TEST_F (MultiRestItem, HitHandles)
 {
     TPoint a, b;
     rest->GetAnchorPoints (a, b);
-    EXPECT_TRUE (rest->HitTest (a));
-    EXPECT_EQ (DragState().pendingHitPart, 0);
-    EXPECT_TRUE (rest->HitTest (b + TPoint (1, 1)));
-    EXPECT_EQ (DragState().pendingHitPart, 100);
-    EXPECT_TRUE (rest->HitTest ({(a.x + b.x) / 2, a.y}));
-    EXPECT_EQ (DragState().pendingHitPart, 1);
+    EXPECT_EQ (test::HitPart (rest->HitTest (a)), 0);
+    EXPECT_EQ (test::HitPart (rest->HitTest (b + TPoint (1, 1))), 100);
+    EXPECT_EQ (test::HitPart (rest->HitTest ({(a.x + b.x) / 2, a.y})), 1);
     EXPECT_FALSE (rest->HitTest ({(a.x + b.x) / 2, a.y - 40}));
 }
 

@@ -3,6 +3,7 @@
 
 #include "items/Ottava.h"
 #include "support/RecordingArtist.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -92,8 +93,8 @@ TEST_F (OttavaTest, PiecesPastTheFifteenthShareTheLastEntry)
     EXPECT_EQ (item.lineVOffsets[15], 300);
     EXPECT_EQ (item.GetSegmentVOffset (16), 300);
     EXPECT_EQ (item.GetSegmentVOffset (0), -400);
-    DragState().pendingHitPart = COttava::kFirstPiece + 30;
     TDragContext c;
+    c.hit.part = COttava::kFirstPiece + 30;
     c.dx = 7;
     c.dy = 3;
     item.Drag (c);
@@ -104,8 +105,8 @@ TEST_F (OttavaTest, PiecesPastTheFifteenthShareTheLastEntry)
 TEST_F (OttavaTest, EndHookDragStaysAfterTheStart)
 {
     item.SetEndPos (0, 600);
-    DragState().pendingHitPart = COttava::kEndHook;
     TDragContext c;
+    c.hit.part = COttava::kEndHook;
     c.horizontalOnly = true;
     c.slotDelta = -900;
     item.Drag (c);
@@ -138,18 +139,14 @@ TEST_F (OttavaTest, HitPartsAreTheBoxesMovedUpByASpace)
     item.PieceBounds (number, COttava::kNumber, 0);
     item.PieceBounds (hook, COttava::kEndHook, 0);
     item.PieceBounds (whole, 0, 0);
-    EXPECT_TRUE (item.HitBounds (number.getCentre() - TPoint (0, space)));
-    EXPECT_EQ (DragState().pendingHitPart, COttava::kNumber);
-    EXPECT_TRUE (item.HitBounds (hook.getCentre() - TPoint (0, space)));
-    EXPECT_EQ (DragState().pendingHitPart, COttava::kEndHook);
-    EXPECT_TRUE (item.HitBounds (whole.getCentre() - TPoint (0, space)));
-    EXPECT_EQ (DragState().pendingHitPart, kWholeItem);
+    EXPECT_EQ (test::HitPart (item.HitBounds (number.getCentre() - TPoint (0, space))), COttava::kNumber);
+    EXPECT_EQ (test::HitPart (item.HitBounds (hook.getCentre() - TPoint (0, space))), COttava::kEndHook);
+    EXPECT_EQ (test::HitPart (item.HitBounds (whole.getCentre() - TPoint (0, space))), kWholeItem);
     TRect pieceNumber, pieceHook;
     item.PieceBounds (pieceNumber, COttava::kNumber, 2);
     item.PieceBounds (pieceHook, COttava::kEndHook, 2);
     const TPoint inLine{(pieceNumber.getRight() + pieceHook.getX()) / 2, pieceNumber.getY() - space / 2};
-    EXPECT_TRUE (item.HitPiece (inLine, 2));
-    EXPECT_EQ (DragState().pendingHitPart, COttava::kFirstPiece + 2);
+    EXPECT_EQ (test::HitPart (item.HitPiece (inLine, 2)), COttava::kFirstPiece + 2);
     EXPECT_FALSE (item.HitBounds (whole.getCentre() + TPoint (0, 3 * space)));
 }
 

@@ -2,6 +2,7 @@
 #include "support/FakeItemContext.h"
 
 #include "TextAndJumpTestSupport.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -95,10 +96,8 @@ TEST_F (PageTextItem, HitsTheGrownBoxWithTheBottomStripAsHandle100)
     text->location = 1;
     TRect r;
     text->GetBounds (r);
-    EXPECT_TRUE (text->HitTest ({r.getX() - 1, r.getY()}));
-    EXPECT_EQ (DragState().pendingHitPart, 0);
-    EXPECT_TRUE (text->HitTest ({r.getCentreX(), r.getBottom() + 1}));
-    EXPECT_EQ (DragState().pendingHitPart, 100);
+    EXPECT_EQ (test::HitPart (text->HitTest ({r.getX() - 1, r.getY()})), 0);
+    EXPECT_EQ (test::HitPart (text->HitTest ({r.getCentreX(), r.getBottom() + 1})), 100);
     EXPECT_FALSE (text->HitTest ({r.getX() - 3, r.getY()}));
 }
 

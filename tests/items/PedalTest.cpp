@@ -4,6 +4,7 @@
 #include "items/Pedal.h"
 #include "items/ScorePos.h"
 #include "support/RecordingArtist.h"
+#include "support/HitPart.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -93,8 +94,8 @@ TEST_F (PedalTest, RemovingPointsOutsideTheListDeletesThePedal)
 TEST_F (PedalTest, DraggingTheWholePedalRightKeepsChangePointsAway)
 {
     NewPedal (CPedal::kNotched);
-    DragState().pendingHitPart = kWholeItem;
     TDragContext c;
+    c.hit.part = kWholeItem;
     c.horizontalOnly = true;
     c.slotDelta = 100;
     item.Drag (c);
@@ -128,12 +129,9 @@ TEST_F (PedalTest, HitPartsAndXmlRoundTrip)
     NewPedal (CPedal::kNotched);
     TPoint p[4];
     ASSERT_EQ (item.GetLineEnds (p), 3);
-    EXPECT_TRUE (item.HitBounds (p[1]));
-    EXPECT_EQ (DragState().pendingHitPart, 1);
-    EXPECT_TRUE (item.HitBounds (p[2]));
-    EXPECT_EQ (DragState().pendingHitPart, 100);
-    EXPECT_TRUE (item.HitBounds ({(p[0].x + p[1].x) / 2, p[0].y + 2}));
-    EXPECT_EQ (DragState().pendingHitPart, CPedal::kLinePart);
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[1])), 1);
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[2])), 100);
+    EXPECT_EQ (test::HitPart (item.HitBounds ({(p[0].x + p[1].x) / 2, p[0].y + 2})), CPedal::kLinePart);
     TPlayback out{};
     EXPECT_EQ (item.GetAnchorData (out), 2);
     ExpectRoundTrip (item);

@@ -7,6 +7,7 @@
 #include "items/ItemContext.h"
 #include "util/Xml.h"
 #include "support/FakeItemContext.h"
+#include "support/HitPart.h"
 
 #include <gtest/gtest.h>
 
@@ -263,9 +264,9 @@ TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
     TRect figure;
     kTempoOps.GetPartBounds (m, figure, CTempo::kFigurePart);
     ASSERT_FALSE (figure.isEmpty());
-    EXPECT_TRUE (kTempoOps.HitTest (m, figure.getCentre()));
-    EXPECT_EQ (DragState().pendingHitPart, CTempo::kFigurePart);
     TDragContext drag;
+    drag.hit = kTempoOps.HitTest (m, figure.getCentre());
+    EXPECT_EQ (test::HitPart (drag.hit), CTempo::kFigurePart);
     drag.dx = 24; // one staff space
     drag.dy = -12;
     kTempoOps.Drag (m, drag);
@@ -275,8 +276,8 @@ TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
 
     TRect text;
     kTempoOps.GetPartBounds (m, text, CTempo::kTextPart);
-    EXPECT_TRUE (kTempoOps.HitTest (m, text.getCentre()));
-    EXPECT_EQ (DragState().pendingHitPart, 0);
+    drag.hit = kTempoOps.HitTest (m, text.getCentre());
+    EXPECT_EQ (test::HitPart (drag.hit), 0);
     kTempoOps.Drag (m, drag);
     EXPECT_EQ (m.hOffset, 100);
     EXPECT_EQ (m.vOffset, -450);
@@ -362,6 +363,6 @@ TEST_F (TempoFixture, AMarkDraggedPastItsBarGoesOnOnlyWithinTheSystem)
         s.barEndsSystem = c.endsSystem;
         s.nextBarStartsMultiRest = c.multiRest;
         s.barCount = c.lastBar + 1;
-        EXPECT_EQ (m.MovesIntoNextBar (c.slot), c.moves) << c.slot;
+        EXPECT_EQ (m.MovesIntoNextBar (c.slot, 0), c.moves) << c.slot;
     }
 }
