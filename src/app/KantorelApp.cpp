@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "widgets/AppShell.h"
 #include "widgets/Resources.h"
+#include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "edit/DragTask.h"
 #include "app/InstanceChannel.h"
@@ -349,6 +350,9 @@ void KantorelApp::initialise (const juce::String& commandLine)
     if (auto* splash = app.splash.getComponent())
         splash->deleteAfterDelay (juce::RelativeTime::seconds (1), false);
     ReportCommandLineProblems (commandLineProblems);
+    // With no score open, the "New" command starts one when the preference asks for it.
+    if (IssueNewAtStartup (OpenDocumentCount(), Prefs().NewDialog))
+        Trace ("command New");
     Trace ("ready");
 }
 

@@ -1,3 +1,4 @@
+#include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/InstanceChannel.h"
 #include "app/KantorelApp.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 using namespace kantorel;
@@ -282,4 +285,30 @@ TEST (MainWindowGeometry, DamagedBoundsAreRefused)
     };
     for (const auto& c : cases)
         EXPECT_EQ (IsUsableWindowBounds (c.b, screen), c.ok) << c.b.toString();
+}
+
+TEST (StartupNew, RunsTheNewCommandOnlyWithNoScoreOpenAndThePreferenceSet)
+{
+    struct Case
+    {
+        int openDocuments;
+        bool preference;
+        bool issued;
+    };
+    const Case cases[] = { { 0, true, true }, { 0, false, false }, { 1, true, false }, { 4, true, false } };
+    for (const auto& c : cases)
+    {
+        Commands().Reset();
+        std::vector<std::pair<int, int>> run;
+        Commands().dispatch = [&] (int id, int param) { run.emplace_back (id, param); };
+        EXPECT_EQ (IssueNewAtStartup (c.openDocuments, c.preference), c.issued) << c.openDocuments << c.preference;
+        if (c.issued)
+            EXPECT_EQ (run, (std::vector<std::pair<int, int>> { { kNewCommand, -1 } }));
+        else
+            EXPECT_TRUE (run.empty());
+    }
+    // Without a dispatcher the command goes nowhere and nothing fails.
+    Commands().Reset();
+    EXPECT_TRUE (IssueNewAtStartup (0, true));
+    Commands().Reset();
 }

@@ -246,6 +246,8 @@ TEST_F (StartupFixture, SplashStagesWindowAndQuitOnSigterm)
     const int a = log.indexOf ("splash \"Initializing\""), b = log.indexOf ("splash \"Creating Audio Engine\""),
               c = log.indexOf ("splash \"Creating Main View\"");
     EXPECT_TRUE (a >= 0 && a < b && b < c) << log;
+    // No file was given: start-up ends with the "New" command (the preference is on by default).
+    EXPECT_TRUE (log.contains ("kantorel: command New")) << log;
     const auto window = WaitForWindow ("Kantorel 5");
     ASSERT_NE (window, 0u);
     WaitUntil ([&] { return x.Bounds (window).getWidth() == 1280 && x.Bounds (window).getHeight() == 720; });
@@ -267,6 +269,8 @@ TEST_F (StartupFixture, SigintQuitsThroughTheOrderlyPath)
     ProgramRun run (env, { test::fixture ("scores/small-score.kntx").getFullPathName() }, Log ("sigint.txt"));
     ASSERT_TRUE (run.WaitForLine ("first page painted")) << run.Log();
     ASSERT_NE (WaitForWindow ("Kantorel 5"), 0u);
+    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+    EXPECT_FALSE (run.Log().contains ("command New")) << "a score is open";
     run.Signal (SIGINT);
     EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
     // The quit of the close button: geometry stored, then the quit, then the shut-down.
