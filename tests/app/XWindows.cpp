@@ -34,6 +34,32 @@ union XEvent
     long pad[24];
 };
 constexpr int ClientMessage = 33;
+struct XErrorEvent
+{
+    int type;
+    void* display;
+    unsigned long resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+};
+using ErrorHandler = int (*) (void*, XErrorEvent*);
+
+// The windows of the program under test come and go while this connection walks them: a
+// window that vanished between two requests answers BadWindow (or BadDrawable, BadMatch).
+// Such errors on this connection are expected and ignored; errors of any other
+// connection in the process go to the handler that was there before.
+void* ownDisplay = nullptr;
+ErrorHandler previousHandler = nullptr;
+int IgnoreVanishedWindows (void* display, XErrorEvent* e)
+{
+    constexpr unsigned char BadWindow = 3, BadMatch = 8, BadDrawable = 9;
+    if (display == ownDisplay
+        && (e->error_code == BadWindow || e->error_code == BadMatch || e->error_code == BadDrawable))
+        return 0;
+    return previousHandler != nullptr ? previousHandler (display, e) : 0;
+}
 struct XTextProperty
 {
     unsigned char* value;
@@ -62,6 +88,7 @@ struct XWindows::Impl
     void* (*getImage) (void*, Window, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
     unsigned long (*getPixel) (void*, int, int) = nullptr;
     int (*destroyImage) (void*) = nullptr;
+    ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
 
     template <typename F>
     void Load (F& f, const char* name)
@@ -120,15 +147,29 @@ XWindows::XWindows() : impl (std::make_unique<Impl>())
     x.Load (x.getImage, "XGetImage");
     x.Load (x.getPixel, "XGetPixel");
     x.Load (x.destroyImage, "XDestroyImage");
+    x.Load (x.setErrorHandler, "XSetErrorHandler");
     if (x.openDisplay != nullptr && x.queryTree != nullptr && x.getWMName != nullptr && x.sendEvent != nullptr
-        && x.getGeometry != nullptr && x.translate != nullptr && x.sync != nullptr)
+        && x.getGeometry != nullptr && x.translate != nullptr && x.sync != nullptr && x.setErrorHandler != nullptr)
         x.display = x.openDisplay (nullptr);
+    if (x.display != nullptr && ownDisplay == nullptr) // one walker connection at a time owns the handler
+    {
+        ownDisplay = x.display;
+        previousHandler = x.setErrorHandler (IgnoreVanishedWindows);
+    }
 }
 
 XWindows::~XWindows()
 {
     if (impl->display != nullptr)
+    {
         impl->closeDisplay (impl->display);
+        if (ownDisplay == impl->display)
+        {
+            impl->setErrorHandler (previousHandler);
+            ownDisplay = nullptr;
+            previousHandler = nullptr;
+        }
+    }
     if (impl->lib != nullptr)
         dlclose (impl->lib);
 }
