@@ -244,7 +244,11 @@ void CScore::ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap
             entry.stored = (int32_t) XmlNumberAttribute (d, "ID").value_or (0);
             const auto name = d.getStringAttribute ("Name");
             const int32_t fallback = Prefs().DefaultDevice;
-            if (entry.stored >= kFirstPluginDevice)
+            // A track without a port (a number below 0) names none, so there is nothing to
+            // look up: it stays without one instead of taking the default device.
+            if (entry.stored < 0)
+                entry.present = entry.stored;
+            else if (entry.stored >= kFirstPluginDevice)
             {
                 const int k = FindInstrumentPluginByName (name);
                 entry.present = k < 0 ? fallback : k + (entry.stored < kTrackPluginDevice ? kFirstPluginDevice : kTrackPluginDevice);

@@ -97,6 +97,24 @@ TEST_F (MediaTest, DevicesAreStoredByNameAndMappedOnReading)
     Prefs().DefaultDevice = 0;
 }
 
+TEST_F (MediaTest, ATrackWithoutAPortStaysWithoutOneWhenReopened)
+{
+    // Opened elsewhere, saved, reopened here: the port names are not found, so ports go to
+    // the default device, but a track that had no port has none to look up.
+    PlaybackServices().findMidiOutput = [] (const juce::String&) { return -1; };
+    Prefs().DefaultDevice = 1;
+    CScore score;
+    ASSERT_TRUE (score.InitNew (2, 1, false));
+    score.tracks[0].SetOutputDevice (-1);
+    score.tracks[1].SetOutputDevice (3);
+    const auto first = Save (score, "first.kntx");
+    CScore reopened;
+    ASSERT_EQ (reopened.Open (first), kOpenOk) << Files().lastError;
+    EXPECT_EQ ((int) reopened.tracks[0].voices[0].deviceId, -1);
+    EXPECT_EQ ((int) reopened.tracks[1].voices[0].deviceId, 1);
+    Prefs().DefaultDevice = 0;
+}
+
 TEST_F (MediaTest, OneDeviceElementPerDeviceInFirstUse)
 {
     PlaybackServices().portName = [] (int d) { return "Port " + juce::String (d); };
