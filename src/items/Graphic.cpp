@@ -32,6 +32,16 @@ bool Near (TPoint p, TPoint q, int t)
     return std::abs (p.x - q.x) <= t && std::abs (p.y - q.y) <= t;
 }
 
+// The end handle under a point: part 0 at the start, 100 at the end; no hit elsewhere.
+THit EndHandleAt (TPoint p, TPoint start, TPoint end, int t)
+{
+    if (Near (p, start, t))
+        return THit::Part (0);
+    if (Near (p, end, t))
+        return THit::Part (100);
+    return {};
+}
+
 // Distance of a point from the segment a-b.
 float DistanceToSegment (TPoint p, TPoint a, TPoint b)
 {
@@ -88,14 +98,8 @@ void CGraphic::SetEndPos (int barDelta, int slotValue)
 void CGraphic::GetAnchorPoints (TPoint& start, TPoint& end) const
 {
     const auto& s = ItemContext();
-    int bars = std::max (0, (int) endBar);
-    int lastSlot = endSlot;
-    const int barsLeft = std::max (0, s.GetBarCount() - 1 - s.GetBarIndex());
-    if (bars > barsLeft)
-    {
-        bars = barsLeft;
-        lastSlot = 1023;
-    }
+    int bars = endBar, lastSlot = endSlot;
+    s.ClampSpanEnd (bars, lastSlot);
     start = {s.SlotX (slot, startHOffset), s.OffsetToY (startVOffset)};
     end = {s.GetSpanEndX (bars, lastSlot, endHOffset), s.OffsetToY (endVOffset, endStaff)};
 }
@@ -185,11 +189,8 @@ THit CGraphic::HitBounds (TPoint p) const
 {
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
-    const int t = HandleSize();
-    if (Near (p, start, t))
-        return THit::Part (0);
-    if (Near (p, end, t))
-        return THit::Part (100);
+    if (const auto handle = EndHandleAt (p, start, end, HandleSize()); handle.met)
+        return handle;
     TRect r;
     Ops().GetBounds (*this, r);
     if (r.contains (p))
@@ -343,10 +344,8 @@ THit CGrLine::HitBounds (TPoint p) const
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
     const int t = HandleSize();
-    if (Near (p, start, t))
-        return THit::Part (0);
-    if (Near (p, end, t))
-        return THit::Part (100);
+    if (const auto handle = EndHandleAt (p, start, end, t); handle.met)
+        return handle;
     if (DistanceToSegment (p, start, end) <= (float) std::max (t, 2))
         return THit::Part (kWholeItem);
     return {};

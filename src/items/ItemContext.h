@@ -12,6 +12,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -202,6 +203,18 @@ public:
     virtual int GetSpanEndX (int barOffset, int slot, int offset) const
     {
         return barOffset * 1024 + SlotToX (slot) + (offset != 0 ? ToUnits (offset) : 0);
+    }
+    // A span end of barOffset measures later at slot, held to the score's last measure:
+    // an end beyond it stands at the end of that measure (slot 1023).
+    void ClampSpanEnd (int& barOffset, int& slot) const
+    {
+        const int barsLeft = std::max (0, GetBarCount() - 1 - GetBarIndex());
+        barOffset = std::max (0, barOffset);
+        if (barOffset > barsLeft)
+        {
+            barOffset = barsLeft;
+            slot = 1023;
+        }
     }
     // Bar numbers: the counted number, the measure's own offsets, whether it holds a
     // bar-number item and the nearest earlier measure that does.

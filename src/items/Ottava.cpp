@@ -109,14 +109,8 @@ void COttava::Positions (int piece, int& startX, int& endX, int& y, bool* endsHe
         y = s.OffsetToY (lineVOffsets[k]);
     }
     // An end beyond the score's last bar counts as the end of the last bar.
-    int bars = std::max (0, (int) endBar);
-    int lastSlot = endSlot;
-    const int barsLeft = std::max (0, s.GetBarCount() - 1 - s.GetBarIndex());
-    if (bars > barsLeft)
-    {
-        bars = barsLeft;
-        lastSlot = 1023;
-    }
+    int bars = endBar, lastSlot = endSlot;
+    s.ClampSpanEnd (bars, lastSlot);
     endX = s.GetSpanEndX (bars, lastSlot, 0) + (dragged ? ItemDrag().endDx : 0);
     const bool here = endX <= s.GetSystemRightX();
     if (!here)
@@ -132,12 +126,13 @@ void COttava::GetPartBounds (TRect& out, int part) const
 
 void COttava::PullBackEnd()
 {
-    const auto& s = ItemContext();
-    const int barsLeft = std::max (0, s.GetBarCount() - 1 - s.GetBarIndex());
-    if (endBar > barsLeft)
+    // Only an end past the last measure moves; a negative span keeps its stored value.
+    int bars = endBar, slot = endSlot;
+    ItemContext().ClampSpanEnd (bars, slot);
+    if (bars < endBar)
     {
-        endBar = (int16_t) barsLeft;
-        endSlot = 1023;
+        endBar = (int16_t) bars;
+        endSlot = (int16_t) slot;
     }
 }
 

@@ -380,23 +380,22 @@ void CRawHead::UpgradeAfterRead (int fileVersion)
     }
 }
 
-int CRawHead::GetTopSPos() const
+namespace
 {
-    if (auto* note = AsNote (*this))
-        return note->GetTopSPos();
-    if (type == 128)
-        return static_cast<const CRest*> (this)->sPos;
+// The staff position of a note's top or bottom head, a rest's position, else 0.
+int EdgeSPos (const CRawHead& head, bool top)
+{
+    if (auto* note = AsNote (head))
+        return top ? note->GetTopSPos() : note->GetBottomSPos();
+    if (head.type == 128)
+        return static_cast<const CRest&> (head).sPos;
     return 0;
 }
+} // namespace
 
-int CRawHead::GetBottomSPos() const
-{
-    if (auto* note = AsNote (*this))
-        return note->GetBottomSPos();
-    if (type == 128)
-        return static_cast<const CRest*> (this)->sPos;
-    return 0;
-}
+int CRawHead::GetTopSPos() const { return EdgeSPos (*this, true); }
+
+int CRawHead::GetBottomSPos() const { return EdgeSPos (*this, false); }
 
 bool CRawHead::IsStemUp() const
 {
