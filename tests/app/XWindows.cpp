@@ -62,6 +62,30 @@ struct XWindows::Impl
     void* (*getImage) (void*, Window, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
     unsigned long (*getPixel) (void*, int, int) = nullptr;
     int (*destroyImage) (void*) = nullptr;
+    using ErrorHandler = int (*) (void*, void*);
+    ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
+
+    // The program's windows come and go while this client walks the tree and reads them;
+    // under the library's default handler the X error about a window that has just gone
+    // would end the test process. The calls report the failure in their result instead.
+    struct IgnoredErrors
+    {
+        Impl& x;
+        ErrorHandler previous = nullptr;
+        explicit IgnoredErrors (Impl& impl) : x (impl)
+        {
+            if (x.setErrorHandler != nullptr)
+                previous = x.setErrorHandler ([] (void*, void*) { return 0; });
+        }
+        ~IgnoredErrors()
+        {
+            if (x.setErrorHandler != nullptr)
+            {
+                x.sync (x.display, 0); // errors of the calls above arrive before the handler goes back
+                x.setErrorHandler (previous);
+            }
+        }
+    };
 
     template <typename F>
     void Load (F& f, const char* name)
@@ -120,6 +144,7 @@ XWindows::XWindows() : impl (std::make_unique<Impl>())
     x.Load (x.getImage, "XGetImage");
     x.Load (x.getPixel, "XGetPixel");
     x.Load (x.destroyImage, "XDestroyImage");
+    x.Load (x.setErrorHandler, "XSetErrorHandler");
     if (x.openDisplay != nullptr && x.queryTree != nullptr && x.getWMName != nullptr && x.sendEvent != nullptr
         && x.getGeometry != nullptr && x.translate != nullptr && x.sync != nullptr)
         x.display = x.openDisplay (nullptr);
@@ -139,6 +164,7 @@ unsigned long XWindows::Find (const juce::String& name)
 {
     if (! IsOpen())
         return 0;
+    Impl::IgnoredErrors ignored (*impl);
     impl->sync (impl->display, 0);
     return impl->FindIn (impl->defaultRoot (impl->display), name, 0);
 }
@@ -147,6 +173,7 @@ juce::Rectangle<int> XWindows::Bounds (unsigned long window)
 {
     if (! IsOpen() || window == 0)
         return {};
+    Impl::IgnoredErrors ignored (*impl);
     Window root = 0, child = 0;
     int x = 0, y = 0, rx = 0, ry = 0;
     unsigned w = 0, h = 0, border = 0, depth = 0;
@@ -160,6 +187,7 @@ bool XWindows::SendDeleteWindow (unsigned long window)
 {
     if (! IsOpen() || window == 0)
         return false;
+    Impl::IgnoredErrors ignored (*impl);
     XEvent e;
     std::memset (&e, 0, sizeof (e));
     e.xclient.type = ClientMessage;
