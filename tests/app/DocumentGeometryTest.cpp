@@ -1,6 +1,7 @@
 // Where the views find the cells and measures of an open document, and what closing a
 // document leaves behind in the drawing state.
 
+#include "app/ResetAll.h"
 #include "app/DocumentServices.h"
 #include "edit/PagePane.h"
 #include "files/OpenResult.h"
@@ -27,9 +28,7 @@ struct DocumentGeometry : ::testing::Test
 
     void SetUp() override
     {
-        Files().Reset();
         Files().showMessage = [] (const juce::String&, const juce::String&) {};
-        ScoreViews().Reset();
         ScoreViews().viewport = &viewport;
         ScoreViews().scoreView = &view;
         viewport.setViewedComponent (&view, false);
@@ -37,12 +36,8 @@ struct DocumentGeometry : ::testing::Test
     }
     void TearDown() override
     {
-        Documents().Reset();
+        ResetAll(); // the documents close while the views are there
         viewport.setViewedComponent (nullptr, false);
-        ScoreViews().Reset();
-        ScoreDrawing().Reset();
-        Model().Reset();
-        Files().Reset();
     }
     TShownScore* Open()
     {

@@ -2,6 +2,7 @@
 // file path, and kept as tests/data/scores/small-score.kntx. Run with
 // KANTOREL_WRITE_FIXTURES=1 to write the stored file again from the code here.
 
+#include "app/ResetAll.h"
 #include "app/DocumentServices.h"
 #include "files/OpenResult.h"
 #include "items/AutoBeam.h"
@@ -144,13 +145,8 @@ int NoteCount (CScore& s)
 struct FixtureScore : ::testing::Test
 {
     juce::TemporaryFile temp { ".kntx" };
-    void SetUp() override { Files().Reset(); Files().showMessage = [] (const juce::String&, const juce::String&) {}; }
-    void TearDown() override
-    {
-        Documents().Reset();
-        Model().Reset();
-        Files().Reset();
-    }
+    void SetUp() override { Files().showMessage = [] (const juce::String&, const juce::String&) {}; }
+    void TearDown() override { ResetAll(); }
 };
 } // namespace
 

@@ -96,5 +96,4 @@ TEST (Geometry, InsertRecordAndMemoryError)
         EXPECT_EQ (e, kErrorMemory);
     }
     EXPECT_EQ (Errors().errorCode, 2);
-    Errors().Reset();
 }

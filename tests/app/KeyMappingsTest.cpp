@@ -1,5 +1,6 @@
 // The key mappings a start sets up from the commands' default keys and the stored ones.
 
+#include "app/ResetAll.h"
 #include "app/MainWindow.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
@@ -49,7 +50,7 @@ struct KeyMappingsFixture : ::testing::Test
     }
     ~KeyMappingsFixture() override
     {
-        Settings().Reset();
+        ResetAll(); // closes the preferences file, unwritten, before its folder goes
         folder.deleteRecursively();
     }
     // The preferences part of a start.

@@ -1,3 +1,4 @@
+#include "app/ResetAll.h"
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
 #include "edit/PagePane.h"
@@ -22,7 +23,6 @@ struct MainViewFixture : ::testing::Test
     TShownScore score;
     MainViewFixture()
     {
-        ScoreViews().Reset();
         view = std::make_unique<CMainView>();
         score.pageWidth = 9600;
         score.pageHeight = 12800;
@@ -31,9 +31,7 @@ struct MainViewFixture : ::testing::Test
     ~MainViewFixture() override
     {
         view.reset();
-        ScoreViews().Reset();
-        MainViews().Reset();
-        Prefs().LargeTools = false;
+        ResetAll();
     }
 };
 } // namespace
@@ -163,9 +161,6 @@ struct OpenedScoreFixture : ::testing::Test
     std::unique_ptr<CMainView> view;
     OpenedScoreFixture()
     {
-        ScoreViews().Reset();
-        Documents().Reset();
-        Files().Reset();
         view = std::make_unique<CMainView>();
         view->setBounds (0, 0, 1600, 1000);
     }
@@ -173,10 +168,7 @@ struct OpenedScoreFixture : ::testing::Test
     {
         CloseAllForQuit();
         view.reset();
-        Documents().Reset();
-        ScoreViews().Reset();
-        MainViews().Reset();
-        Files().Reset();
+        ResetAll();
     }
     // The inside of a pane, without its frame.
     static juce::Image Paper (CPagePane& pane)
@@ -298,8 +290,4 @@ TEST (MainViewLibraries, BuildingTheMainViewLoadsExpressionsAndInstrumentPicture
         ASSERT_EQ (TrackImages().RecordCount(), 2);
         EXPECT_EQ (TrackImages().RecordAt (1).rowIndex, 1);
     }
-    InstrumentTable().Reset();
-    TrackImages().records.clear();
-    ScoreViews().Reset();
-    MainViews().Reset();
 }

@@ -1,6 +1,7 @@
 // Quitting with open documents: the save question for each changed one, and what each
 // answer does to the documents and their files.
 
+#include "app/ResetAll.h"
 #include "app/DocumentServices.h"
 #include "app/StartupServices.h"
 #include "files/OpenResult.h"
@@ -51,16 +52,9 @@ struct QuitFixture : ::testing::Test
 
     QuitFixture()
     {
-        Documents().Reset();
-        Files().Reset();
         Files().showMessage = [this] (const juce::String& t, const juce::String& m) { messages.add (t + "|" + m); };
-        StartupServices().quitting = false;
     }
-    ~QuitFixture() override
-    {
-        Documents().Reset();
-        Files().Reset();
-    }
+    ~QuitFixture() override { ResetAll(); } // the documents close while their folder is there
 
     // Opens a copy of the small score; changed marks it changed and puts other bytes in
     // its file, so that a save shows as a readable score again.
@@ -161,5 +155,4 @@ TEST_F (QuitFixture, CloseScoreAsksBeforeClosingAndShowsTheOtherDocument)
     EXPECT_EQ (ShownScore()->file.getFileName(), "a.kntx");
     Widgets().closeScore (nullptr, 0);
     EXPECT_FALSE (Widgets().isScoreOpen());
-    Widgets().Reset();
 }

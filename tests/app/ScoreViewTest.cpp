@@ -1,3 +1,4 @@
+#include "app/ResetAll.h"
 #include "app/DocumentServices.h"
 #include "edit/PagePane.h"
 #include "edit/Ruler.h"
@@ -20,7 +21,6 @@ struct ScoreViewFixture : ::testing::Test
 
     ScoreViewFixture()
     {
-        ScoreViews().Reset();
         ScoreViews().viewport = &viewport;
         ScoreViews().scoreView = &view;
         viewport.setViewedComponent (&view, false);
@@ -32,7 +32,7 @@ struct ScoreViewFixture : ::testing::Test
     ~ScoreViewFixture() override
     {
         viewport.setViewedComponent (nullptr, false);
-        ScoreViews().Reset();
+        ResetAll();
     }
     void Pages (int n)
     {
@@ -201,7 +201,6 @@ TEST_F (ScoreViewFixture, RulerLeavesCornerFreeAndDrawsMarker)
 
 TEST (ProgressBar, HalfFillsLeftHalf)
 {
-    Progress().Reset();
     CProgressBar bar;
     bar.setBounds (0, 0, 101, 4);
     Progress().fraction = 0.5;
@@ -211,7 +210,6 @@ TEST (ProgressBar, HalfFillsLeftHalf)
     Progress().fraction = 0.0;
     image = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
     EXPECT_EQ (image.getPixelAt (0, 1).getAlpha(), 0);
-    Progress().Reset();
 }
 
 TEST_F (ScoreViewFixture, ShowPositionScrollsTheCellIntoView)

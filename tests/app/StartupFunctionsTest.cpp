@@ -66,8 +66,6 @@ TEST (CommandLine, AtMostFourExistingFilesInOrder)
 TEST (OpenScoreFile, ResultsAndMessages)
 {
     TempFolder t;
-    Documents().Reset();
-    Files().Reset();
     juce::StringArray messages;
     Files().showMessage = [&] (const juce::String& title, const juce::String& m) { messages.add (title + "|" + m); };
     const auto damaged = t.File ("damaged.kntx", "not a score");
@@ -107,14 +105,10 @@ TEST (OpenScoreFile, ResultsAndMessages)
     EXPECT_EQ (OpenDocumentCount(), 0);
     EXPECT_EQ (Model().shownScore, nullptr);
     EXPECT_EQ (DrawContext().score, nullptr);
-    Documents().Reset();
-    Files().Reset();
 }
 
 TEST (DocumentServices, ControlsNamePitchesAsTheNotationAndVoicesAsTheCurrentTrack)
 {
-    Documents().Reset();
-    Widgets().Reset();
     InstallDocumentServices();
     CNumeric field;
     field.pitchNames = true;
@@ -155,9 +149,6 @@ TEST (DocumentServices, ControlsNamePitchesAsTheNotationAndVoicesAsTheCurrentTra
     FillVoiceCombo (voices, true);
     EXPECT_EQ (voices.getItemText (2), "Alto");
     EXPECT_EQ (voices.getItemText (1), "Voice 1");
-    Documents().Reset();
-    Widgets().Reset();
-    Settings().Reset();
 }
 
 TEST (InstanceChannel, ForwardedTexts)

@@ -1,6 +1,7 @@
 // Suspending and resuming the application: floating windows hidden and shown again,
 // dialogs moved out of sight and back, plug-in editors released from staying on top.
 
+#include "app/ResetAll.h"
 #include "widgets/AppShell.h"
 #include "app/KantorelApp.h"
 #include "app/StartupServices.h"
@@ -26,13 +27,9 @@ struct SmallDialog : CDialog
 struct SuspendFixture : ::testing::Test
 {
     juce::Component keyboard, video, editor;
-    bool pluginsOnTop = Prefs().PluginsOnTop;
 
     SuspendFixture()
     {
-        App().Reset();
-        AppShell().floatingWindows.clear();
-        PluginWindows().Reset();
         StartupServices().audioEngineCreated = true;
         Prefs().PluginsOnTop = true;
         keyboard.setVisible (true); // the video window stays hidden
@@ -40,14 +37,7 @@ struct SuspendFixture : ::testing::Test
         editor.setAlwaysOnTop (true);
         PluginWindows().editorWindows.add (&editor);
     }
-    ~SuspendFixture() override
-    {
-        AppShell().floatingWindows.clear();
-        PluginWindows().Reset();
-        StartupServices().audioEngineCreated = false;
-        Prefs().PluginsOnTop = pluginsOnTop;
-        App().Reset();
-    }
+    ~SuspendFixture() override { ResetAll(); } // drops the windows' pointers before they go
 };
 } // namespace
 

@@ -20,7 +20,6 @@ struct BadInput : ::testing::Test
 
     void SetUp() override
     {
-        Files().Reset();
         Files().showMessage = [] (const juce::String&, const juce::String&) {};
         dir = tempDir.getFile();
         ASSERT_TRUE (dir.createDirectory());

@@ -25,7 +25,6 @@ struct FilesTest : ::testing::Test
 
     void SetUp() override
     {
-        Files().Reset();
         Files().showMessage = [this] (const juce::String& t, const juce::String& m) { shown.add (t + "|" + m); };
         dir = tempDir.getFile();
         ASSERT_TRUE (dir.createDirectory());

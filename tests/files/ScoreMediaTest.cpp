@@ -28,19 +28,12 @@ struct MediaTest : ::testing::Test
 
     void SetUp() override
     {
-        Files().Reset();
         Files().showMessage = [] (const juce::String&, const juce::String&) {};
-        PlaybackServices().Reset();
         PlaybackServices().openVideo = [this] (const juce::File& f) { opened.add (f.getFullPathName()); return true; };
         dir = tempDir.getFile();
         ASSERT_TRUE (dir.createDirectory());
     }
-    void TearDown() override
-    {
-        PlaybackServices().Reset();
-        Files().Reset();
-        dir.deleteRecursively();
-    }
+    void TearDown() override { dir.deleteRecursively(); }
     juce::File Save (CScore& score, const juce::String& name)
     {
         const auto f = dir.getChildFile (name);

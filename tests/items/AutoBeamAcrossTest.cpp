@@ -68,11 +68,6 @@ std::vector<CNote*> Notes (CItemBuffer& cell)
 struct AcrossFixture : ::testing::Test
 {
     test::TInstalledFakeItemContext ctx;
-    void SetUp() override
-    {
-        BeamContext().Reset();
-    }
-    void TearDown() override { SetUp(); }
 
     // Eighths at the end of one measure and the start of the next, beamed together.
     void BeamOverTheBarLine (std::vector<int> laterClocks)

@@ -15,13 +15,6 @@ using test::ParseXml;
 
 struct BeamDragFixture : ::testing::Test
 {
-    void SetUp() override
-    {
-        DragState().Reset();
-        BeamDrag().Reset();
-    }
-    void TearDown() override { SetUp(); }
-
     CBeam& Read (const char* text)
     {
         auto e = ParseXml (text);

@@ -25,11 +25,6 @@ struct BeatChartFixture : ::testing::Test
 {
     test::TInstalledFakeItemContext ctx;
     Scratch s;
-    void SetUp() override {}
-    void TearDown() override
-    {
-        BeatChartEdit().Reset();
-    }
     CBeatChart& Even (int count, int clockStep)
     {
         CBeatChart& c = s.Chart();

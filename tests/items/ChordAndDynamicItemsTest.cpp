@@ -39,15 +39,11 @@ struct Record
 class ChordAndDynamicItems : public ::testing::Test
 {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
+    void SetUp() override
     {
         test::ResetFakeContext();
         test::FakeContext().middleY = 200;
         test::FakeContext().barX = 100;
-        DragState().Reset();
-        GuitarLib().Reset();
     }
     RecordingArtist artist;
     ScopedCurrentArtist current{artist};

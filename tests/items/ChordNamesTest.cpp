@@ -23,16 +23,11 @@ CGuitarFrame NewFrame()
 class ChordNames : public ::testing::Test
 {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
+    void SetUp() override
     {
-        Prefs().NoteNameType = 0;
-        ChordNaming().Reset();
         test::ResetFakeContext();
         test::FakeContext().middleY = 200;
         test::FakeContext().barX = 100;
-        GuitarLib().Reset();
     }
 };
 } // namespace

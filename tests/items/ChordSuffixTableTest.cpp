@@ -10,17 +10,6 @@ namespace
 {
 class ChordNaming_ : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        ChordNaming().Reset();
-        Prefs().NoteNameType = 0;
-    }
-    void TearDown() override
-    {
-        ChordNaming().Reset();
-        Prefs().NoteNameType = 0;
-    }
 };
 } // namespace
 

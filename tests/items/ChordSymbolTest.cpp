@@ -24,15 +24,11 @@ namespace
 class ChordSymbols : public ::testing::Test
 {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
+    void SetUp() override
     {
         test::ResetFakeContext();
         test::FakeContext().middleY = 200;
         test::FakeContext().barX = 100;
-        ChordNaming().Reset();
-        GuitarLib().Reset();
     }
     std::vector<TChordGlyph> Layout (const juce::String& suffix, float size = 12.0f)
     {

@@ -22,11 +22,6 @@ struct ClefFixture : ::testing::Test
         ctx.space = 24;
         ctx.staffTopY = ctx.systemTopY = -48;
         ctx.staffBottomY = ctx.systemBottomY = 48;
-        ClefDrag().Reset();
-    }
-    void TearDown() override
-    {
-        ClefDrag().Reset();
     }
 };
 } // namespace

@@ -40,14 +40,8 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        ExpressionLibrary().Reset();
         ExpressionLibrary().builtInFileOverride = file ("Expressions.xml");
         ExpressionLibrary().userFileOverride = file ("user/UserExpressions.xml");
-    }
-    void TearDown() override
-    {
-        ExpressionLibrary().Reset();
-        SettingsFixture::TearDown();
     }
     static juce::StringArray Names()
     {

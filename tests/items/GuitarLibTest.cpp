@@ -49,16 +49,8 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        ChordNaming().Reset();
-        GuitarLib().Reset();
         GuitarLib().builtInFileOverride = file ("Guitar Frames.xml");
         GuitarLib().userFileOverride = file ("user/UserChordSymbols.xml");
-    }
-    void TearDown() override
-    {
-        GuitarLib().Reset();
-        ChordNaming().Reset();
-        SettingsFixture::TearDown();
     }
     void LoadBuiltIn()
     {

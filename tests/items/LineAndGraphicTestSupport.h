@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the tests of bar numbers, endings, graphics, pictures and harp pedals:
-// a scratch record, the XML round trip through the kinds' handlers, and a reset of the
-// process-wide state the items read.
+// a scratch record, the XML round trip through the kinds' handlers, and the shared fake
+// context placed as their expectations lay it out.
 
 #include "items/DragState.h"
 #include "items/LineAndGraphicOps.h"
@@ -26,18 +26,7 @@ struct Record
 
 struct LineAndGraphicFixture : ::testing::Test
 {
-    void SetUp() override
-    {
-        ResetFakeContext();
-        DrawContext().Reset();
-        DragState().Reset();
-    }
-    void TearDown() override
-    {
-        ResetFakeContext();
-        DrawContext().Reset();
-        DragState().Reset();
-    }
+    void SetUp() override { ResetFakeContext(); }
 };
 
 // A new record of the code in `out`, as the creators make one.

@@ -78,7 +78,6 @@ std::string Written (CItemBuffer& cell, int voice = -1)
 struct NotationFixture : ::testing::Test
 {
     void SetUp() override { NotateSetup (120, true, false, true); }
-    void TearDown() override { NotationSettings().Reset(); }
 };
 
 TEST_F (NotationFixture, RoundsToTheGrid)

@@ -22,14 +22,6 @@ juce::File Shipped (const juce::String& relative)
 
 class ShippedLibraries : public SettingsFixture
 {
-protected:
-    void TearDown() override
-    {
-        GuitarLib().Reset();
-        ExpressionLibrary().Reset();
-        ChordNaming().Reset();
-        SettingsFixture::TearDown();
-    }
 };
 } // namespace
 
@@ -62,7 +54,6 @@ TEST_F (ShippedLibraries, GuitarFramesLoadAndSoundTheirChords)
 
 TEST_F (ShippedLibraries, ExpressionsHoldTheBuiltInWords)
 {
-    ExpressionLibrary().Reset();
     ExpressionLibrary().builtInFileOverride = Shipped ("Expressions/Expressions.xml");
     ExpressionLibrary().userFileOverride = file ("UserExpressions.xml");
     LoadExpressions();

@@ -26,16 +26,9 @@ struct TempoFixture : ::testing::Test
         ctx.space = 24;
         ctx.staffTopY = ctx.systemTopY = -48;
         ctx.staffBottomY = ctx.systemBottomY = 48;
-        DrawContext().Reset();
-        DragState().Reset();
         current = std::make_unique<test::ScopedCurrentArtist> (artist);
     }
-    void TearDown() override
-    {
-        current.reset();
-        DrawContext().Reset();
-        DragState().Reset();
-    }
+    void TearDown() override { current.reset(); }
     static CTempo Mark (int tempo, int unit = 3, bool dotted = false)
     {
         CTempo m{};

@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the jump, lyric, multi-measure rest, symbol, text, page-text and
 // hit-point tests: records built in scratch storage, XML round trips through the text of
-// an element, and a clean drawing context.
+// an element, and the shared fake context placed as their expectations lay it out.
 
 #include "items/TextAndJumpOps.h"
 #include "items/ItemScratch.h"
@@ -67,19 +67,12 @@ struct RoundTrip
     template <class T> const T& Back() const { return *reinterpret_cast<const T*> (back.bytes); }
 };
 
-// Resets the process-wide state these items read before each test.
+// The shared fake context as these items' expectations lay it out; the test main has reset
+// the rest of the process-wide state.
 class TextAndJumpFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetAll(); }
-    void TearDown() override { ResetAll(); }
-    static void ResetAll()
-    {
-        ResetFakeContext();
-        DrawContext().Reset();
-        DragState().Reset();
-        FontTable().Reset();
-    }
+    void SetUp() override { ResetFakeContext(); }
     RecordingArtist artist;
 };
 } // namespace kantorel::test

@@ -47,7 +47,6 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        ResetServices();
         score.BuildEmpty (2, 4, 4, 1);
         score.current.zoom = 100;
         DrawContext().score = &score;
@@ -59,17 +58,6 @@ protected:
         score.current.track = -1; // no current cell unless a test makes one
         score.current.bar = -1;
     }
-    void TearDown() override
-    {
-        ResetServices();
-        ModelTest::TearDown();
-    }
-    static void ResetServices()
-    {
-        ScoreDrawing().Reset();
-        Render().dimmed = false;
-    }
-
     CTrkBar& Cell (int track, int bar) { return *score.GetTrkBar (track, bar); }
 
     // Reads an item element and adds it to the cell; the added record, or null.

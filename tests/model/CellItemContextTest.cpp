@@ -28,7 +28,6 @@ protected:
     void TearDown() override
     {
         DrawContext().ForgetScore (&score);
-        ChordNaming().Reset();
         ModelTest::TearDown();
     }
     CTrkBar& Cell() { return *score.GetTrkBar (0, 1); }

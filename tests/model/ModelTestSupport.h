@@ -2,6 +2,7 @@
 // Small fixtures of the model tests: item records made by type code, a tiny score, and
 // XML text helpers.
 
+#include "app/ResetAll.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/DrawContext.h"
@@ -51,17 +52,11 @@ inline std::vector<int> Codes (CItemBuffer& items)
     return out;
 }
 
-// Resets the process-wide state the model reads, before and after each test.
+// The test main resets the process-wide state before each test; the tear-down resets it
+// again, so that nothing points into a fixture's score while the fixture goes.
 class ModelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetAll(); }
     void TearDown() override { ResetAll(); }
-    static void ResetAll()
-    {
-        Model().Reset();
-        FontTable().Reset();
-        LegacyRead().Reset();
-    }
 };
 } // namespace kantorel::test

@@ -212,21 +212,9 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        DrawContext().Reset();
-        PageDrawState().Reset();
-        ScoreDrawing().Reset();
-        Render().printing = false;
         score.current.zoom = 100;
         DrawContext().score = &score;
         Model().shownScore = &score;
-    }
-    void TearDown() override
-    {
-        DrawContext().Reset();
-        PageDrawState().Reset();
-        ScoreDrawing().Reset();
-        Render().printing = false;
-        ModelTest::TearDown();
     }
     // A score of tracks x measures, laid out.
     void Build (int tracks, int bars, int perLine = 4)

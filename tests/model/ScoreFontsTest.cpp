@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        Render().Reset();
         s.BuildEmpty (2, 2);
         DrawContext().score = &s;
         Model().shownScore = &s;
@@ -29,11 +28,6 @@ protected:
         for (int t = 0; t < 3; ++t)
             for (int f = 0; f < CScore::kFontsPerSet; ++f)
                 s.fontSets[t][f] = TFontDesc{0, (int16_t) (100 * (t + 1) + f), 0};
-    }
-    void TearDown() override
-    {
-        Render().Reset();
-        ModelTest::TearDown();
     }
 };
 

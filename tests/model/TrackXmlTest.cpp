@@ -134,7 +134,6 @@ void ExpectSameStoredFields (const CTrack& a, const CTrack& b)
 
 TEST (TrackXml, WrittenFieldsReadBackIntoAResetTrack)
 {
-    FontTable().Reset();
     // Each flag bit is set in one pattern and clear in the other, so a bit that is not
     // stored, or stored under the wrong name, reads back as the reset's value in one.
     for (uint8_t bits : { (uint8_t) 0xa5, (uint8_t) 0x5a, (uint8_t) 0xff, (uint8_t) 0x00 })
@@ -153,7 +152,6 @@ TEST (TrackXml, WrittenFieldsReadBackIntoAResetTrack)
 
 TEST (TrackXml, EveryFlagHasItsOwnAttributeInTheWrittenOrder)
 {
-    FontTable().Reset();
     auto track = MakeTrack (0);
     track.staffFlags = CTrack::kShowPartName | CTrack::kHideGuitarFrames;
     XmlTree list ("Tracks");

@@ -16,12 +16,8 @@ struct Glyphs : ::testing::Test
 {
     void SetUp() override
     {
-        Render().Reset();
-        FontTable().Reset();
         a.SetMusicFont (24, 0); // em 31.2, staff space 7.8
     }
-    void TearDown() override { Render().Reset();
-        FontTable().Reset(); }
     RecordingArtist a;
 };
 } // namespace

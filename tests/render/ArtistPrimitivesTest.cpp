@@ -14,16 +14,6 @@ namespace
 {
 struct Primitives : ::testing::Test
 {
-    void SetUp() override
-    {
-        Render().Reset();
-        FontTable().Reset();
-    }
-    void TearDown() override
-    {
-        Render().Reset();
-        FontTable().Reset();
-    }
     RecordingArtist a;
 
     std::vector<std::vector<double>> rects (const std::string& op = "FillRect") const

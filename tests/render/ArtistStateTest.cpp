@@ -12,16 +12,6 @@ namespace
 {
 struct ArtistState : ::testing::Test
 {
-    void SetUp() override
-    {
-        Render().Reset();
-        FontTable().Reset();
-    }
-    void TearDown() override
-    {
-        Render().Reset();
-        FontTable().Reset();
-    }
     RecordingArtist a;
 };
 } // namespace

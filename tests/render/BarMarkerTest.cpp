@@ -13,8 +13,6 @@ namespace
 {
 struct BarMarker : ::testing::Test
 {
-    void SetUp() override { Render().Reset(); }
-    void TearDown() override { Render().Reset(); }
     RecordingArtist a;
 };
 } // namespace

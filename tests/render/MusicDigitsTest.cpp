@@ -15,16 +15,9 @@ struct MusicDigits : ::testing::Test
 {
     void SetUp() override
     {
-        Render().Reset();
-        FontTable().Reset();
-        Render().current = &a; // Reset made the screen renderer current
+        Render().current = &a; // the reset made the screen renderer current
         a.SetMusicFont (24, 0);
         a.clear();
-    }
-    void TearDown() override
-    {
-        Render().Reset();
-        FontTable().Reset();
     }
     std::vector<std::pair<uint32_t, double>> Drawn() const
     {

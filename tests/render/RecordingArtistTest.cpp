@@ -10,8 +10,6 @@ using namespace kantorel::test;
 
 TEST (RecordingArtist, LogsCallsWithDepthFontAndColour)
 {
-    Render().Reset();
-        FontTable().Reset();
     RecordingArtist a;
     a.SetMusicFont (24, 0);
     a.SetColour (juce::Colours::red);
@@ -32,8 +30,6 @@ TEST (RecordingArtist, LogsCallsWithDepthFontAndColour)
 
 TEST (RecordingArtist, GlyphsLandAfterJustification)
 {
-    Render().Reset();
-        FontTable().Reset();
     RecordingArtist a;
     a.SetMusicFont (40, 0); // staff space 13
     const juce::String twoDigits = juce::String::charToString (0xE081) + juce::String::charToString (0xE084);
@@ -54,8 +50,6 @@ TEST (RecordingArtist, GlyphsLandAfterJustification)
     a.SetMusicFont (40, 0);
     a.GetGlyphWidth (0xF8FF);
     EXPECT_EQ (a.unknownGlyphs, (std::set<uint32_t>{0xF8FF}));
-    Render().Reset();
-        FontTable().Reset();
 }
 
 TEST (MusicFontMetrics, HoldsTheMetadataValues)

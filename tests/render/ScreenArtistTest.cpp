@@ -1,5 +1,6 @@
 // The screen renderer drawing into an image, headless.
 
+#include "app/ResetAll.h"
 #include "platform/Fonts.h"
 #include "render/Artist.h"
 #include "support/MusicFontMetrics.h"
@@ -36,19 +37,13 @@ struct Canvas
 
     Canvas() : artist (Render().screen)
     {
-        Render().Reset();
-        FontTable().Reset();
+        ResetAll(); // each canvas starts from a fresh renderer, also within one test
         g = std::make_unique<juce::Graphics> (image);
         g->fillAll (juce::Colours::white);
         artist.SetGraphics (g.get());
         artist.SetColour (juce::Colours::black);
     }
-    ~Canvas()
-    {
-        artist.SetGraphics (nullptr);
-        Render().Reset();
-        FontTable().Reset();
-    }
+    ~Canvas() { artist.SetGraphics (nullptr); }
     juce::Rectangle<int> ink()
     {
         g.reset(); // flush
@@ -147,15 +142,11 @@ TEST (ScreenArtist, TheFixedMetricsMatchTheBundledFont)
 {
     // Every code point of the fixture table has the advance the real font gives it.
     ASSERT_NE (platform::findBundledFont ("VardeloU"), nullptr) << "the bundled music font is not installed";
-    Render().Reset();
-        FontTable().Reset();
     auto& a = Render().screen;
     a.SetMusicFont (100, 0);
     const double space = 1.3 * 100 / 4.0;
     for (const auto& m : kantorel::test::allGlyphMetrics())
         EXPECT_NEAR (a.GetCharWidthF (m.code) / space, m.advance, 0.005) << m.name;
-    Render().Reset();
-        FontTable().Reset();
 }
 
 TEST (ScreenArtist, ClipKeepsDrawingInside)
@@ -216,8 +207,6 @@ TEST (ScreenArtist, RotatedTextTurnsClockwise)
 
 TEST (ScreenArtist, WithoutGraphicsNothingFailsAndMeasuringWorks)
 {
-    Render().Reset();
-        FontTable().Reset();
     auto& a = Render().screen;
     a.SetMusicFont (40, 0);
     a.DrawGlyph (10, 10, 0xE050);
@@ -229,8 +218,6 @@ TEST (ScreenArtist, WithoutGraphicsNothingFailsAndMeasuringWorks)
     a.GetClipBounds (clip);
     EXPECT_TRUE (clip.isEmpty());
     EXPECT_NEAR (a.GetGlyphWidthF (0xE050), 2.684 * 13.0, 0.1);
-    Render().Reset();
-        FontTable().Reset();
 }
 
 TEST (ScreenArtist, DegenerateStrokesEnd)

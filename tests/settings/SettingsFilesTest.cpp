@@ -79,7 +79,6 @@ struct LogCapture : juce::Logger
 
 TEST (SettingsFiles, MessagesGoToOneListenerThatShowsThemElseToTheLog)
 {
-    Settings().Reset();
     MessageTaker declines, shows, alsoShows;
     declines.shows = false;
     Settings().listeners.add (&declines);
@@ -101,5 +100,4 @@ TEST (SettingsFiles, MessagesGoToOneListenerThatShowsThemElseToTheLog)
     EXPECT_EQ (log.lines, juce::StringArray ("Load Settings: damaged"));
 
     juce::Logger::setCurrentLogger (nullptr);
-    Settings().Reset();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Shared helpers of the settings tests: a temporary folder, captured messages and a fresh
-// settings state around each test.
+// Shared helpers of the settings tests: a temporary settings folder of each test's own and
+// captured messages.
 
+#include "app/ResetAll.h"
 #include "settings/FontTable.h"
 #include "settings/StepInputState.h"
 #include "settings/AppearancePrefs.h"
@@ -41,18 +42,13 @@ protected:
         if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
             savedConfigHome = juce::String (old);
         setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-        Settings().Reset();
-        FontTable().Reset();
-        StepInput().Reset();
         Settings().prefsFolder = folder;
         CapturedMessages::messages.clear();
         CapturedMessages::Install();
     }
     void TearDown() override
     {
-        Settings().Reset();
-        FontTable().Reset();
-        StepInput().Reset();
+        ResetAll(); // closes the preferences file, unwritten, before its folder goes
         juce::LocalisedStrings::setCurrentMappings (nullptr);
         if (savedConfigHome)
             setenv ("XDG_CONFIG_HOME", savedConfigHome->toRawUTF8(), 1);

@@ -9,8 +9,6 @@ namespace
 {
 struct ThemeColoursTest : ::testing::Test
 {
-    void SetUp() override { Settings().Reset(); }
-    void TearDown() override { Settings().Reset(); }
 };
 
 struct SlotCase

@@ -13,7 +13,6 @@ class TrackImageLibrary : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TrackImages().Reset();
         auto& rows = InstrumentTable().rows;
         rows = {
             {"Piccolo", "Flute", 0, 10, 72, "wind.flute.piccolo", -1},            // 0
@@ -34,11 +33,6 @@ protected:
             {"Upright Piano", "Piano", 1, 2, 1, "keyboard.piano.upright", -1},    // 15
         };
         BuildSoundKeyRecords();
-    }
-    void TearDown() override
-    {
-        TrackImages().Reset();
-        InstrumentTable().Reset();
     }
 };
 } // namespace

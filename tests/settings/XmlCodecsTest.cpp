@@ -93,7 +93,6 @@ TEST (XmlCodecs, EmptyListIsNotWrittenAndReadsAsZeros)
 
 TEST (XmlCodecs, FontDescriptors)
 {
-    FontTable().Reset();
     const int arial = FindFontFamily ("Arial", false);
     ASSERT_GE (arial, 0);
 

@@ -4,6 +4,7 @@
 // its lifetime), or use the binary's shared fake (FakeContext, ResetFakeContext).
 
 #include "items/ItemContext.h"
+#include "support/ProcessState.h"
 
 #include <algorithm>
 #include <array>
@@ -385,6 +386,8 @@ inline TFakeItemContext& FakeContext()
 }
 
 inline const TItemContextScope sharedFakeScope{FakeContext()};
+// Back at its defaults before every test, after the reset of the process-wide state.
+inline const bool sharedFakeResetBeforeEachTest = AddProcessSetUp ([] { FakeContext().Reset(); });
 
 // The shared fake at its defaults with its staff placed as the item-family tests lay
 // out their expectations: the top line at y = 100.

@@ -106,7 +106,6 @@ TEST (TextFunctions, NameEqualsAndModifiers)
     EXPECT_TRUE (ModifierKeys().shift);
     EXPECT_TRUE (ModifierKeys().alt);
     EXPECT_FALSE (ModifierKeys().ctrl);
-    ModifierKeys().Reset();
 }
 
 TEST (TextFunctions, DateTexts)

@@ -13,6 +13,7 @@
 #include "widgets/Pane.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,29 +22,18 @@ using namespace kantorel::test;
 
 namespace
 {
-// Ends the widget layer's process-wide state before JUCE shuts down.
-class WidgetEnvironment : public ::testing::Environment
+// The settings the controls read, as a fresh start without a preferences file has them;
+// set again after the reset before every test of the binary.
+const bool freshStartSettings = AddProcessSetUp ([]
 {
-public:
-    // The settings the controls read, as a fresh start without a preferences file has them.
-    void SetUp() override
-    {
-        auto& prefs = Prefs();
-        prefs.Theme = 0;
-        prefs.DialogOpacity = 0.6f;
-        prefs.MiddleC = 1;
-        prefs.PluginsOnTop = true;
-        Settings().UIFontName = "Arial";
-        ComputeThemeColours (prefs);
-    }
-
-    void TearDown() override
-    {
-        Widgets().Reset();
-        AppShell().Reset();
-    }
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment (new WidgetEnvironment);
+    auto& prefs = Prefs();
+    prefs.Theme = 0;
+    prefs.DialogOpacity = 0.6f;
+    prefs.MiddleC = 1;
+    prefs.PluginsOnTop = true;
+    Settings().UIFontName = "Arial";
+    ComputeThemeColours (prefs);
+});
 
 struct CommandRecorder : juce::Component
 {

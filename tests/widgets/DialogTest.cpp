@@ -182,9 +182,6 @@ TEST (Dialog, FloatingWindowsGiveUpOnTopWhileDialogsExist)
         EXPECT_TRUE (editor.isAlwaysOnTop()); // the preference is off: plug-in windows are left alone
         EXPECT_FALSE (keyboard.isAlwaysOnTop());
     }
-    Prefs().PluginsOnTop = true;
-    PluginWindows().Reset();
-    AppShell().floatingWindows.clear();
 }
 
 TEST (Dialog, DestructionClearsTheCurrentFrame)

@@ -39,5 +39,4 @@ TEST (Cursors, TableAndOutOfRangeIndices)
     ReleaseCursorTable();
     EXPECT_FALSE (AppShell().cursorSet[8]);
     EXPECT_EQ (c.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::IBeamCursor)); // kept by the component
-    AppShell().Reset();
 }

@@ -45,7 +45,6 @@ struct TempFolder
 
 TEST (SettingsMessages, ReadAndWriteFailuresShowTheMessageBox)
 {
-    Settings().Reset();
     InstallSettingsMessageBox();
     TempFolder t;
     const auto damaged = t.dir.getChildFile ("Damaged.xml");
@@ -55,5 +54,4 @@ TEST (SettingsMessages, ReadAndWriteFailuresShowTheMessageBox)
     // A folder where the file should go cannot be written.
     EXPECT_FALSE (WriteSettingsXmlFile (*XmlTree ("NoteSpacing").Root(), t.dir));
     EXPECT_EQ (closer.seen, (juce::StringArray { "Load Settings", "Save Settings" }));
-    Settings().Reset();
 }

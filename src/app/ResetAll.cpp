@@ -1,0 +1,110 @@
+#include "app/ResetAll.h"
+
+#include "app/DocumentServices.h"
+#include "app/Geometry.h"
+#include "app/KantorelApp.h"
+#include "app/MainView.h"
+#include "app/StartupServices.h"
+#include "edit/ScoreTask.h"
+#include "edit/ScoreView.h"
+#include "files/OpenResult.h"
+#include "files/PlaybackServices.h"
+#include "items/AutoBeam.h"
+#include "items/BeamDrag.h"
+#include "items/BeatChart.h"
+#include "items/ChordSuffixTable.h"
+#include "items/Clef.h"
+#include "items/DragState.h"
+#include "items/DrawContext.h"
+#include "items/ExpressionLibrary.h"
+#include "items/GuitarLib.h"
+#include "items/ItemDrag.h"
+#include "items/Notation.h"
+#include "items/Text.h"
+#include "model/ModelState.h"
+#include "model/ScoreDrawing.h"
+#include "model/TrkBar.h"
+#include "platform/AppFolders.h"
+#include "platform/DisplayLoss.h"
+#include "render/Artist.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/ChunkReader.h"
+#include "settings/FontTable.h"
+#include "settings/InstrumentTable.h"
+#include "settings/StepInputState.h"
+#include "settings/TrackImageLibrary.h"
+#include "util/TextFunctions.h"
+#include "widgets/AppShell.h"
+#include "widgets/PluginWindows.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/Resources.h"
+#include "widgets/ToolState.h"
+#include "widgets/WidgetState.h"
+
+namespace kantorel
+{
+// Left out:
+// - platform::Fonts(): the bundled fonts are registered and the platform look-and-feel is
+//   installed as the framework's default once per process; its Reset uninstalls that
+//   default, which every component made afterwards would miss.
+// Not process-wide state, though they have a Reset(): XmlTree and TItemScratch (values of
+// their owners), and ArtistFontContext (part of RenderState, reset with it).
+void ResetAll()
+{
+    // First what owns windows and documents, top floor first as the program's tear-down
+    // goes: the main window (its main view detaches from the shown score), the open
+    // documents, then the pointers and dialogs of the views and the widget layer, whose
+    // look-and-feel goes last.
+    App().Reset();
+    Documents().Reset();
+    MainViews().Reset();
+    ScoreViews().Reset();
+    PluginWindows().Reset();
+    AppShell().Reset();
+    Widgets().Reset();
+
+    // Then the rest, lowest floor first, so that a Reset that reads a lower subsystem
+    // (the guitar library takes its fonts from the font table) sees it fresh.
+    ModifierKeys().Reset();
+    AppIdentity().Reset();
+    platform::DisplayLoss().Reset();
+
+    Settings().Reset();
+    FontTable().Reset();
+    LegacyRead().Reset();
+    InstrumentTable().Reset();
+    StepInput().Reset();
+    TrackImages().Reset();
+
+    Render().Reset();
+
+    Progress().Reset();
+    Resources().Reset();
+    ToolState().Reset();
+
+    BeamContext().Reset();
+    BeamDrag().Reset();
+    BeatChartEdit().Reset();
+    ChordNaming().Reset();
+    ClefDrag().Reset();
+    DragState().Reset();
+    DrawContext().Reset();
+    ExpressionLibrary().Reset();
+    GuitarLib().Reset();
+    ItemDrag().Reset();
+    NotationSettings().Reset();
+    TextDrag().Reset();
+
+    Model().Reset();
+    PageDrawState().Reset();
+    ScoreDrawing().Reset();
+
+    Files().Reset();
+    PlaybackServices().Reset();
+
+    CScoreTask::GetAudition().Reset();
+
+    Errors().Reset();
+    StartupServices().Reset();
+}
+} // namespace kantorel
