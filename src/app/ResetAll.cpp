@@ -1,5 +1,6 @@
 #include "app/ResetAll.h"
 
+#include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/Geometry.h"
 #include "app/KantorelApp.h"
@@ -106,5 +107,6 @@ void ResetAll()
 
     Errors().Reset();
     StartupServices().Reset();
+    Commands().Reset();
 }
 } // namespace kantorel

@@ -6,6 +6,7 @@
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "app/ResetAll.h"
+#include "app/Commands.h"
 #include "app/StartupServices.h"
 #include "edit/ScoreTask.h"
 #include "edit/ScoreView.h"
@@ -121,6 +122,7 @@ std::vector<StateCase> Cases (juce::Component* component)
           [] { return Documents().openAttempts.isEmpty() && Documents().shown == -1; } },
         { "errors", [] { Errors().errorCode = 2; }, [] { return Errors().errorCode == 0; } },
         { "start-up services", [] { StartupServices().quitting = true; }, [] { return ! StartupServices().quitting; } },
+        { "commands", [] { Commands().dispatch = [] (int, int) {}; }, [] { return ! Commands().dispatch; } },
     };
 }
 } // namespace
