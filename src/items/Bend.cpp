@@ -421,14 +421,19 @@ void CBend::StepAmount (int hitPart, int dy)
         *amountOf = (int8_t) juce::jlimit (-kMaxAmount, kMaxAmount, *amountOf + (s < 0 ? 1 : -1));
 }
 
-void CBend::InitAtCursor (const TScorePos& p)
+void CBend::InitAtCursorAs (const TScorePos& p, int code)
 {
     Clear();
     InitItem (p.voice, p.clock, p.slot);
     SetStaff (p.staff);
-    SetType (kCode);
+    SetType (code);
     SetSize (kFixedSize);
     bendKind = (int8_t) p.subtype;
+}
+
+void CBend::InitAtCursor (const TScorePos& p)
+{
+    InitAtCursorAs (p, kCode);
     amount = (int8_t) (bendKind < 6 ? 2 : 0);
     SetAboveBit (true);
     endSPos = (int16_t) p.pitch;

@@ -109,6 +109,9 @@ struct CBend : CTieType
     static void DrawAmount (CArtist&, int x, int y, int amount);
 
 protected:
+    // The start every cursor set-up shares: a cleared record of type `code` at the
+    // cursor's voice, clock, slot and staff, with the cursor's kind.
+    void InitAtCursorAs (const TScorePos&, int code);
     // Reads and writes the points ("BendPt<i>" children), bounded by the children present
     // and by the room of a record of `fixedSize` bytes.
     void WritePointsXml (XmlNode&) const;

@@ -206,12 +206,7 @@ void CPedal::DropAt (TDragContext& c)
 
 void CPedal::InitAtCursor (const TScorePos& p)
 {
-    Clear();
-    InitItem (p.voice, p.clock, p.slot);
-    SetStaff (p.staff);
-    SetType (kCode);
-    SetSize (kFixedSize);
-    bendKind = (int8_t) p.subtype;
+    InitAtCursorAs (p, kCode);
     endSlot = Clamp16 (slot + 256);
     endVOffset = -300;
     SetAboveBit (true);

@@ -83,20 +83,33 @@ TNoteMark* CRawHead::GetMark (int i)
     }
 }
 
-int CRawHead::MarksLength() const
+namespace
 {
-    int offset = MarksOffset();
-    const int start = offset;
-    for (int k = 0; k < GetMarkCount(); ++k)
+// Walks the marks that lie whole inside the record: their count, and the offset after the
+// last of them.
+int WholeMarks (const CRawHead& head, int& endOffset)
+{
+    int offset = head.MarksOffset();
+    int whole = 0;
+    for (; whole < head.GetMarkCount(); ++whole)
     {
-        if (offset + TNoteMark::kCommonSize > size)
+        if (offset + TNoteMark::kCommonSize > head.size)
             break;
-        const int length = reinterpret_cast<const TNoteMark*> (Bytes() + offset)->GetLength();
-        if (offset + length > size)
+        const int length = reinterpret_cast<const TNoteMark*> (head.Bytes() + offset)->GetLength();
+        if (offset + length > head.size)
             break;
         offset += length;
     }
-    return offset - start;
+    endOffset = offset;
+    return whole;
+}
+} // namespace
+
+int CRawHead::MarksLength() const
+{
+    int end = 0;
+    WholeMarks (*this, end);
+    return end - MarksOffset();
 }
 
 bool CRawHead::CanTakeMark (int kind) const
@@ -324,17 +337,8 @@ bool CRawHead::FitToRecord()
             fitted = false;
         }
     }
-    int offset = MarksOffset();
-    int whole = 0;
-    for (; whole < GetMarkCount(); ++whole)
-    {
-        if (offset + TNoteMark::kCommonSize > size)
-            break;
-        const int length = reinterpret_cast<const TNoteMark*> (Bytes() + offset)->GetLength();
-        if (offset + length > size)
-            break;
-        offset += length;
-    }
+    int offset = 0;
+    const int whole = WholeMarks (*this, offset);
     if (whole != GetMarkCount())
     {
         SetMarkCount (whole);
