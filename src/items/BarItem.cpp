@@ -267,20 +267,22 @@ void CBarItem::WriteXml (XmlNode& e) const
         e.setAttribute ("offsetClock", playOffset);
 }
 
-void CBarItem::ReadXml (const XmlNode& e)
+void CBarItem::ReadXml (const XmlNode& e) { ReadBarAttributes (TItemAttributes (e)); }
+
+void CBarItem::ReadBarAttributes (const TItemAttributes& a)
 {
-    CScoreItem::ReadXml (e);
+    CScoreItem::ReadItemAttributes (a);
     if (size < kBarItemHeaderSize)
         size = kBarItemHeaderSize;
-    SetStaff (XmlGetInt (e, "staff", 0, 0, 7));
-    SetAlterId (XmlGetInt (e, "alterId", 0, 0, 15));
-    SetMuted (XmlGetBool (e, "mute", false));
-    SetHidden (XmlGetBool (e, "hidden", false));
-    SetVoice (XmlGetInt (e, "voice", 0, 0, 7));
-    clock = (int16_t) XmlGetInt (e, "clock", 0, -32768, 32767);
-    slot = (int16_t) XmlGetInt (e, "slot", 0, -32768, 32767);
-    colour = (uint8_t) XmlGetInt (e, "color", 0, 0, 255);
-    playOffset = (int8_t) XmlGetInt (e, "offsetClock", 0, -128, 127);
+    SetStaff (a.Int ("staff", 0, 0, 7));
+    SetAlterId (a.Int ("alterId", 0, 0, 15));
+    SetMuted (a.Bool ("mute", false));
+    SetHidden (a.Bool ("hidden", false));
+    SetVoice (a.Int ("voice", 0, 0, 7));
+    clock = (int16_t) a.Int ("clock", 0, -32768, 32767);
+    slot = (int16_t) a.Int ("slot", 0, -32768, 32767);
+    colour = (uint8_t) a.Int ("color", 0, 0, 255);
+    playOffset = (int8_t) a.Int ("offsetClock", 0, -128, 127);
     SetTransient (false);
     SetSelectedBit (false);
 }

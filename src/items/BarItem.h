@@ -129,6 +129,8 @@ struct CBarItem : CScoreItem
     bool IsSameVoiceAndAlteration (const CBarItem& other) const;
     void WriteXml (XmlNode&) const;
     void ReadXml (const XmlNode&);
+    // The header and bar-item share of an element's attributes, walked once.
+    void ReadBarAttributes (const TItemAttributes&);
 
 private:
     void SetSelectedBit (bool on) { SetBits (flags2, kSelectedBit, on); }

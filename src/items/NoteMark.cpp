@@ -115,6 +115,12 @@ constexpr TMarkRow kSymbolRows[] = {
 // The free symbol (250); the glyph comes from the record. Old symbol marks (240) use it.
 constexpr TMarkRow kFreeSymbolRow = {0, 0, 3, 3, 0, 100, 25, 100, 0};
 
+inline constexpr XmlNameList kMarkAttributeNames {
+    "type", "hOffset", "vOffset", "isDeleted", "hasSection", "flip", "drawAbove", "playType", "sectionHOffset",
+    "sectionVOffset", "endBar", "endSlot", "clocks", "style", "numNotes", "auxFirst", "accidental", "interval",
+    "playLower", "hasUpArow", "hasDownArow", "endStaff", "endVOffset", "waveType", "endHOffset", "symbol",
+};
+
 void PutIfSet (XmlNode& e, const char* name, int v)
 {
     if (v != 0)
@@ -273,58 +279,59 @@ void TNoteMark::WriteXml (XmlNode& e) const
 
 void TNoteMark::ReadXml (const XmlNode& e)
 {
-    kind = (uint8_t) XmlGetInt (e, "type", kind, 0, 255);
-    hOffset = (int16_t) XmlGetInt (e, "hOffset", hOffset, -32768, 32767);
-    vOffset = (int16_t) XmlGetInt (e, "vOffset", vOffset, -32768, 32767);
-    Set (kDeleted, XmlGetBool (e, "isDeleted", Has (kDeleted)));
-    Set (kHasSection, XmlGetBool (e, "hasSection", Has (kHasSection)));
-    Set (kFlip, XmlGetBool (e, "flip", Has (kFlip)));
-    Set (kDrawAbove, XmlGetBool (e, "drawAbove", Has (kDrawAbove)));
-    SetPlayType (XmlGetInt (e, "playType", GetPlayType(), 0, 3));
+    const XmlAttributes<kMarkAttributeNames> a (e);
+    kind = (uint8_t) a.Int ("type", kind, 0, 255);
+    hOffset = (int16_t) a.Int ("hOffset", hOffset, -32768, 32767);
+    vOffset = (int16_t) a.Int ("vOffset", vOffset, -32768, 32767);
+    Set (kDeleted, a.Bool ("isDeleted", Has (kDeleted)));
+    Set (kHasSection, a.Bool ("hasSection", Has (kHasSection)));
+    Set (kFlip, a.Bool ("flip", Has (kFlip)));
+    Set (kDrawAbove, a.Bool ("drawAbove", Has (kDrawAbove)));
+    SetPlayType (a.Int ("playType", GetPlayType(), 0, 3));
     if (auto* p = XmlFindChild (e, "Playback"))
         playback.ReadXml (*p);
 
     if (kind == 0 || kind == 1)
     {
-        trill.sectionHOffset = (int16_t) XmlGetInt (e, "sectionHOffset", 0, -32768, 32767);
-        trill.sectionVOffset = (int16_t) XmlGetInt (e, "sectionVOffset", 0, -32768, 32767);
-        trill.endBar = (int16_t) XmlGetInt (e, "endBar", 0, -32768, 32767);
-        trill.endSlot = (int16_t) XmlGetInt (e, "endSlot", 0, -32768, 32767);
-        trill.clocks = (uint8_t) XmlGetInt (e, "clocks", 0, 0, 255);
-        trill.style = (uint8_t) XmlGetInt (e, "style", 0, 0, 255);
-        trill.numNotes = (uint8_t) XmlGetInt (e, "numNotes", 0, 0, 255);
-        trill.auxFirst = (uint8_t) XmlGetInt (e, "auxFirst", 0, 0, 255);
-        trill.accidental = (uint8_t) XmlGetInt (e, "accidental", 0, 0, 255);
-        trill.interval = (uint8_t) XmlGetInt (e, "interval", 0, 0, 255);
+        trill.sectionHOffset = (int16_t) a.Int ("sectionHOffset", 0, -32768, 32767);
+        trill.sectionVOffset = (int16_t) a.Int ("sectionVOffset", 0, -32768, 32767);
+        trill.endBar = (int16_t) a.Int ("endBar", 0, -32768, 32767);
+        trill.endSlot = (int16_t) a.Int ("endSlot", 0, -32768, 32767);
+        trill.clocks = (uint8_t) a.Int ("clocks", 0, 0, 255);
+        trill.style = (uint8_t) a.Int ("style", 0, 0, 255);
+        trill.numNotes = (uint8_t) a.Int ("numNotes", 0, 0, 255);
+        trill.auxFirst = (uint8_t) a.Int ("auxFirst", 0, 0, 255);
+        trill.accidental = (uint8_t) a.Int ("accidental", 0, 0, 255);
+        trill.interval = (uint8_t) a.Int ("interval", 0, 0, 255);
     }
     else if (IsOrnamentMark (kind))
     {
-        Set (kBit4, XmlGetBool (e, "playLower", false));
+        Set (kBit4, a.Bool ("playLower", false));
     }
     else if (kind == 31)
     {
-        if (XmlGetBool (e, "hasUpArow", false))
+        if (a.Bool ("hasUpArow", false))
         {
             Set (kBit5, true);
             Set (kBit4, false);
         }
-        if (XmlGetBool (e, "hasDownArow", false))
+        if (a.Bool ("hasDownArow", false))
         {
             Set (kBit4, true);
             Set (kBit5, false);
         }
-        arpeggio.endStaff = (int16_t) XmlGetInt (e, "endStaff", arpeggio.endStaff, -32768, 32767);
-        arpeggio.endVOffset = (int16_t) XmlGetInt (e, "endVOffset", arpeggio.endVOffset, -32768, 32767);
+        arpeggio.endStaff = (int16_t) a.Int ("endStaff", arpeggio.endStaff, -32768, 32767);
+        arpeggio.endVOffset = (int16_t) a.Int ("endVOffset", arpeggio.endVOffset, -32768, 32767);
     }
     else if (IsJazzMark (kind))
     {
-        jazz.waveType = (uint8_t) XmlGetInt (e, "waveType", jazz.waveType, 0, 255);
-        jazz.endHOffset = (int16_t) XmlGetInt (e, "endHOffset", jazz.endHOffset, -32768, 32767);
-        jazz.endVOffset = (int16_t) XmlGetInt (e, "endVOffset", jazz.endVOffset, -32768, 32767);
+        jazz.waveType = (uint8_t) a.Int ("waveType", jazz.waveType, 0, 255);
+        jazz.endHOffset = (int16_t) a.Int ("endHOffset", jazz.endHOffset, -32768, 32767);
+        jazz.endVOffset = (int16_t) a.Int ("endVOffset", jazz.endVOffset, -32768, 32767);
     }
     else if ((kind >= 100 && kind <= 115) || kind == 250)
     {
-        symbol.symbol = (uint16_t) XmlGetInt (e, "symbol", symbol.symbol, 0, 65535);
+        symbol.symbol = (uint16_t) a.Int ("symbol", symbol.symbol, 0, 65535);
         XmlGetItemFontAttribute (e, "font", symbol.font);
     }
     // The stored length is the stride to the next mark: it follows from the kind only.

@@ -17,43 +17,65 @@ constexpr const char* kArticulationNames[kStoredArticulations] = {
 };
 constexpr const char* kExpressionNames[kNumTrackExpressions] = { "Marcato", "Staccato", "arco", "pizz", "legato", "slur" };
 
-// The fields after "index", in their written order, with their widths.
+// "index", then the other fields in their written order.
+inline constexpr XmlNameList kFieldNames {
+    "index", "flags", "voiceNumber", "keySwitch0", "keySwitch1", "keySwitchVel0", "keySwitchVel1", "ctrlNum0",
+    "ctrlNum1", "ctrlValue0", "ctrlValue1", "pauseValue", "velocityType", "tremolo", "offsetClock0",
+    "offsetClock1", "prgSwitch0", "prgSwitch1", "bankIndex0", "bankIndex1", "attackFromValue", "attackToValue",
+    "durValue", "velValue",
+};
+
+// The fields after "index" with their place in kFieldNames and their widths.
 template <typename Fn>
 void ForEachField (TPlayback& p, Fn&& fn)
 {
-    fn ("flags", p.flags);
-    fn ("voiceNumber", p.voiceNumber);
-    fn ("keySwitch0", p.keySwitch0);
-    fn ("keySwitch1", p.keySwitch1);
-    fn ("keySwitchVel0", p.keySwitchVel0);
-    fn ("keySwitchVel1", p.keySwitchVel1);
-    fn ("ctrlNum0", p.ctrlNum0);
-    fn ("ctrlNum1", p.ctrlNum1);
-    fn ("ctrlValue0", p.ctrlValue0);
-    fn ("ctrlValue1", p.ctrlValue1);
-    fn ("pauseValue", p.pauseValue);
-    fn ("velocityType", p.velocityType);
-    fn ("tremolo", p.tremolo);
-    fn ("offsetClock0", p.offsetClock0);
-    fn ("offsetClock1", p.offsetClock1);
-    fn ("prgSwitch0", p.prgSwitch0);
-    fn ("prgSwitch1", p.prgSwitch1);
-    fn ("bankIndex0", p.bankIndex0);
-    fn ("bankIndex1", p.bankIndex1);
-    fn ("attackFromValue", p.attackFromValue);
-    fn ("attackToValue", p.attackToValue);
-    fn ("durValue", p.durValue);
-    fn ("velValue", p.velValue);
+    fn (1, p.flags);
+    fn (2, p.voiceNumber);
+    fn (3, p.keySwitch0);
+    fn (4, p.keySwitch1);
+    fn (5, p.keySwitchVel0);
+    fn (6, p.keySwitchVel1);
+    fn (7, p.ctrlNum0);
+    fn (8, p.ctrlNum1);
+    fn (9, p.ctrlValue0);
+    fn (10, p.ctrlValue1);
+    fn (11, p.pauseValue);
+    fn (12, p.velocityType);
+    fn (13, p.tremolo);
+    fn (14, p.offsetClock0);
+    fn (15, p.offsetClock1);
+    fn (16, p.prgSwitch0);
+    fn (17, p.prgSwitch1);
+    fn (18, p.bankIndex0);
+    fn (19, p.bankIndex1);
+    fn (20, p.attackFromValue);
+    fn (21, p.attackToValue);
+    fn (22, p.durValue);
+    fn (23, p.velValue);
 }
 } // namespace
 
 void TPlayback::WriteXml (XmlNode& e) const
 {
-    e.setAttribute ("index", index);
     auto copy = *this;
-    ForEachField (copy, [&e] (const char* name, auto value) {
+    if (e.getNumAttributes() == 0)
+    {
+        // On a new element "index" stays only beside two or more other fields: decide
+        // before writing, in place of writing it and taking it away again.
+        int set = 0;
+        ForEachField (copy, [&set] (size_t, auto value) { set += value != 0 ? 1 : 0; });
+        if (set >= 2)
+            e.setAttribute ("index", index);
+        ForEachField (copy, [&e] (size_t i, auto value) {
+            if (value != 0)
+                e.setAttribute (kFieldNames.names[i], (int) value);
+        });
+        return;
+    }
+    e.setAttribute ("index", index);
+    ForEachField (copy, [&e] (size_t i, auto value) {
         if (value != 0)
-            e.setAttribute (name, (int) value);
+            e.setAttribute (kFieldNames.names[i], (int) value);
     });
     if (e.getNumAttributes() <= 2)
         e.removeAttribute ("index");
@@ -61,11 +83,12 @@ void TPlayback::WriteXml (XmlNode& e) const
 
 void TPlayback::ReadXml (const XmlNode& e)
 {
-    if (auto v = XmlNumberAttribute (e, "index"))
+    const XmlAttributes<kFieldNames> a (e);
+    if (auto v = a.Number ("index"))
         index = (uint8_t) (uint64_t) *v;
-    ForEachField (*this, [&e] (const char* name, auto& field) {
+    ForEachField (*this, [&a] (size_t i, auto& field) {
         using T = std::remove_reference_t<decltype (field)>;
-        field = (T) (uint64_t) XmlNumberAttribute (e, name).value_or (0); // the field's width
+        field = (T) (uint64_t) XmlTextNumber (a.TextAt (i)).value_or (0); // the field's width
     });
 }
 

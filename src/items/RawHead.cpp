@@ -194,23 +194,25 @@ void CRawHead::WriteRhythmXml (XmlNode& e) const
         e.setAttribute ("hasTremoloBeam", 1);
 }
 
-bool CRawHead::ReadRhythmXml (const XmlNode& e)
+bool CRawHead::ReadRhythmXml (const XmlNode& e) { return ReadRhythmAttributes (TItemAttributes (e)); }
+
+bool CRawHead::ReadRhythmAttributes (const TItemAttributes& a)
 {
-    CBarItem::ReadXml (e);
-    const int index = XmlGetInt (e, "index", 0, -1, 16);
+    CBarItem::ReadBarAttributes (a);
+    const int index = a.Int ("index", 0, -1, 16);
     const bool valid = index >= 0 && index <= kMaxIndex;
     SetIndex (valid ? index : 3);
     SetMarkCount (0);
-    tupletTop = (uint8_t) XmlGetInt (e, "tupletTop", 0, 0, 255);
-    tupletBot = tupletTop != 0 ? (uint8_t) XmlGetInt (e, "tupletBot", 0, 0, 255) : 0;
-    SetNumDots (XmlGetInt (e, "numDots", 0, 0, 3));
-    SetRhythm (kShiftDotsRight, XmlGetBool (e, "shiftDotsRight", false));
-    SetRhythm (kIsRhythmic, XmlGetBool (e, "isRhythmic", false));
-    SetRhythm (kIsGrace, XmlGetBool (e, "isGrace", false));
-    SetRhythm (kHasBeam, XmlGetBool (e, "hasBeam", false));
-    SetRhythm (kHasCrossBeam, XmlGetBool (e, "hasCrossBeam", false));
-    SetRhythm (kHasTuplet, XmlGetBool (e, "hasTuplet", false));
-    SetTremoloBeam (XmlGetBool (e, "hasTremoloBeam", false));
+    tupletTop = (uint8_t) a.Int ("tupletTop", 0, 0, 255);
+    tupletBot = tupletTop != 0 ? (uint8_t) a.Int ("tupletBot", 0, 0, 255) : 0;
+    SetNumDots (a.Int ("numDots", 0, 0, 3));
+    SetRhythm (kShiftDotsRight, a.Bool ("shiftDotsRight", false));
+    SetRhythm (kIsRhythmic, a.Bool ("isRhythmic", false));
+    SetRhythm (kIsGrace, a.Bool ("isGrace", false));
+    SetRhythm (kHasBeam, a.Bool ("hasBeam", false));
+    SetRhythm (kHasCrossBeam, a.Bool ("hasCrossBeam", false));
+    SetRhythm (kHasTuplet, a.Bool ("hasTuplet", false));
+    SetTremoloBeam (a.Bool ("hasTremoloBeam", false));
     return valid;
 }
 
@@ -224,11 +226,12 @@ void CRawHead::WriteMarkListXml (XmlNode& e) const
             mark->WriteXml (*list->createNewChildElement (TNoteMark::ElementName (mark->kind)));
 }
 
-void CRawHead::ReadMarkListXml (const XmlNode& e, int room)
+void CRawHead::ReadMarkListXml (const XmlNode& e, int room) { ReadMarkList (XmlFindChild (e, "Marks"), room); }
+
+void CRawHead::ReadMarkList (const XmlNode* list, int room)
 {
     SetMarkCount (0);
     size = (int16_t) MarksOffset();
-    auto* list = XmlFindChild (e, "Marks");
     if (list == nullptr)
         return;
     const int wanted = list->getNumChildElements() % 8;

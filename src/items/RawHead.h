@@ -118,11 +118,14 @@ struct CRawHead : CBarItem
     void WriteRhythmXml (XmlNode& e) const;
     // Reads the rhythm attributes; false when the duration index has no value.
     bool ReadRhythmXml (const XmlNode& e);
+    bool ReadRhythmAttributes (const TItemAttributes& a);
     void WriteMarkListXml (XmlNode& e) const;
     // Reads the "Marks" child into a record with `room` bytes from its start: at most
     // seven marks (the number of children modulo 8), each at its kind's length, and only
     // those that fit; marks of kinds without a layout row are skipped.
     void ReadMarkListXml (const XmlNode& e, int room);
+    // The same from the "Marks" element itself (nullptr: the element has none).
+    void ReadMarkList (const XmlNode* list, int room);
 
     // Makes the head and mark counts agree with the record's size, for records that come
     // from outside as bytes: counts beyond what the record holds are cut. True when they

@@ -15,6 +15,12 @@ namespace
 {
 constexpr int kPercussionStaff = 3;
 constexpr int kTablatureStaff = 4;
+
+inline constexpr XmlNameList kHeadAttributeNames {
+    "hidden", "headType", "glissIn", "glissOut", "slideIn", "slideOut", "tieIn", "tieOut", "hOffset",
+    "oppositeSide", "hasParen", "staff", "dotVOffset", "showAcc", "lockAcc", "courtesy", "accidental",
+    "accOffset", "sPos", "scalePct", "pitch", "onVelocity", "offVelocity", "divisi", "clocks", "offsetTime",
+};
 } // namespace
 
 void TNoteHead::WriteXml (XmlNode& e) const
@@ -57,33 +63,34 @@ void TNoteHead::WriteXml (XmlNode& e) const
 
 void TNoteHead::ReadXml (const XmlNode& e)
 {
+    const XmlAttributes<kHeadAttributeNames> a (e);
     std::memset (this, 0, sizeof (*this));
-    SetHidden (XmlGetBool (e, "hidden", false));
-    SetHeadType (XmlGetInt (e, "headType", 0, 0, 63));
-    SetGlissIn (XmlGetBool (e, "glissIn", false));
-    SetGlissOut (XmlGetBool (e, "glissOut", false));
-    SetSlideIn (XmlGetBool (e, "slideIn", false));
-    SetSlideOut (XmlGetBool (e, "slideOut", false));
-    SetTieIn (XmlGetBool (e, "tieIn", false));
-    SetTieOut (XmlGetBool (e, "tieOut", false));
-    SetHOffset (XmlGetInt (e, "hOffset", 0, -2, 1));
-    SetOppositeSide (XmlGetBool (e, "oppositeSide", false));
-    SetHasParen (XmlGetBool (e, "hasParen", false));
-    SetStaff (XmlGetInt (e, "staff", 0, -4, 3));
-    SetDotVOffset (XmlGetInt (e, "dotVOffset", 0, -2, 1));
-    SetShowAcc (XmlGetBool (e, "showAcc", false));
-    SetLockAcc (XmlGetBool (e, "lockAcc", false));
-    SetCourtesy (XmlGetBool (e, "courtesy", false));
-    SetAccidental (XmlGetInt (e, "accidental", 0, 0, 5));
-    accOffset = (uint8_t) XmlGetInt (e, "accOffset", 0, 0, 255);
-    sPos = (int8_t) XmlGetInt (e, "sPos", 0, -128, 127);
-    scalePct = (uint8_t) XmlGetInt (e, "scalePct", 0, 0, 255);
-    pitch = (uint8_t) XmlGetInt (e, "pitch", 0, 0, 127);
-    onVelocity = (uint8_t) XmlGetInt (e, "onVelocity", 0, 0, 127);
-    offVelocity = (uint8_t) XmlGetInt (e, "offVelocity", 0, 0, 127);
-    divisi = (uint8_t) XmlGetInt (e, "divisi", 0, 0, 255);
-    clocks = (int16_t) XmlGetInt (e, "clocks", 0, -32768, 32767);
-    offsetTime = (int16_t) XmlGetInt (e, "offsetTime", 0, -32768, 32767);
+    SetHidden (a.Bool ("hidden", false));
+    SetHeadType (a.Int ("headType", 0, 0, 63));
+    SetGlissIn (a.Bool ("glissIn", false));
+    SetGlissOut (a.Bool ("glissOut", false));
+    SetSlideIn (a.Bool ("slideIn", false));
+    SetSlideOut (a.Bool ("slideOut", false));
+    SetTieIn (a.Bool ("tieIn", false));
+    SetTieOut (a.Bool ("tieOut", false));
+    SetHOffset (a.Int ("hOffset", 0, -2, 1));
+    SetOppositeSide (a.Bool ("oppositeSide", false));
+    SetHasParen (a.Bool ("hasParen", false));
+    SetStaff (a.Int ("staff", 0, -4, 3));
+    SetDotVOffset (a.Int ("dotVOffset", 0, -2, 1));
+    SetShowAcc (a.Bool ("showAcc", false));
+    SetLockAcc (a.Bool ("lockAcc", false));
+    SetCourtesy (a.Bool ("courtesy", false));
+    SetAccidental (a.Int ("accidental", 0, 0, 5));
+    accOffset = (uint8_t) a.Int ("accOffset", 0, 0, 255);
+    sPos = (int8_t) a.Int ("sPos", 0, -128, 127);
+    scalePct = (uint8_t) a.Int ("scalePct", 0, 0, 255);
+    pitch = (uint8_t) a.Int ("pitch", 0, 0, 127);
+    onVelocity = (uint8_t) a.Int ("onVelocity", 0, 0, 127);
+    offVelocity = (uint8_t) a.Int ("offVelocity", 0, 0, 127);
+    divisi = (uint8_t) a.Int ("divisi", 0, 0, 255);
+    clocks = (int16_t) a.Int ("clocks", 0, -32768, 32767);
+    offsetTime = (int16_t) a.Int ("offsetTime", 0, -32768, 32767);
 }
 
 int CRawNote::MaxHeads (int room)
@@ -646,37 +653,43 @@ void CRawNote::WriteXml (XmlNode& e) const
 void CRawNote::ReadXmlInto (const XmlNode& e, int room)
 {
     room = std::min (room, (int) kMaxItemSize);
-    ReadRhythmXml (e);
-    SetStemUp (XmlGetBool (e, "stemUp", false));
-    SetStemHeight (XmlGetInt (e, "stemHeight", 0, -64, 63));
+    const TItemAttributes a (e);
+    ReadRhythmAttributes (a);
+    SetStemUp (a.Bool ("stemUp", false));
+    SetStemHeight (a.Int ("stemHeight", 0, -64, 63));
     noteFlags = 0;
     lineFlags = 0;
-    SetFlag (kHideStem, XmlGetBool (e, "hideStem", false));
-    SetFlag (kShiftRight, XmlGetBool (e, "shiftRight", false));
-    if (XmlGetBool (e, "stemExtra", false))
+    SetFlag (kHideStem, a.Bool ("hideStem", false));
+    SetFlag (kShiftRight, a.Bool ("shiftRight", false));
+    if (a.Bool ("stemExtra", false))
         noteFlags = (uint8_t) (noteFlags | (1 << 3));
-    SetFlag (kWasRecorded, XmlGetBool (e, "wasRecorded", false));
-    SetFlag (kIsTablature, XmlGetBool (e, "isTablature", false));
-    SetLine (kStartSlur, XmlGetBool (e, "startSlur", false));
-    SetLine (kEndSlur, XmlGetBool (e, "endSlur", false));
-    SetLine (kStartBend, XmlGetBool (e, "startBend", false));
-    SetLine (kEndBend, XmlGetBool (e, "endBend", false));
+    SetFlag (kWasRecorded, a.Bool ("wasRecorded", false));
+    SetFlag (kIsTablature, a.Bool ("isTablature", false));
+    SetLine (kStartSlur, a.Bool ("startSlur", false));
+    SetLine (kEndSlur, a.Bool ("endSlur", false));
+    SetLine (kStartBend, a.Bool ("startBend", false));
+    SetLine (kEndBend, a.Bool ("endBend", false));
+
+    // The first "Parts" and the first "Marks" child, in one walk.
+    const XmlNode* parts = nullptr;
+    const XmlNode* marks = nullptr;
+    for (auto* c = e.getFirstChildElement(); c != nullptr && (parts == nullptr || marks == nullptr); c = c->getNextElement())
+    {
+        if (parts == nullptr && c->hasTagName ("Parts"))
+            parts = c;
+        else if (marks == nullptr && c->hasTagName ("Marks"))
+            marks = c;
+    }
 
     headCount = 0;
     SetMarkCount (0);
-    auto* parts = XmlFindChild (e, "Parts");
     const int maxHeads = MaxHeads (room);
     if (parts != nullptr)
     {
         // The count is capped at the field's width and at the heads the room holds.
-        const int count = std::min (parts->getNumChildElements(), maxHeads);
         int j = 0;
-        for (auto* child : parts->getChildIterator())
-        {
-            if (j >= count)
-                break;
+        for (auto* child = parts->getFirstChildElement(); child != nullptr && j < maxHeads; child = child->getNextElement())
             Head (j++).ReadXml (*child);
-        }
         headCount = (uint8_t) j;
     }
     size = (int16_t) (kFixedPart + 16 * headCount);
@@ -687,7 +700,7 @@ void CRawNote::ReadXmlInto (const XmlNode& e, int room)
         MarkDeleted();
         return;
     }
-    ReadMarkListXml (e, room);
+    ReadMarkList (marks, room);
     size = (int16_t) ComputeSize();
 }
 } // namespace kantorel

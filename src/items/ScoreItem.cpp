@@ -184,20 +184,22 @@ void CScoreItem::WriteXml (XmlNode& e) const
         e.setAttribute ("scalePct", scalePct);
 }
 
-void CScoreItem::ReadXml (const XmlNode& e)
+void CScoreItem::ReadXml (const XmlNode& e) { ReadItemAttributes (TItemAttributes (e)); }
+
+void CScoreItem::ReadItemAttributes (const TItemAttributes& a)
 {
     // The stored length is a hint: the size is kept between the kind's fixed size and
     // the largest record, and made even so that the next record stays aligned.
     const int fixed = std::max (FixedSizeOfType (*this), (int) kRecordHeaderSize);
-    const int length = XmlGetInt (e, "length", size - 8, -8, kMaxItemSize);
+    const int length = a.Int ("length", size - 8, -8, kMaxItemSize);
     const int newSize = juce::jlimit (fixed, (int) kMaxItemSize, length + 8);
     size = (int16_t) std::min ((newSize + 1) & ~1, (int) kMaxItemSize);
     // A status naming another kind is taken only when this record can hold that kind;
     // the reader revives by the same status, so this guards damaged or hand-made input.
-    const int status = XmlGetInt (e, "status", type, -1, 256);
+    const int status = a.Int ("status", type, -1, 256);
     if (status != type && IsListedType (status) && status != kEndMarkerType && ItemTypeInfo (status).fixedSize <= size)
         type = (uint8_t) status;
-    scalePct = (uint8_t) XmlGetInt (e, "scalePct", 0, 0, 255);
+    scalePct = (uint8_t) a.Int ("scalePct", 0, 0, 255);
 }
 
 bool CScoreItem::IsSameKind (const CScoreItem& other) const

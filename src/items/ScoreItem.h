@@ -10,6 +10,7 @@
 #include "items/DragState.h"
 #include "items/DragTaskMaker.h"
 #include "items/Hit.h"
+#include "items/ItemAttributes.h"
 #include "items/StaffVoice.h"
 #include "util/Xml.h"
 
@@ -181,6 +182,8 @@ struct CScoreItem
     void UpgradeLegacyData (int fileVersion) {}
     void WriteXml (XmlNode&) const;
     void ReadXml (const XmlNode&);
+    // The header's share of an element's attributes, for levels that walk them once.
+    void ReadItemAttributes (const TItemAttributes&);
     void RemapFonts (const TFontStorage&) {}
     bool SendsController (int) const { return false; }
     bool IsFree() const { return false; }

@@ -44,33 +44,13 @@ pugi::xml_attribute FindAttribute (pugi::xml_node n, const char* name) noexcept
     return {};
 }
 
-// XmlParseNumber on a text that ends at its first zero byte.
-std::optional<int64_t> ParseTerminatedNumber (const char* p) noexcept
-{
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
-    if (*p < '0' || *p > '9')
-        return std::nullopt;
-    const uint64_t limit = (uint64_t) std::numeric_limits<int64_t>::max();
-    uint64_t magnitude = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-    {
-        const auto digit = (uint64_t) (*p - '0');
-        magnitude = magnitude > (limit - digit) / 10 ? limit + 1 : magnitude * 10 + digit;
-    }
-    if (magnitude > limit)
-        return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    return negative ? -(int64_t) magnitude : (int64_t) magnitude;
-}
-
 // Readers ask an element for many attributes by name, most of them absent. The names and
 // values of the element asked last are kept in a table of the thread, so that each
 // question compares a few bytes in place of walking the library's list. Every change
 // that could move, add or free an attribute or node counts in `treeChanges`, and a table
-// from before the last change is filled again.
+// from before the last change is filled again. Filling a table counts too, so that a
+// writer that goes on setting attributes of one element counts only once while nothing
+// else happened (see setAttribute).
 std::atomic<uint64_t> treeChanges { 1 };
 uint64_t TreeChanged() noexcept { return treeChanges.fetch_add (1, std::memory_order_relaxed) + 1; }
 
@@ -96,7 +76,7 @@ struct AttributeTable
     const char* values[kMax];
 
     // False for an element with more attributes than the table holds.
-    bool Fill (const void* n, pugi::xml_node e, uint64_t now) noexcept
+    bool Fill (const void* n, pugi::xml_node e) noexcept
     {
         node = nullptr;
         count = 0;
@@ -112,7 +92,7 @@ struct AttributeTable
             ++count;
         }
         node = n;
-        change = now;
+        change = TreeChanged();
         return true;
     }
 
@@ -167,7 +147,7 @@ const char* XmlNode::Attribute (XmlName name) const noexcept
 {
     auto& table = lastAsked;
     const auto now = treeChanges.load (std::memory_order_relaxed);
-    if ((table.node != this || table.change != now) && ! table.Fill (this, N (this), now))
+    if ((table.node != this || table.change != now) && ! table.Fill (this, N (this)))
     {
         auto a = FindAttribute (N (this), name.text);
         return a ? a.value() : nullptr;
@@ -186,7 +166,7 @@ int XmlNode::getIntAttribute (XmlName name, int fallback) const
     const char* v = Attribute (name);
     if (v == nullptr)
         return fallback;
-    return (int) std::clamp<int64_t> (ParseTerminatedNumber (v).value_or (0), INT_MIN, INT_MAX);
+    return (int) std::clamp<int64_t> (XmlParseTerminatedNumber (v).value_or (0), INT_MIN, INT_MAX);
 }
 
 double XmlNode::getDoubleAttribute (XmlName name, double fallback) const
@@ -222,6 +202,25 @@ juce::String XmlNode::getAttributeValue (int index) const
         if (index-- == 0)
             return juce::String::fromUTF8 (a.value());
     return {};
+}
+
+void XmlNode::ReadAttributes (const XmlNameIndex& index, const char** values, size_t count) const noexcept
+{
+    std::fill (values, values + count, nullptr);
+    for (auto a = N (this).first_attribute(); a; a = a.next_attribute())
+    {
+        const char* name = a.name();
+        for (uint32_t s = XmlNameHash (name) & index.mask; index.slots[s] != 0; s = (s + 1) & index.mask)
+        {
+            const int k = index.slots[s] - 1;
+            if (SameName (index.names[k], name))
+            {
+                if (values[k] == nullptr)
+                    values[k] = a.value();
+                break;
+            }
+        }
+    }
 }
 
 const XmlNode* XmlNode::getFirstChildElement() const noexcept { return V (FirstElement (N (this).first_child())); }
@@ -296,12 +295,16 @@ void XmlNode::setAttribute (XmlName name, std::string_view value)
 {
     auto n = N (this);
     auto& written = lastWritten;
+    // The change is counted before the element changes, and only when this thread did not
+    // set the last attribute of this element as the last change of all: a table filled
+    // since then has counted itself and so makes the writer count again.
     if (written.node != this || written.change != treeChanges.load (std::memory_order_relaxed))
     {
         written.node = this;
         written.leads = 0;
         for (auto a = n.first_attribute(); a; a = a.next_attribute())
             written.leads |= LeadBit (Lead (a.name()));
+        written.change = TreeChanged();
     }
     const uint64_t bit = LeadBit (Lead (name.text));
     pugi::xml_attribute a;
@@ -316,7 +319,6 @@ void XmlNode::setAttribute (XmlName name, std::string_view value)
         a = n.append_attribute (name.text);
     a.set_value (value.data(), value.size());
     written.leads |= bit;
-    written.change = TreeChanged();
 }
 
 void XmlNode::setAttribute (XmlName name, const juce::String& value)
@@ -909,7 +911,7 @@ bool XmlTextIsTrue (XmlName name) noexcept
         ++p;
     if (*p == 't' || *p == 'T' || *p == 'y' || *p == 'Y')
         return true;
-    const auto v = ParseTerminatedNumber (name.text);
+    const auto v = XmlParseTerminatedNumber (name.text);
     return v && *v != 0;
 }
 
@@ -924,7 +926,7 @@ bool ParseInteger (juce::StringRef text, int64_t& out) noexcept
 std::optional<int64_t> XmlNumberAttribute (const XmlNode& e, XmlName name) noexcept
 {
     const char* v = e.Attribute (name);
-    return v != nullptr ? std::optional<int64_t> (ParseTerminatedNumber (v).value_or (0)) : std::nullopt;
+    return v != nullptr ? std::optional<int64_t> (XmlParseTerminatedNumber (v).value_or (0)) : std::nullopt;
 }
 
 namespace
@@ -932,7 +934,7 @@ namespace
 std::optional<int64_t> DigitsAttribute (const XmlNode& e, XmlName name) noexcept
 {
     const char* v = e.Attribute (name);
-    return v != nullptr ? ParseTerminatedNumber (v) : std::nullopt;
+    return v != nullptr ? XmlParseTerminatedNumber (v) : std::nullopt;
 }
 } // namespace
 

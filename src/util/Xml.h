@@ -18,9 +18,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -48,6 +51,7 @@ public:
 
 class XmlNode;
 struct XmlTextFormat;
+struct XmlNameIndex;
 
 // Element children of a node in document order.
 template <typename Node>
@@ -105,6 +109,9 @@ public:
     int getNumAttributes() const noexcept;
     juce::String getAttributeName (int index) const;
     juce::String getAttributeValue (int index) const;
+    // One walk over the attributes: values[i] is the text of the first attribute named
+    // index.names[i], nullptr when there is none (see XmlAttributes below).
+    void ReadAttributes (const XmlNameIndex& index, const char** values, size_t count) const noexcept;
 
     const XmlNode* getFirstChildElement() const noexcept;
     XmlNode* getFirstChildElement() noexcept;
@@ -341,6 +348,146 @@ void XmlGetShortList (const XmlNode& element, XmlName name, int16_t* values, int
 // hold and what fits in the room left in the record at `entryBytes` per entry; never
 // below 0.
 int CapCount (int64_t count, int fieldMax, int64_t roomBytes, int entryBytes) noexcept;
+
+// ---- one walk over an element's attributes
+
+// The leading decimal number of a text that ends at its first zero byte, by the rule of
+// XmlParseNumber.
+inline std::optional<int64_t> XmlParseTerminatedNumber (const char* p) noexcept
+{
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    if (*p < '0' || *p > '9')
+        return std::nullopt;
+    constexpr uint64_t limit = (uint64_t) std::numeric_limits<int64_t>::max();
+    uint64_t magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        const auto digit = (uint64_t) (*p - '0');
+        magnitude = magnitude > (limit - digit) / 10 ? limit + 1 : magnitude * 10 + digit;
+    }
+    if (magnitude > limit)
+        return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    return negative ? -(int64_t) magnitude : (int64_t) magnitude;
+}
+
+// The attribute rules on an attribute's text (nullptr: the attribute is missing), the
+// same as XmlGetInt, XmlGetBool and XmlNumberAttribute give.
+inline int XmlTextInt (const char* v, int fallback, int lo, int hi) noexcept
+{
+    if (v == nullptr)
+        return fallback;
+    const auto n = XmlParseTerminatedNumber (v);
+    return n ? (int) std::clamp<int64_t> (*n, lo, hi) : fallback;
+}
+inline bool XmlTextBool (const char* v, bool fallback) noexcept { return v != nullptr ? XmlTextIsTrue (v) : fallback; }
+inline std::optional<int64_t> XmlTextNumber (const char* v) noexcept
+{
+    return v != nullptr ? std::optional<int64_t> (XmlParseTerminatedNumber (v).value_or (0)) : std::nullopt;
+}
+
+// A name's hash from its length and its first and last two bytes: cheap to take while
+// walking attributes, and enough to spread a reader's few dozen names.
+constexpr uint32_t XmlNameHash (const char* s) noexcept
+{
+    uint32_t n = 0;
+    while (s[n] != 0)
+        ++n;
+    if (n == 0)
+        return 0;
+    const auto b = [s] (uint32_t i) { return (uint32_t) (unsigned char) s[i]; };
+    const uint32_t key = n | b (0) << 8 | b (n > 1 ? 1 : 0) << 16 | b (n - 1) << 24;
+    uint32_t h = (key ^ b (n > 2 ? n - 2 : 0) * 0x9e3779b1u) * 0x85ebca6bu;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    return h ^ (h >> 15);
+}
+
+// The hash index of a name list, as XmlNode::ReadAttributes takes it.
+struct XmlNameIndex
+{
+    const char* const* names;
+    const uint8_t* slots; // 1 + the index of the name hashed there, 0 for an empty slot
+    uint32_t mask;
+};
+
+// A reader's attribute names with their hash index, built when compiling:
+//   constexpr XmlNameList kNames {"clock", "slot"};   kNames.Of ("slot") == 1
+// Of() names an index by its name and fails to compile for a name not in the list.
+template <size_t N>
+class XmlNameList
+{
+    static_assert (N > 0 && N < 255);
+
+public:
+    static constexpr uint32_t kSlots = []
+    {
+        uint32_t n = 8;
+        while (n < 4 * N)
+            n *= 2;
+        return n;
+    }();
+
+    template <typename... S>
+    consteval XmlNameList (const S&... n) : names { n... }
+    {
+        for (size_t i = 0; i < N; ++i)
+        {
+            for (size_t j = 0; j < i; ++j)
+                if (std::string_view (names[i]) == names[j])
+                    throw "a name is listed twice";
+            uint32_t s = XmlNameHash (names[i]) & (kSlots - 1);
+            while (slots[s] != 0)
+                s = (s + 1) & (kSlots - 1);
+            slots[s] = (uint8_t) (i + 1);
+        }
+    }
+
+    consteval size_t Of (std::string_view name) const
+    {
+        for (size_t i = 0; i < N; ++i)
+            if (name == names[i])
+                return i;
+        throw "the name is not in the list";
+    }
+    XmlNameIndex Index() const noexcept { return { names.data(), slots.data(), kSlots - 1 }; }
+
+    std::array<const char*, N> names;
+    std::array<uint8_t, kSlots> slots {};
+};
+template <typename... S>
+XmlNameList (const S&...) -> XmlNameList<sizeof...(S)>;
+
+// The texts of a list's attributes on one element, found in one walk, each read by the
+// attribute rules above. A name argument is turned into its index when compiling:
+//   inline constexpr XmlNameList kNames {"clock", "slot"};
+//   XmlAttributes<kNames> a (e);   a.Int ("clock", 0, -32768, 32767)
+// Valid while the element is not changed.
+template <const auto& List>
+class XmlAttributes
+{
+public:
+    static constexpr size_t kCount = List.names.size();
+    struct Name
+    {
+        consteval Name (const char* n) : index (List.Of (n)) {}
+        size_t index;
+    };
+
+    explicit XmlAttributes (const XmlNode& e) noexcept { e.ReadAttributes (List.Index(), values, kCount); }
+    const char* Text (Name n) const noexcept { return values[n.index]; }
+    int Int (Name n, int fallback, int lo, int hi) const noexcept { return XmlTextInt (values[n.index], fallback, lo, hi); }
+    bool Bool (Name n, bool fallback) const noexcept { return XmlTextBool (values[n.index], fallback); }
+    std::optional<int64_t> Number (Name n) const noexcept { return XmlTextNumber (values[n.index]); }
+    // By the name's place in the list, for readers that walk the list in order.
+    const char* TextAt (size_t i) const noexcept { return i < kCount ? values[i] : nullptr; }
+
+private:
+    const char* values[kCount];
+};
 
 // ---- field tables
 

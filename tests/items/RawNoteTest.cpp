@@ -101,12 +101,16 @@ TEST (RawNote, BadHeadListsAreCappedOrDeleted)
         juce::String body;
         bool deleted;
         int heads;
+        int marks = -1; // -1: not checked
     };
     const Case cases[] = {
         {"no Parts", "", true, 0},
         {"empty Parts", "<Parts/>", true, 0},
         {"Parts name in other case", "<parts>" + Heads (2) + "</parts>", false, 2},
         {"more heads than the field holds", "<Parts>" + Heads (300) + "</Parts>", false, 255},
+        {"only the first Parts", "<Parts>" + Heads (1) + "</Parts><Parts>" + Heads (3) + "</Parts>", false, 1, 1},
+        {"only the first Marks, before the Parts",
+         "<Marks><Mark type=\"16\"/><Mark type=\"17\"/></Marks><Parts>" + Heads (2) + "</Parts>", false, 2, 2},
     };
     for (const auto& c : cases)
     {
@@ -115,6 +119,8 @@ TEST (RawNote, BadHeadListsAreCappedOrDeleted)
         auto& n = static_cast<CRawNote&> (ReadInto (s, 144, *e));
         EXPECT_EQ (n.IsDeleted(), c.deleted) << c.name;
         EXPECT_EQ (n.GetHeadCount(), c.heads) << c.name;
+        if (c.marks >= 0)
+            EXPECT_EQ (n.GetMarkCount(), c.marks) << c.name;
         if (c.deleted)
         {
             EXPECT_EQ (n.GetMarkCount(), 0) << c.name << ": marks of a deleted note are not read";

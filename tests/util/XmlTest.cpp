@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kantorel;
 
 namespace
@@ -126,6 +128,61 @@ TEST (XmlAttributes, NumberAndFlagRules)
     }
     EXPECT_TRUE (XmlGetBool (e, "missing", true));
     EXPECT_FALSE (XmlGetBool (e, "missing", false));
+}
+
+namespace
+{
+constexpr XmlNameList kRuleNames { "big", "neg", "lead", "none", "empty", "t", "y", "two", "zero", "f", "minus", "missing" };
+} // namespace
+
+TEST (XmlAttributes, OneWalkReadsAsTheLookupsDo)
+{
+    // Every rule case, a name given twice (the first counts) and names the list lacks.
+    const auto tree = XmlTree::FromText ((
+        R"(<e big="99999999999999999999999" neg="-40" lead="  12abc" none="abc" empty="" t="true" y="Yes" )"
+        R"(two="2" zero="0" other="5" f="false" minus="-1" two="0" Big="1"/>)"));
+    ASSERT_NE (tree, nullptr);
+    const XmlNode& e = *tree;
+    const XmlAttributes<kRuleNames> a (e);
+    for (const char* name : kRuleNames.names)
+    {
+        const size_t i = (size_t) (std::find (kRuleNames.names.begin(), kRuleNames.names.end(), std::string_view (name))
+                                   - kRuleNames.names.begin());
+        const char* text = a.TextAt (i);
+        EXPECT_EQ (text == nullptr, e.Attribute (name) == nullptr) << name;
+        if (text != nullptr)
+            EXPECT_STREQ (text, e.Attribute (name)) << name;
+        EXPECT_EQ (XmlTextInt (text, 7, -5, 100), XmlGetInt (e, name, 7, -5, 100)) << name;
+        EXPECT_EQ (XmlTextBool (text, true), XmlGetBool (e, name, true)) << name;
+        EXPECT_EQ (XmlTextNumber (text), XmlNumberAttribute (e, name)) << name;
+    }
+    EXPECT_STREQ (a.Text ("two"), "2");
+    EXPECT_EQ (a.Text ("missing"), nullptr);
+    EXPECT_EQ (a.Int ("big", 0, -5, 100), 100);
+    EXPECT_TRUE (a.Bool ("y", false));
+    EXPECT_EQ (a.TextAt (kRuleNames.names.size()), nullptr);
+}
+
+TEST (XmlAttributes, LookupsSeeEveryWriteBetweenThem)
+{
+    // A writer that goes on with an element after a lookup filled the lookup table.
+    XmlTree tree ("e");
+    auto& e = *tree.Root();
+    e.setAttribute ("a", 1);
+    EXPECT_EQ (e.getIntAttribute ("a"), 1);
+    EXPECT_EQ (e.Attribute ("b"), nullptr);
+    e.setAttribute ("b", 2);
+    EXPECT_EQ (e.getIntAttribute ("b"), 2);
+    e.setAttribute ("a", "a long value that needs new room");
+    EXPECT_EQ (e.getStringAttribute ("a"), "a long value that needs new room");
+    auto& child = *e.createNewChildElement ("c");
+    child.setAttribute ("a", 3);
+    e.setAttribute ("c", 4);
+    EXPECT_EQ (child.getIntAttribute ("a"), 3);
+    EXPECT_EQ (e.getIntAttribute ("c"), 4);
+    e.removeAttribute ("b");
+    EXPECT_EQ (e.Attribute ("b"), nullptr);
+    EXPECT_EQ (XmlToString (e, { false, nullptr, 60 }), "<e a=\"a long value that needs new room\" c=\"4\"><c a=\"3\"/></e>");
 }
 
 TEST (XmlAttributes, ListsAndWriteIfSet)
