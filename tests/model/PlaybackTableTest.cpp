@@ -124,6 +124,10 @@ TEST (PlaybackRecord, TrackTablesDefaultsLookupsAndFile)
     std::set<int> written;
     for (const auto* pe : arts->getChildIterator())
         written.insert (pe->getIntAttribute ("index", -1));
+    // Every written element is an entry with values (the writer drops the index of an
+    // entry of zeros, so such an element would show as -1), and none is written twice.
+    EXPECT_EQ (written.count (-1), 0u) << "an entry of zeros was written";
+    EXPECT_EQ ((size_t) arts->getNumChildElements(), written.size());
     CTrack back;
     back.Reset (nullptr, 0, 0);
     std::memset (&back.articulationTable, 0, sizeof back.articulationTable);
