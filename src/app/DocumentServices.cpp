@@ -265,11 +265,9 @@ int32_t OpenScoreFile (const juce::File& file, bool showMessages)
     {
         score = std::make_unique<CScore>();
         result = score->Open (file);
+        // The file's pages and systems stand as stored (the open relaid each out).
         if (result == kOpenOk)
-        {
             score->MakeCurrent();
-            score->Relayout();
-        }
     }
     s.pendingOpenResult = result;
     if (result == kOpenOk)

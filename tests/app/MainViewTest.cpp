@@ -206,6 +206,33 @@ TEST_F (OpenedScoreFixture, OpenedScoreShowsEachPageDrawnAtTheZoom)
     EXPECT_GT (InkPixels (Paper (*view->scoreView->GetPane (0))), ink);
 }
 
+TEST_F (OpenedScoreFixture, TheShownScoreKeepsTheStoredSystemsAndPages)
+{
+    // Two systems of two empty measures and one of one, on two pages: they would fit on
+    // one system, but the shown score keeps the systems and pages the file holds.
+    const juce::TemporaryFile temp (".kxml");
+    ASSERT_TRUE (temp.getFile().replaceWithText (
+        "<?xml version=\"1.0\"?>\n<Score numTracks=\"1\" numPages=\"2\" numLines=\"3\" numBars=\"5\">"
+        "<Pages><Page topLine=\"0\" numLines=\"2\"/><Page topLine=\"2\" numLines=\"1\"/></Pages><Systems>"
+        "<System firstBar=\"0\" numBars=\"2\" numPhysicalBars=\"2\" pageNumber=\"0\" numStaves=\"1\"/>"
+        "<System firstBar=\"2\" numBars=\"2\" numPhysicalBars=\"2\" pageNumber=\"0\" numStaves=\"1\"/>"
+        "<System firstBar=\"4\" numBars=\"1\" numPhysicalBars=\"1\" pageNumber=\"1\" numStaves=\"1\"/>"
+        "</Systems></Score>"));
+    ASSERT_EQ (OpenScoreFile (temp.getFile(), false), kOpenOk) << Files().lastError;
+    auto* shown = ShownScore();
+    ASSERT_NE (shown, nullptr);
+    const auto& score = *shown->document;
+    ASSERT_EQ (score.lines.Count(), 3);
+    ASSERT_EQ (score.pages.Count(), 2);
+    const int numBars[] = { 2, 2, 1 }, pageOf[] = { 0, 0, 1 };
+    for (int l = 0; l < 3; ++l)
+    {
+        EXPECT_EQ (score.lines[l].numBars, numBars[l]) << l;
+        EXPECT_EQ (score.lines[l].GetPageIndex(), pageOf[l]) << l;
+    }
+    EXPECT_EQ (view->scoreView->GetPaneCount(), 2);
+}
+
 TEST_F (OpenedScoreFixture, ClosingDetachesTheViews)
 {
     ASSERT_EQ (OpenScoreFile (test::fixture ("scores/small-score.kntx"), false), kOpenOk);
