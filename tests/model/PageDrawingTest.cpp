@@ -763,6 +763,8 @@ TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
     }
     EXPECT_TRUE (ottavaLine);
     EXPECT_TRUE (endingLine) << artist.dump();
+    // A picture of the pages, for a look at both pieces.
+    EXPECT_EQ (WritePages (score, "ottava-ending"), score.pages.Count());
 }
 
 TEST_F (PageDrawing, RowIndicatorsOnScreenOnlyWithTheirGuideLines)
