@@ -332,6 +332,9 @@ void CPage::Draw (CArtist& artist)
     auto& dc = DrawContext();
     dc.page = this;
     dc.score = score;
+    // Page pictures scale with the document's zoom, whatever was drawn before the page.
+    dc.scoreCurrent = true;
+    dc.zoom = score->GetZoomInUse();
     if (!score->scrollView)
         dc.pageIndex = GetIndex();
     DrawMargins (artist);

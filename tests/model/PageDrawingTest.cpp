@@ -7,6 +7,8 @@
 #include "items/AutoBeam.h"
 #include "items/Dynamic.h"
 #include "items/Ending.h"
+#include "items/Expression.h"
+#include "items/GraphicImage.h"
 #include "items/KeySig.h"
 #include "items/Note.h"
 #include "items/ItemScratch.h"
@@ -17,6 +19,7 @@
 #include "items/Tie.h"
 #include "items/Tuplet.h"
 #include "support/FakeItemContext.h"
+#include "model/CellItemContext.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
@@ -319,6 +322,246 @@ TEST_F (PageDrawing, PicturesOfAScoreBuiltInCode)
     EXPECT_TRUE (WriteDetail (score, 0, {800, 250, 1100, 800}, 300, "score-detail-repeat.png"));
     EXPECT_TRUE (WriteDetail (score, 0, {2000, 1500, 1100, 1000}, 300, "score-detail-break.png"));
     EXPECT_TRUE (WriteDetail (score, 0, {1500, 250, 1200, 400}, 300, "score-detail-slur.png"));
+}
+
+namespace
+{
+// Reads an item element into a record; false when the element does not read.
+bool ReadItem (const juce::String& xml, TItemScratch& scratch)
+{
+    auto e = XmlTree::FromText (xml);
+    return e != nullptr && ReadItemXml (*e, scratch).wasOk();
+}
+
+juce::String LyricXml (int clock, int slot, const juce::String& text, const juce::String& extra = {})
+{
+    return "<Lyric clock=\"" + juce::String (clock) + "\" slot=\"" + juce::String (slot) + "\" verse=\"0\" data=\"" +
+           text + "\" " + extra + "/>";
+}
+} // namespace
+
+// A score built in code with a sung word over three notes, a syllable held over the
+// following notes, an ottava over the system break, a picture on the page and a slowing
+// tempo: the page draws each of them and the measure times follow the tempo's steps.
+TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
+{
+    Build (1, 8, 4);
+    // Quarters in measure 0, halves in measure 1; "Hal-le-lu-" then "jah" held over
+    // the two halves.
+    auto& first = *score.GetTrkBar (0, 0);
+    auto& second = *score.GetTrkBar (0, 1);
+    const char* syllables[] = {"Hal", "le", "lu", "jah"};
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto* note = AddNote (first, {i * 480, 3, 67 + i, -2 + i}, 1920);
+        ASSERT_NE (note, nullptr);
+        TItemScratch lyric;
+        ASSERT_TRUE (ReadItem (LyricXml (i * 480, note->slot, syllables[i],
+                                         i < 3 ? "isDash=\"1\"" : "hasUnderline=\"1\" numNotes=\"2\""),
+                               lyric));
+        ASSERT_NE (first.AddItem (*lyric.Item()), nullptr);
+    }
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NE (AddNote (second, {i * 960, 2, 72, 1 - i}, 1920), nullptr);
+
+    // An ottava from measure 2 into the second system.
+    auto* ottava = static_cast<COttava*> (score.GetTrkBar (0, 2)->NewItem (COttava::kCode, 0));
+    ASSERT_NE (ottava, nullptr);
+    ottava->SetFlag (COttava::kShowBrackets, true);
+    ottava->SetFlag (COttava::kShowVA, true);
+    ottava->SetEndPos (3, 500);
+
+    // "rit." from quarter = 120 at measure 4 down to 60 at measure 6.
+    {
+        TItemScratch rit;
+        ASSERT_TRUE (ReadItem ("<Expression clock=\"0\" slot=\"0\" type=\"1\" hasText=\"1\" printText=\"1\" "
+                               "text=\"rit.\" lineType=\"2\" endCap=\"2\" endBar=\"2\" endSlot=\"0\" vOffset=\"-800\" "
+                               "startTempo=\"12000\" endTempo=\"6000\"/>",
+                               rit));
+        ASSERT_NE (score.bars[4].Items().InsertItemSorted (*rit.Item()), nullptr);
+    }
+    score.bars[0].tempo = 12000;
+    score.bars[0].tempoNoteHead = 3;
+
+    // A picture of the score's image store on the first page, under the systems.
+    juce::Image picture (juce::Image::RGB, 60, 40, true);
+    {
+        juce::Graphics g (picture);
+        g.fillAll (juce::Colours::lightsteelblue);
+        g.setColour (juce::Colours::darkblue);
+        g.fillEllipse (10.0f, 5.0f, 40.0f, 30.0f);
+    }
+    const int imageId = score.AddImage (picture);
+    ASSERT_GE (imageId, 0);
+    {
+        TItem item (CGraphicImage::kCode, 0);
+        auto& image = static_cast<CGraphicImage&> (*item.Bar());
+        image.pageNumber = 0;
+        image.uniqueID = (int16_t) imageId;
+        image.width = 300;
+        image.height = 200;
+        image.hOffset = 4000;
+        image.vOffset = 5600;
+        image.borderWidth = 0;
+        ASSERT_NE (score.pageItems.InsertAt (0, *item.Bar()), nullptr);
+    }
+
+    score.Relayout();
+    for (auto& line : score.lines)
+        line.GetStaff (0)->SetFlagA (CStaff::kDrawnBit, true);
+    ASSERT_EQ (score.pages.Count(), 1);
+    ASSERT_NE (score.bars[3].line, score.bars[4].line);
+    ASSERT_EQ (score.bars[1].line, score.bars[0].line);
+
+    artist.clear();
+    score.pages[0].Draw (artist);
+    // Hyphens between each dashed syllable and the next one.
+    const auto textX = [this] (const juce::String& text)
+    {
+        for (const auto& c : artist.topLevelCalls())
+            if ((c.op == "DrawTextCentred" || c.op == "DrawText") && c.text == text)
+                return c.arg (0);
+        ADD_FAILURE() << "no " << text << "\n" << artist.dump();
+        return 0.0;
+    };
+    std::vector<double> hyphens;
+    for (const auto& c : artist.topLevelCalls())
+        if (c.op == "DrawTextCentred" && c.text == "-")
+            hyphens.push_back (c.arg (0));
+    for (int i = 0; i < 3; ++i)
+    {
+        const double from = textX (syllables[i]), to = textX (syllables[i + 1]);
+        const auto between = std::count_if (hyphens.begin(), hyphens.end(),
+                                            [from, to] (double x) { return x > from && x < to; });
+        EXPECT_GE (between, 1) << syllables[i] << "\n" << artist.dump();
+    }
+    EXPECT_EQ (std::count_if (hyphens.begin(), hyphens.end(), [&] (double x) { return x > textX ("jah"); }), 0);
+
+    // The extender runs from "jah" on the lyric's baseline to just past the second half,
+    // at the slot the layout gave it.
+    int lastHalf = 0;
+    for (auto* it = second.Items().FirstLive(); it != nullptr; it = second.Items().NextLive (it))
+        if (it->type == 144)
+            lastHalf = it->slot;
+    score.bars[1].SetDrawContext();
+    const int space = score.bars[1].line->GetStaff (0)->GetSpaceSize (0);
+    double jahY = 0;
+    for (const auto& c : artist.topLevelCalls())
+        if (c.op == "DrawText" && c.text == "jah")
+            jahY = c.arg (1);
+    int extenders = 0;
+    for (const auto& c : artist.topLevelCalls())
+        if (c.op == "DrawLine" && c.arg (1) == c.arg (3) && c.arg (1) == jahY && c.arg (0) > textX ("jah"))
+        {
+            ++extenders;
+            EXPECT_NEAR (c.arg (2), BarSlotToX (score.bars[1], lastHalf) + space, 1.0) << artist.dump();
+        }
+    EXPECT_EQ (extenders, 1) << artist.dump();
+
+    // Both pieces of the ottava: the sign on the first system, the sign in parentheses
+    // at the start of the second.
+    int signs = 0;
+    std::vector<DrawnGlyph> opened;
+    for (const auto& g : artist.glyphs())
+    {
+        signs += g.code == ottava->Glyph();
+        if (g.code == 0xE51A)
+            opened.push_back (g);
+    }
+    EXPECT_EQ (signs, 2) << artist.dump();
+    ASSERT_EQ (opened.size(), 1u) << artist.dump();
+    score.bars[4].SetDrawContext();
+    EXPECT_NEAR (opened[0].x, BarSlotToX (score.bars[4], 0), 1.0);
+    EXPECT_GT (opened[0].y, score.bars[3].line->GetStaff (0)->GetBottomY (0));
+    EXPECT_EQ (GlyphCount (0xE51B), 1);
+
+    // The picture's pixels at its rectangle. On screen a page scales by (zoom + 25) / 100
+    // as its staves do: the offsets count sixteenths of an unscaled unit from the page's
+    // left edge and its top margin.
+    const auto images = artist.calls ("DrawImage");
+    ASSERT_EQ (images.size(), 1u) << artist.dump();
+    const float scale = (float) (score.current.zoom + 25) / 100.0f;
+    const int top = CPageItemContext (&score, 0).GetTopMarginUnits();
+    EXPECT_EQ (images[0].arg (0), (int) (4000 * scale / 16));
+    EXPECT_EQ (images[0].arg (1), top + (int) (5600 * scale / 16));
+    EXPECT_EQ (images[0].arg (2), (int) (300 * scale));
+    EXPECT_EQ (images[0].arg (3), (int) (200 * scale));
+    EXPECT_EQ (images[0].arg (8), 60);
+    EXPECT_EQ (images[0].arg (9), 40);
+    EXPECT_GT (images[0].arg (1), score.bars[4].line->GetStaff (0)->GetBottomY (0) + 50);
+    EXPECT_LE (images[0].arg (1) + images[0].arg (3), score.GetPageHeightView());
+    // The same wherever the drawing before it left the drawing state.
+    for (const bool current : {false, true})
+    {
+        DrawContext().scoreCurrent = current;
+        RecordingArtist again;
+        score.pages[0].Draw (again);
+        const auto redrawn = again.calls ("DrawImage");
+        ASSERT_EQ (redrawn.size(), 1u);
+        EXPECT_EQ (redrawn[0].args, images[0].args) << current;
+    }
+    const auto texts = artist.texts();
+    EXPECT_NE (std::find (texts.begin(), texts.end(), juce::String ("rit.")), texts.end());
+
+    // Measure times against the ramp's own tempo steps: two seconds a measure at 120,
+    // then one step of 120 clocks at each tempo the ramp enters, then the last one's rate.
+    std::vector<std::pair<int, int>> steps; // clock from the ramp's start, rate
+    const CExpression* rit = nullptr;
+    for (auto* it = score.bars[4].Items().FirstLive(); it != nullptr; it = score.bars[4].Items().NextLive (it))
+        if (it->type == CExpression::kType)
+            rit = static_cast<const CExpression*> (it);
+    ASSERT_NE (rit, nullptr);
+    ASSERT_TRUE (rit->AddTempoRamp ([&steps] (int clock, int value, int)
+                                   {
+                                       steps.emplace_back (clock, value);
+                                       return true;
+                                   },
+                                   0, 3, false, [] (int) { return 1920; }));
+    ASSERT_EQ (steps.size(), 33u);
+    EXPECT_EQ (steps.front().second, 12000);
+    const auto rampTime = [&steps] (int clock) // ms from the ramp's start to a clock
+    {
+        double ms = 0.0;
+        for (size_t i = 0; i < steps.size(); ++i)
+        {
+            const int to = i + 1 < steps.size() ? std::min (clock, steps[i + 1].first) : clock;
+            if (to > steps[i].first)
+                ms += (to - steps[i].first) * 12500.0 / steps[i].second;
+        }
+        return ms;
+    };
+    // Each row: where, measure, clock in it, and the time of a ramp falling evenly from
+    // 120 to 60 in steps of 187.5, as a person reckons it.
+    struct TTime
+    {
+        const char* where;
+        int bar, clock;
+        double reckoned;
+    };
+    const TTime times[] = {
+        {"before the ramp", 3, 0, 6000.0},
+        {"its start", 4, 0, 8000.0},
+        {"a quarter of it", 4, 960, 9059.37},
+        {"its middle", 5, 0, 10280.75},
+        {"its end", 6, 0, 13483.17},
+        {"after it", 6, 960, 15483.17},
+        {"the last measure", 7, 0, 17483.17},
+    };
+    for (const auto& t : times)
+    {
+        const int clock = t.bar * 1920 + t.clock;
+        const double expected = clock <= 4 * 1920 ? clock * 12500.0 / 12000 : 8000.0 + rampTime (clock - 4 * 1920);
+        // Measure starts keep whole milliseconds.
+        EXPECT_NEAR (score.ClockToTime (t.bar, t.clock), expected, 1.0) << t.where;
+        if (t.clock == 0)
+        {
+            EXPECT_NEAR (score.bars[t.bar].smpteTime, expected, 1.0) << t.where;
+        }
+        EXPECT_NEAR (expected, t.reckoned, 2.0) << t.where;
+    }
+    EXPECT_NEAR (score.totalTime, 8000.0 + rampTime (4 * 1920), 1.0);
+
+    EXPECT_EQ (WritePages (score, "features"), score.pages.Count());
 }
 
 
