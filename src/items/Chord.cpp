@@ -123,7 +123,7 @@ void CChord::GetBounds (TRect& out) const
     const int offset = hOffset + (ItemDrag().Drags (this) ? ItemDrag().dx : 0);
     if (offset != 0)
         x += services.ToUnits (offset);
-    const int y = services.MiddleOffsetToY (services.GetChordRow (0) + vOffset);
+    const int y = services.OffsetToY (services.GetChordRow (0) + vOffset);
     auto& artist = CurrentArtist();
     artist.PushFont();
     const int size = services.GetChordSettings().chordFontSize;
@@ -138,7 +138,7 @@ void CChord::Draw (CArtist& artist)
 {
     const auto& services = ItemContext();
     const int x = services.SlotToX (slot) + services.ToUnits (hOffset + (ItemDrag().Drags (this) ? ItemDrag().dx : 0));
-    const int y = services.MiddleOffsetToY (services.GetChordRow (0) + vOffset);
+    const int y = services.OffsetToY (services.GetChordRow (0) + vOffset);
     artist.PushFont();
     artist.SetFont (FindFontFamily (services.GetChordSettings().chordFontName, true),
                     (float) services.GetChordSettings().chordFontSize, services.GetChordSettings().chordFontStyle);

@@ -57,7 +57,7 @@ TPoint CDynamic::GlyphOrigin (CArtist& artist, int& advance) const
     int x = services.SlotToX (slot) + services.ToUnits (hundredths);
     if (unshifted == 0)
         x += (services.GetSpaceSize() * 50 + 49) / 100;
-    const int baseline = services.MiddleOffsetToY (offsets.y);
+    const int baseline = services.OffsetToY (offsets.y);
     artist.PushFont();
     artist.SetFont (services.GetDynamicsFont().family, (float) services.GetDynamicsFont().size,
                     services.GetDynamicsFont().style);
@@ -120,7 +120,7 @@ void CDynamic::Draw (CArtist& artist)
     if (services.IsShowingPart() && (childOffset[0] != 0 || childOffset[1] != 0))
     {
         const int x0 = services.SlotToX (slot) + services.ToUnits (hOffset);
-        const int y0 = services.MiddleOffsetToY (services.GetDynamicsLine() + vOffset);
+        const int y0 = services.OffsetToY (services.GetDynamicsLine() + vOffset);
         artist.DrawStyledLine ((float) x0, (float) y0, (float) origin.x, (float) origin.y, 2,
                                (float) ((space * 16 + 49) / 100));
     }

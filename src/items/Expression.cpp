@@ -276,12 +276,12 @@ void CExpression::GetAnchorPoints (TPoint& start, TPoint& end) const
         e += ItemDrag().endDx;
     }
     start.x = services.SlotToX (slot) + services.ToUnits (h + repelHOffset);
-    start.y = services.MiddleOffsetToY (vOffset + repelVOffset);
+    start.y = services.OffsetToY (vOffset + repelVOffset);
     // The line end never lies past the last bar of the score.
     int bars = std::max<int> (0, endBar);
     bars = std::min (bars, std::max (0, services.GetBarCount() - 1 - services.GetBarIndex()));
     end.x = services.GetSpanEndX (bars, endSlot, e);
-    end.y = services.MiddleOffsetToY (vOffset + endVOffset + repelVOffset);
+    end.y = services.OffsetToY (vOffset + endVOffset + repelVOffset);
     auto& artist = CurrentArtist();
     artist.PushFont();
     artist.SetFontDesc (font.size == 0 ? TFontDesc{font.family, 12, font.style, 0} : font);
@@ -295,7 +295,7 @@ void CExpression::GetBounds (TRect& out) const
     const auto& services = ItemContext();
     int h = hOffset + (ItemDrag().Drags (this) ? ItemDrag().dx : 0);
     const int x = services.SlotToX (slot) + services.ToUnits (h + repelHOffset);
-    const int baseline = services.MiddleOffsetToY (vOffset + repelVOffset);
+    const int baseline = services.OffsetToY (vOffset + repelVOffset);
     auto& artist = CurrentArtist();
     artist.PushFont();
     artist.SetFontDesc (font.size == 0 ? TFontDesc{font.family, 12, font.style, 0} : font);

@@ -38,7 +38,7 @@ void CGraphicImage::GetBounds (TRect& out) const
     if (pageNumber == -1)
     {
         x = ctx.SlotToX (slot) + ctx.ToUnits (hOffset);
-        y = ctx.GetStaffTopY() + ctx.ToUnits (vOffset);
+        y = ctx.OffsetToY (vOffset);
     }
     else
     {

@@ -419,7 +419,7 @@ TPoint CGuitarFrame::GetAnchor() const
     else
     {
         anchor.x = services.SlotToX (slot) + services.ToUnits (hOffset);
-        anchor.y = services.MiddleOffsetToY (services.GetChordRow (row % 3)) + vOffset;
+        anchor.y = services.OffsetToY (services.GetChordRow (row % 3)) + vOffset;
     }
     if (services.IsShowingPart())
         anchor += TPoint (childOffset[0], childOffset[1]);

@@ -180,7 +180,7 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
     GetDrawOffsets (sx, v, ex);
     ex += eOffset - endHOffset;
     startX = services.SlotToX (slot) + (sx + repelHOffset != 0 ? services.ToUnits (sx + repelHOffset) : 0);
-    centreY = services.MiddleOffsetToY (v + repelVOffset);
+    centreY = services.OffsetToY (v + repelVOffset);
     endX = services.GetSpanEndX (bars, eSlot, ex + repelHOffset);
     if (IsTextForm())
     {
@@ -194,8 +194,8 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
         bottomY = centreY;
         return;
     }
-    topY = services.MiddleOffsetToY (v + repelVOffset - topVOffset);
-    bottomY = services.MiddleOffsetToY (v + repelVOffset + botVOffset);
+    topY = services.OffsetToY (v + repelVOffset - topVOffset);
+    bottomY = services.OffsetToY (v + repelVOffset + botVOffset);
 }
 
 void CHairpin::GetBounds (TRect& out) const

@@ -113,13 +113,16 @@ public:
     // The offset (hundredths of a space) stepped by step until its drawn position on the
     // staff moves; a step of 0 leaves it.
     int StepVerticalOffset (int offset, int step) const;
-    // y of a vertical offset below the top line of the staff, on a lower part of it.
+    // y of a vertical offset (hundredths of a space, positive down) from the middle line
+    // of the staff, or of a lower part of it, by the staff's own rule: a positive offset
+    // on a staff of more than 6 units a space lies one unit lower.
     int OffsetToY (int offset, int part = 0) const
     {
-        return GetStaffTopY() + part * GetStaffDistance() + ToUnits (offset);
+        int v = ToUnits (offset);
+        if (v > 0 && GetSpaceSize() > 6)
+            ++v;
+        return GetStaffMiddleY() + part * GetStaffDistance() + v;
     }
-    // y of a vertical offset from the middle line.
-    int MiddleOffsetToY (int offset) const { return GetStaffMiddleY() + ToUnits (offset); }
     virtual int GetStaffMiddleY() const { return 0; }
     virtual int GetStaffTopY() const { return GetStaffMiddleY() - 2 * GetSpaceSize(); }
     virtual int GetStaffBottomY() const { return GetStaffMiddleY() + 2 * GetSpaceSize(); }

@@ -22,7 +22,7 @@ protected:
         ctx.barX = 0;
         ctx.barWidth = 1024;
         ctx.space = 10;
-        ctx.staffTopY = 100;
+        ctx.PlaceStaffAt (100); // middle line at 120
         ctx.blackHeadWidth = 11;
         ctx.lyricOffsets = {700, 1000, 1300};
         ctx.lyricFont = {0, 10, 0, 0};
@@ -116,7 +116,7 @@ TEST_F (LyricItem, CentredUnlessItLeadsAVerseOrAnExtender)
     auto centred = TopCalls (artist, "DrawTextCentred");
     ASSERT_EQ (centred.size(), 1u);
     EXPECT_EQ (centred[0].arg (0), 100 + 6);  // centred on the note head
-    EXPECT_EQ (centred[0].arg (1), 100 + 70); // on the first verse line
+    EXPECT_EQ (centred[0].arg (1), 120 + 70 + 1); // on the first verse line, below the middle line (a positive offset lies one unit lower)
 
     artist.clear();
     lyric->SetFlag (CLyric::kShowVerse, true);
@@ -130,7 +130,7 @@ TEST_F (LyricItem, CentredUnlessItLeadsAVerseOrAnExtender)
     const auto left = TopCalls (artist, "DrawText");
     ASSERT_EQ (left.size(), 1u);
     EXPECT_EQ (left[0].arg (0), 100);
-    EXPECT_EQ (left[0].arg (1), 100 + 100);
+    EXPECT_EQ (left[0].arg (1), 120 + 100 + 1);
 }
 
 TEST_F (LyricItem, FontSizeZeroFollowsTheScoresLyricFont)
@@ -174,7 +174,7 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
     EXPECT_EQ (calls[2].arg (0), 136);
 
     lyric->dashOffset = 0;
-    const THit hit = lyric->HitTest ({116, 165});
+    const THit hit = lyric->HitTest ({116, 185});
     EXPECT_EQ (test::HitPart (hit), 1);
     TDragContext c;
     c.hit = hit; // the drag works on the part its hit met

@@ -19,7 +19,7 @@ protected:
         ctx.barX = 0;
         ctx.barWidth = 1024;
         ctx.space = 10;
-        ctx.staffTopY = 100;
+        ctx.PlaceStaffAt (100); // middle line at 120
         symbol->slot = 200;
         symbol->SetFlag (CSymbol::kMusicChar, true);
         symbol->data = 0xE4C0; // fermata
@@ -38,8 +38,8 @@ TEST_F (SymbolItem, MusicCharacterDrawsItsGlyphAtItsPlace)
     ASSERT_EQ (g.size(), 1u);
     EXPECT_EQ (g[0].code, 0xE4C0u);
     EXPECT_EQ (g[0].arg (0), 205);
-    EXPECT_EQ (g[0].arg (1), 100 + (-200 * 10 + 49) / 100); // the offset rule of the items
-    EXPECT_EQ (artist.drawPosition, juce::Point<float> (205, 81));
+    EXPECT_EQ (g[0].arg (1), 120 + (-200 * 10 + 49) / 100); // the offset rule of the items
+    EXPECT_EQ (artist.drawPosition, juce::Point<float> (205, 101));
 }
 
 TEST_F (SymbolItem, CentredSymbolIsDrawnBoundedAndAnchoredAboutItsCentre)

@@ -225,10 +225,10 @@ TEST_F (TextItem, SingleFontTextDrawsAtItsAnchor)
     ctx.barX = 100;
     ctx.barWidth = 1024;
     ctx.space = 10;
-    ctx.staffTopY = 200;
+    ctx.PlaceStaffAt (200); // middle line at 220
     text->slot = 512;
     text->hOffset = 150; // 1.5 spaces
-    text->vOffset = 300; // 3 spaces below the top line
+    text->vOffset = 300; // 3 spaces below the middle line
     text->baseLine = 100;
     text->boxHeight = 1;
     text->SetText ("dolce");
@@ -238,7 +238,7 @@ TEST_F (TextItem, SingleFontTextDrawsAtItsAnchor)
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_EQ (calls[0].text, "dolce");
     EXPECT_EQ (calls[0].arg (0), 100 + 512 + 15);
-    EXPECT_EQ (calls[0].arg (1), 200 + 40);
+    EXPECT_EQ (calls[0].arg (1), 220 + 40 + 1);
     EXPECT_FLOAT_EQ (calls[0].font.size, 12.0f);
 }
 

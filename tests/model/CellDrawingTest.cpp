@@ -244,6 +244,31 @@ TEST_F (CellDrawing, KeySignatureAccidentalsAndNoteHeadsShareTheStaffPositionsHe
     }
 }
 
+TEST_F (CellDrawing, ItemOffsetsLieWhereTheStaffPutsThemAndLyricsBelowTheStaff)
+{
+    // Items place their vertical offsets by the staff's own rule, from its middle line.
+    auto& cell = Cell (0, 1);
+    const auto& staff = *cell.GetStaff();
+    {
+        TCellItemScope scope (cell);
+        for (const int offset : {-1900, -700, -1, 0, 1, 100, 500, 1900})
+            EXPECT_EQ (ItemContext().OffsetToY (offset), staff.OffsetToY (offset, 0)) << offset;
+    }
+    // A syllable on the first verse line (the staff's default offset) draws wholly below
+    // the bottom line.
+    Add (cell, Note (0, 100, 3, 0));
+    Add (cell, "<Lyric clock=\"0\" slot=\"100\" verse=\"0\" data=\"la\"/>");
+    artist.clear();
+    cell.Draw (artist);
+    std::vector<ArtistCall> texts;
+    for (const auto& c : artist.topLevelCalls())
+        if (c.op == "DrawTextCentred")
+            texts.push_back (c);
+    ASSERT_EQ (texts.size(), 1u) << artist.dump();
+    EXPECT_EQ (texts[0].arg (1), staff.OffsetToY (staff.lyricOffsets[0], 0));
+    EXPECT_GT (texts[0].arg (1) - texts[0].font.size, staff.GetBottomY (0)) << "the text's top stays clear of the staff";
+}
+
 TEST_F (CellDrawing, RestsBeamsAndTiesDrawInTheCell)
 {
     auto& cell = Cell (0, 0);

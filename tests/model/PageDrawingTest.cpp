@@ -370,6 +370,8 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
     ottava->SetFlag (COttava::kShowBrackets, true);
     ottava->SetFlag (COttava::kShowVA, true);
     ottava->SetEndPos (3, 500);
+    ottava->SetSegmentVOffset (0, -500); // above the staff, on every system
+    ottava->SetAllSegmentVOffsets (-500);
 
     // "rit." from quarter = 120 at measure 4 down to 60 at measure 6.
     {
@@ -927,6 +929,8 @@ TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
     ottava->SetFlag (COttava::kShowBrackets, true);
     ottava->SetFlag (COttava::kShowVA, true);
     ottava->SetEndPos (3, 500);
+    ottava->SetSegmentVOffset (0, -500); // above the staff, on every system
+    ottava->SetAllSegmentVOffsets (-500);
     TItem item (CEnding::kCode, 0);
     auto* ending = static_cast<CEnding*> (item.Bar());
     ending->jumpType = CJumper::kFirstEnding;
