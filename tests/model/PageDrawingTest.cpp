@@ -241,6 +241,21 @@ protected:
     RecordingArtist artist;
 };
 
+// An "8va" with brackets on the first track from measure 2 to slot 500 of measure 5,
+// above the staff on every system.
+COttava* AddOttavaFromMeasure2 (CScore& score)
+{
+    auto* ottava = static_cast<COttava*> (score.GetTrkBar (0, 2)->NewItem (COttava::kCode, 0));
+    if (ottava == nullptr)
+        return nullptr;
+    ottava->SetFlag (COttava::kShowBrackets, true);
+    ottava->SetFlag (COttava::kShowVA, true);
+    ottava->SetEndPos (3, 500);
+    ottava->SetSegmentVOffset (0, -500);
+    ottava->SetAllSegmentVOffsets (-500);
+    return ottava;
+}
+
 juce::File PictureFolder()
 {
     // Beside the test executable, inside the build tree.
@@ -365,13 +380,8 @@ TEST_F (PageDrawing, LyricsOttavaPictureAndTempoRampInOnePicture)
         ASSERT_NE (AddNote (second, {i * 960, 2, 72, 1 - i}, 1920), nullptr);
 
     // An ottava from measure 2 into the second system.
-    auto* ottava = static_cast<COttava*> (score.GetTrkBar (0, 2)->NewItem (COttava::kCode, 0));
+    auto* ottava = AddOttavaFromMeasure2 (score);
     ASSERT_NE (ottava, nullptr);
-    ottava->SetFlag (COttava::kShowBrackets, true);
-    ottava->SetFlag (COttava::kShowVA, true);
-    ottava->SetEndPos (3, 500);
-    ottava->SetSegmentVOffset (0, -500); // above the staff, on every system
-    ottava->SetAllSegmentVOffsets (-500);
 
     // "rit." from quarter = 120 at measure 4 down to 60 at measure 6.
     {
@@ -924,13 +934,8 @@ TEST_F (PageDrawing, ATieIntoTheNextSystemContinuesAtItsStart)
 TEST_F (PageDrawing, OttavasAndEndingsGoOnOnTheNextSystem)
 {
     Build (1, 8, 4);
-    auto* ottava = static_cast<COttava*> (score.GetTrkBar (0, 2)->NewItem (COttava::kCode, 0));
+    auto* ottava = AddOttavaFromMeasure2 (score);
     ASSERT_NE (ottava, nullptr);
-    ottava->SetFlag (COttava::kShowBrackets, true);
-    ottava->SetFlag (COttava::kShowVA, true);
-    ottava->SetEndPos (3, 500);
-    ottava->SetSegmentVOffset (0, -500); // above the staff, on every system
-    ottava->SetAllSegmentVOffsets (-500);
     TItem item (CEnding::kCode, 0);
     auto* ending = static_cast<CEnding*> (item.Bar());
     ending->jumpType = CJumper::kFirstEnding;
