@@ -26,11 +26,6 @@ constexpr uint16_t kLineGlyphs[7] = {Glyph::wiggleWavyNarrow,     Glyph::wiggleW
                                      Glyph::wiggleSquareWaveWide, Glyph::wiggleSawtoothNarrow, Glyph::wiggleSawtooth,
                                      Glyph::wiggleArpeggiatoDown};
 
-int16_t Clamp16 (int v)
-{
-    return (int16_t) juce::jlimit (-32768, 32767, v);
-}
-
 int8_t ValidAmount (int v)
 {
     return (int8_t) (v >= -CBend::kMaxAmount && v <= CBend::kMaxAmount ? v : 0);
@@ -40,11 +35,6 @@ TRect Box (TPoint a, TPoint b)
 {
     return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x),
                                       std::max (a.y, b.y));
-}
-
-bool Near (TPoint p, TPoint q, int t)
-{
-    return std::abs (p.x - q.x) <= t && std::abs (p.y - q.y) <= t;
 }
 
 // The fixed part of the record of a kind of the bend family.

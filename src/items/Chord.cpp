@@ -36,12 +36,6 @@ int AlterOfCode (int code)
     }
 }
 
-int16_t Swap16 (int16_t v)
-{
-    const auto u = (uint16_t) v;
-    return (int16_t) (uint16_t) ((u >> 8) | (u << 8));
-}
-
 // Enharmonic respelling of one letter and code (OnTranspose's table).
 void Respell (uint8_t& letter, int& code)
 {

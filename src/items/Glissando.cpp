@@ -26,16 +26,6 @@ namespace
 {
 constexpr uint16_t kWavyGlyph = Glyph::wiggleArpeggiatoUp;
 
-int16_t Clamp16 (int v)
-{
-    return (int16_t) juce::jlimit (-32768, 32767, v);
-}
-
-bool Near (TPoint p, TPoint q, int t)
-{
-    return std::abs (p.x - q.x) <= t && std::abs (p.y - q.y) <= t;
-}
-
 // The head of a found note at a staff position and staff that carries a flag.
 TNoteHead* FlaggedHead (const TFoundItem& found, int sPos, int staff, bool (TNoteHead::*flag)() const)
 {

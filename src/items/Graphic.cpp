@@ -16,22 +16,6 @@ namespace
 {
 constexpr int kEditCommand = 13064;
 
-int16_t Clamp16 (int v)
-{
-    return (int16_t) juce::jlimit (-32768, 32767, v);
-}
-
-int16_t Swap16 (int16_t v)
-{
-    const auto u = (uint16_t) v;
-    return (int16_t) (uint16_t) ((u >> 8) | (u << 8));
-}
-
-bool Near (TPoint p, TPoint q, int t)
-{
-    return std::abs (p.x - q.x) <= t && std::abs (p.y - q.y) <= t;
-}
-
 // The end handle under a point: part 0 at the start, 100 at the end; no hit elsewhere.
 THit EndHandleAt (TPoint p, TPoint start, TPoint end, int t)
 {

@@ -10,14 +10,6 @@
 
 namespace kantorel
 {
-namespace
-{
-int16_t Clamp16 (int v)
-{
-    return (int16_t) juce::jlimit (-32768, 32767, v);
-}
-} // namespace
-
 const juce::Image* CGraphicImage::FindValidImage() const
 {
     const auto* entry = ItemContext().FindImage (uniqueID);

@@ -17,10 +17,6 @@ namespace
 constexpr uint16_t kLeftParen = Glyph::timeSigParensLeft, kRightParen = Glyph::timeSigParensRight,
                    kBraceGlyph = Glyph::brace;
 
-int16_t Clamp16 (int v)
-{
-    return (int16_t) juce::jlimit (-32768, 32767, v);
-}
 } // namespace
 
 void CGroup::Edit()

@@ -21,10 +21,6 @@ int ValidDynamic (int kind)
     return (kind >= 0 && kind < CDynamic::kKinds) ? kind : 0;
 }
 
-bool Near (TPoint a, TPoint b, int t)
-{
-    return std::abs (a.x - b.x) <= t && std::abs (a.y - b.y) <= t;
-}
 } // namespace
 
 void CHairpin::InitDefaults()

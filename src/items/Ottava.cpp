@@ -18,17 +18,6 @@ constexpr int kEditCommand = 13069;
 constexpr int kMinEndDistance = 150;
 constexpr uint16_t kParenLeft = Glyph::octaveParensLeft, kParenRight = Glyph::octaveParensRight;
 
-int16_t Clamp16 (int v)
-{
-    return (int16_t) juce::jlimit (-32768, 32767, v);
-}
-
-int16_t Swap16 (int16_t v)
-{
-    const auto u = (uint16_t) v;
-    return (int16_t) (uint16_t) ((u >> 8) | (u << 8));
-}
-
 int PieceIndex (int piece)
 {
     return juce::jlimit (0, 15, piece);

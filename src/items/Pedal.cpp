@@ -11,14 +11,6 @@
 
 namespace kantorel
 {
-namespace
-{
-int16_t Clamp16 (int v)
-{
-    return (int16_t) juce::jlimit (-32768, 32767, v);
-}
-} // namespace
-
 void CPedal::RemovePoint (int n)
 {
     const int count = PointCount();

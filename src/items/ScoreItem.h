@@ -36,6 +36,17 @@ struct TSettingsRecord;
 using TPoint = juce::Point<int>;
 using TRect = juce::Rectangle<int>;
 
+// A value held to the range of a stored 16-bit field.
+inline int16_t Clamp16 (int v) { return (int16_t) juce::jlimit (-32768, 32767, v); }
+// A 16-bit value with its two bytes swapped (the big-endian fields of older files).
+inline int16_t Swap16 (int16_t v)
+{
+    const auto u = (uint16_t) v;
+    return (int16_t) (uint16_t) ((u >> 8) | (u << 8));
+}
+// True when both coordinate distances are at most t (a handle's square).
+inline bool Near (TPoint p, TPoint q, int t) { return std::abs (p.x - q.x) <= t && std::abs (p.y - q.y) <= t; }
+
 // True when both coordinate distances are at most min(tolerance, 6).
 inline bool IsPointNear (TPoint a, TPoint b, int tolerance)
 {
