@@ -1,4 +1,5 @@
-// Writing and reading 100,000 note elements with two heads and one mark each.
+// Writing and reading 100,000 note elements with two heads and one mark each: written
+// into a tree, and streamed as text the way a save writes them.
 
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
@@ -17,21 +18,31 @@ namespace
 {
 constexpr int kNotes = 100000;
 
+// One note with two heads (one with an accidental) and one mark.
+struct TSampleNote
+{
+    alignas (8) uint8_t bytes[256] {};
+    CNote& note = *reinterpret_cast<CNote*> (bytes);
+    TSampleNote()
+    {
+        note.Init (144, CRawNote::kFixedPart + 32);
+        note.SetIndex (4);
+        note.headCount = 2;
+        note.Head (0).sPos = -2;
+        note.Head (1).sPos = 3;
+        note.Head (1).SetAccidental (1);
+        note.Head (1).SetShowAcc (true);
+        TNoteMark mark;
+        std::memset (&mark, 0, sizeof (mark));
+        mark.Init (25, 0);
+        note.AppendMark (mark, sizeof (bytes));
+    }
+};
+
 XmlTreePtr MakeElements()
 {
-    alignas (8) uint8_t bytes[256]{};
-    auto& note = *reinterpret_cast<CNote*> (bytes);
-    note.Init (144, CRawNote::kFixedPart + 32);
-    note.SetIndex (4);
-    note.headCount = 2;
-    note.Head (0).sPos = -2;
-    note.Head (1).sPos = 3;
-    note.Head (1).SetAccidental (1);
-    note.Head (1).SetShowAcc (true);
-    TNoteMark mark;
-    std::memset (&mark, 0, sizeof (mark));
-    mark.Init (25, 0);
-    note.AppendMark (mark, sizeof (bytes));
+    TSampleNote sample;
+    auto& note = sample.note;
     auto root = XmlTree::Make ("Items");
     const auto& ops = ItemOps (144);
     for (int i = 0; i < kNotes; ++i)
@@ -53,6 +64,33 @@ static void BM_WriteNoteElements (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * kNotes);
 }
 BENCHMARK (BM_WriteNoteElements)->Unit (benchmark::kMillisecond);
+
+// As a save writes them: each element's text is streamed as soon as it is complete and
+// the element leaves the tree.
+static void BM_StreamNoteElements (benchmark::State& state)
+{
+    TSampleNote sample;
+    const auto& ops = ItemOps (144);
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        XmlTree tree ("Items");
+        XmlTextStream stream (*tree.Root(), [&bytes] (const char*, size_t n) {
+            bytes += n;
+            return true;
+        });
+        for (int i = 0; i < kNotes; ++i)
+        {
+            sample.note.clock = (int16_t) (i % 1920);
+            ops.WriteXml (sample.note, *tree->createNewChildElement ("Note"));
+            stream.Flush (*tree.Root());
+        }
+        benchmark::DoNotOptimize (stream.Finish());
+    }
+    state.counters["text_MB"] = (double) bytes / (double) state.iterations() / 1e6;
+    state.SetItemsProcessed (state.iterations() * kNotes);
+}
+BENCHMARK (BM_StreamNoteElements)->Unit (benchmark::kMillisecond);
 
 static void BM_ReadNoteElements (benchmark::State& state)
 {

@@ -710,14 +710,15 @@ juce::Result CScore::SaveXml (const juce::String& path)
 {
     auto& files = Files();
     files.saving = true;
-    XmlTree tree ("Score");
-    WriteXml (*tree.Root());
-    // The text goes to the compressor in pieces as it is written: it is never whole in memory.
-    const auto result = WriteFileAtomically (juce::File (path), [&tree] (juce::OutputStream& out) {
+    // The text goes to the compressor while the tree is built, cell by cell: neither the
+    // whole tree nor the whole text is ever in memory.
+    const auto result = WriteFileAtomically (juce::File (path), [this] (juce::OutputStream& out) {
         ZlibDeflater deflater (out);
-        return WriteXmlText (*tree.Root(), [&deflater] (const char* d, size_t n) { return deflater.Add (d, n); },
-                             kScoreTextFormat)
-               && deflater.Finish();
+        XmlTree tree ("Score");
+        XmlTextStream text (*tree.Root(), [&deflater] (const char* d, size_t n) { return deflater.Add (d, n); },
+                            kScoreTextFormat);
+        WriteXml (*tree.Root(), &text);
+        return text.Finish() && deflater.Finish();
     });
     if (result.wasOk())
         modified = modifiedSinceSave = false;

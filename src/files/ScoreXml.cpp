@@ -168,7 +168,7 @@ const XmlField<THollywoodLines> kHollywoodFields[] = {
 };
 } // namespace
 
-void CScore::WriteXml (XmlNode& root) const
+void CScore::WriteXml (XmlNode& root, XmlTextStream* stream) const
 {
     auto& self = const_cast<CScore&> (*this);
     self.version = (int16_t) kFileVersion;
@@ -245,7 +245,11 @@ void CScore::WriteXml (XmlNode& root) const
         auto& te = *data.createNewChildElement ("Track");
         te.setAttribute ("number", t);
         for (const auto& cell : tracks[t].Cells())
+        {
             cell.WriteXml (te);
+            if (stream != nullptr)
+                stream->Flush (te);
+        }
     }
     auto& pageItemList = *root.createNewChildElement ("PageItems");
     int written = 0;

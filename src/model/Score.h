@@ -157,7 +157,9 @@ public:
     // Writes the compressed form through a temporary file beside the target; the failure
     // leaves the target as it was and the document marked changed.
     juce::Result SaveXml (const juce::String& path);
-    void WriteXml (XmlNode& root) const;
+    // With a stream, each cell's text is written as soon as the cell is, and the cell
+    // leaves the tree.
+    void WriteXml (XmlNode& root, XmlTextStream* stream = nullptr) const;
     int ReadXml (const XmlNode& root);
     // The same read, freeing each track's cell elements once they are read, so that the
     // model grows into the memory the tree gives back.

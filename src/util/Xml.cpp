@@ -630,27 +630,46 @@ public:
 
     bool Write (const XmlNode& root)
     {
-        if (format.header)
-        {
-            Put ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-            if (format.newLine == nullptr)
-                Put (' ');
-            else
-            {
-                Put (format.newLine);
-                Put (format.newLine);
-            }
-        }
-        Element (pugi::xml_node (root.Raw()), format.newLine == nullptr ? -1 : 0);
-        if (format.newLine != nullptr)
-            Put (format.newLine);
+        Header();
+        Element (pugi::xml_node (root.Raw()), RootIndent());
+        Trailer();
         return Flush();
     }
 
-private:
+protected:
+    // An element whose start tag is written and whose content is being written.
+    struct Frame
+    {
+        pugi::xml_node node;
+        int indent;
+        bool lastWasText;
+        pugi::xml_attribute lastAttribute; // the last attribute when the start tag was written
+    };
+
+    void Header()
+    {
+        if (! format.header)
+            return;
+        Put ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        if (format.newLine == nullptr)
+            Put (' ');
+        else
+        {
+            Put (format.newLine);
+            Put (format.newLine);
+        }
+    }
+    void Trailer()
+    {
+        if (format.newLine != nullptr)
+            Put (format.newLine);
+    }
+    int RootIndent() const { return format.newLine == nullptr ? -1 : 0; }
+
+protected:
     static constexpr size_t kChunk = 1 << 16;
-    const XmlSink& sink;
-    const XmlTextFormat& format;
+    XmlSink sink;
+    XmlTextFormat format;
     std::string buffer;
     size_t flushed = 0; // bytes handed to the sink so far
     bool failed = false;
@@ -664,6 +683,8 @@ private:
         if (buffer.size() >= kChunk)
             Flush();
     }
+
+protected:
     bool Flush()
     {
         if (! failed && ! buffer.empty() && ! sink (buffer.data(), buffer.size()))
@@ -673,6 +694,7 @@ private:
         return ! failed;
     }
 
+protected:
     void Escaped (const char* s, bool changeNewLines)
     {
         const auto* p = (const unsigned char*) s;
@@ -724,7 +746,18 @@ private:
 
     static bool IsText (pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
-    void Element (pugi::xml_node e, int indent)
+protected:
+    // The first text or element child; comments and instructions are not written.
+    static pugi::xml_node FirstContent (pugi::xml_node e)
+    {
+        auto child = e.first_child();
+        while (child && ! IsText (child) && child.type() != pugi::node_element)
+            child = child.next_sibling();
+        return child;
+    }
+
+    // "<tag" and the attributes, wrapped after the format's line length.
+    void StartTag (pugi::xml_node e, int indent)
     {
         if (indent >= 0)
             Spaces (indent);
@@ -749,9 +782,59 @@ private:
             Put ('"');
             lineLen += (int) (Position() - start);
         }
-        auto child = e.first_child();
-        while (child && ! IsText (child) && child.type() != pugi::node_element)
-            child = child.next_sibling();
+    }
+
+    // A child after text starts where the text ends; on one line nothing is indented.
+    int ChildIndent (const Frame& f) const { return f.indent < 0 ? -1 : (f.lastWasText ? 0 : f.indent + 2); }
+
+    // One child of an element whose start tag is written: its whole text.
+    void Child (Frame& f, pugi::xml_node child)
+    {
+        if (IsText (child))
+        {
+            Escaped (child.value(), false);
+            f.lastWasText = true;
+        }
+        else if (child.type() == pugi::node_element)
+        {
+            if (f.indent >= 0 && ! f.lastWasText)
+                Put (format.newLine);
+            MaybeFlush();
+            Element (child, ChildIndent (f));
+            f.lastWasText = false;
+        }
+    }
+
+    // The start tag of a child element that has content, leaving the content to come.
+    Frame Open (Frame& f, pugi::xml_node child)
+    {
+        if (f.indent >= 0 && ! f.lastWasText)
+            Put (format.newLine);
+        MaybeFlush();
+        const int indent = ChildIndent (f);
+        StartTag (child, indent);
+        Put ('>');
+        f.lastWasText = false;
+        return { child, indent, false, child.last_attribute() };
+    }
+
+    void EndTag (const Frame& f)
+    {
+        if (f.indent >= 0 && ! f.lastWasText)
+        {
+            Put (format.newLine);
+            Spaces (f.indent);
+        }
+        Put ("</");
+        Put (f.node.name());
+        Put ('>');
+        MaybeFlush();
+    }
+
+    void Element (pugi::xml_node e, int indent)
+    {
+        StartTag (e, indent);
+        auto child = FirstContent (e);
         if (! child)
         {
             Put ("/>");
@@ -759,32 +842,10 @@ private:
             return;
         }
         Put ('>');
-        bool lastWasText = false;
+        Frame f { e, indent, false, {} };
         for (; child; child = child.next_sibling())
-        {
-            if (IsText (child))
-            {
-                Escaped (child.value(), false);
-                lastWasText = true;
-            }
-            else if (child.type() == pugi::node_element)
-            {
-                if (indent >= 0 && ! lastWasText)
-                    Put (format.newLine);
-                MaybeFlush();
-                Element (child, lastWasText ? 0 : (indent + (indent >= 0 ? 2 : 0)));
-                lastWasText = false;
-            }
-        }
-        if (indent >= 0 && ! lastWasText)
-        {
-            Put (format.newLine);
-            Spaces (indent);
-        }
-        Put ("</");
-        Put (tag);
-        Put ('>');
-        MaybeFlush();
+            Child (f, child);
+        EndTag (f);
     }
 };
 } // namespace
@@ -808,6 +869,105 @@ juce::String XmlToString (const XmlNode& root, const XmlTextFormat& format)
     }, format);
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
+
+class XmlTextStream::Writer : public TextWriter
+{
+public:
+    Writer (pugi::xml_node r, const XmlSink& s, const XmlTextFormat& f) : TextWriter (s, f), root (r) {}
+
+    void FlushUnder (pugi::xml_node parent)
+    {
+        if (! FirstContent (parent))
+            return;
+        path.clear();
+        auto n = parent;
+        for (; n && n != root; n = n.parent())
+            path.push_back (n);
+        if (! n)
+            return; // not an element of this tree
+        path.push_back (root);
+        std::reverse (path.begin(), path.end());
+        TreeChanged();
+
+        // Elements written up to here that this element does not lie in are complete.
+        size_t common = 0;
+        while (common < open.size() && common < path.size() && open[common].node == path[common])
+            ++common;
+        while (open.size() > common)
+            Close();
+        if (open.empty())
+        {
+            Header();
+            const int indent = RootIndent();
+            StartTag (root, indent);
+            Put ('>');
+            open.push_back ({ root, indent, false, root.last_attribute() });
+        }
+        // The path's elements, each after the complete siblings before it.
+        for (size_t k = open.size(); k < path.size(); ++k)
+        {
+            WriteChildren (open.back(), path[k]);
+            auto frame = Open (open.back(), path[k]);
+            open.push_back (frame);
+        }
+        WriteChildren (open.back(), {});
+    }
+
+    bool Finish()
+    {
+        if (open.empty())
+        {
+            Header();
+            Element (root, RootIndent());
+        }
+        while (! open.empty())
+            Close();
+        Trailer();
+        return Flush() && ! changedAfterStart;
+    }
+
+protected:
+    pugi::xml_node root;
+    std::vector<Frame> open;
+    std::vector<pugi::xml_node> path;
+    bool changedAfterStart = false;
+
+    // Writes the children of an open element up to `stop` and takes them out of the tree.
+    void WriteChildren (Frame& f, pugi::xml_node stop)
+    {
+        for (auto c = f.node.first_child(); c && c != stop;)
+        {
+            const auto next = c.next_sibling();
+            Child (f, c);
+            f.node.remove_child (c);
+            c = next;
+        }
+    }
+
+    void Close()
+    {
+        auto& f = open.back();
+        WriteChildren (f, {});
+        if (f.node.last_attribute() != f.lastAttribute)
+            changedAfterStart = true;
+        EndTag (f);
+        const auto node = f.node;
+        open.pop_back();
+        if (! open.empty())
+            open.back().node.remove_child (node);
+    }
+};
+
+XmlTextStream::XmlTextStream (XmlNode& root, const XmlSink& sink, const XmlTextFormat& format)
+    : writer (std::make_unique<Writer> (N (&root), sink, format))
+{
+}
+
+XmlTextStream::~XmlTextStream() = default;
+
+void XmlTextStream::Flush (XmlNode& parent) { writer->FlushUnder (N (&parent)); }
+
+bool XmlTextStream::Finish() { return writer->Finish(); }
 
 juce::String XmlNode::toString (const XmlTextFormat& format) const { return XmlToString (*this, format); }
 juce::String XmlNode::toString() const { return XmlToString (*this); }

@@ -264,6 +264,30 @@ bool WriteXmlText (const XmlNode& root, const XmlSink& sink, const XmlTextFormat
 juce::String XmlToString (const XmlNode& root, const XmlTextFormat& format = {});
 bool WriteXmlText (const XmlNode& root, juce::OutputStream& out, const XmlTextFormat& format = {});
 
+// Writes the text form of a tree while a writer is still building it, so that the tree
+// never holds more than the elements not yet written: the writer appends as usual and
+// calls Flush (parent) when the elements under `parent` are complete; their text goes to
+// the sink and they leave the tree. The start tags of `parent` and its ancestors are
+// written then, so their attributes must be final. Finish writes the rest. The text is
+// byte for byte what WriteXmlText gives for the whole tree.
+class XmlTextStream
+{
+public:
+    XmlTextStream (XmlNode& root, const XmlSink& sink, const XmlTextFormat& format = {});
+    ~XmlTextStream();
+    XmlTextStream (const XmlTextStream&) = delete;
+    XmlTextStream& operator= (const XmlTextStream&) = delete;
+
+    void Flush (XmlNode& parent);
+    // False when the sink failed or an element gained attributes after its start tag
+    // was written (its text would not match the tree).
+    bool Finish();
+
+private:
+    class Writer;
+    std::unique_ptr<Writer> writer;
+};
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values
 // beyond U+10FFFF).
 bool IsValidUtf8 (const char* data, size_t size) noexcept;

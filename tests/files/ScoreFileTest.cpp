@@ -106,6 +106,24 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     EXPECT_EQ (Inflated (first), Inflated (second));
 }
 
+// The save writes each cell's text while the tree is built: the file holds exactly the
+// text of the whole tree.
+TEST_F (FilesTest, StreamedSaveHoldsTheTextOfTheWholeTree)
+{
+    CScore sample;
+    FillSample (sample);
+    CScore fixture;
+    ASSERT_EQ (fixture.Open (test::fixture ("scores/small-score.kntx")), kOpenOk) << Files().lastError;
+    for (auto* score : { &sample, &fixture })
+    {
+        const auto file = dir.getChildFile ("streamed.kntx");
+        ASSERT_TRUE (score->SaveXml (file.getFullPathName()).wasOk()) << Files().lastError;
+        XmlTree tree ("Score");
+        score->WriteXml (*tree.Root());
+        EXPECT_EQ (Inflated (file), ScoreElementToText (*tree.Root()));
+    }
+}
+
 // Items of a measure at the same clock (a tempo mark beside the beat chart) keep their
 // order through any number of opens and saves.
 TEST_F (FilesTest, OpenSaveOpenSaveIsByteStable)

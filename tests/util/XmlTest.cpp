@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace kantorel;
 
@@ -81,6 +82,102 @@ TEST (XmlText, StreamsInChunksAndStopsWhenTheSinkFails)
     int calls = 0;
     EXPECT_FALSE (WriteXmlText (*tree.Root(), [&] (const char*, size_t) { return ++calls < 2; }));
     EXPECT_EQ (calls, 2);
+}
+
+namespace
+{
+// Builds the sample tree through the writing interface, calling `step` on an element each
+// time a writer could say it is complete up to there.
+void BuildSample (XmlNode& root, const std::function<void (XmlNode&)>& step)
+{
+    root.setAttribute ("version", "5.0");
+    root.setAttribute ("name", juce::String (juce::CharPointer_UTF8 ("Sch\xc3\xb6n & \"gut\" <a> \xf0\x9d\x84\x9e")));
+    root.setAttribute ("lines", "one\r\ntwo\tthree`^");
+    root.setAttribute ("n", -2147483647 - 1);
+    root.setAttribute ("d", 0.1);
+    auto* wide = root.createNewChildElement ("Measure");
+    for (int i = 0; i < 20; ++i)
+        wide->setAttribute ("attribute" + juce::String (i), i * 1000);
+    wide->createNewChildElement ("Empty");
+    step (*wide);
+    step (root);
+    auto* text = root.createNewChildElement ("Text");
+    text->addTextElement ("line one\nline <two> & \xc2\xa0");
+    step (*text);
+    text->createNewChildElement ("b")->setAttribute ("x", 1);
+    step (*text);
+    text->addTextElement ("tail");
+    auto* inner = text->createNewChildElement ("em");
+    inner->createNewChildElement ("j");
+    step (*inner);
+    text->createNewChildElement ("k");
+    step (root);
+    XmlNode* deep = &root;
+    for (int i = 0; i < 10; ++i)
+    {
+        auto* parent = deep;
+        deep = deep->createNewChildElement ("D" + juce::String (i));
+        step (*deep);
+        if (i == 9)
+        {
+            deep->setAttribute ("leaf", "yes");
+            step (*parent);
+        }
+    }
+    root.createNewChildElement ("Last")->createNewChildElement ("Inner");
+}
+} // namespace
+
+TEST (XmlText, StreamedWhileBuiltGivesTheTreesBytes)
+{
+    XmlTree whole ("Score");
+    BuildSample (*whole.Root(), [] (XmlNode&) {});
+    for (const auto* newLine : { "\r\n", "\n", (const char*) nullptr })
+    {
+        XmlTextFormat format;
+        format.newLine = newLine;
+        const auto expected = XmlToString (*whole.Root(), format);
+        // Each bit of the mask says whether the writer flushes at that step.
+        for (const uint32_t mask : { 0u, ~0u, 0x5555u, 0xaaaau, 0x0f0fu, 0x10u, 0x8000u, 0x3000u })
+        {
+            XmlTree tree ("Score");
+            std::string text;
+            XmlTextStream stream (*tree.Root(), [&text] (const char* d, size_t n) {
+                text.append (d, n);
+                return true;
+            }, format);
+            int k = 0;
+            BuildSample (*tree.Root(), [&] (XmlNode& e) {
+                if ((mask >> (k++ % 32) & 1) != 0)
+                    stream.Flush (e);
+            });
+            ASSERT_TRUE (stream.Finish());
+            EXPECT_EQ (juce::String::fromUTF8 (text.data(), (int) text.size()), expected)
+                << "mask " << mask << (newLine == nullptr ? " one line" : "");
+        }
+    }
+}
+
+TEST (XmlText, StreamSaysWhenWrittenElementsChangeOrTheSinkFails)
+{
+    XmlTree tree ("Score");
+    XmlTextStream stream (*tree.Root(), [] (const char*, size_t) { return true; });
+    auto* track = tree->createNewChildElement ("Track");
+    track->createNewChildElement ("Cell");
+    stream.Flush (*track);
+    track->setAttribute ("late", 1); // the start tag is already written
+    EXPECT_FALSE (stream.Finish());
+
+    XmlTree big ("Big");
+    int calls = 0;
+    XmlTextStream failing (*big.Root(), [&calls] (const char*, size_t) { return ++calls < 2; });
+    for (int i = 0; i < 20000; ++i)
+    {
+        big->createNewChildElement ("Item")->setAttribute ("index", i);
+        failing.Flush (*big.Root());
+    }
+    EXPECT_FALSE (failing.Finish());
+    EXPECT_EQ (big->getNumChildElements(), 0); // what was written left the tree
 }
 
 TEST (XmlAttributes, NumberAndFlagRules)
