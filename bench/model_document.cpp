@@ -60,16 +60,17 @@ BENCHMARK (BM_MemoryPerCellAndMeasure)->Iterations (1);
 XmlTreePtr WriteElements (const CScore& score)
 {
     auto root = XmlTree::Make ("Score");
-    auto* measures = root->createNewChildElement ("Measures");
+    XmlTreeOut out (*root);
+    auto* measures = out.createNewChildElement ("Measures");
     for (const auto& b : score.bars)
         b.WriteXml (*measures);
-    auto* systems = root->createNewChildElement ("Systems");
+    auto* systems = out.createNewChildElement ("Systems");
     for (const auto& l : score.lines)
         l.WriteXml (*systems);
-    auto* pages = root->createNewChildElement ("Pages");
+    auto* pages = out.createNewChildElement ("Pages");
     for (const auto& p : score.pages)
         p.WriteXml (*pages);
-    auto* data = root->createNewChildElement ("TrackData");
+    auto* data = out.createNewChildElement ("TrackData");
     for (const auto& t : score.tracks)
     {
         auto* cells = data->createNewChildElement ("TrkBars");

@@ -1,5 +1,5 @@
 // Writing and reading 100,000 note elements with two heads and one mark each: written
-// into a tree, and streamed as text the way a save writes them.
+// into a tree, and as the text a save streams.
 
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
@@ -44,11 +44,12 @@ XmlTreePtr MakeElements()
     TSampleNote sample;
     auto& note = sample.note;
     auto root = XmlTree::Make ("Items");
+    XmlTreeOut out (*root);
     const auto& ops = ItemOps (144);
     for (int i = 0; i < kNotes; ++i)
     {
         note.clock = (int16_t) (i % 1920);
-        ops.WriteXml (note, *root->createNewChildElement ("Note"));
+        ops.WriteXml (note, *out.createNewChildElement ("Note"));
     }
     return root;
 }
@@ -65,8 +66,7 @@ static void BM_WriteNoteElements (benchmark::State& state)
 }
 BENCHMARK (BM_WriteNoteElements)->Unit (benchmark::kMillisecond);
 
-// As a save writes them: each element's text is streamed as soon as it is complete and
-// the element leaves the tree.
+// As a save writes them: the text streamed as the writer goes, without a tree.
 static void BM_StreamNoteElements (benchmark::State& state)
 {
     TSampleNote sample;
@@ -74,16 +74,15 @@ static void BM_StreamNoteElements (benchmark::State& state)
     size_t bytes = 0;
     for (auto _ : state)
     {
-        XmlTree tree ("Items");
-        XmlTextStream stream (*tree.Root(), [&bytes] (const char*, size_t n) {
+        XmlStreamOut stream ("Items", [&bytes] (const char*, size_t n) {
             bytes += n;
             return true;
         });
+        auto& root = stream.Root();
         for (int i = 0; i < kNotes; ++i)
         {
             sample.note.clock = (int16_t) (i % 1920);
-            ops.WriteXml (sample.note, *tree->createNewChildElement ("Note"));
-            stream.Flush (*tree.Root());
+            ops.WriteXml (sample.note, *root.createNewChildElement ("Note"));
         }
         benchmark::DoNotOptimize (stream.Finish());
     }

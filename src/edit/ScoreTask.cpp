@@ -498,8 +498,9 @@ namespace
 bool SameMeasure (const CBar& a, const CBar& b)
 {
     XmlTree x ("M"), y ("M");
-    a.WriteXml (*x.Root());
-    b.WriteXml (*y.Root());
+    XmlTreeOut xOut (*x.Root()), yOut (*y.Root());
+    a.WriteXml (xOut);
+    b.WriteXml (yOut);
     return x.Root()->isEquivalentTo (y.Root());
 }
 } // namespace

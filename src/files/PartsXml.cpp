@@ -23,7 +23,7 @@ bool FlagOr (const XmlNode& e, const char* name, bool absent)
     return e.hasAttribute (name) ? XmlTextIsTrue (e.getStringAttribute (name).trimStart()) : absent;
 }
 
-void WriteOffsets (XmlNode& parent, const char* tag, const TPartTextPos* items, int n)
+void WriteOffsets (XmlOut& parent, const char* tag, const TPartTextPos* items, int n)
 {
     auto& list = *parent.createNewChildElement (tag);
     for (int i = 0; i < n; ++i)
@@ -70,7 +70,7 @@ void TPartInfo::SetName (const juce::String& text)
     name = juce::String::fromUTF8 (utf8, (int) n);
 }
 
-void CScore::WritePartRecord (const TPartInfo& p, XmlNode& e)
+void CScore::WritePartRecord (const TPartInfo& p, XmlOut& e)
 {
     e.setAttribute ("name", p.name);
     XmlSetNumber (e, "fontType", p.fontType);
@@ -188,7 +188,7 @@ void CScore::ReadPartRecord (TPartInfo& p, const XmlNode& e)
     }
 }
 
-void CScore::WritePartList (const std::vector<TPartInfo>& list, XmlNode& element)
+void CScore::WritePartList (const std::vector<TPartInfo>& list, XmlOut& element)
 {
     for (const auto& p : list)
         WritePartRecord (p, *element.createNewChildElement ("part"));
@@ -206,7 +206,7 @@ void CScore::ReadPartList (std::vector<TPartInfo>& list, const XmlNode& element)
         }
 }
 
-void CScore::WriteActiveParts (XmlNode& parent) const
+void CScore::WriteActiveParts (XmlOut& parent) const
 {
     if (parts == nullptr)
         return;

@@ -710,14 +710,13 @@ juce::Result CScore::SaveXml (const juce::String& path)
 {
     auto& files = Files();
     files.saving = true;
-    // The text goes to the compressor while the tree is built, cell by cell: neither the
-    // whole tree nor the whole text is ever in memory.
+    // The text goes to the compressor as it is written, without a tree: neither the tree
+    // nor the whole text is ever in memory.
     const auto result = WriteFileAtomically (juce::File (path), [this] (juce::OutputStream& out) {
         ZlibDeflater deflater (out);
-        XmlTree tree ("Score");
-        XmlTextStream text (*tree.Root(), [&deflater] (const char* d, size_t n) { return deflater.Add (d, n); },
-                            kScoreTextFormat);
-        WriteXml (*tree.Root(), &text);
+        XmlStreamOut text ("Score", [&deflater] (const char* d, size_t n) { return deflater.Add (d, n); },
+                           kScoreTextFormat);
+        WriteXml (text.Root());
         return text.Finish() && deflater.Finish();
     });
     if (result.wasOk())

@@ -179,21 +179,21 @@ bool CScore::IsImageUsed (int16_t id) const
     return false;
 }
 
-void CScore::WriteMediaXml (XmlNode& root) const
+void CScore::WriteMediaXml (XmlOut& root) const
 {
-    auto& devices = *root.createNewChildElement ("Devices");
+    // Each list's count is known before its entries: the text is written as it goes.
     std::vector<int32_t> seen;
     for (const auto& t : tracks)
+        if (const int32_t id = t.voices[0].deviceId; std::find (seen.begin(), seen.end(), id) == seen.end())
+            seen.push_back (id);
+    auto& devices = *root.createNewChildElement ("Devices");
+    devices.setAttribute ("numItems", (int) seen.size());
+    for (const int32_t id : seen)
     {
-        const int32_t id = t.voices[0].deviceId;
-        if (std::find (seen.begin(), seen.end(), id) != seen.end())
-            continue;
-        seen.push_back (id);
         auto& d = *devices.createNewChildElement ("Device");
         d.setAttribute ("Name", GetPortName (id));
         d.setAttribute ("ID", id);
     }
-    devices.setAttribute ("numItems", (int) seen.size());
 
     if (const auto video = GetVideoPath(); video.isNotEmpty())
     {
@@ -204,23 +204,24 @@ void CScore::WriteMediaXml (XmlNode& root) const
 
     if (! images.empty())
     {
-        auto& list = *root.createNewChildElement ("Images");
-        list.setAttribute ("numItems", 0);
-        int written = 0;
+        std::vector<std::pair<int32_t, juce::String>> encoded;
         juce::PNGImageFormat png;
         for (const auto& entry : images)
         {
             if (! entry.image.isValid() || ! IsImageUsed (entry.uniqueId))
                 continue;
             juce::MemoryOutputStream bytes;
-            if (! png.writeImageToStream (entry.image, bytes))
-                continue;
-            auto& e = *list.createNewChildElement ("Image");
-            e.setAttribute ("uniqueId", entry.uniqueId);
-            e.setAttribute ("data", bytes.getMemoryBlock().toBase64Encoding());
-            ++written;
+            if (png.writeImageToStream (entry.image, bytes))
+                encoded.emplace_back (entry.uniqueId, bytes.getMemoryBlock().toBase64Encoding());
         }
-        list.setAttribute ("numItems", written);
+        auto& list = *root.createNewChildElement ("Images");
+        list.setAttribute ("numItems", (int) encoded.size());
+        for (const auto& [id, data] : encoded)
+        {
+            auto& e = *list.createNewChildElement ("Image");
+            e.setAttribute ("uniqueId", id);
+            e.setAttribute ("data", data);
+        }
     }
 
     if (! hitPointList.empty())

@@ -168,7 +168,7 @@ const XmlField<THollywoodLines> kHollywoodFields[] = {
 };
 } // namespace
 
-void CScore::WriteXml (XmlNode& root, XmlTextStream* stream) const
+void CScore::WriteXml (XmlOut& root) const
 {
     auto& self = const_cast<CScore&> (*this);
     self.version = (int16_t) kFileVersion;
@@ -245,22 +245,17 @@ void CScore::WriteXml (XmlNode& root, XmlTextStream* stream) const
         auto& te = *data.createNewChildElement ("Track");
         te.setAttribute ("number", t);
         for (const auto& cell : tracks[t].Cells())
-        {
             cell.WriteXml (te);
-            if (stream != nullptr)
-                stream->Flush (te);
-        }
     }
-    auto& pageItemList = *root.createNewChildElement ("PageItems");
-    int written = 0;
+    std::vector<XmlTreePtr> written; // the count goes before the items
     auto& items = const_cast<CItemArray&> (pageItems);
     for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
         if (auto e = WriteItemXml (*item))
-        {
-            pageItemList.addCopyOf (*e);
-            ++written;
-        }
-    pageItemList.setAttribute ("numItems", written);
+            written.push_back (std::move (e));
+    auto& pageItemList = *root.createNewChildElement ("PageItems");
+    pageItemList.setAttribute ("numItems", (int) written.size());
+    for (const auto& e : written)
+        pageItemList.addCopyOf (*e);
 
     WriteActiveParts (root);
     WriteMediaXml (root);

@@ -129,7 +129,7 @@ void TTitleBlock::SetLines (int first, const juce::String& lines)
         SetLine (first + i, split[i]);
 }
 
-void TTitleBlock::WriteXml (XmlNode& e) const
+void TTitleBlock::WriteXml (XmlOut& e) const
 {
     XmlSetFlag (e, "allPages", allPages);
     XmlSetNumber (e, "xOffset", xOffset);
@@ -158,7 +158,7 @@ void THeaderItem::SetText (const juce::String& t)
     text = Fit (t);
 }
 
-void THeaderItem::WriteXml (XmlNode& e) const
+void THeaderItem::WriteXml (XmlOut& e) const
 {
     XmlSetFlag (e, "allPages", allPages);
     XmlSetNumber (e, "xOffset", xOffset);

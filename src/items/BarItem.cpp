@@ -246,7 +246,7 @@ bool CBarItem::IsSameVoiceAndAlteration (const CBarItem& other) const
     return GetVoice() == other.GetVoice() && GetAlterId() == other.GetAlterId();
 }
 
-void CBarItem::WriteXml (XmlNode& e) const
+void CBarItem::WriteXml (XmlOut& e) const
 {
     CScoreItem::WriteXml (e);
     if (GetStaff() != 0)

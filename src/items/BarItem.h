@@ -127,7 +127,7 @@ struct CBarItem : CScoreItem
     void DrawAnchorLine (CArtist&, int x, int y) {}
     void ReadLegacyFlags (const uint8_t* oldRecord, int oldSize);
     bool IsSameVoiceAndAlteration (const CBarItem& other) const;
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     // The header and bar-item share of an element's attributes, walked once.
     void ReadBarAttributes (const TItemAttributes&);

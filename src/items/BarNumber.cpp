@@ -256,7 +256,7 @@ void CBarNumber::DropAt (TDragContext& context)
         Ops().FindPartner (*this);
 }
 
-void CBarNumber::WriteXml (XmlNode& e) const
+void CBarNumber::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     if (ShowsEnclosure())

@@ -66,7 +66,7 @@ struct CBarNumber : CBarItem
     void SetEndVoice (int v) { enclosure.thickness = (int16_t) v; }
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     bool CanTranspose() const { return false; }
     bool IsTextBlock() const { return true; }

@@ -194,9 +194,9 @@ void CBarre::InitAtCursor (const TScorePos& p)
     (void) p.endClockOffset;
 }
 
-void CBarre::WriteXml (XmlNode& e) const
+void CBarre::WriteXml (XmlOut& e) const
 {
-    WriteBendXml (e);
+    WriteBendAttributes (e);
     // The barre's own "style" is its letter; its line uses lineType, not the tie style.
     if (Style() != 0)
         e.setAttribute ("style", Style());
@@ -208,6 +208,7 @@ void CBarre::WriteXml (XmlNode& e) const
         e.setAttribute ("showText", 1);
     e.setAttribute ("lineType", LineType());
     e.setAttribute ("fret", Fret());
+    WriteBendChildren (e);
 }
 
 void CBarre::ReadXml (const XmlNode& e)

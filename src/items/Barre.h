@@ -47,7 +47,7 @@ struct CBarre : CBend
     THit HitBounds (TPoint) const;
     void Drag (TDragContext&);
     void InitAtCursor (const TScorePos&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
 };
 #pragma pack(pop)

@@ -39,7 +39,7 @@ const CItemOps* BeamFamilyOps (int code)
 // ---------------------------------------------------------------------------------------
 // Segment XML
 
-void TBeamPart::WriteXml (XmlNode& e) const
+void TBeamPart::WriteXml (XmlOut& e) const
 {
     e.setAttribute ("level", GetLevel());
     e.setAttribute ("leftUp", Has (kLeftUp) ? 1 : 0);
@@ -108,7 +108,7 @@ void CBeam::InitAtCursor (const TScorePos& p)
     beamFlags = kBeatBound;
 }
 
-void CBeam::WriteXml (XmlNode& e) const
+void CBeam::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     const std::pair<const char*, uint8_t> bits[] = {{"beatBound", kBeatBound}, {"isGrace", kIsGrace},

@@ -43,7 +43,7 @@ struct TBeamPart
     int GetLevel() const { return (flags & kLevelMask) >> kLevelShift; }
     void SetLevel (int l) { flags = (uint8_t) ((flags & ~kLevelMask) | ((l << kLevelShift) & kLevelMask)); }
 
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 };
 
@@ -137,7 +137,7 @@ struct CBeam : CBarItem
     void MarkDeleted();
     void UpgradeLegacy();
     void UpgradeLegacyData (int fileVersion);
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 
     // Geometry in drawing units of the item context's staff.

@@ -216,7 +216,7 @@ void CBeatChart::ReadLegacyBody (CChunkReader& reader)
     size = (int16_t) SizeFor (numPulses);
 }
 
-void CBeatChart::WriteXml (XmlNode& e) const
+void CBeatChart::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     const int count = PulseCount();

@@ -67,7 +67,7 @@ struct CBeatChart : CBarItem
     void BeginDrag (TDragContext&);
     void DropAt (TDragContext&);
     void ReadLegacyBody (CChunkReader&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
 };
 #pragma pack(pop)

@@ -515,7 +515,7 @@ void CBend::SyncPartner (CBarItem& partner)
         std::memset (partOffsets, 0, sizeof (partOffsets));
 }
 
-void CBend::WritePointsXml (XmlNode& e) const
+void CBend::WritePointsXml (XmlOut& e) const
 {
     for (int i = 0; i < PointCount(); ++i)
     {
@@ -563,7 +563,7 @@ void CBend::ReadPointsXml (const XmlNode& e, int maxPoints)
     numMidPoints = (int16_t) n;
 }
 
-void CBend::WriteBendXml (XmlNode& e) const
+void CBend::WriteBendAttributes (XmlOut& e) const
 {
     WriteTieXml (e);
     e.setAttribute ("type", bendKind);
@@ -571,8 +571,12 @@ void CBend::WriteBendXml (XmlNode& e) const
     e.setAttribute ("txHOffset", txHOffset);
     e.setAttribute ("txVOffset", txVOffset);
     e.setAttribute ("usesPitchBend", usesPitchBend);
-    playback.WriteXml (*e.createNewChildElement ("Playback"));
     e.setAttribute ("numMidPoints", PointCount());
+}
+
+void CBend::WriteBendChildren (XmlOut& e) const
+{
+    playback.WriteXml (*e.createNewChildElement ("Playback"));
     WritePointsXml (e);
 }
 
@@ -594,7 +598,7 @@ void CBend::ReadBendXml (const XmlNode& e, int fixedSize)
     size = (int16_t) (fixedSize + kPointSize * numMidPoints);
 }
 
-void CBend::WriteXml (XmlNode& e) const
+void CBend::WriteXml (XmlOut& e) const
 {
     WriteBendXml (e);
 }

@@ -82,7 +82,7 @@ struct CBend : CTieType
     THit HitTest (TPoint p) const { return HitBounds (p); }
     THit HitBounds (TPoint) const;
     void Drag (TDragContext&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void InitAtCursor (const TScorePos&);
     void MarkDeleted();
@@ -114,10 +114,18 @@ protected:
     void InitAtCursorAs (const TScorePos&, int code);
     // Reads and writes the points ("BendPt<i>" children), bounded by the children present
     // and by the room of a record of `fixedSize` bytes.
-    void WritePointsXml (XmlNode&) const;
+    void WritePointsXml (XmlOut&) const;
     void ReadPointsXml (const XmlNode&, int maxPoints);
     void ReadBendXml (const XmlNode&, int fixedSize);
-    void WriteBendXml (XmlNode&) const;
+    // The element in two steps, so that a derived record's own attributes can go
+    // between them: the attributes, then the playback and point children.
+    void WriteBendXml (XmlOut& e) const
+    {
+        WriteBendAttributes (e);
+        WriteBendChildren (e);
+    }
+    void WriteBendAttributes (XmlOut&) const;
+    void WriteBendChildren (XmlOut&) const;
     int LineWidthUnits (float v) const;
 };
 #pragma pack(pop)

@@ -193,7 +193,7 @@ void CClef::UpgradeLegacy()
     hOffset = (int16_t) (old * 500 / 120);
 }
 
-void CClef::WriteXml (XmlNode& e) const
+void CClef::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("index", kind);

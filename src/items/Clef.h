@@ -48,7 +48,7 @@ struct CClef : CBarItem
     bool CanTranspose() const { return false; }
     bool CanCopy() const { return false; }
     void UpgradeLegacy();
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
 
 private:

@@ -185,7 +185,7 @@ void CDynamic::SyncPartner (CBarItem& partner)
         childOffset[0] = childOffset[1] = 0;
 }
 
-void CDynamic::WriteXml (XmlNode& e) const
+void CDynamic::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     if (hOffset != 0)

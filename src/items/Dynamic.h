@@ -42,7 +42,7 @@ struct CDynamic : CBarItem
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
     void SetTextFlags (int v) { parenthesised = (uint8_t) v; }

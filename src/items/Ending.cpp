@@ -232,7 +232,7 @@ void CEnding::ScaleLegacyFontSize (int fileVersion)
         font.size = (int16_t) juce::roundToInt (font.size * 0.7);
 }
 
-void CEnding::WriteXml (XmlNode& e) const
+void CEnding::WriteXml (XmlOut& e) const
 {
     CJumper::WriteXml (e);
     e.setAttribute ("startHeight", startHeight);

@@ -49,7 +49,7 @@ struct CEnding : CJumper
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void RemapFonts (const TFontStorage&) {}
     void DrawSegment (CArtist&, bool selected);

@@ -19,7 +19,7 @@ namespace kantorel
 {
 // ---- TExprPlayback
 
-void TExprPlayback::WriteXml (XmlNode& e) const
+void TExprPlayback::WriteXml (XmlOut& e) const
 {
     e.setAttribute ("bank", bank);
     e.setAttribute ("prgChg", prgChg);
@@ -426,7 +426,7 @@ void CExpression::DrawSegment (CArtist& artist, bool selected)
     artist.PopFont();
 }
 
-void CExpression::WriteXml (XmlNode& e) const
+void CExpression::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", GetKind());

@@ -42,7 +42,7 @@ struct TExprPlayback
     // Attributes in order "bank", "prgChg", "ctrlNum", "ctrlValue", "ksPitch",
     // "ksVelocity", "ksDuration", "voiceSlot", "latch", "pitchOffset", "velType",
     // "velValue", "durValue", "durType".
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     // Missing attributes read 0 ("ksVelocity" 80); a missing "velType", "velValue",
     // "durValue" or "durType" keeps the record's value.
     void ReadXml (const XmlNode& e);
@@ -137,7 +137,7 @@ struct CExpression : CBarItem
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
     void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }

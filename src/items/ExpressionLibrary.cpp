@@ -172,7 +172,7 @@ void ReadExpressionDef (const XmlNode& e, TExprDefinition& def)
     XmlGetItemFontAttribute (e, "font", def.font);
 }
 
-void WriteExpressionDef (XmlNode& e, const TExprDefinition& def)
+void WriteExpressionDef (XmlOut& e, const TExprDefinition& def)
 {
     e.setAttribute ("name", def.GetName());
     e.setAttribute ("type", def.type);
@@ -186,8 +186,8 @@ void WriteExpressionDef (XmlNode& e, const TExprDefinition& def)
     e.setAttribute ("opaque", def.opaque);
     e.setAttribute ("numBars", def.numBars);
     XmlSetShortList (e, "tempos", def.tempos, 2);
-    def.playback.WriteXml (*e.createNewChildElement ("Playback"));
     XmlSetItemFontAttribute (e, "font", def.font);
+    def.playback.WriteXml (*e.createNewChildElement ("Playback"));
 }
 
 void ReadExpressionsElement (const XmlNode& root, bool builtIn)
@@ -206,7 +206,7 @@ void ReadExpressionsElement (const XmlNode& root, bool builtIn)
     }
 }
 
-void WriteExpressionsElement (XmlNode& root, bool builtIn)
+void WriteExpressionsElement (XmlOut& root, bool builtIn)
 {
     for (const auto& def : ExpressionLibrary().definitions)
         if ((def.isDefault != 0) == builtIn)
@@ -249,7 +249,8 @@ void LoadExpressions()
         SeedBuiltIn();
         XmlTree rootTree ("Expressions");
     auto& root = *rootTree.Root();
-        WriteExpressionsElement (root, true);
+        XmlTreeOut out (root);
+        WriteExpressionsElement (out, true);
         // Seeded files go to the user's folder, never into the data folder.
         const juce::File target =
             ExpressionLibrary().builtInFileOverride != juce::File() ? builtIn : GetSeededExpressionsFilePath();
@@ -280,7 +281,8 @@ bool SaveUserExpressions()
         file.setReadOnly (false);
     XmlTree rootTree ("Expressions");
     auto& root = *rootTree.Root();
-    WriteExpressionsElement (root, false);
+    XmlTreeOut out (root);
+    WriteExpressionsElement (out, false);
     return WriteSettingsXmlFile (root, file);
 }
 

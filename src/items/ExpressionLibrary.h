@@ -44,9 +44,9 @@ int FindExpressionInsertIndex (const juce::String& name);
 int FindExpressionDef (const juce::String& name);
 
 void ReadExpressionDef (const XmlNode& e, TExprDefinition& out);
-void WriteExpressionDef (XmlNode& e, const TExprDefinition& def);
+void WriteExpressionDef (XmlOut& e, const TExprDefinition& def);
 void ReadExpressionsElement (const XmlNode& root, bool builtIn);
-void WriteExpressionsElement (XmlNode& root, bool builtIn);
+void WriteExpressionsElement (XmlOut& root, bool builtIn);
 
 // The file of the built-in definitions that exists (data folder first, then the seeded
 // copy in the user's folder), or the seeded copy's path when neither exists.

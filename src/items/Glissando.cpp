@@ -283,7 +283,7 @@ void CGlissando::ScaleLegacyFontSize (int fileVersion)
         fontSize = (int16_t) (fontSize * 0.7 + 0.5);
 }
 
-void CGlissando::WriteXml (XmlNode& e) const
+void CGlissando::WriteXml (XmlOut& e) const
 {
     WriteTieXml (e);
     if (style == 1)

@@ -50,7 +50,7 @@ struct CGlissando : CTieType
     THit HitTest (TPoint) const;
     THit HitBounds (TPoint p) const { return HitTest (p); }
     void Drag (TDragContext&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void ScaleLegacyFontSize (int fileVersion);
     void MarkDeleted();

@@ -223,7 +223,7 @@ void CGraphic::UpgradeLegacy()
         *v = Swap16 (*v);
 }
 
-void CGraphic::WriteXml (XmlNode& e) const
+void CGraphic::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", shape);
@@ -288,7 +288,7 @@ void CGrRndRect::UpgradeLegacy()
     radius = Swap16 (radius);
 }
 
-void CGrRndRect::WriteXml (XmlNode& e) const
+void CGrRndRect::WriteXml (XmlOut& e) const
 {
     CGraphic::WriteXml (e);
     e.setAttribute ("radius", radius);
@@ -388,7 +388,7 @@ void CGrCurve::UpgradeLegacy()
     }
 }
 
-void CGrCurve::WriteXml (XmlNode& e) const
+void CGrCurve::WriteXml (XmlOut& e) const
 {
     CGraphic::WriteXml (e);
     XmlSetShortList (e, "midSlot", midSlot, 2);

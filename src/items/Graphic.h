@@ -66,7 +66,7 @@ struct CGraphic : CBarItem
     void Drag (TDragContext&);
     void Nudge (int dx, int dy);
     void UpgradeLegacy();
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
     THit HitBounds (TPoint) const;
@@ -105,7 +105,7 @@ struct CGrRndRect : CGraphic
     static constexpr int kCode = ItemType::kGraphicRoundRect;
     static constexpr int kSize = 78;
     void UpgradeLegacy();
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
 };
 
@@ -126,7 +126,7 @@ struct CGrCurve : CGraphic
     TPoint GetMidPoint (int index) const; // in drawing units
     void Drag (TDragContext&);
     void UpgradeLegacy();
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
     THit HitBounds (TPoint) const;

@@ -124,7 +124,7 @@ void CGraphicImage::InitAtCursor (const TScorePos& p)
     ops.SetReference (*this, -1);
 }
 
-void CGraphicImage::WriteXml (XmlNode& e) const
+void CGraphicImage::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     if (opaque != 0)

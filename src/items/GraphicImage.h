@@ -39,7 +39,7 @@ struct CGraphicImage : CBarItem
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
     void Drag (TDragContext&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     bool UsesReference (int n) const { return pageNumber == n; }
     bool HasReference() const { return pageNumber != -1; }

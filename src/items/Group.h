@@ -32,7 +32,7 @@ struct CGroup : CBend
     // After a move: flips the direction unless mode is 1; horizontal brackets take the
     // staff positions just outside their start and end notes.
     void AfterMove (int mode);
-    void WriteXml (XmlNode& e) const { WriteBendXml (e); }
+    void WriteXml (XmlOut& e) const { WriteBendXml (e); }
     void ReadXml (const XmlNode&);
 
 private:

@@ -4,7 +4,7 @@
 
 namespace kantorel
 {
-void WriteGroupNameXml (const TGroupName& r, XmlNode& e)
+void WriteGroupNameXml (const TGroupName& r, XmlOut& e)
 {
     e.setAttribute ("topTrack", r.topTrack);
     e.setAttribute ("bottomTrack", r.bottomTrack);
@@ -39,8 +39,9 @@ XmlTreePtr WriteGroupNamesXml (const std::vector<TGroupName>& list)
         return nullptr;
     auto e = XmlTree::Make ("GroupNames");
     e->setAttribute ("numItems", (int) list.size());
+    XmlTreeOut out (*e);
     for (const auto& r : list)
-        WriteGroupNameXml (r, *e->createNewChildElement ("GroupName"));
+        WriteGroupNameXml (r, *out.createNewChildElement ("GroupName"));
     return e;
 }
 

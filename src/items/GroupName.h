@@ -28,7 +28,7 @@ struct TGroupName
 
 // The record's attributes on the element: "topTrack", "bottomTrack" always; the four
 // offsets only when not 0; "name" and "abbr" always.
-void WriteGroupNameXml (const TGroupName& record, XmlNode& element);
+void WriteGroupNameXml (const TGroupName& record, XmlOut& element);
 // Reads every attribute present; absent ones keep the record's value.
 void ReadGroupNameXml (TGroupName& record, const XmlNode& element);
 

@@ -62,7 +62,7 @@ void CGuitarFrame::SetText (const juce::String& s)
     CopyUtf8Field (s, text, kTextBytes);
 }
 
-void CGuitarFrame::WriteXml (XmlNode& e) const
+void CGuitarFrame::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("root", root);

@@ -76,7 +76,7 @@ struct CGuitarFrame : CBarItem
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
     bool IsFree() const { return pageNumber == -1; }

@@ -190,7 +190,7 @@ void CGuitarLib::ReadFrameXml (const XmlNode& e, CGuitarFrame& frame) const
     }
 }
 
-void CGuitarLib::WriteChordXml (XmlNode& e, const CGuitarFrame& frame) const
+void CGuitarLib::WriteChordXml (XmlOut& e, const CGuitarFrame& frame) const
 {
     e.setAttribute ("root", frame.root);
     e.setAttribute ("bass", frame.bass);
@@ -199,7 +199,7 @@ void CGuitarLib::WriteChordXml (XmlNode& e, const CGuitarFrame& frame) const
     e.setAttribute ("text", frame.GetText());
 }
 
-void CGuitarLib::WriteFrameXml (XmlNode& e, const CGuitarFrame& frame) const
+void CGuitarLib::WriteFrameXml (XmlOut& e, const CGuitarFrame& frame) const
 {
     e.setAttribute ("numFrets", frame.numFrets);
     e.setAttribute ("startFret", frame.startFret);
@@ -327,7 +327,7 @@ bool CGuitarLib::LoadFile (bool builtIn)
     return true;
 }
 
-void CGuitarLib::WriteTunings (XmlNode& root) const
+void CGuitarLib::WriteTunings (XmlOut& root) const
 {
     for (int i = 0; i < tuningCount; ++i)
     {
@@ -352,9 +352,11 @@ void CGuitarLib::WriteTunings (XmlNode& root) const
                         if (chord == nullptr)
                         {
                             chord = typeElement->createNewChildElement ("Chord");
-                            WriteChordXml (*chord, f);
+                            XmlTreeOut out (*chord);
+                            WriteChordXml (out, f);
                         }
-                        WriteFrameXml (*chord->createNewChildElement ("Frame"), f);
+                        XmlTreeOut out (*chord->createNewChildElement ("Frame"));
+                        WriteFrameXml (out, f);
                     }
                 }
             if (typeElement->getNumChildElements() > 0)
@@ -372,7 +374,8 @@ bool CGuitarLib::SaveUserFile()
         file.setReadOnly (false);
     XmlTree rootTree ("ChordLibrary");
     auto& root = *rootTree.Root();
-    WriteTunings (root);
+    XmlTreeOut out (root);
+    WriteTunings (out);
     return WriteSettingsXmlFile (root, file);
 }
 

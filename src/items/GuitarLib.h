@@ -46,11 +46,11 @@ public:
     // Writes the user's frames through a temporary file; false (reported) on failure, the
     // file and the library then unchanged.
     bool SaveUserFile();
-    void WriteTunings (XmlNode& root) const;
+    void WriteTunings (XmlOut& root) const;
     void ReadChordXml (const XmlNode& e, CGuitarFrame& frame) const;
     void ReadFrameXml (const XmlNode& e, CGuitarFrame& frame) const;
-    void WriteChordXml (XmlNode& e, const CGuitarFrame& frame) const;
-    void WriteFrameXml (XmlNode& e, const CGuitarFrame& frame) const;
+    void WriteChordXml (XmlOut& e, const CGuitarFrame& frame) const;
+    void WriteFrameXml (XmlOut& e, const CGuitarFrame& frame) const;
     // Appends a copy unless a frame with the same 40 chord bytes is there; the stored
     // frame or null (valid until the next change of the library).
     CGuitarFrame* AddFrame (const CGuitarFrame& frame);

@@ -508,7 +508,7 @@ void CHairpin::SyncPartner (CBarItem& partner)
         std::memset (childOffsets, 0, sizeof (childOffsets));
 }
 
-void CHairpin::WriteXml (XmlNode& e) const
+void CHairpin::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", type);
@@ -521,17 +521,6 @@ void CHairpin::WriteXml (XmlNode& e) const
     if (allVoices != 0)
         e.setAttribute ("allVoices", 1);
     XmlSetItemFontAttribute (e, "font", font);
-    for (int i = 0; i < 3; ++i)
-        if (dynType[i] != 0)
-        {
-            auto* d = e.createNewChildElement ("Dynamic");
-            d->setAttribute ("index", i);
-            d->setAttribute ("type", dynType[i]);
-            if (dynHOffset[i] != 0)
-                d->setAttribute ("hOffset", dynHOffset[i]);
-            if (dynVOffset[i] != 0)
-                d->setAttribute ("vOffset", dynVOffset[i]);
-        }
     e.setAttribute ("playType", playType);
     e.setAttribute ("controller", controller);
     e.setAttribute ("vOffset", vOffset);
@@ -552,6 +541,18 @@ void CHairpin::WriteXml (XmlNode& e) const
     XmlSetShortList (e, "childOffsets", childOffsets, 5);
     if (IsTextForm())
         e.setAttribute ("text", GetText());
+    // The dynamics follow every attribute of the hairpin.
+    for (int i = 0; i < 3; ++i)
+        if (dynType[i] != 0)
+        {
+            auto* d = e.createNewChildElement ("Dynamic");
+            d->setAttribute ("index", i);
+            d->setAttribute ("type", dynType[i]);
+            if (dynHOffset[i] != 0)
+                d->setAttribute ("hOffset", dynHOffset[i]);
+            if (dynVOffset[i] != 0)
+                d->setAttribute ("vOffset", dynVOffset[i]);
+        }
 }
 
 void CHairpin::ReadXml (const XmlNode& e)

@@ -158,7 +158,7 @@ void CHarpPed::Drag (TDragContext& c)
     vOffset = (int16_t) (vOffset + c.dy);
 }
 
-void CHarpPed::WriteXml (XmlNode& e) const
+void CHarpPed::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", pedalType);

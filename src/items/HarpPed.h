@@ -33,7 +33,7 @@ struct CHarpPed : CBarItem
     void Edit();
     void GetBounds (TRect& out) const;
     void Drag (TDragContext&);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
 

@@ -152,7 +152,7 @@ void CHitPoint::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-void CHitPoint::WriteXml (XmlNode& e) const
+void CHitPoint::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     XmlSetItemFontAttribute (e, "font", font);

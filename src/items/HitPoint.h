@@ -42,7 +42,7 @@ struct CHitPoint : CBarItem
     void GetBounds (TRect& out) const;
     void Drag (TDragContext&) {}
     TEnclosure* GetEnclosure() { return &enclosure; }
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 };
 

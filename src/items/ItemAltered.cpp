@@ -31,7 +31,7 @@ void CItemAltered::GetBounds (TRect& out) const
     out = TRect (s.GetBarRightX() - w, top, w, bottom - top);
 }
 
-void CItemAltered::WriteXml (XmlNode& e) const
+void CItemAltered::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", alterType);

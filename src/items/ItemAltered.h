@@ -34,7 +34,7 @@ struct CItemAltered : CBarItem
     void GetBounds (TRect& out) const;
     int GetSubtype() const { return alterType; }
     void SetSubtype (int n) { alterType = (int16_t) n; }
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void Remove() {}
     void SetValues (const int16_t (&v)[kNumValues]);

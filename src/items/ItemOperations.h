@@ -73,7 +73,7 @@
     OP (void, ReadLegacy, (, CChunkReader & r), (r))                                                                   \
     OP (void, UpgradeLegacy, (), ())                                                                                   \
     OP (void, UpgradeLegacyData, (, int fileVersion), (fileVersion))                                                   \
-    OPC (void, WriteXml, (, XmlNode& e), (e))                                                                \
+    OPC (void, WriteXml, (, XmlOut& e), (e))                                                                \
     OP (void, ReadXml, (, const XmlNode& e), (e))                                                             \
     OP (void, RemapFonts, (, const TFontStorage& f), (f))                                                              \
     OPC (bool, SendsController, (, int n), (n))                                                                        \

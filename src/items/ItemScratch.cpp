@@ -74,7 +74,8 @@ XmlTreePtr WriteItemXml (const CScoreItem& item)
     if (name.isEmpty())
         return nullptr;
     auto element = XmlTree::Make (name);
-    ops.WriteXml (item, *element);
+    XmlTreeOut out (*element);
+    ops.WriteXml (item, out);
     return element;
 }
 } // namespace kantorel

@@ -24,7 +24,7 @@ void CJumper::SetDefaults (int kind)
     numPasses = 1;
 }
 
-void CJumper::WriteXml (XmlNode& e) const
+void CJumper::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", jumpType);
@@ -272,7 +272,7 @@ void CTextJumper::UpgradeLegacyData (int fileVersion)
     codaVOffset = (int16_t) juce::jlimit (-32768, 32767, codaVOffset + 77);
 }
 
-void CTextJumper::WriteXml (XmlNode& e) const
+void CTextJumper::WriteXml (XmlOut& e) const
 {
     CJumper::WriteXml (e);
     e.setAttribute ("textHOffset", textHOffset);

@@ -63,7 +63,7 @@ struct CJumper : CBarItem
     bool IsTrackItem() const { return false; }
     // Older score files: the four bytes, then the three int16 values big-endian.
     void ReadLegacyBody (CChunkReader& r);
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 };
 
@@ -106,7 +106,7 @@ struct CTextJumper : CJumper
     // Older score files: the jump's body, then, when the chunk holds more, the six offsets
     // (big-endian, in the old unit), the two fonts and the 32 text bytes.
     void ReadLegacyBody (CChunkReader& r);
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 };
 

@@ -172,7 +172,7 @@ void CKeySig::UpgradeLegacy()
     fromBigEndian (secondOffset);
 }
 
-void CKeySig::WriteXml (XmlNode& e) const
+void CKeySig::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("key", key);

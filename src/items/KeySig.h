@@ -70,7 +70,7 @@ struct CKeySig : CBarItem
     void Edit();
     void GetBounds (TRect& out) const;
     void UpgradeLegacy();
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void Remove() {}
     void Delete();

@@ -242,7 +242,7 @@ void CLyric::Nudge (int dx, int dy)
     step (vOffset, -dy);
 }
 
-void CLyric::WriteXml (XmlNode& e) const
+void CLyric::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     if (HasFlag (kIsDash))

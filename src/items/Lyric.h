@@ -73,7 +73,7 @@ struct CLyric : CBarItem
     THit HitBounds (TPoint p) const { return HitTest (p); }
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 
 private:

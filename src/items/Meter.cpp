@@ -200,7 +200,7 @@ void TMeter::GetWidth()
     unAccentedClocks = toInt16 (numPulses != 0 ? barClocks / numPulses : barClocks);
 }
 
-void TMeter::WriteXml (XmlNode& measure) const
+void TMeter::WriteXml (XmlOut& measure) const
 {
     auto* e = measure.createNewChildElement ("Meter");
     e->setAttribute ("topNum", topNum);

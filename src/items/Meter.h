@@ -78,7 +78,7 @@ struct TMeter
     static int NumberWidth (int n);
 
     // Appends the child "Meter" to the measure's element.
-    void WriteXml (XmlNode& measure) const;
+    void WriteXml (XmlOut& measure) const;
     // Reads the first child "Meter" of the measure's element, then GetWidth. Without one
     // the meter is kept and false returned. A numerator or denominator the record cannot
     // hold gives the default 4/4 meter and false; other values are held to their ranges.

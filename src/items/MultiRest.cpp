@@ -211,7 +211,7 @@ void CMultiRest::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-void CMultiRest::WriteXml (XmlNode& e) const
+void CMultiRest::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     if (HasFlag (kIsJazz))

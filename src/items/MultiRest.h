@@ -47,7 +47,7 @@ struct CMultiRest : CBarItem
     // Stores the margin in hOffset and drops hideMain from a rest whose range is not shown.
     void LayOut();
     void Remove() {}
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
     void UpgradeLegacy();
 

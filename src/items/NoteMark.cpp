@@ -121,7 +121,7 @@ inline constexpr XmlNameList kMarkAttributeNames {
     "playLower", "hasUpArow", "hasDownArow", "endStaff", "endVOffset", "waveType", "endHOffset", "symbol",
 };
 
-void PutIfSet (XmlNode& e, const char* name, int v)
+void PutIfSet (XmlOut& e, const char* name, int v)
 {
     if (v != 0)
         e.setAttribute (name, v);
@@ -219,7 +219,7 @@ const char* TNoteMark::ElementName (int kind)
     return "Mark";
 }
 
-void TNoteMark::WriteXml (XmlNode& e) const
+void TNoteMark::WriteXml (XmlOut& e) const
 {
     e.setAttribute ("length", GetLength());
     e.setAttribute ("type", kind);
@@ -234,7 +234,6 @@ void TNoteMark::WriteXml (XmlNode& e) const
     e.setAttribute ("playType", GetPlayType());
     PutIfSet (e, "hOffset", hOffset);
     PutIfSet (e, "vOffset", vOffset);
-    playback.WriteXml (*e.createNewChildElement ("Playback"));
 
     if (kind == 0 || kind == 1)
     {
@@ -275,6 +274,8 @@ void TNoteMark::WriteXml (XmlNode& e) const
         e.setAttribute ("symbol", symbol.symbol);
         XmlSetItemFontAttribute (e, "font", symbol.font);
     }
+    // The playback element follows every attribute of the mark.
+    playback.WriteXml (*e.createNewChildElement ("Playback"));
 }
 
 void TNoteMark::ReadXml (const XmlNode& e)

@@ -92,7 +92,7 @@ struct TNoteMark
 
     // The element name of the mark's kind in a "Marks" list.
     static const char* ElementName (int kind);
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     // Reads onto the current values; the length always follows from the kind read.
     void ReadXml (const XmlNode& e);
 };

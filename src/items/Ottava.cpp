@@ -331,7 +331,7 @@ void COttava::UpgradeLegacy()
     pitchOffset = (int16_t) PitchOffsetOfType (OttavaType());
 }
 
-void COttava::WriteXml (XmlNode& e) const
+void COttava::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     if (HasFlag (kDashed))

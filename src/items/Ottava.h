@@ -69,7 +69,7 @@ struct COttava : CBarItem
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
     void UpgradeLegacy();
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
 
 private:

@@ -55,7 +55,7 @@ void ForEachField (TPlayback& p, Fn&& fn)
 }
 } // namespace
 
-void TPlayback::WriteXml (XmlNode& e) const
+void TPlayback::WriteXml (XmlOut& e) const
 {
     auto copy = *this;
     if (e.getNumAttributes() == 0)

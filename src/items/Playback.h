@@ -48,7 +48,7 @@ struct TPlayback
 
     // "index", then every other field that is not 0; "index" goes again when the element
     // then has at most two attributes (those the caller set included).
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     // "index" only when present; every other field from its attribute, 0 when absent.
     void ReadXml (const XmlNode& e);
 };

@@ -165,7 +165,7 @@ CRawHead* CRawHead::RemoveMark (CItemBuffer& buffer, CRawHead* item, int i)
     return static_cast<CRawHead*> (buffer.ResizeItem (item, -length));
 }
 
-void CRawHead::WriteRhythmXml (XmlNode& e) const
+void CRawHead::WriteRhythmXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("index", GetIndex());
@@ -216,7 +216,7 @@ bool CRawHead::ReadRhythmAttributes (const TItemAttributes& a)
     return valid;
 }
 
-void CRawHead::WriteMarkListXml (XmlNode& e) const
+void CRawHead::WriteMarkListXml (XmlOut& e) const
 {
     if (GetMarkCount() == 0)
         return;

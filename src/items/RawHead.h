@@ -115,11 +115,11 @@ struct CRawHead : CBarItem
     static CRawHead* RemoveMark (CItemBuffer& buffer, CRawHead* item, int i);
 
     // XML: the rhythm attributes (after the bar-item ones) and the "Marks" child.
-    void WriteRhythmXml (XmlNode& e) const;
+    void WriteRhythmXml (XmlOut& e) const;
     // Reads the rhythm attributes; false when the duration index has no value.
     bool ReadRhythmXml (const XmlNode& e);
     bool ReadRhythmAttributes (const TItemAttributes& a);
-    void WriteMarkListXml (XmlNode& e) const;
+    void WriteMarkListXml (XmlOut& e) const;
     // Reads the "Marks" child into a record with `room` bytes from its start: at most
     // seven marks (the number of children modulo 8), each at its kind's length, and only
     // those that fit; marks of kinds without a layout row are skipped.

@@ -23,7 +23,7 @@ inline constexpr XmlNameList kHeadAttributeNames {
 };
 } // namespace
 
-void TNoteHead::WriteXml (XmlNode& e) const
+void TNoteHead::WriteXml (XmlOut& e) const
 {
     auto put = [&e] (const char* name, int v)
     {
@@ -613,7 +613,7 @@ void CRawNote::Deselect (int part)
     SetSelected (any && part != kWholeItem);
 }
 
-void CRawNote::WriteXml (XmlNode& e) const
+void CRawNote::WriteXml (XmlOut& e) const
 {
     WriteRhythmXml (e);
     if (IsStemUp())

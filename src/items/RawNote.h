@@ -67,7 +67,7 @@ struct TNoteHead
     void SetAccidental (int a) { b3 = (uint8_t) ((b3 & 0x1f) | ((a & 7) << 5)); }
     bool IsFret() const { return GetHeadType() >= 32 && GetHeadType() <= 57; }
 
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 };
 
@@ -188,7 +188,7 @@ struct CRawNote : CRawHead
     void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
     void Select (int part);
     void Deselect (int part);
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e) { ReadXmlInto (e, kMaxItemSize); }
     // Reads into a record with `room` bytes from its start: heads and marks only as far
     // as they fit. A note without heads is marked deleted.

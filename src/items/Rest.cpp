@@ -73,7 +73,7 @@ bool CRest::HitTest (TPoint p) const
     return const_cast<CRest*> (this)->HitTestMarks (p);
 }
 
-void CRest::WriteXml (XmlNode& e) const
+void CRest::WriteXml (XmlOut& e) const
 {
     WriteRhythmXml (e);
     e.setAttribute ("sPos", sPos);

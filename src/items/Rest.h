@@ -34,7 +34,7 @@ struct CRest : CRawHead
     void Draw (CArtist& artist);
     void GetBounds (TRect& out) const;
     bool HitTest (TPoint p) const;
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e) { ReadXmlInto (e, kMaxItemSize); }
     void ReadXmlInto (const XmlNode& e, int room);
 };

@@ -176,7 +176,7 @@ void CScoreItem::BeginDrag (TDragContext& c)
     c.hit.pendingDy = 0;
 }
 
-void CScoreItem::WriteXml (XmlNode& e) const
+void CScoreItem::WriteXml (XmlOut& e) const
 {
     e.setAttribute ("length", size - 8);
     e.setAttribute ("status", type);
@@ -295,7 +295,7 @@ bool CScoreItem::IsSameVoiceAndAlteration (const CBarItem& other) const
     return Ops().GetVoice (*this) == other.Ops().GetVoice (other);
 }
 
-void WriteEnclosureXml (const TEnclosure& enclosure, XmlNode& e)
+void WriteEnclosureXml (const TEnclosure& enclosure, XmlOut& e)
 {
     e.setAttribute ("enclType", enclosure.kind);
     e.setAttribute (

@@ -191,7 +191,7 @@ struct CScoreItem
     void ReadLegacy (CChunkReader&) {}
     void UpgradeLegacy() {}
     void UpgradeLegacyData (int fileVersion) {}
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     // The header's share of an element's attributes, for levels that walk them once.
     void ReadItemAttributes (const TItemAttributes&);
@@ -356,7 +356,7 @@ struct TItemFree
 using TItemPtr = std::unique_ptr<CScoreItem, TItemFree>;
 
 // The enclosure's XML attributes "enclType", "enclBounds" and "enclThickness".
-void WriteEnclosureXml (const TEnclosure&, XmlNode&);
+void WriteEnclosureXml (const TEnclosure&, XmlOut&);
 void ReadEnclosureXml (TEnclosure&, const XmlNode&);
 
 // The frame rectangle of DrawEnclosure's first step, before line thickness and kind.

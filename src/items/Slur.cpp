@@ -477,7 +477,7 @@ void CSlur::DragBy (int target, int dx, int dy, int alongSpan, bool whole)
     }
 }
 
-void CSlur::WriteXml (XmlNode& e) const
+void CSlur::WriteXml (XmlOut& e) const
 {
     WriteTieXml (e);
     if (endOffsetClock != 0)

@@ -58,7 +58,7 @@ struct CSlur : CTieType
     // Files of version 5.0 and older stored the offsets with the automatic end
     // adjustments included: they are taken out again.
     void UpgradeOffsets (int fileVersion);
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 };
 #pragma pack(pop)

@@ -10,7 +10,7 @@ int CSuffix::ElementRoom() const
     return std::max (0, ((int) size - kElementsOffset) / (int) sizeof (TSuffixElement));
 }
 
-void CSuffix::WriteXml (XmlNode& e) const
+void CSuffix::WriteXml (XmlOut& e) const
 {
     CScoreItem::WriteXml (e);
     e.setAttribute ("uniqueID", uniqueID);

@@ -46,7 +46,7 @@ struct CSuffix : CScoreItem
     }
 
     int ComputeSize() const { return SizeFor (numElements); }
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     // The record must stand in a scratch record: it grows to the elements read, which are
     // the "element" children present (at most 255), whatever "numElements" says.
     void ReadXml (const XmlNode&);

@@ -215,7 +215,7 @@ void CSymbol::UpgradeLegacyData (int fileVersion)
     size = kFixedSize;
 }
 
-void CSymbol::WriteXml (XmlNode& e) const
+void CSymbol::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     if (hOffset != 0)

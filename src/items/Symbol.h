@@ -83,7 +83,7 @@ struct CSymbol : CBarItem
     // pedal signs get a sustain-pedal record (controller 64, stored as 65; 127 down, 0 up);
     // before 5.0 (1280) the font size is scaled by 0.7.
     void UpgradeLegacyData (int fileVersion);
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 
 private:

@@ -438,7 +438,7 @@ bool SyncTempoToFullScore (const CTempo& mark, CItemBuffer& fullScoreCell)
     return true;
 }
 
-void CTempo::WriteXml (XmlNode& e) const
+void CTempo::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     auto flag = [&e] (const char* name, bool on)

@@ -112,7 +112,7 @@ struct CTempo : CBarItem
     void UpgradeLegacyData (int fileVersion) { UpgradeSize (fileVersion, false); }
     void ApplyPartAlteration (const CBarItem* alteration);
     void UpgradeSize (int fileVersion, bool oldMacReader);
-    void WriteXml (XmlNode&) const;
+    void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void ClearDragShift() { repelHOffset = repelVOffset = 0; }
     void AddDragShift (int dx, int dy);

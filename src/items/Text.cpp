@@ -520,7 +520,7 @@ void CText::DropAt (TDragContext& c)
     TextDrag().Reset();
 }
 
-void CText::WriteXml (XmlNode& e) const
+void CText::WriteXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     e.setAttribute ("type", textType);
@@ -552,10 +552,15 @@ void CText::WriteXml (XmlNode& e) const
     e.setAttribute ("dataLength", StoredDataLength());
     e.setAttribute ("sequenceStart", sequenceStart);
     e.setAttribute ("sequenceType", sequenceType);
+    // Every attribute goes before the styles element.
     if (noStyles != 0)
+    {
         XmlSetItemFontAttribute (e, "font", GetSingleFont());
+        e.setAttribute ("text", GetText());
+    }
     else
     {
+        e.setAttribute ("text", GetText());
         auto* styles = e.createNewChildElement ("Styles");
         const int ns = GetStyleCount();
         styles->setAttribute ("numStyles", ns);
@@ -578,7 +583,6 @@ void CText::WriteXml (XmlNode& e) const
             styles->setAttribute (prefix + "ascent", line.ascent);
         }
     }
-    e.setAttribute ("text", GetText());
 }
 
 void CText::ReadXml (const XmlNode& e)

@@ -114,7 +114,7 @@ struct CText : CBarItem
     void BeginDrag (TDragContext& c);
     void Drag (TDragContext& c);
     void DropAt (TDragContext& c);
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
     bool IsTrackItem() const { return !((textType == 1 || textType == 2) && inConductor != 0); }
     void AddDragShift (int dx, int dy)

@@ -184,7 +184,7 @@ void CTie::Delete()
     MarkDeleted();
 }
 
-void CTie::WriteXml (XmlNode& e) const
+void CTie::WriteXml (XmlOut& e) const
 {
     WriteTieXml (e);
     e.setAttribute ("height", height);

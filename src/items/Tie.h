@@ -41,7 +41,7 @@ struct CTie : CTieType
     void Delete();
     // Takes the part offsets of another tie, or clears them without one.
     void CopyPartOffsets (const CBarItem* source);
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 };
 #pragma pack(pop)

@@ -298,7 +298,7 @@ bool CTieType::IntersectsRect (const TRect& r) const
     return false;
 }
 
-void CTieType::WriteTieXml (XmlNode& e) const
+void CTieType::WriteTieXml (XmlOut& e) const
 {
     CBarItem::WriteXml (e);
     auto put = [&e] (const char* name, int v)

@@ -141,7 +141,7 @@ struct CTieType : CBarItem
     // The tolerance of hit tests: two points in drawing units, at most 6.
     int HitTolerance() const;
 
-    void WriteTieXml (XmlNode& e) const;
+    void WriteTieXml (XmlOut& e) const;
     void ReadTieXml (const XmlNode& e);
 };
 #pragma pack(pop)

@@ -429,7 +429,7 @@ void CTuplet::DeleteWith (CRawHead* const* notes, int count)
     MarkDeleted();
 }
 
-void CTuplet::WriteXml (XmlNode& e) const
+void CTuplet::WriteXml (XmlOut& e) const
 {
     WriteTieXml (e);
     const std::pair<const char*, uint8_t> flags[] = {{"hasBracket", kHasBracket}, {"hasSlur", kHasSlur},

@@ -72,7 +72,7 @@ struct CTuplet : CTieType
     void DragBy (int target, int dx, int dy);
     // Clears the tuplet flag and ratio of its notes (given) and marks it deleted.
     void DeleteWith (CRawHead* const* notes, int count);
-    void WriteXml (XmlNode& e) const;
+    void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 };
 #pragma pack(pop)

@@ -4,7 +4,7 @@
 
 namespace kantorel
 {
-void CArrayItem::WriteXml (XmlNode& e) const
+void CArrayItem::WriteXml (XmlOut& e) const
 {
     e.setAttribute ("number", index);
     e.setAttribute ("length", head.size - 8);

@@ -50,7 +50,7 @@ public:
 
     // "number" (the index), then the record header attributes "length", "status" and
     // "scalePct" (omitted when 0).
-    void WriteXml (XmlNode& element) const;
+    void WriteXml (XmlOut& element) const;
     // "number" when present (a value outside 0..32767 is refused and the index kept),
     // then "scalePct". The size and type code are those of the kind whatever "length" and
     // "status" say: a model object's size is the constant of its type.

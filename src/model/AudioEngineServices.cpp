@@ -8,7 +8,7 @@ void CAudioEngine::CreateGraph (TDocumentGraph& graph)
     graph.stored.reset();
 }
 
-void CAudioEngine::WriteGraphXml (const TDocumentGraph& graph, XmlNode& parent)
+void CAudioEngine::WriteGraphXml (const TDocumentGraph& graph, XmlOut& parent)
 {
     if (graph.stored != nullptr)
         parent.addCopyOf (*graph.stored);

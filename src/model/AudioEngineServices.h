@@ -22,7 +22,7 @@ public:
     // The graph of a new document.
     static void CreateGraph (TDocumentGraph& graph);
     // Appends "AudioEngine" to the parent.
-    static void WriteGraphXml (const TDocumentGraph& graph, XmlNode& parent);
+    static void WriteGraphXml (const TDocumentGraph& graph, XmlOut& parent);
     // Reads the graph from its element.
     static void ReadGraphXml (TDocumentGraph& graph, const XmlNode& element);
     // The plug-in node of a track's routing unit; -1 when the graph gives none.

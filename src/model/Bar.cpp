@@ -382,7 +382,7 @@ int CBar::GetTrackCount() const
 // ----------------------------------------------------------------------------------------
 // XML
 
-void WriteItemsXml (const CItemBuffer& items, XmlNode& parent)
+void WriteItemsXml (const CItemBuffer& items, XmlOut& parent)
 {
     auto* list = parent.createNewChildElement ("Items");
     int live = 0;
@@ -445,7 +445,7 @@ juce::Result ReadItemsXml (const XmlNode& list, const std::function<bool (const 
     return juce::Result::fail (juce::String (refused.size()) + " item problem(s): " + refused.joinIntoString ("; "));
 }
 
-void CBar::WriteXml (XmlNode& parent) const
+void CBar::WriteXml (XmlOut& parent) const
 {
     auto* e = parent.createNewChildElement ("Measure");
     CArrayItem::WriteXml (*e);

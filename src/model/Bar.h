@@ -208,7 +208,7 @@ public:
     void DrawLight (CArtist& artist);
 
     // Appends a "Measure" child to the parent.
-    void WriteXml (XmlNode& parent) const;
+    void WriteXml (XmlOut& parent) const;
     // Reads a "Measure" element into a measure prepared by Init. Only item elements whose
     // type code belongs in a measure and whose record fits are taken; the result names
     // the refused ones (the rest of the measure is read all the same).
@@ -308,7 +308,7 @@ bool IsBufferItemType (int code);
 
 // Writes the live items of a buffer as "Items" with "numItems" (items without a type
 // name count but get no element).
-void WriteItemsXml (const CItemBuffer& items, XmlNode& parent);
+void WriteItemsXml (const CItemBuffer& items, XmlOut& parent);
 // Reads the item children of an "Items" element (at most "numItems", and only those
 // present). Each accepted record is handed to insert; the refused are described in the
 // result.

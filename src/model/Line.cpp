@@ -404,7 +404,7 @@ int CLine::FindBarAtX (int x) const
     return firstBar + numBars - 1;
 }
 
-void CLine::WriteXml (XmlNode& parent) const
+void CLine::WriteXml (XmlOut& parent) const
 {
     auto* e = parent.createNewChildElement ("System");
     CArrayItem::WriteXml (*e);

@@ -159,7 +159,7 @@ public:
     int AvoidItemCollisions (int i);
 
     // Appends a "System" child with "Staves" to the parent.
-    void WriteXml (XmlNode& parent) const;
+    void WriteXml (XmlOut& parent) const;
     // Reads a "System" element. "numStaves" is checked against the document's tracks and
     // the 128-staff limit; the staff array is made to match it; what was refused or cut
     // is named in the result.

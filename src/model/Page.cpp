@@ -27,7 +27,7 @@ CLine* CPage::GetFirstLine() const
     return score->lines.GetAt (topLine);
 }
 
-void CPage::WriteXml (XmlNode& parent) const
+void CPage::WriteXml (XmlOut& parent) const
 {
     auto* e = parent.createNewChildElement ("Page");
     CArrayItem::WriteXml (*e);

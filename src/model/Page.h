@@ -49,7 +49,7 @@ public:
     bool HitTestPartTitle (juce::Point<int> p) const;
 
     // Appends a "Page" child to the parent.
-    void WriteXml (XmlNode& parent) const;
+    void WriteXml (XmlOut& parent) const;
     void ReadXml (const XmlNode& element);
     // Older files: the page body is read by the native-files reader; here the page gets
     // its defaults.

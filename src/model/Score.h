@@ -58,7 +58,7 @@ struct TTitleBlock
     void SetLine (int line, const juce::String& lineText);
     // Spreads a multi-line text over the lines from first on; an empty text clears line first.
     void SetLines (int first, const juce::String& lines);
-    void WriteXml (XmlNode& element) const;
+    void WriteXml (XmlOut& element) const;
     void ReadXml (const XmlNode& element);
     // One "TITL" chunk of an older binary score file.
     void ReadChunk (CChunkReader& reader);
@@ -84,7 +84,7 @@ struct THeaderItem
     // Title-page file form (src/files/TitlePage.cpp).
     juce::String GetText() const { return text; }
     void SetText (const juce::String& t);
-    void WriteXml (XmlNode& element) const;
+    void WriteXml (XmlOut& element) const;
     void ReadXml (const XmlNode& element);
     // One "TITL" chunk of an older binary score file.
     void ReadChunk (CChunkReader& reader);
@@ -157,9 +157,7 @@ public:
     // Writes the compressed form through a temporary file beside the target; the failure
     // leaves the target as it was and the document marked changed.
     juce::Result SaveXml (const juce::String& path);
-    // With a stream, each cell's text is written as soon as the cell is, and the cell
-    // leaves the tree.
-    void WriteXml (XmlNode& root, XmlTextStream* stream = nullptr) const;
+    void WriteXml (XmlOut& root) const;
     int ReadXml (const XmlNode& root);
     // The same read, freeing each track's cell elements once they are read, so that the
     // model grows into the memory the tree gives back.
@@ -493,11 +491,11 @@ public:
     // Appends a picture under the smallest id no entry uses and returns that id; -1 when
     // every id is taken.
     int AddImage (const juce::Image& image);
-    void WriteActiveParts (XmlNode& parent) const;
+    void WriteActiveParts (XmlOut& parent) const;
     void ReadActiveParts (const XmlNode& parent);
-    static void WritePartRecord (const TPartInfo& part, XmlNode& element);
+    static void WritePartRecord (const TPartInfo& part, XmlOut& element);
     static void ReadPartRecord (TPartInfo& part, const XmlNode& element);
-    static void WritePartList (const std::vector<TPartInfo>& list, XmlNode& element);
+    static void WritePartList (const std::vector<TPartInfo>& list, XmlOut& element);
     static void ReadPartList (std::vector<TPartInfo>& list, const XmlNode& element);
     // Devices, video, images, hit points and group names, and back; ReadMediaXml
     // fills the device table that ApplyDeviceRemap uses once the graph is read.
@@ -506,7 +504,7 @@ public:
         int32_t stored = 0, present = 0;
         juce::StringArray definitions;
     };
-    void WriteMediaXml (XmlNode& root) const;
+    void WriteMediaXml (XmlOut& root) const;
     void ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap);
     void ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap);
     // The passes after reading: structure, measure lengths, items moved out of cells.

@@ -139,7 +139,7 @@ void CStaff::RepairSizes()
         timeCodeVOffset = -500;
 }
 
-void CStaff::WriteXml (XmlNode& parent) const
+void CStaff::WriteXml (XmlOut& parent) const
 {
     auto* e = parent.createNewChildElement ("Staff");
     CArrayItem::WriteXml (*e);
@@ -162,15 +162,18 @@ void CStaff::WriteXml (XmlNode& parent) const
     XmlSetShortList (*e, "dynamicOffsets", dynamicOffsets, 4);
     XmlSetShortList (*e, "lyricOffsets", lyricOffsets, 8);
 
-    XmlNode* list = nullptr;
     int count = 0;
+    for (const auto& b : brackets)
+        count += b.IsEmpty() ? 0 : 1;
+    if (count == 0)
+        return;
+    auto* list = e->createNewChildElement ("Brackets");
+    list->setAttribute ("number", count);
     for (int i = 0; i < kNumBrackets; ++i)
     {
         const auto& b = brackets[i];
         if (b.IsEmpty())
             continue;
-        if (list == nullptr)
-            list = e->createNewChildElement ("Brackets");
         auto* c = list->createNewChildElement ("Bracket");
         c->setAttribute ("index", i);
         c->setAttribute ("type", b.type);
@@ -179,10 +182,7 @@ void CStaff::WriteXml (XmlNode& parent) const
         c->setAttribute ("botVOffset", b.botVOffset);
         c->setAttribute ("width", b.width);
         c->setAttribute ("hOffset", b.hOffset);
-        ++count;
     }
-    if (list != nullptr)
-        list->setAttribute ("number", count);
 }
 
 juce::Result CStaff::ReadXml (const XmlNode& e)

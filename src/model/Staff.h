@@ -182,7 +182,7 @@ public:
     void DrawTuning (CArtist& artist, const CTrack& track);
 
     // Appends a "Staff" child to the parent.
-    void WriteXml (XmlNode& parent) const;
+    void WriteXml (XmlOut& parent) const;
     // Reads a "Staff" element. Bracket entries whose "index" lies outside 0..3 are
     // refused, and a "number" beyond the "Bracket" children present reads only those
     // present; the result names what was refused.

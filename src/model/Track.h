@@ -99,7 +99,7 @@ public:
     void ReadLegacy (CScore& score, CChunkReader& reader);
     // The "Track" element of the score file (TrackXml.cpp): appended to the parent, and
     // read into a track that was reset.
-    void WriteXml (XmlNode& parent) const;
+    void WriteXml (XmlOut& parent) const;
     void ReadXml (const XmlNode& element);
 
     int32_t mainViewValue = 0;

@@ -31,7 +31,7 @@ void GetBit (const XmlNode& e, const char* name, uint8_t& flags, uint8_t bit)
     if (const char* text = e.Attribute (name))
         flags = (uint8_t) (XmlTextIsTrue (text) ? flags | bit : flags & ~bit);
 }
-void SetBit (XmlNode& e, const char* name, uint8_t flags, uint8_t bit)
+void SetBit (XmlOut& e, const char* name, uint8_t flags, uint8_t bit)
 {
     e.setAttribute (name, (flags & bit) != 0 ? 1 : 0);
 }
@@ -57,7 +57,7 @@ constexpr const char* kDrawNames[8] = { "drawLegers",  "drawClefs",     "drawMet
 constexpr const char* kTabNames[4] = { "stemsOutsideStaff", "transparentTab", "tabRhythms", "showTuning" };
 } // namespace
 
-void CTrack::WriteXml (XmlNode& parent) const
+void CTrack::WriteXml (XmlOut& parent) const
 {
     auto& e = *parent.createNewChildElement ("Track");
     CArrayItem::WriteXml (e);
@@ -157,7 +157,8 @@ void CTrack::WriteXml (XmlNode& parent) const
             record.index = (uint8_t) i;
             auto& pe = *list->createNewChildElement ("Playback");
             pe.setAttribute ("name", articulations ? ArticulationEntryName (i) : ExpressionEntryName (i));
-            record.WriteXml (pe);
+            XmlTreeOut out (pe);
+            record.WriteXml (out);
             if (articulations && pe.getNumAttributes() <= 1)
                 list->removeChildElement (&pe);
         }

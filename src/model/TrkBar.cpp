@@ -107,7 +107,7 @@ void CTrkBar::SetDrawContext() const
     dc.scoreCurrent = score != nullptr;
 }
 
-void CTrkBar::WriteXml (XmlNode& parent) const
+void CTrkBar::WriteXml (XmlOut& parent) const
 {
     auto* e = parent.createNewChildElement ("TrkBar");
     CArrayItem::WriteXml (*e);

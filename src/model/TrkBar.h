@@ -370,7 +370,7 @@ public:
 
     // Appends a "TrkBar" child with "Items" to the parent; the ossia values are written
     // as "ossiaAbove" and "ossiaBelow" when not zero.
-    void WriteXml (XmlNode& parent) const;
+    void WriteXml (XmlOut& parent) const;
     // Reads a "TrkBar" element into a cell that holds an empty buffer. Only item
     // elements whose type code belongs in a cell and whose record fits are taken; the
     // result names the refused ones. Both spellings of the ossia attributes are read.

@@ -162,7 +162,7 @@ const EngraverSettings& DefaultEngraverSettings()
     return defaults;
 }
 
-void WriteEngraverXml (const EngraverSettings& s, XmlNode& element)
+void WriteEngraverXml (const EngraverSettings& s, XmlOut& element)
 {
     for (const auto& a : kAttributes)
     {
@@ -189,7 +189,8 @@ bool SaveEngraverSettingsFile (const EngraverSettings& settings, const juce::Fil
 {
     XmlTree elementTree ("Engraver");
     auto& element = *elementTree.Root();
-    WriteEngraverXml (settings, element);
+    XmlTreeOut out (element);
+    WriteEngraverXml (settings, out);
     return WriteSettingsXmlFile (element, file);
 }
 

@@ -84,7 +84,7 @@ void SetEngraverDefaults (EngraverSettings& settings);
 const EngraverSettings& DefaultEngraverSettings();
 
 // The 44 attributes of the "Engraver" element.
-void WriteEngraverXml (const EngraverSettings& settings, XmlNode& element);
+void WriteEngraverXml (const EngraverSettings& settings, XmlOut& element);
 // Each attribute present replaces its value; missing attributes keep the current value.
 void ReadEngraverXml (EngraverSettings& settings, const XmlNode& element);
 

@@ -23,7 +23,7 @@ struct TFontDesc
     static constexpr uint8_t kUnderlined = 4;
 
     // The attribute text: family name, size and style separated by commas.
-    void WriteXml (XmlNode& element, const juce::Identifier& name) const;
+    void WriteXml (XmlOut& element, const juce::Identifier& name) const;
     // An absent or empty attribute leaves the descriptor unchanged; a family that is not
     // in the font table reads as the default text font's family.
     void ReadXml (const XmlNode& element, const juce::Identifier& name);

@@ -10,7 +10,7 @@
 
 namespace kantorel
 {
-void WriteFontMapXml (const CFontMap& map, XmlNode& element)
+void WriteFontMapXml (const CFontMap& map, XmlOut& element)
 {
     for (const auto& e : map.entries)
     {
@@ -50,7 +50,8 @@ bool SaveFontMapFile (const CFontMap& map, const juce::File& file)
 {
     XmlTree elementTree ("FontMap");
     auto& element = *elementTree.Root();
-    WriteFontMapXml (map, element);
+    XmlTreeOut out (element);
+    WriteFontMapXml (map, out);
     return WriteSettingsXmlFile (element, file);
 }
 

@@ -41,7 +41,7 @@ public:
 
 // One "character" child per entry: "fontName", "symbol", "fontSize", "fontChar",
 // "xOffset", "yOffset".
-void WriteFontMapXml (const CFontMap& map, XmlNode& element);
+void WriteFontMapXml (const CFontMap& map, XmlOut& element);
 // Replaces the map by the element's children (any tag); returns the entry count. A
 // missing "symbol" gives 32 + the child's index, "fontSize" 24, the others 0; a family
 // not in the font table gives the music font.

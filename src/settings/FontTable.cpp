@@ -205,7 +205,7 @@ void FontDescFromText (const juce::String& text, TFontDesc& d)
     d.style = (uint8_t) XmlLeadingNumber (parts[2]);
 }
 
-void XmlSetFontAttribute (XmlNode& element, const juce::Identifier& name, const TFontDesc& descriptor)
+void XmlSetFontAttribute (XmlOut& element, const juce::Identifier& name, const TFontDesc& descriptor)
 {
     element.setAttribute (name, FontDescToText (descriptor));
 }
@@ -215,7 +215,7 @@ void XmlGetFontAttribute (const XmlNode& element, const juce::Identifier& name, 
     FontDescFromText (element.getStringAttribute (name), descriptor);
 }
 
-void TFontDesc::WriteXml (XmlNode& element, const juce::Identifier& name) const
+void TFontDesc::WriteXml (XmlOut& element, const juce::Identifier& name) const
 {
     XmlSetFontAttribute (element, name, *this);
 }

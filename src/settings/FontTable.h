@@ -89,7 +89,7 @@ TFontPointMetrics GetFontMetricsInPoints (const juce::Font& font);
 int ScaleOldFontSize (int size);
 
 // The attribute text form ("family,size,style").
-void XmlSetFontAttribute (XmlNode& element, const juce::Identifier& name, const TFontDesc& descriptor);
+void XmlSetFontAttribute (XmlOut& element, const juce::Identifier& name, const TFontDesc& descriptor);
 void XmlGetFontAttribute (const XmlNode& element, const juce::Identifier& name, TFontDesc& descriptor);
 juce::String FontDescToText (const TFontDesc& descriptor);
 // Applies a text form to the descriptor; an empty text changes nothing.

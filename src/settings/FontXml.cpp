@@ -2,7 +2,7 @@
 
 namespace kantorel
 {
-void XmlSetItemFontAttribute (XmlNode& element, XmlName name, const TFontDesc& d)
+void XmlSetItemFontAttribute (XmlOut& element, XmlName name, const TFontDesc& d)
 {
     element.setAttribute (name, GetFontFamilyName (d.family) + "," + juce::String ((int) d.size) + ","
                                     + juce::String ((unsigned) d.style));

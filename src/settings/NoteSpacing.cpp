@@ -49,7 +49,7 @@ int16_t GetNoteSpacingValue (const TNoteSpacing& table, int durationIndex, bool 
     return dotted ? e[TNoteSpacing::Dotted] : triplet ? e[TNoteSpacing::Triplet] : e[TNoteSpacing::Normal];
 }
 
-void WriteNoteSpacingXml (const TNoteSpacing& table, XmlNode& element)
+void WriteNoteSpacingXml (const TNoteSpacing& table, XmlOut& element)
 {
     for (int d = 0; d < 8; ++d)
         for (int v = 0; v < 3; ++v)
@@ -67,7 +67,8 @@ bool SaveNoteSpacingFile (const TNoteSpacing& table, const juce::File& file)
 {
     XmlTree elementTree ("NoteSpacing");
     auto& element = *elementTree.Root();
-    WriteNoteSpacingXml (table, element);
+    XmlTreeOut out (element);
+    WriteNoteSpacingXml (table, out);
     return WriteSettingsXmlFile (element, file);
 }
 

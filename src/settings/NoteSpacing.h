@@ -37,7 +37,7 @@ void SetNoteSpacingPreset (TNoteSpacing& table, float factor, int curve);
 int16_t GetNoteSpacingValue (const TNoteSpacing& table, int durationIndex, bool dotted, bool triplet);
 
 // The 24 attributes "<Duration><Variant>" (Part of the keyword tables).
-void WriteNoteSpacingXml (const TNoteSpacing& table, XmlNode& element);
+void WriteNoteSpacingXml (const TNoteSpacing& table, XmlOut& element);
 // Attributes present replace their value; missing ones keep it.
 void ReadNoteSpacingXml (TNoteSpacing& table, const XmlNode& element);
 

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstring>
@@ -767,25 +768,30 @@ protected:
         const int attIndent = indent + (int) juce::CharPointer_UTF8 (tag).length() + 1;
         int lineLen = 0;
         for (auto a = e.first_attribute(); a; a = a.next_attribute())
+            Attribute (a.name(), a.value(), indent, attIndent, lineLen);
+    }
+
+    // ' name="value"', on a new line when the line so far is longer than the wrap.
+    void Attribute (const char* name, const char* value, int indent, int attIndent, int& lineLen)
+    {
+        if (lineLen > format.lineWrap && indent >= 0)
         {
-            if (lineLen > format.lineWrap && indent >= 0)
-            {
-                Put (format.newLine);
-                Spaces (attIndent);
-                lineLen = 0;
-            }
-            const size_t start = Position();
-            Put (' ');
-            Put (a.name());
-            Put ("=\"");
-            Escaped (a.value(), true);
-            Put ('"');
-            lineLen += (int) (Position() - start);
+            Put (format.newLine);
+            Spaces (attIndent);
+            lineLen = 0;
         }
+        const size_t start = Position();
+        Put (' ');
+        Put (name);
+        Put ("=\"");
+        Escaped (value, true);
+        Put ('"');
+        lineLen += (int) (Position() - start);
     }
 
     // A child after text starts where the text ends; on one line nothing is indented.
-    int ChildIndent (const Frame& f) const { return f.indent < 0 ? -1 : (f.lastWasText ? 0 : f.indent + 2); }
+    static int IndentAfter (int indent, bool lastWasText) { return indent < 0 ? -1 : (lastWasText ? 0 : indent + 2); }
+    static int ChildIndent (const Frame& f) { return IndentAfter (f.indent, f.lastWasText); }
 
     // One child of an element whose start tag is written: its whole text.
     void Child (Frame& f, pugi::xml_node child)
@@ -870,104 +876,278 @@ juce::String XmlToString (const XmlNode& root, const XmlTextFormat& format)
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
-class XmlTextStream::Writer : public TextWriter
+// ---- writing through XmlOut
+
+void XmlOut::setAttribute (XmlName name, int value)
+{
+    char buffer[16];
+    const auto end = std::to_chars (buffer, buffer + sizeof (buffer), value).ptr;
+    setAttribute (name, std::string_view (buffer, (size_t) (end - buffer)));
+}
+
+void XmlOut::setAttribute (XmlName name, double value) { setAttribute (name, juce::var (value).toString()); }
+
+XmlTreeOut::XmlTreeOut (XmlNode& element) : node (&element), root (this) {}
+XmlTreeOut::~XmlTreeOut() = default;
+
+XmlOut* XmlTreeOut::createNewChildElement (XmlName tag)
+{
+    if (root->made == nullptr)
+        root->made = std::make_unique<std::deque<XmlTreeOut>>();
+    auto& made = *root->made;
+    return &made.emplace_back (*node->createNewChildElement (tag), *root);
+}
+
+class XmlStreamOut::Writer : public TextWriter
 {
 public:
-    Writer (pugi::xml_node r, const XmlSink& s, const XmlTextFormat& f) : TextWriter (s, f), root (r) {}
-
-    void FlushUnder (pugi::xml_node parent)
+    Writer (XmlName rootTag, const XmlSink& s, const XmlTextFormat& f) : TextWriter (s, f)
     {
-        if (! FirstContent (parent))
-            return;
-        path.clear();
-        auto n = parent;
-        for (; n && n != root; n = n.parent())
-            path.push_back (n);
-        if (! n)
-            return; // not an element of this tree
-        path.push_back (root);
-        std::reverse (path.begin(), path.end());
-        TreeChanged();
-
-        // Elements written up to here that this element does not lie in are complete.
-        size_t common = 0;
-        while (common < open.size() && common < path.size() && open[common].node == path[common])
-            ++common;
-        while (open.size() > common)
-            Close();
-        if (open.empty())
-        {
-            Header();
-            const int indent = RootIndent();
-            StartTag (root, indent);
-            Put ('>');
-            open.push_back ({ root, indent, false, root.last_attribute() });
-        }
-        // The path's elements, each after the complete siblings before it.
-        for (size_t k = open.size(); k < path.size(); ++k)
-        {
-            WriteChildren (open.back(), path[k]);
-            auto frame = Open (open.back(), path[k]);
-            open.push_back (frame);
-        }
-        WriteChildren (open.back(), {});
+        Header();
+        levels.push_back ({ rootTag.text, RootIndent(), false, true, 0 });
+        pendingAt = 0;
+        for (size_t k = 0; k < kRing; ++k)
+            handles.emplace_back (*this, 0);
     }
+
+    XmlOut& Root() { return handles.front(); }
 
     bool Finish()
     {
-        if (open.empty())
+        if (! levels.empty())
         {
-            Header();
-            Element (root, RootIndent());
-        }
-        while (! open.empty())
+            CloseTo (0);
             Close();
-        Trailer();
-        return Flush() && ! changedAfterStart;
+            Trailer();
+        }
+        return Flush() && ! misused;
     }
 
-protected:
-    pugi::xml_node root;
-    std::vector<Frame> open;
-    std::vector<pugi::xml_node> path;
-    bool changedAfterStart = false;
-
-    // Writes the children of an open element up to `stop` and takes them out of the tree.
-    void WriteChildren (Frame& f, pugi::xml_node stop)
+private:
+    // The handle of an element: the element at its depth with its serial number there.
+    // Each depth has a ring of handles, so a handle kept past the element's end stays
+    // recognisable as closed for the next few siblings.
+    static constexpr size_t kRing = 4;
+    class Handle final : public XmlOut
     {
-        for (auto c = f.node.first_child(); c && c != stop;)
+    public:
+        Handle (Writer& w, size_t d) : writer (w), depth (d) {}
+        using XmlOut::setAttribute;
+        void setAttribute (XmlName name, std::string_view value) override
         {
-            const auto next = c.next_sibling();
-            Child (f, c);
-            f.node.remove_child (c);
-            c = next;
+            if (Open())
+                writer.SetAttribute (depth, name.text, value);
         }
+        int getNumAttributes() const override { return Open() ? writer.NumAttributes (depth) : 0; }
+        void removeAttribute (XmlName name) override
+        {
+            if (Open())
+                writer.RemoveAttribute (depth, name.text);
+        }
+        XmlOut* createNewChildElement (XmlName tag) override { return Open() ? writer.NewChild (depth, tag.text) : this; }
+        void addTextElement (const juce::String& text) override
+        {
+            if (Open())
+                writer.Text (depth, text.toRawUTF8());
+        }
+        void addCopyOf (const XmlNode& element) override
+        {
+            if (Open())
+                writer.Copy (depth, pugi::xml_node (element.Raw()));
+        }
+        uint64_t serial = 0;
+
+    private:
+        Writer& writer;
+        size_t depth;
+        bool Open() const { return writer.IsOpen (depth, serial); }
+    };
+
+    struct Level
+    {
+        std::string tag;
+        int indent;
+        bool lastWasText;
+        bool startPending; // the start tag waits for more attributes
+        uint64_t serial;   // of the element at this depth
+    };
+    struct PendingAttribute
+    {
+        uint32_t name, value; // offsets of zero-terminated texts in `pendingText`
+    };
+
+    std::vector<Level> levels;
+    std::deque<Handle> handles; // kRing per depth, stable while the writer lives
+    std::vector<uint64_t> opened; // elements opened so far at each depth
+    // The attributes of the element whose start tag is pending.
+    size_t pendingAt = SIZE_MAX;
+    std::string pendingText;
+    std::vector<PendingAttribute> pending;
+    uint64_t pendingLeads = 0;
+    bool misused = false;
+
+    bool IsOpen (size_t depth, uint64_t serial)
+    {
+        if (depth < levels.size() && levels[depth].serial == serial)
+            return true;
+        misused = true;
+        return false;
+    }
+
+    void SetAttribute (size_t depth, const char* name, std::string_view value)
+    {
+        if (depth != pendingAt)
+        {
+            misused = true;
+            return;
+        }
+        const uint64_t bit = LeadBit (Lead (name));
+        if ((pendingLeads & bit) != 0)
+            for (auto& a : pending)
+                if (SameName (pendingText.data() + a.name, name))
+                {
+                    a.value = Append (value);
+                    return;
+                }
+        pendingLeads |= bit;
+        const uint32_t n = Append (name);
+        pending.push_back ({ n, Append (value) });
+    }
+
+    int NumAttributes (size_t depth)
+    {
+        if (depth != pendingAt)
+        {
+            misused = true;
+            return 0;
+        }
+        return (int) pending.size();
+    }
+
+    void RemoveAttribute (size_t depth, const char* name)
+    {
+        if (depth != pendingAt)
+        {
+            misused = true;
+            return;
+        }
+        pending.erase (std::remove_if (pending.begin(), pending.end(),
+                                       [&] (const PendingAttribute& a) { return SameName (pendingText.data() + a.name, name); }),
+                       pending.end());
+        pendingLeads = 0;
+        for (const auto& a : pending)
+            pendingLeads |= LeadBit (Lead (pendingText.data() + a.name));
+    }
+
+    uint32_t Append (std::string_view text)
+    {
+        const auto at = (uint32_t) pendingText.size();
+        pendingText.append (text);
+        pendingText.push_back (0);
+        return at;
+    }
+
+    // Writes the pending start tag, ending it as an element with content or an empty one.
+    void EndStartTag (Level& level, bool empty)
+    {
+        const int indent = level.indent;
+        if (indent >= 0)
+            Spaces (indent);
+        Put ('<');
+        Put (level.tag);
+        const int attIndent = indent + (int) juce::CharPointer_UTF8 (level.tag.c_str()).length() + 1;
+        int lineLen = 0;
+        for (const auto& a : pending)
+            Attribute (pendingText.data() + a.name, pendingText.data() + a.value, indent, attIndent, lineLen);
+        Put (empty ? "/>" : ">");
+        level.startPending = false;
+        pending.clear();
+        pendingText.clear();
+        pendingLeads = 0;
+        pendingAt = SIZE_MAX;
+    }
+
+    // Closes the elements deeper than `depth` and readies it for content.
+    Level& ContentOf (size_t depth)
+    {
+        CloseTo (depth);
+        auto& level = levels[depth];
+        if (level.startPending)
+            EndStartTag (level, false);
+        return level;
+    }
+
+    void CloseTo (size_t depth)
+    {
+        while (levels.size() > depth + 1)
+            Close();
     }
 
     void Close()
     {
-        auto& f = open.back();
-        WriteChildren (f, {});
-        if (f.node.last_attribute() != f.lastAttribute)
-            changedAfterStart = true;
-        EndTag (f);
-        const auto node = f.node;
-        open.pop_back();
-        if (! open.empty())
-            open.back().node.remove_child (node);
+        auto& level = levels.back();
+        if (level.startPending)
+            EndStartTag (level, true);
+        else
+        {
+            if (level.indent >= 0 && ! level.lastWasText)
+            {
+                Put (format.newLine);
+                Spaces (level.indent);
+            }
+            Put ("</");
+            Put (level.tag);
+            Put ('>');
+        }
+        MaybeFlush();
+        levels.pop_back();
+    }
+
+    XmlOut* NewChild (size_t depth, const char* tag)
+    {
+        auto& level = ContentOf (depth);
+        if (level.indent >= 0 && ! level.lastWasText)
+            Put (format.newLine);
+        MaybeFlush();
+        const int indent = IndentAfter (level.indent, level.lastWasText);
+        level.lastWasText = false;
+        const size_t child = depth + 1;
+        if (opened.size() <= child)
+            opened.resize (child + 1, 0);
+        const uint64_t serial = ++opened[child];
+        levels.push_back ({ tag, indent, false, true, serial });
+        pendingAt = child;
+        while (handles.size() < (child + 1) * kRing)
+            handles.emplace_back (*this, handles.size() / kRing);
+        auto& handle = handles[child * kRing + serial % kRing];
+        handle.serial = serial;
+        return &handle;
+    }
+
+    void Text (size_t depth, const char* text)
+    {
+        auto& level = ContentOf (depth);
+        Escaped (text, false);
+        level.lastWasText = true;
+    }
+
+    void Copy (size_t depth, pugi::xml_node element)
+    {
+        auto& level = ContentOf (depth);
+        Frame frame { {}, level.indent, level.lastWasText, {} };
+        TextWriter::Child (frame, element);
+        level.lastWasText = frame.lastWasText;
     }
 };
 
-XmlTextStream::XmlTextStream (XmlNode& root, const XmlSink& sink, const XmlTextFormat& format)
-    : writer (std::make_unique<Writer> (N (&root), sink, format))
+XmlStreamOut::XmlStreamOut (XmlName rootTag, const XmlSink& sink, const XmlTextFormat& format)
+    : writer (std::make_unique<Writer> (rootTag, sink, format))
 {
 }
 
-XmlTextStream::~XmlTextStream() = default;
-
-void XmlTextStream::Flush (XmlNode& parent) { writer->FlushUnder (N (&parent)); }
-
-bool XmlTextStream::Finish() { return writer->Finish(); }
+XmlStreamOut::~XmlStreamOut() = default;
+XmlOut& XmlStreamOut::Root() { return writer->Root(); }
+bool XmlStreamOut::Finish() { return writer->Finish(); }
 
 juce::String XmlNode::toString (const XmlTextFormat& format) const { return XmlToString (*this, format); }
 juce::String XmlNode::toString() const { return XmlToString (*this); }
@@ -1138,7 +1318,7 @@ const XmlNode* XmlFindChild (const XmlNode& element, XmlName tag) noexcept { ret
 namespace
 {
 template <typename T>
-void SetList (XmlNode& element, XmlName name, const T* values, int count)
+void SetList (XmlOut& element, XmlName name, const T* values, int count)
 {
     if (count <= 0 || values == nullptr)
         return;
@@ -1175,9 +1355,9 @@ void GetList (const XmlNode& element, XmlName name, T* values, int count)
 }
 } // namespace
 
-void XmlSetIntList (XmlNode& e, XmlName n, const int32_t* v, int c) { SetList (e, n, v, c); }
-void XmlSetByteList (XmlNode& e, XmlName n, const uint8_t* v, int c) { SetList (e, n, v, c); }
-void XmlSetShortList (XmlNode& e, XmlName n, const int16_t* v, int c) { SetList (e, n, v, c); }
+void XmlSetIntList (XmlOut& e, XmlName n, const int32_t* v, int c) { SetList (e, n, v, c); }
+void XmlSetByteList (XmlOut& e, XmlName n, const uint8_t* v, int c) { SetList (e, n, v, c); }
+void XmlSetShortList (XmlOut& e, XmlName n, const int16_t* v, int c) { SetList (e, n, v, c); }
 void XmlGetIntList (const XmlNode& e, XmlName n, int32_t* v, int c) { GetList (e, n, v, c); }
 void XmlGetByteList (const XmlNode& e, XmlName n, uint8_t* v, int c) { GetList (e, n, v, c); }
 void XmlGetShortList (const XmlNode& e, XmlName n, int16_t* v, int c) { GetList (e, n, v, c); }

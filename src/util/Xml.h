@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -264,23 +265,74 @@ bool WriteXmlText (const XmlNode& root, const XmlSink& sink, const XmlTextFormat
 juce::String XmlToString (const XmlNode& root, const XmlTextFormat& format = {});
 bool WriteXmlText (const XmlNode& root, juce::OutputStream& out, const XmlTextFormat& format = {});
 
-// Writes the text form of a tree while a writer is still building it, so that the tree
-// never holds more than the elements not yet written: the writer appends as usual and
-// calls Flush (parent) when the elements under `parent` are complete; their text goes to
-// the sink and they leave the tree. The start tags of `parent` and its ancestors are
-// written then, so their attributes must be final. Finish writes the rest. The text is
-// byte for byte what WriteXmlText gives for the whole tree.
-class XmlTextStream
+// Where a writer puts an element: a node of a tree (XmlTreeOut) or the text of a file
+// being written (XmlStreamOut). A writer sets an element's attributes, then appends its
+// children in order; a child handle stays valid until the writer appends a sibling after
+// it or returns to an ancestor.
+class XmlOut
 {
 public:
-    XmlTextStream (XmlNode& root, const XmlSink& sink, const XmlTextFormat& format = {});
-    ~XmlTextStream();
-    XmlTextStream (const XmlTextStream&) = delete;
-    XmlTextStream& operator= (const XmlTextStream&) = delete;
+    virtual ~XmlOut() = default;
+    // Sets the attribute's value when the element already has it, else appends it.
+    virtual void setAttribute (XmlName name, std::string_view value) = 0;
+    void setAttribute (XmlName name, const juce::String& value)
+    {
+        setAttribute (name, std::string_view (value.toRawUTF8(), value.getNumBytesAsUTF8()));
+    }
+    void setAttribute (XmlName name, const char* value) { setAttribute (name, std::string_view (value)); }
+    void setAttribute (XmlName name, int value);
+    // The shortest text that reads back as the same double.
+    void setAttribute (XmlName name, double value);
+    // The attributes set so far, and taking one away again: both only before the
+    // element gets content.
+    virtual int getNumAttributes() const = 0;
+    virtual void removeAttribute (XmlName name) = 0;
+    virtual XmlOut* createNewChildElement (XmlName tag) = 0;
+    virtual void addTextElement (const juce::String& text) = 0;
+    // Appends a deep copy of an element of a tree.
+    virtual void addCopyOf (const XmlNode& element) = 0;
+};
 
-    void Flush (XmlNode& parent);
-    // False when the sink failed or an element gained attributes after its start tag
-    // was written (its text would not match the tree).
+// Writes into a tree: each handle is a node of it.
+class XmlTreeOut final : public XmlOut
+{
+public:
+    explicit XmlTreeOut (XmlNode& element);
+    // The handle of a child, made and owned by the handle of the tree's top element.
+    XmlTreeOut (XmlNode& element, XmlTreeOut& owner) : node (&element), root (&owner) {}
+    ~XmlTreeOut() override;
+    XmlTreeOut (const XmlTreeOut&) = delete;
+    XmlTreeOut& operator= (const XmlTreeOut&) = delete;
+
+    XmlNode& Node() const noexcept { return *node; }
+    using XmlOut::setAttribute;
+    void setAttribute (XmlName name, std::string_view value) override { node->setAttribute (name, value); }
+    int getNumAttributes() const override { return node->getNumAttributes(); }
+    void removeAttribute (XmlName name) override { node->removeAttribute (name); }
+    XmlOut* createNewChildElement (XmlName tag) override;
+    void addTextElement (const juce::String& text) override { node->addTextElement (text); }
+    void addCopyOf (const XmlNode& element) override { node->addCopyOf (element); }
+
+private:
+    XmlNode* node;
+    XmlTreeOut* root;
+    std::unique_ptr<std::deque<XmlTreeOut>> made; // the root's: the handles of every child
+};
+
+// Writes the text form of a document as its writer goes, without a tree: the text is
+// byte for byte what WriteXmlText gives for the tree the same writer would build.
+class XmlStreamOut
+{
+public:
+    XmlStreamOut (XmlName rootTag, const XmlSink& sink, const XmlTextFormat& format = {});
+    ~XmlStreamOut();
+    XmlStreamOut (const XmlStreamOut&) = delete;
+    XmlStreamOut& operator= (const XmlStreamOut&) = delete;
+
+    XmlOut& Root();
+    // Writes the end tags. False when the sink failed, or when the writer set an attribute
+    // of an element after giving it content or wrote through a handle that was closed
+    // (the text would not match the tree).
     bool Finish();
 
 private:
@@ -337,22 +389,22 @@ bool XmlReadFlag (const XmlNode& element, XmlName name, bool& target) noexcept;
 bool XmlReadFlag (const XmlNode& element, XmlName name, uint8_t& target) noexcept;
 // Numbers in decimal, flags as 1 and 0.
 template <typename T>
-void XmlSetNumber (XmlNode& e, XmlName name, T value)
+void XmlSetNumber (XmlOut& e, XmlName name, T value)
 {
     e.setAttribute (name, (int) value);
 }
-inline void XmlSetFlag (XmlNode& e, XmlName name, bool value) { e.setAttribute (name, value ? 1 : 0); }
+inline void XmlSetFlag (XmlOut& e, XmlName name, bool value) { e.setAttribute (name, value ? 1 : 0); }
 // The first child with this tag, compared without regard to case; nullptr when none.
 const XmlNode* XmlFindChild (const XmlNode& element, XmlName tag) noexcept;
 
 // Writes the attribute only when the value differs from the default the reader assumes.
 template <typename T>
-void XmlSetIfSet (XmlNode& e, XmlName name, T value, T absent = T {})
+void XmlSetIfSet (XmlOut& e, XmlName name, T value, T absent = T {})
 {
     if (value != absent)
         e.setAttribute (name, (int) value);
 }
-inline void XmlSetIfSet (XmlNode& e, XmlName name, const juce::String& value)
+inline void XmlSetIfSet (XmlOut& e, XmlName name, const juce::String& value)
 {
     if (value.isNotEmpty())
         e.setAttribute (name, value);
@@ -361,9 +413,9 @@ inline void XmlSetIfSet (XmlNode& e, XmlName name, const juce::String& value)
 // Integer lists as comma-separated text ("3,-1,40"). Writers set nothing for a count of
 // 0 or less; readers zero all count values, then fill them from the list (an empty entry
 // reads 0, surplus entries are ignored, each value keeps the low bits of the element's width).
-void XmlSetIntList (XmlNode& element, XmlName name, const int32_t* values, int count);
-void XmlSetByteList (XmlNode& element, XmlName name, const uint8_t* values, int count);
-void XmlSetShortList (XmlNode& element, XmlName name, const int16_t* values, int count);
+void XmlSetIntList (XmlOut& element, XmlName name, const int32_t* values, int count);
+void XmlSetByteList (XmlOut& element, XmlName name, const uint8_t* values, int count);
+void XmlSetShortList (XmlOut& element, XmlName name, const int16_t* values, int count);
 void XmlGetIntList (const XmlNode& element, XmlName name, int32_t* values, int count);
 void XmlGetByteList (const XmlNode& element, XmlName name, uint8_t* values, int count);
 void XmlGetShortList (const XmlNode& element, XmlName name, int16_t* values, int count);
@@ -536,7 +588,7 @@ struct XmlField
 
 // Numbers in decimal and flags as 1 and 0.
 template <typename R, typename Fields>
-void XmlWriteFields (XmlNode& e, const R& record, const Fields& fields)
+void XmlWriteFields (XmlOut& e, const R& record, const Fields& fields)
 {
     for (const XmlField<R>& f : fields)
         std::visit (

@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "files/OpenResult.h"
 #include "model/PartInfo.h"
 #include "model/Score.h"
@@ -12,7 +13,7 @@ TEST (PartsXml, DocumentWithoutPartsWritesNone)
     CScore score;
     XmlTree rootTree ("Score");
     auto& root = *rootTree.Root();
-    score.WriteActiveParts (root);
+    test::WriteChecked (root, [&] (XmlOut& out) { score.WriteActiveParts (out); });
     EXPECT_EQ (root.getNumChildElements(), 0);
     score.ReadActiveParts (root);
     EXPECT_EQ (score.parts, nullptr);
@@ -39,7 +40,7 @@ TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
 
     XmlTree rootTree ("Score");
     auto& root = *rootTree.Root();
-    score.WriteActiveParts (root);
+    test::WriteChecked (root, [&] (XmlOut& out) { score.WriteActiveParts (out); });
     const auto* active = root.getChildByName ("ActiveParts");
     ASSERT_NE (active, nullptr);
     const auto* bn = active->getChildByName ("barNumber");

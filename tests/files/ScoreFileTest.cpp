@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
 #include "items/ItemOps.h"
@@ -106,8 +107,8 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     EXPECT_EQ (Inflated (first), Inflated (second));
 }
 
-// The save writes each cell's text while the tree is built: the file holds exactly the
-// text of the whole tree.
+// The save streams its text without a tree: the file holds exactly the text of the tree
+// the same writer builds.
 TEST_F (FilesTest, StreamedSaveHoldsTheTextOfTheWholeTree)
 {
     CScore sample;
@@ -119,7 +120,8 @@ TEST_F (FilesTest, StreamedSaveHoldsTheTextOfTheWholeTree)
         const auto file = dir.getChildFile ("streamed.kntx");
         ASSERT_TRUE (score->SaveXml (file.getFullPathName()).wasOk()) << Files().lastError;
         XmlTree tree ("Score");
-        score->WriteXml (*tree.Root());
+        XmlTreeOut out (*tree.Root());
+        score->WriteXml (out);
         EXPECT_EQ (Inflated (file), ScoreElementToText (*tree.Root()));
     }
 }
@@ -205,7 +207,7 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
         score.voiceColors[i] = 100 + i;
 
     XmlTree tree ("Score");
-    score.WriteXml (*tree.Root());
+    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { score.WriteXml (out); });
     const auto* timeCode = tree->getChildByName ("Settings")->getChildByName ("TimeCode");
     ASSERT_NE (timeCode, nullptr);
     EXPECT_EQ (timeCode->getIntAttribute ("start"), 2); // the same field as "pos"
@@ -240,7 +242,7 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     CScore plain;
     ASSERT_TRUE (plain.InitNew (1, 1, false));
     XmlTree plainTree ("Score");
-    plain.WriteXml (*plainTree.Root());
+    test::WriteChecked (*plainTree.Root(), [&] (XmlOut& out) { plain.WriteXml (out); });
     EXPECT_FALSE (plainTree->getChildByName ("Settings")->hasAttribute ("wingedRepeats"));
     EXPECT_FALSE (plainTree->getChildByName ("Settings")->hasAttribute ("loweredAccidentals"));
 }

@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "items/BeatChart.h"
 #include "../support/RecordingArtist.h"
 #include "settings/ChunkReader.h"
@@ -149,7 +150,7 @@ TEST_F (BeatChartFixture, XmlRoundTripsPulsesAndBoundsTheCount)
     CBeatChart& c = Even (4, 480);
     XmlTree eTree ("BeatChart");
     auto& e = *eTree.Root();
-    kBeatChartOps.WriteXml (c, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { kBeatChartOps.WriteXml (c, out); });
     EXPECT_EQ (e.getIntAttribute ("numPulses"), 4);
     ASSERT_EQ (e.getNumChildElements(), 4);
     EXPECT_EQ (e.getChildElement (2)->getIntAttribute ("slot"), 512);
@@ -166,7 +167,7 @@ TEST_F (BeatChartFixture, XmlRoundTripsPulsesAndBoundsTheCount)
     CBeatChart& none = Even (0, 0);
     XmlTree emptyTree ("BeatChart");
     auto& empty = *emptyTree.Root();
-    kBeatChartOps.WriteXml (none, empty);
+    test::WriteChecked (empty, [&] (XmlOut& out) { kBeatChartOps.WriteXml (none, out); });
     EXPECT_EQ (empty.getIntAttribute ("numPulses"), 0);
     EXPECT_EQ (empty.getNumChildElements(), 0);
 

@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "items/Clef.h"
 #include "../support/RecordingArtist.h"
 #include "items/ItemTypes.h"
@@ -33,7 +34,7 @@ TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
     c.InitClef (0, 0, 0);
     XmlTree eTree ("Clef");
     auto& e = *eTree.Root();
-    kClefOps.WriteXml (c, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { kClefOps.WriteXml (c, out); });
     EXPECT_EQ (e.getStringAttribute ("index"), "0");
     EXPECT_EQ (e.getStringAttribute ("scalePos"), "0");
     EXPECT_EQ (e.getStringAttribute ("hOffset"), "0");
@@ -43,7 +44,7 @@ TEST_F (ClefFixture, DefaultTrebleWritesItsThreeAttributes)
     c.hOffset = -50;
     XmlTree fTree ("Clef");
     auto& f = *fTree.Root();
-    kClefOps.WriteXml (c, f);
+    test::WriteChecked (f, [&] (XmlOut& out) { kClefOps.WriteXml (c, out); });
     CClef back{};
     back.InitClef (0, 0, 0);
     kClefOps.ReadXml (back, f);

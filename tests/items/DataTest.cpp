@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "items/Data.h"
 #include "items/SymbolItemOps.h"
 #include "util/Xml.h"
@@ -56,7 +57,7 @@ TEST (Data, ControllerAndSingleByteEvents)
     // XML is the bar-item attributes alone; the data travels in "slot".
     XmlTree eTree ("PatchChange");
     auto& e = *eTree.Root();
-    kDataOps.WriteXml (p, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { kDataOps.WriteXml (p, out); });
     CData back{};
     back.InitData (CData::kPatchChange, 0);
     kDataOps.ReadXml (back, e);

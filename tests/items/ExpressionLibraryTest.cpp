@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "settings/SettingsTestSupport.h"
 
 #include "items/ItemScratch.h"
@@ -154,7 +155,7 @@ TEST_F (ExpressionLibraryTest, DefinitionRoundTripAndMissingTempos)
     d.font.size = 14;
     XmlTree eTree ("Expression");
     auto& e = *eTree.Root();
-    WriteExpressionDef (e, d);
+    test::WriteChecked (e, [&] (XmlOut& out) { WriteExpressionDef (out, d); });
     TExprDefinition back;
     ReadExpressionDef (*XmlTree::FromText (e.toString()), back);
     EXPECT_EQ (std::memcmp (&back, &d, sizeof (d)), 0);

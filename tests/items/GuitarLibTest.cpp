@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "settings/SettingsTestSupport.h"
 
 #include "items/ChordSuffixTable.h"
@@ -192,7 +193,7 @@ TEST_F (GuitarLibTest, UserFileIsOrderedAndLeavesOutEmptyParts)
     add (2, 0, 1);
     XmlTree rootTree ("ChordLibrary");
     auto& root = *rootTree.Root();
-    lib.WriteTunings (root);
+    test::WriteChecked (root, [&] (XmlOut& out) { lib.WriteTunings (out); });
     ASSERT_EQ (root.getNumChildElements(), 1);
     auto* chords = root.getChildElement (0)->getChildByName ("Chords");
     ASSERT_EQ (chords->getNumChildElements(), 1);

@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "items/HitPoint.h"
 #include "items/GroupName.h"
 #include "support/FakeItemContext.h"
@@ -98,7 +99,7 @@ TEST (GroupName, WritesOffsetsOnlyWhenSetAndReadsMissingNamesEmpty)
     TGroupName plain{2, 5, 0, 0, 0, 0, "Strings", "Str."};
     XmlTree eTree ("GroupName");
     auto& e = *eTree.Root();
-    WriteGroupNameXml (plain, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { WriteGroupNameXml (plain, out); });
     EXPECT_EQ (e.getNumAttributes(), 4);
     EXPECT_EQ (e.getAttributeName (0), "topTrack");
     EXPECT_EQ (e.getAttributeName (3), "abbr");

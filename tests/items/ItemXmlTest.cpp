@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/DrawContext.h"
@@ -39,7 +40,7 @@ TEST (ItemXml, BarItemRoundTripsWithLengthSizeMinusEight)
 
     XmlTree eTree (item.Ops().GetTypeName (item));
     auto& e = *eTree.Root();
-    item.Ops().WriteXml (item, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { item.Ops().WriteXml (item, out); });
     EXPECT_EQ (e.getTagName(), "Dynamic");
     EXPECT_EQ (e.getIntAttribute ("length"), 46 - 8);
     EXPECT_EQ (e.getIntAttribute ("status"), 20);
@@ -71,7 +72,7 @@ TEST (ItemXml, DefaultsAreOmittedAndReadBack)
     s.Bar()->InitItem (0, 0, 0);
     XmlTree eTree ("Clef");
     auto& e = *eTree.Root();
-    s.Bar()->Ops().WriteXml (*s.Bar(), e);
+    test::WriteChecked (e, [&] (XmlOut& out) { s.Bar()->Ops().WriteXml (*s.Bar(), out); });
     for (auto* name : {"scalePct", "staff", "alterId", "mute", "hidden", "voice", "color", "offsetClock"})
         EXPECT_FALSE (e.hasAttribute (name)) << name;
     EXPECT_TRUE (e.hasAttribute ("clock"));
@@ -286,7 +287,7 @@ TEST (ItemXml, EnclosureAttributesAndFrame)
     enclosure.thickness = 3;
     XmlTree eTree ("Text");
     auto& e = *eTree.Root();
-    WriteEnclosureXml (enclosure, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { WriteEnclosureXml (enclosure, out); });
     EXPECT_EQ (e.getStringAttribute ("enclBounds"), "-48 64 16 32");
 
     TEnclosure back{};

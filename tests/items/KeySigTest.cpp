@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "items/KeySig.h"
 #include "../support/RecordingArtist.h"
 #include "items/ItemBuffer.h"
@@ -132,7 +133,7 @@ TEST (KeySig, XmlWritesFlagsOnlyWhenSetAndReadsThemBack)
     k.numSpaces = 3;
     XmlTree plainTree ("KeySignature");
     auto& plain = *plainTree.Root();
-    kKeySigOps.WriteXml (k, plain);
+    test::WriteChecked (plain, [&] (XmlOut& out) { kKeySigOps.WriteXml (k, out); });
     for (const char* name : {"key", "prevKey", "concertKey", "clef", "numSpaces"})
         EXPECT_TRUE (plain.hasAttribute (name)) << name;
     for (const char* name :
@@ -146,7 +147,7 @@ TEST (KeySig, XmlWritesFlagsOnlyWhenSetAndReadsThemBack)
     k.hOffset = -35;
     XmlTree fullTree ("KeySignature");
     auto& full = *fullTree.Root();
-    kKeySigOps.WriteXml (k, full);
+    test::WriteChecked (full, [&] (XmlOut& out) { kKeySigOps.WriteXml (k, out); });
     EXPECT_EQ (full.getIntAttribute ("cancelType"), 3);
     EXPECT_EQ (full.getIntAttribute ("minor"), 1);
 

@@ -3,6 +3,7 @@
 // a scratch record, the XML round trip through the kinds' handlers, and the shared fake
 // context placed as their expectations lay it out.
 
+#include "support/CheckedXmlOut.h"
 #include "items/DragState.h"
 #include "items/LineAndGraphicOps.h"
 #include "items/ItemTypes.h"
@@ -43,7 +44,7 @@ inline XmlTreePtr WriteKindXml (const CScoreItem& item)
 {
     const auto& ops = item.Ops();
     auto e = XmlTree::Make (ops.GetTypeName (item));
-    ops.WriteXml (item, *e);
+    test::WriteChecked (*e, [&] (XmlOut& out) { ops.WriteXml (item, out); });
     return e;
 }
 

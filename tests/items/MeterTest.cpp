@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "items/Meter.h"
 #include "util/Xml.h"
 
@@ -207,7 +208,7 @@ TEST (Meter, XmlElementRoundTrip)
 
     XmlTree measureTree ("Measure");
     auto& measure = *measureTree.Root();
-    m.WriteXml (measure);
+    kantorel::test::WriteChecked (measure, [&] (kantorel::XmlOut& out) { m.WriteXml (out); });
     const auto* e = measure.getChildByName ("Meter");
     ASSERT_NE (e, nullptr);
 
@@ -239,7 +240,7 @@ TEST (Meter, XmlElementRoundTrip)
     comp.GetWidth();
     XmlTree m2Tree ("Measure");
     auto& m2 = *m2Tree.Root();
-    comp.WriteXml (m2);
+    kantorel::test::WriteChecked (m2, [&] (kantorel::XmlOut& out) { comp.WriteXml (out); });
     EXPECT_EQ (m2.getChildByName ("Meter")->getStringAttribute ("compTop"), "3,2,3");
     EXPECT_EQ (m2.getChildByName ("Meter")->getStringAttribute ("compBot"), "8,0,0");
     EXPECT_EQ (m2.getChildByName ("Meter")->getStringAttribute ("isCommonTime"), "1");

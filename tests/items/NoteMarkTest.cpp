@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "NoteTestSupport.h"
 #include "items/ItemBuffer.h"
 #include "items/Note.h"
@@ -113,7 +114,7 @@ TEST (NoteMark, ArpeggioArrows)
     m.Set (TNoteMark::kBit5, true);
     XmlTree bothTree ("Arpeggio");
     auto& both = *bothTree.Root();
-    m.WriteXml (both);
+    test::WriteChecked (both, [&] (XmlOut& out) { m.WriteXml (out); });
     EXPECT_FALSE (both.hasAttribute ("hasUpArow"));
     EXPECT_FALSE (both.hasAttribute ("hasDownArow"));
 

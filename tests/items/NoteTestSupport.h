@@ -2,6 +2,7 @@
 // Small fixtures of the note, rest and tie-like tests: a scratch record revived by code
 // and elements parsed from text.
 
+#include "support/CheckedXmlOut.h"
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
 #include "items/NoteOps.h"
@@ -41,7 +42,7 @@ inline XmlTreePtr WriteOut (const CScoreItem& item)
 {
     const auto& ops = ItemOps (item.type);
     auto e = XmlTree::Make (ops.GetTypeName (item));
-    ops.WriteXml (item, *e);
+    test::WriteChecked (*e, [&] (XmlOut& out) { ops.WriteXml (item, out); });
     return e;
 }
 } // namespace kantorel::test

@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "items/ItemAltered.h"
 #include "items/ItemBuffer.h"
 #include "items/ItemTypes.h"
@@ -32,7 +33,7 @@ TEST (PartAlteration, XmlWritesKeyAndAllSixteenValues)
     a.SetFirstValues (v, 4);
     XmlTree eTree ("PartAlter");
     auto& e = *eTree.Root();
-    kItemAlteredOps.WriteXml (a, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { kItemAlteredOps.WriteXml (a, out); });
     EXPECT_EQ (e.getIntAttribute ("type"), 28);
     EXPECT_EQ (e.getIntAttribute ("index"), 1);
     EXPECT_EQ (e.getStringAttribute ("values"), "10,-20,30,-40,0,0,0,0,0,0,0,0,0,0,0,0");
@@ -140,7 +141,7 @@ TEST (PartAlteration, SettingABreakReplacesTheCellsBreakRecords)
     b.InitLineBreak (CLineBreak::kSystemBreak, 0);
     XmlTree eTree ("LineBreak");
     auto& e = *eTree.Root();
-    kLineBreakOps.WriteXml (b, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { kLineBreakOps.WriteXml (b, out); });
     EXPECT_FALSE (e.hasAttribute ("lineBreak"));
     EXPECT_EQ (e.getIntAttribute ("hidden"), 1);
     CLineBreak back{};

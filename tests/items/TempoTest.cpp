@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "items/Tempo.h"
 #include "../support/RecordingArtist.h"
 #include "items/ItemBuffer.h"
@@ -99,7 +100,7 @@ TEST (Tempo, XmlRoundTripsAndBeatUnitsAreHeldToTheTable)
     m.metroVOffset = -7;
     XmlTree eTree ("Tempo");
     auto& e = *eTree.Root();
-    kTempoOps.WriteXml (m, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { kTempoOps.WriteXml (m, out); });
     EXPECT_EQ (e.getIntAttribute ("displayedValue"), 9650);
     EXPECT_EQ (e.getStringAttribute ("metroText"), "Allegro");
     EXPECT_FALSE (e.hasAttribute ("showMetro") && !m.Has (CTempo::kShowMetro));

@@ -1,6 +1,7 @@
 // Damaged and hand-made XML: counts, indices and codes are checked against what is there
 // and reported, never trusted.
 
+#include "support/CheckedXmlOut.h"
 #include "ModelTestSupport.h"
 #include "util/Xml.h"
 
@@ -188,7 +189,7 @@ TEST_F (BadInput, OlderOssiaSpellingIsFixedBeforeParsing)
     // What is written now parses and reads back.
     XmlTree parentTree ("P");
     auto& parent = *parentTree.Root();
-    cell.WriteXml (parent);
+    test::WriteChecked (parent, [&] (XmlOut& out) { cell.WriteXml (out); });
     auto again = Parse (Text (parent));
     ASSERT_NE (again, nullptr);
     CTrkBar back;

@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "ModelTestSupport.h"
 
 #include "../support/RecordingArtist.h"
@@ -98,7 +99,7 @@ protected:
     {
         XmlTree rootTree ("Score");
     auto& root = *rootTree.Root();
-        score.WriteXml (root);
+        test::WriteChecked (root, [&] (XmlOut& out) { score.WriteXml (out); });
         return Text (root);
     }
 

@@ -1,5 +1,6 @@
 // The application font table and the text form of font descriptors.
 
+#include "support/CheckedXmlOut.h"
 #include "ModelTestSupport.h"
 #include "util/Xml.h"
 
@@ -28,11 +29,11 @@ TEST_F (Fonts, TextFormIsFamilySizeAndStyle)
     const TFontDesc d{1, 12, 1, 0};
     XmlTree eTree ("X");
     auto& e = *eTree.Root();
-    d.WriteXml (e, "font");
+    test::WriteChecked (e, [&] (XmlOut& out) { d.WriteXml (out, "font"); });
     EXPECT_EQ (e.getStringAttribute ("font"), "Arial,12,1");
 
     const TFontDesc outside{40, -3, 6, 0};
-    XmlSetFontAttribute (e, "other", outside);
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetFontAttribute (out, "other", outside); });
     EXPECT_EQ (e.getStringAttribute ("other"), ",-3,6");
 }
 

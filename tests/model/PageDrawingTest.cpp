@@ -1,6 +1,7 @@
 // Page, system and measure drawing: what the recording renderer is asked to draw where,
 // and page images of a score built in code, written as PNG files for a person to look at.
 
+#include "support/CheckedXmlOut.h"
 #include "ModelTestSupport.h"
 
 #include "../support/RecordingArtist.h"
@@ -583,7 +584,7 @@ juce::String SavedText (CScore& score)
 {
     XmlTree rootTree ("Score");
     auto& root = *rootTree.Root();
-    score.WriteXml (root);
+    test::WriteChecked (root, [&] (XmlOut& out) { score.WriteXml (out); });
     return root.toString();
 }
 

@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "items/Playback.h"
 #include "model/Score.h"
 #include "util/Xml.h"
@@ -14,14 +15,14 @@ TEST (PlaybackRecord, WritesOnlyWhatIsSet)
     TPlayback zero {};
     XmlTree aTree ("Playback");
     auto& a = *aTree.Root();
-    zero.WriteXml (a);
+    test::WriteChecked (a, [&] (XmlOut& out) { zero.WriteXml (out); });
     EXPECT_EQ (a.getNumAttributes(), 0);
 
     TPlayback one {};
     one.velValue = -12;
     XmlTree bTree ("Playback");
     auto& b = *bTree.Root();
-    one.WriteXml (b);
+    test::WriteChecked (b, [&] (XmlOut& out) { one.WriteXml (out); });
     EXPECT_EQ (b.toString (XmlTextFormat { false, nullptr, 60 }), "<Playback velValue=\"-12\"/>");
 
     TPlayback two {};
@@ -30,7 +31,7 @@ TEST (PlaybackRecord, WritesOnlyWhatIsSet)
     two.bankIndex1 = 200;
     XmlTree cTree ("Playback");
     auto& c = *cTree.Root();
-    two.WriteXml (c);
+    test::WriteChecked (c, [&] (XmlOut& out) { two.WriteXml (out); });
     EXPECT_EQ (c.getIntAttribute ("index"), 7);
     EXPECT_EQ (c.getIntAttribute ("keySwitch1"), -3);
 
@@ -96,7 +97,7 @@ TEST (PlaybackRecord, TrackTablesDefaultsLookupsAndFile)
     std::memset (&blank.articulationTable, 0, sizeof blank.articulationTable);
     XmlTree parentTree ("Tracks");
     auto& parent = *parentTree.Root();
-    blank.WriteXml (parent);
+    test::WriteChecked (parent, [&] (XmlOut& out) { blank.WriteXml (out); });
     const auto* te = parent.getFirstChildElement();
     EXPECT_EQ (te->getChildByName ("Articulations"), nullptr);
     const auto* exprs = te->getChildByName ("Expressions");
@@ -117,7 +118,7 @@ TEST (PlaybackRecord, TrackTablesDefaultsLookupsAndFile)
 
     XmlTree listTree ("Tracks");
     auto& list = *listTree.Root();
-    track.WriteXml (list);
+    test::WriteChecked (list, [&] (XmlOut& out) { track.WriteXml (out); });
     const auto* arts = list.getFirstChildElement()->getChildByName ("Articulations");
     ASSERT_NE (arts, nullptr);
     EXPECT_EQ (arts->getChildElement (0)->getStringAttribute ("name"), "Accent");

@@ -1,6 +1,7 @@
 // The "Track" element: every flag of the track under its own attribute, and a track
 // written and read back into a reset track has every written field again.
 
+#include "support/CheckedXmlOut.h"
 #include "ModelTestSupport.h"
 
 #include <cstring>
@@ -61,7 +62,7 @@ CTrack MakeTrack (uint8_t bits)
 CTrack ReadBack (const CTrack& original, juce::String* text = nullptr)
 {
     XmlTree list ("Tracks");
-    original.WriteXml (*list.Root());
+    test::WriteChecked (*list.Root(), [&] (XmlOut& out) { original.WriteXml (out); });
     if (text != nullptr)
         *text = Text (*list.Root()->getFirstChildElement());
     CTrack back;
@@ -155,7 +156,7 @@ TEST (TrackXml, EveryFlagHasItsOwnAttributeInTheWrittenOrder)
     auto track = MakeTrack (0);
     track.staffFlags = CTrack::kShowPartName | CTrack::kHideGuitarFrames;
     XmlTree list ("Tracks");
-    track.WriteXml (*list.Root());
+    test::WriteChecked (*list.Root(), [&] (XmlOut& out) { track.WriteXml (out); });
     const auto& e = *list.Root()->getFirstChildElement();
     const auto names = [] (const XmlNode& n) {
         juce::StringArray out;

@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "ModelTestSupport.h"
 
 #include "edit/ScoreTask.h"
@@ -23,14 +24,14 @@ juce::String DocumentXml (const CScore& score)
         auto* e = root.createNewChildElement ("Track");
         e->setAttribute ("name", t.GetName());
         for (const auto& c : t.Cells())
-            c.WriteXml (*e);
+            test::WriteChecked (*e, [&] (XmlOut& out) { c.WriteXml (out); });
     }
     for (const auto& b : score.bars)
-        b.WriteXml (root);
+        test::WriteChecked (root, [&] (XmlOut& out) { b.WriteXml (out); });
     for (const auto& l : score.lines)
-        l.WriteXml (root);
+        test::WriteChecked (root, [&] (XmlOut& out) { l.WriteXml (out); });
     for (const auto& p : score.pages)
-        p.WriteXml (root);
+        test::WriteChecked (root, [&] (XmlOut& out) { p.WriteXml (out); });
     root.setAttribute ("currentBar", score.current.bar);
     return Text (root);
 }

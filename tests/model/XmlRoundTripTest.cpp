@@ -2,6 +2,7 @@
 // the element stores comes back as it was in the original; defaults that are left out
 // stay out.
 
+#include "support/CheckedXmlOut.h"
 #include "ModelTestSupport.h"
 #include "util/Xml.h"
 
@@ -58,7 +59,7 @@ void ExpectRoundTrip (const T& original, Fresh makeFresh, const TFields<T>& fiel
         EXPECT_NE (f.get (fresh), f.get (original)) << "the fixture leaves " << f.name << " at its default";
     XmlTree parentTree ("Parent");
     auto& parent = *parentTree.Root();
-    original.WriteXml (parent);
+    test::WriteChecked (parent, [&] (XmlOut& out) { original.WriteXml (out); });
     ASSERT_EQ (parent.getNumChildElements(), 1);
     T back = makeFresh();
     back.ReadXml (*parent.getChildElement (0));
@@ -299,7 +300,7 @@ TEST_F (XmlRoundTrip, MeasureKeepsEveryStoredValue)
 
     XmlTree parentTree ("P");
     auto& parent = *parentTree.Root();
-    bar.WriteXml (parent);
+    test::WriteChecked (parent, [&] (XmlOut& out) { bar.WriteXml (out); });
     const auto* settings = parent.getChildElement (0)->getChildByName ("Settings");
     EXPECT_EQ (settings->getStringAttribute ("showMeter"), "0"); // cleared is written
     EXPECT_FALSE (settings->hasAttribute ("showBeatChart"));
@@ -311,7 +312,7 @@ TEST_F (XmlRoundTrip, MeasureKeepsEveryStoredValue)
     plain.Init (&score);
     XmlTree plainTree ("P");
     auto& plainParent = *plainTree.Root();
-    plain.WriteXml (plainParent);
+    test::WriteChecked (plainParent, [&] (XmlOut& out) { plain.WriteXml (out); });
     const auto* plainSettings = plainParent.getChildElement (0)->getChildByName ("Settings");
     for (const char* name : {"hidden", "pickup", "locked", "multiBarAmount", "lineBreak", "makeSystem"})
         EXPECT_FALSE (plainSettings->hasAttribute (name)) << name;
@@ -344,7 +345,7 @@ TEST_F (XmlRoundTrip, MeasureValuesThatReadBackChanged)
         c.set (bar);
         XmlTree parentTree ("P");
     auto& parent = *parentTree.Root();
-        bar.WriteXml (parent);
+        test::WriteChecked (parent, [&] (XmlOut& out) { bar.WriteXml (out); });
         CBar back;
         back.Init (&score);
         EXPECT_TRUE (back.ReadXml (*parent.getChildElement (0)).wasOk()) << c.what;
@@ -417,7 +418,7 @@ TEST_F (XmlRoundTrip, SystemWithStavesAndBrackets)
 
     XmlTree parentTree ("P");
     auto& parent = *parentTree.Root();
-    line.WriteXml (parent);
+    test::WriteChecked (parent, [&] (XmlOut& out) { line.WriteXml (out); });
     CLine back;
     back.Init (&score, 2);
     EXPECT_TRUE (back.ReadXml (*parent.getChildElement (0)).wasOk());
@@ -451,7 +452,7 @@ TEST_F (XmlRoundTrip, StaffAndItsBracketSlots)
     one.brackets[2] = {3, 1, 4, 5, 80, -80};
     XmlTree parentTree ("P");
     auto& parent = *parentTree.Root();
-    one.WriteXml (parent);
+    test::WriteChecked (parent, [&] (XmlOut& out) { one.WriteXml (out); });
     const auto* list = parent.getChildElement (0)->getChildByName ("Brackets");
     ASSERT_NE (list, nullptr);
     EXPECT_EQ (list->getIntAttribute ("number"), 1);
@@ -461,7 +462,7 @@ TEST_F (XmlRoundTrip, StaffAndItsBracketSlots)
     plain.Init();
     XmlTree noBracketsTree ("P");
     auto& noBrackets = *noBracketsTree.Root();
-    plain.WriteXml (noBrackets);
+    test::WriteChecked (noBrackets, [&] (XmlOut& out) { plain.WriteXml (out); });
     EXPECT_EQ (noBrackets.getChildElement (0)->getNumChildElements(), 0);
 }
 
@@ -536,7 +537,7 @@ TEST_F (XmlRoundTrip, CellWithItemsAndOssia)
 
     XmlTree parentTree ("P");
     auto& parent = *parentTree.Root();
-    cell.WriteXml (parent);
+    test::WriteChecked (parent, [&] (XmlOut& out) { cell.WriteXml (out); });
     const auto* e = parent.getChildElement (0);
     EXPECT_EQ (e->getIntAttribute ("ossiaAbove"), 1);
     EXPECT_EQ (e->getIntAttribute ("number"), 2);
@@ -552,7 +553,7 @@ TEST_F (XmlRoundTrip, EmptyCellAndDeletedRecords)
 
     XmlTree parentTree ("P");
     auto& parent = *parentTree.Root();
-    cell.WriteXml (parent);
+    test::WriteChecked (parent, [&] (XmlOut& out) { cell.WriteXml (out); });
     const auto* items = parent.getChildElement (0)->getChildByName ("Items");
     ASSERT_NE (items, nullptr);
     EXPECT_EQ (items->getIntAttribute ("numItems", -1), 0);
@@ -575,7 +576,7 @@ TEST_F (XmlRoundTrip, CellItemsElementFoundWithoutRegardToCase)
     source.Items().AppendItem (*dyn);
     XmlTree parentTree ("P");
     auto& parent = *parentTree.Root();
-    source.WriteXml (parent);
+    test::WriteChecked (parent, [&] (XmlOut& out) { source.WriteXml (out); });
     auto text = Text (parent).replace ("<Items", "<items").replace ("</Items>", "</items>");
     auto e = Parse (text);
     CTrkBar back;

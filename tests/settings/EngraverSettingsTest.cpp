@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "SettingsTestSupport.h"
 #include "settings/EngraverSettings.h"
 #include "support/TestData.h"
@@ -20,7 +21,7 @@ TEST (EngraverSettings, ElementHoldsEveryAttributeWithItsDefault)
 {
     XmlTree eTree ("Engraver");
     auto& e = *eTree.Root();
-    WriteEngraverXml (defaults(), e);
+    test::WriteChecked (e, [&] (XmlOut& out) { WriteEngraverXml (defaults(), out); });
     ASSERT_EQ (e.getNumAttributes(), 44);
     EXPECT_EQ (e.getAttributeName (0), "barsPerLine");
     EXPECT_EQ (e.getAttributeName (43), "hyphenSpaces");

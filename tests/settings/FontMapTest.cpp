@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "SettingsTestSupport.h"
 #include "settings/ChunkReader.h"
 #include "settings/FontMap.h"
@@ -94,7 +95,7 @@ TEST_F (FontMaps, WriteReadRoundTripAndFiles)
     map.Add (entry (200, 2, 16, 66, 0, 0));
     XmlTree eTree ("FontMap");
     auto& e = *eTree.Root();
-    WriteFontMapXml (map, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { WriteFontMapXml (map, out); });
     ASSERT_EQ (e.getNumChildElements(), 2);
     EXPECT_EQ (e.getChildElement (0)->getStringAttribute ("fontName"), "Arial");
     EXPECT_EQ (e.getChildElement (0)->getTagName(), "character");

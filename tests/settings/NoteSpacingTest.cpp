@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "SettingsTestSupport.h"
 #include "settings/ChunkReader.h"
 #include "settings/NoteSpacing.h"
@@ -80,7 +81,7 @@ TEST (NoteSpacing, ElementRoundTripAndPartialRead)
     SetNoteSpacingPreset (t, 1.0f, 1);
     XmlTree eTree ("NoteSpacing");
     auto& e = *eTree.Root();
-    WriteNoteSpacingXml (t, e);
+    test::WriteChecked (e, [&] (XmlOut& out) { WriteNoteSpacingXml (t, out); });
     EXPECT_EQ (e.getNumAttributes(), 24);
     EXPECT_EQ (e.getAttributeName (0), "BreveNormal");
     EXPECT_EQ (e.getStringAttribute ("QuarterNormal"), "350");

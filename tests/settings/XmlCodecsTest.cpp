@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "settings/FontXml.h"
 #include "util/Xml.h"
 
@@ -28,7 +29,7 @@ TEST (XmlCodecs, IntListsReadAndWrite)
     XmlTree eTree ("X");
     auto& e = *eTree.Root();
     const int32_t values[] = { 3, -1, 40 };
-    XmlSetIntList (e, "list", values, 3);
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetIntList (out, "list", values, 3); });
     EXPECT_EQ (e.getStringAttribute ("list"), "3,-1,40");
 
     struct Case
@@ -69,10 +70,10 @@ TEST (XmlCodecs, ByteAndShortListsWrapToTheirWidth)
     EXPECT_EQ (shorts[2], 32767);
 
     const int16_t signedValues[] = { -50, 7 };
-    XmlSetShortList (e, "s2", signedValues, 2);
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetShortList (out, "s2", signedValues, 2); });
     EXPECT_EQ (e.getStringAttribute ("s2"), "-50,7");
     const uint8_t byteValues[] = { 200, 0 };
-    XmlSetByteList (e, "b2", byteValues, 2);
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetByteList (out, "b2", byteValues, 2); });
     EXPECT_EQ (e.getStringAttribute ("b2"), "200,0");
 }
 
@@ -81,8 +82,8 @@ TEST (XmlCodecs, EmptyListIsNotWrittenAndReadsAsZeros)
     XmlTree eTree ("X");
     auto& e = *eTree.Root();
     const int32_t values[] = { 1 };
-    XmlSetIntList (e, "none", values, 0);
-    XmlSetIntList (e, "negative", values, -3);
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetIntList (out, "none", values, 0); });
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetIntList (out, "negative", values, -3); });
     EXPECT_FALSE (e.hasAttribute ("none"));
     EXPECT_FALSE (e.hasAttribute ("negative"));
     int32_t out[2] = { 9, 9 };
@@ -98,9 +99,9 @@ TEST (XmlCodecs, FontDescriptors)
 
     XmlTree eTree ("X");
     auto& e = *eTree.Root();
-    XmlSetItemFontAttribute (e, "font", TFontDesc { 0, 10, 1 });
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetItemFontAttribute (out, "font", TFontDesc { 0, 10, 1 }); });
     EXPECT_EQ (e.getStringAttribute ("font"), "Times New Roman,10,1");
-    XmlSetItemFontAttribute (e, "bad", TFontDesc { 99, -3, 200 });
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetItemFontAttribute (out, "bad", TFontDesc { 99, -3, 200 }); });
     EXPECT_EQ (e.getStringAttribute ("bad"), ",-3,200");
 
     struct Case

@@ -1,3 +1,4 @@
+#include "support/CheckedXmlOut.h"
 #include "util/Xml.h"
 
 #include <gtest/gtest.h>
@@ -86,98 +87,90 @@ TEST (XmlText, StreamsInChunksAndStopsWhenTheSinkFails)
 
 namespace
 {
-// Builds the sample tree through the writing interface, calling `step` on an element each
-// time a writer could say it is complete up to there.
-void BuildSample (XmlNode& root, const std::function<void (XmlNode&)>& step)
+// Writes a document with every case the text form treats specially through the writing
+// interface, including what a writer may still change before an element gets content.
+void BuildSample (XmlOut& root)
 {
-    root.setAttribute ("version", "5.0");
+    root.setAttribute ("version", "4.0");
     root.setAttribute ("name", juce::String (juce::CharPointer_UTF8 ("Sch\xc3\xb6n & \"gut\" <a> \xf0\x9d\x84\x9e")));
     root.setAttribute ("lines", "one\r\ntwo\tthree`^");
     root.setAttribute ("n", -2147483647 - 1);
     root.setAttribute ("d", 0.1);
+    root.setAttribute ("version", "5.0"); // replaced in place
+    root.setAttribute ("gone", 1);
+    root.removeAttribute ("gone");
+    EXPECT_EQ (root.getNumAttributes(), 5);
     auto* wide = root.createNewChildElement ("Measure");
     for (int i = 0; i < 20; ++i)
         wide->setAttribute ("attribute" + juce::String (i), i * 1000);
     wide->createNewChildElement ("Empty");
-    step (*wide);
-    step (root);
     auto* text = root.createNewChildElement ("Text");
     text->addTextElement ("line one\nline <two> & \xc2\xa0");
-    step (*text);
     text->createNewChildElement ("b")->setAttribute ("x", 1);
-    step (*text);
     text->addTextElement ("tail");
     auto* inner = text->createNewChildElement ("em");
     inner->createNewChildElement ("j");
-    step (*inner);
     text->createNewChildElement ("k");
-    step (root);
-    XmlNode* deep = &root;
+    XmlOut* deep = &root;
     for (int i = 0; i < 10; ++i)
-    {
-        auto* parent = deep;
         deep = deep->createNewChildElement ("D" + juce::String (i));
-        step (*deep);
-        if (i == 9)
-        {
-            deep->setAttribute ("leaf", "yes");
-            step (*parent);
-        }
-    }
+    deep->setAttribute ("leaf", "yes");
+    const auto copied = XmlTree::FromText ("<Copied a=\"1\"><x>t<y/></x><z/></Copied>");
+    root.addCopyOf (*copied);
     root.createNewChildElement ("Last")->createNewChildElement ("Inner");
 }
 } // namespace
 
-TEST (XmlText, StreamedWhileBuiltGivesTheTreesBytes)
+TEST (XmlText, StreamedAsWrittenGivesTheTreesBytes)
 {
     XmlTree whole ("Score");
-    BuildSample (*whole.Root(), [] (XmlNode&) {});
+    XmlTreeOut treeOut (*whole.Root());
+    BuildSample (treeOut);
     for (const auto* newLine : { "\r\n", "\n", (const char*) nullptr })
     {
         XmlTextFormat format;
         format.newLine = newLine;
-        const auto expected = XmlToString (*whole.Root(), format);
-        // Each bit of the mask says whether the writer flushes at that step.
-        for (const uint32_t mask : { 0u, ~0u, 0x5555u, 0xaaaau, 0x0f0fu, 0x10u, 0x8000u, 0x3000u })
-        {
-            XmlTree tree ("Score");
-            std::string text;
-            XmlTextStream stream (*tree.Root(), [&text] (const char* d, size_t n) {
-                text.append (d, n);
-                return true;
-            }, format);
-            int k = 0;
-            BuildSample (*tree.Root(), [&] (XmlNode& e) {
-                if ((mask >> (k++ % 32) & 1) != 0)
-                    stream.Flush (e);
-            });
-            ASSERT_TRUE (stream.Finish());
-            EXPECT_EQ (juce::String::fromUTF8 (text.data(), (int) text.size()), expected)
-                << "mask " << mask << (newLine == nullptr ? " one line" : "");
-        }
+        std::string text;
+        XmlStreamOut stream ("Score", [&text] (const char* d, size_t n) {
+            text.append (d, n);
+            return true;
+        }, format);
+        BuildSample (stream.Root());
+        ASSERT_TRUE (stream.Finish());
+        EXPECT_EQ (juce::String::fromUTF8 (text.data(), (int) text.size()), XmlToString (*whole.Root(), format))
+            << (newLine == nullptr ? "one line" : "");
     }
 }
 
-TEST (XmlText, StreamSaysWhenWrittenElementsChangeOrTheSinkFails)
+TEST (XmlText, StreamRefusesWritesItsTextCannotHold)
 {
-    XmlTree tree ("Score");
-    XmlTextStream stream (*tree.Root(), [] (const char*, size_t) { return true; });
-    auto* track = tree->createNewChildElement ("Track");
-    track->createNewChildElement ("Cell");
-    stream.Flush (*track);
-    track->setAttribute ("late", 1); // the start tag is already written
-    EXPECT_FALSE (stream.Finish());
+    const auto finished = [] (const std::function<void (XmlOut&)>& write) {
+        XmlStreamOut stream ("Score", [] (const char*, size_t) { return true; });
+        write (stream.Root());
+        return stream.Finish();
+    };
+    EXPECT_TRUE (finished ([] (XmlOut& root) { root.createNewChildElement ("Track")->setAttribute ("n", 1); }));
+    EXPECT_FALSE (finished ([] (XmlOut& root) {
+        root.createNewChildElement ("Cell");
+        root.setAttribute ("late", 1); // the start tag is written
+    }));
+    EXPECT_FALSE (finished ([] (XmlOut& root) {
+        auto* track = root.createNewChildElement ("Track");
+        root.createNewChildElement ("Next");
+        track->createNewChildElement ("Cell")->setAttribute ("n", 2); // a closed element
+    }));
+    EXPECT_FALSE (finished ([] (XmlOut& root) {
+        auto* a = root.createNewChildElement ("A")->createNewChildElement ("B");
+        root.addTextElement ("x");
+        a->setAttribute ("n", 1);
+    }));
 
-    XmlTree big ("Big");
     int calls = 0;
-    XmlTextStream failing (*big.Root(), [&calls] (const char*, size_t) { return ++calls < 2; });
+    XmlStreamOut failing ("Big", [&calls] (const char*, size_t) { return ++calls < 2; });
     for (int i = 0; i < 20000; ++i)
-    {
-        big->createNewChildElement ("Item")->setAttribute ("index", i);
-        failing.Flush (*big.Root());
-    }
+        failing.Root().createNewChildElement ("Item")->setAttribute ("index", i);
     EXPECT_FALSE (failing.Finish());
-    EXPECT_EQ (big->getNumChildElements(), 0); // what was written left the tree
+    EXPECT_EQ (calls, 2);
 }
 
 TEST (XmlAttributes, NumberAndFlagRules)
@@ -287,11 +280,11 @@ TEST (XmlAttributes, ListsAndWriteIfSet)
     XmlTree tree ("e");
     auto& e = *tree.Root();
     const int16_t shorts[] = { 3, -1, 40 };
-    XmlSetShortList (e, "s", shorts, 3);
-    XmlSetShortList (e, "none", shorts, 0);
-    XmlSetIfSet (e, "zero", 0);
-    XmlSetIfSet (e, "five", 5);
-    XmlSetIfSet (e, "text", juce::String());
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetShortList (out, "s", shorts, 3); });
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetShortList (out, "none", shorts, 0); });
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetIfSet (out, "zero", 0); });
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetIfSet (out, "five", 5); });
+    test::WriteChecked (e, [&] (XmlOut& out) { XmlSetIfSet (out, "text", juce::String()); });
     EXPECT_EQ (XmlToString (e, { false, nullptr, 60 }), "<e s=\"3,-1,40\" five=\"5\"/>");
     e.setAttribute ("s", "300,,70000,-70000,9");
     uint8_t bytes[4] = { 9, 9, 9, 9 };
