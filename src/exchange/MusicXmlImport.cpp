@@ -12,6 +12,7 @@
 #include "model/Bar.h"
 #include "model/Line.h"
 #include "model/Score.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
@@ -360,6 +361,7 @@ bool CMusicXmlReader::Complete()
         s.bars[n - 1].SetRightType (4);
     s.Renumber (true);
     s.UpdateBarStates();
+   
 
     // A grace note sounds before its main note: the previous main note of the voice is
     // shortened so that it ends where the first grace note starts.
@@ -400,6 +402,7 @@ bool CMusicXmlReader::Complete()
             }
             cell.RecalcAccidentals();
         }
+   
 
     // System breaking: forced systems as read; otherwise one system for up to eight bars,
     // and automatic breaking beyond.
@@ -433,12 +436,21 @@ bool CMusicXmlReader::Complete()
         {
             const auto& group = groups[(size_t) g];
             if (group.symbol != 0 && group.first >= 0 && group.last >= group.first && group.last < tracks)
-                line.AddBracket (group.symbol, group.first, group.last);
+                line.AddBracket (group.symbol, group.first, group.last + 1);
         }
+    // Each verse's line offset, as the first lyric of the verse in the part fixed it.
+    for (int t = 0; t < tracks && t < (int) parts.size(); ++t)
+        for (int v = 0; v < 8; ++v)
+            if (parts[(size_t) t].verseSet[v])
+                for (auto& line : s.lines)
+                    if (auto* staff = line.GetStaff (t))
+                        staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, parts[(size_t) t].verseOffsets[v]);
     s.BreakPages (true);
+   
     s.Renumber (true);
     s.RelinkLayout();
     s.LayOutItems();
+   
 
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (s);

@@ -516,7 +516,8 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
                 TItemScratch scratch;
                 if (auto* ending = NewRecord<CEnding> (scratch, ItemType::kEnding, 0))
                 {
-                    ending->SetDefaults (first ? CEnding::kFirstEnding : CEnding::kFinalEnding);
+                    ending->SetDefaults (CEnding::kFirstEnding);
+                    ending->jumpType = (uint8_t) (first ? CEnding::kFirstEnding : CEnding::kFinalEnding);
                     ending->SetText ((numbers.isEmpty() ? juce::String ("1") : CutUtf8 (numbers, 28)) + ".");
                     ending->numPasses = (uint8_t) (mask != 0 ? mask : 1);
                     if (endingType == "discontinue")
