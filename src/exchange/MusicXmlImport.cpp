@@ -84,6 +84,9 @@ bool ReadEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& out)
 
 XmlTreePtr ParseBytes (const void* data, size_t size)
 {
+    // No bytes (an empty file or entry, whose block may have no storage) hold no document.
+    if (data == nullptr || size == 0)
+        return {};
     auto tree = std::make_unique<XmlTree>();
     juce::String why;
     if (! tree->Parse (std::string_view (static_cast<const char*> (data), size), why))
@@ -188,8 +191,8 @@ int ImportMusicXml (CScore& score, const juce::File& file)
 {
     const auto ext = file.getFileExtension().trimCharactersAtStart (".");
     const auto docName = file.getFileNameWithoutExtension();
-    const bool compressed = ext == "mxl";
-    if (! compressed && ext != "xml" && ext != "musicxml")
+    const bool compressed = ext.equalsIgnoreCase ("mxl");
+    if (! compressed && ! ext.equalsIgnoreCase ("xml") && ! ext.equalsIgnoreCase ("musicxml"))
         return kImportUnreadable;
     try
     {
@@ -409,6 +412,20 @@ bool CMusicXmlReader::Complete()
     for (auto& bar : s.bars)
         if (! bar.CalcSpacing (true))
             return false;
+    // Beams are fitted to their notes and slurs placed between theirs, in their cells.
+    for (auto& track : s.tracks)
+        for (auto& cell : track.Cells())
+        {
+            bool any = false;
+            for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
+                if (item->GetType() == ItemType::kBeam || item->GetType() == ItemType::kSlur)
+                {
+                    item->SetChanged (true);
+                    any = true;
+                }
+            if (any)
+                cell.UpdateChangedItems (1);
+        }
     if (! forcedSystemStarts.empty())
     {
         std::vector<int> counts;

@@ -4,7 +4,9 @@
 #include "items/KeySig.h"
 #include "items/Note.h"
 #include "items/Rest.h"
+#include "model/Line.h"
 #include "model/Score.h"
+#include "model/Staff.h"
 
 namespace kantorel
 {
@@ -68,6 +70,14 @@ juce::String DumpScore (const CScore& score)
         out << "track " << track.GetIndex() << " \"" << track.GetName() << "\" type " << track.trackType << " clef "
             << (int) track.clef << " strings " << (int) track.numStrings << " channel " << (int) track.voices[0].channel
             << " program " << track.voices[0].patchId << "\n";
+    for (const auto& line : score.lines)
+    {
+        out << "system " << line.GetIndex() << " bars " << line.firstBar << " +" << line.numBars << " keys";
+        for (int t = 0; t < score.tracks.Count(); ++t)
+            if (const auto* staff = line.GetStaff (t))
+                out << " " << staff->GetKey();
+        out << "\n";
+    }
     for (const auto& bar : score.bars)
     {
         out << "bar " << bar.GetIndex() << " meter " << (int) bar.meter.topNum << "/" << (int) bar.meter.botNum

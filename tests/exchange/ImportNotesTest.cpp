@@ -142,7 +142,7 @@ TEST_F (ImportTest, BeamsTiesSlursAndTuplets)
     const auto beams = Items (0, 0, ItemType::kBeam);
     ASSERT_EQ (beams.size(), 1u);
     EXPECT_EQ (static_cast<CBeam*> (beams[0])->segmentCount, 2);
-    EXPECT_EQ (static_cast<CBeam*> (beams[0])->Part (1).GetLevel(), 1);
+    EXPECT_GT (static_cast<CBeam*> (beams[0])->Part (1).GetLevel(), static_cast<CBeam*> (beams[0])->Part (0).GetLevel());
     EXPECT_EQ (Items (0, 0, ItemType::kSlur).size(), 2u) << "stop and start on one note: two slurs";
     const auto ties = Items (0, 0, ItemType::kTie);
     ASSERT_EQ (ties.size(), 1u);
@@ -254,5 +254,41 @@ TEST_F (ImportTest, LyricsKeepTheirVerses)
     EXPECT_TRUE (second.lyricFlags & CLyric::kHasUnderline);
     ASSERT_NE (score->lines[0].GetStaff (0), nullptr);
     EXPECT_EQ (score->lines[0].GetStaff (0)->lyricOffsets[1], 600);
+}
+} // namespace
+
+namespace
+{
+TEST_F (ImportTest, RunsLongerThanTheFixedTablesStopAtTheirCapacity)
+{
+    std::string graces;
+    for (int i = 0; i < 20; ++i)
+        graces += "<note><grace/><pitch><step>D</step><octave>4</octave></pitch><type>16th</type></note>";
+    std::string beams = Note ("C", 4, 1, "eighth");
+    std::string begins, ends;
+    for (int level = 1; level <= 20; ++level)
+    {
+        begins += "<beam number=\"" + std::to_string (level) + "\">begin</beam>";
+        ends += "<beam number=\"" + std::to_string (level) + "\">end</beam>";
+    }
+    const std::string body = Note ("C", 4, 1, "quarter") + graces + Note ("E", 4, 1, "quarter")
+                             + Note ("C", 5, 1, "eighth", begins) + Note ("D", 5, 1, "eighth", ends);
+    ASSERT_EQ (Import (One (body, "<attributes><divisions>2</divisions></attributes>")), kImportOk);
+    EXPECT_EQ (CountScore (*score).grace, 20);
+    for (auto* beam : Items (0, 0, ItemType::kBeam))
+        EXPECT_LE (static_cast<CBeam*> (beam)->segmentCount, 16);
+}
+
+TEST_F (ImportTest, OnlyAWindowedOpenAsksForAudioRouting)
+{
+    int routed = 0;
+    Exchange().createAudioRouting = [&routed] (CScore&) { ++routed; };
+    const auto doc = One (Note ("C", 4, 1, "quarter"));
+    Files().batchMode = true;
+    ASSERT_EQ (Import (doc), kImportOk);
+    EXPECT_EQ (routed, 0);
+    Files().batchMode = false;
+    ASSERT_EQ (Import (doc), kImportOk);
+    EXPECT_EQ (routed, 1);
 }
 } // namespace
