@@ -18,6 +18,7 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace kantorel
@@ -57,7 +58,11 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
         c.playOffset = Attr (*offset, "sound") == "no" ? -c.offset : 0;
     }
     if (const auto* sound = Child (e, "sound"))
-        c.soundTempo = sound->hasAttribute ("tempo") ? (int) sound->getDoubleAttribute ("tempo") : 96;
+    {
+        // A tempo is a decimal of any size in the file: held to what a tempo mark can show.
+        const double tempo = sound->hasAttribute ("tempo") ? sound->getDoubleAttribute ("tempo") : 96.0;
+        c.soundTempo = std::isfinite (tempo) ? (int) juce::jlimit (0.0, 10000.0, tempo) : 0;
+    }
     for (const auto& dt : Children (e))
     {
         if (! Is (dt, "direction-type"))

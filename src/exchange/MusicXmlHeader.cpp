@@ -7,6 +7,7 @@
 #include "model/Track.h"
 #include "settings/FontTable.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace kantorel
@@ -73,7 +74,8 @@ void CMusicXmlReader::ReadDefaults (const XmlNode& e)
                 if (! mm && IsNoCase (s, "millimeters"))
                 {
                     mm = true;
-                    millimeters = (float) Text (s).trim().getDoubleValue();
+                    const double v = Text (s).trim().getDoubleValue();
+                    millimeters = std::isfinite (v) ? (float) juce::jlimit (-1000.0, 1000.0, v) : 0.0f;
                 }
                 else if (! te && IsNoCase (s, "tenths"))
                 {
@@ -262,7 +264,8 @@ int CMusicXmlReader::ReadPartList (const XmlNode& e)
     s.paper.rightMargin = rightMargin;
     s.paper.topMargin = topMargin;
     s.paper.bottomMargin = bottomMargin;
-    const int staffSize = tenths != 0 ? (int) (millimeters * 3.1f / (float) tenths / 25.4f * 1200.0f) : 24;
+    const float size = tenths != 0 ? millimeters * 3.1f / (float) tenths / 25.4f * 1200.0f : 24.0f;
+    const int staffSize = std::isfinite (size) && size > 0.0f && size < 256.0f ? (int) size : 0;
     for (int i = 0; i < (int) parts.size() && i < s.tracks.Count(); ++i)
     {
         auto& track = s.tracks[i];

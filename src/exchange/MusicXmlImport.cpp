@@ -248,9 +248,11 @@ juce::String CMusicXmlReader::ChildText (const XmlNode& e, const char* tag)
     return c != nullptr ? Text (*c) : juce::String();
 }
 
+// Numbers of the file are held to a million either way, so that the sums and products of
+// the conversions never overflow.
 int CMusicXmlReader::LeadingInt (const juce::String& s)
 {
-    return XmlLeadingInt (s.trimStart());
+    return juce::jlimit (-kNumberLimit, kNumberLimit, XmlLeadingInt (s.trimStart()));
 }
 
 bool CMusicXmlReader::HasLeadingDigits (const juce::String& s)

@@ -212,6 +212,7 @@ class CMusicXmlReader
 public:
     static constexpr int kMaxParts = 128;
     static constexpr int kMaxGroups = 128;
+    static constexpr int kNumberLimit = 1000000;
 
     int Convert (CScore& score, const XmlNode& root, const juce::String& docName);
 
