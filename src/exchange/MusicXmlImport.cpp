@@ -357,6 +357,31 @@ int CMusicXmlReader::ReadScore (const XmlNode& root)
     return Complete() ? kImportOk : kImportFailed;
 }
 
+// While no slur of the file gave its side: one voice on the staff puts the slur opposite
+// the stems of its notes when they agree; with more voices the end note's stem decides.
+void CMusicXmlReader::DecideSlurSide (CTrkBar& cell, CSlur& slur)
+{
+    CTrkBar* startCell = nullptr;
+    CTrkBar* endCell = nullptr;
+    const auto* start = static_cast<const CRawNote*> (cell.FindStartNote (slur, &startCell));
+    const auto* end = static_cast<const CRawNote*> (cell.FindEndNote (slur, &endCell));
+    if (end == nullptr || (start != nullptr && start->GetType() != ItemType::kNote) || end->GetType() != ItemType::kNote)
+        return;
+    uint8_t voices = 0;
+    auto& items = (endCell != nullptr ? endCell : &cell)->Items();
+    for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+        if (IsNotatedRhythm (it->GetType()) && it->GetStaff() == slur.GetStaff())
+            voices = (uint8_t) (voices | (1 << it->GetVoice()));
+    const bool several = (voices & (voices - 1)) != 0;
+    if (! several)
+    {
+        if (start != nullptr && start->IsStemUp() == end->IsStemUp())
+            slur.SetAbove (! end->IsStemUp());
+    }
+    else
+        slur.SetAbove (end->IsStemUp());
+}
+
 bool CMusicXmlReader::Complete()
 {
     auto& s = *score;
@@ -422,6 +447,8 @@ bool CMusicXmlReader::Complete()
             for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
                 if (item->GetType() == ItemType::kBeam || item->GetType() == ItemType::kSlur)
                 {
+                    if (item->GetType() == ItemType::kSlur && slurDirectionAuto)
+                        DecideSlurSide (cell, *static_cast<CSlur*> (item));
                     item->SetChanged (true);
                     any = true;
                 }

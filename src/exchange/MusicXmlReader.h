@@ -236,6 +236,7 @@ private:
     friend struct MusicXmlReaderTest;
     int ReadScore (const XmlNode& root);
     bool Complete();
+    void DecideSlurSide (CTrkBar& cell, struct CSlur& slur);
     bool Cancelled (const juce::String& text, double fraction);
 
     // Header and part list.

@@ -292,3 +292,23 @@ TEST_F (ImportTest, OnlyAWindowedOpenAsksForAudioRouting)
     EXPECT_EQ (routed, 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F (ImportTest, SlursWithoutAGivenSideGoOppositeTheStems)
+{
+    const auto slurred = [] (const char* placement) {
+        const std::string p = placement != nullptr ? std::string (" placement=\"") + placement + "\"" : std::string();
+        return Note ("C", 5, 1, "quarter", "<stem>down</stem><notations><slur type=\"start\"" + p + "/></notations>")
+               + Note ("D", 5, 1, "quarter", "<stem>down</stem><notations><slur type=\"stop\"/></notations>");
+    };
+    ASSERT_EQ (Import (One (slurred (nullptr))), kImportOk);
+    auto slurs = Items (0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_TRUE (static_cast<CSlur*> (slurs[0])->IsAbove()) << "stems down: the slur above";
+    ASSERT_EQ (Import (One (slurred ("below"))), kImportOk);
+    slurs = Items (0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_FALSE (static_cast<CSlur*> (slurs[0])->IsAbove()) << "a given side is kept";
+}
+} // namespace
