@@ -39,6 +39,7 @@ struct FileState
     bool previewOpen = false;  // a template is open as the new-score preview
     bool saving = false;       // set while a document is written
     bool oldMacReading = false;
+    bool batchMode = false;    // opened without a window (tools, tests): no audio graph is made
     juce::String nativeExtension = ".kntx";
     juce::String legacyExtension = ".knt";
     juce::File importFolder;

@@ -1,4 +1,5 @@
 #include "files/ScoreFile.h"
+#include "files/ImportServices.h"
 
 #include "settings/ChunkReader.h"
 #include "files/OpenResult.h"
@@ -786,7 +787,9 @@ int CScore::Open (const juce::File& file)
             if (result == kOpenOk)
                 SetFile (file.withFileExtension (files.nativeExtension));
         }
-        else if (ExtIs (file, { "knt", "twb", "mid", "xml", "mxl" }))
+        else if (ExtIs (file, { "xml", "musicxml", "mxl" }) && MusicXmlImporter())
+            result = MusicXmlImporter() (*this, file);
+        else if (ExtIs (file, { "knt", "twb", "mid", "xml", "musicxml", "mxl" }))
         {
             // The older binary readers, MIDI and MusicXML import route here once they exist.
             files.lastError = "no reader for this kind of file is built in";

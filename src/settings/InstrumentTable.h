@@ -1,6 +1,8 @@
 #pragma once
-// The process-wide instrument table of the instrument library (196 rows). It is empty
-// unless a caller (or a test) fills it.
+// The process-wide instrument table (196 rows): every track takes its picture from a row,
+// and a track stores the row's number as its picture index, so the row order is part of
+// the score file format. The state is empty until FillInstrumentTable copies the built-in
+// rows into it (tests may fill it with rows of their own).
 
 #include <juce_core/juce_core.h>
 
@@ -16,10 +18,10 @@ struct TInstrumentRow
     juce::String displayName;
     juce::String picture; // picture resource name; several rows share one
     int32_t family = 0;   // 0 to 3 and 5 to 10 occur
-    int16_t code = 0;
-    int16_t program = 0;  // 0 to 127 for pitched rows
+    int16_t code = 0;     // clef code: 0 treble, 1 bass, 3 tenor, 11 percussion
+    int16_t program = 0;  // General MIDI program 0 to 127; -1 in percussion rows
     juce::String soundId; // dot-separated words, e.g. "keyboard.piano.grand"
-    int32_t drumKey = -1; // -1 for pitched rows
+    int32_t drumKey = -1; // General MIDI percussion key; -1 for pitched rows, 0 for kits
 };
 
 struct InstrumentTableState
@@ -28,4 +30,9 @@ struct InstrumentTableState
     void Reset() { rows.clear(); }
 };
 InstrumentTableState& InstrumentTable();
+
+// Row r (0 to 195) of the built-in table; row 0 outside.
+TInstrumentRow BuiltInInstrumentRow (int r);
+// Replaces the state's rows with the 196 built-in rows.
+void FillInstrumentTable();
 } // namespace kantorel

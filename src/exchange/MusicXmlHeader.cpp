@@ -1,0 +1,287 @@
+// MusicXML import of the header: work and identification texts, page geometry, credits
+// on the first page, and the part list that gives the score its tracks.
+
+#include "exchange/MusicXmlReader.h"
+
+#include "model/Score.h"
+#include "model/Track.h"
+#include "settings/FontTable.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kTitleLineBytes = 127; // a title-page line holds at most 128 bytes
+
+// Spreads the lines of a text over the block from line first on (an empty text clears
+// line first); each line is cut at a character boundary.
+void StoreLines (TTitleBlock& block, int first, const juce::String& text)
+{
+    if (text.isEmpty())
+    {
+        block.SetLine (first, {});
+        return;
+    }
+    juce::StringArray lines;
+    lines.addLines (text);
+    for (int i = 0; i < lines.size() && first + i < 4; ++i)
+        block.SetLine (first + i, CMusicXmlReader::CutUtf8 (lines[i], kTitleLineBytes));
+}
+
+void SetField (char* field, size_t size, const juce::String& text)
+{
+    std::memset (field, 0, size);
+    const auto cut = CMusicXmlReader::CutUtf8 (text, (int) size - 1);
+    std::memcpy (field, cut.toRawUTF8(), std::strlen (cut.toRawUTF8()));
+}
+} // namespace
+
+void CMusicXmlReader::ReadWork (const XmlNode& e)
+{
+    for (const auto& c : Children (e))
+        if (Is (c, "work-title"))
+            workTitle = Text (c);
+        else if (Is (c, "work-number"))
+            workNumber = Text (c);
+}
+
+void CMusicXmlReader::ReadIdentification (const XmlNode& e)
+{
+    for (const auto& c : Children (e))
+        if (Is (c, "creator"))
+        {
+            const auto type = Attr (c, "type");
+            if (type == "composer")
+                composer = Text (c);
+            else if (type == "poet" || type == "lyricist")
+                lyricist = Text (c);
+        }
+        else if (Is (c, "rights"))
+            rights = Text (c);
+}
+
+void CMusicXmlReader::ReadDefaults (const XmlNode& e)
+{
+    for (const auto& c : Children (e))
+    {
+        if (Is (c, "scaling"))
+        {
+            bool mm = false, te = false;
+            for (const auto& s : Children (c))
+                if (! mm && IsNoCase (s, "millimeters"))
+                {
+                    mm = true;
+                    const double v = Text (s).trim().getDoubleValue();
+                    millimeters = std::isfinite (v) ? (float) juce::jlimit (-1000.0, 1000.0, v) : 0.0f;
+                }
+                else if (! te && IsNoCase (s, "tenths"))
+                {
+                    te = true;
+                    tenths = LeadingInt (Text (s));
+                }
+        }
+        else if (Is (c, "page-layout"))
+        {
+            for (const auto& p : Children (c))
+                if (Is (p, "page-width"))
+                    pageWidth = Converted (LeadingInt (Text (p)));
+                else if (Is (p, "page-height"))
+                    pageHeight = Converted (LeadingInt (Text (p)));
+                else if (Is (p, "page-margins"))
+                    for (const auto& m : Children (p))
+                        if (Is (m, "left-margin"))
+                            leftMargin = Converted (LeadingInt (Text (m)));
+                        else if (Is (m, "right-margin"))
+                            rightMargin = Converted (LeadingInt (Text (m)));
+                        else if (Is (m, "top-margin"))
+                            topMargin = Converted (LeadingInt (Text (m)));
+                        else if (Is (m, "bottom-margin"))
+                            bottomMargin = Converted (LeadingInt (Text (m)));
+        }
+        else if (Is (c, "system-layout"))
+        {
+            for (const auto& p : Children (c))
+                if (Is (p, "system-distance"))
+                    systemDistance = Converted (LeadingInt (Text (p)));
+                else if (Is (p, "top-system-distance"))
+                    topSystemDistance = Converted (LeadingInt (Text (p)));
+        }
+        else if (Is (c, "staff-layout"))
+        {
+            if (const auto* d = Child (c, "staff-distance"))
+                staffDistance = (int) juce::jlimit<int64_t> (-100000000, 100000000, (int64_t) LeadingInt (Text (*d)) * 100 / 10);
+        }
+    }
+}
+
+void CMusicXmlReader::ReadFont (const XmlNode& e, TFontDesc& font) const
+{
+    if (const char* family = e.Attribute ("font-family"))
+    {
+        const int index = FindFontFamily (juce::String::fromUTF8 (family), true);
+        if (index >= 0)
+            font.family = (int16_t) index;
+    }
+    if (e.hasAttribute ("font-size"))
+        font.size = (int16_t) juce::jlimit (1, 999, LeadingInt (Attr (e, "font-size")));
+    font.style = 0;
+    if (Attr (e, "font-weight") == "bold")
+        font.style = TFontDesc::kBold;
+    if (Attr (e, "font-style") == "italic")
+        font.style = TFontDesc::kItalic;
+}
+
+int CMusicXmlReader::ReadCredit (const XmlNode& e)
+{
+    if (e.hasAttribute ("page") && LeadingInt (Attr (e, "page")) != 1)
+        return kImportOk;
+    int k = 0;
+    juce::String halign, valign, justify;
+    for (const auto& c : Children (e))
+    {
+        if (k >= 4)
+            break;
+        if (! Is (c, "credit-words"))
+            continue;
+        const int x = AttrInt (c, "default-x", 0);
+        const auto text = Text (c);
+        if (c.hasAttribute ("halign"))
+            halign = Attr (c, "halign");
+        if (c.hasAttribute ("valign"))
+            valign = Attr (c, "valign");
+        if (c.hasAttribute ("justify"))
+            justify = Attr (c, "justify");
+        if (c.hasAttribute ("xml:space") || text.isEmpty())
+            continue;
+        int block = -1;
+        if (valign == "top")
+        {
+            if (halign.isEmpty() && justify == "center")
+                block = 0;
+            else if (halign == "right")
+                block = 2;
+            else
+                block = 1;
+        }
+        else if (valign == "bottom" && halign.isEmpty() && justify == "center")
+            block = 3;
+        if (block >= 0)
+        {
+            auto& b = score->titleBlocks[block];
+            ReadFont (c, b.fonts[k]);
+            StoreLines (b, k, text);
+            if (block == 1)
+                b.xOffset = Converted (x) - leftMargin;
+        }
+        ++k;
+    }
+    return kImportOk;
+}
+
+void CMusicXmlReader::FillTitleBlocks()
+{
+    auto& title = score->titleBlocks[0];
+    if (title.GetLine (0).isEmpty())
+        StoreLines (title, 0, workTitle.isNotEmpty() ? workTitle : movementTitle);
+    if (workNumber.isEmpty())
+        title.SetLine (1, {});
+    else
+        StoreLines (title, 1, workNumber);
+    StoreLines (score->titleBlocks[2], 0, composer);
+    StoreLines (score->titleBlocks[1], 0, lyricist);
+    StoreLines (score->titleBlocks[3], 0, rights);
+}
+
+int CMusicXmlReader::ReadPartList (const XmlNode& e)
+{
+    for (const auto& c : Children (e))
+    {
+        if (Is (c, "score-part"))
+        {
+            // A score can hold no more tracks than the playback tables have room for.
+            if ((int) parts.size() >= kMaxParts)
+                return kImportUnreadable;
+            TXmlPart p;
+            p.id = Attr (c, "id");
+            for (const auto& d : Children (c))
+                if (Is (d, "part-name"))
+                    p.name = Text (d);
+                else if (Is (d, "part-abbreviation"))
+                    p.abbreviation = Text (d);
+                else if (Is (d, "score-instrument"))
+                {
+                    p.instrumentId = Attr (d, "id");
+                    p.instrumentName = ChildText (d, "instrument-name");
+                }
+                else if (Is (d, "midi-instrument"))
+                {
+                    p.midiInstrumentId = Attr (d, "id");
+                    for (const auto& m : Children (d))
+                        if (Is (m, "midi-channel"))
+                            p.midiChannel = LeadingInt (Text (m));
+                        else if (Is (m, "midi-program"))
+                            p.midiProgram = LeadingInt (Text (m));
+                }
+            parts.push_back (std::move (p));
+        }
+        else if (Is (c, "part-group"))
+        {
+            const int number = AttrInt (c, "number", 1);
+            const int index = number >= 2 ? number - 1 : 0;
+            if (index >= kMaxGroups)
+                continue; // groups beyond the table are ignored
+            auto& g = groups[(size_t) index];
+            const auto type = Attr (c, "type");
+            if (type == "start")
+                g.first = (int) parts.size();
+            else if (type == "stop")
+            {
+                g.last = (int) parts.size() - 1;
+                groupCount = juce::jmax (groupCount, index + 1);
+            }
+            if (const auto* symbol = Child (c, "group-symbol"))
+            {
+                const auto s = Text (*symbol);
+                if (s == "bracket")
+                    g.symbol = 2;
+                else if (s == "brace")
+                    g.symbol = 1;
+            }
+        }
+    }
+    if (parts.empty())
+        return kImportUnreadable;
+
+    auto& s = *score;
+    if (! s.InitNew ((int) parts.size(), 1, false))
+        return kImportFailed;
+    s.paper.width = pageWidth;
+    s.paper.height = pageHeight;
+    s.paper.leftMargin = leftMargin;
+    s.paper.rightMargin = rightMargin;
+    s.paper.topMargin = topMargin;
+    s.paper.bottomMargin = bottomMargin;
+    const float size = tenths != 0 ? millimeters * 3.1f / (float) tenths / 25.4f * 1200.0f : 24.0f;
+    const int staffSize = std::isfinite (size) && size > 0.0f && size < 256.0f ? (int) size : 0;
+    for (int i = 0; i < (int) parts.size() && i < s.tracks.Count(); ++i)
+    {
+        auto& track = s.tracks[i];
+        const auto& p = parts[(size_t) i];
+        if (staffSize > 0 && staffSize < 256)
+            track.staffSize = (uint8_t) staffSize;
+        SetField (track.name, sizeof track.name, p.name);
+        SetField (track.shortName, sizeof track.shortName, p.abbreviation);
+        SetField (track.abbr, sizeof track.abbr, p.abbreviation);
+        track.displayFlags = (uint8_t) (track.displayFlags & ~(CTrack::kShowName | CTrack::kShowAbbr));
+        for (auto& v : track.voices)
+        {
+            v.channel = (uint8_t) juce::jlimit (0, 15, p.midiChannel - 1);
+            v.patchId = juce::jlimit (0, 127, p.midiProgram - 1);
+        }
+    }
+    return kImportOk;
+}
+} // namespace kantorel

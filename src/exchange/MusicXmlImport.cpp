@@ -1,0 +1,512 @@
+// MusicXML import: the entry (plain file or archive), the conversion frame and the
+// completion pass that lays out what the parts filled in.
+
+#include "exchange/MusicXmlReader.h"
+
+#include "files/ImportServices.h"
+#include "files/OpenResult.h"
+#include "items/Beam.h"
+#include "items/AutoBeam.h"
+#include "items/Note.h"
+#include "items/Slur.h"
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/FrettedTuningTable.h"
+#include "settings/Preferences.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+ExchangeState exchangeState;
+
+// Restores the automatic spacing preference on every way out of the conversion.
+struct TSpaceGuard
+{
+    bool saved = Prefs().Space;
+    TSpaceGuard() { Prefs().Space = false; }
+    ~TSpaceGuard() { Prefs().Space = saved; }
+};
+
+struct TProgressGuard
+{
+    IImportProgress* progress;
+    explicit TProgressGuard (IImportProgress* p, const juce::String& text) : progress (p)
+    {
+        if (progress != nullptr)
+            progress->Show (text);
+    }
+    ~TProgressGuard()
+    {
+        if (progress != nullptr)
+            progress->Close();
+    }
+};
+
+// Reads a whole archive entry, refusing entries above the limit before any byte is read.
+bool ReadEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& out)
+{
+    const auto* entry = zip.getEntry (index);
+    if (entry == nullptr || entry->uncompressedSize < 0 || entry->uncompressedSize > Exchange().maxEntryBytes)
+        return false;
+    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+    if (in == nullptr)
+        return false;
+    out.reset();
+    juce::MemoryOutputStream sink (out, false);
+    // The stored size may lie: never read past the limit.
+    const auto limit = Exchange().maxEntryBytes;
+    char buffer[16384];
+    int64_t total = 0;
+    for (;;)
+    {
+        const int got = in->read (buffer, (int) sizeof buffer);
+        if (got <= 0)
+            break;
+        total += got;
+        if (total > limit)
+            return false;
+        sink.write (buffer, (size_t) got);
+    }
+    sink.flush();
+    return true;
+}
+
+XmlTreePtr ParseBytes (const void* data, size_t size)
+{
+    // No bytes (an empty file or entry, whose block may have no storage) hold no document.
+    if (data == nullptr || size == 0)
+        return {};
+    auto tree = std::make_unique<XmlTree>();
+    juce::String why;
+    if (! tree->Parse (std::string_view (static_cast<const char*> (data), size), why))
+        return {};
+    XmlTreePtr ptr (std::move (tree));
+    return ptr;
+}
+
+int ImportRoot (CScore& score, const XmlNode& root, const juce::String& docName)
+{
+    auto reader = std::make_unique<CMusicXmlReader>();
+    const int result = reader->Convert (score, root, docName);
+    score.printName = docName;
+    return result;
+}
+
+int ImportArchive (CScore& score, juce::InputStream* stream, const juce::String& docName)
+{
+    juce::ZipFile zip (stream, false);
+    if (zip.getNumEntries() < 2)
+        return kImportUnreadable;
+    const int manifestIndex = zip.getIndexOfFileName ("META-INF/container.xml", false);
+    if (manifestIndex < 0 || zip.getEntry (manifestIndex)->filename != "META-INF/container.xml")
+        return kImportUnreadable;
+    juce::MemoryBlock bytes;
+    if (! ReadEntry (zip, manifestIndex, bytes))
+        return kImportUnreadable;
+    juce::String fullPath;
+    {
+        auto manifest = ParseBytes (bytes.getData(), bytes.getSize());
+        if (manifest == nullptr)
+            return kImportUnreadable;
+        const auto* rootfiles = CMusicXmlReader::Child (*manifest, "rootfiles");
+        const auto* first = rootfiles != nullptr ? rootfiles->getFirstChildElement() : nullptr;
+        if (first == nullptr)
+            return kImportUnreadable;
+        fullPath = first->getStringAttribute ("full-path");
+    }
+    if (fullPath.isEmpty())
+        return kImportUnreadable;
+    int scoreIndex = -1;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        if (zip.getEntry (i)->filename == fullPath)
+        {
+            scoreIndex = i;
+            break;
+        }
+    if (scoreIndex < 0 || ! ReadEntry (zip, scoreIndex, bytes))
+        return kImportUnreadable;
+    auto root = ParseBytes (bytes.getData(), bytes.getSize());
+    if (root == nullptr)
+        return kImportUnreadable;
+    return ImportRoot (score, *root, docName);
+}
+} // namespace
+
+void ExchangeState::Reset()
+{
+    *this = ExchangeState{};
+}
+
+ExchangeState& Exchange()
+{
+    return exchangeState;
+}
+
+void TXmlPart::ClearPending()
+{
+    beams = {};
+    ties.clear();
+    slurs.clear();
+    tuplets.clear();
+    wedges.clear();
+    pedal = {};
+    std::fill (std::begin (verseOffsets), std::end (verseOffsets), 0);
+    std::fill (std::begin (verseSet), std::end (verseSet), false);
+    lastBarIndex = -1;
+    barShift = 0;
+}
+
+int ImportMusicXmlBytes (CScore& score, const void* data, size_t size, bool compressed, const juce::String& docName)
+{
+    try
+    {
+        if (compressed)
+        {
+            juce::MemoryInputStream in (data, size, false);
+            return ImportArchive (score, &in, docName);
+        }
+        auto root = ParseBytes (data, size);
+        if (root == nullptr)
+            return kImportUnreadable;
+        return ImportRoot (score, *root, docName);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kImportFailed;
+    }
+}
+
+int ImportMusicXml (CScore& score, const juce::File& file)
+{
+    const auto ext = file.getFileExtension().trimCharactersAtStart (".");
+    const auto docName = file.getFileNameWithoutExtension();
+    const bool compressed = ext.equalsIgnoreCase ("mxl");
+    if (! compressed && ! ext.equalsIgnoreCase ("xml") && ! ext.equalsIgnoreCase ("musicxml"))
+        return kImportUnreadable;
+    try
+    {
+        if (compressed)
+        {
+            juce::FileInputStream in (file);
+            if (! in.openedOk())
+                return kImportUnreadable;
+            return ImportArchive (score, &in, docName);
+        }
+        juce::MemoryBlock bytes;
+        if (file.getSize() > Exchange().maxEntryBytes || ! file.loadFileAsData (bytes))
+            return kImportUnreadable;
+        return ImportMusicXmlBytes (score, bytes.getData(), bytes.getSize(), false, docName);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kImportFailed;
+    }
+}
+
+void InstallMusicXmlImport()
+{
+    SetMusicXmlImporter ([] (CScore& score, const juce::File& file) { return ImportMusicXml (score, file); });
+}
+
+// ---- helpers ------------------------------------------------------------------------
+
+bool CMusicXmlReader::IsNoCase (const XmlNode& e, const char* tag)
+{
+    const auto t = e.Tag();
+    const size_t n = std::strlen (tag);
+    if (t.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) t[i])
+            != juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) tag[i]))
+            return false;
+    return true;
+}
+
+const XmlNode* CMusicXmlReader::Child (const XmlNode& e, const char* tag)
+{
+    for (const auto& c : Children (e))
+        if (Is (c, tag))
+            return &c;
+    return nullptr;
+}
+
+juce::String CMusicXmlReader::ChildText (const XmlNode& e, const char* tag)
+{
+    const auto* c = Child (e, tag);
+    return c != nullptr ? Text (*c) : juce::String();
+}
+
+// Numbers of the file are held to a million either way, so that the sums and products of
+// the conversions never overflow.
+int CMusicXmlReader::LeadingInt (const juce::String& s)
+{
+    return juce::jlimit (-kNumberLimit, kNumberLimit, XmlLeadingInt (s.trimStart()));
+}
+
+bool CMusicXmlReader::HasLeadingDigits (const juce::String& s)
+{
+    auto t = s.trimStart();
+    if (t.startsWithChar ('-') || t.startsWithChar ('+'))
+        t = t.substring (1);
+    return t.isNotEmpty() && juce::CharacterFunctions::isDigit (t[0]);
+}
+
+int CMusicXmlReader::AttrInt (const XmlNode& e, const char* name, int fallback)
+{
+    const char* v = e.Attribute (name);
+    return v != nullptr ? LeadingInt (juce::String::fromUTF8 (v)) : fallback;
+}
+
+juce::String CMusicXmlReader::CutUtf8 (const juce::String& s, int maxBytes)
+{
+    const char* utf8 = s.toRawUTF8();
+    size_t n = std::strlen (utf8);
+    if ((int) n <= maxBytes)
+        return s;
+    n = (size_t) juce::jmax (0, maxBytes);
+    while (n > 0 && (static_cast<unsigned char> (utf8[n]) & 0xc0) == 0x80)
+        --n; // a whole character only
+    return juce::String::fromUTF8 (utf8, (int) n);
+}
+
+int CMusicXmlReader::Converted (int value) const
+{
+    if (tenths == 0)
+        return 0;
+    const float v = (float) value * millimeters / (float) tenths / 25.4f * 1200.0f;
+    if (! std::isfinite (v) || std::fabs (v) > 2.0e9f)
+        return 0;
+    return (int) v;
+}
+
+int CMusicXmlReader::ToClocks (int duration) const
+{
+    const int64_t v = (int64_t) duration * 480 / juce::jmax (1, divisions);
+    return (int) juce::jlimit<int64_t> (-1000000, 1000000, v);
+}
+
+bool CMusicXmlReader::Cancelled (const juce::String& text, double fraction)
+{
+    auto* p = Exchange().progress;
+    return p != nullptr && ! p->Update (text, fraction);
+}
+
+// ---- frame --------------------------------------------------------------------------
+
+int CMusicXmlReader::Convert (CScore& target, const XmlNode& root, const juce::String& name)
+{
+    TSpaceGuard space;
+    score = &target;
+    docName = name;
+    // The score is built apart: it becomes the shown document only once the open has
+    // succeeded, never while the progress window lets messages through.
+    TProgressGuard progress (Exchange().progress, "Converting " + name);
+    if (! Is (root, "score-partwise"))
+        return kImportUnreadable;
+    const int result = ReadScore (root);
+    if (result != kImportOk)
+        return result;
+    FillTitleBlocks();
+    if (Cancelled ("Formatting Score", 0.0))
+        return kImportCancelled;
+    auto& s = *score;
+    const int n = s.bars.Count();
+    if (n > 0)
+        s.bars[n - 1].SetRightType (4);
+    return kImportOk;
+}
+
+int CMusicXmlReader::ReadScore (const XmlNode& root)
+{
+    for (const auto& c : Children (root))
+    {
+        int r = kImportOk;
+        if (Is (c, "work"))
+            ReadWork (c);
+        else if (Is (c, "identification"))
+            ReadIdentification (c);
+        else if (Is (c, "movement-number"))
+            movementNumber = Text (c);
+        else if (Is (c, "movement-title"))
+            movementTitle = Text (c);
+        else if (Is (c, "defaults"))
+            ReadDefaults (c);
+        else if (Is (c, "credit"))
+            r = ReadCredit (c);
+        else if (Is (c, "part-list"))
+            r = ReadPartList (c);
+        else if (Is (c, "part"))
+            r = ReadPart (c);
+        if (r != kImportOk)
+            return r;
+    }
+    if (parts.empty() || score->tracks.IsEmpty())
+        return kImportUnreadable;
+    return Complete() ? kImportOk : kImportFailed;
+}
+
+// While no slur of the file gave its side: one voice on the staff puts the slur opposite
+// the stems of its notes when they agree; with more voices the end note's stem decides.
+void CMusicXmlReader::DecideSlurSide (CTrkBar& cell, CSlur& slur)
+{
+    CTrkBar* startCell = nullptr;
+    CTrkBar* endCell = nullptr;
+    const auto* start = static_cast<const CRawNote*> (cell.FindStartNote (slur, &startCell));
+    const auto* end = static_cast<const CRawNote*> (cell.FindEndNote (slur, &endCell));
+    if (end == nullptr || (start != nullptr && start->GetType() != ItemType::kNote) || end->GetType() != ItemType::kNote)
+        return;
+    uint8_t voices = 0;
+    auto& items = (endCell != nullptr ? endCell : &cell)->Items();
+    for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+        if (IsNotatedRhythm (it->GetType()) && it->GetStaff() == slur.GetStaff())
+            voices = (uint8_t) (voices | (1 << it->GetVoice()));
+    const bool several = (voices & (voices - 1)) != 0;
+    if (! several)
+    {
+        if (start != nullptr && start->IsStemUp() == end->IsStemUp())
+            slur.SetAbove (! end->IsStemUp());
+    }
+    else
+        slur.SetAbove (end->IsStemUp());
+}
+
+bool CMusicXmlReader::Complete()
+{
+    auto& s = *score;
+    const int n = s.bars.Count();
+    // The last bar ends the piece (a final barline, whatever the file gave).
+    if (n > 0)
+        s.bars[n - 1].SetRightType (4);
+    s.Renumber (true);
+    s.UpdateBarStates();
+   
+
+    // A grace note sounds before its main note: the previous main note of the voice is
+    // shortened so that it ends where the first grace note starts.
+    for (auto& track : s.tracks)
+        for (auto& cell : track.Cells())
+        {
+            CBarItem* previousMain[8]{};
+            std::vector<CBarItem*> graces[8];
+            for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
+            {
+                if (item->GetType() != ItemType::kNote)
+                    continue;
+                auto* note = static_cast<CNote*> (item);
+                const int v = note->GetVoice() & 7;
+                if (note->IsGrace())
+                {
+                    if (graces[v].size() < 16)
+                        graces[v].push_back (item);
+                    continue;
+                }
+                if (! graces[v].empty())
+                {
+                    CTrkBar::SpreadGraceNotes (graces[v].data(), (int) graces[v].size(), 0);
+                    auto* first = static_cast<CNote*> (graces[v].front());
+                    const int start = first->clock + (first->GetHeadCount() > 0 ? first->Head (0).offsetTime : 0);
+                    if (auto* prev = static_cast<CNote*> (previousMain[v]))
+                        for (int h = 0; h < prev->GetHeadCount(); ++h)
+                        {
+                            auto& head = prev->Head (h);
+                            const int end = prev->clock + head.offsetTime + head.clocks;
+                            if (end > start)
+                                head.clocks = (int16_t) juce::jmax (1, head.clocks - (end - start));
+                        }
+                    graces[v].clear();
+                    previousMain[v] = nullptr;
+                }
+                previousMain[v] = item;
+            }
+            cell.RecalcAccidentals();
+        }
+   
+
+    // System breaking: forced systems as read; otherwise one system for up to eight bars,
+    // and automatic breaking beyond.
+    for (auto& bar : s.bars)
+        if (! bar.CalcSpacing (true))
+            return false;
+    // Beams are fitted to their notes and slurs placed between theirs, in their cells.
+    for (auto& track : s.tracks)
+        for (auto& cell : track.Cells())
+        {
+            bool any = false;
+            for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
+                if (item->GetType() == ItemType::kBeam || item->GetType() == ItemType::kSlur)
+                {
+                    if (item->GetType() == ItemType::kSlur && slurDirectionAuto)
+                        DecideSlurSide (cell, *static_cast<CSlur*> (item));
+                    item->SetChanged (true);
+                    any = true;
+                }
+            if (any)
+                cell.UpdateChangedItems (1);
+        }
+    if (! forcedSystemStarts.empty())
+    {
+        std::vector<int> counts;
+        int start = 0;
+        for (int b : forcedSystemStarts)
+            if (b > start && b < n)
+            {
+                counts.push_back (b - start);
+                start = b;
+            }
+        counts.push_back (n - start);
+        s.SetSystemBreaks (false, counts);
+    }
+    else if (n > 8)
+        s.BreakSystems (false);
+    else
+        s.SetSystemBreaks (false, { n });
+    s.Renumber (true);
+    s.RelinkLayout();
+
+    // Brackets and braces of the part groups, last group first.
+    const int tracks = s.tracks.Count();
+    for (auto& line : s.lines)
+        for (int g = groupCount - 1; g >= 0; --g)
+        {
+            const auto& group = groups[(size_t) g];
+            if (group.symbol != 0 && group.first >= 0 && group.last >= group.first && group.last < tracks)
+                line.AddBracket (group.symbol, group.first, group.last + 1);
+        }
+    // Each verse's line offset, as the first lyric of the verse in the part fixed it.
+    for (int t = 0; t < tracks && t < (int) parts.size(); ++t)
+        for (int v = 0; v < 8; ++v)
+            if (parts[(size_t) t].verseSet[v])
+                for (auto& line : s.lines)
+                    if (auto* staff = line.GetStaff (t))
+                        staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, parts[(size_t) t].verseOffsets[v]);
+    s.BreakPages (true);
+   
+    s.Renumber (true);
+    s.RelinkLayout();
+    s.LayOutItems();
+   
+
+    if (! Files().batchMode && Exchange().createAudioRouting)
+        Exchange().createAudioRouting (s);
+    return true;
+}
+
+int FindTrackTuning (const CTrack& track)
+{
+    uint8_t pitches[kMaxTuningStrings]{};
+    std::memcpy (pitches, track.tunings, sizeof pitches);
+    return FindTuning (track.numStrings, pitches);
+}
+} // namespace kantorel

@@ -1,0 +1,540 @@
+// MusicXML import of parts and measures: measure numbering, prints that break systems
+// and pages, attributes (divisions, key, time, clefs, staves, tablature tunings),
+// barlines, repeats, endings and segni, and the time cursor of backup and forward.
+
+#include "exchange/MusicXmlReader.h"
+
+#include "items/Clef.h"
+#include "items/Ending.h"
+#include "items/ItemScratch.h"
+#include "items/ItemTypes.h"
+#include "items/Jumper.h"
+#include "items/KeySig.h"
+#include "items/Pitch.h"
+#include "items/Rest.h"
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "settings/FrettedTuningTable.h"
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kMaxBarIndex = 32767;
+constexpr int kClockLimit = 32767; // item clocks are 16-bit
+
+// A fresh record of the type in the scratch, at the clock.
+template <typename T>
+T* NewRecord (TItemScratch& scratch, int type, int clock)
+{
+    scratch.Reset();
+    auto* r = scratch.Item();
+    if (ConstructItemByType (type, r, (int) sizeof scratch.bytes) == nullptr)
+        return nullptr;
+    r->InitItem (0, juce::jlimit (0, kClockLimit, clock), 0);
+    return static_cast<T*> (r);
+}
+} // namespace
+
+CTrkBar* CMusicXmlReader::Cell()
+{
+    auto* track = score->GetTrack (partIndex);
+    return track != nullptr ? track->GetTrkBar (barIndex) : nullptr;
+}
+
+CBar* CMusicXmlReader::Bar()
+{
+    return barIndex >= 0 && barIndex < score->bars.Count() ? &score->bars[barIndex] : nullptr;
+}
+
+int CMusicXmlReader::StaffCount() const
+{
+    const auto* track = score->GetTrack (partIndex);
+    const int type = track != nullptr ? track->trackType : 0;
+    return type >= 0 && type <= 2 ? type + 1 : 1;
+}
+
+int CMusicXmlReader::ReadPart (const XmlNode& e)
+{
+    const auto id = Attr (e, "id");
+    int index = -1;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].id == id)
+        {
+            index = (int) i;
+            break;
+        }
+    // Parts are matched against the part list: a part before it, or with an id it does
+    // not hold, makes the file unreadable.
+    if (index < 0 || index >= score->tracks.Count())
+        return kImportUnreadable;
+    partIndex = index;
+    part = &parts[(size_t) index];
+    if (Cancelled ("Reading Part " + juce::String (index + 1), (double) index / (double) parts.size()))
+        return kImportCancelled;
+    part->ClearPending();
+    const auto& fonts = score->fontSets[juce::jlimit (0, 2, (int) score->fontType)];
+    wordFont = fonts[CScore::kMeasureFont];
+    lyricFont = fonts[CScore::kLyricFont];
+    tempoFont = fonts[CScore::kTempoFont];
+    for (const auto& c : Children (e))
+        if (Is (c, "measure"))
+            ReadMeasure (c);
+    part = nullptr;
+    return kImportOk;
+}
+
+int CMusicXmlReader::ReadMeasure (const XmlNode& e)
+{
+    position = graceOffset = lastPosition = 0;
+    measureOk = false;
+    autoRests.clear();
+
+    // Bar index from the number: n - 1 until a measure numbered 0 was seen, n after. A
+    // number without leading digits follows the previous measure of the part and moves
+    // the part's later measures on by one, so that it never lands on an earlier bar.
+    const auto number = Attr (e, "number");
+    int index;
+    if (HasLeadingDigits (number))
+    {
+        const int n = LeadingInt (number);
+        if (n == 0)
+            sawMeasureZero = true;
+        index = (sawMeasureZero ? n : n - 1) + part->barShift;
+    }
+    else if (part->lastBarIndex < 0)
+    {
+        sawMeasureZero = true;
+        index = 0;
+    }
+    else
+    {
+        index = part->lastBarIndex + 1;
+        ++part->barShift;
+    }
+    if (index < 0 || index > kMaxBarIndex)
+        return kImportOk; // skipped
+    part->lastBarIndex = index;
+    barIndex = index;
+    if ((int) part->measures.size() <= index)
+        part->measures.resize ((size_t) index + 1);
+
+    // Every part may reach bars the earlier parts did not have: they are appended, with
+    // the meter of the bar before.
+    auto& s = *score;
+    while (s.bars.Count() <= index)
+    {
+        const TMeter meter = s.bars.Count() > 0 ? s.bars[s.bars.Count() - 1].meter : TMeter{};
+        s.AppendBar();
+        s.bars[s.bars.Count() - 1].meter = meter;
+        s.bars[s.bars.Count() - 1].SetIndex (s.bars.Count() - 1);
+        for (auto& t : s.tracks)
+            if (auto* cell = t.GetTrkBar (s.bars.Count() - 1))
+            {
+                cell->SetIndex (s.bars.Count() - 1);
+                cell->track = t.GetIndex();
+            }
+    }
+    for (const auto& c : Children (e))
+        if (IsNoCase (c, "print"))
+        {
+            if (ReadPrint (c) != kImportOk)
+                return kImportFailed;
+            break;
+        }
+    if (Cell() == nullptr)
+        return kImportFailed;
+    measureOk = true;
+    pendingText = {};
+    previousDirectionTag = {};
+
+    for (const auto& c : Children (e))
+    {
+        if (Is (c, "barline"))
+            ReadBarline (c);
+        else if (Is (c, "attributes"))
+            ReadAttributes (c);
+        else if (Is (c, "direction"))
+            ReadDirection (c);
+        else if (Is (c, "backup"))
+        {
+            for (const auto& d : Children (c))
+                if (Is (d, "duration") && position != 0)
+                    position = juce::jmax (0, position - ToClocks (LeadingInt (Text (d))));
+            lastPosition = position;
+        }
+        else if (Is (c, "forward"))
+        {
+            for (const auto& d : Children (c))
+                if (Is (d, "duration"))
+                    position = juce::jlimit (0, kClockLimit, position + ToClocks (LeadingInt (Text (d))));
+            lastPosition = position;
+        }
+        else if (Is (c, "note"))
+            ReadNote (c);
+    }
+    FinishRests();
+    return kImportOk;
+}
+
+void CMusicXmlReader::FinishRests()
+{
+    // Rests placed by their voice: on a staff with one voice they return to the middle.
+    auto* cell = Cell();
+    if (cell == nullptr)
+        return;
+    for (int staff = 0; staff < StaffCount(); ++staff)
+    {
+        uint8_t voices = 0;
+        for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+            if (IsNotatedRhythm (it->GetType()) && it->GetStaff() == staff)
+                voices = (uint8_t) (voices | (1 << it->GetVoice()));
+        if (voices == 0 || (voices & (voices - 1)) != 0)
+            continue;
+        for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+            if (it->GetType() == ItemType::kRest && it->GetStaff() == staff)
+                for (const auto& a : autoRests)
+                    if (a[0] == staff && a[1] == it->GetVoice() && a[2] == it->clock)
+                        static_cast<CRest*> (it)->SetSPos (0);
+    }
+}
+
+int CMusicXmlReader::SlotOf (int bar, int clock) const
+{
+    if (bar < 0 || bar >= score->bars.Count())
+        return 0;
+    return juce::jlimit (0, 1023, score->bars[bar].ClockToSlotLinear (clock));
+}
+
+int CMusicXmlReader::ReadPrint (const XmlNode& e)
+{
+    if (partIndex != 0 || barIndex < 1)
+        return kImportOk;
+    const bool newPage = Attr (e, "new-page") == "yes";
+    const bool newSystem = newPage || Attr (e, "new-system") == "yes";
+    if (newSystem)
+    {
+        auto& previous = score->bars[barIndex - 1];
+        previous.lineBreak = (uint8_t) (newPage ? 1 : 2);
+        if (forcedSystemStarts.empty() || forcedSystemStarts.back() < barIndex)
+            forcedSystemStarts.push_back (barIndex);
+    }
+    return kImportOk;
+}
+
+void CMusicXmlReader::ReadAttributes (const XmlNode& e)
+{
+    for (const auto& c : Children (e))
+    {
+        if (Is (c, "divisions"))
+        {
+            // The standard's default is 1; a value of 0 or below is ignored.
+            const int d = LeadingInt (Text (c));
+            if (d > 0)
+                divisions = d;
+        }
+        else if (Is (c, "key"))
+            ReadKey (c);
+        else if (Is (c, "time"))
+            ReadTime (c);
+        else if (Is (c, "clef"))
+            ReadClef (c);
+        else if (Is (c, "staves"))
+            ReadStaves (LeadingInt (Text (c)));
+        else if (Is (c, "staff-details"))
+            ReadStaffDetails (c);
+    }
+}
+
+void CMusicXmlReader::ReadKey (const XmlNode& e)
+{
+    const auto* f = Child (e, "fifths");
+    if (f == nullptr)
+        return;
+    const int fifths = LeadingInt (Text (*f));
+    // Beyond seven accidentals there is no key code: the key is ignored.
+    if (fifths < -7 || fifths > 7)
+        return;
+    const int key = fifths < 0 ? -fifths : fifths > 0 ? fifths + 7 : 0;
+    auto& record = part->measures[(size_t) barIndex];
+    record.key = key;
+    record.mode = ChildText (e, "mode") == "major" ? 1 : -1;
+    int previous = -1;
+    for (int b = barIndex - 1; b >= 0 && previous < 0; --b)
+        if (b < (int) part->measures.size())
+            previous = part->measures[(size_t) b].key;
+    if (barIndex != 0 && previous == key)
+        return;
+    if (barIndex != 0 && previous < 0 && key == 0)
+        return;
+    auto* cell = Cell();
+    if (cell == nullptr)
+        return;
+    CBarItem* old = nullptr;
+    while (cell->NextItemOfTypeAnyVoice (old, CKeySig::kType))
+        if (old->clock == 0)
+            old->MarkDeleted();
+    TItemScratch scratch;
+    auto* sig = NewRecord<CKeySig> (scratch, CKeySig::kType, 0);
+    if (sig == nullptr)
+        return;
+    sig->InitKeySig (key, 0, 0);
+    sig->concertKey = (uint8_t) key;
+    if (record.mode < 0)
+        sig->flags = (uint8_t) (sig->flags | CKeySig::kMinor);
+    cell->AddItem (*sig);
+}
+
+void CMusicXmlReader::ReadTime (const XmlNode& e)
+{
+    auto& record = part->measures[(size_t) barIndex];
+    const auto symbol = Attr (e, "symbol");
+    record.timeSymbol = symbol == "cut" ? 1 : symbol == "common" ? 2 : 0;
+    record.beats = LeadingInt (ChildText (e, "beats"));
+    record.beatType = LeadingInt (ChildText (e, "beat-type"));
+    if (partIndex != 0 || position != 0)
+        return;
+    auto* bar = Bar();
+    if (bar == nullptr)
+        return;
+    TMeter meter = bar->meter;
+    if (record.beats != 0 && record.beatType != 0 && TMeter::IsValidMeter (record.beats, record.beatType))
+    {
+        meter.topNum = (uint8_t) record.beats;
+        meter.botNum = (uint8_t) record.beatType;
+    }
+    meter.SetPreset (-1, false);
+    meter.setFlag (TMeter::kCutTime, record.timeSymbol == 1);
+    meter.setFlag (TMeter::kCommonTime, record.timeSymbol == 2);
+    meter.setShowFlag (TMeter::kShowMain, Attr (e, "print-object") != "no");
+    meter.SetDefaultBeaming();
+    meter.GetWidth();
+    // The meter holds until the next time element: later bars already made take it.
+    for (int b = barIndex; b < score->bars.Count(); ++b)
+        score->bars[b].meter = meter;
+    bar->SetFlag (CBar::kShowMeter, true);
+}
+
+void CMusicXmlReader::ReadClef (const XmlNode& e)
+{
+    struct TSign
+    {
+        const char* name;
+        int type;
+    };
+    static constexpr TSign kSigns[] = { { "G", 0 }, { "F", 1 }, { "C", 2 }, { "A", 3 },
+                                        { "Percussion", 11 }, { "Tablature", 13 }, { "Tab", 13 } };
+    const int number = AttrInt (e, "number", 1);
+    const auto sign = ChildText (e, "sign").trim();
+    int signIndex = -1;
+    for (int i = 0; i < (int) std::size (kSigns); ++i)
+        if (sign.equalsIgnoreCase (kSigns[i].name))
+        {
+            signIndex = i;
+            break;
+        }
+    if (signIndex < 0)
+        return;
+    const int type = kSigns[signIndex].type;
+    auto* track = score->GetTrack (partIndex);
+    if (track == nullptr)
+        return;
+    // Staves beyond the table read as the track's last staff.
+    int s = number - 1;
+    if (s < 0 || s >= 4)
+        s = StaffCount() - 1;
+    part->clefType[s] = type;
+    part->clefLine[s] = LeadingInt (ChildText (e, "line"));
+
+    if (barIndex == 0 && position == 0)
+    {
+        if (s == 0)
+        {
+            track->clef = (uint8_t) type;
+            track->transposeClef = (uint8_t) type;
+        }
+        if (signIndex == 4)
+        {
+            track->trackType = 3;
+            track->clef = track->transposeClef = 11;
+            track->lineMap = 1984;
+        }
+        else if (signIndex >= 5)
+        {
+            track->trackType = 4;
+            track->clef = track->transposeClef = 13;
+            if (track->numStrings == 0)
+            {
+                int32_t pitches[kMaxTuningStrings]{};
+                GetTuningPitches (pitches, 15);
+                track->numStrings = 6;
+                for (int i = 0; i < kMaxTuningStrings; ++i)
+                    track->tunings[i] = (uint8_t) pitches[i];
+            }
+            track->lineMap = 2016;
+            track->staffSize = (uint8_t) juce::jmin (255, (int) (track->staffSize * 1.25));
+        }
+        for (auto& line : score->lines)
+            if (auto* staff = line.GetStaff (partIndex))
+            {
+                staff->SetTrackType (track->trackType);
+                staff->SetClefAt (juce::jmin (s, 2), type);
+            }
+        return;
+    }
+    auto* cell = Cell();
+    if (cell == nullptr)
+        return;
+    TItemScratch scratch;
+    auto* clef = NewRecord<CClef> (scratch, CClef::kType, position);
+    if (clef == nullptr)
+        return;
+    clef->InitClef (type, juce::jlimit (0, kClockLimit, position), 0);
+    clef->SetStaff (s);
+    clef->SetScale (75);
+    clef->hOffset = (int16_t) ((position == 0 ? -175 : 0) + (type == 1 ? -50 : 0));
+    cell->AddItem (*clef);
+}
+
+void CMusicXmlReader::ReadStaves (int n)
+{
+    auto* track = score->GetTrack (partIndex);
+    if (track == nullptr || n < 1 || n > 3)
+        return;
+    track->trackType = n - 1;
+    for (auto& line : score->lines)
+        if (auto* staff = line.GetStaff (partIndex))
+            staff->SetTrackType (n - 1);
+}
+
+void CMusicXmlReader::ReadStaffDetails (const XmlNode& e)
+{
+    if (barIndex != 0)
+        return;
+    auto* track = score->GetTrack (partIndex);
+    if (track == nullptr)
+        return;
+    int lines = 6;
+    for (const auto& c : Children (e))
+    {
+        if (Is (c, "staff-lines"))
+        {
+            lines = LeadingInt (Text (c));
+            const int n = juce::jlimit (1, kMaxTuningStrings, lines);
+            track->numStrings = (uint8_t) n;
+            // The n lines around the middle of the staff, as the five- and six-line maps.
+            track->lineMap = (uint16_t) (((1 << n) - 1) << juce::jmax (0, 11 - n));
+        }
+        else if (Is (c, "staff-tuning"))
+        {
+            const int line = AttrInt (c, "line", 1);
+            const auto* stepNode = Child (c, "tuning-step");
+            if (stepNode == nullptr)
+                continue;
+            static constexpr int kSemis[7] = { 0, 2, 4, 5, 7, 9, 11 };
+            const int step = juce::String ("CDEFGAB").indexOf (Text (*stepNode).trim().substring (0, 1));
+            if (step < 0)
+                continue;
+            const auto* octaveNode = Child (c, "tuning-octave");
+            const int octave = octaveNode != nullptr ? LeadingInt (Text (*octaveNode)) : 3;
+            const int pitch = kSemis[step] + (octave + 2) * 12 + LeadingInt (ChildText (c, "tuning-alter"));
+            const int index = lines - line;
+            if (index >= 0 && index < kMaxTuningStrings)
+                track->tunings[index] = (uint8_t) juce::jlimit (0, 127, pitch);
+        }
+    }
+}
+
+void CMusicXmlReader::ReadBarline (const XmlNode& e)
+{
+    auto* bar = Bar();
+    if (bar == nullptr)
+        return;
+    const auto location = Attr (e, "location");
+    const bool right = location.isEmpty() || location == "right";
+    int type = 0;
+    for (const auto& c : Children (e))
+    {
+        if (Is (c, "bar-style"))
+        {
+            const auto style = Text (c).trim();
+            type = style == "light-light" ? 1
+                   : style == "light-heavy" ? 4
+                   : style == "heavy-light" ? 7
+                   : (style == "dotted" || style == "dashed") ? 5
+                   : style == "none" ? 6
+                                      : 0;
+        }
+        else if (Is (c, "repeat"))
+        {
+            const auto direction = Attr (c, "direction");
+            if (direction == "forward")
+                type = 2;
+            else if (direction == "backward")
+            {
+                type = 3;
+                bar->AddEndRepeat();
+            }
+        }
+        else if (Is (c, "segno"))
+        {
+            TItemScratch scratch;
+            if (auto* jump = NewRecord<CTextJumper> (scratch, ItemType::kTextJumper, 0))
+            {
+                jump->SetDefaults (CJumper::kSegno);
+                jump->textHOffset = (int16_t) juce::jlimit (-32768, 32767, AttrInt (c, "relative-x") * 1000);
+                bar->AddItem (*jump);
+                bar->UpdateItemCache();
+            }
+        }
+        else if (Is (c, "ending"))
+        {
+            const auto endingType = Attr (c, "type");
+            if (endingType == "start")
+            {
+                part->endingStartBar = barIndex;
+                part->endingDefaultY = AttrInt (c, "default-y", 0);
+            }
+            else if ((endingType == "stop" || endingType == "discontinue") && part->endingStartBar >= 0
+                     && part->endingStartBar <= barIndex)
+            {
+                // The label is the number as written ("1, 2" stays one ending for both
+                // passes); every listed number is a pass of the ending.
+                const auto numbers = Attr (c, "number").trim();
+                juce::StringArray list;
+                list.addTokens (numbers, ", ", {});
+                list.removeEmptyStrings();
+                int mask = 0;
+                for (const auto& n : list)
+                    if (const int v = LeadingInt (n); v >= 1 && v <= 8)
+                        mask |= 1 << (v - 1);
+                const bool first = numbers.isEmpty() || numbers == "1";
+                TItemScratch scratch;
+                if (auto* ending = NewRecord<CEnding> (scratch, ItemType::kEnding, 0))
+                {
+                    ending->SetDefaults (CEnding::kFirstEnding);
+                    ending->jumpType = (uint8_t) (first ? CEnding::kFirstEnding : CEnding::kFinalEnding);
+                    ending->SetText ((numbers.isEmpty() ? juce::String ("1") : CutUtf8 (numbers, 28)) + ".");
+                    ending->numPasses = (uint8_t) (mask != 0 ? mask : 1);
+                    if (endingType == "discontinue")
+                        ending->endHeight = 0;
+                    ending->startHeight = (int16_t) juce::jlimit (-32768, 32767, 100 + 10 * part->endingDefaultY);
+                    ending->targetBar = (int16_t) (barIndex - part->endingStartBar + 1);
+                    auto& startBar = score->bars[part->endingStartBar];
+                    startBar.AddItem (*ending);
+                    startBar.UpdateItemCache();
+                }
+                part->endingStartBar = -1;
+            }
+        }
+    }
+    if (right)
+        bar->SetRightType (type);
+    else
+        bar->SetLeftType (type);
+}
+} // namespace kantorel

@@ -1,0 +1,449 @@
+// MusicXML import of notes and rests: pitch, duration, chords, grace and cue notes,
+// tablature frets, articulations, fermatas and arpeggios, and the time cursor.
+
+#include "exchange/MusicXmlReader.h"
+
+#include "items/ItemScratch.h"
+#include "items/ItemTypes.h"
+#include "items/Note.h"
+#include "items/Pitch.h"
+#include "items/Rest.h"
+#include "model/Bar.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kClockLimit = 32767;
+constexpr int kSemitones[7] = { 0, 2, 4, 5, 7, 9, 11 };
+constexpr int kIndexClocks[9] = { 3840, 1920, 960, 480, 240, 120, 60, 30, 15 };
+
+int StepOf (const juce::String& text)
+{
+    const auto t = text.trim();
+    return t.length() == 1 ? juce::String ("CDEFGAB").indexOf (t) : -1;
+}
+
+int DurationIndexOf (const juce::String& type)
+{
+    static const char* const kTypes[] = { "breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th" };
+    const auto t = type.trim();
+    for (int i = 0; i < 8; ++i)
+        if (t == kTypes[i])
+            return i;
+    return 8;
+}
+
+int Placement (const XmlNode& e)
+{
+    const auto p = e.getStringAttribute ("placement");
+    if (p == "over" || p == "above")
+        return 1;
+    if (p == "under" || p == "below")
+        return -1;
+    return 0;
+}
+
+// The stem of a note: as the file asks, else from its heads (a grace note up).
+void DecideStem (CNote& note, int stem, int staffType)
+{
+    if (stem == 1)
+        note.SetStemUp (true);
+    else if (stem == 2)
+        note.SetStemUp (false);
+    else if (staffType == 3)
+        note.SetStemUp (note.Head (0).sPos >= 0);
+    else if (note.GetHeadCount() > 1)
+        note.SetStemUp (std::abs (note.GetBottomSPos()) > std::abs (note.GetTopSPos()));
+    else
+        note.SetStemUp (note.Head (0).sPos < 0 || note.IsGrace());
+}
+} // namespace
+
+int CMusicXmlReader::StaffPosition (int staff, int step, int octave) const
+{
+    const int clef = part != nullptr ? part->clefType[juce::jlimit (0, 3, staff)] : 0;
+    return GetClefRow (clef).middleC + step + (octave - 4) * 7;
+}
+
+int CMusicXmlReader::TabStaffPosition (int string) const
+{
+    const auto* track = score->GetTrack (partIndex);
+    if (track == nullptr)
+        return 0;
+    // The lines of the line map from the top: position 14 - 2 x bit for each set bit.
+    int found = 0;
+    for (int bit = 15; bit >= 0 && found < 8; --bit)
+        if ((track->lineMap >> bit) & 1)
+        {
+            if (found == string)
+                return 14 - 2 * bit;
+            ++found;
+        }
+    return 0;
+}
+
+int CMusicXmlReader::ReadNote (const XmlNode& e)
+{
+    if (Attr (e, "print-object") == "no" && Child (e, "rest") == nullptr)
+        return kImportOk;
+    graceOffset = 0;
+    TParsedNote n;
+    n.bar = barIndex;
+    const XmlNode* lyricNodes[8]{};
+    int lyricCount = 0;
+    for (const auto& c : Children (e))
+    {
+        if (Is (c, "rest"))
+        {
+            n.rest = true;
+            n.hiddenRest = Attr (e, "print-object") == "no";
+            if (const auto* s = Child (c, "display-step"))
+            {
+                n.step = StepOf (Text (*s));
+                n.displayStep = n.step >= 0;
+            }
+            if (const auto* o = Child (c, "display-octave"))
+                n.octave = LeadingInt (Text (*o));
+        }
+        else if (Is (c, "duration"))
+            n.clocks = juce::jlimit (0, kClockLimit, ToClocks (LeadingInt (Text (c))));
+        else if (Is (c, "voice"))
+        {
+            // Voices outside 1 to 8 read as voice 1.
+            const int v = LeadingInt (Text (c));
+            n.voice = v >= 1 && v <= 8 ? v - 1 : 0;
+        }
+        else if (Is (c, "staff"))
+        {
+            // A staff the track does not have reads as its last staff.
+            const int s = LeadingInt (Text (c));
+            n.staff = s >= 1 && s <= StaffCount() ? s - 1 : StaffCount() - 1;
+        }
+        else if (Is (c, "type"))
+            n.durationIndex = DurationIndexOf (Text (c));
+        else if (Is (c, "dot"))
+            n.dots = juce::jmin (n.dots + 1, 3);
+        else if (Is (c, "time-modification"))
+        {
+            n.actual = juce::jlimit (0, 255, LeadingInt (ChildText (c, "actual-notes")));
+            n.normal = juce::jlimit (0, 255, LeadingInt (ChildText (c, "normal-notes")));
+        }
+        else if (Is (c, "chord"))
+        {
+            n.chord = true;
+            if (! n.grace)
+                position = juce::jmax (0, position - lastDuration);
+            n.voice = lastVoice;
+        }
+        else if (Is (c, "cue"))
+            n.cue = true;
+        else if (Is (c, "accidental"))
+        {
+            n.explicitAcc = true;
+            n.accParen = Attr (c, "parentheses") == "yes";
+        }
+        else if (Is (c, "pitch") || Is (c, "unpitched"))
+        {
+            for (const auto& p : Children (c))
+                if (Is (p, "step") || Is (p, "display-step"))
+                    n.step = StepOf (Text (p));
+                else if (Is (p, "alter"))
+                    n.alter = juce::jlimit (-3, 3, LeadingInt (Text (p)));
+                else if (Is (p, "octave") || Is (p, "display-octave"))
+                    n.octave = juce::jlimit (-1, 9, LeadingInt (Text (p)));
+        }
+        else if (Is (c, "stem"))
+        {
+            const auto s = Text (c).trim();
+            if (s == "up")
+                n.stem = 1;
+            else if (s == "down")
+                n.stem = 2;
+        }
+        else if (Is (c, "grace"))
+        {
+            n.grace = true;
+            int run = 0;
+            for (const XmlNode* sib = &e; sib != nullptr && Is (*sib, "note") && Child (*sib, "grace") != nullptr;
+                 sib = sib->getNextElement())
+                ++run;
+            graceOffset = 10 * run;
+        }
+        else if (Is (c, "beam"))
+        {
+            if (! n.chord)
+                ReadBeam (c, n);
+        }
+        else if (Is (c, "notations"))
+        {
+            for (const auto& d : Children (c))
+            {
+                if (Is (d, "slide"))
+                {
+                    const auto type = Attr (d, "type");
+                    if (type == "start")
+                        n.slideOut = true;
+                    else if (type == "stop")
+                        n.slideIn = true;
+                }
+                else if (Is (d, "arpeggiate"))
+                    n.AddMark (31, 0);
+                else if (Is (d, "articulations") || Is (d, "ornaments"))
+                    ReadMarks (d, n);
+                else if (Is (d, "fermata"))
+                {
+                    const char* type = d.Attribute ("type");
+                    const bool up = type == nullptr || juce::String::fromUTF8 (type).contains ("up")
+                                    || Attr (d, "direction").contains ("up");
+                    n.AddMark (up ? 39 : 40, up ? 1 : -1);
+                }
+                else if (Is (d, "slur"))
+                    ReadSlur (d, n);
+                else if (Is (d, "tied"))
+                    ReadTied (d, n);
+                else if (Is (d, "tuplet"))
+                    ReadTuplet (d, n);
+                else if (Is (d, "technical"))
+                    for (const auto& t : Children (d))
+                        if (Is (t, "fret"))
+                            n.fret = juce::jlimit (0, 25, LeadingInt (Text (t)));
+                        else if (Is (t, "string"))
+                            n.string = LeadingInt (Text (t)) - 1;
+            }
+        }
+        else if (Is (c, "lyric") && lyricCount < 8)
+            lyricNodes[lyricCount++] = &c;
+    }
+    // Grace notes before position 0 of the measure stay at its start.
+    n.clock = juce::jlimit (0, kClockLimit, position - graceOffset);
+    if (n.clocks < 0)
+        n.clocks = kIndexClocks[n.durationIndex] / (n.grace ? 3 : 1);
+    double notated = kIndexClocks[n.durationIndex], add = notated;
+    for (int d = 0; d < n.dots; ++d)
+    {
+        add /= 2;
+        notated += add;
+    }
+    if (n.actual != 0)
+        notated = notated * n.normal / n.actual;
+    const int notatedClocks = (int) notated;
+    lastDuration = notatedClocks;
+    lastVoice = n.voice;
+
+    if (! (n.rest ? CreateRest (n) : CreateNote (n)))
+        return kImportFailed;
+    for (int i = 0; i < lyricCount; ++i)
+        ReadLyric (*lyricNodes[i], n);
+    if (n.beamEnd)
+        FlushBeam (n);
+    const bool closed = CloseSpanners (n);
+    lastPosition = position;
+    if (! n.grace)
+        position = juce::jlimit (0, kClockLimit, position + notatedClocks);
+    return closed ? kImportOk : kImportFailed;
+}
+
+void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
+{
+    struct TKind
+    {
+        const char* tag;
+        int kind;
+    };
+    static constexpr TKind kKinds[] = { { "accent", 16 },        { "staccato", 25 },   { "tenuto", 26 },
+                                        { "staccatissimo", 24 }, { "spiccato", 24 },   { "strong-accent", 22 },
+                                        { "breath-mark", 43 },   { "caesura", 44 },    { "detached-legato", 49 },
+                                        { "doit", 144 },         { "falloff", 145 },   { "plop", 140 },
+                                        { "scoop", 141 } };
+    for (const auto& c : Children (e))
+        for (const auto& k : kKinds)
+            if (Is (c, k.tag))
+            {
+                n.AddMark (k.kind, Placement (c));
+                break;
+            }
+}
+
+bool CMusicXmlReader::CreateRest (TParsedNote& n)
+{
+    auto* cell = Cell();
+    auto* bar = Bar();
+    if (cell == nullptr || bar == nullptr)
+        return false;
+    int pos = lastRestPos;
+    if (n.displayStep)
+        pos = StaffPosition (n.staff, n.step + 1, n.octave);
+    else if (n.voice == 0)
+        pos = n.durationIndex / 2 + 2;
+    else if (n.voice == 1)
+        pos = n.durationIndex == 2 ? -4 : -(n.durationIndex / 2) - 2;
+    lastRestPos = pos;
+    // A breve rest (also a rest without type) in a bar of at most a whole note is the
+    // measure's own whole-bar rest.
+    if (n.durationIndex == 0 && bar->meter.barClocks <= 1920 && n.markCount == 0)
+        return true;
+    TItemScratch scratch;
+    scratch.Reset();
+    auto* r = scratch.Item();
+    if (ConstructItemByType (ItemType::kRest, r, (int) sizeof scratch.bytes) == nullptr)
+        return false;
+    r->InitItem (n.voice, n.clock, SlotOf (n.bar, n.clock));
+    auto& rest = *static_cast<CRest*> (r);
+    rest.SetStaff (n.staff);
+    rest.SetIndex (n.durationIndex);
+    rest.SetNumDots (n.dots);
+    if (n.actual != 0 && n.normal != 0)
+    {
+        rest.tupletTop = (uint8_t) n.actual;
+        rest.tupletBot = (uint8_t) n.normal;
+    }
+    rest.SetRhythm (CRawHead::kIsGrace, n.grace);
+    rest.SetSPos (pos);
+    const auto* track = score->GetTrack (partIndex);
+    if (n.hiddenRest || (track != nullptr && track->trackType == 4))
+        rest.flags2 = (uint8_t) (rest.flags2 | CBarItem::kHiddenBit);
+    rest.SetSize (rest.ComputeSize());
+    auto* stored = cell->AddItem (rest);
+    if (stored == nullptr)
+        return false;
+    if (! n.displayStep)
+        autoRests.push_back ({ n.staff, n.voice, n.clock });
+    for (int i = 0; i < n.markCount; ++i)
+    {
+        TNoteMark mark{};
+        CRawHead::InitMark (mark, n.marks[(size_t) i].kind, 0);
+        if (n.marks[(size_t) i].placement > 0)
+            mark.flags = (uint8_t) (mark.flags | TNoteMark::kDrawAbove);
+        stored = CRawHead::AddMark (cell->Items(), static_cast<CRawHead*> (stored), mark);
+        if (stored == nullptr)
+            return false;
+    }
+    return true;
+}
+
+bool CMusicXmlReader::CreateNote (TParsedNote& n)
+{
+    auto* cell = Cell();
+    auto* track = score->GetTrack (partIndex);
+    if (cell == nullptr || track == nullptr || n.step < 0)
+        return n.step < 0 && cell != nullptr; // a note without a pitch is left out
+
+    TNoteHead head{};
+    int pitch = kSemitones[n.step] + (n.octave + 1) * 12 + n.alter;
+    int sPos = StaffPosition (n.staff, n.step, n.octave);
+    const bool tab = n.string >= 0 && n.fret >= 0;
+    if (tab)
+    {
+        // Tablature reads pitches by the rule of the string tunings (an octave above the
+        // written one), so that a tab note is its string's pitch plus its fret.
+        pitch += 12;
+        head.SetHeadType (32 + n.fret);
+        sPos = TabStaffPosition (n.string);
+    }
+    head.SetTieIn (n.tieStop);
+    head.SetTieOut (n.tieStart);
+    head.SetSlideIn (n.slideIn);
+    head.SetSlideOut (n.slideOut);
+    head.SetStaff (0);
+    const int acc = n.alter == -1 ? 2 : n.alter == 1 ? 1 : (n.explicitAcc && n.alter == 0) ? 3 : 0;
+    head.SetAccidental (acc);
+    head.SetShowAcc (n.explicitAcc);
+    head.SetLockAcc (n.explicitAcc);
+    head.SetHasParen (n.accParen);
+    head.sPos = (int8_t) juce::jlimit (-127, 127, sPos);
+    head.pitch = (uint8_t) juce::jlimit (0, 127, pitch);
+    head.onVelocity = 80;
+    head.offVelocity = 1;
+    head.clocks = (int16_t) juce::jlimit (1, kClockLimit, n.clocks);
+
+    if (n.chord)
+    {
+        // The chord joins the note of its staff and voice at this clock.
+        CBarItem* host = nullptr;
+        for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+            if (it->GetType() == ItemType::kNote && it->clock == n.clock && it->GetStaff() == n.staff
+                && it->GetVoice() == n.voice && static_cast<CNote*> (it)->IsGrace() == n.grace)
+                host = it;
+        if (host == nullptr)
+            return false;
+        auto* note = static_cast<CNote*> (host);
+        if (note->GetHeadCount() >= 32)
+            return true; // a chord of more heads keeps its first 32
+        const int oldSize = note->GetSize();
+        const int headsEnd = CRawNote::kFixedPart + note->GetHeadCount() * (int) sizeof (TNoteHead);
+        auto* grown = cell->Items().ResizeItem (host, (int) sizeof (TNoteHead));
+        if (grown == nullptr)
+            return false;
+        auto* bytes = reinterpret_cast<uint8_t*> (grown);
+        std::memmove (bytes + headsEnd + sizeof (TNoteHead), bytes + headsEnd, (size_t) (oldSize - headsEnd));
+        std::memcpy (bytes + headsEnd, &head, sizeof head);
+        note = static_cast<CNote*> (grown);
+        note->headCount = (uint8_t) (note->headCount + 1);
+        if (tab)
+            note->SetFlag (CRawNote::kIsTablature, true);
+        DecideStem (*note, n.stem, track->trackType);
+        return true;
+    }
+
+    TItemScratch scratch;
+    scratch.Reset();
+    auto* r = scratch.Item();
+    if (ConstructItemByType (ItemType::kNote, r, (int) sizeof scratch.bytes) == nullptr)
+        return false;
+    r->InitItem (n.voice, n.clock, SlotOf (n.bar, n.clock));
+    auto& note = *static_cast<CNote*> (r);
+    note.SetStaff (n.staff);
+    note.headCount = 1;
+    note.Head (0) = head;
+    note.SetIndex (n.durationIndex);
+    note.SetNumDots (n.dots);
+    if (n.actual != 0 && n.normal != 0)
+    {
+        note.tupletTop = (uint8_t) n.actual;
+        note.tupletBot = (uint8_t) n.normal;
+    }
+    note.SetRhythm (CRawHead::kIsGrace, n.grace);
+    note.SetHasBeam (n.beamed);
+    if (n.cue)
+        note.SetScale (75);
+    if (n.grace)
+        note.SetScale (60);
+    note.SetFlag (CRawNote::kWasRecorded, true);
+    note.SetFlag (CRawNote::kIsTablature, tab);
+    // The note model's slur flags: the one stored as "endSlur" marks where a slur begins.
+    note.SetLine (CRawNote::kEndSlur, n.slurStart);
+    note.SetLine (CRawNote::kStartSlur, n.slurStop);
+    note.SetStemHeight (0);
+    DecideStem (note, n.stem, track->trackType);
+    note.SetSize (note.ComputeSize());
+    if (tab)
+    {
+        // The track's strings are those of its line map.
+        int lines = 0;
+        for (int bit = 0; bit < 16; ++bit)
+            lines += (track->lineMap >> bit) & 1;
+        track->numStrings = (uint8_t) juce::jlimit (1, 8, lines);
+    }
+    CBarItem* stored = cell->AddItem (note);
+    if (stored == nullptr)
+        return false;
+    for (int i = 0; i < n.markCount; ++i)
+    {
+        TNoteMark mark{};
+        CRawHead::InitMark (mark, n.marks[(size_t) i].kind, 0);
+        if (n.marks[(size_t) i].placement > 0)
+            mark.flags = (uint8_t) (mark.flags | TNoteMark::kDrawAbove);
+        auto* grown = CRawHead::AddMark (cell->Items(), static_cast<CRawHead*> (stored), mark);
+        if (grown == nullptr)
+            return false;
+        stored = grown;
+    }
+    return true;
+}
+} // namespace kantorel

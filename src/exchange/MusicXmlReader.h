@@ -1,0 +1,337 @@
+#pragma once
+// MusicXML import: a partwise MusicXML file, plain (".xml", ".musicxml") or compressed
+// (".mxl", a ZIP archive whose "META-INF/container.xml" names the score), becomes a new
+// score. One CMusicXmlReader lives for one import; it walks the document and fills the
+// score's tracks, measures and cells directly, then breaks and spaces the systems.
+//
+// Result codes: 0 done, 1 cancelled, 2 the score could not be built, 3 not a readable
+// MusicXML file. The importer shows nothing; the open dispatcher reports the code.
+
+#include "items/BarItem.h"
+#include "settings/FontDesc.h"
+#include "util/Xml.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kantorel
+{
+class CScore;
+class CTrack;
+class CTrkBar;
+class CBar;
+
+constexpr int kImportOk = 0, kImportCancelled = 1, kImportFailed = 2, kImportUnreadable = 3;
+
+// What the importer asks of a progress window (a higher floor registers one). Update
+// answers false when the user cancelled. Without one nothing is shown.
+class IImportProgress
+{
+public:
+    virtual ~IImportProgress() = default;
+    virtual void Show (const juce::String& text) = 0;
+    virtual bool Update (const juce::String& text, double fraction) = 0;
+    virtual void Close() = 0;
+};
+
+// Process-wide state of the exchange code: the registered progress window and the step
+// that gives an imported score its audio routing (not called in batch mode). Neither is
+// owned.
+struct ExchangeState
+{
+    IImportProgress* progress = nullptr;
+    std::function<void (CScore&)> createAudioRouting;
+    // Archive limits: the largest entry and manifest the importer unpacks.
+    int64_t maxEntryBytes = int64_t (256) << 20;
+    void Reset();
+};
+ExchangeState& Exchange();
+
+// Imports the file into the freshly constructed score (see the result codes above).
+int ImportMusicXml (CScore& score, const juce::File& file);
+// The same from bytes already in memory; compressed selects the archive form.
+int ImportMusicXmlBytes (CScore& score, const void* data, size_t size, bool compressed, const juce::String& docName);
+// Registers ImportMusicXml with the open dispatcher of the native files.
+void InstallMusicXmlImport();
+
+// The child elements of an element, as references, in document order.
+struct TXmlChildren
+{
+    const XmlNode& parent;
+    struct TIterator
+    {
+        const XmlNode* node;
+        const XmlNode& operator*() const { return *node; }
+        TIterator& operator++()
+        {
+            node = node->getNextElement();
+            return *this;
+        }
+        bool operator!= (const TIterator& other) const { return node != other.node; }
+    };
+    TIterator begin() const { return { parent.getFirstChildElement() }; }
+    TIterator end() const { return { nullptr }; }
+};
+inline TXmlChildren Children (const XmlNode& e)
+{
+    return { e };
+}
+
+// ---- reader state -------------------------------------------------------------------
+
+struct TXmlMeasureRecord
+{
+    int timeSymbol = 0; // 0 none, 1 cut, 2 common
+    int key = -1;       // key code, -1 none read
+    int mode = 1;
+    int beats = 0, beatType = 0;
+};
+
+struct TPendingBeamSegment
+{
+    bool startSet = false, endSet = false;
+    int level = 0;
+    int startBar = 0, startClock = 0, startStaff = 0;
+    int endBar = 0, endClock = 0, endStaff = 0;
+    int hook = 0;
+};
+struct TPendingBeam
+{
+    int startBar = 0, staff = 0, voice = 0;
+    bool grace = false;
+    int count = 0;
+    std::array<TPendingBeamSegment, 16> segments{};
+};
+
+struct TPendingTie
+{
+    int startBar = 0, startClock = 0, endBar = 0, endClock = 0;
+    int direction = 0, staff = 0, voice = 0;
+    int step = 0, octave = 0, alter = 0, string = -1, fret = -1, lineType = 0;
+};
+
+struct TPendingSlur
+{
+    int number = 0;
+    int startBar = 0, startClock = 0, endBar = 0, endClock = 0;
+    int staff = 0, voice = 0, endStaff = 0;
+    int startStep = 0, startOctave = 0, startAlter = 0;
+    int endStep = 0, endOctave = 0, endAlter = 0;
+    int direction = 1, lineType = 0;
+};
+
+struct TPendingTuplet
+{
+    int number = 1;
+    bool above = true;
+    int startBar = 0, startClock = 0, endBar = 0, endClock = 0;
+    int staff = 0, voice = 0;
+    int bracket = 4, display = 0, actual = 0, normal = 0;
+    bool started = false, stopped = false;
+};
+
+struct TPendingWedge
+{
+    int number = 0, kind = 0, startBar = 0, startClock = 0, staff = 0, playOffset = 0, x = 0, y = 0;
+};
+
+struct TPendingPedal
+{
+    bool pending = false;
+    int startBar = 0, startClock = 0, staff = 0, style = 0;
+    // The pedal line this start made: its cell and clock (only that item is edited).
+    bool made = false;
+    int madeBar = 0, madeClock = 0;
+};
+
+struct TXmlPart
+{
+    juce::String name, abbreviation, id, instrumentId, instrumentName, midiInstrumentId;
+    int midiChannel = 0, midiProgram = 0;
+    int clefType[4]{}, clefLine[4]{};
+    int verseOffsets[8]{};
+    bool verseSet[8]{};
+    std::vector<TXmlMeasureRecord> measures;
+    int endingStartBar = -1, endingDefaultY = 0;
+    std::array<std::array<TPendingBeam, 2>, 8> beams{};
+    std::vector<TPendingTie> ties;
+    std::vector<TPendingSlur> slurs;
+    std::vector<TPendingTuplet> tuplets;
+    std::vector<TPendingWedge> wedges;
+    TPendingPedal pedal;
+    // Measure numbering within the part.
+    int lastBarIndex = -1, barShift = 0;
+    void ClearPending();
+};
+
+struct TXmlPartGroup
+{
+    int first = 0, last = 0, symbol = 0;
+};
+
+// The parsed "note" element.
+struct TParsedNote
+{
+    int bar = 0, clock = 0, staff = 0, voice = 0;
+    int step = -1, alter = 0, octave = 0;
+    int durationIndex = 0, dots = 0, clocks = -1, stem = 0;
+    int actual = 0, normal = 0;
+    int string = -1, fret = -1;
+    bool grace = false, chord = false, cue = false, tieStart = false, tieStop = false, slurStart = false,
+         slurStop = false, explicitAcc = false, accParen = false, beamed = false, rest = false,
+         hiddenRest = false, beamBegin = false, beamEnd = false, slideIn = false, slideOut = false,
+         displayStep = false;
+    struct TMark
+    {
+        int kind = 0, placement = 0;
+    };
+    std::array<TMark, 4> marks{};
+    int markCount = 0;
+    std::vector<int> slurStops;
+    void AddMark (int kind, int placement)
+    {
+        if (markCount < 4)
+            marks[(size_t) markCount++] = { kind, placement };
+    }
+};
+
+// One direction's context.
+struct TDirectionContext
+{
+    bool above = true;
+    int staff = 0, offset = 0, playOffset = 0, soundTempo = 0;
+};
+
+class CMusicXmlReader
+{
+public:
+    static constexpr int kMaxParts = 128;
+    static constexpr int kMaxGroups = 128;
+    static constexpr int kNumberLimit = 1000000;
+
+    int Convert (CScore& score, const XmlNode& root, const juce::String& docName);
+
+    // Exact tag comparison (case included).
+    static bool Is (const XmlNode& e, const char* tag) { return e.Tag() == std::string_view (tag); }
+    static bool IsNoCase (const XmlNode& e, const char* tag);
+    static const XmlNode* Child (const XmlNode& e, const char* tag);
+    static juce::String Text (const XmlNode& e) { return e.getAllSubText(); }
+    static juce::String ChildText (const XmlNode& e, const char* tag);
+    static int LeadingInt (const juce::String& s);
+    static bool HasLeadingDigits (const juce::String& s);
+    static juce::String Attr (const XmlNode& e, const char* name) { return e.getStringAttribute (name); }
+    static int AttrInt (const XmlNode& e, const char* name, int fallback = 0);
+    // Cuts a text to at most maxBytes bytes of UTF-8 at a character boundary.
+    static juce::String CutUtf8 (const juce::String& s, int maxBytes);
+    // Tenths to 1/1200 inch, in 32-bit floating point, truncated.
+    int Converted (int tenths) const;
+    int ToClocks (int duration) const;
+
+private:
+    friend struct MusicXmlReaderTest;
+    int ReadScore (const XmlNode& root);
+    bool Complete();
+    void DecideSlurSide (CTrkBar& cell, struct CSlur& slur);
+    bool Cancelled (const juce::String& text, double fraction);
+
+    // Header and part list.
+    void ReadWork (const XmlNode& e);
+    void ReadIdentification (const XmlNode& e);
+    void ReadDefaults (const XmlNode& e);
+    int ReadCredit (const XmlNode& e);
+    int ReadPartList (const XmlNode& e);
+    void ReadFont (const XmlNode& e, TFontDesc& font) const;
+    void FillTitleBlocks();
+
+    // Parts and measures.
+    int ReadPart (const XmlNode& e);
+    int ReadMeasure (const XmlNode& e);
+    int ReadPrint (const XmlNode& e);
+    void ReadAttributes (const XmlNode& e);
+    void ReadKey (const XmlNode& e);
+    void ReadTime (const XmlNode& e);
+    void ReadClef (const XmlNode& e);
+    void ReadStaves (int n);
+    void ReadStaffDetails (const XmlNode& e);
+    void ReadBarline (const XmlNode& e);
+    void FinishRests();
+    CTrkBar* Cell();
+    CBar* Bar();
+
+    // Notes.
+    int ReadNote (const XmlNode& e);
+    void ReadMarks (const XmlNode& e, TParsedNote& n);
+    bool CreateNote (TParsedNote& n);
+    bool CreateRest (TParsedNote& n);
+    int StaffPosition (int staff, int step, int octave) const;
+    int TabStaffPosition (int string) const;
+    int StaffCount() const;
+    int SlotOf (int bar, int clock) const;
+
+    // Spanners.
+    void ReadBeam (const XmlNode& e, TParsedNote& n);
+    void ReadTied (const XmlNode& e, TParsedNote& n);
+    void ReadSlur (const XmlNode& e, TParsedNote& n);
+    void ReadTuplet (const XmlNode& e, TParsedNote& n);
+    void FlushBeam (const TParsedNote& n);
+    bool CloseSpanners (const TParsedNote& n);
+    bool CreateBeam (const TPendingBeam& b);
+    bool CreateTie (const TPendingTie& t);
+    bool CreateSlur (const TPendingSlur& s);
+    bool CreateTuplet (const TPendingTuplet& t);
+
+    // Directions and lyrics.
+    void ReadDirection (const XmlNode& e);
+    void ReadWords (const XmlNode& e, const TDirectionContext& c);
+    void ReadDynamics (const XmlNode& e, const TDirectionContext& c);
+    void ReadWedge (const XmlNode& e, const TDirectionContext& c);
+    void ReadPedal (const XmlNode& e, const TDirectionContext& c);
+    void ReadMetronome (const XmlNode& e, const TDirectionContext& c);
+    void ReadCoda (const XmlNode& e);
+    void ReadLyric (const XmlNode& e, const TParsedNote& n);
+    void CreateHairpin (int kind, int startBar, int startClock, int endBar, int endClock, int staff, int playOffset,
+                        int x, int endX, int y, const juce::String& text);
+    void CreateTempo (int bar, int clock, int tempo, int beatUnit, bool dotted, bool paren, bool metronome,
+                      const juce::String& text, int x, int y, bool above, const TFontDesc& font);
+
+public:
+    // Scaling and page setup (1/1200 inch).
+    float millimeters = 6.35f;
+    int tenths = 40;
+    int pageWidth = 10200, pageHeight = 13200, leftMargin = 600, rightMargin = 600, topMargin = 600,
+        bottomMargin = 600;
+    int systemDistance = 1200, topSystemDistance = 2400, staffDistance = 800;
+    juce::String workTitle, workNumber, composer, lyricist, rights, movementNumber, movementTitle;
+    std::vector<TXmlPart> parts;
+    std::array<TXmlPartGroup, kMaxGroups> groups{};
+    int groupCount = 0;
+    int divisions = 1;
+    bool sawMeasureZero = false;
+    bool slurDirectionAuto = true;
+    // Systems and pages asked for by print elements of the first part: the bar index
+    // starting each forced system.
+    std::vector<int> forcedSystemStarts;
+
+private:
+    CScore* score = nullptr;
+    int partIndex = -1;
+    TXmlPart* part = nullptr;
+    int barIndex = 0;
+    int position = 0, graceOffset = 0, lastPosition = 0, lastDuration = 0, lastVoice = 0;
+    int lastRestPos = 0;
+    std::vector<std::array<int, 3>> autoRests; // staff, voice, clock of rests placed by voice
+    TFontDesc wordFont{}, lyricFont{}, tempoFont{};
+    juce::String pendingText;
+    juce::String previousDirectionTag;
+    juce::String docName;
+    bool measureOk = false;
+};
+
+// The row of the fretted-instrument tuning table that the track's strings match, -1 none.
+int FindTrackTuning (const CTrack& track);
+} // namespace kantorel

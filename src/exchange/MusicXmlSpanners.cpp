@@ -1,0 +1,418 @@
+// MusicXML import of beams, ties, slurs and tuplets: starts wait in pending records of
+// the part; the note that stops one completes it and the item is built in the cell where
+// the spanner starts.
+
+#include "exchange/MusicXmlReader.h"
+
+#include "items/AutoBeam.h"
+#include "items/Beam.h"
+#include "items/ItemScratch.h"
+#include "items/ItemTypes.h"
+#include "items/Note.h"
+#include "items/Pitch.h"
+#include "items/Slur.h"
+#include "items/Tie.h"
+#include "items/Tuplet.h"
+#include "model/Bar.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kSemitones[7] = { 0, 2, 4, 5, 7, 9, 11 };
+
+int DirectionOf (const XmlNode& e)
+{
+    for (const char* name : { "placement", "orientation" })
+    {
+        const auto v = e.getStringAttribute (name);
+        if (v == "over" || v == "above")
+            return 1;
+        if (v == "under" || v == "below")
+            return -1;
+    }
+    return 0;
+}
+
+int LineTypeOf (const XmlNode& e)
+{
+    const auto v = e.getStringAttribute ("line-type");
+    return v == "dashed" ? 1 : v == "dotted" ? 2 : 0;
+}
+
+CBarItem* NewItem (TItemScratch& scratch, int type, int voice, int clock, int slot)
+{
+    scratch.Reset();
+    auto* r = scratch.Item();
+    if (ConstructItemByType (type, r, (int) sizeof scratch.bytes) == nullptr)
+        return nullptr;
+    r->InitItem (voice, juce::jlimit (0, 32767, clock), slot);
+    return r;
+}
+} // namespace
+
+// ---- beams --------------------------------------------------------------------------
+
+void CMusicXmlReader::ReadBeam (const XmlNode& e, TParsedNote& n)
+{
+    n.beamed = true;
+    auto& b = part->beams[(size_t) (n.voice & 7)][n.grace ? 1 : 0];
+    const int level = juce::jlimit (0, 7, AttrInt (e, "number", 1) - 1);
+    const auto text = Text (e).trim();
+    const int clock = juce::jlimit (0, 32767, position - graceOffset);
+    if (text == "begin")
+    {
+        n.beamBegin = true;
+        for (int i = 0; i < (int) b.segments.size(); ++i)
+        {
+            auto& seg = b.segments[(size_t) i];
+            if (seg.startSet)
+                continue;
+            seg = {};
+            seg.startSet = true;
+            seg.level = level;
+            seg.startBar = barIndex;
+            seg.startClock = clock;
+            seg.startStaff = n.staff;
+            if (b.count == 0)
+            {
+                b.startBar = barIndex;
+                b.voice = n.voice;
+                b.staff = n.staff;
+                b.grace = n.grace;
+            }
+            b.count = juce::jmax (b.count, i + 1);
+            return;
+        }
+        // Sixteen segments in use: the begin is dropped.
+    }
+    else if (text == "end")
+    {
+        n.beamEnd = true;
+        for (auto& seg : b.segments)
+            if (seg.startSet && ! seg.endSet && seg.level == level)
+            {
+                seg.endSet = true;
+                seg.endBar = barIndex;
+                seg.endClock = clock;
+                seg.endStaff = n.staff;
+                return;
+            }
+    }
+    else if (text == "backward hook")
+    {
+        if (b.count < (int) b.segments.size() && b.count > 0)
+        {
+            auto& seg = b.segments[(size_t) b.count++];
+            seg = {};
+            seg.startSet = seg.endSet = true;
+            seg.level = level;
+            seg.startBar = seg.endBar = barIndex;
+            seg.startClock = seg.endClock = clock;
+            seg.startStaff = seg.endStaff = n.staff;
+            seg.hook = -1;
+        }
+    }
+}
+
+void CMusicXmlReader::FlushBeam (const TParsedNote& n)
+{
+    auto& b = part->beams[(size_t) (n.voice & 7)][n.grace ? 1 : 0];
+    if (b.count == 0)
+        return;
+    for (int i = 0; i < b.count; ++i)
+        if (! b.segments[(size_t) i].endSet)
+            return;
+    CreateBeam (b);
+    b = {};
+}
+
+bool CMusicXmlReader::CreateBeam (const TPendingBeam& b)
+{
+    auto* track = score->GetTrack (partIndex);
+    auto* cell = track != nullptr ? track->GetTrkBar (b.startBar) : nullptr;
+    if (cell == nullptr || b.count == 0)
+        return false;
+    const auto& first = b.segments[0];
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kBeam, b.voice, first.startClock, SlotOf (first.startBar, first.startClock));
+    if (r == nullptr)
+        return false;
+    auto& beam = *static_cast<CBeam*> (r);
+    beam.SetStaff (b.staff);
+    beam.segmentCount = (uint8_t) juce::jmin (b.count, CBeam::kMaxParts);
+    beam.Set (CBeam::kIsGrace, b.grace);
+    for (int i = 0; i < beam.segmentCount; ++i)
+    {
+        const auto& seg = b.segments[(size_t) i];
+        auto& p = beam.Part (i);
+        p = {};
+        p.startBar = (uint8_t) juce::jlimit (0, 255, seg.startBar - b.startBar);
+        p.endBar = (uint8_t) juce::jlimit (0, 255, seg.endBar - b.startBar);
+        p.startSlot = (int16_t) SlotOf (seg.startBar, seg.startClock);
+        p.endSlot = (int16_t) SlotOf (seg.endBar, seg.endClock);
+        p.SetLevel (seg.level);
+        p.SetFractional (seg.hook != 0);
+        p.SetFractionalLeft (seg.hook < 0);
+        p.endHOffset = -25;
+    }
+    beam.SetSize (beam.ComputeSize());
+    return cell->AddItem (beam) != nullptr;
+}
+
+// ---- ties ---------------------------------------------------------------------------
+
+void CMusicXmlReader::ReadTied (const XmlNode& e, TParsedNote& n)
+{
+    const auto type = Attr (e, "type");
+    if (type == "start")
+    {
+        n.tieStart = true;
+        TPendingTie t;
+        t.startBar = t.endBar = barIndex;
+        t.startClock = t.endClock = juce::jlimit (0, 32767, position - graceOffset);
+        t.direction = DirectionOf (e);
+        t.staff = n.staff;
+        t.voice = n.voice;
+        t.step = n.step;
+        t.octave = n.octave;
+        t.alter = n.alter;
+        t.string = n.string;
+        t.fret = n.fret;
+        t.lineType = LineTypeOf (e);
+        if (part->ties.size() < 4096)
+            part->ties.push_back (t);
+    }
+    else if (type == "stop")
+        n.tieStop = true;
+}
+
+bool CMusicXmlReader::CreateTie (const TPendingTie& t)
+{
+    auto* track = score->GetTrack (partIndex);
+    auto* cell = track != nullptr ? track->GetTrkBar (t.startBar) : nullptr;
+    if (cell == nullptr || t.step < 0)
+        return false;
+    int endBar = t.endBar, endClock = t.endClock;
+    if (endBar > t.startBar + 1)
+    {
+        endBar = t.startBar + 1;
+        endClock = 0;
+    }
+    const bool tab = t.string >= 0 && t.fret >= 0;
+    const int pitch = kSemitones[t.step] + (t.octave + (tab ? 2 : 1)) * 12 + t.alter;
+    const int sPos = tab ? TabStaffPosition (t.string) : StaffPosition (t.staff, t.step, t.octave);
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kTie, t.voice, t.startClock, SlotOf (t.startBar, t.startClock));
+    if (r == nullptr)
+        return false;
+    auto& tie = *static_cast<CTie*> (r);
+    tie.SetStaff (t.staff);
+    tie.SetPitch (juce::jlimit (0, 127, pitch));
+    tie.startSPos = tie.endSPos = (int16_t) sPos;
+    tie.SetStartStaff (t.staff);
+    tie.SetEndStaff (t.staff);
+    tie.endBar = (int16_t) (endBar - t.startBar);
+    tie.endSlot = (int16_t) SlotOf (endBar, endClock);
+    tie.style = (uint8_t) t.lineType;
+    const bool below = t.direction == -1;
+    tie.height = (int16_t) (below ? -75 : 100);
+    tie.SetAbove (! below);
+    return cell->AddItem (tie) != nullptr;
+}
+
+// ---- slurs --------------------------------------------------------------------------
+
+void CMusicXmlReader::ReadSlur (const XmlNode& e, TParsedNote& n)
+{
+    const auto type = Attr (e, "type");
+    const int number = juce::jlimit (0, 15, AttrInt (e, "number", 1) - 1);
+    const int clock = juce::jlimit (0, 32767, position - graceOffset);
+    if (type == "start")
+    {
+        n.slurStart = true;
+        TPendingSlur s;
+        s.number = number;
+        s.startBar = s.endBar = barIndex;
+        s.startClock = s.endClock = clock;
+        s.staff = s.endStaff = n.staff;
+        s.voice = n.voice;
+        s.startStep = n.step;
+        s.startOctave = n.octave;
+        s.startAlter = n.alter;
+        s.direction = n.stem == 0 ? 1 : -1;
+        if (const int d = DirectionOf (e); d != 0)
+        {
+            s.direction = d;
+            slurDirectionAuto = false;
+        }
+        s.lineType = LineTypeOf (e);
+        if (part->slurs.size() < 4096)
+            part->slurs.push_back (s);
+    }
+    else if (type == "stop")
+    {
+        n.slurStop = true;
+        if (n.slurStops.size() < 16)
+            n.slurStops.push_back (number);
+        for (auto& s : part->slurs)
+            if (s.number == number && s.staff == n.staff && s.voice == n.voice)
+                s.endClock = clock;
+    }
+}
+
+bool CMusicXmlReader::CreateSlur (const TPendingSlur& s)
+{
+    auto* track = score->GetTrack (partIndex);
+    auto* cell = track != nullptr ? track->GetTrkBar (s.startBar) : nullptr;
+    if (cell == nullptr)
+        return false;
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kSlur, s.voice, s.startClock, SlotOf (s.startBar, s.startClock));
+    if (r == nullptr)
+        return false;
+    auto& slur = *static_cast<CSlur*> (r);
+    slur.SetStaff (s.staff);
+    slur.startSPos = (int16_t) (s.startStep >= 0 ? StaffPosition (s.staff, s.startStep, s.startOctave) : 0);
+    slur.endSPos = (int16_t) (s.endStep >= 0 ? StaffPosition (s.staff, s.endStep, s.endOctave) : 0);
+    slur.SetStartStaff (s.staff);
+    slur.SetEndStaff (s.endStaff);
+    slur.style = (uint8_t) (s.lineType != 0 ? 1 : 0);
+    slur.endBar = (int16_t) juce::jlimit (0, 32767, s.endBar - s.startBar);
+    slur.endSlot = (int16_t) SlotOf (s.endBar, s.endClock);
+    const bool above = s.direction == 1;
+    slur.ctrlY0 = (int16_t) (slur.ctrlY0 * 50 + (above ? -100 : 100));
+    slur.ctrlY1 = (int16_t) (slur.ctrlY1 * 50 + (above ? -100 : 100));
+    slur.SetAbove (above);
+    return cell->AddItem (slur) != nullptr;
+}
+
+// ---- tuplets ------------------------------------------------------------------------
+
+void CMusicXmlReader::ReadTuplet (const XmlNode& e, TParsedNote& n)
+{
+    const auto type = Attr (e, "type");
+    const int number = AttrInt (e, "number", 1);
+    if (type == "start")
+    {
+        TPendingTuplet t;
+        t.number = number;
+        const auto placement = Attr (e, "placement");
+        t.above = ! (placement == "under" || placement == "below");
+        t.startBar = t.endBar = barIndex;
+        t.startClock = t.endClock = juce::jlimit (0, 32767, position - graceOffset);
+        t.staff = n.staff;
+        t.voice = n.voice;
+        t.bracket = Attr (e, "bracket") == "no" ? -1 : Attr (e, "line-shape") == "curved" ? 1 : 4;
+        const auto show = Attr (e, "show-number");
+        t.display = show == "actual" ? 1 : show == "both" ? 2 : 0;
+        t.actual = n.actual;
+        t.normal = n.normal;
+        t.started = true;
+        if (part->tuplets.size() < 4096)
+            part->tuplets.push_back (t);
+    }
+    else if (type == "stop")
+    {
+        for (auto& t : part->tuplets)
+            if (t.number == number && t.voice == n.voice)
+            {
+                t.stopped = true;
+                t.endBar = barIndex;
+                t.endClock = position;
+            }
+    }
+}
+
+bool CMusicXmlReader::CreateTuplet (const TPendingTuplet& t)
+{
+    auto* track = score->GetTrack (partIndex);
+    auto* cell = track != nullptr ? track->GetTrkBar (t.startBar) : nullptr;
+    if (cell == nullptr)
+        return false;
+    // The notes and rests of the voice from the start to the end clock of the start bar.
+    const int endClock = t.endBar == t.startBar ? t.endClock : 32767;
+    std::vector<CRawHead*> notes;
+    for (auto* it = cell->Items().FirstLive(); it != nullptr && notes.size() < 128; it = cell->Items().NextLive (it))
+        if (IsNotatedRhythm (it->GetType()) && it->GetVoice() == t.voice && it->GetStaff() == t.staff
+            && it->clock >= t.startClock && it->clock <= endClock && ! static_cast<CRawHead*> (it)->IsGrace())
+            notes.push_back (static_cast<CRawHead*> (it));
+    if (notes.empty())
+        return true;
+    TTupletGroup group{};
+    if (! SummarizeNoteGroup (notes.data(), (int) notes.size(), group))
+        return true;
+    const int slot = notes.front()->slot;
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kTuplet, t.voice, notes.front()->clock, slot);
+    if (r == nullptr)
+        return false;
+    auto& tuplet = *static_cast<CTuplet*> (r);
+    tuplet.InitFromGroup (group);
+    tuplet.SetStaff (t.staff);
+    if (t.actual > 0 && t.normal > 0)
+    {
+        tuplet.tupletTop = (uint8_t) t.actual;
+        tuplet.tupletBot = (uint8_t) t.normal;
+    }
+    tuplet.Set (CTuplet::kHasBracket, t.bracket == 4);
+    tuplet.Set (CTuplet::kHasSlur, t.bracket == 1);
+    tuplet.Set (CTuplet::kShowSecond, t.display == 2);
+    tuplet.endBar = 0;
+    tuplet.endSlot = notes.back()->slot;
+    tuplet.SetAbove (t.above);
+    if (! t.above && tuplet.height > 0)
+        tuplet.height = (int16_t) -tuplet.height;
+    return cell->AddItem (tuplet) != nullptr;
+}
+
+// ---- closing on a note --------------------------------------------------------------
+
+bool CMusicXmlReader::CloseSpanners (const TParsedNote& n)
+{
+    bool ok = true;
+    if (n.tieStop && ! n.rest)
+        for (auto it = part->ties.begin(); it != part->ties.end(); ++it)
+            if (it->staff == n.staff && it->voice == n.voice && it->step == n.step && it->octave == n.octave
+                && it->alter == n.alter && ! (it->startBar == n.bar && it->startClock == n.clock))
+            {
+                it->endBar = n.bar;
+                it->endClock = n.clock;
+                if (CreateTie (*it))
+                    part->ties.erase (it);
+                else
+                    ok = false;
+                break;
+            }
+    for (int number : n.slurStops)
+        for (auto it = part->slurs.begin(); it != part->slurs.end(); ++it)
+            if (it->number == number && it->staff == n.staff && it->voice == n.voice
+                && ! (it->startBar == n.bar && it->startClock == n.clock && n.slurStart))
+            {
+                it->endBar = n.bar;
+                it->endClock = n.clock;
+                it->endStep = n.step;
+                it->endOctave = n.octave;
+                it->endAlter = n.alter;
+                it->endStaff = n.staff;
+                if (CreateSlur (*it))
+                    part->slurs.erase (it);
+                else
+                    ok = false;
+                break;
+            }
+    for (auto it = part->tuplets.begin(); it != part->tuplets.end();)
+        if (it->voice == n.voice && it->started && it->stopped)
+        {
+            if (! CreateTuplet (*it))
+                ok = false;
+            it = part->tuplets.erase (it);
+        }
+        else
+            ++it;
+    return ok;
+}
+} // namespace kantorel

@@ -1,0 +1,101 @@
+// The public MusicXML test files: each opens through the dispatcher with a result; those
+// refused are refused as unknown files, the rest give a dump; the tablature file's notes
+// are the pitches of their strings and frets.
+
+#include "ImportTestSupport.h"
+
+#include "files/ImportServices.h"
+#include "settings/FrettedTuningTable.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class Corpus : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        InstallMusicXmlImport();
+    }
+    void TearDown() override
+    {
+        SetMusicXmlImporter ({});
+        ImportTest::TearDown();
+    }
+};
+
+TEST_F (Corpus, EveryFileOpensOrIsRefusedAsUnknown)
+{
+    const auto folder = MusicXmlCorpus();
+    ASSERT_TRUE (folder.isDirectory()) << folder.getFullPathName();
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.xml;*.mxl");
+    ASSERT_GT (files.size(), 100);
+    int opened = 0;
+    for (const auto& f : files)
+    {
+        CScore s;
+        const int result = s.Open (f);
+        // The one file whose parts are missing from its part list is refused.
+        if (f.getFileName() == "41h-TooManyParts.xml")
+        {
+            EXPECT_EQ (result, kOpenUnknownType);
+            EXPECT_EQ (OpenErrorMessage (result, f.getFullPathName()), "Unknown file type");
+            continue;
+        }
+        ASSERT_EQ (result, kOpenOk) << f.getFileName();
+        EXPECT_TRUE (s.CheckStructure().wasOk()) << f.getFileName();
+        EXPECT_TRUE (DumpScore (s).isNotEmpty());
+        ++opened;
+    }
+    EXPECT_EQ (opened, files.size() - 1);
+}
+
+TEST_F (Corpus, TheCompressedFileOpensLikeAPlainOne)
+{
+    const auto folder = MusicXmlCorpus();
+    CScore s;
+    ASSERT_EQ (s.Open (folder.getChildFile ("90a-Compressed-MusicXML.mxl")), kOpenOk);
+    const auto counts = CountScore (s);
+    EXPECT_EQ (counts.tracks, 1);
+    EXPECT_GT (counts.notes, 0);
+}
+
+TEST_F (Corpus, TabNotesAreTheirStringsPitchPlusTheirFret)
+{
+    CScore s;
+    ASSERT_EQ (s.Open (MusicXmlCorpus().getChildFile ("71e-TabStaves.xml")), kOpenOk);
+    int checked = 0;
+    for (const auto& track : s.tracks)
+    {
+        // The lines of the staff from the top, as positions.
+        std::vector<int> lines;
+        for (int bit = 15; bit >= 0; --bit)
+            if ((track.lineMap >> bit) & 1)
+                lines.push_back (14 - 2 * bit);
+        for (const auto& cell : track.Cells())
+        {
+            auto& items = const_cast<CItemBuffer&> (cell.Items());
+            for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+                if (it->GetType() == ItemType::kNote && static_cast<CNote*> (it)->IsTablature())
+                {
+                    const auto* note = static_cast<CNote*> (it);
+                    for (int h = 0; h < note->GetHeadCount(); ++h)
+                    {
+                        const auto& head = note->Head (h);
+                        const auto at = std::find (lines.begin(), lines.end(), head.sPos);
+                        ASSERT_NE (at, lines.end());
+                        const int string = (int) (at - lines.begin());
+                        EXPECT_EQ (head.pitch, track.tunings[string] + head.GetHeadType() - 32)
+                            << track.GetName() << " string " << string + 1;
+                        ++checked;
+                    }
+                }
+        }
+    }
+    EXPECT_GT (checked, 30);
+    EXPECT_EQ (GetTuningName (FindTrackTuning (s.tracks[0])), "Guitar") << "standard tuned";
+}
+} // namespace

@@ -1,0 +1,290 @@
+// The entry of the MusicXML import: files refused, archives, the conversion frame, the
+// header, credits and part list.
+
+#include "ImportTestSupport.h"
+
+#include "files/ImportServices.h"
+#include "items/Lyric.h"
+#include "model/Line.h"
+#include "model/ModelState.h"
+#include "settings/AppearancePrefs.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+const std::string kOneNote = Measure ("1", kDivisions + Note ("C", 4, 1, "quarter"));
+
+TEST_F (ImportTest, RefusedDocumentsGiveUnreadable)
+{
+    std::string deep = "<score-partwise>";
+    for (int i = 0; i < 200; ++i)
+        deep += "<a>";
+    std::string manyParts;
+    for (int i = 0; i < 129; ++i)
+        manyParts += "<score-part id=\"P" + std::to_string (i) + "\"/>";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "not XML", "this is not a score" },
+        { "truncated", Doc ({ kOneNote }).substr (0, 120) },
+        { "wrong root", "<score-timewise><part-list/></score-timewise>" },
+        { "part before the part list",
+          "<score-partwise><part id=\"P1\">" + kOneNote + "</part><part-list><score-part id=\"P1\"/></part-list></score-partwise>" },
+        { "no score-part", "<score-partwise><part-list/><part id=\"P1\">" + kOneNote + "</part></score-partwise>" },
+        { "part id not in the list", Doc ({ kOneNote }) + "" },
+        { "129 parts", "<score-partwise><part-list>" + manyParts + "</part-list></score-partwise>" },
+        { "deep nesting", deep },
+    };
+    for (const auto& c : cases)
+    {
+        std::string text = c.text;
+        if (std::string (c.what) == "part id not in the list")
+        {
+            const auto at = text.find ("<part id=\"P1\">");
+            text.replace (at, 14, "<part id=\"P9\">");
+        }
+        EXPECT_EQ (Import (text), kImportUnreadable) << c.what;
+    }
+}
+
+TEST_F (ImportTest, EntitiesAreNeitherFetchedNorExpanded)
+{
+    const std::string text = "<?xml version=\"1.0\"?><!DOCTYPE score-partwise [<!ENTITY t SYSTEM \"file:///etc/passwd\">"
+                             "<!ENTITY big \"xxxxxxxxxx\">]>"
+                             + Doc ({ kOneNote }, "<work><work-title>&t;&big;</work-title></work>").substr (38);
+    ASSERT_EQ (Import (text), kImportOk);
+    const auto title = score->titleBlocks[0].GetLine (0);
+    EXPECT_FALSE (title.contains ("root:"));
+    EXPECT_FALSE (title.contains ("xxxxxxxxxx"));
+}
+
+TEST_F (ImportTest, ArchivesOpenThroughTheirManifest)
+{
+    const auto doc = Doc ({ kOneNote });
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock zip;
+        int result;
+    };
+    Case cases[] = {
+        { "plain", Zip ({ { "META-INF/container.xml", Manifest() }, { "score.xml", doc } }), kImportOk },
+        { "first child of any name", Zip ({ { "META-INF/container.xml", Manifest ("other") }, { "score.xml", doc } }),
+          kImportOk },
+        { "one entry", Zip ({ { "META-INF/container.xml", Manifest() } }), kImportUnreadable },
+        { "no manifest", Zip ({ { "a.xml", doc }, { "score.xml", doc } }), kImportUnreadable },
+        { "manifest in other case", Zip ({ { "meta-inf/container.xml", Manifest() }, { "score.xml", doc } }),
+          kImportUnreadable },
+        { "missing rootfile", Zip ({ { "META-INF/container.xml", Manifest ("rootfile", "gone.xml") }, { "score.xml", doc } }),
+          kImportUnreadable },
+        { "empty full-path", Zip ({ { "META-INF/container.xml", Manifest ("rootfile", "") }, { "score.xml", doc } }),
+          kImportUnreadable },
+        { "manifest not XML", Zip ({ { "META-INF/container.xml", "{" }, { "score.xml", doc } }), kImportUnreadable },
+        { "score not XML", Zip ({ { "META-INF/container.xml", Manifest() }, { "score.xml", "<<" } }), kImportUnreadable },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (ImportArchive (c.zip), c.result) << c.what;
+    const char junk[] = "PK not really an archive";
+    score = std::make_unique<CScore>();
+    EXPECT_EQ (ImportMusicXmlBytes (*score, junk, sizeof junk, true, "x"), kImportUnreadable);
+}
+
+TEST_F (ImportTest, AnEntryAboveTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    const auto zip = Zip ({ { "META-INF/container.xml", Manifest() }, { "score.xml", Doc ({ kOneNote }) } });
+    Exchange().maxEntryBytes = 64; // the manifest fits, the score does not
+    EXPECT_EQ (ImportArchive (zip), kImportUnreadable);
+    Exchange().maxEntryBytes = 1 << 20;
+    EXPECT_EQ (ImportArchive (zip), kImportOk);
+}
+
+TEST_F (ImportTest, TheOpenDispatcherRoutesMusicXmlFilesToTheImporter)
+{
+    InstallMusicXmlImport();
+    const auto folder = juce::File::createTempFile ("mxml");
+    folder.createDirectory();
+    const auto doc = Doc ({ kOneNote });
+    for (const char* name : { "song.xml", "song.musicxml" })
+    {
+        const auto f = folder.getChildFile (name);
+        f.replaceWithText (juce::String::fromUTF8 (doc.data(), (int) doc.size()));
+        CScore s;
+        EXPECT_EQ (s.Open (f), kOpenOk) << name;
+        EXPECT_EQ (CountScore (s).notes, 1) << name;
+    }
+    const auto mxl = folder.getChildFile ("song.mxl");
+    const auto zip = Zip ({ { "META-INF/container.xml", Manifest() }, { "score.xml", doc } });
+    mxl.replaceWithData (zip.getData(), zip.getSize());
+    CScore packed;
+    EXPECT_EQ (packed.Open (mxl), kOpenOk);
+    EXPECT_EQ (CountScore (packed).notes, 1);
+    const auto bad = folder.getChildFile ("bad.xml");
+    bad.replaceWithText ("<score-timewise/>");
+    CScore refused;
+    const int result = refused.Open (bad);
+    EXPECT_EQ (result, kOpenUnknownType);
+    EXPECT_EQ (OpenErrorMessage (result, bad.getFullPathName()), "Unknown file type");
+    EXPECT_TRUE (refused.tracks.IsEmpty());
+    folder.deleteRecursively();
+    SetMusicXmlImporter ({});
+}
+
+// A progress window that checks what the user could reach while it lets messages through.
+struct TRecordingProgress : IImportProgress
+{
+    CScore* importing = nullptr;
+    bool sawImportingShown = false;
+    bool spaceWasOn = false;
+    int updates = 0;
+    int cancelAt = -1;
+    juce::StringArray texts;
+    void Show (const juce::String& text) override { texts.add (text); }
+    bool Update (const juce::String& text, double) override
+    {
+        texts.add (text);
+        sawImportingShown = sawImportingShown || Model().shownScore == importing;
+        spaceWasOn = spaceWasOn || Prefs().Space;
+        return updates++ != cancelAt;
+    }
+    void Close() override { texts.add ("closed"); }
+};
+
+TEST_F (ImportTest, TheProgressSeamSeesNoShownImportAndCancelGivesOne)
+{
+    for (int cancelAt : { -1, 0, 1 })
+    {
+        TRecordingProgress progress;
+        progress.cancelAt = cancelAt;
+        Exchange().progress = &progress;
+        Prefs().Space = true;
+        score = std::make_unique<CScore>();
+        progress.importing = score.get();
+        const auto doc = Doc ({ kOneNote });
+        const int result = ImportMusicXmlBytes (*score, doc.data(), doc.size(), false, "song");
+        EXPECT_EQ (result, cancelAt < 0 ? kImportOk : kImportCancelled) << cancelAt;
+        EXPECT_FALSE (progress.sawImportingShown);
+        EXPECT_FALSE (progress.spaceWasOn) << "automatic spacing is off while converting";
+        EXPECT_TRUE (Prefs().Space) << "and restored on every exit";
+        EXPECT_EQ (progress.texts[0], "Converting song");
+        EXPECT_EQ (progress.texts[progress.texts.size() - 1], "closed");
+        if (cancelAt < 0)
+            EXPECT_TRUE (progress.texts.contains ("Reading Part 1") && progress.texts.contains ("Formatting Score"));
+        Exchange().progress = nullptr;
+    }
+}
+
+TEST_F (ImportTest, LengthsAreConvertedIn32BitFloatingPoint)
+{
+    // 34 tenths at 6.35 mm per 40 tenths: 254.99999 in double precision, 255 in float.
+    ASSERT_EQ (Import (Doc ({ kOneNote }, "<defaults><page-layout><page-width>34</page-width><page-height>1760</page-height>"
+                                          "<page-margins><left-margin>80.9</left-margin></page-margins></page-layout>"
+                                          "<staff-layout><staff-distance>65</staff-distance></staff-layout></defaults>")),
+               kImportOk);
+    EXPECT_EQ (score->paper.width, 255);
+    EXPECT_EQ (score->paper.height, 13200);
+    EXPECT_EQ (score->paper.leftMargin, 600) << "80.9 tenths read as 80";
+    EXPECT_EQ (score->tracks[0].staffSize, 23) << "int(6.35 x 3.1 / 40 / 25.4 x 1200)";
+}
+
+TEST_F (ImportTest, CreditsAndIdentificationFillTheTitleBlocks)
+{
+    const std::string credits =
+        "<work><work-title>Work</work-title><work-number>Op. 1</work-number></work>"
+        "<identification><creator type=\"composer\">Comp</creator><creator type=\"lyricist\">Lyr</creator>"
+        "<rights>(c) Someone</rights></identification>"
+        "<credit page=\"2\"><credit-words valign=\"top\" justify=\"center\">Page two</credit-words></credit>"
+        "<credit page=\"1\"><credit-words valign=\"top\" justify=\"center\">Title</credit-words>"
+        "<credit-words valign=\"top\" halign=\"right\">By credit</credit-words></credit>"
+        "<credit><credit-words valign=\"bottom\" halign=\"left\">not placed</credit-words></credit>";
+    ASSERT_EQ (Import (Doc ({ kOneNote }, credits)), kImportOk);
+    EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Title") << "a title credit wins over the work title";
+    EXPECT_EQ (score->titleBlocks[0].GetLine (1), "Op. 1");
+    EXPECT_EQ (score->titleBlocks[2].GetLine (0), "Comp");
+    EXPECT_EQ (score->titleBlocks[2].GetLine (1), "By credit");
+    EXPECT_EQ (score->titleBlocks[1].GetLine (0), "Lyr");
+    EXPECT_EQ (score->titleBlocks[3].GetLine (0), "(c) Someone");
+
+    ASSERT_EQ (Import (Doc ({ kOneNote }, "<credit><credit-words valign=\"top\" halign=\"right\">C</credit-words></credit>"
+                                          "<movement-title>Move</movement-title>")),
+               kImportOk);
+    EXPECT_EQ (score->titleBlocks[2].GetLine (0), "") << "no composer creator clears the credit";
+    EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Move");
+}
+
+TEST_F (ImportTest, TextsAreCutAtCharacterBoundaries)
+{
+    juce::String longTitle;
+    for (int i = 0; i < 100; ++i)
+        longTitle += juce::String::fromUTF8 ("\xc3\xa9"); // 200 bytes of two-byte characters
+    const std::string title (longTitle.toRawUTF8());
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions
+                                                + "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration>"
+                                                  "<type>quarter</type><lyric><text>" + title + "</text></lyric></note>") },
+                           "<work><work-title>a" + title + "</work-title></work>")),
+               kImportOk);
+    const auto line = score->titleBlocks[0].GetLine (0);
+    EXPECT_TRUE (IsValidUtf8 (line.toRawUTF8(), std::strlen (line.toRawUTF8())));
+    EXPECT_LE ((int) std::strlen (line.toRawUTF8()), 127);
+    EXPECT_TRUE (line.endsWith (juce::String::fromUTF8 ("\xc3\xa9")));
+    auto lyrics = Items (0, 0, ItemType::kLyric);
+    ASSERT_EQ (lyrics.size(), 1u);
+    const auto syllable = static_cast<CLyric*> (lyrics[0])->GetText();
+    EXPECT_TRUE (IsValidUtf8 (syllable.toRawUTF8(), std::strlen (syllable.toRawUTF8())));
+    EXPECT_EQ (syllable.length(), 15) << "31 bytes hold 15 whole characters";
+}
+
+TEST_F (ImportTest, ThePartListGivesTracksMidiSettingsAndBrackets)
+{
+    const std::string list =
+        "<part-group number=\"1\" type=\"start\"><group-symbol>bracket</group-symbol></part-group>"
+        "<score-part id=\"P1\"><part-name>Flute</part-name><part-abbreviation>Fl.</part-abbreviation>"
+        "<midi-instrument id=\"I1\"><midi-channel>10</midi-channel><midi-program>1</midi-program></midi-instrument></score-part>"
+        "<score-part id=\"P2\"><part-name>Oboe</part-name>"
+        "<midi-instrument id=\"I2\"><midi-channel>0</midi-channel><midi-program>69</midi-program></midi-instrument></score-part>"
+        "<part-group number=\"1\" type=\"stop\"/>"
+        "<part-group number=\"300\" type=\"start\"/><part-group number=\"300\" type=\"stop\"/>"
+        "<score-part id=\"P3\"><part-name>Horn</part-name></score-part>";
+    std::string text = "<score-partwise><part-list>" + list + "</part-list>";
+    for (int p = 1; p <= 3; ++p)
+        text += "<part id=\"P" + std::to_string (p) + "\">" + kOneNote + "</part>";
+    ASSERT_EQ (Import (text + "</score-partwise>"), kImportOk);
+    ASSERT_EQ (score->tracks.Count(), 3);
+    EXPECT_EQ (score->tracks[0].GetName(), "Flute");
+    EXPECT_EQ (juce::String (score->tracks[0].shortName), "Fl.");
+    EXPECT_EQ ((int) score->tracks[0].voices[0].channel, 9);
+    EXPECT_EQ ((int) score->tracks[0].voices[7].patchId, 0);
+    EXPECT_EQ ((int) score->tracks[1].voices[0].channel, 0);
+    EXPECT_EQ ((int) score->tracks[1].voices[0].patchId, 68);
+    EXPECT_EQ (score->tracks[0].displayFlags & (CTrack::kShowName | CTrack::kShowAbbr), 0);
+    ASSERT_FALSE (score->lines.IsEmpty());
+    EXPECT_TRUE (score->lines[0].IsStaffBracketed (0));
+    EXPECT_TRUE (score->lines[0].IsStaffBracketed (1));
+    EXPECT_FALSE (score->lines[0].IsStaffBracketed (2));
+}
+
+TEST_F (ImportTest, SystemsFollowTheBarCountOrThePrints)
+{
+    const auto bars = [] (int n, bool printEvery4) {
+        std::string m;
+        for (int i = 1; i <= n; ++i)
+            m += Measure (std::to_string (i), (i == 1 ? kDivisions : std::string())
+                                                  + (printEvery4 && i % 4 == 1 && i > 1 ? "<print new-system=\"yes\"/>" : "")
+                                                  + "<note><rest/><duration>4</duration><type>whole</type></note>");
+        return Doc ({ m });
+    };
+    ASSERT_EQ (Import (bars (8, false)), kImportOk);
+    EXPECT_EQ (score->lines.Count(), 1);
+    ASSERT_EQ (Import (bars (40, false)), kImportOk);
+    EXPECT_GT (score->lines.Count(), 1);
+    ASSERT_EQ (Import (bars (12, true)), kImportOk);
+    ASSERT_EQ (score->lines.Count(), 3);
+    EXPECT_EQ (score->lines[1].firstBar, 4);
+    EXPECT_EQ (score->lines[2].firstBar, 8);
+    EXPECT_EQ (score->bars[11].GetRightType(), 4) << "the last bar ends with a final barline";
+}
+} // namespace

@@ -1,0 +1,314 @@
+// Notes, spanners, directions and lyrics of the MusicXML import.
+
+#include "ImportTestSupport.h"
+
+#include "items/Beam.h"
+#include "items/Dynamic.h"
+#include "items/Expression.h"
+#include "items/Hairpin.h"
+#include "items/Lyric.h"
+#include "items/Pedal.h"
+#include "items/Slur.h"
+#include "items/Tempo.h"
+#include "items/Text.h"
+#include "items/Tie.h"
+#include "items/Tuplet.h"
+#include "model/Line.h"
+#include "model/Staff.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+std::string One (const std::string& body, const std::string& attributes = kDivisions)
+{
+    return Doc ({ Measure ("1", attributes + body) });
+}
+
+TEST_F (ImportTest, PitchesChordsAndPositions)
+{
+    const std::string body = Note ("C", 4, 1, "quarter") + Note ("E", 4, 1, "quarter", "<chord/>")
+                             + Note ("G", 4, 1, "quarter", "<chord/>")
+                             + "<note><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>1</duration>"
+                               "<type>eighth</type><dot/><time-modification><actual-notes>3</actual-notes>"
+                               "<normal-notes>2</normal-notes></time-modification></note>"
+                             + "<note><pitch><step>B</step><alter>-1</alter><octave>3</octave></pitch><duration>1</duration>"
+                               "<type>128th</type></note>"
+                             + "<note><pitch><step>A</step><alter>0.5</alter><octave>4</octave></pitch>"
+                               "<duration>3</duration><type>quarter</type></note>";
+    ASSERT_EQ (Import (One (body, "<attributes><divisions>2</divisions></attributes>")), kImportOk);
+    auto n = Notes();
+    ASSERT_EQ (n.size(), 4u);
+    ASSERT_EQ (n[0]->GetHeadCount(), 3) << "a chord is one note with three heads";
+    EXPECT_EQ (n[0]->clock, 0);
+    EXPECT_EQ (n[0]->Head (2).pitch, 67);
+    EXPECT_EQ (n[1]->clock, 480) << "the chord advanced the position once";
+    EXPECT_EQ (n[1]->Head (0).pitch, 78);
+    EXPECT_EQ (n[1]->Head (0).GetAccidental(), 1);
+    EXPECT_EQ (n[2]->clock, 720) << "a dotted eighth triplet advances by 240";
+    EXPECT_EQ (n[2]->GetIndex(), 8);
+    EXPECT_EQ (n[2]->Head (0).GetAccidental(), 2);
+    EXPECT_EQ (n[3]->clock, 735) << "a 128th is 15 clocks";
+    EXPECT_EQ (n[3]->Head (0).pitch, 69) << "alter 0.5 reads as 0";
+    EXPECT_EQ (n[3]->Head (0).clocks, 720) << "sounds its duration";
+    const auto counts = CountScore (*score);
+    EXPECT_EQ (counts.notes, 6);
+    EXPECT_EQ (counts.chordNotes, 2);
+    EXPECT_EQ (counts.pitchSum, 60 + 64 + 67 + 78 + 58 + 69);
+}
+
+TEST_F (ImportTest, GraceNotesComeBeforeTheirNoteAndShortenTheOneBefore)
+{
+    std::string graces;
+    for (const char* step : { "D", "E", "F" })
+        graces += std::string ("<note><grace/><pitch><step>") + step + "</step><octave>4</octave></pitch><type>16th</type></note>";
+    ASSERT_EQ (Import (One (Note ("C", 4, 1, "quarter") + graces + Note ("G", 4, 1, "quarter"))), kImportOk);
+    auto n = Notes();
+    ASSERT_EQ (n.size(), 5u);
+    std::vector<int> clocks;
+    for (auto* note : n)
+        clocks.push_back (note->clock);
+    EXPECT_EQ (clocks, (std::vector<int> { 0, 450, 460, 470, 480 }));
+    EXPECT_TRUE (n[1]->IsGrace());
+    EXPECT_EQ (n[1]->scalePct, 60);
+    EXPECT_EQ (CountScore (*score).grace, 3);
+    const int graceStart = n[1]->clock + n[1]->Head (0).offsetTime;
+    EXPECT_LE (n[0]->clock + n[0]->Head (0).offsetTime + n[0]->Head (0).clocks, graceStart);
+}
+
+TEST_F (ImportTest, RestsAndWholeMeasureRests)
+{
+    struct Case
+    {
+        const char* what;
+        std::string time;
+        int rests;
+    };
+    const std::string measureRest = "<note><rest measure=\"yes\"/><duration>4</duration></note>";
+    const Case cases[] = {
+        { "4/4", "<time><beats>4</beats><beat-type>4</beat-type></time>", 0 },
+        { "6/4", "<time><beats>6</beats><beat-type>4</beat-type></time>", 1 },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (Import (One (measureRest, "<attributes><divisions>1</divisions>" + c.time + "</attributes>")), kImportOk);
+        EXPECT_EQ (CountScore (*score).rests, c.rests) << c.what;
+    }
+    const std::string twoVoices = "<note><rest/><duration>2</duration><voice>1</voice><type>half</type></note>"
+                                  "<backup><duration>2</duration></backup>"
+                                  "<note><rest/><duration>2</duration><voice>2</voice><type>half</type></note>"
+                                  "<note><rest/><duration>2</duration><voice>1</voice><staff>1</staff><type>half</type></note>";
+    ASSERT_EQ (Import (One (twoVoices)), kImportOk);
+    auto rests = Items (0, 0, ItemType::kRest);
+    ASSERT_EQ (rests.size(), 3u);
+    std::stable_sort (rests.begin(), rests.end(), [] (auto* a, auto* b) { return a->GetVoice() < b->GetVoice(); });
+    EXPECT_EQ (static_cast<CRest*> (rests[0])->GetSPos(), 3);
+    EXPECT_EQ (static_cast<CRest*> (rests[2])->GetSPos(), -4);
+    ASSERT_EQ (Import (One ("<note><rest/><duration>2</duration><voice>2</voice><type>half</type></note>")), kImportOk);
+    EXPECT_EQ (static_cast<CRest*> (Items (0, 0, ItemType::kRest)[0])->GetSPos(), 0) << "alone on its staff";
+}
+
+TEST_F (ImportTest, MarksAtMostFour)
+{
+    const std::string marks = "<notations><articulations><accent placement=\"above\"/><staccato/><tenuto/>"
+                              "<strong-accent/><breath-mark/></articulations><fermata type=\"inverted\"/></notations>";
+    ASSERT_EQ (Import (One (Note ("C", 4, 1, "quarter", marks))), kImportOk);
+    auto n = Notes();
+    ASSERT_EQ (n.size(), 1u);
+    ASSERT_EQ (n[0]->GetMarkCount(), 4) << "the fifth and later are dropped";
+    std::vector<int> kinds;
+    for (int i = 0; i < n[0]->GetMarkCount(); ++i)
+        kinds.push_back (n[0]->GetMark (i)->kind);
+    EXPECT_EQ (kinds, (std::vector<int> { 16, 25, 26, 22 }));
+}
+
+TEST_F (ImportTest, BeamsTiesSlursAndTuplets)
+{
+    const std::string beam1 = "<beam number=\"1\">begin</beam><beam number=\"2\">begin</beam>";
+    const std::string beam2 = "<beam number=\"1\">end</beam><beam number=\"2\">end</beam>";
+    const std::string body = Note ("C", 4, 1, "16th", beam1 + "<notations><slur number=\"1\" type=\"start\"/></notations>")
+                             + Note ("D", 4, 1, "16th", beam2
+                                     + "<notations><slur number=\"1\" type=\"stop\"/><slur number=\"1\" type=\"start\"/></notations>")
+                             + Note ("E", 4, 2, "eighth", "<notations><slur number=\"1\" type=\"stop\"/>"
+                                                          "<tied type=\"start\"/></notations>")
+                             + Note ("E", 4, 2, "eighth", "<notations><tied type=\"stop\"/></notations>");
+    const std::string triplet = Note ("C", 5, 2, "eighth", "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                                                          "</time-modification><notations><tuplet type=\"start\" bracket=\"yes\"/></notations>")
+                                + Note ("C", 5, 2, "eighth", "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>")
+                                + Note ("C", 5, 2, "eighth", "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                                                          "</time-modification><notations><tuplet type=\"stop\"/></notations>");
+    ASSERT_EQ (Import (One (body + triplet, "<attributes><divisions>4</divisions></attributes>")), kImportOk);
+    const auto beams = Items (0, 0, ItemType::kBeam);
+    ASSERT_EQ (beams.size(), 1u);
+    EXPECT_EQ (static_cast<CBeam*> (beams[0])->segmentCount, 2);
+    EXPECT_GT (static_cast<CBeam*> (beams[0])->Part (1).GetLevel(), static_cast<CBeam*> (beams[0])->Part (0).GetLevel());
+    EXPECT_EQ (Items (0, 0, ItemType::kSlur).size(), 2u) << "stop and start on one note: two slurs";
+    const auto ties = Items (0, 0, ItemType::kTie);
+    ASSERT_EQ (ties.size(), 1u);
+    EXPECT_EQ (static_cast<CTie*> (ties[0])->GetPitch(), 64);
+    const auto tuplets = Items (0, 0, ItemType::kTuplet);
+    ASSERT_EQ (tuplets.size(), 1u);
+    EXPECT_EQ (static_cast<CTuplet*> (tuplets[0])->tupletTop, 3);
+}
+
+TEST_F (ImportTest, ATieAcrossSeveralBarsEndsAtTheNextBar)
+{
+    std::string m = Measure ("1", kDivisions + Note ("C", 4, 4, "whole", "<notations><tied type=\"start\"/></notations>"));
+    m += Measure ("2", "<note><rest/><duration>4</duration><type>whole</type></note>");
+    m += Measure ("3", Note ("C", 4, 4, "whole", "<notations><tied type=\"stop\"/></notations>"));
+    ASSERT_EQ (Import (Doc ({ m })), kImportOk);
+    const auto ties = Items (0, 0, ItemType::kTie);
+    ASSERT_EQ (ties.size(), 1u);
+    EXPECT_EQ (static_cast<CTie*> (ties[0])->endBar, 1);
+}
+
+TEST_F (ImportTest, DirectionsBecomeTheirItems)
+{
+    const std::string body =
+        "<direction placement=\"below\"><direction-type><words>cresc.</words></direction-type></direction>"
+        "<direction><direction-type><words>pizz.</words></direction-type></direction>"
+        "<direction><direction-type><words>Pizzicato</words></direction-type></direction>"
+        "<direction><direction-type><words>Allegro</words></direction-type><sound tempo=\"120\"/></direction>"
+        "<direction><direction-type><words>dolce</words></direction-type></direction>"
+        "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>5</per-minute></metronome></direction-type></direction>"
+        + Note ("C", 4, 1, "quarter")
+        + "<direction><direction-type><dynamics><mf/></dynamics></direction-type></direction>"
+          "<direction><direction-type><wedge type=\"crescendo\"/></direction-type></direction>"
+        + Note ("C", 4, 1, "quarter")
+        + "<direction><direction-type><dynamics><f/></dynamics></direction-type></direction>"
+          "<direction><direction-type><wedge type=\"stop\"/></direction-type></direction>"
+          "<direction><direction-type><coda/></direction-type></direction>";
+    ASSERT_EQ (Import (One (body)), kImportOk);
+    const auto hairpins = Items (0, 0, ItemType::kHairpin);
+    ASSERT_EQ (hairpins.size(), 2u);
+    auto& text = *static_cast<CHairpin*> (hairpins[0]);
+    EXPECT_EQ (text.GetText(), "cresc.");
+    EXPECT_EQ (text.useText, 1);
+    auto& wedge = *static_cast<CHairpin*> (hairpins[1]);
+    EXPECT_EQ (wedge.type, 0);
+    EXPECT_EQ (wedge.clock, 480);
+    EXPECT_EQ (wedge.endHOffset, -100) << "a stop right after a dynamic";
+    EXPECT_EQ (Items (0, 0, ItemType::kExpression).size(), 2u);
+    const auto texts = Items (0, 0, ItemType::kText);
+    ASSERT_EQ (texts.size(), 1u);
+    EXPECT_EQ (static_cast<CText*> (texts[0])->GetText(), "dolce");
+    const auto dynamics = Items (0, 0, ItemType::kDynamic);
+    ASSERT_EQ (dynamics.size(), 2u);
+    EXPECT_EQ (dynamics[0]->clock, 480);
+    EXPECT_EQ (static_cast<CDynamic*> (dynamics[0])->index, 5);
+    const auto tempos = BarItems (0, ItemType::kTempo);
+    ASSERT_EQ (tempos.size(), 2u);
+    const auto* allegro = static_cast<CTempo*> (tempos[0]);
+    const auto* slow = static_cast<CTempo*> (tempos[1]);
+    if (allegro->GetMetroText() != "Allegro")
+        std::swap (allegro, slow);
+    EXPECT_EQ (allegro->GetMetroText(), "Allegro");
+    EXPECT_EQ (allegro->displayedValue, 12000);
+    EXPECT_EQ (slow->displayedValue, 1000);
+    EXPECT_EQ (BarItems (0, ItemType::kTextJumper).size(), 1u);
+}
+
+TEST_F (ImportTest, APedalStopTouchesOnlyTheLineItsStartMade)
+{
+    const auto pedal = [] (const char* type, bool line) {
+        return std::string ("<direction><direction-type><pedal type=\"") + type + "\"" + (line ? " line=\"yes\"" : "")
+               + "/></direction-type></direction>";
+    };
+    // A line pedal ends where its stop is.
+    ASSERT_EQ (Import (One (pedal ("start", true) + Note ("C", 4, 1, "quarter") + Note ("C", 4, 1, "quarter")
+                            + pedal ("stop", false) + Note ("C", 4, 1, "quarter"))),
+               kImportOk);
+    auto pedals = Items (0, 0, ItemType::kPedal);
+    ASSERT_EQ (pedals.size(), 1u);
+    EXPECT_GT (static_cast<CPedal*> (pedals[0])->endSlot, 0);
+    // A sign-style start makes no line: its stop and change leave an older line alone.
+    const std::string body = pedal ("start", true) + Note ("C", 4, 1, "quarter") + pedal ("stop", false)
+                             + pedal ("start", false) + Note ("C", 4, 1, "quarter") + Note ("C", 4, 1, "quarter")
+                             + pedal ("change", false) + pedal ("stop", false) + Note ("C", 4, 1, "quarter");
+    ASSERT_EQ (Import (One (body)), kImportOk);
+    pedals = Items (0, 0, ItemType::kPedal);
+    ASSERT_EQ (pedals.size(), 1u);
+    EXPECT_EQ (static_cast<CPedal*> (pedals[0])->endSlot, Notes()[1]->slot) << "the first line ends at its own stop";
+}
+
+TEST_F (ImportTest, LyricsKeepTheirVerses)
+{
+    std::string lyric;
+    for (int v = 1; v <= 10; ++v)
+        lyric += "<lyric number=\"" + std::to_string (v) + "\" default-y=\"-80\"><syllabic>begin</syllabic><text>la"
+                 + std::to_string (v) + "</text><extend/></lyric>";
+    ASSERT_EQ (Import (One (Note ("C", 4, 1, "quarter")
+                            + "<note><pitch><step>D</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type>"
+                            + lyric + "</note>")),
+               kImportOk);
+    const auto lyrics = Items (0, 0, ItemType::kLyric);
+    ASSERT_EQ (lyrics.size(), 8u) << "eight lyrics of a note are read";
+    const auto verse2 = std::find_if (lyrics.begin(), lyrics.end(), [] (auto* l) { return static_cast<CLyric*> (l)->verse == 1; });
+    ASSERT_NE (verse2, lyrics.end());
+    auto& second = *static_cast<CLyric*> (*verse2);
+    EXPECT_EQ (second.verse, 1);
+    EXPECT_EQ (second.GetText(), "la2");
+    EXPECT_EQ (second.clock, 480);
+    EXPECT_TRUE (second.lyricFlags & CLyric::kIsDash);
+    EXPECT_TRUE (second.lyricFlags & CLyric::kHasUnderline);
+    ASSERT_NE (score->lines[0].GetStaff (0), nullptr);
+    EXPECT_EQ (score->lines[0].GetStaff (0)->lyricOffsets[1], 600);
+}
+} // namespace
+
+namespace
+{
+TEST_F (ImportTest, RunsLongerThanTheFixedTablesStopAtTheirCapacity)
+{
+    std::string graces;
+    for (int i = 0; i < 20; ++i)
+        graces += "<note><grace/><pitch><step>D</step><octave>4</octave></pitch><type>16th</type></note>";
+    std::string beams = Note ("C", 4, 1, "eighth");
+    std::string begins, ends;
+    for (int level = 1; level <= 20; ++level)
+    {
+        begins += "<beam number=\"" + std::to_string (level) + "\">begin</beam>";
+        ends += "<beam number=\"" + std::to_string (level) + "\">end</beam>";
+    }
+    const std::string body = Note ("C", 4, 1, "quarter") + graces + Note ("E", 4, 1, "quarter")
+                             + Note ("C", 5, 1, "eighth", begins) + Note ("D", 5, 1, "eighth", ends);
+    ASSERT_EQ (Import (One (body, "<attributes><divisions>2</divisions></attributes>")), kImportOk);
+    EXPECT_EQ (CountScore (*score).grace, 20);
+    for (auto* beam : Items (0, 0, ItemType::kBeam))
+        EXPECT_LE (static_cast<CBeam*> (beam)->segmentCount, 16);
+}
+
+TEST_F (ImportTest, OnlyAWindowedOpenAsksForAudioRouting)
+{
+    int routed = 0;
+    Exchange().createAudioRouting = [&routed] (CScore&) { ++routed; };
+    const auto doc = One (Note ("C", 4, 1, "quarter"));
+    Files().batchMode = true;
+    ASSERT_EQ (Import (doc), kImportOk);
+    EXPECT_EQ (routed, 0);
+    Files().batchMode = false;
+    ASSERT_EQ (Import (doc), kImportOk);
+    EXPECT_EQ (routed, 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F (ImportTest, SlursWithoutAGivenSideGoOppositeTheStems)
+{
+    const auto slurred = [] (const char* placement) {
+        const std::string p = placement != nullptr ? std::string (" placement=\"") + placement + "\"" : std::string();
+        return Note ("C", 5, 1, "quarter", "<stem>down</stem><notations><slur type=\"start\"" + p + "/></notations>")
+               + Note ("D", 5, 1, "quarter", "<stem>down</stem><notations><slur type=\"stop\"/></notations>");
+    };
+    ASSERT_EQ (Import (One (slurred (nullptr))), kImportOk);
+    auto slurs = Items (0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_TRUE (static_cast<CSlur*> (slurs[0])->IsAbove()) << "stems down: the slur above";
+    ASSERT_EQ (Import (One (slurred ("below"))), kImportOk);
+    slurs = Items (0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_FALSE (static_cast<CSlur*> (slurs[0])->IsAbove()) << "a given side is kept";
+}
+} // namespace
