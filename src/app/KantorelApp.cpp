@@ -5,6 +5,7 @@
 #include "widgets/Resources.h"
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
+#include "exchange/MusicXmlReader.h"
 #include "edit/DragTask.h"
 #include "app/InstanceChannel.h"
 #include "widgets/PluginWindows.h"
@@ -12,6 +13,7 @@
 #include "app/SplashScreen.h"
 #include "app/StartupServices.h"
 #include "util/TextFunctions.h"
+#include "settings/InstrumentTable.h"
 #include "settings/FontTable.h"
 #include "platform/DisplayLoss.h"
 #include "platform/Folders.h"
@@ -300,6 +302,8 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallDocumentServices();
     InstallDragTasks();
     InstallScoreViewer();
+    InstallMusicXmlImport();
+    FillInstrumentTable();
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();

@@ -7,6 +7,7 @@
 #include "app/MainView.h"
 #include "app/StartupServices.h"
 #include "edit/ScoreTask.h"
+#include "exchange/MusicXmlReader.h"
 #include "edit/ScoreView.h"
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
@@ -102,6 +103,7 @@ void ResetAll()
 
     Files().Reset();
     PlaybackServices().Reset();
+    Exchange().Reset();
 
     CScoreTask::GetAudition().Reset();
 
