@@ -2,6 +2,8 @@
 
 #include "playback/DeviceDefinition.h"
 #include "playback/PortDefinitions.h"
+#include "playback/Midi.h"
+#include "playback/ScorePlayer.h"
 
 namespace kantorel
 {
@@ -9,5 +11,7 @@ void ResetPlayback()
 {
     DeviceDefinitionTable().Reset();
     PortDirectory().Reset();
+    ResetScorePlayer();
+    ResetMidi();
 }
 } // namespace kantorel
