@@ -26,21 +26,30 @@ const TTrackVoice* VoiceOf (CScore& score, int track, int voice)
     return &t->voices[(size_t) std::clamp (voice, 0, CTrack::kNumVoices - 1)];
 }
 
-TPlayEvent* NewEvent (CScorePlayer& player, CScore& score, int track, int voice, int time, uint8_t kind)
+// A record for the voice's output; the caller fills the rest and inserts it.
+struct TNewEvent
 {
+    TPlayEvent record;
+    bool valid = false;
+    TPlayEvent* operator->() { return &record; }
+};
+
+TNewEvent NewEvent (CScorePlayer&, CScore& score, int track, int voice, int time, uint8_t kind)
+{
+    TNewEvent out;
     const auto* v = VoiceOf (score, track, voice);
     if (v == nullptr)
-        return nullptr;
-    auto* e = player.InsertEvent (time);
-    if (e == nullptr)
-        return nullptr;
+        return out;
+    out.valid = true;
+    auto* e = &out.record;
+    e->time = time;
     e->kind = kind;
     e->track = (uint8_t) std::clamp (track, 0, kMaxPlayTracks - 1);
     e->voice = (uint8_t) std::clamp (voice, 0, 7);
     e->port = v->deviceId;
     e->routing = v->port;
     e->channel = (uint8_t) (v->channel & 15);
-    return e;
+    return out;
 }
 
 // The length of bar index + k bars in score order (0 past the end).
@@ -124,9 +133,9 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBa
         const int length = TiedLength (score, track, player.GeneratedBar(), note, head);
         if (! player.HasRoomFor (2))
             return false;
-        auto* e = NewEvent (player, score, track, voice, at, PlayEventKind::kNote);
-        if (e == nullptr)
-            return false;
+        auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kNote);
+        if (! e.valid)
+            return true;
         int velocity = state->velocity[(size_t) voice];
         if (velocity <= 0)
             velocity = head.onVelocity > 0 ? head.onVelocity : kDefaultVelocity;
@@ -134,6 +143,8 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBa
         e->data2 = (uint8_t) std::clamp (velocity, 1, 127);
         e->data3 = (uint8_t) (head.offVelocity > 0 ? std::min<int> (head.offVelocity, 127) : 64);
         e->value = at + length;
+        if (! player.InsertEvent (e.record))
+            return false;
     }
     return true;
 }
@@ -143,15 +154,15 @@ bool GenerateTempo (CScorePlayer& player, CScore& score, int, CTrkBar&, CBarItem
     if (item.size < CTempo::kSize)
         return true;
     const auto& tempo = static_cast<const CTempo&> (item);
-    auto* e = player.InsertEvent (player.GeneratedClock() + std::max (0, item.GetPlayClock()));
-    if (e == nullptr)
-        return false;
+    TPlayEvent event;
+    auto* e = &event;
+    e->time = player.GeneratedClock() + std::max (0, item.GetPlayClock());
     e->kind = PlayEventKind::kTempo;
     e->value = std::max (1, tempo.QuarterRate());
     auto* bar = score.GetBar (player.GeneratedBar());
     e->data2 = bar != nullptr ? bar->meter.topNum : 4;
     e->data3 = bar != nullptr ? bar->meter.botNum : 4;
-    return true;
+    return player.InsertEvent (event);
 }
 
 bool GenerateDynamic (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
@@ -171,14 +182,14 @@ bool GenerateDynamic (CScorePlayer& player, CScore& score, int track, CTrkBar&, 
                 state->velocity[(size_t) v] = (int16_t) value;
         return true;
     }
-    auto* e = NewEvent (player, score, track, d.GetVoice(), player.GeneratedClock() + std::max (0, d.GetPlayClock()),
+    auto e = NewEvent (player, score, track, d.GetVoice(), player.GeneratedClock() + std::max (0, d.GetPlayClock()),
                         PlayEventKind::kShortMessage);
-    if (e == nullptr)
-        return false;
+    if (! e.valid)
+        return true;
     e->data1 = 0xb0;
     e->data2 = (uint8_t) std::clamp<int> (d.ctrl, 0, 127);
     e->data3 = (uint8_t) value;
-    return true;
+    return player.InsertEvent (e.record);
 }
 
 bool GeneratePedal (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
@@ -198,12 +209,14 @@ bool GeneratePedal (CScorePlayer& player, CScore& score, int track, CTrkBar&, CB
     end = std::max (end, start + 1);
     for (int phase = 0; phase < 2; ++phase)
     {
-        auto* e = NewEvent (player, score, track, p.GetVoice(), phase == 0 ? start : end, PlayEventKind::kShortMessage);
-        if (e == nullptr)
-            return false;
+        auto e = NewEvent (player, score, track, p.GetVoice(), phase == 0 ? start : end, PlayEventKind::kShortMessage);
+        if (! e.valid)
+            return true;
         e->data1 = 0xb0;
         e->data2 = 64;
         e->data3 = phase == 0 ? 127 : 0;
+        if (! player.InsertEvent (e.record))
+            return false;
     }
     return true;
 }
@@ -237,10 +250,10 @@ bool GenerateMidiData (CScorePlayer& player, CScore& score, int track, CTrkBar&,
     if (track < 0 || item.type == ItemType::kOtherMidiData)
         return true;
     const auto& d = static_cast<const CData&> (item);
-    auto* e = NewEvent (player, score, track, d.GetVoice(), player.GeneratedClock() + std::max (0, d.GetClock()),
+    auto e = NewEvent (player, score, track, d.GetVoice(), player.GeneratedClock() + std::max (0, d.GetClock()),
                         PlayEventKind::kShortMessage);
-    if (e == nullptr)
-        return false;
+    if (! e.valid)
+        return true;
     const int value = d.GetValue();
     switch (item.type)
     {
@@ -271,7 +284,7 @@ bool GenerateMidiData (CScorePlayer& player, CScore& score, int track, CTrkBar&,
             break;
         }
     }
-    return true;
+    return player.InsertEvent (e.record);
 }
 } // namespace
 

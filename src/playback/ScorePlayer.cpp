@@ -112,16 +112,16 @@ void CScorePlayer::InitEventPool()
     count = 0;
 }
 
-TPlayEvent* CScorePlayer::InsertEvent (int time)
+bool CScorePlayer::InsertEvent (const TPlayEvent& event)
 {
     const juce::SpinLock::ScopedLockType hold (TheMidi().GetLock());
     if (freeHead < 0)
-        return nullptr;
+        return false;
     const int32_t index = freeHead;
     auto& e = pool[(size_t) index];
     freeHead = e.next;
-    e = TPlayEvent();
-    e.time = time;
+    e = event;
+    const int time = e.time;
     // Behind the last event whose time is at most this one: from the hint when it lies
     // at or before the time, else from the head.
     int32_t prev = -1;
@@ -143,7 +143,7 @@ TPlayEvent* CScorePlayer::InsertEvent (int time)
         pool[(size_t) prev].next = index;
     insertHint = index;
     ++count;
-    return &e;
+    return true;
 }
 
 void CScorePlayer::RemoveCurrent (int32_t& link)
@@ -212,11 +212,7 @@ void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int star
     if (b != nullptr)
     {
         const int written = std::clamp<int> (b->tempo > 0 ? b->tempo : 12000, 1000, 30000);
-        const int unitClocks = 1920 * 2 >> std::clamp<int> (b->tempoNoteHead, 0, 7);
-        int64_t q = (int64_t) written * unitClocks;
-        if (b->tempoNoteDot != 0)
-            q = q * 3 / 2;
-        tempo = (int) ((q + 239) / 480);
+        tempo = std::max (1, ConvertTempoToQuarter (written, std::clamp<int> (b->tempoNoteHead, 0, 7), b->tempoNoteDot != 0));
         num = b->meter.topNum;
         den = b->meter.botNum;
         beat = std::max<int> (1, b->meter.beatClocks);
@@ -257,12 +253,11 @@ void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int star
     if (bars == 0)
     {
         // Nothing to play: the end marker at once.
-        if (auto* e = InsertEvent (0))
-        {
-            e->kind = PlayEventKind::kBarMarker;
-            e->value = -1;
+        TPlayEvent e;
+        e.kind = PlayEventKind::kBarMarker;
+        e.value = -1;
+        if (InsertEvent (e))
             ++pendingMarkers;
-        }
     }
     GenerateStartPrograms();
     if (fill)
@@ -286,9 +281,8 @@ void CScorePlayer::GenerateStartPrograms()
             if (v > 0 && voice.deviceId == track.voices[0].deviceId && voice.channel == track.voices[0].channel
                 && voice.patchId == track.voices[0].patchId)
                 continue;
-            auto* e = InsertEvent (0);
-            if (e == nullptr)
-                return;
+            TPlayEvent event;
+            auto* e = &event;
             e->kind = PlayEventKind::kPatch;
             e->track = (uint8_t) t;
             e->voice = (uint8_t) v;
@@ -296,6 +290,8 @@ void CScorePlayer::GenerateStartPrograms()
             e->routing = voice.port;
             e->channel = (uint8_t) (voice.channel & 15);
             e->value = voice.patchId <= 127 ? (int32_t) (0xffff00ffu | ((uint32_t) voice.patchId << 8)) : voice.patchId;
+            if (! InsertEvent (event))
+                return;
         }
     }
 }

@@ -120,8 +120,10 @@ public:
     bool Step();
     bool SendEvent (TPlayEvent& event, const juce::MidiMessage& message);
 
-    // The event list. InsertEvent takes the MIDI object's lock itself.
-    TPlayEvent* InsertEvent (int time);
+    // The event list. InsertEvent copies a filled record in and links it behind the last
+    // event whose time is at most its own, under the MIDI object's lock, so that the step
+    // never sees a record half written; false when the pool is exhausted.
+    bool InsertEvent (const TPlayEvent& event);
     void InitEventPool();
     bool HasRoomFor (int n) const { return count.load() + n < kEventPoolSize; }
     int CountEvents() const { return count.load(); }

@@ -257,14 +257,12 @@ void CScorePlayer::FillAhead (int n)
         actualTotal += bar->actualLength;
     }
     const int next = NextBar (generatedBar);
-    // Every track walks the ottava spans of its own bar again from the next bar on.
-    auto* e = InsertEvent (generatedClock);
-    if (e != nullptr)
-    {
-        e->kind = PlayEventKind::kBarMarker;
-        e->value = next;
+    TPlayEvent marker;
+    marker.time = generatedClock;
+    marker.kind = PlayEventKind::kBarMarker;
+    marker.value = next;
+    if (InsertEvent (marker))
         ++pendingMarkers;
-    }
     if (next >= 0)
         generatedBar = next;
     else
