@@ -29,7 +29,7 @@ CQueue::CQueue() { buffer = inlineBuffer; }
 void CQueue::AllocateBuffer (int bytes)
 {
     const juce::ScopedLock hold (lock);
-    bytes = std::max (kInlineSize, bytes / kEventSize * kEventSize + (bytes % kEventSize != 0 ? kEventSize : 0));
+    bytes = std::max (kInlineSize, bytes);
     std::unique_ptr<uint8_t[]> block (new (std::nothrow) uint8_t[(size_t) bytes]);
     if (block != nullptr)
     {
