@@ -2,7 +2,9 @@
 
 #include "playback/DeviceDefinition.h"
 #include "playback/PortDefinitions.h"
+#include "playback/Metronome.h"
 #include "playback/Midi.h"
+#include "playback/MidiQueue.h"
 #include "playback/ScorePlayer.h"
 
 namespace kantorel
@@ -13,5 +15,8 @@ void ResetPlayback()
     PortDirectory().Reset();
     ResetScorePlayer();
     ResetMidi();
+    Metronome().Reset();
+    TheQueue().Clear();
+    MidiInputRouting().Reset();
 }
 } // namespace kantorel
