@@ -6,11 +6,13 @@
 #include "playback/Midi.h"
 #include "playback/MidiQueue.h"
 #include "playback/ScorePlayer.h"
+#include "playback/Transport.h"
 
 namespace kantorel
 {
 void ResetPlayback()
 {
+    TapeDeck().Reset();
     DeviceDefinitionTable().Reset();
     PortDirectory().Reset();
     ResetScorePlayer();

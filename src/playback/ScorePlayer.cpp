@@ -167,6 +167,36 @@ void CScorePlayer::WriteBarMarks (int barIndex, int startClock, int length)
     markPosition = at;
 }
 
+void CScorePlayer::NoteEntered (int barIndex, int startClock)
+{
+    const int at = enteredPosition.load();
+    entered[(size_t) at] = PackMark (barIndex, startClock);
+    enteredPosition = (at + 1) % kBarMarkCount;
+}
+
+bool CScorePlayer::LocateClock (int when, int& barIndex, int& clockInBarOut) const
+{
+    const int from = enteredPosition.load();
+    bool found = false;
+    int32_t bestClock = 0;
+    for (int k = 0; k < kBarMarkCount; ++k)
+    {
+        const auto v = entered[(size_t) ((from + k) % kBarMarkCount)].load();
+        const auto b = (int32_t) (v >> 32);
+        const auto c = (int32_t) (uint32_t) v;
+        // Oldest first: a later entry at the same clock wins.
+        if (b >= 0 && c <= when && (! found || c >= bestClock))
+        {
+            found = true;
+            bestClock = c;
+            barIndex = b;
+        }
+    }
+    if (found)
+        clockInBarOut = when - bestClock;
+    return found;
+}
+
 CScorePlayer::TBarMark CScorePlayer::GetBarMark (int i) const
 {
     const auto v = barMarks[(size_t) (((i % kBarMarkCount) + kBarMarkCount) % kBarMarkCount)].load();
@@ -248,7 +278,11 @@ void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int star
     pendingMarkers = 0;
     markPosition = 0;
     for (auto& m : barMarks)
-        m = 0;
+        m = PackMark (-1, 0);
+    for (auto& m : entered)
+        m = PackMark (-1, 0);
+    enteredPosition = 0;
+    NoteEntered (startBar, 0);
     WriteBarMarks (startBar, 0, length);
     if (bars == 0)
     {
@@ -392,6 +426,7 @@ void CScorePlayer::EnterBar (int value, TPlayEvent&)
     barLength = length;
     clock = clock.load() + pickup;
     barStart = clock.load();
+    NoteEntered (value, clock.load() - pickup);
     beatUnit = std::max<int> (1, b->meter.beatClocks);
     SetMetronomeBar (length, std::max<int> (1, b->meter.beatClocks), pickup);
 }

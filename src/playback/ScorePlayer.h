@@ -147,6 +147,9 @@ public:
     };
     TBarMark GetBarMark (int i) const;
     int GetBarMarkPosition() const { return markPosition.load(); }
+    // The bar and clock in it of a clock of the play, from the bars as the step entered
+    // them (the newest entry at or before the clock); false before the start.
+    bool LocateClock (int clock, int& barIndex, int& clockInBarOut) const;
 
     // Program-wide walk flags.
     bool loopOn = false;
@@ -193,6 +196,11 @@ private:
     bool holdPhase = false;
     std::array<std::atomic<int64_t>, kBarMarkCount> barMarks {};
     std::atomic<int> markPosition {0};
+    // The bars entered by the step: {bar, clock of the bar's clock 0}, written only there
+    // (and by Start), so that clocks of the play map back to bars.
+    void NoteEntered (int barIndex, int startClock);
+    std::array<std::atomic<int64_t>, kBarMarkCount> entered {};
+    std::atomic<int> enteredPosition {0};
 
     // Walk state (message thread).
     TPlayRange range;

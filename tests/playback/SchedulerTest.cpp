@@ -66,7 +66,7 @@ TEST_F (Scheduler, InsertionsWhileTheClockStepsStayConsistent)
             ++inserted;
     // Let every inserted event fall due.
     const auto until = juce::Time::getMillisecondCounter() + 5000;
-    while (ThePlayer().CountEvents() > 1 && juce::Time::getMillisecondCounter() < until)
+    while (ThePlayer().CountEvents() > 0 && juce::Time::getMillisecondCounter() < until)
         std::this_thread::yield();
     stop = true;
     audio.join();
@@ -75,7 +75,7 @@ TEST_F (Scheduler, InsertionsWhileTheClockStepsStayConsistent)
     for (const auto& s : engine.sent)
         controllers += s.bytes.size() == 3 && s.bytes[0] == 0xb0 ? 1 : 0;
     EXPECT_EQ (controllers, inserted);
-    EXPECT_LE (ThePlayer().CountEvents(), 1); // at most the end marker's bar marker
+    EXPECT_EQ (ThePlayer().CountEvents(), 0);
 }
 
 TEST_F (Scheduler, KeySwitchRepeatedSendsNothingAndHoldRestoresTheTempo)
