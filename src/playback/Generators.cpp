@@ -9,8 +9,12 @@
 #include "items/Ottava.h"
 #include "items/Pedal.h"
 #include "items/Tempo.h"
+#include "items/Playback.h"
 #include "model/Score.h"
+#include "playback/Midi.h"
+#include "playback/PortDefinitions.h"
 #include "playback/ScorePlayer.h"
+#include "settings/InstrumentTable.h"
 
 namespace kantorel
 {
@@ -104,6 +108,133 @@ int TiedLength (CScore& score, int track, int barIndex, const CRawNote& note, co
     return length;
 }
 
+// The instrument a voice plays, as the definitions name it: the library row's name, else
+// the track's name; and its sound key.
+juce::String VoiceInstrument (const CTrack& track, int voice)
+{
+    const auto& rows = InstrumentTable().rows;
+    const int row = track.voices[(size_t) voice].libraryIndex;
+    if (row > 0 && row < (int) rows.size() && rows[(size_t) row].displayName.isNotEmpty())
+        return rows[(size_t) row].displayName;
+    return track.GetName();
+}
+
+TDefinitionSoundKey VoiceSoundKey (const CTrack& track, int voice)
+{
+    TDefinitionSoundKey key {};
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = track.soundId[(size_t) voice][i];
+    return key;
+}
+
+struct TKeySwitchChoice
+{
+    int key = -1, off = -1, velocity = 100;
+};
+
+// The key of a definition's articulation switch: from the instrument's key-switch list
+// when the switch names an entry of it (its octave applied), else its own key.
+int DefinitionSwitchKey (int port, int n, const juce::String& instrument, const TDefinitionSoundKey& soundKey,
+                         const TArticulationSwitch& sw)
+{
+    if (sw.ksIndex >= 0)
+    {
+        std::vector<TKeySwitchName> table;
+        if (GetKeySwitchList (port, n, instrument, soundKey, table))
+        {
+            for (const auto& k : table)
+                if (k.index == sw.ksIndex)
+                    return k.key;
+            if (sw.ksIndex < (int) table.size())
+                return table[(size_t) sw.ksIndex].key;
+        }
+    }
+    return sw.playback.keySwitch0;
+}
+
+// The key switch a note asks for through its marks: the instrument definition's switch
+// for the mark's articulation, else the mark's own playback record. -1 when none.
+TKeySwitchChoice NoteKeySwitch (CScore& score, int track, const CRawNote& note)
+{
+    TKeySwitchChoice choice;
+    auto* t = score.GetTrack (track);
+    if (t == nullptr || track < 0)
+        return choice;
+    const int voice = std::clamp (note.GetVoice(), 0, 7);
+    const int port = t->voices[(size_t) voice].deviceId;
+    const int marks = note.GetMarkCount();
+    for (int i = 0; i < marks; ++i)
+    {
+        const auto* mark = note.GetMark (i);
+        if (mark == nullptr || (mark->flags & TNoteMark::kDeleted) != 0)
+            continue;
+        const int entry = ArticulationIndexOfMark (mark->kind);
+        if (entry < 0)
+            continue;
+        if (port >= 0)
+        {
+            const int n = (port >> 16) & 0xffff;
+            const auto instrument = VoiceInstrument (*t, voice);
+            const auto soundKey = VoiceSoundKey (*t, voice);
+            if (const auto* sw = FindArticulationSwitch (port, n, instrument, soundKey, ArticulationEntryName (entry)))
+            {
+                const int key = DefinitionSwitchKey (port, n, instrument, soundKey, *sw);
+                if (key >= 0 && key <= 127)
+                {
+                    choice.key = key;
+                    choice.off = sw->playback.keySwitch1;
+                    choice.velocity = sw->playback.keySwitchVel0 > 0 ? sw->playback.keySwitchVel0 : 100;
+                    return choice;
+                }
+            }
+        }
+        if (mark->playback.keySwitch0 > 0)
+        {
+            choice.key = mark->playback.keySwitch0;
+            choice.off = mark->playback.keySwitch1 > 0 ? mark->playback.keySwitch1 : -1;
+            choice.velocity = mark->playback.keySwitchVel0 > 0 ? mark->playback.keySwitchVel0 : 100;
+            return choice;
+        }
+    }
+    return choice;
+}
+
+// Inserts the key switch before the note (same clock, inserted first, so sent first).
+// A note without one after a switched note releases the switch with its off key.
+bool GenerateKeySwitch (CScorePlayer& player, CScore& score, int track, const CRawNote& note, int at,
+                        TTrackPlayState& state)
+{
+    const int voice = std::clamp (note.GetVoice(), 0, 7);
+    auto choice = NoteKeySwitch (score, track, note);
+    auto& last = state.keySwitch[(size_t) voice];
+    auto& lastOff = state.keySwitchOff[(size_t) voice];
+    if (choice.key < 0)
+    {
+        if (last < 0)
+            return true;
+        choice.key = lastOff;
+        choice.off = -1;
+        last = lastOff = -1;
+        if (choice.key < 0 || choice.key > 127)
+            return true;
+    }
+    else
+    {
+        if (choice.key > 127)
+            return true;
+        last = (int16_t) choice.key;
+        lastOff = (int16_t) (choice.off >= 0 && choice.off <= 127 ? choice.off : -1);
+    }
+    auto e = NewEvent (player, score, track, voice, std::max (0, at), PlayEventKind::kKeySwitchNote);
+    if (! e.valid)
+        return true;
+    e->data1 = (uint8_t) choice.key;
+    e->data2 = (uint8_t) std::clamp (choice.velocity, 1, 127);
+    e->data3 = 1; // latching: the channel keeps it until another switch
+    e->value = std::max (0, at) + 1;
+    return player.InsertEvent (e.record);
+}
+
 bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
 {
     if (item.size < CRawNote::kFixedPart || track < 0)
@@ -121,6 +252,21 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBa
     const int heads = std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size));
     const auto* v = VoiceOf (score, track, voice);
     const int transpose = v != nullptr ? v->pitch : 0;
+    bool anyHead = false;
+    int earliest = 0;
+    for (int h = 0; h < heads; ++h)
+        if (! note.Head (h).TieIn())
+        {
+            earliest = anyHead ? std::min<int> (earliest, note.Head (h).offsetTime) : note.Head (h).offsetTime;
+            anyHead = true;
+        }
+    if (anyHead)
+    {
+        if (! player.HasRoomFor (heads + 2))
+            return false;
+        if (! GenerateKeySwitch (player, score, track, note, start + std::min (0, earliest), *state))
+            return false;
+    }
     for (int h = 0; h < heads; ++h)
     {
         const auto& head = note.Head (h);
@@ -189,6 +335,9 @@ bool GenerateDynamic (CScorePlayer& player, CScore& score, int track, CTrkBar&, 
     e->data1 = 0xb0;
     e->data2 = (uint8_t) std::clamp<int> (d.ctrl, 0, 127);
     e->data3 = (uint8_t) value;
+    e->aux = e->data2;
+    if (RepeatsCachedValue (player, e.record))
+        return true;
     return player.InsertEvent (e.record);
 }
 
@@ -266,10 +415,12 @@ bool GenerateMidiData (CScorePlayer& player, CScore& score, int track, CTrkBar&,
             e->data1 = 0xb0;
             e->data2 = (uint8_t) (d.GetMidiController() & 0x7f);
             e->data3 = (uint8_t) (value & 0x7f);
+            e->aux = e->data2;
             break;
         case ItemType::kPatchChange:
             e->data1 = 0xc0;
             e->data2 = (uint8_t) (value & 0x7f);
+            e->aux = kProgramCacheKey;
             break;
         case ItemType::kChannelPressure:
             e->data1 = 0xd0;
@@ -284,9 +435,147 @@ bool GenerateMidiData (CScorePlayer& player, CScore& score, int track, CTrkBar&,
             break;
         }
     }
+    if (RepeatsCachedValue (player, e.record))
+        return true;
     return player.InsertEvent (e.record);
 }
 } // namespace
+
+bool RepeatsCachedValue (CScorePlayer& player, const TPlayEvent& e)
+{
+    auto* state = player.TrackState (e.track);
+    if (state == nullptr || e.kind != PlayEventKind::kShortMessage)
+        return false;
+    const int c = e.channel & 15;
+    const juce::SpinLock::ScopedLockType hold (TheMidi().GetLock());
+    if (e.data1 == 0xc0 && e.aux == kProgramCacheKey)
+    {
+        auto& p = state->programCache[(size_t) c];
+        if (p.port == e.port && p.routing == e.routing && p.value == e.data2)
+            return true;
+        p = {e.port, e.routing, (int16_t) e.data2, false};
+    }
+    else if (e.data1 == 0xb0 && e.aux >= 0 && e.aux < 128)
+    {
+        auto& cc = state->controllerCache[(size_t) c];
+        if (cc.port != e.port || cc.routing != e.routing)
+        {
+            cc = TControllerCache();
+            cc.port = e.port;
+            cc.routing = e.routing;
+        }
+        else if (cc.value[(size_t) e.aux] == e.data3)
+            return true;
+        cc.value[(size_t) e.aux] = e.data3;
+        cc.done[(size_t) e.aux] = false;
+    }
+    return false;
+}
+
+void ChaseStartState (CScorePlayer& player, CScore& score, int startBar, int startClock)
+{
+    // Per voice: the last program, controllers, bend and pressure before the start, in
+    // score order.
+    struct TVoiceChase
+    {
+        int program = -1, bend = -1, pressure = -1;
+        std::array<int16_t, 128> controllers;
+        TVoiceChase() { controllers.fill (-1); }
+    };
+    const int trackCount = std::min (score.tracks.Count(), kMaxPlayTracks);
+    const int lastBar = std::min (startBar, score.bars.Count() - 1);
+    std::vector<TVoiceChase> voices (8);
+    for (int t = 0; t < trackCount; ++t)
+    {
+        auto* state = player.TrackState (t);
+        if (state == nullptr || ! state->plays)
+            continue;
+        for (auto& v : voices)
+            v = TVoiceChase();
+        bool any = false;
+        for (int b = 0; b <= lastBar; ++b)
+        {
+            auto* cell = score.GetTrkBar (t, b);
+            if (cell == nullptr || ! cell->HasBuffer())
+                continue;
+            auto& items = cell->Items();
+            for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+            {
+                if (b == startBar && item->GetClock() >= startClock)
+                    break;
+                const int voice = std::clamp (item->GetVoice(), 0, 7);
+                auto& v = voices[(size_t) voice];
+                if (item->type == ItemType::kDynamic && item->size >= (int) sizeof (CDynamic))
+                {
+                    const auto& d = static_cast<const CDynamic&> (*item);
+                    if (d.IsMuted())
+                        continue;
+                    const int value = std::clamp<int> (d.value, 0, 127);
+                    if (d.playType == 0)
+                    {
+                        const bool all = d.allVoices != 0 || d.voiceNum < 0;
+                        for (int w = 0; w < 8; ++w)
+                            if (all || w == d.voiceNum || w == voice)
+                                state->velocity[(size_t) w] = (int16_t) value;
+                    }
+                    else
+                        v.controllers[(size_t) std::clamp<int> (d.ctrl, 0, 127)] = (int16_t) value;
+                    any = true;
+                    continue;
+                }
+                if (! IsMidiData (item->type) || item->type == ItemType::kOtherMidiData)
+                    continue;
+                const auto& d = static_cast<const CData&> (*item);
+                const int value = d.GetValue();
+                any = true;
+                switch (item->type)
+                {
+                    case ItemType::kController:
+                        v.controllers[(size_t) (d.GetMidiController() & 0x7f)] = (int16_t) (value & 0x7f);
+                        break;
+                    case ItemType::kPatchChange:
+                        v.program = value & 0x7f;
+                        break;
+                    case ItemType::kChannelPressure:
+                        v.pressure = value & 0x7f;
+                        break;
+                    case ItemType::kPitchBend:
+                        v.bend = std::clamp (value + 8192, 0, 16383);
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+        if (! any)
+            continue;
+        for (int voice = 0; voice < 8; ++voice)
+        {
+            const auto& v = voices[(size_t) voice];
+            const auto add = [&] (uint8_t status, int d1, int d2, int aux)
+            {
+                auto e = NewEvent (player, score, t, voice, startClock, PlayEventKind::kShortMessage);
+                if (! e.valid)
+                    return;
+                e->data1 = status;
+                e->data2 = (uint8_t) (d1 & 0x7f);
+                e->data3 = (uint8_t) (d2 & 0x7f);
+                e->aux = aux;
+                if (! RepeatsCachedValue (player, e.record))
+                    player.InsertEvent (e.record);
+            };
+            if (v.program >= 0)
+                add (0xc0, v.program, 0, kProgramCacheKey);
+            for (int c = 0; c < 128; ++c)
+                if (v.controllers[(size_t) c] >= 0)
+                    add (0xb0, c, v.controllers[(size_t) c], c);
+            if (v.pressure >= 0)
+                add (0xd0, v.pressure, 0, -1);
+            if (v.bend >= 0)
+                add (0xe0, v.bend & 0x7f, v.bend >> 7, -1);
+        }
+    }
+}
 
 void InstallDefaultGenerators()
 {

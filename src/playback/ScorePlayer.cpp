@@ -217,7 +217,6 @@ TPlayPosition CScorePlayer::GetPosition() const
 
 void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int startClock, bool chase, bool fill)
 {
-    juce::ignoreUnused (chase);
     if (s != nullptr && s->fullScore != nullptr)
         s = s->fullScore;
     score = s;
@@ -294,6 +293,8 @@ void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int star
             ++pendingMarkers;
     }
     GenerateStartPrograms();
+    if (chase && score != nullptr && (startBar > 0 || rounded > 0))
+        ChaseStartState (*this, *score, startBar, rounded);
     if (fill)
         FillAhead (1920);
     TheMidi().SendRealtime (settings.midiClockPort.load(), 0, absolute == 0 ? 0xfa : 0xfb);
@@ -431,6 +432,26 @@ void CScorePlayer::EnterBar (int value, TPlayEvent&)
     SetMetronomeBar (length, std::max<int> (1, b->meter.beatClocks), pickup);
 }
 
+void CScorePlayer::MarkCacheDone (const TPlayEvent& e)
+{
+    if (e.track >= kMaxPlayTracks)
+        return;
+    auto& st = tracks[e.track];
+    const int c = e.channel & 15;
+    if (e.data1 == 0xc0)
+    {
+        auto& p = st.programCache[(size_t) c];
+        if (p.port == e.port && p.routing == e.routing && e.aux == kProgramCacheKey && p.value == e.data2)
+            p.done = true;
+    }
+    else if (e.data1 == 0xb0 && e.aux >= 0 && e.aux < 128)
+    {
+        auto& cc = st.controllerCache[(size_t) c];
+        if (cc.port == e.port && cc.routing == e.routing && e.aux == e.data2 && cc.value[(size_t) e.aux] == e.data3)
+            cc.done[(size_t) e.aux] = true;
+    }
+}
+
 int CScorePlayer::RunEvent (TPlayEvent& e)
 {
     auto& midi = TheMidi();
@@ -486,6 +507,7 @@ int CScorePlayer::RunEvent (TPlayEvent& e)
                                                                   : juce::MidiMessage (status, e.data2 & 0x7f, e.data3 & 0x7f);
                 if (! SendEvent (e, m))
                     return kEventFailed;
+                MarkCacheDone (e);
             }
             return kRemoveEvent;
         case PlayEventKind::kPatch:

@@ -65,6 +65,25 @@ struct TKeySwitchState
     bool latching = false;
 };
 
+// The last program and controller values generated for a channel, with the output they
+// went to and whether the step has sent them: a program change or controller that only
+// repeats the cached value for the same output is left out. Chase fills them at the start.
+struct TProgramCache
+{
+    int32_t port = -1, routing = 0;
+    int16_t value = -1;
+    bool done = false;
+};
+struct TControllerCache
+{
+    int32_t port = -1, routing = 0;
+    std::array<int16_t, 128> value;
+    std::array<bool, 128> done {};
+    TControllerCache() { value.fill (-1); }
+};
+// The aux key of a program change in the event record; controllers use their number.
+constexpr int32_t kProgramCacheKey = 128;
+
 struct TTrackPlayState
 {
     bool plays = true;
@@ -74,8 +93,14 @@ struct TTrackPlayState
     std::array<int32_t, 8> altPort {};
     std::array<int32_t, 8> altRouting {};
     std::array<TKeySwitchState, 16> activeKeySwitch {};
+    // Written by the generators and the step under the MIDI object's lock.
+    std::array<TProgramCache, 16> programCache {};
+    std::array<TControllerCache, 16> controllerCache {};
     // Generation state of the walk (message thread only).
     std::array<int16_t, 8> velocity {}; // 0: from the note heads
+    // The key switch last generated for each voice and the key that releases it (-1 none).
+    std::array<int16_t, 8> keySwitch {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int16_t, 8> keySwitchOff {-1, -1, -1, -1, -1, -1, -1, -1};
     struct TOttavaSpan
     {
         int32_t from = 0, to = 0;
@@ -172,6 +197,7 @@ private:
     void RemoveCurrent (int32_t& link);
     void EnterBar (int value, TPlayEvent& e);
     int RunEvent (TPlayEvent& e);
+    void MarkCacheDone (const TPlayEvent& e);
     void GenerateStartPrograms();
     int FollowingBar (int bar) const;
     int Arrival (int candidate);
@@ -226,4 +252,11 @@ using TEventGenerator = std::function<bool (CScorePlayer& player, CScore& score,
 void SetEventGenerator (int typeCode, TEventGenerator generator);
 const TEventGenerator* GetEventGenerator (int typeCode);
 void InstallDefaultGenerators();
+// Re-establishes, from the score's start up to the bar and clock, each track's last
+// program, controllers, pitch bend, channel pressure and dynamic velocity: the programs
+// and messages are inserted to go out at the first clock and fill the caches.
+void ChaseStartState (CScorePlayer& player, CScore& score, int bar, int clock);
+// Whether a program change or controller event only repeats what its channel's cache
+// holds for the same output; otherwise the cache takes it. Message thread.
+bool RepeatsCachedValue (CScorePlayer& player, const TPlayEvent& event);
 } // namespace kantorel
