@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 
 using namespace kantorel;
 
@@ -31,11 +32,15 @@ void AddNote (CScore& score, int track, int bar, int clock, int pitch)
     score.tracks[track].Cells()[bar].AddItem (n);
 }
 
+// The Time column is the time of 100 steps with 10,000 events pending (none due yet);
+// us_per_step is the time of one step in microseconds, averaged over the iterations.
 void Step (benchmark::State& state)
 {
     CScore score;
     score.BuildEmpty (1, 2);
     auto& player = ThePlayer();
+    constexpr int kSteps = 100;
+    double microseconds = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -48,11 +53,14 @@ void Step (benchmark::State& state)
             player.InsertEvent (e);
         }
         state.ResumeTiming();
-        for (int c = 0; c < 100; ++c)
+        const auto start = std::chrono::steady_clock::now();
+        for (int c = 0; c < kSteps; ++c)
             player.Step();
+        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
+        microseconds += elapsed.count() / kSteps;
     }
-    state.counters["us_per_step"] = benchmark::Counter (100 * state.iterations(), benchmark::Counter::kIsRate
-                                                                                     | benchmark::Counter::kInvert);
+    state.counters["pending"] = kEventPoolSize - 1;
+    state.counters["us_per_step"] = benchmark::Counter (microseconds, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK (Step)->Unit (benchmark::kMicrosecond);
 
