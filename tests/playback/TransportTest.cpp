@@ -304,3 +304,24 @@ TEST_F (Transport, ARecordingWithoutNotesLeavesNoUndoStep)
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (score.currentTask, nullptr);
 }
+
+TEST_F (Transport, ARecordingTheScoreCannotTakeEndsAndLeavesTheScoreAsBefore)
+{
+    // The undo copies reach 128 tracks; a recording on the 129th cannot be kept.
+    Build (kMaxPlayTracks + 1, 4);
+    Show();
+    score.SetCurrent (kMaxPlayTracks, 0, 0);
+    AddNote (kMaxPlayTracks, 0, 0, 50, 240);
+    TransportRecord();
+    Tick (200);
+    Loopback ({juce::MidiMessage::noteOn (1, 60, (uint8_t) 100), juce::MidiMessage::noteOff (1, 60)});
+    Tick (2000); // into bar 1
+    TransportTimerTick();
+    EXPECT_EQ (GetTransportState(), 0) << "the recording ended";
+    EXPECT_FALSE (PlaybackClock().clockOn.load());
+    EXPECT_TRUE (RawNotes (kMaxPlayTracks, 0).empty());
+    EXPECT_EQ (score.tracks[kMaxPlayTracks].Cells()[0].Items().CountItems(), 1);
+    EXPECT_EQ (score.tracks[kMaxPlayTracks].displayFlags & CTrack::kRecord, 0);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (score.currentTask, nullptr);
+}
