@@ -13,6 +13,7 @@
 #include "app/SplashScreen.h"
 #include "app/StartupServices.h"
 #include "util/TextFunctions.h"
+#include "playback/DeviceDefinition.h"
 #include "settings/InstrumentTable.h"
 #include "settings/FontTable.h"
 #include "platform/DisplayLoss.h"
@@ -308,6 +309,8 @@ void KantorelApp::initialise (const juce::String& commandLine)
     SetDefaultPreferences();
     ApplyThemeColours();
     LoadPreferences();
+    // The instrument definitions of the output devices ("Sound Maps").
+    LoadInstrumentDefinitions();
     // The chord-symbol and guitar-frame library: the library file, then the user's.
     GuitarLib().LoadFile (true);
     GuitarLib().LoadFile (false);

@@ -11,6 +11,7 @@
 #include "edit/ScoreView.h"
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "playback/PlaybackReset.h"
 #include "items/AutoBeam.h"
 #include "items/BeamDrag.h"
 #include "items/BeatChart.h"
@@ -104,6 +105,7 @@ void ResetAll()
     Files().Reset();
     PlaybackServices().Reset();
     Exchange().Reset();
+    ResetPlayback();
 
     CScoreTask::GetAudition().Reset();
 
