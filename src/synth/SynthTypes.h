@@ -3,6 +3,7 @@
 // records by which MIDI enters the sound module, and a few small helpers. Plain C++ with
 // no framework: the synthesizer runs headless and on the audio thread.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
