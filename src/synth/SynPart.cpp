@@ -307,8 +307,10 @@ void MSynPartGs::SetProgram (int v)
     // A rhythm part whose bank select is not 0 keeps its drum set.
     if (Info().drum && controllers[0] != 0)
         return;
-    lastProgramResult = pool->ProgramChange (Info(), Info().drum ? 0 : controllers[0], controllers[32], program);
+    pool->ProgramChange (Info(), Info().drum ? 0 : controllers[0], controllers[32], program);
 }
+
+int MSynPartGs::ProgramResult() const { return pool->PresetResult (portIndex, partIndex); }
 
 void MSynPartGs::SetRhythmPart (int n, MMidMapGs* map)
 {

@@ -76,8 +76,8 @@ public:
     void RecomputeKeyShift();
     MSynVoiceInfo& Info() { return *this; }
     const MSynVoiceInfo& Info() const { return *this; }
-    // The result of the last program change (0, 29 no such preset, -1 no wavetable).
-    int lastProgramResult = kSynNoWavetable;
+    // The result of the part's last preset load (0, 29 no such preset, -1 no wavetable).
+    int ProgramResult() const;
     int soundingNotes[128] = {};
 
 private:

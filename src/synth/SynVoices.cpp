@@ -421,6 +421,13 @@ int MSynVoicesWtbl::SetSampleRate (float rate)
 
 int MSynVoicesWtbl::LoadPreset (int i, const Request& q)
 {
+    const int r = LoadPresetInto (i, q);
+    results[i] = r;
+    return r;
+}
+
+int MSynVoicesWtbl::LoadPresetInto (int i, const Request& q)
+{
     MSynRegionsWtbl* set = regionSets[i];
     if (set == nullptr || set->regions == nullptr)
         return kSynNoObject;

@@ -147,6 +147,13 @@ public:
         return i >= 0 && i < kRegionSets ? regionSets[i] : nullptr;
     }
 
+    // The result of the part's last preset load (0, 29, -1).
+    int PresetResult (int port, int part) const
+    {
+        const int i = port * 16 + part;
+        return i >= 0 && i < kRegionSets ? results[i] : kSynBadArgument;
+    }
+
     MWtblReader* readers[kReaderCount] = {};
     MSynRegionsWtbl* regionSets[kRegionSets] = {};
     int setReader[kRegionSets] = {};
@@ -157,7 +164,12 @@ private:
         int valid = 0, bankMsb = 0, bankLsb = 0, program = 0, drum = 0;
     };
     int LoadPreset (int set, const Request& request);
+    int LoadPresetInto (int set, const Request& request);
     void ReloadPresets (int reader);
     Request requests[kRegionSets];
+    int results[kRegionSets] = { kSynNoWavetable, kSynNoWavetable, kSynNoWavetable, kSynNoWavetable,
+                                 kSynNoWavetable, kSynNoWavetable, kSynNoWavetable, kSynNoWavetable,
+                                 kSynNoWavetable, kSynNoWavetable, kSynNoWavetable, kSynNoWavetable,
+                                 kSynNoWavetable, kSynNoWavetable, kSynNoWavetable, kSynNoWavetable };
 };
 } // namespace kantorel

@@ -40,7 +40,8 @@ struct GenSet
 GenSet MakeDefaults (bool present)
 {
     GenSet s {};
-    for (int g : { gDelayModLfo, gFreqModLfo, gDelayVibLfo, gFreqVibLfo, gDelayModEnv, gAttackModEnv, gHoldModEnv,
+    // The LFO frequencies default to 0 (8.176 Hz), as the SoundFont format has them.
+    for (int g : { gDelayModLfo, gDelayVibLfo, gDelayModEnv, gAttackModEnv, gHoldModEnv,
                    gDecayModEnv, gReleaseModEnv, gDelayVolEnv, gAttackVolEnv, gHoldVolEnv, gDecayVolEnv,
                    gReleaseVolEnv })
         s.amount[g] = (uint16_t) (int16_t) -12000;
