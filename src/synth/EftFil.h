@@ -60,5 +60,14 @@ public:
 private:
     template <bool Add, bool Gain>
     void Run (const float* in, float* out, int n);
+    // With a fixed cutoff, four samples at a time from the state: the recurrence taken
+    // four steps at once, so that no step waits for the one before.
+    void RunFixedWriting (const float* in, float* out, int n);
+    void UpdateBlockCoefficients();
+
+    float blockF = -1.0f, blockQ = -1.0f;
+    float m[4][2] = {};  // row 0 of A^k (k = 1..4) for the low output
+    float mb[2] = {};    // row 1 of A^4 for the band state
+    float v0[4] = {}, v1[4] = {}; // row 0 and 1 of A^k B (k = 0..3)
 };
 } // namespace kantorel

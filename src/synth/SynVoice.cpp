@@ -393,54 +393,74 @@ int MSynVoiceWtbl::RenderControls (int n)
     return varies;
 }
 
-int MSynVoiceWtbl::GenerateSamples (int n, bool perSample)
+namespace
+{
+// The sample loops, with the step constant for the block or read per sample.
+template <bool PerSample>
+void LoopedRun (const uint8_t* data, float* out, const int32_t* pitch, int n, int step, uint32_t& pos, int& ph,
+                uint32_t ls, uint32_t le, uint32_t len)
 {
     const MSynConstTables& t = SynTables();
-    const uint8_t* data = region->samples;
-    float* out = scratch;
-    uint32_t pos = position;
-    int ph = phase;
-    int step = t.PitchStep (ConstantPitch());
+    uint32_t p = pos;
+    int f = ph;
+    for (int i = 0; i < n; ++i)
+    {
+        if (PerSample)
+            step = t.PitchStep (pitch[i]);
+        const int s0 = SampleAt (data, p);
+        const int s1 = SampleAt (data, p + 1 >= le ? ls : p + 1);
+        out[i] = (float) (s0 + (((s1 - s0) * f) >> 14));
+        f += step;
+        p += (uint32_t) (f >> 14);
+        f &= 0x3FFF;
+        if (p >= le)
+            p = ls + (p - ls) % len; // wraps however far the step went
+    }
+    pos = p;
+    ph = f;
+}
+
+template <bool PerSample>
+int OneShotRun (const uint8_t* data, float* out, const int32_t* pitch, int n, int step, uint32_t& pos, int& ph,
+                uint32_t end)
+{
+    const MSynConstTables& t = SynTables();
+    uint32_t p = pos;
+    int f = ph;
     int i = 0;
+    for (; i < n && p < end; ++i)
+    {
+        if (PerSample)
+            step = t.PitchStep (pitch[i]);
+        const int s0 = SampleAt (data, p);
+        const int s1 = p + 1 < end ? SampleAt (data, p + 1) : 0;
+        out[i] = (float) (s0 + (((s1 - s0) * f) >> 14));
+        f += step;
+        p += (uint32_t) (f >> 14);
+        f &= 0x3FFF;
+    }
+    for (int j = i; j < n; ++j)
+        out[j] = 0.0f;
+    pos = p;
+    ph = f;
+    return i;
+}
+} // namespace
+
+int MSynVoiceWtbl::GenerateSamples (int n, bool perSample)
+{
+    const uint8_t* data = region->samples;
+    const int step = SynTables().PitchStep (ConstantPitch());
     if (loopLength > 0)
     {
-        const uint32_t le = loopEnd, ls = loopStart, len = loopLength;
-        for (; i < n; ++i)
-        {
-            if (perSample)
-                step = t.PitchStep (stream[i]);
-            const int s0 = SampleAt (data, pos);
-            const int s1 = SampleAt (data, pos + 1 >= le ? ls : pos + 1);
-            out[i] = (float) (s0 + (((s1 - s0) * ph) >> 14));
-            ph += step;
-            pos += (uint32_t) (ph >> 14);
-            ph &= 0x3FFF;
-            if (pos >= le)
-                pos = ls + (pos - ls) % len; // wraps however far the step went
-        }
+        if (perSample)
+            LoopedRun<true> (data, scratch, stream, n, step, position, phase, loopStart, loopEnd, loopLength);
+        else
+            LoopedRun<false> (data, scratch, stream, n, step, position, phase, loopStart, loopEnd, loopLength);
+        return n;
     }
-    else
-    {
-        const uint32_t end = sampleEnd;
-        for (; i < n; ++i)
-        {
-            if (pos >= end)
-                break;
-            if (perSample)
-                step = t.PitchStep (stream[i]);
-            const int s0 = SampleAt (data, pos);
-            const int s1 = pos + 1 < end ? SampleAt (data, pos + 1) : 0;
-            out[i] = (float) (s0 + (((s1 - s0) * ph) >> 14));
-            ph += step;
-            pos += (uint32_t) (ph >> 14);
-            ph &= 0x3FFF;
-        }
-        for (int j = i; j < n; ++j)
-            out[j] = 0.0f;
-    }
-    position = pos;
-    phase = ph;
-    return i;
+    return perSample ? OneShotRun<true> (data, scratch, stream, n, step, position, phase, sampleEnd)
+                     : OneShotRun<false> (data, scratch, stream, n, step, position, phase, sampleEnd);
 }
 
 void MSynVoiceWtbl::RunFilter (int n)
@@ -472,24 +492,51 @@ void MSynVoiceWtbl::Render (float* const* buses, int n)
     const int played = GenerateSamples (n, perSample);
     RunFilter (n);
 
-    // The attenuation stream: the volume envelope, and the tremolo added to it.
-    int releaseEnded = 0;
-    if (state == kReleasing)
-        releaseEnded = volumeEnv.RenderRelease (stream, n);
-    else
-        volumeEnv.Render (stream, n);
-    if (ampFeatures & MSynVoiceInfo::kAmpTremolo)
-        modLfoVolume.Render (stream, n, true);
-
+    // The attenuation stream: the volume envelope, and the tremolo added to it. A
+    // sustained level without tremolo is one gain for the whole block.
     const MSynConstTables& t = SynTables();
     float* x = scratch;
-    for (int i = 0; i < n; ++i)
-        x[i] *= t.Gain (stream[i]);
+    int releaseEnded = 0;
+    const bool tremolo = (ampFeatures & MSynVoiceInfo::kAmpTremolo) != 0;
+    if (state != kReleasing && volumeEnv.stage == MEftTrnEg::kSustain && ! tremolo)
+    {
+        volumeEnv.Render (stream, 1); // keeps the envelope's own checks
+        const float g = t.Gain (volumeEnv.out);
+        for (int i = 0; i < n; ++i)
+            x[i] *= g;
+    }
+    else
+    {
+        if (state == kReleasing)
+            releaseEnded = volumeEnv.RenderRelease (stream, n);
+        else
+            volumeEnv.Render (stream, n);
+        if (tremolo)
+            modLfoVolume.Render (stream, n, true);
+        for (int i = 0; i < n; ++i)
+            x[i] *= t.Gain (stream[i]);
+    }
+
+    float gains[MSynVoiceInfo::kBusCount];
+    for (int b = 0; b < MSynVoiceInfo::kBusCount; ++b)
+        gains[b] = busAttenuation[b] >= 7680 || buses[b] == nullptr ? 0.0f : t.Gain (busAttenuation[b]) * 32767.0f;
+    if (gains[0] != 0.0f && gains[1] != 0.0f)
+    {
+        float* l = buses[0];
+        float* r = buses[1];
+        const float gl = gains[0], gr = gains[1];
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] += gl * x[i];
+            r[i] += gr * x[i];
+        }
+        gains[0] = gains[1] = 0.0f;
+    }
     for (int b = 0; b < MSynVoiceInfo::kBusCount; ++b)
     {
-        if (busAttenuation[b] >= 7680 || buses[b] == nullptr)
+        if (gains[b] == 0.0f)
             continue;
-        const float g = t.Gain (busAttenuation[b]) * 32767.0f;
+        const float g = gains[b];
         float* out = buses[b];
         for (int i = 0; i < n; ++i)
             out[i] += g * x[i];

@@ -190,3 +190,37 @@ TEST (VoiceConversions, TimesSustainAndRelease)
     EXPECT_EQ (MSynVoiceWtbl::SustainWithOffset (-64, 300, 960, false), 960);
     EXPECT_EQ (MSynVoiceWtbl::SustainWithOffset (-32, 300, 960, false), 300 + 660 * 1024 / 4096);
 }
+
+TEST (VoiceFilter, FourAtATimeAgreesWithSampleBySample)
+{
+    // The fixed-cutoff form takes four steps at once; a stream of one value runs the
+    // same filter step by step where the stream changes. Both must give the same sound.
+    for (int cutoff : { 0, 70, 127 })
+        for (int resonance : { 0, 64, 127 })
+        {
+            MEftFilSvLpGs a, b;
+            for (auto* f : { &a, &b })
+            {
+                f->minCutoff = 100.0f;
+                f->SetSampleRate (44100.0f);
+                f->SetResonanceIndex (resonance);
+            }
+            a.SetCutoffIndex (cutoff);
+            std::vector<float> x (1001), y;
+            uint32_t r = 1;
+            for (auto& v : x)
+                v = (float) ((r = r * 1664525u + 1013904223u) >> 8) / (float) (1 << 24) - 0.5f;
+            y = x;
+            a.ProcessInPlaceWriting (x.data(), (int) x.size());
+            // At the ends of the range, values that act alike alternate, so every run is
+            // one sample long; in between, one long run.
+            std::vector<int32_t> stream (y.size(), cutoff);
+            if (cutoff == 0 || cutoff == 127)
+                for (size_t i = 0; i < stream.size(); i += 2)
+                    stream[i] = cutoff == 0 ? -1000 : 1127;
+            b.SetControlStream (stream.data());
+            b.ProcessInPlaceWriting (y.data(), (int) y.size());
+            for (size_t i = 0; i < x.size(); ++i)
+                ASSERT_NEAR (x[i], y[i], 1e-3f * (1.0f + std::fabs (y[i]))) << cutoff << " " << resonance << " at " << i;
+        }
+}
