@@ -30,6 +30,13 @@ juce::MidiMessageSequence FullLoad()
         const double t = b < 128 ? 0.0 : (b - 128) * ticksPerBlock;
         seq.addEvent (juce::MidiMessage::noteOn (ch, key, (juce::uint8) 100), t);
     }
+    // The pedal lifts and every note ends, so that both renders end with the file.
+    const double end = blocks * ticksPerBlock;
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        seq.addEvent (juce::MidiMessage::controllerEvent (ch, 64, 0), end);
+        seq.addEvent (juce::MidiMessage::allSoundOff (ch), end + 1);
+    }
     seq.updateMatchedPairs();
     return seq;
 }
