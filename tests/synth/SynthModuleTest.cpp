@@ -295,3 +295,25 @@ TEST (SynthModule, GmSoundsPlaysMelodyAndDrums)
     EXPECT_GT (rig.synth->ActiveCount(), 0);
     EXPECT_GT (rig.Render (4096).first, 0.001f);
 }
+
+TEST (SynthModule, OneShotsEndAtTheirSampleAndReleasesLastAtLeast15ms)
+{
+    Sf2Spec spec = SineSpec();
+    spec.instruments[0].zones[0].gens = { Gen (kGenSampleId, 0) }; // no loop: 4000 frames
+    SynthRig rig (spec);
+    rig.Send (0x90, 69, 100);
+    rig.Render (3000);
+    EXPECT_EQ (rig.synth->ActiveCount(), 1);
+    rig.Render (2000);
+    EXPECT_EQ (rig.Sounding(), 0) << "the sample ended while the key is held";
+
+    SynthRig looped;
+    looped.Send (0x90, 69, 100);
+    looped.Render (1024);
+    looped.Send (0x80, 69, 0);
+    looped.Render (600); // the region's release is instant; the voice's is 15 ms
+    EXPECT_EQ (looped.synth->ReleasedCount(), 1);
+    EXPECT_GT (looped.Render (40).first, 0.0f);
+    looped.Render (400);
+    EXPECT_EQ (looped.Sounding(), 0);
+}
