@@ -2,7 +2,9 @@
 // RIFF walker.
 
 #include "Sf2Writer.h"
+#include "support/TestData.h"
 #include "synth/FileRiff.h"
+#include "synth/WtblReader.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -174,4 +176,18 @@ TEST (SynthRiff, DamagedTreesGiveTheirCodes)
         Recorder r;
         EXPECT_EQ (r.Parse (&mem, nullptr), c.result) << c.what;
     }
+}
+
+TEST (SynthFile, TwoModulesHoldOneCopyOfTheSoundFont)
+{
+    const auto path = kantorel::test::dataDir().getChildFile ("Resources/GM Sounds").getFullPathName();
+    const int before = SynthShared().LiveBlocks();
+    MWtblReader a, b;
+    ASSERT_EQ (a.Open (path.toRawUTF8()), kSynOk);
+    ASSERT_EQ (b.Open (path.toRawUTF8()), kSynOk);
+    EXPECT_EQ (a.GetData(), b.GetData());
+    EXPECT_EQ (SynthShared().LiveBlocks(), before + 1);
+    b.Close();
+    EXPECT_TRUE (a.IsLoaded());
+    EXPECT_EQ (SynthShared().LiveBlocks(), before + 1) << "the other reader still holds it";
 }

@@ -50,7 +50,7 @@ void ExpectSound (const Loaded& font, const std::vector<MSynRegionWtbl>& regions
 
 TEST (Sf2Reader, FindsPresetsByBankProgramAndDrum)
 {
-    Loaded font (WriteSf2 (SineSpec()));
+    Loaded font (WriteSf2 (SineLayout()));
     ASSERT_EQ (font.result, kSynOk);
     EXPECT_TRUE (font.reader.IsLoaded());
     EXPECT_STREQ (font.reader.GetName(), "Test Font");
@@ -81,7 +81,7 @@ TEST (Sf2Reader, FindsPresetsByBankProgramAndDrum)
 
 TEST (Sf2Reader, RegionsTakeTheSampleAndDefaultConversions)
 {
-    Loaded font (WriteSf2 (SineSpec()));
+    Loaded font (WriteSf2 (SineLayout()));
     const auto r = font.Regions (0, 0);
     ASSERT_EQ (r.size(), 1u);
     EXPECT_EQ (r[0].start, 0u);
@@ -109,16 +109,16 @@ TEST (Sf2Reader, RegionsTakeTheSampleAndDefaultConversions)
 
 TEST (Sf2Reader, EffectiveValuesAddLimitAndIntersect)
 {
-    Sf2Spec spec = SineSpec();
-    auto& inst = spec.instruments[0].zones[0].gens;
+    Sf2Layout layout = SineLayout();
+    auto& inst = layout.instruments[0].zones[0].gens;
     inst.insert (inst.begin(), { Range (kGenKeyRange, 50, 65), Gen (kGenAttenuation, 60), Gen (kGenCoarseTune, 1),
                                  Gen (kGenPan, -1000), Gen (kGenRootKey, 72), Gen (kGenFilterFc, 1500) });
     // A second zone outside the preset's keys.
-    spec.instruments[0].zones.push_back ({ { Range (kGenKeyRange, 80, 90), Gen (kGenSampleId, 0) } });
-    spec.presets[0].zones[0].gens = { Range (kGenKeyRange, 60, 72), Gen (kGenAttenuation, 40), Gen (kGenCoarseTune, 200),
+    layout.instruments[0].zones.push_back ({ { Range (kGenKeyRange, 80, 90), Gen (kGenSampleId, 0) } });
+    layout.presets[0].zones[0].gens = { Range (kGenKeyRange, 60, 72), Gen (kGenAttenuation, 40), Gen (kGenCoarseTune, 200),
                                       Gen (kGenRootKey, 10), Gen (kGenInstrument, 0) };
-    spec.samples[0].rate = 22050;
-    Loaded font (WriteSf2 (spec));
+    layout.samples[0].rate = 22050;
+    Loaded font (WriteSf2 (layout));
     const auto r = font.Regions (0, 0);
     ASSERT_EQ (r.size(), 1u) << "only the zone that overlaps the preset's keys";
     EXPECT_EQ (r[0].keyLo, 60);
@@ -137,10 +137,10 @@ TEST (Sf2Reader, EffectiveValuesAddLimitAndIntersect)
 
 TEST (Sf2Reader, SampleOffsetsOutsideTheSampleFallBackToTheHeader)
 {
-    Sf2Spec spec = SineSpec();
-    auto& gens = spec.instruments[0].zones[0].gens;
+    Sf2Layout layout = SineLayout();
+    auto& gens = layout.instruments[0].zones[0].gens;
     gens.insert (gens.begin(), { Gen (kGenStartLoopOffset, -1500), Gen (kGenEndOffset, -100) });
-    Loaded font (WriteSf2 (spec));
+    Loaded font (WriteSf2 (layout));
     const auto r = font.Regions (0, 0);
     ASSERT_EQ (r.size(), 1u);
     EXPECT_EQ (r[0].start, 0u);
@@ -148,7 +148,7 @@ TEST (Sf2Reader, SampleOffsetsOutsideTheSampleFallBackToTheHeader)
     EXPECT_EQ (r[0].loopEnd, 3000u);
     EXPECT_EQ (r[0].end, 4000u);
 
-    Sf2Spec inside = SineSpec();
+    Sf2Layout inside = SineLayout();
     auto& g2 = inside.instruments[0].zones[0].gens;
     g2.insert (g2.begin(), { Gen (kGenStartOffset, 10), Gen (kGenEndLoopOffset, -500) });
     Loaded font2 (WriteSf2 (inside));
@@ -174,14 +174,14 @@ TEST (Sf2Reader, ConversionsOfVibratoAndCutoff)
 
 TEST (Sf2Reader, DamagedFontsLoadWhatIsSoundOrGiveTheirCode)
 {
-    const Bytes good = WriteSf2 (SineSpec());
+    const Bytes good = WriteSf2 (SineLayout());
     auto patched = [&] (auto patch) {
         Bytes b = good;
         patch (b);
         return b;
     };
-    auto withSpec = [] (auto change) {
-        Sf2Spec s = SineSpec();
+    auto withLayout = [] (auto change) {
+        Sf2Layout s = SineLayout();
         change (s);
         return WriteSf2 (s);
     };
@@ -211,21 +211,21 @@ TEST (Sf2Reader, DamagedFontsLoadWhatIsSoundOrGiveTheirCode)
               SetU16 (b, (size_t) phdr + 8 + 38 + 24, 0);
           }), kSynOk, 0 },
         { "generator index past the generators", patched ([&] (Bytes& b) { SetU16 (b, (size_t) pbag + 8, 0xFFFF); }), kSynOk, 0 },
-        { "instrument index past the instruments", withSpec ([] (Sf2Spec& s) {
+        { "instrument index past the instruments", withLayout ([] (Sf2Layout& s) {
               s.presets[0].zones[0].gens = { Gen (kGenInstrument, 40) };
           }), kSynOk, 0 },
         { "instrument bag past the bags", patched ([&] (Bytes& b) { SetU16 (b, (size_t) inst + 8 + 20, 0x7777); }), kSynOk, 0 },
         { "instrument generator past the generators", patched ([&] (Bytes& b) { SetU16 (b, (size_t) ibag + 8, 0x7777); }), kSynOk, 0 },
         { "sample index past the headers", patched ([&] (Bytes& b) { SetU16 (b, (size_t) igen + 8 + 4 + 2, 900); }), kSynOk, 0 },
-        { "sample end past the data", withSpec ([] (Sf2Spec& s) { s.samples[0].rawEnd = 1u << 30; }), kSynOk, 0 },
-        { "sample start past the data", withSpec ([] (Sf2Spec& s) { s.samples[0].rawStart = 0xFFFFFFF0u; }), kSynOk, 0 },
-        { "empty sample", withSpec ([] (Sf2Spec& s) { s.samples[0].rawEnd = 0; }), kSynOk, 0 },
-        { "sample rate 0", withSpec ([] (Sf2Spec& s) { s.samples[0].rate = 0; }), kSynOk, 0 },
-        { "compressed sample", withSpec ([] (Sf2Spec& s) { s.samples[0].type = 0x11; }), kSynOk, 0 },
-        { "loop past the sample", withSpec ([] (Sf2Spec& s) { s.samples[0].rawLoopEnd = 1u << 31; }), kSynOk, 1 },
-        { "loop of length 0", withSpec ([] (Sf2Spec& s) { s.samples[0].loopEnd = s.samples[0].loopStart; }), kSynOk, 1 },
-        { "loop reversed", withSpec ([] (Sf2Spec& s) { s.samples[0].loopEnd = 10; }), kSynOk, 1 },
-        { "generator operators past the table", withSpec ([] (Sf2Spec& s) {
+        { "sample end past the data", withLayout ([] (Sf2Layout& s) { s.samples[0].rawEnd = 1u << 30; }), kSynOk, 0 },
+        { "sample start past the data", withLayout ([] (Sf2Layout& s) { s.samples[0].rawStart = 0xFFFFFFF0u; }), kSynOk, 0 },
+        { "empty sample", withLayout ([] (Sf2Layout& s) { s.samples[0].rawEnd = 0; }), kSynOk, 0 },
+        { "sample rate 0", withLayout ([] (Sf2Layout& s) { s.samples[0].rate = 0; }), kSynOk, 0 },
+        { "compressed sample", withLayout ([] (Sf2Layout& s) { s.samples[0].type = 0x11; }), kSynOk, 0 },
+        { "loop past the sample", withLayout ([] (Sf2Layout& s) { s.samples[0].rawLoopEnd = 1u << 31; }), kSynOk, 1 },
+        { "loop of length 0", withLayout ([] (Sf2Layout& s) { s.samples[0].loopEnd = s.samples[0].loopStart; }), kSynOk, 1 },
+        { "loop reversed", withLayout ([] (Sf2Layout& s) { s.samples[0].loopEnd = 10; }), kSynOk, 1 },
+        { "generator operators past the table", withLayout ([] (Sf2Layout& s) {
               s.instruments[0].zones[0].gens.insert (s.instruments[0].zones[0].gens.begin(), Sf2Gen { 0xFFFF, 0xFFFF });
           }), kSynOk, 1 },
     };

@@ -91,7 +91,7 @@ struct Sf2Sample
     // Raw header positions, to write damaged headers.
     std::optional<uint32_t> rawStart, rawEnd, rawLoopStart, rawLoopEnd;
 };
-struct Sf2Spec
+struct Sf2Layout
 {
     std::string name = "Test Font";
     std::vector<Sf2Preset> presets;
@@ -109,10 +109,10 @@ enum
     kGenSampleId = 53, kGenSampleModes = 54, kGenExclusiveClass = 57, kGenRootKey = 58
 };
 
-inline Bytes WriteSf2 (const Sf2Spec& spec)
+inline Bytes WriteSf2 (const Sf2Layout& layout)
 {
     Bytes smpl, shdr;
-    for (const auto& s : spec.samples)
+    for (const auto& s : layout.samples)
     {
         const uint32_t start = (uint32_t) (smpl.size() / 2);
         for (int16_t v : s.frames)
@@ -153,7 +153,7 @@ inline Bytes WriteSf2 (const Sf2Spec& spec)
     };
     Bytes phdr, pbag, pmod, pgen, inst, ibag, imod, igen;
     int bag = 0, gen = 0;
-    for (const auto& p : spec.presets)
+    for (const auto& p : layout.presets)
     {
         PutName (phdr, p.name);
         PutU16 (phdr, p.program);
@@ -179,7 +179,7 @@ inline Bytes WriteSf2 (const Sf2Spec& spec)
 
     bag = 0;
     gen = 0;
-    for (const auto& in : spec.instruments)
+    for (const auto& in : layout.instruments)
     {
         PutName (inst, in.name);
         PutU16 (inst, (uint32_t) bag);
@@ -197,7 +197,7 @@ inline Bytes WriteSf2 (const Sf2Spec& spec)
     Bytes ifil;
     PutU16 (ifil, 2);
     PutU16 (ifil, 1);
-    Bytes inam (spec.name.begin(), spec.name.end());
+    Bytes inam (layout.name.begin(), layout.name.end());
     inam.push_back (0);
     return Riff ("sfbk", { List ("INFO", { Chunk ("ifil", ifil), Chunk ("INAM", inam) }),
                            List ("sdta", { Chunk ("smpl", smpl) }),
@@ -237,32 +237,32 @@ inline std::vector<int16_t> Sine (int frames, double period)
 // A one-preset font: preset "Sine" (bank 0, program 0) of instrument "Sine" over one
 // looped sine sample (root key 69, 100-frame period at 44100 Hz: 441 Hz), and a drum
 // kit (bank 128, program 0) whose key 42 and 46 zones share exclusive class 1.
-inline Sf2Spec SineSpec()
+inline Sf2Layout SineLayout()
 {
-    Sf2Spec spec;
+    Sf2Layout layout;
     Sf2Sample s;
     s.name = "sine";
     s.frames = Sine (4000, 100.0);
     s.loopStart = 1000;
     s.loopEnd = 3000;
     s.pitch = 69;
-    spec.samples.push_back (s);
+    layout.samples.push_back (s);
     Sf2Sample d;
     d.name = "click";
     d.frames = Sine (2000, 50.0);
     d.loopStart = 500;
     d.loopEnd = 1500;
-    spec.samples.push_back (d);
-    spec.instruments.push_back ({ "Sine", { Sf2Zone { { Gen (kGenSampleModes, 1), Gen (kGenSampleId, 0) } } } });
-    spec.instruments.push_back (
+    layout.samples.push_back (d);
+    layout.instruments.push_back ({ "Sine", { Sf2Zone { { Gen (kGenSampleModes, 1), Gen (kGenSampleId, 0) } } } });
+    layout.instruments.push_back (
         { "Kit",
           { Sf2Zone { { Range (kGenKeyRange, 42, 42), Gen (kGenExclusiveClass, 1), Gen (kGenSampleModes, 1),
                         Gen (kGenSampleId, 1) } },
             Sf2Zone { { Range (kGenKeyRange, 46, 46), Gen (kGenExclusiveClass, 1), Gen (kGenSampleModes, 1),
                         Gen (kGenSampleId, 1) } },
             Sf2Zone { { Range (kGenKeyRange, 35, 41), Gen (kGenSampleId, 1) } } } });
-    spec.presets.push_back ({ "Sine", 0, 0, { Sf2Zone { { Gen (kGenInstrument, 0) } } } });
-    spec.presets.push_back ({ "Kit", 0, 128, { Sf2Zone { { Gen (kGenInstrument, 1) } } } });
-    return spec;
+    layout.presets.push_back ({ "Sine", 0, 0, { Sf2Zone { { Gen (kGenInstrument, 0) } } } });
+    layout.presets.push_back ({ "Kit", 0, 128, { Sf2Zone { { Gen (kGenInstrument, 1) } } } });
+    return layout;
 }
 } // namespace kantorel::test

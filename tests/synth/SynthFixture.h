@@ -17,7 +17,7 @@ struct SynthRig
     std::unique_ptr<MSynModuleGs> synth = std::make_unique<MSynModuleGs>();
     std::vector<float> left, right;
 
-    explicit SynthRig (const Sf2Spec& spec = SineSpec(), int block = 256) : font (WriteSf2 (spec))
+    explicit SynthRig (const Sf2Layout& layout = SineLayout(), int block = 256) : font (WriteSf2 (layout))
     {
         Setup (block);
         synth->LoadWavetableMemory (0, font.data(), (uint32_t) font.size());

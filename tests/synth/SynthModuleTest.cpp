@@ -143,10 +143,10 @@ TEST (SynthModule, VoicesStealInOrder)
 
 TEST (SynthModule, LayersExclusiveClassesAndDrums)
 {
-    Sf2Spec spec = SineSpec();
+    Sf2Layout layout = SineLayout();
     // A second zone over the same keys: every note starts two voices.
-    spec.instruments[0].zones.push_back ({ { Gen (kGenCoarseTune, 12), Gen (kGenSampleModes, 1), Gen (kGenSampleId, 0) } });
-    SynthRig rig (spec);
+    layout.instruments[0].zones.push_back ({ { Gen (kGenCoarseTune, 12), Gen (kGenSampleModes, 1), Gen (kGenSampleId, 0) } });
+    SynthRig rig (layout);
     rig.Send (0x90, 60, 100);
     EXPECT_EQ (rig.synth->ActiveCount(), 2);
     // Channel 10 sounds from the kit; closed and open hi-hat cut each other.
@@ -241,10 +241,10 @@ TEST (SynthModule, LoopsUnderOneFrameNeverHang)
 
 TEST (SynthModule, VibratoDepthAndGainIndicesStayInTheirTables)
 {
-    Sf2Spec spec = SineSpec();
-    auto& gens = spec.instruments[0].zones[0].gens;
+    Sf2Layout layout = SineLayout();
+    auto& gens = layout.instruments[0].zones[0].gens;
     gens.insert (gens.begin(), Gen (kGenVibLfoToPitch, -12000));
-    SynthRig rig (spec);
+    SynthRig rig (layout);
     rig.Send (0xB0, 77, 127); // part vibrato depth +63
     rig.Send (0xB0, 1, 127);
     rig.Send (0x90, 69, 127);
@@ -298,9 +298,9 @@ TEST (SynthModule, GmSoundsPlaysMelodyAndDrums)
 
 TEST (SynthModule, OneShotsEndAtTheirSampleAndReleasesLastAtLeast15ms)
 {
-    Sf2Spec spec = SineSpec();
-    spec.instruments[0].zones[0].gens = { Gen (kGenSampleId, 0) }; // no loop: 4000 frames
-    SynthRig rig (spec);
+    Sf2Layout layout = SineLayout();
+    layout.instruments[0].zones[0].gens = { Gen (kGenSampleId, 0) }; // no loop: 4000 frames
+    SynthRig rig (layout);
     rig.Send (0x90, 69, 100);
     rig.Render (3000);
     EXPECT_EQ (rig.synth->ActiveCount(), 1);
