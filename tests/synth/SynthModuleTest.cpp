@@ -317,3 +317,38 @@ TEST (SynthModule, OneShotsEndAtTheirSampleAndReleasesLastAtLeast15ms)
     looped.Render (400);
     EXPECT_EQ (looped.Sounding(), 0);
 }
+
+TEST (SynthModule, MonoPartsKeepOneNoteAndGlideWithPortamento)
+{
+    SynthRig rig;
+    rig.Send (0xB0, 126, 1); // mono
+    rig.Send (0x90, 60, 100);
+    rig.Render (512);
+    rig.Send (0x90, 64, 100);
+    EXPECT_EQ (rig.synth->ActiveCount(), 1) << "the earlier key stops";
+    EXPECT_EQ (rig.synth->voices[rig.synth->active.index[0]]->key, 64);
+    rig.Render (512);
+    rig.Send (0x80, 64, 0);
+    ASSERT_EQ (rig.synth->ActiveCount(), 1) << "the key still held sounds again";
+    EXPECT_EQ (rig.synth->voices[rig.synth->active.index[0]]->key, 60);
+    rig.Send (0x80, 60, 0);
+    EXPECT_EQ (rig.synth->ActiveCount(), 0);
+
+    // With portamento the voice glides to the new key instead of a new voice starting.
+    rig.Send (0xB0, 65, 127);
+    rig.Send (0xB0, 5, 40);
+    rig.Send (0x90, 60, 100);
+    rig.Render (512);
+    rig.Send (0x90, 67, 100);
+    ASSERT_EQ (rig.synth->ActiveCount(), 1);
+    const MSynVoiceWtbl& v = *rig.synth->voices[rig.synth->active.index[0]];
+    EXPECT_EQ (v.key, 67);
+    EXPECT_TRUE (v.portamento.Running());
+    EXPECT_EQ (v.portamento.rampEnd, 0);
+    EXPECT_LT (v.portamento.out, 0) << "it starts below the new key";
+    // Releasing the new key falls back to the key still held.
+    rig.Send (0x80, 67, 0);
+    EXPECT_EQ (rig.synth->ActiveCount(), 1);
+    EXPECT_EQ (rig.synth->voices[rig.synth->active.index[0]]->key, 60);
+    rig.Render (44100);
+}
