@@ -395,29 +395,35 @@ int MSynVoiceWtbl::RenderControls (int n)
 
 namespace
 {
-// The sample loops, with the step constant for the block or read per sample.
+// The sample loops, with the step constant for the block or read per sample. The
+// position and its 14-bit fraction advance as one 64-bit value, so that each sample
+// waits for nothing but one addition.
 template <bool PerSample>
 void LoopedRun (const uint8_t* data, float* out, const int32_t* pitch, int n, int step, uint32_t& pos, int& ph,
                 uint32_t ls, uint32_t le, uint32_t len)
 {
     const MSynConstTables& t = SynTables();
-    uint32_t p = pos;
-    int f = ph;
+    uint64_t at = ((uint64_t) pos << 14) | (uint32_t) ph;
+    const uint64_t loopEndAt = (uint64_t) le << 14;
     for (int i = 0; i < n; ++i)
     {
-        if (PerSample)
-            step = t.PitchStep (pitch[i]);
+        const uint32_t p = (uint32_t) (at >> 14);
+        const int f = (int) (at & 0x3FFF);
         const int s0 = SampleAt (data, p);
         const int s1 = SampleAt (data, p + 1 >= le ? ls : p + 1);
         out[i] = (float) (s0 + (((s1 - s0) * f) >> 14));
-        f += step;
-        p += (uint32_t) (f >> 14);
-        f &= 0x3FFF;
-        if (p >= le)
-            p = ls + (p - ls) % len; // wraps however far the step went
+        if (PerSample)
+            step = t.PitchStep (pitch[i]);
+        at += (uint32_t) step;
+        if (at >= loopEndAt)
+        {
+            // Wraps however far the step went.
+            const uint32_t q = (uint32_t) (at >> 14);
+            at = ((uint64_t) (ls + (q - ls) % len) << 14) | (at & 0x3FFF);
+        }
     }
-    pos = p;
-    ph = f;
+    pos = (uint32_t) (at >> 14);
+    ph = (int) (at & 0x3FFF);
 }
 
 template <bool PerSample>
@@ -425,24 +431,24 @@ int OneShotRun (const uint8_t* data, float* out, const int32_t* pitch, int n, in
                 uint32_t end)
 {
     const MSynConstTables& t = SynTables();
-    uint32_t p = pos;
-    int f = ph;
+    uint64_t at = ((uint64_t) pos << 14) | (uint32_t) ph;
+    const uint64_t endAt = (uint64_t) end << 14;
     int i = 0;
-    for (; i < n && p < end; ++i)
+    for (; i < n && at < endAt; ++i)
     {
-        if (PerSample)
-            step = t.PitchStep (pitch[i]);
+        const uint32_t p = (uint32_t) (at >> 14);
+        const int f = (int) (at & 0x3FFF);
         const int s0 = SampleAt (data, p);
         const int s1 = p + 1 < end ? SampleAt (data, p + 1) : 0;
         out[i] = (float) (s0 + (((s1 - s0) * f) >> 14));
-        f += step;
-        p += (uint32_t) (f >> 14);
-        f &= 0x3FFF;
+        if (PerSample)
+            step = t.PitchStep (pitch[i]);
+        at += (uint32_t) step;
     }
     for (int j = i; j < n; ++j)
         out[j] = 0.0f;
-    pos = p;
-    ph = f;
+    pos = (uint32_t) (at >> 14);
+    ph = (int) (at & 0x3FFF);
     return i;
 }
 } // namespace
