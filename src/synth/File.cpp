@@ -22,7 +22,9 @@ struct MSynBlock
 
 namespace
 {
-MSynShared gShared;
+// Made before main and never destroyed, so that a reader released during the process's
+// exit still finds the registry.
+MSynShared& gShared = *new MSynShared;
 
 int64_t ModifiedNs (const struct stat& st) { return (int64_t) st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec; }
 
