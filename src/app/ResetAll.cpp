@@ -12,6 +12,7 @@
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
 #include "playback/PlaybackReset.h"
+#include "synth/File.h"
 #include "items/AutoBeam.h"
 #include "items/BeamDrag.h"
 #include "items/BeatChart.h"
@@ -106,6 +107,7 @@ void ResetAll()
     PlaybackServices().Reset();
     Exchange().Reset();
     ResetPlayback();
+    SynthShared().Reset();
 
     CScoreTask::GetAudition().Reset();
 
