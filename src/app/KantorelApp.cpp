@@ -300,6 +300,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallDocumentServices();
     InstallDragTasks();
     InstallScoreViewer();
+    InstallCommands();
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();
