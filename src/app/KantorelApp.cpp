@@ -67,7 +67,7 @@ void Trace (const juce::String& text)
 void OpenAndTrace (const juce::File& file)
 {
     Trace ("open " + file.getFullPathName().quoted());
-    if (OpenScoreFile (file, true) == kOpenOk)
+    if (OpenScoreFileCommand (file) == kOpenOk)
         if (auto* shown = ShownScore())
             Trace ("opened " + juce::String (shown->PageCount()) + " pages of " + file.getFileName().quoted());
 }
