@@ -65,7 +65,9 @@ void BM_ExecuteCommandToNoOpTask (benchmark::State& state)
     CScore score;
     score.BuildEmpty (4, 16);
     Model().shownScore = &score;
-    SetTaskMaker ("CFlipTask", [] (CScore& s, const juce::String& name, int, int) {
+    int64_t made = 0;
+    SetTaskMaker ("CFlipTask", [&made] (CScore& s, const juce::String& name, int, int) {
+        ++made;
         auto task = std::make_unique<CNoOpTask>();
         task->Begin (&s, name);
         return std::unique_ptr<CScoreTask> (std::move (task));
@@ -74,6 +76,7 @@ void BM_ExecuteCommandToNoOpTask (benchmark::State& state)
         DispatchCommand (0x2580, -1);
     state.counters["commands/s"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
     state.counters["undo steps"] = score.GetUndoCount();
+    state.counters["tasks made"] = (double) made;
     CommandDispatch().Reset();
     Model().Reset();
 }

@@ -161,6 +161,9 @@ void ReportCommandLineProblems (const juce::StringArray& problems)
 void ShowAboutBox()
 {
     auto& app = App();
+    // The menu bar and the command both ask for it when About is chosen: one box.
+    if (app.splash != nullptr)
+        return;
     auto* splash = new CSplashScreen (LoadResourceImage ("KR5Splash_png"));
     app.splash = splash;
     splash->deleteAfterDelay (juce::RelativeTime::seconds (60), true);
