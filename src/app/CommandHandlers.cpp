@@ -91,6 +91,9 @@ void ViewCommand (int id)
     {
         score->current.arrangement = id - 0x2704;
         FillShownScore (*shown);
+        // The score view lays pages side by side when the first value is 0 and the second not 1.
+        shown->arrangement = id - 0x2704;
+        shown->arrangement2 = 0;
         mainView->AttachScore (shown);
     }
     else if (id >= 0x2706 && id <= 0x2708)

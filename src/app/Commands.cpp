@@ -6,6 +6,7 @@
 #include "app/KantorelApp.h"
 #include "commands/Dispatcher.h"
 #include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "platform/AppFolders.h"
@@ -93,6 +94,9 @@ void ActivateScore (int index)
     if (auto* mainView = MainViews().mainView)
     {
         mainView->AttachScore (shown);
+        auto& positions = Commands().scrollPositions;
+        if (auto* viewport = ScoreViews().viewport; viewport != nullptr && positions.count (shown) != 0)
+            viewport->setViewPosition (positions[shown]);
         mainView->repaint();
     }
     score->GetCurrent();

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 
 namespace kantorel
 {
@@ -36,6 +37,8 @@ struct CommandsState
     bool temporaryDocument = false;
     // The page view shows the items' handles.
     bool showHandles = false;
+    // The page view's scroll position of each open document that was switched away from.
+    std::map<const TShownScore*, juce::Point<int>> scrollPositions;
     void Reset() { *this = CommandsState {}; }
 };
 CommandsState& Commands();

@@ -9,6 +9,7 @@
 #include "commands/Dispatcher.h"
 #include "commands/MenuLayout.h"
 #include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -161,7 +162,7 @@ TCommandState ReadCommandState()
         s.canUndo = full->GetUndoIndex() > 0;
         s.canRedo = full->GetUndoIndex() < full->GetUndoCount();
         s.scrollView = score->scrollView;
-        s.pageArrangement = score->current.arrangement;
+        s.pageArrangement = shown->arrangement;
         s.fitMode = score->zoomFit;
         s.allVoices = score->current.allVoices;
         s.currentVoice = score->current.voice;
@@ -433,7 +434,11 @@ void ContentComp::PerformWindow (int id)
     {
         const int i = id - cmd::FirstDocument;
         if (i < OpenDocumentCount())
+        {
+            if (auto* shown = ShownScore(); shown != nullptr && ScoreViews().viewport != nullptr)
+                Commands().scrollPositions[shown] = ScoreViews().viewport->getViewPosition();
             ActivateScore (i);
+        }
         return;
     }
     if ((id >= 0x2920 && id <= 0x2928))

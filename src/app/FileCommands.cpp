@@ -176,8 +176,10 @@ void RevertCommand()
 
 void CloseCommand()
 {
+    const auto* closing = ShownScore();
     if (! CloseScore (nullptr, 0))
         return;
+    Commands().scrollPositions.erase (closing);
     if (OpenDocumentCount() > 0)
         ActivateScore (OpenDocumentCount() - 1);
     UpdateWindowTitle();

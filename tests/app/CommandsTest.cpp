@@ -228,6 +228,12 @@ TEST_F (CommandsFixture, ViewCommandsSetZoomFitAndVoices)
     Invoke (0x2706);
     EXPECT_EQ (doc.document->zoomFit, 1);
     EXPECT_TRUE (ReadCommandState().fitMode == 1);
+    // Pages one under the other, then side by side again.
+    Invoke (0x2705);
+    EXPECT_EQ (doc.arrangement, 1);
+    EXPECT_EQ (ReadCommandState().pageArrangement, 1);
+    Invoke (0x2704);
+    EXPECT_EQ (doc.arrangement, 0);
 }
 
 TEST_F (CommandsFixture, NewOpensAnUntitledScoreAndTheWindowsMenuSwitches)
