@@ -1,6 +1,9 @@
 #include "commands/ViewServices.h"
 
 #include "edit/PagePane.h"
+#include "items/DrawContext.h"
+#include "items/ItemOps.h"
+#include "items/ScoreItem.h"
 #include "edit/ScoreTask.h"
 #include "edit/ScoreView.h"
 #include "model/ModelState.h"
@@ -98,6 +101,21 @@ void RepaintPageAreas (const TUpdateArea* areas, int count)
         if (r.getWidth() > 0 && r.getHeight() > 0)
             pane->repaint (r);
     }
+}
+
+bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
+{
+    juce::Rectangle<int> r;
+    item.Ops().GetBounds (item, r);
+    constexpr int limit = 0x7fff;
+    const int w = r.getWidth() >= limit - 8 ? 0 : r.getWidth() + 8;
+    const int h = r.getHeight() >= limit - 8 ? 0 : r.getHeight() + 8;
+    r = { r.getX() - 4, r.getY() - 4, w, h };
+    auto* pane = GetPageComponent (DrawContext().pageIndex);
+    if (pane == nullptr)
+        return false;
+    out = r + pane->localPointToGlobal (juce::Point<int>());
+    return true;
 }
 
 int GetCurrentClock()

@@ -10,6 +10,7 @@
 namespace kantorel
 {
 class CScoreTask;
+struct CScoreItem;
 struct TShownScore;
 
 // An area of a page that changed: page index (negative: none) and rectangle in page units.
@@ -31,6 +32,11 @@ CScoreTask* BeginUndoStep (const juce::String& name, int track0, int bar0, int t
 // the zoom, joins its page's dirty rectangle; each page in the range then repaints its
 // rectangle clipped to the pane. Areas on pages outside the score are skipped.
 void RepaintPageAreas (const TUpdateArea* areas, int count);
+
+// The bounds of an item in the drawing context its cell set, grown by 4 units on each
+// side (a width or height already at its limit becomes 0), on the screen of the page
+// pane of that context's page. Item dialogs open beside it. False without that pane.
+bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item);
 
 // The clock of the current position (0 without measures).
 int GetCurrentClock();

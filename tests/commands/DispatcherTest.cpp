@@ -6,6 +6,12 @@
 #include "commands/ViewServices.h"
 
 #include "edit/ScoreTask.h"
+#include "edit/PagePane.h"
+#include "edit/ScoreView.h"
+#include "items/DrawContext.h"
+#include "items/ItemOps.h"
+#include "model/TrkBar.h"
+#include "render/ShownScore.h"
 #include "files/OpenResult.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -317,4 +323,32 @@ TEST_F (DispatchFixture, ViewLabelAndCurrentPosition)
     EXPECT_EQ (GetCurrentClock(), 0);
     GetCurrentMeter (n, d);
     EXPECT_EQ (n * 10 + d, 44);
+}
+
+TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto* cell = score.tracks[0].GetTrkBar (0);
+    ASSERT_NE (cell, nullptr);
+    auto* item = cell->Items().FirstLive();
+    ASSERT_NE (item, nullptr);
+    TShownScore shown;
+    shown.pages.assign ((size_t) score.pages.Count(), TShownPage {});
+    CScoreView view;
+    ASSERT_TRUE (view.SetScore (&shown));
+    view.LayoutPages();
+    ScoreViews().scoreView = &view;
+    cell->SetDrawContext();
+    DrawContext().pageIndex = 0;
+    juce::Rectangle<int> bounds;
+    item->Ops().GetBounds (*item, bounds);
+    juce::Rectangle<int> onScreen;
+    ASSERT_TRUE (GetItemRectOnScreen (onScreen, *item));
+    const auto origin = view.GetPane (0)->localPointToGlobal (juce::Point<int>());
+    EXPECT_EQ (onScreen, juce::Rectangle<int> (bounds.getX() - 4, bounds.getY() - 4, bounds.getWidth() + 8,
+                                               bounds.getHeight() + 8) + origin);
+    // No pane for the context's page: no rectangle.
+    DrawContext().pageIndex = 999;
+    EXPECT_FALSE (GetItemRectOnScreen (onScreen, *item));
+    ScoreViews().scoreView = nullptr;
 }
