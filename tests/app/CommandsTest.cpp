@@ -8,6 +8,7 @@
 #include "app/KantorelApp.h"
 #include "app/MainWindow.h"
 #include "app/ResetAll.h"
+#include "commands/CommandTable.h"
 #include "commands/Dispatcher.h"
 #include "edit/ScoreTask.h"
 #include "edit/ScoreView.h"
@@ -523,4 +524,50 @@ TEST (CommandKeys, StoredMappingsOfUnknownCommandsLeaveTheDefaults)
     EXPECT_EQ (App().mainWindow->commandManager.getNumCommands(), 300);
     App().mainWindow.reset();
     ResetAll();
+}
+
+namespace
+{
+// The command item of id in a menu or its sub-menus; null when it is not there.
+const juce::PopupMenu::Item* FindItem (const juce::PopupMenu& menu, int id)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.subMenu != nullptr)
+        {
+            if (auto* found = FindItem (*item.subMenu, id))
+                return found;
+        }
+        else if (item.itemID == id)
+            return &item;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F (CommandsFixture, MenusAreBuiltAgainAtEachOpening)
+{
+    EXPECT_EQ (Content().getMenuBarNames(), MenuNames());
+    Settings().recentFiles.clear();
+    const auto before = Content().getMenuForIndex (0, "File");
+    ASSERT_NE (FindItem (before, 0x2002), nullptr);
+    EXPECT_FALSE (FindItem (before, 0x2002)->isEnabled);
+    EXPECT_EQ (FindItem (before, 0x2040), nullptr);
+    Open ("a.kntx");
+    const auto file = Content().getMenuForIndex (0, "File");
+    EXPECT_TRUE (FindItem (file, 0x2002)->isEnabled);
+    ASSERT_NE (FindItem (file, 0x2040), nullptr);
+    EXPECT_EQ (FindItem (file, 0x2040)->text, "1 a.kntx");
+    DispatchCommand (0x2580, -1);
+    const auto edit = Content().getMenuForIndex (1, "Edit");
+    EXPECT_EQ (FindItem (edit, 0x2100)->text, "Undo Flip Direction");
+    EXPECT_TRUE (FindItem (edit, 0x2100)->isEnabled);
+    EXPECT_TRUE (FindItem (edit, 0x2152)->isEnabled);
+    Invoke (0x2000);
+    const auto windows = Content().getMenuForIndex (8, "Windows");
+    EXPECT_EQ (FindItem (windows, 0x2900)->text, "a");
+    EXPECT_FALSE (FindItem (windows, 0x2900)->isTicked);
+    EXPECT_TRUE (FindItem (windows, 0x2901)->isTicked);
+    EXPECT_EQ (FindItem (windows, 0x2902), nullptr);
 }
