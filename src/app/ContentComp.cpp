@@ -314,8 +314,10 @@ bool ContentComp::perform (const InvocationInfo& invocation)
             AudioExportCommand();
         else if (id >= 0x2800 && id <= 0x2802)
         {
+            const bool handled = IsHandled (id);
             RunHandler (id, -1);
-            if (id == 0x2801 && ShownScore() != nullptr)
+            // A seam changes nothing, so nothing is refreshed after it.
+            if (id == 0x2801 && handled && ShownScore() != nullptr)
                 MoveCursorTo (0, -1, -1, -1);
         }
     }

@@ -417,6 +417,14 @@ bool RunHandler (int id, int param)
     return false;
 }
 
+bool IsHandled (int id)
+{
+    for (const auto& slot : CommandDispatch().handlers)
+        if (id >= slot.first && id <= slot.last)
+            return slot.run != nullptr;
+    return false;
+}
+
 bool SetHandler (const juce::String& slotName, TCommandHandler handler)
 {
     for (auto& slot : CommandDispatch().handlers)

@@ -111,6 +111,8 @@ void DoNoteCommand (int id, int param);
 // Runs the handler slot that holds id; an empty slot logs the command as not done. false
 // when no slot holds id.
 bool RunHandler (int id, int param);
+// Whether a filled handler slot holds id.
+bool IsHandled (int id);
 // Fills the handler slot of that name; false when there is none.
 bool SetHandler (const juce::String& slotName, TCommandHandler handler);
 void SetTaskMaker (const juce::String& taskName, TTaskMaker maker);

@@ -15,6 +15,7 @@
 #include "files/OpenResult.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 #include "support/TestData.h"
@@ -570,4 +571,23 @@ TEST_F (CommandsFixture, MenusAreBuiltAgainAtEachOpening)
     EXPECT_FALSE (FindItem (windows, 0x2900)->isTicked);
     EXPECT_TRUE (FindItem (windows, 0x2901)->isTicked);
     EXPECT_EQ (FindItem (windows, 0x2902), nullptr);
+}
+
+TEST_F (CommandsFixture, GreyedCommandsAreNotCarriedOutWhilePlayingOrWithoutAScore)
+{
+    // Without a score the score commands are greyed and never reach the dispatcher.
+    for (int id : { 0x2500, 0x2400, 0x2200, 0x2002, 0x2725 })
+        EXPECT_FALSE (Invoke (id)) << std::hex << id;
+    Open ("a.kntx");
+    ScoreDrawing().transportState = 1;
+    for (int id : { 0x2500, 0x2000, 0x2001, 0x2002, 0x2003, 0x2100, 0x2900, 0x2800 })
+        EXPECT_FALSE (Invoke (id)) << std::hex << id;
+    EXPECT_TRUE (made.isEmpty());
+    EXPECT_EQ (OpenDocumentCount(), 1);
+    // The transport still runs: it stops the playback.
+    EXPECT_TRUE (Invoke (0x3003));
+    EXPECT_EQ (handled, std::vector<int> { 0x3003 });
+    ScoreDrawing().transportState = 0;
+    EXPECT_TRUE (Invoke (0x2500));
+    EXPECT_EQ (made.size(), 1);
 }
