@@ -336,6 +336,19 @@ TEST_F (CommandsFixture, CloseOnAChangedScoreAsksAndObeys)
     EXPECT_EQ (Model().shownScore, nullptr);
     EXPECT_FALSE (IsEnabled (0x2002));
     EXPECT_EQ (Window().getName(), "Kantorel 5");
+
+    // Yes saves the score, then closes it.
+    auto& changed = Open ("b.kntx");
+    changed.document->modified = true;
+    changed.file.replaceWithText ("not written");
+    {
+        Answerer yes (1);
+        Invoke (0x2002);
+        EXPECT_EQ (yes.questions.size(), 1);
+    }
+    EXPECT_EQ (OpenDocumentCount(), 0);
+    CScore reread;
+    EXPECT_EQ (reread.Open (folder.dir.getChildFile ("b.kntx")), kOpenOk);
 }
 
 TEST_F (CommandsFixture, RevertAsksAndReloadsTheFile)
