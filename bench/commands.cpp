@@ -45,7 +45,7 @@ void BM_NotesMenu (benchmark::State& state)
     int items = 0;
     for (auto _ : state)
     {
-        auto menu = BuildMenu (5, &manager, { true, 0, 1 });
+        auto menu = BuildMenu (5, &manager, {true, 0, 1});
         items = menu.getNumItems();
         benchmark::DoNotOptimize (items);
     }
@@ -66,12 +66,14 @@ void BM_ExecuteCommandToNoOpTask (benchmark::State& state)
     score.BuildEmpty (4, 16);
     Model().shownScore = &score;
     int64_t made = 0;
-    SetTaskMaker ("CFlipTask", [&made] (CScore& s, const juce::String& name, int, int) {
-        ++made;
-        auto task = std::make_unique<CNoOpTask>();
-        task->Begin (&s, name);
-        return std::unique_ptr<CScoreTask> (std::move (task));
-    });
+    SetTaskMaker ("CFlipTask",
+                  [&made] (CScore& s, const juce::String& name, int, int)
+                  {
+                      ++made;
+                      auto task = std::make_unique<CNoOpTask>();
+                      task->Begin (&s, name);
+                      return std::unique_ptr<CScoreTask> (std::move (task));
+                  });
     for (auto _ : state)
         DispatchCommand (0x2580, -1);
     state.counters["commands/s"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
@@ -88,7 +90,7 @@ void BM_RepaintPageAreas (benchmark::State& state)
     TShownScore shown;
     shown.pageWidth = 9600;
     shown.pageHeight = 12800;
-    shown.pages.assign (100, TShownPage {});
+    shown.pages.assign (100, TShownPage{});
     CScoreView view;
     view.SetScore (&shown);
     view.LayoutPages();
@@ -96,7 +98,7 @@ void BM_RepaintPageAreas (benchmark::State& state)
     ScoreViews().score = &shown;
     std::vector<TUpdateArea> areas (1000);
     for (int i = 0; i < 1000; ++i)
-        areas[(size_t) i] = { i % 100, { (i * 37) % 9000, (i * 53) % 12000, 600, 400 } };
+        areas[(size_t) i] = {i % 100, {(i * 37) % 9000, (i * 53) % 12000, 600, 400}};
     for (auto _ : state)
         RepaintPageAreas (areas.data(), (int) areas.size());
     state.counters["repaints/s"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);

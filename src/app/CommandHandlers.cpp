@@ -5,12 +5,12 @@
 
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
+#include "app/StartupServices.h"
 #include "commands/Dispatcher.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
-#include "app/StartupServices.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kZooms[] = { 25, 50, 65, 75, 85, 100, 125, 150, 200, 250, 300, 400, 500, 800 };
+constexpr int kZooms[] = {25, 50, 65, 75, 85, 100, 125, 150, 200, 250, 300, 400, 500, 800};
 
 // After a change of the shown score: the fields the views read, then its pages again when
 // their number changed, else a repaint.
@@ -130,17 +130,20 @@ void InstallCommands()
     Commands().dispatch = [] (int id, int param) { DispatchCommand (id, param); };
     auto& dispatch = CommandDispatch();
     dispatch.documents.documentCount = [] { return OpenDocumentCount(); };
-    dispatch.documents.pageViewExists = [] { return ScoreViews().viewport != nullptr || MainViews().mainView != nullptr; };
+    dispatch.documents.pageViewExists = []
+    { return ScoreViews().viewport != nullptr || MainViews().mainView != nullptr; };
     dispatch.documents.newScore = [] { NewScoreCommand(); };
     dispatch.documents.openScoreFile = [] (const juce::File& file) { OpenScoreFileCommand (file); };
     dispatch.afterTask = [] { RefreshShownScore(); };
     SetHandler ("view", [] (int id, int) { ViewCommand (id); });
-    SetHandler ("edit MIDI data", [] (int, int) {
-        auto& startup = StartupServices();
-        startup.editMidiData = ! startup.editMidiData;
-        ScoreDrawing().midiDataEditing = startup.editMidiData;
-        if (auto* view = ScoreViews().scoreView)
-            view->repaint();
-    });
+    SetHandler ("edit MIDI data",
+                [] (int, int)
+                {
+                    auto& startup = StartupServices();
+                    startup.editMidiData = !startup.editMidiData;
+                    ScoreDrawing().midiDataEditing = startup.editMidiData;
+                    if (auto* view = ScoreViews().scoreView)
+                        view->repaint();
+                });
 }
 } // namespace kantorel

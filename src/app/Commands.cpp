@@ -1,9 +1,9 @@
 #include "app/Commands.h"
 
 #include "app/DocumentServices.h"
+#include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
-#include "app/KantorelApp.h"
 #include "commands/Dispatcher.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
@@ -27,7 +27,7 @@ void ExecuteCommand (int id, int param)
 
 bool IssueNewAtStartup (int openDocuments, bool newDialogPreference)
 {
-    if (openDocuments > 0 || ! newDialogPreference)
+    if (openDocuments > 0 || !newDialogPreference)
         return false;
     ExecuteCommand (kNewCommand, -1);
     return true;
@@ -50,7 +50,7 @@ void MoveCursorTo (int track, int bar, int clock, int slot)
     auto* score = shown != nullptr ? shown->document.get() : nullptr;
     if (score == nullptr)
         return;
-    if (! score->IsEmpty())
+    if (!score->IsEmpty())
     {
         const auto& current = score->current;
         score->SetCurrent (track < 0 ? current.track : track, bar < 0 ? current.bar : bar,
@@ -102,7 +102,7 @@ void ActivateScore (int index)
     score->GetCurrent();
     const int page = score->scrollView ? 0 : score->current.page;
     ScoreViews().currentPagePane = GetPageComponent (page);
-    if (! Commands().temporaryDocument)
+    if (!Commands().temporaryDocument)
         MoveCursorTo (-1, -1, -1, -1);
     CommandDispatch().lastCommand = -1;
     UpdateWindowTitle();

@@ -39,7 +39,7 @@ struct CommandsState
     bool showHandles = false;
     // The page view's scroll position of each open document that was switched away from.
     std::map<const TShownScore*, juce::Point<int>> scrollPositions;
-    void Reset() { *this = CommandsState {}; }
+    void Reset() { *this = CommandsState{}; }
 };
 CommandsState& Commands();
 

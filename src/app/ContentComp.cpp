@@ -41,21 +41,36 @@ bool* OptionFlag (int id)
     auto& p = Prefs();
     switch (id)
     {
-        case 0x2601: return &p.Beam;
-        case 0x2602: return &p.Correct;
-        case 0x2603: return &p.Space;
-        case 0x2604: return &p.Rests;
-        case 0x2605: return &p.Transcribe;
-        case 0x2606: return &p.Wrap;
-        case 0x2607: return &p.Collisions;
-        case 0x2608: return &p.FillHairpins;
-        case 0x2623: return &p.ShowTrackVoiceNames;
-        case 0x2624: return &p.ShowSecondaryNames;
-        case 0x2630: return &p.ClickInRecord;
-        case 0x2631: return &p.ClickInPlay;
-        case 0x2632: return &p.ClickInCountoff;
-        case 0x2654: return &StartupServices().holdNoteValues;
-        default: return nullptr;
+        case 0x2601:
+            return &p.Beam;
+        case 0x2602:
+            return &p.Correct;
+        case 0x2603:
+            return &p.Space;
+        case 0x2604:
+            return &p.Rests;
+        case 0x2605:
+            return &p.Transcribe;
+        case 0x2606:
+            return &p.Wrap;
+        case 0x2607:
+            return &p.Collisions;
+        case 0x2608:
+            return &p.FillHairpins;
+        case 0x2623:
+            return &p.ShowTrackVoiceNames;
+        case 0x2624:
+            return &p.ShowSecondaryNames;
+        case 0x2630:
+            return &p.ClickInRecord;
+        case 0x2631:
+            return &p.ClickInPlay;
+        case 0x2632:
+            return &p.ClickInCountoff;
+        case 0x2654:
+            return &StartupServices().holdNoteValues;
+        default:
+            return nullptr;
     }
 }
 
@@ -68,12 +83,18 @@ bool* ScoreFlag (CScore* score, int id)
         return nullptr;
     switch (id)
     {
-        case 0x2614: return &score->showMargins;
-        case 0x2615: return &score->showRulers;
-        case 0x2616: return &score->showGrid;
-        case 0x2617: return &score->showVoiceColors;
-        case 0x2620: return &score->showInvisibles;
-        default: return nullptr;
+        case 0x2614:
+            return &score->showMargins;
+        case 0x2615:
+            return &score->showRulers;
+        case 0x2616:
+            return &score->showGrid;
+        case 0x2617:
+            return &score->showVoiceColors;
+        case 0x2620:
+            return &score->showInvisibles;
+        default:
+            return nullptr;
     }
 }
 
@@ -84,7 +105,8 @@ bool AnyCellSelected (const CScore& score, bool& singleTrack)
     {
         const auto& track = score.tracks[t];
         for (int b = 0; b < score.bars.Count(); ++b)
-            if (const auto* cell = const_cast<CTrack&> (track).GetTrkBar (b); cell != nullptr && cell->IsAnyStaffSelected())
+            if (const auto* cell = const_cast<CTrack&> (track).GetTrkBar (b);
+                cell != nullptr && cell->IsAnyStaffSelected())
             {
                 ++tracks;
                 break;
@@ -167,12 +189,12 @@ TCommandState ReadCommandState()
         s.allVoices = score->current.allVoices;
         s.currentVoice = score->current.voice;
         s.zoom = shown->Zoom();
-        const bool idle = ! s.playing;
+        const bool idle = !s.playing;
         s.documentSavable = true;
         s.canSaveImage = idle && score->GetPageCount() > 0;
         s.canPrint = idle;
         s.canRevert = idle && shown->file.existsAsFile() && IsDocumentChanged (*shown);
-        s.canExtract = idle && s.hasTracks && ! s.partView;
+        s.canExtract = idle && s.hasTracks && !s.partView;
     }
     s.canQuit = true;
     return s;
@@ -194,17 +216,20 @@ ContentComp::~ContentComp()
     mainView.reset();
 }
 
-void ContentComp::resized() { mainView->setBounds (0, 0, getWidth(), getHeight()); }
+void ContentComp::resized()
+{
+    mainView->setBounds (0, 0, getWidth(), getHeight());
+}
 
 bool ContentComp::keyPressed (const juce::KeyPress& key)
 {
     auto& mainKey = Commands().mainKey;
     const int code = key.getKeyCode();
-    if (code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey || code == juce::KeyPress::endKey
-        || code == juce::KeyPress::homeKey)
+    if (code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey || code == juce::KeyPress::endKey ||
+        code == juce::KeyPress::homeKey)
         return mainKey != nullptr && mainKey (key);
     const auto mods = key.getModifiers();
-    if (! mods.isCtrlDown() && ! mods.isAltDown() && mainView != nullptr)
+    if (!mods.isCtrlDown() && !mods.isAltDown() && mainView != nullptr)
         return mainKey != nullptr && mainKey (key);
     return false;
 }
@@ -212,7 +237,7 @@ bool ContentComp::keyPressed (const juce::KeyPress& key)
 bool ContentComp::keyStateChanged (bool isKeyDown)
 {
     auto& dispatch = CommandDispatch();
-    if (! isKeyDown && dispatch.nudging)
+    if (!isKeyDown && dispatch.nudging)
     {
         dispatch.nudging = false;
         return true;
@@ -259,9 +284,15 @@ void ContentComp::menuItemSelected (int resultId, int)
         ShowAboutBox();
 }
 
-juce::ApplicationCommandTarget* ContentComp::getNextCommandTarget() { return findFirstTargetParentComponent(); }
+juce::ApplicationCommandTarget* ContentComp::getNextCommandTarget()
+{
+    return findFirstTargetParentComponent();
+}
 
-void ContentComp::getAllCommands (juce::Array<juce::CommandID>& commands) { GetAllCommands (commands); }
+void ContentComp::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    GetAllCommands (commands);
+}
 
 void ContentComp::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info)
 {
@@ -300,8 +331,8 @@ bool ContentComp::perform (const InvocationInfo& invocation)
     }
     else if (category == menuNames[2])
     {
-        if ((id >= 0x2200 && id <= 0x2202) || (id >= 0x2210 && id <= 0x2212) || id == 0x2220 || id == 0x2221
-            || id == 0x2230 || id == 0x2231)
+        if ((id >= 0x2200 && id <= 0x2202) || (id >= 0x2210 && id <= 0x2212) || id == 0x2220 || id == 0x2221 ||
+            id == 0x2230 || id == 0x2231)
             ExecuteCommand (id, -1);
     }
     else if (category == menuNames[3] || category == menuNames[4] || category == menuNames[5])
@@ -332,7 +363,7 @@ bool ContentComp::perform (const InvocationInfo& invocation)
     }
     else if (category == "View")
     {
-        if (id >= 0x2700 && id <= 0x272D && ! (id >= 0x2709 && id <= 0x270F) && id != 0x2719)
+        if (id >= 0x2700 && id <= 0x272D && !(id >= 0x2709 && id <= 0x270F) && id != 0x2719)
             RunHandler (id, -1);
     }
     else if (category == "Transport")
@@ -372,18 +403,41 @@ void ContentComp::PerformFile (int id)
         return;
     switch (id)
     {
-        case cmd::Open: OpenCommand(); break;
-        case cmd::Close: CloseCommand(); break;
-        case cmd::Save: SaveCommand (false); break;
-        case cmd::SaveAs: SaveCommand (true); break;
-        case cmd::Revert: RevertCommand(); break;
-        case cmd::ExtractParts: RunHandler (id, -1); break;
-        case cmd::Import: ImportCommand ({}); break;
-        case cmd::ExportMidi: ExportCommand (true); break;
-        case cmd::ExportXml: ExportCommand (false); break;
-        case cmd::LoadImage: LoadImageFile(); break;
-        case cmd::SaveImage: RunHandler (id, -1); break;
-        default: break;
+        case cmd::Open:
+            OpenCommand();
+            break;
+        case cmd::Close:
+            CloseCommand();
+            break;
+        case cmd::Save:
+            SaveCommand (false);
+            break;
+        case cmd::SaveAs:
+            SaveCommand (true);
+            break;
+        case cmd::Revert:
+            RevertCommand();
+            break;
+        case cmd::ExtractParts:
+            RunHandler (id, -1);
+            break;
+        case cmd::Import:
+            ImportCommand ({});
+            break;
+        case cmd::ExportMidi:
+            ExportCommand (true);
+            break;
+        case cmd::ExportXml:
+            ExportCommand (false);
+            break;
+        case cmd::LoadImage:
+            LoadImageFile();
+            break;
+        case cmd::SaveImage:
+            RunHandler (id, -1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -392,19 +446,19 @@ void ContentComp::PerformOption (int id)
     auto* score = ShownDocument();
     if (auto* flag = OptionFlag (id))
     {
-        *flag = ! *flag;
+        *flag = !*flag;
         if (id == 0x2623 || id == 0x2624)
             mainView->repaint();
         return;
     }
     if (id == 0x2650)
     {
-        Prefs().ThruOn = ! Prefs().ThruOn.get();
+        Prefs().ThruOn = !Prefs().ThruOn.get();
         return;
     }
     if (auto* flag = ScoreFlag (score, id))
     {
-        *flag = ! *flag;
+        *flag = !*flag;
         if (auto* shown = ShownScore())
             FillShownScore (*shown);
         if (id == 0x2615)
@@ -425,8 +479,8 @@ void ContentComp::PerformOption (int id)
             full->playRepeats = full->playRepeats != 0 ? 0 : 1;
         return;
     }
-    if (id == 0x2611 || id == 0x2612 || id == 0x2621 || id == 0x2622 || (id >= 0x2651 && id <= 0x2653) || id == 0x2670
-        || id == 0x2671 || id == 0x2680)
+    if (id == 0x2611 || id == 0x2612 || id == 0x2621 || id == 0x2622 || (id >= 0x2651 && id <= 0x2653) ||
+        id == 0x2670 || id == 0x2671 || id == 0x2680)
         RunHandler (id, -1);
 }
 

@@ -51,7 +51,7 @@ private:
     CMainWindow& window;
     juce::StringArray menuNames;
     std::unique_ptr<CMainView> mainView;
-    juce::TooltipWindow tooltips { this };
+    juce::TooltipWindow tooltips{this};
     // The state read once for a whole menu while it is built.
     std::unique_ptr<TCommandState> menuState;
 };

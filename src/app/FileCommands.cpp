@@ -30,15 +30,16 @@ private:
     juce::String patterns;
 };
 
-juce::File RunChooserDialog (const juce::String& title, const juce::String& patterns, bool save, const juce::File& start)
+juce::File RunChooserDialog (const juce::String& title, const juce::String& patterns, bool save,
+                             const juce::File& start)
 {
     CPatternFilter filter (patterns);
     const int flags = (save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                            : juce::FileBrowserComponent::openMode)
-                      | juce::FileBrowserComponent::canSelectFiles;
+                            : juce::FileBrowserComponent::openMode) |
+                      juce::FileBrowserComponent::canSelectFiles;
     juce::FileBrowserComponent browser (flags, start, &filter, nullptr);
     juce::FileChooserDialogBox box (title, {}, browser, save, juce::Colours::lightgrey);
-    if (! box.show())
+    if (!box.show())
         return {};
     return browser.getSelectedFile (0);
 }
@@ -99,7 +100,7 @@ void NewScoreCommand()
         return;
     auto score = std::make_unique<CScore>();
     score->MakeCurrent();
-    if (! score->InitNew (1, 16, true))
+    if (!score->InitNew (1, 16, true))
         return;
     TNewDocumentSettings settings;
     ApplyNewDocumentSettings (*score, settings);
@@ -133,13 +134,13 @@ void SaveCommand (bool askForName)
             return;
         const auto keep = doc->file;
         doc->file = chosen.withFileExtension ("kntx");
-        if (! SaveDocument (*doc))
+        if (!SaveDocument (*doc))
         {
             doc->file = keep;
             return;
         }
     }
-    else if (! SaveDocument (*doc))
+    else if (!SaveDocument (*doc))
         return;
     FillShownScore (*doc);
     AddRecent (doc->file);
@@ -149,7 +150,7 @@ void SaveCommand (bool askForName)
 void RevertCommand()
 {
     auto* doc = ShownScore();
-    if (doc == nullptr || doc->file == juce::File() || ! doc->file.existsAsFile())
+    if (doc == nullptr || doc->file == juce::File() || !doc->file.existsAsFile())
         return;
     if (IsDocumentChanged (*doc))
     {
@@ -177,7 +178,7 @@ void RevertCommand()
 void CloseCommand()
 {
     const auto* closing = ShownScore();
-    if (! CloseScore (nullptr, 0))
+    if (!CloseScore (nullptr, 0))
         return;
     Commands().scrollPositions.erase (closing);
     if (OpenDocumentCount() > 0)
@@ -192,7 +193,8 @@ void ImportCommand (const juce::File& given)
     auto file = given;
     if (file == juce::File())
     {
-        const auto start = Prefs().ImportInputFolder.isNotEmpty() ? juce::File (Prefs().ImportInputFolder) : juce::File();
+        const auto start =
+            Prefs().ImportInputFolder.isNotEmpty() ? juce::File (Prefs().ImportInputFolder) : juce::File();
         file = Choose ("Import MIDI or MusicXML File", "*.mid; *.xml", false, start);
     }
     RunWithFile (cmd::Import, file);
@@ -213,12 +215,13 @@ void LoadImageFile()
 {
     if (ShownScore() == nullptr)
         return;
-    const auto start = Prefs().ImageInputFolder.isNotEmpty() ? juce::File (Prefs().ImageInputFolder) : GetPicturesFolder();
+    const auto start =
+        Prefs().ImageInputFolder.isNotEmpty() ? juce::File (Prefs().ImageInputFolder) : GetPicturesFolder();
     const auto file = Choose ("Load Image", "*.png;*.jpeg;*.gif", false, start);
     if (file == juce::File())
         return;
     // Only a picture that decodes goes on to the page.
-    if (! juce::ImageFileFormat::loadFrom (file).isValid())
+    if (!juce::ImageFileFormat::loadFrom (file).isValid())
     {
         ShowFileOpenError (kOpenUnknownType, file.getFullPathName());
         return;
@@ -252,16 +255,15 @@ bool ConfirmDeleteTrack (const juce::String& trackName)
 bool OpenQuickHelp (const juce::String& fileName)
 {
     // A plain name only: the name comes from settings and must not reach another folder.
-    if (fileName.isEmpty() || fileName.containsAnyOf ("/\\") || fileName.contains ("..")
-        || fileName.containsChar (0))
+    if (fileName.isEmpty() || fileName.containsAnyOf ("/\\") || fileName.contains ("..") || fileName.containsChar (0))
         return false;
     const auto folder = GetDataFolder ("Quick Help");
     const auto file = folder.getChildFile (fileName);
-    if (! file.existsAsFile() || file.getParentDirectory() != folder)
+    if (!file.existsAsFile() || file.getParentDirectory() != folder)
         return false;
     if (auto& open = Commands().openDocumentFile)
         return open (file);
     juce::ChildProcess process;
-    return process.start (juce::StringArray { "xdg-open", file.getFullPathName() }, 0);
+    return process.start (juce::StringArray{"xdg-open", file.getFullPathName()}, 0);
 }
 } // namespace kantorel

@@ -30,8 +30,8 @@ const juce::StringArray& MenuNames();
 // What the greying and ticking rules read.
 struct TCommandState
 {
-    bool scoreOpen = false;   // a score is shown
-    bool playing = false;     // the transport plays or records
+    bool scoreOpen = false; // a score is shown
+    bool playing = false;   // the transport plays or records
     int documentCount = 0;
     int shownDocument = -1;
     juce::StringArray documentNames;
@@ -50,11 +50,11 @@ struct TCommandState
     bool documentSavable = false; // Save, Save As, the exports
     bool canSaveImage = false, canPrint = false, canRevert = false, canExtract = false, canQuit = true;
     // View state of the shown score.
-    bool scrollView = false;      // linear (scroll) view instead of pages
-    int pageArrangement = 0;      // 0 side by side, 1 one under the other
+    bool scrollView = false; // linear (scroll) view instead of pages
+    int pageArrangement = 0; // 0 side by side, 1 one under the other
     int fitMode = 0;
     bool allVoices = true;
-    int currentVoice = 0;         // 0-7
+    int currentVoice = 0; // 0-7
     int zoom = 100;
     // Whether an Options command's setting is on.
     std::function<bool (int id)> optionOn;

@@ -30,7 +30,8 @@ struct TPaletteSelection
 
 // Makes a task and starts it on the score with its undo name, cmd and param; null when
 // it cannot be made.
-using TTaskMaker = std::function<std::unique_ptr<CScoreTask> (CScore& score, const juce::String& name, int cmd, int param)>;
+using TTaskMaker =
+    std::function<std::unique_ptr<CScoreTask> (CScore& score, const juce::String& name, int cmd, int param)>;
 using TCommandHandler = std::function<void (int id, int param)>;
 
 // One handler slot: a named range of ids that one handler of another subsystem runs.
@@ -46,13 +47,13 @@ struct TTaskRow
 {
     enum Cmd : uint8_t
     {
-        kCmdId,     // cmd = the id
-        kCmdValue,  // cmd = value
+        kCmdId,           // cmd = the id
+        kCmdValue,        // cmd = value
         kCmdSubtypeLess16 // cmd = palette subtype - 16
     };
     enum Param : uint8_t
     {
-        kParamPass,    // the caller's param
+        kParamPass, // the caller's param
         kParamZero,
         kParamSubtype, // the palette's subtype
     };
@@ -67,7 +68,7 @@ struct TTaskRow
 // The nudge task's own operations beyond making it.
 struct TNudgeOps
 {
-    std::function<bool (const CScoreTask& task)> isOpen; // an open nudge that further steps join
+    std::function<bool (const CScoreTask& task)> isOpen;        // an open nudge that further steps join
     std::function<void (CScoreTask& task, int direction)> step; // set the direction, move once more, refresh
 };
 
@@ -89,7 +90,7 @@ struct CommandDispatchState
     TPaletteSelection palette;
     std::map<juce::String, TTaskMaker> taskMakers; // by task class name
     TNudgeOps nudge;
-    std::vector<THandlerSlot> handlers;            // every slot, filled or not
+    std::vector<THandlerSlot> handlers; // every slot, filled or not
     TDocumentHost documents;
     std::function<void()> afterTask; // refreshes the linear view and the graphic editor lanes
     juce::StringArray notDone;       // "name 0x2345" of every command that reached an empty slot

@@ -15,7 +15,7 @@ struct TMenuEntry
     {
         kItem,
         kSeparator,
-        kSubMenu,     // the entries up to its kEnd form the sub-menu
+        kSubMenu, // the entries up to its kEnd form the sub-menu
         kEnd,
         kRecentFiles, // one item per recent file (a "Recent Scores" sub-menu when there are any)
         kDocuments,   // one item per open document

@@ -1,11 +1,11 @@
 #include "commands/ViewServices.h"
 
 #include "edit/PagePane.h"
+#include "edit/ScoreTask.h"
+#include "edit/ScoreView.h"
 #include "items/DrawContext.h"
 #include "items/ItemOps.h"
 #include "items/ScoreItem.h"
-#include "edit/ScoreTask.h"
-#include "edit/ScoreView.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "render/ShownScore.h"
@@ -17,7 +17,10 @@ namespace kantorel
 {
 namespace
 {
-CScore* Shown() { return Model().shownScore; }
+CScore* Shown()
+{
+    return Model().shownScore;
+}
 
 // Begins a plain task on the shown score; the save runs before anything is pushed.
 CScoreTask* PushUndoStep (const juce::String& name, const std::function<bool (CScoreTask&)>& save)
@@ -35,7 +38,7 @@ CScoreTask* PushUndoStep (const juce::String& name, const std::function<bool (CS
         return nullptr;
     }
     auto* previous = score->currentTask;
-    if (! task->Begin (score, name) || (save && ! save (*task)))
+    if (!task->Begin (score, name) || (save && !save (*task)))
     {
         // The task never reached the list: the score's current task is what it was.
         score->currentTask = previous;
@@ -56,17 +59,23 @@ const CBar* CurrentBar()
 }
 } // namespace
 
-CScoreTask* NewUndoStep (const juce::String& name) { return PushUndoStep (name, {}); }
+CScoreTask* NewUndoStep (const juce::String& name)
+{
+    return PushUndoStep (name, {});
+}
 
 CScoreTask* BeginUndoStep (const juce::String& name, int track0, int bar0, int track1, int bar1)
 {
-    return PushUndoStep (name, [=] (CScoreTask& task) {
-        auto& score = *task.GetScore();
-        if (bar0 == -1)
-            return task.SaveAll()
-                   && (score.IsEmpty() || task.SaveRange (0, 0, score.tracks.Count() - 1, score.bars.Count() - 1));
-        return task.SaveRange (track0, bar0, track1, bar1);
-    });
+    return PushUndoStep (name,
+                         [=] (CScoreTask& task)
+                         {
+                             auto& score = *task.GetScore();
+                             if (bar0 == -1)
+                                 return task.SaveAll() &&
+                                        (score.IsEmpty() ||
+                                         task.SaveRange (0, 0, score.tracks.Count() - 1, score.bars.Count() - 1));
+                             return task.SaveRange (track0, bar0, track1, bar1);
+                         });
 }
 
 void RepaintPageAreas (const TUpdateArea* areas, int count)
@@ -110,7 +119,7 @@ bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
     constexpr int limit = 0x7fff;
     const int w = r.getWidth() >= limit - 8 ? 0 : r.getWidth() + 8;
     const int h = r.getHeight() >= limit - 8 ? 0 : r.getHeight() + 8;
-    r = { r.getX() - 4, r.getY() - 4, w, h };
+    r = {r.getX() - 4, r.getY() - 4, w, h};
     auto* pane = GetPageComponent (DrawContext().pageIndex);
     if (pane == nullptr)
         return false;

@@ -29,7 +29,10 @@ using namespace kantorel;
 
 namespace
 {
-void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
 
 struct TempFolder
 {
@@ -55,8 +58,8 @@ private:
             {
                 auto lines = box->Lines();
                 lines.removeEmptyStrings();
-                questions.add (box->frame.getName() + "|" + lines.joinIntoString ("|") + "|" + box->firstButton.getButtonText()
-                               + "/" + box->secondButton.getButtonText());
+                questions.add (box->frame.getName() + "|" + lines.joinIntoString ("|") + "|" +
+                               box->firstButton.getButtonText() + "/" + box->secondButton.getButtonText());
                 (button == 1 ? box->firstButton : button == -1 ? box->secondButton : box->thirdButton).triggerClick();
                 return;
             }
@@ -83,19 +86,23 @@ struct CommandsFixture : ::testing::Test
         Files().showMessage = [this] (const juce::String& t, const juce::String& m) { messages.add (t + "|" + m); };
         InstallDocumentServices();
         InstallCommands();
-        Commands().chooseFile = [this] (const juce::String& title, const juce::String& patterns, bool, const juce::File&) {
+        Commands().chooseFile =
+            [this] (const juce::String& title, const juce::String& patterns, bool, const juce::File&)
+        {
             chooserTitles.add (title + "|" + patterns);
             return chooserAnswer;
         };
         for (const auto& task : TaskNames())
-            SetTaskMaker (task, [this, task] (CScore& s, const juce::String& name, int cmd, int) {
-                made.add (task + "|" + name + "|" + juce::String::toHexString (cmd));
-                auto t = std::make_unique<CRecordedTask>();
-                t->Begin (&s, name);
-                return std::unique_ptr<CScoreTask> (std::move (t));
-            });
-        for (const char* slot : { "transport", "tool panels", "panel switch", "beat chart", "preferences dialog",
-                                  "audio settings" })
+            SetTaskMaker (task,
+                          [this, task] (CScore& s, const juce::String& name, int cmd, int)
+                          {
+                              made.add (task + "|" + name + "|" + juce::String::toHexString (cmd));
+                              auto t = std::make_unique<CRecordedTask>();
+                              t->Begin (&s, name);
+                              return std::unique_ptr<CScoreTask> (std::move (t));
+                          });
+        for (const char* slot :
+             {"transport", "tool panels", "panel switch", "beat chart", "preferences dialog", "audio settings"})
             SetHandler (slot, [this] (int id, int) { handled.push_back (id); });
         App().mainWindow = std::make_unique<CMainWindow>();
     }
@@ -147,11 +154,11 @@ TEST_F (CommandsFixture, EachCategoryReachesItsAction)
 {
     Open ("a.kntx");
     // Notes, measures, tracks and the other Edit commands go to the dispatcher.
-    for (int id : { 0x2500, 0x2420, 0x2302, 0x2580 })
+    for (int id : {0x2500, 0x2420, 0x2302, 0x2580})
         EXPECT_TRUE (Invoke (id)) << std::hex << id;
-    EXPECT_EQ (made, (juce::StringArray { "CTransposeTask|Transpose|2500", "CKeySigTask|Set Key Signature|2420",
-                                          "CRemapSoundsTask|Remap Track Playback|2302",
-                                          "CFlipTask|Flip Direction|2580" }));
+    EXPECT_EQ (made,
+               (juce::StringArray{"CTransposeTask|Transpose|2500", "CKeySigTask|Set Key Signature|2420",
+                                  "CRemapSoundsTask|Remap Track Playback|2302", "CFlipTask|Flip Direction|2580"}));
     // Undo and Redo follow the undo list and take the task's name.
     EXPECT_EQ (NameOf (0x2100), "Undo Flip Direction");
     EXPECT_TRUE (Invoke (0x2100));
@@ -160,21 +167,21 @@ TEST_F (CommandsFixture, EachCategoryReachesItsAction)
     EXPECT_TRUE (Invoke (0x2101));
     EXPECT_EQ (NameOf (0x2101), "Redo");
     // Transport, tool panels, windows, options and audio reach their handlers.
-    for (int id : { 0x3002, 0x3085, 0x3201, 0x3280, 0x2921, 0x2611, 0x2680, 0x2800 })
+    for (int id : {0x3002, 0x3085, 0x3201, 0x3280, 0x2921, 0x2611, 0x2680, 0x2800})
         EXPECT_TRUE (Invoke (id)) << std::hex << id;
-    EXPECT_EQ (handled, (std::vector<int> { 0x3002, 0x3085, 0x3201, 0x3280, 0x2921, 0x2611, 0x2680, 0x2800 }));
+    EXPECT_EQ (handled, (std::vector<int>{0x3002, 0x3085, 0x3201, 0x3280, 0x2921, 0x2611, 0x2680, 0x2800}));
     // Handlers not there yet are seams: logged, nothing changes.
     CommandDispatch().notDone.clear();
     EXPECT_TRUE (Invoke (0x2926));
     EXPECT_TRUE (Invoke (0x2803));
-    EXPECT_EQ (CommandDispatch().notDone, (juce::StringArray { "video window 0x2926" }));
-    EXPECT_EQ (chooserTitles, (juce::StringArray { "Export Audio|*.wav; *.aif; *.flac; *.ogg; *.mp3" }));
+    EXPECT_EQ (CommandDispatch().notDone, (juce::StringArray{"video window 0x2926"}));
+    EXPECT_EQ (chooserTitles, (juce::StringArray{"Export Audio|*.wav; *.aif; *.flac; *.ogg; *.mp3"}));
 }
 
 TEST_F (CommandsFixture, ATextEntryBoxClosesForEveryCategoryButView)
 {
     Open ("a.kntx");
-    for (int id : { 0x2725, 0x3002 })
+    for (int id : {0x2725, 0x3002})
     {
         auto* box = new CTextInputBox (juce::Font (12.0f), false);
         box->MakeCurrent();
@@ -184,7 +191,7 @@ TEST_F (CommandsFixture, ATextEntryBoxClosesForEveryCategoryButView)
         const bool closed = Widgets().currentTextInput == nullptr;
         EXPECT_EQ (closed, id != 0x2725) << std::hex << id;
         EXPECT_EQ (shownAgain, closed);
-        if (! closed)
+        if (!closed)
             delete box;
     }
 }
@@ -260,7 +267,7 @@ TEST_F (CommandsFixture, NewOpensAnUntitledScoreAndTheWindowsMenuSwitches)
     Invoke (0x2000);
     Invoke (0x2000);
     ASSERT_EQ (OpenDocumentCount(), 4);
-    for (int id : { 0x2000, 0x2001, 0x2010, 0x2040 })
+    for (int id : {0x2000, 0x2001, 0x2010, 0x2040})
         EXPECT_FALSE (IsEnabled (id)) << std::hex << id;
     DispatchCommand (0x2000, -1);
     EXPECT_EQ (OpenDocumentCount(), 4);
@@ -272,7 +279,7 @@ TEST_F (CommandsFixture, OpenUsesTheChooserAndRemembersTheScore)
     Settings().recentFiles.clear();
     Invoke (0x2001);
     // Open runs only with the score view; the main window has one.
-    EXPECT_EQ (chooserTitles, (juce::StringArray { "Load Score|*.knt; *.kntx; *.twb; *.twbx;" }));
+    EXPECT_EQ (chooserTitles, (juce::StringArray{"Load Score|*.knt; *.kntx; *.twb; *.twbx;"}));
     ASSERT_EQ (OpenDocumentCount(), 1);
     EXPECT_EQ (ShownScore()->file, chooserAnswer);
     EXPECT_EQ (Settings().recentFiles.getFile (0), chooserAnswer);
@@ -298,7 +305,7 @@ TEST_F (CommandsFixture, RecentScoresThatAreGoneOrBadShowTheOpenMessages)
     const auto sub = folder.dir.getChildFile ("a folder");
     sub.createDirectory();
     const auto gone = folder.dir.getChildFile ("gone; rm -rf $(x).kntx");
-    for (const auto& f : { gone, sub, damaged })
+    for (const auto& f : {gone, sub, damaged})
         recent.addFile (f);
     recent.addFile (Copy ("Ünïcode score.kntx"));
     // Newest first: the good score, the damaged one, the folder, the vanished one.
@@ -383,7 +390,7 @@ TEST_F (CommandsFixture, SaveAsWritesTheChosenFileThroughATemporaryFile)
     auto& doc = Open ("a.kntx");
     chooserAnswer = folder.dir.getChildFile ("copy");
     Invoke (0x2004);
-    EXPECT_EQ (chooserTitles, (juce::StringArray { "Save Score As|*.kntx" }));
+    EXPECT_EQ (chooserTitles, (juce::StringArray{"Save Score As|*.kntx"}));
     const auto saved = folder.dir.getChildFile ("copy.kntx");
     EXPECT_EQ (doc.file, saved);
     CScore reread;
@@ -400,7 +407,7 @@ TEST_F (CommandsFixture, ImportExportAndImageAskForTheirFiles)
 {
     Open ("a.kntx");
     juce::Array<juce::File> given;
-    for (const char* slot : { "import", "export MIDI file", "export MusicXML file", "place image" })
+    for (const char* slot : {"import", "export MIDI file", "export MusicXML file", "place image"})
         SetHandler (slot, [&] (int, int) { given.add (Commands().pendingFile); });
     chooserAnswer = folder.dir.getChildFile ("x.mid");
     Invoke (0x2010);
@@ -410,18 +417,19 @@ TEST_F (CommandsFixture, ImportExportAndImageAskForTheirFiles)
     chooserAnswer = folder.dir.getChildFile ("not a picture.png");
     chooserAnswer.replaceWithText ("text");
     Invoke (0x2020);
-    EXPECT_EQ (chooserTitles, (juce::StringArray { "Import MIDI or MusicXML File|*.mid; *.xml", "Export as MIDI file|*.mid",
-                                                   "Export as Music Xml file|*.xml", "Load Image|*.png;*.jpeg;*.gif" }));
+    EXPECT_EQ (chooserTitles,
+               (juce::StringArray{"Import MIDI or MusicXML File|*.mid; *.xml", "Export as MIDI file|*.mid",
+                                  "Export as Music Xml file|*.xml", "Load Image|*.png;*.jpeg;*.gif"}));
     EXPECT_EQ (given.size(), 3);
-    EXPECT_EQ (messages, (juce::StringArray { "File Open Error|Unknown file type" }));
+    EXPECT_EQ (messages, (juce::StringArray{"File Open Error|Unknown file type"}));
 }
 
 TEST (CommandFiles, PatternsMatchWithoutRegardToCase)
 {
     const auto patterns = "*.knt; *.kntx; *.twb; *.twbx;";
-    for (const char* name : { "a.kntx", "B.KNTX", "c.Knt", "d.twbx" })
+    for (const char* name : {"a.kntx", "B.KNTX", "c.Knt", "d.twbx"})
         EXPECT_TRUE (MatchesPatterns (juce::File ("/tmp").getChildFile (name), patterns)) << name;
-    for (const char* name : { "a.kntx.bak", "b.mid", "kntx" })
+    for (const char* name : {"a.kntx.bak", "b.mid", "kntx"})
         EXPECT_FALSE (MatchesPatterns (juce::File ("/tmp").getChildFile (name), patterns)) << name;
     EXPECT_TRUE (MatchesPatterns (juce::File ("/tmp/x.JPEG"), "*.png;*.jpeg;*.gif"));
 }
@@ -436,14 +444,15 @@ TEST (CommandFiles, QuickHelpOpensOnlyAPlainNameInItsFolder)
     help.getChildFile ("sub").createDirectory();
     ::setenv ("KANTOREL_DATA_DIR", data.dir.getFullPathName().toRawUTF8(), 1);
     juce::Array<juce::File> opened;
-    Commands().openDocumentFile = [&] (const juce::File& f) {
+    Commands().openDocumentFile = [&] (const juce::File& f)
+    {
         opened.add (f);
         return true;
     };
     EXPECT_TRUE (OpenQuickHelp ("Kantorel 5 Quick Help.html"));
-    for (const char* name : { "../outside.html", "sub", "missing.html", "", "a/b.html", "..", "$(reboot).html" })
+    for (const char* name : {"../outside.html", "sub", "missing.html", "", "a/b.html", "..", "$(reboot).html"})
         EXPECT_FALSE (OpenQuickHelp (name)) << name;
-    EXPECT_EQ (opened, (juce::Array<juce::File> { help.getChildFile ("Kantorel 5 Quick Help.html") }));
+    EXPECT_EQ (opened, (juce::Array<juce::File>{help.getChildFile ("Kantorel 5 Quick Help.html")}));
     ::setenv ("KANTOREL_DATA_DIR", test::dataDir().getFullPathName().toRawUTF8(), 1);
 }
 
@@ -457,13 +466,14 @@ TEST_F (CommandsFixture, RealKeyPressesReachTheirCommands)
     window.toFront (true);
     Content().grabKeyboardFocus();
     const auto handle = juce::String ((juce::uint64) (juce::pointer_sized_uint) window.getWindowHandle());
-    auto xdotool = [] (juce::StringArray args) {
+    auto xdotool = [] (juce::StringArray args)
+    {
         args.insert (0, "xdotool");
         juce::ChildProcess process;
         ASSERT_TRUE (process.start (args, 0));
         process.waitForProcessToFinish (10000);
     };
-    xdotool ({ "windowfocus", "--sync", handle });
+    xdotool ({"windowfocus", "--sync", handle});
     pump (300);
 
     struct Case
@@ -472,26 +482,26 @@ TEST_F (CommandsFixture, RealKeyPressesReachTheirCommands)
         juce::String reached; // a handled id, or the task made
     };
     const Case cases[] = {
-        { "w", "3000" },
-        { "space", "3002" },
-        { "ctrl+space", "3001" },
-        { "Return", "3004" },
-        { "F10", "2725" },
-        { "ctrl+2", "2712" },
-        { "shift+t", "2920" },
-        { "ctrl+shift+s", "3200" },
-        { "alt+slash", "2611" },
-        { "alt+shift+slash", "2612" },
-        { "shift+9", "CAddIntervalTask|Add Interval|2520" },
-        { "ctrl+shift+3", "CAddIntervalTask|Add Interval|2531" },
-        { "semicolon", "CAddTieTask|Add Tie|2570" },
-        { "ctrl+t", "CTransposeTask|Transpose|2500" },
+        {"w", "3000"},
+        {"space", "3002"},
+        {"ctrl+space", "3001"},
+        {"Return", "3004"},
+        {"F10", "2725"},
+        {"ctrl+2", "2712"},
+        {"shift+t", "2920"},
+        {"ctrl+shift+s", "3200"},
+        {"alt+slash", "2611"},
+        {"alt+shift+slash", "2612"},
+        {"shift+9", "CAddIntervalTask|Add Interval|2520"},
+        {"ctrl+shift+3", "CAddIntervalTask|Add Interval|2531"},
+        {"semicolon", "CAddTieTask|Add Tie|2570"},
+        {"ctrl+t", "CTransposeTask|Transpose|2500"},
     };
     for (const auto& c : cases)
     {
         handled.clear();
         made.clear();
-        xdotool ({ "key", c.keys });
+        xdotool ({"key", c.keys});
         for (int i = 0; i < 150 && handled.empty() && made.isEmpty(); ++i)
             pump (20);
         pump (50);
@@ -505,7 +515,8 @@ TEST_F (CommandsFixture, RealKeyPressesReachTheirCommands)
 TEST (CommandKeys, StoredMappingsOfUnknownCommandsLeaveTheDefaults)
 {
     TempFolder folder;
-    auto start = [&] {
+    auto start = [&]
+    {
         Settings().Reset();
         Settings().prefsFolder = folder.dir;
         SetDefaultPreferences();
@@ -589,17 +600,17 @@ TEST_F (CommandsFixture, MenusAreBuiltAgainAtEachOpening)
 TEST_F (CommandsFixture, GreyedCommandsAreNotCarriedOutWhilePlayingOrWithoutAScore)
 {
     // Without a score the score commands are greyed and never reach the dispatcher.
-    for (int id : { 0x2500, 0x2400, 0x2200, 0x2002, 0x2725 })
+    for (int id : {0x2500, 0x2400, 0x2200, 0x2002, 0x2725})
         EXPECT_FALSE (Invoke (id)) << std::hex << id;
     Open ("a.kntx");
     ScoreDrawing().transportState = 1;
-    for (int id : { 0x2500, 0x2000, 0x2001, 0x2002, 0x2003, 0x2100, 0x2900, 0x2800 })
+    for (int id : {0x2500, 0x2000, 0x2001, 0x2002, 0x2003, 0x2100, 0x2900, 0x2800})
         EXPECT_FALSE (Invoke (id)) << std::hex << id;
     EXPECT_TRUE (made.isEmpty());
     EXPECT_EQ (OpenDocumentCount(), 1);
     // The transport still runs: it stops the playback.
     EXPECT_TRUE (Invoke (0x3003));
-    EXPECT_EQ (handled, std::vector<int> { 0x3003 });
+    EXPECT_EQ (handled, std::vector<int>{0x3003});
     ScoreDrawing().transportState = 0;
     EXPECT_TRUE (Invoke (0x2500));
     EXPECT_EQ (made.size(), 1);

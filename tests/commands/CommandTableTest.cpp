@@ -49,11 +49,14 @@ TCommandState OpenScore()
     s.scoreOpen = s.hasTracks = s.hasMeasures = s.documentSavable = true;
     s.documentCount = 1;
     s.shownDocument = 0;
-    s.documentNames = { "Etude" };
+    s.documentNames = {"Etude"};
     return s;
 }
 
-juce::KeyPress Key (int code, int mods = 0) { return juce::KeyPress (code, juce::ModifierKeys (mods), 0); }
+juce::KeyPress Key (int code, int mods = 0)
+{
+    return juce::KeyPress (code, juce::ModifierKeys (mods), 0);
+}
 constexpr int ctrl = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier,
               alt = juce::ModifierKeys::altModifier;
 } // namespace
@@ -79,7 +82,7 @@ TEST (CommandTable, ListsTheThreeHundredIdsInTheirOrder)
     EXPECT_EQ (list[1], 0x2000);
     EXPECT_EQ (list[300], 0x3281);
     // Answered, but not listed.
-    for (int id : { 0x2230, 0x2231, 0x2304, 0x272E, 0x272F })
+    for (int id : {0x2230, 0x2231, 0x2304, 0x272E, 0x272F})
         EXPECT_FALSE (list.contains (id)) << std::hex << id;
 }
 
@@ -93,9 +96,9 @@ TEST (CommandTable, EveryListedIdHasANameAndACategory)
         EXPECT_TRUE (info.categoryName.isNotEmpty()) << std::hex << id;
         categories.insert (info.categoryName);
     }
-    EXPECT_EQ (categories, (std::set<juce::String> { "File", "Edit", "Score", "Tracks", "Measures", "Notes", "Options",
-                                                     "Audio/MIDI", "Windows", "Help", "View", "Transport",
-                                                     "Tool Panels" }));
+    EXPECT_EQ (categories,
+               (std::set<juce::String>{"File", "Edit", "Score", "Tracks", "Measures", "Notes", "Options", "Audio/MIDI",
+                                       "Windows", "Help", "View", "Transport", "Tool Panels"}));
 }
 
 TEST (CommandTable, NamesDescriptionsCategoriesAndKeys)
@@ -109,47 +112,50 @@ TEST (CommandTable, NamesDescriptionsCategoriesAndKeys)
         juce::Array<juce::KeyPress> keys;
     };
     const Row rows[] = {
-        { 0x2000, "New", "Create a new score", "File", { Key ('n', ctrl) } },
-        { 0x2004, "Save As...", "Saves the current score with new name", "File", {} },
-        { 0x2060, "Quit", "Quits the program", "File", { Key ('q', ctrl) } },
-        { 0x2101, "Redo", "Redoes the last action", "Edit", { Key ('z', ctrl | shift) } },
-        { 0x2132, "None", "", "Edit", {} },
-        { 0x2152, "Repeat Last Command", "Repeats last command", "Edit", { Key ('r', ctrl | shift) } },
-        { 0x2174, "Edit MIDI Data", "Edit MIDI data on score", "Edit", { Key (juce::KeyPress::tabKey) } },
-        { 0x2221, "Recalc Layout", "Adjusts bars and systems based on beat charts", "Score", { Key ('\\', ctrl) } },
-        { 0x2230, "Load Score Style...", "Loads a score style", "Score", {} },
-        { 0x2304, "Insert Instrument Change...", "Inserts an instrument change", "Tracks", {} },
-        { 0x2405, "Increase Measures on System", "Increases measures on system", "Measures", { Key ('=', alt) } },
-        { 0x2414, "System Break After Measure", "Start new system after current measure", "Measures",
-          { Key (juce::KeyPress::returnKey, ctrl) } },
-        { 0x2422, "Set Tempo...", "Sets new tempo change", "Measures", { Key ('\'', alt) } },
-        { 0x2433, "Justify", "Align nots to calculated spacing", "Measures", { Key ('j', ctrl) } },
-        { 0x2501, "Up an Octave...", "Transposes notes and chords up an octave", "Notes", { Key ('o') } },
-        { 0x2502, "Down an Octave...", "Transposes notes and chords down an octave", "Notes", { Key ('o', shift) } },
-        { 0x2520, "9th Above", "Add 9th above", "Notes", { Key ('9', shift) } },
-        { 0x2537, "9th Below", "Add 9th Below", "Notes", { Key ('9', ctrl | shift) } },
-        { 0x2570, "Tie", "Adds tie to two notes", "Notes", { Key (';') } },
-        { 0x25D3, "Voice 4", "Set to voice ", "Notes", {} },
-        { 0x25E8, "Voice 8", "Set to playback voice ", "Notes", {} },
-        { 0x2612, "Beat Charts", "Show beat chart", "Options", { Key ('/', shift | alt) } },
-        { 0x2700, "Page View", "Page View", "View", {} },
-        { 0x2702, "Zoom In", "Zoom In", "View", { Key ('=', ctrl) } },
-        { 0x2710, "All Voices", "All Voices", "View", { Key ('0', ctrl) } },
-        { 0x2713, "Voice 3", "Voice 3", "View", { Key ('3', ctrl) } },
-        { 0x2720, "View 25%", "View 25%", "View", {} },
-        { 0x2725, "View 100%", "View 100%", "View", { Key (juce::KeyPress::F10Key) } },
-        { 0x272D, "View 800%", "View 800%", "View", {} },
-        { 0x2803, "Export to File...", "Export to file", "Audio/MIDI", {} },
-        { 0x2900, "Etude", "Etude", "Windows", {} },
-        { 0x2901, " ", " ", "Windows", {} },
-        { 0x2926, "Video Window", "Opens/Closes the Video Window", "Windows", { Key ('v', shift) } },
-        { 0x2940, "About Kantorel 5", "About", "Help", {} },
-        { 0x2941, "Kantorel 5 Quick Help", "Quick help", "Help", {} },
-        { 0x3001, "Play from Start", "Play from Start", "Transport", { Key (juce::KeyPress::spaceKey, ctrl) } },
-        { 0x3002, "Play", "Play", "Transport", { Key (juce::KeyPress::spaceKey) } },
-        { 0x3004, "Record", "Record", "Transport", { Key (juce::KeyPress::returnKey) } },
-        { 0x3085, "Zoom Tool", "Zoom Tool", "Transport", { Key ('z') } },
-        { 0x3203, "Open Lyric Tools", "Open Lyric Tools", "Tool Panels", { Key ('l', ctrl | shift) } },
+        {0x2000, "New", "Create a new score", "File", {Key ('n', ctrl)}},
+        {0x2004, "Save As...", "Saves the current score with new name", "File", {}},
+        {0x2060, "Quit", "Quits the program", "File", {Key ('q', ctrl)}},
+        {0x2101, "Redo", "Redoes the last action", "Edit", {Key ('z', ctrl | shift)}},
+        {0x2132, "None", "", "Edit", {}},
+        {0x2152, "Repeat Last Command", "Repeats last command", "Edit", {Key ('r', ctrl | shift)}},
+        {0x2174, "Edit MIDI Data", "Edit MIDI data on score", "Edit", {Key (juce::KeyPress::tabKey)}},
+        {0x2221, "Recalc Layout", "Adjusts bars and systems based on beat charts", "Score", {Key ('\\', ctrl)}},
+        {0x2230, "Load Score Style...", "Loads a score style", "Score", {}},
+        {0x2304, "Insert Instrument Change...", "Inserts an instrument change", "Tracks", {}},
+        {0x2405, "Increase Measures on System", "Increases measures on system", "Measures", {Key ('=', alt)}},
+        {0x2414,
+         "System Break After Measure",
+         "Start new system after current measure",
+         "Measures",
+         {Key (juce::KeyPress::returnKey, ctrl)}},
+        {0x2422, "Set Tempo...", "Sets new tempo change", "Measures", {Key ('\'', alt)}},
+        {0x2433, "Justify", "Align nots to calculated spacing", "Measures", {Key ('j', ctrl)}},
+        {0x2501, "Up an Octave...", "Transposes notes and chords up an octave", "Notes", {Key ('o')}},
+        {0x2502, "Down an Octave...", "Transposes notes and chords down an octave", "Notes", {Key ('o', shift)}},
+        {0x2520, "9th Above", "Add 9th above", "Notes", {Key ('9', shift)}},
+        {0x2537, "9th Below", "Add 9th Below", "Notes", {Key ('9', ctrl | shift)}},
+        {0x2570, "Tie", "Adds tie to two notes", "Notes", {Key (';')}},
+        {0x25D3, "Voice 4", "Set to voice ", "Notes", {}},
+        {0x25E8, "Voice 8", "Set to playback voice ", "Notes", {}},
+        {0x2612, "Beat Charts", "Show beat chart", "Options", {Key ('/', shift | alt)}},
+        {0x2700, "Page View", "Page View", "View", {}},
+        {0x2702, "Zoom In", "Zoom In", "View", {Key ('=', ctrl)}},
+        {0x2710, "All Voices", "All Voices", "View", {Key ('0', ctrl)}},
+        {0x2713, "Voice 3", "Voice 3", "View", {Key ('3', ctrl)}},
+        {0x2720, "View 25%", "View 25%", "View", {}},
+        {0x2725, "View 100%", "View 100%", "View", {Key (juce::KeyPress::F10Key)}},
+        {0x272D, "View 800%", "View 800%", "View", {}},
+        {0x2803, "Export to File...", "Export to file", "Audio/MIDI", {}},
+        {0x2900, "Etude", "Etude", "Windows", {}},
+        {0x2901, " ", " ", "Windows", {}},
+        {0x2926, "Video Window", "Opens/Closes the Video Window", "Windows", {Key ('v', shift)}},
+        {0x2940, "About Kantorel 5", "About", "Help", {}},
+        {0x2941, "Kantorel 5 Quick Help", "Quick help", "Help", {}},
+        {0x3001, "Play from Start", "Play from Start", "Transport", {Key (juce::KeyPress::spaceKey, ctrl)}},
+        {0x3002, "Play", "Play", "Transport", {Key (juce::KeyPress::spaceKey)}},
+        {0x3004, "Record", "Record", "Transport", {Key (juce::KeyPress::returnKey)}},
+        {0x3085, "Zoom Tool", "Zoom Tool", "Transport", {Key ('z')}},
+        {0x3203, "Open Lyric Tools", "Open Lyric Tools", "Tool Panels", {Key ('l', ctrl | shift)}},
     };
     for (const auto& row : rows)
     {
@@ -165,7 +171,7 @@ TEST (CommandTable, NamesDescriptionsCategoriesAndKeys)
 TEST (CommandTable, RecentEntriesPastTheListAreRecentScores)
 {
     auto s = OpenScore();
-    s.recentFiles = { "a.kntx", "b.kntx" };
+    s.recentFiles = {"a.kntx", "b.kntx"};
     EXPECT_EQ (Info (0x2040, s).shortName, "1 a.kntx");
     EXPECT_EQ (Info (0x2041, s).shortName, "2 b.kntx");
     EXPECT_EQ (Info (0x2041, s).description, "Recent scores");
@@ -229,27 +235,47 @@ TEST (CommandTable, GreyingFollowsTheState)
         bool enabled;
     };
     const Case cases[] = {
-        { "new with one", open, 0x2000, true },        { "new with four", four, 0x2000, false },
-        { "open with four", four, 0x2001, false },     { "import with four", four, 0x2010, false },
-        { "recent with four", four, 0x2043, false },   { "new while playing", playing, 0x2000, false },
-        { "close", open, 0x2002, true },               { "close without score", none, 0x2002, false },
-        { "close while playing", playing, 0x2002, false }, { "save", open, 0x2003, true },
-        { "export", open, 0x2011, true },              { "export while playing", playing, 0x2012, false },
-        { "undo without task", open, 0x2100, false },  { "undo", undo, 0x2100, true },
-        { "cut without selection", open, 0x2110, false }, { "cut", selected, 0x2110, true },
-        { "cut in part view", part, 0x2110, false },   { "paste without data", open, 0x2112, false },
-        { "paste", clip, 0x2112, true },               { "select all", open, 0x2130, true },
-        { "select without score", none, 0x2130, false }, { "repeat without command", none, 0x2152, false },
-        { "repeat", repeat, 0x2152, true },            { "insert page", open, 0x2200, true },
-        { "decrease one system", oneSystem, 0x2211, false }, { "decrease two systems", twoSystems, 0x2211, true },
-        { "measures without measures", empty, 0x2400, false }, { "notes in part view", part, 0x2500, false },
-        { "insert track", empty, 0x2300, true },       { "delete track without measures", empty, 0x2301, false },
-        { "explode no track", open, 0x2303, false },   { "explode one track", oneTrack, 0x2303, true },
-        { "view without score", none, 0x2702, false }, { "view", open, 0x2725, true },
-        { "document while playing", playing, 0x2900, false }, { "panel without score", none, 0x2920, false },
-        { "audio while playing", playing, 0x2800, false }, { "export audio without score", none, 0x2803, false },
-        { "about", playing, 0x2940, true },            { "transport", none, 0x3002, true },
-        { "options", none, 0x2601, true },
+        {"new with one", open, 0x2000, true},
+        {"new with four", four, 0x2000, false},
+        {"open with four", four, 0x2001, false},
+        {"import with four", four, 0x2010, false},
+        {"recent with four", four, 0x2043, false},
+        {"new while playing", playing, 0x2000, false},
+        {"close", open, 0x2002, true},
+        {"close without score", none, 0x2002, false},
+        {"close while playing", playing, 0x2002, false},
+        {"save", open, 0x2003, true},
+        {"export", open, 0x2011, true},
+        {"export while playing", playing, 0x2012, false},
+        {"undo without task", open, 0x2100, false},
+        {"undo", undo, 0x2100, true},
+        {"cut without selection", open, 0x2110, false},
+        {"cut", selected, 0x2110, true},
+        {"cut in part view", part, 0x2110, false},
+        {"paste without data", open, 0x2112, false},
+        {"paste", clip, 0x2112, true},
+        {"select all", open, 0x2130, true},
+        {"select without score", none, 0x2130, false},
+        {"repeat without command", none, 0x2152, false},
+        {"repeat", repeat, 0x2152, true},
+        {"insert page", open, 0x2200, true},
+        {"decrease one system", oneSystem, 0x2211, false},
+        {"decrease two systems", twoSystems, 0x2211, true},
+        {"measures without measures", empty, 0x2400, false},
+        {"notes in part view", part, 0x2500, false},
+        {"insert track", empty, 0x2300, true},
+        {"delete track without measures", empty, 0x2301, false},
+        {"explode no track", open, 0x2303, false},
+        {"explode one track", oneTrack, 0x2303, true},
+        {"view without score", none, 0x2702, false},
+        {"view", open, 0x2725, true},
+        {"document while playing", playing, 0x2900, false},
+        {"panel without score", none, 0x2920, false},
+        {"audio while playing", playing, 0x2800, false},
+        {"export audio without score", none, 0x2803, false},
+        {"about", playing, 0x2940, true},
+        {"transport", none, 0x3002, true},
+        {"options", none, 0x2601, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ (Enabled (c.id, c.state), c.enabled) << c.what;
@@ -268,9 +294,9 @@ TEST (CommandTable, TicksFollowTheViewAndTheSettings)
     s.pageArrangement = 1;
     s.editMidiData = true;
     s.optionOn = [] (int id) { return id == 0x2601 || id == 0x2611 || id == 0x2641; };
-    for (int id : { 0x2725, 0x2707, 0x2713, 0x2701, 0x2705, 0x2174, 0x2601, 0x2641 })
+    for (int id : {0x2725, 0x2707, 0x2713, 0x2701, 0x2705, 0x2174, 0x2601, 0x2641})
         EXPECT_TRUE (Ticked (id, s)) << std::hex << id;
-    for (int id : { 0x2724, 0x2706, 0x2708, 0x2710, 0x2712, 0x2700, 0x2704, 0x2602, 0x2611, 0x2900 + 1 })
+    for (int id : {0x2724, 0x2706, 0x2708, 0x2710, 0x2712, 0x2700, 0x2704, 0x2602, 0x2611, 0x2900 + 1})
         EXPECT_FALSE (Ticked (id, s)) << std::hex << id;
     EXPECT_TRUE (Ticked (0x2900, s));
 }
@@ -282,13 +308,13 @@ TEST (CommandTable, ShiftedKeysAreTurnedBackIntoTheirKeys)
         juce::KeyPress in, out;
     };
     const Case cases[] = {
-        { Key ('(', shift), Key ('9', shift) },
-        { Key ('@', ctrl | shift), Key ('2', ctrl | shift) },
-        { Key ('?', shift | alt), Key ('/', shift | alt) },
-        { Key ('+', shift), Key ('=', shift) },
-        { Key ('(', 0), Key ('(', 0) },   // not shifted: a key of its own
-        { Key ('O', shift), Key ('O', shift) },
-        { Key (juce::KeyPress::F10Key), Key (juce::KeyPress::F10Key) },
+        {Key ('(', shift), Key ('9', shift)},
+        {Key ('@', ctrl | shift), Key ('2', ctrl | shift)},
+        {Key ('?', shift | alt), Key ('/', shift | alt)},
+        {Key ('+', shift), Key ('=', shift)},
+        {Key ('(', 0), Key ('(', 0)}, // not shifted: a key of its own
+        {Key ('O', shift), Key ('O', shift)},
+        {Key (juce::KeyPress::F10Key), Key (juce::KeyPress::F10Key)},
     };
     for (const auto& c : cases)
         EXPECT_EQ (NormaliseKeyPress (c.in), c.out) << c.in.getTextDescription();

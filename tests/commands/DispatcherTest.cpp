@@ -5,16 +5,16 @@
 #include "commands/Dispatcher.h"
 #include "commands/ViewServices.h"
 
-#include "edit/ScoreTask.h"
 #include "edit/PagePane.h"
+#include "edit/ScoreTask.h"
 #include "edit/ScoreView.h"
+#include "files/OpenResult.h"
 #include "items/DrawContext.h"
 #include "items/ItemOps.h"
-#include "model/TrkBar.h"
-#include "render/ShownScore.h"
-#include "files/OpenResult.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/TrkBar.h"
+#include "render/ShownScore.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
 
@@ -28,7 +28,10 @@ struct TMade
 {
     juce::String task, name;
     int cmd = 0, param = 0;
-    bool operator== (const TMade& o) const { return task == o.task && name == o.name && cmd == o.cmd && param == o.param; }
+    bool operator== (const TMade& o) const
+    {
+        return task == o.task && name == o.name && cmd == o.cmd && param == o.param;
+    }
 };
 
 std::ostream& operator<< (std::ostream& os, const TMade& m)
@@ -57,20 +60,24 @@ struct DispatchFixture : ::testing::Test
         EXPECT_EQ (score.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
         score.MakeCurrent();
         for (const auto& task : TaskNames())
-            SetTaskMaker (task, [this, task] (CScore& s, const juce::String& name, int cmd, int param) {
-                made.push_back ({ task, name, cmd, param });
-                auto t = std::make_unique<CRecordedTask>();
-                t->Begin (&s, name);
-                t->open = task == "CNudgeTask";
-                return std::unique_ptr<CScoreTask> (std::move (t));
-            });
+            SetTaskMaker (task,
+                          [this, task] (CScore& s, const juce::String& name, int cmd, int param)
+                          {
+                              made.push_back ({task, name, cmd, param});
+                              auto t = std::make_unique<CRecordedTask>();
+                              t->Begin (&s, name);
+                              t->open = task == "CNudgeTask";
+                              return std::unique_ptr<CScoreTask> (std::move (t));
+                          });
         auto& d = CommandDispatch();
         d.clock = [this] { return now; };
-        d.nudge.isOpen = [] (const CScoreTask& t) {
+        d.nudge.isOpen = [] (const CScoreTask& t)
+        {
             auto* r = dynamic_cast<const CRecordedTask*> (&t);
             return r != nullptr && r->open;
         };
-        d.nudge.step = [] (CScoreTask& t, int direction) {
+        d.nudge.step = [] (CScoreTask& t, int direction)
+        {
             auto& r = dynamic_cast<CRecordedTask&> (t);
             ++r.steps;
             r.direction = direction;
@@ -86,7 +93,7 @@ struct DispatchFixture : ::testing::Test
     {
         made.clear();
         DispatchCommand (id, param);
-        return made.size() == 1 ? made[0] : TMade { made.empty() ? "none" : "several" };
+        return made.size() == 1 ? made[0] : TMade{made.empty() ? "none" : "several"};
     }
 };
 } // namespace
@@ -100,35 +107,35 @@ TEST_F (DispatchFixture, EachIdMakesItsTaskWithItsNameCmdAndParam)
     };
     const Case cases[] = {
         // Sub-dispatchers.
-        { 0x2110, -1, { "CCutTask", "Cut Items", 0x2110, -1 } },
-        { 0x2121, 3, { "CPasteTask", "Paste as cue", 0x2121, 3 } },
-        { 0x2171, -1, { "CPlaybackFlagTask", "Enable Playback", 0x2171, -1 } },
-        { 0x2202, -1, { "CInsertPageTask", "Insert Blank Page", 0x2202, -1 } },
-        { 0x2221, -1, { "CRecalcLayoutTask", "Recalc Layout", 0x2221, -1 } },
-        { 0x2401, -1, { "CInsertMeasureTask", "Insert Measure(s)", 0x2401, -1 } },
-        { 0x2415, -1, { "CBreakTask", "Enter Break", 0x2415, -1 } },
-        { 0x3300, 0, { "CMeasureNumberTask", "Set Measure Number", 0x3300, 0 } },
-        { 0x2502, -1, { "CTransposeTask", "Transpose", 0x2502, -1 } },
-        { 0x2533, -1, { "CAddIntervalTask", "Add Interval", 0x2533, -1 } },
-        { 0x257A, -1, { "CAddTupletTask", "Add Quintuplet", 0x257A, -1 } },
-        { 0x25D4, -1, { "CSetVoiceTask", "Set Voice", 0x25D4, -1 } },
-        { 0x330D, 7, { "COttavaTask", "Edit Ottava", 0x330D, 7 } },
+        {0x2110, -1, {"CCutTask", "Cut Items", 0x2110, -1}},
+        {0x2121, 3, {"CPasteTask", "Paste as cue", 0x2121, 3}},
+        {0x2171, -1, {"CPlaybackFlagTask", "Enable Playback", 0x2171, -1}},
+        {0x2202, -1, {"CInsertPageTask", "Insert Blank Page", 0x2202, -1}},
+        {0x2221, -1, {"CRecalcLayoutTask", "Recalc Layout", 0x2221, -1}},
+        {0x2401, -1, {"CInsertMeasureTask", "Insert Measure(s)", 0x2401, -1}},
+        {0x2415, -1, {"CBreakTask", "Enter Break", 0x2415, -1}},
+        {0x3300, 0, {"CMeasureNumberTask", "Set Measure Number", 0x3300, 0}},
+        {0x2502, -1, {"CTransposeTask", "Transpose", 0x2502, -1}},
+        {0x2533, -1, {"CAddIntervalTask", "Add Interval", 0x2533, -1}},
+        {0x257A, -1, {"CAddTupletTask", "Add Quintuplet", 0x257A, -1}},
+        {0x25D4, -1, {"CSetVoiceTask", "Set Voice", 0x25D4, -1}},
+        {0x330D, 7, {"COttavaTask", "Edit Ottava", 0x330D, 7}},
         // The palette block.
-        { 0x0DAC, 2, { "CNoteValueTask", "Change Note Value", 0x0DAC, 2 } },
-        { 0x0DC9, 5, { "CDrumTask", "Add Drum Mark", 0x0DC9, 0 } },
-        { 0x0DD2, 4, { "CPenTask", "Pen Task", 0x0DD2, 4 } },
-        { 0x0DEE, 9, { "CAddDrumExprTask", "Add Expression", 0x0DEE, 9 } },
-        { 0x0DF0, 1, { "CChangeDrumPitchTask", "Change Note Pitch", 0x0DF0, 1 } },
+        {0x0DAC, 2, {"CNoteValueTask", "Change Note Value", 0x0DAC, 2}},
+        {0x0DC9, 5, {"CDrumTask", "Add Drum Mark", 0x0DC9, 0}},
+        {0x0DD2, 4, {"CPenTask", "Pen Task", 0x0DD2, 4}},
+        {0x0DEE, 9, {"CAddDrumExprTask", "Add Expression", 0x0DEE, 9}},
+        {0x0DF0, 1, {"CChangeDrumPitchTask", "Change Note Pitch", 0x0DF0, 1}},
         // Tracks: a fixed cmd.
-        { 0x2302, 6, { "CRemapSoundsTask", "Remap Track Playback", 0x2302, 6 } },
-        { 0x2304, -1, { "CInstrumentChangeTask", "Instrument Change", 0x2304, -1 } },
+        {0x2302, 6, {"CRemapSoundsTask", "Remap Track Playback", 0x2302, 6}},
+        {0x2304, -1, {"CInstrumentChangeTask", "Instrument Change", 0x2304, -1}},
         // Item commands.
-        { 0x3301, 1, { "CEditBarreTask", "Edit Barre", 0x3301, 1 } },
-        { 0x3313, 1, { "CEditPlaybackTask", "Edit Playback", 0x3313, 1 } },
-        { 0x3405, 0, { "CEraseBarTask", "Delete Ending", 0x3405, 0 } },
-        { 0x3427, 0, { "CBarlineTask", "Insert Bar Line", 0x3427, 0 } },
+        {0x3301, 1, {"CEditBarreTask", "Edit Barre", 0x3301, 1}},
+        {0x3313, 1, {"CEditPlaybackTask", "Edit Playback", 0x3313, 1}},
+        {0x3405, 0, {"CEraseBarTask", "Delete Ending", 0x3405, 0}},
+        {0x3427, 0, {"CBarlineTask", "Insert Bar Line", 0x3427, 0}},
         // The mark palette.
-        { 0x5300, 8, { "CAddMarkTask", "Add Mark", 0x5300, 0 } },
+        {0x5300, 8, {"CAddMarkTask", "Add Mark", 0x5300, 0}},
     };
     for (const auto& c : cases)
         EXPECT_EQ (Run (c.id, c.param), c.expected) << std::hex << c.id;
@@ -137,21 +144,21 @@ TEST_F (DispatchFixture, EachIdMakesItsTaskWithItsNameCmdAndParam)
 TEST_F (DispatchFixture, ThePaletteSelectionChoosesBendOrMark)
 {
     auto& palette = CommandDispatch().palette;
-    palette = { 1, 0, 5, 18 };
-    EXPECT_EQ (Run (0x0DE8), (TMade { "CAddBendTask", "Add Bend", 0x0DE8, 2 }));
-    palette = { 1, 0, 4, 18 };
-    EXPECT_EQ (Run (0x0DE8), (TMade { "CAddMarkTask", "Add Mark", 0x0DE8, 18 }));
-    palette = { 1, 0, 5, 3 };
-    EXPECT_EQ (Run (0x0DE8), (TMade { "CAddMarkTask", "Add Mark", 0x0DE8, 3 }));
+    palette = {1, 0, 5, 18};
+    EXPECT_EQ (Run (0x0DE8), (TMade{"CAddBendTask", "Add Bend", 0x0DE8, 2}));
+    palette = {1, 0, 4, 18};
+    EXPECT_EQ (Run (0x0DE8), (TMade{"CAddMarkTask", "Add Mark", 0x0DE8, 18}));
+    palette = {1, 0, 5, 3};
+    EXPECT_EQ (Run (0x0DE8), (TMade{"CAddMarkTask", "Add Mark", 0x0DE8, 3}));
     palette.subtype = 20;
-    EXPECT_EQ (Run (0x0DEC), (TMade { "CFlipTransposeTask", "Show Tracks Transposed", 4, 0 }));
-    EXPECT_EQ (Run (0x0DEA), (TMade { "CNoteHeadTask", "Set Note Head", 0x0DEA, 20 }));
+    EXPECT_EQ (Run (0x0DEC), (TMade{"CFlipTransposeTask", "Show Tracks Transposed", 4, 0}));
+    EXPECT_EQ (Run (0x0DEA), (TMade{"CNoteHeadTask", "Set Note Head", 0x0DEA, 20}));
 }
 
 TEST_F (DispatchFixture, IdsThatNoRowNamesDoNothing)
 {
-    for (int id : { 0x2131, 0x2132, 0x2404, 0x2407, 0x2410, 0x2572, 0x2574, 0x3302, 0x330F, 0x0DB4, 0x0DE7, 0x1234,
-                    0x7000, -1 })
+    for (int id :
+         {0x2131, 0x2132, 0x2404, 0x2407, 0x2410, 0x2572, 0x2574, 0x3302, 0x330F, 0x0DB4, 0x0DE7, 0x1234, 0x7000, -1})
     {
         EXPECT_EQ (Run (id).task, "none") << std::hex << id;
         EXPECT_TRUE (CommandDispatch().notDone.isEmpty()) << std::hex << id;
@@ -175,8 +182,8 @@ TEST_F (DispatchFixture, EmptySlotsAreSeamsThatChangeNothing)
     DispatchCommand (0x2500, -1);
     DispatchCommand (0x2301, -1); // the delete-track handler
     DispatchCommand (0x3002, -1); // the transport
-    EXPECT_EQ (CommandDispatch().notDone, (juce::StringArray { "CTransposeTask 0x2500", "delete track 0x2301",
-                                                               "transport 0x3002" }));
+    EXPECT_EQ (CommandDispatch().notDone,
+               (juce::StringArray{"CTransposeTask 0x2500", "delete track 0x2301", "transport 0x3002"}));
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (CommandDispatch().lastCommand, -1);
     // A filled slot runs instead.
@@ -184,7 +191,7 @@ TEST_F (DispatchFixture, EmptySlotsAreSeamsThatChangeNothing)
     ASSERT_TRUE (SetHandler ("transport", [&] (int id, int) { ran.push_back (id); }));
     DispatchCommand (0x3001, -1);
     DispatchCommand (0x3004, -1); // not one the dispatcher hands on
-    EXPECT_EQ (ran, (std::vector<int> { 0x3001 }));
+    EXPECT_EQ (ran, (std::vector<int>{0x3001}));
     EXPECT_FALSE (SetHandler ("no such slot", {}));
 }
 
@@ -193,10 +200,10 @@ TEST_F (DispatchFixture, RepeatLastCommandRepeatsTasksButNotItselfNorErasesOrQui
     // Right after start-up there is nothing to repeat.
     EXPECT_EQ (Run (0x2152).task, "none");
     EXPECT_EQ (Run (0x2551).task, "CBeamTask");
-    EXPECT_EQ (Run (0x2152), (TMade { "CBeamTask", "Beam", 0x2551, -1 }));
+    EXPECT_EQ (Run (0x2152), (TMade{"CBeamTask", "Beam", 0x2551, -1}));
     EXPECT_EQ (CommandDispatch().lastCommand, 0x2551);
     // Erases and quick copies run but are not stored: a repeat would use a stale hit.
-    for (int id : { 0x3400, 0x3403, 0x3404, 0x3405, 0x3406, 0x2114 })
+    for (int id : {0x3400, 0x3403, 0x3404, 0x3405, 0x3406, 0x2114})
     {
         EXPECT_NE (Run (id).task, "none") << std::hex << id;
         EXPECT_EQ (CommandDispatch().lastCommand, 0x2551) << std::hex << id;
@@ -206,10 +213,10 @@ TEST_F (DispatchFixture, RepeatLastCommandRepeatsTasksButNotItselfNorErasesOrQui
 
 TEST_F (DispatchFixture, NudgesJoinOneUndoStepAtMostEvery100Milliseconds)
 {
-    EXPECT_EQ (Run (0x3441), (TMade { "CNudgeTask", "Nudge", 0x3441, -1 }));
+    EXPECT_EQ (Run (0x3441), (TMade{"CNudgeTask", "Nudge", 0x3441, -1}));
     ASSERT_EQ (score.GetUndoCount(), 1);
     auto& first = dynamic_cast<CRecordedTask&> (*score.GetTaskAt (0));
-    for (int64_t t : { 1030, 1090, 1100, 1150, 1210, 1400 })
+    for (int64_t t : {1030, 1090, 1100, 1150, 1210, 1400})
     {
         now = t;
         EXPECT_EQ (Run (0x3443).task, "none");
@@ -238,7 +245,7 @@ TEST_F (DispatchFixture, InsertDynamicPushesItsTaskAndRestoresTheSubtype)
 {
     auto& d = CommandDispatch();
     d.palette.subtype = 33;
-    EXPECT_EQ (Run (0x5603), (TMade { "CInsertDynamicTask", "Insert Dynamic", 0x5603, 0 }));
+    EXPECT_EQ (Run (0x5603), (TMade{"CInsertDynamicTask", "Insert Dynamic", 0x5603, 0}));
     EXPECT_EQ (Run (0x5612).name, "Insert Hairpin");
     EXPECT_EQ (d.palette.subtype, 33);
     EXPECT_EQ (d.lastCommand, -1);
@@ -333,7 +340,7 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
     auto* item = cell->Items().FirstLive();
     ASSERT_NE (item, nullptr);
     TShownScore shown;
-    shown.pages.assign ((size_t) score.pages.Count(), TShownPage {});
+    shown.pages.assign ((size_t) score.pages.Count(), TShownPage{});
     CScoreView view;
     ASSERT_TRUE (view.SetScore (&shown));
     view.LayoutPages();
@@ -346,7 +353,8 @@ TEST_F (DispatchFixture, ItemRectOnScreenIsGrownAndPlacedOnItsPane)
     ASSERT_TRUE (GetItemRectOnScreen (onScreen, *item));
     const auto origin = view.GetPane (0)->localPointToGlobal (juce::Point<int>());
     EXPECT_EQ (onScreen, juce::Rectangle<int> (bounds.getX() - 4, bounds.getY() - 4, bounds.getWidth() + 8,
-                                               bounds.getHeight() + 8) + origin);
+                                               bounds.getHeight() + 8) +
+                             origin);
     // No pane for the context's page: no rectangle.
     DrawContext().pageIndex = 999;
     EXPECT_FALSE (GetItemRectOnScreen (onScreen, *item));

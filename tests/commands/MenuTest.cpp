@@ -18,7 +18,7 @@ struct TableTarget : juce::ApplicationCommandTarget
     void getAllCommands (juce::Array<juce::CommandID>& c) override
     {
         GetAllCommands (c);
-        c.addArray ({ 0x2230, 0x2231, 0x2304 });
+        c.addArray ({0x2230, 0x2231, 0x2304});
     }
     void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
     {
@@ -58,24 +58,29 @@ juce::StringArray Shape (const juce::PopupMenu& menu)
             out.add ("]");
         }
         else
-            out.add (juce::String::toHexString (item.itemID) + (item.isEnabled ? "" : "*") + (item.isTicked ? "v" : ""));
+            out.add (juce::String::toHexString (item.itemID) + (item.isEnabled ? "" : "*") +
+                     (item.isTicked ? "v" : ""));
     }
     return out;
 }
 
-juce::StringArray Items (const char* text) { return juce::StringArray::fromTokens (text, " ", {}); }
+juce::StringArray Items (const char* text)
+{
+    return juce::StringArray::fromTokens (text, " ", {});
+}
 } // namespace
 
 TEST_F (MenuFixture, FileMenuWithAndWithoutRecentScores)
 {
     target.state.documentCount = 0;
-    EXPECT_EQ (Shape (Menu (0)),
-               Items ("2000 2001 - 2002* 2003* 2004* 2006* 2005* - 2010 [Export 2011* 2012* ] - 2020* 2021* - 2031* - 2060"));
-    target.state.recentFiles = { "a.kntx", "b.kntx", "c.kntx" };
-    const auto shape = Shape (Menu (0, { false, 3, 0 }));
+    EXPECT_EQ (
+        Shape (Menu (0)),
+        Items ("2000 2001 - 2002* 2003* 2004* 2006* 2005* - 2010 [Export 2011* 2012* ] - 2020* 2021* - 2031* - 2060"));
+    target.state.recentFiles = {"a.kntx", "b.kntx", "c.kntx"};
+    const auto shape = Shape (Menu (0, {false, 3, 0}));
     EXPECT_EQ (shape.joinIntoString (" ").upToFirstOccurrenceOf (" -", false, false),
                "2000 2001 [Recent Scores 2040 2041 2042 ]");
-    const auto file = Menu (0, { false, 3, 0 });
+    const auto file = Menu (0, {false, 3, 0});
     juce::PopupMenu::MenuItemIterator it (file);
     for (int i = 0; i < 3; ++i)
         it.next();
@@ -88,8 +93,9 @@ TEST_F (MenuFixture, FileMenuWithAndWithoutRecentScores)
 TEST_F (MenuFixture, SubMenusAreGreyedAsWholesWithoutAScore)
 {
     const auto edit = Shape (Menu (1)).joinIntoString (" ");
-    EXPECT_TRUE (edit.contains ("[Select* 2130* 2131* [By Filter 2133* 2134* - 2135* 2136* 2137* 2138* 2139* 213a* 213b* "
-                                "213c* 213d* 213e* [Pedal Marks 2141* 2142* 2143* ] 213f* 2140* ] 2132* ] 2150* 2151* -"))
+    EXPECT_TRUE (
+        edit.contains ("[Select* 2130* 2131* [By Filter 2133* 2134* - 2135* 2136* 2137* 2138* 2139* 213a* 213b* "
+                       "213c* 213d* 213e* [Pedal Marks 2141* 2142* 2143* ] 213f* 2140* ] 2132* ] 2150* 2151* -"))
         << edit;
     EXPECT_TRUE (Shape (Menu (4)).joinIntoString (" ").contains ("[Breaks* 2412* 2411* - 2413*"));
     for (const auto& entry : Shape (Menu (5)))
@@ -100,7 +106,7 @@ TEST_F (MenuFixture, SubMenusAreGreyedAsWholesWithoutAScore)
             EXPECT_TRUE (entry.endsWith ("*")) << entry;
     // With a score the same sub-menus are enabled.
     target.state.scoreOpen = target.state.hasTracks = target.state.hasMeasures = true;
-    for (const auto& entry : Shape (Menu (5, { true, 0, 1 })))
+    for (const auto& entry : Shape (Menu (5, {true, 0, 1})))
         if (entry.startsWith ("["))
             EXPECT_FALSE (entry.endsWith ("*")) << entry;
 }
@@ -108,7 +114,7 @@ TEST_F (MenuFixture, SubMenusAreGreyedAsWholesWithoutAScore)
 TEST_F (MenuFixture, EveryMenuHoldsItsEntries)
 {
     target.state.scoreOpen = target.state.hasTracks = target.state.hasMeasures = true;
-    const TMenuContext shown { true, 0, 1 };
+    const TMenuContext shown{true, 0, 1};
     EXPECT_EQ (Shape (Menu (2, shown)), Items ("2200 2202 2201 - 2210 2211* 2212 - 2220 2221 - 2230 2231"));
     EXPECT_EQ (Shape (Menu (3, shown)), Items ("2300 2301 2302 2303* 2304"));
     EXPECT_EQ (Shape (Menu (7, shown)), Items ("2800 2801 2802 2803"));
@@ -138,9 +144,9 @@ TEST_F (MenuFixture, WindowsMenuListsTheOpenDocuments)
     target.state.scoreOpen = true;
     target.state.documentCount = 2;
     target.state.shownDocument = 1;
-    target.state.documentNames = { "one", "two" };
-    const auto shape = Shape (Menu (8, { true, 0, 2 }));
+    target.state.documentNames = {"one", "two"};
+    const auto shape = Shape (Menu (8, {true, 0, 2}));
     EXPECT_EQ (shape, Items ("2920 2921 2922 2928 2923 2925 2924 2927 2926 - 2900 2901v"));
     target.state = {};
-    EXPECT_EQ (Shape (Menu (8, { false, 0, 0 })), Items ("2920* 2921* 2922* 2928* 2923* 2925* 2924* 2927* 2926*"));
+    EXPECT_EQ (Shape (Menu (8, {false, 0, 0})), Items ("2920* 2921* 2922* 2928* 2923* 2925* 2924* 2927* 2926*"));
 }
