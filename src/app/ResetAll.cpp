@@ -1,6 +1,7 @@
 #include "app/ResetAll.h"
 
 #include "app/Commands.h"
+#include "commands/Dispatcher.h"
 #include "app/DocumentServices.h"
 #include "app/Geometry.h"
 #include "app/KantorelApp.h"
@@ -114,5 +115,6 @@ void ResetAll()
     Errors().Reset();
     StartupServices().Reset();
     Commands().Reset();
+    CommandDispatch().Reset();
 }
 } // namespace kantorel
