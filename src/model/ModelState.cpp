@@ -2,6 +2,11 @@
 
 namespace kantorel
 {
+void ResetPlaybackLink(); // PlaybackLink.cpp
+}
+
+namespace kantorel
+{
 namespace
 {
 ModelState modelState;
@@ -14,6 +19,7 @@ void ModelState::Reset()
     DrawContext().Reset();
     nextTrackColour = 0;
     thruTarget.store (0);
+    ResetPlaybackLink();
 }
 
 ModelState& Model()

@@ -253,6 +253,36 @@ public:
     int FindRestGaps (TStaffVoice pair, int* starts, int* ends, int maxGaps, int fromClock);
     // Writes the rests of one gap; false when the cell has no room.
     bool FillGapWithRests (TStaffVoice pair, int start, int end, bool hideBefore);
+    // ---- Voices of the cell (CellVoices.cpp)
+    // Rebuilds the used-voice flags from the live notes and rests; the number of voices.
+    int CountUsedVoices();
+    // A used-voice flag other than the pair's voice is set.
+    bool UsesOtherVoice (TStaffVoice pair) const;
+    struct TVoiceRange
+    {
+        int32_t count = 0, highest = 0, lowest = 0, middle = 0;
+    };
+    struct TVoiceRanges
+    {
+        int16_t found = 0;
+        TVoiceRange voices[8]{};
+    };
+    // The extent of each voice of the staff (-1 every staff) in staff positions, with
+    // the mean middle of its notes; the number of voices found, at least 1.
+    int GetVoiceRanges (int staff, TVoiceRanges& ranges, bool notesOnly);
+    // Stems of voices sharing the staff: the track's directions (fromTrack), else the
+    // highest voice up and the lowest down; rests then make way.
+    void SetStemDirections (int staff, bool fromTrack);
+    // Lifts or lowers a rest out of the other voice's way; stores and returns the offset.
+    int OffsetRestForVoices (CBarItem& rest);
+    // Partner links.
+    // Notes lose tuplet ratios no tuplet covers; changed tuplets take the notes of their
+    // span again (confined to this cell), or stay deleted without any.
+    void UpdateTuplets (TStaffVoice filter, int mode);
+    // No note of the pair overlaps the clock range (a note exactly on it fits).
+    bool IsRangeFree (TStaffVoice pair, int start, int length);
+    // A note of the spanner's pair under it points its stem down.
+    bool SpanHasStemDown (const CBarItem& spanner);
     // Clears the link flags of a note or rest whose partner is gone (bend and slur ends,
     // beam, tuplet).
     void ValidateNoteLinks (CBarItem& note);
