@@ -1,4 +1,5 @@
 #include "model/ModelState.h"
+#include "model/NoteEntry.h"
 
 namespace kantorel
 {
@@ -20,6 +21,7 @@ void ModelState::Reset()
     nextTrackColour = 0;
     thruTarget.store (0);
     ResetPlaybackLink();
+    NoteEntry().Reset();
 }
 
 ModelState& Model()

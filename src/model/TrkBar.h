@@ -8,6 +8,7 @@
 #include "model/Owned.h"
 #include "model/Bar.h"
 #include "items/StaffVoice.h"
+#include "items/ScorePos.h"
 #include "util/Xml.h"
 
 #include "items/ItemContext.h"
@@ -23,6 +24,8 @@ class CPage;
 class CStaff;
 class CTrack;
 struct CRawNote;
+struct CRawHead;
+struct TNoteHead;
 
 // A note event from recording or a MIDI file, as a cell takes it.
 struct TRecordedNote
@@ -253,6 +256,37 @@ public:
     int FindRestGaps (TStaffVoice pair, int* starts, int* ends, int maxGaps, int fromClock);
     // Writes the rests of one gap; false when the cell has no room.
     bool FillGapWithRests (TStaffVoice pair, int start, int end, bool hideBefore);
+    // ---- Note and rest entry (CellNoteEntry.cpp). Each enters at the position the entry
+    // task filled (its slot, clock, staff position, voice, duration index and entry
+    // settings) and the note-entry state; false when the buffer refused a record (the
+    // running task rolls back) or the entry met a note whose tuplet state differs (the
+    // alert sounds). With the advance preference the position moves past the entry.
+    bool EnterNote (TScorePos& pos, bool select);
+    bool EnterRest (TScorePos& pos, bool select);
+    // A head more for a note at the position; null when the chord is at its head limit
+    // or the buffer is full.
+    CBarItem* AddChordHead (CBarItem& note, TScorePos& pos, bool select);
+    // The new note (or rest) of an entry, in place of the existing note or rest when given.
+    CBarItem* PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select, bool rest = false);
+    // The note and the following notes of its pair that end within span become rests;
+    // the first rest.
+    CBarItem* NotesToRests (CBarItem& note, double span);
+    // Creates (or extends) the tuplet of a tuplet entry; false when it cannot be made.
+    bool MakeEntryTuplet (TScorePos& pos, CBarItem* tuplet, int n, int m);
+    // Grows a note by n heads (copies of heads, or zeroed), its marks moved behind them;
+    // the moved note, null at the head limit or when the buffer is full.
+    CBarItem* AddHeadSlots (CBarItem* note, const TNoteHead* heads, int n);
+    // The clock of a slot on the measure's beat chart, on the nearest grid point.
+    int EntryClockOfSlot (int slot);
+    // A tuplet over the notes and rests of its pair from startSlot to endSlot.
+    struct TTupletParams
+    {
+        int top = 3, bottom = 2;
+        int voice = 0, staff = 0;
+        int clock = 0, startSlot = 0, endSlot = 0;
+    };
+    CBarItem* AddTuplet (const TTupletParams& params);
+
     // ---- Voices of the cell (CellVoices.cpp)
     // Rebuilds the used-voice flags from the live notes and rests; the number of voices.
     int CountUsedVoices();
@@ -424,6 +458,7 @@ public:
     CScore* score = nullptr;       // not owned
 
 private:
+    bool EnterEntry (TScorePos& pos, bool select, bool rest);
     CItemStore items; // owned; copied with the cell
 };
 

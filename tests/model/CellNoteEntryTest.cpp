@@ -1,0 +1,221 @@
+#include "FakePlaybackLink.h"
+#include "NoteFixture.h"
+
+#include "items/Tuplet.h"
+#include "model/NoteEntry.h"
+#include "settings/AppearancePrefs.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class CellNoteEntry : public ModelTest
+{
+protected:
+    CScore s;
+    CScriptedPrompt prompt;
+
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        s.BuildEmpty (1, 3, 4, 4);
+        Model().shownScore = &s;
+        SetPrompt (&prompt);
+        Prefs().Rests = false;
+        Prefs().Beam = false;
+        Prefs().AdvanceCursor = false;
+        Prefs().ChordEntryMatchDuration = false;
+    }
+    CTrkBar& Cell (int b = 0) { return *s.GetTrkBar (0, b); }
+    TScorePos At (int clock, int index, int staffPos = 0, int voice = 0)
+    {
+        TScorePos p;
+        p.track = 0;
+        p.bar = 0;
+        p.clock = clock;
+        p.slot = s.bars[0].ClockToSlot (clock, false);
+        p.durationIndex = index;
+        p.staffPos = staffPos;
+        p.voice = voice;
+        p.staffVoice = {0, voice};
+        p.allVoices = false;
+        return p;
+    }
+    // (clock, duration index) of the live notes or rests of a voice.
+    std::vector<std::pair<int, int>> Of (int code, int voice = 0)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (auto* i : LiveOf (Cell(), code))
+            if (i->GetVoice() == voice)
+                out.push_back ({i->clock, static_cast<CRawHead*> (i)->GetIndex()});
+        return out;
+    }
+};
+
+TEST_F (CellNoteEntry, EnteredDurations)
+{
+    struct Case
+    {
+        int index;
+        bool rest;
+        int dots, n, m;
+        double clocks;
+    } cases[] = {
+        {3, false, 0, 0, 0, 480},  {3, false, 1, 0, 0, 720},   {3, false, 2, 0, 0, 840}, {4, false, 0, 3, 2, 160},
+        {2, false, 0, 0, 0, 960},  {0, true, 0, 0, 0, 3840},   {8, true, 0, 0, 0, 15},   {17, true, 0, 0, 0, 15},
+        {9, true, 0, 0, 0, 3840},  {-1, true, 0, 0, 0, 15},    {12, false, 0, 0, 0, 15}, {3, false, 9, 0, 0, 900},
+        {3, false, 0, 0, 2, 480},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (EntryDuration (c.index, c.rest, c.dots, c.n, c.m), c.clocks) << c.index << " " << c.rest;
+}
+
+// Without rests filling a voice its notes follow one another from the measure's start;
+// with them a note keeps the clicked clock.
+TEST_F (CellNoteEntry, ValuesInAnEmptyVoice)
+{
+    auto early = At (480, 3, 0, 3);
+    ASSERT_TRUE (Cell().EnterNote (early, false));
+    EXPECT_EQ (Of (144, 3), (std::vector<std::pair<int, int>>{{0, 3}}));
+    Prefs().Rests = true;
+    auto whole = At (960, 1);
+    ASSERT_TRUE (Cell().EnterNote (whole, false));
+    EXPECT_EQ (Of (144), (std::vector<std::pair<int, int>>{{0, 1}}));
+
+    auto quarter = At (480, 3, 0, 1);
+    ASSERT_TRUE (Cell().EnterNote (quarter, true));
+    EXPECT_EQ (Of (144, 1), (std::vector<std::pair<int, int>>{{480, 3}}));
+    const auto notes = LiveOf (Cell(), 144);
+    for (auto* n : notes)
+        if (n->GetVoice() == 1)
+        {
+            EXPECT_TRUE (n->IsSelected());
+            EXPECT_EQ (static_cast<CRawNote*> (n)->Head (0).sPos, 0);
+            EXPECT_EQ (static_cast<CRawNote*> (n)->Head (0).pitch, 71); // the treble clef's middle line
+        }
+    // A half note that would pass the barline goes where it fits.
+    auto half = At (1440, 2, 0, 2);
+    ASSERT_TRUE (Cell().EnterNote (half, false));
+    EXPECT_EQ (Of (144, 2), (std::vector<std::pair<int, int>>{{960, 2}}));
+}
+
+TEST_F (CellNoteEntry, GapsAreFilledWithRests)
+{
+    Prefs().Rests = true;
+    auto q = At (480, 3);
+    ASSERT_TRUE (Cell().EnterNote (q, false));
+    EXPECT_EQ (Of (144), (std::vector<std::pair<int, int>>{{480, 3}}));
+    EXPECT_EQ (Of (128).front(), (std::pair<int, int>{0, 3}));
+    // A note entered on a rest takes its place.
+    auto onRest = At (0, 3, 2);
+    onRest.item = LiveOf (Cell(), 128)[0];
+    ASSERT_TRUE (Cell().EnterNote (onRest, false));
+    EXPECT_EQ (Of (144), (std::vector<std::pair<int, int>>{{0, 3}, {480, 3}}));
+    EXPECT_EQ (Of (128).front().first, 960);
+    EXPECT_EQ (Cell().CheckRhythm(), 0);
+}
+
+TEST_F (CellNoteEntry, AHeadJoinsTheChordUnderTheClick)
+{
+    auto a = At (0, 3, 0);
+    ASSERT_TRUE (Cell().EnterNote (a, false));
+    auto b = At (0, 3, 4);
+    ASSERT_TRUE (Cell().EnterNote (b, true));
+    const auto notes = LiveOf (Cell(), 144);
+    ASSERT_EQ (notes.size(), 1u);
+    auto& chord = static_cast<CRawNote&> (*notes[0]);
+    ASSERT_EQ (chord.GetHeadCount(), 2);
+    EXPECT_EQ (chord.Head (1).sPos, 4);
+    EXPECT_TRUE (chord.Head (1).IsSelected());
+    EXPECT_EQ (chord.size, chord.Ops().ComputeSize (chord));
+}
+
+TEST_F (CellNoteEntry, ATupletStateThatDiffersEntersNothing)
+{
+    TNoteOf tupletNote (144, 0, 4, 67, -1);
+    tupletNote.Note().tupletTop = 3;
+    tupletNote.Note().tupletBot = 2;
+    Cell().Items().InsertItemSorted (*tupletNote.Bar());
+    auto p = At (0, 4, 3);
+    EXPECT_FALSE (Cell().EnterNote (p, false));
+    EXPECT_EQ (prompt.alerts, 1);
+    EXPECT_EQ (static_cast<CRawNote*> (LiveOf (Cell(), 144)[0])->GetHeadCount(), 1);
+    EXPECT_EQ (LiveOf (Cell(), 144).size(), 1u);
+}
+
+TEST_F (CellNoteEntry, NextFreeVoiceAndAdvance)
+{
+    NoteEntry().nextFreeVoice = true;
+    Prefs().AdvanceCursor = true;
+    Prefs().Rests = true;
+    Prefs().ChordEntryMatchDuration = true;
+    auto a = At (0, 2, 0);
+    ASSERT_TRUE (Cell().EnterNote (a, false));
+    EXPECT_EQ (a.clock, 960);
+    auto b = At (480, 3, 2);
+    ASSERT_TRUE (Cell().EnterNote (b, false));
+    EXPECT_EQ (Of (144, 1), (std::vector<std::pair<int, int>>{{480, 3}}));
+    EXPECT_EQ (b.clock, 960);
+}
+
+TEST_F (CellNoteEntry, TupletEntryMakesItsTuplet)
+{
+    NoteEntry().tupletTop = 3;
+    NoteEntry().tupletBottom = 2;
+    auto p = At (0, 4);
+    p.tupletTop = 3;
+    p.tupletBottom = 2;
+    ASSERT_TRUE (Cell().EnterNote (p, false));
+    const auto tuplets = LiveOf (Cell(), ItemType::kTuplet);
+    ASSERT_EQ (tuplets.size(), 1u);
+    EXPECT_EQ (static_cast<CTuplet*> (tuplets[0])->tupletTop, 3);
+    EXPECT_EQ (static_cast<CRawHead*> (LiveOf (Cell(), 144)[0])->tupletTop, 3);
+
+    // A ratio with a zero number is no tuplet.
+    NoteEntry().tupletTop = 0;
+    NoteEntry().tupletBottom = 2;
+    Prefs().Rests = true;
+    auto q = At (960, 3, 0, 1);
+    ASSERT_TRUE (Cell().EnterNote (q, false));
+    EXPECT_EQ (Of (144, 1), (std::vector<std::pair<int, int>>{{960, 3}}));
+    EXPECT_EQ (LiveOf (Cell(), ItemType::kTuplet).size(), 1u);
+}
+
+TEST_F (CellNoteEntry, ChordAtItsHeadLimitRefusesAHead)
+{
+    TNoteOf n (144, 0, 3);
+    auto* stored = static_cast<CRawNote*> (Cell().Items().InsertItemSorted (*n.Bar()));
+    int added = 0;
+    while (stored != nullptr && added < 1000)
+    {
+        auto* grown = Cell().AddHeadSlots (stored, nullptr, 1);
+        if (grown == nullptr)
+            break;
+        stored = static_cast<CRawNote*> (grown);
+        ++added;
+    }
+    ASSERT_LT (added, 1000);
+    stored = static_cast<CRawNote*> (LiveOf (Cell(), 144)[0]);
+    EXPECT_EQ (stored->GetHeadCount(), 1 + added);
+    EXPECT_LE (stored->size, kMaxItemSize);
+    auto p = At (0, 3, 6);
+    EXPECT_FALSE (Cell().EnterNote (p, false));
+    EXPECT_EQ (static_cast<CRawNote*> (LiveOf (Cell(), 144)[0])->GetHeadCount(), 1 + added);
+}
+
+TEST_F (CellNoteEntry, RestsEnterAndWrapTheirIndex)
+{
+    auto r = At (0, 3);
+    ASSERT_TRUE (Cell().EnterRest (r, false));
+    EXPECT_EQ (Of (128), (std::vector<std::pair<int, int>>{{0, 3}}));
+    auto onNote = At (960, 3);
+    ASSERT_TRUE (Cell().EnterNote (onNote, false));
+    auto replace = At (960, 4);
+    ASSERT_TRUE (Cell().EnterRest (replace, false));
+    EXPECT_TRUE (Of (144).empty());
+    auto odd = At (1440, 17, 0, 2); // 17 mod 9: the 128th rest
+    ASSERT_TRUE (Cell().EnterRest (odd, false));
+    EXPECT_EQ (Of (128, 2), (std::vector<std::pair<int, int>>{{0, 8}}));
+}
+} // namespace
