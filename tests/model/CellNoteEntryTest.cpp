@@ -219,3 +219,47 @@ TEST_F (CellNoteEntry, RestsEnterAndWrapTheirIndex)
     EXPECT_EQ (Of (128, 2), (std::vector<std::pair<int, int>>{{0, 8}}));
 }
 } // namespace
+
+namespace
+{
+// Gaps cut into rests: up to the next even beat (or the next beat), a dotted value where
+// one and a half of a value fill the room; compound meters count three beats as one.
+TEST_F (CellNoteEntry, GapsSplitIntoRestsOfSensibleValues)
+{
+    struct Case
+    {
+        int top, bottom, start, end;
+        std::vector<std::tuple<int, int, int>> rests; // clock, index, dots
+    } cases[] = {
+        {4, 4, 480, 1920, {{480, 3, 0}, {960, 2, 0}}},
+        {4, 4, 240, 1920, {{240, 4, 0}, {480, 3, 0}, {960, 2, 0}}},
+        {4, 4, 0, 1440, {{0, 2, 0}, {960, 3, 0}}},
+        {6, 8, 0, 720, {{0, 3, 1}}},
+        {6, 8, 240, 1440, {{240, 3, 0}, {720, 3, 1}}},
+        {3, 4, 480, 1440, {{480, 3, 0}, {960, 3, 0}}},
+        {4, 4, 1900, 1920, {{1900, 8, 0}}}, // 15 fits; the last 5 clocks take no value
+    };
+    for (const auto& c : cases)
+    {
+        CScore local;
+        local.BuildEmpty (1, 1, 4, 4);
+        auto& bar = local.bars[0];
+        bar.meter.topNum = (uint8_t) c.top;
+        bar.meter.botNum = (uint8_t) c.bottom;
+        bar.meter.beatClocks = (int16_t) (1920 / c.bottom);
+        bar.meter.barClocks = (int16_t) (1920 / c.bottom * c.top);
+        auto& cell = *local.GetTrkBar (0, 0);
+        ASSERT_TRUE (cell.FillGapWithRests ({0, 0}, c.start, c.end, false));
+        std::vector<std::tuple<int, int, int>> got;
+        for (auto* r : LiveOf (cell, 128))
+            got.emplace_back (r->clock, static_cast<CRawHead*> (r)->GetIndex(), static_cast<CRawHead*> (r)->GetNumDots());
+        EXPECT_EQ (got, c.rests) << c.top << "/" << c.bottom << " " << c.start;
+    }
+    // A whole measure is one whole rest at its middle.
+    ASSERT_TRUE (Cell (1).FillGapWithRests ({0, 0}, 0, 1920, false));
+    const auto whole = LiveOf (Cell (1), 128);
+    ASSERT_EQ (whole.size(), 1u);
+    EXPECT_EQ (whole[0]->clock, 960);
+    EXPECT_EQ (static_cast<CRawHead*> (whole[0])->GetIndex(), 1);
+}
+} // namespace
