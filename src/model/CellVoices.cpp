@@ -350,10 +350,10 @@ bool CTrkBar::SpanHasStemDown (const CBarItem& item)
             {
                 if (i->type != ItemType::kNote || !pair.Matches (i->Ops().GetStaffVoice (*i)))
                     continue;
-                if (i->slot >= bound && i->slot > start)
-                    break;
                 if (i->slot >= start && i->slot <= bound && !static_cast<CRawNote&> (*i).IsStemUp())
                     ++count;
+                if (i->slot >= bound)
+                    break;
             }
         start = -32767;
         cell = cell->IsLast() ? nullptr : cell->Neighbour (1);
