@@ -3,6 +3,7 @@
 // other voice; and the partner links a cell keeps: tuplets re-derived from their notes,
 // free clock ranges and stems under a spanner.
 
+#include "items/AutoBeam.h"
 #include "items/ItemOps.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
@@ -233,6 +234,17 @@ void CTrkBar::SetStemDirections (int staff, bool fromTrack)
                 OffsetRestForVoices (*i);
         UpdateChangedItems (3);
     }
+}
+
+void CTrkBar::Rebeam (TStaffVoice filter, int voice)
+{
+    const auto* bar = GetBar();
+    if (!items.HasBuffer() || bar == nullptr)
+        return;
+    SetDrawContext();
+    BeginAutoBeam (items, bar->meter, true, 0, 0);
+    AutoBeam ({filter.staff, voice}, 0, 32767);
+    UpdateChangedItems (0);
 }
 
 // ---- partner links

@@ -1,4 +1,5 @@
 #include "model/PlaybackLink.h"
+#include "model/TrackTasks.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,6 +27,7 @@ struct PlaybackLinkState
 {
     IPlaybackLink* link = nullptr; // not owned
     IPrompt* prompt = nullptr;     // not owned
+    ITrackTasks* tasks = nullptr;  // not owned
     std::vector<TPendingNoteOff> pending;
     std::unique_ptr<CNoteOffTimer> timer;
     juce::String voiceNames[8];
@@ -34,6 +36,7 @@ struct PlaybackLinkState
     {
         link = nullptr;
         prompt = nullptr;
+        tasks = nullptr;
         pending.clear();
         timer.reset();
         for (auto& n : voiceNames)
@@ -61,6 +64,16 @@ void SetPlaybackLink (IPlaybackLink* link)
 juce::String* VoiceNameTable()
 {
     return state.voiceNames;
+}
+
+ITrackTasks* TrackTasks()
+{
+    return state.tasks;
+}
+
+void SetTrackTasks (ITrackTasks* tasks)
+{
+    state.tasks = tasks;
 }
 
 IPrompt* Prompt()

@@ -20,6 +20,7 @@
 #include "items/TempoMap.h"
 #include "model/AudioEngineServices.h"
 #include "model/PartInfo.h"
+#include "model/Selection.h"
 #include "items/GroupName.h"
 #include "items/HitPoint.h"
 #include "items/ItemContext.h"
@@ -490,6 +491,7 @@ public:
     int32_t zoomFit = 0;
     CItemArray pageItems; // page-attached items
     CScoreTask* currentTask = nullptr; // the task last pushed or being built; not owned
+    CSelection selection{this};
 
     // ---- Score-file lists, media and parts (src/files)
     std::vector<TImageEntry> images;       // the document's pictures, by their ids

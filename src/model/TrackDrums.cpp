@@ -7,6 +7,7 @@
 #include "model/NotationScore.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "model/TrackTasks.h"
 #include "model/TrackWalks.h"
 
 #include <cstring>
@@ -352,6 +353,11 @@ void CTrack::ApplyDrumMap()
         for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
             if (it->type == ItemType::kRest)
                 cell.OffsetRestForVoices (*it);
+    }
+    if (auto* tasks = TrackTasks())
+    {
+        score->selection.SelectTrackRange (index, 0, index, 8, false);
+        tasks->NotateSelection (*score);
     }
 }
 

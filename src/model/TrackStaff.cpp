@@ -7,7 +7,9 @@
 #include "items/TieType.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "model/TrackTasks.h"
 #include "model/TrackWalks.h"
+#include "items/ItemOps.h"
 
 namespace kantorel
 {
@@ -414,6 +416,44 @@ void CTrack::SetDrumPartStaffPos (int i, int staffPos)
         if (beamFlagged)
             cell.UpdateChangedItems (2);
     }
+}
+
+void CTrack::SetDrumPartVoice (int i, int voice)
+{
+    if (!IsPart (i) || voice < 0 || voice >= kNumVoices || score == nullptr)
+        return;
+    auto& selection = score->selection;
+    selection.DeselectAll();
+    const int pitch = drumMap[i].pitch;
+    drumMap[i].voice = (int16_t) voice;
+    std::vector<std::pair<int, int>> saved;
+    for (int c = 0; c < cells.Count(); ++c)
+    {
+        auto& cell = cells[c];
+        if (!cell.HasBuffer())
+            continue;
+        cell.SetDrawContext();
+        for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+        {
+            if (it->type != ItemType::kNote && it->type != ItemType::kRawNote)
+                continue;
+            auto& note = static_cast<CRawNote&> (*it);
+            for (int h = 0; h < std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size)); ++h)
+                if (note.Head (h).pitch == pitch)
+                {
+                    if (saved.empty() || saved.back().second != c)
+                        saved.push_back ({index, c});
+                    selection.ExtendBounds (note, h, &cell);
+                }
+        }
+    }
+    if (auto* tasks = TrackTasks())
+        tasks->ChangeVoice (*score, voice, saved);
+    else
+        for (const auto& [t, c] : saved)
+            for (auto* it = cells[c].Items().FirstLive(); it != nullptr; it = cells[c].Items().NextLive (it))
+                if ((it->type == ItemType::kNote || it->type == ItemType::kRawNote) && it->Ops().IsSelected (*it))
+                    it->SetVoice (voice);
 }
 
 juce::String CTrack::GetDrumNoteName (int note)

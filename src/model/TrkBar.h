@@ -13,6 +13,7 @@
 
 #include "items/ItemContext.h"
 
+#include <functional>
 #include <vector>
 
 namespace kantorel
@@ -307,6 +308,8 @@ public:
     // Stems of voices sharing the staff: the track's directions (fromTrack), else the
     // highest voice up and the lowest down; rests then make way.
     void SetStemDirections (int staff, bool fromTrack);
+    // Beams the voice of the filter's staff over the whole measure again.
+    void Rebeam (TStaffVoice filter, int voice);
     // Lifts or lowers a rest out of the other voice's way; stores and returns the offset.
     int OffsetRestForVoices (CBarItem& rest);
     // Partner links.
@@ -315,6 +318,16 @@ public:
     void UpdateTuplets (TStaffVoice filter, int mode);
     // No note of the pair overlaps the clock range (a note exactly on it fits).
     bool IsRangeFree (TStaffVoice pair, int start, int length);
+    // Beams of beamed notes are marked changed and every spanner finds its start note
+    // again (in this cell or the one before); then the changed items are rebuilt.
+    void RefreshLinkedItems();
+    // Erases the notes and rests of the filter in the clock range, from this cell on into
+    // the following ones, with their ties; saveCell is asked to keep each cell it changes
+    // beyond this one. The number erased.
+    int EraseNotesInRange (const std::function<bool (int bar)>& saveCell, int start, int length, TStaffVoice filter);
+    // The hairpin's start and end levels from the dynamics and hairpins of its pair
+    // before and after it.
+    void FitHairpinLevels (struct CHairpin& hairpin);
     // A note of the spanner's pair under it points its stem down.
     bool SpanHasStemDown (const CBarItem& spanner);
     // Clears the link flags of a note or rest whose partner is gone (bend and slur ends,
