@@ -233,6 +233,11 @@ void CTrkBar::SetStemDirections (int staff, bool fromTrack)
             if (i->type == ItemType::kRest && filter.Matches (i->Ops().GetStaffVoice (*i)))
                 OffsetRestForVoices (*i);
         UpdateChangedItems (3);
+        // Ties follow the new stems.
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (i->type == ItemType::kNote && filter.Matches (i->GetStaffVoice()) &&
+                static_cast<CRawNote&> (*i).HasTieOut())
+                LayoutTies (static_cast<CRawNote&> (*i), false);
     }
 }
 

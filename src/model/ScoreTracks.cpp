@@ -223,20 +223,20 @@ void CScore::RemoveTrackStaff (int trackIndex, int staff)
         {
             if (i->type == ItemType::kNote || i->type == ItemType::kRawNote)
             {
-                auto& n = static_cast<CRawNote&> (*i);
-                for (int h = std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size)) - 1; h >= 0; --h)
+                auto* note = static_cast<CRawNote*> (i);
+                for (int h = std::min<int> (note->GetHeadCount(), CRawNote::MaxHeads (note->size)) - 1;
+                     h >= 0 && note != nullptr && !note->IsDeleted(); --h)
                 {
-                    const int s = n.Head (h).GetStaff();
+                    const int s = note->Head (h).GetStaff();
                     if (s == staff)
-                    {
-                        if (n.GetHeadCount() > 1)
-                            n.RemoveHead (h);
-                        else
-                            n.MarkDeleted();
-                    }
+                        note = RemoveNoteHead (items, note, h);
                     else if (s > staff)
-                        n.Head (h).SetStaff (s - 1);
+                        note->Head (h).SetStaff (s - 1);
                 }
+                if (note == nullptr)
+                    break;
+                i = note;
+                auto& n = *note;
                 if (!n.IsDeleted() && i->GetStaff() > staff)
                     i->SetStaff (i->GetStaff() - 1);
                 else if (!n.IsDeleted() && i->GetStaff() == staff)

@@ -290,6 +290,7 @@ void CTrack::ApplyDrumMap()
             if (it->type != ItemType::kNote && it->type != ItemType::kRawNote)
                 continue;
             auto* note = static_cast<CRawNote*> (it);
+            const auto follow = [&] { it = note; };
             if (note->HasBeam())
                 if (auto* beam = cell.FindBeam (*note))
                 {
@@ -328,10 +329,10 @@ void CTrack::ApplyDrumMap()
                 notateVoices.insert (note->GetVoice());
                 notateVoices.insert (part.voice);
                 splits.push_back (std::move (copy));
-                if (note->GetHeadCount() > 1)
-                    note->RemoveHead (h);
-                else
-                    note->MarkDeleted();
+                note = RemoveNoteHead (cell.Items(), note, h);
+                if (note == nullptr)
+                    break;
+                follow();
             }
         }
         if (beamChanged)

@@ -3,6 +3,7 @@
 // flags, the drum map setters and the label a system shows.
 
 #include "items/Pitch.h"
+#include "items/ItemBuffer.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
 #include "model/Score.h"
@@ -65,6 +66,23 @@ void ForEachTrackHead (CTrack& track, const std::function<void (CTrkBar&, CRawNo
                 f (cell, note, h);
         }
     }
+}
+
+CRawNote* RemoveNoteHead (CItemBuffer& buffer, CRawNote* note, int h)
+{
+    const int heads = std::min<int> (note->GetHeadCount(), CRawNote::MaxHeads (note->size));
+    if (h < 0 || h >= heads)
+        return note;
+    if (heads == 1)
+    {
+        note->MarkDeleted();
+        return note;
+    }
+    constexpr int kHead = (int) sizeof (TNoteHead);
+    uint8_t* at = note->Bytes() + CRawNote::kFixedPart + kHead * h;
+    std::memmove (at, at + kHead, (size_t) (note->size - (CRawNote::kFixedPart + kHead * (h + 1))));
+    note->headCount = (uint8_t) (heads - 1);
+    return static_cast<CRawNote*> (buffer.ResizeItem (note, -kHead));
 }
 
 int CountLineMapStrings (int lineMap, int* positions)

@@ -20,6 +20,9 @@ void ForEachTrackHead (CTrack& track, const std::function<void (CTrkBar&, CRawNo
 // The strings of a line map from the top (at most eight): their count, and their staff
 // positions into positions when given.
 int CountLineMapStrings (int lineMap, int* positions);
+// Removes head h of a note of the buffer, closing the room it held (a note's last head
+// deletes the note); the note afterwards (moved, or null when the buffer refused).
+CRawNote* RemoveNoteHead (class CItemBuffer& buffer, CRawNote* note, int h);
 // Moves the heads of the cell's notes by semitones, spelled by the clef and key in effect.
 void TransposeCellHeads (CTrkBar& cell, int delta);
 // Cuts a definition path at backslashes; the text from the first "[" to the next "]" is

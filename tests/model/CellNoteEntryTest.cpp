@@ -238,6 +238,7 @@ TEST_F (CellNoteEntry, GapsSplitIntoRestsOfSensibleValues)
         {6, 8, 240, 1440, {{240, 3, 0}, {720, 3, 1}}},
         {3, 4, 480, 1440, {{480, 3, 0}, {960, 3, 0}}},
         {4, 4, 1900, 1920, {{1900, 8, 0}}}, // 15 fits; the last 5 clocks take no value
+        {4, 4, 1915, 1920, {}},             // no value fits
     };
     for (const auto& c : cases)
     {
@@ -261,5 +262,25 @@ TEST_F (CellNoteEntry, GapsSplitIntoRestsOfSensibleValues)
     ASSERT_EQ (whole.size(), 1u);
     EXPECT_EQ (whole[0]->clock, 960);
     EXPECT_EQ (static_cast<CRawHead*> (whole[0])->GetIndex(), 1);
+}
+} // namespace
+
+namespace
+{
+// A voice of more gaps than the list holds keeps the first 128 and writes no further.
+TEST_F (CellNoteEntry, GapListStopsAtItsCapacity)
+{
+    for (int k = 0; k < 200; ++k)
+        Cell().Items().InsertItemSorted (*TNoteOf (144, k * 20, 8, 67, 0, 0, k).Bar());
+    constexpr int kCap = 128;
+    std::array<int, kCap + 8> starts{}, ends{};
+    starts.fill (-7);
+    ends.fill (-7);
+    EXPECT_EQ (Cell().FindRestGaps ({0, 0}, starts.data(), ends.data(), kCap, 32767), kCap);
+    EXPECT_EQ (starts[0], 15);
+    EXPECT_EQ (ends[0], 20);
+    for (int k = kCap; k < kCap + 8; ++k)
+        EXPECT_EQ (starts[(size_t) k], -7);
+    EXPECT_TRUE (Cell().FillWithRests ({0, 0}, 32767, false, false));
 }
 } // namespace

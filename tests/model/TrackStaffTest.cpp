@@ -286,6 +286,42 @@ TEST_F (TrackStaff, DrumMapMovesHeadsAndSplitsVoices)
             EXPECT_EQ (static_cast<CRawNote&> (*i).Head (0).sPos, -3);
 }
 
+// A chord whose heads belong to two voices splits, and the notes after it in the cell
+// are still re-placed.
+TEST_F (TrackStaff, DrumChordSplitsAndTheWalkGoesOn)
+{
+    auto& t = T();
+    t.trackType = 3;
+    for (auto& p : t.drumMap)
+        p = TDrumPart{60, 0, 0, 0, 0};
+    t.drumMap[0] = TDrumPart{36, 0, -7, 0, 0};
+    t.drumMap[1] = TDrumPart{42, 6, 5, 1, 0};
+    TNoteOf chord (144, 0, 3, 36, 0, 0);
+    auto* c = static_cast<CRawNote*> (Put (0, chord));
+    c = static_cast<CRawNote*> (s.GetTrkBar (0, 0)->AddHeadSlots (c, nullptr, 1));
+    ASSERT_NE (c, nullptr);
+    c->Head (1).pitch = 42;
+    Put (0, TNoteOf (144, 480, 3, 36, 0, 0));
+    Put (0, TNoteOf (144, 960, 3, 36, 0, 0));
+    t.ApplyDrumMap();
+    auto& cell = *s.GetTrkBar (0, 0);
+    int kicks = 0, hats = 0;
+    for (auto* i : LiveOf (cell, 144))
+    {
+        auto& n = static_cast<CRawNote&> (*i);
+        EXPECT_EQ (n.size, n.Ops().ComputeSize (n));
+        for (int h = 0; h < n.GetHeadCount(); ++h)
+        {
+            if (n.Head (h).pitch == 36 && n.Head (h).sPos == -7 && n.GetVoice() == 0)
+                ++kicks;
+            if (n.Head (h).pitch == 42 && n.GetVoice() == 1)
+                ++hats;
+        }
+    }
+    EXPECT_EQ (kicks, 3);
+    EXPECT_EQ (hats, 1);
+}
+
 TEST_F (TrackStaff, OnePitchDrumTrackBecomesOneLine)
 {
     auto& t = T();
