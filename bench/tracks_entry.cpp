@@ -76,8 +76,8 @@ void EnterEighths (benchmark::State& state)
         score.reset();
         state.ResumeTiming();
     }
-    state.counters["per_entry_us"] =
-        benchmark::Counter ((double) entries * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_entry"] =
+        benchmark::Counter ((double) entries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

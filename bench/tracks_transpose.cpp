@@ -52,8 +52,8 @@ void ToggleTransposed (benchmark::State& state)
     for (auto _ : state)
         score->ToggleTransposed();
     Model().shownScore = nullptr;
-    state.counters["per_measure_us"] = benchmark::Counter (
-        (double) measures * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_measure"] = benchmark::Counter (
+        (double) measures, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

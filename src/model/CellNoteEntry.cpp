@@ -6,6 +6,7 @@
 #include "items/AutoBeam.h"
 #include "items/BeatChart.h"
 #include "items/ItemOps.h"
+#include "items/Pitch.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
 #include "items/Tuplet.h"
@@ -625,5 +626,108 @@ bool CTrkBar::EnterNote (TScorePos& pos, bool select)
 bool CTrkBar::EnterRest (TScorePos& pos, bool select)
 {
     return EnterEntry (pos, select, true);
+}
+} // namespace kantorel
+
+namespace kantorel
+{
+CBarItem* CTrkBar::MergeNote (const CBarItem& source, int length, int voice)
+{
+    if (source.type != ItemType::kNote || source.size < CRawNote::kFixedPart || source.size > kMaxItemSize)
+        return nullptr;
+    const auto* track = GetTrack();
+    if (track == nullptr)
+        return nullptr;
+    SetDrawContext();
+    int c = track->clef, k = track->key;
+    GetClefKeyAtClock (source.slot, std::max (source.GetStaff(), 0), c, k);
+    alignas (8) uint8_t bytes[kMaxItemSize];
+    std::memcpy (bytes, &source, (size_t) source.size);
+    auto& note = *reinterpret_cast<CRawNote*> (bytes);
+    const int heads = HeadsOf (note);
+    for (int h = 0; h < heads; ++h)
+    {
+        auto& head = note.Head (h);
+        head.sPos = (int8_t) (track->trackType == kDrumTrack ? track->PitchToStaffPos (head.pitch, note.GetVoice(), c, k)
+                                                              : kantorel::PitchToStaffPos (head.pitch, c, k));
+        head.SetAccidental (0);
+    }
+    // Which voice takes the note, or which chord it joins.
+    const int clock = note.clock;
+    bool occupied[8]{};
+    int restVoice = -1;
+    CBarItem* chord = nullptr;
+    int end = clock + length;
+    CTrkBar* cell = this;
+    for (bool first = true; cell != nullptr && end > 0 && restVoice < 0 && chord == nullptr; first = false)
+    {
+        if (cell->HasBuffer())
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            {
+                if (!IsNoteOrRest (i->type) && i->type != ItemType::kRawNote)
+                    continue;
+                if (voice >= 0 && i->GetVoice() != voice)
+                    continue;
+                const auto& h = static_cast<const CRawHead&> (*i);
+                const int from = i->clock;
+                const int to = h.GetEndClock();
+                if (i->type == ItemType::kRest)
+                {
+                    if (first && from <= clock && to >= end)
+                    {
+                        restVoice = i->GetVoice();
+                        break;
+                    }
+                    continue;
+                }
+                const bool covers = first && from <= clock && clock < to;
+                if (covers || (from < end && to >= end))
+                {
+                    occupied[i->GetVoice() & 7] = true;
+                    if (first && i->type == ItemType::kNote &&
+                        ((from == clock && to >= end) || (note.GetAlterId() != 0 && i->GetAlterId() == note.GetAlterId())))
+                    {
+                        chord = i;
+                        break;
+                    }
+                }
+            }
+        if (cell->IsLast())
+            break;
+        end -= std::max (cell->GetBarLength(), 1);
+        cell = cell->Neighbour (1);
+    }
+    const double holder = chord != nullptr ? static_cast<CRawHead&> (*chord).GetDuration() : note.GetDuration();
+    if (length > holder)
+        for (int h = 0; h < heads; ++h)
+            note.Head (h).SetTieOut (true);
+    CBarItem* stored = nullptr;
+    if (chord != nullptr)
+    {
+        stored = AddHeadSlots (chord, note.Heads(), heads);
+        if (stored != nullptr)
+            static_cast<CRawNote&> (*stored).UpdateStemDirection (3);
+    }
+    else
+    {
+        int v = voice;
+        if (v < 0)
+            v = restVoice;
+        for (int w = 0; v < 0 && w < 7; ++w)
+            if (!occupied[w])
+                v = w;
+        note.SetVoice (std::max (v, 0));
+        note.SetHasBeam (false);
+        note.size = (int16_t) note.Ops().ComputeSize (note);
+        stored = items.InsertAtClock (clock, note.size);
+        if (stored != nullptr)
+        {
+            std::memcpy (stored, &note, (size_t) note.size);
+            static_cast<CRawNote&> (*stored).UpdateStemDirection (3);
+        }
+    }
+    if (stored != nullptr)
+        stored->Ops().Invalidate (*stored);
+    return stored;
 }
 } // namespace kantorel

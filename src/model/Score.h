@@ -402,6 +402,8 @@ public:
     void SyncSharedChannelVoices (int track, int voice);
     // Shows the track at concert pitch or transposed: clef, keys and written pitches.
     void SetTrackTransposed (int track, bool on);
+    // The same without justifying the systems; true when the track's display changed.
+    bool SetTrackTransposedOnly (int track, bool on);
     void ToggleTransposed();
     // Removes one staff of a multi-staff track from its cells (the caller lowers the type).
     void RemoveTrackStaff (int track, int staff);

@@ -145,14 +145,21 @@ void CScore::SyncSharedChannelVoices (int trackIndex, int voice)
 
 void CScore::SetTrackTransposed (int trackIndex, bool on)
 {
+    if (SetTrackTransposedOnly (trackIndex, on))
+        for (int l = 0; l < lines.Count(); ++l)
+            lines[l].Justify();
+}
+
+bool CScore::SetTrackTransposedOnly (int trackIndex, bool on)
+{
     auto* track = GetTrack (trackIndex);
     if (track == nullptr)
-        return;
+        return false;
     const bool fixedPitch = track->IsDrums() || track->IsTablature();
     const int shownClef = fixedPitch ? track->clef : track->transposeClef;
     const int steps = fixedPitch ? 0 : track->transposeSteps;
     if (shownClef == track->clef && steps == 0)
-        return;
+        return false;
     const int oldClef = (track->displayFlags & CTrack::kTransposed) != 0 ? shownClef : track->clef;
     track->displayFlags =
         (uint8_t) (on ? track->displayFlags | CTrack::kTransposed : track->displayFlags & ~CTrack::kTransposed);
@@ -173,7 +180,7 @@ void CScore::SetTrackTransposed (int trackIndex, bool on)
             track->Cells()[0].ApplyClefChange (0, 0, oldClef);
     }
     if (steps == 0 && newClef == oldClef)
-        return;
+        return true;
     for (int l = 0; l < lines.Count(); ++l)
         if (auto* staff = lines[l].GetStaff (t))
         {
@@ -196,15 +203,19 @@ void CScore::SetTrackTransposed (int trackIndex, bool on)
             TransposeCellHeads (cell, delta);
         cell.UpdateChangedItems (0);
     }
-    for (int l = 0; l < lines.Count(); ++l)
-        lines[l].Justify();
+    return true;
 }
 
 void CScore::ToggleTransposed()
 {
     transposed = !transposed;
+    bool changed = false;
     for (int t = 0; t < tracks.Count(); ++t)
-        SetTrackTransposed (t, transposed);
+        changed = SetTrackTransposedOnly (t, transposed) || changed;
+    // Every system once, after all tracks.
+    if (changed)
+        for (int l = 0; l < lines.Count(); ++l)
+            lines[l].Justify();
     UpdateBarStates();
 }
 

@@ -277,6 +277,12 @@ public:
     // Grows a note by n heads (copies of heads, or zeroed), its marks moved behind them;
     // the moved note, null at the head limit or when the buffer is full.
     CBarItem* AddHeadSlots (CBarItem* note, const TNoteHead* heads, int n);
+    // Stores a ready-made note (pen and paste) lasting length clocks: it joins the chord
+    // of its clock that lasts as long, else goes into the voice of the rest that holds it
+    // or the first free voice (voice -1: any); heads spelled for the key at its slot and
+    // tied on when it lasts longer than its value. The stored note, null when the buffer
+    // refused it.
+    CBarItem* MergeNote (const CBarItem& note, int length, int voice);
     // The clock of a slot on the measure's beat chart, on the nearest grid point.
     int EntryClockOfSlot (int slot);
     // A tuplet over the notes and rests of its pair from startSlot to endSlot.

@@ -284,3 +284,38 @@ TEST_F (CellNoteEntry, GapListStopsAtItsCapacity)
     EXPECT_TRUE (Cell().FillWithRests ({0, 0}, 32767, false, false));
 }
 } // namespace
+
+namespace
+{
+TEST_F (CellNoteEntry, ReadyMadeNotesFindTheirVoiceOrChord)
+{
+    TNoteOf pasted (144, 0, 3, 64, 0, 5);
+    auto* a = Cell().MergeNote (*pasted.Bar(), 480, -1);
+    ASSERT_NE (a, nullptr);
+    EXPECT_EQ (a->GetVoice(), 0);
+    EXPECT_EQ (static_cast<CRawNote*> (a)->Head (0).sPos, -4); // E4: the treble clef's bottom line
+
+    // The same clock and length: a head more for that chord.
+    TNoteOf second (144, 0, 3, 67, 0, 5);
+    auto* chord = Cell().MergeNote (*second.Bar(), 480, -1);
+    ASSERT_NE (chord, nullptr);
+    EXPECT_EQ (static_cast<CRawNote*> (chord)->GetHeadCount(), 2);
+    EXPECT_EQ (LiveOf (Cell(), 144).size(), 1u);
+
+    // Longer than the chord there: the next free voice, tied on.
+    TNoteOf longer (144, 0, 3, 72, 0, 0);
+    auto* tied = Cell().MergeNote (*longer.Bar(), 960, -1);
+    ASSERT_NE (tied, nullptr);
+    EXPECT_EQ (tied->GetVoice(), 1);
+    EXPECT_TRUE (static_cast<CRawNote*> (tied)->Head (0).TieOut());
+
+    // A rest that holds it gives its voice.
+    Cell (1).Items().InsertItemSorted (*TNoteOf (128, 0, 2, 0, 0, 3).Bar());
+    TNoteOf onRest (144, 0, 3, 60, 0, 0);
+    auto* r = Cell (1).MergeNote (*onRest.Bar(), 480, -1);
+    ASSERT_NE (r, nullptr);
+    EXPECT_EQ (r->GetVoice(), 3);
+    TItem notANote (128, 0);
+    EXPECT_EQ (Cell (1).MergeNote (*notANote.Bar(), 480, -1), nullptr);
+}
+} // namespace
