@@ -393,6 +393,60 @@ TEST_F (TrackVoices, SetupCopiesEffectLevelsIntoTheUnit)
     EXPECT_EQ (std::vector<int> (link.unit.sendLevels, link.unit.sendLevels + 4), (std::vector<int>{10, 20, 30, 40}));
 }
 
+struct CNamedPrograms : CFakePlaybackLink
+{
+    bool GetProgramName (int, int, int, int bank, int program, juce::String& number, juce::String& name) override
+    {
+        if (program != 40)
+            return false;
+        number = juce::String (program);
+        name = bank == 0x2ff ? "Violin Bank 2" : "Violin";
+        return true;
+    }
+    // Banks are listed by their patch number with the program bits set.
+    bool GetDefinitionProgram (int, int, int n, int& number, juce::String& name) override
+    {
+        if (n < 0 || n > 1)
+            return false;
+        number = n == 0 ? 0x2ff : 0x3ff;
+        name = n == 0 ? "Bank Two" : "Bank Three";
+        return true;
+    }
+};
+
+TEST_F (TrackVoices, PatchAndBankNames)
+{
+    CNamedPrograms named;
+    SetPlaybackLink (&named);
+    auto& t = T();
+    struct Case
+    {
+        int device, patch;
+        const char* patchName;
+        const char* bankName;
+    } cases[] = {
+        {0, 40, "Violin", "None"},          {0, 0x228, "Violin Bank 2", "Bank Two"}, // bank 0 is no listed bank
+        {0, 0x341, "None", "Bank Three"},   {0, -1, "None", "None"},
+        {-1, 40, "None", "None"},
+    };
+    for (const auto& c : cases)
+    {
+        t.SetOutputDevice (c.device);
+        t.voices[2].patchId = c.patch;
+        EXPECT_EQ (t.GetVoicePatchName (2), c.patchName) << c.patch;
+        EXPECT_EQ (t.GetVoiceBankName (2), c.bankName) << c.patch;
+    }
+    SetPlaybackLink (nullptr);
+    EXPECT_EQ (t.GetVoicePatchName (2), "None");
+    EXPECT_EQ (t.GetVolumeController (0), -1);
+    t.SetVolumeControllerNumber (11);
+    EXPECT_EQ (t.GetVolumeController (0), 11);
+    EXPECT_EQ (t.GetSustainController (0), -1);
+    EXPECT_FALSE (t.GetInstrumentArticulationFlag (0));
+    EXPECT_EQ (t.GetOutputName (0), "");
+    EXPECT_EQ (t.GetOutputId(), -1); // the last case left no device
+}
+
 TEST_F (TrackVoices, MenusComeFromTheDefinition)
 {
     auto& t = T();
