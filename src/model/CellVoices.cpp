@@ -19,6 +19,7 @@ bool IsLiveNoteOrRest (const CBarItem& i)
 {
     return i.type == ItemType::kNote || i.type == ItemType::kRest;
 }
+constexpr size_t kMaxAttached = 1204;
 bool IsTieLikeType (int t)
 {
     return t == ItemType::kTie || t == ItemType::kTuplet || t == 27 || t == 21 || t == 33;
@@ -222,9 +223,21 @@ void CTrkBar::SetStemDirections (int staff, bool fromTrack)
                 note.SetStemUp (c == 1);
             else
                 note.UpdateStemDirection (3);
-            if (note.IsStemUp() != was && note.HasBeam())
-                if (auto* beam = FindBeam (note))
-                    beam->SetChanged (true);
+            if (note.IsStemUp() != was || note.IsTransient())
+            {
+                // What hangs on the stem is fitted again: the slurs over the note (at
+                // most the list's capacity), its beam and its tuplet.
+                std::vector<TAttached> attached;
+                CollectSlursOverNote (note, attached, kMaxAttached);
+                for (auto& a : attached)
+                    if (a.item != nullptr)
+                        a.item->SetChanged (true);
+                if (note.HasBeam())
+                    if (auto* beam = FindBeam (note))
+                        beam->SetChanged (true);
+                if (auto* tuplet = FindTuplet (note))
+                    tuplet->SetChanged (true);
+            }
             handled = true;
         }
     if (handled)
