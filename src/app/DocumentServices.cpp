@@ -10,6 +10,7 @@
 #include "items/Pitch.h"
 #include "model/Line.h"
 #include "model/Page.h"
+#include "model/PlaybackLink.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
@@ -360,8 +361,26 @@ bool CloseScore (juce::Component*, int)
     return true;
 }
 
+namespace
+{
+// The tracks' questions as the program's own Yes/No box, the alert as the system beep.
+class CDialogPrompt final : public IPrompt
+{
+public:
+    bool AskYesNo (const juce::String& title, const juce::String& message) override
+    {
+        CYesNoCancel box (message, {}, "No", "Yes");
+        box.frame.setName (title);
+        return box.RunModal() == 1;
+    }
+    void PlayAlertSound() override { juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound(); }
+};
+CDialogPrompt dialogPrompt; // stateless
+} // namespace
+
 void InstallDocumentServices()
 {
+    SetPrompt (&dialogPrompt);
     auto& widgets = Widgets();
     widgets.isScoreOpen = [] { return ShownScore() != nullptr; };
     widgets.closeScore = [] (juce::Component* c, int flag) { CloseScore (c, flag); };

@@ -14,6 +14,7 @@
 #include "app/StartupServices.h"
 #include "util/TextFunctions.h"
 #include "playback/DeviceDefinition.h"
+#include "playback/MidiLink.h"
 #include "settings/InstrumentTable.h"
 #include "settings/FontTable.h"
 #include "platform/DisplayLoss.h"
@@ -309,6 +310,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallMusicXmlImport();
     FillInstrumentTable();
     InstallCommands();
+    InstallPlaybackLink();
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();
