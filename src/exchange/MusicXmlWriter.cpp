@@ -662,6 +662,7 @@ void CMusicXmlWriter::WriteVoices (XmlNode& measure)
     if (cell == nullptr || ! cell->HasBuffer())
         return;
     cell->SetDrawContext();
+    std::vector<const CBarItem*> writtenEarly;
     for (int s = 0; s < StaffCount(); ++s)
     {
         std::array<bool, 8> used {};
@@ -673,7 +674,23 @@ void CMusicXmlWriter::WriteVoices (XmlNode& measure)
             MoveStreamTo (measure, 0, v, s);
             ForEachLive (cell->Items(), [&] (CBarItem& item) {
                 if (item.GetVoice() == v && item.GetStaff() == s)
-                    DispatchItem (measure, item);
+                {
+                    const bool noteOrRest = item.GetType() == ItemType::kNote || item.GetType() == ItemType::kRest;
+                    const bool grace = noteOrRest && static_cast<const CRawHead&> (item).IsGrace();
+                    // Grace notes that share their main note's clock but stand after it in
+                    // the cell are written before it.
+                    if (noteOrRest && ! grace)
+                        for (auto* it = cell->Items().NextLive (&item); it != nullptr && it->clock == item.clock;
+                             it = cell->Items().NextLive (it))
+                            if (it->GetType() == ItemType::kNote && it->GetVoice() == v && it->GetStaff() == s
+                                && static_cast<const CNote*> (it)->IsGrace())
+                            {
+                                WriteNote (measure, *static_cast<const CNote*> (it));
+                                writtenEarly.push_back (it);
+                            }
+                    if (! grace || std::find (writtenEarly.begin(), writtenEarly.end(), &item) == writtenEarly.end())
+                        DispatchItem (measure, item);
+                }
                 FlushPending (measure, s, v, false);
                 if (item.GetStaff() == s)
                     used[(size_t) item.GetVoice()] = true;
