@@ -1,10 +1,12 @@
 // MusicXML export: generated scores of 20 parts with 8 beamed eighth notes a bar, 100 to
 // 400 bars, exported as text (the cost per bar should stay flat) and to a file through
 // the temporary-file save, with the heap the export holds above what the score holds
-// and the peak resident memory of the process; and the round trip (export, import).
+// and the peak resident memory of the process; the round trip (export, import); and the
+// extraction of a part of 2 tracks from 20 tracks of 100 to 400 bars (cost per bar flat).
 
 #include "exchange/MusicXmlReader.h"
 #include "exchange/MusicXmlWriter.h"
+#include "exchange/PartExtraction.h"
 #include "files/OpenResult.h"
 #include "model/Score.h"
 
@@ -170,4 +172,36 @@ void BM_RoundTripGenerated (benchmark::State& state)
     state.counters["peak_rss_MB"] = PeakMegabytes();
 }
 BENCHMARK (BM_RoundTripGenerated)->Unit (benchmark::kMillisecond);
+
+void BM_ExtractPart (benchmark::State& state)
+{
+    const int bars = (int) state.range (0);
+    auto score = GeneratedScore (20, bars);
+    if (score == nullptr)
+    {
+        state.SkipWithError ("the generated score does not import");
+        return;
+    }
+    score->parts = std::make_unique<std::vector<TPartInfo>>();
+    TPartInfo part;
+    part.SetDefaults();
+    part.name = "Violin 1,2";
+    part.trackCount = 2;
+    part.tracks[0].trackId = score->tracks[3].uniqueId;
+    part.tracks[1].trackId = score->tracks[4].uniqueId;
+    score->parts->push_back (part);
+    CPartDocuments documents;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (! ExtractParts (*score, documents, 0))
+            state.SkipWithError ("the extraction failed");
+        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    }
+    const double per = seconds / (double) state.iterations();
+    state.counters["seconds"] = per;
+    state.counters["ms_per_bar"] = per * 1000.0 / bars;
+}
+BENCHMARK (BM_ExtractPart)->Arg (100)->Arg (200)->Arg (400)->Unit (benchmark::kMillisecond);
 } // namespace
