@@ -28,10 +28,10 @@ std::string Generated (int parts, int bars)
 {
     std::string text = "<?xml version=\"1.0\"?><score-partwise version=\"3.0\"><part-list>";
     for (int p = 1; p <= parts; ++p)
-        text += "<score-part id=\"P" + std::to_string (p) + "\"><part-name>Part " + std::to_string (p)
-                + "</part-name></score-part>";
+        text += "<score-part id=\"P" + std::to_string (p) + "\"><part-name>Part " + std::to_string (p) +
+                "</part-name></score-part>";
     text += "</part-list>";
-    static const char* const steps[] = { "C", "D", "E", "F", "G", "A", "B", "C" };
+    static const char* const steps[] = {"C", "D", "E", "F", "G", "A", "B", "C"};
     for (int p = 1; p <= parts; ++p)
     {
         text += "<part id=\"P" + std::to_string (p) + "\">";
@@ -42,10 +42,10 @@ std::string Generated (int parts, int bars)
                 text += "<attributes><divisions>2</divisions><key><fifths>1</fifths></key><time><beats>4</beats>"
                         "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
             for (int n = 0; n < 8; ++n)
-                text += std::string ("<note><pitch><step>") + steps[n]
-                        + "</step><octave>4</octave></pitch><duration>1</duration><voice>1</voice><type>eighth</type>"
-                          "<beam number=\"1\">"
-                        + (n % 2 == 0 ? "begin" : "end") + "</beam></note>";
+                text += std::string ("<note><pitch><step>") + steps[n] +
+                        "</step><octave>4</octave></pitch><duration>1</duration><voice>1</voice><type>eighth</type>"
+                        "<beam number=\"1\">" +
+                        (n % 2 == 0 ? "begin" : "end") + "</beam></note>";
             text += "</measure>";
         }
         text += "</part>";
@@ -87,12 +87,14 @@ struct TCountingExport
         const double base = HeapMegabytes();
         heapPeak = 0.0;
         CMusicXmlWriter writer;
-        writer.WriteScore (score, [this, base] (const char*, size_t size) {
-            bytes += size;
-            if ((++chunks & 15) == 0)
-                heapPeak = std::max (heapPeak, HeapMegabytes() - base);
-            return true;
-        });
+        writer.WriteScore (score,
+                           [this, base] (const char*, size_t size)
+                           {
+                               bytes += size;
+                               if ((++chunks & 15) == 0)
+                                   heapPeak = std::max (heapPeak, HeapMegabytes() - base);
+                               return true;
+                           });
     }
 };
 
@@ -139,7 +141,7 @@ void BM_ExportGeneratedToFile (benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        if (! ExportMusicXml (*score, target))
+        if (!ExportMusicXml (*score, target))
             state.SkipWithError ("the export failed");
         seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
@@ -195,7 +197,7 @@ void BM_ExtractPart (benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        if (! ExtractParts (*score, documents, 0))
+        if (!ExtractParts (*score, documents, 0))
             state.SkipWithError ("the extraction failed");
         seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }

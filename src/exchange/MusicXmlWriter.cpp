@@ -54,8 +54,8 @@ XmlTextFormat ExportFormat()
 
 std::string Prologue()
 {
-    return std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE score-partwise PUBLIC \"")
-           + kMusicXmlPublicId + "\" \"" + kMusicXmlSystemId + "\">\r\n";
+    return std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE score-partwise PUBLIC \"") +
+           kMusicXmlPublicId + "\" \"" + kMusicXmlSystemId + "\">\r\n";
 }
 
 void TextChild (XmlOut& parent, const char* tag, const juce::String& text)
@@ -74,8 +74,7 @@ void FontAttributes (XmlOut& e, const TFontDesc& font)
 }
 
 // The live items of a buffer in order.
-template <typename Fn>
-void ForEachLive (CItemBuffer& items, Fn&& fn)
+template <typename Fn> void ForEachLive (CItemBuffer& items, Fn&& fn)
 {
     for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
         fn (*it);
@@ -92,9 +91,8 @@ bool IsFirstOnPage (CScore& score, const CLine& line)
 TMusicXmlClef MusicXmlClefOf (int clef)
 {
     static constexpr TMusicXmlClef kClefs[] = {
-        { "G", 2, 0 }, { "F", 4, 0 }, { "C", 3, 0 }, { "C", 4, 0 },  { "C", 1, 0 },          { "C", 2, 0 },
-        { "C", 5, 0 }, { "G", 2, 1 }, { "F", 4, 1 }, { "G", 2, -1 }, { "F", 4, -1 },         { "percussion", 1, 0 },
-        { "percussion", 1, 0 },       { "TAB", 1, 0 },
+        {"G", 2, 0}, {"F", 4, 0}, {"C", 3, 0},  {"C", 4, 0},  {"C", 1, 0},          {"C", 2, 0},          {"C", 5, 0},
+        {"G", 2, 1}, {"F", 4, 1}, {"G", 2, -1}, {"F", 4, -1}, {"percussion", 1, 0}, {"percussion", 1, 0}, {"TAB", 1, 0},
     };
     return clef >= 0 && clef < (int) std::size (kClefs) ? kClefs[clef] : kClefs[0];
 }
@@ -131,10 +129,13 @@ bool ExportMusicXml (CScore& score, const juce::File& file)
 {
     auto& files = Files();
     files.saving = true;
-    const auto result = WriteFileAtomically (file, [&score] (juce::OutputStream& out) {
-        CMusicXmlWriter writer;
-        return writer.WriteScore (score, [&out] (const char* data, size_t size) { return out.write (data, size); });
-    });
+    const auto result = WriteFileAtomically (file,
+                                             [&score] (juce::OutputStream& out)
+                                             {
+                                                 CMusicXmlWriter writer;
+                                                 return writer.WriteScore (score, [&out] (const char* data, size_t size)
+                                                                           { return out.write (data, size); });
+                                             });
     files.saving = false;
     if (result.wasOk())
         return true;
@@ -148,10 +149,12 @@ std::string ExportMusicXmlText (CScore& score)
 {
     std::string text;
     CMusicXmlWriter writer;
-    writer.WriteScore (score, [&text] (const char* data, size_t size) {
-        text.append (data, size);
-        return true;
-    });
+    writer.WriteScore (score,
+                       [&text] (const char* data, size_t size)
+                       {
+                           text.append (data, size);
+                           return true;
+                       });
     return text;
 }
 
@@ -171,7 +174,7 @@ juce::String CMusicXmlWriter::FormatTenths (int value, bool asInteger) const
     const float whole = std::trunc (r);
     if (asInteger || r == whole)
     {
-        if (! std::isfinite (whole) || std::fabs (whole) > 2.0e9f)
+        if (!std::isfinite (whole) || std::fabs (whole) > 2.0e9f)
             return "0";
         return juce::String ((int) whole);
     }
@@ -182,7 +185,7 @@ juce::String CMusicXmlWriter::FormatTenths (int value, bool asInteger) const
 
 juce::String CMusicXmlWriter::FormatReal (double value)
 {
-    if (! std::isfinite (value))
+    if (!std::isfinite (value))
         return "0";
     char text[48];
     std::snprintf (text, sizeof text, "%.6g", value);
@@ -200,10 +203,11 @@ bool CMusicXmlWriter::WriteScore (CScore& s, const XmlSink& sink)
     millimeters = 6.35f;
 
     const auto prologue = Prologue();
-    if (! sink (prologue.data(), prologue.size()))
+    if (!sink (prologue.data(), prologue.size()))
         return false;
     bool sinkOk = true;
-    const XmlSink guarded = [&sink, &sinkOk] (const char* data, size_t size) {
+    const XmlSink guarded = [&sink, &sinkOk] (const char* data, size_t size)
+    {
         sinkOk = sinkOk && sink (data, size);
         return sinkOk;
     };
@@ -238,7 +242,7 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
     auto& encoding = *id.createNewChildElement ("encoding");
     TextChild (encoding, "software", "Kantorel 5");
     TextChild (encoding, "encoding-date", FormatDateText (1));
-    for (const char* attribute : { "new-system", "new-page" })
+    for (const char* attribute : {"new-system", "new-page"})
     {
         auto& supports = *encoding.createNewChildElement ("supports");
         supports.setAttribute ("element", "print");
@@ -281,10 +285,13 @@ void CMusicXmlWriter::WriteAppearance (XmlOut& defaults)
     {
         const char* type;
         int value;
-    } widths[] = { { "stem", e.stemLineUnits },       { "beam", e.beamLineUnits },
-                   { "staff", e.staffLineUnits },     { "leger", e.legerLineUnits },
-                   { "light barline", e.barLineUnits }, { "wedge", e.hairpinThickness },
-                   { "tuplet bracket", e.tupletThickness } };
+    } widths[] = {{"stem", e.stemLineUnits},
+                  {"beam", e.beamLineUnits},
+                  {"staff", e.staffLineUnits},
+                  {"leger", e.legerLineUnits},
+                  {"light barline", e.barLineUnits},
+                  {"wedge", e.hairpinThickness},
+                  {"tuplet bracket", e.tupletThickness}};
     for (const auto& w : widths)
     {
         auto& lw = *appearance.createNewChildElement ("line-width");
@@ -390,10 +397,12 @@ void CMusicXmlWriter::WriteMeasure (XmlNode& measure)
     WritePrint (measure);
     WriteAttributes (measure);
     if (partIndex == 0)
-        ForEachLive (bar->Items(), [this, &measure] (CBarItem& item) {
-            if (item.GetType() == ItemType::kTempo)
-                WriteMetronome (measure, static_cast<const CTempo&> (item));
-        });
+        ForEachLive (bar->Items(),
+                     [this, &measure] (CBarItem& item)
+                     {
+                         if (item.GetType() == ItemType::kTempo)
+                             WriteMetronome (measure, static_cast<const CTempo&> (item));
+                     });
     WriteVoices (measure);
     // Stops whose voice was absent from the measure where they end are written here, and
     // in the part's last measure everything still open ends.
@@ -404,10 +413,12 @@ void CMusicXmlWriter::WriteMeasure (XmlNode& measure)
 void CMusicXmlWriter::WriteMeasureStart (XmlNode& measure)
 {
     const CEnding* ending = nullptr;
-    ForEachLive (bar->Items(), [&ending] (CBarItem& item) {
-        if (ending == nullptr && item.GetType() == ItemType::kEnding)
-            ending = static_cast<const CEnding*> (&item);
-    });
+    ForEachLive (bar->Items(),
+                 [&ending] (CBarItem& item)
+                 {
+                     if (ending == nullptr && item.GetType() == ItemType::kEnding)
+                         ending = static_cast<const CEnding*> (&item);
+                 });
     const bool repeat = bar->GetLeftType() == 2 || bar->GetLeftType() == 9;
     if (ending != nullptr)
     {
@@ -489,8 +500,7 @@ void CMusicXmlWriter::WritePrint (XmlNode& measure)
         // The distance from the page's top margin for a page's first system, from the
         // system above for the others.
         if (firstOnPage)
-            layout->createNewChildElement ("top-system-distance")
-                ->addTextElement (FormatTenths (line->vOffset, true));
+            layout->createNewChildElement ("top-system-distance")->addTextElement (FormatTenths (line->vOffset, true));
         else
             layout->createNewChildElement ("system-distance")
                 ->addTextElement (FormatTenths (line->vOffset - 400, true));
@@ -501,7 +511,7 @@ void CMusicXmlWriter::WritePrint (XmlNode& measure)
             ->addTextElement (FormatTenths (staff->vOffset, true));
     if (auto* number = bar->GetBarNumber(); number != nullptr && number->GetType() == ItemType::kBarNumber)
     {
-        static const char* const kNumbering[] = { "page", "system", "measure" };
+        static const char* const kNumbering[] = {"page", "system", "measure"};
         const int type = static_cast<const CBarNumber*> (number)->showType;
         if (type >= 0 && type <= 2)
             print->createNewChildElement ("measure-numbering")->addTextElement (kNumbering[type]);
@@ -514,17 +524,20 @@ void CMusicXmlWriter::ClefKeyAtStart (int staffIndex, int& clef, int& key)
     if (cell == nullptr)
         return;
     int bound = 0;
-    ForEachLive (cell->Items(), [&bound] (CBarItem& item) {
-        if (item.clock == 0 && (item.GetType() == ItemType::kKeySig || item.GetType() == ItemType::kClef))
-            bound = juce::jmax (bound, (int) item.slot);
-    });
+    ForEachLive (cell->Items(),
+                 [&bound] (CBarItem& item)
+                 {
+                     if (item.clock == 0 && (item.GetType() == ItemType::kKeySig || item.GetType() == ItemType::kClef))
+                         bound = juce::jmax (bound, (int) item.slot);
+                 });
     cell->GetClefKeyAtClock (bound, staffIndex, clef, key);
 }
 
 void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
 {
     XmlNode* attributes = nullptr;
-    const auto need = [&]() -> XmlNode& {
+    const auto need = [&]() -> XmlNode&
+    {
         if (attributes == nullptr)
             attributes = measure.createNewChildElement ("attributes");
         return *attributes;
@@ -540,10 +553,12 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
         auto* k = need().createNewChildElement ("key");
         const CKeySig* sig = nullptr;
         if (cell != nullptr)
-            ForEachLive (cell->Items(), [&sig] (CBarItem& item) {
-                if (sig == nullptr && item.GetType() == ItemType::kKeySig && item.clock == 0)
-                    sig = static_cast<const CKeySig*> (&item);
-            });
+            ForEachLive (cell->Items(),
+                         [&sig] (CBarItem& item)
+                         {
+                             if (sig == nullptr && item.GetType() == ItemType::kKeySig && item.clock == 0)
+                                 sig = static_cast<const CKeySig*> (&item);
+                         });
         if (sig != nullptr && ((sig->flags & CKeySig::kCancelMask) >> CKeySig::kCancelShift) != 0)
         {
             auto* cancel = k->createNewChildElement ("cancel");
@@ -556,10 +571,10 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
     }
 
     const auto& m = bar->meter;
-    if (first || m.topNum != lastMeter.topNum || m.botNum != lastMeter.botNum
-        || m.isCommonTime() != lastMeter.isCommonTime() || m.isCutTime() != lastMeter.isCutTime()
-        || std::memcmp (m.beamPat, lastMeter.beamPat, sizeof m.beamPat) != 0
-        || m.secondaryPat != lastMeter.secondaryPat || m.secondaryPat32 != lastMeter.secondaryPat32)
+    if (first || m.topNum != lastMeter.topNum || m.botNum != lastMeter.botNum ||
+        m.isCommonTime() != lastMeter.isCommonTime() || m.isCutTime() != lastMeter.isCutTime() ||
+        std::memcmp (m.beamPat, lastMeter.beamPat, sizeof m.beamPat) != 0 || m.secondaryPat != lastMeter.secondaryPat ||
+        m.secondaryPat32 != lastMeter.secondaryPat32)
     {
         auto* time = need().createNewChildElement ("time");
         time->createNewChildElement ("beats")->addTextElement (juce::String ((int) m.topNum));
@@ -595,8 +610,8 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
     {
         auto* details = need().createNewChildElement ("staff-details");
         details->createNewChildElement ("staff-lines")->addTextElement (juce::String (strings));
-        static const char* const kSteps[12] = { "C", "C", "D", "E", "E", "F", "F", "G", "G", "A", "B", "B" };
-        static constexpr int kAlters[12] = { 0, 1, 0, -1, 0, 0, 1, 0, 1, 0, -1, 0 };
+        static const char* const kSteps[12] = {"C", "C", "D", "E", "E", "F", "F", "G", "G", "A", "B", "B"};
+        static constexpr int kAlters[12] = {0, 1, 0, -1, 0, 0, 1, 0, 1, 0, -1, 0};
         for (int i = 1; i <= strings; ++i)
         {
             const int pitch = track->tunings[strings - i] + track->capo;
@@ -614,7 +629,7 @@ void CMusicXmlWriter::WriteRightBarline (XmlNode& measure)
 {
     const bool repeat = bar->GetRightType() == 3 || bar->GetRightType() == 10;
     const bool endingStops = pendingEnding != nullptr && measureIndex >= pendingEndingStop;
-    if (! repeat && ! endingStops)
+    if (!repeat && !endingStops)
         return;
     auto* barline = measure.createNewChildElement ("barline");
     barline->setAttribute ("location", "right");
@@ -659,42 +674,45 @@ void CMusicXmlWriter::MoveStreamTo (XmlNode& measure, int clock, int voice, int 
 void CMusicXmlWriter::WriteVoices (XmlNode& measure)
 {
     position = 0;
-    if (cell == nullptr || ! cell->HasBuffer())
+    if (cell == nullptr || !cell->HasBuffer())
         return;
     cell->SetDrawContext();
     std::vector<const CBarItem*> writtenEarly;
     for (int s = 0; s < StaffCount(); ++s)
     {
-        std::array<bool, 8> used {};
+        std::array<bool, 8> used{};
         used[0] = true;
         for (int v = 0; v < 8; ++v)
         {
-            if (! used[(size_t) v])
+            if (!used[(size_t) v])
                 continue;
             MoveStreamTo (measure, 0, v, s);
-            ForEachLive (cell->Items(), [&] (CBarItem& item) {
-                if (item.GetVoice() == v && item.GetStaff() == s)
+            ForEachLive (
+                cell->Items(),
+                [&] (CBarItem& item)
                 {
-                    const bool noteOrRest = item.GetType() == ItemType::kNote || item.GetType() == ItemType::kRest;
-                    const bool grace = noteOrRest && static_cast<const CRawHead&> (item).IsGrace();
-                    // Grace notes that share their main note's clock but stand after it in
-                    // the cell are written before it.
-                    if (noteOrRest && ! grace)
-                        for (auto* it = cell->Items().NextLive (&item); it != nullptr && it->clock == item.clock;
-                             it = cell->Items().NextLive (it))
-                            if (it->GetType() == ItemType::kNote && it->GetVoice() == v && it->GetStaff() == s
-                                && static_cast<const CNote*> (it)->IsGrace())
-                            {
-                                WriteNote (measure, *static_cast<const CNote*> (it));
-                                writtenEarly.push_back (it);
-                            }
-                    if (! grace || std::find (writtenEarly.begin(), writtenEarly.end(), &item) == writtenEarly.end())
-                        DispatchItem (measure, item);
-                }
-                FlushPending (measure, s, v, false);
-                if (item.GetStaff() == s)
-                    used[(size_t) item.GetVoice()] = true;
-            });
+                    if (item.GetVoice() == v && item.GetStaff() == s)
+                    {
+                        const bool noteOrRest = item.GetType() == ItemType::kNote || item.GetType() == ItemType::kRest;
+                        const bool grace = noteOrRest && static_cast<const CRawHead&> (item).IsGrace();
+                        // Grace notes that share their main note's clock but stand after it in
+                        // the cell are written before it.
+                        if (noteOrRest && !grace)
+                            for (auto* it = cell->Items().NextLive (&item); it != nullptr && it->clock == item.clock;
+                                 it = cell->Items().NextLive (it))
+                                if (it->GetType() == ItemType::kNote && it->GetVoice() == v && it->GetStaff() == s &&
+                                    static_cast<const CNote*> (it)->IsGrace())
+                                {
+                                    WriteNote (measure, *static_cast<const CNote*> (it));
+                                    writtenEarly.push_back (it);
+                                }
+                        if (!grace || std::find (writtenEarly.begin(), writtenEarly.end(), &item) == writtenEarly.end())
+                            DispatchItem (measure, item);
+                    }
+                    FlushPending (measure, s, v, false);
+                    if (item.GetStaff() == s)
+                        used[(size_t) item.GetVoice()] = true;
+                });
             FlushPending (measure, s, v, true);
         }
     }
@@ -704,18 +722,41 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
 {
     switch (item.GetType())
     {
-        case ItemType::kBeam: CollectBeam (static_cast<const CBeam&> (item)); break;
-        case ItemType::kHairpin: WriteWedge (measure, static_cast<const CHairpin&> (item), true); break;
-        case ItemType::kDynamic: WriteDynamics (measure, static_cast<const CDynamic&> (item)); break;
-        case ItemType::kSymbol: WritePedalSymbol (measure, static_cast<const CSymbol&> (item)); break;
-        case ItemType::kSlur: CollectSlur (static_cast<const CSlur&> (item)); break;
-        case ItemType::kTie: CollectTie (static_cast<const CTie&> (item)); break;
-        case ItemType::kTuplet: CollectTuplet (static_cast<const CTuplet&> (item)); break;
-        case ItemType::kPedal: WritePedalLine (measure, static_cast<const CPedal&> (item)); break;
-        case ItemType::kGuitarFrame: WriteHarmony (measure, static_cast<const CGuitarFrame&> (item)); break;
-        case ItemType::kRest: WriteRest (measure, static_cast<const CRest&> (item)); break;
-        case ItemType::kNote: WriteNote (measure, static_cast<const CNote&> (item)); break;
-        default: break;
+        case ItemType::kBeam:
+            CollectBeam (static_cast<const CBeam&> (item));
+            break;
+        case ItemType::kHairpin:
+            WriteWedge (measure, static_cast<const CHairpin&> (item), true);
+            break;
+        case ItemType::kDynamic:
+            WriteDynamics (measure, static_cast<const CDynamic&> (item));
+            break;
+        case ItemType::kSymbol:
+            WritePedalSymbol (measure, static_cast<const CSymbol&> (item));
+            break;
+        case ItemType::kSlur:
+            CollectSlur (static_cast<const CSlur&> (item));
+            break;
+        case ItemType::kTie:
+            CollectTie (static_cast<const CTie&> (item));
+            break;
+        case ItemType::kTuplet:
+            CollectTuplet (static_cast<const CTuplet&> (item));
+            break;
+        case ItemType::kPedal:
+            WritePedalLine (measure, static_cast<const CPedal&> (item));
+            break;
+        case ItemType::kGuitarFrame:
+            WriteHarmony (measure, static_cast<const CGuitarFrame&> (item));
+            break;
+        case ItemType::kRest:
+            WriteRest (measure, static_cast<const CRest&> (item));
+            break;
+        case ItemType::kNote:
+            WriteNote (measure, static_cast<const CNote&> (item));
+            break;
+        default:
+            break;
     }
 }
 
@@ -724,8 +765,8 @@ void CMusicXmlWriter::FlushPending (XmlNode& measure, int s, int v, bool atEnd)
     for (size_t i = 0; i < wedges.size(); ++i)
     {
         const auto& w = wedges[i];
-        if (w.staff == s && w.voice == v
-            && (atEnd ? w.endMeasure <= measureIndex : (w.endMeasure == measureIndex && w.endClock <= position)))
+        if (w.staff == s && w.voice == v &&
+            (atEnd ? w.endMeasure <= measureIndex : (w.endMeasure == measureIndex && w.endClock <= position)))
         {
             const auto entry = w;
             wedges.erase (wedges.begin() + (std::ptrdiff_t) i);
@@ -736,8 +777,8 @@ void CMusicXmlWriter::FlushPending (XmlNode& measure, int s, int v, bool atEnd)
     for (size_t i = 0; i < pedalPoints.size();)
     {
         const auto p = pedalPoints[i];
-        if (p.staff == s && p.voice == v
-            && (atEnd ? p.measure <= measureIndex : (p.measure == measureIndex && p.clock <= position)))
+        if (p.staff == s && p.voice == v &&
+            (atEnd ? p.measure <= measureIndex : (p.measure == measureIndex && p.clock <= position)))
         {
             pedalPoints.erase (pedalPoints.begin() + (std::ptrdiff_t) i);
             WritePedalPoint (measure, p);

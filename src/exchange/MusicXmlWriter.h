@@ -178,10 +178,10 @@ private:
     CStaff* staff = nullptr;
     CTrack* track = nullptr;
     CTrkBar* cell = nullptr;
-    std::array<int, 4> lastKey {}, lastClef {};
+    std::array<int, 4> lastKey{}, lastClef{};
     int position = 0; // the stream time of the measure
-    TMeter lastMeter {};
-    TFontDesc wordFont {}, lyricFont {}, musicFont {};
+    TMeter lastMeter{};
+    TFontDesc wordFont{}, lyricFont{}, musicFont{};
     TBeamState beams[2]; // normal, grace
     const CEnding* pendingEnding = nullptr;
     int pendingEndingStop = -1;
@@ -190,7 +190,7 @@ private:
     std::vector<TOpenTie> ties;
     std::vector<TPendingWedge> wedges;
     std::vector<TPendingPedal> pedalPoints;
-    std::array<bool, 6> slurNumbers {}, tupletNumbers {};
+    std::array<bool, 6> slurNumbers{}, tupletNumbers{};
 };
 
 // The clef table of the export (sign, line, octave change) by clef code; codes beyond

@@ -22,12 +22,12 @@ namespace kantorel
 {
 namespace
 {
-const char* const kDynamicMarks[16] = { "pppp", "ppp", "pp", "p",  "mp",  "mf", "f",  "ff",
-                                        "fff",  "ffff", "sf", "fz", "sfz", "sffz", "fp", "sfp" };
-const char* const kBeatUnits[9] = { "breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th", "128th" };
+const char* const kDynamicMarks[16] = {"pppp", "ppp",  "pp", "p",  "mp",  "mf",   "f",  "ff",
+                                       "fff",  "ffff", "sf", "fz", "sfz", "sffz", "fp", "sfp"};
+const char* const kBeatUnits[9] = {"breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th", "128th"};
 const char* const kRootNames[2][12] = {
-    { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" },
-    { "B#", "Db", "Cx", "Eb", "Fb", "E#", "Gb", "Fx", "Ab", "Gx", "Bb", "Cb" },
+    {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"},
+    {"B#", "Db", "Cx", "Eb", "Fb", "E#", "Gb", "Fx", "Ab", "Gx", "Bb", "Cb"},
 };
 constexpr uint16_t kPedalMark = 0xE650, kPedalUp = 0xE655;
 
@@ -98,7 +98,7 @@ void CMusicXmlWriter::WriteWedge (XmlNode& measure, const CHairpin& hairpin, boo
     if (start)
     {
         w.setAttribute ("type", crescendo ? "crescendo" : "diminuendo");
-        if (! crescendo)
+        if (!crescendo)
             w.setAttribute ("spread", spread);
     }
     else
@@ -108,7 +108,7 @@ void CMusicXmlWriter::WriteWedge (XmlNode& measure, const CHairpin& hairpin, boo
             w.setAttribute ("spread", spread);
     }
     Text (d, "staff", juce::String (hairpin.GetStaff() + 1));
-    if (! start)
+    if (!start)
         return;
     TPendingWedge stop;
     stop.hairpin = &hairpin;
@@ -119,7 +119,7 @@ void CMusicXmlWriter::WriteWedge (XmlNode& measure, const CHairpin& hairpin, boo
                                     measureIndex + (int) hairpin.endBar);
     stop.endSlot = hairpin.endSlot;
     if (auto* endCell = track->GetTrkBar (stop.endMeasure); endCell != nullptr && endCell->HasBuffer())
-        stop.endClock = endCell->SlotToClock ({ stop.staff, stop.voice }, hairpin.endSlot);
+        stop.endClock = endCell->SlotToClock ({stop.staff, stop.voice}, hairpin.endSlot);
     wedges.push_back (stop);
 }
 
@@ -158,9 +158,10 @@ void CMusicXmlWriter::WritePedalLine (XmlNode& measure, const CPedal& pedal)
         Text (d, "staff", juce::String (pedal.GetStaff() + 1));
 
     const int lastBar = score->bars.Count() - 1;
-    const auto clockAt = [this, &pedal] (int measure, int slot) {
+    const auto clockAt = [this, &pedal] (int measure, int slot)
+    {
         auto* c = track->GetTrkBar (measure);
-        return c != nullptr && c->HasBuffer() ? c->SlotToClock ({ pedal.GetStaff(), pedal.GetVoice() }, slot) : 0;
+        return c != nullptr && c->HasBuffer() ? c->SlotToClock ({pedal.GetStaff(), pedal.GetVoice()}, slot) : 0;
     };
     const int mids = pedal.PointCount();
     for (int i = 0; i < mids; ++i)
@@ -218,7 +219,7 @@ void CMusicXmlWriter::WriteHarmony (XmlNode& measure, const CGuitarFrame& frame)
     }
     const auto& options = score->chords;
     bool parentheses = false;
-    const char* degrees[2] = { row.degree1, row.degree2 };
+    const char* degrees[2] = {row.degree1, row.degree2};
     for (int col = 0; col < 2; ++col)
     {
         const juce::String text = degrees[col] != nullptr ? degrees[col] : "";

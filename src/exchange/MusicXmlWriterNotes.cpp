@@ -22,11 +22,11 @@ namespace kantorel
 {
 namespace
 {
-const char* const kNoteTypes[9] = { "breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th", "128th" };
-const char* const kAccidentals[6] = { "", "sharp", "flat", "natural", "double-sharp", "flat-flat" };
+const char* const kNoteTypes[9] = {"breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th", "128th"};
+const char* const kAccidentals[6] = {"", "sharp", "flat", "natural", "double-sharp", "flat-flat"};
 // The fixed spelling of tablature pitches and tunings, by pitch class.
-const char* const kTabSteps[12] = { "C", "C", "D", "E", "E", "F", "F", "G", "G", "A", "B", "B" };
-constexpr int kTabAlters[12] = { 0, 1, 0, -1, 0, 0, 1, 0, 1, 0, -1, 0 };
+const char* const kTabSteps[12] = {"C", "C", "D", "E", "E", "F", "F", "G", "G", "A", "B", "B"};
+constexpr int kTabAlters[12] = {0, 1, 0, -1, 0, 0, 1, 0, 1, 0, -1, 0};
 
 const char* NoteType (int index)
 {
@@ -54,7 +54,7 @@ bool IsNoteOrRest (const CBarItem& item)
 int CMusicXmlWriter::TakeNumber (std::array<bool, 6>& used)
 {
     for (size_t i = 0; i < used.size(); ++i)
-        if (! used[i])
+        if (!used[i])
         {
             used[i] = true;
             return (int) i + 1;
@@ -86,17 +86,16 @@ int CMusicXmlWriter::StringOfPosition (int sPos) const
 // main note's clock), and a grace note that does not follow it starts a run of its own.
 int CMusicXmlWriter::StreamClockOf (const CRawHead& item) const
 {
-    if (! item.IsGrace())
+    if (!item.IsGrace())
         return item.clock;
-    const auto heads = [] (const CBarItem& it) {
-        return it.GetType() == ItemType::kNote ? juce::jmax (1, static_cast<const CNote&> (it).GetHeadCount()) : 1;
-    };
-    std::vector<std::pair<int, int>> chain { { (int) item.clock, heads (item) } }; // clock, heads
+    const auto heads = [] (const CBarItem& it)
+    { return it.GetType() == ItemType::kNote ? juce::jmax (1, static_cast<const CNote&> (it).GetHeadCount()) : 1; };
+    std::vector<std::pair<int, int>> chain{{(int) item.clock, heads (item)}}; // clock, heads
     auto& items = cell->Items();
     for (auto* it = items.NextLive (&item); it != nullptr; it = items.NextLive (it))
         if (IsNoteOrRest (*it) && it->GetStaff() == item.GetStaff() && it->GetVoice() == item.GetVoice())
         {
-            if (! static_cast<const CRawHead*> (it)->IsGrace())
+            if (!static_cast<const CRawHead*> (it)->IsGrace())
                 break;
             chain.emplace_back ((int) it->clock, heads (*it));
         }
@@ -107,9 +106,8 @@ int CMusicXmlWriter::StreamClockOf (const CRawHead& item) const
     // Never past the main note: the first of the voice at or after the grace note.
     int main = -1;
     for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
-        if (IsNoteOrRest (*it) && it->GetVoice() == item.GetVoice()
-            && ! static_cast<const CRawHead*> (it)->IsGrace() && it->clock >= item.clock
-            && (main < 0 || it->clock < main))
+        if (IsNoteOrRest (*it) && it->GetVoice() == item.GetVoice() && !static_cast<const CRawHead*> (it)->IsGrace() &&
+            it->clock >= item.clock && (main < 0 || it->clock < main))
             main = it->clock;
     wanted = juce::jmin (32767, wanted);
     return main >= 0 ? juce::jmin (main, wanted) : wanted;
@@ -222,9 +220,9 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
                 Text (p, "alter", juce::String (at.alter));
             Text (p, "octave", juce::String (at.octave));
         }
-        if (! grace)
+        if (!grace)
             Text (note, "duration", juce::String ((int) duration));
-        if (! cue)
+        if (!cue)
         {
             if (head.TieIn())
                 note.createNewChildElement ("tie")->setAttribute ("type", "stop");
@@ -236,7 +234,7 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
         for (int d = 0; d < n.GetNumDots(); ++d)
             note.createNewChildElement ("dot");
         const int acc = head.GetAccidental();
-        if (acc >= 1 && acc <= 5 && head.ShowAcc() && ! n.IsRhythmic())
+        if (acc >= 1 && acc <= 5 && head.ShowAcc() && !n.IsRhythmic())
         {
             auto& a = *note.createNewChildElement ("accidental");
             if (head.HasParen())
@@ -277,7 +275,7 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
             Text (technical, "string", juce::String (StringOfPosition (head.sPos)));
         }
     }
-    if (! grace)
+    if (!grace)
         position = position + (int) duration;
 }
 
@@ -296,14 +294,14 @@ void CMusicXmlWriter::CollectBeam (const CBeam& beam)
         for (int b = part.startBar; b <= part.endBar; ++b)
         {
             auto* c = track->GetTrkBar (measureIndex + b);
-            if (c == nullptr || ! c->HasBuffer())
+            if (c == nullptr || !c->HasBuffer())
                 break;
             for (auto* it = c->Items().FirstLive(); it != nullptr; it = c->Items().NextLive (it))
             {
-                if (! IsNoteOrRest (*it) || it->GetStaff() != beam.GetStaff() || it->GetVoice() != beam.GetVoice())
+                if (!IsNoteOrRest (*it) || it->GetStaff() != beam.GetStaff() || it->GetVoice() != beam.GetVoice())
                     continue;
                 const auto& item = static_cast<const CRawHead&> (*it);
-                if (item.IsGrace() != beam.IsGrace() || ! item.HasBeam())
+                if (item.IsGrace() != beam.IsGrace() || !item.HasBeam())
                     continue;
                 if ((b == part.startBar && it->slot < part.startSlot) || (b == part.endBar && it->slot > part.endSlot))
                     continue;
@@ -345,12 +343,12 @@ void CMusicXmlWriter::CollectSlur (const CSlur& slur)
     const auto* start = cell->FindStartNote (slur);
     const auto* end = cell->FindEndNote (slur);
     if (start != nullptr && end != nullptr && start != end)
-        slurs.push_back ({ &slur, start, end, 0 });
+        slurs.push_back ({&slur, start, end, 0});
 }
 
 void CMusicXmlWriter::CollectTie (const CTie& tie)
 {
-    ties.push_back ({ &tie, cell->FindStartNote (tie), cell->FindEndNote (tie) });
+    ties.push_back ({&tie, cell->FindStartNote (tie), cell->FindEndNote (tie)});
 }
 
 void CMusicXmlWriter::WriteBeams (XmlNode& note, const CRawHead& item)
@@ -358,7 +356,7 @@ void CMusicXmlWriter::WriteBeams (XmlNode& note, const CRawHead& item)
     const auto& state = beams[item.IsGrace() ? 1 : 0];
     if (state.beam == nullptr)
         return;
-    std::array<bool, 9> written {};
+    std::array<bool, 9> written{};
     for (size_t i = 0; i < state.members.size(); ++i)
     {
         const auto& list = state.members[i];
@@ -371,8 +369,8 @@ void CMusicXmlWriter::WriteBeams (XmlNode& note, const CRawHead& item)
             continue; // one beam element per level
         written[(size_t) number] = true;
         const auto k = (size_t) (at - list.begin());
-        const char* text = list.size() == 1 ? (part.IsFractionalLeft() ? "backward hook" : "forward hook")
-                           : k == 0          ? "begin"
+        const char* text = list.size() == 1       ? (part.IsFractionalLeft() ? "backward hook" : "forward hook")
+                           : k == 0               ? "begin"
                            : k + 1 == list.size() ? "end"
                                                   : "continue";
         auto& beam = *note.createNewChildElement ("beam");
@@ -503,25 +501,31 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
         bool longAttr;
     };
     static constexpr TMarkRow kOrnaments[] = {
-        { 0, "trill-mark", nullptr, false }, { 1, "trill-mark", nullptr, false },
-        { 3, "inverted-mordent", nullptr, false }, { 4, "mordent", nullptr, false },
-        { 5, "inverted-mordent", nullptr, true }, { 6, "turn", nullptr, false },
-        { 32, "tremolo", "1", false }, { 33, "tremolo", "2", false },
-        { 34, "tremolo", "3", false }, { 35, "tremolo", "4", false },
+        {0, "trill-mark", nullptr, false},
+        {1, "trill-mark", nullptr, false},
+        {3, "inverted-mordent", nullptr, false},
+        {4, "mordent", nullptr, false},
+        {5, "inverted-mordent", nullptr, true},
+        {6, "turn", nullptr, false},
+        {32, "tremolo", "1", false},
+        {33, "tremolo", "2", false},
+        {34, "tremolo", "3", false},
+        {35, "tremolo", "4", false},
     };
     static constexpr TMarkRow kAccidentalMarks[] = {
-        { 13, "accidental-mark", "flat", false },
-        { 14, "accidental-mark", "sharp", false },
-        { 15, "accidental-mark", "natural", false },
+        {13, "accidental-mark", "flat", false},
+        {14, "accidental-mark", "sharp", false},
+        {15, "accidental-mark", "natural", false},
     };
     static constexpr TMarkRow kArticulations[] = {
-        { 16, "accent", nullptr, false },         { 17, "accent", nullptr, false },
-        { 17, "staccato", nullptr, false },       { 22, "strong-accent", nullptr, false },
-        { 24, "staccatissimo", nullptr, false },  { 25, "staccato", nullptr, false },
-        { 26, "tenuto", nullptr, false },         { 43, "breath-mark", nullptr, false },
-        { 44, "caesura", nullptr, false },        { 49, "detached-legato", nullptr, false },
+        {16, "accent", nullptr, false},        {17, "accent", nullptr, false},
+        {17, "staccato", nullptr, false},      {22, "strong-accent", nullptr, false},
+        {24, "staccatissimo", nullptr, false}, {25, "staccato", nullptr, false},
+        {26, "tenuto", nullptr, false},        {43, "breath-mark", nullptr, false},
+        {44, "caesura", nullptr, false},       {49, "detached-legato", nullptr, false},
     };
-    const auto place = [this] (XmlNode& e, const TNoteMark& mark, bool longAttr) {
+    const auto place = [this] (XmlNode& e, const TNoteMark& mark, bool longAttr)
+    {
         e.setAttribute ("default-x", FormatTenths (mark.hOffset, true));
         e.setAttribute ("default-y", FormatTenths (mark.vOffset, true));
         if (longAttr)
@@ -538,10 +542,12 @@ void CMusicXmlWriter::WriteMarks (XmlNode& note, const CRawHead& item)
             const auto* mark = item.GetMark (m);
             if (mark == nullptr || mark->IsDeleted())
                 continue;
-            const auto& rows = pass == 0 ? std::begin (kOrnaments) : pass == 1 ? std::begin (kAccidentalMarks)
-                                                                               : std::begin (kArticulations);
-            const auto* end = pass == 0 ? std::end (kOrnaments) : pass == 1 ? std::end (kAccidentalMarks)
-                                                                             : std::end (kArticulations);
+            const auto& rows = pass == 0   ? std::begin (kOrnaments)
+                               : pass == 1 ? std::begin (kAccidentalMarks)
+                                           : std::begin (kArticulations);
+            const auto* end = pass == 0   ? std::end (kOrnaments)
+                              : pass == 1 ? std::end (kAccidentalMarks)
+                                          : std::end (kArticulations);
             for (const auto* row = rows; row != end; ++row)
             {
                 if (row->code != mark->kind)

@@ -16,12 +16,12 @@ juce::StringArray RoundTripFacts (CScore& score)
 {
     juce::StringArray facts;
     for (auto& bar : score.bars)
-        facts.add ("meter " + juce::String (bar.GetIndex()) + " " + juce::String ((int) bar.meter.topNum) + "/"
-                   + juce::String ((int) bar.meter.botNum));
+        facts.add ("meter " + juce::String (bar.GetIndex()) + " " + juce::String ((int) bar.meter.topNum) + "/" +
+                   juce::String ((int) bar.meter.botNum));
     for (auto& track : score.tracks)
         for (auto& cell : track.Cells())
         {
-            if (! cell.HasBuffer())
+            if (!cell.HasBuffer())
                 continue;
             const juce::String where = juce::String (track.GetIndex()) + " " + juce::String (cell.GetIndex());
             // The key in force at clock 0, a signature standing there included.
@@ -38,12 +38,12 @@ juce::StringArray RoundTripFacts (CScore& score)
                     continue;
                 const auto& note = static_cast<const CNote&> (*it);
                 for (int h = 0; h < note.GetHeadCount(); ++h)
-                    facts.add ("note " + where + " clock " + juce::String (note.clock) + " staff "
-                               + juce::String (note.GetStaff()) + " voice " + juce::String (note.GetVoice())
-                               + " pitch " + juce::String ((int) note.Head (h).pitch) + " index "
-                               + juce::String (note.GetIndex()) + " dots " + juce::String (note.GetNumDots())
-                               + " ratio " + juce::String ((int) note.tupletTop) + ":"
-                               + juce::String ((int) note.tupletBot) + (note.IsGrace() ? " grace" : ""));
+                    facts.add ("note " + where + " clock " + juce::String (note.clock) + " staff " +
+                               juce::String (note.GetStaff()) + " voice " + juce::String (note.GetVoice()) + " pitch " +
+                               juce::String ((int) note.Head (h).pitch) + " index " + juce::String (note.GetIndex()) +
+                               " dots " + juce::String (note.GetNumDots()) + " ratio " +
+                               juce::String ((int) note.tupletTop) + ":" + juce::String ((int) note.tupletBot) +
+                               (note.IsGrace() ? " grace" : ""));
             }
         }
     return facts;

@@ -59,8 +59,10 @@ bool IsVoiceBound (int type)
         case ItemType::kLyric:
         case ItemType::kSlur:
         case ItemType::kTie:
-        case ItemType::kTuplet: return true;
-        default: return false;
+        case ItemType::kTuplet:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -71,17 +73,17 @@ void KeepVoice (CTrack& track, int voice)
     const int staves = track.trackType >= 0 && track.trackType <= 2 ? track.trackType + 1 : 1;
     for (auto& cell : track.Cells())
     {
-        if (! cell.HasBuffer())
+        if (!cell.HasBuffer())
             continue;
         auto& items = cell.Items();
         for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
-            if ((voice >= 0 && IsVoiceBound (it->GetType()) && it->GetVoice() != voice)
-                || it->GetType() == ItemType::kTempo)
+            if ((voice >= 0 && IsVoiceBound (it->GetType()) && it->GetVoice() != voice) ||
+                it->GetType() == ItemType::kTempo)
                 it->MarkDeleted();
         cell.Compact();
         if (voice >= 0)
             for (int s = 0; s < staves; ++s)
-                cell.FillWithRests ({ s, voice }, 0, false, true);
+                cell.FillWithRests ({s, voice}, 0, false, true);
         for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
             if (it->GetType() == ItemType::kNote || it->GetType() == ItemType::kRest)
                 cell.ValidateNoteLinks (*it);
@@ -94,7 +96,7 @@ std::vector<juce::String> PartTrackNames (const juce::String& partName, int trac
     std::vector<juce::String> names ((size_t) juce::jmax (0, trackCount));
     size_t next = 0;
     juce::String collected;
-    for (auto p = partName.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = partName.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
         if (c == '\n' || c == '&' || c == ',' || c == '\\')
@@ -198,7 +200,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->multiRests = part.multiRests;
         doc->minMulti = (int16_t) part.minMulti;
         doc->maxMulti = (int16_t) part.maxMulti;
-        if (! doc->InitNew ((int) rows.size(), full.bars.Count(), false))
+        if (!doc->InitNew ((int) rows.size(), full.bars.Count(), false))
             return false;
         for (int b = 0; b < 4; ++b)
         {
@@ -211,7 +213,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         for (int i = 0; i < (int) rows.size(); ++i)
         {
             auto& track = doc->tracks[i];
-            if (! full.tracks[rows[(size_t) i].source].AssignTo (track))
+            if (!full.tracks[rows[(size_t) i].source].AssignTo (track))
                 return false;
             if (names[(size_t) i].isNotEmpty())
                 track.SetName (names[(size_t) i]);
@@ -229,12 +231,12 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         // Measures: copies of the full score's, without their system breaks.
         for (int b = 0; b < full.bars.Count(); ++b)
         {
-            if (! full.bars[b].AssignTo (doc->bars[b]))
+            if (!full.bars[b].AssignTo (doc->bars[b]))
                 return false;
             doc->bars[b].lineBreak = 0;
         }
-        doc->leftEdge = rows.size() > 1 || part.leftEdge || doc->tracks[0].trackType == 1
-                        || doc->tracks[0].trackType == 2;
+        doc->leftEdge =
+            rows.size() > 1 || part.leftEdge || doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2;
         doc->Renumber (true);
         // Every system's staff of a track takes its track's kind and the clefs and key of
         // the source track's staff in the full score's first system.
@@ -243,7 +245,8 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 if (auto* staff = line.GetStaff (i))
                 {
                     staff->SetTrackType (doc->tracks[i].trackType);
-                    if (const auto* from = full.lines.IsEmpty() ? nullptr : full.lines[0].GetStaff (rows[(size_t) i].source))
+                    if (const auto* from =
+                            full.lines.IsEmpty() ? nullptr : full.lines[0].GetStaff (rows[(size_t) i].source))
                     {
                         for (int layer = 0; layer < 3; ++layer)
                             staff->SetClefAt (layer, from->GetClef (layer));

@@ -28,7 +28,7 @@ int main (int argc, char** argv)
     const juce::String in = juce::CharPointer_UTF8 (argv[1]), out = juce::CharPointer_UTF8 (argv[2]);
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto target = cwd.getChildFile (out);
-    if (! target.hasFileExtension ("xml;musicxml"))
+    if (!target.hasFileExtension ("xml;musicxml"))
     {
         std::fprintf (stderr, "score-export: the target must be a .xml or .musicxml file\n");
         return 64;
@@ -39,9 +39,8 @@ int main (int argc, char** argv)
     juce::initialiseJuce_GUI();
     int rc = 0;
     {
-        Files().showMessage = [] (const juce::String& title, const juce::String& message) {
-            std::cerr << title << ": " << message << std::endl;
-        };
+        Files().showMessage = [] (const juce::String& title, const juce::String& message)
+        { std::cerr << title << ": " << message << std::endl; };
         Files().batchMode = true;
         FillInstrumentTable();
         InstallMusicXmlImport();
@@ -52,7 +51,7 @@ int main (int argc, char** argv)
             std::cerr << ErrorJson (code) << std::endl;
             rc = 1;
         }
-        else if (! ExportMusicXml (*score, target))
+        else if (!ExportMusicXml (*score, target))
             rc = 1;
         score.reset();
         Files().Reset();

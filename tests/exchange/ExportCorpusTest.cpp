@@ -29,8 +29,11 @@ protected:
 
 juce::File SchemaFile()
 {
-    return MusicXmlCorpus().getParentDirectory().getSiblingFile ("reference").getChildFile ("musicxml-3.0").getChildFile (
-        "musicxml-local.xsd");
+    return MusicXmlCorpus()
+        .getParentDirectory()
+        .getSiblingFile ("reference")
+        .getChildFile ("musicxml-3.0")
+        .getChildFile ("musicxml-local.xsd");
 }
 
 TEST_F (ExportCorpus, EveryFileThatImportsExportsValidAndComesBackWithItsMusic)
@@ -74,7 +77,7 @@ TEST_F (ExportCorpus, EveryFileThatImportsExportsValidAndComesBackWithItsMusic)
     const auto schema = SchemaFile();
     ASSERT_TRUE (schema.existsAsFile()) << schema.getFullPathName();
     {
-        juce::StringArray args { "xmllint", "--noout", "--nonet", "--schema", schema.getFullPathName() };
+        juce::StringArray args{"xmllint", "--noout", "--nonet", "--schema", schema.getFullPathName()};
         args.addArray (written);
         juce::ChildProcess lint;
         ASSERT_TRUE (lint.start (args, juce::ChildProcess::wantStdErr));

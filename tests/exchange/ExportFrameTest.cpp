@@ -20,9 +20,9 @@ TEST (ExportNumbers, TenthsAndRealNumbers)
         const char* integer;
         const char* decimal;
     } cases[] = {
-        { 10200, "1360", "1360" }, { 13200, "1760", "1760" }, { 600, "80", "80" },       { 12, "1", "1.60" },
-        { 100, "13", "13.33" },    { -200, "-26", "-26.67" }, { 7, "0", "0.93" },        { 0, "0", "0" },
-        { 50, "6", "6.67" },       { 16, "2", "2.13" },       { 59, "7", "7.87" },       { -10, "-1", "-1.33" },
+        {10200, "1360", "1360"}, {13200, "1760", "1760"}, {600, "80", "80"}, {12, "1", "1.60"},
+        {100, "13", "13.33"},    {-200, "-26", "-26.67"}, {7, "0", "0.93"},  {0, "0", "0"},
+        {50, "6", "6.67"},       {16, "2", "2.13"},       {59, "7", "7.87"}, {-10, "-1", "-1.33"},
     };
     for (const auto& c : cases)
     {
@@ -33,14 +33,14 @@ TEST (ExportNumbers, TenthsAndRealNumbers)
     {
         double value;
         const char* text;
-    } reals[] = { { 480, "480" }, { 160, "160" }, { 96, "96" }, { 1920.0 * 4 / 7, "1097.14" }, { 90.5, "90.5" } };
+    } reals[] = {{480, "480"}, {160, "160"}, {96, "96"}, {1920.0 * 4 / 7, "1097.14"}, {90.5, "90.5"}};
     for (const auto& r : reals)
         EXPECT_EQ (CMusicXmlWriter::FormatReal (r.value), r.text);
 }
 
 TEST (ExportNumbers, KeysClefsAndEndingNumbers)
 {
-    const std::pair<int, int> fifths[] = { { 0, 0 }, { 1, -1 }, { 7, -7 }, { 8, 1 }, { 10, 3 }, { 14, 7 }, { 15, 0 } };
+    const std::pair<int, int> fifths[] = {{0, 0}, {1, -1}, {7, -7}, {8, 1}, {10, 3}, {14, 7}, {15, 0}};
     for (const auto& [key, f] : fifths)
         EXPECT_EQ (MusicXmlFifthsOf (key), f) << key;
     const struct
@@ -48,8 +48,8 @@ TEST (ExportNumbers, KeysClefsAndEndingNumbers)
         int clef;
         std::string sign;
         int line, octave;
-    } clefs[] = { { 0, "G", 2, 0 }, { 1, "F", 4, 0 },  { 3, "C", 4, 0 },  { 7, "G", 2, 1 },
-                  { 10, "F", 4, -1 }, { 11, "percussion", 1, 0 }, { 13, "TAB", 1, 0 }, { 40, "G", 2, 0 } };
+    } clefs[] = {{0, "G", 2, 0},   {1, "F", 4, 0},           {3, "C", 4, 0},    {7, "G", 2, 1},
+                 {10, "F", 4, -1}, {11, "percussion", 1, 0}, {13, "TAB", 1, 0}, {40, "G", 2, 0}};
     for (const auto& c : clefs)
     {
         const auto row = MusicXmlClefOf (c.clef);
@@ -57,14 +57,14 @@ TEST (ExportNumbers, KeysClefsAndEndingNumbers)
         EXPECT_EQ (row.line, c.line) << c.clef;
         EXPECT_EQ (row.octaveChange, c.octave) << c.clef;
     }
-    const std::pair<int, const char*> endings[] = { { 1, "1" }, { 2, "2" }, { 3, "1, 2" }, { 5, "1, 3" }, { 0, "1" } };
+    const std::pair<int, const char*> endings[] = {{1, "1"}, {2, "2"}, {3, "1, 2"}, {5, "1, 3"}, {0, "1"}};
     for (const auto& [mask, list] : endings)
         EXPECT_EQ (EndingNumberList (mask), list) << mask;
 }
 
 TEST_F (ExportTest, DocumentTypeVersionAndLineEnds)
 {
-    auto tree = RoundOut (Doc ({ Measure ("1", kDivisions + Note ("C", 4, 4, "whole")) }));
+    auto tree = RoundOut (Doc ({Measure ("1", kDivisions + Note ("C", 4, 4, "whole"))}));
     ASSERT_TRUE (tree != nullptr);
     EXPECT_EQ (text.rfind ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE score-partwise PUBLIC "
                            "\"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
@@ -80,7 +80,7 @@ TEST_F (ExportTest, DocumentTypeVersionAndLineEnds)
 
 TEST_F (ExportTest, HeaderWithoutTextsKeepsTheEncoding)
 {
-    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Note ("C", 4, 4, "whole")) })), kImportOk);
+    ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + Note ("C", 4, 4, "whole"))})), kImportOk);
     for (auto& block : score->titleBlocks)
         block.text = {};
     auto& e = score->engraver;
@@ -105,23 +105,27 @@ TEST_F (ExportTest, HeaderWithoutTextsKeepsTheEncoding)
     const auto* page = tree->getChildByName ("defaults")->getChildByName ("page-layout");
     EXPECT_EQ (ChildText (*page, "page-height"), "1760");
     EXPECT_EQ (ChildText (*page, "page-width"), "1360");
-    for (const char* m : { "left-margin", "right-margin", "top-margin", "bottom-margin" })
+    for (const char* m : {"left-margin", "right-margin", "top-margin", "bottom-margin"})
         EXPECT_EQ (ChildText (*page->getChildByName ("page-margins"), m), "80") << m;
     std::vector<std::string> appearance;
     for (const auto* c : tree->getChildByName ("defaults")->getChildByName ("appearance")->getChildIterator())
-        appearance.push_back (std::string (c->Tag()) + " " + c->getStringAttribute ("type").toStdString() + " "
-                              + c->getAllSubText().toStdString());
-    const std::vector<std::string> expected = { "line-width stem 1.60",          "line-width beam 6.67",
-                                                "line-width staff 1.60",         "line-width leger 1.60",
-                                                "line-width light barline 1.60", "line-width wedge 2.13",
-                                                "line-width tuplet bracket 1.60", "note-size grace 60",
-                                                "distance beam 7.87" };
+        appearance.push_back (std::string (c->Tag()) + " " + c->getStringAttribute ("type").toStdString() + " " +
+                              c->getAllSubText().toStdString());
+    const std::vector<std::string> expected = {"line-width stem 1.60",
+                                               "line-width beam 6.67",
+                                               "line-width staff 1.60",
+                                               "line-width leger 1.60",
+                                               "line-width light barline 1.60",
+                                               "line-width wedge 2.13",
+                                               "line-width tuplet bracket 1.60",
+                                               "note-size grace 60",
+                                               "distance beam 7.87"};
     EXPECT_EQ (appearance, expected);
 }
 
 TEST_F (ExportTest, TitlesFontsAndPartList)
 {
-    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions), Measure ("1", kDivisions), Measure ("1", kDivisions) })),
+    ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions), Measure ("1", kDivisions), Measure ("1", kDivisions)})),
                kImportOk);
     score->titleBlocks[0].text = "Etude & Air";
     score->titleBlocks[2].text = "A. Composer";
@@ -129,7 +133,7 @@ TEST_F (ExportTest, TitlesFontsAndPartList)
     score->tracks[1].SetName ("Violin 1,");
     score->tracks[2].SetName ("");
     const std::tuple<int, int, const char*, const char*> voices[] = {
-        { 127, -64, "100", "-90" }, { 64, 63, "50", "88" }, { -1, -1, nullptr, "-1" } };
+        {127, -64, "100", "-90"}, {64, 63, "50", "88"}, {-1, -1, nullptr, "-1"}};
     for (int t = 0; t < 3; ++t)
     {
         score->tracks[t].voices[0].volume = (int8_t) std::get<0> (voices[t]);
@@ -183,7 +187,14 @@ TEST_F (ExportTest, TitlesFontsAndPartList)
 // The file-system steps of the save with one failing.
 struct TFailingOutput : CSaveOutput
 {
-    enum Step { kNone, kOpen, kWrite, kFlush, kRename };
+    enum Step
+    {
+        kNone,
+        kOpen,
+        kWrite,
+        kFlush,
+        kRename
+    };
     Step step = kNone;
     int64_t bytesBeforeFailure = 0;
     struct Stream : juce::OutputStream
@@ -245,10 +256,9 @@ protected:
         ExportTest::SetUp();
         dir = juce::File::createTempFile ("mxexport");
         dir.createDirectory();
-        Files().showMessage = [this] (const juce::String& title, const juce::String& message) {
-            shown.add (title + ": " + message);
-        };
-        ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Note ("C", 4, 4, "whole")) })), kImportOk);
+        Files().showMessage = [this] (const juce::String& title, const juce::String& message)
+        { shown.add (title + ": " + message); };
+        ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + Note ("C", 4, 4, "whole"))})), kImportOk);
     }
     void TearDown() override
     {
@@ -264,9 +274,9 @@ TEST_F (ExportFileTest, AFailedExportKeepsTheOldFileAndSaysSo)
 {
     const auto size = (int64_t) ExportMusicXmlText (*score).size();
     const std::pair<TFailingOutput::Step, int64_t> cases[] = {
-        { TFailingOutput::kOpen, 0 },      { TFailingOutput::kWrite, 0 },     { TFailingOutput::kWrite, 1 },
-        { TFailingOutput::kWrite, size / 2 }, { TFailingOutput::kWrite, size - 1 }, { TFailingOutput::kFlush, 0 },
-        { TFailingOutput::kRename, 0 },
+        {TFailingOutput::kOpen, 0},         {TFailingOutput::kWrite, 0},        {TFailingOutput::kWrite, 1},
+        {TFailingOutput::kWrite, size / 2}, {TFailingOutput::kWrite, size - 1}, {TFailingOutput::kFlush, 0},
+        {TFailingOutput::kRename, 0},
     };
     for (const auto& [step, bytes] : cases)
     {
@@ -322,12 +332,27 @@ TEST_F (ExportFileTest, TheShownDocumentIsExported)
     EXPECT_EQ (target.loadFileAsString().toStdString(), ExportMusicXmlText (*score));
 }
 
-TEST_F (ExportTest, AnEmptyScoreExportsAFrame)
+TEST_F (ExportTest, EmptyScoresMadeInCodeExport)
 {
     score = std::make_unique<CScore>();
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);
     EXPECT_TRUE (FindAll (*tree, "part").empty());
     EXPECT_NE (tree->getChildByName ("part-list"), nullptr);
+
+    // Tracks and measures without any item: every measure with its number, the first
+    // with divisions, key, time and clef.
+    score->BuildEmpty (2, 3);
+    tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    for (int p = 0; p < 2; ++p)
+    {
+        const auto m = Measures (*tree, p);
+        ASSERT_EQ (m.size(), 3u);
+        EXPECT_EQ (m[2]->getStringAttribute ("number"), "3");
+        ASSERT_NE (m[0]->getChildByName ("attributes"), nullptr);
+        EXPECT_EQ (ChildTags (*m[0]->getChildByName ("attributes")), "divisions key time clef");
+        EXPECT_TRUE (FindAll (*m[0], "note").empty());
+    }
 }
 } // namespace

@@ -16,16 +16,16 @@ namespace
 {
 std::string One (const std::string& body, const std::string& attributes = kDivisions)
 {
-    return Doc ({ Measure ("1", attributes + body) });
+    return Doc ({Measure ("1", attributes + body)});
 }
 
 std::string PitchNote (const std::string& step, int alter, int octave, int duration, const std::string& type,
                        const std::string& extra = {}, const std::string& notations = {})
 {
-    return "<note><pitch><step>" + step + "</step>" + (alter != 0 ? "<alter>" + std::to_string (alter) + "</alter>" : "")
-           + "<octave>" + std::to_string (octave) + "</octave></pitch><duration>" + std::to_string (duration)
-           + "</duration>" + extra + "<type>" + type + "</type>"
-           + (notations.empty() ? "" : "<notations>" + notations + "</notations>") + "</note>";
+    return "<note><pitch><step>" + step + "</step>" +
+           (alter != 0 ? "<alter>" + std::to_string (alter) + "</alter>" : "") + "<octave>" + std::to_string (octave) +
+           "</octave></pitch><duration>" + std::to_string (duration) + "</duration>" + extra + "<type>" + type +
+           "</type>" + (notations.empty() ? "" : "<notations>" + notations + "</notations>") + "</note>";
 }
 
 // The notes of a measure with their pitch as "step alter octave".
@@ -57,12 +57,12 @@ TEST_F (ExportTest, PitchesAreWrittenOnTheirStepWithTheKeyAndOctaveOfTheStep)
 {
     // Two sharps: the F sharp and C sharp of the key are written with their alter; B#3
     // and Cb4 keep the octave of their written letter.
-    const auto body = PitchNote ("F", 1, 4, 1, "quarter") + PitchNote ("B", 1, 3, 1, "quarter")
-                      + PitchNote ("C", -1, 4, 1, "quarter") + PitchNote ("C", 1, 5, 1, "quarter")
-                      + PitchNote ("E", 2, 4, 1, "quarter") + PitchNote ("D", -2, 4, 1, "quarter");
+    const auto body = PitchNote ("F", 1, 4, 1, "quarter") + PitchNote ("B", 1, 3, 1, "quarter") +
+                      PitchNote ("C", -1, 4, 1, "quarter") + PitchNote ("C", 1, 5, 1, "quarter") +
+                      PitchNote ("E", 2, 4, 1, "quarter") + PitchNote ("D", -2, 4, 1, "quarter");
     auto tree = RoundOut (One (body, "<attributes><divisions>1</divisions><key><fifths>2</fifths></key></attributes>"));
     ASSERT_TRUE (tree != nullptr);
-    const std::vector<std::string> expected = { "F 1 4", "B 1 3", "C -1 4", "C 1 5", "E 2 4", "D -2 4" };
+    const std::vector<std::string> expected = {"F 1 4", "B 1 3", "C -1 4", "C 1 5", "E 2 4", "D -2 4"};
     EXPECT_EQ (Pitches (*Measures (*tree, 0)[0]), expected);
 }
 
@@ -91,9 +91,11 @@ TEST_F (ExportTest, DrumNotesAreUnpitchedAtTheirPlace)
 
 TEST_F (ExportTest, GraceNotesKeepTheirTypeTakeNoTimeAndEveryHeadSaysGrace)
 {
-    const auto body = "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice><type>16th</type></note>"
-                      "<note><grace/><chord/><pitch><step>F</step><octave>5</octave></pitch><voice>1</voice><type>16th</type></note>"
-                      + PitchNote ("C", 0, 5, 4, "whole");
+    const auto body =
+        "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice><type>16th</type></note>"
+        "<note><grace/><chord/><pitch><step>F</step><octave>5</octave></pitch><voice>1</voice><type>16th</type></"
+        "note>" +
+        PitchNote ("C", 0, 5, 4, "whole");
     auto tree = RoundOut (One (body));
     ASSERT_TRUE (tree != nullptr);
     const auto notes = FindAll (*tree, "note");
@@ -110,11 +112,12 @@ TEST_F (ExportTest, GraceNotesKeepTheirTypeTakeNoTimeAndEveryHeadSaysGrace)
 
 TEST_F (ExportTest, TupletsCarryTheirRatioOnNotesAndRests)
 {
-    const auto tm = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
-    const auto body = PitchNote ("C", 0, 4, 2, "eighth", tm, "<tuplet type=\"start\" bracket=\"yes\"/>")
-                      + "<note><rest/><duration>2</duration><type>eighth</type>" + tm + "</note>"
-                      + PitchNote ("E", 0, 4, 2, "eighth", tm, "<tuplet type=\"stop\"/>")
-                      + PitchNote ("G", 0, 4, 12, "half", "<dot/>");
+    const auto tm =
+        "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
+    const auto body = PitchNote ("C", 0, 4, 2, "eighth", tm, "<tuplet type=\"start\" bracket=\"yes\"/>") +
+                      "<note><rest/><duration>2</duration><type>eighth</type>" + tm + "</note>" +
+                      PitchNote ("E", 0, 4, 2, "eighth", tm, "<tuplet type=\"stop\"/>") +
+                      PitchNote ("G", 0, 4, 12, "half", "<dot/>");
     auto tree = RoundOut (One (body, "<attributes><divisions>6</divisions></attributes>"));
     ASSERT_TRUE (tree != nullptr);
     const auto notes = FindAll (*tree, "note");
@@ -139,10 +142,11 @@ TEST_F (ExportTest, TupletsCarryTheirRatioOnNotesAndRests)
 TEST_F (ExportTest, ALateVoiceIsMovedToItsClockAndTheNextVoiceBacksUpByTheStreamTime)
 {
     // Voice 2 starts on beat 3; voice 3 only on beat 2 after a backup.
-    const auto body = PitchNote ("C", 0, 5, 4, "whole", "<voice>1</voice>") + "<backup><duration>4</duration></backup>"
-                      + "<forward><duration>2</duration><voice>2</voice></forward>"
-                      + PitchNote ("E", 0, 4, 2, "half", "<voice>2</voice>") + "<backup><duration>3</duration></backup>"
-                      + PitchNote ("G", 0, 4, 1, "quarter", "<voice>3</voice>");
+    const auto body = PitchNote ("C", 0, 5, 4, "whole", "<voice>1</voice>") +
+                      "<backup><duration>4</duration></backup>" +
+                      "<forward><duration>2</duration><voice>2</voice></forward>" +
+                      PitchNote ("E", 0, 4, 2, "half", "<voice>2</voice>") + "<backup><duration>3</duration></backup>" +
+                      PitchNote ("G", 0, 4, 1, "quarter", "<voice>3</voice>");
     auto tree = RoundOut (One (body));
     ASSERT_TRUE (tree != nullptr);
     EXPECT_EQ (Stream (*Measures (*tree, 0)[0]), " n1 b1920 f960 n2 b1920 f480 n3");
@@ -156,15 +160,17 @@ TEST_F (ExportTest, ALateVoiceIsMovedToItsClockAndTheNextVoiceBacksUpByTheStream
 
 TEST_F (ExportTest, AHarmonysForwardCountsInTheStreamTime)
 {
-    const auto body = PitchNote ("C", 0, 5, 1, "quarter", "<voice>1</voice>") + "<backup><duration>1</duration></backup>"
-                      + PitchNote ("E", 0, 4, 2, "half", "<voice>2</voice>");
+    const auto body = PitchNote ("C", 0, 5, 1, "quarter", "<voice>1</voice>") +
+                      "<backup><duration>1</duration></backup>" + PitchNote ("E", 0, 4, 2, "half", "<voice>2</voice>");
     ASSERT_EQ (Import (One (body)), kImportOk);
-    ASSERT_NE ((Add<CGuitarFrame> (0, 0, ItemType::kGuitarFrame, 960, [] (CGuitarFrame& f) {
-                   f.root = 2;
-                   f.bass = 6;
-                   f.type = 0;
-                   f.alwaysShow = 1;
-               })),
+    ASSERT_NE ((Add<CGuitarFrame> (0, 0, ItemType::kGuitarFrame, 960,
+                                   [] (CGuitarFrame& f)
+                                   {
+                                       f.root = 2;
+                                       f.bass = 6;
+                                       f.type = 0;
+                                       f.alwaysShow = 1;
+                                   })),
                nullptr);
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);
@@ -182,25 +188,26 @@ TEST_F (ExportTest, AHarmonysForwardCountsInTheStreamTime)
 TEST_F (ExportTest, TiesAndSlursThatEndAndStartOnOneNoteWriteTheStopFirst)
 {
     const auto body = PitchNote ("C", 0, 4, 1, "quarter", "<tie type=\"start\"/>",
-                                 "<tied type=\"start\"/><slur type=\"start\" number=\"1\"/>")
-                      + PitchNote ("C", 0, 4, 1, "quarter", "<tie type=\"stop\"/><tie type=\"start\"/>",
-                                   "<tied type=\"stop\"/><tied type=\"start\"/><slur type=\"stop\" number=\"1\"/>"
-                                   "<slur type=\"start\" number=\"1\"/>")
-                      + PitchNote ("C", 0, 4, 1, "quarter", "<tie type=\"stop\"/>", "<tied type=\"stop\"/>")
-                      + PitchNote ("D", 0, 4, 1, "quarter", {}, "<slur type=\"stop\" number=\"1\"/>");
+                                 "<tied type=\"start\"/><slur type=\"start\" number=\"1\"/>") +
+                      PitchNote ("C", 0, 4, 1, "quarter", "<tie type=\"stop\"/><tie type=\"start\"/>",
+                                 "<tied type=\"stop\"/><tied type=\"start\"/><slur type=\"stop\" number=\"1\"/>"
+                                 "<slur type=\"start\" number=\"1\"/>") +
+                      PitchNote ("C", 0, 4, 1, "quarter", "<tie type=\"stop\"/>", "<tied type=\"stop\"/>") +
+                      PitchNote ("D", 0, 4, 1, "quarter", {}, "<slur type=\"stop\" number=\"1\"/>");
     auto tree = RoundOut (One (body));
     ASSERT_TRUE (tree != nullptr);
     const auto notes = FindAll (*tree, "note");
     ASSERT_EQ (notes.size(), 4u);
-    const auto describe = [] (const XmlNode& note) {
+    const auto describe = [] (const XmlNode& note)
+    {
         std::string s;
         for (const auto* c : note.getChildIterator())
             if (c->Tag() == "tie")
                 s += "tie-" + c->getStringAttribute ("type").toStdString() + " ";
         if (const auto* n = note.getChildByName ("notations"))
             for (const auto* c : n->getChildIterator())
-                s += std::string (c->Tag()) + "-" + c->getStringAttribute ("type").toStdString()
-                     + (c->hasAttribute ("number") ? c->getStringAttribute ("number").toStdString() : "") + " ";
+                s += std::string (c->Tag()) + "-" + c->getStringAttribute ("type").toStdString() +
+                     (c->hasAttribute ("number") ? c->getStringAttribute ("number").toStdString() : "") + " ";
         return s;
     };
     EXPECT_EQ (describe (*notes[0]), "tie-start tied-start slur-start1 ");
@@ -212,12 +219,12 @@ TEST_F (ExportTest, TiesAndSlursThatEndAndStartOnOneNoteWriteTheStopFirst)
 TEST_F (ExportTest, OverlappingSlursKeepTheirNumbersFromStartToStop)
 {
     // Slur 1 over notes 1 to 3, slur 2 over notes 2 to 4, slur 3 over 4 to 5.
-    const auto body = PitchNote ("C", 0, 4, 1, "eighth", {}, "<slur type=\"start\" number=\"1\"/>")
-                      + PitchNote ("D", 0, 4, 1, "eighth", {}, "<slur type=\"start\" number=\"2\"/>")
-                      + PitchNote ("E", 0, 4, 1, "eighth", {}, "<slur type=\"stop\" number=\"1\"/>")
-                      + PitchNote ("F", 0, 4, 1, "eighth", {},
-                                   "<slur type=\"stop\" number=\"2\"/><slur type=\"start\" number=\"1\"/>")
-                      + PitchNote ("G", 0, 4, 1, "eighth", {}, "<slur type=\"stop\" number=\"1\"/>");
+    const auto body = PitchNote ("C", 0, 4, 1, "eighth", {}, "<slur type=\"start\" number=\"1\"/>") +
+                      PitchNote ("D", 0, 4, 1, "eighth", {}, "<slur type=\"start\" number=\"2\"/>") +
+                      PitchNote ("E", 0, 4, 1, "eighth", {}, "<slur type=\"stop\" number=\"1\"/>") +
+                      PitchNote ("F", 0, 4, 1, "eighth", {},
+                                 "<slur type=\"stop\" number=\"2\"/><slur type=\"start\" number=\"1\"/>") +
+                      PitchNote ("G", 0, 4, 1, "eighth", {}, "<slur type=\"stop\" number=\"1\"/>");
     auto tree = RoundOut (One (body, "<attributes><divisions>2</divisions></attributes>"));
     ASSERT_TRUE (tree != nullptr);
     std::map<int, std::string> open;
@@ -243,14 +250,14 @@ TEST_F (ExportTest, OverlappingSlursKeepTheirNumbersFromStartToStop)
         }
     EXPECT_TRUE (open.empty());
     std::sort (spans.begin(), spans.end());
-    EXPECT_EQ (spans, (std::vector<std::string> { "0-2", "1-3", "3-4" }));
+    EXPECT_EQ (spans, (std::vector<std::string>{"0-2", "1-3", "3-4"}));
 }
 
 TEST_F (ExportTest, MarksGoWhereTheStandardPutsThem)
 {
     ASSERT_EQ (Import (One (PitchNote ("C", 0, 5, 2, "half") + PitchNote ("D", 0, 5, 2, "half"))), kImportOk);
     auto* cell = score->GetTrkBar (0, 0);
-    const std::vector<int> marks[2] = { { 14, 17 }, { 34, 15 } };
+    const std::vector<int> marks[2] = {{14, 17}, {34, 15}};
     for (int n = 0; n < 2; ++n)
         for (const int code : marks[n])
         {
@@ -275,8 +282,8 @@ TEST_F (ExportTest, MarksGoWhereTheStandardPutsThem)
 
 TEST_F (ExportTest, CueNotesHaveNoTie)
 {
-    ASSERT_EQ (Import (One (PitchNote ("C", 0, 5, 2, "half", "<tie type=\"start\"/>", "<tied type=\"start\"/>")
-                            + PitchNote ("C", 0, 5, 2, "half", "<tie type=\"stop\"/>", "<tied type=\"stop\"/>"))),
+    ASSERT_EQ (Import (One (PitchNote ("C", 0, 5, 2, "half", "<tie type=\"start\"/>", "<tied type=\"start\"/>") +
+                            PitchNote ("C", 0, 5, 2, "half", "<tie type=\"stop\"/>", "<tied type=\"stop\"/>"))),
                kImportOk);
     for (auto* n : Notes())
     {
@@ -297,10 +304,10 @@ TEST_F (ExportTest, AttributesAreWrittenWhenTheyChange)
                        "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
                        "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
     const auto n = PitchNote ("C", 0, 5, 3, "half", "<dot/><staff>1</staff>");
-    ASSERT_EQ (Import (Doc ({ Measure ("1", grand + n) + Measure ("2", n)
-                              + Measure ("3", "<attributes><time><beats>6</beats><beat-type>8</beat-type></time>"
-                                              "<key><fifths>-1</fifths></key></attributes>"
-                                              + n) })),
+    ASSERT_EQ (Import (Doc ({Measure ("1", grand + n) + Measure ("2", n) +
+                             Measure ("3", "<attributes><time><beats>6</beats><beat-type>8</beat-type></time>"
+                                           "<key><fifths>-1</fifths></key></attributes>" +
+                                               n)})),
                kImportOk);
     ASSERT_EQ (score->bars.Count(), 3);
     auto tree = Out();
@@ -341,12 +348,14 @@ TEST_F (ExportTest, AttributesAreWrittenWhenTheyChange)
 TEST_F (ExportTest, TablatureStringsTuningsAndFrets)
 {
     std::string tunings;
-    const std::pair<const char*, int> strings[] = { { "E", 2 }, { "A", 2 }, { "D", 3 }, { "G", 3 }, { "B", 3 }, { "E", 4 } };
+    const std::pair<const char*, int> strings[] = {{"E", 2}, {"A", 2}, {"D", 3}, {"G", 3}, {"B", 3}, {"E", 4}};
     for (int i = 0; i < 6; ++i)
-        tunings += "<staff-tuning line=\"" + std::to_string (i + 1) + "\"><tuning-step>" + strings[i].first
-                   + "</tuning-step><tuning-octave>" + std::to_string (strings[i].second) + "</tuning-octave></staff-tuning>";
+        tunings += "<staff-tuning line=\"" + std::to_string (i + 1) + "\"><tuning-step>" + strings[i].first +
+                   "</tuning-step><tuning-octave>" + std::to_string (strings[i].second) +
+                   "</tuning-octave></staff-tuning>";
     const auto attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
-                            "<staff-details><staff-lines>6</staff-lines>" + tunings + "</staff-details></attributes>";
+                            "<staff-details><staff-lines>6</staff-lines>" +
+                            tunings + "</staff-details></attributes>";
     const auto note = PitchNote ("D", 0, 4, 4, "whole", {}, "<technical><string>2</string><fret>3</fret></technical>");
     auto tree = RoundOut (One (note, attributes));
     ASSERT_TRUE (tree != nullptr);
@@ -367,7 +376,7 @@ TEST_F (ExportTest, TablatureStringsTuningsAndFrets)
     const auto* technical = notes[0]->getChildByName ("notations")->getChildByName ("technical");
     EXPECT_EQ (ChildText (*technical, "fret"), "3");
     EXPECT_EQ (ChildText (*technical, "string"), "2");
-    EXPECT_EQ (Pitches (*Measures (*tree, 0)[0]), (std::vector<std::string> { "D <none> 4" }));
+    EXPECT_EQ (Pitches (*Measures (*tree, 0)[0]), (std::vector<std::string>{"D <none> 4"}));
 
     // A tablature track of no strings writes no staff details.
     score->tracks[0].numStrings = 0;
@@ -378,22 +387,25 @@ TEST_F (ExportTest, TablatureStringsTuningsAndFrets)
 TEST_F (ExportTest, EndingsWriteTheirPassesAndStopAtTheirLastMeasure)
 {
     const auto n = PitchNote ("C", 0, 5, 4, "whole");
-    const auto start = [] (const char* number) {
-        return std::string ("<barline location=\"left\"><ending number=\"") + number + "\" type=\"start\"/></barline>";
+    const auto start = [] (const char* number)
+    { return std::string ("<barline location=\"left\"><ending number=\"") + number + "\" type=\"start\"/></barline>"; };
+    const auto stop = [] (const char* number, const char* type)
+    {
+        return std::string ("<barline location=\"right\"><ending number=\"") + number + "\" type=\"" + type +
+               "\"/></barline>";
     };
-    const auto stop = [] (const char* number, const char* type) {
-        return std::string ("<barline location=\"right\"><ending number=\"") + number + "\" type=\"" + type
-               + "\"/></barline>";
-    };
-    auto tree = RoundOut (Doc ({ Measure ("1", kDivisions + n) + Measure ("2", start ("1, 2") + n)
-                                 + Measure ("3", n + stop ("1, 2", "stop")) + Measure ("4", start ("3") + n + stop ("3", "discontinue")) }));
+    auto tree = RoundOut (
+        Doc ({Measure ("1", kDivisions + n) + Measure ("2", start ("1, 2") + n) +
+              Measure ("3", n + stop ("1, 2", "stop")) + Measure ("4", start ("3") + n + stop ("3", "discontinue"))}));
     ASSERT_TRUE (tree != nullptr);
     const auto m = Measures (*tree, 0);
     ASSERT_EQ (m.size(), 4u);
-    const auto endings = [] (const XmlNode& measure) {
+    const auto endings = [] (const XmlNode& measure)
+    {
         std::string s;
         for (const auto* e : FindAll (measure, "ending"))
-            s += e->getStringAttribute ("number").toStdString() + "/" + e->getStringAttribute ("type").toStdString() + " ";
+            s += e->getStringAttribute ("number").toStdString() + "/" + e->getStringAttribute ("type").toStdString() +
+                 " ";
         return s;
     };
     EXPECT_EQ (endings (*m[0]), "");
@@ -408,7 +420,7 @@ TEST_F (ExportTest, TheFirstMeasureOfEachSystemPrintsItsBreak)
     std::string part;
     for (size_t i = 0; i < measures.size(); ++i)
         part += Measure (std::to_string (i + 1), (i == 0 ? kDivisions : "") + measures[i]);
-    auto tree = RoundOut (Doc ({ part }));
+    auto tree = RoundOut (Doc ({part}));
     ASSERT_TRUE (tree != nullptr);
     const auto m = Measures (*tree, 0);
     const auto* first = m[0]->getChildByName ("print");
@@ -426,42 +438,50 @@ TEST_F (ExportTest, TheFirstMeasureOfEachSystemPrintsItsBreak)
 
 TEST_F (ExportTest, WedgesAndPedalsEndInTheirPartEvenPastTheLastMeasure)
 {
-    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + PitchNote ("C", 0, 5, 4, "whole"))
-                                  + Measure ("2", PitchNote ("C", 0, 5, 4, "whole")),
-                              Measure ("1", kDivisions + PitchNote ("C", 0, 5, 4, "whole"))
-                                  + Measure ("2", PitchNote ("C", 0, 5, 4, "whole")) })),
+    ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + PitchNote ("C", 0, 5, 4, "whole")) +
+                                 Measure ("2", PitchNote ("C", 0, 5, 4, "whole")),
+                             Measure ("1", kDivisions + PitchNote ("C", 0, 5, 4, "whole")) +
+                                 Measure ("2", PitchNote ("C", 0, 5, 4, "whole"))})),
                kImportOk);
     // A crescendo in voice 2 (absent from its end measure) and a diminuendo running past
     // the last measure, both in the first track; a pedal line past the end.
-    ASSERT_NE ((Add<CHairpin> (0, 0, ItemType::kHairpin, 0, [] (CHairpin& h) {
-                   h.type = 0;
-                   h.SetVoice (1);
-                   h.endBar = 1;
-                   h.endSlot = 500;
-               })),
+    ASSERT_NE ((Add<CHairpin> (0, 0, ItemType::kHairpin, 0,
+                               [] (CHairpin& h)
+                               {
+                                   h.type = 0;
+                                   h.SetVoice (1);
+                                   h.endBar = 1;
+                                   h.endSlot = 500;
+                               })),
                nullptr);
-    ASSERT_NE ((Add<CHairpin> (0, 1, ItemType::kHairpin, 0, [] (CHairpin& h) {
-                   h.type = 1;
-                   h.endBar = 9;
-                   h.endSlot = 100;
-               })),
+    ASSERT_NE ((Add<CHairpin> (0, 1, ItemType::kHairpin, 0,
+                               [] (CHairpin& h)
+                               {
+                                   h.type = 1;
+                                   h.endBar = 9;
+                                   h.endSlot = 100;
+                               })),
                nullptr);
-    ASSERT_NE ((Add<CPedal> (0, 0, ItemType::kPedal, 0, [] (CPedal& p) {
-                   p.numMidPoints = 0;
-                   p.endBar = 7;
-                   p.endSlot = 200;
-                   p.SetSize (p.ComputeSize());
-               })),
+    ASSERT_NE ((Add<CPedal> (0, 0, ItemType::kPedal, 0,
+                             [] (CPedal& p)
+                             {
+                                 p.numMidPoints = 0;
+                                 p.endBar = 7;
+                                 p.endSlot = 200;
+                                 p.SetSize (p.ComputeSize());
+                             })),
                nullptr);
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);
-    const auto wedges = [] (const XmlNode& node) {
+    const auto wedges = [] (const XmlNode& node)
+    {
         std::string s;
         for (const auto* w : FindAll (node, "wedge"))
             s += w->getStringAttribute ("type").toStdString() + " ";
         return s;
     };
-    const auto pedals = [] (const XmlNode& node) {
+    const auto pedals = [] (const XmlNode& node)
+    {
         std::string s;
         for (const auto* p : FindAll (node, "pedal"))
             s += p->getStringAttribute ("type").toStdString() + " ";
@@ -475,5 +495,44 @@ TEST_F (ExportTest, WedgesAndPedalsEndInTheirPartEvenPastTheLastMeasure)
     const auto parts = FindAll (*tree, "part");
     EXPECT_EQ (wedges (*parts[1]), "") << "nothing of the first part leaks into the second";
     EXPECT_EQ (pedals (*parts[1]), "");
+}
+} // namespace
+
+namespace
+{
+TEST_F (ExportTest, CrossStaffHeadsAndSpannersWithoutAnEndStayValid)
+{
+    const auto grand = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
+                       "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+    const auto body = PitchNote ("C", 0, 5, 1, "quarter", "<staff>1</staff>", "<slur type=\"start\" number=\"1\"/>") +
+                      PitchNote ("E", 0, 5, 1, "quarter", "<chord/><staff>1</staff>") +
+                      PitchNote ("D", 0, 5, 1, "quarter", "<staff>1</staff>", "<slur type=\"stop\" number=\"1\"/>") +
+                      PitchNote ("C", 0, 4, 2, "half", "<staff>1</staff>", "<tuplet type=\"start\"/>");
+    ASSERT_EQ (Import (One (body, grand)), kImportOk);
+    auto n = Notes();
+    ASSERT_GE (n.size(), 3u);
+    ASSERT_EQ (n[0]->GetHeadCount(), 2);
+    n[0]->Head (1).SetStaff (1); // the upper head drawn on the lower staff
+    n[2]->MarkDeleted();         // the slur's end note is gone
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    const auto notes = FindAll (*tree, "note");
+    ASSERT_GE (notes.size(), 2u);
+    EXPECT_EQ (ChildText (*notes[0], "staff"), "1");
+    EXPECT_EQ (ChildText (*notes[1], "staff"), "2") << "a cross-staff head names its staff";
+    // A slur whose end note is gone ends where the cell finds its end, or is left out:
+    // never a start without a stop; a tuplet over one note is left out.
+    int starts = 0, stops = 0;
+    for (const auto* s : FindAll (*tree, "slur"))
+        (s->getStringAttribute ("type") == "start" ? starts : stops)++;
+    EXPECT_EQ (starts, stops);
+    EXPECT_TRUE (FindAll (*tree, "tuplet").empty());
+
+    // A head on a staff the track does not have stays on the track's last staff.
+    score->tracks[0].trackType = 0;
+    n[0]->Head (1).SetStaff (3);
+    tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    EXPECT_TRUE (FindAll (*tree, "staff").empty()) << "a single staff names none";
 }
 } // namespace

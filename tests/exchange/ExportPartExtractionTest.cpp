@@ -20,17 +20,17 @@ TEST (PartNames, TheNamesOfAPartsTracks)
         int tracks;
         std::vector<juce::String> names;
     } cases[] = {
-        { "Violin 1,2", 2, { "Violin 1", "Violin 2" } },
-        { "Horn", 2, { "Horn", "Horn" } },
-        { "Flute\nOboe", 2, { "Flute", "Oboe" } },
-        { "Flute\\Oboe", 3, { "Flute", "Oboe", "Oboe" } },
-        { "Violin 1,", 2, { "Violin 1", "Violin" } },
-        { ",,", 2, { "", "" } },
-        { "&", 1, { "" } },
-        { "Trumpet 1&2&3", 3, { "Trumpet 1", "Trumpet 2", "Trumpet 3" } },
-        { "", 2, { "", "" } },
-        { "A,B,C", 2, { "A", "B" } },
-        { "Oboe,Horn", 2, { "Oboe", "OboHorn" } }, // the comma continues from the name before
+        {"Violin 1,2", 2, {"Violin 1", "Violin 2"}},
+        {"Horn", 2, {"Horn", "Horn"}},
+        {"Flute\nOboe", 2, {"Flute", "Oboe"}},
+        {"Flute\\Oboe", 3, {"Flute", "Oboe", "Oboe"}},
+        {"Violin 1,", 2, {"Violin 1", "Violin"}},
+        {",,", 2, {"", ""}},
+        {"&", 1, {""}},
+        {"Trumpet 1&2&3", 3, {"Trumpet 1", "Trumpet 2", "Trumpet 3"}},
+        {"", 2, {"", ""}},
+        {"A,B,C", 2, {"A", "B"}},
+        {"Oboe,Horn", 2, {"Oboe", "OboHorn"}}, // the comma continues from the name before
     };
     for (const auto& c : cases)
         EXPECT_EQ (PartTrackNames (c.name, c.tracks), c.names) << juce::String (c.name).replace ("\n", "\\n");
@@ -47,8 +47,8 @@ protected:
                         "<type>whole</type></note>";
         const auto v2 = "<backup><duration>4</duration></backup><note><pitch><step>E</step><octave>4</octave></pitch>"
                         "<duration>2</duration><voice>2</voice><type>half</type></note>";
-        ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + v1 + v2) + Measure ("2", v1),
-                                  Measure ("1", kDivisions + v1) + Measure ("2", v1) })),
+        ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + v1 + v2) + Measure ("2", v1),
+                                 Measure ("1", kDivisions + v1) + Measure ("2", v1)})),
                    kImportOk);
         score->printName = "Score";
         score->parts = std::make_unique<std::vector<TPartInfo>>();
@@ -91,7 +91,7 @@ protected:
 
 TEST_F (PartExtraction, APartOfOneVoiceKeepsThatVoiceAndItsSettings)
 {
-    AddPart ("Flute 2", { { score->tracks[0].uniqueId, 2 } });
+    AddPart ("Flute 2", {{score->tracks[0].uniqueId, 2}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto* doc = documents.Get (0);
     ASSERT_NE (doc, nullptr);
@@ -99,7 +99,7 @@ TEST_F (PartExtraction, APartOfOneVoiceKeepsThatVoiceAndItsSettings)
     ASSERT_EQ (doc->tracks.Count(), 1);
     EXPECT_EQ (doc->bars.Count(), 2);
     EXPECT_EQ (doc->tracks[0].GetName(), "Flute 2");
-    EXPECT_EQ (Voices (*doc, 0), (std::vector<int> { 1 })) << "only voice 2, still voice 2";
+    EXPECT_EQ (Voices (*doc, 0), (std::vector<int>{1})) << "only voice 2, still voice 2";
     EXPECT_EQ (doc->engraver.stemLineUnits, 77);
     EXPECT_EQ (doc->printName, "Score - Flute 2");
     EXPECT_TRUE (doc->CheckStructure().wasOk());
@@ -108,12 +108,12 @@ TEST_F (PartExtraction, APartOfOneVoiceKeepsThatVoiceAndItsSettings)
 
 TEST_F (PartExtraction, EntriesThatNameNoTrackAreLeftOut)
 {
-    AddPart ("Strings", { { 999, 0 }, { score->tracks[1].uniqueId, 0 } });
-    AddPart ("Nothing", { { 998, 0 }, { 997, 0 } });
+    AddPart ("Strings", {{999, 0}, {score->tracks[1].uniqueId, 0}});
+    AddPart ("Nothing", {{998, 0}, {997, 0}});
     AddPart ("Empty", {});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     ASSERT_EQ (documents.Get (0)->tracks.Count(), 1) << "the entry naming nothing copies nothing";
-    EXPECT_EQ (Voices (*documents.Get (0), 0), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (Voices (*documents.Get (0), 0), (std::vector<int>{0, 0}));
     EXPECT_FALSE (ExtractParts (*score, documents, 1));
     EXPECT_EQ (documents.Get (1), nullptr);
     EXPECT_FALSE (ExtractParts (*score, documents, 2));
@@ -123,7 +123,7 @@ TEST_F (PartExtraction, EntriesThatNameNoTrackAreLeftOut)
 
 TEST_F (PartExtraction, ReplacingOrFailingWhileShownShowsTheFullScore)
 {
-    auto& part = AddPart ("Violin", { { score->tracks[0].uniqueId, 0 } });
+    auto& part = AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
     Model().shownScore = Model().fullScore = score.get();
     ASSERT_TRUE (ShowPart (*score, documents, 0)) << "showing a part without a document extracts it";
     auto* first = documents.Get (0);
@@ -153,7 +153,7 @@ TEST_F (PartExtraction, ReplacingOrFailingWhileShownShowsTheFullScore)
 
 TEST_F (PartExtraction, APartDocumentExports)
 {
-    AddPart ("Oboe\nHorn", { { score->tracks[0].uniqueId, 1 }, { score->tracks[1].uniqueId, 0 } });
+    AddPart ("Oboe\nHorn", {{score->tracks[0].uniqueId, 1}, {score->tracks[1].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto tree = ParseExport (ExportMusicXmlText (*documents.Get (0)));
     ASSERT_TRUE (tree != nullptr);
