@@ -3,10 +3,12 @@
 
 #include "ExportTestSupport.h"
 
+#include "items/Dynamic.h"
 #include "items/GuitarFrame.h"
 #include "items/Hairpin.h"
 #include "items/KeySig.h"
 #include "items/Pedal.h"
+#include "items/Tempo.h"
 #include "model/Line.h"
 
 using namespace kantorel;
@@ -534,5 +536,96 @@ TEST_F (ExportTest, CrossStaffHeadsAndSpannersWithoutAnEndStayValid)
     tree = Out();
     ASSERT_TRUE (tree != nullptr);
     EXPECT_TRUE (FindAll (*tree, "staff").empty()) << "a single staff names none";
+}
+} // namespace
+
+namespace
+{
+TEST_F (ExportTest, DirectionsAndTheirStaves)
+{
+    const auto grand = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
+                       "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+    ASSERT_EQ (Import (One (PitchNote ("C", 0, 5, 4, "whole", "<staff>1</staff>"), grand)), kImportOk);
+    // A dotted-quarter tempo of 120 and one of 90.5 on plain quarters.
+    const std::pair<int, bool> tempos[] = {{12000, true}, {9050, false}};
+    for (const auto& [value, dotted] : tempos)
+    {
+        TItemScratch scratch;
+        scratch.Reset();
+        auto* r = scratch.Item();
+        ASSERT_NE (ConstructItemByType (ItemType::kTempo, r, (int) sizeof scratch.bytes), nullptr);
+        static_cast<CTempo*> (r)->InitTempo (value, 3, dotted);
+        ASSERT_NE (score->bars[0].AddItem (*r), nullptr);
+    }
+    ASSERT_NE ((Add<CDynamic> (0, 0, ItemType::kDynamic, 0,
+                               [] (CDynamic& d)
+                               {
+                                   d.index = 5;
+                                   d.value = 88;
+                                   d.SetStaff (1);
+                               })),
+               nullptr);
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    auto metronomes = FindAll (*tree, "metronome");
+    ASSERT_EQ (metronomes.size(), 2u);
+    if (metronomes[0]->getChildByName ("beat-unit-dot") == nullptr)
+        std::swap (metronomes[0], metronomes[1]);
+    EXPECT_EQ (ChildTags (*metronomes[0]), "beat-unit beat-unit-dot per-minute");
+    EXPECT_EQ (ChildText (*metronomes[0], "beat-unit"), "quarter");
+    EXPECT_EQ (ChildText (*metronomes[0], "per-minute"), "120");
+    EXPECT_EQ (ChildText (*metronomes[1], "per-minute"), "90.5");
+    const auto directions = FindAll (*tree, "direction");
+    ASSERT_EQ (directions.size(), 3u);
+    for (int d = 0; d < 2; ++d)
+    {
+        EXPECT_EQ (ChildText (*directions[(size_t) d], "staff"), "1") << "a tempo mark stands on the first staff";
+        EXPECT_EQ (directions[(size_t) d]->getChildByName ("sound")->getStringAttribute ("tempo"),
+                   ChildText (*directions[(size_t) d]->getChildByName ("direction-type")->getChildByName ("metronome"),
+                              "per-minute"));
+    }
+    const auto* dynamics = directions[2]->getChildByName ("direction-type")->getChildByName ("dynamics");
+    ASSERT_NE (dynamics, nullptr);
+    EXPECT_EQ (ChildTags (*dynamics), "mf");
+    EXPECT_EQ (ChildText (*directions[2], "staff"), "2");
+    EXPECT_EQ (directions[2]->getChildByName ("sound")->getStringAttribute ("dynamics"), "88");
+    // Only the first part writes the measure's tempo marks.
+    ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + PitchNote ("C", 0, 5, 4, "whole")),
+                             Measure ("1", kDivisions + PitchNote ("C", 0, 5, 4, "whole"))})),
+               kImportOk);
+    TItemScratch scratch;
+    scratch.Reset();
+    ASSERT_NE (ConstructItemByType (ItemType::kTempo, scratch.Item(), (int) sizeof scratch.bytes), nullptr);
+    static_cast<CTempo*> (scratch.Item())->InitTempo (10000, 3, false);
+    ASSERT_NE (score->bars[0].AddItem (*scratch.Item()), nullptr);
+    tree = Out();
+    EXPECT_EQ (FindAll (*FindAll (*tree, "part")[0], "metronome").size(), 1u);
+    EXPECT_TRUE (FindAll (*FindAll (*tree, "part")[1], "metronome").empty());
+}
+
+TEST_F (ExportTest, AlteredTuningsNameTheirAlterBeforeTheOctave)
+{
+    const auto attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                            "<staff-details><staff-lines>4</staff-lines></staff-details></attributes>";
+    ASSERT_EQ (Import (One (PitchNote ("D", 0, 4, 4, "whole"), attributes)), kImportOk);
+    auto& track = score->tracks[0];
+    track.trackType = 4;
+    track.numStrings = 4;
+    const uint8_t pitches[4] = {63, 58, 54, 49}; // Eb4, Bb3, F#3, C#3 from the first string
+    std::copy (std::begin (pitches), std::end (pitches), track.tunings);
+    track.capo = 0;
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    const auto lines = FindAll (*tree, "staff-tuning");
+    ASSERT_EQ (lines.size(), 4u);
+    const char* expected[4] = {"C 1 2", "F 1 2", "B -1 2", "E -1 3"}; // line 1 is the last string
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (ChildTags (*lines[(size_t) i]), "tuning-step tuning-alter tuning-octave");
+        EXPECT_EQ ((ChildText (*lines[(size_t) i], "tuning-step") + " " +
+                    ChildText (*lines[(size_t) i], "tuning-alter") + " " +
+                    ChildText (*lines[(size_t) i], "tuning-octave")),
+                   expected[i]);
+    }
 }
 } // namespace
