@@ -61,6 +61,22 @@ TEST_F (ExportCorpus, EveryFileThatImportsExportsValidAndComesBackWithItsMusic)
         EXPECT_EQ (text.find (">\n"), std::string::npos);
         EXPECT_GT (std::count (text.begin(), text.end(), '\r'), 20);
 
+        // Every slur and tuplet that starts stops, under the number it started with.
+        for (const auto* part : FindAll (*tree, "part"))
+            for (const char* kind : {"slur", "tuplet"})
+            {
+                std::set<juce::String> open;
+                for (const auto* e : FindAll (*part, kind))
+                {
+                    const auto number = e->getStringAttribute ("number");
+                    if (e->getStringAttribute ("type") == "start")
+                        EXPECT_TRUE (open.insert (number).second) << kind << " " << number << " started twice";
+                    else
+                        EXPECT_EQ (open.erase (number), 1u) << kind << " " << number << " stops without a start";
+                }
+                EXPECT_TRUE (open.empty()) << kind << " left open";
+            }
+
         CScore again;
         ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
         const auto diff = CompareRoundTripFacts (RoundTripFacts (*score), RoundTripFacts (again));
