@@ -7,11 +7,12 @@
 #include "app/MainView.h"
 #include "app/StartupServices.h"
 #include "commands/Dispatcher.h"
-#include "playback/Transport.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "exchange/MusicXmlWriter.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "playback/Transport.h"
 
 #include <algorithm>
 
@@ -138,6 +139,7 @@ void InstallCommands()
     dispatch.afterTask = [] { RefreshShownScore(); };
     SetHandler ("view", [] (int id, int) { ViewCommand (id); });
     SetHandler ("transport", [] (int id, int) { DoTransportCommand (id); });
+    SetHandler ("export MusicXML file", [] (int, int) { ExportMusicXml (Commands().pendingFile); });
     // A MusicXML file opens as a new score through the importer the open dispatcher holds.
     SetHandler ("import",
                 [] (int, int)

@@ -1,0 +1,268 @@
+// MusicXML export of directions (metronome marks, dynamics, wedges, pedal marks and
+// pedal lines) and of chord symbols as harmony.
+
+#include "exchange/MusicXmlWriter.h"
+
+#include "items/ChordSuffixTable.h"
+#include "items/Dynamic.h"
+#include "items/GuitarFrame.h"
+#include "items/Hairpin.h"
+#include "items/ItemTypes.h"
+#include "items/Pedal.h"
+#include "items/Symbol.h"
+#include "items/Tempo.h"
+#include "model/Bar.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "settings/FontTable.h"
+
+namespace kantorel
+{
+namespace
+{
+const char* const kDynamicMarks[16] = {"pppp", "ppp",  "pp", "p",  "mp",  "mf",   "f",  "ff",
+                                       "fff",  "ffff", "sf", "fz", "sfz", "sffz", "fp", "sfp"};
+const char* const kBeatUnits[9] = {"breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th", "128th"};
+const char* const kRootNames[2][12] = {
+    {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"},
+    {"B#", "Db", "Cx", "Eb", "Fb", "E#", "Gb", "Fx", "Ab", "Gx", "Bb", "Cb"},
+};
+constexpr uint16_t kPedalMark = 0xE650, kPedalUp = 0xE655;
+
+void Text (XmlNode& parent, const char* tag, const juce::String& text)
+{
+    parent.createNewChildElement (tag)->addTextElement (text);
+}
+
+XmlNode& Direction (XmlNode& measure, const char* placement)
+{
+    auto& d = *measure.createNewChildElement ("direction");
+    if (placement != nullptr)
+        d.setAttribute ("placement", placement);
+    return d;
+}
+
+// Step and alter of a chord root name ("F#", "Bb", "Cx").
+void StepAlter (XmlNode& parent, const char* stepTag, const char* alterTag, const char* name)
+{
+    Text (parent, stepTag, juce::String::charToString ((juce::juce_wchar) name[0]));
+    const int alter = name[1] == '#' ? 1 : name[1] == 'b' ? -1 : name[1] == 'x' ? 2 : 0;
+    if (alter != 0)
+        Text (parent, alterTag, juce::String (alter));
+}
+} // namespace
+
+void CMusicXmlWriter::WriteMetronome (XmlNode& measure, const CTempo& tempo)
+{
+    auto& d = Direction (measure, "above");
+    auto& m = *d.createNewChildElement ("direction-type")->createNewChildElement ("metronome");
+    m.setAttribute ("default-y", FormatTenths (tempo.vOffset + 500, true));
+    m.setAttribute ("font-family", GetFontFamilyName (tempo.font.family));
+    m.setAttribute ("font-size", juce::String ((int) tempo.font.size));
+    if (tempo.Has (CTempo::kHasParen))
+        m.setAttribute ("parentheses", "yes");
+    Text (m, "beat-unit", kBeatUnits[juce::jlimit (0, 8, tempo.flags >> 4)]);
+    if (tempo.Has (CTempo::kHasDot))
+        m.createNewChildElement ("beat-unit-dot");
+    const auto perMinute = FormatReal ((double) ((float) tempo.displayedValue / 100.0f));
+    Text (m, "per-minute", perMinute);
+    Text (d, "staff", "1");
+    d.createNewChildElement ("sound")->setAttribute ("tempo", perMinute);
+}
+
+void CMusicXmlWriter::WriteDynamics (XmlNode& measure, const CDynamic& dynamic)
+{
+    if (dynamic.index < 0 || dynamic.index >= 16)
+        return;
+    int y = dynamic.vOffset;
+    if (staff != nullptr && dynamic.GetStaff() < 4)
+        y += staff->dynamicOffsets[dynamic.GetStaff()];
+    auto& d = Direction (measure, "below");
+    auto& dyn = *d.createNewChildElement ("direction-type")->createNewChildElement ("dynamics");
+    dyn.setAttribute ("halign", "left");
+    dyn.setAttribute ("default-y", FormatTenths (-(200 + dynamic.repelVOffset + y), true));
+    dyn.createNewChildElement (kDynamicMarks[dynamic.index]);
+    Text (d, "staff", juce::String (dynamic.GetStaff() + 1));
+    d.createNewChildElement ("sound")->setAttribute ("dynamics", juce::String (juce::jmax (0, (int) dynamic.value)));
+}
+
+void CMusicXmlWriter::WriteWedge (XmlNode& measure, const CHairpin& hairpin, bool start)
+{
+    auto& d = Direction (measure, start ? "below" : nullptr);
+    auto& w = *d.createNewChildElement ("direction-type")->createNewChildElement ("wedge");
+    w.setAttribute ("default-y", FormatTenths (-hairpin.vOffset - 200, true));
+    const bool crescendo = hairpin.type == 0;
+    const auto spread = FormatTenths (hairpin.topVOffset + hairpin.botVOffset, true);
+    if (start)
+    {
+        w.setAttribute ("type", crescendo ? "crescendo" : "diminuendo");
+        if (!crescendo)
+            w.setAttribute ("spread", spread);
+    }
+    else
+    {
+        w.setAttribute ("type", "stop");
+        if (crescendo)
+            w.setAttribute ("spread", spread);
+    }
+    Text (d, "staff", juce::String (hairpin.GetStaff() + 1));
+    if (!start)
+        return;
+    TPendingWedge stop;
+    stop.hairpin = &hairpin;
+    stop.staff = hairpin.GetStaff();
+    stop.voice = hairpin.GetVoice();
+    // A wedge that runs past the last measure ends in it.
+    stop.endMeasure = juce::jlimit (measureIndex, juce::jmax (measureIndex, score->bars.Count() - 1),
+                                    measureIndex + (int) hairpin.endBar);
+    stop.endSlot = hairpin.endSlot;
+    if (auto* endCell = track->GetTrkBar (stop.endMeasure); endCell != nullptr && endCell->HasBuffer())
+        stop.endClock = endCell->SlotToClock ({stop.staff, stop.voice}, hairpin.endSlot);
+    wedges.push_back (stop);
+}
+
+void CMusicXmlWriter::WritePedalSymbol (XmlNode& measure, const CSymbol& symbol)
+{
+    if (symbol.data != kPedalMark && symbol.data != kPedalUp)
+        return;
+    auto& d = Direction (measure, "below");
+    auto& p = *d.createNewChildElement ("direction-type")->createNewChildElement ("pedal");
+    p.setAttribute ("type", symbol.data == kPedalMark ? "start" : "stop");
+    p.setAttribute ("sign", "yes");
+    p.setAttribute ("line", "no");
+    p.setAttribute ("default-x", FormatTenths (symbol.hOffset, true));
+    p.setAttribute ("default-y", FormatTenths (-symbol.vOffset - 75, true));
+    if (symbol.clock != position)
+        Text (d, "offset", juce::String (symbol.clock - position));
+}
+
+void CMusicXmlWriter::WritePedalLine (XmlNode& measure, const CPedal& pedal)
+{
+    // One pedal line is open at a time: what the previous one still has to write ends now.
+    for (const auto& p : pedalPoints)
+        WritePedalPoint (measure, p);
+    pedalPoints.clear();
+
+    auto& d = Direction (measure, "below");
+    auto& p = *d.createNewChildElement ("direction-type")->createNewChildElement ("pedal");
+    p.setAttribute ("type", "start");
+    p.setAttribute ("line", "yes");
+    if (pedal.bendKind == CPedal::kWithSign)
+        p.setAttribute ("sign", "yes");
+    p.setAttribute ("default-y", FormatTenths (pedal.startSPos * 50 - pedal.startVOffset - 100, true));
+    if (pedal.clock != position)
+        Text (d, "offset", juce::String (pedal.clock - position));
+    if (pedal.GetStaff() != 0)
+        Text (d, "staff", juce::String (pedal.GetStaff() + 1));
+
+    const int lastBar = score->bars.Count() - 1;
+    const auto clockAt = [this, &pedal] (int measure, int slot)
+    {
+        auto* c = track->GetTrkBar (measure);
+        return c != nullptr && c->HasBuffer() ? c->SlotToClock ({pedal.GetStaff(), pedal.GetVoice()}, slot) : 0;
+    };
+    const int mids = pedal.PointCount();
+    for (int i = 0; i < mids; ++i)
+    {
+        const auto* point = pedal.GetPoint (i);
+        TPendingPedal pp;
+        pp.kind = 1;
+        pp.staff = pedal.GetStaff();
+        pp.voice = pedal.GetVoice();
+        pp.measure = juce::jlimit (measureIndex, juce::jmax (measureIndex, lastBar), measureIndex + point->bar);
+        pp.clock = clockAt (pp.measure, juce::jlimit (0, 1024, pedal.slot + point->slot));
+        pedalPoints.push_back (pp);
+    }
+    TPendingPedal end;
+    end.kind = 2;
+    end.staff = pedal.GetStaff();
+    end.voice = pedal.GetVoice();
+    end.measure = juce::jlimit (measureIndex, juce::jmax (measureIndex, lastBar), measureIndex + (int) pedal.endBar);
+    end.clock = clockAt (end.measure, pedal.endSlot);
+    pedalPoints.push_back (end);
+}
+
+void CMusicXmlWriter::WritePedalPoint (XmlNode& measure, const TPendingPedal& point)
+{
+    auto& d = Direction (measure, nullptr);
+    auto& p = *d.createNewChildElement ("direction-type")->createNewChildElement ("pedal");
+    p.setAttribute ("type", point.kind == 2 ? "stop" : "change");
+    p.setAttribute ("line", "yes");
+    if (point.measure == measureIndex && point.clock != position)
+        Text (d, "offset", juce::String (point.clock - position));
+    if (point.staff != 0)
+        Text (d, "staff", juce::String (point.staff + 1));
+}
+
+void CMusicXmlWriter::WriteHarmony (XmlNode& measure, const CGuitarFrame& frame)
+{
+    // The harmony stands at the frame's clock: the stream moves there (the notes after it
+    // take the forward into account).
+    if (frame.clock > position)
+        MoveStreamTo (measure, frame.clock, frame.GetVoice(), frame.GetStaff());
+    auto& h = *measure.createNewChildElement ("harmony");
+    h.setAttribute ("default-y", FormatTenths (300 - frame.vOffset, true));
+    const int column = frame.enharmonic != 0 ? 1 : 0;
+    auto& root = *h.createNewChildElement ("root");
+    StepAlter (root, "root-step", "root-alter", kRootNames[column][frame.root % 12]);
+    const auto& row = ChordKindTable[frame.type < kChordTypeCount ? frame.type : 0];
+    auto& kind = *h.createNewChildElement ("kind");
+    kind.setAttribute ("halign", "center");
+    kind.setAttribute ("use-symbols", "no");
+    kind.addTextElement (juce::String (row.kind).isNotEmpty() ? row.kind : "other");
+    if (frame.bass % 12 != frame.root % 12)
+    {
+        auto& bass = *h.createNewChildElement ("bass");
+        StepAlter (bass, "bass-step", "bass-alter", kRootNames[column][frame.bass % 12]);
+    }
+    const auto& options = score->chords;
+    bool parentheses = false;
+    const char* degrees[2] = {row.degree1, row.degree2};
+    for (int col = 0; col < 2; ++col)
+    {
+        const juce::String text = degrees[col] != nullptr ? degrees[col] : "";
+        if (text.isEmpty())
+            continue;
+        int value = 0, alter = 0;
+        const char* type = "add";
+        int option = options.major7th;
+        if (text == "no 3" || text == "no 5")
+        {
+            value = text.getLastCharacter() - '0';
+            type = "subtract";
+            option = options.alterations;
+        }
+        else if (text == "suspended-fourth")
+            value = 4;
+        else if (text == "suspended-second")
+        {
+            value = 2;
+            option = options.modifiers;
+        }
+        else if (text == "major-seventh")
+            value = 7;
+        else if (text == "major-sixth")
+            value = 6;
+        else if (text[0] == 'b' || text[0] == '#')
+        {
+            value = text.substring (1).getIntValue();
+            alter = text[0] == 'b' ? -1 : 1;
+            type = col == 0 ? "add" : "alter";
+            option = options.alterations;
+        }
+        else if (text.containsOnly ("0123456789"))
+            value = text.getIntValue();
+        if (value <= 0)
+            continue;
+        auto& degree = *h.createNewChildElement ("degree");
+        Text (degree, "degree-value", juce::String (value));
+        Text (degree, "degree-alter", juce::String (alter));
+        Text (degree, "degree-type", type);
+        parentheses = parentheses || option != 0;
+    }
+    if (parentheses)
+        kind.setAttribute ("parentheses-degrees", "yes");
+}
+} // namespace kantorel

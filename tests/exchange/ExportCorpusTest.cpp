@@ -1,0 +1,111 @@
+// Every file of the public MusicXML test suite that imports exports to a well-formed
+// MusicXML 3.0 partwise file whose elements keep the standard's order (and that the
+// standard's schema accepts), and imports again with every note,
+// meter and key it had.
+
+#include "ExportTestSupport.h"
+
+#include "files/ImportServices.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class ExportCorpus : public ExportTest
+{
+protected:
+    void SetUp() override
+    {
+        ExportTest::SetUp();
+        InstallMusicXmlImport();
+    }
+    void TearDown() override
+    {
+        SetMusicXmlImporter ({});
+        ExportTest::TearDown();
+    }
+};
+
+juce::File SchemaFile()
+{
+    return MusicXmlCorpus()
+        .getParentDirectory()
+        .getSiblingFile ("reference")
+        .getChildFile ("musicxml-3.0")
+        .getChildFile ("musicxml-local.xsd");
+}
+
+TEST_F (ExportCorpus, EveryFileThatImportsExportsValidAndComesBackWithItsMusic)
+{
+    const auto folder = MusicXmlCorpus();
+    ASSERT_TRUE (folder.isDirectory()) << folder.getFullPathName();
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.xml;*.mxl");
+    ASSERT_GT (files.size(), 100);
+    const auto out = juce::File::createTempFile ("mxcorpus");
+    ASSERT_TRUE (out.createDirectory());
+    juce::StringArray written;
+    int checked = 0;
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE (f.getFileName());
+        score = std::make_unique<CScore>();
+        if (score->Open (f) != kOpenOk)
+            continue;
+        auto tree = Out();
+        ASSERT_TRUE (tree != nullptr);
+        EXPECT_EQ (text.find ("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\""),
+                   text.find ("\r\n") + 2);
+        EXPECT_EQ (tree->getStringAttribute ("version"), "3.0");
+        // Every line end of the markup is CR LF (texts keep their own line breaks).
+        EXPECT_EQ (text.find (">\n"), std::string::npos);
+        EXPECT_GT (std::count (text.begin(), text.end(), '\r'), 20);
+
+        // Every slur and tuplet that starts stops, under the number it started with.
+        for (const auto* part : FindAll (*tree, "part"))
+            for (const char* kind : {"slur", "tuplet"})
+            {
+                std::set<juce::String> open;
+                for (const auto* e : FindAll (*part, kind))
+                {
+                    const auto number = e->getStringAttribute ("number");
+                    if (e->getStringAttribute ("type") == "start")
+                        EXPECT_TRUE (open.insert (number).second) << kind << " " << number << " started twice";
+                    else
+                        EXPECT_EQ (open.erase (number), 1u) << kind << " " << number << " stops without a start";
+                }
+                EXPECT_TRUE (open.empty()) << kind << " left open";
+            }
+
+        CScore again;
+        ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
+        const auto diff = CompareRoundTripFacts (RoundTripFacts (*score), RoundTripFacts (again));
+        EXPECT_TRUE (diff.isEmpty()) << diff.joinIntoString ("\n");
+
+        const auto target = out.getChildFile (f.getFileNameWithoutExtension() + ".xml");
+        ASSERT_TRUE (target.replaceWithData (text.data(), text.size()));
+        written.add (target.getFullPathName());
+        ++checked;
+    }
+    EXPECT_EQ (checked, files.size() - 1) << "all but the file whose parts are missing from its part list";
+
+    // The standard's schema, offline (xmllint comes with the project's packages).
+    const auto schema = SchemaFile();
+    ASSERT_TRUE (schema.existsAsFile()) << schema.getFullPathName();
+    {
+        juce::StringArray args{"xmllint", "--noout", "--nonet", "--schema", schema.getFullPathName()};
+        args.addArray (written);
+        juce::ChildProcess lint;
+        ASSERT_TRUE (lint.start (args, juce::ChildProcess::wantStdErr));
+        const auto report = lint.readAllProcessOutput();
+        lint.waitForProcessToFinish (120000);
+        EXPECT_EQ (lint.getExitCode(), 0u) << report;
+        juce::StringArray lines;
+        lines.addLines (report);
+        for (const auto& l : lines)
+            if (l.isNotEmpty())
+                EXPECT_TRUE (l.endsWith (" validates")) << l;
+    }
+    out.deleteRecursively();
+}
+} // namespace

@@ -1,0 +1,631 @@
+// The MusicXML export's measures, voices, notes, spanners, marks, directions and
+// harmony, from small imported documents and items made in code.
+
+#include "ExportTestSupport.h"
+
+#include "items/Dynamic.h"
+#include "items/GuitarFrame.h"
+#include "items/Hairpin.h"
+#include "items/KeySig.h"
+#include "items/Pedal.h"
+#include "items/Tempo.h"
+#include "model/Line.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+std::string One (const std::string& body, const std::string& attributes = kDivisions)
+{
+    return Doc ({Measure ("1", attributes + body)});
+}
+
+std::string PitchNote (const std::string& step, int alter, int octave, int duration, const std::string& type,
+                       const std::string& extra = {}, const std::string& notations = {})
+{
+    return "<note><pitch><step>" + step + "</step>" +
+           (alter != 0 ? "<alter>" + std::to_string (alter) + "</alter>" : "") + "<octave>" + std::to_string (octave) +
+           "</octave></pitch><duration>" + std::to_string (duration) + "</duration>" + extra + "<type>" + type +
+           "</type>" + (notations.empty() ? "" : "<notations>" + notations + "</notations>") + "</note>";
+}
+
+// The notes of a measure with their pitch as "step alter octave".
+std::vector<std::string> Pitches (const XmlNode& measure)
+{
+    std::vector<std::string> out;
+    for (const auto* n : FindAll (measure, "note"))
+        if (const auto* p = n->getChildByName ("pitch"))
+            out.push_back ((ChildText (*p, "step") + " " + ChildText (*p, "alter") + " " + ChildText (*p, "octave"))
+                               .toStdString());
+    return out;
+}
+
+// The sequence of notes, backups and forwards of a measure: "n<clock of type>", "b<d>", "f<d>".
+std::string Stream (const XmlNode& measure)
+{
+    std::string s;
+    for (const auto* c : measure.getChildIterator())
+        if (c->Tag() == "backup" || c->Tag() == "forward")
+            s += std::string (c->Tag() == "backup" ? " b" : " f") + ChildText (*c, "duration").toStdString();
+        else if (c->Tag() == "note")
+            s += " n" + ChildText (*c, "voice").toStdString();
+        else if (c->Tag() == "harmony")
+            s += " h";
+    return s;
+}
+
+TEST_F (ExportTest, PitchesAreWrittenOnTheirStepWithTheKeyAndOctaveOfTheStep)
+{
+    // Two sharps: the F sharp and C sharp of the key are written with their alter; B#3
+    // and Cb4 keep the octave of their written letter.
+    const auto body = PitchNote ("F", 1, 4, 1, "quarter") + PitchNote ("B", 1, 3, 1, "quarter") +
+                      PitchNote ("C", -1, 4, 1, "quarter") + PitchNote ("C", 1, 5, 1, "quarter") +
+                      PitchNote ("E", 2, 4, 1, "quarter") + PitchNote ("D", -2, 4, 1, "quarter");
+    auto tree = RoundOut (One (body, "<attributes><divisions>1</divisions><key><fifths>2</fifths></key></attributes>"));
+    ASSERT_TRUE (tree != nullptr);
+    const std::vector<std::string> expected = {"F 1 4", "B 1 3", "C -1 4", "C 1 5", "E 2 4", "D -2 4"};
+    EXPECT_EQ (Pitches (*Measures (*tree, 0)[0]), expected);
+}
+
+TEST_F (ExportTest, DrumNotesAreUnpitchedAtTheirPlace)
+{
+    const auto attributes = "<attributes><divisions>1</divisions><clef><sign>percussion</sign></clef></attributes>";
+    const auto body = "<note><unpitched><display-step>C</display-step><display-octave>5</display-octave></unpitched>"
+                      "<duration>4</duration><type>whole</type></note>";
+    ASSERT_EQ (Import (One (body, attributes)), kImportOk);
+    score->tracks[0].trackType = 3;
+    auto n = Notes();
+    ASSERT_EQ (n.size(), 1u);
+    n[0]->Head (0).pitch = 38; // the drum map's snare, whatever the place says
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    const auto notes = FindAll (*tree, "note");
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0]->getChildByName ("pitch"), nullptr);
+    const auto* u = notes[0]->getChildByName ("unpitched");
+    ASSERT_NE (u, nullptr);
+    EXPECT_EQ (ChildText (*u, "display-step"), "C");
+    EXPECT_EQ (ChildText (*u, "display-octave"), "5");
+    EXPECT_EQ (ChildText (*Measures (*tree, 0)[0]->getChildByName ("attributes")->getChildByName ("clef"), "sign"),
+               "percussion");
+}
+
+TEST_F (ExportTest, GraceNotesKeepTheirTypeTakeNoTimeAndEveryHeadSaysGrace)
+{
+    const auto body =
+        "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice><type>16th</type></note>"
+        "<note><grace/><chord/><pitch><step>F</step><octave>5</octave></pitch><voice>1</voice><type>16th</type></"
+        "note>" +
+        PitchNote ("C", 0, 5, 4, "whole");
+    auto tree = RoundOut (One (body));
+    ASSERT_TRUE (tree != nullptr);
+    const auto notes = FindAll (*tree, "note");
+    ASSERT_GE (notes.size(), 2u);
+    EXPECT_EQ (ChildTags (*notes[0]).substr (0, 11), "grace pitch");
+    EXPECT_EQ (ChildText (*notes[0], "type"), "16th") << "a grace sixteenth stays a sixteenth";
+    EXPECT_EQ (notes[0]->getChildByName ("duration"), nullptr);
+    for (const auto* n : notes)
+        if (n->getChildByName ("chord") != nullptr && n != notes.back())
+            EXPECT_NE (n->getChildByName ("grace"), nullptr);
+    EXPECT_EQ (ChildText (*notes.back(), "duration"), "1920");
+    EXPECT_EQ (Stream (*Measures (*tree, 0)[0]).find (" f"), std::string::npos) << "the graces take no time";
+}
+
+TEST_F (ExportTest, TupletsCarryTheirRatioOnNotesAndRests)
+{
+    const auto tm =
+        "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
+    const auto body = PitchNote ("C", 0, 4, 2, "eighth", tm, "<tuplet type=\"start\" bracket=\"yes\"/>") +
+                      "<note><rest/><duration>2</duration><type>eighth</type>" + tm + "</note>" +
+                      PitchNote ("E", 0, 4, 2, "eighth", tm, "<tuplet type=\"stop\"/>") +
+                      PitchNote ("G", 0, 4, 12, "half", "<dot/>");
+    auto tree = RoundOut (One (body, "<attributes><divisions>6</divisions></attributes>"));
+    ASSERT_TRUE (tree != nullptr);
+    const auto notes = FindAll (*tree, "note");
+    ASSERT_EQ (notes.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (ChildText (*notes[(size_t) i], "duration"), "160") << i;
+        const auto* t = notes[(size_t) i]->getChildByName ("time-modification");
+        ASSERT_NE (t, nullptr) << i;
+        EXPECT_EQ (ChildText (*t, "actual-notes"), "3");
+        EXPECT_EQ (ChildText (*t, "normal-notes"), "2");
+    }
+    const auto tuplets = FindAll (*tree, "tuplet");
+    ASSERT_EQ (tuplets.size(), 2u);
+    EXPECT_EQ (tuplets[0]->getStringAttribute ("type"), "start");
+    EXPECT_EQ (tuplets[1]->getStringAttribute ("type"), "stop");
+    EXPECT_EQ (tuplets[0]->getStringAttribute ("number"), tuplets[1]->getStringAttribute ("number"));
+    // The dotted half follows the triplet without a gap.
+    EXPECT_EQ (Stream (*Measures (*tree, 0)[0]), " n1 n1 n1 n1");
+}
+
+TEST_F (ExportTest, ALateVoiceIsMovedToItsClockAndTheNextVoiceBacksUpByTheStreamTime)
+{
+    // Voice 2 starts on beat 3; voice 3 only on beat 2 after a backup.
+    const auto body = PitchNote ("C", 0, 5, 4, "whole", "<voice>1</voice>") +
+                      "<backup><duration>4</duration></backup>" +
+                      "<forward><duration>2</duration><voice>2</voice></forward>" +
+                      PitchNote ("E", 0, 4, 2, "half", "<voice>2</voice>") + "<backup><duration>3</duration></backup>" +
+                      PitchNote ("G", 0, 4, 1, "quarter", "<voice>3</voice>");
+    auto tree = RoundOut (One (body));
+    ASSERT_TRUE (tree != nullptr);
+    EXPECT_EQ (Stream (*Measures (*tree, 0)[0]), " n1 b1920 f960 n2 b1920 f480 n3");
+    // What comes back sits where it was.
+    const auto before = RoundTripFacts (*score);
+    CScore again;
+    ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_TRUE (CompareRoundTripFacts (before, RoundTripFacts (again)).isEmpty())
+        << CompareRoundTripFacts (before, RoundTripFacts (again)).joinIntoString ("\n");
+}
+
+TEST_F (ExportTest, AHarmonysForwardCountsInTheStreamTime)
+{
+    const auto body = PitchNote ("C", 0, 5, 1, "quarter", "<voice>1</voice>") +
+                      "<backup><duration>1</duration></backup>" + PitchNote ("E", 0, 4, 2, "half", "<voice>2</voice>");
+    ASSERT_EQ (Import (One (body)), kImportOk);
+    ASSERT_NE ((Add<CGuitarFrame> (0, 0, ItemType::kGuitarFrame, 960,
+                                   [] (CGuitarFrame& f)
+                                   {
+                                       f.root = 2;
+                                       f.bass = 6;
+                                       f.type = 0;
+                                       f.alwaysShow = 1;
+                                   })),
+               nullptr);
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    EXPECT_EQ (Stream (*Measures (*tree, 0)[0]), " n1 f480 h b960 n2");
+    // Root, kind and bass in the standard's order, also for a frame shown as a diagram.
+    const auto harmony = FindAll (*tree, "harmony");
+    ASSERT_EQ (harmony.size(), 1u);
+    EXPECT_EQ (ChildTags (*harmony[0]), "root kind bass");
+    EXPECT_EQ (ChildText (*harmony[0]->getChildByName ("root"), "root-step"), "D");
+    EXPECT_EQ (ChildText (*harmony[0]->getChildByName ("bass"), "bass-step"), "F");
+    EXPECT_EQ (ChildText (*harmony[0]->getChildByName ("bass"), "bass-alter"), "1");
+    EXPECT_EQ (ChildText (*harmony[0], "kind"), "major");
+}
+
+TEST_F (ExportTest, TiesAndSlursThatEndAndStartOnOneNoteWriteTheStopFirst)
+{
+    const auto body = PitchNote ("C", 0, 4, 1, "quarter", "<tie type=\"start\"/>",
+                                 "<tied type=\"start\"/><slur type=\"start\" number=\"1\"/>") +
+                      PitchNote ("C", 0, 4, 1, "quarter", "<tie type=\"stop\"/><tie type=\"start\"/>",
+                                 "<tied type=\"stop\"/><tied type=\"start\"/><slur type=\"stop\" number=\"1\"/>"
+                                 "<slur type=\"start\" number=\"1\"/>") +
+                      PitchNote ("C", 0, 4, 1, "quarter", "<tie type=\"stop\"/>", "<tied type=\"stop\"/>") +
+                      PitchNote ("D", 0, 4, 1, "quarter", {}, "<slur type=\"stop\" number=\"1\"/>");
+    auto tree = RoundOut (One (body));
+    ASSERT_TRUE (tree != nullptr);
+    const auto notes = FindAll (*tree, "note");
+    ASSERT_EQ (notes.size(), 4u);
+    const auto describe = [] (const XmlNode& note)
+    {
+        std::string s;
+        for (const auto* c : note.getChildIterator())
+            if (c->Tag() == "tie")
+                s += "tie-" + c->getStringAttribute ("type").toStdString() + " ";
+        if (const auto* n = note.getChildByName ("notations"))
+            for (const auto* c : n->getChildIterator())
+                s += std::string (c->Tag()) + "-" + c->getStringAttribute ("type").toStdString() +
+                     (c->hasAttribute ("number") ? c->getStringAttribute ("number").toStdString() : "") + " ";
+        return s;
+    };
+    EXPECT_EQ (describe (*notes[0]), "tie-start tied-start slur-start1 ");
+    EXPECT_EQ (describe (*notes[1]), "tie-stop tie-start tied-stop tied-start slur-stop1 slur-start1 ");
+    EXPECT_EQ (describe (*notes[2]), "tie-stop tied-stop ");
+    EXPECT_EQ (describe (*notes[3]), "slur-stop1 ");
+}
+
+TEST_F (ExportTest, OverlappingSlursKeepTheirNumbersFromStartToStop)
+{
+    // Slur 1 over notes 1 to 3, slur 2 over notes 2 to 4, slur 3 over 4 to 5.
+    const auto body = PitchNote ("C", 0, 4, 1, "eighth", {}, "<slur type=\"start\" number=\"1\"/>") +
+                      PitchNote ("D", 0, 4, 1, "eighth", {}, "<slur type=\"start\" number=\"2\"/>") +
+                      PitchNote ("E", 0, 4, 1, "eighth", {}, "<slur type=\"stop\" number=\"1\"/>") +
+                      PitchNote ("F", 0, 4, 1, "eighth", {},
+                                 "<slur type=\"stop\" number=\"2\"/><slur type=\"start\" number=\"1\"/>") +
+                      PitchNote ("G", 0, 4, 1, "eighth", {}, "<slur type=\"stop\" number=\"1\"/>");
+    auto tree = RoundOut (One (body, "<attributes><divisions>2</divisions></attributes>"));
+    ASSERT_TRUE (tree != nullptr);
+    std::map<int, std::string> open;
+    std::vector<std::string> spans;
+    const auto notes = FindAll (*tree, "note");
+    for (size_t i = 0; i < notes.size(); ++i)
+        for (const auto* s : FindAll (*notes[i], "slur"))
+        {
+            const int number = s->getIntAttribute ("number");
+            EXPECT_GE (number, 1);
+            EXPECT_LE (number, 6);
+            if (s->getStringAttribute ("type") == "start")
+            {
+                EXPECT_EQ (open.count (number), 0u) << "number " << number << " is in use";
+                open[number] = std::to_string (i);
+            }
+            else
+            {
+                ASSERT_EQ (open.count (number), 1u) << "a stop of a number not open";
+                spans.push_back (open[number] + "-" + std::to_string (i));
+                open.erase (number);
+            }
+        }
+    EXPECT_TRUE (open.empty());
+    std::sort (spans.begin(), spans.end());
+    EXPECT_EQ (spans, (std::vector<std::string>{"0-2", "1-3", "3-4"}));
+}
+
+TEST_F (ExportTest, MarksGoWhereTheStandardPutsThem)
+{
+    ASSERT_EQ (Import (One (PitchNote ("C", 0, 5, 2, "half") + PitchNote ("D", 0, 5, 2, "half"))), kImportOk);
+    auto* cell = score->GetTrkBar (0, 0);
+    const std::vector<int> marks[2] = {{14, 17}, {34, 15}};
+    for (int n = 0; n < 2; ++n)
+        for (const int code : marks[n])
+        {
+            TNoteMark mark{};
+            CRawHead::InitMark (mark, code, 0);
+            ASSERT_NE (CRawHead::AddMark (cell->Items(), Notes()[(size_t) n], mark), nullptr);
+        }
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    const auto notations = FindAll (*tree, "notations");
+    ASSERT_EQ (notations.size(), 2u);
+    // Without an ornament the accidental mark stands in the notations themselves; after
+    // one it follows it in the ornaments.
+    EXPECT_EQ (ChildTags (*notations[0]), "accidental-mark articulations");
+    EXPECT_EQ (ChildText (*notations[0], "accidental-mark"), "sharp");
+    EXPECT_EQ (ChildTags (*notations[0]->getChildByName ("articulations")), "accent staccato");
+    EXPECT_EQ (ChildTags (*notations[1]), "ornaments");
+    EXPECT_EQ (ChildTags (*notations[1]->getChildByName ("ornaments")), "tremolo accidental-mark");
+    EXPECT_EQ (ChildText (*notations[1]->getChildByName ("ornaments"), "tremolo"), "3");
+    EXPECT_EQ (ChildText (*notations[1]->getChildByName ("ornaments"), "accidental-mark"), "natural");
+}
+
+TEST_F (ExportTest, CueNotesHaveNoTie)
+{
+    ASSERT_EQ (Import (One (PitchNote ("C", 0, 5, 2, "half", "<tie type=\"start\"/>", "<tied type=\"start\"/>") +
+                            PitchNote ("C", 0, 5, 2, "half", "<tie type=\"stop\"/>", "<tied type=\"stop\"/>"))),
+               kImportOk);
+    for (auto* n : Notes())
+    {
+        n->SetScale (75);
+        n->SetMuted (true);
+    }
+    auto tree = Out(); // the content check refuses a tie on a cue note
+    ASSERT_TRUE (tree != nullptr);
+    const auto notes = FindAll (*tree, "note");
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (ChildTags (*notes[0]).substr (0, 18), "cue pitch duration");
+    EXPECT_EQ (FindAll (*tree, "tied").size(), 2u) << "the tie itself is still shown";
+}
+
+TEST_F (ExportTest, AttributesAreWrittenWhenTheyChange)
+{
+    const auto grand = "<attributes><divisions>1</divisions><time><beats>3</beats><beat-type>4</beat-type></time>"
+                       "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                       "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+    const auto n = PitchNote ("C", 0, 5, 3, "half", "<dot/><staff>1</staff>");
+    ASSERT_EQ (Import (Doc ({Measure ("1", grand + n) + Measure ("2", n) +
+                             Measure ("3", "<attributes><time><beats>6</beats><beat-type>8</beat-type></time>"
+                                           "<key><fifths>-1</fifths></key></attributes>" +
+                                               n)})),
+               kImportOk);
+    ASSERT_EQ (score->bars.Count(), 3);
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    const auto m = Measures (*tree, 0);
+    const auto* a0 = m[0]->getChildByName ("attributes");
+    ASSERT_NE (a0, nullptr);
+    EXPECT_EQ (ChildTags (*a0), "divisions key time staves clef clef");
+    const auto clefs = FindAll (*a0, "clef");
+    EXPECT_EQ (clefs[0]->getStringAttribute ("number"), "1");
+    EXPECT_EQ (ChildText (*clefs[1], "sign"), "F");
+    EXPECT_EQ (clefs[1]->getStringAttribute ("number"), "2");
+    EXPECT_EQ (m[1]->getChildByName ("attributes"), nullptr) << "nothing changed";
+    const auto* a2 = m[2]->getChildByName ("attributes");
+    ASSERT_NE (a2, nullptr);
+    EXPECT_EQ (ChildText (*a2->getChildByName ("time"), "beats"), "6");
+    EXPECT_EQ (ChildText (*a2->getChildByName ("key"), "fifths"), "-1");
+
+    // A cancel before the fifths; common time after plain 4/4 writes the time again.
+    for (auto* it : Items (0, 2, ItemType::kKeySig))
+    {
+        auto* sig = static_cast<CKeySig*> (it);
+        sig->prevKey = 10;
+        sig->flags = (uint8_t) (sig->flags | (1 << CKeySig::kCancelShift) | CKeySig::kBeforeBar);
+    }
+    score->bars[1].meter.setFlag (TMeter::kCommonTime, true);
+    tree = Out();
+    const auto m2 = Measures (*tree, 0);
+    const auto* key = m2[2]->getChildByName ("attributes")->getChildByName ("key");
+    EXPECT_EQ (ChildTags (*key), "cancel fifths mode");
+    EXPECT_EQ (ChildText (*key, "cancel"), "3");
+    EXPECT_EQ (key->getChildByName ("cancel")->getStringAttribute ("location"), "before-barline");
+    ASSERT_NE (m2[1]->getChildByName ("attributes"), nullptr);
+    EXPECT_EQ (ChildText (*m2[1]->getChildByName ("attributes")->getChildByName ("time"), "beats"), "3");
+    EXPECT_FALSE (m2[1]->getChildByName ("attributes")->getChildByName ("time")->hasAttribute ("symbol"));
+}
+
+TEST_F (ExportTest, TablatureStringsTuningsAndFrets)
+{
+    std::string tunings;
+    const std::pair<const char*, int> strings[] = {{"E", 2}, {"A", 2}, {"D", 3}, {"G", 3}, {"B", 3}, {"E", 4}};
+    for (int i = 0; i < 6; ++i)
+        tunings += "<staff-tuning line=\"" + std::to_string (i + 1) + "\"><tuning-step>" + strings[i].first +
+                   "</tuning-step><tuning-octave>" + std::to_string (strings[i].second) +
+                   "</tuning-octave></staff-tuning>";
+    const auto attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                            "<staff-details><staff-lines>6</staff-lines>" +
+                            tunings + "</staff-details></attributes>";
+    const auto note = PitchNote ("D", 0, 4, 4, "whole", {}, "<technical><string>2</string><fret>3</fret></technical>");
+    auto tree = RoundOut (One (note, attributes));
+    ASSERT_TRUE (tree != nullptr);
+    const auto* details = Measures (*tree, 0)[0]->getChildByName ("attributes")->getChildByName ("staff-details");
+    ASSERT_NE (details, nullptr);
+    EXPECT_EQ (ChildText (*details, "staff-lines"), "6");
+    const auto lines = FindAll (*details, "staff-tuning");
+    ASSERT_EQ (lines.size(), 6u);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (lines[(size_t) i]->getStringAttribute ("line"), juce::String (i + 1));
+        EXPECT_EQ (ChildText (*lines[(size_t) i], "tuning-step"), strings[i].first);
+        EXPECT_EQ (ChildText (*lines[(size_t) i], "tuning-octave"), juce::String (strings[i].second));
+    }
+    const auto notes = FindAll (*tree, "note");
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (ChildText (*notes[0], "beam"), "<none>");
+    const auto* technical = notes[0]->getChildByName ("notations")->getChildByName ("technical");
+    EXPECT_EQ (ChildText (*technical, "fret"), "3");
+    EXPECT_EQ (ChildText (*technical, "string"), "2");
+    EXPECT_EQ (Pitches (*Measures (*tree, 0)[0]), (std::vector<std::string>{"D <none> 4"}));
+
+    // A tablature track of no strings writes no staff details.
+    score->tracks[0].numStrings = 0;
+    tree = Out();
+    EXPECT_TRUE (FindAll (*tree, "staff-details").empty());
+}
+
+TEST_F (ExportTest, EndingsWriteTheirPassesAndStopAtTheirLastMeasure)
+{
+    const auto n = PitchNote ("C", 0, 5, 4, "whole");
+    const auto start = [] (const char* number)
+    { return std::string ("<barline location=\"left\"><ending number=\"") + number + "\" type=\"start\"/></barline>"; };
+    const auto stop = [] (const char* number, const char* type)
+    {
+        return std::string ("<barline location=\"right\"><ending number=\"") + number + "\" type=\"" + type +
+               "\"/></barline>";
+    };
+    auto tree = RoundOut (
+        Doc ({Measure ("1", kDivisions + n) + Measure ("2", start ("1, 2") + n) +
+              Measure ("3", n + stop ("1, 2", "stop")) + Measure ("4", start ("3") + n + stop ("3", "discontinue"))}));
+    ASSERT_TRUE (tree != nullptr);
+    const auto m = Measures (*tree, 0);
+    ASSERT_EQ (m.size(), 4u);
+    const auto endings = [] (const XmlNode& measure)
+    {
+        std::string s;
+        for (const auto* e : FindAll (measure, "ending"))
+            s += e->getStringAttribute ("number").toStdString() + "/" + e->getStringAttribute ("type").toStdString() +
+                 " ";
+        return s;
+    };
+    EXPECT_EQ (endings (*m[0]), "");
+    EXPECT_EQ (endings (*m[1]), "1, 2/start ");
+    EXPECT_EQ (endings (*m[2]), "1, 2/stop ");
+    EXPECT_EQ (endings (*m[3]), "3/start 3/discontinue ");
+}
+
+TEST_F (ExportTest, TheFirstMeasureOfEachSystemPrintsItsBreak)
+{
+    std::vector<std::string> measures (12, PitchNote ("C", 0, 5, 4, "whole"));
+    std::string part;
+    for (size_t i = 0; i < measures.size(); ++i)
+        part += Measure (std::to_string (i + 1), (i == 0 ? kDivisions : "") + measures[i]);
+    auto tree = RoundOut (Doc ({part}));
+    ASSERT_TRUE (tree != nullptr);
+    const auto m = Measures (*tree, 0);
+    const auto* first = m[0]->getChildByName ("print");
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getStringAttribute ("page-number"), "1");
+    EXPECT_FALSE (first->hasAttribute ("new-page"));
+    for (const auto& line : score->lines)
+    {
+        const auto* print = m[(size_t) line.firstBar]->getChildByName ("print");
+        ASSERT_NE (print, nullptr) << "system " << line.GetIndex();
+        if (line.GetIndex() > 0)
+            EXPECT_TRUE (print->hasAttribute ("new-system") || print->hasAttribute ("new-page"));
+    }
+}
+
+TEST_F (ExportTest, WedgesAndPedalsEndInTheirPartEvenPastTheLastMeasure)
+{
+    ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + PitchNote ("C", 0, 5, 4, "whole")) +
+                                 Measure ("2", PitchNote ("C", 0, 5, 4, "whole")),
+                             Measure ("1", kDivisions + PitchNote ("C", 0, 5, 4, "whole")) +
+                                 Measure ("2", PitchNote ("C", 0, 5, 4, "whole"))})),
+               kImportOk);
+    // A crescendo in voice 2 (absent from its end measure) and a diminuendo running past
+    // the last measure, both in the first track; a pedal line past the end.
+    ASSERT_NE ((Add<CHairpin> (0, 0, ItemType::kHairpin, 0,
+                               [] (CHairpin& h)
+                               {
+                                   h.type = 0;
+                                   h.SetVoice (1);
+                                   h.endBar = 1;
+                                   h.endSlot = 500;
+                               })),
+               nullptr);
+    ASSERT_NE ((Add<CHairpin> (0, 1, ItemType::kHairpin, 0,
+                               [] (CHairpin& h)
+                               {
+                                   h.type = 1;
+                                   h.endBar = 9;
+                                   h.endSlot = 100;
+                               })),
+               nullptr);
+    ASSERT_NE ((Add<CPedal> (0, 0, ItemType::kPedal, 0,
+                             [] (CPedal& p)
+                             {
+                                 p.numMidPoints = 0;
+                                 p.endBar = 7;
+                                 p.endSlot = 200;
+                                 p.SetSize (p.ComputeSize());
+                             })),
+               nullptr);
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    const auto wedges = [] (const XmlNode& node)
+    {
+        std::string s;
+        for (const auto* w : FindAll (node, "wedge"))
+            s += w->getStringAttribute ("type").toStdString() + " ";
+        return s;
+    };
+    const auto pedals = [] (const XmlNode& node)
+    {
+        std::string s;
+        for (const auto* p : FindAll (node, "pedal"))
+            s += p->getStringAttribute ("type").toStdString() + " ";
+        return s;
+    };
+    const auto p1 = Measures (*tree, 0);
+    EXPECT_EQ (wedges (*p1[0]), "crescendo ");
+    EXPECT_EQ (wedges (*p1[1]), "diminuendo stop stop ");
+    EXPECT_EQ (pedals (*p1[0]), "start ");
+    EXPECT_EQ (pedals (*p1[1]), "stop ");
+    const auto parts = FindAll (*tree, "part");
+    EXPECT_EQ (wedges (*parts[1]), "") << "nothing of the first part leaks into the second";
+    EXPECT_EQ (pedals (*parts[1]), "");
+}
+} // namespace
+
+namespace
+{
+TEST_F (ExportTest, CrossStaffHeadsAndSpannersWithoutAnEndStayValid)
+{
+    const auto grand = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
+                       "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+    const auto body = PitchNote ("C", 0, 5, 1, "quarter", "<staff>1</staff>", "<slur type=\"start\" number=\"1\"/>") +
+                      PitchNote ("E", 0, 5, 1, "quarter", "<chord/><staff>1</staff>") +
+                      PitchNote ("D", 0, 5, 1, "quarter", "<staff>1</staff>", "<slur type=\"stop\" number=\"1\"/>") +
+                      PitchNote ("C", 0, 4, 2, "half", "<staff>1</staff>", "<tuplet type=\"start\"/>");
+    ASSERT_EQ (Import (One (body, grand)), kImportOk);
+    auto n = Notes();
+    ASSERT_GE (n.size(), 3u);
+    ASSERT_EQ (n[0]->GetHeadCount(), 2);
+    n[0]->Head (1).SetStaff (1); // the upper head drawn on the lower staff
+    n[2]->MarkDeleted();         // the slur's end note is gone
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    const auto notes = FindAll (*tree, "note");
+    ASSERT_GE (notes.size(), 2u);
+    EXPECT_EQ (ChildText (*notes[0], "staff"), "1");
+    EXPECT_EQ (ChildText (*notes[1], "staff"), "2") << "a cross-staff head names its staff";
+    // A slur whose end note is gone ends where the cell finds its end, or is left out:
+    // never a start without a stop; a tuplet over one note is left out.
+    int starts = 0, stops = 0;
+    for (const auto* s : FindAll (*tree, "slur"))
+        (s->getStringAttribute ("type") == "start" ? starts : stops)++;
+    EXPECT_EQ (starts, stops);
+    EXPECT_TRUE (FindAll (*tree, "tuplet").empty());
+
+    // A head on a staff the track does not have stays on the track's last staff.
+    score->tracks[0].trackType = 0;
+    n[0]->Head (1).SetStaff (3);
+    tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    EXPECT_TRUE (FindAll (*tree, "staff").empty()) << "a single staff names none";
+}
+} // namespace
+
+namespace
+{
+TEST_F (ExportTest, DirectionsAndTheirStaves)
+{
+    const auto grand = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
+                       "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+    ASSERT_EQ (Import (One (PitchNote ("C", 0, 5, 4, "whole", "<staff>1</staff>"), grand)), kImportOk);
+    // A dotted-quarter tempo of 120 and one of 90.5 on plain quarters.
+    const std::pair<int, bool> tempos[] = {{12000, true}, {9050, false}};
+    for (const auto& [value, dotted] : tempos)
+    {
+        TItemScratch scratch;
+        scratch.Reset();
+        auto* r = scratch.Item();
+        ASSERT_NE (ConstructItemByType (ItemType::kTempo, r, (int) sizeof scratch.bytes), nullptr);
+        static_cast<CTempo*> (r)->InitTempo (value, 3, dotted);
+        ASSERT_NE (score->bars[0].AddItem (*r), nullptr);
+    }
+    ASSERT_NE ((Add<CDynamic> (0, 0, ItemType::kDynamic, 0,
+                               [] (CDynamic& d)
+                               {
+                                   d.index = 5;
+                                   d.value = 88;
+                                   d.SetStaff (1);
+                               })),
+               nullptr);
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    auto metronomes = FindAll (*tree, "metronome");
+    ASSERT_EQ (metronomes.size(), 2u);
+    if (metronomes[0]->getChildByName ("beat-unit-dot") == nullptr)
+        std::swap (metronomes[0], metronomes[1]);
+    EXPECT_EQ (ChildTags (*metronomes[0]), "beat-unit beat-unit-dot per-minute");
+    EXPECT_EQ (ChildText (*metronomes[0], "beat-unit"), "quarter");
+    EXPECT_EQ (ChildText (*metronomes[0], "per-minute"), "120");
+    EXPECT_EQ (ChildText (*metronomes[1], "per-minute"), "90.5");
+    const auto directions = FindAll (*tree, "direction");
+    ASSERT_EQ (directions.size(), 3u);
+    for (int d = 0; d < 2; ++d)
+    {
+        EXPECT_EQ (ChildText (*directions[(size_t) d], "staff"), "1") << "a tempo mark stands on the first staff";
+        EXPECT_EQ (directions[(size_t) d]->getChildByName ("sound")->getStringAttribute ("tempo"),
+                   ChildText (*directions[(size_t) d]->getChildByName ("direction-type")->getChildByName ("metronome"),
+                              "per-minute"));
+    }
+    const auto* dynamics = directions[2]->getChildByName ("direction-type")->getChildByName ("dynamics");
+    ASSERT_NE (dynamics, nullptr);
+    EXPECT_EQ (ChildTags (*dynamics), "mf");
+    EXPECT_EQ (ChildText (*directions[2], "staff"), "2");
+    EXPECT_EQ (directions[2]->getChildByName ("sound")->getStringAttribute ("dynamics"), "88");
+    // Only the first part writes the measure's tempo marks.
+    ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + PitchNote ("C", 0, 5, 4, "whole")),
+                             Measure ("1", kDivisions + PitchNote ("C", 0, 5, 4, "whole"))})),
+               kImportOk);
+    TItemScratch scratch;
+    scratch.Reset();
+    ASSERT_NE (ConstructItemByType (ItemType::kTempo, scratch.Item(), (int) sizeof scratch.bytes), nullptr);
+    static_cast<CTempo*> (scratch.Item())->InitTempo (10000, 3, false);
+    ASSERT_NE (score->bars[0].AddItem (*scratch.Item()), nullptr);
+    tree = Out();
+    EXPECT_EQ (FindAll (*FindAll (*tree, "part")[0], "metronome").size(), 1u);
+    EXPECT_TRUE (FindAll (*FindAll (*tree, "part")[1], "metronome").empty());
+}
+
+TEST_F (ExportTest, AlteredTuningsNameTheirAlterBeforeTheOctave)
+{
+    const auto attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                            "<staff-details><staff-lines>4</staff-lines></staff-details></attributes>";
+    ASSERT_EQ (Import (One (PitchNote ("D", 0, 4, 4, "whole"), attributes)), kImportOk);
+    auto& track = score->tracks[0];
+    track.trackType = 4;
+    track.numStrings = 4;
+    const uint8_t pitches[4] = {63, 58, 54, 49}; // Eb4, Bb3, F#3, C#3 from the first string
+    std::copy (std::begin (pitches), std::end (pitches), track.tunings);
+    track.capo = 0;
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    const auto lines = FindAll (*tree, "staff-tuning");
+    ASSERT_EQ (lines.size(), 4u);
+    const char* expected[4] = {"C 1 2", "F 1 2", "B -1 2", "E -1 3"}; // line 1 is the last string
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (ChildTags (*lines[(size_t) i]), "tuning-step tuning-alter tuning-octave");
+        EXPECT_EQ ((ChildText (*lines[(size_t) i], "tuning-step") + " " +
+                    ChildText (*lines[(size_t) i], "tuning-alter") + " " +
+                    ChildText (*lines[(size_t) i], "tuning-octave")),
+                   expected[i]);
+    }
+}
+} // namespace

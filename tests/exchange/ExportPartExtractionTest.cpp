@@ -1,0 +1,168 @@
+// Part extraction: the track names from a part's name, the tracks and voices a part
+// keeps, entries that name no track, replacing a shown part document, failures, and the
+// program's engraver settings.
+
+#include "ExportTestSupport.h"
+
+#include "exchange/PartExtraction.h"
+#include "settings/AppearancePrefs.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+TEST (PartNames, TheNamesOfAPartsTracks)
+{
+    const struct
+    {
+        const char* name;
+        int tracks;
+        std::vector<juce::String> names;
+    } cases[] = {
+        {"Violin 1,2", 2, {"Violin 1", "Violin 2"}},
+        {"Horn", 2, {"Horn", "Horn"}},
+        {"Flute\nOboe", 2, {"Flute", "Oboe"}},
+        {"Flute\\Oboe", 3, {"Flute", "Oboe", "Oboe"}},
+        {"Violin 1,", 2, {"Violin 1", "Violin"}},
+        {",,", 2, {"", ""}},
+        {"&", 1, {""}},
+        {"Trumpet 1&2&3", 3, {"Trumpet 1", "Trumpet 2", "Trumpet 3"}},
+        {"", 2, {"", ""}},
+        {"A,B,C", 2, {"A", "B"}},
+        {"Oboe,Horn", 2, {"Oboe", "OboHorn"}}, // the comma continues from the name before
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PartTrackNames (c.name, c.tracks), c.names) << juce::String (c.name).replace ("\n", "\\n");
+}
+
+class PartExtraction : public ExportTest
+{
+protected:
+    void SetUp() override
+    {
+        ExportTest::SetUp();
+        // Two tracks; the first has two voices.
+        const auto v1 = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice>"
+                        "<type>whole</type></note>";
+        const auto v2 = "<backup><duration>4</duration></backup><note><pitch><step>E</step><octave>4</octave></pitch>"
+                        "<duration>2</duration><voice>2</voice><type>half</type></note>";
+        ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + v1 + v2) + Measure ("2", v1),
+                                 Measure ("1", kDivisions + v1) + Measure ("2", v1)})),
+                   kImportOk);
+        score->printName = "Score";
+        score->parts = std::make_unique<std::vector<TPartInfo>>();
+        saved = Prefs().Engraver;
+    }
+    void TearDown() override
+    {
+        documents.Free();
+        Model().shownScore = Model().fullScore = nullptr;
+        Prefs().Engraver = saved;
+        ExportTest::TearDown();
+    }
+    TPartInfo& AddPart (const juce::String& name, std::vector<std::pair<int, int>> entries)
+    {
+        TPartInfo p;
+        p.SetDefaults();
+        p.name = name;
+        p.trackCount = (int) entries.size();
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            p.tracks[i].trackId = entries[i].first;
+            p.tracks[i].splitVoices = entries[i].second;
+        }
+        p.engraver.stemLineUnits = 77;
+        score->parts->push_back (p);
+        return score->parts->back();
+    }
+    std::vector<int> Voices (CScore& doc, int track)
+    {
+        std::vector<int> out;
+        for (auto& cell : doc.tracks[track].Cells())
+            for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote)
+                    out.push_back (it->GetVoice());
+        return out;
+    }
+    CPartDocuments documents;
+    EngraverSettings saved;
+};
+
+TEST_F (PartExtraction, APartOfOneVoiceKeepsThatVoiceAndItsSettings)
+{
+    AddPart ("Flute 2", {{score->tracks[0].uniqueId, 2}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto* doc = documents.Get (0);
+    ASSERT_NE (doc, nullptr);
+    EXPECT_EQ (doc->fullScore, score.get());
+    ASSERT_EQ (doc->tracks.Count(), 1);
+    EXPECT_EQ (doc->bars.Count(), 2);
+    EXPECT_EQ (doc->tracks[0].GetName(), "Flute 2");
+    EXPECT_EQ (Voices (*doc, 0), (std::vector<int>{1})) << "only voice 2, still voice 2";
+    EXPECT_EQ (doc->engraver.stemLineUnits, 77);
+    EXPECT_EQ (doc->printName, "Score - Flute 2");
+    EXPECT_TRUE (doc->CheckStructure().wasOk());
+    EXPECT_EQ (Prefs().Engraver, saved) << "the program's engraver settings are back";
+}
+
+TEST_F (PartExtraction, EntriesThatNameNoTrackAreLeftOut)
+{
+    AddPart ("Strings", {{999, 0}, {score->tracks[1].uniqueId, 0}});
+    AddPart ("Nothing", {{998, 0}, {997, 0}});
+    AddPart ("Empty", {});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    ASSERT_EQ (documents.Get (0)->tracks.Count(), 1) << "the entry naming nothing copies nothing";
+    EXPECT_EQ (Voices (*documents.Get (0), 0), (std::vector<int>{0, 0}));
+    EXPECT_FALSE (ExtractParts (*score, documents, 1));
+    EXPECT_EQ (documents.Get (1), nullptr);
+    EXPECT_FALSE (ExtractParts (*score, documents, 2));
+    EXPECT_FALSE (ExtractParts (*score, documents, 7)) << "no such part";
+    EXPECT_EQ (Prefs().Engraver, saved);
+}
+
+TEST_F (PartExtraction, ReplacingOrFailingWhileShownShowsTheFullScore)
+{
+    auto& part = AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
+    Model().shownScore = Model().fullScore = score.get();
+    ASSERT_TRUE (ShowPart (*score, documents, 0)) << "showing a part without a document extracts it";
+    auto* first = documents.Get (0);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (Model().shownScore, first);
+    EXPECT_EQ (score->shownPart, 0);
+    // Extracting it again while shown: the full score is shown first.
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    EXPECT_EQ (Model().shownScore, score.get());
+    EXPECT_EQ (score->shownPart, -1);
+    ASSERT_NE (documents.Get (0), nullptr);
+    EXPECT_EQ (documents.Get (0)->tracks.Count(), 1);
+    // Twice more, then shown, then a failing extraction.
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    ASSERT_TRUE (ShowPart (*score, documents, 0));
+    part.tracks[0].trackId = 12345;
+    EXPECT_FALSE (ExtractParts (*score, documents, 0));
+    EXPECT_EQ (documents.Get (0), nullptr) << "no record points at a deleted document";
+    EXPECT_EQ (Model().shownScore, score.get());
+    EXPECT_FALSE (ShowPart (*score, documents, 0));
+    EXPECT_EQ (Model().shownScore, score.get());
+    EXPECT_EQ (score->shownPart, -1);
+    documents.Free();
+    documents.Free();
+    EXPECT_EQ (Prefs().Engraver, saved);
+}
+
+TEST_F (PartExtraction, APartDocumentExports)
+{
+    AddPart ("Oboe\nHorn", {{score->tracks[0].uniqueId, 1}, {score->tracks[1].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto tree = ParseExport (ExportMusicXmlText (*documents.Get (0)));
+    ASSERT_TRUE (tree != nullptr);
+    std::vector<std::string> faults;
+    CheckChildOrder (*tree, faults);
+    EXPECT_TRUE (faults.empty()) << faults.front();
+    const auto names = FindAll (*tree, "part-name");
+    ASSERT_EQ (names.size(), 2u);
+    EXPECT_EQ (names[0]->getAllSubText(), "Oboe");
+    EXPECT_EQ (names[1]->getAllSubText(), "Horn");
+}
+} // namespace
