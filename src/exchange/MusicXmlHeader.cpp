@@ -105,14 +105,23 @@ void CMusicXmlReader::ReadDefaults (const XmlNode& e)
         {
             for (const auto& p : Children (c))
                 if (Is (p, "system-distance"))
+                {
                     systemDistance = Converted (LeadingInt (Text (p)));
+                    hasSystemDistance = true;
+                }
                 else if (Is (p, "top-system-distance"))
+                {
                     topSystemDistance = Converted (LeadingInt (Text (p)));
+                    hasTopSystemDistance = true;
+                }
         }
         else if (Is (c, "staff-layout"))
         {
             if (const auto* d = Child (c, "staff-distance"))
+            {
                 staffDistance = (int) juce::jlimit<int64_t> (-100000000, 100000000, (int64_t) LeadingInt (Text (*d)) * 100 / 10);
+                hasStaffDistance = true;
+            }
         }
     }
 }
