@@ -499,6 +499,15 @@ bool CMusicXmlReader::Complete()
     for (auto& page : s.pages)
         page.Relayout();
     s.LayOutItems();
+    // Texts, expressions and tempo marks that the file leaves at one place (several
+    // directions at one note) move apart, away from the staff.
+    int moved = 0;
+    for (auto& line : s.lines)
+        if (auto* staves = line.GetStaffArray())
+            for (int i = 0; i < staves->Count(); ++i)
+                moved += line.AvoidItemCollisions (i);
+    if (moved > 0)
+        s.LayOutItems();
 
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (s);

@@ -4,6 +4,7 @@
 
 #include "ImportTestSupport.h"
 
+#include "items/Text.h"
 #include "items/Tie.h"
 #include "model/Line.h"
 #include "model/Page.h"
@@ -134,7 +135,9 @@ TEST_F (ImportTest, StavesAndClefsSetTheTracksStaffFlags)
         EXPECT_EQ (track.lineMap, c.lineMap) << c.name;
         EXPECT_EQ (score->lines[0].GetStaff (0)->GetFlagB (CStaff::kHideMeterBit), ! c.metersAndFills) << c.name;
         if (c.trackType < 3)
+        {
             EXPECT_EQ (track.transposeClef, track.clef) << c.name;
+        }
     }
 }
 
@@ -203,5 +206,49 @@ TEST_F (ImportTest, LyricVersesWithoutAHeightKeepOneLineEach)
     EXPECT_EQ (staff->lyricOffsets[1], plain.lyricOffsets[1]);
     EXPECT_NE (staff->lyricOffsets[0], staff->lyricOffsets[1]) << "two verses never share a line";
     EXPECT_EQ (staff->lyricOffsets[2], 600);
+}
+} // namespace
+
+namespace
+{
+std::vector<CText*> Texts (const std::vector<CBarItem*>& items)
+{
+    std::vector<CText*> out;
+    for (auto* it : items)
+        out.push_back (static_cast<CText*> (it));
+    return out;
+}
+
+TEST_F (ImportTest, DirectionTextsAtOneNoteMoveApart)
+{
+    const std::string words = "<direction placement=\"above\"><direction-type><words>dolce</words></direction-type></direction>"
+                              "<direction placement=\"above\"><direction-type><words>espressivo</words></direction-type></direction>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + words + kWhole) })), kImportOk);
+    const auto texts = Texts (Items (0, 0, ItemType::kText));
+    ASSERT_EQ (texts.size(), 2u);
+    EXPECT_NE (texts[0]->vOffset, texts[1]->vOffset) << "the second text stands clear of the first";
+    EXPECT_LT (std::min (texts[0]->vOffset, texts[1]->vOffset), -200 - 16 * texts[0]->GetSingleFont().size)
+        << "above the staff, the text that moves goes further up";
+}
+
+TEST_F (ImportTest, FontSizesWithoutANumberKeepTheFontsSize)
+{
+    struct TCase
+    {
+        const char* size;
+        int expected; // -1: the word font's own size
+    };
+    const TCase cases[] = { { "14", 14 }, { "10.7", 10 }, { "medium", -1 }, { "x-large", -1 }, { "0", -1 } };
+    for (const auto& c : cases)
+    {
+        const std::string words = std::string ("<direction><direction-type><words font-size=\"") + c.size
+                                  + "\">dolce</words></direction-type></direction>";
+        ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + words + kWhole) })), kImportOk);
+        const auto texts = Texts (Items (0, 0, ItemType::kText));
+        ASSERT_EQ (texts.size(), 1u) << c.size;
+        const int own = score->fontSets[score->fontType][CScore::kMeasureFont].size;
+        EXPECT_EQ (texts[0]->GetSingleFont().size, c.expected < 0 ? own : c.expected) << c.size;
+        EXPECT_GT (texts[0]->GetSingleFont().size, 1) << c.size;
+    }
 }
 } // namespace
