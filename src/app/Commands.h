@@ -1,18 +1,45 @@
 #pragma once
-// Commands run by their id. The command table installs the dispatcher that runs each id;
-// start-up and the shell call ExecuteCommand without knowing who handles it.
+// Commands run by their id. Start-up installs the central dispatcher (commands/Dispatcher.h)
+// as the one that runs each id; start-up and the shell call ExecuteCommand without knowing
+// who handles it. The application's side of the commands: the file commands with their
+// choosers and questions, document activation, the options, the view and the windows.
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 
 namespace kantorel
 {
 constexpr int kNewCommand = 0x2000; // "New"
+struct TShownScore;
 
 struct CommandsState
 {
-    // Runs command id with its parameter (-1 for none); empty until the command table is set up.
+    // Runs command id with its parameter (-1 for none); empty until the commands are installed.
     std::function<void (int id, int param)> dispatch;
-    void Reset() { *this = CommandsState {}; }
+    // The file chooser of the file commands: title, patterns ("*.mid; *.xml", matched
+    // without regard to case), whether it saves, the file to start from. An empty file
+    // when the user cancels. Empty: the framework's own chooser dialog.
+    std::function<juce::File (const juce::String& title, const juce::String& patterns, bool save,
+                              const juce::File& start)>
+        chooseFile;
+    // The main key handler of the page view (HandleMainKey); empty: no key is consumed.
+    std::function<bool (const juce::KeyPress& key)> mainKey;
+    // Whether the clipboard holds score data; empty: it does not.
+    std::function<bool()> hasClipboard;
+    // Opens a file with the desktop's handler; empty: xdg-open with the path as its one argument.
+    std::function<bool (const juce::File& file)> openDocumentFile;
+    // The file a command chose, for the handler slot it runs next (import, export, image).
+    juce::File pendingFile;
+    // Set while a score is open only for a short internal use: activation then leaves the
+    // side panels alone.
+    bool temporaryDocument = false;
+    // The page view shows the items' handles.
+    bool showHandles = false;
+    // The page view's scroll position of each open document that was switched away from.
+    std::map<const TShownScore*, juce::Point<int>> scrollPositions;
+    void Reset() { *this = CommandsState{}; }
 };
 CommandsState& Commands();
 
@@ -22,4 +49,41 @@ void ExecuteCommand (int id, int param);
 // The last step of start-up: with no document open and the "NewDialog" preference set,
 // the "New" command runs once. Returns whether it was issued.
 bool IssueNewAtStartup (int openDocuments, bool newDialogPreference);
+
+// Start-up: installs the dispatcher, its document host and the application's handlers.
+void InstallCommands();
+
+// Makes open document index the current one: the model's shown and full score, the main
+// view and its score view, the current position, the panels and the window title.
+void ActivateScore (int index);
+// Refreshes after a score-wide change: the text font type, the track-name areas, the
+// page view, and (unless the document is temporary) the panels.
+void RefreshPanels (int fontType);
+// Moves the shown score's cursor (-1 keeps each) and refreshes the views and panels.
+void MoveCursorTo (int track, int bar, int clock, int slot);
+// The main window's title: the application's name and the shown document's.
+void UpdateWindowTitle();
+
+// The file commands.
+void NewScoreCommand();
+void OpenCommand();
+// Opens a file with the open messages, remembers it among the recent scores and shows it.
+int OpenScoreFileCommand (const juce::File& file);
+void SaveCommand (bool askForName);
+void RevertCommand();
+void CloseCommand();
+void ImportCommand (const juce::File& file);
+void ExportCommand (bool midi);
+void LoadImageFile();
+void PrintCommand();
+void AudioExportCommand();
+// The question before a track is deleted; true for "Delete Track".
+bool ConfirmDeleteTrack (const juce::String& trackName);
+
+// The quick-help page: a plain file name (no folder separator, no "..") of an existing
+// regular file in the "Quick Help" data folder, opened by the desktop's handler. Returns
+// whether it was opened.
+bool OpenQuickHelp (const juce::String& fileName);
+// Whether a chooser pattern list ("*.knt; *.kntx;") accepts the file, without regard to case.
+bool MatchesPatterns (const juce::File& file, const juce::String& patterns);
 } // namespace kantorel

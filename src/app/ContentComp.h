@@ -1,6 +1,11 @@
 #pragma once
-// The main window's content component: the menu bar model and command target that holds
-// the main view. It creates the main view and names the menus; the menus have no items.
+// The main window's content component: the menu-bar model and the command target of the
+// application. It holds the main view, builds the ten menus from command items each time
+// one opens, answers the command table from the state of the documents and playback, and
+// turns every invoked command into its action: the file commands, undo and redo, the
+// options, the view, the windows and help here; the rest through ExecuteCommand.
+
+#include "commands/CommandTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,6 +16,11 @@ namespace kantorel
 class CMainView;
 class CMainWindow;
 
+// The command table's reading of the documents, the playback and the settings now.
+TCommandState ReadCommandState();
+// Whether an Options command's setting is on.
+bool IsOptionOn (int id);
+
 class ContentComp : public juce::Component, public juce::MenuBarModel, public juce::ApplicationCommandTarget
 {
 public:
@@ -19,19 +29,30 @@ public:
 
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
 
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
-    void menuItemSelected (int, int) override {}
+    void menuItemSelected (int resultId, int topLevelMenuIndex) override;
 
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform (const InvocationInfo&) override { return false; }
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override;
+    bool perform (const InvocationInfo& info) override;
 
     CMainView* GetMainView() const { return mainView.get(); }
 
 private:
+    void PerformFile (int id);
+    void PerformOption (int id);
+    void PerformWindow (int id);
+
+    CMainWindow& window;
+    juce::StringArray menuNames;
     std::unique_ptr<CMainView> mainView;
+    juce::TooltipWindow tooltips{this};
+    // The state read once for a whole menu while it is built.
+    std::unique_ptr<TCommandState> menuState;
 };
 } // namespace kantorel

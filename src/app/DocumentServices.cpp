@@ -1,5 +1,6 @@
 #include "app/DocumentServices.h"
 
+#include "app/Commands.h"
 #include "app/MainView.h"
 #include "app/StartupServices.h"
 #include "items/DrawContext.h"
@@ -312,11 +313,19 @@ bool SaveDocument (TShownScore& doc)
     // Saves write the native compressed form; any other file is kept and a new name asked.
     if (target == juce::File() || ! target.hasFileExtension ("kntx"))
     {
-        juce::FileChooser chooser ("Save Score As", target == juce::File() ? juce::File() : target.withFileExtension ("kntx"),
-                                   "*.kntx");
-        if (! chooser.browseForFileToSave (true))
+        const auto start = target == juce::File() ? juce::File() : target.withFileExtension ("kntx");
+        juce::File chosen;
+        if (auto& choose = Commands().chooseFile)
+            chosen = choose ("Save Score As", "*.kntx", true, start);
+        else
+        {
+            juce::FileChooser chooser ("Save Score As", start, "*.kntx", false);
+            if (chooser.browseForFileToSave (true))
+                chosen = chooser.getResult();
+        }
+        if (chosen == juce::File())
             return false;
-        target = chooser.getResult().withFileExtension ("kntx");
+        target = chosen.withFileExtension ("kntx");
     }
     const auto result = doc.document->SaveXml (target.getFullPathName());
     if (result.failed())

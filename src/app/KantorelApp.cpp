@@ -13,6 +13,7 @@
 #include "app/SplashScreen.h"
 #include "app/StartupServices.h"
 #include "util/TextFunctions.h"
+#include "playback/DeviceDefinition.h"
 #include "settings/InstrumentTable.h"
 #include "settings/FontTable.h"
 #include "platform/DisplayLoss.h"
@@ -69,7 +70,7 @@ void Trace (const juce::String& text)
 void OpenAndTrace (const juce::File& file)
 {
     Trace ("open " + file.getFullPathName().quoted());
-    if (OpenScoreFile (file, true) == kOpenOk)
+    if (OpenScoreFileCommand (file) == kOpenOk)
         if (auto* shown = ShownScore())
             Trace ("opened " + juce::String (shown->PageCount()) + " pages of " + file.getFileName().quoted());
 }
@@ -163,6 +164,9 @@ void ReportCommandLineProblems (const juce::StringArray& problems)
 void ShowAboutBox()
 {
     auto& app = App();
+    // The menu bar and the command both ask for it when About is chosen: one box.
+    if (app.splash != nullptr)
+        return;
     auto* splash = new CSplashScreen (LoadResourceImage ("KR5Splash_png"));
     app.splash = splash;
     splash->deleteAfterDelay (juce::RelativeTime::seconds (60), true);
@@ -304,10 +308,13 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallScoreViewer();
     InstallMusicXmlImport();
     FillInstrumentTable();
+    InstallCommands();
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();
     LoadPreferences();
+    // The instrument definitions of the output devices ("Sound Maps").
+    LoadInstrumentDefinitions();
     // The chord-symbol and guitar-frame library: the library file, then the user's.
     GuitarLib().LoadFile (true);
     GuitarLib().LoadFile (false);

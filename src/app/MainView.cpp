@@ -1,4 +1,5 @@
 #include "app/MainView.h"
+#include "playback/Transport.h"
 
 #include "platform/AppFolders.h"
 #include "widgets/AppShell.h"
@@ -271,6 +272,7 @@ void CMainView::timerCallback()
         firstTickPending = false;
         startTimer (100);
     }
+    PollMachineControl(); // transport commands that arrived as MIDI machine control
 }
 
 bool CMainView::isInterestedInFileDrag (const juce::StringArray& files)

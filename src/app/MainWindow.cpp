@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "widgets/AppShell.h"
 #include "app/ContentComp.h"
+#include "commands/CommandTable.h"
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "widgets/PluginWindows.h"
@@ -41,6 +42,16 @@ void SetUpKeyMappings (juce::ApplicationCommandManager& commands)
                 mappings.addKeyPress (info->commandID, info->defaultKeypresses[0]);
 }
 
+bool CKeyNormaliser::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    return mappings != nullptr && mappings->keyPressed (NormaliseKeyPress (key), origin);
+}
+
+bool CKeyNormaliser::keyStateChanged (bool isKeyDown, juce::Component* origin)
+{
+    return mappings != nullptr && mappings->keyStateChanged (isKeyDown, origin);
+}
+
 CMainWindow::CMainWindow()
     : juce::DocumentWindow (AppIdentity().applicationName, juce::Colour (0xff202020), juce::DocumentWindow::allButtons, false)
 {
@@ -59,10 +70,11 @@ CMainWindow::CMainWindow()
         secondLookAndFeel->setSansSerifFamily (Settings().UIFontName);
     }
 
+    keyNormaliser.mappings = commandManager.getKeyMappings();
     content = new ContentComp (*this);
     commandManager.registerAllCommandsForTarget (content);
     SetUpKeyMappings (commandManager);
-    addKeyListener (commandManager.getKeyMappings());
+    addKeyListener (&keyNormaliser);
     setContentOwned (content, false);
     setMenuBar (content);
     measuringContext = std::make_unique<juce::Graphics> (measuringImage);
@@ -89,6 +101,7 @@ CMainWindow::CMainWindow()
 CMainWindow::~CMainWindow()
 {
     measuringContext.reset();
+    removeKeyListener (&keyNormaliser);
     setMenuBar (nullptr);
     clearContentComponent();
     content = nullptr;

@@ -23,6 +23,15 @@ bool IsUsableWindowBounds (juce::Rectangle<int> bounds, const juce::Array<juce::
 // default keys gets its first default key back.
 void SetUpKeyMappings (juce::ApplicationCommandManager& commands);
 
+// Hands key presses to the command key mappings with a shifted digit or punctuation key
+// turned back into its unshifted key, as the default keys name it.
+struct CKeyNormaliser : juce::KeyListener
+{
+    juce::KeyPressMappingSet* mappings = nullptr;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
+};
+
 constexpr int kMainWindowMinWidth = 1280, kMainWindowMinHeight = 720;
 
 class CMainWindow : public juce::DocumentWindow, public juce::DragAndDropContainer, public juce::Timer
@@ -41,6 +50,7 @@ public:
     ContentComp* GetContent() const { return content; }
 
     juce::ApplicationCommandManager commandManager;
+    CKeyNormaliser keyNormaliser;
     CLookAndFeel mainLookAndFeel;
     bool closeAllowed = true;
 

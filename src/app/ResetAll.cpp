@@ -1,6 +1,7 @@
 #include "app/ResetAll.h"
 
 #include "app/Commands.h"
+#include "commands/Dispatcher.h"
 #include "app/DocumentServices.h"
 #include "app/Geometry.h"
 #include "app/KantorelApp.h"
@@ -11,6 +12,8 @@
 #include "edit/ScoreView.h"
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "playback/PlaybackReset.h"
+#include "synth/File.h"
 #include "items/AutoBeam.h"
 #include "items/BeamDrag.h"
 #include "items/BeatChart.h"
@@ -104,11 +107,14 @@ void ResetAll()
     Files().Reset();
     PlaybackServices().Reset();
     Exchange().Reset();
+    ResetPlayback();
+    SynthShared().Reset();
 
     CScoreTask::GetAudition().Reset();
 
     Errors().Reset();
     StartupServices().Reset();
     Commands().Reset();
+    CommandDispatch().Reset();
 }
 } // namespace kantorel

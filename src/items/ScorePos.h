@@ -58,5 +58,17 @@ struct TScorePos
     int beat = 0;       // clock / the measure's beat length
     int hitIndex = -1;  // the page pane's hit tests: which block, header or handle was hit
     TStaffVoice staffVoice; // filter of the cell searches: the row and the voice
+    // Note and rest entry: what the entry task asks for, and the clef and key that the
+    // entry finds at its slot.
+    bool grace = false;
+    int durationIndex = 3;  // 0 breve .. 7 thirty-second
+    int tupletTop = 0;      // the entered value's tuplet (0 none)
+    int tupletBottom = 0;
+    int stemChoice = 0;     // 1 up, 2 down, other automatic
+    int insertShift = 0;    // clocks later items move in insert mode
+    int accidental = -1;    // the entered head's accidental, -1 none
+    int string = 0;         // tablature: the string and fret of the entered head
+    int fret = 0;
+    int entryClef = 0, entryKey = 0;
 };
 } // namespace kantorel

@@ -9,6 +9,7 @@
 #include "items/RawNote.h"
 #include "items/Tie.h"
 #include "model/CellItemContext.h"
+#include "model/NoteEntry.h"
 #include "items/DrawContext.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
@@ -296,15 +297,68 @@ int CTrkBar::FindRestGaps (TStaffVoice pair, int* starts, int* ends, int maxGaps
     return count;
 }
 
-bool CTrkBar::FillGapWithRests (TStaffVoice pair, int start, int end, bool /*hideBefore: no recorded entry clock yet*/)
+bool CTrkBar::FillGapWithRests (TStaffVoice pair, int start, int end, bool hideBefore)
 {
-    const auto* bar = GetBar();
+    auto* bar = GetBar();
     if (bar == nullptr || end <= start)
         return bar != nullptr;
-    TNotateBar notate;
-    notate.cell = &items;
-    notate.meter = bar->meter;
-    return WriteRestsInGap (items, notate, start, end, std::max (0, pair.staff), std::max (0, pair.voice));
+    const auto& meter = bar->meter;
+    const int length = meter.barClocks > 0 ? meter.barClocks : TMeter::kWholeClocks;
+    const int beatClocks = meter.beatClocks > 0 ? meter.beatClocks : 480;
+    const bool compound = (meter.topNum % 3 == 0 && meter.topNum > 3 && meter.botNum >= 8);
+    const int beat = compound ? 3 * beatClocks : beatClocks;
+    const int staff = std::max (0, pair.staff), voice = std::max (0, pair.voice);
+    const int entryClock = NoteEntry().entryClock;
+    // One rest of a value (index 0 to 8, dots 0 or 1) at p; false when the buffer refuses it.
+    const auto put = [&] (int p, int index, int dots, int clock) {
+        auto* item = NewItem (ItemType::kRest, clock);
+        if (item == nullptr)
+            return false;
+        const int held = item->size;
+        item->InitItem (voice, clock, bar->ClockToSlot (p, false));
+        item->size = (int16_t) held;
+        item->SetStaff (staff);
+        auto& rest = static_cast<CRawHead&> (*item);
+        rest.SetIndex (index);
+        rest.SetNumDots (dots);
+        rest.SetTransient (true);
+        if (hideBefore && entryClock >= 0 && p < entryClock)
+            rest.SetHidden (true);
+        OffsetRestForVoices (*item);
+        return true;
+    };
+    if (start == 0 && end == length)
+        return put (0, 1, 0, length / 2);
+    constexpr int kMaxRests = 64;
+    int p = start;
+    for (int made = 0; p < end && made < kMaxRests; ++made)
+    {
+        const int k = p / beat;
+        int w;
+        if (p % beat == 0)
+        {
+            w = (k % 2 == 1 ? k + 1 : k + 2) * beat;
+            if (w > end)
+                w = (k + 1) * beat;
+        }
+        else
+            w = (k + 1) * beat;
+        w = std::min (w, end);
+        const int room = w - p;
+        int index = 8;
+        while (index > 0 && CRawHead::IndexClocks (index - 1) <= room)
+            --index;
+        int value = CRawHead::IndexClocks (index);
+        int dots = 0;
+        if (value > room)
+            break; // shorter than the shortest value: nothing fits
+        if (p + value != w && room == value + value / 2)
+            dots = 1, value += value / 2;
+        if (!put (p, index, dots, p))
+            return false;
+        p += value;
+    }
+    return true;
 }
 
 bool CTrkBar::FillWithRests (TStaffVoice pair, int fromClock, bool hideBefore, bool recalc)

@@ -1,4 +1,10 @@
 #include "model/ModelState.h"
+#include "model/NoteEntry.h"
+
+namespace kantorel
+{
+void ResetPlaybackLink(); // PlaybackLink.cpp
+}
 
 namespace kantorel
 {
@@ -14,6 +20,8 @@ void ModelState::Reset()
     DrawContext().Reset();
     nextTrackColour = 0;
     thruTarget.store (0);
+    ResetPlaybackLink();
+    NoteEntry().Reset();
 }
 
 ModelState& Model()

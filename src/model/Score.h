@@ -20,6 +20,7 @@
 #include "items/TempoMap.h"
 #include "model/AudioEngineServices.h"
 #include "model/PartInfo.h"
+#include "model/Selection.h"
 #include "items/GroupName.h"
 #include "items/HitPoint.h"
 #include "items/ItemContext.h"
@@ -386,6 +387,27 @@ public:
     // changes made.
     int ApplyTrackArticulations (int track, const TArticulationHooks& hooks);
 
+    // Track services of the whole document (ScoreTracks.cpp); track -1 is the current one.
+    // Which voices sound: with any solo only soloed voices and voices of soloed tracks,
+    // never a muted one; each voice's audible flag and each track's play flag follow.
+    void ResolveSoloMute();
+    // The device of an output id: below 3000 itself, else the device of the track whose
+    // first voice owns that plug-in node (-1 when none does).
+    int ResolveDeviceId (int id) const;
+    // The lowest channel no track on the same output uses (channel index 9 counts only for
+    // plug-in tracks); -1 when all are taken. used, when given, receives the 16 free flags.
+    int FindFreeChannel (int id, bool* used = nullptr) const;
+    CTrack* FindTrackByUniqueId (int id);
+    // Makes the voices that share the edited voice's output and channel agree with it.
+    void SyncSharedChannelVoices (int track, int voice);
+    // Shows the track at concert pitch or transposed: clef, keys and written pitches.
+    void SetTrackTransposed (int track, bool on);
+    // The same without justifying the systems; true when the track's display changed.
+    bool SetTrackTransposedOnly (int track, bool on);
+    void ToggleTransposed();
+    // Removes one staff of a multi-staff track from its cells (the caller lowers the type).
+    void RemoveTrackStaff (int track, int staff);
+
     // Breaking and relayout (Breaking.cpp).
     bool BreakSystems (bool refresh);
     bool BreakPages (bool refresh);
@@ -471,6 +493,7 @@ public:
     int32_t zoomFit = 0;
     CItemArray pageItems; // page-attached items
     CScoreTask* currentTask = nullptr; // the task last pushed or being built; not owned
+    CSelection selection{this};
 
     // ---- Score-file lists, media and parts (src/files)
     std::vector<TImageEntry> images;       // the document's pictures, by their ids

@@ -31,6 +31,7 @@ void CTrack::Reset (CScore* owner, int newIndex, int cellCount)
     // What reading gives a track's expressions, so that a new track saves and reads back
     // the same.
     ApplyLegatoDefaults();
+    LoadDefaultDrumMap();
     auto& counter = Model().nextTrackColour;
     color = kTrackColours[counter % (int) std::size (kTrackColours)];
     counter = (counter + 1) % (int) std::size (kTrackColours);
@@ -44,16 +45,6 @@ void CTrack::Reset (CScore* owner, int newIndex, int cellCount)
         cell.track = newIndex;
     }
     cells.Renumber();
-}
-
-void CTrack::SetName (const juce::String& text)
-{
-    std::memset (name, 0, sizeof name);
-    const char* utf8 = text.toRawUTF8();
-    size_t n = std::min (std::strlen (utf8), sizeof name - 1);
-    while (n > 0 && n < std::strlen (utf8) && (((uint8_t) utf8[n]) & 0xc0) == 0x80)
-        --n;
-    std::memcpy (name, utf8, n);
 }
 
 void CTrack::ReadLegacy (CScore& owner, CChunkReader&)
@@ -129,21 +120,4 @@ int CTrack::GetArticulationController (int, int which) const
     return which == 0 ? e.ctrlNum0 - 1 : which == 1 ? e.ctrlValue0 : e.ctrlValue1;
 }
 
-void CTrack::SetOutputDevice (int device)
-{
-    for (auto& v : voices)
-        v.deviceId = device;
-}
-
-void CTrack::SetVoiceNode (int node)
-{
-    for (auto& v : voices)
-        v.node = node;
-}
-
-void CTrack::SetVoiceLibraryIndex (int voice, int libraryIndex)
-{
-    if (voice >= 0 && voice < kNumVoices)
-        voices[voice].libraryIndex = std::max (0, libraryIndex);
-}
 } // namespace kantorel

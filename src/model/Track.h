@@ -8,6 +8,7 @@
 #include "settings/FontDesc.h"
 #include "items/Playback.h"
 #include "model/TrkBar.h"
+#include "model/PlaybackLink.h"
 #include "util/Xml.h"
 
 namespace kantorel
@@ -90,9 +91,11 @@ public:
     int GetTrkBarCount() const { return cells.Count(); }
     int GetColor() const { return color; }
     void SetColor (int c) { color = c; }
-    void SetNumVoices (int n) { numVoices = (uint8_t) std::clamp (n, 1, kNumVoices); }
-    juce::String GetName() const { return juce::String::fromUTF8 (name, (int) strnlen (name, kNameBytes)); }
-    void SetName (const juce::String& text);
+    bool SetNumVoices (int n)
+    {
+        numVoices = (uint8_t) std::clamp (n, 1, kNumVoices);
+        return true;
+    }
 
     // Older files: the track body is read by the native-files reader; here the track
     // gets its defaults.
@@ -157,16 +160,206 @@ public:
     void GetArticulationTable (TPlaybackTable& out) const { out = articulationTable; }
     // which 0: the articulation controller number, 1 and 2 its values (entry 61).
     int GetArticulationController (int voice, int which) const;
-    // Stores the device in all eight voices.
-    void SetOutputDevice (int device);
     void SetVoiceNode (int node);
     int GetPluginNode() const { return voices[0].node; }
+
+    // ---- Names, voices, outputs, mute and solo (TrackVoices.cpp). Voices 0 to 7; where
+    // an operation takes -1 it means all eight; other voices change nothing. Getters read
+    // voice 0 for a negative voice and voice 7 above 7. Values outside their ranges
+    // (channels 0 to 15, controller values 0 to 127) are not stored and never sent.
+    static constexpr int kDrumTrack = 3, kTabTrack = 4;
+    // The name; without raw an empty name reads "Track" and the unique id + 1.
+    juce::String GetName (bool raw = true) const;
+    juce::String GetAbbreviation (bool raw = true) const;
+    // The short name; with fallback an empty one reads as the raw name.
+    juce::String GetShortName (bool fallback) const;
+    juce::String GetVoiceName (int voice) const;
+    // The voice's name, after copying all eight into the voice-name table.
+    juce::String GetVoiceNameFillTable (int voice);
+    // Copies the voice's name (zero-terminated, at most 63 bytes) into a buffer of at
+    // least 64 bytes and fills the table.
+    void CopyVoiceName (int voice, char* buffer);
+    // Name setters: the 64-byte field keeps at most 63 bytes, cut at a whole character.
+    void SetName (const juce::String& text);
+    void SetAbbreviation (const juce::String& text);
+    void SetShortName (const juce::String& text);
+    void SetVoiceName (int voice, const juce::String& text);
+
+    void SetVoiceProgram (int voice, int program);
+    void SetVoiceBank (int voice, int bank, bool send);
+    int GetVoiceProgram (int voice) const;
+    int GetVoiceBank (int voice) const;
+    int GetVoicePatchId (int voice) const;
+    void SetVoiceVolume (int voice, int value, bool send);
+    void SetVoicePan (int voice, int value, bool send);
+    int GetVoiceVolume (int voice) const;
+    int GetVoicePan (int voice) const;
+    int GetVoiceChannel (int voice) const;
+    int GetVoicePitch (int voice) const;
+    int GetVoicePort (int voice) const;
+    void SetVoiceStemDirection (int voice, int direction);
+    int GetVoiceStemDirection (int voice) const;
+    bool IsStemAutomatic (int voice) const { return GetVoiceStemDirection (voice) == 0; }
+    void SendVoiceEffects();
+    void SetVolumeControllerNumber (int n) { volumeController = n; }
+    int GetVolumeControllerNumber() const { return volumeController; }
+    int GetVolumeController (int voice);
+    int GetSustainController (int voice);
+    bool GetInstrumentArticulationFlag (int voice);
+    juce::String GetVoicePatchName (int voice);
+    juce::String GetVoiceBankName (int voice);
+
+    int GetOutputId() const;
+    TInsert* GetRoutingUnit() const;
+    void SetOutputDevice (int device);
+    juce::String GetOutputName (int port);
+    int GetPluginPortCount() const;
+    juce::String GetPluginProgramName() const;
+    void ShowPluginWindow() const;
+    void SendShortMessage (int status, int data1, int data2);
+    // Sends the note-on now and, with note-off, queues the note-off 50 ms later.
+    void PlayNote (int pitch, int velocity, int voice, bool withNoteOff);
+
+    bool SetMute (int voice, bool on);
+    bool SetSolo (int voice, bool on);
+    bool IsMuted (int voice) const;
+    bool IsSoloed (int voice) const;
+    void SaveMuteSoloState();
+    void RestoreMuteSoloState();
+
+    // The definition's lists for the inspector's menus: entries added to the list (each
+    // with its item id, text, enabled and ticked state, and a separator after it).
+    struct TMenuEntry
+    {
+        int id = 0;
+        juce::String text;
+        bool enabled = true;
+        bool ticked = false;
+        bool separatorAfter = false;
+    };
+    int BuildControllerMenu (int voice, std::vector<TMenuEntry>& menu);
+    int BuildKeySwitchMenu (int voice, std::vector<TMenuEntry>& menu);
+    int BuildNoteNameMenu (int voice, int currentNote, std::vector<TMenuEntry>& menu);
+
+    // ---- Output setup and controller sends (TrackVoices.cpp)
+    void SetOutputPort (int port, int libraryIndex, int channel, int voice);
+    TInsert* CreateTrackInsert();
+    void SetSourceBus (int bus);
+    void SetGroupBus (int bus, bool repaint);
+    void SetEffectEnabled (int slot, bool on);
+    void SetVoiceChannel (int voice, int channel);
     // Stores the index, raised to 0 when negative.
     void SetVoiceLibraryIndex (int voice, int libraryIndex);
+    void SetVoicePitch (int voice, int offset);
+    void SetVoicePorts (int port);
+    void SetVoicePatchId (int voice, int patch, bool send);
+    void SetVoiceEffectLevel (int voice, int controller, int value, bool send);
+    int GetVoiceEffectLevel (int controller) const;
+    void SendControllerToVoice (int voice, int controller, int value);
+    void SendVoiceSetup();
+
+    // ---- Staff, tablature, display flags, drum map and labels (TrackStaff.cpp)
+    static constexpr uint8_t kDrawLegers = 0x01, kDrawClefs = 0x02, kDrawMeters = 0x04, kDrawKeySigs = 0x08,
+                             kDrawBarline = 0x10, kDrawFillRests = 0x20, kDrawFlatBeams = 0x40,
+                             kHideSingleClefs = 0x80;
+    static constexpr uint8_t kStemsOutsideStaff = 0x01;
+    void SetTrackType (int type, int clef, int transposingClef, bool update);
+    int GetNumStaves() const;
+    void SetStaffSize (int size, bool update);
+    void SetLineMap (int map, bool update);
+    // 0 to 8 strings; false (nothing stored) outside.
+    bool SetNumStrings (int n);
+    void SetDefaultTuning();
+    // Strings 0 to 7; others read 0 and are not stored.
+    int GetTuning (int string) const;
+    void SetTuning (int string, int pitch);
+    // Capo 0 to 25 (fret heads stay in 32 to 57); false outside.
+    bool SetCapo (int capo, bool updateNotes);
+    void ClearHeadTypes();
+    int StaffPosToPitch (int staffPos, int voice, int clef, int key);
+    int GetHeadType (int pitch, int voice, int string) const;
+    bool IsTransposing() const;
+    int GetTransposeSteps() const;
+    int GetTransposeOffset() const;
+    int GetDisplayRangeHigh() const;
+    int GetDisplayRangeLow() const;
+    int GetClef() const { return clef; }
+    int GetTransposedClef() const;
+    int GetKey() const { return key; }
+    int GetDisplayKey() const;
+    bool GetDisplayFlag (int number) const;
+    void SetDisplayFlag (int number, bool on);
+    bool IsDrums() const { return trackType == kDrumTrack; }
+    bool IsTablature() const { return trackType == kTabTrack; }
+
+    // Drum map entries 0 to 47; others read as empty and are not stored.
+    bool GetDrumPart (int i, TDrumPart& out) const;
+    int GetDrumPartPitch (int i) const;
+    int GetDrumPartVoice (int i) const;
+    int GetDrumPartStaffPos (int i) const;
+    int GetDrumPartHead (int i) const;
+    void SetDrumPart (int i, const TDrumPart& part);
+    int GetDrumVoiceAtStaffPos (int staffPos) const;
+    void SetDrumPartPitch (int i, int pitch);
+    void SetDrumPartHead (int i, int head);
+    void SetDrumPartStaffPos (int i, int staffPos);
+    // The undoable voice change of a drum part's notes (through the voice-task maker).
+    void SetDrumPartVoice (int i, int voice);
+    juce::String GetDrumNoteName (int note);
+
+    bool IsLabelShown (int kind) const;
+    int GetLabelHOffset (bool name) const { return name ? nameHOffset : abbrHOffset; }
+    int GetLabelVOffset (bool name) const { return name ? nameVOffset : abbrVOffset; }
+    void ResetLabelVOffset (bool name) { (name ? nameVOffset : abbrVOffset) = 0; }
+    void ResetLabelHOffset (bool name) { (name ? nameHOffset : abbrHOffset) = 0; }
+    // The label a system shows: kind 0 name (first system), 1 abbreviation, 2 the short
+    // name of a named staff group; -1 and an empty text when none.
+    int GetLabelKind (int system, juce::String& text) const;
+    // Moves the name (first system) or abbreviation label offsets, of every track with
+    // allTracks.
+    void DragLabel (int system, int dx, int dy, bool allTracks);
+
+    // ---- Drum map, clefs and defaults (TrackDrums.cpp)
+    void InitNew (CScore* score, int index);
+    void ResizeTrkBars (int count) { cells.Resize (std::max (count, 0)); }
+    void SetClef (int clef, bool update);
+    void SetTransposeClef (int clef);
+    void SetStaffTrackType (int type, bool update);
+    void ApplyClefStaffDefaults();
+    void SetKey (int k) { key = (int8_t) std::clamp (k, 0, 15); }
+    void SetEnharmonicFlag() { ksEnharmonic = (uint8_t) (ksEnharmonic | 2); }
+    void SetArticulationTable (const TPlaybackTable& table) { articulationTable = table; }
+    int PitchToStaffPos (int key, int voice, int clef, int keySig) const;
+    int GetStringPositions (int* out) const;
+    int StaffPosToString (int staffPos) const;
+    int GetStringPitch (int string) const;
+    int GetDrumStaffPos (int pitch, int voice) const;
+    int FindDrumPartAtStaffPos (int staffPos, int voice) const;
+    int FindDrumPart (int pitch, int voice) const;
+    int FindDrumPartByPitch (int pitch) const;
+    void GetDrumPartForNote (int pitch, int voice, TNoteNameEntry& out);
+    int CountUsedPitches() const;
+    void LoadDefaultDrumMap();
+    void SortDrumMap (int count);
+    void ApplyDrumMap();
+    void FitDrumStaffToPitches();
+
+    // ---- Instrument assignment (TrackInstrument.cpp)
+    void AssignInstrument (int port, int voice, int instrument, bool loadPreset, bool apply);
+    void ApplyInstrumentEntry (int voice, const TInstrumentEntry& entry);
+    void ApplyArticulationDefinitions();
+    int GetOutputDefinitionFlag();
+    int MapControllerValue (int voice, int value);
 
 private:
     CTrkBarArray cells; // owned
 };
+
+// The three fixed pieces of the articulation question (0 to 2; empty otherwise).
+juce::String ArticulationQuestion (int part);
+// The pitch of the drum part at the staff position for the voice (else any voice) of
+// the shown document's current track; 0 when none.
+int DrumPitchAtStaffPos (int staffPos, int voice);
 
 class CTrackArray : public CArray<CTrack>
 {

@@ -8,10 +8,12 @@
 #include "model/Owned.h"
 #include "model/Bar.h"
 #include "items/StaffVoice.h"
+#include "items/ScorePos.h"
 #include "util/Xml.h"
 
 #include "items/ItemContext.h"
 
+#include <functional>
 #include <vector>
 
 namespace kantorel
@@ -23,6 +25,8 @@ class CPage;
 class CStaff;
 class CTrack;
 struct CRawNote;
+struct CRawHead;
+struct TNoteHead;
 
 // A note event from recording or a MIDI file, as a cell takes it.
 struct TRecordedNote
@@ -253,6 +257,85 @@ public:
     int FindRestGaps (TStaffVoice pair, int* starts, int* ends, int maxGaps, int fromClock);
     // Writes the rests of one gap; false when the cell has no room.
     bool FillGapWithRests (TStaffVoice pair, int start, int end, bool hideBefore);
+    // ---- Note and rest entry (CellNoteEntry.cpp). Each enters at the position the entry
+    // task filled (its slot, clock, staff position, voice, duration index and entry
+    // settings) and the note-entry state; false when the buffer refused a record (the
+    // running task rolls back) or the entry met a note whose tuplet state differs (the
+    // alert sounds). With the advance preference the position moves past the entry.
+    bool EnterNote (TScorePos& pos, bool select);
+    bool EnterRest (TScorePos& pos, bool select);
+    // A head more for a note at the position; null when the chord is at its head limit
+    // or the buffer is full.
+    CBarItem* AddChordHead (CBarItem& note, TScorePos& pos, bool select);
+    // The new note (or rest) of an entry, in place of the existing note or rest when given.
+    CBarItem* PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select, bool rest = false);
+    // The note and the following notes of its pair that end within span become rests;
+    // the first rest.
+    CBarItem* NotesToRests (CBarItem& note, double span);
+    // Creates (or extends) the tuplet of a tuplet entry; false when it cannot be made.
+    bool MakeEntryTuplet (TScorePos& pos, CBarItem* tuplet, int n, int m);
+    // Grows a note by n heads (copies of heads, or zeroed), its marks moved behind them;
+    // the moved note, null at the head limit or when the buffer is full.
+    CBarItem* AddHeadSlots (CBarItem* note, const TNoteHead* heads, int n);
+    // Stores a ready-made note (pen and paste) lasting length clocks: it joins the chord
+    // of its clock that lasts as long, else goes into the voice of the rest that holds it
+    // or the first free voice (voice -1: any); heads spelled for the key at its slot and
+    // tied on when it lasts longer than its value. The stored note, null when the buffer
+    // refused it.
+    CBarItem* MergeNote (const CBarItem& note, int length, int voice);
+    // The clock of a slot on the measure's beat chart, on the nearest grid point.
+    int EntryClockOfSlot (int slot);
+    // A tuplet over the notes and rests of its pair from startSlot to endSlot.
+    struct TTupletParams
+    {
+        int top = 3, bottom = 2;
+        int voice = 0, staff = 0;
+        int clock = 0, startSlot = 0, endSlot = 0;
+    };
+    CBarItem* AddTuplet (const TTupletParams& params);
+
+    // ---- Voices of the cell (CellVoices.cpp)
+    // Rebuilds the used-voice flags from the live notes and rests; the number of voices.
+    int CountUsedVoices();
+    // A used-voice flag other than the pair's voice is set.
+    bool UsesOtherVoice (TStaffVoice pair) const;
+    struct TVoiceRange
+    {
+        int32_t count = 0, highest = 0, lowest = 0, middle = 0;
+    };
+    struct TVoiceRanges
+    {
+        int16_t found = 0;
+        TVoiceRange voices[8]{};
+    };
+    // The extent of each voice of the staff (-1 every staff) in staff positions, with
+    // the mean middle of its notes; the number of voices found, at least 1.
+    int GetVoiceRanges (int staff, TVoiceRanges& ranges, bool notesOnly);
+    // Stems of voices sharing the staff: the track's directions (fromTrack), else the
+    // highest voice up and the lowest down; rests then make way.
+    void SetStemDirections (int staff, bool fromTrack);
+    // Beams the voice of the filter's staff over the whole measure again.
+    void Rebeam (TStaffVoice filter, int voice);
+    // Lifts or lowers a rest out of the other voice's way; stores and returns the offset.
+    int OffsetRestForVoices (CBarItem& rest);
+    // Partner links.
+    // Notes lose tuplet ratios no tuplet covers; changed tuplets take the notes of their
+    // span again (confined to this cell), or stay deleted without any.
+    void UpdateTuplets (TStaffVoice filter, int mode);
+    // No note of the pair overlaps the clock range (a note exactly on it fits).
+    bool IsRangeFree (TStaffVoice pair, int start, int length);
+    // Beams of beamed notes are marked changed and every spanner finds its start note
+    // again (in this cell or the one before); then the changed items are rebuilt.
+    void RefreshLinkedItems();
+    // Erases the notes and rests of the filter in the clock range, from this cell on into
+    // the following ones, with their ties; saveCell is asked to keep each cell it changes
+    // beyond this one. The number erased.
+    int EraseNotesInRange (const std::function<bool (int bar)>& saveCell, int start, int length, TStaffVoice filter);
+    // The hairpin's start and end levels from the dynamics and hairpins of its pair
+    // before and after it.
+    void FitHairpinLevels (struct CHairpin& hairpin);
+    // A note of the spanner's pair under it points its stem down.
+    bool SpanHasStemDown (const CBarItem& spanner);
     // Clears the link flags of a note or rest whose partner is gone (bend and slur ends,
     // beam, tuplet).
     void ValidateNoteLinks (CBarItem& note);
@@ -394,6 +477,7 @@ public:
     CScore* score = nullptr;       // not owned
 
 private:
+    bool EnterEntry (TScorePos& pos, bool select, bool rest);
     CItemStore items; // owned; copied with the cell
 };
 

@@ -2,6 +2,7 @@
 // the open documents closed, while the bundled fonts and the installed look-and-feel stay.
 
 #include "app/DocumentServices.h"
+#include "commands/Dispatcher.h"
 #include "app/Geometry.h"
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
@@ -48,6 +49,8 @@
 #include "widgets/WidgetState.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kantorel;
 
@@ -123,6 +126,16 @@ std::vector<StateCase> Cases (juce::Component* component)
         { "errors", [] { Errors().errorCode = 2; }, [] { return Errors().errorCode == 0; } },
         { "start-up services", [] { StartupServices().quitting = true; }, [] { return ! StartupServices().quitting; } },
         { "commands", [] { Commands().dispatch = [] (int, int) {}; }, [] { return ! Commands().dispatch; } },
+        { "command dispatch",
+          [] {
+              CommandDispatch().lastCommand = 0x2500;
+              SetHandler ("transport", [] (int, int) {});
+          },
+          [] {
+              const auto& slots = CommandDispatch().handlers;
+              return CommandDispatch().lastCommand == -1 && ! slots.empty()
+                     && std::none_of (slots.begin(), slots.end(), [] (const THandlerSlot& s) { return (bool) s.run; });
+          } },
     };
 }
 } // namespace

@@ -681,3 +681,35 @@ TEST_F (StartupFixture, QuitWhileAMessageBoxIsOpen)
     EXPECT_TRUE (run.Log().contains ("kantorel: quit")) << run.Log();
     EXPECT_FALSE (run.Log().contains ("AddressSanitizer")) << run.Log();
 }
+
+TEST_F (StartupFixture, NewCloseAndQuitFromTheKeyboard)
+{
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "xdotool is not installed";
+    TempFolder files;
+    const auto copy = files.dir.getChildFile ("score.kntx");
+    ASSERT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (copy));
+    ProgramRun run (env, { copy.getFullPathName() }, Log ("keys.txt"));
+    ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+    const auto window = WaitForWindow ("Kantorel 5 - score");
+    ASSERT_NE (window, 0u);
+    auto xdotool = [] (juce::StringArray args) {
+        args.insert (0, "xdotool");
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (args, 0));
+        process.waitForProcessToFinish (10000);
+    };
+    auto press = [&] (const char* keys) {
+        xdotool ({ "windowfocus", "--sync", juce::String ((juce::uint64) window) });
+        xdotool ({ "key", keys });
+    };
+    press ("ctrl+n");
+    EXPECT_NE (WaitForWindow ("Kantorel 5 - Untitled"), 0u) << run.Log();
+    // The new score is unchanged: Close asks nothing and shows the other score again.
+    press ("ctrl+w");
+    EXPECT_TRUE (WaitUntil ([&] { return x.Find ("Kantorel 5 - Untitled") == 0; })) << run.Log();
+    EXPECT_NE (WaitForWindow ("Kantorel 5 - score"), 0u);
+    press ("ctrl+q");
+    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
+    EXPECT_TRUE (run.Log().contains ("kantorel: quit")) << run.Log();
+}

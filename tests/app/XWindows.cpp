@@ -102,9 +102,9 @@ struct XWindows::Impl
         XTextProperty property {};
         if (getWMName (display, w, &property) != 0 && property.value != nullptr)
         {
-            const bool match =
-                property.format == 8
-                && name == juce::String::fromUTF8 ((const char*) property.value, (int) property.nitems);
+            // The main window's title adds " - " and the shown document's name.
+            const auto title = juce::String::fromUTF8 ((const char*) property.value, (int) property.nitems);
+            const bool match = property.format == 8 && (name == title || title.startsWith (name + " - "));
             xfree (property.value);
             if (match)
                 return w;

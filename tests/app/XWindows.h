@@ -15,7 +15,8 @@ public:
     XWindows();
     ~XWindows();
     bool IsOpen() const;
-    // The first window (depth-first from the root) whose name is exactly name; 0 if none.
+    // The first window (depth-first from the root) whose name is name, or name, " - " and a
+    // document's name (the main window's title); 0 if none.
     unsigned long Find (const juce::String& name);
     // The window's bounds on the root window.
     juce::Rectangle<int> Bounds (unsigned long window);

@@ -151,7 +151,7 @@ TEST_F (CellEntry, RecordedNotesBecomeRawNotes)
 }
 } // namespace
 
-// Gaps of a voice fill with rests at the beats; an empty voice stays empty, and filling
+// Gaps of a voice fill with rests up to the next even beat; an empty voice stays empty, and filling
 // again from clock 0 replaces the rests instead of adding more.
 TEST_F (CellEntry, GapsOfAVoiceFillWithRests)
 {
@@ -162,8 +162,8 @@ TEST_F (CellEntry, GapsOfAVoiceFillWithRests)
     };
     const TCase cases[] = {
         {{}, {}},
-        {{{0, 3}}, {480, 960, 1440}},
-        {{{960, 3}}, {0, 480, 1440}},
+        {{{0, 3}}, {480, 960}},  // a quarter to the half bar, then a half
+        {{{960, 3}}, {0, 1440}}, // a half on the first beat
         {{{0, 2}, {1440, 3}}, {960}},
         {{{0, 1}}, {}},
     };

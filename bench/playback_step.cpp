@@ -1,0 +1,84 @@
+// The clock step with 10,000 pending events, and filling one bar of a 64-track dense
+// score ahead.
+
+#include "items/ItemTypes.h"
+#include "items/Note.h"
+#include "model/Score.h"
+#include "playback/Midi.h"
+#include "playback/ScorePlayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+
+using namespace kantorel;
+
+namespace
+{
+void AddNote (CScore& score, int track, int bar, int clock, int pitch)
+{
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes {};
+    auto* r = reinterpret_cast<CBarItem*> (bytes.data());
+    r->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (ItemType::kNote, r, kMaxItemSize);
+    r->InitItem (0, clock, 0);
+    auto& n = *static_cast<CNote*> (r);
+    n.headCount = 1;
+    n.SetIndex (5);
+    n.Head (0).pitch = (uint8_t) pitch;
+    n.Head (0).clocks = 120;
+    n.SetSize (n.ComputeSize());
+    score.tracks[track].Cells()[bar].AddItem (n);
+}
+
+// The Time column is the time of 100 steps with 10,000 events pending (none due yet);
+// us_per_step is the time of one step in microseconds, averaged over the iterations.
+void Step (benchmark::State& state)
+{
+    CScore score;
+    score.BuildEmpty (1, 2);
+    auto& player = ThePlayer();
+    constexpr int kSteps = 100;
+    double microseconds = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        player.Start (&score, {}, 0, 0, false, false);
+        for (int i = 0; player.HasRoomFor (1); ++i)
+        {
+            TPlayEvent e;
+            e.time = 1000000 + i;
+            e.kind = PlayEventKind::kShortMessage;
+            player.InsertEvent (e);
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (int c = 0; c < kSteps; ++c)
+            player.Step();
+        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
+        microseconds += elapsed.count() / kSteps;
+    }
+    state.counters["pending"] = kEventPoolSize - 1;
+    state.counters["us_per_step"] = benchmark::Counter (microseconds, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK (Step)->Unit (benchmark::kMicrosecond);
+
+void FillAhead (benchmark::State& state)
+{
+    CScore score;
+    score.BuildEmpty (64, 2);
+    for (int t = 0; t < 64; ++t)
+        for (int c = 0; c < 1920; c += 120)
+            AddNote (score, t, 0, c, 40 + (t + c / 120) % 40);
+    auto& player = ThePlayer();
+    for (auto _ : state)
+    {
+        player.Start (&score, {}, 0, 0, false, false);
+        player.FillAhead (1920);
+        benchmark::DoNotOptimize (player.CountEvents());
+    }
+}
+BENCHMARK (FillAhead)->Unit (benchmark::kMillisecond);
+} // namespace
+

@@ -1,0 +1,160 @@
+// The application's handlers of the commands: the dispatcher's document host, the refresh
+// after a task, the view commands and the MIDI-data editing switch.
+
+#include "app/Commands.h"
+
+#include "app/DocumentServices.h"
+#include "app/MainView.h"
+#include "app/StartupServices.h"
+#include "commands/Dispatcher.h"
+#include "playback/Transport.h"
+#include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kZooms[] = {25, 50, 65, 75, 85, 100, 125, 150, 200, 250, 300, 400, 500, 800};
+
+// After a change of the shown score: the fields the views read, then its pages again when
+// their number changed, else a repaint.
+void RefreshShownScore()
+{
+    auto* shown = ShownScore();
+    if (shown == nullptr)
+        return;
+    const int pagesBefore = shown->PageCount();
+    FillShownScore (*shown);
+    auto* mainView = MainViews().mainView;
+    if (mainView == nullptr)
+        return;
+    if (shown->PageCount() != pagesBefore || mainView->attachedScore != shown)
+        mainView->AttachScore (shown);
+    else if (auto* view = ScoreViews().scoreView)
+        view->repaint();
+}
+
+// The zoom at which the page's width (or height, or both) fills the viewport.
+int FitZoom (const TShownScore& shown, int mode)
+{
+    auto* viewport = ScoreViews().viewport;
+    if (viewport == nullptr)
+        return shown.Zoom();
+    const double perZoomW = (double) shown.PageWidthPixels() / (shown.Zoom() + 25);
+    const double perZoomH = (double) shown.PageHeightPixels() / (shown.Zoom() + 25);
+    const int w = viewport->getMaximumVisibleWidth() - 40, h = viewport->getMaximumVisibleHeight() - 40;
+    const int zw = perZoomW > 0 ? (int) (w / perZoomW) - 25 : shown.Zoom();
+    const int zh = perZoomH > 0 ? (int) (h / perZoomH) - 25 : shown.Zoom();
+    const int z = mode == 1 ? zw : mode == 2 ? zh : std::min (zw, zh);
+    return std::clamp (z, 25, 800);
+}
+
+void ViewCommand (int id)
+{
+    auto* shown = ShownScore();
+    auto* score = shown != nullptr ? shown->document.get() : nullptr;
+    auto* mainView = MainViews().mainView;
+    if (score == nullptr || mainView == nullptr)
+        return;
+    if (id == 0x2700 || id == 0x2701)
+    {
+        if (score->scrollView != (id == 0x2701))
+            score->SetScrollView (id == 0x2701, true);
+        FillShownScore (*shown);
+        mainView->AttachScore (shown);
+    }
+    else if (id == 0x2702 || id == 0x2703)
+    {
+        const int zoom = shown->Zoom();
+        int next = zoom;
+        if (id == 0x2702)
+        {
+            for (int z : kZooms)
+                if (z > zoom)
+                {
+                    next = z;
+                    break;
+                }
+        }
+        else
+            for (int z : kZooms)
+                if (z < zoom)
+                    next = z;
+        score->zoomFit = 0;
+        mainView->SetZoom (next);
+    }
+    else if (id == 0x2704 || id == 0x2705)
+    {
+        score->current.arrangement = id - 0x2704;
+        FillShownScore (*shown);
+        // The score view lays pages side by side when the first value is 0 and the second not 1.
+        shown->arrangement = id - 0x2704;
+        shown->arrangement2 = 0;
+        mainView->AttachScore (shown);
+    }
+    else if (id >= 0x2706 && id <= 0x2708)
+    {
+        const int mode = id - 0x2705;
+        score->zoomFit = score->zoomFit == mode ? 0 : mode;
+        score->current.fit = score->zoomFit;
+        if (score->zoomFit != 0)
+            mainView->SetZoom (FitZoom (*shown, score->zoomFit));
+        FillShownScore (*shown);
+    }
+    else if (id == 0x2710)
+    {
+        score->current.allVoices = true;
+        RefreshShownScore();
+    }
+    else if (id >= 0x2711 && id <= 0x2718)
+    {
+        score->current.allVoices = false;
+        score->current.voice = id - 0x2711;
+        RefreshShownScore();
+    }
+    else if (id >= 0x2720 && id <= 0x272D)
+    {
+        score->zoomFit = score->current.fit = 0;
+        mainView->SetZoom (kZooms[id - 0x2720]);
+    }
+    mainView->repaint();
+}
+} // namespace
+
+void InstallCommands()
+{
+    Commands().dispatch = [] (int id, int param) { DispatchCommand (id, param); };
+    auto& dispatch = CommandDispatch();
+    dispatch.documents.documentCount = [] { return OpenDocumentCount(); };
+    dispatch.documents.pageViewExists = []
+    { return ScoreViews().viewport != nullptr || MainViews().mainView != nullptr; };
+    dispatch.documents.newScore = [] { NewScoreCommand(); };
+    dispatch.documents.openScoreFile = [] (const juce::File& file) { OpenScoreFileCommand (file); };
+    dispatch.afterTask = [] { RefreshShownScore(); };
+    SetHandler ("view", [] (int id, int) { ViewCommand (id); });
+    SetHandler ("transport", [] (int id, int) { DoTransportCommand (id); });
+    // A MusicXML file opens as a new score through the importer the open dispatcher holds.
+    SetHandler ("import",
+                [] (int, int)
+                {
+                    const auto file = Commands().pendingFile;
+                    const auto ext = file.getFileExtension().toLowerCase();
+                    if (ext == ".xml" || ext == ".musicxml" || ext == ".mxl")
+                        OpenScoreFileCommand (file);
+                });
+    SetHandler ("edit MIDI data",
+                [] (int, int)
+                {
+                    auto& startup = StartupServices();
+                    startup.editMidiData = !startup.editMidiData;
+                    ScoreDrawing().midiDataEditing = startup.editMidiData;
+                    if (auto* view = ScoreViews().scoreView)
+                        view->repaint();
+                });
+}
+} // namespace kantorel

@@ -1,0 +1,41 @@
+#pragma once
+// The ten menus of the menu bar as data: command items, separators and sub-menus, built
+// into framework menus of command items each time a menu opens, so that names, greying
+// and ticks come from the command table at that moment.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace kantorel
+{
+struct TMenuEntry
+{
+    enum Kind : uint8_t
+    {
+        kItem,
+        kSeparator,
+        kSubMenu, // the entries up to its kEnd form the sub-menu
+        kEnd,
+        kRecentFiles, // one item per recent file (a "Recent Scores" sub-menu when there are any)
+        kDocuments,   // one item per open document
+    };
+    Kind kind;
+    int id = 0;
+    const char* name = nullptr;
+    bool needsScore = false; // a sub-menu enabled only while a score is shown
+};
+
+// The layout of menu index (0 File .. 9 Help); empty for other indices.
+const std::vector<TMenuEntry>& MenuLayout (int index);
+
+// What a built menu depends on besides the command table.
+struct TMenuContext
+{
+    bool scoreShown = false;
+    int recentCount = 0;
+    int documentCount = 0;
+};
+
+juce::PopupMenu BuildMenu (int index, juce::ApplicationCommandManager* commands, const TMenuContext& context);
+} // namespace kantorel

@@ -1,0 +1,204 @@
+#include "commands/ViewServices.h"
+
+#include "edit/PagePane.h"
+#include "edit/ScoreTask.h"
+#include "edit/ScoreView.h"
+#include "items/DrawContext.h"
+#include "items/ItemOps.h"
+#include "items/ScoreItem.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "render/ShownScore.h"
+
+#include <algorithm>
+#include <map>
+
+namespace kantorel
+{
+namespace
+{
+CScore* Shown()
+{
+    return Model().shownScore;
+}
+
+// Begins a plain task on the shown score; the save runs before anything is pushed.
+CScoreTask* PushUndoStep (const juce::String& name, const std::function<bool (CScoreTask&)>& save)
+{
+    auto* score = Shown();
+    if (score == nullptr)
+        return nullptr;
+    std::unique_ptr<CScoreTask> task;
+    try
+    {
+        task = std::make_unique<CScoreTask>();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    auto* previous = score->currentTask;
+    if (!task->Begin (score, name) || (save && !save (*task)))
+    {
+        // The task never reached the list: the score's current task is what it was.
+        score->currentTask = previous;
+        return nullptr;
+    }
+    task->SetChanged();
+    auto* raw = task.get();
+    score->AddTask (std::move (task));
+    return raw;
+}
+
+const CBar* CurrentBar()
+{
+    auto* score = Shown();
+    if (score == nullptr || score->bars.IsEmpty())
+        return nullptr;
+    return score->GetBar (std::clamp (score->current.bar, 0, score->bars.Count() - 1));
+}
+} // namespace
+
+CScoreTask* NewUndoStep (const juce::String& name)
+{
+    return PushUndoStep (name, {});
+}
+
+CScoreTask* BeginUndoStep (const juce::String& name, int track0, int bar0, int track1, int bar1)
+{
+    return PushUndoStep (name,
+                         [=] (CScoreTask& task)
+                         {
+                             auto& score = *task.GetScore();
+                             if (bar0 == -1)
+                                 return task.SaveAll() &&
+                                        (score.IsEmpty() ||
+                                         task.SaveRange (0, 0, score.tracks.Count() - 1, score.bars.Count() - 1));
+                             return task.SaveRange (track0, bar0, track1, bar1);
+                         });
+}
+
+void RepaintPageAreas (const TUpdateArea* areas, int count)
+{
+    auto* view = ScoreViews().scoreView;
+    auto* shown = ScoreViews().score;
+    if (view == nullptr || shown == nullptr || areas == nullptr || count <= 0)
+        return;
+    int low = 32767, high = -32767;
+    const int pageCount = shown->PageCount();
+    std::map<int, juce::Rectangle<int>> dirty;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& a = areas[i];
+        if (a.page < 0 || a.page >= pageCount || a.page >= view->GetPaneCount())
+            continue;
+        const juce::Rectangle<int> scaled (shown->ScaleToPixels (a.area.getX()), shown->ScaleToPixels (a.area.getY()),
+                                           shown->ScaleToPixels (a.area.getWidth()),
+                                           shown->ScaleToPixels (a.area.getHeight()));
+        auto& pending = dirty[a.page];
+        pending = pending.isEmpty() ? scaled : pending.getUnion (scaled);
+        low = std::min (low, (int) a.page);
+        high = std::max (high, (int) a.page);
+    }
+    for (int page = low; page <= high; ++page)
+    {
+        auto* pane = view->GetPane (page);
+        const auto it = dirty.find (page);
+        if (pane == nullptr || it == dirty.end())
+            continue;
+        const auto r = it->second.getIntersection (pane->getLocalBounds());
+        if (r.getWidth() > 0 && r.getHeight() > 0)
+            pane->repaint (r);
+    }
+}
+
+bool GetItemRectOnScreen (juce::Rectangle<int>& out, const CScoreItem& item)
+{
+    juce::Rectangle<int> r;
+    item.Ops().GetBounds (item, r);
+    constexpr int limit = 0x7fff;
+    const int w = r.getWidth() >= limit - 8 ? 0 : r.getWidth() + 8;
+    const int h = r.getHeight() >= limit - 8 ? 0 : r.getHeight() + 8;
+    r = {r.getX() - 4, r.getY() - 4, w, h};
+    auto* pane = GetPageComponent (DrawContext().pageIndex);
+    if (pane == nullptr)
+        return false;
+    out = r + pane->localPointToGlobal (juce::Point<int>());
+    return true;
+}
+
+int GetCurrentClock()
+{
+    auto* score = Shown();
+    if (score == nullptr || score->bars.IsEmpty())
+        return 0;
+    return score->current.clock;
+}
+
+int GetCurrentPage()
+{
+    auto* score = Shown();
+    const auto* bar = CurrentBar();
+    if (score == nullptr || bar == nullptr || bar->GetLine() == nullptr || score->scrollView)
+        return 0;
+    return bar->GetLine()->GetPageIndex();
+}
+
+int GetCurrentBeat()
+{
+    const auto* bar = CurrentBar();
+    if (bar == nullptr || bar->meter.beatClocks <= 0)
+        return 0;
+    return GetCurrentClock() / bar->meter.beatClocks;
+}
+
+int GetClockInBeat()
+{
+    const auto* bar = CurrentBar();
+    if (bar == nullptr || bar->meter.beatClocks <= 0)
+        return 0;
+    return GetCurrentClock() % bar->meter.beatClocks;
+}
+
+int GetCurrentTempo()
+{
+    if (Shown() == nullptr)
+        return 9600;
+    const auto* bar = CurrentBar();
+    return bar != nullptr ? (int) bar->tempo : 9600;
+}
+
+void GetCurrentMeter (int& numerator, int& denominator)
+{
+    numerator = denominator = 4;
+    if (const auto* bar = CurrentBar())
+    {
+        numerator = bar->meter.topNum;
+        denominator = bar->meter.botNum;
+    }
+}
+
+juce::String ViewLabelOf (int zoom, int fitMode, bool allVoices, int voice)
+{
+    juce::String text;
+    if (fitMode == 0)
+        text << juce::String (zoom) << "% - ";
+    else
+        text << (fitMode == 1 ? "Fit Width" : fitMode == 2 ? "Fit Height" : "Fit View") << " - ";
+    if (allVoices)
+        text << "All";
+    else
+        text << "Voice " << juce::String (voice + 1);
+    return text;
+}
+
+juce::String GetViewLabel()
+{
+    auto* score = Shown();
+    if (score == nullptr)
+        return "100%";
+    const auto* shown = ScoreViews().score;
+    const int zoom = shown != nullptr ? shown->Zoom() : (score->scrollView ? score->scrollZoom : score->zoomPct);
+    return ViewLabelOf (zoom, score->zoomFit, score->current.allVoices, score->current.voice);
+}
+} // namespace kantorel

@@ -1,0 +1,591 @@
+// The event generators of the item kinds that sound: notes and raw notes (tie chains
+// joined, head offsets and velocities, octave lines), tempo marks, dynamics, pedals and
+// MIDI data. Each inserts its events at clocks counted from the start of playback;
+// false means the pool is full and the walk resumes at the item.
+
+#include "items/Data.h"
+#include "items/Dynamic.h"
+#include "items/Note.h"
+#include "items/Ottava.h"
+#include "items/Pedal.h"
+#include "items/Tempo.h"
+#include "items/Playback.h"
+#include "model/Score.h"
+#include "playback/Midi.h"
+#include "playback/PortDefinitions.h"
+#include "playback/ScorePlayer.h"
+#include "settings/InstrumentTable.h"
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kDefaultVelocity = 80;
+
+const TTrackVoice* VoiceOf (CScore& score, int track, int voice)
+{
+    auto* t = score.GetTrack (track);
+    if (t == nullptr || track < 0)
+        return nullptr;
+    return &t->voices[(size_t) std::clamp (voice, 0, CTrack::kNumVoices - 1)];
+}
+
+// A record for the voice's output; the caller fills the rest and inserts it.
+struct TNewEvent
+{
+    TPlayEvent record;
+    bool valid = false;
+    TPlayEvent* operator->() { return &record; }
+};
+
+TNewEvent NewEvent (CScorePlayer&, CScore& score, int track, int voice, int time, uint8_t kind)
+{
+    TNewEvent out;
+    const auto* v = VoiceOf (score, track, voice);
+    if (v == nullptr)
+        return out;
+    out.valid = true;
+    auto* e = &out.record;
+    e->time = time;
+    e->kind = kind;
+    e->track = (uint8_t) std::clamp (track, 0, kMaxPlayTracks - 1);
+    e->voice = (uint8_t) std::clamp (voice, 0, 7);
+    e->port = v->deviceId;
+    e->routing = v->port;
+    e->channel = (uint8_t) (v->channel & 15);
+    return out;
+}
+
+// The length of bar index + k bars in score order (0 past the end).
+int BarLengthAt (CScore& score, int index)
+{
+    auto* b = score.GetBar (index);
+    return b != nullptr && index >= 0 ? std::max (1, b->GetLength()) : 0;
+}
+
+// The sounding length of a head with the heads tied on from it: each following note of
+// the same voice, in this cell and the next ones in score order, with a head of the same
+// pitch that a tie enters.
+int TiedLength (CScore& score, int track, int barIndex, const CRawNote& note, const TNoteHead& head)
+{
+    int length = std::max<int> (1, head.clocks);
+    if (! head.TieOut())
+        return length;
+    int offset = 0; // clocks from the note's bar to the searched bar
+    int from = note.GetClock();
+    const CBarItem* after = &note;
+    for (int b = barIndex; b < barIndex + 64; ++b)
+    {
+        auto* cell = score.GetTrkBar (track, b);
+        if (cell == nullptr || ! cell->HasBuffer())
+            return length;
+        auto& items = cell->Items();
+        const CBarItem* item = b == barIndex ? items.After (after) : items.First();
+        for (; item != nullptr; item = items.After (item))
+        {
+            if (item->IsDeleted() || ! IsNote (item->type) || item->GetVoice() != note.GetVoice()
+                || item->size < CRawNote::kFixedPart)
+                continue;
+            const auto& next = static_cast<const CRawNote&> (*item);
+            const int heads = std::min<int> (next.GetHeadCount(), CRawNote::MaxHeads (next.size));
+            for (int h = 0; h < heads; ++h)
+            {
+                const auto& nh = next.Head (h);
+                if (nh.pitch == head.pitch && nh.TieIn())
+                {
+                    const int start = offset + next.GetClock();
+                    length = std::max (length, start - from + std::max<int> (1, nh.clocks));
+                    if (! nh.TieOut())
+                        return length;
+                    goto nextNote;
+                }
+            }
+            return length; // the chain breaks at a note without the tied head
+        nextNote:;
+        }
+        offset += BarLengthAt (score, b);
+    }
+    return length;
+}
+
+// The instrument a voice plays, as the definitions name it: the library row's name, else
+// the track's name; and its sound key.
+juce::String VoiceInstrument (const CTrack& track, int voice)
+{
+    const auto& rows = InstrumentTable().rows;
+    const int row = track.voices[(size_t) voice].libraryIndex;
+    if (row > 0 && row < (int) rows.size() && rows[(size_t) row].displayName.isNotEmpty())
+        return rows[(size_t) row].displayName;
+    return track.GetName();
+}
+
+TDefinitionSoundKey VoiceSoundKey (const CTrack& track, int voice)
+{
+    TDefinitionSoundKey key {};
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = track.soundId[(size_t) voice][i];
+    return key;
+}
+
+struct TKeySwitchChoice
+{
+    int key = -1, off = -1, velocity = 100;
+};
+
+// The key of a definition's articulation switch: from the instrument's key-switch list
+// when the switch names an entry of it (its octave applied), else its own key.
+int DefinitionSwitchKey (int port, int n, const juce::String& instrument, const TDefinitionSoundKey& soundKey,
+                         const TArticulationSwitch& sw)
+{
+    if (sw.ksIndex >= 0)
+    {
+        std::vector<TKeySwitchName> table;
+        if (GetKeySwitchList (port, n, instrument, soundKey, table))
+        {
+            for (const auto& k : table)
+                if (k.index == sw.ksIndex)
+                    return k.key;
+            if (sw.ksIndex < (int) table.size())
+                return table[(size_t) sw.ksIndex].key;
+        }
+    }
+    return sw.playback.keySwitch0;
+}
+
+// The key switch a note asks for through its marks: the instrument definition's switch
+// for the mark's articulation, else the mark's own playback record. -1 when none.
+TKeySwitchChoice NoteKeySwitch (CScore& score, int track, const CRawNote& note)
+{
+    TKeySwitchChoice choice;
+    auto* t = score.GetTrack (track);
+    if (t == nullptr || track < 0)
+        return choice;
+    const int voice = std::clamp (note.GetVoice(), 0, 7);
+    const int port = t->voices[(size_t) voice].deviceId;
+    const int marks = note.GetMarkCount();
+    for (int i = 0; i < marks; ++i)
+    {
+        const auto* mark = note.GetMark (i);
+        if (mark == nullptr || (mark->flags & TNoteMark::kDeleted) != 0)
+            continue;
+        const int entry = ArticulationIndexOfMark (mark->kind);
+        if (entry < 0)
+            continue;
+        if (port >= 0)
+        {
+            const int n = (port >> 16) & 0xffff;
+            const auto instrument = VoiceInstrument (*t, voice);
+            const auto soundKey = VoiceSoundKey (*t, voice);
+            if (const auto* sw = FindArticulationSwitch (port, n, instrument, soundKey, ArticulationEntryName (entry)))
+            {
+                const int key = DefinitionSwitchKey (port, n, instrument, soundKey, *sw);
+                if (key >= 0 && key <= 127)
+                {
+                    choice.key = key;
+                    choice.off = sw->playback.keySwitch1;
+                    choice.velocity = sw->playback.keySwitchVel0 > 0 ? sw->playback.keySwitchVel0 : 100;
+                    return choice;
+                }
+            }
+        }
+        if (mark->playback.keySwitch0 > 0)
+        {
+            choice.key = mark->playback.keySwitch0;
+            choice.off = mark->playback.keySwitch1 > 0 ? mark->playback.keySwitch1 : -1;
+            choice.velocity = mark->playback.keySwitchVel0 > 0 ? mark->playback.keySwitchVel0 : 100;
+            return choice;
+        }
+    }
+    return choice;
+}
+
+// Inserts the key switch before the note (same clock, inserted first, so sent first).
+// A note without one after a switched note releases the switch with its off key.
+bool GenerateKeySwitch (CScorePlayer& player, CScore& score, int track, const CRawNote& note, int at,
+                        TTrackPlayState& state)
+{
+    const int voice = std::clamp (note.GetVoice(), 0, 7);
+    auto choice = NoteKeySwitch (score, track, note);
+    auto& last = state.keySwitch[(size_t) voice];
+    auto& lastOff = state.keySwitchOff[(size_t) voice];
+    if (choice.key < 0)
+    {
+        if (last < 0)
+            return true;
+        choice.key = lastOff;
+        choice.off = -1;
+        last = lastOff = -1;
+        if (choice.key < 0 || choice.key > 127)
+            return true;
+    }
+    else
+    {
+        if (choice.key > 127)
+            return true;
+        last = (int16_t) choice.key;
+        lastOff = (int16_t) (choice.off >= 0 && choice.off <= 127 ? choice.off : -1);
+    }
+    auto e = NewEvent (player, score, track, voice, std::max (0, at), PlayEventKind::kKeySwitchNote);
+    if (! e.valid)
+        return true;
+    e->data1 = (uint8_t) choice.key;
+    e->data2 = (uint8_t) std::clamp (choice.velocity, 1, 127);
+    e->data3 = 1; // latching: the channel keeps it until another switch
+    e->value = std::max (0, at) + 1;
+    return player.InsertEvent (e.record);
+}
+
+bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+{
+    if (item.size < CRawNote::kFixedPart || track < 0)
+        return true;
+    auto& note = static_cast<CRawNote&> (item);
+    auto* state = player.TrackState (track);
+    if (state == nullptr)
+        return true;
+    const int voice = note.GetVoice();
+    const int start = player.GeneratedClock() + note.GetPlayClock();
+    int shift = 0;
+    for (int i = 0; i < state->ottavaCount; ++i)
+        if (start >= state->ottavas[(size_t) i].from && start < state->ottavas[(size_t) i].to)
+            shift = state->ottavas[(size_t) i].shift;
+    const int heads = std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size));
+    const auto* v = VoiceOf (score, track, voice);
+    const int transpose = v != nullptr ? v->pitch : 0;
+    bool anyHead = false;
+    int earliest = 0;
+    for (int h = 0; h < heads; ++h)
+        if (! note.Head (h).TieIn())
+        {
+            earliest = anyHead ? std::min<int> (earliest, note.Head (h).offsetTime) : note.Head (h).offsetTime;
+            anyHead = true;
+        }
+    if (anyHead)
+    {
+        if (! player.HasRoomFor (heads + 2))
+            return false;
+        if (! GenerateKeySwitch (player, score, track, note, start + std::min (0, earliest), *state))
+            return false;
+    }
+    for (int h = 0; h < heads; ++h)
+    {
+        const auto& head = note.Head (h);
+        if (head.TieIn())
+            continue; // sounded by the head the tie leaves
+        const int key = head.pitch + shift + transpose;
+        if (key < 0 || key > 127)
+            continue;
+        const int at = std::max (0, start + head.offsetTime);
+        const int length = TiedLength (score, track, player.GeneratedBar(), note, head);
+        if (! player.HasRoomFor (2))
+            return false;
+        auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kNote);
+        if (! e.valid)
+            return true;
+        int velocity = state->velocity[(size_t) voice];
+        if (velocity <= 0)
+            velocity = head.onVelocity > 0 ? head.onVelocity : kDefaultVelocity;
+        e->data1 = (uint8_t) key;
+        e->data2 = (uint8_t) std::clamp (velocity, 1, 127);
+        e->data3 = (uint8_t) (head.offVelocity > 0 ? std::min<int> (head.offVelocity, 127) : 64);
+        e->value = at + length;
+        if (! player.InsertEvent (e.record))
+            return false;
+    }
+    return true;
+}
+
+bool GenerateTempo (CScorePlayer& player, CScore& score, int, CTrkBar&, CBarItem& item)
+{
+    if (item.size < CTempo::kSize)
+        return true;
+    const auto& tempo = static_cast<const CTempo&> (item);
+    TPlayEvent event;
+    auto* e = &event;
+    e->time = player.GeneratedClock() + std::max (0, item.GetPlayClock());
+    e->kind = PlayEventKind::kTempo;
+    e->value = std::max (1, tempo.QuarterRate());
+    auto* bar = score.GetBar (player.GeneratedBar());
+    e->data2 = bar != nullptr ? bar->meter.topNum : 4;
+    e->data3 = bar != nullptr ? bar->meter.botNum : 4;
+    return player.InsertEvent (event);
+}
+
+bool GenerateDynamic (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+{
+    if (item.size < (int) sizeof (CDynamic) || track < 0)
+        return true;
+    const auto& d = static_cast<const CDynamic&> (item);
+    auto* state = player.TrackState (track);
+    if (state == nullptr || d.IsMuted())
+        return true;
+    const int value = std::clamp<int> (d.value, 0, 127);
+    const bool all = d.allVoices != 0 || d.voiceNum < 0;
+    if (d.playType == 0)
+    {
+        for (int v = 0; v < 8; ++v)
+            if (all || v == d.voiceNum || v == d.GetVoice())
+                state->velocity[(size_t) v] = (int16_t) value;
+        return true;
+    }
+    auto e = NewEvent (player, score, track, d.GetVoice(), player.GeneratedClock() + std::max (0, d.GetPlayClock()),
+                        PlayEventKind::kShortMessage);
+    if (! e.valid)
+        return true;
+    e->data1 = 0xb0;
+    e->data2 = (uint8_t) std::clamp<int> (d.ctrl, 0, 127);
+    e->data3 = (uint8_t) value;
+    e->aux = e->data2;
+    if (RepeatsCachedValue (player, e.record))
+        return true;
+    return player.InsertEvent (e.record);
+}
+
+bool GeneratePedal (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+{
+    if (item.size < CBend::kFixedSize || track < 0)
+        return true;
+    const auto& p = static_cast<const CPedal&> (item);
+    if (! player.HasRoomFor (2))
+        return false;
+    const int start = player.GeneratedClock() + std::max (0, p.GetPlayClock());
+    int end = player.GeneratedClock();
+    const int span = std::clamp<int> (p.endBar, 0, 1000);
+    for (int k = 0; k < span; ++k)
+        end += BarLengthAt (score, player.GeneratedBar() + k);
+    const int endLength = BarLengthAt (score, player.GeneratedBar() + span);
+    end += (int) ((int64_t) std::clamp<int> (p.endSlot, 0, 1024) * endLength / 1024);
+    end = std::max (end, start + 1);
+    for (int phase = 0; phase < 2; ++phase)
+    {
+        auto e = NewEvent (player, score, track, p.GetVoice(), phase == 0 ? start : end, PlayEventKind::kShortMessage);
+        if (! e.valid)
+            return true;
+        e->data1 = 0xb0;
+        e->data2 = 64;
+        e->data3 = phase == 0 ? 127 : 0;
+        if (! player.InsertEvent (e.record))
+            return false;
+    }
+    return true;
+}
+
+bool GenerateOttava (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+{
+    if (item.size < (int) sizeof (COttava) || track < 0)
+        return true;
+    const auto& o = static_cast<const COttava&> (item);
+    auto* state = player.TrackState (track);
+    if (state == nullptr)
+        return true;
+    int end = player.GeneratedClock();
+    const int span = std::clamp<int> (o.endBar, 0, 1000);
+    for (int k = 0; k < span; ++k)
+        end += BarLengthAt (score, player.GeneratedBar() + k);
+    end += std::max<int> (0, o.endClock);
+    if (state->ottavaCount >= (int) state->ottavas.size())
+    {
+        // The oldest span gives way.
+        std::move (state->ottavas.begin() + 1, state->ottavas.end(), state->ottavas.begin());
+        --state->ottavaCount;
+    }
+    state->ottavas[(size_t) state->ottavaCount++] = {player.GeneratedClock() + o.GetClock(), end + 1,
+                                                     (int16_t) std::clamp<int> (o.pitchOffset, -48, 48)};
+    return true;
+}
+
+bool GenerateMidiData (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+{
+    if (track < 0 || item.type == ItemType::kOtherMidiData)
+        return true;
+    const auto& d = static_cast<const CData&> (item);
+    auto e = NewEvent (player, score, track, d.GetVoice(), player.GeneratedClock() + std::max (0, d.GetClock()),
+                        PlayEventKind::kShortMessage);
+    if (! e.valid)
+        return true;
+    const int value = d.GetValue();
+    switch (item.type)
+    {
+        case ItemType::kAfterTouch:
+            e->data1 = 0xa0;
+            e->data2 = (uint8_t) (d.GetDataHigh() & 0x7f);
+            e->data3 = (uint8_t) (value & 0x7f);
+            break;
+        case ItemType::kController:
+            e->data1 = 0xb0;
+            e->data2 = (uint8_t) (d.GetMidiController() & 0x7f);
+            e->data3 = (uint8_t) (value & 0x7f);
+            e->aux = e->data2;
+            break;
+        case ItemType::kPatchChange:
+            e->data1 = 0xc0;
+            e->data2 = (uint8_t) (value & 0x7f);
+            e->aux = kProgramCacheKey;
+            break;
+        case ItemType::kChannelPressure:
+            e->data1 = 0xd0;
+            e->data2 = (uint8_t) (value & 0x7f);
+            break;
+        default:
+        {
+            const int bend = std::clamp (value + 8192, 0, 16383);
+            e->data1 = 0xe0;
+            e->data2 = (uint8_t) (bend & 0x7f);
+            e->data3 = (uint8_t) (bend >> 7);
+            break;
+        }
+    }
+    if (RepeatsCachedValue (player, e.record))
+        return true;
+    return player.InsertEvent (e.record);
+}
+} // namespace
+
+bool RepeatsCachedValue (CScorePlayer& player, const TPlayEvent& e)
+{
+    auto* state = player.TrackState (e.track);
+    if (state == nullptr || e.kind != PlayEventKind::kShortMessage)
+        return false;
+    const int c = e.channel & 15;
+    const juce::SpinLock::ScopedLockType hold (TheMidi().GetLock());
+    if (e.data1 == 0xc0 && e.aux == kProgramCacheKey)
+    {
+        auto& p = state->programCache[(size_t) c];
+        if (p.port == e.port && p.routing == e.routing && p.value == e.data2)
+            return true;
+        p = {e.port, e.routing, (int16_t) e.data2, false};
+    }
+    else if (e.data1 == 0xb0 && e.aux >= 0 && e.aux < 128)
+    {
+        auto& cc = state->controllerCache[(size_t) c];
+        if (cc.port != e.port || cc.routing != e.routing)
+        {
+            cc = TControllerCache();
+            cc.port = e.port;
+            cc.routing = e.routing;
+        }
+        else if (cc.value[(size_t) e.aux] == e.data3)
+            return true;
+        cc.value[(size_t) e.aux] = e.data3;
+        cc.done[(size_t) e.aux] = false;
+    }
+    return false;
+}
+
+void ChaseStartState (CScorePlayer& player, CScore& score, int startBar, int startClock)
+{
+    // Per voice: the last program, controllers, bend and pressure before the start, in
+    // score order.
+    struct TVoiceChase
+    {
+        int program = -1, bend = -1, pressure = -1;
+        std::array<int16_t, 128> controllers;
+        TVoiceChase() { controllers.fill (-1); }
+    };
+    const int trackCount = std::min (score.tracks.Count(), kMaxPlayTracks);
+    const int lastBar = std::min (startBar, score.bars.Count() - 1);
+    std::vector<TVoiceChase> voices (8);
+    for (int t = 0; t < trackCount; ++t)
+    {
+        auto* state = player.TrackState (t);
+        if (state == nullptr || ! state->plays)
+            continue;
+        for (auto& v : voices)
+            v = TVoiceChase();
+        bool any = false;
+        for (int b = 0; b <= lastBar; ++b)
+        {
+            auto* cell = score.GetTrkBar (t, b);
+            if (cell == nullptr || ! cell->HasBuffer())
+                continue;
+            auto& items = cell->Items();
+            for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+            {
+                if (b == startBar && item->GetClock() >= startClock)
+                    break;
+                const int voice = std::clamp (item->GetVoice(), 0, 7);
+                auto& v = voices[(size_t) voice];
+                if (item->type == ItemType::kDynamic && item->size >= (int) sizeof (CDynamic))
+                {
+                    const auto& d = static_cast<const CDynamic&> (*item);
+                    if (d.IsMuted())
+                        continue;
+                    const int value = std::clamp<int> (d.value, 0, 127);
+                    if (d.playType == 0)
+                    {
+                        const bool all = d.allVoices != 0 || d.voiceNum < 0;
+                        for (int w = 0; w < 8; ++w)
+                            if (all || w == d.voiceNum || w == voice)
+                                state->velocity[(size_t) w] = (int16_t) value;
+                    }
+                    else
+                        v.controllers[(size_t) std::clamp<int> (d.ctrl, 0, 127)] = (int16_t) value;
+                    any = true;
+                    continue;
+                }
+                if (! IsMidiData (item->type) || item->type == ItemType::kOtherMidiData)
+                    continue;
+                const auto& d = static_cast<const CData&> (*item);
+                const int value = d.GetValue();
+                any = true;
+                switch (item->type)
+                {
+                    case ItemType::kController:
+                        v.controllers[(size_t) (d.GetMidiController() & 0x7f)] = (int16_t) (value & 0x7f);
+                        break;
+                    case ItemType::kPatchChange:
+                        v.program = value & 0x7f;
+                        break;
+                    case ItemType::kChannelPressure:
+                        v.pressure = value & 0x7f;
+                        break;
+                    case ItemType::kPitchBend:
+                        v.bend = std::clamp (value + 8192, 0, 16383);
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+        if (! any)
+            continue;
+        for (int voice = 0; voice < 8; ++voice)
+        {
+            const auto& v = voices[(size_t) voice];
+            const auto add = [&] (uint8_t status, int d1, int d2, int aux)
+            {
+                auto e = NewEvent (player, score, t, voice, startClock, PlayEventKind::kShortMessage);
+                if (! e.valid)
+                    return;
+                e->data1 = status;
+                e->data2 = (uint8_t) (d1 & 0x7f);
+                e->data3 = (uint8_t) (d2 & 0x7f);
+                e->aux = aux;
+                if (! RepeatsCachedValue (player, e.record))
+                    player.InsertEvent (e.record);
+            };
+            if (v.program >= 0)
+                add (0xc0, v.program, 0, kProgramCacheKey);
+            for (int c = 0; c < 128; ++c)
+                if (v.controllers[(size_t) c] >= 0)
+                    add (0xb0, c, v.controllers[(size_t) c], c);
+            if (v.pressure >= 0)
+                add (0xd0, v.pressure, 0, -1);
+            if (v.bend >= 0)
+                add (0xe0, v.bend & 0x7f, v.bend >> 7, -1);
+        }
+    }
+}
+
+void InstallDefaultGenerators()
+{
+    SetEventGenerator (ItemType::kNote, GenerateNote);
+    SetEventGenerator (ItemType::kRawNote, GenerateNote);
+    SetEventGenerator (ItemType::kTempo, GenerateTempo);
+    SetEventGenerator (ItemType::kDynamic, GenerateDynamic);
+    SetEventGenerator (ItemType::kPedal, GeneratePedal);
+    SetEventGenerator (ItemType::kOttava, GenerateOttava);
+    for (int code = ItemType::kAfterTouch; code <= ItemType::kOtherMidiData; ++code)
+        SetEventGenerator (code, GenerateMidiData);
+}
+} // namespace kantorel

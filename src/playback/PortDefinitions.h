@@ -1,0 +1,101 @@
+#pragma once
+// Which instrument definitions apply to an output port, and what they say: instruments,
+// programs, controllers, key switches and drum-note names. Port numbers: 0 and 1 the two
+// built-in General MIDI players, 2 to 1999 the MIDI outputs, 2000 + n the known
+// instrument plug-in n, 3000 + n the plug-in node n of the current graph; the high 16
+// bits carry the definition key and are ignored here. Every lookup answers empty (none,
+// -1, empty text, false, an empty table) when nothing applies. Message thread only.
+
+#include "playback/DeviceDefinition.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+namespace kantorel
+{
+// The devices of this computer as the lookups see them. Each function is replaceable;
+// the audio engine installs its own at start-up. Name form 0 is the device's own name,
+// form 1 the display (user) name.
+struct PortDirectoryState
+{
+    std::function<juce::String (int player, int form)> builtInPlayerName; // players 0 and 1
+    std::function<int()> midiOutputCount;
+    std::function<juce::String (int output, int form)> midiOutputName;
+    std::function<int()> instrumentPluginCount;
+    std::function<juce::String (int plugin, int form)> instrumentPluginName;
+    std::function<juce::String (int node, int form)> nodeName;
+
+    PortDirectoryState();
+    void Reset();
+};
+PortDirectoryState& PortDirectory();
+
+// Whether a device of that name is present: a MIDI output (either form) or a known
+// instrument plug-in (either form).
+bool IsPortDevicePresent (const juce::String& name);
+
+// A port's definitions: slot indexes of the table, without repeats.
+using TPortDefinitionList = std::vector<int>;
+
+// Tables the lookups fill.
+struct TControllerName
+{
+    juce::String name;
+    int number = 0;
+};
+struct TKeySwitchName
+{
+    juce::String name;
+    int key = 0;
+    int index = -1;
+};
+struct TNoteName
+{
+    juce::String name;
+    int pitch = -1;
+    int head = 0;
+    int position = 0;
+    int voice = 0;
+    bool isDefault = false;
+};
+struct TDefinitionProgram
+{
+    int number = -256;
+    juce::String name;
+};
+
+juce::String GetPortName (int port, int form);
+bool GetPortDefinitions (int port, TPortDefinitionList& list);
+int CountPortDefinitions (int port);
+const TDeviceDefinition* FindDeviceDefinition (int port, int n);
+juce::String GetDefinitionName (int port, int n);
+int FindDefinitionIndex (int port, const juce::String& name);
+bool FindDefinitionInstrument (int port, int n, const juce::String& instrument, const TDefinitionSoundKey& key,
+                               TInstrumentEntry& entry);
+int GetVolumeController (int port, int n, const juce::String& instrument, const TDefinitionSoundKey& key);
+bool GetControllerList (int port, int n, const juce::String& instrument, const TDefinitionSoundKey& key,
+                        std::vector<TControllerName>& table);
+bool GetKeySwitchList (int port, int n, const juce::String& instrument, const TDefinitionSoundKey& key,
+                       std::vector<TKeySwitchName>& table);
+bool GetNoteNameList (int port, int n, const juce::String& instrument, const TDefinitionSoundKey& key,
+                      std::vector<TNoteName>& table);
+const TArticulationSwitch* FindArticulationSwitch (int port, int n, const juce::String& instrument,
+                                                   const TDefinitionSoundKey& key, const juce::String& articulation);
+TDefinitionProgram GetDefinitionProgram (int port, int n, int index);
+int GetProgramNumberByIndex (int port, int n, int index);
+// "<number> - <instrument name>" with the number counted from the definition's first
+// patch number; "None" for program -1; empty when the definition has no such program.
+juce::String GetProgramName (int port, int n, int bank, int program);
+juce::String GetSubMenuName (int port, int n, int menu, int index);
+juce::String GetSectionName (int port, int n, int menu, int subMenu, int index);
+juce::String GetGroupName (int port, int n, int menu, int subMenu, int section, int index);
+// The MIDI output of that name by the output rule ("Microsoft GS" names all match one
+// another); -1 when none.
+int MatchMidiOutputByName (const juce::String& name);
+
+// The controller that carries volume when no definition names one: the "VolumeCtrl"
+// setting when it is a controller number (1 to 127), else 7.
+int DefaultVolumeController();
+} // namespace kantorel

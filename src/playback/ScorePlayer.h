@@ -1,0 +1,262 @@
+#pragma once
+// The playback scheduler: a time-sorted list of pending events from a fixed pool of
+// 10000 records, filled ahead of the play position on the message thread by walking the
+// score in play order (FillAhead), and consumed one clock at a time on the audio thread
+// (Step). Insertions and the stop walk take the MIDI object's spin lock, which the clock
+// holds around each step; the counts both threads change are atomics.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kantorel
+{
+class CScore;
+class CTrack;
+class CBar;
+class CTrkBar;
+struct CBarItem;
+
+namespace PlayEventKind
+{
+constexpr uint8_t kNote = 144;
+constexpr uint8_t kLyric = 247;
+constexpr uint8_t kKeySwitchNote = 248;
+constexpr uint8_t kPatch = 249;
+constexpr uint8_t kVoiceDoubling = 250;
+constexpr uint8_t kHold = 251;
+constexpr uint8_t kKeySignature = 252;
+constexpr uint8_t kTempo = 253;
+constexpr uint8_t kShortMessage = 254;
+constexpr uint8_t kBarMarker = 255;
+} // namespace PlayEventKind
+
+struct TPlayEvent
+{
+    int32_t next = -1; // index of the next record in the sorted or free list
+    int32_t time = 0;
+    int32_t port = -1; // kind 251: the saved tempo
+    int32_t routing = 0;
+    int32_t aux = 0;
+    uint8_t sounding = 0;
+    uint8_t track = 0;
+    uint8_t voice = 0;
+    uint8_t channel = 0;
+    uint8_t kind = 0;
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+    uint8_t data3 = 0;
+    int32_t value = 0;
+};
+
+// The most tracks playback serves; tracks beyond are silent.
+constexpr int kMaxPlayTracks = 128;
+constexpr int kEventPoolSize = 10000;
+constexpr int kBarMarkCount = 256;
+
+struct TKeySwitchState
+{
+    int32_t port = -1, routing = 0;
+    int16_t channel = -1, key = -1;
+    bool latching = false;
+};
+
+// The last program and controller values generated for a channel, with the output they
+// went to and whether the step has sent them: a program change or controller that only
+// repeats the cached value for the same output is left out. Chase fills them at the start.
+struct TProgramCache
+{
+    int32_t port = -1, routing = 0;
+    int16_t value = -1;
+    bool done = false;
+};
+struct TControllerCache
+{
+    int32_t port = -1, routing = 0;
+    std::array<int16_t, 128> value;
+    std::array<bool, 128> done {};
+    TControllerCache() { value.fill (-1); }
+};
+// The aux key of a program change in the event record; controllers use their number.
+constexpr int32_t kProgramCacheKey = 128;
+
+struct TTrackPlayState
+{
+    bool plays = true;
+    std::array<bool, 8> audible {true, true, true, true, true, true, true, true};
+    std::array<bool, 8> doubling {};
+    std::array<int16_t, 8> altChannel {};
+    std::array<int32_t, 8> altPort {};
+    std::array<int32_t, 8> altRouting {};
+    std::array<TKeySwitchState, 16> activeKeySwitch {};
+    // Written by the generators and the step under the MIDI object's lock.
+    std::array<TProgramCache, 16> programCache {};
+    std::array<TControllerCache, 16> controllerCache {};
+    // Generation state of the walk (message thread only).
+    std::array<int16_t, 8> velocity {}; // 0: from the note heads
+    // The key switch last generated for each voice and the key that releases it (-1 none).
+    std::array<int16_t, 8> keySwitch {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int16_t, 8> keySwitchOff {-1, -1, -1, -1, -1, -1, -1, -1};
+    struct TOttavaSpan
+    {
+        int32_t from = 0, to = 0;
+        int16_t shift = 0;
+    };
+    std::array<TOttavaSpan, 16> ottavas {};
+    int ottavaCount = 0;
+};
+
+struct TPlayRange
+{
+    int startBar = -1, startClock = 0;
+    int endBar = -1, endClock = 0; // endBar -1: the whole score
+};
+
+struct TPlayPosition
+{
+    int32_t clock = 0;
+    int32_t played = 0;
+    int32_t barStart = 0;
+    int16_t bar = 0;
+    int16_t clockInBar = 0;
+    int16_t barLength = 1920;
+};
+
+class CScorePlayer
+{
+public:
+    CScorePlayer();
+
+    // Message thread.
+    void Start (CScore* score, const TPlayRange& range, int bar, int clock, bool chase, bool fill);
+    void FillAhead (int n);
+    // The bar after `bar` in play order; -1 ends the score.
+    int NextBar (int bar);
+    bool WalkTrack();
+    // Note-offs for the sounding notes and a reset of every track's channels.
+    void StopSounding();
+    void ResetWalkFlags() { rangeEndIgnored = false; }
+
+    // Audio thread (under the MIDI object's lock).
+    bool Step();
+    bool SendEvent (TPlayEvent& event, const juce::MidiMessage& message);
+
+    // The event list. InsertEvent copies a filled record in and links it behind the last
+    // event whose time is at most its own, under the MIDI object's lock, so that the step
+    // never sees a record half written; false when the pool is exhausted.
+    bool InsertEvent (const TPlayEvent& event);
+    void InitEventPool();
+    bool HasRoomFor (int n) const { return count.load() + n < kEventPoolSize; }
+    int CountEvents() const { return count.load(); }
+    int PendingMarkers() const { return pendingMarkers.load(); }
+
+    // The play position, read by views and the transport.
+    TPlayPosition GetPosition() const;
+    int GetCurrentClock() const { return clock.load (std::memory_order_relaxed); }
+    int GetCurrentBar() const { return bar.load (std::memory_order_relaxed); }
+    int GetClockInBar() const { return clockInBar.load (std::memory_order_relaxed); }
+    int GetBarLength() const { return barLength.load (std::memory_order_relaxed); }
+    bool IsRunning() const { return running.load(); }
+    void SetRunning (bool on) { running = on; }
+    bool IsEnded() const { return ended.load(); }
+    bool IsFinished() const { return finished; }
+    CScore* GetScore() const { return score; }
+    // The bar marks: {bar, start clock} pairs, written as bars are entered.
+    struct TBarMark
+    {
+        int32_t bar = 0, clock = 0;
+    };
+    TBarMark GetBarMark (int i) const;
+    int GetBarMarkPosition() const { return markPosition.load(); }
+    // The bar and clock in it of a clock of the play, from the bars as the step entered
+    // them (the newest entry at or before the clock); false before the start.
+    bool LocateClock (int clock, int& barIndex, int& clockInBarOut) const;
+
+    // Program-wide walk flags.
+    bool loopOn = false;
+    bool rangeEndIgnored = false;
+    // Whether a track's voice sounds (mute, solo); replaceable by the tracks' own
+    // resolution. The default: the track's mute and solo flags.
+    std::function<bool (const CScore& score, int track)> trackPlays;
+    std::function<bool (const CScore& score, int track, int voice)> voiceAudible;
+
+    // Per-track state, for the generators.
+    TTrackPlayState* TrackState (int track)
+    {
+        return track >= 0 && track < kMaxPlayTracks ? &tracks[(size_t) track] : nullptr;
+    }
+    int GeneratedClock() const { return generatedClock; }
+    int GeneratedBar() const { return generatedBar; }
+
+private:
+    void WriteBarMarks (int bar, int clock, int length);
+    void RemoveCurrent (int32_t& link);
+    void EnterBar (int value, TPlayEvent& e);
+    int RunEvent (TPlayEvent& e);
+    void MarkCacheDone (const TPlayEvent& e);
+    void GenerateStartPrograms();
+    int FollowingBar (int bar) const;
+    int Arrival (int candidate);
+    int BarCount() const;
+    CBar* Bar (int index) const;
+
+    CScore* score = nullptr;
+    std::vector<TPlayEvent> pool;
+    int32_t freeHead = -1;
+    int32_t head = -1;
+    int32_t insertHint = -1;
+    std::atomic<int> count {0};
+    std::array<TTrackPlayState, kMaxPlayTracks> tracks {};
+
+    // Play position (written on the audio thread).
+    std::atomic<int32_t> clock {0}, played {0}, barStart {0};
+    std::atomic<int> bar {0}, clockInBar {0}, barLength {1920}, beatUnit {480};
+    std::atomic<int> pendingMarkers {0};
+    int32_t midiClockCounter = 0;
+    std::atomic<int32_t> currentTempo {12000};
+    std::atomic<bool> running {false}, ended {false};
+    bool holdPhase = false;
+    std::array<std::atomic<int64_t>, kBarMarkCount> barMarks {};
+    std::atomic<int> markPosition {0};
+    // The bars entered by the step: {bar, clock of the bar's clock 0}, written only there
+    // (and by Start), so that clocks of the play map back to bars.
+    void NoteEntered (int barIndex, int startClock);
+    std::array<std::atomic<int64_t>, kBarMarkCount> entered {};
+    std::atomic<int> enteredPosition {0};
+
+    // Walk state (message thread).
+    TPlayRange range;
+    bool finished = false, filling = false;
+    int generatedBar = 0;
+    int32_t generatedClock = 0, actualTotal = 0, fillTotal = 0;
+    int trackIndex = 0;
+    std::array<int32_t, kMaxPlayTracks + 1> resume {};
+    int32_t codaJumpTaken = 0, fineJumpTaken = 0;
+    std::vector<int32_t> barPasses;
+};
+
+CScorePlayer& ThePlayer();
+// Sets the pass counter of every repeat, jump and ending of the score to 0.
+void ResetRepeatCounters (CScore& score);
+void ResetScorePlayer();
+
+// The generator of an item kind: inserts the item's events; false when the pool is
+// full (the walk then resumes at this item). Replaceable per type code, so that later
+// item families can add theirs.
+using TEventGenerator = std::function<bool (CScorePlayer& player, CScore& score, int track, CTrkBar& cell,
+                                            CBarItem& item)>;
+void SetEventGenerator (int typeCode, TEventGenerator generator);
+const TEventGenerator* GetEventGenerator (int typeCode);
+void InstallDefaultGenerators();
+// Re-establishes, from the score's start up to the bar and clock, each track's last
+// program, controllers, pitch bend, channel pressure and dynamic velocity: the programs
+// and messages are inserted to go out at the first clock and fill the caches.
+void ChaseStartState (CScorePlayer& player, CScore& score, int bar, int clock);
+// Whether a program change or controller event only repeats what its channel's cache
+// holds for the same output; otherwise the cache takes it. Message thread.
+bool RepeatsCachedValue (CScorePlayer& player, const TPlayEvent& event);
+} // namespace kantorel

@@ -1,0 +1,232 @@
+// Instrument-definition documents: the tag scanner's rules, the grammar of the elements,
+// the capacities of the lists, and loading a folder of documents.
+
+#include "playback/DeviceDefinition.h"
+#include "playback/PortDefinitions.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+namespace
+{
+int Read (const std::string& text, const juce::String& file = "test.xml")
+{
+    return ReadDefinitionDocument (text.data(), text.size(), file);
+}
+
+const TDeviceDefinition& Slot (int i) { return DeviceDefinitionTable().slots.at ((size_t) i); }
+
+TTagText TagOf (const std::string& text)
+{
+    TTagCursor c (text.data(), text.size());
+    TTagText tag;
+    NextTag (c, tag);
+    return tag;
+}
+} // namespace
+
+TEST (DefinitionScanner, TagsAttributesAndTheirRules)
+{
+    const auto tag = TagOf (R"(junk <Instrument name="a&gt;b&amp;c&x" lownote="C4" prgChg="12x" q='1' s = "2"/>)");
+    EXPECT_TRUE (tag.selfClosing);
+    EXPECT_TRUE (TagIs (tag, "<instrument"));
+    EXPECT_TRUE (TagIs (tag, "<Instr"));
+    EXPECT_FALSE (TagIs (tag, "<Instruments"));
+    juce::String v;
+    ASSERT_TRUE (GetAttribute (tag, "name", v));
+    EXPECT_EQ (v, "a>b&c&x");
+    EXPECT_EQ (GetPitchAttribute (tag, "lownote", -1, 1), 60);
+    EXPECT_EQ (GetPitchAttribute (tag, "lownote", -1, 0), 72);
+    EXPECT_EQ (GetIntAttribute (tag, "prgChg", -5), 12);
+    // Single quotes and blanks around '=' make the attribute absent.
+    EXPECT_EQ (GetIntAttribute (tag, "q", -5), -5);
+    EXPECT_EQ (GetIntAttribute (tag, "s", -5), -5);
+    // A '>' inside quotes does not end the tag; '-' before '>' closes it.
+    const auto quoted = TagOf (R"(<Device name="x>y" -->)");
+    EXPECT_TRUE (quoted.selfClosing);
+    ASSERT_TRUE (GetAttribute (quoted, "name", v));
+    EXPECT_EQ (v, "x>y");
+}
+
+TEST (DefinitionScanner, LongAndUnterminatedTagsStayInBounds)
+{
+    std::string longTag = "<Instrument " + std::string (1000, 'a') + " name=\"late\">";
+    auto tag = TagOf (longTag);
+    EXPECT_EQ (tag.length, 255);
+    juce::String v;
+    EXPECT_FALSE (GetAttribute (tag, "name", v)); // past the cut
+    tag = TagOf ("<Instrument name=\"open");
+    EXPECT_TRUE (GetAttribute (tag, "name", v));
+    EXPECT_EQ (v, "open");
+    TTagCursor c;
+    TTagText none;
+    EXPECT_FALSE (NextTag (c, none));
+}
+
+TEST (DefinitionDocument, DeviceArticulationsAndInstruments)
+{
+    const std::string doc = R"(<?xml version="1.0"?>
+<VSTNameDocument name="Doc One">
+<!-- a comment with <Device name="Nope"> inside -->
+<Device firstPatchNumber="0" usesPatchNames="yes" type="midi">
+<ArticulationNames>
+  <Articulation name="Legato"/><Articulation name="Pizz"/>
+</ArticulationNames>
+<ArticulationSwitchList name="Strings" keySwitchOff="C1">
+  <Articulation name="pizzicato" keySwitch="C0" prgChg="1" velocityAdd="5" velocitySet="9"/>
+  <Articulation name="arco" ctrlNum="20" ctrlValue="3" durationPct="80" pause="2"/>
+</ArticulationSwitchList>
+<Instruments>
+  <Instrument name="*Violin" prgChg="41" channel="2" clef="treble" transposeClef="bass" soundID="strings.violin" Articulation="pizz, legato, nothing">
+    <UsesArticulationSwitchList name="strings"/>
+    <Controller name="Expr" cc="11" value="5"/>
+  </Instrument>
+  <Instrument name="Piano" clef="grandStaff"/>
+</Instruments>
+<Instrument name="After the end"/>
+</VSTNameDocument>)";
+    PortDirectory().midiOutputCount = [] { return 3; };
+    PortDirectory().midiOutputName = [] (int i, int) { return juce::String (i == 2 ? "Doc One" : "Other"); };
+    ASSERT_EQ (Read (doc), 1);
+    const auto& d = Slot (0);
+    EXPECT_EQ (d.GetDeviceName(), "Doc One"); // no "name": the document's
+    EXPECT_EQ (d.firstPatchNumber, 0);
+    EXPECT_TRUE (d.usesPatchNames);
+    EXPECT_TRUE (d.isMidiDevice);
+    ASSERT_EQ (d.articulationLists.size(), 1u);
+    const auto& list = d.articulationLists[0];
+    ASSERT_EQ (list.count, 2);
+    const auto& pizz = list.entries[0].playback;
+    EXPECT_EQ (pizz.keySwitch0, 12);
+    EXPECT_EQ (pizz.keySwitch1, 24); // the list's release key
+    EXPECT_EQ (pizz.prgSwitch0, 0);
+    EXPECT_EQ (pizz.prgSwitch1, -1);
+    EXPECT_EQ (pizz.velocityType, 0); // velocityAdd wins over velocitySet
+    EXPECT_EQ (pizz.velValue, 5);
+    EXPECT_EQ (pizz.flags, 0x04);
+    const auto& arco = list.entries[1].playback;
+    EXPECT_EQ (arco.ctrlNum0, 20);
+    EXPECT_EQ (arco.ctrlNum1, 20);
+    EXPECT_EQ (arco.flags, 0x02 | 0x20);
+    ASSERT_EQ (d.instruments.size(), 2u);
+    const auto& violin = d.instruments[0];
+    EXPECT_EQ (violin.GetName(), "Violin");
+    EXPECT_TRUE (violin.starred);
+    EXPECT_EQ (violin.program, 40);
+    EXPECT_EQ (violin.channel, 1);
+    EXPECT_EQ (violin.clef, 0);
+    EXPECT_EQ (violin.secondClef, 1);
+    EXPECT_EQ (violin.articulations[0], 2);
+    EXPECT_EQ (violin.articulations[1], 1);
+    EXPECT_EQ (violin.articulations[2], 0);
+    EXPECT_EQ (violin.articulationList, 0);
+    EXPECT_EQ (violin.controller.cc, 11);
+    EXPECT_EQ (DefinitionText (violin.title, kDefNameBytes), "Violin");
+    EXPECT_EQ (d.instruments[1].keyboard, 1);
+    EXPECT_EQ (d.instruments[1].ownIndex, 1);
+}
+
+TEST (DefinitionDocument, MiddleCModeAndKeySwitchOctave)
+{
+    const std::string doc = R"(<VSTNameDocument name="M"><Device name="General MIDI" middleC="C3">
+<KeySwitchList name="ks" keySwitchRoot="C0"><KeySwitch name="a" key="C0"/><KeySwitch name="b"/></KeySwitchList>
+<Instruments><Instrument name="x" ksoctave="C-2" keySwitchList="ks"/></Instruments></Device></VSTNameDocument>)";
+    ASSERT_EQ (Read (doc), 1);
+    const auto& d = Slot (0);
+    ASSERT_EQ (d.keySwitchLists.size(), 1u);
+    EXPECT_EQ (d.keySwitchLists[0].entries[0].key, 24); // C0 with middle C "C3"
+    EXPECT_EQ (d.keySwitchLists[0].entries[1].key, 24); // an absent key repeats the last
+    EXPECT_EQ (d.instruments[0].ksOctave, 2);            // C-2 is 0 in mode 0, raised by 2
+}
+
+TEST (DefinitionDocument, NoteNameListsMarkSmallKitsDefault)
+{
+    auto kit = [] (int n)
+    {
+        std::string s = "<VSTNameDocument name=\"K\"><Device name=\"General MIDI\"><NoteNameList name=\"Kit\">";
+        for (int i = 0; i < n; ++i)
+            s += "<NoteName name=\"n\" pitch=\"" + std::to_string (35 + i) + "\"" + (i == 0 ? " default=\"1\"" : "") + "/>";
+        return s + "</NoteNameList></Device></VSTNameDocument>";
+    };
+    struct Case
+    {
+        int entries, defaults;
+    } cases[] = {{10, 10}, {16, 16}, {17, 1}};
+    for (const auto& c : cases)
+    {
+        DeviceDefinitionTable().slots.clear();
+        ASSERT_EQ (Read (kit (c.entries)), 1);
+        const auto& list = Slot (0).noteNameLists.at (0);
+        int defaults = 0;
+        for (int i = 0; i < list.count; ++i)
+            defaults += list.entries[(size_t) i].isDefault;
+        EXPECT_EQ (defaults, c.defaults) << c.entries;
+    }
+}
+
+TEST (DefinitionDocument, CapacitiesAreCheckedAndTextsCutAtWholeCharacters)
+{
+    std::string s = "<VSTNameDocument name=\"C\"><Device name=\"General MIDI\"><KeySwitchNames>";
+    for (int i = 0; i < 300; ++i)
+        s += "<KeySwitch name=\"k\" key=\"1\"/>";
+    s += "</KeySwitchNames><Instruments><Instrument name=\"";
+    // 62 ASCII bytes and a two-byte character: the character does not fit in 63 bytes.
+    s += std::string (62, 'x') + "\xc3\xa9" + "\" Articulation=\"a,b,c,d,e,f,g,h,i,j,k\"/></Instruments></Device></VSTNameDocument>";
+    ASSERT_EQ (Read (s), 1);
+    const auto& d = Slot (0);
+    EXPECT_EQ (d.keySwitchNames.at (0).count, kDefinitionListEntries);
+    EXPECT_EQ (std::strlen (d.instruments.at (0).name), 62u);
+    // More than 256 devices: the table stays at 256.
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += "<Device name=\"General MIDI\">";
+    Read (many);
+    EXPECT_EQ (DeviceDefinitionTable().slots.size(), (size_t) kDefinitionSlots);
+}
+
+TEST (DefinitionDocument, AbsentDevicesAreSkipped)
+{
+    PortDirectory().midiOutputCount = [] { return 3; };
+    PortDirectory().midiOutputName = [] (int i, int) { return juce::String ("Synth ") + juce::String (i); };
+    EXPECT_EQ (Read ("<VSTNameDocument name=\"A\"><Device name=\"Not Here\">"), 0);
+    EXPECT_EQ (Read ("<VSTNameDocument name=\"A\"><Device name=\"Synth 2\">"), 1);
+    EXPECT_EQ (Slot (0).GetDeviceName(), "Synth 2");
+}
+
+TEST (DefinitionDocument, LoadsFolderWithUpperCaseNamesAndSkipsOthers)
+{
+    auto folder = juce::File::createTempFile ("maps");
+    folder.createDirectory();
+    folder.getChildFile ("sub").createDirectory();
+    folder.getChildFile ("sub/One.XML").replaceWithText ("<VSTNameDocument name=\"One\"><Device name=\"General MIDI\">");
+    folder.getChildFile ("Two.xml").replaceWithText ("<VSTNameDocument name=\"Two\"><Device name=\"General MIDI\">");
+    folder.getChildFile ("Three.txt").replaceWithText ("<VSTNameDocument name=\"Three\"><Device name=\"General MIDI\">");
+    folder.getChildFile ("junk.xml").replaceWithText ("\x01\x02<<<<\"\"\">");
+    // A folder link back to the folder itself does not make the walk endless.
+    folder.createSymbolicLink (folder.getChildFile ("sub/cycle"), true);
+    DeviceDefinitionTable().folderOverride = folder;
+    EXPECT_EQ (LoadInstrumentDefinitions(), 2);
+    folder.deleteRecursively (false);
+    DeviceDefinitionTable().folderOverride = folder; // gone: nothing loads
+    EXPECT_EQ (LoadInstrumentDefinitions(), 0);
+}
+
+TEST (DefinitionDocument, ShippedGeneralMidiDocument)
+{
+    DeviceDefinitionTable().folderOverride = test::sourceDir().getChildFile ("resources/data/Sound Maps");
+    ASSERT_EQ (LoadInstrumentDefinitions(), 1);
+    const auto& d = Slot (0);
+    EXPECT_EQ (d.GetDeviceName(), "General MIDI");
+    int programs = 0;
+    for (const auto& e : d.instruments)
+        programs += e.program >= 0 ? 1 : 0;
+    EXPECT_EQ (programs, 128);
+    std::vector<TNoteName> kit;
+    ASSERT_TRUE (GetNoteNameList (0, 0, "Drum Set", {}, kit));
+    ASSERT_EQ (kit.size(), 47u);
+    EXPECT_EQ (kit.front().pitch, 35);
+    EXPECT_EQ (kit.back().pitch, 81);
+    EXPECT_EQ (GetProgramName (0, 0, -1, 0), "1 - Acoustic Grand Piano");
+}

@@ -1,0 +1,150 @@
+// What the generators put out beyond plain notes: the state chased up to a start in the
+// middle of the score, controller and program values that only repeat the cache left
+// out, and key switches through the instrument definitions.
+
+#include "PlaybackFixture.h"
+#include "items/Data.h"
+#include "items/Dynamic.h"
+#include "items/NoteMark.h"
+#include "items/RawHead.h"
+#include "playback/DeviceDefinition.h"
+#include "playback/PortDefinitions.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class Generators : public PlaybackTest
+{
+protected:
+    void AddData (int track, int bar, int clock, int type, int controller, int value)
+    {
+        TItemRecord item (type, clock);
+        auto& d = *static_cast<CData*> (item.Bar());
+        if (type == ItemType::kController)
+            d.SetDataBytes (controller, 0);
+        d.SetValue (value);
+        ASSERT_NE (score.tracks[track].Cells()[bar].AddItem (d), nullptr);
+    }
+    void AddDynamic (int track, int bar, int clock, int value)
+    {
+        TItemRecord item (ItemType::kDynamic, clock);
+        auto& d = *static_cast<CDynamic*> (item.Bar());
+        d.playType = 0;
+        d.value = (int16_t) value;
+        d.allVoices = 1;
+        ASSERT_NE (score.tracks[track].Cells()[bar].AddItem (d), nullptr);
+    }
+    void AddMark (CBarItem* note, int track, int bar, int code)
+    {
+        TNoteMark mark {};
+        mark.Init (code, 0);
+        ASSERT_NE (CRawHead::AddMark (score.tracks[track].Cells()[bar].Items(), static_cast<CRawHead*> (note), mark),
+                   nullptr);
+    }
+    // The messages sent to the port, without the clock and realtime bytes.
+    std::vector<std::vector<uint8_t>> Sent (int port = 5)
+    {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& s : engine.sent)
+            if (s.port == port && ! s.bytes.empty() && s.bytes[0] < 0xf0)
+                out.push_back (s.bytes);
+        return out;
+    }
+    void Steps (int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (i % 240 == 0)
+                ThePlayer().FillAhead (480);
+            ThePlayer().Step();
+        }
+    }
+};
+
+using Bytes = std::vector<std::vector<uint8_t>>;
+} // namespace
+
+TEST_F (Generators, ChaseReestablishesTheStateBeforeAStart)
+{
+    Build (1, 4);
+    AddData (0, 0, 0, ItemType::kPatchChange, 0, 40);
+    AddData (0, 0, 0, ItemType::kController, 7, 100);
+    AddData (0, 0, 960, ItemType::kController, 7, 90);
+    AddData (0, 0, 480, ItemType::kPitchBend, 0, 100);
+    AddDynamic (0, 0, 240, 50);
+    AddData (0, 1, 960, ItemType::kController, 10, 30); // after the start: played in time
+    AddNote (0, 1, 0, 60, 240);
+    for (bool chase : {true, false})
+    {
+        engine.sent.clear();
+        ThePlayer().Start (&score, {}, 1, 0, chase, true);
+        Steps (100);
+        const Bytes expected = chase ? Bytes {{0xc0, 40}, {0xb0, 7, 90}, {0xe0, 8292 & 0x7f, 8292 >> 7}, {0x90, 60, 50}}
+                                     : Bytes {{0x90, 60, 90}};
+        EXPECT_EQ (Sent(), expected) << "chase " << chase;
+    }
+    // A start at the score's first clock has nothing to chase.
+    engine.sent.clear();
+    ThePlayer().Start (&score, {}, 0, 0, true, true);
+    Steps (1);
+    EXPECT_EQ (Sent(), (Bytes {{0xb0, 7, 100}, {0xc0, 40}})); // in the cell's order
+}
+
+TEST_F (Generators, ValuesThatRepeatTheCacheAreLeftOut)
+{
+    Build (1, 4);
+    AddData (0, 0, 0, ItemType::kController, 7, 100);
+    AddData (0, 0, 480, ItemType::kController, 7, 100);
+    AddData (0, 0, 960, ItemType::kController, 7, 80);
+    AddData (0, 0, 1200, ItemType::kPatchChange, 0, 5);
+    AddData (0, 0, 1440, ItemType::kPatchChange, 0, 5);
+    AddData (0, 1, 0, ItemType::kController, 7, 100);
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    Steps (2000);
+    EXPECT_EQ (Sent(), (Bytes {{0xb0, 7, 100}, {0xb0, 7, 80}, {0xc0, 5}, {0xb0, 7, 100}}));
+    // What the step sent is marked done in the cache.
+    const auto* state = ThePlayer().TrackState (0);
+    ASSERT_NE (state, nullptr);
+    EXPECT_TRUE (state->controllerCache[0].done[7]);
+    EXPECT_EQ (state->controllerCache[0].value[7], 100);
+    EXPECT_TRUE (state->programCache[0].done);
+}
+
+TEST_F (Generators, KeySwitchesComeFromTheDefinitions)
+{
+    PortDirectory().midiOutputCount = [] { return 6; };
+    PortDirectory().midiOutputName = [] (int i, int) { return juce::String (i == 5 ? "Test Synth" : "Other"); };
+    const std::string doc = R"(<VSTNameDocument name="Strings"><Device name="Test Synth">
+<ArticulationSwitchList name="Arts" keySwitchOff="C1">
+  <Articulation name="Staccato" keySwitch="C0"/>
+  <Articulation name="Tenuto" ksIndex="1"/>
+</ArticulationSwitchList>
+<KeySwitchList name="Keys"><KeySwitch name="a" key="D0" ksIndex="0"/><KeySwitch name="b" key="E0" ksIndex="1"/></KeySwitchList>
+<Instruments>
+  <Instrument name="Violin" keySwitchList="Keys"><UsesArticulationSwitchList name="Arts"/></Instrument>
+  <Instrument name="Viola" keySwitchList="Keys" ksoctave="10"><UsesArticulationSwitchList name="Arts"/></Instrument>
+</Instruments></Device></VSTNameDocument>)";
+    ASSERT_EQ (ReadDefinitionDocument (doc.data(), doc.size(), "Strings.xml"), 1);
+    Build (2, 2);
+    score.tracks[0].SetName ("Violin");
+    score.tracks[1].SetName ("Viola");
+    for (int t = 0; t < 2; ++t)
+    {
+        AddMark (AddNote (t, 0, 0, 60, 120), t, 0, 25);   // Staccato: C0
+        AddMark (AddNote (t, 0, 480, 62, 120), t, 0, 25); // the same switch: not sent again
+        AddMark (AddNote (t, 0, 960, 64, 120), t, 0, 26); // Tenuto: the key list's entry 1, E0
+        AddNote (t, 0, 1440, 65, 120);                    // none: released with the off key, C1
+    }
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    Steps (1900);
+    std::vector<int> violin, viola;
+    for (const auto& m : Sent())
+        if ((m[0] & 0xf0) == 0x90)
+            ((m[0] & 15) == 0 ? violin : viola).push_back (m[1]);
+    EXPECT_EQ (violin, (std::vector<int> {12, 60, 62, 16, 64, 24, 65}));
+    // The viola's key-switch octave pushes the listed keys past 127: they are dropped, so
+    // its tenuto has no switch and plays released from the staccato.
+    EXPECT_EQ (viola, (std::vector<int> {12, 60, 62, 24, 64, 65}));
+}
