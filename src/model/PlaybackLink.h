@@ -18,8 +18,9 @@
 
 namespace kantorel
 {
-// One instrument of an instrument definition.
-struct TInstrumentEntry
+// What the tracks read of one instrument entry of an instrument definition (the
+// playback floor's TInstrumentEntry, which this floor cannot see), converted by the link.
+struct TInstrumentInfo
 {
     juce::String name;
     juce::String displayName;
@@ -46,8 +47,8 @@ struct TNamedNumber
     bool separator = false;
 };
 
-// One note of an instrument's or a drum kit's note list.
-struct TNoteNameEntry
+// What the tracks read of one note of an instrument's or a drum kit's note list.
+struct TNoteNameInfo
 {
     juce::String name;
     int pitch = -1;
@@ -101,11 +102,11 @@ public:
     // The definition's program-change flag, 0 without a definition.
     virtual int GetDefinitionProgramFlag (int /*device*/, int /*libraryIndex*/) { return 0; }
     // The instrument of that index in the definition; false when there is none.
-    virtual bool GetDefinitionInstrument (int /*device*/, int /*libraryIndex*/, int /*index*/, TInstrumentEntry& /*out*/)
+    virtual bool GetDefinitionInstrument (int /*device*/, int /*libraryIndex*/, int /*index*/, TInstrumentInfo& /*out*/)
     {
         return false;
     }
-    virtual bool FindDefinitionInstrument (TInstrumentEntry& /*out*/, int /*port*/, int /*libraryIndex*/,
+    virtual bool FindDefinitionInstrument (TInstrumentInfo& /*out*/, int /*port*/, int /*libraryIndex*/,
                                            const juce::String& /*name*/, const int16_t* /*soundId*/)
     {
         return false;
@@ -148,7 +149,7 @@ public:
     }
     // The note list of an instrument or drum kit of that name.
     virtual bool GetNoteNameList (int /*device*/, int /*libraryIndex*/, const juce::String& /*name*/,
-                                  const int16_t* /*soundId*/, std::vector<TNoteNameEntry>& /*out*/)
+                                  const int16_t* /*soundId*/, std::vector<TNoteNameInfo>& /*out*/)
     {
         return false;
     }

@@ -337,7 +337,7 @@ public:
     int FindDrumPartAtStaffPos (int staffPos, int voice) const;
     int FindDrumPart (int pitch, int voice) const;
     int FindDrumPartByPitch (int pitch) const;
-    void GetDrumPartForNote (int pitch, int voice, TNoteNameEntry& out);
+    void GetDrumPartForNote (int pitch, int voice, TNoteNameInfo& out);
     int CountUsedPitches() const;
     void LoadDefaultDrumMap();
     void SortDrumMap (int count);
@@ -346,7 +346,7 @@ public:
 
     // ---- Instrument assignment (TrackInstrument.cpp)
     void AssignInstrument (int port, int voice, int instrument, bool loadPreset, bool apply);
-    void ApplyInstrumentEntry (int voice, const TInstrumentEntry& entry);
+    void ApplyInstrumentEntry (int voice, const TInstrumentInfo& entry);
     void ApplyArticulationDefinitions();
     int GetOutputDefinitionFlag();
     int MapControllerValue (int voice, int value);

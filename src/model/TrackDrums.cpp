@@ -181,12 +181,12 @@ int DrumPitchAtStaffPos (int staffPos, int voice)
     return i >= 0 ? t->drumMap[i].pitch : 0;
 }
 
-void CTrack::GetDrumPartForNote (int pitch, int voice, TNoteNameEntry& out)
+void CTrack::GetDrumPartForNote (int pitch, int voice, TNoteNameInfo& out)
 {
     if (!IsDrums())
         return;
     const int v = std::clamp (voice, 0, kNumVoices - 1);
-    std::vector<TNoteNameEntry> list;
+    std::vector<TNoteNameInfo> list;
     auto* link = PlaybackLink();
     if (link != nullptr &&
         link->GetNoteNameList (voices[0].deviceId, voices[v].libraryIndex, GetVoiceName (v), soundId[v], list))
@@ -229,7 +229,7 @@ int CTrack::CountUsedPitches() const
 
 void CTrack::LoadDefaultDrumMap()
 {
-    std::vector<TNoteNameEntry> kit;
+    std::vector<TNoteNameInfo> kit;
     int count = 0;
     if (auto* link = PlaybackLink();
         link != nullptr && link->GetNoteNameList (voices[0].deviceId, voices[0].libraryIndex, "Standard Kit", soundId[0], kit))

@@ -71,7 +71,7 @@ void CTrack::AssignInstrument (int port, int voice, int instrument, bool loadPre
         return;
     const int v = std::max (voice, 0);
     const int L = voices[v].libraryIndex;
-    TInstrumentEntry entry;
+    TInstrumentInfo entry;
     if (instrument == -1)
     {
         if (!link->FindDefinitionInstrument (entry, port, L, GetVoiceNameFillTable (0), soundId[v]))
@@ -149,12 +149,12 @@ void CTrack::AssignInstrument (int port, int voice, int instrument, bool loadPre
             ApplyArticulationDefinitions();
             if (port >= kFirstPlugin)
             {
-                std::vector<TNoteNameEntry> list;
+                std::vector<TNoteNameInfo> list;
                 if (link->GetNoteNameList (voices[0].deviceId, L, entry.name, soundId[0], list))
                 {
                     int filled = 0;
                     std::set<int> used;
-                    const auto take = [&] (const TNoteNameEntry& e) {
+                    const auto take = [&] (const TNoteNameInfo& e) {
                         auto& part = drumMap[filled++];
                         part.pitch = (int16_t) e.pitch;
                         part.head = (int16_t) (e.headType & 0x3f);
@@ -187,7 +187,7 @@ void CTrack::AssignInstrument (int port, int voice, int instrument, bool loadPre
         SetVoicePitch (v, entry.pitchOffset);
 }
 
-void CTrack::ApplyInstrumentEntry (int voice, const TInstrumentEntry& entry)
+void CTrack::ApplyInstrumentEntry (int voice, const TInstrumentInfo& entry)
 {
     const bool whole = voice <= 0;
     const int v = std::clamp (voice, 0, kNumVoices - 1);

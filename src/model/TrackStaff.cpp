@@ -480,7 +480,7 @@ juce::String CTrack::GetDrumNoteName (int note)
     if (!IsDrums() || link == nullptr)
         return {};
     GetVoiceNameFillTable (0);
-    std::vector<TNoteNameEntry> list;
+    std::vector<TNoteNameInfo> list;
     if (!link->GetNoteNameList (voices[0].deviceId, voices[0].libraryIndex, GetVoiceName (0), soundId[0], list))
     {
         list.clear();

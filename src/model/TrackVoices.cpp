@@ -488,7 +488,7 @@ int CTrack::BuildNoteNameMenu (int voice, int currentNote, std::vector<TMenuEntr
     auto* link = PlaybackLink();
     const int v = GetterVoice (voice);
     GetVoiceNameFillTable (v);
-    std::vector<TNoteNameEntry> list;
+    std::vector<TNoteNameInfo> list;
     if (link == nullptr ||
         !link->GetNoteNameList (voices[0].deviceId, voices[v].libraryIndex, GetVoiceName (v), soundId[v], list))
         return 0;

@@ -38,8 +38,8 @@ public:
     std::vector<std::pair<int, int>> activity;
     std::vector<int> stripChanges;
     std::vector<juce::String> log; // routing calls
-    std::vector<TInstrumentEntry> instruments;
-    std::vector<TNoteNameEntry> kit;
+    std::vector<TInstrumentInfo> instruments;
+    std::vector<TNoteNameInfo> kit;
     bool midi = true, graph = true, definitions = true, programFlag = true;
     TInsert unit;
     bool unitExists = true;
@@ -51,7 +51,7 @@ public:
     {
         for (int p = 35; p <= 81; ++p)
         {
-            TNoteNameEntry e;
+            TNoteNameInfo e;
             e.name = kGmDrumNames[p - 35];
             e.pitch = p;
             e.headType = p == 42 || p == 46 || p == 49 || p == 51 ? 6 : 0;
@@ -60,7 +60,7 @@ public:
             kit.push_back (e);
         }
         const auto add = [this] (juce::String n, int program, int clef, int lines, int offset, int steps) {
-            TInstrumentEntry e;
+            TInstrumentInfo e;
             e.name = n;
             e.displayName = n;
             e.abbreviation = n.substring (0, 3) + ".";
@@ -96,14 +96,14 @@ public:
     }
     bool HasDeviceDefinition (int, int) override { return definitions; }
     int GetDefinitionProgramFlag (int, int) override { return definitions && programFlag ? 1 : 0; }
-    bool GetDefinitionInstrument (int, int, int i, TInstrumentEntry& out) override
+    bool GetDefinitionInstrument (int, int, int i, TInstrumentInfo& out) override
     {
         if (!definitions || i < 0 || i >= (int) instruments.size())
             return false;
         out = instruments[(size_t) i];
         return true;
     }
-    bool FindDefinitionInstrument (TInstrumentEntry& out, int, int, const juce::String& name, const int16_t*) override
+    bool FindDefinitionInstrument (TInstrumentInfo& out, int, int, const juce::String& name, const int16_t*) override
     {
         for (const auto& e : instruments)
             if (definitions && e.name == name)
@@ -117,7 +117,7 @@ public:
     {
         return definitions ? volumeController : -1;
     }
-    bool GetNoteNameList (int, int, const juce::String& name, const int16_t*, std::vector<TNoteNameEntry>& out) override
+    bool GetNoteNameList (int, int, const juce::String& name, const int16_t*, std::vector<TNoteNameInfo>& out) override
     {
         if (!definitions || (name != "Standard Kit" && name != "Drum Set"))
             return false;
