@@ -26,9 +26,8 @@ namespace
 {
 constexpr int kMaxBarIndex = 32767;
 constexpr int kClockLimit = 32767; // item clocks are 16-bit
-// Line maps of five and six lines, and the track's "drawMeters" and "drawFillRests" flags.
+// Line maps of five and six lines.
 constexpr uint16_t kFiveLines = 1984, kSixLines = 2016;
-constexpr uint8_t kDrawMeters = 0x04, kDrawFillRests = 0x20;
 
 // A fresh record of the type in the scratch, at the clock.
 template <typename T>
@@ -457,40 +456,39 @@ void CMusicXmlReader::ReadClef (const XmlNode& e)
     {
         if (s == 0)
         {
-            track->clef = (uint8_t) type;
+            track->SetClef (type, true);
             track->transposeClef = (uint8_t) type;
         }
         if (signIndex == 4)
         {
-            track->trackType = 3;
-            track->clef = track->transposeClef = 11;
-            track->lineMap = kFiveLines;
-            track->drawFlags = (uint8_t) (track->drawFlags | kDrawMeters | kDrawFillRests);
+            // Percussion: five lines, meters and filled rests shown.
+            track->trackType = CTrack::kDrumTrack;
+            track->SetClef (11, true);
+            track->SetTransposeClef (11);
+            track->ApplyClefStaffDefaults();
+            track->SetLineMap (kFiveLines, true);
+            track->drawFlags = (uint8_t) (track->drawFlags | CTrack::kDrawMeters | CTrack::kDrawFillRests);
         }
         else if (signIndex >= 5)
         {
-            // Tablature shows no meters and no filled rests.
-            track->trackType = 4;
-            track->clef = track->transposeClef = 13;
-            track->drawFlags = (uint8_t) (track->drawFlags & ~(kDrawMeters | kDrawFillRests));
+            // Tablature: six lines, no meters and no filled rests, a larger staff.
+            track->trackType = CTrack::kTabTrack;
+            track->SetClef (13, true);
+            track->SetTransposeClef (13);
+            track->ApplyClefStaffDefaults();
             if (track->numStrings == 0)
             {
-                int32_t pitches[kMaxTuningStrings]{};
-                GetTuningPitches (pitches, 15);
-                track->numStrings = 6;
-                for (int i = 0; i < kMaxTuningStrings; ++i)
-                    track->tunings[i] = (uint8_t) pitches[i];
+                track->SetDefaultTuning();
+                track->SetNumStrings (6);
             }
-            track->lineMap = kSixLines;
-            track->staffSize = (uint8_t) juce::jmin (255, (int) (track->staffSize * 1.25));
+            track->SetLineMap (kSixLines, true);
+            track->drawFlags = (uint8_t) (track->drawFlags & ~(CTrack::kDrawMeters | CTrack::kDrawFillRests));
+            track->SetStaffSize ((int) (track->staffSize * 1.25), true);
         }
+        track->SetStaffTrackType (track->trackType, true);
         for (auto& line : score->lines)
             if (auto* staff = line.GetStaff (partIndex))
-            {
-                staff->SetTrackType (track->trackType);
-                staff->lineMap = track->lineMap;
                 staff->SetClefAt (juce::jmin (s, 2), type);
-            }
         return;
     }
     auto* cell = Cell();
@@ -512,23 +510,16 @@ void CMusicXmlReader::ReadStaves (int n)
     auto* track = score->GetTrack (partIndex);
     if (track == nullptr || n < 1 || n > 3)
         return;
-    // A percussion or tablature track becomes a plain staff again: its clef is its
-    // transposing clef too and it takes the five lines.
-    const bool wasSpecial = track->trackType == 3 || track->trackType == 4;
+    // A percussion or tablature track becomes a plain one: its clef is its transposing
+    // clef too, and the clef's staff defaults (five lines) apply.
+    const bool wasSpecial = track->trackType == CTrack::kDrumTrack || track->trackType == CTrack::kTabTrack;
     track->trackType = n - 1;
-    if (wasSpecial)
-    {
-        track->transposeClef = track->clef;
-        track->lineMap = kFiveLines;
-    }
-    track->drawFlags = (uint8_t) (track->drawFlags | kDrawMeters | kDrawFillRests);
-    for (auto& line : score->lines)
-        if (auto* staff = line.GetStaff (partIndex))
-        {
-            staff->SetTrackType (n - 1);
-            staff->SetClefAt (0, track->clef);
-            staff->lineMap = track->lineMap;
-        }
+    track->SetStaffTrackType (n - 1, true);
+    track->SetClef (track->clef, true);
+    track->SetTransposeClef (wasSpecial ? track->clef : track->transposeClef);
+    track->ApplyClefStaffDefaults();
+    track->SetLineMap (track->lineMap, true);
+    track->drawFlags = (uint8_t) (track->drawFlags | CTrack::kDrawMeters | CTrack::kDrawFillRests);
 }
 
 void CMusicXmlReader::ReadStaffDetails (const XmlNode& e)
@@ -544,14 +535,8 @@ void CMusicXmlReader::ReadStaffDetails (const XmlNode& e)
         if (Is (c, "staff-lines"))
         {
             lines = LeadingInt (Text (c));
-            const int n = juce::jlimit (1, kMaxTuningStrings, lines);
-            track->numStrings = (uint8_t) n;
-            // n lines down from the top line, as the five- and six-line maps; a single
-            // line is the middle one.
-            track->lineMap = n == 1 ? (uint16_t) 256 : (uint16_t) (((1 << n) - 1) << juce::jmax (0, 11 - n));
-            for (auto& line : score->lines)
-                if (auto* staff = line.GetStaff (partIndex))
-                    staff->lineMap = track->lineMap;
+            // A tablature track takes the strings' own line map.
+            track->SetNumStrings (juce::jlimit (1, kMaxTuningStrings, lines));
         }
         else if (Is (c, "staff-tuning"))
         {
