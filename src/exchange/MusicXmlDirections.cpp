@@ -223,8 +223,9 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, const TDirectionContext& c
     for (int i = 0; i < 16; ++i)
         if (name == kDynamicNames[i])
             index = i;
+    // A dynamic the model has no mark for makes no item: type 0 would show "pppp".
     auto* cell = Cell();
-    if (cell == nullptr)
+    if (cell == nullptr || index < 0)
         return;
     const int clock = position - graceOffset;
     TItemScratch scratch;
@@ -411,9 +412,9 @@ void CMusicXmlReader::ReadLyric (const XmlNode& e, const TParsedNote& n)
         return;
     TFontDesc font = lyricFont;
     ReadFont (e, font);
-    int y = AttrInt (e, "default-y", 0);
-    if (y == 0)
-        y = 40;
+    // Without a default-y the verse keeps the staff's own line for it (verses one below
+    // the other under the staff); a single fixed height would put every verse on one line.
+    const int y = AttrInt (e, "default-y", 0);
     const int verse = AttrInt (e, "number", 1) - 1;
     bool hyphen = false, extender = false;
     juce::String text;
@@ -439,7 +440,7 @@ void CMusicXmlReader::ReadLyric (const XmlNode& e, const TParsedNote& n)
     lyric.SetText (CutUtf8 (text, 31));
     cell->AddItem (lyric);
     // The part keeps one line offset for each of eight verses; later verses keep their own.
-    if (verse >= 0 && verse < 8 && ! part->verseSet[verse])
+    if (verse >= 0 && verse < 8 && ! part->verseSet[verse] && y != 0)
     {
         part->verseSet[verse] = true;
         part->verseOffsets[verse] = -200 - y * 10;

@@ -105,14 +105,23 @@ void CMusicXmlReader::ReadDefaults (const XmlNode& e)
         {
             for (const auto& p : Children (c))
                 if (Is (p, "system-distance"))
+                {
                     systemDistance = Converted (LeadingInt (Text (p)));
+                    hasSystemDistance = true;
+                }
                 else if (Is (p, "top-system-distance"))
+                {
                     topSystemDistance = Converted (LeadingInt (Text (p)));
+                    hasTopSystemDistance = true;
+                }
         }
         else if (Is (c, "staff-layout"))
         {
             if (const auto* d = Child (c, "staff-distance"))
+            {
                 staffDistance = (int) juce::jlimit<int64_t> (-100000000, 100000000, (int64_t) LeadingInt (Text (*d)) * 100 / 10);
+                hasStaffDistance = true;
+            }
         }
     }
 }
@@ -125,8 +134,11 @@ void CMusicXmlReader::ReadFont (const XmlNode& e, TFontDesc& font) const
         if (index >= 0)
             font.family = (int16_t) index;
     }
+    // A size in points; a size without one (the CSS names "small", "medium" and the
+    // like) keeps the font's size rather than shrinking the text to nothing.
     if (e.hasAttribute ("font-size"))
-        font.size = (int16_t) juce::jlimit (1, 999, LeadingInt (Attr (e, "font-size")));
+        if (const int size = LeadingInt (Attr (e, "font-size")); size >= 1)
+            font.size = (int16_t) juce::jmin (999, size);
     font.style = 0;
     if (Attr (e, "font-weight") == "bold")
         font.style = TFontDesc::kBold;

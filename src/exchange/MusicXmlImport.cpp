@@ -391,7 +391,6 @@ bool CMusicXmlReader::Complete()
         s.bars[n - 1].SetRightType (4);
     s.Renumber (true);
     s.UpdateBarStates();
-   
 
     // A grace note sounds before its main note: the previous main note of the voice is
     // shortened so that it ends where the first grace note starts.
@@ -432,7 +431,6 @@ bool CMusicXmlReader::Complete()
             }
             cell.RecalcAccidentals();
         }
-   
 
     // System breaking: forced systems as read; otherwise one system for up to eight bars,
     // and automatic breaking beyond.
@@ -491,12 +489,25 @@ bool CMusicXmlReader::Complete()
                 for (auto& line : s.lines)
                     if (auto* staff = line.GetStaff (t))
                         staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, parts[(size_t) t].verseOffsets[v]);
+    // The file's distances and margins before pages are filled, and again after: page
+    // breaking moves each page's first system to the top distance it found.
+    ApplySystemLayouts();
     s.BreakPages (true);
-   
     s.Renumber (true);
     s.RelinkLayout();
+    ApplySystemLayouts();
+    for (auto& page : s.pages)
+        page.Relayout();
     s.LayOutItems();
-   
+    // Texts, expressions and tempo marks that the file leaves at one place (several
+    // directions at one note) move apart, away from the staff.
+    int moved = 0;
+    for (auto& line : s.lines)
+        if (auto* staves = line.GetStaffArray())
+            for (int i = 0; i < staves->Count(); ++i)
+                moved += line.AvoidItemCollisions (i);
+    if (moved > 0)
+        s.LayOutItems();
 
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (s);

@@ -26,6 +26,8 @@ namespace
 {
 constexpr int kMaxBarIndex = 32767;
 constexpr int kClockLimit = 32767; // item clocks are 16-bit
+// Line maps of five and six lines.
+constexpr uint16_t kFiveLines = 1984, kSixLines = 2016;
 
 // A fresh record of the type in the scratch, at the clock.
 template <typename T>
@@ -210,20 +212,120 @@ int CMusicXmlReader::SlotOf (int bar, int clock) const
     return juce::jlimit (0, 1023, score->bars[bar].ClockToSlotLinear (clock));
 }
 
+TXmlSystemLayout& CMusicXmlReader::SystemLayoutAt (int bar)
+{
+    // The system that holds the bar starts at the last forced start at or before it.
+    int first = 0;
+    for (int b : forcedSystemStarts)
+        if (b <= bar)
+            first = b;
+    for (auto& layout : systemLayouts)
+        if (layout.firstBar == first)
+            return layout;
+    auto at = systemLayouts.begin();
+    while (at != systemLayouts.end() && at->firstBar < first)
+        ++at;
+    TXmlSystemLayout layout;
+    layout.firstBar = first;
+    return *systemLayouts.insert (at, layout);
+}
+
 int CMusicXmlReader::ReadPrint (const XmlNode& e)
 {
-    if (partIndex != 0 || barIndex < 1)
-        return kImportOk;
-    const bool newPage = Attr (e, "new-page") == "yes";
-    const bool newSystem = newPage || Attr (e, "new-system") == "yes";
-    if (newSystem)
+    // Systems and pages follow the first part's prints from its second bar on.
+    if (partIndex == 0 && barIndex >= 1)
     {
-        auto& previous = score->bars[barIndex - 1];
-        previous.lineBreak = (uint8_t) (newPage ? 1 : 2);
-        if (forcedSystemStarts.empty() || forcedSystemStarts.back() < barIndex)
-            forcedSystemStarts.push_back (barIndex);
+        const bool newPage = Attr (e, "new-page") == "yes";
+        const bool newSystem = newPage || Attr (e, "new-system") == "yes";
+        if (newSystem)
+        {
+            auto& previous = score->bars[barIndex - 1];
+            previous.lineBreak = (uint8_t) (newPage ? 1 : 2);
+            if (forcedSystemStarts.empty() || forcedSystemStarts.back() < barIndex)
+                forcedSystemStarts.push_back (barIndex);
+            auto& layout = SystemLayoutAt (barIndex);
+            layout.fromPrint = true;
+            layout.distance = newPage ? topSystemDistance : systemDistance;
+        }
+    }
+    // Staff distances of this part's staff in the current system; system distance and
+    // margins from the first part only.
+    auto& layout = SystemLayoutAt (barIndex);
+    for (const auto& c : Children (e))
+    {
+        if (Is (c, "staff-layout"))
+        {
+            const int number = AttrInt (c, "number", 1);
+            const auto* d = Child (c, "staff-distance");
+            if (number == 1)
+                layout.staves.push_back ({ partIndex, 1, d != nullptr ? Converted (LeadingInt (Text (*d))) + 500 : 0 });
+            else if (number >= 2 && number <= 8 && d != nullptr)
+                layout.staves.push_back ({ partIndex, number, Converted (LeadingInt (Text (*d))) + 500 });
+        }
+        else if (Is (c, "system-layout") && partIndex == 0)
+        {
+            for (const auto& p : Children (c))
+                if (Is (p, "system-margins"))
+                {
+                    if (const auto* m = Child (p, "left-margin"))
+                    {
+                        layout.hasLeftMargin = true;
+                        layout.leftMargin = Converted (LeadingInt (Text (*m))) - 70;
+                    }
+                    if (const auto* m = Child (p, "right-margin"))
+                    {
+                        layout.hasRightMargin = true;
+                        layout.rightMargin = Converted (LeadingInt (Text (*m)));
+                    }
+                }
+                else if (Is (p, "top-system-distance") || Is (p, "system-distance"))
+                    layout.distance = Converted (LeadingInt (Text (p)));
+        }
     }
     return kImportOk;
+}
+
+void CMusicXmlReader::ApplySystemLayouts()
+{
+    constexpr int kMaxDistance = 60000; // five feet: anything beyond is no layout
+    const auto clampDistance = [] (int v) { return juce::jlimit (0, kMaxDistance, v); };
+    auto& s = *score;
+    for (auto& line : s.lines)
+    {
+        const TXmlSystemLayout* layout = nullptr;
+        for (const auto& l : systemLayouts)
+            if (l.firstBar == line.firstBar)
+                layout = &l;
+        // The distance from the system above, or from the top of the page.
+        if (layout != nullptr && layout->distance >= 0)
+            line.SetDistance (clampDistance (layout->distance));
+        else if (line.firstOnPage != 0 && hasTopSystemDistance)
+            line.SetDistance (clampDistance (topSystemDistance));
+        else if (line.firstOnPage == 0 && hasSystemDistance)
+            line.SetDistance (clampDistance (systemDistance));
+        auto* staves = line.GetStaffArray();
+        if (staves == nullptr)
+            continue;
+        if (hasStaffDistance || (layout != nullptr && layout->fromPrint))
+            for (int i = 1; i < staves->Count(); ++i)
+                (*staves)[i].SetDistance (clampDistance (staffDistance + 400));
+        if (layout == nullptr)
+            continue;
+        for (const auto& d : layout->staves)
+            if (d.track >= 0 && d.track < staves->Count())
+            {
+                auto& staff = (*staves)[d.track];
+                if (d.staffNumber == 1)
+                    staff.SetDistance (clampDistance (d.distance));
+                else
+                    staff.SetDistanceAt (d.staffNumber - 2, clampDistance (d.distance));
+            }
+        if (layout->hasLeftMargin)
+            line.SetHOffset (juce::jlimit (-kMaxDistance, kMaxDistance, layout->leftMargin));
+        if (layout->hasRightMargin)
+            line.endHOffset = juce::jlimit (-kMaxDistance, kMaxDistance, layout->rightMargin);
+        line.Justify();
+    }
 }
 
 void CMusicXmlReader::ReadAttributes (const XmlNode& e)
@@ -354,36 +456,39 @@ void CMusicXmlReader::ReadClef (const XmlNode& e)
     {
         if (s == 0)
         {
-            track->clef = (uint8_t) type;
+            track->SetClef (type, true);
             track->transposeClef = (uint8_t) type;
         }
         if (signIndex == 4)
         {
-            track->trackType = 3;
-            track->clef = track->transposeClef = 11;
-            track->lineMap = 1984;
+            // Percussion: five lines, meters and filled rests shown.
+            track->trackType = CTrack::kDrumTrack;
+            track->SetClef (11, true);
+            track->SetTransposeClef (11);
+            track->ApplyClefStaffDefaults();
+            track->SetLineMap (kFiveLines, true);
+            track->drawFlags = (uint8_t) (track->drawFlags | CTrack::kDrawMeters | CTrack::kDrawFillRests);
         }
         else if (signIndex >= 5)
         {
-            track->trackType = 4;
-            track->clef = track->transposeClef = 13;
+            // Tablature: six lines, no meters and no filled rests, a larger staff.
+            track->trackType = CTrack::kTabTrack;
+            track->SetClef (13, true);
+            track->SetTransposeClef (13);
+            track->ApplyClefStaffDefaults();
             if (track->numStrings == 0)
             {
-                int32_t pitches[kMaxTuningStrings]{};
-                GetTuningPitches (pitches, 15);
-                track->numStrings = 6;
-                for (int i = 0; i < kMaxTuningStrings; ++i)
-                    track->tunings[i] = (uint8_t) pitches[i];
+                track->SetDefaultTuning();
+                track->SetNumStrings (6);
             }
-            track->lineMap = 2016;
-            track->staffSize = (uint8_t) juce::jmin (255, (int) (track->staffSize * 1.25));
+            track->SetLineMap (kSixLines, true);
+            track->drawFlags = (uint8_t) (track->drawFlags & ~(CTrack::kDrawMeters | CTrack::kDrawFillRests));
+            track->SetStaffSize ((int) (track->staffSize * 1.25), true);
         }
+        track->SetStaffTrackType (track->trackType, true);
         for (auto& line : score->lines)
             if (auto* staff = line.GetStaff (partIndex))
-            {
-                staff->SetTrackType (track->trackType);
                 staff->SetClefAt (juce::jmin (s, 2), type);
-            }
         return;
     }
     auto* cell = Cell();
@@ -405,10 +510,16 @@ void CMusicXmlReader::ReadStaves (int n)
     auto* track = score->GetTrack (partIndex);
     if (track == nullptr || n < 1 || n > 3)
         return;
+    // A percussion or tablature track becomes a plain one: its clef is its transposing
+    // clef too, and the clef's staff defaults (five lines) apply.
+    const bool wasSpecial = track->trackType == CTrack::kDrumTrack || track->trackType == CTrack::kTabTrack;
     track->trackType = n - 1;
-    for (auto& line : score->lines)
-        if (auto* staff = line.GetStaff (partIndex))
-            staff->SetTrackType (n - 1);
+    track->SetStaffTrackType (n - 1, true);
+    track->SetClef (track->clef, true);
+    track->SetTransposeClef (wasSpecial ? track->clef : track->transposeClef);
+    track->ApplyClefStaffDefaults();
+    track->SetLineMap (track->lineMap, true);
+    track->drawFlags = (uint8_t) (track->drawFlags | CTrack::kDrawMeters | CTrack::kDrawFillRests);
 }
 
 void CMusicXmlReader::ReadStaffDetails (const XmlNode& e)
@@ -424,10 +535,8 @@ void CMusicXmlReader::ReadStaffDetails (const XmlNode& e)
         if (Is (c, "staff-lines"))
         {
             lines = LeadingInt (Text (c));
-            const int n = juce::jlimit (1, kMaxTuningStrings, lines);
-            track->numStrings = (uint8_t) n;
-            // The n lines around the middle of the staff, as the five- and six-line maps.
-            track->lineMap = (uint16_t) (((1 << n) - 1) << juce::jmax (0, 11 - n));
+            // A tablature track takes the strings' own line map.
+            track->SetNumStrings (juce::jlimit (1, kMaxTuningStrings, lines));
         }
         else if (Is (c, "staff-tuning"))
         {

@@ -76,16 +76,10 @@ int CMusicXmlReader::TabStaffPosition (int string) const
     const auto* track = score->GetTrack (partIndex);
     if (track == nullptr)
         return 0;
-    // The lines of the line map from the top: position 14 - 2 x bit for each set bit.
-    int found = 0;
-    for (int bit = 15; bit >= 0 && found < 8; --bit)
-        if ((track->lineMap >> bit) & 1)
-        {
-            if (found == string)
-                return 14 - 2 * bit;
-            ++found;
-        }
-    return 0;
+    // The lines of the line map from the top, string 1 on the top line.
+    int positions[8]{};
+    const int n = track->GetStringPositions (positions);
+    return string >= 0 && string < n ? positions[string] : 0;
 }
 
 int CMusicXmlReader::ReadNote (const XmlNode& e)

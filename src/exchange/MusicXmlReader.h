@@ -174,6 +174,23 @@ struct TXmlPartGroup
     int first = 0, last = 0, symbol = 0;
 };
 
+// What the file asks of one system: its distance from the system above (or, first on a
+// page, from the top), its margins and the distances of its staves. Systems that a print
+// element started carry the defaults' distances; print children override them.
+struct TXmlSystemLayout
+{
+    int firstBar = 0;
+    bool fromPrint = false; // started by a print element (new system or page)
+    int distance = -1;      // 1/1200 inch, -1 none
+    bool hasLeftMargin = false, hasRightMargin = false;
+    int leftMargin = 0, rightMargin = 0;
+    struct TStaffDistance
+    {
+        int track = 0, staffNumber = 1, distance = 0;
+    };
+    std::vector<TStaffDistance> staves;
+};
+
 // The parsed "note" element.
 struct TParsedNote
 {
@@ -260,6 +277,10 @@ private:
     void ReadStaffDetails (const XmlNode& e);
     void ReadBarline (const XmlNode& e);
     void FinishRests();
+    // The layout record of the system that holds the current bar.
+    TXmlSystemLayout& SystemLayoutAt (int bar);
+    // Gives the score's systems and staves the distances and margins the file asked for.
+    void ApplySystemLayouts();
     CTrkBar* Cell();
     CBar* Bar();
 
@@ -306,6 +327,8 @@ public:
     int pageWidth = 10200, pageHeight = 13200, leftMargin = 600, rightMargin = 600, topMargin = 600,
         bottomMargin = 600;
     int systemDistance = 1200, topSystemDistance = 2400, staffDistance = 800;
+    // Which of those the file's defaults gave.
+    bool hasSystemDistance = false, hasTopSystemDistance = false, hasStaffDistance = false;
     juce::String workTitle, workNumber, composer, lyricist, rights, movementNumber, movementTitle;
     std::vector<TXmlPart> parts;
     std::array<TXmlPartGroup, kMaxGroups> groups{};
@@ -316,6 +339,8 @@ public:
     // Systems and pages asked for by print elements of the first part: the bar index
     // starting each forced system.
     std::vector<int> forcedSystemStarts;
+    // Layout records by first bar, in bar order.
+    std::vector<TXmlSystemLayout> systemLayouts;
 
 private:
     CScore* score = nullptr;

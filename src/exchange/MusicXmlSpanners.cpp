@@ -16,6 +16,7 @@
 #include "model/Bar.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "model/CellItemContext.h"
 #include "model/TrkBar.h"
 
 namespace kantorel
@@ -221,7 +222,27 @@ bool CMusicXmlReader::CreateTie (const TPendingTie& t)
     const bool below = t.direction == -1;
     tie.height = (int16_t) (below ? -75 : 100);
     tie.SetAbove (! below);
-    return cell->AddItem (tie) != nullptr;
+    if (cell->AddItem (tie) == nullptr)
+        return false;
+    // The tie leaves the head of its pitch on the note at its clock: that head ties out,
+    // and the note lays out its ties, taking their sides from its own rule when the file
+    // gave none.
+    for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+    {
+        if (it->GetType() != ItemType::kNote || it->clock != tie.clock || it->GetStaff() != t.staff
+            || it->GetVoice() != t.voice)
+            continue;
+        auto& note = *static_cast<CNote*> (it);
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            if (note.Head (h).pitch == tie.GetPitch())
+            {
+                note.Head (h).SetTieOut (true);
+                const TCellItemScope scope (*cell);
+                cell->LayoutTies (note, t.direction == 0);
+                return true;
+            }
+    }
+    return true;
 }
 
 // ---- slurs --------------------------------------------------------------------------

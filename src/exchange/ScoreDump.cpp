@@ -76,6 +76,11 @@ juce::String DumpScore (const CScore& score)
         for (int t = 0; t < score.tracks.Count(); ++t)
             if (const auto* staff = line.GetStaff (t))
                 out << " " << staff->GetKey();
+        out << " page " << line.GetPageIndex() << " distance " << line.GetDistance() << " margins " << line.GetHOffset()
+            << " " << line.GetEndHOffset() << " staves";
+        for (int t = 0; t < score.tracks.Count(); ++t)
+            if (const auto* staff = line.GetStaff (t))
+                out << " " << staff->GetDistance();
         out << "\n";
     }
     for (const auto& bar : score.bars)

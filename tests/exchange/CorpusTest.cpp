@@ -70,11 +70,12 @@ TEST_F (Corpus, TabNotesAreTheirStringsPitchPlusTheirFret)
     int checked = 0;
     for (const auto& track : s.tracks)
     {
-        // The lines of the staff from the top, as positions.
+        // The lines of the staff from the top, as positions (the middle line of five is 0).
         std::vector<int> lines;
         for (int bit = 15; bit >= 0; --bit)
             if ((track.lineMap >> bit) & 1)
-                lines.push_back (14 - 2 * bit);
+                lines.push_back (2 * bit - 16);
+
         for (const auto& cell : track.Cells())
         {
             auto& items = const_cast<CItemBuffer&> (cell.Items());

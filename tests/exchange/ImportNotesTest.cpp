@@ -178,6 +178,8 @@ TEST_F (ImportTest, DirectionsBecomeTheirItems)
         + Note ("C", 4, 1, "quarter")
         + "<direction><direction-type><dynamics><f/></dynamics></direction-type></direction>"
           "<direction><direction-type><wedge type=\"stop\"/></direction-type></direction>"
+          "<direction><direction-type><dynamics><sfpp/></dynamics></direction-type></direction>"
+          "<direction><direction-type><dynamics><other-dynamics>sfffz</other-dynamics></dynamics></direction-type></direction>"
           "<direction><direction-type><coda/></direction-type></direction>";
     ASSERT_EQ (Import (One (body)), kImportOk);
     const auto hairpins = Items (0, 0, ItemType::kHairpin);
@@ -194,7 +196,7 @@ TEST_F (ImportTest, DirectionsBecomeTheirItems)
     ASSERT_EQ (texts.size(), 1u);
     EXPECT_EQ (static_cast<CText*> (texts[0])->GetText(), "dolce");
     const auto dynamics = Items (0, 0, ItemType::kDynamic);
-    ASSERT_EQ (dynamics.size(), 2u);
+    ASSERT_EQ (dynamics.size(), 2u) << "names without a mark make none";
     EXPECT_EQ (dynamics[0]->clock, 480);
     EXPECT_EQ (static_cast<CDynamic*> (dynamics[0])->index, 5);
     const auto tempos = BarItems (0, ItemType::kTempo);
