@@ -64,18 +64,16 @@ int CMusicXmlWriter::TakeNumber (std::array<bool, 6>& used)
 
 int CMusicXmlWriter::StringOfPosition (int sPos) const
 {
-    // The strings are the lines of the line map from the top: position 14 - 2 x bit.
-    int string = 0, best = 1, bestDistance = 1 << 20;
-    for (int bit = 15; bit >= 0; --bit)
-        if ((track->lineMap >> bit) & 1)
+    // The strings are the track's line positions from the top, string 1 on the top line:
+    // the rule the import reads them by.
+    int positions[8] {};
+    const int n = track->GetStringPositions (positions);
+    int best = 1, bestDistance = 1 << 20;
+    for (int i = 0; i < n; ++i)
+        if (const int d = std::abs (positions[i] - sPos); d < bestDistance)
         {
-            ++string;
-            const int d = std::abs (14 - 2 * bit - sPos);
-            if (d < bestDistance)
-            {
-                bestDistance = d;
-                best = string;
-            }
+            bestDistance = d;
+            best = i + 1;
         }
     return best;
 }
