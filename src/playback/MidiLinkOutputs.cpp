@@ -101,12 +101,16 @@ int CMidiLink::AssignTrackOutput (int track, int port)
         return -1;
     // Every source slot is cleared, not only the first half: a stale source left in a
     // high slot would keep sounding through the unit.
-    RewireEmpty (*this, *unit);
     if (port >= kNodePort)
+    {
+        RewireEmpty (*this, *unit);
         return AssignTrackSharedPlugin (track, port);
+    }
+    // The instance first: when it cannot be made the unit keeps its sources.
     const int node = CreateInstrumentInstance (port - kFirstPlugin);
     if (node < 0)
         return -1;
+    RewireEmpty (*this, *unit);
     t->SetOutputDevice (port);
     t->SetVoiceNode (node);
     return UseNode (*unit, node);

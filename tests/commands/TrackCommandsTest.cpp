@@ -56,6 +56,7 @@ struct TrackCommandsTest : ::testing::Test
     {
         score.BuildEmpty (3, 2, 4, 4);
         score.MakeCurrent();
+        score.SetCurrent (0, 0, 0);
         InstallTrackCommands (
             [this] (const juce::String& name)
             {
@@ -165,15 +166,15 @@ TEST_F (TrackCommandsTest, MuteClearsSoloAndTheButtonsFollowTheSolo)
         EXPECT_TRUE (b.mute); // shown muted while another track is soloed
     }
     // The dispatcher resolved what sounds.
-    EXPECT_EQ (score.tracks[0].voices[0].audible, 0);
-    EXPECT_EQ (score.tracks[1].voices[0].audible, 1);
+    EXPECT_EQ (int (score.tracks[0].voices[0].audible), 0);
+    EXPECT_EQ (int (score.tracks[1].voices[0].audible), 1);
 
     SetTrackMute (1, -1, true, false);
     EXPECT_FALSE (score.tracks[1].IsSoloed (-1));
     EXPECT_TRUE (GetSoloMuteButtons (score, 1).mute);
     EXPECT_FALSE (GetSoloMuteButtons (score, 0).mute);
-    EXPECT_EQ (score.tracks[0].voices[0].audible, 1);
-    EXPECT_EQ (score.tracks[1].voices[0].audible, 0);
+    EXPECT_EQ (int (score.tracks[0].voices[0].audible), 1);
+    EXPECT_EQ (int (score.tracks[1].voices[0].audible), 0);
 
     SetTrackMute (-1, -1, true, true); // every track
     for (int t = 0; t < 3; ++t)
@@ -199,7 +200,7 @@ TEST_F (TrackCommandsTest, APartViewChangesTheSameTrackOfTheFullScore)
         EXPECT_EQ (s->tracks[2].GetName (true), "Cello");
     }
     EXPECT_TRUE (score.modified);
-    EXPECT_EQ (score.tracks[2].voices[0].audible, 0); // resolved on the full score
+    EXPECT_EQ (int (score.tracks[2].voices[0].audible), 0); // resolved on the full score
     part.ClearUndoList();
 }
 
@@ -210,11 +211,11 @@ TEST_F (TrackCommandsTest, ControllersReachTheirVoiceValues)
     SetTrackVoiceController (0, 2, 10, 11);
     SetTrackVoiceController (0, 9, 10, 99); // no such voice
     const auto& v = score.tracks[0].voices;
-    EXPECT_EQ (v[3].volume, 90);
-    EXPECT_EQ (v[2].volume, -1);
-    EXPECT_EQ (v[7].reverb, 40);
-    EXPECT_EQ (v[2].pan, 11);
-    EXPECT_EQ (v[3].pan, 64);
+    EXPECT_EQ (int (v[3].volume), 90);
+    EXPECT_EQ (int (v[2].volume), -1);
+    EXPECT_EQ (int (v[7].reverb), 40);
+    EXPECT_EQ (int (v[2].pan), 11);
+    EXPECT_EQ (int (v[3].pan), 64);
 }
 
 TEST_F (TrackCommandsTest, MenusOfChannelsBusesAndSourceBuses)
@@ -226,16 +227,16 @@ TEST_F (TrackCommandsTest, MenusOfChannelsBusesAndSourceBuses)
     EXPECT_EQ (channels[15].text, "16");
     EXPECT_TRUE (channels[4].ticked);
     ChooseTrackChannel (0, 10, true);
-    EXPECT_EQ (track.voices[7].channel, 9);
+    EXPECT_EQ (int (track.voices[7].channel), 9);
 
     const auto buses = BuildBusMenu (track, {"Strings", "Brass"});
     ASSERT_EQ (buses.size(), 3u);
     EXPECT_TRUE (buses[0].ticked);
     EXPECT_EQ (buses[2].id, 3);
     ChooseTrackBus (0, 3);
-    EXPECT_EQ (track.groupBus, 1);
+    EXPECT_EQ (int (track.groupBus), 1);
     ChooseTrackBus (0, 1);
-    EXPECT_EQ (track.groupBus, -1);
+    EXPECT_EQ (int (track.groupBus), -1);
 
     struct Case
     {
@@ -258,5 +259,5 @@ TEST_F (TrackCommandsTest, MenusOfChannelsBusesAndSourceBuses)
     }
     EXPECT_TRUE (BuildSourceBusMenu (6, 1)[1].ticked);
     ChooseTrackSourceBus (0, 3);
-    EXPECT_EQ (track.sourceBus, 2);
+    EXPECT_EQ (int (track.sourceBus), 2);
 }

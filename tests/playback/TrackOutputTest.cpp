@@ -92,8 +92,8 @@ TEST_F (TrackOutputTest, EachKindOfPortWiresTheUnitAsItsOutputNeeds)
         EXPECT_EQ (SourceCount (0), c.sources);
         for (const auto& v : score.tracks[0].voices)
         {
-            EXPECT_EQ (v.deviceId, c.port);
-            EXPECT_EQ (v.node, c.node);
+            EXPECT_EQ (int (v.deviceId), c.port);
+            EXPECT_EQ (int (v.node), c.node);
         }
     }
     EXPECT_EQ (link.instances, std::vector<int> {}); // the last case made no instance
@@ -117,7 +117,7 @@ TEST_F (TrackOutputTest, LeavingAPluginForAMidiOutputLeavesTheUnitWithoutSources
     ASSERT_EQ (link.AssignTrackOutput (0, 2001), 11);
     EXPECT_EQ (link.AssignTrackOutput (0, 5), 5);
     EXPECT_EQ (SourceCount (0), 0);
-    EXPECT_EQ (score.tracks[0].voices[0].node, -1);
+    EXPECT_EQ (int (score.tracks[0].voices[0].node), -1);
     // A reconnect keeps it a MIDI track.
     ReconnectTrackOutputs();
     EXPECT_EQ (SourceCount (0), 0);
@@ -136,15 +136,18 @@ TEST_F (TrackOutputTest, EverySourceSlotIsClearedNotOnlyTheFirstHalf)
 
 TEST_F (TrackOutputTest, FailuresAnswerMinusOneAndChangeNothing)
 {
+    ASSERT_EQ (link.AssignTrackOutput (0, 0), kPlayerNode0);
+    link.connects = link.disconnects = 0;
     link.failCreate = true;
     EXPECT_EQ (link.AssignTrackOutput (0, 2001), -1);
     EXPECT_EQ (link.instances.size(), 0u);
+    EXPECT_EQ (Unit (0).sources[0], kPlayerNode0); // the unit keeps its source
 
     link.failCreate = false;
     score.tracks[1].insertIndex = -1; // no routing unit
     EXPECT_EQ (link.AssignTrackOutput (1, 3), -1);
     EXPECT_EQ (link.AssignTrackOutput (1, 2001), -1);
-    EXPECT_EQ (score.tracks[1].voices[0].deviceId, 0);
+    EXPECT_EQ (int (score.tracks[1].voices[0].deviceId), 0);
 
     link.graph = false;
     EXPECT_EQ (link.AssignTrackOutput (0, 0), -1);
@@ -159,8 +162,8 @@ TEST_F (TrackOutputTest, TrackOutputPortReachesTheLink)
     // The track's own setter goes through the registered link.
     score.tracks[0].SetOutputPort (2004, 0, 0, -1);
     EXPECT_EQ (link.instances, std::vector<int> {4});
-    EXPECT_EQ (score.tracks[0].voices[3].deviceId, 2004);
+    EXPECT_EQ (int (score.tracks[0].voices[3].deviceId), 2004);
     score.tracks[0].SetOutputPort (6, 0, 0, -1);
-    EXPECT_EQ (score.tracks[0].voices[3].deviceId, 6);
+    EXPECT_EQ (int (score.tracks[0].voices[3].deviceId), 6);
     EXPECT_EQ (SourceCount (0), 0);
 }
