@@ -288,6 +288,66 @@ void ChooseTrackSourceBus (int track, int id)
     ChangeTrack (track, [&] (CTrack& t) { t.SetSourceBus (id - 1); });
 }
 
+std::vector<CTrack::TMenuEntry> BuildPluginPortMenu (int track)
+{
+    std::vector<CTrack::TMenuEntry> menu;
+    auto* shown = Shown();
+    const int t = shown != nullptr ? ResolveTrack (*shown, track) : -1;
+    if (t < 0)
+        return menu;
+    auto& tr = shown->tracks[t];
+    const int ports = tr.GetPluginPortCount();
+    if (ports <= 0)
+    {
+        ChangeTrack (t, [] (CTrack& x) { x.SetVoicePorts (0); });
+        return menu;
+    }
+    auto* link = PlaybackLink();
+    const auto plugin = link->GetNodeName (tr.voices[0].node);
+    for (int n = 0; n < ports; ++n)
+        menu.push_back ({n + 1, plugin + " " + link->GetPluginProgramDisplayName (tr.voices[0].node, n), true,
+                         tr.voices[0].port == n, false});
+    return menu;
+}
+
+void ChooseTrackPluginPort (int track, int id)
+{
+    if (id < 1)
+        return;
+    ChangeTrack (track, [&] (CTrack& t) { t.SetVoicePorts (id - 1); });
+}
+
+void SetTrackVoicePatch (int track, int voice, int patch)
+{
+    auto* shown = Shown();
+    if (shown == nullptr || voice < -1 || voice >= CTrack::kNumVoices)
+        return;
+    const int t = ResolveTrack (*shown, track);
+    if (t < 0)
+        return;
+    ChangeTrack (t, [&] (CTrack& x) { x.SetVoicePatchId (voice, patch, true); });
+    auto* full = Full();
+    if (full->tracks.GetAt (t) != nullptr)
+        full->SyncSharedChannelVoices (t, std::max (voice, 0));
+    if (full != shown)
+        shown->SyncSharedChannelVoices (t, std::max (voice, 0));
+}
+
+TTrackOutputInfo GetTrackOutputInfo (int track)
+{
+    TTrackOutputInfo info;
+    auto* full = Full();
+    const int t = full != nullptr ? ResolveTrack (*full, track) : -1;
+    if (t < 0)
+        return info;
+    const auto& tr = full->tracks[t];
+    info.name = tr.GetName (true);
+    info.port = tr.voices[0].deviceId;
+    if (const auto* unit = tr.GetRoutingUnit())
+        info.sourceNode = unit->sources[0];
+    return info;
+}
+
 void SetTrackName (int track, int which, const juce::String& text)
 {
     ChangeTrack (track,

@@ -82,6 +82,23 @@ void ChooseTrackBus (int track, int id);
 // (id 1), else "Stereo Bus 1/2", "3/4" ... (ids n + 1), the current pair ticked.
 std::vector<CTrack::TMenuEntry> BuildSourceBusMenu (int channels, int currentBus);
 void ChooseTrackSourceBus (int track, int id);
+// The plug-in port pop-up: entry n + 1 per port of the track's plug-in (its name and
+// program), the current one ticked. Without a plug-in the menu is empty and every voice
+// is set to port 0. The choice (id n + 1) is stored on all eight voices.
+std::vector<CTrack::TMenuEntry> BuildPluginPortMenu (int track);
+void ChooseTrackPluginPort (int track, int id);
+// Sets the patch on one voice or all (-1) and sends it; the voices sharing its output and
+// channel follow, on the full score and in a part view on the part.
+void SetTrackVoicePatch (int track, int voice, int patch);
+// What the mixer shows of a track's output: its name, output port and the source node of
+// its routing unit (-1 when none).
+struct TTrackOutputInfo
+{
+    juce::String name;
+    int port = -1;
+    int sourceNode = -1;
+};
+TTrackOutputInfo GetTrackOutputInfo (int track);
 // Long (which 0), short (1) or third (2) name field, cut to the 64-byte field.
 void SetTrackName (int track, int which, const juce::String& text);
 // The clef or transposing clef; a score shown transposed switches the track to concert

@@ -261,3 +261,31 @@ TEST_F (TrackCommandsTest, MenusOfChannelsBusesAndSourceBuses)
     ChooseTrackSourceBus (0, 3);
     EXPECT_EQ (int (track.sourceBus), 2);
 }
+
+TEST_F (TrackCommandsTest, PatchesPluginPortsAndTheOutputQuery)
+{
+    // Two tracks on the same output and channel: the other voice no longer claims a
+    // different program.
+    for (int t = 0; t < 2; ++t)
+        for (auto& v : score.tracks[t].voices)
+            v.deviceId = 4, v.channel = 2, v.patchId = 5;
+    score.tracks[2].voices[0].deviceId = 9;
+    score.tracks[2].voices[0].patchId = 5;
+    SetTrackVoicePatch (0, -1, 12);
+    EXPECT_EQ (score.tracks[0].GetVoicePatchId (3), 12);
+    EXPECT_NE (score.tracks[1].GetVoicePatchId (0) & 0xff, 5);
+    EXPECT_EQ (score.tracks[2].GetVoicePatchId (0), 5); // another output
+
+    // Without a plug-in there are no ports to choose: every voice goes to port 0.
+    score.tracks[0].SetVoicePorts (3);
+    EXPECT_TRUE (BuildPluginPortMenu (0).empty());
+    EXPECT_EQ (score.tracks[0].GetVoicePort (7), 0);
+    ChooseTrackPluginPort (0, 4);
+    EXPECT_EQ (score.tracks[0].GetVoicePort (5), 3);
+
+    score.tracks[1].SetName ("Flute");
+    const auto info = GetTrackOutputInfo (1);
+    EXPECT_EQ (info.name, "Flute");
+    EXPECT_EQ (info.port, 4);
+    EXPECT_EQ (info.sourceNode, -1); // no graph
+}
