@@ -289,3 +289,22 @@ TEST_F (TrackCommandsTest, PatchesPluginPortsAndTheOutputQuery)
     EXPECT_EQ (info.port, 4);
     EXPECT_EQ (info.sourceNode, -1); // no graph
 }
+
+TEST_F (TrackCommandsTest, TheInsertCommandAddsOneTrackOnTheCurrentOutput)
+{
+    score.tracks[0].voices[0].deviceId = 6;
+    DispatchCommand (kInsertTrackCommand, -1);
+    ASSERT_EQ (score.tracks.Count(), 4);
+    EXPECT_EQ (score.current.track, 1);
+    EXPECT_EQ (score.tracks[1].GetName (true), "");
+}
+
+TEST_F (TrackCommandsTest, ClefsAndTransposingClefsAreSetOnTheTrack)
+{
+    SetTrackClef (1, 3, false);
+    SetTrackClef (1, 2, true);
+    SetTrackClef (9, 4, false); // no such track
+    EXPECT_EQ (int (score.tracks[1].clef), 3);
+    EXPECT_EQ (int (score.tracks[1].transposeClef), 2);
+    EXPECT_EQ (int (score.tracks[0].clef), 0);
+}
