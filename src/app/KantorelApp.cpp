@@ -15,6 +15,7 @@
 #include "util/TextFunctions.h"
 #include "playback/DeviceDefinition.h"
 #include "playback/MidiLink.h"
+#include "commands/TrackCommands.h"
 #include "settings/InstrumentTable.h"
 #include "settings/FontTable.h"
 #include "platform/DisplayLoss.h"
@@ -311,6 +312,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     FillInstrumentTable();
     InstallCommands();
     InstallPlaybackLink();
+    InstallTrackCommands (ConfirmDeleteTrack);
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();

@@ -39,7 +39,27 @@ public:
     juce::String GetSectionName (int port, int menu, int subMenu, int section, int libraryIndex) override;
     juce::String GetSubMenuName (int port, int menu, int subMenu, int libraryIndex) override;
     juce::String GetPortName (int port) override;
+
+    // ---- track outputs (MidiLinkOutputs.cpp), on the tracks of the model's full score.
+    // The track's routing unit is the unit of the current graph whose index it holds;
+    // without the graph or the unit the result is -1 and nothing changes.
+    // Ports below 2000 go to the MIDI output; 2000 + n is a new instance of known instrument
+    // plug-in n, 3000 + n the existing node n. The port or node now used; -1 on failure.
+    int AssignTrackOutput (int track, int port) override;
+    void AssignTrackMidiOutput (int track, int port) override { AssignMidiOutput (track, port); }
+    // A port below 2000: for 0 and 1 the built-in player's node, else the port.
+    int AssignMidiOutput (int track, int port);
+    // A port of 3000 + node: the node, shared with the tracks already on it.
+    int AssignTrackSharedPlugin (int track, int port);
+    // The audio engine's: adds a new instance of known instrument plug-in n to the current
+    // graph and gives its node, -1 on failure (here: no engine, always -1).
+    virtual int CreateInstrumentInstance (int /*plugin*/) { return -1; }
 };
+
+// After a device change or a sound remap: every track of the model's full score with a
+// routing unit takes its output again through the registered link, a MIDI track through
+// its MIDI output, a plug-in track with its node as the only source of its unit.
+void ReconnectTrackOutputs();
 
 // What the tracks read of a definition's instrument entry.
 TInstrumentInfo ToInstrumentInfo (const TInstrumentEntry& entry);

@@ -1,0 +1,429 @@
+#include "commands/TrackCommands.h"
+
+#include "commands/Dispatcher.h"
+#include "edit/ScoreTask.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kFirstPlugin = 2000, kNodePort = 3000;
+constexpr int kMultiCount = 30000;
+
+CScore* Shown() { return Model().shownScore; }
+CScore* Full() { return Model().fullScore != nullptr ? Model().fullScore : Model().shownScore; }
+
+int ResolveTrack (const CScore& score, int track)
+{
+    const int t = track == -1 ? score.current.track : track;
+    return t >= 0 && t < score.tracks.Count() ? t : -1;
+}
+
+void MarkChanged (CScore& score)
+{
+    score.modified = true;
+    score.modifiedSinceSave = true;
+}
+
+void StripChanged (const CTrack& track, int index)
+{
+    if (auto* link = PlaybackLink())
+        link->MarkStripChanged (index, track.groupBus);
+}
+
+// Applies the change to the track of the shown score and, in a part view, to the same
+// track of the full score; the full score is then marked changed and the solo and mute
+// state resolved. False when there is no such track.
+bool ChangeTrack (int track, const std::function<void (CTrack&)>& change)
+{
+    auto* shown = Shown();
+    if (shown == nullptr)
+        return false;
+    const int t = ResolveTrack (*shown, track);
+    if (t < 0)
+        return false;
+    change (shown->tracks[t]);
+    StripChanged (shown->tracks[t], t);
+    auto* full = Full();
+    if (full != shown)
+    {
+        if (auto* same = full->tracks.GetAt (t))
+            change (*same);
+        MarkChanged (*full);
+        DispatchCommand (kResolveSoloMuteCommand, -1);
+    }
+    return true;
+}
+
+void SetSoloOrMute (int track, int voice, bool value, bool allTracks, bool solo)
+{
+    auto* shown = Shown();
+    auto* full = Full();
+    if (shown == nullptr)
+        return;
+    const auto apply = [&] (CTrack& t) { solo ? t.SetSolo (voice, value) : t.SetMute (voice, value); };
+    if (allTracks && shown == full)
+        for (int t = 0; t < shown->tracks.Count(); ++t)
+            apply (shown->tracks[t]);
+    else
+    {
+        const int t = ResolveTrack (*shown, track);
+        if (t < 0)
+            return;
+        apply (shown->tracks[t]);
+        if (full != shown)
+            if (auto* same = full->tracks.GetAt (t))
+                apply (*same);
+    }
+    MarkChanged (*full);
+    for (int t = 0; t < full->tracks.Count(); ++t)
+        StripChanged (full->tracks[t], t);
+    DispatchCommand (kResolveSoloMuteCommand, -1);
+}
+
+std::unique_ptr<CScoreTask> MakeStructureTask (const char* taskName, CScore& score, const juce::String& name, int cmd,
+                                               int param)
+{
+    auto& makers = CommandDispatch().taskMakers;
+    const auto it = makers.find (taskName);
+    if (it == makers.end() || it->second == nullptr)
+    {
+        CommandDispatch().notDone.add (juce::String (taskName) + " 0x" + juce::String::toHexString (cmd).toUpperCase());
+        return nullptr;
+    }
+    return it->second (score, name, cmd, param);
+}
+} // namespace
+
+int InsertTrackCount (int presentTracks, int countCode)
+{
+    const int wanted = countCode < kMultiCount ? 1 : countCode - (kMultiCount - 1);
+    return std::clamp (std::min (wanted, kMaxScoreTracks - presentTracks), 0, kMaxScoreTracks);
+}
+
+int ChooseOutputChannel (const CScore& score, int track, int port)
+{
+    if (port >= kFirstPlugin && port < kNodePort)
+        return 0;
+    if (const auto* t = score.tracks.GetAt (track); t != nullptr && t->voices[0].deviceId == port)
+        return t->voices[0].channel;
+    return std::max (score.FindFreeChannel (port), 0);
+}
+
+int InsertTrackParam (int position, bool below, int count)
+{
+    return (std::clamp (position, 0, 0xff)) | (below ? 0x100 : 0) | (std::clamp (count, 0, 0xff) << 16);
+}
+
+void DecodeInsertTrackParam (int param, int& position, bool& below, int& count)
+{
+    position = param & 0xff;
+    below = (param & 0x100) != 0;
+    count = (param >> 16) & 0xff;
+}
+
+int InsertTrack (const TInsertTrackRequest& request)
+{
+    auto* full = Full();
+    if (full == nullptr)
+        return 0;
+    auto& score = *full;
+    const int present = score.tracks.Count();
+    const int count = InsertTrackCount (present, request.countCode);
+    if (count == 0)
+        return 0;
+    const int position =
+        std::clamp (request.position == -1 ? score.current.track : request.position, 0, std::max (present - 1, 0));
+    const int channel =
+        request.channel != -1 ? request.channel : ChooseOutputChannel (score, -1, request.port);
+    auto task = MakeStructureTask ("CInsertTrackTask", score, "Insert Track", kInsertTrackCommand,
+                                   InsertTrackParam (position, request.below, count));
+    if (task == nullptr)
+        return 0;
+    score.DoTask (std::move (task));
+    const int made = std::min (score.tracks.Count() - present, count);
+    if (made <= 0)
+        return 0;
+    const int first = present == 0 ? 0 : position + (request.below ? 1 : 0);
+    int port = request.port;
+    for (int t = first; t < first + made && t < score.tracks.Count(); ++t)
+    {
+        auto& track = score.tracks[t];
+        std::fill (std::begin (track.name), std::end (track.name), 0);
+        std::fill (std::begin (track.abbr), std::end (track.abbr), 0);
+        track.SetOutputPort (port, request.libraryIndex, channel, request.voice);
+        if (request.instrument != -1)
+            track.AssignInstrument (port, request.voice, request.instrument, request.loadPreset,
+                                    request.applyInstrument);
+        // The tracks after the first of a new plug-in instance share its node.
+        if (port >= kFirstPlugin && port < kNodePort && track.voices[0].node >= 0)
+            port = kNodePort + track.voices[0].node;
+    }
+    MarkChanged (score);
+    score.SetCurrent (first, -1, 0);
+    for (int t = 0; t < score.tracks.Count(); ++t)
+        StripChanged (score.tracks[t], t);
+    return made;
+}
+
+bool DeleteTrack (int track)
+{
+    auto* full = Full();
+    if (full == nullptr)
+        return false;
+    auto& score = *full;
+    const int t = ResolveTrack (score, track);
+    if (t < 0)
+        return false;
+    const int present = score.tracks.Count();
+    auto task = MakeStructureTask ("CDeleteTrackTask", score, "Delete Track", kDeleteTrackCommand, t);
+    if (task == nullptr)
+        return false;
+    score.DoTask (std::move (task));
+    if (score.tracks.Count() >= present)
+        return false;
+    MarkChanged (score);
+    if (!score.tracks.IsEmpty())
+        score.SetCurrent (std::max (t - 1, 0), -1, 0);
+    return true;
+}
+
+void SetTrackMute (int track, int voice, bool value, bool allTracks)
+{
+    SetSoloOrMute (track, voice, value, allTracks, false);
+}
+
+void SetTrackSolo (int track, int voice, bool value, bool allTracks)
+{
+    SetSoloOrMute (track, voice, value, allTracks, true);
+}
+
+TSoloMuteButtons GetSoloMuteButtons (const CScore& fullScore, int track)
+{
+    const auto* t = fullScore.tracks.GetAt (track);
+    if (t == nullptr)
+        return {};
+    bool anySolo = false;
+    for (int i = 0; i < fullScore.tracks.Count(); ++i)
+        anySolo = anySolo || (fullScore.tracks[i].displayFlags & CTrack::kSolo) != 0;
+    const bool soloed = (t->displayFlags & CTrack::kSolo) != 0;
+    if (anySolo)
+        return {soloed, !soloed};
+    return {false, (t->displayFlags & CTrack::kMute) != 0};
+}
+
+void SetTrackVoiceController (int track, int voice, int controller, int value)
+{
+    auto* shown = Shown();
+    if (shown == nullptr || shown->IsEmpty())
+        return;
+    if (voice < -1 || voice >= CTrack::kNumVoices)
+        return;
+    ChangeTrack (track,
+                 [&] (CTrack& t)
+                 {
+                     if (controller == 10)
+                         t.SetVoicePan (voice, value, value != -1);
+                     else if (controller == 7)
+                         t.SetVoiceVolume (voice, value, true);
+                     else
+                         t.SetVoiceEffectLevel (voice, controller, value, true);
+                 });
+}
+
+std::vector<CTrack::TMenuEntry> BuildChannelMenu (const CTrack& track)
+{
+    std::vector<CTrack::TMenuEntry> menu;
+    for (int c = 0; c < 16; ++c)
+        menu.push_back ({c + 1, juce::String (c + 1), true, track.voices[0].channel == c, false});
+    return menu;
+}
+
+void ChooseTrackChannel (int track, int id, bool allVoicesFollow)
+{
+    if (id < 1 || id > 16)
+        return;
+    ChangeTrack (track, [&] (CTrack& t) { t.SetVoiceChannel (allVoicesFollow ? -1 : 0, id - 1); });
+}
+
+std::vector<CTrack::TMenuEntry> BuildBusMenu (const CTrack& track, const juce::StringArray& groupBusNames)
+{
+    std::vector<CTrack::TMenuEntry> menu;
+    menu.push_back ({1, "Master Bus", true, track.groupBus == -1, false});
+    for (int n = 0; n < groupBusNames.size(); ++n)
+        menu.push_back ({n + 2, groupBusNames[n], true, track.groupBus == n, false});
+    return menu;
+}
+
+void ChooseTrackBus (int track, int id)
+{
+    if (id < 1)
+        return;
+    ChangeTrack (track, [&] (CTrack& t) { t.SetGroupBus (id == 1 ? -1 : id - 2, true); });
+}
+
+std::vector<CTrack::TMenuEntry> BuildSourceBusMenu (int channels, int currentBus)
+{
+    std::vector<CTrack::TMenuEntry> menu;
+    if (channels == 1)
+    {
+        menu.push_back ({1, "Mono Bus ", true, true, false});
+        return menu;
+    }
+    const int pairs = std::max (1, channels / 2);
+    for (int n = 0; n < pairs; ++n)
+        menu.push_back ({n + 1, "Stereo Bus " + juce::String (2 * n + 1) + "/" + juce::String (2 * n + 2), true,
+                         currentBus == n, false});
+    return menu;
+}
+
+void ChooseTrackSourceBus (int track, int id)
+{
+    if (id < 1)
+        return;
+    ChangeTrack (track, [&] (CTrack& t) { t.SetSourceBus (id - 1); });
+}
+
+std::vector<CTrack::TMenuEntry> BuildPluginPortMenu (int track)
+{
+    std::vector<CTrack::TMenuEntry> menu;
+    auto* shown = Shown();
+    const int t = shown != nullptr ? ResolveTrack (*shown, track) : -1;
+    if (t < 0)
+        return menu;
+    auto& tr = shown->tracks[t];
+    const int ports = tr.GetPluginPortCount();
+    if (ports <= 0)
+    {
+        ChangeTrack (t, [] (CTrack& x) { x.SetVoicePorts (0); });
+        return menu;
+    }
+    auto* link = PlaybackLink();
+    const auto plugin = link->GetNodeName (tr.voices[0].node);
+    for (int n = 0; n < ports; ++n)
+        menu.push_back ({n + 1, plugin + " " + link->GetPluginProgramDisplayName (tr.voices[0].node, n), true,
+                         tr.voices[0].port == n, false});
+    return menu;
+}
+
+void ChooseTrackPluginPort (int track, int id)
+{
+    if (id < 1)
+        return;
+    ChangeTrack (track, [&] (CTrack& t) { t.SetVoicePorts (id - 1); });
+}
+
+void SetTrackVoicePatch (int track, int voice, int patch)
+{
+    auto* shown = Shown();
+    if (shown == nullptr || voice < -1 || voice >= CTrack::kNumVoices)
+        return;
+    const int t = ResolveTrack (*shown, track);
+    if (t < 0)
+        return;
+    ChangeTrack (t, [&] (CTrack& x) { x.SetVoicePatchId (voice, patch, true); });
+    auto* full = Full();
+    if (full->tracks.GetAt (t) != nullptr)
+        full->SyncSharedChannelVoices (t, std::max (voice, 0));
+    if (full != shown)
+        shown->SyncSharedChannelVoices (t, std::max (voice, 0));
+}
+
+TTrackOutputInfo GetTrackOutputInfo (int track)
+{
+    TTrackOutputInfo info;
+    auto* full = Full();
+    const int t = full != nullptr ? ResolveTrack (*full, track) : -1;
+    if (t < 0)
+        return info;
+    const auto& tr = full->tracks[t];
+    info.name = tr.GetName (true);
+    info.port = tr.voices[0].deviceId;
+    if (const auto* unit = tr.GetRoutingUnit())
+        info.sourceNode = unit->sources[0];
+    return info;
+}
+
+void SetTrackName (int track, int which, const juce::String& text)
+{
+    ChangeTrack (track,
+                 [&] (CTrack& t)
+                 {
+                     if (which == 0)
+                         t.SetName (text);
+                     else if (which == 1)
+                         t.SetAbbreviation (text);
+                     else
+                         t.SetShortName (text);
+                 });
+}
+
+void SetTrackClef (int track, int clef, bool transposing)
+{
+    auto* shown = Shown();
+    if (shown == nullptr)
+        return;
+    const int t = ResolveTrack (*shown, track);
+    if (t < 0)
+        return;
+    const bool transposed = shown->transposed;
+    if (transposed)
+        shown->SetTrackTransposedOnly (t, false);
+    ChangeTrack (t,
+                 [&] (CTrack& tr)
+                 {
+                     if (transposing)
+                         tr.SetTransposeClef (clef);
+                     else
+                         tr.SetClef (clef, true);
+                 });
+    if (transposed)
+        shown->SetTrackTransposedOnly (t, true);
+}
+
+void InstallTrackCommands (std::function<bool (const juce::String& trackName)> confirmDelete)
+{
+    SetHandler ("insert track",
+                [] (int, int)
+                {
+                    // From the menu: one track below the current one, on its output.
+                    auto* full = Full();
+                    if (full == nullptr)
+                        return;
+                    TInsertTrackRequest request;
+                    if (const auto* current = full->tracks.GetAt (full->current.track))
+                    {
+                        request.port = current->voices[0].deviceId;
+                        request.libraryIndex = current->voices[0].libraryIndex;
+                    }
+                    InsertTrack (request);
+                });
+    SetHandler ("delete track",
+                [confirm = std::move (confirmDelete)] (int, int param)
+                {
+                    auto* full = Full();
+                    if (full == nullptr)
+                        return;
+                    const int t = ResolveTrack (*full, param);
+                    if (t < 0)
+                        return;
+                    if (confirm && !confirm (full->tracks[t].GetName (true)))
+                        return;
+                    DeleteTrack (t);
+                });
+    SetHandler ("resolve solo and mute",
+                [] (int, int)
+                {
+                    auto* full = Full();
+                    if (full == nullptr)
+                        return;
+                    full->ResolveSoloMute();
+                    for (int t = 0; t < full->tracks.Count(); ++t)
+                        StripChanged (full->tracks[t], t);
+                });
+}
+} // namespace kantorel

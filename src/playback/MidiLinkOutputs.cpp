@@ -1,0 +1,142 @@
+// Track output assignment: a track's eight voices go to a built-in player, a MIDI output,
+// a new plug-in instance or an existing plug-in node, and its routing unit in the graph is
+// rewired to match: a plug-in track has its node as the unit's source, a built-in player
+// track the player's node, a MIDI track no source at all.
+
+#include "playback/MidiLink.h"
+
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/Track.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kFirstPlugin = 2000;
+constexpr int kNodePort = 3000;
+
+CTrack* FullScoreTrack (int track)
+{
+    auto* score = Model().fullScore != nullptr ? Model().fullScore : Model().shownScore;
+    return score != nullptr ? score->tracks.GetAt (track) : nullptr;
+}
+
+// The track's unit through this link's graph calls; null when either is missing.
+TInsert* UnitOf (IPlaybackLink& link, const CTrack& track)
+{
+    if (!link.HasGraph() || track.insertIndex < 0)
+        return nullptr;
+    return link.GetRoutingUnit (track.insertIndex);
+}
+
+void ClearSources (TInsert& unit) { std::fill (std::begin (unit.sources), std::end (unit.sources), -1); }
+
+// Disconnects the unit, empties every one of its source slots and connects it again.
+void RewireEmpty (IPlaybackLink& link, TInsert& unit)
+{
+    link.DisconnectUnit (unit);
+    ClearSources (unit);
+    link.ConnectUnit (unit);
+}
+
+// Makes the node the unit's source and its instrument node.
+int UseNode (TInsert& unit, int node)
+{
+    unit.AddSource (node);
+    unit.instrumentNode = node;
+    unit.changed = true;
+    return node;
+}
+} // namespace
+
+int CMidiLink::AssignMidiOutput (int track, int port)
+{
+    auto* t = FullScoreTrack (track);
+    if (t == nullptr || port < 0 || port >= kFirstPlugin)
+        return -1;
+    auto* unit = UnitOf (*this, *t);
+    if (unit == nullptr)
+        return -1;
+    // For the built-in players this also reconnects the unit to the player's node. The
+    // voices leave any plug-in node: a reconnect must not bring the plug-in back.
+    t->SetOutputDevice (port);
+    t->SetVoiceNode (-1);
+    if (port < 2)
+        return GetGmPlayerNode (port);
+    // A MIDI output has no audio source of its own.
+    RewireEmpty (*this, *unit);
+    unit->instrumentNode = -1;
+    unit->changed = true;
+    return port;
+}
+
+int CMidiLink::AssignTrackSharedPlugin (int track, int port)
+{
+    if (port < kFirstPlugin)
+        return AssignMidiOutput (track, port);
+    auto* t = FullScoreTrack (track);
+    if (t == nullptr || port < kNodePort)
+        return -1;
+    auto* unit = UnitOf (*this, *t);
+    if (unit == nullptr)
+        return -1;
+    const int node = port - kNodePort;
+    t->SetOutputDevice (port);
+    t->SetVoiceNode (node);
+    return UseNode (*unit, node);
+}
+
+int CMidiLink::AssignTrackOutput (int track, int port)
+{
+    if (port < kFirstPlugin)
+        return AssignMidiOutput (track, port);
+    auto* t = FullScoreTrack (track);
+    if (t == nullptr)
+        return -1;
+    auto* unit = UnitOf (*this, *t);
+    if (unit == nullptr)
+        return -1;
+    // Every source slot is cleared, not only the first half: a stale source left in a
+    // high slot would keep sounding through the unit.
+    if (port >= kNodePort)
+    {
+        RewireEmpty (*this, *unit);
+        return AssignTrackSharedPlugin (track, port);
+    }
+    // The instance first: when it cannot be made the unit keeps its sources.
+    const int node = CreateInstrumentInstance (port - kFirstPlugin);
+    if (node < 0)
+        return -1;
+    RewireEmpty (*this, *unit);
+    t->SetOutputDevice (port);
+    t->SetVoiceNode (node);
+    return UseNode (*unit, node);
+}
+
+void ReconnectTrackOutputs()
+{
+    auto* link = PlaybackLink();
+    auto* full = Model().fullScore != nullptr ? Model().fullScore : Model().shownScore;
+    if (link == nullptr || full == nullptr || !link->HasGraph())
+        return;
+    auto& score = *full;
+    for (int i = 0; i < score.tracks.Count(); ++i)
+    {
+        auto& track = score.tracks[i];
+        auto* unit = UnitOf (*link, track);
+        if (unit == nullptr)
+            continue;
+        const int node = track.voices[0].node;
+        if (node == -1)
+        {
+            link->AssignTrackMidiOutput (i, track.voices[0].deviceId);
+            continue;
+        }
+        RewireEmpty (*link, *unit);
+        UseNode (*unit, node);
+    }
+}
+} // namespace kantorel

@@ -1,0 +1,310 @@
+// The track commands: inserting and deleting through the structure task slots, the count
+// rule, mute and solo with their strip buttons and the part view's full score, and the
+// pop-up menus of channels, buses and source buses.
+
+#include "commands/Dispatcher.h"
+#include "commands/TrackCommands.h"
+
+#include "edit/ScoreTask.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+namespace
+{
+// Stands in for the structure tasks: inserts or removes plain tracks.
+class CTrackStructureTask : public CScoreTask
+{
+public:
+    CTrackStructureTask (bool insertTracks, int taskParam) : insert (insertTracks), param (taskParam) {}
+    void Execute() override
+    {
+        auto& s = *GetScore();
+        if (insert)
+        {
+            int position = 0, count = 0;
+            bool below = false;
+            DecodeInsertTrackParam (param, position, below, count);
+            for (int i = 0; i < count; ++i)
+            {
+                CTrack track;
+                const int at = s.tracks.IsEmpty() ? 0 : position + (below ? 1 : 0);
+                track.Reset (&s, at, s.bars.Count());
+                s.tracks.Insert (at, std::move (track));
+            }
+        }
+        else
+            s.tracks.Remove (param);
+        s.Renumber();
+        SetChanged();
+    }
+    bool insert;
+    int param;
+};
+
+struct TrackCommandsTest : ::testing::Test
+{
+    CScore score;
+    std::vector<int> params;
+    std::vector<juce::String> asked;
+    bool answer = true;
+
+    void SetUp() override
+    {
+        score.BuildEmpty (3, 2, 4, 4);
+        score.MakeCurrent();
+        score.SetCurrent (0, 0, 0);
+        InstallTrackCommands (
+            [this] (const juce::String& name)
+            {
+                asked.push_back (name);
+                return answer;
+            });
+        for (const bool insert : {true, false})
+            SetTaskMaker (insert ? "CInsertTrackTask" : "CDeleteTrackTask",
+                          [this, insert] (CScore& s, const juce::String& name, int cmd, int param)
+                          {
+                              EXPECT_EQ (name, insert ? "Insert Track" : "Delete Track");
+                              EXPECT_EQ (cmd, insert ? kInsertTrackCommand : kDeleteTrackCommand);
+                              params.push_back (param);
+                              auto t = std::make_unique<CTrackStructureTask> (insert, param);
+                              t->Begin (&s, name);
+                              return std::unique_ptr<CScoreTask> (std::move (t));
+                          });
+    }
+    void TearDown() override
+    {
+        score.ClearUndoList();
+        CommandDispatch().Reset();
+        Model().Reset();
+    }
+};
+} // namespace
+
+TEST (TrackCount, CountCodesInsertOneOrManyNeverPast128Tracks)
+{
+    struct Case
+    {
+        int present, code, expected;
+    };
+    const Case cases[] = {
+        {3, 0, 1},       {3, 29999, 1}, {3, 30000, 1}, {3, 30003, 4},
+        {127, 30003, 1}, {126, 30005, 2}, {128, 0, 0}, {128, 30010, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (InsertTrackCount (c.present, c.code), c.expected) << c.present << " " << c.code;
+}
+
+TEST_F (TrackCommandsTest, InsertMakesTheCountedTracksBelowTheCurrentOne)
+{
+    score.SetCurrent (1, 0, 0);
+    TInsertTrackRequest request;
+    request.countCode = 30003;
+    request.port = 7;
+    EXPECT_EQ (InsertTrack (request), 4);
+    EXPECT_EQ (score.tracks.Count(), 7);
+    EXPECT_EQ (score.current.track, 2); // the first new track
+    ASSERT_EQ (params.size(), 1u);
+    int position = 0, count = 0;
+    bool below = false;
+    DecodeInsertTrackParam (params[0], position, below, count);
+    EXPECT_EQ (position, 1);
+    EXPECT_TRUE (below);
+    EXPECT_EQ (count, 4);
+    EXPECT_TRUE (score.modified);
+    EXPECT_EQ (score.GetUndoCount(), 1);
+}
+
+TEST_F (TrackCommandsTest, InsertStopsAt128Tracks)
+{
+    TInsertTrackRequest request;
+    request.countCode = 30050;
+    for (int i = 3; i < 127; ++i)
+        InsertTrack ({});
+    ASSERT_EQ (score.tracks.Count(), 127);
+    EXPECT_EQ (InsertTrack (request), 1);
+    EXPECT_EQ (InsertTrack (request), 0);
+    EXPECT_EQ (score.tracks.Count(), 128);
+}
+
+TEST_F (TrackCommandsTest, WithoutTheStructureTasksNothingChangesAndTheCommandIsLogged)
+{
+    CommandDispatch().taskMakers.clear();
+    EXPECT_EQ (InsertTrack ({}), 0);
+    DispatchCommand (kDeleteTrackCommand, -1);
+    EXPECT_EQ (score.tracks.Count(), 3);
+    EXPECT_TRUE (CommandDispatch().notDone.contains ("CInsertTrackTask 0x2300"));
+    EXPECT_TRUE (CommandDispatch().notDone.contains ("CDeleteTrackTask 0x2301"));
+}
+
+TEST_F (TrackCommandsTest, DeleteAsksByNameAndMovesToThePreviousTrack)
+{
+    score.tracks[2].SetName ("Viola");
+    score.SetCurrent (2, 0, 0);
+    answer = false;
+    DispatchCommand (kDeleteTrackCommand, -1);
+    EXPECT_EQ (score.tracks.Count(), 3);
+    answer = true;
+    DispatchCommand (kDeleteTrackCommand, -1);
+    EXPECT_EQ (asked, (std::vector<juce::String> {"Viola", "Viola"}));
+    EXPECT_EQ (params, std::vector<int> {2});
+    EXPECT_EQ (score.tracks.Count(), 2);
+    EXPECT_EQ (score.current.track, 1);
+}
+
+TEST_F (TrackCommandsTest, MuteClearsSoloAndTheButtonsFollowTheSolo)
+{
+    SetTrackSolo (1, -1, true, false);
+    EXPECT_EQ (GetSoloMuteButtons (score, 1).solo, true);
+    for (const int t : {0, 2})
+    {
+        const auto b = GetSoloMuteButtons (score, t);
+        EXPECT_FALSE (b.solo);
+        EXPECT_TRUE (b.mute); // shown muted while another track is soloed
+    }
+    // The dispatcher resolved what sounds.
+    EXPECT_EQ (int (score.tracks[0].voices[0].audible), 0);
+    EXPECT_EQ (int (score.tracks[1].voices[0].audible), 1);
+
+    SetTrackMute (1, -1, true, false);
+    EXPECT_FALSE (score.tracks[1].IsSoloed (-1));
+    EXPECT_TRUE (GetSoloMuteButtons (score, 1).mute);
+    EXPECT_FALSE (GetSoloMuteButtons (score, 0).mute);
+    EXPECT_EQ (int (score.tracks[0].voices[0].audible), 1);
+    EXPECT_EQ (int (score.tracks[1].voices[0].audible), 0);
+
+    SetTrackMute (-1, -1, true, true); // every track
+    for (int t = 0; t < 3; ++t)
+        EXPECT_TRUE (score.tracks[t].IsMuted (-1)) << t;
+    EXPECT_TRUE (score.modified);
+}
+
+TEST_F (TrackCommandsTest, APartViewChangesTheSameTrackOfTheFullScore)
+{
+    CScore part;
+    part.BuildEmpty (3, 2, 4, 4);
+    part.fullScore = &score;
+    part.MakeCurrent();
+    ASSERT_EQ (Model().fullScore, &score);
+
+    SetTrackMute (2, -1, true, false);
+    SetTrackVoiceController (2, -1, 10, 20);
+    SetTrackName (2, 0, "Cello");
+    for (auto* s : {&part, &score})
+    {
+        EXPECT_TRUE (s->tracks[2].IsMuted (-1));
+        EXPECT_EQ (s->tracks[2].GetVoicePan (5), 20);
+        EXPECT_EQ (s->tracks[2].GetName (true), "Cello");
+    }
+    EXPECT_TRUE (score.modified);
+    EXPECT_EQ (int (score.tracks[2].voices[0].audible), 0); // resolved on the full score
+    part.ClearUndoList();
+}
+
+TEST_F (TrackCommandsTest, ControllersReachTheirVoiceValues)
+{
+    SetTrackVoiceController (0, 3, 7, 90);
+    SetTrackVoiceController (0, -1, 91, 40);
+    SetTrackVoiceController (0, 2, 10, 11);
+    SetTrackVoiceController (0, 9, 10, 99); // no such voice
+    const auto& v = score.tracks[0].voices;
+    EXPECT_EQ (int (v[3].volume), 90);
+    EXPECT_EQ (int (v[2].volume), -1);
+    EXPECT_EQ (int (v[7].reverb), 40);
+    EXPECT_EQ (int (v[2].pan), 11);
+    EXPECT_EQ (int (v[3].pan), 64);
+}
+
+TEST_F (TrackCommandsTest, MenusOfChannelsBusesAndSourceBuses)
+{
+    auto& track = score.tracks[0];
+    track.voices[0].channel = 4;
+    const auto channels = BuildChannelMenu (track);
+    ASSERT_EQ (channels.size(), 16u);
+    EXPECT_EQ (channels[15].text, "16");
+    EXPECT_TRUE (channels[4].ticked);
+    ChooseTrackChannel (0, 10, true);
+    EXPECT_EQ (int (track.voices[7].channel), 9);
+
+    const auto buses = BuildBusMenu (track, {"Strings", "Brass"});
+    ASSERT_EQ (buses.size(), 3u);
+    EXPECT_TRUE (buses[0].ticked);
+    EXPECT_EQ (buses[2].id, 3);
+    ChooseTrackBus (0, 3);
+    EXPECT_EQ (int (track.groupBus), 1);
+    ChooseTrackBus (0, 1);
+    EXPECT_EQ (int (track.groupBus), -1);
+
+    struct Case
+    {
+        int channels;
+        std::vector<juce::String> texts;
+    };
+    const Case cases[] = {
+        {1, {"Mono Bus "}},
+        {0, {"Stereo Bus 1/2"}},
+        {2, {"Stereo Bus 1/2"}},
+        {6, {"Stereo Bus 1/2", "Stereo Bus 3/4", "Stereo Bus 5/6"}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto menu = BuildSourceBusMenu (c.channels, 1);
+        std::vector<juce::String> texts;
+        for (const auto& e : menu)
+            texts.push_back (e.text);
+        EXPECT_EQ (texts, c.texts) << c.channels;
+    }
+    EXPECT_TRUE (BuildSourceBusMenu (6, 1)[1].ticked);
+    ChooseTrackSourceBus (0, 3);
+    EXPECT_EQ (int (track.sourceBus), 2);
+}
+
+TEST_F (TrackCommandsTest, PatchesPluginPortsAndTheOutputQuery)
+{
+    // Two tracks on the same output and channel: the other voice no longer claims a
+    // different program.
+    for (int t = 0; t < 2; ++t)
+        for (auto& v : score.tracks[t].voices)
+            v.deviceId = 4, v.channel = 2, v.patchId = 5;
+    score.tracks[2].voices[0].deviceId = 9;
+    score.tracks[2].voices[0].patchId = 5;
+    SetTrackVoicePatch (0, -1, 12);
+    EXPECT_EQ (score.tracks[0].GetVoicePatchId (3), 12);
+    EXPECT_NE (score.tracks[1].GetVoicePatchId (0) & 0xff, 5);
+    EXPECT_EQ (score.tracks[2].GetVoicePatchId (0), 5); // another output
+
+    // Without a plug-in there are no ports to choose: every voice goes to port 0.
+    score.tracks[0].SetVoicePorts (3);
+    EXPECT_TRUE (BuildPluginPortMenu (0).empty());
+    EXPECT_EQ (score.tracks[0].GetVoicePort (7), 0);
+    ChooseTrackPluginPort (0, 4);
+    EXPECT_EQ (score.tracks[0].GetVoicePort (5), 3);
+
+    score.tracks[1].SetName ("Flute");
+    const auto info = GetTrackOutputInfo (1);
+    EXPECT_EQ (info.name, "Flute");
+    EXPECT_EQ (info.port, 4);
+    EXPECT_EQ (info.sourceNode, -1); // no graph
+}
+
+TEST_F (TrackCommandsTest, TheInsertCommandAddsOneTrackOnTheCurrentOutput)
+{
+    score.tracks[0].voices[0].deviceId = 6;
+    DispatchCommand (kInsertTrackCommand, -1);
+    ASSERT_EQ (score.tracks.Count(), 4);
+    EXPECT_EQ (score.current.track, 1);
+    EXPECT_EQ (score.tracks[1].GetName (true), "");
+}
+
+TEST_F (TrackCommandsTest, ClefsAndTransposingClefsAreSetOnTheTrack)
+{
+    SetTrackClef (1, 3, false);
+    SetTrackClef (1, 2, true);
+    SetTrackClef (9, 4, false); // no such track
+    EXPECT_EQ (int (score.tracks[1].clef), 3);
+    EXPECT_EQ (int (score.tracks[1].transposeClef), 2);
+    EXPECT_EQ (int (score.tracks[0].clef), 0);
+}
