@@ -1,6 +1,7 @@
 #include "playback/DefinitionScanner.h"
 
 #include "items/Pitch.h"
+#include "util/TextFunctions.h"
 
 #include <cstring>
 #include <limits>
@@ -110,7 +111,7 @@ bool GetAttribute (const TTagText& tag, const char* name, juce::String& value)
         }
         out += *at++;
     }
-    value = juce::String::fromUTF8 (out.data(), (int) out.size());
+    value = TextFromBytes (out.data(), out.size());
     return true;
 }
 

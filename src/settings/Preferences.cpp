@@ -7,6 +7,7 @@
 #include "settings/NameTables.h"
 #include "settings/SettingsFiles.h"
 #include "settings/ThemeColours.h"
+#include "util/TextFunctions.h"
 #include "util/Xml.h"
 
 #include <cmath>
@@ -332,8 +333,11 @@ bool LoadTranslationFile (const juce::File& file)
 {
     if (!file.existsAsFile())
         return false;
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData (bytes))
+        return false;
     juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
+    lines.addLines (TextFromBytes (static_cast<const char*> (bytes.getData()), bytes.getSize()));
     juce::StringArray kept;
     for (const auto& l : lines)
     {

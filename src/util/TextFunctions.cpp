@@ -1,10 +1,26 @@
 #include "util/TextFunctions.h"
+#include "util/Xml.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace kantorel
 {
+juce::String TextFromBytes (const char* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return {};
+    if (IsValidUtf8 (data, size))
+        return juce::String::fromUTF8 (data, (int) std::min<size_t> (size, (size_t) std::numeric_limits<int>::max()));
+    juce::String text;
+    text.preallocateBytes (size * 2);
+    for (size_t i = 0; i < size; ++i)
+        text += (juce::juce_wchar) (unsigned char) data[i];
+    return text;
+}
+
 int Latin1ToUtf8 (char* text, int len)
 {
     if (text == nullptr || len <= 0)

@@ -19,6 +19,10 @@ constexpr int kLatin1WorkSize = 8196;
 // Returns the number of bytes written back, the terminator included; 0 for len <= 0.
 int Latin1ToUtf8 (char* text, int len);
 
+// The text of bytes read from a file: UTF-8 when they are well-formed UTF-8, else each
+// byte one Latin-1 character, so that no malformed sequence reaches a string.
+juce::String TextFromBytes (const char* data, size_t size);
+
 // 0: the framework's date text; 1: YYYY-MM-DD; other: M/D/YYYY (no leading zeros).
 juce::String FormatDateText (int format);
 juce::String FormatDateText (int format, const juce::Time& when);

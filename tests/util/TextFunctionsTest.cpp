@@ -115,3 +115,29 @@ TEST (TextFunctions, DateTexts)
     EXPECT_EQ (FormatDateText (2, when), "3/5/2026");
     EXPECT_EQ (FormatDateText (0, when), when.toString (true, false));
 }
+
+// Bytes from a file become text only as well-formed UTF-8; anything else is read one
+// Latin-1 character a byte, so no malformed sequence reaches a string.
+TEST (TextFunctions, TextFromBytesTable)
+{
+    struct Case
+    {
+        std::string bytes;
+        juce::String text;
+    };
+    const Case cases[] = {
+        { "", {} },
+        { "C4", "C4" },
+        { "Dvo\xc5\x99\xc3\xa1k", juce::String::fromUTF8 ("Dvo\xc5\x99\xc3\xa1k") },
+        { "C1\xff\xfe", juce::String ("C1") + juce::String::charToString (0xff) + juce::String::charToString (0xfe) },
+        { "t\xe0\x9c\x97", juce::String ("t") + juce::String::charToString (0xe0) + juce::String::charToString (0x9c)
+                               + juce::String::charToString (0x97) }, // overlong
+        { "caf\xe9", juce::String ("caf") + juce::String::charToString (0xe9) }, // Latin-1
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = TextFromBytes (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (text, c.text) << c.bytes;
+        EXPECT_TRUE (text.toUTF8().isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8())) << c.bytes;
+    }
+}
