@@ -19,6 +19,8 @@ protected:
     {
         ImportTest::SetUp();
         InstallMusicXmlImport();
+        if (! MusicXmlCorpus().isDirectory())
+            GTEST_SKIP() << "no MusicXML corpus at " << MusicXmlCorpus().getFullPathName();
     }
     void TearDown() override
     {

@@ -19,6 +19,8 @@ protected:
     {
         ExportTest::SetUp();
         InstallMusicXmlImport();
+        if (! MusicXmlCorpus().isDirectory())
+            GTEST_SKIP() << "no MusicXML corpus at " << MusicXmlCorpus().getFullPathName();
     }
     void TearDown() override
     {
