@@ -5,8 +5,10 @@
 #include "platform/AppFolders.h"
 #include "playback/DeviceDefinition.h"
 #include "playback/Metronome.h"
+#include "playback/Midi.h"
 #include "playback/MidiQueue.h"
 #include "playback/PortDefinitions.h"
+#include "playback/ScorePlayer.h"
 
 namespace kantorel
 {
@@ -62,6 +64,10 @@ juce::File DefaultSettingsFile()
 CAudioDeviceEngine::CAudioDeviceEngine (TAudioEngineOptions o) : juce::Thread ("RecordThread"), options (std::move (o))
 {
     std::fill (std::begin (nodeMap), std::end (nodeMap), -1);
+    // The scheduler is made here, on the message thread: the first tick would otherwise
+    // make it on the audio thread, under the lock its constructor takes.
+    TheMidi();
+    ThePlayer();
     player.setProcessor (&emptyGraph);
     playHead.sampleRate = &sampleRate;
     playHead.exporting = [this] { return exporting.load(); };

@@ -2,6 +2,8 @@
 
 #include "playback/Midi.h"
 
+#include <cmath>
+
 namespace kantorel
 {
 namespace
@@ -132,14 +134,15 @@ void CAudioProcessorPlayer::audioDeviceIOCallbackWithContext (const float* const
 
 void CAudioProcessorPlayer::AdvanceClock (int n)
 {
-    const float rate = sampleRate.load (std::memory_order_relaxed);
-    if (rate <= 0.0f)
+    // Counted in thousandths of a sample, so that the millisecond of a whole-number rate
+    // is exact: 441 samples at 44100 Hz are ten ticks, with nothing left over or lost.
+    const auto rate = (int64_t) std::llround ((double) sampleRate.load (std::memory_order_relaxed));
+    if (rate <= 0)
         return;
-    const float ms = rate / 1000.0f;
-    accumulator += (float) n;
-    while (accumulator >= ms)
+    accumulator += (int64_t) n * 1000;
+    while (accumulator >= rate)
     {
-        accumulator -= ms;
+        accumulator -= rate;
         ticks.fetch_add (1, std::memory_order_relaxed);
         if (PlaybackClock().clockOn.load (std::memory_order_relaxed))
             PlaybackTick();

@@ -92,12 +92,13 @@ public:
                                            const juce::AudioIODeviceCallbackContext& context) override;
     // Steps the playback clock for a block of n samples (after the graph ran).
     void AdvanceClock (int n);
-    float GetAccumulator() const { return accumulator; }
+    // Samples not yet turned into a millisecond.
+    float GetAccumulator() const { return (float) accumulator / 1000.0f; }
     int64_t GetTicks() const { return ticks.load(); }
 
 private:
     std::atomic<float>& sampleRate;
-    float accumulator = 0.0f;
+    int64_t accumulator = 0; // thousandths of a sample
     std::atomic<int64_t> ticks {0};
 };
 } // namespace kantorel

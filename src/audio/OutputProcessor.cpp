@@ -228,25 +228,27 @@ COutputProcessor::COutputProcessor (bool)
 
 COutputProcessor::~COutputProcessor() { StopRecording(); }
 
-double COutputProcessor::GainDbForPosition (double g)
+double COutputProcessor::GainDbForPosition (double position)
 {
-    const double r = 1.0 - g;
-    if (r <= 0.0)
+    // In single precision, as the fader positions are held: 0.05 is then exactly the
+    // point where the law drops to silence.
+    const float r = 1.0f - (float) position;
+    if (r <= 0.0f)
         return 6.0;
-    if (r < 0.18)
-        return (0.18 - r) * 6.0 / 0.18;
-    if (r < 0.36)
-        return (0.36 - r) * 6.0 / 0.18 - 6.0;
-    if (r < 0.5)
-        return (0.5 - r) * 6.0 / 0.14 - 12.0;
-    if (r < 0.6)
-        return (0.6 - r) * 6.0 / 0.1 - 18.0;
-    if (r < 0.7)
-        return (0.7 - r) * 6.0 / 0.1 - 24.0;
-    if (r < 0.825)
-        return (0.825 - r) * 96.0 - 36.0;
-    if (r < 0.95)
-        return (0.95 - r) * 96.0 - 48.0;
+    if (r < 0.18f)
+        return (0.18f - r) * 6.0f / 0.18f;
+    if (r < 0.36f)
+        return (0.36f - r) * 6.0f / 0.18f - 6.0f;
+    if (r < 0.5f)
+        return (0.5f - r) * 6.0f / 0.14f - 12.0f;
+    if (r < 0.6f)
+        return (0.6f - r) * 6.0f / 0.1f - 18.0f;
+    if (r < 0.7f)
+        return (0.7f - r) * 6.0f / 0.1f - 24.0f;
+    if (r < 0.825f)
+        return (0.825f - r) * 96.0f - 36.0f;
+    if (r < 0.95f)
+        return (0.95f - r) * 96.0f - 48.0f;
     return -100.0;
 }
 
