@@ -622,9 +622,15 @@ juce::String CAudioDeviceEngine::BeginAudioExport (const juce::File& file)
     if (mode == kRenderOffline)
         sampleRate.store ((float) rate);
 
+    // Offline: the player leaves the device and is prepared for the render first, so
+    // that the graph sizes its buffers here rather than on the render thread.
+    if (mode == kRenderOffline)
+        PrepareRender();
     const juce::String error = out->StartRecording (file, s.format.load(), (int) sampleRate.load(), s.bitsPerSample.load());
     if (error.isNotEmpty())
     {
+        if (mode == kRenderOffline)
+            StopRenderThread();
         restoreRate();
         return error;
     }
@@ -668,14 +674,31 @@ juce::String CAudioDeviceEngine::FinishAudioExport()
     return report;
 }
 
-void CAudioDeviceEngine::StartRenderThread()
+void CAudioDeviceEngine::PrepareRender()
 {
+    if (renderDevice != nullptr)
+        return;
     deviceManager.removeAudioCallback (&player);
     playerDetached = true;
     int block = 512, inputs = 0, outputs = 2;
     GetRenderShape (block, inputs, outputs);
     renderDevice = std::make_unique<CRenderDevice> ((double) sampleRate.load(), block, inputs, std::max (1, outputs));
     player.audioDeviceAboutToStart (renderDevice.get());
+    // One block on this thread: a freshly prepared graph allocates its buffers in its first
+    // block. Its sound is dropped; nothing records yet and the clock does not move.
+    if (auto* g = currentGraph)
+    {
+        juce::AudioBuffer<float> warm (std::max (2, g->getTotalNumOutputChannels()), block);
+        warm.clear();
+        juce::MidiBuffer none;
+        const juce::ScopedLock hold (g->getCallbackLock());
+        g->processBlock (warm, none);
+    }
+}
+
+void CAudioDeviceEngine::StartRenderThread()
+{
+    PrepareRender();
     if (! isThreadRunning())
         startThread (juce::Thread::Priority::high);
 }

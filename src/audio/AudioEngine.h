@@ -133,6 +133,7 @@ public:
 
 private:
     void run() override; // the offline render loop
+    void PrepareRender();
     void InitDevices (bool firstStart);
     TInsert* MasterUnit() { return currentGraph != nullptr ? &currentGraph->master : nullptr; }
 

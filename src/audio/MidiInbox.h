@@ -40,13 +40,16 @@ public:
     }
     // The audio thread only: takes the oldest event; false when none is ready.
     bool Pop (TInboxEvent& event);
-    // The audio thread only: hands every ready event to f, in the order appended.
+    // The audio thread only: hands the events appended before the call to f, in the
+    // order appended. What is appended meanwhile waits for the next call, so that
+    // senders that never pause cannot keep the audio thread here.
     template <typename F>
     int Drain (F&& f)
     {
+        const size_t limit = enqueuePos.load (std::memory_order_acquire);
         TInboxEvent e;
         int n = 0;
-        while (Pop (e))
+        while ((intptr_t) (limit - dequeuePos) > 0 && Pop (e))
         {
             f (e);
             ++n;
@@ -56,8 +59,7 @@ public:
     // Drops everything ready (audio thread, or with no producer running).
     void Clear()
     {
-        TInboxEvent e;
-        while (Pop (e)) {}
+        Drain ([] (const TInboxEvent&) {});
     }
 
     int64_t GetOverflowCount() const { return overflow.load (std::memory_order_relaxed); }

@@ -30,6 +30,13 @@ TEST (MidiInbox, DeliversInOrderAndCountsWhatDoesNotFit)
         ++next;
     });
     EXPECT_EQ (next, CMidiInbox::kCapacity);
+    // A drain takes only what was there when it began.
+    const uint8_t first[2] = { 0xC0, 1 }, later[2] = { 0xC0, 2 };
+    inbox->Append (0, first, 2, 0);
+    int taken = inbox->Drain ([&] (const TInboxEvent&) { inbox->Append (0, later, 2, 0); });
+    EXPECT_EQ (taken, 1);
+    taken = inbox->Drain ([] (const TInboxEvent& e) { EXPECT_EQ (e.bytes[1], 2); });
+    EXPECT_EQ (taken, 1);
     // Room again once drained.
     const uint8_t m[2] = { 0xC0, 0 };
     EXPECT_TRUE (inbox->Append (0, m, 2, 0));
