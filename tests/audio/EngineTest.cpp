@@ -158,10 +158,11 @@ TEST_F (AudioTest, ANoteOnPortZeroReachesTheMasterAndVelocityZeroEndsIt)
     Run (200);
     EXPECT_EQ (gm->GetCore().ActiveCount() + gm->GetCore().ReleasedCount(), 0)
         << "a note-on of velocity 0 did not end the note";
-    // System exclusive reaches the player and changes nothing.
-    const uint8_t reset[] = { 0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7 };
-    e.SendToPort (0, 0, juce::MidiMessage (reset, (int) sizeof (reset)));
+    // System exclusive reaches the player and changes nothing (here: a GS master volume).
+    const uint8_t volume[] = { 0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x04, 0x10, 0x2C, 0xF7 };
+    e.SendToPort (0, 0, juce::MidiMessage (volume, (int) sizeof (volume)));
     Run (1);
+    EXPECT_EQ (gm->GetCore().masterVolume[0], 127);
 }
 
 TEST_F (AudioTest, WithoutTheSoundFontThePlayerIsSilentAndFollowsItsMessages)
