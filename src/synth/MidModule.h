@@ -74,9 +74,11 @@ public:
     int Reset() override;
     // The GS reset: the same with every receive switch on.
     virtual int GsReset();
-    // GS data-set messages (manufacturer 41 hex). This module takes none yet: every such
-    // message is ignored (0); the GS message layer overrides this.
-    virtual int GsMessage (const MMidSysEx& msg) { return kSynOk; }
+    // A GS data-set message (manufacturer 41 hex, device id, model 42, command 12, three
+    // address bytes, data, checksum, F7): the system and part parameters it sets. Wrong
+    // ids, unknown addresses and data shorter than the address takes are ignored (0); a
+    // checksum mismatch gives 24, a part or port outside the module 22.
+    virtual int GsMessage (const MMidSysEx& msg);
     void ShareDrumValue (MMidPart* from, int kind, int v) override;
 
     MMidMapGs* GetMap (int port, int index) const

@@ -30,7 +30,8 @@ TEST (SynthModule, NoteRendersStereoAndNoteOffReleasesIt)
     rig.Render (44100);
     EXPECT_EQ (rig.Sounding(), 0) << "the released voice ends and is free";
     EXPECT_EQ (rig.synth->FreeCount(), 128);
-    EXPECT_LT (rig.Render (256).first, 1e-6f);
+    // What is left is the reverb's decaying tail.
+    EXPECT_LT (rig.Render (256).first, 1e-3f);
 }
 
 TEST (SynthModule, VelocityZeroIsANoteOffAndSameBlockOnOffLeavesNothing)

@@ -1,0 +1,768 @@
+#include "audio/AudioEngine.h"
+
+#include "audio/GMProcessor.h"
+#include "audio/OutputProcessor.h"
+#include "platform/AppFolders.h"
+#include "playback/DeviceDefinition.h"
+#include "playback/Metronome.h"
+#include "playback/Midi.h"
+#include "playback/MidiQueue.h"
+#include "playback/PortDefinitions.h"
+#include "playback/ScorePlayer.h"
+
+namespace kantorel
+{
+AudioExportSettingsState& AudioExportSettings()
+{
+    static AudioExportSettingsState state;
+    return state;
+}
+
+AudioEngineState& AudioEngine()
+{
+    static AudioEngineState state;
+    return state;
+}
+
+CAudioDeviceEngine* TheAudioEngine() { return AudioEngine().engine.get(); }
+
+void AudioEngineState::Reset()
+{
+    if (engine != nullptr && GetPlaybackEngine() == engine.get())
+        SetPlaybackEngine (nullptr);
+    engine.reset();
+    showAudioSetup = nullptr;
+}
+
+namespace
+{
+class CSystemMidiOutput : public IMidiOutputSlot
+{
+public:
+    explicit CSystemMidiOutput (std::unique_ptr<juce::MidiOutput> o) : output (std::move (o)) {}
+    void SendNow (const juce::MidiMessage& m) override { output->sendMessageNow (m); }
+
+private:
+    std::unique_ptr<juce::MidiOutput> output;
+};
+
+class CMidiInputCallback : public juce::MidiInputCallback
+{
+public:
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override
+    {
+        RouteMidiInput (source, message);
+    }
+};
+
+juce::File DefaultSettingsFile()
+{
+    return GetAppSettingsOptions().getDefaultFile().getSiblingFile ("Audio.settings");
+}
+} // namespace
+
+CAudioDeviceEngine::CAudioDeviceEngine (TAudioEngineOptions o) : juce::Thread ("RecordThread"), options (std::move (o))
+{
+    std::fill (std::begin (nodeMap), std::end (nodeMap), -1);
+    // The scheduler is made here, on the message thread: the first tick would otherwise
+    // make it on the audio thread, under the lock its constructor takes.
+    TheMidi();
+    ThePlayer();
+    player.setProcessor (&emptyGraph);
+    playHead.sampleRate = &sampleRate;
+    playHead.exporting = [this] { return exporting.load(); };
+
+    const juce::File file = options.settingsFile != juce::File() ? options.settingsFile : DefaultSettingsFile();
+    const bool firstStart = ! file.existsAsFile();
+    auto fileOptions = GetAppSettingsOptions();
+    settings = std::make_unique<juce::PropertiesFile> (file, fileOptions);
+
+    vst2Folders.addTokens (settings->getValue ("pluginPaths"), ";", {});
+    vst3Folders.addTokens (settings->getValue ("pluginPathsV3"), ";", {});
+    vst2Folders.removeEmptyStrings();
+    vst3Folders.removeEmptyStrings();
+    if (vst2Folders.isEmpty())
+        vst2Folders.add ("~/.vst");
+    if (vst3Folders.isEmpty())
+        vst3Folders.add ("~/.vst3");
+
+    InitDevices (firstStart);
+
+    formatManager.addDefaultFormats();
+    internalFormat = new InternalPluginFormat();
+    formatManager.addFormat (internalFormat);
+    if (const auto list = settings->getXmlValue ("pluginList"))
+    {
+        knownPlugins.recreateFromXml (*list);
+        knownPlugins.sort (juce::KnownPluginList::sortByManufacturer, true);
+    }
+
+    deviceManager.addAudioCallback (&player);
+    midiInputCallback = std::make_unique<CMidiInputCallback>();
+    deviceManager.addMidiInputDeviceCallback ({}, midiInputCallback.get());
+    if (options.openDevice)
+        CreateMetronome (&deviceManager);
+
+    ReadMidiDeviceState (inputRecords, outputRecords);
+    if (options.loadDefinitions)
+        LoadInstrumentDefinitions();
+    if (options.sendLocalOffAtStart)
+        SendLocalControl (false);
+}
+
+CAudioDeviceEngine::~CAudioDeviceEngine()
+{
+    if (isThreadRunning())
+    {
+        signalThreadShouldExit();
+        waitForThreadToExit (-1);
+    }
+    if (options.sendLocalOnAtExit)
+        SendLocalControl (true);
+    if (options.openDevice)
+        RemoveMetronome();
+    deviceManager.removeMidiInputDeviceCallback ({}, midiInputCallback.get());
+    deviceManager.removeAudioCallback (&player);
+    player.setProcessor (nullptr);
+    deviceManager.closeAudioDevice();
+    currentGraph = nullptr;
+    currentIndex = -1;
+    for (auto& g : graphs)
+        if (g != nullptr)
+        {
+            g->releaseResources();
+            g->ClearAll();
+        }
+    for (auto& slot : outputSlots)
+        slot.reset();
+    settings.reset();
+    for (auto& g : graphs)
+        g.reset();
+}
+
+void CAudioDeviceEngine::InitDevices (bool firstStart)
+{
+    if (options.openDevice)
+    {
+        for (auto& make : options.extraDeviceTypes)
+            if (make)
+                deviceManager.addAudioDeviceType (make());
+        const auto state = settings->getXmlValue ("audioDeviceState");
+        const juce::String error = deviceManager.initialise (256, 256, state.get(), true);
+        if (deviceManager.getCurrentAudioDevice() == nullptr)
+            deviceStatus = error.isNotEmpty() ? "No audio device: " + error : juce::String ("No audio device was found");
+        if (firstStart)
+            ShowAudioSetup();
+    }
+    else
+        deviceStatus = "No audio device was opened";
+
+    for (auto& slot : outputSlots)
+        slot.reset();
+    juce::StringArray systemOutputs;
+    juce::Array<juce::MidiDeviceInfo> outputInfos;
+    if (options.openSystemMidi)
+    {
+        for (const auto& info : juce::MidiInput::getAvailableDevices())
+        {
+            midiInputs.add (info.name);
+            midiInputInfos.push_back (info);
+        }
+        outputInfos = juce::MidiOutput::getAvailableDevices();
+        for (const auto& info : outputInfos)
+            systemOutputs.add (info.name);
+    }
+    outputNames = OutputPortNames (systemOutputs);
+    for (int port = 2; port < outputNames.size(); ++port)
+        for (const auto& info : outputInfos)
+            if (info.name == outputNames[port])
+            {
+                if (auto out = juce::MidiOutput::openDevice (info.identifier))
+                    outputSlots[(size_t) port + 2] = std::make_unique<CSystemMidiOutput> (std::move (out));
+                break;
+            }
+    if (firstStart)
+        for (const auto& info : midiInputInfos)
+            deviceManager.setMidiInputDeviceEnabled (info.identifier, true);
+    sampleRate.store (HasAudioDevice() ? (float) deviceManager.getAudioDeviceSetup().sampleRate : 0.0f);
+}
+
+void CAudioDeviceEngine::ShowAudioSetup()
+{
+    if (AudioEngine().showAudioSetup)
+        AudioEngine().showAudioSetup (deviceManager);
+    DeviceChanged();
+}
+
+void CAudioDeviceEngine::DeviceChanged()
+{
+    if (auto state = deviceManager.createStateXml())
+        settings->setValue ("audioDeviceState", state.get());
+    settings->saveIfNeeded();
+    if (currentGraph != nullptr)
+        currentGraph->removeIllegalConnections();
+    sampleRate.store (HasAudioDevice() ? (float) deviceManager.getAudioDeviceSetup().sampleRate : 0.0f);
+    deviceStatus = HasAudioDevice() ? juce::String() : juce::String ("No audio device was found");
+}
+
+// ---- graphs
+
+CAudioProcessorGraph* CAudioDeviceEngine::GetGraph (int index) const
+{
+    return index >= 0 && index < kGraphSlots ? graphs[(size_t) index].get() : nullptr;
+}
+
+int CAudioDeviceEngine::CreateGraph()
+{
+    playHead.Set (120.0, 4, 4, 0);
+    int slot = -1;
+    for (int i = 0; i < kGraphSlots && slot < 0; ++i)
+        if (graphs[(size_t) i] == nullptr)
+            slot = i;
+    if (slot < 0)
+        return -1;
+    graphs[(size_t) slot] = std::make_unique<CAudioProcessorGraph>();
+    graphs[(size_t) slot]->slotIndex = slot;
+    graphs[(size_t) slot]->setPlayHead (&playHead);
+    SelectGraph (slot);
+    InitGraph();
+    return slot;
+}
+
+void CAudioDeviceEngine::SelectGraph (int index)
+{
+    CAudioProcessorGraph* graph = GetGraph (index);
+    if (graph == nullptr)
+        return;
+    currentIndex = index;
+    player.setProcessor (&emptyGraph);
+    currentGraph = graph;
+    player.setProcessor (graph);
+}
+
+void CAudioDeviceEngine::DeleteGraph (int index)
+{
+    CAudioProcessorGraph* graph = GetGraph (index);
+    if (graph == nullptr)
+        return;
+    if (graph == currentGraph)
+    {
+        player.setProcessor (nullptr);
+        currentGraph = nullptr;
+        currentIndex = -1;
+    }
+    graph->releaseResources();
+    graph->ClearAll();
+    graphs[(size_t) index].reset();
+}
+
+void CAudioDeviceEngine::InitGraph()
+{
+    auto* g = currentGraph;
+    if (g == nullptr)
+        return;
+    g->ClearAll();
+    using IO = juce::AudioProcessorGraph::AudioGraphIOProcessor;
+    g->audioOutputNode = g->AddProcessor (std::make_unique<IO> (IO::audioOutputNode));
+    g->master.Reset();
+    g->master.type = kInsertMaster;
+    g->master.Init (*g);
+    if (g->effectUnits.empty())
+        g->effectUnits.resize (4);
+    for (auto* list : { &g->effectUnits })
+        for (auto& u : *list)
+        {
+            u.Reset();
+            u.type = kInsertEffect;
+        }
+    for (auto& u : g->trackUnits)
+    {
+        u.Reset();
+        u.type = kInsertTrack;
+        u.Init (*g);
+    }
+    for (auto& u : g->groupUnits)
+    {
+        u.Reset();
+        u.type = kInsertGroup;
+        u.Init (*g);
+    }
+    for (auto& u : g->effectUnits)
+        u.Init (*g);
+    CreateGmPlayer (0);
+    CreateGmPlayer (1);
+}
+
+void CAudioDeviceEngine::CreateGmPlayer (int index)
+{
+    auto* g = currentGraph;
+    if (g == nullptr || index < 0 || index > 1)
+        return;
+    g->gmPlayerNodes[index] = 0;
+    const int node = g->AddProcessor (std::make_unique<CGMProcessor> (index));
+    if (node < 0)
+        return;
+    g->gmPlayerNodes[index] = node;
+    ConnectToMaster (node);
+    if (auto* inbox = g->FindInbox (node))
+        for (int channel = 0; channel < 16; ++channel)
+            inbox->addMidiMessageToInbox (0, juce::MidiMessage::programChange (channel + 1, 0), 0);
+}
+
+void CAudioDeviceEngine::ConnectToMaster (int node)
+{
+    if (auto* g = currentGraph)
+    {
+        const int entry = g->master.EntryNode();
+        g->Connect (node, 0, entry, 0);
+        g->Connect (node, 1, entry, 1);
+    }
+}
+
+int CAudioDeviceEngine::GetGmPlayerNode (int index) const
+{
+    if (index < 0 || index > 1)
+        return -1;
+    return currentGraph != nullptr ? currentGraph->gmPlayerNodes[index] : -1;
+}
+
+// ---- ports
+
+bool CAudioDeviceEngine::SendToPort (int port, int bus, const juce::MidiMessage& message)
+{
+    if (port < 0)
+        return true;
+    int node = -1;
+    if (port <= 1)
+    {
+        const auto* g = currentGraph;
+        if (g == nullptr)
+            return true;
+        node = g->gmPlayerNodes[port];
+    }
+    else if (port < 2000)
+    {
+        if (port + 2 < kOutputSlots)
+            if (auto& slot = outputSlots[(size_t) port + 2])
+                slot->SendNow (message);
+        return true;
+    }
+    else
+    {
+        const int low = port & 0xffff;
+        node = low >= 3000 ? low - 3000 : low - 2000;
+    }
+    const auto* g = currentGraph;
+    if (node < 0 || g == nullptr)
+        return true;
+    const CAudioProcessorGraph::SenderScope inside (*g);
+    if (auto* target = g->FindInbox (node))
+    {
+        const auto before = target->GetInbox().GetOverflowCount();
+        target->addMidiMessageToInbox (bus, message, 0);
+        return target->GetInbox().GetOverflowCount() == before;
+    }
+    return true;
+}
+
+void CAudioDeviceEngine::SendLocalControl (bool on)
+{
+    const auto m = juce::MidiMessage::controllerEvent (1, 122, on ? 127 : 0);
+    for (int port = 2; port < outputNames.size() && port + 2 < kOutputSlots; ++port)
+        if (auto& slot = outputSlots[(size_t) port + 2])
+            slot->SendNow (m);
+}
+
+void CAudioDeviceEngine::SendAllNotesOff()
+{
+    for (int port = 0; port < outputNames.size(); ++port)
+        for (int channel = 1; channel <= 16; ++channel)
+            SendToPort (port, 0, juce::MidiMessage::controllerEvent (channel, 123, 0));
+}
+
+void CAudioDeviceEngine::SetOutputSlot (int port, std::unique_ptr<IMidiOutputSlot> slot, const juce::String& name)
+{
+    if (port < 2 || port + 2 >= kOutputSlots)
+        return;
+    outputSlots[(size_t) port + 2] = std::move (slot);
+    while (outputNames.size() <= port)
+        outputNames.add ({});
+    outputNames.set (port, name);
+}
+
+void CAudioDeviceEngine::SetPlayHeadTempo (int tempo, int numerator, int denominator)
+{
+    const int codes[] = { 0, 0, 2, 3, 4 };
+    const int code = timeCodeFormat >= 0 && timeCodeFormat <= 4 ? codes[timeCodeFormat] : -1;
+    playHead.Set (tempo / 100.0, numerator, denominator, code);
+}
+
+// ---- routing units
+
+TInsert* CAudioDeviceEngine::GetUnit (int type, int index)
+{
+    auto* g = currentGraph;
+    if (g == nullptr)
+        return nullptr;
+    auto pick = [index] (std::vector<TInsert>& list) -> TInsert* {
+        return index >= 0 && (size_t) index < list.size() ? &list[(size_t) index] : nullptr;
+    };
+    switch (type)
+    {
+        case kInsertTrack: return pick (g->trackUnits);
+        case kInsertGroup: return pick (g->groupUnits);
+        case kInsertEffect: return pick (g->effectUnits);
+        default: return &g->master;
+    }
+}
+
+int CAudioDeviceEngine::AddTrackUnit()
+{
+    auto* g = currentGraph;
+    if (g == nullptr)
+        return -1;
+    TInsert unit;
+    unit.type = kInsertTrack;
+    unit.Init (*g);
+    g->trackUnits.push_back (unit);
+    return (int) g->trackUnits.size() - 1;
+}
+
+int CAudioDeviceEngine::AddGroupBus()
+{
+    auto* g = currentGraph;
+    if (g == nullptr)
+        return -1;
+    g->groupUnits.emplace_back();
+    g->groupUnits.back().type = kInsertGroup;
+    g->groupUnits.back().Init (*g);
+    return (int) g->groupUnits.size() - 1;
+}
+
+void CAudioDeviceEngine::DeleteGroupBus (int index)
+{
+    auto* g = currentGraph;
+    if (g == nullptr || index < 0 || (size_t) index >= g->groupUnits.size())
+        return;
+    TInsert& unit = g->groupUnits[(size_t) index];
+    // What fed the bus goes back to the master, so that no track falls silent.
+    std::vector<int> fed;
+    for (int s : unit.sources)
+        if (s != -1)
+            fed.push_back (s);
+    unit.RemoveSource (*g, -1);
+    for (int& e : unit.effectNodes)
+        if (e != -1)
+        {
+            g->RemoveProcessor (e);
+            e = -1;
+        }
+    unit.Release (*g);
+    g->groupUnits.erase (g->groupUnits.begin() + index);
+    for (int s : fed)
+        g->master.AddSource (*g, s);
+}
+
+void CAudioDeviceEngine::RemoveSourceFromMaster (int node)
+{
+    if (auto* g = currentGraph)
+        g->master.RemoveSource (*g, node);
+}
+
+void CAudioDeviceEngine::RemoveSourceFromGroup (int node, int group)
+{
+    if (auto* unit = currentGraph != nullptr ? GetUnit (kInsertGroup, group) : nullptr)
+        unit->RemoveSource (*currentGraph, node);
+}
+
+void CAudioDeviceEngine::AddSourceToGroup (int node, int group)
+{
+    if (auto* unit = currentGraph != nullptr ? GetUnit (kInsertGroup, group) : nullptr)
+        unit->AddSource (*currentGraph, node);
+}
+
+void CAudioDeviceEngine::RemoveNodeIfUnused (int node)
+{
+    auto* g = currentGraph;
+    if (g == nullptr || node < 0)
+        return;
+    for (const auto& t : g->trackUnits)
+        if (t.sources[0] == node)
+            return;
+    g->RemoveProcessor (node);
+    g->removeIllegalConnections();
+}
+
+int CAudioDeviceEngine::CreateEffectNode (int) { return -1; }
+
+void CAudioDeviceEngine::DeleteEffectNode (int node) { RemoveNodeIfUnused (node); }
+
+void CAudioDeviceEngine::SetInternalEffect (TInsert& unit, int slot, int kind)
+{
+    auto* g = currentGraph;
+    if (g == nullptr)
+        return;
+    const int node = CreateEffectNode (kind);
+    if (node < 0)
+        return;
+    unit.SetEffect (*g, slot, node, [this] (int old) { DeleteEffectNode (old); });
+}
+
+void CAudioDeviceEngine::RemoveEffect (TInsert& unit, int slot)
+{
+    if (auto* g = currentGraph)
+        unit.RemoveEffect (*g, slot, [this] (int old) { DeleteEffectNode (old); });
+}
+
+// ---- MIDI device records
+
+void CAudioDeviceEngine::ReadMidiDeviceState (std::vector<TMidiDeviceRecord>& inputs,
+                                              std::vector<TMidiDeviceRecord>& outputs)
+{
+    BuildMidiDeviceRecords (midiInputs, outputNames, settings->getValue ("midiDeviceState"), inputs, outputs);
+    for (const auto& r : inputs)
+        if (r.present)
+            for (const auto& info : midiInputInfos)
+                if (info.name == r.name)
+                    deviceManager.setMidiInputDeviceEnabled (info.identifier, r.enabled);
+}
+
+void CAudioDeviceEngine::WriteMidiDeviceState (const std::vector<TMidiDeviceRecord>& inputs,
+                                               const std::vector<TMidiDeviceRecord>& outputs)
+{
+    inputRecords = inputs;
+    outputRecords = outputs;
+    const auto xml = MidiDeviceStateXml (inputs, outputs);
+    settings->setValue ("midiDeviceState", xml.get());
+    for (const auto& r : inputs)
+        if (r.present)
+            for (const auto& info : midiInputInfos)
+                if (info.name == r.name)
+                    deviceManager.setMidiInputDeviceEnabled (info.identifier, r.enabled);
+    settings->saveIfNeeded();
+    if (options.loadDefinitions)
+        LoadInstrumentDefinitions();
+}
+
+juce::String CAudioDeviceEngine::GetMidiOutputName (int index, bool userName) const
+{
+    if (index < 0 || index >= outputNames.size())
+        return {};
+    if (! userName)
+        return outputNames[index];
+    return (size_t) index < outputRecords.size() ? outputRecords[(size_t) index].userName : juce::String();
+}
+
+juce::String CAudioDeviceEngine::GetMidiInputName (int index) const
+{
+    return index >= 0 && index < midiInputs.size() ? midiInputs[index] : juce::String();
+}
+
+// ---- audio export
+
+void CAudioDeviceEngine::GetRenderShape (int& block, int& inputs, int& outputs) const
+{
+    block = 512;
+    inputs = 0;
+    outputs = 2;
+    if (auto* device = deviceManager.getCurrentAudioDevice())
+    {
+        block = std::max (1, device->getCurrentBufferSizeSamples());
+        inputs = device->getActiveInputChannels().countNumberOfSetBits();
+        outputs = device->getActiveOutputChannels().countNumberOfSetBits();
+    }
+}
+
+juce::String CAudioDeviceEngine::BeginAudioExport (const juce::File& file)
+{
+    if (exporting.load())
+        return "An audio export is already running";
+    auto& s = AudioExportSettings();
+    const int mode = s.renderMode.load();
+    const int rate = s.sampleRate.load();
+    if (rate <= 0)
+        return "No sample rate was chosen for the export";
+    if (mode != kRenderOffline && ! HasAudioDevice())
+        return "A real-time export needs an audio device";
+    auto* g = currentGraph;
+    auto* out = g != nullptr ? g->Get<COutputProcessor> (g->master.outputNode) : nullptr;
+    if (out == nullptr)
+        return "No document is open for the export";
+
+    auto restoreRate = [this] {
+        if (HasAudioDevice())
+        {
+            auto setup = deviceManager.getAudioDeviceSetup();
+            if (savedDeviceRate > 0.0 && setup.sampleRate != savedDeviceRate)
+            {
+                setup.sampleRate = savedDeviceRate;
+                deviceManager.setAudioDeviceSetup (setup, true);
+            }
+            sampleRate.store ((float) deviceManager.getAudioDeviceSetup().sampleRate);
+        }
+        else
+            sampleRate.store ((float) savedDeviceRate);
+        savedDeviceRate = 0.0;
+    };
+
+    if (HasAudioDevice())
+    {
+        auto setup = deviceManager.getAudioDeviceSetup();
+        savedDeviceRate = setup.sampleRate;
+        setup.sampleRate = rate;
+        deviceManager.setAudioDeviceSetup (setup, true);
+        sampleRate.store ((float) deviceManager.getAudioDeviceSetup().sampleRate);
+    }
+    else
+    {
+        savedDeviceRate = sampleRate.load();
+        sampleRate.store ((float) rate);
+    }
+    // Offline renders at the export's rate whatever the device settled on.
+    if (mode == kRenderOffline)
+        sampleRate.store ((float) rate);
+
+    // Offline: the player leaves the device and is prepared for the render first, so
+    // that the graph sizes its buffers here rather than on the render thread.
+    if (mode == kRenderOffline)
+        PrepareRender();
+    const juce::String error = out->StartRecording (file, s.format.load(), (int) sampleRate.load(), s.bitsPerSample.load());
+    if (error.isNotEmpty())
+    {
+        if (mode == kRenderOffline)
+            StopRenderThread();
+        restoreRate();
+        return error;
+    }
+    exportMode = mode;
+    if (mode == kRenderOffline)
+        StartRenderThread();
+    exporting.store (true);
+    return {};
+}
+
+juce::String CAudioDeviceEngine::FinishAudioExport()
+{
+    if (! exporting.load())
+        return {};
+    exporting.store (false);
+    if (exportMode == kRenderOffline && isThreadRunning())
+    {
+        // The render thread ends before the recorder closes and the player goes back.
+        signalThreadShouldExit();
+        waitForThreadToExit (-1);
+    }
+    juce::String report;
+    auto* g = currentGraph;
+    if (auto* out = g != nullptr ? g->Get<COutputProcessor> (g->master.outputNode) : nullptr)
+        report = out->StopRecording();
+    if (HasAudioDevice())
+    {
+        auto setup = deviceManager.getAudioDeviceSetup();
+        if (savedDeviceRate > 0.0 && setup.sampleRate != savedDeviceRate)
+        {
+            setup.sampleRate = savedDeviceRate;
+            deviceManager.setAudioDeviceSetup (setup, true);
+        }
+        sampleRate.store ((float) deviceManager.getAudioDeviceSetup().sampleRate);
+    }
+    else
+        sampleRate.store ((float) savedDeviceRate);
+    savedDeviceRate = 0.0;
+    if (exportMode == kRenderOffline)
+        StopRenderThread();
+    return report;
+}
+
+void CAudioDeviceEngine::PrepareRender()
+{
+    if (renderDevice != nullptr)
+        return;
+    deviceManager.removeAudioCallback (&player);
+    playerDetached = true;
+    int block = 512, inputs = 0, outputs = 2;
+    GetRenderShape (block, inputs, outputs);
+    renderDevice = std::make_unique<CRenderDevice> ((double) sampleRate.load(), block, inputs, std::max (1, outputs));
+    player.audioDeviceAboutToStart (renderDevice.get());
+    // One block on this thread: a freshly prepared graph allocates its buffers in its first
+    // block. Its sound is dropped; nothing records yet and the clock does not move.
+    if (auto* g = currentGraph)
+    {
+        juce::AudioBuffer<float> warm (std::max (2, g->getTotalNumOutputChannels()), block);
+        warm.clear();
+        juce::MidiBuffer none;
+        const juce::ScopedLock hold (g->getCallbackLock());
+        g->processBlock (warm, none);
+    }
+}
+
+void CAudioDeviceEngine::StartRenderThread()
+{
+    PrepareRender();
+    if (! isThreadRunning())
+        startThread (juce::Thread::Priority::high);
+}
+
+void CAudioDeviceEngine::StopRenderThread()
+{
+    if (isThreadRunning())
+    {
+        signalThreadShouldExit();
+        waitForThreadToExit (-1);
+    }
+    if (playerDetached)
+    {
+        player.audioDeviceStopped();
+        playerDetached = false;
+        deviceManager.addAudioCallback (&player);
+    }
+    renderDevice.reset();
+}
+
+void CAudioDeviceEngine::run()
+{
+    const int block = renderDevice != nullptr ? renderDevice->getCurrentBufferSizeSamples() : 512;
+    const int inputs = renderDevice != nullptr ? renderDevice->getActiveInputChannels().countNumberOfSetBits() : 0;
+    const int outputs = renderDevice != nullptr ? renderDevice->getActiveOutputChannels().countNumberOfSetBits() : 2;
+    juce::AudioBuffer<float> in (std::max (1, inputs), block + 32), out (std::max (1, outputs), block + 32);
+    in.clear();
+    out.clear();
+    while (! threadShouldExit())
+    {
+        player.audioDeviceIOCallbackWithContext (in.getArrayOfReadPointers(), in.getNumChannels(),
+                                                 out.getArrayOfWritePointers(), out.getNumChannels(), block, {});
+        const auto after = juce::Time::getMillisecondCounter();
+        while (juce::Time::getMillisecondCounter() - after < 2 && ! threadShouldExit())
+            juce::Thread::sleep (1);
+    }
+}
+
+// ---- installation
+
+juce::String InstallAudioEngine (TAudioEngineOptions options)
+{
+    auto& state = AudioEngine();
+    if (state.engine != nullptr)
+        return state.engine->GetDeviceStatus();
+    state.engine = std::make_unique<CAudioDeviceEngine> (std::move (options));
+    CAudioDeviceEngine* engine = state.engine.get();
+    SetPlaybackEngine (engine);
+    auto& ports = PortDirectory();
+    ports.builtInPlayerName = [engine] (int player, int form) {
+        return engine->GetMidiOutputName (player, form == 1);
+    };
+    ports.midiOutputCount = [engine] { return engine->GetOutputPortCount(); };
+    ports.midiOutputName = [engine] (int output, int form) { return engine->GetMidiOutputName (output, form == 1); };
+    return engine->GetDeviceStatus();
+}
+
+void RemoveAudioEngine() { AudioEngine().Reset(); }
+
+void ResetAudio()
+{
+    AudioEngine().Reset();
+    AudioExportSettings().Reset();
+    AudioRecorder().Reset();
+    GmSounds().Reset();
+}
+} // namespace kantorel

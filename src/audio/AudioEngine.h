@@ -1,0 +1,193 @@
+#pragma once
+// The audio engine of the process: the audio device and the player that runs the
+// current document's graph on it (ticking the playback clock once per millisecond of
+// audio), up to four document graphs, the output ports (two GM players, the system MIDI
+// outputs, graph nodes), "Audio.settings" with the MIDI device records, and the audio
+// export (offline on the thread "RecordThread", or in real time on the device).
+//
+// Threads: everything here runs on the message thread except SendToPort (also the audio
+// thread and MIDI input threads: it only appends to a node's lock-free inbox or sends
+// to a system output) and the render loop.
+
+#include "audio/AudioGraph.h"
+#include "audio/AudioSettings.h"
+#include "audio/ExportSettings.h"
+#include "audio/PluginInstance.h"
+#include "audio/RenderDevice.h"
+#include "playback/PlaybackEngine.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kantorel
+{
+// A system MIDI output as the engine's port slots hold it.
+class IMidiOutputSlot
+{
+public:
+    virtual ~IMidiOutputSlot() = default;
+    virtual void SendNow (const juce::MidiMessage& message) = 0;
+};
+
+struct TAudioEngineOptions
+{
+    juce::File settingsFile;      // empty: "Audio.settings" beside the preferences
+    bool openDevice = true;       // false: no audio device (tests, offline renders)
+    bool openSystemMidi = true;   // list and open the system MIDI inputs and outputs
+    bool loadDefinitions = true;  // reload the instrument definitions after the records
+    bool sendLocalOffAtStart = false;
+    bool sendLocalOnAtExit = false;
+    // Device types added before the device is set up (tests: an any-rate device).
+    std::vector<std::function<std::unique_ptr<juce::AudioIODeviceType>()>> extraDeviceTypes;
+};
+
+class CAudioDeviceEngine : public IPlaybackEngine, private juce::Thread
+{
+public:
+    static constexpr int kGraphSlots = 4;
+    static constexpr int kOutputSlots = 256;
+
+    explicit CAudioDeviceEngine (TAudioEngineOptions options = {});
+    ~CAudioDeviceEngine() override;
+
+    // Graphs.
+    int CreateGraph();
+    void SelectGraph (int index);
+    void DeleteGraph (int index);
+    void InitGraph();
+    void CreateGmPlayer (int index);
+    void ConnectToMaster (int node);
+    int GetGmPlayerNode (int index) const;
+    CAudioProcessorGraph* GetCurrentGraph() const { return currentGraph; }
+    CAudioProcessorGraph* GetGraph (int index) const;
+    int GetCurrentGraphIndex() const { return currentIndex; }
+
+    // Ports.
+    bool SendToPort (int port, int bus, const juce::MidiMessage& message) override;
+    void SendLocalControl (bool on);
+    void SendAllNotesOff();
+    void SetPlayHeadTempo (int tempo, int numerator, int denominator) override;
+    void SetTimeCodeFormat (int format) { timeCodeFormat = format; }
+    // Puts an output into the slot of a port 2..253 (null empties it); tests use a loopback.
+    void SetOutputSlot (int port, std::unique_ptr<IMidiOutputSlot> slot, const juce::String& name);
+    const juce::StringArray& GetOutputNames() const { return outputNames; }
+
+    // Routing units of the current graph.
+    TInsert* GetUnit (int type, int index);
+    int AddTrackUnit();
+    int AddGroupBus();
+    void DeleteGroupBus (int index);
+    void RemoveSourceFromMaster (int node);
+    void RemoveSourceFromGroup (int node, int group);
+    void AddSourceToGroup (int node, int group);
+    void RemoveNodeIfUnused (int node);
+    // Effect kinds (2000 reverb, 2001 equaliser, n: the n-th known effect plug-in) make no
+    // node until their processors and plug-in hosting exist: -1.
+    int CreateEffectNode (int kind);
+    void DeleteEffectNode (int node);
+    void SetInternalEffect (TInsert& unit, int slot, int kind);
+    void RemoveEffect (TInsert& unit, int slot);
+
+    // Devices and "Audio.settings".
+    void ReadMidiDeviceState (std::vector<TMidiDeviceRecord>& inputs, std::vector<TMidiDeviceRecord>& outputs);
+    void WriteMidiDeviceState (const std::vector<TMidiDeviceRecord>& inputs, const std::vector<TMidiDeviceRecord>& outputs);
+    void ShowAudioSetup();
+    juce::String GetMidiOutputName (int index, bool userName) const;
+    juce::String GetMidiInputName (int index) const;
+    int GetMidiInputCount() const { return midiInputs.size(); }
+    int GetOutputPortCount() const { return outputNames.size(); }
+    const std::vector<TMidiDeviceRecord>& GetInputRecords() const { return inputRecords; }
+    const std::vector<TMidiDeviceRecord>& GetOutputRecords() const { return outputRecords; }
+    juce::PropertiesFile* GetSettings() const { return settings.get(); }
+    // Why no audio device runs; empty when one does.
+    juce::String GetDeviceStatus() const { return deviceStatus; }
+    bool HasAudioDevice() const { return deviceManager.getCurrentAudioDevice() != nullptr; }
+    juce::AudioDeviceManager& GetDeviceManager() { return deviceManager; }
+    CAudioProcessorPlayer& GetPlayer() { return player; }
+    CAudioPlayHead& GetPlayHead() { return playHead; }
+    const InternalPluginFormat& GetInternalFormat() const { return *internalFormat; }
+    float GetSampleRate() const { return sampleRate.load(); }
+    // Tests and offline renders without a device: the rate the clock counts in.
+    void SetSampleRate (float rate) { sampleRate.store (rate); }
+    void DeviceChanged();
+
+    // Audio export. Begin gives the reason when it cannot start (the device's rate is
+    // restored then); Finish gives the recorder's report (empty: the file is complete).
+    // EndAudioExport (playback's stop) finishes and keeps the report.
+    juce::String BeginAudioExport (const juce::File& file);
+    juce::String FinishAudioExport();
+    void EndAudioExport() override { lastExportReport = FinishAudioExport(); }
+    juce::String GetLastExportReport() const { return lastExportReport; }
+    bool IsAudioExportRunning() const override { return exporting.load(); }
+    void StartRenderThread();
+    void StopRenderThread();
+    // The block size and channels an offline render uses: the device's, else 512 and 2.
+    void GetRenderShape (int& block, int& inputs, int& outputs) const;
+
+private:
+    void run() override; // the offline render loop
+    void PrepareRender();
+    void InitDevices (bool firstStart);
+    TInsert* MasterUnit() { return currentGraph != nullptr ? &currentGraph->master : nullptr; }
+
+    TAudioEngineOptions options;
+    int nodeMap[4096];
+    std::array<std::unique_ptr<IMidiOutputSlot>, kOutputSlots> outputSlots;
+    juce::KnownPluginList knownPlugins;
+    int currentIndex = -1;
+    std::atomic<float> sampleRate {0.0f};
+    CAudioProcessorPlayer player {sampleRate};
+    juce::AudioDeviceManager deviceManager;
+    CAudioPlayHead playHead;
+    juce::AudioPluginFormatManager formatManager;
+    InternalPluginFormat* internalFormat = nullptr;
+    juce::StringArray vst2Folders, vst3Folders;
+    std::unique_ptr<juce::PropertiesFile> settings;
+    std::array<std::unique_ptr<CAudioProcessorGraph>, kGraphSlots> graphs;
+    juce::AudioProcessorGraph emptyGraph;
+    CAudioProcessorGraph* currentGraph = nullptr;
+    juce::StringArray outputNames;
+    juce::StringArray midiInputs;
+    std::vector<juce::MidiDeviceInfo> midiInputInfos;
+    std::vector<TMidiDeviceRecord> inputRecords, outputRecords;
+    std::unique_ptr<juce::MidiInputCallback> midiInputCallback;
+    juce::String deviceStatus;
+    int timeCodeFormat = 0;
+
+    // Export state.
+    std::atomic<bool> exporting {false};
+    double savedDeviceRate = 0.0;
+    int exportMode = kRenderOffline;
+    std::unique_ptr<CRenderDevice> renderDevice;
+    bool playerDetached = false;
+    juce::String lastExportReport;
+};
+
+// The process's engine and the dialog-runner seam of the audio set-up dialog.
+struct AudioEngineState
+{
+    std::unique_ptr<CAudioDeviceEngine> engine;
+    // Runs the audio set-up dialog on the device manager (set by the dialogs floor; none
+    // in headless runs, where the first-start set-up is skipped).
+    std::function<void (juce::AudioDeviceManager&)> showAudioSetup;
+    void Reset();
+};
+AudioEngineState& AudioEngine();
+CAudioDeviceEngine* TheAudioEngine();
+
+// Creates the engine at start-up (step "Creating Audio Engine"), registers it as the
+// playback engine and the port directory. Gives the device status: empty when an audio
+// device runs, else why none does (the program goes on without sound).
+juce::String InstallAudioEngine (TAudioEngineOptions options = {});
+// Stops and deletes the engine (the playback engine registration is withdrawn first).
+void RemoveAudioEngine();
+// Every process-wide state of the audio folder back to its start (tests, ResetAll).
+void ResetAudio();
+} // namespace kantorel

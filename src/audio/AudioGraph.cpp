@@ -1,0 +1,151 @@
+#include "audio/AudioGraph.h"
+
+#include "playback/Midi.h"
+
+#include <cmath>
+
+namespace kantorel
+{
+namespace
+{
+thread_local bool tInAudioCallback = false;
+}
+
+bool IsInAudioCallback() { return tInAudioCallback; }
+
+CAudioProcessorGraph::CAudioProcessorGraph()
+{
+    setPlayConfigDetails (2, 2, 0.0, 960);
+    master.type = kInsertMaster;
+}
+
+int CAudioProcessorGraph::AddProcessor (std::unique_ptr<juce::AudioProcessor> processor)
+{
+    if (processor == nullptr)
+        return -1;
+    CProcessorExtensions* extensions = GetExtensions (processor.get());
+    auto node = addNode (std::move (processor));
+    if (node == nullptr)
+        return -1;
+    const int id = FromNodeId (node->nodeID);
+    if (id >= 0 && id < kInboxTable)
+        inboxes[(size_t) id].store (extensions, std::memory_order_release);
+    return id;
+}
+
+bool CAudioProcessorGraph::Connect (int source, int sourceChannel, int target, int targetChannel)
+{
+    if (source < 0 || target < 0)
+        return false;
+    return addConnection ({ { ToNodeId (source), sourceChannel }, { ToNodeId (target), targetChannel } });
+}
+
+bool CAudioProcessorGraph::Disconnect (int source, int sourceChannel, int target, int targetChannel)
+{
+    if (source < 0 || target < 0)
+        return false;
+    return removeConnection ({ { ToNodeId (source), sourceChannel }, { ToNodeId (target), targetChannel } });
+}
+
+void CAudioProcessorGraph::WaitForSenders() const
+{
+    while (senders.load() != 0)
+        juce::Thread::yield();
+}
+
+void CAudioProcessorGraph::ClearAll()
+{
+    for (auto& i : inboxes)
+        i.store (nullptr, std::memory_order_release);
+    WaitForSenders();
+    clear();
+}
+
+void CAudioProcessorGraph::DisconnectAll (int node)
+{
+    if (node >= 0)
+        disconnectNode (ToNodeId (node));
+}
+
+void CAudioProcessorGraph::RemoveProcessor (int node)
+{
+    if (node < 0)
+        return;
+    if (node < kInboxTable)
+        inboxes[(size_t) node].store (nullptr, std::memory_order_release);
+    WaitForSenders();
+    removeNode (ToNodeId (node));
+}
+
+juce::AudioProcessor* CAudioProcessorGraph::GetProcessor (int node) const
+{
+    if (node < 0)
+        return nullptr;
+    auto* n = getNodeForId (ToNodeId (node));
+    return n != nullptr ? n->getProcessor() : nullptr;
+}
+
+void CAudioPlayHead::Set (double newBpm, int num, int den, int frameRateCode)
+{
+    bpm = newBpm;
+    numerator = num;
+    denominator = den;
+    if (frameRateCode >= 0 && frameRateCode <= 4)
+        frameRate = frameRateCode <= 1 ? 0 : frameRateCode;
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> CAudioPlayHead::getPosition() const
+{
+    PositionInfo info;
+    auto& clock = PlaybackClock();
+    info.setIsPlaying (clock.clockOn.load());
+    info.setIsRecording ((exporting && exporting()) || clock.transportState.load() == 2);
+    const double seconds = clock.playTime.load() / 1000.0;
+    const double rate = sampleRate != nullptr ? (double) sampleRate->load() : 0.0;
+    info.setTimeInSeconds (seconds);
+    info.setTimeInSamples ((juce::int64) (rate * seconds));
+    info.setPpqPosition (TheMidi().GetSongPositionCounter() / 24.0);
+    info.setEditOriginTime (0.0);
+    info.setPpqPositionOfLastBarStart (0.0);
+    info.setIsLooping (false);
+    info.setBpm (bpm.load());
+    info.setTimeSignature (TimeSignature { numerator.load(), denominator.load() });
+    switch (frameRate.load())
+    {
+        case 2: info.setFrameRate (FrameRate().withBaseRate (25)); break;
+        case 3: info.setFrameRate (FrameRate().withBaseRate (30).withPullDown().withDrop()); break;
+        case 4: info.setFrameRate (FrameRate().withBaseRate (30)); break;
+        default: info.setFrameRate (FrameRate().withBaseRate (24)); break;
+    }
+    return info;
+}
+
+void CAudioProcessorPlayer::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs,
+                                                              float* const* outputs, int numOutputs, int numSamples,
+                                                              const juce::AudioIODeviceCallbackContext& context)
+{
+    const bool outer = tInAudioCallback;
+    tInAudioCallback = true;
+    juce::AudioProcessorPlayer::audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples,
+                                                                  context);
+    AdvanceClock (numSamples);
+    tInAudioCallback = outer;
+}
+
+void CAudioProcessorPlayer::AdvanceClock (int n)
+{
+    // Counted in thousandths of a sample, so that the millisecond of a whole-number rate
+    // is exact: 441 samples at 44100 Hz are ten ticks, with nothing left over or lost.
+    const auto rate = (int64_t) std::llround ((double) sampleRate.load (std::memory_order_relaxed));
+    if (rate <= 0)
+        return;
+    accumulator += (int64_t) n * 1000;
+    while (accumulator >= rate)
+    {
+        accumulator -= rate;
+        ticks.fetch_add (1, std::memory_order_relaxed);
+        if (PlaybackClock().clockOn.load (std::memory_order_relaxed))
+            PlaybackTick();
+    }
+}
+} // namespace kantorel

@@ -1,0 +1,393 @@
+#include "synth/EftRev.h"
+
+#include <cmath>
+
+namespace kantorel
+{
+namespace
+{
+// Values with a zero exponent (denormals) become 0.
+inline float Flush (float v)
+{
+    uint32_t bits;
+    std::memcpy (&bits, &v, sizeof bits);
+    return (bits & 0x7F800000u) == 0 ? 0.0f : v;
+}
+
+// Left and right delays of the lines, in samples at 44100 Hz.
+constexpr int kCombSamples[6] = { 2232, 2982, 3234, 2692, 2522, 3694 };
+constexpr int kAllpassSamples[8] = { 556, 441, 341, 225, 528, 413, 313, 197 };
+constexpr int kPreDelayCapacity = 19200;
+
+float MsOf (int samples) { return (float) samples * 1000.0f / 44100.0f; }
+int CapacityOf (int samples) { return (int) ((int64_t) samples * 96000 / 44100); }
+} // namespace
+
+int MEftBuf::Allocate (int n)
+{
+    if (n < 1)
+        n = 1;
+    if (start == nullptr || n != capacity)
+    {
+        delete[] start;
+        start = new (std::nothrow) float[(size_t) n];
+        if (start == nullptr)
+        {
+            end = nullptr;
+            capacity = 0;
+            return kSynNoBuffer;
+        }
+        capacity = n;
+    }
+    Clear();
+    return SetDelay (delayMs);
+}
+
+void MEftBuf::Clear()
+{
+    if (start != nullptr)
+        std::fill (start, start + capacity, 0.0f);
+    position = 0;
+}
+
+int MEftBuf::SetDelay (float ms)
+{
+    delayMs = ms;
+    int n = (int) (ms * sampleRate / 1000.0f);
+    if (n > capacity)
+        n = capacity;
+    if (n <= 0)
+        n = 1;
+    if (n < length || position >= n)
+        position = 0;
+    length = n;
+    end = start != nullptr ? start + length : nullptr;
+    return kSynOk;
+}
+
+int MEftBuf::SetSampleRate (float rate)
+{
+    MEftBase::SetSampleRate (rate);
+    return SetDelay (delayMs);
+}
+
+void MEftBuf::ProcessWriting (const float* in, float* out, int n)
+{
+    if (start == nullptr)
+    {
+        std::fill (out, out + n, 0.0f);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = start[position];
+        start[position] = in[i];
+        out[i] = v;
+        if (++position >= length)
+            position = 0;
+    }
+}
+
+void MEftBuf::ProcessAdding (const float* in, float* out, int n)
+{
+    if (start == nullptr)
+        return;
+    for (int i = 0; i < n; ++i)
+    {
+        out[i] += start[position];
+        start[position] = in[i];
+        if (++position >= length)
+            position = 0;
+    }
+}
+
+template <bool Add>
+void MEftFilComb::Run (const float* in, float* out, int n)
+{
+    if (start == nullptr)
+    {
+        if (! Add)
+            std::fill (out, out + n, 0.0f);
+        return;
+    }
+    float s = state;
+    for (int i = 0; i < n; ++i)
+    {
+        const float yv = Flush (start[position]);
+        s = Flush (yv * undamp + s * damp);
+        start[position] = in[i] + feedback * s;
+        if (Add)
+            out[i] += yv;
+        else
+            out[i] = yv;
+        if (++position >= length)
+            position = 0;
+    }
+    state = s;
+}
+
+void MEftFilComb::ProcessAdding (const float* in, float* out, int n) { Run<true> (in, out, n); }
+void MEftFilComb::ProcessWriting (const float* in, float* out, int n) { Run<false> (in, out, n); }
+
+void MEftFilAllpass::ProcessWriting (const float* in, float* out, int n)
+{
+    if (start == nullptr)
+        return;
+    for (int i = 0; i < n; ++i)
+    {
+        const float yv = Flush (start[position]);
+        start[position] = in[i] + gain * yv;
+        out[i] = yv - in[i];
+        if (++position >= length)
+            position = 0;
+    }
+}
+
+void MEftFilAllpass::ProcessAdding (const float* in, float* out, int n)
+{
+    if (start == nullptr)
+        return;
+    for (int i = 0; i < n; ++i)
+    {
+        const float yv = Flush (start[position]);
+        start[position] = in[i] + gain * yv;
+        out[i] += yv - in[i];
+        if (++position >= length)
+            position = 0;
+    }
+}
+
+void MEftFilAllpass::ProcessInPlaceWriting (float* buffer, int n)
+{
+    if (start == nullptr)
+        return;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = buffer[i];
+        const float yv = start[position];
+        start[position] = x + gain * yv;
+        buffer[i] = yv - x;
+        if (++position >= length)
+            position = 0;
+    }
+}
+
+MEftRev::~MEftRev()
+{
+    for (auto*& w : work)
+    {
+        delete[] w;
+        w = nullptr;
+    }
+}
+
+int MEftRev::MakeLines()
+{
+    int result = kSynOk;
+    for (int i = 0; i < 6; ++i)
+    {
+        combs[i].delayMs = MsOf (kCombSamples[i]);
+        combs[i].sampleRate = sampleRate;
+        if (combs[i].Allocate (CapacityOf (kCombSamples[i])) != kSynOk)
+            result = kSynNoBuffer;
+        combs[i].feedback = feedback;
+        combs[i].SetDamping (damping);
+        combs[i].state = 0.0f;
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        allpasses[i].delayMs = MsOf (kAllpassSamples[i]);
+        allpasses[i].sampleRate = sampleRate;
+        if (allpasses[i].Allocate (CapacityOf (kAllpassSamples[i])) != kSynOk)
+            result = kSynNoBuffer;
+        allpasses[i].gain = 0.5f;
+    }
+    for (int c = 0; c < 2; ++c)
+    {
+        preDelay[c].delayMs = preDelayMs[c];
+        preDelay[c].sampleRate = sampleRate;
+        if (preDelay[c].Allocate (kPreDelayCapacity) != kSynOk)
+            result = kSynNoBuffer;
+    }
+    linesMade = result == kSynOk;
+    return result;
+}
+
+int MEftRev::Reset()
+{
+    int result = MakeLines();
+    for (int i = 0; i < 4; ++i)
+        if (work[i] != nullptr)
+            std::fill (work[i], work[i] + workSize, 0.0f);
+    if (const int r = MEftBase::Reset(); r != kSynOk && result == kSynOk)
+        result = r;
+    return result;
+}
+
+int MEftRev::SetSampleRate (float rate)
+{
+    MEftBase::SetSampleRate (rate);
+    if (! linesMade)
+        return MakeLines();
+    for (auto& c : combs)
+        c.SetSampleRate (sampleRate);
+    for (auto& a : allpasses)
+        a.SetSampleRate (sampleRate);
+    for (auto& p : preDelay)
+        p.SetSampleRate (sampleRate);
+    return kSynOk;
+}
+
+int MEftRev::SetBlockSize (int n)
+{
+    MEftBase::SetBlockSize (n);
+    int result = kSynOk;
+    if (workSize != blockSize || work[0] == nullptr)
+    {
+        for (auto*& w : work)
+        {
+            delete[] w;
+            w = new (std::nothrow) float[(size_t) blockSize];
+            if (w == nullptr)
+                result = kSynNoBuffer;
+            else
+                std::fill (w, w + blockSize, 0.0f);
+        }
+        workSize = result == kSynOk ? blockSize : 0;
+    }
+    return result;
+}
+
+void MEftRev::SetPreDelay (int channel, float ms)
+{
+    if (channel < 0 || channel > 1)
+        return;
+    preDelayMs[channel] = ms;
+    preDelay[channel].SetDelay (ms);
+}
+
+void MEftRev::SetDamping (float d)
+{
+    damping = d;
+    for (auto& c : combs)
+        c.SetDamping (d);
+}
+
+void MEftRev::SetFeedback (float g)
+{
+    feedback = g;
+    for (auto& c : combs)
+        c.feedback = g;
+}
+
+void MEftRev::ProcessStereoAdding (const float* in, float* left, float* right, int n)
+{
+    if (in == nullptr || left == nullptr || right == nullptr || workSize <= 0 || ! linesMade)
+        return;
+    while (n > 0)
+    {
+        const int m = n < workSize ? n : workSize;
+        float* preL = work[0];
+        float* preR = work[1];
+        float* wetL = work[2];
+        float* wetR = work[3];
+        preDelay[0].ProcessWriting (in, preL, m);
+        preDelay[1].ProcessWriting (in, preR, m);
+        combs[0].ProcessWriting (preL, wetL, m);
+        combs[1].ProcessAdding (preL, wetL, m);
+        combs[2].ProcessAdding (preL, wetL, m);
+        combs[3].ProcessWriting (preR, wetR, m);
+        combs[4].ProcessAdding (preR, wetR, m);
+        combs[5].ProcessAdding (preR, wetR, m);
+        for (int i = 0; i < 4; ++i)
+            allpasses[i].ProcessInPlaceWriting (wetL, m);
+        for (int i = 4; i < 8; ++i)
+            allpasses[i].ProcessInPlaceWriting (wetR, m);
+        for (int i = 0; i < m; ++i)
+        {
+            left[i] += wetL[i];
+            right[i] += wetR[i];
+        }
+        in += m;
+        left += m;
+        right += m;
+        n -= m;
+    }
+}
+
+int MEftCho::SetSampleRate (float r)
+{
+    MEftBase::SetSampleRate (r);
+    writeIndex = 0;
+    rate = 1.0f;
+    delayMs = 14.9921255f;
+    delaySamples = std::min (kLine - 1, (int) (delayMs * sampleRate / 1000.0f));
+    readIndex = (kLine - delaySamples) & (kLine - 1);
+    period = (int) sampleRate;
+    depthMs = 1.5f;
+    x = depthMs * sampleRate / 1000.0f;
+    y = 0.0f;
+    coefficient = 2.0f * std::sin (3.14159265f / sampleRate);
+    return kSynOk;
+}
+
+int MEftCho::Reset()
+{
+    const int r = MEftBase::Reset();
+    std::fill (lineLeft, lineLeft + kLine, 0.0f);
+    std::fill (lineRight, lineRight + kLine, 0.0f);
+    feedback = 0.06103937f;
+    return r;
+}
+
+void MEftCho::SetRate (float hz)
+{
+    if (hz <= 0.0f)
+        return;
+    rate = hz;
+    period = (int) (sampleRate / hz);
+    coefficient = 2.0f * std::sin (3.14159265f * hz / sampleRate);
+}
+
+void MEftCho::SetDepth (float ms)
+{
+    depthMs = ms;
+    x = ms * sampleRate / 1000.0f;
+    y = 0.0f;
+}
+
+void MEftCho::SetDelay (float ms)
+{
+    delayMs = ms;
+    delaySamples = std::clamp ((int) (ms * sampleRate / 1000.0f), 0, kLine - 1);
+}
+
+void MEftCho::ProcessStereoAdding (const float* in, float* left, float* right, int n)
+{
+    if (in == nullptr || left == nullptr || right == nullptr)
+        return;
+    constexpr int kMask = kLine - 1;
+    auto tap = [] (const float* line, int i, float frac) {
+        if (frac < 0.0f)
+            return line[(i - 1) & kMask] + (line[i] - line[(i - 1) & kMask]) * (frac + 1.0f);
+        return line[i] + (line[(i + 1) & kMask] - line[i]) * frac;
+    };
+    for (int s = 0; s < n; ++s)
+    {
+        x -= coefficient * y;
+        y += coefficient * x;
+        const int g = (int) y;
+        const float frac = y - (float) g;
+        const int i = (readIndex + g) & kMask;
+        const int iR = (i + period / 2) & kMask;
+        const float l = tap (lineLeft, i, frac);
+        const float r = tap (lineRight, iR, frac);
+        left[s] += l;
+        right[s] += r;
+        lineLeft[writeIndex] = l * feedback + in[s];
+        lineRight[writeIndex] = r * feedback + in[s];
+        readIndex = (readIndex + 1) & kMask;
+        writeIndex = (writeIndex + 1) & kMask;
+    }
+}
+} // namespace kantorel
