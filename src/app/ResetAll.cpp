@@ -7,6 +7,7 @@
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "app/StartupServices.h"
+#include "audio/AudioEngine.h"
 #include "edit/ScoreTask.h"
 #include "exchange/MusicXmlReader.h"
 #include "edit/ScoreView.h"
@@ -107,6 +108,7 @@ void ResetAll()
     Files().Reset();
     PlaybackServices().Reset();
     Exchange().Reset();
+    ResetAudio();
     ResetPlayback();
     SynthShared().Reset();
 

@@ -1,5 +1,7 @@
 #include "app/StartupServices.h"
 
+#include "audio/AudioEngine.h"
+
 namespace kantorel
 {
 StartupServicesState& StartupServices()
@@ -8,7 +10,17 @@ StartupServicesState& StartupServices()
     return state;
 }
 
-void CreateAudioEngine() { StartupServices().audioEngineCreated = true; }
+void CreateAudioEngine()
+{
+    // Without a usable device the program runs on without sound and says why.
+    if (const auto why = InstallAudioEngine(); why.isNotEmpty())
+        juce::Logger::writeToLog ("kantorel: no audio device: " + why);
+    StartupServices().audioEngineCreated = true;
+}
 
-void DeleteAudioEngine() { StartupServices().audioEngineCreated = false; }
+void DeleteAudioEngine()
+{
+    RemoveAudioEngine();
+    StartupServices().audioEngineCreated = false;
+}
 } // namespace kantorel
