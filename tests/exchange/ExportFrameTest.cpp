@@ -1,6 +1,7 @@
 // The MusicXML export's frame: number formats, the document type and line ends, the
 // header and part list, and writing the file through a temporary file.
 
+#include "support/FailingSaveOutput.h"
 #include "ExportTestSupport.h"
 
 #include "files/ScoreFile.h"
@@ -184,69 +185,7 @@ TEST_F (ExportTest, TitlesFontsAndPartList)
     EXPECT_EQ (FindAll (*tree, "part")[2]->getStringAttribute ("id"), "P3");
 }
 
-// The file-system steps of the save with one failing.
-struct TFailingOutput : CSaveOutput
-{
-    enum Step
-    {
-        kNone,
-        kOpen,
-        kWrite,
-        kFlush,
-        kRename
-    };
-    Step step = kNone;
-    int64_t bytesBeforeFailure = 0;
-    struct Stream : juce::OutputStream
-    {
-        std::unique_ptr<juce::OutputStream> file;
-        int64_t limit = -1, written = 0;
-        void flush() override { file->flush(); }
-        bool setPosition (juce::int64 p) override { return file->setPosition (p); }
-        juce::int64 getPosition() override { return file->getPosition(); }
-        bool write (const void* data, size_t n) override
-        {
-            if (limit >= 0 && written + (int64_t) n > limit)
-            {
-                file->write (data, (size_t) (limit - written));
-                written = limit;
-                return false;
-            }
-            written += (int64_t) n;
-            return file->write (data, n);
-        }
-    };
-    std::unique_ptr<juce::OutputStream> OpenTemp (const juce::File& temp, juce::String& why) override
-    {
-        if (step == kOpen)
-        {
-            why = "Read-only file system";
-            return nullptr;
-        }
-        auto out = std::make_unique<Stream>();
-        out->file = CSaveOutput::OpenTemp (temp, why);
-        if (out->file == nullptr)
-            return nullptr;
-        out->limit = step == kWrite ? bytesBeforeFailure : -1;
-        return out;
-    }
-    juce::String WriteError (juce::OutputStream&) override { return "No space left on device"; }
-    bool Flush (juce::OutputStream& out, juce::String& why) override
-    {
-        out.flush();
-        if (step != kFlush)
-            return true;
-        why = "Input/output error";
-        return false;
-    }
-    bool Rename (const juce::File& temp, const juce::File& target, juce::String& why) override
-    {
-        if (step != kRename)
-            return CSaveOutput::Rename (temp, target, why);
-        why = "Permission denied";
-        return false;
-    }
-};
+using test::TFailingOutput;
 
 class ExportFileTest : public ExportTest
 {
