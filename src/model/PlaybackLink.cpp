@@ -1,4 +1,5 @@
 #include "model/PlaybackLink.h"
+#include "model/StructureViews.h"
 #include "model/TrackTasks.h"
 
 #include <juce_events/juce_events.h>
@@ -22,12 +23,13 @@ public:
     }
 };
 
-// The registered link and prompt and the queued note-offs.
+// The registered link, prompt, tasks and views, and the queued note-offs.
 struct PlaybackLinkState
 {
     IPlaybackLink* link = nullptr; // not owned
     IPrompt* prompt = nullptr;     // not owned
     ITrackTasks* tasks = nullptr;  // not owned
+    IStructureViews* views = nullptr; // not owned
     std::vector<TPendingNoteOff> pending;
     std::unique_ptr<CNoteOffTimer> timer;
     juce::String voiceNames[8];
@@ -37,6 +39,7 @@ struct PlaybackLinkState
         link = nullptr;
         prompt = nullptr;
         tasks = nullptr;
+        views = nullptr;
         pending.clear();
         timer.reset();
         for (auto& n : voiceNames)
@@ -74,6 +77,16 @@ ITrackTasks* TrackTasks()
 void SetTrackTasks (ITrackTasks* tasks)
 {
     state.tasks = tasks;
+}
+
+IStructureViews* StructureViews()
+{
+    return state.views;
+}
+
+void SetStructureViews (IStructureViews* views)
+{
+    state.views = views;
 }
 
 IPrompt* Prompt()

@@ -408,6 +408,55 @@ public:
     // Removes one staff of a multi-staff track from its cells (the caller lowers the type).
     void RemoveTrackStaff (int track, int staff);
 
+    // Structure edits of measures, systems and pages (MeasureInsert.cpp). They change the
+    // arrays and the counts; the renumbering re-derives indices and back references.
+    // A default measure at the index (clamped) with its cell in every track; it takes the
+    // meter, length and tempo of its neighbour. No renumbering.
+    CBar* InsertBar (int index);
+    // n measures at the index added to the last system (new systems past barsPerLine),
+    // spaced, justified and relaid, the pages broken again; the measure at the index,
+    // null on failure or for n below 1.
+    CBar* InsertBars (int index, int n);
+    // One measure at the index counted in the given system; null on failure.
+    CBar* InsertBarInLine (int index, int line);
+    // Deletes n measures from the index; the last measure of a score stays.
+    void DeleteBars (int index, int n);
+    // A system at the index, a copy of its neighbour (or one staff per track), counted on
+    // the page when one is given (else on the neighbour's page); null when refused.
+    CLine* InsertLine (int index, CPage* page);
+    // The same, always counted on the page (-1 the current one).
+    CLine* InsertLineOnPage (int index, int page);
+    // Removes the system, with its measures and their cells when asked; the page's count
+    // is the caller's.
+    void DeleteLine (int index, bool withBars);
+    CPage* NewPageAt (int index);
+    // A page at the index; the page items from there on move one page on.
+    CPage* InsertPage (int index);
+    // A page after (or before) page a with systems laid out like a's, of new measures.
+    bool InsertPageLike (int a, bool after);
+    // Deletes the page with its systems and measures; the last page stays.
+    void DeletePage (int index);
+
+    // Structure edits of tracks (TrackInsert.cpp). InsertTrack gives the new track's
+    // index, kTrackRefused when the score holds kMaxTracks tracks or the reference index
+    // is past them, kTrackFailed when a key change could not be copied (the caller rolls
+    // the document back).
+    static constexpr int kMaxTracks = 128;
+    static constexpr int kTrackRefused = -1, kTrackFailed = -2;
+    int InsertTrack (int reference, bool after);
+    // What a task tells the user about a refused or failed InsertTrack; empty otherwise.
+    static juce::String InsertTrackProblem (int result);
+    void DeleteTrack (int track);
+    void MoveTrack (int from, int to);
+    // A bracket spanning the new staff n grows over it, in every system.
+    void ExtendBrackets (int n);
+    void AssignTrackId (int track);
+    void DeleteTrackCell (int track, int bar);
+    // Part records: entries of tracks gone are dropped, parts left without tracks go;
+    // the parts sorted by the index of their first track.
+    void PurgePartRecords();
+    void SortPartRecords();
+
     // Breaking and relayout (Breaking.cpp).
     bool BreakSystems (bool refresh);
     bool BreakPages (bool refresh);
