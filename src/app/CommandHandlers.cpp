@@ -11,6 +11,7 @@
 #include "edit/ScoreViewPort.h"
 #include "exchange/MusicXmlWriter.h"
 #include "model/Score.h"
+#include "model/ScoreViewer.h"
 #include "model/TrkBar.h"
 #include "playback/Transport.h"
 
@@ -139,6 +140,12 @@ void InstallCommands()
     dispatch.afterTask = [] { RefreshShownScore(); };
     SetHandler ("view", [] (int id, int) { ViewCommand (id); });
     SetHandler ("transport", [] (int id, int) { DoTransportCommand (id); });
+    // At start and stop the page view brings the score's current position into view.
+    TapeDeck().showPosition = [] (CScore& score)
+    {
+        if (auto* viewer = ScoreViewer())
+            viewer->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
+    };
     SetHandler ("export MusicXML file", [] (int, int) { ExportMusicXml (Commands().pendingFile); });
     // A MusicXML file opens as a new score through the importer the open dispatcher holds.
     SetHandler ("import",

@@ -1,4 +1,5 @@
 #include "model/Score.h"
+#include "model/StructureEdits.h"
 #include "render/Artist.h"
 
 #include "model/CellItemContext.h"
@@ -7,30 +8,6 @@
 
 namespace kantorel
 {
-namespace
-{
-// Lets go of every pointer into the document's pages, systems, staves, measures, tracks
-// and cells kept outside them, before those arrays are freed: the drawing context's
-// places while it names the document (the document itself stays), the items a drawing
-// pass cut short deferred, and the current position's pointers (its indices stay).
-// None of them is read: they may already be stale.
-void ForgetContents (CScore& s)
-{
-    auto& dc = DrawContext();
-    if (dc.score == &s)
-        dc.ForgetPlaces();
-    ScoreDrawing().deferred.clear();
-    auto& c = s.current;
-    c.barPtr = nullptr;
-    c.linePtr = nullptr;
-    c.pagePtr = nullptr;
-    c.staffPtr = nullptr;
-    c.trackPtr = nullptr;
-    c.trkBarPtr = nullptr;
-    c.item = nullptr;
-}
-} // namespace
-
 CScore::CScore()
 {
     scrollPage.Init (this, 0, 0, 0);
@@ -74,7 +51,7 @@ CScore::~CScore()
         model.shownScore = nullptr;
     if (model.fullScore == this)
         model.fullScore = nullptr;
-    ForgetContents (*this);
+    ForgetStructurePlaces (*this);
     DrawContext().ForgetScore (this);
     // The renderer reads the font map of the document whose font type was applied last.
     if (Render().fonts.fontMap == &fontMap)
@@ -88,7 +65,7 @@ CScore::~CScore()
 
 void CScore::FreeContents()
 {
-    ForgetContents (*this);
+    ForgetStructurePlaces (*this);
     tracks.Clear();
     pages.Clear();
     bars.Clear();
