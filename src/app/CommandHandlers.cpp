@@ -6,7 +6,6 @@
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
 #include "app/StartupServices.h"
-#include "audio/AudioEngine.h"
 #include "commands/Dispatcher.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
@@ -147,19 +146,7 @@ void InstallCommands()
         if (auto* viewer = ScoreViewer())
             viewer->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
     };
-    // The MIDI menu's messages to every output, through the audio engine.
-    SetHandler ("local control",
-                [] (int id, int)
-                {
-                    if (auto* engine = TheAudioEngine())
-                        engine->SendLocalControl (id == 0x2651);
-                });
-    SetHandler ("all notes off",
-                [] (int, int)
-                {
-                    if (auto* engine = TheAudioEngine())
-                        engine->SendAllNotesOff();
-                });
+    InstallAudioCommands();
     SetHandler ("export MusicXML file", [] (int, int) { ExportMusicXml (Commands().pendingFile); });
     // A MusicXML file opens as a new score through the importer the open dispatcher holds.
     SetHandler ("import",
