@@ -146,6 +146,7 @@ void InstallCommands()
         if (auto* viewer = ScoreViewer())
             viewer->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
     };
+    InstallAudioCommands();
     SetHandler ("export MusicXML file", [] (int, int) { ExportMusicXml (Commands().pendingFile); });
     // A MusicXML file opens as a new score through the importer the open dispatcher holds.
     SetHandler ("import",

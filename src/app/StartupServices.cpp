@@ -1,6 +1,7 @@
 #include "app/StartupServices.h"
 
 #include "audio/AudioEngine.h"
+#include "commands/Dispatcher.h"
 
 namespace kantorel
 {
@@ -22,5 +23,21 @@ void DeleteAudioEngine()
 {
     RemoveAudioEngine();
     StartupServices().audioEngineCreated = false;
+}
+
+void InstallAudioCommands()
+{
+    SetHandler ("local control",
+                [] (int id, int)
+                {
+                    if (auto* engine = TheAudioEngine())
+                        engine->SendLocalControl (id == 0x2651);
+                });
+    SetHandler ("all notes off",
+                [] (int, int)
+                {
+                    if (auto* engine = TheAudioEngine())
+                        engine->SendAllNotesOff();
+                });
 }
 } // namespace kantorel

@@ -35,4 +35,6 @@ StartupServicesState& StartupServices();
 // The audio engine: created once at start-up, deleted with the main view.
 void CreateAudioEngine();
 void DeleteAudioEngine();
+// The commands carried out by the audio engine: Local Control and All Notes Off.
+void InstallAudioCommands();
 } // namespace kantorel

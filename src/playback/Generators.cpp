@@ -3,8 +3,11 @@
 // MIDI data. Each inserts its events at clocks counted from the start of playback;
 // false means the pool is full and the walk resumes at the item.
 
+#include <limits>
+
 #include "items/Data.h"
 #include "items/Dynamic.h"
+#include "items/Expression.h"
 #include "items/Note.h"
 #include "items/Ottava.h"
 #include "items/Pedal.h"
@@ -370,6 +373,61 @@ bool GeneratePedal (CScorePlayer& player, CScore& score, int track, CTrkBar&, CB
     return true;
 }
 
+// An expression whose playback sends MIDI: at its clock the bank, program and
+// controller it names, then its key switch (latching or held for its duration). The
+// list fields store their choice + 1, 0 meaning none; the voice slot picks the voice
+// whose output receives them.
+bool GenerateExpression (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+{
+    if (item.size < CExpression::kFixedSize || track < 0)
+        return true;
+    const auto& x = static_cast<const CExpression&> (item);
+    if (x.GetKind() != 2)
+        return true;
+    const auto& d = x.data;
+    if (d.bank == 0 && d.prgChg == 0 && d.ctrlNum == 0 && d.ksPitch == 0)
+        return true;
+    if (! player.HasRoomFor (4))
+        return false;
+    const int voice = d.voiceSlot > 0 && d.voiceSlot <= 8 ? d.voiceSlot - 1 : std::clamp (x.GetVoice(), 0, 7);
+    const int at = player.GeneratedClock() + std::max (0, x.GetPlayClock());
+    const auto send = [&] (uint8_t status, int d1, int d2, int aux)
+    {
+        auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kShortMessage);
+        if (! e.valid)
+            return true;
+        e->data1 = status;
+        e->data2 = (uint8_t) (d1 & 0x7f);
+        e->data3 = (uint8_t) (d2 & 0x7f);
+        e->aux = aux;
+        if (RepeatsCachedValue (player, e.record))
+            return true;
+        return player.InsertEvent (e.record);
+    };
+    if (d.bank > 0 && d.bank <= 128 && ! send (0xb0, 0, d.bank - 1, 0))
+        return false;
+    if (d.prgChg > 0 && d.prgChg <= 128 && ! send (0xc0, d.prgChg - 1, 0, kProgramCacheKey))
+        return false;
+    if (d.ctrlNum > 0 && d.ctrlNum <= 128 && ! send (0xb0, d.ctrlNum - 1, std::min<int> (d.ctrlValue, 127), d.ctrlNum - 1))
+        return false;
+    if (d.ksPitch > 0 && d.ksPitch <= 128)
+    {
+        // A latching switch stays the channel's active one (not sent again while it is);
+        // a momentary one is a plain note held for its duration.
+        const bool latch = d.latch != 0;
+        auto e = NewEvent (player, score, track, voice, at, latch ? PlayEventKind::kKeySwitchNote : PlayEventKind::kNote);
+        if (! e.valid)
+            return true;
+        e->data1 = (uint8_t) (d.ksPitch - 1);
+        e->data2 = (uint8_t) std::clamp<int> (d.ksVelocity > 0 ? d.ksVelocity : 80, 1, 127);
+        e->data3 = latch ? 1 : 64;
+        e->value = at + (latch ? 1 : std::max<int> (1, d.ksDuration));
+        if (! player.InsertEvent (e.record))
+            return false;
+    }
+    return true;
+}
+
 bool GenerateOttava (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
 {
     if (item.size < (int) sizeof (COttava) || track < 0)
@@ -479,6 +537,9 @@ void ChaseStartState (CScorePlayer& player, CScore& score, int startBar, int sta
     struct TVoiceChase
     {
         int program = -1, bend = -1, pressure = -1;
+        // The end of a pedal held across the start, in clocks from the start bar's
+        // beginning; -1 when none is held.
+        int pedalEnd = -1;
         std::array<int16_t, 128> controllers;
         TVoiceChase() { controllers.fill (-1); }
     };
@@ -505,6 +566,29 @@ void ChaseStartState (CScorePlayer& player, CScore& score, int startBar, int sta
                     break;
                 const int voice = std::clamp (item->GetVoice(), 0, 7);
                 auto& v = voices[(size_t) voice];
+                if (item->type == ItemType::kPedal && item->size >= CBend::kFixedSize)
+                {
+                    // A pedal pressed before the start and released after it is held
+                    // down at the start and let go where it ends.
+                    const auto& p = static_cast<const CPedal&> (*item);
+                    const int endBar = b + std::clamp<int> (p.endBar, 0, 1000);
+                    int end = (int) ((int64_t) std::clamp<int> (p.endSlot, 0, 1024) * BarLengthAt (score, endBar) / 1024);
+                    if (endBar == b)
+                        end = std::max (end, std::max (0, p.GetPlayClock()) + 1);
+                    int endFromStart = -1;
+                    if (endBar >= startBar)
+                    {
+                        int64_t sum = end;
+                        for (int k = startBar; k < endBar; ++k)
+                            sum += BarLengthAt (score, k);
+                        endFromStart = (int) std::min<int64_t> (sum, std::numeric_limits<int>::max());
+                    }
+                    const bool held = endFromStart > startClock;
+                    v.controllers[64] = held ? 127 : 0;
+                    v.pedalEnd = held ? endFromStart : -1;
+                    any = true;
+                    continue;
+                }
                 if (item->type == ItemType::kDynamic && item->size >= (int) sizeof (CDynamic))
                 {
                     const auto& d = static_cast<const CDynamic&> (*item);
@@ -573,6 +657,17 @@ void ChaseStartState (CScorePlayer& player, CScore& score, int startBar, int sta
                 add (0xd0, v.pressure, 0, -1);
             if (v.bend >= 0)
                 add (0xe0, v.bend & 0x7f, v.bend >> 7, -1);
+            if (v.pedalEnd >= 0)
+            {
+                auto e = NewEvent (player, score, t, voice, v.pedalEnd, PlayEventKind::kShortMessage);
+                if (e.valid)
+                {
+                    e->data1 = 0xb0;
+                    e->data2 = 64;
+                    e->data3 = 0;
+                    player.InsertEvent (e.record);
+                }
+            }
         }
     }
 }
@@ -585,6 +680,7 @@ void InstallDefaultGenerators()
     SetEventGenerator (ItemType::kDynamic, GenerateDynamic);
     SetEventGenerator (ItemType::kPedal, GeneratePedal);
     SetEventGenerator (ItemType::kOttava, GenerateOttava);
+    SetEventGenerator (ItemType::kExpression, GenerateExpression);
     for (int code = ItemType::kAfterTouch; code <= ItemType::kOtherMidiData; ++code)
         SetEventGenerator (code, GenerateMidiData);
 }

@@ -5,7 +5,9 @@
 #include "PlaybackFixture.h"
 #include "items/Data.h"
 #include "items/Dynamic.h"
+#include "items/Expression.h"
 #include "items/NoteMark.h"
+#include "items/Pedal.h"
 #include "items/RawHead.h"
 #include "playback/DeviceDefinition.h"
 #include "playback/PortDefinitions.h"
@@ -90,6 +92,61 @@ TEST_F (Generators, ChaseReestablishesTheStateBeforeAStart)
     ThePlayer().Start (&score, {}, 0, 0, true, true);
     Steps (1);
     EXPECT_EQ (Sent(), (Bytes {{0xb0, 7, 100}, {0xc0, 40}})); // in the cell's order
+}
+
+TEST_F (Generators, ChaseHoldsAPedalPressedAcrossTheStartUntilItsEnd)
+{
+    struct Case
+    {
+        int endBar, endSlot, startBar;
+        Bytes expected;
+    };
+    // A pedal from bar 0, clock 0; the start at bar 1 or 2 (bars of 1920 clocks).
+    const Case cases[] = {
+        {2, 512, 1, {{0xb0, 64, 127}, {0xb0, 64, 0}}}, // held into bar 2: let go there
+        {0, 512, 1, {{0xb0, 64, 0}}},                  // released in bar 0: up at the start
+        {1, 0, 2, {{0xb0, 64, 0}}},                    // released on bar 1's barline
+        {3, 0, 2, {{0xb0, 64, 127}, {0xb0, 64, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        Build (1, 4);
+        TItemRecord item (ItemType::kPedal, 0);
+        auto& p = *static_cast<CPedal*> (item.Bar());
+        p.endBar = (int16_t) c.endBar;
+        p.endSlot = (int16_t) c.endSlot;
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (p), nullptr);
+        engine.sent.clear();
+        ThePlayer().Start (&score, {}, c.startBar, 0, true, true);
+        Steps (6000);
+        EXPECT_EQ (Sent(), c.expected) << "pedal to bar " << c.endBar << " slot " << c.endSlot << ", start " << c.startBar;
+    }
+}
+
+TEST_F (Generators, ExpressionsSendTheirProgramControllerAndKeySwitch)
+{
+    Build (1, 2);
+    const auto add = [&] (int clock, int kind, int program, int controller, int key, bool latch, int duration = 0)
+    {
+        TItemRecord item (ItemType::kExpression, clock);
+        auto& x = *static_cast<CExpression*> (item.Bar());
+        x.SetKind (kind);
+        x.data.prgChg = (uint8_t) program;
+        x.data.ctrlNum = (uint8_t) controller;
+        x.data.ctrlValue = 90;
+        x.data.ksPitch = (uint8_t) key;
+        x.data.ksVelocity = 100;
+        x.data.latch = latch ? 1 : 0;
+        x.data.ksDuration = (int16_t) duration;
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (x), nullptr);
+    };
+    add (0, 2, 41, 12, 25, true);        // program 40, controller 11, latching switch on key 24
+    add (240, 1, 10, 0, 30, true);       // a tempo expression sends nothing
+    add (480, 2, 41, 12, 25, true);      // the same again: nothing repeated
+    add (960, 2, 0, 0, 27, false, 120);  // a momentary switch on key 26, held 120 clocks
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    Steps (1900);
+    EXPECT_EQ (Sent(), (Bytes {{0xc0, 40}, {0xb0, 11, 90}, {0x90, 24, 100}, {0x80, 24, 1}, {0x90, 26, 100}, {0x80, 26, 64}}));
 }
 
 TEST_F (Generators, ValuesThatRepeatTheCacheAreLeftOut)
