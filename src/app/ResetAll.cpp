@@ -27,6 +27,7 @@
 #include "items/ItemDrag.h"
 #include "items/Notation.h"
 #include "items/Text.h"
+#include "model/BarHit.h"
 #include "model/ModelState.h"
 #include "model/ScoreDrawing.h"
 #include "model/SelectionState.h"
@@ -106,6 +107,7 @@ void ResetAll()
     PageDrawState().Reset();
     ScoreDrawing().Reset();
     SelectionState().Reset();
+    BarHit().Reset();
 
     Files().Reset();
     PlaybackServices().Reset();
