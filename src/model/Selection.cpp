@@ -6,6 +6,7 @@
 #include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
+#include "model/SelectionAreas.h"
 #include "model/SelectionState.h"
 #include "model/TrkBar.h"
 #include "widgets/ToolState.h"
@@ -318,16 +319,23 @@ void CSelection::DeselectAll()
             const auto r = ItemRect (*i, nullptr);
             AddUpdateRect (r.withSizeKeepingCentre (r.getWidth() * 3, r.getHeight() * 3), score->current.page);
         }
-    // Flagged cells.
-    for (int t = 0; t < score->tracks.Count(); ++t)
-        for (int b = 0; b < score->tracks[t].GetTrkBarCount(); ++b)
+    // Flagged cells, repainted as one column per measure.
+    const int nTracks = score->tracks.Count();
+    for (int b = 0; b < score->bars.Count(); ++b)
+    {
+        int lo = nTracks, hi = -1;
+        for (int t = 0; t < nTracks; ++t)
         {
             auto* cell = score->GetTrkBar (t, b);
             if (cell == nullptr || !cell->IsAnyStaffSelected())
                 continue;
-            AddUpdateRect (CellRect (*cell), PageOfCell (*score, *cell));
             std::fill (std::begin (cell->staffSelected), std::end (cell->staffSelected), (uint8_t) 0);
+            lo = std::min (lo, t);
+            hi = t;
         }
+        if (hi >= 0)
+            AddUpdateRect (CellColumnRect (*score, b, lo, hi), PageOfMeasure (*score, b));
+    }
     // The measures' own items within the bounds (bounds may point past the score after
     // deletions: they are held to it).
     const int nBars = score->bars.Count();
@@ -349,21 +357,24 @@ void CSelection::DeselectAll()
     {
         updates.clear();
         for (int b = from; b <= to; ++b)
-            for (int t = 0; t < score->tracks.Count(); ++t)
+        {
+            int lo = nTracks, hi = -1;
+            for (int t = 0; t < nTracks; ++t)
             {
                 auto* cell = score->GetTrkBar (t, b);
                 if (cell == nullptr || !cell->HasBuffer())
                     continue;
-                bool any = false;
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     if (i->Ops().IsSelected (*i))
                     {
                         i->Ops().DeselectAll (*i);
-                        any = true;
+                        lo = std::min (lo, t);
+                        hi = t;
                     }
-                if (any)
-                    AddUpdateRect (CellRect (*cell), PageOfCell (*score, *cell));
             }
+            if (hi >= 0)
+                AddUpdateRect (CellColumnRect (*score, b, lo, hi), PageOfMeasure (*score, b));
+        }
     }
     FlushUpdates();
 }
@@ -537,6 +548,21 @@ void CSelection::PrepareRenderer()
         return;
     auto& dc = DrawContext();
     dc.score = score;
+}
+
+juce::Rectangle<int> CellColumnRect (CScore& score, int bar, int firstTrack, int lastTrack)
+{
+    auto* a = score.GetTrkBar (firstTrack, bar);
+    auto* b = score.GetTrkBar (lastTrack, bar);
+    if (a == nullptr || b == nullptr)
+        return {};
+    const auto r = CSelection::CellRect (*a);
+    return a == b ? r : r.getUnion (CSelection::CellRect (*b));
+}
+
+int PageOfMeasure (const CScore& score, int bar)
+{
+    return score.scrollView ? 0 : std::max (0, score.GetPageOfBar (bar));
 }
 
 bool SelectionPlayRange (const CScore& score, int& startBar, int& startClock, int& endBar, int& endClock)

@@ -11,6 +11,7 @@
 #include "items/Symbol.h"
 #include "model/PlaybackLink.h"
 #include "model/Score.h"
+#include "model/SelectionAreas.h"
 #include "model/ScoreViewer.h"
 #include "model/SelectionState.h"
 #include "model/TrkBar.h"
@@ -191,10 +192,7 @@ void CSelection::ApplyFilter (int command)
         for (int b = b0; b <= b1; ++b)
         {
             auto* cell = score->GetTrkBar (t, b);
-            if (cell == nullptr)
-                continue;
-            AddUpdateRect (CellRect (*cell), score->scrollView ? 0 : std::max (0, score->GetPageOfBar (b)));
-            if (!cell->HasBuffer())
+            if (cell == nullptr || !cell->HasBuffer())
                 continue;
             const int barLength = cell->GetBarLength();
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
@@ -237,6 +235,8 @@ void CSelection::ApplyFilter (int command)
                     ops.DeselectAll (*i);
             }
         }
+    for (int b = b0; b <= b1 && t0 <= t1; ++b)
+        AddUpdateRect (CellColumnRect (*score, b, t0, t1), PageOfMeasure (*score, b));
     CountItems();
     RepaintUpdates();
     valid = true;
