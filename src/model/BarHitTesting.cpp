@@ -5,6 +5,7 @@
 #include "model/Bar.h"
 
 #include "items/BeatChart.h"
+#include "items/HitPoint.h"
 #include "items/ItemOps.h"
 #include "items/KeySig.h"
 #include "items/Text.h"
@@ -232,6 +233,46 @@ bool CBar::HitTest (juce::Point<int> p)
             return true;
         }
     }
+    // 7. Video hit points whose time falls in this measure, placed at their clock.
+    if (!score->hitPointList.empty())
+    {
+        const int length = std::max (1, GetLength());
+        const double start = score->ClockToTime (index, 0);
+        const double end = index + 1 < score->bars.Count() ? score->ClockToTime (index + 1, 0) : score->ClockToTime (index, length);
+        for (size_t k = 0; k < score->hitPointList.size(); ++k)
+        {
+            CHitPoint shown = score->hitPointList[k];
+            const double t = shown.GetVideoPosition();
+            if (!(t >= start && t < end))
+                continue;
+            // The clock whose time is the last at or before t.
+            int lo = 0, hi = length - 1;
+            while (lo < hi)
+            {
+                const int mid = (lo + hi + 1) / 2;
+                if (score->ClockToTime (index, mid) <= t)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            shown.clock = (int16_t) lo;
+            shown.slot = (int16_t) ClockToSlot (lo, false);
+            TRect r;
+            if (auto* cell = score->GetTrkBar (std::max (0, line->GetFirstVisibleStaff()), index))
+            {
+                const TDrawPlaceScope inner;
+                cell->SetDrawContext();
+                const TCellItemScope items (*cell);
+                shown.GetBounds (r);
+            }
+            if (r.contains (p))
+            {
+                HitMeasure (*this, BarHitKind::kHitPoint, (int) k);
+                BarHit().hitPointRect = r;
+                return true;
+            }
+        }
+    }
     // 8. Jumps of this measure and of the measure under the ending.
     for (auto* holder : {this, underEndingBar >= 0 ? score->GetBar (underEndingBar) : nullptr})
     {
@@ -384,9 +425,8 @@ bool CBar::HitKeyArea (juce::Point<int> p, int staffIndex)
     auto* staff = line->GetStaff (staffIndex);
     if (staff == nullptr || !staff->IsVisible())
         return false;
-    const int space = staff->GetSpaceSize (0);
-    const int d = std::max (1, space); // one accidental column
-    const int keyX = line->GetLeftX() + (int) PageToView (score, (float) (line->maxSpacing * (line->headerWidth - line->keyWidth) + 49) / 100.0f);
+    const int d = std::max (1, staff->GetSpaceSize (0)); // one accidental column
+    const int keyX = line->GetLeftX() + (int) PageToView (score, (float) (line->bracketAreaWidth + line->clefAreaWidth));
     const juce::Rectangle<int> r (keyX - d, staff->GetTopY (0), d * std::max (1, (int) line->keyAccidentals),
                                   staff->GetBottomY (-1) - staff->GetTopY (0));
     return r.contains (p);

@@ -1,6 +1,9 @@
-#include "ModelTestSupport.h"
+#include "NoteFixture.h"
 
+#include "items/HitPoint.h"
+#include "items/ItemOps.h"
 #include "model/BarHit.h"
+#include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
@@ -180,6 +183,74 @@ TEST_F (BarHit, DraggingTheLoopStartPastItsEndSwapsTheHandles)
     EXPECT_EQ (s.loopEndBar, 1);
     s.bars[4].EndDrag (drag);
     EXPECT_EQ (kantorel::BarHit().loopStartOffset, 0);
+}
+
+TEST_F (BarHit, AVideoHitPointAnswersInTheMeasureItsTimeFallsIn)
+{
+    TItem record (ItemType::kHitPoint, 0);
+    auto hp = *reinterpret_cast<CHitPoint*> (record.Bar());
+    hp.SetText ("Cue");
+    const double t = s.ClockToTime (2, 960);
+    ASSERT_GT (s.ClockToTime (3, 0), t);
+    hp.SetVideoPosition (t);
+    s.hitPointList.push_back (hp);
+    s.hitPointList.push_back (hp); // a second one at the same time: the first answers
+
+    // Where the measure shows it: at the clock of its time.
+    auto shown = hp;
+    shown.clock = 960;
+    shown.slot = (int16_t) s.bars[2].ClockToSlot (960, false);
+    TRect r;
+    {
+        auto* cell = s.GetTrkBar (0, 2);
+        cell->SetDrawContext();
+        const TCellItemScope items (*cell);
+        shown.GetBounds (r);
+    }
+    ASSERT_FALSE (r.isEmpty());
+    ASSERT_TRUE (s.bars[2].HitTest (r.getCentre()));
+    EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kHitPoint);
+    EXPECT_EQ (kantorel::BarHit().index, 0);
+    EXPECT_EQ (kantorel::BarHit().hitPointRect, r);
+    EXPECT_FALSE (s.bars[1].HitTest (r.getCentre()) && kantorel::BarHit().kind == BarHitKind::kHitPoint);
+
+    int edited = -1;
+    BarEditHooks().editHitPoint = [&] (int k) { edited = k; };
+    s.bars[2].HitTest (r.getCentre());
+    s.bars[2].Edit (r.getCentre());
+    EXPECT_EQ (edited, 0);
+    BarEditHooks() = {};
+}
+
+TEST_F (BarHit, FindingTheItemUnderAPointFillsThePosition)
+{
+    auto* cell = s.GetTrkBar (1, 2);
+    auto* note = cell->Items().InsertItemSorted (*TNoteOf (144, 960, 3, 67, 0, 1, 512).Bar());
+    TRect head;
+    {
+        cell->SetDrawContext();
+        const TCellItemScope items (*cell);
+        note->Ops().GetPartBounds (*note, head, 0);
+    }
+    const auto centre = head.getCentre();
+    TScorePos pos;
+    pos.allVoices = true;
+    ASSERT_EQ (s.bars[2].FindItemAt (centre, pos), note);
+    EXPECT_EQ (pos.track, 1);
+    EXPECT_EQ (pos.bar, 2);
+    EXPECT_EQ (pos.trkBarPtr, cell);
+    EXPECT_EQ (pos.item, note);
+    EXPECT_EQ (kantorel::BarHit().cell, cell);
+    EXPECT_EQ (kantorel::BarHit().item, note);
+
+    // Another voice only when every voice is current; nothing in a hidden measure.
+    TScorePos voice0;
+    voice0.allVoices = false;
+    voice0.voice = 0;
+    EXPECT_EQ (s.bars[2].FindItemAt (centre, voice0), nullptr);
+    EXPECT_EQ (kantorel::BarHit().item, nullptr);
+    s.bars[2].SetFlag (CBar::kHidden, true);
+    EXPECT_EQ (s.bars[2].FindItemAt (centre, pos), nullptr);
 }
 
 struct TFakeBarTasks : IBarDragTasks
