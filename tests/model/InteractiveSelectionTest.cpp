@@ -151,6 +151,24 @@ TEST_F (InteractiveSelection, ADoubleClickSelectsTheWholeCellWithItsStaffFlag)
     EXPECT_FALSE (s.GetTrkBar (1, 4)->IsAnyStaffSelected());
 }
 
+TEST_F (InteractiveSelection, AShiftDoubleClickWithAnEndSelectsWholeMeasuresAcrossTracks)
+{
+    GoTo (0, 1, 480);
+    sel.FinishClick (Click (2)); // the cell of track 0, measure 1, and the stored range
+    GoTo (1, 3, 0);
+    sel.SetClickInput (Click (2, true));
+    sel.SelectRange (1, 3, true); // what the linear track view passes: the end track and measure
+    for (int t = 0; t < 2; ++t)
+        for (int b = 0; b < 8; ++b)
+            EXPECT_EQ (s.GetTrkBar (t, b)->staffSelected[0] != 0, b >= 1 && b <= 3) << t << " " << b;
+    EXPECT_EQ (Selected().size(), 24u);
+    EXPECT_EQ (sel.firstTrack, 0);
+    EXPECT_EQ (sel.lastTrack, 1);
+    EXPECT_EQ (sel.firstBar, 1);
+    EXPECT_EQ (sel.lastBar, 3);
+    EXPECT_EQ (SelectionState().range.toBar, 3);
+}
+
 TEST_F (InteractiveSelection, ADoubleClickLeftOfTheStaffSelectsTheTrack)
 {
     GoTo (1, 2, 0);
