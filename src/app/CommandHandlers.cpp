@@ -12,6 +12,7 @@
 #include "exchange/MusicXmlWriter.h"
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
+#include "model/SelectionState.h"
 #include "model/TrkBar.h"
 #include "playback/Transport.h"
 
@@ -147,6 +148,7 @@ void InstallCommands()
             viewer->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
     };
     InstallAudioCommands();
+    TapeDeck().selectionRange = [] (CScore& s, TPlayRange& r) { return SelectionPlayRange (s, r.startBar, r.startClock, r.endBar, r.endClock); };
     SetHandler ("export MusicXML file", [] (int, int) { ExportMusicXml (Commands().pendingFile); });
     // A MusicXML file opens as a new score through the importer the open dispatcher holds.
     SetHandler ("import",

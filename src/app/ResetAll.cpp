@@ -27,8 +27,10 @@
 #include "items/ItemDrag.h"
 #include "items/Notation.h"
 #include "items/Text.h"
+#include "model/BarHit.h"
 #include "model/ModelState.h"
 #include "model/ScoreDrawing.h"
+#include "model/SelectionState.h"
 #include "model/TrkBar.h"
 #include "platform/AppFolders.h"
 #include "platform/DisplayLoss.h"
@@ -104,6 +106,8 @@ void ResetAll()
     Model().Reset();
     PageDrawState().Reset();
     ScoreDrawing().Reset();
+    SelectionState().Reset();
+    BarHit().Reset();
 
     Files().Reset();
     PlaybackServices().Reset();
