@@ -10,6 +10,7 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "exchange/MusicXmlWriter.h"
+#include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
 #include "model/SelectionState.h"
@@ -149,6 +150,45 @@ void InstallCommands()
     };
     InstallAudioCommands();
     TapeDeck().selectionRange = [] (CScore& s, TPlayRange& r) { return SelectionPlayRange (s, r.startBar, r.startClock, r.endBar, r.endClock); };
+    // Selection on the shown score: All, Current Track and None, the filters and find.
+    SetHandler ("select all",
+                [] (int id, int)
+                {
+                    auto* score = Model().shownScore;
+                    if (score == nullptr || score->IsEmpty())
+                        return;
+                    auto& selection = score->selection;
+                    if (id == 0x2132)
+                        selection.DeselectAll();
+                    else
+                    {
+                        const int current = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
+                        selection.DeselectAll();
+                        if (id == 0x2131)
+                            selection.SelectTrackRange (current, 0, current, 8, false);
+                        else
+                            selection.SelectTrackRange (0, 0, score->tracks.Count() - 1, 8, false);
+                    }
+                    RefreshShownScore();
+                });
+    SetHandler ("select by filter",
+                [] (int id, int)
+                {
+                    if (auto* score = Model().shownScore)
+                    {
+                        score->selection.ApplyFilter (id);
+                        RefreshShownScore();
+                    }
+                });
+    SetHandler ("find",
+                [] (int id, int)
+                {
+                    if (auto* score = Model().shownScore)
+                    {
+                        score->selection.FindItem (id);
+                        RefreshShownScore();
+                    }
+                });
     SetHandler ("export MusicXML file", [] (int, int) { ExportMusicXml (Commands().pendingFile); });
     // A MusicXML file opens as a new score through the importer the open dispatcher holds.
     SetHandler ("import",

@@ -182,7 +182,7 @@ std::vector<THandlerSlot> MakeSlots()
     return {
         // The dispatcher's own handlers.
         {"copy", 0x2111, 0x2111, {}},
-        {"select all", 0x2130, 0x2130, {}},
+        {"select all", 0x2130, 0x2132, {}},
         {"select by filter", 0x2133, 0x2143, {}},
         {"find", 0x2150, 0x2151, {}},
         {"edit MIDI data", 0x2174, 0x2174, {}},
@@ -548,8 +548,7 @@ void DispatchCommand (int id, int param)
     }
     if (InRanges (id, {{0x2110, 0x2114},
                        {0x2120, 0x2122},
-                       {0x2130, 0x2130},
-                       {0x2133, 0x2143},
+                       {0x2130, 0x2143},
                        {0x2150, 0x2152},
                        {0x2160, 0x2163},
                        {0x2170, 0x2174}}))

@@ -245,6 +245,26 @@ TEST_F (CommandsFixture, ViewCommandsSetZoomFitAndVoices)
     EXPECT_EQ (doc.arrangement, 0);
 }
 
+TEST_F (CommandsFixture, SelectAllCurrentTrackAndNoneChangeTheSelection)
+{
+    auto& doc = Open ("a.kntx");
+    auto& score = *doc.document;
+    const int tracks = score.tracks.Count();
+    ASSERT_GE (tracks, 2);
+    Invoke (0x2130);
+    EXPECT_EQ (score.selection.GetSelectedTrackCount(), tracks);
+    score.current.track = 1;
+    Invoke (0x2131);
+    int first = -1, last = -1;
+    EXPECT_EQ (score.selection.GetSelectedTrackCount(), 1);
+    ASSERT_TRUE (score.selection.GetTrackRange (first, last));
+    EXPECT_EQ (first, 1);
+    EXPECT_EQ (last, 1);
+    Invoke (0x2132);
+    EXPECT_EQ (score.selection.GetSelectedTrackCount(), 0);
+    EXPECT_FALSE (score.selection.GetTrackRange (first, last));
+}
+
 TEST_F (CommandsFixture, NewOpensAnUntitledScoreAndTheWindowsMenuSwitches)
 {
     Open ("first.kntx");

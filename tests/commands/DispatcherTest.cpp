@@ -158,7 +158,7 @@ TEST_F (DispatchFixture, ThePaletteSelectionChoosesBendOrMark)
 TEST_F (DispatchFixture, IdsThatNoRowNamesDoNothing)
 {
     for (int id :
-         {0x2131, 0x2132, 0x2404, 0x2407, 0x2410, 0x2572, 0x2574, 0x3302, 0x330F, 0x0DB4, 0x0DE7, 0x1234, 0x7000, -1})
+         {0x2404, 0x2407, 0x2410, 0x2572, 0x2574, 0x3302, 0x330F, 0x0DB4, 0x0DE7, 0x1234, 0x7000, -1})
     {
         EXPECT_EQ (Run (id).task, "none") << std::hex << id;
         EXPECT_TRUE (CommandDispatch().notDone.isEmpty()) << std::hex << id;
