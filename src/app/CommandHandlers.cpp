@@ -10,6 +10,7 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "exchange/MusicXmlWriter.h"
+#include "model/BarHit.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
@@ -150,6 +151,8 @@ void InstallCommands()
     };
     InstallAudioCommands();
     TapeDeck().selectionRange = [] (CScore& s, TPlayRange& r) { return SelectionPlayRange (s, r.startBar, r.startClock, r.endBar, r.endClock); };
+    // A double click on a measure item issues its command through the dispatcher.
+    BarEditHooks().issueCommand = [] (int id, int param) { DispatchCommand (id, param); };
     // Selection on the shown score: All, Current Track and None, the filters and find.
     SetHandler ("select all",
                 [] (int id, int)
