@@ -29,6 +29,7 @@
 #include "items/Text.h"
 #include "model/ModelState.h"
 #include "model/ScoreDrawing.h"
+#include "model/ScoreServices.h"
 #include "model/TrkBar.h"
 #include "platform/AppFolders.h"
 #include "platform/DisplayLoss.h"
@@ -104,6 +105,7 @@ void ResetAll()
     Model().Reset();
     PageDrawState().Reset();
     ScoreDrawing().Reset();
+    ScoreServices().Reset();
 
     Files().Reset();
     PlaybackServices().Reset();
