@@ -12,28 +12,38 @@
 #include "model/TrkBar.h"
 #include "settings/ChunkReader.h"
 
+#include <cstdio>
+
 using namespace kantorel;
 
 namespace
 {
 void CheckCell (CTrkBar& cell)
 {
-    auto& items = cell.Items();
+    // Walked by hand: every record within the buffer, the last one the end marker.
+    const auto& items = cell.Items();
     const int64_t length = items.Length();
-    int64_t walked = 0;
+    const uint8_t* data = items.Data();
+    int64_t at = 0;
     int records = 0;
-    for (auto* i = items.First(); i != nullptr; i = items.After (i))
+    while (true)
     {
-        if (i->size < kBarItemHeaderSize || walked + i->size > length)
+        if (data == nullptr || at + kBarItemHeaderSize > length)
             fuzz::Fail ("a record leaves the cell's buffer");
-        walked += i->size;
-        if (i->IsEndMarker())
+        const auto* record = reinterpret_cast<const CBarItem*> (data + at);
+        if (record->size < kBarItemHeaderSize || at + record->size > length)
+            fuzz::Fail ("a record leaves the cell's buffer");
+        at += record->size;
+        if (record->IsEndMarker())
             break;
         if (++records > 100000)
             fuzz::Fail ("the walk does not end");
     }
-    if (walked != length)
-        fuzz::Fail ("the buffer does not end with its end marker");
+    if (at != length)
+    {
+        std::fprintf (stderr, "the end marker ends %lld of %lld bytes\n", (long long) at, (long long) length);
+        fuzz::Fail ("bytes follow the end marker");
+    }
 }
 } // namespace
 
