@@ -1,5 +1,6 @@
 #include "edit/StructureTasks.h"
 
+#include "exchange/PartExtraction.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 
@@ -46,6 +47,13 @@ bool CStructureTask::SaveFrom (int fromTrack, int fromBar)
     if (fromTrack >= 0 && fromTrack <= lastTrack && ! SaveTrackRows (fromTrack, lastTrack))
         return false;
     if (! SavePageItems())
+        return false;
+    return SaveParts();
+}
+
+bool CStructureTask::SaveParts()
+{
+    if (score == nullptr)
         return false;
     if (! partsSaved)
     {
@@ -214,6 +222,40 @@ void CTrackDeleteStep::Execute()
     score->DeleteTrack (track);
     SetRepaintAll();
     SetChanged();
+}
+
+void CDeletePartTask::Execute()
+{
+    if (score == nullptr || score->parts == nullptr || part < 0 || part >= (int) score->parts->size())
+        return;
+    if (! SaveParts())
+        return;
+    score->parts->erase (score->parts->begin() + part);
+    SetChanged();
+    if (auto& changed = ScoreServices().partsChanged)
+        changed();
+}
+
+void CDeletePartTask::Exchange()
+{
+    CStructureTask::Exchange();
+    if (auto& changed = ScoreServices().partsChanged)
+        changed();
+}
+
+bool DeletePart (CScore& full, int part, CPartDocuments* documents)
+{
+    auto& owner = full.GetFullScore();
+    if (owner.parts == nullptr || part < 0 || part >= (int) owner.parts->size())
+        return false;
+    if (documents != nullptr)
+        documents->Free();
+    auto task = std::make_unique<CDeletePartTask> (part);
+    if (! task->Begin (&owner, "Delete Parts"))
+        return false;
+    const auto before = owner.parts->size();
+    owner.DoTask (std::move (task));
+    return owner.parts != nullptr && owner.parts->size() < before;
 }
 
 void InstallStructureTasks (const TTaskMakerSetter& setTaskMaker)

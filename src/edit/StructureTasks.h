@@ -14,6 +14,8 @@
 
 namespace kantorel
 {
+class CPartDocuments;
+
 class CStructureTask : public CScoreTask
 {
 public:
@@ -25,6 +27,8 @@ protected:
     // The structure, the contents of every cell and measure from bar `fromBar` (and of
     // every track from `fromTrack`) to the end, the page items and the part records.
     bool SaveFrom (int fromTrack, int fromBar);
+    // The part records alone (once per task).
+    bool SaveParts();
     // Undoes what was done so far and marks the task as not done.
     void RollBack();
     // Tells the user why the edit was refused.
@@ -113,6 +117,24 @@ public:
 private:
     int track;
 };
+
+// Removes one part record of the full score; undo brings it back whichever document
+// is shown, since the step lives in the full score's list.
+class CDeletePartTask : public CStructureTask
+{
+public:
+    explicit CDeletePartTask (int part) : part (part) {}
+    void Execute() override;
+    void Exchange() override;
+
+private:
+    int part;
+};
+
+// Deletes part `part` of the full score as the step "Delete Parts" on the full score's
+// undo list. The part documents are freed first (when given), so that none shows a
+// record that is gone. False when there is no such part.
+bool DeletePart (CScore& full, int part, CPartDocuments* documents);
 
 // Makes a task by its slot name and starts it on the score (the dispatcher's task-maker
 // form), and what registers one under its name.

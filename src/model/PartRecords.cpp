@@ -2,7 +2,11 @@
 // id, so that moving tracks never breaks a part. The lookups map tracks between a part
 // view and its full score.
 
+#include "items/ItemAltered.h"
 #include "model/Score.h"
+#include "model/StructureEdits.h"
+
+#include <array>
 
 #include <algorithm>
 
@@ -165,6 +169,56 @@ int CScore::GetMainTrackIndex (int t)
 {
     auto* track = GetMainScoreTrack (t);
     return track != nullptr ? track->GetIndex() : -1;
+}
+
+CBarItem* CScore::GetPartAlter (int kind, int index, int64_t key, bool create)
+{
+    const int track = (int) (key & 0xffff);
+    const int bar = (int) ((key >> 16) & 0xffff);
+    const int voice = (int) ((key >> 32) & 0xffff);
+    const int alterId = (int) ((key >> 48) & 0xffff);
+    if (fullScore != nullptr || (track & 0x8000) != 0 || track >= tracks.Count() || bar >= bars.Count())
+        return nullptr;
+    CItemBuffer* items = nullptr;
+    if (kind == CItemAltered::kSystemKind)
+        items = &bars[bar].Items();
+    else if (auto* cell = GetTrkBar (track, bar))
+        items = &cell->Items();
+    if (items == nullptr)
+        return nullptr;
+    for (auto* i = items->FirstLive(); i != nullptr; i = items->NextLive (i))
+        if (i->type == CItemAltered::kType && i->size >= CItemAltered::kSize)
+        {
+            const auto& a = *static_cast<const CItemAltered*> (i);
+            if (a.GetVoice() == voice && a.alterType == kind && a.index == (int16_t) index && a.GetAlterId() == alterId)
+                return i;
+        }
+    if (! create)
+        return nullptr;
+    alignas (8) std::array<uint8_t, CItemAltered::kSize + 8> bytes {};
+    auto& fresh = *reinterpret_cast<CItemAltered*> (bytes.data());
+    fresh.InitAltered (kind, index, voice, alterId);
+    ForgetStructurePlaces (*this);
+    auto* made = items->InsertItemSorted (fresh);
+    if (kind == CItemAltered::kSystemKind)
+        bars[bar].UpdateItemCache();
+    return made;
+}
+
+CBarItem* CScore::FindFullScoreItem (int track, int bar, const CBarItem& item)
+{
+    auto* own = GetTrack (track);
+    if (fullScore == nullptr || own == nullptr)
+        return nullptr;
+    auto* same = fullScore->FindTrackByUniqueId (own->uniqueId);
+    auto* cell = same != nullptr ? same->GetTrkBar (bar) : nullptr;
+    if (cell == nullptr)
+        return nullptr;
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (i->type == item.type && i->GetStaff() == item.GetStaff() && i->GetVoice() == item.GetVoice()
+            && i->GetAlterId() == item.GetAlterId())
+            return i;
+    return nullptr;
 }
 
 int CScore::ResolveShownPart (int request)

@@ -653,6 +653,19 @@ public:
     int CountPartTracks() const;
     int GetMainTrackIndex (int track);
     CTrack* GetMainScoreTrack (int track);
+    // The part-alteration record (type 224) of kind `kind` (1: the measure's own items,
+    // else the cell), index `index`, for the key: track (low 16 bits, bit 15 set: none),
+    // measure (next 16), voice (next 16) and alteration id (top 16). Created when missing
+    // and asked; null in a part view, for a track past the tracks or when none is made.
+    static int64_t PartAlterKey (int track, int bar, int voice, int alterId)
+    {
+        return (int64_t) (uint16_t) track | (int64_t) (uint16_t) bar << 16 | (int64_t) (uint16_t) voice << 32
+               | (int64_t) (uint16_t) alterId << 48;
+    }
+    CBarItem* GetPartAlter (int kind, int index, int64_t key, bool create);
+    // From a part view: the full score's item of the same type, staff, voice and
+    // alteration id in the cell of (track, measure); the track found by its identity.
+    CBarItem* FindFullScoreItem (int track, int bar, const CBarItem& item);
     // The part index ShowPart shows for a request: -1 the full score; -2 in a full score
     // the part of the current track; others clamped to the last part.
     int ResolveShownPart (int request);

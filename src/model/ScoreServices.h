@@ -15,6 +15,9 @@ struct ScoreServicesState
     bool previewOpen = false;
     // Shows a warning with one "OK" button; empty: the widget layer's message box.
     std::function<void (const juce::String& title, const juce::String& message)> warn;
+    // The part records changed (a part deleted, or its deletion undone or redone): the
+    // parts panel lays its table out again. Empty: nothing to tell.
+    std::function<void()> partsChanged;
 
     void Reset() { *this = ScoreServicesState {}; }
 };

@@ -221,3 +221,38 @@ TEST_F (StructureTasks, MovingAndDeletingTracksUndoExactly)
         EXPECT_EQ (ScoreXml (score), after);
     }
 }
+
+TEST_F (StructureTasks, DeletingAPartIsUndoneOnTheFullScoreWhicheverDocumentIsShown)
+{
+    for (int t = 0; t < 2; ++t)
+        score.AssignTrackId (t);
+    score.InitParts();
+    ASSERT_EQ (score.GetPartCount(), 2);
+    int told = 0;
+    ScoreServices().partsChanged = [&told] { ++told; };
+    const auto before = ScoreXml (score);
+
+    // A part view is shown; the step still goes to the full score's list.
+    CScore view;
+    view.BuildEmpty (1, 10);
+    view.fullScore = &score;
+    view.MakeCurrent();
+    EXPECT_TRUE (DeletePart (view, 0, nullptr));
+    EXPECT_EQ (score.GetPartCount(), 1);
+    EXPECT_EQ (score.GetPart (0)->name, "T1");
+    EXPECT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (view.GetUndoCount(), 0);
+    EXPECT_EQ (score.GetUndoText(), "Undo Delete Parts");
+    UndoTask();
+    ASSERT_EQ (score.GetPartCount(), 2);
+    EXPECT_EQ (score.GetPart (0)->name, "T0");
+    EXPECT_EQ (ScoreXml (score), before);
+    RedoTask();
+    EXPECT_EQ (score.GetPartCount(), 1);
+    EXPECT_EQ (told, 3);
+    score.MakeCurrent();
+
+    EXPECT_FALSE (DeletePart (score, 5, nullptr));
+    EXPECT_FALSE (DeletePart (score, -1, nullptr));
+    EXPECT_EQ (score.GetUndoIndex(), 1);
+}

@@ -105,3 +105,30 @@ TEST_F (PartRecords, LookupsAndTheShownPartOfARequest)
     EXPECT_EQ (view.FindPartOfTrack (0), -1);
     EXPECT_EQ (&view.GetFullScore(), &score);
 }
+
+TEST_F (PartRecords, PartAlterationsAreFoundByTheirKeyAndMadeOnlyWhenAsked)
+{
+    const auto key = CScore::PartAlterKey (1, 2, 3, 4);
+    EXPECT_EQ (score.GetPartAlter (28, 7, key, false), nullptr);
+    auto* made = score.GetPartAlter (28, 7, key, true);
+    ASSERT_NE (made, nullptr);
+    EXPECT_EQ (made->type, ItemType::kItemAltered);
+    EXPECT_EQ (made->GetVoice(), 3);
+    EXPECT_EQ (made->GetAlterId(), 4);
+    EXPECT_EQ (score.GetPartAlter (28, 7, key, false), made);
+    EXPECT_EQ (score.GetTrkBar (1, 2)->CountItems(), 1);
+    // Another index, voice or alteration id is another record.
+    EXPECT_EQ (score.GetPartAlter (28, 8, key, false), nullptr);
+    EXPECT_EQ (score.GetPartAlter (28, 7, CScore::PartAlterKey (1, 2, 2, 4), false), nullptr);
+    // Kind 1 lives in the measure's own items.
+    ASSERT_NE (score.GetPartAlter (1, 0, CScore::PartAlterKey (0, 3, 0, 0), true), nullptr);
+    EXPECT_NE (score.GetPartAlter (1, 0, CScore::PartAlterKey (2, 3, 0, 0), false), nullptr);
+    // Keys that name no track, and part views, give none.
+    EXPECT_EQ (score.GetPartAlter (28, 7, CScore::PartAlterKey (3, 2, 3, 4), true), nullptr);
+    EXPECT_EQ (score.GetPartAlter (28, 7, CScore::PartAlterKey (0x8001, 2, 3, 4), true), nullptr);
+    EXPECT_EQ (score.GetPartAlter (28, 7, CScore::PartAlterKey (0, 40, 3, 4), true), nullptr);
+    CScore view;
+    view.BuildEmpty (1, 4);
+    view.fullScore = &score;
+    EXPECT_EQ (view.GetPartAlter (28, 7, CScore::PartAlterKey (0, 0, 0, 0), true), nullptr);
+}
