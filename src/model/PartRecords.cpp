@@ -171,6 +171,11 @@ int CScore::GetMainTrackIndex (int t)
     return track != nullptr ? track->GetIndex() : -1;
 }
 
+TPartInfo* CScore::GetPartRecord()
+{
+    return fullScore != nullptr ? fullScore->GetPart (fullScore->shownPart) : nullptr;
+}
+
 CBarItem* CScore::GetPartAlter (int kind, int index, int64_t key, bool create)
 {
     const int track = (int) (key & 0xffff);

@@ -627,6 +627,12 @@ public:
     // the key, in the first system that holds a measure; false when there is none.
     bool GetStartClefKey (int track, int row, int& clef, int& key);
 
+    // The playback position (ScoreServices().playPosition gives the scheduler's measure
+    // and clock): a measure past the end is the last one; pos.beat and pos.clock become
+    // the beat and the clock within it (by the measure's beat length), pos.clockExact
+    // the clock in the measure. False when playback gives none.
+    bool GetPlayPosition (TScorePos& pos);
+
     // Multi-measure rests (MultiRests.cpp). Runs of empty measures from `first` (-1 the
     // current) over `count` measures become rests of at least `minimum` and at most
     // `maximum` measures; item the rest record to use (null: the default one).
@@ -653,6 +659,8 @@ public:
     int CountPartTracks() const;
     int GetMainTrackIndex (int track);
     CTrack* GetMainScoreTrack (int track);
+    // In a part view, the full score's record of the part it shows; null otherwise.
+    TPartInfo* GetPartRecord();
     // The part-alteration record (type 224) of kind `kind` (1: the measure's own items,
     // else the cell), index `index`, for the key: track (low 16 bits, bit 15 set: none),
     // measure (next 16), voice (next 16) and alteration id (top 16). Created when missing

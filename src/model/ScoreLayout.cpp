@@ -4,6 +4,7 @@
 
 #include "items/Ottava.h"
 #include "model/Score.h"
+#include "model/ScoreServices.h"
 #include "model/Staff.h"
 #include "model/StructureEdits.h"
 
@@ -146,6 +147,25 @@ void CScore::UpdateBarStatesKeepCell()
     const int track = current.track, bar = current.bar;
     UpdateBarStates();
     SetCurrent (track, bar, -1);
+}
+
+bool CScore::GetPlayPosition (TScorePos& pos)
+{
+    int bar = -1, clock = 0;
+    const auto& source = ScoreServices().playPosition;
+    if (! source || ! source (bar, clock) || bars.IsEmpty())
+        return false;
+    if (bar >= bars.Count())
+        bar = bars.Count() - 1;
+    const auto* measure = GetBar (bar);
+    if (measure == nullptr)
+        return false;
+    const int beat = std::max<int> (measure->meter.beatClocks, 1);
+    pos.bar = bar;
+    pos.clockExact = clock;
+    pos.beat = clock / beat;
+    pos.clock = clock % beat;
+    return true;
 }
 
 bool CScore::GetStartClefKey (int track, int row, int& clef, int& key)

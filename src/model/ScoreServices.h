@@ -18,6 +18,9 @@ struct ScoreServicesState
     // The part records changed (a part deleted, or its deletion undone or redone): the
     // parts panel lays its table out again. Empty: nothing to tell.
     std::function<void()> partsChanged;
+    // The playback scheduler's measure (-1 the current one) and clock; false when it has
+    // none. Filled by the playback layer.
+    std::function<bool (int& bar, int& clock)> playPosition;
 
     void Reset() { *this = ScoreServicesState {}; }
 };

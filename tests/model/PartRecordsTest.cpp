@@ -132,3 +132,16 @@ TEST_F (PartRecords, PartAlterationsAreFoundByTheirKeyAndMadeOnlyWhenAsked)
     view.fullScore = &score;
     EXPECT_EQ (view.GetPartAlter (28, 7, CScore::PartAlterKey (0, 0, 0, 0), true), nullptr);
 }
+
+TEST_F (PartRecords, APartViewFindsTheRecordOfThePartItShows)
+{
+    score.InitParts();
+    CScore view;
+    view.BuildEmpty (1, 4);
+    view.fullScore = &score;
+    score.shownPart = 1;
+    EXPECT_EQ (view.GetPartRecord(), score.GetPart (1));
+    score.shownPart = -1;
+    EXPECT_EQ (view.GetPartRecord(), nullptr);
+    EXPECT_EQ (score.GetPartRecord(), nullptr);
+}

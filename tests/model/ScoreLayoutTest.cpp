@@ -2,6 +2,7 @@
 
 #include "items/Ottava.h"
 #include "items/PageText.h"
+#include "model/ScoreServices.h"
 #include "model/Staff.h"
 
 using namespace kantorel;
@@ -122,4 +123,27 @@ TEST_F (ScoreLayout, RespacingReturnsHandWidenedMeasuresToTheirSpacingWidths)
         EXPECT_EQ (score.bars[i].userWidth, score.bars[i].bcWidth);
     }
     EXPECT_TRUE (score.CheckConsistency().wasOk());
+}
+
+TEST_F (ScoreLayout, ThePlayPositionGivesBeatAndClockWithinItAndStaysInTheScore)
+{
+    TScorePos pos;
+    EXPECT_FALSE (score.GetPlayPosition (pos)); // no playback
+    struct TCase
+    {
+        int bar, clock, wantBar, wantBeat, wantClock;
+    };
+    for (const auto& c : { TCase { 2, 1000, 2, 2, 40 }, TCase { 99, 480, 7, 1, 0 }, TCase { 0, 0, 0, 0, 0 } })
+    {
+        ScoreServices().playPosition = [c] (int& bar, int& clock)
+        {
+            bar = c.bar;
+            clock = c.clock;
+            return true;
+        };
+        ASSERT_TRUE (score.GetPlayPosition (pos));
+        EXPECT_EQ (pos.bar, c.wantBar);
+        EXPECT_EQ (pos.beat, c.wantBeat);
+        EXPECT_EQ (pos.clock, c.wantClock);
+    }
 }
