@@ -98,9 +98,10 @@ void CInsertMeasureTask::Execute()
     if (score == nullptr || score->IsEmpty())
         return;
     const int present = score->bars.Count();
-    const int n = std::clamp (param < 1 ? 1 : param, 1, std::max (kMaxBars - present, 0));
-    if (present + n > kMaxBars || n < 1)
+    const int room = kMaxBars - present;
+    if (room < 1)
         return Refuse ("A score holds at most " + juce::String (kMaxBars) + " measures.");
+    const int n = std::min (std::max (param, 1), room);
     const int bar = std::clamp (score->current.bar, 0, present - 1);
     const int at = cmd == 0x2402 ? bar + 1 : bar;
     if (! SaveFrom (-1, std::min (at, present - 1)))
