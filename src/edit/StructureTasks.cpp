@@ -42,13 +42,41 @@ bool CStructureTask::SaveFrom (int fromTrack, int fromBar)
     if (score == nullptr || ! SaveAll())
         return false;
     const int lastTrack = score->tracks.Count() - 1, lastBar = score->bars.Count() - 1;
-    if (fromBar >= 0 && fromBar <= lastBar && ! (SaveBars (fromBar, lastBar) && SaveCells (0, fromBar, lastTrack, lastBar)))
+    if (fromBar >= 0 && fromBar <= lastBar && ! (SaveBars (fromBar, lastBar) && SaveCellContents (0, fromBar)))
         return false;
-    if (fromTrack >= 0 && fromTrack <= lastTrack && ! SaveTrackRows (fromTrack, lastTrack))
+    if (fromTrack >= 0 && fromTrack <= lastTrack && ! (SaveBars (0, lastBar) && SaveCellContents (fromTrack, 0)))
         return false;
     if (! SavePageItems())
         return false;
     return SaveParts();
+}
+
+bool CStructureTask::SaveCellContents (int fromTrack, int fromBar)
+{
+    // Into the empty places of the saved track array, as SaveTrackBar does, but without
+    // an update entry per cell: a structure edit repaints the whole view.
+    if (savedTracks == nullptr)
+        return false;
+    for (int t = std::max (fromTrack, 0); t < score->tracks.Count(); ++t)
+    {
+        auto* savedTrack = savedTracks->GetAt (t);
+        if (savedTrack == nullptr)
+            continue;
+        for (int b = std::max (fromBar, 0); b < score->bars.Count(); ++b)
+        {
+            auto* saved = savedTrack->GetTrkBar (b);
+            auto* live = score->GetTrkBar (t, b);
+            if (saved == nullptr || live == nullptr || saved->HasBuffer())
+                continue;
+            if (! live->CopyTo (*saved))
+            {
+                ok = false;
+                return false;
+            }
+            savedBytes += saved->Items().Capacity();
+        }
+    }
+    return true;
 }
 
 bool CStructureTask::SaveParts()

@@ -27,6 +27,9 @@ protected:
     // The structure, the contents of every cell and measure from bar `fromBar` (and of
     // every track from `fromTrack`) to the end, the page items and the part records.
     bool SaveFrom (int fromTrack, int fromBar);
+    // The contents of every cell from track fromTrack and measure fromBar on, into the
+    // saved structure (SaveAll first).
+    bool SaveCellContents (int fromTrack, int fromBar);
     // The part records alone (once per task).
     bool SaveParts();
     // Undoes what was done so far and marks the task as not done.
