@@ -256,3 +256,23 @@ TEST_F (StructureTasks, DeletingAPartIsUndoneOnTheFullScoreWhicheverDocumentIsSh
     EXPECT_FALSE (DeletePart (score, -1, nullptr));
     EXPECT_EQ (score.GetUndoIndex(), 1);
 }
+
+TEST_F (StructureTasks, ATrackInsertThatReachesTheLimitKeepsWhatFitAndSaysWhy)
+{
+    Build (1, 2);
+    while (score.tracks.Count() < CScore::kMaxTracks - 2)
+        score.AppendTrack();
+    score.Renumber();
+    const auto before = ScoreXml (score);
+    auto task = std::make_unique<CInsertTrackTask> (InsertTrackParam (0, true, 5));
+    auto* raw = task.get();
+    ASSERT_TRUE (task->Begin (&score, "Insert Track"));
+    score.DoTask (std::move (task));
+    EXPECT_EQ (score.tracks.Count(), CScore::kMaxTracks);
+    EXPECT_EQ (raw->GetFirstInserted(), 1);
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0], "A score holds at most 128 tracks.");
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    UndoTask();
+    EXPECT_EQ (ScoreXml (score), before);
+}

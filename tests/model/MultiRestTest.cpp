@@ -153,3 +153,14 @@ TEST_F (MultiRest, BadRangesChangeNothing)
     EXPECT_FALSE (score.MakeMultiRest (3, 3, 1, nullptr));
     EXPECT_FALSE (score.MakeMultiRest (40, 50, 1, nullptr));
 }
+
+TEST_F (MultiRest, TheMaximumCutsLongRunsWhenTheScoreHasNotes)
+{
+    Note (0, 0);
+    Note (0, 9);
+    score.MakeMultiRests (0, 11, 2, 3, nullptr);
+    // Eight empty measures as runs of three, three and two; the two at the end form one.
+    EXPECT_EQ (Shape(), ". 3 - - 3 - - 2 - . 2 -");
+    EXPECT_EQ (SummedSystemMeasures(), 12);
+    EXPECT_CONSISTENT (score);
+}
