@@ -7,6 +7,7 @@
 #include "app/DocumentServices.h"
 #include "exchange/MusicXmlReader.h"
 #include "edit/DragTask.h"
+#include "edit/StructureTasks.h"
 #include "app/InstanceChannel.h"
 #include "widgets/PluginWindows.h"
 #include "app/MainWindow.h"
@@ -15,6 +16,7 @@
 #include "util/TextFunctions.h"
 #include "playback/DeviceDefinition.h"
 #include "playback/MidiLink.h"
+#include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "settings/InstrumentTable.h"
 #include "settings/FontTable.h"
@@ -313,6 +315,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallCommands();
     InstallPlaybackLink();
     InstallTrackCommands (ConfirmDeleteTrack);
+    InstallStructureTasks (SetTaskMaker);
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();

@@ -31,6 +31,7 @@
 #include "model/ModelState.h"
 #include "model/ScoreDrawing.h"
 #include "model/SelectionState.h"
+#include "model/ScoreServices.h"
 #include "model/TrkBar.h"
 #include "platform/AppFolders.h"
 #include "platform/DisplayLoss.h"
@@ -108,6 +109,7 @@ void ResetAll()
     ScoreDrawing().Reset();
     SelectionState().Reset();
     BarHit().Reset();
+    ScoreServices().Reset();
 
     Files().Reset();
     PlaybackServices().Reset();

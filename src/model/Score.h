@@ -583,6 +583,101 @@ public:
     void RunReadPasses (int fileVersion);
     // The time in ms of a clock in a measure, from the tempo map.
     double ClockToTime (int bar, int clock) const;
+    // Score time and score-wide walks (ScoreTime.cpp). The measure and first clock whose
+    // time (ClockToTime) is at or beyond the time plus the video offset: measure 0 clock
+    // 0 before the first measure, the last clock of the last measure past the end.
+    // Searches measures and then clocks by halving; same answers as a clock-by-clock scan.
+    void TimeToPosition (double time, TScorePos& pos);
+    void SetCurrentFromTime (double time);
+    // Video hit points and group names as the task framework exchanges them: the given
+    // list receives the document's entries.
+    void AddHitPoint (const CHitPoint& point);
+    void ExchangeHitPoints (std::vector<CHitPoint>& list) { hitPointList.swap (list); }
+    void ExchangeGroupNames (std::vector<TGroupName>& list) { groupNames.swap (list); }
+    int GetHitPointCount() const { return (int) hitPointList.size(); }
+    bool GetHitPoint (int n, CHitPoint& point) const;
+    // Replaces entry n of the full score's list; false when there is none.
+    bool SetHitPoint (int n, const CHitPoint& point);
+    // The first rehearsal mark among the measure-wide items of measures 0 to n - 1, in
+    // measure and buffer order; null when there is none.
+    CBarItem* FindFirstRehearsalMark (int n);
+
+    // Score-wide layout and page items (ScoreLayout.cpp). The whole score laid out again
+    // (header spaces, systems, the measures distributed again); respaced (every measure
+    // back to its spacing width); the name areas of every system recomputed.
+    bool RelayoutAll();
+    bool RespaceAllBars();
+    void RecalcNameAreas();
+    void SetShowGroupNames (bool on);
+    // In every system: bracket `level` (0 to 3) of staff `staff` is removed, the levels
+    // above move down one. Levels outside 0..3 and staves past the last do nothing.
+    void RemoveBracket (int level, int staff);
+    // An ottava line (kind 0 to 3: 8va, 8vb, 15ma, 15mb) from (startBar, startSlot) to
+    // (endBar, endSlot) inserted into the cell of (track, startBar); null when refused.
+    CBarItem* AddOttava (int startBar, int startSlot, int endBar, int endSlot, int track, int value, int kind,
+                         int flags, int staff);
+    int GetPageItemCount() const { return pageItems.Count(); }
+    CBarItem* GetPageItem (int n);
+    CBarItem* InsertPageItemFirst (const CBarItem& item);
+    void RemovePageItem (CBarItem* item);
+    // Measure states updated; the cell current before is made current again.
+    void UpdateBarStatesKeepCell();
+    CScoreTask* GetCurrentTask() const { return currentTask; }
+    // The clef of the track's sub-staff for a staff row (3 the ossia above, 5 below) and
+    // the key, in the first system that holds a measure; false when there is none.
+    bool GetStartClefKey (int track, int row, int& clef, int& key);
+
+    // The playback position (ScoreServices().playPosition gives the scheduler's measure
+    // and clock): a measure past the end is the last one; pos.beat and pos.clock become
+    // the beat and the clock within it (by the measure's beat length), pos.clockExact
+    // the clock in the measure. False when playback gives none.
+    bool GetPlayPosition (TScorePos& pos);
+
+    // Multi-measure rests (MultiRests.cpp). Runs of empty measures from `first` (-1 the
+    // current) over `count` measures become rests of at least `minimum` and at most
+    // `maximum` measures; item the rest record to use (null: the default one).
+    void MakeMultiRests (int first, int count, int minimum, int maximum, const CBarItem* item);
+    // One rest over measures [a, b); false when a cell cannot take the rest record.
+    bool MakeMultiRest (int a, int b, int minimum, const CBarItem* item);
+
+    // Part records (PartRecords.cpp): one part per track of a score of two or more
+    // tracks; parts added, sorted by track order, purged of tracks gone; lookups between
+    // the full score and its part views.
+    void InitParts();
+    void AddPart (int track);
+    void AddPartOrInit (int track);
+    void SortParts();
+    void PurgePartTracks();
+    void RemoveTrackFromParts (int uniqueId);
+    int GetPartCount() const { return parts != nullptr ? (int) parts->size() : 0; }
+    TPartInfo* GetPart (int index);
+    bool GetPartCopy (int index, TPartInfo& out) const;
+    void SetPartRecord (const TPartInfo& record, int index);
+    CScore& GetFullScore() { return fullScore != nullptr ? *fullScore : *this; }
+    int FindPartOfTrack (int track);
+    int FindPartTrack (const TPartInfo& part);
+    int CountPartTracks() const;
+    int GetMainTrackIndex (int track);
+    CTrack* GetMainScoreTrack (int track);
+    // In a part view, the full score's record of the part it shows; null otherwise.
+    TPartInfo* GetPartRecord();
+    // The part-alteration record (type 224) of kind `kind` (1: the measure's own items,
+    // else the cell), index `index`, for the key: track (low 16 bits, bit 15 set: none),
+    // measure (next 16), voice (next 16) and alteration id (top 16). Created when missing
+    // and asked; null in a part view, for a track past the tracks or when none is made.
+    static int64_t PartAlterKey (int track, int bar, int voice, int alterId)
+    {
+        return (int64_t) (uint16_t) track | (int64_t) (uint16_t) bar << 16 | (int64_t) (uint16_t) voice << 32
+               | (int64_t) (uint16_t) alterId << 48;
+    }
+    CBarItem* GetPartAlter (int kind, int index, int64_t key, bool create);
+    // From a part view: the full score's item of the same type, staff, voice and
+    // alteration id in the cell of (track, measure); the track found by its identity.
+    CBarItem* FindFullScoreItem (int track, int bar, const CBarItem& item);
+    // The part index ShowPart shows for a request: -1 the full score; -2 in a full score
+    // the part of the current track; others clamped to the last part.
+    int ResolveShownPart (int request);
+
     // New-score set-up (src/files/NewScore.cpp): a tempo mark at the start of the first
     // measure (replacing one at slot 0), one meter for every measure, a key signature at
     // the start of every track.

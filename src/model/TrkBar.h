@@ -460,6 +460,7 @@ public:
     juce::Result ReadXml (const XmlNode& element);
     // Older files fill cells through their item reader; the element reader reads nothing.
     void ReadLegacy (CScore&, CChunkReader&) {}
+    void ReadLegacyItems (CScore* document, CChunkReader& reader); // a "BDAT" chunk (LegacyCellItems.cpp)
 
     uint8_t staffSelected[4]{};
     int32_t carried0 = 0;

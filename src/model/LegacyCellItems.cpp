@@ -1,0 +1,146 @@
+// The items of one cell in an older binary score file: a "BDAT" chunk holding a signed
+// 16-bit record count (big-endian) and the records back to back. A stored record is the
+// in-memory record without its 8 reserved bytes: its size (big-endian, counting the
+// record in memory), type code and scale, then the rest of the record as it stands.
+//
+// Everything is checked against the body: a record that does not fit in what is left,
+// has a size below its header, a code outside the cell's kinds, or would overflow the
+// room the cell allows is damaged. The cell keeps the records before it, ends with one
+// end marker, and the user is told once which cell was repaired (one-based numbers).
+
+#include "items/ItemTypes.h"
+#include "model/Score.h"
+#include "model/ScoreServices.h"
+#include "model/TrkBar.h"
+#include "settings/ChunkReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kStoredHeader = kRecordHeaderSize - 8; // size, type code, scale
+constexpr int kSlack = 8196;
+constexpr int kOlderPicture = ItemType::kPicture;
+
+bool IsKeptCode (int code)
+{
+    return code >= 16 && (code <= 175 || code == kEndMarkerType);
+}
+
+uint16_t BigEndian16 (const uint8_t* p)
+{
+    return (uint16_t) ((p[0] << 8) | p[1]);
+}
+
+// The measures on the shown first page (the scroll view's one system when it is shown).
+int FirstPageBars (CScore& s)
+{
+    if (s.scrollView)
+        return s.scrollLine.numBars;
+    const auto* page = s.pages.GetAt (0);
+    if (page == nullptr)
+        return 0;
+    int n = 0;
+    for (int l = page->topLine; l < page->topLine + page->numLines; ++l)
+        if (const auto* line = s.lines.GetAt (l))
+            n += std::max<int> (line->numBars, 0);
+    return n;
+}
+} // namespace
+
+void CTrkBar::ReadLegacyItems (CScore* document, CChunkReader& reader)
+{
+    score = document;
+    const bool preview = ScoreServices().previewOpen;
+    const auto finish = [this, &reader]
+    {
+        reader.EndChunk();
+        ossiaAbove = ossiaBelow = 0;
+    };
+    if (preview && document != nullptr && GetIndex() >= FirstPageBars (*document))
+    {
+        // Beyond the preview's first page: the chunk is passed over by its length.
+        if (! reader.OpenChunk ("BDAT"))
+            ThrowLegacyError (kErrorFormat);
+        return finish();
+    }
+    if (! reader.OpenChunk ("BDAT"))
+        ThrowLegacyError (kErrorFormat);
+    const int length = std::max (reader.ChunkLength(), 0);
+    int16_t storedCount = 0;
+    if (reader.BytesLeft() > 0)
+        storedCount = reader.ReadShort();
+    const int count = std::max<int> (storedCount, 0);
+    std::vector<uint8_t> body ((size_t) std::max (length - 2, 0));
+    if (! body.empty() && ! reader.ReadBytes (body.data(), (int) body.size()))
+        body.resize ((size_t) std::max (reader.BytesLeft(), 0)); // cannot happen inside a loaded chunk
+
+    // The room the cell allows: the body grown by 8 bytes a record, and the slack.
+    const int64_t room = (int64_t) length + kSlack + 8 * (int64_t) count;
+    std::vector<std::vector<uint8_t>> kept;
+    int64_t used = 0;
+    size_t at = 0;
+    bool damaged = false, ended = false;
+    alignas (8) std::array<uint8_t, kMaxItemSize> scratch {};
+    for (int k = 0; k < count && ! ended; ++k)
+    {
+        if (body.size() - at < (size_t) kStoredHeader)
+        {
+            damaged = true; // the record lies past the body
+            break;
+        }
+        const uint8_t* p = body.data() + at;
+        const int size = BigEndian16 (p);
+        const int code = p[2];
+        const int stored = size - 8;
+        if (size < kBarItemHeaderSize || (size & 1) != 0 || (size_t) stored > body.size() - at || ! IsKeptCode (code))
+        {
+            damaged = true;
+            break;
+        }
+        const int fixed = std::max (ItemTypeInfo (code).fixedSize, kBarItemHeaderSize);
+        const int revivedSize = std::max (size, fixed);
+        if (revivedSize > kMaxItemSize || used + revivedSize + kBarItemHeaderSize > room)
+        {
+            damaged = true; // more than the cell's room
+            break;
+        }
+        std::fill (scratch.begin(), scratch.begin() + revivedSize, 0);
+        auto* record = reinterpret_cast<CBarItem*> (scratch.data());
+        // The rest of the record after its 12-byte header stands as stored.
+        std::memcpy (scratch.data() + kRecordHeaderSize, p + kStoredHeader, (size_t) (stored - kStoredHeader));
+        record->Init (code, size);
+        record->SetScale (p[3]);
+        at += (size_t) stored;
+        if (code == kEndMarkerType)
+        {
+            ended = true;
+            break;
+        }
+        if (code == kOlderPicture)
+            continue; // valid, but not kept
+        auto* revived = ConstructItemByType (code, record, revivedSize);
+        if (revived == nullptr || record->size <= 0 || record->IsDeleted())
+        {
+            damaged = true;
+            break;
+        }
+        used += record->size;
+        kept.emplace_back (scratch.begin(), scratch.begin() + record->size);
+    }
+
+    // The buffer: the kept records and one end marker.
+    Init (document);
+    for (auto& bytes : kept)
+        items.AppendItem (*reinterpret_cast<const CBarItem*> (bytes.data()));
+    if (damaged && ! preview)
+        ShowWarning ("Warning", "Track " + juce::String (track + 1) + " measure " + juce::String (GetIndex() + 1)
+                                    + " was damaged and needed repair.");
+    finish();
+}
+} // namespace kantorel

@@ -1,0 +1,278 @@
+#include "support/CheckedXmlOut.h"
+#include "../model/ModelTestSupport.h"
+
+#include "commands/Dispatcher.h"
+#include "commands/TrackCommands.h"
+#include "edit/StructureTasks.h"
+#include "items/Tempo.h"
+#include "model/ScoreServices.h"
+
+#include <vector>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+juce::String ScoreXml (const CScore& score)
+{
+    XmlTree tree ("Root");
+    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { score.WriteXml (out); });
+    return Text (*tree.Root());
+}
+
+#define EXPECT_CONSISTENT(s) EXPECT_TRUE ((s).CheckConsistency().wasOk()) << (s).CheckConsistency().getErrorMessage()
+
+class StructureTasks : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        InstallStructureTasks (SetTaskMaker);
+        ScoreServices().warn = [this] (const juce::String&, const juce::String& m) { warnings.push_back (m); };
+        Build (2, 10);
+    }
+    void TearDown() override
+    {
+        score.ClearUndoList();
+        ModelTest::TearDown();
+    }
+    // Every cell holds a rest whose clock names its track and measure, every measure a
+    // tempo mark of its own, so that contents moved to the wrong place show in the XML.
+    void Build (int tracks, int bars)
+    {
+        score.ClearUndoList();
+        score.BuildEmpty (tracks, bars, 4, 2);
+        for (int t = 0; t < tracks; ++t)
+        {
+            score.tracks[t].SetName (juce::String ("T") + juce::String (t));
+            score.tracks[t].uniqueId = 100 + t;
+            for (int b = 0; b < bars; ++b)
+                score.GetTrkBar (t, b)->Items().AppendItem (*TItem (ItemType::kRest, t * 10 + b));
+        }
+        for (int b = 0; b < bars; ++b)
+        {
+            TItem mark (CTempo::kType, 0);
+            static_cast<CTempo*> (mark.Bar())->InitTempo (6000 + b * 100, 3, false);
+            score.bars[b].Items().AppendItem (*mark);
+            score.bars[b].UpdateItemCache();
+        }
+        score.Renumber();
+        score.MakeCurrent();
+    }
+    CScore score;
+    std::vector<juce::String> warnings;
+};
+} // namespace
+
+TEST_F (StructureTasks, MeasureAndPageCommandsUndoAndRedoToTheExactXml)
+{
+    struct TCase
+    {
+        const char* name;
+        int id, param, bar, page;
+        int bars, pages; // counts after the command
+    };
+    const TCase cases[] = {
+        {"insert measures", 0x2400, 3, 2, 0, 13, -1},
+        {"insert one before", 0x2401, 0, 0, 0, 11, -1},
+        {"insert after the last", 0x2402, 1, 9, 0, 11, -1},
+        {"delete measures", 0x2403, 4, 1, 0, 6, -1},
+        {"delete past the end", 0x2403, 50, 7, 0, 7, -1},
+        {"insert page like", 0x2200, 0, 0, 0, -1, 3},
+        {"insert blank page", 0x2202, 0, 0, 1, 10, 3},
+        {"delete first page", 0x2201, 0, 0, 0, 2, 1},
+        {"delete last page", 0x2201, 0, 0, 1, 8, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Build (2, 10);
+        score.SetCurrent (0, c.bar, 0);
+        score.current.page = c.page;
+        const auto before = ScoreXml (score);
+        DispatchCommand (c.id, c.param);
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        EXPECT_CONSISTENT (score);
+        if (c.bars >= 0)
+            EXPECT_EQ (score.bars.Count(), c.bars);
+        if (c.pages >= 0)
+            EXPECT_EQ (score.pages.Count(), c.pages);
+        const auto after = ScoreXml (score);
+        EXPECT_NE (after, before);
+        UndoTask();
+        EXPECT_EQ (ScoreXml (score), before);
+        EXPECT_CONSISTENT (score);
+        RedoTask();
+        EXPECT_EQ (ScoreXml (score), after);
+        UndoTask();
+        EXPECT_EQ (ScoreXml (score), before);
+    }
+}
+
+TEST_F (StructureTasks, CommandsThatChangeNothingLeaveNoUndoStep)
+{
+    Build (1, 1);
+    DispatchCommand (0x2403, 1); // the last measure stays
+    score.current.page = 0;
+    DispatchCommand (0x2201, 0); // and the last page
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (score.bars.Count(), 1);
+}
+
+TEST_F (StructureTasks, InsertTrackCommandPlacesTracksAndUndoesWithPartsAndGroupNames)
+{
+    score.parts = std::make_unique<std::vector<TPartInfo>>();
+    for (int t = 0; t < 2; ++t)
+    {
+        TPartInfo part;
+        part.SetName (score.tracks[t].name);
+        part.tracks[0].trackId = score.tracks[t].uniqueId;
+        score.parts->push_back (part);
+    }
+    score.groupNames.push_back ({});
+    score.groupNames.back().topTrack = 0;
+    score.groupNames.back().bottomTrack = 1;
+    const auto before = ScoreXml (score);
+    const auto partsBefore = score.parts->size();
+
+    TInsertTrackRequest request;
+    request.position = 0;
+    request.below = true;
+    request.countCode = 29999 + 2; // two tracks
+    EXPECT_EQ (InsertTrack (request), 2);
+    ASSERT_EQ (score.tracks.Count(), 4);
+    EXPECT_EQ (juce::String (score.tracks[0].name), "T0");
+    EXPECT_EQ (juce::String (score.tracks[3].name), "T1");
+    EXPECT_EQ (score.GetTrkBar (3, 4)->Items().FirstLive()->clock, 14); // T1's cells moved with it
+    EXPECT_EQ (score.groupNames[0].bottomTrack, 3);
+    EXPECT_CONSISTENT (score);
+    const auto after = ScoreXml (score);
+
+    UndoTask();
+    EXPECT_EQ (ScoreXml (score), before);
+    ASSERT_NE (score.parts, nullptr);
+    EXPECT_EQ (score.parts->size(), partsBefore);
+    EXPECT_EQ (score.groupNames[0].bottomTrack, 1);
+    RedoTask();
+    EXPECT_EQ (ScoreXml (score), after);
+}
+
+TEST_F (StructureTasks, ANewFirstTrackIsASuccessAndTheTrackLimitIsRefusedWithItsReason)
+{
+    const auto before = ScoreXml (score);
+    TInsertTrackRequest first;
+    first.position = 0;
+    first.below = false;
+    EXPECT_EQ (InsertTrack (first), 1);
+    ASSERT_EQ (score.tracks.Count(), 3);
+    EXPECT_EQ (juce::String (score.tracks[1].name), "T0"); // the new track is index 0
+    EXPECT_EQ (score.GetUndoCount(), 1);
+    UndoTask();
+    EXPECT_EQ (ScoreXml (score), before);
+
+    Build (1, 2);
+    while (score.tracks.Count() < CScore::kMaxTracks)
+        score.AppendTrack();
+    score.Renumber();
+    const auto full = ScoreXml (score);
+    // The command counts what fits; the task itself refuses, and says why.
+    auto task = std::make_unique<CInsertTrackTask> (InsertTrackParam (3, true, 1));
+    ASSERT_TRUE (task->Begin (&score, "Insert Track"));
+    score.DoTask (std::move (task));
+    EXPECT_EQ (score.tracks.Count(), CScore::kMaxTracks);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0], "A score holds at most 128 tracks.");
+    EXPECT_EQ (ScoreXml (score), full);
+}
+
+TEST_F (StructureTasks, MovingAndDeletingTracksUndoExactly)
+{
+    struct TCase
+    {
+        const char* name;
+        std::function<std::unique_ptr<CScoreTask>()> make;
+        int tracksAfter;
+    };
+    Build (3, 6);
+    const TCase cases[] = {
+        {"move down", [] { return std::make_unique<CMoveTrackTask> (0, 2); }, 3},
+        {"move up", [] { return std::make_unique<CMoveTrackTask> (2, 0); }, 3},
+        {"delete middle", [] { return std::make_unique<CTrackDeleteStep> (1); }, 2},
+        {"delete first", [] { return std::make_unique<CTrackDeleteStep> (0); }, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Build (3, 6);
+        const auto before = ScoreXml (score);
+        auto task = c.make();
+        ASSERT_TRUE (task->Begin (&score, "Edit"));
+        score.DoTask (std::move (task));
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        EXPECT_EQ (score.tracks.Count(), c.tracksAfter);
+        EXPECT_CONSISTENT (score);
+        const auto after = ScoreXml (score);
+        UndoTask();
+        EXPECT_EQ (ScoreXml (score), before);
+        RedoTask();
+        EXPECT_EQ (ScoreXml (score), after);
+    }
+}
+
+TEST_F (StructureTasks, DeletingAPartIsUndoneOnTheFullScoreWhicheverDocumentIsShown)
+{
+    for (int t = 0; t < 2; ++t)
+        score.AssignTrackId (t);
+    score.InitParts();
+    ASSERT_EQ (score.GetPartCount(), 2);
+    int told = 0;
+    ScoreServices().partsChanged = [&told] { ++told; };
+    const auto before = ScoreXml (score);
+
+    // A part view is shown; the step still goes to the full score's list.
+    CScore view;
+    view.BuildEmpty (1, 10);
+    view.fullScore = &score;
+    view.MakeCurrent();
+    EXPECT_TRUE (DeletePart (view, 0, nullptr));
+    EXPECT_EQ (score.GetPartCount(), 1);
+    EXPECT_EQ (score.GetPart (0)->name, "T1");
+    EXPECT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (view.GetUndoCount(), 0);
+    EXPECT_EQ (score.GetUndoText(), "Undo Delete Parts");
+    UndoTask();
+    ASSERT_EQ (score.GetPartCount(), 2);
+    EXPECT_EQ (score.GetPart (0)->name, "T0");
+    EXPECT_EQ (ScoreXml (score), before);
+    RedoTask();
+    EXPECT_EQ (score.GetPartCount(), 1);
+    EXPECT_EQ (told, 3);
+    score.MakeCurrent();
+
+    EXPECT_FALSE (DeletePart (score, 5, nullptr));
+    EXPECT_FALSE (DeletePart (score, -1, nullptr));
+    EXPECT_EQ (score.GetUndoIndex(), 1);
+}
+
+TEST_F (StructureTasks, ATrackInsertThatReachesTheLimitKeepsWhatFitAndSaysWhy)
+{
+    Build (1, 2);
+    while (score.tracks.Count() < CScore::kMaxTracks - 2)
+        score.AppendTrack();
+    score.Renumber();
+    const auto before = ScoreXml (score);
+    auto task = std::make_unique<CInsertTrackTask> (InsertTrackParam (0, true, 5));
+    auto* raw = task.get();
+    ASSERT_TRUE (task->Begin (&score, "Insert Track"));
+    score.DoTask (std::move (task));
+    EXPECT_EQ (score.tracks.Count(), CScore::kMaxTracks);
+    EXPECT_EQ (raw->GetFirstInserted(), 1);
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0], "A score holds at most 128 tracks.");
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    UndoTask();
+    EXPECT_EQ (ScoreXml (score), before);
+}
