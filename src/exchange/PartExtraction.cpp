@@ -270,6 +270,15 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
 
 bool ShowPart (CScore& full, CPartDocuments& documents, int part)
 {
+    // -1 the full score, -2 the current track's part; others are held to the parts.
+    part = full.ResolveShownPart (part);
+    if (part < 0 || full.GetPartCount() == 0)
+    {
+        Model().shownScore = &full;
+        Model().fullScore = &full;
+        full.shownPart = -1;
+        return part < 0;
+    }
     auto* doc = documents.Get (part);
     if (doc == nullptr && ExtractParts (full, documents, part))
         doc = documents.Get (part);

@@ -121,6 +121,19 @@ TEST_F (PartExtraction, EntriesThatNameNoTrackAreLeftOut)
     EXPECT_EQ (Prefs().Engraver, saved);
 }
 
+TEST_F (PartExtraction, ShowPartTakesTheFullScoreAndHoldsRequestsToTheParts)
+{
+    AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
+    Model().shownScore = Model().fullScore = score.get();
+    ASSERT_TRUE (ShowPart (*score, documents, 9)) << "past the last part: the last part";
+    EXPECT_EQ (score->shownPart, 0);
+    EXPECT_EQ (Model().shownScore, documents.Get (0));
+    EXPECT_TRUE (ShowPart (*score, documents, -1));
+    EXPECT_EQ (score->shownPart, -1);
+    EXPECT_EQ (Model().shownScore, score.get());
+    documents.Free();
+}
+
 TEST_F (PartExtraction, ReplacingOrFailingWhileShownShowsTheFullScore)
 {
     auto& part = AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
