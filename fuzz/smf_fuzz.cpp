@@ -1,11 +1,14 @@
 // The Standard MIDI File reader and scan: every track the locator finds is read event by
 // event (each event moves the cursor forward and stays inside its chunk), then the scan
-// runs and its counts must stay in range. Nothing may leave them but a result code.
+// runs; when it accepts the file, the conversion builds a score that must be consistent.
+// Nothing may leave them but a result code.
 
 #include "FuzzSupport.h"
 
 #include "exchange/MidiFile.h"
+#include "exchange/MidiImport.h"
 #include "files/OpenResult.h"
+#include "model/Score.h"
 
 using namespace kantorel;
 
@@ -38,13 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 break;
         }
     }
-    TMidiImport state;
-    state.reader = &reader;
-    state.header = header;
-    const int result = ParseMidiFile (state);
-    if (result != kMidiOk && result != kMidiUnreadable)
-        fuzz::Fail ("the scan gave a result outside its codes");
-    if (result == kMidiOk && (state.count < 1 || state.count > kMaxMidiRecords || state.measures > kMaxMidiBars))
-        fuzz::Fail ("the scan's counts are out of range");
+    CScore score;
+    int result = kMidiFailed;
+    try
+    {
+        result = ImportMidiBytes (score, data, size, "fuzz");
+    }
+    catch (...)
+    {
+        fuzz::Fail ("an exception left the MIDI import");
+    }
+    if (result < kMidiOk || result > kMidiUnreadable)
+        fuzz::Fail ("the import gave a result outside its codes");
+    if (result == kMidiOk && score.CheckStructure().failed())
+        fuzz::Fail ("an imported score is not consistent");
     return 0;
 }

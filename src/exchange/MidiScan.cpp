@@ -262,9 +262,11 @@ int ParseMidiFile (TMidiImport& st)
                 if (lowestNotes < 0 && r.stats[(size_t) c].notes > 0)
                     lowestNotes = c;
             }
+        // Only a format 0 file is split into one record per channel; the one track of a
+        // format 1 file keeps its channels as voices, so that no channel is lost.
         if (used == 0)
             r.stats[0].used = 1;
-        else if (used > 1 && st.count == 1)
+        else if (used > 1 && st.count == 1 && h.format == 0)
             st.mapChannelsToStaves = true;
         else
             r.voices = used > 1 ? 1 : 0;
