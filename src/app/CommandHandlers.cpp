@@ -10,6 +10,7 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "exchange/MusicXmlWriter.h"
+#include "playback/MidiFileWriter.h"
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
 #include "model/TrkBar.h"
@@ -147,13 +148,14 @@ void InstallCommands()
             viewer->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
     };
     SetHandler ("export MusicXML file", [] (int, int) { ExportMusicXml (Commands().pendingFile); });
-    // A MusicXML file opens as a new score through the importer the open dispatcher holds.
+    SetHandler ("export MIDI file", [] (int, int) { ExportMidiFile (Commands().pendingFile); });
+    // A MusicXML or MIDI file opens as a new score through the importer the open dispatcher holds.
     SetHandler ("import",
                 [] (int, int)
                 {
                     const auto file = Commands().pendingFile;
                     const auto ext = file.getFileExtension().toLowerCase();
-                    if (ext == ".xml" || ext == ".musicxml" || ext == ".mxl")
+                    if (ext == ".xml" || ext == ".musicxml" || ext == ".mxl" || ext == ".mid")
                         OpenScoreFileCommand (file);
                 });
     SetHandler ("edit MIDI data",
