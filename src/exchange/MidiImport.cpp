@@ -10,6 +10,7 @@
 #include "items/KeySig.h"
 #include "items/Lyric.h"
 #include "items/Notation.h"
+#include "items/RawNote.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "model/Bar.h"
@@ -58,6 +59,12 @@ CBarItem* NewItem (TItemScratch& scratch, int type, int voice, int clock, int sl
 
 int KeyCode (int8_t sf) { return sf < -7 || sf > 7 ? -1 : sf < 0 ? -sf : sf == 0 ? 0 : sf + 7; }
 
+void Phase (const char* name)
+{
+    if (auto& f = midiImportState.phaseDone)
+        f (name);
+}
+
 bool Cancelled (const juce::String& text, double fraction)
 {
     auto* p = Exchange().progress;
@@ -103,7 +110,7 @@ private:
     CScore& score;
 
     // The track being read.
-    int track = 0, channelFilter = -1, lastKey = -1, noteCount = 0, lastChannel = -1;
+    int track = 0, channelFilter = -1, lastKey = -1, noteCount = 0, lastChannel = -1, lastProgram = -1;
     bool noteEnded = false;
     int clockInBar = 0;
     std::array<uint8_t, 7> channelVoices {};
@@ -378,6 +385,7 @@ int CMidiConverter::ImportMidiTrack (int source, int destination, int filter)
     lastKey = -1;
     noteCount = 0;
     lastChannel = -1;
+    lastProgram = -1;
     noteEnded = false;
     channelVoices.fill (255);
     pending = {};
@@ -508,12 +516,30 @@ int CMidiConverter::ImportNoteOff (const TMIDIEvent& e)
 
 void CMidiConverter::ImportProgramChange (const TMIDIEvent& e)
 {
-    if (noteCount != 0)
-        return; // later program changes are left to the expression items of the score
     auto& t = score.tracks[track];
     const int program = e.Channel() == 9 ? 0 : e.data1;
-    for (auto& v : t.voices)
-        v.patchId = program;
+    if (noteCount == 0)
+    {
+        for (auto& v : t.voices)
+            v.patchId = program;
+        lastProgram = program;
+        return;
+    }
+    // A later change of program stays where it was played, as a program-change item.
+    if (program == lastProgram)
+        return;
+    lastProgram = program;
+    auto* cell = Cell (track, e.measure);
+    if (cell == nullptr || (! cell->HasBuffer() && ! cell->Init (&score)))
+        return;
+    TItemScratch scratch;
+    if (auto* r = NewItem (scratch, CData::kPatchChange, 0, clockInBar, 0))
+    {
+        auto& d = *static_cast<CData*> (r);
+        d.InitData (CData::kPatchChange, clockInBar);
+        d.SetDataBytes (program, 0);
+        cell->AddItem (d);
+    }
 }
 
 int CMidiConverter::ImportController (const TMIDIEvent& e)
@@ -745,7 +771,10 @@ int CMidiConverter::ConvertMidiTracks()
                 add /= 2;
                 quantize += add;
             }
-            NotateSetup (std::max (30, quantize), true, true, r.voices == 0);
+            const bool several = r.voices > 0 || NeedsVoices (score, j, quantize);
+            if (several && r.voices == 0)
+                state.tracks[(size_t) j].voices = 2;
+            NotateSetup (std::max (30, quantize), true, true, ! several);
             const int voices = t.IsDrums() ? 4 : 1;
             for (int v = 0; v < voices; ++v)
                 if (NotateRange (score, j, 0, -1, 0, 2, v) != kNotateOk)
@@ -771,7 +800,7 @@ int FamilyOf (const CTrack& t)
     return program >= 0 && program <= 127 ? program / 8 : -1;
 }
 
-void Complete (CScore& s)
+void Complete (CScore& s, bool hideEmptyStaves)
 {
     const int n = s.bars.Count();
     if (n > 0)
@@ -803,6 +832,9 @@ void Complete (CScore& s)
                 line.AddBracket (2, first, last + 1);
         first = last + 1;
     }
+    if (hideEmptyStaves)
+        for (auto& line : s.lines)
+            line.HideEmptyStaves();
     s.BreakPages (true);
     s.Renumber (true);
     s.RelinkLayout();
@@ -813,6 +845,31 @@ void Complete (CScore& s)
         Exchange().createAudioRouting (s);
 }
 } // namespace
+
+bool NeedsVoices (CScore& score, int track, int quantize)
+{
+    int measures = 0;
+    for (auto& cell : score.tracks[track].Cells())
+    {
+        if (! cell.HasBuffer())
+            continue;
+        std::vector<std::pair<int, int>> notes; // step, duration
+        for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+            if (it->GetType() == ItemType::kRawNote)
+            {
+                const auto& n = *static_cast<const CRawNote*> (it);
+                notes.push_back ({it->clock / std::max (1, quantize), (uint16_t) n.Head (0).clocks});
+            }
+        bool counts = false;
+        for (size_t i = 0; i < notes.size() && ! counts; ++i)
+            for (size_t j = i + 1; j < notes.size() && ! counts; ++j)
+                counts = notes[i].first == notes[j].first
+                         && (notes[i].second > 2 * notes[j].second || notes[j].second > 2 * notes[i].second);
+        if (counts && ++measures >= 2)
+            return true;
+    }
+    return false;
+}
 
 void MidiImportState::Reset() { *this = MidiImportState {}; }
 
@@ -876,9 +933,11 @@ int ImportMidiScore (TMidiImport& state)
     int result = converter.ConvertMidiTracks();
     if (result == kMidiCancelled)
         return result;
+    Phase ("tracks");
     if (result == kMidiOk && Cancelled ("Formatting Score", 0.3))
         return kMidiCancelled;
-    Complete (*state.score);
+    Complete (*state.score, state.hideEmptyStaves);
+    Phase ("layout");
     return result;
 }
 
@@ -891,6 +950,7 @@ int ConvertMidiFile (TMidiImport& state, CMidiFileData& reader, const juce::Stri
     reader.karaoke = false;
     if (const int r = ParseMidiFile (state); r != kMidiOk)
         return r;
+    Phase ("scan");
     if (! showOptions)
         return kMidiOk;
     state.fileName = fileName.substring (0, 1023);

@@ -29,6 +29,8 @@ struct MidiImportState
     // Lets a note directly followed by a rest of its voice absorb the rest where the
     // result is a valid note value (drum tracks after notation). Empty: left as is.
     std::function<void (CTrkBar& cell, int voice)> mergeNoteWithRest;
+    // Told when a phase of the import ends ("scan", "tracks", "layout"), for timings.
+    std::function<void (const char* phase)> phaseDone;
     void Reset();
 };
 MidiImportState& MidiImport();
@@ -45,6 +47,10 @@ int ImportMidiFile (CScore& score, const juce::File& file);
 int ImportMidiBytes (CScore& score, const void* data, size_t size, const juce::String& docName);
 // Registers ImportMidiFile with the open dispatcher of the native files.
 void InstallMidiFileImport();
+
+// Whether the raw notes of a track call for several voices: in two measures two notes
+// start in one quantize step with durations more than a factor of two apart.
+bool NeedsVoices (CScore& score, int track, int quantizeClocks);
 
 // Splits a sequence name or copyright text into at most four lines: at ";" (else CR,
 // else LF) within 64 characters, then long rests cut at a blank within 32 characters.

@@ -388,3 +388,38 @@ TEST_F (MidiCorpus, TheFilesOfKnownFaultsImportWhatTheyHold)
         EXPECT_EQ ((int) RawNotes (0).size(), c.notes) << c.file;
     }
 }
+
+TEST_F (MidiImportTest, LaterProgramChangesStayWhereTheyWerePlayed)
+{
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({}),
+                             Track ({{0, Program (0, 40)}, {0, On (0, 60)}, {480, Off (0, 60)}, {0, Program (0, 45)},
+                                     {0, Program (0, 45)}, {0, On (0, 62)}, {480, Off (0, 62)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    EXPECT_EQ ((int) score->tracks[0].voices[3].patchId, 40);
+    const auto changes = Items (0, 0, CData::kPatchChange);
+    ASSERT_EQ (changes.size(), 1u); // the repeated program adds nothing
+    EXPECT_EQ (static_cast<CData*> (changes[0])->GetValue(), 45);
+    EXPECT_EQ (changes[0]->clock, 480);
+}
+
+TEST_F (MidiImportTest, OverlappingRhythmsInTwoMeasuresCallForVoices)
+{
+    auto withMeasures = [] (int measures)
+    {
+        std::vector<TEv> events;
+        for (int b = 0; b < 2; ++b)
+        {
+            // A long and a short note together, or two of one length in the second.
+            const bool uneven = b < measures;
+            events.push_back ({0, On (0, 48)});
+            events.push_back ({0, On (0, 72)});
+            events.push_back ({uneven ? 240u : 1920u, Off (0, 72)});
+            events.push_back ({uneven ? 1680u : 0u, Off (0, 48)});
+        }
+        return Cat ({Header (1, 2, 480), Track ({}), Track (events)});
+    };
+    ASSERT_EQ (Import (withMeasures (1)), kMidiOk);
+    EXPECT_FALSE (NeedsVoices (*score, 0, 120));
+    ASSERT_EQ (Import (withMeasures (2)), kMidiOk);
+    EXPECT_TRUE (NeedsVoices (*score, 0, 120));
+}
