@@ -1,6 +1,7 @@
 // The Standard MIDI File reader and scan: every track the locator finds is read event by
 // event (each event moves the cursor forward and stays inside its chunk), then the scan
-// runs; when it accepts the file, the conversion builds a score that must be consistent.
+// runs with its counts in range; when it accepts the file, the conversion builds a score
+// that must be consistent.
 // Nothing may leave them but a result code.
 
 #include "FuzzSupport.h"
@@ -41,6 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 break;
         }
     }
+    // The scan alone on every input; the conversion, whose cost grows with the measures,
+    // on files of a size that keeps the run fast.
+    TMidiImport scan;
+    scan.reader = &reader;
+    scan.header = header;
+    const int scanned = ParseMidiFile (scan);
+    if (scanned != kMidiOk && scanned != kMidiUnreadable)
+        fuzz::Fail ("the scan gave a result outside its codes");
+    if (scanned == kMidiOk && (scan.count < 1 || scan.count > kMaxMidiRecords || scan.measures > kMaxMidiBars))
+        fuzz::Fail ("the scan's counts are out of range");
+    if (scanned != kMidiOk || scan.measures > 2000)
+        return 0;
     CScore score;
     int result = kMidiFailed;
     try

@@ -704,7 +704,8 @@ int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
             return kMidiOk;
         case 6:
         case 7:
-            if (track == 0 || state.format == 1)
+            // A format 0 file's markers are the conductor's, already on the first track.
+            if (state.format == 1)
                 return ImportText (e, track);
             return kMidiOk;
         case 0x20:

@@ -15,6 +15,7 @@
 #include "playback/MidiFileWriter.h"
 
 #include <map>
+#include <thread>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -262,6 +263,30 @@ TEST_F (MidiExport, TempoMarksAndNamesAsTheFileWantsThem)
     const auto none = Chunks (Export())[2].second;
     const TBytes instrument = {0xff, 0x04};
     EXPECT_EQ (std::search (none.begin(), none.end(), instrument.begin(), instrument.end()), none.end());
+}
+
+TEST_F (MidiExport, PlaybackStopsFirstAndTheAudioTickStaysOut)
+{
+    Build (2, 2);
+    AddNote (0, 0, 0, 60, 480);
+    AddNote (1, 1, 240, 67, 960);
+    const auto quiet = Export();
+    // Playing, with an audio thread ticking the clock all through the export.
+    Play (100);
+    ASSERT_TRUE (PlaybackClock().clockOn.load());
+    std::atomic<bool> stop {false};
+    std::thread audio ([&stop]
+    {
+        while (! stop.load())
+            PlaybackTick();
+    });
+    std::vector<uint8_t> bytes;
+    const int result = BuildMidiFile (score, bytes);
+    stop = true;
+    audio.join();
+    EXPECT_EQ (result, kMidiWriteOk);
+    EXPECT_FALSE (PlaybackClock().clockOn.load());
+    EXPECT_EQ (bytes, quiet);
 }
 
 TEST (MidiTrackBuffer, DeltasTemposAndLengths)
