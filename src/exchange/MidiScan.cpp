@@ -127,6 +127,12 @@ int ParseMidiFile (TMidiImport& st)
     st.tracks.assign ((size_t) kMaxMidiRecords, {});
     for (int i = 0; i < kMaxMidiRecords; ++i)
         DefaultRecord (st.tracks[(size_t) i], i + 1);
+    // A file of a conductor alone still makes one (empty) track.
+    if (st.count == 0)
+    {
+        st.count = 1;
+        st.tracks[0].sourceTrack = 0;
+    }
 
     TMeterMap meters;
     for (int t = 0; t < chunks; ++t)

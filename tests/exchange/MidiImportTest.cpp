@@ -127,6 +127,18 @@ TEST_F (MidiImportTest, FormatZeroGivesOneTrackPerChannel)
     EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Title");
 }
 
+TEST_F (MidiImportTest, AConductorAloneGivesOneEmptyTrack)
+{
+    const auto bytes = Cat ({Header (1, 1, 480), Track ({{0, Meta (3, "Tempo map")}, {0, TimeSig (3, 2)},
+                                                         {1440 * 3, Tempo (600000)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 1);
+    EXPECT_EQ (score->bars.Count(), 4);
+    EXPECT_EQ (score->bars[0].meter.topNum, 3);
+    EXPECT_TRUE (RawNotes (0).empty());
+    EXPECT_TRUE (score->CheckStructure().wasOk());
+}
+
 TEST_F (MidiImportTest, NotesAndTheirLimits)
 {
     std::vector<TEv> events;
