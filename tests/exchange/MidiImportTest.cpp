@@ -435,3 +435,57 @@ TEST_F (MidiImportTest, OverlappingRhythmsInTwoMeasuresCallForVoices)
     ASSERT_EQ (Import (withMeasures (2)), kMidiOk);
     EXPECT_TRUE (NeedsVoices (*score, 0, 120));
 }
+
+TEST_F (MidiImportTest, TheDispatcherOpensMidiFilesAndRefusesOthers)
+{
+    InstallMidiFileImport();
+    juce::TemporaryFile good (".mid"), empty (".mid"), format2 (".mid");
+    const auto bytes = Cat ({Header (1, 2, 96), Track ({{0, Meta (3, "Opened")}}),
+                             {'X', 'Y', 'Z', 'W', 0, 0, 0, 1, 9}, // a chunk of another type is skipped
+                             Track ({{0, On (0, 60)}, {96, Off (0, 60)}})});
+    ASSERT_TRUE (good.getFile().replaceWithData (bytes.data(), bytes.size()));
+    ASSERT_TRUE (empty.getFile().replaceWithText (""));
+    const auto two = Cat ({Header (2, 1, 96), Track ({{0, On (0, 60)}, {96, Off (0, 60)}})});
+    ASSERT_TRUE (format2.getFile().replaceWithData (two.data(), two.size()));
+    {
+        CScore s;
+        ASSERT_EQ (s.Open (good.getFile()), kOpenOk);
+        EXPECT_EQ (s.tracks.Count(), 1);
+        EXPECT_EQ (s.titleBlocks[0].GetLine (0), "Opened");
+    }
+    for (const auto* refused : {&empty, &format2})
+    {
+        CScore s;
+        const int result = s.Open (refused->getFile());
+        EXPECT_EQ (result, kOpenUnknownType);
+        EXPECT_EQ (OpenErrorMessage (result, {}), "Unknown file type");
+    }
+    SetMidiFileImporter ({});
+}
+
+TEST_F (MidiImportTest, AProgressWindowCanCancelTheConversion)
+{
+    struct TCancelAt : IImportProgress
+    {
+        juce::String at;
+        juce::StringArray seen;
+        void Show (const juce::String& text) override { seen.add (text); }
+        bool Update (const juce::String& text, double) override
+        {
+            seen.add (text);
+            return ! text.startsWith (at);
+        }
+        void Close() override { seen.add ("closed"); }
+    } progress;
+    progress.at = "Converting Track";
+    Exchange().progress = &progress;
+    const auto bytes = Cat ({Header (1, 2, 96), Track ({}), Track ({{0, On (0, 60)}, {96, Off (0, 60)}})});
+    EXPECT_EQ (Import (bytes), kMidiCancelled);
+    EXPECT_EQ (progress.seen, (juce::StringArray {"Converting test", "Importing Conductor Track", "Converting Track 1",
+                                                  "closed"}));
+    progress.at = "never";
+    progress.seen.clear();
+    EXPECT_EQ (Import (bytes), kMidiOk);
+    EXPECT_TRUE (progress.seen.contains ("Formatting Score"));
+    Exchange().progress = nullptr;
+}
