@@ -189,6 +189,13 @@ bool CMidiConverter::SetupImportedTracks()
             t.ApplyClefStaffDefaults();
             t.SetLineMap (kFiveLineMap, true);
             t.SetNumVoices (1);
+            // Bass drums and the like stem down in their voices.
+            for (int k = 0; k < 16; ++k)
+            {
+                const auto& part = t.drumMap[k];
+                if (part.pitch == 34 || part.pitch == 35 || part.pitch == 37 || part.pitch == 39)
+                    t.SetVoiceStemDirection (juce::jlimit (0, 7, (int) part.voice), 2);
+            }
             t.drawFlags = (uint8_t) ((t.drawFlags & ~CTrack::kDrawKeySigs) | CTrack::kDrawFlatBeams);
             t.rangeLow = 0;
             t.rangeHigh = 127;
@@ -761,9 +768,13 @@ int CMidiConverter::ConvertMidiTracks()
         const int filter = state.mapChannelsToStaves ? r.channel : -1;
         if (const int code = ImportMidiTrack (state.format == 0 ? 0 : r.sourceTrack, j, filter); code != kMidiOk)
             return code;
+        if (t.IsDrums() && r.voices == 0)
+            t.FitDrumStaffToPitches();
         t.SetName (r.name.substring (0, 64));
         t.imageIndex = std::max (0, InstrumentRowFromName (r.name, t.voices[0].patchId,
                                                            r.channel == 9 ? r.Stats().highest : -1));
+        if (t.IsDrums())
+            t.ApplyDrumMap();
         if (r.transcribe)
         {
             int quantize = kMidiNoteValues[juce::jlimit (0, 7, r.quantize)], add = quantize;
@@ -776,9 +787,17 @@ int CMidiConverter::ConvertMidiTracks()
             if (several && r.voices == 0)
                 state.tracks[(size_t) j].voices = 2;
             NotateSetup (std::max (30, quantize), true, true, ! several);
-            const int voices = t.IsDrums() ? 4 : 1;
-            for (int v = 0; v < voices; ++v)
-                if (NotateRange (score, j, 0, -1, 0, 2, v) != kNotateOk)
+            // A drum track: voices 0 to 3 and every further voice its drum map uses.
+            std::array<bool, 8> notate {true, false, false, false, false, false, false, false};
+            if (t.IsDrums())
+            {
+                for (int v = 1; v < 4; ++v)
+                    notate[(size_t) v] = true;
+                for (const auto& part : t.drumMap)
+                    notate[(size_t) juce::jlimit (0, 7, (int) part.voice)] = true;
+            }
+            for (int v = 0; v < 8; ++v)
+                if (notate[(size_t) v] && NotateRange (score, j, 0, -1, 0, 2, v) != kNotateOk)
                     return kMidiFailed;
         }
     }

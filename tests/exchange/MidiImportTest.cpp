@@ -489,3 +489,32 @@ TEST_F (MidiImportTest, AProgressWindowCanCancelTheConversion)
     EXPECT_TRUE (progress.seen.contains ("Formatting Score"));
     Exchange().progress = nullptr;
 }
+
+TEST_F (MidiImportTest, APercussionClefMakesADrumTrack)
+{
+    const auto bytes = Cat ({Header (1, 3, 480), Track ({}),
+                             Track ({{0, On (9, 36)}, {0, On (9, 42)}, {240, Off (9, 36)}, {0, Off (9, 42)},
+                                     {240, On (9, 38)}, {240, Off (9, 38)}}),
+                             Track ({{0, On (0, 60)}, {480, Off (0, 60)}})});
+    for (const bool transcribe : {false, true})
+    {
+        MidiImport().optionsDialog = [transcribe] (TMidiImport& state, const juce::String&)
+        {
+            state.tracks[0].clef = 4;
+            for (auto& r : state.tracks)
+                r.transcribe = transcribe;
+            return true;
+        };
+        score = std::make_unique<CScore>();
+        ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "drums"), kMidiOk);
+        ASSERT_EQ (score->tracks.Count(), 2);
+        EXPECT_TRUE (score->tracks[0].IsDrums());
+        EXPECT_FALSE (score->tracks[1].IsDrums());
+        EXPECT_EQ (score->tracks[0].voices[0].channel, 9);
+        EXPECT_TRUE (score->CheckStructure().wasOk());
+        int heads = 0;
+        for (auto* it : Items (0, 0, transcribe ? ItemType::kNote : ItemType::kRawNote))
+            heads += static_cast<CRawNote*> (it)->GetHeadCount();
+        EXPECT_EQ (heads, 3) << transcribe;
+    }
+}
