@@ -45,8 +45,6 @@ struct TPendingNote
     uint8_t key = 0, velocity = 0, voice = 0, channel = 0;
 };
 
-int16_t Clamp16 (int64_t v) { return (int16_t) juce::jlimit<int64_t> (-32768, 32767, v); }
-
 CBarItem* NewItem (TItemScratch& scratch, int type, int voice, int clock, int slot)
 {
     scratch.Reset();
@@ -92,7 +90,7 @@ private:
     CTrkBar* Cell (int track, int bar) { return score.GetTrkBar (track, bar); }
 
     int InsertTempo (const TMIDIEvent& e);
-    void ApplyMeter (const TMIDIEvent& e, int length);
+    void ApplyMeter (const TMIDIEvent& e);
     bool PutKeySignature (CTrkBar& cell, int key);
     int KeyChange (const TMIDIEvent& e, bool allTracks);
 
@@ -255,7 +253,7 @@ int CMidiConverter::InsertTempo (const TMIDIEvent& e)
     return kMidiOk;
 }
 
-void CMidiConverter::ApplyMeter (const TMIDIEvent& e, int length)
+void CMidiConverter::ApplyMeter (const TMIDIEvent& e)
 {
     TMeter meter = score.bars[e.measure].meter;
     meter.topNum = e.data[0];
@@ -263,7 +261,6 @@ void CMidiConverter::ApplyMeter (const TMIDIEvent& e, int length)
     meter.SetPreset (-1, false);
     meter.SetDefaultBeaming();
     meter.GetWidth();
-    juce::ignoreUnused (length);
     for (int b = e.measure; b < score.bars.Count(); ++b)
     {
         auto& bar = score.bars[b];
@@ -366,7 +363,7 @@ int CMidiConverter::ImportConductorTrack (juce::String& title, juce::String& cop
                     if (num >= 1 && power <= 7 && TMeter::IsValidMeter (num, 1 << power)
                         && (int64_t) TMeter::kWholeClocks / (1 << power) * num <= 32767)
                     {
-                        ApplyMeter (e, 0);
+                        ApplyMeter (e);
                         e.measureLength = BarLength (e.measure);
                     }
                 }
