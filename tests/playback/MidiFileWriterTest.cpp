@@ -197,6 +197,26 @@ TEST_F (MidiExport, NoAudibleTrackKeepsTheFileAndSaysSo)
     EXPECT_EQ (juce::String ((const char*) written.getData(), 4), "MThd");
 }
 
+TEST_F (MidiExport, AFailedWriteIsReportedAndLeavesNoFile)
+{
+    Build (1, 1);
+    AddNote (0, 0, 0, 60, 480);
+    // A target inside a regular file cannot be written.
+    juce::TemporaryFile blocker;
+    ASSERT_TRUE (blocker.getFile().replaceWithText ("not a folder"));
+    const auto target = blocker.getFile().getChildFile ("out.mid");
+    std::vector<std::pair<juce::String, juce::String>> shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& text) { shown.push_back ({title, text}); };
+    Model().shownScore = &score;
+    EXPECT_EQ (ExportMidiFile (target), kMidiWriteFailed);
+    Model().shownScore = nullptr;
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].first, "File Write Error");
+    EXPECT_EQ (shown[0].second, "Unknown Error");
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (blocker.getFile().loadFileAsString(), "not a folder");
+}
+
 TEST_F (MidiExport, RepeatsArePlayedOut)
 {
     Build (1, 3);
