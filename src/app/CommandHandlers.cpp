@@ -12,6 +12,7 @@
 #include "exchange/MusicXmlWriter.h"
 #include "model/BarHit.h"
 #include "model/ModelState.h"
+#include "playback/MidiFileWriter.h"
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
 #include "model/SelectionState.h"
@@ -193,13 +194,14 @@ void InstallCommands()
                     }
                 });
     SetHandler ("export MusicXML file", [] (int, int) { ExportMusicXml (Commands().pendingFile); });
-    // A MusicXML file opens as a new score through the importer the open dispatcher holds.
+    SetHandler ("export MIDI file", [] (int, int) { ExportMidiFile (Commands().pendingFile); });
+    // A MusicXML or MIDI file opens as a new score through the importer the open dispatcher holds.
     SetHandler ("import",
                 [] (int, int)
                 {
                     const auto file = Commands().pendingFile;
                     const auto ext = file.getFileExtension().toLowerCase();
-                    if (ext == ".xml" || ext == ".musicxml" || ext == ".mxl")
+                    if (ext == ".xml" || ext == ".musicxml" || ext == ".mxl" || ext == ".mid")
                         OpenScoreFileCommand (file);
                 });
     SetHandler ("edit MIDI data",

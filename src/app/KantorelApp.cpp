@@ -5,6 +5,7 @@
 #include "widgets/Resources.h"
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
+#include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
 #include "edit/DragTask.h"
 #include "edit/StructureTasks.h"
@@ -311,6 +312,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallDragTasks();
     InstallScoreViewer();
     InstallMusicXmlImport();
+    InstallMidiFileImport();
     FillInstrumentTable();
     InstallCommands();
     InstallPlaybackLink();

@@ -9,6 +9,7 @@
 #include "app/StartupServices.h"
 #include "audio/AudioEngine.h"
 #include "edit/ScoreTask.h"
+#include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
 #include "edit/ScoreView.h"
 #include "files/OpenResult.h"
@@ -114,6 +115,7 @@ void ResetAll()
     Files().Reset();
     PlaybackServices().Reset();
     Exchange().Reset();
+    MidiImport().Reset();
     ResetAudio();
     ResetPlayback();
     SynthShared().Reset();

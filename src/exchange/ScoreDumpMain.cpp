@@ -2,6 +2,7 @@
 // without a window and prints the model summary, or one JSON object of counts
 // ({"error": code} when the open fails).
 
+#include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
 #include "exchange/ScoreDump.h"
 #include "files/OpenResult.h"
@@ -44,6 +45,7 @@ int main (int argc, char** argv)
         Files().batchMode = true;
         FillInstrumentTable();
         InstallMusicXmlImport();
+        InstallMidiFileImport();
         auto score = std::make_unique<CScore>();
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
         code = score->Open (file);

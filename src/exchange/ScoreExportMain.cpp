@@ -1,12 +1,14 @@
-// score-export IN OUT.xml: opens a score file through the open dispatcher without a
-// window and writes it as MusicXML. Exit code 0 when written, 1 when the open or the
+// score-export IN OUT.xml|OUT.mid: opens a score file through the open dispatcher without
+// a window and writes it as MusicXML or, for a ".mid" target, as a Standard MIDI File. Exit code 0 when written, 1 when the open or the
 // write failed (the reason on stderr), 64 for a wrong command line.
 
+#include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
 #include "exchange/MusicXmlWriter.h"
 #include "exchange/ScoreDump.h"
 #include "files/OpenResult.h"
 #include "model/Score.h"
+#include "playback/MidiFileWriter.h"
 #include "platform/Fonts.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/InstrumentTable.h"
@@ -22,15 +24,16 @@ int main (int argc, char** argv)
     using namespace kantorel;
     if (argc != 3)
     {
-        std::fprintf (stderr, "usage: score-export IN OUT.xml\n");
+        std::fprintf (stderr, "usage: score-export IN OUT.xml|OUT.mid\n");
         return 64;
     }
     const juce::String in = juce::CharPointer_UTF8 (argv[1]), out = juce::CharPointer_UTF8 (argv[2]);
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto target = cwd.getChildFile (out);
-    if (!target.hasFileExtension ("xml;musicxml"))
+    const bool midi = target.hasFileExtension ("mid;midi");
+    if (!midi && !target.hasFileExtension ("xml;musicxml"))
     {
-        std::fprintf (stderr, "score-export: the target must be a .xml or .musicxml file\n");
+        std::fprintf (stderr, "score-export: the target must be a .xml, .musicxml or .mid file\n");
         return 64;
     }
     Files();
@@ -44,12 +47,20 @@ int main (int argc, char** argv)
         Files().batchMode = true;
         FillInstrumentTable();
         InstallMusicXmlImport();
+        InstallMidiFileImport();
         auto score = std::make_unique<CScore>();
         const int code = score->Open (cwd.getChildFile (in));
         if (code != kOpenOk)
         {
             std::cerr << ErrorJson (code) << std::endl;
             rc = 1;
+        }
+        else if (midi)
+        {
+            const int written = WriteMidiFile (*score, target);
+            if (written == kMidiWriteNothing)
+                std::cerr << "score-export: no track is audible, nothing was written" << std::endl;
+            rc = written == kMidiWriteOk ? 0 : 1;
         }
         else if (!ExportMusicXml (*score, target))
             rc = 1;

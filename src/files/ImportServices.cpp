@@ -6,6 +6,7 @@ namespace
 {
 // Registered once at start-up and kept for the program's life, like the drag-task maker.
 TFileImporter musicXmlImporter;
+TFileImporter midiFileImporter;
 }
 
 void SetMusicXmlImporter (TFileImporter importer)
@@ -16,5 +17,15 @@ void SetMusicXmlImporter (TFileImporter importer)
 const TFileImporter& MusicXmlImporter()
 {
     return musicXmlImporter;
+}
+
+void SetMidiFileImporter (TFileImporter importer)
+{
+    midiFileImporter = std::move (importer);
+}
+
+const TFileImporter& MidiFileImporter()
+{
+    return midiFileImporter;
 }
 } // namespace kantorel

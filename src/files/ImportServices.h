@@ -16,4 +16,6 @@ using TFileImporter = std::function<int (CScore& score, const juce::File& file)>
 
 void SetMusicXmlImporter (TFileImporter importer);
 const TFileImporter& MusicXmlImporter();
+void SetMidiFileImporter (TFileImporter importer);
+const TFileImporter& MidiFileImporter();
 } // namespace kantorel

@@ -789,6 +789,8 @@ int CScore::Open (const juce::File& file)
         }
         else if (ExtIs (file, { "xml", "musicxml", "mxl" }) && MusicXmlImporter())
             result = MusicXmlImporter() (*this, file);
+        else if (ExtIs (file, { "mid", "midi", "kar" }) && MidiFileImporter())
+            result = MidiFileImporter() (*this, file);
         else if (ExtIs (file, { "knt", "twb", "mid", "xml", "musicxml", "mxl" }))
         {
             // The older binary readers, MIDI and MusicXML import route here once they exist.

@@ -885,7 +885,7 @@ void CTrkBar::AssignSlots (int from, int to)
                 const bool isClef = t == ItemType::kClef;
                 if (! isClef && (i->GetStaff() != staff || i->GetVoice() != voice))
                     continue;
-                if (t == ItemType::kBeatChart || t == ItemType::kGuitarFrame || i->Ops().HasEndPoint (*i) ||
+                if (IsMidiData (t) || t == ItemType::kBeatChart || t == ItemType::kGuitarFrame || i->Ops().HasEndPoint (*i) ||
                     t == ItemType::kTuplet || t == ItemType::kBeam || t == CLyric::kCode || t == ItemType::kHairpin)
                     continue; // joined items follow their notes below; frames after the voices
                 int f = bar->ClockToSlot (i->clock, false);

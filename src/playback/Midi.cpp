@@ -13,7 +13,8 @@ namespace
 struct MidiObjectState
 {
     std::unique_ptr<CMidi> own;
-    CMidi* current = nullptr;
+    // Swapped by a file export while the audio thread may read it.
+    std::atomic<CMidi*> current {nullptr};
     IPlaybackEngine* engine = nullptr;
 };
 MidiObjectState& MidiObject()
@@ -91,15 +92,13 @@ CMidi& TheMidi()
             s.own = std::make_unique<CMidi>();
         s.current = s.own.get();
     }
-    return *s.current;
+    return *s.current.load();
 }
 
 CMidi* SetMidi (CMidi* midi)
 {
     auto& s = MidiObject();
-    CMidi* before = s.current;
-    s.current = midi;
-    return before;
+    return s.current.exchange (midi);
 }
 
 void ResetMidi()

@@ -1,0 +1,72 @@
+// The Standard MIDI File reader and scan: every track the locator finds is read event by
+// event (each event moves the cursor forward and stays inside its chunk), then the scan
+// runs with its counts in range; when it accepts the file, the conversion builds a score
+// that must be consistent.
+// Nothing may leave them but a result code.
+
+#include "FuzzSupport.h"
+
+#include "exchange/MidiFile.h"
+#include "exchange/MidiImport.h"
+#include "files/OpenResult.h"
+#include "model/Score.h"
+
+using namespace kantorel;
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    Files().batchMode = true;
+    CMidiFileData reader;
+    reader.SetBytes (data, size);
+    TMidiHeader header;
+    if (ReadMidiHeader (reader, header) != kMidiOk)
+        return 0;
+    const int tracks = CountMidiTracks (reader);
+    for (int t = 0; t < tracks && t < 300; ++t)
+    {
+        if (! SeekMidiTrack (reader, t))
+            fuzz::Fail ("a counted track cannot be located");
+        TMIDIEvent e;
+        e.ResetForTrack (1920);
+        for (;;)
+        {
+            const size_t before = reader.cursor;
+            const auto read = ReadMidiEvent (reader, e);
+            if (read == TMidiRead::kEnd)
+                break;
+            if (reader.cursor <= before || reader.cursor > reader.chunkEnd)
+                fuzz::Fail ("an event did not move the cursor forward inside its chunk");
+            if (e.data != nullptr && (e.data < reader.Bytes() || e.data + e.length > reader.Bytes() + reader.chunkEnd))
+                fuzz::Fail ("an event's data lies outside its chunk");
+            if (read == TMidiRead::kEndOfTrack)
+                break;
+        }
+    }
+    // The scan alone on every input; the conversion, whose cost grows with the measures,
+    // on files of a size that keeps the run fast.
+    TMidiImport scan;
+    scan.reader = &reader;
+    scan.header = header;
+    const int scanned = ParseMidiFile (scan);
+    if (scanned != kMidiOk && scanned != kMidiUnreadable)
+        fuzz::Fail ("the scan gave a result outside its codes");
+    if (scanned == kMidiOk && (scan.count < 1 || scan.count > kMaxMidiRecords || scan.measures > kMaxMidiBars))
+        fuzz::Fail ("the scan's counts are out of range");
+    if (scanned != kMidiOk || scan.measures > 2000)
+        return 0;
+    CScore score;
+    int result = kMidiFailed;
+    try
+    {
+        result = ImportMidiBytes (score, data, size, "fuzz");
+    }
+    catch (...)
+    {
+        fuzz::Fail ("an exception left the MIDI import");
+    }
+    if (result < kMidiOk || result > kMidiUnreadable)
+        fuzz::Fail ("the import gave a result outside its codes");
+    if (result == kMidiOk && score.CheckStructure().failed())
+        fuzz::Fail ("an imported score is not consistent");
+    return 0;
+}

@@ -1,0 +1,1044 @@
+// MIDI import: the entry, the score set-up, the conductor track and the music tracks.
+
+#include "exchange/MidiImport.h"
+
+#include "exchange/MusicXmlReader.h"
+#include "files/ImportServices.h"
+#include "files/OpenResult.h"
+#include "items/Data.h"
+#include "items/ItemScratch.h"
+#include "items/KeySig.h"
+#include "items/Lyric.h"
+#include "items/Notation.h"
+#include "items/RawNote.h"
+#include "items/Tempo.h"
+#include "items/Text.h"
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/NotationScore.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/TrackImageLibrary.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+MidiImportState midiImportState;
+
+constexpr int kClefCodes[5] = {0, 1, 2, 3, 11};
+constexpr int kDefaultVolume = 96;
+constexpr int kPendingNotes = 32;
+constexpr int kFiveLineMap = 1984;
+constexpr int kMaxCellClock = 32767;
+
+struct TPendingNote
+{
+    bool inUse = false;
+    int32_t bar = 0, clockInBar = 0;
+    int64_t start = 0;
+    uint8_t key = 0, velocity = 0, voice = 0, channel = 0;
+};
+
+CBarItem* NewItem (TItemScratch& scratch, int type, int voice, int clock, int slot)
+{
+    scratch.Reset();
+    auto* r = scratch.Item();
+    if (ConstructItemByType (type, r, (int) sizeof scratch.bytes) == nullptr)
+        return nullptr;
+    r->InitItem (voice, juce::jlimit (0, kMaxCellClock, clock), slot);
+    return r;
+}
+
+int KeyCode (int8_t sf) { return sf < -7 || sf > 7 ? -1 : sf < 0 ? -sf : sf == 0 ? 0 : sf + 7; }
+
+void Phase (const char* name)
+{
+    if (auto& f = midiImportState.phaseDone)
+        f (name);
+}
+
+bool Cancelled (const juce::String& text, double fraction)
+{
+    auto* p = Exchange().progress;
+    return p != nullptr && ! p->Update (text, fraction);
+}
+
+// One conversion: the reader, the score and the state of the track being read.
+class CMidiConverter
+{
+public:
+    CMidiConverter (TMidiImport& s) : state (s), reader (*s.reader), score (*s.score) {}
+
+    bool SetupImportedTracks();
+    int ConvertMidiTracks(); // 0, 1 cancelled, or an error code
+    int ImportConductorTrack (juce::String& title, juce::String& copyright);
+    int ImportMidiTrack (int source, int destination, int channelFilter);
+
+private:
+    // Measures: the event advances into the next measure of the score, appended when
+    // the file reaches past the last one. False when no measure can be added.
+    bool AdvanceMeasures (TMIDIEvent& e, bool endOfTrack);
+    bool AppendMeasure();
+    int BarLength (int bar) const { return std::max (1, score.bars[bar].GetLength()); }
+    int Slot (int bar, int clock) const { return juce::jlimit (0, 1023, score.bars[bar].ClockToSlotLinear (clock)); }
+    CTrkBar* Cell (int track, int bar) { return score.GetTrkBar (track, bar); }
+
+    int InsertTempo (const TMIDIEvent& e);
+    void ApplyMeter (const TMIDIEvent& e);
+    bool PutKeySignature (CTrkBar& cell, int key);
+    int KeyChange (const TMIDIEvent& e, bool allTracks);
+
+    int ImportNoteOn (const TMIDIEvent& e);
+    int ImportNoteOff (const TMIDIEvent& e);
+    void ImportProgramChange (const TMIDIEvent& e);
+    int ImportController (const TMIDIEvent& e);
+    int ImportChannelData (const TMIDIEvent& e);
+    int ImportMetaEvent (const TMIDIEvent& e);
+    int ImportText (const TMIDIEvent& e, int track);
+    int ImportLyric (const TMIDIEvent& e);
+
+    TMidiImport& state;
+    CMidiFileData& reader;
+    CScore& score;
+
+    // The track being read.
+    int track = 0, channelFilter = -1, lastKey = -1, noteCount = 0, lastChannel = -1, lastProgram = -1;
+    bool noteEnded = false;
+    int clockInBar = 0;
+    std::array<uint8_t, 7> channelVoices {};
+    std::array<TPendingNote, kPendingNotes> pending {};
+    int lastLyricBar = -1, lastLyricClock = -1;
+};
+
+bool CMidiConverter::AppendMeasure()
+{
+    const int n = score.bars.Count();
+    if (n >= kMaxMidiBars)
+        return false;
+    const auto& before = score.bars[n - 1];
+    const TMeter meter = before.meter;
+    const auto tempo = before.tempo;
+    const auto head = before.tempoNoteHead, dot = before.tempoNoteDot;
+    score.AppendBar();
+    if (score.bars.Count() != n + 1)
+        return false;
+    auto& bar = score.bars[n];
+    bar.meter = meter;
+    bar.actualLength = meter.barClocks;
+    bar.tempo = tempo;
+    bar.tempoNoteHead = head;
+    bar.tempoNoteDot = dot;
+    bar.SetIndex (n);
+    bar.SetFlag (CBar::kShowMeter, false);
+    bar.ResetBeatChart (meter.numPulses, true);
+    for (auto& t : score.tracks)
+        if (auto* cell = t.GetTrkBar (n))
+        {
+            cell->SetIndex (n);
+            cell->track = t.GetIndex();
+        }
+    return true;
+}
+
+bool CMidiConverter::AdvanceMeasures (TMIDIEvent& e, bool endOfTrack)
+{
+    while (MidiEventOpensBar (e, endOfTrack))
+    {
+        if (e.measure + 1 >= score.bars.Count() && ! AppendMeasure())
+            return false;
+        e.measureStart += std::max (1, e.measureLength);
+        ++e.measure;
+        e.measureLength = BarLength (e.measure);
+    }
+    clockInBar = (int) std::min<int64_t> (e.clock - e.measureStart, kMaxCellClock);
+    return true;
+}
+
+// ---- set-up -----------------------------------------------------------------------------
+
+bool CMidiConverter::SetupImportedTracks()
+{
+    if (! score.InitNew (state.count, std::max (1, state.measures), false))
+        return false;
+    if (score.tracks.Count() != state.count)
+        return false;
+    for (int i = 0; i < state.count; ++i)
+    {
+        const auto& r = state.tracks[(size_t) i];
+        auto& t = score.tracks[i];
+        const int channel = juce::jlimit (0, 15, r.channel);
+        for (auto& v : t.voices)
+            if (state.format == 0 || r.Stats().notes > 0 || v.channel == 0)
+                v.channel = (uint8_t) channel;
+        t.displayFlags = (uint8_t) (t.displayFlags | CTrack::kShowName);
+        t.key = (int8_t) juce::jlimit (0, 14, r.key);
+        const int code = kClefCodes[juce::jlimit (0, 4, r.clef)];
+        if (code == 11)
+        {
+            t.trackType = CTrack::kDrumTrack;
+            t.SetClef (11, true);
+            t.SetTransposeClef (11);
+            t.ApplyClefStaffDefaults();
+            t.SetLineMap (kFiveLineMap, true);
+            t.SetNumVoices (1);
+            // Bass drums and the like stem down in their voices.
+            for (int k = 0; k < 16; ++k)
+            {
+                const auto& part = t.drumMap[k];
+                if (part.pitch == 34 || part.pitch == 35 || part.pitch == 37 || part.pitch == 39)
+                    t.SetVoiceStemDirection (juce::jlimit (0, 7, (int) part.voice), 2);
+            }
+            t.drawFlags = (uint8_t) ((t.drawFlags & ~CTrack::kDrawKeySigs) | CTrack::kDrawFlatBeams);
+            t.rangeLow = 0;
+            t.rangeHigh = 127;
+        }
+        else
+        {
+            t.trackType = 0;
+            t.SetClef (code, true);
+            t.SetTransposeClef (code);
+            t.ApplyClefStaffDefaults();
+            t.SetLineMap (kFiveLineMap, true);
+        }
+        t.drawFlags = (uint8_t) (t.drawFlags | CTrack::kDrawMeters | CTrack::kDrawFillRests);
+    }
+    return true;
+}
+
+// ---- conductor --------------------------------------------------------------------------
+
+int CMidiConverter::InsertTempo (const TMIDIEvent& e)
+{
+    if (e.length < 3)
+        return kMidiOk;
+    const int64_t micros = ((int64_t) e.data[0] << 16) | ((int64_t) e.data[1] << 8) | e.data[2];
+    if (micros == 0)
+        return kMidiOk;
+    // Hundredths of quarter notes per minute, in 64 bits and held to the marks' range.
+    const int64_t tempo = juce::jlimit<int64_t> (1000, 30000, (600000000 / micros) * 10);
+    auto& bar = score.bars[e.measure];
+    const int den = std::max<int> (1, bar.meter.botNum);
+    int power = 0;
+    while ((1 << power) < den && power < 7)
+        ++power;
+    const int unit = juce::jlimit (0, 7, 1 + power);
+    const int displayed = (int) juce::jlimit<int64_t> (1000, 30000, tempo * den / 4);
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kTempo, 0, clockInBar, Slot (e.measure, clockInBar));
+    if (r == nullptr)
+        return kMidiFailed;
+    auto& mark = *static_cast<CTempo*> (r);
+    const auto font = score.fontSets[juce::jlimit (0, 2, (int) score.fontType)][CScore::kTempoFont];
+    mark.InitTempo (displayed, unit, false, font, font);
+    mark.InitItem (0, clockInBar, Slot (e.measure, clockInBar));
+    mark.displayedValue = (uint16_t) displayed;
+    mark.SetFlag (CTempo::kShowMetro, true);
+    const bool first = e.measure == 0 && clockInBar == 0;
+    mark.SetHidden (! first);
+    if (bar.AddItem (mark) == nullptr)
+        return kMidiFailed;
+    bar.UpdateItemCache();
+    for (int b = clockInBar == 0 ? e.measure : e.measure + 1; b < score.bars.Count(); ++b)
+    {
+        score.bars[b].tempo = (uint16_t) displayed;
+        score.bars[b].tempoNoteHead = unit;
+        score.bars[b].tempoNoteDot = 0;
+    }
+    return kMidiOk;
+}
+
+void CMidiConverter::ApplyMeter (const TMIDIEvent& e)
+{
+    TMeter meter = score.bars[e.measure].meter;
+    meter.topNum = e.data[0];
+    meter.botNum = (uint8_t) (1 << e.data[1]);
+    meter.SetPreset (-1, false);
+    meter.SetDefaultBeaming();
+    meter.GetWidth();
+    for (int b = e.measure; b < score.bars.Count(); ++b)
+    {
+        auto& bar = score.bars[b];
+        bar.meter = meter;
+        bar.actualLength = meter.barClocks;
+        bar.SetFlag (CBar::kShowMeter, b == e.measure);
+        bar.ResetBeatChart (meter.numPulses, true);
+    }
+}
+
+bool CMidiConverter::PutKeySignature (CTrkBar& cell, int key)
+{
+    CBarItem* old = nullptr;
+    while (cell.NextItemOfTypeAnyVoice (old, CKeySig::kType))
+        if (old->clock == 0)
+            old->MarkDeleted();
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, CKeySig::kType, 0, 0, 0);
+    if (r == nullptr)
+        return false;
+    auto& sig = *static_cast<CKeySig*> (r);
+    sig.InitKeySig (key, 0, 0);
+    sig.concertKey = (uint8_t) key;
+    return cell.AddItem (sig) != nullptr;
+}
+
+// A key signature on a measure start: a changed key goes into the cells (every track's
+// but drum and tablature tracks', or this track's), with a double barline before it when
+// the preference asks for one. The conductor leaves the first measure to the tracks' key.
+int CMidiConverter::KeyChange (const TMIDIEvent& e, bool allTracks)
+{
+    if (e.length < 1 || clockInBar != 0)
+        return kMidiOk;
+    const int key = KeyCode ((int8_t) e.data[0]);
+    if (key < 0 || key == lastKey)
+        return kMidiOk;
+    if (allTracks && e.measure == 0)
+    {
+        lastKey = key;
+        return kMidiOk;
+    }
+    if (e.measure > 0 && Prefs().DoubleBar)
+        score.bars[e.measure - 1].SetRightType (1);
+    for (int t = allTracks ? 0 : track; t < (allTracks ? score.tracks.Count() : track + 1); ++t)
+    {
+        auto& tr = score.tracks[t];
+        if (tr.IsDrums() || tr.IsTablature())
+            continue;
+        auto* cell = Cell (t, e.measure);
+        if (cell == nullptr || ! PutKeySignature (*cell, key))
+            return kMidiFailed;
+    }
+    lastKey = key;
+    return kMidiOk;
+}
+
+int CMidiConverter::ImportConductorTrack (juce::String& title, juce::String& copyright)
+{
+    score.bars[0].tempo = 12000;
+    score.bars[0].tempoNoteHead = 3;
+    track = 0;
+    lastKey = -1;
+    TMIDIEvent e;
+    e.ResetForTrack (BarLength (0));
+    if (! SeekMidiTrack (reader, 0))
+        return kMidiUnreadable;
+    for (;;)
+    {
+        const auto read = ReadMidiEvent (reader, e);
+        if (read == TMidiRead::kEnd)
+            break;
+        if (! AdvanceMeasures (e, read == TMidiRead::kEndOfTrack))
+            return kMidiFailed;
+        if (read == TMidiRead::kEndOfTrack)
+            break;
+        if (e.status != 0xff)
+            continue;
+        int r = kMidiOk;
+        switch (e.metaType)
+        {
+            case 3:
+                if (title.isEmpty())
+                    title = MetaTextToString (e, 1024);
+                break;
+            case 2:
+                if (copyright.isEmpty())
+                    copyright = MetaTextToString (e, 1024);
+                break;
+            case 6:
+            case 7:
+                r = ImportText (e, 0);
+                break;
+            case 0x51:
+                r = InsertTempo (e);
+                break;
+            case 0x58:
+                if (e.length >= 4)
+                {
+                    const int num = e.data[0], power = e.data[1];
+                    if (num >= 1 && power <= 7 && TMeter::IsValidMeter (num, 1 << power)
+                        && (int64_t) TMeter::kWholeClocks / (1 << power) * num <= 32767)
+                    {
+                        ApplyMeter (e);
+                        e.measureLength = BarLength (e.measure);
+                    }
+                }
+                break;
+            case 0x59:
+                r = KeyChange (e, true);
+                break;
+            default:
+                break;
+        }
+        if (r != kMidiOk)
+            return r;
+    }
+    return kMidiOk;
+}
+
+// ---- music tracks -----------------------------------------------------------------------
+
+int CMidiConverter::ImportMidiTrack (int source, int destination, int filter)
+{
+    track = destination;
+    channelFilter = filter;
+    lastKey = -1;
+    noteCount = 0;
+    lastChannel = -1;
+    lastProgram = -1;
+    noteEnded = false;
+    channelVoices.fill (255);
+    pending = {};
+    lastLyricBar = lastLyricClock = -1;
+    TMIDIEvent e;
+    e.ResetForTrack (BarLength (0));
+    if (! SeekMidiTrack (reader, source))
+        return kMidiUnreadable;
+    // Meta events of track 0 of a format 1 file are the conductor's.
+    const bool conductorChunk = state.format == 1 && source == 0;
+    for (;;)
+    {
+        const auto read = ReadMidiEvent (reader, e);
+        if (read == TMidiRead::kEnd)
+            break;
+        if (! AdvanceMeasures (e, read == TMidiRead::kEndOfTrack))
+            return kMidiFailed;
+        if (read == TMidiRead::kEndOfTrack)
+            break;
+        int r = kMidiOk;
+        if (e.status == 0xff)
+        {
+            if (! conductorChunk)
+                r = ImportMetaEvent (e);
+        }
+        else if (e.IsChannelMessage())
+        {
+            if (channelFilter >= 0 && e.Channel() != channelFilter)
+                continue;
+            lastChannel = e.Channel();
+            switch (e.Kind())
+            {
+                case 0x80:
+                    noteEnded = true;
+                    r = ImportNoteOff (e);
+                    break;
+                case 0x90:
+                    if (e.data2 == 0)
+                    {
+                        noteEnded = true;
+                        r = ImportNoteOff (e);
+                    }
+                    else
+                        r = ImportNoteOn (e);
+                    break;
+                case 0xc0:
+                    ImportProgramChange (e);
+                    break;
+                case 0xb0:
+                    r = ImportController (e);
+                    break;
+                default:
+                    r = ImportChannelData (e);
+                    break;
+            }
+        }
+        if (r != kMidiOk)
+            return r;
+    }
+    // Notes still sounding at the end are dropped; the cells are put in clock order.
+    for (auto& cell : score.tracks[track].Cells())
+        if (cell.HasBuffer())
+            cell.SortItems();
+    return kMidiOk;
+}
+
+int CMidiConverter::ImportNoteOn (const TMIDIEvent& e)
+{
+    ++noteCount;
+    int voice = 0;
+    if (channelFilter < 0)
+    {
+        voice = 7;
+        for (int i = 0; i < 7; ++i)
+            if (channelVoices[(size_t) i] == e.Channel() || channelVoices[(size_t) i] == 255)
+            {
+                channelVoices[(size_t) i] = (uint8_t) e.Channel();
+                voice = i;
+                break;
+            }
+    }
+    const int offset = score.tracks[track].voices[0].pitch;
+    for (auto& p : pending)
+        if (! p.inUse)
+        {
+            p.inUse = true;
+            p.bar = e.measure;
+            p.clockInBar = clockInBar;
+            p.start = e.clock;
+            p.key = (uint8_t) juce::jlimit (0, 127, e.data1 - offset);
+            p.velocity = e.data2;
+            p.voice = (uint8_t) voice;
+            p.channel = (uint8_t) e.Channel();
+            return kMidiOk;
+        }
+    return kMidiOk; // every slot in use: the note is dropped
+}
+
+int CMidiConverter::ImportNoteOff (const TMIDIEvent& e)
+{
+    const int offset = score.tracks[track].voices[0].pitch;
+    for (auto& p : pending)
+        if (p.inUse && p.key + offset == e.data1 && p.channel == e.Channel())
+        {
+            p.inUse = false;
+            const int64_t duration = e.clock - p.start;
+            if (duration <= 0)
+                return kMidiOk;
+            auto* cell = Cell (track, p.bar);
+            if (cell == nullptr)
+                return kMidiFailed;
+            if (! cell->HasBuffer() && ! cell->Init (&score))
+                return kMidiFailed;
+            TRecordedNote note;
+            note.track = track;
+            note.bar = p.bar;
+            note.clock = p.clockInBar;
+            note.startTime = (int32_t) std::min<int64_t> (p.start, INT32_MAX);
+            note.length = (int32_t) std::min<int64_t> (duration, 65535);
+            note.pitch = p.key;
+            note.onVelocity = p.velocity;
+            note.offVelocity = e.Kind() == 0x80 && e.data2 != 0 ? e.data2 : 64;
+            note.voice = p.voice;
+            return cell->AddRawNoteFromEvent (note) ? kMidiOk : kMidiFailed;
+        }
+    return kMidiOk;
+}
+
+void CMidiConverter::ImportProgramChange (const TMIDIEvent& e)
+{
+    auto& t = score.tracks[track];
+    const int program = e.Channel() == 9 ? 0 : e.data1;
+    if (noteCount == 0)
+    {
+        for (auto& v : t.voices)
+            v.patchId = program;
+        lastProgram = program;
+        return;
+    }
+    // A later change of program stays where it was played, as a program-change item.
+    if (program == lastProgram)
+        return;
+    lastProgram = program;
+    auto* cell = Cell (track, e.measure);
+    if (cell == nullptr || (! cell->HasBuffer() && ! cell->Init (&score)))
+        return;
+    TItemScratch scratch;
+    if (auto* r = NewItem (scratch, CData::kPatchChange, 0, clockInBar, 0))
+    {
+        auto& d = *static_cast<CData*> (r);
+        d.InitData (CData::kPatchChange, clockInBar);
+        d.SetDataBytes (program, 0);
+        cell->AddItem (d);
+    }
+}
+
+int CMidiConverter::ImportController (const TMIDIEvent& e)
+{
+    auto& t = score.tracks[track];
+    const int number = e.data1, value = e.data2;
+    if (! noteEnded)
+    {
+        int8_t TTrackVoice::*field = nullptr;
+        switch (number)
+        {
+            case 7: field = &TTrackVoice::volume; break;
+            case 10: field = &TTrackVoice::pan; break;
+            case 91: field = &TTrackVoice::reverb; break;
+            case 93: field = &TTrackVoice::chorus; break;
+            case 11: field = &TTrackVoice::expression; break;
+            case 1: field = &TTrackVoice::modulation; break;
+            default: break;
+        }
+        if (field != nullptr)
+        {
+            for (auto& v : t.voices)
+                v.*field = (int8_t) value;
+            return kMidiOk;
+        }
+    }
+    if (number == 0 || number == 32 || number == 6 || number == 38)
+        return kMidiOk;
+    auto* cell = Cell (track, e.measure);
+    if (cell == nullptr || (! cell->HasBuffer() && ! cell->Init (&score)))
+        return kMidiFailed;
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, CData::kController, 0, clockInBar, 0);
+    if (r == nullptr)
+        return kMidiFailed;
+    auto& d = *static_cast<CData*> (r);
+    d.InitData (CData::kController, clockInBar);
+    d.SetDataBytes (number, value);
+    return cell->AddItem (d) != nullptr ? kMidiOk : kMidiFailed;
+}
+
+int CMidiConverter::ImportChannelData (const TMIDIEvent& e)
+{
+    auto* cell = Cell (track, e.measure);
+    if (cell == nullptr || (! cell->HasBuffer() && ! cell->Init (&score)))
+        return kMidiFailed;
+    const int type = 160 + (e.Kind() >> 4);
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, type, 0, clockInBar, 0);
+    if (r == nullptr)
+        return kMidiFailed;
+    auto& d = *static_cast<CData*> (r);
+    d.InitData (type, clockInBar);
+    d.SetDataBytes (e.data1, e.Kind() == 0xd0 ? 0 : e.data2);
+    return cell->AddItem (d) != nullptr ? kMidiOk : kMidiFailed;
+}
+
+int CMidiConverter::ImportText (const TMIDIEvent& e, int t)
+{
+    const auto text = MetaTextToString (e, 1000);
+    if (text.isEmpty())
+        return kMidiOk;
+    auto* cell = Cell (t, e.measure);
+    if (cell == nullptr || (! cell->HasBuffer() && ! cell->Init (&score)))
+        return kMidiFailed;
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kText, 0, clockInBar, Slot (e.measure, clockInBar));
+    if (r == nullptr)
+        return kMidiFailed;
+    auto& item = *static_cast<CText*> (r);
+    item.SetText (text);
+    item.SetFont (score.fontSets[juce::jlimit (0, 2, (int) score.fontType)][CScore::kPageFont]);
+    item.hOffset = 0;
+    item.vOffset = -600;
+    return cell->AddItem (item) != nullptr ? kMidiOk : kMidiFailed;
+}
+
+int CMidiConverter::ImportLyric (const TMIDIEvent& e)
+{
+    const auto* p = e.data;
+    size_t n = e.length;
+    if (p == nullptr)
+        return kMidiOk;
+    auto previous = [this]() -> CLyric*
+    {
+        auto* cell = lastLyricBar >= 0 ? Cell (track, lastLyricBar) : nullptr;
+        if (cell == nullptr || ! cell->HasBuffer())
+            return nullptr;
+        for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+            if (it->GetType() == ItemType::kLyric && it->clock == lastLyricClock)
+                return static_cast<CLyric*> (it);
+        return nullptr;
+    };
+    if (n == 0)
+    {
+        if (auto* before = previous())
+            before->SetFlag (CLyric::kHasUnderline, true);
+        return kMidiOk;
+    }
+    if (p[0] == '\r' || (reader.karaoke && p[0] == '@'))
+        return kMidiOk;
+    if (p[0] == ' ' || p[0] == '/' || p[0] == '\\')
+    {
+        if (auto* before = previous())
+            before->SetFlag (CLyric::kIsDash, false);
+        ++p;
+        --n;
+        if (n == 0)
+            return kMidiOk;
+    }
+    n = std::min<size_t> (n, 255);
+    const bool dash = p[n - 1] != ' ';
+    size_t cut = 1;
+    while (cut < n && p[cut] != ' ')
+        ++cut;
+    bool extender = false;
+    for (size_t i = 0; i < cut; ++i)
+        extender = extender || p[i] == '_';
+    // A karaoke syllable followed in its chunk by 0x89 0x00 is held over the next notes.
+    const auto* after = e.data + e.length;
+    const auto* chunkEnd = reader.Bytes() + std::min (reader.chunkEnd, reader.Size());
+    if (reader.karaoke && dash && after + 2 <= chunkEnd && after[0] == 0x89 && after[1] == 0x00)
+        extender = true;
+    auto* cell = Cell (track, e.measure);
+    if (cell == nullptr || (! cell->HasBuffer() && ! cell->Init (&score)))
+        return kMidiFailed;
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kLyric, 0, clockInBar, Slot (e.measure, clockInBar));
+    if (r == nullptr)
+        return kMidiFailed;
+    auto& lyric = *static_cast<CLyric*> (r);
+    lyric.SetText (MidiText (p, cut, CLyric::kMaxTextBytes));
+    lyric.SetFlag (CLyric::kIsDash, dash);
+    lyric.SetFlag (CLyric::kHasUnderline, extender);
+    if (cell->AddItem (lyric) == nullptr)
+        return kMidiFailed;
+    lastLyricBar = e.measure;
+    lastLyricClock = clockInBar;
+    return kMidiOk;
+}
+
+int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
+{
+    auto& t = score.tracks[track];
+    switch (e.metaType)
+    {
+        case 1:
+            if (state.format == 1 || channelFilter == lastChannel)
+                return reader.karaoke ? ImportLyric (e) : ImportText (e, track);
+            return kMidiOk;
+        case 3:
+            if (state.format == 1)
+            {
+                const auto name = MetaTextToString (e, 31);
+                t.SetName (name);
+                t.SetShortName (name);
+            }
+            return kMidiOk;
+        case 5:
+            if (state.format == 1 || channelFilter == 3)
+                return ImportLyric (e);
+            return kMidiOk;
+        case 6:
+        case 7:
+            // A format 0 file's markers are the conductor's, already on the first track.
+            if (state.format == 1)
+                return ImportText (e, track);
+            return kMidiOk;
+        case 0x20:
+            if (clockInBar == 0 && e.measure == 0 && channelFilter < 0 && e.length >= 1)
+                for (auto& v : t.voices)
+                    v.channel = (uint8_t) (e.data[0] & 15);
+            return kMidiOk;
+        case 0x59:
+            if (t.IsDrums() || t.IsTablature())
+                return kMidiOk;
+            if (e.measure == 0 && clockInBar == 0 && e.length >= 1)
+            {
+                // The first measure's key is the track's own.
+                lastKey = KeyCode ((int8_t) e.data[0]);
+                if (lastKey >= 0)
+                    t.key = (int8_t) lastKey;
+                return kMidiOk;
+            }
+            return KeyChange (e, false);
+        default:
+            return kMidiOk;
+    }
+}
+
+// ---- the conversion ---------------------------------------------------------------------
+
+int CMidiConverter::ConvertMidiTracks()
+{
+    juce::String title, copyright;
+    if (const int r = ImportConductorTrack (title, copyright); r != kMidiOk)
+        return r;
+    auto setBlock = [this] (int block, const juce::String& text)
+    {
+        if (text.isEmpty())
+            return;
+        const auto lines = SplitTitleText (text);
+        if (! lines.isEmpty())
+            score.titleBlocks[block].SetLine (0, lines[0]);
+    };
+    setBlock (0, title);
+    setBlock (3, copyright);
+    const int n = state.count;
+    for (int j = 0; j < n; ++j)
+    {
+        const auto& r = state.tracks[(size_t) j];
+        const int number = state.mapChannelsToStaves ? r.channel + 1 : state.format == 0 ? 1 : r.sourceTrack;
+        if (Cancelled ("Converting Track " + juce::String (number), (double) j / n))
+            return kMidiCancelled;
+        auto& t = score.tracks[j];
+        const int volume = r.volume < 0 ? kDefaultVolume : juce::jlimit (0, 127, r.volume);
+        for (auto& v : t.voices)
+            v.volume = (int8_t) volume;
+        const int filter = state.mapChannelsToStaves ? r.channel : -1;
+        if (const int code = ImportMidiTrack (state.format == 0 ? 0 : r.sourceTrack, j, filter); code != kMidiOk)
+            return code;
+        if (t.IsDrums() && r.voices == 0)
+            t.FitDrumStaffToPitches();
+        t.SetName (r.name.substring (0, 64));
+        t.imageIndex = std::max (0, InstrumentRowFromName (r.name, t.voices[0].patchId,
+                                                           r.channel == 9 ? r.Stats().highest : -1));
+        if (t.IsDrums())
+            t.ApplyDrumMap();
+        if (r.transcribe)
+        {
+            int quantize = kMidiNoteValues[juce::jlimit (0, 7, r.quantize)], add = quantize;
+            for (int d = 0; d < juce::jlimit (0, 3, r.quantizeDots); ++d)
+            {
+                add /= 2;
+                quantize += add;
+            }
+            const bool several = r.voices > 0 || NeedsVoices (score, j, quantize);
+            if (several && r.voices == 0)
+                state.tracks[(size_t) j].voices = 2;
+            NotateSetup (std::max (30, quantize), true, true, ! several);
+            // A drum track: voices 0 to 3 and every further voice its drum map uses.
+            std::array<bool, 8> notate {true, false, false, false, false, false, false, false};
+            if (t.IsDrums())
+            {
+                for (int v = 1; v < 4; ++v)
+                    notate[(size_t) v] = true;
+                for (const auto& part : t.drumMap)
+                    notate[(size_t) juce::jlimit (0, 7, (int) part.voice)] = true;
+            }
+            for (int v = 0; v < 8; ++v)
+                if (notate[(size_t) v] && NotateRange (score, j, 0, -1, 0, 2, v) != kNotateOk)
+                    return kMidiFailed;
+        }
+    }
+    score.Renumber (true);
+    if (auto& merge = MidiImport().mergeNoteWithRest)
+        for (auto& t : score.tracks)
+            if (t.IsDrums())
+                for (auto& cell : t.Cells())
+                    for (int v = 0; v < 8; ++v)
+                        merge (cell, v);
+    return kMidiOk;
+}
+
+// General MIDI families: eight programs each; drum tracks are a family of their own.
+int FamilyOf (const CTrack& t)
+{
+    if (t.IsDrums())
+        return 1000;
+    const int program = t.voices[0].patchId;
+    return program >= 0 && program <= 127 ? program / 8 : -1;
+}
+
+void Complete (CScore& s, bool hideEmptyStaves)
+{
+    const int n = s.bars.Count();
+    if (n > 0)
+        s.bars[n - 1].SetRightType (4);
+    s.Renumber (true);
+    s.UpdateBarStates();
+    for (auto& track : s.tracks)
+        for (auto& cell : track.Cells())
+            if (cell.HasBuffer())
+                cell.RecalcAccidentals();
+    for (auto& bar : s.bars)
+        bar.CalcSpacing (true);
+    if (n > 8)
+        s.BreakSystems (false);
+    else
+        s.SetSystemBreaks (false, {n});
+    s.Renumber (true);
+    s.RelinkLayout();
+    // Runs of tracks of one instrument family get a bracket.
+    const int tracks = s.tracks.Count();
+    for (int first = 0; first < tracks;)
+    {
+        int last = first;
+        const int family = FamilyOf (s.tracks[first]);
+        while (family >= 0 && last + 1 < tracks && FamilyOf (s.tracks[last + 1]) == family)
+            ++last;
+        if (last > first)
+            for (auto& line : s.lines)
+                line.AddBracket (2, first, last + 1);
+        first = last + 1;
+    }
+    if (hideEmptyStaves)
+        for (auto& line : s.lines)
+            line.HideEmptyStaves();
+    s.BreakPages (true);
+    s.Renumber (true);
+    s.RelinkLayout();
+    for (auto& page : s.pages)
+        page.Relayout();
+    s.LayOutItems();
+    if (! Files().batchMode && Exchange().createAudioRouting)
+        Exchange().createAudioRouting (s);
+}
+} // namespace
+
+bool NeedsVoices (CScore& score, int track, int quantize)
+{
+    int measures = 0;
+    for (auto& cell : score.tracks[track].Cells())
+    {
+        if (! cell.HasBuffer())
+            continue;
+        std::vector<std::pair<int, int>> notes; // step, duration
+        for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+            if (it->GetType() == ItemType::kRawNote)
+            {
+                const auto& n = *static_cast<const CRawNote*> (it);
+                notes.push_back ({it->clock / std::max (1, quantize), (uint16_t) n.Head (0).clocks});
+            }
+        bool counts = false;
+        for (size_t i = 0; i < notes.size() && ! counts; ++i)
+            for (size_t j = i + 1; j < notes.size() && ! counts; ++j)
+                counts = notes[i].first == notes[j].first
+                         && (notes[i].second > 2 * notes[j].second || notes[j].second > 2 * notes[i].second);
+        if (counts && ++measures >= 2)
+            return true;
+    }
+    return false;
+}
+
+void MidiImportState::Reset() { *this = MidiImportState {}; }
+
+MidiImportState& MidiImport() { return midiImportState; }
+
+juce::StringArray SplitTitleText (const juce::String& given)
+{
+    juce::StringArray lines;
+    auto text = given;
+    while (lines.size() < 4 && text.isNotEmpty())
+    {
+        int at = text.indexOfChar (';');
+        if (at < 0)
+            at = text.indexOfChar ('\r');
+        if (at < 0)
+            at = text.indexOfChar ('\n');
+        if (at < 0 || at >= 64)
+            break;
+        lines.add (text.substring (0, at).trimEnd());
+        text = text.substring (at + 1).trimStart();
+    }
+    while (lines.size() < 4 && text.length() >= 64)
+    {
+        int cut = text.substring (0, 32).lastIndexOfChar (' ');
+        if (cut <= 0)
+            cut = 32;
+        lines.add (text.substring (0, cut).trimEnd());
+        text = text.substring (cut).trimStart();
+    }
+    if (text.isNotEmpty() && lines.size() < 4)
+        lines.add (text);
+    return lines;
+}
+
+int ImportMidiScore (TMidiImport& state)
+{
+    // Only the records marked for import, in their order; their volume from the channel
+    // they follow.
+    std::vector<TMidiImportTrack> kept;
+    for (int i = 0; i < state.count; ++i)
+        if (state.tracks[(size_t) i].import)
+            kept.push_back (state.tracks[(size_t) i]);
+    if (kept.empty() && state.count > 0)
+    {
+        kept.push_back (state.tracks[0]);
+        kept.back().import = true;
+    }
+    if (kept.empty())
+        return kMidiUnreadable;
+    for (auto& r : kept)
+        r.volume = r.Stats().volume;
+    for (size_t i = 0; i < kept.size(); ++i)
+        state.tracks[i] = kept[i];
+    state.count = (int) kept.size();
+
+    if (Cancelled ("Importing Conductor Track", 0.0))
+        return kMidiCancelled;
+    CMidiConverter converter (state);
+    if (! converter.SetupImportedTracks())
+        return kMidiFailed;
+    int result = converter.ConvertMidiTracks();
+    if (result == kMidiCancelled)
+        return result;
+    Phase ("tracks");
+    if (result == kMidiOk && Cancelled ("Formatting Score", 0.3))
+        return kMidiCancelled;
+    Complete (*state.score, state.hideEmptyStaves);
+    Phase ("layout");
+    return result;
+}
+
+int ConvertMidiFile (TMidiImport& state, CMidiFileData& reader, const juce::String& fileName, bool showOptions)
+{
+    state.reader = &reader;
+    state.score = reader.score;
+    if (const int r = ReadMidiHeader (reader, state.header); r != kMidiOk)
+        return r;
+    reader.karaoke = false;
+    if (const int r = ParseMidiFile (state); r != kMidiOk)
+        return r;
+    Phase ("scan");
+    if (! showOptions)
+        return kMidiOk;
+    state.fileName = fileName.substring (0, 1023);
+    if (auto& dialog = MidiImport().optionsDialog; dialog && ! dialog (state, state.fileName))
+        return kMidiCancelled;
+    struct TProgressGuard
+    {
+        IImportProgress* progress = Exchange().progress;
+        explicit TProgressGuard (const juce::String& text)
+        {
+            if (progress != nullptr)
+                progress->Show (text);
+        }
+        ~TProgressGuard()
+        {
+            if (progress != nullptr)
+                progress->Close();
+        }
+    } progress ("Converting " + fileName);
+    return ImportMidiScore (state);
+}
+
+int ImportMidiBytes (CScore& score, const void* data, size_t size, const juce::String& docName)
+{
+    try
+    {
+        CMidiFileData reader;
+        reader.SetBytes (data, size);
+        reader.score = &score;
+        TMidiImport state;
+        const int result = ConvertMidiFile (state, reader, docName, true);
+        if (result == kMidiOk)
+            score.printName = docName;
+        return result;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kMidiFailed;
+    }
+}
+
+int ImportMidiFile (CScore& score, const juce::File& file)
+{
+    try
+    {
+        // Larger than any MIDI file a score could hold: refused before it is read.
+        if (file.getSize() > (int64_t) 64 << 20)
+            return kMidiUnreadable;
+        CMidiFileData reader;
+        if (! reader.LoadFile (file))
+            return kMidiUnreadable;
+        reader.score = &score;
+        TMidiImport state;
+        const auto name = file.getFileNameWithoutExtension();
+        const int result = ConvertMidiFile (state, reader, name, true);
+        if (result == kMidiOk)
+        {
+            score.printName = name;
+            if (score.titleBlocks[0].GetLine (0).isEmpty())
+                score.titleBlocks[0].SetLine (0, name);
+        }
+        return result;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kMidiFailed;
+    }
+}
+
+void InstallMidiFileImport()
+{
+    SetMidiFileImporter ([] (CScore& score, const juce::File& file) { return ImportMidiFile (score, file); });
+}
+} // namespace kantorel

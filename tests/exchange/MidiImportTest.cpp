@@ -1,0 +1,520 @@
+// The MIDI import: small files built in code become scores with their tracks, channels,
+// notes, tempos, meters, keys, controllers and texts; the corpus of public test files
+// opens through the dispatcher or is refused as an unknown file.
+
+#include "exchange/MidiTestFiles.h"
+
+#include "ImportTestSupport.h"
+#include "exchange/MidiImport.h"
+#include "files/ImportServices.h"
+#include "items/Data.h"
+#include "items/Lyric.h"
+#include "items/RawNote.h"
+#include "items/Tempo.h"
+#include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "settings/AppearancePrefs.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct TPlayedNote
+{
+    int bar, clock, pitch, length, voice;
+    bool operator== (const TPlayedNote& o) const
+    {
+        return bar == o.bar && clock == o.clock && pitch == o.pitch && length == o.length && voice == o.voice;
+    }
+};
+std::ostream& operator<< (std::ostream& os, const TPlayedNote& n)
+{
+    return os << "{bar " << n.bar << " clock " << n.clock << " pitch " << n.pitch << " length " << n.length
+              << " voice " << n.voice << "}";
+}
+
+class MidiImportTest : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        MidiImport().Reset();
+    }
+    void TearDown() override
+    {
+        MidiImport().Reset();
+        ImportTest::TearDown();
+    }
+    // Imports the bytes; raw notes stay raw unless transcribe is asked for.
+    int Import (const TBytes& bytes, bool transcribe = false)
+    {
+        MidiImport().optionsDialog = [transcribe] (TMidiImport& state, const juce::String&)
+        {
+            for (auto& r : state.tracks)
+                r.transcribe = transcribe;
+            return true;
+        };
+        score = std::make_unique<CScore>();
+        return ImportMidiBytes (*score, bytes.data(), bytes.size(), "test");
+    }
+    std::vector<TPlayedNote> RawNotes (int t)
+    {
+        std::vector<TPlayedNote> out;
+        for (int b = 0; b < score->bars.Count(); ++b)
+            for (auto* it : Items (t, b, ItemType::kRawNote))
+            {
+                const auto& n = *static_cast<CRawNote*> (it);
+                out.push_back ({b, it->clock, n.Head (0).pitch, (uint16_t) n.Head (0).clocks, it->GetVoice()});
+            }
+        return out;
+    }
+};
+} // namespace
+
+TEST_F (MidiImportTest, FormatOneTracksTakeTheirChannelsNotesAndNames)
+{
+    // The conductor's own notes, a named piano on channel 3, a drum track without a
+    // channel prefix and a second measure reached by a note.
+    const auto bytes = Cat ({Header (1, 3, 96),
+                             Track ({{0, Meta (3, "Song;Second line")}, {0, Meta (2, "(c) Someone")},
+                                     {0, On (4, 50)}, {48, Off (4, 50)}}),
+                             Track ({{0, Meta (3, "Piano")}, {0, Program (2, 0)}, {0, Control (2, 7, 100)},
+                                     {0, On (2, 60, 90)}, {96, Off (2, 60, 30)}, {0, On (2, 64)}, {384, Off (2, 64)}}),
+                             Track ({{0, On (9, 36)}, {96, Off (9, 36)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 3);
+    EXPECT_TRUE (score->CheckStructure().wasOk());
+    EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Song");
+    EXPECT_EQ (score->titleBlocks[3].GetLine (0), "(c) Someone");
+    // The conductor's notes are a track of their own.
+    EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 50, 240, 0}}));
+    EXPECT_EQ (score->tracks[0].voices[0].channel, 4);
+    auto& piano = score->tracks[1];
+    EXPECT_EQ (piano.GetName(), "Piano");
+    EXPECT_EQ (piano.voices[0].channel, 2);
+    EXPECT_EQ ((int) piano.voices[0].patchId, 0);
+    EXPECT_EQ (piano.voices[0].volume, 100);
+    EXPECT_EQ (RawNotes (1), (std::vector<TPlayedNote> {{0, 0, 60, 480, 0}, {0, 480, 64, 1920, 0}}));
+    // A drum track without a channel prefix plays on channel 10.
+    EXPECT_EQ (score->tracks[2].voices[0].channel, 9);
+    EXPECT_EQ (score->tracks[2].voices[0].volume, 96);
+    EXPECT_EQ (score->bars.Count(), 2);
+    EXPECT_EQ (score->bars[1].rightType, 4);
+}
+
+TEST_F (MidiImportTest, FormatZeroGivesOneTrackPerChannel)
+{
+    const auto bytes = Cat ({Header (0, 1, 480),
+                             Track ({{0, Meta (3, "Title")}, {0, On (0, 60)}, {0, On (9, 38)}, {0, On (3, 72)},
+                                     {0, Meta (5, "la")}, {480, Off (0, 60)}, {0, Off (9, 38)}, {0, Off (3, 72)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 3);
+    const int channels[] = {0, 3, 9};
+    const int pitches[] = {60, 72, 38};
+    for (int t = 0; t < 3; ++t)
+    {
+        EXPECT_EQ (score->tracks[t].voices[0].channel, channels[t]) << t;
+        EXPECT_EQ (RawNotes (t), (std::vector<TPlayedNote> {{0, 0, pitches[t], 480, 0}})) << t;
+    }
+    // Lyrics of such a file belong to the track of MIDI channel 4.
+    EXPECT_TRUE (Items (0, 0, ItemType::kLyric).empty());
+    ASSERT_EQ (Items (1, 0, ItemType::kLyric).size(), 1u);
+    EXPECT_EQ (static_cast<CLyric*> (Items (1, 0, ItemType::kLyric)[0])->GetText(), "la");
+    EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Title");
+}
+
+TEST_F (MidiImportTest, AConductorAloneGivesOneEmptyTrack)
+{
+    const auto bytes = Cat ({Header (1, 1, 480), Track ({{0, Meta (3, "Tempo map")}, {0, TimeSig (3, 2)},
+                                                         {1440 * 3, Tempo (600000)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 1);
+    EXPECT_EQ (score->bars.Count(), 4);
+    EXPECT_EQ (score->bars[0].meter.topNum, 3);
+    EXPECT_TRUE (RawNotes (0).empty());
+    EXPECT_TRUE (score->CheckStructure().wasOk());
+}
+
+TEST_F (MidiImportTest, NotesAndTheirLimits)
+{
+    std::vector<TEv> events;
+    // 33 notes sounding at once: the 33rd finds no pending slot and is dropped.
+    for (int k = 0; k < 33; ++k)
+        events.push_back ({0, On (0, 40 + k)});
+    for (int k = 0; k < 33; ++k)
+        events.push_back ({k == 0 ? 480u : 0u, Off (0, 40 + k)});
+    // A note whose off comes at once adds nothing; one without an off adds nothing.
+    events.push_back ({0, On (0, 100)});
+    events.push_back ({0, Off (0, 100)});
+    events.push_back ({0, On (0, 101)});
+    ASSERT_EQ (Import (Cat ({Header (1, 2, 480), Track ({}), Track (events)})), kMidiOk);
+    std::vector<int> pitches;
+    for (const auto& n : RawNotes (0))
+        pitches.push_back (n.pitch);
+    std::sort (pitches.begin(), pitches.end());
+    ASSERT_EQ (pitches.size(), 32u);
+    EXPECT_EQ (pitches.front(), 40);
+    EXPECT_EQ (pitches.back(), 71);
+}
+
+TEST_F (MidiImportTest, ChannelsOfOneTrackBecomeVoices)
+{
+    std::vector<TEv> events;
+    for (int c = 0; c < 9; ++c)
+        events.push_back ({0, On (c == 8 ? 10 : c, 60 + c)});
+    events.push_back ({240, Off (0, 60)});
+    for (int c = 1; c < 9; ++c)
+        events.push_back ({0, Off (c == 8 ? 10 : c, 60 + c)});
+    ASSERT_EQ (Import (Cat ({Header (1, 2, 480), Track ({}), Track (events)})), kMidiOk);
+    std::vector<int> voices;
+    for (const auto& n : RawNotes (0))
+        voices.push_back (n.voice);
+    std::sort (voices.begin(), voices.end());
+    // Seven channels in order of their first note take voices 0-6; the rest share voice 7.
+    EXPECT_EQ (voices, (std::vector<int> {0, 1, 2, 3, 4, 5, 6, 7, 7}));
+    // The same channels in a format 0 file: one track each, on its channel.
+    ASSERT_EQ (Import (Cat ({Header (0, 1, 480), Track (events)})), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 9);
+    for (int t = 0; t < 9; ++t)
+    {
+        EXPECT_EQ (score->tracks[t].voices[0].channel, t == 8 ? 10 : t);
+        EXPECT_EQ (RawNotes (t).size(), 1u) << t;
+    }
+}
+
+TEST_F (MidiImportTest, TempoMarksFollowTheMeterAndStayInRange)
+{
+    struct TCase
+    {
+        const char* what;
+        int num, power;
+        uint32_t micros;
+        int displayed, unit;
+    };
+    const std::vector<TCase> cases = {
+        {"120 in 4/4", 4, 2, 500000, 12000, 3},
+        {"120 in 6/8 shows eighths", 6, 3, 500000, 24000, 4},
+        {"a tiny period is held to the fastest tempo", 4, 2, 2, 30000, 3},
+        {"a vast period is held to the slowest", 4, 2, 0xffffff, 1000, 3},
+    };
+    for (const auto& c : cases)
+    {
+        const auto bytes = Cat ({Header (1, 2, 480), Track ({{0, TimeSig (c.num, c.power)}, {0, Tempo (c.micros)}}),
+                                 Track ({{0, On (0, 60)}, {480, Off (0, 60)}})});
+        ASSERT_EQ (Import (bytes), kMidiOk) << c.what;
+        const auto marks = BarItems (0, ItemType::kTempo);
+        ASSERT_EQ (marks.size(), 1u) << c.what;
+        const auto& mark = *static_cast<CTempo*> (marks[0]);
+        EXPECT_EQ (mark.displayedValue, c.displayed) << c.what;
+        EXPECT_EQ (mark.NoteHead(), c.unit) << c.what;
+        EXPECT_FALSE (mark.IsHidden()) << c.what;
+        EXPECT_EQ (score->bars[0].meter.topNum, c.num) << c.what;
+    }
+}
+
+TEST_F (MidiImportTest, KeyChangeOnABarlineGetsADoubleBarline)
+{
+    Prefs().DoubleBar = true;
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({{0, KeySig (0)}, {1920 * 4, KeySig (2)}}),
+                             Track ({{0, On (0, 60)}, {1920 * 5, Off (0, 60)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    Prefs().DoubleBar = false;
+    ASSERT_EQ (score->bars.Count(), 5);
+    EXPECT_EQ (score->bars[3].rightType, 1);
+    EXPECT_EQ (Items (0, 4, ItemType::kKeySig).size(), 1u);
+    EXPECT_TRUE (Items (0, 3, ItemType::kKeySig).empty());
+}
+
+TEST_F (MidiImportTest, ControllersSetTheVoicesUntilTheFirstNoteEnds)
+{
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({}),
+                             Track ({{0, Control (0, 7, 90)}, {0, Control (0, 10, 20)}, {0, On (0, 60)},
+                                     {240, Off (0, 60)}, {0, Control (0, 7, 100)}, {0, Control (0, 0, 5)},
+                                     {0, {0xe0, 0x00, 0x50}}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    const auto& voice = score->tracks[0].voices[7];
+    EXPECT_EQ (voice.volume, 90);
+    EXPECT_EQ (voice.pan, 20);
+    const auto controllers = Items (0, 0, CData::kController);
+    ASSERT_EQ (controllers.size(), 1u); // bank select adds nothing
+    const auto& d = *static_cast<CData*> (controllers[0]);
+    EXPECT_EQ (d.GetMidiController() + 256 * d.GetValue(), 25607);
+    EXPECT_EQ (d.clock, 240);
+    ASSERT_EQ (Items (0, 0, CData::kPitchBend).size(), 1u);
+}
+
+TEST_F (MidiImportTest, TracksOfOneFamilyGetABracket)
+{
+    auto trackOf = [] (int channel, int program)
+    { return Track ({{0, Program (channel, program)}, {0, On (channel, 60)}, {480, Off (channel, 60)}}); };
+    const auto bytes = Cat ({Header (1, 4, 480), Track ({}), trackOf (0, 40), trackOf (1, 41), trackOf (2, 73)});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 3);
+    EXPECT_EQ (score->tracks[0].GetName(), "Violin");
+    ASSERT_GT (score->lines.Count(), 0);
+    const auto& line = score->lines[0];
+    EXPECT_TRUE (line.IsStaffBracketed (0));
+    EXPECT_TRUE (line.IsStaffBracketed (1));
+    EXPECT_FALSE (line.IsStaffBracketed (2));
+}
+
+TEST_F (MidiImportTest, TranscribedNotesAreNotated)
+{
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({}),
+                             Track ({{0, On (0, 60)}, {470, Off (0, 60)}, {10, On (0, 62)}, {1440, Off (0, 62)}})});
+    ASSERT_EQ (Import (bytes, true), kMidiOk);
+    EXPECT_TRUE (RawNotes (0).empty());
+    const auto notes = Notes (0, 0);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0]->Head (0).pitch, 60);
+    EXPECT_EQ (notes[1]->clock, 480);
+}
+
+TEST_F (MidiImportTest, KaraokeLookAheadStaysInsideTheChunk)
+{
+    // The lyric track's last event is a syllable; the bytes 0x89 0x00 that follow belong to
+    // the next chunk's header length and must not be read as the lyric's extender.
+    const TBytes lyricTrack = Track ({{0, Meta (1, "@KMIDI KARAOKE FILE")}, {0, Meta (1, "Hel")}}, false);
+    const TBytes next = {'M', 'T', 'r', 'k', 0x00, 0x00, 0x00, 0x04, 0x00, 0xff, 0x2f, 0x00};
+    const auto bytes = Cat ({Header (1, 3, 100), Track ({}), lyricTrack, next});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    const auto lyrics = Items (0, 0, ItemType::kLyric);
+    ASSERT_EQ (lyrics.size(), 1u);
+    const auto& lyric = *static_cast<CLyric*> (lyrics[0]);
+    EXPECT_EQ (lyric.GetText(), "Hel");
+    EXPECT_TRUE (lyric.HasFlag (CLyric::kIsDash));
+    EXPECT_FALSE (lyric.HasFlag (CLyric::kHasUnderline));
+}
+
+TEST_F (MidiImportTest, TheOptionsDecideWhatIsImported)
+{
+    const auto bytes = Cat ({Header (1, 3, 480), Track ({}), Track ({{0, On (0, 60)}, {480, Off (0, 60)}}),
+                             Track ({{0, On (1, 62)}, {480, Off (1, 62)}})});
+    MidiImport().optionsDialog = [] (TMidiImport&, const juce::String&) { return false; };
+    score = std::make_unique<CScore>();
+    EXPECT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiCancelled);
+    MidiImport().optionsDialog = [] (TMidiImport& state, const juce::String& name)
+    {
+        EXPECT_EQ (name, "test");
+        state.tracks[0].import = false;
+        state.tracks[1].transcribe = false;
+        return true;
+    };
+    score = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 1);
+    EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 62, 480, 0}}));
+}
+
+TEST (MidiTitles, SplitIntoLines)
+{
+    EXPECT_EQ (SplitTitleText ("Song;Composer"), (juce::StringArray {"Song", "Composer"}));
+    EXPECT_EQ (SplitTitleText ("One\rTwo"), (juce::StringArray {"One", "Two"}));
+    const juce::String longText = juce::String::repeatedString ("word ", 20);
+    const auto lines = SplitTitleText (longText);
+    ASSERT_GE (lines.size(), 2);
+    EXPECT_LE (lines[0].length(), 32);
+    EXPECT_EQ (SplitTitleText ("a;b;c;d;e").size(), 4);
+}
+
+namespace
+{
+class MidiCorpus : public MidiImportTest
+{
+protected:
+    void SetUp() override
+    {
+        MidiImportTest::SetUp();
+        InstallMidiFileImport();
+        if (! Folder().isDirectory())
+            GTEST_SKIP() << "no MIDI corpus at " << Folder().getFullPathName();
+    }
+    void TearDown() override
+    {
+        SetMidiFileImporter ({});
+        MidiImportTest::TearDown();
+    }
+    static juce::File Folder()
+    {
+        const auto direct = corpusDir().getChildFile ("midi-testfiles");
+        if (direct.isDirectory())
+            return direct;
+        return sourceDir().getParentDirectory().getSiblingFile ("shared").getChildFile ("corpus").getChildFile (
+            "midi-testfiles");
+    }
+};
+} // namespace
+
+TEST_F (MidiCorpus, EveryFileOpensOrIsRefusedAsUnknown)
+{
+    const auto files = Folder().findChildFiles (juce::File::findFiles, false, "*.mid");
+    ASSERT_GT (files.size(), 50);
+    const juce::StringArray refused {"test-empty-file.mid", "test-not-a-midi-file.mid", "test-2-tracks-type-2.mid",
+                                     "test-corrupt-file-missing-byte.mid"};
+    int opened = 0;
+    for (const auto& f : files)
+    {
+        CScore s;
+        const int result = s.Open (f);
+        if (refused.contains (f.getFileName()))
+        {
+            EXPECT_EQ (result, kOpenUnknownType) << f.getFileName();
+            EXPECT_EQ (OpenErrorMessage (result, f.getFullPathName()), "Unknown file type");
+            continue;
+        }
+        ASSERT_EQ (result, kOpenOk) << f.getFileName();
+        EXPECT_TRUE (s.CheckStructure().wasOk()) << f.getFileName();
+        ++opened;
+    }
+    EXPECT_EQ (opened, files.size() - refused.size());
+    EXPECT_EQ (Files().readerFaults, 0);
+}
+
+TEST_F (MidiCorpus, TheFilesOfKnownFaultsImportWhatTheyHold)
+{
+    struct TCase
+    {
+        const char* file;
+        int tracks;
+        int notes; // raw notes of the first track
+    };
+    const std::vector<TCase> cases = {
+        {"test-non-midi-track.mid", 1, 8},
+        {"test-2-tracks-type-1.mid", 2, 8},
+        {"test-multichannel-chords-1.mid", 3, 8},
+        {"test-illegal-message-all.mid", 1, 8},
+        {"test-illegal-message-f2-xx-xx.mid", 1, 8},
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (Folder().getChildFile (c.file).loadFileAsData (bytes)) << c.file;
+        ASSERT_EQ (Import (TBytes ((const uint8_t*) bytes.getData(), (const uint8_t*) bytes.getData() + bytes.getSize())),
+                   kMidiOk)
+            << c.file;
+        EXPECT_EQ (score->tracks.Count(), c.tracks) << c.file;
+        EXPECT_EQ ((int) RawNotes (0).size(), c.notes) << c.file;
+    }
+}
+
+TEST_F (MidiImportTest, LaterProgramChangesStayWhereTheyWerePlayed)
+{
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({}),
+                             Track ({{0, Program (0, 40)}, {0, On (0, 60)}, {480, Off (0, 60)}, {0, Program (0, 45)},
+                                     {0, Program (0, 45)}, {0, On (0, 62)}, {480, Off (0, 62)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    EXPECT_EQ ((int) score->tracks[0].voices[3].patchId, 40);
+    const auto changes = Items (0, 0, CData::kPatchChange);
+    ASSERT_EQ (changes.size(), 1u); // the repeated program adds nothing
+    EXPECT_EQ (static_cast<CData*> (changes[0])->GetValue(), 45);
+    EXPECT_EQ (changes[0]->clock, 480);
+}
+
+TEST_F (MidiImportTest, OverlappingRhythmsInTwoMeasuresCallForVoices)
+{
+    auto withMeasures = [] (int measures)
+    {
+        std::vector<TEv> events;
+        for (int b = 0; b < 2; ++b)
+        {
+            // A long and a short note together, or two of one length in the second.
+            const bool uneven = b < measures;
+            events.push_back ({0, On (0, 48)});
+            events.push_back ({0, On (0, 72)});
+            events.push_back ({uneven ? 240u : 1920u, Off (0, 72)});
+            events.push_back ({uneven ? 1680u : 0u, Off (0, 48)});
+        }
+        return Cat ({Header (1, 2, 480), Track ({}), Track (events)});
+    };
+    ASSERT_EQ (Import (withMeasures (1)), kMidiOk);
+    EXPECT_FALSE (NeedsVoices (*score, 0, 120));
+    ASSERT_EQ (Import (withMeasures (2)), kMidiOk);
+    EXPECT_TRUE (NeedsVoices (*score, 0, 120));
+}
+
+TEST_F (MidiImportTest, TheDispatcherOpensMidiFilesAndRefusesOthers)
+{
+    InstallMidiFileImport();
+    juce::TemporaryFile good (".mid"), empty (".mid"), format2 (".mid");
+    const auto bytes = Cat ({Header (1, 2, 96), Track ({{0, Meta (3, "Opened")}}),
+                             {'X', 'Y', 'Z', 'W', 0, 0, 0, 1, 9}, // a chunk of another type is skipped
+                             Track ({{0, On (0, 60)}, {96, Off (0, 60)}})});
+    ASSERT_TRUE (good.getFile().replaceWithData (bytes.data(), bytes.size()));
+    ASSERT_TRUE (empty.getFile().replaceWithText (""));
+    const auto two = Cat ({Header (2, 1, 96), Track ({{0, On (0, 60)}, {96, Off (0, 60)}})});
+    ASSERT_TRUE (format2.getFile().replaceWithData (two.data(), two.size()));
+    {
+        CScore s;
+        ASSERT_EQ (s.Open (good.getFile()), kOpenOk);
+        EXPECT_EQ (s.tracks.Count(), 1);
+        EXPECT_EQ (s.titleBlocks[0].GetLine (0), "Opened");
+    }
+    for (const auto* refused : {&empty, &format2})
+    {
+        CScore s;
+        const int result = s.Open (refused->getFile());
+        EXPECT_EQ (result, kOpenUnknownType);
+        EXPECT_EQ (OpenErrorMessage (result, {}), "Unknown file type");
+    }
+    SetMidiFileImporter ({});
+}
+
+TEST_F (MidiImportTest, AProgressWindowCanCancelTheConversion)
+{
+    struct TCancelAt : IImportProgress
+    {
+        juce::String at;
+        juce::StringArray seen;
+        void Show (const juce::String& text) override { seen.add (text); }
+        bool Update (const juce::String& text, double) override
+        {
+            seen.add (text);
+            return ! text.startsWith (at);
+        }
+        void Close() override { seen.add ("closed"); }
+    } progress;
+    progress.at = "Converting Track";
+    Exchange().progress = &progress;
+    const auto bytes = Cat ({Header (1, 2, 96), Track ({}), Track ({{0, On (0, 60)}, {96, Off (0, 60)}})});
+    EXPECT_EQ (Import (bytes), kMidiCancelled);
+    EXPECT_EQ (progress.seen, (juce::StringArray {"Converting test", "Importing Conductor Track", "Converting Track 1",
+                                                  "closed"}));
+    progress.at = "never";
+    progress.seen.clear();
+    EXPECT_EQ (Import (bytes), kMidiOk);
+    EXPECT_TRUE (progress.seen.contains ("Formatting Score"));
+    Exchange().progress = nullptr;
+}
+
+TEST_F (MidiImportTest, APercussionClefMakesADrumTrack)
+{
+    const auto bytes = Cat ({Header (1, 3, 480), Track ({}),
+                             Track ({{0, On (9, 36)}, {0, On (9, 42)}, {240, Off (9, 36)}, {0, Off (9, 42)},
+                                     {240, On (9, 38)}, {240, Off (9, 38)}}),
+                             Track ({{0, On (0, 60)}, {480, Off (0, 60)}})});
+    for (const bool transcribe : {false, true})
+    {
+        MidiImport().optionsDialog = [transcribe] (TMidiImport& state, const juce::String&)
+        {
+            state.tracks[0].clef = 4;
+            for (auto& r : state.tracks)
+                r.transcribe = transcribe;
+            return true;
+        };
+        score = std::make_unique<CScore>();
+        ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "drums"), kMidiOk);
+        ASSERT_EQ (score->tracks.Count(), 2);
+        EXPECT_TRUE (score->tracks[0].IsDrums());
+        EXPECT_FALSE (score->tracks[1].IsDrums());
+        EXPECT_EQ (score->tracks[0].voices[0].channel, 9);
+        EXPECT_TRUE (score->CheckStructure().wasOk());
+        int heads = 0;
+        for (auto* it : Items (0, 0, transcribe ? ItemType::kNote : ItemType::kRawNote))
+            heads += static_cast<CRawNote*> (it)->GetHeadCount();
+        EXPECT_EQ (heads, 3) << transcribe;
+    }
+}
