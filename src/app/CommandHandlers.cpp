@@ -13,6 +13,7 @@
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
 #include "model/TrkBar.h"
+#include "panels/PaletteCommands.h"
 #include "playback/Transport.h"
 
 #include <algorithm>
@@ -138,6 +139,8 @@ void InstallCommands()
     dispatch.documents.newScore = [] { NewScoreCommand(); };
     dispatch.documents.openScoreFile = [] (const juce::File& file) { OpenScoreFileCommand (file); };
     dispatch.afterTask = [] { RefreshShownScore(); };
+    InstallToolPanels ([] (int id, int param) { DispatchCommand (id, param); });
+    SetHandler ("palette command", [] (int id, int) { RunPaletteCommand (id); });
     SetHandler ("view", [] (int id, int) { ViewCommand (id); });
     SetHandler ("transport", [] (int id, int) { DoTransportCommand (id); });
     // At start and stop the page view brings the score's current position into view.

@@ -13,6 +13,8 @@
 #include "edit/ScoreView.h"
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "panels/PaletteCommands.h"
+#include "panels/MixerTools.h"
 #include "playback/PlaybackReset.h"
 #include "synth/File.h"
 #include "items/AutoBeam.h"
@@ -87,6 +89,8 @@ void ResetAll()
     Progress().Reset();
     Resources().Reset();
     ToolState().Reset();
+    Panels().Reset();
+    Mixer() = MixerServices();
 
     BeamContext().Reset();
     BeamDrag().Reset();

@@ -86,7 +86,7 @@ std::vector<StateCase> Cases (juce::Component* component)
           [] { return ! Render().dimmed && ! Render().printing && Render().current == &Render().screen; } },
         { "progress", [] { Progress().fraction = 0.5; }, [] { return Progress().fraction == 0.0; } },
         { "resources", [] { Resources().images["x"] = juce::Image(); }, [] { return Resources().images.empty(); } },
-        { "tool state", [] { ToolState().editMode = 1; }, [] { return ToolState().editMode == 0; } },
+        { "tool state", [] { ToolState().mode = 1; }, [] { return ToolState().mode == 0; } },
         { "plug-in windows", [component] { PluginWindows().editorWindows.add (component); },
           [] { return PluginWindows().editorWindows.isEmpty(); } },
         { "application shell", [component] { AppShell().floatingWindows.add (component); AppShell().mainView = component; },
