@@ -29,6 +29,7 @@ public:
 
     int PaletteId() const { return paletteId; }
     int ChosenIndex() const { return chosenIndex; }
+    int ChosenVariant() const { return chosenVariant; }
     int ButtonCount() const { return buttonCount; }
     int Columns() const { return columns; }
 
