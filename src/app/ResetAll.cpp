@@ -43,6 +43,7 @@
 #include "settings/TrackImageLibrary.h"
 #include "util/TextFunctions.h"
 #include "widgets/AppShell.h"
+#include "widgets/ChooserState.h"
 #include "widgets/PluginWindows.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/Resources.h"
@@ -90,6 +91,7 @@ void ResetAll()
     Resources().Reset();
     ToolState().Reset();
     Panels().Reset();
+    Choosers().Reset();
     Mixer() = MixerServices();
 
     BeamContext().Reset();
