@@ -140,11 +140,9 @@ void CMixerTools::Refresh()
         return;
     volume.setValue (juce::jlimit (0, 127, track->GetVoiceVolume (voice)), juce::dontSendNotification);
     pan.setValue (juce::jlimit (0, 127, track->GetVoicePan (voice)), juce::dontSendNotification);
-    const auto bits = track->voices[voice].voiceSoloMute;
-    mute.setToggleState ((track->drawFlags & CTrack::kMute) != 0 || (bits & CTrack::kMute) != 0,
-                         juce::dontSendNotification);
-    solo.setToggleState ((track->drawFlags & CTrack::kSolo) != 0 || (bits & CTrack::kSolo) != 0,
-                         juce::dontSendNotification);
+    // The track's flag, or when that is clear the current voice's bit.
+    mute.setToggleState (track->IsMuted (-1) || track->IsMuted (voice), juce::dontSendNotification);
+    solo.setToggleState (track->IsSoloed (-1) || track->IsSoloed (voice), juce::dontSendNotification);
     SetMixerProgramText (Mixer().programName ? Mixer().programName (*track) : track->GetVoicePatchName (voice));
     repaint();
 }
@@ -174,10 +172,7 @@ void CMixerTools::buttonClicked (juce::Button* button)
         if (score->fullScore != nullptr)
             if (auto* full = score->fullScore->GetTrack (index))
                 target = full;
-        if (mute.getToggleState())
-            target->drawFlags = (uint8_t) ((target->drawFlags | CTrack::kMute) & ~CTrack::kSolo);
-        else
-            target->drawFlags = (uint8_t) (target->drawFlags & ~CTrack::kMute);
+        target->SetMute (-1, mute.getToggleState());
         score->modified = true;
         if (target != track)
             target->score->modified = true;
