@@ -13,6 +13,8 @@
 #include "edit/ScoreView.h"
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "dialogs/NewScoreModel.h"
+#include "dialogs/NewScoreDlg.h"
 #include "panels/PaletteCommands.h"
 #include "panels/MixerTools.h"
 #include "playback/PlaybackReset.h"
@@ -92,6 +94,8 @@ void ResetAll()
     ToolState().Reset();
     Panels().Reset();
     Choosers().Reset();
+    NewScore().Reset();
+    NewScoreHooks() = NewScoreServices();
     Mixer() = MixerServices();
 
     BeamContext().Reset();
