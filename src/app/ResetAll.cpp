@@ -15,6 +15,7 @@
 #include "files/PlaybackServices.h"
 #include "dialogs/NewScoreModel.h"
 #include "dialogs/NewScoreDlg.h"
+#include "dialogs/ExportAudio.h"
 #include "panels/PaletteCommands.h"
 #include "panels/MixerTools.h"
 #include "playback/PlaybackReset.h"
@@ -95,6 +96,7 @@ void ResetAll()
     Panels().Reset();
     Choosers().Reset();
     NewScore().Reset();
+    ExportAudio().Reset();
     NewScoreHooks() = NewScoreServices();
     Mixer() = MixerServices();
 
