@@ -13,6 +13,7 @@
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
 #include "model/TrkBar.h"
+#include "dialogs/ExportAudioDlg.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteCommands.h"
 #include "commands/TrackCommands.h"
@@ -143,6 +144,7 @@ void InstallCommands()
     dispatch.afterTask = [] { RefreshShownScore(); };
     InstallToolPanels ([] (int id, int param) { DispatchCommand (id, param); });
     SetHandler ("palette command", [] (int id, int) { RunPaletteCommand (id); });
+    SetHandler ("audio export", [] (int, int) { RunExportAudioDialog(); });
     Mixer().setController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };
     Mixer().setSolo = [] (int t, int v, bool on) { SetTrackSolo (t, v, on, false); };
     Mixer().setPatch = [] (int t, int v, int patch) { SetTrackVoicePatch (t, v, patch); };

@@ -274,3 +274,23 @@ TEST (ExportDialog, FormatListsFollowTheEncoder)
     EXPECT_EQ (f.dialog->rateCombo.getNumItems(), 1);
     EXPECT_EQ (f.dialog->depthCombo.getItemText (3), "64");
 }
+
+namespace kantorel::test
+{
+namespace
+{
+std::unique_ptr<CScore> shown;
+}
+int ShowNewScore (int tracks, int bars)
+{
+    shown = std::make_unique<CScore>();
+    EXPECT_TRUE (shown->InitNew (tracks, bars, false));
+    Model().shownScore = shown.get();
+    return shown->bars.Count();
+}
+void DropShownScore()
+{
+    Model().shownScore = nullptr;
+    shown.reset();
+}
+} // namespace kantorel::test

@@ -260,3 +260,25 @@ TEST (StepInput, PollEmptiesTheQueueWhenOffAndWaitsWhileBusy)
     EXPECT_TRUE (f.steps.empty());
     EXPECT_EQ (q.Pending(), 0);
 }
+
+TEST (StepInput, PollWaitsWhileAnotherModalComponentIsUp)
+{
+    StepFixture f;
+    auto& q = TheQueue();
+    q.PushMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    q.PushMessage (juce::MidiMessage::noteOff (1, 60, (juce::uint8) 40));
+    juce::Component modal;
+    modal.setBounds (0, 0, 50, 50);
+    modal.addToDesktop (0);
+    modal.enterModalState (false);
+    PollStepInput (false);
+    EXPECT_TRUE (f.steps.empty());
+    modal.exitModalState (0);
+    bool importing = true;
+    ToolState().services.busy = [&] { return importing; };
+    PollStepInput (false);
+    EXPECT_TRUE (f.steps.empty());
+    importing = false;
+    PollStepInput (false);
+    EXPECT_EQ (f.steps.size(), 1u);
+}
