@@ -2,6 +2,7 @@
 
 #include "panels/PaletteCommands.h"
 #include "platform/Fonts.h"
+#include "platform/GlyphCoverage.h"
 #include "widgets/ToolState.h"
 
 namespace kantorel
@@ -121,10 +122,20 @@ juce::Image PaletteStrip (int paletteId)
     constexpr int kCells = 40;
     juce::Image strip (juce::Image::ARGB, 24 * kCells, 24, true);
     {
+        // A music glyph the font lacks is left out rather than drawn as the font's box.
+        const auto covered = platform::bundledFontCodePoints ("VardeloU");
         juce::Graphics g (strip);
         g.setColour (juce::Colours::black);
         for (int id = 0; id < kCells; ++id)
-            DrawPaletteGlyph (g, PaletteGlyphText (paletteId, id), {24.0f * (float) id, 0.0f, 24.0f, 24.0f}, 24.0f);
+        {
+            const auto text = PaletteGlyphText (paletteId, id);
+            bool drawable = true;
+            for (auto c : text)
+                if (c >= 0xE000 && c <= 0xF8FF && !covered.empty() && !platform::coversCodePoint (covered, (uint32_t) c))
+                    drawable = false;
+            if (drawable)
+                DrawPaletteGlyph (g, text, {24.0f * (float) id, 0.0f, 24.0f, 24.0f}, 24.0f);
+        }
     }
     strips[paletteId] = strip;
     return strip;

@@ -1,7 +1,9 @@
 #include "panels/ToolBox.h"
 
 #include "model/Score.h"
+#include "panels/InputPane.h"
 #include "panels/MixerTools.h"
+#include "playback/MidiQueue.h"
 #include "panels/PaletteCommands.h"
 #include "panels/PaletteGlyphs.h"
 #include "settings/AppearancePrefs.h"
@@ -488,6 +490,11 @@ void CNoteTools::EnableStepInput (bool on)
     {
         if (auto& clear = Panels().services.clearMidiInput)
             clear();
+        else
+        {
+            const juce::ScopedLock lock (TheQueue().GetLock());
+            TheQueue().Clear();
+        }
         SetEditTool (kModeInsert, -1);
     }
     const auto key = Panels().services.keyText ? Panels().services.keyText (0x3280) : juce::String();
@@ -524,6 +531,8 @@ void CNoteTools::buttonClicked (juce::Button* button)
     {
         if (auto& show = Panels().services.showInputSettings)
             show (&settingsButton);
+        else
+            ShowInputSettings (&settingsButton);
     }
     else if (button == &articulationButton)
         ChooseStepMark();
