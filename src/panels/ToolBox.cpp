@@ -6,6 +6,7 @@
 #include "playback/MidiQueue.h"
 #include "panels/PaletteCommands.h"
 #include "panels/PaletteGlyphs.h"
+#include "platform/Fonts.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/Theme.h"
 #include "widgets/ToolState.h"
@@ -632,6 +633,33 @@ void CGrafTools::SelectTool (int index)
 
 // ---------------------------------------------------------------------------------------
 
+void CWaveLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                 bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                 const juce::String& text, const juce::String& shortcutKeyText,
+                                 const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    CLookAndFeel::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, {},
+                                     shortcutKeyText, icon, textColour);
+    if (isSeparator)
+        return;
+    g.setColour (isHighlighted ? ThemeColour (ThemeRole::FieldHiliteText) : ThemeColour (ThemeRole::Text));
+    g.setFont (platform::musicFont ("VardeloU", 4.0f));
+    g.drawSingleLineText (text, area.getX() + 20, area.getY() + area.getHeight() / 2 + 4);
+}
+
+void CGraceNotePane::paint (juce::Graphics& g)
+{
+    if (hover)
+        g.fillAll (ThemeColour (ThemeRole::HiliteBottom));
+    g.setColour (ThemeColour (ThemeRole::Text));
+    g.setFont (platform::musicFont ("VardeloU", 4.0f));
+    g.drawSingleLineText (GraceKindGlyphs (kind), getWidth() / 2, 18, juce::Justification::horizontallyCentred);
+    if (kind == ToolState().graphics.graceKind)
+        g.drawSingleLineText (juce::String::charToString (0xE4CF), 4, 18);
+    g.setColour (ThemeColour (ThemeRole::FieldOutline));
+    g.drawHorizontalLine (getHeight() - 1, 0.0f, (float) getWidth());
+}
+
 bool ChooseWave (int32_t& setting, juce::Component* target)
 {
     static constexpr juce::juce_wchar kGlyphs[] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
@@ -641,6 +669,8 @@ bool ChooseWave (int32_t& setting, juce::Component* target)
         const juce::String one = juce::String::charToString (kGlyphs[i]);
         menu.addItem (i + 1, one + one + one, true, i == setting);
     }
+    CWaveLF look;
+    menu.setLookAndFeel (&look);
     const int chosen = ShowMenu (menu, target) - 1;
     if (chosen < 0 || chosen > 6)
         return false;
@@ -664,7 +694,13 @@ bool ChooseGraceKind (juce::Component* target)
     auto& kind = ToolState().graphics.graceKind;
     const auto& table = ToolNameTables (kTableGrace);
     for (int k = 1; k <= 8; ++k)
-        menu.addItem (k, table.rows[k - 1].name, true, k == kind);
+    {
+        juce::PopupMenu::Item item (table.rows[k - 1].name);
+        item.itemID = k;
+        item.isTicked = k == kind;
+        item.customComponent = new CGraceNotePane (k);
+        menu.addItem (std::move (item));
+    }
     const int chosen = ShowMenu (menu, target);
     if (chosen < 1 || chosen > 8)
         return false;

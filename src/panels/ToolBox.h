@@ -5,6 +5,7 @@
 // input; the graphics, guitar, jazz and drums palettes add their menus.
 
 #include "widgets/Button.h"
+#include "widgets/LookAndFeel.h"
 #include "widgets/Pane.h"
 
 #include <array>
@@ -128,6 +129,35 @@ class CJazzTools : public CToolBox
 public:
     void SelectTool (int index) override;
     void DrawCellImage (juce::Graphics& g, int x, int y, int index) override;
+};
+
+// The wavy-line menu's look: the base item without its text, then the text in the music
+// font from x + 20 on the item's middle baseline.
+class CWaveLF : public CLookAndFeel
+{
+public:
+    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+};
+
+// One item of the grace-note kind menu: the kind's glyphs, the tick of the current kind,
+// a highlighted background under the mouse.
+class CGraceNotePane : public juce::PopupMenu::CustomComponent
+{
+public:
+    explicit CGraceNotePane (int kind) : juce::PopupMenu::CustomComponent (true), kind (kind) {}
+    void getIdealSize (int& w, int& h) override
+    {
+        w = 80;
+        h = 24;
+    }
+    void paint (juce::Graphics& g) override;
+    void mouseEnter (const juce::MouseEvent&) override { hover = true; repaint(); }
+    void mouseExit (const juce::MouseEvent&) override { hover = false; repaint(); }
+    const int kind;
+    bool hover = false;
 };
 
 // The graphics menus' texts and the stored value of a thickness choice (0-11).
