@@ -294,3 +294,25 @@ void DropShownScore()
     shown.reset();
 }
 } // namespace kantorel::test
+
+TEST (ExportDialog, PaintsWithAndWithoutAScore)
+{
+    for (bool withScore : {true, false})
+    {
+        CScore score;
+        ASSERT_TRUE (score.InitNew (2, 2, false));
+        score.tracks[0].SetName ("Flute");
+        Model().shownScore = withScore ? &score : nullptr;
+        CExportAudioDlg d (std::make_unique<FakeBackend>());
+        d.BuildControls();
+        d.ToggleTrack (0);
+        juce::Image image (juce::Image::ARGB, d.getWidth(), d.getHeight(), true);
+        juce::Graphics g (image);
+        d.paintEntireComponent (g, false);
+        EXPECT_EQ (d.getNumRows(), withScore ? 2 : 0);
+        d.StartRecording(); // without a score: nothing starts
+        if (!withScore)
+            EXPECT_FALSE (d.Recording());
+        Model().shownScore = nullptr;
+    }
+}

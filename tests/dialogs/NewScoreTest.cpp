@@ -321,3 +321,20 @@ TEST (NewScoreDialog, RunEndsWithDoneOnlyWhenAFileIsChosen)
     EXPECT_EQ (mode, 1);
     EXPECT_EQ (chosen, a);
 }
+
+TEST (NewScoreDialog, PaintsEveryPage)
+{
+    TempTree t;
+    const auto a = t.Write ("a.kntx", "x", 1);
+    AddRecent ({a.getFullPathName()});
+    CNewScoreDlg d;
+    d.BuildControls();
+    for (int mode : {0, 1, 2, 3})
+    {
+        d.SetMode (mode);
+        juce::Image image (juce::Image::ARGB, d.getWidth(), d.getHeight(), true);
+        juce::Graphics g (image);
+        d.paintEntireComponent (g, false);
+        EXPECT_EQ (d.Mode(), mode);
+    }
+}
