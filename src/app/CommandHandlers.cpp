@@ -17,6 +17,10 @@
 #include "model/ScoreViewer.h"
 #include "model/SelectionState.h"
 #include "model/TrkBar.h"
+#include "dialogs/ExportAudioDlg.h"
+#include "panels/MixerTools.h"
+#include "panels/PaletteCommands.h"
+#include "commands/TrackCommands.h"
 #include "playback/Transport.h"
 
 #include <algorithm>
@@ -142,6 +146,13 @@ void InstallCommands()
     dispatch.documents.newScore = [] { NewScoreCommand(); };
     dispatch.documents.openScoreFile = [] (const juce::File& file) { OpenScoreFileCommand (file); };
     dispatch.afterTask = [] { RefreshShownScore(); };
+    InstallToolPanels ([] (int id, int param) { DispatchCommand (id, param); });
+    SetHandler ("palette command", [] (int id, int) { RunPaletteCommand (id); });
+    SetHandler ("audio export", [] (int, int) { RunExportAudioDialog(); });
+    Mixer().setController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };
+    Mixer().setSolo = [] (int t, int v, bool on) { SetTrackSolo (t, v, on, false); };
+    Mixer().setPatch = [] (int t, int v, int patch) { SetTrackVoicePatch (t, v, patch); };
+    Mixer().dispatch = [] (int id) { DispatchCommand (id, -1); };
     SetHandler ("view", [] (int id, int) { ViewCommand (id); });
     SetHandler ("transport", [] (int id, int) { DoTransportCommand (id); });
     // At start and stop the page view brings the score's current position into view.

@@ -16,6 +16,7 @@
 #include "platform/AppFolders.h"
 #include "settings/AppearancePrefs.h"
 #include "util/TextFunctions.h"
+#include "widgets/ToolStateTables.h"
 #include "widgets/TextInputBox.h"
 #include "widgets/WidgetState.h"
 
@@ -167,6 +168,8 @@ TCommandState ReadCommandState()
         s.recentFiles.add (recent.getFile (i).getFileName());
     s.applicationName = AppIdentity().applicationName;
     s.optionOn = IsOptionOn;
+    s.paletteToolName = GetPaletteToolName;
+    s.palettesExist = true;
     s.lastCommandStored = CommandDispatch().lastCommand >= 0;
     s.editMidiData = StartupServices().editMidiData;
     s.hasClipboard = Commands().hasClipboard != nullptr && Commands().hasClipboard();

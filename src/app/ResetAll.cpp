@@ -14,6 +14,11 @@
 #include "edit/ScoreView.h"
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "dialogs/NewScoreModel.h"
+#include "dialogs/NewScoreDlg.h"
+#include "dialogs/ExportAudio.h"
+#include "panels/PaletteCommands.h"
+#include "panels/MixerTools.h"
 #include "playback/PlaybackReset.h"
 #include "synth/File.h"
 #include "items/AutoBeam.h"
@@ -45,6 +50,7 @@
 #include "settings/TrackImageLibrary.h"
 #include "util/TextFunctions.h"
 #include "widgets/AppShell.h"
+#include "widgets/ChooserState.h"
 #include "widgets/PluginWindows.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/Resources.h"
@@ -91,6 +97,12 @@ void ResetAll()
     Progress().Reset();
     Resources().Reset();
     ToolState().Reset();
+    Panels().Reset();
+    Choosers().Reset();
+    NewScore().Reset();
+    ExportAudio().Reset();
+    NewScoreHooks() = NewScoreServices();
+    Mixer() = MixerServices();
 
     BeamContext().Reset();
     BeamDrag().Reset();

@@ -74,11 +74,11 @@ void MarkSelected (CSelection& s, CBarItem& item, int head)
     if (item.type >= 64 && item.type <= 70)
     {
         const auto& g = static_cast<const CGraphic&> (item);
-        auto& tool = ToolState();
-        tool.graphicPenWidth = g.penWidth;
-        tool.graphicPenStyle = g.penStyle;
-        tool.graphicOpaque = (g.grFlags & 1) != 0;
-        tool.graphicArrows = (g.grFlags >> 1) & 3;
+        auto& graphics = ToolState().graphics;
+        graphics.lineThickness = g.penWidth;
+        graphics.lineStyle = g.penStyle;
+        graphics.opacity = (g.grFlags & 1) != 0 ? 1 : 0;
+        graphics.arrowEnds = (g.grFlags >> 1) & 3;
     }
     s.selectedColour = s.itemCount == 1 ? item.Ops().GetColour (item) : -1;
 }

@@ -80,7 +80,7 @@ void CSelection::SelectInRect()
     firstPage = std::max (0, std::min (firstPage, page));
     lastPage = std::max (lastPage, page);
     const TDrawPlaceScope place;
-    const int paletteKind = ToolState().paletteKind;
+    const int paletteKind = ToolState().palette;
 
     std::vector<CLine*> systems;
     if (score->scrollView)

@@ -111,10 +111,10 @@ void CTextInputBox::paint (juce::Graphics& g)
 void CTextInputBox::timerCallback()
 {
     const auto& tools = ToolState();
-    const bool insert = tools.editMode == ToolStateData::insertMode;
+    const bool insert = tools.mode == ToolStateData::insertMode;
     const bool keep = insert
-                   && ((tools.paletteKind == ToolStateData::textPalette && ! lyricMode)
-                       || (tools.paletteKind == ToolStateData::lyricPalette && lyricMode));
+                   && ((tools.palette == ToolStateData::textPalette && ! lyricMode)
+                       || (tools.palette == ToolStateData::lyricPalette && lyricMode));
     if (keep)
     {
         caretPhase = ! caretPhase;

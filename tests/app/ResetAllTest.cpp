@@ -47,6 +47,10 @@
 #include "widgets/Resources.h"
 #include "widgets/ToolState.h"
 #include "widgets/WidgetState.h"
+#include "widgets/ChooserState.h"
+#include "panels/PaletteCommands.h"
+#include "dialogs/NewScoreModel.h"
+#include "dialogs/ExportAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +90,12 @@ std::vector<StateCase> Cases (juce::Component* component)
           [] { return ! Render().dimmed && ! Render().printing && Render().current == &Render().screen; } },
         { "progress", [] { Progress().fraction = 0.5; }, [] { return Progress().fraction == 0.0; } },
         { "resources", [] { Resources().images["x"] = juce::Image(); }, [] { return Resources().images.empty(); } },
-        { "tool state", [] { ToolState().editMode = 1; }, [] { return ToolState().editMode == 0; } },
+        { "tool state", [] { ToolState().mode = 1; }, [] { return ToolState().mode == 0; } },
+        { "panels", [] { Panels().tupletCount = 7; }, [] { return Panels().tupletCount == 3; } },
+        { "choosers", [] { Choosers().menuRunner = [] (juce::PopupMenu&) { return 1; }; },
+          [] { return ! Choosers().menuRunner; } },
+        { "new score", [] { NewScore().recentFilter = 2; }, [] { return NewScore().recentFilter == 0; } },
+        { "audio export dialog", [] { ExportAudio().fileName = "x"; }, [] { return ExportAudio().fileName.isEmpty(); } },
         { "plug-in windows", [component] { PluginWindows().editorWindows.add (component); },
           [] { return PluginWindows().editorWindows.isEmpty(); } },
         { "application shell", [component] { AppShell().floatingWindows.add (component); AppShell().mainView = component; },

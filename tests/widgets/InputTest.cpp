@@ -79,8 +79,8 @@ TEST (TextInputBox, FittingKeepsTheCentre)
 TEST (TextInputBox, GoesWhenTheToolModeEnds)
 {
     auto& tools = ToolState();
-    tools.editMode = ToolStateData::insertMode;
-    tools.paletteKind = ToolStateData::lyricPalette;
+    tools.mode = ToolStateData::insertMode;
+    tools.palette = ToolStateData::lyricPalette;
     juce::Component page;
     bool shown = false;
     juce::Component::SafePointer<CTextInputBox> box (new CTextInputBox (juce::Font (16.0f), true));
@@ -91,7 +91,7 @@ TEST (TextInputBox, GoesWhenTheToolModeEnds)
     EXPECT_EQ (CurrentInputText(), "la");
     pump (500);
     ASSERT_NE (box.getComponent(), nullptr); // still the lyric tool
-    tools.paletteKind = 0; // the select tool
+    tools.palette = 0; // the select tool
     pump (500);
     EXPECT_EQ (box.getComponent(), nullptr);
     EXPECT_TRUE (shown);

@@ -1,0 +1,247 @@
+#include "panels/MixerTools.h"
+
+#include "model/Score.h"
+#include "model/Track.h"
+#include "panels/PaletteCommands.h"
+#include "settings/AppearancePrefs.h"
+#include "widgets/Theme.h"
+
+namespace kantorel
+{
+MixerServices& Mixer()
+{
+    static MixerServices services;
+    return services;
+}
+
+CMuteBtn::CMuteBtn (bool soloKind) : juce::Button (soloKind ? "S" : "M"), solo (soloKind)
+{
+    setClickingTogglesState (true);
+    setTooltip (soloKind ? "Solo" : "Mute");
+}
+
+void CMuteBtn::paintButton (juce::Graphics& g, bool over, bool)
+{
+    const auto area = getLocalBounds().toFloat().reduced (0.5f);
+    const auto on = getToggleState();
+    g.setColour (on ? (solo ? juce::Colours::gold : juce::Colours::orangered) : ThemeColour (ThemeRole::FaceTop));
+    g.fillRoundedRectangle (area, 3.0f);
+    g.setColour (ThemeColour (ThemeRole::FieldOutline).withAlpha (over ? 1.0f : 0.7f));
+    g.drawRoundedRectangle (area, 3.0f, 1.0f);
+    g.setColour (on ? juce::Colours::black : ThemeColour (ThemeRole::ControlText));
+    g.setFont (UIFont ((float) getHeight() * 0.7f, "Bold"));
+    g.drawText (getName(), getLocalBounds(), juce::Justification::centred);
+}
+
+CTrack* MixerTrack (int& voice)
+{
+    auto* score = PanelScore();
+    voice = 0;
+    if (score == nullptr || score->tracks.Count() == 0)
+        return nullptr;
+    voice = juce::jlimit (0, 7, score->current.voice);
+    if (score->current.track >= 0)
+        if (auto* t = score->GetTrack (score->current.track))
+            return t;
+    return score->GetTrack (-1);
+}
+
+juce::Point<int> FitPictureSize (int width, int height, int maxWidth)
+{
+    while (width > maxWidth && width > 0)
+    {
+        --width;
+        --height;
+    }
+    return {width, juce::jmax (0, height)};
+}
+
+juce::Array<int> VolumeScale (int minimum, int maximum, int interval)
+{
+    juce::Array<int> values;
+    const int step = 32 * juce::jmax (1, interval);
+    for (int v = minimum; v <= maximum; v += step)
+        if (v != maximum)
+            values.add (v);
+    values.add (maximum);
+    return values;
+}
+
+CMixerTools::CMixerTools()
+{
+    program.setTooltip ("Choose Program Change");
+}
+
+CMixerTools::~CMixerTools()
+{
+    volume.removeListener (this);
+    pan.removeListener (this);
+}
+
+int CMixerTools::PaletteHeight() const
+{
+    return Prefs().LargeTools ? 70 : 60;
+}
+
+void CMixerTools::AddExtraControls()
+{
+    volume.setSliderStyle (juce::Slider::LinearHorizontal);
+    volume.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    volume.setRange (0, 127, 1);
+    volume.setValue (100, juce::dontSendNotification);
+    volume.setDoubleClickReturnValue (true, 100);
+    volume.setName ("Volume");
+    pan.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    pan.setMouseDragSensitivity (100);
+    pan.setRotaryParameters (juce::MathConstants<float>::pi * 1.2f, juce::MathConstants<float>::pi * 2.8f, false);
+    pan.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    pan.setRange (0, 127, 1);
+    pan.setValue (64, juce::dontSendNotification);
+    pan.setDoubleClickReturnValue (true, 64);
+    pan.setName ("Pan");
+    for (juce::Slider* s : {(juce::Slider*) &volume, (juce::Slider*) &pan})
+    {
+        s->addListener (this);
+        addAndMakeVisible (s);
+    }
+    for (juce::Button* b : {(juce::Button*) &mute, (juce::Button*) &solo, (juce::Button*) &program})
+    {
+        b->addListener (this);
+        addAndMakeVisible (b);
+    }
+    UpdateSize();
+}
+
+juce::Rectangle<int> CMixerTools::UpdateSize()
+{
+    cellSize = CellSize();
+    const bool large = Prefs().LargeTools;
+    setBounds (getX(), getY(), getWidth() > 0 ? getWidth() : columns * cellSize, PaletteHeight());
+    const int h = getHeight(), w = getWidth(), m = (h + 1) / 2;
+    const int b = large ? 18 : 16;
+    mute.setBounds (large ? 53 : 43, m - (large ? 20 : 18), b, b);
+    solo.setBounds (large ? 53 : 43, m + 2, b, b);
+    pan.setBounds (large ? 79 : 67, m - (large ? 20 : 18), large ? 40 : 36, large ? 40 : 36);
+    volume.setBounds (large ? 125 : 109, m - 20, w - (large ? 127 : 111), 20);
+    program.setBounds (large ? 127 : 111, h - 21, w - (large ? 129 : 113), 18);
+    return getBounds();
+}
+
+void CMixerTools::SetMixerProgramText (const juce::String& text)
+{
+    program.setButtonText (text);
+}
+
+void CMixerTools::Refresh()
+{
+    int voice = 0;
+    auto* track = MixerTrack (voice);
+    if (track == nullptr)
+        return;
+    volume.setValue (juce::jlimit (0, 127, track->GetVoiceVolume (voice)), juce::dontSendNotification);
+    pan.setValue (juce::jlimit (0, 127, track->GetVoicePan (voice)), juce::dontSendNotification);
+    // The track's flag, or when that is clear the current voice's bit.
+    mute.setToggleState (track->IsMuted (-1) || track->IsMuted (voice), juce::dontSendNotification);
+    solo.setToggleState (track->IsSoloed (-1) || track->IsSoloed (voice), juce::dontSendNotification);
+    SetMixerProgramText (Mixer().programName ? Mixer().programName (*track) : track->GetVoicePatchName (voice));
+    repaint();
+}
+
+void CMixerTools::sliderValueChanged (juce::Slider* slider)
+{
+    int voice = 0;
+    auto* track = MixerTrack (voice);
+    auto* score = PanelScore();
+    if (track == nullptr || !Mixer().setController)
+        return;
+    const int index = track->GetIndex();
+    Mixer().setController (index, voice, slider == &volume ? 7 : 10, (int) slider->getValue());
+}
+
+void CMixerTools::buttonClicked (juce::Button* button)
+{
+    int voice = 0;
+    auto* track = MixerTrack (voice);
+    auto* score = PanelScore();
+    if (track == nullptr)
+        return;
+    const int index = track->GetIndex();
+    if (button == &mute)
+    {
+        auto* target = track;
+        if (score->fullScore != nullptr)
+            if (auto* full = score->fullScore->GetTrack (index))
+                target = full;
+        target->SetMute (-1, mute.getToggleState());
+        score->modified = true;
+        if (target != track)
+            target->score->modified = true;
+        if (Mixer().dispatch)
+            Mixer().dispatch (3569);
+        if (auto& r = Panels().services.repaintMainView)
+            r();
+        Refresh();
+    }
+    else if (button == &solo)
+    {
+        if (Mixer().setSolo)
+            Mixer().setSolo (index, voice, solo.getToggleState());
+    }
+    else if (button == &program)
+    {
+        program.setState (juce::Button::buttonNormal);
+        juce::PopupMenu menu;
+        if (Mixer().programMenu)
+            Mixer().programMenu (*track, voice, menu);
+        if (menu.getNumItems() == 0)
+            return;
+        int chosen = 0;
+        if (auto& show = Panels().services.showMenu)
+            chosen = show (menu, &program);
+#if JUCE_MODAL_LOOPS_PERMITTED
+        else
+            chosen = menu.showMenu (juce::PopupMenu::Options().withTargetComponent (&program));
+#endif
+        if (chosen > 0 && Mixer().setPatch)
+            Mixer().setPatch (index, voice, chosen - 1);
+        Refresh();
+    }
+}
+
+void CMixerTools::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    g.setGradientFill (juce::ColourGradient (ThemeColour (ThemeRole::FaceTop), 0.0f, 0.0f,
+                                             ThemeColour (ThemeRole::FaceBottom), 0.0f, (float) h, false));
+    g.fillRect (0, 0, w, h);
+    g.setColour (ThemeColour (ThemeRole::FieldOutline));
+    g.drawRect (0, 0, w, h, 1);
+    int voice = 0;
+    const auto* track = MixerTrack (voice);
+    if (track == nullptr)
+        return;
+    if (Mixer().picture)
+        if (const auto image = Mixer().picture (*track); image.isValid())
+        {
+            const auto size = FitPictureSize (image.getWidth(), image.getHeight(), mute.getX() - 8);
+            g.drawImage (image, 4, (h - size.y) / 2 + 2, size.x, size.y, 0, 0, image.getWidth(), image.getHeight());
+        }
+    auto name = track->GetName (false);
+    if (name.containsChar ('\\'))
+        name = name.upToFirstOccurrenceOf ("\\", false, false);
+    g.setColour (ThemeColour (ThemeRole::Text));
+    g.setFont (UIFont (12.0f, "Bold"));
+    g.drawText (name, volume.getX(), 2, volume.getWidth(), 12, juce::Justification::centred, true);
+    g.setFont (UIFont (8.0f));
+    g.setColour (ThemeColour (ThemeRole::ControlText));
+    g.drawSingleLineText ("L", pan.getX() - 2, pan.getBottom() - 2);
+    g.drawSingleLineText ("R", pan.getRight() + 3, pan.getBottom() - 2, juce::Justification::right);
+    const auto range = volume.getRange();
+    for (const int v : VolumeScale ((int) range.getStart(), (int) range.getEnd(), (int) volume.getInterval()))
+    {
+        const int x = volume.getX() + (int) volume.getPositionOfValue (v);
+        g.drawSingleLineText (juce::String::formatted ("%d", v), x, volume.getBottom() + 6,
+                              juce::Justification::horizontallyCentred);
+    }
+}
+} // namespace kantorel

@@ -1,0 +1,70 @@
+#pragma once
+// The "Mixer" palette: the volume, pan, mute, solo and program of the current track's
+// current voice, with the track's picture and name.
+
+#include "panels/ToolBox.h"
+#include "widgets/Slider.h"
+
+#include <functional>
+
+namespace kantorel
+{
+class CTrack;
+
+// A small latching button that shows "M" (mute kind) or "S" (solo kind).
+class CMuteBtn : public juce::Button
+{
+public:
+    explicit CMuteBtn (bool soloKind);
+    void paintButton (juce::Graphics& g, bool over, bool down) override;
+    const bool solo;
+};
+
+// What the mixer palette asks of the command floor, installed at start-up.
+struct MixerServices
+{
+    std::function<void (int track, int voice, int controller, int value)> setController;
+    std::function<void (int track, int voice, bool on)> setSolo;
+    std::function<void (int track, int voice, int patch)> setPatch;
+    std::function<void (int id)> dispatch; // command 3569 after a mute change
+    std::function<juce::Image (const CTrack& track)> picture;
+    std::function<juce::String (const CTrack& track)> programName;
+    // Fills the program menu of the track's current voice; empty: none offered.
+    std::function<void (const CTrack& track, int voice, juce::PopupMenu& menu)> programMenu;
+};
+MixerServices& Mixer();
+
+class CMixerTools : public CToolBox, public juce::Slider::Listener
+{
+public:
+    CMixerTools();
+    ~CMixerTools() override;
+
+    void mouseDown (const juce::MouseEvent&) override {}
+    void paint (juce::Graphics& g) override;
+    int PaletteHeight() const override;
+    juce::Rectangle<int> UpdateSize() override;
+    void AddExtraControls() override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+
+    void SetMixerProgramText (const juce::String& text);
+    // Reloads the controls from the current track and voice.
+    void Refresh();
+
+    CKnob pan;
+    CSlider volume;
+    CMuteBtn mute { false };
+    CMuteBtn solo { true };
+    juce::TextButton program;
+};
+
+// The track and voice the mixer shows: the current position's track, else the score's
+// current track; null without a score or tracks.
+CTrack* MixerTrack (int& voice);
+// The picture size that fits a width: both sides shrink by one pixel at a time.
+juce::Point<int> FitPictureSize (int width, int height, int maxWidth);
+// The volume scale's values for a range and interval: min, then + 32 x interval while not
+// above max, and last max.
+juce::Array<int> VolumeScale (int minimum, int maximum, int interval);
+} // namespace kantorel

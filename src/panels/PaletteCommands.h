@@ -1,0 +1,88 @@
+#pragma once
+// The palette commands (0x5000 to 0x56FF) and the operations that make a palette or entry
+// kind the current insert tool. The symbol page's palette container registers itself as
+// the palette host; until it exists the commands only change the tool state.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+
+namespace kantorel
+{
+class CScore;
+class CToolBox;
+
+// What the palette container offers: brings a palette forward (and repaints it) and
+// gives it back; null when it has no palette of that id.
+class IPaletteHost
+{
+public:
+    virtual ~IPaletteHost() = default;
+    virtual CToolBox* BringForward (int paletteId) = 0;
+    virtual CToolBox* FindPalette (int paletteId) = 0;
+    // The palette kind the container shows (its chosen cells are painted highlighted).
+    virtual int ShownKind() const = 0;
+};
+
+// What the panels ask of the shell and the commands, installed at start-up; empty hooks
+// do nothing.
+struct PanelServices
+{
+    std::function<void()> openToolPanel;              // side panel 2
+    std::function<void (int tab)> showToolTab;        // 0 symbols, 1 text, 2 chords, 3 lyrics
+    std::function<void()> repaintMainView;
+    std::function<void()> refreshInsertPreview;       // after a palette choice on the page view
+    // The tuplet dialog at a button: true when a ratio was chosen (it sets the panel
+    // state's tuplet ratio).
+    std::function<bool (juce::Component* button)> runTupletDialog;
+    // Shows a pop-up menu at a component and gives the chosen id (0 none); empty: the
+    // framework's menu, run modally.
+    std::function<int (juce::PopupMenu& menu, juce::Component* target)> showMenu;
+    // Opens the step-input settings pop-over beside a component; empty: the call-out.
+    std::function<void (juce::Component* target)> showInputSettings;
+    // Empties the MIDI input queue under its lock (enabling step input).
+    std::function<void()> clearMidiInput;
+    // The key-binding text of a command: " (key)" or empty.
+    std::function<juce::String (int commandId)> keyText;
+    // The pitch name with octave of a MIDI pitch in the current key; empty without a score.
+    std::function<juce::String (int pitch)> pitchName;
+};
+
+struct PanelState
+{
+    IPaletteHost* host = nullptr;
+    bool dynamicsInsertion = false; // insert mode, symbols tab, dynamics palette
+    PanelServices services;
+    // Key state of the last press on a palette.
+    int clickCount = 0;
+    bool shift = false, ctrl = false, alt = false;
+    // The global tuplet ratio the tuplet dialog sets.
+    int tupletCount = 3, tupletSpace = 2;
+    // The palette strips, drawn from the music font on first use, by palette id.
+    std::map<int, juce::Image> strips;
+    void Reset() { *this = PanelState(); }
+};
+PanelState& Panels();
+
+// The shown score, or null; its selection is not empty.
+CScore* PanelScore();
+bool ScoreHasSelection();
+
+// Makes a palette or entry kind the insert tool (insert mode, tool panel open, the tab
+// that serves the kind).
+void ActivatePaletteKind (int kind);
+// Brings a palette forward, chooses its tool in row (-1: none) and activates its kind.
+// Returns the palette shown (null without a host or for the Mixer).
+CToolBox* ShowPaletteTool (int kind, int row);
+// Performs a palette command: on a selection through the central dispatcher, otherwise
+// by choosing its tool; the articulations block sets the step-input mark while step
+// input is on.
+void RunPaletteCommand (int commandId);
+// Makes an articulation id the step-input mark; -1 switches the mark off.
+void SetStepInputMark (int articulationId);
+
+// Fills the tool state's services: the central dispatcher (id, param) and the selection
+// test of the shown score.
+void InstallToolPanels (std::function<void (int id, int param)> dispatch);
+} // namespace kantorel

@@ -1,0 +1,16 @@
+#pragma once
+// The palette strips: one 24 x 24 cell per tool id, side by side, drawn from the bundled
+// music font through a table of code points per palette (text for tools without a glyph).
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace kantorel
+{
+// The glyph text of a palette's tool id (one or more code points, or a short label);
+// empty when the tool has none.
+juce::String PaletteGlyphText (int paletteId, int toolId);
+// The strip of a palette: cell n at x = 24 x n; drawn once and kept.
+juce::Image PaletteStrip (int paletteId);
+// Draws one glyph text in the music font, centred in the rectangle.
+void DrawPaletteGlyph (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> cell, float height);
+} // namespace kantorel

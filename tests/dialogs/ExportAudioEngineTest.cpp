@@ -1,0 +1,109 @@
+// The audio export dialog on the real audio engine, offline without a device: a WAV file
+// is written through the engine's recorder, and a writer the engine cannot open gives its
+// reason instead of a silent play.
+
+#include "../widgets/WidgetTestSupport.h"
+
+#include "audio/AudioEngine.h"
+#include "dialogs/ExportAudioDlg.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+// The engine's and the model's headers do not meet in one file; the score comes from the
+// dialog tests' file.
+namespace kantorel::test
+{
+int ShowNewScore (int tracks, int bars);
+void DropShownScore();
+} // namespace kantorel::test
+
+namespace
+{
+// The real engine's export; the transport is replaced by a clock that reaches the end of
+// the score after a little while.
+struct EngineBackend : IExportBackend
+{
+    juce::StringArray messages;
+    int bars = 0;
+    juce::uint32 started = 0;
+    juce::String Begin (const juce::File& f) override { return TheAudioEngine()->BeginAudioExport (f); }
+    juce::String End() override
+    {
+        TheAudioEngine()->EndAudioExport();
+        return TheAudioEngine()->GetLastExportReport();
+    }
+    void PlayFromStart() override { started = juce::Time::getMillisecondCounter(); }
+    void PlayFromCurrent() override { PlayFromStart(); }
+    void Stop() override {}
+    int PlayedBar() const override { return juce::Time::getMillisecondCounter() - started > 300 ? bars : 0; }
+    int PlayedClocks() const override { return 0; }
+    bool Mp3EncoderExists() const override { return false; }
+    void Message (const juce::String&, const juce::String& text) override { messages.add (text); }
+};
+
+struct EngineFixture
+{
+    juce::File folder = juce::File::createTempFile ("kantorel-export");
+    EngineBackend* backend = nullptr;
+    std::unique_ptr<CExportAudioDlg> dialog;
+    EngineFixture()
+    {
+        folder.createDirectory();
+        TAudioEngineOptions o;
+        o.settingsFile = folder.getChildFile ("Audio.settings");
+        o.openDevice = false;
+        o.openSystemMidi = false;
+        o.loadDefinitions = false;
+        AudioEngine().engine = std::make_unique<CAudioDeviceEngine> (std::move (o));
+        TheAudioEngine()->CreateGraph();
+        const int bars = ShowNewScore (1, 2);
+        ExportAudio().rememberedFolder = folder.getFullPathName();
+        ExportAudio().fileName = "Take";
+        auto b = std::make_unique<EngineBackend>();
+        b->bars = bars;
+        backend = b.get();
+        dialog = std::make_unique<CExportAudioDlg> (std::move (b));
+        dialog->BuildControls();
+    }
+    ~EngineFixture()
+    {
+        dialog.reset();
+        DropShownScore();
+        AudioEngine().Reset();
+        folder.deleteRecursively();
+    }
+};
+} // namespace
+
+TEST (ExportDialogOnTheEngine, OfflineExportWritesTheFile)
+{
+    EngineFixture f;
+    f.dialog->StartRecording();
+    ASSERT_TRUE (f.dialog->Recording()) << f.backend->messages.joinIntoString ("; ").toStdString();
+    for (int i = 0; i < 40 && (f.dialog->Recording() || f.dialog->Stopping()); ++i)
+        pump (50);
+    EXPECT_FALSE (f.dialog->Recording());
+    const auto file = f.folder.getChildFile ("Take.wav");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_GT (file.getSize(), 44);
+    juce::MemoryBlock head;
+    file.loadFileAsData (head);
+    EXPECT_EQ (juce::String ((const char*) head.getData(), 4), "RIFF");
+    EXPECT_TRUE (f.backend->messages.isEmpty());
+}
+
+TEST (ExportDialogOnTheEngine, AnUnwritableDepthIsReportedAndNothingPlays)
+{
+    EngineFixture f;
+    ExportAudio().format = 2; // MP3 without the encoder, at 64 bits
+    ExportAudio().bitDepth = 64;
+    f.dialog->StartRecording();
+    EXPECT_FALSE (f.dialog->Recording());
+    ASSERT_EQ (f.backend->messages.size(), 1);
+    EXPECT_TRUE (f.backend->messages[0].isNotEmpty());
+    EXPECT_EQ (f.backend->started, 0u);
+    EXPECT_FALSE (TheAudioEngine()->IsAudioExportRunning());
+}

@@ -1,0 +1,87 @@
+// The mixer palette: its scale, picture fitting, controls of the current track and its
+// painting without a score.
+
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "panels/MixerTools.h"
+#include "panels/PaletteColumn.h"
+#include "settings/ThemeColours.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+TEST (MixerPalette, ScaleAndPictureSize)
+{
+    EXPECT_EQ (VolumeScale (0, 127, 1), (juce::Array<int> {0, 32, 64, 96, 127}));
+    EXPECT_EQ (VolumeScale (0, 96, 1), (juce::Array<int> {0, 32, 64, 96}));
+    EXPECT_EQ (FitPictureSize (60, 50, 43 - 8), juce::Point<int> (35, 25));
+    EXPECT_EQ (FitPictureSize (20, 50, 35), juce::Point<int> (20, 50));
+}
+
+TEST (MixerPalette, ControlsActOnTheCurrentTrack)
+{
+    CScore score;
+    ASSERT_TRUE (score.InitNew (2, 2, false));
+    Model().shownScore = &score;
+    score.current.track = 1;
+    score.current.voice = 0;
+    std::vector<std::array<int, 4>> controllers;
+    std::vector<int> commands;
+    Mixer().setController = [&] (int t, int v, int c, int value) { controllers.push_back ({t, v, c, value}); };
+    Mixer().dispatch = [&] (int id) { commands.push_back (id); };
+    CPaletteColumn column;
+    auto& m = *column.MixerPalette();
+    EXPECT_EQ (m.PaletteHeight(), 60);
+    m.volume.setValue (90, juce::sendNotificationSync);
+    m.pan.setValue (20, juce::sendNotificationSync);
+    ASSERT_EQ (controllers.size(), 2u);
+    EXPECT_EQ (controllers[0], (std::array<int, 4> {1, 0, 7, 90}));
+    EXPECT_EQ (controllers[1], (std::array<int, 4> {1, 0, 10, 20}));
+
+    auto& track = score.tracks[1];
+    track.SetSolo (-1, true);
+    m.mute.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_TRUE (track.IsMuted (-1));
+    EXPECT_FALSE (track.IsSoloed (-1)); // muting clears the solo
+    EXPECT_TRUE (m.mute.getToggleState());
+    EXPECT_FALSE (m.solo.getToggleState());
+    EXPECT_TRUE (score.modified);
+    EXPECT_EQ (commands, (std::vector<int> {3569}));
+    EXPECT_FALSE (score.tracks[0].IsMuted (-1));
+    Model().shownScore = nullptr;
+}
+
+TEST (MixerPalette, WithoutAScoreOnlyTheBackgroundIsPainted)
+{
+    ComputeThemeColours (Prefs());
+    CPaletteColumn column;
+    auto& m = *column.MixerPalette();
+    for (auto* c : m.getChildren())
+        c->setVisible (false);
+    juce::Image bare (juce::Image::ARGB, m.getWidth(), m.getHeight(), true);
+    {
+        juce::Graphics g (bare);
+        m.paint (g);
+    }
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 1, false));
+    score.tracks[0].SetName ("Flute\\Alto");
+    Model().shownScore = &score;
+    juce::Image named (juce::Image::ARGB, m.getWidth(), m.getHeight(), true);
+    {
+        juce::Graphics g (named);
+        m.paint (g);
+    }
+    Model().shownScore = nullptr;
+    bool differs = false;
+    for (int y = 0; y < m.getHeight() && !differs; ++y)
+        for (int x = 0; x < m.getWidth() && !differs; ++x)
+            differs = bare.getPixelAt (x, y) != named.getPixelAt (x, y);
+    EXPECT_TRUE (differs);
+    // Only the outline and gradient: the middle of the bare palette is one colour per row.
+    const int y = m.getHeight() / 2;
+    EXPECT_EQ (bare.getPixelAt (10, y), bare.getPixelAt (m.getWidth() - 10, y));
+}

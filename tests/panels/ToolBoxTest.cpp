@@ -1,0 +1,368 @@
+// The palettes: the notes palette's choices and toggles, the graphics, guitar, jazz and
+// drum menus, hover names, application to a selection, and the step-input settings.
+
+#include "../widgets/WidgetTestSupport.h"
+
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "panels/InputPane.h"
+#include "panels/PaletteColumn.h"
+#include "panels/ToolBox.h"
+#include "settings/StepInputState.h"
+#include "settings/ThemeColours.h"
+#include "widgets/ToolState.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct Palettes
+{
+    CScore score;
+    CPaletteColumn column;
+    std::vector<std::pair<int, int>> sent;
+    bool selection = false;
+    int menuAnswer = 0;
+    juce::StringArray menuItems;
+    Palettes()
+    {
+        EXPECT_TRUE (score.InitNew (1, 2, false));
+        Model().shownScore = &score;
+        ToolState().services.dispatch = [this] (int id, int p) { sent.emplace_back (id, p); };
+        ToolState().services.scoreHasSelection = [this] { return selection; };
+        Panels().services.showMenu = [this] (juce::PopupMenu& menu, juce::Component*) {
+            menuItems.clear();
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                menuItems.add (it.getItem().text + (it.getItem().isTicked ? "*" : ""));
+            return menuAnswer;
+        };
+    }
+    ~Palettes() { Model().shownScore = nullptr; }
+    CNoteTools& notes() { return *column.Notes(); }
+    CToolBox& palette (int id) { return *column.FindPalette (id); }
+};
+} // namespace
+
+TEST (NotesPalette, ChoicesAndTogglesKeepTheToolState)
+{
+    Palettes p;
+    auto& n = p.notes();
+    auto& t = ToolState();
+    struct Step
+    {
+        int button;
+        int noteValue, dots, tuplet, accidental, cautionary, grace, headStyle;
+    };
+    // Each step chooses a button and checks the record after it.
+    const Step steps[] = {
+        {4, 4, 0, 0, 0, 0, 0, 0},   // eighth note
+        {18, 4, 1, 0, 0, 0, 0, 0},  // one dot
+        {19, 4, 2, 0, 0, 0, 0, 0},  // two dots replace one
+        {19, 4, 0, 0, 0, 0, 0, 0},  // and toggle off
+        {21, 4, 0, 3, 0, 0, 0, 0},  // tuplet with the global ratio
+        {18, 4, 1, 0, 0, 0, 0, 0},  // dots clear the tuplet
+        {23, 4, 1, 0, 1, 0, 0, 0},  // sharp; the dots stay
+        {28, 4, 1, 0, 1, 1, 0, 0},  // cautionary sharp
+        {28, 4, 1, 0, 0, 0, 0, 0},  // the second click releases it
+        {24, 4, 1, 0, 2, 0, 0, 0},  // flat
+        {19, 3, 2, 0, 0, 0, 0, 0},  // dots in accidental mode: back to the quarter note
+        {13, 13, 0, 0, 0, 0, 0, 0}, // eighth rest
+        {23, 13, 0, 0, 0, 0, 0, 0}, // an accidental on a rest changes nothing
+        {22, 4, 0, 0, 0, 0, 1, 0},  // grace on a rest takes the note
+        {34, 4, 0, 0, 0, 0, 1, 3},  // slash head
+        {35, 4, 0, 0, 0, 0, 1, 2},  // rhythmic head replaces it
+        {35, 4, 0, 0, 0, 0, 1, 0},
+        {2, 2, 0, 0, 0, 0, 0, 0},   // a value clears grace, dots and tuplet
+    };
+    t.dots = 0;
+    for (const auto& s : steps)
+    {
+        n.SelectTool (s.button);
+        EXPECT_EQ (t.noteValue, s.noteValue) << "button " << s.button;
+        EXPECT_EQ (t.dots, s.dots) << "button " << s.button;
+        EXPECT_EQ (t.tupletCount, s.tuplet) << "button " << s.button;
+        EXPECT_EQ (t.accidental, s.accidental) << "button " << s.button;
+        EXPECT_EQ (t.cautionary, s.cautionary) << "button " << s.button;
+        EXPECT_EQ (t.grace, s.grace) << "button " << s.button;
+        EXPECT_EQ (t.headStyle, s.headStyle) << "button " << s.button;
+        EXPECT_EQ (t.mode, kModeInsert);
+    }
+}
+
+TEST (NotesPalette, ButtonsAndVariantFollowTheChoice)
+{
+    Palettes p;
+    auto& n = p.notes();
+    auto& t = ToolState();
+    n.SelectTool (5);
+    EXPECT_EQ (t.tool, 5);
+    EXPECT_EQ (t.variant, 0);
+    EXPECT_TRUE (n.ButtonMark (5));
+    EXPECT_FALSE (n.ButtonMark (3));
+    n.SelectTool (14); // sixteenth rest
+    EXPECT_EQ (t.variant, 13);
+    n.SelectTool (5);
+    n.SelectTool (31); // cautionary double sharp
+    EXPECT_EQ (t.variant, 14);
+    EXPECT_EQ (t.tool, 4); // the accidental code
+    EXPECT_EQ (t.cautionary, 1);
+    EXPECT_TRUE (n.ButtonMark (31));
+    n.SelectTool (22);
+    EXPECT_TRUE (n.ButtonMark (22));
+    EXPECT_FALSE (n.ButtonMark (31)); // every choice releases the accidentals
+}
+
+TEST (NotesPalette, TheUnusedButtonCannotBeChosen)
+{
+    Palettes p;
+    auto& n = p.notes();
+    EXPECT_EQ (n.ToolIdAt (33), -1);
+    const int cell = n.CellSize();
+    EXPECT_EQ (n.HitCell ({(33 % n.Columns()) * cell + 3, (33 / n.Columns()) * cell + 3}), -1);
+    EXPECT_EQ (n.HitCell ({3 * cell + 3, 3}), 3);
+    EXPECT_EQ (n.HitCell ({-5, -5}), -1);
+}
+
+TEST (NotesPalette, HoverNamesTheToolAndItsRest)
+{
+    Palettes p;
+    auto& n = p.notes();
+    const int cell = n.CellSize(), cols = n.Columns();
+    const auto centre = [&] (int i) { return juce::Point<int> ((i % cols) * cell + cell / 2, (i / cols) * cell + cell / 2); };
+    const std::pair<int, const char*> cases[] = {
+        {3, "Quarter Note (4)"}, {12, "Quarter Rest (4)"}, {18, "Single Dot (.)"}, {35, "Rhythmic Head"},
+    };
+    for (const auto& [button, name] : cases)
+    {
+        n.mouseMove (mouseAt (n, centre (button)));
+        EXPECT_EQ (n.getTooltip(), juce::String (name));
+    }
+    n.mouseMove (mouseAt (n, centre (33)));
+    EXPECT_EQ (n.getTooltip(), "");
+}
+
+TEST (NotesPalette, EnablingStepInputEmptiesTheQueueAndInserts)
+{
+    Palettes p;
+    int cleared = 0;
+    Panels().services.clearMidiInput = [&] { ++cleared; };
+    Panels().services.keyText = [] (int id) { return id == 0x3280 ? juce::String (" (I)") : juce::String(); };
+    SetEditTool (kModeSelect, -1);
+    p.notes().stepButton.triggerClick();
+    pump (50);
+    EXPECT_TRUE (ToolState().stepInputEnabled);
+    EXPECT_EQ (cleared, 1);
+    EXPECT_EQ (ToolState().mode, kModeInsert);
+    EXPECT_EQ (p.notes().stepButton.getTooltip(), "Disable Step Input (I)");
+    p.notes().stepButton.triggerClick();
+    pump (50);
+    EXPECT_FALSE (ToolState().stepInputEnabled);
+    EXPECT_EQ (p.notes().stepButton.getTooltip(), "Enable Step Input (I)");
+}
+
+TEST (NotesPalette, ArticulationMenuSetsAndClearsTheStepMark)
+{
+    Palettes p;
+    p.menuAnswer = 100 + 25; // Staccato
+    p.notes().ChooseStepMark();
+    EXPECT_EQ (ToolState().stepMarkOn, 1);
+    EXPECT_EQ (ToolState().stepMark, 25);
+    EXPECT_EQ (p.menuItems[0], "Off*"); // no mark was on
+    p.menuAnswer = 1;
+    p.notes().ChooseStepMark();
+    EXPECT_EQ (ToolState().stepMarkOn, 0);
+}
+
+TEST (Palettes, ApplyingActsOnTheSelectionAndPutsTheStateBack)
+{
+    Palettes p;
+    p.selection = true;
+    auto& t = ToolState();
+    SetEditTool (kModeSelect, -1);
+    t.palette = kPaletteClefs;
+    t.tool = 2;
+    p.score.current.subtype = 11;
+    struct Case
+    {
+        int palette, button, command, param;
+    };
+    const Case cases[] = {
+        {kPaletteGroups, 1, 0x2570, -1},  {kPaletteGroups, 9, 0xDAD, -1},
+        {kPaletteGroups, 7, 0, 0},        {kPaletteGroups, 12, 0, 0},
+        {kPaletteArticulations, 4, 0x5304, -1}, {kPaletteOrnaments, 2, 0x5202, -1},
+        {kPaletteHeads, 3, 3562, -1},      {kPaletteJazz, 1, 3560, -1},
+        {kPaletteDynamics, 17, 0x5611, -1}, {kPaletteNotes, 24, 0x3401, 2},
+    };
+    for (const auto& c : cases)
+    {
+        p.sent.clear();
+        p.palette (c.palette).ApplyTool (c.button);
+        if (c.command == 0)
+            EXPECT_TRUE (p.sent.empty()) << c.palette << "/" << c.button;
+        else
+        {
+            ASSERT_EQ (p.sent.size(), 1u) << c.palette << "/" << c.button;
+            EXPECT_EQ (p.sent[0], std::make_pair (c.command, c.param));
+        }
+        EXPECT_EQ (t.mode, kModeSelect);
+        EXPECT_EQ (t.palette, kPaletteClefs);
+        EXPECT_EQ (t.tool, 2);
+        EXPECT_EQ (p.score.current.subtype, 11); // the dynamics' marker is put back
+    }
+    EXPECT_FALSE (p.notes().ButtonMark (24)); // the accidental was released
+}
+
+TEST (Palettes, ReleaseInsideAModalParentClosesIt)
+{
+    Palettes p;
+    juce::Component holder;
+    holder.setBounds (0, 0, 400, 600);
+    auto& box = p.palette (kPaletteClefs);
+    holder.addAndMakeVisible (box);
+    box.mouseUp (mouseAt (box, {3, 3})); // not modal: nothing
+    holder.addToDesktop (0);
+    holder.enterModalState (false);
+    ASSERT_TRUE (holder.isCurrentlyModal());
+    box.mouseUp (mouseAt (box, {3, 3}));
+    EXPECT_FALSE (holder.isCurrentlyModal());
+    EXPECT_EQ (holder.getChildComponent (0), &box);
+    holder.removeChildComponent (&box);
+}
+
+TEST (GraphicsPalette, MenusStoreTheirChoiceAndChangeTheSelection)
+{
+    Palettes p;
+    auto& g = p.palette (kPaletteGraphics);
+    auto& gr = ToolState().graphics;
+    struct Case
+    {
+        int tool, answer;
+        int32_t TGraphicsSettings::*field;
+        int stored, command;
+    };
+    const Case cases[] = {
+        {7, 2, &TGraphicsSettings::lineStyle, 1, 3539},
+        {8, 3, &TGraphicsSettings::lineThickness, 8, 3543},
+        {8, 12, &TGraphicsSettings::lineThickness, 128, 3552},
+        {8, 5, &TGraphicsSettings::lineThickness, 16, 3545},
+        {9, 2, &TGraphicsSettings::opacity, 1, 3554},
+        {10, 4, &TGraphicsSettings::arrowEnds, 3, 3558},
+    };
+    p.selection = true;
+    for (const auto& c : cases)
+    {
+        p.sent.clear();
+        p.menuAnswer = c.answer;
+        g.SelectTool (c.tool);
+        EXPECT_EQ (gr.*c.field, c.stored) << c.tool << "/" << c.answer;
+        ASSERT_EQ (p.sent.size(), 1u);
+        EXPECT_EQ (p.sent[0].first, c.command);
+    }
+    // The current thickness (1 point) carries the tick; no choice changes nothing.
+    p.menuAnswer = 0;
+    p.sent.clear();
+    g.SelectTool (8);
+    EXPECT_EQ (p.menuItems[4], "1 points*");
+    EXPECT_EQ (p.menuItems[1], ".25 point");
+    EXPECT_EQ (gr.lineThickness, 16);
+    EXPECT_TRUE (p.sent.empty());
+    EXPECT_EQ (ThicknessOfChoice (ChoiceOfThickness (12)), 12);
+}
+
+TEST (GuitarPalette, ToolsGiveKindsAndVariants)
+{
+    Palettes p;
+    auto& g = p.palette (kPaletteGuitar);
+    const std::pair<int, int> cases[] = {{3, 3}, {9, 1}, {16, 0}, {22, 6}, {23, 32}, {25, 0}, {26, 1}};
+    for (const auto& [tool, variant] : cases)
+    {
+        g.SelectTool (tool);
+        EXPECT_EQ (g.ChosenVariant(), variant) << tool;
+        EXPECT_EQ (ToolState().tool, tool);
+    }
+    p.menuAnswer = 3;
+    g.SelectTool (24); // vibrato asks for the wavy line first
+    EXPECT_EQ (ToolState().graphics.guitarWave, 2);
+    EXPECT_EQ (g.ChosenVariant(), 7);
+}
+
+TEST (JazzAndDrumPalettes, WavyLineAndGraceKindMenus)
+{
+    Palettes p;
+    p.menuAnswer = 1;
+    p.palette (kPaletteJazz).SelectTool (12);
+    EXPECT_EQ (ToolState().graphics.jazzWave, 0);
+    EXPECT_EQ (p.menuItems.size(), 7);
+    p.menuAnswer = 0;
+    p.palette (kPaletteJazz).SelectTool (12);
+    EXPECT_EQ (ToolState().graphics.jazzWave, 0);
+    p.menuAnswer = 8;
+    p.palette (kPaletteDrums).SelectTool (0);
+    EXPECT_EQ (ToolState().graphics.graceKind, 8);
+    EXPECT_EQ (GraceKindGlyphs (1), juce::String::charToString (0xE1D7));
+    const auto eight = GraceKindGlyphs (8);
+    EXPECT_EQ (eight.length(), 8);
+    EXPECT_EQ (eight[0], (juce::juce_wchar) 0xE1F0);
+    EXPECT_EQ (eight[7], (juce::juce_wchar) 0xE1F2);
+}
+
+TEST (Palettes, SetUpPlacesAndMarks)
+{
+    CToolBox box;
+    box.SetUpPalette (kPaletteClefs, 10, 4, 2, {5, 7});
+    EXPECT_EQ (box.getName(), "Clefs");
+    EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (5, 7, 4 * box.CellSize(), 3 * box.CellSize()));
+    EXPECT_TRUE (box.ButtonMark (2));
+    box.SetButtonMark (64, true); // outside: nothing
+    box.SetButtonMark (-1, true);
+    box.SetButtonMark (2, false);
+    EXPECT_FALSE (box.ButtonMark (2));
+    CToolBox unknown;
+    unknown.setName ("Kept");
+    unknown.SetUpPalette (40, 3, 3, 0, {0, 0});
+    EXPECT_EQ (unknown.getName(), "Kept");
+}
+
+TEST (InputPane, ChangesLandInTheToolStateAndThePreferences)
+{
+    CInputPane pane;
+    pane.forceDown.triggerClick();
+    pane.asPlayed.triggerClick();
+    pane.transpose.triggerClick();
+    pump (50);
+    pane.percentage.SetValue (75);
+    pane.labelTextChanged (&pane.percentage);
+    const auto& t = ToolState();
+    EXPECT_EQ (t.stemDirection, 2);
+    EXPECT_EQ (t.velocityAsPlayed, 1);
+    EXPECT_EQ (t.transposePitch, 0);
+    EXPECT_EQ (t.durationPercent, 75);
+    EXPECT_EQ (StepInput().StepStemDir, 2);
+    EXPECT_TRUE (StepInput().StepVelocityAsPlayed);
+    EXPECT_FALSE (StepInput().StepTranspose);
+    EXPECT_EQ (StepInput().StepDurationPct, 75);
+    EXPECT_TRUE (pane.forceDown.getToggleState());
+    EXPECT_FALSE (pane.normal.getToggleState());
+}
+
+TEST (Palettes, ThePaletteKindShownPaintsItsChoice)
+{
+    ComputeThemeColours (Prefs());
+    Palettes p;
+    auto& clefs = p.palette (kPaletteClefs);
+    const auto paintCell = [&] (int index) {
+        juce::Image image (juce::Image::ARGB, clefs.getWidth(), clefs.getHeight(), true);
+        juce::Graphics g (image);
+        clefs.paintEntireComponent (g, false);
+        const int c = clefs.CellSize();
+        return image.getPixelAt ((index % clefs.Columns()) * c + 2, (index / clefs.Columns()) * c + c / 2);
+    };
+    const auto idle = paintCell (0);
+    clefs.SelectTool (0); // brings the clefs forward
+    EXPECT_EQ (p.column.ShownKind(), kPaletteClefs);
+    EXPECT_NE (paintCell (0), idle);
+    EXPECT_EQ (paintCell (1), idle); // an unchosen cell keeps its background
+}
