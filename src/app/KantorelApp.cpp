@@ -7,6 +7,7 @@
 #include "app/DocumentServices.h"
 #include "exchange/MusicXmlReader.h"
 #include "edit/DragTask.h"
+#include "edit/TrackTasks.h"
 #include "app/InstanceChannel.h"
 #include "widgets/PluginWindows.h"
 #include "app/MainWindow.h"
@@ -308,6 +309,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallDocumentServices();
     InstallDragTasks();
     InstallScoreViewer();
+    InstallTrackTasks();
     InstallMusicXmlImport();
     FillInstrumentTable();
     InstallCommands();

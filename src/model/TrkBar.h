@@ -334,6 +334,14 @@ public:
     // The hairpin's start and end levels from the dynamics and hairpins of its pair
     // before and after it.
     void FitHairpinLevels (struct CHairpin& hairpin);
+    // Every spanner of the cell takes the note or rest at its start slot here and the one
+    // at its end slot in the cell of its end (same staff and voice, exactly on the slot) as
+    // its ends: their staff positions and staves (a head at the old position is kept). The
+    // number of spanners whose both ends were found.
+    int ReattachSpanners();
+    // After an accidental changed: the heads' accidentals of the cell follow, and the
+    // notes of the filter from the slot on are laid out again. The number laid out.
+    int RefreshNotesFromSlot (TStaffVoice filter, int slot);
     // A note of the spanner's pair under it points its stem down.
     bool SpanHasStemDown (const CBarItem& spanner);
     // Clears the link flags of a note or rest whose partner is gone (bend and slur ends,

@@ -319,3 +319,23 @@ TEST_F (CellNoteEntry, ReadyMadeNotesFindTheirVoiceOrChord)
     EXPECT_EQ (Cell (1).MergeNote (*notANote.Bar(), 480, -1), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F (CellNoteEntry, AGraceNoteSoundsBeforeItsClock)
+{
+    auto main = At (480, 3, 0);
+    ASSERT_TRUE (Cell().EnterNote (main, false));
+    auto grace = At (480, 4, 2);
+    grace.grace = true;
+    ASSERT_TRUE (Cell().EnterNote (grace, false));
+    const CRawNote* found = nullptr;
+    for (auto* n : LiveOf (Cell(), 144))
+        if (static_cast<CRawHead*> (n)->IsGrace())
+            found = static_cast<CRawNote*> (n);
+    ASSERT_NE (found, nullptr);
+    EXPECT_EQ (found->clock, 480);
+    EXPECT_EQ (found->Head (0).offsetTime, -(found->Head (0).clocks + 1));
+    EXPECT_LT (found->Head (0).offsetTime, 0);
+}
+} // namespace
