@@ -314,6 +314,15 @@ public:
     // Stems of voices sharing the staff: the track's directions (fromTrack), else the
     // highest voice up and the lowest down; rests then make way.
     void SetStemDirections (int staff, bool fromTrack);
+    // Vertical collision avoidance of symbols (CellRepel.cpp), only with the repel switch
+    // on and outside the scroll view. From the first of the preceding cells still marked
+    // for it (workByte) up to this one, each symbol's own offset is cleared and the symbol
+    // moved clear of the notes and rests; then the page spaces its staves again.
+    void RepelItems();
+    // Moves one symbol up or down a quarter space at a time until it clears the notes and
+    // rests of its cell and of the cells it spans (at most 16 moves per obstacle); a
+    // symbol over the staff's middle moves up, one below it down.
+    void RepelItem (CBarItem& item);
     // Beams the voice of the filter's staff over the whole measure again.
     void Rebeam (TStaffVoice filter, int voice);
     // Lifts or lowers a rest out of the other voice's way; stores and returns the offset.

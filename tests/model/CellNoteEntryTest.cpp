@@ -339,3 +339,45 @@ TEST_F (CellNoteEntry, AGraceNoteSoundsBeforeItsClock)
     EXPECT_LT (found->Head (0).offsetTime, 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F (CellNoteEntry, GapsInATupletTakeItsValue)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> notes; // clocks of triplet eighths
+        std::vector<std::tuple<int, int, int>> rests; // clock, index, tuplet top
+    } cases[] = {
+        {"the rest of the group, then the beats", {0}, {{160, 4, 3}, {320, 4, 3}, {480, 3, 0}, {960, 2, 0}}},
+        {"a missing first member", {160, 320}, {{0, 4, 3}, {480, 3, 0}, {960, 2, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        CScore local;
+        local.BuildEmpty (1, 1, 4, 4);
+        auto& cell = *local.GetTrkBar (0, 0);
+        for (int clock : c.notes)
+        {
+            TNoteOf n (144, clock, 4, 67, -1, 0);
+            n.Note().tupletTop = 3;
+            n.Note().tupletBot = 2;
+            n.Note().SetRhythm (CRawHead::kHasTuplet, true);
+            cell.Items().InsertItemSorted (*n.Bar());
+        }
+        ASSERT_TRUE (cell.FillWithRests ({0, 0}, 0, false, false)) << c.name;
+        std::vector<std::tuple<int, int, int>> got;
+        double total = 0;
+        for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+            if (i->type == 144 || i->type == 128)
+            {
+                total += static_cast<CRawHead*> (i)->GetDuration();
+                if (i->type == 128)
+                    got.emplace_back (i->clock, static_cast<CRawHead*> (i)->GetIndex(), static_cast<CRawHead*> (i)->tupletTop);
+            }
+        EXPECT_EQ (got, c.rests) << c.name;
+        EXPECT_NEAR (total, 1920.0, 1.0) << c.name << ": the voice fills the measure";
+    }
+}
+} // namespace

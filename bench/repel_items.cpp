@@ -1,0 +1,75 @@
+// Collision avoidance of the symbols of one system: 12 staves, each cell holding notes, a
+// dynamic and a hairpin that meet them. RepelItems over every cell of the system should
+// stay under 16 ms.
+
+#include "items/Dynamic.h"
+#include "items/Hairpin.h"
+#include "items/ItemOps.h"
+#include "items/RawNote.h"
+#include "model/Score.h"
+#include "settings/AppearancePrefs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+using namespace kantorel;
+
+namespace
+{
+constexpr int kTracks = 12, kBars = 4;
+
+CBarItem* Record (std::array<uint8_t, kMaxItemSize>& bytes, int type, int clock)
+{
+    bytes.fill (0);
+    auto* r = reinterpret_cast<CBarItem*> (bytes.data());
+    r->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (type, r, kMaxItemSize);
+    r->InitItem (0, clock, clock * 1024 / 1920);
+    return r;
+}
+
+std::unique_ptr<CScore> MakeSystem()
+{
+    auto score = std::make_unique<CScore>();
+    score->BuildEmpty (kTracks, kBars, kBars, 4);
+    alignas (8) std::array<uint8_t, kMaxItemSize> bytes{};
+    for (auto& t : score->tracks)
+        for (auto& cell : t.Cells())
+        {
+            for (int beat = 0; beat < 4; ++beat)
+            {
+                auto& n = static_cast<CRawNote&> (*Record (bytes, ItemType::kNote, beat * 480));
+                n.SetIndex (3);
+                n.headCount = 1;
+                n.Head (0) = TNoteHead{};
+                n.Head (0).pitch = (uint8_t) (40 + beat);
+                n.Head (0).sPos = (int8_t) (-12 - beat);
+                n.Head (0).clocks = 480;
+                n.size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
+                cell.Items().InsertItemSorted (n);
+            }
+            cell.Items().InsertItemSorted (*Record (bytes, CDynamic::kType, 0));
+            auto& h = static_cast<CHairpin&> (*Record (bytes, CHairpin::kType, 480));
+            h.endSlot = 900;
+            cell.Items().InsertItemSorted (h);
+        }
+    score->Relayout();
+    return score;
+}
+
+void RepelSystem (benchmark::State& state)
+{
+    auto score = MakeSystem();
+    Prefs().Collisions = true;
+    for (auto _ : state)
+        for (auto& t : score->tracks)
+            for (auto& cell : t.Cells())
+                cell.RepelItems();
+    state.counters["cells"] = kTracks * kBars;
+    Prefs().Collisions = false;
+}
+BENCHMARK (RepelSystem)->Unit (benchmark::kMillisecond);
+} // namespace
+
