@@ -243,6 +243,8 @@ bool CMusicXmlReader::CreateTie (const TPendingTie& t)
                 if (note.Head (h).pitch == tiePitch)
                 {
                     note.Head (h).SetTieOut (true);
+                    if (t.direction == 0 && autoTies.size() < (1u << 20))
+                        autoTies.push_back ({ partIndex, where->GetIndex(), note.clock, t.staff, t.voice, tiePitch });
                     const TCellItemScope scope (*where);
                     where->LayoutTies (note, t.direction == 0);
                     return true;
