@@ -254,7 +254,33 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                     }
                 }
         for (int i = 0; i < (int) rows.size(); ++i)
+        {
             KeepVoice (doc->tracks[i], rows[(size_t) i].voice);
+            // The part's staff size, in every system.
+            doc->tracks[i].SetStaffSize (juce::jlimit (1, 255, (int) part.size), true);
+        }
+        // A part shows transposing instruments transposed, whatever the full score shows.
+        if (!full.transposed)
+        {
+            for (int i = 0; i < (int) rows.size(); ++i)
+                if ((doc->tracks[i].displayFlags & CTrack::kTransposed) == 0)
+                    doc->SetTrackTransposed (i, true);
+            doc->transposed = true;
+            doc->UpdateBarStates();
+        }
+        // Ties, slurs and tuplets take the notes the part kept (moved by the transposition)
+        // as their ends again.
+        for (auto& track : doc->tracks)
+            for (auto& cell : track.Cells())
+                cell.ReattachSpanners();
+        // Several tracks: every track shows its name, and one bracket joins them all.
+        if (rows.size() > 1)
+        {
+            for (auto& track : doc->tracks)
+                track.displayFlags = (uint8_t) (track.displayFlags | CTrack::kShowName);
+            for (auto& line : doc->lines)
+                line.AddBracket (2, 0, (int) rows.size());
+        }
         doc->Relayout();
         if (const auto check = doc->CheckStructure(); check.failed())
             return false;

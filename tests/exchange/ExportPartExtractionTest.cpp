@@ -5,6 +5,7 @@
 #include "ExportTestSupport.h"
 
 #include "exchange/PartExtraction.h"
+#include "items/Tie.h"
 #include "settings/AppearancePrefs.h"
 
 using namespace kantorel;
@@ -164,5 +165,75 @@ TEST_F (PartExtraction, APartDocumentExports)
     ASSERT_EQ (names.size(), 2u);
     EXPECT_EQ (names[0]->getAllSubText(), "Oboe");
     EXPECT_EQ (names[1]->getAllSubText(), "Horn");
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartExtraction, APartShowsTransposingTracksTransposedAndBracketsItsTracks)
+{
+    // The full score shows concert pitch; its first track sounds a tone below written.
+    score->tracks[0].transposeSteps = 2;
+    int concert = -1;
+    for (auto* n : Notes (0, 0))
+        if (n->GetVoice() == 0)
+            concert = n->Head (0).pitch;
+    ASSERT_EQ (concert, 72);
+    AddPart ("Clarinet,Violin", {{score->tracks[0].uniqueId, 1}, {score->tracks[1].uniqueId, 0}}).size = 20;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    ASSERT_EQ (doc.tracks.Count(), 2);
+    std::vector<int> pitches;
+    for (auto* it = doc.tracks[0].Cells()[0].Items().FirstLive(); it != nullptr;
+         it = doc.tracks[0].Cells()[0].Items().NextLive (it))
+        if (it->GetType() == ItemType::kNote)
+            pitches.push_back (static_cast<CNote*> (it)->Head (0).pitch);
+    EXPECT_EQ (pitches, (std::vector<int>{concert + 2}));
+    EXPECT_NE (doc.tracks[0].displayFlags & CTrack::kTransposed, 0);
+    for (auto* n : Notes (0, 0))
+        if (n->GetVoice() == 0)
+            EXPECT_EQ (n->Head (0).pitch, concert) << "the full score keeps its pitches";
+    for (auto& line : doc.lines)
+    {
+        const auto* staff = line.GetStaff (0);
+        ASSERT_NE (staff, nullptr);
+        bool joined = false;
+        for (const auto& b : staff->brackets)
+            joined = joined || (b.type == 2 && b.staffSpan >= 1);
+        EXPECT_TRUE (joined) << "one bracket over both tracks";
+        EXPECT_EQ (staff->pointSize, 20);
+    }
+    for (auto& t : doc.tracks)
+        EXPECT_NE (t.displayFlags & CTrack::kShowName, 0);
+}
+
+TEST_F (PartExtraction, TiesFollowTheirNotesIntoThePart)
+{
+    // A tie across the barline of the first track, in a full score shown transposed
+    // there is nothing to move; in concert pitch its ends move with the notes.
+    const auto tied = [] (const char* type) {
+        return std::string ("<note><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration>"
+                            "<voice>1</voice><type>whole</type><notations><tied type=\"")
+               + type + "\"/></notations></note>";
+    };
+    ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + tied ("start")) + Measure ("2", tied ("stop"))})), kImportOk);
+    score->parts = std::make_unique<std::vector<TPartInfo>>();
+    score->tracks[0].transposeSteps = 2;
+    AddPart ("Horn", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& cell = documents.Get (0)->tracks[0].Cells()[0];
+    const CTie* tie = nullptr;
+    const CNote* note = nullptr;
+    for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+    {
+        if (it->GetType() == ItemType::kTie)
+            tie = static_cast<const CTie*> (it);
+        if (it->GetType() == ItemType::kNote)
+            note = static_cast<const CNote*> (it);
+    }
+    ASSERT_NE (tie, nullptr);
+    ASSERT_NE (note, nullptr);
+    EXPECT_EQ (tie->startSPos, note->Head (0).sPos);
+    EXPECT_EQ (tie->endSPos, note->Head (0).sPos);
 }
 } // namespace
