@@ -202,10 +202,25 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->maxMulti = (int16_t) part.maxMulti;
         if (!doc->InitNew ((int) rows.size(), full.bars.Count(), false))
             return false;
+        // The title page: the full score's blocks and headers, moved by the part's own
+        // offsets; the title block takes the part's fonts where it gives them.
         for (int b = 0; b < 4; ++b)
         {
-            doc->titleBlocks[b] = full.titleBlocks[b];
-            doc->headerItems[b] = full.headerItems[b];
+            auto& block = doc->titleBlocks[b];
+            block = full.titleBlocks[b];
+            if (b == 0)
+                for (int f = 0; f < 4; ++f)
+                    if (part.titleItems[f].font.size > 0)
+                        block.fonts[f] = part.titleItems[f].font;
+            if (block.text.isNotEmpty())
+            {
+                block.xOffset += part.titleItems[b].x;
+                block.yOffset += part.titleItems[b].y;
+            }
+            auto& header = doc->headerItems[b];
+            header = full.headerItems[b];
+            header.xOffset += part.headerItems[b].x;
+            header.yOffset += part.headerItems[b].y;
         }
 
         // Tracks: copies of their sources, named from the part's name.
@@ -280,6 +295,18 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 track.displayFlags = (uint8_t) (track.displayFlags | CTrack::kShowName);
             for (auto& line : doc->lines)
                 line.AddBracket (2, 0, (int) rows.size());
+        }
+        doc->Relayout();
+        // Systems: a part of one track starts its first system a little to the right; a
+        // part of one or two tracks led by a grand or three-staff track keeps its later
+        // systems further apart.
+        const bool tall = rows.size() < 3 && (doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2);
+        for (int l = 0; l < doc->lines.Count(); ++l)
+        {
+            auto& line = doc->lines[l];
+            line.hOffset = l == 0 && rows.size() == 1 ? 300 : 0;
+            line.nameOffset = 0;
+            line.vOffset = l > 0 && tall ? 1400 : 0;
         }
         doc->Relayout();
         if (const auto check = doc->CheckStructure(); check.failed())

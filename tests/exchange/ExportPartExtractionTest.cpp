@@ -237,3 +237,31 @@ TEST_F (PartExtraction, TiesFollowTheirNotesIntoThePart)
     EXPECT_EQ (tie->endSPos, note->Head (0).sPos);
 }
 } // namespace
+
+namespace
+{
+TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
+{
+    score->titleBlocks[0].text = "Symphony";
+    score->titleBlocks[0].xOffset = 50;
+    score->titleBlocks[2].text = ""; // an empty block stays where it is
+    auto& part = AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
+    part.titleItems[0].x = 100;
+    part.titleItems[0].y = -200;
+    part.titleItems[2].x = 999;
+    part.headerItems[1].y = 30;
+    part.titleItems[1].font = score->titleBlocks[0].fonts[1];
+    part.titleItems[1].font.size = 31;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    const auto& doc = *documents.Get (0);
+    EXPECT_EQ (doc.titleBlocks[0].xOffset, 150);
+    EXPECT_EQ (doc.titleBlocks[0].yOffset, score->titleBlocks[0].yOffset - 200);
+    EXPECT_EQ (doc.titleBlocks[0].fonts[1].size, 31);
+    EXPECT_EQ (doc.titleBlocks[0].fonts[0].size, score->titleBlocks[0].fonts[0].size) << "no font given: kept";
+    EXPECT_EQ (doc.titleBlocks[2].xOffset, score->titleBlocks[2].xOffset);
+    EXPECT_EQ (doc.headerItems[1].yOffset, score->headerItems[1].yOffset + 30);
+    EXPECT_EQ (score->titleBlocks[0].xOffset, 50) << "the full score keeps its own";
+    ASSERT_FALSE (doc.lines.IsEmpty());
+    EXPECT_EQ (doc.lines[0].hOffset, 300) << "a part of one track";
+}
+} // namespace
