@@ -6,6 +6,7 @@
 #include "items/Hairpin.h"
 #include "items/ItemOps.h"
 #include "items/RawNote.h"
+#include "model/Page.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
 
@@ -59,17 +60,55 @@ std::unique_ptr<CScore> MakeSystem()
     return score;
 }
 
+// Every symbol starts where it meets the notes (no repel offset), as after an edit: each
+// cell's pass moves its symbols and spaces the page's staves again.
 void RepelSystem (benchmark::State& state)
 {
     auto score = MakeSystem();
     Prefs().Collisions = true;
     for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (auto& t : score->tracks)
+            for (auto& cell : t.Cells())
+                for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+                    i->Ops().ResetRepelOffset (*i);
+        state.ResumeTiming();
         for (auto& t : score->tracks)
             for (auto& cell : t.Cells())
                 cell.RepelItems();
+    }
     state.counters["cells"] = kTracks * kBars;
     Prefs().Collisions = false;
 }
 BENCHMARK (RepelSystem)->Unit (benchmark::kMillisecond);
+
+// The same pass again once every symbol stands clear: nothing moves, the staves are not
+// spaced again.
+void RepelSettledSystem (benchmark::State& state)
+{
+    auto score = MakeSystem();
+    Prefs().Collisions = true;
+    for (auto& t : score->tracks)
+        for (auto& cell : t.Cells())
+            cell.RepelItems();
+    for (auto _ : state)
+        for (auto& t : score->tracks)
+            for (auto& cell : t.Cells())
+                cell.RepelItems();
+    Prefs().Collisions = false;
+}
+BENCHMARK (RepelSettledSystem)->Unit (benchmark::kMillisecond);
+
+// The share of the first that is the page's staff spacing, which RepelItems runs after
+// every cell whose symbols moved.
+void SpaceSystemOnly (benchmark::State& state)
+{
+    auto score = MakeSystem();
+    for (auto _ : state)
+        for (int c = 0; c < kTracks * kBars; ++c)
+            score->pages[0].AutoSpaceStaves();
+}
+BENCHMARK (SpaceSystemOnly)->Unit (benchmark::kMillisecond);
 } // namespace
 

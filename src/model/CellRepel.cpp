@@ -29,34 +29,26 @@ bool Repellable (const CBarItem& item)
     return item.type != ItemType::kTuplet && item.Ops().CanRepel (item) && item.Ops().IsVisible (item);
 }
 
-// The item's bounds in its cell; texts count one staff space above and below.
-TRect BoundsOf (CTrkBar& cell, const CBarItem& item)
-{
-    const TCellItemScope scope (cell);
-    TRect r;
-    item.Ops().GetBounds (item, r);
-    if (item.type == ItemType::kText || item.type == ItemType::kPageText)
-    {
-        const int space = std::max (1, scope.context.GetSpaceSize());
-        r = r.expanded (0, space);
-    }
-    return r;
-}
 } // namespace
 
 void CTrkBar::RepelItem (CBarItem& item)
 {
     if (!Prefs().Collisions || !items.HasBuffer() || !Repellable (item))
         return;
-    TRect bounds = BoundsOf (*this, item);
+    // The item's own cell context stays installed while it moves; obstacles of later
+    // cells are measured in theirs.
+    const TCellItemScope own (*this);
+    const int space = std::max (1, own.context.GetSpaceSize());
+    const bool text = item.type == ItemType::kText || item.type == ItemType::kPageText;
+    const auto boundsNow = [&] {
+        TRect r;
+        item.Ops().GetBounds (item, r);
+        return text ? r.expanded (0, space) : r;
+    };
+    TRect bounds = boundsNow();
     if (bounds.isEmpty())
         return;
-    int middle = 0;
-    {
-        const TCellItemScope scope (*this);
-        middle = scope.context.GetStaffMiddleY();
-    }
-    const int step = bounds.getY() > middle ? kStep : -kStep;
+    const int step = bounds.getY() > own.context.GetStaffMiddleY() ? kStep : -kStep;
     // The obstacles: the notes and rests of this cell and of the cells the item spans.
     const int span = std::clamp (item.Ops().GetBarSpan (item), 0, 64);
     for (int d = 0; d <= span; ++d)
@@ -68,25 +60,37 @@ void CTrkBar::RepelItem (CBarItem& item)
         {
             if (!IsObstacle (o->type) || o == &item)
                 continue;
+            const auto overlapsNow = [&] (const TRect& box) {
+                return item.type == ItemType::kHairpin ? box.intersects (bounds) : o->Ops().OverlapsRect (*o, bounds);
+            };
             TRect box;
+            bool overlaps = false;
+            if (d == 0)
             {
-                const TCellItemScope scope (*cell);
                 o->Ops().GetBounds (*o, box);
+                if (box.isEmpty() || box.getRight() < bounds.getX() || box.getX() > bounds.getRight())
+                    continue;
+                overlaps = overlapsNow (box);
             }
-            if (box.isEmpty() || box.getRight() < bounds.getX() || box.getX() > bounds.getRight())
-                continue;
-            for (int m = 0; m < kMaxMoves; ++m)
+            else
             {
-                bool overlaps = false;
-                {
-                    const TCellItemScope scope (*cell);
-                    overlaps = item.type == ItemType::kHairpin ? box.intersects (bounds)
-                                                               : o->Ops().OverlapsRect (*o, bounds);
-                }
-                if (!overlaps)
-                    break;
+                const TCellItemScope other (*cell);
+                o->Ops().GetBounds (*o, box);
+                if (box.isEmpty() || box.getRight() < bounds.getX() || box.getX() > bounds.getRight())
+                    continue;
+                overlaps = overlapsNow (box);
+            }
+            for (int m = 0; m < kMaxMoves && overlaps; ++m)
+            {
                 item.Ops().AddRepelOffset (item, step);
-                bounds = BoundsOf (*this, item);
+                bounds = boundsNow();
+                if (d == 0)
+                    overlaps = overlapsNow (box);
+                else
+                {
+                    const TCellItemScope other (*cell);
+                    overlaps = overlapsNow (box);
+                }
             }
         }
     }
@@ -105,22 +109,40 @@ void CTrkBar::RepelItems()
             break;
         first = previous;
     }
+    bool moved = false;
     for (int b = first->GetIndex(); b <= GetIndex(); ++b)
     {
         CTrkBar* cell = b == GetIndex() ? this : Neighbour (b - GetIndex());
         if (cell == nullptr || !cell->HasBuffer())
             continue;
         std::vector<CBarItem*> symbols;
-        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-            if (Repellable (*i))
-            {
-                i->Ops().ResetRepelOffset (*i);
-                symbols.push_back (i);
-            }
+        std::vector<TRect> before;
+        {
+            const TCellItemScope scope (*cell);
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (Repellable (*i))
+                {
+                    TRect r;
+                    i->Ops().GetBounds (*i, r);
+                    before.push_back (r);
+                    i->Ops().ResetRepelOffset (*i);
+                    symbols.push_back (i);
+                }
+        }
         // Moving an offset changes no buffer: the pointers stay valid.
         for (auto* i : symbols)
             cell->RepelItem (*i);
+        const TCellItemScope scope (*cell);
+        for (size_t k = 0; k < symbols.size() && !moved; ++k)
+        {
+            TRect r;
+            symbols[k]->Ops().GetBounds (*symbols[k], r);
+            moved = r != before[k];
+        }
     }
+    // The staves make room for symbols that moved; nothing moved, nothing to space.
+    if (!moved)
+        return;
     if (auto* line = GetLine(); line != nullptr)
         if (auto* page = score->GetPage (line->GetPageIndex()))
             page->AutoSpaceStaves();
