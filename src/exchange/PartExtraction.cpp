@@ -309,6 +309,9 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
             line.vOffset = l > 0 && tall ? 1400 : 0;
         }
         doc->Relayout();
+        // The page-attached texts and pictures of the full score.
+        if (!full.pageItems.CopyTo (doc->pageItems))
+            return false;
         if (const auto check = doc->CheckStructure(); check.failed())
             return false;
         doc->printName = full.printName + " - " + part.name;

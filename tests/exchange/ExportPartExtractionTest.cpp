@@ -252,6 +252,11 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
     part.headerItems[1].y = 30;
     part.titleItems[1].font = score->titleBlocks[0].fonts[1];
     part.titleItems[1].font.size = 31;
+    TItemScratch pageText;
+    pageText.Reset();
+    ASSERT_NE (ConstructItemByType (ItemType::kPageText, pageText.Item(), kMaxItemSize), nullptr);
+    pageText.Item()->InitItem (0, 0, 0);
+    ASSERT_NE (score->pageItems.InsertItemSorted (*pageText.Item()), nullptr);
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     const auto& doc = *documents.Get (0);
     EXPECT_EQ (doc.titleBlocks[0].xOffset, 150);
@@ -263,5 +268,9 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
     EXPECT_EQ (score->titleBlocks[0].xOffset, 50) << "the full score keeps its own";
     ASSERT_FALSE (doc.lines.IsEmpty());
     EXPECT_EQ (doc.lines[0].hOffset, 300) << "a part of one track";
+    int pageTexts = 0;
+    for (auto* i = doc.pageItems.FirstLive(); i != nullptr; i = doc.pageItems.NextLive (i))
+        pageTexts += i->type == ItemType::kPageText;
+    EXPECT_EQ (pageTexts, 1) << "the full score's page items";
 }
 } // namespace
