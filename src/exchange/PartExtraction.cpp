@@ -5,6 +5,7 @@
 
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
+#include "items/Text.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -17,6 +18,9 @@ namespace kantorel
 {
 namespace
 {
+constexpr int kRehearsalMark = 2;          // the text type of rehearsal marks
+constexpr int kPartRehearsalHeight = -700; // hundredths of a space above the middle line
+
 // One row of the extraction table: the full score's track and the voice it keeps.
 struct TExtractRow
 {
@@ -243,12 +247,17 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 track.staffFlags = (uint8_t) (track.staffFlags | CTrack::kHideKeySigs);
             track.displayFlags = (uint8_t) (track.displayFlags & ~CTrack::kShowAbbr);
         }
-        // Measures: copies of the full score's, without their system breaks.
+        // Measures: copies of the full score's, without their system breaks; rehearsal
+        // marks stand at the part's own height above the staff.
         for (int b = 0; b < full.bars.Count(); ++b)
         {
             if (!full.bars[b].AssignTo (doc->bars[b]))
                 return false;
             doc->bars[b].lineBreak = 0;
+            auto& measureItems = doc->bars[b].Items();
+            for (auto* i = measureItems.FirstLive(); i != nullptr; i = measureItems.NextLive (i))
+                if (i->type == ItemType::kText && static_cast<CText&> (*i).textType == kRehearsalMark)
+                    static_cast<CText&> (*i).vOffset = kPartRehearsalHeight;
         }
         doc->leftEdge =
             rows.size() > 1 || part.leftEdge || doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2;

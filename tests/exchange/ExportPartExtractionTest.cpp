@@ -5,6 +5,8 @@
 #include "ExportTestSupport.h"
 
 #include "exchange/PartExtraction.h"
+#include "items/ItemOps.h"
+#include "items/Text.h"
 #include "items/Tie.h"
 #include "settings/AppearancePrefs.h"
 
@@ -272,5 +274,33 @@ TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
     for (auto* i = doc.pageItems.FirstLive(); i != nullptr; i = doc.pageItems.NextLive (i))
         pageTexts += i->type == ItemType::kPageText;
     EXPECT_EQ (pageTexts, 1) << "the full score's page items";
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartExtraction, RehearsalMarksStandAtThePartsHeight)
+{
+    TItemScratch mark;
+    mark.Reset();
+    ASSERT_NE (ConstructItemByType (ItemType::kText, mark.Item(), kMaxItemSize), nullptr);
+    mark.Item()->InitItem (0, 0, 0);
+    auto& text = static_cast<CText&> (*mark.Item());
+    text.textType = 2;
+    text.vOffset = -300;
+    text.size = (int16_t) text.Ops().ComputeSize (text);
+    ASSERT_NE (score->bars[1].Items().InsertItemSorted (text), nullptr);
+    AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    const auto find = [] (CBar& bar) -> const CText* {
+        for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+            if (i->type == ItemType::kText)
+                return static_cast<const CText*> (i);
+        return nullptr;
+    };
+    const auto* inPart = find (documents.Get (0)->bars[1]);
+    ASSERT_NE (inPart, nullptr);
+    EXPECT_EQ (inPart->vOffset, -700);
+    EXPECT_EQ (find (score->bars[1])->vOffset, -300) << "the full score keeps its own";
 }
 } // namespace
