@@ -9,6 +9,7 @@
 #include "exchange/MusicXmlReader.h"
 #include "edit/DragTask.h"
 #include "edit/StructureTasks.h"
+#include "edit/TrackTasks.h"
 #include "app/InstanceChannel.h"
 #include "widgets/PluginWindows.h"
 #include "app/MainWindow.h"
@@ -311,6 +312,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallDocumentServices();
     InstallDragTasks();
     InstallScoreViewer();
+    InstallTrackTasks();
     InstallMusicXmlImport();
     InstallMidiFileImport();
     FillInstrumentTable();

@@ -239,6 +239,8 @@ void CMusicXmlReader::ReadDynamics (const XmlNode& e, const TDirectionContext& c
     const int length = name.length();
     d.hOffset = Clamp16 ((int64_t) x * 10 - 50 * length + 50 + (index >= 0 && length > 2 ? 50 * (length - 2) : 0));
     d.vOffset = Clamp16 (y);
+    if (! e.hasAttribute ("default-y"))
+        part->dynamicsWithoutHeight = true;
     if (const auto* track = score->GetTrack (partIndex))
         d.value = (int16_t) juce::jlimit (0, 127, track->dynamics[d.index & 15]);
     cell->AddItem (d);
@@ -439,6 +441,8 @@ void CMusicXmlReader::ReadLyric (const XmlNode& e, const TParsedNote& n)
     lyric.SetFont (font);
     lyric.SetText (CutUtf8 (text, 31));
     cell->AddItem (lyric);
+    if (verse >= 0 && verse < 8)
+        part->versesUsed = (uint8_t) (part->versesUsed | (1 << verse));
     // The part keeps one line offset for each of eight verses; later verses keep their own.
     if (verse >= 0 && verse < 8 && ! part->verseSet[verse] && y != 0)
     {

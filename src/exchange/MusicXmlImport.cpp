@@ -10,6 +10,7 @@
 #include "items/Note.h"
 #include "items/Slur.h"
 #include "model/Bar.h"
+#include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
@@ -28,6 +29,10 @@ namespace kantorel
 {
 namespace
 {
+// The first verse line of a staff whose dynamics sit at the default dynamics line (600,
+// hundredths of a space below the middle line, plus the importer's 100): two spaces
+// below their baseline, further verses a line apart.
+constexpr int kVerseBelowDynamics = 1100;
 ExchangeState exchangeState;
 
 // Restores the automatic spacing preference on every way out of the conversion.
@@ -453,6 +458,22 @@ bool CMusicXmlReader::Complete()
             if (any)
                 cell.UpdateChangedItems (1);
         }
+    // Ties of automatic side take it again now that every voice of their cell is there.
+    for (const auto& t : autoTies)
+    {
+        auto* cell = s.GetTrkBar (t.track, t.bar);
+        if (cell == nullptr || ! cell->HasBuffer())
+            continue;
+        for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+            if (it->GetType() == ItemType::kNote && it->clock == t.clock && it->GetStaff() == t.staff
+                && it->GetVoice() == t.voice)
+            {
+                const TCellItemScope scope (*cell);
+                cell->LayoutTies (*static_cast<CNote*> (it), true);
+                break;
+            }
+    }
+    autoTies.clear();
     if (! forcedSystemStarts.empty())
     {
         std::vector<int> counts;
@@ -482,13 +503,22 @@ bool CMusicXmlReader::Complete()
             if (group.symbol != 0 && group.first >= 0 && group.last >= group.first && group.last < tracks)
                 line.AddBracket (group.symbol, group.first, group.last + 1);
         }
-    // Each verse's line offset, as the first lyric of the verse in the part fixed it.
+    // Each verse's line offset, as the first lyric of the verse in the part fixed it. A
+    // part whose dynamics below the staff came without a height keeps its other verse
+    // lines below them: the dynamics stand between the staff and the lyrics.
     for (int t = 0; t < tracks && t < (int) parts.size(); ++t)
+    {
+        const auto& part = parts[(size_t) t];
+        const bool clearDynamics = part.dynamicsWithoutHeight && part.versesUsed != 0;
         for (int v = 0; v < 8; ++v)
-            if (parts[(size_t) t].verseSet[v])
+            if (part.verseSet[v] || clearDynamics)
                 for (auto& line : s.lines)
                     if (auto* staff = line.GetStaff (t))
-                        staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, parts[(size_t) t].verseOffsets[v]);
+                    {
+                        const int offset = part.verseSet[v] ? part.verseOffsets[v] : kVerseBelowDynamics + 200 * v;
+                        staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, offset);
+                    }
+    }
     // The file's distances and margins before pages are filled, and again after: page
     // breaking moves each page's first system to the top distance it found.
     ApplySystemLayouts();

@@ -86,7 +86,9 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
 {
     if (Attr (e, "print-object") == "no" && Child (e, "rest") == nullptr)
         return kImportOk;
-    graceOffset = 0;
+    // A further head of a grace chord stands where the chord's first head stands.
+    if (Child (e, "grace") == nullptr || Child (e, "chord") == nullptr)
+        graceOffset = 0;
     TParsedNote n;
     n.bar = barIndex;
     const XmlNode* lyricNodes[8]{};
@@ -163,11 +165,17 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
         else if (Is (c, "grace"))
         {
             n.grace = true;
-            int run = 0;
-            for (const XmlNode* sib = &e; sib != nullptr && Is (*sib, "note") && Child (*sib, "grace") != nullptr;
-                 sib = sib->getNextElement())
-                ++run;
-            graceOffset = 10 * run;
+            // The grace notes (chords counted once) from this one up to the main note set
+            // how far before it this one stands.
+            if (Child (e, "chord") == nullptr)
+            {
+                int run = 0;
+                for (const XmlNode* sib = &e; sib != nullptr && Is (*sib, "note") && Child (*sib, "grace") != nullptr;
+                     sib = sib->getNextElement())
+                    if (sib == &e || Child (*sib, "chord") == nullptr)
+                        ++run;
+                graceOffset = 10 * run;
+            }
         }
         else if (Is (c, "beam"))
         {

@@ -156,6 +156,10 @@ struct TXmlPart
     int clefType[4]{}, clefLine[4]{};
     int verseOffsets[8]{};
     bool verseSet[8]{};
+    // Verses that hold lyrics, and whether a dynamic came without a height (it stands on
+    // the dynamics line below the staff).
+    uint8_t versesUsed = 0;
+    bool dynamicsWithoutHeight = false;
     std::vector<TXmlMeasureRecord> measures;
     int endingStartBar = -1, endingDefaultY = 0;
     std::array<std::array<TPendingBeam, 2>, 8> beams{};
@@ -331,6 +335,14 @@ public:
     bool hasSystemDistance = false, hasTopSystemDistance = false, hasStaffDistance = false;
     juce::String workTitle, workNumber, composer, lyricist, rights, movementNumber, movementTitle;
     std::vector<TXmlPart> parts;
+    // Ties without a side from the file, laid out again once every voice of their cell is
+    // read (a second voice on the staff changes their side): track, bar, clock, staff,
+    // voice and pitch of the note they leave.
+    struct TAutoTie
+    {
+        int track = 0, bar = 0, clock = 0, staff = 0, voice = 0, pitch = 0;
+    };
+    std::vector<TAutoTie> autoTies;
     std::array<TXmlPartGroup, kMaxGroups> groups{};
     int groupCount = 0;
     int divisions = 1;

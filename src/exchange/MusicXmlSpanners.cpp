@@ -224,23 +224,32 @@ bool CMusicXmlReader::CreateTie (const TPendingTie& t)
     tie.SetAbove (! below);
     if (cell->AddItem (tie) == nullptr)
         return false;
-    // The tie leaves the head of its pitch on the note at its clock: that head ties out,
-    // and the note lays out its ties, taking their sides from its own rule when the file
-    // gave none.
-    for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+    // The tie leaves the head of its pitch on the note at its clock (in the cell before,
+    // the note at its slot, when the start cell has none): that head ties out, and the
+    // note lays out its ties, taking their sides from its own rule when the file gave none.
+    const int tiePitch = tie.GetPitch(), tieClock = tie.clock, tieSlot = tie.slot;
+    auto* before = t.startBar > 0 ? track->GetTrkBar (t.startBar - 1) : nullptr;
+    for (auto* where : { cell, before })
     {
-        if (it->GetType() != ItemType::kNote || it->clock != tie.clock || it->GetStaff() != t.staff
-            || it->GetVoice() != t.voice)
+        if (where == nullptr || ! where->HasBuffer())
             continue;
-        auto& note = *static_cast<CNote*> (it);
-        for (int h = 0; h < note.GetHeadCount(); ++h)
-            if (note.Head (h).pitch == tie.GetPitch())
-            {
-                note.Head (h).SetTieOut (true);
-                const TCellItemScope scope (*cell);
-                cell->LayoutTies (note, t.direction == 0);
-                return true;
-            }
+        for (auto* it = where->Items().FirstLive(); it != nullptr; it = where->Items().NextLive (it))
+        {
+            const bool at = where == cell ? it->clock == tieClock : it->slot == tieSlot;
+            if (it->GetType() != ItemType::kNote || ! at || it->GetStaff() != t.staff || it->GetVoice() != t.voice)
+                continue;
+            auto& note = *static_cast<CNote*> (it);
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                if (note.Head (h).pitch == tiePitch)
+                {
+                    note.Head (h).SetTieOut (true);
+                    if (t.direction == 0 && autoTies.size() < (1u << 20))
+                        autoTies.push_back ({ partIndex, where->GetIndex(), note.clock, t.staff, t.voice, tiePitch });
+                    const TCellItemScope scope (*where);
+                    where->LayoutTies (note, t.direction == 0);
+                    return true;
+                }
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
+#include "items/Text.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -17,6 +18,9 @@ namespace kantorel
 {
 namespace
 {
+constexpr int kRehearsalMark = 2;          // the text type of rehearsal marks
+constexpr int kPartRehearsalHeight = -700; // hundredths of a space above the middle line
+
 // One row of the extraction table: the full score's track and the voice it keeps.
 struct TExtractRow
 {
@@ -202,10 +206,25 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->maxMulti = (int16_t) part.maxMulti;
         if (!doc->InitNew ((int) rows.size(), full.bars.Count(), false))
             return false;
+        // The title page: the full score's blocks and headers, moved by the part's own
+        // offsets; the title block takes the part's fonts where it gives them.
         for (int b = 0; b < 4; ++b)
         {
-            doc->titleBlocks[b] = full.titleBlocks[b];
-            doc->headerItems[b] = full.headerItems[b];
+            auto& block = doc->titleBlocks[b];
+            block = full.titleBlocks[b];
+            if (b == 0)
+                for (int f = 0; f < 4; ++f)
+                    if (part.titleItems[f].font.size > 0)
+                        block.fonts[f] = part.titleItems[f].font;
+            if (block.text.isNotEmpty())
+            {
+                block.xOffset += part.titleItems[b].x;
+                block.yOffset += part.titleItems[b].y;
+            }
+            auto& header = doc->headerItems[b];
+            header = full.headerItems[b];
+            header.xOffset += part.headerItems[b].x;
+            header.yOffset += part.headerItems[b].y;
         }
 
         // Tracks: copies of their sources, named from the part's name.
@@ -228,12 +247,17 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 track.staffFlags = (uint8_t) (track.staffFlags | CTrack::kHideKeySigs);
             track.displayFlags = (uint8_t) (track.displayFlags & ~CTrack::kShowAbbr);
         }
-        // Measures: copies of the full score's, without their system breaks.
+        // Measures: copies of the full score's, without their system breaks; rehearsal
+        // marks stand at the part's own height above the staff.
         for (int b = 0; b < full.bars.Count(); ++b)
         {
             if (!full.bars[b].AssignTo (doc->bars[b]))
                 return false;
             doc->bars[b].lineBreak = 0;
+            auto& measureItems = doc->bars[b].Items();
+            for (auto* i = measureItems.FirstLive(); i != nullptr; i = measureItems.NextLive (i))
+                if (i->type == ItemType::kText && static_cast<CText&> (*i).textType == kRehearsalMark)
+                    static_cast<CText&> (*i).vOffset = kPartRehearsalHeight;
         }
         doc->leftEdge =
             rows.size() > 1 || part.leftEdge || doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2;
@@ -254,8 +278,49 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                     }
                 }
         for (int i = 0; i < (int) rows.size(); ++i)
+        {
             KeepVoice (doc->tracks[i], rows[(size_t) i].voice);
+            // The part's staff size, in every system.
+            doc->tracks[i].SetStaffSize (juce::jlimit (1, 255, (int) part.size), true);
+        }
+        // A part shows transposing instruments transposed, whatever the full score shows.
+        if (!full.transposed)
+        {
+            for (int i = 0; i < (int) rows.size(); ++i)
+                if ((doc->tracks[i].displayFlags & CTrack::kTransposed) == 0)
+                    doc->SetTrackTransposed (i, true);
+            doc->transposed = true;
+            doc->UpdateBarStates();
+        }
+        // Ties, slurs and tuplets take the notes the part kept (moved by the transposition)
+        // as their ends again.
+        for (auto& track : doc->tracks)
+            for (auto& cell : track.Cells())
+                cell.ReattachSpanners();
+        // Several tracks: every track shows its name, and one bracket joins them all.
+        if (rows.size() > 1)
+        {
+            for (auto& track : doc->tracks)
+                track.displayFlags = (uint8_t) (track.displayFlags | CTrack::kShowName);
+            for (auto& line : doc->lines)
+                line.AddBracket (2, 0, (int) rows.size());
+        }
         doc->Relayout();
+        // Systems: a part of one track starts its first system a little to the right; a
+        // part of one or two tracks led by a grand or three-staff track keeps its later
+        // systems further apart.
+        const bool tall = rows.size() < 3 && (doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2);
+        for (int l = 0; l < doc->lines.Count(); ++l)
+        {
+            auto& line = doc->lines[l];
+            line.hOffset = l == 0 && rows.size() == 1 ? 300 : 0;
+            line.nameOffset = 0;
+            line.vOffset = l > 0 && tall ? 1400 : 0;
+        }
+        doc->Relayout();
+        // The page-attached texts and pictures of the full score.
+        if (!full.pageItems.CopyTo (doc->pageItems))
+            return false;
         if (const auto check = doc->CheckStructure(); check.failed())
             return false;
         doc->printName = full.printName + " - " + part.name;

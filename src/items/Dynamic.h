@@ -54,6 +54,9 @@ struct CDynamic : CBarItem
     void SetMidiControllerValue (int v) { value = (int16_t) juce::jlimit (0, 127, v); }
     int GetMidiVelocity (int) const { return playType == 0 ? value : -1; }
     void ResetLayout() { repelHOffset = repelVOffset = 0; }
+    bool CanRepel() const { return true; }
+    void ResetRepelOffset() { repelVOffset = 0; }
+    void AddRepelOffset (int dy) { repelVOffset = (int16_t) std::clamp (repelVOffset + dy, -32768, 32767); }
     void MoveTextBy (int dx, int dy);
     void OnMoved (int track);
     void SyncPartner (CBarItem& partner);

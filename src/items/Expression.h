@@ -147,6 +147,9 @@ struct CExpression : CBarItem
     void SetMidiController (int v);
     void SetMidiControllerValue (int v);
     void ResetLayout() { repelHOffset = repelVOffset = 0; }
+    bool CanRepel() const { return true; }
+    void ResetRepelOffset() { repelVOffset = 0; }
+    void AddRepelOffset (int dy) { repelVOffset = (int16_t) std::clamp (repelVOffset + dy, -32768, 32767); }
     // The line's end is kept within the score's last measure.
     void LayOut();
     void MoveTextBy (int dx, int dy);

@@ -82,6 +82,9 @@ struct CHairpin : CBarItem
         endSlot = (int16_t) slot;
     }
     void ResetLayout() { repelHOffset = repelVOffset = 0; }
+    bool CanRepel() const { return true; }
+    void ResetRepelOffset() { repelVOffset = 0; }
+    void AddRepelOffset (int dy) { repelVOffset = (int16_t) std::clamp (repelVOffset + dy, -32768, 32767); }
     void MoveTextBy (int dx, int dy);
     void CopyStyle (const TFontDesc& f) { font = f; }
     void SetFont (const TFontDesc& f) { font = f; }

@@ -164,6 +164,9 @@
     OP (void, OnTranspose, (), ())                                                                                     \
     OP (void, OnMoved, (, int track), (track))                                                                         \
     OP (void, ResetLayout, (), ())                                                                                     \
+    OPC (bool, CanRepel, (), ())                                                                                       \
+    OP (void, ResetRepelOffset, (), ())                                                                                \
+    OP (void, AddRepelOffset, (, int dy), (dy))                                                                        \
     OP (void, LayOut, (), ())                                                                                          \
     OP (void, DeselectHead, (, int head), (head))                                                                      \
     OPC (int, FindStaff, (), ())                                                                                       \

@@ -286,6 +286,11 @@ struct CScoreItem
     void OnTranspose() {}
     void OnMoved (int track) {}
     void ResetLayout() {}
+    // Vertical collision avoidance of symbols: whether the item takes part, and its own
+    // vertical offset for it (hundredths of a space), cleared or moved.
+    bool CanRepel() const { return false; }
+    void ResetRepelOffset() {}
+    void AddRepelOffset (int) {}
     // Stores what the item's drawing derives from its surroundings (an extender's reach,
     // a measured box, an end pulled back to the last measure); the cell's layout step
     // runs it with the cell's item context installed. Drawing itself only reads.

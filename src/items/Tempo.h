@@ -115,6 +115,9 @@ struct CTempo : CBarItem
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void ClearDragShift() { repelHOffset = repelVOffset = 0; }
+    bool CanRepel() const { return true; }
+    void ResetRepelOffset() { repelVOffset = 0; }
+    void AddRepelOffset (int dy) { repelVOffset = (int16_t) std::clamp (repelVOffset + dy, -32768, 32767); }
     void AddDragShift (int dx, int dy);
     bool IsTrackItem() const { return !Has2 (kIsReal); }
     int GetOffsetX() const { return hOffset; }

@@ -123,6 +123,9 @@ struct CText : CBarItem
         repelVOffset = (int16_t) (repelVOffset + dy);
     }
     void ClearDragShift() { repelHOffset = repelVOffset = 0; }
+    bool CanRepel() const { return true; }
+    void ResetRepelOffset() { repelVOffset = 0; }
+    void AddRepelOffset (int dy) { repelVOffset = (int16_t) std::clamp (repelVOffset + dy, -32768, 32767); }
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }

@@ -297,6 +297,56 @@ int CTrkBar::FindRestGaps (TStaffVoice pair, int* starts, int* ends, int maxGaps
     return count;
 }
 
+namespace
+{
+// The tuplet a gap lies in: the value of the tuplet notes or rests that end at its start
+// or begin at its end, and the end of their group (the group's first member plus the
+// tuplet's number of members of that value).
+struct TTupletTemplate
+{
+    int top = 0, bottom = 0, index = 0, flags = 0;
+    double value = 0.0;
+    double groupEnd = -1.0;
+};
+
+TTupletTemplate FindTupletTemplate (CItemBuffer& items, TStaffVoice pair, int start, int end)
+{
+    TTupletTemplate t;
+    std::vector<const CRawHead*> voice;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if ((i->type == ItemType::kNote || i->type == ItemType::kRest) && pair.Matches (i->GetStaffVoice()) &&
+            !static_cast<const CRawHead&> (*i).IsGrace())
+            voice.push_back (static_cast<const CRawHead*> (i));
+    const auto fromGroup = [&] (size_t k) {
+        const auto& n = *voice[k];
+        if (n.tupletTop == 0 || n.tupletBot == 0)
+            return false;
+        // The group starts at the first of the run of equal tuplet values before it.
+        size_t first = k;
+        while (first > 0 && voice[first - 1]->tupletTop == n.tupletTop && voice[first - 1]->tupletBot == n.tupletBot &&
+               voice[first - 1]->GetIndex() == n.GetIndex())
+            --first;
+        t.top = n.tupletTop;
+        t.bottom = n.tupletBot;
+        t.index = n.GetIndex();
+        t.flags = n.rhythmFlags & CRawHead::kHasTuplet;
+        t.value = n.GetDuration();
+        t.groupEnd = voice[first]->clock + t.top * t.value;
+        return t.value > 0.0;
+    };
+    for (size_t k = 0; k < voice.size(); ++k)
+        if (std::abs (voice[k]->GetDuration() + voice[k]->clock - start) < 1.0 && fromGroup (k))
+            return t;
+    for (size_t k = 0; k < voice.size(); ++k)
+        if (voice[k]->clock == end && fromGroup (k))
+        {
+            t.groupEnd = end; // the rests lead up to the group's note
+            return t;
+        }
+    return {};
+}
+} // namespace
+
 bool CTrkBar::FillGapWithRests (TStaffVoice pair, int start, int end, bool hideBefore)
 {
     auto* bar = GetBar();
@@ -310,7 +360,7 @@ bool CTrkBar::FillGapWithRests (TStaffVoice pair, int start, int end, bool hideB
     const int staff = std::max (0, pair.staff), voice = std::max (0, pair.voice);
     const int entryClock = NoteEntry().entryClock;
     // One rest of a value (index 0 to 8, dots 0 or 1) at p; false when the buffer refuses it.
-    const auto put = [&] (int p, int index, int dots, int clock) {
+    const auto put = [&] (int p, int index, int dots, int clock, const TTupletTemplate* tuplet = nullptr) {
         auto* item = NewItem (ItemType::kRest, clock);
         if (item == nullptr)
             return false;
@@ -322,6 +372,12 @@ bool CTrkBar::FillGapWithRests (TStaffVoice pair, int start, int end, bool hideB
         rest.SetIndex (index);
         rest.SetNumDots (dots);
         rest.SetTransient (true);
+        if (tuplet != nullptr)
+        {
+            rest.tupletTop = (uint8_t) tuplet->top;
+            rest.tupletBot = (uint8_t) tuplet->bottom;
+            rest.rhythmFlags = (uint8_t) (rest.rhythmFlags | tuplet->flags);
+        }
         if (hideBefore && entryClock >= 0 && p < entryClock)
             rest.SetHidden (true);
         OffsetRestForVoices (*item);
@@ -331,7 +387,25 @@ bool CTrkBar::FillGapWithRests (TStaffVoice pair, int start, int end, bool hideB
         return put (0, 1, 0, length / 2);
     constexpr int kMaxRests = 64;
     int p = start;
-    for (int made = 0; p < end && made < kMaxRests; ++made)
+    int made = 0;
+    // Inside a tuplet group the rests take the tuplet's value and numbers up to the
+    // group's end; the rest of the gap follows the beats.
+    const auto tuplet = FindTupletTemplate (items, pair, start, end);
+    if (tuplet.top > 0)
+    {
+        double at = start;
+        const double limit = std::min<double> (tuplet.groupEnd, end);
+        while (at + tuplet.value <= limit + 1.0 && made < kMaxRests)
+        {
+            const int clock = (int) std::lround (at);
+            if (!put (clock, tuplet.index, 0, clock, &tuplet))
+                return false;
+            at += tuplet.value;
+            ++made;
+        }
+        p = (int) std::lround (at);
+    }
+    for (; p < end && made < kMaxRests; ++made)
     {
         const int k = p / beat;
         int w;

@@ -222,6 +222,53 @@ int CCellItemContext::GetStemSetting (int voice) const
     return std::clamp<int> (track->stemDirection[std::clamp (voice, 0, 7)], 0, 2);
 }
 
+namespace
+{
+// Per sub-staff the number of notes of voices 0 and 1 and the sum of their head
+// midpoints; the first sub-staff that holds both, or -1.
+struct TSharedStaff
+{
+    int count[4][2]{};
+    int sum[4][2]{};
+    int shared = -1;
+};
+TSharedStaff FindSharedStaff (CTrkBar* cell)
+{
+    TSharedStaff r;
+    if (cell == nullptr || !cell->HasBuffer())
+        return r;
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+    {
+        if (i->type != ItemType::kNote || i->GetVoice() < 0 || i->GetVoice() > 1)
+            continue;
+        const auto& n = static_cast<const CRawNote&> (*i);
+        if (n.GetHeadCount() < 1 || CRawNote::MaxHeads (n.size) < 1)
+            continue;
+        const int st = std::clamp (i->GetStaff(), 0, 3);
+        const int mid = (n.GetTopSPos() + n.GetBottomSPos()) / 2;
+        r.count[st][n.GetVoice()] += 1;
+        r.sum[st][n.GetVoice()] += mid;
+    }
+    for (int st = 0; st < 4 && r.shared < 0; ++st)
+        if (r.count[st][0] > 0 && r.count[st][1] > 0)
+            r.shared = st;
+    return r;
+}
+} // namespace
+
+int CCellItemContext::GetVoicesOnStaff() const
+{
+    return FindSharedStaff (cell).shared >= 0 ? 2 : 1;
+}
+
+int CCellItemContext::GetVoiceMean (int voice) const
+{
+    const auto r = FindSharedStaff (cell);
+    if (r.shared < 0 || voice < 0 || voice > 1)
+        return 0;
+    return r.sum[r.shared][voice] / std::max (1, r.count[r.shared][voice]);
+}
+
 // ---- measure and system
 
 int CCellItemContext::GetBarIndex() const

@@ -39,6 +39,10 @@ public:
     bool ShowsLedgerLines() const override;
     int GetLyricOffset (int verse) const override;
     int GetStemSetting (int voice) const override;
+    // Voices 0 and 1 share a staff when both hold notes on one sub-staff: then 2, and
+    // their means are those of their notes there.
+    int GetVoicesOnStaff() const override;
+    int GetVoiceMean (int voice) const override;
 
     // ---- measure and system
     int GetBarIndex() const override;

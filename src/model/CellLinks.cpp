@@ -83,6 +83,82 @@ void CTrkBar::RefreshLinkedItems()
     UpdateChangedItems (1);
 }
 
+namespace
+{
+// The staff position a spanner end takes at a note: the head at the old position when
+// there is one, else the first head's; a rest's own position.
+int EndSPos (const CBarItem& target, int old)
+{
+    if (target.type != ItemType::kNote)
+        return target.Ops().GetSPos (target);
+    const auto& n = static_cast<const CRawNote&> (target);
+    const int heads = HeadsOf (n);
+    for (int h = 0; h < heads; ++h)
+        if (n.Head (h).sPos == old)
+            return old;
+    return heads > 0 ? n.Head (0).sPos : old;
+}
+int EndStaff (const CBarItem& target)
+{
+    if (target.type != ItemType::kNote || HeadsOf (static_cast<const CRawNote&> (target)) == 0)
+        return target.GetStaff();
+    return static_cast<const CRawNote&> (target).Head (0).GetStaff();
+}
+} // namespace
+
+int CTrkBar::ReattachSpanners()
+{
+    if (!items.HasBuffer())
+        return 0;
+    SetDrawContext();
+    int attached = 0;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+    {
+        if (!IsTieLike (i->type))
+            continue;
+        auto& link = static_cast<CTieType&> (*i);
+        const TStaffVoice pair = i->GetStaffVoice();
+        const int slot = link.slot, endSlot = link.endSlot, span = std::max<int> (link.endBar, 0);
+        if (auto* start = FindNoteNearSlot (pair, slot, 0, false); start != nullptr && start->slot == slot)
+        {
+            link.startSPos = (int16_t) EndSPos (*start, link.startSPos);
+            link.SetStartStaff (EndStaff (*start));
+            CTrkBar* endCell = span == 0 ? this : Neighbour (span);
+            if (endCell != nullptr && endCell->HasBuffer())
+            {
+                auto* end = endCell->FindNoteNearSlot (pair, endSlot, 0, false);
+                SetDrawContext();
+                if (end != nullptr && end->slot == endSlot)
+                {
+                    link.endSPos = (int16_t) EndSPos (*end, link.endSPos);
+                    link.SetEndStaff (EndStaff (*end));
+                    i->SetChanged (true);
+                    ++attached;
+                }
+            }
+        }
+    }
+    UpdateChangedItems (1);
+    return attached;
+}
+
+int CTrkBar::RefreshNotesFromSlot (TStaffVoice filter, int slot)
+{
+    if (!items.HasBuffer())
+        return 0;
+    SetDrawContext();
+    RecalcAccidentals();
+    int count = 0;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->type == ItemType::kNote && i->slot >= slot && filter.Matches (i->GetStaffVoice()))
+        {
+            i->Ops().LayOut (*i);
+            i->Ops().Invalidate (*i);
+            ++count;
+        }
+    return count;
+}
+
 int CTrkBar::EraseNotesInRange (const std::function<bool (int bar)>& saveCell, int start, int length,
                                 TStaffVoice filter)
 {

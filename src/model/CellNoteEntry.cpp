@@ -334,6 +334,8 @@ CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select
         note.SetStemUp (pos.voice < 4);
         if (note.GetIndex() < 2)
             note.SetIndex (2);
+        // A grace note sounds just before its clock: its whole length and one clock more.
+        note.Head (0).offsetTime = (int16_t) std::max (-(note.Head (0).clocks + 1), -32768);
     }
     if (auto* tuplet = FindTuplet (note))
         tuplet->SetChanged (true);

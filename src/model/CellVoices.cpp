@@ -7,6 +7,7 @@
 #include "items/ItemOps.h"
 #include "items/RawNote.h"
 #include "items/Rest.h"
+#include "items/Tie.h"
 #include "items/Tuplet.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -246,6 +247,32 @@ void CTrkBar::SetStemDirections (int staff, bool fromTrack)
             if (i->type == ItemType::kRest && filter.Matches (i->Ops().GetStaffVoice (*i)))
                 OffsetRestForVoices (*i);
         UpdateChangedItems (3);
+        // A tie or slur on the wrong side of a voice forced up or down turns over: above
+        // for stems up, below for stems down.
+        bool turned = false;
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        {
+            if ((i->type != ItemType::kTie && i->type != ItemType::kSlur) || !filter.Matches (i->GetStaffVoice()))
+                continue;
+            const int c = codes[i->GetVoice() & 7];
+            auto& link = static_cast<CTieType&> (*i);
+            const bool above = link.IsAbove();
+            if (!((c == 1 && !above) || (c == 2 && above)))
+                continue;
+            if (i->type == ItemType::kTie)
+            {
+                auto& tie = static_cast<CTie&> (*i);
+                tie.height = (int16_t) (c == 1 ? std::abs ((int) tie.height) : -std::max (std::abs ((int) tie.height), 1));
+            }
+            else
+            {
+                link.SetAboveBit (c == 1);
+                i->SetChanged (true);
+                turned = true;
+            }
+        }
+        if (turned)
+            UpdateChangedItems (1);
         // Ties follow the new stems.
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
             if (i->type == ItemType::kNote && filter.Matches (i->GetStaffVoice()) &&

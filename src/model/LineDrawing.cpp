@@ -277,16 +277,8 @@ void CLine::DrawStaffNames (CArtist& artist, CStaff& staff)
     int group = -1;
     if (text.isEmpty() || FindStaffGroup (staff.GetIndex(), group))
         return;
-    artist.PushFont();
-    SetNameFont (artist, *score);
     artist.SetColour (juce::Colours::black);
-    const float x = (float) GetNameX() + PageToView (score, (float) offset);
-    const float baseline = (float) y + artist.fontSize * 0.35f;
-    if (score->rightJustifyTrackNames)
-        artist.DrawTextRight (x, baseline, text);
-    else
-        artist.DrawTextCentred (x, baseline, text);
-    artist.PopFont();
+    track->DrawLabel (artist, GetNameX(), y, GetIndex() > 0 ? 1 : 0, GetNameX (2), 0);
 }
 
 void CLine::DrawTrackBrace (CArtist& artist, CStaff& staff)
@@ -430,13 +422,7 @@ int CLine::HitTestTrackName (juce::Point<int> p)
         int group = -1;
         if (text.isEmpty() || FindStaffGroup (i, group))
             continue;
-        const auto& desc = NameFont (*score);
-        const int size = std::max (1, (int) score->ScaleByZoomF ((float) std::max<int> (desc.size, 1)));
-        const int w = std::max (size, (int) ((float) text.length() * (float) size * 0.55f));
-        const int x = GetNameX() + (int) PageToView (score, (float) offset);
-        const int left = score->rightJustifyTrackNames ? x - w : x - w / 2;
-        const juce::Rectangle<int> r (left, staff.GetBaseY (0) - size, w, 2 * size);
-        if (r.contains (p))
+        if (track->HitTest (p, GetIndex()))
             return i;
     }
     return -1;

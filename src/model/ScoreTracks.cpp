@@ -2,9 +2,11 @@
 // a plug-in track really uses, free channels, voices sharing an output channel, the
 // transposed display and the removal of one staff of a multi-staff track.
 
+#include "items/ItemOps.h"
 #include "items/KeySig.h"
 #include "items/Pitch.h"
 #include "items/RawNote.h"
+#include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/TrackWalks.h"
 
@@ -14,6 +16,16 @@ namespace
 {
 constexpr int kNodeIds = 3000;
 constexpr int kMaxKey = 15;
+// The interval number (a row of the interval table, signed) of the common spelling of a
+// move by semitones; 0 for a move by whole octaves.
+int IntervalOfSemitones (int semitones)
+{
+    static constexpr int kBySemis[12] = {19, 3, 4, 6, 7, 9, 10, 12, 14, 15, 16, 17};
+    const int within = std::abs (semitones) % 12;
+    if (within == 0)
+        return 0;
+    return semitones < 0 ? -kBySemis[within] : kBySemis[within];
+}
 } // namespace
 
 void TransposeCellHeads (CTrkBar& cell, int delta)
@@ -200,7 +212,19 @@ bool CScore::SetTrackTransposedOnly (int trackIndex, bool on)
                 ks.key = (uint8_t) TransposeKey (std::clamp<int> (ks.key, 0, kMaxKey), delta);
             }
         if (delta != 0)
+        {
             TransposeCellHeads (cell, delta);
+            // Chord symbols, frames and the other items that carry pitches move through their
+            // own transposition in the keys of their cell.
+            if (const int interval = IntervalOfSemitones (delta); interval != 0)
+            {
+                const TCellItemScope scope (cell);
+                for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+                    if (i->type != ItemType::kNote && i->type != ItemType::kRawNote && i->type != CKeySig::kType &&
+                        i->type != ItemType::kClef && i->Ops().CanTranspose (*i))
+                        i->Ops().OnKeyChange (*i, interval, 0);
+            }
+        }
         cell.UpdateChangedItems (0);
     }
     return true;

@@ -13,6 +13,8 @@
 
 namespace kantorel
 {
+class CArtist;
+
 #pragma pack(push, 2)
 // The output settings of one voice of a track.
 struct TTrackVoice
@@ -318,6 +320,26 @@ public:
     // Moves the name (first system) or abbreviation label offsets, of every track with
     // allTracks.
     void DragLabel (int system, int dx, int dy, bool allTracks);
+
+    // ---- Label drawing (TrackLabel.cpp), drawing units of the current drawing context.
+    // Texts split into lines at "\"; a part in "[" "]" is a second, bracketed group.
+    // The label font's size as drawn (zoomed on screen, four times in print).
+    int GetLabelFontSize() const;
+    // The label of a kind (0 name, 1 abbreviation, 2 short name with fallback): its main
+    // lines centred on x (right-aligned for kind 2 and with right-justified names) and
+    // on y, both moved by the kind's offsets; the bracketed lines right-aligned at bx,
+    // spread to at least minHeight. An empty text draws nothing.
+    void DrawLabel (CArtist& artist, int x, int y, int kind, int bx, int minHeight) const;
+    // The lines of a text right-aligned at x and centred on y (both moved by the name's
+    // offsets), spread to at least minHeight.
+    void DrawLabelLines (CArtist& artist, int x, int y, const juce::String& text, int minHeight) const;
+    // The rectangle of the label a system shows; empty without one.
+    juce::Rectangle<int> GetLabelRect (int system) const;
+    bool HitTest (juce::Point<int> p, int system) const { return GetLabelRect (system).contains (p); }
+    // The picture of the track's instrument (invalid when the table or resource has none).
+    juce::Image GetImage() const;
+    // The track's palette colour.
+    juce::Colour GetColour() const;
 
     // ---- Drum map, clefs and defaults (TrackDrums.cpp)
     void InitNew (CScore* score, int index);

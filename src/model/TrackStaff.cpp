@@ -443,7 +443,6 @@ void CTrack::SetDrumPartVoice (int i, int voice)
     auto& selection = score->selection;
     selection.DeselectAll();
     const int pitch = drumMap[i].pitch;
-    drumMap[i].voice = (int16_t) voice;
     std::vector<std::pair<int, int>> saved;
     for (int c = 0; c < cells.Count(); ++c)
     {
@@ -465,13 +464,19 @@ void CTrack::SetDrumPartVoice (int i, int voice)
                 }
         }
     }
+    // The task saves the track before the drum part takes its voice, so that undo gives
+    // the old voice back.
+    auto store = [this, i, voice] { drumMap[i].voice = (int16_t) voice; };
     if (auto* tasks = TrackTasks())
-        tasks->ChangeVoice (*score, voice, saved);
-    else
-        for (const auto& [t, c] : saved)
-            for (auto* it = cells[c].Items().FirstLive(); it != nullptr; it = cells[c].Items().NextLive (it))
-                if ((it->type == ItemType::kNote || it->type == ItemType::kRawNote) && it->Ops().IsSelected (*it))
-                    it->SetVoice (voice);
+    {
+        tasks->ChangeVoice (*score, voice, saved, store);
+        return;
+    }
+    store();
+    for (const auto& [t, c] : saved)
+        for (auto* it = cells[c].Items().FirstLive(); it != nullptr; it = cells[c].Items().NextLive (it))
+            if ((it->type == ItemType::kNote || it->type == ItemType::kRawNote) && it->Ops().IsSelected (*it))
+                it->SetVoice (voice);
 }
 
 juce::String CTrack::GetDrumNoteName (int note)

@@ -3,6 +3,7 @@
 // registers one ITrackTasks at start-up. Without it the voice change is made directly (no
 // undo entry) and the notation task is not run.
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -15,9 +16,11 @@ class ITrackTasks
 public:
     virtual ~ITrackTasks() = default;
     // The voice task "Change Voice" (command 9680 + voice, parameter voice): saves the
-    // tracks and the cells given as (track, measure), pushes itself onto the document's
-    // undo list and moves the notes of the document's selection into the voice.
-    virtual void ChangeVoice (CScore& score, int voice, const std::vector<std::pair<int, int>>& cells) = 0;
+    // tracks and the cells given as (track, measure), then makes the track's own change
+    // (change, may be empty), pushes itself onto the document's undo list and moves the
+    // notes of the document's selection into the voice.
+    virtual void ChangeVoice (CScore& score, int voice, const std::vector<std::pair<int, int>>& cells,
+                              const std::function<void()>& change) = 0;
     // The notate-as task (command 9649) over the document's selection, run and deleted.
     virtual void NotateSelection (CScore& score) = 0;
 };

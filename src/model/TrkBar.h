@@ -314,6 +314,15 @@ public:
     // Stems of voices sharing the staff: the track's directions (fromTrack), else the
     // highest voice up and the lowest down; rests then make way.
     void SetStemDirections (int staff, bool fromTrack);
+    // Vertical collision avoidance of symbols (CellRepel.cpp), only with the repel switch
+    // on and outside the scroll view. From the first of the preceding cells still marked
+    // for it (workByte) up to this one, each symbol's own offset is cleared and the symbol
+    // moved clear of the notes and rests; then the page spaces its staves again.
+    void RepelItems();
+    // Moves one symbol up or down a quarter space at a time until it clears the notes and
+    // rests of its cell and of the cells it spans (at most 16 moves per obstacle); a
+    // symbol over the staff's middle moves up, one below it down.
+    void RepelItem (CBarItem& item);
     // Beams the voice of the filter's staff over the whole measure again.
     void Rebeam (TStaffVoice filter, int voice);
     // Lifts or lowers a rest out of the other voice's way; stores and returns the offset.
@@ -334,6 +343,14 @@ public:
     // The hairpin's start and end levels from the dynamics and hairpins of its pair
     // before and after it.
     void FitHairpinLevels (struct CHairpin& hairpin);
+    // Every spanner of the cell takes the note or rest at its start slot here and the one
+    // at its end slot in the cell of its end (same staff and voice, exactly on the slot) as
+    // its ends: their staff positions and staves (a head at the old position is kept). The
+    // number of spanners whose both ends were found.
+    int ReattachSpanners();
+    // After an accidental changed: the heads' accidentals of the cell follow, and the
+    // notes of the filter from the slot on are laid out again. The number laid out.
+    int RefreshNotesFromSlot (TStaffVoice filter, int slot);
     // A note of the spanner's pair under it points its stem down.
     bool SpanHasStemDown (const CBarItem& spanner);
     // Clears the link flags of a note or rest whose partner is gone (bend and slur ends,

@@ -5,6 +5,9 @@
 #include "ExportTestSupport.h"
 
 #include "exchange/PartExtraction.h"
+#include "items/ItemOps.h"
+#include "items/Text.h"
+#include "items/Tie.h"
 #include "settings/AppearancePrefs.h"
 
 using namespace kantorel;
@@ -177,5 +180,140 @@ TEST_F (PartExtraction, APartDocumentExports)
     ASSERT_EQ (names.size(), 2u);
     EXPECT_EQ (names[0]->getAllSubText(), "Oboe");
     EXPECT_EQ (names[1]->getAllSubText(), "Horn");
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartExtraction, APartShowsTransposingTracksTransposedAndBracketsItsTracks)
+{
+    // The full score shows concert pitch; its first track sounds a tone below written.
+    score->tracks[0].transposeSteps = 2;
+    int concert = -1;
+    for (auto* n : Notes (0, 0))
+        if (n->GetVoice() == 0)
+            concert = n->Head (0).pitch;
+    ASSERT_EQ (concert, 72);
+    AddPart ("Clarinet,Violin", {{score->tracks[0].uniqueId, 1}, {score->tracks[1].uniqueId, 0}}).size = 20;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    ASSERT_EQ (doc.tracks.Count(), 2);
+    std::vector<int> pitches;
+    for (auto* it = doc.tracks[0].Cells()[0].Items().FirstLive(); it != nullptr;
+         it = doc.tracks[0].Cells()[0].Items().NextLive (it))
+        if (it->GetType() == ItemType::kNote)
+            pitches.push_back (static_cast<CNote*> (it)->Head (0).pitch);
+    EXPECT_EQ (pitches, (std::vector<int>{concert + 2}));
+    EXPECT_NE (doc.tracks[0].displayFlags & CTrack::kTransposed, 0);
+    for (auto* n : Notes (0, 0))
+        if (n->GetVoice() == 0)
+            EXPECT_EQ (n->Head (0).pitch, concert) << "the full score keeps its pitches";
+    for (auto& line : doc.lines)
+    {
+        const auto* staff = line.GetStaff (0);
+        ASSERT_NE (staff, nullptr);
+        bool joined = false;
+        for (const auto& b : staff->brackets)
+            joined = joined || (b.type == 2 && b.staffSpan >= 1);
+        EXPECT_TRUE (joined) << "one bracket over both tracks";
+        EXPECT_EQ (staff->pointSize, 20);
+    }
+    for (auto& t : doc.tracks)
+        EXPECT_NE (t.displayFlags & CTrack::kShowName, 0);
+}
+
+TEST_F (PartExtraction, TiesFollowTheirNotesIntoThePart)
+{
+    // A tie across the barline of the first track, in a full score shown transposed
+    // there is nothing to move; in concert pitch its ends move with the notes.
+    const auto tied = [] (const char* type) {
+        return std::string ("<note><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration>"
+                            "<voice>1</voice><type>whole</type><notations><tied type=\"")
+               + type + "\"/></notations></note>";
+    };
+    ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + tied ("start")) + Measure ("2", tied ("stop"))})), kImportOk);
+    score->parts = std::make_unique<std::vector<TPartInfo>>();
+    score->tracks[0].transposeSteps = 2;
+    AddPart ("Horn", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& cell = documents.Get (0)->tracks[0].Cells()[0];
+    const CTie* tie = nullptr;
+    const CNote* note = nullptr;
+    for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+    {
+        if (it->GetType() == ItemType::kTie)
+            tie = static_cast<const CTie*> (it);
+        if (it->GetType() == ItemType::kNote)
+            note = static_cast<const CNote*> (it);
+    }
+    ASSERT_NE (tie, nullptr);
+    ASSERT_NE (note, nullptr);
+    EXPECT_EQ (tie->startSPos, note->Head (0).sPos);
+    EXPECT_EQ (tie->endSPos, note->Head (0).sPos);
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartExtraction, TitlesAndSystemsTakeThePartsOffsets)
+{
+    score->titleBlocks[0].text = "Symphony";
+    score->titleBlocks[0].xOffset = 50;
+    score->titleBlocks[2].text = ""; // an empty block stays where it is
+    auto& part = AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
+    part.titleItems[0].x = 100;
+    part.titleItems[0].y = -200;
+    part.titleItems[2].x = 999;
+    part.headerItems[1].y = 30;
+    part.titleItems[1].font = score->titleBlocks[0].fonts[1];
+    part.titleItems[1].font.size = 31;
+    TItemScratch pageText;
+    pageText.Reset();
+    ASSERT_NE (ConstructItemByType (ItemType::kPageText, pageText.Item(), kMaxItemSize), nullptr);
+    pageText.Item()->InitItem (0, 0, 0);
+    ASSERT_NE (score->pageItems.InsertItemSorted (*pageText.Item()), nullptr);
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    const auto& doc = *documents.Get (0);
+    EXPECT_EQ (doc.titleBlocks[0].xOffset, 150);
+    EXPECT_EQ (doc.titleBlocks[0].yOffset, score->titleBlocks[0].yOffset - 200);
+    EXPECT_EQ (doc.titleBlocks[0].fonts[1].size, 31);
+    EXPECT_EQ (doc.titleBlocks[0].fonts[0].size, score->titleBlocks[0].fonts[0].size) << "no font given: kept";
+    EXPECT_EQ (doc.titleBlocks[2].xOffset, score->titleBlocks[2].xOffset);
+    EXPECT_EQ (doc.headerItems[1].yOffset, score->headerItems[1].yOffset + 30);
+    EXPECT_EQ (score->titleBlocks[0].xOffset, 50) << "the full score keeps its own";
+    ASSERT_FALSE (doc.lines.IsEmpty());
+    EXPECT_EQ (doc.lines[0].hOffset, 300) << "a part of one track";
+    int pageTexts = 0;
+    for (auto* i = doc.pageItems.FirstLive(); i != nullptr; i = doc.pageItems.NextLive (i))
+        pageTexts += i->type == ItemType::kPageText;
+    EXPECT_EQ (pageTexts, 1) << "the full score's page items";
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartExtraction, RehearsalMarksStandAtThePartsHeight)
+{
+    TItemScratch mark;
+    mark.Reset();
+    ASSERT_NE (ConstructItemByType (ItemType::kText, mark.Item(), kMaxItemSize), nullptr);
+    mark.Item()->InitItem (0, 0, 0);
+    auto& text = static_cast<CText&> (*mark.Item());
+    text.textType = 2;
+    text.vOffset = -300;
+    text.size = (int16_t) text.Ops().ComputeSize (text);
+    ASSERT_NE (score->bars[1].Items().InsertItemSorted (text), nullptr);
+    AddPart ("Oboe", {{score->tracks[1].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    const auto find = [] (CBar& bar) -> const CText* {
+        for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+            if (i->type == ItemType::kText)
+                return static_cast<const CText*> (i);
+        return nullptr;
+    };
+    const auto* inPart = find (documents.Get (0)->bars[1]);
+    ASSERT_NE (inPart, nullptr);
+    EXPECT_EQ (inPart->vOffset, -700);
+    EXPECT_EQ (find (score->bars[1])->vOffset, -300) << "the full score keeps its own";
 }
 } // namespace

@@ -4,8 +4,11 @@
 
 #include "ImportTestSupport.h"
 
+#include "items/ItemOps.h"
+#include "items/Lyric.h"
 #include "items/Text.h"
 #include "items/Tie.h"
+#include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Page.h"
 #include "model/Staff.h"
@@ -198,6 +201,27 @@ TEST_F (ImportTest, TiesWithoutAGivenSideTakeTheirNotesSide)
     }
 }
 
+TEST_F (ImportTest, TiesOfTwoVoicesOnOneStaffTakeTheirVoicesSides)
+{
+    // Voice 1 (G4) above voice 2 (D4), both low on the staff: taken alone each would
+    // tie below its note; sharing the staff, the upper voice ties above.
+    const auto note = [] (const std::string& step, int octave, int voice, const std::string& tie) {
+        return Note (step, octave, 2, "half",
+                     "<voice>" + std::to_string (voice) + "</voice><notations><tied type=\"" + tie + "\"/></notations>");
+    };
+    const std::string body = Measure ("1", kDivisions + note ("G", 4, 1, "start") + note ("G", 4, 1, "stop")
+                                               + "<backup><duration>4</duration></backup>" + note ("D", 4, 2, "start")
+                                               + note ("D", 4, 2, "stop"));
+    ASSERT_EQ (Import (Doc ({ body })), kImportOk);
+    const auto ties = Items (0, 0, ItemType::kTie);
+    const auto* upper = TieOf (ties, 67);
+    const auto* lower = TieOf (ties, 62);
+    ASSERT_NE (upper, nullptr);
+    ASSERT_NE (lower, nullptr);
+    EXPECT_TRUE (upper->IsAbove()) << "the upper voice ties above";
+    EXPECT_FALSE (lower->IsAbove()) << "the lower voice ties below";
+}
+
 TEST_F (ImportTest, LyricVersesWithoutAHeightKeepOneLineEach)
 {
     const std::string lyrics = "<lyric number=\"1\"><text>one</text></lyric><lyric number=\"2\"><text>two</text></lyric>"
@@ -253,6 +277,38 @@ TEST_F (ImportTest, FontSizesWithoutANumberKeepTheFontsSize)
         const int own = score->fontSets[score->fontType][CScore::kMeasureFont].size;
         EXPECT_EQ (texts[0]->GetSingleFont().size, c.expected < 0 ? own : c.expected) << c.size;
         EXPECT_GT (texts[0]->GetSingleFont().size, 1) << c.size;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F (ImportTest, DynamicsWithoutAHeightKeepClearOfTheLyrics)
+{
+    const std::string direction = "<direction><direction-type><dynamics><pp/></dynamics></direction-type></direction>";
+    const std::string lyric = "<lyric number=\"1\"><text>pp</text></lyric><lyric number=\"2\"><text>two</text></lyric>";
+    std::string body = kDivisions;
+    for (int i = 0; i < 4; ++i)
+        body += direction + Note ("C", 4, 1, "quarter", lyric);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    auto* cell = score->GetTrkBar (0, 0);
+    ASSERT_NE (cell, nullptr);
+    const TCellItemScope scope (*cell);
+    const auto dynamics = Items (0, 0, ItemType::kDynamic);
+    const auto lyrics = Items (0, 0, ItemType::kLyric);
+    ASSERT_EQ (dynamics.size(), 4u);
+    ASSERT_EQ (lyrics.size(), 8u);
+    for (auto* d : dynamics)
+    {
+        TRect a;
+        d->Ops().GetBounds (*d, a);
+        ASSERT_FALSE (a.isEmpty());
+        for (auto* l : lyrics)
+        {
+            TRect b;
+            l->Ops().GetBounds (*l, b);
+            EXPECT_FALSE (a.intersects (b)) << "a dynamic meets a lyric of verse " << static_cast<CLyric*> (l)->verse;
+        }
     }
 }
 } // namespace

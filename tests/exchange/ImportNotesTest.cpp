@@ -314,3 +314,25 @@ TEST_F (ImportTest, SlursWithoutAGivenSideGoOppositeTheStems)
     EXPECT_FALSE (static_cast<CSlur*> (slurs[0])->IsAbove()) << "a given side is kept";
 }
 } // namespace
+
+namespace
+{
+TEST_F (ImportTest, AGraceChordKeepsEveryHead)
+{
+    const auto grace = [] (const char* step, bool chord) {
+        return std::string ("<note><grace/>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step
+               + "</step><octave>4</octave></pitch><type>eighth</type></note>";
+    };
+    // Two grace chords of two heads each before the main note.
+    const std::string graces = grace ("D", false) + grace ("F", true) + grace ("E", false) + grace ("G", true);
+    ASSERT_EQ (Import (One (Note ("C", 4, 1, "quarter") + graces + Note ("A", 4, 1, "quarter"))), kImportOk);
+    const auto counts = CountScore (*score);
+    EXPECT_EQ (counts.grace, 4) << "every head of both grace chords";
+    EXPECT_EQ (counts.chordNotes, 2);
+    EXPECT_EQ (counts.pitchSum, 60 + 62 + 65 + 64 + 67 + 69);
+    std::vector<int> clocks;
+    for (auto* n : Notes())
+        clocks.push_back (n->clock);
+    EXPECT_EQ (clocks, (std::vector<int> { 0, 460, 470, 480 })) << "one place per chord";
+}
+} // namespace

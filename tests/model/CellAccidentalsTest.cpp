@@ -399,3 +399,25 @@ TEST_F (CellAccidentals, AKeySignatureDrawsWithTheClefInEffectAtIt)
     ASSERT_FALSE (clefs.empty());
     EXPECT_EQ (clefs[0], kTreble);
 }
+
+namespace
+{
+TEST_F (CellAccidentals, LaterNotesFollowAChangedAccidental)
+{
+    auto* first = AddNote ({ 66, 0 });
+    (void) first;
+    AddNote ({ 66, 960 });
+    Cell().RecalcAccidentals();
+    const std::string carried = Accidentals();
+    // The first F sharp becomes F: the second now shows its own sharp.
+    auto* n = static_cast<CRawNote*> (Cell().Items().FirstLive());
+    while (n != nullptr && n->type != 144)
+        n = static_cast<CRawNote*> (Cell().Items().NextLive (n));
+    ASSERT_NE (n, nullptr);
+    n->Head (0).pitch = 65;
+    EXPECT_EQ (Cell().RefreshNotesFromSlot ({ 0, -1 }, 400), 1);
+    const std::string after = Accidentals();
+    EXPECT_NE (after, carried);
+    EXPECT_EQ (after.substr (after.size() - 3), "1+ ");
+}
+} // namespace

@@ -114,8 +114,11 @@ struct CFakeTasks : ITrackTasks
     std::vector<std::pair<int, int>> cells;
     int selected = 0;
     int notated = 0;
-    void ChangeVoice (CScore& score, int v, const std::vector<std::pair<int, int>>& saved) override
+    void ChangeVoice (CScore& score, int v, const std::vector<std::pair<int, int>>& saved,
+                      const std::function<void()>& change) override
     {
+        if (change)
+            change();
         voice = v;
         cells = saved;
         selected = score.selection.itemCount;
@@ -188,5 +191,40 @@ TEST_F (CellLinks, SelectionBoundsAndTrackRanges)
     EXPECT_EQ (Cell (1).staffSelected[0], 0);
     EXPECT_EQ (sel.itemCount, 0);
     EXPECT_EQ (sel.firstTrack, CSelection::kNone);
+}
+} // namespace
+
+namespace
+{
+TEST_F (CellLinks, SpannersTakeTheirNotesAgainAfterACopy)
+{
+    // The notes moved (as in an extracted part); the tie still names the old positions.
+    TNoteOf a (144, 1440, 3, 72, 6, 0, 800);
+    a.Note().Head (0).SetTieOut (true);
+    Put (std::move (a), 0);
+    TNoteOf b (144, 0, 3, 72, 6, 0, 10);
+    b.Note().Head (0).SetTieIn (true);
+    Put (std::move (b), 1);
+    TItem tie (ItemType::kTie, 1440);
+    auto& t = static_cast<CTieType&> (*tie.Bar());
+    t.slot = 800;
+    t.endBar = 1;
+    t.endSlot = 10;
+    t.startSPos = t.endSPos = -1;
+    Put (std::move (tie), 0);
+    // A slur whose end slot holds no note keeps its ends.
+    TItem slur (ItemType::kSlur, 1440);
+    auto& sl = static_cast<CTieType&> (*slur.Bar());
+    sl.slot = 800;
+    sl.endSlot = 900;
+    sl.startSPos = sl.endSPos = 3;
+    Put (std::move (slur), 0);
+
+    EXPECT_EQ (Cell (0).ReattachSpanners(), 1);
+    const auto* tied = static_cast<const CTieType*> (LiveOf (Cell (0), ItemType::kTie)[0]);
+    EXPECT_EQ (tied->startSPos, 6);
+    EXPECT_EQ (tied->endSPos, 6);
+    const auto* kept = static_cast<const CTieType*> (LiveOf (Cell (0), ItemType::kSlur)[0]);
+    EXPECT_EQ (kept->endSPos, 3);
 }
 } // namespace

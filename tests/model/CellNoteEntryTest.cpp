@@ -319,3 +319,65 @@ TEST_F (CellNoteEntry, ReadyMadeNotesFindTheirVoiceOrChord)
     EXPECT_EQ (Cell (1).MergeNote (*notANote.Bar(), 480, -1), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F (CellNoteEntry, AGraceNoteSoundsBeforeItsClock)
+{
+    auto main = At (480, 3, 0);
+    ASSERT_TRUE (Cell().EnterNote (main, false));
+    auto grace = At (480, 4, 2);
+    grace.grace = true;
+    ASSERT_TRUE (Cell().EnterNote (grace, false));
+    const CRawNote* found = nullptr;
+    for (auto* n : LiveOf (Cell(), 144))
+        if (static_cast<CRawHead*> (n)->IsGrace())
+            found = static_cast<CRawNote*> (n);
+    ASSERT_NE (found, nullptr);
+    EXPECT_EQ (found->clock, 480);
+    EXPECT_EQ (found->Head (0).offsetTime, -(found->Head (0).clocks + 1));
+    EXPECT_LT (found->Head (0).offsetTime, 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F (CellNoteEntry, GapsInATupletTakeItsValue)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> notes; // clocks of triplet eighths
+        std::vector<std::tuple<int, int, int>> rests; // clock, index, tuplet top
+    } cases[] = {
+        {"the rest of the group, then the beats", {0}, {{160, 4, 3}, {320, 4, 3}, {480, 3, 0}, {960, 2, 0}}},
+        {"a missing first member", {160, 320}, {{0, 4, 3}, {480, 3, 0}, {960, 2, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        CScore local;
+        local.BuildEmpty (1, 1, 4, 4);
+        auto& cell = *local.GetTrkBar (0, 0);
+        for (int clock : c.notes)
+        {
+            TNoteOf n (144, clock, 4, 67, -1, 0);
+            n.Note().tupletTop = 3;
+            n.Note().tupletBot = 2;
+            n.Note().SetRhythm (CRawHead::kHasTuplet, true);
+            cell.Items().InsertItemSorted (*n.Bar());
+        }
+        ASSERT_TRUE (cell.FillWithRests ({0, 0}, 0, false, false)) << c.name;
+        std::vector<std::tuple<int, int, int>> got;
+        double total = 0;
+        for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+            if (i->type == 144 || i->type == 128)
+            {
+                total += static_cast<CRawHead*> (i)->GetDuration();
+                if (i->type == 128)
+                    got.emplace_back (i->clock, static_cast<CRawHead*> (i)->GetIndex(), static_cast<CRawHead*> (i)->tupletTop);
+            }
+        EXPECT_EQ (got, c.rests) << c.name;
+        EXPECT_NEAR (total, 1920.0, 1.0) << c.name << ": the voice fills the measure";
+    }
+}
+} // namespace

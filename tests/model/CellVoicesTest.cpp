@@ -1,5 +1,6 @@
 #include "NoteFixture.h"
 
+#include "items/Tie.h"
 #include "items/Tuplet.h"
 
 using namespace kantorel;
@@ -179,5 +180,36 @@ TEST_F (CellVoices, StemsUnderASpanner)
     sl.endSlot = 50;
     sl.endBar = 1; // into the next measure: the rest of this one counts
     EXPECT_TRUE (Cell().SpanHasStemDown (sl));
+}
+} // namespace
+
+namespace
+{
+TEST_F (CellVoices, TiesTurnToTheSideOfTheirVoicesStems)
+{
+    // Voice 0 above voice 1; each voice's tie starts on the wrong side.
+    TNoteOf upper (144, 0, 3, 72, 6, 0, 0);
+    upper.Note().Head (0).SetTieOut (true);
+    Put (upper);
+    Put (TNoteOf (144, 480, 3, 72, 6, 0, 256));
+    TNoteOf lower (144, 0, 3, 55, -5, 1, 0);
+    lower.Note().Head (0).SetTieOut (true);
+    Put (lower);
+    Put (TNoteOf (144, 480, 3, 55, -5, 1, 256));
+    for (int v : {0, 1})
+    {
+        TItem tie (ItemType::kTie, 0, v);
+        auto& t = static_cast<CTie&> (*tie.Bar());
+        t.slot = 0;
+        t.endSlot = 256;
+        t.startSPos = t.endSPos = (int16_t) (v == 0 ? 6 : -5);
+        t.height = (int16_t) (v == 0 ? -80 : 80);
+        Cell().Items().InsertItemSorted (*tie.Bar());
+    }
+    Cell().SetStemDirections (0, false);
+    const auto ties = LiveOf (Cell(), ItemType::kTie);
+    ASSERT_EQ (ties.size(), 2u);
+    for (auto* i : ties)
+        EXPECT_EQ (static_cast<CTie*> (i)->IsAbove(), i->GetVoice() == 0) << "voice " << i->GetVoice();
 }
 } // namespace

@@ -1173,9 +1173,10 @@ TEST_F (PageDrawing, StaffNamesKeepClearOfTheBrace)
     ASSERT_FALSE (braces.empty()) << artist.dump();
     const auto& desc = score.fontSets[std::clamp<int> (score.fontType, 0, 2)][CScore::kFontsPerSet - 1];
     int names = 0;
-    for (auto& c : artist.calls ("DrawTextCentred"))
+    for (auto& c : artist.calls ("DrawTextWithAccidental"))
         if (c.text == "Piano")
         {
+            EXPECT_EQ (c.arg (5), 1) << "centred";
             ++names;
             artist.PushFont();
             artist.SetFontDesc (desc);
@@ -1404,3 +1405,44 @@ TEST_F (PageDrawing, AnEmptyStructureBuiltOverAnotherLeavesNoPointerIntoIt)
     DrawAllPages (score, artist);
     EXPECT_EQ (Calls ("DrawStaffLines").size(), 1u) << "one staff in one system";
 }
+
+namespace
+{
+TEST_F (PageDrawing, TrackLabelsDrawTheirLinesAndAnswerHitTests)
+{
+    Build (2, 8, 4);
+    auto& t = score.tracks[0];
+    t.SetName ("Violin\\I[Solo]");
+    t.displayFlags |= CTrack::kShowName;
+    t.displayFlags &= (uint8_t) ~CTrack::kShowAbbr;
+    score.Relayout();
+    artist.clear();
+    score.pages[0].Draw (artist);
+    std::vector<ArtistCall> lines;
+    for (auto& c : artist.calls ("DrawTextWithAccidental"))
+        if (c.text == "Violin" || c.text == "I" || c.text == "Solo")
+            lines.push_back (c);
+    ASSERT_EQ (lines.size(), 3u) << artist.dump();
+    EXPECT_EQ (lines[0].text, "Violin");
+    EXPECT_EQ (lines[1].text, "I");
+    EXPECT_GT (lines[1].arg (1), lines[0].arg (1)) << "the second line stands below the first";
+    EXPECT_EQ (lines[2].text, "Solo");
+    EXPECT_EQ (lines[2].arg (5), 2) << "the bracketed line is right-aligned";
+
+    // The first system shows the name; later systems without abbreviations none.
+    const auto r = t.GetLabelRect (0);
+    ASSERT_FALSE (r.isEmpty());
+    EXPECT_EQ (r.getHeight(), 2 * t.GetLabelFontSize());
+    EXPECT_TRUE (t.HitTest (r.getCentre(), 0));
+    EXPECT_FALSE (t.HitTest (r.getCentre() + juce::Point<int> (0, 3 * r.getHeight()), 0));
+    EXPECT_EQ (score.lines[0].HitTestTrackName (r.getCentre()), 0);
+    EXPECT_TRUE (t.GetLabelRect (1).isEmpty());
+    EXPECT_TRUE (score.tracks[1].GetLabelRect (0).isEmpty());
+
+    // Moving the label moves its rectangle by the offset converted to drawing units.
+    t.nameVOffset = 1600;
+    const auto moved = t.GetLabelRect (0);
+    EXPECT_GT (moved.getY(), r.getY());
+    EXPECT_EQ (moved.getX(), r.getX());
+}
+} // namespace

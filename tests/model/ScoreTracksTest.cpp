@@ -1,6 +1,8 @@
 #include "FakePlaybackLink.h"
 #include "NoteFixture.h"
 
+#include "items/Chord.h"
+
 #include "items/Symbol.h"
 
 using namespace kantorel;
@@ -156,5 +158,25 @@ TEST_F (ScoreTracks, RemovingTheMiddleStaffMovesTheThirdDown)
     ASSERT_EQ (LiveOf (cell, 22).size(), 1u);
     EXPECT_EQ (LiveOf (cell, 22)[0]->GetStaff(), 0);
     EXPECT_TRUE (LiveOf (cell, 29).empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F (ScoreTracks, ChordSymbolsFollowTheTransposedDisplay)
+{
+    auto& t = T (0);
+    t.transposeSteps = 2;
+    TItem chord (CChord::kType, 0);
+    auto& c = static_cast<CChord&> (*chord.Bar());
+    c.rootLetter = 0; // C
+    c.SetRootCode (0);
+    s.GetTrkBar (0, 0)->Items().InsertItemSorted (c);
+    s.SetTrackTransposed (0, true);
+    const auto* shown = static_cast<CChord*> (LiveOf (*s.GetTrkBar (0, 0), CChord::kType)[0]);
+    EXPECT_EQ (shown->rootLetter, 1); // D
+    EXPECT_EQ (shown->RootCode(), 0);
+    s.SetTrackTransposed (0, false);
+    EXPECT_EQ (static_cast<CChord*> (LiveOf (*s.GetTrkBar (0, 0), CChord::kType)[0])->rootLetter, 0);
 }
 } // namespace
