@@ -11,14 +11,22 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kantorel
@@ -47,7 +55,7 @@ bool TextBuffer::Append (const void* bytes, size_t count, int64_t limit)
         // while the block moves.
         size_t wanted = std::max<size_t> ({ size + count + 1, capacity + capacity / 2, 1 << 16 });
         wanted = (size_t) std::min<int64_t> ((int64_t) wanted, limit + 1);
-        data.realloc (wanted);
+        data.Resize (wanted);
         capacity = wanted;
     }
     std::memcpy (data.get() + size, bytes, count);
@@ -55,7 +63,65 @@ bool TextBuffer::Append (const void* bytes, size_t count, int64_t limit)
     return true;
 }
 
+namespace
+{
+// Compressed streams from this size on inflate into reserved room (score files compress
+// about a hundredfold).
+constexpr int64_t kReserveFromPacked = 64 << 10;
+constexpr size_t kPrefaultStep = 4 << 20;
+// Plain texts from this size on are read in pieces of this size, checked as they come.
+constexpr size_t kCheckWhileReadingFrom = 8 << 20;
+constexpr size_t kReadPiece = 8 << 20;
+
+// Checks the structure of a text on a thread of its own while the text is still being
+// inflated or read into a buffer that stays in place: the reader tells how far the bytes
+// are final, and the verdict is there (or the check given up) before anything changes a
+// byte of the text or frees it.
+class CStructureCheckThread
+{
+public:
+    CStructureCheckThread() = default;
+    ~CStructureCheckThread() { Stop(); }
+    CStructureCheckThread (const CStructureCheckThread&) = delete;
+    CStructureCheckThread& operator= (const CStructureCheckThread&) = delete;
+
+    void Start (const char* text, int maxDepth);
+    bool Running() const { return worker.joinable(); }
+    // Bytes [0, ready) of the text are final.
+    void Publish (size_t ready);
+    // The text is whole at `size` bytes: waits for the verdict.
+    void Finish (size_t size);
+    // Gives the check up (the text is refused or changes): no verdict.
+    void Stop();
+    // The verdict on the text when the thread reached one, else the check done now.
+    bool Passed (std::string_view text, int maxDepth, juce::String& why);
+
+private:
+    void Work();
+    const char* text = nullptr;
+    int maxDepth = 0;
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t ready = 0;
+    bool whole = false, stop = false;
+    int verdict = -1; // -1 none, 0 refused, 1 passed
+    juce::String reason;
+    std::thread worker;
+};
+
+bool InflateInto (juce::InputStream& in, TextBuffer& out, juce::String& why, int64_t limit,
+                  CStructureCheckThread* check);
+} // namespace
+
 bool InflateZlib (juce::InputStream& in, TextBuffer& out, juce::String& why, int64_t limit)
+{
+    return InflateInto (in, out, why, limit, nullptr);
+}
+
+namespace
+{
+bool InflateInto (juce::InputStream& in, TextBuffer& out, juce::String& why, int64_t limit,
+                  CStructureCheckThread* check)
 {
     z_stream zs {};
     if (inflateInit2 (&zs, 15) != Z_OK)
@@ -64,6 +130,13 @@ bool InflateZlib (juce::InputStream& in, TextBuffer& out, juce::String& why, int
         return false;
     }
     std::vector<uint8_t> input (1 << 16);
+    // A large stream inflates into address room reserved up to the limit: the text grows
+    // in place (so that its structure can be checked meanwhile), and only the pages it
+    // fills take memory.
+    if (in.getTotalLength() - in.getPosition() >= kReserveFromPacked && out.data.Reserve ((size_t) limit + 1)
+        && check != nullptr && (size_t) limit + 1 >= kCheckWhileReadingFrom)
+        check->Start (out.data.get(), kMaxXmlDepth);
+    size_t present = out.size;
     int rc = Z_OK;
     bool ok = true;
     while (ok && rc != Z_STREAM_END)
@@ -96,11 +169,20 @@ bool InflateZlib (juce::InputStream& in, TextBuffer& out, juce::String& why, int
             {
                 const auto grown = std::max<size_t> ({ out.capacity + out.capacity / 2, out.size + 2, 1 << 20 });
                 const auto wanted = (size_t) std::min<int64_t> ((int64_t) grown, limit + 1);
-                out.data.realloc (wanted);
+                out.data.Resize (wanted);
                 out.capacity = wanted;
             }
             zs.next_out = (Bytef*) out.data.get() + out.size;
             zs.avail_out = (uInt) std::min<size_t> (out.capacity - out.size - 1, 1u << 30);
+            // The pages just ahead are made present a few megabytes at a time, and the
+            // inflate writes no further than them.
+            const size_t ahead = std::min (out.capacity, out.size + kPrefaultStep);
+            if (ahead > present)
+            {
+                out.data.Prefault (present, ahead - present);
+                present = ahead;
+            }
+            zs.avail_out = (uInt) std::min<size_t> (zs.avail_out, ahead - out.size - 1);
         }
         const auto room = zs.avail_out;
         rc = inflate (&zs, Z_NO_FLUSH);
@@ -113,6 +195,8 @@ bool InflateZlib (juce::InputStream& in, TextBuffer& out, juce::String& why, int
         }
         if (! full)
             out.size += produced;
+        if (check != nullptr && check->Running() && produced > 0)
+            check->Publish (out.size);
         if (rc != Z_OK && rc != Z_STREAM_END)
         {
             why = rc == Z_BUF_ERROR ? "the compressed data ends early" : "the compressed data is damaged";
@@ -132,11 +216,14 @@ bool InflateZlib (juce::InputStream& in, TextBuffer& out, juce::String& why, int
     inflateEnd (&zs);
     if (! ok)
     {
-        out.data.free();
+        if (check != nullptr)
+            check->Stop();
+        out.data.Free();
         out.size = out.capacity = 0;
     }
     return ok;
 }
+} // namespace
 
 bool InflateZlib (const void* data, size_t size, juce::MemoryBlock& out, juce::String& why)
 {
@@ -229,7 +316,16 @@ bool IsZlibHeader (const uint8_t* b, size_t n)
 }
 } // namespace
 
-int ReadScoreFileBytes (const juce::File& file, TextBuffer& text)
+namespace
+{
+int ReadScoreFileInto (const juce::File& file, TextBuffer& text, CStructureCheckThread* check);
+} // namespace
+
+int ReadScoreFileBytes (const juce::File& file, TextBuffer& text) { return ReadScoreFileInto (file, text, nullptr); }
+
+namespace
+{
+int ReadScoreFileInto (const juce::File& file, TextBuffer& text, CStructureCheckThread* check)
 {
     auto& why = Files().lastError;
     text = {};
@@ -268,7 +364,7 @@ int ReadScoreFileBytes (const juce::File& file, TextBuffer& text)
             return kOpenUnknownType;
         }
         in.setPosition (0);
-        if (! InflateZlib (in, text, why))
+        if (! InflateInto (in, text, why, kMaxScoreTextBytes, check))
             return kOpenUnknownType;
     }
     else
@@ -284,41 +380,59 @@ int ReadScoreFileBytes (const juce::File& file, TextBuffer& text)
             return kOpenUnknownType;
         }
         const auto size = (size_t) file.getSize();
-        text.data.malloc (size + 1);
+        // The text's own size, its pages made present in one go before the read fills them.
+        text.data.Resize (size + 1, true);
         text.capacity = size + 1;
         in.setPosition (0);
-        if (size > 0 && in.read (text.data.get(), (int) size) != (int) size)
+        // A large text is read in pieces and checked on the way.
+        if (check != nullptr && size >= kCheckWhileReadingFrom)
+            check->Start (text.data.get(), kMaxXmlDepth);
+        bool read = true;
+        for (size_t at = 0; read && at < size;)
         {
+            const auto piece = (int) std::min (size - at, check != nullptr && check->Running() ? kReadPiece : size);
+            read = in.read (text.data.get() + at, piece) == piece;
+            at += (size_t) piece;
+            if (read && check != nullptr && check->Running())
+                check->Publish (at);
+        }
+        if (! read || ! in.isExhausted())
+        {
+            if (check != nullptr)
+                check->Stop();
             why = "the file could not be read";
             text = {};
             return kOpenUnknownType;
         }
         text.size = size;
-        if (! in.isExhausted())
-        {
-            why = "the file could not be read";
-            text = {};
-            return kOpenUnknownType;
-        }
     }
     // The parser steps by the lengths that lead bytes announce: bytes that are not UTF-8
     // would carry it past the end of the text.
-    if (text.size > (size_t) std::numeric_limits<int>::max() || ! IsValidUtf8 (text.data.get(), text.size))
+    const bool utf8 = text.size <= (size_t) std::numeric_limits<int>::max() && IsValidUtf8 (text.data.get(), text.size);
+    if (check != nullptr && check->Running())
+        check->Finish (text.size); // from here the text may change
+    if (! utf8)
     {
+        if (check != nullptr)
+            check->Stop();
         why = "the file is not UTF-8 text";
         text = {};
         return kOpenUnknownType;
     }
+    const size_t unmended = text.size;
     text.size = FixOssiaAttributeNames (text.data.get(), text.size);
+    if (text.size != unmended && check != nullptr)
+        check->Stop(); // the verdict was on the text before the names were mended
     // A stream of no text leaves no buffer: room for the terminator all the same.
     if (text.capacity < text.size + 1)
     {
-        text.data.realloc (text.size + 1);
+        text.data.Resize (text.size + 1);
         text.capacity = text.size + 1;
     }
     text.data[text.size] = 0;
     return kOpenOk;
 }
+} // namespace
 
 int ReadScoreFileText (const juce::File& file, juce::String& text)
 {
@@ -360,72 +474,190 @@ bool CheckXmlStructure (const juce::String& text, int maxDepth, juce::String& wh
     return CheckXmlStructure (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), maxDepth, why);
 }
 
-bool CheckXmlStructure (std::string_view t, int maxDepth, juce::String& why)
+namespace
 {
-    const auto isNameStart = [] (unsigned char c) { return std::isalpha (c) || c == '_' || c == ':' || c >= 0x80; };
-    const auto isNameChar = [&] (unsigned char c) { return isNameStart (c) || std::isdigit (c) || c == '-' || c == '.'; };
+// Byte classes of the structure check.
+enum : uint8_t
+{
+    kSpace = 1,     // white space of the C locale
+    kNameStart = 2, // may begin a tag name
+    kNameChar = 4,  // may continue one
+};
+constexpr std::array<uint8_t, 256> kXmlByteClass = []
+{
+    std::array<uint8_t, 256> c {};
+    for (int b : { ' ', '\t', '\n', '\v', '\f', '\r' })
+        c[(size_t) b] = kSpace;
+    for (int b = 0; b < 256; ++b)
+    {
+        const bool start = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_' || b == ':' || b >= 0x80;
+        if (start)
+            c[(size_t) b] |= kNameStart | kNameChar;
+        if ((b >= '0' && b <= '9') || b == '-' || b == '.')
+            c[(size_t) b] |= kNameChar;
+    }
+    return c;
+}();
+
+// The first byte at or after `from` that is one of a, b, c or d (pass a repeated byte for
+// fewer); `end` when there is none. Sixteen bytes a step where the processor has SSE2.
+inline const char* FindAnyOf (const char* from, const char* end, char a, char b, char c, char d) noexcept
+{
+    const char* p = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8 (a), vb = _mm_set1_epi8 (b), vc = _mm_set1_epi8 (c), vd = _mm_set1_epi8 (d);
+    for (; end - p >= 16; p += 16)
+    {
+        const __m128i x = _mm_loadu_si128 ((const __m128i*) p);
+        const __m128i hit = _mm_or_si128 (_mm_or_si128 (_mm_cmpeq_epi8 (x, va), _mm_cmpeq_epi8 (x, vb)),
+                                          _mm_or_si128 (_mm_cmpeq_epi8 (x, vc), _mm_cmpeq_epi8 (x, vd)));
+        if (const int mask = _mm_movemask_epi8 (hit); mask != 0)
+            return p + __builtin_ctz ((unsigned) mask);
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == a || *p == b || *p == c || *p == d)
+            return p;
+    return end;
+}
+// True when the bytes hold no "<" and no "'" and an even number of '"': then the quotes
+// pair up in order, and a ">" right after the bytes lies outside them. The common tag,
+// checked without a branch for every quote.
+inline bool OnlyPairedDoubleQuotes (const char* from, const char* to) noexcept
+{
+    const char* p = from;
+    unsigned quotes = 0; // its bits' parity is that of the number of quotes
+    bool refused = false;
+#if defined(__SSE2__)
+    const __m128i dq = _mm_set1_epi8 ('"'), sq = _mm_set1_epi8 ('\''), lt = _mm_set1_epi8 ('<');
+    for (; to - p >= 16; p += 16)
+    {
+        const __m128i x = _mm_loadu_si128 ((const __m128i*) p);
+        quotes ^= (unsigned) _mm_movemask_epi8 (_mm_cmpeq_epi8 (x, dq));
+        refused |= _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi8 (x, sq), _mm_cmpeq_epi8 (x, lt))) != 0;
+    }
+#endif
+    for (; p < to; ++p)
+    {
+        quotes ^= *p == '"';
+        refused |= *p == '\'' || *p == '<';
+    }
+    for (unsigned shift = 16; shift > 0; shift /= 2)
+        quotes ^= quotes >> shift;
+    return ! refused && (quotes & 1) == 0;
+}
+// The structure check over a text that may still be growing: Run checks the bytes it is
+// given and, unless they are the whole text, stops where a token runs past them, to go on
+// from there when more bytes are given. The bytes given once never change.
+class CStructureCheck
+{
+public:
+    enum Outcome
+    {
+        kPassed,
+        kFailed,
+        kNeedMore, // only before the whole text is given
+    };
+    Outcome Run (std::string_view t, bool whole, int maxDepth, juce::String& why);
+
+private:
     std::vector<std::string_view> open;
     bool rootSeen = false;
     size_t i = 0;
+};
+
+CStructureCheck::Outcome CStructureCheck::Run (std::string_view t, bool whole, int maxDepth, juce::String& why)
+{
+    const auto& cls = kXmlByteClass;
+    const auto is = [&cls] (char c, uint8_t what) { return (cls[(unsigned char) c] & what) != 0; };
+    const char* const text = t.data();
+    const char* const end = text + t.size();
     const auto fail = [&why] (const juce::String& what, size_t at) {
         why = "the file is not XML: " + what + " at byte " + juce::String ((int64_t) at);
-        return false;
+        return kFailed;
     };
-    const auto skipTo = [&t, &i] (std::string_view end) {
-        const auto at = t.find (end, i);
+    size_t start = i;
+    // A token that runs past the bytes given: refused in the whole text, else read again
+    // from its start once more bytes are given.
+    const auto pastEnd = [&] (const juce::String& what, size_t at) {
+        if (whole)
+            return fail (what, at);
+        i = start;
+        return kNeedMore;
+    };
+    const auto skipTo = [&t, this] (std::string_view endMark) {
+        const auto at = t.find (endMark, i);
         if (at == std::string_view::npos)
             return false;
-        i = at + end.size();
+        i = at + endMark.size();
         return true;
     };
+    const auto startsWith = [&t] (size_t at, std::string_view s) { return t.size() - at >= s.size() && t.compare (at, s.size(), s) == 0; };
     while (i < t.size())
     {
         if (t[i] != '<')
         {
-            if (open.empty() && ! std::isspace ((unsigned char) t[i]))
+            if (! open.empty())
+            {
+                // Text inside an element: nothing to check up to the next tag.
+                const void* next = std::memchr (text + i, '<', t.size() - i);
+                i = next != nullptr ? (size_t) ((const char*) next - text) : t.size();
+                continue;
+            }
+            if (! is (t[i], kSpace))
                 return fail ("text outside the root element", i);
             ++i;
             continue;
         }
-        const size_t start = i;
-        if (t.compare (i, 4, "<!--") == 0)
+        start = i;
+        // The longest opening ("<![CDATA[") decides which token this is.
+        if (! whole && t.size() - i < 9)
+            return pastEnd ({}, i);
+        const char second = i + 1 < t.size() ? t[i + 1] : 0;
+        if (second == '!' && startsWith (i, "<!--"))
         {
             i += 4;
             if (! skipTo ("-->"))
-                return fail ("an unterminated comment", start);
+                return pastEnd ("an unterminated comment", start);
         }
-        else if (t.compare (i, 9, "<![CDATA[") == 0)
+        else if (second == '!' && startsWith (i, "<![CDATA["))
         {
             i += 9;
-            if (open.empty() || ! skipTo ("]]>"))
+            if (open.empty())
                 return fail ("a misplaced or unterminated CDATA section", start);
+            if (! skipTo ("]]>"))
+                return pastEnd ("a misplaced or unterminated CDATA section", start);
         }
-        else if (t.compare (i, 2, "<?") == 0)
+        else if (second == '?')
         {
             // The framework's parser loops forever over one followed by text in an element.
             if (! open.empty())
                 return fail ("a processing instruction inside an element", start);
             i += 2;
             if (! skipTo ("?>"))
-                return fail ("an unterminated processing instruction", start);
+                return pastEnd ("an unterminated processing instruction", start);
         }
-        else if (t.compare (i, 2, "<!") == 0)
+        else if (second == '!')
         {
             // A DOCTYPE before the root; nothing it names is fetched or expanded.
-            i = open.empty() && ! rootSeen ? DeclarationEnd (t, i) : std::string_view::npos;
-            if (i == std::string_view::npos)
+            if (! open.empty() || rootSeen)
                 return fail ("a misplaced declaration", start);
+            i = DeclarationEnd (t, i);
+            if (i == std::string_view::npos)
+                return pastEnd ("a misplaced declaration", start);
         }
-        else if (t.compare (i, 2, "</") == 0)
+        else if (second == '/')
         {
             i += 2;
             const size_t nameStart = i;
-            while (i < t.size() && isNameChar ((unsigned char) t[i]))
+            while (i < t.size() && is (t[i], kNameChar))
                 ++i;
             const auto name = t.substr (nameStart, i - nameStart);
-            while (i < t.size() && std::isspace ((unsigned char) t[i]))
+            while (i < t.size() && is (t[i], kSpace))
                 ++i;
-            if (open.empty() || open.back() != name || i >= t.size() || t[i] != '>')
+            if (i >= t.size())
+                return pastEnd ("a close tag that matches no open tag", start);
+            if (open.empty() || open.back() != name || t[i] != '>')
                 return fail ("a close tag that matches no open tag", start);
             ++i;
             open.pop_back();
@@ -433,39 +665,48 @@ bool CheckXmlStructure (std::string_view t, int maxDepth, juce::String& why)
         else
         {
             ++i;
-            if (i >= t.size() || ! isNameStart ((unsigned char) t[i]))
+            if (i >= t.size())
+                return pastEnd ("a tag without a name", start);
+            if (! is (t[i], kNameStart))
                 return fail ("a tag without a name", start);
             if (open.empty() && rootSeen)
                 return fail ("a second root element", start);
             const size_t nameStart = i;
-            while (i < t.size() && isNameChar ((unsigned char) t[i]))
+            while (i < t.size() && is (t[i], kNameChar))
                 ++i;
             const auto name = t.substr (nameStart, i - nameStart);
-            bool closed = false, selfClosing = false;
-            char quote = 0;
-            while (i < t.size())
-            {
-                const char c = t[i++];
-                if (quote != 0)
+            // The tag ends at the first ">" outside quotes; a "<" anywhere before it is refused.
+            bool closed = false;
+            if (const void* gt = std::memchr (text + i, '>', t.size() - i); gt != nullptr)
+                if (OnlyPairedDoubleQuotes (text + i, (const char*) gt))
                 {
-                    if (c == quote)
-                        quote = 0;
-                    else if (c == '<')
-                        return fail ("a \"<\" inside an attribute value", i - 1);
+                    // That ">" closes the tag; nothing before it is refused.
+                    i = (size_t) ((const char*) gt - text) + 1;
+                    closed = true;
                 }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
+            while (! closed)
+            {
+                const char* p = FindAnyOf (text + i, end, '>', '<', '"', '\'');
+                if (p == end)
+                    break;
+                i = (size_t) (p - text) + 1;
+                if (*p == '>')
                 {
                     closed = true;
-                    selfClosing = t[i - 2] == '/';
                     break;
                 }
-                else if (c == '<')
+                if (*p == '<')
                     return fail ("a \"<\" inside a tag", i - 1);
+                const char* q = FindAnyOf (text + i, end, *p, '<', '<', '<');
+                if (q == end)
+                    break;
+                i = (size_t) (q - text) + 1;
+                if (*q == '<')
+                    return fail ("a \"<\" inside an attribute value", i - 1);
             }
             if (! closed)
-                return fail ("an unterminated tag", start);
+                return pastEnd ("an unterminated tag", start);
+            const bool selfClosing = t[i - 2] == '/';
             rootSeen = true;
             if (! selfClosing)
             {
@@ -473,14 +714,109 @@ bool CheckXmlStructure (std::string_view t, int maxDepth, juce::String& why)
                 if ((int) open.size() > maxDepth)
                 {
                     why = "the XML nests deeper than a score does";
-                    return false;
+                    return kFailed;
                 }
             }
         }
     }
+    if (! whole)
+        return kNeedMore;
     if (! open.empty() || ! rootSeen)
         return fail (rootSeen ? "elements that are never closed" : "no element", t.size());
-    return true;
+    return kPassed;
+}
+
+// The thread checks what has come whenever a few megabytes more have.
+constexpr size_t kCheckStep = 4 << 20;
+
+void CStructureCheckThread::Start (const char* t, int depth)
+{
+    Stop();
+    text = t;
+    maxDepth = depth;
+    ready = 0;
+    whole = stop = false;
+    worker = std::thread ([this] { Work(); });
+}
+
+void CStructureCheckThread::Publish (size_t bytes)
+{
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        ready = bytes;
+    }
+    changed.notify_one();
+}
+
+void CStructureCheckThread::Finish (size_t size)
+{
+    if (! worker.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        ready = size;
+        whole = true;
+    }
+    changed.notify_one();
+    worker.join();
+}
+
+void CStructureCheckThread::Stop()
+{
+    if (worker.joinable())
+    {
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            stop = true;
+        }
+        changed.notify_one();
+        worker.join();
+    }
+    verdict = -1;
+}
+
+bool CStructureCheckThread::Passed (std::string_view t, int depth, juce::String& why)
+{
+    if (verdict < 0 || depth != maxDepth)
+        return CheckXmlStructure (t, depth, why);
+    if (verdict == 0)
+        why = reason;
+    return verdict == 1;
+}
+
+void CStructureCheckThread::Work()
+{
+    CStructureCheck check;
+    size_t seen = 0;
+    for (;;)
+    {
+        size_t upTo = 0;
+        bool isWhole = false;
+        {
+            std::unique_lock<std::mutex> hold (lock);
+            changed.wait (hold, [&] { return stop || whole || ready >= seen + kCheckStep; });
+            if (stop)
+                return;
+            upTo = ready;
+            isWhole = whole;
+        }
+        seen = upTo;
+        juce::String why;
+        const auto outcome = check.Run (std::string_view (text, upTo), isWhole, maxDepth, why);
+        if (outcome != CStructureCheck::kNeedMore)
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            verdict = outcome == CStructureCheck::kPassed ? 1 : 0;
+            reason = why;
+            return;
+        }
+    }
+}
+} // namespace
+
+bool CheckXmlStructure (std::string_view t, int maxDepth, juce::String& why)
+{
+    return CStructureCheck().Run (t, true, maxDepth, why) == CStructureCheck::kPassed;
 }
 
 namespace
@@ -667,7 +1003,8 @@ int CScore::ProbeXmlVersion (const juce::File& file)
 int CScore::LoadXml (const juce::File& file)
 {
     TextBuffer text;
-    if (const int r = ReadScoreFileBytes (file, text); r != kOpenOk)
+    CStructureCheckThread check; // goes before the text does
+    if (const int r = ReadScoreFileInto (file, text, &check); r != kOpenOk)
         return r == kOpenNoFile ? kOpenUnknownType : r;
     {
         auto outer = ParseScoreText (text.View(), true);
@@ -677,7 +1014,7 @@ int CScore::LoadXml (const juce::File& file)
             return kOpenLaterVersion;
     }
     auto& why = Files().lastError;
-    if (! CheckXmlStructure (text.View(), kMaxXmlDepth, why))
+    if (! check.Passed (text.View(), kMaxXmlDepth, why))
         return kOpenUnknownType;
     // The tree is parsed in the inflated text itself and owns it from here on.
     XmlTree tree;

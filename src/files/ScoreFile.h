@@ -2,6 +2,7 @@
 // The container of native score files: ".kntx" (one zlib stream) and ".kxml" (plain
 // UTF-8 XML), read into a "Score" element tree and written through a temporary file.
 
+#include "platform/LargeBlock.h"
 #include "util/Xml.h"
 #include <juce_core/juce_core.h>
 
@@ -24,7 +25,7 @@ constexpr int kMaxXmlDepth = 64;
 // parse takes them.
 struct TextBuffer
 {
-    juce::HeapBlock<char> data;
+    platform::LargeBlock data;
     size_t size = 0;
     size_t capacity = 0;
     // Appends, growing the buffer; false (nothing appended) past `limit` bytes.

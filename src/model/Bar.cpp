@@ -30,7 +30,7 @@ int16_t Converted (int16_t v)
 
 template <typename T> void ReadInt (const XmlNode& e, const char* name, T& target)
 {
-    XmlReadNumber (e, juce::Identifier (name), target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    XmlReadNumber (e, name, target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 } // namespace
 
@@ -409,7 +409,7 @@ juce::Result ReadItemsXml (const XmlNode& list, const std::function<bool (const 
     const auto* child = list.getFirstChildElement();
     for (int i = 0; i < n; ++i, child = child->getNextElement())
     {
-        const int code = XmlGetInt (*child, "status", -1, -1, 1000);
+        const int code = XmlTextInt (child->FindAttribute ("status"), -1, -1, 1000);
         if (!IsBufferItemType (code))
         {
             refused.add ("\"" + child->getTagName() + "\" has item code " +
@@ -527,7 +527,7 @@ juce::Result CBar::ReadXml (const XmlNode& e)
         for (const auto& [name, bit] : bools)
         {
             bool on = GetFlag (bit);
-            XmlReadFlag (*s, juce::Identifier (name), on);
+            XmlReadFlag (*s, name, on);
             SetFlag (bit, on);
         }
         int type = leftType;

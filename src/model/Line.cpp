@@ -14,7 +14,7 @@ namespace
 {
 template <typename T> void ReadInt (const XmlNode& e, const char* name, T& target)
 {
-    XmlReadNumber (e, juce::Identifier (name), target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    XmlReadNumber (e, name, target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 
 constexpr int kBraceType = 1;

@@ -31,7 +31,7 @@ constexpr TFlagName kFlagNames[] = {
 
 template <typename T> void ReadInt (const XmlNode& e, const char* name, T& target)
 {
-    XmlReadNumber (e, juce::Identifier (name), target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    XmlReadNumber (e, name, target, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 } // namespace
 
@@ -199,7 +199,7 @@ juce::Result CStaff::ReadXml (const XmlNode& e)
     for (const auto& f : kFlagNames)
     {
         bool on = f.inA ? GetFlagA (f.bit) : GetFlagB (f.bit);
-        XmlReadFlag (e, juce::Identifier (f.name), on);
+        XmlReadFlag (e, f.name, on);
         if (f.inA)
             SetFlagA (f.bit, on);
         else

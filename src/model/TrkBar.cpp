@@ -141,7 +141,10 @@ size_t FixOssiaAttributeNames (char* text, size_t size)
     // and only when an old name occurs at all.
     constexpr std::string_view above = "Ossia Above=", below = "Ossia Below=";
     const std::string_view all (text, size);
-    size_t at = std::min (all.find (above), all.find (below));
+    // One pass for both names: they share their first six bytes.
+    size_t at = all.find (above.substr (0, 6));
+    while (at != std::string_view::npos && ! all.substr (at).starts_with (above) && ! all.substr (at).starts_with (below))
+        at = all.find (above.substr (0, 6), at + 1);
     if (at == std::string_view::npos)
         return size;
     size_t out = at;

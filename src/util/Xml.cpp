@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstring>
@@ -150,10 +151,16 @@ const char* XmlNode::Attribute (XmlName name) const noexcept
     const auto now = treeChanges.load (std::memory_order_relaxed);
     if ((table.node != this || table.change != now) && ! table.Fill (this, N (this)))
     {
-        auto a = FindAttribute (N (this), name.text);
+        auto a = kantorel::FindAttribute (N (this), name.text);
         return a ? a.value() : nullptr;
     }
     return table.Find (name.text);
+}
+
+const char* XmlNode::FindAttribute (XmlName name) const noexcept
+{
+    auto a = kantorel::FindAttribute (N (this), name.text);
+    return a ? a.value() : nullptr;
 }
 
 juce::String XmlNode::getStringAttribute (XmlName name, const juce::String& fallback) const
@@ -205,22 +212,47 @@ juce::String XmlNode::getAttributeValue (int index) const
     return {};
 }
 
+namespace
+{
+// The names a list's reader met last, by their place on the element: files written by
+// the system give an element's attributes in the same order every time, so the name at a
+// place is most often the one met there last, and one comparison finds it.
+struct AttributeOrder
+{
+    static constexpr int kPlaces = 16;
+    const char* const* names = nullptr;
+    uint8_t index[kPlaces] {}; // 1 + the list index of the name met at the place, 0: none
+};
+thread_local std::array<AttributeOrder, 16> attributeOrders;
+} // namespace
+
 void XmlNode::ReadAttributes (const XmlNameIndex& index, const char** values, size_t count) const noexcept
 {
     std::fill (values, values + count, nullptr);
-    for (auto a = N (this).first_attribute(); a; a = a.next_attribute())
+    auto& order = attributeOrders[((uintptr_t) index.names >> 4) & 15];
+    if (order.names != index.names)
+        order = { index.names, {} };
+    int place = 0;
+    for (auto a = N (this).first_attribute(); a; a = a.next_attribute(), ++place)
     {
         const char* name = a.name();
-        for (uint32_t s = XmlNameHash (name) & index.mask; index.slots[s] != 0; s = (s + 1) & index.mask)
+        int found = -1;
+        if (place < AttributeOrder::kPlaces && order.index[place] != 0
+            && SameName (index.names[order.index[place] - 1], name))
+            found = order.index[place] - 1;
+        else
         {
-            const int k = index.slots[s] - 1;
-            if (SameName (index.names[k], name))
-            {
-                if (values[k] == nullptr)
-                    values[k] = a.value();
-                break;
-            }
+            for (uint32_t s = XmlNameHash (name) & index.mask; index.slots[s] != 0; s = (s + 1) & index.mask)
+                if (SameName (index.names[index.slots[s] - 1], name))
+                {
+                    found = index.slots[s] - 1;
+                    break;
+                }
+            if (place < AttributeOrder::kPlaces)
+                order.index[place] = (uint8_t) (found + 1);
         }
+        if (found >= 0 && values[found] == nullptr)
+            values[found] = a.value();
     }
 }
 
@@ -344,7 +376,7 @@ void XmlNode::removeAttribute (XmlName name) noexcept
 {
     TreeChanged();
     auto n = N (this);
-    if (auto a = FindAttribute (n, name.text))
+    if (auto a = kantorel::FindAttribute (n, name.text))
         n.remove_attribute (a);
 }
 
@@ -420,6 +452,7 @@ XmlTree& XmlTree::operator= (XmlTree&& other) noexcept
     TreeChanged();
     doc = std::move (other.doc);
     text = std::move (other.text);
+    largeText = std::move (other.largeText);
     return *this;
 }
 
@@ -431,6 +464,7 @@ void XmlTree::Reset()
     TreeChanged();
     doc->reset();
     text.free();
+    largeText.Free();
 }
 
 namespace
@@ -485,23 +519,35 @@ bool XmlTree::ParseOwned (juce::HeapBlock<char>&& buffer, size_t size, juce::Str
 {
     Reset();
     text = std::move (buffer);
+    return ParseHeld (text.get(), size, why, limits);
+}
+
+bool XmlTree::ParseOwned (platform::LargeBlock&& buffer, size_t size, juce::String& why, const XmlParseLimits& limits)
+{
+    Reset();
+    largeText = std::move (buffer);
+    return ParseHeld (largeText.get(), size, why, limits);
+}
+
+bool XmlTree::ParseHeld (char* held, size_t size, juce::String& why, const XmlParseLimits& limits)
+{
     if ((int64_t) size > limits.maxBytes)
     {
-        text.free();
+        Reset();
         why = "the text is larger than the size limit";
         return false;
     }
-    if (! limits.checked && ! IsValidUtf8 (text.get(), size))
+    if (! limits.checked && ! IsValidUtf8 (held, size))
     {
-        text.free();
+        Reset();
         why = "the file is not UTF-8 text";
         return false;
     }
-    text[size] = 0;
+    held[size] = 0;
     // No end-of-line or attribute white-space normalisation: values read back as written.
     // Parsed as a fragment so that text outside the root stays visible to the checks below.
     constexpr unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_fragment;
-    const auto result = doc->load_buffer_inplace (text.get(), size, options, pugi::encoding_utf8);
+    const auto result = doc->load_buffer_inplace (held, size, options, pugi::encoding_utf8);
     bool ok = (bool) result;
     if (! ok)
         why = "the file is not XML: " + juce::String (ParseError (result.status)) + " at byte "
@@ -1164,7 +1210,17 @@ bool IsValidUtf8 (const char* data, size_t size) noexcept
     const auto* end = p + size;
     while (p < end)
     {
-        // Eight ASCII bytes at a time.
+        // ASCII thirty-two bytes, then eight bytes at a time.
+        if (end - p >= 32)
+        {
+            uint64_t words[4];
+            std::memcpy (words, p, 32);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0)
+            {
+                p += 32;
+                continue;
+            }
+        }
         if (end - p >= 8)
         {
             uint64_t word;

@@ -16,6 +16,8 @@
 // one helper each: XmlGetInt clamps, XmlReadNumber and XmlReadField refuse it (the field
 // keeps its value), the list readers keep the low bits that fit.
 
+#include "platform/LargeBlock.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -101,6 +103,9 @@ public:
 
     // The attribute's text, nullptr when it is missing.
     const char* Attribute (XmlName name) const noexcept;
+    // The same, found by walking the element's attributes up to the name: for a reader
+    // that asks an element for one name only.
+    const char* FindAttribute (XmlName name) const noexcept;
     bool hasAttribute (XmlName name) const noexcept { return Attribute (name) != nullptr; }
     juce::String getStringAttribute (XmlName name, const juce::String& fallback = {}) const;
     // The attribute's leading number clamped to the range of int; fallback when missing.
@@ -234,6 +239,7 @@ public:
     // False with the reason in `why` for text that is not UTF-8, not one well-formed
     // element, nests deeper than the limit or is larger than it.
     bool ParseOwned (juce::HeapBlock<char>&& buffer, size_t size, juce::String& why, const XmlParseLimits& limits = {});
+    bool ParseOwned (platform::LargeBlock&& buffer, size_t size, juce::String& why, const XmlParseLimits& limits = {});
     bool Parse (std::string_view text, juce::String& why, const XmlParseLimits& limits = {});
     static XmlTreePtr Make (XmlName rootTag);
     // A tree holding a deep copy of the element.
@@ -254,8 +260,10 @@ public:
     void Reset();
 
 private:
+    bool ParseHeld (char* held, size_t size, juce::String& why, const XmlParseLimits& limits);
     std::unique_ptr<pugi::xml_document> doc;
     juce::HeapBlock<char> text;
+    platform::LargeBlock largeText;
 };
 
 // Streams the text form of an element tree in chunks of about 64 KB; stops and returns

@@ -273,3 +273,61 @@ TEST (Inflate, TakesTextUpToTheLimitAndNoMore)
         }
     }
 }
+
+TEST_F (BadInput, LargeTextsAreCheckedAsTheyAreReadWithTheWholeTextsVerdict)
+{
+    // Texts of many megabytes are checked while they are read or inflated: each fault,
+    // wherever it lies, gives the verdict and the byte the check of the whole text gives.
+    std::string filler;
+    uint32_t seed = 1;
+    while (filler.size() < (size_t) 10 << 20)
+    {
+        seed = seed * 1103515245u + 12345u; // numbers that do not compress away
+        filler += "  <a b=\"" + std::to_string (seed) + "\" c='" + std::to_string (seed >> 7) + "'>t</a>\n";
+    }
+    const std::string head = "<?xml version=\"1.0\"?>\n<Score version=\"1.0\">\n";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool structureOk;
+    };
+    const Case cases[] = {
+        { "sound", head + filler + "</Score>\n", true },
+        { "quote", head + filler + "<b x=\"<\"/></Score>", false },
+        { "early", head + "<b x=\"<\"/>" + filler + "</Score>", false },
+        { "unclosed", head + filler, false },
+        { "mismatch", head + filler + "</Scores>", false },
+        { "comment", head + filler + "<!-- open", false },
+        // The old names are mended before the check: the byte counts the mended text.
+        { "mended", head + "<c Ossia Above=\"1\"/>" + filler + "<d></e></Score>", false },
+    };
+    for (const auto& c : cases)
+        for (const bool compressed : { false, true })
+        {
+            const auto f = dir.getChildFile (juce::String (c.name) + (compressed ? ".kntx" : ".kxml"));
+            if (compressed)
+            {
+                juce::MemoryOutputStream packed;
+                ASSERT_TRUE (DeflateZlib (c.text.data(), c.text.size(), packed));
+                ASSERT_GT (packed.getDataSize(), (size_t) 64 << 10) << "too small to be read in place";
+                f.replaceWithData (packed.getData(), packed.getDataSize());
+            }
+            else
+                f.replaceWithData (c.text.data(), c.text.size());
+            std::string mended = c.text;
+            mended.resize (FixOssiaAttributeNames (mended.data(), mended.size()));
+            juce::String expected;
+            EXPECT_EQ (CheckXmlStructure (std::string_view (mended), 64, expected), c.structureOk) << c.name;
+
+            CScore score;
+            const int result = score.Open (f);
+            if (c.structureOk)
+                EXPECT_FALSE (Files().lastError.startsWith ("the file is not XML")) << c.name << ": " << Files().lastError;
+            else
+            {
+                EXPECT_EQ (result, kOpenUnknownType) << c.name << (compressed ? " compressed" : " plain");
+                EXPECT_EQ (Files().lastError, expected) << c.name << (compressed ? " compressed" : " plain");
+            }
+        }
+}
