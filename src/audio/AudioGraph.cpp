@@ -33,6 +33,20 @@ int CAudioProcessorGraph::AddProcessor (std::unique_ptr<juce::AudioProcessor> pr
     return id;
 }
 
+int CAudioProcessorGraph::AddProcessorAs (std::unique_ptr<juce::AudioProcessor> processor, int id)
+{
+    if (processor == nullptr || id < 1 || id >= kInboxTable)
+        return -1;
+    if (getNodeForId (ToNodeId (id)) != nullptr)
+        RemoveProcessor (id);
+    CProcessorExtensions* extensions = GetExtensions (processor.get());
+    auto node = addNode (std::move (processor), ToNodeId (id));
+    if (node == nullptr)
+        return -1;
+    inboxes[(size_t) id].store (extensions, std::memory_order_release);
+    return id;
+}
+
 bool CAudioProcessorGraph::Connect (int source, int sourceChannel, int target, int targetChannel)
 {
     if (source < 0 || target < 0)

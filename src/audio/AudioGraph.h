@@ -26,6 +26,8 @@ public:
 
     // Adds a processor; its node id, -1 when it could not be added.
     int AddProcessor (std::unique_ptr<juce::AudioProcessor> processor);
+    // The same under a given id (a saved graph's); a node holding that id is replaced.
+    int AddProcessorAs (std::unique_ptr<juce::AudioProcessor> processor, int id);
     bool Connect (int source, int sourceChannel, int target, int targetChannel);
     bool Disconnect (int source, int sourceChannel, int target, int targetChannel);
     void DisconnectAll (int node);
@@ -54,11 +56,15 @@ public:
     // Removes every node and connection (the inbox table first).
     void ClearAll();
 
-    std::vector<TInsert> trackUnits, groupUnits, effectUnits;
-    TInsert master;
+    std::vector<audio::TInsert> trackUnits, groupUnits, effectUnits;
+    audio::TInsert master;
     int gmPlayerNodes[2] = { 0, 0 };
     int audioOutputNode = -1;
     int slotIndex = -1;
+    // The open document this graph belongs to (0: none), and the graph's text as it was
+    // read from the document's file (a save that gives the same text keeps the file's).
+    uint64_t ownerToken = 0;
+    juce::String readForm;
 
 private:
     static constexpr int kInboxTable = 4096;

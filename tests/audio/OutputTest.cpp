@@ -95,10 +95,18 @@ TEST (InternalFormat, MakesProcessorsByDescriptionName)
     EXPECT_EQ (send->getTotalNumOutputChannels(), 2);
     EXPECT_FALSE (send->acceptsMidi());
     EXPECT_FALSE (send->hasEditor());
-    for (const char* name : { "", "Some VST Synth", "Reverb", "Equalizer" })
+    for (const char* name : { "", "Some VST Synth", "reverb" })
     {
         d.name = name;
         EXPECT_EQ (format.CreateInstance (d), nullptr) << name;
+    }
+    for (const char* name : { "Reverb", "Equalizer" })
+    {
+        d.name = name;
+        auto effect = format.CreateInstance (d);
+        ASSERT_NE (effect, nullptr) << name;
+        EXPECT_EQ (effect->getName(), name);
+        EXPECT_TRUE (effect->hasEditor());
     }
     d.name = format.GetDescription (InternalPluginFormat::kAudioOutput).name;
     EXPECT_NE (format.CreateInstance (d), nullptr);
