@@ -9,7 +9,8 @@ using namespace kantorel;
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static std::unique_ptr<CAudioDeviceEngine> engine = [] {
+    static std::unique_ptr<CAudioDeviceEngine> engine = []
+    {
         TAudioEngineOptions options;
         options.settingsFile = fuzz::ScratchFolder().getChildFile ("Audio.settings");
         options.openDevice = false;

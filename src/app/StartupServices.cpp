@@ -1,6 +1,7 @@
 #include "app/StartupServices.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/AudioSetupDlg.h"
 
 namespace kantorel
 {
@@ -13,6 +14,7 @@ StartupServicesState& StartupServices()
 void CreateAudioEngine()
 {
     // Without a usable device the program runs on without sound and says why.
+    InstallAudioSetupDialog();
     if (const auto why = InstallAudioEngine(); why.isNotEmpty())
         juce::Logger::writeToLog ("kantorel: no audio device: " + why);
     StartupServices().audioEngineCreated = true;

@@ -515,8 +515,7 @@ int CAudioDeviceEngine::CreateEffectNode (int kind)
             if (! type.isInstrument && n-- == 0)
             {
                 auto d = type;
-                effect = CreatePlugin (d, *g);
-                break;
+                return AddPluginNode (CreatePlugin (d, *g));
             }
     }
     if (effect == nullptr)

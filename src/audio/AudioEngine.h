@@ -12,6 +12,7 @@
 #include "audio/AudioGraph.h"
 #include "audio/AudioSettings.h"
 #include "audio/ExportSettings.h"
+#include "audio/PluginHost.h"
 #include "audio/PluginInstance.h"
 #include "audio/RenderDevice.h"
 #include "playback/PlaybackEngine.h"
@@ -80,6 +81,22 @@ public:
     // A plug-in preset ("FILTER" with "STATE") applied to a node of the current graph.
     bool ApplyPluginStateXml (const juce::String& text, int node);
     juce::KnownPluginList& GetKnownPlugins() { return knownPlugins; }
+
+    // Plug-ins. A VST 2 or VST 3 instance as a node of the current graph, with a feeder for
+    // the MIDI sent to its port; its node id, -1 on failure.
+    int AddPluginNode (std::unique_ptr<juce::AudioPluginInstance> plugin);
+    // A new instance of the n-th known instrument plug-in in the current graph.
+    int CreateInstrumentNode (int n);
+    // Scans the VST 2 (format 1) or VST 3 (2) folders into the known plug-ins, one file at
+    // a time; the files that looked like plug-ins but failed to load (also shown in the
+    // "Scan complete" message).
+    juce::StringArray ScanPlugins (int format, const TScanStatus& status);
+    // "pluginList" in "Audio.settings", saved when it changed.
+    void SavePluginList();
+    juce::File GetCrashFile() const;
+    juce::StringArray& GetVst2Folders() { return vst2Folders; }
+    juce::StringArray& GetVst3Folders() { return vst3Folders; }
+    juce::AudioPluginFormat* FindFormat (const juce::String& name) const;
 
     // Ports.
     bool SendToPort (int port, int bus, const juce::MidiMessage& message) override;

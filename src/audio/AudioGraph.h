@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <vector>
 
 namespace kantorel
@@ -55,6 +56,10 @@ public:
     void WaitForSenders() const;
     // Removes every node and connection (the inbox table first).
     void ClearAll();
+    // Gives a node of a foreign plug-in that takes MIDI a feeder node whose inbox stands
+    // for the plug-in's (nothing for our own processors, or when it has one).
+    void AttachFeeder (int node);
+    int GetFeeder (int node) const;
 
     std::vector<audio::TInsert> trackUnits, groupUnits, effectUnits;
     audio::TInsert master;
@@ -70,6 +75,7 @@ private:
     static constexpr int kInboxTable = 4096;
     std::array<std::atomic<CProcessorExtensions*>, kInboxTable> inboxes {};
     mutable std::atomic<int> senders {0};
+    std::map<int, int> feeders; // plug-in node -> its feeder node
 };
 
 class CAudioPlayHead : public juce::AudioPlayHead

@@ -40,7 +40,8 @@ void GiveTracksUnits (CAudioDeviceEngine& engine, CScore& score)
             continue;
         track.insertIndex = engine.AddTrackUnit();
         const int device = track.voices[0].deviceId;
-        if (auto* unit = engine.GetUnit (kInsertTrack, track.insertIndex); unit != nullptr && device >= 0 && device <= 1)
+        if (auto* unit = engine.GetUnit (kInsertTrack, track.insertIndex);
+            unit != nullptr && device >= 0 && device <= 1)
             if (const int node = engine.GetGmPlayerNode (device); node > 0)
                 unit->AddSource (*g, node);
     }
@@ -102,7 +103,7 @@ void AttachDocumentGraph (CScore& score)
     }
     dg.slot = -1;
     dg.token = 0;
-    if (! CreateDocumentGraph (*engine, dg))
+    if (!CreateDocumentGraph (*engine, dg))
         return;
     auto* g = engine->GetGraph (dg.slot);
     if (dg.stored != nullptr && dg.stored->getFirstChildElement() != nullptr)
@@ -126,7 +127,7 @@ void CreateAudioRouting (CScore& score)
     if (engine == nullptr)
         return;
     auto& dg = score.audioGraph;
-    if (GraphOf (dg) == nullptr && ! CreateDocumentGraph (*engine, dg))
+    if (GraphOf (dg) == nullptr && !CreateDocumentGraph (*engine, dg))
         return;
     SelectDocumentGraph (score);
     for (int t = 0; t < score.tracks.Count(); ++t)

@@ -12,16 +12,16 @@ EffectEditorsState& EffectEditors()
 
 namespace
 {
-constexpr float kNominal[CEQProcessor::kBands] = { 60.0f, 1000.0f, 4000.0f, 8000.0f, 12000.0f };
-const char* const kBandNames[CEQProcessor::kBands] = { "Low Pass", "High Pass", "Low Shelf", "High Shelf", "Peak" };
-const char* const kSettingNames[3] = { "Frequency", "Q", "Gain" };
+constexpr float kNominal[CEQProcessor::kBands] = {60.0f, 1000.0f, 4000.0f, 8000.0f, 12000.0f};
+const char* const kBandNames[CEQProcessor::kBands] = {"Low Pass", "High Pass", "Low Shelf", "High Shelf", "Peak"};
+const char* const kSettingNames[3] = {"Frequency", "Q", "Gain"};
 
-const char* const kReverbNames[CReverbProcessor::kParameters] = { "Room Size", "Damping", "Wet Level", "Dry Level",
-                                                                  "Width" };
-const char* const kReverbAttributes[CReverbProcessor::kParameters] = { "roomSize", "damping", "wetLevel", "dryLevel",
-                                                                       "width" };
+const char* const kReverbNames[CReverbProcessor::kParameters] = {"Room Size", "Damping", "Wet Level", "Dry Level",
+                                                                 "Width"};
+const char* const kReverbAttributes[CReverbProcessor::kParameters] = {"roomSize", "damping", "wetLevel", "dryLevel",
+                                                                      "width"};
 // What a restored "ReverbSettings" gives an attribute it lacks.
-constexpr float kReverbRestoreDefaults[CReverbProcessor::kParameters] = { 0.75f, 0.5f, 0.75f, 0.5f, 0.5f };
+constexpr float kReverbRestoreDefaults[CReverbProcessor::kParameters] = {0.75f, 0.5f, 0.75f, 0.5f, 0.5f};
 } // namespace
 
 // ---- equaliser
@@ -62,9 +62,15 @@ void CEQProcessor::ApplyParameter (int i, float value)
     auto& band = bands[(size_t) (i / 3)];
     switch (i % 3)
     {
-        case 0: band.frequency.store (value * 19980.0f + 20.0f); break;
-        case 1: band.q.store ((float) (value * rate.load())); break;
-        default: band.gain.store (value); break;
+        case 0:
+            band.frequency.store (value * 19980.0f + 20.0f);
+            break;
+        case 1:
+            band.q.store ((float) (value * rate.load()));
+            break;
+        default:
+            band.gain.store (value);
+            break;
     }
 }
 
@@ -76,11 +82,16 @@ juce::IIRCoefficients CEQProcessor::Design (int kind, double sampleRate, float f
     const float factor = std::max (2.0f * gain, 1.0e-4f);
     switch (kind)
     {
-        case kLowPass: return juce::IIRCoefficients::makeLowPass (sampleRate, f);
-        case kHighPass: return juce::IIRCoefficients::makeHighPass (sampleRate, f);
-        case kLowShelf: return juce::IIRCoefficients::makeLowShelf (sampleRate, f, qq, factor);
-        case kHighShelf: return juce::IIRCoefficients::makeHighShelf (sampleRate, f, qq, factor);
-        default: return juce::IIRCoefficients::makePeakFilter (sampleRate, f, qq, factor);
+        case kLowPass:
+            return juce::IIRCoefficients::makeLowPass (sampleRate, f);
+        case kHighPass:
+            return juce::IIRCoefficients::makeHighPass (sampleRate, f);
+        case kLowShelf:
+            return juce::IIRCoefficients::makeLowShelf (sampleRate, f, qq, factor);
+        case kHighShelf:
+            return juce::IIRCoefficients::makeHighShelf (sampleRate, f, qq, factor);
+        default:
+            return juce::IIRCoefficients::makePeakFilter (sampleRate, f, qq, factor);
     }
 }
 
@@ -135,7 +146,7 @@ void CEQProcessor::getStateInformation (juce::MemoryBlock& data)
 void CEQProcessor::setStateInformation (const void* data, int size)
 {
     const auto e = getXmlFromBinary (data, size);
-    if (e == nullptr || ! e->hasTagName ("EQSettings"))
+    if (e == nullptr || !e->hasTagName ("EQSettings"))
         return;
     for (int i = 0; i < kParameters; ++i)
         if (const auto name = "p" + juce::String (i); e->hasAttribute (name))
@@ -148,7 +159,7 @@ void CEQProcessor::setStateInformation (const void* data, int size)
 CReverbProcessor::CReverbProcessor()
 {
     const auto p = reverb.getParameters();
-    const float initial[kParameters] = { p.roomSize, p.damping, p.wetLevel, p.dryLevel, p.width };
+    const float initial[kParameters] = {p.roomSize, p.damping, p.wetLevel, p.dryLevel, p.width};
     for (int i = 0; i < kParameters; ++i)
     {
         auto param = std::make_unique<CInternalParameter> ("reverb" + juce::String (i), kReverbNames[i], initial[i],
@@ -181,7 +192,10 @@ void CReverbProcessor::SetParameter (int i, float value)
         changed.store (true);
 }
 
-void CReverbProcessor::reset() { reverb.reset(); }
+void CReverbProcessor::reset()
+{
+    reverb.reset();
+}
 
 void CReverbProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -221,12 +235,13 @@ void CReverbProcessor::getStateInformation (juce::MemoryBlock& data)
 void CReverbProcessor::setStateInformation (const void* data, int size)
 {
     const auto e = getXmlFromBinary (data, size);
-    if (e == nullptr || ! e->hasTagName ("ReverbSettings"))
+    if (e == nullptr || !e->hasTagName ("ReverbSettings"))
         return;
     for (int i = 0; i < kParameters; ++i)
     {
         const double v = e->getDoubleAttribute (kReverbAttributes[i], kReverbRestoreDefaults[i]);
-        parameters[(size_t) i]->setValue (std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, (float) v) : kReverbRestoreDefaults[i]);
+        parameters[(size_t) i]->setValue (std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, (float) v)
+                                                            : kReverbRestoreDefaults[i]);
     }
     changed.store (true);
 }

@@ -55,12 +55,12 @@ private:
 
     struct TBand
     {
-        std::atomic<float> frequency {1000.0f}, q {1.0f}, gain {0.5f};
+        std::atomic<float> frequency{1000.0f}, q{1.0f}, gain{0.5f};
     };
     std::array<TBand, kBands> bands;
-    std::array<CInternalParameter*, kParameters> parameters {};
+    std::array<CInternalParameter*, kParameters> parameters{};
     juce::IIRFilter filters[2][kBands];
-    std::atomic<double> rate {44100.0};
+    std::atomic<double> rate{44100.0};
 };
 
 class CReverbProcessor : public CPluginInstance
@@ -89,8 +89,8 @@ public:
 
 private:
     juce::Reverb reverb;
-    std::array<CInternalParameter*, kParameters> parameters {};
-    std::atomic<bool> changed {true};
+    std::array<CInternalParameter*, kParameters> parameters{};
+    std::atomic<bool> changed{true};
 };
 
 // The editor of a built-in effect: the mixer's editors register their maker; without one

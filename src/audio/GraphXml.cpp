@@ -38,7 +38,7 @@ bool ApplyState (juce::AudioProcessor& p, const juce::XmlElement& filter, const 
     if (stateElement == nullptr)
         return false;
     juce::MemoryBlock state;
-    if (! state.fromBase64Encoding (stateElement->getAllSubText().trim()))
+    if (!state.fromBase64Encoding (stateElement->getAllSubText().trim()))
         return false;
     if (state.getSize() > 0 && state.getSize() <= (size_t) std::numeric_limits<int>::max())
         p.setStateInformation (state.getData(), (int) state.getSize());
@@ -50,11 +50,13 @@ bool ApplyState (juce::AudioProcessor& p, const juce::XmlElement& filter, const 
 std::vector<int> CAudioDeviceEngine::SavedNodes (const CAudioProcessorGraph& g, const std::vector<int>& trackUnits)
 {
     std::set<int> ids;
-    auto addNode = [&] (int node) {
+    auto addNode = [&] (int node)
+    {
         if (node >= 1 && g.GetProcessor (node) != nullptr)
             ids.insert (node);
     };
-    auto addUnit = [&] (const audio::TInsert& u) {
+    auto addUnit = [&] (const audio::TInsert& u)
+    {
         for (int s : u.sources)
             addNode (s);
         addNode (u.outputNode);
@@ -148,7 +150,7 @@ std::unique_ptr<juce::XmlElement> CAudioDeviceEngine::WriteGraphXml (const CAudi
     for (const auto& c : list)
     {
         const int source = FromNodeId (c.source.nodeID);
-        if (! std::binary_search (saved.begin(), saved.end(), source))
+        if (!std::binary_search (saved.begin(), saved.end(), source))
             continue;
         auto* e = connections->createNewChildElement ("CONNECTION");
         e->setAttribute ("srcFilter", source);
@@ -164,10 +166,12 @@ std::unique_ptr<juce::XmlElement> CAudioDeviceEngine::WriteGraphXml (const CAudi
     for (int index : trackUnits)
     {
         audio::TInsert reset;
-        const audio::TInsert& unit = index >= 0 && (size_t) index < g.trackUnits.size() ? g.trackUnits[(size_t) index] : reset;
+        const audio::TInsert& unit =
+            index >= 0 && (size_t) index < g.trackUnits.size() ? g.trackUnits[(size_t) index] : reset;
         tracks->addChildElement (WriteInsertXml (unit).release());
     }
-    auto writeList = [&] (const char* tag, const std::vector<audio::TInsert>& units) {
+    auto writeList = [&] (const char* tag, const std::vector<audio::TInsert>& units)
+    {
         if (units.empty())
             return;
         auto* list = root->createNewChildElement (tag);
@@ -196,7 +200,7 @@ int CAudioDeviceEngine::ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlEle
 {
     const auto* pluginElement = filter.getChildByName ("PLUGIN");
     juce::PluginDescription d;
-    if (pluginElement == nullptr || ! d.loadFromXml (*pluginElement))
+    if (pluginElement == nullptr || !d.loadFromXml (*pluginElement))
         return -1;
     const int savedId = filter.getIntAttribute ("nodeId", 0);
     if (savedId < 1 || savedId >= kNodeMapSize)
@@ -244,7 +248,7 @@ int CAudioDeviceEngine::ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlEle
 
 void CAudioDeviceEngine::ReadInsertXml (CAudioProcessorGraph& g, audio::TInsert& unit, const juce::XmlElement& e)
 {
-    if (! e.hasTagName ("INSERT") && ! e.getTagName().equalsIgnoreCase ("INSERT"))
+    if (!e.hasTagName ("INSERT") && !e.getTagName().equalsIgnoreCase ("INSERT"))
         return;
     unit.Disconnect (g);
     auto mapped = [this] (int id) { return id >= 0 && id < kNodeMapSize ? nodeMap[id] : -1; };
@@ -264,8 +268,8 @@ void CAudioDeviceEngine::ReadInsertXml (CAudioProcessorGraph& g, audio::TInsert&
         unit.effectBypass[i] = e.getBoolAttribute ("effectbyPass-" + juce::String (i), false);
     }
     for (int i = 0; i < kStoredControls; ++i)
-        unit.controllerValues[i] = e.getIntAttribute ("midiCtrl-" + juce::String (unit.controllerNumbers[i]),
-                                                      unit.controllerValues[i]);
+        unit.controllerValues[i] =
+            e.getIntAttribute ("midiCtrl-" + juce::String (unit.controllerNumbers[i]), unit.controllerValues[i]);
     if (unit.type == kInsertTrack && unit.sources[0] != -1 && g.GetProcessor (unit.sources[0]) == nullptr)
     {
         const int gone = unit.sources[0];
@@ -273,7 +277,7 @@ void CAudioDeviceEngine::ReadInsertXml (CAudioProcessorGraph& g, audio::TInsert&
         bool shared = false;
         for (const auto& t : g.trackUnits)
             shared = shared || (&t != &unit && t.sources[0] == gone);
-        if (! shared)
+        if (!shared)
             g.RemoveProcessor (gone);
     }
     unit.Connect (g);
@@ -311,15 +315,16 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
             g->Connect (c->getIntAttribute ("srcFilter"), c->getIntAttribute ("srcChannel"),
                         c->getIntAttribute ("dstFilter"), c->getIntAttribute ("dstChannel"));
 
-    auto readList = [&] (const char* tag, std::vector<audio::TInsert>& units) {
+    auto readList = [&] (const char* tag, std::vector<audio::TInsert>& units)
+    {
         units.clear();
         const auto* list = element.getChildByName (tag);
         if (list == nullptr)
             return;
         // A count beyond what the file holds takes reset units, never a huge array.
-        const int count = juce::jlimit (0, std::max (list->getNumChildElements(), 0),
-                                        list->getIntAttribute ("numInserts", 0));
-        units.assign ((size_t) count, audio::TInsert {});
+        const int count =
+            juce::jlimit (0, std::max (list->getNumChildElements(), 0), list->getIntAttribute ("numInserts", 0));
+        units.assign ((size_t) count, audio::TInsert{});
         int i = 0;
         for (const auto* e : list->getChildIterator())
         {
@@ -344,6 +349,12 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
         g->master.Init (*g);
     }
     g->removeIllegalConnections();
+    // Plug-ins that take MIDI get their feeders now, under ids after every saved one.
+    std::vector<int> ids;
+    for (auto* node : g->getNodes())
+        ids.push_back (FromNodeId (node->nodeID));
+    for (int id : ids)
+        g->AttachFeeder (id);
 
     for (int n = 0; n < 2; ++n)
     {
@@ -362,7 +373,7 @@ bool CAudioDeviceEngine::ApplyPluginStateXml (const juce::String& text, int node
     if (processor == nullptr)
         return false;
     const auto xml = juce::parseXML (text);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("FILTER"))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase ("FILTER"))
         return false;
     return ApplyState (*processor, *xml, *g);
 }

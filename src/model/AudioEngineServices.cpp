@@ -10,8 +10,14 @@ namespace
 IDocumentGraphHost* graphHost = nullptr;
 }
 
-void SetDocumentGraphHost (IDocumentGraphHost* host) { graphHost = host; }
-IDocumentGraphHost* DocumentGraphHost() { return graphHost; }
+void SetDocumentGraphHost (IDocumentGraphHost* host)
+{
+    graphHost = host;
+}
+IDocumentGraphHost* DocumentGraphHost()
+{
+    return graphHost;
+}
 
 TDocumentGraph::TDocumentGraph (TDocumentGraph&& other) noexcept
     : stored (std::move (other.stored)), slot (other.slot), token (other.token)
@@ -34,7 +40,10 @@ TDocumentGraph& TDocumentGraph::operator= (TDocumentGraph&& other) noexcept
     return *this;
 }
 
-TDocumentGraph::~TDocumentGraph() { CAudioEngine::DeleteGraph (*this); }
+TDocumentGraph::~TDocumentGraph()
+{
+    CAudioEngine::DeleteGraph (*this);
+}
 
 void CAudioEngine::CreateGraph (TDocumentGraph& graph)
 {
@@ -80,7 +89,7 @@ int CAudioEngine::TrackRoutingNode (const TDocumentGraph& graph, int track)
         return -1;
     const auto* inserts = graph.stored->getChildByName ("TRACK_INSERTS");
     const auto* unit = inserts != nullptr ? inserts->getChildElement (track) : nullptr;
-    if (unit == nullptr || ! unit->hasTagName ("INSERT") || unit->getIntAttribute ("numSrcNodes", 0) < 1)
+    if (unit == nullptr || !unit->hasTagName ("INSERT") || unit->getIntAttribute ("numSrcNodes", 0) < 1)
         return -1;
     const int node = unit->getIntAttribute ("srcNode-0", -1);
     return node >= 1 && node < 4096 ? node : -1;

@@ -18,8 +18,8 @@ class CScore;
 
 struct TDocumentGraph
 {
-    XmlTreePtr stored; // the "AudioEngine" element; null: none yet
-    int slot = -1;     // the engine's graph slot of this document; -1: none
+    XmlTreePtr stored;  // the "AudioEngine" element; null: none yet
+    int slot = -1;      // the engine's graph slot of this document; -1: none
     uint64_t token = 0; // names this document to the engine's slot (0: none)
 
     TDocumentGraph() = default;

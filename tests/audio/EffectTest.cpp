@@ -43,7 +43,7 @@ float SineGain (juce::AudioProcessor& p, double rate, double hz, int channels = 
         for (int i = n / 2; i < n; ++i)
         {
             const float v = buffer.getSample (c, i);
-            if (! std::isfinite (v))
+            if (!std::isfinite (v))
                 return std::numeric_limits<float>::infinity();
             peak = std::max (peak, std::abs (v));
         }
@@ -84,8 +84,8 @@ TEST (Equalizer, HalfGainIsNeutralAndEverySettingStaysFinite)
 
     // Extremes at a rate whose Nyquist limit lies below the top frequency: a Q and a gain
     // of 0 and a frequency above the limit must not make the filters blow up.
-    for (const float v : { 0.0f, 1.0f })
-        for (const double rate : { 22050.0, 32000.0, 44100.0 })
+    for (const float v : {0.0f, 1.0f})
+        for (const double rate : {22050.0, 32000.0, 44100.0})
         {
             CEQProcessor extreme;
             for (int i = 0; i < 15; ++i)
@@ -123,7 +123,7 @@ TEST (Reverb, RestoringAnEmptyRecordGivesTheRestoreDefaults)
     EXPECT_FLOAT_EQ (reverb.GetParameter (0), 0.5f); // the framework's own defaults first
     EXPECT_FLOAT_EQ (reverb.GetParameter (2), 0.33f);
     SetState (reverb, juce::XmlElement ("ReverbSettings"));
-    const float expected[5] = { 0.75f, 0.5f, 0.75f, 0.5f, 0.5f };
+    const float expected[5] = {0.75f, 0.5f, 0.75f, 0.5f, 0.5f};
     for (int i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ (reverb.GetParameter (i), expected[i]) << CReverbProcessor::GetParameterName (i);
     // The audio thread applies the record at its next block.

@@ -71,7 +71,7 @@ TEST_F (GraphXmlTest, ARoundTripKeepsUnitsGainsAndText)
     unit->name = "Strings";
     unit->SetGain (*e.GetCurrentGraph(), 0.3f);
     e.GetUnit (kInsertGroup, bus)->SetPan (*e.GetCurrentGraph(), 0.2f);
-    const auto first = Write ({ track })->toString();
+    const auto first = Write ({track})->toString();
 
     auto& back = ReadBack (first);
     ASSERT_EQ (back.trackUnits.size(), 1u);
@@ -82,7 +82,7 @@ TEST_F (GraphXmlTest, ARoundTripKeepsUnitsGainsAndText)
     EXPECT_NEAR (t.GetGain (back), 0.3f, 1e-6);
     EXPECT_NEAR (back.groupUnits[0].GetPan (back), 0.2f, 1e-6);
     EXPECT_GT (back.gmPlayerNodes[0], 0);
-    EXPECT_EQ (Write ({ 0 })->toString(), first);
+    EXPECT_EQ (Write ({0})->toString(), first);
 }
 
 TEST_F (GraphXmlTest, TrackInsertsFollowTheScoresTrackOrder)
@@ -94,7 +94,7 @@ TEST_F (GraphXmlTest, TrackInsertsFollowTheScoresTrackOrder)
     e.GetUnit (kInsertTrack, a)->name = "A";
     e.GetUnit (kInsertTrack, b)->name = "B";
     // Three tracks: the second unit, the first, and one naming no unit (a reset unit).
-    const auto xml = Write ({ b, a, 7 });
+    const auto xml = Write ({b, a, 7});
     auto* inserts = xml->getChildByName ("TRACK_INSERTS");
     ASSERT_EQ (inserts->getIntAttribute ("numInserts"), 3);
     EXPECT_EQ (inserts->getChildElement (0)->getStringAttribute ("name"), "B");
@@ -115,7 +115,7 @@ TEST_F (GraphXmlTest, SourceCountFillsItsSlotsAndClearsTheRest)
     e.setAttribute ("numSrcNodes", 2);
     e.setAttribute ("srcNode-0", p0);
     e.setAttribute ("srcNode-1", p1);
-    e.setAttribute ("srcNode-2", p1); // beyond the count: not read
+    e.setAttribute ("srcNode-2", p1);      // beyond the count: not read
     e.setAttribute ("effectNode-0", 9000); // beyond the node map: none
     engine->ReadInsertXml (g, unit, e);
     // Outside a graph read the node map is empty, so every id maps to none.
@@ -145,16 +145,16 @@ TEST_F (GraphXmlTest, DamagedElementsLoadWhatTheyCan)
         const char* text;
     };
     const Case cases[] = {
-        { "empty", "<AudioEngine/>" },
-        { "bad plug-in", "<AudioEngine><NODES numNodes=\"2\"><FILTER nodeId=\"3\"><PLUGIN/></FILTER>"
-                         "<FILTER nodeId=\"-4\"/></NODES></AudioEngine>" },
-        { "unknown plug-in and dangling connection",
-          "<AudioEngine><NODES><FILTER nodeId=\"7\"><PLUGIN name=\"Gone\" format=\"VST3\" file=\"/nowhere.vst3\""
-          " uid=\"1\"/><STATE>@@@</STATE></FILTER></NODES><CONNECTIONS><CONNECTION srcFilter=\"7\" dstFilter=\"1\"/>"
-          "<CONNECTION/></CONNECTIONS></AudioEngine>" },
-        { "huge counts", "<AudioEngine><TRACK_INSERTS numInserts=\"2000000000\"><INSERT numSrcNodes=\"100000\""
-                         " srcNode-0=\"99999\"/></TRACK_INSERTS><EFFECT_INSERTS numInserts=\"-5\"/>"
-                         "<MASTER_INSERT><INSERT outputNode=\"12345\"/></MASTER_INSERT></AudioEngine>" },
+        {"empty", "<AudioEngine/>"},
+        {"bad plug-in", "<AudioEngine><NODES numNodes=\"2\"><FILTER nodeId=\"3\"><PLUGIN/></FILTER>"
+                        "<FILTER nodeId=\"-4\"/></NODES></AudioEngine>"},
+        {"unknown plug-in and dangling connection",
+         "<AudioEngine><NODES><FILTER nodeId=\"7\"><PLUGIN name=\"Gone\" format=\"VST3\" file=\"/nowhere.vst3\""
+         " uid=\"1\"/><STATE>@@@</STATE></FILTER></NODES><CONNECTIONS><CONNECTION srcFilter=\"7\" dstFilter=\"1\"/>"
+         "<CONNECTION/></CONNECTIONS></AudioEngine>"},
+        {"huge counts", "<AudioEngine><TRACK_INSERTS numInserts=\"2000000000\"><INSERT numSrcNodes=\"100000\""
+                        " srcNode-0=\"99999\"/></TRACK_INSERTS><EFFECT_INSERTS numInserts=\"-5\"/>"
+                        "<MASTER_INSERT><INSERT outputNode=\"12345\"/></MASTER_INSERT></AudioEngine>"},
     };
     for (const auto& c : cases)
     {
@@ -338,7 +338,7 @@ TEST_F (DocumentGraphTest, ADocumentFromAnEarlierEngineLeavesTheNewOnesGraphsAlo
     auto& fresh = NewScore (1);
     AttachDocumentGraph (fresh);
     ASSERT_EQ (fresh.audioGraph.slot, slot); // the same slot number in the new engine
-    scores.erase (scores.begin()); // the old document goes
+    scores.erase (scores.begin());           // the old document goes
     EXPECT_NE (TheAudioEngine()->GetGraph (slot), nullptr);
 }
 

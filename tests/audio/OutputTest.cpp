@@ -3,6 +3,8 @@
 
 #include "AudioFixture.h"
 
+#include "files/OpenResult.h"
+
 #include <thread>
 
 using namespace kantorel;
@@ -256,6 +258,30 @@ TEST_F (RecorderTest, FailuresAreReportedAndKeepTheOldFile)
     // A good recording replaces it.
     EXPECT_TRUE (Record (old, kFormatWav, 44100, 16, 2).isEmpty());
     EXPECT_NE (old.loadFileAsString(), "the old file");
+}
+
+TEST_F (RecorderTest, AFileThatCannotBeReplacedIsReportedInABoxAndNotRecorded)
+{
+    const auto old = folder.getChildFile ("busy.wav");
+    old.replaceWithText ("in use");
+    juce::StringArray shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& message) {
+        shown.add (title);
+        shown.add (message);
+    };
+    AudioRecorder().canReplace = [] (const juce::File&) { return false; };
+    const auto why = Record (old, kFormatWav, 44100, 16, 2);
+    EXPECT_EQ (why, "Could not delete existing file " + old.getFullPathName());
+    ASSERT_EQ (shown.size(), 2);
+    EXPECT_EQ (shown[0], why);
+    EXPECT_EQ (shown[1], "Have you got the file open elsewhere? (e.g. in another File Player)");
+    EXPECT_EQ (old.loadFileAsString(), "in use");
+    // A new file where none is asks nothing.
+    shown.clear();
+    EXPECT_TRUE (Record (folder.getChildFile ("fresh.wav"), kFormatWav, 44100, 16, 2).isEmpty());
+    EXPECT_TRUE (shown.isEmpty());
+    AudioRecorder().canReplace = nullptr;
+    Files().Reset();
 }
 
 TEST_F (RecorderTest, ModesSilenceOrMonitorTheMaster)
