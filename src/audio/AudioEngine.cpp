@@ -77,7 +77,7 @@ CAudioDeviceEngine::CAudioDeviceEngine (TAudioEngineOptions o) : juce::Thread ("
     playHead.exporting = [this] { return exporting.load(); };
 
     const juce::File file = options.settingsFile != juce::File() ? options.settingsFile : DefaultSettingsFile();
-    const bool firstStart = ! file.existsAsFile();
+    firstStart = ! file.existsAsFile();
     auto fileOptions = GetAppSettingsOptions();
     settings = std::make_unique<juce::PropertiesFile> (file, fileOptions);
 

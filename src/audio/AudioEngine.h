@@ -139,6 +139,8 @@ public:
     juce::PropertiesFile* GetSettings() const { return settings.get(); }
     // Why no audio device runs; empty when one does.
     juce::String GetDeviceStatus() const { return deviceStatus; }
+    // True when "Audio.settings" did not exist when the engine was made (a first start).
+    bool WasFirstStart() const { return firstStart; }
     bool HasAudioDevice() const { return deviceManager.getCurrentAudioDevice() != nullptr; }
     juce::AudioDeviceManager& GetDeviceManager() { return deviceManager; }
     CAudioProcessorPlayer& GetPlayer() { return player; }
@@ -193,6 +195,7 @@ private:
     std::unique_ptr<juce::MidiInputCallback> midiInputCallback;
     juce::String deviceStatus;
     int timeCodeFormat = 0;
+    bool firstStart = false;
 
     // Export state.
     std::atomic<bool> exporting {false};

@@ -29,7 +29,7 @@ private:
 
 // Runs the dialog for the device manager, unless there is no screen to show it on.
 void RunAudioSetupDialog (juce::AudioDeviceManager& manager);
-// Registers the dialog as the engine's set-up dialog (before the engine is made, so that
-// a first start shows it).
+// Registers the dialog as the engine's set-up dialog (made before the engine, a first
+// start shows it; made after, the engine's ShowAudioSetup shows it on request).
 void InstallAudioSetupDialog();
 } // namespace kantorel

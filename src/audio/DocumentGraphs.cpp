@@ -71,11 +71,9 @@ public:
     }
 };
 
-CDocumentGraphHost& Host()
-{
-    static CDocumentGraphHost host; // stateless: it reaches everything through the engine
-    return host;
-}
+// Stateless (it reaches everything through the engine), and at namespace scope so that it
+// outlives the documents that call it while the process ends.
+CDocumentGraphHost documentGraphHost;
 
 // Creates and selects a graph for the document: false when there is no engine or slot.
 bool CreateDocumentGraph (CAudioDeviceEngine& engine, TDocumentGraph& dg)
@@ -141,13 +139,13 @@ void CreateAudioRouting (CScore& score)
 
 void InstallDocumentGraphs()
 {
-    SetDocumentGraphHost (&Host());
+    SetDocumentGraphHost (&documentGraphHost);
     Exchange().createAudioRouting = [] (CScore& score) { CreateAudioRouting (score); };
 }
 
 void RemoveDocumentGraphs()
 {
-    if (DocumentGraphHost() == &Host())
+    if (DocumentGraphHost() == &documentGraphHost)
         SetDocumentGraphHost (nullptr);
     Exchange().createAudioRouting = nullptr;
 }

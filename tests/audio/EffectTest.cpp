@@ -4,6 +4,7 @@
 #include "AudioFixture.h"
 
 #include "audio/EffectProcessors.h"
+#include "audio/GMProcessorEditor.h"
 
 #include <cmath>
 
@@ -189,5 +190,33 @@ TEST_F (EffectSlotTest, BuiltInEffectsGoIntoSlotsAndComeBackFromTheFile)
     ASSERT_NE (eq, nullptr);
     EXPECT_FLOAT_EQ (reverb->GetParameter (0), 0.125f);
     EXPECT_FLOAT_EQ (eq->GetParameter (2), 0.25f);
+}
+} // namespace
+
+namespace
+{
+TEST (GmPlayerEditor, ShowsItsTitleAndTwoSlidersThatChangeNothing)
+{
+    CGMProcessor player (1);
+    ASSERT_TRUE (player.hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (player.createEditor());
+    auto* e = dynamic_cast<CGMProcessorEditor*> (editor.get());
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (e->title.getText(), "GM Player 2");
+    EXPECT_EQ (e->getWidth(), 200);
+    e->setSize (400, 200);
+    EXPECT_EQ (e->gain.getBounds(), juce::Rectangle<int> (20, 60, 150, 40));
+    EXPECT_EQ (e->delay.getBounds(), juce::Rectangle<int> (200, 60, 150, 40));
+    EXPECT_EQ (e->gain.getName(), "gain");
+    EXPECT_EQ (e->gainLabel.getText(), "Throughput level:");
+    EXPECT_EQ (e->delayLabel.getText(), "Delay:");
+    EXPECT_EQ (e->gain.getMaximum(), 1.0);
+    EXPECT_EQ (e->delay.getInterval(), 0.01);
+    EXPECT_EQ (e->constrainer.getMaximumWidth(), 800);
+    EXPECT_EQ (e->constrainer.getMinimumHeight(), 150);
+    juce::MemoryBlock state;
+    e->gain.setValue (0.3);
+    player.getStateInformation (state);
+    EXPECT_EQ (state.getSize(), 0u); // nothing is stored
 }
 } // namespace

@@ -143,3 +143,51 @@ TEST_F (PluginHostTest, AScanReportsFilesThatFailAndKeepsOneEntryPerPlugin)
     EXPECT_EQ (shownCount, 1);
 }
 } // namespace
+
+#include "audio/ScanDialog.h"
+
+namespace
+{
+TEST_F (PluginHostTest, TheManagerRemovesMarkedRowsAndClearsTheListShown)
+{
+    auto& e = MakeOffline();
+    auto& list = e.GetKnownPlugins();
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+    {
+        juce::PluginDescription d;
+        d.name = d.descriptiveName = name;
+        d.pluginFormatName = "VST3";
+        d.fileOrIdentifier = juce::String ("/plugins/") + name + ".vst3";
+        d.uniqueId = d.deprecatedUid = (int) juce::String (name).hashCode();
+        list.addType (d);
+    }
+    list.addToBlacklist ("/plugins/crashed.vst3");
+    list.addToBlacklist ("/plugins/also.vst3");
+    CScanDialog dialog (e);
+    EXPECT_EQ (dialog.pluginTable.numRows, 3);
+    EXPECT_EQ (dialog.blackTable.numRows, 2);
+
+    // Marks toggle; a row beyond the marks cannot be marked.
+    dialog.TableCellClicked (0, 1, 0, 0, {});
+    dialog.TableCellClicked (1, 1, 0, 0, {});
+    dialog.TableCellClicked (1, 1, 0, 0, {});
+    dialog.TableCellClicked (2, 1, 0, 0, {});
+    dialog.TableCellClicked (CScanDialog::kMarks, 1, 0, 0, {});
+    dialog.RemoveSelected();
+    ASSERT_EQ (list.getNumTypes(), 1);
+    EXPECT_EQ (list.getTypes()[0].name, "Beta");
+    EXPECT_EQ (dialog.pluginTable.numRows, 1);
+    EXPECT_TRUE (e.GetSettings()->getValue ("pluginList").contains ("Beta"));
+    EXPECT_FALSE (e.GetSettings()->getValue ("pluginList").contains ("Alpha"));
+
+    // On the black-list tab the buttons act on the black list only.
+    dialog.tabs.setCurrentTabIndex (CScanDialog::kBlackListTab);
+    dialog.ClearList();
+    EXPECT_TRUE (list.getBlacklistedFiles().isEmpty());
+    EXPECT_EQ (list.getNumTypes(), 1);
+    dialog.tabs.setCurrentTabIndex (CScanDialog::kPluginTab);
+    dialog.ClearList();
+    EXPECT_EQ (list.getNumTypes(), 0);
+    EXPECT_FALSE (e.GetSettings()->getValue ("pluginList").contains ("Beta"));
+}
+} // namespace
