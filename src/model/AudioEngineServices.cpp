@@ -47,7 +47,7 @@ TDocumentGraph::~TDocumentGraph()
 
 void CAudioEngine::CreateGraph (TDocumentGraph& graph)
 {
-    DeleteGraph (graph);
+    // A live graph stays with its document until the document goes.
     graph.stored.reset();
 }
 

@@ -49,8 +49,8 @@ IDocumentGraphHost* DocumentGraphHost();
 class CAudioEngine
 {
 public:
-    // The graph of a new document: the stored element is dropped and any live graph is
-    // given back.
+    // The graph of a new document: the stored element is dropped (a live graph stays with
+    // its document).
     static void CreateGraph (TDocumentGraph& graph);
     // Gives the live graph back to the engine (closing a document).
     static void DeleteGraph (TDocumentGraph& graph);
