@@ -5,7 +5,19 @@
 
 namespace kantorel
 {
-CMidiFeeder::CMidiFeeder() : CPluginInstance (BusesProperties()) {}
+CMidiFeeder::CMidiFeeder() : CPluginInstance (BusesProperties()), waiting ((size_t) kWaiting) {}
+
+// Adds the event when the buffer has room for it without growing: the framework's graph
+// makes each MIDI buffer with room for kBlockBytes.
+bool CMidiFeeder::Add (juce::MidiBuffer& midi, const TInboxEvent& e, int position)
+{
+    // A buffer event is its position (4 bytes), its length (2) and its bytes.
+    const int needed = 6 + e.length;
+    if (midi.data.size() + needed > kBlockBytes)
+        return false;
+    midi.addEvent (e.bytes, e.length, position);
+    return true;
+}
 
 void CMidiFeeder::fillInPluginDescription (juce::PluginDescription& d) const
 {
@@ -16,11 +28,26 @@ void CMidiFeeder::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 {
     const int n = buffer.getNumSamples();
     midi.clear();
+    // What waits from earlier blocks goes first, at the block's start.
+    while (waitingCount > 0 && Add (midi, waiting[(size_t) waitingStart], 0))
+    {
+        waitingStart = (waitingStart + 1) % kWaiting;
+        --waitingCount;
+    }
     inbox.Drain (
-        [&midi, n] (const TInboxEvent& e)
+        [this, &midi, n] (const TInboxEvent& e)
         {
-            if (e.position >= 0 && e.position < n)
-                midi.addEvent (e.bytes, e.length, e.position);
+            if (e.position < 0 || e.position >= n)
+                return;
+            if (waitingCount == 0 && Add (midi, e, e.position))
+                return;
+            if (waitingCount == kWaiting)
+            {
+                dropped.fetch_add (1, std::memory_order_relaxed);
+                return;
+            }
+            waiting[(size_t) ((waitingStart + waitingCount) % kWaiting)] = e;
+            ++waitingCount;
         });
 }
 

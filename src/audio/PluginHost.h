@@ -7,20 +7,34 @@
 
 #include "audio/PluginInstance.h"
 
+#include <atomic>
 #include <functional>
+#include <vector>
 
 namespace kantorel
 {
-// The feeder: no audio, MIDI out; its inbox becomes the MIDI of its next block.
+// The feeder: no audio, MIDI out; its inbox becomes the MIDI of its next block. It adds
+// no more than the block's MIDI buffer holds without growing (growing would allocate on
+// the audio thread): the rest waits, in order, for the following blocks at their start.
 class CMidiFeeder : public CPluginInstance
 {
 public:
+    static constexpr int kWaiting = 4096;
+    static constexpr int kBlockBytes = 512;
     CMidiFeeder();
     const juce::String getName() const override { return "MIDI Inbox"; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void fillInPluginDescription (juce::PluginDescription& d) const override;
+    int64_t GetDroppedCount() const { return dropped.load(); }
+
+private:
+    bool Add (juce::MidiBuffer& midi, const TInboxEvent& e, int position);
+
+    std::vector<TInboxEvent> waiting; // a ring of kWaiting, made at construction
+    int waitingStart = 0, waitingCount = 0;
+    std::atomic<int64_t> dropped{0};
 };
 
 // What a scan shows and asks while it runs on the message thread.

@@ -191,3 +191,29 @@ TEST_F (PluginHostTest, TheManagerRemovesMarkedRowsAndClearsTheListShown)
     EXPECT_FALSE (e.GetSettings()->getValue ("pluginList").contains ("Beta"));
 }
 } // namespace
+
+namespace
+{
+TEST (MidiFeeder, MoreMessagesThanTheBufferHoldsWaitInOrderWithoutGrowingIt)
+{
+    CMidiFeeder feeder;
+    juce::AudioBuffer<float> audio (0, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (512); // what the graph gives each of its MIDI buffers
+    const auto* storage = midi.data.getRawDataPointer();
+    for (int i = 0; i < 300; ++i)
+        feeder.addMidiMessageToInbox (0, juce::MidiMessage::controllerEvent (1 + i % 16, 7, i % 128), i % 256);
+    std::vector<int> values;
+    for (int block = 0; block < 10 && values.size() < 300; ++block)
+    {
+        feeder.processBlock (audio, midi);
+        EXPECT_EQ (midi.data.getRawDataPointer(), storage) << "the buffer grew in block " << block;
+        for (const auto m : midi)
+            values.push_back (m.getMessage().getControllerValue() + 128 * (m.getMessage().getChannel() - 1));
+    }
+    ASSERT_EQ (values.size(), 300u);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ (values[(size_t) i], i % 128 + 128 * (i % 16)) << i;
+    EXPECT_EQ (feeder.GetDroppedCount(), 0);
+}
+} // namespace
