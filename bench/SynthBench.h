@@ -136,27 +136,27 @@ inline juce::MidiMessageSequence InSeconds (const juce::File& midiFile)
     return all;
 }
 
-inline std::unique_ptr<MSynModuleGs> MakeSynth (const juce::File& font)
+inline std::unique_ptr<MSynModuleGs> MakeSynth (const juce::File& font, bool effects = false)
 {
     auto synth = std::make_unique<MSynModuleGs>();
     synth->Init();
     synth->SetSampleRate ((float) kRate);
     synth->SetBlockSize (kBlock);
     synth->LoadSoundFont (font.getFullPathName().toRawUTF8());
-    // Reverb and chorus off, as fluidsynth renders for the comparison.
-    synth->EnableReverbBuses (0);
-    synth->EnableChorusBuses (0);
+    // Reverb and chorus as fluidsynth renders for the comparison.
+    synth->EnableReverbBuses (effects ? 1 : 0);
+    synth->EnableChorusBuses (effects ? 1 : 0);
     return synth;
 }
 
 // Seconds that fluidsynth's fast render of the file takes (polyphony 128, reverb and
-// chorus off, float output), or a negative number when it cannot run.
-inline double FluidsynthSeconds (const juce::File& font, const juce::File& midiFile)
+// chorus off unless asked, float output), or a negative number when it cannot run.
+inline double FluidsynthSeconds (const juce::File& font, const juce::File& midiFile, bool effects = false)
 {
     const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kantorel-bench-fluidsynth.wav");
     juce::ChildProcess p;
     const juce::StringArray args { "fluidsynth", "-n", "-i", "-q", "-F", out.getFullPathName(), "-r", "44100", "-O",
-                                   "float", "-R", "0", "-C", "0", "-o", "synth.polyphony=128",
+                                   "float", "-R", effects ? "1" : "0", "-C", effects ? "1" : "0", "-o", "synth.polyphony=128",
                                    font.getFullPathName(), midiFile.getFullPathName() };
     const double start = juce::Time::getMillisecondCounterHiRes();
     if (! p.start (args, 0))

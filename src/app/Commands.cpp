@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 
+#include "audio/DocumentGraphs.h"
 #include "app/DocumentServices.h"
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
@@ -87,8 +88,9 @@ void ActivateScore (int index)
     auto* score = shown->document.get();
     if (score == nullptr)
         return;
-    // The model's shown and full score, then the layout links.
+    // The model's shown and full score and the graph that plays, then the layout links.
     score->MakeCurrent();
+    SelectDocumentGraph (*score);
     score->RelinkLayout();
     FillShownScore (*shown);
     if (auto* mainView = MainViews().mainView)

@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/MainView.h"
 #include "app/StartupServices.h"
+#include "audio/DocumentGraphs.h"
 #include "items/DrawContext.h"
 #include "model/ModelState.h"
 #include "model/Bar.h"
@@ -240,6 +241,7 @@ TShownScore* AddOpenDocument (std::unique_ptr<CScore> score, const juce::File& f
     auto doc = std::make_unique<TShownScore>();
     doc->file = file;
     doc->document = std::move (score);
+    AttachDocumentGraph (*doc->document);
     doc->document->MakeCurrent();
     FillShownScore (*doc);
     InstallGeometry (*doc);

@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "commands/Dispatcher.h"
+#include "audio/AudioSetupDlg.h"
 
 namespace kantorel
 {
@@ -16,6 +17,9 @@ void CreateAudioEngine()
     // Without a usable device the program runs on without sound and says why.
     if (const auto why = InstallAudioEngine(); why.isNotEmpty())
         juce::Logger::writeToLog ("kantorel: no audio device: " + why);
+    // The "Audio Settings" dialog for the audio set-up command (registered after the
+    // engine is made, so that a first start does not stop the start-up on it).
+    InstallAudioSetupDialog();
     StartupServices().audioEngineCreated = true;
 }
 

@@ -1,5 +1,7 @@
 #include "audio/AudioEngine.h"
 
+#include "audio/DocumentGraphs.h"
+#include "audio/EffectProcessors.h"
 #include "audio/GMProcessor.h"
 #include "audio/OutputProcessor.h"
 #include "platform/AppFolders.h"
@@ -30,6 +32,8 @@ void AudioEngineState::Reset()
 {
     if (engine != nullptr && GetPlaybackEngine() == engine.get())
         SetPlaybackEngine (nullptr);
+    if (engine != nullptr)
+        RemoveDocumentGraphs();
     engine.reset();
     showAudioSetup = nullptr;
 }
@@ -73,7 +77,7 @@ CAudioDeviceEngine::CAudioDeviceEngine (TAudioEngineOptions o) : juce::Thread ("
     playHead.exporting = [this] { return exporting.load(); };
 
     const juce::File file = options.settingsFile != juce::File() ? options.settingsFile : DefaultSettingsFile();
-    const bool firstStart = ! file.existsAsFile();
+    firstStart = ! file.existsAsFile();
     auto fileOptions = GetAppSettingsOptions();
     settings = std::make_unique<juce::PropertiesFile> (file, fileOptions);
 
@@ -399,12 +403,12 @@ void CAudioDeviceEngine::SetPlayHeadTempo (int tempo, int numerator, int denomin
 
 // ---- routing units
 
-TInsert* CAudioDeviceEngine::GetUnit (int type, int index)
+audio::TInsert* CAudioDeviceEngine::GetUnit (int type, int index)
 {
     auto* g = currentGraph;
     if (g == nullptr)
         return nullptr;
-    auto pick = [index] (std::vector<TInsert>& list) -> TInsert* {
+    auto pick = [index] (std::vector<audio::TInsert>& list) -> audio::TInsert* {
         return index >= 0 && (size_t) index < list.size() ? &list[(size_t) index] : nullptr;
     };
     switch (type)
@@ -421,7 +425,7 @@ int CAudioDeviceEngine::AddTrackUnit()
     auto* g = currentGraph;
     if (g == nullptr)
         return -1;
-    TInsert unit;
+    audio::TInsert unit;
     unit.type = kInsertTrack;
     unit.Init (*g);
     g->trackUnits.push_back (unit);
@@ -444,7 +448,7 @@ void CAudioDeviceEngine::DeleteGroupBus (int index)
     auto* g = currentGraph;
     if (g == nullptr || index < 0 || (size_t) index >= g->groupUnits.size())
         return;
-    TInsert& unit = g->groupUnits[(size_t) index];
+    audio::TInsert& unit = g->groupUnits[(size_t) index];
     // What fed the bus goes back to the master, so that no track falls silent.
     std::vector<int> fed;
     for (int s : unit.sources)
@@ -493,11 +497,35 @@ void CAudioDeviceEngine::RemoveNodeIfUnused (int node)
     g->removeIllegalConnections();
 }
 
-int CAudioDeviceEngine::CreateEffectNode (int) { return -1; }
+int CAudioDeviceEngine::CreateEffectNode (int kind)
+{
+    auto* g = currentGraph;
+    if (g == nullptr || kind < 0)
+        return -1;
+    std::unique_ptr<juce::AudioPluginInstance> effect;
+    if (kind == kEffectReverb)
+        effect = std::make_unique<CReverbProcessor>();
+    else if (kind == kEffectEqualizer)
+        effect = std::make_unique<CEQProcessor>();
+    else
+    {
+        // The n-th known effect plug-in (instruments are not counted).
+        int n = kind;
+        for (const auto& type : knownPlugins.getTypes())
+            if (! type.isInstrument && n-- == 0)
+            {
+                auto d = type;
+                return AddPluginNode (CreatePlugin (d, *g));
+            }
+    }
+    if (effect == nullptr)
+        return -1;
+    return g->AddProcessor (std::move (effect));
+}
 
 void CAudioDeviceEngine::DeleteEffectNode (int node) { RemoveNodeIfUnused (node); }
 
-void CAudioDeviceEngine::SetInternalEffect (TInsert& unit, int slot, int kind)
+void CAudioDeviceEngine::SetInternalEffect (audio::TInsert& unit, int slot, int kind)
 {
     auto* g = currentGraph;
     if (g == nullptr)
@@ -508,7 +536,7 @@ void CAudioDeviceEngine::SetInternalEffect (TInsert& unit, int slot, int kind)
     unit.SetEffect (*g, slot, node, [this] (int old) { DeleteEffectNode (old); });
 }
 
-void CAudioDeviceEngine::RemoveEffect (TInsert& unit, int slot)
+void CAudioDeviceEngine::RemoveEffect (audio::TInsert& unit, int slot)
 {
     if (auto* g = currentGraph)
         unit.RemoveEffect (*g, slot, [this] (int old) { DeleteEffectNode (old); });
@@ -747,6 +775,7 @@ juce::String InstallAudioEngine (TAudioEngineOptions options)
     state.engine = std::make_unique<CAudioDeviceEngine> (std::move (options));
     CAudioDeviceEngine* engine = state.engine.get();
     SetPlaybackEngine (engine);
+    InstallDocumentGraphs();
     auto& ports = PortDirectory();
     ports.builtInPlayerName = [engine] (int player, int form) {
         return engine->GetMidiOutputName (player, form == 1);
@@ -764,5 +793,6 @@ void ResetAudio()
     AudioExportSettings().Reset();
     AudioRecorder().Reset();
     GmSounds().Reset();
+    EffectEditors().Reset();
 }
 } // namespace kantorel

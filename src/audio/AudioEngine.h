@@ -12,6 +12,7 @@
 #include "audio/AudioGraph.h"
 #include "audio/AudioSettings.h"
 #include "audio/ExportSettings.h"
+#include "audio/PluginHost.h"
 #include "audio/PluginInstance.h"
 #include "audio/RenderDevice.h"
 #include "playback/PlaybackEngine.h"
@@ -69,6 +70,34 @@ public:
     CAudioProcessorGraph* GetGraph (int index) const;
     int GetCurrentGraphIndex() const { return currentIndex; }
 
+    // The graph in the score file (element "AudioEngine"), on the current graph. The
+    // track units are written in the order given (the score's tracks' unit indices).
+    void ReadGraphXml (const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> WriteGraphXml (const CAudioProcessorGraph& g, const std::vector<int>& trackUnits);
+    int ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlElement& filter);
+    static std::unique_ptr<juce::XmlElement> WriteNodeXml (const CAudioProcessorGraph& g, int node);
+    void ReadInsertXml (CAudioProcessorGraph& g, audio::TInsert& unit, const juce::XmlElement& e);
+    static std::unique_ptr<juce::XmlElement> WriteInsertXml (const audio::TInsert& unit);
+    // A plug-in preset ("FILTER" with "STATE") applied to a node of the current graph.
+    bool ApplyPluginStateXml (const juce::String& text, int node);
+    juce::KnownPluginList& GetKnownPlugins() { return knownPlugins; }
+
+    // Plug-ins. A VST 2 or VST 3 instance as a node of the current graph, with a feeder for
+    // the MIDI sent to its port; its node id, -1 on failure.
+    int AddPluginNode (std::unique_ptr<juce::AudioPluginInstance> plugin);
+    // A new instance of the n-th known instrument plug-in in the current graph.
+    int CreateInstrumentNode (int n);
+    // Scans the VST 2 (format 1) or VST 3 (2) folders into the known plug-ins, one file at
+    // a time; the files that looked like plug-ins but failed to load (also shown in the
+    // "Scan complete" message).
+    juce::StringArray ScanPlugins (int format, const TScanStatus& status);
+    // "pluginList" in "Audio.settings", saved when it changed.
+    void SavePluginList();
+    juce::File GetCrashFile() const;
+    juce::StringArray& GetVst2Folders() { return vst2Folders; }
+    juce::StringArray& GetVst3Folders() { return vst3Folders; }
+    juce::AudioPluginFormat* FindFormat (const juce::String& name) const;
+
     // Ports.
     bool SendToPort (int port, int bus, const juce::MidiMessage& message) override;
     void SendLocalControl (bool on);
@@ -80,7 +109,7 @@ public:
     const juce::StringArray& GetOutputNames() const { return outputNames; }
 
     // Routing units of the current graph.
-    TInsert* GetUnit (int type, int index);
+    audio::TInsert* GetUnit (int type, int index);
     int AddTrackUnit();
     int AddGroupBus();
     void DeleteGroupBus (int index);
@@ -88,12 +117,14 @@ public:
     void RemoveSourceFromGroup (int node, int group);
     void AddSourceToGroup (int node, int group);
     void RemoveNodeIfUnused (int node);
-    // Effect kinds (2000 reverb, 2001 equaliser, n: the n-th known effect plug-in) make no
-    // node until their processors and plug-in hosting exist: -1.
+    // A new effect node in the current graph: 2000 the reverb, 2001 the equaliser, n below
+    // 2000 the n-th known effect plug-in. -1 when none can be made.
+    static constexpr int kEffectReverb = 2000;
+    static constexpr int kEffectEqualizer = 2001;
     int CreateEffectNode (int kind);
     void DeleteEffectNode (int node);
-    void SetInternalEffect (TInsert& unit, int slot, int kind);
-    void RemoveEffect (TInsert& unit, int slot);
+    void SetInternalEffect (audio::TInsert& unit, int slot, int kind);
+    void RemoveEffect (audio::TInsert& unit, int slot);
 
     // Devices and "Audio.settings".
     void ReadMidiDeviceState (std::vector<TMidiDeviceRecord>& inputs, std::vector<TMidiDeviceRecord>& outputs);
@@ -108,6 +139,8 @@ public:
     juce::PropertiesFile* GetSettings() const { return settings.get(); }
     // Why no audio device runs; empty when one does.
     juce::String GetDeviceStatus() const { return deviceStatus; }
+    // True when "Audio.settings" did not exist when the engine was made (a first start).
+    bool WasFirstStart() const { return firstStart; }
     bool HasAudioDevice() const { return deviceManager.getCurrentAudioDevice() != nullptr; }
     juce::AudioDeviceManager& GetDeviceManager() { return deviceManager; }
     CAudioProcessorPlayer& GetPlayer() { return player; }
@@ -132,10 +165,12 @@ public:
     void GetRenderShape (int& block, int& inputs, int& outputs) const;
 
 private:
+    static std::vector<int> SavedNodes (const CAudioProcessorGraph& g, const std::vector<int>& trackUnits);
+    std::unique_ptr<juce::AudioPluginInstance> CreatePlugin (juce::PluginDescription& d, const CAudioProcessorGraph& g);
     void run() override; // the offline render loop
     void PrepareRender();
     void InitDevices (bool firstStart);
-    TInsert* MasterUnit() { return currentGraph != nullptr ? &currentGraph->master : nullptr; }
+    audio::TInsert* MasterUnit() { return currentGraph != nullptr ? &currentGraph->master : nullptr; }
 
     TAudioEngineOptions options;
     int nodeMap[4096];
@@ -160,6 +195,7 @@ private:
     std::unique_ptr<juce::MidiInputCallback> midiInputCallback;
     juce::String deviceStatus;
     int timeCodeFormat = 0;
+    bool firstStart = false;
 
     // Export state.
     std::atomic<bool> exporting {false};
@@ -177,6 +213,9 @@ struct AudioEngineState
     // Runs the audio set-up dialog on the device manager (set by the dialogs floor; none
     // in headless runs, where the first-start set-up is skipped).
     std::function<void (juce::AudioDeviceManager&)> showAudioSetup;
+    // Names each document's graph; only counts up (Reset keeps it), so that a document
+    // left from an earlier engine never matches a graph of a later one.
+    uint64_t nextGraphToken = 0;
     void Reset();
 };
 AudioEngineState& AudioEngine();

@@ -1,5 +1,6 @@
 #include "audio/AudioGraph.h"
 
+#include "audio/PluginHost.h"
 #include "playback/Midi.h"
 
 #include <cmath>
@@ -33,6 +34,20 @@ int CAudioProcessorGraph::AddProcessor (std::unique_ptr<juce::AudioProcessor> pr
     return id;
 }
 
+int CAudioProcessorGraph::AddProcessorAs (std::unique_ptr<juce::AudioProcessor> processor, int id)
+{
+    if (processor == nullptr || id < 1 || id >= kInboxTable)
+        return -1;
+    if (getNodeForId (ToNodeId (id)) != nullptr)
+        RemoveProcessor (id);
+    CProcessorExtensions* extensions = GetExtensions (processor.get());
+    auto node = addNode (std::move (processor), ToNodeId (id));
+    if (node == nullptr)
+        return -1;
+    inboxes[(size_t) id].store (extensions, std::memory_order_release);
+    return id;
+}
+
 bool CAudioProcessorGraph::Connect (int source, int sourceChannel, int target, int targetChannel)
 {
     if (source < 0 || target < 0)
@@ -58,7 +73,30 @@ void CAudioProcessorGraph::ClearAll()
     for (auto& i : inboxes)
         i.store (nullptr, std::memory_order_release);
     WaitForSenders();
+    feeders.clear();
     clear();
+}
+
+void CAudioProcessorGraph::AttachFeeder (int node)
+{
+    auto* p = GetProcessor (node);
+    if (p == nullptr || GetExtensions (p) != nullptr || ! p->acceptsMidi() || feeders.count (node) != 0)
+        return;
+    auto feeder = std::make_unique<CMidiFeeder>();
+    CProcessorExtensions* extensions = feeder.get();
+    const int id = AddProcessor (std::move (feeder));
+    if (id < 0)
+        return;
+    feeders[node] = id;
+    Connect (id, juce::AudioProcessorGraph::midiChannelIndex, node, juce::AudioProcessorGraph::midiChannelIndex);
+    if (node >= 0 && node < kInboxTable)
+        inboxes[(size_t) node].store (extensions, std::memory_order_release);
+}
+
+int CAudioProcessorGraph::GetFeeder (int node) const
+{
+    const auto f = feeders.find (node);
+    return f != feeders.end() ? f->second : -1;
 }
 
 void CAudioProcessorGraph::DisconnectAll (int node)
@@ -71,6 +109,12 @@ void CAudioProcessorGraph::RemoveProcessor (int node)
 {
     if (node < 0)
         return;
+    if (const auto f = feeders.find (node); f != feeders.end())
+    {
+        const int feeder = f->second;
+        feeders.erase (f);
+        RemoveProcessor (feeder);
+    }
     if (node < kInboxTable)
         inboxes[(size_t) node].store (nullptr, std::memory_order_release);
     WaitForSenders();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <vector>
 
 namespace kantorel
@@ -26,6 +27,8 @@ public:
 
     // Adds a processor; its node id, -1 when it could not be added.
     int AddProcessor (std::unique_ptr<juce::AudioProcessor> processor);
+    // The same under a given id (a saved graph's); a node holding that id is replaced.
+    int AddProcessorAs (std::unique_ptr<juce::AudioProcessor> processor, int id);
     bool Connect (int source, int sourceChannel, int target, int targetChannel);
     bool Disconnect (int source, int sourceChannel, int target, int targetChannel);
     void DisconnectAll (int node);
@@ -53,17 +56,26 @@ public:
     void WaitForSenders() const;
     // Removes every node and connection (the inbox table first).
     void ClearAll();
+    // Gives a node of a foreign plug-in that takes MIDI a feeder node whose inbox stands
+    // for the plug-in's (nothing for our own processors, or when it has one).
+    void AttachFeeder (int node);
+    int GetFeeder (int node) const;
 
-    std::vector<TInsert> trackUnits, groupUnits, effectUnits;
-    TInsert master;
+    std::vector<audio::TInsert> trackUnits, groupUnits, effectUnits;
+    audio::TInsert master;
     int gmPlayerNodes[2] = { 0, 0 };
     int audioOutputNode = -1;
     int slotIndex = -1;
+    // The open document this graph belongs to (0: none), and the graph's text as it was
+    // read from the document's file (a save that gives the same text keeps the file's).
+    uint64_t ownerToken = 0;
+    juce::String readForm;
 
 private:
     static constexpr int kInboxTable = 4096;
     std::array<std::atomic<CProcessorExtensions*>, kInboxTable> inboxes {};
     mutable std::atomic<int> senders {0};
+    std::map<int, int> feeders; // plug-in node -> its feeder node
 };
 
 class CAudioPlayHead : public juce::AudioPlayHead

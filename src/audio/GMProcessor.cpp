@@ -1,5 +1,6 @@
 #include "audio/GMProcessor.h"
 
+#include "audio/GMProcessorEditor.h"
 #include "platform/AppFolders.h"
 
 namespace kantorel
@@ -94,4 +95,5 @@ void CGMProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         buffer.clear();
     midi.clear();
 }
+juce::AudioProcessorEditor* CGMProcessor::createEditor() { return new CGMProcessorEditor (*this); }
 } // namespace kantorel

@@ -33,6 +33,8 @@ public:
     const juce::String getInputChannelName (int i) const override { return juce::String (i + 1); }
     const juce::String getOutputChannelName (int i) const override;
     bool acceptsMidi() const override { return true; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
     int getNumPrograms() override { return 1; }
     const juce::String getProgramName (int) override { return "Preset 1"; }
     void fillInPluginDescription (juce::PluginDescription& d) const override { Describe (d); }

@@ -3,7 +3,7 @@
 #include "audio/AudioGraph.h"
 #include "audio/OutputProcessor.h"
 
-namespace kantorel
+namespace kantorel::audio
 {
 void TInsert::Reset()
 {
@@ -273,4 +273,4 @@ void TInsert::Release (CAudioProcessorGraph& g)
     }
     g.removeIllegalConnections();
 }
-} // namespace kantorel
+} // namespace kantorel::audio

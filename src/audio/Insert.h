@@ -20,6 +20,10 @@ enum EInsertType : int
     kInsertMaster = 3,
 };
 
+// In its own namespace: the model has a routing-unit record of the same name for its
+// view of a track's unit, and the two must never be one type to the linker.
+namespace audio
+{
 struct TInsert
 {
     static constexpr int kSources = 128;
@@ -71,4 +75,5 @@ struct TInsert
     // go unless another track unit has it as first source.
     void Release (CAudioProcessorGraph& g);
 };
+} // namespace audio
 } // namespace kantorel

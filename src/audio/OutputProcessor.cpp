@@ -1,6 +1,7 @@
 #include "audio/OutputProcessor.h"
 
 #include "audio/ExportSettings.h"
+#include "files/OpenResult.h"
 #include "platform/AppFolders.h"
 
 #include <cmath>
@@ -303,6 +304,16 @@ juce::String COutputProcessor::StartRecording (const juce::File& path, int forma
         return path.getFullPathName() + " is a folder";
     if (sampleRate <= 0)
         return "No sample rate for the recording";
+    // The old file stays until the new one is complete, but it must be replaceable then.
+    const bool replaceable = AudioRecorder().canReplace ? AudioRecorder().canReplace (path)
+                                                        : path.getParentDirectory().hasWriteAccess();
+    if (path.existsAsFile() && ! replaceable)
+    {
+        const juce::String title = "Could not delete existing file " + path.getFullPathName();
+        if (auto& show = Files().showMessage)
+            show (title, "Have you got the file open elsewhere? (e.g. in another File Player)");
+        return title;
+    }
     const bool mono = AudioExportSettings().mono.load();
     const int frames = std::max (4096, (int) (AudioRecorder().fifoSeconds * sampleRate));
     auto r = std::make_unique<CAudioRecorder> (mono ? 1 : 2, frames);

@@ -87,10 +87,13 @@ public:
 struct AudioRecorderState
 {
     std::function<std::unique_ptr<juce::OutputStream> (const juce::File&)> openStream;
+    // Whether an existing file can be replaced (default: its folder takes new entries).
+    std::function<bool (const juce::File&)> canReplace;
     double fifoSeconds = 4.0;
     void Reset()
     {
         openStream = nullptr;
+        canReplace = nullptr;
         fifoSeconds = 4.0;
     }
 };

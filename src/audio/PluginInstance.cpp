@@ -1,5 +1,6 @@
 #include "audio/PluginInstance.h"
 
+#include "audio/EffectProcessors.h"
 #include "audio/GMProcessor.h"
 #include "audio/OutputProcessor.h"
 #include "platform/AppFolders.h"
@@ -42,10 +43,8 @@ InternalPluginFormat::InternalPluginFormat()
     IO (IO::midiInputNode).fillInPluginDescription (descriptions[kMidiInput]);
     COutputProcessor().fillInPluginDescription (descriptions[kOutputProcessor]);
     CSendProcessor().fillInPluginDescription (descriptions[kSendProcessor]);
-    // The reverb and equaliser processors are not built yet: their descriptions carry
-    // the names only, and no instance is made from them.
-    CPluginInstance::DescribeInternal (descriptions[kReverb], "Reverb", "Internal Reverb", false, 2, 2, true);
-    CPluginInstance::DescribeInternal (descriptions[kEqualizer], "Equalizer", "Internal Equalizer", false, 2, 2, true);
+    CReverbProcessor().fillInPluginDescription (descriptions[kReverb]);
+    CEQProcessor().fillInPluginDescription (descriptions[kEqualizer]);
     CGMProcessor::Describe (descriptions[kGmPlayer]);
 }
 
@@ -70,6 +69,10 @@ std::unique_ptr<juce::AudioPluginInstance> InternalPluginFormat::CreateInstance 
         return std::make_unique<COutputProcessor>();
     if (name == "Send Processor")
         return std::make_unique<CSendProcessor>();
+    if (name == "Reverb")
+        return std::make_unique<CReverbProcessor>();
+    if (name == "Equalizer")
+        return std::make_unique<CEQProcessor>();
     if (name == "GM Player")
         return std::make_unique<CGMProcessor> (0);
     return nullptr;

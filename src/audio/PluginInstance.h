@@ -112,8 +112,7 @@ public:
     juce::StringArray searchPathsForPlugins (const juce::FileSearchPath&, bool, bool) override { return {}; }
     juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
 
-    // A new processor for the description's name; null for any name this format lacks
-    // (the reverb and equaliser processors are not built yet).
+    // A new processor for the description's name; null for any name this format lacks.
     std::unique_ptr<juce::AudioPluginInstance> CreateInstance (const juce::PluginDescription& d) const;
     const juce::PluginDescription& GetDescription (int i) const;
 

@@ -260,7 +260,7 @@ void CScore::WriteXml (XmlOut& root) const
     WriteActiveParts (root);
     WriteMediaXml (root);
     WriteNoteSpacingXml (noteSpacing, *root.createNewChildElement ("NoteSpacing"));
-    CAudioEngine::WriteGraphXml (audioGraph, root);
+    CAudioEngine::WriteGraphXml (*this, root);
 }
 
 int CScore::ReadXml (const XmlNode& root) { return ReadXmlFrom (root, false); }

@@ -1,6 +1,8 @@
 #include "synth/EftRev.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kantorel
 {
@@ -78,12 +80,20 @@ void MEftBuf::ProcessWriting (const float* in, float* out, int n)
         std::fill (out, out + n, 0.0f);
         return;
     }
-    for (int i = 0; i < n; ++i)
+    while (n > 0)
     {
-        const float v = start[position];
-        start[position] = in[i];
-        out[i] = v;
-        if (++position >= length)
+        const int run = std::min (n, length - position);
+        float* line = start + position;
+        for (int i = 0; i < run; ++i)
+        {
+            const float v = line[i];
+            line[i] = in[i];
+            out[i] = v;
+        }
+        in += run;
+        out += run;
+        n -= run;
+        if ((position += run) >= length)
             position = 0;
     }
 }
@@ -280,6 +290,104 @@ void MEftRev::SetFeedback (float g)
         c.feedback = g;
 }
 
+void MEftRev::ProcessLinesInSeries (const float* preL, const float* preR, float* wetL, float* wetR, int m)
+{
+    combs[0].ProcessWriting (preL, wetL, m);
+    combs[1].ProcessAdding (preL, wetL, m);
+    combs[2].ProcessAdding (preL, wetL, m);
+    combs[3].ProcessWriting (preR, wetR, m);
+    combs[4].ProcessAdding (preR, wetR, m);
+    combs[5].ProcessAdding (preR, wetR, m);
+    for (int i = 0; i < 4; ++i)
+        allpasses[i].ProcessInPlaceWriting (wetL, m);
+    for (int i = 4; i < 8; ++i)
+        allpasses[i].ProcessInPlaceWriting (wetR, m);
+}
+
+// The same arithmetic as ProcessLinesInSeries, sample by sample through all fourteen
+// lines at once: the six comb recursions are independent, so the processor overlaps them
+// instead of waiting on one comb's feedback at a time. It walks in stretches in which no
+// line wraps, so the inner loop has no wrap tests.
+void MEftRev::ProcessLinesTogether (const float* preL, const float* preR, float* wetL, float* wetR, int m)
+{
+    for (const auto& c : combs)
+        if (c.start == nullptr)
+            return ProcessLinesInSeries (preL, preR, wetL, wetR, m);
+    for (const auto& a : allpasses)
+        if (a.start == nullptr)
+            return ProcessLinesInSeries (preL, preR, wetL, wetR, m);
+    float s0 = combs[0].state, s1 = combs[1].state, s2 = combs[2].state;
+    float s3 = combs[3].state, s4 = combs[4].state, s5 = combs[5].state;
+    while (m > 0)
+    {
+        int run = m;
+        for (const auto& c : combs)
+            run = std::min (run, c.length - c.position);
+        for (const auto& a : allpasses)
+            run = std::min (run, a.length - a.position);
+        float* c0 = combs[0].start + combs[0].position;
+        float* c1 = combs[1].start + combs[1].position;
+        float* c2 = combs[2].start + combs[2].position;
+        float* c3 = combs[3].start + combs[3].position;
+        float* c4 = combs[4].start + combs[4].position;
+        float* c5 = combs[5].start + combs[5].position;
+        float* a[8];
+        for (int k = 0; k < 8; ++k)
+            a[k] = allpasses[k].start + allpasses[k].position;
+        for (int i = 0; i < run; ++i)
+        {
+            const float inL = preL[i], inR = preR[i];
+            const float y0 = Flush (c0[i]), y1 = Flush (c1[i]), y2 = Flush (c2[i]);
+            const float y3 = Flush (c3[i]), y4 = Flush (c4[i]), y5 = Flush (c5[i]);
+            s0 = Flush (y0 * combs[0].undamp + s0 * combs[0].damp);
+            s1 = Flush (y1 * combs[1].undamp + s1 * combs[1].damp);
+            s2 = Flush (y2 * combs[2].undamp + s2 * combs[2].damp);
+            s3 = Flush (y3 * combs[3].undamp + s3 * combs[3].damp);
+            s4 = Flush (y4 * combs[4].undamp + s4 * combs[4].damp);
+            s5 = Flush (y5 * combs[5].undamp + s5 * combs[5].damp);
+            c0[i] = inL + combs[0].feedback * s0;
+            c1[i] = inL + combs[1].feedback * s1;
+            c2[i] = inL + combs[2].feedback * s2;
+            c3[i] = inR + combs[3].feedback * s3;
+            c4[i] = inR + combs[4].feedback * s4;
+            c5[i] = inR + combs[5].feedback * s5;
+            float l = y0;
+            l += y1;
+            l += y2;
+            float r = y3;
+            r += y4;
+            r += y5;
+            for (int k = 0; k < 4; ++k)
+            {
+                const float yl = a[k][i], yr = a[k + 4][i];
+                a[k][i] = l + allpasses[k].gain * yl;
+                a[k + 4][i] = r + allpasses[k + 4].gain * yr;
+                l = yl - l;
+                r = yr - r;
+            }
+            wetL[i] = l;
+            wetR[i] = r;
+        }
+        for (auto& c : combs)
+            if ((c.position += run) >= c.length)
+                c.position = 0;
+        for (auto& ap : allpasses)
+            if ((ap.position += run) >= ap.length)
+                ap.position = 0;
+        preL += run;
+        preR += run;
+        wetL += run;
+        wetR += run;
+        m -= run;
+    }
+    combs[0].state = s0;
+    combs[1].state = s1;
+    combs[2].state = s2;
+    combs[3].state = s3;
+    combs[4].state = s4;
+    combs[5].state = s5;
+}
+
 void MEftRev::ProcessStereoAdding (const float* in, float* left, float* right, int n)
 {
     if (in == nullptr || left == nullptr || right == nullptr || workSize <= 0 || ! linesMade)
@@ -293,16 +401,10 @@ void MEftRev::ProcessStereoAdding (const float* in, float* left, float* right, i
         float* wetR = work[3];
         preDelay[0].ProcessWriting (in, preL, m);
         preDelay[1].ProcessWriting (in, preR, m);
-        combs[0].ProcessWriting (preL, wetL, m);
-        combs[1].ProcessAdding (preL, wetL, m);
-        combs[2].ProcessAdding (preL, wetL, m);
-        combs[3].ProcessWriting (preR, wetR, m);
-        combs[4].ProcessAdding (preR, wetR, m);
-        combs[5].ProcessAdding (preR, wetR, m);
-        for (int i = 0; i < 4; ++i)
-            allpasses[i].ProcessInPlaceWriting (wetL, m);
-        for (int i = 4; i < 8; ++i)
-            allpasses[i].ProcessInPlaceWriting (wetR, m);
+        if (linesTogether)
+            ProcessLinesTogether (preL, preR, wetL, wetR, m);
+        else
+            ProcessLinesInSeries (preL, preR, wetL, wetR, m);
         for (int i = 0; i < m; ++i)
         {
             left[i] += wetL[i];

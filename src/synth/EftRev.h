@@ -80,8 +80,13 @@ public:
     float preDelayMs[2] = { 0.0f, 0.0f };
     float feedback = 0.684f, damping = 0.2f;
     float* work[4] = {}; // pre-delayed left and right, wet left and right
+    // The combs and allpasses run sample by sample together (true) or line after line;
+    // both give the same samples.
+    bool linesTogether = true;
 
 private:
+    void ProcessLinesInSeries (const float* preL, const float* preR, float* wetL, float* wetR, int m);
+    void ProcessLinesTogether (const float* preL, const float* preR, float* wetL, float* wetR, int m);
     int MakeLines();
     bool linesMade = false;
     int workSize = 0;

@@ -3,6 +3,8 @@
 
 #include "AudioFixture.h"
 
+#include "files/OpenResult.h"
+
 #include <thread>
 
 using namespace kantorel;
@@ -95,10 +97,18 @@ TEST (InternalFormat, MakesProcessorsByDescriptionName)
     EXPECT_EQ (send->getTotalNumOutputChannels(), 2);
     EXPECT_FALSE (send->acceptsMidi());
     EXPECT_FALSE (send->hasEditor());
-    for (const char* name : { "", "Some VST Synth", "Reverb", "Equalizer" })
+    for (const char* name : { "", "Some VST Synth", "reverb" })
     {
         d.name = name;
         EXPECT_EQ (format.CreateInstance (d), nullptr) << name;
+    }
+    for (const char* name : { "Reverb", "Equalizer" })
+    {
+        d.name = name;
+        auto effect = format.CreateInstance (d);
+        ASSERT_NE (effect, nullptr) << name;
+        EXPECT_EQ (effect->getName(), name);
+        EXPECT_TRUE (effect->hasEditor());
     }
     d.name = format.GetDescription (InternalPluginFormat::kAudioOutput).name;
     EXPECT_NE (format.CreateInstance (d), nullptr);
@@ -248,6 +258,30 @@ TEST_F (RecorderTest, FailuresAreReportedAndKeepTheOldFile)
     // A good recording replaces it.
     EXPECT_TRUE (Record (old, kFormatWav, 44100, 16, 2).isEmpty());
     EXPECT_NE (old.loadFileAsString(), "the old file");
+}
+
+TEST_F (RecorderTest, AFileThatCannotBeReplacedIsReportedInABoxAndNotRecorded)
+{
+    const auto old = folder.getChildFile ("busy.wav");
+    old.replaceWithText ("in use");
+    juce::StringArray shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& message) {
+        shown.add (title);
+        shown.add (message);
+    };
+    AudioRecorder().canReplace = [] (const juce::File&) { return false; };
+    const auto why = Record (old, kFormatWav, 44100, 16, 2);
+    EXPECT_EQ (why, "Could not delete existing file " + old.getFullPathName());
+    ASSERT_EQ (shown.size(), 2);
+    EXPECT_EQ (shown[0], why);
+    EXPECT_EQ (shown[1], "Have you got the file open elsewhere? (e.g. in another File Player)");
+    EXPECT_EQ (old.loadFileAsString(), "in use");
+    // A new file where none is asks nothing.
+    shown.clear();
+    EXPECT_TRUE (Record (folder.getChildFile ("fresh.wav"), kFormatWav, 44100, 16, 2).isEmpty());
+    EXPECT_TRUE (shown.isEmpty());
+    AudioRecorder().canReplace = nullptr;
+    Files().Reset();
 }
 
 TEST_F (RecorderTest, ModesSilenceOrMonitorTheMaster)

@@ -32,7 +32,7 @@ TEST_F (AudioTest, AUnitConnectsItsSourcesThroughItsActiveEffectsToItsOutput)
     auto& g = *e.GetCurrentGraph();
     const int track = e.AddTrackUnit();
     ASSERT_EQ (track, 0);
-    TInsert& u = g.trackUnits[0];
+    audio::TInsert& u = g.trackUnits[0];
     const int src = g.AddProcessor (std::make_unique<CSendProcessor>());
     int fx[4];
     for (int& f : fx)
@@ -86,7 +86,7 @@ TEST_F (AudioTest, TracksAndGroupsFeedTheMasterAndEveryEffectBusThroughSends)
     e.CreateGraph();
     auto& g = *e.GetCurrentGraph();
     const int group = e.AddGroupBus();
-    TInsert& bus = g.groupUnits[(size_t) group];
+    audio::TInsert& bus = g.groupUnits[(size_t) group];
     for (int i = 0; i < 4; ++i)
     {
         ASSERT_NE (bus.sendNodes[i], -1);
@@ -114,13 +114,13 @@ TEST_F (AudioTest, TracksAndGroupsFeedTheMasterAndEveryEffectBusThroughSends)
     EXPECT_TRUE (g.groupUnits.empty());
     EXPECT_EQ (g.GetProcessor (busOut), nullptr);
     EXPECT_TRUE (g.isConnected (ToNodeId (out), ToNodeId (g.master.outputNode)));
-    // Effect kinds make nothing until their processors exist.
-    e.SetInternalEffect (g.trackUnits[0], 0, 2000);
+    // An effect kind without a processor (no known effect plug-ins) leaves the slot empty.
+    e.SetInternalEffect (g.trackUnits[0], 0, 7);
     EXPECT_EQ (g.trackUnits[0].effectNodes[0], -1);
     // A full source table ignores more sources.
-    TInsert& t = g.trackUnits[0];
-    for (int i = 0; i < TInsert::kSources + 3; ++i)
-        t.sources[std::min (i, TInsert::kSources - 1)] = 1;
+    audio::TInsert& t = g.trackUnits[0];
+    for (int i = 0; i < audio::TInsert::kSources + 3; ++i)
+        t.sources[std::min (i, audio::TInsert::kSources - 1)] = 1;
     t.AddSource (g, 9999);
     EXPECT_EQ (std::count (std::begin (t.sources), std::end (t.sources), 9999), 0);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -152,6 +154,47 @@ TEST (SynthReverb, ATailDecaysWithoutGrowingAndKeepsItsTimesAtAnyRate)
     // Longer than the block in one call is processed in pieces.
     std::vector<float> big (1000, 0.5f), bl (1000, 0.0f), br (1000, 0.0f);
     reverb.ProcessStereoAdding (big.data(), bl.data(), br.data(), 1000);
+}
+
+TEST (SynthReverb, LinesRunTogetherGiveTheSamplesOfLinesRunOneAfterAnother)
+{
+    // Blocks of uneven sizes, longer than the work buffer, with pre-delays and settings
+    // changed on the way: every line wraps at a different place.
+    MEftRev together, series;
+    series.linesTogether = false;
+    for (auto* r : { &together, &series })
+    {
+        r->SetSampleRate (48000.0f);
+        r->SetBlockSize (200);
+        r->Reset();
+        r->SetPreDelay (0, 3.0f);
+        r->SetPreDelay (1, 0.0f);
+    }
+    std::mt19937 random (7);
+    std::uniform_int_distribution<int> length (1, 1499);
+    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+    std::vector<float> in (1500), l1 (1500), r1 (1500), l2 (1500), r2 (1500);
+    for (int block = 0; block < 60; ++block)
+    {
+        const int n = length (random);
+        for (int i = 0; i < n; ++i)
+            in[(size_t) i] = sample (random);
+        std::fill (l1.begin(), l1.end(), 0.25f);
+        std::fill (r1.begin(), r1.end(), -0.25f);
+        l2 = l1;
+        r2 = r1;
+        together.ProcessStereoAdding (in.data(), l1.data(), r1.data(), n);
+        series.ProcessStereoAdding (in.data(), l2.data(), r2.data(), n);
+        ASSERT_EQ (l1, l2) << "block " << block;
+        ASSERT_EQ (r1, r2) << "block " << block;
+        if (block == 30)
+            for (auto* r : { &together, &series })
+            {
+                r->SetDamping (0.6f);
+                r->SetFeedback (0.8f);
+                r->SetPreDelay (1, 7.5f);
+            }
+    }
 }
 
 TEST (SynthChorus, TheRightTapLiesHalfAPeriodBehindTheLeft)

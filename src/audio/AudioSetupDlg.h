@@ -1,0 +1,35 @@
+#pragma once
+// The modal "Audio Settings" dialog over the engine's audio device manager: the
+// framework's device selector (output device, sample rate, buffer size) in a dialog of
+// the system's own kind. The engine stores the chosen device when it closes.
+
+#include "widgets/Dialog.h"
+#include "widgets/LookAndFeel.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <memory>
+
+namespace kantorel
+{
+class CAudioSetupDlg : public CDialog
+{
+public:
+    explicit CAudioSetupDlg (juce::AudioDeviceManager& manager);
+    ~CAudioSetupDlg() override;
+
+    // Lays the dialog out and runs it; 1 when its button closed it.
+    int Run();
+    juce::AudioDeviceSelectorComponent& GetSelector() { return *selector; }
+
+private:
+    CLookAndFeel look;
+    std::unique_ptr<juce::AudioDeviceSelectorComponent> selector;
+};
+
+// Runs the dialog for the device manager, unless there is no screen to show it on.
+void RunAudioSetupDialog (juce::AudioDeviceManager& manager);
+// Registers the dialog as the engine's set-up dialog (made before the engine, a first
+// start shows it; made after, the engine's ShowAudioSetup shows it on request).
+void InstallAudioSetupDialog();
+} // namespace kantorel

@@ -1,0 +1,152 @@
+#include "audio/DocumentGraphs.h"
+
+#include "audio/AudioEngine.h"
+#include "exchange/MusicXmlReader.h"
+#include "model/AudioEngineServices.h"
+#include "model/Score.h"
+#include "model/Track.h"
+
+namespace kantorel
+{
+namespace
+{
+std::vector<int> TrackUnitIndices (const CScore& score)
+{
+    std::vector<int> units;
+    for (int t = 0; t < score.tracks.Count(); ++t)
+        units.push_back (score.tracks[t].insertIndex);
+    return units;
+}
+
+// The document's own graph: its slot holds a graph that names this document.
+CAudioProcessorGraph* GraphOf (const TDocumentGraph& dg)
+{
+    auto* engine = TheAudioEngine();
+    auto* g = engine != nullptr ? engine->GetGraph (dg.slot) : nullptr;
+    return g != nullptr && dg.token != 0 && g->ownerToken == dg.token ? g : nullptr;
+}
+
+// Every track whose unit index names no unit of the current graph gets a new unit; a
+// track on a GM player has that player as its source.
+void GiveTracksUnits (CAudioDeviceEngine& engine, CScore& score)
+{
+    auto* g = engine.GetCurrentGraph();
+    if (g == nullptr)
+        return;
+    for (int t = 0; t < score.tracks.Count(); ++t)
+    {
+        auto& track = score.tracks[t];
+        if (track.insertIndex >= 0 && (size_t) track.insertIndex < g->trackUnits.size())
+            continue;
+        track.insertIndex = engine.AddTrackUnit();
+        const int device = track.voices[0].deviceId;
+        if (auto* unit = engine.GetUnit (kInsertTrack, track.insertIndex);
+            unit != nullptr && device >= 0 && device <= 1)
+            if (const int node = engine.GetGmPlayerNode (device); node > 0)
+                unit->AddSource (*g, node);
+    }
+}
+
+class CDocumentGraphHost : public IDocumentGraphHost
+{
+public:
+    XmlTreePtr WriteLiveGraph (const CScore& score) override
+    {
+        auto* engine = TheAudioEngine();
+        auto* g = GraphOf (score.audioGraph);
+        if (engine == nullptr || g == nullptr)
+            return nullptr;
+        const auto xml = engine->WriteGraphXml (*g, TrackUnitIndices (score));
+        if (score.audioGraph.stored != nullptr && xml->toString() == g->readForm)
+            return nullptr;
+        return XmlTree::FromJuce (*xml);
+    }
+
+    void ReleaseLiveGraph (int slot, uint64_t token) override
+    {
+        auto* engine = TheAudioEngine();
+        auto* g = engine != nullptr ? engine->GetGraph (slot) : nullptr;
+        if (g != nullptr && token != 0 && g->ownerToken == token)
+            engine->DeleteGraph (slot);
+    }
+};
+
+// Stateless (it reaches everything through the engine), and at namespace scope so that it
+// outlives the documents that call it while the process ends.
+CDocumentGraphHost documentGraphHost;
+
+// Creates and selects a graph for the document: false when there is no engine or slot.
+bool CreateDocumentGraph (CAudioDeviceEngine& engine, TDocumentGraph& dg)
+{
+    const int slot = engine.CreateGraph();
+    if (slot < 0)
+        return false;
+    dg.slot = slot;
+    dg.token = ++AudioEngine().nextGraphToken;
+    engine.GetGraph (slot)->ownerToken = dg.token;
+    return true;
+}
+} // namespace
+
+void AttachDocumentGraph (CScore& score)
+{
+    auto* engine = TheAudioEngine();
+    if (engine == nullptr)
+        return;
+    auto& dg = score.audioGraph;
+    if (GraphOf (dg) != nullptr)
+    {
+        SelectDocumentGraph (score);
+        return;
+    }
+    dg.slot = -1;
+    dg.token = 0;
+    if (!CreateDocumentGraph (*engine, dg))
+        return;
+    auto* g = engine->GetGraph (dg.slot);
+    if (dg.stored != nullptr && dg.stored->getFirstChildElement() != nullptr)
+        if (const auto element = dg.stored->ToJuce())
+            engine->ReadGraphXml (*element);
+    GiveTracksUnits (*engine, score);
+    g->readForm = engine->WriteGraphXml (*g, TrackUnitIndices (score))->toString();
+}
+
+void SelectDocumentGraph (CScore& score)
+{
+    auto* engine = TheAudioEngine();
+    auto* g = GraphOf (score.audioGraph);
+    if (engine != nullptr && g != nullptr && engine->GetCurrentGraph() != g)
+        engine->SelectGraph (score.audioGraph.slot);
+}
+
+void CreateAudioRouting (CScore& score)
+{
+    auto* engine = TheAudioEngine();
+    if (engine == nullptr)
+        return;
+    auto& dg = score.audioGraph;
+    if (GraphOf (dg) == nullptr && !CreateDocumentGraph (*engine, dg))
+        return;
+    SelectDocumentGraph (score);
+    for (int t = 0; t < score.tracks.Count(); ++t)
+    {
+        auto& track = score.tracks[t];
+        track.insertIndex = -1;
+        track.SetOutputDevice (0);
+    }
+    GiveTracksUnits (*engine, score);
+}
+
+void InstallDocumentGraphs()
+{
+    SetDocumentGraphHost (&documentGraphHost);
+    Exchange().createAudioRouting = [] (CScore& score) { CreateAudioRouting (score); };
+}
+
+void RemoveDocumentGraphs()
+{
+    if (DocumentGraphHost() == &documentGraphHost)
+        SetDocumentGraphHost (nullptr);
+    Exchange().createAudioRouting = nullptr;
+}
+} // namespace kantorel

@@ -1,0 +1,283 @@
+#include "audio/ScanDialog.h"
+
+#include "audio/AudioEngine.h"
+
+namespace kantorel
+{
+namespace
+{
+enum EColumn
+{
+    kName = 1,
+    kFormat,
+    kCategory,
+    kManufacturer,
+    kDescription,
+    kBlackName = 10
+};
+
+juce::FileSearchPath PathOf (const juce::StringArray& folders)
+{
+    juce::FileSearchPath p;
+    for (const auto& f : folders)
+        p.add (juce::File (f.startsWith ("~")
+                               ? juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() +
+                                     f.substring (1)
+                               : f));
+    return p;
+}
+
+juce::StringArray FoldersOf (const juce::FileSearchPath& p)
+{
+    juce::StringArray folders;
+    for (int i = 0; i < p.getNumPaths(); ++i)
+        folders.add (p[i].getFullPathName());
+    return folders;
+}
+
+void Dispatch (int ms)
+{
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        mm->runDispatchLoopUntil (ms);
+}
+} // namespace
+
+CScanPane::CScanPane()
+{
+    setSize (500, 200);
+    addAndMakeVisible (bar);
+    bar.setBounds (50, 100, 400, 20);
+    addAndMakeVisible (cancel);
+    cancel.setBounds (200, 170, 100, 24);
+    cancel.addListener (this);
+}
+
+void CScanPane::SetStatus (const juce::String& t, const juce::String& n)
+{
+    title = t;
+    name = n;
+    repaint();
+    Dispatch (50);
+}
+
+void CScanPane::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::white);
+    g.setColour (juce::Colours::black);
+    g.drawRect (getLocalBounds());
+    g.setFont (15.0f);
+    g.drawText (title, 20, 30, getWidth() - 40, 20, juce::Justification::centredLeft);
+    g.drawText (name, 20, 55, getWidth() - 40, 20, juce::Justification::centredLeft);
+}
+
+CScanDialog::CScanDialog (CAudioDeviceEngine& e) : CDialog ("Plugin Manager"), engine (e)
+{
+    auto& header = pluginTable.table.getHeader();
+    const std::pair<const char*, int> columns[] = {
+        {"Name", 220}, {"Format", 100}, {"Category", 150}, {"Manufacturer", 150}, {"Description", 240}};
+    int id = kName;
+    for (const auto& [name, width] : columns)
+        header.addColumn (name, id++, width, 50, 500);
+    blackTable.table.getHeader().addColumn ("Name", kBlackName, 800, 50, 2000);
+    pluginTable.owner = blackTable.owner = this;
+    vst2Path = PathOf (engine.GetVst2Folders());
+    vst3Path = PathOf (engine.GetVst3Folders());
+    vst2Editor = std::make_unique<juce::FileSearchPathListComponent>();
+    vst3Editor = std::make_unique<juce::FileSearchPathListComponent>();
+    vst2Editor->setPath (vst2Path);
+    vst3Editor->setPath (vst3Path);
+    const auto back = juce::Colours::white;
+    tabs.addTab ("Plugin List", back, &pluginTable, false);
+    tabs.addTab ("VST 2.x Plugin Paths", back, vst2Editor.get(), false);
+    tabs.addTab ("VST 3.x Plugin Paths", back, vst3Editor.get(), false);
+    tabs.addTab ("Black Listed Plugins", back, &blackTable, false);
+    addAndMakeVisible (tabs);
+    for (auto* b : {&scanVst2, &scanVst3, &removeSelected, &clearList})
+    {
+        addAndMakeVisible (*b);
+        b->addListener (this);
+    }
+    addChildComponent (status);
+    Refresh();
+}
+
+CScanDialog::~CScanDialog()
+{
+    for (auto* b : {&scanVst2, &scanVst3, &removeSelected, &clearList})
+        b->removeListener (this);
+}
+
+int CScanDialog::Run()
+{
+    SetDialogSize (980 - 20, 490 - 44);
+    BuildControls();
+    HideCancelButton();
+    resized();
+    return RunWithTitle ("Plugin Manager");
+}
+
+void CScanDialog::resized()
+{
+    CDialog::resized();
+    const int width = engine.GetKnownPlugins().getNumTypes() >= 21 ? 876 : 864;
+    tabs.setBounds (8, 10, width, 384);
+    scanVst2.setBounds (50, 400, 150, 25);
+    scanVst3.setBounds (210, 400, 150, 25);
+    removeSelected.setBounds (410, 400, 130, 25);
+    clearList.setBounds (550, 400, 130, 25);
+    status.setTopLeftPosition ((getWidth() - status.getWidth()) / 2, 100);
+}
+
+void CScanDialog::Refresh()
+{
+    pluginTable.numRows = engine.GetKnownPlugins().getNumTypes();
+    blackTable.numRows = engine.GetKnownPlugins().getBlacklistedFiles().size();
+    pluginTable.table.updateContent();
+    blackTable.table.updateContent();
+    pluginTable.repaint();
+    blackTable.repaint();
+}
+
+void CScanDialog::TakeFolders()
+{
+    vst2Path = vst2Editor->getPath();
+    vst3Path = vst3Editor->getPath();
+    engine.GetVst2Folders() = FoldersOf (vst2Path);
+    engine.GetVst3Folders() = FoldersOf (vst3Path);
+}
+
+void CScanDialog::Scan (int format)
+{
+    TakeFolders();
+    TScanStatus s;
+    s.show = [this] (const juce::String& title, const juce::String& name) { status.SetStatus (title, name); };
+    s.progress = [this] (double p) { status.progress = p; };
+    s.cancelled = [this] { return !status.isVisible(); };
+    status.progress = 0.0;
+    status.setVisible (true);
+    status.toFront (false);
+    engine.ScanPlugins (format, s);
+    status.setVisible (false);
+    pluginMarks.reset();
+    Refresh();
+}
+
+void CScanDialog::RemoveSelected()
+{
+    auto& list = engine.GetKnownPlugins();
+    if (ShownTab() == kBlackListTab)
+    {
+        const auto files = list.getBlacklistedFiles();
+        for (int i = std::min (files.size(), kMarks) - 1; i >= 0; --i)
+            if (blackMarks[(size_t) i])
+                list.removeFromBlacklist (files[i]);
+        blackMarks.reset();
+    }
+    else
+    {
+        const auto types = list.getTypes();
+        for (int i = std::min (types.size(), kMarks) - 1; i >= 0; --i)
+            if (pluginMarks[(size_t) i])
+                list.removeType (types[i]);
+        pluginMarks.reset();
+    }
+    engine.SavePluginList();
+    Refresh();
+}
+
+void CScanDialog::ClearList()
+{
+    auto& list = engine.GetKnownPlugins();
+    if (ShownTab() == kBlackListTab)
+    {
+        list.clearBlacklistedFiles();
+        blackMarks.reset();
+    }
+    else
+    {
+        list.clear();
+        pluginMarks.reset();
+    }
+    engine.SavePluginList();
+    Refresh();
+}
+
+void CScanDialog::TableCellClicked (int row, int columnId, int, int, const juce::ModifierKeys&)
+{
+    if (row < 0 || row >= kMarks)
+        return;
+    auto& marks = columnId == kBlackName ? blackMarks : pluginMarks;
+    marks.flip ((size_t) row);
+    Refresh();
+}
+
+void CScanDialog::PaintTableRowBackground (juce::Graphics& g, int row, int width, int height, bool)
+{
+    const bool black = ShownTab() == kBlackListTab;
+    const auto& marks = black ? blackMarks : pluginMarks;
+    if (row >= 0 && row < kMarks && marks[(size_t) row])
+        g.fillAll (findColour (juce::TextEditor::highlightColourId));
+    juce::ignoreUnused (width, height);
+}
+
+void CScanDialog::PaintTableCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
+{
+    juce::String text;
+    auto& list = engine.GetKnownPlugins();
+    if (columnId == kBlackName)
+        text = list.getBlacklistedFiles()[row];
+    else if (const auto types = list.getTypes(); row >= 0 && row < types.size())
+    {
+        const auto& t = types[row];
+        switch (columnId)
+        {
+            case kName:
+                text = t.name;
+                break;
+            case kFormat:
+                text = t.pluginFormatName;
+                break;
+            case kCategory:
+                text = t.category;
+                break;
+            case kManufacturer:
+                text = t.manufacturerName;
+                break;
+            default:
+                text = t.descriptiveName + " - " + t.version;
+                break;
+        }
+    }
+    g.setColour (juce::Colours::black);
+    g.setFont (14.0f);
+    g.drawText (text, 6, 0, width - 8, height, juce::Justification::centredLeft);
+    g.setColour (juce::Colour (0xffeeeeee).withAlpha (0.2f));
+    g.fillRect (width - 1, 0, 1, height);
+    g.fillRect (0, height - 1, width, 1);
+}
+
+void CScanDialog::buttonClicked (juce::Button* button)
+{
+    if (button == &scanVst2)
+        Scan (1);
+    else if (button == &scanVst3)
+        Scan (2);
+    else if (button == &removeSelected)
+        RemoveSelected();
+    else if (button == &clearList)
+        ClearList();
+    else
+        CDialog::buttonClicked (button);
+}
+
+void ShowPluginManager()
+{
+    auto* engine = TheAudioEngine();
+    const bool display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty() ||
+                         juce::SystemStats::getEnvironmentVariable ("WAYLAND_DISPLAY", {}).isNotEmpty();
+    if (engine == nullptr || !display)
+        return;
+    CScanDialog dialog (*engine);
+    dialog.Run();
+}
+} // namespace kantorel

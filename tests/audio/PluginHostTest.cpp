@@ -1,0 +1,219 @@
+// Hosted plug-ins: MIDI sent to a plug-in's port reaches it at its sample position in the
+// next block through the feeder in front of it; scanning keeps one entry per plug-in and
+// reports the files that failed.
+
+#include "AudioFixture.h"
+
+#include "audio/PluginHost.h"
+#include "files/OpenResult.h"
+
+using namespace kantorel;
+using kantorel::test::AudioTest;
+
+namespace
+{
+// A foreign instrument (not one of ours): it keeps the MIDI of each block it is given.
+class CRecordingPlugin : public juce::AudioPluginInstance
+{
+public:
+    explicit CRecordingPlugin (std::vector<std::pair<int, juce::MidiMessage>>& r)
+        : juce::AudioPluginInstance (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true)),
+          received (r)
+    {
+    }
+    const juce::String getName() const override { return "Recorder"; }
+    void fillInPluginDescription (juce::PluginDescription& d) const override
+    {
+        d.name = "Recorder";
+        d.pluginFormatName = "Test";
+    }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer& midi) override
+    {
+        b.clear();
+        for (const auto m : midi)
+            received.emplace_back (m.samplePosition, m.getMessage());
+    }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    std::vector<std::pair<int, juce::MidiMessage>>& received;
+};
+
+struct PluginHostTest : AudioTest
+{
+};
+
+TEST_F (PluginHostTest, MidiSentToAPluginArrivesAtItsPositionInTheNextBlock)
+{
+    auto& e = MakeOffline();
+    e.CreateGraph();
+    std::vector<std::pair<int, juce::MidiMessage>> received;
+    const int node = e.AddPluginNode (std::make_unique<CRecordingPlugin> (received));
+    ASSERT_GT (node, 0);
+    auto& g = *e.GetCurrentGraph();
+    const int feeder = g.GetFeeder (node);
+    ASSERT_GT (feeder, 0);
+    EXPECT_TRUE (g.isConnected (ToNodeId (feeder), ToNodeId (node)));
+    e.ConnectToMaster (node);
+    Prepare (48000.0, 256);
+
+    auto* inbox = g.FindInbox (node);
+    ASSERT_NE (inbox, nullptr);
+    inbox->addMidiMessageToInbox (0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    inbox->addMidiMessageToInbox (0, juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 256); // past the block
+    Run (1);
+    ASSERT_EQ (received.size(), 1u);
+    EXPECT_EQ (received[0].first, 10);
+    EXPECT_EQ (received[0].second.getNoteNumber(), 60);
+    // Through the port of the node (3000 + id), never twice.
+    EXPECT_TRUE (e.SendToPort (3000 + node, 0, juce::MidiMessage::programChange (2, 5)));
+    Run (2);
+    ASSERT_EQ (received.size(), 2u);
+    EXPECT_TRUE (received[1].second.isProgramChange());
+    EXPECT_EQ (received[1].first, 0);
+
+    // The feeder goes with its plug-in.
+    g.RemoveProcessor (node);
+    EXPECT_EQ (g.GetProcessor (feeder), nullptr);
+    EXPECT_EQ (g.FindInbox (node), nullptr);
+}
+
+TEST_F (PluginHostTest, AScanReportsFilesThatFailAndKeepsOneEntryPerPlugin)
+{
+    auto& e = MakeOffline();
+    const auto plugins = folder.getChildFile ("vst");
+    plugins.createDirectory();
+    plugins.getChildFile ("broken.so").replaceWithText ("not a plug-in");
+    e.GetVst2Folders() = juce::StringArray (plugins.getFullPathName());
+    // Two entries for one plug-in (name, format and maker), from two files.
+    juce::PluginDescription d;
+    d.name = d.descriptiveName = "Twin";
+    d.pluginFormatName = "VST";
+    d.manufacturerName = "Maker";
+    d.fileOrIdentifier = "/one/twin.so";
+    d.uniqueId = d.deprecatedUid = 1;
+    e.GetKnownPlugins().addType (d);
+    d.fileOrIdentifier = "/two/twin.so";
+    d.uniqueId = d.deprecatedUid = 2;
+    e.GetKnownPlugins().addType (d);
+    ASSERT_EQ (e.GetKnownPlugins().getNumTypes(), 2);
+
+    juce::StringArray lines, shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& message)
+    {
+        shown.add (title);
+        shown.add (message);
+    };
+    TScanStatus status;
+    status.show = [&lines] (const juce::String& title, const juce::String& name) { lines.add (title + " " + name); };
+    status.yield = [] (int) {};
+    const auto failed = e.ScanPlugins (1, status);
+    Files().Reset();
+
+    EXPECT_EQ (failed, juce::StringArray (plugins.getChildFile ("broken.so").getFullPathName()));
+    EXPECT_EQ (lines, juce::StringArray ("Testing " + plugins.getChildFile ("broken.so").getFullPathName()));
+    EXPECT_EQ (e.GetKnownPlugins().getNumTypes(), 1);
+    ASSERT_EQ (shown.size(), 2);
+    EXPECT_EQ (shown[0], "Scan complete");
+    EXPECT_TRUE (shown[1].startsWith ("Note: The following files appeared to be plugin files, but failed to load "
+                                      "correctly:\n\n"));
+    EXPECT_TRUE (shown[1].endsWith ("broken.so"));
+    // The list and the folders are in "Audio.settings".
+    EXPECT_TRUE (e.GetSettings()->getValue ("pluginList").contains ("Twin"));
+    EXPECT_EQ (e.GetSettings()->getValue ("pluginPaths"), plugins.getFullPathName());
+
+    // A cancelled scan stops after the file it is on.
+    int shownCount = 0;
+    status.show = [&shownCount] (const juce::String&, const juce::String&) { ++shownCount; };
+    status.cancelled = [] { return true; };
+    plugins.getChildFile ("second.so").replaceWithText ("neither");
+    e.ScanPlugins (1, status);
+    EXPECT_EQ (shownCount, 1);
+}
+} // namespace
+
+#include "audio/ScanDialog.h"
+
+namespace
+{
+TEST_F (PluginHostTest, TheManagerRemovesMarkedRowsAndClearsTheListShown)
+{
+    auto& e = MakeOffline();
+    auto& list = e.GetKnownPlugins();
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+    {
+        juce::PluginDescription d;
+        d.name = d.descriptiveName = name;
+        d.pluginFormatName = "VST3";
+        d.fileOrIdentifier = juce::String ("/plugins/") + name + ".vst3";
+        d.uniqueId = d.deprecatedUid = (int) juce::String (name).hashCode();
+        list.addType (d);
+    }
+    list.addToBlacklist ("/plugins/crashed.vst3");
+    list.addToBlacklist ("/plugins/also.vst3");
+    CScanDialog dialog (e);
+    EXPECT_EQ (dialog.pluginTable.numRows, 3);
+    EXPECT_EQ (dialog.blackTable.numRows, 2);
+
+    // Marks toggle; a row beyond the marks cannot be marked.
+    dialog.TableCellClicked (0, 1, 0, 0, {});
+    dialog.TableCellClicked (1, 1, 0, 0, {});
+    dialog.TableCellClicked (1, 1, 0, 0, {});
+    dialog.TableCellClicked (2, 1, 0, 0, {});
+    dialog.TableCellClicked (CScanDialog::kMarks, 1, 0, 0, {});
+    dialog.RemoveSelected();
+    ASSERT_EQ (list.getNumTypes(), 1);
+    EXPECT_EQ (list.getTypes()[0].name, "Beta");
+    EXPECT_EQ (dialog.pluginTable.numRows, 1);
+    EXPECT_TRUE (e.GetSettings()->getValue ("pluginList").contains ("Beta"));
+    EXPECT_FALSE (e.GetSettings()->getValue ("pluginList").contains ("Alpha"));
+
+    // On the black-list tab the buttons act on the black list only.
+    dialog.tabs.setCurrentTabIndex (CScanDialog::kBlackListTab);
+    dialog.ClearList();
+    EXPECT_TRUE (list.getBlacklistedFiles().isEmpty());
+    EXPECT_EQ (list.getNumTypes(), 1);
+    dialog.tabs.setCurrentTabIndex (CScanDialog::kPluginTab);
+    dialog.ClearList();
+    EXPECT_EQ (list.getNumTypes(), 0);
+    EXPECT_FALSE (e.GetSettings()->getValue ("pluginList").contains ("Beta"));
+}
+} // namespace
+
+namespace
+{
+TEST (MidiFeeder, MoreMessagesThanTheBufferHoldsWaitInOrderWithoutGrowingIt)
+{
+    CMidiFeeder feeder;
+    juce::AudioBuffer<float> audio (0, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (512); // what the graph gives each of its MIDI buffers
+    const auto* storage = midi.data.getRawDataPointer();
+    for (int i = 0; i < 300; ++i)
+        feeder.addMidiMessageToInbox (0, juce::MidiMessage::controllerEvent (1 + i % 16, 7, i % 128), i % 256);
+    std::vector<int> values;
+    for (int block = 0; block < 10 && values.size() < 300; ++block)
+    {
+        feeder.processBlock (audio, midi);
+        EXPECT_EQ (midi.data.getRawDataPointer(), storage) << "the buffer grew in block " << block;
+        for (const auto m : midi)
+            values.push_back (m.getMessage().getControllerValue() + 128 * (m.getMessage().getChannel() - 1));
+    }
+    ASSERT_EQ (values.size(), 300u);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ (values[(size_t) i], i % 128 + 128 * (i % 16)) << i;
+    EXPECT_EQ (feeder.GetDroppedCount(), 0);
+}
+} // namespace
