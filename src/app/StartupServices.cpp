@@ -3,6 +3,7 @@
 #include "audio/AudioEngine.h"
 #include "commands/Dispatcher.h"
 #include "audio/AudioSetupDlg.h"
+#include "audio/ScanDialog.h"
 
 namespace kantorel
 {
@@ -31,6 +32,13 @@ void DeleteAudioEngine()
 
 void InstallAudioCommands()
 {
+    SetHandler ("audio settings",
+                [] (int, int)
+                {
+                    if (auto* engine = TheAudioEngine())
+                        engine->ShowAudioSetup();
+                });
+    SetHandler ("plug-in manager", [] (int, int) { ShowPluginManager(); });
     SetHandler ("local control",
                 [] (int id, int)
                 {

@@ -52,8 +52,8 @@ public:
     // A port of 3000 + node: the node, shared with the tracks already on it.
     int AssignTrackSharedPlugin (int track, int port);
     // The audio engine's: adds a new instance of known instrument plug-in n to the current
-    // graph and gives its node, -1 on failure (here: no engine, always -1).
-    virtual int CreateInstrumentInstance (int /*plugin*/) { return -1; }
+    // graph and gives its node, -1 on failure or without an engine.
+    virtual int CreateInstrumentInstance (int plugin);
 };
 
 // After a device change or a sound remap: every track of the model's full score with a

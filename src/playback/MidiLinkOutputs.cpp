@@ -5,6 +5,7 @@
 
 #include "playback/MidiLink.h"
 
+#include "audio/AudioEngine.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -138,5 +139,10 @@ void ReconnectTrackOutputs()
         RewireEmpty (*link, *unit);
         UseNode (*unit, node);
     }
+}
+int CMidiLink::CreateInstrumentInstance (int plugin)
+{
+    auto* engine = TheAudioEngine();
+    return engine != nullptr ? engine->CreateInstrumentNode (plugin) : -1;
 }
 } // namespace kantorel
