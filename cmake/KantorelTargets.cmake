@@ -5,6 +5,9 @@ if(KANTOREL_SANITIZE)
   target_compile_options(kantorel_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(kantorel_flags INTERFACE -fsanitize=address,undefined)
+  # The sanitizer build keeps full debug information; compressed, its many test,
+  # benchmark and fuzz programs take a third of the disk.
+  add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
 
 # kantorel_add_suite(<folder>): one GoogleTest program per folder of tests/, from every

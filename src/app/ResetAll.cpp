@@ -8,6 +8,7 @@
 #include "app/MainView.h"
 #include "app/StartupServices.h"
 #include "audio/AudioEngine.h"
+#include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "exchange/MusicXmlReader.h"
 #include "edit/ScoreView.h"
@@ -87,6 +88,7 @@ void ResetAll()
     Progress().Reset();
     Resources().Reset();
     ToolState().Reset();
+    ResetEditState();
 
     BeamContext().Reset();
     BeamDrag().Reset();

@@ -35,6 +35,7 @@ class CLine;
 class CTrkBar;
 class CTrack;
 class CItemArray;
+class CItemBuffer;
 struct CHitPoint;
 struct CBarItem;
 struct TScorePos;
@@ -96,6 +97,9 @@ public:
     virtual void SwapTracks();
     // Undo and redo: swaps the saved copies with the live state (nothing when not ok).
     virtual void Exchange();
+    // Puts back whatever the task saved before a failure, whether or not its ok flag
+    // still stands (the flag only decides whether a task is pushed).
+    void Rollback();
     // Turns the update list of a task on the shown document into repaint areas of its
     // pages (GetRepaintAreas); none when the task repaints the whole view or page.
     virtual void Refresh();
@@ -147,6 +151,10 @@ public:
     // A plug-in node of the audio graph to remove when the task is freed (-1 is not kept).
     void AddOrphanNode (int32_t id);
     const std::vector<int32_t>& GetOrphanNodes() const { return orphanNodes; }
+
+protected:
+    // Calls f with every item buffer the saved copies own (saved cells and measures).
+    void ForEachSavedBuffer (const std::function<void (CItemBuffer&)>& f);
 
 private:
     // The repaint areas of one update entry (pages, systems and cells of the shown

@@ -1,5 +1,6 @@
 // The document's list of undoable tasks.
 
+#include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "model/Score.h"
 
@@ -25,6 +26,14 @@ CScoreTask& TaskOf (const std::unique_ptr<CUndoEntry>& entry)
 {
     return static_cast<CScoreTask&> (*entry);
 }
+// Puts back whatever a failed task had saved (its ok flag may be clear by then) and
+// drops it; the list stays as it was.
+void RollBack (std::unique_ptr<CScoreTask>& task)
+{
+    if (task != nullptr)
+        task->Rollback();
+    task.reset();
+}
 } // namespace
 
 void CScore::DoTask (std::unique_ptr<CScoreTask> task)
@@ -40,13 +49,17 @@ void CScore::DoTask (std::unique_ptr<CScoreTask> task)
         if (task->IsOk() && task->IsUndoable() && task->IsChanged())
             AddTask (std::move (task));
     }
+    catch (const std::bad_alloc&)
+    {
+        RollBack (task);
+        if (auto& report = EditState().reportMemoryError)
+            report();
+    }
     catch (...)
     {
-        // Roll back whatever the task changed; the list stays as it was.
-        if (task != nullptr)
-            task->Exchange();
-        task.reset();
+        RollBack (task);
     }
+    ForgetItemPointers();
     if (task != nullptr && currentTask == task.get())
         currentTask = nullptr;
 }
