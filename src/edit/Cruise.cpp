@@ -14,11 +14,6 @@
 
 namespace kantorel
 {
-void ThrowTaskMemoryError()
-{
-    throw kErrorMemory;
-}
-
 namespace
 {
 bool IsMidiDataCode (int type)

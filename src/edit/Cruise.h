@@ -7,6 +7,7 @@
 // The dispatcher makes the task, Start begins it, and CScore::DoTask runs RunDialog,
 // Execute (normally Run) and Refresh, and pushes it.
 
+#include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "items/StaffVoice.h"
 
@@ -20,9 +21,6 @@ class CPage;
 class CStaff;
 class CTrack;
 class CTrkBar;
-
-// Thrown by a task whose save failed: CScore::DoTask puts back what was saved.
-[[noreturn]] void ThrowTaskMemoryError();
 
 class CCruise : public CScoreTask
 {

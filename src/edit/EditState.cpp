@@ -1,5 +1,6 @@
 #include "edit/EditState.h"
 
+#include "settings/ChunkReader.h"
 #include "widgets/EditTools.h"
 
 namespace kantorel
@@ -27,6 +28,11 @@ void ResetEditState()
 {
     EditState().Reset();
     EditTools().Reset();
+}
+
+void ThrowTaskMemoryError()
+{
+    throw kErrorMemory;
 }
 
 void RunEditCommand (int id, int param)

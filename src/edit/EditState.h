@@ -112,6 +112,9 @@ EditStateData& EditState();
 void ForgetItemPointers();
 // Resets the edit state and the tool state (tests, new documents).
 void ResetEditState();
+// Thrown by a task whose save or insertion failed for want of memory: CScore::DoTask and
+// the page view put back what the task had saved.
+[[noreturn]] void ThrowTaskMemoryError();
 // Runs a command through the installed dispatcher (nothing without one).
 void RunEditCommand (int id, int param = -1);
 } // namespace kantorel

@@ -120,6 +120,10 @@ public:
     void SetRepaintAll() { repaintWholeView = true; }
     void SetRepaintPage() { repaintPage = true; }
     void SetStaffDrag() { staffDrag = true; }
+    // Refresh and Exchange also repaint the track list and the linear views.
+    void SetRepaintLinearViews() { repaintLinearViews = true; }
+    bool RepaintsLinearViews() const { return repaintLinearViews; }
+    bool RepaintsWholeView() const { return repaintWholeView; }
     void SetKeepSelection (bool on) { keepSelection = on; }
     CScore* GetScore() const { return score; }
     bool SaveGroupNames();
@@ -173,6 +177,7 @@ protected:
     bool undoable = false;
     bool ok = false;
     bool staffDrag = false;
+    bool repaintLinearViews = false;
     bool exchanged = false;
     bool keepSelection = false;
     bool deselectAfterExchange = false;
