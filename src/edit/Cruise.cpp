@@ -4,6 +4,7 @@
 #include "items/DrawContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/Selection.h"
 #include "model/Staff.h"
@@ -172,6 +173,7 @@ void CCruise::AfterCell (int usedBefore)
 
 void CCruise::WalkVoices()
 {
+    const TCellItemScope context (*cell);
     voiceSeen.fill (false);
     staffMatched.fill (false);
     metDeleted = false;
@@ -231,6 +233,7 @@ void CCruise::WalkStaffItems()
 {
     staffMatched.fill (false);
     metDeleted = false;
+    const TCellItemScope context (*cell);
     const int usedBefore = cell->CountUsedVoices();
     CBarItem* cursor = nullptr;
     while (cell->NextItem (cursor, TStaffVoice { -1, -1 }))

@@ -4,6 +4,7 @@
 #include "items/DrawContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/TrkBar.h"
@@ -260,6 +261,7 @@ void CDragTask::OnPress (TGesture& g)
 {
     if (g.item != nullptr)
     {
+        const TCellItemScope context;
         auto c = StepContext();
         g.item->Ops().BeginDrag (*g.item, c);
         KeepStep (c);
@@ -289,6 +291,9 @@ void CDragTask::OnDrag (TGesture& g)
         copy = false;
         SetChanged();
     }
+    if (g.cell != nullptr)
+        g.cell->SetDrawContext();
+    const TCellItemScope context;
     auto c = StepContext();
     c.slotDelta = g.slotDelta;
     c.dx = g.step.x;
@@ -309,6 +314,7 @@ void CDragTask::OnRelease (TGesture& g)
         return;
     if (g.cell != nullptr && cellItem)
         g.cell->SetDrawContext();
+    const TCellItemScope context;
     auto c = StepContext();
     c.moved = g.moved;
     g.item->Ops().DropAt (*g.item, c);
