@@ -99,6 +99,7 @@ protected:
             for (int b = 0; b < 4; ++b)
                 score.GetTrkBar (t, b)->AddItem (*TRecord (ItemType::kNote, 0, 0, 60 + t * 12 + b));
         score.MakeCurrent();
+        score.Relayout();
         score.SetCurrent (0, 0, 0);
     }
     void TearDown() override
