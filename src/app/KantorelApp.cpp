@@ -7,6 +7,9 @@
 #include "app/DocumentServices.h"
 #include "exchange/MusicXmlReader.h"
 #include "edit/DragTask.h"
+#include "edit/EditTasks.h"
+#include "dialogs/TooManyBeats.h"
+#include "commands/Dispatcher.h"
 #include "app/InstanceChannel.h"
 #include "widgets/PluginWindows.h"
 #include "app/MainWindow.h"
@@ -313,6 +316,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallCommands();
     InstallPlaybackLink();
     InstallTrackCommands (ConfirmDeleteTrack);
+    InstallEditTasks ({ SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats });
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();

@@ -1,5 +1,6 @@
 // The document's list of undoable tasks.
 
+#include "edit/DragTask.h"
 #include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "model/Score.h"
@@ -100,6 +101,8 @@ int64_t CScore::GetUndoBytes() const
 
 void CScore::Undo()
 {
+    // A gesture in progress ends first: its step goes below the one undone.
+    EndGestureInProgress();
     auto& full = FullScoreOf (*this);
     if (full.undoIndex <= 0 || full.undoIndex > (int) full.undoList.size())
         return;
@@ -111,6 +114,7 @@ void CScore::Undo()
 
 void CScore::Redo()
 {
+    EndGestureInProgress();
     auto& full = FullScoreOf (*this);
     if (full.undoIndex < 0 || full.undoIndex >= (int) full.undoList.size())
         return;
