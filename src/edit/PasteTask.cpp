@@ -517,6 +517,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
 CPasteDlg::CPasteDlg (EditStateData::TPasteChoices& c) : CDialog ("Paste Special"), choices (c)
 {
     SetDialogSize (360, 140);
+    BuildControls();
     addAndMakeVisible (group);
     group.setBounds (10, 10, 100, 19);
     juce::ToggleButton* column1[] = { &notes, &chords, &lyrics };
