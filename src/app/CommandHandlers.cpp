@@ -12,6 +12,7 @@
 #include "exchange/MusicXmlWriter.h"
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
+#include "model/SelectionState.h"
 #include "model/TrkBar.h"
 #include "playback/Transport.h"
 
@@ -146,6 +147,7 @@ void InstallCommands()
         if (auto* viewer = ScoreViewer())
             viewer->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
     };
+    TapeDeck().selectionRange = [] (CScore& s, TPlayRange& r) { return SelectionPlayRange (s, r.startBar, r.startClock, r.endBar, r.endClock); };
     SetHandler ("export MusicXML file", [] (int, int) { ExportMusicXml (Commands().pendingFile); });
     // A MusicXML file opens as a new score through the importer the open dispatcher holds.
     SetHandler ("import",

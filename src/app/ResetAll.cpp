@@ -28,8 +28,10 @@
 #include "items/ItemDrag.h"
 #include "items/Notation.h"
 #include "items/Text.h"
+#include "model/BarHit.h"
 #include "model/ModelState.h"
 #include "model/ScoreDrawing.h"
+#include "model/SelectionState.h"
 #include "model/TrkBar.h"
 #include "platform/AppFolders.h"
 #include "platform/DisplayLoss.h"
@@ -106,6 +108,8 @@ void ResetAll()
     Model().Reset();
     PageDrawState().Reset();
     ScoreDrawing().Reset();
+    SelectionState().Reset();
+    BarHit().Reset();
 
     Files().Reset();
     PlaybackServices().Reset();

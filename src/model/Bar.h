@@ -5,6 +5,7 @@
 // for the measure-wide items (beat chart, measure number, jumps, tempo marks). The
 // measure owns its buffer; copying a measure copies the buffer.
 
+#include "items/DragTaskMaker.h"
 #include "items/ItemBuffer.h"
 #include "items/ItemTypes.h"
 #include "items/Meter.h"
@@ -21,6 +22,8 @@ class CPage;
 class CStaff;
 class CTrack;
 class CTrkBar;
+struct TBarDrag;
+struct TScorePos;
 
 #pragma pack(push, 2)
 // One spacing column of a measure: a distinct clock at which something starts, with the
@@ -206,6 +209,21 @@ public:
     void DrawEndingInRect (CArtist& artist);
     // What a measure outside the repainted area still draws: what reaches into it.
     void DrawLight (CArtist& artist);
+
+    // Hit testing and dragging (BarHitTesting.cpp), in drawing units of the measure's
+    // page; the answer is left in BarHit() (model/BarHit.h).
+    bool HitTest (juce::Point<int> p);
+    CBarItem* FindItemAt (juce::Point<int> p, TScorePos& pos);
+    bool HitMeterArea (juce::Point<int> p, int staff);
+    bool HitKeyArea (juce::Point<int> p, int staff);
+    bool HitClefArea (juce::Point<int> p, int staff);
+    juce::Rectangle<int> GetBreakMarkRect();
+    int GetBeatChartY();
+    void Edit (juce::Point<int> p);
+    TDragTaskPtr CreateDragTask (int kind);
+    void BeginDrag (TBarDrag& drag);
+    void Drag (TBarDrag& drag);
+    void EndDrag (TBarDrag& drag);
 
     // Appends a "Measure" child to the parent.
     void WriteXml (XmlOut& parent) const;

@@ -1,15 +1,129 @@
 #include "model/Selection.h"
 
+#include "items/Graphic.h"
 #include "items/ItemOps.h"
 #include "items/RawHead.h"
+#include "model/CellItemContext.h"
+#include "model/Line.h"
 #include "model/Score.h"
+#include "model/SelectionAreas.h"
+#include "model/SelectionState.h"
+#include "model/TrkBar.h"
+#include "widgets/ToolState.h"
+
+#include <algorithm>
 
 namespace kantorel
 {
+namespace
+{
+int PageOfCell (const CScore& score, const CTrkBar& cell)
+{
+    if (score.scrollView)
+        return 0;
+    return std::max (0, score.GetPageOfBar (cell.GetIndex()));
+}
+
+int PageOfBar (const CScore& score, const CBar& bar)
+{
+    if (score.scrollView || bar.line == nullptr)
+        return 0;
+    return bar.line->GetPageIndex();
+}
+
+// The measure's rectangle over its system, in drawing units of its page.
+juce::Rectangle<int> BarRect (CBar& bar)
+{
+    if (bar.line == nullptr)
+        return {};
+    const TDrawPlaceScope place;
+    bar.SetDrawContext();
+    const auto frame = bar.line->GetFrameRect();
+    const int left = GetBarLeftX (bar), right = GetBarRightX (bar);
+    return {left, frame.getY(), std::max (0, right - left), frame.getHeight()};
+}
+
+// Counts the item into the counter of its kind.
+void CountKind (CSelection& s, const CBarItem& item)
+{
+    switch (item.type)
+    {
+        case ItemType::kBeam: ++s.beamCount; break;
+        case ItemType::kLyric: ++s.lyricCount; break;
+        case ItemType::kGuitarFrame: ++s.frameCount; break;
+        case ItemType::kRawNote: ++s.rawNoteCount; break;
+        case ItemType::kNote:
+            if (static_cast<const CRawHead&> (item).IsGrace())
+            {
+                ++s.graceCount;
+                break;
+            }
+            [[fallthrough]];
+        case ItemType::kRest: ++s.noteCount; break;
+        default: break;
+    }
+}
+
+// What every newly selected item does besides the bounds: the count, its selected state,
+// the counter of its kind, the graphic tool's settings and the selected colour.
+void MarkSelected (CSelection& s, CBarItem& item, int head)
+{
+    ++s.itemCount;
+    item.Ops().Select (item, head >= 0 ? head : kWholeItem);
+    CountKind (s, item);
+    if (item.type >= 64 && item.type <= 70)
+    {
+        const auto& g = static_cast<const CGraphic&> (item);
+        auto& tool = ToolState();
+        tool.graphicPenWidth = g.penWidth;
+        tool.graphicPenStyle = g.penStyle;
+        tool.graphicOpaque = (g.grFlags & 1) != 0;
+        tool.graphicArrows = (g.grFlags >> 1) & 3;
+    }
+    s.selectedColour = s.itemCount == 1 ? item.Ops().GetColour (item) : -1;
+}
+} // namespace
+
+void CSelection::Init (CScore* owner)
+{
+    score = owner;
+    Clear();
+    std::fill (std::begin (savedPosition), std::end (savedPosition), 0);
+    anchorSet = false;
+    SelectionState().EnsureFilterDefaults();
+}
+
+void CSelection::ClearCounters()
+{
+    itemCount = noteCount = graceCount = beamCount = lyricCount = frameCount = rawNoteCount = cellCount = 0;
+}
+
 void CSelection::Clear()
 {
-    auto* keep = score;
-    *this = CSelection (keep);
+    std::vector<TSelectionUpdate>().swap (updates);
+    ClearCounters();
+    rubberBand.setSize (0, 0);
+    mode = 0;
+    firstPage = firstTrack = firstStaff = firstSystem = firstBar = firstClock = firstSlot = kNone;
+    lastPage = lastTrack = lastStaff = lastSystem = lastBar = lastClock = lastSlot = -1;
+}
+
+void CSelection::AddUpdateRect (juce::Rectangle<int> rect, int page)
+{
+    if (rect.getWidth() <= 0 || rect.getHeight() <= 0)
+        return;
+    for (auto& u : updates)
+        if (u.page == page)
+        {
+            u.rect = u.rect.getUnion (rect);
+            return;
+        }
+    if (updates.size() == updates.capacity())
+    {
+        const size_t n = updates.size();
+        updates.reserve (std::max<size_t> (n + 1, (n + n / 2 + 9) / 8 * 8));
+    }
+    updates.push_back ({page, rect});
 }
 
 void CSelection::ExtendBounds (CBarItem& item, int head, CTrkBar* cell)
@@ -17,13 +131,13 @@ void CSelection::ExtendBounds (CBarItem& item, int head, CTrkBar* cell)
     if (cell != nullptr && score != nullptr)
     {
         const int t = cell->track;
-        const int m = cell->GetIndex();
-        const int s = item.GetStaff();
+        const int m = cell->GetIndex() >= 0 ? cell->GetIndex() : score->current.bar;
+        const int s = item.Ops().GetStaff (item);
         int system = 0, page = 0;
         if (const auto* bar = score->GetBar (m))
         {
-            system = bar->line != nullptr ? bar->line->GetIndex() : 0;
-            page = score->GetPageOfBar (m);
+            system = score->scrollView || bar->line == nullptr ? 0 : bar->line->GetIndex();
+            page = PageOfBar (*score, *bar);
         }
         if (t < firstTrack || (t == firstTrack && s < firstStaff))
             firstStaff = s;
@@ -38,38 +152,111 @@ void CSelection::ExtendBounds (CBarItem& item, int head, CTrkBar* cell)
         if (m < firstBar)
             firstBar = m, firstClock = kNone, firstSlot = kNone;
         if (m > lastBar)
-            lastBar = m, lastClock = -1, lastSlot = -1;
+            lastBar = m, lastClock = kNoLastClock, lastSlot = kNoLastClock;
+        const int slot = item.Ops().GetSlot (item), clock = item.Ops().GetClock (item);
         if (m == firstBar)
         {
-            firstSlot = std::min<int> (firstSlot, item.slot);
-            firstClock = std::min<int> (firstClock, item.clock);
+            firstSlot = std::min (firstSlot, slot);
+            firstClock = std::min (firstClock, clock);
         }
         if (m == lastBar)
         {
-            lastSlot = std::max<int> (lastSlot, item.slot);
-            lastClock = std::max<int> (lastClock, item.clock);
+            lastSlot = std::max (lastSlot, slot);
+            lastClock = std::max (lastClock, clock);
         }
     }
-    ++itemCount;
-    if (head >= 0)
-        item.Ops().Select (item, head);
-    else
-        item.Ops().SelectAll (item);
-    switch (item.type)
+    MarkSelected (*this, item, head);
+}
+
+void CSelection::ExtendBoundsInBar (CBarItem& item, CBar& bar)
+{
+    if (firstTrack > 0 || (firstTrack == 0 && firstStaff > 0))
+        firstStaff = 0;
+    if (lastTrack < 0 || (lastTrack == 0 && lastStaff < 0))
+        lastStaff = 0;
+    firstTrack = std::min (firstTrack, 0);
+    lastTrack = std::max (lastTrack, 0);
+    const int m = bar.GetIndex();
+    const int page = score != nullptr ? PageOfBar (*score, bar) : 0;
+    const int system = bar.line != nullptr && (score == nullptr || !score->scrollView) ? bar.line->GetIndex() : 0;
+    firstPage = std::min (firstPage, page);
+    lastPage = std::max (lastPage, page);
+    firstSystem = std::min (firstSystem, system);
+    lastSystem = std::max (lastSystem, system);
+    if (m < firstBar)
+        firstBar = m, firstClock = kNone, firstSlot = kNone;
+    if (m > lastBar)
+        lastBar = m, lastClock = kNoLastClock, lastSlot = kNoLastClock;
+    const int slot = item.Ops().GetSlot (item), clock = item.Ops().GetClock (item);
+    if (m == firstBar)
+        firstSlot = std::min (firstSlot, slot), firstClock = std::min (firstClock, clock);
+    if (m == lastBar)
+        lastSlot = std::max (lastSlot, slot), lastClock = std::max (lastClock, clock);
+    MarkSelected (*this, item, -1);
+}
+
+juce::Rectangle<int> CSelection::CellRect (CTrkBar& cell)
+{
+    const TDrawPlaceScope place;
+    cell.SetDrawContext();
+    return cell.GetBounds();
+}
+
+juce::Rectangle<int> CSelection::ItemRect (CBarItem& item, CTrkBar* cell) const
+{
+    TRect r;
+    if (cell != nullptr)
     {
-        case ItemType::kBeam: ++beamCount; break;
-        case ItemType::kLyric: ++lyricCount; break;
-        case ItemType::kGuitarFrame: ++frameCount; break;
-        case ItemType::kRawNote: ++rawNoteCount; break;
-        case ItemType::kNote:
-            if (static_cast<CRawHead&> (item).IsGrace())
-            {
-                ++graceCount;
-                break;
-            }
-            [[fallthrough]];
-        case ItemType::kRest: ++noteCount; break;
-        default: break;
+        const TDrawPlaceScope place;
+        cell->SetDrawContext();
+        const TCellItemScope items (*cell);
+        item.Ops().GetBounds (item, r);
+    }
+    else
+    {
+        const int page = score != nullptr ? score->current.page : 0;
+        CPageItemContext context (score, page);
+        const TItemContextScope scope (context);
+        item.Ops().GetBounds (item, r);
+    }
+    return r.withSize (std::abs (r.getWidth()), std::abs (r.getHeight()))
+        .withPosition (std::min (r.getX(), r.getRight()), std::min (r.getY(), r.getBottom()));
+}
+
+void CSelection::AddItem (CBarItem& item, int head, CTrkBar* cell, bool addRect)
+{
+    ExtendBounds (item, head, cell);
+    if (addRect && score != nullptr)
+        AddUpdateRect (ItemRect (item, cell), cell != nullptr ? PageOfCell (*score, *cell) : score->current.page);
+}
+
+void CSelection::DeselectItem (CBarItem& item, int head, CTrkBar* cell, bool addRect)
+{
+    item.Ops().Deselect (item, head >= 0 ? head : kWholeItem);
+    if (addRect && score != nullptr)
+        AddUpdateRect (ItemRect (item, cell), cell != nullptr ? PageOfCell (*score, *cell) : score->current.page);
+}
+
+void CSelection::SelectCell (int track, int bar)
+{
+    if (score == nullptr)
+        return;
+    auto* cell = score->GetTrkBar (track, bar);
+    if (cell == nullptr)
+        return;
+    AddUpdateRect (CellRect (*cell), PageOfCell (*score, *cell));
+    std::fill (std::begin (cell->staffSelected), std::end (cell->staffSelected), (uint8_t) 1);
+    if (!cell->HasBuffer())
+        return;
+    const TDrawPlaceScope place;
+    cell->SetDrawContext();
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+    {
+        if (!score->IsVoiceCurrent (i->Ops().GetVoice (*i)))
+            continue;
+        i->Ops().FindStaff (*i);
+        if (i->Ops().IsSelectable (*i))
+            ExtendBounds (*i, -1, cell);
     }
 }
 
@@ -97,38 +284,306 @@ void CSelection::SelectTrackRange (int ft, int fs, int lt, int ls, bool extend)
         for (int b = 0; b < score->bars.Count(); ++b)
         {
             auto* cell = score->GetTrkBar (t, b);
-            if (cell == nullptr || !cell->HasBuffer())
+            if (cell == nullptr)
                 continue;
-            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-            {
-                const int s = i->GetStaff();
-                if (!score->IsVoiceCurrent (i->GetVoice()) || s < fs || s > ls)
-                    continue;
-                const bool midiData = i->type >= 170 && i->type <= 175;
-                if (midiData || i->Ops().IsSelectable (*i))
-                    ExtendBounds (*i, -1, cell);
-            }
+            if (cell->HasBuffer())
+                for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                {
+                    const int s = i->Ops().GetStaff (*i);
+                    if (!score->IsVoiceCurrent (i->Ops().GetVoice (*i)) || s < fs || s > ls)
+                        continue;
+                    if (IsMidiData (i->type) || i->Ops().IsSelectable (*i))
+                        ExtendBounds (*i, -1, cell);
+                }
             for (int k = std::max (fs, 0); k <= ls && k < 4; ++k)
                 cell->staffSelected[k] = 1;
         }
+    for (int p = 0; p < score->GetPageCount(); ++p)
+        AddUpdateRect ({0, 0, score->GetPageWidthView(), score->GetPageHeightView()}, p);
+    RepaintUpdates();
 }
 
 void CSelection::DeselectAll()
 {
-    if (score != nullptr)
-        for (int t = 0; t < score->tracks.Count(); ++t)
-            for (int b = 0; b < score->tracks[t].GetTrkBarCount(); ++b)
+    if (score == nullptr)
+    {
+        Clear();
+        return;
+    }
+    const TDrawPlaceScope place;
+    // Page-level items, with room around them for their handles.
+    for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
+        if (i->Ops().IsSelected (*i))
+        {
+            i->Ops().DeselectAll (*i);
+            const auto r = ItemRect (*i, nullptr);
+            AddUpdateRect (r.withSizeKeepingCentre (r.getWidth() * 3, r.getHeight() * 3), score->current.page);
+        }
+    // Flagged cells, repainted as one column per measure.
+    const int nTracks = score->tracks.Count();
+    for (int b = 0; b < score->bars.Count(); ++b)
+    {
+        int lo = nTracks, hi = -1;
+        for (int t = 0; t < nTracks; ++t)
+        {
+            auto* cell = score->GetTrkBar (t, b);
+            if (cell == nullptr || !cell->IsAnyStaffSelected())
+                continue;
+            std::fill (std::begin (cell->staffSelected), std::end (cell->staffSelected), (uint8_t) 0);
+            lo = std::min (lo, t);
+            hi = t;
+        }
+        if (hi >= 0)
+            AddUpdateRect (CellColumnRect (*score, b, lo, hi), PageOfMeasure (*score, b));
+    }
+    // The measures' own items within the bounds (bounds may point past the score after
+    // deletions: they are held to it).
+    const int nBars = score->bars.Count();
+    const int from = std::max (0, firstBar), to = std::min (lastBar, nBars - 1);
+    for (int b = from; b <= to; ++b)
+    {
+        auto& bar = score->bars[b];
+        bool any = false;
+        for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+            if (i->Ops().IsSelected (*i))
+            {
+                i->Ops().DeselectAll (*i);
+                any = true;
+            }
+        if (any)
+            AddUpdateRect (BarRect (bar), PageOfBar (*score, bar));
+    }
+    if (itemCount > 0)
+    {
+        updates.clear();
+        for (int b = from; b <= to; ++b)
+        {
+            int lo = nTracks, hi = -1;
+            for (int t = 0; t < nTracks; ++t)
             {
                 auto* cell = score->GetTrkBar (t, b);
-                if (cell == nullptr)
-                    continue;
-                std::fill (std::begin (cell->staffSelected), std::end (cell->staffSelected), (uint8_t) 0);
-                if (!cell->HasBuffer())
+                if (cell == nullptr || !cell->HasBuffer())
                     continue;
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     if (i->Ops().IsSelected (*i))
+                    {
                         i->Ops().DeselectAll (*i);
+                        lo = std::min (lo, t);
+                        hi = t;
+                    }
             }
+            if (hi >= 0)
+                AddUpdateRect (CellColumnRect (*score, b, lo, hi), PageOfMeasure (*score, b));
+        }
+    }
+    FlushUpdates();
+}
+
+void CSelection::Repaint()
+{
+    PrepareRenderer();
+    rubberBand.setSize (0, 0);
+    auto& dc = DrawContext();
+    if (!dc.onInvalidate)
+        return;
+    const auto list = updates; // a repaint may come back here
+    for (const auto& u : list)
+        dc.onInvalidate (u.page, u.rect);
+}
+
+void CSelection::FlushUpdates()
+{
+    Repaint();
     Clear();
+}
+
+void CSelection::RepaintUpdates() { Repaint(); }
+
+CBarItem* CSelection::CountItems()
+{
+    ClearCounters();
+    if (score == nullptr)
+        return nullptr;
+    for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
+        if (i->Ops().IsSelected (*i))
+            ++itemCount;
+    firstBar = std::max (firstBar, 0);
+    firstTrack = std::max (firstTrack, 0);
+    lastBar = std::min (lastBar, score->bars.Count() - 1);
+    lastTrack = std::min (lastTrack, score->tracks.Count() - 1);
+    if (firstBar > score->bars.Count() - 1 || firstTrack > lastTrack)
+        return nullptr;
+    CBarItem* last = nullptr;
+    for (int t = firstTrack; t <= lastTrack; ++t)
+        for (int b = firstBar; b <= lastBar; ++b)
+        {
+            if (t == firstTrack)
+            {
+                auto& bar = score->bars[b];
+                for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+                    if (i->Ops().IsSelected (*i))
+                        ++itemCount;
+            }
+            auto* cell = score->GetTrkBar (t, b);
+            if (cell == nullptr || !cell->HasBuffer())
+                continue;
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->Ops().IsSelected (*i))
+                {
+                    ++itemCount;
+                    CountKind (*this, *i);
+                    last = i;
+                }
+        }
+    return last;
+}
+
+int CSelection::GetSelectedCellCount() const
+{
+    int n = 0;
+    if (score != nullptr)
+        for (const auto& track : score->tracks)
+            for (const auto& cell : track.Cells())
+                n += cell.IsAnyStaffSelected() ? 1 : 0;
+    return n;
+}
+
+int CSelection::GetSelectedTrackCount() const
+{
+    int n = 0;
+    if (score != nullptr)
+        for (const auto& track : score->tracks)
+            n += std::any_of (track.Cells().begin(), track.Cells().end(),
+                              [] (const CTrkBar& c) { return c.IsAnyStaffSelected(); })
+                     ? 1
+                     : 0;
+    return n;
+}
+
+bool CSelection::GetBarRange (int& first, int& last) const
+{
+    first = kNone;
+    last = 0;
+    bool found = false;
+    if (score != nullptr)
+        for (const auto& track : score->tracks)
+            for (const auto& cell : track.Cells())
+                if (cell.IsAnyStaffSelected())
+                {
+                    first = std::min (first, cell.GetIndex());
+                    last = found ? std::max (last, cell.GetIndex()) : cell.GetIndex();
+                    found = true;
+                }
+    return found;
+}
+
+bool CSelection::GetTrackRange (int& first, int& last) const
+{
+    first = firstTrack;
+    last = lastTrack;
+    return firstTrack != kNone && itemCount >= 1;
+}
+
+CBarItem* CSelection::FirstSelectedItem()
+{
+    if (score == nullptr)
+        return nullptr;
+    const int from = std::max (0, firstBar), to = std::min (lastBar, score->bars.Count() - 1);
+    for (int b = from; b <= to; ++b)
+        for (int t = 0; t < score->tracks.Count(); ++t)
+        {
+            auto* cell = score->GetTrkBar (t, b);
+            if (cell == nullptr || !cell->HasBuffer())
+                continue;
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->Ops().IsSelected (*i))
+                    return i;
+        }
+    return nullptr;
+}
+
+void CSelection::SelectBetween (const TPlace& from, const TPlace& to)
+{
+    if (score == nullptr)
+        return;
+    firstPage = std::min (firstPage, score->current.page);
+    lastPage = std::max (lastPage, score->current.page);
+    valid = false;
+    const int t0 = std::max (0, from.track), t1 = std::min (to.track, score->tracks.Count() - 1);
+    const int b0 = std::max (0, from.bar), b1 = std::min (to.bar, score->bars.Count() - 1);
+    for (int t = t0; t <= t1; ++t)
+        for (int b = b0; b <= b1; ++b)
+        {
+            auto* cell = score->GetTrkBar (t, b);
+            if (cell == nullptr || !cell->HasBuffer())
+                continue;
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            {
+                const auto& ops = i->Ops();
+                if (!score->IsVoiceCurrent (ops.GetVoice (*i)) || !ops.IsSelectable (*i) || ops.IsSelected (*i))
+                    continue;
+                const int c = ops.GetClock (*i);
+                if ((b == from.bar && c < from.clock) || (b == to.bar && c >= to.clock))
+                    continue;
+                ExtendBounds (*i, -1, cell);
+            }
+        }
+    RepaintUpdates();
+    valid = true;
+}
+
+void CSelection::SavePosition (const TScorePos& pos)
+{
+    savedPosition[0] = pos.track;
+    savedPosition[1] = pos.bar;
+    savedPosition[2] = pos.clock;
+    savedPosition[3] = pos.slot;
+}
+
+void CSelection::FreeUpdates() { std::vector<TSelectionUpdate>().swap (updates); }
+
+void CSelection::PrepareRenderer()
+{
+    if (score == nullptr)
+        return;
+    auto& dc = DrawContext();
+    dc.score = score;
+}
+
+juce::Rectangle<int> CellColumnRect (CScore& score, int bar, int firstTrack, int lastTrack)
+{
+    auto* a = score.GetTrkBar (firstTrack, bar);
+    auto* b = score.GetTrkBar (lastTrack, bar);
+    if (a == nullptr || b == nullptr)
+        return {};
+    const auto r = CSelection::CellRect (*a);
+    return a == b ? r : r.getUnion (CSelection::CellRect (*b));
+}
+
+int PageOfMeasure (const CScore& score, int bar)
+{
+    return score.scrollView ? 0 : std::max (0, score.GetPageOfBar (bar));
+}
+
+bool SelectionPlayRange (const CScore& score, int& startBar, int& startClock, int& endBar, int& endClock)
+{
+    const auto& sel = score.selection;
+    if (!sel.valid || score.IsEmpty() || (sel.itemCount <= 0 && sel.GetSelectedCellCount() == 0))
+        return false;
+    const int last = score.bars.Count() - 1;
+    int first = sel.firstBar, end = sel.lastBar, clock = sel.firstClock;
+    if (sel.itemCount <= 0 || first == CSelection::kNone)
+    {
+        sel.GetBarRange (first, end);
+        clock = 0;
+    }
+    if (first < 0 || first > last)
+        return false;
+    end = std::clamp (end, first, last);
+    startBar = first;
+    startClock = clock == CSelection::kNone || clock < 0 ? 0 : clock;
+    endBar = end;
+    endClock = score.bars[end].GetLength();
+    return true;
 }
 } // namespace kantorel

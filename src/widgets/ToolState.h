@@ -12,6 +12,7 @@ struct ToolStateData
 
     int editMode = 0;    // 1 = insert
     int paletteKind = 0; // 2 = text tool, 3 = lyric tool
+    int graphicPenWidth = 0, graphicPenStyle = 0, graphicOpaque = 0, graphicArrows = 0; // the graphic tool's pen
     void Reset() { *this = ToolStateData(); }
 };
 ToolStateData& ToolState();

@@ -1,0 +1,294 @@
+#include "NoteFixture.h"
+
+#include "items/HitPoint.h"
+#include "items/ItemOps.h"
+#include "model/BarHit.h"
+#include "model/CellItemContext.h"
+#include "model/Line.h"
+#include "model/ScoreDrawing.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+// Three tracks, twelve measures of 4/4 in systems of six, laid out.
+class BarHit : public ModelTest
+{
+protected:
+    CScore s;
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        s.BuildEmpty (3, 12, 6, 4);
+        Model().shownScore = &s;
+        DrawContext().score = &s;
+        s.barsPerSystem = true;
+        s.minBarsPerSystem = s.maxBarsPerSystem = 6;
+        s.Relayout();
+        ASSERT_EQ (s.bars[5].line->numBars, 6);
+    }
+    // The top line of track t's staff at measure b's right barline.
+    juce::Point<int> StaffTop (int t, int b)
+    {
+        auto& bar = s.bars[b];
+        bar.SetDrawContext();
+        return {GetBarRightX (bar), bar.line->GetStaff (t)->GetTopY (0)};
+    }
+    void SetWidths (int from, int to, int w)
+    {
+        for (int b = from; b <= to; ++b)
+            s.bars[b].userWidth = s.bars[b].bcWidth = (int16_t) w;
+    }
+    std::vector<int> Widths (int from, int to)
+    {
+        std::vector<int> out;
+        for (int b = from; b <= to; ++b)
+            out.push_back (s.bars[b].userWidth);
+        return out;
+    }
+};
+
+TEST_F (BarHit, HitKindsFollowTheirOrder)
+{
+    // A staff top at the right barline.
+    const auto p = StaffTop (1, 2);
+    ASSERT_TRUE (s.bars[2].HitTest (p));
+    EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kStaffTop);
+    EXPECT_EQ (kantorel::BarHit().index, 1);
+    EXPECT_EQ (kantorel::BarHit().bar, &s.bars[2]);
+    EXPECT_EQ (kantorel::BarHit().cell, s.GetTrkBar (0, 2));
+    EXPECT_EQ (kantorel::BarHit().item, nullptr);
+
+    // The first space of a start-repeat barline, and nothing there without one.
+    auto& bar = s.bars[3];
+    bar.SetDrawContext();
+    auto* top = bar.line->GetStaff (CLine::kFirstVisible);
+    const juce::Point<int> inRepeat (GetBarLeftX (bar) + top->GetSpaceSize (0) / 3, top->GetTopY (0) + top->GetSpaceSize (0));
+    EXPECT_FALSE (bar.HitTest (inRepeat));
+    EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kNone);
+    bar.SetLeftType (2);
+    ASSERT_TRUE (bar.HitTest (inRepeat));
+    EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kStartRepeat);
+    // A hidden measure still answers for its repeat, not for its staff tops.
+    bar.SetFlag (CBar::kHidden, true);
+    EXPECT_TRUE (bar.HitTest (inRepeat));
+    EXPECT_FALSE (bar.HitTest (StaffTop (0, 3)));
+}
+
+TEST_F (BarHit, LoopHandlesAnswerOnlyWhileTheLoopShows)
+{
+    s.loopStartBar = 1;
+    s.loopStartClock = 0;
+    s.loopEndBar = 3;
+    s.loopEndClock = 0;
+    auto& bar = s.bars[1];
+    bar.SetDrawContext();
+    auto* top = bar.line->GetStaff (CLine::kFirstVisible);
+    const float u = top->ScaleToView (6.0f / 4.0f);
+    const juce::Point<int> handle (GetBarLeftX (bar) + (int) (u / 2), top->GetTopY (0) - (int) (2.0f * u));
+    EXPECT_FALSE (bar.HitTest (handle) && kantorel::BarHit().kind == BarHitKind::kLoopHandle);
+    PageDrawState().showLoop = true;
+    ASSERT_TRUE (bar.HitTest (handle));
+    EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kLoopHandle);
+    EXPECT_EQ (kantorel::BarHit().index, 0);
+    // The end handle sits on the measure before the end measure, at its right edge.
+    auto& last = s.bars[2];
+    last.SetDrawContext();
+    const juce::Point<int> end (GetBarRightX (last) - (int) (u / 2), handle.y);
+    ASSERT_TRUE (last.HitTest (end));
+    EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kLoopHandle);
+    EXPECT_EQ (kantorel::BarHit().index, 1);
+}
+
+TEST_F (BarHit, TheBeatChartRowUsesAStaffThatExists)
+{
+    auto& bar = s.bars[0];
+    bar.bcStaff = 5;
+    bar.SetFlag (CBar::kShowBeatChart, true);
+    const int y = bar.GetBeatChartY();
+    EXPECT_EQ (bar.bcStaff, 2);
+    EXPECT_NE (y, 0);
+    EXPECT_TRUE (bar.GetFlag (CBar::kShowBeatChart));
+    bar.line->GetStaff (2)->SetVisible (false);
+    EXPECT_EQ (bar.GetBeatChartY(), 0);
+    EXPECT_FALSE (bar.GetFlag (CBar::kShowBeatChart));
+}
+
+TEST_F (BarHit, WideningAMeasureTakesTheWidthFromTheFollowingOnesOfItsSystem)
+{
+    SetWidths (0, 5, 1200);
+    TBarDrag drag;
+    auto& first = s.bars[0];
+    kantorel::BarHit().kind = BarHitKind::kStaffTop;
+    first.BeginDrag (drag);
+    EXPECT_EQ (drag.rememberedWidth, 1200);
+    drag.dx = 300;
+    first.Drag (drag);
+    EXPECT_EQ (Widths (0, 5), (std::vector<int>{1500, 1140, 1140, 1140, 1200, 1200}));
+    EXPECT_EQ (s.bars[0].bcWidth, 1500);
+
+    // Below 100 a measure keeps its width: the drag is refused.
+    SetWidths (6, 11, 150);
+    drag.dx = -60;
+    s.bars[6].Drag (drag);
+    EXPECT_EQ (s.bars[6].userWidth, 150);
+    // A following measure that would fall below 100 keeps its width.
+    SetWidths (8, 8, 110);
+    drag.dx = 100; // 20 from each of the five after it
+    s.bars[6].Drag (drag);
+    EXPECT_EQ (Widths (6, 11), (std::vector<int>{250, 130, 110, 130, 150, 150}));
+}
+
+TEST_F (BarHit, DraggingTheLastMeasureOfASystemChangesTheRightEdgeGap)
+{
+    auto* line = s.bars[5].line;
+    line->rightEdgeGap = 30;
+    TBarDrag drag;
+    drag.dx = -50;
+    s.bars[5].Drag (drag);
+    EXPECT_EQ (line->rightEdgeGap, 0);
+    drag.dx = 40;
+    s.bars[5].Drag (drag);
+    EXPECT_EQ (line->rightEdgeGap, 40);
+}
+
+TEST_F (BarHit, DraggingTheLoopStartPastItsEndSwapsTheHandles)
+{
+    s.loopStartBar = 1;
+    s.loopEndBar = 3;
+    kantorel::BarHit().kind = BarHitKind::kLoopHandle;
+    kantorel::BarHit().index = 0;
+    TBarDrag drag;
+    s.bars[1].BeginDrag (drag);
+    auto& target = s.bars[4];
+    target.SetDrawContext();
+    drag.pointerX = (GetBarLeftX (target) + GetBarRightX (target)) / 2;
+    drag.dx = 10;
+    s.bars[1].Drag (drag);
+    EXPECT_EQ (kantorel::BarHit().index, 1);
+    EXPECT_EQ (s.loopStartBar, 2);
+    EXPECT_EQ (s.loopEndBar, 5);
+
+    // The end handle dragged onto the first measure ends the range there.
+    kantorel::BarHit().index = 1;
+    s.loopStartBar = 0;
+    auto& first = s.bars[0];
+    first.SetDrawContext();
+    drag.pointerX = GetBarLeftX (first) + 1;
+    s.bars[4].Drag (drag);
+    EXPECT_EQ (s.loopStartBar, 0);
+    EXPECT_EQ (s.loopEndBar, 1);
+    s.bars[4].EndDrag (drag);
+    EXPECT_EQ (kantorel::BarHit().loopStartOffset, 0);
+}
+
+TEST_F (BarHit, AVideoHitPointAnswersInTheMeasureItsTimeFallsIn)
+{
+    TItem record (ItemType::kHitPoint, 0);
+    auto hp = *reinterpret_cast<CHitPoint*> (record.Bar());
+    hp.SetText ("Cue");
+    const double t = s.ClockToTime (2, 960);
+    ASSERT_GT (s.ClockToTime (3, 0), t);
+    hp.SetVideoPosition (t);
+    s.hitPointList.push_back (hp);
+    s.hitPointList.push_back (hp); // a second one at the same time: the first answers
+
+    // Where the measure shows it: at the clock of its time.
+    auto shown = hp;
+    shown.clock = 960;
+    shown.slot = (int16_t) s.bars[2].ClockToSlot (960, false);
+    TRect r;
+    {
+        auto* cell = s.GetTrkBar (0, 2);
+        cell->SetDrawContext();
+        const TCellItemScope items (*cell);
+        shown.GetBounds (r);
+    }
+    ASSERT_FALSE (r.isEmpty());
+    ASSERT_TRUE (s.bars[2].HitTest (r.getCentre()));
+    EXPECT_EQ (kantorel::BarHit().kind, BarHitKind::kHitPoint);
+    EXPECT_EQ (kantorel::BarHit().index, 0);
+    EXPECT_EQ (kantorel::BarHit().hitPointRect, r);
+    EXPECT_FALSE (s.bars[1].HitTest (r.getCentre()) && kantorel::BarHit().kind == BarHitKind::kHitPoint);
+
+    int edited = -1;
+    BarEditHooks().editHitPoint = [&] (int k) { edited = k; };
+    s.bars[2].HitTest (r.getCentre());
+    s.bars[2].Edit (r.getCentre());
+    EXPECT_EQ (edited, 0);
+    BarEditHooks() = {};
+}
+
+TEST_F (BarHit, FindingTheItemUnderAPointFillsThePosition)
+{
+    auto* cell = s.GetTrkBar (1, 2);
+    auto* note = cell->Items().InsertItemSorted (*TNoteOf (144, 960, 3, 67, 0, 1, 512).Bar());
+    TRect head;
+    {
+        cell->SetDrawContext();
+        const TCellItemScope items (*cell);
+        note->Ops().GetPartBounds (*note, head, 0);
+    }
+    const auto centre = head.getCentre();
+    TScorePos pos;
+    pos.allVoices = true;
+    ASSERT_EQ (s.bars[2].FindItemAt (centre, pos), note);
+    EXPECT_EQ (pos.track, 1);
+    EXPECT_EQ (pos.bar, 2);
+    EXPECT_EQ (pos.trkBarPtr, cell);
+    EXPECT_EQ (pos.item, note);
+    EXPECT_EQ (kantorel::BarHit().cell, cell);
+    EXPECT_EQ (kantorel::BarHit().item, note);
+
+    // Another voice only when every voice is current; nothing in a hidden measure.
+    TScorePos voice0;
+    voice0.allVoices = false;
+    voice0.voice = 0;
+    EXPECT_EQ (s.bars[2].FindItemAt (centre, voice0), nullptr);
+    EXPECT_EQ (kantorel::BarHit().item, nullptr);
+    s.bars[2].SetFlag (CBar::kHidden, true);
+    EXPECT_EQ (s.bars[2].FindItemAt (centre, pos), nullptr);
+}
+
+struct TFakeBarTasks : IBarDragTasks
+{
+    std::vector<std::pair<int, int>> made; // which maker, hit part
+    CDragTask* NewBeatChartDrag (const THit& h) override { return Record (1, h); }
+    CDragTask* NewEndingDrag (const THit& h) override { return Record (4, h); }
+    CDragTask* NewLoopDrag (const THit& h) override { return Record (7, h); }
+    CDragTask* Record (int kind, const THit& h)
+    {
+        made.push_back ({kind, h.part});
+        return nullptr;
+    }
+};
+
+TEST_F (BarHit, DragTasksByKindAndTheDoubleClickCommand)
+{
+    TFakeBarTasks tasks;
+    SetBarDragTasks (&tasks);
+    kantorel::BarHit().index = 3;
+    for (int kind = 0; kind <= 9; ++kind)
+        EXPECT_EQ (s.bars[0].CreateDragTask (kind), nullptr); // none registered for plain drags
+    EXPECT_EQ (tasks.made, (std::vector<std::pair<int, int>>{{1, 3}, {4, 3}, {7, 3}}));
+    SetBarDragTasks (nullptr);
+
+    std::vector<std::pair<int, int>> commands;
+    BarEditHooks().issueCommand = [&] (int id, int parameter) { commands.push_back ({id, parameter}); };
+    auto& bar = s.bars[3];
+    bar.SetLeftType (2);
+    bar.SetDrawContext();
+    auto* top = bar.line->GetStaff (CLine::kFirstVisible);
+    const juce::Point<int> p (GetBarLeftX (bar) + 1, top->GetTopY (0) + 2);
+    ASSERT_TRUE (bar.HitTest (p));
+    bar.Edit (p);
+    EXPECT_EQ (commands, (std::vector<std::pair<int, int>>{{0x330E, -1}}));
+    ASSERT_TRUE (s.bars[2].HitTest (StaffTop (0, 2)));
+    s.bars[2].Edit (StaffTop (0, 2));
+    EXPECT_EQ (commands.size(), 1u);
+    BarEditHooks() = {};
+}
+} // namespace
