@@ -22,40 +22,20 @@ int SelectBand (CScore& s, int page, juce::Rectangle<int> band, bool extend)
 {
     if (s.IsEmpty() || band.getWidth() <= 0 || band.getHeight() <= 0)
         return 0;
+    auto& sel = s.selection;
     if (! extend)
-        s.selection.DeselectAll();
-    // The corners in the score: tracks, measures and slots the band spans.
-    const auto corner = [&] (juce::Point<int> p, TScorePos& pos)
-    {
-        pos = s.current;
-        pos.page = page;
-        return s.FindPosition (PaneToDrawing (p), pos);
-    };
-    TScorePos a, b;
-    if (! corner (band.getTopLeft(), a) || ! corner (band.getBottomRight(), b))
-        return 0;
-    const int t0 = std::min (a.track, b.track), t1 = std::max (a.track, b.track);
-    const int k0 = std::min (a.bar * 1024 + a.slot, b.bar * 1024 + b.slot);
-    const int k1 = std::max (a.bar * 1024 + a.slot, b.bar * 1024 + b.slot);
-    int count = 0;
-    for (int t = std::max (t0, 0); t <= t1 && t < s.tracks.Count(); ++t)
-        for (int m = std::max (k0 / 1024, 0); m <= k1 / 1024 && m < s.bars.Count(); ++m)
-        {
-            auto* cell = s.GetTrkBar (t, m);
-            if (cell == nullptr || ! cell->HasBuffer())
-                continue;
-            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-            {
-                const int key = m * 1024 + i->slot;
-                if (key < k0 || key > k1 || ! s.IsVoiceCurrent (i->GetVoice()))
-                    continue;
-                if (! i->Ops().IsSelectable (*i) || i->Ops().IsSelected (*i))
-                    continue;
-                s.selection.ExtendBounds (*i, -1, cell);
-                ++count;
-            }
-        }
-    return count;
+        sel.DeselectAll();
+    const int before = sel.itemCount;
+    // The selection's band pass works in drawing units of the current page.
+    const auto topLeft = PaneToDrawing (band.getTopLeft()), bottomRight = PaneToDrawing (band.getBottomRight());
+    const int keepPage = s.current.page;
+    s.current.page = std::clamp (page, 0, std::max (s.GetPageCount() - 1, 0));
+    sel.rubberBand = juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    sel.mode = CSelection::kModeNormal;
+    sel.SelectInRect();
+    sel.rubberBand = {};
+    s.current.page = keepPage;
+    return sel.itemCount - before;
 }
 
 void CDragSelect::OnPress (TGesture& g)
