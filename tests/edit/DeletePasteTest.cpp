@@ -247,3 +247,19 @@ TEST_F (DeletePaste, InstalledSlotsReachTheTasks)
     EXPECT_EQ (Pitch (0, 2), 73);
 }
 } // namespace
+
+namespace
+{
+TEST_F (DeletePaste, MoveTakesTheSelectionToTheCurrentPositionAsOneStep)
+{
+    Select (0, 0, 0, 0, ItemType::kNote);
+    score.SetCurrent (1, 3, 0);
+    const auto before = ScoreXml (score);
+    Run ("CMoveTask", "Move", 0);
+    EXPECT_TRUE (Items (score, 0, 0, ItemType::kNote).empty()) << "the source is emptied";
+    EXPECT_EQ (Pitch (1, 3), 60) << "and the material stands at the target";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
