@@ -10,6 +10,9 @@
 #include "edit/DragTask.h"
 #include "edit/StructureTasks.h"
 #include "edit/TrackTasks.h"
+#include "edit/EditTasks.h"
+#include "dialogs/TooManyBeats.h"
+#include "commands/Dispatcher.h"
 #include "app/InstanceChannel.h"
 #include "widgets/PluginWindows.h"
 #include "app/MainWindow.h"
@@ -320,6 +323,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallPlaybackLink();
     InstallTrackCommands (ConfirmDeleteTrack);
     InstallStructureTasks (SetTaskMaker);
+    InstallEditTasks ({ SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats });
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();

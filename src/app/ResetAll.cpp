@@ -8,6 +8,7 @@
 #include "app/MainView.h"
 #include "app/StartupServices.h"
 #include "audio/AudioEngine.h"
+#include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
@@ -103,6 +104,7 @@ void ResetAll()
     ExportAudio().Reset();
     NewScoreHooks() = NewScoreServices();
     Mixer() = MixerServices();
+    ResetEditState();
 
     BeamContext().Reset();
     BeamDrag().Reset();

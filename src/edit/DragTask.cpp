@@ -1,5 +1,17 @@
 #include "edit/DragTask.h"
 
+#include "edit/EditState.h"
+#include "items/DrawContext.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "model/CellItemContext.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace kantorel
 {
 namespace
@@ -7,16 +19,322 @@ namespace
 class CDragTaskMaker final : public IDragTaskMaker
 {
 public:
-    CDragTask* NewPlainDrag (const THit& hit) override { return new CDragTask (hit); }
-    CDragTask* NewBeamDrag (const THit& hit) override { return new CDragBeamTask (hit); }
+    CDragTask* NewPlainDrag (const THit& h) override { return new CDragTask (h); }
+    CDragTask* NewBeamDrag (const THit& h) override { return new CDragBeamTask (h); }
     void Delete (CDragTask* task) override { delete task; }
 };
 
 CDragTaskMaker dragTaskMaker;
+
+bool IsNoteLike (int type)
+{
+    return type == ItemType::kNote || type == ItemType::kRawNote || type == ItemType::kRest;
+}
+
+bool IsPageItemOf (CScore& s, const CBarItem* i)
+{
+    if (i == nullptr || s.pageItems.Data() == nullptr)
+        return false;
+    return s.pageItems.Contains (i);
+}
 } // namespace
 
 void InstallDragTasks()
 {
     SetDragTaskMaker (&dragTaskMaker);
+}
+
+juce::Point<int> CDragTask::ToDrawing (juce::Point<int> p) const
+{
+    return PaneToDrawing (p);
+}
+
+juce::Point<int> PaneToDrawing (juce::Point<int> p)
+{
+    // The pane draws its page inside a one-pixel frame. A pointer far outside the pane
+    // is held to a range the page geometry can scale without overflowing.
+    constexpr int kReach = 1 << 20;
+    return { std::clamp (p.x, -kReach, kReach) - 1, std::clamp (p.y, -kReach, kReach) - 1 };
+}
+
+bool CDragTask::HitTest (juce::Point<int> p, TScorePos& pos) const
+{
+    if (score == nullptr || score->IsEmpty())
+        return false;
+    pos = score->current;
+    pos.page = EditState().pressedPage >= 0 ? EditState().pressedPage : score->current.page;
+    return score->FindPosition (ToDrawing (p), pos);
+}
+
+bool CDragTask::BeginGesture (CScore* document, const juce::String& taskName, CBarItem* pressed, bool isCellItem)
+{
+    if (! CScoreTask::Begin (document, taskName))
+        return false;
+    auto& s = *score;
+    // In a part view a plain twin on the full score carries the undo of items other than
+    // notes, raw notes and rests.
+    if (s.fullScore != nullptr && s.fullScore != &s && pressed != nullptr && ! IsNoteLike (pressed->type))
+    {
+        twin = std::make_unique<CScoreTask>();
+        if (twin->Begin (s.fullScore, taskName))
+            twin->SaveRange (std::max (s.current.track, 0), std::max (s.current.bar, 0), std::max (s.current.track, 0),
+                             std::max (s.current.bar, 0));
+        s.currentTask = this;
+    }
+    axisLockAllowed = firstMovePending = autoScroll = true;
+    gesture = TGesture {};
+    copy = false;
+    cellItem = false;
+    item = pressed;
+    gesture.item = pressed;
+    if (pressed != nullptr && (pressed->type == ItemType::kHairpin || pressed->type == ItemType::kSlur))
+        repaintWholeView = true;
+    const auto& edit = EditState();
+    if (pressed != nullptr)
+    {
+        cellItem = isCellItem && ! IsPageItemOf (s, pressed);
+        copy = edit.ctrl && cellItem && pressed->type != ItemType::kBeam;
+        axisLockAllowed = ! copy;
+        if (IsPageItemOf (s, pressed))
+            repaintPage = true;
+        if (pressed->type == ItemType::kClef)
+            repaintWholeView = true;
+    }
+    startTrack = std::max (s.current.track, 0);
+    startBar = std::max (s.current.bar, 0);
+    gesture.cell = s.GetTrkBar (startTrack, startBar);
+    SaveRange (startTrack, startBar, startTrack, startBar);
+    lineAtLastHook = s.current.line;
+    return true;
+}
+
+bool CDragTask::SaveRange (int t0, int b0, int t1, int b1)
+{
+    if (score == nullptr)
+        return false;
+    const auto* i = gesture.item;
+    if (i != nullptr)
+    {
+        if (cellItem && (i->type == ItemType::kClef || i->type == ItemType::kKeySig))
+            b1 = score->bars.Count() - 1; // the change reaches to the end of the score
+        else if (i->type == ItemType::kTrack)
+        {
+            SetName ("Drag Track Name");
+            return SaveTracks();
+        }
+        else if (IsPageItemOf (*score, i))
+        {
+            SetName ("Drag Page Item");
+            return SavePageItems();
+        }
+        else if (i->type == ItemType::kStaff)
+        {
+            SetName ("Drag Staff");
+            SetStaffDrag();
+        }
+    }
+    return CScoreTask::SaveRange (t0, b0, t1, b1);
+}
+
+void CDragTask::MouseDown (juce::Point<int> point, CBarItem* pressed)
+{
+    gesture.start = gesture.last = gesture.current = point;
+    gesture.step = {};
+    gesture.slotDelta = 0;
+    if (pressed != nullptr)
+        gesture.item = pressed;
+    if (HitTest (point, lastHit))
+    {
+        gesture.pressStaff = lastHit.row;
+        gesture.pressStaffPos = gesture.staffPos = lastHit.staffPos;
+        gesture.pressSlot = lastHit.slot;
+        hitTrack = lastHit.track;
+        hitLine = lastHit.line;
+        hitStaffPos = lastHit.staffPos;
+    }
+    gesture.anchor = point;
+    EditState().snap = true;
+    OnPress (gesture);
+    EditState().dragInProgress = true;
+}
+
+void CDragTask::MouseDrag (juce::Point<int> point)
+{
+    if (point == gesture.last)
+        return;
+    gesture.current = point;
+    const auto& edit = EditState();
+    if (firstMovePending)
+    {
+        const int dx = std::abs (point.x - gesture.start.x), dy = std::abs (point.y - gesture.start.y);
+        if (dx <= kThresholdX && dy < kThresholdY)
+            return;
+        gesture.horizontalLock = dx >= dy;
+        gesture.verticalLock = ! gesture.horizontalLock;
+        firstMovePending = false;
+    }
+    if (edit.shift && axisLockAllowed)
+    {
+        if (gesture.horizontalLock)
+            point.y = gesture.current.y = gesture.last.y = gesture.start.y;
+        else
+            point.x = gesture.current.x = gesture.last.x = gesture.start.x;
+        if (point == gesture.last)
+            return;
+    }
+    gesture.step = point - gesture.last;
+    gesture.slotDelta = 0;
+    gesture.staffPosDelta = 0;
+    TScorePos now;
+    if (HitTest (point, now))
+    {
+        // The slot distance across the measures of the system: 1024 slots a measure.
+        if (now.line == lastHit.line)
+            gesture.slotDelta = (now.bar - lastHit.bar) * 1024 + (now.slot - lastHit.slot);
+        gesture.staffPosDelta = now.staffPos - lastHit.staffPos;
+        gesture.staffPos = now.staffPos;
+        // A cell item moves to another track or system only when the pointer has gone
+        // more than three staff positions beyond the previous hit.
+        if (cellItem && (now.track != hitTrack || now.line != hitLine) && std::abs (now.staffPos - hitStaffPos) <= 3
+            && now.line == hitLine)
+        {
+            now.track = hitTrack;
+            now.trackPtr = score->GetTrack (hitTrack);
+        }
+        if (now.line != lineAtLastHook)
+        {
+            lineAtLastHook = now.line;
+            OnLineChange();
+        }
+        hitTrack = now.track;
+        hitLine = now.line;
+        hitStaffPos = now.staffPos;
+        lastHit = now;
+        EditState().pressPos = now;
+    }
+    OnDrag (gesture);
+    gesture.last = point;
+}
+
+void CDragTask::MouseUp (juce::Point<int> point)
+{
+    auto& edit = EditState();
+    edit.dragInProgress = false;
+    gesture.current = point;
+    gesture.moved = point != gesture.start;
+    undoable = gesture.moved;
+    if (gesture.item != nullptr && gesture.item->type == ItemType::kTempo)
+        structural = true;
+    // In a part view only the twin reaches the full score's list.
+    const bool partView = score != nullptr && score->fullScore != nullptr && score->fullScore != score;
+    if (partView)
+    {
+        if (undoable && twin != nullptr)
+        {
+            twin->SetChanged();
+            score->fullScore->AddTask (std::move (twin));
+            score->currentTask = this;
+        }
+        twin.reset();
+        undoable = false;
+    }
+    OnRelease (gesture);
+    if (cellItem && score != nullptr && lastHit.track >= 0 && lastHit.bar >= 0)
+        score->SetCurrent (lastHit.track, lastHit.bar, lastHit.clock);
+    if ((gesture.moved || copy) && gesture.cell != nullptr && score != nullptr
+        && score->GetTrkBar (startTrack, startBar) == gesture.cell)
+    {
+        gesture.cell->RecalcClocks();
+        if (structural)
+            score->UpdateBarStates();
+        score->current.item = nullptr;
+    }
+    gesture.item = nullptr;
+    item = nullptr;
+    ForgetItemPointers();
+    if (partView)
+        undoable = false;
+    Refresh();
+}
+
+void CDragTask::OnPress (TGesture& g)
+{
+    if (g.item != nullptr)
+    {
+        const TCellItemScope context;
+        auto c = StepContext();
+        g.item->Ops().BeginDrag (*g.item, c);
+        KeepStep (c);
+        if (g.cell != nullptr && cellItem)
+            AddCellUpdate (*g.cell);
+        const int t = g.item->type;
+        if (t == ItemType::kHairpin || t == ItemType::kDynamic || t == ItemType::kTempo || t == ItemType::kExpression)
+            SetRepaintLinearViews();
+    }
+}
+
+void CDragTask::OnDrag (TGesture& g)
+{
+    if (g.item == nullptr)
+        return;
+    if (copy && g.cell != nullptr && g.cell->Items().Contains (g.item))
+    {
+        // The first accepted movement duplicates the item and drags the copy.
+        auto& items = g.cell->Items();
+        const auto offset = reinterpret_cast<const uint8_t*> (g.item) - items.Data();
+        auto* duplicate = g.cell->DuplicateItem (g.item);
+        if (duplicate == nullptr)
+            ThrowTaskMemoryError();
+        auto* original = reinterpret_cast<CBarItem*> (items.Data() + offset);
+        original->Ops().DeselectAll (*original);
+        g.item = item = duplicate;
+        copy = false;
+        SetChanged();
+    }
+    if (g.cell != nullptr)
+        g.cell->SetDrawContext();
+    const TCellItemScope context;
+    auto c = StepContext();
+    c.slotDelta = g.slotDelta;
+    c.dx = g.step.x;
+    c.dy = g.step.y;
+    c.horizontalOnly = g.horizontalLock && EditState().shift;
+    c.moved = true;
+    g.item->Ops().Drag (*g.item, c);
+    KeepStep (c);
+    SetChanged();
+    if (lastHit.track >= 0 && lastHit.bar >= 0)
+        AddCellUpdate (lastHit.track, lastHit.bar);
+    Refresh();
+}
+
+void CDragTask::OnRelease (TGesture& g)
+{
+    if (g.item == nullptr)
+        return;
+    if (g.cell != nullptr && cellItem)
+        g.cell->SetDrawContext();
+    const TCellItemScope context;
+    auto c = StepContext();
+    c.moved = g.moved;
+    g.item->Ops().DropAt (*g.item, c);
+    KeepStep (c);
+    Refresh();
+}
+
+void EndGestureInProgress()
+{
+    auto& edit = EditState();
+    auto* task = edit.gestureTask;
+    if (task == nullptr)
+        return;
+    edit.gestureTask = nullptr;
+    std::unique_ptr<CDragTask> owned (task);
+    owned->MouseUp (owned->Gesture().last);
+    edit.pressInProgress = false;
+    edit.band = {};
+    auto* s = owned->GetScore();
+    if (s != nullptr && owned->IsOk() && owned->IsUndoable() && owned->IsChanged())
+        (s->fullScore != nullptr ? s->fullScore : s)->AddTask (std::move (owned));
 }
 } // namespace kantorel

@@ -1,38 +1,95 @@
 #pragma once
-// The mouse-drag tasks: the plain drag task an item hands to the edit framework and the
-// drag task of a beam. Items make them through the maker that InstallDragTasks registers
-// (items/DragTaskMaker.h); the drag state they share with the item is in
-// items/DragState.h.
+// The mouse-gesture task: one gesture on a page (press, drags, release) as one undoable
+// task. The page pane makes it at the press, begins it with the pressed item, and hands
+// it the press, every movement and the release; after the release the pane pushes it when
+// it is undoable. Points are pane pixels: the threshold, the axis lock and the band work
+// there; the hit tests get drawing units (the pane's page origin taken off).
+//
+// Items make their own drag tasks through the maker that InstallDragTasks registers
+// (items/DragTaskMaker.h); such a task keeps the hit that started it and hands it to each
+// step of the drag in TDragContext::hit.
 
 #include "edit/ScoreTask.h"
 #include "items/DragState.h"
 #include "items/DragTaskMaker.h"
+#include "items/ScorePos.h"
 
 namespace kantorel
 {
-// A plain drag task: an item's NewDragTask gives one; the edit framework runs it. It is
-// an undoable task whose mouse operations the gesture tools implement. It keeps the hit
-// that started it and hands it to each step of the drag in TDragContext::hit, keeping
-// what the item leaves there (a part it switched to, offsets pending until the drop).
+class CPagePane;
+class CStaff;
+
+// What the hooks of a gesture receive.
+struct TGesture
+{
+    bool horizontalLock = false, verticalLock = false;
+    bool moved = false;
+    juce::Point<int> current, start, last; // pane pixels
+    juce::Point<int> anchor;
+    CBarItem* item = nullptr; // into a cell's buffer: re-found after every edit
+    CPagePane* pane = nullptr;
+    CTrkBar* cell = nullptr;
+    juce::Point<int> step;  // pixels since the previous movement
+    int slotDelta = 0;      // slots since the previous movement, across the system's measures
+    int staffPos = 0;       // staff position under the pointer
+    int staffPosDelta = 0;  // since the previous movement
+    int pressStaff = 0, pressStaffPos = 0, pressSlot = 0;
+};
+
 class CDragTask : public CScoreTask
 {
 public:
+    CDragTask() = default;
     explicit CDragTask (const THit& startHit) : hit (startHit) {}
     ~CDragTask() override = default;
 
+    // Begins the gesture on the document with the pressed item (none for a band or a
+    // tool); saves the current cell (the rest of the score for a clef or key signature).
+    virtual bool BeginGesture (CScore* score, const juce::String& name, CBarItem* pressed, bool cellItem);
+    bool SaveRange (int firstTrack, int firstBar, int lastTrack, int lastBar) override;
+    void MouseDown (juce::Point<int> point, CBarItem* pressed) override;
+    void MouseDrag (juce::Point<int> point) override;
+    void MouseUp (juce::Point<int> point) override;
+
+    virtual void OnPress (TGesture& g);
+    virtual void OnDrag (TGesture& g);
+    virtual void OnRelease (TGesture& g);
+    virtual void OnLineChange() {}
+
     const THit& Hit() const { return hit; }
-    // A drag step's context carrying the kept hit.
     TDragContext StepContext() const
     {
         TDragContext c;
         c.hit = hit;
         return c;
     }
-    // Keeps what the item left in a step's hit for the next step and the drop.
     void KeepStep (const TDragContext& c) { hit = c.hit; }
+    const TGesture& Gesture() const { return gesture; }
+    void SetPane (CPagePane* pane) { gesture.pane = pane; }
+    bool IsCopy() const { return copy; }
 
-private:
+    // The movement threshold of the first drag, in pane pixels.
+    static constexpr int kThresholdX = 2, kThresholdY = 3;
+
+protected:
+    // The drawing-unit point of a pane point.
+    juce::Point<int> ToDrawing (juce::Point<int> p) const;
+    // Fills pos from a pane point; false without measures or systems there.
+    bool HitTest (juce::Point<int> p, TScorePos& pos) const;
+
     THit hit;
+    TGesture gesture;
+    bool cellItem = false;
+    bool axisLockAllowed = true;
+    bool firstMovePending = true;
+    bool copy = false;
+    bool autoScroll = true;
+    int lineAtLastHook = 0;
+    int hitTrack = -1, hitLine = -1, hitStaffPos = 0;
+    int startTrack = 0, startBar = 0;
+    TScorePos lastHit;
+    // The full score's twin of a gesture in a part view.
+    std::unique_ptr<CScoreTask> twin;
 };
 
 // The drag task of a beam: its hit's part is the mode (0 start, 1 whole beam, 100 end).
@@ -43,6 +100,13 @@ public:
     int Mode() const { return Hit().part; }
 };
 
+// The drawing-unit point of a point of a page pane (pixels), held to the page geometry's
+// range however far outside the pane it lies.
+juce::Point<int> PaneToDrawing (juce::Point<int> p);
+
 // Registers the edit framework's drag tasks as the items' drag-task maker (at start-up).
 void InstallDragTasks();
+// Ends a gesture in progress (an Undo keyed mid-gesture): its release runs at its last
+// point and it is pushed or dropped like any other.
+void EndGestureInProgress();
 } // namespace kantorel

@@ -1,19 +1,84 @@
 #include "edit/PagePane.h"
 
-#include "render/ShownScore.h"
-#include "render/Artist.h"
+#include "edit/DragNoteTask.h"
+#include "edit/DragSelect.h"
+#include "edit/EditState.h"
 #include "edit/Ruler.h"
 #include "edit/ScoreView.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+#include "render/Artist.h"
+#include "render/ShownScore.h"
+#include "widgets/EditTools.h"
 
 namespace kantorel
 {
+namespace
+{
+bool IsNoteLike (int type)
+{
+    return type == ItemType::kNote || type == ItemType::kRawNote || type == ItemType::kRest;
+}
+
+const juce::StringArray& PanelDropNames()
+{
+    static const juce::StringArray names { "InstrumentDrop", "FrameDrop", "ExprDrop", "FileTree" };
+    return names;
+}
+
+void TakeModifiers (const juce::ModifierKeys& m)
+{
+    auto& s = EditState();
+    s.shift = m.isShiftDown();
+    s.alt = m.isAltDown();
+    s.ctrl = m.isCtrlDown() || m.isCommandDown();
+    auto& drag = DragState();
+    drag.shift = s.shift;
+    drag.alt = s.alt;
+    drag.ctrl = s.ctrl;
+}
+
+// Any item of a cell of the full score is selected.
+bool AnySelected (CScore& s)
+{
+    return s.selection.itemCount > 0;
+}
+} // namespace
+
+int RunPopupMenu (const juce::PopupMenu& menu, juce::Point<int> screen)
+{
+    if (auto& show = EditState().showMenu)
+        return show (menu, screen);
+#if JUCE_MODAL_LOOPS_PERMITTED
+    auto shown = menu;
+    return shown.showMenu (juce::PopupMenu::Options().withTargetScreenArea ({ screen.x, screen.y, 1, 1 }));
+#else
+    return 0;
+#endif
+}
+
 CPagePane::CPagePane() { setOpaque (false); }
-CPagePane::~CPagePane() = default;
+CPagePane::~CPagePane()
+{
+    auto& s = EditState();
+    if (s.pressedPane == this)
+        s.pressedPane = nullptr;
+}
+
+CScore* CPagePane::EditedScore()
+{
+    return Model().shownScore;
+}
 
 void CPagePane::SetPage (int index, bool isBlank)
 {
     pageIndex = index;
     blank = isBlank;
+    hoverPos = TScorePos {};
+    hoverPos.page = index;
     repaint();
 }
 
@@ -29,16 +94,24 @@ void CPagePane::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff202020));
     g.drawRect (getLocalBounds(), 1);
     paintPaper (g, page);
-    auto* score = ScoreViews().score;
-    if (score == nullptr)
-        return;
-    auto& artist = Render().screen;
-    auto* previous = artist.graphics;
-    artist.SetGraphics (&g);
-    artist.SetBackground (score->paperBackground);
-    if (auto& drawer = PageDrawer())
-        drawer (g, *score, pageIndex, page);
-    artist.SetGraphics (previous);
+    if (auto* shown = ScoreViews().score)
+    {
+        auto& artist = Render().screen;
+        auto* previous = artist.graphics;
+        artist.SetGraphics (&g);
+        artist.SetBackground (shown->paperBackground);
+        if (auto& drawer = PageDrawer())
+            drawer (g, *shown, pageIndex, page);
+        artist.SetGraphics (previous);
+    }
+    const auto& edit = EditState();
+    if (! edit.band.isEmpty() && edit.bandPage == pageIndex)
+    {
+        g.setColour (juce::Colour (0x301e5fd8));
+        g.fillRect (edit.band);
+        g.setColour (juce::Colour (0xff1e5fd8));
+        g.drawRect (edit.band, 1);
+    }
 }
 
 void CPagePane::paintPaper (juce::Graphics& g, juce::Rectangle<int> page)
@@ -53,11 +126,615 @@ void CBlankPagePane::paintPaper (juce::Graphics& g, juce::Rectangle<int> page)
     g.fillRect (page);
 }
 
+void CPagePane::mouseEnter (const juce::MouseEvent&)
+{
+    static constexpr juce::MouseCursor::StandardCursorType byMode[] = {
+        juce::MouseCursor::NormalCursor, juce::MouseCursor::CrosshairCursor, juce::MouseCursor::PointingHandCursor,
+        juce::MouseCursor::UpDownLeftRightResizeCursor, juce::MouseCursor::DraggingHandCursor,
+        juce::MouseCursor::NormalCursor
+    };
+    const int mode = EditTools().editMode;
+    setMouseCursor (mode >= 0 && mode < 6 ? byMode[mode] : juce::MouseCursor::NormalCursor);
+}
+
+void CPagePane::mouseExit (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
 void CPagePane::mouseMove (const juce::MouseEvent& e)
 {
     if (auto* mainView = ScoreViews().mainView)
         TrackRulerMarkers (e.getEventRelativeTo (mainView).getPosition());
+    auto* s = EditedScore();
+    if (s == nullptr || s->IsEmpty())
+        return;
+    TakeModifiers (e.mods);
+    if (hitIsItem || EditState().pressInProgress)
+        return;
+    hoverPos = PositionAt (e.getPosition());
 }
 
-void CPagePane::mouseDrag (const juce::MouseEvent& e) { mouseMove (e); }
+TScorePos CPagePane::PositionAt (juce::Point<int> point)
+{
+    TScorePos pos;
+    if (auto* s = EditedScore())
+    {
+        pos = s->current;
+        pos.page = pageIndex;
+        pos.item = nullptr;
+        if (! s->FindPosition (PaneToDrawing (point), pos))
+            pos.trkBarPtr = nullptr;
+    }
+    return pos;
+}
+
+CBarItem* CPagePane::FindCellItemAt (juce::Point<int> point, int& part)
+{
+    part = 0;
+    auto& pos = EditState().pressPos;
+    auto* cell = pos.trkBarPtr;
+    if (cell == nullptr || ! cell->HasBuffer())
+        return nullptr;
+    const auto p = PaneToDrawing (point);
+    CBarItem* found = nullptr;
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+    {
+        const auto h = cell->HitTestItem (*i, p);
+        if (! h.met)
+            continue;
+        found = i;
+        part = h.hit.part;
+        // Notes and rests win over what lies around them.
+        if (IsNoteLike (i->type))
+            break;
+    }
+    return found;
+}
+
+void CPagePane::ClassifyHit (juce::Point<int> point)
+{
+    auto& edit = EditState();
+    if (edit.pressInProgress || edit.commandFromRelease)
+        return;
+    auto* s = EditedScore();
+    if (s == nullptr || s->IsEmpty())
+        return;
+    edit.pressPos = PositionAt (point);
+    edit.pressedPage = pageIndex;
+    edit.pressedPane = this;
+    edit.pressBarItem = nullptr;
+    hitIsItem = false;
+    hitKind = kHitNothing;
+    const auto p = PaneToDrawing (point);
+    TScorePos probe = edit.pressPos;
+    if (blank)
+    {
+        const int k = s->FindPageItemAt (p, probe);
+        hitKind = k == CScore::kHitTitleBlock ? kHitTitle
+                  : k == CScore::kHitHeader   ? kHitHeader
+                  : k == CScore::kHitPartTitle ? kHitInstrumentName
+                  : k == CScore::kHitPageItem  ? kHitItem
+                                               : kHitNothing;
+        if (k == CScore::kHitPageItem)
+            edit.pressBarItem = probe.item;
+    }
+    else if (const int part = s->FindStaffPartAt (p, probe); part != 0)
+    {
+        hitKind = part == CScore::kHitTrackName ? kHitTrackName
+                  : part == CScore::kHitBracket ? kHitBracket
+                  : part == CScore::kHitOssia   ? kHitOssia
+                  : part == CScore::kHitStaffArea ? kHitStaffArea
+                                                 : kHitMeasure;
+        edit.pressPos = probe;
+    }
+    else if (int itemPart = 0; auto* found = FindCellItemAt (point, itemPart))
+    {
+        hitKind = kHitItem;
+        hitPart = itemPart;
+        edit.pressBarItem = found;
+        edit.pressPos.item = found;
+    }
+    else if (const int k = s->FindPageItemAt (p, probe); k != 0)
+    {
+        hitKind = k == CScore::kHitTitleBlock ? kHitTitle : k == CScore::kHitHeader ? kHitHeader : kHitItem;
+        if (k == CScore::kHitPageItem)
+            edit.pressBarItem = probe.item;
+    }
+    if (hitKind == kHitTrackName || hitKind == kHitGroupName || hitKind == kHitTitle || hitKind == kHitHeader
+        || hitKind == kHitInstrumentName)
+        hitIsItem = true;
+    if (edit.pressBarItem != nullptr)
+    {
+        const auto& tools = EditTools();
+        // In insert mode an item the tool cannot place is dragged instead.
+        hitIsItem = tools.editMode == TEditToolState::kSelect || tools.editMode == TEditToolState::kZoom
+                    || (tools.editMode == TEditToolState::kInsert && ! tools.IsNoteTool());
+    }
+    setMouseCursor (hitIsItem ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void CPagePane::mouseDown (const juce::MouseEvent& e)
+{
+    auto* s = EditedScore();
+    if (s == nullptr || ! enabled || s->IsEmpty())
+        return;
+    auto& edit = EditState();
+    mouseIsDown = true;
+    pressedItem = nullptr;
+    EndGestureInProgress();
+    TakeModifiers (e.mods);
+    rightButton = e.mods.isPopupMenu() && ! e.mods.isCtrlDown();
+    middleButton = e.mods.isMiddleButtonDown();
+    edit.clicks = std::clamp (e.getNumberOfClicks(), 1, 3);
+    const auto point = e.getPosition();
+    ClassifyHit (point);
+    edit.pressedPage = pageIndex;
+    edit.pressedPane = this;
+    const auto& tools = EditTools();
+    if (edit.pressBarItem == nullptr)
+    {
+        edit.pressPos.page = pageIndex;
+        if (tools.editMode == TEditToolState::kSelect && edit.alt && AnySelected (*s))
+        {
+            RunEditCommand (EditCommand::kQuickCopy, -1);
+            return;
+        }
+    }
+    if (edit.pressPos.track >= 0 && edit.pressPos.bar >= 0)
+        s->SetCurrent (edit.pressPos.track, edit.pressPos.bar, -1);
+    s->current.page = pageIndex;
+    if (rightButton || middleButton)
+        return;
+    pressedItem = edit.pressBarItem;
+    auto* cell = edit.pressPos.trkBarPtr;
+    if (pressedItem != nullptr && tools.editMode != TEditToolState::kErase)
+    {
+        if (edit.clicks == 2)
+            return; // the double click acts at the release
+        const bool selected = pressedItem->Ops().IsSelected (*pressedItem);
+        if (! selected)
+        {
+            if (! edit.shift && ! edit.ctrl)
+                s->selection.DeselectAll();
+            if (cell != nullptr)
+                cell->SetDrawContext();
+            s->selection.ExtendBounds (*pressedItem, -1, cell);
+            if (cell != nullptr)
+                s->RepaintStaffInBar (cell->track, cell->GetIndex());
+        }
+        else if (edit.ctrl)
+        {
+            pressedItem->Ops().DeselectAll (*pressedItem);
+            if (cell != nullptr)
+                s->RepaintStaffInBar (cell->track, cell->GetIndex());
+            pressedItem = nullptr;
+            return;
+        }
+    }
+    else if (pressedItem == nullptr && ! edit.shift && ! edit.ctrl && tools.editMode != TEditToolState::kErase)
+        s->selection.DeselectAll();
+    StartGesture (point);
+}
+
+std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
+{
+    auto* s = EditedScore();
+    auto& edit = EditState();
+    if (edit.clicks == 2 && pressedItem != nullptr)
+        return nullptr; // handled at the release
+    if (edit.clicks >= 3)
+    {
+        // The whole measure of the pressed track.
+        if (! edit.shift)
+            s->selection.DeselectAll();
+        if (auto* cell = edit.pressPos.trkBarPtr; cell != nullptr && cell->HasBuffer())
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->Ops().IsSelectable (*i) && ! i->Ops().IsSelected (*i))
+                    s->selection.ExtendBounds (*i, -1, cell);
+        repaint();
+        return nullptr;
+    }
+    const bool partView = s->fullScore != nullptr && s->fullScore != s;
+    std::unique_ptr<CDragTask> task;
+    juce::String name = "Drag";
+    if (pressedItem != nullptr)
+    {
+        if (partView && (IsNoteLike (pressedItem->type) || pressedItem->type == ItemType::kBeam))
+            return nullptr;
+        if (! edit.shift && pressedItem->Ops().IsSelected (*pressedItem) && s->selection.itemCount >= 2
+            && edit.laterTask)
+            return edit.laterTask ("CDragGroupTask", *s, pressedItem);
+        if (IsNoteLike (pressedItem->type))
+            task = std::make_unique<CDragNoteTask>();
+        else if (auto made = pressedItem->Ops().NewDragTask (*pressedItem, THit (true, hitPart)))
+            task.reset (made.release());
+        if (task != nullptr && ! task->BeginGesture (s, name, pressedItem, true))
+            return nullptr;
+        return task;
+    }
+    static const char* const byKind[] = { nullptr, nullptr, nullptr, "CDragBracket", "CDragIndicatorTask",
+                                          "CDragTrackNameTask", "CDragGroupNameTask", "CDragStaffTask",
+                                          "CDragOssiaTask", "CDragTitleTask", "CDragHeaderTask",
+                                          "CDragInstrumentNameTask", "CDragHollywood" };
+    if (hitKind == kHitNothing || hitKind == kHitItem)
+    {
+        auto band = std::make_unique<CDragSelect>();
+        band->BeginGesture (s, name, nullptr, false);
+        return band;
+    }
+    const char* later = hitKind == kHitStaffArea ? "CDragStaffTask"
+                        : hitKind < (int) std::size (byKind) ? byKind[hitKind]
+                                                             : nullptr;
+    if (later != nullptr && edit.laterTask)
+        return edit.laterTask (later, *s, nullptr);
+    juce::ignoreUnused (point);
+    return nullptr;
+}
+
+std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
+{
+    auto* s = EditedScore();
+    auto& edit = EditState();
+    if (s->fullScore != nullptr && s->fullScore != s)
+        return nullptr;
+    const auto& tools = EditTools();
+    if (tools.IsNoteTool())
+    {
+        auto task = std::make_unique<CInsertNoteTask>();
+        if (! task->BeginInsert (s, "Insert Note", edit.pressPos))
+        {
+            task->Rollback();
+            return nullptr;
+        }
+        return task;
+    }
+    if (tools.paletteFamily == 0 && tools.palette == 11 && tools.variant <= 3)
+    {
+        RunEditCommand (EditCommand::kMeasureTool + tools.variant, -1);
+        return nullptr;
+    }
+    if (tools.paletteFamily == 0 && tools.palette == 9)
+    {
+        auto band = std::make_unique<CDragSelect>();
+        band->BeginGesture (s, "Drag", nullptr, false);
+        return band;
+    }
+    // The other insertion tools and the text, chord and lyric entry come with their edits.
+    if (edit.laterTask)
+        return edit.laterTask ("insert " + juce::String (tools.paletteFamily) + "." + juce::String (tools.palette)
+                                   + "." + juce::String (tools.variant),
+                               *s, pressedItem);
+    return nullptr;
+}
+
+void CPagePane::StartErase (juce::Point<int> point)
+{
+    auto* s = EditedScore();
+    auto& edit = EditState();
+    auto& hit = edit.hit;
+    hit.Clear();
+    hit.kind = hitKind;
+    hit.track = edit.pressPos.track;
+    hit.bar = edit.pressPos.bar;
+    if (hitKind == kHitGroupName)
+    {
+        if (edit.laterTask)
+            edit.laterTask ("erase group name", *s, nullptr);
+        return;
+    }
+    if (hitKind == kHitBracket)
+    {
+        hit.index = edit.pressPos.hitIndex;
+        hit.valid = true;
+        RunEditCommand (EditCommand::kEraseBracket, -1);
+        return;
+    }
+    if (pressedItem != nullptr)
+    {
+        if (pressedItem->type == ItemType::kMultiRest)
+            return;
+        hit.item = pressedItem;
+        hit.index = IsNoteLike (pressedItem->type) ? -0x7fff : hitPart;
+        hit.part = 0;
+        hit.valid = true;
+        const bool measureItem = IsJump (pressedItem->type);
+        if (measureItem)
+        {
+            hit.kind = pressedItem->type == ItemType::kEnding ? 4 : 2;
+            RunEditCommand (pressedItem->type == ItemType::kEnding ? EditCommand::kEraseEnding
+                                                                   : EditCommand::kEraseBarItem,
+                            -1);
+        }
+        else
+            RunEditCommand (EditCommand::kEraseItem, -1);
+        return;
+    }
+    if (hitKind == kHitMeasure)
+    {
+        hit.valid = true;
+        RunEditCommand (EditCommand::kEraseBarItem, -1);
+        return;
+    }
+    // Near a measure edge the barline breaks; elsewhere an erase band clears.
+    auto* bar = edit.pressPos.barPtr;
+    const auto p = PaneToDrawing (point);
+    if (bar != nullptr)
+    {
+        const int left = GetBarLeftX (*bar), right = GetBarRightX (*bar);
+        if (std::abs (p.x - left) <= 3 || std::abs (p.x - right) <= 3)
+        {
+            hit.valid = true;
+            RunEditCommand (EditCommand::kBreakBarline, -1);
+            return;
+        }
+    }
+    auto band = std::make_unique<CDragSelect>();
+    band->BeginGesture (s, "Erase", nullptr, false);
+    band->releaseCommand = EditCommand::kClear;
+    band->SetPane (this);
+    band->MouseDown (point, nullptr);
+    edit.gestureTask = band.release();
+    edit.pressInProgress = true;
+}
+
+void CPagePane::StartGesture (juce::Point<int> point)
+{
+    auto* s = EditedScore();
+    auto& edit = EditState();
+    auto& tools = EditTools();
+    const int savedMode = tools.editMode;
+    if (tools.editMode != TEditToolState::kErase && hitIsItem)
+        tools.editMode = TEditToolState::kSelect;
+    try
+    {
+        std::unique_ptr<CDragTask> task;
+        switch (tools.editMode)
+        {
+            case TEditToolState::kSelect:
+            case TEditToolState::kZoom: task = MakeSelectTask (point); break;
+            case TEditToolState::kInsert: task = MakeInsertTask (point); break;
+            case TEditToolState::kErase:
+                tools.editMode = savedMode;
+                StartErase (point);
+                return;
+            case TEditToolState::kScale:
+                if (edit.laterTask)
+                    task = edit.laterTask ("CDragScaleTask", *s, pressedItem);
+                break;
+            case TEditToolState::kReorderTracks:
+                if (edit.laterTask)
+                    task = edit.laterTask (hitKind == kHitStaff ? "CDragStaffTask" : "CMoveTrackTask", *s, nullptr);
+                break;
+            default: break;
+        }
+        if (task != nullptr)
+        {
+            task->SetPane (this);
+            s->current.page = pageIndex;
+            task->MouseDown (point, pressedItem);
+            edit.gestureTask = task.release();
+        }
+        edit.pressInProgress = true;
+    }
+    catch (...)
+    {
+        // A failed start puts back what the task changed; the press makes nothing.
+        if (auto* running = edit.gestureTask)
+        {
+            edit.gestureTask = nullptr;
+            running->Rollback();
+            delete running;
+        }
+        if (std::current_exception() != nullptr)
+            if (auto& report = edit.reportMemoryError)
+                report();
+        ForgetItemPointers();
+        pressedItem = nullptr;
+    }
+    tools.editMode = savedMode;
+    repaint();
+}
+
+void CPagePane::mouseDrag (const juce::MouseEvent& e)
+{
+    mouseMove (e);
+    auto* s = EditedScore();
+    if (s == nullptr || e.mods.isPopupMenu())
+        return;
+    auto& edit = EditState();
+    if (auto* task = edit.gestureTask)
+    {
+        try
+        {
+            task->MouseDrag (e.getPosition());
+        }
+        catch (...)
+        {
+            edit.gestureTask = nullptr;
+            task->Rollback();
+            delete task;
+            ForgetItemPointers();
+            if (auto& report = edit.reportMemoryError)
+                report();
+        }
+    }
+    beginDragAutoRepeat (100);
+}
+
+void CPagePane::FinishGesture (juce::Point<int> point)
+{
+    auto& edit = EditState();
+    auto* s = EditedScore();
+    int releaseCommand = 0;
+    if (auto* raw = edit.gestureTask)
+    {
+        edit.gestureTask = nullptr;
+        std::unique_ptr<CDragTask> task (raw);
+        try
+        {
+            task->MouseUp (point);
+        }
+        catch (...)
+        {
+            task->Rollback();
+            task.reset();
+            if (auto& report = edit.reportMemoryError)
+                report();
+        }
+        if (task != nullptr)
+        {
+            if (auto* band = dynamic_cast<CDragSelect*> (task.get()))
+                releaseCommand = band->releaseCommand;
+            if (task->IsOk() && task->IsUndoable() && task->IsChanged() && s != nullptr)
+                (s->fullScore != nullptr ? s->fullScore : s)->AddTask (std::move (task));
+            else
+                task.reset();
+        }
+    }
+    ForgetItemPointers();
+    pressedItem = nullptr;
+    auto* full = s != nullptr && s->fullScore != nullptr ? s->fullScore : s;
+    if (releaseCommand == EditCommand::kScaleItem || (releaseCommand != 0 && full != nullptr && AnySelected (*full)))
+    {
+        edit.commandFromRelease = true;
+        RunEditCommand (releaseCommand, -1);
+        edit.commandFromRelease = false;
+    }
+}
+
+void CPagePane::mouseUp (const juce::MouseEvent& e)
+{
+    auto* s = EditedScore();
+    if (s == nullptr || ! enabled || s->IsEmpty())
+        return;
+    auto& edit = EditState();
+    const auto point = e.getPosition();
+    edit.pressInProgress = false;
+    if (copyOnRelease)
+    {
+        copyOnRelease = false;
+        RunEditCommand (EditCommand::kCopy, -1);
+        EndGestureInProgress();
+        s->current = PositionAt (point);
+        s->current.slot = s->current.clock = 0;
+        RunEditCommand (EditCommand::kPaste, -1);
+        edit.band = {};
+        repaint();
+        return;
+    }
+    if (edit.clicks == 2 && pressedItem != nullptr && ! rightButton && ! middleButton
+        && EditTools().editMode != TEditToolState::kErase)
+    {
+        s->selection.DeselectAll();
+        EditItem (point, pressedItem);
+        mouseIsDown = false;
+        pressedItem = nullptr;
+        return;
+    }
+    if (rightButton)
+    {
+        rightButton = false;
+        mouseIsDown = false;
+        ShowContextMenu (point);
+        return;
+    }
+    if (middleButton)
+    {
+        middleButton = false;
+        mouseIsDown = false;
+        RunEditCommand (EditCommand::kCopy, -1);
+        s->current = PositionAt (point);
+        RunEditCommand (EditCommand::kPaste, -1);
+        return;
+    }
+    if (mouseIsDown)
+    {
+        mouseIsDown = false;
+        FinishGesture (point);
+    }
+    edit.band = {};
+    repaint();
+}
+
+bool CPagePane::EditItem (juce::Point<int>, CBarItem* i)
+{
+    auto* s = EditedScore();
+    auto& open = EditState().openItemEditor;
+    return s != nullptr && i != nullptr && open && open (*s, *i);
+}
+
+void CPagePane::ShowContextMenu (juce::Point<int> point)
+{
+    auto* s = EditedScore();
+    if (s == nullptr)
+        return;
+    auto& edit = EditState();
+    const auto screen = localPointToGlobal (point);
+    if (hitKind == kHitGroupName)
+    {
+        if (edit.groupNameMenu)
+            edit.groupNameMenu (*s, edit.pressPos.track, screen);
+        return;
+    }
+    if (edit.pressBarItem != nullptr && edit.symbolMenu)
+    {
+        edit.symbolMenu (*s, *edit.pressBarItem, screen);
+        return;
+    }
+    juce::PopupMenu menu;
+    if (hitKind == kHitTrackName)
+    {
+        menu.addItem (0x2300, "Insert Track");
+        menu.addItem (0x2301, "Delete Track");
+    }
+    else
+    {
+        menu.addItem (EditCommand::kCut, "Cut");
+        menu.addItem (EditCommand::kCopy, "Copy");
+        menu.addItem (EditCommand::kPaste, "Paste");
+        menu.addItem (EditCommand::kClear, "Clear");
+        menu.addSeparator();
+        menu.addItem (0x2400, "Insert Measure");
+        menu.addItem (0x2403, "Delete Measure");
+    }
+    const int chosen = RunPopupMenu (menu, screen);
+    if (chosen == 0x2301)
+        RunEditCommand (chosen, std::max (edit.pressPos.track, 0));
+    else if (chosen != 0)
+        RunEditCommand (chosen, -1);
+}
+
+bool CPagePane::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ! files.isEmpty();
+}
+
+void CPagePane::filesDropped (const juce::StringArray& files, int, int)
+{
+    auto& open = EditState().openDroppedFile;
+    if (! open)
+        return;
+    for (const auto& f : files)
+    {
+        // A dropped path names a file; nothing of it reaches a shell.
+        const juce::File file (f);
+        if (file.existsAsFile())
+            open (file);
+    }
+}
+
+bool CPagePane::isInterestedInDragSource (const SourceDetails& details)
+{
+    return PanelDropNames().contains (details.description.toString());
+}
+
+void CPagePane::itemDropped (const SourceDetails& details)
+{
+    auto& drop = EditState().panelDrop;
+    const auto name = details.description.toString();
+    if (! drop || ! PanelDropNames().contains (name))
+        return;
+    drop (name, PositionAt (details.localPosition.toInt()));
+}
 } // namespace kantorel

@@ -1,18 +1,47 @@
 #pragma once
 // One page of the page view: the pane the score view places per page. It paints its page
-// through the screen renderer and follows the pointer with the ruler markers.
+// through the screen renderer, follows the pointer with the ruler markers, and turns the
+// mouse gestures made on it into selection changes, undoable drag, insert and erase tasks,
+// and commands for the central dispatcher (through EditState().executeCommand). Files
+// dropped on it open or import, and drops from the side panels go to the panel-drop
+// service. Message thread only.
 
+#include "items/ScorePos.h"
 #include "widgets/Pane.h"
 
 #include <functional>
+#include <memory>
 
 namespace kantorel
 {
 struct TShownScore;
+class CScore;
+class CDragTask;
+struct CBarItem;
 
-class CPagePane : public CPane
+class CPagePane : public CPane, public juce::FileDragAndDropTarget, public juce::DragAndDropTarget
 {
 public:
+    // What the hit classification found under the pointer.
+    enum HitKind
+    {
+        kHitNothing = 0,
+        kHitItem = 1,
+        kHitMeasure = 2,
+        kHitBracket = 3,
+        kHitIndicator = 4,
+        kHitTrackName = 5,
+        kHitGroupName = 6,
+        kHitStaff = 7,
+        kHitOssia = 8,
+        kHitTitle = 9,
+        kHitHeader = 10,
+        kHitInstrumentName = 11,
+        kHitHollywood = 12,
+        kHitAlwaysDrag = 14,
+        kHitStaffArea = 16
+    };
+
     CPagePane();
     ~CPagePane() override;
 
@@ -20,28 +49,83 @@ public:
     int GetPageIndex() const { return pageIndex; }
     bool IsBlank() const { return blank; }
     virtual bool IsBlankPane() const { return false; }
+    void SetEnabled (bool on) { enabled = on; }
 
     void paint (juce::Graphics& g) override;
     void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    // Hit classification of a pane point: sets the hit kind, whether the press drags an
+    // item whatever the mode, and the cursor. The dispatcher calls it to refresh the cursor.
+    void ClassifyHit (juce::Point<int> point);
+    int GetHitKind() const { return hitKind; }
+    bool HitIsItem() const { return hitIsItem; }
+    CBarItem* GetPressedItem() const { return pressedItem; }
+    // Opens the editor of an item; true when one opened.
+    virtual bool EditItem (juce::Point<int> point, CBarItem* item);
+    // The context menus of a release with the right button.
+    virtual void ShowContextMenu (juce::Point<int> point);
+
+    // Drops.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
 
     // Draws the page's contents inside the page frame; the main view installs the
     // document's page drawing (DrawShownPage). Without one the page is blank paper.
     static std::function<void (juce::Graphics&, const TShownScore&, int pageIndex, juce::Rectangle<int> page)>& PageDrawer();
 
+    // The document the pane edits: the page view's shown document.
+    static CScore* EditedScore();
+
 protected:
     virtual void paintPaper (juce::Graphics& g, juce::Rectangle<int> page);
+    // Makes the task of a press by the tool mode and starts it.
+    virtual void StartGesture (juce::Point<int> point);
+    std::unique_ptr<CDragTask> MakeSelectTask (juce::Point<int> point);
+    std::unique_ptr<CDragTask> MakeInsertTask (juce::Point<int> point);
+    void StartErase (juce::Point<int> point);
+    // Pushes a finished gesture on the full score's list, or drops it and remembers its
+    // release command; then runs that command.
+    void FinishGesture (juce::Point<int> point);
+    // The item of the press position's cell under a pane point, with its hit part.
+    CBarItem* FindCellItemAt (juce::Point<int> point, int& part);
+    TScorePos PositionAt (juce::Point<int> point);
+
     int pageIndex = 0;
     bool blank = false;
+    bool hitIsItem = false;
+    bool copyOnRelease = false;
+    int hitKind = kHitNothing;
+    int hitPart = 0;
+    TScorePos hoverPos;
+    bool enabled = true;
+    bool mouseIsDown = false;
+    CBarItem* pressedItem = nullptr; // into a buffer: cleared after every task
+    bool rightButton = false, middleButton = false;
 };
 
-// A page whose blank flag is set.
+// A page without systems (a title page): title-page texts through its menu, page items
+// selected and dragged, guitar frames and texts inserted.
 class CBlankPagePane : public CPagePane
 {
 public:
     bool IsBlankPane() const override { return true; }
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void ShowContextMenu (juce::Point<int> point) override;
 
 protected:
     void paintPaper (juce::Graphics& g, juce::Rectangle<int> page) override;
+    CBarItem* clickedItem = nullptr;
 };
+
+// The framework's pop-up menu, or the installed menu service (tests answer it).
+int RunPopupMenu (const juce::PopupMenu& menu, juce::Point<int> screen);
 } // namespace kantorel

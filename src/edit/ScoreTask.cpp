@@ -1,5 +1,6 @@
 #include "edit/ScoreTask.h"
 
+#include "edit/EditState.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "items/DrawContext.h"
@@ -567,6 +568,7 @@ void CScoreTask::Exchange()
         std::swap (score->scrollLine, *savedScrollLine);
     // Every pointer into the model's arrays is stale now.
     item = nullptr;
+    ForgetItemPointers();
     DrawContext().ForgetScore (score);
     if (renumber)
         score->Renumber();
@@ -579,6 +581,36 @@ void CScoreTask::Exchange()
     score->current.item = nullptr;
     score->current.staffPtr = score->current.linePtr != nullptr ? score->current.linePtr->GetStaff (score->current.track)
                                                                 : nullptr;
+}
+
+void CScoreTask::ForEachSavedBuffer (const std::function<void (CItemBuffer&)>& f)
+{
+    if (savedBars != nullptr)
+        for (auto& b : *savedBars)
+            if (b.HasItemBuffer())
+                f (b.Items());
+    if (savedTracks != nullptr)
+        for (auto& t : *savedTracks)
+            for (auto& c : t.Cells())
+                if (c.HasBuffer())
+                    f (c.Items());
+    if (savedParts != nullptr)
+    {
+        for (auto& c : savedParts->cells)
+            if (c.cell.HasBuffer())
+                f (c.cell.Items());
+        for (auto& b : savedParts->bars)
+            if (b.bar.HasItemBuffer())
+                f (b.bar.Items());
+    }
+}
+
+void CScoreTask::Rollback()
+{
+    const bool wasOk = ok;
+    ok = true;
+    Exchange();
+    ok = wasOk;
 }
 
 void CScoreTask::Refresh()

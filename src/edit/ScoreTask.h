@@ -35,6 +35,7 @@ class CLine;
 class CTrkBar;
 class CTrack;
 class CItemArray;
+class CItemBuffer;
 struct CHitPoint;
 struct CBarItem;
 struct TScorePos;
@@ -96,6 +97,9 @@ public:
     virtual void SwapTracks();
     // Undo and redo: swaps the saved copies with the live state (nothing when not ok).
     virtual void Exchange();
+    // Puts back whatever the task saved before a failure, whether or not its ok flag
+    // still stands (the flag only decides whether a task is pushed).
+    void Rollback();
     // Turns the update list of a task on the shown document into repaint areas of its
     // pages (GetRepaintAreas); none when the task repaints the whole view or page.
     virtual void Refresh();
@@ -116,6 +120,10 @@ public:
     void SetRepaintAll() { repaintWholeView = true; }
     void SetRepaintPage() { repaintPage = true; }
     void SetStaffDrag() { staffDrag = true; }
+    // Refresh and Exchange also repaint the track list and the linear views.
+    void SetRepaintLinearViews() { repaintLinearViews = true; }
+    bool RepaintsLinearViews() const { return repaintLinearViews; }
+    bool RepaintsWholeView() const { return repaintWholeView; }
     void SetKeepSelection (bool on) { keepSelection = on; }
     CScore* GetScore() const { return score; }
     bool SaveGroupNames();
@@ -148,6 +156,10 @@ public:
     void AddOrphanNode (int32_t id);
     const std::vector<int32_t>& GetOrphanNodes() const { return orphanNodes; }
 
+protected:
+    // Calls f with every item buffer the saved copies own (saved cells and measures).
+    void ForEachSavedBuffer (const std::function<void (CItemBuffer&)>& f);
+
 private:
     // The repaint areas of one update entry (pages, systems and cells of the shown
     // document), grown by the repaint margin.
@@ -165,6 +177,7 @@ protected:
     bool undoable = false;
     bool ok = false;
     bool staffDrag = false;
+    bool repaintLinearViews = false;
     bool exchanged = false;
     bool keepSelection = false;
     bool deselectAfterExchange = false;

@@ -1,5 +1,7 @@
 // The document's list of undoable tasks.
 
+#include "edit/DragTask.h"
+#include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "model/Score.h"
 
@@ -25,6 +27,14 @@ CScoreTask& TaskOf (const std::unique_ptr<CUndoEntry>& entry)
 {
     return static_cast<CScoreTask&> (*entry);
 }
+// Puts back whatever a failed task had saved (its ok flag may be clear by then) and
+// drops it; the list stays as it was.
+void RollBack (std::unique_ptr<CScoreTask>& task)
+{
+    if (task != nullptr)
+        task->Rollback();
+    task.reset();
+}
 } // namespace
 
 void CScore::DoTask (std::unique_ptr<CScoreTask> task)
@@ -40,13 +50,17 @@ void CScore::DoTask (std::unique_ptr<CScoreTask> task)
         if (task->IsOk() && task->IsUndoable() && task->IsChanged())
             AddTask (std::move (task));
     }
+    catch (const std::bad_alloc&)
+    {
+        RollBack (task);
+        if (auto& report = EditState().reportMemoryError)
+            report();
+    }
     catch (...)
     {
-        // Roll back whatever the task changed; the list stays as it was.
-        if (task != nullptr)
-            task->Exchange();
-        task.reset();
+        RollBack (task);
     }
+    ForgetItemPointers();
     if (task != nullptr && currentTask == task.get())
         currentTask = nullptr;
 }
@@ -87,6 +101,8 @@ int64_t CScore::GetUndoBytes() const
 
 void CScore::Undo()
 {
+    // A gesture in progress ends first: its step goes below the one undone.
+    EndGestureInProgress();
     auto& full = FullScoreOf (*this);
     if (full.undoIndex <= 0 || full.undoIndex > (int) full.undoList.size())
         return;
@@ -98,6 +114,7 @@ void CScore::Undo()
 
 void CScore::Redo()
 {
+    EndGestureInProgress();
     auto& full = FullScoreOf (*this);
     if (full.undoIndex < 0 || full.undoIndex >= (int) full.undoList.size())
         return;

@@ -1,0 +1,218 @@
+#include "edit/DeleteTask.h"
+
+#include "edit/PasteTask.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/RawNote.h"
+#include "model/CellItemContext.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "widgets/EditTools.h"
+
+namespace kantorel
+{
+namespace
+{
+bool IsMidiDataCode (int type)
+{
+    return type >= 170 && type <= 175;
+}
+
+bool HasSelectedPageItem (CScore& s)
+{
+    if (s.pageItems.Data() == nullptr)
+        return false;
+    for (auto* i = s.pageItems.FirstLive(); i != nullptr; i = s.pageItems.NextLive (i))
+        if (i->Ops().IsSelected (*i))
+            return true;
+    return false;
+}
+} // namespace
+
+bool CDeleteTask::SaveRange (int t0, int b0, int t1, int b1)
+{
+    // Ties, slurs and beams reach into the neighbouring cells.
+    if (! CCruise::SaveRange (t0 - 1, b0 - 1, t1 + 1, b1 + 1))
+        return false;
+    if (score != nullptr && HasSelectedPageItem (*score) && ! SavePageItems())
+        return false;
+    return ok;
+}
+
+void CDeleteTask::Execute()
+{
+    noteDeleted = tempoDeleted = false;
+    SetDeselect (false);
+    SetRepaintLinearViews();
+    Run();
+    // Selected page items go too.
+    if (score != nullptr && HasSelectedPageItem (*score))
+    {
+        if (! SavePageItems())
+            ThrowTaskMemoryError();
+        for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
+            if (i->Ops().IsSelected (*i))
+                i->MarkDeleted();
+        SetRepaintAll();
+        SetChanged();
+    }
+    if (tempoDeleted && score != nullptr)
+        score->UpdateBarStates();
+}
+
+void CDeleteTask::OnItem()
+{
+    auto& i = *item;
+    const int type = i.type;
+    if (type == ItemType::kNote || type == ItemType::kRawNote || type == ItemType::kRest)
+        SetRepaintLinearViews();
+    // With a note filter only MIDI data events are removed.
+    if (EditTools().noteFilter != -1 && ! IsMidiDataCode (type))
+        return;
+    switch (commandId)
+    {
+        case EditCommand::kRemoveDuplicates:
+            if (type == ItemType::kNote)
+            {
+                auto& note = static_cast<CRawNote&> (i);
+                for (int a = 0; a < note.GetHeadCount(); ++a)
+                    for (int b = note.GetHeadCount() - 1; b > a; --b)
+                        if (note.Head (a).pitch == note.Head (b).pitch && note.Head (a).sPos == note.Head (b).sPos)
+                        {
+                            // Keep the tied one of the two.
+                            if (note.Head (b).TieOut() && ! note.Head (a).TieOut())
+                                std::swap (note.Head (a), note.Head (b));
+                            note.RemoveHead (b);
+                        }
+            }
+            i.Ops().DeselectAll (i);
+            break;
+        case EditCommand::kRemoveBeams:
+            if (type != ItemType::kBeam)
+                return;
+            i.Ops().Remove (i);
+            i.MarkDeleted();
+            break;
+        case EditCommand::kRemoveGrace:
+            if ((type == ItemType::kNote || type == ItemType::kRest) && static_cast<CRawHead&> (i).IsGrace())
+                i.MarkDeleted();
+            else
+                return;
+            break;
+        default: // Cut and Clear
+            i.Ops().Invalidate (i);
+            i.MarkDeleted();
+            if (type == ItemType::kNote)
+                noteDeleted = true;
+            if (type == ItemType::kTempo)
+                tempoDeleted = true;
+            break;
+    }
+    deletedInCell = true;
+    if (EditTools().noteFilter != -1)
+        SetRepaintAll();
+    SetChanged();
+}
+
+void CDeleteTask::OnVoiceDone()
+{
+    if (! deletedInCell || cell == nullptr)
+        return;
+    deletedInCell = false;
+    cell->RecalcClocks();
+    cell->Compact();
+    cell->RecalcClocks();
+    cell->UpdateChangedItems();
+    cell->CountUsedVoices();
+}
+
+void CMoveTask::Execute()
+{
+    if (score == nullptr || score->IsEmpty())
+        return;
+    const auto at = score->current;
+    // The paste reads the selection first; the deletion then empties it.
+    if (! CopySelection (*score))
+        return;
+    CPasteTask paste;
+    if (! paste.Start (score, "Paste", EditCommand::kPaste, 0))
+        return;
+    int t0 = 0, b0 = 0, t1 = 0, b1 = 0;
+    if (! paste.TargetRange (t0, b0, t1, b1))
+        return;
+    if (! CCruise::SaveRange (t0, b0, t1, b1))
+        ThrowTaskMemoryError();
+    CDeleteTask::Execute();
+    score->current = at;
+    score->GetCurrent();
+    paste.PasteInto (*this);
+    score->currentTask = this;
+    SetChanged();
+}
+
+void CDeleteTrackTask::Setup (int cmd, int param)
+{
+    CCruise::Setup (cmd, param);
+    deleted = param;
+}
+
+void CDeleteTrackTask::Execute()
+{
+    if (score == nullptr || score->tracks.IsEmpty())
+        return;
+    const int t = deleted >= 0 ? deleted : std::max (score->current.track, 0);
+    if (t >= score->tracks.Count())
+        return;
+    deleted = t;
+    SetStaffDrag();
+    if (! SaveTracks() || ! SaveAll() || ! SaveCells (t, 0, t, score->bars.Count() - 1))
+        ThrowTaskMemoryError();
+    score->DeleteTrack (t);
+    score->Renumber();
+    score->Relayout();
+    SetRepaintLinearViews();
+    SetRepaintAll();
+    ok = true;
+    if (t > 0)
+        score->SetCurrent (t - 1, -1, -1);
+    else if (! score->tracks.IsEmpty())
+        score->SetCurrent (0, -1, -1);
+    SetChanged();
+}
+
+void CDeleteTrackTask::SwapTracks()
+{
+    std::swap (score->tracks, *savedTracks);
+    auto& live = score->tracks;
+    auto& other = *savedTracks;
+    // The arrays differ by the deleted track: every other track meets its own across the gap.
+    const bool liveIsLonger = live.Count() > other.Count();
+    for (int t = 0; t < live.Count(); ++t)
+    {
+        int o = t;
+        if (liveIsLonger)
+        {
+            if (t == deleted)
+                continue;
+            o = t > deleted ? t - 1 : t;
+        }
+        else if (t >= deleted)
+            o = t + 1;
+        auto* match = other.GetAt (o);
+        if (match == nullptr)
+            continue;
+        auto& cells = live[t].Cells();
+        for (int b = 0; b < cells.Count(); ++b)
+            if (! cells[b].HasBuffer())
+                if (auto* c = match->GetTrkBar (b))
+                    cells[b].SwapItems (*c);
+    }
+}
+
+void CDeleteTrackTask::Exchange()
+{
+    CCruise::Exchange();
+    if (score != nullptr)
+        score->UpdateBarStates();
+}
+} // namespace kantorel

@@ -1,0 +1,43 @@
+#pragma once
+// The selection walkers that remove things: CDeleteTask deletes the selected items (Cut,
+// Clear and the three remove commands of the Notes menu), CMoveTask moves the selection
+// to the current position (delete, then paste there), and CDeleteTrackTask deletes a
+// track with every cell of it, undoably.
+
+#include "edit/Cruise.h"
+
+namespace kantorel
+{
+class CDeleteTask : public CCruise
+{
+public:
+    bool SaveRange (int firstTrack, int firstBar, int lastTrack, int lastBar) override;
+    void Execute() override;
+    void OnItem() override;
+    void OnVoiceDone() override;
+
+protected:
+    bool noteDeleted = false;
+    bool tempoDeleted = false;
+    bool deletedInCell = false;
+};
+
+class CMoveTask : public CDeleteTask
+{
+public:
+    void Execute() override;
+};
+
+class CDeleteTrackTask : public CCruise
+{
+public:
+    // The track to delete; -1 the current one.
+    void Setup (int commandId, int parameter) override;
+    void Execute() override;
+    void SwapTracks() override;
+    void Exchange() override;
+
+private:
+    int deleted = -1;
+};
+} // namespace kantorel

@@ -1,0 +1,103 @@
+#include "edit/DragSelect.h"
+
+#include "edit/EditState.h"
+#include "edit/PagePane.h"
+#include "items/ItemOps.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+juce::Rectangle<int> NormalisedBand (juce::Point<int> a, juce::Point<int> b)
+{
+    const auto x = (int64_t) std::min (a.x, b.x), y = (int64_t) std::min (a.y, b.y);
+    const auto w = std::min<int64_t> (std::abs ((int64_t) a.x - b.x), 1 << 30);
+    const auto h = std::min<int64_t> (std::abs ((int64_t) a.y - b.y), 1 << 30);
+    return { (int) x, (int) y, (int) w, (int) h };
+}
+
+int SelectBand (CScore& s, int page, juce::Rectangle<int> band, bool extend)
+{
+    if (s.IsEmpty() || band.getWidth() <= 0 || band.getHeight() <= 0)
+        return 0;
+    auto& sel = s.selection;
+    if (! extend)
+        sel.DeselectAll();
+    const int before = sel.itemCount;
+    // The selection's band pass works in drawing units of the current page.
+    const auto topLeft = PaneToDrawing (band.getTopLeft()), bottomRight = PaneToDrawing (band.getBottomRight());
+    const int keepPage = s.current.page;
+    s.current.page = std::clamp (page, 0, std::max (s.GetPageCount() - 1, 0));
+    sel.rubberBand = juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    sel.mode = CSelection::kModeNormal;
+    sel.SelectInRect();
+    sel.rubberBand = {};
+    s.current.page = keepPage;
+    return sel.itemCount - before;
+}
+
+void CDragSelect::OnPress (TGesture& g)
+{
+    auto& edit = EditState();
+    edit.bandPage = score != nullptr ? score->current.page : 0;
+    if (edit.pressedPage >= 0)
+        edit.bandPage = edit.pressedPage;
+    edit.band = { g.start.x, g.start.y, 0, 0 };
+}
+
+void CDragSelect::OnDrag (TGesture& g)
+{
+    auto& edit = EditState();
+    const auto repaintBand = [&g] (juce::Rectangle<int> r)
+    {
+        if (g.pane == nullptr)
+            return;
+        const auto visible = r.getIntersection (g.pane->getLocalBounds());
+        if (visible.getWidth() > 0 && visible.getHeight() > 0)
+            g.pane->repaint (visible.expanded (1));
+    };
+    repaintBand (edit.band);
+    edit.band = NormalisedBand (g.start, g.current);
+    repaintBand (edit.band);
+}
+
+void CDragSelect::OnRelease (TGesture& g)
+{
+    SetChanged (false);
+    auto& edit = EditState();
+    const auto band = NormalisedBand (g.start, g.current);
+    if (score != nullptr)
+        SelectBand (*score, edit.bandPage, band, edit.shift || edit.ctrl);
+    if (g.pane != nullptr)
+        g.pane->repaint();
+}
+
+bool CEditTool::StartTool (CScore* document, const juce::String& taskName, int code)
+{
+    if (! BeginGesture (document, taskName, nullptr, true))
+        return false;
+    toolCode = code;
+    cellItem = true;
+    hit = THit (true, -0x7fff);
+    if (gesture.cell != nullptr)
+        gesture.cell->SetDrawContext();
+    auto* created = CreateItem();
+    gesture.item = item = created;
+    return created != nullptr;
+}
+
+void CEditTool::OnRelease (TGesture& g)
+{
+    SetChanged();
+    CDragTask::OnRelease (g);
+}
+
+void CEditTool::MouseUp (juce::Point<int> point)
+{
+    CDragTask::MouseUp (point);
+    // The created item makes the step, moved or not.
+    undoable = score == nullptr || score->fullScore == nullptr || score->fullScore == score;
+}
+} // namespace kantorel

@@ -1,0 +1,44 @@
+#pragma once
+// The rubber band and the insertion-tool bases. CDragSelect draws a band from the press
+// point to the pointer and, at the release, hands it to the document's selection; a bare
+// band only changes the selection and is never pushed. CEditTool is the base of the tools
+// that create one item at the press and let the user drag it into place.
+
+#include "edit/DragTask.h"
+
+namespace kantorel
+{
+class CDragSelect : public CDragTask
+{
+public:
+    void OnPress (TGesture& g) override;
+    void OnDrag (TGesture& g) override;
+    void OnRelease (TGesture& g) override;
+    // The command the page view runs after the release (0 none): the erase band clears.
+    int releaseCommand = 0;
+};
+
+// The band between two pane points: the smaller coordinates and the distances.
+juce::Rectangle<int> NormalisedBand (juce::Point<int> a, juce::Point<int> b);
+// Selects what a band of pane pixels on a page covers (the cells' items whose slots and
+// staves lie inside it); an empty band is a click at its origin, which selects nothing.
+// With extend the band adds to the selection. The number of items selected.
+int SelectBand (CScore& score, int page, juce::Rectangle<int> band, bool extend);
+
+class CEditTool : public CDragTask
+{
+public:
+    // Begins on the current score with no item, then creates the tool's item at the
+    // current position; false when nothing could be created.
+    bool StartTool (CScore* score, const juce::String& name, int toolCode);
+    // Builds the item at the task's position, inserts it into the current cell and makes
+    // it the dragged item.
+    virtual CBarItem* CreateItem() = 0;
+    // A created item is kept even without movement.
+    void OnRelease (TGesture& g) override;
+    void MouseUp (juce::Point<int> point) override;
+
+protected:
+    int toolCode = 0;
+};
+} // namespace kantorel

@@ -1,0 +1,120 @@
+#pragma once
+// The process-wide state of mouse editing on the pages: the gesture in progress (its task,
+// the press position and modifiers, the click count, the rubber band), the hit record the
+// erase tasks read, and the score clipboard. Pointers into item buffers held here (the
+// hit item, the pressed item) are cleared after every task, exchange and compaction
+// (ForgetItemPointers).
+//
+// The services of higher floors that the page view and the tasks call are filled at
+// start-up (InstallEditTasks); empty, each falls back to what is said beside it.
+
+#include "items/ScorePos.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kantorel
+{
+class CDragTask;
+class CPagePane;
+class CScore;
+class CScoreTask;
+struct CBarItem;
+
+// Command ids the page view and the tasks issue.
+namespace EditCommand
+{
+constexpr int kCut = 0x2110, kCopy = 0x2111, kPaste = 0x2112, kClear = 0x2113, kQuickCopy = 0x2114;
+constexpr int kMerge = 0x2120, kPasteAsCue = 0x2121, kPasteSpecial = 0x2122;
+constexpr int kDeleteTrack = 0x2301;
+constexpr int kRemoveGrace = 0x2540, kRemoveBeams = 0x2541, kRemoveDuplicates = 0x2542;
+constexpr int kBreakBarline = 0x3400, kAddParentheses = 0x3402, kEraseBarItem = 0x3403, kEraseBracket = 0x3404,
+              kEraseEnding = 0x3405, kEraseItem = 0x3406, kScaleItem = 0x3407;
+constexpr int kMeasureTool = 0x3421;
+} // namespace EditCommand
+
+// What the erase tool hit: the erase tasks read it once and it is cleared after every
+// task and exchange, so that a repeated command never reaches a freed record.
+struct THitRecord
+{
+    int kind = 0;           // the hit kind of the page view
+    CBarItem* item = nullptr; // into a cell's or measure's buffer
+    int index = -0x7fff;    // head or mark index, hit-point index, bracket slot
+    int part = 0;           // the hit part kind (3: a mark on a head)
+    int track = -1, bar = -1;
+    bool valid = false;
+    void Clear() { *this = THitRecord(); }
+};
+
+struct EditStateData
+{
+    // The gesture in progress.
+    CDragTask* gestureTask = nullptr; // owned by the page view from press to release
+    TScorePos pressPos;
+    int pressedPage = -1;
+    CPagePane* pressedPane = nullptr;
+    CBarItem* pressBarItem = nullptr; // the item the hit classification found
+    bool shift = false, alt = false, ctrl = false;
+    int clicks = 1;
+    juce::Rectangle<int> band; // pane pixels; no band when empty
+    int bandPage = -1;
+    bool pressInProgress = false;
+    bool commandFromRelease = false;
+    bool dragInProgress = false;
+    bool snap = false;
+    THitRecord hit;
+
+    // The score clipboard: one byte block in the copy layout (ClipboardHeader.h).
+    std::vector<uint8_t> clipboard;
+    // The Paste Special choices, kept until the program ends.
+    struct TPasteChoices
+    {
+        bool notes = false, chords = false, lyrics = false, meters = false, tempos = false, measureText = false;
+    } pasteChoices;
+
+    // ---- services of higher floors
+    // Runs a command through the central dispatcher.
+    std::function<void (int id, int param)> executeCommand;
+    // The over-full measure question: 1 continue, 2 undo the entry. Empty: continue.
+    std::function<int()> askTooManyBeats;
+    // A yes/no question (true for "Yes"). Empty: "Yes".
+    std::function<bool (const juce::String& title, const juce::String& question)> askYesNo;
+    // The Paste Special dialog beside a screen rectangle; true when confirmed. Empty:
+    // the dialog of this floor (CPasteDlg).
+    std::function<bool (TPasteChoices& choices, juce::Rectangle<int> beside)> runPasteDialog;
+    // Shows a pop-up menu at a screen point; the chosen id, 0 when none. Empty: the
+    // framework's menu, run modally.
+    std::function<int (const juce::PopupMenu& menu, juce::Point<int> screen)> showMenu;
+    // Opens or imports a file dropped on a page; false when it is not a score.
+    std::function<bool (const juce::File& file)> openDroppedFile;
+    // A drop from a side panel ("InstrumentDrop", "FrameDrop", "ExprDrop", "FileTree")
+    // at a position of the score.
+    std::function<void (const juce::String& description, const TScorePos& at)> panelDrop;
+    // The symbol menu of an item and the group-name menu; empty: no menu.
+    std::function<void (CScore& score, CBarItem& item, juce::Point<int> screen)> symbolMenu;
+    std::function<void (CScore& score, int track, juce::Point<int> screen)> groupNameMenu;
+    // Editors and tasks of later edits (item dialogs, text, chord and lyric entry, the
+    // item drag and insertion tools): a task for a tool or item, or none.
+    std::function<std::unique_ptr<CDragTask> (const juce::String& what, CScore& score, CBarItem* item)> laterTask;
+    std::function<bool (CScore& score, CBarItem& item)> openItemEditor;
+    // Reports the memory error ("Memory Error!").
+    std::function<void()> reportMemoryError;
+
+    void Reset();
+};
+EditStateData& EditState();
+
+// Clears the hit record and every pointer into item buffers held by the gesture state.
+void ForgetItemPointers();
+// Resets the edit state and the tool state (tests, new documents).
+void ResetEditState();
+// Thrown by a task whose save or insertion failed for want of memory: CScore::DoTask and
+// the page view put back what the task had saved.
+[[noreturn]] void ThrowTaskMemoryError();
+// Runs a command through the installed dispatcher (nothing without one).
+void RunEditCommand (int id, int param = -1);
+} // namespace kantorel

@@ -1,0 +1,250 @@
+#include "edit/EraseTask.h"
+
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/Pedal.h"
+#include "items/RawNote.h"
+#include "model/CellItemContext.h"
+#include "model/Score.h"
+#include "model/Staff.h"
+#include "model/TrkBar.h"
+
+namespace kantorel
+{
+namespace
+{
+// The hit record's item, when it is still a live record of the buffer.
+CBarItem* LiveHit (CItemBuffer& items, CBarItem* hit)
+{
+    if (hit == nullptr || items.Data() == nullptr || ! items.Contains (hit))
+        return nullptr;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i == hit)
+            return i;
+    return nullptr;
+}
+
+void Must (bool saved)
+{
+    if (! saved)
+        ThrowTaskMemoryError();
+}
+} // namespace
+
+void CEraseTask::Execute()
+{
+    auto hit = EditState().hit;
+    EditState().hit.Clear();
+    if (score == nullptr || score->IsEmpty() || ! hit.valid)
+        return;
+    const int t = std::max (score->current.track, 0), b = std::max (score->current.bar, 0);
+    // A page item.
+    if (score->pageItems.Data() != nullptr)
+        if (auto* pageItem = LiveHit (score->pageItems, hit.item))
+        {
+            SetRepaintAll();
+            Must (SavePageItems());
+            if (auto* again = LiveHit (score->pageItems, hit.item))
+                again->MarkDeleted();
+            SetChanged();
+            return;
+        }
+    auto* cell = score->GetTrkBar (t, b);
+    if (cell == nullptr)
+        return;
+    auto* target = LiveHit (cell->Items(), hit.item);
+    if (target == nullptr)
+        return; // gone since the click: nothing to erase
+    const int usedBefore = cell->CountUsedVoices();
+    Must (SaveCells (t, b, t, b));
+    // The save copied the cell; the live buffer and the record stay where they were.
+    cell->SetDrawContext();
+    const TCellItemScope context (*cell);
+    const int type = target->type;
+    bool noteChange = false;
+    if (type == ItemType::kClef || type == ItemType::kKeySig)
+    {
+        target->Ops().MarkDeleted (*target);
+        structural = true;
+        if (b > 0)
+            if (auto* previous = score->GetBar (b - 1); previous != nullptr && previous->GetRightType() == 1)
+            {
+                Must (SaveBar (b - 1));
+                score->GetBar (b - 1)->SetRightType (0);
+            }
+        SetRepaintAll();
+    }
+    else if (type == ItemType::kOttava)
+    {
+        target->Ops().MarkDeleted (*target);
+        SetRepaintAll();
+    }
+    else if (type == ItemType::kPedal)
+        static_cast<CPedal*> (target)->RemovePoint (hit.index);
+    else if (type == ItemType::kMultiRest)
+        return;
+    else if (type == ItemType::kRest)
+    {
+        const auto pair = target->GetStaffVoice();
+        target->Ops().MarkDeleted (*target);
+        cell->RecalcClocks();
+        cell->FillWithRests (pair, 0, false, true);
+        noteChange = true;
+    }
+    else if (type == ItemType::kNote || type == ItemType::kRawNote)
+    {
+        auto& note = static_cast<CRawNote&> (*target);
+        const auto pair = target->GetStaffVoice();
+        if (hit.index == -2)
+            return;
+        const int heads = note.GetHeadCount();
+        if (hit.index == -0x7fff)
+            note.MarkDeleted();
+        else if (hit.index >= 0 && hit.index < heads)
+            note.RemoveHead (hit.index);
+        else
+            return; // a head index the note does not have
+        if (note.IsDeleted())
+            cell->FillWithRests (pair, 0, false, true);
+        cell->RecalcClocks();
+        cell->UpdateChangedItems();
+        noteChange = true;
+    }
+    else
+    {
+        target->Ops().MarkDeleted (*target);
+        if (type == ItemType::kTempo)
+        {
+            structural = true;
+            score->UpdateBarStates();
+        }
+    }
+    juce::ignoreUnused (noteChange);
+    cell->Compact();
+    cell->RecalcClocks();
+    const int usedAfter = cell->CountUsedVoices();
+    if (usedAfter != usedBefore)
+        cell->SetStemDirections (0, usedAfter != 1);
+    if (structural)
+        score->UpdateBarStates();
+    SetChanged();
+    ForgetItemPointers();
+}
+
+void CEraseBarTask::Execute()
+{
+    auto hit = EditState().hit;
+    EditState().hit.Clear();
+    if (score == nullptr || score->IsEmpty())
+        return;
+    const int b = hit.bar >= 0 ? hit.bar : std::max (score->current.bar, 0);
+    auto* bar = score->GetBar (b);
+    if (bar == nullptr)
+        return;
+    int kind = hit.kind;
+    if (kind == 9)
+    {
+        SetName ("Remove Hit Point");
+        if (hit.index < 0 || hit.index >= (int) score->hitPointList.size())
+            return;
+        Must (SaveHitPoints());
+        score->hitPointList.erase (score->hitPointList.begin() + hit.index);
+        SetChanged();
+        return;
+    }
+    CBarItem* target = LiveHit (bar->Items(), hit.item);
+    if (kind == 0)
+    {
+        for (auto* i = bar->Items().FirstLive(); i != nullptr && target == nullptr; i = bar->Items().NextLive (i))
+            if (IsJump (i->type) && CBar::JumpKind (*i) == CBar::kEndRepeat)
+                target = i, kind = 2;
+    }
+    if ((kind == 2 || kind == 4) && target != nullptr && IsJump (target->type))
+    {
+        const int span = std::max (target->Ops().GetBarSpan (*target), 0);
+        Must (SaveBars (b, b + span));
+        bar = score->GetBar (b);
+        target = LiveHit (bar->Items(), hit.item != nullptr ? hit.item : target);
+        if (target == nullptr)
+            return;
+        const bool ending = target->type == ItemType::kEnding;
+        bar->RemoveJumper (target);
+        if (ending)
+            if (auto* last = score->GetBar (b + span))
+                last->RemoveJumperOfKind (CBar::kEndRepeat);
+        SetRepaintAll();
+    }
+    else if (kind == 3)
+    {
+        Must (SaveBar (b));
+        score->GetBar (b)->RemoveBarNumber();
+        SetRepaintAll();
+    }
+    else if (kind == 6)
+    {
+        Must (SaveAll());
+        score->SetBreak (0, std::max (score->current.track, 0), b, 0);
+        SetRepaintAll();
+    }
+    else
+    {
+        // A barline of the measure: its left type in the low four bits, the right type in
+        // the high four.
+        Must (SaveBars (b - 1, b + 1));
+        bar = score->GetBar (b);
+        if (bar->GetLeftType() != 0)
+            bar->SetLeftType (0);
+        else if (bar->GetRightType() != 0)
+            bar->SetRightType (0);
+        else
+        {
+            auto* next = score->GetBar (b + 1);
+            if (next == nullptr || next->GetLine() != bar->GetLine() || next->GetLeftType() == 0)
+                bar->SetRightType (6);
+            else
+                next->SetLeftType (0);
+        }
+        if (b > 0)
+            Must (SaveCells (0, b - 1, score->tracks.Count() - 1, b - 1));
+        SetRepaintAll();
+    }
+    score->Renumber();
+    SetChanged();
+    ForgetItemPointers();
+}
+
+void CBreakBarlineTask::Execute()
+{
+    if (score == nullptr || score->IsEmpty())
+        return;
+    Must (SaveAll());
+    const int t = std::max (score->current.track, 0);
+    const auto unjoin = [t] (CLine& line)
+    {
+        if (auto* staff = line.GetStaff (t))
+            staff->SetConnected (false);
+    };
+    if (score->scrollView)
+        unjoin (score->scrollLine);
+    else
+        for (auto& line : score->lines)
+            unjoin (line);
+    SetRepaintAll();
+    SetChanged();
+}
+
+void CEraseBracketTask::Execute()
+{
+    auto hit = EditState().hit;
+    EditState().hit.Clear();
+    if (score == nullptr || score->IsEmpty() || hit.index < 0 || hit.index >= CStaff::kNumBrackets)
+        return;
+    Must (SaveAll());
+    const int t = std::max (score->current.track, 0);
+    for (auto& line : score->lines)
+        if (auto* staff = line.GetStaff (t))
+            staff->brackets[hit.index] = TBracket {};
+    SetRepaintAll();
+    SetChanged();
+}
+} // namespace kantorel

@@ -1,0 +1,545 @@
+#include "edit/PasteTask.h"
+
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/RawNote.h"
+#include "model/CellItemContext.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kHeaderSize = (int) sizeof (TClipboardHeader);
+
+void Append (std::vector<uint8_t>& out, const void* bytes, size_t n)
+{
+    const auto* p = static_cast<const uint8_t*> (bytes);
+    out.insert (out.end(), p, p + n);
+}
+
+void AppendEndMarker (std::vector<uint8_t>& out)
+{
+    alignas (8) uint8_t marker[kBarItemHeaderSize] {};
+    WriteEndMarker (marker);
+    Append (out, marker, sizeof (marker));
+}
+
+bool IsMidiDataCode (int type)
+{
+    return type >= 170 && type <= 175;
+}
+
+// Walks records from `at` for `bytes` bytes: each record lies inside, has an even size of
+// at least a header, and (with needEnd) the run ends on an end marker exactly at the end.
+bool RecordsFit (const uint8_t* at, int64_t bytes, bool needEnd, int* count = nullptr)
+{
+    int64_t pos = 0;
+    int n = 0;
+    while (pos < bytes)
+    {
+        if (bytes - pos < kBarItemHeaderSize)
+            return false;
+        CBarItem header;
+        std::memcpy (&header, at + pos, sizeof (header));
+        if (header.size < kBarItemHeaderSize || (header.size & 1) != 0 || header.size > bytes - pos
+            || header.size > kMaxItemSize)
+            return false;
+        if (header.IsEndMarker())
+            return ! needEnd || pos + header.size == bytes ? (count != nullptr ? (*count = n, true) : true) : false;
+        pos += header.size;
+        ++n;
+    }
+    if (count != nullptr)
+        *count = n;
+    return ! needEnd;
+}
+} // namespace
+
+bool ClipboardIsSound (const std::vector<uint8_t>& block)
+{
+    if ((int64_t) block.size() < kHeaderSize)
+        return false;
+    TClipboardHeader h;
+    std::memcpy (&h, block.data(), sizeof (h));
+    if (h.headerSize != kHeaderSize || h.nonEmpty == 0 || h.layout != 272)
+        return false;
+    if (h.lowTrack < 0 || h.highTrack < h.lowTrack || h.highTrack > 127 || h.lowBar < 0 || h.highBar < h.lowBar
+        || h.lowVoice < 0 || h.highVoice > 7 || h.lowVoice > h.highVoice || h.copyLength < 0)
+        return false;
+    if (h.measureBytes < 0 || h.cellBytes < 0 || h.pageBytes < 0)
+        return false;
+    const int64_t total = (int64_t) h.measureBytes + h.cellBytes + h.pageBytes;
+    if (total != (int64_t) block.size() - kHeaderSize)
+        return false;
+    const uint8_t* p = block.data() + kHeaderSize;
+    for (int64_t pos = 0; pos < h.measureBytes;)
+    {
+        if (h.measureBytes - pos < (int64_t) sizeof (TClipMeasure))
+            return false;
+        TClipMeasure m;
+        std::memcpy (&m, p + pos, sizeof (m));
+        pos += (int64_t) sizeof (m);
+        int n = 0;
+        if (m.itemBytes < 0 || m.itemBytes > h.measureBytes - pos || ! RecordsFit (p + pos, m.itemBytes, false, &n)
+            || n != m.itemCount)
+            return false;
+        pos += m.itemBytes;
+    }
+    p += h.measureBytes;
+    for (int64_t pos = 0; pos < h.cellBytes;)
+    {
+        if (h.cellBytes - pos < (int64_t) sizeof (TClipCell))
+            return false;
+        TClipCell c;
+        std::memcpy (&c, p + pos, sizeof (c));
+        pos += (int64_t) sizeof (c);
+        if (c.track < h.lowTrack || c.track > h.highTrack || c.barOffset < 0 || c.barOffset > h.highBar - h.lowBar
+            || c.byteCount < kBarItemHeaderSize || c.byteCount > h.cellBytes - pos || ! RecordsFit (p + pos, c.byteCount, true))
+            return false;
+        pos += c.byteCount;
+    }
+    p += h.cellBytes;
+    return h.pageBytes == 0 || RecordsFit (p, h.pageBytes, true);
+}
+
+bool CopySelection (CScore& s)
+{
+    if (s.IsEmpty())
+        return false;
+    const auto& sel = s.selection;
+    const auto clean = [] (int v) { return (v < 0 || v == CSelection::kNone) ? -1 : v; };
+    const int t0 = clean (sel.firstTrack), t1 = std::min (clean (sel.lastTrack), s.tracks.Count() - 1);
+    const int b0 = clean (sel.firstBar), b1 = std::min (clean (sel.lastBar), s.bars.Count() - 1);
+    TClipboardHeader h;
+    h.headerSize = kHeaderSize;
+    std::vector<uint8_t> measures, cells, pages;
+    int lowTrack = 128, highTrack = -1, lowVoice = 8, highVoice = -1, lowBar = 1 << 30, highBar = -1;
+    int lowClock = 0x7fff, firstNote = 0x7fff, noteEnd = 0;
+    // The selected items of each cell of the range.
+    struct TCopied
+    {
+        int track, bar;
+        std::vector<uint8_t> items;
+    };
+    std::vector<TCopied> copied;
+    if (t0 >= 0 && b0 >= 0)
+        for (int t = t0; t <= t1; ++t)
+            for (int b = b0; b <= b1; ++b)
+            {
+                auto* cell = s.GetTrkBar (t, b);
+                if (cell == nullptr || ! cell->HasBuffer())
+                    continue;
+                TCopied c { t, b, {} };
+                for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                {
+                    if (! i->Ops().IsSelected (*i) || i->type == ItemType::kKeySig)
+                        continue;
+                    Append (c.items, i, i->size);
+                    lowVoice = std::min (lowVoice, i->GetVoice());
+                    highVoice = std::max (highVoice, i->GetVoice());
+                }
+                if (c.items.empty())
+                    continue;
+                lowTrack = std::min (lowTrack, t), highTrack = std::max (highTrack, t);
+                lowBar = std::min (lowBar, b), highBar = std::max (highBar, b);
+                copied.push_back (std::move (c));
+            }
+    for (auto& c : copied)
+        if (c.bar == lowBar)
+            for (size_t pos = 0; pos < c.items.size();)
+            {
+                const auto* i = reinterpret_cast<const CBarItem*> (c.items.data() + pos);
+                lowClock = std::min<int> (lowClock, i->clock);
+                pos += i->size;
+            }
+    if (copied.empty())
+        return false;
+    // Clocks from the start of the first copied measure to each measure.
+    std::vector<int> before;
+    int running = 0;
+    for (int b = lowBar; b <= highBar; ++b)
+    {
+        before.push_back (running);
+        running += s.bars[b].GetLength();
+    }
+    for (auto& c : copied)
+    {
+        for (size_t pos = 0; pos < c.items.size();)
+        {
+            const auto* i = reinterpret_cast<const CBarItem*> (c.items.data() + pos);
+            const int at = before[(size_t) (c.bar - lowBar)] + i->clock;
+            if (i->type == ItemType::kNote || i->type == ItemType::kRest || i->type == ItemType::kRawNote)
+            {
+                firstNote = std::min (firstNote, at);
+                const auto& n = *static_cast<const CRawHead*> (i);
+                noteEnd = std::max (noteEnd, at + std::max ((int) n.GetDuration(), 0));
+            }
+            else
+                noteEnd = std::max (noteEnd, at);
+            pos += i->size;
+        }
+        TClipCell rec;
+        rec.track = c.track;
+        rec.barOffset = c.bar - lowBar;
+        rec.byteCount = (int32_t) c.items.size() + kBarItemHeaderSize;
+        Append (cells, &rec, sizeof (rec));
+        Append (cells, c.items.data(), c.items.size());
+        AppendEndMarker (cells);
+    }
+    for (int b = lowBar; b <= highBar; ++b)
+    {
+        auto& bar = s.bars[b];
+        TClipMeasure m;
+        std::memcpy (m.meter, &bar.meter, sizeof (m.meter));
+        m.length = bar.GetLength();
+        std::vector<uint8_t> items;
+        for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
+            if (i->Ops().IsSelected (*i))
+            {
+                Append (items, i, i->size);
+                ++m.itemCount;
+            }
+        m.itemBytes = (int32_t) items.size();
+        Append (measures, &m, sizeof (m));
+        Append (measures, items.data(), items.size());
+    }
+    if (s.pageItems.Data() != nullptr)
+    {
+        for (auto* i = s.pageItems.FirstLive(); i != nullptr; i = s.pageItems.NextLive (i))
+            if (i->Ops().IsSelected (*i))
+                Append (pages, i, i->size);
+        if (! pages.empty())
+            AppendEndMarker (pages);
+    }
+    h.nonEmpty = 1;
+    h.lowTrack = lowTrack, h.highTrack = highTrack;
+    h.lowBar = lowBar, h.highBar = highBar;
+    h.lowVoice = lowVoice, h.highVoice = highVoice;
+    h.lowStaff = 0, h.highStaff = 0;
+    h.lowClock = lowClock;
+    h.firstNoteClock = firstNote;
+    h.noteSpan = firstNote == 0x7fff ? 0 : noteEnd - firstNote;
+    h.copyLength = std::max (noteEnd - lowClock, 1);
+    for (int t = lowTrack; t <= highTrack; ++t)
+    {
+        auto& rec = h.tracks[t];
+        rec.staffCount = s.tracks[t].GetNumStaves();
+        const auto name = s.tracks[t].GetName().toRawUTF8();
+        std::strncpy (rec.name, name, sizeof (rec.name) - 1);
+    }
+    h.measureBytes = (int32_t) measures.size();
+    h.cellBytes = (int32_t) cells.size();
+    h.pageBytes = (int32_t) pages.size();
+    std::vector<uint8_t> block;
+    Append (block, &h, sizeof (h));
+    Append (block, measures.data(), measures.size());
+    Append (block, cells.data(), cells.size());
+    Append (block, pages.data(), pages.size());
+    EditState().clipboard = std::move (block);
+    return true;
+}
+
+void CPasteTask::Setup (int cmd, int param)
+{
+    CCruise::Setup (cmd, param);
+    mode = std::clamp (param, 0, 3);
+}
+
+bool CPasteTask::RunDialog()
+{
+    if (mode != kSpecial)
+        return true;
+    auto& edit = EditState();
+    auto choices = edit.pasteChoices;
+    bool confirmed = false;
+    if (edit.runPasteDialog)
+        confirmed = edit.runPasteDialog (choices, {});
+    else
+    {
+        CPasteDlg dialog (choices);
+        confirmed = dialog.RunWithTitle ("Paste Special") == 1;
+    }
+    if (confirmed)
+        edit.pasteChoices = choices;
+    return confirmed;
+}
+
+bool CPasteTask::Load()
+{
+    block = EditState().clipboard;
+    if (! ClipboardIsSound (block))
+    {
+        block.clear();
+        return false;
+    }
+    std::memcpy (&header, block.data(), sizeof (header));
+    return true;
+}
+
+bool CPasteTask::TargetRange (int& t0, int& b0, int& t1, int& b1)
+{
+    if (score == nullptr || score->IsEmpty() || ! Load())
+        return false;
+    t0 = std::max (score->current.track, 0);
+    b0 = std::max (score->current.bar, 0);
+    t1 = std::min (t0 + header.highTrack - header.lowTrack, score->tracks.Count() - 1);
+    // Measures from the target clock until the copy length is laid.
+    int remaining = std::max (score->current.clock, 0) + header.copyLength;
+    b1 = b0;
+    while (b1 < score->bars.Count() - 1 && remaining > score->bars[b1].GetLength())
+        remaining -= score->bars[b1++].GetLength();
+    return true;
+}
+
+bool CPasteTask::Wants (int type) const
+{
+    const auto& c = EditState().pasteChoices;
+    switch (mode)
+    {
+        case kMerge: return type == ItemType::kNote || type == ItemType::kTie || type == ItemType::kPicture;
+        case kSpecial:
+            switch (type)
+            {
+                case ItemType::kPageText:
+                case ItemType::kText: return c.measureText;
+                case ItemType::kLyric: return c.lyrics;
+                case ItemType::kTempo: return c.tempos;
+                case ItemType::kGuitarFrame: return c.chords;
+                case ItemType::kRawNote:
+                case ItemType::kRest:
+                case ItemType::kNote:
+                case ItemType::kBeam:
+                case ItemType::kHairpin:
+                case ItemType::kGlissando:
+                case ItemType::kSlur:
+                case ItemType::kTie:
+                case ItemType::kTuplet: return c.notes;
+                default: return false;
+            }
+        default: return true;
+    }
+}
+
+void CPasteTask::Execute()
+{
+    if (score == nullptr || score->IsEmpty() || ! Load())
+        return;
+    PasteAll (*this);
+}
+
+void CPasteTask::PasteInto (CScoreTask& saver)
+{
+    if (score == nullptr || score->IsEmpty() || ! Load())
+        return;
+    PasteAll (saver);
+}
+
+void CPasteTask::PasteAll (CScoreTask& saver)
+{
+    auto& s = *score;
+    const int t0 = std::max (s.current.track, 0), b0 = std::max (s.current.bar, 0);
+    const int clock0 = std::max (s.current.clock, 0);
+    const int voice0 = std::clamp (s.current.voice, 0, 7);
+    const int lastVoice = std::min (voice0 + header.highVoice - header.lowVoice, 7);
+    const int t1 = std::min (t0 + header.highTrack - header.lowTrack, s.tracks.Count() - 1);
+    // The measures the copy reaches, appended past the end of the score.
+    int lastBar = b0, remaining = clock0 + header.copyLength;
+    while (remaining > s.bars[std::min (lastBar, s.bars.Count() - 1)].GetLength() && lastBar < b0 + 4096)
+        remaining -= s.bars[std::min (lastBar, s.bars.Count() - 1)].GetLength(), ++lastBar;
+    const int append = std::max (lastBar - (s.bars.Count() - 1), 0);
+    if (append > 0 && ! saver.SaveAll())
+        ThrowTaskMemoryError();
+    if (! saver.SaveRange (t0, b0, t1, std::min (lastBar, s.bars.Count() - 1)))
+        ThrowTaskMemoryError();
+    if (header.pageBytes > 0 && ! saver.SavePageItems())
+        ThrowTaskMemoryError();
+    for (int k = 0; k < append; ++k)
+        s.AppendBar();
+    if (append > 0)
+        s.Renumber (true);
+    const auto& choices = EditState().pasteChoices;
+    const bool clearFirst = header.firstNoteClock != 0x7fff && (mode == kPaste || (mode == kSpecial && choices.notes));
+    // Clock spans of the target measures.
+    const auto barLength = [&s] (int b) { return s.bars[b].GetLength(); };
+    if (clearFirst)
+    {
+        int from = clock0, span = header.copyLength;
+        for (int b = b0; b <= lastBar && b < s.bars.Count() && span > 0; ++b)
+        {
+            const int to = std::min (barLength (b), from + span);
+            for (int t = t0; t <= t1; ++t)
+            {
+                auto* cell = s.GetTrkBar (t, b);
+                if (cell == nullptr || ! cell->HasBuffer())
+                    continue;
+                for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                {
+                    const int type = i->type;
+                    if (type == ItemType::kClef || type == ItemType::kKeySig || type == ItemType::kTempo
+                        || type == ItemType::kText || (type == ItemType::kGuitarFrame && ! (mode == kSpecial && choices.chords)))
+                        continue;
+                    if (i->GetVoice() >= voice0 && i->GetVoice() <= lastVoice && i->clock >= from && i->clock < to)
+                        i->MarkDeleted();
+                }
+            }
+            span -= to - from;
+            from = 0;
+        }
+    }
+    const uint8_t* p = block.data() + sizeof (TClipboardHeader);
+    // The measure block: measure texts and groups, and in Paste Special tempos and meters.
+    std::vector<int> before;
+    for (int64_t pos = 0, k = 0; pos < header.measureBytes; ++k)
+    {
+        TClipMeasure m;
+        std::memcpy (&m, p + pos, sizeof (m));
+        pos += (int64_t) sizeof (m);
+        before.push_back (k == 0 ? 0 : before.back() + m.length);
+        auto* bar = s.GetBar (b0 + (int) k);
+        if (mode == kSpecial && choices.meters && bar != nullptr)
+            std::memcpy (&bar->meter, m.meter, sizeof (m.meter));
+        for (int64_t at = pos; at < pos + m.itemBytes && bar != nullptr;)
+        {
+            alignas (8) uint8_t record[kMaxItemSize];
+            CBarItem h;
+            std::memcpy (&h, p + at, sizeof (h));
+            std::memcpy (record, p + at, h.size);
+            auto* i = reinterpret_cast<CBarItem*> (record);
+            const int type = i->type;
+            const bool wanted = type == ItemType::kPageText || type == ItemType::kText || type == ItemType::kGroup
+                                || type == ItemType::kExpression || (mode == kSpecial && type == ItemType::kTempo && choices.tempos);
+            if (wanted && (mode != kSpecial || Wants (type) || type == ItemType::kTempo))
+            {
+                i->SetSelected (false);
+                if (bar->AddItem (*i) == nullptr)
+                    ThrowTaskMemoryError();
+            }
+            at += h.size;
+        }
+        pos += m.itemBytes;
+    }
+    p += header.measureBytes;
+    // The cells.
+    std::set<std::pair<int, int>> touched;
+    for (int64_t pos = 0; pos < header.cellBytes;)
+    {
+        TClipCell c;
+        std::memcpy (&c, p + pos, sizeof (c));
+        pos += (int64_t) sizeof (c);
+        const int tt = t0 + c.track - header.lowTrack;
+        const int64_t end = pos + c.byteCount;
+        for (int64_t at = pos; at < end && tt < s.tracks.Count();)
+        {
+            CBarItem h;
+            std::memcpy (&h, p + at, sizeof (h));
+            if (h.IsEndMarker())
+                break;
+            alignas (8) uint8_t record[kMaxItemSize];
+            std::memcpy (record, p + at, h.size);
+            at += h.size;
+            auto* i = reinterpret_cast<CBarItem*> (record);
+            const int type = i->type;
+            if (type == ItemType::kKeySig || ! Wants (type))
+                continue;
+            const int voice = mode == kMerge ? voice0 : i->GetVoice() + voice0 - header.lowVoice;
+            if (voice < 0 || voice > 7)
+                continue; // mapped past the last voice
+            int clock = clock0 + i->clock + (c.barOffset < (int) before.size() ? before[(size_t) c.barOffset] : 0)
+                        - header.lowClock;
+            int tb = b0;
+            while (tb < s.bars.Count() - 1 && clock >= barLength (tb))
+                clock -= barLength (tb++);
+            auto* cell = s.GetTrkBar (tt, tb);
+            if (cell == nullptr)
+                continue;
+            if (! saver.SaveTrackBar (tt, tb))
+                ThrowTaskMemoryError();
+            cell->SetDrawContext();
+            const TCellItemScope context (*cell);
+            i->SetSelected (false);
+            i->SetVoice (voice);
+            i->SetClock (std::clamp (clock, 0, 0x7fff));
+            i->SetSlot (s.bars[tb].ClockToSlot (i->clock, false));
+            CBarItem* placed = nullptr;
+            if (mode == kMerge && type == ItemType::kNote)
+                placed = cell->MergeNote (*i, std::max ((int) static_cast<CRawHead*> (i)->GetDuration(), 1), voice);
+            else
+                placed = cell->AddItem (*i);
+            if (placed == nullptr)
+                ThrowTaskMemoryError();
+            placed->SetTransient (true);
+            if (mode == kCue)
+                placed->Ops().SetCue (*placed, true);
+            touched.insert ({ tt, tb });
+        }
+        pos = end;
+    }
+    p += header.cellBytes;
+    for (const auto& [t, b] : touched)
+        if (auto* cell = s.GetTrkBar (t, b))
+        {
+            cell->SetDrawContext();
+            const TCellItemScope context (*cell);
+            cell->Compact();
+            cell->SortItems();
+            cell->RecalcClocks();
+            cell->UpdateChangedItems();
+        }
+    // The page items.
+    for (int64_t at = 0; at < header.pageBytes;)
+    {
+        CBarItem h;
+        std::memcpy (&h, p + at, sizeof (h));
+        if (h.IsEndMarker())
+            break;
+        alignas (8) uint8_t record[kMaxItemSize];
+        std::memcpy (record, p + at, h.size);
+        auto* i = reinterpret_cast<CBarItem*> (record);
+        i->SetSelected (false);
+        if (s.pageItems.AppendItem (*i) == nullptr)
+            ThrowTaskMemoryError();
+        at += h.size;
+    }
+    block.clear();
+    block.shrink_to_fit();
+    s.UpdateBarStates();
+    s.SetCurrent (t0, b0, -1);
+    saver.SetChanged();
+    ForgetItemPointers();
+}
+
+CPasteDlg::CPasteDlg (EditStateData::TPasteChoices& c) : CDialog ("Paste Special"), choices (c)
+{
+    SetDialogSize (360, 140);
+    BuildControls();
+    addAndMakeVisible (group);
+    group.setBounds (10, 10, 100, 19);
+    juce::ToggleButton* column1[] = { &notes, &chords, &lyrics };
+    juce::ToggleButton* column2[] = { &meters, &tempos, &measureText };
+    const bool values1[] = { c.notes, c.chords, c.lyrics };
+    const bool values2[] = { c.meters, c.tempos, c.measureText };
+    for (int k = 0; k < 3; ++k)
+    {
+        addAndMakeVisible (*column1[k]);
+        column1[k]->setBounds (10, 29 + 16 * k, 100, 16);
+        column1[k]->setToggleState (values1[k], juce::dontSendNotification);
+        addAndMakeVisible (*column2[k]);
+        column2[k]->setBounds (110, 29 + 16 * k, 130, 16);
+        column2[k]->setToggleState (values2[k], juce::dontSendNotification);
+    }
+}
+
+void CPasteDlg::buttonClicked (juce::Button* button)
+{
+    if (button == &doneButton)
+        choices = { notes.getToggleState(), chords.getToggleState(), lyrics.getToggleState(),
+                    meters.getToggleState(), tempos.getToggleState(), measureText.getToggleState() };
+    CDialog::buttonClicked (button);
+}
+} // namespace kantorel

@@ -1,0 +1,135 @@
+#include "EditFixture.h"
+
+#include "edit/EraseTask.h"
+#include "model/TrkBar.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class EraseTaskTest : public EditTest
+{
+protected:
+    template <class Task> void Run (const char* name, int cmd)
+    {
+        auto task = std::make_unique<Task>();
+        task->Start (&score, name, cmd, -1);
+        score.DoTask (std::move (task));
+    }
+    void HitItem (CBarItem* i, int index = -0x7fff)
+    {
+        auto& hit = EditState().hit;
+        hit.Clear();
+        hit.item = i;
+        hit.index = index;
+        hit.valid = true;
+    }
+};
+
+TEST_F (EraseTaskTest, ErasingANoteLeavesARestInItsPlaceAndUndoRestoresIt)
+{
+    score.GetTrkBar (1, 2)->AddItem (*TRecord (ItemType::kNote, 480, 0, 80));
+    score.GetTrkBar (1, 2)->RecalcClocks();
+    score.SetCurrent (1, 2, -1);
+    const auto before = ScoreXml (score);
+    HitItem (Items (score, 1, 2, ItemType::kNote)[0]);
+    Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
+    ASSERT_EQ (Items (score, 1, 2, ItemType::kNote).size(), 1u);
+    EXPECT_EQ (Pitch (1, 2), 80);
+    ASSERT_FALSE (Items (score, 1, 2, ItemType::kRest).empty()) << "the gap is filled with rests";
+    EXPECT_EQ (Items (score, 1, 2, ItemType::kRest)[0]->clock, 0);
+    EXPECT_FALSE (EditState().hit.valid) << "the hit record is cleared after the erase";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (EraseTaskTest, OneHeadOfAChordGoes)
+{
+    auto* cell = score.GetTrkBar (0, 0);
+    auto head = static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0])->Head (0);
+    head.pitch = 64;
+    head.sPos = 1;
+    cell->AddHeadSlots (Items (score, 0, 0, ItemType::kNote)[0], &head, 1);
+    HitItem (Items (score, 0, 0, ItemType::kNote)[0], 1);
+    Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
+    auto notes = Items (score, 0, 0, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (static_cast<CRawNote*> (notes[0])->GetHeadCount(), 1);
+}
+
+TEST_F (EraseTaskTest, StaleOrOutOfRangeHitChangesNothing)
+{
+    const auto before = ScoreXml (score);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> hit;
+    };
+    TRecord stray (ItemType::kNote, 0);
+    const Case cases[] = {
+        { "no hit", [] { EditState().hit.Clear(); } },
+        { "an item of another buffer", [&] { HitItem (stray.Bar()); } },
+        { "a head the note does not have", [&] { HitItem (Items (score, 0, 0, ItemType::kNote)[0], 9); } },
+        { "a note of another cell", [&] { HitItem (Items (score, 1, 3, ItemType::kNote)[0]); } },
+    };
+    for (const auto& c : cases)
+    {
+        c.hit();
+        Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
+        EXPECT_EQ (ScoreXml (score), before) << c.what;
+        EXPECT_EQ (score.GetUndoCount(), 0) << c.what;
+    }
+}
+
+TEST_F (EraseTaskTest, RepeatingAnEraseAfterUndoFindsNoStaleRecord)
+{
+    HitItem (Items (score, 0, 0, ItemType::kNote)[0]);
+    Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
+    score.Undo();
+    const auto after = ScoreXml (score);
+    Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
+    EXPECT_EQ (ScoreXml (score), after);
+}
+
+TEST_F (EraseTaskTest, BarlineEraseClearsLeftThenRight)
+{
+    score.SetCurrent (0, 1, -1);
+    score.bars[1].SetLeftType (2);
+    score.bars[1].SetRightType (3);
+    auto& hit = EditState().hit;
+    for (auto expected : { std::pair { 0, 3 }, std::pair { 0, 0 } })
+    {
+        hit.Clear();
+        hit.kind = 1;
+        hit.bar = 1;
+        hit.valid = true;
+        Run<CEraseBarTask> ("Delete Measure Item", EditCommand::kEraseBarItem);
+        EXPECT_EQ (score.bars[1].GetLeftType(), expected.first);
+        EXPECT_EQ (score.bars[1].GetRightType(), expected.second);
+    }
+    EXPECT_EQ (score.GetUndoCount(), 2);
+    score.Undo();
+    score.Undo();
+    EXPECT_EQ (score.bars[1].GetLeftType(), 2);
+    EXPECT_EQ (score.bars[1].GetRightType(), 3);
+}
+
+TEST_F (EraseTaskTest, HitPointOutOfRangeIsRefusedAndAGoodOneRenamesTheStep)
+{
+    auto& hit = EditState().hit;
+    hit.kind = 9;
+    hit.index = 3;
+    hit.valid = true;
+    Run<CEraseBarTask> ("Delete Measure Item", EditCommand::kEraseBarItem);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    score.hitPointList.resize (1);
+    hit.kind = 9;
+    hit.index = 0;
+    hit.valid = true;
+    Run<CEraseBarTask> ("Delete Measure Item", EditCommand::kEraseBarItem);
+    EXPECT_TRUE (score.hitPointList.empty());
+    EXPECT_EQ (score.GetUndoText(), "Undo Remove Hit Point");
+}
+} // namespace
