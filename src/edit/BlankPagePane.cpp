@@ -42,7 +42,7 @@ void CBlankPagePane::mouseDrag (const juce::MouseEvent& e)
     auto* s = EditedScore();
     auto& edit = EditState();
     if (s == nullptr || clickedItem == nullptr || e.mods.isPopupMenu()
-        || EditTools().editMode == TEditToolState::kErase)
+        || ToolState().mode == kModeErase)
         return;
     if (edit.gestureTask == nullptr)
     {
@@ -78,7 +78,7 @@ void CBlankPagePane::mouseUp (const juce::MouseEvent& e)
     mouseIsDown = false;
     if (clickedItem == nullptr)
         return;
-    if (EditTools().editMode == TEditToolState::kErase)
+    if (ToolState().mode == kModeErase)
     {
         edit.hit.Clear();
         edit.hit.item = clickedItem;
@@ -87,7 +87,7 @@ void CBlankPagePane::mouseUp (const juce::MouseEvent& e)
         RunEditCommand (EditCommand::kEraseItem, -1);
         return;
     }
-    if (EditTools().editMode == TEditToolState::kSelect)
+    if (ToolState().mode == kModeSelect)
     {
         s->selection.ExtendBounds (*clickedItem, -1, nullptr);
         repaint();

@@ -167,10 +167,10 @@ bool CInsertNoteTask::BeginInsert (CScore* document, const juce::String& taskNam
     gesture.cell = cell;
     if (! SaveCells (at.track, at.bar, at.track, at.bar))
         return false;
-    const auto& tools = EditTools();
+    const auto& tools = ToolState();
     TScorePos pos = at;
-    const bool rest = tools.durationIndex >= 9;
-    pos.durationIndex = rest ? tools.durationIndex - 9 : std::clamp (tools.durationIndex, 0, 7);
+    const bool rest = tools.noteValue >= 9;
+    pos.durationIndex = rest ? tools.noteValue - 9 : std::clamp (tools.noteValue, 0, 7);
     pos.voice = std::clamp (document->current.voice, 0, 7);
     pos.staffVoice = { std::clamp (at.row, 0, 2), pos.voice };
     pos.clock = cell->SlotToClock (pos.staffVoice, at.slot);
@@ -191,9 +191,9 @@ bool CInsertNoteTask::BeginInsert (CScore* document, const juce::String& taskNam
         }
     if (made == nullptr)
         return false;
-    if (tools.velocity > 0 && HasHeads (*made))
+    if (EditTools().velocity > 0 && HasHeads (*made))
         for (int h = 0; h < NoteOf (*made).GetHeadCount(); ++h)
-            NoteOf (*made).Head (h).onVelocity = (uint8_t) std::clamp (tools.velocity, 1, 127);
+            NoteOf (*made).Head (h).onVelocity = (uint8_t) std::clamp (EditTools().velocity, 1, 127);
     gesture.item = item = made;
     cellItem = true;
     SetChanged();

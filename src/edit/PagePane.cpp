@@ -133,7 +133,7 @@ void CPagePane::mouseEnter (const juce::MouseEvent&)
         juce::MouseCursor::UpDownLeftRightResizeCursor, juce::MouseCursor::DraggingHandCursor,
         juce::MouseCursor::NormalCursor
     };
-    const int mode = EditTools().editMode;
+    const int mode = ToolState().mode;
     setMouseCursor (mode >= 0 && mode < 6 ? byMode[mode] : juce::MouseCursor::NormalCursor);
 }
 
@@ -246,10 +246,10 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         hitIsItem = true;
     if (edit.pressBarItem != nullptr)
     {
-        const auto& tools = EditTools();
+        const auto& tools = ToolState();
         // In insert mode an item the tool cannot place is dragged instead.
-        hitIsItem = tools.editMode == TEditToolState::kSelect || tools.editMode == TEditToolState::kZoom
-                    || (tools.editMode == TEditToolState::kInsert && ! tools.IsNoteTool());
+        hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
+                    || (tools.mode == kModeInsert && ! IsNoteTool());
     }
     setMouseCursor (hitIsItem ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
 }
@@ -271,11 +271,11 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
     ClassifyHit (point);
     edit.pressedPage = pageIndex;
     edit.pressedPane = this;
-    const auto& tools = EditTools();
+    const auto& tools = ToolState();
     if (edit.pressBarItem == nullptr)
     {
         edit.pressPos.page = pageIndex;
-        if (tools.editMode == TEditToolState::kSelect && edit.alt && AnySelected (*s))
+        if (tools.mode == kModeSelect && edit.alt && AnySelected (*s))
         {
             RunEditCommand (EditCommand::kQuickCopy, -1);
             return;
@@ -288,7 +288,7 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
         return;
     pressedItem = edit.pressBarItem;
     auto* cell = edit.pressPos.trkBarPtr;
-    if (pressedItem != nullptr && tools.editMode != TEditToolState::kErase)
+    if (pressedItem != nullptr && tools.mode != kModeErase)
     {
         if (edit.clicks == 2)
             return; // the double click acts at the release
@@ -312,7 +312,7 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
             return;
         }
     }
-    else if (pressedItem == nullptr && ! edit.shift && ! edit.ctrl && tools.editMode != TEditToolState::kErase)
+    else if (pressedItem == nullptr && ! edit.shift && ! edit.ctrl && tools.mode != kModeErase)
         s->selection.DeselectAll();
     StartGesture (point);
 }
@@ -378,8 +378,8 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
     auto& edit = EditState();
     if (s->fullScore != nullptr && s->fullScore != s)
         return nullptr;
-    const auto& tools = EditTools();
-    if (tools.IsNoteTool())
+    const auto& tools = ToolState();
+    if (IsNoteTool())
     {
         auto task = std::make_unique<CInsertNoteTask>();
         if (! task->BeginInsert (s, "Insert Note", edit.pressPos))
@@ -389,12 +389,12 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
         }
         return task;
     }
-    if (tools.paletteFamily == 0 && tools.palette == 11 && tools.variant <= 3)
+    if (tools.panelTab == 0 && tools.palette == 11 && tools.variant <= 3)
     {
         RunEditCommand (EditCommand::kMeasureTool + tools.variant, -1);
         return nullptr;
     }
-    if (tools.paletteFamily == 0 && tools.palette == 9)
+    if (tools.panelTab == 0 && tools.palette == 9)
     {
         auto band = std::make_unique<CDragSelect>();
         band->BeginGesture (s, "Drag", nullptr, false);
@@ -402,7 +402,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
     }
     // The other insertion tools and the text, chord and lyric entry come with their edits.
     if (edit.laterTask)
-        return edit.laterTask ("insert " + juce::String (tools.paletteFamily) + "." + juce::String (tools.palette)
+        return edit.laterTask ("insert " + juce::String (tools.panelTab) + "." + juce::String (tools.palette)
                                    + "." + juce::String (tools.variant),
                                *s, pressedItem);
     return nullptr;
@@ -482,27 +482,27 @@ void CPagePane::StartGesture (juce::Point<int> point)
 {
     auto* s = EditedScore();
     auto& edit = EditState();
-    auto& tools = EditTools();
-    const int savedMode = tools.editMode;
-    if (tools.editMode != TEditToolState::kErase && hitIsItem)
-        tools.editMode = TEditToolState::kSelect;
+    auto& tools = ToolState();
+    const int savedMode = tools.mode;
+    if (tools.mode != kModeErase && hitIsItem)
+        tools.mode = kModeSelect;
     try
     {
         std::unique_ptr<CDragTask> task;
-        switch (tools.editMode)
+        switch (tools.mode)
         {
-            case TEditToolState::kSelect:
-            case TEditToolState::kZoom: task = MakeSelectTask (point); break;
-            case TEditToolState::kInsert: task = MakeInsertTask (point); break;
-            case TEditToolState::kErase:
-                tools.editMode = savedMode;
+            case kModeSelect:
+            case kModeZoom: task = MakeSelectTask (point); break;
+            case kModeInsert: task = MakeInsertTask (point); break;
+            case kModeErase:
+                tools.mode = savedMode;
                 StartErase (point);
                 return;
-            case TEditToolState::kScale:
+            case kModeScale:
                 if (edit.laterTask)
                     task = edit.laterTask ("CDragScaleTask", *s, pressedItem);
                 break;
-            case TEditToolState::kReorderTracks:
+            case kModeHand:
                 if (edit.laterTask)
                     task = edit.laterTask (hitKind == kHitStaff ? "CDragStaffTask" : "CMoveTrackTask", *s, nullptr);
                 break;
@@ -532,7 +532,7 @@ void CPagePane::StartGesture (juce::Point<int> point)
         ForgetItemPointers();
         pressedItem = nullptr;
     }
-    tools.editMode = savedMode;
+    tools.mode = savedMode;
     repaint();
 }
 
@@ -624,7 +624,7 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
         return;
     }
     if (edit.clicks == 2 && pressedItem != nullptr && ! rightButton && ! middleButton
-        && EditTools().editMode != TEditToolState::kErase)
+        && ToolState().mode != kModeErase)
     {
         s->selection.DeselectAll();
         EditItem (point, pressedItem);

@@ -133,7 +133,7 @@ TEST_F (PagePaneTest, MiddleButtonCopiesAndPastes)
 
 TEST_F (PagePaneTest, EraseModeOnANoteSendsTheEraseCommandWithTheHit)
 {
-    EditTools().editMode = TEditToolState::kErase;
+    ToolState().mode = kModeErase;
     CBarItem* seen = nullptr;
     EditState().executeCommand = [&] (int id, int)
     {
@@ -146,12 +146,12 @@ TEST_F (PagePaneTest, EraseModeOnANoteSendsTheEraseCommandWithTheHit)
     EXPECT_EQ (commands[0].first, EditCommand::kEraseItem);
     ASSERT_NE (seen, nullptr);
     EXPECT_EQ (seen, Items (score, 1, 2, ItemType::kNote)[0]) << static_cast<CRawNote*> (seen)->Head (0).pitch;
-    EXPECT_EQ (EditTools().editMode, TEditToolState::kErase) << "the press never changes the mode";
+    EXPECT_EQ (ToolState().mode, kModeErase) << "the press never changes the mode";
 }
 
 TEST_F (PagePaneTest, InsertModeEntersANoteAndDecliningTheOverfullQuestionLeavesNone)
 {
-    EditTools().editMode = TEditToolState::kInsert;
+    ToolState().mode = kModeInsert;
     const auto before = ScoreXml (score);
     auto p = NotePoint (0, 2) + juce::Point<int> (60, 0);
     Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
@@ -163,7 +163,7 @@ TEST_F (PagePaneTest, InsertModeEntersANoteAndDecliningTheOverfullQuestionLeaves
 
     // A whole note after the quarter overfills the measure; "No" takes it back.
     score.ClearUndoList();
-    EditTools().durationIndex = 1;
+    ToolState().noteValue = 1;
     int asked = 0;
     EditState().askTooManyBeats = [&]
     {
