@@ -10,7 +10,9 @@
 #include "edit/DragTask.h"
 #include "edit/StructureTasks.h"
 #include "edit/TrackTasks.h"
+#include "edit/EditState.h"
 #include "edit/EditTasks.h"
+#include "files/OpenResult.h"
 #include "dialogs/TooManyBeats.h"
 #include "commands/Dispatcher.h"
 #include "app/InstanceChannel.h"
@@ -324,6 +326,19 @@ void KantorelApp::initialise (const juce::String& commandLine)
     InstallTrackCommands (ConfirmDeleteTrack);
     InstallStructureTasks (SetTaskMaker);
     InstallEditTasks ({ SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats });
+    // A score, MusicXML or MIDI file dropped on a page opens as a document.
+    EditState().openDroppedFile = [] (const juce::File& file)
+    {
+        const auto ext = file.getFileExtension().toLowerCase();
+        const bool known = ext == ".knt" || ext == ".kntx" || ext == ".twb" || ext == ".twbx" || ext == ".xml"
+                           || ext == ".musicxml" || ext == ".mxl" || ext == ".mid";
+        return known && file.existsAsFile() && OpenScoreFileCommand (file) == kOpenOk;
+    };
+    EditState().reportMemoryError = []
+    {
+        if (Files().showMessage)
+            Files().showMessage ("Error", "Memory Error!");
+    };
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();
