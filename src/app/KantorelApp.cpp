@@ -14,7 +14,6 @@
 #include "edit/EditTasks.h"
 #include "files/OpenResult.h"
 #include "dialogs/TooManyBeats.h"
-#include "commands/Dispatcher.h"
 #include "app/InstanceChannel.h"
 #include "widgets/PluginWindows.h"
 #include "app/MainWindow.h"
