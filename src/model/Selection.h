@@ -147,6 +147,9 @@ public:
     void ApplyFilter (int commandId);
     // "Find Item" (with its dialog) and "Find Next".
     void FindItem (int commandId);
+    // The clock length of entry n of the filters' value list, alternating plain and
+    // dotted values: 0, 15, 30, 45, 60, 90, 120, 180, 240 ...
+    static int NoteValueClocks (int n);
 
     int firstTrack = kNone, firstStaff = kNone, lastTrack = -1, lastStaff = -1;
     int firstBar = kNone, lastBar = -1;

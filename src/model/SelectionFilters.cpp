@@ -158,7 +158,7 @@ bool NoteFindPasses (const CBarItem& item, const TFindSettings& f)
 }
 } // namespace
 
-int NoteValueClocks (int n)
+int CSelection::NoteValueClocks (int n)
 {
     if (n < 2)
         return 15 * n;

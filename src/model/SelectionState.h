@@ -97,7 +97,4 @@ SelectionStateData& SelectionState();
 // selection pass is running.
 bool SelectionPlayRange (const CScore& score, int& startBar, int& startClock, int& endBar, int& endClock);
 
-// The clock length of entry n of a value list that alternates plain and dotted values:
-// 0, 15, 30, 45, 60, 90, 120, 180, 240 ...
-int NoteValueClocks (int n);
 } // namespace kantorel

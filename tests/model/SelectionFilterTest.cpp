@@ -290,6 +290,6 @@ TEST_F (SelectionFilter, NoteValueClocksAlternatePlainAndDotted)
 {
     const int expected[] = {0, 15, 30, 45, 60, 90, 120, 180, 240, 360, 480};
     for (int n = 0; n < 11; ++n)
-        EXPECT_EQ (NoteValueClocks (n), expected[n]) << n;
+        EXPECT_EQ (CSelection::NoteValueClocks (n), expected[n]) << n;
 }
 } // namespace
