@@ -38,6 +38,8 @@ int NotateRange (CScore& score, int track, int firstBar, int lastBar, int firstS
         cells.push_back (cell);
         bars.push_back ({ &cell->Items(), bar->meter });
     }
+    // Only the staves the track has: notating one it lacks leaves rests on nothing.
+    lastStaff = std::min (lastStaff, std::max (1, t->GetNumStaves()) - 1);
     int result = kNotateOk;
     for (int staff = std::clamp (firstStaff, 0, 7); staff <= std::clamp (lastStaff, 0, 7) && result == kNotateOk; ++staff)
         result = NotateRange (bars.data(), (int) bars.size(), staff, firstVoice);

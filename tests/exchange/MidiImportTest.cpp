@@ -272,6 +272,11 @@ TEST_F (MidiImportTest, TranscribedNotesAreNotated)
     ASSERT_EQ (notes.size(), 2u);
     EXPECT_EQ (notes[0]->Head (0).pitch, 60);
     EXPECT_EQ (notes[1]->clock, 480);
+    // A one-staff track gets rests on its own staff only, never on staves it lacks.
+    ASSERT_EQ (score->tracks[0].GetNumStaves(), 1);
+    for (int b = 0; b < score->bars.Count(); ++b)
+        for (auto* rest : Items (0, b, ItemType::kRest))
+            EXPECT_EQ (rest->Ops().GetStaff (*rest), 0) << "measure " << b;
 }
 
 TEST_F (MidiImportTest, KaraokeLookAheadStaysInsideTheChunk)
