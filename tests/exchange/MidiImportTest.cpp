@@ -8,6 +8,7 @@
 #include "exchange/MidiImport.h"
 #include "files/ImportServices.h"
 #include "items/Data.h"
+#include "items/ItemOps.h"
 #include "items/Lyric.h"
 #include "items/RawNote.h"
 #include "items/Tempo.h"
