@@ -130,6 +130,8 @@ bool TInsert::AddSource (int node)
             s = node;
             if (kind == kTrackKind)
                 channels[0] = 0, channels[1] = 1;
+            if (auto* link = PlaybackLink())
+                link->SourceAdded (*this);
             return true;
         }
     return false;

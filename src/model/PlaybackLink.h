@@ -81,7 +81,7 @@ struct TInsert
     void Disconnect();
     void Connect();
     // The first free source slot takes the node (false when all are taken); a unit of the
-    // track kind then uses channels 0 and 1.
+    // track kind then uses channels 0 and 1. The link's graph then connects it.
     bool AddSource (int node);
 };
 
@@ -182,6 +182,8 @@ public:
     virtual int CreateRoutingUnit() { return -1; }
     virtual void DisconnectUnit (TInsert&) {}
     virtual void ConnectUnit (TInsert&) {}
+    // The unit took a new source (TInsert::AddSource): the graph connects it.
+    virtual void SourceAdded (TInsert&) {}
     // The node of built-in GM player 0 or 1, -1 when there is none.
     virtual int GetGmPlayerNode (int /*player*/) { return -1; }
     virtual juce::String GetMidiOutputName (int /*device*/, int /*port*/) { return {}; }

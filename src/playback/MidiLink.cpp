@@ -207,9 +207,11 @@ juce::String CMidiLink::GetPortName (int port) { return kantorel::GetPortName (p
 
 namespace
 {
-CMidiLink midiLink; // stateless: the state is the MIDI object's and the definitions'
+CMidiLink midiLink; // its only state: the views of the engine's routing units
 constexpr int kDefaultAuditionVelocity = 80;
 } // namespace
+
+void ForgetPlaybackLinkUnits() { midiLink.ForgetUnits(); }
 
 void InstallPlaybackLink()
 {

@@ -1,11 +1,13 @@
 #pragma once
 // The link by which tracks reach the MIDI object and the instrument definitions: the
-// model floor's IPlaybackLink answered by this floor. The audio engine's part of the link
-// (graph, routing units, mixer) answers as without an engine until that engine registers
-// its own.
+// model floor's IPlaybackLink answered by this floor. The graph and routing-unit calls
+// answer from the current graph of the process's audio engine (none without an engine);
+// the rest of the mixer's part answers as without an engine.
 
 #include "model/PlaybackLink.h"
 #include "playback/DeviceDefinition.h"
+
+#include <map>
 
 namespace kantorel
 {
@@ -40,6 +42,22 @@ public:
     juce::String GetSubMenuName (int port, int menu, int subMenu, int libraryIndex) override;
     juce::String GetPortName (int port) override;
 
+    // ---- the track routing units of the engine's current graph (MidiLinkUnits.cpp).
+    // The model's view of a unit is kept here per unit index, stable while the current
+    // graph stays: GetRoutingUnit refreshes it from the engine's unit, and Connect and
+    // SourceAdded write its sources, channels and effect bypasses back to the engine's
+    // unit and connect that. Disconnect takes the engine's unit out of the graph as it is
+    // connected. Views of no unit of this link are left alone.
+    bool HasGraph() override;
+    TInsert* GetRoutingUnit (int insertIndex) override;
+    int CreateRoutingUnit() override;
+    void DisconnectUnit (TInsert& unit) override;
+    void ConnectUnit (TInsert& unit) override;
+    void SourceAdded (TInsert& unit) override;
+    int GetGmPlayerNode (int player) override;
+    // Drops every view (engine removed, process reset).
+    void ForgetUnits();
+
     // ---- track outputs (MidiLinkOutputs.cpp), on the tracks of the model's full score.
     // The track's routing unit is the unit of the current graph whose index it holds;
     // without the graph or the unit the result is -1 and nothing changes.
@@ -54,6 +72,14 @@ public:
     // The audio engine's: adds a new instance of known instrument plug-in n to the current
     // graph and gives its node, -1 on failure or without an engine.
     virtual int CreateInstrumentInstance (int plugin);
+
+private:
+    // The unit index of a view of this link, -1 for any other record.
+    int IndexOfView (const TInsert& unit) const;
+    void WriteBack (TInsert& unit);
+
+    std::map<int, TInsert> views; // by unit index; addresses stay while the graph does
+    const void* viewGraph = nullptr; // the graph the views belong to
 };
 
 // After a device change or a sound remap: every track of the model's full score with a
@@ -66,4 +92,6 @@ TInstrumentInfo ToInstrumentInfo (const TInstrumentEntry& entry);
 
 // Registers the process's link with the model (once, at start-up).
 void InstallPlaybackLink();
+// The process's link's unit views dropped (ResetPlayback).
+void ForgetPlaybackLinkUnits();
 } // namespace kantorel

@@ -4,6 +4,7 @@
 #include "playback/PortDefinitions.h"
 #include "playback/Metronome.h"
 #include "playback/Midi.h"
+#include "playback/MidiLink.h"
 #include "playback/MidiQueue.h"
 #include "playback/ScorePlayer.h"
 #include "playback/Transport.h"
@@ -20,5 +21,6 @@ void ResetPlayback()
     Metronome().Reset();
     TheQueue().Clear();
     MidiInputRouting().Reset();
+    ForgetPlaybackLinkUnits();
 }
 } // namespace kantorel

@@ -1,0 +1,120 @@
+// The model's views of the track routing units of the audio engine's current graph: each
+// view mirrors one engine unit, read from it when the model asks for the unit and written
+// back to it when the model connects the unit or gives it a source.
+
+#include "playback/MidiLink.h"
+
+#include "audio/AudioEngine.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+CAudioProcessorGraph* CurrentGraph()
+{
+    auto* engine = TheAudioEngine();
+    return engine != nullptr ? engine->GetCurrentGraph() : nullptr;
+}
+
+audio::TInsert* EngineUnit (int index)
+{
+    auto* engine = TheAudioEngine();
+    return engine != nullptr && engine->GetCurrentGraph() != nullptr ? engine->GetUnit (kInsertTrack, index)
+                                                                      : nullptr;
+}
+
+constexpr int kEngineSlots = std::min (audio::TInsert::kSlots, TInsert::kNumEffects);
+
+// The engine's unit into the view; the view's own fields (instrument node, send levels,
+// changed) stay. The model numbers the unit kinds from its track kind on.
+void ReadInto (const audio::TInsert& from, TInsert& view)
+{
+    static_assert (audio::TInsert::kSources == TInsert::kNumSources);
+    std::copy (std::begin (from.sources), std::end (from.sources), view.sources);
+    view.outputNode = from.outputNode;
+    view.channels[0] = from.leftChannel;
+    view.channels[1] = from.rightChannel;
+    view.kind = TInsert::kTrackKind + (from.type - kInsertTrack);
+    for (int i = 0; i < kEngineSlots; ++i)
+        view.bypassed[i] = from.effectBypass[i];
+}
+} // namespace
+
+bool CMidiLink::HasGraph() { return CurrentGraph() != nullptr; }
+
+TInsert* CMidiLink::GetRoutingUnit (int insertIndex)
+{
+    auto* g = CurrentGraph();
+    if (g != viewGraph)
+    {
+        views.clear();
+        viewGraph = g;
+    }
+    const auto* unit = EngineUnit (insertIndex);
+    if (unit == nullptr)
+        return nullptr;
+    auto& view = views[insertIndex];
+    ReadInto (*unit, view);
+    return &view;
+}
+
+int CMidiLink::CreateRoutingUnit()
+{
+    auto* engine = TheAudioEngine();
+    return engine != nullptr ? engine->AddTrackUnit() : -1;
+}
+
+int CMidiLink::IndexOfView (const TInsert& unit) const
+{
+    if (viewGraph == nullptr || viewGraph != CurrentGraph())
+        return -1;
+    for (const auto& [index, view] : views)
+        if (&view == &unit)
+            return index;
+    return -1;
+}
+
+void CMidiLink::DisconnectUnit (TInsert& unit)
+{
+    const int index = IndexOfView (unit);
+    if (auto* real = index >= 0 ? EngineUnit (index) : nullptr)
+        real->Disconnect (*CurrentGraph());
+}
+
+void CMidiLink::WriteBack (TInsert& unit)
+{
+    const int index = IndexOfView (unit);
+    auto* real = index >= 0 ? EngineUnit (index) : nullptr;
+    if (real == nullptr)
+        return;
+    auto& g = *CurrentGraph();
+    // Out as it is connected now, so that no source the view dropped stays wired.
+    real->Disconnect (g);
+    std::copy (std::begin (unit.sources), std::end (unit.sources), real->sources);
+    real->leftChannel = unit.channels[0];
+    real->rightChannel = unit.channels[1];
+    for (int i = 0; i < kEngineSlots; ++i)
+        real->effectBypass[i] = unit.bypassed[i];
+    real->Connect (g);
+}
+
+void CMidiLink::ConnectUnit (TInsert& unit) { WriteBack (unit); }
+
+void CMidiLink::SourceAdded (TInsert& unit) { WriteBack (unit); }
+
+int CMidiLink::GetGmPlayerNode (int player)
+{
+    // A graph without that player holds node 0 for it, which no node has.
+    auto* engine = TheAudioEngine();
+    const int node = engine != nullptr ? engine->GetGmPlayerNode (player) : -1;
+    return node > 0 ? node : -1;
+}
+
+void CMidiLink::ForgetUnits()
+{
+    views.clear();
+    viewGraph = nullptr;
+}
+} // namespace kantorel
