@@ -144,6 +144,7 @@ void InstallCommands()
     dispatch.documents.pageViewExists = []
     { return ScoreViews().viewport != nullptr || MainViews().mainView != nullptr; };
     dispatch.documents.newScore = [] { NewScoreCommand(); };
+    InstallNewScorePreview();
     dispatch.documents.openScoreFile = [] (const juce::File& file) { OpenScoreFileCommand (file); };
     dispatch.afterTask = [] { RefreshShownScore(); };
     InstallToolPanels ([] (int id, int param) { DispatchCommand (id, param); });

@@ -24,6 +24,10 @@ struct CommandsState
     std::function<juce::File (const juce::String& title, const juce::String& patterns, bool save,
                               const juce::File& start)>
         chooseFile;
+    // The New Score dialog: true on Done with its mode (0 create from the template, 1 recent,
+    // 2 open, 3 import) and the chosen file; the choices of the create page are in
+    // NewScore().record. Empty: the dialog itself.
+    std::function<bool (int& mode, juce::File& chosen)> chooseNewScore;
     // The main key handler of the page view (HandleMainKey); empty: no key is consumed.
     std::function<bool (const juce::KeyPress& key)> mainKey;
     // Whether the clipboard holds score data; empty: it does not.
@@ -35,6 +39,8 @@ struct CommandsState
     // Set while a score is open only for a short internal use: activation then leaves the
     // side panels alone.
     bool temporaryDocument = false;
+    // The New Score dialog's preview document while it is open.
+    const TShownScore* newScorePreview = nullptr;
     // The page view shows the items' handles.
     bool showHandles = false;
     // The page view's scroll position of each open document that was switched away from.
@@ -66,6 +72,9 @@ void UpdateWindowTitle();
 
 // The file commands.
 void NewScoreCommand();
+// The New Score dialog's preview services: a template or score opened as a document that
+// shows the create page's choices and goes again without a question.
+void InstallNewScorePreview();
 void OpenCommand();
 // Opens a file with the open messages, remembers it among the recent scores and shows it.
 int OpenScoreFileCommand (const juce::File& file);

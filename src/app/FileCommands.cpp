@@ -7,6 +7,7 @@
 #include "app/MainView.h"
 #include "commands/CommandTable.h"
 #include "commands/Dispatcher.h"
+#include "dialogs/NewScoreDlg.h"
 #include "files/NewDocumentSettings.h"
 #include "files/OpenResult.h"
 #include "model/Score.h"
@@ -94,19 +95,160 @@ int OpenScoreFileCommand (const juce::File& file)
     return result;
 }
 
-void NewScoreCommand()
+namespace
 {
-    if (OpenDocumentCount() >= kMaxOpenDocuments)
-        return;
+bool AskNewScore (int& mode, juce::File& chosen)
+{
+    if (auto& ask = Commands().chooseNewScore)
+        return ask (mode, chosen);
+    return RunNewScoreDialog (mode, chosen);
+}
+
+TNewDocumentSettings SettingsFromRecord (const TNewScoreRecord& r)
+{
+    TNewDocumentSettings s;
+    s.title = r.Title();
+    s.composer = r.Composer();
+    s.copyright = r.Copyright();
+    s.tempo = r.tempo;
+    s.beatUnitIndex = r.beatUnit;
+    s.dotted = r.dotted != 0;
+    s.showTempoText = r.showTempo != 0;
+    s.fontType = r.musicFont;
+    s.meterKind = r.meter;
+    s.meterFlag = r.pickup != 0;
+    s.key = (int) r.key;
+    s.keepTemplate = r.keepTemplate != 0;
+    return s;
+}
+
+// Opens the template as a new untitled document with the create page's choices applied.
+bool CreateFromTemplate (const juce::File& templateFile)
+{
     auto score = std::make_unique<CScore>();
     score->MakeCurrent();
-    if (!score->InitNew (1, 16, true))
-        return;
-    TNewDocumentSettings settings;
-    ApplyNewDocumentSettings (*score, settings);
+    const auto result = templateFile.existsAsFile() ? score->Open (templateFile) : kOpenNoFile;
+    if (result != kOpenOk)
+    {
+        ShowFileOpenError (result, templateFile.getFullPathName());
+        return false;
+    }
+    score->MakeCurrent();
+    // A new untitled document: the template's path and name go.
+    score->SetFile (juce::File());
+    ApplyNewDocumentSettings (*score, SettingsFromRecord (NewScore().record));
     score->modified = false;
-    if (AddOpenDocument (std::move (score), juce::File()) != nullptr)
+    if (AddOpenDocument (std::move (score), juce::File()) == nullptr)
+        return false;
+    ActivateScore (OpenDocumentCount() - 1);
+    return true;
+}
+TShownScore* PreviewDocument()
+{
+    const auto* preview = Commands().newScorePreview;
+    for (auto& doc : Documents().documents)
+        if (doc.get() == preview)
+            return doc.get();
+    return nullptr;
+}
+
+void RefreshPreview (TShownScore& doc)
+{
+    FillShownScore (doc);
+    if (auto* mainView = MainViews().mainView)
+    {
+        mainView->AttachScore (&doc);
+        mainView->repaint();
+    }
+}
+
+void ClosePreviewDocument()
+{
+    auto* doc = PreviewDocument();
+    Commands().newScorePreview = nullptr;
+    if (doc == nullptr)
+        return;
+    auto& docs = Documents();
+    for (int i = 0; i < (int) docs.documents.size(); ++i)
+        if (docs.documents[(size_t) i].get() == doc)
+            docs.shown = i;
+    // Whatever the dialog changed in it is dropped without a question.
+    doc->modified = false;
+    if (doc->document != nullptr)
+        doc->document->modified = false;
+    Commands().temporaryDocument = true;
+    CloseScore (nullptr, 0);
+    Commands().scrollPositions.erase (doc);
+    if (OpenDocumentCount() > 0)
         ActivateScore (OpenDocumentCount() - 1);
+    Commands().temporaryDocument = false;
+    UpdateWindowTitle();
+}
+
+bool OpenPreviewDocument (const juce::File& file)
+{
+    ClosePreviewDocument();
+    if (OpenDocumentCount() >= kMaxOpenDocuments)
+        return false;
+    Commands().temporaryDocument = true;
+    const bool opened = OpenScoreFile (file, false) == kOpenOk;
+    if (opened)
+    {
+        Commands().newScorePreview = Documents().documents.back().get();
+        ActivateScore (OpenDocumentCount() - 1);
+    }
+    Commands().temporaryDocument = false;
+    return opened;
+}
+} // namespace
+
+void InstallNewScorePreview()
+{
+    auto& hooks = NewScoreHooks();
+    hooks.openPreview = [] (const juce::File& file) { return OpenPreviewDocument (file); };
+    hooks.closePreview = [] { ClosePreviewDocument(); };
+    hooks.applyToPreview = [] (const TNewScoreRecord& record)
+    {
+        auto* doc = PreviewDocument();
+        if (doc == nullptr || doc->document == nullptr)
+            return;
+        auto& score = *doc->document;
+        if (score.tracks.IsEmpty() || score.bars.IsEmpty())
+            return;
+        score.MakeCurrent();
+        ApplyNewDocumentSettings (score, SettingsFromRecord (record));
+        if (record.musicFont != 0)
+            RefreshPanels (record.musicFont);
+        RefreshPreview (*doc);
+    };
+    hooks.setPreviewTitle = [] (const juce::String& title, int kind)
+    {
+        auto* doc = PreviewDocument();
+        if (doc == nullptr || doc->document == nullptr || (kind != 0 && kind != 2 && kind != 3))
+            return;
+        doc->document->titleBlocks[kind].SetLine (0, title);
+        RefreshPreview (*doc);
+    };
+    hooks.alert = [] { juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound(); };
+}
+
+void NewScoreCommand()
+{
+    // The dialog comes back, in the mode it ended in, while the chosen file fails to open.
+    while (OpenDocumentCount() < kMaxOpenDocuments)
+    {
+        int mode = 0;
+        juce::File chosen;
+        if (! AskNewScore (mode, chosen))
+            return;
+        NewScore().lastMode = mode;
+        NewScore().record.mode = (uint32_t) mode;
+        if (chosen == juce::File())
+            return;
+        // A recent or existing score opens; a MIDI or MusicXML file opens through its importer.
+        if (mode == 0 ? CreateFromTemplate (chosen) : OpenScoreFileCommand (chosen) == kOpenOk)
+            return;
+    }
 }
 
 void OpenCommand()

@@ -390,9 +390,13 @@ void KantorelApp::initialise (const juce::String& commandLine)
     if (auto* splash = app.splash.getComponent())
         splash->deleteAfterDelay (juce::RelativeTime::seconds (1), false);
     ReportCommandLineProblems (commandLineProblems);
-    // With no score open, the "New" command starts one when the preference asks for it.
-    if (IssueNewAtStartup (OpenDocumentCount(), Prefs().NewDialog))
+    // With no score open, the "New" command starts one when the preference asks for it:
+    // once start-up has returned, since its dialog runs a modal loop.
+    if (OpenDocumentCount() == 0 && Prefs().NewDialog)
+    {
         Trace ("command New");
+        juce::MessageManager::callAsync ([] { IssueNewAtStartup (OpenDocumentCount(), Prefs().NewDialog); });
+    }
     Trace ("ready");
 }
 

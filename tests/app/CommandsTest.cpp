@@ -10,8 +10,11 @@
 #include "app/ResetAll.h"
 #include "commands/CommandTable.h"
 #include "commands/Dispatcher.h"
+#include "dialogs/NewScoreDlg.h"
+#include "dialogs/NewScoreModel.h"
 #include "edit/ScoreTask.h"
 #include "edit/ScoreView.h"
+#include "items/Tempo.h"
 #include "files/OpenResult.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -22,6 +25,8 @@
 #include "widgets/TextInputBox.h"
 #include "widgets/WidgetState.h"
 #include "widgets/YesNoCancel.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -80,9 +85,16 @@ struct CommandsFixture : ::testing::Test
     std::vector<int> handled;
     juce::StringArray chooserTitles;
     juce::File chooserAnswer;
+    // The New Score dialog's answers in turn, {-1, {}} for Cancel; once they run out, Done in
+    // the create mode with the template. The mode it started in at each run.
+    std::vector<std::pair<int, juce::File>> newScoreAnswers;
+    juce::Array<int> newScoreStartModes;
+    juce::File templateFile = folder.dir.getChildFile ("Templates").getChildFile ("Piano.kntx");
 
     CommandsFixture()
     {
+        templateFile.getParentDirectory().createDirectory();
+        EXPECT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (templateFile));
         Files().showMessage = [this] (const juce::String& t, const juce::String& m) { messages.add (t + "|" + m); };
         InstallDocumentServices();
         InstallCommands();
@@ -91,6 +103,21 @@ struct CommandsFixture : ::testing::Test
         {
             chooserTitles.add (title + "|" + patterns);
             return chooserAnswer;
+        };
+        Commands().chooseNewScore = [this] (int& mode, juce::File& chosen)
+        {
+            newScoreStartModes.add (NewScore().lastMode);
+            auto answer = std::make_pair (0, templateFile);
+            if (! newScoreAnswers.empty())
+            {
+                answer = newScoreAnswers.front();
+                newScoreAnswers.erase (newScoreAnswers.begin());
+            }
+            if (answer.first < 0)
+                return false;
+            mode = answer.first;
+            chosen = answer.second;
+            return true;
         };
         for (const auto& task : TaskNames())
             SetTaskMaker (task,
@@ -291,6 +318,137 @@ TEST_F (CommandsFixture, NewOpensAnUntitledScoreAndTheWindowsMenuSwitches)
         EXPECT_FALSE (IsEnabled (id)) << std::hex << id;
     DispatchCommand (0x2000, -1);
     EXPECT_EQ (OpenDocumentCount(), 4);
+}
+
+TEST_F (CommandsFixture, NewMakesAnUntitledScoreFromTheTemplateWithTheCreateChoices)
+{
+    Settings().recentFiles.clear();
+    juce::MemoryBlock templateBytes;
+    ASSERT_TRUE (templateFile.loadFileAsData (templateBytes));
+    auto& record = NewScore().record;
+    record.SetDefaults();
+    record.SetTitle ("Nocturne");
+    record.SetComposer ("Anon.");
+    record.tempo = 9000;
+    record.meter = 3; // 3/4
+    Invoke (0x2000);
+    ASSERT_EQ (OpenDocumentCount(), 1);
+    const auto& made = *ShownScore();
+    EXPECT_EQ (made.file, juce::File());
+    EXPECT_EQ (made.name, "Untitled");
+    EXPECT_FALSE (IsDocumentChanged (made));
+    auto& score = *made.document;
+    EXPECT_EQ (score.titleBlocks[0].GetLine (0), "Nocturne");
+    EXPECT_EQ (score.titleBlocks[2].GetLine (0), "Anon.");
+    ASSERT_FALSE (score.bars.IsEmpty());
+    for (auto& bar : score.bars)
+        EXPECT_EQ (bar.meter.topNum, 3);
+    CBarItem* item = nullptr;
+    ASSERT_TRUE (score.bars[0].NextItem (item, CTempo::kType));
+    EXPECT_EQ (reinterpret_cast<CTempo*> (item)->displayedValue, 9000);
+    // The template stays as it was and is no recent score.
+    juce::MemoryBlock after;
+    ASSERT_TRUE (templateFile.loadFileAsData (after));
+    EXPECT_EQ (after, templateBytes);
+    EXPECT_EQ (Settings().recentFiles.getNumFiles(), 0);
+
+    // Keeping the template: its own title page stays.
+    record.keepTemplate = 1;
+    Invoke (0x2000);
+    ASSERT_EQ (OpenDocumentCount(), 2);
+    ASSERT_EQ (OpenScoreFile (templateFile, false), kOpenOk);
+    ASSERT_EQ (OpenDocumentCount(), 3);
+    EXPECT_EQ (Documents().documents[1]->document->titleBlocks[0].GetLine (0),
+               Documents().documents[2]->document->titleBlocks[0].GetLine (0));
+    EXPECT_NE (Documents().documents[1]->document->titleBlocks[0].GetLine (0), "Nocturne");
+    EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+}
+
+TEST_F (CommandsFixture, NewCancelledMakesNothingAndAFailedOpenAsksAgainInItsMode)
+{
+    Settings().recentFiles.clear();
+    newScoreAnswers = {{-1, {}}};
+    Invoke (0x2000);
+    EXPECT_EQ (OpenDocumentCount(), 0);
+    EXPECT_EQ (newScoreStartModes.size(), 1);
+
+    // A recent score that is gone: its message, then the dialog again in the recent mode.
+    const auto existing = Copy ("existing.kntx");
+    const auto gone = folder.dir.getChildFile ("gone.kntx");
+    newScoreStartModes.clear();
+    newScoreAnswers = {{1, gone}, {2, existing}};
+    Invoke (0x2000);
+    EXPECT_EQ (newScoreStartModes, (juce::Array<int>{0, 1}));
+    EXPECT_EQ (messages, (juce::StringArray{"File Open Error|" + gone.getFullPathName() + " was not Found!"}));
+    ASSERT_EQ (OpenDocumentCount(), 1);
+    EXPECT_EQ (ShownScore()->file, existing);
+    EXPECT_EQ (Settings().recentFiles.getFile (0), existing);
+    EXPECT_EQ (NewScore().lastMode, 2);
+
+    // An imported file goes through the opening of scores; a template that is gone asks again.
+    const auto midi = folder.dir.getChildFile ("tune.mid");
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60), 480.0);
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (480);
+        file.addTrack (track);
+        juce::FileOutputStream out (midi);
+        ASSERT_TRUE (file.writeTo (out));
+    }
+    messages.clear();
+    newScoreStartModes.clear();
+    const auto noTemplate = folder.dir.getChildFile ("no template.kntx");
+    newScoreAnswers = {{0, noTemplate}, {3, midi}, {-1, {}}};
+    Invoke (0x2000);
+    ASSERT_FALSE (messages.isEmpty());
+    EXPECT_EQ (messages[0], "File Open Error|" + noTemplate.getFullPathName() + " was not Found!");
+    EXPECT_EQ (newScoreStartModes[0], 2);
+    EXPECT_EQ (newScoreStartModes[1], 0);
+    EXPECT_EQ (Documents().openAttempts.getLast(), midi);
+}
+
+TEST_F (CommandsFixture, NewScorePreviewShowsTheChoicesAndGoesWithoutAQuestion)
+{
+    Open ("first.kntx");
+    juce::MemoryBlock templateBytes;
+    ASSERT_TRUE (templateFile.loadFileAsData (templateBytes));
+    auto& hooks = NewScoreHooks();
+    ASSERT_TRUE (hooks.openPreview && hooks.closePreview && hooks.applyToPreview && hooks.setPreviewTitle);
+    // Not a score: no preview document and no message.
+    const auto bad = folder.dir.getChildFile ("bad.kntx");
+    bad.replaceWithText ("x");
+    EXPECT_FALSE (hooks.openPreview (bad));
+    EXPECT_EQ (OpenDocumentCount(), 1);
+    ASSERT_TRUE (hooks.openPreview (templateFile));
+    // A second preview takes the place of the first.
+    ASSERT_TRUE (hooks.openPreview (templateFile));
+    ASSERT_EQ (OpenDocumentCount(), 2);
+    EXPECT_EQ (Documents().shown, 1);
+    TNewScoreRecord record;
+    record.SetDefaults();
+    record.meter = 3;
+    record.SetTitle ("Preview");
+    hooks.applyToPreview (record);
+    hooks.setPreviewTitle ("Typed", 2);
+    auto& score = *ShownScore()->document;
+    EXPECT_EQ (score.bars[0].meter.topNum, 3);
+    EXPECT_EQ (score.titleBlocks[0].GetLine (0), "Preview");
+    EXPECT_EQ (score.titleBlocks[2].GetLine (0), "Typed");
+    // Closing asks nothing (a question would be noted and cancelled), shows the other
+    // score again and leaves the template file as it was.
+    Answerer cancel (0);
+    hooks.closePreview();
+    EXPECT_TRUE (cancel.questions.isEmpty()) << cancel.questions.joinIntoString ("\n");
+    ASSERT_EQ (OpenDocumentCount(), 1);
+    EXPECT_EQ (ShownScore()->name, "first");
+    juce::MemoryBlock after;
+    ASSERT_TRUE (templateFile.loadFileAsData (after));
+    EXPECT_EQ (after, templateBytes);
+    hooks.closePreview();
+    EXPECT_EQ (OpenDocumentCount(), 1);
+    EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
 }
 
 TEST_F (CommandsFixture, OpenUsesTheChooserAndRemembersTheScore)

@@ -3,6 +3,7 @@
 
 #include "XWindows.h"
 
+#include "platform/Folders.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 #include "support/TestData.h"
@@ -246,8 +247,10 @@ TEST_F (StartupFixture, SplashStagesWindowAndQuitOnSigterm)
     const int a = log.indexOf ("splash \"Initializing\""), b = log.indexOf ("splash \"Creating Audio Engine\""),
               c = log.indexOf ("splash \"Creating Main View\"");
     EXPECT_TRUE (a >= 0 && a < b && b < c) << log;
-    // No file was given: start-up ends with the "New" command (the preference is on by default).
+    // No file was given: start-up ends with the "New" command (the preference is on by
+    // default), which shows the New Score dialog; the quit request below ends it.
     EXPECT_TRUE (log.contains ("kantorel: command New")) << log;
+    EXPECT_NE (WaitForWindow ("New Score"), 0u) << run.Log();
     const auto window = WaitForWindow ("Kantorel 5");
     ASSERT_NE (window, 0u);
     WaitUntil ([&] { return x.Bounds (window).getWidth() == 1280 && x.Bounds (window).getHeight() == 720; });
@@ -689,6 +692,20 @@ TEST_F (StartupFixture, NewCloseAndQuitFromTheKeyboard)
     TempFolder files;
     const auto copy = files.dir.getChildFile ("score.kntx");
     ASSERT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (copy));
+    // The program's data folder, with a "Piano" template in the "Basic" folder beside it.
+    auto programEnv = platform::FolderEnvironment::current();
+    programEnv.executable = Program();
+    const auto dataRoot = platform::resolveDataRoot (programEnv);
+    ASSERT_TRUE (dataRoot.isDirectory());
+    const auto data = files.dir.getChildFile ("data");
+    ASSERT_TRUE (data.createDirectory());
+    for (const auto& entry : dataRoot.findChildFiles (juce::File::findFilesAndDirectories, false))
+        if (entry.getFileName() != "Templates")
+            ASSERT_TRUE (entry.createSymbolicLink (data.getChildFile (entry.getFileName()), false));
+    const auto piano = data.getChildFile ("Templates").getChildFile ("Basic").getChildFile ("Piano.kntx");
+    ASSERT_TRUE (piano.getParentDirectory().createDirectory());
+    ASSERT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (piano));
+    env["KANTOREL_DATA_DIR"] = data.getFullPathName().toStdString();
     ProgramRun run (env, { copy.getFullPathName() }, Log ("keys.txt"));
     ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
     const auto window = WaitForWindow ("Kantorel 5 - score");
@@ -703,8 +720,14 @@ TEST_F (StartupFixture, NewCloseAndQuitFromTheKeyboard)
         xdotool ({ "windowfocus", "--sync", juce::String ((juce::uint64) window) });
         xdotool ({ "key", keys });
     };
+    // New asks for the template: Return takes the one selected at the start, "Piano".
     press ("ctrl+n");
+    const auto dialog = WaitForWindow ("New Score");
+    ASSERT_NE (dialog, 0u) << run.Log();
+    xdotool ({ "windowfocus", "--sync", juce::String ((juce::uint64) dialog) });
+    xdotool ({ "key", "Return" });
     EXPECT_NE (WaitForWindow ("Kantorel 5 - Untitled"), 0u) << run.Log();
+    EXPECT_TRUE (WaitForNoWindow ("New Score")) << run.Log();
     // The new score is unchanged: Close asks nothing and shows the other score again.
     press ("ctrl+w");
     EXPECT_TRUE (WaitUntil ([&] { return x.Find ("Kantorel 5 - Untitled") == 0; })) << run.Log();
