@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "audio/AudioEngine.h"
+#include "util/Xml.h"
 
 using namespace kantorel;
 
@@ -18,7 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         options.loadDefinitions = false;
         return std::make_unique<CAudioDeviceEngine> (options);
     }();
-    const auto xml = juce::parseXML (juce::String::fromUTF8 ((const char*) data, (int) size));
+    // The element reaches the engine as the score reader hands it on: parsed by our XML
+    // layer, then converted to the framework's element.
+    const auto tree = XmlTree::FromText (std::string_view ((const char*) data, size));
+    if (tree == nullptr)
+        return 0;
+    const auto xml = tree->ToJuce();
     if (xml == nullptr)
         return 0;
     const int slot = engine->CreateGraph();

@@ -1,4 +1,5 @@
 #include "audio/AudioEngine.h"
+#include "settings/SettingsFiles.h"
 
 #include "audio/DocumentGraphs.h"
 #include "audio/EffectProcessors.h"
@@ -78,6 +79,13 @@ CAudioDeviceEngine::CAudioDeviceEngine (TAudioEngineOptions o) : juce::Thread ("
 
     const juce::File file = options.settingsFile != juce::File() ? options.settingsFile : DefaultSettingsFile();
     firstStart = ! file.existsAsFile();
+    // A damaged file the framework's file object cannot take is kept aside, not read.
+    if (! PropertiesFileIsSafe (file))
+    {
+        juce::Logger::writeToLog ("kantorel: the audio settings file is damaged and was kept as "
+                                  + file.getFileName() + ".damaged");
+        file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged"));
+    }
     auto fileOptions = GetAppSettingsOptions();
     settings = std::make_unique<juce::PropertiesFile> (file, fileOptions);
 

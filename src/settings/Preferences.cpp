@@ -248,35 +248,9 @@ std::unique_ptr<juce::PropertiesFile> openPreferencesFile()
     return std::make_unique<juce::PropertiesFile> (GetPreferencesFile(), preferencesOptions());
 }
 
-// True when an element of the tree follows a text inside its parent. The file object
-// writes each value's element to a single-line text as it opens the file, and the
-// framework's writer crashes on such an element.
-bool hasElementAfterText (const juce::XmlElement& element)
-{
-    bool textSeen = false;
-    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
-    {
-        if (child->isTextElement())
-            textSeen = true;
-        else if (textSeen || hasElementAfterText (*child))
-            return true;
-    }
-    return false;
-}
-
 // The file object parses the file as it opens: a file that its parser or writer cannot
 // take is never given to it.
-bool preferencesFileIsParsable()
-{
-    const auto file = GetPreferencesFile();
-    if (!file.existsAsFile())
-        return true;
-    juce::String text;
-    if (!LoadSettingsText (file, text) || !IsParsableSettingsXml (text))
-        return false;
-    const auto xml = juce::parseXML (text);
-    return xml == nullptr || !hasElementAfterText (*xml);
-}
+bool preferencesFileIsParsable() { return PropertiesFileIsSafe (GetPreferencesFile()); }
 
 bool isWellFormedTranslationLine (const juce::String& line)
 {

@@ -128,4 +128,30 @@ juce::File ChooseSettingsFileToOpen (const juce::String& title, const juce::File
         return {};
     return chooser.getResult();
 }
+namespace
+{
+bool HasElementAfterText (const juce::XmlElement& element)
+{
+    bool textSeen = false;
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+            textSeen = true;
+        else if (textSeen || HasElementAfterText (*child))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool PropertiesFileIsSafe (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return true;
+    juce::String text;
+    if (! LoadSettingsText (file, text) || ! IsParsableSettingsXml (text))
+        return false;
+    const auto xml = juce::parseXML (text);
+    return xml == nullptr || ! HasElementAfterText (*xml);
+}
 } // namespace kantorel

@@ -30,6 +30,13 @@ bool IsParsableSettingsXml (const juce::String& text);
 // the end of the text).
 bool LoadSettingsText (const juce::File& file, juce::String& text);
 
+// Whether a properties file of the framework can be opened from the file: a missing file
+// can; a file that cannot be read, is not UTF-8, that the framework's parser cannot take,
+// or that holds an element following a text inside its parent (the file object writes each
+// value's element as single-line text as it opens the file, and the framework's writer
+// crashes on such an element) cannot.
+bool PropertiesFileIsSafe (const juce::File& file);
+
 // Parses a file whose root tag must be rootTag (compared without regard to case). A file
 // that is missing, does not parse or has another root is reported and gives nullptr.
 XmlTreePtr ReadSettingsXmlFile (const juce::File& file, juce::StringRef rootTag);
