@@ -76,3 +76,18 @@ TEST_F (AudioTest, ADamagedSettingsFileGivesTheDefaultsAndIsWrittenWhole)
     ASSERT_EQ (in.size(), 1u);
     EXPECT_EQ (in[0].userName, "Kept");
 }
+
+TEST_F (AudioTest, ASettingsFileTheFrameworkCannotOpenIsKeptAsideAndNotRead)
+{
+    // An element after a text inside a value: the framework's properties file crashes
+    // writing it as it opens the file.
+    const auto file = folder.getChildFile ("Audio.settings");
+    const juce::String damaged ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"midiDeviceState\">"
+                                "<A>text<B/></A></VALUE></PROPERTIES>");
+    file.replaceWithText (damaged);
+    auto& e = MakeOffline();
+    EXPECT_EQ (e.GetMidiOutputName (0, false), "GM Player 1");
+    const auto aside = folder.getChildFile ("Audio.settings.damaged");
+    ASSERT_TRUE (aside.existsAsFile());
+    EXPECT_EQ (aside.loadFileAsString(), damaged) << "the damaged file is kept as it was";
+}
