@@ -97,22 +97,22 @@ juce::AudioPluginFormat* CAudioDeviceEngine::FindFormat (const juce::String& nam
     return nullptr;
 }
 
+juce::FileSearchPath PluginSearchPath (const juce::StringArray& folders)
+{
+    juce::FileSearchPath p;
+    for (const auto& f : folders)
+        p.add (juce::File (f.startsWith ("~")
+                               ? juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + f.substring (1)
+                               : f));
+    return p;
+}
+
 juce::StringArray CAudioDeviceEngine::ScanPlugins (int format, const TScanStatus& status)
 {
     auto* pluginFormat = FindFormat (format == 2 ? "VST3" : "VST");
     if (pluginFormat == nullptr)
         return {};
-    auto path = [] (const juce::StringArray& folders)
-    {
-        juce::FileSearchPath p;
-        for (const auto& f : folders)
-            p.add (juce::File (f.startsWith ("~")
-                                   ? juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() +
-                                         f.substring (1)
-                                   : f));
-        return p;
-    };
-    const auto vst2 = path (vst2Folders), vst3 = path (vst3Folders);
+    const auto vst2 = PluginSearchPath (vst2Folders), vst3 = PluginSearchPath (vst3Folders);
     settings->setValue ("pluginPaths", vst2.toString());
     settings->setValue ("pluginPathsV3", vst3.toString());
 

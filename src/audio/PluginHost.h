@@ -48,4 +48,6 @@ struct TScanStatus
     // Lets the message loop run for that many milliseconds (default: dispatches messages).
     std::function<void (int ms)> yield;
 };
+// The search path of plug-in folders, a leading "~" standing for the home folder.
+juce::FileSearchPath PluginSearchPath (const juce::StringArray& folders);
 } // namespace kantorel

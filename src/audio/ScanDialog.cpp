@@ -1,6 +1,7 @@
 #include "audio/ScanDialog.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/PluginHost.h"
 
 namespace kantorel
 {
@@ -15,17 +16,6 @@ enum EColumn
     kDescription,
     kBlackName = 10
 };
-
-juce::FileSearchPath PathOf (const juce::StringArray& folders)
-{
-    juce::FileSearchPath p;
-    for (const auto& f : folders)
-        p.add (juce::File (f.startsWith ("~")
-                               ? juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() +
-                                     f.substring (1)
-                               : f));
-    return p;
-}
 
 juce::StringArray FoldersOf (const juce::FileSearchPath& p)
 {
@@ -80,8 +70,8 @@ CScanDialog::CScanDialog (CAudioDeviceEngine& e) : CDialog ("Plugin Manager"), e
         header.addColumn (name, id++, width, 50, 500);
     blackTable.table.getHeader().addColumn ("Name", kBlackName, 800, 50, 2000);
     pluginTable.owner = blackTable.owner = this;
-    vst2Path = PathOf (engine.GetVst2Folders());
-    vst3Path = PathOf (engine.GetVst3Folders());
+    vst2Path = PluginSearchPath (engine.GetVst2Folders());
+    vst3Path = PluginSearchPath (engine.GetVst3Folders());
     vst2Editor = std::make_unique<juce::FileSearchPathListComponent>();
     vst3Editor = std::make_unique<juce::FileSearchPathListComponent>();
     vst2Editor->setPath (vst2Path);
