@@ -9,10 +9,12 @@
 #include "dialogs/NewScoreModel.h"
 #include "items/Meter.h"
 #include "settings/AppearancePrefs.h"
+#include "support/TestData.h"
 #include "widgets/TempoBtns.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <unistd.h>
 
 using namespace kantorel;
@@ -32,6 +34,31 @@ struct TempTree
         f.getParentDirectory().createDirectory();
         f.replaceWithData (bytes, n);
         return f;
+    }
+};
+
+// The program's data folder without its "Templates": every other entry linked in, the data
+// folder pointed at it for the test's time.
+struct TDataWithoutTemplates
+{
+    TempTree t;
+    juce::String saved;
+    bool hadSaved = false;
+    TDataWithoutTemplates()
+    {
+        if (const char* v = getenv ("KANTOREL_DATA_DIR"))
+            saved = v, hadSaved = true;
+        for (const auto& entry : dataDir().findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (entry.getFileName() != "Templates")
+                symlink (entry.getFullPathName().toRawUTF8(), t.root.getChildFile (entry.getFileName()).getFullPathName().toRawUTF8());
+        setenv ("KANTOREL_DATA_DIR", t.root.getFullPathName().toRawUTF8(), 1);
+    }
+    ~TDataWithoutTemplates()
+    {
+        if (hadSaved)
+            setenv ("KANTOREL_DATA_DIR", saved.toRawUTF8(), 1);
+        else
+            unsetenv ("KANTOREL_DATA_DIR");
     }
 };
 } // namespace
@@ -214,6 +241,7 @@ void AddRecent (const juce::StringArray& paths)
 
 TEST (NewScoreDialog, WithoutTemplatesDoneInCreateModeIsRefused)
 {
+    TDataWithoutTemplates noTemplates;
     int alerts = 0;
     NewScoreHooks().alert = [&] { ++alerts; };
     Settings().recentFiles.clear();
@@ -266,6 +294,7 @@ TEST (NewScoreDialog, RecentRemovalsAreUndoneByCancelAndKeptByDone)
 
 TEST (NewScoreDialog, OpenModeListsAFolderAndPreviewsScores)
 {
+    TDataWithoutTemplates noTemplates;
     TempTree t;
     t.Write ("x.kntx", "x", 1);
     t.Write ("y.mid", "x", 1);
