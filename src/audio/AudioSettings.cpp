@@ -1,5 +1,7 @@
 #include "audio/AudioSettings.h"
 
+#include "util/Xml.h"
+
 namespace kantorel
 {
 namespace
@@ -51,7 +53,9 @@ void BuildMidiDeviceRecords (const juce::StringArray& inputs, const juce::String
         outputRecords.push_back ({ true, true, outputPorts[i], i < 2 ? juce::String ("General MIDI") : juce::String() });
     if (saved.isEmpty())
         return;
-    const auto xml = juce::parseXML (saved);
+    // Parsed by our XML layer: the framework's parser reads past the end of damaged text.
+    const auto tree = XmlTree::FromText (saved);
+    const auto xml = tree ? tree->ToJuce() : nullptr;
     if (xml == nullptr)
         return;
     Merge (xml->getChildByName ("Inputs"), inputRecords);

@@ -5,6 +5,7 @@
 #include "audio/AudioEngine.h"
 
 #include "audio/GMProcessor.h"
+#include "util/Xml.h"
 
 #include <algorithm>
 #include <set>
@@ -372,7 +373,10 @@ bool CAudioDeviceEngine::ApplyPluginStateXml (const juce::String& text, int node
     auto* processor = g != nullptr ? g->GetProcessor (node) : nullptr;
     if (processor == nullptr)
         return false;
-    const auto xml = juce::parseXML (text);
+    // Outside text: parsed by our XML layer (the framework's parser reads past the end of
+    // damaged text), then handed on as the framework's element.
+    const auto tree = XmlTree::FromText (text);
+    const auto xml = tree ? tree->ToJuce() : nullptr;
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase ("FILTER"))
         return false;
     return ApplyState (*processor, *xml, *g);
