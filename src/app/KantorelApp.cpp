@@ -13,6 +13,7 @@
 #include "edit/EditState.h"
 #include "edit/EditTasks.h"
 #include "files/OpenResult.h"
+#include "panels/PaletteCommands.h"
 #include "dialogs/TooManyBeats.h"
 #include "app/InstanceChannel.h"
 #include "widgets/PluginWindows.h"
@@ -358,6 +359,12 @@ void KantorelApp::initialise (const juce::String& commandLine)
     // The main window (its content sets "Creating Main View").
     RegisterExitTearDown();
     app.mainWindow = std::make_unique<CMainWindow>();
+    // The palettes' tool tips name a command's key from the window's key mappings.
+    Panels().services.keyText = [] (int id)
+    {
+        auto* window = App().mainWindow.get();
+        return window != nullptr ? window->GetKeyText (id) : juce::String();
+    };
     platform::quitOnDisplayLoss ([] {
         Trace ("display lost");
         TearDownApplication();
