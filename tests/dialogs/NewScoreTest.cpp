@@ -9,6 +9,7 @@
 #include "dialogs/NewScoreModel.h"
 #include "items/Meter.h"
 #include "settings/AppearancePrefs.h"
+#include "settings/ThemeColours.h"
 #include "support/TestData.h"
 #include "widgets/TempoBtns.h"
 
@@ -226,6 +227,39 @@ TEST (MeterBtns, PresetsOfMeters)
     EXPECT_EQ (CMeterBtns::PresetText (10),
                juce::String::charToString (0xE081) + juce::String::charToString (0xE082) + "\n"
                    + juce::String::charToString (0xE088));
+}
+
+TEST (MeterBtns, EveryPresetDrawsItsSignInsideItsCell)
+{
+    ComputeThemeColours (Prefs());
+    CMeterBtns b;
+    b.setSize (CMeterBtns::kPresets * 30, 48);
+    juce::Image image (juce::Image::ARGB, b.getWidth(), b.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        b.paintButton (g, false, false);
+    }
+    // Ink: pixels far from the face colour at the cell's left edge on the same row.
+    const auto ink = [&] (int cell, int top, int bottom)
+    {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+        {
+            const auto face = image.getPixelAt (cell * 30 + 4, y);
+            for (int x = cell * 30 + 5; x < cell * 30 + 26; ++x)
+                if (std::abs (image.getPixelAt (x, y).getPerceivedBrightness() - face.getPerceivedBrightness()) > 0.25f)
+                    ++count;
+        }
+        return count;
+    };
+    for (int i = 0; i < CMeterBtns::kPresets; ++i)
+        if (i < 2)
+            EXPECT_GT (ink (i, 4, 44), 10) << "preset " << i;
+        else
+        {
+            EXPECT_GT (ink (i, 4, 24), 10) << "numerator of preset " << i;
+            EXPECT_GT (ink (i, 24, 44), 10) << "denominator of preset " << i;
+        }
 }
 
 namespace
