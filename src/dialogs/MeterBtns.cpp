@@ -70,7 +70,10 @@ int CMeterBtns::ClickAt (juce::Point<int> p)
 void CMeterBtns::paintButton (juce::Graphics& g, bool over, bool)
 {
     const int w = juce::jmax (1, getWidth() / kPresets), h = getHeight();
-    const auto font = platform::musicFont (musicFamily, (float) h / 8.0f);
+    // A staff space of a fifth of the height: the two numbers, each two spaces high, fill
+    // four fifths of the button.
+    const float space = (float) h / 5.0f;
+    const auto font = platform::musicFont (musicFamily, space);
     // Each line stands centred on its own middle by the outline of its glyphs: a music
     // font's line height is far taller than the digits, so placing lines by the font's
     // ascent and descent would put them outside the button.
@@ -96,8 +99,8 @@ void CMeterBtns::paintButton (juce::Graphics& g, bool over, bool)
         else if (lines.size() == 2)
         {
             // The two numbers meet at the middle, as on a staff.
-            drawCentred (lines[0], x, (float) h * 0.5f - (float) h / 8.0f);
-            drawCentred (lines[1], x, (float) h * 0.5f + (float) h / 8.0f);
+            drawCentred (lines[0], x, (float) h * 0.5f - space);
+            drawCentred (lines[1], x, (float) h * 0.5f + space);
         }
     }
 }

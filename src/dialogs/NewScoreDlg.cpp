@@ -188,6 +188,19 @@ void CNewScoreDlg::BuildControls()
     titleEdits[0].setText (record.Title(), juce::dontSendNotification);
     titleEdits[1].setText (record.Composer(), juce::dontSendNotification);
     titleEdits[2].setText (record.Copyright(), juce::dontSendNotification);
+    keyLabel.setText ("Key:", juce::dontSendNotification);
+    createPage.addAndMakeVisible (keyLabel);
+    keyLabel.setBounds (464, 136, 50, 19);
+    createPage.addAndMakeVisible (keyPane);
+    keyPane.setBounds (524, 136, 130, 80);
+    keyPane.SetKey ((int) record.key);
+    createPage.addAndMakeVisible (keyName);
+    keyName.setBounds (664, 166, 150, 21);
+    keyName.setButtonText (KeyNameOf (keyPane.Key()));
+    keyName.addListener (this);
+    meterLabel.setText ("Meter:", juce::dontSendNotification);
+    createPage.addAndMakeVisible (meterLabel);
+    meterLabel.setBounds (464, 240, 50, 19);
     createPage.addAndMakeVisible (meterButtons);
     meterButtons.setBounds (514, 236, 286, 26);
     meterButtons.selected = record.meter;
@@ -224,6 +237,7 @@ void CNewScoreDlg::BuildControls()
         fonts[i].setToggleState (record.musicFont == i, juce::dontSendNotification);
         fonts[i].addListener (this);
     }
+    ShowMusicFont (record.musicFont);
     createPage.addAndMakeVisible (atStartup);
     atStartup.setBounds (26, 402, 250, 16);
     atStartup.setToggleState (Prefs().NewDialog, juce::dontSendNotification);
@@ -426,6 +440,7 @@ void CNewScoreDlg::CopyIntoRecord()
     r.SetComposer (titleEdits[1].getText());
     r.SetCopyright (titleEdits[2].getText());
     r.meter = meterButtons.selected;
+    r.key = (uint32_t) keyPane.Key();
     r.tempo = (uint16_t) tempo.GetValue();
     r.dotted = tempoButtons.dotted ? 1 : 0;
     r.beatUnit = tempoButtons.selected;
@@ -435,6 +450,27 @@ void CNewScoreDlg::CopyIntoRecord()
         if (fonts[i].getToggleState())
             r.musicFont = i;
     Prefs().NewDialog = atStartup.getToggleState();
+}
+
+void CNewScoreDlg::ChooseKey()
+{
+    const auto centre = keyName.getScreenBounds().getCentre();
+    const int chosen = RunChooseKey ({centre.x, centre.y, 1, 1}, keyPane.Key());
+    if (chosen < 0)
+        return;
+    keyPane.SetKey (chosen);
+    keyName.setButtonText (KeyNameOf (chosen));
+    ApplyCreateSettings();
+}
+
+void CNewScoreDlg::ShowMusicFont (int font)
+{
+    // The previews take the music font the radios choose.
+    static constexpr const char* kFamilies[] = {"VardeloU", "Vardelo GrooveU", "Bravura"};
+    const juce::String family = kFamilies[juce::jlimit (0, 2, font)];
+    keyPane.SetMusicFamily (family);
+    meterButtons.musicFamily = family;
+    meterButtons.repaint();
 }
 
 void CNewScoreDlg::ApplyCreateSettings()
@@ -526,10 +562,18 @@ void CNewScoreDlg::buttonClicked (juce::Button* button)
             });
             return;
         }
+    if (button == &keyName)
+    {
+        ChooseKey();
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         if (button == &fonts[i])
+        {
             for (int j = 0; j < 3; ++j)
                 fonts[j].setToggleState (j == i, juce::dontSendNotification);
+            ShowMusicFont (i);
+        }
     if (button == &tempoButtons)
         tempoButtons.ClickAt (tempoButtons.getMouseXYRelative());
     if (button == &meterButtons)

@@ -4,6 +4,7 @@
 // after Done. A template or native score chosen is shown as a preview behind it through
 // the preview services.
 
+#include "dialogs/KeyPane.h"
 #include "dialogs/MeterBtns.h"
 #include "dialogs/NewScoreModel.h"
 #include "widgets/Button.h"
@@ -102,6 +103,9 @@ public:
     CFolderPane folders { *this };
     CTemplatePane templates { *this, 0 }, openList { *this, 1 }, importList { *this, 2 }, recentList { *this, 3 };
     CMeterBtns meterButtons;
+    CLabel keyLabel, meterLabel;
+    CKSPane keyPane;
+    CButton keyName { "Key Name" };
     CTempoBtns tempoButtons;
     CNumeric tempo;
     CCheckBox showTempo { "Show Tempo" }, pickup { "Pickup Measure" }, atStartup { "Open this dialog at startup" };
@@ -119,6 +123,8 @@ private:
     void Preview (const juce::File& file);
     void ClosePreview();
     void CopyIntoRecord();
+    void ChooseKey();
+    void ShowMusicFont (int font);
     int mode = 0;
 };
 

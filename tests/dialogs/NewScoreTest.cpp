@@ -11,6 +11,7 @@
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
 #include "support/TestData.h"
+#include "widgets/ChooserState.h"
 #include "widgets/TempoBtns.h"
 
 #include <gtest/gtest.h>
@@ -400,4 +401,87 @@ TEST (NewScoreDialog, PaintsEveryPage)
         d.paintEntireComponent (g, false);
         EXPECT_EQ (d.Mode(), mode);
     }
+}
+
+TEST (NewScoreKey, NamesOfTheKeyCodes)
+{
+    const auto flat = juce::String::charToString ((juce::juce_wchar) 0x266D);
+    const auto sharp = juce::String::charToString ((juce::juce_wchar) 0x266F);
+    const std::pair<int, juce::String> cases[] = {
+        {0, "C Major"},  {1, "F Major"},  {2, "B" + flat + " Major"}, {7, "C" + flat + " Major"},
+        {8, "G Major"},  {9, "D Major"},  {14, "C" + sharp + " Major"}, {13, "F" + sharp + " Major"},
+        {15, "Mixed"},   {200, "Mixed"}, // a damaged code reads as the mixed key
+    };
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ (KeyNameOf (code), name) << code;
+}
+
+TEST (NewScoreKey, ThePaneDrawsOneAccidentalPerSharpOrFlat)
+{
+    ComputeThemeColours (Prefs());
+    CKSPane pane;
+    pane.setSize (130, 80);
+    // Columns right of the clef that hold ink.
+    const auto inkColumns = [&] (int code)
+    {
+        pane.SetKey (code);
+        juce::Image image (juce::Image::ARGB, 130, 80, true);
+        {
+            juce::Graphics g (image);
+            pane.paint (g);
+        }
+        int columns = 0;
+        for (int x = 40; x < 126; ++x)
+        {
+            int ink = 0;
+            for (int y = 0; y < 80; ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 128)
+                    ++ink;
+            // Staff lines alone give five pixels a column.
+            if (ink > 8)
+                ++columns;
+        }
+        return columns;
+    };
+    const int none = inkColumns (0), oneFlat = inkColumns (1), fourFlats = inkColumns (4), sevenSharps = inkColumns (14);
+    EXPECT_EQ (none, 0);
+    EXPECT_GT (oneFlat, 0);
+    EXPECT_GT (fourFlats, 2 * oneFlat);
+    EXPECT_GT (sevenSharps, fourFlats);
+}
+
+TEST (NewScoreKey, TheKeyButtonChoosesTheKeyOfTheNewScore)
+{
+    NewScore().record.key = 0;
+    juce::StringArray offered;
+    juce::String pick = "D Major";
+    Choosers().menuRunner = [&] (juce::PopupMenu& menu)
+    {
+        int id = 0;
+        offered.clear();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            offered.add (it.getItem().text + (it.getItem().isTicked ? "*" : ""));
+            if (it.getItem().text == pick)
+                id = it.getItem().itemID;
+        }
+        return id;
+    };
+    CNewScoreDlg d;
+    d.BuildControls();
+    EXPECT_EQ (d.keyName.getButtonText(), "C Major");
+    d.keyName.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    ASSERT_EQ (offered.size(), 15);
+    EXPECT_EQ (offered[7], "C Major*"); // flats before C, sharps after
+    EXPECT_TRUE (offered[0].startsWith ("C") && offered[14].startsWith ("C"));
+    EXPECT_EQ (d.keyPane.Key(), 9);
+    EXPECT_EQ (d.keyName.getButtonText(), "D Major");
+    EXPECT_EQ (NewScore().record.key, 9u);
+    // A dismissed chooser keeps the key.
+    pick = "no such key";
+    d.keyName.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (NewScore().record.key, 9u);
+    EXPECT_EQ (d.keyName.getButtonText(), "D Major");
 }
