@@ -132,6 +132,9 @@ CNewScoreDlg::CNewScoreDlg() : CDialog ("New Score") {}
 CNewScoreDlg::~CNewScoreDlg()
 {
     ClosePreview();
+    for (auto* browser : {openBrowser.get(), importBrowser.get()})
+        if (browser != nullptr)
+            browser->removeListener (this);
 }
 
 void CNewScoreDlg::BuildControls()
@@ -249,6 +252,17 @@ void CNewScoreDlg::BuildControls()
     AddChild (&importPage, 10, 50, 790, height - 100);
     importPage.addAndMakeVisible (importList);
     importList.setBounds (480, 20, 300, 378);
+    {
+        auto& s = NewScore();
+        openBrowser = std::make_unique<CBrowser> (juce::File (s.openFolder.isNotEmpty() ? s.openFolder : GetScoresFolder().getFullPathName()));
+        importBrowser = std::make_unique<CBrowser> (juce::File (s.importFolder.isNotEmpty() ? s.importFolder : GetScoresFolder().getFullPathName()));
+        openPage.addAndMakeVisible (*openBrowser);
+        openBrowser->setBounds (10, 20, 450, height - 100);
+        importPage.addAndMakeVisible (*importBrowser);
+        importBrowser->setBounds (10, 20, 450, height - 72);
+        openBrowser->addListener (this);
+        importBrowser->addListener (this);
+    }
     AddChild (&recentPage, 50, 50, width - 120, height - 100);
     for (int i = 0; i < 4; ++i)
     {
@@ -336,6 +350,11 @@ void CNewScoreDlg::FillFileLists (const juce::File& folder)
     else if (mode == 3)
         s.importFolder = folder.getFullPathName();
     s.treeFolder = folder.getFullPathName();
+    // Both trees show the folder; their root changes do not come back here.
+    const juce::ScopedValueSetter<bool> guard (settingRoots, true);
+    for (auto* browser : {openBrowser.get(), importBrowser.get()})
+        if (browser != nullptr && folder.isDirectory() && browser->getRoot() != folder)
+            browser->setRoot (folder);
     for (auto* list : {&openList, &importList})
     {
         juce::StringArray names, paths;
@@ -346,6 +365,12 @@ void CNewScoreDlg::FillFileLists (const juce::File& folder)
         }
         list->Fill (names, paths);
     }
+}
+
+void CNewScoreDlg::browserRootChanged (const juce::File& root)
+{
+    if (!settingRoots)
+        FillFileLists (root);
 }
 
 void CNewScoreDlg::FillRecent()

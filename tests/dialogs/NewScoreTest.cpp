@@ -485,3 +485,41 @@ TEST (NewScoreKey, TheKeyButtonChoosesTheKeyOfTheNewScore)
     EXPECT_EQ (NewScore().record.key, 9u);
     EXPECT_EQ (d.keyName.getButtonText(), "D Major");
 }
+
+TEST (NewScoreDialog, FolderTreesChooseTheFolderOfBothLists)
+{
+    TDataWithoutTemplates noTemplates;
+    TempTree t;
+    t.Write ("top.kntx", "x", 1);
+    t.Write ("sub/inner.kntx", "x", 1);
+    t.Write ("sub/song.xml", "x", 1);
+    const auto sub = t.root.getChildFile ("sub");
+    NewScore().openFolder = t.root.getFullPathName();
+    NewScore().importFolder = {};
+    Settings().recentFiles.clear();
+    CNewScoreDlg d;
+    d.BuildControls();
+    ASSERT_NE (d.openBrowser, nullptr);
+    ASSERT_NE (d.importBrowser, nullptr);
+    EXPECT_EQ (d.openBrowser->getName(), "In Dialog");
+    d.SetMode (2);
+    EXPECT_EQ (d.openBrowser->getRoot(), t.root);
+    EXPECT_EQ (d.importBrowser->getRoot(), t.root); // both trees show the one folder
+    EXPECT_EQ (d.openList.names, (juce::StringArray {"top"}));
+    // The tree lists folders, never files.
+    CFolderFilter filter;
+    EXPECT_FALSE (filter.isFileSuitable (t.root.getChildFile ("top.kntx")));
+    EXPECT_TRUE (filter.isDirectorySuitable (sub));
+    // A new root in either tree refills both lists and is remembered for the mode.
+    d.openBrowser->setRoot (sub);
+    EXPECT_EQ (d.openList.names, (juce::StringArray {"inner"}));
+    EXPECT_EQ (d.importList.names, (juce::StringArray {"song.xml"}));
+    EXPECT_EQ (d.importBrowser->getRoot(), sub);
+    EXPECT_EQ (NewScore().openFolder, sub.getFullPathName());
+    EXPECT_EQ (NewScore().treeFolder, sub.getFullPathName());
+    d.SetMode (3);
+    d.importBrowser->setRoot (t.root);
+    EXPECT_EQ (NewScore().importFolder, t.root.getFullPathName());
+    EXPECT_EQ (NewScore().openFolder, sub.getFullPathName());
+    EXPECT_EQ (d.openBrowser->getRoot(), t.root);
+}
