@@ -12,7 +12,11 @@ namespace kantorel
 {
 void PanelState::Reset()
 {
+    auto* palettes = standInPalettes;
+    auto* poll = stepPoll;
     *this = PanelState();
+    standInPalettes = palettes;
+    stepPoll = poll;
     StepInputServices() = StepServices();
 }
 

@@ -222,6 +222,11 @@ namespace
 // at shut-down, while the message thread still exists.
 struct CStandInPalettes : public juce::DeletedAtShutdown
 {
+    ~CStandInPalettes() override
+    {
+        if (Panels().standInPalettes == &column)
+            Panels().standInPalettes = nullptr;
+    }
     CPaletteColumn column;
 };
 
@@ -229,6 +234,12 @@ struct CStandInPalettes : public juce::DeletedAtShutdown
 class CStepPollTimer : public juce::Timer, public juce::DeletedAtShutdown
 {
 public:
+    ~CStepPollTimer() override
+    {
+        stopTimer();
+        if (Panels().stepPoll == this)
+            Panels().stepPoll = nullptr;
+    }
     void timerCallback() override
     {
         PollStepInput (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown());
@@ -342,6 +353,8 @@ void InstallStepInput (TStepInputInstall install)
     auto& p = Panels();
     if (p.host == nullptr && p.standInPalettes == nullptr)
         p.standInPalettes = &(new CStandInPalettes())->column;
+    if (p.host == nullptr)
+        p.host = p.standInPalettes;
     if (p.stepPoll == nullptr)
     {
         p.stepPoll = new CStepPollTimer();
