@@ -12,6 +12,7 @@
 #include "panels/ToolBox.h"
 #include "playback/MidiQueue.h"
 #include "playback/Transport.h"
+#include "widgets/AppShell.h"
 #include "widgets/ToolState.h"
 
 #include <algorithm>
@@ -126,6 +127,16 @@ bool EnterInto (CScore& score, CTrkBar& cell, const TStep& step, TScorePos pos, 
         pos.voice = made->GetVoice() & 7;
         pos.staffVoice.voice = pos.voice;
     }
+    // The entry selects what it made; a step leaves nothing selected.
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+    {
+        if (!i->IsTransient())
+            continue;
+        i->SetSelected (false);
+        if (i->type == ItemType::kNote)
+            for (int h = 0; h < static_cast<CRawNote&> (*i).GetHeadCount(); ++h)
+                static_cast<CRawNote&> (*i).Head (h).SetSelected (false);
+    }
     return true;
 }
 } // namespace
@@ -230,20 +241,40 @@ struct CStandInPalettes : public juce::DeletedAtShutdown
     CPaletteColumn column;
 };
 
-// The tool panel's timer: the MIDI step-input poll.
-class CStepPollTimer : public juce::Timer, public juce::DeletedAtShutdown
+// The tool panel's timer: the MIDI step-input poll. It also joins the tool panel's keys
+// to the main window, ahead of the window's key mappings, once the window exists.
+class CStepPollTimer : public juce::Timer, public juce::DeletedAtShutdown, private juce::KeyListener
 {
 public:
     ~CStepPollTimer() override
     {
         stopTimer();
+        if (auto* w = window.getComponent())
+            w->removeKeyListener (this);
         if (Panels().stepPoll == this)
             Panels().stepPoll = nullptr;
     }
     void timerCallback() override
     {
+        auto* main = AppShell().mainWindow;
+        if (main != window.getComponent())
+        {
+            if (auto* old = window.getComponent())
+                old->removeKeyListener (this);
+            window = main;
+            if (main != nullptr)
+                main->addKeyListener (this);
+        }
         PollStepInput (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown());
     }
+
+private:
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        const auto mods = key.getModifiers();
+        return !mods.isCtrlDown() && !mods.isAltDown() && HandleToolPanelKey (key);
+    }
+    juce::Component::SafePointer<juce::Component> window;
 };
 
 std::function<void()>& RefreshHook()
@@ -344,12 +375,6 @@ void InstallStepInput (TStepInputInstall install)
         RefreshHook() = install.refresh;
     if (install.setHandler)
         install.setHandler ("tool panels", [] (int id, int) { ToolPanelCommand (id); });
-    if (install.mainKey != nullptr)
-    {
-        auto previous = *install.mainKey;
-        *install.mainKey = [previous] (const juce::KeyPress& key)
-        { return HandleToolPanelKey (key) || (previous && previous (key)); };
-    }
     auto& p = Panels();
     if (p.host == nullptr && p.standInPalettes == nullptr)
         p.standInPalettes = &(new CStandInPalettes())->column;

@@ -40,16 +40,16 @@ void StepInsertionPoint (CScore& score, int direction);
 // True when the key was used.
 bool HandleToolPanelKey (const juce::KeyPress& key);
 
-// What start-up hands in: the command floor's handler slots, the refresh after a change
-// of the shown score, and the main view's key hook, which the tool panel's keys join.
+// What start-up hands in: the command floor's handler slots and the refresh after a
+// change of the shown score.
 struct TStepInputInstall
 {
     std::function<bool (const juce::String& slot, std::function<void (int id, int param)> handler)> setHandler;
     std::function<void()> refresh;
-    std::function<bool (const juce::KeyPress& key)>* mainKey = nullptr;
 };
 // Fills the step-input services (the step entry and insertion-point moves on the shown
-// score, the MIDI input's busy flag), the "tool panels" commands (the tabs, step input and
-// add articulation), the tool panel's timer poll and the main view's keys.
+// score, the MIDI input's busy flag) and the "tool panels" commands (the tabs, step input
+// and add articulation), and starts the tool panel's timer: the MIDI poll, and the tool
+// panel's keys on the main window (keys without Ctrl or Alt, before its key mappings).
 void InstallStepInput (TStepInputInstall install);
 } // namespace kantorel

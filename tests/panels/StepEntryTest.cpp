@@ -10,6 +10,7 @@
 #include "panels/PaletteCommands.h"
 #include "panels/StepEntry.h"
 #include "playback/MidiQueue.h"
+#include "widgets/AppShell.h"
 #include "widgets/ToolState.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,8 @@ struct EntryFixture
 {
     CScore score;
     std::map<juce::String, std::function<void (int, int)>> handlers;
-    std::function<bool (const juce::KeyPress&)> mainKey;
+    // Keys as the main window hands them to the tool panel.
+    std::function<bool (const juce::KeyPress&)> mainKey = [] (const juce::KeyPress& k) { return HandleToolPanelKey (k); };
     int refreshes = 0;
     EntryFixture()
     {
@@ -99,7 +101,6 @@ struct EntryFixture
             return true;
         };
         install.refresh = [this] { ++refreshes; };
-        install.mainKey = &mainKey;
         InstallStepInput (install);
         StepInputServices().audition = [] (int, int) {};
         StepInputServices().enterTypedPitch = [] { return true; };
@@ -164,14 +165,18 @@ TEST (StepEntry, ChordRestReplaceAndJoin)
     EXPECT_EQ (v[0], (TEntry {0, true, {60, 64, 67}}));
     EXPECT_EQ (v[1], (TEntry {480, false, {}}));
     EXPECT_EQ (f.score.current.clock, 960);
-    // The chord's velocities are the step's.
+    // The chord's velocities are the step's, and nothing stays selected.
     auto* cell = f.score.GetTrkBar (0, 0);
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
     {
+        EXPECT_FALSE (i->IsSelected());
         if (i->type != ItemType::kNote)
             continue;
         for (int h = 0; h < static_cast<CRawNote&> (*i).GetHeadCount(); ++h)
+        {
             EXPECT_EQ (static_cast<CRawNote&> (*i).Head (h).onVelocity, 90);
+            EXPECT_FALSE (static_cast<CRawNote&> (*i).Head (h).IsSelected());
+        }
     }
 
     // Back at the chord: replace puts one note in its place, join adds to it.
@@ -259,4 +264,35 @@ TEST (StepEntry, MidiChordIsPolledIntoTheScoreAsOneStep)
     EXPECT_EQ (NotesOf (Voice0 (f.score, 0)), (std::vector<TEntry> {{0, true, {60, 64}}}));
     EXPECT_EQ (f.score.current.clock, 480);
     EXPECT_FALSE (StepInputServices().midiBusy());
+}
+
+TEST (StepEntry, TheMainWindowsKeysReachStepInputBeforeItsMappings)
+{
+    EntryFixture f;
+    f.StepOn();
+    // A window standing for the main window, with a mapping-like listener that would take
+    // every key.
+    struct Everything : juce::KeyListener
+    {
+        int keys = 0;
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override { return ++keys > 0; }
+    } mappings;
+    juce::Component window;
+    window.setSize (200, 100);
+    window.addKeyListener (&mappings);
+    window.addToDesktop (0);
+    AppShell().mainWindow = &window;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the timer joins the window
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleKeyPress (Char ('e'));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    // The letter enters at once (the fixture asks for it), Return the same pitch again.
+    EXPECT_EQ (NotesOf (Voice0 (f.score, 0)), (std::vector<TEntry> {{0, true, {64}}, {480, true, {64}}}));
+    // Keys the tool panel does not take, and any with Ctrl, go on to the mappings.
+    peer->handleKeyPress (Char ('w'));
+    peer->handleKeyPress (Char ('c', juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ (mappings.keys, 2);
+    AppShell().mainWindow = nullptr;
+    window.removeKeyListener (&mappings);
 }
