@@ -1,5 +1,6 @@
 #include "panels/StepEntry.h"
 
+#include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "items/ItemTypes.h"
 #include "items/Pitch.h"
@@ -203,6 +204,11 @@ bool EnterStep (CScore& score, const TStep& step)
     {
         ok = false;
     }
+    // An over-full measure is put to the user as on entry with the mouse; "No" takes the
+    // step back.
+    if (ok && cell->CheckRhythm() > 0)
+        if (auto& ask = EditState().askTooManyBeats; ask && ask() == 2)
+            ok = false;
     if (!ok)
     {
         task->Rollback();

@@ -2,6 +2,7 @@
 // the insertion point's moves and the end of the score, undo, and the start-up wiring of
 // keys, commands and the MIDI poll.
 
+#include "edit/EditState.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "model/ModelState.h"
@@ -230,6 +231,37 @@ TEST (StepEntry, AtTheEndOfTheScoreNothingIsEntered)
     empty.count = 0;
     f.score.SetCurrentClock (0, 0);
     EXPECT_FALSE (EnterStep (f.score, empty));
+}
+
+TEST (StepEntry, AnOverfullMeasureIsAskedAboutAndNoTakesTheStepBack)
+{
+    EntryFixture f;
+    int asked = 0, answer = 2;
+    EditState().askTooManyBeats = [&]
+    {
+        ++asked;
+        return answer;
+    };
+    for (int p : {60, 62, 64})
+        ASSERT_TRUE (EnterStep (f.score, Chord ({p})));
+    ASSERT_EQ (f.score.current.clock, 1440);
+    ASSERT_EQ (asked, 0);
+    ToolState().noteValue = 2; // a half note on the last beat
+    const auto before = Voice0 (f.score, 0);
+    EXPECT_FALSE (EnterStep (f.score, Chord ({65})));
+    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (Voice0 (f.score, 0), before);
+    EXPECT_EQ (f.score.GetUndoCount(), 3);
+    EXPECT_EQ (f.score.current.bar, 0);
+    EXPECT_EQ (f.score.current.clock, 1440);
+    answer = 1;
+    EXPECT_TRUE (EnterStep (f.score, Chord ({65})));
+    EXPECT_EQ (f.score.GetUndoCount(), 4);
+    // A step that fits asks nothing.
+    ToolState().noteValue = 3;
+    f.score.SetCurrentClock (1, 0);
+    EXPECT_TRUE (EnterStep (f.score, Chord ({62})));
+    EXPECT_EQ (asked, 2);
 }
 
 TEST (StepEntry, KeysOutsideStepEntryAreLeftAlone)
