@@ -4,7 +4,10 @@
 #include "edit/ScoreTask.h"
 #include "items/ItemTypes.h"
 #include "items/Pitch.h"
+#include "items/Note.h"
+#include "items/NoteMark.h"
 #include "items/RawNote.h"
+#include "model/CellItemContext.h"
 #include "model/NoteEntry.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -127,6 +130,20 @@ bool EnterInto (CScore& score, CTrkBar& cell, const TStep& step, TScorePos pos, 
         pos.slot = made->GetSlot();
         pos.voice = made->GetVoice() & 7;
         pos.staffVoice.voice = pos.voice;
+    }
+    // With the step-input mark on, the note made carries it (accent, staccato ...).
+    const auto& tools = ToolState();
+    if (step.isNote && tools.stepMarkOn && pos.item != nullptr && pos.item->type == ItemType::kNote)
+    {
+        const TCellItemScope context (cell);
+        auto* note = static_cast<CNote*> (pos.item);
+        if (note->CanTakeMark (tools.stepMark))
+        {
+            TNoteMark mark {};
+            note->InitMark (mark, tools.stepMark, 0, 0, false);
+            if (CNote::AddMark (cell.Items(), note, mark) == nullptr)
+                return false;
+        }
     }
     // The entry selects what it made; a step leaves nothing selected.
     for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
@@ -378,7 +395,13 @@ void InstallStepInput (TStepInputInstall install)
     // A recording takes the MIDI input's notes into the score itself.
     s.midiBusy = [] { return GetTransportState() == 2; };
     if (install.refresh)
+    {
         RefreshHook() = install.refresh;
+        // The palettes' changes that show on the page (the mixer's mute, the dynamics
+        // insertion) repaint it the same way.
+        if (!Panels().services.repaintMainView)
+            Panels().services.repaintMainView = install.refresh;
+    }
     if (install.setHandler)
         install.setHandler ("tool panels", [] (int id, int) { ToolPanelCommand (id); });
     auto& p = Panels();

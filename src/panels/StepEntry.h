@@ -48,7 +48,7 @@ struct TStepInputInstall
     std::function<void()> refresh;
 };
 // Fills the step-input services (the step entry and insertion-point moves on the shown
-// score, the MIDI input's busy flag) and the "tool panels" commands (the tabs, step input
+// score, the MIDI input's busy flag), the panels' refresh of the page, the "tool panels" commands (the tabs, step input
 // and add articulation), and starts the tool panel's timer: the MIDI poll, and the tool
 // panel's keys on the main window (keys without Ctrl or Alt, before its key mappings).
 void InstallStepInput (TStepInputInstall install);

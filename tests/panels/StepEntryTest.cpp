@@ -264,6 +264,29 @@ TEST (StepEntry, AnOverfullMeasureIsAskedAboutAndNoTakesTheStepBack)
     EXPECT_EQ (asked, 2);
 }
 
+TEST (StepEntry, TheStepMarkGoesOnEachNoteEntered)
+{
+    EntryFixture f;
+    ToolState().stepMarkOn = 1;
+    ToolState().stepMark = 25; // staccato
+    ASSERT_TRUE (EnterStep (f.score, Chord ({60, 64})));
+    ToolState().stepMarkOn = 0;
+    ASSERT_TRUE (EnterStep (f.score, Chord ({62})));
+    std::vector<std::vector<int>> marks;
+    auto* cell = f.score.GetTrkBar (0, 0);
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (i->type == ItemType::kNote)
+        {
+            auto& note = static_cast<CRawHead&> (*i);
+            std::vector<int> kinds;
+            for (int m = 0; m < note.GetMarkCount(); ++m)
+                if (const auto* mark = note.GetMark (m))
+                    kinds.push_back (mark->kind);
+            marks.push_back (kinds);
+        }
+    EXPECT_EQ (marks, (std::vector<std::vector<int>> {{25}, {}})); // once on the chord
+}
+
 TEST (StepEntry, KeysOutsideStepEntryAreLeftAlone)
 {
     EntryFixture f;
