@@ -20,6 +20,7 @@
 #include "dialogs/ExportAudioDlg.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteCommands.h"
+#include "panels/StepEntry.h"
 #include "commands/TrackCommands.h"
 #include "playback/Transport.h"
 
@@ -148,6 +149,7 @@ void InstallCommands()
     dispatch.documents.openScoreFile = [] (const juce::File& file) { OpenScoreFileCommand (file); };
     dispatch.afterTask = [] { RefreshShownScore(); };
     InstallToolPanels ([] (int id, int param) { DispatchCommand (id, param); });
+    InstallStepInput ({SetHandler, [] { RefreshShownScore(); }});
     SetHandler ("palette command", [] (int id, int) { RunPaletteCommand (id); });
     SetHandler ("audio export", [] (int, int) { RunExportAudioDialog(); });
     Mixer().setController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };

@@ -70,20 +70,37 @@ int CMeterBtns::ClickAt (juce::Point<int> p)
 void CMeterBtns::paintButton (juce::Graphics& g, bool over, bool)
 {
     const int w = juce::jmax (1, getWidth() / kPresets), h = getHeight();
-    const auto font = platform::musicFont (musicFamily, (float) h / 8.0f);
+    // A staff space of a fifth of the height: the two numbers, each two spaces high, fill
+    // four fifths of the button.
+    const float space = (float) h / 5.0f;
+    const auto font = platform::musicFont (musicFamily, space);
+    // Each line stands centred on its own middle by the outline of its glyphs: a music
+    // font's line height is far taller than the digits, so placing lines by the font's
+    // ascent and descent would put them outside the button.
+    const auto drawCentred = [&g, &font] (const juce::String& text, float x, float y)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        const auto box = glyphs.getBoundingBox (0, -1, true);
+        if (box.isEmpty())
+            return;
+        glyphs.moveRangeOfGlyphs (0, -1, x - box.getCentreX(), y - box.getCentreY());
+        glyphs.draw (g);
+    };
     for (int i = 0; i < kPresets; ++i)
     {
         DrawButtonFace (g, i * w, 0, w, h, isEnabled(), i == selected, false, false, true, i > 0, i < kPresets - 1,
                         over);
         g.setColour (i == selected ? ThemeColour (ThemeRole::LatchedText) : ThemeColour (ThemeRole::ControlText));
-        g.setFont (font);
         const auto lines = juce::StringArray::fromLines (PresetText (i));
+        const float x = (float) i * (float) w + (float) w / 2.0f;
         if (lines.size() == 1)
-            g.drawText (lines[0], i * w, 0, w, h, juce::Justification::centred, false);
-        else
+            drawCentred (lines[0], x, (float) h / 2.0f);
+        else if (lines.size() == 2)
         {
-            g.drawText (lines[0], i * w, 0, w, h / 2, juce::Justification::centredBottom, false);
-            g.drawText (lines[1], i * w, h / 2, w, h / 2, juce::Justification::centredTop, false);
+            // The two numbers meet at the middle, as on a staff.
+            drawCentred (lines[0], x, (float) h * 0.5f - space);
+            drawCentred (lines[1], x, (float) h * 0.5f + space);
         }
     }
 }

@@ -132,6 +132,9 @@ CNewScoreDlg::CNewScoreDlg() : CDialog ("New Score") {}
 CNewScoreDlg::~CNewScoreDlg()
 {
     ClosePreview();
+    for (auto* browser : {openBrowser.get(), importBrowser.get()})
+        if (browser != nullptr)
+            browser->removeListener (this);
 }
 
 void CNewScoreDlg::BuildControls()
@@ -188,6 +191,19 @@ void CNewScoreDlg::BuildControls()
     titleEdits[0].setText (record.Title(), juce::dontSendNotification);
     titleEdits[1].setText (record.Composer(), juce::dontSendNotification);
     titleEdits[2].setText (record.Copyright(), juce::dontSendNotification);
+    keyLabel.setText ("Key:", juce::dontSendNotification);
+    createPage.addAndMakeVisible (keyLabel);
+    keyLabel.setBounds (464, 136, 50, 19);
+    createPage.addAndMakeVisible (keyPane);
+    keyPane.setBounds (524, 136, 130, 80);
+    keyPane.SetKey ((int) record.key);
+    createPage.addAndMakeVisible (keyName);
+    keyName.setBounds (664, 166, 150, 21);
+    keyName.setButtonText (KeyNameOf (keyPane.Key()));
+    keyName.addListener (this);
+    meterLabel.setText ("Meter:", juce::dontSendNotification);
+    createPage.addAndMakeVisible (meterLabel);
+    meterLabel.setBounds (464, 240, 50, 19);
     createPage.addAndMakeVisible (meterButtons);
     meterButtons.setBounds (514, 236, 286, 26);
     meterButtons.selected = record.meter;
@@ -224,6 +240,7 @@ void CNewScoreDlg::BuildControls()
         fonts[i].setToggleState (record.musicFont == i, juce::dontSendNotification);
         fonts[i].addListener (this);
     }
+    ShowMusicFont (record.musicFont);
     createPage.addAndMakeVisible (atStartup);
     atStartup.setBounds (26, 402, 250, 16);
     atStartup.setToggleState (Prefs().NewDialog, juce::dontSendNotification);
@@ -235,6 +252,17 @@ void CNewScoreDlg::BuildControls()
     AddChild (&importPage, 10, 50, 790, height - 100);
     importPage.addAndMakeVisible (importList);
     importList.setBounds (480, 20, 300, 378);
+    {
+        auto& s = NewScore();
+        openBrowser = std::make_unique<CBrowser> (juce::File (s.openFolder.isNotEmpty() ? s.openFolder : GetScoresFolder().getFullPathName()));
+        importBrowser = std::make_unique<CBrowser> (juce::File (s.importFolder.isNotEmpty() ? s.importFolder : GetScoresFolder().getFullPathName()));
+        openPage.addAndMakeVisible (*openBrowser);
+        openBrowser->setBounds (10, 20, 450, height - 100);
+        importPage.addAndMakeVisible (*importBrowser);
+        importBrowser->setBounds (10, 20, 450, height - 72);
+        openBrowser->addListener (this);
+        importBrowser->addListener (this);
+    }
     AddChild (&recentPage, 50, 50, width - 120, height - 100);
     for (int i = 0; i < 4; ++i)
     {
@@ -322,6 +350,11 @@ void CNewScoreDlg::FillFileLists (const juce::File& folder)
     else if (mode == 3)
         s.importFolder = folder.getFullPathName();
     s.treeFolder = folder.getFullPathName();
+    // Both trees show the folder; their root changes do not come back here.
+    const juce::ScopedValueSetter<bool> guard (settingRoots, true);
+    for (auto* browser : {openBrowser.get(), importBrowser.get()})
+        if (browser != nullptr && folder.isDirectory() && browser->getRoot() != folder)
+            browser->setRoot (folder);
     for (auto* list : {&openList, &importList})
     {
         juce::StringArray names, paths;
@@ -332,6 +365,12 @@ void CNewScoreDlg::FillFileLists (const juce::File& folder)
         }
         list->Fill (names, paths);
     }
+}
+
+void CNewScoreDlg::browserRootChanged (const juce::File& root)
+{
+    if (!settingRoots)
+        FillFileLists (root);
 }
 
 void CNewScoreDlg::FillRecent()
@@ -426,6 +465,7 @@ void CNewScoreDlg::CopyIntoRecord()
     r.SetComposer (titleEdits[1].getText());
     r.SetCopyright (titleEdits[2].getText());
     r.meter = meterButtons.selected;
+    r.key = (uint32_t) keyPane.Key();
     r.tempo = (uint16_t) tempo.GetValue();
     r.dotted = tempoButtons.dotted ? 1 : 0;
     r.beatUnit = tempoButtons.selected;
@@ -435,6 +475,27 @@ void CNewScoreDlg::CopyIntoRecord()
         if (fonts[i].getToggleState())
             r.musicFont = i;
     Prefs().NewDialog = atStartup.getToggleState();
+}
+
+void CNewScoreDlg::ChooseKey()
+{
+    const auto centre = keyName.getScreenBounds().getCentre();
+    const int chosen = RunChooseKey ({centre.x, centre.y, 1, 1}, keyPane.Key());
+    if (chosen < 0)
+        return;
+    keyPane.SetKey (chosen);
+    keyName.setButtonText (KeyNameOf (chosen));
+    ApplyCreateSettings();
+}
+
+void CNewScoreDlg::ShowMusicFont (int font)
+{
+    // The previews take the music font the radios choose.
+    static constexpr const char* kFamilies[] = {"VardeloU", "Vardelo GrooveU", "Bravura"};
+    const juce::String family = kFamilies[juce::jlimit (0, 2, font)];
+    keyPane.SetMusicFamily (family);
+    meterButtons.musicFamily = family;
+    meterButtons.repaint();
 }
 
 void CNewScoreDlg::ApplyCreateSettings()
@@ -526,10 +587,18 @@ void CNewScoreDlg::buttonClicked (juce::Button* button)
             });
             return;
         }
+    if (button == &keyName)
+    {
+        ChooseKey();
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         if (button == &fonts[i])
+        {
             for (int j = 0; j < 3; ++j)
                 fonts[j].setToggleState (j == i, juce::dontSendNotification);
+            ShowMusicFont (i);
+        }
     if (button == &tempoButtons)
         tempoButtons.ClickAt (tempoButtons.getMouseXYRelative());
     if (button == &meterButtons)

@@ -4,6 +4,8 @@
 // after Done. A template or native score chosen is shown as a preview behind it through
 // the preview services.
 
+#include "dialogs/FolderBrowser.h"
+#include "dialogs/KeyPane.h"
 #include "dialogs/MeterBtns.h"
 #include "dialogs/NewScoreModel.h"
 #include "widgets/Button.h"
@@ -29,7 +31,7 @@ struct NewScoreServices
 };
 NewScoreServices& NewScoreHooks();
 
-class CNewScoreDlg : public CDialog
+class CNewScoreDlg : public CDialog, private juce::FileBrowserListener
 {
 public:
     // A list of names with the paths beside them.
@@ -101,7 +103,12 @@ public:
     juce::Component createPage, openPage, recentPage, importPage;
     CFolderPane folders { *this };
     CTemplatePane templates { *this, 0 }, openList { *this, 1 }, importList { *this, 2 }, recentList { *this, 3 };
+    // The folder trees of the open and import pages; both show the same folder.
+    std::unique_ptr<CBrowser> openBrowser, importBrowser;
     CMeterBtns meterButtons;
+    CLabel keyLabel, meterLabel;
+    CKSPane keyPane;
+    CButton keyName { "Key Name" };
     CTempoBtns tempoButtons;
     CNumeric tempo;
     CCheckBox showTempo { "Show Tempo" }, pickup { "Pickup Measure" }, atStartup { "Open this dialog at startup" };
@@ -119,6 +126,13 @@ private:
     void Preview (const juce::File& file);
     void ClosePreview();
     void CopyIntoRecord();
+    void ChooseKey();
+    void selectionChanged() override {}
+    void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
+    void fileDoubleClicked (const juce::File&) override {}
+    void browserRootChanged (const juce::File& root) override;
+    bool settingRoots = false;
+    void ShowMusicFont (int font);
     int mode = 0;
 };
 

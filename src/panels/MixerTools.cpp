@@ -3,6 +3,7 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "panels/PaletteCommands.h"
+#include "playback/DefinitionMenus.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/Theme.h"
 
@@ -12,6 +13,38 @@ MixerServices& Mixer()
 {
     static MixerServices services;
     return services;
+}
+
+namespace
+{
+// The port and definition entry whose programs a voice offers; false without a port.
+bool VoiceDefinition (const CTrack& track, int voice, int& port, int& entry)
+{
+    const int v = juce::jlimit (0, CTrack::kNumVoices - 1, voice);
+    port = track.voices[0].deviceId;
+    entry = track.voices[v].libraryIndex;
+    return port >= 0 && entry >= 0;
+}
+} // namespace
+
+void InstallMixerPalette()
+{
+    auto& m = Mixer();
+    m.picture = [] (const CTrack& track) { return track.GetImage(); };
+    m.programName = [] (const CTrack& track, int voice) { return const_cast<CTrack&> (track).GetVoicePatchName (voice); };
+    m.programMenu = [] (const CTrack& track, int voice, juce::PopupMenu& menu)
+    {
+        int port = 0, entry = 0;
+        if (!VoiceDefinition (track, voice, port, entry))
+            return;
+        const int v = juce::jlimit (0, CTrack::kNumVoices - 1, voice);
+        FillProgramMenu (port, entry, menu, 1, track.voices[v].patchId);
+    };
+    m.programOfResult = [] (const CTrack& track, int voice, int result)
+    {
+        int port = 0, entry = 0;
+        return VoiceDefinition (track, voice, port, entry) ? ProgramOfMenuResult (port, entry, result, 1) : -256;
+    };
 }
 
 CMuteBtn::CMuteBtn (bool soloKind) : juce::Button (soloKind ? "S" : "M"), solo (soloKind)
@@ -143,7 +176,7 @@ void CMixerTools::Refresh()
     // The track's flag, or when that is clear the current voice's bit.
     mute.setToggleState (track->IsMuted (-1) || track->IsMuted (voice), juce::dontSendNotification);
     solo.setToggleState (track->IsSoloed (-1) || track->IsSoloed (voice), juce::dontSendNotification);
-    SetMixerProgramText (Mixer().programName ? Mixer().programName (*track) : track->GetVoicePatchName (voice));
+    SetMixerProgramText (Mixer().programName ? Mixer().programName (*track, voice) : track->GetVoicePatchName (voice));
     repaint();
 }
 
@@ -151,7 +184,6 @@ void CMixerTools::sliderValueChanged (juce::Slider* slider)
 {
     int voice = 0;
     auto* track = MixerTrack (voice);
-    auto* score = PanelScore();
     if (track == nullptr || !Mixer().setController)
         return;
     const int index = track->GetIndex();
@@ -202,8 +234,11 @@ void CMixerTools::buttonClicked (juce::Button* button)
         else
             chosen = menu.showMenu (juce::PopupMenu::Options().withTargetComponent (&program));
 #endif
-        if (chosen > 0 && Mixer().setPatch)
-            Mixer().setPatch (index, voice, chosen - 1);
+        const int patch = chosen <= 0                ? -256
+                          : Mixer().programOfResult ? Mixer().programOfResult (*track, voice, chosen)
+                                                    : chosen - 1;
+        if (patch != -256 && Mixer().setPatch)
+            Mixer().setPatch (index, voice, patch);
         Refresh();
     }
 }

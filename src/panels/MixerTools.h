@@ -28,11 +28,18 @@ struct MixerServices
     std::function<void (int track, int voice, int patch)> setPatch;
     std::function<void (int id)> dispatch; // command 3569 after a mute change
     std::function<juce::Image (const CTrack& track)> picture;
-    std::function<juce::String (const CTrack& track)> programName;
-    // Fills the program menu of the track's current voice; empty: none offered.
+    std::function<juce::String (const CTrack& track, int voice)> programName;
+    // Fills the program menu of the track's voice; empty: none offered.
     std::function<void (const CTrack& track, int voice, juce::PopupMenu& menu)> programMenu;
+    // The program a result of that menu chose: its number, -1 for none, -256 for no
+    // choice; empty: the result less 1.
+    std::function<int (const CTrack& track, int voice, int result)> programOfResult;
 };
 MixerServices& Mixer();
+
+// Fills the picture and program services from the track's instrument picture and the
+// instrument definition of its voice's port.
+void InstallMixerPalette();
 
 class CMixerTools : public CToolBox, public juce::Slider::Listener
 {

@@ -2,12 +2,24 @@
 
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "panels/MixerTools.h"
+#include "panels/StepInput.h"
 #include "panels/ToolBox.h"
 #include "widgets/ToolState.h"
 #include "widgets/ToolStateTables.h"
 
 namespace kantorel
 {
+void PanelState::Reset()
+{
+    auto* palettes = standInPalettes;
+    auto* poll = stepPoll;
+    *this = PanelState();
+    standInPalettes = palettes;
+    stepPoll = poll;
+    StepInputServices() = StepServices();
+}
+
 PanelState& Panels()
 {
     static PanelState state;
@@ -128,5 +140,6 @@ void RunPaletteCommand (int id)
 void InstallToolPanels (std::function<void (int id, int param)> dispatch)
 {
     ToolState().services.dispatch = std::move (dispatch);
+    InstallMixerPalette();
 }
 } // namespace kantorel

@@ -32,6 +32,8 @@ struct PanelServices
     std::function<void()> openToolPanel;              // side panel 2
     std::function<void (int tab)> showToolTab;        // 0 symbols, 1 text, 2 chords, 3 lyrics
     std::function<void()> repaintMainView;
+    // After a step or a move of the insertion point: the shown score's views follow.
+    std::function<void()> refreshScore;
     std::function<void()> refreshInsertPreview;       // after a palette choice on the page view
     // The tuplet dialog at a button: true when a ratio was chosen (it sets the panel
     // state's tuplet ratio).
@@ -59,9 +61,15 @@ struct PanelState
     bool shift = false, ctrl = false, alt = false;
     // The global tuplet ratio the tuplet dialog sets.
     int tupletCount = 3, tupletSpace = 2;
+    // The tool panel's stand-ins while the program has none: the palettes and the
+    // step-input poll timer, made once and owned by the framework's shut-down list (Reset
+    // keeps them).
+    IPaletteHost* standInPalettes = nullptr;
+    juce::Timer* stepPoll = nullptr;
     // The palette strips, drawn from the music font on first use, by palette id.
     std::map<int, juce::Image> strips;
-    void Reset() { *this = PanelState(); }
+    // Also empties the step-input services.
+    void Reset();
 };
 PanelState& Panels();
 
@@ -82,7 +90,7 @@ void RunPaletteCommand (int commandId);
 // Makes an articulation id the step-input mark; -1 switches the mark off.
 void SetStepInputMark (int articulationId);
 
-// Fills the tool state's services: the central dispatcher (id, param) and the selection
-// test of the shown score.
+// Fills the tool state's services (the central dispatcher, id and param) and the mixer
+// palette's picture and program services.
 void InstallToolPanels (std::function<void (int id, int param)> dispatch);
 } // namespace kantorel

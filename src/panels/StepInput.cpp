@@ -213,6 +213,21 @@ bool StepPollActive()
     return t.panelTab == 0 && t.mode == kModeInsert && t.palette == kPaletteNotes && t.tool < 10;
 }
 
+void SetStepInputEnabled (bool on)
+{
+    ToolState().stepInputEnabled = on;
+    if (!on)
+        return;
+    if (auto& clear = Panels().services.clearMidiInput)
+        clear();
+    else
+    {
+        const juce::ScopedLock lock (TheQueue().GetLock());
+        TheQueue().Clear();
+    }
+    SetEditTool (kModeInsert, -1);
+}
+
 void EnterTypedNote (bool advanceFirst)
 {
     auto& t = ToolState();

@@ -78,6 +78,10 @@ bool StepEntryActive();
 // Whether the MIDI poll runs: symbols tab, insert mode, notes palette, a tool below 10.
 bool StepPollActive();
 
+// Switches step input on or off: switching on empties the MIDI input queue and makes
+// insert mode current.
+void SetStepInputEnabled (bool on);
+
 // The notes palette's step-input keys (every key first deselects); true when used.
 bool HandleStepInputKey (const juce::KeyPress& key);
 // The notes palette's shortcut keys; true when used (the tool is chosen).

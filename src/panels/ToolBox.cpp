@@ -6,6 +6,7 @@
 #include "playback/MidiQueue.h"
 #include "panels/PaletteCommands.h"
 #include "panels/PaletteGlyphs.h"
+#include "panels/StepInput.h"
 #include "platform/Fonts.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/Theme.h"
@@ -485,19 +486,7 @@ void CNoteTools::UpdateButtons()
 
 void CNoteTools::EnableStepInput (bool on)
 {
-    auto& t = ToolState();
-    t.stepInputEnabled = on;
-    if (on)
-    {
-        if (auto& clear = Panels().services.clearMidiInput)
-            clear();
-        else
-        {
-            const juce::ScopedLock lock (TheQueue().GetLock());
-            TheQueue().Clear();
-        }
-        SetEditTool (kModeInsert, -1);
-    }
+    SetStepInputEnabled (on);
     const auto key = Panels().services.keyText ? Panels().services.keyText (0x3280) : juce::String();
     stepButton.setTooltip ((on ? "Disable Step Input" : "Enable Step Input") + key);
     repaint();

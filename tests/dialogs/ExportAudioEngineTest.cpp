@@ -1,11 +1,13 @@
-// The audio export dialog on the real audio engine, offline without a device: a WAV file
-// is written through the engine's recorder, and a writer the engine cannot open gives its
-// reason instead of a silent play.
+// The audio export dialog on the real audio engine, offline without a device and in real
+// time on a JACK server (scripts/test runs one on the dummy driver): a WAV file is written
+// through the engine's recorder, and a writer the engine cannot open gives its reason
+// instead of a silent play.
 
 #include "../widgets/WidgetTestSupport.h"
 
 #include "audio/AudioEngine.h"
 #include "dialogs/ExportAudioDlg.h"
+#include "platform/AppFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +51,23 @@ struct EngineFixture
     juce::File folder = juce::File::createTempFile ("kantorel-export");
     EngineBackend* backend = nullptr;
     std::unique_ptr<CExportAudioDlg> dialog;
-    EngineFixture()
+    // With a device name, the engine opens that JACK output device.
+    explicit EngineFixture (const juce::String& jackOutput = {})
     {
         folder.createDirectory();
         TAudioEngineOptions o;
         o.settingsFile = folder.getChildFile ("Audio.settings");
-        o.openDevice = false;
+        o.openDevice = jackOutput.isNotEmpty();
+        if (o.openDevice)
+        {
+            juce::XmlElement state ("DEVICESETUP");
+            state.setAttribute ("deviceType", "JACK");
+            state.setAttribute ("audioOutputDeviceName", jackOutput);
+            state.setAttribute ("audioInputDeviceName", "");
+            juce::PropertiesFile props (o.settingsFile, GetAppSettingsOptions());
+            props.setValue ("audioDeviceState", &state);
+            props.save();
+        }
         o.openSystemMidi = false;
         o.loadDefinitions = false;
         AudioEngine().engine = std::make_unique<CAudioDeviceEngine> (std::move (o));
@@ -106,4 +119,56 @@ TEST (ExportDialogOnTheEngine, AnUnwritableDepthIsReportedAndNothingPlays)
     EXPECT_TRUE (f.backend->messages[0].isNotEmpty());
     EXPECT_EQ (f.backend->started, 0u);
     EXPECT_FALSE (TheAudioEngine()->IsAudioExportRunning());
+}
+
+namespace
+{
+// The JACK server's first output device, empty when no server answers.
+juce::String JackOutput()
+{
+    juce::AudioDeviceManager probe;
+    for (auto* type : probe.getAvailableDeviceTypes())
+        if (type != nullptr && type->getTypeName() == "JACK")
+        {
+            type->scanForDevices();
+            return type->getDeviceNames (false)[0];
+        }
+    return {};
+}
+} // namespace
+
+TEST (ExportDialogOnTheEngine, RealTimeExportOnTheDeviceWritesWhatPlayed)
+{
+    const auto output = JackOutput();
+    if (output.isEmpty())
+        GTEST_SKIP() << "no JACK server could be reached; scripts/test runs the dummy server";
+    EngineFixture f (output);
+    auto* engine = TheAudioEngine();
+    if (!engine->HasAudioDevice() || engine->GetDeviceManager().getCurrentAudioDeviceType() != "JACK")
+        GTEST_SKIP() << "the JACK device did not open: " << engine->GetDeviceStatus();
+    const int rate = (int) engine->GetSampleRate();
+    ASSERT_GT (rate, 0);
+    ExportAudio().renderMode = 1; // real time, silent
+    ExportAudio().sampleRate = rate;
+    const auto begun = juce::Time::getMillisecondCounter();
+    f.dialog->StartRecording();
+    ASSERT_TRUE (f.dialog->Recording()) << f.backend->messages.joinIntoString ("; ").toStdString();
+    EXPECT_TRUE (engine->IsAudioExportRunning());
+    for (int i = 0; i < 60 && (f.dialog->Recording() || f.dialog->Stopping()); ++i)
+        pump (50);
+    const auto took = juce::Time::getMillisecondCounter() - begun;
+    EXPECT_FALSE (f.dialog->Recording());
+    EXPECT_FALSE (engine->IsAudioExportRunning());
+    EXPECT_TRUE (f.backend->messages.isEmpty()) << f.backend->messages.joinIntoString ("; ").toStdString();
+    const auto file = f.folder.getChildFile ("Take.wav");
+    ASSERT_TRUE (file.existsAsFile());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ ((int) reader->sampleRate, rate);
+    // In real time the file holds about as long as the export ran: more than the 300 ms
+    // the clock took to reach the end, not more than the whole wait.
+    const double seconds = (double) reader->lengthInSamples / rate;
+    EXPECT_GT (seconds, 0.2);
+    EXPECT_LT (seconds, took / 1000.0 + 0.5);
 }

@@ -9,7 +9,9 @@
 #include "dialogs/NewScoreModel.h"
 #include "items/Meter.h"
 #include "settings/AppearancePrefs.h"
+#include "settings/ThemeColours.h"
 #include "support/TestData.h"
+#include "widgets/ChooserState.h"
 #include "widgets/TempoBtns.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,39 @@ TEST (MeterBtns, PresetsOfMeters)
                    + juce::String::charToString (0xE088));
 }
 
+TEST (MeterBtns, EveryPresetDrawsItsSignInsideItsCell)
+{
+    ComputeThemeColours (Prefs());
+    CMeterBtns b;
+    b.setSize (CMeterBtns::kPresets * 30, 48);
+    juce::Image image (juce::Image::ARGB, b.getWidth(), b.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        b.paintButton (g, false, false);
+    }
+    // Ink: pixels far from the face colour at the cell's left edge on the same row.
+    const auto ink = [&] (int cell, int top, int bottom)
+    {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+        {
+            const auto face = image.getPixelAt (cell * 30 + 4, y);
+            for (int x = cell * 30 + 5; x < cell * 30 + 26; ++x)
+                if (std::abs (image.getPixelAt (x, y).getPerceivedBrightness() - face.getPerceivedBrightness()) > 0.25f)
+                    ++count;
+        }
+        return count;
+    };
+    for (int i = 0; i < CMeterBtns::kPresets; ++i)
+        if (i < 2)
+            EXPECT_GT (ink (i, 4, 44), 10) << "preset " << i;
+        else
+        {
+            EXPECT_GT (ink (i, 4, 24), 10) << "numerator of preset " << i;
+            EXPECT_GT (ink (i, 24, 44), 10) << "denominator of preset " << i;
+        }
+}
+
 namespace
 {
 void AddRecent (const juce::StringArray& paths)
@@ -366,4 +401,125 @@ TEST (NewScoreDialog, PaintsEveryPage)
         d.paintEntireComponent (g, false);
         EXPECT_EQ (d.Mode(), mode);
     }
+}
+
+TEST (NewScoreKey, NamesOfTheKeyCodes)
+{
+    const auto flat = juce::String::charToString ((juce::juce_wchar) 0x266D);
+    const auto sharp = juce::String::charToString ((juce::juce_wchar) 0x266F);
+    const std::pair<int, juce::String> cases[] = {
+        {0, "C Major"},  {1, "F Major"},  {2, "B" + flat + " Major"}, {7, "C" + flat + " Major"},
+        {8, "G Major"},  {9, "D Major"},  {14, "C" + sharp + " Major"}, {13, "F" + sharp + " Major"},
+        {15, "Mixed"},   {200, "Mixed"}, // a damaged code reads as the mixed key
+    };
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ (KeyNameOf (code), name) << code;
+}
+
+TEST (NewScoreKey, ThePaneDrawsOneAccidentalPerSharpOrFlat)
+{
+    ComputeThemeColours (Prefs());
+    CKSPane pane;
+    pane.setSize (130, 80);
+    // Columns right of the clef that hold ink.
+    const auto inkColumns = [&] (int code)
+    {
+        pane.SetKey (code);
+        juce::Image image (juce::Image::ARGB, 130, 80, true);
+        {
+            juce::Graphics g (image);
+            pane.paint (g);
+        }
+        int columns = 0;
+        for (int x = 40; x < 126; ++x)
+        {
+            int ink = 0;
+            for (int y = 0; y < 80; ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 128)
+                    ++ink;
+            // Staff lines alone give five pixels a column.
+            if (ink > 8)
+                ++columns;
+        }
+        return columns;
+    };
+    const int none = inkColumns (0), oneFlat = inkColumns (1), fourFlats = inkColumns (4), sevenSharps = inkColumns (14);
+    EXPECT_EQ (none, 0);
+    EXPECT_GT (oneFlat, 0);
+    EXPECT_GT (fourFlats, 2 * oneFlat);
+    EXPECT_GT (sevenSharps, fourFlats);
+}
+
+TEST (NewScoreKey, TheKeyButtonChoosesTheKeyOfTheNewScore)
+{
+    NewScore().record.key = 0;
+    juce::StringArray offered;
+    juce::String pick = "D Major";
+    Choosers().menuRunner = [&] (juce::PopupMenu& menu)
+    {
+        int id = 0;
+        offered.clear();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            offered.add (it.getItem().text + (it.getItem().isTicked ? "*" : ""));
+            if (it.getItem().text == pick)
+                id = it.getItem().itemID;
+        }
+        return id;
+    };
+    CNewScoreDlg d;
+    d.BuildControls();
+    EXPECT_EQ (d.keyName.getButtonText(), "C Major");
+    d.keyName.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    ASSERT_EQ (offered.size(), 15);
+    EXPECT_EQ (offered[7], "C Major*"); // flats before C, sharps after
+    EXPECT_TRUE (offered[0].startsWith ("C") && offered[14].startsWith ("C"));
+    EXPECT_EQ (d.keyPane.Key(), 9);
+    EXPECT_EQ (d.keyName.getButtonText(), "D Major");
+    EXPECT_EQ (NewScore().record.key, 9u);
+    // A dismissed chooser keeps the key.
+    pick = "no such key";
+    d.keyName.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (NewScore().record.key, 9u);
+    EXPECT_EQ (d.keyName.getButtonText(), "D Major");
+}
+
+TEST (NewScoreDialog, FolderTreesChooseTheFolderOfBothLists)
+{
+    TDataWithoutTemplates noTemplates;
+    TempTree t;
+    t.Write ("top.kntx", "x", 1);
+    t.Write ("sub/inner.kntx", "x", 1);
+    t.Write ("sub/song.xml", "x", 1);
+    const auto sub = t.root.getChildFile ("sub");
+    NewScore().openFolder = t.root.getFullPathName();
+    NewScore().importFolder = {};
+    Settings().recentFiles.clear();
+    CNewScoreDlg d;
+    d.BuildControls();
+    ASSERT_NE (d.openBrowser, nullptr);
+    ASSERT_NE (d.importBrowser, nullptr);
+    EXPECT_EQ (d.openBrowser->getName(), "In Dialog");
+    d.SetMode (2);
+    EXPECT_EQ (d.openBrowser->getRoot(), t.root);
+    EXPECT_EQ (d.importBrowser->getRoot(), t.root); // both trees show the one folder
+    EXPECT_EQ (d.openList.names, (juce::StringArray {"top"}));
+    // The tree lists folders, never files.
+    CFolderFilter filter;
+    EXPECT_FALSE (filter.isFileSuitable (t.root.getChildFile ("top.kntx")));
+    EXPECT_TRUE (filter.isDirectorySuitable (sub));
+    // A new root in either tree refills both lists and is remembered for the mode.
+    d.openBrowser->setRoot (sub);
+    EXPECT_EQ (d.openList.names, (juce::StringArray {"inner"}));
+    EXPECT_EQ (d.importList.names, (juce::StringArray {"song.xml"}));
+    EXPECT_EQ (d.importBrowser->getRoot(), sub);
+    EXPECT_EQ (NewScore().openFolder, sub.getFullPathName());
+    EXPECT_EQ (NewScore().treeFolder, sub.getFullPathName());
+    d.SetMode (3);
+    d.importBrowser->setRoot (t.root);
+    EXPECT_EQ (NewScore().importFolder, t.root.getFullPathName());
+    EXPECT_EQ (NewScore().openFolder, sub.getFullPathName());
+    EXPECT_EQ (d.openBrowser->getRoot(), t.root);
 }

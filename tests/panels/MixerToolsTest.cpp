@@ -6,6 +6,8 @@
 #include "model/Track.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteColumn.h"
+#include "panels/PaletteCommands.h"
+#include "playback/PortDefinitions.h"
 #include "settings/ThemeColours.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +86,57 @@ TEST (MixerPalette, WithoutAScoreOnlyTheBackgroundIsPainted)
     // Only the outline and gradient: the middle of the bare palette is one colour per row.
     const int y = m.getHeight() / 2;
     EXPECT_EQ (bare.getPixelAt (10, y), bare.getPixelAt (m.getWidth() - 10, y));
+}
+
+TEST (MixerPalette, ProgramButtonOffersTheVoicesDefinitionAndAppliesItsNumber)
+{
+    const std::string doc = R"(<VSTNameDocument name="Lib"><Device name="General MIDI"><Instruments>
+<Instrument name="Piano" prgChg="1"/><Instrument name="Violin" prgChg="41"/><Instrument name="Bass" prgChg="33"/>
+</Instruments></Device></VSTNameDocument>)";
+    ASSERT_EQ (ReadDefinitionDocument (doc.data(), doc.size(), "Lib.xml"), 1);
+    CScore score;
+    ASSERT_TRUE (score.InitNew (1, 1, false));
+    Model().shownScore = &score;
+    score.current.track = 0;
+    score.current.voice = 0;
+    InstallMixerPalette();
+    std::vector<int> patches;
+    Mixer().setPatch = [&] (int, int v, int patch) { patches.push_back (v * 1000 + patch); };
+    juce::StringArray offered;
+    juce::String choose = "Violin";
+    Panels().services.showMenu = [&] (juce::PopupMenu& menu, juce::Component*)
+    {
+        int id = 0;
+        offered.clear();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            offered.add (it.getItem().text);
+            if (it.getItem().text.contains (choose))
+                id = it.getItem().itemID;
+        }
+        return id;
+    };
+    CPaletteColumn column;
+    auto& m = *column.MixerPalette();
+    m.program.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    ASSERT_EQ (offered.size(), 4);
+    EXPECT_EQ (offered[0], "None");
+    EXPECT_TRUE (offered[1].contains ("Piano") && offered[2].contains ("Bass") && offered[3].contains ("Violin"))
+        << offered.joinIntoString (", "); // in program-number order
+    // The program's own number reaches the voice, "None" gives -1, a dismissed menu nothing.
+    choose = "None";
+    m.program.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    choose = "nothing of that name";
+    m.program.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (patches, (std::vector<int> {40, -1}));
+    // A voice without a port offers nothing.
+    score.tracks[0].voices[0].deviceId = -1;
+    offered.clear();
+    m.program.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_TRUE (offered.isEmpty());
+    Model().shownScore = nullptr;
 }

@@ -1,0 +1,418 @@
+#include "panels/StepEntry.h"
+
+#include "edit/EditState.h"
+#include "edit/ScoreTask.h"
+#include "items/ItemTypes.h"
+#include "items/Pitch.h"
+#include "items/Note.h"
+#include "items/NoteMark.h"
+#include "items/RawNote.h"
+#include "model/CellItemContext.h"
+#include "model/NoteEntry.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "panels/PaletteColumn.h"
+#include "panels/PaletteCommands.h"
+#include "panels/ToolBox.h"
+#include "playback/MidiQueue.h"
+#include "playback/Transport.h"
+#include "widgets/AppShell.h"
+#include "widgets/ToolState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kantorel
+{
+namespace
+{
+// The insertion point as measure and clock, brought into the measure it lies in.
+struct TInsertAt
+{
+    int bar = 0;
+    int clock = 0;
+};
+
+int LengthOf (CScore& score, int bar)
+{
+    const auto* b = score.GetBar (bar);
+    return b != nullptr ? std::max (b->GetLength(), 1) : 1920;
+}
+
+TInsertAt Normalise (CScore& score, TInsertAt p)
+{
+    const int last = score.bars.Count() - 1;
+    while (p.clock < 0 && p.bar > 0)
+        p.clock += LengthOf (score, --p.bar);
+    while (p.bar < last && p.clock >= LengthOf (score, p.bar))
+        p.clock -= LengthOf (score, p.bar++);
+    p.clock = std::clamp (p.clock, 0, LengthOf (score, p.bar));
+    return p;
+}
+
+void MoveTo (CScore& score, TInsertAt p)
+{
+    p = Normalise (score, p);
+    score.current.item = nullptr;
+    score.SetCurrentClock (p.bar, p.clock);
+}
+
+// The note or rest of the staff and voice that starts at the clock.
+CBarItem* ItemAt (CTrkBar& cell, TStaffVoice pair, int clock)
+{
+    if (!cell.HasBuffer())
+        return nullptr;
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+        if ((i->type == ItemType::kNote || i->type == ItemType::kRest) && i->clock == clock &&
+            i->GetStaff() == pair.staff && (i->GetVoice() & 7) == pair.voice &&
+            !static_cast<CRawHead&> (*i).IsGrace())
+            return i;
+    return nullptr;
+}
+
+CBarItem* MadeItem (CTrkBar& cell)
+{
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+        if ((i->type == ItemType::kNote || i->type == ItemType::kRest) && i->IsTransient() && i->IsSelected())
+            return i;
+    return nullptr;
+}
+
+bool EnterInto (CScore& score, CTrkBar& cell, const TStep& step, TScorePos pos, int& endClock)
+{
+    const TStaffVoice pair = pos.staffVoice;
+    auto& entry = NoteEntry();
+    const double length = EntryDuration (pos.durationIndex, !step.isNote, entry.dots, entry.tupletTop, entry.tupletBottom);
+    score.selection.DeselectAll();
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+        i->SetTransient (false);
+    cell.SetDrawContext();
+    auto* there = ItemAt (cell, pair, pos.clock);
+    if (step.isNote && step.replace && there != nullptr && there->type == ItemType::kNote)
+        there = cell.NotesToRests (*there, length);
+    pos.item = there;
+    const int count = step.isNote ? juce::jlimit (1, TStep::kMaxNotes, step.count) : 0;
+    int clef = 0, key = 0;
+    if (auto* track = cell.GetTrack())
+        clef = track->clef, key = track->key;
+    cell.GetClefKeyAtClock (pos.slot, pair.staff, clef, key);
+    for (int n = 0; n < std::max (count, 1); ++n)
+    {
+        if (step.isNote)
+        {
+            const int pitch = juce::jlimit (0, 127, step.notes[n].pitch);
+            pos.pitch = pitch;
+            pos.staffPos = PitchToStaffPos (pitch, clef, key) + step.notes[n].staffOffset;
+            pos.accidental = -1;
+        }
+        const TScorePos before = pos;
+        const bool entered = step.isNote ? cell.EnterNote (pos, true) : cell.EnterRest (pos, true);
+        if (!entered)
+            return false;
+        auto* made = MadeItem (cell);
+        if (made == nullptr)
+            return false;
+        if (step.isNote && (made->type == ItemType::kNote))
+        {
+            auto& note = static_cast<CRawNote&> (*made);
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                if (note.Head (h).pitch == (uint8_t) juce::jlimit (0, 127, step.notes[n].pitch))
+                {
+                    note.Head (h).onVelocity = (uint8_t) juce::jlimit (1, 127, step.notes[n].onVelocity);
+                    note.Head (h).offVelocity = (uint8_t) juce::jlimit (0, 127, step.notes[n].offVelocity);
+                }
+        }
+        endClock = made->clock + (int) std::lround (length);
+        // Further notes of a chord join the note just made.
+        pos = before;
+        pos.item = made;
+        pos.clock = made->clock;
+        pos.slot = made->GetSlot();
+        pos.voice = made->GetVoice() & 7;
+        pos.staffVoice.voice = pos.voice;
+    }
+    // With the step-input mark on, the note made carries it (accent, staccato ...).
+    const auto& tools = ToolState();
+    if (step.isNote && tools.stepMarkOn && pos.item != nullptr && pos.item->type == ItemType::kNote)
+    {
+        const TCellItemScope context (cell);
+        auto* note = static_cast<CNote*> (pos.item);
+        if (note->CanTakeMark (tools.stepMark))
+        {
+            TNoteMark mark {};
+            note->InitMark (mark, tools.stepMark, 0, 0, false);
+            if (CNote::AddMark (cell.Items(), note, mark) == nullptr)
+                return false;
+        }
+    }
+    // The entry selects what it made; a step leaves nothing selected.
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+    {
+        if (!i->IsTransient())
+            continue;
+        i->SetSelected (false);
+        if (i->type == ItemType::kNote)
+            for (int h = 0; h < static_cast<CRawNote&> (*i).GetHeadCount(); ++h)
+                static_cast<CRawNote&> (*i).Head (h).SetSelected (false);
+    }
+    return true;
+}
+} // namespace
+
+int StepValueClocks()
+{
+    const int value = ((ToolState().noteValue % 9) + 9) % 9;
+    return std::max (CRawHead::IndexClocks (value), 1);
+}
+
+bool EnterStep (CScore& score, const TStep& step)
+{
+    if (score.IsEmpty() || (step.isNote && step.count <= 0))
+        return false;
+    auto& c = score.GetCurrent();
+    const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.bars.Count() - 1), c.clock});
+    auto* cell = score.GetTrkBar (c.track, at.bar);
+    // At the very end of the last measure there is no room for a step.
+    if (cell == nullptr || at.clock >= LengthOf (score, at.bar))
+        return false;
+    const auto& t = ToolState();
+    TScorePos pos = c;
+    pos.bar = at.bar;
+    pos.clock = at.clock;
+    if (auto* bar = score.GetBar (at.bar))
+        pos.slot = bar->ClockToSlot (at.clock, false);
+    pos.trkBarPtr = cell;
+    pos.grace = false;
+    pos.durationIndex = juce::jlimit (0, 8, ((t.noteValue % 9) + 9) % 9);
+    pos.voice = juce::jlimit (0, 7, c.voice);
+    pos.staffVoice = {juce::jlimit (0, 2, c.staffVoice.staff), pos.voice};
+    pos.stemChoice = t.stemDirection;
+    pos.tupletTop = pos.tupletBottom = 0;
+    auto& entry = NoteEntry();
+    entry.dots = juce::jlimit (0, 3, (int) t.dots);
+    const bool tuplet = t.tupletCount > 0 && t.tupletSpace > 0;
+    entry.tupletTop = tuplet ? t.tupletCount : 0;
+    entry.tupletBottom = tuplet ? t.tupletSpace : 0;
+
+    std::unique_ptr<CScoreTask> task;
+    try
+    {
+        task = std::make_unique<CScoreTask>();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    auto* previous = score.currentTask;
+    // The step can tie into the next measure; the one before holds beams and ties into it.
+    const int first = std::max (at.bar - 1, 0), last = std::min (at.bar + 1, score.bars.Count() - 1);
+    if (!task->Begin (&score, kStepTaskName) || !task->SaveCells (c.track, first, c.track, last))
+    {
+        score.currentTask = previous;
+        return false;
+    }
+    int endClock = at.clock;
+    bool ok = false;
+    try
+    {
+        ok = EnterInto (score, *cell, step, pos, endClock);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ok = false;
+    }
+    // An over-full measure is put to the user as on entry with the mouse; "No" takes the
+    // step back.
+    if (ok && cell->CheckRhythm() > 0)
+        if (auto& ask = EditState().askTooManyBeats; ask && ask() == 2)
+            ok = false;
+    if (!ok)
+    {
+        task->Rollback();
+        score.currentTask = previous;
+        score.selection.DeselectAll();
+        return false;
+    }
+    task->SetChanged();
+    score.AddTask (std::move (task));
+    score.selection.DeselectAll();
+    MoveTo (score, {at.bar, endClock});
+    return true;
+}
+
+void StepInsertionPoint (CScore& score, int direction)
+{
+    if (score.IsEmpty() || direction == 0)
+        return;
+    auto& c = score.GetCurrent();
+    const TInsertAt at = Normalise (score, {std::clamp (c.bar, 0, score.bars.Count() - 1), c.clock});
+    MoveTo (score, {at.bar, at.clock + (direction < 0 ? -1 : 1) * StepValueClocks()});
+}
+
+namespace
+{
+// The palettes that stand in for the tool panel's symbol page while the program has none:
+// never shown, they keep the notes palette's choices in the tool state. JUCE deletes them
+// at shut-down, while the message thread still exists.
+struct CStandInPalettes : public juce::DeletedAtShutdown
+{
+    ~CStandInPalettes() override
+    {
+        if (Panels().standInPalettes == &column)
+            Panels().standInPalettes = nullptr;
+    }
+    CPaletteColumn column;
+};
+
+// The tool panel's timer: the MIDI step-input poll. It also joins the tool panel's keys
+// to the main window, ahead of the window's key mappings, once the window exists.
+class CStepPollTimer : public juce::Timer, public juce::DeletedAtShutdown, private juce::KeyListener
+{
+public:
+    ~CStepPollTimer() override
+    {
+        stopTimer();
+        if (auto* w = window.getComponent())
+            w->removeKeyListener (this);
+        if (Panels().stepPoll == this)
+            Panels().stepPoll = nullptr;
+    }
+    void timerCallback() override
+    {
+        auto* main = AppShell().mainWindow;
+        if (main != window.getComponent())
+        {
+            if (auto* old = window.getComponent())
+                old->removeKeyListener (this);
+            window = main;
+            if (main != nullptr)
+                main->addKeyListener (this);
+        }
+        PollStepInput (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown());
+    }
+
+private:
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        const auto mods = key.getModifiers();
+        return !mods.isCtrlDown() && !mods.isAltDown() && HandleToolPanelKey (key);
+    }
+    juce::Component::SafePointer<juce::Component> window;
+};
+
+std::function<void()>& RefreshHook()
+{
+    return Panels().services.refreshScore;
+}
+
+void Refresh()
+{
+    if (auto& r = RefreshHook())
+        r();
+}
+
+bool Plain (const juce::KeyPress& key)
+{
+    const auto m = key.getModifiers();
+    return !m.isShiftDown() && !m.isCtrlDown() && !m.isAltDown();
+}
+
+void ToolPanelCommand (int id)
+{
+    auto& t = ToolState();
+    if (id >= 0x3200 && id <= 0x3203)
+    {
+        static constexpr int kKinds[] = {kPaletteNotes, kEntryText, kEntryChords, kEntryLyrics};
+        ActivatePaletteKind (kKinds[id - 0x3200]);
+    }
+    else if (id == 0x3280)
+    {
+        const bool on = !t.stepInputEnabled;
+        CNoteTools* notes = nullptr;
+        if (auto* host = Panels().host)
+            notes = dynamic_cast<CNoteTools*> (host->FindPalette (kPaletteNotes));
+        if (notes != nullptr)
+            notes->EnableStepInput (on);
+        else
+            SetStepInputEnabled (on);
+    }
+    else if (id == 0x3281)
+        SetStepInputMark (t.stepMarkOn ? -1 : t.stepMark);
+}
+} // namespace
+
+bool HandleToolPanelKey (const juce::KeyPress& key)
+{
+    auto* score = PanelScore();
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::escapeKey && Plain (key))
+    {
+        SetEditTool (kModeSelect, -1);
+        if (score != nullptr)
+        {
+            score->current.item = nullptr;
+            score->selection.DeselectAll();
+        }
+        Refresh();
+        return true;
+    }
+    const bool stepEntry = StepEntryActive();
+    if (score != nullptr && ScoreHasSelection() && !stepEntry)
+    {
+        const auto& t = ToolState();
+        const auto c = juce::CharacterFunctions::toUpperCase (key.getTextCharacter());
+        if (t.mode == kModeSelect || (t.mode == kModeInsert && t.palette == kPaletteNotes && (c == 'F' || c == 'N' || c == 'S')))
+            return false;
+        if (Plain (key) && (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey || code == juce::KeyPress::leftKey
+                            || code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey || code == juce::KeyPress::downKey))
+            return false;
+    }
+    if (stepEntry && HandleStepInputKey (key))
+    {
+        Refresh();
+        return true;
+    }
+    return HandleNoteShortcutKey (key);
+}
+
+void InstallStepInput (TStepInputInstall install)
+{
+    auto& s = StepInputServices();
+    s.enterStep = [] (const TStep& step)
+    {
+        if (auto* score = PanelScore())
+            if (EnterStep (*score, step))
+                Refresh();
+    };
+    s.moveInsertionPoint = [] (int direction)
+    {
+        if (auto* score = PanelScore())
+        {
+            StepInsertionPoint (*score, direction);
+            Refresh();
+        }
+    };
+    // A recording takes the MIDI input's notes into the score itself.
+    s.midiBusy = [] { return GetTransportState() == 2; };
+    if (install.refresh)
+    {
+        RefreshHook() = install.refresh;
+        // The palettes' changes that show on the page (the mixer's mute, the dynamics
+        // insertion) repaint it the same way.
+        if (!Panels().services.repaintMainView)
+            Panels().services.repaintMainView = install.refresh;
+    }
+    if (install.setHandler)
+        install.setHandler ("tool panels", [] (int id, int) { ToolPanelCommand (id); });
+    auto& p = Panels();
+    if (p.host == nullptr && p.standInPalettes == nullptr)
+        p.standInPalettes = &(new CStandInPalettes())->column;
+    if (p.host == nullptr)
+        p.host = p.standInPalettes;
+    if (p.stepPoll == nullptr)
+    {
+        p.stepPoll = new CStepPollTimer();
+        p.stepPoll->startTimer (50);
+    }
+}
+} // namespace kantorel

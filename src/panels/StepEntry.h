@@ -1,0 +1,55 @@
+#pragma once
+// The step-entry operation on a score: a step (a note, a chord of up to 16 notes or a
+// rest) entered at the current position's insertion point as one undoable task, the
+// insertion point then standing after it; the insertion point's moves by the current note
+// value; and the start-up wiring that lets the running program take steps from the
+// computer keyboard and the MIDI input.
+
+#include "panels/StepInput.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace kantorel
+{
+class CScore;
+
+// The undo name of a step.
+inline constexpr const char* kStepTaskName = "Step Input";
+
+// The clocks of the tool state's note value (3840 for a breve down to the shortest),
+// without dots or tuplet.
+int StepValueClocks();
+
+// Enters the step at the score's insertion point (current track, measure, clock, staff
+// and voice) with the tool state's note value, dots, tuplet and stem direction, each note
+// at its pitch with its velocities. With replace a note standing at the insertion point
+// is replaced; without it the step's pitches join that note as a chord. A rest step
+// replaces what stands there. The insertion point then moves past the step, into the
+// next measure when it reaches the end of this one. False, with the score as it was,
+// when the score has no cell there or an entry is refused.
+bool EnterStep (CScore& score, const TStep& step);
+
+// Moves the insertion point back (-1) or forward (1) by the current note value, across
+// measures; back stops at the score's start, forward at the end of its last measure.
+void StepInsertionPoint (CScore& score, int direction);
+
+// The tool panel's part of the main window's key handling: Escape leaves insert mode, the
+// step-input keys while step entry is active, then the notes palette's shortcut keys.
+// True when the key was used.
+bool HandleToolPanelKey (const juce::KeyPress& key);
+
+// What start-up hands in: the command floor's handler slots and the refresh after a
+// change of the shown score.
+struct TStepInputInstall
+{
+    std::function<bool (const juce::String& slot, std::function<void (int id, int param)> handler)> setHandler;
+    std::function<void()> refresh;
+};
+// Fills the step-input services (the step entry and insertion-point moves on the shown
+// score, the MIDI input's busy flag), the panels' refresh of the page, the "tool panels" commands (the tabs, step input
+// and add articulation), and starts the tool panel's timer: the MIDI poll, and the tool
+// panel's keys on the main window (keys without Ctrl or Alt, before its key mappings).
+void InstallStepInput (TStepInputInstall install);
+} // namespace kantorel
