@@ -77,7 +77,7 @@ CBar* CScore::InsertBar (int at)
         bar->meter = neighbour->meter;
         bar->actualLength = neighbour->actualLength;
         bar->tempo = neighbour->tempo;
-        bar->tempoNoteHead = neighbour->tempoNoteHead != 0 ? 1 : 0;
+        bar->tempoNoteHead = neighbour->tempoNoteHead;
         bar->tempoNoteDot = neighbour->tempoNoteDot != 0 ? 1 : 0;
         bar->ResetBeatChart (bar->meter.numPulses, true);
         CBar& notFirst = at > 0 ? *bar : bars[at + 1];

@@ -91,11 +91,15 @@ TEST_F (StructureEdit, AMeasureInsertedFirstTakesTheMeterAndTheOldFirstLosesItsS
         b.meter.SetPreset (0, false), b.meter.numPulses = 3, b.meter.barClocks = 1440, b.actualLength = 1440;
     score.bars[0].SetFlag (CBar::kAlwaysShowMeter | CBar::kShowMeter, true);
     score.bars[0].tempo = 12000;
+    score.bars[0].tempoNoteHead = 3; // quarter-note beat, dotted: the copy keeps the beat's value
+    score.bars[0].tempoNoteDot = 2;
     auto* bar = score.InsertBar (0);
     ASSERT_NE (bar, nullptr);
     EXPECT_EQ (score.bars.Count(), 8);
     EXPECT_EQ (score.bars[0].meter.barClocks, 1440);
     EXPECT_EQ (score.bars[0].tempo, 12000);
+    EXPECT_EQ (score.bars[0].tempoNoteHead, 3);
+    EXPECT_EQ (score.bars[0].tempoNoteDot, 1);
     EXPECT_TRUE (score.bars[0].GetFlag (CBar::kAlwaysShowMeter));
     EXPECT_FALSE (score.bars[1].GetFlag (CBar::kAlwaysShowMeter));
     EXPECT_FALSE (score.bars[1].GetFlag (CBar::kShowMeter));
