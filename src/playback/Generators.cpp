@@ -66,51 +66,6 @@ int BarLengthAt (CScore& score, int index)
     return b != nullptr && index >= 0 ? std::max (1, b->GetLength()) : 0;
 }
 
-// The sounding length of a head with the heads tied on from it: each following note of
-// the same voice, in this cell and the next ones in score order, with a head of the same
-// pitch that a tie enters.
-int TiedLength (CScore& score, int track, int barIndex, const CRawNote& note, const TNoteHead& head)
-{
-    int length = std::max<int> (1, head.clocks);
-    if (! head.TieOut())
-        return length;
-    int offset = 0; // clocks from the note's bar to the searched bar
-    int from = note.GetClock();
-    const CBarItem* after = &note;
-    for (int b = barIndex; b < barIndex + 64; ++b)
-    {
-        auto* cell = score.GetTrkBar (track, b);
-        if (cell == nullptr || ! cell->HasBuffer())
-            return length;
-        auto& items = cell->Items();
-        const CBarItem* item = b == barIndex ? items.After (after) : items.First();
-        for (; item != nullptr; item = items.After (item))
-        {
-            if (item->IsDeleted() || ! IsNote (item->type) || item->GetVoice() != note.GetVoice()
-                || item->size < CRawNote::kFixedPart)
-                continue;
-            const auto& next = static_cast<const CRawNote&> (*item);
-            const int heads = std::min<int> (next.GetHeadCount(), CRawNote::MaxHeads (next.size));
-            for (int h = 0; h < heads; ++h)
-            {
-                const auto& nh = next.Head (h);
-                if (nh.pitch == head.pitch && nh.TieIn())
-                {
-                    const int start = offset + next.GetClock();
-                    length = std::max (length, start - from + std::max<int> (1, nh.clocks));
-                    if (! nh.TieOut())
-                        return length;
-                    goto nextNote;
-                }
-            }
-            return length; // the chain breaks at a note without the tied head
-        nextNote:;
-        }
-        offset += BarLengthAt (score, b);
-    }
-    return length;
-}
-
 // The instrument a voice plays, as the definitions name it: the library row's name, else
 // the track's name; and its sound key.
 juce::String VoiceInstrument (const CTrack& track, int voice)
@@ -238,7 +193,49 @@ bool GenerateKeySwitch (CScorePlayer& player, CScore& score, int track, const CR
     return player.InsertEvent (e.record);
 }
 
-bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+// The span of an octave line that starts in bar `barIndex`, whose first clock lies at
+// `barStart` clocks of the play: from its clock to the end clock of its last bar.
+TTrackPlayState::TOttavaSpan OttavaSpan (CScore& score, int barIndex, int barStart, const COttava& o)
+{
+    int64_t end = barStart;
+    const int span = std::clamp<int> (o.endBar, 0, 1000);
+    for (int k = 0; k < span; ++k)
+        end += BarLengthAt (score, barIndex + k);
+    end += std::max<int> (0, o.endClock);
+    const int from = barStart + std::max (0, o.GetClock());
+    const auto to = std::clamp<int64_t> (end + 1, from + 1, std::numeric_limits<int32_t>::max());
+    return {from, (int32_t) to, (int16_t) std::clamp<int> (o.pitchOffset, -48, 48), (int16_t) o.GetStaff()};
+}
+
+void AddOttavaSpan (TTrackPlayState& state, const TTrackPlayState::TOttavaSpan& span)
+{
+    if (state.ottavaCount >= (int) state.ottavas.size())
+    {
+        // The oldest span gives way.
+        std::move (state.ottavas.begin() + 1, state.ottavas.end(), state.ottavas.begin());
+        --state.ottavaCount;
+    }
+    state.ottavas[(size_t) state.ottavaCount++] = span;
+}
+
+// Takes the octave lines of the generated bar's cell into the spans, once per bar of the
+// play, before any of its notes is generated: a note at a line's own clock may come
+// before the line in the cell.
+void TakeCellOttavas (CScorePlayer& player, CScore& score, CTrkBar& cell, TTrackPlayState& state)
+{
+    if (state.ottavasOfBar == player.GeneratedClock())
+        return;
+    state.ottavasOfBar = player.GeneratedClock();
+    if (! cell.HasBuffer())
+        return;
+    auto& items = cell.Items();
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (item->type == ItemType::kOttava && item->size >= (int) sizeof (COttava))
+            AddOttavaSpan (state, OttavaSpan (score, player.GeneratedBar(), player.GeneratedClock(),
+                                              static_cast<const COttava&> (*item)));
+}
+
+bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem& item)
 {
     if (item.size < CRawNote::kFixedPart || track < 0)
         return true;
@@ -248,10 +245,15 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBa
         return true;
     const int voice = note.GetVoice();
     const int start = player.GeneratedClock() + note.GetPlayClock();
+    // The newest octave line of the note's staff that covers its clock.
+    TakeCellOttavas (player, score, cell, *state);
     int shift = 0;
     for (int i = 0; i < state->ottavaCount; ++i)
-        if (start >= state->ottavas[(size_t) i].from && start < state->ottavas[(size_t) i].to)
-            shift = state->ottavas[(size_t) i].shift;
+    {
+        const auto& span = state->ottavas[(size_t) i];
+        if (span.staff == note.GetStaff() && start >= span.from && start < span.to)
+            shift = span.shift;
+    }
     const int heads = std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size));
     const auto* v = VoiceOf (score, track, voice);
     const int transpose = v != nullptr ? v->pitch : 0;
@@ -279,7 +281,9 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBa
         if (key < 0 || key > 127)
             continue;
         const int at = std::max (0, start + head.offsetTime);
-        const int length = TiedLength (score, track, player.GeneratedBar(), note, head);
+        // A note's head sounds on through the heads tied on from it, over bar lines.
+        const int length = std::max (1, note.type == ItemType::kNote ? cell.GetTiedLength (note, h, false)
+                                                                     : (int) head.clocks);
         if (! player.HasRoomFor (2))
             return false;
         auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kNote);
@@ -428,27 +432,10 @@ bool GenerateExpression (CScorePlayer& player, CScore& score, int track, CTrkBar
     return true;
 }
 
-bool GenerateOttava (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+bool GenerateOttava (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem&)
 {
-    if (item.size < (int) sizeof (COttava) || track < 0)
-        return true;
-    const auto& o = static_cast<const COttava&> (item);
-    auto* state = player.TrackState (track);
-    if (state == nullptr)
-        return true;
-    int end = player.GeneratedClock();
-    const int span = std::clamp<int> (o.endBar, 0, 1000);
-    for (int k = 0; k < span; ++k)
-        end += BarLengthAt (score, player.GeneratedBar() + k);
-    end += std::max<int> (0, o.endClock);
-    if (state->ottavaCount >= (int) state->ottavas.size())
-    {
-        // The oldest span gives way.
-        std::move (state->ottavas.begin() + 1, state->ottavas.end(), state->ottavas.begin());
-        --state->ottavaCount;
-    }
-    state->ottavas[(size_t) state->ottavaCount++] = {player.GeneratedClock() + o.GetClock(), end + 1,
-                                                     (int16_t) std::clamp<int> (o.pitchOffset, -48, 48)};
+    if (auto* state = track >= 0 ? player.TrackState (track) : nullptr)
+        TakeCellOttavas (player, score, cell, *state);
     return true;
 }
 
@@ -667,6 +654,40 @@ void ChaseStartState (CScorePlayer& player, CScore& score, int startBar, int sta
                     e->data3 = 0;
                     player.InsertEvent (e.record);
                 }
+            }
+        }
+    }
+}
+
+void SeedOttavaSpans (CScorePlayer& player, CScore& score, int startBar)
+{
+    const int trackCount = std::min (score.tracks.Count(), kMaxPlayTracks);
+    const int before = std::min (startBar, score.bars.Count());
+    for (int t = 0; t < trackCount; ++t)
+    {
+        auto* state = player.TrackState (t);
+        if (state == nullptr)
+            continue;
+        // Bar b starts lead clocks before the start bar; older lines go in first, so that
+        // a newer one covering the same clock wins.
+        int64_t lead = 0;
+        for (int b = 0; b < before; ++b)
+            lead += BarLengthAt (score, b);
+        for (int b = 0; b < before; ++b)
+        {
+            const int64_t barLead = lead;
+            lead -= BarLengthAt (score, b);
+            auto* cell = score.GetTrkBar (t, b);
+            if (cell == nullptr || ! cell->HasBuffer() || barLead > std::numeric_limits<int32_t>::max() / 2)
+                continue;
+            auto& items = cell->Items();
+            for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+            {
+                if (item->type != ItemType::kOttava || item->size < (int) sizeof (COttava))
+                    continue;
+                const auto span = OttavaSpan (score, b, (int) -barLead, static_cast<const COttava&> (*item));
+                if (span.to > 0)
+                    AddOttavaSpan (*state, span);
             }
         }
     }
