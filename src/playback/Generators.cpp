@@ -1,6 +1,6 @@
 // The event generators of the item kinds that sound: notes and raw notes (tie chains
-// joined, head offsets and velocities, octave lines), tempo marks, dynamics, pedals and
-// MIDI data. Each inserts its events at clocks counted from the start of playback;
+// joined, head offsets and velocities, octave lines), tempo marks, dynamics, hairpins,
+// pedals, expressions and MIDI data. Each inserts its events at clocks counted from the start of playback;
 // false means the pool is full and the walk resumes at the item.
 
 #include <limits>
@@ -8,6 +8,7 @@
 #include "items/Data.h"
 #include "items/Dynamic.h"
 #include "items/Expression.h"
+#include "items/Hairpin.h"
 #include "items/Note.h"
 #include "items/Ottava.h"
 #include "items/Pedal.h"
@@ -218,14 +219,64 @@ void AddOttavaSpan (TTrackPlayState& state, const TTrackPlayState::TOttavaSpan& 
     state.ottavas[(size_t) state.ottavaCount++] = span;
 }
 
-// Takes the octave lines of the generated bar's cell into the spans, once per bar of the
-// play, before any of its notes is generated: a note at a line's own clock may come
-// before the line in the cell.
-void TakeCellOttavas (CScorePlayer& player, CScore& score, CTrkBar& cell, TTrackPlayState& state)
+void AddVelocityRamp (TTrackPlayState& state, const TTrackPlayState::TVelocityRamp& ramp)
 {
-    if (state.ottavasOfBar == player.GeneratedClock())
+    if (state.rampCount >= (int) state.ramps.size())
+    {
+        std::move (state.ramps.begin() + 1, state.ramps.end(), state.ramps.begin());
+        --state.rampCount;
+    }
+    state.ramps[(size_t) state.rampCount++] = ramp;
+}
+
+// The clock of the play at which a line ending endBar bars after its own, at endSlot of
+// 1024 in that bar, ends; the bar of the line begins at barStart.
+int64_t LineEnd (CScore& score, int barIndex, int barStart, int endBar, int endSlot)
+{
+    int64_t end = barStart;
+    const int span = std::clamp (endBar, 0, 1000);
+    for (int k = 0; k < span; ++k)
+        end += BarLengthAt (score, barIndex + k);
+    return end + (int64_t) std::clamp (endSlot, 0, 1024) * BarLengthAt (score, barIndex + span) / 1024;
+}
+
+// The velocity ramp of a hairpin played as velocities; its bar begins at barStart.
+TTrackPlayState::TVelocityRamp VelocityRamp (CScore& score, int barIndex, int barStart, const CHairpin& h)
+{
+    TTrackPlayState::TVelocityRamp ramp;
+    ramp.from = barStart + std::max (0, h.GetClock());
+    const auto end = LineEnd (score, barIndex, barStart, h.endBar, h.endSlot);
+    ramp.to = (int32_t) std::clamp<int64_t> (end, ramp.from + 1, std::numeric_limits<int32_t>::max());
+    for (size_t k = 0; k < ramp.values.size(); ++k)
+        ramp.values[k] = (int16_t) std::clamp<int> (h.values[k], 1, 127);
+    ramp.voices = h.allVoices != 0 ? 0xff : (uint8_t) (1u << std::clamp (h.GetVoice(), 0, 7));
+    return ramp;
+}
+
+bool IsVelocityHairpin (const CBarItem& item)
+{
+    return item.type == ItemType::kHairpin && item.size >= (int) sizeof (CHairpin) && ! item.IsMuted()
+           && static_cast<const CHairpin&> (item).playType == 0;
+}
+
+// A ramp's value at a clock inside it: the seven values joined by straight lines.
+int RampValue (const std::array<int16_t, 7>& values, int64_t from, int64_t to, int64_t at)
+{
+    const int64_t span = std::max<int64_t> (1, to - from);
+    const int64_t scaled = std::clamp<int64_t> (at - from, 0, span) * 6; // in sixths of the span
+    const int k = (int) std::min<int64_t> (scaled / span, 5);
+    const int64_t rest = scaled - (int64_t) k * span;
+    return values[(size_t) k] + (int) ((values[(size_t) k + 1] - values[(size_t) k]) * rest / span);
+}
+
+// Takes the octave lines and velocity hairpins of the generated bar's cell into the
+// state, once per bar of the play, before any of its notes is generated: a note at a
+// line's own clock may come before the line in the cell.
+void TakeCellLines (CScorePlayer& player, CScore& score, CTrkBar& cell, TTrackPlayState& state)
+{
+    if (state.linesOfBar == player.GeneratedClock())
         return;
-    state.ottavasOfBar = player.GeneratedClock();
+    state.linesOfBar = player.GeneratedClock();
     if (! cell.HasBuffer())
         return;
     auto& items = cell.Items();
@@ -233,6 +284,9 @@ void TakeCellOttavas (CScorePlayer& player, CScore& score, CTrkBar& cell, TTrack
         if (item->type == ItemType::kOttava && item->size >= (int) sizeof (COttava))
             AddOttavaSpan (state, OttavaSpan (score, player.GeneratedBar(), player.GeneratedClock(),
                                               static_cast<const COttava&> (*item)));
+        else if (IsVelocityHairpin (*item))
+            AddVelocityRamp (state, VelocityRamp (score, player.GeneratedBar(), player.GeneratedClock(),
+                                                  static_cast<const CHairpin&> (*item)));
 }
 
 bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem& item)
@@ -246,7 +300,7 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar& cell
     const int voice = note.GetVoice();
     const int start = player.GeneratedClock() + note.GetPlayClock();
     // The newest octave line of the note's staff that covers its clock.
-    TakeCellOttavas (player, score, cell, *state);
+    TakeCellLines (player, score, cell, *state);
     int shift = 0;
     for (int i = 0; i < state->ottavaCount; ++i)
     {
@@ -290,6 +344,12 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar& cell
         if (! e.valid)
             return true;
         int velocity = state->velocity[(size_t) voice];
+        for (int r = 0; r < state->rampCount; ++r)
+        {
+            const auto& ramp = state->ramps[(size_t) r];
+            if ((ramp.voices >> (voice & 7) & 1) != 0 && at >= ramp.from && at < ramp.to)
+                velocity = RampValue (ramp.values, ramp.from, ramp.to, at);
+        }
         if (velocity <= 0)
             velocity = head.onVelocity > 0 ? head.onVelocity : kDefaultVelocity;
         e->data1 = (uint8_t) key;
@@ -435,7 +495,49 @@ bool GenerateExpression (CScorePlayer& player, CScore& score, int track, CTrkBar
 bool GenerateOttava (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem&)
 {
     if (auto* state = track >= 0 ? player.TrackState (track) : nullptr)
-        TakeCellOttavas (player, score, cell, *state);
+        TakeCellLines (player, score, cell, *state);
+    return true;
+}
+
+// A hairpin: as velocities it shapes the notes in its span (taken with the cell's lines);
+// as a controller it sends the seven values joined by straight lines, a step at least
+// every 60 clocks, repeats left out.
+bool GenerateHairpin (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem& item)
+{
+    auto* state = track >= 0 ? player.TrackState (track) : nullptr;
+    if (state == nullptr || item.size < (int) sizeof (CHairpin) || item.IsMuted())
+        return true;
+    const auto& h = static_cast<const CHairpin&> (item);
+    if (h.playType == 0)
+    {
+        TakeCellLines (player, score, cell, *state);
+        return true;
+    }
+    const int from = player.GeneratedClock() + std::max (0, h.GetClock());
+    const auto to = std::max<int64_t> (LineEnd (score, player.GeneratedBar(), player.GeneratedClock(), h.endBar, h.endSlot),
+                                       from + 1);
+    const int steps = (int) std::clamp<int64_t> ((to - from) / 60, 6, 96);
+    if (! player.HasRoomFor (steps + 2))
+        return false;
+    std::array<int16_t, 7> values {};
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = (int16_t) std::clamp<int> (h.values[k], 0, 127);
+    const int controller = std::clamp<int> (h.controller, 0, 127);
+    const int voice = std::clamp (h.GetVoice(), 0, 7);
+    for (int i = 0; i <= steps; ++i)
+    {
+        const int64_t at = from + (to - from) * i / steps;
+        auto e = NewEvent (player, score, track, voice, (int) std::min<int64_t> (at, std::numeric_limits<int32_t>::max()),
+                           PlayEventKind::kShortMessage);
+        if (! e.valid)
+            return true;
+        e->data1 = 0xb0;
+        e->data2 = (uint8_t) controller;
+        e->data3 = (uint8_t) RampValue (values, from, to, at);
+        e->aux = controller;
+        if (! RepeatsCachedValue (player, e.record) && ! player.InsertEvent (e.record))
+            return false;
+    }
     return true;
 }
 
@@ -659,7 +761,7 @@ void ChaseStartState (CScorePlayer& player, CScore& score, int startBar, int sta
     }
 }
 
-void SeedOttavaSpans (CScorePlayer& player, CScore& score, int startBar)
+void SeedLineSpans (CScorePlayer& player, CScore& score, int startBar)
 {
     const int trackCount = std::min (score.tracks.Count(), kMaxPlayTracks);
     const int before = std::min (startBar, score.bars.Count());
@@ -683,11 +785,18 @@ void SeedOttavaSpans (CScorePlayer& player, CScore& score, int startBar)
             auto& items = cell->Items();
             for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
             {
-                if (item->type != ItemType::kOttava || item->size < (int) sizeof (COttava))
-                    continue;
-                const auto span = OttavaSpan (score, b, (int) -barLead, static_cast<const COttava&> (*item));
-                if (span.to > 0)
-                    AddOttavaSpan (*state, span);
+                if (item->type == ItemType::kOttava && item->size >= (int) sizeof (COttava))
+                {
+                    const auto span = OttavaSpan (score, b, (int) -barLead, static_cast<const COttava&> (*item));
+                    if (span.to > 0)
+                        AddOttavaSpan (*state, span);
+                }
+                else if (IsVelocityHairpin (*item))
+                {
+                    const auto ramp = VelocityRamp (score, b, (int) -barLead, static_cast<const CHairpin&> (*item));
+                    if (ramp.to > 0)
+                        AddVelocityRamp (*state, ramp);
+                }
             }
         }
     }
@@ -701,6 +810,7 @@ void InstallDefaultGenerators()
     SetEventGenerator (ItemType::kDynamic, GenerateDynamic);
     SetEventGenerator (ItemType::kPedal, GeneratePedal);
     SetEventGenerator (ItemType::kOttava, GenerateOttava);
+    SetEventGenerator (ItemType::kHairpin, GenerateHairpin);
     SetEventGenerator (ItemType::kExpression, GenerateExpression);
     for (int code = ItemType::kAfterTouch; code <= ItemType::kOtherMidiData; ++code)
         SetEventGenerator (code, GenerateMidiData);

@@ -148,7 +148,11 @@ void ReconnectTrackOutputs()
             own->MarkUnitOutput (*unit, node, false);
         UseNode (*unit, node);
     }
+    // The mixer strips show the new wiring.
+    for (int i = 0; i < score.tracks.Count(); ++i)
+        link->MarkStripChanged (i, score.tracks[i].groupBus);
 }
+
 int CMidiLink::CreateInstrumentInstance (int plugin)
 {
     auto* engine = TheAudioEngine();

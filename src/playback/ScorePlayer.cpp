@@ -294,7 +294,7 @@ void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int star
     }
     GenerateStartPrograms();
     if (score != nullptr && startBar > 0)
-        SeedOttavaSpans (*this, *score, startBar);
+        SeedLineSpans (*this, *score, startBar);
     if (chase && score != nullptr && (startBar > 0 || rounded > 0))
         ChaseStartState (*this, *score, startBar, rounded);
     if (fill)

@@ -6,6 +6,7 @@
 #include "items/Data.h"
 #include "items/Dynamic.h"
 #include "items/Expression.h"
+#include "items/Hairpin.h"
 #include "items/NoteMark.h"
 #include "items/Ottava.h"
 #include "items/Pedal.h"
@@ -283,4 +284,65 @@ TEST_F (Generators, TiedNotesSoundOnceToTheEndOfTheirChain)
     }
     const std::vector<std::pair<int, int>> want = {{960, 0x90}, {4320, 0x80}, {4800, 0x90}, {5280, 0x80}};
     EXPECT_EQ (got, want);
+}
+
+TEST_F (Generators, HairpinsShapeVelocitiesOrSendTheirController)
+{
+    // A crescendo over bars 0 and 1 (bars of 1920 clocks) with the values 50 to 110; a
+    // note on every beat of bars 0 to 2.
+    const auto build = [this] (int playType)
+    {
+        Build (1, 3);
+        TItemRecord item (ItemType::kHairpin, 0);
+        auto& h = *static_cast<CHairpin*> (item.Bar());
+        h.type = 0;
+        h.playType = (int16_t) playType;
+        h.controller = 11;
+        h.allVoices = 1;
+        h.endBar = 1;
+        h.endSlot = 1024;
+        for (int k = 0; k < 7; ++k)
+            h.values[k] = (int16_t) (50 + 10 * k);
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (h), nullptr);
+        for (int b = 0; b < 3; ++b)
+            for (int beat = 0; beat < 4; ++beat)
+                AddNote (0, b, beat * 480, 60 + beat, 240);
+    };
+    const auto velocities = [this]
+    {
+        std::vector<int> out;
+        for (const auto& m : Sent())
+            if ((m[0] & 0xf0) == 0x90)
+                out.push_back (m[2]);
+        return out;
+    };
+    // Each beat is an eighth of the span, the values straight lines between the seven;
+    // the notes after it keep their own velocity.
+    build (0);
+    engine.sent.clear();
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    Steps (1920 * 4);
+    EXPECT_EQ (velocities(), (std::vector<int> {50, 57, 65, 72, 80, 87, 95, 102, 90, 90, 90, 90}));
+    // Started inside it, the notes still follow it.
+    build (0);
+    engine.sent.clear();
+    ThePlayer().Start (&score, {}, 1, 0, false, true);
+    Steps (1920 * 3);
+    EXPECT_EQ (velocities(), (std::vector<int> {80, 87, 95, 102, 90, 90, 90, 90}));
+
+    // As a controller: from 50 at its start to 110 at its end, rising, velocities untouched.
+    build (1);
+    engine.sent.clear();
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    Steps (1920 * 4);
+    std::vector<int> values;
+    for (const auto& m : Sent())
+        if (m[0] == 0xb0 && m[1] == 11)
+            values.push_back (m[2]);
+    ASSERT_GE (values.size(), 7u);
+    EXPECT_EQ (values.front(), 50);
+    EXPECT_EQ (values.back(), 110);
+    EXPECT_TRUE (std::is_sorted (values.begin(), values.end()));
+    EXPECT_EQ (std::adjacent_find (values.begin(), values.end()), values.end()) << "a repeated value is left out";
+    EXPECT_EQ (velocities(), std::vector<int> (12, 90));
 }
