@@ -162,7 +162,27 @@ bool ChangeTrackInstrument (int track, const TInstrumentChoice& choice)
     MarkChanged (*full);
     StripChanged (full->tracks[t], t);
     if (full != shown)
+    {
+        // The part's own track takes the full score's outputs and the same instrument, so
+        // that the part shows its new name and clef; the output is not assigned again (a
+        // second plug-in instance would be made).
+        if (auto* own = shown->tracks.GetAt (t))
+        {
+            const auto& from = full->tracks[t];
+            for (int v = 0; v < CTrack::kNumVoices; ++v)
+            {
+                own->voices[v].deviceId = from.voices[v].deviceId;
+                own->voices[v].channel = from.voices[v].channel;
+                own->voices[v].libraryIndex = from.voices[v].libraryIndex;
+                own->voices[v].node = from.voices[v].node;
+                own->voices[v].port = from.voices[v].port;
+            }
+            if (choice.instrument >= 0)
+                own->AssignInstrument (from.voices[std::max (choice.voice, 0)].deviceId, choice.voice, choice.instrument,
+                                       false, choice.useDefinition);
+        }
         DispatchCommand (kResolveSoloMuteCommand, -1);
+    }
     return true;
 }
 

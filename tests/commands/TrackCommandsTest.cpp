@@ -400,6 +400,28 @@ TEST_F (InstrumentCommandsTest, ChangingTheInstrumentIsOneUndoableStepWithTheCle
     EXPECT_EQ (score.GetUndoCount(), undoBefore + 1);
 }
 
+TEST_F (InstrumentCommandsTest, InAPartViewThePartsTrackShowsTheNewInstrumentToo)
+{
+    CScore part;
+    part.BuildEmpty (3, 2, 4, 4);
+    part.fullScore = &score;
+    part.MakeCurrent();
+    TInstrumentChoice choice;
+    choice.port = 7;
+    choice.channel = 4;
+    choice.instrument = 1; // "Violin"
+    ASSERT_TRUE (ChangeTrackInstrument (1, choice));
+    for (auto* s : {&score, &part})
+    {
+        EXPECT_EQ (s->tracks[1].GetName (true), "Violin");
+        EXPECT_EQ (s->tracks[1].voices[2].deviceId, 7);
+        EXPECT_EQ (s->tracks[1].voices[2].channel, 4);
+    }
+    EXPECT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (std::count (link.log.begin(), link.log.end(), "midi 7"), 1) << "the output is assigned once";
+    part.ClearUndoList();
+}
+
 TEST_F (InstrumentCommandsTest, ThePickersChoiceTakesTheChannelItsPortCalls)
 {
     EXPECT_FALSE (ChooseTrackInstrument (nullptr, 1, -1, {})) << "without a picker nothing is chosen";
