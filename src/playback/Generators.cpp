@@ -1,6 +1,6 @@
 // The event generators of the item kinds that sound: notes and raw notes (tie chains
 // joined, head offsets and velocities, octave lines), tempo marks, dynamics, hairpins,
-// pedals, expressions and MIDI data. Each inserts its events at clocks counted from the start of playback;
+// pedals, symbols, expressions and MIDI data. Each inserts its events at clocks counted from the start of playback;
 // false means the pool is full and the walk resumes at the item.
 
 #include <limits>
@@ -12,6 +12,7 @@
 #include "items/Note.h"
 #include "items/Ottava.h"
 #include "items/Pedal.h"
+#include "items/Symbol.h"
 #include "items/Tempo.h"
 #include "items/Playback.h"
 #include "model/Score.h"
@@ -541,6 +542,48 @@ bool GenerateHairpin (CScorePlayer& player, CScore& score, int track, CTrkBar& c
     return true;
 }
 
+// A symbol with a playback record (a pedal sign, a switch mark): at its clock its
+// controller and value, then its key switch, which stays the channel's active one.
+bool GenerateSymbol (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+{
+    if (track < 0 || item.size < CSymbol::kFixedSize || item.IsMuted())
+        return true;
+    const auto& p = static_cast<const CSymbol&> (item).playback;
+    const bool controller = p.ctrlNum0 > 0;
+    const bool keySwitch = p.keySwitch0 > 0;
+    if (! controller && ! keySwitch)
+        return true;
+    if (! player.HasRoomFor (2))
+        return false;
+    const int voice = std::clamp (item.GetVoice(), 0, 7);
+    const int at = player.GeneratedClock() + std::max (0, item.GetPlayClock());
+    if (controller)
+    {
+        auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kShortMessage);
+        if (! e.valid)
+            return true;
+        e->data1 = 0xb0;
+        e->data2 = (uint8_t) p.ctrlNum0;
+        e->data3 = (uint8_t) std::min<int> (p.ctrlValue0, 127);
+        e->aux = e->data2;
+        if (! RepeatsCachedValue (player, e.record) && ! player.InsertEvent (e.record))
+            return false;
+    }
+    if (keySwitch)
+    {
+        auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kKeySwitchNote);
+        if (! e.valid)
+            return true;
+        e->data1 = (uint8_t) p.keySwitch0;
+        e->data2 = (uint8_t) std::clamp<int> (p.keySwitchVel0 > 0 ? p.keySwitchVel0 : 100, 1, 127);
+        e->data3 = 1; // latching
+        e->value = at + 1;
+        if (! player.InsertEvent (e.record))
+            return false;
+    }
+    return true;
+}
+
 bool GenerateMidiData (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
 {
     if (track < 0 || item.type == ItemType::kOtherMidiData)
@@ -811,6 +854,7 @@ void InstallDefaultGenerators()
     SetEventGenerator (ItemType::kPedal, GeneratePedal);
     SetEventGenerator (ItemType::kOttava, GenerateOttava);
     SetEventGenerator (ItemType::kHairpin, GenerateHairpin);
+    SetEventGenerator (ItemType::kSymbol, GenerateSymbol);
     SetEventGenerator (ItemType::kExpression, GenerateExpression);
     for (int code = ItemType::kAfterTouch; code <= ItemType::kOtherMidiData; ++code)
         SetEventGenerator (code, GenerateMidiData);

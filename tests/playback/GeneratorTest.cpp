@@ -11,6 +11,7 @@
 #include "items/Ottava.h"
 #include "items/Pedal.h"
 #include "items/RawHead.h"
+#include "items/Symbol.h"
 #include "playback/DeviceDefinition.h"
 #include "playback/PortDefinitions.h"
 
@@ -345,4 +346,40 @@ TEST_F (Generators, HairpinsShapeVelocitiesOrSendTheirController)
     EXPECT_TRUE (std::is_sorted (values.begin(), values.end()));
     EXPECT_EQ (std::adjacent_find (values.begin(), values.end()), values.end()) << "a repeated value is left out";
     EXPECT_EQ (velocities(), std::vector<int> (12, 90));
+}
+
+TEST_F (Generators, SymbolsSendTheControllerAndKeySwitchOfTheirPlayback)
+{
+    struct Case
+    {
+        int controller, value, keySwitch;
+        bool muted;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {64, 127, 0, false, {{0xb0, 64, 127}}}, // a pedal sign
+        {64, 0, 0, false, {{0xb0, 64, 0}}},     // its release
+        {0, 0, 24, false, {{0x90, 24, 100}}},   // a switch mark: the latching key switch
+        {64, 127, 0, true, {}},                 // not played
+        {0, 0, 0, false, {}},                   // no playback record
+    };
+    for (const auto& c : cases)
+    {
+        Build (1, 1);
+        TItemRecord item (ItemType::kSymbol, 480);
+        auto& sym = *static_cast<CSymbol*> (item.Bar());
+        sym.playback.ctrlNum0 = (int8_t) c.controller;
+        sym.playback.ctrlValue0 = (uint8_t) c.value;
+        sym.playback.keySwitch0 = (int8_t) c.keySwitch;
+        sym.SetMuted (c.muted);
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (sym), nullptr);
+        engine.sent.clear();
+        ThePlayer().Start (&score, {}, 0, 0, false, true);
+        Steps (1920);
+        Bytes got;
+        for (const auto& m : Sent())
+            if ((m[0] & 0xf0) != 0x80)
+                got.push_back (m);
+        EXPECT_EQ (got, c.expected) << c.controller << " " << c.value << " " << c.keySwitch;
+    }
 }
