@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "commands/Dispatcher.h"
+#include "commands/TrackCommands.h"
 #include "app/DocumentServices.h"
 #include "app/Geometry.h"
 #include "app/KantorelApp.h"
@@ -140,5 +141,6 @@ void ResetAll()
     StartupServices().Reset();
     Commands().Reset();
     CommandDispatch().Reset();
+    TrackCommandHooks().Reset();
 }
 } // namespace kantorel

@@ -1,6 +1,7 @@
 #include "commands/TrackCommands.h"
 
 #include "commands/Dispatcher.h"
+#include "audio/AudioEngine.h"
 #include "edit/ScoreTask.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -97,7 +98,162 @@ std::unique_ptr<CScoreTask> MakeStructureTask (const char* taskName, CScore& sco
     }
     return it->second (score, name, cmd, param);
 }
+// Moves a track's voice to another output and gives it an instrument; the task saves the
+// structure and the track's cells first, since the instrument's clef and staves change
+// them.
+class CTrackDeviceTask : public CScoreTask
+{
+public:
+    CTrackDeviceTask (int t, const TInstrumentChoice& c) : track (t), choice (c) {}
+
+    void Execute() override
+    {
+        auto* t = score->tracks.GetAt (track);
+        if (t == nullptr)
+            return;
+        const int v = std::max (choice.voice, 0);
+        const auto& voice = t->voices[v];
+        if (choice.changeOutput && (voice.deviceId != choice.port || voice.libraryIndex != choice.definition))
+            t->SetOutputPort (choice.port, choice.definition, choice.channel, choice.voice);
+        else if (choice.channel >= 0 && choice.channel < 16)
+            t->SetVoiceChannel (choice.voice, choice.channel);
+        if (choice.instrument >= 0)
+            t->AssignInstrument (t->voices[v].deviceId, choice.voice, choice.instrument, choice.loadInstrument,
+                                 choice.useDefinition);
+        SetChanged();
+        SetRepaintAll();
+        SetRepaintLinearViews();
+    }
+
+private:
+    int track;
+    TInstrumentChoice choice;
+};
 } // namespace
+
+TrackCommandHooksState& TrackCommandHooks()
+{
+    static TrackCommandHooksState state;
+    return state;
+}
+
+bool ChangeTrackInstrument (int track, const TInstrumentChoice& choice)
+{
+    auto* shown = Shown();
+    auto* full = Full();
+    if (shown == nullptr || full == nullptr || choice.voice < -1 || choice.voice >= CTrack::kNumVoices)
+        return false;
+    const int t = ResolveTrack (*shown, track);
+    if (t < 0 || full->tracks.GetAt (t) == nullptr)
+        return false;
+    auto task = std::make_unique<CTrackDeviceTask> (t, choice);
+    if (! task->Begin (full, "Change Track's Instrument") || ! task->SaveAll()
+        || (full->bars.Count() > 0 && ! task->SaveCells (t, 0, t, full->bars.Count() - 1)))
+    {
+        task->Rollback();
+        return false;
+    }
+    const auto* running = task.get();
+    full->DoTask (std::move (task));
+    // A pushed task is the newest done entry.
+    const int done = full->GetUndoIndex();
+    if (done <= 0 || full->GetTaskAt (done - 1) != running)
+        return false;
+    MarkChanged (*full);
+    StripChanged (full->tracks[t], t);
+    if (full != shown)
+    {
+        // The part's own track takes the full score's outputs and the same instrument, so
+        // that the part shows its new name and clef; the output is not assigned again (a
+        // second plug-in instance would be made).
+        if (auto* own = shown->tracks.GetAt (t))
+        {
+            const auto& from = full->tracks[t];
+            for (int v = 0; v < CTrack::kNumVoices; ++v)
+            {
+                own->voices[v].deviceId = from.voices[v].deviceId;
+                own->voices[v].channel = from.voices[v].channel;
+                own->voices[v].libraryIndex = from.voices[v].libraryIndex;
+                own->voices[v].node = from.voices[v].node;
+                own->voices[v].port = from.voices[v].port;
+            }
+            if (choice.instrument >= 0)
+                own->AssignInstrument (from.voices[std::max (choice.voice, 0)].deviceId, choice.voice, choice.instrument,
+                                       false, choice.useDefinition);
+        }
+        DispatchCommand (kResolveSoloMuteCommand, -1);
+    }
+    return true;
+}
+
+bool ChooseTrackInstrument (juce::Component* owner, int track, int voice, juce::Rectangle<int> where)
+{
+    auto* shown = Shown();
+    auto* full = Full();
+    auto& pick = TrackCommandHooks().pickInstrument;
+    if (shown == nullptr || full == nullptr || ! pick || voice < -1 || voice >= CTrack::kNumVoices)
+        return false;
+    const int t = ResolveTrack (*shown, track);
+    const auto* tr = t >= 0 ? full->tracks.GetAt (t) : nullptr;
+    if (tr == nullptr)
+        return false;
+    const auto& v = tr->voices[std::max (voice, 0)];
+    TInstrumentChoice choice;
+    choice.track = t;
+    choice.voice = voice;
+    choice.port = v.deviceId;
+    choice.definition = v.libraryIndex;
+    if (! pick (choice, tr->GetName (true), owner, where) || choice.instrument < 0)
+        return false;
+    // The voice's own channel while the port stays, else a free one of the new port.
+    choice.channel = choice.port == v.deviceId ? (int) v.channel : ChooseOutputChannel (*full, -1, choice.port);
+    ChangeTrackInstrument (t, choice);
+    return true;
+}
+
+void ApplyBusSoloMute()
+{
+    auto* strips = TrackCommandHooks().busStrips;
+    auto* full = Full();
+    if (strips == nullptr || full == nullptr)
+        return;
+    const int buses = std::max (strips->CountBuses(), 0);
+    std::vector<TBusStripFlags> flags ((size_t) buses);
+    bool anySolo = false;
+    for (int b = 0; b < buses; ++b)
+    {
+        flags[(size_t) b] = strips->GetFlags (b);
+        anySolo = anySolo || flags[(size_t) b].solo;
+    }
+    auto* engine = TheAudioEngine();
+    auto* graph = engine != nullptr ? engine->GetCurrentGraph() : nullptr;
+    for (int b = 0; b < buses; ++b)
+    {
+        const auto f = flags[(size_t) b];
+        const bool implicitMute = anySolo && ! f.solo;
+        strips->ShowBusButtons (b, f.solo, f.mute, implicitMute);
+        auto* unit = graph != nullptr ? engine->GetUnit (kInsertGroup, b) : nullptr;
+        if (unit == nullptr)
+            continue;
+        // The output stage is suspended under its own callback lock, which the audio
+        // thread takes around each block.
+        unit->SetSuspended (*graph, implicitMute);
+        unit->Disconnect (*graph);
+        if (! f.mute)
+            unit->Connect (*graph);
+    }
+    for (int b = 0; b < buses; ++b)
+        for (int t = 0; t < full->tracks.Count(); ++t)
+            if (full->tracks[t].groupBus == b)
+            {
+                full->tracks[t].SetSolo (-1, flags[(size_t) b].solo);
+                full->tracks[t].SetMute (-1, flags[(size_t) b].mute);
+            }
+    MarkChanged (*full);
+    for (int t = 0; t < full->tracks.Count(); ++t)
+        StripChanged (full->tracks[t], t);
+    DispatchCommand (kResolveSoloMuteCommand, -1);
+}
 
 int InsertTrackCount (int presentTracks, int countCode)
 {

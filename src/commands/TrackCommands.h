@@ -10,6 +10,7 @@
 #include "model/Track.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <vector>
@@ -38,6 +39,50 @@ struct TInsertTrackRequest
     bool applyInstrument = true;
 };
 
+// An instrument choice for a track's voice: what the instrument picker is given (track,
+// voice, port, definition) and fills (instrument and the flags).
+struct TInstrumentChoice
+{
+    int track = -1;      // -1 the current track
+    int voice = -1;      // -1 every voice
+    int channel = -1;    // -1 keeps the voice's channel
+    int port = 0;
+    int definition = 0;  // the definition among those of the port (the library index)
+    int instrument = -1; // the definition's instrument entry; -1 none chosen
+    bool useDefinition = true;  // name, clef and the rest from the definition
+    bool changeOutput = true;   // the voice moves to the port and definition
+    bool loadInstrument = false;
+};
+
+// The flags of a group bus's mixer strip.
+struct TBusStripFlags
+{
+    bool solo = false, mute = false;
+};
+// The mixer's group-bus strips, registered by the mixer.
+class IBusStrips
+{
+public:
+    virtual ~IBusStrips() = default;
+    virtual int CountBuses() = 0;
+    virtual TBusStripFlags GetFlags (int bus) = 0;
+    // Shows the buttons without notifying and keeps the implicit mute (another bus is
+    // soloed) on the strip.
+    virtual void ShowBusButtons (int bus, bool solo, bool mute, bool implicitMute) = 0;
+};
+
+// What the track commands ask of later subsystems: the instrument picker (true when the
+// user chose; empty: nothing is ever chosen) and the mixer's bus strips (null: none).
+struct TrackCommandHooksState
+{
+    std::function<bool (TInstrumentChoice& choice, const juce::String& currentName, juce::Component* owner,
+                        juce::Rectangle<int> where)>
+        pickInstrument;
+    IBusStrips* busStrips = nullptr;
+    void Reset() { *this = TrackCommandHooksState(); }
+};
+TrackCommandHooksState& TrackCommandHooks();
+
 // The number of tracks the count code inserts beside present ones: never past 128 in all.
 int InsertTrackCount (int presentTracks, int countCode);
 // The channel a track gets on a port: the track's own when the port is unchanged, else the
@@ -55,6 +100,20 @@ int InsertTrack (const TInsertTrackRequest& request);
 // Deletes the track (-1 the current) as one undoable "Delete Track"; false when nothing
 // was deleted.
 bool DeleteTrack (int track);
+
+// Changes the track's (-1 the current) output and instrument as one undoable "Change
+// Track's Instrument" on the full score: with changeOutput the voice (or every voice)
+// moves to the choice's port, definition and channel, then a chosen instrument is
+// assigned (its name, clef and the rest with useDefinition). False when nothing changed.
+bool ChangeTrackInstrument (int track, const TInstrumentChoice& choice);
+// Asks the picker for the instrument of the track's voice (-1 every voice); the channel
+// is the track's own when the port stays, else the first free one of the port (0 when
+// none; plug-in instances 0); then ChangeTrackInstrument. True when one was chosen.
+bool ChooseTrackInstrument (juce::Component* owner, int track, int voice, juce::Rectangle<int> where);
+// Resolves the group buses' solo and mute: a bus is implicitly muted while another is
+// soloed and it is not; its routing unit is suspended accordingly and left disconnected
+// while its strip is muted; the tracks routed to each bus take its solo and mute.
+void ApplyBusSoloMute();
 
 // Mute and solo on one voice or all (-1), of one track or, on a full score, every track.
 void SetTrackMute (int track, int voice, bool value, bool allTracks);

@@ -1,6 +1,6 @@
 // The event generators of the item kinds that sound: notes and raw notes (tie chains
-// joined, head offsets and velocities, octave lines), tempo marks, dynamics, pedals and
-// MIDI data. Each inserts its events at clocks counted from the start of playback;
+// joined, head offsets and velocities, octave lines), tempo marks, dynamics, hairpins,
+// pedals, symbols, expressions and MIDI data. Each inserts its events at clocks counted from the start of playback;
 // false means the pool is full and the walk resumes at the item.
 
 #include <limits>
@@ -8,9 +8,11 @@
 #include "items/Data.h"
 #include "items/Dynamic.h"
 #include "items/Expression.h"
+#include "items/Hairpin.h"
 #include "items/Note.h"
 #include "items/Ottava.h"
 #include "items/Pedal.h"
+#include "items/Symbol.h"
 #include "items/Tempo.h"
 #include "items/Playback.h"
 #include "model/Score.h"
@@ -64,51 +66,6 @@ int BarLengthAt (CScore& score, int index)
 {
     auto* b = score.GetBar (index);
     return b != nullptr && index >= 0 ? std::max (1, b->GetLength()) : 0;
-}
-
-// The sounding length of a head with the heads tied on from it: each following note of
-// the same voice, in this cell and the next ones in score order, with a head of the same
-// pitch that a tie enters.
-int TiedLength (CScore& score, int track, int barIndex, const CRawNote& note, const TNoteHead& head)
-{
-    int length = std::max<int> (1, head.clocks);
-    if (! head.TieOut())
-        return length;
-    int offset = 0; // clocks from the note's bar to the searched bar
-    int from = note.GetClock();
-    const CBarItem* after = &note;
-    for (int b = barIndex; b < barIndex + 64; ++b)
-    {
-        auto* cell = score.GetTrkBar (track, b);
-        if (cell == nullptr || ! cell->HasBuffer())
-            return length;
-        auto& items = cell->Items();
-        const CBarItem* item = b == barIndex ? items.After (after) : items.First();
-        for (; item != nullptr; item = items.After (item))
-        {
-            if (item->IsDeleted() || ! IsNote (item->type) || item->GetVoice() != note.GetVoice()
-                || item->size < CRawNote::kFixedPart)
-                continue;
-            const auto& next = static_cast<const CRawNote&> (*item);
-            const int heads = std::min<int> (next.GetHeadCount(), CRawNote::MaxHeads (next.size));
-            for (int h = 0; h < heads; ++h)
-            {
-                const auto& nh = next.Head (h);
-                if (nh.pitch == head.pitch && nh.TieIn())
-                {
-                    const int start = offset + next.GetClock();
-                    length = std::max (length, start - from + std::max<int> (1, nh.clocks));
-                    if (! nh.TieOut())
-                        return length;
-                    goto nextNote;
-                }
-            }
-            return length; // the chain breaks at a note without the tied head
-        nextNote:;
-        }
-        offset += BarLengthAt (score, b);
-    }
-    return length;
 }
 
 // The instrument a voice plays, as the definitions name it: the library row's name, else
@@ -238,7 +195,102 @@ bool GenerateKeySwitch (CScorePlayer& player, CScore& score, int track, const CR
     return player.InsertEvent (e.record);
 }
 
-bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+// The span of an octave line that starts in bar `barIndex`, whose first clock lies at
+// `barStart` clocks of the play: from its clock to the end clock of its last bar.
+TTrackPlayState::TOttavaSpan OttavaSpan (CScore& score, int barIndex, int barStart, const COttava& o)
+{
+    int64_t end = barStart;
+    const int span = std::clamp<int> (o.endBar, 0, 1000);
+    for (int k = 0; k < span; ++k)
+        end += BarLengthAt (score, barIndex + k);
+    end += std::max<int> (0, o.endClock);
+    const int from = barStart + std::max (0, o.GetClock());
+    const auto to = std::clamp<int64_t> (end + 1, from + 1, std::numeric_limits<int32_t>::max());
+    return {from, (int32_t) to, (int16_t) std::clamp<int> (o.pitchOffset, -48, 48), (int16_t) o.GetStaff()};
+}
+
+void AddOttavaSpan (TTrackPlayState& state, const TTrackPlayState::TOttavaSpan& span)
+{
+    if (state.ottavaCount >= (int) state.ottavas.size())
+    {
+        // The oldest span gives way.
+        std::move (state.ottavas.begin() + 1, state.ottavas.end(), state.ottavas.begin());
+        --state.ottavaCount;
+    }
+    state.ottavas[(size_t) state.ottavaCount++] = span;
+}
+
+void AddVelocityRamp (TTrackPlayState& state, const TTrackPlayState::TVelocityRamp& ramp)
+{
+    if (state.rampCount >= (int) state.ramps.size())
+    {
+        std::move (state.ramps.begin() + 1, state.ramps.end(), state.ramps.begin());
+        --state.rampCount;
+    }
+    state.ramps[(size_t) state.rampCount++] = ramp;
+}
+
+// The clock of the play at which a line ending endBar bars after its own, at endSlot of
+// 1024 in that bar, ends; the bar of the line begins at barStart.
+int64_t LineEnd (CScore& score, int barIndex, int barStart, int endBar, int endSlot)
+{
+    int64_t end = barStart;
+    const int span = std::clamp (endBar, 0, 1000);
+    for (int k = 0; k < span; ++k)
+        end += BarLengthAt (score, barIndex + k);
+    return end + (int64_t) std::clamp (endSlot, 0, 1024) * BarLengthAt (score, barIndex + span) / 1024;
+}
+
+// The velocity ramp of a hairpin played as velocities; its bar begins at barStart.
+TTrackPlayState::TVelocityRamp VelocityRamp (CScore& score, int barIndex, int barStart, const CHairpin& h)
+{
+    TTrackPlayState::TVelocityRamp ramp;
+    ramp.from = barStart + std::max (0, h.GetClock());
+    const auto end = LineEnd (score, barIndex, barStart, h.endBar, h.endSlot);
+    ramp.to = (int32_t) std::clamp<int64_t> (end, ramp.from + 1, std::numeric_limits<int32_t>::max());
+    for (size_t k = 0; k < ramp.values.size(); ++k)
+        ramp.values[k] = (int16_t) std::clamp<int> (h.values[k], 1, 127);
+    ramp.voices = h.allVoices != 0 ? 0xff : (uint8_t) (1u << std::clamp (h.GetVoice(), 0, 7));
+    return ramp;
+}
+
+bool IsVelocityHairpin (const CBarItem& item)
+{
+    return item.type == ItemType::kHairpin && item.size >= (int) sizeof (CHairpin) && ! item.IsMuted()
+           && static_cast<const CHairpin&> (item).playType == 0;
+}
+
+// A ramp's value at a clock inside it: the seven values joined by straight lines.
+int RampValue (const std::array<int16_t, 7>& values, int64_t from, int64_t to, int64_t at)
+{
+    const int64_t span = std::max<int64_t> (1, to - from);
+    const int64_t scaled = std::clamp<int64_t> (at - from, 0, span) * 6; // in sixths of the span
+    const int k = (int) std::min<int64_t> (scaled / span, 5);
+    const int64_t rest = scaled - (int64_t) k * span;
+    return values[(size_t) k] + (int) ((values[(size_t) k + 1] - values[(size_t) k]) * rest / span);
+}
+
+// Takes the octave lines and velocity hairpins of the generated bar's cell into the
+// state, once per bar of the play, before any of its notes is generated: a note at a
+// line's own clock may come before the line in the cell.
+void TakeCellLines (CScorePlayer& player, CScore& score, CTrkBar& cell, TTrackPlayState& state)
+{
+    if (state.linesOfBar == player.GeneratedClock())
+        return;
+    state.linesOfBar = player.GeneratedClock();
+    if (! cell.HasBuffer())
+        return;
+    auto& items = cell.Items();
+    for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+        if (item->type == ItemType::kOttava && item->size >= (int) sizeof (COttava))
+            AddOttavaSpan (state, OttavaSpan (score, player.GeneratedBar(), player.GeneratedClock(),
+                                              static_cast<const COttava&> (*item)));
+        else if (IsVelocityHairpin (*item))
+            AddVelocityRamp (state, VelocityRamp (score, player.GeneratedBar(), player.GeneratedClock(),
+                                                  static_cast<const CHairpin&> (*item)));
+}
+
+bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem& item)
 {
     if (item.size < CRawNote::kFixedPart || track < 0)
         return true;
@@ -248,10 +300,15 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBa
         return true;
     const int voice = note.GetVoice();
     const int start = player.GeneratedClock() + note.GetPlayClock();
+    // The newest octave line of the note's staff that covers its clock.
+    TakeCellLines (player, score, cell, *state);
     int shift = 0;
     for (int i = 0; i < state->ottavaCount; ++i)
-        if (start >= state->ottavas[(size_t) i].from && start < state->ottavas[(size_t) i].to)
-            shift = state->ottavas[(size_t) i].shift;
+    {
+        const auto& span = state->ottavas[(size_t) i];
+        if (span.staff == note.GetStaff() && start >= span.from && start < span.to)
+            shift = span.shift;
+    }
     const int heads = std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size));
     const auto* v = VoiceOf (score, track, voice);
     const int transpose = v != nullptr ? v->pitch : 0;
@@ -279,13 +336,21 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBa
         if (key < 0 || key > 127)
             continue;
         const int at = std::max (0, start + head.offsetTime);
-        const int length = TiedLength (score, track, player.GeneratedBar(), note, head);
+        // A note's head sounds on through the heads tied on from it, over bar lines.
+        const int length = std::max (1, note.type == ItemType::kNote ? cell.GetTiedLength (note, h, false)
+                                                                     : (int) head.clocks);
         if (! player.HasRoomFor (2))
             return false;
         auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kNote);
         if (! e.valid)
             return true;
         int velocity = state->velocity[(size_t) voice];
+        for (int r = 0; r < state->rampCount; ++r)
+        {
+            const auto& ramp = state->ramps[(size_t) r];
+            if ((ramp.voices >> (voice & 7) & 1) != 0 && at >= ramp.from && at < ramp.to)
+                velocity = RampValue (ramp.values, ramp.from, ramp.to, at);
+        }
         if (velocity <= 0)
             velocity = head.onVelocity > 0 ? head.onVelocity : kDefaultVelocity;
         e->data1 = (uint8_t) key;
@@ -428,27 +493,94 @@ bool GenerateExpression (CScorePlayer& player, CScore& score, int track, CTrkBar
     return true;
 }
 
-bool GenerateOttava (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+bool GenerateOttava (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem&)
 {
-    if (item.size < (int) sizeof (COttava) || track < 0)
+    if (auto* state = track >= 0 ? player.TrackState (track) : nullptr)
+        TakeCellLines (player, score, cell, *state);
+    return true;
+}
+
+// A hairpin: as velocities it shapes the notes in its span (taken with the cell's lines);
+// as a controller it sends the seven values joined by straight lines, a step at least
+// every 60 clocks, repeats left out.
+bool GenerateHairpin (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem& item)
+{
+    auto* state = track >= 0 ? player.TrackState (track) : nullptr;
+    if (state == nullptr || item.size < (int) sizeof (CHairpin) || item.IsMuted())
         return true;
-    const auto& o = static_cast<const COttava&> (item);
-    auto* state = player.TrackState (track);
-    if (state == nullptr)
-        return true;
-    int end = player.GeneratedClock();
-    const int span = std::clamp<int> (o.endBar, 0, 1000);
-    for (int k = 0; k < span; ++k)
-        end += BarLengthAt (score, player.GeneratedBar() + k);
-    end += std::max<int> (0, o.endClock);
-    if (state->ottavaCount >= (int) state->ottavas.size())
+    const auto& h = static_cast<const CHairpin&> (item);
+    if (h.playType == 0)
     {
-        // The oldest span gives way.
-        std::move (state->ottavas.begin() + 1, state->ottavas.end(), state->ottavas.begin());
-        --state->ottavaCount;
+        TakeCellLines (player, score, cell, *state);
+        return true;
     }
-    state->ottavas[(size_t) state->ottavaCount++] = {player.GeneratedClock() + o.GetClock(), end + 1,
-                                                     (int16_t) std::clamp<int> (o.pitchOffset, -48, 48)};
+    const int from = player.GeneratedClock() + std::max (0, h.GetClock());
+    const auto to = std::max<int64_t> (LineEnd (score, player.GeneratedBar(), player.GeneratedClock(), h.endBar, h.endSlot),
+                                       from + 1);
+    const int steps = (int) std::clamp<int64_t> ((to - from) / 60, 6, 96);
+    if (! player.HasRoomFor (steps + 2))
+        return false;
+    std::array<int16_t, 7> values {};
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = (int16_t) std::clamp<int> (h.values[k], 0, 127);
+    const int controller = std::clamp<int> (h.controller, 0, 127);
+    const int voice = std::clamp (h.GetVoice(), 0, 7);
+    for (int i = 0; i <= steps; ++i)
+    {
+        const int64_t at = from + (to - from) * i / steps;
+        auto e = NewEvent (player, score, track, voice, (int) std::min<int64_t> (at, std::numeric_limits<int32_t>::max()),
+                           PlayEventKind::kShortMessage);
+        if (! e.valid)
+            return true;
+        e->data1 = 0xb0;
+        e->data2 = (uint8_t) controller;
+        e->data3 = (uint8_t) RampValue (values, from, to, at);
+        e->aux = controller;
+        if (! RepeatsCachedValue (player, e.record) && ! player.InsertEvent (e.record))
+            return false;
+    }
+    return true;
+}
+
+// A symbol with a playback record (a pedal sign, a switch mark): at its clock its
+// controller and value, then its key switch, which stays the channel's active one.
+bool GenerateSymbol (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+{
+    if (track < 0 || item.size < CSymbol::kFixedSize || item.IsMuted())
+        return true;
+    const auto& p = static_cast<const CSymbol&> (item).playback;
+    const bool controller = p.ctrlNum0 > 0;
+    const bool keySwitch = p.keySwitch0 > 0;
+    if (! controller && ! keySwitch)
+        return true;
+    if (! player.HasRoomFor (2))
+        return false;
+    const int voice = std::clamp (item.GetVoice(), 0, 7);
+    const int at = player.GeneratedClock() + std::max (0, item.GetPlayClock());
+    if (controller)
+    {
+        auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kShortMessage);
+        if (! e.valid)
+            return true;
+        e->data1 = 0xb0;
+        e->data2 = (uint8_t) p.ctrlNum0;
+        e->data3 = (uint8_t) std::min<int> (p.ctrlValue0, 127);
+        e->aux = e->data2;
+        if (! RepeatsCachedValue (player, e.record) && ! player.InsertEvent (e.record))
+            return false;
+    }
+    if (keySwitch)
+    {
+        auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kKeySwitchNote);
+        if (! e.valid)
+            return true;
+        e->data1 = (uint8_t) p.keySwitch0;
+        e->data2 = (uint8_t) std::clamp<int> (p.keySwitchVel0 > 0 ? p.keySwitchVel0 : 100, 1, 127);
+        e->data3 = 1; // latching
+        e->value = at + 1;
+        if (! player.InsertEvent (e.record))
+            return false;
+    }
     return true;
 }
 
@@ -672,6 +804,47 @@ void ChaseStartState (CScorePlayer& player, CScore& score, int startBar, int sta
     }
 }
 
+void SeedLineSpans (CScorePlayer& player, CScore& score, int startBar)
+{
+    const int trackCount = std::min (score.tracks.Count(), kMaxPlayTracks);
+    const int before = std::min (startBar, score.bars.Count());
+    for (int t = 0; t < trackCount; ++t)
+    {
+        auto* state = player.TrackState (t);
+        if (state == nullptr)
+            continue;
+        // Bar b starts lead clocks before the start bar; older lines go in first, so that
+        // a newer one covering the same clock wins.
+        int64_t lead = 0;
+        for (int b = 0; b < before; ++b)
+            lead += BarLengthAt (score, b);
+        for (int b = 0; b < before; ++b)
+        {
+            const int64_t barLead = lead;
+            lead -= BarLengthAt (score, b);
+            auto* cell = score.GetTrkBar (t, b);
+            if (cell == nullptr || ! cell->HasBuffer() || barLead > std::numeric_limits<int32_t>::max() / 2)
+                continue;
+            auto& items = cell->Items();
+            for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+            {
+                if (item->type == ItemType::kOttava && item->size >= (int) sizeof (COttava))
+                {
+                    const auto span = OttavaSpan (score, b, (int) -barLead, static_cast<const COttava&> (*item));
+                    if (span.to > 0)
+                        AddOttavaSpan (*state, span);
+                }
+                else if (IsVelocityHairpin (*item))
+                {
+                    const auto ramp = VelocityRamp (score, b, (int) -barLead, static_cast<const CHairpin&> (*item));
+                    if (ramp.to > 0)
+                        AddVelocityRamp (*state, ramp);
+                }
+            }
+        }
+    }
+}
+
 void InstallDefaultGenerators()
 {
     SetEventGenerator (ItemType::kNote, GenerateNote);
@@ -680,6 +853,8 @@ void InstallDefaultGenerators()
     SetEventGenerator (ItemType::kDynamic, GenerateDynamic);
     SetEventGenerator (ItemType::kPedal, GeneratePedal);
     SetEventGenerator (ItemType::kOttava, GenerateOttava);
+    SetEventGenerator (ItemType::kHairpin, GenerateHairpin);
+    SetEventGenerator (ItemType::kSymbol, GenerateSymbol);
     SetEventGenerator (ItemType::kExpression, GenerateExpression);
     for (int code = ItemType::kAfterTouch; code <= ItemType::kOtherMidiData; ++code)
         SetEventGenerator (code, GenerateMidiData);

@@ -57,6 +57,11 @@ public:
     int GetGmPlayerNode (int player) override;
     // Drops every view (engine removed, process reset).
     void ForgetUnits();
+    // The engine's unit behind a view records the output the track was given (a MIDI
+    // port, or its plug-in node) and whether it is a MIDI track's, with no plug-in of its
+    // own; a plug-in's unit has its effects in the chain again (bypass-all off). Nothing
+    // for a view of no unit of this link.
+    virtual void MarkUnitOutput (const TInsert& unit, int assigned, bool midiOnly);
 
     // ---- track outputs (MidiLinkOutputs.cpp), on the tracks of the model's full score.
     // The track's routing unit is the unit of the current graph whose index it holds;

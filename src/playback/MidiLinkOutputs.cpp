@@ -66,11 +66,16 @@ int CMidiLink::AssignMidiOutput (int track, int port)
     t->SetOutputDevice (port);
     t->SetVoiceNode (-1);
     if (port < 2)
+    {
+        if (const auto* now = UnitOf (*this, *t))
+            MarkUnitOutput (*now, port, true);
         return GetGmPlayerNode (port);
+    }
     // A MIDI output has no audio source of its own.
     RewireEmpty (*this, *unit);
     unit->instrumentNode = -1;
     unit->changed = true;
+    MarkUnitOutput (*unit, port, true);
     return port;
 }
 
@@ -87,6 +92,7 @@ int CMidiLink::AssignTrackSharedPlugin (int track, int port)
     const int node = port - kNodePort;
     t->SetOutputDevice (port);
     t->SetVoiceNode (node);
+    MarkUnitOutput (*unit, node, false);
     return UseNode (*unit, node);
 }
 
@@ -114,6 +120,7 @@ int CMidiLink::AssignTrackOutput (int track, int port)
     RewireEmpty (*this, *unit);
     t->SetOutputDevice (port);
     t->SetVoiceNode (node);
+    MarkUnitOutput (*unit, node, false);
     return UseNode (*unit, node);
 }
 
@@ -137,9 +144,15 @@ void ReconnectTrackOutputs()
             continue;
         }
         RewireEmpty (*link, *unit);
+        if (auto* own = dynamic_cast<CMidiLink*> (link))
+            own->MarkUnitOutput (*unit, node, false);
         UseNode (*unit, node);
     }
+    // The mixer strips show the new wiring.
+    for (int i = 0; i < score.tracks.Count(); ++i)
+        link->MarkStripChanged (i, score.tracks[i].groupBus);
 }
+
 int CMidiLink::CreateInstrumentInstance (int plugin)
 {
     auto* engine = TheAudioEngine();

@@ -112,6 +112,18 @@ int CMidiLink::GetGmPlayerNode (int player)
     return node > 0 ? node : -1;
 }
 
+void CMidiLink::MarkUnitOutput (const TInsert& unit, int assigned, bool midiOnly)
+{
+    const int index = IndexOfView (unit);
+    auto* real = index >= 0 ? EngineUnit (index) : nullptr;
+    if (real == nullptr)
+        return;
+    real->assignedOutput = assigned;
+    real->outputFlag = midiOnly ? 1 : 0;
+    if (! midiOnly && real->bypassAll)
+        real->SetBypassAll (*CurrentGraph(), false);
+}
+
 void CMidiLink::ForgetUnits()
 {
     views.clear();

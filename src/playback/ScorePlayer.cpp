@@ -293,6 +293,8 @@ void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int star
             ++pendingMarkers;
     }
     GenerateStartPrograms();
+    if (score != nullptr && startBar > 0)
+        SeedLineSpans (*this, *score, startBar);
     if (chase && score != nullptr && (startBar > 0 || rounded > 0))
         ChaseStartState (*this, *score, startBar, rounded);
     if (fill)

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace kantorel
@@ -101,13 +102,28 @@ struct TTrackPlayState
     // The key switch last generated for each voice and the key that releases it (-1 none).
     std::array<int16_t, 8> keySwitch {-1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int16_t, 8> keySwitchOff {-1, -1, -1, -1, -1, -1, -1, -1};
+    // An octave line's span, in clocks of the play, over the notes of one staff.
     struct TOttavaSpan
     {
         int32_t from = 0, to = 0;
         int16_t shift = 0;
+        int16_t staff = 0;
     };
     std::array<TOttavaSpan, 16> ottavas {};
     int ottavaCount = 0;
+    // A hairpin played as velocities: the notes of its voices that start in its span
+    // take their velocity from its seven values, spread evenly over the span.
+    struct TVelocityRamp
+    {
+        int32_t from = 0, to = 0;
+        std::array<int16_t, 7> values {};
+        uint8_t voices = 0xff;
+    };
+    std::array<TVelocityRamp, 8> ramps {};
+    int rampCount = 0;
+    // The generated clock of the bar whose cell's octave lines and hairpins are in the
+    // spans and ramps.
+    int32_t linesOfBar = std::numeric_limits<int32_t>::min();
 };
 
 struct TPlayRange
@@ -256,6 +272,9 @@ void InstallDefaultGenerators();
 // program, controllers, pitch bend, channel pressure and dynamic velocity: the programs
 // and messages are inserted to go out at the first clock and fill the caches.
 void ChaseStartState (CScorePlayer& player, CScore& score, int bar, int clock);
+// The octave lines and velocity hairpins begun before the start bar that reach into it,
+// in each track's state, so that a play started inside one sounds as from the start.
+void SeedLineSpans (CScorePlayer& player, CScore& score, int startBar);
 // Whether a program change or controller event only repeats what its channel's cache
 // holds for the same output; otherwise the cache takes it. Message thread.
 bool RepeatsCachedValue (CScorePlayer& player, const TPlayEvent& event);

@@ -5,7 +5,10 @@
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 
+#include "audio/AudioEngine.h"
+#include "audio/AudioGraph.h"
 #include "edit/ScoreTask.h"
+#include "model/FakePlaybackLink.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 
@@ -307,4 +310,236 @@ TEST_F (TrackCommandsTest, ClefsAndTransposingClefsAreSetOnTheTrack)
     EXPECT_EQ (int (score.tracks[1].clef), 3);
     EXPECT_EQ (int (score.tracks[1].transposeClef), 2);
     EXPECT_EQ (int (score.tracks[0].clef), 0);
+}
+
+namespace
+{
+// The fake link, with the track taking the MIDI port it is given, as the program's does.
+struct CPortLink : test::CFakePlaybackLink
+{
+    CScore* score = nullptr;
+    void AssignTrackMidiOutput (int track, int port) override
+    {
+        CFakePlaybackLink::AssignTrackMidiOutput (track, port);
+        if (auto* t = score->tracks.GetAt (track))
+            t->SetOutputDevice (port);
+    }
+};
+
+struct InstrumentCommandsTest : TrackCommandsTest
+{
+    CPortLink link;
+    std::vector<TInstrumentChoice> offered;
+    std::vector<juce::String> offeredNames;
+    void SetUp() override
+    {
+        TrackCommandsTest::SetUp();
+        link.score = &score;
+        SetPlaybackLink (&link);
+        // Tracks 0 and 2 on port 7 (channels 0 and 1), track 1 on port 5, channel 9.
+        for (int t = 0; t < 3; ++t)
+            for (auto& v : score.tracks[t].voices)
+            {
+                v.deviceId = t == 1 ? 5 : 7;
+                v.channel = (uint8_t) (t == 1 ? 9 : t / 2);
+                v.libraryIndex = 0;
+            }
+        score.tracks[1].SetName ("Flute");
+    }
+    void TearDown() override
+    {
+        TrackCommandHooks().Reset();
+        SetPlaybackLink (nullptr);
+        TrackCommandsTest::TearDown();
+    }
+    // A picker that offers what it is given and answers with the port and instrument.
+    void Picker (bool chooses, int port, int instrument)
+    {
+        TrackCommandHooks().pickInstrument =
+            [this, chooses, port, instrument] (TInstrumentChoice& c, const juce::String& name, juce::Component*,
+                                               juce::Rectangle<int>)
+        {
+            offered.push_back (c);
+            offeredNames.push_back (name);
+            c.port = port;
+            c.instrument = instrument;
+            return chooses;
+        };
+    }
+};
+} // namespace
+
+TEST_F (InstrumentCommandsTest, ChangingTheInstrumentIsOneUndoableStepWithTheClefAndOutput)
+{
+    TInstrumentChoice choice;
+    choice.port = 7;
+    choice.instrument = 4; // "Triangle": a percussion clef on one line
+    const int clefBefore = score.tracks[1].clef;
+    const int undoBefore = score.GetUndoCount();
+    ASSERT_TRUE (ChangeTrackInstrument (1, choice));
+    auto& track = score.tracks[1];
+    EXPECT_EQ (track.voices[0].deviceId, 7);
+    EXPECT_EQ (track.GetName (true), "Triangle");
+    EXPECT_NE (track.clef, clefBefore);
+    EXPECT_EQ (score.GetUndoCount(), undoBefore + 1);
+    EXPECT_EQ (score.GetUndoText(), "Undo Change Track's Instrument");
+
+    score.Undo();
+    EXPECT_EQ (score.tracks[1].voices[0].deviceId, 5);
+    EXPECT_EQ (score.tracks[1].GetName (true), "Flute");
+    EXPECT_EQ (score.tracks[1].clef, clefBefore);
+    score.Redo();
+    EXPECT_EQ (score.tracks[1].GetName (true), "Triangle");
+    EXPECT_EQ (score.tracks[1].voices[0].deviceId, 7);
+
+    // No such track or voice: nothing is done and no step is made.
+    choice.instrument = 1;
+    EXPECT_FALSE (ChangeTrackInstrument (3, choice));
+    choice.voice = 8;
+    EXPECT_FALSE (ChangeTrackInstrument (1, choice));
+    EXPECT_EQ (score.GetUndoCount(), undoBefore + 1);
+}
+
+TEST_F (InstrumentCommandsTest, InAPartViewThePartsTrackShowsTheNewInstrumentToo)
+{
+    CScore part;
+    part.BuildEmpty (3, 2, 4, 4);
+    part.fullScore = &score;
+    part.MakeCurrent();
+    TInstrumentChoice choice;
+    choice.port = 7;
+    choice.channel = 4;
+    choice.instrument = 1; // "Violin"
+    ASSERT_TRUE (ChangeTrackInstrument (1, choice));
+    for (auto* s : {&score, &part})
+    {
+        EXPECT_EQ (s->tracks[1].GetName (true), "Violin");
+        EXPECT_EQ (s->tracks[1].voices[2].deviceId, 7);
+        EXPECT_EQ (s->tracks[1].voices[2].channel, 4);
+    }
+    EXPECT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (std::count (link.log.begin(), link.log.end(), "midi 7"), 1) << "the output is assigned once";
+    part.ClearUndoList();
+}
+
+TEST_F (InstrumentCommandsTest, ThePickersChoiceTakesTheChannelItsPortCalls)
+{
+    EXPECT_FALSE (ChooseTrackInstrument (nullptr, 1, -1, {})) << "without a picker nothing is chosen";
+    Picker (false, 7, 1);
+    EXPECT_FALSE (ChooseTrackInstrument (nullptr, 1, -1, {}));
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    ASSERT_EQ (offered.size(), 1u);
+    EXPECT_EQ (offered[0].port, 5); // the picker starts from the voice's output
+    EXPECT_EQ (offered[0].voice, -1);
+    EXPECT_EQ (offeredNames[0], "Flute");
+    Picker (true, 7, -1);
+    EXPECT_FALSE (ChooseTrackInstrument (nullptr, 1, -1, {})) << "no instrument chosen";
+    EXPECT_EQ (score.GetUndoCount(), 0);
+
+    struct Case
+    {
+        int port, channel;
+    };
+    const Case cases[] = {
+        {5, 9},    // the port stays: the track's own channel
+        {7, 2},    // another port: its first free channel (0 and 1 are taken there)
+        {2003, 0}, // a new plug-in instance: channel 0
+    };
+    for (const auto& c : cases)
+    {
+        for (auto& v : score.tracks[1].voices)
+            v.deviceId = 5, v.channel = 9;
+        Picker (true, c.port, 1);
+        ASSERT_TRUE (ChooseTrackInstrument (nullptr, 1, -1, {})) << c.port;
+        EXPECT_EQ (score.tracks[1].voices[0].channel, c.channel) << c.port;
+        EXPECT_EQ (score.tracks[1].GetName (true), "Violin") << c.port;
+    }
+}
+
+namespace
+{
+struct CStrips : IBusStrips
+{
+    std::vector<TBusStripFlags> flags;
+    struct TShown
+    {
+        bool solo, mute, implicitMute;
+        bool operator== (const TShown&) const = default;
+    };
+    std::vector<TShown> shown;
+    int CountBuses() override { return (int) flags.size(); }
+    TBusStripFlags GetFlags (int bus) override { return flags[(size_t) bus]; }
+    void ShowBusButtons (int bus, bool solo, bool mute, bool implicitMute) override
+    {
+        shown.resize (flags.size());
+        shown[(size_t) bus] = {solo, mute, implicitMute};
+    }
+};
+} // namespace
+
+TEST_F (TrackCommandsTest, BusSoloAndMuteReachTheirUnitsAndTracks)
+{
+    TAudioEngineOptions options;
+    const juce::TemporaryFile settings;
+    options.settingsFile = settings.getFile();
+    options.openDevice = false;
+    options.openSystemMidi = false;
+    options.loadDefinitions = false;
+    InstallAudioEngine (options);
+    const struct TRemove
+    {
+        ~TRemove()
+        {
+            TrackCommandHooks().Reset();
+            RemoveAudioEngine();
+        }
+    } remove;
+    ASSERT_NE (TheAudioEngine(), nullptr);
+    auto& engine = *TheAudioEngine();
+    ASSERT_GE (engine.CreateGraph(), 0);
+    auto& graph = *engine.GetCurrentGraph();
+    const int source = engine.GetGmPlayerNode (0);
+    ASSERT_GT (source, 0);
+    for (int b = 0; b < 3; ++b)
+    {
+        ASSERT_EQ (engine.AddGroupBus(), b);
+        engine.AddSourceToGroup (source, b);
+    }
+    const auto wired = [&] (int bus)
+    {
+        const auto* unit = engine.GetUnit (kInsertGroup, bus);
+        using C = juce::AudioProcessorGraph::Connection;
+        return graph.isConnected (C {{ToNodeId (source), 0}, {ToNodeId (unit->EntryNode()), 0}});
+    };
+    ASSERT_TRUE (wired (0) && wired (1) && wired (2));
+
+    // Track 0 on bus 0, track 1 on bus 1, track 2 on the master bus.
+    score.tracks[0].groupBus = 0;
+    score.tracks[1].groupBus = 1;
+    CStrips strips;
+    strips.flags = {{false, true}, {true, false}, {false, false}};
+    TrackCommandHooks().busStrips = &strips;
+    ApplyBusSoloMute();
+    using S = CStrips::TShown;
+    EXPECT_EQ (strips.shown, (std::vector<S> {{false, true, true}, {true, false, false}, {false, false, true}}));
+    EXPECT_FALSE (wired (0)) << "a muted bus stays out of the graph";
+    EXPECT_TRUE (wired (1));
+    EXPECT_TRUE (wired (2));
+    EXPECT_TRUE (engine.GetUnit (kInsertGroup, 0)->suspended);
+    EXPECT_FALSE (engine.GetUnit (kInsertGroup, 1)->suspended);
+    EXPECT_TRUE (engine.GetUnit (kInsertGroup, 2)->suspended) << "silent while another bus is soloed";
+    EXPECT_TRUE (score.tracks[0].IsMuted (-1));
+    EXPECT_TRUE (score.tracks[1].IsSoloed (-1));
+    EXPECT_FALSE (score.tracks[2].IsMuted (-1) || score.tracks[2].IsSoloed (-1)) << "not on a bus";
+
+    // Unmuted and unsoloed: every bus plays and is wired again.
+    strips.flags = {{false, false}, {false, false}, {false, false}};
+    ApplyBusSoloMute();
+    for (int b = 0; b < 3; ++b)
+    {
+        EXPECT_TRUE (wired (b)) << b;
+        EXPECT_FALSE (engine.GetUnit (kInsertGroup, b)->suspended) << b;
+    }
+    EXPECT_FALSE (score.tracks[0].IsMuted (-1));
+    EXPECT_FALSE (score.tracks[1].IsSoloed (-1));
 }

@@ -230,3 +230,66 @@ TEST (DefinitionDocument, ShippedGeneralMidiDocument)
     EXPECT_EQ (kit.back().pitch, 81);
     EXPECT_EQ (GetProgramName (0, 0, -1, 0), "1 - Acoustic Grand Piano");
 }
+
+TEST (PortLookups, EachPortFindsTheDefinitionsItsNameCalls)
+{
+    auto& ports = PortDirectory();
+    const juce::StringArray outputs {"", "", "Synth 2", "Microsoft GS Wavetable Synth"};
+    const juce::StringArray plugins {"ARIA Player", "ARIA Player (Multi)", "Kontakt 5", "Vienna Ensemble Pro",
+                                     "Vienna Instruments Pro"};
+    ports.midiOutputCount = [outputs] { return outputs.size(); };
+    ports.midiOutputName = [outputs] (int i, int) { return outputs[i]; };
+    ports.instrumentPluginCount = [plugins] { return plugins.size(); };
+    ports.instrumentPluginName = [plugins] (int i, int) { return plugins[i]; };
+    DeviceDefinitionTable().Reset();
+    const auto document = [] (const char* name, const char* device)
+    {
+        return "<VSTNameDocument name=\"" + std::string (name) + "\"><Device name=\"" + device + "\">";
+    };
+    Read (document ("GM A", "General MIDI"));           // slot 0
+    Read (document ("GM B", "General MIDI"));           // 1
+    Read (document ("Aria", "ARIA Player"));            // 2
+    Read (document ("Kontakt", "Kontakt 5"));           // 3
+    Read (document ("Same", "Synth 2"));                // 4
+    Read (document ("Same", "Synth 2"));                // 5: the same document again
+    Read (document ("VI", "Vienna Instruments Pro"));   // 6
+    Read (document ("Gone", "Not Connected"));          // absent: no slot
+    ASSERT_EQ (DeviceDefinitionTable().slots.size(), 7u);
+
+    struct Case
+    {
+        int port;
+        TPortDefinitionList slots;
+        bool builtInAdded;
+    };
+    const Case cases[] = {
+        {0, {0, 1}, false},
+        {2001, {2}, false},       // "ARIA Player (Multi)" takes the player's definitions
+        {2002, {0, 3}, true},     // a Kontakt port lists the built-in player's first
+        {2, {4}, false},          // two documents of one name give one definition
+        {3, {0}, true},           // no definitions: the built-in player's alone
+        {2003, {0, 1, 2, 3, 4, 6}, false}, // the ensemble server takes every definition
+        {2004, {6}, false},       // the Vienna family
+    };
+    for (const auto& c : cases)
+    {
+        TPortDefinitionList list;
+        EXPECT_EQ (GetPortDefinitions (c.port, list), c.builtInAdded) << c.port;
+        EXPECT_EQ (list, c.slots) << c.port;
+    }
+    // Past a port's own list the General MIDI slots are counted from 0.
+    EXPECT_EQ (FindDeviceDefinition (3, 0), &Slot (0));
+    EXPECT_EQ (FindDeviceDefinition (3, 1), &Slot (1));
+    EXPECT_EQ (FindDeviceDefinition (3, 2), nullptr);
+    EXPECT_EQ (FindDeviceDefinition (3, -1), nullptr);
+    // Lookups of a port without a matching instrument answer empty.
+    std::vector<TKeySwitchName> keys;
+    EXPECT_FALSE (GetKeySwitchList (2, 0, "Nothing", {}, keys));
+    EXPECT_EQ (GetProgramName (2, 0, 0, 5), "");
+
+    EXPECT_EQ (MatchMidiOutputByName ("Microsoft GS Anything"), 3);
+    EXPECT_EQ (MatchMidiOutputByName ("Synth 2"), 2);
+    EXPECT_EQ (MatchMidiOutputByName ("Synth"), -1);
+    DeviceDefinitionTable().Reset();
+    ports.Reset();
+}

@@ -6,9 +6,12 @@
 #include "items/Data.h"
 #include "items/Dynamic.h"
 #include "items/Expression.h"
+#include "items/Hairpin.h"
 #include "items/NoteMark.h"
+#include "items/Ottava.h"
 #include "items/Pedal.h"
 #include "items/RawHead.h"
+#include "items/Symbol.h"
 #include "playback/DeviceDefinition.h"
 #include "playback/PortDefinitions.h"
 
@@ -204,4 +207,179 @@ TEST_F (Generators, KeySwitchesComeFromTheDefinitions)
     // The viola's key-switch octave pushes the listed keys past 127: they are dropped, so
     // its tenuto has no switch and plays released from the staccato.
     EXPECT_EQ (viola, (std::vector<int> {12, 60, 62, 24, 64, 65}));
+}
+
+TEST_F (Generators, OctaveLinesShiftTheirStaffFromAnyStart)
+{
+    // An octave up on staff 0 from bar 0, clock 960, to bar 2, clock 480; notes of both
+    // staves on every beat of bars 0 to 3 (bars of 1920 clocks).
+    const auto build = [this]
+    {
+        Build (1, 4);
+        TItemRecord item (ItemType::kOttava, 960);
+        auto& o = *static_cast<COttava*> (item.Bar());
+        o.SetOttavaType (0);
+        o.endBar = 2;
+        o.endClock = 480;
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (o), nullptr);
+        for (int b = 0; b < 4; ++b)
+            for (int beat = 0; beat < 4; ++beat)
+            {
+                AddNote (0, b, beat * 480, 60, 240)->SetStaff (0);
+                AddNote (0, b, beat * 480, 40, 240)->SetStaff (1);
+            }
+    };
+    struct Case
+    {
+        int startBar;
+        std::vector<int> keys; // the staff-0 note-ons, beat by beat from the start
+    };
+    const Case cases[] = {
+        {0, {60, 60, 72, 72, 72, 72, 72, 72, 72, 72, 60, 60, 60, 60, 60, 60}},
+        {1, {72, 72, 72, 72, 72, 72, 60, 60, 60, 60, 60, 60}}, // started inside the line
+        {3, {60, 60, 60, 60}},                                 // after its end
+    };
+    for (const auto& c : cases)
+    {
+        build();
+        engine.sent.clear();
+        ThePlayer().Start (&score, {}, c.startBar, 0, false, true);
+        Steps (1920 * 5);
+        std::vector<int> upper;
+        int lower = 0;
+        for (const auto& m : Sent())
+            if ((m[0] & 0xf0) == 0x90)
+            {
+                if (m[1] == 40)
+                    ++lower; // the other staff is never shifted
+                else
+                    upper.push_back (m[1]);
+            }
+        EXPECT_EQ (upper, c.keys) << "start at bar " << c.startBar;
+        EXPECT_EQ (lower, (int) c.keys.size()) << "start at bar " << c.startBar;
+    }
+}
+
+TEST_F (Generators, TiedNotesSoundOnceToTheEndOfTheirChain)
+{
+    // A half note tied to a whole note tied to a quarter: one note-on, its note-off at the
+    // end of the quarter in bar 2 (clock 960 + 960 + 1920 + 480). An untied note of the
+    // same pitch after it sounds again.
+    Build (1, 3);
+    AddNote (0, 0, 960, 62, 960, true);
+    AddNote (0, 1, 0, 62, 1920, true, true);
+    AddNote (0, 2, 0, 62, 480, false, true);
+    AddNote (0, 2, 960, 62, 480);
+    engine.sent.clear();
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    std::vector<std::pair<int, int>> got; // (clock, status)
+    for (int i = 0; i < 1920 * 4; ++i)
+    {
+        if (i % 240 == 0)
+            ThePlayer().FillAhead (480);
+        const auto before = engine.sent.size();
+        ThePlayer().Step();
+        for (auto k = before; k < engine.sent.size(); ++k)
+            if ((engine.sent[k].bytes[0] & 0xe0) == 0x80 && engine.sent[k].bytes.size() == 3)
+                got.push_back ({i, engine.sent[k].bytes[0] & 0xf0});
+    }
+    const std::vector<std::pair<int, int>> want = {{960, 0x90}, {4320, 0x80}, {4800, 0x90}, {5280, 0x80}};
+    EXPECT_EQ (got, want);
+}
+
+TEST_F (Generators, HairpinsShapeVelocitiesOrSendTheirController)
+{
+    // A crescendo over bars 0 and 1 (bars of 1920 clocks) with the values 50 to 110; a
+    // note on every beat of bars 0 to 2.
+    const auto build = [this] (int playType)
+    {
+        Build (1, 3);
+        TItemRecord item (ItemType::kHairpin, 0);
+        auto& h = *static_cast<CHairpin*> (item.Bar());
+        h.type = 0;
+        h.playType = (int16_t) playType;
+        h.controller = 11;
+        h.allVoices = 1;
+        h.endBar = 1;
+        h.endSlot = 1024;
+        for (int k = 0; k < 7; ++k)
+            h.values[k] = (int16_t) (50 + 10 * k);
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (h), nullptr);
+        for (int b = 0; b < 3; ++b)
+            for (int beat = 0; beat < 4; ++beat)
+                AddNote (0, b, beat * 480, 60 + beat, 240);
+    };
+    const auto velocities = [this]
+    {
+        std::vector<int> out;
+        for (const auto& m : Sent())
+            if ((m[0] & 0xf0) == 0x90)
+                out.push_back (m[2]);
+        return out;
+    };
+    // Each beat is an eighth of the span, the values straight lines between the seven;
+    // the notes after it keep their own velocity.
+    build (0);
+    engine.sent.clear();
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    Steps (1920 * 4);
+    EXPECT_EQ (velocities(), (std::vector<int> {50, 57, 65, 72, 80, 87, 95, 102, 90, 90, 90, 90}));
+    // Started inside it, the notes still follow it.
+    build (0);
+    engine.sent.clear();
+    ThePlayer().Start (&score, {}, 1, 0, false, true);
+    Steps (1920 * 3);
+    EXPECT_EQ (velocities(), (std::vector<int> {80, 87, 95, 102, 90, 90, 90, 90}));
+
+    // As a controller: from 50 at its start to 110 at its end, rising, velocities untouched.
+    build (1);
+    engine.sent.clear();
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    Steps (1920 * 4);
+    std::vector<int> values;
+    for (const auto& m : Sent())
+        if (m[0] == 0xb0 && m[1] == 11)
+            values.push_back (m[2]);
+    ASSERT_GE (values.size(), 7u);
+    EXPECT_EQ (values.front(), 50);
+    EXPECT_EQ (values.back(), 110);
+    EXPECT_TRUE (std::is_sorted (values.begin(), values.end()));
+    EXPECT_EQ (std::adjacent_find (values.begin(), values.end()), values.end()) << "a repeated value is left out";
+    EXPECT_EQ (velocities(), std::vector<int> (12, 90));
+}
+
+TEST_F (Generators, SymbolsSendTheControllerAndKeySwitchOfTheirPlayback)
+{
+    struct Case
+    {
+        int controller, value, keySwitch;
+        bool muted;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {64, 127, 0, false, {{0xb0, 64, 127}}}, // a pedal sign
+        {64, 0, 0, false, {{0xb0, 64, 0}}},     // its release
+        {0, 0, 24, false, {{0x90, 24, 100}}},   // a switch mark: the latching key switch
+        {64, 127, 0, true, {}},                 // not played
+        {0, 0, 0, false, {}},                   // no playback record
+    };
+    for (const auto& c : cases)
+    {
+        Build (1, 1);
+        TItemRecord item (ItemType::kSymbol, 480);
+        auto& sym = *static_cast<CSymbol*> (item.Bar());
+        sym.playback.ctrlNum0 = (int8_t) c.controller;
+        sym.playback.ctrlValue0 = (uint8_t) c.value;
+        sym.playback.keySwitch0 = (int8_t) c.keySwitch;
+        sym.SetMuted (c.muted);
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (sym), nullptr);
+        engine.sent.clear();
+        ThePlayer().Start (&score, {}, 0, 0, false, true);
+        Steps (1920);
+        Bytes got;
+        for (const auto& m : Sent())
+            if ((m[0] & 0xf0) != 0x80)
+                got.push_back (m);
+        EXPECT_EQ (got, c.expected) << c.controller << " " << c.value << " " << c.keySwitch;
+    }
 }

@@ -43,7 +43,7 @@ class JackPlayback : public PlaybackTest
 };
 } // namespace
 
-TEST_F (JackPlayback, AScorePlaysInItsTimeEachNoteWithItsNoteOff)
+TEST_F (JackPlayback, AOneMinuteScorePlaysInOneMinuteEachNoteWithItsNoteOff)
 {
     juce::AudioDeviceManager manager;
     const auto error = OpenJackOutput (manager);
@@ -53,8 +53,8 @@ TEST_F (JackPlayback, AScorePlaysInItsTimeEachNoteWithItsNoteOff)
     StampingEngine stamps (deviceClock);
     SetPlaybackEngine (&stamps);
 
-    // Eight bars of 4/4 at 240 beats a minute: 8 seconds, a note on every beat.
-    constexpr int kBars = 8;
+    // Sixty bars of 4/4 at 240 beats a minute: one minute, a note on every beat.
+    constexpr int kBars = 60;
     Build (1, kBars);
     for (auto& bar : score.bars)
         bar.tempo = 24000;
@@ -71,7 +71,7 @@ TEST_F (JackPlayback, AScorePlaysInItsTimeEachNoteWithItsNoteOff)
     ThePlayer().Start (&score, {}, 0, 0, false, true);
     TheMidi().StartClock();
     // The message loop runs the fill-ahead timer; the score's time plus a margin.
-    const auto until = juce::Time::getMillisecondCounter() + 20000;
+    const auto until = juce::Time::getMillisecondCounter() + kBars * 1000 + 20000;
     while (! ThePlayer().IsEnded() && juce::Time::getMillisecondCounter() < until)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     TheMidi().StopClock();
@@ -113,9 +113,11 @@ TEST_F (JackPlayback, AScorePlaysInItsTimeEachNoteWithItsNoteOff)
     }
     EXPECT_EQ (ons, kBars * 4);
     EXPECT_EQ (offs, kBars * 4);
-    // The last note-off falls at 7.875 s of score time, in the audio's time.
+    // The last note-off falls an eighth of a second before the minute's end, in the
+    // audio's time: the score took its minute, within a block.
+    const double lastOff = kBars - 0.125;
     const auto& last = stamps.notes.back();
     EXPECT_FALSE (last.on);
-    EXPECT_LE (std::abs ((double) last.sample - startSample - 7.875 * rate), (double) block);
-    EXPECT_GE (deviceClock.GetSamples() - (int64_t) startSample, (int64_t) (7.875 * rate));
+    EXPECT_LE (std::abs ((double) last.sample - startSample - lastOff * rate), (double) block);
+    EXPECT_GE (deviceClock.GetSamples() - (int64_t) startSample, (int64_t) (lastOff * rate));
 }

@@ -1,6 +1,7 @@
 // Track outputs through the link: built-in players, MIDI outputs, new plug-in instances and
 // shared nodes, against a small graph of routing units kept in the test.
 
+#include "audio/AudioEngine.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 
 using namespace kantorel;
 
@@ -36,8 +38,15 @@ public:
         instances.push_back (plugin);
         return 10 + (int) instances.size();
     }
+    void MarkUnitOutput (const TInsert& unit, int assigned, bool midiOnly) override
+    {
+        for (size_t i = 0; i < units.size(); ++i)
+            if (&units[i] == &unit)
+                marks[(int) i] = {assigned, midiOnly};
+    }
     bool graph = true;
     bool failCreate = false;
+    std::map<int, std::pair<int, bool>> marks; // unit: the output it records, MIDI-only
     std::deque<TInsert> units; // stable addresses
     std::vector<int> instances;
     int connects = 0, disconnects = 0;
@@ -166,4 +175,87 @@ TEST_F (TrackOutputTest, TrackOutputPortReachesTheLink)
     score.tracks[0].SetOutputPort (6, 0, 0, -1);
     EXPECT_EQ (int (score.tracks[0].voices[3].deviceId), 6);
     EXPECT_EQ (SourceCount (0), 0);
+}
+
+TEST_F (TrackOutputTest, TheUnitRecordsItsOutputAndWhetherItIsAMidiTracks)
+{
+    struct Case
+    {
+        int port;
+        int assigned; // the output the unit records
+        bool midiOnly;
+    };
+    const Case cases[] = {
+        {0, 0, true},      // built-in player
+        {5, 5, true},      // MIDI output
+        {2003, 11, false}, // new plug-in instance: its node
+        {3042, 42, false}, // existing node
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.port);
+        link.marks.clear();
+        link.instances.clear();
+        ASSERT_GE (link.AssignTrackOutput (0, c.port), 0);
+        EXPECT_EQ (link.marks[score.tracks[0].insertIndex], std::make_pair (c.assigned, c.midiOnly));
+    }
+    // A reconnect marks each unit again: a plug-in track's with its node, the others MIDI.
+    ASSERT_EQ (link.AssignTrackOutput (1, 6), 6);
+    link.marks.clear();
+    ReconnectTrackOutputs();
+    EXPECT_EQ (link.marks[score.tracks[0].insertIndex], std::make_pair (42, false));
+    EXPECT_EQ (link.marks[score.tracks[1].insertIndex], std::make_pair (6, true));
+}
+
+// The same through the process's link on an engine without a device: the engine's unit
+// itself keeps the marks.
+TEST (TrackOutputEngine, APluginOutputBringsTheUnitsEffectsBackAndMidiMarksItMidiOnly)
+{
+    TAudioEngineOptions options;
+    const juce::TemporaryFile settings;
+    options.settingsFile = settings.getFile();
+    options.openDevice = false;
+    options.openSystemMidi = false;
+    options.loadDefinitions = false;
+    InstallAudioEngine (options);
+    CScore score;
+    const struct TCleanUp
+    {
+        ~TCleanUp()
+        {
+            SetPlaybackLink (nullptr);
+            Model().Reset();
+            RemoveAudioEngine();
+            ForgetPlaybackLinkUnits();
+        }
+    } cleanUp;
+    InstallPlaybackLink();
+    auto* engine = TheAudioEngine();
+    ASSERT_NE (engine, nullptr);
+    ASSERT_GE (engine->CreateGraph(), 0);
+    score.BuildEmpty (1, 1, 4, 4);
+    score.MakeCurrent();
+    auto& track = score.tracks[0];
+    track.SetOutputPort (5, 0, -1, -1);
+    auto* unit = engine->GetUnit (kInsertTrack, track.insertIndex);
+    ASSERT_NE (unit, nullptr);
+    EXPECT_EQ (unit->assignedOutput, 5);
+    EXPECT_EQ (unit->outputFlag, 1) << "a MIDI output's unit";
+
+    // The mixer bypassed everything; a shared plug-in node brings the effects back.
+    unit->SetBypassAll (*engine->GetCurrentGraph(), true);
+    const int node = engine->GetGmPlayerNode (1);
+    ASSERT_GT (node, 0);
+    auto* link = dynamic_cast<CMidiLink*> (PlaybackLink());
+    ASSERT_NE (link, nullptr);
+    ASSERT_EQ (link->AssignTrackOutput (0, 3000 + node), node);
+    unit = engine->GetUnit (kInsertTrack, track.insertIndex);
+    EXPECT_FALSE (unit->bypassAll);
+    EXPECT_EQ (unit->assignedOutput, node);
+    EXPECT_EQ (unit->outputFlag, 0);
+    EXPECT_EQ (unit->sources[0], node);
+
+    ASSERT_EQ (link->AssignTrackOutput (0, 7), 7);
+    EXPECT_EQ (engine->GetUnit (kInsertTrack, track.insertIndex)->outputFlag, 1);
+    EXPECT_EQ (engine->GetUnit (kInsertTrack, track.insertIndex)->assignedOutput, 7);
 }
