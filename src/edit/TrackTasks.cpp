@@ -7,6 +7,7 @@
 #include "items/ItemOps.h"
 #include "items/RawNote.h"
 #include "model/NotationScore.h"
+#include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrackTasks.h"
 
@@ -79,8 +80,9 @@ public:
 
     // The notation of the raw notes of the selected tracks and measures, voice by voice
     // (only voices that hold raw notes). Inside a task being built the cells are saved
-    // into that task, so that its one undo entry covers the notation; otherwise the
-    // notate-as task (command 9649, no name) saves them and goes on the undo list.
+    // into that task, so that its one undo entry covers the notation; otherwise, on the
+    // shown document, the notate-as task (command 9649, no name) saves them and goes on
+    // the undo list.
     void NotateSelection (CScore& score) override
     {
         const auto& sel = score.selection;
@@ -115,7 +117,9 @@ public:
                     if (!running->SaveTrackBar (t, b))
                         return;
         }
-        else
+        // The shown document keeps the notation as a step to undo; a document being built
+        // (an import, not shown yet) opens with it.
+        else if (Model().shownScore == &score)
         {
             own = std::make_unique<CScoreTask>();
             if (!own->Begin (&score, {}) || !own->SaveCells (firstTrack, firstBar, lastTrack, lastBar))

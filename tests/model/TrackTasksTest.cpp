@@ -109,5 +109,14 @@ TEST_F (TrackTasksTest, NotationOfTheSelectionIsUndone)
             Cell (b).Compact();
         }
     }
+    // A document that is not shown (one being imported) opens notated, with no step.
+    Cell (1).Items().InsertItemSorted (*TNoteOf (112, 0, 3, 60, -6, 0).Bar());
+    s.selection.SelectTrackRange (0, 0, 0, 8, false);
+    Model().shownScore = nullptr;
+    s.modified = false;
+    TrackTasks()->NotateSelection (s);
+    EXPECT_TRUE (LiveOf (Cell (1), 112).empty());
+    EXPECT_EQ (s.GetUndoCount(), 0);
+    EXPECT_FALSE (s.modified);
 }
 } // namespace
