@@ -238,7 +238,8 @@ void CDragTask::MouseUp (juce::Point<int> point)
         twin.reset();
         undoable = false;
     }
-    const bool repel = cellItem && gesture.moved && gesture.item != nullptr && CTrkBar::RepelsAfterMoving (gesture.item->type);
+    const bool repel =
+        cellItem && gesture.moved && gesture.item != nullptr && CTrkBar::RepelsAfterMoving (gesture.item->type);
     OnRelease (gesture);
     if (cellItem && score != nullptr && lastHit.track >= 0 && lastHit.bar >= 0)
         score->SetCurrent (lastHit.track, lastHit.bar, lastHit.clock);

@@ -38,7 +38,8 @@ bool IsObstacle (int type)
 
 bool IsTieLike (int type)
 {
-    return type == ItemType::kTie || type == ItemType::kSlur || type == ItemType::kTuplet || type == ItemType::kGlissando || type == 33;
+    return type == ItemType::kTie || type == ItemType::kSlur || type == ItemType::kTuplet ||
+           type == ItemType::kGlissando || type == ItemType::kBend;
 }
 
 // The symbols that make way: those that can be aligned (visible ones of their kinds).
