@@ -1,6 +1,6 @@
 // Collision avoidance of the symbols of one system: 12 staves, each cell holding notes, a
-// dynamic and a hairpin that meet them. RepelItems over every cell of the system should
-// stay under 16 ms.
+// dynamic and a hairpin that meet them. The repel pass over every cell of the system
+// should stay under 16 ms.
 
 #include "items/Dynamic.h"
 #include "items/Hairpin.h"
@@ -8,6 +8,7 @@
 #include "items/RawNote.h"
 #include "model/Page.h"
 #include "model/Score.h"
+#include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
 
 #include <benchmark/benchmark.h>
@@ -60,9 +61,43 @@ std::unique_ptr<CScore> MakeSystem()
     return score;
 }
 
-// Every symbol starts where it meets the notes (no repel offset), as after an edit: each
-// cell's pass moves its symbols and spaces the page's staves again.
+// Every symbol starts where it meets the notes (no repel offset), as after an edit: the
+// pass over the system moves its symbols and spaces the page's staves once at the end.
 void RepelSystem (benchmark::State& state)
+{
+    auto score = MakeSystem();
+    Prefs().Collisions = true;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (auto& t : score->tracks)
+            for (auto& cell : t.Cells())
+                for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+                    i->Ops().ResetRepelOffset (*i);
+        state.ResumeTiming();
+        RepelItemsInRange (*score, 0, kTracks - 1, 0, kBars - 1);
+    }
+    state.counters["cells"] = kTracks * kBars;
+    Prefs().Collisions = false;
+}
+BENCHMARK (RepelSystem)->Unit (benchmark::kMillisecond);
+
+// The same pass again once every symbol stands clear: nothing moves, the staves are not
+// spaced again.
+void RepelSettledSystem (benchmark::State& state)
+{
+    auto score = MakeSystem();
+    Prefs().Collisions = true;
+    RepelItemsInRange (*score, 0, kTracks - 1, 0, kBars - 1);
+    for (auto _ : state)
+        RepelItemsInRange (*score, 0, kTracks - 1, 0, kBars - 1);
+    Prefs().Collisions = false;
+}
+BENCHMARK (RepelSettledSystem)->Unit (benchmark::kMillisecond);
+
+// Cell by cell, each cell spacing the page's staves when its symbols moved, as a single
+// edit does: the cost the pass over the system saves.
+void RepelSystemCellByCell (benchmark::State& state)
 {
     auto score = MakeSystem();
     Prefs().Collisions = true;
@@ -78,37 +113,16 @@ void RepelSystem (benchmark::State& state)
             for (auto& cell : t.Cells())
                 cell.RepelItems();
     }
-    state.counters["cells"] = kTracks * kBars;
     Prefs().Collisions = false;
 }
-BENCHMARK (RepelSystem)->Unit (benchmark::kMillisecond);
+BENCHMARK (RepelSystemCellByCell)->Unit (benchmark::kMillisecond);
 
-// The same pass again once every symbol stands clear: nothing moves, the staves are not
-// spaced again.
-void RepelSettledSystem (benchmark::State& state)
-{
-    auto score = MakeSystem();
-    Prefs().Collisions = true;
-    for (auto& t : score->tracks)
-        for (auto& cell : t.Cells())
-            cell.RepelItems();
-    for (auto _ : state)
-        for (auto& t : score->tracks)
-            for (auto& cell : t.Cells())
-                cell.RepelItems();
-    Prefs().Collisions = false;
-}
-BENCHMARK (RepelSettledSystem)->Unit (benchmark::kMillisecond);
-
-// The share of the first that is the page's staff spacing, which RepelItems runs after
-// every cell whose symbols moved.
-void SpaceSystemOnly (benchmark::State& state)
+// One spacing of the page's staves.
+void SpaceStavesOnce (benchmark::State& state)
 {
     auto score = MakeSystem();
     for (auto _ : state)
-        for (int c = 0; c < kTracks * kBars; ++c)
-            score->pages[0].AutoSpaceStaves();
+        score->pages[0].AutoSpaceStaves();
 }
-BENCHMARK (SpaceSystemOnly)->Unit (benchmark::kMillisecond);
+BENCHMARK (SpaceStavesOnce)->Unit (benchmark::kMillisecond);
 } // namespace
-

@@ -238,9 +238,16 @@ void CDragTask::MouseUp (juce::Point<int> point)
         twin.reset();
         undoable = false;
     }
+    const bool repel =
+        cellItem && gesture.moved && gesture.item != nullptr && CTrkBar::RepelsAfterMoving (gesture.item->type);
     OnRelease (gesture);
     if (cellItem && score != nullptr && lastHit.track >= 0 && lastHit.bar >= 0)
         score->SetCurrent (lastHit.track, lastHit.bar, lastHit.clock);
+    if (repel && gesture.cell != nullptr && score != nullptr && score->GetTrkBar (startTrack, startBar) == gesture.cell)
+    {
+        SetRepaintAll();
+        gesture.cell->RepelItems();
+    }
     if ((gesture.moved || copy) && gesture.cell != nullptr && score != nullptr
         && score->GetTrkBar (startTrack, startBar) == gesture.cell)
     {

@@ -7,8 +7,12 @@
 #include "items/ItemOps.h"
 #include "items/RawNote.h"
 #include "model/NotationScore.h"
+#include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrackTasks.h"
+
+#include <array>
+#include <memory>
 
 namespace kantorel
 {
@@ -75,30 +79,66 @@ public:
     }
 
     // The notation of the raw notes of the selected tracks and measures, voice by voice
-    // (only voices that hold raw notes), run at once and not kept for undo: the caller's
-    // own change is what the user undoes.
+    // (only voices that hold raw notes). Inside a task being built the cells are saved
+    // into that task, so that its one undo entry covers the notation; otherwise, on the
+    // shown document, the notate-as task (command 9649, no name) saves them and goes on
+    // the undo list.
     void NotateSelection (CScore& score) override
     {
         const auto& sel = score.selection;
         if (sel.firstTrack == CSelection::kNone || sel.lastTrack < sel.firstTrack || sel.firstBar == CSelection::kNone ||
             sel.lastBar < sel.firstBar)
             return;
+        const int firstTrack = std::max (sel.firstTrack, 0);
         const int lastTrack = std::min (sel.lastTrack, score.tracks.Count() - 1);
         const int firstBar = std::max (sel.firstBar, 0);
         const int lastBar = std::min (sel.lastBar, score.bars.Count() - 1);
-        for (int t = std::max (sel.firstTrack, 0); t <= lastTrack; ++t)
+        std::vector<std::array<bool, 8>> voices;
+        bool any = false;
+        for (int t = firstTrack; t <= lastTrack; ++t)
         {
-            bool voices[8]{};
+            auto& v = voices.emplace_back();
+            v.fill (false);
             for (int b = firstBar; b <= lastBar; ++b)
                 if (auto* cell = score.GetTrkBar (t, b))
                 {
                     CBarItem* c = nullptr;
                     while (cell->NextRawNoteAnyVoice (c))
-                        voices[c->GetVoice() & 7] = true;
+                        v[(size_t) (c->GetVoice() & 7)] = any = true;
                 }
+        }
+        if (!any)
+            return;
+        std::unique_ptr<CScoreTask> own;
+        if (auto* running = score.GetRunningEntry())
+        {
+            for (int t = firstTrack; t <= lastTrack; ++t)
+                for (int b = firstBar; b <= lastBar; ++b)
+                    if (!running->SaveTrackBar (t, b))
+                        return;
+        }
+        // The shown document keeps the notation as a step to undo; a document being built
+        // (an import, not shown yet) opens with it.
+        else if (Model().shownScore == &score)
+        {
+            own = std::make_unique<CScoreTask>();
+            if (!own->Begin (&score, {}) || !own->SaveCells (firstTrack, firstBar, lastTrack, lastBar))
+            {
+                own->Rollback();
+                return;
+            }
+        }
+        for (int t = firstTrack; t <= lastTrack; ++t)
             for (int v = 0; v < 8; ++v)
-                if (voices[v])
+                if (voices[(size_t) (t - firstTrack)][(size_t) v])
                     NotateRange (score, t, firstBar, lastBar, 0, 0, v);
+        if (own != nullptr)
+        {
+            for (int t = firstTrack; t <= lastTrack; ++t)
+                for (int b = firstBar; b <= lastBar; ++b)
+                    own->AddCellUpdate (t, b);
+            own->SetChanged();
+            score.AddTask (std::move (own));
         }
     }
 };

@@ -160,6 +160,16 @@ void CScore::ClearUndoList()
     currentTask = nullptr;
 }
 
+CUndoEntry* CScore::GetRunningEntry() const
+{
+    if (currentTask == nullptr)
+        return nullptr;
+    for (const auto& entry : undoList)
+        if (entry.get() == currentTask)
+            return nullptr;
+    return currentTask;
+}
+
 CScoreTask* CScore::GetTaskAt (int i) const
 {
     return i >= 0 && i < (int) undoList.size() ? &TaskOf (undoList[(size_t) i]) : nullptr;

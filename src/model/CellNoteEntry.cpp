@@ -290,7 +290,8 @@ CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select
     auto& note = static_cast<CRawNote&> (*item);
     note.headCount = 1;
     note.Head (0) = TNoteHead{};
-    note.Head (0).SetStaff (pair.staff);
+    // The head stands on the note's own staff (its staff field counts from the note's).
+    note.Head (0).SetStaff (0);
     note.Head (0).clocks = (int16_t) std::min<int> ((int) D, 32767);
     note.Head (0).SetShowAcc (true);
     if (track->trackType == kTabTrack)
@@ -317,6 +318,8 @@ CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select
     {
         note.SetHeadAccidental (0, entry.pendingAccidental, false, pos.entryClef, pos.entryKey);
         entry.pendingAccidental = -1;
+        // The later notes of the measure follow the accidental.
+        RefreshNotesFromSlot ({note.GetStaff(), -1}, note.slot);
     }
     if (pos.stemChoice == 1 || pos.stemChoice == 2)
         note.SetStemUp (pos.stemChoice == 1);
@@ -350,7 +353,8 @@ CBarItem* CTrkBar::AddChordHead (CBarItem& found, TScorePos& pos, bool select)
     auto& note = static_cast<CRawNote&> (*item);
     const int h = note.GetHeadCount() - 1;
     auto& head = note.Head (h);
-    head.SetStaff (std::max (pos.staffVoice.staff, 0));
+    // A head entered on another staff row than the chord's is a cross-staff head.
+    head.SetStaff (std::max (pos.staffVoice.staff, 0) - note.GetStaff());
     head.clocks = note.Head (0).clocks;
     if (select)
         head.SetSelected (true), note.SetSelected (true);
@@ -365,7 +369,7 @@ CBarItem* CTrkBar::AddChordHead (CBarItem& found, TScorePos& pos, bool select)
     {
         TNoteEntry e;
         e.staffPos = pos.staffPos;
-        e.part = head.GetStaff();
+        e.part = note.GetStaff() + head.GetStaff();
         e.pitch = pos.pitch > 0 ? pos.pitch : -1;
         e.accidental = pos.accidental;
         e.clef = pos.entryClef;
@@ -377,6 +381,7 @@ CBarItem* CTrkBar::AddChordHead (CBarItem& found, TScorePos& pos, bool select)
     {
         note.SetHeadAccidental (h, entry.pendingAccidental, false, pos.entryClef, pos.entryKey);
         entry.pendingAccidental = -1;
+        RefreshNotesFromSlot ({note.GetStaff(), -1}, note.slot);
     }
     if (pos.stemChoice == 1 || pos.stemChoice == 2)
         note.SetStemUp (pos.stemChoice == 1);

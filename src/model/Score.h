@@ -623,6 +623,9 @@ public:
     // Measure states updated; the cell current before is made current again.
     void UpdateBarStatesKeepCell();
     CScoreTask* GetCurrentTask() const { return currentTask; }
+    // The current task while it is being built (not yet on the undo list), which changes
+    // made on its behalf save into; null otherwise (edit/UndoList.cpp).
+    CUndoEntry* GetRunningEntry() const;
     // The clef of the track's sub-staff for a staff row (3 the ossia above, 5 below) and
     // the key, in the first system that holds a measure; false when there is none.
     bool GetStartClefKey (int track, int row, int& clef, int& key);

@@ -6,6 +6,7 @@
 #include "items/KeySig.h"
 #include "items/Pitch.h"
 #include "items/RawNote.h"
+#include "items/TieType.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/TrackWalks.h"
@@ -28,27 +29,68 @@ int IntervalOfSemitones (int semitones)
 }
 } // namespace
 
-void TransposeCellHeads (CTrkBar& cell, int delta)
+void TransposeCellNotes (CTrkBar& cell, int delta)
 {
-    if (!cell.HasBuffer())
+    if (!cell.HasBuffer() || delta == 0)
         return;
     cell.SetDrawContext();
+    // The drawing context's objects are the cell's now: no second search for them.
+    const TCellItemScope scope;
     const auto* track = cell.GetTrack();
+    bool changed = false;
     for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
     {
         if (i->type != ItemType::kNote && i->type != ItemType::kRawNote)
             continue;
         auto& n = static_cast<CRawNote&> (*i);
-        int c = track != nullptr ? track->clef : 0, k = track != nullptr ? track->key : 0;
-        cell.GetClefKeyAtClock (n.slot, 0, c, k);
+        if (n.IsTablature())
+            continue;
         for (int h = 0; h < std::min<int> (n.GetHeadCount(), CRawNote::MaxHeads (n.size)); ++h)
         {
             auto& head = n.Head (h);
-            head.pitch = (uint8_t) std::clamp (head.pitch + delta, 0, 127);
-            head.sPos = (int8_t) PitchToStaffPos (head.pitch, c, k);
+            const int pitch = head.pitch + delta;
+            // A head that would leave the MIDI range stays where it is.
+            if (pitch < 0 || pitch > 127)
+                continue;
+            int c = track != nullptr ? track->clef : 0, k = track != nullptr ? track->key : 0;
+            cell.GetClefKeyAtClock (n.slot, n.GetStaff() + head.GetStaff(), c, k);
+            const int sPos = PitchToStaffPos (pitch, c, k);
+            // The tie leaving the head follows it; a tie flag without its tie is cleared.
+            if (head.TieOut())
+            {
+                if (auto* tie = cell.FindTieFrom (n, h))
+                {
+                    auto& link = static_cast<CTieType&> (*tie);
+                    link.SetSPos (sPos);
+                    link.SetEndSPos (sPos);
+                    link.SetPitch (pitch);
+                }
+                else
+                    head.SetTieOut (false);
+            }
+            head.pitch = (uint8_t) pitch;
+            head.sPos = (int8_t) sPos;
             head.SetAccidental (0);
         }
+        // Stems of voices left to the program turn with the new pitches; beams and tuplets
+        // over the note are fitted again.
+        const int voice = std::clamp (n.GetVoice(), 0, CTrack::kNumVoices - 1);
+        if (n.type == ItemType::kNote && !n.IsRhythmic() && (track == nullptr || track->stemDirection[voice] == 0))
+            n.UpdateStemDirection (3);
+        CBarItem* linked[2] = {n.HasRhythm (CRawHead::kHasBeam) ? cell.FindBeam (n) : nullptr,
+                               n.HasRhythm (CRawHead::kHasTuplet) ? cell.FindTuplet (n) : nullptr};
+        for (auto* l : linked)
+            if (l != nullptr)
+            {
+                l->SetChanged (true);
+                changed = true;
+            }
     }
+    if (changed)
+        cell.UpdateChangedItems (1);
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+        if (i->type == ItemType::kNote && static_cast<CRawNote&> (*i).HasTieOut())
+            cell.LayoutTies (static_cast<CRawNote&> (*i), false);
     cell.RecalcAccidentals();
 }
 
@@ -213,7 +255,7 @@ bool CScore::SetTrackTransposedOnly (int trackIndex, bool on)
             }
         if (delta != 0)
         {
-            TransposeCellHeads (cell, delta);
+            TransposeCellNotes (cell, delta);
             // Chord symbols, frames and the other items that carry pitches move through their
             // own transposition in the keys of their cell.
             if (const int interval = IntervalOfSemitones (delta); interval != 0)

@@ -230,7 +230,7 @@ void CTrack::ApplyInstrumentEntry (int voice, const TInstrumentInfo& entry)
             if (!cell.HasBuffer())
                 continue;
             cell.SetDrawContext();
-            TransposeCellHeads (cell, delta);
+            TransposeCellNotes (cell, delta);
             for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
                 if (i->type == ItemType::kRest)
                     cell.OffsetRestForVoices (*i);

@@ -21,7 +21,8 @@ public:
     // notes of the document's selection into the voice.
     virtual void ChangeVoice (CScore& score, int voice, const std::vector<std::pair<int, int>>& cells,
                               const std::function<void()>& change) = 0;
-    // The notate-as task (command 9649) over the document's selection, run and deleted.
+    // The notate-as task (command 9649) over the document's selection: its cells are saved
+    // into the task being built, or into a task of its own that goes on the undo list.
     virtual void NotateSelection (CScore& score) = 0;
 };
 ITrackTasks* TrackTasks();

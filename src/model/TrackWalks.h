@@ -23,8 +23,10 @@ int CountLineMapStrings (int lineMap, int* positions);
 // Removes head h of a note of the buffer, closing the room it held (a note's last head
 // deletes the note); the note afterwards (moved, or null when the buffer refused).
 CRawNote* RemoveNoteHead (class CItemBuffer& buffer, CRawNote* note, int h);
-// Moves the heads of the cell's notes by semitones, spelled by the clef and key in effect.
-void TransposeCellHeads (CTrkBar& cell, int delta);
+// Transposes the heads of the cell's notes by semitones (a head that would leave 0..127
+// stays), spelled by the clef and key in effect; ties follow their heads, stems of voices
+// the track leaves automatic turn, beams and tuplets over the notes are fitted again.
+void TransposeCellNotes (CTrkBar& cell, int delta);
 // Cuts a definition path at backslashes; the text from the first "[" to the next "]" is
 // taken out first and cut the same way into subParts (an unclosed "[" stays in the path).
 void SplitInstrumentPath (const juce::String& path, juce::StringArray& parts, juce::StringArray& subParts);

@@ -316,13 +316,20 @@ public:
     void SetStemDirections (int staff, bool fromTrack);
     // Vertical collision avoidance of symbols (CellRepel.cpp), only with the repel switch
     // on and outside the scroll view. From the first of the preceding cells still marked
-    // for it (workByte) up to this one, each symbol's own offset is cleared and the symbol
-    // moved clear of the notes and rests; then the page spaces its staves again.
-    void RepelItems();
+    // for it (workByte) up to this one, each cell is saved by the document's running task,
+    // each symbol's own repel offset is cleared and the symbol moved clear of the notes,
+    // rests and beams; then, when asked and a symbol moved, the page spaces its staves
+    // again. True when a symbol moved.
+    bool RepelItems (bool spaceStaves = true);
     // Moves one symbol up or down a quarter space at a time until it clears the notes and
-    // rests of its cell and of the cells it spans (at most 16 moves per obstacle); a
-    // symbol over the staff's middle moves up, one below it down.
+    // rests of its cell and of the cells it spans (at most 16 moves per obstacle) and the
+    // beam over a note it meets (at most 256 moves); a symbol over the staff's middle
+    // moves up, one below it down. A dynamic at a note's slot keeps whether that note's
+    // stem points down (its unshifted byte). Symbols and chord frames, which have no
+    // repel offset, move their own offset.
     void RepelItem (CBarItem& item);
+    // A moved item of the type makes its cell repel its symbols (with the repel switch on).
+    static bool RepelsAfterMoving (int type);
     // Beams the voice of the filter's staff over the whole measure again.
     void Rebeam (TStaffVoice filter, int voice);
     // Lifts or lowers a rest out of the other voice's way; stores and returns the offset.
@@ -563,6 +570,9 @@ void DrawDeferredItems (CArtist& artist);
 // Older score files spelled the ossia attributes "Ossia Above" and "Ossia Below", which
 // no XML parser accepts. Replaces them in the raw text of a score file before parsing.
 juce::String FixOssiaAttributeNames (const juce::String& xmlText);
+// Repels the symbols of every cell of the range (RepelItems) and spaces the staves of
+// each page where a symbol moved once, after all cells.
+void RepelItemsInRange (CScore& score, int firstTrack, int lastTrack, int firstBar, int lastBar);
 // After a change of the measure states (a clef, key or meter edit): the document's bar
 // states, then the clocks and staff positions of the drawing context's current cell.
 void RefreshCellAfterStateChange();

@@ -1,7 +1,7 @@
 #pragma once
 // What the document knows of an entry of its undo list. The tasks themselves, the list's
 // operations and what an entry saves live with the tasks (edit/); the document owns its
-// entries through this base and saves a measure into one while it renumbers.
+// entries through this base and saves a measure into one while it renumbers and a cell while its symbols make way.
 
 #include <cstdint>
 
@@ -18,6 +18,8 @@ public:
     // Saves the measure's state from before the change (once per entry); false when
     // memory runs out.
     virtual bool SaveBar (int index) = 0;
+    // Saves the cell of the track and measure the same way.
+    virtual bool SaveTrackBar (int track, int bar) = 0;
     // Bytes held by the entry's saved copies.
     virtual int64_t SavedBytes() const = 0;
 };

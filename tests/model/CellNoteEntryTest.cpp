@@ -381,3 +381,31 @@ TEST_F (CellNoteEntry, GapsInATupletTakeItsValue)
     }
 }
 } // namespace
+
+namespace
+{
+// A note entered on a staff row stands on that staff (the ossia rows 3 and 5 included, at
+// their smaller size); its heads count from the note's staff, so they are drawn there.
+TEST_F (CellNoteEntry, NotesEnteredOnAStaffRowStandOnIt)
+{
+    s.tracks[0].trackType = 1;
+    for (int row : {0, 1, 3, 5})
+    {
+        Cell().MarkAllDeleted();
+        Cell().Compact();
+        auto p = At (0, 3, 2);
+        p.staffVoice.staff = row;
+        ASSERT_TRUE (Cell().EnterNote (p, false)) << row;
+        auto q = At (0, 3, 6);
+        q.staffVoice.staff = row;
+        ASSERT_TRUE (Cell().EnterNote (q, false)) << row;
+        const auto notes = LiveOf (Cell(), 144);
+        ASSERT_EQ (notes.size(), 1u) << row;
+        const auto& chord = static_cast<const CRawNote&> (*notes[0]);
+        EXPECT_EQ (chord.GetStaff(), row);
+        ASSERT_EQ (chord.GetHeadCount(), 2) << row;
+        EXPECT_EQ (chord.Head (0).GetStaff(), 0) << row;
+        EXPECT_EQ (chord.Head (1).GetStaff(), 0) << row;
+    }
+}
+} // namespace

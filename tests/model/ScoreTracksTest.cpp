@@ -4,6 +4,7 @@
 #include "items/Chord.h"
 
 #include "items/Symbol.h"
+#include "items/Tie.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -178,5 +179,54 @@ TEST_F (ScoreTracks, ChordSymbolsFollowTheTransposedDisplay)
     EXPECT_EQ (shown->RootCode(), 0);
     s.SetTrackTransposed (0, false);
     EXPECT_EQ (static_cast<CChord*> (LiveOf (*s.GetTrkBar (0, 0), CChord::kType)[0])->rootLetter, 0);
+}
+} // namespace
+
+namespace
+{
+// Heads move through the transposition of the note: stems of automatic voices turn, a
+// head that would leave the MIDI range stays, the tie leaving a head follows it.
+TEST_F (ScoreTracks, TransposedNotesTurnTheirStemsAndKeepTheirTies)
+{
+    struct Case
+    {
+        int stemSetting;
+        bool upAfter;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases)
+    {
+        auto& t = T (0);
+        t.transposeSteps = 2;
+        t.stemDirection[0] = c.stemSetting;
+        auto& cell = *s.GetTrkBar (0, 0);
+        cell.MarkAllDeleted();
+        cell.Compact();
+        TNoteOf a (144, 0, 3, 69, -1);
+        a.Note().SetStemUp (true);
+        a.Note().Head (0).SetTieOut (true);
+        cell.Items().InsertItemSorted (*a.Bar());
+        TNoteOf top (144, 960, 3, 127, 20);
+        cell.Items().InsertItemSorted (*top.Bar());
+        TItem tie (ItemType::kTie, 0);
+        auto& link = static_cast<CTieType&> (*tie.Bar());
+        link.slot = 0;
+        link.SetSPos (-1);
+        link.SetPitch (69);
+        cell.Items().InsertItemSorted (link);
+        s.SetTrackTransposed (0, true);
+        const auto notes = LiveOf (cell, 144);
+        ASSERT_EQ (notes.size(), 2u);
+        const auto& moved = static_cast<const CRawNote&> (*notes[0]);
+        EXPECT_EQ (moved.Head (0).pitch, 71);
+        EXPECT_EQ (moved.Head (0).sPos, 0);
+        EXPECT_EQ (moved.IsStemUp(), c.upAfter) << c.stemSetting;
+        EXPECT_EQ (static_cast<const CRawNote&> (*notes[1]).Head (0).pitch, 127);
+        ASSERT_EQ (LiveOf (cell, ItemType::kTie).size(), 1u);
+        const auto& followed = static_cast<const CTieType&> (*LiveOf (cell, ItemType::kTie)[0]);
+        EXPECT_EQ (followed.startSPos, 0);
+        EXPECT_EQ (followed.GetPitch(), 71);
+        EXPECT_TRUE (moved.Head (0).TieOut());
+        s.SetTrackTransposed (0, false);
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "NoteFixture.h"
 
+#include "edit/ScoreTask.h"
 #include "edit/TrackTasks.h"
 #include "model/TrackTasks.h"
 
@@ -72,5 +73,50 @@ TEST_F (TrackTasksTest, NotationOfTheSelectionLeavesVoicesWithoutRawNotesAlone)
     for (int b = 0; b < 3; ++b)
         for (auto* i : LiveOf (Cell (b), 128))
             EXPECT_EQ (i->GetVoice(), 2);
+}
+
+// The notation is undone: by an entry of its own, or with the task being built.
+TEST_F (TrackTasksTest, NotationOfTheSelectionIsUndone)
+{
+    for (bool inTask : {false, true})
+    {
+        Cell (1).Items().InsertItemSorted (*TNoteOf (112, 0, 3, 60, -6, 0).Bar());
+        s.selection.SelectTrackRange (0, 0, 0, 8, false);
+        std::unique_ptr<CScoreTask> outer;
+        if (inTask)
+        {
+            outer = std::make_unique<CScoreTask>();
+            ASSERT_TRUE (outer->Begin (&s, "Drum Map"));
+        }
+        TrackTasks()->NotateSelection (s);
+        ASSERT_TRUE (LiveOf (Cell (1), 112).empty()) << inTask;
+        if (outer != nullptr)
+        {
+            EXPECT_EQ (s.GetUndoCount(), 0) << "the task being built holds the notation";
+            outer->SetChanged();
+            s.AddTask (std::move (outer));
+        }
+        ASSERT_EQ (s.GetUndoCount(), 1) << inTask;
+        s.Undo();
+        EXPECT_EQ (LiveOf (Cell (1), 112).size(), 1u) << inTask;
+        EXPECT_TRUE (LiveOf (Cell (1), 144).empty()) << inTask;
+        s.Redo();
+        EXPECT_TRUE (LiveOf (Cell (1), 112).empty()) << inTask;
+        s.ClearUndoList();
+        for (int b = 0; b < 3; ++b)
+        {
+            Cell (b).MarkAllDeleted();
+            Cell (b).Compact();
+        }
+    }
+    // A document that is not shown (one being imported) opens notated, with no step.
+    Cell (1).Items().InsertItemSorted (*TNoteOf (112, 0, 3, 60, -6, 0).Bar());
+    s.selection.SelectTrackRange (0, 0, 0, 8, false);
+    Model().shownScore = nullptr;
+    s.modified = false;
+    TrackTasks()->NotateSelection (s);
+    EXPECT_TRUE (LiveOf (Cell (1), 112).empty());
+    EXPECT_EQ (s.GetUndoCount(), 0);
+    EXPECT_FALSE (s.modified);
 }
 } // namespace
