@@ -4,6 +4,8 @@
 #include "audio/DocumentGraphs.h"
 #include "audio/EffectProcessors.h"
 #include "audio/GMProcessor.h"
+#include "audio/MixerStrips.h"
+#include "audio/PluginWindow.h"
 #include "audio/OutputProcessor.h"
 #include "platform/AppFolders.h"
 #include "playback/DeviceDefinition.h"
@@ -336,6 +338,68 @@ int CAudioDeviceEngine::GetGmPlayerNode (int index) const
     if (index < 0 || index > 1)
         return -1;
     return currentGraph != nullptr ? currentGraph->gmPlayerNodes[index] : -1;
+}
+
+// ---- node queries
+
+juce::String CAudioDeviceEngine::DisplayName (const juce::PluginDescription& d, bool descriptive)
+{
+    juce::String name = descriptive && d.descriptiveName.isNotEmpty() ? d.descriptiveName : d.name;
+    if (d.pluginFormatName == "VST3")
+        name << " (VST3)";
+    return name;
+}
+
+juce::AudioProcessor* CAudioDeviceEngine::GetNodeProcessor (int node) const
+{
+    return currentGraph != nullptr ? currentGraph->GetProcessor (node) : nullptr;
+}
+
+juce::String CAudioDeviceEngine::GetNodeName (int node, bool descriptive) const
+{
+    auto* p = GetNodeProcessor (node);
+    if (p == nullptr)
+        return {};
+    if (auto* plugin = dynamic_cast<juce::AudioPluginInstance*> (p))
+        return DisplayName (plugin->getPluginDescription(), descriptive);
+    return p->getName();
+}
+
+int CAudioDeviceEngine::GetNodePortCount (int node) const
+{
+    auto* extensions = GetExtensions (GetNodeProcessor (node));
+    return extensions != nullptr ? std::max (0, extensions->getNumEventInputBuses()) : 0;
+}
+
+juce::String CAudioDeviceEngine::GetPluginPortDisplayName (int node, int port) const
+{
+    auto* p = GetNodeProcessor (node);
+    auto* extensions = GetExtensions (p);
+    if (extensions == nullptr || port < 0 || port >= extensions->getNumEventInputBuses())
+        return {};
+    const auto portName = extensions->getEventInputBusName (port);
+    if (portName.isEmpty())
+        return {};
+    juce::String name = p->getName();
+    if (name == "Vienna Ensemble Pro")
+        name = "VE PRO";
+    else if (name == "Vienna Instruments Pro")
+        name = "VI PRO";
+    return name + " " + portName;
+}
+
+void CAudioDeviceEngine::ShowPluginWindow (int node)
+{
+    if (currentGraph == nullptr || GetNodeProcessor (node) == nullptr)
+        return;
+    if (auto* window = GetPluginWindow (*currentGraph, node))
+        window->BringToFront();
+}
+
+void CAudioDeviceEngine::RemoveNodeConnections (int node)
+{
+    if (currentGraph != nullptr && GetNodeProcessor (node) != nullptr)
+        currentGraph->DisconnectAll (node);
 }
 
 // ---- ports
@@ -797,7 +861,9 @@ void RemoveAudioEngine() { AudioEngine().Reset(); }
 
 void ResetAudio()
 {
+    PluginWindowList().Reset();
     AudioEngine().Reset();
+    MixerStrips().Reset();
     AudioExportSettings().Reset();
     AudioRecorder().Reset();
     GmSounds().Reset();

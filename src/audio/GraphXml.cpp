@@ -91,6 +91,11 @@ std::unique_ptr<juce::XmlElement> CAudioDeviceEngine::WriteNodeXml (const CAudio
         return nullptr;
     auto filter = std::make_unique<juce::XmlElement> ("FILTER");
     filter->setAttribute ("nodeId", node);
+    // Where the node's editor window was, once it has been opened.
+    if (const auto* n = g.getNodeForId (ToNodeId (node)))
+        for (const char* key : {"uiLastX", "uiLastY"})
+            if (n->properties.contains (key))
+                filter->setAttribute (key, (int) n->properties[key]);
     juce::PluginDescription description;
     plugin->fillInPluginDescription (description);
     filter->addChildElement (description.createXml().release());
@@ -243,6 +248,10 @@ int CAudioDeviceEngine::ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlEle
     if (id < 0)
         return -1;
     nodeMap[savedId] = id;
+    if (auto* n = g.getNodeForId (ToNodeId (id)))
+        for (const char* key : {"uiLastX", "uiLastY"})
+            if (filter.hasAttribute (key))
+                n->properties.set (key, std::clamp (filter.getIntAttribute (key), -100000, 100000));
     ApplyState (*processor, filter, g);
     return id;
 }
