@@ -620,11 +620,22 @@ void CAudioDeviceEngine::ReadMidiDeviceState (std::vector<TMidiDeviceRecord>& in
                                               std::vector<TMidiDeviceRecord>& outputs)
 {
     BuildMidiDeviceRecords (midiInputs, outputNames, settings->getValue ("midiDeviceState"), inputs, outputs);
+    ApplyMidiInputRecords (inputs);
+}
+
+void CAudioDeviceEngine::ApplyMidiInputRecords (const std::vector<TMidiDeviceRecord>& inputs)
+{
     for (const auto& r : inputs)
         if (r.present)
             for (const auto& info : midiInputInfos)
                 if (info.name == r.name)
                     deviceManager.setMidiInputDeviceEnabled (info.identifier, r.enabled);
+}
+
+void CAudioDeviceEngine::EnableAllMidiInputs()
+{
+    for (const auto& info : midiInputInfos)
+        deviceManager.setMidiInputDeviceEnabled (info.identifier, true);
 }
 
 void CAudioDeviceEngine::WriteMidiDeviceState (const std::vector<TMidiDeviceRecord>& inputs,
@@ -634,11 +645,7 @@ void CAudioDeviceEngine::WriteMidiDeviceState (const std::vector<TMidiDeviceReco
     outputRecords = outputs;
     const auto xml = MidiDeviceStateXml (inputs, outputs);
     settings->setValue ("midiDeviceState", xml.get());
-    for (const auto& r : inputs)
-        if (r.present)
-            for (const auto& info : midiInputInfos)
-                if (info.name == r.name)
-                    deviceManager.setMidiInputDeviceEnabled (info.identifier, r.enabled);
+    ApplyMidiInputRecords (inputs);
     settings->saveIfNeeded();
     if (options.loadDefinitions)
         LoadInstrumentDefinitions();

@@ -146,6 +146,10 @@ public:
     void ReadMidiDeviceState (std::vector<TMidiDeviceRecord>& inputs, std::vector<TMidiDeviceRecord>& outputs);
     void WriteMidiDeviceState (const std::vector<TMidiDeviceRecord>& inputs, const std::vector<TMidiDeviceRecord>& outputs);
     void ShowAudioSetup();
+    // Every present system input on (the MIDI settings dialog watches them all), or each
+    // as its record says.
+    void EnableAllMidiInputs();
+    void ApplyMidiInputRecords (const std::vector<TMidiDeviceRecord>& inputs);
     juce::String GetMidiOutputName (int index, bool userName) const;
     juce::String GetMidiInputName (int index) const;
     int GetMidiInputCount() const { return midiInputs.size(); }
