@@ -5,6 +5,7 @@
 #include "audio/EffectProcessors.h"
 #include "audio/GMProcessor.h"
 #include "audio/MixerStrips.h"
+#include "audio/PluginLoad.h"
 #include "audio/PluginWindow.h"
 #include "audio/OutputProcessor.h"
 #include "platform/AppFolders.h"
@@ -36,7 +37,11 @@ void AudioEngineState::Reset()
     if (engine != nullptr && GetPlaybackEngine() == engine.get())
         SetPlaybackEngine (nullptr);
     if (engine != nullptr)
+    {
         RemoveDocumentGraphs();
+        // The port names answered from this engine; they must not outlive it.
+        PortDirectory().Reset();
+    }
     engine.reset();
     showAudioSetup = nullptr;
 }
@@ -348,6 +353,27 @@ juce::String CAudioDeviceEngine::DisplayName (const juce::PluginDescription& d, 
     if (d.pluginFormatName == "VST3")
         name << " (VST3)";
     return name;
+}
+
+int CAudioDeviceEngine::CountInstrumentPlugins() const
+{
+    int count = 0;
+    for (const auto& type : knownPlugins.getTypes())
+        count += type.isInstrument ? 1 : 0;
+    return count;
+}
+
+juce::String CAudioDeviceEngine::GetInstrumentPluginName (int n, bool descriptive, juce::String* manufacturer) const
+{
+    if (n >= 0)
+        for (const auto& type : knownPlugins.getTypes())
+            if (type.isInstrument && n-- == 0)
+            {
+                if (manufacturer != nullptr)
+                    *manufacturer = type.manufacturerName;
+                return DisplayName (type, descriptive);
+            }
+    return {};
 }
 
 juce::AudioProcessor* CAudioDeviceEngine::GetNodeProcessor (int node) const
@@ -861,6 +887,9 @@ juce::String InstallAudioEngine (TAudioEngineOptions options)
     };
     ports.midiOutputCount = [engine] { return engine->GetOutputPortCount(); };
     ports.midiOutputName = [engine] (int output, int form) { return engine->GetMidiOutputName (output, form == 1); };
+    ports.instrumentPluginCount = [engine] { return engine->CountInstrumentPlugins(); };
+    ports.instrumentPluginName = [engine] (int n, int form) { return engine->GetInstrumentPluginName (n, form == 1); };
+    ports.nodeName = [engine] (int node, int form) { return engine->GetNodeName (node, form == 1); };
     return engine->GetDeviceStatus();
 }
 
@@ -869,6 +898,7 @@ void RemoveAudioEngine() { AudioEngine().Reset(); }
 void ResetAudio()
 {
     PluginWindowList().Reset();
+    PluginLoads().Reset();
     AudioEngine().Reset();
     MixerStrips().Reset();
     AudioExportSettings().Reset();

@@ -103,6 +103,10 @@ public:
     // asked for, with " (VST3)" after a VST 3 plug-in's.
     static juce::String DisplayName (const juce::PluginDescription& d, bool descriptive);
     juce::AudioProcessor* GetNodeProcessor (int node) const;
+    // The known plug-ins marked as instruments, in list order: their count, and the
+    // display name of the n-th (empty out of range) with its manufacturer.
+    int CountInstrumentPlugins() const;
+    juce::String GetInstrumentPluginName (int n, bool descriptive, juce::String* manufacturer = nullptr) const;
     juce::String GetNodeName (int node, bool descriptive = false) const;
     // The processor's event input buses (the ports a track can play on).
     int GetNodePortCount (int node) const;

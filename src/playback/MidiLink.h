@@ -65,6 +65,8 @@ public:
     void NoteActivity (int track, int velocity) override;
     void MarkStripChanged (int track, int groupBus) override;
     void SetStripGroupBus (int track, int bus, bool repaint) override;
+    void StartPluginLoad (const juce::String& instrument, const juce::String& path, int track, int channel, int node,
+                          int port, int libraryIndex) override;
     // Drops every view (engine removed, process reset).
     void ForgetUnits();
 

@@ -7,6 +7,7 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/MixerStrips.h"
+#include "audio/PluginLoad.h"
 
 #include <algorithm>
 
@@ -156,6 +157,13 @@ void CMidiLink::NoteActivity (int track, int velocity) { NoteStripActivity (trac
 void CMidiLink::MarkStripChanged (int track, int groupBus) { kantorel::MarkStripChanged (track, groupBus); }
 
 void CMidiLink::SetStripGroupBus (int track, int bus, bool repaint) { kantorel::SetStripGroupBus (track, bus, repaint); }
+
+void CMidiLink::StartPluginLoad (const juce::String& instrument, const juce::String& path, int track, int /*channel*/,
+                                 int node, int port, int libraryIndex)
+{
+    // The channel is the track's when the load fires.
+    kantorel::StartPluginLoad (instrument, path, track, node, port, libraryIndex);
+}
 
 void CMidiLink::ForgetUnits()
 {
