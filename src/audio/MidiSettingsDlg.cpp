@@ -16,8 +16,14 @@ constexpr int kListWidth = 290;
 constexpr int kDefinitionWidth = 230;
 constexpr int kLightMs = 100;
 
-juce::Colour TextColour() { return ThemeColour (ThemeRole::Text); }
-juce::Colour Dimmed() { return TextColour().withAlpha (0.6f); }
+juce::Colour TextColour()
+{
+    return ThemeColour (ThemeRole::Text);
+}
+juce::Colour Dimmed()
+{
+    return TextColour().withAlpha (0.6f);
+}
 } // namespace
 
 // ---- lists
@@ -53,11 +59,11 @@ void CDevicesPane::paintListBoxItem (int row, juce::Graphics& g, int width, int 
     g.setColour (r.name.isEmpty() ? Dimmed() : TextColour());
     g.drawText (r.name.isEmpty() ? juce::String ("none") : r.name, kEnableColumn, 0,
                 width - kEnableColumn - kRemoveWidth, height, juce::Justification::centredLeft, true);
-    if (! r.present)
+    if (!r.present)
     {
         // The cross that removes a device this machine does not have.
-        const auto box = juce::Rectangle<float> ((float) (width - kRemoveWidth + 5), (float) height / 2.0f - 5.0f, 10.0f,
-                                                 10.0f);
+        const auto box =
+            juce::Rectangle<float> ((float) (width - kRemoveWidth + 5), (float) height / 2.0f - 5.0f, 10.0f, 10.0f);
         g.setColour (Dimmed());
         g.drawRect (box);
         g.drawLine (box.getX() + 2, box.getY() + 2, box.getRight() - 2, box.getBottom() - 2);
@@ -88,7 +94,7 @@ juce::PopupMenu BuildDefinitionMenu (const juce::File& soundMaps, juce::StringAr
     names.clear();
     juce::PopupMenu menu;
     menu.addItem (1, "None");
-    if (! soundMaps.isDirectory())
+    if (!soundMaps.isDirectory())
         return menu;
     auto folders = soundMaps.findChildFiles (juce::File::findDirectories, false);
     folders.sort();
@@ -114,8 +120,8 @@ void CMIDISettingsDlg::CActivityPane::paint (juce::Graphics& g)
     const int rowHeight = dialog.inputList.getRowHeight();
     for (int row = 0; row < (int) dialog.Inputs().size() && row < (int) lights.size(); ++row)
     {
-        const auto dot = juce::Rectangle<float> (4.0f, (float) (row * rowHeight) + (float) rowHeight / 2.0f - 5.0f,
-                                                 10.0f, 10.0f);
+        const auto dot =
+            juce::Rectangle<float> (4.0f, (float) (row * rowHeight) + (float) rowHeight / 2.0f - 5.0f, 10.0f, 10.0f);
         g.setColour (lights[(size_t) row] ? juce::Colours::red : Dimmed().withAlpha (0.25f));
         g.fillEllipse (dot);
     }
@@ -183,8 +189,8 @@ void CMIDISettingsDlg::Build()
     outputList.setBounds (16, outTop, kListWidth, outHeight);
     playPane.setBounds (outputList.getRight() + 10, outTop, 12, outHeight);
     definitionList.setBounds (outputList.getRight() + 30, outTop, kDefinitionWidth, outHeight);
-    for (juce::Component* c : std::initializer_list<juce::Component*> {&inputList, &activityPane, &outputList, &playPane,
-                                                                       &definitionList})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&inputList, &activityPane, &outputList, &playPane, &definitionList})
         addAndMakeVisible (c);
     playPane.rowHeight = outputList.getRowHeight();
     Refresh();
@@ -240,8 +246,8 @@ void CMIDISettingsDlg::ClickDeviceRow (int kind, int row, int x, int rowWidth)
         return;
     auto& r = (*list)[(size_t) row];
     if (x >= 0 && x < kEnableColumn)
-        r.enabled = ! r.enabled;
-    else if (! r.present && x >= rowWidth - kRemoveWidth)
+        r.enabled = !r.enabled;
+    else if (!r.present && x >= rowWidth - kRemoveWidth)
         list->erase (list->begin() + row);
     Refresh();
 }
@@ -271,7 +277,7 @@ void CMIDISettingsDlg::PressOutputRow (int row)
 
 void CMIDISettingsDlg::ReleaseOutputRow (int row)
 {
-    if (row < 0 || row >= (int) playPane.pressed.size() || ! playPane.pressed[(size_t) row])
+    if (row < 0 || row >= (int) playPane.pressed.size() || !playPane.pressed[(size_t) row])
         return;
     playPane.pressed[(size_t) row] = false;
     if (playPane.pressedRow == row)
@@ -304,7 +310,10 @@ void CMIDISettingsDlg::UpdateLights()
     pane.repaint();
 }
 
-void CMIDISettingsDlg::StoreLists() { engine.WriteMidiDeviceState (inputs, outputs); }
+void CMIDISettingsDlg::StoreLists()
+{
+    engine.WriteMidiDeviceState (inputs, outputs);
+}
 
 bool CMIDISettingsDlg::Run()
 {
@@ -321,7 +330,7 @@ bool CMIDISettingsDlg::Run()
 void ShowMidiSettings()
 {
     auto* engine = TheAudioEngine();
-    if (engine == nullptr || ! HasScreen())
+    if (engine == nullptr || !HasScreen())
         return;
     CMIDISettingsDlg dialog (*engine);
     dialog.Run();

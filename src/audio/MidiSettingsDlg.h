@@ -93,11 +93,11 @@ public:
     std::vector<TMidiDeviceRecord>& Outputs() { return outputs; }
     void StoreLists();
 
-    CActivityPane activityPane {*this};
-    CPlayPane playPane {*this};
-    CDevicesPane inputList {*this, CDevicesPane::kInputs};
-    CDevicesPane outputList {*this, CDevicesPane::kOutputs};
-    CDevicesPane definitionList {*this, CDevicesPane::kDefinitions};
+    CActivityPane activityPane{*this};
+    CPlayPane playPane{*this};
+    CDevicesPane inputList{*this, CDevicesPane::kInputs};
+    CDevicesPane outputList{*this, CDevicesPane::kOutputs};
+    CDevicesPane definitionList{*this, CDevicesPane::kDefinitions};
     int inputRows = 0, outputRows = 0, definitionRows = 0;
 
 private:

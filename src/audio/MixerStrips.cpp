@@ -24,7 +24,7 @@ void TStripActivity::Note (int velocity)
 void TStripActivity::Decay()
 {
     int level = activity.load();
-    if (! released.load())
+    if (!released.load())
         level = level < 3 ? 0 : level - 2;
     else
     {

@@ -14,10 +14,10 @@ namespace kantorel
 {
 struct TStripActivity
 {
-    std::atomic<int> activity {0};
-    std::atomic<bool> released {false};
-    std::atomic<bool> changed {false};
-    std::atomic<int> groupBus {-1}; // track strips: the group bus fed, -1 the master
+    std::atomic<int> activity{0};
+    std::atomic<bool> released{false};
+    std::atomic<bool> changed{false};
+    std::atomic<int> groupBus{-1}; // track strips: the group bus fed, -1 the master
 
     void Clear();
     // A note-on (velocity above 0) sets the activity and holds it; 0 releases it.

@@ -19,17 +19,24 @@ namespace
 {
 constexpr int kNodePort = 3000;
 
-bool Failed (intptr_t answer) { return answer > 1; }
+bool Failed (intptr_t answer)
+{
+    return answer > 1;
+}
 
 // A '/'-separated path's last part (the whole path without one).
 juce::String LastPart (const char* path)
 {
-    const juce::String text (juce::CharPointer_UTF8 (path), (size_t) juce::jlimit<int> (0, 511, (int) strnlen (path, 511)));
+    const juce::String text (juce::CharPointer_UTF8 (path),
+                             (size_t) juce::jlimit<int> (0, 511, (int) strnlen (path, 511)));
     const int slash = text.lastIndexOfChar ('/');
     return slash >= 0 ? text.substring (slash + 1) : text;
 }
 
-juce::String Field (const char* text) { return juce::String::fromUTF8 (text, (int) strnlen (text, 511)); }
+juce::String Field (const char* text)
+{
+    return juce::String::fromUTF8 (text, (int) strnlen (text, 511));
+}
 
 CTrack* FullScoreTrack (int track)
 {
@@ -57,7 +64,7 @@ TVendorCall VendorCallOf (juce::AudioProcessor* processor)
 bool LoadAriaInstrument (const TVendorCall& call, const juce::String& bank, const juce::String& file, int& channel)
 {
     using namespace aria;
-    if (! call)
+    if (!call)
         return false;
     TBankList banks;
     if (Failed (call (kListBanks, &banks)) || banks.count == 0)
@@ -116,7 +123,7 @@ bool LoadAriaInstrument (const TVendorCall& call, const juce::String& bank, cons
     load.bank = found->id;
     std::memcpy (load.path, instrument->path, sizeof (load.path) - 1);
     load.path[sizeof (load.path) - 1] = 0;
-    return ! Failed (call (kLoadChannel, &load)) && load.state != 0;
+    return !Failed (call (kLoadChannel, &load)) && load.state != 0;
 }
 
 void PluginLoadState::Reset()
@@ -136,7 +143,10 @@ CPluginLoadTimer::CPluginLoadTimer (int n, int p, int library, juce::String i, j
 {
 }
 
-void CPluginLoadTimer::timerCallback() { Fire(); }
+void CPluginLoadTimer::timerCallback()
+{
+    Fire();
+}
 
 void CPluginLoadTimer::Fire()
 {
@@ -150,9 +160,9 @@ void CPluginLoadTimer::Fire()
     auto* engine = TheAudioEngine();
     if (portName.startsWith ("ARIA Player") && node >= 0)
     {
-        if (engine != nullptr
-            && LoadAriaInstrument (VendorCallOf (engine->GetNodeProcessor (node)), definition, instrument, channel)
-            && t != nullptr)
+        if (engine != nullptr &&
+            LoadAriaInstrument (VendorCallOf (engine->GetNodeProcessor (node)), definition, instrument, channel) &&
+            t != nullptr)
             for (auto& v : t->voices)
                 v.channel = (uint8_t) (channel < 1 ? 0 : std::min (channel, 15));
     }

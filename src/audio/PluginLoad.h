@@ -45,9 +45,9 @@ struct TBankRecord
     int32_t id = -1;
     int32_t reserved = 0;
     int32_t instrumentCount = 0;
-    char reserved2[512] {};
-    char namePart1[512] {};
-    char namePart2[512] {};
+    char reserved2[512]{};
+    char namePart1[512]{};
+    char namePart2[512]{};
 };
 struct TInstrumentList
 {
@@ -58,18 +58,18 @@ struct TInstrumentList
 struct TInstrumentRecord
 {
     int32_t version = 1;
-    char reserved[64] {};
-    char path[512] {};
+    char reserved[64]{};
+    char path[512]{};
 };
 struct TChannelRequest
 {
     int32_t version = 1;
     int32_t channel = 0;
     int32_t state = 0;
-    int32_t reserved[2] {};
+    int32_t reserved[2]{};
     int32_t bank = 0;
-    char reserved2[488] {};
-    char path[512] {};
+    char reserved2[488]{};
+    char path[512]{};
 };
 static_assert (sizeof (TBankRecord) == 1552);
 static_assert (sizeof (TInstrumentRecord) == 580);

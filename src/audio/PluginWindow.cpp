@@ -36,11 +36,14 @@ CPluginWindow::CPWLookAndFeel::CPWLookAndFeel()
 
 CPluginWindow::CPluginWindow (juce::AudioProcessorEditor* editor, const juce::AudioProcessorGraph& g,
                               juce::AudioProcessorGraph::Node& n, bool isGeneric)
-    : juce::DocumentWindow (editor->getName(),
-                            juce::LookAndFeel::getDefaultLookAndFeel().findColour (
-                                juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false),
-      graph (g), node (&n), nodeId ((int) n.nodeID.uid), generic (isGeneric)
+    : juce::DocumentWindow (
+          editor->getName(),
+          juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+          juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false),
+      graph (g),
+      node (&n),
+      nodeId ((int) n.nodeID.uid),
+      generic (isGeneric)
 {
     setLookAndFeel (&look);
     setUsingNativeTitleBar (false);
@@ -117,10 +120,10 @@ PluginWindowListState& PluginWindowList()
 
 bool HasScreen()
 {
-    const bool display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
-                         || juce::SystemStats::getEnvironmentVariable ("WAYLAND_DISPLAY", {}).isNotEmpty();
-    return display && juce::MessageManager::getInstanceWithoutCreating() != nullptr
-           && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    const bool display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty() ||
+                         juce::SystemStats::getEnvironmentVariable ("WAYLAND_DISPLAY", {}).isNotEmpty();
+    return display && juce::MessageManager::getInstanceWithoutCreating() != nullptr &&
+           !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
 
 int DrawWindowPosition (juce::Random& random)

@@ -209,8 +209,8 @@ TEST_F (MixerLinkTest, PluginPortsAreNamedByTheProcessorAndItsBus)
         int node, port;
         const char* expected;
     };
-    const Case cases[] = {{ve, 0, "VE PRO Port A"}, {ve, 1, ""}, {ve, 2, ""}, {ve, -1, ""},
-                          {vi, 0, "VI PRO Brass"}, {other, 0, "Sampler 1"}, {-1, 0, ""}, {3999, 0, ""}};
+    const Case cases[] = {{ve, 0, "VE PRO Port A"}, {ve, 1, ""}, {ve, 2, ""},  {ve, -1, ""}, {vi, 0, "VI PRO Brass"},
+                          {other, 0, "Sampler 1"},  {-1, 0, ""}, {3999, 0, ""}};
     for (const auto& c : cases)
         EXPECT_EQ (Link().GetPluginProgramDisplayName (c.node, c.port), c.expected) << c.node << " " << c.port;
 

@@ -28,7 +28,7 @@ struct CFakeSampler
         std::vector<std::string> paths;
     };
     std::vector<Bank> banks;
-    int channelStates[16] {};
+    int channelStates[16]{};
     std::vector<intptr_t> calls;
     std::map<intptr_t, intptr_t> failing; // sub-command -> answer
     int loadedChannel = -1, loadedBank = -1;
@@ -83,7 +83,7 @@ struct AriaCase
     const char* what;
     const char* bank;
     const char* file;
-    int channel;      // the caller's
+    int channel; // the caller's
     bool loaded;
     int channelAfter; // what the caller's channel holds afterwards
 };
@@ -175,8 +175,9 @@ TEST_F (PluginLoadTest, APluginThatIsNoSamplerTakesThePresetOnce)
     };
     std::vector<Call> calls;
     PluginLoads().loadSampleInstrumentPreset = [&] (int node, const juce::String& port, const juce::String& def,
-                                                    const juce::String& instrument, const juce::String& path)
-    { calls.push_back ({node, port, def, instrument, path}); };
+                                                    const juce::String& instrument, const juce::String& path) {
+        calls.push_back ({node, port, def, instrument, path});
+    };
     const int gm = TheAudioEngine()->GetGmPlayerNode (0);
     score.tracks[1].voices[0].channel = 9;
     PlaybackLink()->StartPluginLoad ("Violin", "Strings/Violin.preset", 1, 9, gm, 3000 + gm, 0);
