@@ -3,6 +3,7 @@
 #include "audio/AudioEngine.h"
 #include "commands/Dispatcher.h"
 #include "audio/AudioSetupDlg.h"
+#include "audio/MidiSettingsDlg.h"
 #include "audio/ScanDialog.h"
 
 namespace kantorel
@@ -21,6 +22,7 @@ void CreateAudioEngine()
     // The "Audio Settings" dialog for the audio set-up command (registered after the
     // engine is made, so that a first start does not stop the start-up on it).
     InstallAudioSetupDialog();
+    OpenFirstStartSetup();
     StartupServices().audioEngineCreated = true;
 }
 
@@ -39,6 +41,7 @@ void InstallAudioCommands()
                         engine->ShowAudioSetup();
                 });
     SetHandler ("plug-in manager", [] (int, int) { ShowPluginManager(); });
+    InstallMidiSettingsDialog (SetHandler);
     SetHandler ("local control",
                 [] (int id, int)
                 {

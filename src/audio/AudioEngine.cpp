@@ -4,6 +4,9 @@
 #include "audio/DocumentGraphs.h"
 #include "audio/EffectProcessors.h"
 #include "audio/GMProcessor.h"
+#include "audio/MixerStrips.h"
+#include "audio/PluginLoad.h"
+#include "audio/PluginWindow.h"
 #include "audio/OutputProcessor.h"
 #include "platform/AppFolders.h"
 #include "playback/DeviceDefinition.h"
@@ -34,7 +37,11 @@ void AudioEngineState::Reset()
     if (engine != nullptr && GetPlaybackEngine() == engine.get())
         SetPlaybackEngine (nullptr);
     if (engine != nullptr)
+    {
         RemoveDocumentGraphs();
+        // The port names answered from this engine; they must not outlive it.
+        PortDirectory().Reset();
+    }
     engine.reset();
     showAudioSetup = nullptr;
 }
@@ -338,6 +345,89 @@ int CAudioDeviceEngine::GetGmPlayerNode (int index) const
     return currentGraph != nullptr ? currentGraph->gmPlayerNodes[index] : -1;
 }
 
+// ---- node queries
+
+juce::String CAudioDeviceEngine::DisplayName (const juce::PluginDescription& d, bool descriptive)
+{
+    juce::String name = descriptive && d.descriptiveName.isNotEmpty() ? d.descriptiveName : d.name;
+    if (d.pluginFormatName == "VST3")
+        name << " (VST3)";
+    return name;
+}
+
+int CAudioDeviceEngine::CountInstrumentPlugins() const
+{
+    int count = 0;
+    for (const auto& type : knownPlugins.getTypes())
+        count += type.isInstrument ? 1 : 0;
+    return count;
+}
+
+juce::String CAudioDeviceEngine::GetInstrumentPluginName (int n, bool descriptive, juce::String* manufacturer) const
+{
+    if (n >= 0)
+        for (const auto& type : knownPlugins.getTypes())
+            if (type.isInstrument && n-- == 0)
+            {
+                if (manufacturer != nullptr)
+                    *manufacturer = type.manufacturerName;
+                return DisplayName (type, descriptive);
+            }
+    return {};
+}
+
+juce::AudioProcessor* CAudioDeviceEngine::GetNodeProcessor (int node) const
+{
+    return currentGraph != nullptr ? currentGraph->GetProcessor (node) : nullptr;
+}
+
+juce::String CAudioDeviceEngine::GetNodeName (int node, bool descriptive) const
+{
+    auto* p = GetNodeProcessor (node);
+    if (p == nullptr)
+        return {};
+    if (auto* plugin = dynamic_cast<juce::AudioPluginInstance*> (p))
+        return DisplayName (plugin->getPluginDescription(), descriptive);
+    return p->getName();
+}
+
+int CAudioDeviceEngine::GetNodePortCount (int node) const
+{
+    auto* extensions = GetExtensions (GetNodeProcessor (node));
+    return extensions != nullptr ? std::max (0, extensions->getNumEventInputBuses()) : 0;
+}
+
+juce::String CAudioDeviceEngine::GetPluginPortDisplayName (int node, int port) const
+{
+    auto* p = GetNodeProcessor (node);
+    auto* extensions = GetExtensions (p);
+    if (extensions == nullptr || port < 0 || port >= extensions->getNumEventInputBuses())
+        return {};
+    const auto portName = extensions->getEventInputBusName (port);
+    if (portName.isEmpty())
+        return {};
+    juce::String name = p->getName();
+    if (name == "Vienna Ensemble Pro")
+        name = "VE PRO";
+    else if (name == "Vienna Instruments Pro")
+        name = "VI PRO";
+    return name + " " + portName;
+}
+
+void CAudioDeviceEngine::ShowPluginWindow (int node)
+{
+    if (currentGraph == nullptr || GetNodeProcessor (node) == nullptr)
+        return;
+    if (auto* window = GetPluginWindow (*currentGraph, node))
+        window->BringToFront();
+}
+
+void CAudioDeviceEngine::RemoveNodeConnections (int node)
+{
+    if (currentGraph != nullptr && GetNodeProcessor (node) != nullptr)
+        currentGraph->DisconnectAll (node);
+}
+
 // ---- ports
 
 bool CAudioDeviceEngine::SendToPort (int port, int bus, const juce::MidiMessage& message)
@@ -556,11 +646,22 @@ void CAudioDeviceEngine::ReadMidiDeviceState (std::vector<TMidiDeviceRecord>& in
                                               std::vector<TMidiDeviceRecord>& outputs)
 {
     BuildMidiDeviceRecords (midiInputs, outputNames, settings->getValue ("midiDeviceState"), inputs, outputs);
+    ApplyMidiInputRecords (inputs);
+}
+
+void CAudioDeviceEngine::ApplyMidiInputRecords (const std::vector<TMidiDeviceRecord>& inputs)
+{
     for (const auto& r : inputs)
         if (r.present)
             for (const auto& info : midiInputInfos)
                 if (info.name == r.name)
                     deviceManager.setMidiInputDeviceEnabled (info.identifier, r.enabled);
+}
+
+void CAudioDeviceEngine::EnableAllMidiInputs()
+{
+    for (const auto& info : midiInputInfos)
+        deviceManager.setMidiInputDeviceEnabled (info.identifier, true);
 }
 
 void CAudioDeviceEngine::WriteMidiDeviceState (const std::vector<TMidiDeviceRecord>& inputs,
@@ -570,11 +671,7 @@ void CAudioDeviceEngine::WriteMidiDeviceState (const std::vector<TMidiDeviceReco
     outputRecords = outputs;
     const auto xml = MidiDeviceStateXml (inputs, outputs);
     settings->setValue ("midiDeviceState", xml.get());
-    for (const auto& r : inputs)
-        if (r.present)
-            for (const auto& info : midiInputInfos)
-                if (info.name == r.name)
-                    deviceManager.setMidiInputDeviceEnabled (info.identifier, r.enabled);
+    ApplyMidiInputRecords (inputs);
     settings->saveIfNeeded();
     if (options.loadDefinitions)
         LoadInstrumentDefinitions();
@@ -790,6 +887,9 @@ juce::String InstallAudioEngine (TAudioEngineOptions options)
     };
     ports.midiOutputCount = [engine] { return engine->GetOutputPortCount(); };
     ports.midiOutputName = [engine] (int output, int form) { return engine->GetMidiOutputName (output, form == 1); };
+    ports.instrumentPluginCount = [engine] { return engine->CountInstrumentPlugins(); };
+    ports.instrumentPluginName = [engine] (int n, int form) { return engine->GetInstrumentPluginName (n, form == 1); };
+    ports.nodeName = [engine] (int node, int form) { return engine->GetNodeName (node, form == 1); };
     return engine->GetDeviceStatus();
 }
 
@@ -797,7 +897,10 @@ void RemoveAudioEngine() { AudioEngine().Reset(); }
 
 void ResetAudio()
 {
+    PluginWindowList().Reset();
+    PluginLoads().Reset();
     AudioEngine().Reset();
+    MixerStrips().Reset();
     AudioExportSettings().Reset();
     AudioRecorder().Reset();
     GmSounds().Reset();

@@ -98,6 +98,26 @@ public:
     juce::StringArray& GetVst3Folders() { return vst3Folders; }
     juce::AudioPluginFormat* FindFormat (const juce::String& name) const;
 
+    // Node queries on the current graph (none, empty or 0 for a negative id, no graph or
+    // a missing node). A plug-in's display name is its name, or its descriptive name when
+    // asked for, with " (VST3)" after a VST 3 plug-in's.
+    static juce::String DisplayName (const juce::PluginDescription& d, bool descriptive);
+    juce::AudioProcessor* GetNodeProcessor (int node) const;
+    // The known plug-ins marked as instruments, in list order: their count, and the
+    // display name of the n-th (empty out of range) with its manufacturer.
+    int CountInstrumentPlugins() const;
+    juce::String GetInstrumentPluginName (int n, bool descriptive, juce::String* manufacturer = nullptr) const;
+    juce::String GetNodeName (int node, bool descriptive = false) const;
+    // The processor's event input buses (the ports a track can play on).
+    int GetNodePortCount (int node) const;
+    // The processor's name (two long names shortened), a blank and the name of its event
+    // input bus of that index; empty when the bus has no name.
+    juce::String GetPluginPortDisplayName (int node, int port) const;
+    // Opens the editor window of the node, or brings its open one to the front.
+    void ShowPluginWindow (int node);
+    // Takes every connection of the node out of the current graph.
+    void RemoveNodeConnections (int node);
+
     // Ports.
     bool SendToPort (int port, int bus, const juce::MidiMessage& message) override;
     void SendLocalControl (bool on);
@@ -130,6 +150,10 @@ public:
     void ReadMidiDeviceState (std::vector<TMidiDeviceRecord>& inputs, std::vector<TMidiDeviceRecord>& outputs);
     void WriteMidiDeviceState (const std::vector<TMidiDeviceRecord>& inputs, const std::vector<TMidiDeviceRecord>& outputs);
     void ShowAudioSetup();
+    // Every present system input on (the MIDI settings dialog watches them all), or each
+    // as its record says.
+    void EnableAllMidiInputs();
+    void ApplyMidiInputRecords (const std::vector<TMidiDeviceRecord>& inputs);
     juce::String GetMidiOutputName (int index, bool userName) const;
     juce::String GetMidiInputName (int index) const;
     int GetMidiInputCount() const { return midiInputs.size(); }

@@ -1,6 +1,7 @@
 #include "audio/AudioGraph.h"
 
 #include "audio/PluginHost.h"
+#include "audio/PluginWindow.h"
 #include "playback/Midi.h"
 
 #include <cmath>
@@ -70,6 +71,7 @@ void CAudioProcessorGraph::WaitForSenders() const
 
 void CAudioProcessorGraph::ClearAll()
 {
+    ClosePluginWindowsOfGraph (*this);
     for (auto& i : inboxes)
         i.store (nullptr, std::memory_order_release);
     WaitForSenders();
@@ -109,6 +111,7 @@ void CAudioProcessorGraph::RemoveProcessor (int node)
 {
     if (node < 0)
         return;
+    ClosePluginWindowsOfNode (*this, node);
     if (const auto f = feeders.find (node); f != feeders.end())
     {
         const int feeder = f->second;

@@ -1,6 +1,7 @@
 #include "audio/AudioSetupDlg.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/PluginWindow.h"
 #include "widgets/Theme.h"
 
 namespace kantorel
@@ -37,10 +38,7 @@ int CAudioSetupDlg::Run()
 void RunAudioSetupDialog (juce::AudioDeviceManager& manager)
 {
     // Headless runs (no display) skip the dialog; the device manager keeps its default.
-    const bool display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty() ||
-                         juce::SystemStats::getEnvironmentVariable ("WAYLAND_DISPLAY", {}).isNotEmpty();
-    if (!display || juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
-        juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    if (! HasScreen())
         return;
     CAudioSetupDlg dialog (manager);
     dialog.Run();
@@ -49,5 +47,21 @@ void RunAudioSetupDialog (juce::AudioDeviceManager& manager)
 void InstallAudioSetupDialog()
 {
     AudioEngine().showAudioSetup = RunAudioSetupDialog;
+}
+
+bool OpenFirstStartSetup()
+{
+    auto* engine = TheAudioEngine();
+    if (engine == nullptr || ! engine->WasFirstStart() || ! AudioEngine().showAudioSetup)
+        return false;
+    if (juce::SystemStats::getEnvironmentVariable ("KANTOREL_TRACE_STARTUP", {}).isNotEmpty() || ! HasScreen())
+        return false;
+    juce::MessageManager::callAsync (
+        []
+        {
+            if (auto* e = TheAudioEngine())
+                e->ShowAudioSetup();
+        });
+    return true;
 }
 } // namespace kantorel

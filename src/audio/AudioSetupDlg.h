@@ -32,4 +32,10 @@ void RunAudioSetupDialog (juce::AudioDeviceManager& manager);
 // Registers the dialog as the engine's set-up dialog (made before the engine, a first
 // start shows it; made after, the engine's ShowAudioSetup shows it on request).
 void InstallAudioSetupDialog();
+
+// On a first start (no "Audio.settings" was found) the set-up dialog opens by itself once
+// start-up is done, so that the user picks the audio device. Not in runs without a screen
+// and not in runs driven by a harness that reads the start-up trace (KANTOREL_TRACE_STARTUP:
+// the start-up tests and benchmark, which must not wait on a dialog). True when it was posted.
+bool OpenFirstStartSetup();
 } // namespace kantorel

@@ -26,6 +26,25 @@ std::shared_ptr<const juce::MemoryBlock> SharedSounds()
     }
     return s.data;
 }
+
+// The player's parameters: numbered slots with no name that always read 0 and take no
+// value, shown by hosts and generic editors as "0.00".
+class CFixedParameter : public juce::AudioPluginInstance::HostedParameter
+{
+public:
+    explicit CFixedParameter (int index) : id ("p" + juce::String (index)) {}
+    juce::String getParameterID() const override { return id; }
+    float getValue() const override { return 0.0f; }
+    void setValue (float) override {}
+    float getDefaultValue() const override { return 0.0f; }
+    juce::String getName (int) const override { return {}; }
+    juce::String getLabel() const override { return {}; }
+    juce::String getText (float value, int) const override { return juce::String (value, 2); }
+    float getValueForText (const juce::String&) const override { return 0.0f; }
+
+private:
+    const juce::String id;
+};
 } // namespace
 
 CGMCore::CGMCore()
@@ -40,6 +59,8 @@ CGMProcessor::CGMProcessor (int index)
     : CPluginInstance (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       playerIndex (index), core (std::make_unique<CGMCore>())
 {
+    for (int i = 0; i < kParameters; ++i)
+        addHostedParameter (std::make_unique<CFixedParameter> (i));
 }
 
 void CGMProcessor::Describe (juce::PluginDescription& d)

@@ -25,6 +25,7 @@ private:
 class CGMProcessor : public CPluginInstance
 {
 public:
+    static constexpr int kParameters = 1056;
     explicit CGMProcessor (int playerIndex);
 
     const juce::String getName() const override { return "GM Player"; }

@@ -6,6 +6,7 @@
 
 #include "audio/GMProcessor.h"
 #include "util/Xml.h"
+#include "widgets/ProgressBar.h"
 
 #include <algorithm>
 #include <set>
@@ -91,6 +92,11 @@ std::unique_ptr<juce::XmlElement> CAudioDeviceEngine::WriteNodeXml (const CAudio
         return nullptr;
     auto filter = std::make_unique<juce::XmlElement> ("FILTER");
     filter->setAttribute ("nodeId", node);
+    // Where the node's editor window was, once it has been opened.
+    if (const auto* n = g.getNodeForId (ToNodeId (node)))
+        for (const char* key : {"uiLastX", "uiLastY"})
+            if (n->properties.contains (key))
+                filter->setAttribute (key, (int) n->properties[key]);
     juce::PluginDescription description;
     plugin->fillInPluginDescription (description);
     filter->addChildElement (description.createXml().release());
@@ -134,15 +140,22 @@ std::unique_ptr<juce::XmlElement> CAudioDeviceEngine::WriteGraphXml (const CAudi
     auto root = std::make_unique<juce::XmlElement> ("AudioEngine");
     root->createNewChildElement ("Header")->setAttribute ("version", 1);
     const auto saved = SavedNodes (g, trackUnits);
+    // The save's progress bar advances through the graph (an increment of 0 ends it).
+    StepProgressIfShown (0.1);
+    const double perNode = 1.0 / std::max (8, (int) saved.size() + 4);
     auto* nodes = root->createNewChildElement ("NODES");
     int written = 0;
     for (int id : saved)
+    {
         if (auto filter = WriteNodeXml (g, id))
         {
             nodes->addChildElement (filter.release());
             ++written;
         }
+        StepProgressIfShown (perNode);
+    }
     nodes->setAttribute ("numNodes", written);
+    StepProgressIfShown (0.05);
 
     auto* connections = root->createNewChildElement ("CONNECTIONS");
     std::vector<juce::AudioProcessorGraph::Connection> list = g.getConnections();
@@ -161,6 +174,7 @@ std::unique_ptr<juce::XmlElement> CAudioDeviceEngine::WriteGraphXml (const CAudi
         ++count;
     }
     connections->setAttribute ("numConnections", count);
+    StepProgressIfShown (0.05);
 
     auto* tracks = root->createNewChildElement ("TRACK_INSERTS");
     tracks->setAttribute ("numInserts", (int) trackUnits.size());
@@ -171,18 +185,22 @@ std::unique_ptr<juce::XmlElement> CAudioDeviceEngine::WriteGraphXml (const CAudi
             index >= 0 && (size_t) index < g.trackUnits.size() ? g.trackUnits[(size_t) index] : reset;
         tracks->addChildElement (WriteInsertXml (unit).release());
     }
+    StepProgressIfShown (0.05);
     auto writeList = [&] (const char* tag, const std::vector<audio::TInsert>& units)
     {
-        if (units.empty())
-            return;
-        auto* list = root->createNewChildElement (tag);
-        list->setAttribute ("numInserts", (int) units.size());
-        for (const auto& u : units)
-            list->addChildElement (WriteInsertXml (u).release());
+        if (! units.empty())
+        {
+            auto* list = root->createNewChildElement (tag);
+            list->setAttribute ("numInserts", (int) units.size());
+            for (const auto& u : units)
+                list->addChildElement (WriteInsertXml (u).release());
+        }
+        StepProgressIfShown (0.05);
     };
     writeList ("GROUP_INSERTS", g.groupUnits);
     writeList ("EFFECT_INSERTS", g.effectUnits);
     root->createNewChildElement ("MASTER_INSERT")->addChildElement (WriteInsertXml (g.master).release());
+    StepProgressIfShown (0.0);
     return root;
 }
 
@@ -243,6 +261,10 @@ int CAudioDeviceEngine::ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlEle
     if (id < 0)
         return -1;
     nodeMap[savedId] = id;
+    if (auto* n = g.getNodeForId (ToNodeId (id)))
+        for (const char* key : {"uiLastX", "uiLastY"})
+            if (filter.hasAttribute (key))
+                n->properties.set (key, std::clamp (filter.getIntAttribute (key), -100000, 100000));
     ApplyState (*processor, filter, g);
     return id;
 }
@@ -293,10 +315,19 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
     g->gmPlayerNodes[0] = g->gmPlayerNodes[1] = 0;
     g->audioOutputNode = -1;
     std::fill (std::begin (nodeMap), std::end (nodeMap), -1);
+    // The open's progress bar advances through the graph.
+    StepProgressIfShown (0.0);
 
     if (const auto* nodes = element.getChildByName ("NODES"))
+    {
+        const double perNode = 0.8 / (nodes->getNumChildElements() + 4);
         for (const auto* filter : nodes->getChildIterator())
+        {
             ReadNodeXml (*g, *filter);
+            StepProgressIfShown (perNode);
+        }
+    }
+    StepProgressIfShown (0.1);
 
     for (auto* node : g->getNodes())
         if (node->getProcessor() != nullptr && node->getProcessor()->getName() == "Audio Output")
@@ -310,11 +341,13 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
         g->RemoveProcessor (1);
         g->audioOutputNode = g->AddProcessorAs (std::make_unique<IO> (IO::audioOutputNode), 1);
     }
+    StepProgressIfShown (0.05);
 
     if (const auto* connections = element.getChildByName ("CONNECTIONS"))
         for (const auto* c : connections->getChildIterator())
             g->Connect (c->getIntAttribute ("srcFilter"), c->getIntAttribute ("srcChannel"),
                         c->getIntAttribute ("dstFilter"), c->getIntAttribute ("dstChannel"));
+    StepProgressIfShown (0.05);
 
     auto readList = [&] (const char* tag, std::vector<audio::TInsert>& units)
     {
@@ -350,6 +383,7 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
         g->master.Init (*g);
     }
     g->removeIllegalConnections();
+    StepProgressIfShown (0.05);
     // Plug-ins that take MIDI get their feeders now, under ids after every saved one.
     std::vector<int> ids;
     for (auto* node : g->getNodes())

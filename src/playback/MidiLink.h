@@ -1,8 +1,8 @@
 #pragma once
 // The link by which tracks reach the MIDI object and the instrument definitions: the
-// model floor's IPlaybackLink answered by this floor. The graph and routing-unit calls
-// answer from the current graph of the process's audio engine (none without an engine);
-// the rest of the mixer's part answers as without an engine.
+// model floor's IPlaybackLink answered by this floor. The graph, routing-unit and node
+// calls answer from the current graph of the process's audio engine (none without an
+// engine); the mixer's note activity goes to the mixer strips' records.
 
 #include "model/PlaybackLink.h"
 #include "playback/DeviceDefinition.h"
@@ -55,6 +55,18 @@ public:
     void ConnectUnit (TInsert& unit) override;
     void SourceAdded (TInsert& unit) override;
     int GetGmPlayerNode (int player) override;
+    // The mixer strips' records and the engine's node and output names (MidiLinkUnits.cpp).
+    juce::String GetMidiOutputName (int device, int port) override;
+    juce::String GetNodeName (int node) override;
+    void RemoveNodeConnections (int node) override;
+    int GetPluginPortCount (int node) override;
+    juce::String GetPluginProgramDisplayName (int node, int port) override;
+    void ShowPluginWindow (int node) override;
+    void NoteActivity (int track, int velocity) override;
+    void MarkStripChanged (int track, int groupBus) override;
+    void SetStripGroupBus (int track, int bus, bool repaint) override;
+    void StartPluginLoad (const juce::String& instrument, const juce::String& path, int track, int channel, int node,
+                          int port, int libraryIndex) override;
     // Drops every view (engine removed, process reset).
     void ForgetUnits();
     // The engine's unit behind a view records the output the track was given (a MIDI

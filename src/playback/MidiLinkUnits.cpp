@@ -1,10 +1,13 @@
 // The model's views of the track routing units of the audio engine's current graph: each
 // view mirrors one engine unit, read from it when the model asks for the unit and written
-// back to it when the model connects the unit or gives it a source.
+// back to it when the model connects the unit or gives it a source. Also the node and
+// output names the tracks show, and the mixer strips' note activity.
 
 #include "playback/MidiLink.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/MixerStrips.h"
+#include "audio/PluginLoad.h"
 
 #include <algorithm>
 
@@ -122,6 +125,56 @@ void CMidiLink::MarkUnitOutput (const TInsert& unit, int assigned, bool midiOnly
     real->outputFlag = midiOnly ? 1 : 0;
     if (! midiOnly && real->bypassAll)
         real->SetBypassAll (*CurrentGraph(), false);
+}
+
+juce::String CMidiLink::GetMidiOutputName (int device, int /*port*/)
+{
+    auto* engine = TheAudioEngine();
+    return engine != nullptr ? engine->GetMidiOutputName (device, false) : juce::String();
+}
+
+juce::String CMidiLink::GetNodeName (int node)
+{
+    auto* engine = TheAudioEngine();
+    return engine != nullptr ? engine->GetNodeName (node) : juce::String();
+}
+
+void CMidiLink::RemoveNodeConnections (int node)
+{
+    if (auto* engine = TheAudioEngine())
+        engine->RemoveNodeConnections (node);
+}
+
+int CMidiLink::GetPluginPortCount (int node)
+{
+    auto* engine = TheAudioEngine();
+    return engine != nullptr ? engine->GetNodePortCount (node) : 0;
+}
+
+juce::String CMidiLink::GetPluginProgramDisplayName (int node, int port)
+{
+    auto* engine = TheAudioEngine();
+    return engine != nullptr ? engine->GetPluginPortDisplayName (node, port) : juce::String();
+}
+
+void CMidiLink::ShowPluginWindow (int node)
+{
+    if (auto* engine = TheAudioEngine())
+        engine->ShowPluginWindow (node);
+}
+
+// The strips' records stand without an engine: the mixer shows MIDI tracks as well.
+void CMidiLink::NoteActivity (int track, int velocity) { NoteStripActivity (track, velocity); }
+
+void CMidiLink::MarkStripChanged (int track, int groupBus) { kantorel::MarkStripChanged (track, groupBus); }
+
+void CMidiLink::SetStripGroupBus (int track, int bus, bool repaint) { kantorel::SetStripGroupBus (track, bus, repaint); }
+
+void CMidiLink::StartPluginLoad (const juce::String& instrument, const juce::String& path, int track, int /*channel*/,
+                                 int node, int port, int libraryIndex)
+{
+    // The channel is the track's when the load fires.
+    kantorel::StartPluginLoad (instrument, path, track, node, port, libraryIndex);
 }
 
 void CMidiLink::ForgetUnits()

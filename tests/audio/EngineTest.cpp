@@ -183,6 +183,26 @@ TEST_F (AudioTest, WithoutTheSoundFontThePlayerIsSilentAndFollowsItsMessages)
     EXPECT_EQ (player.getOutputChannelName (1), "Out(1+2)");
 }
 
+TEST_F (AudioTest, ThePlayersParametersAreUnnamedSlotsThatStayAtZero)
+{
+    GmSounds().tried = true;
+    CGMProcessor player (0);
+    const auto& params = player.getParameters();
+    ASSERT_EQ (params.size(), 1056);
+    for (int i : {0, 517, 1055})
+    {
+        auto* p = params[i];
+        p->setValueNotifyingHost (0.75f);
+        EXPECT_EQ (p->getValue(), 0.0f) << i;
+        EXPECT_EQ (p->getName (32), "") << i;
+        EXPECT_EQ (p->getCurrentValueAsText(), "0.00") << i;
+    }
+    // The saved state stays empty, so graphs written before keep their bytes.
+    juce::MemoryBlock state;
+    player.getStateInformation (state);
+    EXPECT_EQ (state.getSize(), 0u);
+}
+
 TEST_F (AudioTest, TheEngineStartsWithoutAnyDeviceAndSaysSo)
 {
     auto o = Offline();

@@ -9,6 +9,9 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "support/TestData.h"
+#include "widgets/ProgressBar.h"
+
+#include <numeric>
 
 using namespace kantorel;
 using kantorel::test::AudioTest;
@@ -83,6 +86,31 @@ TEST_F (GraphXmlTest, ARoundTripKeepsUnitsGainsAndText)
     EXPECT_NEAR (back.groupUnits[0].GetPan (back), 0.2f, 1e-6);
     EXPECT_GT (back.gmPlayerNodes[0], 0);
     EXPECT_EQ (Write ({0})->toString(), first);
+}
+
+TEST_F (GraphXmlTest, WritingAndReadingStepTheProgressBar)
+{
+    std::vector<double> steps;
+    Progress().stepProgress = [&] (double f) { steps.push_back (f); };
+    MakeOffline().CreateGraph();
+    const auto xml = Write();
+    const int nodes = xml->getChildByName ("NODES")->getNumChildElements();
+    ASSERT_GT (nodes, 4);
+    // 0.1, one step per node, five of 0.05, then 0 ends the bar.
+    ASSERT_EQ (steps.size(), (size_t) nodes + 7);
+    EXPECT_DOUBLE_EQ (steps.front(), 0.1);
+    EXPECT_DOUBLE_EQ (steps[1], 1.0 / std::max (8, nodes + 4));
+    EXPECT_EQ (steps.back(), 0.0);
+    EXPECT_NEAR (std::accumulate (steps.begin(), steps.end(), 0.0), 0.1 + nodes / double (std::max (8, nodes + 4)) + 0.25,
+                 1e-9);
+
+    steps.clear();
+    ReadBack (xml->toString());
+    // A 0 that starts it, a step per node, then 0.1, 0.05, 0.05 and 0.05.
+    ASSERT_EQ (steps.size(), (size_t) nodes + 5);
+    EXPECT_EQ (steps.front(), 0.0);
+    EXPECT_NEAR (std::accumulate (steps.begin(), steps.end(), 0.0), 0.8 * nodes / (nodes + 4) + 0.25, 1e-9);
+    Progress().Reset();
 }
 
 TEST_F (GraphXmlTest, TrackInsertsFollowTheScoresTrackOrder)

@@ -1,0 +1,194 @@
+#include "audio/PluginLoad.h"
+
+#include "audio/AudioEngine.h"
+#include "audio/PluginWindow.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "playback/PortDefinitions.h"
+#include "widgets/AppShell.h"
+
+#include <pluginterfaces/vst2.x/aeffect.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kNodePort = 3000;
+
+bool Failed (intptr_t answer)
+{
+    return answer > 1;
+}
+
+// A '/'-separated path's last part (the whole path without one).
+juce::String LastPart (const char* path)
+{
+    const juce::String text (juce::CharPointer_UTF8 (path),
+                             (size_t) juce::jlimit<int> (0, 511, (int) strnlen (path, 511)));
+    const int slash = text.lastIndexOfChar ('/');
+    return slash >= 0 ? text.substring (slash + 1) : text;
+}
+
+juce::String Field (const char* text)
+{
+    return juce::String::fromUTF8 (text, (int) strnlen (text, 511));
+}
+
+CTrack* FullScoreTrack (int track)
+{
+    auto* score = Model().fullScore != nullptr ? Model().fullScore : Model().shownScore;
+    return score != nullptr ? score->tracks.GetAt (track) : nullptr;
+}
+
+// The vendor call of a VST 2 plug-in node; empty for any other processor.
+TVendorCall VendorCallOf (juce::AudioProcessor* processor)
+{
+    auto* plugin = dynamic_cast<juce::AudioPluginInstance*> (processor);
+    if (plugin == nullptr || plugin->getPluginDescription().pluginFormatName != "VST")
+        return {};
+    auto* effect = static_cast<AEffect*> (plugin->getPlatformSpecificData());
+    if (effect == nullptr || effect->dispatcher == nullptr)
+        return {};
+    return [effect] (intptr_t value, void* request)
+    {
+        return (intptr_t) effect->dispatcher (effect, aria::kVendorOpcode, aria::kIndex, (t_fstPtrInt) value, request,
+                                              0.0f);
+    };
+}
+} // namespace
+
+bool LoadAriaInstrument (const TVendorCall& call, const juce::String& bank, const juce::String& file, int& channel)
+{
+    using namespace aria;
+    if (!call)
+        return false;
+    TBankList banks;
+    if (Failed (call (kListBanks, &banks)) || banks.count == 0)
+        return false;
+    // The sampler's own count, bounded: no list of banks is that long.
+    const uint32_t bankCount = std::min<uint32_t> (banks.count, 4096);
+    std::vector<TBankRecord> bankRecords (bankCount);
+    banks.count = bankCount;
+    banks.records = bankRecords.data();
+    if (Failed (call (kListBanks, &banks)))
+        return false;
+    const TBankRecord* found = nullptr;
+    for (uint32_t i = 0; i < std::min (bankCount, banks.count); ++i)
+        if (Field (bankRecords[i].namePart1) + " " + Field (bankRecords[i].namePart2) == bank)
+        {
+            found = &bankRecords[i];
+            break;
+        }
+    if (found == nullptr || found->instrumentCount <= 0)
+        return false;
+
+    const uint32_t instrumentCount = (uint32_t) std::min (found->instrumentCount, 65536);
+    std::vector<TInstrumentRecord> instruments (instrumentCount);
+    TInstrumentList list;
+    list.bank = found->id;
+    list.count = instrumentCount;
+    list.records = instruments.data();
+    if (Failed (call (kListInstruments, &list)))
+        return false;
+    const TInstrumentRecord* instrument = nullptr;
+    for (uint32_t i = 0; i < std::min (instrumentCount, list.count); ++i)
+        if (LastPart (instruments[i].path) == file)
+        {
+            instrument = &instruments[i];
+            break;
+        }
+    if (instrument == nullptr)
+        return false;
+
+    if (channel == -1)
+    {
+        for (int c = 0; c < 16 && channel == -1; ++c)
+        {
+            TChannelRequest ask;
+            ask.channel = c;
+            if (Failed (call (kChannelState, &ask)))
+                return false;
+            if (ask.state == kFreeChannel)
+                channel = c;
+        }
+        if (channel == -1)
+            return false;
+    }
+    TChannelRequest load;
+    load.channel = channel;
+    load.bank = found->id;
+    std::memcpy (load.path, instrument->path, sizeof (load.path) - 1);
+    load.path[sizeof (load.path) - 1] = 0;
+    return !Failed (call (kLoadChannel, &load)) && load.state != 0;
+}
+
+void PluginLoadState::Reset()
+{
+    pending.clear();
+    loadSampleInstrumentPreset = nullptr;
+}
+
+PluginLoadState& PluginLoads()
+{
+    static PluginLoadState state;
+    return state;
+}
+
+CPluginLoadTimer::CPluginLoadTimer (int n, int p, int library, juce::String i, juce::String text, int t)
+    : node (n), port (p), libraryIndex (library), instrument (std::move (i)), path (std::move (text)), track (t)
+{
+}
+
+void CPluginLoadTimer::timerCallback()
+{
+    Fire();
+}
+
+void CPluginLoadTimer::Fire()
+{
+    stopTimer();
+    const auto portName = GetPortName (port, 0);
+    const auto definition = GetDefinitionName (port, libraryIndex);
+    auto* t = FullScoreTrack (track);
+    int channel = -1;
+    if (port >= kNodePort && t != nullptr)
+        channel = t->voices[0].channel;
+    auto* engine = TheAudioEngine();
+    if (portName.startsWith ("ARIA Player") && node >= 0)
+    {
+        if (engine != nullptr &&
+            LoadAriaInstrument (VendorCallOf (engine->GetNodeProcessor (node)), definition, instrument, channel) &&
+            t != nullptr)
+            for (auto& v : t->voices)
+                v.channel = (uint8_t) (channel < 1 ? 0 : std::min (channel, 15));
+    }
+    else if (node >= 0 && PluginLoads().loadSampleInstrumentPreset)
+        PluginLoads().loadSampleInstrumentPreset (node, portName, definition, instrument, path);
+    if (auto* view = AppShell().mainView)
+        view->toFront (false);
+    if (HasScreen())
+        SetAppCursor (nullptr, 0);
+
+    // The load is done: the timer leaves the list, which deletes it.
+    auto& list = PluginLoads().pending;
+    const auto it = std::find_if (list.begin(), list.end(), [this] (const auto& p) { return p.get() == this; });
+    if (it != list.end())
+    {
+        auto self = std::move (*it);
+        list.erase (it);
+        juce::MessageManager::callAsync ([gone = std::shared_ptr<juce::Timer> (std::move (self))] {});
+    }
+}
+
+void StartPluginLoad (const juce::String& instrument, const juce::String& path, int track, int node, int port,
+                      int libraryIndex)
+{
+    auto timer = std::make_unique<CPluginLoadTimer> (node, port, libraryIndex, instrument, path, track);
+    timer->startTimer (CPluginLoadTimer::kDelayMs);
+    PluginLoads().pending.push_back (std::move (timer));
+}
+} // namespace kantorel
