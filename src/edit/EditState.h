@@ -81,8 +81,9 @@ struct EditStateData
     std::function<void (int id, int param)> executeCommand;
     // The over-full measure question: 1 continue, 2 undo the entry. Empty: continue.
     std::function<int()> askTooManyBeats;
-    // A yes/no question (true for "Yes"). Empty: "Yes".
-    std::function<bool (const juce::String& title, const juce::String& question)> askYesNo;
+    // A yes/no question under a message (true for "Yes"). Filled at start-up with the
+    // question box; empty: "Yes".
+    std::function<bool (const juce::String& message, const juce::String& question)> askYesNo;
     // The Paste Special dialog beside a screen rectangle; true when confirmed. Empty:
     // the dialog of this floor (CPasteDlg).
     std::function<bool (TPasteChoices& choices, juce::Rectangle<int> beside)> runPasteDialog;
@@ -115,6 +116,11 @@ void ResetEditState();
 // Thrown by a task whose save or insertion failed for want of memory: CScore::DoTask and
 // the page view put back what the task had saved.
 [[noreturn]] void ThrowTaskMemoryError();
+// Thrown by a task whose question the user declined: the document puts back what the
+// task had saved and drops it.
+struct TTaskCancelled
+{
+};
 // Runs a command through the installed dispatcher (nothing without one).
 void RunEditCommand (int id, int param = -1);
 } // namespace kantorel

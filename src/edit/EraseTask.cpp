@@ -1,5 +1,7 @@
 #include "edit/EraseTask.h"
 
+#include "edit/DeleteTask.h"
+
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Pedal.h"
@@ -109,6 +111,18 @@ void CEraseTask::Execute()
         cell->RecalcClocks();
         cell->UpdateChangedItems();
         noteChange = true;
+    }
+    else if (type == ItemType::kTie)
+    {
+        // A chord tie takes the ties of the chord's other heads with it (same voice,
+        // note and staff); each tie gives up its heads' tie flags.
+        if ((target->flags2 & CDeleteTask::kChordTieBit) != 0)
+            for (auto* other = cell->Items().FirstLive(); other != nullptr; other = cell->Items().NextLive (other))
+                if (other != target && other->type == ItemType::kTie && other->GetVoice() == target->GetVoice()
+                    && other->clock == target->clock && other->slot == target->slot
+                    && other->GetStaff() == target->GetStaff())
+                    other->Ops().Delete (*other);
+        target->Ops().Delete (*target);
     }
     else
     {
