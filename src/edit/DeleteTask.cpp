@@ -170,7 +170,6 @@ void CDeleteTask::TouchAttached (bool removeBeams)
         {
             auto& beam = static_cast<CBeam&> (*a.item);
             beam.Set (CBeam::kBroken, true);
-            beam.SetChanged (true);
             if (removeBeams)
             {
                 beam.Ops().Remove (beam);

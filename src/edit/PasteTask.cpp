@@ -250,8 +250,9 @@ bool CopySelection (CScore& s)
     {
         auto& rec = h.tracks[t];
         rec.staffCount = std::clamp (s.tracks[t].GetNumStaves(), 1, 3);
-        const auto name = s.tracks[t].GetName().toRawUTF8();
-        std::strncpy (rec.name, name, sizeof (rec.name) - 1);
+        // The text is held while its bytes are copied (the name is a temporary).
+        const juce::String name = s.tracks[t].GetName();
+        std::strncpy (rec.name, name.toRawUTF8(), sizeof (rec.name) - 1);
         // The clef and key of each staff at the start of the copy.
         if (auto* cell = s.GetTrkBar (t, lowBar))
         {
