@@ -4,6 +4,7 @@
 #include "items/DrawContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "model/BarHit.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/Staff.h"
@@ -26,6 +27,29 @@ public:
 
 CDragTaskMaker dragTaskMaker;
 
+// The beat-chart, ending and loop drags of a measure come from the factory of later drag
+// tasks; without one those hits make no task.
+class CBarDragTaskMaker final : public IBarDragTasks
+{
+public:
+    CDragTask* NewBeatChartDrag (const THit&) override { return Later ("CDragBeatChartTask"); }
+    CDragTask* NewEndingDrag (const THit&) override { return Later ("CDragEndingTask"); }
+    CDragTask* NewLoopDrag (const THit&) override { return Later ("CDragLoopTask"); }
+
+private:
+    static CDragTask* Later (const char* what)
+    {
+        const auto& later = EditState().laterTask;
+        auto& h = BarHit();
+        CScore* s = h.bar != nullptr ? h.bar->score : nullptr;
+        if (! later || s == nullptr)
+            return nullptr;
+        return later (what, *s, h.item).release();
+    }
+};
+
+CBarDragTaskMaker barDragTaskMaker;
+
 bool IsNoteLike (int type)
 {
     return type == ItemType::kNote || type == ItemType::kRawNote || type == ItemType::kRest;
@@ -42,6 +66,7 @@ bool IsPageItemOf (CScore& s, const CBarItem* i)
 void InstallDragTasks()
 {
     SetDragTaskMaker (&dragTaskMaker);
+    SetBarDragTasks (&barDragTaskMaker);
 }
 
 juce::Point<int> CDragTask::ToDrawing (juce::Point<int> p) const

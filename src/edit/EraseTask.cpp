@@ -141,6 +141,8 @@ void CEraseTask::Execute()
         cell->SetStemDirections (0, usedAfter != 1);
     if (structural)
         score->UpdateBarStates();
+    // Alterations the parts kept of what was erased go with it.
+    SaveAlteredParts();
     SetChanged();
     ForgetItemPointers();
 }
