@@ -170,7 +170,7 @@ void CDragTask::MouseDown (juce::Point<int> point, CBarItem* pressed)
         gesture.item = pressed;
     if (HitTest (point, lastHit))
     {
-        gesture.pressStaff = lastHit.row;
+        gesture.pressStaff = gesture.row = lastHit.row;
         gesture.pressStaffPos = gesture.staffPos = lastHit.staffPos;
         gesture.pressSlot = lastHit.slot;
         hitTrack = lastHit.track;
@@ -218,6 +218,7 @@ void CDragTask::MouseDrag (juce::Point<int> point)
             gesture.slotDelta = (now.bar - lastHit.bar) * 1024 + (now.slot - lastHit.slot);
         gesture.staffPosDelta = now.staffPos - lastHit.staffPos;
         gesture.staffPos = now.staffPos;
+        gesture.row = now.row;
         // A cell item moves to another track or system only when the pointer has gone
         // more than three staff positions beyond the previous hit.
         if (cellItem && (now.track != hitTrack || now.line != hitLine) && std::abs (now.staffPos - hitStaffPos) <= 3

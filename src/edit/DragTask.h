@@ -34,6 +34,7 @@ struct TGesture
     int staffPos = 0;       // staff position under the pointer
     int staffPosDelta = 0;  // since the previous movement
     int pressStaff = 0, pressStaffPos = 0, pressSlot = 0;
+    int row = 0; // the staff row of the track under the pointer
 };
 
 class CDragTask : public CScoreTask

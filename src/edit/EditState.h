@@ -67,6 +67,9 @@ struct EditStateData
     bool dragInProgress = false;
     bool snap = false;
     THitRecord hit;
+    // Horizontal drags of notated notes change their length as raw notes' do (off: they
+    // move in time).
+    bool dragNoteLengths = false;
 
     // The score clipboard: one byte block in the copy layout (ClipboardHeader.h).
     std::vector<uint8_t> clipboard;
