@@ -1,6 +1,9 @@
 #include "edit/DragTask.h"
 
 #include "edit/EditState.h"
+#include "edit/PagePane.h"
+#include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
 #include "items/DrawContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
@@ -238,6 +241,13 @@ void CDragTask::MouseDrag (juce::Point<int> point)
         lastHit = now;
         EditState().pressPos = now;
     }
+    // Near the viewport's edges the page view scrolls on.
+    if (autoScroll && gesture.pane != nullptr)
+        if (auto* viewport = ScoreViews().viewport; viewport != nullptr && viewport->isParentOf (gesture.pane))
+        {
+            const auto at = viewport->getLocalPoint (gesture.pane, point);
+            viewport->autoScroll (at.x, at.y, kAutoScrollBorder, kAutoScrollSpeed);
+        }
     OnDrag (gesture);
     gesture.last = point;
 }

@@ -71,6 +71,9 @@ public:
 
     // The movement threshold of the first drag, in pane pixels.
     static constexpr int kThresholdX = 2, kThresholdY = 3;
+    // The viewport scrolls while the pointer is within this many pixels of its edge, at
+    // most this many pixels a step.
+    static constexpr int kAutoScrollBorder = 3, kAutoScrollSpeed = 50;
 
 protected:
     // The drawing-unit point of a pane point.

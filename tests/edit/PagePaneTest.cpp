@@ -2,6 +2,9 @@
 
 #include "edit/DragNoteTask.h"
 #include "edit/PagePane.h"
+#include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
+#include "items/Bend.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/CellItemContext.h"
@@ -425,5 +428,166 @@ TEST_F (NoteDragTest, ShiftOnADrumTrackChoosesTheEnteredHeadFromTheDrumMap)
         }
     }
     EXPECT_TRUE (found);
+}
+
+// The pane's release in zoom and insert mode, the viewport's scrolling during a drag, the
+// bend-amount chooser and the erase of a staff.
+class CProbePane : public CPagePane
+{
+public:
+    using CPagePane::RemoveClickedStaff;
+    void SetHitPart (int part) { hitPart = part; }
+};
+
+class PaneReleaseTest : public PagePaneTest
+{
+protected:
+    CScoreViewPort viewport;
+    juce::Component content;
+    std::vector<int> zooms;
+    void SetUp() override
+    {
+        PagePaneTest::SetUp();
+        content.setSize (4000, 4000);
+        content.addAndMakeVisible (pane);
+        viewport.setViewedComponent (&content, false);
+        viewport.setSize (400, 300);
+        ScoreViews().viewport = &viewport;
+        ScoreViews().setZoom = [this] (int z) { zooms.push_back (z); };
+    }
+    void TearDown() override
+    {
+        ScoreViews().viewport = nullptr;
+        ScoreViews().setZoom = {};
+        viewport.setViewedComponent (nullptr, false);
+        PagePaneTest::TearDown();
+    }
+};
+
+TEST_F (PaneReleaseTest, ADragNearTheViewportEdgeScrollsIt)
+{
+    const auto p = NotePoint (0, 1);
+    ASSERT_EQ (viewport.getViewPositionX(), 0);
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    pane.mouseDown (At (pane, p, mods, p));
+    pane.mouseDrag (At (pane, { p.x + 20, p.y }, mods, p));
+    EXPECT_EQ (viewport.getViewPositionX(), 0) << "inside the view nothing scrolls";
+    pane.mouseDrag (At (pane, { viewport.getViewWidth() - 1, p.y }, mods, p));
+    EXPECT_GT (viewport.getViewPositionX(), 0);
+    EXPECT_LE (viewport.getViewPositionX(), CDragTask::kAutoScrollSpeed);
+    pane.mouseUp (At (pane, { viewport.getViewWidth() - 1, p.y }, juce::ModifierKeys(), p));
+}
+
+TEST_F (PaneReleaseTest, ZoomReleaseFitsTheBandOrResetsWithCtrl)
+{
+    ToolState().mode = kModeZoom;
+    Select (0, 0, 0, 0, ItemType::kNote);
+    const auto from = Empty() + juce::Point<int> (30, 150);
+    Gesture (from, from + juce::Point<int> (100, 75), juce::ModifierKeys::leftButtonModifier);
+    ASSERT_EQ (zooms.size(), 1u);
+    EXPECT_GT (zooms[0], score.GetZoomInUse()) << "a band smaller than the view zooms in";
+    EXPECT_LE (zooms[0], 800);
+    EXPECT_EQ (score.selection.itemCount, 0);
+    Gesture (from, from + juce::Point<int> (100, 75), juce::ModifierKeys::leftButtonModifier,
+             juce::ModifierKeys::ctrlModifier);
+    ASSERT_EQ (zooms.size(), 2u);
+    EXPECT_EQ (zooms[1], 100);
+    // A click without a band changes no zoom.
+    Gesture (from, from, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (zooms.size(), 2u);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+}
+
+TEST_F (PaneReleaseTest, TheNoteCursorFollowsThePointerInsideTheMargins)
+{
+    ToolState().mode = kModeInsert;
+    const auto inside = NotePoint (0, 1) + juce::Point<int> (40, 0);
+    pane.mouseMove (At (pane, inside, {}, inside));
+    ASSERT_TRUE (pane.NoteCursor().isVisible());
+    EXPECT_EQ (pane.NoteCursor().getBounds().getCentre(), inside);
+    EXPECT_EQ (pane.GetCursorPoint(), inside);
+    bool self = true, children = true;
+    pane.NoteCursor().getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self) << "the cursor never takes the mouse";
+    pane.mouseMove (At (pane, Empty(), {}, Empty()));
+    EXPECT_FALSE (pane.NoteCursor().isVisible()) << "in the margin";
+    ToolState().mode = kModeSelect;
+    pane.mouseMove (At (pane, inside, {}, inside));
+    EXPECT_FALSE (pane.NoteCursor().isVisible());
+}
+
+class PaneProbeTest : public PagePaneTest
+{
+protected:
+    CProbePane probe;
+    void SetUp() override
+    {
+        PagePaneTest::SetUp();
+        probe.setBounds (pane.getBounds());
+        probe.SetPage (0, false);
+    }
+};
+
+TEST_F (PaneProbeTest, TheBendAmountChooserMakesOneUndoStep)
+{
+    TRecord bend (ItemType::kBend, 0);
+    score.GetTrkBar (0, 1)->AddItem (*bend);
+    auto* placed = Items (score, 0, 1, ItemType::kBend)[0];
+    const auto before = ScoreXml (score);
+    auto& edit = EditState();
+    edit.pressBarItem = placed;
+    edit.pressPos.track = 0;
+    edit.pressPos.bar = 1;
+    probe.SetHitPart (0);
+    int shown = 0;
+    edit.showMenu = [&] (const juce::PopupMenu& menu, juce::Point<int>)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            ++shown;
+        return 4;
+    };
+    ASSERT_TRUE (probe.ChooseBendAmount ({ 50, 50 }));
+    EXPECT_EQ (shown, CBend::kAmountCount);
+    EXPECT_EQ (static_cast<CBend*> (Items (score, 0, 1, ItemType::kBend)[0])->GetPartAmount (0), 3);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (score.GetUndoText(), "Undo Set Bend Amount");
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    // Dismissed: no step; not a bend: no chooser.
+    score.ClearUndoList();
+    edit.pressBarItem = Items (score, 0, 1, ItemType::kBend)[0];
+    edit.showMenu = [] (const juce::PopupMenu&, juce::Point<int>) { return 0; };
+    EXPECT_TRUE (probe.ChooseBendAmount ({ 50, 50 }));
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    edit.pressBarItem = Items (score, 0, 1, ItemType::kNote)[0];
+    EXPECT_FALSE (probe.ChooseBendAmount ({ 50, 50 }));
+}
+
+TEST_F (PaneProbeTest, ErasingAStaffOfATwoStaffTrackLeavesOneStaff)
+{
+    score.tracks[0].SetTrackType (1, 0, 0, true);
+    score.Relayout();
+    TRecord lower (ItemType::kNote, 960, 0, 40);
+    lower.Bar()->SetStaff (1);
+    score.GetTrkBar (0, 1)->AddItem (*lower);
+    const auto before = ScoreXml (score);
+    auto& at = EditState().pressPos;
+    at.track = 0;
+    at.row = 0;
+    at.line = 0;
+    at.linePtr = nullptr;
+    ASSERT_TRUE (probe.RemoveClickedStaff());
+    EXPECT_EQ (score.tracks[0].GetNumStaves(), 1);
+    auto notes = Items (score, 0, 1, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 1u) << "the upper staff's notes went with it";
+    EXPECT_EQ (notes[0]->GetStaff(), 0);
+    EXPECT_EQ (static_cast<CRawNote*> (notes[0])->Head (0).pitch, 40);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_EQ (score.tracks[0].GetNumStaves(), 2);
+    // A one-staff track keeps its staff.
+    at.track = 1;
+    EXPECT_FALSE (probe.RemoveClickedStaff());
 }
 } // namespace
