@@ -11,9 +11,12 @@
 #include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #include <cstdlib>
 
 namespace kantorel
@@ -355,7 +358,42 @@ void CDragTask::OnRelease (TGesture& g)
     c.moved = g.moved;
     g.item->Ops().DropAt (*g.item, c);
     KeepStep (c);
+    if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type)
+        && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
+        MoveToDropCell (g);
     Refresh();
+}
+
+void CDragTask::MoveToDropCell (TGesture& g)
+{
+    if (score == nullptr || lastHit.track < 0 || lastHit.bar < 0)
+        return;
+    auto* target = score->GetTrkBar (lastHit.track, lastHit.bar);
+    if (target == nullptr || target == g.cell || ! target->HasBuffer())
+        return;
+    if (! SaveTrackBar (lastHit.track, lastHit.bar))
+        ThrowTaskMemoryError();
+    // The record goes into the cell under the drop, at the clock and slot there; a staff
+    // the target track lacks becomes its first.
+    std::vector<uint8_t> copy ((size_t) g.item->size);
+    std::memcpy (copy.data(), g.item, copy.size());
+    auto& moved = *reinterpret_cast<CBarItem*> (copy.data());
+    moved.SetClock (std::clamp (lastHit.clock, 0, 0x7fff));
+    moved.SetSlot (std::clamp (lastHit.slot, 0, 1023));
+    if (auto* tr = score->GetTrack (lastHit.track); tr != nullptr && moved.GetStaff() >= tr->GetNumStaves())
+        moved.SetStaff (0);
+    auto* inserted = target->AddItem (moved);
+    if (inserted == nullptr)
+        ThrowTaskMemoryError();
+    g.item->MarkDeleted();
+    g.cell->Compact();
+    g.cell->RecalcClocks();
+    AddCellUpdate (*g.cell);
+    AddCellUpdate (*target);
+    // Other buffers changed; the inserted record stays where the target put it.
+    g.item = item = inserted;
+    g.cell = target;
+    SetChanged();
 }
 
 void EndGestureInProgress()

@@ -80,6 +80,9 @@ protected:
     juce::Point<int> ToDrawing (juce::Point<int> p) const;
     // Fills pos from a pane point; false without measures or systems there.
     bool HitTest (juce::Point<int> p, TScorePos& pos) const;
+    // A dropped cell item whose drop lies in another track or measure moves into that
+    // cell (saved first), at the drop's clock and slot.
+    void MoveToDropCell (TGesture& g);
 
     THit hit;
     TGesture gesture;

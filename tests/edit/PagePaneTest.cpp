@@ -5,6 +5,7 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "items/Bend.h"
+#include "items/Text.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/CellItemContext.h"
@@ -589,5 +590,33 @@ TEST_F (PaneProbeTest, ErasingAStaffOfATwoStaffTrackLeavesOneStaff)
     // A one-staff track keeps its staff.
     at.track = 1;
     EXPECT_FALSE (probe.RemoveClickedStaff());
+}
+
+TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackAndMeasureMovesIntoThatCell)
+{
+    TRecord record (ItemType::kText, 0);
+    auto* text = static_cast<CText*> (record.Bar());
+    text->InitDefaults();
+    text->SetText ("solo");
+    score.GetTrkBar (0, 1)->AddItem (*text);
+    const auto before = ScoreXml (score);
+    score.SetCurrent (0, 1, 0);
+    auto* pressed = Items (score, 0, 1, ItemType::kText)[0];
+    CDragTask task;
+    task.SetPane (&pane);
+    ASSERT_TRUE (task.BeginGesture (&score, "Drag", pressed, true));
+    const auto from = NotePoint (0, 1) + juce::Point<int> (20, 0), to = NotePoint (1, 2) + juce::Point<int> (20, 0);
+    task.MouseDown (from, pressed);
+    for (int k = 1; k <= 4; ++k)
+        task.MouseDrag (from + (to - from) * k / 4);
+    task.MouseUp (to);
+    EXPECT_TRUE (Items (score, 0, 1, ItemType::kText).empty());
+    auto moved = Items (score, 1, 2, ItemType::kText);
+    ASSERT_EQ (moved.size(), 1u);
+    EXPECT_EQ (static_cast<CText*> (moved[0])->GetText(), "solo");
+    EXPECT_EQ (Pitch (1, 2), 74) << "the target cell keeps its own items";
+    ASSERT_TRUE (task.IsUndoable());
+    task.Rollback();
+    EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
