@@ -309,6 +309,8 @@ void CDragNoteTask::SpreadOverTieChain (TGesture& g)
         auto& end = chain.back();
         auto& head = end.note->Head (end.head);
         head.clocks = (int16_t) std::min (head.clocks + delta, 32767);
+        if (const auto& renotate = EditState().renotateBars)
+            renotate (*this, startTrack, g.cell->GetIndex(), end.cell->GetIndex());
         return;
     }
     int cut = -delta;

@@ -105,6 +105,10 @@ struct EditStateData
     // item drag and insertion tools): a task for a tool or item, or none.
     std::function<std::unique_ptr<CDragTask> (const juce::String& what, CScore& score, CBarItem* item)> laterTask;
     std::function<bool (CScore& score, CBarItem& item)> openItemEditor;
+    // Re-notates the measures of a track after a note grew by a length drag, as the
+    // nested task "Drag Note Time" whose saves join the running task's. Empty: the
+    // lengths stay as dragged.
+    std::function<void (CScoreTask& running, int track, int firstBar, int lastBar)> renotateBars;
     // Reports the memory error ("Memory Error!").
     std::function<void()> reportMemoryError;
 

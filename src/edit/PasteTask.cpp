@@ -603,7 +603,8 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             int key = 0;
             cell->GetClefKeyAtClock (s.bars[b0].ClockToSlot (clock0, false), row.staff, row.startClef, key);
         }
-        row.recheckClefs = row.clef != row.startClef;
+        // Material of several voices keeps the clefs it meets.
+        row.recheckClefs = row.clef != row.startClef && header.lowVoice == header.highVoice;
     }
     // Paste as cue names the source track above the first pasted cell of each row.
     if (mode == kCue)
