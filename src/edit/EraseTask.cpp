@@ -5,6 +5,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Pedal.h"
+#include "items/TieType.h"
 #include "items/RawNote.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
@@ -114,6 +115,9 @@ void CEraseTask::Execute()
     }
     else if (type == ItemType::kTie)
     {
+        // The heads at the tie's far end lose their flag too: their measure is saved.
+        const int reach = std::max<int> (static_cast<CTieType*> (target)->endBar, 0);
+        Must (SaveCells (t, b, t, std::min (b + reach, score->bars.Count() - 1)));
         // A chord tie takes the ties of the chord's other heads with it (same voice,
         // note and staff); each tie gives up its heads' tie flags.
         if ((target->flags2 & CDeleteTask::kChordTieBit) != 0)

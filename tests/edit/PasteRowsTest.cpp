@@ -14,6 +14,7 @@
 #include "items/Text.h"
 #include "items/Tie.h"
 #include "model/Track.h"
+#include "model/CellItemContext.h"
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
 
@@ -342,6 +343,32 @@ TEST_F (ChordTies, ClearingOneTieOfAChordClearsItsPartners)
     const auto before = ScoreXml (score);
     Run ("CClearTask", "Clear Items", EditCommand::kClear);
     EXPECT_EQ (TieVoices(), (std::vector<int> { 1 })) << "the other voice's tie stays";
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (ChordTies, AnErasedTieUnlinksItsHeads)
+{
+    // (0, 1)'s note tied into (0, 2)'s.
+    auto& from = static_cast<CRawNote&> (*Items (score, 0, 1, ItemType::kNote)[0]);
+    auto& to = static_cast<CRawNote&> (*Items (score, 0, 2, ItemType::kNote)[0]);
+    to.Head (0).pitch = from.Head (0).pitch;
+    to.Head (0).SetTieIn (true);
+    from.Head (0).SetTieOut (true);
+    TRecord tie (ItemType::kTie, 0);
+    reinterpret_cast<CTie*> (tie.Bar())->SetupTie (0, 0, 0, from.slot, to.slot, from.Head (0).sPos, 0, true, true, false);
+    const int pitch = from.Head (0).pitch;
+    reinterpret_cast<CTie*> (tie.Bar())->SetPitch (pitch);
+    score.GetTrkBar (0, 1)->AddItem (*tie);
+    const auto before = ScoreXml (score);
+    CBarItem* linked = nullptr;
+    for (auto* t : Items (score, 0, 1, ItemType::kTie))
+        if (static_cast<CTie*> (t)->GetPitch() == pitch)
+            linked = t; // the chord's ties carry no pitch
+    ASSERT_NE (linked, nullptr);
+    Erase (linked);
+    EXPECT_FALSE (static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0])->Head (0).TieOut());
+    EXPECT_FALSE (static_cast<CRawNote*> (Items (score, 0, 2, ItemType::kNote)[0])->Head (0).TieIn());
     score.Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
