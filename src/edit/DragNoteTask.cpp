@@ -210,7 +210,7 @@ void CDragNoteTask::OnDrag (TGesture& g)
     // there, and the steps count on from that staff.
     auto* tr = score != nullptr ? score->GetTrack (startTrack) : nullptr;
     if (! g.horizontalLock && n->type == ItemType::kNote && ! setHead && tr != nullptr && tr->GetNumStaves() > 1
-        && pressedHead < NoteOf (*n).GetHeadCount())
+        && lastHit.track == startTrack && pressedHead < NoteOf (*n).GetHeadCount())
     {
         const int headStaff = n->GetStaff() + NoteOf (*n).Head (pressedHead).GetStaff();
         const int row = std::clamp (g.row, 0, tr->GetNumStaves() - 1);
