@@ -2,9 +2,11 @@
 
 #include "edit/EditState.h"
 #include "items/DrawContext.h"
+#include "items/ItemAltered.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "model/CellItemContext.h"
+#include "model/Line.h"
 #include "model/Score.h"
 #include "model/Selection.h"
 #include "model/Staff.h"
@@ -263,5 +265,73 @@ void CCruise::DeselectSaved()
                 i->Ops().DeselectAll (*i);
     };
     ForEachSavedBuffer (deselect);
+}
+void CCruise::WalkSystemStaves()
+{
+    if (score == nullptr || score->IsEmpty())
+        return;
+    const bool saved = SaveAll();
+    if (! saved)
+        FreeSnapshots();
+    const int page = std::max (score->current.page, 0);
+    for (int l = 0; l < score->GetLineCount(); ++l)
+    {
+        auto* system = score->GetLine (l);
+        if (system == nullptr || (! score->scrollView && system->GetPageIndex() != page))
+            continue;
+        line = system;
+        curLine = l;
+        curPage = page;
+        for (int k = 0; k < system->numStaves; ++k)
+        {
+            auto* s = system->GetStaff (k);
+            if (s == nullptr || ! s->IsSelected())
+                continue;
+            staff = s;
+            s->SetSelected (false);
+            item = nullptr;
+            OnItem();
+        }
+    }
+    staff = nullptr;
+    if (! saved)
+        FreeSnapshots();
+}
+
+void CCruise::SaveAlteredParts()
+{
+    if (score == nullptr || score->IsEmpty() || (score->fullScore != nullptr && score->fullScore != score))
+        return;
+    const int b = std::clamp (score->current.bar, 0, score->bars.Count() - 1);
+    auto& measure = score->bars[b];
+    const auto hasTarget = [] (CItemBuffer& items, int type, int alterId)
+    {
+        if (items.Data() == nullptr)
+            return false;
+        for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+            if (i->type == type && i->GetAlterId() == alterId)
+                return true;
+        return false;
+    };
+    for (int t = 0; t < score->tracks.Count(); ++t)
+    {
+        auto* c = score->GetTrkBar (t, b);
+        if (c == nullptr || ! c->HasBuffer())
+            continue;
+        for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
+        {
+            if (i->type != ItemType::kItemAltered)
+                continue;
+            const auto& alteration = static_cast<const CItemAltered&> (*i);
+            const int type = alteration.alterType, id = alteration.GetAlterId();
+            if (type == CItemAltered::kSystemKind || hasTarget (measure.Items(), type, id)
+                || hasTarget (c->Items(), type, id))
+                continue;
+            if (! SaveCell (*c))
+                ThrowTaskMemoryError();
+            i->MarkDeleted();
+            SetChanged();
+        }
+    }
 }
 } // namespace kantorel

@@ -41,6 +41,9 @@ public:
     virtual void WalkTracksByStaff();
     virtual void WalkBarsOfStaff();
     virtual void WalkStaffItems();
+    // Saves the structure and hands every selected staff of the systems of the current
+    // page to OnItem (the task's staff and system current, no item), deselecting it.
+    virtual void WalkSystemStaves();
     void Execute() override { Run(); }
     // Once per matched item, with the current item, cell, measure, system, page, staff,
     // track, staff pass and voice pass set. Default: the task changed.
@@ -52,6 +55,10 @@ public:
 
     // Deselects what the saved copies hold, so that an undo brings items back unselected.
     void DeselectSaved();
+    // In a full score: the part alterations in the current measure's cells whose altered
+    // item is gone (no live item of its type and alteration id in the measure or the
+    // cell) are saved and deleted.
+    void SaveAlteredParts();
     // Run clears the selection (and deselects every matched item) when set.
     void SetDeselect (bool on) { keepSelection = on; }
     int GetCommand() const { return commandId; }

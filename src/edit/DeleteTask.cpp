@@ -1,6 +1,7 @@
 #include "edit/DeleteTask.h"
 
 #include "edit/PasteTask.h"
+#include "items/Beam.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
@@ -69,6 +70,30 @@ void CDeleteTask::OnItem()
     // With a note filter only MIDI data events are removed.
     if (EditTools().noteFilter != -1 && ! IsMidiDataCode (type))
         return;
+    const bool cutOrClear = commandId != EditCommand::kRemoveDuplicates && commandId != EditCommand::kRemoveBeams
+                            && commandId != EditCommand::kRemoveGrace;
+    if (type == ItemType::kNote && (cutOrClear || commandId == EditCommand::kRemoveBeams))
+        TouchAttached (commandId == EditCommand::kRemoveBeams);
+    else if (cutOrClear && type == ItemType::kTie)
+    {
+        // A tie stands for its chord: the ties of the chord's other heads (same clock,
+        // slot and voice) go with it, and every one gives up its heads' tie flags.
+        if ((i.flags2 & kChordTieBit) != 0 && commandId == EditCommand::kClear)
+            for (auto* other = cell->Items().FirstLive(); other != nullptr; other = cell->Items().NextLive (other))
+                if (other != &i && other->type == ItemType::kTie && other->clock == i.clock && other->slot == i.slot
+                    && other->GetVoice() == i.GetVoice())
+                {
+                    other->Ops().Invalidate (*other);
+                    other->Ops().Delete (*other);
+                }
+        i.Ops().Delete (i);
+    }
+    if (commandId == EditCommand::kRemoveBeams && type == ItemType::kNote)
+    {
+        deletedInCell = true;
+        SetChanged();
+        return;
+    }
     switch (commandId)
     {
         case EditCommand::kRemoveDuplicates:
@@ -112,6 +137,46 @@ void CDeleteTask::OnItem()
     if (EditTools().noteFilter != -1)
         SetRepaintAll();
     SetChanged();
+}
+
+void CDeleteTask::TouchAttached (bool removeBeams)
+{
+    // The ties, slurs, beams and tuplets of the note, in this cell or in others: each
+    // repaints, a cell other than this one is saved first, a beam is marked broken (and
+    // removed when the beams go).
+    std::vector<CTrkBar::TAttached> attached;
+    for (const int kind : { 2, 3, 8, 9 })
+        cell->CollectAttached (*item, attached, kind);
+    auto& note = static_cast<CRawNote&> (*item);
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+    {
+        CTrkBar* where = cell;
+        if (note.Head (h).TieOut())
+            if (auto* tie = cell->FindTieFrom (note, h, false, &where))
+                attached.push_back ({ tie, where });
+        where = cell;
+        if (note.Head (h).TieIn())
+            if (auto* tie = cell->FindTieTo (note, h, &where))
+                attached.push_back ({ tie, where });
+    }
+    for (auto& a : attached)
+    {
+        if (a.item == nullptr)
+            continue;
+        if (a.cell != nullptr && a.cell != cell && ! SaveCell (*a.cell))
+            ThrowTaskMemoryError();
+        a.item->Ops().Invalidate (*a.item);
+        if (a.item->type == ItemType::kBeam)
+        {
+            auto& beam = static_cast<CBeam&> (*a.item);
+            beam.Set (CBeam::kBroken, true);
+            if (removeBeams)
+            {
+                beam.Ops().Remove (beam);
+                beam.MarkDeleted();
+            }
+        }
+    }
 }
 
 void CDeleteTask::OnVoiceDone()

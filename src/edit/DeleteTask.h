@@ -16,7 +16,11 @@ public:
     void OnItem() override;
     void OnVoiceDone() override;
 
+    // A tie whose second flag byte has bit 0 set stands for every tie of its chord.
+    static constexpr uint8_t kChordTieBit = 0x01;
+
 protected:
+    void TouchAttached (bool removeBeams);
     bool noteDeleted = false;
     bool tempoDeleted = false;
     bool deletedInCell = false;

@@ -4,6 +4,10 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
+#include "edit/PagePane.h"
+#include "items/Pitch.h"
+#include "model/Track.h"
+#include "settings/AppearancePrefs.h"
 #include "model/NoteEntry.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
@@ -35,6 +39,11 @@ int CDragNoteTask::VelocityAt (int barBottom, int barHeight, int y)
     return (int) std::clamp<int64_t> (v, 1, 127);
 }
 
+bool CDragNoteTask::DragsLength (const CBarItem& n) const
+{
+    return n.type == ItemType::kRawNote || (n.type == ItemType::kNote && EditState().dragNoteLengths);
+}
+
 void CDragNoteTask::OnPress (TGesture& g)
 {
     auto* n = g.item;
@@ -42,16 +51,56 @@ void CDragNoteTask::OnPress (TGesture& g)
         return;
     startSlot = n->slot;
     pressedHead = 0;
+    stepBase = g.pressStaffPos;
+    startEdge = setHead = false;
+    pressLength = chainLength = 0;
     if (HasHeads (*n) && NoteOf (*n).GetHeadCount() > 0)
     {
-        startPitch = NoteOf (*n).Head (0).pitch;
-        NoteOf (*n).Head (0).SetSelected (true);
+        auto& head = NoteOf (*n).Head (0);
+        startPitch = head.pitch;
+        pressLength = head.clocks;
+        head.SetSelected (true);
+        // A fret head is never copied: with Ctrl its drag sets the head.
+        if (head.IsFret())
+        {
+            setHead = copy;
+            copy = false;
+            if (setHead)
+                SetName ("Set Note Head");
+        }
     }
     if (! n->Ops().IsSelected (*n))
         score->selection.ExtendBounds (*n, -1, g.cell);
     // The previous measure holds ties and beams that reach into this one.
     if (! IsVelocityDrag())
+    {
         SaveCells (startTrack, startBar - 1, startTrack, startBar + 1);
+        if (g.cell != nullptr && HasHeads (*n) && DragsLength (*n))
+        {
+            // The left half of the note moves its start, the right half its end; a note of
+            // at most 15 clocks only changes its length.
+            g.cell->SetDrawContext();
+            const TCellItemScope context (*g.cell);
+            // The head's rectangle; a raw note, which has none, spans its sounding time.
+            TRect bounds;
+            n->Ops().GetBounds (*n, bounds);
+            int middle = bounds.getCentreX();
+            if (bounds.isEmpty())
+            {
+                const auto& f = ItemContext();
+                const int from = n->clock + NoteOf (*n).Head (0).offsetTime;
+                middle = (f.ClockToX (from) + f.ClockToX (from + pressLength)) / 2;
+            }
+            startEdge = pressLength > kMinStartLength && ToDrawing (g.start).x < middle;
+            if (n->type == ItemType::kNote && NoteOf (*n).Head (0).TieOut())
+            {
+                chainLength = g.cell->GetTiedLength (*n, 0, false);
+                int first = startBar, last = startBar;
+                if (! SaveTiedBars (*g.cell, *n, first, last))
+                    ThrowTaskMemoryError();
+            }
+        }
+    }
     if (HasHeads (*n))
         AuditionHead (*n, kAllHeads);
     staffSteps = 0;
@@ -76,6 +125,46 @@ void CDragNoteTask::StepSelectedHeads (TGesture& g, bool up)
         for (int h = 0; h < note.GetHeadCount(); ++h)
             note.StepHead (h, clef, key, up, false);
         AuditionHead (*i, kAllHeads);
+    }
+}
+
+void CDragNoteTask::StepFretHead (TGesture& g, bool up)
+{
+    auto& head = NoteOf (*g.item).Head (pressedHead);
+    const int type = head.GetHeadType() + (up ? 1 : -1);
+    if (type < 32 || type > 57)
+        return;
+    head.SetHeadType (type);
+    head.pitch = (uint8_t) std::clamp (head.pitch + (up ? 1 : -1), 0, 127);
+    AuditionHead (*g.item, pressedHead);
+}
+
+void CDragNoteTask::DragEdge (TGesture& g)
+{
+    if (g.slotDelta == 0 || g.cell == nullptr || score == nullptr)
+        return;
+    // The slots moved in clocks of the measure.
+    const int length = std::max (g.cell->GetBarLength(), 1);
+    const int clocks = (int) ((int64_t) g.slotDelta * length / 1024);
+    if (clocks == 0)
+        return;
+    auto& note = NoteOf (*g.item);
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+    {
+        auto& head = note.Head (h);
+        if (h != pressedHead && ! head.IsSelected())
+            continue;
+        if (EditState().shift)
+            head.offsetTime = (int16_t) std::clamp (head.offsetTime + clocks, -32768, 32767);
+        else if (startEdge)
+        {
+            // The start moves, the end stays: never shorter than 15 clocks.
+            const int moved = std::min (clocks, head.clocks - kMinStartLength);
+            head.offsetTime = (int16_t) std::clamp (head.offsetTime + moved, -32768, 32767);
+            head.clocks = (int16_t) std::max<int> (head.clocks - moved, kMinStartLength);
+        }
+        else
+            head.clocks = (int16_t) std::clamp (head.clocks + clocks, kMinLength, 32767);
     }
 }
 
@@ -117,16 +206,43 @@ void CDragNoteTask::OnDrag (TGesture& g)
         if (n == nullptr)
             return;
     }
-    const int targetSteps = g.staffPos - gesture.pressStaffPos;
+    // The pointer went over to another staff of the track: the pressed head follows it
+    // there, and the steps count on from that staff.
+    auto* tr = score != nullptr ? score->GetTrack (startTrack) : nullptr;
+    if (! g.horizontalLock && n->type == ItemType::kNote && ! setHead && tr != nullptr && tr->GetNumStaves() > 1
+        && lastHit.track == startTrack && pressedHead < NoteOf (*n).GetHeadCount())
+    {
+        const int headStaff = n->GetStaff() + NoteOf (*n).Head (pressedHead).GetStaff();
+        const int row = std::clamp (g.row, 0, tr->GetNumStaves() - 1);
+        if (row != headStaff)
+        {
+            g.cell->SetDrawContext();
+            const TCellItemScope context (*g.cell);
+            if (NoteOf (*n).MoveHeadToStaff (pressedHead, row < headStaff ? -1 : 1))
+            {
+                stepBase = g.staffPos - staffSteps;
+                g.cell->LayoutTies (NoteOf (*n), false);
+            }
+        }
+    }
+    const int targetSteps = g.staffPos - stepBase;
     if (! g.horizontalLock && targetSteps != staffSteps && HasHeads (*n))
     {
         const bool up = targetSteps > staffSteps;
         for (int k = std::abs (targetSteps - staffSteps); k > 0; --k)
-            StepSelectedHeads (g, up);
+            if (setHead)
+                StepFretHead (g, up);
+            else
+                StepSelectedHeads (g, up);
         staffSteps = targetSteps;
     }
     if (! g.verticalLock)
-        n->slot = (int16_t) std::clamp<int> (n->slot + g.slotDelta, 0, 1023);
+    {
+        if (HasHeads (*n) && DragsLength (*n))
+            DragEdge (g);
+        else
+            n->slot = (int16_t) std::clamp<int> (n->slot + g.slotDelta, 0, 1023);
+    }
     SetChanged();
     AddCellUpdate (*g.cell);
     Refresh();
@@ -144,6 +260,9 @@ void CDragNoteTask::OnRelease (TGesture& g)
             undoable = true;
         }
     }
+    if (chainLength > 0 && g.item != nullptr && g.item->type == ItemType::kNote && g.cell != nullptr
+        && g.cell->Items().Contains (g.item))
+        SpreadOverTieChain (g);
     if (g.cell != nullptr && g.item != nullptr && g.cell->Items().Contains (g.item) && g.item->slot != startSlot)
     {
         g.cell->SortItems();
@@ -151,6 +270,74 @@ void CDragNoteTask::OnRelease (TGesture& g)
         g.cell->FillWithRests ({ -1, -1 }, 0, false, true);
     }
     g.item = nullptr;
+}
+
+void CDragNoteTask::SpreadOverTieChain (TGesture& g)
+{
+    auto& first = NoteOf (*g.item);
+    if (pressedHead >= first.GetHeadCount())
+        return;
+    const int delta = first.Head (pressedHead).clocks - pressLength;
+    // The chain: each continuation head with its note and cell.
+    struct TLink
+    {
+        CRawNote* note;
+        int head;
+        CTrkBar* cell;
+    };
+    std::vector<TLink> chain { { &first, pressedHead, g.cell } };
+    for (int guard = 0; guard < 256; ++guard)
+    {
+        auto& last = chain.back();
+        if (! last.note->Head (last.head).TieOut())
+            break;
+        int head = last.head;
+        CTrkBar* where = last.cell;
+        auto* next = last.cell->FindTiedNextNote (*last.note, head, &where);
+        if (next == nullptr || where == nullptr || head < 0 || head >= NoteOf (*next).GetHeadCount())
+            break;
+        chain.push_back ({ &NoteOf (*next), head, where });
+    }
+    for (auto& link : chain)
+        link.note->Head (link.head).SetHidden (false);
+    if (delta == 0 || chain.size() < 2)
+        return;
+    // The pressed head keeps its own value; the chain's end takes the change.
+    first.Head (pressedHead).clocks = (int16_t) pressLength;
+    if (delta > 0)
+    {
+        auto& end = chain.back();
+        auto& head = end.note->Head (end.head);
+        head.clocks = (int16_t) std::min (head.clocks + delta, 32767);
+        if (const auto& renotate = EditState().renotateBars)
+            renotate (*this, startTrack, g.cell->GetIndex(), end.cell->GetIndex());
+        return;
+    }
+    int cut = -delta;
+    while (cut > 0 && chain.size() > 1)
+    {
+        auto& end = chain.back();
+        auto& head = end.note->Head (end.head);
+        const int written = CRawHead::IndexClocks (end.note->GetIndex());
+        if (head.clocks - cut >= written / 2)
+        {
+            head.clocks = (int16_t) (head.clocks - cut);
+            return;
+        }
+        // Less than half of its value would be left: the continuation goes.
+        cut -= head.clocks;
+        const auto& previous = chain[chain.size() - 2];
+        {
+            previous.cell->SetDrawContext();
+            const TCellItemScope context (*previous.cell);
+            previous.cell->RemoveTieOut (*previous.note, previous.head);
+        }
+        end.note->RemoveHead (end.head);
+        end.cell->UpdateChangedItems();
+        chain.pop_back();
+    }
+    if (cut > 0)
+        first.Head (pressedHead).clocks = (int16_t) std::max (pressLength - cut, (int) kMinLength);
 }
 
 bool CInsertNoteTask::BeginInsert (CScore* document, const juce::String& taskName, const TScorePos& at)
@@ -202,6 +389,30 @@ bool CInsertNoteTask::BeginInsert (CScore* document, const juce::String& taskNam
 
 void CInsertNoteTask::OnRelease (TGesture& g)
 {
+    auto* entered = g.item;
+    CTrack* drums = score != nullptr ? score->GetTrack (startTrack) : nullptr;
+    if (entered != nullptr && entered->type == ItemType::kNote && EditState().shift && drums != nullptr && drums->IsDrums())
+    {
+        // Shift on a drum track: the drum map's entries to choose the entered head from.
+        juce::PopupMenu menu;
+        for (int i = 0; i < CTrack::kNumDrumParts; ++i)
+        {
+            TDrumPart part;
+            if (drums->GetDrumPart (i, part) && part.pitch > 0)
+                menu.addItem (i + 1, drums->GetDrumNoteName (part.pitch) + " - "
+                                         + GetPitchName (part.pitch, 0, 0, Prefs().MiddleC));
+        }
+        const int chosen = menu.getNumItems() > 0 ? RunPopupMenu (menu, juce::Desktop::getMousePosition()) : 0;
+        TDrumPart part;
+        if (chosen > 0 && drums->GetDrumPart (chosen - 1, part))
+        {
+            auto& head = NoteOf (*entered).Head (pressedHead);
+            head.sPos = (int8_t) std::clamp<int> (part.staffPos, -128, 127);
+            head.pitch = (uint8_t) std::clamp<int> (part.pitch, 0, 127);
+            head.SetHeadType (part.head);
+            SetChanged();
+        }
+    }
     CDragNoteTask::OnRelease (g);
 }
 

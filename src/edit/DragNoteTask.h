@@ -25,13 +25,30 @@ public:
     static int VelocityAt (int barBottom, int barHeight, int y);
     int PressedHead() const { return pressedHead; }
 
+    // Whether the press changes the start of a raw note (its left half) rather than its
+    // length; whether a Ctrl drag of a fret head sets the head instead.
+    bool IsStartEdge() const { return startEdge; }
+    bool IsSetNoteHead() const { return setHead; }
+    // The lowest lengths an edge drag leaves: from the start edge, from the end.
+    static constexpr int kMinStartLength = 15, kMinLength = 16;
+
 protected:
     bool IsVelocityDrag() const { return hit.part == kVelocityPart; }
+    bool DragsLength (const CBarItem& n) const;
     void StepSelectedHeads (TGesture& g, bool up);
+    void StepFretHead (TGesture& g, bool up);
+    void DragEdge (TGesture& g);
+    // The tie chain of the pressed head takes the length change (shortening drops tied
+    // continuations from the end, lengthening goes to the last).
+    void SpreadOverTieChain (TGesture& g);
     int pressedHead = 0;
     int startSlot = 0;
     int startPitch = 0;
     int staffSteps = 0; // staff positions applied so far
+    int stepBase = 0;   // the staff position the steps count from
+    int pressLength = 0, chainLength = 0;
+    bool startEdge = false;
+    bool setHead = false;
     juce::Rectangle<int> velocityBar;
 };
 

@@ -1,15 +1,22 @@
 #include "edit/DragTask.h"
 
 #include "edit/EditState.h"
+#include "edit/PagePane.h"
+#include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
 #include "items/DrawContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "model/BarHit.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "model/Track.h"
 #include "model/TrkBar.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #include <cstdlib>
 
 namespace kantorel
@@ -25,6 +32,29 @@ public:
 };
 
 CDragTaskMaker dragTaskMaker;
+
+// The beat-chart, ending and loop drags of a measure come from the factory of later drag
+// tasks; without one those hits make no task.
+class CBarDragTaskMaker final : public IBarDragTasks
+{
+public:
+    CDragTask* NewBeatChartDrag (const THit&) override { return Later ("CDragBeatChartTask"); }
+    CDragTask* NewEndingDrag (const THit&) override { return Later ("CDragEndingTask"); }
+    CDragTask* NewLoopDrag (const THit&) override { return Later ("CDragLoopTask"); }
+
+private:
+    static CDragTask* Later (const char* what)
+    {
+        const auto& later = EditState().laterTask;
+        auto& h = BarHit();
+        CScore* s = h.bar != nullptr ? h.bar->score : nullptr;
+        if (! later || s == nullptr)
+            return nullptr;
+        return later (what, *s, h.item).release();
+    }
+};
+
+CBarDragTaskMaker barDragTaskMaker;
 
 bool IsNoteLike (int type)
 {
@@ -42,6 +72,7 @@ bool IsPageItemOf (CScore& s, const CBarItem* i)
 void InstallDragTasks()
 {
     SetDragTaskMaker (&dragTaskMaker);
+    SetBarDragTasks (&barDragTaskMaker);
 }
 
 juce::Point<int> CDragTask::ToDrawing (juce::Point<int> p) const
@@ -145,7 +176,7 @@ void CDragTask::MouseDown (juce::Point<int> point, CBarItem* pressed)
         gesture.item = pressed;
     if (HitTest (point, lastHit))
     {
-        gesture.pressStaff = lastHit.row;
+        gesture.pressStaff = gesture.row = lastHit.row;
         gesture.pressStaffPos = gesture.staffPos = lastHit.staffPos;
         gesture.pressSlot = lastHit.slot;
         hitTrack = lastHit.track;
@@ -193,6 +224,7 @@ void CDragTask::MouseDrag (juce::Point<int> point)
             gesture.slotDelta = (now.bar - lastHit.bar) * 1024 + (now.slot - lastHit.slot);
         gesture.staffPosDelta = now.staffPos - lastHit.staffPos;
         gesture.staffPos = now.staffPos;
+        gesture.row = now.row;
         // A cell item moves to another track or system only when the pointer has gone
         // more than three staff positions beyond the previous hit.
         if (cellItem && (now.track != hitTrack || now.line != hitLine) && std::abs (now.staffPos - hitStaffPos) <= 3
@@ -212,6 +244,13 @@ void CDragTask::MouseDrag (juce::Point<int> point)
         lastHit = now;
         EditState().pressPos = now;
     }
+    // Near the viewport's edges the page view scrolls on.
+    if (autoScroll && gesture.pane != nullptr)
+        if (auto* viewport = ScoreViews().viewport; viewport != nullptr && viewport->isParentOf (gesture.pane))
+        {
+            const auto at = viewport->getLocalPoint (gesture.pane, point);
+            viewport->autoScroll (at.x, at.y, kAutoScrollBorder, kAutoScrollSpeed);
+        }
     OnDrag (gesture);
     gesture.last = point;
 }
@@ -326,7 +365,42 @@ void CDragTask::OnRelease (TGesture& g)
     c.moved = g.moved;
     g.item->Ops().DropAt (*g.item, c);
     KeepStep (c);
+    if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type)
+        && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
+        MoveToDropCell (g);
     Refresh();
+}
+
+void CDragTask::MoveToDropCell (TGesture& g)
+{
+    if (score == nullptr || lastHit.track < 0 || lastHit.bar < 0)
+        return;
+    auto* target = score->GetTrkBar (lastHit.track, lastHit.bar);
+    if (target == nullptr || target == g.cell || ! target->HasBuffer())
+        return;
+    if (! SaveTrackBar (lastHit.track, lastHit.bar))
+        ThrowTaskMemoryError();
+    // The record goes into the cell under the drop, at the clock and slot there; a staff
+    // the target track lacks becomes its first.
+    std::vector<uint8_t> copy ((size_t) g.item->size);
+    std::memcpy (copy.data(), g.item, copy.size());
+    auto& moved = *reinterpret_cast<CBarItem*> (copy.data());
+    moved.SetClock (std::clamp (lastHit.clock, 0, 0x7fff));
+    moved.SetSlot (std::clamp (lastHit.slot, 0, 1023));
+    if (auto* tr = score->GetTrack (lastHit.track); tr != nullptr && moved.GetStaff() >= tr->GetNumStaves())
+        moved.SetStaff (0);
+    auto* inserted = target->AddItem (moved);
+    if (inserted == nullptr)
+        ThrowTaskMemoryError();
+    g.item->MarkDeleted();
+    g.cell->Compact();
+    g.cell->RecalcClocks();
+    AddCellUpdate (*g.cell);
+    AddCellUpdate (*target);
+    // Other buffers changed; the inserted record stays where the target put it.
+    g.item = item = inserted;
+    g.cell = target;
+    SetChanged();
 }
 
 void EndGestureInProgress()

@@ -34,6 +34,7 @@ struct TGesture
     int staffPos = 0;       // staff position under the pointer
     int staffPosDelta = 0;  // since the previous movement
     int pressStaff = 0, pressStaffPos = 0, pressSlot = 0;
+    int row = 0; // the staff row of the track under the pointer
 };
 
 class CDragTask : public CScoreTask
@@ -70,12 +71,18 @@ public:
 
     // The movement threshold of the first drag, in pane pixels.
     static constexpr int kThresholdX = 2, kThresholdY = 3;
+    // The viewport scrolls while the pointer is within this many pixels of its edge, at
+    // most this many pixels a step.
+    static constexpr int kAutoScrollBorder = 3, kAutoScrollSpeed = 50;
 
 protected:
     // The drawing-unit point of a pane point.
     juce::Point<int> ToDrawing (juce::Point<int> p) const;
     // Fills pos from a pane point; false without measures or systems there.
     bool HitTest (juce::Point<int> p, TScorePos& pos) const;
+    // A dropped cell item whose drop lies in another track or measure moves into that
+    // cell (saved first), at the drop's clock and slot.
+    void MoveToDropCell (TGesture& g);
 
     THit hit;
     TGesture gesture;

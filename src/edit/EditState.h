@@ -67,6 +67,9 @@ struct EditStateData
     bool dragInProgress = false;
     bool snap = false;
     THitRecord hit;
+    // Horizontal drags of notated notes change their length as raw notes' do (off: they
+    // move in time).
+    bool dragNoteLengths = false;
 
     // The score clipboard: one byte block in the copy layout (ClipboardHeader.h).
     std::vector<uint8_t> clipboard;
@@ -81,8 +84,9 @@ struct EditStateData
     std::function<void (int id, int param)> executeCommand;
     // The over-full measure question: 1 continue, 2 undo the entry. Empty: continue.
     std::function<int()> askTooManyBeats;
-    // A yes/no question (true for "Yes"). Empty: "Yes".
-    std::function<bool (const juce::String& title, const juce::String& question)> askYesNo;
+    // A yes/no question under a message (true for "Yes"). Filled at start-up with the
+    // question box; empty: "Yes".
+    std::function<bool (const juce::String& message, const juce::String& question)> askYesNo;
     // The Paste Special dialog beside a screen rectangle; true when confirmed. Empty:
     // the dialog of this floor (CPasteDlg).
     std::function<bool (TPasteChoices& choices, juce::Rectangle<int> beside)> runPasteDialog;
@@ -101,6 +105,10 @@ struct EditStateData
     // item drag and insertion tools): a task for a tool or item, or none.
     std::function<std::unique_ptr<CDragTask> (const juce::String& what, CScore& score, CBarItem* item)> laterTask;
     std::function<bool (CScore& score, CBarItem& item)> openItemEditor;
+    // Re-notates the measures of a track after a note grew by a length drag, as the
+    // nested task "Drag Note Time" whose saves join the running task's. Empty: the
+    // lengths stay as dragged.
+    std::function<void (CScoreTask& running, int track, int firstBar, int lastBar)> renotateBars;
     // Reports the memory error ("Memory Error!").
     std::function<void()> reportMemoryError;
 
@@ -115,6 +123,11 @@ void ResetEditState();
 // Thrown by a task whose save or insertion failed for want of memory: CScore::DoTask and
 // the page view put back what the task had saved.
 [[noreturn]] void ThrowTaskMemoryError();
+// Thrown by a task whose question the user declined: the document puts back what the
+// task had saved and drops it.
+struct TTaskCancelled
+{
+};
 // Runs a command through the installed dispatcher (nothing without one).
 void RunEditCommand (int id, int param = -1);
 } // namespace kantorel

@@ -5,6 +5,7 @@
 #include "edit/EraseTask.h"
 #include "edit/PasteTask.h"
 #include "model/Score.h"
+#include "widgets/YesNoCancel.h"
 
 namespace kantorel
 {
@@ -71,6 +72,12 @@ void InstallEditTasks (const TEditServices& services)
     auto& edit = EditState();
     edit.executeCommand = services.executeCommand;
     edit.askTooManyBeats = services.askTooManyBeats;
+    // The tasks' yes/no questions in the program's own question box.
+    edit.askYesNo = [] (const juce::String& message, const juce::String& question)
+    {
+        CYesNoCancel box (message, question, "No", "Yes");
+        return box.RunModal() == 1;
+    };
     if (services.setTaskMaker)
         for (const char* name : kTaskNames)
             services.setTaskMaker (name, [task = juce::String (name)] (CScore& score, const juce::String& undoName,

@@ -1,8 +1,11 @@
 #include "edit/EraseTask.h"
 
+#include "edit/DeleteTask.h"
+
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Pedal.h"
+#include "items/TieType.h"
 #include "items/RawNote.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
@@ -110,6 +113,21 @@ void CEraseTask::Execute()
         cell->UpdateChangedItems();
         noteChange = true;
     }
+    else if (type == ItemType::kTie)
+    {
+        // The heads at the tie's far end lose their flag too: their measure is saved.
+        const int reach = std::max<int> (static_cast<CTieType*> (target)->endBar, 0);
+        Must (SaveCells (t, b, t, std::min (b + reach, score->bars.Count() - 1)));
+        // A chord tie takes the ties of the chord's other heads with it (same voice,
+        // note and staff); each tie gives up its heads' tie flags.
+        if ((target->flags2 & CDeleteTask::kChordTieBit) != 0)
+            for (auto* other = cell->Items().FirstLive(); other != nullptr; other = cell->Items().NextLive (other))
+                if (other != target && other->type == ItemType::kTie && other->GetVoice() == target->GetVoice()
+                    && other->clock == target->clock && other->slot == target->slot
+                    && other->GetStaff() == target->GetStaff())
+                    other->Ops().Delete (*other);
+        target->Ops().Delete (*target);
+    }
     else
     {
         target->Ops().MarkDeleted (*target);
@@ -127,6 +145,8 @@ void CEraseTask::Execute()
         cell->SetStemDirections (0, usedAfter != 1);
     if (structural)
         score->UpdateBarStates();
+    // Alterations the parts kept of what was erased go with it.
+    SaveAlteredParts();
     SetChanged();
     ForgetItemPointers();
 }

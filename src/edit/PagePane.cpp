@@ -5,6 +5,11 @@
 #include "edit/EditState.h"
 #include "edit/Ruler.h"
 #include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
+#include "items/Bend.h"
+#include "model/CellItemContext.h"
+#include "model/Line.h"
+#include "model/Track.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "model/Score.h"
@@ -60,7 +65,33 @@ int RunPopupMenu (const juce::PopupMenu& menu, juce::Point<int> screen)
 #endif
 }
 
-CPagePane::CPagePane() { setOpaque (false); }
+namespace
+{
+// The ghost of the note being entered: a head at the middle of the component.
+class CCursorComponent final : public juce::Component
+{
+public:
+    CCursorComponent()
+    {
+        setInterceptsMouseClicks (false, false);
+        setAlpha (0.75f);
+        setVisible (false);
+    }
+    void paint (juce::Graphics& g) override
+    {
+        const auto b = getLocalBounds().toFloat();
+        const float h = std::min (b.getHeight() / 3.0f, b.getWidth());
+        g.setColour (juce::Colours::black);
+        g.fillEllipse (juce::Rectangle<float> (h * 1.3f, h).withCentre (b.getCentre()));
+    }
+};
+} // namespace
+
+CPagePane::CPagePane() : noteCursor (std::make_unique<CCursorComponent>())
+{
+    setOpaque (false);
+    addChildComponent (*noteCursor);
+}
 CPagePane::~CPagePane()
 {
     auto& s = EditState();
@@ -153,6 +184,36 @@ void CPagePane::mouseMove (const juce::MouseEvent& e)
     if (hitIsItem || EditState().pressInProgress)
         return;
     hoverPos = PositionAt (e.getPosition());
+    PlaceNoteCursor (e.getPosition());
+}
+
+void CPagePane::PlaceNoteCursor (juce::Point<int> point)
+{
+    auto* s = EditedScore();
+    if (s == nullptr || ToolState().mode != kModeInsert || blank)
+    {
+        noteCursor->setVisible (false);
+        return;
+    }
+    const auto p = PaneToDrawing (point);
+    const bool inside = p.x >= s->GetPageLeftEdge (pageIndex) && p.y >= s->GetTopMargin()
+                        && p.x < s->GetPageWidthView() - s->GetRightMargin()
+                        && p.y < s->GetPageHeightView() - s->GetBottomMargin();
+    if (! inside || ! IsNoteTool())
+    {
+        noteCursor->setVisible (false);
+        setMouseCursor (inside ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::NormalCursor);
+        return;
+    }
+    // 90 page units high, 250 wide on a tablature track and 60 otherwise.
+    const auto* track = hoverPos.track >= 0 ? s->GetTrack (hoverPos.track) : nullptr;
+    const int w = std::max (1, (int) PageToView (s, track != nullptr && track->IsTablature() ? 250.0f : 60.0f));
+    const int h = std::max (1, (int) PageToView (s, 90.0f));
+    setMouseCursor (juce::MouseCursor::NoCursor);
+    noteCursor->setBounds (juce::Rectangle<int> (w, h).withCentre (point));
+    cursorX = point.x;
+    cursorY = point.y;
+    noteCursor->setVisible (true);
 }
 
 TScorePos CPagePane::PositionAt (juce::Point<int> point)
@@ -423,6 +484,8 @@ void CPagePane::StartErase (juce::Point<int> point)
             edit.laterTask ("erase group name", *s, nullptr);
         return;
     }
+    if (hitKind == kHitStaff && RemoveClickedStaff())
+        return;
     if (hitKind == kHitBracket)
     {
         hit.index = edit.pressPos.hitIndex;
@@ -476,6 +539,131 @@ void CPagePane::StartErase (juce::Point<int> point)
     band->MouseDown (point, nullptr);
     edit.gestureTask = band.release();
     edit.pressInProgress = true;
+}
+
+bool CPagePane::RemoveClickedStaff()
+{
+    auto* s = EditedScore();
+    const auto& at = EditState().pressPos;
+    if (s == nullptr || (s->fullScore != nullptr && s->fullScore != s) || at.track < 0 || at.track >= s->tracks.Count())
+        return false;
+    auto& track = s->tracks[at.track];
+    if (track.GetNumStaves() != 2)
+        return false;
+    const int removed = std::clamp (at.row, 0, 1);
+    auto task = std::make_unique<CScoreTask>();
+    if (! task->Begin (s, "Remove Staff"))
+        return false;
+    try
+    {
+        if (! task->SaveTracks() || ! task->SaveAll() || ! task->SaveCells (at.track, 0, at.track, s->bars.Count() - 1))
+            ThrowTaskMemoryError();
+        // The staff that stays keeps its clef.
+        int keptClef = track.GetClef();
+        if (auto* line = at.linePtr != nullptr ? at.linePtr : s->GetLine (std::max (at.line, 0)))
+            if (auto* staff = line->GetStaff (at.track))
+                keptClef = staff->GetClef (1 - removed);
+        for (int b = 0; b < s->bars.Count(); ++b)
+        {
+            auto* cell = s->GetTrkBar (at.track, b);
+            if (cell == nullptr || ! cell->HasBuffer())
+                continue;
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                if (i->GetStaff() == removed)
+                    i->MarkDeleted();
+                else if (i->GetStaff() > removed)
+                    i->SetStaff (i->GetStaff() - 1);
+            cell->Compact();
+        }
+        // A transposing clef stays; otherwise it follows the clef kept.
+        const int transposed = track.transposeClef == track.GetClef() ? keptClef : track.transposeClef;
+        track.SetTrackType (0, keptClef, transposed, true);
+        s->Relayout();
+        task->SetRepaintAll();
+        task->SetChanged();
+        task->Refresh();
+    }
+    catch (...)
+    {
+        task->Rollback();
+        if (auto& report = EditState().reportMemoryError)
+            report();
+        return true;
+    }
+    s->AddTask (std::move (task));
+    ForgetItemPointers();
+    pressedItem = nullptr;
+    return true;
+}
+
+bool CPagePane::ChooseBendAmount (juce::Point<int> point)
+{
+    auto* s = EditedScore();
+    auto& edit = EditState();
+    auto* bend = edit.pressBarItem != nullptr && edit.pressBarItem->type == ItemType::kBend ? edit.pressBarItem : nullptr;
+    if (bend == nullptr && pressedItem != nullptr && pressedItem->type == ItemType::kBend)
+        bend = pressedItem;
+    const int part = hitPart;
+    if (s == nullptr || bend == nullptr || static_cast<CBend*> (bend)->PartAmount (part) == nullptr)
+        return false;
+    const int t = std::max (edit.pressPos.track, 0), b = std::max (edit.pressPos.bar, 0);
+    const int current = static_cast<CBend*> (bend)->GetPartAmount (part);
+    const int chosen = RunPopupMenu (CBend::MakeAmountMenu (current), localPointToGlobal (point));
+    if (chosen < 1 || chosen > CBend::kAmountCount)
+        return true;
+    auto task = std::make_unique<CScoreTask>();
+    if (! task->Begin (s, "Set Bend Amount") || ! task->SaveCells (t, b, t, b))
+    {
+        task->Rollback();
+        return true;
+    }
+    // A downward bend stays downward.
+    const int value = (current < 0 ? -1 : 1) * (chosen - 1);
+    if (auto* cell = s->GetTrkBar (t, b))
+    {
+        cell->SetDrawContext();
+        const TCellItemScope context (*cell);
+        static_cast<CBend*> (bend)->SetPartAmount (part, part, value);
+    }
+    task->SetChanged();
+    task->Refresh();
+    s->AddTask (std::move (task));
+    ForgetItemPointers();
+    pressedItem = nullptr;
+    repaint();
+    return true;
+}
+
+void CPagePane::ZoomAtRelease (juce::Rectangle<int> band, bool ctrl)
+{
+    auto* s = EditedScore();
+    auto& views = ScoreViews();
+    if (s == nullptr)
+        return;
+    s->selection.DeselectAll();
+    if (! views.setZoom)
+        return;
+    if (ctrl)
+    {
+        views.setZoom (100);
+        return;
+    }
+    auto* viewport = views.viewport;
+    if (band.getWidth() < 4 || band.getHeight() < 4 || viewport == nullptr)
+        return;
+    const int zoom = std::max (s->GetZoomInUse(), 1);
+    const double fit = std::min ((double) viewport->getViewWidth() / band.getWidth(),
+                                 (double) viewport->getViewHeight() / band.getHeight());
+    const int wanted = std::clamp ((int) (zoom * fit), 25, 800);
+    const auto inView = views.scoreView != nullptr ? views.scoreView->getLocalArea (this, band) : band;
+    views.setZoom (wanted);
+    if (views.scoreView != nullptr)
+    {
+        const double ratio = (double) wanted / zoom;
+        views.scoreView->ScrollToBand ({ (int) (inView.getX() * ratio), (int) (inView.getY() * ratio),
+                                         (int) (inView.getWidth() * ratio), (int) (inView.getHeight() * ratio) },
+                                       false);
+    }
 }
 
 void CPagePane::StartGesture (juce::Point<int> point)
@@ -636,7 +824,8 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
     {
         rightButton = false;
         mouseIsDown = false;
-        ShowContextMenu (point);
+        if (! ChooseBendAmount (point))
+            ShowContextMenu (point);
         return;
     }
     if (middleButton)
@@ -648,10 +837,16 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
         RunEditCommand (EditCommand::kPaste, -1);
         return;
     }
+    const auto band = edit.band;
     if (mouseIsDown)
     {
         mouseIsDown = false;
+        noteCursor->setVisible (false);
         FinishGesture (point);
+        if (ToolState().mode == kModeZoom)
+            ZoomAtRelease (band, e.mods.isCtrlDown() || e.mods.isCommandDown());
+        else if (ToolState().mode == kModeInsert)
+            PlaceNoteCursor (point);
     }
     edit.band = {};
     repaint();

@@ -69,6 +69,13 @@ public:
     virtual bool EditItem (juce::Point<int> point, CBarItem* item);
     // The context menus of a release with the right button.
     virtual void ShowContextMenu (juce::Point<int> point);
+    // The ghost of the note being entered, shown at the pointer in insert mode with the
+    // note tool inside the page margins.
+    juce::Component& NoteCursor() { return *noteCursor; }
+    juce::Point<int> GetCursorPoint() const { return { cursorX, cursorY }; }
+    // The bend-amount chooser of a right-button release on a bend's amount: a choice is
+    // one undo step "Set Bend Amount". True when the press was on such an amount.
+    bool ChooseBendAmount (juce::Point<int> point);
 
     // Drops.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -90,6 +97,13 @@ protected:
     std::unique_ptr<CDragTask> MakeSelectTask (juce::Point<int> point);
     std::unique_ptr<CDragTask> MakeInsertTask (juce::Point<int> point);
     void StartErase (juce::Point<int> point);
+    // Removes the clicked staff of a two-staff track as one undo step.
+    bool RemoveClickedStaff();
+    // Places the note cursor for a pointer position (hidden outside the margins or with
+    // another tool).
+    void PlaceNoteCursor (juce::Point<int> point);
+    // The release of the zoom tool: the default zoom with ctrl, else the band fills the view.
+    void ZoomAtRelease (juce::Rectangle<int> band, bool ctrl);
     // Pushes a finished gesture on the full score's list, or drops it and remembers its
     // release command; then runs that command.
     void FinishGesture (juce::Point<int> point);
@@ -108,6 +122,8 @@ protected:
     bool mouseIsDown = false;
     CBarItem* pressedItem = nullptr; // into a buffer: cleared after every task
     bool rightButton = false, middleButton = false;
+    std::unique_ptr<juce::Component> noteCursor;
+    int cursorX = 0, cursorY = 0;
 };
 
 // A page without systems (a title page): title-page texts through its menu, page items

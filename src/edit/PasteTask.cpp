@@ -2,7 +2,12 @@
 
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/Clef.h"
 #include "items/RawNote.h"
+#include "items/Text.h"
+#include "items/DrawContext.h"
+#include "model/ScoreViewer.h"
+#include "settings/AppearancePrefs.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -221,7 +226,22 @@ bool CopySelection (CScore& s)
     h.lowTrack = lowTrack, h.highTrack = highTrack;
     h.lowBar = lowBar, h.highBar = highBar;
     h.lowVoice = lowVoice, h.highVoice = highVoice;
-    h.lowStaff = 0, h.highStaff = 0;
+    // The staff bounds run through the rows: the lowest staff of the first copied track
+    // and the highest of the last.
+    h.lowStaff = 7, h.highStaff = 0;
+    for (auto& c : copied)
+        for (size_t pos = 0; pos < c.items.size();)
+        {
+            const auto* i = reinterpret_cast<const CBarItem*> (c.items.data() + pos);
+            if (c.track == lowTrack)
+                h.lowStaff = std::min<int32_t> (h.lowStaff, i->GetStaff());
+            if (c.track == highTrack)
+                h.highStaff = std::max<int32_t> (h.highStaff, i->GetStaff());
+            pos += i->size;
+        }
+    h.lowStaff = std::min<int32_t> (h.lowStaff, std::max (s.tracks[lowTrack].GetNumStaves() - 1, 0));
+    if (lowTrack == highTrack)
+        h.highStaff = std::max (h.highStaff, h.lowStaff);
     h.lowClock = lowClock;
     h.firstNoteClock = firstNote;
     h.noteSpan = firstNote == 0x7fff ? 0 : noteEnd - firstNote;
@@ -229,9 +249,23 @@ bool CopySelection (CScore& s)
     for (int t = lowTrack; t <= highTrack; ++t)
     {
         auto& rec = h.tracks[t];
-        rec.staffCount = s.tracks[t].GetNumStaves();
-        const auto name = s.tracks[t].GetName().toRawUTF8();
-        std::strncpy (rec.name, name, sizeof (rec.name) - 1);
+        rec.staffCount = std::clamp (s.tracks[t].GetNumStaves(), 1, 3);
+        // The text is held while its bytes are copied (the name is a temporary).
+        const juce::String name = s.tracks[t].GetName();
+        std::strncpy (rec.name, name.toRawUTF8(), sizeof (rec.name) - 1);
+        // The clef and key of each staff at the start of the copy.
+        if (auto* cell = s.GetTrkBar (t, lowBar))
+        {
+            const TDrawContextScope keep;
+            cell->SetDrawContext();
+            for (int staff = 0; staff < rec.staffCount; ++staff)
+            {
+                int clef = 0, key = 0;
+                cell->GetClefKeyAtClock (s.bars[lowBar].ClockToSlot (std::max (lowClock, 0), false), staff, clef, key);
+                rec.clefs[staff] = clef;
+                rec.keys[staff] = key;
+            }
+        }
     }
     h.measureBytes = (int32_t) measures.size();
     h.cellBytes = (int32_t) cells.size();
@@ -340,6 +374,95 @@ void CPasteTask::PasteInto (CScoreTask& saver)
     PasteAll (saver);
 }
 
+int CPasteTask::RowCount() const
+{
+    int rows = 0;
+    for (int t = header.lowTrack; t < header.highTrack; ++t)
+        rows += std::clamp ((int) header.tracks[t].staffCount, 1, 3);
+    return std::max (rows + header.highStaff - header.lowStaff + 1, 1);
+}
+
+int CPasteTask::SourceRow (int track, int staff) const
+{
+    if (track < header.lowTrack || track > header.highTrack)
+        return -1;
+    int row = 0;
+    for (int t = header.lowTrack; t < track; ++t)
+        row += std::clamp ((int) header.tracks[t].staffCount, 1, 3);
+    row += staff - header.lowStaff;
+    if (row < 0 || (track == header.highTrack && staff > header.highStaff))
+        return -1;
+    return row;
+}
+
+bool CPasteTask::TargetOfRow (int row, int& track, int& staff) const
+{
+    const auto& s = *score;
+    track = std::max (s.current.track, 0);
+    const int first = std::clamp (s.current.row, 0, 6);
+    // One row pasted onto an ossia staff stays there.
+    if (RowCount() == 1 && first >= 3)
+    {
+        staff = first;
+        return track < s.tracks.Count();
+    }
+    staff = std::min (first, 2);
+    for (int k = 0; k < row; ++k)
+        if (++staff >= s.tracks[track].GetNumStaves())
+        {
+            staff = 0;
+            if (++track >= s.tracks.Count())
+                return false;
+        }
+    return track < s.tracks.Count() && staff < std::max (s.tracks[track].GetNumStaves(), 1);
+}
+
+void CPasteTask::AssignStrings (int track, int firstBar, int lastBar)
+{
+    auto& s = *score;
+    auto& tr = s.tracks[track];
+    int positions[8] {};
+    const int strings = std::min (tr.GetStringPositions (positions), 8);
+    const int offset = header.tracks[std::clamp (header.lowTrack, 0, 127)].tabOffset;
+    for (int b = firstBar; b <= lastBar && b < s.bars.Count(); ++b)
+    {
+        auto* cell = s.GetTrkBar (track, b);
+        if (cell == nullptr || ! cell->HasBuffer())
+            continue;
+        for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        {
+            if (i->type != ItemType::kNote || ! i->IsTransient())
+                continue;
+            auto& note = static_cast<CRawNote&> (*i);
+            int from = 0;
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+            {
+                auto& head = note.Head (h);
+                int found = -1;
+                for (int j = from; j < strings && found < 0; ++j)
+                {
+                    const int fret = head.pitch - tr.GetTuning (j) + offset;
+                    if (fret >= tr.capo && fret < 25)
+                        found = j;
+                }
+                if (found < 0)
+                {
+                    const juce::String message = "There is a note in measure " + juce::String (b + 1) + "\n"
+                                                 + "that is not in the string range specified!";
+                    const auto& ask = EditState().askYesNo;
+                    if (ask && ! ask (message, "Do you want to continue?"))
+                        throw TTaskCancelled {};
+                    continue;
+                }
+                const int fret = head.pitch - tr.GetTuning (found) + offset;
+                head.SetHeadType (fret - tr.capo + 32);
+                head.sPos = (int8_t) positions[found];
+                from = found + 1;
+            }
+        }
+    }
+}
+
 void CPasteTask::PasteAll (CScoreTask& saver)
 {
     auto& s = *score;
@@ -347,7 +470,38 @@ void CPasteTask::PasteAll (CScoreTask& saver)
     const int clock0 = std::max (s.current.clock, 0);
     const int voice0 = std::clamp (s.current.voice, 0, 7);
     const int lastVoice = std::min (voice0 + header.highVoice - header.lowVoice, 7);
-    const int t1 = std::min (t0 + header.highTrack - header.lowTrack, s.tracks.Count() - 1);
+    // The target rows: each copied (track, staff) row lands on one (track, staff) of the
+    // score from the current track and staff on.
+    const int rows = RowCount();
+    struct TRow
+    {
+        int track = -1, staff = 0;
+        int sourceTrack = 0, sourceStaff = 0;
+        int clef = 0, startClef = 0;
+        bool recheckClefs = false;
+        int lastBar = -1;
+    };
+    std::vector<TRow> targets ((size_t) rows);
+    int t1 = t0;
+    for (int r = 0; r < rows; ++r)
+    {
+        auto& row = targets[(size_t) r];
+        if (! TargetOfRow (r, row.track, row.staff))
+            row.track = -1;
+        else
+            t1 = std::max (t1, row.track);
+    }
+    for (int t = header.lowTrack; t <= header.highTrack; ++t)
+        for (int st = 0; st < 3; ++st)
+            if (const int r = SourceRow (t, st); r >= 0 && r < rows)
+                targets[(size_t) r].sourceTrack = t, targets[(size_t) r].sourceStaff = st;
+    const auto targetOf = [&] (int track, int staff) -> TRow*
+    {
+        const int r = SourceRow (track, staff);
+        if (r < 0 || r >= rows || targets[(size_t) r].track < 0)
+            return nullptr;
+        return &targets[(size_t) r];
+    };
     // The measures the copy reaches, appended past the end of the score.
     int lastBar = b0, remaining = clock0 + header.copyLength;
     while (remaining > s.bars[std::min (lastBar, s.bars.Count() - 1)].GetLength() && lastBar < b0 + 4096)
@@ -367,6 +521,13 @@ void CPasteTask::PasteAll (CScoreTask& saver)
     const bool clearFirst = header.firstNoteClock != 0x7fff && (mode == kPaste || (mode == kSpecial && choices.notes));
     // Clock spans of the target measures.
     const auto barLength = [&s] (int b) { return s.bars[b].GetLength(); };
+    const auto isTargetRow = [&] (int track, int staff)
+    {
+        for (const auto& row : targets)
+            if (row.track == track && row.staff == staff)
+                return true;
+        return false;
+    };
     if (clearFirst)
     {
         int from = clock0, span = header.copyLength;
@@ -383,6 +544,8 @@ void CPasteTask::PasteAll (CScoreTask& saver)
                     const int type = i->type;
                     if (type == ItemType::kClef || type == ItemType::kKeySig || type == ItemType::kTempo
                         || type == ItemType::kText || (type == ItemType::kGuitarFrame && ! (mode == kSpecial && choices.chords)))
+                        continue;
+                    if (! isTargetRow (t, i->GetStaff()))
                         continue;
                     if (i->GetVoice() >= voice0 && i->GetVoice() <= lastVoice && i->clock >= from && i->clock < to)
                         i->MarkDeleted();
@@ -425,6 +588,52 @@ void CPasteTask::PasteAll (CScoreTask& saver)
         pos += m.itemBytes;
     }
     p += header.measureBytes;
+    // The clef at the insertion point of every row, and whether the copy's own clef
+    // differs from it (then pasted notes are checked against the clefs they meet).
+    for (auto& row : targets)
+    {
+        if (row.track < 0)
+            continue;
+        const auto& source = header.tracks[std::clamp (row.sourceTrack, 0, 127)];
+        row.clef = source.clefs[std::clamp (row.sourceStaff, 0, 7)];
+        if (auto* cell = s.GetTrkBar (row.track, b0))
+        {
+            const TDrawContextScope keep;
+            cell->SetDrawContext();
+            int key = 0;
+            cell->GetClefKeyAtClock (s.bars[b0].ClockToSlot (clock0, false), row.staff, row.startClef, key);
+        }
+        // Material of several voices keeps the clefs it meets.
+        row.recheckClefs = row.clef != row.startClef && header.lowVoice == header.highVoice;
+    }
+    // Paste as cue names the source track above the first pasted cell of each row.
+    if (mode == kCue)
+        for (auto& row : targets)
+        {
+            auto* cell = row.track >= 0 ? s.GetTrkBar (row.track, b0) : nullptr;
+            if (cell == nullptr)
+                continue;
+            if (! saver.SaveTrackBar (row.track, b0))
+                ThrowTaskMemoryError();
+            alignas (8) uint8_t record[kMaxItemSize] {};
+            auto* text = reinterpret_cast<CText*> (record);
+            text->Init (kEndMarkerType, kBarItemHeaderSize);
+            ConstructItemByType (ItemType::kText, text, kMaxItemSize);
+            text->InitItem (voice0, clock0, s.bars[b0].ClockToSlot (clock0, false));
+            text->InitDefaults();
+            text->SetText (juce::String::fromUTF8 (header.tracks[std::clamp (row.sourceTrack, 0, 127)].name));
+            text->SetStaff (std::min (row.staff, 2));
+            // Above the top line (two spaces above the middle) by 500.
+            text->vOffset = -700;
+            cell->SetDrawContext();
+            const TCellItemScope context (*cell);
+            auto* placed = cell->AddItem (*text);
+            if (placed == nullptr)
+                ThrowTaskMemoryError();
+            placed->SetTransient (true);
+            placed->Ops().SetCue (*placed, true);
+            row.lastBar = std::max (row.lastBar, b0);
+        }
     // The cells.
     std::set<std::pair<int, int>> touched;
     for (int64_t pos = 0; pos < header.cellBytes;)
@@ -432,9 +641,8 @@ void CPasteTask::PasteAll (CScoreTask& saver)
         TClipCell c;
         std::memcpy (&c, p + pos, sizeof (c));
         pos += (int64_t) sizeof (c);
-        const int tt = t0 + c.track - header.lowTrack;
         const int64_t end = pos + c.byteCount;
-        for (int64_t at = pos; at < end && tt < s.tracks.Count();)
+        for (int64_t at = pos; at < end;)
         {
             CBarItem h;
             std::memcpy (&h, p + at, sizeof (h));
@@ -447,6 +655,10 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             const int type = i->type;
             if (type == ItemType::kKeySig || ! Wants (type))
                 continue;
+            auto* row = targetOf (c.track, i->GetStaff());
+            if (row == nullptr)
+                continue; // past the last track, or a staff the target track lacks
+            const int tt = row->track;
             const int voice = mode == kMerge ? voice0 : i->GetVoice() + voice0 - header.lowVoice;
             if (voice < 0 || voice > 7)
                 continue; // mapped past the last voice
@@ -464,8 +676,32 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             const TCellItemScope context (*cell);
             i->SetSelected (false);
             i->SetVoice (voice);
+            i->SetStaff (row->staff);
             i->SetClock (std::clamp (clock, 0, 0x7fff));
             i->SetSlot (s.bars[tb].ClockToSlot (i->clock, false));
+            if (type == ItemType::kClef)
+                row->clef = static_cast<CClef*> (i)->Kind();
+            else if (row->recheckClefs
+                     && (type == ItemType::kNote || type == ItemType::kRest || type == ItemType::kRawNote))
+            {
+                // A clef of the target that the pasted notes would be read in: the row's
+                // own clef is put back before the note.
+                int here = 0, key = 0;
+                cell->GetClefKeyAtClock (i->GetSlot(), row->staff, here, key);
+                if (here != row->clef && here != row->startClef)
+                {
+                    alignas (8) uint8_t clefRecord[kMaxItemSize] {};
+                    auto* clef = reinterpret_cast<CClef*> (clefRecord);
+                    clef->Init (kEndMarkerType, kBarItemHeaderSize);
+                    ConstructItemByType (ItemType::kClef, clef, kMaxItemSize);
+                    clef->InitClef (row->clef, i->clock, i->GetSlot());
+                    clef->CBarItem::SetStaff (row->staff);
+                    auto* restored = cell->AddItem (*clef);
+                    if (restored == nullptr)
+                        ThrowTaskMemoryError();
+                    restored->SetTransient (true);
+                }
+            }
             CBarItem* placed = nullptr;
             if (mode == kMerge && type == ItemType::kNote)
                 placed = cell->MergeNote (*i, std::max ((int) static_cast<CRawHead*> (i)->GetDuration(), 1), voice);
@@ -477,6 +713,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             if (mode == kCue)
                 placed->Ops().SetCue (*placed, true);
             touched.insert ({ tt, tb });
+            row->lastBar = std::max (row->lastBar, tb);
         }
         pos = end;
     }
@@ -491,6 +728,11 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             cell->RecalcClocks();
             cell->UpdateChangedItems();
         }
+    // Tablature rows get strings and frets for the pasted heads.
+    std::set<int> tabDone;
+    for (const auto& row : targets)
+        if (row.track >= 0 && row.lastBar >= 0 && s.tracks[row.track].IsTablature() && tabDone.insert (row.track).second)
+            AssignStrings (row.track, b0, row.lastBar);
     // The page items.
     for (int64_t at = 0; at < header.pageBytes;)
     {
@@ -506,10 +748,22 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             ThrowTaskMemoryError();
         at += h.size;
     }
+    const int copyLength = header.copyLength;
     block.clear();
     block.shrink_to_fit();
     s.UpdateBarStates();
     s.SetCurrent (t0, b0, -1);
+    // With the preference on, the position moves past what was pasted.
+    if (Prefs().AdvanceAfterPaste && ! touched.empty())
+    {
+        int bar = b0, clock = clock0 + copyLength + 1;
+        while (bar < s.bars.Count() - 1 && clock >= barLength (bar))
+            clock -= barLength (bar++);
+        s.SetCurrent (t0, bar, clock);
+        s.current.slot = s.bars[bar].ClockToSlot (clock, false);
+        if (auto* viewer = ScoreViewer())
+            viewer->ShowPosition (t0, bar, clock, s.current.slot);
+    }
     saver.SetChanged();
     ForgetItemPointers();
 }

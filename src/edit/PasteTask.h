@@ -107,6 +107,12 @@ public:
 private:
     bool Load();
     void PasteAll (CScoreTask& saver);
+    // The (track, staff) rows of the copy, lowest first, and where each lands.
+    int RowCount() const;
+    int SourceRow (int track, int staff) const;
+    bool TargetOfRow (int row, int& track, int& staff) const;
+    // Gives the pasted heads of a tablature track's cells a string and fret each.
+    void AssignStrings (int track, int firstBar, int lastBar);
     bool Wants (int type) const;
     int mode = kPaste;
     std::vector<uint8_t> block;

@@ -705,4 +705,24 @@ void CScoreTask::AddCellUpdate (const CTrkBar& cell)
 {
     AddCellUpdate (cell.track, cell.GetIndex());
 }
+bool CScoreTask::SaveTiedBars (CTrkBar& cell, const CBarItem& note, int& firstBar, int& lastBar)
+{
+    if (note.type != ItemType::kNote && note.type != ItemType::kRawNote)
+        return true;
+    const auto& n = static_cast<const CRawNote&> (note);
+    const int track = cell.track;
+    for (int h = 0; h < n.GetHeadCount(); ++h)
+    {
+        if (! n.Head (h).TieIn() && ! n.Head (h).TieOut())
+            continue;
+        CTrkBar::TBarClock start, end;
+        cell.GetTiedChainSpan (note, h, start, end);
+        const int from = std::min (start.bar, end.bar), to = std::max (start.bar, end.bar);
+        if (! SaveCells (track, from, track, to))
+            return false;
+        firstBar = std::min (firstBar, from);
+        lastBar = std::max (lastBar, to);
+    }
+    return true;
+}
 } // namespace kantorel

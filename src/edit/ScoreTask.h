@@ -127,6 +127,10 @@ public:
     void SetKeepSelection (bool on) { keepSelection = on; }
     CScore* GetScore() const { return score; }
     bool SaveGroupNames();
+    // For a note of the cell with tied heads: saves the cells its tie chains reach in the
+    // track, forward and backward, and widens [firstBar, lastBar] over them. False when a
+    // save failed.
+    bool SaveTiedBars (CTrkBar& cell, const CBarItem& note, int& firstBar, int& lastBar);
 
     // Update list: an entry is added unless one of the same kind, a and b is there.
     void AddUpdate (const TUpdate& entry);

@@ -233,6 +233,7 @@ TEST_F (DeletePaste, InstalledSlotsReachTheTasks)
                               "CDeleteNoteMarksTask", "CEraseTask", "CDeleteTrackTask" })
         EXPECT_TRUE (makers.count (name) == 1 && makers[name] != nullptr) << name;
     ASSERT_TRUE (handlers.count ("copy"));
+    EXPECT_TRUE (EditState().askYesNo) << "the tasks' questions reach the question box";
     Select (0, 0, 0, 0, ItemType::kNote);
     EditState().clipboard.clear();
     handlers["copy"](EditCommand::kCopy, -1);

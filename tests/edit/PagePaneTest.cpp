@@ -2,7 +2,14 @@
 
 #include "edit/DragNoteTask.h"
 #include "edit/PagePane.h"
+#include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
+#include "items/Bend.h"
+#include "items/Text.h"
 #include "model/Staff.h"
+#include "model/Track.h"
+#include "model/CellItemContext.h"
+#include "items/Tie.h"
 #include "model/TrkBar.h"
 
 using namespace kantorel;
@@ -222,5 +229,394 @@ TEST_F (PagePaneTest, ScoreWithoutTracksIgnoresPresses)
     EXPECT_EQ (EditState().gestureTask, nullptr);
     EXPECT_TRUE (commands.empty());
     score.MakeCurrent();
+}
+
+// Note drags beyond moving in time and pitch: edge drags of raw notes, the fret head,
+// the tie chain, another staff of the track, and the drum map at an insertion.
+class NoteDragTest : public PagePaneTest
+{
+protected:
+    // The pane points inside the left and right ends of the sounding span of the first
+    // note (or raw note) of a cell.
+    std::pair<juce::Point<int>, juce::Point<int>> Ends (int t, int b, int type)
+    {
+        auto* cell = score.GetTrkBar (t, b);
+        cell->SetDrawContext();
+        const TCellItemScope context (*cell);
+        const auto& note = *static_cast<CRawNote*> (Items (score, t, b, type)[0]);
+        const auto& f = ItemContext();
+        const int x0 = f.ClockToX (note.clock + note.Head (0).offsetTime);
+        const int x1 = f.ClockToX (note.clock + note.Head (0).offsetTime + note.Head (0).clocks);
+        const int y = f.StaffPosToY (note.Head (0).sPos, 0) + 1;
+        const int inset = std::max (1, (x1 - x0) / 8);
+        return { { x0 + 1 + inset, y }, { x1 + 1 - inset, y } };
+    }
+    // Drags the first raw note of (0, 1) directly (raw notes are pressed in the linear
+    // views, not hit on the page).
+    void DragRaw (juce::Point<int> from, juce::Point<int> to, bool shift, int type = ItemType::kRawNote)
+    {
+        score.SetCurrent (0, 1, 0);
+        auto* raw = Items (score, 0, 1, type)[0];
+        EditState().shift = shift;
+        auto task = std::make_unique<CDragNoteTask>();
+        ASSERT_TRUE (task->BeginGesture (&score, "Drag", raw, true));
+        task->MouseDown (from, raw);
+        task->MouseDrag ((from + to) / 2);
+        task->MouseDrag (to);
+        task->MouseUp (to);
+        EditState().shift = false;
+        if (task->IsUndoable())
+            score.AddTask (std::move (task));
+    }
+    CRawNote& First (int t, int b, int type = ItemType::kNote)
+    {
+        return *static_cast<CRawNote*> (Items (score, t, b, type)[0]);
+    }
+    // Cell (0, 1) holds a raw quarter note instead of its note.
+    void UseRawNote()
+    {
+        auto& cell = *score.GetTrkBar (0, 1);
+        cell.MarkAllDeleted();
+        cell.Compact();
+        cell.AddItem (*TRecord (ItemType::kRawNote, 0, 0, 61));
+        score.Relayout();
+    }
+};
+
+TEST_F (NoteDragTest, RawNoteEdgesChangeItsStartOrLengthWithinTheirLimits)
+{
+    struct Case
+    {
+        const char* what;
+        bool fromStart;
+        int dx;
+        bool shift;
+        bool longer, offsetMoves, offsetOnly;
+    };
+    const Case cases[] = {
+        { "the end dragged right lengthens", false, 40, false, true, false, false },
+        { "the start dragged right shortens and moves the start", true, 40, false, false, true, false },
+        { "with Shift both edges only move", false, 40, true, false, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        UseRawNote();
+        score.ClearUndoList();
+        const auto [from, to] = Ends (0, 1, ItemType::kRawNote);
+        const auto p = c.fromStart ? from : to;
+        const int slot = First (0, 1, ItemType::kRawNote).slot;
+        DragRaw (p, p + juce::Point<int> (c.dx, 0), c.shift);
+        const auto& head = First (0, 1, ItemType::kRawNote).Head (0);
+        EXPECT_EQ (head.clocks > 480, c.longer) << c.what << ": " << head.clocks;
+        EXPECT_EQ (head.offsetTime > 0, c.offsetMoves) << c.what;
+        if (c.offsetOnly)
+            EXPECT_EQ (head.clocks, 480) << c.what;
+        EXPECT_EQ (First (0, 1, ItemType::kRawNote).slot, slot) << c.what << ": the record stays in place";
+        EXPECT_EQ (score.GetUndoCount(), 1) << c.what;
+    }
+    // Far beyond its other end a drag stops at 15 clocks from the start, 16 from the end.
+    UseRawNote();
+    auto [from, to] = Ends (0, 1, ItemType::kRawNote);
+    DragRaw (from, from + juce::Point<int> (400, 0), false);
+    EXPECT_EQ (First (0, 1, ItemType::kRawNote).Head (0).clocks, CDragNoteTask::kMinStartLength);
+    UseRawNote();
+    std::tie (from, to) = Ends (0, 1, ItemType::kRawNote);
+    DragRaw (to, to - juce::Point<int> (400, 0), false);
+    EXPECT_EQ (First (0, 1, ItemType::kRawNote).Head (0).clocks, CDragNoteTask::kMinLength);
+}
+
+TEST_F (NoteDragTest, CtrlOnAFretHeadSetsTheHeadInsteadOfCopying)
+{
+    First (0, 1).Head (0).SetHeadType (40);
+    const auto p = NotePoint (0, 1);
+    Gesture (p, p - juce::Point<int> (0, 14), juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::ctrlModifier);
+    ASSERT_EQ (Items (score, 0, 1, ItemType::kNote).size(), 1u) << "never copied";
+    const auto& head = First (0, 1).Head (0);
+    EXPECT_GT (head.GetHeadType(), 40);
+    EXPECT_EQ (head.pitch - 61, head.GetHeadType() - 40) << "a semitone per head step";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (score.GetUndoText(), "Undo Set Note Head");
+}
+
+TEST_F (NoteDragTest, ALengthDragOfATiedNoteGoesToTheEndOfItsChain)
+{
+    // (0, 1) is tied into (0, 2).
+    auto& from = First (0, 1);
+    auto& to = First (0, 2);
+    to.Head (0).pitch = from.Head (0).pitch;
+    to.Head (0).SetTieIn (true);
+    from.Head (0).SetTieOut (true);
+    TRecord tie (ItemType::kTie, 0);
+    reinterpret_cast<CTie*> (tie.Bar())->SetupTie (0, 0, 0, 0, 0, from.Head (0).sPos, 0, true, true, false);
+    reinterpret_cast<CTie*> (tie.Bar())->SetPitch (from.Head (0).pitch);
+    score.GetTrkBar (0, 1)->AddItem (*tie);
+    EditState().dragNoteLengths = true;
+    const auto before = ScoreXml (score);
+    // Pressed in the right half of the head: the length changes.
+    juce::Point<int> p;
+    {
+        auto* cell = score.GetTrkBar (0, 1);
+        cell->SetDrawContext();
+        const TCellItemScope context (*cell);
+        TRect head;
+        First (0, 1).Ops().GetBounds (First (0, 1), head);
+        ASSERT_FALSE (head.isEmpty());
+        p = { head.getRight() - std::max (1, head.getWidth() / 4) + 1, head.getCentreY() + 1 };
+    }
+    // The tie lies over the head: the note is pressed directly.
+    DragRaw (p, p + juce::Point<int> (40, 0), false, ItemType::kNote);
+    EXPECT_EQ (First (0, 1).Head (0).clocks, 480) << "the pressed head keeps its value";
+    EXPECT_GT (First (0, 2).Head (0).clocks, 480) << "the last of the chain takes the length";
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    // Shortened by far more than half of the continuation: the continuation goes.
+    DragRaw (p, p - juce::Point<int> (400, 0), false, ItemType::kNote);
+    EXPECT_TRUE (Items (score, 0, 2, ItemType::kNote).empty() || ! First (0, 2).Head (0).TieIn());
+    EXPECT_FALSE (First (0, 1).Head (0).TieOut());
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (NoteDragTest, AHeadDraggedOntoTheOtherStaffOfItsTrackMovesThere)
+{
+    score.tracks[0].SetTrackType (1, 0, 0, true);
+    score.Relayout();
+    ASSERT_EQ (score.tracks[0].GetNumStaves(), 2);
+    auto* staff = score.bars[1].GetLine()->GetStaff (0);
+    score.GetTrkBar (0, 1)->SetDrawContext();
+    const auto p = NotePoint (0, 1);
+    const int lower = staff->StaffPosToY (0, 1, 0) + 1;
+    ASSERT_GT (lower, p.y + 6);
+    const auto before = ScoreXml (score);
+    Gesture (p, { p.x, lower }, juce::ModifierKeys::leftButtonModifier);
+    const auto& head = First (0, 1).Head (0);
+    EXPECT_EQ (First (0, 1).GetStaff() + head.GetStaff(), 1);
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (NoteDragTest, ShiftOnADrumTrackChoosesTheEnteredHeadFromTheDrumMap)
+{
+    auto& drums = score.tracks[0];
+    drums.SetTrackType (CTrack::kDrumTrack, 0, 0, true);
+    for (int i = 0; i < CTrack::kNumDrumParts; ++i)
+        drums.SetDrumPart (i, {});
+    drums.SetDrumPart (0, { 38, 5, 1, 0, 9 });
+    drums.SetDrumPart (1, { 42, 7, 5, 0, 9 });
+    score.Relayout();
+    int entries = 0;
+    EditState().showMenu = [&] (const juce::PopupMenu& menu, juce::Point<int>)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            ++entries;
+        return 2;
+    };
+    ToolState().mode = kModeInsert;
+    auto p = NotePoint (0, 2) + juce::Point<int> (60, 0);
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (entries, 2);
+    auto notes = Items (score, 0, 2, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 2u);
+    bool found = false;
+    for (auto* n : notes)
+    {
+        const auto& head = static_cast<CRawNote*> (n)->Head (0);
+        if (head.pitch == 42)
+        {
+            found = true;
+            EXPECT_EQ (head.sPos, 5);
+            EXPECT_EQ (head.GetHeadType(), 7);
+        }
+    }
+    EXPECT_TRUE (found);
+}
+
+// The pane's release in zoom and insert mode, the viewport's scrolling during a drag, the
+// bend-amount chooser and the erase of a staff.
+class CProbePane : public CPagePane
+{
+public:
+    using CPagePane::RemoveClickedStaff;
+    void SetHitPart (int part) { hitPart = part; }
+};
+
+class PaneReleaseTest : public PagePaneTest
+{
+protected:
+    CScoreViewPort viewport;
+    juce::Component content;
+    std::vector<int> zooms;
+    void SetUp() override
+    {
+        PagePaneTest::SetUp();
+        content.setSize (4000, 4000);
+        content.addAndMakeVisible (pane);
+        viewport.setViewedComponent (&content, false);
+        viewport.setSize (400, 300);
+        ScoreViews().viewport = &viewport;
+        ScoreViews().setZoom = [this] (int z) { zooms.push_back (z); };
+    }
+    void TearDown() override
+    {
+        ScoreViews().viewport = nullptr;
+        ScoreViews().setZoom = {};
+        viewport.setViewedComponent (nullptr, false);
+        PagePaneTest::TearDown();
+    }
+};
+
+TEST_F (PaneReleaseTest, ADragNearTheViewportEdgeScrollsIt)
+{
+    const auto p = NotePoint (0, 1);
+    ASSERT_EQ (viewport.getViewPositionX(), 0);
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    pane.mouseDown (At (pane, p, mods, p));
+    pane.mouseDrag (At (pane, { p.x + 20, p.y }, mods, p));
+    EXPECT_EQ (viewport.getViewPositionX(), 0) << "inside the view nothing scrolls";
+    pane.mouseDrag (At (pane, { viewport.getViewWidth() - 1, p.y }, mods, p));
+    EXPECT_GT (viewport.getViewPositionX(), 0);
+    EXPECT_LE (viewport.getViewPositionX(), CDragTask::kAutoScrollSpeed);
+    pane.mouseUp (At (pane, { viewport.getViewWidth() - 1, p.y }, juce::ModifierKeys(), p));
+}
+
+TEST_F (PaneReleaseTest, ZoomReleaseFitsTheBandOrResetsWithCtrl)
+{
+    ToolState().mode = kModeZoom;
+    Select (0, 0, 0, 0, ItemType::kNote);
+    const auto from = Empty() + juce::Point<int> (30, 150);
+    Gesture (from, from + juce::Point<int> (100, 75), juce::ModifierKeys::leftButtonModifier);
+    ASSERT_EQ (zooms.size(), 1u);
+    EXPECT_GT (zooms[0], score.GetZoomInUse()) << "a band smaller than the view zooms in";
+    EXPECT_LE (zooms[0], 800);
+    EXPECT_EQ (score.selection.itemCount, 0);
+    Gesture (from, from + juce::Point<int> (100, 75), juce::ModifierKeys::leftButtonModifier,
+             juce::ModifierKeys::ctrlModifier);
+    ASSERT_EQ (zooms.size(), 2u);
+    EXPECT_EQ (zooms[1], 100);
+    // A click without a band changes no zoom.
+    Gesture (from, from, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (zooms.size(), 2u);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+}
+
+TEST_F (PaneReleaseTest, TheNoteCursorFollowsThePointerInsideTheMargins)
+{
+    ToolState().mode = kModeInsert;
+    const auto inside = NotePoint (0, 1) + juce::Point<int> (40, 0);
+    pane.mouseMove (At (pane, inside, {}, inside));
+    ASSERT_TRUE (pane.NoteCursor().isVisible());
+    EXPECT_EQ (pane.NoteCursor().getBounds().getCentre(), inside);
+    EXPECT_EQ (pane.GetCursorPoint(), inside);
+    bool self = true, children = true;
+    pane.NoteCursor().getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self) << "the cursor never takes the mouse";
+    pane.mouseMove (At (pane, Empty(), {}, Empty()));
+    EXPECT_FALSE (pane.NoteCursor().isVisible()) << "in the margin";
+    ToolState().mode = kModeSelect;
+    pane.mouseMove (At (pane, inside, {}, inside));
+    EXPECT_FALSE (pane.NoteCursor().isVisible());
+}
+
+class PaneProbeTest : public PagePaneTest
+{
+protected:
+    CProbePane probe;
+    void SetUp() override
+    {
+        PagePaneTest::SetUp();
+        probe.setBounds (pane.getBounds());
+        probe.SetPage (0, false);
+    }
+};
+
+TEST_F (PaneProbeTest, TheBendAmountChooserMakesOneUndoStep)
+{
+    TRecord bend (ItemType::kBend, 0);
+    score.GetTrkBar (0, 1)->AddItem (*bend);
+    auto* placed = Items (score, 0, 1, ItemType::kBend)[0];
+    const auto before = ScoreXml (score);
+    auto& edit = EditState();
+    edit.pressBarItem = placed;
+    edit.pressPos.track = 0;
+    edit.pressPos.bar = 1;
+    probe.SetHitPart (0);
+    int shown = 0;
+    edit.showMenu = [&] (const juce::PopupMenu& menu, juce::Point<int>)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            ++shown;
+        return 4;
+    };
+    ASSERT_TRUE (probe.ChooseBendAmount ({ 50, 50 }));
+    EXPECT_EQ (shown, CBend::kAmountCount);
+    EXPECT_EQ (static_cast<CBend*> (Items (score, 0, 1, ItemType::kBend)[0])->GetPartAmount (0), 3);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (score.GetUndoText(), "Undo Set Bend Amount");
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    // Dismissed: no step; not a bend: no chooser.
+    score.ClearUndoList();
+    edit.pressBarItem = Items (score, 0, 1, ItemType::kBend)[0];
+    edit.showMenu = [] (const juce::PopupMenu&, juce::Point<int>) { return 0; };
+    EXPECT_TRUE (probe.ChooseBendAmount ({ 50, 50 }));
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    edit.pressBarItem = Items (score, 0, 1, ItemType::kNote)[0];
+    EXPECT_FALSE (probe.ChooseBendAmount ({ 50, 50 }));
+}
+
+TEST_F (PaneProbeTest, ErasingAStaffOfATwoStaffTrackLeavesOneStaff)
+{
+    score.tracks[0].SetTrackType (1, 0, 0, true);
+    score.Relayout();
+    TRecord lower (ItemType::kNote, 960, 0, 40);
+    lower.Bar()->SetStaff (1);
+    score.GetTrkBar (0, 1)->AddItem (*lower);
+    const auto before = ScoreXml (score);
+    auto& at = EditState().pressPos;
+    at.track = 0;
+    at.row = 0;
+    at.line = 0;
+    at.linePtr = nullptr;
+    ASSERT_TRUE (probe.RemoveClickedStaff());
+    EXPECT_EQ (score.tracks[0].GetNumStaves(), 1);
+    auto notes = Items (score, 0, 1, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 1u) << "the upper staff's notes went with it";
+    EXPECT_EQ (notes[0]->GetStaff(), 0);
+    EXPECT_EQ (static_cast<CRawNote*> (notes[0])->Head (0).pitch, 40);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_EQ (score.tracks[0].GetNumStaves(), 2);
+    // A one-staff track keeps its staff.
+    at.track = 1;
+    EXPECT_FALSE (probe.RemoveClickedStaff());
+}
+
+TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackAndMeasureMovesIntoThatCell)
+{
+    TRecord record (ItemType::kText, 0);
+    auto* text = static_cast<CText*> (record.Bar());
+    text->InitDefaults();
+    text->SetText ("solo");
+    score.GetTrkBar (0, 1)->AddItem (*text);
+    const auto before = ScoreXml (score);
+    score.SetCurrent (0, 1, 0);
+    auto* pressed = Items (score, 0, 1, ItemType::kText)[0];
+    CDragTask task;
+    task.SetPane (&pane);
+    ASSERT_TRUE (task.BeginGesture (&score, "Drag", pressed, true));
+    const auto from = NotePoint (0, 1) + juce::Point<int> (20, 0), to = NotePoint (1, 2) + juce::Point<int> (20, 0);
+    task.MouseDown (from, pressed);
+    for (int k = 1; k <= 4; ++k)
+        task.MouseDrag (from + (to - from) * k / 4);
+    task.MouseUp (to);
+    EXPECT_TRUE (Items (score, 0, 1, ItemType::kText).empty());
+    auto moved = Items (score, 1, 2, ItemType::kText);
+    ASSERT_EQ (moved.size(), 1u);
+    EXPECT_EQ (static_cast<CText*> (moved[0])->GetText(), "solo");
+    EXPECT_EQ (Pitch (1, 2), 74) << "the target cell keeps its own items";
+    ASSERT_TRUE (task.IsUndoable());
+    task.Rollback();
+    EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
