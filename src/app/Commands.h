@@ -13,6 +13,7 @@ namespace kantorel
 {
 constexpr int kNewCommand = 0x2000; // "New"
 struct TShownScore;
+class CScore;
 
 struct CommandsState
 {
@@ -69,6 +70,19 @@ void RefreshPanels (int fontType);
 void MoveCursorTo (int track, int bar, int clock, int slot);
 // The main window's title: the application's name and the shown document's.
 void UpdateWindowTitle();
+
+// The tool panel: the "Tool Panels" commands, the panel services and the placing of a
+// loaded picture (the handler slot "place image").
+void InstallPanelCommands();
+// Reloads the palettes from the shown score, unless the document is temporary.
+void RefreshToolPanels();
+// The size in page units of a picture placed from a file: its pixels at 96 per inch, no
+// wider than half the printable width, proportions kept.
+juce::Rectangle<int> PlacedImageBounds (int imageWidth, int imageHeight, int printableWidth);
+// As one undo step "Load Image": the picture joins the score's image store and a picture
+// item showing it goes on the current page at the left and top margins. False (nothing
+// changed) for an invalid picture or a score without tracks or measures.
+bool PlaceImage (CScore& score, const juce::Image& image);
 
 // The file commands.
 void NewScoreCommand();

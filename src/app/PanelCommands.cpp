@@ -1,0 +1,149 @@
+// The application's side of the tool panel: the "Tool Panels" commands (the panel's
+// pages, step input and the step-input articulation), the panel services the palettes
+// ask for, the refresh of the palettes after a switch of documents, and the placing of a
+// loaded picture on the current page.
+
+#include "app/Commands.h"
+
+#include "app/DocumentServices.h"
+#include "app/MainView.h"
+#include "commands/Dispatcher.h"
+#include "commands/ViewServices.h"
+#include "edit/ScoreTask.h"
+#include "items/GraphicImage.h"
+#include "items/ItemScratch.h"
+#include "items/ItemTypes.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "panels/PaletteColumn.h"
+#include "panels/PaletteCommands.h"
+#include "panels/ToolBox.h"
+#include "widgets/ToolState.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+// The entry kind of each tool-panel page: symbols, text, chord symbols, lyrics.
+constexpr int kPageEntryKinds[] = { kPaletteNotes, kEntryText, kEntryChords, kEntryLyrics };
+
+CNoteTools* NotePalette()
+{
+    if (auto* host = Panels().host)
+        return dynamic_cast<CNoteTools*> (host->FindPalette (kPaletteNotes));
+    return nullptr;
+}
+
+void ToolPanelCommand (int id)
+{
+    auto& tools = ToolState();
+    if (id >= 0x3200 && id <= 0x3203)
+    {
+        const int page = id - 0x3200;
+        SetEditTool (kModeInsert, -1);
+        if (auto* view = MainViews().mainView)
+            view->ShowToolPanel (true);
+        tools.panelTab = page;
+        tools.palette = kPageEntryKinds[page];
+        if (auto* view = MainViews().mainView)
+            view->RefreshToolPanel();
+    }
+    else if (id == 0x3280)
+    {
+        if (auto* notes = NotePalette())
+            notes->EnableStepInput (!tools.stepInputEnabled);
+        else
+            tools.stepInputEnabled = !tools.stepInputEnabled;
+    }
+    else if (id == 0x3281)
+        SetStepInputMark (tools.stepMarkOn ? -1 : tools.stepMark);
+}
+} // namespace
+
+juce::Rectangle<int> PlacedImageBounds (int imageWidth, int imageHeight, int printableWidth)
+{
+    // A pixel at the screen's 96 dots per inch, in page units (1/1200 inch); a picture wider
+    // than half the printable width is scaled down to it, keeping its proportions.
+    constexpr double kUnitsPerPixel = 1200.0 / 96.0;
+    double w = std::max (1, imageWidth) * kUnitsPerPixel, h = std::max (1, imageHeight) * kUnitsPerPixel;
+    const double widest = std::max (CGraphicImage::kMinSize, printableWidth / 2);
+    if (w > widest)
+    {
+        h = h * widest / w;
+        w = widest;
+    }
+    const auto clampSize = [] (double v) { return (int) std::clamp (v, (double) CGraphicImage::kMinSize, 32767.0); };
+    return { 0, 0, clampSize (w), clampSize (h) };
+}
+
+bool PlaceImage (CScore& score, const juce::Image& image)
+{
+    if (!image.isValid() || score.IsEmpty())
+        return false;
+    score.GetCurrent();
+    const int page = score.scrollView ? 0 : std::clamp (score.current.page, 0, std::max (score.GetPageCount() - 1, 0));
+    auto* task = NewUndoStep ("Load Image");
+    if (task == nullptr || !task->SavePageItems())
+        return false;
+    const int id = score.AddImage (image);
+    if (id < 0)
+        return false;
+    const auto size = PlacedImageBounds (image.getWidth(), image.getHeight(),
+                                         score.GetPageWidth() - score.GetLeftMargin() - score.GetRightMargin());
+    TItemScratch scratch;
+    scratch.Reset();
+    auto* record = scratch.Item();
+    record->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (CGraphicImage::kCode, record, kMaxItemSize);
+    record->InitItem (0, 0, 0);
+    auto& picture = static_cast<CGraphicImage&> (*record);
+    picture.pageNumber = (int16_t) page;
+    picture.uniqueID = (int16_t) id;
+    picture.width = (int16_t) size.getWidth();
+    picture.height = (int16_t) size.getHeight();
+    picture.hOffset = (int16_t) std::clamp (score.GetLeftMargin(), 0, 32767);
+    picture.vOffset = 0;
+    picture.borderWidth = 0;
+    if (score.InsertPageItemFirst (picture) == nullptr)
+        return false;
+    score.modified = true;
+    return true;
+}
+
+void RefreshToolPanels()
+{
+    if (Commands().temporaryDocument)
+        return;
+    if (auto* view = MainViews().mainView)
+        view->RefreshToolPanel();
+}
+
+void InstallPanelCommands()
+{
+    SetHandler ("tool panels", [] (int id, int) { ToolPanelCommand (id); });
+    auto& services = Panels().services;
+    services.openToolPanel = []
+    {
+        if (auto* view = MainViews().mainView)
+            view->ShowToolPanel (true);
+    };
+    services.repaintMainView = []
+    {
+        if (auto* view = MainViews().mainView)
+            view->repaint();
+    };
+    SetHandler ("place image",
+                [] (int, int)
+                {
+                    auto* score = Model().shownScore;
+                    const auto file = Commands().pendingFile;
+                    if (score == nullptr || file == juce::File())
+                        return;
+                    if (PlaceImage (*score, juce::ImageFileFormat::loadFrom (file)))
+                        if (auto& after = CommandDispatch().afterTask)
+                            after();
+                });
+}
+} // namespace kantorel
