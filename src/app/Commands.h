@@ -46,6 +46,8 @@ struct CommandsState
     bool showHandles = false;
     // The page view's scroll position of each open document that was switched away from.
     std::map<const TShownScore*, juce::Point<int>> scrollPositions;
+    // The play position the play cursor last followed: measure, beat and clock / 30.
+    int followBar = -1, followBeat = -1, followStep = -1;
     void Reset() { *this = CommandsState{}; }
 };
 CommandsState& Commands();
@@ -70,6 +72,15 @@ void RefreshPanels (int fontType);
 void MoveCursorTo (int track, int bar, int clock, int slot);
 // The main window's title: the application's name and the shown document's.
 void UpdateWindowTitle();
+
+// The play cursor's follow, run by the main view's timer: while the transport runs and
+// nothing modal is up, a play position whose measure, beat or clock / 30 changed becomes
+// the shown score's current position and is brought into view; past the last measure
+// (unless recording) the transport stops, and a played selection puts the current
+// position back at its start.
+void FollowPlayCursor();
+// Gives the score the scheduler's play position.
+void InstallPlayFollow();
 
 // The tool panel: the "Tool Panels" commands, the panel services and the placing of a
 // loaded picture (the handler slot "place image").

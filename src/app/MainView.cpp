@@ -4,6 +4,7 @@
 #include "platform/AppFolders.h"
 #include "widgets/AppShell.h"
 #include "widgets/Resources.h"
+#include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/StartupServices.h"
 #include "model/Score.h"
@@ -294,6 +295,7 @@ void CMainView::timerCallback()
         startTimer (100);
     }
     PollMachineControl(); // transport commands that arrived as MIDI machine control
+    FollowPlayCursor();
 }
 
 bool CMainView::isInterestedInFileDrag (const juce::StringArray& files)
