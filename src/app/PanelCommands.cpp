@@ -13,8 +13,11 @@
 #include "items/GraphicImage.h"
 #include "items/ItemScratch.h"
 #include "items/ItemTypes.h"
+#include "items/Pitch.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/TrkBar.h"
+#include "settings/AppearancePrefs.h"
 #include "panels/PaletteColumn.h"
 #include "panels/PaletteCommands.h"
 #include "panels/ToolBox.h"
@@ -128,6 +131,17 @@ void InstallPanelCommands()
     {
         if (auto* view = MainViews().mainView)
             view->ShowToolPanel (true);
+    };
+    // The step-input pitch box names the pitch in the key at the current position.
+    services.pitchName = [] (int pitch)
+    {
+        auto* score = Model().shownScore;
+        if (score == nullptr)
+            return juce::String();
+        int clef = 0, key = 0;
+        if (auto* cell = score->IsEmpty() ? nullptr : score->GetTrkBar (-1, -1))
+            cell->GetClefKeyAtClock (std::max (score->current.slot, 0), 0, clef, key);
+        return GetPitchName (pitch, key, Prefs().NoteNameType, Prefs().MiddleC);
     };
     services.repaintMainView = []
     {

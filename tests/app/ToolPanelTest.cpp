@@ -12,6 +12,7 @@
 #include "model/Score.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteColumn.h"
+#include "panels/PaletteCommands.h"
 #include "render/Artist.h"
 #include "support/TestData.h"
 #include "widgets/ToolState.h"
@@ -105,7 +106,12 @@ TEST_F (ToolPanelFixture, PagesOpenThePanelWithTheirEntryKind)
 
 TEST_F (ToolPanelFixture, StepInputAndItsArticulationToggle)
 {
+    auto& name = Panels().services.pitchName;
+    ASSERT_TRUE (name);
+    EXPECT_EQ (name (60), ""); // no score, no key to name it in
     Open ("a.kntx");
+    EXPECT_TRUE (name (60).startsWith ("C")) << name (60);
+    EXPECT_TRUE (name (60).containsAnyOf ("0123456789")) << name (60); // with its octave
     auto& tools = ToolState();
     tools.mode = kModeSelect;
     RunHandler (0x3280, -1);
