@@ -150,6 +150,8 @@ void InstallCommands()
     dispatch.afterTask = [] { RefreshShownScore(); };
     InstallToolPanels ([] (int id, int param) { DispatchCommand (id, param); });
     InstallStepInput ({SetHandler, [] { RefreshShownScore(); }});
+    InstallPanelCommands();
+    InstallPlayFollow();
     SetHandler ("palette command", [] (int id, int) { RunPaletteCommand (id); });
     SetHandler ("audio export", [] (int, int) { RunExportAudioDialog(); });
     Mixer().setController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };

@@ -75,7 +75,8 @@ void RefreshPanels (int fontType)
     score->SetFontType (fontType);
     if (auto* view = ScoreViews().scoreView)
         view->repaint();
-    // The score, parts, engraver, chord and text pages of the side panels come with them.
+    // Of the side panels, the tool panel's palettes exist so far.
+    RefreshToolPanels();
 }
 
 void ActivateScore (int index)
@@ -105,7 +106,10 @@ void ActivateScore (int index)
     const int page = score->scrollView ? 0 : score->current.page;
     ScoreViews().currentPagePane = GetPageComponent (page);
     if (!Commands().temporaryDocument)
+    {
         MoveCursorTo (-1, -1, -1, -1);
+        RefreshToolPanels();
+    }
     CommandDispatch().lastCommand = -1;
     UpdateWindowTitle();
 }

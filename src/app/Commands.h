@@ -13,6 +13,7 @@ namespace kantorel
 {
 constexpr int kNewCommand = 0x2000; // "New"
 struct TShownScore;
+class CScore;
 
 struct CommandsState
 {
@@ -45,6 +46,8 @@ struct CommandsState
     bool showHandles = false;
     // The page view's scroll position of each open document that was switched away from.
     std::map<const TShownScore*, juce::Point<int>> scrollPositions;
+    // The play position the play cursor last followed: measure, beat and clock / 30.
+    int followBar = -1, followBeat = -1, followStep = -1;
     void Reset() { *this = CommandsState{}; }
 };
 CommandsState& Commands();
@@ -69,6 +72,28 @@ void RefreshPanels (int fontType);
 void MoveCursorTo (int track, int bar, int clock, int slot);
 // The main window's title: the application's name and the shown document's.
 void UpdateWindowTitle();
+
+// The play cursor's follow, run by the main view's timer: while the transport runs and
+// nothing modal is up, a play position whose measure, beat or clock / 30 changed becomes
+// the shown score's current position and is brought into view; past the last measure
+// (unless recording) the transport stops, and a played selection puts the current
+// position back at its start.
+void FollowPlayCursor();
+// Gives the score the scheduler's play position.
+void InstallPlayFollow();
+
+// The tool panel: the "Tool Panels" commands, the panel services and the placing of a
+// loaded picture (the handler slot "place image").
+void InstallPanelCommands();
+// Reloads the palettes from the shown score, unless the document is temporary.
+void RefreshToolPanels();
+// The size in page units of a picture placed from a file: its pixels at 96 per inch, no
+// wider than half the printable width, proportions kept.
+juce::Rectangle<int> PlacedImageBounds (int imageWidth, int imageHeight, int printableWidth);
+// As one undo step "Load Image": the picture joins the score's image store and a picture
+// item showing it goes on the current page at the left and top margins. False (nothing
+// changed) for an invalid picture or a score without tracks or measures.
+bool PlaceImage (CScore& score, const juce::Image& image);
 
 // The file commands.
 void NewScoreCommand();

@@ -4,12 +4,15 @@
 #include "platform/AppFolders.h"
 #include "widgets/AppShell.h"
 #include "widgets/Resources.h"
+#include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/StartupServices.h"
 #include "model/Score.h"
 #include "widgets/ProgressBar.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "panels/MixerTools.h"
+#include "panels/PaletteColumn.h"
 #include "settings/AppearancePrefs.h"
 #include "items/ExpressionLibrary.h"
 #include "settings/TrackImageLibrary.h"
@@ -182,6 +185,8 @@ CMainView::CMainView()
     browserPanel = MakePanel ("Browser");
     for (auto* p : { toolPanel.get(), libraryPanel.get(), layoutPanel.get(), inspector.get(), browserPanel.get() })
         addChildComponent (*p);
+    paletteColumn = std::make_unique<CPaletteColumn>();
+    toolPanel->addAndMakeVisible (*paletteColumn);
 
     // The expressions library and the instrument pictures.
     LoadExpressions();
@@ -263,6 +268,23 @@ void CMainView::SetZoom (int zoom)
     RepaintRulers();
 }
 
+void CMainView::ShowToolPanel (bool show)
+{
+    if (toolPanel->isVisible() == show)
+        return;
+    if (show)
+        libraryPanel->setVisible (false); // the two share the left side
+    toolPanel->setVisible (show);
+    resized();
+    repaint();
+}
+
+void CMainView::RefreshToolPanel()
+{
+    paletteColumn->RefreshMixerPalette();
+    paletteColumn->repaint();
+}
+
 void CMainView::ThemeChanged() { repaint(); }
 
 void CMainView::timerCallback()
@@ -273,6 +295,7 @@ void CMainView::timerCallback()
         startTimer (100);
     }
     PollMachineControl(); // transport commands that arrived as MIDI machine control
+    FollowPlayCursor();
 }
 
 bool CMainView::isInterestedInFileDrag (const juce::StringArray& files)
@@ -309,6 +332,7 @@ void CMainView::resized()
     }
     int l = full ? 0 : 18;
     toolPanel->setBounds (l, y, s - 2, ph);
+    paletteColumn->setTopLeftPosition (0, 0);
     libraryPanel->setBounds (l, y, s - 2, ph);
     if (toolPanel->isVisible() || libraryPanel->isVisible())
     {

@@ -18,6 +18,7 @@ struct TShownScore;
 class CScoreView;
 class CScoreViewPort;
 class CProgressBar;
+class CPaletteColumn;
 class CMainView;
 
 // The transport bar along the top; it holds the progress bar.
@@ -93,6 +94,11 @@ public:
     void AttachScore (TShownScore* score);
     // Sets the zoom of the shown score (25 to 800) and lays the pages out again.
     void SetZoom (int zoom);
+    // Shows the tool panel (the palettes) beside the score and lays the view out again.
+    void ShowToolPanel (bool show);
+    // Reloads the palettes from the shown score: the mixer palette from its current track
+    // and voice; the others repaint from the tool state.
+    void RefreshToolPanel();
 
     TShownScore* attachedScore = nullptr;
     int viewZoom = 75;
@@ -113,6 +119,8 @@ public:
     CRuler horizontalRuler { true }, verticalRuler { false };
     std::unique_ptr<CMiddleContainer> middle;
     std::unique_ptr<CPane> layoutPanel, toolPanel, inspector, libraryPanel;
+    // The palettes in one column: the tool panel's content until its symbol page exists.
+    std::unique_ptr<CPaletteColumn> paletteColumn;
     std::unique_ptr<juce::Slider> barSlider;
     CInsDelBox insertBox { true }, deleteBox { false };
     juce::TextButton closeBox { "x" };

@@ -8,6 +8,7 @@
 #include "items/ScoreItem.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "playback/Midi.h"
 #include "render/ShownScore.h"
 
 #include <algorithm>
@@ -164,6 +165,9 @@ int GetCurrentTempo()
 {
     if (Shown() == nullptr)
         return 9600;
+    // While the transport runs, the tempo playback is at.
+    if (PlaybackClock().transportState.load() != 0)
+        return PlaybackClock().tempo.load();
     const auto* bar = CurrentBar();
     return bar != nullptr ? (int) bar->tempo : 9600;
 }

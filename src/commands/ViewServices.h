@@ -43,7 +43,8 @@ int GetCurrentClock();
 int GetCurrentPage();
 int GetCurrentBeat();
 int GetClockInBeat();
-// Hundredths of beats per minute: the current measure's tempo, 9600 without a score.
+// Hundredths of beats per minute: while the transport runs the playback tempo, else the
+// current measure's tempo; 9600 without a score.
 int GetCurrentTempo();
 void GetCurrentMeter (int& numerator, int& denominator);
 // The text of the view button: "100%" without a score, else the zoom or fit mode and the

@@ -107,6 +107,8 @@ void CScore::ActivateCurrentScore()
         dc.staff = nullptr;
         dc.cell = nullptr;
     }
+    // The renderer draws with this document's font map and font type from now on.
+    score->ApplyFontType();
 }
 
 CTrack* CScore::GetTrack (int i)

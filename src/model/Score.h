@@ -107,7 +107,8 @@ public:
     // Makes this document the shown one (its full score too unless it is a part view)
     // and activates it.
     void MakeCurrent();
-    // Activates the shown document after a switch: scroll flag, zoom and drawing context.
+    // Activates the shown document after a switch: chord naming, scroll flag, zoom, the
+    // drawing context, and the renderer's font map and font type.
     static void ActivateCurrentScore();
 
     // Index accessors: -1 is the current one; null outside the arrays.

@@ -12,10 +12,8 @@ namespace kantorel
 {
 void PanelState::Reset()
 {
-    auto* palettes = standInPalettes;
     auto* poll = stepPoll;
     *this = PanelState();
-    standInPalettes = palettes;
     stepPoll = poll;
     StepInputServices() = StepServices();
 }

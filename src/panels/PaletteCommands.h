@@ -61,10 +61,8 @@ struct PanelState
     bool shift = false, ctrl = false, alt = false;
     // The global tuplet ratio the tuplet dialog sets.
     int tupletCount = 3, tupletSpace = 2;
-    // The tool panel's stand-ins while the program has none: the palettes and the
-    // step-input poll timer, made once and owned by the framework's shut-down list (Reset
-    // keeps them).
-    IPaletteHost* standInPalettes = nullptr;
+    // The step-input poll timer, made once and owned by the framework's shut-down list
+    // (Reset keeps it).
     juce::Timer* stepPoll = nullptr;
     // The palette strips, drawn from the music font on first use, by palette id.
     std::map<int, juce::Image> strips;

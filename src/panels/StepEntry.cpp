@@ -11,7 +11,6 @@
 #include "model/NoteEntry.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
-#include "panels/PaletteColumn.h"
 #include "panels/PaletteCommands.h"
 #include "panels/ToolBox.h"
 #include "playback/MidiQueue.h"
@@ -251,19 +250,6 @@ void StepInsertionPoint (CScore& score, int direction)
 
 namespace
 {
-// The palettes that stand in for the tool panel's symbol page while the program has none:
-// never shown, they keep the notes palette's choices in the tool state. JUCE deletes them
-// at shut-down, while the message thread still exists.
-struct CStandInPalettes : public juce::DeletedAtShutdown
-{
-    ~CStandInPalettes() override
-    {
-        if (Panels().standInPalettes == &column)
-            Panels().standInPalettes = nullptr;
-    }
-    CPaletteColumn column;
-};
-
 // The tool panel's timer: the MIDI step-input poll. It also joins the tool panel's keys
 // to the main window, ahead of the window's key mappings, once the window exists.
 class CStepPollTimer : public juce::Timer, public juce::DeletedAtShutdown, private juce::KeyListener
@@ -405,10 +391,6 @@ void InstallStepInput (TStepInputInstall install)
     if (install.setHandler)
         install.setHandler ("tool panels", [] (int id, int) { ToolPanelCommand (id); });
     auto& p = Panels();
-    if (p.host == nullptr && p.standInPalettes == nullptr)
-        p.standInPalettes = &(new CStandInPalettes())->column;
-    if (p.host == nullptr)
-        p.host = p.standInPalettes;
     if (p.stepPoll == nullptr)
     {
         p.stepPoll = new CStepPollTimer();

@@ -3,6 +3,8 @@
 
 #include "XWindows.h"
 
+#include "files/OpenResult.h"
+#include "model/Score.h"
 #include "platform/Folders.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
@@ -735,4 +737,71 @@ TEST_F (StartupFixture, NewCloseAndQuitFromTheKeyboard)
     press ("ctrl+q");
     EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
     EXPECT_TRUE (run.Log().contains ("kantorel: quit")) << run.Log();
+}
+
+TEST_F (StartupFixture, ClosingTheWindowOnAChangedScoreAsksAndObeysEachAnswer)
+{
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "xdotool is not installed";
+    auto xdotool = [] (juce::StringArray args) {
+        args.insert (0, "xdotool");
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (args, 0));
+        process.waitForProcessToFinish (10000);
+    };
+    auto focus = [&] (unsigned long w) { xdotool ({ "windowfocus", "--sync", juce::String ((juce::uint64) w) }); };
+    // The question box puts "Yes", "No" and "Cancel" at a quarter, a half and three
+    // quarters of its content's width, on its bottom row.
+    auto answer = [&] (const char* button) {
+        const auto box = WaitForWindow ("Close Score");
+        ASSERT_NE (box, 0u);
+        const auto bounds = x.Bounds (box);
+        const int slot = juce::String (button) == "Yes" ? 1 : juce::String (button) == "No" ? 2 : 3;
+        const int contentWidth = bounds.getWidth() - 20;
+        const int px = 10 + slot * (contentWidth / 4), py = 34 + (bounds.getHeight() - 50) - 40 + 12;
+        focus (box);
+        xdotool ({ "mousemove", "--window", juce::String ((juce::uint64) box), juce::String (px), juce::String (py) });
+        xdotool ({ "click", "1" });
+        ASSERT_TRUE (WaitForNoWindow ("Close Score"));
+    };
+    TempFolder files;
+    const auto original = test::fixture ("scores/small-score.kntx");
+    const auto copy = files.dir.getChildFile ("score.kntx");
+    // Opens the copy and changes it from the keyboard (a measure inserted).
+    auto start = [&] (const char* log) {
+        EXPECT_TRUE (original.copyFileTo (copy));
+        auto run = std::make_unique<ProgramRun> (env, juce::StringArray { copy.getFullPathName() },
+                                                 Log (log));
+        EXPECT_TRUE (run->WaitForLine ("ready")) << run->Log();
+        const auto window = WaitForWindow ("Kantorel 5 - score");
+        EXPECT_NE (window, 0u);
+        focus (window);
+        xdotool ({ "key", "ctrl+i" });
+        return std::make_pair (std::move (run), window);
+    };
+
+    {
+        auto [run, window] = start ("cancel.txt");
+        // Cancel: the program goes on with the changed score; No: it quits without writing.
+        ASSERT_TRUE (x.SendDeleteWindow (window));
+        answer ("Cancel");
+        juce::Thread::sleep (500);
+        EXPECT_NE (x.Find ("Kantorel 5 - score"), 0u) << run->Log();
+        EXPECT_TRUE (copy.hasIdenticalContentTo (original));
+        ASSERT_TRUE (x.SendDeleteWindow (window));
+        answer ("No");
+        EXPECT_EQ (run->WaitForExit(), 0) << run->Log();
+        EXPECT_TRUE (copy.hasIdenticalContentTo (original));
+    }
+    {
+        auto [run, window] = start ("yes.txt");
+        ASSERT_TRUE (x.SendDeleteWindow (window));
+        answer ("Yes");
+        EXPECT_EQ (run->WaitForExit(), 0) << run->Log();
+        // Saved through a temporary file renamed over the score: only the score is left.
+        EXPECT_FALSE (copy.hasIdenticalContentTo (original));
+        EXPECT_EQ (files.dir.getNumberOfChildFiles (juce::File::findFiles), 1);
+        CScore reread;
+        EXPECT_EQ (reread.Open (copy), kOpenOk);
+    }
 }

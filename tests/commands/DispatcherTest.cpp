@@ -14,6 +14,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "playback/Midi.h"
 #include "render/ShownScore.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
@@ -324,6 +325,13 @@ TEST_F (DispatchFixture, ViewLabelAndCurrentPosition)
     EXPECT_GT (n, 0);
     EXPECT_GT (d, 0);
     EXPECT_GE (GetCurrentClock(), 0);
+    // While playing, the tempo is the playback's, not the measure's.
+    const int measureTempo = GetCurrentTempo();
+    PlaybackClock().tempo = measureTempo + 1234;
+    PlaybackClock().transportState = 1;
+    EXPECT_EQ (GetCurrentTempo(), measureTempo + 1234);
+    PlaybackClock().transportState = 0;
+    EXPECT_EQ (GetCurrentTempo(), measureTempo);
     Model().shownScore = nullptr;
     EXPECT_EQ (GetViewLabel(), "100%");
     EXPECT_EQ (GetCurrentTempo(), 9600);
