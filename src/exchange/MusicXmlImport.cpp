@@ -488,7 +488,17 @@ bool CMusicXmlReader::Complete()
         s.SetSystemBreaks (false, counts);
     }
     else if (n > 8)
+    {
+        // The bars are first gathered on the first system: breaking fills each system
+        // up to the width of the one it replaces, and the systems made while the parts
+        // were read hold one bar each.
+        s.SetSystemBreaks (false, { n });
         s.BreakSystems (false);
+        // The systems breaking made copy the first one's distance from the page top;
+        // each takes the distance between systems (page breaking sets the first ones).
+        for (int i = 1; i < s.lines.Count(); ++i)
+            s.lines[i].SetDistance (s.engraver.systemSpace);
+    }
     else
         s.SetSystemBreaks (false, { n });
     s.Renumber (true);
