@@ -166,6 +166,8 @@ void TXmlPart::ClearPending()
     tuplets.clear();
     wedges.clear();
     pedal = {};
+    octaveShifts.clear();
+    octaveSpans.clear();
     std::fill (std::begin (verseOffsets), std::end (verseOffsets), 0);
     std::fill (std::begin (verseSet), std::end (verseSet), false);
     lastBarIndex = -1;
@@ -538,6 +540,13 @@ bool CMusicXmlReader::Complete()
     ApplySystemLayouts();
     for (auto& page : s.pages)
         page.Relayout();
+    // Ottavas stand clear of the notes under them, on every system they reach.
+    for (auto& track : s.tracks)
+        for (auto& cell : track.Cells())
+            if (cell.HasBuffer())
+                for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                    if (it->GetType() == ItemType::kOttava)
+                        cell.FitSpannerOffsets (*it);
     s.LayOutItems();
     // Texts, expressions and tempo marks that the file leaves at one place (several
     // directions at one note) move apart, away from the staff.

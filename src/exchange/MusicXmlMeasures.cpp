@@ -86,6 +86,7 @@ int CMusicXmlReader::ReadPart (const XmlNode& e)
     for (const auto& c : Children (e))
         if (Is (c, "measure"))
             ReadMeasure (c);
+    CloseOpenOctaveShifts();
     part = nullptr;
     return kImportOk;
 }

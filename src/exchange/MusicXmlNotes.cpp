@@ -340,6 +340,13 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
     int pitch = kSemitones[n.step] + (n.octave + 1) * 12 + n.alter;
     int sPos = StaffPosition (n.staff, n.step, n.octave);
     const bool tab = n.string >= 0 && n.fret >= 0;
+    // The file gives the sounding pitch; under an octave shift the note is written (and
+    // stored) an octave or two away from it, and the ottava sounds it again.
+    if (const int shift = tab ? 0 : OctaveShiftAt (n.bar, n.clock, n.staff); shift != 0)
+    {
+        pitch -= shift;
+        sPos -= shift / 12 * 7;
+    }
     if (tab)
     {
         // Tablature reads pitches by the rule of the string tunings (an octave above the
