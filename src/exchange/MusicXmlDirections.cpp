@@ -169,6 +169,14 @@ void CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUnit, 
 {
     if (bar < 0 || bar >= score->bars.Count())
         return;
+    // Tempo marks are the measure's: one that an earlier part put at this place (its
+    // parts often repeat it) is not made again.
+    const int at = juce::jlimit (0, 32767, clock);
+    for (const auto& t : tempoPlaces)
+        if (t[0] == bar && t[1] == at && t[2] != partIndex)
+            return;
+    if (tempoPlaces.size() < 65536)
+        tempoPlaces.push_back ({ bar, at, partIndex });
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTempo, 0, clock, SlotOf (bar, clock));
     if (r == nullptr)
@@ -451,7 +459,7 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
 void CMusicXmlReader::ReadCoda (const XmlNode& e)
 {
     auto* bar = Bar();
-    if (bar == nullptr)
+    if (bar == nullptr || BarHolds (*bar, ItemType::kTextJumper, 0, CJumper::kCoda))
         return;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTextJumper, 0, 0, 0);
@@ -468,7 +476,7 @@ void CMusicXmlReader::ReadSegno (const XmlNode& e)
 {
     // A segno of a direction is the measure's segno, as one of its barline is.
     auto* bar = Bar();
-    if (bar == nullptr)
+    if (bar == nullptr || BarHolds (*bar, ItemType::kTextJumper, 0, CJumper::kSegno))
         return;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTextJumper, 0, 0, 0);

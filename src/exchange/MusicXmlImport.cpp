@@ -7,6 +7,7 @@
 #include "files/OpenResult.h"
 #include "items/Beam.h"
 #include "items/AutoBeam.h"
+#include "items/Jumper.h"
 #include "items/Note.h"
 #include "items/Slur.h"
 #include "model/Bar.h"
@@ -274,6 +275,22 @@ int CMusicXmlReader::AttrInt (const XmlNode& e, const char* name, int fallback)
 {
     const char* v = e.Attribute (name);
     return v != nullptr ? LeadingInt (juce::String::fromUTF8 (v)) : fallback;
+}
+
+bool CMusicXmlReader::BarHolds (CBar& bar, int type, int clock, int kind, int span)
+{
+    auto& items = bar.Items();
+    for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+    {
+        if (it->GetType() != type || it->clock != clock)
+            continue;
+        if (kind >= 0 && (it->size < CJumper::kFixedSize || static_cast<const CJumper*> (it)->jumpType != kind))
+            continue;
+        if (span >= 0 && (it->size < CJumper::kFixedSize || static_cast<const CJumper*> (it)->targetBar != span))
+            continue;
+        return true;
+    }
+    return false;
 }
 
 juce::String CMusicXmlReader::CutUtf8 (const juce::String& s, int maxBytes)

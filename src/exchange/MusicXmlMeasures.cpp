@@ -590,7 +590,7 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
                 bar->AddEndRepeat();
             }
         }
-        else if (Is (c, "segno"))
+        else if (Is (c, "segno") && ! BarHolds (*bar, ItemType::kTextJumper, 0, CJumper::kSegno))
         {
             TItemScratch scratch;
             if (auto* jump = NewRecord<CTextJumper> (scratch, ItemType::kTextJumper, 0))
@@ -623,8 +623,12 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
                     if (const int v = LeadingInt (n); v >= 1 && v <= 8)
                         mask |= 1 << (v - 1);
                 const bool first = numbers.isEmpty() || numbers == "1";
+                const int span = barIndex - part->endingStartBar + 1;
+                auto& startBar = score->bars[part->endingStartBar];
+                // An earlier part may have made it already.
+                const bool made = BarHolds (startBar, ItemType::kEnding, 0, first ? CEnding::kFirstEnding : CEnding::kFinalEnding, span);
                 TItemScratch scratch;
-                if (auto* ending = NewRecord<CEnding> (scratch, ItemType::kEnding, 0))
+                if (auto* ending = made ? nullptr : NewRecord<CEnding> (scratch, ItemType::kEnding, 0))
                 {
                     ending->SetDefaults (CEnding::kFirstEnding);
                     ending->jumpType = (uint8_t) (first ? CEnding::kFirstEnding : CEnding::kFinalEnding);
@@ -633,8 +637,7 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
                     if (endingType == "discontinue")
                         ending->endHeight = 0;
                     ending->startHeight = (int16_t) juce::jlimit (-32768, 32767, 100 + 10 * part->endingDefaultY);
-                    ending->targetBar = (int16_t) (barIndex - part->endingStartBar + 1);
-                    auto& startBar = score->bars[part->endingStartBar];
+                    ending->targetBar = (int16_t) span;
                     startBar.AddItem (*ending);
                     startBar.UpdateItemCache();
                 }

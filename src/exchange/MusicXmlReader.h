@@ -265,6 +265,10 @@ public:
     static bool HasLeadingDigits (const juce::String& s);
     static juce::String Attr (const XmlNode& e, const char* name) { return e.getStringAttribute (name); }
     static int AttrInt (const XmlNode& e, const char* name, int fallback = 0);
+    // Whether the measure already holds an item of the type at the clock (for jump marks
+    // and endings also of the kind and span): every part repeats the measure's barlines,
+    // segni and codas, which the measure holds once.
+    static bool BarHolds (CBar& bar, int type, int clock, int kind = -1, int span = -1);
     // Cuts a text to at most maxBytes bytes of UTF-8 at a character boundary.
     static juce::String CutUtf8 (const juce::String& s, int maxBytes);
     // Tenths to 1/1200 inch, in 32-bit floating point, truncated.
@@ -389,6 +393,7 @@ private:
     int position = 0, graceOffset = 0, lastPosition = 0, lastDuration = 0, lastVoice = 0;
     int lastRestPos = 0;
     std::vector<std::array<int, 3>> autoRests; // staff, voice, clock of rests placed by voice
+    std::vector<std::array<int, 3>> tempoPlaces; // bar, clock and part of each tempo mark made
     TFontDesc wordFont{}, lyricFont{}, tempoFont{};
     juce::String pendingText;
     juce::String previousDirectionTag;

@@ -184,4 +184,31 @@ TEST_F (ImportTest, APedalLineKeepsItsSignAndChangePoints)
     ASSERT_EQ (Items (0, 0, ItemType::kPedal).size(), 1u);
     EXPECT_EQ (static_cast<CPedal*> (Items (0, 0, ItemType::kPedal)[0])->bendKind, CPedal::kBracket);
 }
+
+// Every part repeats the measure's barlines and marks; the measure holds each once, while
+// one part's own marks at one place all stay.
+TEST_F (ImportTest, MeasureMarksThatEveryPartRepeatsAreMadeOnce)
+{
+    const std::string metronome =
+        "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>90</per-minute></metronome></direction-type></direction>";
+    const std::string part = Measure ("1", kDivisions + metronome
+                                               + "<direction><direction-type><segno/></direction-type></direction>"
+                                                 "<barline location=\"left\"><ending number=\"1\" type=\"start\"/></barline>"
+                                               + Note ("C", 4, 4, "whole")
+                                               + "<barline><ending number=\"1\" type=\"stop\"/><repeat direction=\"backward\"/></barline>")
+                             + Measure ("2", "<direction><direction-type><coda/></direction-type></direction>"
+                                             "<barline location=\"left\"><ending number=\"2\" type=\"start\"/></barline>"
+                                             + Note ("C", 4, 4, "whole")
+                                             + "<barline><segno/><ending number=\"2\" type=\"discontinue\"/></barline>");
+    ASSERT_EQ (Import (Doc ({ part, part, part })), kImportOk);
+    EXPECT_EQ (BarItems (0, ItemType::kEnding).size(), 1u);
+    EXPECT_EQ (BarItems (1, ItemType::kEnding).size(), 1u);
+    EXPECT_EQ (BarItems (0, ItemType::kTextJumper).size(), 1u) << "one segno";
+    EXPECT_EQ (BarItems (1, ItemType::kTextJumper).size(), 2u) << "one coda and one segno";
+    EXPECT_EQ (BarItems (0, ItemType::kTempo).size(), 1u);
+    // Two tempo marks of one part at one place are both kept.
+    const std::string words = "<direction><direction-type><words>Allegro</words></direction-type><sound tempo=\"120\"/></direction>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + words + metronome + Note ("C", 4, 4, "whole")) })), kImportOk);
+    EXPECT_EQ (BarItems (0, ItemType::kTempo).size(), 2u);
+}
 } // namespace
