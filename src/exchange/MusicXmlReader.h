@@ -224,7 +224,7 @@ struct TParsedNote
     bool grace = false, chord = false, cue = false, tieStart = false, tieStop = false, slurStart = false,
          slurStop = false, explicitAcc = false, accParen = false, beamed = false, rest = false,
          hiddenRest = false, beamBegin = false, beamEnd = false, slideIn = false, slideOut = false,
-         displayStep = false;
+         displayStep = false, typed = false, measureRest = false;
     struct TMark
     {
         int kind = 0, placement = 0;
