@@ -397,8 +397,33 @@ void CMusicXmlReader::ReadTime (const XmlNode& e)
     auto& record = part->measures[(size_t) barIndex];
     const auto symbol = Attr (e, "symbol");
     record.timeSymbol = symbol == "cut" ? 1 : symbol == "common" ? 2 : 0;
-    record.beats = LeadingInt (ChildText (e, "beats"));
-    record.beatType = LeadingInt (ChildText (e, "beat-type"));
+    // Added beats ("3+2") and several signatures in one ("3/8" and "2/4") make one meter
+    // of their sum, so that the measure holds what the signatures count.
+    int beats = 0, beatType = 0, pendingBeats = 0;
+    for (const auto& c : Children (e))
+        if (Is (c, "beats"))
+        {
+            juce::StringArray terms;
+            terms.addTokens (Text (c), "+", {});
+            pendingBeats = 0;
+            for (const auto& t : terms)
+                pendingBeats = juce::jlimit (0, 1000, pendingBeats + juce::jmax (0, LeadingInt (t)));
+        }
+        else if (Is (c, "beat-type"))
+        {
+            const int type = LeadingInt (Text (c));
+            if (type <= 0 || type > 128)
+                continue;
+            if (beatType == 0)
+                beats = pendingBeats, beatType = type;
+            else if (type >= beatType && type % beatType == 0)
+                beats = beats * (type / beatType) + pendingBeats, beatType = type;
+            else if (beatType % type == 0)
+                beats += pendingBeats * (beatType / type);
+            beats = juce::jmin (beats, 1000);
+        }
+    record.beats = beats;
+    record.beatType = beatType;
     if (partIndex != 0 || position != 0)
         return;
     auto* bar = Bar();
