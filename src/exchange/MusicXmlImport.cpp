@@ -577,6 +577,10 @@ bool CMusicXmlReader::Complete()
 
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (s);
+    // The tracks' instruments (the part list's programs) are sent to their outputs.
+    if (! Files().batchMode)
+        for (auto& track : s.tracks)
+            track.SendVoiceSetup();
     return true;
 }
 
