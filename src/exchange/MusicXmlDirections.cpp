@@ -549,8 +549,20 @@ void CMusicXmlReader::CloseOctaveShift (size_t index, int endBar, int endClock)
     const bool below = (p.kind & 1) != 0;
     const int vOffset = p.hasY ? -200 - p.y * 10 : below ? 500 : -500;
     const int flags = COttava::kShowBrackets | (p.dashed ? COttava::kDashed : 0);
-    score->AddOttava (p.startBar, SlotOf (p.startBar, p.startClock), endBar, SlotOf (endBar, endClock), partIndex,
-                      Clamp16 (vOffset), p.kind, flags, p.staff);
+    // The ottava ends on the clock before its stop, so that a note at the stop (the first
+    // one after the shift) sounds as written; a stop at a measure's start ends the
+    // measure before.
+    int lastBar = endBar, lastClock = endClock - 1;
+    if (lastClock < 0 && lastBar > p.startBar)
+    {
+        --lastBar;
+        lastClock = juce::jmax (0, score->bars[lastBar].meter.barClocks - 1);
+    }
+    lastClock = juce::jmax (0, lastClock);
+    auto* made = score->AddOttava (p.startBar, SlotOf (p.startBar, p.startClock), lastBar, SlotOf (lastBar, lastClock),
+                                   partIndex, Clamp16 (vOffset), p.kind, flags, p.staff);
+    if (made != nullptr && made->size >= COttava::kSize)
+        static_cast<COttava*> (made)->endClock = (int16_t) lastClock;
 }
 
 void CMusicXmlReader::CloseOpenOctaveShifts()

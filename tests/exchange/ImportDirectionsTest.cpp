@@ -99,6 +99,7 @@ TEST_F (ImportTest, AnOttavaSpansItsNotesAcrossMeasuresAndItsTiesFollow)
     const auto& ottava = *static_cast<COttava*> (ottavas[0]);
     EXPECT_EQ (ottava.GetBarSpan(), 1);
     EXPECT_EQ (ottava.pitchOffset, 12);
+    EXPECT_EQ (ottava.endClock, 479) << "the note at the stop sounds as written";
     EXPECT_LT (ottava.vOffset, -200) << "above the staff";
     EXPECT_EQ (Notes (0, 1)[0]->Head (0).pitch, 91 - 12) << "the shift goes on in the next measure";
     EXPECT_EQ (Notes (0, 1)[1]->Head (0).pitch, 67) << "and ends at its stop";
