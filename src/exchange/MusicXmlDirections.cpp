@@ -171,12 +171,9 @@ void CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUnit, 
         return;
     // Tempo marks are the measure's: one that an earlier part put at this place (its
     // parts often repeat it) is not made again.
-    const int at = juce::jlimit (0, 32767, clock);
-    for (const auto& t : tempoPlaces)
-        if (t[0] == bar && t[1] == at && t[2] != partIndex)
-            return;
-    if (tempoPlaces.size() < 65536)
-        tempoPlaces.push_back ({ bar, at, partIndex });
+    const auto place = tempoPlaces.emplace (std::make_pair (bar, juce::jlimit (0, 32767, clock)), partIndex);
+    if (place.first->second != partIndex)
+        return;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTempo, 0, clock, SlotOf (bar, clock));
     if (r == nullptr)
@@ -440,7 +437,7 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
                 // A change point: its slot from the pedal's, 1024 for each measure between.
                 const int have = static_cast<CPedal*> (it)->PointCount();
                 const int need = CBend::kFixedSize + CBend::kPointSize * (have + 1);
-                if (have < 64)
+                if (have < juce::jmin (64, CBend::MaxPoints (CBend::kFixedSize)))
                     if (auto* grown = it->size < need ? cell->Items().ResizeItem (it, need - it->size) : it)
                     {
                         auto& pedal = *static_cast<CPedal*> (grown);

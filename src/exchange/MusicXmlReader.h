@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -393,7 +394,7 @@ private:
     int position = 0, graceOffset = 0, lastPosition = 0, lastDuration = 0, lastVoice = 0;
     int lastRestPos = 0;
     std::vector<std::array<int, 3>> autoRests; // staff, voice, clock of rests placed by voice
-    std::vector<std::array<int, 3>> tempoPlaces; // bar, clock and part of each tempo mark made
+    std::map<std::pair<int, int>, int> tempoPlaces; // the part that made a tempo mark at (bar, clock)
     TFontDesc wordFont{}, lyricFont{}, tempoFont{};
     juce::String pendingText;
     juce::String previousDirectionTag;
