@@ -6,10 +6,13 @@
 #include "files/ImportServices.h"
 #include "files/OpenResult.h"
 #include "items/Beam.h"
+#include "items/Hairpin.h"
 #include "items/AutoBeam.h"
 #include "items/Jumper.h"
 #include "items/Note.h"
+#include "items/Ottava.h"
 #include "items/Slur.h"
+#include "items/TieType.h"
 #include "model/Bar.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
@@ -99,6 +102,62 @@ XmlTreePtr ParseBytes (const void* data, size_t size)
         return {};
     XmlTreePtr ptr (std::move (tree));
     return ptr;
+}
+
+// Ends of spanners in a later measure were given the even slot of their clock (the spacing
+// moves only the ends within a spanner's own measure): once the measures are spaced each
+// takes the slot of the note or rest at that clock, of the spanner's voice first, else the
+// spaced slot of the clock.
+void PlaceEndsInLaterMeasures (CScore& s)
+{
+    for (auto& track : s.tracks)
+        for (int b = 0; b < track.Cells().Count(); ++b)
+        {
+            auto* cell = track.GetTrkBar (b);
+            if (cell == nullptr || ! cell->HasBuffer())
+                continue;
+            for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+            {
+                int16_t* endBar = nullptr;
+                int16_t* endSlot = nullptr;
+                const int type = it->GetType();
+                if ((type == ItemType::kTie || type == ItemType::kSlur || type == ItemType::kPedal)
+                    && it->size >= (int) sizeof (CTieType))
+                {
+                    auto& spanner = *static_cast<CTieType*> (it);
+                    endBar = &spanner.endBar;
+                    endSlot = &spanner.endSlot;
+                }
+                else if (type == ItemType::kHairpin && it->size >= (int) sizeof (CHairpin))
+                {
+                    auto& hairpin = *static_cast<CHairpin*> (it);
+                    endBar = &hairpin.endBar;
+                    endSlot = &hairpin.endSlot;
+                }
+                else if (type == ItemType::kOttava && it->size >= COttava::kSize)
+                {
+                    auto& ottava = *static_cast<COttava*> (it);
+                    endBar = &ottava.endBar;
+                    endSlot = &ottava.endSlot;
+                }
+                if (endBar == nullptr || *endBar <= 0)
+                    continue;
+                auto* endCell = track.GetTrkBar (b + *endBar);
+                auto* bar = s.bars.GetAt (b + *endBar);
+                if (endCell == nullptr || bar == nullptr || ! endCell->HasBuffer() || *endSlot < 0 || *endSlot > 1023)
+                    continue;
+                const int length = juce::jmax (1, bar->GetLength());
+                const int clock = (int) (((int64_t) *endSlot * length + 512) / 1024);
+                const int tolerance = length / 1024 + 1;
+                const CBarItem* best = nullptr;
+                for (auto* n = endCell->Items().FirstLive(); n != nullptr; n = endCell->Items().NextLive (n))
+                    if ((n->GetType() == ItemType::kNote || n->GetType() == ItemType::kRest)
+                        && ! static_cast<const CRawHead*> (n)->IsGrace() && std::abs (n->clock - clock) <= tolerance
+                        && (best == nullptr || (n->GetVoice() == it->GetVoice() && best->GetVoice() != it->GetVoice())))
+                        best = n;
+                *endSlot = (int16_t) (best != nullptr ? best->slot : juce::jlimit (0, 1023, bar->ClockToSlot (clock, false)));
+            }
+        }
 }
 
 int ImportRoot (CScore& score, const XmlNode& root, const juce::String& docName)
@@ -461,6 +520,7 @@ bool CMusicXmlReader::Complete()
     for (auto& bar : s.bars)
         if (! bar.CalcSpacing (true))
             return false;
+    PlaceEndsInLaterMeasures (s);
     // Beams are fitted to their notes and slurs placed between theirs, in their cells.
     for (auto& track : s.tracks)
         for (auto& cell : track.Cells())

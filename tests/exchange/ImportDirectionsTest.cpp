@@ -3,10 +3,12 @@
 #include "ImportTestSupport.h"
 
 #include "items/Jumper.h"
+#include "items/Hairpin.h"
 #include "items/Ottava.h"
 #include "items/Pedal.h"
 #include "items/Symbol.h"
 #include "items/Tie.h"
+#include "model/TrkBar.h"
 
 #include "render/MusicGlyphs.h"
 
@@ -171,14 +173,14 @@ TEST_F (ImportTest, APedalLineKeepsItsSignAndChangePoints)
     const auto& pedal = *static_cast<CPedal*> (pedals[0]);
     EXPECT_EQ (pedal.bendKind, CPedal::kWithSign);
     EXPECT_TRUE (Items (0, 0, ItemType::kSymbol).empty()) << "a line has no separate signs";
-    // Places in a later measure keep the slot of their clock (spacing moves only the
-    // ends within the pedal's own measure).
+    // Change points keep the even slot of their clock; the end in a later measure takes
+    // the slot of the note at it.
     const auto slotAt = [this] (int bar, int clock) { return (int) score->bars[bar].ClockToSlotLinear (clock); };
     ASSERT_EQ (pedal.PointCount(), 2);
     EXPECT_EQ (pedal.GetPoint (0)->slot, slotAt (0, 960) - pedal.slot);
     EXPECT_EQ (pedal.GetPoint (1)->slot, 1024 + slotAt (1, 480) - pedal.slot) << "a measure on";
     EXPECT_EQ (pedal.endBar, 1);
-    EXPECT_EQ (pedal.endSlot, slotAt (1, 960));
+    EXPECT_EQ (pedal.endSlot, Notes (0, 1)[2]->slot);
     // A line without the sign is the plain bracket.
     ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Pedal ("start", line) + Note ("C", 4, 4, "whole") + Pedal ("stop", line)) })),
                kImportOk);
@@ -211,5 +213,29 @@ TEST_F (ImportTest, MeasureMarksThatEveryPartRepeatsAreMadeOnce)
     const std::string words = "<direction><direction-type><words>Allegro</words></direction-type><sound tempo=\"120\"/></direction>";
     ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + words + metronome + Note ("C", 4, 4, "whole")) })), kImportOk);
     EXPECT_EQ (BarItems (0, ItemType::kTempo).size(), 2u);
+}
+
+// Spanners ending in a later measure end at the note there, once the measures are spaced:
+// the layout finds the end note by its slot.
+TEST_F (ImportTest, SpannersEndingInALaterMeasureFindTheirEndNote)
+{
+    const auto slur = [] (const char* type) { return std::string ("<notations><slur type=\"") + type + "\"/></notations>"; };
+    const std::string wedge = "<direction><direction-type><wedge type=\"crescendo\"/></direction-type></direction>";
+    const std::string stop = "<direction><direction-type><wedge type=\"stop\"/></direction-type></direction>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Note ("C", 4, 1, "quarter") + wedge + Note ("D", 4, 1, "quarter")
+                                                + Note ("E", 4, 2, "half", slur ("start")))
+                              + Measure ("2", Note ("E", 4, 1, "quarter") + Note ("D", 4, 1, "quarter") + stop
+                                                  + Note ("C", 4, 1, "quarter", slur ("stop")) + Note ("C", 4, 1, "quarter")) })),
+               kImportOk);
+    const auto later = Notes (0, 1);
+    ASSERT_EQ (later.size(), 4u);
+    const auto slurs = Items (0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_EQ (static_cast<CTieType*> (slurs[0])->endSlot, later[2]->slot);
+    CTrkBar* endCell = nullptr;
+    EXPECT_EQ (score->GetTrkBar (0, 0)->FindEndNote (*slurs[0], &endCell), later[2]);
+    const auto hairpins = Items (0, 0, ItemType::kHairpin);
+    ASSERT_EQ (hairpins.size(), 1u);
+    EXPECT_EQ (static_cast<CHairpin*> (hairpins[0])->endSlot, later[2]->slot);
 }
 } // namespace
