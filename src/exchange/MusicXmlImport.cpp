@@ -11,6 +11,7 @@
 #include "items/Jumper.h"
 #include "items/Note.h"
 #include "items/Ottava.h"
+#include "items/Pedal.h"
 #include "items/Slur.h"
 #include "items/TieType.h"
 #include "model/Bar.h"
@@ -104,6 +105,46 @@ XmlTreePtr ParseBytes (const void* data, size_t size)
     return ptr;
 }
 
+// The spaced slot of a clock of a cell: that of the note or rest at it (of the voice first),
+// else the measure's spaced slot of the clock. `clock` is found from an even slot, so a
+// note within the slot's width counts.
+int SpacedSlot (CTrkBar& cell, CBar& bar, int evenSlot, int voice)
+{
+    const int length = juce::jmax (1, bar.GetLength());
+    const int clock = (int) (((int64_t) evenSlot * length + 512) / 1024);
+    const int tolerance = length / 1024 + 1;
+    const CBarItem* best = nullptr;
+    for (auto* n = cell.Items().FirstLive(); n != nullptr; n = cell.Items().NextLive (n))
+        if ((n->GetType() == ItemType::kNote || n->GetType() == ItemType::kRest)
+            && ! static_cast<const CRawHead*> (n)->IsGrace() && std::abs (n->clock - clock) <= tolerance
+            && (best == nullptr || (n->GetVoice() == voice && best->GetVoice() != voice)))
+            best = n;
+    return best != nullptr ? best->slot : juce::jlimit (0, 1023, bar.ClockToSlot (clock, false));
+}
+
+// A pedal's change points were given from the even slots of their clocks: each takes the
+// spaced slot of its clock, kept as its distance from the pedal's spaced slot.
+void PlacePedalPoints (CScore& s, CTrack& track, int b, CPedal& pedal)
+{
+    auto* startBar = s.bars.GetAt (b);
+    if (startBar == nullptr)
+        return;
+    const int evenStart = startBar->ClockToSlotLinear (pedal.clock);
+    for (int i = 0; i < pedal.PointCount(); ++i)
+    {
+        auto& point = *pedal.GetPoint (i);
+        const int even = evenStart + point.slot;
+        if (even < 0)
+            continue;
+        const int k = even / 1024;
+        auto* cell = track.GetTrkBar (b + k);
+        auto* bar = s.bars.GetAt (b + k);
+        if (cell == nullptr || bar == nullptr || ! cell->HasBuffer())
+            continue;
+        point.slot = (int16_t) juce::jlimit (-32768, 32767, k * 1024 + SpacedSlot (*cell, *bar, even % 1024, pedal.GetVoice()) - pedal.slot);
+    }
+}
+
 // Ends of spanners in a later measure were given the even slot of their clock (the spacing
 // moves only the ends within a spanner's own measure): once the measures are spaced each
 // takes the slot of the note or rest at that clock, of the spanner's voice first, else the
@@ -140,22 +181,15 @@ void PlaceEndsInLaterMeasures (CScore& s)
                     endBar = &ottava.endBar;
                     endSlot = &ottava.endSlot;
                 }
+                if (type == ItemType::kPedal && it->size >= CBend::kFixedSize)
+                    PlacePedalPoints (s, track, b, *static_cast<CPedal*> (it));
                 if (endBar == nullptr || *endBar <= 0)
                     continue;
                 auto* endCell = track.GetTrkBar (b + *endBar);
                 auto* bar = s.bars.GetAt (b + *endBar);
                 if (endCell == nullptr || bar == nullptr || ! endCell->HasBuffer() || *endSlot < 0 || *endSlot > 1023)
                     continue;
-                const int length = juce::jmax (1, bar->GetLength());
-                const int clock = (int) (((int64_t) *endSlot * length + 512) / 1024);
-                const int tolerance = length / 1024 + 1;
-                const CBarItem* best = nullptr;
-                for (auto* n = endCell->Items().FirstLive(); n != nullptr; n = endCell->Items().NextLive (n))
-                    if ((n->GetType() == ItemType::kNote || n->GetType() == ItemType::kRest)
-                        && ! static_cast<const CRawHead*> (n)->IsGrace() && std::abs (n->clock - clock) <= tolerance
-                        && (best == nullptr || (n->GetVoice() == it->GetVoice() && best->GetVoice() != it->GetVoice())))
-                        best = n;
-                *endSlot = (int16_t) (best != nullptr ? best->slot : juce::jlimit (0, 1023, bar->ClockToSlot (clock, false)));
+                *endSlot = (int16_t) SpacedSlot (*endCell, *bar, *endSlot, it->GetVoice());
             }
         }
 }

@@ -173,12 +173,10 @@ TEST_F (ImportTest, APedalLineKeepsItsSignAndChangePoints)
     const auto& pedal = *static_cast<CPedal*> (pedals[0]);
     EXPECT_EQ (pedal.bendKind, CPedal::kWithSign);
     EXPECT_TRUE (Items (0, 0, ItemType::kSymbol).empty()) << "a line has no separate signs";
-    // Change points keep the even slot of their clock; the end in a later measure takes
-    // the slot of the note at it.
-    const auto slotAt = [this] (int bar, int clock) { return (int) score->bars[bar].ClockToSlotLinear (clock); };
+    // Change points and the end stand at the notes there, once the measures are spaced.
     ASSERT_EQ (pedal.PointCount(), 2);
-    EXPECT_EQ (pedal.GetPoint (0)->slot, slotAt (0, 960) - pedal.slot);
-    EXPECT_EQ (pedal.GetPoint (1)->slot, 1024 + slotAt (1, 480) - pedal.slot) << "a measure on";
+    EXPECT_EQ (pedal.GetPoint (0)->slot, Notes (0, 0)[2]->slot - pedal.slot);
+    EXPECT_EQ (pedal.GetPoint (1)->slot, 1024 + Notes (0, 1)[1]->slot - pedal.slot) << "a measure on";
     EXPECT_EQ (pedal.endBar, 1);
     EXPECT_EQ (pedal.endSlot, Notes (0, 1)[2]->slot);
     // A line without the sign is the plain bracket.
