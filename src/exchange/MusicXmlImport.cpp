@@ -194,6 +194,36 @@ void PlaceEndsInLaterMeasures (CScore& s)
         }
 }
 
+// Grace notes written in order before their main note (each a few clocks before the next)
+// sound one after the other for their own lengths and end where the main note starts;
+// after a main note of the voice they take at most half the time since it starts.
+void SoundGracesBefore (const std::vector<CBarItem*>& graces, const CNote& main, const CNote* previous)
+{
+    int total = 0;
+    for (auto* g : graces)
+    {
+        const auto& note = *static_cast<CNote*> (g);
+        if (note.GetHeadCount() == 0)
+            return;
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            if (note.Head (h).offsetTime != 0)
+                return; // spread already
+        total += juce::jmax (1, (int) note.Head (0).clocks);
+    }
+    const int room = previous != nullptr ? juce::jmax (0, (main.clock - previous->clock) / 2) : total;
+    if (total <= 0 || room <= 0)
+        return;
+    int running = main.clock;
+    for (auto it = graces.rbegin(); it != graces.rend(); ++it)
+    {
+        auto& note = *static_cast<CNote*> (*it);
+        const int length = (int) ((int64_t) juce::jmax (1, (int) note.Head (0).clocks) * juce::jmin (room, total) / total);
+        running -= length;
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            note.Head (h).offsetTime = (int16_t) juce::jlimit (-32768, 32767, running - note.clock);
+    }
+}
+
 int ImportRoot (CScore& score, const XmlNode& root, const juce::String& docName)
 {
     auto reader = std::make_unique<CMusicXmlReader>();
@@ -531,6 +561,7 @@ bool CMusicXmlReader::Complete()
                 if (! graces[v].empty())
                 {
                     CTrkBar::SpreadGraceNotes (graces[v].data(), (int) graces[v].size(), 0);
+                    SoundGracesBefore (graces[v], *note, static_cast<CNote*> (previousMain[v]));
                     auto* first = static_cast<CNote*> (graces[v].front());
                     const int start = first->clock + (first->GetHeadCount() > 0 ? first->Head (0).offsetTime : 0);
                     if (auto* prev = static_cast<CNote*> (previousMain[v]))

@@ -75,6 +75,15 @@ TEST_F (ImportTest, GraceNotesComeBeforeTheirNoteAndShortenTheOneBefore)
     EXPECT_EQ (CountScore (*score).grace, 3);
     const int graceStart = n[1]->clock + n[1]->Head (0).offsetTime;
     EXPECT_LE (n[0]->clock + n[0]->Head (0).offsetTime + n[0]->Head (0).clocks, graceStart);
+    // Each grace sounds for its own length (a third of a sixteenth), one after the other,
+    // the last ending where the main note starts.
+    for (int i = 1; i <= 3; ++i)
+    {
+        const auto& head = n[(size_t) i]->Head (0);
+        EXPECT_EQ (head.clocks, 40);
+        EXPECT_EQ (n[(size_t) i]->clock + head.offsetTime, 480 - 40 * (4 - i)) << "grace " << i;
+    }
+    EXPECT_EQ (n[0]->Head (0).clocks, 360) << "the note before ends where the graces start";
 }
 
 TEST_F (ImportTest, RestsAndWholeMeasureRests)
