@@ -10,13 +10,17 @@
 #include "items/ItemTypes.h"
 #include "items/Jumper.h"
 #include "items/Lyric.h"
+#include "items/Ottava.h"
 #include "items/Pedal.h"
+#include "items/Symbol.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "model/Bar.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "render/MusicGlyphs.h"
+#include "settings/FontTable.h"
 
 #include <cmath>
 #include <cstring>
@@ -82,6 +86,10 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
             ReadPedal (*first, c);
         else if (Is (*first, "coda"))
             ReadCoda (*first);
+        else if (Is (*first, "segno"))
+            ReadSegno (*first);
+        else if (Is (*first, "octave-shift"))
+            ReadOctaveShift (*first, c);
         previousDirectionTag = first->getTagName();
     }
 }
@@ -160,6 +168,11 @@ void CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUnit, 
                                    const TFontDesc& font)
 {
     if (bar < 0 || bar >= score->bars.Count())
+        return;
+    // Tempo marks are the measure's: one that an earlier part put at this place (its
+    // parts often repeat it) is not made again.
+    const auto place = tempoPlaces.emplace (std::make_pair (bar, juce::jlimit (0, 32767, clock)), partIndex);
+    if (place.first->second != partIndex)
         return;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTempo, 0, clock, SlotOf (bar, clock));
@@ -323,7 +336,30 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
 {
     auto& p = part->pedal;
     const auto type = Attr (e, "type");
-    const int clock = position - graceOffset + c.offset;
+    const int clock = juce::jlimit (0, 32767, position - graceOffset + c.offset);
+    // Without a line the pedal is marked by its signs: "Ped." where it goes down, the
+    // release star where it comes up, both at a change.
+    const bool line = Attr (e, "line") == "yes";
+    const auto sign = [&] (uint16_t glyph, int hOffset) {
+        auto* cell = Cell();
+        TItemScratch scratch;
+        auto* item = cell != nullptr ? NewItem (scratch, ItemType::kSymbol, 0, clock, SlotOf (barIndex, clock)) : nullptr;
+        if (item == nullptr)
+            return;
+        auto& symbol = *static_cast<CSymbol*> (item);
+        symbol.SetStaff (c.staff);
+        symbol.SetFlag (CSymbol::kMusicChar, true);
+        symbol.data = glyph;
+        symbol.font = FontTable().musicFont;
+        // At the file's height, else two spaces clear of the staff on its side.
+        const int y = e.hasAttribute ("default-y") ? -200 - 10 * AttrInt (e, "default-y", 0) : c.above ? -450 : 500;
+        symbol.vOffset = Clamp16 (y);
+        symbol.hOffset = Clamp16 (hOffset + (e.hasAttribute ("default-x") ? 0 : 10 * (int64_t) AttrInt (e, "relative-x", 0)));
+        // The sustain controller, pressed by the sign of going down and released by the star.
+        symbol.playback.ctrlNum0 = 64;
+        symbol.playback.ctrlValue0 = (uint8_t) (glyph == Glyph::keyboardPedalPed ? 127 : 0);
+        cell->AddItem (symbol);
+    };
     if (type == "start")
     {
         if (p.pending)
@@ -331,11 +367,14 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
         p = {};
         p.pending = true;
         p.startBar = barIndex;
-        p.startClock = juce::jlimit (0, 32767, clock);
+        p.startClock = clock;
         p.staff = c.staff;
-        p.style = e.hasAttribute ("line") ? 2 : 0;
+        p.style = line ? 2 : 0;
         if (p.style != 2)
+        {
+            sign (Glyph::keyboardPedalPed, 0);
             return;
+        }
         int y;
         if (e.hasAttribute ("default-y"))
             y = -10 * AttrInt (e, "default-y", 0);
@@ -354,6 +393,7 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
         auto& pedal = *static_cast<CPedal*> (item);
         pedal.SetStaff (c.staff);
         pedal.SetPlayOffset (juce::jlimit (-128, 127, c.playOffset));
+        pedal.bendKind = (int8_t) (Attr (e, "sign") == "yes" ? CPedal::kWithSign : CPedal::kBracket);
         pedal.startHOffset = Clamp16 (e.hasAttribute ("default-x") ? 0 : AttrInt (e, "relative-x", 0));
         pedal.startVOffset = Clamp16 (y);
         pedal.endBar = 0;
@@ -369,6 +409,13 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
     {
         if (! p.pending)
             return;
+        if (p.style != 2)
+        {
+            // A pedal of signs: the release star, and at a change the sign going down again.
+            sign (Glyph::keyboardPedalUp, type == "change" ? -150 : 0);
+            if (type == "change")
+                sign (Glyph::keyboardPedalPed, 100);
+        }
         // Only the pedal line this start made is edited: a sign-style start made none.
         if (p.made)
         {
@@ -385,6 +432,21 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
                 pedal.endBar = Clamp16 (barIndex - p.madeBar);
                 pedal.endSlot = (int16_t) SlotOf (barIndex, clock);
             }
+            else if (it != nullptr)
+            {
+                // A change point: its slot from the pedal's, 1024 for each measure between.
+                const int have = static_cast<CPedal*> (it)->PointCount();
+                const int need = CBend::kFixedSize + CBend::kPointSize * (have + 1);
+                if (have < juce::jmin (64, CBend::MaxPoints (CBend::kFixedSize)))
+                    if (auto* grown = it->size < need ? cell->Items().ResizeItem (it, need - it->size) : it)
+                    {
+                        auto& pedal = *static_cast<CPedal*> (grown);
+                        TBendPoint point{};
+                        point.slot = Clamp16 ((int64_t) SlotOf (barIndex, clock) - pedal.slot + 1024 * (int64_t) (barIndex - p.madeBar));
+                        *pedal.GetPoint (have) = point;
+                        pedal.numMidPoints = (int16_t) (have + 1);
+                    }
+            }
         }
         if (type == "stop")
             p.pending = false;
@@ -394,7 +456,7 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
 void CMusicXmlReader::ReadCoda (const XmlNode& e)
 {
     auto* bar = Bar();
-    if (bar == nullptr)
+    if (bar == nullptr || BarHolds (*bar, ItemType::kTextJumper, 0, CJumper::kCoda))
         return;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTextJumper, 0, 0, 0);
@@ -405,6 +467,133 @@ void CMusicXmlReader::ReadCoda (const XmlNode& e)
     jump.textHOffset = Clamp16 ((int64_t) AttrInt (e, "relative-x", 0) * 1000);
     bar->AddItem (jump);
     bar->UpdateItemCache();
+}
+
+void CMusicXmlReader::ReadSegno (const XmlNode& e)
+{
+    // A segno of a direction is the measure's segno, as one of its barline is.
+    auto* bar = Bar();
+    if (bar == nullptr || BarHolds (*bar, ItemType::kTextJumper, 0, CJumper::kSegno))
+        return;
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kTextJumper, 0, 0, 0);
+    if (r == nullptr)
+        return;
+    auto& jump = *static_cast<CTextJumper*> (r);
+    jump.SetDefaults (CJumper::kSegno);
+    jump.textHOffset = Clamp16 ((int64_t) AttrInt (e, "relative-x", 0) * 1000);
+    bar->AddItem (jump);
+    bar->UpdateItemCache();
+}
+
+// ---- octave shifts ------------------------------------------------------------------
+
+namespace
+{
+// Semitones the notes under an ottava of each kind sound above their written pitch.
+constexpr int kOttavaShift[4] = { 12, -12, 24, -24 };
+
+bool Before (int bar1, int clock1, int bar2, int clock2)
+{
+    return bar1 < bar2 || (bar1 == bar2 && clock1 < clock2);
+}
+} // namespace
+
+void CMusicXmlReader::ReadOctaveShift (const XmlNode& e, const TDirectionContext& c)
+{
+    const auto type = Attr (e, "type");
+    const int number = AttrInt (e, "number", 1);
+    const int clock = juce::jlimit (0, 32767, position - graceOffset + c.offset);
+    if (type == "up" || type == "down")
+    {
+        // The notes of a shift "down" are written lower than they sound: an ottava above
+        // the staff. Sizes other than an octave or two have no ottava; they are ignored.
+        const int size = AttrInt (e, "size", 8);
+        if ((size != 8 && size != 15) || part->octaveShifts.size() >= 64)
+            return;
+        TPendingOctaveShift p;
+        p.number = number;
+        p.startBar = barIndex;
+        p.startClock = clock;
+        p.staff = c.staff;
+        p.kind = (size == 15 ? 2 : 0) + (type == "up" ? 1 : 0);
+        p.hasY = e.hasAttribute ("default-y");
+        p.y = AttrInt (e, "default-y", 0);
+        p.dashed = Attr (e, "line-type") != "solid";
+        part->octaveShifts.push_back (p);
+    }
+    else if (type == "stop")
+    {
+        for (size_t i = 0; i < part->octaveShifts.size(); ++i)
+            if (part->octaveShifts[i].number == number)
+            {
+                CloseOctaveShift (i, barIndex, clock);
+                break;
+            }
+    }
+}
+
+void CMusicXmlReader::CloseOctaveShift (size_t index, int endBar, int endClock)
+{
+    const auto p = part->octaveShifts[index];
+    part->octaveShifts.erase (part->octaveShifts.begin() + (std::ptrdiff_t) index);
+    if (! Before (p.startBar, p.startClock, endBar, endClock))
+        return;
+    if (part->octaveSpans.size() < 4096)
+        part->octaveSpans.push_back ({ p.startBar, p.startClock, endBar, endClock, p.staff, kOttavaShift[p.kind] });
+    // The sign stands clear of the staff: at the file's height, else three spaces above
+    // the top line or below the bottom line (the layout moves it clear of the notes).
+    const bool below = (p.kind & 1) != 0;
+    const int vOffset = p.hasY ? -200 - p.y * 10 : below ? 500 : -500;
+    const int flags = COttava::kShowBrackets | (p.dashed ? COttava::kDashed : 0);
+    // The ottava ends on the clock before its stop, so that a note at the stop (the first
+    // one after the shift) sounds as written; a stop at a measure's start ends the
+    // measure before.
+    int lastBar = endBar, lastClock = endClock - 1;
+    if (lastClock < 0 && lastBar > p.startBar)
+    {
+        --lastBar;
+        lastClock = juce::jmax (0, score->bars[lastBar].meter.barClocks - 1);
+    }
+    lastClock = juce::jmax (0, lastClock);
+    auto* made = score->AddOttava (p.startBar, SlotOf (p.startBar, p.startClock), lastBar, SlotOf (lastBar, lastClock),
+                                   partIndex, Clamp16 (vOffset), p.kind, flags, p.staff);
+    if (made != nullptr && made->size >= COttava::kSize)
+        static_cast<COttava*> (made)->endClock = (int16_t) lastClock;
+}
+
+void CMusicXmlReader::CloseOpenOctaveShifts()
+{
+    if (part == nullptr || part->lastBarIndex < 0)
+        return;
+    const auto* bar = score->bars.GetAt (part->lastBarIndex);
+    const int end = bar != nullptr ? juce::jlimit (0, 32767, (int) bar->meter.barClocks) : 0;
+    while (! part->octaveShifts.empty())
+        CloseOctaveShift (0, part->lastBarIndex, end);
+}
+
+int CMusicXmlReader::OctaveShiftAt (int bar, int clock, int staff) const
+{
+    if (part == nullptr)
+        return 0;
+    int shift = 0, fromBar = -1, fromClock = 0;
+    for (const auto& s : part->octaveSpans)
+        if (s.staff == staff && ! Before (bar, clock, s.startBar, s.startClock) && Before (bar, clock, s.endBar, s.endClock)
+            && Before (fromBar, fromClock, s.startBar, s.startClock))
+        {
+            shift = s.semitones;
+            fromBar = s.startBar;
+            fromClock = s.startClock;
+        }
+    for (const auto& p : part->octaveShifts)
+        if (p.staff == staff && ! Before (bar, clock, p.startBar, p.startClock)
+            && ! Before (p.startBar, p.startClock, fromBar, fromClock))
+        {
+            shift = kOttavaShift[p.kind];
+            fromBar = p.startBar;
+            fromClock = p.startClock;
+        }
+    return shift;
 }
 
 void CMusicXmlReader::ReadLyric (const XmlNode& e, const TParsedNote& n)

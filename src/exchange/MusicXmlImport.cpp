@@ -6,9 +6,14 @@
 #include "files/ImportServices.h"
 #include "files/OpenResult.h"
 #include "items/Beam.h"
+#include "items/Hairpin.h"
 #include "items/AutoBeam.h"
+#include "items/Jumper.h"
 #include "items/Note.h"
+#include "items/Ottava.h"
+#include "items/Pedal.h"
 #include "items/Slur.h"
+#include "items/TieType.h"
 #include "model/Bar.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
@@ -100,6 +105,125 @@ XmlTreePtr ParseBytes (const void* data, size_t size)
     return ptr;
 }
 
+// The spaced slot of a clock of a cell: that of the note or rest at it (of the voice first),
+// else the measure's spaced slot of the clock. `clock` is found from an even slot, so a
+// note within the slot's width counts.
+int SpacedSlot (CTrkBar& cell, CBar& bar, int evenSlot, int voice)
+{
+    const int length = juce::jmax (1, bar.GetLength());
+    const int clock = (int) (((int64_t) evenSlot * length + 512) / 1024);
+    const int tolerance = length / 1024 + 1;
+    const CBarItem* best = nullptr;
+    for (auto* n = cell.Items().FirstLive(); n != nullptr; n = cell.Items().NextLive (n))
+        if ((n->GetType() == ItemType::kNote || n->GetType() == ItemType::kRest)
+            && ! static_cast<const CRawHead*> (n)->IsGrace() && std::abs (n->clock - clock) <= tolerance
+            && (best == nullptr || (n->GetVoice() == voice && best->GetVoice() != voice)))
+            best = n;
+    return best != nullptr ? best->slot : juce::jlimit (0, 1023, bar.ClockToSlot (clock, false));
+}
+
+// A pedal's change points were given from the even slots of their clocks: each takes the
+// spaced slot of its clock, kept as its distance from the pedal's spaced slot.
+void PlacePedalPoints (CScore& s, CTrack& track, int b, CPedal& pedal)
+{
+    auto* startBar = s.bars.GetAt (b);
+    if (startBar == nullptr)
+        return;
+    const int evenStart = startBar->ClockToSlotLinear (pedal.clock);
+    for (int i = 0; i < pedal.PointCount(); ++i)
+    {
+        auto& point = *pedal.GetPoint (i);
+        const int even = evenStart + point.slot;
+        if (even < 0)
+            continue;
+        const int k = even / 1024;
+        auto* cell = track.GetTrkBar (b + k);
+        auto* bar = s.bars.GetAt (b + k);
+        if (cell == nullptr || bar == nullptr || ! cell->HasBuffer())
+            continue;
+        point.slot = (int16_t) juce::jlimit (-32768, 32767, k * 1024 + SpacedSlot (*cell, *bar, even % 1024, pedal.GetVoice()) - pedal.slot);
+    }
+}
+
+// Ends of spanners in a later measure were given the even slot of their clock (the spacing
+// moves only the ends within a spanner's own measure): once the measures are spaced each
+// takes the slot of the note or rest at that clock, of the spanner's voice first, else the
+// spaced slot of the clock.
+void PlaceEndsInLaterMeasures (CScore& s)
+{
+    for (auto& track : s.tracks)
+        for (int b = 0; b < track.Cells().Count(); ++b)
+        {
+            auto* cell = track.GetTrkBar (b);
+            if (cell == nullptr || ! cell->HasBuffer())
+                continue;
+            for (auto* it = cell->Items().FirstLive(); it != nullptr; it = cell->Items().NextLive (it))
+            {
+                int16_t* endBar = nullptr;
+                int16_t* endSlot = nullptr;
+                const int type = it->GetType();
+                if ((type == ItemType::kTie || type == ItemType::kSlur || type == ItemType::kPedal)
+                    && it->size >= (int) sizeof (CTieType))
+                {
+                    auto& spanner = *static_cast<CTieType*> (it);
+                    endBar = &spanner.endBar;
+                    endSlot = &spanner.endSlot;
+                }
+                else if (type == ItemType::kHairpin && it->size >= (int) sizeof (CHairpin))
+                {
+                    auto& hairpin = *static_cast<CHairpin*> (it);
+                    endBar = &hairpin.endBar;
+                    endSlot = &hairpin.endSlot;
+                }
+                else if (type == ItemType::kOttava && it->size >= COttava::kSize)
+                {
+                    auto& ottava = *static_cast<COttava*> (it);
+                    endBar = &ottava.endBar;
+                    endSlot = &ottava.endSlot;
+                }
+                if (type == ItemType::kPedal && it->size >= CBend::kFixedSize)
+                    PlacePedalPoints (s, track, b, *static_cast<CPedal*> (it));
+                if (endBar == nullptr || *endBar <= 0)
+                    continue;
+                auto* endCell = track.GetTrkBar (b + *endBar);
+                auto* bar = s.bars.GetAt (b + *endBar);
+                if (endCell == nullptr || bar == nullptr || ! endCell->HasBuffer() || *endSlot < 0 || *endSlot > 1023)
+                    continue;
+                *endSlot = (int16_t) SpacedSlot (*endCell, *bar, *endSlot, it->GetVoice());
+            }
+        }
+}
+
+// Grace notes written in order before their main note (each a few clocks before the next)
+// sound one after the other for their own lengths and end where the main note starts;
+// after a main note of the voice they take at most half the time since it starts.
+void SoundGracesBefore (const std::vector<CBarItem*>& graces, const CNote& main, const CNote* previous)
+{
+    int total = 0;
+    for (auto* g : graces)
+    {
+        const auto& note = *static_cast<CNote*> (g);
+        if (note.GetHeadCount() == 0)
+            return;
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            if (note.Head (h).offsetTime != 0)
+                return; // spread already
+        total += juce::jmax (1, (int) note.Head (0).clocks);
+    }
+    const int room = previous != nullptr ? juce::jmax (0, (main.clock - previous->clock) / 2) : total;
+    if (total <= 0 || room <= 0)
+        return;
+    int running = main.clock;
+    for (auto it = graces.rbegin(); it != graces.rend(); ++it)
+    {
+        auto& note = *static_cast<CNote*> (*it);
+        const int length = (int) ((int64_t) juce::jmax (1, (int) note.Head (0).clocks) * juce::jmin (room, total) / total);
+        running -= length;
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            note.Head (h).offsetTime = (int16_t) juce::jlimit (-32768, 32767, running - note.clock);
+    }
+}
+
 int ImportRoot (CScore& score, const XmlNode& root, const juce::String& docName)
 {
     auto reader = std::make_unique<CMusicXmlReader>();
@@ -166,6 +290,8 @@ void TXmlPart::ClearPending()
     tuplets.clear();
     wedges.clear();
     pedal = {};
+    octaveShifts.clear();
+    octaveSpans.clear();
     std::fill (std::begin (verseOffsets), std::end (verseOffsets), 0);
     std::fill (std::begin (verseSet), std::end (verseSet), false);
     lastBarIndex = -1;
@@ -272,6 +398,22 @@ int CMusicXmlReader::AttrInt (const XmlNode& e, const char* name, int fallback)
 {
     const char* v = e.Attribute (name);
     return v != nullptr ? LeadingInt (juce::String::fromUTF8 (v)) : fallback;
+}
+
+bool CMusicXmlReader::BarHolds (CBar& bar, int type, int clock, int kind, int span)
+{
+    auto& items = bar.Items();
+    for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+    {
+        if (it->GetType() != type || it->clock != clock)
+            continue;
+        if (kind >= 0 && (it->size < CJumper::kFixedSize || static_cast<const CJumper*> (it)->jumpType != kind))
+            continue;
+        if (span >= 0 && (it->size < CJumper::kFixedSize || static_cast<const CJumper*> (it)->targetBar != span))
+            continue;
+        return true;
+    }
+    return false;
 }
 
 juce::String CMusicXmlReader::CutUtf8 (const juce::String& s, int maxBytes)
@@ -419,6 +561,7 @@ bool CMusicXmlReader::Complete()
                 if (! graces[v].empty())
                 {
                     CTrkBar::SpreadGraceNotes (graces[v].data(), (int) graces[v].size(), 0);
+                    SoundGracesBefore (graces[v], *note, static_cast<CNote*> (previousMain[v]));
                     auto* first = static_cast<CNote*> (graces[v].front());
                     const int start = first->clock + (first->GetHeadCount() > 0 ? first->Head (0).offsetTime : 0);
                     if (auto* prev = static_cast<CNote*> (previousMain[v]))
@@ -442,6 +585,7 @@ bool CMusicXmlReader::Complete()
     for (auto& bar : s.bars)
         if (! bar.CalcSpacing (true))
             return false;
+    PlaceEndsInLaterMeasures (s);
     // Beams are fitted to their notes and slurs placed between theirs, in their cells.
     for (auto& track : s.tracks)
         for (auto& cell : track.Cells())
@@ -488,7 +632,17 @@ bool CMusicXmlReader::Complete()
         s.SetSystemBreaks (false, counts);
     }
     else if (n > 8)
+    {
+        // The bars are first gathered on the first system: breaking fills each system
+        // up to the width of the one it replaces, and the systems made while the parts
+        // were read hold one bar each.
+        s.SetSystemBreaks (false, { n });
         s.BreakSystems (false);
+        // The systems breaking made copy the first one's distance from the page top;
+        // each takes the distance between systems (page breaking sets the first ones).
+        for (int i = 1; i < s.lines.Count(); ++i)
+            s.lines[i].SetDistance (s.engraver.systemSpace);
+    }
     else
         s.SetSystemBreaks (false, { n });
     s.Renumber (true);
@@ -528,6 +682,13 @@ bool CMusicXmlReader::Complete()
     ApplySystemLayouts();
     for (auto& page : s.pages)
         page.Relayout();
+    // Ottavas stand clear of the notes under them, on every system they reach.
+    for (auto& track : s.tracks)
+        for (auto& cell : track.Cells())
+            if (cell.HasBuffer())
+                for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                    if (it->GetType() == ItemType::kOttava)
+                        cell.FitSpannerOffsets (*it);
     s.LayOutItems();
     // Texts, expressions and tempo marks that the file leaves at one place (several
     // directions at one note) move apart, away from the staff.
@@ -541,6 +702,10 @@ bool CMusicXmlReader::Complete()
 
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (s);
+    // The tracks' instruments (the part list's programs) are sent to their outputs.
+    if (! Files().batchMode)
+        for (auto& track : s.tracks)
+            track.SendVoiceSetup();
     return true;
 }
 

@@ -86,6 +86,7 @@ int CMusicXmlReader::ReadPart (const XmlNode& e)
     for (const auto& c : Children (e))
         if (Is (c, "measure"))
             ReadMeasure (c);
+    CloseOpenOctaveShifts();
     part = nullptr;
     return kImportOk;
 }
@@ -396,8 +397,33 @@ void CMusicXmlReader::ReadTime (const XmlNode& e)
     auto& record = part->measures[(size_t) barIndex];
     const auto symbol = Attr (e, "symbol");
     record.timeSymbol = symbol == "cut" ? 1 : symbol == "common" ? 2 : 0;
-    record.beats = LeadingInt (ChildText (e, "beats"));
-    record.beatType = LeadingInt (ChildText (e, "beat-type"));
+    // Added beats ("3+2") and several signatures in one ("3/8" and "2/4") make one meter
+    // of their sum, so that the measure holds what the signatures count.
+    int beats = 0, beatType = 0, pendingBeats = 0;
+    for (const auto& c : Children (e))
+        if (Is (c, "beats"))
+        {
+            juce::StringArray terms;
+            terms.addTokens (Text (c), "+", {});
+            pendingBeats = 0;
+            for (const auto& t : terms)
+                pendingBeats = juce::jlimit (0, 1000, pendingBeats + juce::jmax (0, LeadingInt (t)));
+        }
+        else if (Is (c, "beat-type"))
+        {
+            const int type = LeadingInt (Text (c));
+            if (type <= 0 || type > 128)
+                continue;
+            if (beatType == 0)
+                beats = pendingBeats, beatType = type;
+            else if (type >= beatType && type % beatType == 0)
+                beats = beats * (type / beatType) + pendingBeats, beatType = type;
+            else if (beatType % type == 0)
+                beats += pendingBeats * (beatType / type);
+            beats = juce::jmin (beats, 1000);
+        }
+    record.beats = beats;
+    record.beatType = beatType;
     if (partIndex != 0 || position != 0)
         return;
     auto* bar = Bar();
@@ -589,7 +615,7 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
                 bar->AddEndRepeat();
             }
         }
-        else if (Is (c, "segno"))
+        else if (Is (c, "segno") && ! BarHolds (*bar, ItemType::kTextJumper, 0, CJumper::kSegno))
         {
             TItemScratch scratch;
             if (auto* jump = NewRecord<CTextJumper> (scratch, ItemType::kTextJumper, 0))
@@ -622,8 +648,12 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
                     if (const int v = LeadingInt (n); v >= 1 && v <= 8)
                         mask |= 1 << (v - 1);
                 const bool first = numbers.isEmpty() || numbers == "1";
+                const int span = barIndex - part->endingStartBar + 1;
+                auto& startBar = score->bars[part->endingStartBar];
+                // An earlier part may have made it already.
+                const bool made = BarHolds (startBar, ItemType::kEnding, 0, first ? CEnding::kFirstEnding : CEnding::kFinalEnding, span);
                 TItemScratch scratch;
-                if (auto* ending = NewRecord<CEnding> (scratch, ItemType::kEnding, 0))
+                if (auto* ending = made ? nullptr : NewRecord<CEnding> (scratch, ItemType::kEnding, 0))
                 {
                     ending->SetDefaults (CEnding::kFirstEnding);
                     ending->jumpType = (uint8_t) (first ? CEnding::kFirstEnding : CEnding::kFinalEnding);
@@ -632,8 +662,7 @@ void CMusicXmlReader::ReadBarline (const XmlNode& e)
                     if (endingType == "discontinue")
                         ending->endHeight = 0;
                     ending->startHeight = (int16_t) juce::jlimit (-32768, 32767, 100 + 10 * part->endingDefaultY);
-                    ending->targetBar = (int16_t) (barIndex - part->endingStartBar + 1);
-                    auto& startBar = score->bars[part->endingStartBar];
+                    ending->targetBar = (int16_t) span;
                     startBar.AddItem (*ending);
                     startBar.UpdateItemCache();
                 }

@@ -98,6 +98,7 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
         if (Is (c, "rest"))
         {
             n.rest = true;
+            n.measureRest = Attr (c, "measure") == "yes";
             n.hiddenRest = Attr (e, "print-object") == "no";
             if (const auto* s = Child (c, "display-step"))
             {
@@ -122,7 +123,10 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
             n.staff = s >= 1 && s <= StaffCount() ? s - 1 : StaffCount() - 1;
         }
         else if (Is (c, "type"))
+        {
             n.durationIndex = DurationIndexOf (Text (c));
+            n.typed = true;
+        }
         else if (Is (c, "dot"))
             n.dots = juce::jmin (n.dots + 1, 3);
         else if (Is (c, "time-modification"))
@@ -224,6 +228,29 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     }
     // Grace notes before position 0 of the measure stay at its start.
     n.clock = juce::jlimit (0, kClockLimit, position - graceOffset);
+    // A note or rest without a type (a rest that fills its measure, often) takes its time
+    // from its duration: it advances by it, and shows the value it makes up (a rest as
+    // long as its measure stays the measure's whole-bar rest).
+    const bool untimed = ! n.typed && n.clocks > 0 && ! n.grace;
+    if (untimed)
+    {
+        const auto* bar = Bar();
+        if (! n.rest || (! n.measureRest && bar != nullptr && n.clocks < bar->meter.barClocks))
+        {
+            int index = 0;
+            while (index < 8 && kIndexClocks[index] > n.clocks)
+                ++index;
+            int total = kIndexClocks[index], add = total / 2, dots = 0;
+            while (dots < 3 && add > 0 && total + add <= n.clocks)
+            {
+                total += add;
+                add /= 2;
+                ++dots;
+            }
+            n.durationIndex = index;
+            n.dots = dots;
+        }
+    }
     if (n.clocks < 0)
         n.clocks = kIndexClocks[n.durationIndex] / (n.grace ? 3 : 1);
     double notated = kIndexClocks[n.durationIndex], add = notated;
@@ -234,7 +261,7 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     }
     if (n.actual != 0)
         notated = notated * n.normal / n.actual;
-    const int notatedClocks = (int) notated;
+    const int notatedClocks = untimed ? n.clocks : (int) notated;
     lastDuration = notatedClocks;
     lastVoice = n.voice;
 
@@ -340,6 +367,13 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
     int pitch = kSemitones[n.step] + (n.octave + 1) * 12 + n.alter;
     int sPos = StaffPosition (n.staff, n.step, n.octave);
     const bool tab = n.string >= 0 && n.fret >= 0;
+    // The file gives the sounding pitch; under an octave shift the note is written (and
+    // stored) an octave or two away from it, and the ottava sounds it again.
+    if (const int shift = tab ? 0 : OctaveShiftAt (n.bar, n.clock, n.staff); shift != 0)
+    {
+        pitch -= shift;
+        sPos -= shift / 12 * 7;
+    }
     if (tab)
     {
         // Tablature reads pitches by the rule of the string tunings (an octave above the

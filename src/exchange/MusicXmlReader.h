@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -113,6 +114,7 @@ struct TPendingTie
     int startBar = 0, startClock = 0, endBar = 0, endClock = 0;
     int direction = 0, staff = 0, voice = 0;
     int step = 0, octave = 0, alter = 0, string = -1, fret = -1, lineType = 0;
+    int shift = 0; // semitones of the octave shift over the start note
 };
 
 struct TPendingSlur
@@ -123,6 +125,7 @@ struct TPendingSlur
     int startStep = 0, startOctave = 0, startAlter = 0;
     int endStep = 0, endOctave = 0, endAlter = 0;
     int direction = 1, lineType = 0;
+    int startShift = 0, endShift = 0; // octave shifts over the start and end notes
 };
 
 struct TPendingTuplet
@@ -149,6 +152,20 @@ struct TPendingPedal
     int madeBar = 0, madeClock = 0;
 };
 
+// An octave shift whose start was read; the stop makes its ottava and its span.
+struct TPendingOctaveShift
+{
+    int number = 0, startBar = 0, startClock = 0, staff = 0, kind = 0;
+    bool hasY = false, dashed = true;
+    int y = 0;
+};
+// The time an octave shift covers, from its start up to (not including) its stop, with the
+// semitones its notes sound above their written pitch.
+struct TOctaveSpan
+{
+    int startBar = 0, startClock = 0, endBar = 0, endClock = 0, staff = 0, semitones = 0;
+};
+
 struct TXmlPart
 {
     juce::String name, abbreviation, id, instrumentId, instrumentName, midiInstrumentId;
@@ -168,6 +185,8 @@ struct TXmlPart
     std::vector<TPendingTuplet> tuplets;
     std::vector<TPendingWedge> wedges;
     TPendingPedal pedal;
+    std::vector<TPendingOctaveShift> octaveShifts;
+    std::vector<TOctaveSpan> octaveSpans;
     // Measure numbering within the part.
     int lastBarIndex = -1, barShift = 0;
     void ClearPending();
@@ -206,7 +225,7 @@ struct TParsedNote
     bool grace = false, chord = false, cue = false, tieStart = false, tieStop = false, slurStart = false,
          slurStop = false, explicitAcc = false, accParen = false, beamed = false, rest = false,
          hiddenRest = false, beamBegin = false, beamEnd = false, slideIn = false, slideOut = false,
-         displayStep = false;
+         displayStep = false, typed = false, measureRest = false;
     struct TMark
     {
         int kind = 0, placement = 0;
@@ -247,6 +266,10 @@ public:
     static bool HasLeadingDigits (const juce::String& s);
     static juce::String Attr (const XmlNode& e, const char* name) { return e.getStringAttribute (name); }
     static int AttrInt (const XmlNode& e, const char* name, int fallback = 0);
+    // Whether the measure already holds an item of the type at the clock (for jump marks
+    // and endings also of the kind and span): every part repeats the measure's barlines,
+    // segni and codas, which the measure holds once.
+    static bool BarHolds (CBar& bar, int type, int clock, int kind = -1, int span = -1);
     // Cuts a text to at most maxBytes bytes of UTF-8 at a character boundary.
     static juce::String CutUtf8 (const juce::String& s, int maxBytes);
     // Tenths to 1/1200 inch, in 32-bit floating point, truncated.
@@ -318,6 +341,15 @@ private:
     void ReadPedal (const XmlNode& e, const TDirectionContext& c);
     void ReadMetronome (const XmlNode& e, const TDirectionContext& c);
     void ReadCoda (const XmlNode& e);
+    void ReadSegno (const XmlNode& e);
+    void ReadOctaveShift (const XmlNode& e, const TDirectionContext& c);
+    // The semitones the notes of a staff at a place sound above their written pitch: of
+    // the latest octave shift started at or before it that has not stopped before it.
+    int OctaveShiftAt (int bar, int clock, int staff) const;
+    // Makes the ottava of a pending shift ending at the place and keeps the span it covers.
+    void CloseOctaveShift (size_t index, int endBar, int endClock);
+    // Shifts still open at the end of a part end with its last measure.
+    void CloseOpenOctaveShifts();
     void ReadLyric (const XmlNode& e, const TParsedNote& n);
     void CreateHairpin (int kind, int startBar, int startClock, int endBar, int endClock, int staff, int playOffset,
                         int x, int endX, int y, const juce::String& text);
@@ -362,6 +394,7 @@ private:
     int position = 0, graceOffset = 0, lastPosition = 0, lastDuration = 0, lastVoice = 0;
     int lastRestPos = 0;
     std::vector<std::array<int, 3>> autoRests; // staff, voice, clock of rests placed by voice
+    std::map<std::pair<int, int>, int> tempoPlaces; // the part that made a tempo mark at (bar, clock)
     TFontDesc wordFont{}, lyricFont{}, tempoFont{};
     juce::String pendingText;
     juce::String previousDirectionTag;

@@ -184,6 +184,8 @@ void CMusicXmlReader::ReadTied (const XmlNode& e, TParsedNote& n)
         t.string = n.string;
         t.fret = n.fret;
         t.lineType = LineTypeOf (e);
+        if (t.string < 0 || t.fret < 0)
+            t.shift = OctaveShiftAt (barIndex, t.startClock, n.staff);
         if (part->ties.size() < 4096)
             part->ties.push_back (t);
     }
@@ -204,8 +206,8 @@ bool CMusicXmlReader::CreateTie (const TPendingTie& t)
         endClock = 0;
     }
     const bool tab = t.string >= 0 && t.fret >= 0;
-    const int pitch = kSemitones[t.step] + (t.octave + (tab ? 2 : 1)) * 12 + t.alter;
-    const int sPos = tab ? TabStaffPosition (t.string) : StaffPosition (t.staff, t.step, t.octave);
+    const int pitch = kSemitones[t.step] + (t.octave + (tab ? 2 : 1)) * 12 + t.alter - t.shift;
+    const int sPos = tab ? TabStaffPosition (t.string) : StaffPosition (t.staff, t.step, t.octave) - t.shift / 12 * 7;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTie, t.voice, t.startClock, SlotOf (t.startBar, t.startClock));
     if (r == nullptr)
@@ -280,6 +282,7 @@ void CMusicXmlReader::ReadSlur (const XmlNode& e, TParsedNote& n)
             slurDirectionAuto = false;
         }
         s.lineType = LineTypeOf (e);
+        s.startShift = OctaveShiftAt (barIndex, clock, n.staff);
         if (part->slurs.size() < 4096)
             part->slurs.push_back (s);
     }
@@ -306,8 +309,8 @@ bool CMusicXmlReader::CreateSlur (const TPendingSlur& s)
         return false;
     auto& slur = *static_cast<CSlur*> (r);
     slur.SetStaff (s.staff);
-    slur.startSPos = (int16_t) (s.startStep >= 0 ? StaffPosition (s.staff, s.startStep, s.startOctave) : 0);
-    slur.endSPos = (int16_t) (s.endStep >= 0 ? StaffPosition (s.staff, s.endStep, s.endOctave) : 0);
+    slur.startSPos = (int16_t) (s.startStep >= 0 ? StaffPosition (s.staff, s.startStep, s.startOctave) - s.startShift / 12 * 7 : 0);
+    slur.endSPos = (int16_t) (s.endStep >= 0 ? StaffPosition (s.staff, s.endStep, s.endOctave) - s.endShift / 12 * 7 : 0);
     slur.SetStartStaff (s.staff);
     slur.SetEndStaff (s.endStaff);
     slur.style = (uint8_t) (s.lineType != 0 ? 1 : 0);
@@ -428,6 +431,7 @@ bool CMusicXmlReader::CloseSpanners (const TParsedNote& n)
                 it->endOctave = n.octave;
                 it->endAlter = n.alter;
                 it->endStaff = n.staff;
+                it->endShift = OctaveShiftAt (n.bar, n.clock, n.staff);
                 if (CreateSlur (*it))
                     part->slurs.erase (it);
                 else

@@ -281,6 +281,14 @@ TEST_F (ImportTest, SystemsFollowTheBarCountOrThePrints)
     EXPECT_EQ (score->lines.Count(), 1);
     ASSERT_EQ (Import (bars (40, false)), kImportOk);
     EXPECT_GT (score->lines.Count(), 1);
+    // Every system is filled to its width: none but the last holds a lone bar, and the
+    // systems after the first stand at the distance between systems.
+    for (int i = 0; i + 1 < score->lines.Count(); ++i)
+        EXPECT_GT (score->lines[i].numBars, 1) << "system " << i;
+    EXPECT_LT (score->lines.Count(), 15);
+    for (int i = 1; i < score->lines.Count(); ++i)
+        if (score->lines[i].firstOnPage == 0)
+            EXPECT_EQ (score->lines[i].GetDistance(), score->engraver.systemSpace) << "system " << i;
     ASSERT_EQ (Import (bars (12, true)), kImportOk);
     ASSERT_EQ (score->lines.Count(), 3);
     EXPECT_EQ (score->lines[1].firstBar, 4);

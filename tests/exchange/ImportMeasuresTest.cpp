@@ -139,6 +139,32 @@ TEST_F (ImportTest, TimeSignaturesSetTheMeterFromTheirBarOn)
     EXPECT_EQ (score->bars[2].meter.barClocks, 1440);
 }
 
+// Added beats and several signatures in one make a meter of their sum.
+TEST_F (ImportTest, CompoundTimeSignaturesCountTheirSum)
+{
+    struct TCase
+    {
+        const char* time;
+        int top, bottom;
+    };
+    const TCase cases[] = {
+        { "<beats>3+2</beats><beat-type>8</beat-type>", 5, 8 },
+        { "<beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type>", 7, 8 },
+        { "<beats>5</beats><beat-type>2</beat-type><beats>1</beats><beat-type>8</beat-type>", 21, 8 },
+        { "<beats>2+2+3</beats><beat-type>8</beat-type><beats>1</beats><beat-type>4</beat-type>", 9, 8 },
+        { "<beats>3</beats><beat-type>4</beat-type>", 3, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (Import (Doc ({ Measure ("1", std::string ("<attributes><divisions>1</divisions><time>") + c.time
+                                                    + "</time></attributes>" + kQuarter) })),
+                   kImportOk);
+        EXPECT_EQ (score->bars[0].meter.topNum, c.top) << c.time;
+        EXPECT_EQ (score->bars[0].meter.botNum, c.bottom) << c.time;
+        EXPECT_EQ (score->bars[0].meter.barClocks, 1920 * c.top / c.bottom) << c.time;
+    }
+}
+
 TEST_F (ImportTest, ClefsStavesAndVoicesOutsideTheirRange)
 {
     const std::string attributes = "<attributes><divisions>1</divisions><staves>2</staves>"

@@ -75,6 +75,15 @@ TEST_F (ImportTest, GraceNotesComeBeforeTheirNoteAndShortenTheOneBefore)
     EXPECT_EQ (CountScore (*score).grace, 3);
     const int graceStart = n[1]->clock + n[1]->Head (0).offsetTime;
     EXPECT_LE (n[0]->clock + n[0]->Head (0).offsetTime + n[0]->Head (0).clocks, graceStart);
+    // Each grace sounds for its own length (a third of a sixteenth), one after the other,
+    // the last ending where the main note starts.
+    for (int i = 1; i <= 3; ++i)
+    {
+        const auto& head = n[(size_t) i]->Head (0);
+        EXPECT_EQ (head.clocks, 40);
+        EXPECT_EQ (n[(size_t) i]->clock + head.offsetTime, 480 - 40 * (4 - i)) << "grace " << i;
+    }
+    EXPECT_EQ (n[0]->Head (0).clocks, 360) << "the note before ends where the graces start";
 }
 
 TEST_F (ImportTest, RestsAndWholeMeasureRests)
@@ -334,5 +343,38 @@ TEST_F (ImportTest, AGraceChordKeepsEveryHead)
     for (auto* n : Notes())
         clocks.push_back (n->clock);
     EXPECT_EQ (clocks, (std::vector<int> { 0, 460, 470, 480 })) << "one place per chord";
+}
+} // namespace
+
+namespace
+{
+// Without a type a note or rest takes its time from its duration: the voice after a
+// backup starts where the file says, and the value shown is the one the duration makes up.
+TEST_F (ImportTest, NotesAndRestsWithoutATypeTakeTheirDuration)
+{
+    const std::string staves = "<attributes><divisions>2</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign></clef>"
+                               "<clef number=\"2\"><sign>F</sign></clef></attributes>";
+    const auto untyped = [] (const std::string& pitchOrRest, int duration, int voice, int staff) {
+        return "<note>" + pitchOrRest + "<duration>" + std::to_string (duration) + "</duration><voice>" + std::to_string (voice)
+               + "</voice><staff>" + std::to_string (staff) + "</staff></note>";
+    };
+    const std::string backup = "<backup><duration>8</duration></backup>";
+    const std::string c3 = "<pitch><step>C</step><octave>3</octave></pitch>";
+    const std::string body = untyped ("<rest measure=\"yes\"/>", 8, 1, 1) + backup + untyped (c3, 3, 2, 2)
+                             + untyped (c3, 1, 2, 2) + untyped ("<rest/>", 2, 2, 2) + untyped (c3, 2, 2, 2);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", staves + body) + Measure ("2", untyped ("<rest/>", 8, 1, 1)) })), kImportOk);
+    const auto notes = Notes();
+    ASSERT_EQ (notes.size(), 3u);
+    EXPECT_EQ (notes[0]->clock, 0) << "the second voice starts with the measure";
+    EXPECT_EQ (notes[0]->GetIndex(), 3);
+    EXPECT_EQ (notes[0]->GetNumDots(), 1) << "three eighths make a dotted quarter";
+    EXPECT_EQ (notes[1]->clock, 720);
+    EXPECT_EQ (notes[1]->GetIndex(), 4);
+    EXPECT_EQ (notes[2]->clock, 1440);
+    const auto rests = Items (0, 0, ItemType::kRest);
+    ASSERT_EQ (rests.size(), 1u) << "the measure rest stays the whole-bar rest";
+    EXPECT_EQ (rests[0]->clock, 960);
+    EXPECT_EQ (static_cast<CRest*> (rests[0])->GetIndex(), 3);
+    EXPECT_TRUE (Items (0, 1, ItemType::kRest).empty()) << "a rest filling its measure is its whole-bar rest";
 }
 } // namespace

@@ -1,0 +1,239 @@
+// Octave shifts, segni and pedal marks of the MusicXML import.
+
+#include "ImportTestSupport.h"
+
+#include "items/Jumper.h"
+#include "items/Hairpin.h"
+#include "items/Ottava.h"
+#include "items/Pedal.h"
+#include "items/Symbol.h"
+#include "items/Tie.h"
+#include "model/TrkBar.h"
+
+#include "render/MusicGlyphs.h"
+
+#include <algorithm>
+#include <array>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+std::string One (const std::string& body, const std::string& attributes = "<attributes><divisions>2</divisions></attributes>")
+{
+    return Doc ({ Measure ("1", attributes + body) });
+}
+
+std::string Shift (const std::string& type, int size = 8, int offset = 0, int number = 1)
+{
+    return "<direction><direction-type><octave-shift type=\"" + type + "\" size=\"" + std::to_string (size)
+           + "\" number=\"" + std::to_string (number) + "\"/></direction-type>"
+           + (offset != 0 ? "<offset>" + std::to_string (offset) + "</offset>" : std::string()) + "</direction>";
+}
+
+// Eighth notes at divisions 2.
+std::string Eighth (const std::string& step, int octave, const std::string& extra = {})
+{
+    return Note (step, octave, 1, "eighth", extra);
+}
+
+// The file gives sounding pitches: under an ottava each note is stored at its written
+// pitch, which the ottava sounds again; a stop placed before or after the last note it
+// covers, or a later shift starting, ends the shift where the notes say.
+TEST_F (ImportTest, NotesUnderAnOctaveShiftKeepTheirWrittenPitch)
+{
+    struct TCase
+    {
+        const char* what;
+        std::string body;
+        std::vector<int> pitches; // written pitches of the measure's notes, in order
+        std::vector<int> kinds;   // kinds of the ottavas made
+    };
+    const std::vector<TCase> cases = {
+        { "8va, stop after its note", Eighth ("C", 5) + Shift ("down") + Eighth ("C", 6) + Eighth ("D", 6) + Shift ("stop") + Eighth ("E", 5),
+          { 72, 72, 74, 76 }, { 0 } },
+        { "8va, stop before its last note with an offset into it",
+          Shift ("down", 8, -1) + Eighth ("C", 6) + Shift ("stop", 8, 1) + Eighth ("D", 6) + Eighth ("E", 5),
+          { 72, 74, 76 }, { 0 } },
+        { "8vb", Shift ("up") + Eighth ("C", 3) + Shift ("stop") + Eighth ("C", 4), { 60, 60 }, { 1 } },
+        { "15ma and 15mb", Shift ("down", 15) + Eighth ("C", 7) + Shift ("stop", 15) + Shift ("up", 15) + Eighth ("C", 2) + Shift ("stop", 15),
+          { 72, 60 }, { 2, 3 } },
+        { "a later shift takes over from an earlier stop's offset",
+          Shift ("down", 8, -1) + Eighth ("C", 6) + Shift ("stop", 8, 1) + Shift ("up", 8, -1) + Eighth ("C", 3)
+              + Shift ("stop", 8, 1),
+          { 72, 60 }, { 0, 1 } },
+        { "a size without an ottava is ignored", Shift ("down", 27) + Eighth ("C", 6) + Shift ("stop", 27), { 84 }, {} },
+        { "a shift left open ends with the part", Eighth ("C", 5) + Shift ("down") + Eighth ("C", 6), { 72, 72 }, { 0 } },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (Import (One (c.body)), kImportOk) << c.what;
+        const auto notes = Notes();
+        ASSERT_EQ (notes.size(), c.pitches.size()) << c.what;
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            EXPECT_EQ (notes[i]->Head (0).pitch, c.pitches[i]) << c.what << ", note " << i;
+            // Treble clef: middle C stands 6 steps below the middle line.
+            const int step = c.pitches[i] % 12, octave = c.pitches[i] / 12 - 1;
+            const int steps[12] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
+            EXPECT_EQ (notes[i]->Head (0).sPos, -6 + steps[step] + (octave - 4) * 7) << c.what << ", note " << i;
+        }
+        std::vector<int> kinds;
+        for (auto* o : Items (0, 0, ItemType::kOttava))
+            kinds.push_back (static_cast<COttava*> (o)->OttavaType());
+        std::sort (kinds.begin(), kinds.end());
+        EXPECT_EQ (kinds, c.kinds) << c.what;
+    }
+}
+
+TEST_F (ImportTest, AnOttavaSpansItsNotesAcrossMeasuresAndItsTiesFollow)
+{
+    const auto tie = [] (const char* type) {
+        return std::string ("<tie type=\"") + type + "\"/><notations><tied type=\"" + type + "\"/></notations>";
+    };
+    const std::string first = "<attributes><divisions>2</divisions></attributes>" + Shift ("down") + Eighth ("C", 6)
+                              + Note ("G", 6, 6, "half", "<dot/>" + tie ("start"));
+    const std::string second = Note ("G", 6, 2, "quarter", tie ("stop")) + Shift ("stop") + Eighth ("G", 4);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", first) + Measure ("2", second) })), kImportOk);
+    const auto ottavas = Items (0, 0, ItemType::kOttava);
+    ASSERT_EQ (ottavas.size(), 1u);
+    const auto& ottava = *static_cast<COttava*> (ottavas[0]);
+    EXPECT_EQ (ottava.GetBarSpan(), 1);
+    EXPECT_EQ (ottava.pitchOffset, 12);
+    EXPECT_EQ (ottava.endClock, 479) << "the note at the stop sounds as written";
+    EXPECT_LT (ottava.vOffset, -200) << "above the staff";
+    EXPECT_EQ (Notes (0, 1)[0]->Head (0).pitch, 91 - 12) << "the shift goes on in the next measure";
+    EXPECT_EQ (Notes (0, 1)[1]->Head (0).pitch, 67) << "and ends at its stop";
+    const auto ties = Items (0, 0, ItemType::kTie);
+    ASSERT_EQ (ties.size(), 1u);
+    EXPECT_EQ (static_cast<CTie*> (ties[0])->GetPitch(), 91 - 12) << "the tie leaves the written head";
+    EXPECT_TRUE (Notes (0, 0)[1]->Head (0).TieOut());
+}
+TEST_F (ImportTest, ASegnoOfADirectionMarksItsMeasure)
+{
+    const std::string segno = "<direction><direction-type><segno/></direction-type></direction>";
+    const std::string coda = "<direction><direction-type><coda/></direction-type></direction>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Note ("C", 4, 4, "whole")) + Measure ("2", segno + Note ("C", 4, 4, "whole"))
+                              + Measure ("3", coda + Note ("C", 4, 4, "whole")) })),
+               kImportOk);
+    EXPECT_TRUE (BarItems (0, ItemType::kTextJumper).empty());
+    const auto second = BarItems (1, ItemType::kTextJumper);
+    ASSERT_EQ (second.size(), 1u);
+    EXPECT_EQ (static_cast<CTextJumper*> (second[0])->jumpType, CJumper::kSegno);
+    const auto third = BarItems (2, ItemType::kTextJumper);
+    ASSERT_EQ (third.size(), 1u);
+    EXPECT_EQ (static_cast<CTextJumper*> (third[0])->jumpType, CJumper::kCoda);
+}
+
+std::string Pedal (const std::string& type, const std::string& attributes = {})
+{
+    return "<direction placement=\"below\"><direction-type><pedal type=\"" + type + "\"" + attributes
+           + "/></direction-type></direction>";
+}
+
+// A pedal without a line is drawn by its signs: "Ped." going down, the star coming up, and
+// both at a change; each sign presses or releases the sustain controller.
+TEST_F (ImportTest, PedalsWithoutALineAreMarkedByTheirSigns)
+{
+    for (const std::string line : { "", " line=\"no\"" })
+    {
+        const std::string body = Pedal ("start", line) + Note ("C", 4, 1, "quarter") + Note ("D", 4, 1, "quarter")
+                                 + Pedal ("change", line) + Note ("E", 4, 1, "quarter") + Note ("F", 4, 1, "quarter")
+                                 + Pedal ("stop", line);
+        ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + body) + Measure ("2", Note ("C", 4, 4, "whole")) })), kImportOk);
+        EXPECT_TRUE (Items (0, 0, ItemType::kPedal).empty()) << "no line" << line;
+        std::vector<std::array<int, 3>> signs; // clock, glyph, controller value
+        for (auto* it : Items (0, 0, ItemType::kSymbol))
+        {
+            const auto& symbol = *static_cast<CSymbol*> (it);
+            EXPECT_TRUE (symbol.IsMusicChar());
+            EXPECT_EQ (symbol.GetMidiController(), 64);
+            EXPECT_GT (symbol.vOffset, 200) << "below the staff";
+            signs.push_back ({ symbol.clock, symbol.data, symbol.GetMidiControllerValue() });
+        }
+        std::sort (signs.begin(), signs.end());
+        const std::vector<std::array<int, 3>> expected = {
+            { 0, Glyph::keyboardPedalPed, 127 },   { 960, Glyph::keyboardPedalPed, 127 },
+            { 960, Glyph::keyboardPedalUp, 0 },    { 1920, Glyph::keyboardPedalUp, 0 } };
+        EXPECT_EQ (signs, expected) << line;
+    }
+}
+
+TEST_F (ImportTest, APedalLineKeepsItsSignAndChangePoints)
+{
+    const std::string line = " line=\"yes\"";
+    const std::string first = Pedal ("start", line + " sign=\"yes\"") + Note ("C", 4, 1, "quarter") + Note ("D", 4, 1, "quarter")
+                              + Pedal ("change", line) + Note ("E", 4, 2, "half");
+    const std::string second = Note ("F", 4, 1, "quarter") + Pedal ("change", line) + Note ("G", 4, 1, "quarter")
+                               + Pedal ("stop", line) + Note ("A", 4, 2, "half");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + first) + Measure ("2", second) })), kImportOk);
+    const auto pedals = Items (0, 0, ItemType::kPedal);
+    ASSERT_EQ (pedals.size(), 1u);
+    const auto& pedal = *static_cast<CPedal*> (pedals[0]);
+    EXPECT_EQ (pedal.bendKind, CPedal::kWithSign);
+    EXPECT_TRUE (Items (0, 0, ItemType::kSymbol).empty()) << "a line has no separate signs";
+    // Change points and the end stand at the notes there, once the measures are spaced.
+    ASSERT_EQ (pedal.PointCount(), 2);
+    EXPECT_EQ (pedal.GetPoint (0)->slot, Notes (0, 0)[2]->slot - pedal.slot);
+    EXPECT_EQ (pedal.GetPoint (1)->slot, 1024 + Notes (0, 1)[1]->slot - pedal.slot) << "a measure on";
+    EXPECT_EQ (pedal.endBar, 1);
+    EXPECT_EQ (pedal.endSlot, Notes (0, 1)[2]->slot);
+    // A line without the sign is the plain bracket.
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Pedal ("start", line) + Note ("C", 4, 4, "whole") + Pedal ("stop", line)) })),
+               kImportOk);
+    ASSERT_EQ (Items (0, 0, ItemType::kPedal).size(), 1u);
+    EXPECT_EQ (static_cast<CPedal*> (Items (0, 0, ItemType::kPedal)[0])->bendKind, CPedal::kBracket);
+}
+
+// Every part repeats the measure's barlines and marks; the measure holds each once, while
+// one part's own marks at one place all stay.
+TEST_F (ImportTest, MeasureMarksThatEveryPartRepeatsAreMadeOnce)
+{
+    const std::string metronome =
+        "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>90</per-minute></metronome></direction-type></direction>";
+    const std::string part = Measure ("1", kDivisions + metronome
+                                               + "<direction><direction-type><segno/></direction-type></direction>"
+                                                 "<barline location=\"left\"><ending number=\"1\" type=\"start\"/></barline>"
+                                               + Note ("C", 4, 4, "whole")
+                                               + "<barline><ending number=\"1\" type=\"stop\"/><repeat direction=\"backward\"/></barline>")
+                             + Measure ("2", "<direction><direction-type><coda/></direction-type></direction>"
+                                             "<barline location=\"left\"><ending number=\"2\" type=\"start\"/></barline>"
+                                             + Note ("C", 4, 4, "whole")
+                                             + "<barline><segno/><ending number=\"2\" type=\"discontinue\"/></barline>");
+    ASSERT_EQ (Import (Doc ({ part, part, part })), kImportOk);
+    EXPECT_EQ (BarItems (0, ItemType::kEnding).size(), 1u);
+    EXPECT_EQ (BarItems (1, ItemType::kEnding).size(), 1u);
+    EXPECT_EQ (BarItems (0, ItemType::kTextJumper).size(), 1u) << "one segno";
+    EXPECT_EQ (BarItems (1, ItemType::kTextJumper).size(), 2u) << "one coda and one segno";
+    EXPECT_EQ (BarItems (0, ItemType::kTempo).size(), 1u);
+    // Two tempo marks of one part at one place are both kept.
+    const std::string words = "<direction><direction-type><words>Allegro</words></direction-type><sound tempo=\"120\"/></direction>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + words + metronome + Note ("C", 4, 4, "whole")) })), kImportOk);
+    EXPECT_EQ (BarItems (0, ItemType::kTempo).size(), 2u);
+}
+
+// Spanners ending in a later measure end at the note there, once the measures are spaced:
+// the layout finds the end note by its slot.
+TEST_F (ImportTest, SpannersEndingInALaterMeasureFindTheirEndNote)
+{
+    const auto slur = [] (const char* type) { return std::string ("<notations><slur type=\"") + type + "\"/></notations>"; };
+    const std::string wedge = "<direction><direction-type><wedge type=\"crescendo\"/></direction-type></direction>";
+    const std::string stop = "<direction><direction-type><wedge type=\"stop\"/></direction-type></direction>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Note ("C", 4, 1, "quarter") + wedge + Note ("D", 4, 1, "quarter")
+                                                + Note ("E", 4, 2, "half", slur ("start")))
+                              + Measure ("2", Note ("E", 4, 1, "quarter") + Note ("D", 4, 1, "quarter") + stop
+                                                  + Note ("C", 4, 1, "quarter", slur ("stop")) + Note ("C", 4, 1, "quarter")) })),
+               kImportOk);
+    const auto later = Notes (0, 1);
+    ASSERT_EQ (later.size(), 4u);
+    const auto slurs = Items (0, 0, ItemType::kSlur);
+    ASSERT_EQ (slurs.size(), 1u);
+    EXPECT_EQ (static_cast<CTieType*> (slurs[0])->endSlot, later[2]->slot);
+    CTrkBar* endCell = nullptr;
+    EXPECT_EQ (score->GetTrkBar (0, 0)->FindEndNote (*slurs[0], &endCell), later[2]);
+    const auto hairpins = Items (0, 0, ItemType::kHairpin);
+    ASSERT_EQ (hairpins.size(), 1u);
+    EXPECT_EQ (static_cast<CHairpin*> (hairpins[0])->endSlot, later[2]->slot);
+}
+} // namespace
