@@ -3,8 +3,15 @@
 
 #include "exchange/PartExtraction.h"
 
+#include "items/BarNumber.h"
+#include "items/Ending.h"
+#include "items/Expression.h"
+#include "items/ItemAltered.h"
 #include "items/ItemTypes.h"
+#include "items/Jumper.h"
 #include "items/RawHead.h"
+#include "items/RawNote.h"
+#include "items/SymbolItemOps.h"
 #include "items/Text.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
@@ -14,6 +21,9 @@
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
 
+#include <algorithm>
+#include <array>
+
 namespace kantorel
 {
 namespace
@@ -21,11 +31,15 @@ namespace
 constexpr int kRehearsalMark = 2;          // the text type of rehearsal marks
 constexpr int kPartRehearsalHeight = -700; // hundredths of a space above the middle line
 
-// One row of the extraction table: the full score's track and the voice it keeps.
+// One row of the extraction table: the full score's track, the voice it keeps and its
+// divisi choices.
 struct TExtractRow
 {
     int source = -1;
-    int voice = -1; // -1 all voices, else the one voice kept
+    int voice = -1;          // -1 all voices, else the one voice kept
+    int divisiType = 0;      // 0 every head, 1 the top head, 2 the bottom head, 3 chosen heads
+    uint16_t counts = 0;     // bit c - 1: a passage marked with divisi count c is played
+    uint8_t positions = 0;   // bit p: the head p from the top is played (divisi type 3)
 };
 
 // Puts the program's engraver settings back on every way out.
@@ -70,28 +84,319 @@ bool IsVoiceBound (int type)
     }
 }
 
-// Keeps one voice of a part track: everything bound to another voice goes, tempo marks
-// go (the measures carry them), and the voice's gaps are filled with rests.
-void KeepVoice (CTrack& track, int voice)
+int StaffCount (const CTrack& track)
 {
-    const int staves = track.trackType >= 0 && track.trackType <= 2 ? track.trackType + 1 : 1;
+    return track.trackType >= 0 && track.trackType <= 2 ? track.trackType + 1 : 1;
+}
+
+// Alteration ids for the live items of a measure's own list (beat charts excepted): the
+// ids in use are kept, every item without one takes the first free id.
+void AssignMeasureAlterIds (CBar& bar)
+{
+    auto& items = bar.Items();
+    uint16_t taken = 0;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->type != ItemType::kBeatChart)
+            taken = (uint16_t) (taken | (1u << i->GetAlterId()));
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->type != ItemType::kBeatChart && i->GetAlterId() == 0)
+            for (int id = 1; id <= 15; ++id)
+                if ((taken & (1u << id)) == 0)
+                {
+                    i->SetAlterId (id);
+                    taken = (uint16_t) (taken | (1u << id));
+                    break;
+                }
+}
+
+// Whether the divisi rule keeps head h of the note.
+bool KeepsHead (const CRawNote& note, int h, const TExtractRow& row, int count)
+{
+    const int n = note.GetHeadCount();
+    if (note.type != ItemType::kNote || row.divisiType == 0)
+        return true;
+    if (n == 1)
+        return count == 0 || (count >= 1 && count <= 10 && (row.counts & (1u << (count - 1))) != 0);
+    // Heads run bottom to top with the stem up and top to bottom with the stem down.
+    const bool bottomFirst = note.IsStemUp();
+    switch (row.divisiType)
+    {
+        case 1: return h == (bottomFirst ? n - 1 : 0);
+        case 2: return h == (bottomFirst ? 0 : n - 1);
+        case 3:
+        {
+            const int fromTop = bottomFirst ? n - 1 - h : h;
+            return fromTop < 8 && (row.positions & (1u << fromTop)) != 0;
+        }
+        default: return false;
+    }
+}
+
+// Moves a note kept from another voice into the row's voice, with the beams, ties,
+// slurs and tuplets hung on it.
+void MoveNoteToVoice (CTrkBar& cell, CRawNote& note, int voice)
+{
+    std::vector<CBarItem*> attached;
+    const auto add = [&attached] (CBarItem* item)
+    {
+        if (item != nullptr && std::find (attached.begin(), attached.end(), item) == attached.end())
+            attached.push_back (item);
+    };
+    add (cell.FindBeam (note));
+    add (cell.FindTuplet (note));
+    add (cell.FindSlurFrom (note));
+    add (cell.FindSlurTo (note));
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+    {
+        add (cell.FindTieFrom (note, h));
+        add (cell.FindTieTo (note, h));
+    }
+    for (auto* item : attached)
+        item->SetVoice (voice);
+    note.SetVoice (voice);
+}
+
+// Keeps what one row of the table takes of its track: the voice it selects, the heads
+// its divisi choice plays, and the rests that fill the gaps left. Tempo marks and
+// system texts go (the measures carry them).
+void FilterRow (CTrack& track, const TExtractRow& row)
+{
+    const int staves = StaffCount (track);
+    const bool reshaped = row.voice >= 0 || row.divisiType != 0;
+    if (reshaped)
+        track.drawFlags = (uint8_t) (track.drawFlags | CTrack::kDrawFillRests);
+    int count = 0; // the divisi count the last expression announced
     for (auto& cell : track.Cells())
     {
         if (!cell.HasBuffer())
             continue;
+        cell.SetDrawContext();
         auto& items = cell.Items();
+        // A passage written in voices of its own is not divided by counts.
+        bool countsAllowed = row.divisiType != 0;
+        int lastClock = -1, lastVoice = -1;
         for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
-            if ((voice >= 0 && IsVoiceBound (it->GetType()) && it->GetVoice() != voice) ||
-                it->GetType() == ItemType::kTempo)
+        {
+            const int type = it->GetType();
+            if (type == ItemType::kExpression)
+            {
+                const auto& e = static_cast<const CExpression&> (*it);
+                if (countsAllowed && e.unisonType != 0)
+                    count = e.unisonType;
+                continue;
+            }
+            if (type == ItemType::kTempo || (type == ItemType::kText && it->size >= (int) sizeof (CText) &&
+                                                (static_cast<CText&> (*it).textType == 1 ||
+                                                 static_cast<CText&> (*it).textType == 2)))
+            {
                 it->MarkDeleted();
+                continue;
+            }
+            if (type == ItemType::kNote || type == ItemType::kRest)
+            {
+                if (it->clock == lastClock && it->GetVoice() != lastVoice && row.divisiType != 0)
+                {
+                    countsAllowed = false;
+                    count = 0;
+                }
+                lastClock = it->clock;
+                lastVoice = it->GetVoice();
+            }
+            if (type != ItemType::kNote && type != ItemType::kRawNote)
+                continue;
+            auto& note = static_cast<CRawNote&> (*it);
+            const bool otherVoice = row.voice >= 0 && note.GetVoice() != row.voice;
+            if (otherVoice && count == 0)
+            {
+                note.MarkDeleted();
+                continue;
+            }
+            std::vector<bool> keep ((size_t) note.GetHeadCount());
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                keep[(size_t) h] = KeepsHead (note, h, row, count);
+            if (std::find (keep.begin(), keep.end(), true) == keep.end())
+            {
+                note.MarkDeleted();
+                continue;
+            }
+            for (int h = note.GetHeadCount() - 1; h >= 0; --h)
+                if (!keep[(size_t) h])
+                    note.RemoveHead (h);
+            if (note.IsDeleted())
+                continue;
+            if (otherVoice)
+                MoveNoteToVoice (cell, note, row.voice);
+            if (reshaped && type == ItemType::kNote)
+                note.UpdateStemDirection (0);
+        }
+        // What is bound to a voice the row does not take goes.
+        if (row.voice >= 0)
+            for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+                if (IsVoiceBound (it->GetType()) && it->GetVoice() != row.voice)
+                    it->MarkDeleted();
         cell.Compact();
-        if (voice >= 0)
+        if (reshaped)
+        {
+            cell.UpdateChangedItems();
+            uint8_t used = 0;
+            for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                if (IsNoteOrRest (it->GetType()))
+                    used = (uint8_t) (used | (1u << (it->GetVoice() & 7)));
+            if (row.voice >= 0)
+                used = (uint8_t) (1u << row.voice);
             for (int s = 0; s < staves; ++s)
-                cell.FillWithRests ({s, voice}, 0, false, true);
+                for (int v = 0; v < 8; ++v)
+                    if ((used & (1u << v)) != 0)
+                        cell.FillWithRests ({s, v}, 0, false, true);
+        }
         for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
             if (it->GetType() == ItemType::kNote || it->GetType() == ItemType::kRest)
                 cell.ValidateNoteLinks (*it);
     }
+}
+
+// Expressions of a measure's own list that apply to every track go into each part
+// track's cell of the measure at their clock, and leave the measure.
+void SpreadMeasureExpressions (CScore& doc)
+{
+    for (int b = 0; b < doc.bars.Count(); ++b)
+    {
+        auto& items = doc.bars[b].Items();
+        bool moved = false;
+        for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+        {
+            if (it->type != ItemType::kExpression || it->size < CExpression::kFixedSize ||
+                !static_cast<const CExpression&> (*it).Flag2 (0x01))
+                continue;
+            for (auto& track : doc.tracks)
+                if (auto* cell = track.GetTrkBar (b))
+                    if (auto* copy = cell->AddItem (*it))
+                        copy->SetVoice (0);
+            it->MarkDeleted();
+            moved = true;
+        }
+        if (moved)
+        {
+            doc.bars[b].CompactItems();
+            doc.bars[b].UpdateItemCache();
+        }
+    }
+}
+
+// Multi-measure rests copied from the full score go: their records, their lengths and
+// the hiding of the measures under them.
+void RemoveMultiRests (CScore& doc)
+{
+    for (int b = 0; b < doc.bars.Count(); ++b)
+    {
+        auto& bar = doc.bars[b];
+        for (int m = b + 1; m < b + bar.multiBarAmount && m < doc.bars.Count(); ++m)
+            doc.bars[m].SetFlag (CBar::kHidden, false);
+        bar.multiBarAmount = 0;
+        bar.numMBLineBars = 0;
+    }
+    for (auto& track : doc.tracks)
+        for (auto& cell : track.Cells())
+        {
+            bool any = false;
+            for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                if (it->type == ItemType::kMultiRest)
+                {
+                    it->MarkDeleted();
+                    any = true;
+                }
+            if (any)
+                cell.Compact();
+        }
+}
+
+// When the full score numbers its measures, the part's first measure gets a bar number
+// if it has none; every bar number takes the document's numbering settings.
+void NumberPartBars (const CScore& full, CScore& doc)
+{
+    bool numbered = false;
+    for (const auto& bar : full.bars)
+        numbered = numbered || const_cast<CBar&> (bar).GetBarNumber() != nullptr;
+    if (!numbered || doc.bars.IsEmpty())
+        return;
+    if (doc.bars[0].GetBarNumber() == nullptr)
+    {
+        alignas (8) std::array<uint8_t, CBarNumber::kSize + 8> bytes {};
+        auto& number = *reinterpret_cast<CBarNumber*> (bytes.data());
+        number.Init();
+        number.font = doc.GetScoreFont (CScore::kBarNumFont);
+        doc.bars[0].AddItem (number);
+        doc.bars[0].UpdateItemCache();
+    }
+    const auto& settings = full.barNumberSettings;
+    for (auto& bar : doc.bars)
+        if (auto* item = bar.GetBarNumber(); item != nullptr && item->size >= CBarNumber::kSize)
+        {
+            auto& number = static_cast<CBarNumber&> (*item);
+            number.showType = (uint8_t) juce::jlimit (0, 255, (int) settings.type);
+            if (settings.interval > 0)
+                number.interval = (int16_t) juce::jlimit (1, 32767, (int) settings.interval);
+            if (settings.hOffset != 0)
+                number.hOffset = (int16_t) juce::jlimit (-32768, 32767, (int) settings.hOffset);
+            if (settings.vOffset != 0)
+                number.vOffset = (int16_t) juce::jlimit (-32768, 32767, (int) settings.vOffset);
+            if (settings.font.size > 0)
+                number.font = settings.font;
+            number.numFlags = (uint8_t) ((number.numFlags & ~0x01) | (settings.showEnclosure ? 0x01 : 0));
+        }
+}
+
+// Endings and navigation marks start at their default heights in a part: endings 300,
+// the other marks 100 hundredths of a space above the staff.
+void ResetJumpHeights (CScore& doc)
+{
+    for (auto& bar : doc.bars)
+        for (auto* it = bar.Items().FirstLive(); it != nullptr; it = bar.Items().NextLive (it))
+        {
+            if (it->type == ItemType::kEnding && it->size >= CEnding::kSize)
+                static_cast<CEnding&> (*it).vOffset = 300;
+            else if (it->type == ItemType::kTextJumper && it->size >= CTextJumper::kFixedSize &&
+                     static_cast<CTextJumper&> (*it).jumpType < CJumper::kEndRepeat)
+                static_cast<CTextJumper&> (*it).textVOffset = 100;
+        }
+}
+
+// The full score's part alterations, copied with the measures and cells, go to the
+// items they alter and leave the part.
+void ApplyAlterations (CScore& doc)
+{
+    // System alterations carry no values any edit writes yet; they are dropped.
+    const auto systems = [] (const CItemAltered& a) { return a.alterType == CItemAltered::kSystemKind; };
+    for (auto& bar : doc.bars)
+    {
+        ApplyPartAlterations (bar.Items(), systems);
+        bar.CompactItems();
+        bar.UpdateItemCache();
+    }
+    for (auto& track : doc.tracks)
+        for (int b = 0; b < track.Cells().Count(); ++b)
+        {
+            auto& cell = track.Cells()[b];
+            if (!cell.HasBuffer())
+                continue;
+            // Tempo marks and bar numbers stand in the measure's own list.
+            auto& measureItems = doc.bars[b].Items();
+            const auto inMeasure = [&measureItems] (const CItemAltered& a)
+            {
+                if (a.alterType != ItemType::kTempo && a.alterType != ItemType::kBarNumber)
+                    return false;
+                for (auto* it = measureItems.FirstLive(); it != nullptr; it = measureItems.NextLive (it))
+                    if (it->type == a.alterType && it->IsSameVoiceAndAlteration (a))
+                    {
+                        SymbolOpsOf (it->type).ApplyPartAlteration (*it, &a);
+                        break;
+                    }
+                return true;
+            };
+            cell.SetDrawContext();
+            if (ApplyPartAlterations (cell.Items(), inMeasure) > 0)
+                cell.Compact();
+        }
 }
 } // namespace
 
@@ -177,6 +482,13 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         if (row.source < 0)
             continue;
         row.voice = entry.splitVoices >= 1 && entry.splitVoices <= 8 ? entry.splitVoices - 1 : -1;
+        row.divisiType = entry.divisiType;
+        for (int c = 0; c < 10; ++c)
+            if (entry.unisonType[c] != 0)
+                row.counts = (uint16_t) (row.counts | (1u << c));
+        for (int p = 0; p < 8; ++p)
+            if (entry.diviSelection[p] != 0)
+                row.positions = (uint8_t) (row.positions | (1u << p));
         rows.push_back (row);
     }
     if (rows.empty())
@@ -185,6 +497,15 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
     auto doc = std::make_unique<CScore>();
     try
     {
+        // Alteration ids on the full score's items, so that what is changed in the part
+        // finds its item again the next time the part is built.
+        for (auto& bar : full.bars)
+            AssignMeasureAlterIds (bar);
+        for (const auto& row : rows)
+            for (auto& cell : full.tracks[row.source].Cells())
+                for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                    cell.AssignAlterId (*it);
+
         doc->fullScore = &full;
         doc->fontType = full.fontType;
         full.CopyFontSets (*doc);
@@ -236,13 +557,19 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 return false;
             if (names[(size_t) i].isNotEmpty())
                 track.SetName (names[(size_t) i]);
+            track.drawFlags = (uint8_t) (track.drawFlags | CTrack::kDrawMeters);
             if (rows.size() == 1)
             {
                 track.displayFlags = (uint8_t) (track.displayFlags & ~CTrack::kShowName);
                 track.staffFlags = (uint8_t) (track.staffFlags | CTrack::kShowPartName);
+                if (part.showClefs == 0)
+                    track.drawFlags = (uint8_t) (track.drawFlags | CTrack::kHideSingleClefs);
             }
             else
+            {
                 track.staffFlags = (uint8_t) (track.staffFlags & ~CTrack::kShowPartName);
+                track.drawFlags = (uint8_t) (track.drawFlags & ~CTrack::kHideSingleClefs);
+            }
             if (part.showKeySigs == 0)
                 track.staffFlags = (uint8_t) (track.staffFlags | CTrack::kHideKeySigs);
             track.displayFlags = (uint8_t) (track.displayFlags & ~CTrack::kShowAbbr);
@@ -259,6 +586,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 if (i->type == ItemType::kText && static_cast<CText&> (*i).textType == kRehearsalMark)
                     static_cast<CText&> (*i).vOffset = kPartRehearsalHeight;
         }
+        NumberPartBars (full, *doc);
         doc->leftEdge =
             rows.size() > 1 || part.leftEdge || doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2;
         doc->Renumber (true);
@@ -279,10 +607,12 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 }
         for (int i = 0; i < (int) rows.size(); ++i)
         {
-            KeepVoice (doc->tracks[i], rows[(size_t) i].voice);
+            FilterRow (doc->tracks[i], rows[(size_t) i]);
             // The part's staff size, in every system.
             doc->tracks[i].SetStaffSize (juce::jlimit (1, 255, (int) part.size), true);
         }
+        SpreadMeasureExpressions (*doc);
+        RemoveMultiRests (*doc);
         // A part shows transposing instruments transposed, whatever the full score shows.
         if (!full.transposed)
         {
@@ -317,10 +647,28 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
             line.nameOffset = 0;
             line.vOffset = l > 0 && tall ? 1400 : 0;
         }
+        // Each staff keeps the distances between its sub-staves of the source track's staff.
+        if (!full.lines.IsEmpty())
+            for (auto& line : doc->lines)
+                for (int i = 0; i < (int) rows.size(); ++i)
+                    if (auto* staff = line.GetStaff (i))
+                        if (const auto* from = full.lines[0].GetStaff (rows[(size_t) i].source))
+                            for (int k = 0; k < StaffCount (doc->tracks[i]); ++k)
+                                staff->SetDistanceAt (k, from->GetDistanceAt (k));
+        ResetJumpHeights (*doc);
+        ApplyAlterations (*doc);
         doc->Relayout();
         // The page-attached texts and pictures of the full score.
         if (!full.pageItems.CopyTo (doc->pageItems))
             return false;
+        // Runs of empty measures of the part become multi-measure rests.
+        if (part.multiRests)
+        {
+            doc->Renumber (true);
+            doc->MakeMultiRests (0, doc->bars.Count(), juce::jmax (1, (int) part.minMulti),
+                                 juce::jmax (1, (int) part.maxMulti), nullptr);
+            doc->Relayout();
+        }
         if (const auto check = doc->CheckStructure(); check.failed())
             return false;
         doc->printName = full.printName + " - " + part.name;
