@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace kantorel
 {
@@ -117,17 +118,23 @@ bool KeepsHead (const CRawNote& note, int h, const TExtractRow& row, int count)
         return true;
     if (n == 1)
         return count == 0 || (count >= 1 && count <= 10 && (row.counts & (1u << (count - 1))) != 0);
-    // Heads run bottom to top with the stem up and top to bottom with the stem down.
-    const bool bottomFirst = note.IsStemUp();
+    // The head's place from the top: upper staves first, then higher positions (the
+    // order the heads of a note are kept in, whichever way its stem points).
+    const auto& head = note.Head (h);
+    int fromTop = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        const auto& other = note.Head (k);
+        if (k != h && (other.GetStaff() < head.GetStaff() ||
+                       (other.GetStaff() == head.GetStaff() &&
+                        (other.sPos > head.sPos || (other.sPos == head.sPos && k < h)))))
+            ++fromTop;
+    }
     switch (row.divisiType)
     {
-        case 1: return h == (bottomFirst ? n - 1 : 0);
-        case 2: return h == (bottomFirst ? 0 : n - 1);
-        case 3:
-        {
-            const int fromTop = bottomFirst ? n - 1 - h : h;
-            return fromTop < 8 && (row.positions & (1u << fromTop)) != 0;
-        }
+        case 1: return fromTop == 0;
+        case 2: return fromTop == n - 1;
+        case 3: return fromTop < 8 && (row.positions & (1u << fromTop)) != 0;
         default: return false;
     }
 }
@@ -175,16 +182,29 @@ void FilterRow (CTrack& track, const TExtractRow& row)
         // A passage written in voices of its own is not divided by counts.
         bool countsAllowed = row.divisiType != 0;
         int lastClock = -1, lastVoice = -1;
+        // Divisi counts announced by the cell's expressions, by clock: an expression
+        // counts for the notes from its clock on, whatever their order in the cell.
+        std::vector<std::pair<int, int>> announced;
+        for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+            if (it->GetType() == ItemType::kExpression && it->size >= CExpression::kFixedSize &&
+                static_cast<const CExpression&> (*it).unisonType != 0)
+                announced.emplace_back (it->clock, static_cast<const CExpression&> (*it).unisonType);
+        std::stable_sort (announced.begin(), announced.end(),
+                          [] (const auto& x, const auto& y) { return x.first < y.first; });
+        size_t nextAnnounced = 0;
+        const auto announceUpTo = [&] (int clock)
+        {
+            for (; nextAnnounced < announced.size() && announced[nextAnnounced].first <= clock; ++nextAnnounced)
+                if (countsAllowed)
+                    count = announced[nextAnnounced].second;
+        };
         for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
         {
             const int type = it->GetType();
             if (type == ItemType::kExpression)
-            {
-                const auto& e = static_cast<const CExpression&> (*it);
-                if (countsAllowed && e.unisonType != 0)
-                    count = e.unisonType;
                 continue;
-            }
+            if (IsNoteOrRest (type))
+                announceUpTo (it->clock);
             if (type == ItemType::kTempo || (type == ItemType::kText && it->size >= (int) sizeof (CText) &&
                                                 (static_cast<CText&> (*it).textType == 1 ||
                                                  static_cast<CText&> (*it).textType == 2)))
@@ -219,16 +239,32 @@ void FilterRow (CTrack& track, const TExtractRow& row)
                 note.MarkDeleted();
                 continue;
             }
+            // The heads go out of the record, which then gives their room back to the
+            // cell so that the items after it stay where the walk finds them.
+            const int held = note.size;
+            int removed = 0;
             for (int h = note.GetHeadCount() - 1; h >= 0; --h)
                 if (!keep[(size_t) h])
+                {
                     note.RemoveHead (h);
-            if (note.IsDeleted())
+                    ++removed;
+                }
+            if (removed > 0)
+            {
+                note.size = (int16_t) held;
+                it = items.ResizeItem (&note, -16 * removed);
+                if (it == nullptr)
+                    break;
+            }
+            auto& kept = static_cast<CRawNote&> (*it);
+            if (kept.IsDeleted())
                 continue;
             if (otherVoice)
-                MoveNoteToVoice (cell, note, row.voice);
+                MoveNoteToVoice (cell, kept, row.voice);
             if (reshaped && type == ItemType::kNote)
-                note.UpdateStemDirection (0);
+                kept.UpdateStemDirection (0);
         }
+        announceUpTo (std::numeric_limits<int>::max());
         // What is bound to a voice the row does not take goes.
         if (row.voice >= 0)
             for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))

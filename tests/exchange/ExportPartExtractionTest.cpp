@@ -5,9 +5,19 @@
 #include "ExportTestSupport.h"
 
 #include "exchange/PartExtraction.h"
+#include "items/BarNumber.h"
+#include "items/Ending.h"
+#include "items/Expression.h"
+#include "items/ItemAltered.h"
 #include "items/ItemOps.h"
+#include "items/ItemScratch.h"
+#include "items/Jumper.h"
+#include "items/Tempo.h"
 #include "items/Text.h"
 #include "items/Tie.h"
+
+#include <algorithm>
+#include <functional>
 #include "settings/AppearancePrefs.h"
 
 using namespace kantorel;
@@ -315,5 +325,276 @@ TEST_F (PartExtraction, RehearsalMarksStandAtThePartsHeight)
     ASSERT_NE (inPart, nullptr);
     EXPECT_EQ (inPart->vOffset, -700);
     EXPECT_EQ (find (score->bars[1])->vOffset, -300) << "the full score keeps its own";
+}
+} // namespace
+
+namespace
+{
+// A full score of one track made from the measures, with a part list ready for parts.
+class PartContent : public PartExtraction
+{
+protected:
+    void Load (const std::vector<std::string>& measures)
+    {
+        std::string part;
+        for (size_t m = 0; m < measures.size(); ++m)
+            part += Measure (std::to_string (m + 1), (m == 0 ? kDivisions : std::string()) + measures[m]);
+        ASSERT_EQ (Import (Doc ({part})), kImportOk);
+        score->printName = "Score";
+        score->parts = std::make_unique<std::vector<TPartInfo>>();
+    }
+    // The head pitches of every note of the part's track, cell by cell, low to high.
+    std::vector<std::vector<int>> Heads (CScore& doc, int track = 0)
+    {
+        std::vector<std::vector<int>> out;
+        for (auto& cell : doc.tracks[track].Cells())
+            for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote)
+                {
+                    const auto& note = static_cast<const CNote&> (*it);
+                    std::vector<int> pitches;
+                    for (int h = 0; h < note.GetHeadCount(); ++h)
+                        pitches.push_back (note.Head (h).pitch);
+                    std::sort (pitches.begin(), pitches.end());
+                    out.push_back (pitches);
+                }
+        return out;
+    }
+    CBarItem* Insert (CItemBuffer& list, int type, const std::function<void (CBarItem&)>& fill)
+    {
+        TItemScratch scratch;
+        scratch.Reset();
+        if (ConstructItemByType (type, scratch.Item(), kMaxItemSize) == nullptr)
+            return nullptr;
+        scratch.Item()->InitItem (0, 0, 0);
+        fill (*scratch.Item());
+        return list.InsertItemSorted (*scratch.Item());
+    }
+    static int Count (CItemBuffer& list, int type)
+    {
+        int n = 0;
+        for (auto* it = list.FirstLive(); it != nullptr; it = list.NextLive (it))
+            n += it->type == type;
+        return n;
+    }
+};
+
+const std::string kChord = "<chord/>";
+
+TEST_F (PartContent, DivisiEntriesPlayTheirHeadsOfEachChord)
+{
+    // A three-note chord, a two-note chord and a single note.
+    Load ({Note ("C", 5, 1, "quarter") + Note ("E", 5, 1, "quarter", kChord) + Note ("G", 5, 1, "quarter", kChord)
+           + Note ("D", 5, 1, "quarter") + Note ("F", 5, 1, "quarter", kChord) + Note ("A", 4, 2, "half")});
+    const struct
+    {
+        int divisiType;
+        std::vector<int> positions;
+        std::vector<std::vector<int>> heads;
+    } cases[] = {
+        {0, {}, {{72, 76, 79}, {74, 77}, {69}}},
+        {1, {}, {{79}, {77}, {69}}},         // the top head
+        {2, {}, {{72}, {74}, {69}}},         // the bottom head
+        {3, {1}, {{76}, {74}, {69}}},        // the second from the top
+        {3, {0, 2}, {{72, 79}, {77}, {69}}}, // the first and third from the top
+        {3, {5}, {{69}}},                    // chords without a sixth head go
+    };
+    for (const auto& c : cases)
+    {
+        score->parts->clear();
+        auto& part = AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
+        part.tracks[0].divisiType = c.divisiType;
+        for (int p : c.positions)
+            part.tracks[0].diviSelection[p] = 1;
+        ASSERT_TRUE (ExtractParts (*score, documents, 0)) << c.divisiType;
+        auto& doc = *documents.Get (0);
+        EXPECT_EQ (Heads (doc), c.heads) << "divisi type " << c.divisiType;
+        EXPECT_TRUE (doc.CheckStructure().wasOk());
+        // What the part does not play is filled with rests.
+        int clocks = 0;
+        for (auto* it = doc.tracks[0].Cells()[0].Items().FirstLive(); it != nullptr;
+             it = doc.tracks[0].Cells()[0].Items().NextLive (it))
+            if (it->GetType() == ItemType::kNote || it->GetType() == ItemType::kRest)
+                clocks += (int) static_cast<const CRawHead&> (*it).GetDuration();
+        EXPECT_EQ (clocks, 1920) << "divisi type " << c.divisiType;
+    }
+    EXPECT_EQ (Heads (*score), (std::vector<std::vector<int>>{{72, 76, 79}, {74, 77}, {69}}))
+        << "the full score keeps every head";
+}
+
+TEST_F (PartContent, AnExpressionsDivisiCountChoosesWhoPlaysSingleNotes)
+{
+    Load ({Note ("C", 5, 4, "whole"), Note ("D", 5, 4, "whole"), Note ("E", 5, 4, "whole")});
+    // "Solo" from the second measure, back to all from the third.
+    const auto mark = [this] (int bar, int count)
+    {
+        ASSERT_NE (Insert (score->tracks[0].Cells()[bar].Items(), ItemType::kExpression,
+                           [count] (CBarItem& e) { static_cast<CExpression&> (e).unisonType = (uint8_t) count; }),
+                   nullptr);
+    };
+    mark (1, 2);
+    mark (2, 1);
+    const struct
+    {
+        std::vector<int> plays; // the counts the entry plays (1 the tutti, 2 the solo)
+        std::vector<std::vector<int>> heads;
+    } cases[] = {
+        {{1}, {{72}, {76}}},
+        {{2}, {{72}, {74}}},
+        {{1, 2}, {{72}, {74}, {76}}},
+    };
+    for (const auto& c : cases)
+    {
+        score->parts->clear();
+        auto& part = AddPart ("Flute", {{score->tracks[0].uniqueId, 0}});
+        part.tracks[0].divisiType = 1;
+        std::fill (std::begin (part.tracks[0].unisonType), std::end (part.tracks[0].unisonType), 0);
+        for (int p : c.plays)
+            part.tracks[0].unisonType[p - 1] = 1;
+        ASSERT_TRUE (ExtractParts (*score, documents, 0));
+        EXPECT_EQ (Heads (*documents.Get (0)), c.heads) << c.plays.size();
+    }
+}
+
+TEST_F (PartContent, ANoteOfAnotherVoiceInADivisiPassageMovesToThePartsVoice)
+{
+    // Only voice 2 plays, under a count the entry plays.
+    Load ({Note ("G", 4, 4, "whole", "<voice>2</voice>")});
+    ASSERT_NE (Insert (score->tracks[0].Cells()[0].Items(), ItemType::kExpression,
+                       [] (CBarItem& e) { static_cast<CExpression&> (e).unisonType = 1; }),
+               nullptr);
+    auto& part = AddPart ("Flute 1", {{score->tracks[0].uniqueId, 1}});
+    part.tracks[0].divisiType = 1;
+    part.tracks[0].unisonType[0] = 1;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    EXPECT_EQ (Voices (*documents.Get (0), 0), (std::vector<int>{0})) << "in the voice the entry takes";
+    part.tracks[0].unisonType[0] = 0;
+    part.tracks[0].divisiType = 0;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    EXPECT_TRUE (Voices (*documents.Get (0), 0).empty()) << "without a count the other voice goes";
+}
+
+TEST_F (PartContent, ExpressionsForEveryTrackGoIntoEachPartTrack)
+{
+    Load ({Note ("C", 5, 4, "whole")});
+    ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kExpression,
+                       [] (CBarItem& e) { static_cast<CExpression&> (e).SetFlag2 (0x01, true); }),
+               nullptr);
+    AddPart ("Horn 1,2", {{score->tracks[0].uniqueId, 0}, {score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    EXPECT_EQ (Count (doc.bars[0].Items(), ItemType::kExpression), 0);
+    for (auto& track : doc.tracks)
+        EXPECT_EQ (Count (track.Cells()[0].Items(), ItemType::kExpression), 1);
+    EXPECT_EQ (Count (score->bars[0].Items(), ItemType::kExpression), 1) << "the full score keeps its own";
+}
+
+TEST_F (PartContent, EmptyMeasuresBecomeMultiMeasureRestsWhenThePartAsksForThem)
+{
+    const auto rest = std::string ("<note><rest/><duration>4</duration><voice>1</voice><type>whole</type></note>");
+    Load ({Note ("C", 5, 4, "whole"), rest, rest, rest, rest, Note ("C", 5, 4, "whole")});
+    auto& part = AddPart ("Tuba", {{score->tracks[0].uniqueId, 0}});
+    part.multiRests = true;
+    part.minMulti = 2;
+    part.maxMulti = 16;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    {
+        auto& doc = *documents.Get (0);
+        EXPECT_EQ (doc.bars[1].multiBarAmount, 4);
+        for (int b = 2; b <= 4; ++b)
+            EXPECT_TRUE (doc.bars[b].GetFlag (CBar::kHidden)) << b;
+        EXPECT_FALSE (doc.bars[5].GetFlag (CBar::kHidden));
+        EXPECT_TRUE (doc.CheckStructure().wasOk());
+    }
+    // The full score's own rests do not come into a part that keeps every measure.
+    score->MakeMultiRests (0, score->bars.Count(), 2, 16, nullptr);
+    ASSERT_EQ (score->bars[1].multiBarAmount, 4);
+    part.multiRests = false;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    for (int b = 0; b < doc.bars.Count(); ++b)
+    {
+        EXPECT_EQ (doc.bars[b].multiBarAmount, 0) << b;
+        EXPECT_FALSE (doc.bars[b].GetFlag (CBar::kHidden)) << b;
+        EXPECT_EQ (Count (doc.tracks[0].Cells()[b].Items(), ItemType::kMultiRest), 0) << b;
+    }
+    EXPECT_EQ (score->bars[1].multiBarAmount, 4) << "the full score keeps its rests";
+}
+
+TEST_F (PartContent, BarNumbersEndingsAndMarksOfThePart)
+{
+    Load ({Note ("C", 5, 4, "whole"), Note ("C", 5, 4, "whole")});
+    ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kBarNumber,
+                       [] (CBarItem& n) { static_cast<CBarNumber&> (n).Init(); }),
+               nullptr);
+    score->bars[1].UpdateItemCache();
+    score->barNumberSettings.type = 2;
+    score->barNumberSettings.interval = 5;
+    ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kEnding,
+                       [] (CBarItem& e)
+                       {
+                           static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding);
+                           static_cast<CEnding&> (e).vOffset = 900;
+                       }),
+               nullptr);
+    ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kTextJumper,
+                       [] (CBarItem& j)
+                       {
+                           static_cast<CTextJumper&> (j).SetDefaults (CJumper::kFine);
+                           static_cast<CTextJumper&> (j).textVOffset = 500;
+                       }),
+               nullptr);
+    for (auto& bar : score->bars)
+        bar.UpdateItemCache();
+    AddPart ("Viola", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    for (int b = 0; b < 2; ++b)
+    {
+        auto* number = doc.bars[b].GetBarNumber();
+        ASSERT_NE (number, nullptr) << "the first measure gets one; the second keeps its own";
+        EXPECT_EQ (static_cast<CBarNumber*> (number)->showType, 2);
+        EXPECT_EQ (static_cast<CBarNumber*> (number)->interval, 5);
+    }
+    EXPECT_EQ (score->bars[0].GetBarNumber(), nullptr) << "the full score gets none";
+    auto* ending = doc.bars[0].GetEnding();
+    ASSERT_NE (ending, nullptr);
+    EXPECT_EQ (static_cast<CEnding*> (ending)->vOffset, 300);
+    EXPECT_EQ (static_cast<CEnding*> (score->bars[0].GetEnding())->vOffset, 900);
+    ASSERT_EQ (doc.bars[1].GetJumperCount(), 1);
+    EXPECT_EQ (static_cast<CTextJumper*> (doc.bars[1].GetJumper (0))->textVOffset, 100);
+}
+
+TEST_F (PartContent, PartAlterationsMoveTheirItemsInThePartOnly)
+{
+    Load ({Note ("C", 5, 1, "quarter") + Note ("D", 5, 1, "quarter") + Note ("E", 5, 2, "half")});
+    auto* tempo = Insert (score->bars[0].Items(), ItemType::kTempo,
+                          [] (CBarItem& t) { static_cast<CTempo&> (t).hOffset = 40; });
+    ASSERT_NE (tempo, nullptr);
+    tempo->SetAlterId (3);
+    auto* alter = score->GetPartAlter (ItemType::kTempo, 0, CScore::PartAlterKey (0, 0, 0, 3), true);
+    ASSERT_NE (alter, nullptr);
+    static_cast<CItemAltered*> (alter)->values[0] = 150;
+    AddPart ("Cello", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    const CTempo* moved = nullptr;
+    for (auto* it = doc.bars[0].Items().FirstLive(); it != nullptr; it = doc.bars[0].Items().NextLive (it))
+        if (it->type == ItemType::kTempo)
+            moved = static_cast<const CTempo*> (it);
+    ASSERT_NE (moved, nullptr);
+    EXPECT_EQ (moved->hOffset, 190);
+    EXPECT_EQ (Count (doc.tracks[0].Cells()[0].Items(), ItemType::kItemAltered), 0) << "applied, then gone";
+    EXPECT_EQ (Count (score->tracks[0].Cells()[0].Items(), ItemType::kItemAltered), 1) << "the full score keeps it";
+    for (auto* it = score->bars[0].Items().FirstLive(); it != nullptr; it = score->bars[0].Items().NextLive (it))
+        if (it->type == ItemType::kTempo)
+        {
+            EXPECT_EQ (static_cast<const CTempo*> (it)->hOffset, 40);
+        }
+    // The full score's notes carry alteration ids of their own, for later alterations.
+    std::vector<int> ids;
+    for (auto* n : Notes (0, 0))
+        ids.push_back (n->GetAlterId());
+    EXPECT_EQ (ids, (std::vector<int>{1, 2, 3}));
 }
 } // namespace
