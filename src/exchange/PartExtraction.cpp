@@ -558,6 +558,14 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->noteSpacing = part.noteSpacing;
         doc->engraver = part.engraver;
         Prefs().Engraver = part.engraver; // the part is laid out with its own settings
+        // Systems and pages are broken by the part's own counts.
+        doc->barsPerSystem = part.barsPerSystem;
+        doc->barsEvenly = part.barsEvenly;
+        doc->minBarsPerSystem = (int16_t) juce::jlimit (1, 999, (int) part.minBarsPerSystem);
+        doc->maxBarsPerSystem = (int16_t) juce::jlimit (1, 999, (int) part.maxBarsPerSystem);
+        doc->systemsPerPage = part.systemsPerPage;
+        doc->minSystemsPerPage = (int16_t) juce::jlimit (1, 999, (int) part.minSystemsPerPage);
+        doc->maxSystemsPerPage = (int16_t) juce::jlimit (1, 999, (int) part.maxSystemsPerPage);
         doc->multiRests = part.multiRests;
         doc->minMulti = (int16_t) part.minMulti;
         doc->maxMulti = (int16_t) part.maxMulti;
@@ -705,6 +713,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                                  juce::jmax (1, (int) part.maxMulti), nullptr);
             doc->Relayout();
         }
+        doc->RelayoutPages();
         if (const auto check = doc->CheckStructure(); check.failed())
             return false;
         doc->printName = full.printName + " - " + part.name;

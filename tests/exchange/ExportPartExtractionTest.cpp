@@ -598,3 +598,22 @@ TEST_F (PartContent, PartAlterationsMoveTheirItemsInThePartOnly)
     EXPECT_EQ (ids, (std::vector<int>{1, 2, 3}));
 }
 } // namespace
+
+namespace
+{
+TEST_F (PartContent, SystemsHoldThePartsNumberOfMeasures)
+{
+    Load (std::vector<std::string> (7, Note ("C", 5, 4, "whole")));
+    const int fullSystems = score->lines.Count();
+    auto& part = AddPart ("Harp", {{score->tracks[0].uniqueId, 0}});
+    part.barsPerSystem = true;
+    part.maxBarsPerSystem = 2;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    ASSERT_EQ (doc.lines.Count(), 4);
+    for (int l = 0; l < doc.lines.Count(); ++l)
+        EXPECT_EQ (doc.lines[l].numBars, l < 3 ? 2 : 1) << l;
+    EXPECT_EQ (score->lines.Count(), fullSystems) << "the full score keeps its systems";
+    EXPECT_TRUE (doc.CheckStructure().wasOk());
+}
+} // namespace
