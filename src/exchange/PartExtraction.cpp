@@ -13,6 +13,8 @@
 #include "items/RawNote.h"
 #include "items/SymbolItemOps.h"
 #include "items/Text.h"
+#include "items/DrawContext.h"
+#include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -397,6 +399,136 @@ void ResetJumpHeights (CScore& doc)
         }
 }
 
+// The items above the top staff of a system that endings and navigation marks clear.
+bool MarksClear (const CBarItem& item)
+{
+    switch (item.type)
+    {
+        case ItemType::kNote:
+        case ItemType::kRawNote:
+        case ItemType::kRest:
+        case ItemType::kBeam:
+        case ItemType::kHairpin:
+        case ItemType::kDynamic:
+        case ItemType::kGlissando:
+        case ItemType::kLyric:
+        case ItemType::kOttava:
+        case ItemType::kSlur:
+        case ItemType::kTempo:
+        case ItemType::kText:
+        case ItemType::kTie:
+        case ItemType::kTuplet:
+        case ItemType::kGuitarFrame:
+        case ItemType::kPageText:
+            return true;
+        case ItemType::kExpression:
+            return item.size >= CExpression::kFixedSize && static_cast<const CExpression&> (item).Flag2 (0x02);
+        default:
+            return false;
+    }
+}
+
+// The bounds, in drawing units, of the items of measure b that the marks above the top
+// visible staff of its system clear; space becomes that staff's space.
+std::vector<TRect> CollisionBounds (CScore& doc, int b, int& space)
+{
+    std::vector<TRect> rects;
+    auto* line = doc.bars[b].GetLine();
+    if (line == nullptr || doc.bars[b].GetFlag (CBar::kHidden))
+        return rects;
+    const int i = line->GetFirstVisibleStaff();
+    const auto* staff = line->GetStaff (i);
+    if (staff == nullptr)
+        return rects;
+    TCellItemScope items;
+    line->SetItemFrames (i, b, items.context);
+    space = std::max (1, staff->GetSpaceSize (0));
+    const auto collect = [&rects] (CBarItem& item)
+    {
+        if (!MarksClear (item) || !item.Ops().IsVisible (item))
+            return;
+        TRect r;
+        item.Ops().GetBounds (item, r);
+        if (r.getWidth() > 0 || r.getHeight() > 0)
+            rects.push_back (r);
+    };
+    doc.bars[b].Items().ForEachLive (collect);
+    if (auto* cell = doc.tracks[i].GetTrkBar (b))
+        cell->Items().ForEachLive (collect);
+    return rects;
+}
+
+// How far the box must rise to stand above the rectangles under it (those that share
+// its columns and reach above its bottom).
+int LargestOverlap (const TRect& box, const std::vector<TRect>& rects)
+{
+    int most = 0;
+    for (const auto& r : rects)
+        if (r.getX() < box.getRight() && box.getX() < r.getRight() && r.getY() < box.getBottom())
+            most = std::max (most, box.getBottom() - r.getY());
+    return most;
+}
+
+// Endings and navigation marks of the part rise clear of the music of the top staff
+// under them.
+void LiftMarksClearOfMusic (CScore& doc)
+{
+    TDrawPlaceScope place;
+    const int last = doc.bars.Count() - 1;
+    for (int b = 0; b <= last; ++b)
+    {
+        auto* line = doc.bars[b].GetLine();
+        if (line == nullptr)
+            continue;
+        // The ending over this measure, over the measures of its span on this system.
+        if (auto* item = doc.bars[b].GetEnding(); item != nullptr && item->size >= CEnding::kSize)
+        {
+            auto& ending = static_cast<CEnding&> (*item);
+            if (b + std::max (1, ending.BarCount()) - 1 <= last)
+            {
+                int space = 1;
+                std::vector<TRect> rects;
+                const int systemEnd = std::min (last, line->firstBar + line->numBars - 1);
+                for (int m = b; m <= std::min (systemEnd, b + std::max (1, ending.BarCount()) - 1); ++m)
+                {
+                    auto more = CollisionBounds (doc, m, space);
+                    rects.insert (rects.end(), more.begin(), more.end());
+                }
+                TCellItemScope items;
+                line->SetItemFrames (line->GetFirstVisibleStaff(), b, items.context);
+                TRect box;
+                ending.Ops().GetBounds (ending, box);
+                box = box.expanded (space, 0);
+                if (const int rise = LargestOverlap (box, rects); rise > 0)
+                    ending.vOffset = (int16_t) juce::jlimit (-32768, 32767, ending.vOffset + rise * 100 / space);
+            }
+        }
+        // Navigation marks: their box, a space wider and half a space taller each way.
+        if (doc.bars[b].GetJumperCount() == 0)
+            continue;
+        int space = 1;
+        const auto rects = CollisionBounds (doc, b, space);
+        for (int j = 0; j < doc.bars[b].GetJumperCount(); ++j)
+        {
+            auto* item = doc.bars[b].GetJumper (j);
+            if (item == nullptr || item->type != ItemType::kTextJumper || item->size < CTextJumper::kFixedSize)
+                continue;
+            auto& mark = static_cast<CTextJumper&> (*item);
+            if (mark.jumpType >= CJumper::kEndRepeat)
+                continue;
+            if (mark.jumpType == CJumper::kCoda && line->firstBar != b)
+                mark.textHOffset = 0;
+            TCellItemScope items;
+            line->SetItemFrames (line->GetFirstVisibleStaff(), b, items.context);
+            TRect box;
+            mark.Ops().GetBounds (mark, box);
+            box = box.expanded (space, space / 2);
+            if (const int rise = LargestOverlap (box, rects); rise > 0)
+                mark.textVOffset = (int16_t) juce::jlimit (-32768, 32767, mark.textVOffset + rise * 100 / space);
+        }
+    }
+}
+
 // The full score's part alterations, copied with the measures and cells, go to the
 // items they alter and leave the part.
 void ApplyAlterations (CScore& doc)
@@ -714,6 +846,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
             doc->Relayout();
         }
         doc->RelayoutPages();
+        LiftMarksClearOfMusic (*doc);
         if (const auto check = doc->CheckStructure(); check.failed())
             return false;
         doc->printName = full.printName + " - " + part.name;

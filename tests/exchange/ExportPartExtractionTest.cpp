@@ -15,6 +15,8 @@
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "items/Tie.h"
+#include "items/DrawContext.h"
+#include "model/CellItemContext.h"
 
 #include <algorithm>
 #include <functional>
@@ -615,5 +617,62 @@ TEST_F (PartContent, SystemsHoldThePartsNumberOfMeasures)
         EXPECT_EQ (doc.lines[l].numBars, l < 3 ? 2 : 1) << l;
     EXPECT_EQ (score->lines.Count(), fullSystems) << "the full score keeps its systems";
     EXPECT_TRUE (doc.CheckStructure().wasOk());
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartContent, EndingsAndMarksRiseClearOfHighNotes)
+{
+    // High notes under the first measure's ending and the second's mark; low notes under
+    // the third's ending.
+    const auto high = Note ("C", 7, 1, "quarter");
+    Load ({high + high + high + high, high + high + high + high, Note ("C", 4, 4, "whole")});
+    for (int b : {0, 2})
+        ASSERT_NE (Insert (score->bars[b].Items(), ItemType::kEnding,
+                           [] (CBarItem& e) { static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding); }),
+                   nullptr);
+    ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kTextJumper,
+                       [] (CBarItem& j)
+                       {
+                           static_cast<CTextJumper&> (j).SetDefaults (CJumper::kSegno);
+                           static_cast<CTextJumper&> (j).SetText ("#1");
+                       }),
+               nullptr);
+    for (auto& bar : score->bars)
+        bar.UpdateItemCache();
+    AddPart ("Piccolo", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    // Where a measure item is drawn, and the highest top of the measure's notes under it.
+    const auto clears = [&doc] (int b, CBarItem& item)
+    {
+        TDrawPlaceScope place;
+        TCellItemScope items;
+        doc.bars[b].GetLine()->SetItemFrames (0, b, items.context);
+        TRect box;
+        item.Ops().GetBounds (item, box);
+        int under = 0;
+        for (auto* it = doc.tracks[0].Cells()[b].Items().FirstLive(); it != nullptr;
+             it = doc.tracks[0].Cells()[b].Items().NextLive (it))
+            if (it->type == ItemType::kNote)
+            {
+                TRect note;
+                it->Ops().GetBounds (*it, note);
+                if (note.getX() < box.getRight() + 20 && box.getX() - 20 < note.getRight())
+                {
+                    ++under;
+                    EXPECT_LE (box.getBottom(), note.getY()) << "measure " << b;
+                }
+            }
+        return under;
+    };
+    auto& ending = static_cast<CEnding&> (*doc.bars[0].GetEnding());
+    EXPECT_GT (ending.vOffset, 300);
+    EXPECT_GT (clears (0, ending), 0);
+    EXPECT_EQ (static_cast<CEnding&> (*doc.bars[2].GetEnding()).vOffset, 300) << "nothing under it";
+    auto& mark = static_cast<CTextJumper&> (*doc.bars[1].GetJumper (0));
+    EXPECT_GT (mark.textVOffset, 100);
+    EXPECT_GT (clears (1, mark), 0);
 }
 } // namespace
