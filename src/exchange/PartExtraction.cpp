@@ -529,6 +529,62 @@ void LiftMarksClearOfMusic (CScore& doc)
     }
 }
 
+// Neighbouring marks line up: an ending followed at once by another on the same system
+// and the pair take the higher of the two; a later ending that starts inside a later
+// system sets the first one's height there (400 lower); a jump text (To Coda to D.C. al
+// Fine) before the end of its system rises to an ending (200 lower) or a coda in the
+// next measure.
+void AlignMarks (CScore& doc)
+{
+    const int last = doc.bars.Count() - 1;
+    const auto endingAt = [&doc] (int b) -> CEnding*
+    {
+        auto* item = doc.bars[b].GetEnding();
+        return item != nullptr && item->size >= CEnding::kSize ? static_cast<CEnding*> (item) : nullptr;
+    };
+    for (int b = 0; b <= last; ++b)
+    {
+        auto* line = doc.bars[b].GetLine();
+        auto* ending = endingAt (b);
+        if (ending == nullptr || line == nullptr)
+            continue;
+        const int next = b + std::max (1, ending->BarCount());
+        if (next > last)
+            continue;
+        auto* following = endingAt (next);
+        auto* nextLine = doc.bars[next].GetLine();
+        if (following == nullptr || nextLine == nullptr)
+            continue;
+        if (nextLine == line)
+            ending->vOffset = following->vOffset = std::max (ending->vOffset, following->vOffset);
+        else if (nextLine->firstBar != next)
+            for (int s = 1; s < 16; ++s)
+                ending->lineVOffsets[s] = (int16_t) (following->vOffset - 400);
+    }
+    for (int b = 0; b < last; ++b)
+    {
+        auto* line = doc.bars[b].GetLine();
+        if (line == nullptr || b == line->firstBar + line->numBars - 1)
+            continue;
+        int target = std::numeric_limits<int>::min();
+        if (auto* ending = endingAt (b + 1))
+            target = ending->vOffset - 200;
+        for (int j = 0; j < doc.bars[b + 1].GetJumperCount(); ++j)
+            if (auto* item = doc.bars[b + 1].GetJumper (j);
+                item != nullptr && item->type == ItemType::kTextJumper && item->size >= CTextJumper::kFixedSize &&
+                static_cast<CTextJumper*> (item)->jumpType == CJumper::kCoda)
+                target = std::max (target, (int) static_cast<CTextJumper*> (item)->textVOffset);
+        for (int j = 0; j < doc.bars[b].GetJumperCount(); ++j)
+            if (auto* item = doc.bars[b].GetJumper (j);
+                item != nullptr && item->type == ItemType::kTextJumper && item->size >= CTextJumper::kFixedSize)
+            {
+                auto& mark = static_cast<CTextJumper&> (*item);
+                if (mark.jumpType >= CJumper::kToCoda && mark.jumpType <= CJumper::kDCalFine && target > mark.textVOffset)
+                    mark.textVOffset = (int16_t) juce::jlimit (-32768, 32767, target);
+            }
+    }
+}
+
 // The full score's part alterations, copied with the measures and cells, go to the
 // items they alter and leave the part.
 void ApplyAlterations (CScore& doc)
@@ -847,6 +903,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         }
         doc->RelayoutPages();
         LiftMarksClearOfMusic (*doc);
+        AlignMarks (*doc);
         if (const auto check = doc->CheckStructure(); check.failed())
             return false;
         doc->printName = full.printName + " - " + part.name;

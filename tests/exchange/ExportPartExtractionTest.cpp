@@ -676,3 +676,31 @@ TEST_F (PartContent, EndingsAndMarksRiseClearOfHighNotes)
     EXPECT_GT (clears (1, mark), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F (PartContent, NeighbouringEndingsAndJumpsLineUp)
+{
+    // A first ending over high notes and a second ending right after it over low ones, on
+    // one system; a D.C. before the first ending.
+    const auto high = Note ("C", 7, 1, "quarter");
+    Load ({Note ("C", 4, 4, "whole"), high + high + high + high, Note ("C", 4, 4, "whole")});
+    for (int b : {1, 2})
+        ASSERT_NE (Insert (score->bars[b].Items(), ItemType::kEnding,
+                           [] (CBarItem& e) { static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding); }),
+                   nullptr);
+    ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kTextJumper,
+                       [] (CBarItem& j) { static_cast<CTextJumper&> (j).SetDefaults (CJumper::kDCalFine); }),
+                   nullptr);
+    for (auto& bar : score->bars)
+        bar.UpdateItemCache();
+    AddPart ("Oboe", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    ASSERT_EQ (doc.bars[1].GetLine(), doc.bars[2].GetLine());
+    const int first = static_cast<CEnding&> (*doc.bars[1].GetEnding()).vOffset;
+    EXPECT_GT (first, 300);
+    EXPECT_EQ (static_cast<CEnding&> (*doc.bars[2].GetEnding()).vOffset, first) << "the second takes the first's";
+    EXPECT_EQ (static_cast<CTextJumper&> (*doc.bars[0].GetJumper (0)).textVOffset, first - 200);
+}
+} // namespace
