@@ -52,6 +52,15 @@ struct TEngraverGuard
     ~TEngraverGuard() { Prefs().Engraver = saved; }
 };
 
+// Marks a part document as being built, so that items lay out without their part
+// offsets, until every way out.
+struct TGeneratingPart
+{
+    bool saved = Model().generatingPart;
+    TGeneratingPart() { Model().generatingPart = true; }
+    ~TGeneratingPart() { Model().generatingPart = saved; }
+};
+
 // Shows the full score instead of the document when the document is shown.
 void ShowFullInstead (CScore& full, const CScore* document)
 {
@@ -687,6 +696,7 @@ void CPartDocuments::Store (int part, std::unique_ptr<CScore> document)
 bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
 {
     TEngraverGuard engraver;
+    TGeneratingPart generating;
     // An earlier document of the part goes first, and is no longer shown.
     documents.Remove (partIndex);
     if (full.parts == nullptr || partIndex < 0 || partIndex >= (int) full.parts->size() || full.IsEmpty())

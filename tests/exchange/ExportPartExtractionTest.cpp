@@ -6,6 +6,7 @@
 
 #include "exchange/PartExtraction.h"
 #include "items/BarNumber.h"
+#include "items/Dynamic.h"
 #include "items/Ending.h"
 #include "items/Expression.h"
 #include "items/ItemAltered.h"
@@ -702,5 +703,31 @@ TEST_F (PartContent, NeighbouringEndingsAndJumpsLineUp)
     EXPECT_GT (first, 300);
     EXPECT_EQ (static_cast<CEnding&> (*doc.bars[2].GetEnding()).vOffset, first) << "the second takes the first's";
     EXPECT_EQ (static_cast<CTextJumper&> (*doc.bars[0].GetJumper (0)).textVOffset, first - 200);
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartContent, APartsDynamicsExportWhereThePartMovedThem)
+{
+    Load ({"<direction placement=\"below\"><direction-type><dynamics><mf/></dynamics></direction-type></direction>"
+           + Note ("C", 5, 4, "whole")});
+    auto dynamics = Items (0, 0, ItemType::kDynamic);
+    ASSERT_EQ (dynamics.size(), 1u);
+    // The part's correction, kept in the full score's copy of the dynamic.
+    static_cast<CDynamic*> (dynamics[0])->childOffset[1] = 150;
+    AddPart ("Oboe", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    const auto heightIn = [] (CScore& doc)
+    {
+        auto tree = ParseExport (ExportMusicXmlText (doc));
+        if (tree == nullptr)
+            return 99999;
+        const auto found = FindAll (*tree, "dynamics");
+        return found.size() == 1 ? found[0]->getIntAttribute ("default-y", 99999) : 99999;
+    };
+    const int full = heightIn (*score);
+    ASSERT_NE (full, 99999);
+    EXPECT_EQ (heightIn (*documents.Get (0)), full - 20) << "150 hundredths lower: 20 tenths";
 }
 } // namespace
