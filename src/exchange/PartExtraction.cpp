@@ -11,6 +11,7 @@
 #include "items/Jumper.h"
 #include "items/RawHead.h"
 #include "items/RawNote.h"
+#include "items/Rest.h"
 #include "items/SymbolItemOps.h"
 #include "items/Text.h"
 #include "items/DrawContext.h"
@@ -276,11 +277,16 @@ void FilterRow (CTrack& track, const TExtractRow& row)
                 kept.UpdateStemDirection (0);
         }
         announceUpTo (std::numeric_limits<int>::max());
-        // What is bound to a voice the row does not take goes.
+        // What is bound to a voice the row does not take goes; the rests of the voice it
+        // keeps stand where a single voice's rests stand.
         if (row.voice >= 0)
             for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+            {
                 if (IsVoiceBound (it->GetType()) && it->GetVoice() != row.voice)
                     it->MarkDeleted();
+                else if (it->GetType() == ItemType::kRest && it->size >= (int) sizeof (CRest))
+                    static_cast<CRest&> (*it).SetSPos (0);
+            }
         cell.Compact();
         if (reshaped)
         {

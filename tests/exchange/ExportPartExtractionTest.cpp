@@ -13,6 +13,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemScratch.h"
 #include "items/Jumper.h"
+#include "items/Rest.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "items/Tie.h"
@@ -729,5 +730,32 @@ TEST_F (PartContent, APartsDynamicsExportWhereThePartMovedThem)
     const int full = heightIn (*score);
     ASSERT_NE (full, 99999);
     EXPECT_EQ (heightIn (*documents.Get (0)), full - 20) << "150 hundredths lower: 20 tenths";
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartContent, TheRestsOfAVoiceOnItsOwnStandAtTheMiddle)
+{
+    // The lower voice's rest sits low beside the upper voice.
+    Load ({Note ("C", 5, 4, "whole", "<voice>1</voice>") + "<backup><duration>4</duration></backup>"
+           "<note><rest><display-step>D</display-step><display-octave>4</display-octave></rest><duration>2</duration>"
+           "<voice>2</voice><type>half</type></note>"
+           + Note ("E", 4, 2, "half", "<voice>2</voice>")});
+    const auto restPlaces = [] (CScore& doc)
+    {
+        std::vector<int> places;
+        for (auto* it = doc.tracks[0].Cells()[0].Items().FirstLive(); it != nullptr;
+             it = doc.tracks[0].Cells()[0].Items().NextLive (it))
+            if (it->type == ItemType::kRest && it->GetVoice() == 1)
+                places.push_back (static_cast<const CRest&> (*it).GetSPos());
+        return places;
+    };
+    ASSERT_EQ (restPlaces (*score).size(), 1u);
+    ASSERT_NE (restPlaces (*score)[0], 0);
+    AddPart ("Alto", {{score->tracks[0].uniqueId, 2}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    EXPECT_EQ (restPlaces (*documents.Get (0)), (std::vector<int>{0}));
+    EXPECT_EQ (Voices (*documents.Get (0), 0), (std::vector<int>{1}));
 }
 } // namespace
