@@ -895,14 +895,6 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
             line.nameOffset = 0;
             line.vOffset = l > 0 && tall ? 1400 : 0;
         }
-        // Each staff keeps the distances between its sub-staves of the source track's staff.
-        if (!full.lines.IsEmpty())
-            for (auto& line : doc->lines)
-                for (int i = 0; i < (int) rows.size(); ++i)
-                    if (auto* staff = line.GetStaff (i))
-                        if (const auto* from = full.lines[0].GetStaff (rows[(size_t) i].source))
-                            for (int k = 0; k < StaffCount (doc->tracks[i]); ++k)
-                                staff->SetDistanceAt (k, from->GetDistanceAt (k));
         ResetJumpHeights (*doc);
         ApplyAlterations (*doc);
         doc->Relayout();
@@ -917,6 +909,21 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                                  juce::jmax (1, (int) part.maxMulti), nullptr);
             doc->Relayout();
         }
+        // The staves of every page are spaced afresh for the part's music, then the pages
+        // are broken by the part's counts.
+        doc->RelayoutPages();
+        for (auto& page : doc->pages)
+            page.ResetAndJustify();
+        // Each staff keeps the distances between its sub-staves of the source track's staff.
+        if (!full.lines.IsEmpty())
+            for (auto& line : doc->lines)
+                for (int i = 0; i < (int) rows.size(); ++i)
+                    if (auto* staff = line.GetStaff (i))
+                        if (const auto* from = full.lines[0].GetStaff (rows[(size_t) i].source))
+                            for (int k = 0; k < StaffCount (doc->tracks[i]); ++k)
+                                staff->SetDistanceAt (k, from->GetDistanceAt (k));
+        for (auto& page : doc->pages)
+            page.AutoSpaceStaves();
         doc->RelayoutPages();
         LiftMarksClearOfMusic (*doc);
         AlignMarks (*doc);

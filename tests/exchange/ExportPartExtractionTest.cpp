@@ -759,3 +759,22 @@ TEST_F (PartContent, TheRestsOfAVoiceOnItsOwnStandAtTheMiddle)
     EXPECT_EQ (Voices (*documents.Get (0), 0), (std::vector<int>{1}));
 }
 } // namespace
+
+namespace
+{
+TEST_F (PartContent, AGrandStaffKeepsTheDistanceBetweenItsStaves)
+{
+    const auto grand = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
+                       "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+    ASSERT_EQ (Import (Doc ({Measure ("1", grand + Note ("C", 5, 4, "whole", "<staff>1</staff>"))})), kImportOk);
+    score->parts = std::make_unique<std::vector<TPartInfo>>();
+    ASSERT_EQ (score->tracks[0].GetNumStaves(), 2);
+    auto* staff = score->lines[0].GetStaff (0);
+    ASSERT_NE (staff, nullptr);
+    staff->SetDistanceAt (1, 2345);
+    AddPart ("Piano", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    for (auto& line : documents.Get (0)->lines)
+        EXPECT_EQ (line.GetStaff (0)->GetDistanceAt (1), 2345);
+}
+} // namespace
