@@ -102,6 +102,13 @@ int StaffCount (const CTrack& track)
     return track.trackType >= 0 && track.trackType <= 2 ? track.trackType + 1 : 1;
 }
 
+// The records a part keeps of the full score (its alterations and breaks), whose ids
+// name the items they belong to.
+bool KeepsPartRecord (int type)
+{
+    return type == ItemType::kItemAltered || type == ItemType::kLineBreak;
+}
+
 // Alteration ids for the live items of a measure's own list (beat charts excepted): the
 // ids in use are kept, every item without one takes the first free id.
 void AssignMeasureAlterIds (CBar& bar)
@@ -109,10 +116,10 @@ void AssignMeasureAlterIds (CBar& bar)
     auto& items = bar.Items();
     uint16_t taken = 0;
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        if (i->type != ItemType::kBeatChart)
+        if (i->type != ItemType::kBeatChart && !KeepsPartRecord (i->type))
             taken = (uint16_t) (taken | (1u << i->GetAlterId()));
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        if (i->type != ItemType::kBeatChart && i->GetAlterId() == 0)
+        if (i->type != ItemType::kBeatChart && !KeepsPartRecord (i->type) && i->GetAlterId() == 0)
             for (int id = 1; id <= 15; ++id)
                 if ((taken & (1u << id)) == 0)
                 {
@@ -744,7 +751,8 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         for (const auto& row : rows)
             for (auto& cell : full.tracks[row.source].Cells())
                 for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
-                    cell.AssignAlterId (*it);
+                    if (!KeepsPartRecord (it->type))
+                        cell.AssignAlterId (*it);
 
         doc->fullScore = &full;
         doc->fontType = full.fontType;

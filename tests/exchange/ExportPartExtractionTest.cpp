@@ -579,6 +579,8 @@ TEST_F (PartContent, PartAlterationsMoveTheirItemsInThePartOnly)
     auto* alter = score->GetPartAlter (ItemType::kTempo, 0, CScore::PartAlterKey (0, 0, 0, 3), true);
     ASSERT_NE (alter, nullptr);
     static_cast<CItemAltered*> (alter)->values[0] = 150;
+    // A record for an item that had no id keeps its key.
+    ASSERT_NE (score->GetPartAlter (ItemType::kNote, 0, CScore::PartAlterKey (0, 0, 0, 0), true), nullptr);
     AddPart ("Cello", {{score->tracks[0].uniqueId, 0}});
     ASSERT_TRUE (ExtractParts (*score, documents, 0));
     auto& doc = *documents.Get (0);
@@ -589,7 +591,9 @@ TEST_F (PartContent, PartAlterationsMoveTheirItemsInThePartOnly)
     ASSERT_NE (moved, nullptr);
     EXPECT_EQ (moved->hOffset, 190);
     EXPECT_EQ (Count (doc.tracks[0].Cells()[0].Items(), ItemType::kItemAltered), 0) << "applied, then gone";
-    EXPECT_EQ (Count (score->tracks[0].Cells()[0].Items(), ItemType::kItemAltered), 1) << "the full score keeps it";
+    EXPECT_EQ (Count (score->tracks[0].Cells()[0].Items(), ItemType::kItemAltered), 2) << "the full score keeps them";
+    EXPECT_NE (score->GetPartAlter (ItemType::kNote, 0, CScore::PartAlterKey (0, 0, 0, 0), false), nullptr)
+        << "no alteration record is given an id of its own";
     for (auto* it = score->bars[0].Items().FirstLive(); it != nullptr; it = score->bars[0].Items().NextLive (it))
         if (it->type == ItemType::kTempo)
         {
