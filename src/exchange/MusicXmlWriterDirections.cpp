@@ -12,6 +12,7 @@
 #include "items/Symbol.h"
 #include "items/Tempo.h"
 #include "model/Bar.h"
+#include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -79,6 +80,9 @@ void CMusicXmlWriter::WriteDynamics (XmlNode& measure, const CDynamic& dynamic)
     int y = dynamic.vOffset;
     if (staff != nullptr && dynamic.GetStaff() < 4)
         y += staff->dynamicOffsets[dynamic.GetStaff()];
+    // In a part document the dynamic stands where the part moved it.
+    if (score != nullptr && score->fullScore != nullptr && !Model().generatingPart)
+        y += dynamic.childOffset[1];
     auto& d = Direction (measure, "below");
     auto& dyn = *d.createNewChildElement ("direction-type")->createNewChildElement ("dynamics");
     dyn.setAttribute ("halign", "left");

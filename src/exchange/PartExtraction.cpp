@@ -3,9 +3,19 @@
 
 #include "exchange/PartExtraction.h"
 
+#include "items/BarNumber.h"
+#include "items/Ending.h"
+#include "items/Expression.h"
+#include "items/ItemAltered.h"
 #include "items/ItemTypes.h"
+#include "items/Jumper.h"
 #include "items/RawHead.h"
+#include "items/RawNote.h"
+#include "items/Rest.h"
+#include "items/SymbolItemOps.h"
 #include "items/Text.h"
+#include "items/DrawContext.h"
+#include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -14,6 +24,10 @@
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+
 namespace kantorel
 {
 namespace
@@ -21,11 +35,15 @@ namespace
 constexpr int kRehearsalMark = 2;          // the text type of rehearsal marks
 constexpr int kPartRehearsalHeight = -700; // hundredths of a space above the middle line
 
-// One row of the extraction table: the full score's track and the voice it keeps.
+// One row of the extraction table: the full score's track, the voice it keeps and its
+// divisi choices.
 struct TExtractRow
 {
     int source = -1;
-    int voice = -1; // -1 all voices, else the one voice kept
+    int voice = -1;          // -1 all voices, else the one voice kept
+    int divisiType = 0;      // 0 every head, 1 the top head, 2 the bottom head, 3 chosen heads
+    uint16_t counts = 0;     // bit c - 1: a passage marked with divisi count c is played
+    uint8_t positions = 0;   // bit p: the head p from the top is played (divisi type 3)
 };
 
 // Puts the program's engraver settings back on every way out.
@@ -33,6 +51,15 @@ struct TEngraverGuard
 {
     EngraverSettings saved = Prefs().Engraver;
     ~TEngraverGuard() { Prefs().Engraver = saved; }
+};
+
+// Marks a part document as being built, so that items lay out without their part
+// offsets, until every way out.
+struct TGeneratingPart
+{
+    bool saved = Model().generatingPart;
+    TGeneratingPart() { Model().generatingPart = true; }
+    ~TGeneratingPart() { Model().generatingPart = saved; }
 };
 
 // Shows the full score instead of the document when the document is shown.
@@ -70,28 +97,552 @@ bool IsVoiceBound (int type)
     }
 }
 
-// Keeps one voice of a part track: everything bound to another voice goes, tempo marks
-// go (the measures carry them), and the voice's gaps are filled with rests.
-void KeepVoice (CTrack& track, int voice)
+int StaffCount (const CTrack& track)
 {
-    const int staves = track.trackType >= 0 && track.trackType <= 2 ? track.trackType + 1 : 1;
+    return track.trackType >= 0 && track.trackType <= 2 ? track.trackType + 1 : 1;
+}
+
+// The records a part keeps of the full score (its alterations and breaks), whose ids
+// name the items they belong to.
+bool KeepsPartRecord (int type)
+{
+    return type == ItemType::kItemAltered || type == ItemType::kLineBreak;
+}
+
+// Alteration ids for the live items of a measure's own list (beat charts excepted): the
+// ids in use are kept, every item without one takes the first free id.
+void AssignMeasureAlterIds (CBar& bar)
+{
+    auto& items = bar.Items();
+    uint16_t taken = 0;
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->type != ItemType::kBeatChart && !KeepsPartRecord (i->type))
+            taken = (uint16_t) (taken | (1u << i->GetAlterId()));
+    for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
+        if (i->type != ItemType::kBeatChart && !KeepsPartRecord (i->type) && i->GetAlterId() == 0)
+            for (int id = 1; id <= 15; ++id)
+                if ((taken & (1u << id)) == 0)
+                {
+                    i->SetAlterId (id);
+                    taken = (uint16_t) (taken | (1u << id));
+                    break;
+                }
+}
+
+// Whether the divisi rule keeps head h of the note.
+bool KeepsHead (const CRawNote& note, int h, const TExtractRow& row, int count)
+{
+    const int n = note.GetHeadCount();
+    if (note.type != ItemType::kNote || row.divisiType == 0)
+        return true;
+    if (n == 1)
+        return count == 0 || (count >= 1 && count <= 10 && (row.counts & (1u << (count - 1))) != 0);
+    // The head's place from the top: upper staves first, then higher positions (the
+    // order the heads of a note are kept in, whichever way its stem points).
+    const auto& head = note.Head (h);
+    int fromTop = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        const auto& other = note.Head (k);
+        if (k != h && (other.GetStaff() < head.GetStaff() ||
+                       (other.GetStaff() == head.GetStaff() &&
+                        (other.sPos > head.sPos || (other.sPos == head.sPos && k < h)))))
+            ++fromTop;
+    }
+    switch (row.divisiType)
+    {
+        case 1: return fromTop == 0;
+        case 2: return fromTop == n - 1;
+        case 3: return fromTop < 8 && (row.positions & (1u << fromTop)) != 0;
+        default: return false;
+    }
+}
+
+// Moves a note kept from another voice into the row's voice, with the beams, ties,
+// slurs and tuplets hung on it.
+void MoveNoteToVoice (CTrkBar& cell, CRawNote& note, int voice)
+{
+    std::vector<CBarItem*> attached;
+    const auto add = [&attached] (CBarItem* item)
+    {
+        if (item != nullptr && std::find (attached.begin(), attached.end(), item) == attached.end())
+            attached.push_back (item);
+    };
+    add (cell.FindBeam (note));
+    add (cell.FindTuplet (note));
+    add (cell.FindSlurFrom (note));
+    add (cell.FindSlurTo (note));
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+    {
+        add (cell.FindTieFrom (note, h));
+        add (cell.FindTieTo (note, h));
+    }
+    for (auto* item : attached)
+        item->SetVoice (voice);
+    note.SetVoice (voice);
+}
+
+// Keeps what one row of the table takes of its track: the voice it selects, the heads
+// its divisi choice plays, and the rests that fill the gaps left. Tempo marks and
+// system texts go (the measures carry them).
+void FilterRow (CTrack& track, const TExtractRow& row)
+{
+    const int staves = StaffCount (track);
+    const bool reshaped = row.voice >= 0 || row.divisiType != 0;
+    if (reshaped)
+        track.drawFlags = (uint8_t) (track.drawFlags | CTrack::kDrawFillRests);
+    int count = 0; // the divisi count the last expression announced
     for (auto& cell : track.Cells())
     {
         if (!cell.HasBuffer())
             continue;
+        cell.SetDrawContext();
         auto& items = cell.Items();
+        // A passage written in voices of its own is not divided by counts.
+        bool countsAllowed = row.divisiType != 0;
+        int lastClock = -1, lastVoice = -1;
+        // Divisi counts announced by the cell's expressions, by clock: an expression
+        // counts for the notes from its clock on, whatever their order in the cell.
+        std::vector<std::pair<int, int>> announced;
         for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
-            if ((voice >= 0 && IsVoiceBound (it->GetType()) && it->GetVoice() != voice) ||
-                it->GetType() == ItemType::kTempo)
+            if (it->GetType() == ItemType::kExpression && it->size >= CExpression::kFixedSize &&
+                static_cast<const CExpression&> (*it).unisonType != 0)
+                announced.emplace_back (it->clock, static_cast<const CExpression&> (*it).unisonType);
+        std::stable_sort (announced.begin(), announced.end(),
+                          [] (const auto& x, const auto& y) { return x.first < y.first; });
+        size_t nextAnnounced = 0;
+        const auto announceUpTo = [&] (int clock)
+        {
+            for (; nextAnnounced < announced.size() && announced[nextAnnounced].first <= clock; ++nextAnnounced)
+                if (countsAllowed)
+                    count = announced[nextAnnounced].second;
+        };
+        for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+        {
+            const int type = it->GetType();
+            if (type == ItemType::kExpression)
+                continue;
+            if (IsNoteOrRest (type))
+                announceUpTo (it->clock);
+            if (type == ItemType::kTempo || (type == ItemType::kText && it->size >= (int) sizeof (CText) &&
+                                                (static_cast<CText&> (*it).textType == 1 ||
+                                                 static_cast<CText&> (*it).textType == 2)))
+            {
                 it->MarkDeleted();
+                continue;
+            }
+            if (type == ItemType::kNote || type == ItemType::kRest)
+            {
+                if (it->clock == lastClock && it->GetVoice() != lastVoice && row.divisiType != 0)
+                {
+                    countsAllowed = false;
+                    count = 0;
+                }
+                lastClock = it->clock;
+                lastVoice = it->GetVoice();
+            }
+            if (type != ItemType::kNote && type != ItemType::kRawNote)
+                continue;
+            auto& note = static_cast<CRawNote&> (*it);
+            const bool otherVoice = row.voice >= 0 && note.GetVoice() != row.voice;
+            if (otherVoice && count == 0)
+            {
+                note.MarkDeleted();
+                continue;
+            }
+            std::vector<bool> keep ((size_t) note.GetHeadCount());
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                keep[(size_t) h] = KeepsHead (note, h, row, count);
+            if (std::find (keep.begin(), keep.end(), true) == keep.end())
+            {
+                note.MarkDeleted();
+                continue;
+            }
+            // The heads go out of the record, which then gives their room back to the
+            // cell so that the items after it stay where the walk finds them.
+            const int held = note.size;
+            int removed = 0;
+            for (int h = note.GetHeadCount() - 1; h >= 0; --h)
+                if (!keep[(size_t) h])
+                {
+                    note.RemoveHead (h);
+                    ++removed;
+                }
+            if (removed > 0)
+            {
+                note.size = (int16_t) held;
+                it = items.ResizeItem (&note, -16 * removed);
+                if (it == nullptr)
+                    break;
+            }
+            auto& kept = static_cast<CRawNote&> (*it);
+            if (kept.IsDeleted())
+                continue;
+            if (otherVoice)
+                MoveNoteToVoice (cell, kept, row.voice);
+            if (reshaped && type == ItemType::kNote)
+                kept.UpdateStemDirection (0);
+        }
+        announceUpTo (std::numeric_limits<int>::max());
+        // What is bound to a voice the row does not take goes; the rests of the voice it
+        // keeps stand where a single voice's rests stand.
+        if (row.voice >= 0)
+            for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+            {
+                if (IsVoiceBound (it->GetType()) && it->GetVoice() != row.voice)
+                    it->MarkDeleted();
+                else if (it->GetType() == ItemType::kRest && it->size >= (int) sizeof (CRest))
+                    static_cast<CRest&> (*it).SetSPos (0);
+            }
         cell.Compact();
-        if (voice >= 0)
+        if (reshaped)
+        {
+            cell.UpdateChangedItems();
+            uint8_t used = 0;
+            for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                if (IsNoteOrRest (it->GetType()))
+                    used = (uint8_t) (used | (1u << (it->GetVoice() & 7)));
+            if (row.voice >= 0)
+                used = (uint8_t) (1u << row.voice);
             for (int s = 0; s < staves; ++s)
-                cell.FillWithRests ({s, voice}, 0, false, true);
+                for (int v = 0; v < 8; ++v)
+                    if ((used & (1u << v)) != 0)
+                        cell.FillWithRests ({s, v}, 0, false, true);
+        }
         for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
             if (it->GetType() == ItemType::kNote || it->GetType() == ItemType::kRest)
                 cell.ValidateNoteLinks (*it);
     }
+}
+
+// Expressions of a measure's own list that apply to every track go into each part
+// track's cell of the measure at their clock, and leave the measure.
+void SpreadMeasureExpressions (CScore& doc)
+{
+    for (int b = 0; b < doc.bars.Count(); ++b)
+    {
+        auto& items = doc.bars[b].Items();
+        bool moved = false;
+        for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
+        {
+            if (it->type != ItemType::kExpression || it->size < CExpression::kFixedSize ||
+                !static_cast<const CExpression&> (*it).Flag2 (0x01))
+                continue;
+            for (auto& track : doc.tracks)
+                if (auto* cell = track.GetTrkBar (b))
+                    if (auto* copy = cell->AddItem (*it))
+                        copy->SetVoice (0);
+            it->MarkDeleted();
+            moved = true;
+        }
+        if (moved)
+        {
+            doc.bars[b].CompactItems();
+            doc.bars[b].UpdateItemCache();
+        }
+    }
+}
+
+// Multi-measure rests copied from the full score go: their records, their lengths and
+// the hiding of the measures under them.
+void RemoveMultiRests (CScore& doc)
+{
+    for (int b = 0; b < doc.bars.Count(); ++b)
+    {
+        auto& bar = doc.bars[b];
+        for (int m = b + 1; m < b + bar.multiBarAmount && m < doc.bars.Count(); ++m)
+            doc.bars[m].SetFlag (CBar::kHidden, false);
+        bar.multiBarAmount = 0;
+        bar.numMBLineBars = 0;
+    }
+    for (auto& track : doc.tracks)
+        for (auto& cell : track.Cells())
+        {
+            bool any = false;
+            for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                if (it->type == ItemType::kMultiRest)
+                {
+                    it->MarkDeleted();
+                    any = true;
+                }
+            if (any)
+                cell.Compact();
+        }
+}
+
+// When the full score numbers its measures, the part's first measure gets a bar number
+// if it has none; every bar number takes the document's numbering settings.
+void NumberPartBars (const CScore& full, CScore& doc)
+{
+    bool numbered = false;
+    for (const auto& bar : full.bars)
+        numbered = numbered || const_cast<CBar&> (bar).GetBarNumber() != nullptr;
+    if (!numbered || doc.bars.IsEmpty())
+        return;
+    if (doc.bars[0].GetBarNumber() == nullptr)
+    {
+        alignas (8) std::array<uint8_t, CBarNumber::kSize + 8> bytes {};
+        auto& number = *reinterpret_cast<CBarNumber*> (bytes.data());
+        number.Init();
+        number.font = doc.GetScoreFont (CScore::kBarNumFont);
+        doc.bars[0].AddItem (number);
+        doc.bars[0].UpdateItemCache();
+    }
+    const auto& settings = full.barNumberSettings;
+    for (auto& bar : doc.bars)
+        if (auto* item = bar.GetBarNumber(); item != nullptr && item->size >= CBarNumber::kSize)
+        {
+            auto& number = static_cast<CBarNumber&> (*item);
+            number.showType = (uint8_t) juce::jlimit (0, 255, (int) settings.type);
+            if (settings.interval > 0)
+                number.interval = (int16_t) juce::jlimit (1, 32767, (int) settings.interval);
+            if (settings.hOffset != 0)
+                number.hOffset = (int16_t) juce::jlimit (-32768, 32767, (int) settings.hOffset);
+            if (settings.vOffset != 0)
+                number.vOffset = (int16_t) juce::jlimit (-32768, 32767, (int) settings.vOffset);
+            if (settings.font.size > 0)
+                number.font = settings.font;
+            number.numFlags = (uint8_t) ((number.numFlags & ~0x01) | (settings.showEnclosure ? 0x01 : 0));
+        }
+}
+
+// Endings and navigation marks start at their default heights in a part: endings 300,
+// the other marks 100 hundredths of a space above the staff.
+void ResetJumpHeights (CScore& doc)
+{
+    for (auto& bar : doc.bars)
+        for (auto* it = bar.Items().FirstLive(); it != nullptr; it = bar.Items().NextLive (it))
+        {
+            if (it->type == ItemType::kEnding && it->size >= CEnding::kSize)
+                static_cast<CEnding&> (*it).vOffset = 300;
+            else if (it->type == ItemType::kTextJumper && it->size >= CTextJumper::kFixedSize &&
+                     static_cast<CTextJumper&> (*it).jumpType < CJumper::kEndRepeat)
+                static_cast<CTextJumper&> (*it).textVOffset = 100;
+        }
+}
+
+// The items above the top staff of a system that endings and navigation marks clear.
+bool MarksClear (const CBarItem& item)
+{
+    switch (item.type)
+    {
+        case ItemType::kNote:
+        case ItemType::kRawNote:
+        case ItemType::kRest:
+        case ItemType::kBeam:
+        case ItemType::kHairpin:
+        case ItemType::kDynamic:
+        case ItemType::kGlissando:
+        case ItemType::kLyric:
+        case ItemType::kOttava:
+        case ItemType::kSlur:
+        case ItemType::kTempo:
+        case ItemType::kText:
+        case ItemType::kTie:
+        case ItemType::kTuplet:
+        case ItemType::kGuitarFrame:
+        case ItemType::kPageText:
+            return true;
+        case ItemType::kExpression:
+            return item.size >= CExpression::kFixedSize && static_cast<const CExpression&> (item).Flag2 (0x02);
+        default:
+            return false;
+    }
+}
+
+// The bounds, in drawing units, of the items of measure b that the marks above the top
+// visible staff of its system clear; space becomes that staff's space.
+std::vector<TRect> CollisionBounds (CScore& doc, int b, int& space)
+{
+    std::vector<TRect> rects;
+    auto* line = doc.bars[b].GetLine();
+    if (line == nullptr || doc.bars[b].GetFlag (CBar::kHidden))
+        return rects;
+    const int i = line->GetFirstVisibleStaff();
+    const auto* staff = line->GetStaff (i);
+    if (staff == nullptr)
+        return rects;
+    TCellItemScope items;
+    line->SetItemFrames (i, b, items.context);
+    space = std::max (1, staff->GetSpaceSize (0));
+    const auto collect = [&rects] (CBarItem& item)
+    {
+        if (!MarksClear (item) || !item.Ops().IsVisible (item))
+            return;
+        TRect r;
+        item.Ops().GetBounds (item, r);
+        if (r.getWidth() > 0 || r.getHeight() > 0)
+            rects.push_back (r);
+    };
+    doc.bars[b].Items().ForEachLive (collect);
+    if (auto* cell = doc.tracks[i].GetTrkBar (b))
+        cell->Items().ForEachLive (collect);
+    return rects;
+}
+
+// How far the box must rise to stand above the rectangles under it (those that share
+// its columns and reach above its bottom).
+int LargestOverlap (const TRect& box, const std::vector<TRect>& rects)
+{
+    int most = 0;
+    for (const auto& r : rects)
+        if (r.getX() < box.getRight() && box.getX() < r.getRight() && r.getY() < box.getBottom())
+            most = std::max (most, box.getBottom() - r.getY());
+    return most;
+}
+
+// Endings and navigation marks of the part rise clear of the music of the top staff
+// under them.
+void LiftMarksClearOfMusic (CScore& doc)
+{
+    TDrawPlaceScope place;
+    const int last = doc.bars.Count() - 1;
+    for (int b = 0; b <= last; ++b)
+    {
+        auto* line = doc.bars[b].GetLine();
+        if (line == nullptr)
+            continue;
+        // The ending over this measure, over the measures of its span on this system.
+        if (auto* item = doc.bars[b].GetEnding(); item != nullptr && item->size >= CEnding::kSize)
+        {
+            auto& ending = static_cast<CEnding&> (*item);
+            if (b + std::max (1, ending.BarCount()) - 1 <= last)
+            {
+                int space = 1;
+                std::vector<TRect> rects;
+                const int systemEnd = std::min (last, line->firstBar + line->numBars - 1);
+                for (int m = b; m <= std::min (systemEnd, b + std::max (1, ending.BarCount()) - 1); ++m)
+                {
+                    auto more = CollisionBounds (doc, m, space);
+                    rects.insert (rects.end(), more.begin(), more.end());
+                }
+                TCellItemScope items;
+                line->SetItemFrames (line->GetFirstVisibleStaff(), b, items.context);
+                TRect box;
+                ending.Ops().GetBounds (ending, box);
+                box = box.expanded (space, 0);
+                if (const int rise = LargestOverlap (box, rects); rise > 0)
+                    ending.vOffset = (int16_t) juce::jlimit (-32768, 32767, ending.vOffset + rise * 100 / space);
+            }
+        }
+        // Navigation marks: their box, a space wider and half a space taller each way.
+        if (doc.bars[b].GetJumperCount() == 0)
+            continue;
+        int space = 1;
+        const auto rects = CollisionBounds (doc, b, space);
+        for (int j = 0; j < doc.bars[b].GetJumperCount(); ++j)
+        {
+            auto* item = doc.bars[b].GetJumper (j);
+            if (item == nullptr || item->type != ItemType::kTextJumper || item->size < CTextJumper::kFixedSize)
+                continue;
+            auto& mark = static_cast<CTextJumper&> (*item);
+            if (mark.jumpType >= CJumper::kEndRepeat)
+                continue;
+            if (mark.jumpType == CJumper::kCoda && line->firstBar != b)
+                mark.textHOffset = 0;
+            TCellItemScope items;
+            line->SetItemFrames (line->GetFirstVisibleStaff(), b, items.context);
+            TRect box;
+            mark.Ops().GetBounds (mark, box);
+            box = box.expanded (space, space / 2);
+            if (const int rise = LargestOverlap (box, rects); rise > 0)
+                mark.textVOffset = (int16_t) juce::jlimit (-32768, 32767, mark.textVOffset + rise * 100 / space);
+        }
+    }
+}
+
+// Neighbouring marks line up: an ending followed at once by another on the same system
+// and the pair take the higher of the two; a later ending that starts inside a later
+// system sets the first one's height there (400 lower); a jump text (To Coda to D.C. al
+// Fine) before the end of its system rises to an ending (200 lower) or a coda in the
+// next measure.
+void AlignMarks (CScore& doc)
+{
+    const int last = doc.bars.Count() - 1;
+    const auto endingAt = [&doc] (int b) -> CEnding*
+    {
+        auto* item = doc.bars[b].GetEnding();
+        return item != nullptr && item->size >= CEnding::kSize ? static_cast<CEnding*> (item) : nullptr;
+    };
+    for (int b = 0; b <= last; ++b)
+    {
+        auto* line = doc.bars[b].GetLine();
+        auto* ending = endingAt (b);
+        if (ending == nullptr || line == nullptr)
+            continue;
+        const int next = b + std::max (1, ending->BarCount());
+        if (next > last)
+            continue;
+        auto* following = endingAt (next);
+        auto* nextLine = doc.bars[next].GetLine();
+        if (following == nullptr || nextLine == nullptr)
+            continue;
+        if (nextLine == line)
+            ending->vOffset = following->vOffset = std::max (ending->vOffset, following->vOffset);
+        else if (nextLine->firstBar != next)
+            for (int s = 1; s < 16; ++s)
+                ending->lineVOffsets[s] = (int16_t) (following->vOffset - 400);
+    }
+    for (int b = 0; b < last; ++b)
+    {
+        auto* line = doc.bars[b].GetLine();
+        if (line == nullptr || b == line->firstBar + line->numBars - 1)
+            continue;
+        int target = std::numeric_limits<int>::min();
+        if (auto* ending = endingAt (b + 1))
+            target = ending->vOffset - 200;
+        for (int j = 0; j < doc.bars[b + 1].GetJumperCount(); ++j)
+            if (auto* item = doc.bars[b + 1].GetJumper (j);
+                item != nullptr && item->type == ItemType::kTextJumper && item->size >= CTextJumper::kFixedSize &&
+                static_cast<CTextJumper*> (item)->jumpType == CJumper::kCoda)
+                target = std::max (target, (int) static_cast<CTextJumper*> (item)->textVOffset);
+        for (int j = 0; j < doc.bars[b].GetJumperCount(); ++j)
+            if (auto* item = doc.bars[b].GetJumper (j);
+                item != nullptr && item->type == ItemType::kTextJumper && item->size >= CTextJumper::kFixedSize)
+            {
+                auto& mark = static_cast<CTextJumper&> (*item);
+                if (mark.jumpType >= CJumper::kToCoda && mark.jumpType <= CJumper::kDCalFine && target > mark.textVOffset)
+                    mark.textVOffset = (int16_t) juce::jlimit (-32768, 32767, target);
+            }
+    }
+}
+
+// The full score's part alterations, copied with the measures and cells, go to the
+// items they alter and leave the part.
+void ApplyAlterations (CScore& doc)
+{
+    // System alterations carry no values any edit writes yet; they are dropped.
+    const auto systems = [] (const CItemAltered& a) { return a.alterType == CItemAltered::kSystemKind; };
+    for (auto& bar : doc.bars)
+    {
+        ApplyPartAlterations (bar.Items(), systems);
+        bar.CompactItems();
+        bar.UpdateItemCache();
+    }
+    for (auto& track : doc.tracks)
+        for (int b = 0; b < track.Cells().Count(); ++b)
+        {
+            auto& cell = track.Cells()[b];
+            if (!cell.HasBuffer())
+                continue;
+            // Tempo marks and bar numbers stand in the measure's own list.
+            auto& measureItems = doc.bars[b].Items();
+            const auto inMeasure = [&measureItems] (const CItemAltered& a)
+            {
+                if (a.alterType != ItemType::kTempo && a.alterType != ItemType::kBarNumber)
+                    return false;
+                for (auto* it = measureItems.FirstLive(); it != nullptr; it = measureItems.NextLive (it))
+                    if (it->type == a.alterType && it->IsSameVoiceAndAlteration (a))
+                    {
+                        SymbolOpsOf (it->type).ApplyPartAlteration (*it, &a);
+                        break;
+                    }
+                return true;
+            };
+            cell.SetDrawContext();
+            if (ApplyPartAlterations (cell.Items(), inMeasure) > 0)
+                cell.Compact();
+        }
 }
 } // namespace
 
@@ -158,6 +709,7 @@ void CPartDocuments::Store (int part, std::unique_ptr<CScore> document)
 bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
 {
     TEngraverGuard engraver;
+    TGeneratingPart generating;
     // An earlier document of the part goes first, and is no longer shown.
     documents.Remove (partIndex);
     if (full.parts == nullptr || partIndex < 0 || partIndex >= (int) full.parts->size() || full.IsEmpty())
@@ -177,6 +729,13 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         if (row.source < 0)
             continue;
         row.voice = entry.splitVoices >= 1 && entry.splitVoices <= 8 ? entry.splitVoices - 1 : -1;
+        row.divisiType = entry.divisiType;
+        for (int c = 0; c < 10; ++c)
+            if (entry.unisonType[c] != 0)
+                row.counts = (uint16_t) (row.counts | (1u << c));
+        for (int p = 0; p < 8; ++p)
+            if (entry.diviSelection[p] != 0)
+                row.positions = (uint8_t) (row.positions | (1u << p));
         rows.push_back (row);
     }
     if (rows.empty())
@@ -185,6 +744,16 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
     auto doc = std::make_unique<CScore>();
     try
     {
+        // Alteration ids on the full score's items, so that what is changed in the part
+        // finds its item again the next time the part is built.
+        for (auto& bar : full.bars)
+            AssignMeasureAlterIds (bar);
+        for (const auto& row : rows)
+            for (auto& cell : full.tracks[row.source].Cells())
+                for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                    if (!KeepsPartRecord (it->type))
+                        cell.AssignAlterId (*it);
+
         doc->fullScore = &full;
         doc->fontType = full.fontType;
         full.CopyFontSets (*doc);
@@ -201,6 +770,14 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->noteSpacing = part.noteSpacing;
         doc->engraver = part.engraver;
         Prefs().Engraver = part.engraver; // the part is laid out with its own settings
+        // Systems and pages are broken by the part's own counts.
+        doc->barsPerSystem = part.barsPerSystem;
+        doc->barsEvenly = part.barsEvenly;
+        doc->minBarsPerSystem = (int16_t) juce::jlimit (1, 999, (int) part.minBarsPerSystem);
+        doc->maxBarsPerSystem = (int16_t) juce::jlimit (1, 999, (int) part.maxBarsPerSystem);
+        doc->systemsPerPage = part.systemsPerPage;
+        doc->minSystemsPerPage = (int16_t) juce::jlimit (1, 999, (int) part.minSystemsPerPage);
+        doc->maxSystemsPerPage = (int16_t) juce::jlimit (1, 999, (int) part.maxSystemsPerPage);
         doc->multiRests = part.multiRests;
         doc->minMulti = (int16_t) part.minMulti;
         doc->maxMulti = (int16_t) part.maxMulti;
@@ -236,13 +813,19 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 return false;
             if (names[(size_t) i].isNotEmpty())
                 track.SetName (names[(size_t) i]);
+            track.drawFlags = (uint8_t) (track.drawFlags | CTrack::kDrawMeters);
             if (rows.size() == 1)
             {
                 track.displayFlags = (uint8_t) (track.displayFlags & ~CTrack::kShowName);
                 track.staffFlags = (uint8_t) (track.staffFlags | CTrack::kShowPartName);
+                if (part.showClefs == 0)
+                    track.drawFlags = (uint8_t) (track.drawFlags | CTrack::kHideSingleClefs);
             }
             else
+            {
                 track.staffFlags = (uint8_t) (track.staffFlags & ~CTrack::kShowPartName);
+                track.drawFlags = (uint8_t) (track.drawFlags & ~CTrack::kHideSingleClefs);
+            }
             if (part.showKeySigs == 0)
                 track.staffFlags = (uint8_t) (track.staffFlags | CTrack::kHideKeySigs);
             track.displayFlags = (uint8_t) (track.displayFlags & ~CTrack::kShowAbbr);
@@ -259,6 +842,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 if (i->type == ItemType::kText && static_cast<CText&> (*i).textType == kRehearsalMark)
                     static_cast<CText&> (*i).vOffset = kPartRehearsalHeight;
         }
+        NumberPartBars (full, *doc);
         doc->leftEdge =
             rows.size() > 1 || part.leftEdge || doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2;
         doc->Renumber (true);
@@ -279,10 +863,12 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 }
         for (int i = 0; i < (int) rows.size(); ++i)
         {
-            KeepVoice (doc->tracks[i], rows[(size_t) i].voice);
+            FilterRow (doc->tracks[i], rows[(size_t) i]);
             // The part's staff size, in every system.
             doc->tracks[i].SetStaffSize (juce::jlimit (1, 255, (int) part.size), true);
         }
+        SpreadMeasureExpressions (*doc);
+        RemoveMultiRests (*doc);
         // A part shows transposing instruments transposed, whatever the full score shows.
         if (!full.transposed)
         {
@@ -317,10 +903,38 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
             line.nameOffset = 0;
             line.vOffset = l > 0 && tall ? 1400 : 0;
         }
+        ResetJumpHeights (*doc);
+        ApplyAlterations (*doc);
         doc->Relayout();
         // The page-attached texts and pictures of the full score.
         if (!full.pageItems.CopyTo (doc->pageItems))
             return false;
+        // Runs of empty measures of the part become multi-measure rests.
+        if (part.multiRests)
+        {
+            doc->Renumber (true);
+            doc->MakeMultiRests (0, doc->bars.Count(), juce::jmax (1, (int) part.minMulti),
+                                 juce::jmax (1, (int) part.maxMulti), nullptr);
+            doc->Relayout();
+        }
+        // The staves of every page are spaced afresh for the part's music, then the pages
+        // are broken by the part's counts.
+        doc->RelayoutPages();
+        for (auto& page : doc->pages)
+            page.ResetAndJustify();
+        // Each staff keeps the distances between its sub-staves of the source track's staff.
+        if (!full.lines.IsEmpty())
+            for (auto& line : doc->lines)
+                for (int i = 0; i < (int) rows.size(); ++i)
+                    if (auto* staff = line.GetStaff (i))
+                        if (const auto* from = full.lines[0].GetStaff (rows[(size_t) i].source))
+                            for (int k = 0; k < StaffCount (doc->tracks[i]); ++k)
+                                staff->SetDistanceAt (k, from->GetDistanceAt (k));
+        for (auto& page : doc->pages)
+            page.AutoSpaceStaves();
+        doc->RelayoutPages();
+        LiftMarksClearOfMusic (*doc);
+        AlignMarks (*doc);
         if (const auto check = doc->CheckStructure(); check.failed())
             return false;
         doc->printName = full.printName + " - " + part.name;

@@ -5,6 +5,7 @@
 #include "items/RawNote.h"
 #include "settings/FontTable.h"
 #include "model/Line.h"
+#include "model/ModelState.h"
 #include "model/Page.h"
 #include "model/Score.h"
 #include "model/ScoreDrawing.h"
@@ -433,6 +434,11 @@ const EngraverSettings& CCellItemContext::GetEngraver() const
 bool CCellItemContext::IsShowingPart() const
 {
     return score != nullptr && score->fullScore != nullptr;
+}
+
+bool CCellItemContext::IsGeneratingPart() const
+{
+    return Model().generatingPart;
 }
 
 int CCellItemContext::GetTrackCount() const

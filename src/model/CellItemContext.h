@@ -76,6 +76,7 @@ public:
     // ---- document and pages
     const EngraverSettings& GetEngraver() const override;
     bool IsShowingPart() const override;
+    bool IsGeneratingPart() const override;
     int GetTrackCount() const override;
     int GetFontType() const override;
     int16_t GetTextFamilyOfFontType() const override;

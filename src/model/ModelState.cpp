@@ -19,6 +19,7 @@ void ModelState::Reset()
     fullScore = nullptr;
     DrawContext().Reset();
     nextTrackColour = 0;
+    generatingPart = false;
     thruTarget.store (0);
     ResetPlaybackLink();
     NoteEntry().Reset();

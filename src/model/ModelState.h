@@ -17,6 +17,7 @@ struct ModelState
     CScore* shownScore = nullptr;
     CScore* fullScore = nullptr;
     int nextTrackColour = 0;     // new tracks take the colours in turn
+    bool generatingPart = false; // a part document is being built: part offsets stay out
     // The MIDI-thru target of the current voice, read by the MIDI input threads: output
     // id in the high 32 bits, then port (16), channel (8) and patch (8), published whole.
     std::atomic<uint64_t> thruTarget { 0 };

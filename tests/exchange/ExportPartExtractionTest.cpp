@@ -5,9 +5,23 @@
 #include "ExportTestSupport.h"
 
 #include "exchange/PartExtraction.h"
+#include "items/BarNumber.h"
+#include "items/Dynamic.h"
+#include "items/Ending.h"
+#include "items/Expression.h"
+#include "items/ItemAltered.h"
 #include "items/ItemOps.h"
+#include "items/ItemScratch.h"
+#include "items/Jumper.h"
+#include "items/Rest.h"
+#include "items/Tempo.h"
 #include "items/Text.h"
 #include "items/Tie.h"
+#include "items/DrawContext.h"
+#include "model/CellItemContext.h"
+
+#include <algorithm>
+#include <functional>
 #include "settings/AppearancePrefs.h"
 
 using namespace kantorel;
@@ -315,5 +329,456 @@ TEST_F (PartExtraction, RehearsalMarksStandAtThePartsHeight)
     ASSERT_NE (inPart, nullptr);
     EXPECT_EQ (inPart->vOffset, -700);
     EXPECT_EQ (find (score->bars[1])->vOffset, -300) << "the full score keeps its own";
+}
+} // namespace
+
+namespace
+{
+// A full score of one track made from the measures, with a part list ready for parts.
+class PartContent : public PartExtraction
+{
+protected:
+    void Load (const std::vector<std::string>& measures)
+    {
+        std::string part;
+        for (size_t m = 0; m < measures.size(); ++m)
+            part += Measure (std::to_string (m + 1), (m == 0 ? kDivisions : std::string()) + measures[m]);
+        ASSERT_EQ (Import (Doc ({part})), kImportOk);
+        score->printName = "Score";
+        score->parts = std::make_unique<std::vector<TPartInfo>>();
+    }
+    // The head pitches of every note of the part's track, cell by cell, low to high.
+    std::vector<std::vector<int>> Heads (CScore& doc, int track = 0)
+    {
+        std::vector<std::vector<int>> out;
+        for (auto& cell : doc.tracks[track].Cells())
+            for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                if (it->GetType() == ItemType::kNote)
+                {
+                    const auto& note = static_cast<const CNote&> (*it);
+                    std::vector<int> pitches;
+                    for (int h = 0; h < note.GetHeadCount(); ++h)
+                        pitches.push_back (note.Head (h).pitch);
+                    std::sort (pitches.begin(), pitches.end());
+                    out.push_back (pitches);
+                }
+        return out;
+    }
+    CBarItem* Insert (CItemBuffer& list, int type, const std::function<void (CBarItem&)>& fill)
+    {
+        TItemScratch scratch;
+        scratch.Reset();
+        if (ConstructItemByType (type, scratch.Item(), kMaxItemSize) == nullptr)
+            return nullptr;
+        scratch.Item()->InitItem (0, 0, 0);
+        fill (*scratch.Item());
+        return list.InsertItemSorted (*scratch.Item());
+    }
+    static int Count (CItemBuffer& list, int type)
+    {
+        int n = 0;
+        for (auto* it = list.FirstLive(); it != nullptr; it = list.NextLive (it))
+            n += it->type == type;
+        return n;
+    }
+};
+
+const std::string kChord = "<chord/>";
+
+TEST_F (PartContent, DivisiEntriesPlayTheirHeadsOfEachChord)
+{
+    // A three-note chord, a two-note chord and a single note.
+    Load ({Note ("C", 5, 1, "quarter") + Note ("E", 5, 1, "quarter", kChord) + Note ("G", 5, 1, "quarter", kChord)
+           + Note ("D", 5, 1, "quarter") + Note ("F", 5, 1, "quarter", kChord) + Note ("A", 4, 2, "half")});
+    const struct
+    {
+        int divisiType;
+        std::vector<int> positions;
+        std::vector<std::vector<int>> heads;
+    } cases[] = {
+        {0, {}, {{72, 76, 79}, {74, 77}, {69}}},
+        {1, {}, {{79}, {77}, {69}}},         // the top head
+        {2, {}, {{72}, {74}, {69}}},         // the bottom head
+        {3, {1}, {{76}, {74}, {69}}},        // the second from the top
+        {3, {0, 2}, {{72, 79}, {77}, {69}}}, // the first and third from the top
+        {3, {5}, {{69}}},                    // chords without a sixth head go
+    };
+    for (const auto& c : cases)
+    {
+        score->parts->clear();
+        auto& part = AddPart ("Violin", {{score->tracks[0].uniqueId, 0}});
+        part.tracks[0].divisiType = c.divisiType;
+        for (int p : c.positions)
+            part.tracks[0].diviSelection[p] = 1;
+        ASSERT_TRUE (ExtractParts (*score, documents, 0)) << c.divisiType;
+        auto& doc = *documents.Get (0);
+        EXPECT_EQ (Heads (doc), c.heads) << "divisi type " << c.divisiType;
+        EXPECT_TRUE (doc.CheckStructure().wasOk());
+        // What the part does not play is filled with rests.
+        int clocks = 0;
+        for (auto* it = doc.tracks[0].Cells()[0].Items().FirstLive(); it != nullptr;
+             it = doc.tracks[0].Cells()[0].Items().NextLive (it))
+            if (it->GetType() == ItemType::kNote || it->GetType() == ItemType::kRest)
+                clocks += (int) static_cast<const CRawHead&> (*it).GetDuration();
+        EXPECT_EQ (clocks, 1920) << "divisi type " << c.divisiType;
+    }
+    EXPECT_EQ (Heads (*score), (std::vector<std::vector<int>>{{72, 76, 79}, {74, 77}, {69}}))
+        << "the full score keeps every head";
+}
+
+TEST_F (PartContent, AnExpressionsDivisiCountChoosesWhoPlaysSingleNotes)
+{
+    Load ({Note ("C", 5, 4, "whole"), Note ("D", 5, 4, "whole"), Note ("E", 5, 4, "whole")});
+    // "Solo" from the second measure, back to all from the third.
+    const auto mark = [this] (int bar, int count)
+    {
+        ASSERT_NE (Insert (score->tracks[0].Cells()[bar].Items(), ItemType::kExpression,
+                           [count] (CBarItem& e) { static_cast<CExpression&> (e).unisonType = (uint8_t) count; }),
+                   nullptr);
+    };
+    mark (1, 2);
+    mark (2, 1);
+    const struct
+    {
+        std::vector<int> plays; // the counts the entry plays (1 the tutti, 2 the solo)
+        std::vector<std::vector<int>> heads;
+    } cases[] = {
+        {{1}, {{72}, {76}}},
+        {{2}, {{72}, {74}}},
+        {{1, 2}, {{72}, {74}, {76}}},
+    };
+    for (const auto& c : cases)
+    {
+        score->parts->clear();
+        auto& part = AddPart ("Flute", {{score->tracks[0].uniqueId, 0}});
+        part.tracks[0].divisiType = 1;
+        std::fill (std::begin (part.tracks[0].unisonType), std::end (part.tracks[0].unisonType), 0);
+        for (int p : c.plays)
+            part.tracks[0].unisonType[p - 1] = 1;
+        ASSERT_TRUE (ExtractParts (*score, documents, 0));
+        EXPECT_EQ (Heads (*documents.Get (0)), c.heads) << c.plays.size();
+    }
+}
+
+TEST_F (PartContent, ANoteOfAnotherVoiceInADivisiPassageMovesToThePartsVoice)
+{
+    // Only voice 2 plays, under a count the entry plays.
+    Load ({Note ("G", 4, 4, "whole", "<voice>2</voice>")});
+    ASSERT_NE (Insert (score->tracks[0].Cells()[0].Items(), ItemType::kExpression,
+                       [] (CBarItem& e) { static_cast<CExpression&> (e).unisonType = 1; }),
+               nullptr);
+    auto& part = AddPart ("Flute 1", {{score->tracks[0].uniqueId, 1}});
+    part.tracks[0].divisiType = 1;
+    part.tracks[0].unisonType[0] = 1;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    EXPECT_EQ (Voices (*documents.Get (0), 0), (std::vector<int>{0})) << "in the voice the entry takes";
+    part.tracks[0].unisonType[0] = 0;
+    part.tracks[0].divisiType = 0;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    EXPECT_TRUE (Voices (*documents.Get (0), 0).empty()) << "without a count the other voice goes";
+}
+
+TEST_F (PartContent, ExpressionsForEveryTrackGoIntoEachPartTrack)
+{
+    Load ({Note ("C", 5, 4, "whole")});
+    ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kExpression,
+                       [] (CBarItem& e) { static_cast<CExpression&> (e).SetFlag2 (0x01, true); }),
+               nullptr);
+    AddPart ("Horn 1,2", {{score->tracks[0].uniqueId, 0}, {score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    EXPECT_EQ (Count (doc.bars[0].Items(), ItemType::kExpression), 0);
+    for (auto& track : doc.tracks)
+        EXPECT_EQ (Count (track.Cells()[0].Items(), ItemType::kExpression), 1);
+    EXPECT_EQ (Count (score->bars[0].Items(), ItemType::kExpression), 1) << "the full score keeps its own";
+}
+
+TEST_F (PartContent, EmptyMeasuresBecomeMultiMeasureRestsWhenThePartAsksForThem)
+{
+    const auto rest = std::string ("<note><rest/><duration>4</duration><voice>1</voice><type>whole</type></note>");
+    Load ({Note ("C", 5, 4, "whole"), rest, rest, rest, rest, Note ("C", 5, 4, "whole")});
+    auto& part = AddPart ("Tuba", {{score->tracks[0].uniqueId, 0}});
+    part.multiRests = true;
+    part.minMulti = 2;
+    part.maxMulti = 16;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    {
+        auto& doc = *documents.Get (0);
+        EXPECT_EQ (doc.bars[1].multiBarAmount, 4);
+        for (int b = 2; b <= 4; ++b)
+            EXPECT_TRUE (doc.bars[b].GetFlag (CBar::kHidden)) << b;
+        EXPECT_FALSE (doc.bars[5].GetFlag (CBar::kHidden));
+        EXPECT_TRUE (doc.CheckStructure().wasOk());
+    }
+    // The full score's own rests do not come into a part that keeps every measure.
+    score->MakeMultiRests (0, score->bars.Count(), 2, 16, nullptr);
+    ASSERT_EQ (score->bars[1].multiBarAmount, 4);
+    part.multiRests = false;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    for (int b = 0; b < doc.bars.Count(); ++b)
+    {
+        EXPECT_EQ (doc.bars[b].multiBarAmount, 0) << b;
+        EXPECT_FALSE (doc.bars[b].GetFlag (CBar::kHidden)) << b;
+        EXPECT_EQ (Count (doc.tracks[0].Cells()[b].Items(), ItemType::kMultiRest), 0) << b;
+    }
+    EXPECT_EQ (score->bars[1].multiBarAmount, 4) << "the full score keeps its rests";
+}
+
+TEST_F (PartContent, BarNumbersEndingsAndMarksOfThePart)
+{
+    Load ({Note ("C", 5, 4, "whole"), Note ("C", 5, 4, "whole")});
+    ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kBarNumber,
+                       [] (CBarItem& n) { static_cast<CBarNumber&> (n).Init(); }),
+               nullptr);
+    score->bars[1].UpdateItemCache();
+    score->barNumberSettings.type = 2;
+    score->barNumberSettings.interval = 5;
+    ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kEnding,
+                       [] (CBarItem& e)
+                       {
+                           static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding);
+                           static_cast<CEnding&> (e).vOffset = 900;
+                       }),
+               nullptr);
+    ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kTextJumper,
+                       [] (CBarItem& j)
+                       {
+                           static_cast<CTextJumper&> (j).SetDefaults (CJumper::kFine);
+                           static_cast<CTextJumper&> (j).textVOffset = 500;
+                       }),
+               nullptr);
+    for (auto& bar : score->bars)
+        bar.UpdateItemCache();
+    AddPart ("Viola", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    for (int b = 0; b < 2; ++b)
+    {
+        auto* number = doc.bars[b].GetBarNumber();
+        ASSERT_NE (number, nullptr) << "the first measure gets one; the second keeps its own";
+        EXPECT_EQ (static_cast<CBarNumber*> (number)->showType, 2);
+        EXPECT_EQ (static_cast<CBarNumber*> (number)->interval, 5);
+    }
+    EXPECT_EQ (score->bars[0].GetBarNumber(), nullptr) << "the full score gets none";
+    auto* ending = doc.bars[0].GetEnding();
+    ASSERT_NE (ending, nullptr);
+    EXPECT_EQ (static_cast<CEnding*> (ending)->vOffset, 300);
+    EXPECT_EQ (static_cast<CEnding*> (score->bars[0].GetEnding())->vOffset, 900);
+    ASSERT_EQ (doc.bars[1].GetJumperCount(), 1);
+    EXPECT_EQ (static_cast<CTextJumper*> (doc.bars[1].GetJumper (0))->textVOffset, 100);
+}
+
+TEST_F (PartContent, PartAlterationsMoveTheirItemsInThePartOnly)
+{
+    Load ({Note ("C", 5, 1, "quarter") + Note ("D", 5, 1, "quarter") + Note ("E", 5, 2, "half")});
+    auto* tempo = Insert (score->bars[0].Items(), ItemType::kTempo,
+                          [] (CBarItem& t) { static_cast<CTempo&> (t).hOffset = 40; });
+    ASSERT_NE (tempo, nullptr);
+    tempo->SetAlterId (3);
+    auto* alter = score->GetPartAlter (ItemType::kTempo, 0, CScore::PartAlterKey (0, 0, 0, 3), true);
+    ASSERT_NE (alter, nullptr);
+    static_cast<CItemAltered*> (alter)->values[0] = 150;
+    // A record for an item that had no id keeps its key.
+    ASSERT_NE (score->GetPartAlter (ItemType::kNote, 0, CScore::PartAlterKey (0, 0, 0, 0), true), nullptr);
+    AddPart ("Cello", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    const CTempo* moved = nullptr;
+    for (auto* it = doc.bars[0].Items().FirstLive(); it != nullptr; it = doc.bars[0].Items().NextLive (it))
+        if (it->type == ItemType::kTempo)
+            moved = static_cast<const CTempo*> (it);
+    ASSERT_NE (moved, nullptr);
+    EXPECT_EQ (moved->hOffset, 190);
+    EXPECT_EQ (Count (doc.tracks[0].Cells()[0].Items(), ItemType::kItemAltered), 0) << "applied, then gone";
+    EXPECT_EQ (Count (score->tracks[0].Cells()[0].Items(), ItemType::kItemAltered), 2) << "the full score keeps them";
+    EXPECT_NE (score->GetPartAlter (ItemType::kNote, 0, CScore::PartAlterKey (0, 0, 0, 0), false), nullptr)
+        << "no alteration record is given an id of its own";
+    for (auto* it = score->bars[0].Items().FirstLive(); it != nullptr; it = score->bars[0].Items().NextLive (it))
+        if (it->type == ItemType::kTempo)
+        {
+            EXPECT_EQ (static_cast<const CTempo*> (it)->hOffset, 40);
+        }
+    // The full score's notes carry alteration ids of their own, for later alterations.
+    std::vector<int> ids;
+    for (auto* n : Notes (0, 0))
+        ids.push_back (n->GetAlterId());
+    EXPECT_EQ (ids, (std::vector<int>{1, 2, 3}));
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartContent, SystemsHoldThePartsNumberOfMeasures)
+{
+    Load (std::vector<std::string> (7, Note ("C", 5, 4, "whole")));
+    const int fullSystems = score->lines.Count();
+    auto& part = AddPart ("Harp", {{score->tracks[0].uniqueId, 0}});
+    part.barsPerSystem = true;
+    part.maxBarsPerSystem = 2;
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    ASSERT_EQ (doc.lines.Count(), 4);
+    for (int l = 0; l < doc.lines.Count(); ++l)
+        EXPECT_EQ (doc.lines[l].numBars, l < 3 ? 2 : 1) << l;
+    EXPECT_EQ (score->lines.Count(), fullSystems) << "the full score keeps its systems";
+    EXPECT_TRUE (doc.CheckStructure().wasOk());
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartContent, EndingsAndMarksRiseClearOfHighNotes)
+{
+    // High notes under the first measure's ending and the second's mark; low notes under
+    // the third's ending.
+    const auto high = Note ("C", 7, 1, "quarter");
+    Load ({high + high + high + high, high + high + high + high, Note ("C", 4, 4, "whole")});
+    for (int b : {0, 2})
+        ASSERT_NE (Insert (score->bars[b].Items(), ItemType::kEnding,
+                           [] (CBarItem& e) { static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding); }),
+                   nullptr);
+    ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kTextJumper,
+                       [] (CBarItem& j)
+                       {
+                           static_cast<CTextJumper&> (j).SetDefaults (CJumper::kSegno);
+                           static_cast<CTextJumper&> (j).SetText ("#1");
+                       }),
+               nullptr);
+    for (auto& bar : score->bars)
+        bar.UpdateItemCache();
+    AddPart ("Piccolo", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    // Where a measure item is drawn, and the highest top of the measure's notes under it.
+    const auto clears = [&doc] (int b, CBarItem& item)
+    {
+        TDrawPlaceScope place;
+        TCellItemScope items;
+        doc.bars[b].GetLine()->SetItemFrames (0, b, items.context);
+        TRect box;
+        item.Ops().GetBounds (item, box);
+        int under = 0;
+        for (auto* it = doc.tracks[0].Cells()[b].Items().FirstLive(); it != nullptr;
+             it = doc.tracks[0].Cells()[b].Items().NextLive (it))
+            if (it->type == ItemType::kNote)
+            {
+                TRect note;
+                it->Ops().GetBounds (*it, note);
+                if (note.getX() < box.getRight() + 20 && box.getX() - 20 < note.getRight())
+                {
+                    ++under;
+                    EXPECT_LE (box.getBottom(), note.getY()) << "measure " << b;
+                }
+            }
+        return under;
+    };
+    auto& ending = static_cast<CEnding&> (*doc.bars[0].GetEnding());
+    EXPECT_GT (ending.vOffset, 300);
+    EXPECT_GT (clears (0, ending), 0);
+    EXPECT_EQ (static_cast<CEnding&> (*doc.bars[2].GetEnding()).vOffset, 300) << "nothing under it";
+    auto& mark = static_cast<CTextJumper&> (*doc.bars[1].GetJumper (0));
+    EXPECT_GT (mark.textVOffset, 100);
+    EXPECT_GT (clears (1, mark), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartContent, NeighbouringEndingsAndJumpsLineUp)
+{
+    // A first ending over high notes and a second ending right after it over low ones, on
+    // one system; a D.C. before the first ending.
+    const auto high = Note ("C", 7, 1, "quarter");
+    Load ({Note ("C", 4, 4, "whole"), high + high + high + high, Note ("C", 4, 4, "whole")});
+    for (int b : {1, 2})
+        ASSERT_NE (Insert (score->bars[b].Items(), ItemType::kEnding,
+                           [] (CBarItem& e) { static_cast<CEnding&> (e).SetDefaults (CEnding::kFirstEnding); }),
+                   nullptr);
+    ASSERT_NE (Insert (score->bars[0].Items(), ItemType::kTextJumper,
+                       [] (CBarItem& j) { static_cast<CTextJumper&> (j).SetDefaults (CJumper::kDCalFine); }),
+                   nullptr);
+    for (auto& bar : score->bars)
+        bar.UpdateItemCache();
+    AddPart ("Oboe", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    auto& doc = *documents.Get (0);
+    ASSERT_EQ (doc.bars[1].GetLine(), doc.bars[2].GetLine());
+    const int first = static_cast<CEnding&> (*doc.bars[1].GetEnding()).vOffset;
+    EXPECT_GT (first, 300);
+    EXPECT_EQ (static_cast<CEnding&> (*doc.bars[2].GetEnding()).vOffset, first) << "the second takes the first's";
+    EXPECT_EQ (static_cast<CTextJumper&> (*doc.bars[0].GetJumper (0)).textVOffset, first - 200);
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartContent, APartsDynamicsExportWhereThePartMovedThem)
+{
+    Load ({"<direction placement=\"below\"><direction-type><dynamics><mf/></dynamics></direction-type></direction>"
+           + Note ("C", 5, 4, "whole")});
+    auto dynamics = Items (0, 0, ItemType::kDynamic);
+    ASSERT_EQ (dynamics.size(), 1u);
+    // The part's correction, kept in the full score's copy of the dynamic.
+    static_cast<CDynamic*> (dynamics[0])->childOffset[1] = 150;
+    AddPart ("Oboe", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    const auto heightIn = [] (CScore& doc)
+    {
+        auto tree = ParseExport (ExportMusicXmlText (doc));
+        if (tree == nullptr)
+            return 99999;
+        const auto found = FindAll (*tree, "dynamics");
+        return found.size() == 1 ? found[0]->getIntAttribute ("default-y", 99999) : 99999;
+    };
+    const int full = heightIn (*score);
+    ASSERT_NE (full, 99999);
+    EXPECT_EQ (heightIn (*documents.Get (0)), full - 20) << "150 hundredths lower: 20 tenths";
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartContent, TheRestsOfAVoiceOnItsOwnStandAtTheMiddle)
+{
+    // The lower voice's rest sits low beside the upper voice.
+    Load ({Note ("C", 5, 4, "whole", "<voice>1</voice>") + "<backup><duration>4</duration></backup>"
+           "<note><rest><display-step>D</display-step><display-octave>4</display-octave></rest><duration>2</duration>"
+           "<voice>2</voice><type>half</type></note>"
+           + Note ("E", 4, 2, "half", "<voice>2</voice>")});
+    const auto restPlaces = [] (CScore& doc)
+    {
+        std::vector<int> places;
+        for (auto* it = doc.tracks[0].Cells()[0].Items().FirstLive(); it != nullptr;
+             it = doc.tracks[0].Cells()[0].Items().NextLive (it))
+            if (it->type == ItemType::kRest && it->GetVoice() == 1)
+                places.push_back (static_cast<const CRest&> (*it).GetSPos());
+        return places;
+    };
+    ASSERT_EQ (restPlaces (*score).size(), 1u);
+    ASSERT_NE (restPlaces (*score)[0], 0);
+    AddPart ("Alto", {{score->tracks[0].uniqueId, 2}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    EXPECT_EQ (restPlaces (*documents.Get (0)), (std::vector<int>{0}));
+    EXPECT_EQ (Voices (*documents.Get (0), 0), (std::vector<int>{1}));
+}
+} // namespace
+
+namespace
+{
+TEST_F (PartContent, AGrandStaffKeepsTheDistanceBetweenItsStaves)
+{
+    const auto grand = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
+                       "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+    ASSERT_EQ (Import (Doc ({Measure ("1", grand + Note ("C", 5, 4, "whole", "<staff>1</staff>"))})), kImportOk);
+    score->parts = std::make_unique<std::vector<TPartInfo>>();
+    ASSERT_EQ (score->tracks[0].GetNumStaves(), 2);
+    auto* staff = score->lines[0].GetStaff (0);
+    ASSERT_NE (staff, nullptr);
+    staff->SetDistanceAt (1, 2345);
+    AddPart ("Piano", {{score->tracks[0].uniqueId, 0}});
+    ASSERT_TRUE (ExtractParts (*score, documents, 0));
+    for (auto& line : documents.Get (0)->lines)
+        EXPECT_EQ (line.GetStaff (0)->GetDistanceAt (1), 2345);
 }
 } // namespace
