@@ -231,10 +231,10 @@ void CRawNote::RemoveHead (int i)
     bool anyVisible = false;
     for (int k = 0; k < headCount; ++k)
         anyVisible = anyVisible || !Head (k).IsHidden();
-    // The record keeps its room; its size shrinks by the head (the freed bytes zeroed).
-    const int newSize = size - 16;
-    std::memset (Bytes() + newSize, 0, 16);
-    size = (int16_t) newSize;
+    // The record keeps its room (the freed bytes at its end zeroed): a smaller size would
+    // leave a hole that ends every walk of the cell's records there, losing the items
+    // after it. The cell's compaction trims the record to its computed size.
+    std::memset (Bytes() + size - 16, 0, 16);
     if (!anyVisible)
         MarkDeleted();
 }

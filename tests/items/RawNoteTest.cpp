@@ -179,7 +179,8 @@ TEST (RawNote, RemovingHeads)
     n.RemoveHead (1);
     EXPECT_EQ (n.GetHeadCount(), 2);
     EXPECT_EQ (n.Head (1).sPos, 4);
-    EXPECT_EQ (n.GetSize(), 28 + 32);
+    EXPECT_EQ (n.ComputeSize(), 28 + 32);
+    EXPECT_EQ (n.GetSize(), 28 + 48) << "the record keeps its room until its cell is compacted";
     EXPECT_FALSE (n.IsDeleted());
 
     auto& hidden = Chord (s, {0, 2});

@@ -114,6 +114,33 @@ TEST_F (Cells, AddingGoesAheadOfEqualClocksAndCompactingKeepsTheMarker)
     EXPECT_EQ (made->type, 20);
 }
 
+TEST_F (Cells, RemovingAChordHeadKeepsTheItemsAfterTheNote)
+{
+    // A chord of three heads, then a note: taking a head out of the chord must leave the
+    // note where the cell's walks (and its compaction) find it.
+    TItem chord (144, 0);
+    auto& c = static_cast<CRawNote&> (*chord.Bar());
+    c.headCount = 3;
+    for (int h = 0; h < 3; ++h)
+        c.Head (h).sPos = (int8_t) (2 * h);
+    c.SetSize (c.ComputeSize());
+    auto* inCell = static_cast<CRawNote*> (Cell().AddItem (c));
+    ASSERT_NE (inCell, nullptr);
+    Add (144, 960, 40)->SetColour (7);
+    inCell->RemoveHead (1);
+    EXPECT_EQ (inCell->GetHeadCount(), 2);
+    EXPECT_EQ (inCell->Head (1).sPos, 4);
+    EXPECT_EQ (Cell().CountItems(), 2);
+    Cell().Compact();
+    ASSERT_EQ (Cell().CountItems(), 2);
+    const auto* first = static_cast<const CRawNote*> (Cell().Items().FirstLive());
+    EXPECT_EQ (first->GetSize(), first->ComputeSize());
+    const auto* after = Cell().Items().NextLive (first);
+    ASSERT_NE (after, nullptr);
+    EXPECT_EQ (after->clock, 960);
+    EXPECT_EQ (after->colour, 7);
+}
+
 TEST_F (Cells, SearchesWithinACell)
 {
     Add (144, 0, 100);

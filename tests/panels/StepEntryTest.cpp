@@ -8,6 +8,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "panels/PaletteColumn.h"
 #include "panels/PaletteCommands.h"
 #include "panels/StepEntry.h"
 #include "playback/MidiQueue.h"
@@ -82,6 +83,8 @@ TStep Chord (std::initializer_list<int> pitches, bool replace = true)
 
 struct EntryFixture
 {
+    // The tool panel's palettes, as the main view holds them.
+    CPaletteColumn palettes;
     CScore score;
     std::map<juce::String, std::function<void (int, int)>> handlers;
     // Keys as the main window hands them to the tool panel.
