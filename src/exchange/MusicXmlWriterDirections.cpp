@@ -175,8 +175,10 @@ void CMusicXmlWriter::WritePedalLine (XmlNode& measure, const CPedal& pedal)
         pp.kind = 1;
         pp.staff = pedal.GetStaff();
         pp.voice = pedal.GetVoice();
-        pp.measure = juce::jlimit (measureIndex, juce::jmax (measureIndex, lastBar), measureIndex + point->bar);
-        pp.clock = clockAt (pp.measure, juce::jlimit (0, 1024, pedal.slot + point->slot));
+        // A point's slot counts 1024 for each measure after the pedal's start.
+        const int slot = juce::jmax (0, pedal.slot + point->slot);
+        pp.measure = juce::jlimit (measureIndex, juce::jmax (measureIndex, lastBar), measureIndex + point->bar + slot / 1024);
+        pp.clock = clockAt (pp.measure, juce::jlimit (0, 1024, slot - 1024 * (pp.measure - measureIndex - point->bar)));
         pedalPoints.push_back (pp);
     }
     TPendingPedal end;

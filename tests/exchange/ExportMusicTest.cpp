@@ -502,6 +502,34 @@ TEST_F (ExportTest, WedgesAndPedalsEndInTheirPartEvenPastTheLastMeasure)
 
 namespace
 {
+// A pedal's change points count 1024 slots for each measure after its start: a change
+// in a later measure is written in that measure, at its note.
+TEST_F (ExportTest, PedalChangesInLaterMeasuresStayInTheirMeasures)
+{
+    const auto pedal = [] (const std::string& type)
+    { return "<direction placement=\"below\"><direction-type><pedal type=\"" + type + "\" line=\"yes\"/></direction-type></direction>"; };
+    const std::string first = pedal ("start") + PitchNote ("C", 0, 4, 1, "quarter") + PitchNote ("D", 0, 4, 1, "quarter")
+                              + pedal ("change") + PitchNote ("E", 0, 4, 2, "half");
+    const std::string second = PitchNote ("F", 0, 4, 1, "quarter") + pedal ("change") + PitchNote ("G", 0, 4, 1, "quarter")
+                               + PitchNote ("A", 0, 4, 2, "half") + pedal ("stop");
+    const std::string third = PitchNote ("B", 0, 4, 4, "whole");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + first) + Measure ("2", second) + Measure ("3", third) })), kImportOk);
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    const auto pedals = [] (const XmlNode& node)
+    {
+        std::string s;
+        for (const auto* p : FindAll (node, "pedal"))
+            s += p->getStringAttribute ("type").toStdString() + " ";
+        return s;
+    };
+    const auto m = Measures (*tree, 0);
+    ASSERT_EQ (m.size(), 3u);
+    EXPECT_EQ (pedals (*m[0]), "start change ");
+    EXPECT_EQ (pedals (*m[1]), "change stop ");
+    EXPECT_EQ (pedals (*m[2]), "");
+}
+
 TEST_F (ExportTest, CrossStaffHeadsAndSpannersWithoutAnEndStayValid)
 {
     const auto grand = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
