@@ -85,9 +85,9 @@ void CMusicXmlReader::ReadDirection (const XmlNode& e)
         else if (Is (*first, "pedal"))
             ReadPedal (*first, c);
         else if (Is (*first, "coda"))
-            ReadCoda (*first);
+            ReadJumpMark (*first, CJumper::kCoda);
         else if (Is (*first, "segno"))
-            ReadSegno (*first);
+            ReadJumpMark (*first, CJumper::kSegno);
         else if (Is (*first, "octave-shift"))
             ReadOctaveShift (*first, c);
         previousDirectionTag = first->getTagName();
@@ -453,34 +453,19 @@ void CMusicXmlReader::ReadPedal (const XmlNode& e, const TDirectionContext& c)
     }
 }
 
-void CMusicXmlReader::ReadCoda (const XmlNode& e)
+// A coda or segno of a direction is the measure's own, as one of its barline is: made
+// once per measure whichever part gives it.
+void CMusicXmlReader::ReadJumpMark (const XmlNode& e, int kind)
 {
     auto* bar = Bar();
-    if (bar == nullptr || BarHolds (*bar, ItemType::kTextJumper, 0, CJumper::kCoda))
+    if (bar == nullptr || BarHolds (*bar, ItemType::kTextJumper, 0, kind))
         return;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTextJumper, 0, 0, 0);
     if (r == nullptr)
         return;
     auto& jump = *static_cast<CTextJumper*> (r);
-    jump.SetDefaults (CJumper::kCoda);
-    jump.textHOffset = Clamp16 ((int64_t) AttrInt (e, "relative-x", 0) * 1000);
-    bar->AddItem (jump);
-    bar->UpdateItemCache();
-}
-
-void CMusicXmlReader::ReadSegno (const XmlNode& e)
-{
-    // A segno of a direction is the measure's segno, as one of its barline is.
-    auto* bar = Bar();
-    if (bar == nullptr || BarHolds (*bar, ItemType::kTextJumper, 0, CJumper::kSegno))
-        return;
-    TItemScratch scratch;
-    auto* r = NewItem (scratch, ItemType::kTextJumper, 0, 0, 0);
-    if (r == nullptr)
-        return;
-    auto& jump = *static_cast<CTextJumper*> (r);
-    jump.SetDefaults (CJumper::kSegno);
+    jump.SetDefaults (kind);
     jump.textHOffset = Clamp16 ((int64_t) AttrInt (e, "relative-x", 0) * 1000);
     bar->AddItem (jump);
     bar->UpdateItemCache();

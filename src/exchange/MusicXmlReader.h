@@ -340,8 +340,7 @@ private:
     void ReadWedge (const XmlNode& e, const TDirectionContext& c);
     void ReadPedal (const XmlNode& e, const TDirectionContext& c);
     void ReadMetronome (const XmlNode& e, const TDirectionContext& c);
-    void ReadCoda (const XmlNode& e);
-    void ReadSegno (const XmlNode& e);
+    void ReadJumpMark (const XmlNode& e, int kind); // a coda or segno of a direction
     void ReadOctaveShift (const XmlNode& e, const TDirectionContext& c);
     // The semitones the notes of a staff at a place sound above their written pitch: of
     // the latest octave shift started at or before it that has not stopped before it.
