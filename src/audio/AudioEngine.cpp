@@ -211,6 +211,9 @@ void CAudioDeviceEngine::ShowAudioSetup()
     if (AudioEngine().showAudioSetup)
         AudioEngine().showAudioSetup (deviceManager);
     DeviceChanged();
+    // The set-up was seen: the file is written even when no device gave a state to store,
+    // so that the next start is not taken for a first start again.
+    settings->save();
 }
 
 void CAudioDeviceEngine::DeviceChanged()

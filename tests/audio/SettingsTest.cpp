@@ -91,3 +91,19 @@ TEST_F (AudioTest, ASettingsFileTheFrameworkCannotOpenIsKeptAsideAndNotRead)
     ASSERT_TRUE (aside.existsAsFile());
     EXPECT_EQ (aside.loadFileAsString(), damaged) << "the damaged file is kept as it was";
 }
+
+TEST_F (AudioTest, TheFirstStartSetUpIsShownOnceEvenWithoutADevice)
+{
+    // No device gives a state to store; the file is still written once the set-up was
+    // seen, so the next start is no first start.
+    int shown = 0;
+    AudioEngine().showAudioSetup = [&] (juce::AudioDeviceManager&) { ++shown; };
+    auto& e = MakeOffline();
+    ASSERT_TRUE (e.WasFirstStart());
+    e.ShowAudioSetup();
+    EXPECT_EQ (shown, 1);
+    EXPECT_TRUE (folder.getChildFile ("Audio.settings").existsAsFile());
+    engine.reset();
+    EXPECT_FALSE (MakeOffline().WasFirstStart());
+    AudioEngine().showAudioSetup = nullptr;
+}
