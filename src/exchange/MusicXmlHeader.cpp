@@ -2,6 +2,7 @@
 // on the first page, and the part list that gives the score its tracks.
 
 #include "exchange/MusicXmlReader.h"
+#include "util/TextFunctions.h"
 
 #include "model/Score.h"
 #include "model/Track.h"
@@ -74,8 +75,7 @@ void CMusicXmlReader::ReadDefaults (const XmlNode& e)
                 if (! mm && IsNoCase (s, "millimeters"))
                 {
                     mm = true;
-                    const double v = Text (s).trim().getDoubleValue();
-                    millimeters = std::isfinite (v) ? (float) juce::jlimit (-1000.0, 1000.0, v) : 0.0f;
+                    millimeters = (float) juce::jlimit (-1000.0, 1000.0, ReadDecimal (Text (s)));
                 }
                 else if (! te && IsNoCase (s, "tenths"))
                 {

@@ -172,12 +172,7 @@ void CHitPoint::ReadXml (const XmlNode& e)
     CBarItem::ReadXml (e);
     XmlGetItemFontAttribute (e, "font", font);
     SetText (e.getStringAttribute ("Text"));
-    const juce::String text = e.getStringAttribute ("videoPosition").trim();
-    double v = 0.0;
-    const char* begin = text.toRawUTF8();
-    if (std::from_chars (begin, begin + std::strlen (begin), v).ec != std::errc())
-        v = e.getDoubleAttribute ("videoPosition", 0.0); // other number forms
-    SetVideoPosition (std::isfinite (v) ? v : 0.0);
+    SetVideoPosition (ReadDecimal (e.getStringAttribute ("videoPosition")));
     ReadEnclosureXml (enclosure, e);
 }
 } // namespace kantorel

@@ -2,6 +2,8 @@
 #include "util/Xml.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -174,4 +176,16 @@ void WaitMilliseconds (int ms)
     if (ms > 0)
         juce::Time::waitForMillisecondCounter (juce::Time::getMillisecondCounter() + (juce::uint32) ms);
 }
+double ReadDecimal (const juce::String& text, double fallback)
+{
+    const auto utf8 = text.trim().toStdString();
+    const char* begin = utf8.data();
+    const char* end = begin + utf8.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    double value = 0.0;
+    const auto result = std::from_chars (begin, end, value);
+    return result.ec == std::errc() && std::isfinite (value) ? value : fallback;
+}
+
 } // namespace kantorel

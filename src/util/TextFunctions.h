@@ -10,6 +10,12 @@
 
 namespace kantorel
 {
+// The decimal number at the start of a text (spaces around it and one leading "+"
+// allowed, as in "12.5", "-3", "1e-2", "7 mm"), or the fallback when the text starts with
+// none or it lies beyond a double. Unlike the framework's reader it never overflows on
+// long exponents of outside input.
+double ReadDecimal (const juce::String& text, double fallback = 0.0);
+
 // Size of the work buffer Latin1ToUtf8 converts in.
 constexpr int kLatin1WorkSize = 8196;
 

@@ -1,5 +1,7 @@
 #include "widgets/Label.h"
 
+#include "util/TextFunctions.h"
+
 #include "widgets/AppShell.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
@@ -26,7 +28,7 @@ double decimalValue (const juce::String& text)
     auto t = text.trim();
     if (! t.containsChar ('.'))
         t = t.replaceCharacter (',', '.');
-    return t.getDoubleValue();
+    return ReadDecimal (t);
 }
 } // namespace
 

@@ -141,3 +141,20 @@ TEST (TextFunctions, TextFromBytesTable)
         EXPECT_TRUE (text.toUTF8().isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8())) << c.bytes;
     }
 }
+
+TEST (TextFunctions, ReadDecimalTable)
+{
+    struct Case
+    {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        { "12.5", 12.5 },   { " 7.05 ", 7.05 }, { "+3", 3.0 },      { "-0.25", -0.25 }, { "1e-2", 0.01 },
+        { ".5", 0.5 },      { "7 mm", 7.0 },    { "", -1.0 },       { "mm", -1.0 },     { "++1", -1.0 },
+        { "1e999", -1.0 },  // beyond a double
+        { "1e31111111111111111111111111111111111111111", -1.0 }, // an exponent past every integer
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (ReadDecimal (c.text, -1.0), c.value) << c.text;
+}
