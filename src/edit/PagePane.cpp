@@ -14,6 +14,7 @@
 #include "items/ItemTypes.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "model/StaffPartHit.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
 #include "render/ShownScore.h"
@@ -286,6 +287,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
                   : part == CScore::kHitBracket ? kHitBracket
                   : part == CScore::kHitOssia   ? kHitOssia
                   : part == CScore::kHitStaffArea ? kHitStaffArea
+                  : part == kHitStaffName          ? kHitStaff
                                                  : kHitMeasure;
         edit.pressPos = probe;
     }

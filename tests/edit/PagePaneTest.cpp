@@ -5,10 +5,12 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "items/Bend.h"
+#include "items/DrawContext.h"
 #include "items/Text.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/CellItemContext.h"
+#include "model/Line.h"
 #include "items/Tie.h"
 #include "model/TrkBar.h"
 
@@ -590,6 +592,45 @@ TEST_F (PaneProbeTest, ErasingAStaffOfATwoStaffTrackLeavesOneStaff)
     // A one-staff track keeps its staff.
     at.track = 1;
     EXPECT_FALSE (probe.RemoveClickedStaff());
+}
+
+TEST_F (PagePaneTest, AnEraseClickBesideAStaffOfATwoStaffTrackRemovesThatStaff)
+{
+    score.tracks[0].SetTrackType (1, 0, 0, true);
+    score.Relayout();
+    TRecord lower (ItemType::kNote, 960, 0, 40);
+    lower.Bar()->SetStaff (1);
+    score.GetTrkBar (0, 1)->AddItem (*lower);
+    const auto before = ScoreXml (score);
+    // Beside the lower staff of the first system, left of where its measures start.
+    juce::Point<int> beside;
+    {
+        auto* line = score.bars[0].GetLine();
+        line->SetDrawContext();
+        auto* staff = line->GetStaff (0);
+        DrawContext().staff = staff;
+        beside = { staff->GetLeftX() - 2 + 1, staff->GetBaseY (1) + 1 };
+    }
+    pane.mouseMove (At (pane, beside, {}, beside));
+    pane.ClassifyHit (beside);
+    EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitStaff);
+    ToolState().mode = kModeErase;
+    Gesture (beside, beside, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (commands.empty()) << "no erase command or band";
+    EXPECT_EQ (score.tracks[0].GetNumStaves(), 1);
+    auto notes = Items (score, 0, 1, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 1u) << "the upper staff stays, the lower one went";
+    EXPECT_EQ (static_cast<CRawNote*> (notes[0])->Head (0).pitch, 61);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (score.GetUndoText(), "Undo Remove Staff");
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    // The same click in select mode removes nothing.
+    ToolState().mode = kModeSelect;
+    score.ClearUndoList();
+    Gesture (beside, beside, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (score.tracks[0].GetNumStaves(), 2);
+    EXPECT_EQ (score.GetUndoCount(), 0);
 }
 
 TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackAndMeasureMovesIntoThatCell)
