@@ -6,6 +6,7 @@
 #include "edit/ScoreViewPort.h"
 #include "items/Bend.h"
 #include "items/DrawContext.h"
+#include "items/Dynamic.h"
 #include "items/Text.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -659,5 +660,26 @@ TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackAndMeasureMovesIntoThatCell)
     ASSERT_TRUE (task.IsUndoable());
     task.Rollback();
     EXPECT_EQ (ScoreXml (score), before);
+}
+TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackTakesThatTracksController)
+{
+    score.tracks[1].SetVolumeControllerNumber (11);
+    TRecord record (ItemType::kDynamic, 0);
+    static_cast<CDynamic*> (record.Bar())->InitDefaults();
+    score.GetTrkBar (0, 1)->AddItem (*record);
+    ASSERT_EQ (static_cast<CDynamic*> (Items (score, 0, 1, ItemType::kDynamic)[0])->GetMidiController(), -1);
+    score.SetCurrent (0, 1, 0);
+    auto* pressed = Items (score, 0, 1, ItemType::kDynamic)[0];
+    CDragTask task;
+    task.SetPane (&pane);
+    ASSERT_TRUE (task.BeginGesture (&score, "Drag", pressed, true));
+    const auto from = NotePoint (0, 1) + juce::Point<int> (20, 0), to = NotePoint (1, 2) + juce::Point<int> (20, 0);
+    task.MouseDown (from, pressed);
+    for (int k = 1; k <= 4; ++k)
+        task.MouseDrag (from + (to - from) * k / 4);
+    task.MouseUp (to);
+    auto moved = Items (score, 1, 2, ItemType::kDynamic);
+    ASSERT_EQ (moved.size(), 1u);
+    EXPECT_EQ (static_cast<CDynamic*> (moved[0])->GetMidiController(), 11);
 }
 } // namespace
