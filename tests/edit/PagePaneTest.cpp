@@ -7,6 +7,10 @@
 #include "items/Bend.h"
 #include "items/DrawContext.h"
 #include "items/Dynamic.h"
+#include "items/Expression.h"
+#include "items/ExpressionLibrary.h"
+#include "items/Data.h"
+#include "settings/AppearancePrefs.h"
 #include "items/Text.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -441,6 +445,15 @@ class CProbePane : public CPagePane
 public:
     using CPagePane::RemoveClickedStaff;
     void SetHitPart (int part) { hitPart = part; }
+    // A press whose hit classification took an item to drag.
+    void PressOn (CBarItem& item, juce::Point<int> point)
+    {
+        hitIsItem = true;
+        hitKind = kHitItem;
+        pressedItem = &item;
+        StartGesture (point);
+        EndGestureInProgress();
+    }
 };
 
 class PaneReleaseTest : public PagePaneTest
@@ -681,5 +694,157 @@ TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackTakesThatTracksController)
     auto moved = Items (score, 1, 2, ItemType::kDynamic);
     ASSERT_EQ (moved.size(), 1u);
     EXPECT_EQ (static_cast<CDynamic*> (moved[0])->GetMidiController(), 11);
+}
+TEST_F (PaneProbeTest, APressOnATextShowsItsKindOnTheTextPage)
+{
+    std::vector<int> shown;
+    EditState().showTextKind = [&] (int kind) { shown.push_back (kind); };
+    const auto expression = [] (const char* name)
+    {
+        TRecord r (ItemType::kExpression, 0);
+        auto* e = static_cast<CExpression*> (r.Bar());
+        e->InitDefaults();
+        TExprDefinition def;
+        InitExpressionDef (def);
+        std::snprintf (def.name, sizeof (def.name), "%s", name);
+        def.hasText = 1;
+        r.Bar()->size = (uint16_t) CExpression::DefinitionSize (def);
+        e->ApplyDefinitionInPlace (def);
+        return r;
+    };
+    TRecord rehearsal (ItemType::kText, 0);
+    static_cast<CText*> (rehearsal.Bar())->InitDefaults();
+    static_cast<CText*> (rehearsal.Bar())->SetText ("A");
+    static_cast<CText*> (rehearsal.Bar())->textType = 2;
+    struct Case
+    {
+        TRecord record;
+        int kind;
+        const char* what;
+    };
+    Case cases[] = { { rehearsal, 2, "a rehearsal text" }, { expression ("solo"), 5, "an extraction text" },
+                     { expression ("cresc."), 4, "another expression" } };
+    for (auto& c : cases)
+    {
+        auto* cell = score.GetTrkBar (0, 1);
+        ASSERT_NE (cell->AddItem (*c.record), nullptr) << c.what;
+        auto* placed = Items (score, 0, 1, c.record.Bar()->type).back();
+        score.SetCurrent (0, 1, 0);
+        probe.PressOn (*placed, NotePoint (0, 1));
+        EXPECT_EQ (EditTools().textKind, c.kind) << c.what;
+        ASSERT_FALSE (shown.empty()) << c.what;
+        EXPECT_EQ (shown.back(), c.kind) << c.what;
+        placed = Items (score, 0, 1, c.record.Bar()->type).back();
+        placed->MarkDeleted();
+        cell->Compact();
+    }
+    // A note leaves the text page alone.
+    shown.clear();
+    probe.PressOn (*Items (score, 0, 1, ItemType::kNote)[0], NotePoint (0, 1));
+    EXPECT_TRUE (shown.empty());
+}
+
+TEST_F (PagePaneTest, InPlaybackFollowAPressOnlyPicksThePosition)
+{
+    std::vector<std::array<int, 3>> moves;
+    EditState().moveCursorTo = [&] (CScore&, int t, int b, int row) { moves.push_back ({ t, b, row }); };
+    ScoreViews().playbackFollow = true;
+    const auto before = ScoreXml (score);
+    const auto p = NotePoint (1, 2);
+    Gesture (p, p + juce::Point<int> (0, -40), juce::ModifierKeys::leftButtonModifier);
+    ScoreViews().playbackFollow = false;
+    ASSERT_EQ (moves.size(), 1u);
+    EXPECT_EQ (moves[0][0], 1);
+    EXPECT_EQ (moves[0][1], 2);
+    EXPECT_EQ (score.selection.itemCount, 0) << "nothing selected";
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before) << "the note stays where it was";
+    EXPECT_FALSE (pane.NoteCursor().isVisible());
+}
+
+TEST_F (PagePaneTest, WithTheRepelOptionAPressOnANoteRepelsItsCell)
+{
+    TRecord record (ItemType::kDynamic, 0);
+    static_cast<CDynamic*> (record.Bar())->InitDefaults();
+    static_cast<CDynamic*> (record.Bar())->repelVOffset = -300;
+    score.GetTrkBar (0, 1)->AddItem (*record);
+    const auto repel = [&] { return static_cast<CDynamic*> (Items (score, 0, 1, ItemType::kDynamic)[0])->repelVOffset; };
+    const auto p = NotePoint (0, 1);
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (repel(), -300) << "the option is off";
+    Prefs().Collisions = true;
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+    Prefs().Collisions = false;
+    EXPECT_NE (repel(), -300) << "the stale offset was laid out again";
+    EXPECT_EQ (score.GetUndoCount(), 0) << "a click makes no step";
+}
+
+TEST_F (PagePaneTest, ThePageImageToolExportsTheBandOrTheWholePage)
+{
+    auto& tools = ToolState();
+    tools.mode = kModeInsert;
+    tools.panelTab = 0;
+    tools.palette = kPaletteGraphics;
+    tools.variant = 12;
+    std::vector<std::pair<int, juce::Rectangle<int>>> saved;
+    EditState().savePageImage = [&] (CScore&, int page, juce::Rectangle<int> area) { saved.push_back ({ page, area }); };
+    const juce::Point<int> from { 300, 300 };
+    Gesture (from, from + juce::Point<int> (120, 80), juce::ModifierKeys::leftButtonModifier);
+    Gesture (from, from + juce::Point<int> (3, 30), juce::ModifierKeys::leftButtonModifier);
+    ASSERT_EQ (saved.size(), 2u);
+    EXPECT_EQ (saved[0].first, 0);
+    EXPECT_EQ (saved[0].second, juce::Rectangle<int> (299, 299, 120, 80));
+    EXPECT_TRUE (saved[1].second.isEmpty()) << "under 4 pixels: the whole page";
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (EditState().gestureTask, nullptr);
+    EXPECT_EQ (score.selection.itemCount, 0);
+}
+
+TEST_F (PagePaneTest, ADataCurveBecomesControllerEventsAsOneUndoStep)
+{
+    EditTools().dataLane = 7;
+    ToolState().noteValue = 3; // a quarter-note grid
+    const auto before = ScoreXml (score);
+    juce::Point<int> start, end;
+    int top = 0, bottom = 0;
+    {
+        auto& bar = score.bars[2];
+        bar.GetLine()->SetDrawContext();
+        auto* staff = bar.GetLine()->GetStaff (1);
+        DrawContext().staff = staff;
+        top = staff->GetTopY (0) + 1;
+        bottom = staff->GetBottomY (0) + 1;
+        start = { BarSlotToX (bar, 0) + 1, top };
+        end = { BarSlotToX (bar, 900) + 1, bottom };
+    }
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    pane.mouseDown (At (pane, start, mods, start));
+    // Far above the staff first: held to its top.
+    pane.mouseDrag (At (pane, start + juce::Point<int> (1, -200), mods, start));
+    for (int k = 1; k <= 8; ++k)
+    {
+        const auto p = start + juce::Point<int> ((end.x - start.x) * k / 8, (bottom - top) * k / 8);
+        pane.mouseDrag (At (pane, p, mods, start));
+    }
+    pane.mouseUp (At (pane, end, {}, start));
+    EditTools().dataLane = -1;
+    auto events = Items (score, 1, 2, ItemType::kController);
+    ASSERT_GE (events.size(), 2u);
+    int previous = 128;
+    for (auto* e : events)
+    {
+        const auto& d = *static_cast<CData*> (e);
+        EXPECT_EQ (d.GetMidiController(), 7);
+        EXPECT_EQ (d.clock % 480, 0) << "on the grid";
+        EXPECT_LT (d.GetValue(), previous) << "the curve falls";
+        previous = d.GetValue();
+    }
+    EXPECT_EQ (static_cast<CData*> (events.front())->GetValue(), 127);
+    EXPECT_EQ (Pitch (1, 2), 74) << "the cell keeps its note";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (score.GetUndoText(), "Undo Insert Data");
+    EXPECT_FALSE (EditState().curve.active);
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
