@@ -129,6 +129,9 @@ struct EditStateData
     // Exports an area of a page (drawing units; empty: the whole page) as an image.
     // Empty: nothing is exported.
     std::function<void (CScore& score, int page, juce::Rectangle<int> area)> savePageImage;
+    // Places a new expression ("New Expression") at a position of the score, above or
+    // below its staff (the expression entry). Empty: nothing is placed.
+    std::function<void (CScore& score, const TScorePos& at, bool above)> newExpression;
     // Moves the score's cursor to a track, measure and staff and refreshes the views and
     // panels. Empty: the score's current position changes alone.
     std::function<void (CScore& score, int track, int bar, int staff)> moveCursorTo;

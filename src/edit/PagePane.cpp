@@ -72,6 +72,14 @@ int TextKindOf (const CBarItem& i)
     return -1;
 }
 
+// Insert mode with the text page's expression kind and shift held: the press only
+// positions, and the release places a new expression above or below the staff.
+bool IsShiftExpression()
+{
+    const auto& tools = ToolState();
+    return tools.mode == kModeInsert && tools.panelTab == 1 && EditTools().textKind == 4 && EditState().shift;
+}
+
 bool IsPageImageTool()
 {
     const auto& tools = ToolState();
@@ -395,7 +403,7 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
     if (edit.pressPos.track >= 0 && edit.pressPos.bar >= 0)
         s->SetCurrent (edit.pressPos.track, edit.pressPos.bar, -1);
     s->current.page = pageIndex;
-    if (rightButton || middleButton)
+    if (rightButton || middleButton || IsShiftExpression())
         return;
     pressedItem = edit.pressBarItem;
     auto* cell = edit.pressPos.trkBarPtr;
@@ -795,6 +803,8 @@ void CPagePane::mouseDrag (const juce::MouseEvent& e)
         beginDragAutoRepeat (100);
         return;
     }
+    if (IsShiftExpression() && edit.gestureTask == nullptr)
+        return;
     if (auto* task = edit.gestureTask)
     {
         try
@@ -872,6 +882,12 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
     if (ScoreViews().playbackFollow)
     {
         mouseIsDown = false;
+        return;
+    }
+    if (IsShiftExpression() && edit.gestureTask == nullptr && mouseIsDown && ! rightButton && ! middleButton)
+    {
+        mouseIsDown = false;
+        PlaceNewExpression (point);
         return;
     }
     if (copyOnRelease)
@@ -998,6 +1014,20 @@ void CPagePane::FinishDataCurve()
     const int grid = CRawHead::IndexClocks (ToolState().noteValue % 9);
     if (InsertDataCurve (*s, curve, EditTools().dataLane, grid))
         repaint();
+}
+
+void CPagePane::PlaceNewExpression (juce::Point<int> point)
+{
+    auto* s = EditedScore();
+    const auto& at = EditState().pressPos;
+    auto& place = EditState().newExpression;
+    if (s == nullptr || at.trkBarPtr == nullptr || at.staffPtr == nullptr || ! place)
+        return;
+    if (auto* line = at.linePtr)
+        line->SetDrawContext();
+    DrawContext().staff = at.staffPtr;
+    const bool above = PaneToDrawing (point).y < at.staffPtr->GetTopY (std::clamp (at.row, 0, 2));
+    place (*s, at, above);
 }
 
 void CPagePane::ExportPageImage (juce::Point<int> point)

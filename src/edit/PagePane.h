@@ -114,6 +114,9 @@ protected:
     void BeginDataCurve (juce::Point<int> point);
     void AddCurvePoint (juce::Point<int> point);
     void FinishDataCurve();
+    // The release of a shift press with the expression kind: "New Expression" above the
+    // staff when the point lies above its top, else below.
+    void PlaceNewExpression (juce::Point<int> point);
     // The release of the page-image tool: the band's area of the page (the whole page
     // for a band under 4 pixels) is exported; the band's task is dropped.
     void ExportPageImage (juce::Point<int> point);

@@ -847,4 +847,35 @@ TEST_F (PagePaneTest, ADataCurveBecomesControllerEventsAsOneUndoStep)
     score.Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
+TEST_F (PagePaneTest, AShiftClickWithTheExpressionKindPlacesANewExpressionAboveOrBelow)
+{
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 1;
+    EditTools().textKind = 4;
+    std::vector<std::array<int, 3>> placed;
+    EditState().newExpression = [&] (CScore&, const TScorePos& at, bool above)
+    { placed.push_back ({ at.track, at.bar, above ? 1 : 0 }); };
+    juce::Point<int> above, below;
+    {
+        auto& bar = score.bars[2];
+        bar.GetLine()->SetDrawContext();
+        auto* staff = bar.GetLine()->GetStaff (1);
+        DrawContext().staff = staff;
+        const int x = BarSlotToX (bar, 600) + 1;
+        above = { x, staff->GetTopY (0) - 4 + 1 };
+        below = { x, staff->GetBottomY (0) + 4 + 1 };
+    }
+    const auto before = ScoreXml (score);
+    for (auto p : { above, below })
+        Gesture (p, p + juce::Point<int> (30, 0), juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ (placed.size(), 2u);
+    EXPECT_EQ (placed[0], (std::array<int, 3> { 1, 2, 1 }));
+    EXPECT_EQ (placed[1], (std::array<int, 3> { 1, 2, 0 }));
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before);
+    // Without shift the press is the text tool's own.
+    placed.clear();
+    Gesture (above, above, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (placed.empty());
+}
 } // namespace
