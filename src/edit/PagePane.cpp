@@ -757,8 +757,8 @@ void CPagePane::StartGesture (juce::Point<int> point)
                     task = edit.laterTask ("CDragScaleTask", *s, pressedItem);
                 break;
             case kModeHand:
-                if (edit.laterTask)
-                    task = edit.laterTask (hitKind == kHitStaff ? "CDragStaffTask" : "CMoveTrackTask", *s, nullptr);
+                if (const char* what = HandTaskAt (point); what != nullptr && edit.laterTask)
+                    task = edit.laterTask (what, *s, nullptr);
                 break;
             default: break;
         }
@@ -949,6 +949,36 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
     }
     edit.band = {};
     repaint();
+}
+
+const char* CPagePane::HandTaskAt (juce::Point<int> point)
+{
+    auto& edit = EditState();
+    const auto& at = edit.pressPos;
+    auto* staff = at.staffPtr;
+    if (staff == nullptr || at.track < 0)
+        return nullptr;
+    if (auto* line = at.linePtr)
+        line->SetDrawContext();
+    DrawContext().staff = staff;
+    const auto p = PaneToDrawing (point);
+    bool beside = false;
+    for (int sub = 0; sub < staff->GetSubStaffCount(); ++sub)
+        beside = beside || (p.y >= staff->GetTopY (sub) && p.y <= staff->GetBottomY (sub));
+    if (! beside)
+        return nullptr;
+    if (p.x >= staff->GetLeftX() && p.x <= staff->GetRightX())
+    {
+        // On the staff itself: the staff drag of the select mode.
+        hitKind = kHitStaff;
+        hitIsItem = true;
+        edit.shift = false;
+        return "CDragStaffTask";
+    }
+    // The band of 100 pixels left of the staff reorders the tracks.
+    if (p.x < staff->GetLeftX() && p.x >= staff->GetLeftX() - 100)
+        return "CMoveTrackTask";
+    return nullptr;
 }
 
 void CPagePane::PickPosition (juce::Point<int> point)

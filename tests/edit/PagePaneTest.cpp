@@ -878,4 +878,42 @@ TEST_F (PagePaneTest, AShiftClickWithTheExpressionKindPlacesANewExpressionAboveO
     Gesture (above, above, juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (placed.empty());
 }
+TEST_F (PagePaneTest, TheHandToolDragsTheStaffOnItAndReordersTracksLeftOfIt)
+{
+    ToolState().mode = kModeHand;
+    std::vector<juce::String> asked;
+    EditState().laterTask = [&] (const juce::String& what, CScore&, CBarItem*) -> std::unique_ptr<CDragTask>
+    {
+        asked.push_back (what);
+        return nullptr;
+    };
+    juce::Point<int> on, left, farLeft, between;
+    {
+        auto& bar = score.bars[0];
+        bar.GetLine()->SetDrawContext();
+        auto* staff = bar.GetLine()->GetStaff (1);
+        DrawContext().staff = staff;
+        const int y = staff->GetBaseY (0) + 1;
+        on = { BarSlotToX (bar, 700) + 1, y };
+        left = { staff->GetLeftX() - 40 + 1, y };
+        farLeft = { staff->GetLeftX() - 140 + 1, y };
+        between = { on.x, (bar.GetLine()->GetStaff (0)->GetBottomY (0) + staff->GetTopY (0)) / 2 + 1 };
+    }
+    struct Case
+    {
+        juce::Point<int> p;
+        const char* task;
+    };
+    for (auto c : { Case { on, "CDragStaffTask" }, Case { left, "CMoveTrackTask" }, Case { farLeft, nullptr },
+                    Case { between, nullptr } })
+    {
+        asked.clear();
+        Gesture (c.p, c.p, juce::ModifierKeys::leftButtonModifier);
+        if (c.task == nullptr)
+            EXPECT_TRUE (asked.empty()) << c.p.toString();
+        else
+            EXPECT_EQ (asked, std::vector<juce::String> { c.task }) << c.p.toString();
+    }
+    EXPECT_EQ (ToolState().mode, kModeHand);
+}
 } // namespace
