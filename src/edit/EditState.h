@@ -129,6 +129,10 @@ struct EditStateData
     // Exports an area of a page (drawing units; empty: the whole page) as an image.
     // Empty: nothing is exported.
     std::function<void (CScore& score, int page, juce::Rectangle<int> area)> savePageImage;
+    // The main view's touch-gesture tracker (pinch zoom, two-finger scrolling) sees each
+    // press (phase 0), drag (1) and release (2) on a page first; true when it takes the
+    // event. Empty: it takes none.
+    std::function<bool (const juce::MouseEvent& e, int phase)> touchGesture;
     // Places a new expression ("New Expression") at a position of the score, above or
     // below its staff (the expression entry). Empty: nothing is placed.
     std::function<void (CScore& score, const TScorePos& at, bool above)> newExpression;

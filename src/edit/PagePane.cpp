@@ -372,6 +372,8 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
     pressedItem = nullptr;
     EndGestureInProgress();
     TakeModifiers (e.mods);
+    if (auto& touch = edit.touchGesture; touch && touch (e, 0))
+        return;
     const auto point = e.getPosition();
     rightButton = middleButton = false;
     if (ScoreViews().playbackFollow)
@@ -792,11 +794,13 @@ void CPagePane::StartGesture (juce::Point<int> point)
 
 void CPagePane::mouseDrag (const juce::MouseEvent& e)
 {
-    mouseMove (e);
     auto* s = EditedScore();
+    auto& edit = EditState();
+    if (auto& touch = edit.touchGesture; s != nullptr && touch && touch (e, 1))
+        return;
+    mouseMove (e);
     if (s == nullptr || e.mods.isPopupMenu())
         return;
-    auto& edit = EditState();
     if (edit.curve.active)
     {
         AddCurvePoint (e.getPosition());
@@ -871,6 +875,11 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
     if (s == nullptr || ! enabled || s->IsEmpty())
         return;
     auto& edit = EditState();
+    if (auto& touch = edit.touchGesture; touch && touch (e, 2))
+    {
+        mouseIsDown = false;
+        return;
+    }
     const auto point = e.getPosition();
     edit.pressInProgress = false;
     if (edit.curve.active)

@@ -916,4 +916,24 @@ TEST_F (PagePaneTest, TheHandToolDragsTheStaffOnItAndReordersTracksLeftOfIt)
     }
     EXPECT_EQ (ToolState().mode, kModeHand);
 }
+TEST_F (PagePaneTest, TheTouchTrackerSeesEachEventFirstAndMayTakeIt)
+{
+    std::vector<int> phases;
+    bool take = true;
+    EditState().touchGesture = [&] (const juce::MouseEvent&, int phase)
+    {
+        phases.push_back (phase);
+        return take;
+    };
+    const auto p = NotePoint (0, 1);
+    Gesture (p, p + juce::Point<int> (0, -30), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (phases, (std::vector<int> { 0, 1, 1, 2 }));
+    EXPECT_EQ (Pitch (0, 1), 61) << "a taken gesture edits nothing";
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    // Declined, the drag goes on as ever.
+    take = false;
+    Gesture (p, p + juce::Point<int> (0, -30), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_GT (Pitch (0, 1), 61);
+    EXPECT_EQ (score.GetUndoCount(), 1);
+}
 } // namespace
