@@ -78,7 +78,7 @@ bool InsertDataCurve (CScore& s, const TDataCurve& curve, int lane, int gridCloc
             auto* cell = s.GetTrkBar (curve.track, at.first);
             if (cell == nullptr)
                 continue;
-            CData record;
+            CData record {};
             record.InitData (kind.type, at.second);
             if (kind.type == CData::kController)
                 record.SetDataBytes (kind.controller, value);

@@ -835,6 +835,7 @@ TEST_F (PagePaneTest, ADataCurveBecomesControllerEventsAsOneUndoStep)
     {
         const auto& d = *static_cast<CData*> (e);
         EXPECT_EQ (d.GetMidiController(), 7);
+        EXPECT_EQ (d.scalePct, 0) << "a clean record";
         EXPECT_EQ (d.clock % 480, 0) << "on the grid";
         EXPECT_LT (d.GetValue(), previous) << "the curve falls";
         previous = d.GetValue();
