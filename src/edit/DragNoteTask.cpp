@@ -106,6 +106,13 @@ void CDragNoteTask::OnPress (TGesture& g)
     staffSteps = 0;
     if (g.cell != nullptr)
         AddCellUpdate (*g.cell);
+    // With the repel option on, the cell's symbols make way for the pressed note (a
+    // layout change: it alone makes no undo step).
+    if (Prefs().Collisions && g.cell != nullptr && ! IsVelocityDrag())
+    {
+        g.cell->RepelItems();
+        SetRepaintAll();
+    }
 }
 
 void CDragNoteTask::StepSelectedHeads (TGesture& g, bool up)

@@ -392,6 +392,13 @@ void CDragTask::MoveToDropCell (TGesture& g)
     auto* inserted = target->AddItem (moved);
     if (inserted == nullptr)
         ThrowTaskMemoryError();
+    if (g.cell->track != target->track)
+    {
+        // The item takes the settings of the track it moved to.
+        target->SetDrawContext();
+        const TCellItemScope context (*target);
+        inserted->Ops().OnMoved (*inserted, lastHit.track);
+    }
     g.item->MarkDeleted();
     g.cell->Compact();
     g.cell->RecalcClocks();

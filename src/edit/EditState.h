@@ -50,6 +50,16 @@ struct THitRecord
     void Clear() { *this = THitRecord(); }
 };
 
+// A freehand data curve in progress (a data lane chosen in the tool state): its points in
+// drawing units of the pressed page, each held to the pressed staff's vertical range.
+struct TDataCurve
+{
+    bool active = false;
+    int page = -1, track = -1;
+    int top = 0, bottom = 0; // the pressed staff's range
+    std::vector<juce::Point<int>> points;
+};
+
 struct EditStateData
 {
     // The gesture in progress.
@@ -67,6 +77,7 @@ struct EditStateData
     bool dragInProgress = false;
     bool snap = false;
     THitRecord hit;
+    TDataCurve curve;
     // Horizontal drags of notated notes change their length as raw notes' do (off: they
     // move in time).
     bool dragNoteLengths = false;
@@ -111,6 +122,23 @@ struct EditStateData
     std::function<void (CScoreTask& running, int track, int firstBar, int lastBar)> renotateBars;
     // Reports the memory error ("Memory Error!").
     std::function<void()> reportMemoryError;
+    // The text page shows a text kind (0-3 the text kinds, 4 expression, 5 part
+    // extraction text) when a press takes a text item. Empty: only the edit tools'
+    // text kind changes.
+    std::function<void (int kind)> showTextKind;
+    // Exports an area of a page (drawing units; empty: the whole page) as an image.
+    // Empty: nothing is exported.
+    std::function<void (CScore& score, int page, juce::Rectangle<int> area)> savePageImage;
+    // The main view's touch-gesture tracker (pinch zoom, two-finger scrolling) sees each
+    // press (phase 0), drag (1) and release (2) on a page first; true when it takes the
+    // event. Empty: it takes none.
+    std::function<bool (const juce::MouseEvent& e, int phase)> touchGesture;
+    // Places a new expression ("New Expression") at a position of the score, above or
+    // below its staff (the expression entry). Empty: nothing is placed.
+    std::function<void (CScore& score, const TScorePos& at, bool above)> newExpression;
+    // Moves the score's cursor to a track, measure and staff and refreshes the views and
+    // panels. Empty: the score's current position changes alone.
+    std::function<void (CScore& score, int track, int bar, int staff)> moveCursorTo;
 
     void Reset();
 };

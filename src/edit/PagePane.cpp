@@ -1,5 +1,6 @@
 #include "edit/PagePane.h"
 
+#include "edit/DataCurve.h"
 #include "edit/DragNoteTask.h"
 #include "edit/DragSelect.h"
 #include "edit/EditState.h"
@@ -7,13 +8,18 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "items/Bend.h"
+#include "items/DrawContext.h"
+#include "items/Expression.h"
+#include "items/Text.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Track.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "items/RawHead.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "model/StaffPartHit.h"
 #include "model/TrkBar.h"
 #include "render/Artist.h"
 #include "render/ShownScore.h"
@@ -44,6 +50,40 @@ void TakeModifiers (const juce::ModifierKeys& m)
     drag.shift = s.shift;
     drag.alt = s.alt;
     drag.ctrl = s.ctrl;
+}
+
+// The texts a part-extraction expression carries.
+constexpr const char* kExtractionTexts[] = { "divisi", "unison", "tutti", "solo", "a1", "a2", "a3", "a4", "a5", "a6" };
+
+// The text page's kind for a text item: its own kind for texts, 5 for an expression that
+// carries a part-extraction text, 4 for other expressions; -1 for other items.
+int TextKindOf (const CBarItem& i)
+{
+    if (i.type == ItemType::kText || i.type == ItemType::kPageText)
+        return std::clamp ((int) static_cast<const CText&> (i).textType, 0, 3);
+    if (i.type == ItemType::kExpression)
+    {
+        const auto name = static_cast<const CExpression&> (i).GetText().trim();
+        for (const auto* t : kExtractionTexts)
+            if (name == t)
+                return 5;
+        return 4;
+    }
+    return -1;
+}
+
+// Insert mode with the text page's expression kind and shift held: the press only
+// positions, and the release places a new expression above or below the staff.
+bool IsShiftExpression()
+{
+    const auto& tools = ToolState();
+    return tools.mode == kModeInsert && tools.panelTab == 1 && EditTools().textKind == 4 && EditState().shift;
+}
+
+bool IsPageImageTool()
+{
+    const auto& tools = ToolState();
+    return tools.mode == kModeInsert && tools.panelTab == 0 && tools.palette == kPaletteGraphics && tools.variant == 12;
 }
 
 // Any item of a cell of the full score is selected.
@@ -181,6 +221,12 @@ void CPagePane::mouseMove (const juce::MouseEvent& e)
     if (s == nullptr || s->IsEmpty())
         return;
     TakeModifiers (e.mods);
+    if (ScoreViews().playbackFollow)
+    {
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+        noteCursor->setVisible (false);
+        return;
+    }
     if (hitIsItem || EditState().pressInProgress)
         return;
     hoverPos = PositionAt (e.getPosition());
@@ -286,6 +332,7 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
                   : part == CScore::kHitBracket ? kHitBracket
                   : part == CScore::kHitOssia   ? kHitOssia
                   : part == CScore::kHitStaffArea ? kHitStaffArea
+                  : part == kHitStaffName          ? kHitStaff
                                                  : kHitMeasure;
         edit.pressPos = probe;
     }
@@ -325,10 +372,23 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
     pressedItem = nullptr;
     EndGestureInProgress();
     TakeModifiers (e.mods);
+    if (auto& touch = edit.touchGesture; touch && touch (e, 0))
+        return;
+    const auto point = e.getPosition();
+    rightButton = middleButton = false;
+    if (ScoreViews().playbackFollow)
+    {
+        PickPosition (point);
+        return;
+    }
     rightButton = e.mods.isPopupMenu() && ! e.mods.isCtrlDown();
     middleButton = e.mods.isMiddleButtonDown();
     edit.clicks = std::clamp (e.getNumberOfClicks(), 1, 3);
-    const auto point = e.getPosition();
+    if (ToolState().mode != kModeErase && EditTools().dataLane >= 0)
+    {
+        BeginDataCurve (point);
+        return;
+    }
     ClassifyHit (point);
     edit.pressedPage = pageIndex;
     edit.pressedPane = this;
@@ -345,7 +405,7 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
     if (edit.pressPos.track >= 0 && edit.pressPos.bar >= 0)
         s->SetCurrent (edit.pressPos.track, edit.pressPos.bar, -1);
     s->current.page = pageIndex;
-    if (rightButton || middleButton)
+    if (rightButton || middleButton || IsShiftExpression())
         return;
     pressedItem = edit.pressBarItem;
     auto* cell = edit.pressPos.trkBarPtr;
@@ -674,6 +734,14 @@ void CPagePane::StartGesture (juce::Point<int> point)
     const int savedMode = tools.mode;
     if (tools.mode != kModeErase && hitIsItem)
         tools.mode = kModeSelect;
+    // A press that takes a text shows its kind on the text page.
+    if (hitIsItem && pressedItem != nullptr)
+        if (const int kind = TextKindOf (*pressedItem); kind >= 0)
+        {
+            EditTools().textKind = kind;
+            if (auto& show = edit.showTextKind)
+                show (kind);
+        }
     try
     {
         std::unique_ptr<CDragTask> task;
@@ -691,8 +759,8 @@ void CPagePane::StartGesture (juce::Point<int> point)
                     task = edit.laterTask ("CDragScaleTask", *s, pressedItem);
                 break;
             case kModeHand:
-                if (edit.laterTask)
-                    task = edit.laterTask (hitKind == kHitStaff ? "CDragStaffTask" : "CMoveTrackTask", *s, nullptr);
+                if (const char* what = HandTaskAt (point); what != nullptr && edit.laterTask)
+                    task = edit.laterTask (what, *s, nullptr);
                 break;
             default: break;
         }
@@ -726,11 +794,21 @@ void CPagePane::StartGesture (juce::Point<int> point)
 
 void CPagePane::mouseDrag (const juce::MouseEvent& e)
 {
-    mouseMove (e);
     auto* s = EditedScore();
+    auto& edit = EditState();
+    if (auto& touch = edit.touchGesture; s != nullptr && touch && touch (e, 1))
+        return;
+    mouseMove (e);
     if (s == nullptr || e.mods.isPopupMenu())
         return;
-    auto& edit = EditState();
+    if (edit.curve.active)
+    {
+        AddCurvePoint (e.getPosition());
+        beginDragAutoRepeat (100);
+        return;
+    }
+    if (IsShiftExpression() && edit.gestureTask == nullptr)
+        return;
     if (auto* task = edit.gestureTask)
     {
         try
@@ -797,8 +875,30 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
     if (s == nullptr || ! enabled || s->IsEmpty())
         return;
     auto& edit = EditState();
+    if (auto& touch = edit.touchGesture; touch && touch (e, 2))
+    {
+        mouseIsDown = false;
+        return;
+    }
     const auto point = e.getPosition();
     edit.pressInProgress = false;
+    if (edit.curve.active)
+    {
+        mouseIsDown = false;
+        FinishDataCurve();
+        return;
+    }
+    if (ScoreViews().playbackFollow)
+    {
+        mouseIsDown = false;
+        return;
+    }
+    if (IsShiftExpression() && edit.gestureTask == nullptr && mouseIsDown && ! rightButton && ! middleButton)
+    {
+        mouseIsDown = false;
+        PlaceNewExpression (point);
+        return;
+    }
     if (copyOnRelease)
     {
         copyOnRelease = false;
@@ -838,6 +938,14 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
         return;
     }
     const auto band = edit.band;
+    if (mouseIsDown && IsPageImageTool() && edit.gestureTask != nullptr)
+    {
+        mouseIsDown = false;
+        ExportPageImage (point);
+        edit.band = {};
+        repaint();
+        return;
+    }
     if (mouseIsDown)
     {
         mouseIsDown = false;
@@ -850,6 +958,135 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
     }
     edit.band = {};
     repaint();
+}
+
+const char* CPagePane::HandTaskAt (juce::Point<int> point)
+{
+    auto& edit = EditState();
+    const auto& at = edit.pressPos;
+    auto* staff = at.staffPtr;
+    if (staff == nullptr || at.track < 0)
+        return nullptr;
+    if (auto* line = at.linePtr)
+        line->SetDrawContext();
+    DrawContext().staff = staff;
+    const auto p = PaneToDrawing (point);
+    bool beside = false;
+    for (int sub = 0; sub < staff->GetSubStaffCount(); ++sub)
+        beside = beside || (p.y >= staff->GetTopY (sub) && p.y <= staff->GetBottomY (sub));
+    if (! beside)
+        return nullptr;
+    if (p.x >= staff->GetLeftX() && p.x <= staff->GetRightX())
+    {
+        // On the staff itself: the staff drag of the select mode.
+        hitKind = kHitStaff;
+        hitIsItem = true;
+        edit.shift = false;
+        return "CDragStaffTask";
+    }
+    // The band of 100 pixels left of the staff reorders the tracks.
+    if (p.x < staff->GetLeftX() && p.x >= staff->GetLeftX() - 100)
+        return "CMoveTrackTask";
+    return nullptr;
+}
+
+void CPagePane::PickPosition (juce::Point<int> point)
+{
+    auto* s = EditedScore();
+    auto& edit = EditState();
+    edit.pressedPage = pageIndex;
+    edit.pressedPane = this;
+    edit.pressPos = PositionAt (point);
+    const auto& at = edit.pressPos;
+    if (s == nullptr || at.trkBarPtr == nullptr || at.track < 0 || at.bar < 0)
+        return;
+    if (auto& move = edit.moveCursorTo)
+        move (*s, at.track, at.bar, at.row);
+    else
+    {
+        s->SetCurrent (at.track, at.bar, -1);
+        s->current.row = at.row;
+        s->current.page = pageIndex;
+    }
+}
+
+void CPagePane::BeginDataCurve (juce::Point<int> point)
+{
+    auto& edit = EditState();
+    auto& curve = edit.curve;
+    curve = TDataCurve {};
+    edit.pressedPage = pageIndex;
+    edit.pressedPane = this;
+    edit.pressPos = PositionAt (point);
+    const auto& at = edit.pressPos;
+    if (at.trkBarPtr == nullptr || at.staffPtr == nullptr || at.track < 0)
+        return;
+    if (auto* line = at.linePtr)
+        line->SetDrawContext();
+    DrawContext().staff = at.staffPtr;
+    const int row = std::clamp (at.row, 0, std::max (at.staffPtr->GetSubStaffCount() - 1, 0));
+    curve.top = at.staffPtr->GetTopY (row);
+    curve.bottom = std::max (at.staffPtr->GetBottomY (row), curve.top + 1);
+    curve.page = pageIndex;
+    curve.track = at.track;
+    curve.active = true;
+    AddCurvePoint (point);
+}
+
+void CPagePane::AddCurvePoint (juce::Point<int> point)
+{
+    auto& curve = EditState().curve;
+    auto p = PaneToDrawing (point);
+    p.y = std::clamp (p.y, curve.top, curve.bottom);
+    curve.points.push_back (p);
+}
+
+void CPagePane::FinishDataCurve()
+{
+    auto& edit = EditState();
+    auto curve = std::move (edit.curve);
+    edit.curve = TDataCurve {};
+    auto* s = EditedScore();
+    if (s == nullptr || ! curve.active)
+        return;
+    // The grid is the current note value.
+    const int grid = CRawHead::IndexClocks (ToolState().noteValue % 9);
+    if (InsertDataCurve (*s, curve, EditTools().dataLane, grid))
+        repaint();
+}
+
+void CPagePane::PlaceNewExpression (juce::Point<int> point)
+{
+    auto* s = EditedScore();
+    const auto& at = EditState().pressPos;
+    auto& place = EditState().newExpression;
+    if (s == nullptr || at.trkBarPtr == nullptr || at.staffPtr == nullptr || ! place)
+        return;
+    if (auto* line = at.linePtr)
+        line->SetDrawContext();
+    DrawContext().staff = at.staffPtr;
+    const bool above = PaneToDrawing (point).y < at.staffPtr->GetTopY (std::clamp (at.row, 0, 2));
+    place (*s, at, above);
+}
+
+void CPagePane::ExportPageImage (juce::Point<int> point)
+{
+    auto& edit = EditState();
+    std::unique_ptr<CDragTask> task (edit.gestureTask);
+    edit.gestureTask = nullptr;
+    const auto start = task->Gesture().start;
+    task.reset();
+    ForgetItemPointers();
+    pressedItem = nullptr;
+    const auto band = juce::Rectangle<int>::leftTopRightBottom (std::min (start.x, point.x), std::min (start.y, point.y),
+                                                                 std::max (start.x, point.x), std::max (start.y, point.y));
+    // A band narrower or lower than 4 pixels exports the whole page.
+    juce::Rectangle<int> area;
+    if (band.getWidth() >= 4 && band.getHeight() >= 4)
+        area = band.translated (-1, -1); // the page lies inside a one-pixel frame
+    auto* s = EditedScore();
+    if (auto& save = edit.savePageImage; save && s != nullptr)
+        save (*s, pageIndex, area);
 }
 
 bool CPagePane::EditItem (juce::Point<int>, CBarItem* i)

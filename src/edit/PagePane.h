@@ -107,6 +107,23 @@ protected:
     // Pushes a finished gesture on the full score's list, or drops it and remembers its
     // release command; then runs that command.
     void FinishGesture (juce::Point<int> point);
+    // The task a press of the hand tool asks for: on the pressed staff the staff drag
+    // (the press then counts as a staff hit), in the 100 pixels left of it the track
+    // reorder, elsewhere none.
+    const char* HandTaskAt (juce::Point<int> point);
+    // In the playback-follow state a press only moves the score's cursor to the point.
+    void PickPosition (juce::Point<int> point);
+    // A freehand data curve: begun at a press with a data lane chosen, a point per drag
+    // (held to the pressed staff's range), turned into data events at the release.
+    void BeginDataCurve (juce::Point<int> point);
+    void AddCurvePoint (juce::Point<int> point);
+    void FinishDataCurve();
+    // The release of a shift press with the expression kind: "New Expression" above the
+    // staff when the point lies above its top, else below.
+    void PlaceNewExpression (juce::Point<int> point);
+    // The release of the page-image tool: the band's area of the page (the whole page
+    // for a band under 4 pixels) is exported; the band's task is dropped.
+    void ExportPageImage (juce::Point<int> point);
     // The item of the press position's cell under a pane point, with its hit part.
     CBarItem* FindCellItemAt (juce::Point<int> point, int& part);
     TScorePos PositionAt (juce::Point<int> point);

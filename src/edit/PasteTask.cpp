@@ -712,6 +712,14 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             placed->SetTransient (true);
             if (mode == kCue)
                 placed->Ops().SetCue (*placed, true);
+            // A pasted tempo mark replaces the cell's other tempo marks at its clock.
+            if (type == ItemType::kTempo)
+                for (auto* other = cell->Items().FirstLive(); other != nullptr; other = cell->Items().NextLive (other))
+                    if (other != placed && other->type == ItemType::kTempo && other->clock == placed->clock)
+                        other->MarkDeleted();
+            // An item pasted into another track takes that track's settings.
+            if (c.track != tt)
+                placed->Ops().OnMoved (*placed, tt);
             touched.insert ({ tt, tb });
             row->lastBar = std::max (row->lastBar, tb);
         }

@@ -31,6 +31,7 @@ struct ScoreViewState
     bool fullScreen = false;               // full-screen mode removes margins
     bool previewMode = false;              // a template is previewed
     bool clockRunning = false;             // the playback clock runs
+    bool playbackFollow = false;           // a press on a page only picks the position
     CPagePane* currentPagePane = nullptr;  // set by ShowPosition
 
     // Tells the main view of a newly attached score.

@@ -12,6 +12,7 @@
 #include "model/Page.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
+#include "model/StaffPartHit.h"
 #include "model/TrkBar.h"
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
@@ -455,6 +456,26 @@ int CScore::FindStaffPartAt (juce::Point<int> point, TScorePos& pos)
         int staffIndex = -1, column = -1;
         if (line.HitTestBracket (point, staffIndex, column))
             return hit (kHitBracket, staffIndex, column);
+        // The name area left of a staff, beside one of its sub-staves (at least two staff
+        // spaces wide, so that a system without names still offers it).
+        for (int s = 0; s < staves.Count() && s < tracks.Count(); ++s)
+        {
+            auto& staff = staves[s];
+            if (!staff.IsVisible())
+                continue;
+            dc.staff = &staff;
+            const int right = staff.GetLeftX();
+            const int width = std::max ((int) PageToView (*this, (float) line.nameAreaWidth), 2 * staff.GetSpaceSize (0));
+            if (point.x < right - width || point.x >= right)
+                continue;
+            for (int sub = 0; sub < staff.GetSubStaffCount(); ++sub)
+                if (point.y >= staff.GetTopY (sub) && point.y <= staff.GetBottomY (sub) && hit (kHitStaffName, s, -1))
+                {
+                    pos.row = sub;
+                    pos.staffVoice = {sub, pos.voice};
+                    return true;
+                }
+        }
         // An ossia of the measure under the point.
         const int b = line.FindBarAtX (pageX);
         for (int s = 0; s < staves.Count() && s < tracks.Count(); ++s)

@@ -5,10 +5,17 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "items/Bend.h"
+#include "items/DrawContext.h"
+#include "items/Dynamic.h"
+#include "items/Expression.h"
+#include "items/ExpressionLibrary.h"
+#include "items/Data.h"
+#include "settings/AppearancePrefs.h"
 #include "items/Text.h"
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/CellItemContext.h"
+#include "model/Line.h"
 #include "items/Tie.h"
 #include "model/TrkBar.h"
 
@@ -438,6 +445,15 @@ class CProbePane : public CPagePane
 public:
     using CPagePane::RemoveClickedStaff;
     void SetHitPart (int part) { hitPart = part; }
+    // A press whose hit classification took an item to drag.
+    void PressOn (CBarItem& item, juce::Point<int> point)
+    {
+        hitIsItem = true;
+        hitKind = kHitItem;
+        pressedItem = &item;
+        StartGesture (point);
+        EndGestureInProgress();
+    }
 };
 
 class PaneReleaseTest : public PagePaneTest
@@ -592,6 +608,45 @@ TEST_F (PaneProbeTest, ErasingAStaffOfATwoStaffTrackLeavesOneStaff)
     EXPECT_FALSE (probe.RemoveClickedStaff());
 }
 
+TEST_F (PagePaneTest, AnEraseClickBesideAStaffOfATwoStaffTrackRemovesThatStaff)
+{
+    score.tracks[0].SetTrackType (1, 0, 0, true);
+    score.Relayout();
+    TRecord lower (ItemType::kNote, 960, 0, 40);
+    lower.Bar()->SetStaff (1);
+    score.GetTrkBar (0, 1)->AddItem (*lower);
+    const auto before = ScoreXml (score);
+    // Beside the lower staff of the first system, left of where its measures start.
+    juce::Point<int> beside;
+    {
+        auto* line = score.bars[0].GetLine();
+        line->SetDrawContext();
+        auto* staff = line->GetStaff (0);
+        DrawContext().staff = staff;
+        beside = { staff->GetLeftX() - 2 + 1, staff->GetBaseY (1) + 1 };
+    }
+    pane.mouseMove (At (pane, beside, {}, beside));
+    pane.ClassifyHit (beside);
+    EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitStaff);
+    ToolState().mode = kModeErase;
+    Gesture (beside, beside, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (commands.empty()) << "no erase command or band";
+    EXPECT_EQ (score.tracks[0].GetNumStaves(), 1);
+    auto notes = Items (score, 0, 1, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 1u) << "the upper staff stays, the lower one went";
+    EXPECT_EQ (static_cast<CRawNote*> (notes[0])->Head (0).pitch, 61);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (score.GetUndoText(), "Undo Remove Staff");
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    // The same click in select mode removes nothing.
+    ToolState().mode = kModeSelect;
+    score.ClearUndoList();
+    Gesture (beside, beside, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (score.tracks[0].GetNumStaves(), 2);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+}
+
 TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackAndMeasureMovesIntoThatCell)
 {
     TRecord record (ItemType::kText, 0);
@@ -618,5 +673,268 @@ TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackAndMeasureMovesIntoThatCell)
     ASSERT_TRUE (task.IsUndoable());
     task.Rollback();
     EXPECT_EQ (ScoreXml (score), before);
+}
+TEST_F (PagePaneTest, AnItemDroppedOnAnotherTrackTakesThatTracksController)
+{
+    score.tracks[1].SetVolumeControllerNumber (11);
+    TRecord record (ItemType::kDynamic, 0);
+    static_cast<CDynamic*> (record.Bar())->InitDefaults();
+    score.GetTrkBar (0, 1)->AddItem (*record);
+    ASSERT_EQ (static_cast<CDynamic*> (Items (score, 0, 1, ItemType::kDynamic)[0])->GetMidiController(), -1);
+    score.SetCurrent (0, 1, 0);
+    auto* pressed = Items (score, 0, 1, ItemType::kDynamic)[0];
+    CDragTask task;
+    task.SetPane (&pane);
+    ASSERT_TRUE (task.BeginGesture (&score, "Drag", pressed, true));
+    const auto from = NotePoint (0, 1) + juce::Point<int> (20, 0), to = NotePoint (1, 2) + juce::Point<int> (20, 0);
+    task.MouseDown (from, pressed);
+    for (int k = 1; k <= 4; ++k)
+        task.MouseDrag (from + (to - from) * k / 4);
+    task.MouseUp (to);
+    auto moved = Items (score, 1, 2, ItemType::kDynamic);
+    ASSERT_EQ (moved.size(), 1u);
+    EXPECT_EQ (static_cast<CDynamic*> (moved[0])->GetMidiController(), 11);
+}
+TEST_F (PaneProbeTest, APressOnATextShowsItsKindOnTheTextPage)
+{
+    std::vector<int> shown;
+    EditState().showTextKind = [&] (int kind) { shown.push_back (kind); };
+    const auto expression = [] (const char* name)
+    {
+        TRecord r (ItemType::kExpression, 0);
+        auto* e = static_cast<CExpression*> (r.Bar());
+        e->InitDefaults();
+        TExprDefinition def;
+        InitExpressionDef (def);
+        std::snprintf (def.name, sizeof (def.name), "%s", name);
+        def.hasText = 1;
+        r.Bar()->size = (uint16_t) CExpression::DefinitionSize (def);
+        e->ApplyDefinitionInPlace (def);
+        return r;
+    };
+    TRecord rehearsal (ItemType::kText, 0);
+    static_cast<CText*> (rehearsal.Bar())->InitDefaults();
+    static_cast<CText*> (rehearsal.Bar())->SetText ("A");
+    static_cast<CText*> (rehearsal.Bar())->textType = 2;
+    struct Case
+    {
+        TRecord record;
+        int kind;
+        const char* what;
+    };
+    Case cases[] = { { rehearsal, 2, "a rehearsal text" }, { expression ("solo"), 5, "an extraction text" },
+                     { expression ("cresc."), 4, "another expression" } };
+    for (auto& c : cases)
+    {
+        auto* cell = score.GetTrkBar (0, 1);
+        ASSERT_NE (cell->AddItem (*c.record), nullptr) << c.what;
+        auto* placed = Items (score, 0, 1, c.record.Bar()->type).back();
+        score.SetCurrent (0, 1, 0);
+        probe.PressOn (*placed, NotePoint (0, 1));
+        EXPECT_EQ (EditTools().textKind, c.kind) << c.what;
+        ASSERT_FALSE (shown.empty()) << c.what;
+        EXPECT_EQ (shown.back(), c.kind) << c.what;
+        placed = Items (score, 0, 1, c.record.Bar()->type).back();
+        placed->MarkDeleted();
+        cell->Compact();
+    }
+    // A note leaves the text page alone.
+    shown.clear();
+    probe.PressOn (*Items (score, 0, 1, ItemType::kNote)[0], NotePoint (0, 1));
+    EXPECT_TRUE (shown.empty());
+}
+
+TEST_F (PagePaneTest, InPlaybackFollowAPressOnlyPicksThePosition)
+{
+    std::vector<std::array<int, 3>> moves;
+    EditState().moveCursorTo = [&] (CScore&, int t, int b, int row) { moves.push_back ({ t, b, row }); };
+    ScoreViews().playbackFollow = true;
+    const auto before = ScoreXml (score);
+    const auto p = NotePoint (1, 2);
+    Gesture (p, p + juce::Point<int> (0, -40), juce::ModifierKeys::leftButtonModifier);
+    ScoreViews().playbackFollow = false;
+    ASSERT_EQ (moves.size(), 1u);
+    EXPECT_EQ (moves[0][0], 1);
+    EXPECT_EQ (moves[0][1], 2);
+    EXPECT_EQ (score.selection.itemCount, 0) << "nothing selected";
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before) << "the note stays where it was";
+    EXPECT_FALSE (pane.NoteCursor().isVisible());
+}
+
+TEST_F (PagePaneTest, WithTheRepelOptionAPressOnANoteRepelsItsCell)
+{
+    TRecord record (ItemType::kDynamic, 0);
+    static_cast<CDynamic*> (record.Bar())->InitDefaults();
+    static_cast<CDynamic*> (record.Bar())->repelVOffset = -300;
+    score.GetTrkBar (0, 1)->AddItem (*record);
+    const auto repel = [&] { return static_cast<CDynamic*> (Items (score, 0, 1, ItemType::kDynamic)[0])->repelVOffset; };
+    const auto p = NotePoint (0, 1);
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (repel(), -300) << "the option is off";
+    Prefs().Collisions = true;
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+    Prefs().Collisions = false;
+    EXPECT_NE (repel(), -300) << "the stale offset was laid out again";
+    EXPECT_EQ (score.GetUndoCount(), 0) << "a click makes no step";
+}
+
+TEST_F (PagePaneTest, ThePageImageToolExportsTheBandOrTheWholePage)
+{
+    auto& tools = ToolState();
+    tools.mode = kModeInsert;
+    tools.panelTab = 0;
+    tools.palette = kPaletteGraphics;
+    tools.variant = 12;
+    std::vector<std::pair<int, juce::Rectangle<int>>> saved;
+    EditState().savePageImage = [&] (CScore&, int page, juce::Rectangle<int> area) { saved.push_back ({ page, area }); };
+    const juce::Point<int> from { 300, 300 };
+    Gesture (from, from + juce::Point<int> (120, 80), juce::ModifierKeys::leftButtonModifier);
+    Gesture (from, from + juce::Point<int> (3, 30), juce::ModifierKeys::leftButtonModifier);
+    ASSERT_EQ (saved.size(), 2u);
+    EXPECT_EQ (saved[0].first, 0);
+    EXPECT_EQ (saved[0].second, juce::Rectangle<int> (299, 299, 120, 80));
+    EXPECT_TRUE (saved[1].second.isEmpty()) << "under 4 pixels: the whole page";
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (EditState().gestureTask, nullptr);
+    EXPECT_EQ (score.selection.itemCount, 0);
+}
+
+TEST_F (PagePaneTest, ADataCurveBecomesControllerEventsAsOneUndoStep)
+{
+    EditTools().dataLane = 7;
+    ToolState().noteValue = 3; // a quarter-note grid
+    const auto before = ScoreXml (score);
+    juce::Point<int> start, end;
+    int top = 0, bottom = 0;
+    {
+        auto& bar = score.bars[2];
+        bar.GetLine()->SetDrawContext();
+        auto* staff = bar.GetLine()->GetStaff (1);
+        DrawContext().staff = staff;
+        top = staff->GetTopY (0) + 1;
+        bottom = staff->GetBottomY (0) + 1;
+        start = { BarSlotToX (bar, 0) + 1, top };
+        end = { BarSlotToX (bar, 900) + 1, bottom };
+    }
+    const juce::ModifierKeys mods (juce::ModifierKeys::leftButtonModifier);
+    pane.mouseDown (At (pane, start, mods, start));
+    // Far above the staff first: held to its top.
+    pane.mouseDrag (At (pane, start + juce::Point<int> (1, -200), mods, start));
+    for (int k = 1; k <= 8; ++k)
+    {
+        const auto p = start + juce::Point<int> ((end.x - start.x) * k / 8, (bottom - top) * k / 8);
+        pane.mouseDrag (At (pane, p, mods, start));
+    }
+    pane.mouseUp (At (pane, end, {}, start));
+    EditTools().dataLane = -1;
+    auto events = Items (score, 1, 2, ItemType::kController);
+    ASSERT_GE (events.size(), 2u);
+    int previous = 128;
+    for (auto* e : events)
+    {
+        const auto& d = *static_cast<CData*> (e);
+        EXPECT_EQ (d.GetMidiController(), 7);
+        EXPECT_EQ (d.scalePct, 0) << "a clean record";
+        EXPECT_EQ (d.clock % 480, 0) << "on the grid";
+        EXPECT_LT (d.GetValue(), previous) << "the curve falls";
+        previous = d.GetValue();
+    }
+    EXPECT_EQ (static_cast<CData*> (events.front())->GetValue(), 127);
+    EXPECT_EQ (Pitch (1, 2), 74) << "the cell keeps its note";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (score.GetUndoText(), "Undo Insert Data");
+    EXPECT_FALSE (EditState().curve.active);
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+TEST_F (PagePaneTest, AShiftClickWithTheExpressionKindPlacesANewExpressionAboveOrBelow)
+{
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 1;
+    EditTools().textKind = 4;
+    std::vector<std::array<int, 3>> placed;
+    EditState().newExpression = [&] (CScore&, const TScorePos& at, bool above)
+    { placed.push_back ({ at.track, at.bar, above ? 1 : 0 }); };
+    juce::Point<int> above, below;
+    {
+        auto& bar = score.bars[2];
+        bar.GetLine()->SetDrawContext();
+        auto* staff = bar.GetLine()->GetStaff (1);
+        DrawContext().staff = staff;
+        const int x = BarSlotToX (bar, 600) + 1;
+        above = { x, staff->GetTopY (0) - 4 + 1 };
+        below = { x, staff->GetBottomY (0) + 4 + 1 };
+    }
+    const auto before = ScoreXml (score);
+    for (auto p : { above, below })
+        Gesture (p, p + juce::Point<int> (30, 0), juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ (placed.size(), 2u);
+    EXPECT_EQ (placed[0], (std::array<int, 3> { 1, 2, 1 }));
+    EXPECT_EQ (placed[1], (std::array<int, 3> { 1, 2, 0 }));
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before);
+    // Without shift the press is the text tool's own.
+    placed.clear();
+    Gesture (above, above, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (placed.empty());
+}
+TEST_F (PagePaneTest, TheHandToolDragsTheStaffOnItAndReordersTracksLeftOfIt)
+{
+    ToolState().mode = kModeHand;
+    std::vector<juce::String> asked;
+    EditState().laterTask = [&] (const juce::String& what, CScore&, CBarItem*) -> std::unique_ptr<CDragTask>
+    {
+        asked.push_back (what);
+        return nullptr;
+    };
+    juce::Point<int> on, left, farLeft, between;
+    {
+        auto& bar = score.bars[0];
+        bar.GetLine()->SetDrawContext();
+        auto* staff = bar.GetLine()->GetStaff (1);
+        DrawContext().staff = staff;
+        const int y = staff->GetBaseY (0) + 1;
+        on = { BarSlotToX (bar, 700) + 1, y };
+        left = { staff->GetLeftX() - 40 + 1, y };
+        farLeft = { staff->GetLeftX() - 140 + 1, y };
+        between = { on.x, (bar.GetLine()->GetStaff (0)->GetBottomY (0) + staff->GetTopY (0)) / 2 + 1 };
+    }
+    struct Case
+    {
+        juce::Point<int> p;
+        const char* task;
+    };
+    for (auto c : { Case { on, "CDragStaffTask" }, Case { left, "CMoveTrackTask" }, Case { farLeft, nullptr },
+                    Case { between, nullptr } })
+    {
+        asked.clear();
+        Gesture (c.p, c.p, juce::ModifierKeys::leftButtonModifier);
+        if (c.task == nullptr)
+            EXPECT_TRUE (asked.empty()) << c.p.toString();
+        else
+            EXPECT_EQ (asked, std::vector<juce::String> { c.task }) << c.p.toString();
+    }
+    EXPECT_EQ (ToolState().mode, kModeHand);
+}
+TEST_F (PagePaneTest, TheTouchTrackerSeesEachEventFirstAndMayTakeIt)
+{
+    std::vector<int> phases;
+    bool take = true;
+    EditState().touchGesture = [&] (const juce::MouseEvent&, int phase)
+    {
+        phases.push_back (phase);
+        return take;
+    };
+    const auto p = NotePoint (0, 1);
+    Gesture (p, p + juce::Point<int> (0, -30), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (phases, (std::vector<int> { 0, 1, 1, 2 }));
+    EXPECT_EQ (Pitch (0, 1), 61) << "a taken gesture edits nothing";
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    // Declined, the drag goes on as ever.
+    take = false;
+    Gesture (p, p + juce::Point<int> (0, -30), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_GT (Pitch (0, 1), 61);
+    EXPECT_EQ (score.GetUndoCount(), 1);
 }
 } // namespace

@@ -11,6 +11,8 @@
 #include "items/AutoBeam.h"
 #include "items/Beam.h"
 #include "items/Clef.h"
+#include "items/Dynamic.h"
+#include "items/Tempo.h"
 #include "items/Text.h"
 #include "items/Tie.h"
 #include "model/Track.h"
@@ -129,6 +131,57 @@ TEST_F (PasteRows, PasteAsCueNamesTheSourceTrackAboveTheFirstCell)
     }
     score.Undo();
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (PasteRows, APastedTempoMarkReplacesTheTempoMarksAtItsClock)
+{
+    const auto tempo = [] (int clock, int bpm)
+    {
+        TRecord r (ItemType::kTempo, clock);
+        static_cast<CTempo*> (r.Bar())->SetValue (bpm);
+        return r;
+    };
+    score.GetTrkBar (0, 0)->AddItem (*tempo (0, 14000));
+    score.GetTrkBar (1, 2)->AddItem (*tempo (0, 8000));
+    score.GetTrkBar (1, 2)->AddItem (*tempo (960, 10000));
+    Select (0, 0, 0, 0, ItemType::kTempo);
+    ASSERT_TRUE (CopySelection (score));
+    score.selection.DeselectAll();
+    const auto before = ScoreXml (score);
+    PasteAt (1, 2);
+    std::vector<std::pair<int, int>> marks;
+    for (auto* t : Items (score, 1, 2, ItemType::kTempo))
+        marks.push_back ({ t->clock, static_cast<CTempo*> (t)->GetValue() });
+    std::sort (marks.begin(), marks.end());
+    ASSERT_EQ (marks.size(), 2u);
+    EXPECT_EQ (marks[0].first, 0);
+    EXPECT_EQ (marks[0].second, 14000);
+    EXPECT_EQ (marks[1].second, 10000)
+        << "the mark at the pasted clock goes, the later one stays";
+    score.Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (PasteRows, AnItemPastedIntoAnotherTrackTakesThatTracksController)
+{
+    score.tracks[1].SetVolumeControllerNumber (11);
+    TRecord dynamic (ItemType::kDynamic, 0);
+    static_cast<CDynamic*> (dynamic.Bar())->InitDefaults();
+    score.GetTrkBar (0, 0)->AddItem (*dynamic);
+    Select (0, 0, 0, 0, ItemType::kDynamic);
+    ASSERT_TRUE (CopySelection (score));
+    score.selection.DeselectAll();
+    struct Case
+    {
+        int track, controller;
+    };
+    for (auto c : { Case { 1, 11 }, Case { 0, -1 } })
+    {
+        PasteAt (c.track, 3);
+        auto pasted = Items (score, c.track, 3, ItemType::kDynamic);
+        ASSERT_EQ (pasted.size(), 1u) << c.track;
+        EXPECT_EQ (static_cast<CDynamic*> (pasted[0])->GetMidiController(), c.controller) << c.track;
+    }
 }
 
 TEST_F (PasteRows, AClefOfTheTargetIsAnsweredBeforeThePastedNotes)

@@ -420,7 +420,7 @@ TEST_F (HitTesting, PagePaneFindsTrackNamesBracketsAndOssias)
     score.tracks[1].SetName ("Violin");
     score.GetTrkBar (2, 1)->ossiaAbove = 1;
     score.Relayout();
-    juce::Point<int> name, bracket, ossia, plain;
+    juce::Point<int> name, bracket, ossia, plain, beside;
     int column = -1;
     {
         TDrawPlaceScope keep;
@@ -436,6 +436,8 @@ TEST_F (HitTesting, PagePaneFindsTrackNamesBracketsAndOssias)
         DrawContext().staff = s2;
         ossia = { PointIn (2, 1, 0.5f).x, s2->GetBaseY (3) };
         plain = PointIn (2, 2, 0.5f);
+        // In the name area left of the third staff, clear of its bracket column.
+        beside = { s2->GetLeftX() - 3 * s2->GetSpaceSize (0), s2->GetBaseY (0) };
     }
     struct Case
     {
@@ -443,7 +445,7 @@ TEST_F (HitTesting, PagePaneFindsTrackNamesBracketsAndOssias)
         int code, track, index, row;
     };
     for (auto c : { Case { name, 3, 1, -1, 0 }, Case { bracket, 12, 0, column, 0 }, Case { ossia, 8, 2, -1, 3 },
-                    Case { plain, 0, 0, 0, 0 } })
+                    Case { beside, 7, 2, -1, 0 }, Case { plain, 0, 0, 0, 0 } })
     {
         TScorePos pos;
         pos.page = line->GetPageIndex();
@@ -459,5 +461,47 @@ TEST_F (HitTesting, PagePaneFindsTrackNamesBracketsAndOssias)
             EXPECT_EQ (pos.row, 3);
             EXPECT_EQ (pos.bar, 1);
         }
+        if (c.code == 7)
+            EXPECT_EQ (pos.row, 0);
+    }
+}
+
+TEST_F (HitTesting, PagePaneFindsEachStaffOfATwoStaffTrackBesideIt)
+{
+    score.tracks[1].SetTrackType (1, 0, 0, true);
+    score.Relayout();
+    auto* line = score.GetLine (0);
+    juce::Point<int> upper, lower, between, farLeft;
+    {
+        TDrawPlaceScope keep;
+        line->SetDrawContext();
+        DrawContext().pageIndex = line->GetPageIndex();
+        auto* staff = line->GetStaff (1);
+        DrawContext().staff = staff;
+        ASSERT_EQ (staff->GetSubStaffCount(), 2);
+        const int x = staff->GetLeftX() - 2;
+        upper = { x, staff->GetBaseY (0) };
+        lower = { x, staff->GetBaseY (1) };
+        between = { x, (staff->GetBottomY (0) + staff->GetTopY (1)) / 2 };
+        farLeft = { x - 20 * staff->GetSpaceSize (0) - (int) PageToView (&score, (float) line->nameAreaWidth),
+                    staff->GetBaseY (0) };
+        ASSERT_LT (staff->GetBottomY (0), between.y);
+    }
+    struct Case
+    {
+        juce::Point<int> p;
+        int code, row;
+    };
+    for (auto c : { Case { upper, 7, 0 }, Case { lower, 7, 1 }, Case { between, 0, 0 }, Case { farLeft, 0, 0 } })
+    {
+        TScorePos pos;
+        pos.page = line->GetPageIndex();
+        EXPECT_EQ (score.FindStaffPartAt (c.p, pos), c.code) << c.p.toString();
+        if (c.code == 0)
+            continue;
+        EXPECT_EQ (pos.track, 1);
+        EXPECT_EQ (pos.row, c.row);
+        EXPECT_EQ (pos.staffPtr, line->GetStaff (1));
+        EXPECT_EQ (pos.linePtr, line);
     }
 }
