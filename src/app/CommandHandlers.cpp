@@ -7,6 +7,7 @@
 #include "app/MainView.h"
 #include "app/StartupServices.h"
 #include "commands/Dispatcher.h"
+#include "edit/EditState.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "exchange/MusicXmlWriter.h"
@@ -152,6 +153,16 @@ void InstallCommands()
     InstallStepInput ({SetHandler, [] { RefreshShownScore(); }});
     InstallPanelCommands();
     InstallPlayFollow();
+    // The page view's position picker moves the cursor as the commands do, with the views.
+    EditState().moveCursorTo = [] (CScore& score, int track, int bar, int staff)
+    {
+        score.current.row = staff;
+        auto* shown = ShownScore();
+        if (shown != nullptr && shown->document.get() == &score)
+            MoveCursorTo (track, bar, -1, -1);
+        else
+            score.SetCurrent (track, bar, -1);
+    };
     SetHandler ("palette command", [] (int id, int) { RunPaletteCommand (id); });
     SetHandler ("audio export", [] (int, int) { RunExportAudioDialog(); });
     Mixer().setController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };
