@@ -124,6 +124,31 @@ int CMidiLink::AssignTrackOutput (int track, int port)
     return UseNode (*unit, node);
 }
 
+namespace
+{
+// Wires the track's unit for the output its voices hold; false when it has no unit.
+bool Rewire (IPlaybackLink& link, CTrack& track, int index)
+{
+    auto* unit = UnitOf (link, track);
+    if (unit == nullptr)
+        return false;
+    const int node = track.voices[0].node;
+    if (node == -1)
+    {
+        if (track.voices[0].deviceId < 0)
+            link.DisconnectUnit (*unit); // no output: the unit stays out of the graph
+        else
+            link.AssignTrackMidiOutput (index, track.voices[0].deviceId);
+        return true;
+    }
+    RewireEmpty (link, *unit);
+    if (auto* own = dynamic_cast<CMidiLink*> (&link))
+        own->MarkUnitOutput (*unit, node, false);
+    UseNode (*unit, node);
+    return true;
+}
+} // namespace
+
 void ReconnectTrackOutputs()
 {
     auto* link = PlaybackLink();
@@ -132,25 +157,20 @@ void ReconnectTrackOutputs()
         return;
     auto& score = *full;
     for (int i = 0; i < score.tracks.Count(); ++i)
-    {
-        auto& track = score.tracks[i];
-        auto* unit = UnitOf (*link, track);
-        if (unit == nullptr)
-            continue;
-        const int node = track.voices[0].node;
-        if (node == -1)
-        {
-            link->AssignTrackMidiOutput (i, track.voices[0].deviceId);
-            continue;
-        }
-        RewireEmpty (*link, *unit);
-        if (auto* own = dynamic_cast<CMidiLink*> (link))
-            own->MarkUnitOutput (*unit, node, false);
-        UseNode (*unit, node);
-    }
+        Rewire (*link, score.tracks[i], i);
     // The mixer strips show the new wiring.
     for (int i = 0; i < score.tracks.Count(); ++i)
         link->MarkStripChanged (i, score.tracks[i].groupBus);
+}
+
+void ReconnectTrackOutput (int track)
+{
+    auto* link = PlaybackLink();
+    auto* t = FullScoreTrack (track);
+    if (link == nullptr || t == nullptr || !link->HasGraph())
+        return;
+    if (Rewire (*link, *t, track))
+        link->MarkStripChanged (track, t->groupBus);
 }
 
 int CMidiLink::CreateInstrumentInstance (int plugin)
