@@ -5,6 +5,7 @@
 #include "audio/EffectProcessors.h"
 #include "audio/GMProcessor.h"
 #include "audio/MixerStrips.h"
+#include "audio/OutputMenus.h"
 #include "audio/PluginLoad.h"
 #include "audio/PluginWindow.h"
 #include "audio/OutputProcessor.h"
@@ -905,5 +906,6 @@ void ResetAudio()
     AudioRecorder().Reset();
     GmSounds().Reset();
     EffectEditors().Reset();
+    OutputMenus().Reset();
 }
 } // namespace kantorel
