@@ -64,7 +64,8 @@ TEST_F (TrackUnitTest, APortGivesTheTrackAnEngineUnitWiredAsThePortNeeds)
         int port;
         int player; // the GM player that must feed the unit, -1 none
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {5, -1}};
+    // A definition key in the high bits leaves the output the low bits select.
+    const Case cases[] = {{0, 0}, {1, 1}, {5, -1}, {0x10000, 0}, {0x20001, 1}, {0x10005, -1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.port);
