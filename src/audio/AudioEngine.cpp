@@ -5,6 +5,7 @@
 #include "audio/EffectProcessors.h"
 #include "audio/GMProcessor.h"
 #include "audio/MixerStrips.h"
+#include "audio/OutputMenus.h"
 #include "audio/PluginLoad.h"
 #include "audio/PluginWindow.h"
 #include "audio/OutputProcessor.h"
@@ -437,26 +438,26 @@ bool CAudioDeviceEngine::SendToPort (int port, int bus, const juce::MidiMessage&
 {
     if (port < 0)
         return true;
+    // The low 16 bits select the output; the high 16 bits carry the port's instrument
+    // definition key, which only the definition lookups read.
+    const int output = port & 0xffff;
     int node = -1;
-    if (port <= 1)
+    if (output <= 1)
     {
         const auto* g = currentGraph;
         if (g == nullptr)
             return true;
-        node = g->gmPlayerNodes[port];
+        node = g->gmPlayerNodes[output];
     }
-    else if (port < 2000)
+    else if (output < 2000)
     {
-        if (port + 2 < kOutputSlots)
-            if (auto& slot = outputSlots[(size_t) port + 2])
+        if (output + 2 < kOutputSlots)
+            if (auto& slot = outputSlots[(size_t) output + 2])
                 slot->SendNow (message);
         return true;
     }
     else
-    {
-        const int low = port & 0xffff;
-        node = low >= 3000 ? low - 3000 : low - 2000;
-    }
+        node = output >= 3000 ? output - 3000 : output - 2000;
     const auto* g = currentGraph;
     if (node < 0 || g == nullptr)
         return true;
@@ -908,5 +909,6 @@ void ResetAudio()
     AudioRecorder().Reset();
     GmSounds().Reset();
     EffectEditors().Reset();
+    OutputMenus().Reset();
 }
 } // namespace kantorel

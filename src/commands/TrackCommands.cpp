@@ -5,6 +5,7 @@
 #include "edit/ScoreTask.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "playback/MidiLink.h"
 
 #include <algorithm>
 
@@ -123,6 +124,14 @@ public:
         SetChanged();
         SetRepaintAll();
         SetRepaintLinearViews();
+    }
+    // Undo and redo put back the voices' output and plug-in node; the track's routing
+    // unit in the graph is wired for them again, as the change wired it.
+    void Exchange() override
+    {
+        CScoreTask::Exchange();
+        if (IsOk())
+            ReconnectTrackOutput (track);
     }
 
 private:

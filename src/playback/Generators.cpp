@@ -1,7 +1,8 @@
 // The event generators of the item kinds that sound: notes and raw notes (tie chains
-// joined, head offsets and velocities, octave lines), tempo marks, dynamics, hairpins,
-// pedals, symbols, expressions and MIDI data. Each inserts its events at clocks counted from the start of playback;
-// false means the pool is full and the walk resumes at the item.
+// joined, head offsets and velocities, octave lines, pauses), tempo marks, dynamics,
+// hairpins, pedals, symbols (with their pauses), expressions and MIDI data. Each inserts
+// its events at clocks counted from the start of playback; false means the pool is full
+// and the walk resumes at the item.
 
 #include <limits>
 
@@ -59,6 +60,27 @@ TNewEvent NewEvent (CScorePlayer&, CScore& score, int track, int voice, int time
     e->routing = v->port;
     e->channel = (uint8_t) (v->channel & 15);
     return out;
+}
+
+// A playback record's pause: flag bit 5 asks for it, its value is in tenths of a second.
+constexpr uint8_t kPausePlayed = 0x20;
+int PauseOf (const TPlayback& p) { return (p.flags & kPausePlayed) != 0 ? p.pauseValue : 0; }
+
+// A pause of that many tenths of a second from the clock: the hold plays as many clocks
+// at tempo 1.23 quarters a minute (12500 / 123 ms, a tenth of a second each), then the
+// tempo comes back. Holds that meet one already running (the same fermata on other
+// staves) are dropped by the step.
+bool InsertHold (CScorePlayer& player, CScore& score, int track, int at, int pause)
+{
+    TPlayEvent e;
+    e.time = std::max (0, at);
+    e.kind = PlayEventKind::kHold;
+    e.track = (uint8_t) std::clamp (track, 0, kMaxPlayTracks - 1);
+    e.value = e.time + pause;
+    const auto* bar = score.GetBar (player.GeneratedBar());
+    e.data2 = bar != nullptr ? bar->meter.topNum : 4;
+    e.data3 = bar != nullptr ? bar->meter.botNum : 4;
+    return player.InsertEvent (e);
 }
 
 // The length of bar index + k bars in score order (0 past the end).
@@ -320,9 +342,16 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar& cell
             earliest = anyHead ? std::min<int> (earliest, note.Head (h).offsetTime) : note.Head (h).offsetTime;
             anyHead = true;
         }
+    // The longest pause among the note's marks (a fermata) holds the play from its start.
+    int pause = 0;
+    for (int i = 0; i < note.GetMarkCount(); ++i)
+        if (const auto* mark = note.GetMark (i); mark != nullptr && (mark->flags & TNoteMark::kDeleted) == 0)
+            pause = std::max (pause, PauseOf (mark->playback));
     if (anyHead)
     {
-        if (! player.HasRoomFor (heads + 2))
+        if (! player.HasRoomFor (heads + 3))
+            return false;
+        if (pause > 0 && ! InsertHold (player, score, track, start, pause))
             return false;
         if (! GenerateKeySwitch (player, score, track, note, start + std::min (0, earliest), *state))
             return false;
@@ -551,12 +580,15 @@ bool GenerateSymbol (CScorePlayer& player, CScore& score, int track, CTrkBar&, C
     const auto& p = static_cast<const CSymbol&> (item).playback;
     const bool controller = p.ctrlNum0 > 0;
     const bool keySwitch = p.keySwitch0 > 0;
-    if (! controller && ! keySwitch)
+    const int pause = PauseOf (p); // a fermata or caesura sign
+    if (! controller && ! keySwitch && pause == 0)
         return true;
-    if (! player.HasRoomFor (2))
+    if (! player.HasRoomFor (3))
         return false;
     const int voice = std::clamp (item.GetVoice(), 0, 7);
     const int at = player.GeneratedClock() + std::max (0, item.GetPlayClock());
+    if (pause > 0 && ! InsertHold (player, score, track, at, pause))
+        return false;
     if (controller)
     {
         auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kShortMessage);

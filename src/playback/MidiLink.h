@@ -103,6 +103,9 @@ private:
 // routing unit takes its output again through the registered link, a MIDI track through
 // its MIDI output, a plug-in track with its node as the only source of its unit.
 void ReconnectTrackOutputs();
+// The same for one track of the full score (after an undo or redo put back its voices'
+// output and node); no new plug-in instance is made.
+void ReconnectTrackOutput (int track);
 
 // What the tracks read of a definition's instrument entry.
 TInstrumentInfo ToInstrumentInfo (const TInstrumentEntry& entry);

@@ -19,6 +19,10 @@ namespace
 constexpr int kFirstPlugin = 2000;
 constexpr int kNodePort = 3000;
 
+// The output a port selects: its low 16 bits (the high ones carry the definition key);
+// a negative port stays negative.
+int OutputOf (int port) { return port < 0 ? port : port & 0xffff; }
+
 CTrack* FullScoreTrack (int track)
 {
     auto* score = Model().fullScore != nullptr ? Model().fullScore : Model().shownScore;
@@ -56,7 +60,8 @@ int UseNode (TInsert& unit, int node)
 int CMidiLink::AssignMidiOutput (int track, int port)
 {
     auto* t = FullScoreTrack (track);
-    if (t == nullptr || port < 0 || port >= kFirstPlugin)
+    const int output = OutputOf (port);
+    if (t == nullptr || port < 0 || output >= kFirstPlugin)
         return -1;
     auto* unit = UnitOf (*this, *t);
     if (unit == nullptr)
@@ -65,11 +70,20 @@ int CMidiLink::AssignMidiOutput (int track, int port)
     // voices leave any plug-in node: a reconnect must not bring the plug-in back.
     t->SetOutputDevice (port);
     t->SetVoiceNode (-1);
-    if (port < 2)
+    if (output < 2)
     {
-        if (const auto* now = UnitOf (*this, *t))
+        if (auto* now = UnitOf (*this, *t))
+        {
+            // A player's port with a definition key is wired here: the track wires only
+            // the bare player ports.
+            if (port != output)
+            {
+                RewireEmpty (*this, *now);
+                UseNode (*now, GetGmPlayerNode (output));
+            }
             MarkUnitOutput (*now, port, true);
-        return GetGmPlayerNode (port);
+        }
+        return GetGmPlayerNode (output);
     }
     // A MIDI output has no audio source of its own.
     RewireEmpty (*this, *unit);
@@ -81,15 +95,16 @@ int CMidiLink::AssignMidiOutput (int track, int port)
 
 int CMidiLink::AssignTrackSharedPlugin (int track, int port)
 {
-    if (port < kFirstPlugin)
+    const int output = OutputOf (port);
+    if (output < kFirstPlugin)
         return AssignMidiOutput (track, port);
     auto* t = FullScoreTrack (track);
-    if (t == nullptr || port < kNodePort)
+    if (t == nullptr || output < kNodePort)
         return -1;
     auto* unit = UnitOf (*this, *t);
     if (unit == nullptr)
         return -1;
-    const int node = port - kNodePort;
+    const int node = output - kNodePort;
     t->SetOutputDevice (port);
     t->SetVoiceNode (node);
     MarkUnitOutput (*unit, node, false);
@@ -98,7 +113,8 @@ int CMidiLink::AssignTrackSharedPlugin (int track, int port)
 
 int CMidiLink::AssignTrackOutput (int track, int port)
 {
-    if (port < kFirstPlugin)
+    const int output = OutputOf (port);
+    if (output < kFirstPlugin)
         return AssignMidiOutput (track, port);
     auto* t = FullScoreTrack (track);
     if (t == nullptr)
@@ -108,13 +124,13 @@ int CMidiLink::AssignTrackOutput (int track, int port)
         return -1;
     // Every source slot is cleared, not only the first half: a stale source left in a
     // high slot would keep sounding through the unit.
-    if (port >= kNodePort)
+    if (output >= kNodePort)
     {
         RewireEmpty (*this, *unit);
         return AssignTrackSharedPlugin (track, port);
     }
     // The instance first: when it cannot be made the unit keeps its sources.
-    const int node = CreateInstrumentInstance (port - kFirstPlugin);
+    const int node = CreateInstrumentInstance (output - kFirstPlugin);
     if (node < 0)
         return -1;
     RewireEmpty (*this, *unit);
@@ -124,6 +140,31 @@ int CMidiLink::AssignTrackOutput (int track, int port)
     return UseNode (*unit, node);
 }
 
+namespace
+{
+// Wires the track's unit for the output its voices hold; false when it has no unit.
+bool Rewire (IPlaybackLink& link, CTrack& track, int index)
+{
+    auto* unit = UnitOf (link, track);
+    if (unit == nullptr)
+        return false;
+    const int node = track.voices[0].node;
+    if (node == -1)
+    {
+        if (track.voices[0].deviceId < 0)
+            link.DisconnectUnit (*unit); // no output: the unit stays out of the graph
+        else
+            link.AssignTrackMidiOutput (index, track.voices[0].deviceId);
+        return true;
+    }
+    RewireEmpty (link, *unit);
+    if (auto* own = dynamic_cast<CMidiLink*> (&link))
+        own->MarkUnitOutput (*unit, node, false);
+    UseNode (*unit, node);
+    return true;
+}
+} // namespace
+
 void ReconnectTrackOutputs()
 {
     auto* link = PlaybackLink();
@@ -132,25 +173,20 @@ void ReconnectTrackOutputs()
         return;
     auto& score = *full;
     for (int i = 0; i < score.tracks.Count(); ++i)
-    {
-        auto& track = score.tracks[i];
-        auto* unit = UnitOf (*link, track);
-        if (unit == nullptr)
-            continue;
-        const int node = track.voices[0].node;
-        if (node == -1)
-        {
-            link->AssignTrackMidiOutput (i, track.voices[0].deviceId);
-            continue;
-        }
-        RewireEmpty (*link, *unit);
-        if (auto* own = dynamic_cast<CMidiLink*> (link))
-            own->MarkUnitOutput (*unit, node, false);
-        UseNode (*unit, node);
-    }
+        Rewire (*link, score.tracks[i], i);
     // The mixer strips show the new wiring.
     for (int i = 0; i < score.tracks.Count(); ++i)
         link->MarkStripChanged (i, score.tracks[i].groupBus);
+}
+
+void ReconnectTrackOutput (int track)
+{
+    auto* link = PlaybackLink();
+    auto* t = FullScoreTrack (track);
+    if (link == nullptr || t == nullptr || !link->HasGraph())
+        return;
+    if (Rewire (*link, *t, track))
+        link->MarkStripChanged (track, t->groupBus);
 }
 
 int CMidiLink::CreateInstrumentInstance (int plugin)

@@ -234,7 +234,7 @@ void CMidi::HandleInput (juce::MidiInput* source, const juce::MidiMessage& messa
         const auto remembered = thruRemembered.load();
         if (noteOffByVelocity && remembered >= 0)
         {
-            target.port = (int) (int16_t) (remembered >> 32);
+            target.port = (int) (int32_t) (uint32_t) (remembered >> 32);
             target.routing = (int) ((remembered >> 16) & 0xffff);
             target.channel = (int) ((remembered >> 8) & 0xff);
             target.transpose = (int) (int8_t) (remembered & 0xff);
@@ -243,10 +243,11 @@ void CMidi::HandleInput (juce::MidiInput* source, const juce::MidiMessage& messa
         {
             target = routing.thruTarget();
             if (target.port >= 0)
-                thruRemembered = ((int64_t) (uint16_t) target.port << 32) | ((int64_t) (uint16_t) target.routing << 16)
+                // The whole port: its high bits carry the definition key.
+                thruRemembered = ((int64_t) (uint32_t) target.port << 32) | ((int64_t) (uint16_t) target.routing << 16)
                                  | ((int64_t) (uint8_t) target.channel << 8) | (uint8_t) (int8_t) target.transpose;
         }
-        if (target.port >= 0 && target.port != 0xffff)
+        if (target.port >= 0 && (target.port & 0xffff) != 0xffff)
         {
             auto copy = stamped;
             copy.setChannel ((target.channel & 15) + 1);

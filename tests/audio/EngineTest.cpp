@@ -120,6 +120,14 @@ TEST_F (AudioTest, PortsRouteToPlayersOutputsAndNodes)
         { 0x30000 | (2000 + gm0), 1, 0, 0 },
         { 3000 + 4000, 0, 0, 0 },  // no such node
         { -5, 0, 0, 0 },
+        // A definition key in the high bits leaves the output the low bits select.
+        { 0x10000 | 0, 1, 0, 0 },
+        { 0x20000 | 1, 0, 1, 0 },
+        { 0x50000 | 2, 0, 0, 1 },
+        { 0x10000 | 3, 0, 0, 0 },
+        { 0x10000 | 254, 0, 0, 0 },
+        { 0x10000 | 1999, 0, 0, 0 },
+        { (int) 0x80000000u | 0, 0, 0, 0 },  // negative: no output
     };
     for (const auto& c : cases)
     {

@@ -3,6 +3,8 @@
 
 #include "AudioFixture.h"
 
+#include "commands/TrackCommands.h"
+
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -62,7 +64,8 @@ TEST_F (TrackUnitTest, APortGivesTheTrackAnEngineUnitWiredAsThePortNeeds)
         int port;
         int player; // the GM player that must feed the unit, -1 none
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {5, -1}};
+    // A definition key in the high bits leaves the output the low bits select.
+    const Case cases[] = {{0, 0}, {1, 1}, {5, -1}, {0x10000, 0}, {0x20001, 1}, {0x10005, -1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.port);
@@ -148,4 +151,57 @@ TEST_F (TrackUnitTest, WithoutAnEngineThereIsNoUnit)
     EXPECT_EQ (score.tracks[0].CreateTrackInsert(), nullptr);
     EXPECT_EQ (score.tracks[0].insertIndex, -1);
     EXPECT_EQ (PlaybackLink()->GetGmPlayerNode (0), -1);
+}
+
+// Undo and redo of an instrument change put the track's unit back on the output its voices
+// hold then: the player's node, no source for a MIDI output, the shared plug-in node; and
+// they make no unit or node of their own.
+TEST_F (TrackUnitTest, UndoAndRedoOfAnInstrumentChangeRewireTheUnit)
+{
+    const int gm0 = Engine().GetGmPlayerNode (0), gm1 = Engine().GetGmPlayerNode (1);
+    const auto expected = [&] (int port) {
+        if (port == 0 || port == 1)
+            return std::vector<int> {Engine().GetGmPlayerNode (port)};
+        if (port >= 3000)
+            return std::vector<int> {port - 3000};
+        return std::vector<int> {};
+    };
+    struct Case
+    {
+        int from, to;
+    };
+    const Case cases[] = {{0, 5}, {5, 1}, {1, 0}, {0, 3000 + gm1}, {3000 + gm1, 7}, {6, 3000 + gm0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + " -> " + juce::String (c.to));
+        auto& track = score.tracks[0];
+        track.insertIndex = -1;
+        track.SetOutputPort (c.from, 0, -1, -1);
+        ASSERT_NE (EngineUnit (0), nullptr);
+        ASSERT_EQ (Sources (*EngineUnit (0)), expected (c.from));
+        score.ClearUndoList();
+        const int nodes = Graph().getNumNodes();
+
+        TInstrumentChoice choice;
+        choice.port = c.to;
+        ASSERT_TRUE (ChangeTrackInstrument (0, choice));
+        const auto check = [&] (int port, const char* when) {
+            SCOPED_TRACE (when);
+            auto* unit = EngineUnit (0);
+            ASSERT_NE (unit, nullptr);
+            EXPECT_EQ (Sources (*unit), expected (port));
+            for (int node : {gm0, gm1})
+                EXPECT_EQ (Wired (node, *unit), expected (port) == std::vector<int> {node});
+            EXPECT_EQ (score.tracks[0].voices[0].deviceId, port);
+            EXPECT_EQ (Graph().getNumNodes(), nodes);
+        };
+        check (c.to, "changed");
+        score.Undo();
+        check (c.from, "undone");
+        score.Redo();
+        check (c.to, "redone");
+        score.Undo();
+        check (c.from, "undone again");
+    }
+    score.ClearUndoList();
 }

@@ -383,3 +383,71 @@ TEST_F (Generators, SymbolsSendTheControllerAndKeySwitchOfTheirPlayback)
         EXPECT_EQ (got, c.expected) << c.controller << " " << c.value << " " << c.keySwitch;
     }
 }
+
+// A pause in a mark's or a symbol's playback record holds the play at its clock: as many
+// clocks as tenths of a second at tempo 123, then the tempo comes back. A fermata on every
+// staff at one clock holds once.
+TEST_F (Generators, PausesHoldThePlayForTheirTenthsOfASecond)
+{
+    struct Case
+    {
+        const char* what;
+        bool symbol;
+        uint8_t flags, pause;
+        int tracks;
+        int from, held; // the first held clock and the clocks at tempo 123
+    };
+    const Case cases[] = {
+        {"fermata", false, 0x20, 10, 1, 480, 10},
+        {"long pause", false, 0x20 | TPlayback::kApplyVelocity, 45, 1, 480, 45},
+        {"pause not played", false, TPlayback::kApplyVelocity, 10, 1, 0, 0},
+        {"played, no length", false, 0x20, 0, 1, 0, 0},
+        {"on both staves", false, 0x20, 12, 2, 480, 12},
+        {"caesura sign", true, 0x20, 25, 1, 960, 25},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Build (c.tracks, 1);
+        for (int t = 0; t < c.tracks; ++t)
+        {
+            if (c.symbol)
+            {
+                TItemRecord item (ItemType::kSymbol, 960);
+                auto& sym = *static_cast<CSymbol*> (item.Bar());
+                sym.playback.flags = c.flags;
+                sym.playback.pauseValue = c.pause;
+                ASSERT_NE (score.tracks[t].Cells()[0].AddItem (sym), nullptr);
+                continue;
+            }
+            auto* note = AddNote (t, 0, 480, 60, 480);
+            TNoteMark mark {};
+            mark.Init (39, 0);
+            mark.playback.flags = c.flags;
+            mark.playback.pauseValue = c.pause;
+            ASSERT_NE (CRawHead::AddMark (score.tracks[t].Cells()[0].Items(), static_cast<CRawHead*> (note), mark),
+                       nullptr);
+        }
+        PlaybackClock().tempo = 12000;
+        ThePlayer().Start (&score, {}, 0, 0, false, true);
+        int held = 0, first = -1;
+        for (int i = 0; i < 1920; ++i)
+        {
+            if (i % 240 == 0)
+                ThePlayer().FillAhead (480);
+            const int clock = ThePlayer().GetCurrentClock();
+            ThePlayer().Step();
+            if (PlaybackClock().tempo.load() == 123)
+            {
+                held += 1;
+                first = first < 0 ? clock : first;
+            }
+        }
+        EXPECT_EQ (held, c.held);
+        if (c.held > 0)
+        {
+            EXPECT_EQ (first, c.from);
+        }
+        EXPECT_EQ (PlaybackClock().tempo.load(), 12000) << "the tempo came back";
+    }
+}

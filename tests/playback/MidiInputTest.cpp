@@ -115,3 +115,34 @@ TEST_F (MidiInputTest, FloodsAreRefusedNotOverwritten)
     ASSERT_TRUE (TheQueue().Pop (e));
     EXPECT_EQ (e.data1, 0); // the oldest survived
 }
+
+// A note-on of velocity 0 goes where its note-on went, though the current track changed
+// in between; the whole port is kept, the definition key in its high bits with it.
+TEST_F (MidiInputTest, ThruNoteOffReachesTheWholePortOfItsNoteOn)
+{
+    static int current = 0;
+    MidiInputRouting().thruOn = [] { return true; };
+    MidiInputRouting().thruTarget = [] { return TThruTarget {current, 4, 2, 0}; };
+    const int ports[] = {7, 0x10000 | 7, 0x20000 | 3005, 0x7fff0000 | 1, 3001};
+    for (int port : ports)
+    {
+        engine.sent.clear();
+        current = port;
+        Loopback ({juce::MidiMessage::noteOn (1, 60, (uint8_t) 90)});
+        current = 5; // another track became current
+        Loopback ({juce::MidiMessage::noteOn (1, 60, (uint8_t) 0)});
+        ASSERT_EQ (engine.sent.size(), 2u) << port;
+        EXPECT_EQ (engine.sent[0].port, port);
+        EXPECT_EQ (engine.sent[1].port, port) << "the note-off went elsewhere";
+        EXPECT_EQ (engine.sent[1].routing, 4);
+        EXPECT_EQ (engine.sent[1].bytes[0], 0x92);
+    }
+    // No output: nothing goes through, the message is still queued.
+    engine.sent.clear();
+    for (int none : {-1, 0xffff, 0x30000 | 0xffff})
+    {
+        current = none;
+        Loopback ({juce::MidiMessage::noteOn (1, 61, (uint8_t) 90)});
+    }
+    EXPECT_TRUE (engine.sent.empty());
+}
