@@ -61,6 +61,11 @@ private:
         for (auto* dialog : Widgets().openDialogs)
             if (auto* box = dynamic_cast<CYesNoCancel*> (dialog); box != nullptr && box->frame.isCurrentlyModal (false))
             {
+                // The click is delivered asynchronously: a box already answered that is
+                // still up on the next tick is the same question, not a second one.
+                if (answered.getComponent() == &box->frame)
+                    return;
+                answered = &box->frame;
                 auto lines = box->Lines();
                 lines.removeEmptyStrings();
                 questions.add (box->frame.getName() + "|" + lines.joinIntoString ("|") + "|" +
@@ -70,6 +75,7 @@ private:
             }
     }
     int button;
+    juce::Component::SafePointer<juce::Component> answered;
 };
 
 class CRecordedTask : public CScoreTask

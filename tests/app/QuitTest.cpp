@@ -37,12 +37,18 @@ private:
         for (auto* dialog : Widgets().openDialogs)
             if (auto* box = dynamic_cast<CYesNoCancel*> (dialog); box != nullptr && box->frame.isCurrentlyModal (false))
             {
+                // The click is delivered asynchronously: a box already answered that is
+                // still up on the next tick is the same question, not a second one.
+                if (answered.getComponent() == &box->frame)
+                    return;
+                answered = &box->frame;
                 questions.add (box->frame.getName() + "|" + box->Lines().joinIntoString ("|"));
                 (button == 1 ? box->firstButton : button == -1 ? box->secondButton : box->thirdButton).triggerClick();
                 return;
             }
     }
     int button;
+    juce::Component::SafePointer<juce::Component> answered;
 };
 
 struct QuitFixture : ::testing::Test

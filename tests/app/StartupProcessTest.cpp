@@ -321,7 +321,7 @@ TEST_F (StartupFixture, SavedFullScreenStartsFullScreen)
     // Without a window manager the full-screen request changes no bounds; the program's own
     // full-screen state is what the quit stores again.
     run.Terminate();
-    EXPECT_EQ (run.WaitForExit(), 0);
+    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
     Settings().Reset();
     Settings().prefsFolder = SettingsFolder();
     SetDefaultPreferences();
@@ -346,7 +346,7 @@ TEST_F (StartupFixture, DamagedGeometryGivesVisibleDefaultWindow)
         EXPECT_EQ (b.getHeight(), 720) << bad.toString();
         EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1600, 1200).contains (b)) << b.toString();
         run.Terminate();
-        EXPECT_EQ (run.WaitForExit(), 0);
+        EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
     }
 }
 
@@ -401,7 +401,7 @@ TEST_F (StartupFixture, BadCommandLineArgumentsStillStart)
     EXPECT_EQ (run.Log().indexOf ("missing.kntx was not Found!"), run.Log().lastIndexOf ("missing.kntx was not Found!"));
     EXPECT_TRUE (run.Log().contains ("missing.kntx was not Found!")) << run.Log();
     run.Terminate();
-    EXPECT_EQ (run.WaitForExit(), 0);
+    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
 }
 
 TEST_F (StartupFixture, SecondStartHandsItsFileOver)
@@ -489,7 +489,7 @@ TEST_F (StartupFixture, MainWindowScreenshot)
     const auto edge = shot.getPixelAt (0, bounds.getHeight() / 2);
     EXPECT_GT (edge.getRed(), 200);
     run.Terminate();
-    EXPECT_EQ (run.WaitForExit(), 0);
+    EXPECT_EQ (run.WaitForExit(), 0) << run.Log();
 }
 
 namespace
