@@ -262,7 +262,9 @@ void CLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& brows
             goUp->setComponentID ("In Dialog");
     }
     juce::LookAndFeel_V2::layoutFileBrowserComponent (browser, list, preview, pathBox, filenameBox, goUp);
-    if (filenameBox != nullptr)
+    // The file name is typed only when saving: a save browser without its name editor
+    // could never name a new file.
+    if (filenameBox != nullptr && ! browser.isSaveMode())
         filenameBox->setVisible (false);
     if (pathBox != nullptr)
     {

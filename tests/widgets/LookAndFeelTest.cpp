@@ -172,3 +172,27 @@ TEST (LookAndFeel, ThemeChangeReachesRegisteredControls)
     ApplyThemeColours();
     EXPECT_EQ (field.findColour (juce::Label::backgroundColourId), darkBack);
 }
+
+TEST (LookAndFeel, OnlyASaveBrowserShowsItsFileNameEditor)
+{
+    CLookAndFeel laf;
+    for (const bool save : { false, true })
+    {
+        const int flags = (save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode)
+                          | juce::FileBrowserComponent::canSelectFiles;
+        juce::FileBrowserComponent browser (flags, juce::File::getSpecialLocation (juce::File::tempDirectory), nullptr, nullptr);
+        browser.setLookAndFeel (&laf);
+        browser.setSize (500, 400);
+        browser.resized();
+        int editors = 0, shown = 0;
+        for (auto* child : browser.getChildren())
+            if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
+            {
+                ++editors;
+                shown += editor->isVisible() ? 1 : 0;
+            }
+        EXPECT_EQ (editors, 1);
+        EXPECT_EQ (shown, save ? 1 : 0) << (save ? "save" : "open");
+        browser.setLookAndFeel (nullptr);
+    }
+}
