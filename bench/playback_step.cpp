@@ -1,4 +1,4 @@
-// The clock step with 10,000 pending events, and filling one bar of a 64-track dense
+// The clock step with 10,000 pending events, some due in the steps measured, and filling one bar of a 64-track dense
 // score ahead.
 
 #include "items/ItemTypes.h"
@@ -32,10 +32,13 @@ void AddNote (CScore& score, int track, int bar, int clock, int pitch)
     score.tracks[track].Cells()[bar].AddItem (n);
 }
 
-// The Time column is the time of 100 steps with 10,000 events pending (none due yet);
-// us_per_step is the time of one step in microseconds, averaged over the iterations.
+// The Time column is the time of 100 steps with 10,000 events pending, of which the
+// argument's number fall due at each of the steps (the rest lie beyond them, so that the
+// list is full); us_per_step is the time of one step in microseconds, averaged over the
+// iterations. The events go out to no port, so the figure is the scheduler's own.
 void Step (benchmark::State& state)
 {
+    const int duePerStep = (int) state.range (0);
     CScore score;
     score.BuildEmpty (1, 2);
     auto& player = ThePlayer();
@@ -45,13 +48,22 @@ void Step (benchmark::State& state)
     {
         state.PauseTiming();
         player.Start (&score, {}, 0, 0, false, false);
+        TPlayEvent e;
+        e.kind = PlayEventKind::kShortMessage;
+        e.data1 = 0xb0;
+        for (int c = 1; c <= kSteps; ++c)
+            for (int k = 0; k < duePerStep; ++k)
+            {
+                e.time = c;
+                player.InsertEvent (e);
+            }
         for (int i = 0; player.HasRoomFor (1); ++i)
         {
-            TPlayEvent e;
             e.time = 1000000 + i;
-            e.kind = PlayEventKind::kShortMessage;
             player.InsertEvent (e);
         }
+        // Clock 0, before the window: what the fill put at the start goes out here.
+        player.Step();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         for (int c = 0; c < kSteps; ++c)
@@ -59,10 +71,10 @@ void Step (benchmark::State& state)
         const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
         microseconds += elapsed.count() / kSteps;
     }
-    state.counters["pending"] = kEventPoolSize - 1;
+    state.counters["due_per_step"] = duePerStep;
     state.counters["us_per_step"] = benchmark::Counter (microseconds, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK (Step)->Unit (benchmark::kMicrosecond);
+BENCHMARK (Step)->Arg (0)->Arg (1)->Arg (10)->Unit (benchmark::kMicrosecond);
 
 void FillAhead (benchmark::State& state)
 {

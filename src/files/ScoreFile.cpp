@@ -1224,6 +1224,7 @@ bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
     for (int i = 0; i < barCount; ++i)
     {
         bars[i].Init (this);
+        bars[i].SetMadeTempo();
         bars[i].SetIndex (i);
     }
     tracks.Resize (trackCount_);

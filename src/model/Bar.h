@@ -264,6 +264,18 @@ public:
     double smpteTime = 0.0;
     int32_t tempoNoteHead = 0;
     int32_t tempoNoteDot = 0;
+    // The tempo a new or imported score gives its measures until a tempo mark says
+    // otherwise: 120 on a quarter-note beat. The record's own defaults (Init: 10000 on
+    // index 0, a breve) stay as they are, since they are what a stored measure without
+    // these attributes reads as.
+    static constexpr uint16_t kMadeTempo = 12000;
+    static constexpr int32_t kQuarterBeat = 3;
+    void SetMadeTempo()
+    {
+        tempo = kMadeTempo;
+        tempoNoteHead = kQuarterBeat;
+        tempoNoteDot = 0;
+    }
     int32_t carried32b = 0;
     int16_t numMBLineBars = 0;
     struct THollywood

@@ -185,6 +185,11 @@ void MidiInputState::Reset()
             names.add (d.name);
         return names;
     };
+    const juce::ScopedLock hold (devices.lock);
+    devices.names.clear();
+    devices.unlisted.clear();
+    devices.read = false;
+    devices.reads = 0;
 }
 
 MidiInputState& MidiInputRouting()
@@ -198,14 +203,43 @@ void RouteMidiInput (juce::MidiInput* source, const juce::MidiMessage& message)
     auto& midi = TheMidi();
     if (source != nullptr)
     {
-        const auto& routing = MidiInputRouting();
-        const auto names = routing.inputNames ? routing.inputNames() : juce::StringArray();
-        const int index = names.indexOf (source->getName());
+        const int index = MidiInputDeviceIndex (source->getName());
         if (index >= 0)
             midi.NoteInputDevice (index);
     }
     midi.HandleInput (source, message);
 }
+
+int MidiInputDeviceIndex (const juce::String& name)
+{
+    auto& routing = MidiInputRouting();
+    auto& list = routing.devices;
+    const juce::ScopedLock hold (list.lock);
+    auto readList = [&routing, &list]
+    {
+        list.names = routing.inputNames ? routing.inputNames() : juce::StringArray();
+        ++list.reads;
+    };
+    const auto generation = routing.deviceListGeneration.load();
+    if (! list.read || list.generation != generation)
+    {
+        readList();
+        list.unlisted.clear();
+        list.generation = generation;
+        list.read = true;
+    }
+    int index = list.names.indexOf (name);
+    if (index < 0 && ! list.unlisted.contains (name))
+    {
+        readList();
+        index = list.names.indexOf (name);
+        if (index < 0)
+            list.unlisted.add (name);
+    }
+    return index;
+}
+
+void MidiInputDevicesChanged() { MidiInputRouting().deviceListGeneration.fetch_add (1); }
 
 void CMidi::HandleInput (juce::MidiInput* source, const juce::MidiMessage& message)
 {

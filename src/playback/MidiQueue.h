@@ -9,7 +9,9 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace kantorel
@@ -103,6 +105,13 @@ int CaptureStepChord (TStepChordEntry* entries);
 // An incoming message from a device: notes the device's index among the system's MIDI
 // inputs and hands the message to the MIDI object.
 void RouteMidiInput (juce::MidiInput* source, const juce::MidiMessage& message);
+// The index of an input device among the system's MIDI inputs; -1 when not listed. The
+// list is read once per change of the device list (MidiInputDevicesChanged), and once
+// more when a device not on it sends (it was opened after the list was read), never per
+// message. MIDI input threads.
+int MidiInputDeviceIndex (const juce::String& name);
+// The system's MIDI inputs changed: the next message reads the list again.
+void MidiInputDevicesChanged();
 
 // Where MIDI thru sends: the current track's output, routing value, channel and
 // transposition; port -1 none. Replaceable; the default reads the current voice's
@@ -123,6 +132,18 @@ struct MidiInputState
     std::function<void (int channel, int key, int velocity, bool on)> keyboardNote;
     // The names of the system's MIDI inputs, in order.
     std::function<juce::StringArray()> inputNames;
+    // The list as last read, for MidiInputDeviceIndex; the lock is the input threads'.
+    struct TDeviceList
+    {
+        juce::CriticalSection lock;
+        juce::StringArray names;
+        juce::StringArray unlisted; // senders not on the list when it was read again
+        uint32_t generation = 0;
+        bool read = false;
+        int reads = 0; // how often the list was read
+    };
+    TDeviceList devices;
+    std::atomic<uint32_t> deviceListGeneration {0};
     MidiInputState();
     void Reset();
 };

@@ -6,6 +6,8 @@
 
 #include "exchange/MidiImport.h"
 #include "exchange/MidiTestFiles.h"
+#include "exchange/MusicXmlReader.h"
+#include "edit/ScoreTask.h"
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
 #include "items/RawNote.h"
@@ -13,6 +15,7 @@
 #include "model/Bar.h"
 #include "model/Track.h"
 #include "playback/MidiFileWriter.h"
+#include "support/TestData.h"
 
 #include <map>
 #include <thread>
@@ -79,6 +82,17 @@ std::vector<TNote> FileNotes (const std::vector<uint8_t>& file)
     }
     std::sort (out.begin(), out.end());
     return out;
+}
+
+// How long a file plays, in seconds, at its own tempos: JUCE's reader times its events.
+double FileSeconds (const std::vector<uint8_t>& file)
+{
+    juce::MemoryInputStream in (file.data(), file.size(), false);
+    juce::MidiFile midi;
+    if (! midi.readFrom (in))
+        return -1.0;
+    midi.convertTimestampTicksToSeconds();
+    return midi.getLastTimestamp();
 }
 
 class MidiExport : public PlaybackTest
@@ -388,4 +402,86 @@ TEST_F (MidiExport, WhatTheSchedulerPlaysComesBackThroughTheImport)
     std::sort (imported.begin(), imported.end());
     EXPECT_EQ (imported, played);
     EXPECT_EQ (back.bars[1].meter.topNum, 3);
+}
+
+// Measures without a tempo mark play at 120 quarter notes a minute wherever the score
+// came from: two measures of 4/4 last 4 s.
+TEST_F (MidiExport, ScoresWithoutATempoMarkPlayAtTheDefaultQuarterTempo)
+{
+    ASSERT_TRUE (score.InitNew (1, 2, false));
+    for (auto& v : score.tracks[0].voices)
+        v.deviceId = 5;
+    AddNote (0, 0, 0, 60, 1920);
+    AddNote (0, 1, 0, 62, 1920);
+    score.UpdateBarStates();
+    EXPECT_EQ (score.bars[0].tempo, 12000);
+    EXPECT_EQ (score.bars[0].tempoNoteHead, 3);
+    EXPECT_DOUBLE_EQ (FileSeconds (Export()), 4.0);
+
+    // A tempo mark of 60 on a quarter doubles it; its undo gives the 4 s back.
+    CScoreTask task;
+    ASSERT_TRUE (task.Begin (&score, "Tempo"));
+    ASSERT_TRUE (task.SaveBar (0));
+    TItemRecord item (ItemType::kTempo, 0);
+    auto& mark = *static_cast<CTempo*> (item.Bar());
+    mark.InitTempo (6000, 3, false);
+    score.SetFirstTempo (mark);
+    score.UpdateBarStates();
+    EXPECT_DOUBLE_EQ (FileSeconds (Export()), 8.0);
+    task.Exchange();
+    score.UpdateBarStates();
+    EXPECT_DOUBLE_EQ (FileSeconds (Export()), 4.0);
+    task.Exchange();
+    score.UpdateBarStates();
+    EXPECT_DOUBLE_EQ (FileSeconds (Export()), 8.0);
+}
+
+TEST_F (MidiExport, AnImportedFileWithoutATempoPlaysAtTheDefaultQuarterTempo)
+{
+    // The file's own tempo marks keep their values: a metronome mark of 60 beside one
+    // without.
+    struct Case
+    {
+        const char* direction;
+        double seconds;
+    } cases[] = {{"", 4.0},
+                 {"<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute>"
+                  "</metronome></direction-type><sound tempo=\"60\"/></direction>",
+                  8.0},
+                 {"<direction><direction-type><words>Largo</words></direction-type><sound tempo=\"30\"/></direction>",
+                  16.0}};
+    for (const auto& c : cases)
+    {
+        const std::string text =
+            std::string ("<?xml version=\"1.0\"?><score-partwise version=\"3.0\"><part-list><score-part id=\"P1\">"
+                         "<part-name>A</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\">"
+                         "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                         "</attributes>")
+            + c.direction
+            + "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><type>whole</type></note>"
+              "</measure><measure number=\"2\"><note><pitch><step>D</step><octave>4</octave></pitch><duration>4"
+              "</duration><type>whole</type></note></measure></part></score-partwise>";
+        CScore imported;
+        Files().batchMode = true;
+        ASSERT_EQ (ImportMusicXmlBytes (imported, text.data(), text.size(), false, "tempo"), kOpenOk) << c.direction;
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ (BuildMidiFile (imported, bytes), kMidiWriteOk) << c.direction;
+        EXPECT_DOUBLE_EQ (FileSeconds (bytes), c.seconds) << c.direction;
+    }
+
+    // A file of the corpus without a tempo: two measures of 4/4.
+    auto folder = corpusDir().getChildFile ("musicxml-testsuite");
+    if (! folder.isDirectory()) // the project as one of several checkouts
+        folder = sourceDir().getParentDirectory().getSiblingFile ("shared").getChildFile ("corpus").getChildFile (
+            "musicxml-testsuite");
+    const auto file = folder.getChildFile ("12b-Clefs-NoKeyOrClef.xml");
+    if (! file.existsAsFile())
+        GTEST_SKIP() << "no MusicXML corpus at " << file.getFullPathName();
+    juce::MemoryBlock data;
+    ASSERT_TRUE (file.loadFileAsData (data));
+    CScore corpus;
+    ASSERT_EQ (ImportMusicXmlBytes (corpus, data.getData(), data.getSize(), false, "corpus"), kOpenOk);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ (BuildMidiFile (corpus, bytes), kMidiWriteOk);
+    EXPECT_DOUBLE_EQ (FileSeconds (bytes), 4.0);
 }

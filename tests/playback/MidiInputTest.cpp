@@ -146,3 +146,43 @@ TEST_F (MidiInputTest, ThruNoteOffReachesTheWholePortOfItsNoteOn)
     }
     EXPECT_TRUE (engine.sent.empty());
 }
+
+// The device list is read once per change of it, from the input thread, not per message;
+// a sender missing from it reads it once more (it was opened after the read).
+TEST_F (MidiInputTest, DeviceListIsReadOncePerChange)
+{
+    int reads = 0;
+    juce::StringArray devices {"Keys", "Pads"};
+    MidiInputRouting().inputNames = [&reads, &devices]
+    {
+        ++reads;
+        return devices;
+    };
+    std::vector<int> seen;
+    std::thread input ([&seen]
+    {
+        for (int i = 0; i < 100; ++i)
+            seen.push_back (MidiInputDeviceIndex (i % 2 == 0 ? "Pads" : "Keys"));
+    });
+    input.join();
+    EXPECT_EQ (reads, 1);
+    EXPECT_EQ (seen[0], 1);
+    EXPECT_EQ (seen[1], 0);
+
+    devices = {"Wind", "Keys", "Pads"};
+    MidiInputDevicesChanged();
+    EXPECT_EQ (MidiInputDeviceIndex ("Pads"), 2);
+    EXPECT_EQ (MidiInputDeviceIndex ("Keys"), 1);
+    EXPECT_EQ (reads, 2);
+
+    // A device opened since: found with one more read; one never listed costs one read.
+    devices.add ("Drums");
+    EXPECT_EQ (MidiInputDeviceIndex ("Drums"), 3);
+    EXPECT_EQ (reads, 3);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (MidiInputDeviceIndex ("Ghost"), -1);
+    EXPECT_EQ (reads, 4);
+    MidiInputDevicesChanged();
+    EXPECT_EQ (MidiInputDeviceIndex ("Ghost"), -1);
+    EXPECT_EQ (reads, 6) << "a change forgets what was not listed";
+}
