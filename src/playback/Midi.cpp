@@ -297,6 +297,11 @@ void CMidi::StartClock()
     auto& player = ThePlayer();
     startBar = player.GetCurrentBar();
     startTick = player.GetClockInBar();
+    double at = 0.0;
+    if (auto* score = player.GetScore())
+        at = score->ClockToTime (startBar, startTick);
+    restartTime = at;
+    deferredTicks = 0;
     restart = 1.0;
     clockState.clockOn = true;
     player.FillAhead (120);
@@ -344,9 +349,7 @@ void CMidi::Tick (int)
         c.videoStarted = false;
         c.clockOn = true;
         c.accumulator = 0;
-        double playTime = 0.0;
-        if (auto* score = player.GetScore())
-            playTime = score->ClockToTime (player.GetCurrentBar(), player.GetClockInBar());
+        const double playTime = restartTime.load();
         c.playTime = playTime;
         int offset = c.videoOffset.load();
         const int start = c.videoStart.load();
@@ -418,12 +421,32 @@ void CMidi::Tick (int)
 
 void PlaybackTick()
 {
+    // The most ticks a late one catches up: the message thread holds the lock for a few
+    // copies or one walk of the list, far less than this.
+    constexpr int32_t kMostOwed = 250;
     auto& midi = TheMidi();
     if (! PlaybackClock().clockOn.load())
         return;
-    const juce::SpinLock::ScopedLockType hold (midi.lock);
-    const int count = midi.tickCount.fetch_add (1);
-    midi.Tick (count);
+    const juce::SpinLock::ScopedTryLockType hold (midi.lock);
+    if (! hold.isLocked())
+    {
+        midi.owedTicks.fetch_add (1);
+        midi.deferredTicks.fetch_add (1);
+        return;
+    }
+    // Stopped while this tick came in: the file export, once it has waited for a tick in
+    // progress, steps the scheduler itself without the lock.
+    if (! PlaybackClock().clockOn.load())
+        return;
+    int32_t n = 1 + std::min (midi.owedTicks.exchange (0), kMostOwed);
+    // A start re-anchors the clock: what an earlier run owed is not played into it.
+    if (midi.restart.load() != 0.0)
+        n = 1;
+    for (; n > 0; --n)
+    {
+        const int count = midi.tickCount.fetch_add (1);
+        midi.Tick (count);
+    }
 }
 
 void SetVideoSeek (int milliseconds) { PlaybackClock().videoSeekRequest = std::max (milliseconds, 0) / 1000.0; }

@@ -4,9 +4,11 @@
 // current tempo and tempo scale; the send operations that put MIDI messages on output
 // ports; and the entry of incoming MIDI. One instance, reached through TheMidi().
 //
-// Threads: PlaybackTick runs on the audio thread and holds the object's spin lock for
-// one tick; the scheduler's list insertions and the stop walk take the same lock. The
-// values both threads touch are atomics.
+// Threads: PlaybackTick runs on the audio thread. It only tries the object's spin lock,
+// which the message thread holds to reset or walk the scheduler's list; while it is
+// held the tick is owed and runs with the next one, so the audio thread never waits.
+// The tick reads no score: the play time a start re-anchors to is worked out by
+// StartClock. The values both threads touch are atomics.
 
 #include "playback/PlaybackEngine.h"
 
@@ -92,6 +94,8 @@ public:
 
     juce::SpinLock& GetLock() { return lock; }
     int GetTickCount() const { return tickCount.load(); }
+    // Ticks that found the lock held and were left for the next one, since the start.
+    int GetDeferredTicks() const { return deferredTicks.load(); }
     int GetCountInRemaining() const { return countInRemaining.load(); }
     bool IsClickOn() const { return clickOn.load(); }
     bool IsOpen() const { return open; }
@@ -110,6 +114,10 @@ private:
 
     juce::SpinLock lock;
     std::atomic<double> restart {0.0};
+    // The score time the clock re-anchors to at the first tick after StartClock.
+    std::atomic<double> restartTime {0.0};
+    std::atomic<int32_t> owedTicks {0};
+    std::atomic<int32_t> deferredTicks {0};
     std::atomic<bool> inputSeen {false};
     bool open = true;
     std::atomic<bool> inputMuted {false};

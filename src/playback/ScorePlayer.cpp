@@ -89,6 +89,7 @@ void ResetRepeatCounters (CScore& score)
 CScorePlayer::CScorePlayer()
 {
     pool.resize (kEventPoolSize);
+    handOver.resize (kEventPoolSize + 1);
     InitEventPool();
     trackPlays = DefaultTrackPlays;
     voiceAudible = [] (const CScore&, int, int) { return true; };
@@ -109,14 +110,48 @@ void CScorePlayer::InitEventPool()
     freeHead = 0;
     head = -1;
     insertHint = -1;
+    // The writer is this thread and the reader steps under the lock, so neither is inside.
+    handOverFifo.reset();
     count = 0;
 }
 
 bool CScorePlayer::InsertEvent (const TPlayEvent& event)
 {
-    const juce::SpinLock::ScopedLockType hold (TheMidi().GetLock());
-    if (freeHead < 0)
+    // The count covers what waits in the hand-over too, so that the step always finds a
+    // free record for what it takes.
+    if (count.load() >= kEventPoolSize)
         return false;
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    handOverFifo.prepareToWrite (1, start1, size1, start2, size2);
+    if (size1 + size2 < 1)
+        return false;
+    handOver[(size_t) (size1 > 0 ? start1 : start2)] = event;
+    ++count;
+    handOverFifo.finishedWrite (1);
+    return true;
+}
+
+void CScorePlayer::TakeHandedOver()
+{
+    const int ready = handOverFifo.getNumReady();
+    if (ready <= 0)
+        return;
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    handOverFifo.prepareToRead (ready, start1, size1, start2, size2);
+    for (int i = 0; i < size1; ++i)
+        LinkEvent (handOver[(size_t) (start1 + i)]);
+    for (int i = 0; i < size2; ++i)
+        LinkEvent (handOver[(size_t) (start2 + i)]);
+    handOverFifo.finishedRead (size1 + size2);
+}
+
+void CScorePlayer::LinkEvent (const TPlayEvent& event)
+{
+    if (freeHead < 0)
+    {
+        --count; // cannot happen while the count bounds the hand-over; dropped, not lost track of
+        return;
+    }
     const int32_t index = freeHead;
     auto& e = pool[(size_t) index];
     freeHead = e.next;
@@ -142,8 +177,26 @@ bool CScorePlayer::InsertEvent (const TPlayEvent& event)
     else
         pool[(size_t) prev].next = index;
     insertHint = index;
-    ++count;
-    return true;
+}
+
+TPlayEvent CScorePlayer::MakeBarMarker (int barIndex, int time) const
+{
+    TPlayEvent marker;
+    marker.time = time;
+    marker.kind = PlayEventKind::kBarMarker;
+    const auto* b = Bar (barIndex);
+    if (b == nullptr)
+    {
+        marker.value = -1;
+        marker.port = BarCount();
+        return marker;
+    }
+    const int meter = b->meter.barClocks;
+    marker.value = barIndex;
+    marker.port = std::max (1, b->GetLength());
+    marker.routing = b->GetFlag (CBar::kPickup) && b->actualLength < meter ? meter - b->actualLength : 0;
+    marker.aux = std::max<int> (1, b->meter.beatClocks);
+    return marker;
 }
 
 void CScorePlayer::RemoveCurrent (int32_t& link)
@@ -286,11 +339,9 @@ void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int star
     if (bars == 0)
     {
         // Nothing to play: the end marker at once.
-        TPlayEvent e;
-        e.kind = PlayEventKind::kBarMarker;
-        e.value = -1;
-        if (InsertEvent (e))
-            ++pendingMarkers;
+        ++pendingMarkers;
+        if (! InsertEvent (MakeBarMarker (-1, 0)))
+            --pendingMarkers;
     }
     GenerateStartPrograms();
     if (score != nullptr && startBar > 0)
@@ -403,35 +454,27 @@ bool CScorePlayer::SendEvent (TPlayEvent& e, const juce::MidiMessage& message)
     return true;
 }
 
-void CScorePlayer::EnterBar (int value, TPlayEvent&)
+void CScorePlayer::EnterBar (int value, TPlayEvent& e)
 {
     --pendingMarkers;
-    if (value == -1)
+    if (value < 0)
     {
         ended = true;
         clockInBar = 0;
-        bar = BarCount();
+        bar = std::max (0, e.port);
         return;
     }
-    auto* b = Bar (value);
-    if (b == nullptr)
-    {
-        ended = true;
-        clockInBar = 0;
-        bar = BarCount();
-        return;
-    }
-    const int meter = b->meter.barClocks;
-    const int pickup = b->GetFlag (CBar::kPickup) && b->actualLength < meter ? meter - b->actualLength : 0;
+    const int pickup = std::max (0, e.routing);
+    const int length = std::max (1, e.port);
+    const int beat = std::max (1, e.aux);
     bar = value;
     clockInBar = pickup;
-    const int length = std::max (1, b->GetLength());
     barLength = length;
     clock = clock.load() + pickup;
     barStart = clock.load();
     NoteEntered (value, clock.load() - pickup);
-    beatUnit = std::max<int> (1, b->meter.beatClocks);
-    SetMetronomeBar (length, std::max<int> (1, b->meter.beatClocks), pickup);
+    beatUnit = beat;
+    SetMetronomeBar (length, beat, pickup);
 }
 
 void CScorePlayer::MarkCacheDone (const TPlayEvent& e)
@@ -566,6 +609,7 @@ int CScorePlayer::RunEvent (TPlayEvent& e)
 
 bool CScorePlayer::Step()
 {
+    TakeHandedOver();
     running = true;
     if (ended.load())
     {

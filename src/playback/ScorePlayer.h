@@ -2,8 +2,13 @@
 // The playback scheduler: a time-sorted list of pending events from a fixed pool of
 // 10000 records, filled ahead of the play position on the message thread by walking the
 // score in play order (FillAhead), and consumed one clock at a time on the audio thread
-// (Step). Insertions and the stop walk take the MIDI object's spin lock, which the clock
-// holds around each step; the counts both threads change are atomics.
+// (Step). The list belongs to the stepping side: the message thread hands each new event
+// over through a lock-free single-writer queue, and the step links what was handed over
+// into the list before it plays. The message thread takes the MIDI object's spin lock
+// only to reset the list (Start), to walk it for the sounding notes (stop) and to change
+// a channel's program and controller cache; the clock only tries that lock and leaves
+// its tick for the next one when it is held. The step reads no score: a bar marker
+// carries what it needs of its bar. The counts both threads change are atomics.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -40,9 +45,11 @@ struct TPlayEvent
 {
     int32_t next = -1; // index of the next record in the sorted or free list
     int32_t time = 0;
-    int32_t port = -1; // kind 251: the saved tempo
-    int32_t routing = 0;
-    int32_t aux = 0;
+    // kind 251: the saved tempo; kind 255 (a bar marker, value the bar entered or -1 at
+    // the end): the bar's length, the end's bar count
+    int32_t port = -1;
+    int32_t routing = 0; // kind 255: the clocks a pickup bar lacks
+    int32_t aux = 0;     // kind 255: the bar's beat in clocks
     uint8_t sounding = 0;
     uint8_t track = 0;
     uint8_t voice = 0;
@@ -157,15 +164,21 @@ public:
     void StopSounding();
     void ResetWalkFlags() { rangeEndIgnored = false; }
 
-    // Audio thread (under the MIDI object's lock).
+    // The stepping side: the audio thread under the MIDI object's lock, or a thread
+    // that runs the scheduler without the clock (the file export) while it is stopped.
     bool Step();
     bool SendEvent (TPlayEvent& event, const juce::MidiMessage& message);
+    // Links the events handed over since the last call into the list, each behind the
+    // last event whose time is at most its own (Step begins with it).
+    void TakeHandedOver();
 
-    // The event list. InsertEvent copies a filled record in and links it behind the last
-    // event whose time is at most its own, under the MIDI object's lock, so that the step
-    // never sees a record half written; false when the pool is exhausted.
+    // The event list. InsertEvent (message thread) hands a copy of a filled record over
+    // to the stepping side; false when the pool cannot take it. InitEventPool empties
+    // the list and what was handed over, under the MIDI object's lock.
     bool InsertEvent (const TPlayEvent& event);
     void InitEventPool();
+    // A bar marker entering the bar (-1: the end), with what the step needs of it.
+    TPlayEvent MakeBarMarker (int barIndex, int time) const;
     bool HasRoomFor (int n) const { return count.load() + n < kEventPoolSize; }
     int CountEvents() const { return count.load(); }
     int PendingMarkers() const { return pendingMarkers.load(); }
@@ -210,6 +223,7 @@ public:
 
 private:
     void WriteBarMarks (int bar, int clock, int length);
+    void LinkEvent (const TPlayEvent& event);
     void RemoveCurrent (int32_t& link);
     void EnterBar (int value, TPlayEvent& e);
     int RunEvent (TPlayEvent& e);
@@ -225,7 +239,11 @@ private:
     int32_t freeHead = -1;
     int32_t head = -1;
     int32_t insertHint = -1;
+    // Events handed over and not yet played, linked or not.
     std::atomic<int> count {0};
+    // The hand-over: written only by the message thread, read only by the stepping side.
+    std::vector<TPlayEvent> handOver;
+    juce::AbstractFifo handOverFifo {kEventPoolSize + 1};
     std::array<TTrackPlayState, kMaxPlayTracks> tracks {};
 
     // Play position (written on the audio thread).

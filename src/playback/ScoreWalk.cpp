@@ -257,12 +257,10 @@ void CScorePlayer::FillAhead (int n)
         actualTotal += bar->actualLength;
     }
     const int next = NextBar (generatedBar);
-    TPlayEvent marker;
-    marker.time = generatedClock;
-    marker.kind = PlayEventKind::kBarMarker;
-    marker.value = next;
-    if (InsertEvent (marker))
-        ++pendingMarkers;
+    // Counted before the hand-over: the step may enter the bar at once.
+    ++pendingMarkers;
+    if (! InsertEvent (MakeBarMarker (next, generatedClock)))
+        --pendingMarkers;
     if (next >= 0)
         generatedBar = next;
     else

@@ -250,3 +250,114 @@ TEST_F (Scheduler, AScoreWithoutMeasuresEndsAtOnce)
         PlaybackTick();
     EXPECT_TRUE (ThePlayer().IsEnded());
 }
+
+// While the message thread holds the list (the start's reset, the stop's walk, a cache
+// change), an audio tick neither waits nor steps: it is owed and runs with the next one.
+TEST_F (Scheduler, TheAudioTickNeverWaitsForTheMessageThread)
+{
+    Build (1, 4);
+    AddNote (0, 0, 0, 60, 480);
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    TheMidi().StartClock();
+    PlaybackTick(); // the start's re-anchoring tick
+    const int ticks = TheMidi().GetTickCount();
+    const int clock = ThePlayer().GetCurrentClock();
+    {
+        const juce::SpinLock::ScopedLockType hold (TheMidi().GetLock());
+        // A tick that waited for the lock would never let this thread join it.
+        std::thread audio ([]
+        {
+            for (int i = 0; i < 10; ++i)
+                PlaybackTick();
+        });
+        audio.join();
+        EXPECT_EQ (TheMidi().GetDeferredTicks(), 10);
+        EXPECT_EQ (TheMidi().GetTickCount(), ticks);
+        EXPECT_EQ (ThePlayer().GetCurrentClock(), clock);
+    }
+    PlaybackTick();
+    EXPECT_EQ (TheMidi().GetTickCount(), ticks + 11);
+    // As 12 ticks in a row: each adds the tempo's 12000 units, and 12500 make a clock.
+    EXPECT_EQ (clock, 0);
+    EXPECT_EQ (ThePlayer().GetCurrentClock(), 12 * 12000 / 12500);
+    // A new start forgets what was owed: its first tick only re-anchors.
+    TheMidi().StopClock();
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    TheMidi().StartClock();
+    EXPECT_EQ (TheMidi().GetDeferredTicks(), 0);
+    {
+        const juce::SpinLock::ScopedLockType hold (TheMidi().GetLock());
+        std::thread audio ([] { PlaybackTick(); });
+        audio.join();
+    }
+    PlaybackTick();
+    EXPECT_EQ (TheMidi().GetTickCount(), 1);
+}
+
+// Events handed over while the clock steps on another thread, with the message thread
+// holding the list now and then, all leave, in the order they were handed over.
+TEST_F (Scheduler, HandedOverEventsLeaveInOrderWhileTheListIsHeld)
+{
+    Build (1, 4);
+    ThePlayer().Start (&score, {}, 0, 0, false, false);
+    TheMidi().StartClock();
+    std::atomic<bool> stop {false};
+    std::thread audio ([&stop]
+    {
+        while (! stop.load())
+            PlaybackTick();
+    });
+    constexpr int kEvents = 30000;
+    int handed = 0;
+    for (int i = 0; i < kEvents; ++i)
+    {
+        TPlayEvent e;
+        e.time = i / 16;
+        e.kind = PlayEventKind::kShortMessage;
+        e.port = 5;
+        e.data1 = 0xb0;
+        e.data2 = (uint8_t) (i & 127);
+        e.data3 = (uint8_t) ((i >> 7) & 127);
+        if (i % 500 == 0)
+        {
+            const juce::SpinLock::ScopedLockType hold (TheMidi().GetLock());
+            for (int k = 0; k < 1000; ++k)
+                ThePlayer().CountEvents();
+        }
+        // A full pool refuses; the step frees it again.
+        while (! ThePlayer().InsertEvent (e))
+            std::this_thread::yield();
+        ++handed;
+    }
+    stop = true;
+    audio.join();
+    TheMidi().StopClock();
+    for (int i = 0; i < kEvents && ThePlayer().CountEvents() > 0; ++i)
+        ThePlayer().Step();
+    EXPECT_EQ (ThePlayer().CountEvents(), 0);
+    const std::lock_guard<std::mutex> hold (engine.mutex);
+    std::vector<int> order;
+    for (const auto& s : engine.sent)
+        if (s.bytes.size() == 3 && s.bytes[0] == 0xb0)
+            order.push_back (s.bytes[1] | (s.bytes[2] << 7));
+    ASSERT_EQ ((int) order.size(), handed);
+    for (int i = 0; i < handed; ++i)
+        ASSERT_EQ (order[(size_t) i], i & 0x3fff) << i;
+}
+
+// The step enters a bar as the walk generated it, from the marker, without the score.
+TEST_F (Scheduler, TheStepEntersBarsFromTheirMarkers)
+{
+    Build (1, 2);
+    score.bars[1].SetFlag (CBar::kPickup, true);
+    score.bars[1].actualLength = 1440;
+    ThePlayer().Start (&score, {}, 0, 0, false, true);
+    ThePlayer().FillAhead (1920);
+    // A change of the score after the walk does not reach the bars already generated.
+    score.bars[1].actualLength = 960;
+    for (int i = 0; i < 1921; ++i)
+        ThePlayer().Step();
+    EXPECT_EQ (ThePlayer().GetCurrentBar(), 1);
+    EXPECT_EQ (ThePlayer().GetClockInBar(), 480 + 1); // the pickup lacks 480 clocks
+    EXPECT_EQ (ThePlayer().GetBarLength(), 1920);
+}
