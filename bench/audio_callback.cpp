@@ -2,6 +2,9 @@
 // sounding voices between them, 64 track units with their sends, 4 effect buses and the
 // master, at 48 kHz in blocks of 256 samples. Prints the mean and the 99.9th percentile
 // of the callback's time as a share of the block's duration (aim: below 30 %).
+// Also the set-up of a document's graph as an open makes it: the graph with its players,
+// one routing unit per track, then played (prepared once) on a device, for 0, 24 and 64
+// tracks; and a track unit added to a graph that plays.
 
 #include "audio/AudioEngine.h"
 #include "audio/GMProcessor.h"
@@ -67,6 +70,59 @@ void Callback (benchmark::State& state)
                  (size_t) engine.GetCurrentGraph()->getNodes().size(), mean * 100.0, p999 * 100.0);
     options.settingsFile.deleteFile();
 }
+TAudioEngineOptions Headless()
+{
+    TAudioEngineOptions options;
+    options.settingsFile = juce::File::createTempFile ("Audio.settings");
+    options.openDevice = false;
+    options.openSystemMidi = false;
+    options.loadDefinitions = false;
+    return options;
+}
+
+void GraphSetUp (benchmark::State& state)
+{
+    const int tracks = (int) state.range (0);
+    auto options = Headless();
+    CAudioDeviceEngine engine (options);
+    CRenderDevice device (48000.0, 256, 0, 2);
+    engine.SetSampleRate (48000.0f);
+    engine.GetPlayer().audioDeviceAboutToStart (&device);
+    for (auto _ : state)
+    {
+        const int slot = engine.CreateGraph (false);
+        for (int i = 0; i < tracks; ++i)
+            engine.AddTrackUnit();
+        engine.SelectGraph (slot);
+        state.PauseTiming();
+        engine.DeleteGraph (slot);
+        state.ResumeTiming();
+    }
+    engine.GetPlayer().audioDeviceStopped();
+    options.settingsFile.deleteFile();
+}
+
+void TrackUnitOnPlayingGraph (benchmark::State& state)
+{
+    auto options = Headless();
+    CAudioDeviceEngine engine (options);
+    CRenderDevice device (48000.0, 256, 0, 2);
+    engine.SetSampleRate (48000.0f);
+    engine.GetPlayer().audioDeviceAboutToStart (&device);
+    engine.CreateGraph();
+    for (int i = 0; i < 64; ++i)
+        engine.AddTrackUnit();
+    for (auto _ : state)
+    {
+        engine.AddTrackUnit();
+        // The one rebuild the change asked for, as the message loop would run it.
+        engine.GetCurrentGraph()->RebuildNow();
+    }
+    engine.GetPlayer().audioDeviceStopped();
+    options.settingsFile.deleteFile();
+}
 } // namespace
 
+BENCHMARK (GraphSetUp)->Arg (0)->Arg (24)->Arg (64)->Unit (benchmark::kMillisecond);
+BENCHMARK (TrackUnitOnPlayingGraph)->Iterations (32)->Unit (benchmark::kMillisecond);
 BENCHMARK (Callback)->Iterations (20000)->Unit (benchmark::kMillisecond);

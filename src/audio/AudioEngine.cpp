@@ -147,6 +147,7 @@ CAudioDeviceEngine::~CAudioDeviceEngine()
     deviceManager.closeAudioDevice();
     currentGraph = nullptr;
     currentIndex = -1;
+    playing.store (nullptr);
     for (auto& g : graphs)
         if (g != nullptr)
         {
@@ -157,7 +158,10 @@ CAudioDeviceEngine::~CAudioDeviceEngine()
         slot.reset();
     settings.reset();
     for (auto& g : graphs)
-        g.reset();
+        if (g != nullptr)
+            retired.push_back (std::move (g));
+    graphs.clear();
+    ReleaseRetired (true);
 }
 
 void CAudioDeviceEngine::InitDevices (bool firstStart)
@@ -223,7 +227,7 @@ void CAudioDeviceEngine::DeviceChanged()
         settings->setValue ("audioDeviceState", state.get());
     settings->saveIfNeeded();
     if (currentGraph != nullptr)
-        currentGraph->removeIllegalConnections();
+        currentGraph->RemoveIllegal();
     sampleRate.store (HasAudioDevice() ? (float) deviceManager.getAudioDeviceSetup().sampleRate : 0.0f);
     deviceStatus = HasAudioDevice() ? juce::String() : juce::String ("No audio device was found");
 }
@@ -232,24 +236,30 @@ void CAudioDeviceEngine::DeviceChanged()
 
 CAudioProcessorGraph* CAudioDeviceEngine::GetGraph (int index) const
 {
-    return index >= 0 && index < kGraphSlots ? graphs[(size_t) index].get() : nullptr;
+    return index >= 0 && (size_t) index < graphs.size() ? graphs[(size_t) index].get() : nullptr;
 }
 
-int CAudioDeviceEngine::CreateGraph()
+int CAudioDeviceEngine::CreateGraph (bool select)
 {
     playHead.Set (120.0, 4, 4, 0);
-    int slot = -1;
-    for (int i = 0; i < kGraphSlots && slot < 0; ++i)
-        if (graphs[(size_t) i] == nullptr)
-            slot = i;
-    if (slot < 0)
-        return -1;
-    graphs[(size_t) slot] = std::make_unique<CAudioProcessorGraph>();
-    graphs[(size_t) slot]->slotIndex = slot;
-    graphs[(size_t) slot]->setPlayHead (&playHead);
-    SelectGraph (slot);
+    ReleaseRetired (false);
+    size_t slot = 0;
+    while (slot < graphs.size() && graphs[slot] != nullptr)
+        ++slot;
+    if (slot == graphs.size())
+        graphs.emplace_back();
+    graphs[slot] = std::make_unique<CAudioProcessorGraph>();
+    auto* graph = graphs[slot].get();
+    graph->slotIndex = (int) slot;
+    graph->setPlayHead (&playHead);
+    // Built while no player runs it, so that no render sequence is made until it is
+    // prepared (once, when selected).
+    currentIndex = (int) slot;
+    currentGraph = graph;
     InitGraph();
-    return slot;
+    if (select)
+        SelectGraph ((int) slot);
+    return (int) slot;
 }
 
 void CAudioDeviceEngine::SelectGraph (int index)
@@ -258,9 +268,15 @@ void CAudioDeviceEngine::SelectGraph (int index)
     if (graph == nullptr)
         return;
     currentIndex = index;
-    player.setProcessor (&emptyGraph);
     currentGraph = graph;
-    player.setProcessor (graph);
+    if (player.getCurrentProcessor() != graph)
+    {
+        // The old graph stops (and gives its resources back) before the new one is prepared.
+        player.setProcessor (&emptyGraph);
+        player.setProcessor (graph);
+    }
+    playing.store (graph);
+    ReleaseRetired (false);
 }
 
 void CAudioDeviceEngine::DeleteGraph (int index)
@@ -268,15 +284,35 @@ void CAudioDeviceEngine::DeleteGraph (int index)
     CAudioProcessorGraph* graph = GetGraph (index);
     if (graph == nullptr)
         return;
+    if (player.getCurrentProcessor() == graph)
+        player.setProcessor (nullptr);
     if (graph == currentGraph)
     {
-        player.setProcessor (nullptr);
         currentGraph = nullptr;
         currentIndex = -1;
     }
+    // Withdrawn from the senders first; a sender that read it before is waited for by
+    // the graph's own inbox removal, and the graph itself is freed once none is left.
+    if (playing.load() == graph)
+        playing.store (nullptr);
     graph->releaseResources();
     graph->ClearAll();
-    graphs[(size_t) index].reset();
+    retired.push_back (std::move (graphs[(size_t) index]));
+    while (! graphs.empty() && graphs.back() == nullptr)
+        graphs.pop_back();
+    ReleaseRetired (false);
+}
+
+void CAudioDeviceEngine::ReleaseRetired (bool wait)
+{
+    if (retired.empty())
+        return;
+    if (wait)
+        while (senders.load() != 0)
+            juce::Thread::yield();
+    // Every sender now inside entered after the graphs were withdrawn, so reads another.
+    if (senders.load() == 0)
+        retired.clear();
 }
 
 void CAudioDeviceEngine::InitGraph()
@@ -346,7 +382,7 @@ int CAudioDeviceEngine::GetGmPlayerNode (int index) const
 {
     if (index < 0 || index > 1)
         return -1;
-    return currentGraph != nullptr ? currentGraph->gmPlayerNodes[index] : -1;
+    return currentGraph != nullptr ? currentGraph->gmPlayerNodes[index].load() : -1;
 }
 
 // ---- node queries
@@ -441,10 +477,11 @@ bool CAudioDeviceEngine::SendToPort (int port, int bus, const juce::MidiMessage&
     // The low 16 bits select the output; the high 16 bits carry the port's instrument
     // definition key, which only the definition lookups read.
     const int output = port & 0xffff;
+    const TSenderGate gate (senders);
+    const auto* g = playing.load();
     int node = -1;
     if (output <= 1)
     {
-        const auto* g = currentGraph;
         if (g == nullptr)
             return true;
         node = g->gmPlayerNodes[output];
@@ -458,7 +495,6 @@ bool CAudioDeviceEngine::SendToPort (int port, int bus, const juce::MidiMessage&
     }
     else
         node = output >= 3000 ? output - 3000 : output - 2000;
-    const auto* g = currentGraph;
     if (node < 0 || g == nullptr)
         return true;
     const CAudioProcessorGraph::SenderScope inside (*g);
@@ -596,7 +632,7 @@ void CAudioDeviceEngine::RemoveNodeIfUnused (int node)
         if (t.sources[0] == node)
             return;
     g->RemoveProcessor (node);
-    g->removeIllegalConnections();
+    g->RemoveIllegal();
 }
 
 int CAudioDeviceEngine::CreateEffectNode (int kind)

@@ -1,13 +1,15 @@
 #pragma once
 // The audio engine of the process: the audio device and the player that runs the
 // current document's graph on it (ticking the playback clock once per millisecond of
-// audio), up to four document graphs, the output ports (two GM players, the system MIDI
+// audio), one graph per open document, the output ports (two GM players, the system MIDI
 // outputs, graph nodes), "Audio.settings" with the MIDI device records, and the audio
 // export (offline on the thread "RecordThread", or in real time on the device).
 //
 // Threads: everything here runs on the message thread except SendToPort (also the audio
 // thread and MIDI input threads: it only appends to a node's lock-free inbox or sends
-// to a system output) and the render loop.
+// to a system output) and the render loop. The graph the senders reach is handed to them
+// by an atomic swap; a graph taken from them is freed only once no sender is inside
+// SendToPort (a release pool, emptied on the message thread).
 
 #include "audio/AudioGraph.h"
 #include "audio/AudioSettings.h"
@@ -52,16 +54,22 @@ struct TAudioEngineOptions
 class CAudioDeviceEngine : public IPlaybackEngine, private juce::Thread
 {
 public:
-    static constexpr int kGraphSlots = 4;
     static constexpr int kOutputSlots = 256;
 
     explicit CAudioDeviceEngine (TAudioEngineOptions options = {});
     ~CAudioDeviceEngine() override;
 
-    // Graphs.
-    int CreateGraph();
+    // Graphs. CreateGraph gives a new graph a free slot (slots are not limited) and builds
+    // it before it plays: selected, or with select false only the graph the engine's
+    // operations edit (the player goes on with the graph it has until SelectGraph).
+    int CreateGraph (bool select = true);
+    // Makes the graph the one edited, played and sent to (nothing for an empty slot).
     void SelectGraph (int index);
     void DeleteGraph (int index);
+    // The graph SendToPort reaches (any thread may ask; the pointer is only compared).
+    const CAudioProcessorGraph* GetPlayingGraph() const { return playing.load(); }
+    // Graphs taken from the senders and not yet freed (tests).
+    int CountRetiredGraphs() const { return (int) retired.size(); }
     void InitGraph();
     void CreateGmPlayer (int index);
     void ConnectToMaster (int node);
@@ -209,9 +217,25 @@ private:
     InternalPluginFormat* internalFormat = nullptr;
     juce::StringArray vst2Folders, vst3Folders;
     std::unique_ptr<juce::PropertiesFile> settings;
-    std::array<std::unique_ptr<CAudioProcessorGraph>, kGraphSlots> graphs;
+    // Frees the retired graphs when no sender is inside SendToPort (message thread); with
+    // wait, waits for that moment first.
+    void ReleaseRetired (bool wait);
+    // A sender inside SendToPort, counted from before it reads the playing graph.
+    struct TSenderGate
+    {
+        explicit TSenderGate (std::atomic<int>& c) : count (c) { count.fetch_add (1); }
+        ~TSenderGate() { count.fetch_sub (1); }
+        std::atomic<int>& count;
+    };
+
+    std::vector<std::unique_ptr<CAudioProcessorGraph>> graphs;
+    std::vector<std::unique_ptr<CAudioProcessorGraph>> retired;
     juce::AudioProcessorGraph emptyGraph;
+    // The graph the engine's operations edit (message thread) and the one the senders
+    // reach (published by SelectGraph, withdrawn before a graph is retired).
     CAudioProcessorGraph* currentGraph = nullptr;
+    std::atomic<CAudioProcessorGraph*> playing {nullptr};
+    std::atomic<int> senders {0};
     juce::StringArray outputNames;
     juce::StringArray midiInputs;
     std::vector<juce::MidiDeviceInfo> midiInputInfos;

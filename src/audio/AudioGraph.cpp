@@ -21,17 +21,68 @@ CAudioProcessorGraph::CAudioProcessorGraph()
     master.type = kInsertMaster;
 }
 
+void CAudioProcessorGraph::prepareToPlay (double rate, int block)
+{
+    prepared.store (true);
+    rebuildPending = false;
+    juce::AudioProcessorGraph::prepareToPlay (rate, block);
+}
+
+void CAudioProcessorGraph::releaseResources()
+{
+    prepared.store (false);
+    rebuildPending = false;
+    juce::AudioProcessorGraph::releaseResources();
+}
+
+juce::AudioProcessorGraph::UpdateKind CAudioProcessorGraph::Change()
+{
+    const auto kind = Update();
+    rebuildPending = rebuildPending || kind == UpdateKind::async;
+    return kind;
+}
+
+bool CAudioProcessorGraph::RebuildNow()
+{
+    if (! rebuildPending)
+        return false;
+    rebuildPending = false;
+    removeIllegalConnections (UpdateKind::sync);
+    return true;
+}
+
+void CAudioProcessorGraph::RemoveIllegal() { removeIllegalConnections (Change()); }
+
+void CAudioProcessorGraph::RouteGmPlayers()
+{
+    const int entry = master.EntryNode();
+    for (const int player : { gmPlayerNodes[0].load(), gmPlayerNodes[1].load() })
+    {
+        if (player <= 0 || GetProcessor (player) == nullptr)
+            continue;
+        for (const auto& c : getConnections())
+            if (FromNodeId (c.source.nodeID) == player && c.source.channelIndex != midiChannelIndex
+                && FromNodeId (c.destination.nodeID) != entry)
+                removeConnection (c, Change());
+        if (entry >= 0)
+        {
+            Connect (player, 0, entry, 0);
+            Connect (player, 1, entry, 1);
+        }
+    }
+}
+
 int CAudioProcessorGraph::AddProcessor (std::unique_ptr<juce::AudioProcessor> processor)
 {
     if (processor == nullptr)
         return -1;
     CProcessorExtensions* extensions = GetExtensions (processor.get());
-    auto node = addNode (std::move (processor));
+    auto node = addNode (std::move (processor), {}, Change());
     if (node == nullptr)
         return -1;
     const int id = FromNodeId (node->nodeID);
     if (id >= 0 && id < kInboxTable)
-        inboxes[(size_t) id].store (extensions, std::memory_order_release);
+        inboxes[(size_t) id].store (extensions);
     return id;
 }
 
@@ -42,10 +93,10 @@ int CAudioProcessorGraph::AddProcessorAs (std::unique_ptr<juce::AudioProcessor> 
     if (getNodeForId (ToNodeId (id)) != nullptr)
         RemoveProcessor (id);
     CProcessorExtensions* extensions = GetExtensions (processor.get());
-    auto node = addNode (std::move (processor), ToNodeId (id));
+    auto node = addNode (std::move (processor), ToNodeId (id), Change());
     if (node == nullptr)
         return -1;
-    inboxes[(size_t) id].store (extensions, std::memory_order_release);
+    inboxes[(size_t) id].store (extensions);
     return id;
 }
 
@@ -53,14 +104,17 @@ bool CAudioProcessorGraph::Connect (int source, int sourceChannel, int target, i
 {
     if (source < 0 || target < 0)
         return false;
-    return addConnection ({ { ToNodeId (source), sourceChannel }, { ToNodeId (target), targetChannel } });
+    const Connection c { { ToNodeId (source), sourceChannel }, { ToNodeId (target), targetChannel } };
+    // Checked first, so that a refused or existing link asks for no rebuild.
+    return canConnect (c) && addConnection (c, Change());
 }
 
 bool CAudioProcessorGraph::Disconnect (int source, int sourceChannel, int target, int targetChannel)
 {
     if (source < 0 || target < 0)
         return false;
-    return removeConnection ({ { ToNodeId (source), sourceChannel }, { ToNodeId (target), targetChannel } });
+    const Connection c { { ToNodeId (source), sourceChannel }, { ToNodeId (target), targetChannel } };
+    return isConnected (c) && removeConnection (c, Change());
 }
 
 void CAudioProcessorGraph::WaitForSenders() const
@@ -72,11 +126,13 @@ void CAudioProcessorGraph::WaitForSenders() const
 void CAudioProcessorGraph::ClearAll()
 {
     ClosePluginWindowsOfGraph (*this);
+    // Stored before the wait reads the sender count (sequentially consistent), so that a
+    // sender either sees the empty slot or is waited for.
     for (auto& i : inboxes)
-        i.store (nullptr, std::memory_order_release);
+        i.store (nullptr);
     WaitForSenders();
     feeders.clear();
-    clear();
+    clear (Change());
 }
 
 void CAudioProcessorGraph::AttachFeeder (int node)
@@ -92,7 +148,7 @@ void CAudioProcessorGraph::AttachFeeder (int node)
     feeders[node] = id;
     Connect (id, juce::AudioProcessorGraph::midiChannelIndex, node, juce::AudioProcessorGraph::midiChannelIndex);
     if (node >= 0 && node < kInboxTable)
-        inboxes[(size_t) node].store (extensions, std::memory_order_release);
+        inboxes[(size_t) node].store (extensions);
 }
 
 int CAudioProcessorGraph::GetFeeder (int node) const
@@ -104,7 +160,7 @@ int CAudioProcessorGraph::GetFeeder (int node) const
 void CAudioProcessorGraph::DisconnectAll (int node)
 {
     if (node >= 0)
-        disconnectNode (ToNodeId (node));
+        disconnectNode (ToNodeId (node), Change());
 }
 
 void CAudioProcessorGraph::RemoveProcessor (int node)
@@ -119,9 +175,10 @@ void CAudioProcessorGraph::RemoveProcessor (int node)
         RemoveProcessor (feeder);
     }
     if (node < kInboxTable)
-        inboxes[(size_t) node].store (nullptr, std::memory_order_release);
+        inboxes[(size_t) node].store (nullptr);
     WaitForSenders();
-    removeNode (ToNodeId (node));
+    if (getNodeForId (ToNodeId (node)) != nullptr)
+        removeNode (ToNodeId (node), Change());
 }
 
 juce::AudioProcessor* CAudioProcessorGraph::GetProcessor (int node) const

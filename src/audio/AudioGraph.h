@@ -20,10 +20,33 @@ namespace kantorel
 inline juce::AudioProcessorGraph::NodeID ToNodeId (int id) { return juce::AudioProcessorGraph::NodeID ((juce::uint32) id); }
 inline int FromNodeId (juce::AudioProcessorGraph::NodeID id) { return (int) id.uid; }
 
+// Every change made through this class rebuilds the framework's render sequence once for
+// the whole user action: while the graph is not prepared (not yet or no longer played)
+// changes are applied at once and no sequence is built; while it plays, each change asks
+// for the framework's asynchronous rebuild, which coalesces every change made before the
+// message loop next runs into one new sequence (the audio thread keeps the old one until
+// then, with every node it holds). Preparing the graph builds it once.
 class CAudioProcessorGraph : public juce::AudioProcessorGraph
 {
 public:
     CAudioProcessorGraph();
+
+    void prepareToPlay (double rate, int block) override;
+    void releaseResources() override;
+    bool IsPrepared() const { return prepared.load(); }
+    // How a change is applied now (see above).
+    UpdateKind Update() const { return prepared.load() ? UpdateKind::async : UpdateKind::sync; }
+    // Builds the render sequence now when a change still waits for the asynchronous
+    // rebuild (offline renders that run before the message loop does); false when none did.
+    bool RebuildNow();
+    // Takes out connections whose channels no longer exist.
+    void RemoveIllegal();
+    // True for the node of either GM player.
+    bool IsGmPlayer (int node) const { return node > 0 && (node == gmPlayerNodes[0] || node == gmPlayerNodes[1]); }
+    // Gives each GM player its one path into the mix: straight into the master's entry,
+    // never through a track's routing unit (a player's output holds every track it
+    // serves, so a copy through each unit would add it once per track).
+    void RouteGmPlayers();
 
     // Adds a processor; its node id, -1 when it could not be added.
     int AddProcessor (std::unique_ptr<juce::AudioProcessor> processor);
@@ -63,7 +86,8 @@ public:
 
     std::vector<audio::TInsert> trackUnits, groupUnits, effectUnits;
     audio::TInsert master;
-    int gmPlayerNodes[2] = { 0, 0 };
+    // Read by the threads that send to ports (any thread).
+    std::atomic<int> gmPlayerNodes[2] = { 0, 0 };
     int audioOutputNode = -1;
     int slotIndex = -1;
     // The open document this graph belongs to (0: none), and the graph's text as it was
@@ -73,6 +97,9 @@ public:
 
 private:
     static constexpr int kInboxTable = 4096;
+    std::atomic<bool> prepared {false};
+    bool rebuildPending = false;
+    UpdateKind Change();
     std::array<std::atomic<CProcessorExtensions*>, kInboxTable> inboxes {};
     mutable std::atomic<int> senders {0};
     std::map<int, int> feeders; // plug-in node -> its feeder node

@@ -75,10 +75,11 @@ public:
 // outlives the documents that call it while the process ends.
 CDocumentGraphHost documentGraphHost;
 
-// Creates and selects a graph for the document: false when there is no engine or slot.
+// Creates a graph for the document, the one the engine's operations edit; it plays once
+// selected. False when there is no engine or it could not be made.
 bool CreateDocumentGraph (CAudioDeviceEngine& engine, TDocumentGraph& dg)
 {
-    const int slot = engine.CreateGraph();
+    const int slot = engine.CreateGraph (false);
     if (slot < 0)
         return false;
     dg.slot = slot;
@@ -103,19 +104,21 @@ void AttachDocumentGraph (CScore& score)
     dg.token = 0;
     if (!CreateDocumentGraph (*engine, dg))
         return;
+    // Read and given its units before it plays: the player prepares it once, at the end.
     auto* g = engine->GetGraph (dg.slot);
     if (dg.stored != nullptr && dg.stored->getFirstChildElement() != nullptr)
         if (const auto element = dg.stored->ToJuce())
             engine->ReadGraphXml (*element);
     GiveTracksUnits (*engine, score);
     g->readForm = engine->WriteGraphXml (*g, TrackUnitIndices (score))->toString();
+    engine->SelectGraph (dg.slot);
 }
 
 void SelectDocumentGraph (CScore& score)
 {
     auto* engine = TheAudioEngine();
     auto* g = GraphOf (score.audioGraph);
-    if (engine != nullptr && g != nullptr && engine->GetCurrentGraph() != g)
+    if (engine != nullptr && g != nullptr && (engine->GetCurrentGraph() != g || engine->GetPlayingGraph() != g))
         engine->SelectGraph (score.audioGraph.slot);
 }
 
@@ -125,9 +128,11 @@ void CreateAudioRouting (CScore& score)
     if (engine == nullptr)
         return;
     auto& dg = score.audioGraph;
-    if (GraphOf (dg) == nullptr && !CreateDocumentGraph (*engine, dg))
+    const bool made = GraphOf (dg) == nullptr;
+    if (made && !CreateDocumentGraph (*engine, dg))
         return;
-    SelectDocumentGraph (score);
+    if (! made)
+        engine->SelectGraph (dg.slot);
     for (int t = 0; t < score.tracks.Count(); ++t)
     {
         auto& track = score.tracks[t];
@@ -135,6 +140,8 @@ void CreateAudioRouting (CScore& score)
         track.SetOutputDevice (0);
     }
     GiveTracksUnits (*engine, score);
+    if (made)
+        engine->SelectGraph (dg.slot);
 }
 
 void InstallDocumentGraphs()

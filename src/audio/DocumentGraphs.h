@@ -8,9 +8,9 @@ namespace kantorel
 {
 class CScore;
 
-// Creates the document's graph when it has none (nothing when no engine runs or all four
-// slots are taken), reads its stored element into it, gives every track without a
-// routing unit one, and selects it.
+// Creates the document's graph when it has none (nothing when no engine runs), reads its
+// stored element into it, gives every track without a routing unit one, and selects it:
+// built before it plays, so that the player prepares it once.
 void AttachDocumentGraph (CScore& score);
 // Makes the document's graph the one the player runs (nothing when it is already).
 void SelectDocumentGraph (CScore& score);

@@ -382,7 +382,7 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
         g->master.type = kInsertMaster;
         g->master.Init (*g);
     }
-    g->removeIllegalConnections();
+    g->RemoveIllegal();
     StepProgressIfShown (0.05);
     // Plug-ins that take MIDI get their feeders now, under ids after every saved one.
     std::vector<int> ids;
@@ -399,6 +399,8 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
             for (int channel = 0; channel < 16; ++channel)
                 inbox->addMidiMessageToInbox (0, juce::MidiMessage::programChange (channel + 1, 0), 0);
     }
+    // A file that wired a player through its tracks' units as well keeps one path.
+    g->RouteGmPlayers();
 }
 
 bool CAudioDeviceEngine::ApplyPluginStateXml (const juce::String& text, int node)

@@ -70,7 +70,7 @@ void TInsert::Connect (CAudioProcessorGraph& g) const
         return;
     const int target = bypassAll ? outputNode : entry;
     for (int s : sources)
-        if (s != -1)
+        if (s != -1 && ! SkipsSource (g, s))
         {
             g.Connect (s, leftChannel, target, 0);
             g.Connect (s, rightChannel, target, 1);
@@ -107,28 +107,62 @@ void TInsert::Disconnect (CAudioProcessorGraph& g) const
             g.DisconnectAll (e);
 }
 
+bool TInsert::SkipsSource (const CAudioProcessorGraph& g, int node) const
+{
+    return type == kInsertTrack && g.IsGmPlayer (node);
+}
+
 void TInsert::AddSource (CAudioProcessorGraph& g, int node)
 {
     int* slot = std::find (std::begin (sources), std::end (sources), -1);
     if (slot == std::end (sources))
         return;
-    Disconnect (g);
+    const bool samePair = type != kInsertTrack || (leftChannel == 0 && rightChannel == 1);
+    if (! samePair)
+        Disconnect (g);
     *slot = node;
     if (type == kInsertTrack)
     {
         leftChannel = 0;
         rightChannel = 1;
     }
-    Connect (g);
+    const int entry = EntryNode();
+    if (! samePair)
+        Connect (g);
+    else if (entry != -1 && node != -1 && ! SkipsSource (g, node))
+    {
+        // Only the new source's links: the others stand as they are.
+        const int target = bypassAll ? outputNode : entry;
+        g.Connect (node, leftChannel, target, 0);
+        g.Connect (node, rightChannel, target, 1);
+    }
 }
 
 void TInsert::RemoveSource (CAudioProcessorGraph& g, int node)
 {
-    Disconnect (g);
+    const int entry = EntryNode();
+    if (node == -1 || entry == -1)
+    {
+        Disconnect (g);
+        for (int& s : sources)
+            if (node == -1 || s == node)
+                s = -1;
+        Connect (g);
+        return;
+    }
+    const int target = bypassAll ? outputNode : entry;
+    bool found = false;
     for (int& s : sources)
-        if (node == -1 || s == node)
+        if (s == node)
+        {
             s = -1;
-    Connect (g);
+            found = true;
+        }
+    if (found)
+    {
+        g.Disconnect (node, leftChannel, target, 0);
+        g.Disconnect (node, rightChannel, target, 1);
+    }
 }
 
 void TInsert::SetChannelPair (CAudioProcessorGraph& g, int pair)
@@ -271,6 +305,6 @@ void TInsert::Release (CAudioProcessorGraph& g)
         g.RemoveProcessor (outputNode);
         outputNode = -1;
     }
-    g.removeIllegalConnections();
+    g.RemoveIllegal();
 }
 } // namespace kantorel::audio

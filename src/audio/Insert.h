@@ -53,6 +53,9 @@ struct TInsert
     void Init (CAudioProcessorGraph& g);
     void Connect (CAudioProcessorGraph& g) const;
     void Disconnect (CAudioProcessorGraph& g) const;
+    // A track's unit records a GM player as its source but takes no audio from it: the
+    // player reaches the master once, directly (CAudioProcessorGraph::RouteGmPlayers).
+    bool SkipsSource (const CAudioProcessorGraph& g, int node) const;
     void AddSource (CAudioProcessorGraph& g, int node);
     void RemoveSource (CAudioProcessorGraph& g, int node);
     void SetChannelPair (CAudioProcessorGraph& g, int pair);

@@ -60,9 +60,12 @@ protected:
         left.assign ((size_t) block, 0.0f);
         right.assign ((size_t) block, 0.0f);
     }
-    // Runs n blocks; gives the largest output magnitude seen.
+    // Runs n blocks; gives the largest output magnitude seen. A change to the graph that
+    // waits for the message loop's rebuild is built first, as the loop would.
     float Run (int blocks)
     {
+        if (auto* g = engine->GetCurrentGraph())
+            g->RebuildNow();
         float peak = 0.0f;
         for (int b = 0; b < blocks; ++b)
         {

@@ -58,13 +58,12 @@ TEST_F (AudioTest, TicksWhileTheClockIsStoppedAreDroppedAndARateOfZeroStopsIt)
     PlaybackClock().clockOn = false;
 }
 
-TEST_F (AudioTest, AtMostFourGraphsAndDeletingTheCurrentOneLeavesThePlayerEmpty)
+TEST_F (AudioTest, GraphsTakeFreeSlotsAndDeletingTheCurrentOneLeavesThePlayerEmpty)
 {
     auto& e = MakeOffline();
     EXPECT_EQ (e.GetCurrentGraphIndex(), -1);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (e.CreateGraph(), i);
-    EXPECT_EQ (e.CreateGraph(), -1);
     EXPECT_EQ (e.GetCurrentGraphIndex(), 3);
     auto* g = e.GetCurrentGraph();
     ASSERT_NE (g, nullptr);
@@ -77,6 +76,7 @@ TEST_F (AudioTest, AtMostFourGraphsAndDeletingTheCurrentOneLeavesThePlayerEmpty)
     EXPECT_EQ (e.GetCurrentGraphIndex(), -1);
     EXPECT_EQ (e.GetCurrentGraph(), nullptr);
     EXPECT_EQ (e.GetPlayer().getCurrentProcessor(), nullptr);
+    EXPECT_EQ (e.GetPlayingGraph(), nullptr) << "no sender reaches a deleted graph";
     e.SelectGraph (3); // empty slot: nothing
     EXPECT_EQ (e.GetCurrentGraphIndex(), -1);
     e.SelectGraph (1);

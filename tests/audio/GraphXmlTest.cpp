@@ -12,6 +12,7 @@
 #include "widgets/ProgressBar.h"
 
 #include <numeric>
+#include <set>
 
 using namespace kantorel;
 using kantorel::test::AudioTest;
@@ -339,21 +340,30 @@ TEST_F (DocumentGraphTest, AnUnchangedGraphResavesTheFilesBytes)
     EXPECT_EQ (third->getChildByName ("TRACK_INSERTS")->getChildElement (0)->getStringAttribute ("name"), "Changed");
 }
 
-TEST_F (DocumentGraphTest, FourGraphsAtMostAndClosingGivesTheSlotBack)
+TEST_F (DocumentGraphTest, EveryDocumentGetsItsGraphAndClosingGivesTheSlotBack)
 {
-    for (int i = 0; i < 5; ++i)
-        AttachDocumentGraph (NewScore (1));
-    EXPECT_GE (scores[3]->audioGraph.slot, 0);
-    EXPECT_EQ (scores[4]->audioGraph.slot, -1); // a fifth document gets no graph
+    std::set<int> slots;
+    for (int i = 0; i < 6; ++i)
+    {
+        auto& s = NewScore (1);
+        AttachDocumentGraph (s);
+        EXPECT_GE (s.audioGraph.slot, 0) << "document " << i;
+        slots.insert (s.audioGraph.slot);
+        // The new document's graph is the one that plays.
+        EXPECT_EQ (TheAudioEngine()->GetPlayingGraph(), TheAudioEngine()->GetGraph (s.audioGraph.slot));
+    }
+    EXPECT_EQ (slots.size(), 6u);
     const int freed = scores[1]->audioGraph.slot;
     scores.erase (scores.begin() + 1);
     EXPECT_EQ (TheAudioEngine()->GetGraph (freed), nullptr);
-    AttachDocumentGraph (*scores[3]);
-    EXPECT_EQ (scores[3]->audioGraph.slot, freed);
+    auto& later = NewScore (1);
+    AttachDocumentGraph (later);
+    EXPECT_EQ (later.audioGraph.slot, freed);
 
     // Selecting a document plays its graph.
     SelectDocumentGraph (*scores[0]);
     EXPECT_EQ (TheAudioEngine()->GetCurrentGraphIndex(), scores[0]->audioGraph.slot);
+    EXPECT_EQ (TheAudioEngine()->GetPlayingGraph(), TheAudioEngine()->GetGraph (scores[0]->audioGraph.slot));
 }
 
 TEST_F (DocumentGraphTest, ADocumentFromAnEarlierEngineLeavesTheNewOnesGraphsAlone)

@@ -53,6 +53,16 @@ struct TrackUnitTest : AudioTest
         return Graph().isConnected (C {{ToNodeId (node), 0}, {entry, 0}})
                && Graph().isConnected (C {{ToNodeId (node), 1}, {entry, 1}});
     }
+    // A GM player's one path into the mix: both channels straight into the master's
+    // entry, whichever units name it (its output holds every track it plays).
+    static bool IntoMaster (int node)
+    {
+        int links = 0;
+        for (const auto& c : Graph().getConnections())
+            if (FromNodeId (c.source.nodeID) == node && c.source.channelIndex != juce::AudioProcessorGraph::midiChannelIndex)
+                links += FromNodeId (c.destination.nodeID) == Graph().master.EntryNode() ? 1 : 100;
+        return links == 2;
+    }
     CScore score;
 };
 } // namespace
@@ -80,10 +90,12 @@ TEST_F (TrackUnitTest, APortGivesTheTrackAnEngineUnitWiredAsThePortNeeds)
         {
             const int node = Engine().GetGmPlayerNode (c.player);
             EXPECT_EQ (Sources (*unit), std::vector<int> {node});
-            EXPECT_TRUE (Wired (node, *unit));
         }
-        EXPECT_EQ (Wired (gm0, *unit), c.player == 0);
-        EXPECT_EQ (Wired (gm1, *unit), c.player == 1);
+        // The unit names its player; the player's sound reaches the master once, straight.
+        EXPECT_FALSE (Wired (gm0, *unit));
+        EXPECT_FALSE (Wired (gm1, *unit));
+        EXPECT_TRUE (IntoMaster (gm0));
+        EXPECT_TRUE (IntoMaster (gm1));
 
         // The model's view shows the engine's unit.
         const auto* view = score.tracks[0].GetRoutingUnit();
@@ -104,13 +116,16 @@ TEST_F (TrackUnitTest, ChangingAndReconnectingTheOutputKeepsOneSourceWired)
     ReconnectTrackOutputs();
     ReconnectTrackOutputs();
     EXPECT_EQ (Sources (*EngineUnit (1)), std::vector<int> {gm0});
-    EXPECT_TRUE (Wired (gm0, *EngineUnit (1)));
+    EXPECT_FALSE (Wired (gm0, *EngineUnit (1)));
+    EXPECT_TRUE (IntoMaster (gm0));
 
-    // The other player replaces the first: the old wire goes with it.
+    // The other player replaces the first, and each still reaches the master once.
     track.SetOutputDevice (1);
     EXPECT_EQ (Sources (*EngineUnit (1)), std::vector<int> {gm1});
-    EXPECT_TRUE (Wired (gm1, *EngineUnit (1)));
+    EXPECT_FALSE (Wired (gm1, *EngineUnit (1)));
     EXPECT_FALSE (Wired (gm0, *EngineUnit (1)));
+    EXPECT_TRUE (IntoMaster (gm0));
+    EXPECT_TRUE (IntoMaster (gm1));
 
     // A MIDI output leaves the unit silent, and a reconnect keeps it so.
     PlaybackLink()->AssignTrackMidiOutput (1, 7);
@@ -191,7 +206,10 @@ TEST_F (TrackUnitTest, UndoAndRedoOfAnInstrumentChangeRewireTheUnit)
             ASSERT_NE (unit, nullptr);
             EXPECT_EQ (Sources (*unit), expected (port));
             for (int node : {gm0, gm1})
-                EXPECT_EQ (Wired (node, *unit), expected (port) == std::vector<int> {node});
+            {
+                EXPECT_FALSE (Wired (node, *unit));
+                EXPECT_TRUE (IntoMaster (node));
+            }
             EXPECT_EQ (score.tracks[0].voices[0].deviceId, port);
             EXPECT_EQ (Graph().getNumNodes(), nodes);
         };
