@@ -100,7 +100,7 @@ void CCruise::WalkTracks()
         WalkBars();
     }
     if (updateBarStates)
-        score->UpdateBarStates();
+        score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
 }
 
 void CCruise::SetCell (int b)
@@ -218,7 +218,7 @@ void CCruise::WalkTracksByStaff()
         }
     }
     if (updateBarStates)
-        score->UpdateBarStates();
+        score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
 }
 
 void CCruise::WalkBarsOfStaff()

@@ -58,7 +58,7 @@ void CDeleteTask::Execute()
         SetChanged();
     }
     if (tempoDeleted && score != nullptr)
-        score->UpdateBarStates();
+        score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
 }
 
 void CDeleteTask::OnItem()
@@ -233,7 +233,7 @@ void CDeleteTrackTask::Execute()
     if (! SaveTracks() || ! SaveAll() || ! SaveCells (t, 0, t, score->bars.Count() - 1))
         ThrowTaskMemoryError();
     score->DeleteTrack (t);
-    score->Renumber();
+    score->Update (TScoreUpdate::Numbers());
     score->Relayout();
     SetRepaintLinearViews();
     SetRepaintAll();
@@ -278,6 +278,6 @@ void CDeleteTrackTask::Exchange()
 {
     CCruise::Exchange();
     if (score != nullptr)
-        score->UpdateBarStates();
+        score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
 }
 } // namespace kantorel

@@ -292,7 +292,7 @@ void CDragTask::MouseUp (juce::Point<int> point)
     {
         gesture.cell->RecalcClocks();
         if (structural)
-            score->UpdateBarStates();
+            score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
         score->current.item = nullptr;
     }
     gesture.item = nullptr;

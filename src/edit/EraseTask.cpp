@@ -134,7 +134,7 @@ void CEraseTask::Execute()
         if (type == ItemType::kTempo)
         {
             structural = true;
-            score->UpdateBarStates();
+            score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
         }
     }
     juce::ignoreUnused (noteChange);
@@ -144,7 +144,7 @@ void CEraseTask::Execute()
     if (usedAfter != usedBefore)
         cell->SetStemDirections (0, usedAfter != 1);
     if (structural)
-        score->UpdateBarStates();
+        score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
     // Alterations the parts kept of what was erased go with it.
     SaveAlteredParts();
     SetChanged();
@@ -228,7 +228,7 @@ void CEraseBarTask::Execute()
             Must (SaveCells (0, b - 1, score->tracks.Count() - 1, b - 1));
         SetRepaintAll();
     }
-    score->Renumber();
+    score->Update (TScoreUpdate::Numbers());
     SetChanged();
     ForgetItemPointers();
 }

@@ -516,7 +516,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
     for (int k = 0; k < append; ++k)
         s.AppendBar();
     if (append > 0)
-        s.Renumber (true);
+        s.Update (TScoreUpdate::Only (TScoreUpdate::kRenumber));
     const auto& choices = EditState().pasteChoices;
     const bool clearFirst = header.firstNoteClock != 0x7fff && (mode == kPaste || (mode == kSpecial && choices.notes));
     // Clock spans of the target measures.
@@ -759,7 +759,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
     const int copyLength = header.copyLength;
     block.clear();
     block.shrink_to_fit();
-    s.UpdateBarStates();
+    s.Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
     s.SetCurrent (t0, b0, -1);
     // With the preference on, the position moves past what was pasted.
     if (Prefs().AdvanceAfterPaste && ! touched.empty())

@@ -571,7 +571,7 @@ void CScoreTask::Exchange()
     ForgetItemPointers();
     DrawContext().ForgetScore (score);
     if (renumber)
-        score->Renumber();
+        score->Update (TScoreUpdate::Numbers());
     if (savedPos != nullptr)
         std::swap (score->current, *savedPos);
     if (savedEngraver != nullptr)

@@ -169,7 +169,7 @@ void CInsertPageTask::Execute()
     const bool done = cmd == 0x2202 ? score->InsertPage (page + 1) != nullptr : score->InsertPageLike (page, true);
     if (! done)
         return RollBack();
-    score->Renumber();
+    score->Update (TScoreUpdate::Numbers());
     SetRepaintAll();
     SetChanged();
 }

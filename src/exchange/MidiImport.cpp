@@ -798,7 +798,7 @@ int CMidiConverter::ConvertMidiTracks()
                     return kMidiFailed;
         }
     }
-    score.Renumber (true);
+    score.Update (TScoreUpdate::Only (TScoreUpdate::kRenumber));
     if (auto& merge = MidiImport().mergeNoteWithRest)
         for (auto& t : score.tracks)
             if (t.IsDrums())
@@ -822,42 +822,42 @@ void Complete (CScore& s, bool hideEmptyStaves)
     const int n = s.bars.Count();
     if (n > 0)
         s.bars[n - 1].SetRightType (4);
-    s.Renumber (true);
-    s.UpdateBarStates();
-    for (auto& track : s.tracks)
-        for (auto& cell : track.Cells())
-            if (cell.HasBuffer())
-                cell.RecalcAccidentals();
-    for (auto& bar : s.bars)
-        bar.CalcSpacing (true);
-    if (n > 8)
-        s.BreakSystems (false);
-    else
-        s.SetSystemBreaks (false, {n});
-    s.Renumber (true);
-    s.RelinkLayout();
-    // Runs of tracks of one instrument family get a bracket.
-    const int tracks = s.tracks.Count();
-    for (int first = 0; first < tracks;)
+    // Up to eight measures stand on one system; more are broken by width.
+    auto layout = TScoreUpdate::Only (TScoreUpdate::kRenumber | TScoreUpdate::kBarStates | TScoreUpdate::kSpacing |
+                                      TScoreUpdate::kBreaking | TScoreUpdate::kBrokenSystems | TScoreUpdate::kPages |
+                                      TScoreUpdate::kPageLayout | TScoreUpdate::kItems);
+    if (n <= 8)
+        layout.systemCounts = {n};
+    layout.before = [&s, hideEmptyStaves] (TScoreUpdate::Step step)
     {
-        int last = first;
-        const int family = FamilyOf (s.tracks[first]);
-        while (family >= 0 && last + 1 < tracks && FamilyOf (s.tracks[last + 1]) == family)
-            ++last;
-        if (last > first)
-            for (auto& line : s.lines)
-                line.AddBracket (2, first, last + 1);
-        first = last + 1;
-    }
-    if (hideEmptyStaves)
-        for (auto& line : s.lines)
-            line.HideEmptyStaves();
-    s.BreakPages (true);
-    s.Renumber (true);
-    s.RelinkLayout();
-    for (auto& page : s.pages)
-        page.Relayout();
-    s.LayOutItems();
+        if (step == TScoreUpdate::kSpacing)
+        {
+            for (auto& track : s.tracks)
+                for (auto& cell : track.Cells())
+                    if (cell.HasBuffer())
+                        cell.RecalcAccidentals();
+        }
+        else if (step == TScoreUpdate::kPages)
+        {
+            // Runs of tracks of one instrument family get a bracket.
+            const int tracks = s.tracks.Count();
+            for (int first = 0; first < tracks;)
+            {
+                int last = first;
+                const int family = FamilyOf (s.tracks[first]);
+                while (family >= 0 && last + 1 < tracks && FamilyOf (s.tracks[last + 1]) == family)
+                    ++last;
+                if (last > first)
+                    for (auto& line : s.lines)
+                        line.AddBracket (2, first, last + 1);
+                first = last + 1;
+            }
+            if (hideEmptyStaves)
+                for (auto& line : s.lines)
+                    line.HideEmptyStaves();
+        }
+    };
+    s.Update (layout);
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (s);
 }

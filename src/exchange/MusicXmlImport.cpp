@@ -40,14 +40,6 @@ namespace
 constexpr int kVerseBelowDynamics = 1100;
 ExchangeState exchangeState;
 
-// Restores the automatic spacing preference on every way out of the conversion.
-struct TSpaceGuard
-{
-    bool saved = Prefs().Space;
-    TSpaceGuard() { Prefs().Space = false; }
-    ~TSpaceGuard() { Prefs().Space = saved; }
-};
-
 struct TProgressGuard
 {
     IImportProgress* progress;
@@ -454,7 +446,6 @@ bool CMusicXmlReader::Cancelled (const juce::String& text, double fraction)
 
 int CMusicXmlReader::Convert (CScore& target, const XmlNode& root, const juce::String& name)
 {
-    TSpaceGuard space;
     score = &target;
     docName = name;
     // The score is built apart: it becomes the shown document only once the open has
@@ -529,18 +520,11 @@ void CMusicXmlReader::DecideSlurSide (CTrkBar& cell, CSlur& slur)
         slur.SetAbove (end->IsStemUp());
 }
 
-bool CMusicXmlReader::Complete()
+// A grace note sounds before its main note: the previous main note of the voice is
+// shortened so that it ends where the first grace note starts.
+void CMusicXmlReader::SoundGraceNotes()
 {
     auto& s = *score;
-    const int n = s.bars.Count();
-    // The last bar ends the piece (a final barline, whatever the file gave).
-    if (n > 0)
-        s.bars[n - 1].SetRightType (4);
-    s.Renumber (true);
-    s.UpdateBarStates();
-
-    // A grace note sounds before its main note: the previous main note of the voice is
-    // shortened so that it ends where the first grace note starts.
     for (auto& track : s.tracks)
         for (auto& cell : track.Cells())
         {
@@ -579,12 +563,13 @@ bool CMusicXmlReader::Complete()
             }
             cell.RecalcAccidentals();
         }
+}
 
-    // System breaking: forced systems as read; otherwise one system for up to eight bars,
-    // and automatic breaking beyond.
-    for (auto& bar : s.bars)
-        if (! bar.CalcSpacing (true))
-            return false;
+// Once the measures are spaced: spanner ends in later measures, beams fitted to their
+// notes and slurs placed between theirs, ties of automatic side.
+void CMusicXmlReader::PlaceSpannersInCells()
+{
+    auto& s = *score;
     PlaceEndsInLaterMeasures (s);
     // Beams are fitted to their notes and slurs placed between theirs, in their cells.
     for (auto& track : s.tracks)
@@ -618,36 +603,12 @@ bool CMusicXmlReader::Complete()
             }
     }
     autoTies.clear();
-    if (! forcedSystemStarts.empty())
-    {
-        std::vector<int> counts;
-        int start = 0;
-        for (int b : forcedSystemStarts)
-            if (b > start && b < n)
-            {
-                counts.push_back (b - start);
-                start = b;
-            }
-        counts.push_back (n - start);
-        s.SetSystemBreaks (false, counts);
-    }
-    else if (n > 8)
-    {
-        // The bars are first gathered on the first system: breaking fills each system
-        // up to the width of the one it replaces, and the systems made while the parts
-        // were read hold one bar each.
-        s.SetSystemBreaks (false, { n });
-        s.BreakSystems (false);
-        // The systems breaking made copy the first one's distance from the page top;
-        // each takes the distance between systems (page breaking sets the first ones).
-        for (int i = 1; i < s.lines.Count(); ++i)
-            s.lines[i].SetDistance (s.engraver.systemSpace);
-    }
-    else
-        s.SetSystemBreaks (false, { n });
-    s.Renumber (true);
-    s.RelinkLayout();
+}
 
+// Once the systems are laid out: the part groups' brackets and the verse lines.
+void CMusicXmlReader::ApplyStaffSettings()
+{
+    auto& s = *score;
     // Brackets and braces of the part groups, last group first.
     const int tracks = s.tracks.Count();
     for (auto& line : s.lines)
@@ -673,32 +634,82 @@ bool CMusicXmlReader::Complete()
                         staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, offset);
                     }
     }
-    // The file's distances and margins before pages are filled, and again after: page
-    // breaking moves each page's first system to the top distance it found.
-    ApplySystemLayouts();
-    s.BreakPages (true);
-    s.Renumber (true);
-    s.RelinkLayout();
-    ApplySystemLayouts();
-    for (auto& page : s.pages)
-        page.Relayout();
-    // Ottavas stand clear of the notes under them, on every system they reach.
-    for (auto& track : s.tracks)
-        for (auto& cell : track.Cells())
-            if (cell.HasBuffer())
-                for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
-                    if (it->GetType() == ItemType::kOttava)
-                        cell.FitSpannerOffsets (*it);
-    s.LayOutItems();
+}
+
+bool CMusicXmlReader::Complete()
+{
+    auto& s = *score;
+    const int n = s.bars.Count();
+    // The last bar ends the piece (a final barline, whatever the file gave).
+    if (n > 0)
+        s.bars[n - 1].SetRightType (4);
+
+    // System breaking: forced systems as read; otherwise one system for up to eight bars,
+    // and automatic breaking beyond.
+    TScoreUpdate layout =
+        TScoreUpdate::Only (TScoreUpdate::kRenumber | TScoreUpdate::kBarStates | TScoreUpdate::kSpacing |
+                            TScoreUpdate::kBreaking | TScoreUpdate::kBrokenSystems | TScoreUpdate::kPages |
+                            TScoreUpdate::kPageLayout | TScoreUpdate::kItems | TScoreUpdate::kSeparateItems);
+    if (!forcedSystemStarts.empty())
+    {
+        int start = 0;
+        for (int b : forcedSystemStarts)
+            if (b > start && b < n)
+            {
+                layout.systemCounts.push_back (b - start);
+                start = b;
+            }
+        layout.systemCounts.push_back (n - start);
+    }
+    else if (n > 8)
+        layout.gather = true;
+    else
+        layout.systemCounts = {n};
+    layout.before = [this, &s, gathered = layout.gather] (TScoreUpdate::Step step)
+    {
+        switch (step)
+        {
+            case TScoreUpdate::kSpacing:
+                SoundGraceNotes();
+                break;
+            case TScoreUpdate::kBreaking:
+                PlaceSpannersInCells();
+                break;
+            case TScoreUpdate::kBrokenSystems:
+                // The systems breaking made copy the first one's distance from the page
+                // top; each takes the distance between systems (page breaking sets the
+                // first ones).
+                if (gathered)
+                    for (int i = 1; i < s.lines.Count(); ++i)
+                        s.lines[i].SetDistance (s.engraver.systemSpace);
+                break;
+            case TScoreUpdate::kPages:
+                ApplyStaffSettings();
+                // The file's distances and margins before pages are filled, and again
+                // after: page breaking moves each page's first system to the top
+                // distance it found.
+                ApplySystemLayouts();
+                break;
+            case TScoreUpdate::kPageLayout:
+                ApplySystemLayouts();
+                break;
+            case TScoreUpdate::kItems:
+                // Ottavas stand clear of the notes under them, on every system they reach.
+                for (auto& track : s.tracks)
+                    for (auto& cell : track.Cells())
+                        if (cell.HasBuffer())
+                            for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                                if (it->GetType() == ItemType::kOttava)
+                                    cell.FitSpannerOffsets (*it);
+                break;
+            default:
+                break;
+        }
+    };
     // Texts, expressions and tempo marks that the file leaves at one place (several
-    // directions at one note) move apart, away from the staff.
-    int moved = 0;
-    for (auto& line : s.lines)
-        if (auto* staves = line.GetStaffArray())
-            for (int i = 0; i < staves->Count(); ++i)
-                moved += line.AvoidItemCollisions (i);
-    if (moved > 0)
-        s.LayOutItems();
+    // directions at one note) move apart, away from the staff, in the last step.
+    if (!s.Update (layout))
+        return false;
 
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (s);

@@ -280,6 +280,10 @@ private:
     friend struct MusicXmlReaderTest;
     int ReadScore (const XmlNode& root);
     bool Complete();
+    // What Complete does of its own between the layout steps.
+    void SoundGraceNotes();
+    void PlaceSpannersInCells();
+    void ApplyStaffSettings();
     void DecideSlurSide (CTrkBar& cell, struct CSlur& slur);
     bool Cancelled (const juce::String& text, double fraction);
 

@@ -46,13 +46,6 @@ struct TExtractRow
     uint8_t positions = 0;   // bit p: the head p from the top is played (divisi type 3)
 };
 
-// Puts the program's engraver settings back on every way out.
-struct TEngraverGuard
-{
-    EngraverSettings saved = Prefs().Engraver;
-    ~TEngraverGuard() { Prefs().Engraver = saved; }
-};
-
 // Marks a part document as being built, so that items lay out without their part
 // offsets, until every way out.
 struct TGeneratingPart
@@ -708,7 +701,6 @@ void CPartDocuments::Store (int part, std::unique_ptr<CScore> document)
 
 bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
 {
-    TEngraverGuard engraver;
     TGeneratingPart generating;
     // An earlier document of the part goes first, and is no longer shown.
     documents.Remove (partIndex);
@@ -768,8 +760,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         doc->paper.landScape = part.landScape;
         doc->printPct = (int16_t) (part.scoreSize != 0 ? juce::jlimit (10, 400, (int) part.scoreSize) : 100);
         doc->noteSpacing = part.noteSpacing;
-        doc->engraver = part.engraver;
-        Prefs().Engraver = part.engraver; // the part is laid out with its own settings
+        doc->engraver = part.engraver; // the part is laid out with its own settings
         // Systems and pages are broken by the part's own counts.
         doc->barsPerSystem = part.barsPerSystem;
         doc->barsEvenly = part.barsEvenly;
@@ -845,7 +836,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         NumberPartBars (full, *doc);
         doc->leftEdge =
             rows.size() > 1 || part.leftEdge || doc->tracks[0].trackType == 1 || doc->tracks[0].trackType == 2;
-        doc->Renumber (true);
+        doc->Update (TScoreUpdate::Only (TScoreUpdate::kRenumber));
         // Every system's staff of a track takes its track's kind and the clefs and key of
         // the source track's staff in the full score's first system.
         for (auto& line : doc->lines)
@@ -876,7 +867,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
                 if ((doc->tracks[i].displayFlags & CTrack::kTransposed) == 0)
                     doc->SetTrackTransposed (i, true);
             doc->transposed = true;
-            doc->UpdateBarStates();
+            doc->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
         }
         // Ties, slurs and tuplets take the notes the part kept (moved by the transposition)
         // as their ends again.
@@ -891,7 +882,7 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
             for (auto& line : doc->lines)
                 line.AddBracket (2, 0, (int) rows.size());
         }
-        doc->Relayout();
+        doc->Update (TScoreUpdate::Measures());
         // Systems: a part of one track starts its first system a little to the right; a
         // part of one or two tracks led by a grand or three-staff track keeps its later
         // systems further apart.
@@ -905,17 +896,17 @@ bool ExtractParts (CScore& full, CPartDocuments& documents, int partIndex)
         }
         ResetJumpHeights (*doc);
         ApplyAlterations (*doc);
-        doc->Relayout();
+        doc->Update (TScoreUpdate::Measures());
         // The page-attached texts and pictures of the full score.
         if (!full.pageItems.CopyTo (doc->pageItems))
             return false;
         // Runs of empty measures of the part become multi-measure rests.
         if (part.multiRests)
         {
-            doc->Renumber (true);
+            doc->Update (TScoreUpdate::Only (TScoreUpdate::kRenumber));
             doc->MakeMultiRests (0, doc->bars.Count(), juce::jmax (1, (int) part.minMulti),
                                  juce::jmax (1, (int) part.maxMulti), nullptr);
-            doc->Relayout();
+            doc->Update (TScoreUpdate::Measures());
         }
         // The staves of every page are spaced afresh for the part's music, then the pages
         // are broken by the part's counts.

@@ -1040,7 +1040,7 @@ int CScore::LoadXml (const juce::File& file)
         return kOpenDamaged;
     }
     version = (int16_t) kFileVersion;
-    Renumber();
+    Update (TScoreUpdate::Numbers());
     return kOpenOk;
 }
 
@@ -1190,7 +1190,7 @@ int CScore::Open (const juce::File& file)
                 nextTrackId = t.uniqueId + 1;
     }
     // The file's pages and systems stay as they were stored; each is laid out again.
-    RelinkLayout();
+    Update (TScoreUpdate::Only (TScoreUpdate::kSystems));
     current.zoom = scrollView ? scrollZoom : zoomPct;
     current.track = 0;
     current.bar = 0;

@@ -341,40 +341,9 @@ void CScore::ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap)
     }
 }
 
-double CScore::ClockToTime (int bar, int clock) const
-{
-    if (bar < 0 || bar >= bars.Count())
-        return 0.0;
-    const auto& b = bars[bar];
-    const int64_t from = b.scoreTime, to = from + std::max (0, clock);
-    // The rate in force at the measure start, then each point inside the span.
-    int64_t rate = 0, at = from;
-    double time = b.smpteTime;
-    for (const auto& p : tempoMap.Points())
-    {
-        if (p.clock <= from)
-        {
-            if (p.rate > 0)
-                rate = p.rate;
-            continue;
-        }
-        if (p.clock >= to)
-            break;
-        if (rate > 0)
-            time += (double) (p.clock - at) * 12500.0 / (double) rate;
-        at = p.clock;
-        if (p.rate > 0)
-            rate = p.rate;
-    }
-    if (rate <= 0)
-        rate = TTempoState {}.Rate();
-    return time + (double) (to - at) * 12500.0 / (double) rate;
-}
-
 void CScore::RunReadPasses (int fileVersion)
 {
-    Renumber (true);
-    UpdateBarStates();
+    Update (TScoreUpdate::Only (TScoreUpdate::kRenumber | TScoreUpdate::kBarStates));
     for (auto& bar : bars)
         bar.CalcActualLength();
 

@@ -12,6 +12,7 @@
 #include "model/BarHit.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
+#include "model/MeasureClock.h"
 #include "model/Score.h"
 #include "model/ScoreDrawing.h"
 #include "model/Staff.h"
@@ -237,8 +238,9 @@ bool CBar::HitTest (juce::Point<int> p)
     if (!score->hitPointList.empty())
     {
         const int length = std::max (1, GetLength());
-        const double start = score->ClockToTime (index, 0);
-        const double end = index + 1 < score->bars.Count() ? score->ClockToTime (index + 1, 0) : score->ClockToTime (index, length);
+        const CMeasureClock clocks (*score, index, length);
+        const double start = clocks.Time (0);
+        const double end = index + 1 < score->bars.Count() ? score->ClockToTime (index + 1, 0) : clocks.Time (length);
         for (size_t k = 0; k < score->hitPointList.size(); ++k)
         {
             CHitPoint shown = score->hitPointList[k];
@@ -250,7 +252,7 @@ bool CBar::HitTest (juce::Point<int> p)
             while (lo < hi)
             {
                 const int mid = (lo + hi + 1) / 2;
-                if (score->ClockToTime (index, mid) <= t)
+                if (clocks.Time (mid) <= t)
                     lo = mid;
                 else
                     hi = mid - 1;

@@ -479,12 +479,6 @@ void CScore::Relayout()
 {
     if (bars.IsEmpty() || tracks.IsEmpty())
         return;
-    Renumber (true);
-    UpdateBarStates();
-    for (auto& bar : bars)
-        bar.CalcSpacing (true);
-    RelinkLayout();
-    BreakSystems (false);
-    RelinkLayout();
+    Update (TScoreUpdate::Measures());
 }
 } // namespace kantorel

@@ -12,6 +12,7 @@
 #include "model/ModelState.h"
 #include "model/Page.h"
 #include "model/ScoreOptions.h"
+#include "model/ScoreUpdate.h"
 #include "items/ScorePos.h"
 #include "model/Track.h"
 #include "model/UndoEntry.h"
@@ -474,8 +475,12 @@ public:
     static int PageItemPage (const CBarItem& item);
     static void SetPageItemPage (CBarItem& item, int page);
     // The whole layout of the score: measure states, system and page breaking,
-    // relinking and justification.
+    // relinking and justification (Update with TScoreUpdate::Measures()).
     void Relayout();
+    // The one entry to layout (ScoreUpdate.cpp): the steps asked, in TScoreUpdate's fixed
+    // order (renumber, measure states, spacing, systems, breaking, pages, items). False
+    // when a measure could not be spaced; the other steps still ran.
+    bool Update (const TScoreUpdate& what);
 
     // Model.
     CTrackArray tracks;

@@ -2,6 +2,7 @@
 // group names as tasks exchange them, and the search for the first rehearsal mark.
 
 #include "items/Text.h"
+#include "model/MeasureClock.h"
 #include "model/Score.h"
 
 #include <algorithm>
@@ -9,64 +10,67 @@
 
 namespace kantorel
 {
+CMeasureClock::CMeasureClock (const CScore& s, int bar, int span)
+{
+    if (bar < 0 || bar >= s.bars.Count())
+        return;
+    valid = true;
+    const auto& b = s.bars[bar];
+    start = b.smpteTime;
+    from = b.scoreTime;
+    const auto& points = s.tempoMap.Points();
+    const auto* begin = points.data();
+    const auto* end = begin + points.size();
+    // The points after the measure start; the last one at or before it with a rate gives
+    // the rate in force.
+    first = std::upper_bound (begin, end, from, [] (int64_t clock, const TTempoPoint& p) { return clock < p.clock; });
+    for (const auto* it = first; it != begin;)
+        if ((--it)->rate > 0)
+        {
+            startRate = it->rate;
+            break;
+        }
+    const int64_t until = from + std::max ({0, b.GetLength(), span});
+    last = first;
+    while (last != end && last->clock < until)
+        ++last;
+}
+
+double CMeasureClock::Time (int clock) const
+{
+    if (!valid)
+        return 0.0;
+    const int64_t to = from + std::max (0, clock);
+    int64_t rate = startRate, at = from;
+    double time = start;
+    for (const auto* p = first; p != last; ++p)
+    {
+        if (p->clock >= to)
+            break;
+        if (rate > 0)
+            time += (double) (p->clock - at) * 12500.0 / (double) rate;
+        at = p->clock;
+        if (p->rate > 0)
+            rate = p->rate;
+    }
+    if (rate <= 0)
+        rate = TTempoState{}.Rate();
+    return time + (double) (to - at) * 12500.0 / (double) rate;
+}
+
+double CScore::ClockToTime (int bar, int clock) const
+{
+    return CMeasureClock (*this, bar, clock).Time (clock);
+}
+
 namespace
 {
-// The time of a clock of one measure, computed as CScore::ClockToTime computes it (the
-// same operations in the same order, so the same value), from the rate in force at the
-// measure start and the tempo points inside the measure, found once.
-struct TMeasureClock
-{
-    double start = 0.0;
-    int64_t from = 0;
-    int64_t startRate = 0;
-    std::vector<TTempoPoint> inside;
-
-    TMeasureClock (const CScore& s, int bar)
-    {
-        const auto& b = s.bars[bar];
-        start = b.smpteTime;
-        from = b.scoreTime;
-        const auto& points = s.tempoMap.Points();
-        const auto first = std::upper_bound (points.begin(), points.end(), from,
-                                             [] (int64_t clock, const TTempoPoint& p) { return clock < p.clock; });
-        for (auto it = first; it != points.begin();)
-            if ((--it)->rate > 0)
-            {
-                startRate = it->rate;
-                break;
-            }
-        const int64_t end = from + std::max (0, b.GetLength());
-        for (auto it = first; it != points.end() && it->clock < end; ++it)
-            inside.push_back (*it);
-    }
-
-    double Time (int clock) const
-    {
-        const int64_t to = from + std::max (0, clock);
-        int64_t rate = startRate, at = from;
-        double time = start;
-        for (const auto& p : inside)
-        {
-            if (p.clock >= to)
-                break;
-            if (rate > 0)
-                time += (double) (p.clock - at) * 12500.0 / (double) rate;
-            at = p.clock;
-            if (p.rate > 0)
-                rate = p.rate;
-        }
-        if (rate <= 0)
-            rate = TTempoState {}.Rate();
-        return time + (double) (to - at) * 12500.0 / (double) rate;
-    }
-};
-
 // The first clock of the measure whose time is at or beyond the time; -1 when none is.
 // The time never falls as the clock grows (every rate is positive), so halving finds the
 // same clock as a scan from 0.
 int FirstClockAtOrAfter (const CScore& s, int bar, int length, double time)
 {
-    const TMeasureClock clocks (s, bar);
+    const CMeasureClock clocks (s, bar);
     if (length <= 0 || clocks.Time (length - 1) < time)
         return -1;
     int lo = 0, hi = length - 1;

@@ -139,7 +139,7 @@ struct TRecordingProgress : IImportProgress
 {
     CScore* importing = nullptr;
     bool sawImportingShown = false;
-    bool spaceWasOn = false;
+    bool spaceSwitched = false; // the automatic spacing preference not as the user set it
     int updates = 0;
     int cancelAt = -1;
     juce::StringArray texts;
@@ -148,7 +148,7 @@ struct TRecordingProgress : IImportProgress
     {
         texts.add (text);
         sawImportingShown = sawImportingShown || Model().shownScore == importing;
-        spaceWasOn = spaceWasOn || Prefs().Space;
+        spaceSwitched = spaceSwitched || !Prefs().Space;
         return updates++ != cancelAt;
     }
     void Close() override { texts.add ("closed"); }
@@ -168,8 +168,8 @@ TEST_F (ImportTest, TheProgressSeamSeesNoShownImportAndCancelGivesOne)
         const int result = ImportMusicXmlBytes (*score, doc.data(), doc.size(), false, "song");
         EXPECT_EQ (result, cancelAt < 0 ? kImportOk : kImportCancelled) << cancelAt;
         EXPECT_FALSE (progress.sawImportingShown);
-        EXPECT_FALSE (progress.spaceWasOn) << "automatic spacing is off while converting";
-        EXPECT_TRUE (Prefs().Space) << "and restored on every exit";
+        EXPECT_FALSE (progress.spaceSwitched) << "the import switches no preference around it";
+        EXPECT_TRUE (Prefs().Space) << "on every exit";
         EXPECT_EQ (progress.texts[0], "Converting song");
         EXPECT_EQ (progress.texts[progress.texts.size() - 1], "closed");
         if (cancelAt < 0)
@@ -296,3 +296,37 @@ TEST_F (ImportTest, SystemsFollowTheBarCountOrThePrints)
     EXPECT_EQ (score->bars[11].GetRightType(), 4) << "the last bar ends with a final barline";
 }
 } // namespace
+
+// What the layout made of a score: measure widths, systems and every item's place.
+static std::vector<int> LayoutPrint (CScore& s)
+{
+    std::vector<int> out;
+    for (auto& bar : s.bars)
+        out.insert (out.end(), {bar.bcWidth, bar.userWidth});
+    for (auto& line : s.lines)
+        out.insert (out.end(), {line.firstBar, line.numBars, line.GetPageIndex(), line.vOffset});
+    for (auto& track : s.tracks)
+        for (auto& cell : track.Cells())
+            for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+                out.insert (out.end(), {(int) it->type, (int) it->clock, (int) it->slot});
+    return out;
+}
+
+TEST_F (ImportTest, TheLayoutOfAnImportDoesNotDependOnTheAutomaticSpacingPreference)
+{
+    const auto doc = Doc ({Measure ("1", kDivisions + Note ("C", 4, 1, "quarter") + Note ("E", 4, 1, "quarter") +
+                                             Note ("G", 4, 2, "half")) +
+                           Measure ("2", Note ("D", 5, 4, "whole"))});
+    std::vector<int> prints[2];
+    for (int on = 0; on < 2; ++on)
+    {
+        Prefs().Space = on != 0;
+        CScore s;
+        ASSERT_EQ (ImportMusicXmlBytes (s, doc.data(), doc.size(), false, "song"), kImportOk);
+        EXPECT_EQ (Prefs().Space, on != 0);
+        prints[on] = LayoutPrint (s);
+    }
+    EXPECT_FALSE (prints[0].empty());
+    EXPECT_EQ (prints[0], prints[1]);
+    Prefs().Space = true;
+}

@@ -768,3 +768,80 @@ TEST_F (Layout, EachDocumentIsLaidOutWithItsOwnEngraverSettings)
     a.MakeCurrent();
     EXPECT_EQ (layOut (b), ownB);
 }
+
+TEST_F (Layout, UpdateRunsTheAskedStepsInItsOneOrderAndSkipsTheOthers)
+{
+    CScore s;
+    s.BuildEmpty (1, 40);
+    Use (s);
+    const struct
+    {
+        uint32_t steps;
+        std::vector<TScoreUpdate::Step> ran;
+    } cases[] = {
+        {TScoreUpdate::kItems | TScoreUpdate::kBreaking | TScoreUpdate::kRenumber | TScoreUpdate::kSpacing,
+         {TScoreUpdate::kRenumber, TScoreUpdate::kSpacing, TScoreUpdate::kBreaking, TScoreUpdate::kItems}},
+        {TScoreUpdate::kSeparateItems | TScoreUpdate::kPageLayout | TScoreUpdate::kPages |
+             TScoreUpdate::kBrokenSystems | TScoreUpdate::kSystems | TScoreUpdate::kBarStates,
+         {TScoreUpdate::kBarStates, TScoreUpdate::kSystems, TScoreUpdate::kBrokenSystems, TScoreUpdate::kPages,
+          TScoreUpdate::kPageLayout, TScoreUpdate::kSeparateItems}},
+        {0, {}},
+    };
+    for (const auto& c : cases)
+    {
+        auto u = TScoreUpdate::Only (c.steps);
+        std::vector<TScoreUpdate::Step> ran;
+        u.before = [&ran] (TScoreUpdate::Step step) { ran.push_back (step); };
+        EXPECT_TRUE (s.Update (u));
+        EXPECT_EQ (ran, c.ran) << c.steps;
+    }
+    ExpectComplete (s);
+}
+
+TEST_F (Layout, UpdateBreaksByGivenCountsByWidthOrFromOneGatheredSystem)
+{
+    CScore s;
+    s.BuildEmpty (1, 40);
+    Use (s);
+    auto u = TScoreUpdate::Measures();
+    u.systemCounts = {10, 20, 10};
+    s.Update (u);
+    EXPECT_EQ (Shape (s).barsPerSystem, (std::vector<int>{10, 20, 10}));
+    ExpectComplete (s);
+
+    // Without counts the measures are broken by width, as Relayout breaks them; gathered
+    // first on one system, they break the same way.
+    s.Update (TScoreUpdate::Measures());
+    EXPECT_EQ (Shape (s).barsPerSystem, (std::vector<int>{7, 7, 7, 7, 7, 5}));
+    u = TScoreUpdate::Measures();
+    u.gather = true;
+    s.Update (u);
+    EXPECT_EQ (Shape (s).barsPerSystem, (std::vector<int>{7, 7, 7, 7, 7, 5}));
+    ExpectComplete (s);
+}
+
+TEST_F (Layout, UpdateSpacesOnlyTheMeasuresOfItsRange)
+{
+    CScore s;
+    s.BuildEmpty (1, 8);
+    Use (s);
+    s.Relayout();
+    std::vector<int> spaced;
+    for (auto& bar : s.bars)
+    {
+        spaced.push_back (bar.bcWidth);
+        ASSERT_GT (bar.bcWidth, 1);
+        bar.bcWidth = 1;
+    }
+    auto u = TScoreUpdate::Only (TScoreUpdate::kSpacing);
+    u.from = 2;
+    u.to = 5;
+    EXPECT_TRUE (s.Update (u));
+    for (int b = 0; b < s.bars.Count(); ++b)
+        EXPECT_EQ (s.bars[b].bcWidth, b >= 2 && b < 5 ? spaced[(size_t) b] : 1) << b;
+    // A range past the end stops at the last measure.
+    u.from = 6;
+    u.to = 100;
+    EXPECT_TRUE (s.Update (u));
+    EXPECT_EQ (s.bars[7].bcWidth, spaced[7]);
+}

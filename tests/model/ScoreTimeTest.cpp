@@ -151,3 +151,16 @@ TEST_F (ScoreTime, TheFirstRehearsalMarkIsSearchedOnlyBeforeTheGivenMeasure)
     EXPECT_TRUE (static_cast<CText*> (found)->IsRehearsalMark());
     EXPECT_EQ (score.FindFirstRehearsalMark (-3), nullptr);
 }
+
+TEST_F (ScoreTime, AClockPastItsMeasureRunsOnThroughTheTempoPointsAfterIt)
+{
+    // Measure 2 changes tempo at its clock 960: a clock of measure 1 that far past its end
+    // takes that change, as the clock of measure 2 does (measure starts are whole ms).
+    const int length = score.bars[1].GetLength();
+    for (int c : {0, 500, 960, 1500, 1919})
+        EXPECT_NEAR (score.ClockToTime (1, length + c), score.ClockToTime (2, c), 1.0) << c;
+    EXPECT_NEAR (score.ClockToTime (1, length + score.bars[2].GetLength() + 100), score.ClockToTime (3, 100), 2.0);
+    // Measures outside the score have no time.
+    EXPECT_EQ (score.ClockToTime (-1, 0), 0.0);
+    EXPECT_EQ (score.ClockToTime (12, 0), 0.0);
+}
