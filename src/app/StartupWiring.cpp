@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/KantorelApp.h"
+#include "app/MainView.h"
 #include "app/MainWindow.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
@@ -16,12 +17,45 @@
 #include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
 #include "files/OpenResult.h"
+#include "model/Score.h"
+#include "model/StructureViews.h"
 #include "panels/PaletteCommands.h"
 #include "playback/MidiLink.h"
 #include "widgets/WidgetState.h"
 
 namespace kantorel
 {
+namespace
+{
+// The views after a change of a document's track rows: once the change is done (the model
+// calls in the middle of it), the shown score's fields again and the page view attached to
+// it again, when the document is still the shown one.
+class CStructureViews : public IStructureViews
+{
+public:
+    void TrackInserted (CScore& score, int) override { RefreshLater (score); }
+    void TrackDeleted (CScore& score, int) override { RefreshLater (score); }
+    void TrackMoved (CScore& score, int, int) override { RefreshLater (score); }
+
+private:
+    static void RefreshLater (const CScore& score)
+    {
+        juce::MessageManager::callAsync (
+            [changed = &score]
+            {
+                auto* shown = ShownScore();
+                if (shown == nullptr || shown->document.get() != changed)
+                    return;
+                FillShownScore (*shown);
+                if (auto* view = MainViews().mainView)
+                    view->AttachScore (shown);
+            });
+    }
+};
+
+CStructureViews structureViews;
+} // namespace
+
 void WireStartup()
 {
     // The lower floors' interfaces and hooks.
@@ -29,6 +63,7 @@ void WireStartup()
     InstallDocumentServices();
     InstallDragTasks();
     InstallScoreViewer();
+    SetStructureViews (&structureViews);
     InstallTrackTasks();
     InstallMusicXmlImport();
     InstallMidiFileImport();

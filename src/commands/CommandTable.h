@@ -1,6 +1,8 @@
 #pragma once
-// The command table: every numbered command of the main window with its name,
-// description, category, default keys and the rules that grey or tick it. The rules read
+// The command table: every numbered command with its category, menu text, description,
+// default keys, who carries it out (the content component, the dispatcher's part, the task
+// or handler slot) and the rules that grey or tick it. The ids are named in
+// util/CommandIds.h; everything that routes a command reads these rows. The rules read
 // a snapshot of the documents, the playback and the settings (TCommandState) that the
 // application fills each time the framework asks, so the table itself holds no state.
 

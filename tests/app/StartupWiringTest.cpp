@@ -13,6 +13,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
+#include "model/StructureViews.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteCommands.h"
 #include "playback/Transport.h"
@@ -84,6 +85,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
          CommandDispatch().documents.newScore && CommandDispatch().documents.openScoreFile},
         {"the refresh after a task", (bool) CommandDispatch().afterTask},
         {"the score viewer", ScoreViewer() != nullptr},
+        {"the views of the track rows", StructureViews() != nullptr},
         {"dropped files", (bool) EditState().openDroppedFile},
         {"the memory error message", (bool) EditState().reportMemoryError},
         {"the measure items' commands", (bool) BarEditHooks().issueCommand},
