@@ -7,22 +7,23 @@
 #include "app/MainView.h"
 #include "app/StartupServices.h"
 #include "commands/Dispatcher.h"
+#include "commands/TrackCommands.h"
+#include "dialogs/ExportAudioDlg.h"
 #include "edit/EditState.h"
+#include "edit/PasteTask.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "exchange/MusicXmlWriter.h"
 #include "model/BarHit.h"
 #include "model/ModelState.h"
-#include "playback/MidiFileWriter.h"
 #include "model/Score.h"
 #include "model/ScoreViewer.h"
 #include "model/SelectionState.h"
 #include "model/TrkBar.h"
-#include "dialogs/ExportAudioDlg.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteCommands.h"
 #include "panels/StepEntry.h"
-#include "commands/TrackCommands.h"
+#include "playback/MidiFileWriter.h"
 #include "playback/Transport.h"
 
 #include <algorithm>
@@ -73,18 +74,18 @@ void ViewCommand (int id)
     auto* mainView = MainViews().mainView;
     if (score == nullptr || mainView == nullptr)
         return;
-    if (id == 0x2700 || id == 0x2701)
+    if (id == cmd::PageView || id == cmd::LinearView)
     {
-        if (score->scrollView != (id == 0x2701))
-            score->SetScrollView (id == 0x2701, true);
+        if (score->scrollView != (id == cmd::LinearView))
+            score->SetScrollView (id == cmd::LinearView, true);
         FillShownScore (*shown);
         mainView->AttachScore (shown);
     }
-    else if (id == 0x2702 || id == 0x2703)
+    else if (id == cmd::ZoomIn || id == cmd::ZoomOut)
     {
         const int zoom = shown->Zoom();
         int next = zoom;
-        if (id == 0x2702)
+        if (id == cmd::ZoomIn)
         {
             for (int z : kZooms)
                 if (z > zoom)
@@ -100,39 +101,39 @@ void ViewCommand (int id)
         score->zoomFit = 0;
         mainView->SetZoom (next);
     }
-    else if (id == 0x2704 || id == 0x2705)
+    else if (id == cmd::HorizontalPages || id == cmd::VerticalPages)
     {
-        score->current.arrangement = id - 0x2704;
+        score->current.arrangement = id - cmd::HorizontalPages;
         FillShownScore (*shown);
         // The score view lays pages side by side when the first value is 0 and the second not 1.
-        shown->arrangement = id - 0x2704;
+        shown->arrangement = id - cmd::HorizontalPages;
         shown->arrangement2 = 0;
         mainView->AttachScore (shown);
     }
-    else if (id >= 0x2706 && id <= 0x2708)
+    else if (id >= cmd::FitPageWidth && id <= cmd::FitView)
     {
-        const int mode = id - 0x2705;
+        const int mode = id - cmd::VerticalPages;
         score->zoomFit = score->zoomFit == mode ? 0 : mode;
         score->current.fit = score->zoomFit;
         if (score->zoomFit != 0)
             mainView->SetZoom (FitZoom (*shown, score->zoomFit));
         FillShownScore (*shown);
     }
-    else if (id == 0x2710)
+    else if (id == cmd::AllVoices)
     {
         score->current.allVoices = true;
         RefreshShownScore();
     }
-    else if (id >= 0x2711 && id <= 0x2718)
+    else if (id >= cmd::FirstViewVoice && id <= cmd::LastViewVoice)
     {
         score->current.allVoices = false;
-        score->current.voice = id - 0x2711;
+        score->current.voice = id - cmd::FirstViewVoice;
         RefreshShownScore();
     }
-    else if (id >= 0x2720 && id <= 0x272D)
+    else if (id >= cmd::FirstZoom && id <= cmd::LastZoom)
     {
         score->zoomFit = score->current.fit = 0;
-        mainView->SetZoom (kZooms[id - 0x2720]);
+        mainView->SetZoom (kZooms[id - cmd::FirstZoom]);
     }
     mainView->repaint();
 }
@@ -149,6 +150,8 @@ void InstallCommands()
     InstallNewScorePreview();
     dispatch.documents.openScoreFile = [] (const juce::File& file) { OpenScoreFileCommand (file); };
     dispatch.afterTask = [] { RefreshShownScore(); };
+    // Paste, Merge and the other pastes are greyed until the score clipboard holds a sound copy.
+    Commands().hasClipboard = [] { return ClipboardIsSound (EditState().clipboard); };
     InstallToolPanels ([] (int id, int param) { DispatchCommand (id, param); });
     InstallStepInput ({SetHandler, [] { RefreshShownScore(); }});
     InstallPanelCommands();
@@ -178,7 +181,8 @@ void InstallCommands()
             viewer->ShowPosition (score.current.track, score.current.bar, score.current.clock, score.current.slot);
     };
     InstallAudioCommands();
-    TapeDeck().selectionRange = [] (CScore& s, TPlayRange& r) { return SelectionPlayRange (s, r.startBar, r.startClock, r.endBar, r.endClock); };
+    TapeDeck().selectionRange = [] (CScore& s, TPlayRange& r)
+    { return SelectionPlayRange (s, r.startBar, r.startClock, r.endBar, r.endClock); };
     // A double click on a measure item issues its command through the dispatcher.
     BarEditHooks().issueCommand = [] (int id, int param) { DispatchCommand (id, param); };
     // Selection on the shown score: All, Current Track and None, the filters and find.
@@ -189,13 +193,13 @@ void InstallCommands()
                     if (score == nullptr || score->IsEmpty())
                         return;
                     auto& selection = score->selection;
-                    if (id == 0x2132)
+                    if (id == cmd::SelectNone)
                         selection.DeselectAll();
                     else
                     {
                         const int current = std::clamp (score->current.track, 0, score->tracks.Count() - 1);
                         selection.DeselectAll();
-                        if (id == 0x2131)
+                        if (id == cmd::SelectCurrentTrack)
                             selection.SelectTrackRange (current, 0, current, 8, false);
                         else
                             selection.SelectTrackRange (0, 0, score->tracks.Count() - 1, 8, false);

@@ -4,6 +4,8 @@
 // who handles it. The application's side of the commands: the file commands with their
 // choosers and questions, document activation, the options, the view and the windows.
 
+#include "util/CommandIds.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -11,7 +13,7 @@
 
 namespace kantorel
 {
-constexpr int kNewCommand = 0x2000; // "New"
+constexpr int kNewCommand = cmd::New; // "New"
 struct TShownScore;
 class CScore;
 

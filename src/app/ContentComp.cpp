@@ -16,8 +16,8 @@
 #include "platform/AppFolders.h"
 #include "settings/AppearancePrefs.h"
 #include "util/TextFunctions.h"
-#include "widgets/ToolStateTables.h"
 #include "widgets/TextInputBox.h"
+#include "widgets/ToolStateTables.h"
 #include "widgets/WidgetState.h"
 
 namespace kantorel
@@ -42,33 +42,33 @@ bool* OptionFlag (int id)
     auto& p = Prefs();
     switch (id)
     {
-        case 0x2601:
+        case cmd::AutoBeam:
             return &p.Beam;
-        case 0x2602:
+        case cmd::AutoCorrect:
             return &p.Correct;
-        case 0x2603:
+        case cmd::AutoSpaceNotes:
             return &p.Space;
-        case 0x2604:
+        case cmd::AutoFillRests:
             return &p.Rests;
-        case 0x2605:
+        case cmd::AutoTranscribe:
             return &p.Transcribe;
-        case 0x2606:
+        case cmd::AutoWrap:
             return &p.Wrap;
-        case 0x2607:
+        case cmd::AutoSymbolSpacing:
             return &p.Collisions;
-        case 0x2608:
+        case cmd::AutoFillHairpins:
             return &p.FillHairpins;
-        case 0x2623:
+        case cmd::ShowTrackVoiceNames:
             return &p.ShowTrackVoiceNames;
-        case 0x2624:
+        case cmd::ShowSecondaryTrackNames:
             return &p.ShowSecondaryNames;
-        case 0x2630:
+        case cmd::ClickInRecord:
             return &p.ClickInRecord;
-        case 0x2631:
+        case cmd::ClickInPlay:
             return &p.ClickInPlay;
-        case 0x2632:
+        case cmd::ClickInCountOff:
             return &p.ClickInCountoff;
-        case 0x2654:
+        case cmd::HoldNoteValues:
             return &StartupServices().holdNoteValues;
         default:
             return nullptr;
@@ -78,21 +78,21 @@ bool* OptionFlag (int id)
 // The shown score's view setting an Options command toggles, or null.
 bool* ScoreFlag (CScore* score, int id)
 {
-    if (id == 0x2613)
+    if (id == cmd::ShowHandles)
         return &Commands().showHandles;
     if (score == nullptr)
         return nullptr;
     switch (id)
     {
-        case 0x2614:
+        case cmd::ShowMargin:
             return &score->showMargins;
-        case 0x2615:
+        case cmd::ShowRulers:
             return &score->showRulers;
-        case 0x2616:
+        case cmd::ShowGrid:
             return &score->showGrid;
-        case 0x2617:
+        case cmd::ShowSymbolsInColor:
             return &score->showVoiceColors;
-        case 0x2620:
+        case cmd::ShowInvisibleSymbols:
             return &score->showInvisibles;
         default:
             return nullptr;
@@ -139,12 +139,12 @@ bool IsOptionOn (int id)
 {
     if (auto* flag = OptionFlag (id))
         return *flag;
-    if (id == 0x2650)
+    if (id == cmd::KeyboardThru)
         return Prefs().ThruOn.get();
     auto* full = FullOfShown();
-    if (id >= 0x2640 && id <= 0x2642)
-        return full != nullptr && full->playStyle == id - 0x2640;
-    if (id == 0x2643)
+    if (id >= cmd::PlayAsRecorded && id <= cmd::PlayAsWritten)
+        return full != nullptr && full->playStyle == id - cmd::PlayAsRecorded;
+    if (id == cmd::PlayRepeats)
         return full != nullptr && full->playRepeats != 0;
     if (auto* flag = ScoreFlag (ShownDocument(), id))
         return *flag;
@@ -307,81 +307,78 @@ void ContentComp::getCommandInfo (juce::CommandID id, juce::ApplicationCommandIn
 
 bool ContentComp::perform (const InvocationInfo& invocation)
 {
+    // The command table's row says who carries the command out.
     const int id = invocation.commandID;
-    juce::ApplicationCommandInfo info (id);
-    getCommandInfo (id, info);
-    auto category = info.categoryName;
-    if (category.isEmpty())
-        category = CategoryOf (id);
-    if (category != "View")
+    const auto* row = FindCommand (id);
+    if (row == nullptr || row->menu != TMenu::kView)
         CloseTextEntry();
-
-    if (category == menuNames[0])
-        PerformFile (id);
-    else if (category == menuNames[1])
+    if (row == nullptr)
+        return true;
+    switch (row->perform)
     {
-        if (id == cmd::Undo || id == cmd::Redo)
-        {
-            if (id == cmd::Undo)
-                UndoTask();
-            else
-                RedoTask();
-            if (auto& after = CommandDispatch().afterTask)
-                after();
-        }
-        else
+        case TPerform::kOwn:
+            PerformOwn (*row, id);
+            break;
+        case TPerform::kDispatch:
             ExecuteCommand (id, -1);
-    }
-    else if (category == menuNames[2])
-    {
-        if ((id >= 0x2200 && id <= 0x2202) || (id >= 0x2210 && id <= 0x2212) || id == 0x2220 || id == 0x2221 ||
-            id == 0x2230 || id == 0x2231)
-            ExecuteCommand (id, -1);
-    }
-    else if (category == menuNames[3] || category == menuNames[4] || category == menuNames[5])
-        ExecuteCommand (id, -1);
-    else if (category == menuNames[6])
-        PerformOption (id);
-    else if (category == menuNames[7])
-    {
-        if (id == 0x2803)
-            AudioExportCommand();
-        else if (id >= 0x2800 && id <= 0x2802)
-        {
-            const bool handled = IsHandled (id);
-            RunHandler (id, -1);
-            // A seam changes nothing, so nothing is refreshed after it.
-            if (id == 0x2801 && handled && ShownScore() != nullptr)
-                MoveCursorTo (0, -1, -1, -1);
-        }
-    }
-    else if (category == menuNames[8])
-        PerformWindow (id);
-    else if (category == menuNames[9])
-    {
-        if (id == cmd::About)
-            ShowAboutBox();
-        else if (id == cmd::QuickHelp)
-            OpenQuickHelp (AppIdentity().applicationName + " Quick Help.html");
-    }
-    else if (category == "View")
-    {
-        if (id >= 0x2700 && id <= 0x272D && !(id >= 0x2709 && id <= 0x270F) && id != 0x2719)
-            RunHandler (id, -1);
-    }
-    else if (category == "Transport")
-        RunHandler (id, -1);
-    else if (category == "Tool Panels")
-    {
-        if ((id >= 0x3200 && id <= 0x3203) || id == 0x3280 || id == 0x3281)
-            RunHandler (id, -1);
-    }
-    else if (id >= cmd::FirstPalette && id <= cmd::LastPalette)
-    {
-        ModifierKeys().shift = ModifierKeys().ctrl = false;
-        RunHandler (id, -1);
+            break;
+        case TPerform::kHandler:
+            PerformHandler (id);
+            break;
+        case TPerform::kNone:
+            break;
     }
     return true;
+}
+
+void ContentComp::PerformOwn (const TCommandRow& row, int id)
+{
+    switch (row.menu)
+    {
+        case TMenu::kFile:
+            PerformFile (id);
+            break;
+        case TMenu::kEdit:
+            if (id == cmd::Undo)
+                UndoTask();
+            else if (id == cmd::Redo)
+                RedoTask();
+            else
+                break;
+            if (auto& after = CommandDispatch().afterTask)
+                after();
+            break;
+        case TMenu::kOptions:
+            PerformOption (id);
+            break;
+        case TMenu::kAudioMidi:
+            if (id == cmd::ExportToFile)
+                AudioExportCommand();
+            break;
+        case TMenu::kWindows:
+            PerformWindow (id);
+            break;
+        case TMenu::kHelp:
+            if (id == cmd::About)
+                ShowAboutBox();
+            else if (id == cmd::QuickHelp)
+                OpenQuickHelp (AppIdentity().applicationName + " Quick Help.html");
+            break;
+        default:
+            break;
+    }
+}
+
+void ContentComp::PerformHandler (int id)
+{
+    // A palette tool chosen by its key does not carry the held modifiers into the tool.
+    if (id >= cmd::FirstPalette && id <= cmd::LastPalette)
+        ModifierKeys().shift = ModifierKeys().ctrl = false;
+    const bool handled = IsHandled (id);
+    RunHandler (id, -1);
+    // A seam changes nothing, so nothing is refreshed after it.
+    if (id == cmd::MidiSettings && handled && ShownScore() != nullptr)
+        MoveCursorTo (0, -1, -1, -1);
 }
 
 void ContentComp::PerformFile (int id)
@@ -450,11 +447,11 @@ void ContentComp::PerformOption (int id)
     if (auto* flag = OptionFlag (id))
     {
         *flag = !*flag;
-        if (id == 0x2623 || id == 0x2624)
+        if (id == cmd::ShowTrackVoiceNames || id == cmd::ShowSecondaryTrackNames)
             mainView->repaint();
         return;
     }
-    if (id == 0x2650)
+    if (id == cmd::KeyboardThru)
     {
         Prefs().ThruOn = !Prefs().ThruOn.get();
         return;
@@ -464,27 +461,26 @@ void ContentComp::PerformOption (int id)
         *flag = !*flag;
         if (auto* shown = ShownScore())
             FillShownScore (*shown);
-        if (id == 0x2615)
+        if (id == cmd::ShowRulers)
             mainView->resized();
         RepaintScoreView();
         return;
     }
     auto* full = FullOfShown();
-    if (id >= 0x2640 && id <= 0x2642)
+    if (id >= cmd::PlayAsRecorded && id <= cmd::PlayAsWritten)
     {
         if (full != nullptr)
-            full->playStyle = (uint8_t) (id - 0x2640);
+            full->playStyle = (uint8_t) (id - cmd::PlayAsRecorded);
         return;
     }
-    if (id == 0x2643)
+    if (id == cmd::PlayRepeats)
     {
         if (full != nullptr)
             full->playRepeats = full->playRepeats != 0 ? 0 : 1;
         return;
     }
-    if (id == 0x2611 || id == 0x2612 || id == 0x2621 || id == 0x2622 || (id >= 0x2651 && id <= 0x2653) ||
-        id == 0x2670 || id == 0x2671 || id == 0x2680)
-        RunHandler (id, -1);
+    // The rest run their handler slots.
+    RunHandler (id, -1);
 }
 
 void ContentComp::PerformWindow (int id)
@@ -500,7 +496,5 @@ void ContentComp::PerformWindow (int id)
         }
         return;
     }
-    if ((id >= 0x2920 && id <= 0x2928))
-        RunHandler (id, -1);
 }
 } // namespace kantorel

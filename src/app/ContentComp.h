@@ -2,8 +2,9 @@
 // The main window's content component: the menu-bar model and the command target of the
 // application. It holds the main view, builds the ten menus from command items each time
 // one opens, answers the command table from the state of the documents and playback, and
-// turns every invoked command into its action: the file commands, undo and redo, the
-// options, the view, the windows and help here; the rest through ExecuteCommand.
+// turns every invoked command into the action its table row names: its own (the file
+// commands, undo and redo, the options, the windows and help), the command's handler slot,
+// or the dispatcher through ExecuteCommand.
 
 #include "commands/CommandTable.h"
 
@@ -44,6 +45,8 @@ public:
     CMainView* GetMainView() const { return mainView.get(); }
 
 private:
+    void PerformOwn (const TCommandRow& row, int id);
+    void PerformHandler (int id);
     void PerformFile (int id);
     void PerformOption (int id);
     void PerformWindow (int id);

@@ -383,7 +383,7 @@ void AudioExportCommand()
     if (doc == nullptr)
         return;
     const auto start = Prefs().AudioExport.isNotEmpty() ? juce::File (Prefs().AudioExport) : GetDocumentsFolder();
-    RunWithFile (0x2803, Choose ("Export Audio", "*.wav; *.aif; *.flac; *.ogg; *.mp3", true,
+    RunWithFile (cmd::ExportToFile, Choose ("Export Audio", "*.wav; *.aif; *.flac; *.ogg; *.mp3", true,
                                  start.getChildFile (doc->name + ".wav")));
 }
 

@@ -20,6 +20,7 @@
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "app/StartupServices.h"
+#include "app/StartupWiring.h"
 #include "util/TextFunctions.h"
 #include "playback/DeviceDefinition.h"
 #include "playback/MidiLink.h"
@@ -313,32 +314,8 @@ void KantorelApp::initialise (const juce::String& commandLine)
     services.transcribeOption = true;
 
     GetAppSettingsOptions();
-    InstallSettingsMessageBox();
-    InstallDocumentServices();
-    InstallDragTasks();
-    InstallScoreViewer();
-    InstallTrackTasks();
-    InstallMusicXmlImport();
-    InstallMidiFileImport();
+    WireStartup();
     FillInstrumentTable();
-    InstallCommands();
-    InstallPlaybackLink();
-    InstallTrackCommands (ConfirmDeleteTrack);
-    InstallStructureTasks (SetTaskMaker);
-    InstallEditTasks ({ SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats });
-    // A score, MusicXML or MIDI file dropped on a page opens as a document.
-    EditState().openDroppedFile = [] (const juce::File& file)
-    {
-        const auto ext = file.getFileExtension().toLowerCase();
-        const bool known = ext == ".knt" || ext == ".kntx" || ext == ".twb" || ext == ".twbx" || ext == ".xml"
-                           || ext == ".musicxml" || ext == ".mxl" || ext == ".mid";
-        return known && file.existsAsFile() && OpenScoreFileCommand (file) == kOpenOk;
-    };
-    EditState().reportMemoryError = []
-    {
-        if (Files().showMessage)
-            Files().showMessage ("Error", "Memory Error!");
-    };
     id.createUserFolders = true;
     SetDefaultPreferences();
     ApplyThemeColours();
@@ -359,12 +336,6 @@ void KantorelApp::initialise (const juce::String& commandLine)
     // The main window (its content sets "Creating Main View").
     RegisterExitTearDown();
     app.mainWindow = std::make_unique<CMainWindow>();
-    // The palettes' tool tips name a command's key from the window's key mappings.
-    Panels().services.keyText = [] (int id)
-    {
-        auto* window = App().mainWindow.get();
-        return window != nullptr ? window->GetKeyText (id) : juce::String();
-    };
     platform::quitOnDisplayLoss ([] {
         Trace ("display lost");
         TearDownApplication();

@@ -46,7 +46,7 @@ void InstallAudioCommands()
                 [] (int id, int)
                 {
                     if (auto* engine = TheAudioEngine())
-                        engine->SendLocalControl (id == 0x2651);
+                        engine->SendLocalControl (id == cmd::SendLocalOn);
                 });
     SetHandler ("all notes off",
                 [] (int, int)

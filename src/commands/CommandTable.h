@@ -1,30 +1,275 @@
 #pragma once
-// The command table: every numbered command of the main window with its name,
-// description, category, default keys and the rules that grey or tick it. The rules read
+// The command table: every numbered command with its category, menu text, description,
+// default keys, who carries it out (the content component, the dispatcher's part, the task
+// or handler slot) and the rules that grey or tick it. The ids are named in
+// util/CommandIds.h; everything that routes a command reads these rows. The rules read
 // a snapshot of the documents, the playback and the settings (TCommandState) that the
 // application fills each time the framework asks, so the table itself holds no state.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "util/CommandIds.h"
+
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace kantorel
 {
-// Ids the code refers to by name; the table below holds all of them.
-namespace cmd
+// Where a command belongs: a menu of the menu bar, another category of the key mappings,
+// a palette, or none (commands that only the program issues).
+enum class TMenu : uint8_t
 {
-constexpr int New = 0x2000, Open = 0x2001, Close = 0x2002, Save = 0x2003, SaveAs = 0x2004, Revert = 0x2005,
-              ExtractParts = 0x2006, Import = 0x2010, ExportMidi = 0x2011, ExportXml = 0x2012, LoadImage = 0x2020,
-              SaveImage = 0x2021, Print = 0x2031, FirstRecent = 0x2040, LastRecent = 0x2049, Quit = 0x2060;
-constexpr int Undo = 0x2100, Redo = 0x2101, QuickCopy = 0x2114, RepeatLast = 0x2152, EditMidiData = 0x2174;
-constexpr int FirstDocument = 0x2900, LastDocument = 0x2903, About = 0x2940, QuickHelp = 0x2941;
-constexpr int View100 = 0x2725;
-constexpr int Record = 0x3004;
-constexpr int FirstPalette = 0x5000, LastPalette = 0x5600;
-} // namespace cmd
+    kFile,
+    kEdit,
+    kScore,
+    kTracks,
+    kMeasures,
+    kNotes,
+    kOptions,
+    kAudioMidi,
+    kWindows,
+    kHelp,
+    kView,
+    kTransport,
+    kToolPanels,
+    kNotePalette,
+    kGroupPalette,
+    kOrnamentPalette,
+    kArticulationPalette,
+    kJazzPalette,
+    kGuitarPalette,
+    kNone,
+};
 
-// The menu-bar names in order; the category of the commands of blocks 0x20-0x26, 0x28, 0x29.
+// Who carries out a command chosen from a menu or by its keys: nobody, the content
+// component itself (file commands, undo, options, windows, help), the central dispatcher,
+// or the command's handler slot directly.
+enum class TPerform : uint8_t
+{
+    kNone,
+    kOwn,
+    kDispatch,
+    kHandler,
+};
+
+// The part of the central dispatcher that carries out an id it is given.
+enum class TDispatch : uint8_t
+{
+    kNone,
+    kNew,
+    kRecent,
+    kEdit,
+    kPage,
+    kTrack,
+    kMeasure,
+    kNote,
+    kPaletteBlock,
+    kItem,
+    kNudge,
+    kMarkPalette,
+    kInsertDynamic,
+    kHandler, // the handler slot
+};
+
+// The task slots: each names one task class that a maker registered at start-up builds.
+enum class TTask : uint8_t
+{
+    None,
+    NoteValue,
+    Accidental,
+    NoteDot,
+    Parentheses,
+    ConvertToRest,
+    AddPedal,
+    Drum,
+    Pen,
+    AddMark,
+    NoteHead,
+    FlipTranspose,
+    AddDrumExpr,
+    ChangeDrumPitch,
+    Cut,
+    Paste,
+    Clear,
+    QuickCopy,
+    PasteSpecial,
+    Visibility,
+    SetColor,
+    ScaleItems,
+    PlaybackFlag,
+    PlaybackTime,
+    ModifyController,
+    InsertPage,
+    DeletePage,
+    SystemsOnPage,
+    HideStaves,
+    RespaceStaves,
+    RecalcLayout,
+    RemapSounds,
+    Explode,
+    InstrumentChange,
+    InsertMeasure,
+    DeleteMeasure,
+    WrapMeasure,
+    Break,
+    KeySig,
+    TimeSig,
+    Tempo,
+    NavigationMarker,
+    MeasureNumber,
+    Ossia,
+    Rebar,
+    MultiRest,
+    FillRests,
+    Justify,
+    Transpose,
+    ModifyNotes,
+    Humanize,
+    Quantize,
+    RedoPitches,
+    ComposerTools,
+    AddInterval,
+    DeleteNoteMarks,
+    Beam,
+    AddTie,
+    AddSlur,
+    Ottava,
+    AddGliss,
+    AddTuplet,
+    Flip,
+    Enharmonic,
+    Stem,
+    StemHeight,
+    ChangeStaff,
+    NotateAs,
+    GraceNote,
+    Transcribe,
+    NotesToRaw,
+    Tablature,
+    Capo,
+    SetVoice,
+    SetPlaybackVoice,
+    EditBarre,
+    EditPlayback,
+    Dynamic,
+    Ending,
+    EditExpr,
+    EditGliss,
+    Hairpin,
+    Harp,
+    EditRepeat,
+    EditTuplet,
+    BreakBarline,
+    EraseBar,
+    EraseBracket,
+    Erase,
+    ScaleItem,
+    Barline,
+    Nudge,
+    InsertDynamic,
+    AddBend,
+    InsertTrack,
+    DeleteTrack,
+    Move,
+    Count
+};
+
+// The handler slots: each runs the commands of one subsystem.
+enum class TSlot : uint8_t
+{
+    None,
+    Copy,
+    SelectAll,
+    SelectByFilter,
+    Find,
+    EditMidiData,
+    ScoreStyle,
+    InsertTrack,
+    DeleteTrack,
+    ResolveSoloAndMute,
+    EditChordFrame,
+    FocusAction,
+    ExtractParts,
+    Import,
+    ExportMidiFile,
+    ExportMusicXmlFile,
+    PlaceImage,
+    SavePageImage,
+    Print,
+    BeatChart,
+    RhythmAndRangeCheck,
+    LocalControl,
+    AllNotesOff,
+    KeyBindingsDialog,
+    SaveToolPanelState,
+    PreferencesDialog,
+    View,
+    AudioSettings,
+    MidiSettings,
+    PluginManager,
+    AudioExport,
+    PanelSwitch,
+    VideoWindow,
+    KeyboardWindow,
+    LibraryView,
+    Transport,
+    ToolPanels,
+    PaletteCommand,
+    Count
+};
+
+// How a task's cmd and param come from the id, the caller's param and the palette.
+enum class TTaskCmd : uint8_t
+{
+    kCmdId,           // cmd = the id
+    kCmdValue,        // cmd = value
+    kCmdSubtypeLess16 // cmd = palette subtype - 16
+};
+enum class TTaskParam : uint8_t
+{
+    kParamPass, // the caller's param
+    kParamZero,
+    kParamSubtype, // the palette's subtype
+};
+
+// One row of the command table: ids first..last with their menu, menu text, description
+// (null: the text), default keys ("Ctrl+N"; several separated by ','; null: none), who
+// carries them out, and the task (with its undo name and cmd and param rules) or the
+// handler slot that runs them. A null text: the name is built from the state or a pattern,
+// or the id has no menu item.
+struct TCommandRow
+{
+    int first, last;
+    TMenu menu;
+    TPerform perform;
+    TDispatch dispatch;
+    const char* name;
+    const char* description;
+    const char* keys;
+    TTask task;
+    TSlot slot;
+    const char* undoName;
+    TTaskCmd cmd = TTaskCmd::kCmdId;
+    TTaskParam param = TTaskParam::kParamPass;
+    int value = 0;
+};
+
+// Every row, ascending by id, none overlapping.
+const std::vector<TCommandRow>& CommandRows();
+// The row that holds id, or null.
+const TCommandRow* FindCommand (int id);
+// The bend page of the mark palette makes this task of cmd::AddMark instead.
+const TCommandRow& BendRow();
+
+// The class name of a task slot ("CFlipTask") and the name of a handler slot ("transport");
+// the slot of a name (None when there is none).
+const char* TaskName (TTask task);
+const char* SlotName (TSlot slot);
+TTask TaskNamed (const juce::String& name);
+TSlot SlotNamed (const juce::String& name);
+
+// The menu-bar names in order (the categories of TMenu::kFile .. kHelp).
 const juce::StringArray& MenuNames();
 
 // What the greying and ticking rules read.
@@ -72,7 +317,7 @@ void GetAllCommands (juce::Array<juce::CommandID>& commands);
 // outside every block are left as they are.
 void FillCommandInfo (int id, juce::ApplicationCommandInfo& info, const TCommandState& state);
 
-// The category of an id (empty for ids outside the blocks and for 0x5600).
+// The category of an id (empty for ids of no category and ids outside the table).
 juce::String CategoryOf (int id);
 
 // The default key presses of an id, as the framework's key presses (Ctrl is the command

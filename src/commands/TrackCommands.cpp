@@ -87,18 +87,6 @@ void SetSoloOrMute (int track, int voice, bool value, bool allTracks, bool solo)
     DispatchCommand (kResolveSoloMuteCommand, -1);
 }
 
-std::unique_ptr<CScoreTask> MakeStructureTask (const char* taskName, CScore& score, const juce::String& name, int cmd,
-                                               int param)
-{
-    auto& makers = CommandDispatch().taskMakers;
-    const auto it = makers.find (taskName);
-    if (it == makers.end() || it->second == nullptr)
-    {
-        CommandDispatch().notDone.add (juce::String (taskName) + " 0x" + juce::String::toHexString (cmd).toUpperCase());
-        return nullptr;
-    }
-    return it->second (score, name, cmd, param);
-}
 // Moves a track's voice to another output and gives it an instrument; the task saves the
 // structure and the track's cells first, since the instrument's clef and staves change
 // them.
@@ -305,7 +293,7 @@ int InsertTrack (const TInsertTrackRequest& request)
         std::clamp (request.position == -1 ? score.current.track : request.position, 0, std::max (present - 1, 0));
     const int channel =
         request.channel != -1 ? request.channel : ChooseOutputChannel (score, -1, request.port);
-    auto task = MakeStructureTask ("CInsertTrackTask", score, "Insert Track", kInsertTrackCommand,
+    auto task = MakeSlotTask (TTask::InsertTrack, kInsertTrackCommand, score, "Insert Track", kInsertTrackCommand,
                                    InsertTrackParam (position, request.below, count));
     if (task == nullptr)
         return 0;
@@ -345,7 +333,7 @@ bool DeleteTrack (int track)
     if (t < 0)
         return false;
     const int present = score.tracks.Count();
-    auto task = MakeStructureTask ("CDeleteTrackTask", score, "Delete Track", kDeleteTrackCommand, t);
+    auto task = MakeSlotTask (TTask::DeleteTrack, kDeleteTrackCommand, score, "Delete Track", kDeleteTrackCommand, t);
     if (task == nullptr)
         return false;
     score.DoTask (std::move (task));

@@ -4,10 +4,11 @@
 // and solo, and reconnecting the track outputs. Track -1 is the current track everywhere.
 // A change to a track of an extracted part is made on the same track of the full score
 // too; the full score is then marked changed and the solo and mute state is resolved
-// through the dispatcher's "resolve solo and mute" command (0x0DF1).
+// through the dispatcher's "resolve solo and mute" command (cmd::ResolveSoloMute).
 // Message thread only.
 
 #include "model/Track.h"
+#include "util/CommandIds.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,9 +21,9 @@ namespace kantorel
 class CScore;
 
 constexpr int kMaxScoreTracks = 128;
-constexpr int kResolveSoloMuteCommand = 0x0DF1;
-constexpr int kInsertTrackCommand = 0x2300;
-constexpr int kDeleteTrackCommand = 0x2301;
+constexpr int kResolveSoloMuteCommand = cmd::ResolveSoloMute;
+constexpr int kInsertTrackCommand = cmd::InsertTrack;
+constexpr int kDeleteTrackCommand = cmd::DeleteTrack;
 
 // What a new track is made with.
 struct TInsertTrackRequest
@@ -90,8 +91,8 @@ int InsertTrackCount (int presentTracks, int countCode);
 int ChooseOutputChannel (const CScore& score, int track, int port);
 
 // The insert and delete of tracks are tasks of the document's structure, made through the
-// dispatcher's task slots "CInsertTrackTask" (cmd 0x2300, param = InsertTrackParam) and
-// "CDeleteTrackTask" (cmd 0x2301, param = the track). Without a maker nothing changes and
+// dispatcher's task slots "CInsertTrackTask" (cmd cmd::InsertTrack, param = InsertTrackParam) and
+// "CDeleteTrackTask" (cmd cmd::DeleteTrack, param = the track). Without a maker nothing changes and
 // the command is logged as not done.
 int InsertTrackParam (int position, bool below, int count);
 void DecodeInsertTrackParam (int param, int& position, bool& below, int& count);

@@ -4,6 +4,7 @@
 #include "platform/AppFolders.h"
 #include "playback/ScorePlayer.h"
 #include "playback/Transport.h"
+#include "util/CommandIds.h"
 #include "widgets/WidgetState.h"
 
 namespace kantorel
@@ -107,9 +108,9 @@ public:
         engine->EndAudioExport();
         return engine->GetLastExportReport();
     }
-    void PlayFromStart() override { DoTransportCommand (0x3001); }
-    void PlayFromCurrent() override { DoTransportCommand (0x3002); }
-    void Stop() override { DoTransportCommand (0x3003); }
+    void PlayFromStart() override { DoTransportCommand (cmd::PlayFromStart); }
+    void PlayFromCurrent() override { DoTransportCommand (cmd::Play); }
+    void Stop() override { DoTransportCommand (cmd::Stop); }
     int PlayedBar() const override { return ThePlayer().GetPosition().bar; }
     int PlayedClocks() const override { return ThePlayer().GetPosition().played; }
     bool Mp3EncoderExists() const override { return GetMp3EncoderPath().existsAsFile(); }

@@ -9,6 +9,7 @@
 // start-up (InstallEditTasks); empty, each falls back to what is said beside it.
 
 #include "items/ScorePos.h"
+#include "util/CommandIds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,13 +29,13 @@ struct CBarItem;
 // Command ids the page view and the tasks issue.
 namespace EditCommand
 {
-constexpr int kCut = 0x2110, kCopy = 0x2111, kPaste = 0x2112, kClear = 0x2113, kQuickCopy = 0x2114;
-constexpr int kMerge = 0x2120, kPasteAsCue = 0x2121, kPasteSpecial = 0x2122;
-constexpr int kDeleteTrack = 0x2301;
-constexpr int kRemoveGrace = 0x2540, kRemoveBeams = 0x2541, kRemoveDuplicates = 0x2542;
-constexpr int kBreakBarline = 0x3400, kAddParentheses = 0x3402, kEraseBarItem = 0x3403, kEraseBracket = 0x3404,
-              kEraseEnding = 0x3405, kEraseItem = 0x3406, kScaleItem = 0x3407;
-constexpr int kMeasureTool = 0x3421;
+constexpr int kCut = cmd::Cut, kCopy = cmd::Copy, kPaste = cmd::Paste, kClear = cmd::Clear, kQuickCopy = cmd::QuickCopy;
+constexpr int kMerge = cmd::Merge, kPasteAsCue = cmd::PasteAsCue, kPasteSpecial = cmd::PasteSpecial;
+constexpr int kDeleteTrack = cmd::DeleteTrack;
+constexpr int kRemoveGrace = cmd::DeleteArticulations, kRemoveBeams = cmd::DeleteBeams, kRemoveDuplicates = cmd::DeleteDuplicateNotes;
+constexpr int kBreakBarline = cmd::BreakBarline, kAddParentheses = cmd::ItemParentheses, kEraseBarItem = cmd::DeleteMeasureItem, kEraseBracket = cmd::DeleteBracket,
+              kEraseEnding = cmd::DeleteEnding, kEraseItem = cmd::DeleteItems, kScaleItem = cmd::ScaleItem;
+constexpr int kMeasureTool = cmd::FirstBarline + 1;
 } // namespace EditCommand
 
 // What the erase tool hit: the erase tasks read it once and it is cleared after every

@@ -30,40 +30,43 @@ int PasteMode (int cmd)
     }
 }
 
-const char* const kTaskNames[] = { "CCutTask",          "CClearTask",        "CDeleteNoteMarksTask", "CPasteTask",
-                                   "CPasteSpecialTask", "CQuickCopyTask",    "CEraseTask",           "CEraseBarTask",
-                                   "CBreakBarlineTask", "CEraseBracketTask", "CDeleteTrackTask",     "CMoveTask" };
+using TMake = std::unique_ptr<CScoreTask> (*) (CScore& score, const juce::String& name, int cmd, int param);
+
+// Each task slot of this floor with the maker that fills it.
+const std::pair<const char*, TMake> kMakers[] = {
+    {"CCutTask",
+     [] (CScore& score, const juce::String& name, int cmd, int param)
+     {
+         CopySelection (score);
+         return Started<CDeleteTask> (score, name, cmd, param);
+     }},
+    {"CClearTask", Started<CDeleteTask>},
+    {"CDeleteNoteMarksTask", Started<CDeleteTask>},
+    {"CPasteTask", [] (CScore& score, const juce::String& name, int cmd, int)
+     { return Started<CPasteTask> (score, name, cmd, PasteMode (cmd)); }},
+    {"CPasteSpecialTask", [] (CScore& score, const juce::String& name, int cmd, int)
+     { return Started<CPasteTask> (score, name, cmd, PasteMode (cmd)); }},
+    {"CQuickCopyTask",
+     [] (CScore& score, const juce::String& name, int, int)
+     {
+         CopySelection (score);
+         return Started<CPasteTask> (score, name, EditCommand::kPaste, CPasteTask::kPaste);
+     }},
+    {"CEraseTask", Started<CEraseTask>},
+    {"CEraseBarTask", Started<CEraseBarTask>},
+    {"CBreakBarlineTask", Started<CBreakBarlineTask>},
+    {"CEraseBracketTask", Started<CEraseBracketTask>},
+    {"CDeleteTrackTask", Started<CDeleteTrackTask>},
+    {"CMoveTask", Started<CMoveTask>},
+};
 } // namespace
 
 std::unique_ptr<CScoreTask> MakeEditTask (const juce::String& taskName, CScore& score, const juce::String& name,
                                           int cmd, int param)
 {
-    if (taskName == "CCutTask")
-    {
-        CopySelection (score);
-        return Started<CDeleteTask> (score, name, cmd, param);
-    }
-    if (taskName == "CClearTask" || taskName == "CDeleteNoteMarksTask")
-        return Started<CDeleteTask> (score, name, cmd, param);
-    if (taskName == "CPasteTask" || taskName == "CPasteSpecialTask")
-        return Started<CPasteTask> (score, name, cmd, PasteMode (cmd));
-    if (taskName == "CQuickCopyTask")
-    {
-        CopySelection (score);
-        return Started<CPasteTask> (score, name, EditCommand::kPaste, CPasteTask::kPaste);
-    }
-    if (taskName == "CMoveTask")
-        return Started<CMoveTask> (score, name, cmd, param);
-    if (taskName == "CEraseTask")
-        return Started<CEraseTask> (score, name, cmd, param);
-    if (taskName == "CEraseBarTask")
-        return Started<CEraseBarTask> (score, name, cmd, param);
-    if (taskName == "CBreakBarlineTask")
-        return Started<CBreakBarlineTask> (score, name, cmd, param);
-    if (taskName == "CEraseBracketTask")
-        return Started<CEraseBracketTask> (score, name, cmd, param);
-    if (taskName == "CDeleteTrackTask")
-        return Started<CDeleteTrackTask> (score, name, cmd, param);
+    for (const auto& [slot, make] : kMakers)
+        if (taskName == slot)
+            return make (score, name, cmd, param);
     return nullptr;
 }
 
@@ -79,10 +82,8 @@ void InstallEditTasks (const TEditServices& services)
         return box.RunModal() == 1;
     };
     if (services.setTaskMaker)
-        for (const char* name : kTaskNames)
-            services.setTaskMaker (name, [task = juce::String (name)] (CScore& score, const juce::String& undoName,
-                                                                       int cmd, int param)
-                                   { return MakeEditTask (task, score, undoName, cmd, param); });
+        for (const auto& [slot, make] : kMakers)
+            services.setTaskMaker (slot, make);
     if (services.setHandler)
         services.setHandler ("copy", [] (int, int)
                              {

@@ -23,6 +23,7 @@
 #include "model/TrkBar.h"
 #include "render/Artist.h"
 #include "render/ShownScore.h"
+#include "util/CommandIds.h"
 #include "widgets/EditTools.h"
 
 namespace kantorel
@@ -1117,8 +1118,8 @@ void CPagePane::ShowContextMenu (juce::Point<int> point)
     juce::PopupMenu menu;
     if (hitKind == kHitTrackName)
     {
-        menu.addItem (0x2300, "Insert Track");
-        menu.addItem (0x2301, "Delete Track");
+        menu.addItem (cmd::InsertTrack, "Insert Track");
+        menu.addItem (cmd::DeleteTrack, "Delete Track");
     }
     else
     {
@@ -1127,11 +1128,11 @@ void CPagePane::ShowContextMenu (juce::Point<int> point)
         menu.addItem (EditCommand::kPaste, "Paste");
         menu.addItem (EditCommand::kClear, "Clear");
         menu.addSeparator();
-        menu.addItem (0x2400, "Insert Measure");
-        menu.addItem (0x2403, "Delete Measure");
+        menu.addItem (cmd::InsertMeasure, "Insert Measure");
+        menu.addItem (cmd::DeleteMeasure, "Delete Measure");
     }
     const int chosen = RunPopupMenu (menu, screen);
-    if (chosen == 0x2301)
+    if (chosen == cmd::DeleteTrack)
         RunEditCommand (chosen, std::max (edit.pressPos.track, 0));
     else if (chosen != 0)
         RunEditCommand (chosen, -1);

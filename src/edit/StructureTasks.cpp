@@ -3,6 +3,7 @@
 #include "exchange/PartExtraction.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
+#include "util/CommandIds.h"
 
 #include <algorithm>
 
@@ -131,7 +132,7 @@ void CInsertMeasureTask::Execute()
         return Refuse ("A score holds at most " + juce::String (kMaxBars) + " measures.");
     const int n = std::min (std::max (param, 1), room);
     const int bar = std::clamp (score->current.bar, 0, present - 1);
-    const int at = cmd == 0x2402 ? bar + 1 : bar;
+    const int at = cmd == cmd::InsertMeasureAfterwards ? bar + 1 : bar;
     if (! SaveFrom (-1, std::min (at, present - 1)))
         return;
     if (score->InsertBars (at, n) == nullptr)
@@ -166,7 +167,7 @@ void CInsertPageTask::Execute()
     const int first = score->GetPageFirstBar (page);
     if (! SaveFrom (-1, std::max (first, 0)))
         return;
-    const bool done = cmd == 0x2202 ? score->InsertPage (page + 1) != nullptr : score->InsertPageLike (page, true);
+    const bool done = cmd == cmd::InsertBlankPage ? score->InsertPage (page + 1) != nullptr : score->InsertPageLike (page, true);
     if (! done)
         return RollBack();
     score->Update (TScoreUpdate::Numbers());

@@ -15,6 +15,7 @@
 #include "panels/ToolBox.h"
 #include "playback/MidiQueue.h"
 #include "playback/Transport.h"
+#include "util/CommandIds.h"
 #include "widgets/AppShell.h"
 #include "widgets/ToolState.h"
 
@@ -306,12 +307,12 @@ bool Plain (const juce::KeyPress& key)
 void ToolPanelCommand (int id)
 {
     auto& t = ToolState();
-    if (id >= 0x3200 && id <= 0x3203)
+    if (id >= cmd::OpenSymbolTools && id <= cmd::OpenLyricTools)
     {
         static constexpr int kKinds[] = {kPaletteNotes, kEntryText, kEntryChords, kEntryLyrics};
-        ActivatePaletteKind (kKinds[id - 0x3200]);
+        ActivatePaletteKind (kKinds[id - cmd::OpenSymbolTools]);
     }
-    else if (id == 0x3280)
+    else if (id == cmd::EnableStepInput)
     {
         const bool on = !t.stepInputEnabled;
         CNoteTools* notes = nullptr;
@@ -322,7 +323,7 @@ void ToolPanelCommand (int id)
         else
             SetStepInputEnabled (on);
     }
-    else if (id == 0x3281)
+    else if (id == cmd::EnableAddArticulation)
         SetStepInputMark (t.stepMarkOn ? -1 : t.stepMark);
 }
 } // namespace

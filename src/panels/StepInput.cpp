@@ -6,6 +6,7 @@
 #include "panels/ToolBox.h"
 #include "playback/MidiQueue.h"
 #include "settings/AppearancePrefs.h"
+#include "util/CommandIds.h"
 
 namespace kantorel
 {
@@ -253,7 +254,7 @@ bool HandleStepInputKey (const juce::KeyPress& key)
     {
         case EStepKey::NotConsumed: return false;
         case EStepKey::Consumed: break;
-        case EStepKey::Tie: Dispatch (0x2570, -1); break;
+        case EStepKey::Tie: Dispatch (cmd::Tie, -1); break;
         case EStepKey::MoveBack:
         case EStepKey::MoveForward:
             if (auto& move = StepInputServices().moveInsertionPoint)

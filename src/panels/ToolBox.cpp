@@ -9,6 +9,7 @@
 #include "panels/StepInput.h"
 #include "platform/Fonts.h"
 #include "settings/AppearancePrefs.h"
+#include "util/CommandIds.h"
 #include "widgets/Theme.h"
 #include "widgets/ToolState.h"
 #include "widgets/ToolStateTables.h"
@@ -177,21 +178,21 @@ void CToolBox::ApplyTool (int index)
             case kPaletteNotes:
                 if (t.accidental >= 1 && t.accidental <= 5)
                 {
-                    Dispatch (0x3401, t.accidental);
+                    Dispatch (cmd::DeleteAccidental, t.accidental);
                     if (auto* notes = dynamic_cast<CNoteTools*> (this))
                         notes->ReleaseAccidentalButtons();
                 }
                 break;
             case kPaletteGroups:
             {
-                static constexpr int kCommands[] = {0x2572, 0x2570, 0x2574, 0x2573, 0x2576,
-                                                    0x2577, 0x2578, 0,      0xDAC,  0xDAD};
+                static constexpr int kCommands[] = {0x2572, cmd::Tie, 0x2574, cmd::Slur, cmd::Glissando,
+                                                    cmd::GlissandoWavy, cmd::Tuplet, 0,      cmd::FirstNoteValue, cmd::FirstNoteValue + 1};
                 if (tool >= 0 && tool < 10 && kCommands[tool] != 0)
                     Dispatch (kCommands[tool], -1);
                 break;
             }
-            case kPaletteArticulations: Dispatch (0x5300 + index, -1); break;
-            case kPaletteOrnaments: Dispatch (0x5200 + index, -1); break;
+            case kPaletteArticulations: Dispatch (cmd::ArticulationPalette + index, -1); break;
+            case kPaletteOrnaments: Dispatch (cmd::OrnamentPalette + index, -1); break;
             case kPaletteHeads: Dispatch (3562, -1); break;
             case kPaletteGuitar:
             case kPaletteJazz: Dispatch (3560, -1); break;
@@ -201,7 +202,7 @@ void CToolBox::ApplyTool (int index)
                 const int keep = score != nullptr ? score->current.subtype : 0;
                 if (score != nullptr)
                     score->current.subtype = -7;
-                Dispatch (0x5600 + index, -1);
+                Dispatch (cmd::LastPalette + index, -1);
                 if (score != nullptr)
                     score->current.subtype = keep;
                 break;
@@ -487,7 +488,7 @@ void CNoteTools::UpdateButtons()
 void CNoteTools::EnableStepInput (bool on)
 {
     SetStepInputEnabled (on);
-    const auto key = Panels().services.keyText ? Panels().services.keyText (0x3280) : juce::String();
+    const auto key = Panels().services.keyText ? Panels().services.keyText (cmd::EnableStepInput) : juce::String();
     stepButton.setTooltip ((on ? "Disable Step Input" : "Enable Step Input") + key);
     repaint();
 }

@@ -1,5 +1,6 @@
 #include "widgets/ToolStateTables.h"
 
+#include "util/CommandIds.h"
 #include "widgets/ToolState.h"
 
 namespace kantorel
@@ -182,11 +183,11 @@ void PaletteSymbolOf (int commandId, int& type, int& variant)
 {
     const int row = commandId & 0xFF;
     const TToolName* entry = nullptr;
-    if (commandId >= 0x5200 && commandId <= 0x52FF)
+    if (commandId >= cmd::OrnamentPalette && commandId < cmd::ArticulationPalette)
         entry = RowOf (kTableOrnaments, row);
-    else if (commandId >= 0x5300 && commandId <= 0x53FF)
+    else if (commandId >= cmd::ArticulationPalette && commandId < cmd::JazzPalette)
         entry = RowOf (kTableArticulations, row);
-    else if (commandId >= 0x5400 && commandId <= 0x54FF)
+    else if (commandId >= cmd::JazzPalette && commandId < cmd::GuitarPalette)
         entry = RowOf (kTableJazz, row);
     if (entry == nullptr)
         return;
@@ -205,11 +206,11 @@ void GetInsertSymbol (int& type, int& variant)
     {
         case kPaletteArticulations:
             if (type >= 0 && type < 256)
-                PaletteSymbolOf (0x5300 + type, type, variant);
+                PaletteSymbolOf (cmd::ArticulationPalette + type, type, variant);
             break;
         case kPaletteOrnaments:
             if (type >= 0 && type < 256)
-                PaletteSymbolOf (0x5200 + type, type, variant);
+                PaletteSymbolOf (cmd::OrnamentPalette + type, type, variant);
             break;
         case kPaletteJazz: type += 70; break;
         case kPaletteGuitar:

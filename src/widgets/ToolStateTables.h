@@ -4,6 +4,8 @@
 // table and the insertion tools use: a palette command's name and the symbol the current
 // tool inserts.
 
+#include "util/CommandIds.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -52,7 +54,7 @@ const TToolNameTable& ToolNameTables (int table);
 // The tool-name table of a palette id, or null (mixer, drums).
 const TToolNameTable* ToolTableOfPalette (int paletteId);
 
-constexpr int kPaletteCommandFirst = 0x5000, kPaletteCommandLast = 0x56FF;
+constexpr int kPaletteCommandFirst = cmd::FirstPalette, kPaletteCommandLast = cmd::LastPalette + 0xFF;
 // The palette id of a command block (0x50 notes, 0x51 groups, 0x52 ornaments, 0x53
 // articulations, 0x54 jazz, 0x55 guitar, 0x56 dynamics); -1 for an id in no block.
 int PaletteOfCommand (int commandId);

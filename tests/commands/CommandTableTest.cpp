@@ -321,3 +321,44 @@ TEST (CommandTable, ShiftedKeysAreTurnedBackIntoTheirKeys)
     // A shifted digit press matches its command's default key once normalised.
     EXPECT_TRUE (DefaultKeys (0x2526).contains (NormaliseKeyPress (Key ('#', shift))));
 }
+
+TEST (CommandTable, RowsAreOrderedAndNameWhatRunsThem)
+{
+    const auto& rows = CommandRows();
+    ASSERT_FALSE (rows.empty());
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& row = rows[i];
+        SCOPED_TRACE (juce::String::toHexString (row.first).toStdString());
+        EXPECT_LE (row.first, row.last);
+        if (i > 0)
+            EXPECT_LT (rows[i - 1].last, row.first) << "rows overlap or are out of order";
+        // Every id of the row is found in it.
+        EXPECT_EQ (FindCommand (row.first), &row);
+        EXPECT_EQ (FindCommand (row.last), &row);
+        // A command carried out by its handler names the slot; a task names its undo step.
+        if (row.perform == TPerform::kHandler || row.dispatch == TDispatch::kHandler)
+            EXPECT_NE (row.slot, TSlot::None);
+        if (row.task != TTask::None)
+            EXPECT_TRUE (row.undoName != nullptr && *row.undoName != 0);
+        // What the dispatcher's parts carry out is a task or a handler.
+        if (row.dispatch >= TDispatch::kEdit && row.first != cmd::RepeatLast)
+            EXPECT_TRUE (row.task != TTask::None || row.slot != TSlot::None);
+    }
+    for (int id : {0x1FFF, 0x2007, 0x2404, 0x2572, 0x2709, 0x2719, 0x272E, 0x3302, 0x5701, 0x6001})
+        EXPECT_EQ (FindCommand (id), nullptr) << std::hex << id;
+    // Every listed id has its row.
+    for (int id : AllCommandIds())
+        EXPECT_NE (FindCommand (id), nullptr) << std::hex << id;
+}
+
+TEST (CommandTable, SlotNamesRoundTrip)
+{
+    for (int i = 1; i < (int) TTask::Count; ++i)
+        EXPECT_EQ (TaskNamed (TaskName ((TTask) i)), (TTask) i) << TaskName ((TTask) i);
+    for (int i = 1; i < (int) TSlot::Count; ++i)
+        EXPECT_EQ (SlotNamed (SlotName ((TSlot) i)), (TSlot) i) << SlotName ((TSlot) i);
+    EXPECT_EQ (TaskNamed ("CNoSuchTask"), TTask::None);
+    EXPECT_EQ (SlotNamed ("no such slot"), TSlot::None);
+    EXPECT_EQ (TaskNamed (""), TTask::None);
+}

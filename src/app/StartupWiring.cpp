@@ -1,0 +1,97 @@
+#include "app/StartupWiring.h"
+
+#include "app/Commands.h"
+#include "app/DocumentServices.h"
+#include "app/KantorelApp.h"
+#include "app/MainView.h"
+#include "app/MainWindow.h"
+#include "commands/Dispatcher.h"
+#include "commands/TrackCommands.h"
+#include "dialogs/TooManyBeats.h"
+#include "edit/DragTask.h"
+#include "edit/EditState.h"
+#include "edit/EditTasks.h"
+#include "edit/ScoreView.h"
+#include "edit/StructureTasks.h"
+#include "edit/TrackTasks.h"
+#include "exchange/MidiImport.h"
+#include "exchange/MusicXmlReader.h"
+#include "files/OpenResult.h"
+#include "model/Score.h"
+#include "model/StructureViews.h"
+#include "panels/PaletteCommands.h"
+#include "playback/MidiLink.h"
+#include "widgets/WidgetState.h"
+
+namespace kantorel
+{
+namespace
+{
+// The views after a change of a document's track rows: once the change is done (the model
+// calls in the middle of it), the shown score's fields again and the page view attached to
+// it again, when the document is still the shown one.
+class CStructureViews : public IStructureViews
+{
+public:
+    void TrackInserted (CScore& score, int) override { RefreshLater (score); }
+    void TrackDeleted (CScore& score, int) override { RefreshLater (score); }
+    void TrackMoved (CScore& score, int, int) override { RefreshLater (score); }
+
+private:
+    static void RefreshLater (const CScore& score)
+    {
+        juce::MessageManager::callAsync (
+            [changed = &score]
+            {
+                auto* shown = ShownScore();
+                if (shown == nullptr || shown->document.get() != changed)
+                    return;
+                FillShownScore (*shown);
+                if (auto* view = MainViews().mainView)
+                    view->AttachScore (shown);
+            });
+    }
+};
+
+CStructureViews structureViews;
+} // namespace
+
+void WireStartup()
+{
+    // The lower floors' interfaces and hooks.
+    InstallSettingsMessageBox();
+    InstallDocumentServices();
+    InstallDragTasks();
+    InstallScoreViewer();
+    SetStructureViews (&structureViews);
+    InstallTrackTasks();
+    InstallMusicXmlImport();
+    InstallMidiFileImport();
+    // The dispatcher, its handler slots and the application's handlers.
+    InstallCommands();
+    InstallPlaybackLink();
+    InstallTrackCommands (ConfirmDeleteTrack);
+    // The task slots of the edit floor.
+    InstallStructureTasks (SetTaskMaker);
+    InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});
+    // A score, MusicXML or MIDI file dropped on a page opens as a document.
+    EditState().openDroppedFile = [] (const juce::File& file)
+    {
+        const auto ext = file.getFileExtension().toLowerCase();
+        const bool known = ext == ".knt" || ext == ".kntx" || ext == ".twb" || ext == ".twbx" || ext == ".xml" ||
+                           ext == ".musicxml" || ext == ".mxl" || ext == ".mid";
+        return known && file.existsAsFile() && OpenScoreFileCommand (file) == kOpenOk;
+    };
+    EditState().reportMemoryError = []
+    {
+        if (Files().showMessage)
+            Files().showMessage ("Error", "Memory Error!");
+    };
+    // The palettes' tool tips name a command's key from the window's key mappings.
+    Panels().services.keyText = [] (int id)
+    {
+        auto* window = App().mainWindow.get();
+        return window != nullptr ? window->GetKeyText (id) : juce::String();
+    };
+}
+} // namespace kantorel

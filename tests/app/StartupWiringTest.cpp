@@ -1,0 +1,116 @@
+// The program's own start-up wiring: which task and handler slots of the command table it
+// fills, against the checked-in list of those still waiting, and the hooks of the lower
+// floors that it fills.
+
+#include "app/StartupWiring.h"
+#include "app/Commands.h"
+#include "app/ResetAll.h"
+#include "commands/Dispatcher.h"
+#include "edit/EditState.h"
+#include "edit/PasteTask.h"
+#include "files/OpenResult.h"
+#include "model/BarHit.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/ScoreViewer.h"
+#include "model/StructureViews.h"
+#include "panels/MixerTools.h"
+#include "panels/PaletteCommands.h"
+#include "playback/Transport.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace kantorel;
+
+namespace
+{
+// The listed slots ("task CFlipTask", "handler view"), each with the work that will fill it.
+std::map<juce::String, juce::String> WaitingList()
+{
+    std::map<juce::String, juce::String> waiting;
+    juce::StringArray lines;
+    lines.addLines (test::fixture ("commands/waiting-slots.txt").loadFileAsString());
+    for (const auto& line : lines)
+    {
+        if (line.trim().isEmpty() || line.startsWithChar ('#'))
+            continue;
+        waiting[line.upToFirstOccurrenceOf (":", false, false).trim()] =
+            line.fromFirstOccurrenceOf (":", false, false).trim();
+    }
+    return waiting;
+}
+
+struct WiringFixture : ::testing::Test
+{
+    WiringFixture() { ResetAll(); }
+    ~WiringFixture() override { ResetAll(); }
+};
+} // namespace
+
+TEST_F (WiringFixture, StartUpFillsEverySlotButTheListedOnes)
+{
+    const auto waiting = WaitingList();
+    ASSERT_FALSE (waiting.empty());
+    for (const auto& [slot, work] : waiting)
+        EXPECT_TRUE (work.isNotEmpty()) << slot << " names no work that fills it";
+
+    // Before the wiring every slot is empty.
+    EXPECT_EQ (EmptySlots().size(), (int) TTask::Count + (int) TSlot::Count - 2);
+    WireStartup();
+    std::set<juce::String> empty;
+    for (const auto& slot : EmptySlots())
+        empty.insert (slot);
+    for (const auto& slot : empty)
+        EXPECT_EQ (waiting.count (slot), 1u) << slot << ": start-up no longer fills it";
+    for (const auto& [slot, work] : waiting)
+        EXPECT_EQ (empty.count (slot), 1u) << slot << ": start-up fills it now; take it off the list";
+    // Every listed slot is one the table knows.
+    for (const auto& [slot, work] : waiting)
+    {
+        const auto kind = slot.upToFirstOccurrenceOf (" ", false, false);
+        const auto name = slot.fromFirstOccurrenceOf (" ", false, false);
+        EXPECT_TRUE (kind == "task" ? TaskNamed (name) != TTask::None : SlotNamed (name) != TSlot::None) << slot;
+    }
+}
+
+TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
+{
+    WireStartup();
+    const std::pair<const char*, bool> hooks[] = {
+        {"the dispatcher", (bool) Commands().dispatch},
+        {"the dispatcher's document host",
+         CommandDispatch().documents.newScore && CommandDispatch().documents.openScoreFile},
+        {"the refresh after a task", (bool) CommandDispatch().afterTask},
+        {"the score viewer", ScoreViewer() != nullptr},
+        {"the views of the track rows", StructureViews() != nullptr},
+        {"dropped files", (bool) EditState().openDroppedFile},
+        {"the memory error message", (bool) EditState().reportMemoryError},
+        {"the measure items' commands", (bool) BarEditHooks().issueCommand},
+        {"the transport's position", (bool) TapeDeck().showPosition},
+        {"the mixer's commands", (bool) Mixer().dispatch},
+        {"the palettes' key texts", (bool) Panels().services.keyText},
+    };
+    for (const auto& [name, filled] : hooks)
+        EXPECT_TRUE (filled) << name;
+}
+
+TEST_F (WiringFixture, PasteIsOfferedOnceTheClipboardHoldsACopy)
+{
+    WireStartup();
+    ASSERT_TRUE (Commands().hasClipboard);
+    EXPECT_FALSE (Commands().hasClipboard());
+    CScore score;
+    ASSERT_EQ (score.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
+    score.MakeCurrent();
+    score.selection.SelectTrackRange (0, 0, score.tracks.Count() - 1, 8, false);
+    ASSERT_TRUE (CopySelection (score));
+    EXPECT_TRUE (Commands().hasClipboard());
+    // A damaged block is not offered.
+    EditState().clipboard.resize (EditState().clipboard.size() / 2);
+    EXPECT_FALSE (Commands().hasClipboard());
+    EditState().clipboard.clear();
+    Model().Reset();
+}
