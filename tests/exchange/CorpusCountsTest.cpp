@@ -5,8 +5,10 @@
 
 #include "ImportTestSupport.h"
 #include "PlainMidiReader.h"
+#include "PlainMusicXmlReader.h"
 
 #include "exchange/MidiFile.h"
+#include "files/ImportServices.h"
 
 #include <map>
 #include <sstream>
@@ -71,6 +73,33 @@ std::string Joined (const std::vector<std::string>& words)
         out += (out.empty() ? "" : " ") + w;
     return out;
 }
+
+// A MusicXML table row: "refused", or the measures, notes, chord notes, grace notes, rests
+// and the pitch sum.
+std::string MusicXmlRow (const std::optional<TPlainMusicXmlCounts>& c)
+{
+    if (! c)
+        return "refused";
+    return std::to_string (c->measures) + " " + std::to_string (c->notes) + " " + std::to_string (c->chordNotes) + " "
+           + std::to_string (c->grace) + " " + std::to_string (c->rests) + " " + std::to_string (c->pitchSum);
+}
+
+class MusicXmlCorpusCounts : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        InstallMusicXmlImport();
+        if (! MusicXmlCorpus().isDirectory())
+            GTEST_SKIP() << "no MusicXML corpus at " << MusicXmlCorpus().getFullPathName();
+    }
+    void TearDown() override
+    {
+        SetMusicXmlImporter ({});
+        ImportTest::TearDown();
+    }
+};
 
 class CorpusCounts : public ImportTest
 {
@@ -146,4 +175,67 @@ TEST_F (CorpusCounts, TheMidiReaderFindsEveryNoteOnAndTheLastEvent)
         ++compared;
     }
     EXPECT_GT (compared, 60);
+}
+
+TEST_F (MusicXmlCorpusCounts, ThePlainReaderMakesTheTable)
+{
+    const auto table = ReadTable ("musicxml-counts.txt");
+    const auto files = MusicXmlCorpus().findChildFiles (juce::File::findFiles, false, "*.xml;*.mxl");
+    ASSERT_GT (files.size(), 100);
+    EXPECT_EQ (table.size(), (size_t) files.size()) << "every corpus file has a row";
+    for (const auto& f : files)
+    {
+        const auto name = f.getFileName().toStdString();
+        const auto row = MusicXmlRow (ReadPlainMusicXml (f));
+        const auto it = table.find (name);
+        EXPECT_TRUE (it != table.end() && Joined (it->second) == row) << "the plain reader gives:\n" << name << " " << row;
+    }
+}
+
+TEST_F (MusicXmlCorpusCounts, TheImportKeepsEveryNoteRestAndMeasure)
+{
+    const auto table = ReadTable ("musicxml-counts.txt");
+    ASSERT_GT (table.size(), 100u);
+    // The counts known to differ: {file, count} to the import's value.
+    std::map<std::pair<std::string, std::string>, int64_t> differences;
+    for (const auto& line : juce::StringArray::fromLines (fixture ("corpus/musicxml-differences.txt").loadFileAsString()))
+    {
+        std::istringstream words (line.toStdString());
+        std::string file, count;
+        int64_t value = 0;
+        if (! line.startsWithChar ('#') && (words >> file >> count >> value))
+            differences[{file, count}] = value;
+    }
+    EXPECT_GT (differences.size(), 0u);
+    int compared = 0;
+    for (const auto& [name, row] : table)
+    {
+        SCOPED_TRACE (name);
+        CScore s;
+        const int result = s.Open (MusicXmlCorpus().getChildFile (name));
+        if (row.size() == 1 && row[0] == "refused")
+        {
+            EXPECT_NE (result, kOpenOk) << "the table has the file refused";
+            continue;
+        }
+        ASSERT_EQ (row.size(), 6u) << "a row holds six counts";
+        if (name == "41h-TooManyParts.xml")
+        {
+            EXPECT_EQ (result, kOpenUnknownType) << "its parts are missing from its part list";
+            continue;
+        }
+        ASSERT_EQ (result, kOpenOk);
+        const auto c = CountScore (s);
+        const std::pair<const char*, int64_t> found[] = {{"measures", c.measures}, {"notes", c.notes},
+                                                         {"chordNotes", c.chordNotes}, {"grace", c.grace},
+                                                         {"rests", c.rests}, {"pitchSum", c.pitchSum}};
+        for (size_t k = 0; k < std::size (found); ++k)
+        {
+            const auto known = differences.find ({name, found[k].first});
+            const int64_t expected = known != differences.end() ? known->second : std::stoll (row[k]);
+            EXPECT_EQ (found[k].second, expected) << found[k].first << " (the plain reader's: " << row[k] << ")";
+        }
+        ++compared;
+    }
+    EXPECT_GT (compared, 100);
 }
