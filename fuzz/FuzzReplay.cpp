@@ -1,6 +1,7 @@
 // The main of the fuzz targets in the normal build: runs the target over the files given
 // (folders are read file by file, in name order), inside one session. A finding that
-// comes back ends the run through the sanitizers or an abort; a missing path fails.
+// comes back ends the run through the sanitizers or an abort; a missing path, a folder
+// without inputs or a run with none fails.
 
 #include "FuzzSupport.h"
 
@@ -17,9 +18,15 @@ int main (int argc, char** argv)
         {
             auto files = path.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
             files.sort();
+            const auto before = inputs.size();
             for (const auto& f : files)
                 if (! f.getFileName().startsWithChar ('.'))
                     inputs.push_back (f);
+            if (inputs.size() == before)
+            {
+                std::fprintf (stderr, "no inputs in the folder %s\n", argv[i]);
+                return 2;
+            }
         }
         else if (path.existsAsFile())
             inputs.push_back (path);
@@ -30,6 +37,11 @@ int main (int argc, char** argv)
         }
     }
 
+    if (inputs.empty())
+    {
+        std::fprintf (stderr, "no inputs to replay\n");
+        return 2;
+    }
     kantorel::fuzz::StartSession();
     for (const auto& f : inputs)
     {

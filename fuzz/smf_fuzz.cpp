@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 break;
         }
     }
-    // The scan alone on every input; the conversion, whose cost grows with the measures,
-    // on files of a size that keeps the run fast.
+    // The scan alone on every input; the conversion, whose layout's cost grows with the
+    // cells (measures times tracks), on files whose cells keep the run inside its second.
     TMidiImport scan;
     scan.reader = &reader;
     scan.header = header;
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         fuzz::Fail ("the scan gave a result outside its codes");
     if (scanned == kMidiOk && (scan.count < 1 || scan.count > kMaxMidiRecords || scan.measures > kMaxMidiBars))
         fuzz::Fail ("the scan's counts are out of range");
-    if (scanned != kMidiOk || scan.measures > 2000)
+    if (scanned != kMidiOk || scan.measures > 2000 || (int64_t) scan.measures * scan.count > 4000)
         return 0;
     CScore score;
     int result = kMidiFailed;

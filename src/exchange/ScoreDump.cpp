@@ -8,10 +8,28 @@
 #include "model/Score.h"
 #include "model/Staff.h"
 
+#include <string>
+
 namespace kantorel
 {
 namespace
 {
+// The dump's text: each piece is formatted as juce::String formats it and appended to a
+// buffer that grows geometrically (appending to a juce::String reallocates to the exact
+// size each time, which made long dumps quadratic).
+struct TDumpText
+{
+    std::string text;
+    template <typename T>
+    TDumpText& operator<< (T value) // by value: fields of packed records are not aligned
+    {
+        juce::String piece;
+        piece << value;
+        text.append (piece.toRawUTF8(), piece.getNumBytesAsUTF8());
+        return *this;
+    }
+};
+
 template <typename Fn>
 void ForEachItem (const CItemBuffer& items, Fn&& fn)
 {
@@ -61,7 +79,7 @@ juce::String ErrorJson (int code)
 
 juce::String DumpScore (const CScore& score)
 {
-    juce::String out;
+    TDumpText out;
     for (int b = 0; b < 4; ++b)
         for (int l = 0; l < 4; ++l)
             if (const auto line = score.titleBlocks[b].GetLine (l); line.isNotEmpty())
@@ -110,6 +128,6 @@ juce::String DumpScore (const CScore& score)
                     out << "\n";
                 });
     }
-    return out;
+    return juce::String::fromUTF8 (out.text.data(), (int) out.text.size());
 }
 } // namespace kantorel

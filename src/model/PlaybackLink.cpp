@@ -1,4 +1,5 @@
 #include "model/PlaybackLink.h"
+#include "model/NoteOffClock.h"
 #include "model/StructureViews.h"
 #include "model/TrackTasks.h"
 
@@ -32,6 +33,7 @@ struct PlaybackLinkState
     IStructureViews* views = nullptr; // not owned
     std::vector<TPendingNoteOff> pending;
     std::unique_ptr<CNoteOffTimer> timer;
+    std::function<uint32_t()> clock; // empty: juce::Time's millisecond counter
     juce::String voiceNames[8];
 
     void Reset()
@@ -42,6 +44,7 @@ struct PlaybackLinkState
         views = nullptr;
         pending.clear();
         timer.reset();
+        clock = nullptr;
         for (auto& n : voiceNames)
             n = {};
     }
@@ -148,9 +151,19 @@ void QueueNoteOff (const TPendingNoteOff& off)
         state.timer->startTimer (10);
 }
 
+uint32_t NoteOffClockNow()
+{
+    return state.clock ? state.clock() : juce::Time::getMillisecondCounter();
+}
+
+void SetNoteOffClock (std::function<uint32_t()> clock)
+{
+    state.clock = std::move (clock);
+}
+
 int SendDueNoteOffs (bool all)
 {
-    const uint32_t now = juce::Time::getMillisecondCounter();
+    const uint32_t now = NoteOffClockNow();
     std::vector<TPendingNoteOff> due;
     auto& list = state.pending;
     for (auto it = list.begin(); it != list.end();)

@@ -2,6 +2,7 @@
 // audition of a note, the definition's menus, and the programs and controllers it sends.
 
 #include "items/Utf8Field.h"
+#include "model/NoteOffClock.h"
 #include "model/Score.h"
 #include "model/Track.h"
 
@@ -371,7 +372,7 @@ void CTrack::PlayNote (int pitch, int velocity, int voice, bool withNoteOff)
         off.pitch = sounding;
         off.track = index;
         off.groupBus = groupBus;
-        off.due = juce::Time::getMillisecondCounter() + 50;
+        off.due = NoteOffClockNow() + 50;
         QueueNoteOff (off);
     }
 }

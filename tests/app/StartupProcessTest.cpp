@@ -9,6 +9,7 @@
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 #include "support/TestData.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,7 @@ constexpr int kWaitMs = 180000;
 template <typename Condition>
 bool WaitUntil (Condition&& condition, int timeoutMs = kWaitMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    for (;;)
-    {
-        if (condition())
-            return true;
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-        juce::Thread::sleep (50);
-    }
+    return test::WaitFor (std::forward<Condition> (condition), timeoutMs, 50);
 }
 
 juce::File Program()
@@ -121,16 +114,8 @@ public:
 
     bool WaitForLine (const juce::String& text, int timeoutMs = kWaitMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            if (Log().contains ("kantorel: " + text))
-                return true;
-            if (HasEnded())
-                return Log().contains ("kantorel: " + text);
-            juce::Thread::sleep (50);
-        }
-        return false;
+        WaitUntil ([&] { return Log().contains ("kantorel: " + text) || HasEnded(); }, timeoutMs);
+        return Log().contains ("kantorel: " + text);
     }
 
     bool HasEnded()
@@ -149,9 +134,7 @@ public:
     // The exit code, or -1 when the program did not end in time.
     int WaitForExit (int timeoutMs = kWaitMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! HasEnded() && juce::Time::getMillisecondCounter() < end)
-            juce::Thread::sleep (50);
+        WaitUntil ([&] { return HasEnded(); }, timeoutMs);
         return ended ? exitCode : -1;
     }
 
@@ -178,6 +161,8 @@ struct StartupFixture : ::testing::Test
         env["HOME"] = home.dir.getFullPathName().toStdString();
         env["XDG_CONFIG_HOME"] = config.dir.getFullPathName().toStdString();
         env["XDG_DATA_HOME"] = home.dir.getChildFile ("data").getFullPathName().toStdString();
+        // The data folder of the test run, wherever the build folder is.
+        env["KANTOREL_DATA_DIR"] = test::dataDir().getFullPathName().toStdString();
     }
 
     juce::File SettingsFolder() const { return config.dir.getChildFile ("kantorel"); }
@@ -214,27 +199,14 @@ struct StartupFixture : ::testing::Test
     // A window of that name, waited for (it appears once the program's requests reach the server).
     unsigned long WaitForWindow (const juce::String& name, int timeoutMs = kWaitMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        for (;;)
-        {
-            if (auto w = x.Find (name); w != 0)
-                return w;
-            if (juce::Time::getMillisecondCounter() > end)
-                return 0;
-            juce::Thread::sleep (50);
-        }
+        unsigned long w = 0;
+        WaitUntil ([&] { return (w = x.Find (name)) != 0; }, timeoutMs);
+        return w;
     }
     // Waits until a window of that name is gone; true when it is.
     bool WaitForNoWindow (const juce::String& name, int timeoutMs = kWaitMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (x.Find (name) != 0)
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::Thread::sleep (50);
-        }
-        return true;
+        return WaitUntil ([&] { return x.Find (name) == 0; }, timeoutMs);
     }
 };
 } // namespace
@@ -300,12 +272,11 @@ TEST_F (StartupFixture, CloseButtonStoresGeometryThatTheNextStartRestores)
         EXPECT_EQ (x.Bounds (window), juce::Rectangle<int> (100, 50, 1400, 900));
         // Asked again every 3 s, as a user would press the close button again.
         int code = -1;
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) kWaitMs;
-        while (code == -1 && juce::Time::getMillisecondCounter() < end)
-        {
-            ASSERT_TRUE (x.SendDeleteWindow (window));
+        WaitUntil ([&] {
+            EXPECT_TRUE (x.SendDeleteWindow (window));
             code = run.WaitForExit (3000);
-        }
+            return code != -1;
+        });
         EXPECT_EQ (code, 0) << run.Log();
     }
     EXPECT_EQ (StoredBounds(), juce::Rectangle<int> (100, 50, 1400, 900));
@@ -695,9 +666,7 @@ TEST_F (StartupFixture, NewCloseAndQuitFromTheKeyboard)
     const auto copy = files.dir.getChildFile ("score.kntx");
     ASSERT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (copy));
     // The program's data folder, with a "Piano" template in the "Basic" folder beside it.
-    auto programEnv = platform::FolderEnvironment::current();
-    programEnv.executable = Program();
-    const auto dataRoot = platform::resolveDataRoot (programEnv);
+    const auto dataRoot = test::dataDir();
     ASSERT_TRUE (dataRoot.isDirectory());
     const auto data = files.dir.getChildFile ("data");
     ASSERT_TRUE (data.createDirectory());
@@ -785,7 +754,8 @@ TEST_F (StartupFixture, ClosingTheWindowOnAChangedScoreAsksAndObeysEachAnswer)
         // Cancel: the program goes on with the changed score; No: it quits without writing.
         ASSERT_TRUE (x.SendDeleteWindow (window));
         answer ("Cancel");
-        juce::Thread::sleep (500);
+        // The box went and the program goes on: the next close asks again (below).
+        EXPECT_FALSE (run->HasEnded()) << run->Log();
         EXPECT_NE (x.Find ("Kantorel 5 - score"), 0u) << run->Log();
         EXPECT_TRUE (copy.hasIdenticalContentTo (original));
         ASSERT_TRUE (x.SendDeleteWindow (window));

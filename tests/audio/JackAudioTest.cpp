@@ -4,6 +4,7 @@
 
 #include "AudioFixture.h"
 #include "platform/AppFolders.h"
+#include "support/WaitFor.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -49,12 +50,9 @@ TEST_F (JackAudio, ANoteOnPortZeroSoundsThroughTheMasterOnTheDevice)
     const auto ticks = e.GetPlayer().GetTicks();
     e.SendToPort (0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110));
     float peak = 0.0f;
-    for (int i = 0; i < 50 && peak == 0.0f; ++i)
-    {
-        juce::Thread::sleep (20);
-        peak = MasterOutput()->GetPeakLeft();
-    }
-    juce::Thread::sleep (300);
+    WaitFor ([&] { return (peak = MasterOutput()->GetPeakLeft()) > 0.0f; });
+    // The note sounds 300 ms on the device's clock.
+    WaitFor ([&] { return e.GetPlayer().GetTicks() - ticks >= 300; });
     e.SendToPort (0, 0, juce::MidiMessage::noteOff (1, 60));
     EXPECT_GT (peak, 0.0f) << "the master's meter stayed at zero";
     EXPECT_GT (e.GetPlayer().GetTicks() - ticks, 100) << "the device did not tick the clock";

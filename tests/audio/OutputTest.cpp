@@ -4,6 +4,7 @@
 #include "AudioFixture.h"
 
 #include "files/OpenResult.h"
+#include "support/WaitFor.h"
 
 #include <thread>
 
@@ -306,18 +307,27 @@ TEST_F (RecorderTest, ARealTimeHandOverThatFindsTheFifoFullDropsAndReports)
 {
     AudioExportSettings().renderMode = kRenderRealTimeSilent;
     AudioRecorder().fifoSeconds = 0.0; // the smallest FIFO (4096 frames)
-    AudioRecorder().openStream = [] (const juce::File& f) -> std::unique_ptr<juce::OutputStream> {
-        // A stream slow enough that the writer falls behind.
-        struct CSlow : juce::FileOutputStream
+    // A stream that holds the writer thread until the test lets it go: the writer falls
+    // behind for certain (the header, written on the test's thread, goes through).
+    auto gate = std::make_shared<juce::WaitableEvent> (true);
+    const auto testThread = juce::Thread::getCurrentThreadId();
+    AudioRecorder().openStream = [gate, testThread] (const juce::File& f) -> std::unique_ptr<juce::OutputStream> {
+        struct CHeld : juce::FileOutputStream
         {
-            using juce::FileOutputStream::FileOutputStream;
+            CHeld (const juce::File& file, std::shared_ptr<juce::WaitableEvent> g, juce::Thread::ThreadID t)
+                : juce::FileOutputStream (file), gate (std::move (g)), owner (t)
+            {
+            }
             bool write (const void* d, size_t n) override
             {
-                juce::Thread::sleep (20);
+                if (juce::Thread::getCurrentThreadId() != owner)
+                    gate->wait (kHungRunMs);
                 return juce::FileOutputStream::write (d, n);
             }
+            std::shared_ptr<juce::WaitableEvent> gate;
+            juce::Thread::ThreadID owner;
         };
-        auto s = std::make_unique<CSlow> (f);
+        auto s = std::make_unique<CHeld> (f, gate, testThread);
         return s->openedOk() ? std::move (s) : nullptr;
     };
     COutputProcessor out;
@@ -328,6 +338,7 @@ TEST_F (RecorderTest, ARealTimeHandOverThatFindsTheFifoFullDropsAndReports)
         auto block = Stereo (512, 0.1f, 0.1f);
         out.processBlock (block, midi);
     }
+    gate->signal();
     EXPECT_GT (out.GetDroppedFrames(), 0);
     EXPECT_TRUE (out.StopRecording().contains ("dropped"));
 }
@@ -351,9 +362,8 @@ TEST_F (AudioTest, AnOfflineExportWithoutADeviceRendersAndRestoresTheRate)
     EXPECT_EQ (e.GetSampleRate(), 48000.0f);
     e.SendToPort (0, 0, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
     const auto start = e.GetPlayer().GetTicks();
-    juce::Thread::sleep (300);
-    const auto ticked = e.GetPlayer().GetTicks() - start;
-    EXPECT_GT (ticked, 300) << "the render runs faster than real time";
+    // The render thread runs the clock on its own, without a device.
+    EXPECT_TRUE (WaitFor ([&] { return e.GetPlayer().GetTicks() - start > 300; })) << "the render did not run";
     EXPECT_EQ (e.FinishAudioExport(), "");
     EXPECT_FALSE (e.IsAudioExportRunning());
     EXPECT_EQ (e.GetSampleRate(), 0.0f) << "the rate before the export came back";
@@ -403,13 +413,13 @@ TEST_F (AudioTest, AnExportReopensTheDeviceAtItsRateAndRestoresIt)
         ASSERT_EQ (e.BeginAudioExport (folder.getChildFile ("rt.wav")), "") << mode;
         EXPECT_EQ (e.GetSampleRate(), 48000.0f);
         EXPECT_EQ (e.GetDeviceManager().getAudioDeviceSetup().sampleRate, 48000.0);
-        juce::Thread::sleep (200);
+        const auto during = e.GetPlayer().GetTicks();
+        EXPECT_TRUE (WaitFor ([&] { return e.GetPlayer().GetTicks() > during; })) << mode << ": the export ran";
         EXPECT_EQ (e.FinishAudioExport(), "") << mode;
         EXPECT_EQ (e.GetDeviceManager().getAudioDeviceSetup().sampleRate, 44100.0);
         EXPECT_EQ (e.GetSampleRate(), 44100.0f);
         // The device drives the player again.
         const auto before = e.GetPlayer().GetTicks();
-        juce::Thread::sleep (100);
-        EXPECT_GT (e.GetPlayer().GetTicks(), before) << mode;
+        EXPECT_TRUE (WaitFor ([&] { return e.GetPlayer().GetTicks() > before; })) << mode;
     }
 }

@@ -7,6 +7,7 @@
 // marks as its callback.
 
 #include "AudioFixture.h"
+#include "support/WaitFor.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -139,7 +140,8 @@ TEST_F (AudioTest, TheCallbackThreadNeitherAllocatesNorTakesForeignLocks)
     AudioExportSettings().renderMode = kRenderOffline;
     AudioExportSettings().sampleRate = 48000;
     ASSERT_EQ (e.BeginAudioExport (folder.getChildFile ("guard.wav")), "");
-    juce::Thread::sleep (300);
+    const auto exportStart = e.GetPlayer().GetTicks();
+    EXPECT_TRUE (WaitFor ([&] { return e.GetPlayer().GetTicks() - exportStart >= 300; })) << "the render did not run";
     gWatching = false;
     EXPECT_EQ (e.FinishAudioExport(), "");
     PlaybackClock().clockOn = false;

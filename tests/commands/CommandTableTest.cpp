@@ -113,9 +113,17 @@ TEST (CommandTable, NamesDescriptionsCategoriesAndKeys)
     };
     const Row rows[] = {
         {0x2000, "New", "Create a new score", "File", {Key ('n', ctrl)}},
+        {0x2001, "Open...", "Open an existing score", "File", {Key ('o', ctrl)}},
+        {0x2003, "Save", "Saves the current score", "File", {Key ('s', ctrl)}},
         {0x2004, "Save As...", "Saves the current score with new name", "File", {}},
+        {0x2031, "Print...", "Prints the score", "File", {Key ('p', ctrl)}},
         {0x2060, "Quit", "Quits the program", "File", {Key ('q', ctrl)}},
+        {0x2100, "Undo", "Undoes the previous action", "Edit", {Key ('z', ctrl)}},
         {0x2101, "Redo", "Redoes the last action", "Edit", {Key ('z', ctrl | shift)}},
+        {0x2110, "Cut", "Deletes selected data and places it on the clipboard", "Edit", {Key ('x', ctrl)}},
+        {0x2111, "Copy", "Copies selected data to clipboard", "Edit", {Key ('c', ctrl)}},
+        {0x2112, "Paste", "Pastes clipboard data into score", "Edit", {Key ('v', ctrl)}},
+        {0x2130, "All", "Selects entire score", "Edit", {Key ('a', ctrl)}},
         {0x2132, "None", "", "Edit", {}},
         {0x2152, "Repeat Last Command", "Repeats last command", "Edit", {Key ('r', ctrl | shift)}},
         {0x2174, "Edit MIDI Data", "Edit MIDI data on score", "Edit", {Key (juce::KeyPress::tabKey)}},

@@ -8,8 +8,11 @@
 #include "audio/AudioEngine.h"
 #include "dialogs/ExportAudioDlg.h"
 #include "platform/AppFolders.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -24,23 +27,24 @@ void DropShownScore();
 
 namespace
 {
-// The real engine's export; the transport is replaced by a clock that reaches the end of
-// the score after a little while.
+// The real engine's export; the transport is replaced by one that reaches the end of the
+// score when the test says so.
 struct EngineBackend : IExportBackend
 {
     juce::StringArray messages;
     int bars = 0;
-    juce::uint32 started = 0;
+    int started = 0; // plays asked for
+    std::atomic<bool> atEnd {false};
     juce::String Begin (const juce::File& f) override { return TheAudioEngine()->BeginAudioExport (f); }
     juce::String End() override
     {
         TheAudioEngine()->EndAudioExport();
         return TheAudioEngine()->GetLastExportReport();
     }
-    void PlayFromStart() override { started = juce::Time::getMillisecondCounter(); }
+    void PlayFromStart() override { ++started; }
     void PlayFromCurrent() override { PlayFromStart(); }
     void Stop() override {}
-    int PlayedBar() const override { return juce::Time::getMillisecondCounter() - started > 300 ? bars : 0; }
+    int PlayedBar() const override { return atEnd.load() ? bars : 0; }
     int PlayedClocks() const override { return 0; }
     bool Mp3EncoderExists() const override { return false; }
     void Message (const juce::String&, const juce::String& text) override { messages.add (text); }
@@ -96,8 +100,9 @@ TEST (ExportDialogOnTheEngine, OfflineExportWritesTheFile)
     EngineFixture f;
     f.dialog->StartRecording();
     ASSERT_TRUE (f.dialog->Recording()) << f.backend->messages.joinIntoString ("; ").toStdString();
-    for (int i = 0; i < 40 && (f.dialog->Recording() || f.dialog->Stopping()); ++i)
-        pump (50);
+    EXPECT_EQ (f.backend->started, 1);
+    f.backend->atEnd = true;
+    EXPECT_TRUE (PumpUntil ([&] { return ! f.dialog->Recording() && ! f.dialog->Stopping(); }));
     EXPECT_FALSE (f.dialog->Recording());
     const auto file = f.folder.getChildFile ("Take.wav");
     ASSERT_TRUE (file.existsAsFile());
@@ -117,7 +122,7 @@ TEST (ExportDialogOnTheEngine, AnUnwritableDepthIsReportedAndNothingPlays)
     EXPECT_FALSE (f.dialog->Recording());
     ASSERT_EQ (f.backend->messages.size(), 1);
     EXPECT_TRUE (f.backend->messages[0].isNotEmpty());
-    EXPECT_EQ (f.backend->started, 0u);
+    EXPECT_EQ (f.backend->started, 0);
     EXPECT_FALSE (TheAudioEngine()->IsAudioExportRunning());
 }
 
@@ -150,13 +155,16 @@ TEST (ExportDialogOnTheEngine, RealTimeExportOnTheDeviceWritesWhatPlayed)
     ASSERT_GT (rate, 0);
     ExportAudio().renderMode = 1; // real time, silent
     ExportAudio().sampleRate = rate;
-    const auto begun = juce::Time::getMillisecondCounter();
+    const auto begun = engine->GetPlayer().GetTicks();
     f.dialog->StartRecording();
     ASSERT_TRUE (f.dialog->Recording()) << f.backend->messages.joinIntoString ("; ").toStdString();
     EXPECT_TRUE (engine->IsAudioExportRunning());
-    for (int i = 0; i < 60 && (f.dialog->Recording() || f.dialog->Stopping()); ++i)
-        pump (50);
-    const auto took = juce::Time::getMillisecondCounter() - begun;
+    // The device's clock (a tick a millisecond) runs 300 ms into the export; then the
+    // transport reaches the end.
+    EXPECT_TRUE (PumpUntil ([&] { return engine->GetPlayer().GetTicks() - begun >= 300; }));
+    f.backend->atEnd = true;
+    EXPECT_TRUE (PumpUntil ([&] { return ! f.dialog->Recording() && ! f.dialog->Stopping(); }));
+    const auto took = engine->GetPlayer().GetTicks() - begun;
     EXPECT_FALSE (f.dialog->Recording());
     EXPECT_FALSE (engine->IsAudioExportRunning());
     EXPECT_TRUE (f.backend->messages.isEmpty()) << f.backend->messages.joinIntoString ("; ").toStdString();
@@ -166,8 +174,8 @@ TEST (ExportDialogOnTheEngine, RealTimeExportOnTheDeviceWritesWhatPlayed)
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ ((int) reader->sampleRate, rate);
-    // In real time the file holds about as long as the export ran: more than the 300 ms
-    // the clock took to reach the end, not more than the whole wait.
+    // In real time the file holds about as long as the export ran on the device's clock:
+    // more than the 300 ms before the end was reached, not more than the whole run.
     const double seconds = (double) reader->lengthInSamples / rate;
     EXPECT_GT (seconds, 0.2);
     EXPECT_LT (seconds, took / 1000.0 + 0.5);

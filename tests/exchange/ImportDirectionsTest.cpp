@@ -103,12 +103,15 @@ TEST_F (ImportTest, AnOttavaSpansItsNotesAcrossMeasuresAndItsTiesFollow)
     EXPECT_EQ (ottava.pitchOffset, 12);
     EXPECT_EQ (ottava.endClock, 479) << "the note at the stop sounds as written";
     EXPECT_LT (ottava.vOffset, -200) << "above the staff";
-    EXPECT_EQ (Notes (0, 1)[0]->Head (0).pitch, 91 - 12) << "the shift goes on in the next measure";
-    EXPECT_EQ (Notes (0, 1)[1]->Head (0).pitch, 67) << "and ends at its stop";
+    const auto firstNotes = Notes (0, 0), secondNotes = Notes (0, 1);
+    ASSERT_EQ (firstNotes.size(), 2u);
+    ASSERT_EQ (secondNotes.size(), 2u);
+    EXPECT_EQ (secondNotes[0]->Head (0).pitch, 91 - 12) << "the shift goes on in the next measure";
+    EXPECT_EQ (secondNotes[1]->Head (0).pitch, 67) << "and ends at its stop";
     const auto ties = Items (0, 0, ItemType::kTie);
     ASSERT_EQ (ties.size(), 1u);
     EXPECT_EQ (static_cast<CTie*> (ties[0])->GetPitch(), 91 - 12) << "the tie leaves the written head";
-    EXPECT_TRUE (Notes (0, 0)[1]->Head (0).TieOut());
+    EXPECT_TRUE (firstNotes[1]->Head (0).TieOut());
 }
 TEST_F (ImportTest, ASegnoOfADirectionMarksItsMeasure)
 {
@@ -175,10 +178,13 @@ TEST_F (ImportTest, APedalLineKeepsItsSignAndChangePoints)
     EXPECT_TRUE (Items (0, 0, ItemType::kSymbol).empty()) << "a line has no separate signs";
     // Change points and the end stand at the notes there, once the measures are spaced.
     ASSERT_EQ (pedal.PointCount(), 2);
-    EXPECT_EQ (pedal.GetPoint (0)->slot, Notes (0, 0)[2]->slot - pedal.slot);
-    EXPECT_EQ (pedal.GetPoint (1)->slot, 1024 + Notes (0, 1)[1]->slot - pedal.slot) << "a measure on";
+    const auto firstNotes = Notes (0, 0), secondNotes = Notes (0, 1);
+    ASSERT_EQ (firstNotes.size(), 3u);
+    ASSERT_EQ (secondNotes.size(), 3u);
+    EXPECT_EQ (pedal.GetPoint (0)->slot, firstNotes[2]->slot - pedal.slot);
+    EXPECT_EQ (pedal.GetPoint (1)->slot, 1024 + secondNotes[1]->slot - pedal.slot) << "a measure on";
     EXPECT_EQ (pedal.endBar, 1);
-    EXPECT_EQ (pedal.endSlot, Notes (0, 1)[2]->slot);
+    EXPECT_EQ (pedal.endSlot, secondNotes[2]->slot);
     // A line without the sign is the plain bracket.
     ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + Pedal ("start", line) + Note ("C", 4, 4, "whole") + Pedal ("stop", line)) })),
                kImportOk);

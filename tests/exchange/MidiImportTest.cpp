@@ -25,16 +25,17 @@ namespace
 {
 struct TPlayedNote
 {
-    int bar, clock, pitch, length, voice;
+    int bar, clock, pitch, length, voice, onVelocity, offVelocity;
     bool operator== (const TPlayedNote& o) const
     {
-        return bar == o.bar && clock == o.clock && pitch == o.pitch && length == o.length && voice == o.voice;
+        return bar == o.bar && clock == o.clock && pitch == o.pitch && length == o.length && voice == o.voice &&
+               onVelocity == o.onVelocity && offVelocity == o.offVelocity;
     }
 };
 std::ostream& operator<< (std::ostream& os, const TPlayedNote& n)
 {
     return os << "{bar " << n.bar << " clock " << n.clock << " pitch " << n.pitch << " length " << n.length
-              << " voice " << n.voice << "}";
+              << " voice " << n.voice << " velocities " << n.onVelocity << "/" << n.offVelocity << "}";
 }
 
 class MidiImportTest : public ImportTest
@@ -69,7 +70,8 @@ protected:
             for (auto* it : Items (t, b, ItemType::kRawNote))
             {
                 const auto& n = *static_cast<CRawNote*> (it);
-                out.push_back ({b, it->clock, n.Head (0).pitch, (uint16_t) n.Head (0).clocks, it->GetVoice()});
+                out.push_back ({b, it->clock, n.Head (0).pitch, (uint16_t) n.Head (0).clocks, it->GetVoice(),
+                                n.Head (0).onVelocity, n.Head (0).offVelocity});
             }
         return out;
     }
@@ -92,14 +94,14 @@ TEST_F (MidiImportTest, FormatOneTracksTakeTheirChannelsNotesAndNames)
     EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Song");
     EXPECT_EQ (score->titleBlocks[3].GetLine (0), "(c) Someone");
     // The conductor's notes are a track of their own.
-    EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 50, 240, 0}}));
+    EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 50, 240, 0, 64, 64}}));
     EXPECT_EQ (score->tracks[0].voices[0].channel, 4);
     auto& piano = score->tracks[1];
     EXPECT_EQ (piano.GetName(), "Piano");
     EXPECT_EQ (piano.voices[0].channel, 2);
     EXPECT_EQ ((int) piano.voices[0].patchId, 0);
     EXPECT_EQ (piano.voices[0].volume, 100);
-    EXPECT_EQ (RawNotes (1), (std::vector<TPlayedNote> {{0, 0, 60, 480, 0}, {0, 480, 64, 1920, 0}}));
+    EXPECT_EQ (RawNotes (1), (std::vector<TPlayedNote> {{0, 0, 60, 480, 0, 90, 30}, {0, 480, 64, 1920, 0, 64, 64}}));
     // A drum track without a channel prefix plays on channel 10.
     EXPECT_EQ (score->tracks[2].voices[0].channel, 9);
     EXPECT_EQ (score->tracks[2].voices[0].volume, 96);
@@ -110,16 +112,17 @@ TEST_F (MidiImportTest, FormatOneTracksTakeTheirChannelsNotesAndNames)
 TEST_F (MidiImportTest, FormatZeroGivesOneTrackPerChannel)
 {
     const auto bytes = Cat ({Header (0, 1, 480),
-                             Track ({{0, Meta (3, "Title")}, {0, On (0, 60)}, {0, On (9, 38)}, {0, On (3, 72)},
+                             Track ({{0, Meta (3, "Title")}, {0, On (0, 60, 1)}, {0, On (9, 38, 127)}, {0, On (3, 72, 33)},
                                      {0, Meta (5, "la")}, {480, Off (0, 60)}, {0, Off (9, 38)}, {0, Off (3, 72)}})});
     ASSERT_EQ (Import (bytes), kMidiOk);
     ASSERT_EQ (score->tracks.Count(), 3);
     const int channels[] = {0, 3, 9};
     const int pitches[] = {60, 72, 38};
+    const int velocities[] = {1, 33, 127};
     for (int t = 0; t < 3; ++t)
     {
         EXPECT_EQ (score->tracks[t].voices[0].channel, channels[t]) << t;
-        EXPECT_EQ (RawNotes (t), (std::vector<TPlayedNote> {{0, 0, pitches[t], 480, 0}})) << t;
+        EXPECT_EQ (RawNotes (t), (std::vector<TPlayedNote> {{0, 0, pitches[t], 480, 0, velocities[t], 64}})) << t;
     }
     // Lyrics of such a file belong to the track of MIDI channel 4.
     EXPECT_TRUE (Items (0, 0, ItemType::kLyric).empty());
@@ -313,7 +316,7 @@ TEST_F (MidiImportTest, TheOptionsDecideWhatIsImported)
     score = std::make_unique<CScore>();
     ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
     ASSERT_EQ (score->tracks.Count(), 1);
-    EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 62, 480, 0}}));
+    EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 62, 480, 0, 64, 64}}));
 }
 
 TEST (MidiTitles, SplitIntoLines)

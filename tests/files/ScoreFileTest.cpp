@@ -206,6 +206,10 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     score.background = 9, score.partBackground = 10;
     for (int i = 0; i < 8; ++i)
         score.voiceColors[i] = 100 + i;
+    // The note spacing's 24 stored values: every duration, normal, dotted and triplet.
+    for (int d = 0; d < 8; ++d)
+        for (int v = 0; v < 3; ++v)
+            score.noteSpacing.entry[d][v] = (int16_t) (300 + 10 * d + v);
 
     XmlTree tree ("Score");
     test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { score.WriteXml (out); });
@@ -238,6 +242,9 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     EXPECT_EQ (back.background, 9);
     EXPECT_EQ (back.partBackground, 10);
     EXPECT_EQ (std::memcmp (back.voiceColors, score.voiceColors, sizeof score.voiceColors), 0);
+    for (int d = 0; d < 8; ++d)
+        for (int v = 0; v < 3; ++v)
+            EXPECT_EQ (back.noteSpacing.entry[d][v], 300 + 10 * d + v) << "note spacing " << d << " " << v;
 
     // Flags written only when set: absent at their defaults.
     CScore plain;

@@ -1,8 +1,10 @@
 #include "FakePlaybackLink.h"
 #include "ModelTestSupport.h"
+#include "model/NoteOffClock.h"
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cstring>
 
 using namespace kantorel;
@@ -218,18 +220,29 @@ TEST_F (TrackVoices, PlayNoteSendsTheNoteOffFromTheMessageLoop)
     t.voices[1].port = 2;
     t.transposeSteps = 2;
     t.displayFlags |= CTrack::kTransposed;
-    const auto start = juce::Time::getMillisecondCounter();
+    // The note-offs fall due by a clock of the test's own, stopped at 1000 ms.
+    std::atomic<uint32_t> now {1000};
+    SetNoteOffClock ([&now] { return now.load(); });
     t.PlayNote (60, 90, 1, true);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 40u); // never waits
+    // It returns at once with the note-on sent and the note-off queued, not waited for.
     ASSERT_EQ (link.sent.size(), 1u);
     EXPECT_EQ (link.sent[0], (TSent{"short", 0, 2, 0x94, 59, 90}));
     EXPECT_EQ (link.activity, (std::vector<std::pair<int, int>>{{0, 90}}));
-    for (int i = 0; i < 50 && link.sent.size() < 2; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (PendingNoteOffCount(), 1);
+    // The message loop's timer leaves it until 50 ms have passed on that clock.
+    now = 1049;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (link.sent.size(), 1u) << "not due before 50 ms";
+    EXPECT_EQ (SendDueNoteOffs (false), 0);
+    now = 1050;
+    // Then the timer sends it; the loop runs until it has (bounded only to end a hung run).
+    for (int i = 0; i < 3000 && link.sent.size() < 2; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     ASSERT_EQ (link.sent.size(), 2u);
     EXPECT_EQ (link.sent[1], (TSent{"short", 0, 2, 0x84, 59, 0}));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 50u);
     EXPECT_EQ (link.stripChanges, std::vector<int>{0});
+    EXPECT_EQ (PendingNoteOffCount(), 0);
+    SetNoteOffClock (nullptr);
 }
 
 // A sounding pitch outside 0..127 is not sent; a drum track is not transposed.

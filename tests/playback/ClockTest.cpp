@@ -2,6 +2,7 @@
 // recording engine.
 
 #include "PlaybackFixture.h"
+#include "items/Tempo.h"
 #include "playback/Metronome.h"
 
 using namespace kantorel;
@@ -31,6 +32,31 @@ TEST_F (Clock, StepsAtTempoAndScale)
             PlaybackTick();
         // The first tick re-anchors; the tempo stays as set.
         EXPECT_EQ (ThePlayer().GetCurrentClock(), c.clocks) << c.tempo << " " << c.scale;
+        TheMidi().StopClock();
+    }
+}
+
+TEST_F (Clock, ATempoMarkSetsThePaceFromItsMeasureOn)
+{
+    // Four measures of 4/4 at a quarter of 120 (1,920 clocks in 2,000 ticks of a
+    // millisecond); a quarter-note mark at the start of the second measure.
+    struct Case
+    {
+        int marked;        // hundredths of a beat a minute
+        int clockAt4000ms; // two seconds into the second measure
+    } cases[] = {{6000, 1920 + 960}, {12000, 1920 + 1920}, {24000, 1920 + 3840}};
+    for (const auto& c : cases)
+    {
+        Build (1, 4);
+        TItemRecord item (ItemType::kTempo, 0);
+        auto& mark = *static_cast<CTempo*> (item.Bar());
+        mark.InitTempo (c.marked, 3, false);
+        ASSERT_NE (score.bars[1].AddItem (mark), nullptr);
+        Play (2000);
+        EXPECT_NEAR (ThePlayer().GetCurrentClock(), 1920, 2) << c.marked << ": the first measure at 120";
+        Tick (2000);
+        EXPECT_NEAR (ThePlayer().GetCurrentClock(), c.clockAt4000ms, 4) << c.marked;
+        EXPECT_EQ (PlaybackClock().tempo.load(), c.marked);
         TheMidi().StopClock();
     }
 }

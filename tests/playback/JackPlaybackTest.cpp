@@ -4,6 +4,7 @@
 
 #include "PlaybackFixture.h"
 #include "playback/DeviceClock.h"
+#include "support/WaitFor.h"
 
 #include <mutex>
 
@@ -70,10 +71,8 @@ TEST_F (JackPlayback, AOneMinuteScorePlaysInOneMinuteEachNoteWithItsNoteOff)
 
     ThePlayer().Start (&score, {}, 0, 0, false, true);
     TheMidi().StartClock();
-    // The message loop runs the fill-ahead timer; the score's time plus a margin.
-    const auto until = juce::Time::getMillisecondCounter() + kBars * 1000 + 20000;
-    while (! ThePlayer().IsEnded() && juce::Time::getMillisecondCounter() < until)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    // The message loop runs the fill-ahead timer until the score has played.
+    PumpUntil ([] { return ThePlayer().IsEnded(); }, kBars * 1000 + kHungRunMs);
     TheMidi().StopClock();
     manager.removeAudioCallback (&deviceClock);
     manager.closeAudioDevice();

@@ -18,6 +18,7 @@
 #include "support/TestData.h"
 
 #include <map>
+#include <set>
 #include <thread>
 
 using namespace kantorel;
@@ -29,13 +30,14 @@ struct TNote
 {
     int channel, pitch;
     int64_t start, length;
-    auto Key() const { return std::tie (start, channel, pitch, length); }
+    int velocity;
+    auto Key() const { return std::tie (start, channel, pitch, length, velocity); }
     bool operator< (const TNote& o) const { return Key() < o.Key(); }
     bool operator== (const TNote& o) const { return Key() == o.Key(); }
 };
 std::ostream& operator<< (std::ostream& os, const TNote& n)
 {
-    return os << "{ch " << n.channel << " key " << n.pitch << " at " << n.start << " for " << n.length << "}";
+    return os << "{ch " << n.channel << " key " << n.pitch << " at " << n.start << " for " << n.length << " velocity " << n.velocity << "}";
 }
 
 // The chunks of a file: {type, data}.
@@ -67,15 +69,15 @@ std::vector<TNote> FileNotes (const std::vector<uint8_t>& file)
         return out;
     for (int t = 1; t < h.tracks; ++t)
     {
-        std::map<std::pair<int, int>, int64_t> on;
+        std::map<std::pair<int, int>, std::pair<int64_t, int>> on;
         for (const auto& e : ReadTrack (reader, t))
         {
             const auto key = std::make_pair (e.Channel(), (int) e.data1);
             if (e.Kind() == 0x90 && e.data2 > 0)
-                on[key] = e.clock;
+                on[key] = {e.clock, e.data2};
             else if ((e.Kind() == 0x80 || e.Kind() == 0x90) && on.count (key) != 0)
             {
-                out.push_back ({e.Channel(), e.data1, on[key], e.clock - on[key]});
+                out.push_back ({e.Channel(), e.data1, on[key].first, e.clock - on[key].first, on[key].second});
                 on.erase (key);
             }
         }
@@ -123,16 +125,16 @@ protected:
         engine.sent.clear();
         Play (ticks);
         TheMidi().StopClock();
-        std::map<std::pair<int, int>, int64_t> on;
+        std::map<std::pair<int, int>, std::pair<int64_t, int>> on;
         std::vector<TNote> out;
         for (const auto& s : engine.Notes())
         {
             const auto key = std::make_pair (s.bytes[0] & 15, (int) s.bytes[1]);
             if ((s.bytes[0] & 0xf0) == 0x90 && s.bytes[2] > 0)
-                on[key] = s.clock;
+                on[key] = {s.clock, s.bytes[2]};
             else if (on.count (key) != 0)
             {
-                out.push_back ({key.first, key.second, on[key], s.clock - on[key]});
+                out.push_back ({key.first, key.second, on[key].first, s.clock - on[key].first, on[key].second});
                 on.erase (key);
             }
         }
@@ -164,7 +166,7 @@ TEST_F (MidiExport, OneMeasureGivesHeaderConductorAndTrack)
     ASSERT_GE (track.size(), name.size());
     EXPECT_EQ (TBytes (track.begin(), track.begin() + (long) name.size()), name);
     EXPECT_EQ (TBytes (track.end() - 3, track.end()), (TBytes {0xff, 0x2f, 0x00}));
-    EXPECT_EQ (FileNotes (bytes), (std::vector<TNote> {{0, 60, 0, 480}}));
+    EXPECT_EQ (FileNotes (bytes), (std::vector<TNote> {{0, 60, 0, 480, 90}}));
     // The system's MIDI object is back in place and playback stopped.
     EXPECT_EQ (&TheMidi(), before);
     EXPECT_EQ (PlaybackClock().transportState.load(), 0);
@@ -180,11 +182,11 @@ TEST_F (MidiExport, OnlyAudibleTracksAreWritten)
     auto bytes = Export();
     EXPECT_EQ (Chunks (bytes).size(), 4u);
     EXPECT_EQ (bytes[11], 3); // the conductor and two tracks
-    EXPECT_EQ (FileNotes (bytes), (std::vector<TNote> {{0, 60, 0, 480}, {2, 62, 0, 480}}));
+    EXPECT_EQ (FileNotes (bytes), (std::vector<TNote> {{0, 60, 0, 480, 90}, {2, 62, 0, 480, 90}}));
     score.tracks[2].displayFlags |= CTrack::kSolo;
     bytes = Export();
     EXPECT_EQ (bytes[11], 2);
-    EXPECT_EQ (FileNotes (bytes), (std::vector<TNote> {{2, 62, 0, 480}}));
+    EXPECT_EQ (FileNotes (bytes), (std::vector<TNote> {{2, 62, 0, 480, 90}}));
 }
 
 TEST_F (MidiExport, NoAudibleTrackKeepsTheFileAndSaysSo)
@@ -239,11 +241,11 @@ TEST_F (MidiExport, RepeatsArePlayedOut)
     AddNote (0, 2, 0, 64, 480);
     AddJump (1, 8, 1, 0); // bars 0 1 0 1 2
     const auto bytes = Export();
-    EXPECT_EQ (FileNotes (bytes), (std::vector<TNote> {{0, 60, 0, 480},
-                                                       {0, 62, 1920, 480},
-                                                       {0, 60, 3840, 480},
-                                                       {0, 62, 5760, 480},
-                                                       {0, 64, 7680, 480}}));
+    EXPECT_EQ (FileNotes (bytes), (std::vector<TNote> {{0, 60, 0, 480, 90},
+                                                       {0, 62, 1920, 480, 90},
+                                                       {0, 60, 3840, 480, 90},
+                                                       {0, 62, 5760, 480, 90},
+                                                       {0, 64, 7680, 480, 90}}));
     // The conductor's End of Track comes after the five measures played.
     const auto conductor = Chunks (bytes)[1].second;
     CMidiFileData reader;
@@ -350,14 +352,17 @@ TEST_F (MidiExport, WhatTheSchedulerPlaysComesBackThroughTheImport)
     score.tracks[1].voices[0].channel = 9; // drums on channel 10
     for (auto& v : score.tracks[2].voices)
         v.channel = 3;
-    AddNote (0, 0, 0, 60, 480);
-    AddNote (0, 0, 480, 64, 960);
-    AddNote (0, 1, 0, 67, 1440);
-    AddNote (0, 2, 0, 72, 240);
-    AddNote (1, 0, 0, 36, 120);
-    AddNote (1, 1, 720, 38, 120);
-    AddNote (2, 0, 960, 48, 1920); // sounds into the second measure
-    AddNote (2, 2, 240, 50, 480);
+    // Each note with a velocity of its own.
+    auto note = [this] (int track, int bar, int clock, int pitch, int length, int velocity)
+    { static_cast<CNote*> (AddNote (track, bar, clock, pitch, length))->Head (0).onVelocity = (uint8_t) velocity; };
+    note (0, 0, 0, 60, 480, 1);
+    note (0, 0, 480, 64, 960, 45);
+    note (0, 1, 0, 67, 1440, 127);
+    note (0, 2, 0, 72, 240, 64);
+    note (1, 0, 0, 36, 120, 110);
+    note (1, 1, 720, 38, 120, 20);
+    note (2, 0, 960, 48, 1920, 77); // sounds into the second measure
+    note (2, 2, 240, 50, 480, 99);
     // The second measure in 3/4 at another tempo.
     TMeter meter;
     meter.topNum = 3;
@@ -369,6 +374,10 @@ TEST_F (MidiExport, WhatTheSchedulerPlaysComesBackThroughTheImport)
     score.bars[2].tempo = 15000;
     const auto played = Played (3 * 1920 + 200);
     ASSERT_EQ (played.size(), 8u);
+    std::multiset<int> velocities;
+    for (const auto& n : played)
+        velocities.insert (n.velocity);
+    EXPECT_EQ (velocities, (std::multiset<int> {1, 20, 45, 64, 77, 99, 110, 127}));
     const auto bytes = Export();
     EXPECT_EQ (FileNotes (bytes), played);
 
@@ -394,7 +403,7 @@ TEST_F (MidiExport, WhatTheSchedulerPlaysComesBackThroughTheImport)
                 {
                     const auto& n = *static_cast<CRawNote*> (it);
                     imported.push_back ({back.tracks[t].voices[0].channel, n.Head (0).pitch, barStart + it->clock,
-                                         (uint16_t) n.Head (0).clocks});
+                                         (uint16_t) n.Head (0).clocks, n.Head (0).onVelocity});
                 }
         }
         barStart += back.bars[b].GetLength();

@@ -3,6 +3,7 @@
 // note-offs.
 
 #include "PlaybackFixture.h"
+#include "support/WaitFor.h"
 
 #include <thread>
 
@@ -65,9 +66,7 @@ TEST_F (Scheduler, InsertionsWhileTheClockStepsStayConsistent)
         if (Short (ThePlayer().GetCurrentClock() + (i % 50), 1))
             ++inserted;
     // Let every inserted event fall due.
-    const auto until = juce::Time::getMillisecondCounter() + 5000;
-    while (ThePlayer().CountEvents() > 0 && juce::Time::getMillisecondCounter() < until)
-        std::this_thread::yield();
+    WaitFor ([] { return ThePlayer().CountEvents() == 0; }, kHungRunMs, 1);
     stop = true;
     audio.join();
     const std::lock_guard<std::mutex> hold (engine.mutex);

@@ -353,3 +353,31 @@ TEST (SynthModule, MonoPartsKeepOneNoteAndGlideWithPortamento)
     EXPECT_EQ (rig.synth->voices[rig.synth->active.index[0]]->key, 60);
     rig.Render (44100);
 }
+
+TEST (SynthModule, ReleasedNoteSoundsForItsRegionsReleaseTime)
+{
+    // Samples from a note-off until the voice is free, for a volume release in timecents.
+    auto releaseSamples = [] (int timecents) {
+        Sf2Layout layout = SineLayout();
+        auto& gens = layout.instruments[0].zones[0].gens; // the sample's generator stays last
+        gens.insert (gens.begin(), Gen (kGenReleaseVol, timecents));
+        SynthRig rig (layout, 64);
+        rig.Send (0x90, 69, 100);
+        rig.Render (4096);
+        rig.Send (0x80, 69, 0);
+        int n = 0;
+        while (rig.Sounding() > 0 && n < 44100 * 8)
+        {
+            rig.Render (64);
+            n += 64;
+        }
+        return n;
+    };
+    const struct
+    {
+        int timecents;
+        double seconds;
+    } cases[] = { { -1200, 0.5 }, { 0, 1.0 }, { 1200, 2.0 } };
+    for (const auto& c : cases)
+        EXPECT_NEAR (releaseSamples (c.timecents) / 44100.0, c.seconds, c.seconds * 0.2) << c.timecents;
+}
