@@ -372,7 +372,7 @@ void CAudioDeviceEngine::ConnectToMaster (int node)
 {
     if (auto* g = currentGraph)
     {
-        const int entry = g->master.EntryNode();
+        const int entry = g->master.InputNode();
         g->Connect (node, 0, entry, 0);
         g->Connect (node, 1, entry, 1);
     }

@@ -55,7 +55,7 @@ void CAudioProcessorGraph::RemoveIllegal() { removeIllegalConnections (Change())
 
 void CAudioProcessorGraph::RouteGmPlayers()
 {
-    const int entry = master.EntryNode();
+    const int entry = master.InputNode();
     for (const int player : { gmPlayerNodes[0].load(), gmPlayerNodes[1].load() })
     {
         if (player <= 0 || GetProcessor (player) == nullptr)

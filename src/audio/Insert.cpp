@@ -75,6 +75,9 @@ void TInsert::Connect (CAudioProcessorGraph& g) const
             g.Connect (s, leftChannel, target, 0);
             g.Connect (s, rightChannel, target, 1);
         }
+    // The GM players follow the master's input when its effects change.
+    if (type == kInsertMaster)
+        g.RouteGmPlayers();
     if (bypassAll || entry == outputNode)
         return;
     int next = outputNode;

@@ -113,6 +113,12 @@ TEST_F (MixTest, AGmPlayerReachesTheMasterOnceWhateverTheTracksItServes)
         EXPECT_EQ (AudioLinksFrom (g, g.gmPlayerNodes[p], &target), 2);
         EXPECT_EQ (target, g.master.EntryNode());
     }
+    // An effect on the master takes the players' path with it.
+    engine->SetInternalEffect (g.master, 0, CAudioDeviceEngine::kEffectEqualizer);
+    ASSERT_NE (g.master.effectNodes[0], -1);
+    int target = -1;
+    EXPECT_EQ (AudioLinksFrom (g, g.gmPlayerNodes[0], &target), 2);
+    EXPECT_EQ (target, g.master.effectNodes[0]);
 }
 
 TEST_F (MixTest, AFileThatWiredAPlayerThroughItsTracksKeepsOnePath)
