@@ -298,7 +298,7 @@ void CAudioDeviceEngine::DeleteGraph (int index)
     graph->releaseResources();
     graph->ClearAll();
     retired.push_back (std::move (graphs[(size_t) index]));
-    while (! graphs.empty() && graphs.back() == nullptr)
+    while (!graphs.empty() && graphs.back() == nullptr)
         graphs.pop_back();
     ReleaseRetired (false);
 }
