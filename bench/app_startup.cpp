@@ -199,26 +199,36 @@ void BM_OpenOrchestralMusicXml (benchmark::State& state)
         return;
     }
     InstallMusicXmlImport();
+    // The engine as the program makes it at start-up; the main view takes it down with
+    // itself, so each run makes it again (untimed) before the open.
     TAudioEngineOptions options;
     options.settingsFile = folder.getChildFile ("Audio.settings");
-    const auto status = InstallAudioEngine (options);
-    state.SetLabel (status.isEmpty() ? "with an audio device" : status.toStdString());
-    const bool device = TheAudioEngine() != nullptr && TheAudioEngine()->HasAudioDevice();
     auto& exchange = Exchange();
-    const auto routing = exchange.createAudioRouting;
     double routed = 0.0;
-    exchange.createAudioRouting = [&routed, routing] (CScore& score)
+    bool device = false;
+    juce::String status;
+    const auto installEngine = [&]
     {
-        const auto start = std::chrono::steady_clock::now();
-        if (routing)
-            routing (score);
-        routed += Milliseconds (start, std::chrono::steady_clock::now());
+        RemoveAudioEngine();
+        status = InstallAudioEngine (options);
+        device = device || (TheAudioEngine() != nullptr && TheAudioEngine()->HasAudioDevice());
+        const auto routing = exchange.createAudioRouting;
+        exchange.createAudioRouting = [&routed, routing] (CScore& score)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            if (routing)
+                routing (score);
+            routed += Milliseconds (start, std::chrono::steady_clock::now());
+        };
     };
     double import = 0.0, engine = 0.0, paint = 0.0, relayout = 0.0;
     for (auto _ : state)
     {
+        state.PauseTiming();
         auto view = std::make_unique<CMainView>();
         view->setBounds (0, 0, 1600, 1000);
+        installEngine();
+        state.ResumeTiming();
         routed = 0.0;
         const auto start = std::chrono::steady_clock::now();
         auto score = std::make_unique<CScore>();
@@ -259,9 +269,9 @@ void BM_OpenOrchestralMusicXml (benchmark::State& state)
     state.counters["engine_pct"] = total > 0.0 ? 100.0 * engine / runs / total : 0.0;
     state.counters["relayout_ms"] = relayout / runs;
     state.counters["device"] = device ? 1 : 0;
-    state.counters["sample_rate"] = TheAudioEngine() != nullptr ? TheAudioEngine()->GetSampleRate() : 0.0f;
-    exchange.createAudioRouting = routing;
+    state.SetLabel (status.isEmpty() ? "with an audio device" : status.toStdString());
     RemoveAudioEngine();
+    exchange.createAudioRouting = nullptr;
     folder.deleteRecursively();
 }
 } // namespace
