@@ -38,15 +38,15 @@ void CAudioProcessorGraph::releaseResources()
 juce::AudioProcessorGraph::UpdateKind CAudioProcessorGraph::Change()
 {
     const auto kind = Update();
-    rebuildPending = rebuildPending || kind == UpdateKind::async;
+    if (kind == UpdateKind::async)
+        rebuildPending.store (true);
     return kind;
 }
 
 bool CAudioProcessorGraph::RebuildNow()
 {
-    if (!rebuildPending)
+    if (!rebuildPending.exchange (false))
         return false;
-    rebuildPending = false;
     removeIllegalConnections (UpdateKind::sync);
     return true;
 }

@@ -98,7 +98,7 @@ public:
 private:
     static constexpr int kInboxTable = 4096;
     std::atomic<bool> prepared{false};
-    bool rebuildPending = false;
+    std::atomic<bool> rebuildPending {false};
     UpdateKind Change();
     std::array<std::atomic<CProcessorExtensions*>, kInboxTable> inboxes {};
     mutable std::atomic<int> senders {0};
