@@ -16,20 +16,20 @@
 #include "app/MainView.h"
 #include "audio/AudioEngine.h"
 #include "audio/DocumentGraphs.h"
+#include "edit/PagePane.h"
+#include "edit/ScoreView.h"
 #include "exchange/MusicXmlReader.h"
 #include "files/OpenResult.h"
-#include "edit/PagePane.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "platform/Fonts.h"
-#include "edit/ScoreView.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -100,14 +100,14 @@ struct TOrchestraPart
     int octave;
 };
 constexpr TOrchestraPart kOrchestra[] = {
-    { "Piccolo", 73, "G", 2, 5 },     { "Flute 1", 74, "G", 2, 5 },     { "Flute 2", 74, "G", 2, 5 },
-    { "Oboe 1", 69, "G", 2, 4 },      { "Oboe 2", 69, "G", 2, 4 },      { "Clarinet 1", 72, "G", 2, 4 },
-    { "Clarinet 2", 72, "G", 2, 4 },  { "Bassoon 1", 71, "F", 4, 3 },   { "Bassoon 2", 71, "F", 4, 2 },
-    { "Horn 1", 61, "G", 2, 4 },      { "Horn 2", 61, "G", 2, 4 },      { "Horn 3", 61, "G", 2, 4 },
-    { "Horn 4", 61, "G", 2, 4 },      { "Trumpet 1", 57, "G", 2, 4 },   { "Trumpet 2", 57, "G", 2, 4 },
-    { "Trombone 1", 58, "F", 4, 3 },  { "Trombone 2", 58, "F", 4, 3 },  { "Tuba", 59, "F", 4, 2 },
-    { "Timpani", 48, "F", 4, 2 },     { "Violin I", 41, "G", 2, 4 },    { "Violin II", 41, "G", 2, 4 },
-    { "Viola", 42, "C", 3, 3 },       { "Violoncello", 43, "F", 4, 3 }, { "Contrabass", 44, "F", 4, 2 },
+    {"Piccolo", 73, "G", 2, 5},    {"Flute 1", 74, "G", 2, 5},     {"Flute 2", 74, "G", 2, 5},
+    {"Oboe 1", 69, "G", 2, 4},     {"Oboe 2", 69, "G", 2, 4},      {"Clarinet 1", 72, "G", 2, 4},
+    {"Clarinet 2", 72, "G", 2, 4}, {"Bassoon 1", 71, "F", 4, 3},   {"Bassoon 2", 71, "F", 4, 2},
+    {"Horn 1", 61, "G", 2, 4},     {"Horn 2", 61, "G", 2, 4},      {"Horn 3", 61, "G", 2, 4},
+    {"Horn 4", 61, "G", 2, 4},     {"Trumpet 1", 57, "G", 2, 4},   {"Trumpet 2", 57, "G", 2, 4},
+    {"Trombone 1", 58, "F", 4, 3}, {"Trombone 2", 58, "F", 4, 3},  {"Tuba", 59, "F", 4, 2},
+    {"Timpani", 48, "F", 4, 2},    {"Violin I", 41, "G", 2, 4},    {"Violin II", 41, "G", 2, 4},
+    {"Viola", 42, "C", 3, 3},      {"Violoncello", 43, "F", 4, 3}, {"Contrabass", 44, "F", 4, 2},
 };
 
 std::string OrchestralScore (int parts, int bars)
@@ -119,13 +119,13 @@ std::string OrchestralScore (int parts, int bars)
     {
         const auto& part = kOrchestra[p % kinds];
         const auto id = "P" + std::to_string (p + 1);
-        text += "<score-part id=\"" + id + "\"><part-name>" + part.name + "</part-name><score-instrument id=\"" + id
-                + "-I1\"><instrument-name>" + part.name + "</instrument-name></score-instrument><midi-instrument id=\""
-                + id + "-I1\"><midi-channel>" + std::to_string (p % 16 + 1) + "</midi-channel><midi-program>"
-                + std::to_string (part.program) + "</midi-program></midi-instrument></score-part>\n";
+        text += "<score-part id=\"" + id + "\"><part-name>" + part.name + "</part-name><score-instrument id=\"" + id +
+                "-I1\"><instrument-name>" + part.name + "</instrument-name></score-instrument><midi-instrument id=\"" +
+                id + "-I1\"><midi-channel>" + std::to_string (p % 16 + 1) + "</midi-channel><midi-program>" +
+                std::to_string (part.program) + "</midi-program></midi-instrument></score-part>\n";
     }
     text += "</part-list>\n";
-    static const char* const steps[] = { "C", "D", "E", "F", "G", "A", "B" };
+    static const char* const steps[] = {"C", "D", "E", "F", "G", "A", "B"};
     for (int p = 0; p < parts; ++p)
     {
         const auto& part = kOrchestra[p % kinds];
@@ -134,19 +134,21 @@ std::string OrchestralScore (int parts, int bars)
         {
             text += "<measure number=\"" + std::to_string (b) + "\">";
             if (b == 1)
-                text += std::string ("<attributes><divisions>2</divisions><key><fifths>-1</fifths></key><time><beats>4</beats>"
-                                     "<beat-type>4</beat-type></time><clef><sign>")
-                        + part.clef + "</sign><line>" + std::to_string (part.clefLine) + "</line></clef></attributes>";
+                text += std::string (
+                            "<attributes><divisions>2</divisions><key><fifths>-1</fifths></key><time><beats>4</beats>"
+                            "<beat-type>4</beat-type></time><clef><sign>") +
+                        part.clef + "</sign><line>" + std::to_string (part.clefLine) + "</line></clef></attributes>";
             if (b == 1)
-                text += "<direction placement=\"below\"><direction-type><dynamics><mf/></dynamics></direction-type></direction>";
+                text += "<direction "
+                        "placement=\"below\"><direction-type><dynamics><mf/></dynamics></direction-type></direction>";
             // Four bar shapes in turn: quarters, eighths in beamed pairs, a half with a
             // rest, a whole note.
             const int shape = (b + p) % 4;
             auto note = [&] (int n, int duration, const char* type, const char* beam)
             {
-                text += std::string ("<note><pitch><step>") + steps[(n + p + b) % 7] + "</step><octave>"
-                        + std::to_string (part.octave) + "</octave></pitch><duration>" + std::to_string (duration)
-                        + "</duration><voice>1</voice><type>" + type + "</type>";
+                text += std::string ("<note><pitch><step>") + steps[(n + p + b) % 7] + "</step><octave>" +
+                        std::to_string (part.octave) + "</octave></pitch><duration>" + std::to_string (duration) +
+                        "</duration><voice>1</voice><type>" + type + "</type>";
                 if (beam != nullptr)
                     text += std::string ("<beam number=\"1\">") + beam + "</beam>";
                 text += "</note>";
@@ -191,30 +193,42 @@ void BM_OpenOrchestralMusicXml (benchmark::State& state)
     const auto folder = juce::File::createTempFile ("kantorel-orchestra");
     folder.createDirectory();
     const auto file = folder.getChildFile ("orchestra.musicxml");
-    if (! WriteOrchestralScore (file, parts, bars))
+    if (!WriteOrchestralScore (file, parts, bars))
     {
         state.SkipWithError ("the score could not be written");
         return;
     }
     InstallMusicXmlImport();
+    // The engine as the program makes it at start-up; the main view takes it down with
+    // itself, so each run makes it again (untimed) before the open.
     TAudioEngineOptions options;
     options.settingsFile = folder.getChildFile ("Audio.settings");
-    InstallAudioEngine (options);
     auto& exchange = Exchange();
-    const auto routing = exchange.createAudioRouting;
     double routed = 0.0;
-    exchange.createAudioRouting = [&routed, routing] (CScore& score)
+    bool device = false;
+    juce::String status;
+    const auto installEngine = [&]
     {
-        const auto start = std::chrono::steady_clock::now();
-        if (routing)
-            routing (score);
-        routed += Milliseconds (start, std::chrono::steady_clock::now());
+        RemoveAudioEngine();
+        status = InstallAudioEngine (options);
+        device = device || (TheAudioEngine() != nullptr && TheAudioEngine()->HasAudioDevice());
+        const auto routing = exchange.createAudioRouting;
+        exchange.createAudioRouting = [&routed, routing] (CScore& score)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            if (routing)
+                routing (score);
+            routed += Milliseconds (start, std::chrono::steady_clock::now());
+        };
     };
     double import = 0.0, engine = 0.0, paint = 0.0, relayout = 0.0;
     for (auto _ : state)
     {
+        state.PauseTiming();
         auto view = std::make_unique<CMainView>();
         view->setBounds (0, 0, 1600, 1000);
+        installEngine();
+        state.ResumeTiming();
         routed = 0.0;
         const auto start = std::chrono::steady_clock::now();
         auto score = std::make_unique<CScore>();
@@ -254,14 +268,19 @@ void BM_OpenOrchestralMusicXml (benchmark::State& state)
     state.counters["total_ms"] = total;
     state.counters["engine_pct"] = total > 0.0 ? 100.0 * engine / runs / total : 0.0;
     state.counters["relayout_ms"] = relayout / runs;
-    state.counters["device"] = TheAudioEngine() != nullptr && TheAudioEngine()->HasAudioDevice() ? 1 : 0;
-    exchange.createAudioRouting = routing;
+    state.counters["device"] = device ? 1 : 0;
+    state.SetLabel (status.isEmpty() ? "with an audio device" : status.toStdString());
     RemoveAudioEngine();
+    exchange.createAudioRouting = nullptr;
     folder.deleteRecursively();
 }
 } // namespace
 
-BENCHMARK (BM_OpenOrchestralMusicXml)->Args ({ 24, 100 })->Args ({ 22, 41 })->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_OpenOrchestralMusicXml)
+    ->Args ({24, 100})
+    ->Args ({22, 41})
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (2);
 BENCHMARK (BM_FirstPaintSmallScore)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_FirstPaintFixtureScoreFromItsFile)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_FirstPaint64Tracks2000Bars)->Unit (benchmark::kMillisecond)->Iterations (2);

@@ -298,7 +298,7 @@ void CAudioDeviceEngine::DeleteGraph (int index)
     graph->releaseResources();
     graph->ClearAll();
     retired.push_back (std::move (graphs[(size_t) index]));
-    while (! graphs.empty() && graphs.back() == nullptr)
+    while (!graphs.empty() && graphs.back() == nullptr)
         graphs.pop_back();
     ReleaseRetired (false);
 }
@@ -372,7 +372,7 @@ void CAudioDeviceEngine::ConnectToMaster (int node)
 {
     if (auto* g = currentGraph)
     {
-        const int entry = g->master.EntryNode();
+        const int entry = g->master.InputNode();
         g->Connect (node, 0, entry, 0);
         g->Connect (node, 1, entry, 1);
     }

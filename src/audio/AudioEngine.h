@@ -234,8 +234,8 @@ private:
     // The graph the engine's operations edit (message thread) and the one the senders
     // reach (published by SelectGraph, withdrawn before a graph is retired).
     CAudioProcessorGraph* currentGraph = nullptr;
-    std::atomic<CAudioProcessorGraph*> playing {nullptr};
-    std::atomic<int> senders {0};
+    std::atomic<CAudioProcessorGraph*> playing{nullptr};
+    std::atomic<int> senders{0};
     juce::StringArray outputNames;
     juce::StringArray midiInputs;
     std::vector<juce::MidiDeviceInfo> midiInputInfos;

@@ -38,31 +38,34 @@ void CAudioProcessorGraph::releaseResources()
 juce::AudioProcessorGraph::UpdateKind CAudioProcessorGraph::Change()
 {
     const auto kind = Update();
-    rebuildPending = rebuildPending || kind == UpdateKind::async;
+    if (kind == UpdateKind::async)
+        rebuildPending.store (true);
     return kind;
 }
 
 bool CAudioProcessorGraph::RebuildNow()
 {
-    if (! rebuildPending)
+    if (!rebuildPending.exchange (false))
         return false;
-    rebuildPending = false;
     removeIllegalConnections (UpdateKind::sync);
     return true;
 }
 
-void CAudioProcessorGraph::RemoveIllegal() { removeIllegalConnections (Change()); }
+void CAudioProcessorGraph::RemoveIllegal()
+{
+    removeIllegalConnections (Change());
+}
 
 void CAudioProcessorGraph::RouteGmPlayers()
 {
-    const int entry = master.EntryNode();
-    for (const int player : { gmPlayerNodes[0].load(), gmPlayerNodes[1].load() })
+    const int entry = master.InputNode();
+    for (const int player : {gmPlayerNodes[0].load(), gmPlayerNodes[1].load()})
     {
         if (player <= 0 || GetProcessor (player) == nullptr)
             continue;
         for (const auto& c : getConnections())
-            if (FromNodeId (c.source.nodeID) == player && c.source.channelIndex != midiChannelIndex
-                && FromNodeId (c.destination.nodeID) != entry)
+            if (FromNodeId (c.source.nodeID) == player && c.source.channelIndex != midiChannelIndex &&
+                FromNodeId (c.destination.nodeID) != entry)
                 removeConnection (c, Change());
         if (entry >= 0)
         {
@@ -104,7 +107,7 @@ bool CAudioProcessorGraph::Connect (int source, int sourceChannel, int target, i
 {
     if (source < 0 || target < 0)
         return false;
-    const Connection c { { ToNodeId (source), sourceChannel }, { ToNodeId (target), targetChannel } };
+    const Connection c{{ToNodeId (source), sourceChannel}, {ToNodeId (target), targetChannel}};
     // Checked first, so that a refused or existing link asks for no rebuild.
     return canConnect (c) && addConnection (c, Change());
 }
@@ -113,7 +116,7 @@ bool CAudioProcessorGraph::Disconnect (int source, int sourceChannel, int target
 {
     if (source < 0 || target < 0)
         return false;
-    const Connection c { { ToNodeId (source), sourceChannel }, { ToNodeId (target), targetChannel } };
+    const Connection c{{ToNodeId (source), sourceChannel}, {ToNodeId (target), targetChannel}};
     return isConnected (c) && removeConnection (c, Change());
 }
 

@@ -87,7 +87,7 @@ public:
     std::vector<audio::TInsert> trackUnits, groupUnits, effectUnits;
     audio::TInsert master;
     // Read by the threads that send to ports (any thread).
-    std::atomic<int> gmPlayerNodes[2] = { 0, 0 };
+    std::atomic<int> gmPlayerNodes[2] = {0, 0};
     int audioOutputNode = -1;
     int slotIndex = -1;
     // The open document this graph belongs to (0: none), and the graph's text as it was
@@ -97,8 +97,8 @@ public:
 
 private:
     static constexpr int kInboxTable = 4096;
-    std::atomic<bool> prepared {false};
-    bool rebuildPending = false;
+    std::atomic<bool> prepared{false};
+    std::atomic<bool> rebuildPending {false};
     UpdateKind Change();
     std::array<std::atomic<CProcessorExtensions*>, kInboxTable> inboxes {};
     mutable std::atomic<int> senders {0};

@@ -131,7 +131,7 @@ void CreateAudioRouting (CScore& score)
     const bool made = GraphOf (dg) == nullptr;
     if (made && !CreateDocumentGraph (*engine, dg))
         return;
-    if (! made)
+    if (!made)
         engine->SelectGraph (dg.slot);
     for (int t = 0; t < score.tracks.Count(); ++t)
     {

@@ -70,11 +70,14 @@ void TInsert::Connect (CAudioProcessorGraph& g) const
         return;
     const int target = bypassAll ? outputNode : entry;
     for (int s : sources)
-        if (s != -1 && ! SkipsSource (g, s))
+        if (s != -1 && !SkipsSource (g, s))
         {
             g.Connect (s, leftChannel, target, 0);
             g.Connect (s, rightChannel, target, 1);
         }
+    // The GM players follow the master's input when its effects change.
+    if (type == kInsertMaster)
+        g.RouteGmPlayers();
     if (bypassAll || entry == outputNode)
         return;
     int next = outputNode;
@@ -118,7 +121,7 @@ void TInsert::AddSource (CAudioProcessorGraph& g, int node)
     if (slot == std::end (sources))
         return;
     const bool samePair = type != kInsertTrack || (leftChannel == 0 && rightChannel == 1);
-    if (! samePair)
+    if (!samePair)
         Disconnect (g);
     *slot = node;
     if (type == kInsertTrack)
@@ -127,9 +130,9 @@ void TInsert::AddSource (CAudioProcessorGraph& g, int node)
         rightChannel = 1;
     }
     const int entry = EntryNode();
-    if (! samePair)
+    if (!samePair)
         Connect (g);
-    else if (entry != -1 && node != -1 && ! SkipsSource (g, node))
+    else if (entry != -1 && node != -1 && !SkipsSource (g, node))
     {
         // Only the new source's links: the others stand as they are.
         const int target = bypassAll ? outputNode : entry;

@@ -49,6 +49,9 @@ struct TInsert
     void Reset();
     // The first active effect, else the output node.
     int EntryNode() const;
+    // Where the unit's sources are wired: the output node while every effect is bypassed,
+    // else the entry node.
+    int InputNode() const { return bypassAll ? outputNode : EntryNode(); }
 
     void Init (CAudioProcessorGraph& g);
     void Connect (CAudioProcessorGraph& g) const;

@@ -44,7 +44,8 @@ int AudioLinksFrom (const CAudioProcessorGraph& g, int node, int* target = nullp
 {
     int n = 0;
     for (const auto& c : g.getConnections())
-        if (FromNodeId (c.source.nodeID) == node && c.source.channelIndex != juce::AudioProcessorGraph::midiChannelIndex)
+        if (FromNodeId (c.source.nodeID) == node &&
+            c.source.channelIndex != juce::AudioProcessorGraph::midiChannelIndex)
         {
             ++n;
             if (target != nullptr)
@@ -113,6 +114,12 @@ TEST_F (MixTest, AGmPlayerReachesTheMasterOnceWhateverTheTracksItServes)
         EXPECT_EQ (AudioLinksFrom (g, g.gmPlayerNodes[p], &target), 2);
         EXPECT_EQ (target, g.master.EntryNode());
     }
+    // An effect on the master takes the players' path with it.
+    engine->SetInternalEffect (g.master, 0, CAudioDeviceEngine::kEffectEqualizer);
+    ASSERT_NE (g.master.effectNodes[0], -1);
+    int target = -1;
+    EXPECT_EQ (AudioLinksFrom (g, g.gmPlayerNodes[0], &target), 2);
+    EXPECT_EQ (target, g.master.effectNodes[0]);
 }
 
 TEST_F (MixTest, AFileThatWiredAPlayerThroughItsTracksKeepsOnePath)
@@ -124,11 +131,11 @@ TEST_F (MixTest, AFileThatWiredAPlayerThroughItsTracksKeepsOnePath)
     const int a = e.AddTrackUnit(), b = e.AddTrackUnit();
     g.trackUnits[(size_t) a].AddSource (g, gm);
     g.trackUnits[(size_t) b].AddSource (g, gm);
-    auto xml = e.WriteGraphXml (g, { a, b });
+    auto xml = e.WriteGraphXml (g, {a, b});
     // As an older writer stored it: the player into both units as well as the master.
     auto* connections = xml->getChildByName ("CONNECTIONS");
     ASSERT_NE (connections, nullptr);
-    for (int unit : { a, b })
+    for (int unit : {a, b})
         for (int channel = 0; channel < 2; ++channel)
         {
             auto* c = connections->createNewChildElement ("CONNECTION");
@@ -150,7 +157,7 @@ TEST_F (MixTest, ATracksUnitActsOnItsSourceAlone)
 {
     // The sources are constant levels, so the mix of several tracks is the sum of each
     // track's own mix; a fader's law is the output stage's, whatever it is.
-    const auto one = [this] (float level, float gain) { return Mix ({ { level, gain, false } }); };
+    const auto one = [this] (float level, float gain) { return Mix ({{level, gain, false}}); };
     struct Case
     {
         const char* what;
@@ -158,14 +165,17 @@ TEST_F (MixTest, ATracksUnitActsOnItsSourceAlone)
         float expected;
     };
     const Case cases[] = {
-        { "beside three silent tracks", { { 0.25f, 1, false }, { 0, 1, false }, { 0, 1, false }, { 0, 1, false } },
-          one (0.25f, 1) },
-        { "two sounding tracks add", { { 0.25f, 1, false }, { 0.125f, 1, false }, { 0, 1, false } },
-          one (0.25f, 1) + one (0.125f, 1) },
-        { "a muted track is silent", { { 0.25f, 1, true }, { 0.125f, 1, false } }, one (0.125f, 1) },
-        { "every track muted", { { 0.25f, 1, true }, { 0.125f, 1, true } }, 0.0f },
-        { "a fader acts on its track only", { { 0.25f, 0.5f, false }, { 0.125f, 1, false } },
-          one (0.25f, 0.5f) + one (0.125f, 1) },
+        {"beside three silent tracks",
+         {{0.25f, 1, false}, {0, 1, false}, {0, 1, false}, {0, 1, false}},
+         one (0.25f, 1)},
+        {"two sounding tracks add",
+         {{0.25f, 1, false}, {0.125f, 1, false}, {0, 1, false}},
+         one (0.25f, 1) + one (0.125f, 1)},
+        {"a muted track is silent", {{0.25f, 1, true}, {0.125f, 1, false}}, one (0.125f, 1)},
+        {"every track muted", {{0.25f, 1, true}, {0.125f, 1, true}}, 0.0f},
+        {"a fader acts on its track only",
+         {{0.25f, 0.5f, false}, {0.125f, 1, false}},
+         one (0.25f, 0.5f) + one (0.125f, 1)},
     };
     ASSERT_GT (one (0.25f, 1), 0.0f);
     ASSERT_LT (one (0.25f, 0.5f), one (0.25f, 1));
@@ -177,35 +187,39 @@ TEST_F (MixTest, GraphsOpenedPlayedAndClosedAreNeverReadFreedBySenders)
 {
     auto& e = MakeOffline();
     Prepare (48000.0, 256);
-    std::atomic<bool> stop {false};
+    std::atomic<bool> stop{false};
     // The device's thread: a block, then what the playback tick sends inside it.
-    std::thread device ([&] {
-        std::vector<float> l (256), r (256);
-        float* outs[2] = { l.data(), r.data() };
-        int n = 0;
-        while (! stop.load())
+    std::thread device (
+        [&]
         {
-            e.GetPlayer().audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, 256, {});
-            e.SendToPort (n % 2, 0, juce::MidiMessage::noteOn (n % 16 + 1, 40 + n % 40, (juce::uint8) 80));
-            e.SendToPort (n % 2, 0, juce::MidiMessage::noteOff (n % 16 + 1, 40 + (n + 7) % 40));
-            ++n;
-        }
-    });
+            std::vector<float> l (256), r (256);
+            float* outs[2] = {l.data(), r.data()};
+            int n = 0;
+            while (!stop.load())
+            {
+                e.GetPlayer().audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, 256, {});
+                e.SendToPort (n % 2, 0, juce::MidiMessage::noteOn (n % 16 + 1, 40 + n % 40, (juce::uint8) 80));
+                e.SendToPort (n % 2, 0, juce::MidiMessage::noteOff (n % 16 + 1, 40 + (n + 7) % 40));
+                ++n;
+            }
+        });
     // MIDI input threads playing through to the graph as well, without pause, so that a
     // graph withdrawn while one of them holds it is caught being freed under it.
     std::vector<std::thread> inputs;
     for (int t = 0; t < 3; ++t)
-        inputs.emplace_back ([&, t] {
-            int n = 0;
-            while (! stop.load())
+        inputs.emplace_back (
+            [&, t]
             {
-                if (t == 0)
-                    e.SendToPort (2000 + 2 + n % 8, 0, juce::MidiMessage::controllerEvent (1, 7, n % 128));
-                else
-                    e.SendToPort (t - 1, 0, juce::MidiMessage::controllerEvent (n % 16 + 1, 10, n % 128));
-                ++n;
-            }
-        });
+                int n = 0;
+                while (!stop.load())
+                {
+                    if (t == 0)
+                        e.SendToPort (2000 + 2 + n % 8, 0, juce::MidiMessage::controllerEvent (1, 7, n % 128));
+                    else
+                        e.SendToPort (t - 1, 0, juce::MidiMessage::controllerEvent (n % 16 + 1, 10, n % 128));
+                    ++n;
+                }
+            });
     std::vector<int> open;
     for (int i = 0; i < 40; ++i)
     {

@@ -59,7 +59,8 @@ struct TrackUnitTest : AudioTest
     {
         int links = 0;
         for (const auto& c : Graph().getConnections())
-            if (FromNodeId (c.source.nodeID) == node && c.source.channelIndex != juce::AudioProcessorGraph::midiChannelIndex)
+            if (FromNodeId (c.source.nodeID) == node &&
+                c.source.channelIndex != juce::AudioProcessorGraph::midiChannelIndex)
                 links += FromNodeId (c.destination.nodeID) == Graph().master.EntryNode() ? 1 : 100;
         return links == 2;
     }
@@ -89,7 +90,7 @@ TEST_F (TrackUnitTest, APortGivesTheTrackAnEngineUnitWiredAsThePortNeeds)
         else
         {
             const int node = Engine().GetGmPlayerNode (c.player);
-            EXPECT_EQ (Sources (*unit), std::vector<int> {node});
+            EXPECT_EQ (Sources (*unit), std::vector<int>{node});
         }
         // The unit names its player; the player's sound reaches the master once, straight.
         EXPECT_FALSE (Wired (gm0, *unit));
