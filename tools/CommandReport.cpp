@@ -34,7 +34,10 @@ juce::String RunsOf (const TCommandRow& row)
         return "task";
     if (row.slot != TSlot::None)
         return "handler";
-    if (row.perform == TPerform::kOwn || row.dispatch == TDispatch::kNew || row.dispatch == TDispatch::kRecent)
+    // The content component's own actions, and the dispatcher's: New, the recent scores and
+    // Repeat Last Command.
+    if (row.perform == TPerform::kOwn || row.dispatch == TDispatch::kNew || row.dispatch == TDispatch::kRecent ||
+        row.first == cmd::RepeatLast)
         return "own";
     return "none";
 }

@@ -5,6 +5,7 @@
 #include "panels/PaletteCommands.h"
 #include "playback/DefinitionMenus.h"
 #include "settings/AppearancePrefs.h"
+#include "util/CommandIds.h"
 #include "widgets/Theme.h"
 
 namespace kantorel
@@ -209,7 +210,7 @@ void CMixerTools::buttonClicked (juce::Button* button)
         if (target != track)
             target->score->modified = true;
         if (Mixer().dispatch)
-            Mixer().dispatch (3569);
+            Mixer().dispatch (cmd::ResolveSoloMute);
         if (auto& r = Panels().services.repaintMainView)
             r();
         Refresh();

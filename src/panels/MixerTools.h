@@ -26,7 +26,7 @@ struct MixerServices
     std::function<void (int track, int voice, int controller, int value)> setController;
     std::function<void (int track, int voice, bool on)> setSolo;
     std::function<void (int track, int voice, int patch)> setPatch;
-    std::function<void (int id)> dispatch; // command 3569 after a mute change
+    std::function<void (int id)> dispatch; // the solo and mute resolve after a mute change
     std::function<juce::Image (const CTrack& track)> picture;
     std::function<juce::String (const CTrack& track, int voice)> programName;
     // Fills the program menu of the track's voice; empty: none offered.
