@@ -122,26 +122,23 @@ TRect CPage::PlaceHeader (CArtist& artist, int a, bool draw, float& centredFoote
     if (score == nullptr || a < 0 || a >= 4)
         return {};
     const auto& entry = score->headerItems[a];
-    const auto content = GetContentRect();
     const bool footer = a >= 2;
+    juce::String text = entry.text;
+    const bool placeholder = text.isEmpty();
+    if (placeholder ? (!draw || DrawingForOutput() || GetIndex() != 0 || score->fullScore != nullptr)
+                    : GetIndex() < entry.startingPage)
+        return {};
+    const auto content = GetContentRect();
     TFontScope fonts (artist);
     const float size = SetTextFont (artist, *score, entry.font);
     TFontMetrics m{};
     artist.GetFontMetrics (m);
     const float ascent = std::max (1.0f, (float) m.ascent - 2.0f);
     const float descent = std::max (0.0f, (float) m.descent);
-    juce::String text = entry.text;
-    const bool placeholder = text.isEmpty();
     if (placeholder)
-    {
-        if (!draw || DrawingForOutput() || GetIndex() != 0 || score->fullScore != nullptr)
-            return {};
         text = juce::String ("[") + (footer ? "Footer" : "Header") + "]";
-    }
     else
     {
-        if (GetIndex() < entry.startingPage)
-            return {};
         const auto now = juce::Time::getCurrentTime();
         text = ExpandHeaderCodes (text, GetIndex() + entry.pageOffset + 1, score->GetPageCount(),
                                   now.toString (true, false), now.toString (false, true, false));
@@ -194,6 +191,8 @@ float CPage::FooterTextHeight (CArtist& artist) const
     float height = 0.0f;
     for (int a = 2; a < 4; ++a)
     {
+        if (score == nullptr || score->headerItems[a].text.isEmpty() || score->headerItems[a].justification != 1)
+            continue;
         float centred = 0.0f;
         PlaceHeader (artist, a, false, centred);
         if (centred > 0.0f)
@@ -213,7 +212,7 @@ TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& ti
     if (score == nullptr || k < 0 || k >= 4)
         return {};
     const auto& block = score->titleBlocks[k];
-    if (GetIndex() != 0 && !block.allPages)
+    if ((GetIndex() != 0 && !block.allPages) || (!draw && block.text.isEmpty()))
         return {};
     const auto content = GetContentRect();
     TFontScope fonts (artist);
