@@ -477,7 +477,7 @@ public:
     // The whole layout of the score: measure states, system and page breaking,
     // relinking and justification (Update with TScoreUpdate::Measures()).
     void Relayout();
-    // The one entry to layout (ScoreUpdate.cpp): the steps asked, in TScoreUpdate's fixed
+    // The one entry to layout (Breaking.cpp): the steps asked, in TScoreUpdate's fixed
     // order (renumber, measure states, spacing, systems, breaking, pages, items). False
     // when a measure could not be spaced; the other steps still ran.
     bool Update (const TScoreUpdate& what);
