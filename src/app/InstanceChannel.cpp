@@ -85,12 +85,14 @@ void CInstanceListener::run()
         if (length < 0 || length > kMaxForwardedBytes)
         {
             DropPending(); // not a message of ours: nothing of its body is taken as a message
+            ++refused;
             continue;
         }
         juce::HeapBlock<char> data ((size_t) length + 1, true);
         if (length > 0 && pipe.read (data.get(), length, 1000) != length)
         {
             DropPending(); // what comes late of a short body belongs to no message
+            ++refused;
             continue;
         }
         auto text = juce::String::fromUTF8 (data.get(), length);

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,9 @@ public:
     CInstanceListener (const juce::File& folder, std::function<void (const juce::String&)> onText);
     ~CInstanceListener() override;
     bool IsListening() const { return listening; }
+    // Messages refused so far (a bad length or a short body), each counted once its rest
+    // has been dropped.
+    int RefusedCount() const { return refused.load(); }
 
 private:
     void run() override;
@@ -35,6 +39,7 @@ private:
     std::function<void (const juce::String&)> onText;
     bool listening = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    std::atomic<int> refused {0};
 };
 
 // What a second start forwards: the first command-line parameter, made absolute against

@@ -626,6 +626,8 @@ TEST (CommandFiles, QuickHelpOpensOnlyAPlainNameInItsFolder)
     help.getChildFile ("Kantorel 5 Quick Help.html").replaceWithText ("<html/>");
     data.dir.getChildFile ("outside.html").replaceWithText ("<html/>");
     help.getChildFile ("sub").createDirectory();
+    // The data folder of the run, put back at the end (dataDir() reads the variable).
+    const auto runData = test::dataDir().getFullPathName();
     ::setenv ("KANTOREL_DATA_DIR", data.dir.getFullPathName().toRawUTF8(), 1);
     juce::Array<juce::File> opened;
     Commands().openDocumentFile = [&] (const juce::File& f)
@@ -637,7 +639,7 @@ TEST (CommandFiles, QuickHelpOpensOnlyAPlainNameInItsFolder)
     for (const char* name : {"../outside.html", "sub", "missing.html", "", "a/b.html", "..", "$(reboot).html"})
         EXPECT_FALSE (OpenQuickHelp (name)) << name;
     EXPECT_EQ (opened, (juce::Array<juce::File>{help.getChildFile ("Kantorel 5 Quick Help.html")}));
-    ::setenv ("KANTOREL_DATA_DIR", test::dataDir().getFullPathName().toRawUTF8(), 1);
+    ::setenv ("KANTOREL_DATA_DIR", runData.toRawUTF8(), 1);
 }
 
 TEST_F (CommandsFixture, RealKeyPressesReachTheirCommands)

@@ -8,6 +8,7 @@
 #include "model/Track.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
+#include "support/WaitFor.h"
 #include "widgets/ComboFillers.h"
 #include "widgets/Label.h"
 #include "widgets/WidgetState.h"
@@ -216,12 +217,6 @@ juce::MemoryBlock Frame (int length, const juce::String& body)
     return out.getMemoryBlock();
 }
 
-void PumpFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
 } // namespace
 
 TEST (InstanceChannel, RefusesBadLengthsAndShortBodies)
@@ -250,13 +245,16 @@ TEST (InstanceChannel, RefusesBadLengthsAndShortBodies)
         CInstanceListener listener (folder, [&] (const juce::String& s) { received.add (s); });
         ASSERT_TRUE (listener.IsListening());
         ASSERT_TRUE (WriteRaw (folder, c.bytes)) << c.what;
-        PumpFor (1500); // longer than the listener waits for a body
+        // The listener refuses it and drops its rest; nothing of it arrives.
+        EXPECT_TRUE (test::PumpUntil ([&] { return listener.RefusedCount() == 1; })) << c.what;
         EXPECT_TRUE (received.isEmpty()) << c.what << ": " << received.joinIntoString ("|");
+        // The next proper messages arrive alone: nothing comes between or before them.
         EXPECT_TRUE (SendToRunningInstance (folder, "/s/next.kntx")) << c.what;
-        for (int i = 0; i < 200 && received.isEmpty(); ++i)
-            PumpFor (10);
-        PumpFor (200);
-        EXPECT_EQ (received.joinIntoString ("|"), "/s/next.kntx") << c.what;
+        EXPECT_TRUE (test::PumpUntil ([&] { return received.size() >= 1; })) << c.what;
+        EXPECT_TRUE (SendToRunningInstance (folder, "/s/last.kntx")) << c.what;
+        EXPECT_TRUE (test::PumpUntil ([&] { return received.contains ("/s/last.kntx"); })) << c.what;
+        EXPECT_EQ (received.joinIntoString ("|"), "/s/next.kntx|/s/last.kntx") << c.what;
+        EXPECT_EQ (listener.RefusedCount(), 1) << c.what;
     }
 }
 

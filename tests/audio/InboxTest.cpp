@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,8 @@ TEST (MidiInbox, DeliversInOrderAndCountsWhatDoesNotFit)
 
 TEST (MidiInbox, ThreeProducersAgainstTheConsumerLoseNothingUncounted)
 {
+    // Each producer sends its numbered messages, sending one again while the ring is full;
+    // every refusal is counted as an overflow, and every message arrives once, in order.
     auto inbox = std::make_unique<CMidiInbox>();
     constexpr int kPerThread = 60000;
     std::atomic<bool> done {false};
@@ -54,15 +58,16 @@ TEST (MidiInbox, ThreeProducersAgainstTheConsumerLoseNothingUncounted)
         auto take = [&] (const TInboxEvent& e) {
             const int producer = e.bytes[0] & 0x0f;
             const int seq = e.bytes[1] | (e.bytes[2] << 7) | (e.bytes[3] << 14);
-            if (seq <= last[(size_t) producer])
+            if (producer > 2 || seq != last[(size_t) std::min (producer, 2)] + 1)
                 ordered = false;
-            last[(size_t) producer] = seq;
+            last[(size_t) std::min (producer, 2)] = seq;
             ++received;
         };
         while (! done.load())
             inbox->Drain (take);
         inbox->Drain (take);
     });
+    std::atomic<int64_t> refused {0};
     std::vector<std::thread> producers;
     for (int p = 0; p < 3; ++p)
         producers.emplace_back ([&, p] {
@@ -70,13 +75,19 @@ TEST (MidiInbox, ThreeProducersAgainstTheConsumerLoseNothingUncounted)
             {
                 const uint8_t m[4] = { (uint8_t) (0x90 | p), (uint8_t) (i & 0x7f), (uint8_t) ((i >> 7) & 0x7f),
                                        (uint8_t) ((i >> 14) & 0x7f) };
-                inbox->Append (0, m, 4, 0);
+                while (! inbox->Append (0, m, 4, 0))
+                {
+                    ++refused;
+                    std::this_thread::yield();
+                }
             }
         });
     for (auto& t : producers)
         t.join();
     done = true;
     consumer.join();
-    EXPECT_TRUE (ordered) << "a producer's messages came out of order";
-    EXPECT_EQ (received + inbox->GetOverflowCount(), 3 * kPerThread);
+    EXPECT_TRUE (ordered) << "a producer's messages came out of order, twice or with a gap";
+    EXPECT_EQ (received, 3 * kPerThread);
+    EXPECT_EQ (last, (std::vector<int> {kPerThread - 1, kPerThread - 1, kPerThread - 1}));
+    EXPECT_EQ (inbox->GetOverflowCount(), refused.load()) << "every refusal is counted";
 }

@@ -14,7 +14,13 @@
 #include "widgets/ChooserState.h"
 #include "widgets/TempoBtns.h"
 
+#include <set>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -393,14 +399,39 @@ TEST (NewScoreDialog, PaintsEveryPage)
     AddRecent ({a.getFullPathName()});
     CNewScoreDlg d;
     d.BuildControls();
+    ASSERT_GT (d.getWidth(), 0);
+    ASSERT_GT (d.getHeight(), 0);
+    // Each page's picture: its pixels, row by row.
+    std::vector<std::vector<juce::uint32>> pages;
     for (int mode : {0, 1, 2, 3})
     {
         d.SetMode (mode);
         juce::Image image (juce::Image::ARGB, d.getWidth(), d.getHeight(), true);
-        juce::Graphics g (image);
-        d.paintEntireComponent (g, false);
+        {
+            juce::Graphics g (image);
+            d.paintEntireComponent (g, false);
+        }
         EXPECT_EQ (d.Mode(), mode);
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        std::vector<juce::uint32> picture;
+        int painted = 0;
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto argb = pixels.getPixelColour (x, y).getARGB();
+                picture.push_back (argb);
+                painted += (argb >> 24) != 0 ? 1 : 0;
+                colours.insert (argb);
+            }
+        EXPECT_GT (painted, image.getWidth() * image.getHeight() / 8) << "page " << mode << " is painted";
+        EXPECT_GT (colours.size(), 2u) << "page " << mode << " shows more than a fill";
+        pages.push_back (std::move (picture));
     }
+    // Every page shows something of its own.
+    for (size_t i = 0; i < pages.size(); ++i)
+        for (size_t k = i + 1; k < pages.size(); ++k)
+            EXPECT_NE (pages[i], pages[k]) << "pages " << i << " and " << k;
 }
 
 TEST (NewScoreKey, NamesOfTheKeyCodes)

@@ -58,10 +58,18 @@ TEST_F (DeletePaste, ClearRemovesTheSelectionAsOneUndoStep)
 
 TEST_F (DeletePaste, NoteFilterClearsOnlyMidiData)
 {
+    // Beside the note, a controller and a pitch bend of the cell and one of the next cell.
+    for (int code : { (int) ItemType::kController, (int) ItemType::kPitchBend })
+        ASSERT_NE (score.GetTrkBar (0, 0)->AddItem (*TRecord (code, 480)), nullptr);
+    ASSERT_NE (score.GetTrkBar (0, 1)->AddItem (*TRecord (ItemType::kController, 480)), nullptr);
     Select (0, 0, 0, 0);
     EditTools().noteFilter = 2;
     Run ("CClearTask", "Clear Items", EditCommand::kClear);
-    EXPECT_EQ (Items (score, 0, 0, ItemType::kNote).size(), 1u);
+    EXPECT_EQ (Items (score, 0, 0, ItemType::kNote).size(), 1u) << "the note stays";
+    EXPECT_EQ (Pitch (0, 0), 60);
+    EXPECT_TRUE (Items (score, 0, 0, ItemType::kController).empty()) << "the selected MIDI data goes";
+    EXPECT_TRUE (Items (score, 0, 0, ItemType::kPitchBend).empty());
+    EXPECT_EQ (Items (score, 0, 1, ItemType::kController).size(), 1u) << "outside the selection it stays";
 }
 
 TEST_F (DeletePaste, FailedSaveMidEditRollsBackWhatWasSaved)

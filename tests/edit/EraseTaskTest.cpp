@@ -52,11 +52,22 @@ TEST_F (EraseTaskTest, OneHeadOfAChordGoes)
     head.pitch = 64;
     head.sPos = 1;
     cell->AddHeadSlots (Items (score, 0, 0, ItemType::kNote)[0], &head, 1);
-    HitItem (Items (score, 0, 0, ItemType::kNote)[0], 1);
-    Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
-    auto notes = Items (score, 0, 0, ItemType::kNote);
-    ASSERT_EQ (notes.size(), 1u);
-    EXPECT_EQ (static_cast<CRawNote*> (notes[0])->GetHeadCount(), 1);
+    auto chord = [this] { return static_cast<CRawNote*> (Items (score, 0, 0, ItemType::kNote)[0]); };
+    ASSERT_EQ (chord()->GetHeadCount(), 2);
+    // Either head erased leaves the other, whichever index it had; undo brings both back.
+    for (int hit : { 1, 0 })
+    {
+        const int erased = chord()->Head (hit).pitch, kept = chord()->Head (1 - hit).pitch;
+        ASSERT_NE (erased, kept);
+        HitItem (chord(), hit);
+        Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
+        auto notes = Items (score, 0, 0, ItemType::kNote);
+        ASSERT_EQ (notes.size(), 1u) << "head " << hit;
+        ASSERT_EQ (chord()->GetHeadCount(), 1) << "head " << hit;
+        EXPECT_EQ (chord()->Head (0).pitch, kept) << "head " << hit << " (pitch " << erased << ") went";
+        score.Undo();
+        ASSERT_EQ (chord()->GetHeadCount(), 2);
+    }
 }
 
 TEST_F (EraseTaskTest, StaleOrOutOfRangeHitChangesNothing)

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -261,20 +265,43 @@ TEST (SynthModule, VibratoDepthAndGainIndicesStayInTheirTables)
 
 TEST (SynthModule, RendersRepeatWithRandomPan)
 {
-    auto render = [] {
+    // Ten notes one after another, each stopped at once before the next, without reverb
+    // or chorus; the share of the left channel in each note's block, and the samples.
+    auto render = [] (int pan, std::vector<double>& leftShares) {
         SynthRig rig;
-        rig.Part (0).MMidPartGs::SetPan (0); // a GS pan of 0: random for each note
+        rig.Part (0).MMidPartGs::SetPan (pan); // a GS pan of 0: random for each note
+        rig.Send (0xB0, 91, 0);
+        rig.Send (0xB0, 93, 0);
         std::vector<float> out;
         for (int k = 60; k < 70; ++k)
         {
             rig.Send (0x90, k, 100);
             rig.Render (300);
+            double l = 0, r = 0;
+            for (size_t i = 0; i < rig.left.size(); ++i)
+            {
+                l += std::fabs (rig.left[i]);
+                r += std::fabs (rig.right[i]);
+            }
+            leftShares.push_back (l + r > 0 ? l / (l + r) : -1.0);
             out.insert (out.end(), rig.left.begin(), rig.left.end());
             out.insert (out.end(), rig.right.begin(), rig.right.end());
+            rig.Send (0xB0, 120, 0); // all sound off
         }
         return out;
     };
-    EXPECT_EQ (render(), render());
+    std::vector<double> first, second, centred;
+    EXPECT_EQ (render (0, first), render (0, second)) << "the random pans repeat from one render to the next";
+    render (64, centred);
+    for (double share : centred)
+        EXPECT_NEAR (share, 0.5, 0.02) << "a centre pan sounds the same on both sides";
+    const auto [low, high] = std::minmax_element (first.begin(), first.end());
+    EXPECT_GE (*low, 0.0) << "every note sounded";
+    EXPECT_GT (*high - *low, 0.2) << "the notes take pans of their own";
+    std::set<int> pans;
+    for (double share : first)
+        pans.insert ((int) std::lround (share * 100));
+    EXPECT_GE (pans.size(), 5u) << "ten notes, ten draws";
 }
 
 TEST (SynthModule, GmSoundsPlaysMelodyAndDrums)
