@@ -113,6 +113,7 @@ void CScorePlayer::InitEventPool()
     // The writer is this thread and the reader steps under the lock, so neither is inside.
     handOverFifo.reset();
     count = 0;
+    linked = 0;
 }
 
 bool CScorePlayer::InsertEvent (const TPlayEvent& event)
@@ -133,6 +134,8 @@ bool CScorePlayer::InsertEvent (const TPlayEvent& event)
 
 void CScorePlayer::TakeHandedOver()
 {
+    if (count.load (std::memory_order_acquire) == linked)
+        return;
     const int ready = handOverFifo.getNumReady();
     if (ready <= 0)
         return;
@@ -177,6 +180,7 @@ void CScorePlayer::LinkEvent (const TPlayEvent& event)
     else
         pool[(size_t) prev].next = index;
     insertHint = index;
+    ++linked;
 }
 
 TPlayEvent CScorePlayer::MakeBarMarker (int barIndex, int time) const
@@ -208,6 +212,7 @@ void CScorePlayer::RemoveCurrent (int32_t& link)
         insertHint = -1;
     e.next = freeHead;
     freeHead = index;
+    --linked;
     --count;
 }
 
@@ -609,7 +614,8 @@ int CScorePlayer::RunEvent (TPlayEvent& e)
 
 bool CScorePlayer::Step()
 {
-    TakeHandedOver();
+    if (count.load (std::memory_order_acquire) != linked)
+        TakeHandedOver();
     running = true;
     if (ended.load())
     {

@@ -239,8 +239,10 @@ private:
     int32_t freeHead = -1;
     int32_t head = -1;
     int32_t insertHint = -1;
-    // Events handed over and not yet played, linked or not.
+    // Events handed over and not yet played, linked or not; linked counts the list's
+    // (stepping side), so that a step with nothing handed over looks no further.
     std::atomic<int> count {0};
+    int linked = 0;
     // The hand-over: written only by the message thread, read only by the stepping side.
     std::vector<TPlayEvent> handOver;
     juce::AbstractFifo handOverFifo {kEventPoolSize + 1};
