@@ -1,5 +1,5 @@
-// The clock step with 10,000 pending events, some due in the steps measured, and filling one bar of a 64-track dense
-// score ahead.
+// The clock step and the audio tick with 10,000 pending events, some due in the steps
+// measured, and filling one bar of a 64-track dense score ahead.
 
 #include "items/ItemTypes.h"
 #include "items/Note.h"
@@ -75,6 +75,53 @@ void Step (benchmark::State& state)
     state.counters["us_per_step"] = benchmark::Counter (microseconds, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK (Step)->Arg (0)->Arg (1)->Arg (10)->Unit (benchmark::kMicrosecond);
+
+// The audio thread's share: 100 clock ticks (one clock each, at a tempo of 125 quarter
+// notes a minute) with the same events pending, the argument's number due at each;
+// us_per_tick as us_per_step above.
+void Tick (benchmark::State& state)
+{
+    const int duePerTick = (int) state.range (0);
+    CScore score;
+    score.BuildEmpty (1, 2);
+    auto& player = ThePlayer();
+    constexpr int kTicks = 100;
+    double microseconds = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        player.Start (&score, {}, 0, 0, false, false);
+        TPlayEvent e;
+        e.kind = PlayEventKind::kShortMessage;
+        e.data1 = 0xb0;
+        for (int c = 0; c <= kTicks + 1; ++c)
+            for (int k = 0; k < duePerTick; ++k)
+            {
+                e.time = c;
+                player.InsertEvent (e);
+            }
+        for (int i = 0; player.HasRoomFor (1); ++i)
+        {
+            e.time = 1000000 + i;
+            player.InsertEvent (e);
+        }
+        TheMidi().StartClock();
+        PlaybackClock().tempo = 12500;
+        PlaybackTick(); // the start's re-anchoring tick
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (int c = 0; c < kTicks; ++c)
+            PlaybackTick();
+        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
+        microseconds += elapsed.count() / kTicks;
+        state.PauseTiming();
+        TheMidi().StopClock();
+        state.ResumeTiming();
+    }
+    state.counters["due_per_tick"] = duePerTick;
+    state.counters["us_per_tick"] = benchmark::Counter (microseconds, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK (Tick)->Arg (0)->Arg (1)->Arg (10)->Unit (benchmark::kMicrosecond);
 
 void FillAhead (benchmark::State& state)
 {

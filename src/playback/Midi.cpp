@@ -438,11 +438,15 @@ void PlaybackTick()
     // progress, steps the scheduler itself without the lock.
     if (! PlaybackClock().clockOn.load())
         return;
-    int32_t n = 1 + std::min (midi.owedTicks.exchange (0), kMostOwed);
-    // A start re-anchors the clock: what an earlier run owed is not played into it.
-    if (midi.restart.load() != 0.0)
-        n = 1;
-    for (; n > 0; --n)
+    int32_t owed = midi.owedTicks.load (std::memory_order_relaxed);
+    if (owed != 0)
+    {
+        owed = std::min (midi.owedTicks.exchange (0), kMostOwed);
+        // A start re-anchors the clock: what an earlier run owed is not played into it.
+        if (midi.restart.load() != 0.0)
+            owed = 0;
+    }
+    for (int32_t n = 1 + owed; n > 0; --n)
     {
         const int count = midi.tickCount.fetch_add (1);
         midi.Tick (count);
