@@ -346,6 +346,7 @@ bool CMusicXmlWriter::WritePart (XmlOut& root)
     beams[1] = {};
     pendingEnding = nullptr;
     pendingEndingStop = -1;
+    lyricDash.fill (false);
     for (measureIndex = 0; measureIndex < score->bars.Count(); ++measureIndex)
     {
         XmlTree tree ("measure");

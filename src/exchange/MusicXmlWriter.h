@@ -160,6 +160,9 @@ private:
     void WriteSlurs (XmlNode& note, const CNote& item);
     void WriteTied (XmlNode& note, const CNote& item, int head);
     void WriteMarks (XmlNode& note, const CRawHead& item);
+    // The syllables of the note or rest: the lyrics of its staff and voice at its clock (on the
+    // main note when a grace note shares the clock).
+    void WriteLyrics (XmlNode& note, const CRawHead& item);
     static int TakeNumber (std::array<bool, 6>& used);
 
     // Directions and harmony.
@@ -191,6 +194,9 @@ private:
     std::vector<TPendingWedge> wedges;
     std::vector<TPendingPedal> pedalPoints;
     std::array<bool, 6> slurNumbers{}, tupletNumbers{};
+    // Whether the last syllable of each staff, voice and verse ended in a hyphen, for the
+    // syllabic of the next.
+    std::array<bool, 8 * 8 * 32> lyricDash{};
 };
 
 // The clef table of the export (sign, line, octave change) by clef code; codes beyond

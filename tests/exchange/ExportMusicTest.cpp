@@ -657,3 +657,46 @@ TEST_F (ExportTest, AlteredTuningsNameTheirAlterBeforeTheOctave)
     }
 }
 } // namespace
+
+TEST_F (ExportTest, LyricsKeepTheirVerseSyllabicAndExtenderAcrossMeasures)
+{
+    const auto lyric = [] (int number, const std::string& syllabic, const std::string& text, bool extend = false)
+    {
+        return "<lyric number=\"" + std::to_string (number) + "\"><syllabic>" + syllabic + "</syllabic><text>" + text +
+               "</text>" + (extend ? "<extend/>" : "") + "</lyric>";
+    };
+    const auto rest = "<note><rest/><duration>1</duration><type>quarter</type>" + lyric (1, "single", "o") + "</note>";
+    const std::string first = PitchNote ("C", 0, 5, 1, "quarter", {}, "<slur type=\"start\"/>") +
+                              PitchNote ("D", 0, 5, 1, "quarter") + PitchNote ("E", 0, 5, 2, "half");
+    auto doc = Doc ({Measure ("1", kDivisions + first) +
+                     Measure ("2", PitchNote ("F", 0, 5, 2, "half", {}, "<slur type=\"stop\"/>") + rest +
+                                       PitchNote ("G", 0, 5, 1, "quarter"))});
+    // The syllables go in behind each note's notations: Hal-le- over a note without one to
+    // -lu in the next measure, ja with an extender, a second verse on the first note.
+    const std::string syllables[] = {lyric (1, "begin", "Hal") + lyric (2, "single", "Oh"), lyric (1, "middle", "le"), "",
+                                     lyric (1, "end", "lu"), "", lyric (1, "single", "ja", true)};
+    size_t at = 0;
+    for (const auto& s : syllables)
+    {
+        at = doc.find ("</note>", at);
+        ASSERT_NE (at, std::string::npos);
+        doc.insert (at, s);
+        at += s.size() + 7;
+    }
+    auto tree = RoundOut (doc);
+    ASSERT_TRUE (tree != nullptr);
+    std::vector<std::string> got;
+    for (const auto* n : FindAll (*tree, "note"))
+    {
+        std::string s;
+        for (const auto* l : FindAll (*n, "lyric"))
+            s += (s.empty() ? "" : " | ") + l->getStringAttribute ("number").toStdString() + " " +
+                 ChildText (*l, "syllabic").toStdString() + " " + ChildText (*l, "text").toStdString() +
+                 (l->getChildByName ("extend") != nullptr ? " extend" : "");
+        got.push_back (s);
+    }
+    // The hyphen from "le" runs into the next measure: "lu" still ends the word there.
+    const std::vector<std::string> want = {"1 begin Hal | 2 single Oh", "1 middle le", "", "1 end lu", "1 single o",
+                                           "1 single ja extend"};
+    EXPECT_EQ (got, want);
+}
