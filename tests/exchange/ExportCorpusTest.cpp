@@ -1,11 +1,14 @@
 // Every file of the public MusicXML test suite that imports exports to a well-formed
 // MusicXML 3.0 partwise file whose elements keep the standard's order (and that the
-// standard's schema accepts), and imports again with every note,
-// meter and key it had.
+// standard's schema accepts), imports again with every note, meter and key it had, and
+// keeps the lyrics, beams, slurs, ties, tuplets, marks, dynamics, words, endings, repeats
+// and credits of the file, but for the losses listed below.
 
 #include "ExportTestSupport.h"
 
 #include "files/ImportServices.h"
+
+#include <map>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -27,6 +30,51 @@ protected:
         SetMusicXmlImporter ({});
         ExportTest::TearDown();
     }
+};
+
+// The counts a file's export does not keep, and why. A kind not listed for a file must
+// come out as many times as the file has it.
+const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
+    // Texts (direction words) are not exported.
+    {"21d-Chords-SchubertStabatMater", {"words"}},
+    {"31b-Directions-Order", {"words"}},
+    {"31d-Directions-Compounds", {"words"}},
+    {"31f-Direction-Multiline-Compounds", {"words"}},
+    {"32b-Articulations-Texts", {"words"}},
+    // The import reads no ornaments (trills, turns, mordents, tremolos).
+    {"21g-Chords-Tremolos", {"ornaments"}},
+    {"33a-Spanners", {"ornaments"}},
+    {"33f-Trill-EndingOnGraceNote", {"ornaments"}},
+    {"34c-Font-Size", {"ornaments", "words"}},
+    {"34b-Colors", {"ornaments", "words", "beams"}},
+    {"33j-Beams-Tremolos", {"ornaments", "beams"}},
+    {"23e-Tuplets-Tremolo", {"ornaments", "tuplets"}},
+    // Articulations the model has no mark for, dynamics inside notations, ornaments.
+    {"32a-Notations", {"articulations", "ornaments", "dynamics"}},
+    {"31a-Directions", {"dynamics", "words"}},
+    {"42b-MultiVoice-MidMeasureClefChange", {"slurs", "dynamics"}},
+    // Lyrics of slash measures and of hidden notes are not imported.
+    {"22b-Staff-Notestyles", {"lyrics"}},
+    {"34d-Note-Attributes", {"lyrics"}},
+    // Hidden spanners are not imported.
+    {"34a-Print-Object-Spanners", {"beams", "slurs", "tuplets", "ornaments"}},
+    // Grace beams are not imported; the import rebeams a file whose beams do not fit.
+    {"24g-GraceNote-Dynamics", {"beams"}},
+    {"24h-GraceNote-Simultaneous", {"beams"}},
+    {"61f-Lyrics-GracedNotes", {"beams"}},
+    {"99a-Sibelius5-IgnoreBeaming", {"beams"}},
+    {"23d-Tuplets-Nested", {"beams"}},
+    // Beams across staves are written on the staff of their beam only.
+    {"43d-MultiStaff-StaffChange", {"beams"}},
+    {"43h-MultiStaff-Chords", {"beams"}},
+    {"43i-MultiStaff-StaffChange-SingleVoice", {"beams"}},
+    // Slurs between chords and across staves.
+    {"33c-Spanners-Slurs", {"slurs"}},
+    {"43f-MultiStaff-Lyrics", {"slurs"}},
+    {"45k-Repeats-Chords-FiguredBass", {"repeats"}},
+    // No credits are written.
+    {"51a-Header-Credits", {"credits"}},
+    {"52a-PageLayout", {"words", "credits"}},
 };
 
 juce::File SchemaFile()
@@ -83,6 +131,15 @@ TEST_F (ExportCorpus, EveryFileThatImportsExportsValidAndComesBackWithItsMusic)
         ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
         const auto diff = CompareRoundTripFacts (RoundTripFacts (*score), RoundTripFacts (again));
         EXPECT_TRUE (diff.isEmpty()) << diff.joinIntoString ("\n");
+
+        // What the tool compares: the counts of the file against those of its export.
+        const auto source = ReadMusicXmlDocument (f);
+        ASSERT_TRUE (source != nullptr);
+        const auto known = kKnownCountChanges.find (f.getFileNameWithoutExtension());
+        for (const auto& change : CompareMusicXmlCounts (MusicXmlCounts (*source), MusicXmlCounts (*tree)))
+            EXPECT_TRUE (known != kKnownCountChanges.end() &&
+                         known->second.contains (change.upToFirstOccurrenceOf (" ", false, false)))
+                << change;
 
         const auto target = out.getChildFile (f.getFileNameWithoutExtension() + ".xml");
         ASSERT_TRUE (target.replaceWithData (text.data(), text.size()));
