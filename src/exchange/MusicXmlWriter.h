@@ -155,6 +155,8 @@ private:
     void CollectTuplet (const CTuplet& tuplet);
     void CollectSlur (const CSlur& slur);
     void CollectTie (const CTie& tie);
+    // The note or rest a slur or tie ends on, in its own or a later cell.
+    const CBarItem* FindSpannerEnd (const CBarItem& spanner);
     void WriteBeams (XmlNode& note, const CRawHead& item);
     void WriteTuplets (XmlNode& note, const CRawHead& item);
     void WriteSlurs (XmlNode& note, const CNote& item);

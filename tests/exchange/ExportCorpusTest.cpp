@@ -52,7 +52,7 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     // Articulations the model has no mark for, dynamics inside notations, ornaments.
     {"32a-Notations", {"articulations", "ornaments", "dynamics"}},
     {"31a-Directions", {"dynamics", "words"}},
-    {"42b-MultiVoice-MidMeasureClefChange", {"slurs", "dynamics"}},
+    {"42b-MultiVoice-MidMeasureClefChange", {"dynamics"}},
     // Lyrics of slash measures and of hidden notes are not imported.
     {"22b-Staff-Notestyles", {"lyrics"}},
     {"34d-Note-Attributes", {"lyrics"}},
@@ -68,9 +68,9 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"43d-MultiStaff-StaffChange", {"beams"}},
     {"43h-MultiStaff-Chords", {"beams"}},
     {"43i-MultiStaff-StaffChange-SingleVoice", {"beams"}},
-    // Slurs between chords and across staves.
+    // A slur without a stop is not imported.
     {"33c-Spanners-Slurs", {"slurs"}},
-    {"43f-MultiStaff-Lyrics", {"slurs"}},
+    // A backward repeat followed by a further barline of its measure is not imported.
     {"45k-Repeats-Chords-FiguredBass", {"repeats"}},
     // No credits are written.
     {"51a-Header-Credits", {"credits"}},
