@@ -106,6 +106,15 @@ int MusicXmlFifthsOf (int key)
     return 0;
 }
 
+const char* MusicXmlTimeSymbolOf (const TMeter& meter)
+{
+    if (meter.isCutTime() && meter.topNum == 2 && meter.botNum == 2)
+        return "cut";
+    if (meter.isCommonTime() && meter.topNum == 4 && meter.botNum == 4)
+        return "common";
+    return nullptr;
+}
+
 juce::String EndingNumberList (int passMask)
 {
     juce::String list;
@@ -578,6 +587,9 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
         m.secondaryPat32 != lastMeter.secondaryPat32)
     {
         auto* time = need().createNewChildElement ("time");
+        // The sign the bar shows, so that a cut-time bar does not read back as a plain 2/2.
+        if (const char* symbol = MusicXmlTimeSymbolOf (m))
+            time->setAttribute ("symbol", symbol);
         time->createNewChildElement ("beats")->addTextElement (juce::String ((int) m.topNum));
         time->createNewChildElement ("beat-type")->addTextElement (juce::String ((int) m.botNum));
     }

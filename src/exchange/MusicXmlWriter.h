@@ -212,6 +212,9 @@ struct TMusicXmlClef
 TMusicXmlClef MusicXmlClefOf (int clef);
 // The fifths of a key code (0 C, 1-7 flats, 8-14 sharps; others 0).
 int MusicXmlFifthsOf (int key);
+// The time symbol of a meter: "cut" for 2/2 marked cut time, "common" for 4/4 marked
+// common time, else none (a sign that does not match its numbers is not written).
+const char* MusicXmlTimeSymbolOf (const TMeter& meter);
 // The passes of an ending's pass mask as a MusicXML number list ("1", "1, 2").
 juce::String EndingNumberList (int passMask);
 } // namespace kantorel
@@ -220,7 +223,7 @@ namespace kantorel
 {
 // What a MusicXML round trip must keep, one line per fact: every note head (track,
 // measure, clock, staff, voice, pitch, duration index, dots, tuplet ratio, grace), every
-// measure's meter and the key in force in every cell.
+// measure's meter with its cut or common sign and the key in force in every cell.
 juce::StringArray RoundTripFacts (CScore& score);
 // The facts of the first list missing from the second and those of the second missing
 // from the first ("- " and "+ " lines), in order; empty when both agree.

@@ -20,7 +20,9 @@ juce::StringArray RoundTripFacts (CScore& score)
     juce::StringArray facts;
     for (auto& bar : score.bars)
         facts.add ("meter " + juce::String (bar.GetIndex()) + " " + juce::String ((int) bar.meter.topNum) + "/" +
-                   juce::String ((int) bar.meter.botNum));
+                   juce::String ((int) bar.meter.botNum) +
+                   (MusicXmlTimeSymbolOf (bar.meter) != nullptr ? juce::String (" ") + MusicXmlTimeSymbolOf (bar.meter)
+                                                                 : juce::String()));
     for (auto& track : score.tracks)
         for (auto& cell : track.Cells())
         {

@@ -725,3 +725,27 @@ TEST_F (ExportTest, SlursAndTiesOnTheLowerStaffKeepTheirStops)
         EXPECT_EQ (got, "start stop start stop ") << kind;
     }
 }
+
+TEST_F (ExportTest, CutAndCommonTimeKeepTheirSign)
+{
+    const auto time = [] (int beats, int type, const std::string& symbol)
+    {
+        return "<attributes><time" + (symbol.empty() ? "" : " symbol=\"" + symbol + "\"") + "><beats>" +
+               std::to_string (beats) + "</beats><beat-type>" + std::to_string (type) + "</beat-type></time></attributes>";
+    };
+    const auto whole = PitchNote ("C", 0, 5, 4, "whole");
+    ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions + time (2, 2, "cut") + whole) +
+                             Measure ("2", time (4, 4, "common") + whole) + Measure ("3", time (4, 4, "") + whole)})),
+               kImportOk);
+    ASSERT_TRUE (score->bars[0].meter.isCutTime());
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    std::vector<std::string> got;
+    for (const auto* t : FindAll (*tree, "time"))
+        got.push_back (t->getStringAttribute ("symbol", "-").toStdString() + " " + ChildText (*t, "beats").toStdString() +
+                       "/" + ChildText (*t, "beat-type").toStdString());
+    EXPECT_EQ (got, (std::vector<std::string>{"cut 2/2", "common 4/4", "- 4/4"}));
+    CScore again;
+    ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
+    EXPECT_TRUE (CompareRoundTripFacts (RoundTripFacts (*score), RoundTripFacts (again)).isEmpty());
+}
