@@ -21,6 +21,7 @@
 #include "items/Slur.h"
 #include "items/Symbol.h"
 #include "items/Tempo.h"
+#include "items/Text.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
 #include "model/Bar.h"
@@ -743,6 +744,9 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
             break;
         case ItemType::kDynamic:
             WriteDynamics (measure, static_cast<const CDynamic&> (item));
+            break;
+        case ItemType::kText:
+            WriteText (measure, static_cast<const CText&> (item));
             break;
         case ItemType::kSymbol:
             WritePedalSymbol (measure, static_cast<const CSymbol&> (item));

@@ -41,6 +41,7 @@ struct CSymbol;
 struct CPedal;
 struct CGuitarFrame;
 struct CTempo;
+struct CText;
 struct CEnding;
 struct CJumper;
 struct TNoteHead;
@@ -168,6 +169,16 @@ private:
     static int TakeNumber (std::array<bool, 6>& used);
 
     // Directions and harmony.
+    struct TWords
+    {
+        juce::String text;
+        TFontDesc font;
+        int hOffset = 0, vOffset = 0, clock = 0, staff = 0;
+        double tempo = 0; // the tempo it sets, 0 for none
+    };
+    // A direction of words at the stream time (an offset when the clock differs).
+    void WriteWords (XmlNode& measure, const TWords& words);
+    void WriteText (XmlNode& measure, const CText& text);
     void WriteMetronome (XmlNode& measure, const CTempo& tempo);
     void WriteDynamics (XmlNode& measure, const CDynamic& dynamic);
     void WriteWedge (XmlNode& measure, const CHairpin& hairpin, bool start);

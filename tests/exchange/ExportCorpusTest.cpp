@@ -35,12 +35,10 @@ protected:
 // The counts a file's export does not keep, and why. A kind not listed for a file must
 // come out as many times as the file has it.
 const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
-    // Texts (direction words) are not exported.
-    {"21d-Chords-SchubertStabatMater", {"words"}},
-    {"31b-Directions-Order", {"words"}},
+    // The import reads the first words of a direction type only, and makes hairpins of
+    // crescendo and diminuendo words.
     {"31d-Directions-Compounds", {"words"}},
     {"31f-Direction-Multiline-Compounds", {"words"}},
-    {"32b-Articulations-Texts", {"words"}},
     // The import reads no ornaments (trills, turns, mordents, tremolos).
     {"21g-Chords-Tremolos", {"ornaments"}},
     {"33a-Spanners", {"ornaments"}},
@@ -51,7 +49,7 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"23e-Tuplets-Tremolo", {"ornaments", "tuplets"}},
     // Articulations the model has no mark for, dynamics inside notations, ornaments.
     {"32a-Notations", {"articulations", "ornaments", "dynamics"}},
-    {"31a-Directions", {"dynamics", "words"}},
+    {"31a-Directions", {"dynamics"}},
     {"42b-MultiVoice-MidMeasureClefChange", {"dynamics"}},
     // Lyrics of slash measures and of hidden notes are not imported.
     {"22b-Staff-Notestyles", {"lyrics"}},
@@ -74,7 +72,7 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"45k-Repeats-Chords-FiguredBass", {"repeats"}},
     // No credits are written.
     {"51a-Header-Credits", {"credits"}},
-    {"52a-PageLayout", {"words", "credits"}},
+    {"52a-PageLayout", {"credits"}},
 };
 
 juce::File SchemaFile()

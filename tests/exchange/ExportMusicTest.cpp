@@ -749,3 +749,48 @@ TEST_F (ExportTest, CutAndCommonTimeKeepTheirSign)
     ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
     EXPECT_TRUE (CompareRoundTripFacts (RoundTripFacts (*score), RoundTripFacts (again)).isEmpty());
 }
+
+TEST_F (ExportTest, WordsAndTempoWordsAreWrittenAsWordsAndComeBackWhereTheyStood)
+{
+    const auto words = [] (const std::string& placement, int y, const std::string& text, const std::string& more)
+    {
+        return "<direction placement=\"" + placement + "\"><direction-type><words default-y=\"" + std::to_string (y) +
+               "\">" + text + "</words></direction-type>" + more + "</direction>";
+    };
+    ASSERT_EQ (Import (One (words ("above", 20, "Allegro", "<sound tempo=\"132\"/>") + PitchNote ("C", 0, 5, 2, "half") +
+                            words ("below", -40, "dolce", "") + PitchNote ("D", 0, 5, 2, "half"))),
+               kImportOk);
+    std::vector<int> heights;
+    const auto wordsOf = [&heights] (const XmlNode& tree)
+    {
+        std::vector<std::string> out;
+        heights.clear();
+        for (const auto* d : FindAll (tree, "direction"))
+            for (const auto* w : FindAll (*d, "words"))
+            {
+                const auto* sound = d->getChildByName ("sound");
+                out.push_back (w->getAllSubText().toStdString() + " " + d->getStringAttribute ("placement").toStdString() +
+                               (sound != nullptr ? " tempo " + sound->getStringAttribute ("tempo").toStdString() : ""));
+                heights.push_back (w->getIntAttribute ("default-y"));
+            }
+        return out;
+    };
+    auto tree = Out();
+    ASSERT_TRUE (tree != nullptr);
+    const auto first = wordsOf (*tree);
+    EXPECT_EQ (first, (std::vector<std::string>{"Allegro above tempo 132", "dolce below"}));
+    const auto firstHeights = heights;
+    ASSERT_EQ (firstHeights.size(), 2u);
+    EXPECT_GT (firstHeights[0], 0);
+    EXPECT_LT (firstHeights[1], 0);
+    EXPECT_EQ (FindAll (*tree, "metronome").size(), 0u) << "a tempo shown as its word alone";
+    // Read back and written again, the words keep their place and height.
+    const auto once = text;
+    ASSERT_EQ (Import (once), kImportOk);
+    auto again = Out();
+    ASSERT_TRUE (again != nullptr);
+    EXPECT_EQ (wordsOf (*again), first);
+    ASSERT_EQ (heights.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_NEAR (heights[i], firstHeights[i], 2) << "the text's layout may move it by a little";
+}
