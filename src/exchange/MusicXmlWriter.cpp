@@ -247,6 +247,12 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
         creator.setAttribute ("type", "composer");
         creator.addTextElement (composer);
     }
+    if (const auto lyricist = s.titleBlocks[1].text.trimEnd(); lyricist.isNotEmpty())
+    {
+        auto& creator = *id.createNewChildElement ("creator");
+        creator.setAttribute ("type", "lyricist");
+        creator.addTextElement (lyricist);
+    }
     if (const auto rights = s.titleBlocks[3].text.trimEnd(); rights.isNotEmpty())
         TextChild (id, "rights", rights);
     auto& encoding = *id.createNewChildElement ("encoding");
@@ -285,6 +291,44 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
     FontAttributes (*defaults.createNewChildElement ("music-font"), musicFont);
     FontAttributes (*defaults.createNewChildElement ("word-font"), wordFont);
     FontAttributes (*defaults.createNewChildElement ("lyric-font"), lyricFont);
+    WriteCredits (root);
+}
+
+void CMusicXmlWriter::WriteCredits (XmlOut& root)
+{
+    // The title-page blocks as the first page's credits: the title centred at the top, the
+    // lyricist's block at the top left, the composer's at the top right, the copyright
+    // centred at the bottom; each block one text with its lines.
+    struct TPlace
+    {
+        const char* justify;
+        const char* halign;
+        const char* valign;
+    };
+    static constexpr TPlace kPlaces[4] = {
+        {"center", nullptr, "top"}, {"left", "left", "top"}, {"right", "right", "top"}, {"center", nullptr, "bottom"}};
+    for (int b = 0; b < 4; ++b)
+    {
+        const auto& block = score->titleBlocks[b];
+        juce::StringArray lines;
+        for (int i = 0; i < 4; ++i)
+            lines.add (block.GetLine (i));
+        while (!lines.isEmpty() && lines[lines.size() - 1].trim().isEmpty())
+            lines.remove (lines.size() - 1);
+        if (lines.isEmpty())
+            continue;
+        auto& credit = *root.createNewChildElement ("credit");
+        credit.setAttribute ("page", "1");
+        auto& words = *credit.createNewChildElement ("credit-words");
+        if (b == 1)
+            words.setAttribute ("default-x", FormatTenths (block.xOffset + score->paper.leftMargin, true));
+        FontAttributes (words, block.fonts[0]);
+        words.setAttribute ("justify", kPlaces[b].justify);
+        if (kPlaces[b].halign != nullptr)
+            words.setAttribute ("halign", kPlaces[b].halign);
+        words.setAttribute ("valign", kPlaces[b].valign);
+        words.addTextElement (lines.joinIntoString ("\n"));
+    }
 }
 
 void CMusicXmlWriter::WriteAppearance (XmlOut& defaults)

@@ -120,6 +120,7 @@ private:
     // Frame, header and part list.
     void WriteHeader (XmlOut& root);
     void WriteAppearance (XmlOut& defaults);
+    void WriteCredits (XmlOut& root);
     void WritePartList (XmlOut& root);
     bool WritePart (XmlOut& root);
 

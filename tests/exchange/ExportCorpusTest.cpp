@@ -70,9 +70,13 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"33c-Spanners-Slurs", {"slurs"}},
     // A backward repeat followed by a further barline of its measure is not imported.
     {"45k-Repeats-Chords-FiguredBass", {"repeats"}},
-    // No credits are written.
+    // The title page is written as one credit per block: the header's title and
+    // creators make credits, and several credits of one block come out as one.
     {"51a-Header-Credits", {"credits"}},
-    {"52a-PageLayout", {"credits"}},
+    {"51b-Header-Quotes", {"credits"}},
+    {"51c-MultipleMetadata", {"credits"}},
+    {"51d-EmptyTitle", {"credits"}},
+    {"90a-Compressed-MusicXML", {"credits"}},
 };
 
 juce::File SchemaFile()
