@@ -39,7 +39,8 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     // crescendo and diminuendo words.
     {"31d-Directions-Compounds", {"words"}},
     {"31f-Direction-Multiline-Compounds", {"words"}},
-    // The import reads no ornaments (trills, turns, mordents, tremolos).
+    // The import reads no ornaments (trills, turns, mordents, tremolos); beams between
+    // tremolo notes and two beams of 34b are not traced yet.
     {"21g-Chords-Tremolos", {"ornaments"}},
     {"33a-Spanners", {"ornaments"}},
     {"33f-Trill-EndingOnGraceNote", {"ornaments"}},
@@ -59,10 +60,13 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     // Grace beams are not imported; the import rebeams a file whose beams do not fit.
     {"24g-GraceNote-Dynamics", {"beams"}},
     {"24h-GraceNote-Simultaneous", {"beams"}},
-    {"61f-Lyrics-GracedNotes", {"beams"}},
     {"99a-Sibelius5-IgnoreBeaming", {"beams"}},
+    // Secondary beam parts that come back with level 2 write beam number 3 (nested
+    // tuplets, beamed grace notes).
     {"23d-Tuplets-Nested", {"beams"}},
-    // Beams across staves are written on the staff of their beam only.
+    {"61f-Lyrics-GracedNotes", {"beams"}},
+    // The import splits a beam across staves into one beam per staff, and the model's
+    // beams hold the notes of their own staff only.
     {"43d-MultiStaff-StaffChange", {"beams"}},
     {"43h-MultiStaff-Chords", {"beams"}},
     {"43i-MultiStaff-StaffChange-SingleVoice", {"beams"}},
