@@ -21,7 +21,6 @@
 #include "items/Slur.h"
 #include "items/Symbol.h"
 #include "items/Tempo.h"
-#include "items/Text.h"
 #include "items/Tie.h"
 #include "items/Tuplet.h"
 #include "model/Bar.h"
@@ -105,15 +104,6 @@ int MusicXmlFifthsOf (int key)
     if (key >= 8 && key <= 14)
         return key - 7;
     return 0;
-}
-
-const char* MusicXmlTimeSymbolOf (const TMeter& meter)
-{
-    if (meter.isCutTime() && meter.topNum == 2 && meter.botNum == 2)
-        return "cut";
-    if (meter.isCommonTime() && meter.topNum == 4 && meter.botNum == 4)
-        return "common";
-    return nullptr;
 }
 
 juce::String EndingNumberList (int passMask)
@@ -247,12 +237,6 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
         creator.setAttribute ("type", "composer");
         creator.addTextElement (composer);
     }
-    if (const auto lyricist = s.titleBlocks[1].text.trimEnd(); lyricist.isNotEmpty())
-    {
-        auto& creator = *id.createNewChildElement ("creator");
-        creator.setAttribute ("type", "lyricist");
-        creator.addTextElement (lyricist);
-    }
     if (const auto rights = s.titleBlocks[3].text.trimEnd(); rights.isNotEmpty())
         TextChild (id, "rights", rights);
     auto& encoding = *id.createNewChildElement ("encoding");
@@ -291,44 +275,6 @@ void CMusicXmlWriter::WriteHeader (XmlOut& root)
     FontAttributes (*defaults.createNewChildElement ("music-font"), musicFont);
     FontAttributes (*defaults.createNewChildElement ("word-font"), wordFont);
     FontAttributes (*defaults.createNewChildElement ("lyric-font"), lyricFont);
-    WriteCredits (root);
-}
-
-void CMusicXmlWriter::WriteCredits (XmlOut& root)
-{
-    // The title-page blocks as the first page's credits: the title centred at the top, the
-    // lyricist's block at the top left, the composer's at the top right, the copyright
-    // centred at the bottom; each block one text with its lines.
-    struct TPlace
-    {
-        const char* justify;
-        const char* halign;
-        const char* valign;
-    };
-    static constexpr TPlace kPlaces[4] = {
-        {"center", nullptr, "top"}, {"left", "left", "top"}, {"right", "right", "top"}, {"center", nullptr, "bottom"}};
-    for (int b = 0; b < 4; ++b)
-    {
-        const auto& block = score->titleBlocks[b];
-        juce::StringArray lines;
-        for (int i = 0; i < 4; ++i)
-            lines.add (block.GetLine (i));
-        while (!lines.isEmpty() && lines[lines.size() - 1].trim().isEmpty())
-            lines.remove (lines.size() - 1);
-        if (lines.isEmpty())
-            continue;
-        auto& credit = *root.createNewChildElement ("credit");
-        credit.setAttribute ("page", "1");
-        auto& words = *credit.createNewChildElement ("credit-words");
-        if (b == 1)
-            words.setAttribute ("default-x", FormatTenths (block.xOffset + score->paper.leftMargin, true));
-        FontAttributes (words, block.fonts[0]);
-        words.setAttribute ("justify", kPlaces[b].justify);
-        if (kPlaces[b].halign != nullptr)
-            words.setAttribute ("halign", kPlaces[b].halign);
-        words.setAttribute ("valign", kPlaces[b].valign);
-        words.addTextElement (lines.joinIntoString ("\n"));
-    }
 }
 
 void CMusicXmlWriter::WriteAppearance (XmlOut& defaults)
@@ -400,7 +346,6 @@ bool CMusicXmlWriter::WritePart (XmlOut& root)
     beams[1] = {};
     pendingEnding = nullptr;
     pendingEndingStop = -1;
-    lyricDash.fill (false);
     for (measureIndex = 0; measureIndex < score->bars.Count(); ++measureIndex)
     {
         XmlTree tree ("measure");
@@ -632,9 +577,6 @@ void CMusicXmlWriter::WriteAttributes (XmlNode& measure)
         m.secondaryPat32 != lastMeter.secondaryPat32)
     {
         auto* time = need().createNewChildElement ("time");
-        // The sign the bar shows, so that a cut-time bar does not read back as a plain 2/2.
-        if (const char* symbol = MusicXmlTimeSymbolOf (m))
-            time->setAttribute ("symbol", symbol);
         time->createNewChildElement ("beats")->addTextElement (juce::String ((int) m.topNum));
         time->createNewChildElement ("beat-type")->addTextElement (juce::String ((int) m.botNum));
     }
@@ -788,9 +730,6 @@ void CMusicXmlWriter::DispatchItem (XmlNode& measure, const CBarItem& item)
             break;
         case ItemType::kDynamic:
             WriteDynamics (measure, static_cast<const CDynamic&> (item));
-            break;
-        case ItemType::kText:
-            WriteText (measure, static_cast<const CText&> (item));
             break;
         case ItemType::kSymbol:
             WritePedalSymbol (measure, static_cast<const CSymbol&> (item));

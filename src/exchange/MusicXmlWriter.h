@@ -41,7 +41,6 @@ struct CSymbol;
 struct CPedal;
 struct CGuitarFrame;
 struct CTempo;
-struct CText;
 struct CEnding;
 struct CJumper;
 struct TNoteHead;
@@ -120,7 +119,6 @@ private:
     // Frame, header and part list.
     void WriteHeader (XmlOut& root);
     void WriteAppearance (XmlOut& defaults);
-    void WriteCredits (XmlOut& root);
     void WritePartList (XmlOut& root);
     bool WritePart (XmlOut& root);
 
@@ -164,22 +162,9 @@ private:
     void WriteSlurs (XmlNode& note, const CNote& item);
     void WriteTied (XmlNode& note, const CNote& item, int head);
     void WriteMarks (XmlNode& note, const CRawHead& item);
-    // The syllables of the note or rest: the lyrics of its staff and voice at its clock (on the
-    // main note when a grace note shares the clock).
-    void WriteLyrics (XmlNode& note, const CRawHead& item);
     static int TakeNumber (std::array<bool, 6>& used);
 
     // Directions and harmony.
-    struct TWords
-    {
-        juce::String text;
-        TFontDesc font;
-        int hOffset = 0, vOffset = 0, clock = 0, staff = 0;
-        double tempo = 0; // the tempo it sets, 0 for none
-    };
-    // A direction of words at the stream time (an offset when the clock differs).
-    void WriteWords (XmlNode& measure, const TWords& words);
-    void WriteText (XmlNode& measure, const CText& text);
     void WriteMetronome (XmlNode& measure, const CTempo& tempo);
     void WriteDynamics (XmlNode& measure, const CDynamic& dynamic);
     void WriteWedge (XmlNode& measure, const CHairpin& hairpin, bool start);
@@ -208,9 +193,6 @@ private:
     std::vector<TPendingWedge> wedges;
     std::vector<TPendingPedal> pedalPoints;
     std::array<bool, 6> slurNumbers{}, tupletNumbers{};
-    // Whether the last syllable of each staff, voice and verse ended in a hyphen, for the
-    // syllabic of the next.
-    std::array<bool, 8 * 8 * 32> lyricDash{};
 };
 
 // The clef table of the export (sign, line, octave change) by clef code; codes beyond
@@ -224,9 +206,6 @@ struct TMusicXmlClef
 TMusicXmlClef MusicXmlClefOf (int clef);
 // The fifths of a key code (0 C, 1-7 flats, 8-14 sharps; others 0).
 int MusicXmlFifthsOf (int key);
-// The time symbol of a meter: "cut" for 2/2 marked cut time, "common" for 4/4 marked
-// common time, else none (a sign that does not match its numbers is not written).
-const char* MusicXmlTimeSymbolOf (const TMeter& meter);
 // The passes of an ending's pass mask as a MusicXML number list ("1", "1, 2").
 juce::String EndingNumberList (int passMask);
 } // namespace kantorel
@@ -235,7 +214,7 @@ namespace kantorel
 {
 // What a MusicXML round trip must keep, one line per fact: every note head (track,
 // measure, clock, staff, voice, pitch, duration index, dots, tuplet ratio, grace), every
-// measure's meter with its cut or common sign and the key in force in every cell.
+// measure's meter and the key in force in every cell.
 juce::StringArray RoundTripFacts (CScore& score);
 // The facts of the first list missing from the second and those of the second missing
 // from the first ("- " and "+ " lines), in order; empty when both agree.

@@ -11,7 +11,6 @@
 #include "items/Pedal.h"
 #include "items/Symbol.h"
 #include "items/Tempo.h"
-#include "items/Text.h"
 #include "model/Bar.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -56,50 +55,8 @@ void StepAlter (XmlNode& parent, const char* stepTag, const char* alterTag, cons
 }
 } // namespace
 
-void CMusicXmlWriter::WriteWords (XmlNode& measure, const TWords& w)
-{
-    // The height is the distance of the text's baseline from the staff's top line: the
-    // reader puts the text back where it stood from it and the font size.
-    const int size = w.font.size > 0 ? (int) w.font.size : (int) wordFont.size;
-    const int k = w.vOffset + 200 + 16 * size;
-    auto& d = Direction (measure, k <= 0 || w.tempo > 0 ? "above" : "below");
-    auto& e = *d.createNewChildElement ("direction-type")->createNewChildElement ("words");
-    if (w.hOffset / 10 != 0)
-        e.setAttribute ("default-x", juce::String (w.hOffset / 10));
-    e.setAttribute ("default-y", juce::String (-k / 10));
-    e.setAttribute ("font-family", GetFontFamilyName (w.font.family));
-    if (w.font.size > 0)
-        e.setAttribute ("font-size", juce::String ((int) w.font.size));
-    if (w.font.style == 1)
-        e.setAttribute ("font-weight", "bold");
-    else if (w.font.style == 2)
-        e.setAttribute ("font-style", "italic");
-    e.addTextElement (w.text);
-    if (w.clock != position)
-        Text (d, "offset", juce::String (w.clock - position));
-    Text (d, "staff", juce::String (w.staff + 1));
-    if (w.tempo > 0)
-        d.createNewChildElement ("sound")->setAttribute ("tempo", FormatReal (w.tempo));
-}
-
-void CMusicXmlWriter::WriteText (XmlNode& measure, const CText& text)
-{
-    const auto words = text.GetText();
-    if (words.trim().isEmpty())
-        return;
-    WriteWords (measure, {words, text.GetSingleFont(), text.hOffset, text.vOffset, (int) text.clock,
-                          juce::jlimit (0, 3, text.GetStaff()), 0.0});
-}
-
 void CMusicXmlWriter::WriteMetronome (XmlNode& measure, const CTempo& tempo)
 {
-    // A tempo shown as its word alone ("Allegro") is the word with the tempo it sets.
-    if (tempo.ShowsText() && !tempo.Has (CTempo::kShowMetro))
-    {
-        WriteWords (measure, {tempo.GetMetroText(), tempo.font, tempo.hOffset, tempo.vOffset, (int) tempo.clock, 0,
-                              (double) ((float) tempo.displayedValue / 100.0f)});
-        return;
-    }
     auto& d = Direction (measure, "above");
     auto& m = *d.createNewChildElement ("direction-type")->createNewChildElement ("metronome");
     m.setAttribute ("default-y", FormatTenths (tempo.vOffset + 500, true));

@@ -7,7 +7,6 @@
 #include "items/Beam.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
-#include "items/Lyric.h"
 #include "items/Note.h"
 #include "items/NoteMark.h"
 #include "items/Pitch.h"
@@ -19,8 +18,6 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
-
-#include <algorithm>
 
 namespace kantorel
 {
@@ -160,7 +157,6 @@ void CMusicXmlWriter::WriteRest (XmlNode& measure, const CRest& rest)
     else
         beams[0].beam = beams[1].beam = nullptr;
     WriteTuplets (note, rest);
-    WriteLyrics (note, rest);
     position = rest.clock + (int) duration;
 }
 
@@ -277,8 +273,6 @@ void CMusicXmlWriter::WriteNote (XmlNode& measure, const CNote& n)
             Text (technical, "fret", juce::String (juce::jmax (0, head.GetHeadType() - 32)));
             Text (technical, "string", juce::String (StringOfPosition (head.sPos)));
         }
-        if (h == 0)
-            WriteLyrics (note, n); // after the notations
     }
     if (!grace)
         position = position + (int) duration;
@@ -518,37 +512,6 @@ void CMusicXmlWriter::WriteTied (XmlNode& note, const CNote& item, int h)
                 e.setAttribute ("orientation", t.tie->IsAbove() ? "over" : "under");
                 break;
             }
-    }
-}
-
-void CMusicXmlWriter::WriteLyrics (XmlNode& note, const CRawHead& item)
-{
-    auto& items = cell->Items();
-    const auto sameVoice = [&item] (const CBarItem& it)
-    { return it.clock == item.clock && it.GetStaff() == item.GetStaff() && it.GetVoice() == item.GetVoice(); };
-    if (item.IsGrace())
-        for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
-            if (IsNoteOrRest (*it) && sameVoice (*it) && !static_cast<const CRawHead*> (it)->IsGrace())
-                return; // the main note carries the syllables
-    std::vector<const CLyric*> lyrics;
-    for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
-        if (it->GetType() == ItemType::kLyric && sameVoice (*it))
-            lyrics.push_back (static_cast<const CLyric*> (it));
-    // Verse by verse, whatever their order in the cell.
-    std::stable_sort (lyrics.begin(), lyrics.end(), [] (const CLyric* a, const CLyric* b) { return a->verse < b->verse; });
-    for (const auto* l : lyrics)
-    {
-        const auto& lyric = *l;
-        const int verse = juce::jlimit (0, 31, (int) lyric.verse);
-        auto& dashOpen = lyricDash[(size_t) ((item.GetStaff() * 8 + item.GetVoice()) * 32 + verse)];
-        const bool dash = lyric.HasFlag (CLyric::kIsDash);
-        auto& e = *note.createNewChildElement ("lyric");
-        e.setAttribute ("number", juce::String (verse + 1));
-        Text (e, "syllabic", dashOpen ? (dash ? "middle" : "end") : (dash ? "begin" : "single"));
-        Text (e, "text", lyric.GetText());
-        if (lyric.HasFlag (CLyric::kHasUnderline))
-            e.createNewChildElement ("extend");
-        dashOpen = dash;
     }
 }
 

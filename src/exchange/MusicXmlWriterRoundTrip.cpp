@@ -20,9 +20,7 @@ juce::StringArray RoundTripFacts (CScore& score)
     juce::StringArray facts;
     for (auto& bar : score.bars)
         facts.add ("meter " + juce::String (bar.GetIndex()) + " " + juce::String ((int) bar.meter.topNum) + "/" +
-                   juce::String ((int) bar.meter.botNum) +
-                   (MusicXmlTimeSymbolOf (bar.meter) != nullptr ? juce::String (" ") + MusicXmlTimeSymbolOf (bar.meter)
-                                                                 : juce::String()));
+                   juce::String ((int) bar.meter.botNum));
     for (auto& track : score.tracks)
         for (auto& cell : track.Cells())
         {

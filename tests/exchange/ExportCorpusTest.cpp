@@ -35,12 +35,13 @@ protected:
 // The counts a file's export does not keep, and why. A kind not listed for a file must
 // come out as many times as the file has it.
 const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
-    // The import reads the first words of a direction type only, and makes hairpins of
-    // crescendo and diminuendo words.
+    // Texts (direction words) are not exported.
+    {"21d-Chords-SchubertStabatMater", {"words"}},
+    {"31b-Directions-Order", {"words"}},
     {"31d-Directions-Compounds", {"words"}},
     {"31f-Direction-Multiline-Compounds", {"words"}},
-    // The import reads no ornaments (trills, turns, mordents, tremolos); beams between
-    // tremolo notes and two beams of 34b are not traced yet.
+    {"32b-Articulations-Texts", {"words"}},
+    // The import reads no ornaments (trills, turns, mordents, tremolos).
     {"21g-Chords-Tremolos", {"ornaments"}},
     {"33a-Spanners", {"ornaments"}},
     {"33f-Trill-EndingOnGraceNote", {"ornaments"}},
@@ -50,7 +51,7 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"23e-Tuplets-Tremolo", {"ornaments", "tuplets"}},
     // Articulations the model has no mark for, dynamics inside notations, ornaments.
     {"32a-Notations", {"articulations", "ornaments", "dynamics"}},
-    {"31a-Directions", {"dynamics"}},
+    {"31a-Directions", {"dynamics", "words"}},
     {"42b-MultiVoice-MidMeasureClefChange", {"dynamics"}},
     // Lyrics of slash measures and of hidden notes are not imported.
     {"22b-Staff-Notestyles", {"lyrics"}},
@@ -74,13 +75,9 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"33c-Spanners-Slurs", {"slurs"}},
     // A backward repeat followed by a further barline of its measure is not imported.
     {"45k-Repeats-Chords-FiguredBass", {"repeats"}},
-    // The title page is written as one credit per block: the header's title and
-    // creators make credits, and several credits of one block come out as one.
+    // No credits are written.
     {"51a-Header-Credits", {"credits"}},
-    {"51b-Header-Quotes", {"credits"}},
-    {"51c-MultipleMetadata", {"credits"}},
-    {"51d-EmptyTitle", {"credits"}},
-    {"90a-Compressed-MusicXML", {"credits"}},
+    {"52a-PageLayout", {"words", "credits"}},
 };
 
 juce::File SchemaFile()

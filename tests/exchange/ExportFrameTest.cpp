@@ -295,38 +295,3 @@ TEST_F (ExportTest, EmptyScoresMadeInCodeExport)
     }
 }
 } // namespace
-
-TEST_F (ExportTest, TitlePageBlocksAreWrittenAsCreditsAndComeBack)
-{
-    ASSERT_EQ (Import (Doc ({Measure ("1", kDivisions)})), kImportOk);
-    score->titleBlocks[0].text = "Song of the Sea\nfor voice and piano";
-    score->titleBlocks[1].text = "Words: A. Poet";
-    score->titleBlocks[2].text = "A. Composer";
-    score->titleBlocks[3].text = "(c) 2026";
-    auto tree = Out();
-    ASSERT_TRUE (tree != nullptr);
-    // One credit per block, at the place the block has on the title page.
-    std::vector<std::string> credits;
-    for (const auto* c : FindAll (*tree, "credit"))
-    {
-        EXPECT_EQ (c->getStringAttribute ("page"), "1");
-        const auto* w = c->getChildByName ("credit-words");
-        ASSERT_NE (w, nullptr);
-        credits.push_back ((w->getStringAttribute ("valign") + " " + w->getStringAttribute ("halign", "-") + " " +
-                            w->getStringAttribute ("justify") + ": " + w->getAllSubText())
-                               .toStdString());
-    }
-    EXPECT_EQ (credits, (std::vector<std::string>{"top - center: Song of the Sea\nfor voice and piano",
-                                                  "top left left: Words: A. Poet", "top right right: A. Composer",
-                                                  "bottom - center: (c) 2026"}));
-    std::vector<std::string> creators;
-    for (const auto* c : FindAll (*tree, "creator"))
-        creators.push_back ((c->getStringAttribute ("type") + " " + c->getAllSubText()).toStdString());
-    EXPECT_EQ (creators, (std::vector<std::string>{"composer A. Composer", "lyricist Words: A. Poet"}));
-    // Read back, the blocks hold their texts again.
-    ASSERT_EQ (Import (text), kImportOk);
-    EXPECT_EQ (score->titleBlocks[0].GetLine (0), "Song of the Sea");
-    EXPECT_EQ (score->titleBlocks[1].GetLine (0), "Words: A. Poet");
-    EXPECT_EQ (score->titleBlocks[2].GetLine (0), "A. Composer");
-    EXPECT_EQ (score->titleBlocks[3].GetLine (0), "(c) 2026");
-}
