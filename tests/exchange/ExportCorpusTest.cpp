@@ -1,8 +1,8 @@
 // Every file of the public MusicXML test suite that imports exports to a well-formed
 // MusicXML 3.0 partwise file whose elements keep the standard's order (and that the
 // standard's schema accepts), imports again with every note, meter and key it had, and
-// keeps the lyrics, beams, slurs, ties, tuplets, marks, dynamics, words, endings, repeats
-// and credits of the file, but for the losses listed below.
+// keeps the beams, slurs, ties, tuplets, marks, dynamics, endings and repeats of the file,
+// but for the losses listed below; lyrics, words and credits are not exported.
 
 #include "ExportTestSupport.h"
 
@@ -32,30 +32,25 @@ protected:
     }
 };
 
+// The kinds the export never writes: texts and lyrics are not exported, and no credits
+// are written (the title-page texts travel in the work and identification elements).
+const juce::StringArray kNeverExported = {"lyrics", "words", "credits"};
+
 // The counts a file's export does not keep, and why. A kind not listed for a file must
 // come out as many times as the file has it.
 const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
-    // Texts (direction words) are not exported.
-    {"21d-Chords-SchubertStabatMater", {"words"}},
-    {"31b-Directions-Order", {"words"}},
-    {"31d-Directions-Compounds", {"words"}},
-    {"31f-Direction-Multiline-Compounds", {"words"}},
-    {"32b-Articulations-Texts", {"words"}},
     // The import reads no ornaments (trills, turns, mordents, tremolos).
     {"21g-Chords-Tremolos", {"ornaments"}},
     {"33a-Spanners", {"ornaments"}},
     {"33f-Trill-EndingOnGraceNote", {"ornaments"}},
-    {"34c-Font-Size", {"ornaments", "words"}},
-    {"34b-Colors", {"ornaments", "words", "beams"}},
+    {"34c-Font-Size", {"ornaments"}},
+    {"34b-Colors", {"ornaments", "beams"}},
     {"33j-Beams-Tremolos", {"ornaments", "beams"}},
     {"23e-Tuplets-Tremolo", {"ornaments", "tuplets"}},
     // Articulations the model has no mark for, dynamics inside notations, ornaments.
     {"32a-Notations", {"articulations", "ornaments", "dynamics"}},
-    {"31a-Directions", {"dynamics", "words"}},
+    {"31a-Directions", {"dynamics"}},
     {"42b-MultiVoice-MidMeasureClefChange", {"dynamics"}},
-    // Lyrics of slash measures and of hidden notes are not imported.
-    {"22b-Staff-Notestyles", {"lyrics"}},
-    {"34d-Note-Attributes", {"lyrics"}},
     // Hidden spanners are not imported.
     {"34a-Print-Object-Spanners", {"beams", "slurs", "tuplets", "ornaments"}},
     // Grace beams are not imported; the import rebeams a file whose beams do not fit.
@@ -75,9 +70,6 @@ const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
     {"33c-Spanners-Slurs", {"slurs"}},
     // A backward repeat followed by a further barline of its measure is not imported.
     {"45k-Repeats-Chords-FiguredBass", {"repeats"}},
-    // No credits are written.
-    {"51a-Header-Credits", {"credits"}},
-    {"52a-PageLayout", {"words", "credits"}},
 };
 
 juce::File SchemaFile()
@@ -140,9 +132,13 @@ TEST_F (ExportCorpus, EveryFileThatImportsExportsValidAndComesBackWithItsMusic)
         ASSERT_TRUE (source != nullptr);
         const auto known = kKnownCountChanges.find (f.getFileNameWithoutExtension());
         for (const auto& change : CompareMusicXmlCounts (MusicXmlCounts (*source), MusicXmlCounts (*tree)))
-            EXPECT_TRUE (known != kKnownCountChanges.end() &&
-                         known->second.contains (change.upToFirstOccurrenceOf (" ", false, false)))
-                << change;
+        {
+            const auto kind = change.upToFirstOccurrenceOf (" ", false, false);
+            if (kNeverExported.contains (kind))
+                EXPECT_TRUE (change.endsWith ("-> 0")) << change;
+            else
+                EXPECT_TRUE (known != kKnownCountChanges.end() && known->second.contains (kind)) << change;
+        }
 
         const auto target = out.getChildFile (f.getFileNameWithoutExtension() + ".xml");
         ASSERT_TRUE (target.replaceWithData (text.data(), text.size()));
