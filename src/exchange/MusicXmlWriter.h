@@ -155,6 +155,8 @@ private:
     void CollectTuplet (const CTuplet& tuplet);
     void CollectSlur (const CSlur& slur);
     void CollectTie (const CTie& tie);
+    // The note or rest a slur or tie ends on, in its own or a later cell.
+    const CBarItem* FindSpannerEnd (const CBarItem& spanner);
     void WriteBeams (XmlNode& note, const CRawHead& item);
     void WriteTuplets (XmlNode& note, const CRawHead& item);
     void WriteSlurs (XmlNode& note, const CNote& item);
@@ -217,4 +219,23 @@ juce::StringArray RoundTripFacts (CScore& score);
 // The facts of the first list missing from the second and those of the second missing
 // from the first ("- " and "+ " lines), in order; empty when both agree.
 juce::StringArray CompareRoundTripFacts (const juce::StringArray& before, const juce::StringArray& after);
+
+// The notations, directions and header texts of a MusicXML document, counted by kind:
+// lyrics (lyric), beams (beam), slurs, ties and tuplets (their starts: slur, tied,
+// tuplet of type "start"), articulations and ornaments (the children of articulations
+// and ornaments), dynamics (the children of dynamics), words, endings (ending of type
+// "start"), repeats (repeat) and credits (credit). In that order, every kind listed.
+struct TMusicXmlCount
+{
+    const char* kind;
+    const char* element;
+    int count = 0;
+};
+std::vector<TMusicXmlCount> MusicXmlCounts (const XmlNode& root);
+// One line per kind whose count differs ("lyrics (lyric) 101 -> 0"); empty when all agree.
+juce::StringArray CompareMusicXmlCounts (const std::vector<TMusicXmlCount>& before,
+                                         const std::vector<TMusicXmlCount>& after);
+// The score document of a MusicXML file, plain or compressed (the archive's manifest
+// names it); null when the file does not hold one.
+XmlTreePtr ReadMusicXmlDocument (const juce::File& file);
 } // namespace kantorel

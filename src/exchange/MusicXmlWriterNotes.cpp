@@ -5,6 +5,7 @@
 #include "exchange/MusicXmlWriter.h"
 
 #include "items/Beam.h"
+#include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/NoteMark.h"
@@ -336,17 +337,42 @@ void CMusicXmlWriter::CollectTuplet (const CTuplet& tuplet)
     tuplets.push_back (t);
 }
 
+const CBarItem* CMusicXmlWriter::FindSpannerEnd (const CBarItem& spanner)
+{
+    if (const auto* found = cell->FindEndNote (spanner))
+        return found;
+    // The end note's staff is its own staff plus its first head's offset: the search of
+    // the cell compares the offset alone, which finds no end on a lower staff.
+    const int span = juce::jmax (0, spanner.Ops().GetBarSpan (spanner));
+    auto* endCell = track->GetTrkBar (juce::jmin (measureIndex + span, score->bars.Count() - 1));
+    if (endCell == nullptr || !endCell->HasBuffer())
+        return nullptr;
+    const int endSlot = spanner.Ops().GetEndSlot (spanner);
+    const int endStaff = spanner.Ops().GetEndStaff (spanner);
+    for (auto* it = endCell->Items().FirstLive(); it != nullptr; it = endCell->Items().NextLive (it))
+    {
+        if (!IsNoteOrRest (*it) || it->GetVoice() != spanner.GetVoice() || it->Ops().GetSlot (*it) != endSlot)
+            continue;
+        int staffOf = it->GetStaff();
+        if (it->GetType() == ItemType::kNote && static_cast<const CNote&> (*it).GetHeadCount() > 0)
+            staffOf += static_cast<const CNote&> (*it).Head (0).GetStaff();
+        if (staffOf == endStaff)
+            return it;
+    }
+    return nullptr;
+}
+
 void CMusicXmlWriter::CollectSlur (const CSlur& slur)
 {
     const auto* start = cell->FindStartNote (slur);
-    const auto* end = cell->FindEndNote (slur);
+    const auto* end = FindSpannerEnd (slur);
     if (start != nullptr && end != nullptr && start != end)
         slurs.push_back ({&slur, start, end, 0});
 }
 
 void CMusicXmlWriter::CollectTie (const CTie& tie)
 {
-    ties.push_back ({&tie, cell->FindStartNote (tie), cell->FindEndNote (tie)});
+    ties.push_back ({&tie, cell->FindStartNote (tie), FindSpannerEnd (tie)});
 }
 
 void CMusicXmlWriter::WriteBeams (XmlNode& note, const CRawHead& item)

@@ -2,6 +2,8 @@
 
 #include "exchange/MusicXmlWriter.h"
 
+#include "exchange/MusicXmlReader.h"
+
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "model/Score.h"
@@ -9,6 +11,7 @@
 #include "model/TrkBar.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kantorel
 {
@@ -64,5 +67,139 @@ juce::StringArray CompareRoundTripFacts (const juce::StringArray& before, const 
     for (const auto& e : extra)
         out.add ("+ " + e);
     return out;
+}
+
+namespace
+{
+// How one kind is counted: every element of the name, only those of type "start", or
+// every child element of the elements of the name.
+enum class Rule
+{
+    every,
+    starts,
+    children
+};
+struct TCountRule
+{
+    const char* kind;
+    const char* element;
+    Rule rule;
+};
+constexpr TCountRule kCountRules[] = {
+    {"lyrics", "lyric", Rule::every},
+    {"beams", "beam", Rule::every},
+    {"slurs", "slur", Rule::starts},
+    {"ties", "tied", Rule::starts},
+    {"tuplets", "tuplet", Rule::starts},
+    {"articulations", "articulations", Rule::children},
+    {"ornaments", "ornaments", Rule::children},
+    {"dynamics", "dynamics", Rule::children},
+    {"words", "words", Rule::every},
+    {"endings", "ending", Rule::starts},
+    {"repeats", "repeat", Rule::every},
+    {"credits", "credit", Rule::every},
+};
+} // namespace
+
+std::vector<TMusicXmlCount> MusicXmlCounts (const XmlNode& root)
+{
+    std::vector<TMusicXmlCount> counts;
+    for (const auto& r : kCountRules)
+        counts.push_back ({r.kind, r.element, 0});
+    // An explicit stack: a deep document must not exhaust the call stack.
+    std::vector<const XmlNode*> stack{&root};
+    while (!stack.empty())
+    {
+        const auto* e = stack.back();
+        stack.pop_back();
+        const auto tag = e->getTagName();
+        for (size_t i = 0; i < std::size (kCountRules); ++i)
+        {
+            const auto& r = kCountRules[i];
+            if (tag != r.element)
+                continue;
+            if (r.rule == Rule::every)
+                ++counts[i].count;
+            else if (r.rule == Rule::starts)
+                counts[i].count += e->getStringAttribute ("type") == "start" ? 1 : 0;
+            else
+                counts[i].count += e->getNumChildElements();
+        }
+        for (const auto* c = e->getFirstChildElement(); c != nullptr; c = c->getNextElement())
+            stack.push_back (c);
+    }
+    return counts;
+}
+
+juce::StringArray CompareMusicXmlCounts (const std::vector<TMusicXmlCount>& before,
+                                         const std::vector<TMusicXmlCount>& after)
+{
+    juce::StringArray out;
+    for (const auto& b : before)
+        for (const auto& a : after)
+            if (juce::String (a.kind) == b.kind && a.count != b.count)
+                out.add (juce::String (b.kind) + " (" + b.element + ") " + juce::String (b.count) + " -> " +
+                         juce::String (a.count));
+    return out;
+}
+
+namespace
+{
+// A whole archive entry, refused when larger than the exchange's entry limit.
+bool ReadArchiveEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& out)
+{
+    const auto* entry = zip.getEntry (index);
+    if (entry == nullptr || entry->uncompressedSize < 0 || entry->uncompressedSize > Exchange().maxEntryBytes)
+        return false;
+    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+    if (in == nullptr)
+        return false;
+    out.reset();
+    juce::MemoryOutputStream sink (out, false);
+    char buffer[16384];
+    int64_t total = 0;
+    for (int got; (got = in->read (buffer, (int) sizeof buffer)) > 0;)
+    {
+        total += got;
+        if (total > Exchange().maxEntryBytes)
+            return false;
+        sink.write (buffer, (size_t) got);
+    }
+    return true;
+}
+} // namespace
+
+XmlTreePtr ReadMusicXmlDocument (const juce::File& file)
+{
+    if (!file.existsAsFile() || file.getSize() > Exchange().maxEntryBytes)
+        return nullptr;
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData (bytes))
+        return nullptr;
+    if (bytes.getSize() < 2 || bytes[0] != 'P' || bytes[1] != 'K')
+        return XmlTree::FromText (std::string_view ((const char*) bytes.getData(), bytes.getSize()));
+    juce::MemoryInputStream stream (bytes, false);
+    juce::ZipFile zip (stream);
+    const int manifestIndex = zip.getIndexOfFileName ("META-INF/container.xml", false);
+    juce::MemoryBlock entry;
+    if (manifestIndex < 0 || !ReadArchiveEntry (zip, manifestIndex, entry))
+        return nullptr;
+    juce::String fullPath;
+    {
+        auto manifest = XmlTree::FromText (std::string_view ((const char*) entry.getData(), entry.getSize()));
+        if (manifest == nullptr)
+            return nullptr;
+        const auto* rootfiles = manifest->getChildByName ("rootfiles");
+        const auto* first = rootfiles != nullptr ? rootfiles->getFirstChildElement() : nullptr;
+        if (first == nullptr)
+            return nullptr;
+        fullPath = first->getStringAttribute ("full-path");
+    }
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        if (fullPath.isNotEmpty() && zip.getEntry (i)->filename == fullPath)
+            return ReadArchiveEntry (zip, i, entry)
+                       ? XmlTree::FromText (std::string_view ((const char*) entry.getData(), entry.getSize()))
+                       : nullptr;
+    return nullptr;
 }
 } // namespace kantorel

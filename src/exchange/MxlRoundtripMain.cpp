@@ -1,6 +1,9 @@
 // mxl-roundtrip FILE: imports a MusicXML file, exports it, imports the export and
-// compares what the round trip must keep (notes, meters, keys). Prints the facts lost
-// ("- ") and gained ("+ ") and exits 0 when there are none, 1 when there are or the
+// compares what the round trip must keep: the notes, meters and keys of the two scores,
+// and the counts of lyrics, beams, slurs, ties, tuplets, articulations, ornaments,
+// dynamics, words, endings, repeats and credits of the file and of its export. Prints
+// the facts lost ("- ") and gained ("+ "), then each count that changed ("lyrics
+// (lyric) 101 -> 0"), and exits 0 when nothing changed, 1 when something did or the
 // file does not import, 64 for a wrong command line.
 
 #include "exchange/MusicXmlReader.h"
@@ -56,7 +59,14 @@ int main (int argc, char** argv)
             }
             else
             {
-                const auto diff = CompareRoundTripFacts (RoundTripFacts (*first), RoundTripFacts (*second));
+                auto diff = CompareRoundTripFacts (RoundTripFacts (*first), RoundTripFacts (*second));
+                const auto source = ReadMusicXmlDocument (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+                const auto exported = XmlTree::FromText (std::string_view (text.data(), text.size()));
+                if (source == nullptr || exported == nullptr)
+                    diff.add (juce::String ("counts: the ") + (source == nullptr ? "file" : "export") +
+                              " does not parse");
+                else
+                    diff.addArray (CompareMusicXmlCounts (MusicXmlCounts (*source), MusicXmlCounts (*exported)));
                 for (const auto& d : diff)
                     std::cout << d << "\n";
                 std::cout << (diff.isEmpty() ? "kept" : "changed") << std::endl;

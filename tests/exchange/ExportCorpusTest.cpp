@@ -1,11 +1,14 @@
 // Every file of the public MusicXML test suite that imports exports to a well-formed
 // MusicXML 3.0 partwise file whose elements keep the standard's order (and that the
-// standard's schema accepts), and imports again with every note,
-// meter and key it had.
+// standard's schema accepts), imports again with every note, meter and key it had, and
+// keeps the beams, slurs, ties, tuplets, marks, dynamics, endings and repeats of the file,
+// but for the losses listed below; lyrics, words and credits are not exported.
 
 #include "ExportTestSupport.h"
 
 #include "files/ImportServices.h"
+
+#include <map>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -27,6 +30,46 @@ protected:
         SetMusicXmlImporter ({});
         ExportTest::TearDown();
     }
+};
+
+// The kinds the export never writes: texts and lyrics are not exported, and no credits
+// are written (the title-page texts travel in the work and identification elements).
+const juce::StringArray kNeverExported = {"lyrics", "words", "credits"};
+
+// The counts a file's export does not keep, and why. A kind not listed for a file must
+// come out as many times as the file has it.
+const std::map<juce::String, juce::StringArray> kKnownCountChanges = {
+    // The import reads no ornaments (trills, turns, mordents, tremolos).
+    {"21g-Chords-Tremolos", {"ornaments"}},
+    {"33a-Spanners", {"ornaments"}},
+    {"33f-Trill-EndingOnGraceNote", {"ornaments"}},
+    {"34c-Font-Size", {"ornaments"}},
+    {"34b-Colors", {"ornaments", "beams"}},
+    {"33j-Beams-Tremolos", {"ornaments", "beams"}},
+    {"23e-Tuplets-Tremolo", {"ornaments", "tuplets"}},
+    // Articulations the model has no mark for, dynamics inside notations, ornaments.
+    {"32a-Notations", {"articulations", "ornaments", "dynamics"}},
+    {"31a-Directions", {"dynamics"}},
+    {"42b-MultiVoice-MidMeasureClefChange", {"dynamics"}},
+    // Hidden spanners are not imported.
+    {"34a-Print-Object-Spanners", {"beams", "slurs", "tuplets", "ornaments"}},
+    // Grace beams are not imported; the import rebeams a file whose beams do not fit.
+    {"24g-GraceNote-Dynamics", {"beams"}},
+    {"24h-GraceNote-Simultaneous", {"beams"}},
+    {"99a-Sibelius5-IgnoreBeaming", {"beams"}},
+    // Secondary beam parts that come back with level 2 write beam number 3 (nested
+    // tuplets, beamed grace notes).
+    {"23d-Tuplets-Nested", {"beams"}},
+    {"61f-Lyrics-GracedNotes", {"beams"}},
+    // The import splits a beam across staves into one beam per staff, and the model's
+    // beams hold the notes of their own staff only.
+    {"43d-MultiStaff-StaffChange", {"beams"}},
+    {"43h-MultiStaff-Chords", {"beams"}},
+    {"43i-MultiStaff-StaffChange-SingleVoice", {"beams"}},
+    // A slur without a stop is not imported.
+    {"33c-Spanners-Slurs", {"slurs"}},
+    // A backward repeat followed by a further barline of its measure is not imported.
+    {"45k-Repeats-Chords-FiguredBass", {"repeats"}},
 };
 
 juce::File SchemaFile()
@@ -83,6 +126,19 @@ TEST_F (ExportCorpus, EveryFileThatImportsExportsValidAndComesBackWithItsMusic)
         ASSERT_EQ (ImportMusicXmlBytes (again, text.data(), text.size(), false, "again"), kImportOk);
         const auto diff = CompareRoundTripFacts (RoundTripFacts (*score), RoundTripFacts (again));
         EXPECT_TRUE (diff.isEmpty()) << diff.joinIntoString ("\n");
+
+        // What the tool compares: the counts of the file against those of its export.
+        const auto source = ReadMusicXmlDocument (f);
+        ASSERT_TRUE (source != nullptr);
+        const auto known = kKnownCountChanges.find (f.getFileNameWithoutExtension());
+        for (const auto& change : CompareMusicXmlCounts (MusicXmlCounts (*source), MusicXmlCounts (*tree)))
+        {
+            const auto kind = change.upToFirstOccurrenceOf (" ", false, false);
+            if (kNeverExported.contains (kind))
+                EXPECT_TRUE (change.endsWith ("-> 0")) << change;
+            else
+                EXPECT_TRUE (known != kKnownCountChanges.end() && known->second.contains (kind)) << change;
+        }
 
         const auto target = out.getChildFile (f.getFileNameWithoutExtension() + ".xml");
         ASSERT_TRUE (target.replaceWithData (text.data(), text.size()));

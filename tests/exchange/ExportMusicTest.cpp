@@ -657,3 +657,28 @@ TEST_F (ExportTest, AlteredTuningsNameTheirAlterBeforeTheOctave)
     }
 }
 } // namespace
+
+TEST_F (ExportTest, SlursAndTiesOnTheLowerStaffKeepTheirStops)
+{
+    const auto grand = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
+                       "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+    // The same slur and tie on each staff, the lower one in its own voice.
+    const auto staff = [] (int s, int octave)
+    {
+        const auto extra = [s] (const std::string& tie)
+        { return tie + "<voice>" + std::to_string (s) + "</voice><staff>" + std::to_string (s) + "</staff>"; };
+        return PitchNote ("C", 0, octave, 1, "quarter", extra (""), "<slur type=\"start\"/>") +
+               PitchNote ("D", 0, octave, 1, "quarter", extra (""), "<slur type=\"stop\"/>") +
+               PitchNote ("E", 0, octave, 1, "quarter", extra ("<tie type=\"start\"/>"), "<tied type=\"start\"/>") +
+               PitchNote ("E", 0, octave, 1, "quarter", extra ("<tie type=\"stop\"/>"), "<tied type=\"stop\"/>");
+    };
+    auto tree = RoundOut (One (staff (1, 5) + "<backup><duration>4</duration></backup>" + staff (2, 3), grand));
+    ASSERT_TRUE (tree != nullptr);
+    for (const char* kind : {"slur", "tied"})
+    {
+        std::string got;
+        for (const auto* e : FindAll (*tree, kind))
+            got += e->getStringAttribute ("type").toStdString() + " ";
+        EXPECT_EQ (got, "start stop start stop ") << kind;
+    }
+}
