@@ -211,7 +211,21 @@ void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, 
         return;
     if (score->GetZoom() != shown.Zoom())
         score->SetZoom (shown.Zoom());
+    // The page draws with its own document current; the document that was shown is shown
+    // again afterwards, so painting another document's page never switches documents.
+    auto& model = Model();
+    CScore* const wasShown = model.shownScore;
+    CScore* const wasFull = model.fullScore;
     score->MakeCurrent();
+    const auto showAgain = [&]
+    {
+        if (wasShown == score)
+            return;
+        if (wasShown != nullptr)
+            wasShown->MakeCurrent();
+        model.shownScore = wasShown;
+        model.fullScore = wasFull;
+    };
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (pageArea);
@@ -231,6 +245,7 @@ void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, 
 
     artist.SetGraphics (previousGraphics);
     render.current = previousArtist;
+    showAgain();
 }
 
 TShownScore* AddOpenDocument (std::unique_ptr<CScore> score, const juce::File& file)

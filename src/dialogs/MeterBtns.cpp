@@ -2,6 +2,7 @@
 
 #include "items/Meter.h"
 #include "platform/Fonts.h"
+#include "render/MusicGlyphs.h"
 #include "widgets/Painters.h"
 #include "widgets/Theme.h"
 
@@ -32,13 +33,13 @@ int CMeterBtns::PresetOf (const TMeter& m)
 juce::String CMeterBtns::PresetText (int preset)
 {
     if (preset == 0)
-        return juce::String::charToString (0xE08A);
+        return juce::String::charToString (Glyph::timeSigCommon);
     if (preset == 1)
-        return juce::String::charToString (0xE08B);
+        return juce::String::charToString (Glyph::timeSigCutCommon);
     const auto digits = [] (int n) {
         juce::String s;
         for (auto c : juce::String (n))
-            s += juce::String::charToString ((juce::juce_wchar) (0xE080 + (c - '0')));
+            s += juce::String::charToString ((juce::juce_wchar) (Glyph::timeSig0 + (c - '0')));
         return s;
     };
     static constexpr int kTop[] = {0, 0, 2, 3, 4, 5, 6, 3, 6, 9, 12};

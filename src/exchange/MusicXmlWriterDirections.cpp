@@ -17,6 +17,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "render/MusicGlyphs.h"
 #include "settings/FontTable.h"
 
 namespace kantorel
@@ -30,7 +31,7 @@ const char* const kRootNames[2][12] = {
     {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"},
     {"B#", "Db", "Cx", "Eb", "Fb", "E#", "Gb", "Fx", "Ab", "Gx", "Bb", "Cb"},
 };
-constexpr uint16_t kPedalMark = 0xE650, kPedalUp = 0xE655;
+constexpr uint16_t kPedalMark = Glyph::keyboardPedalPed, kPedalUp = Glyph::keyboardPedalUp;
 
 void Text (XmlNode& parent, const char* tag, const juce::String& text)
 {

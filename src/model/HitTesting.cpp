@@ -626,11 +626,11 @@ namespace kantorel
 {
 namespace
 {
-// The first rectangle (as last drawn) that holds the point, or -1.
-int FirstHit (const TRect (&rects)[4], juce::Point<int> p)
+// The first of the four texts whose rectangle holds the point, or -1.
+template <class RectOf> int FirstHit (RectOf rectOf, juce::Point<int> p)
 {
     for (int i = 0; i < 4; ++i)
-        if (!rects[i].isEmpty() && rects[i].contains (p))
+        if (const TRect r = rectOf (i); !r.isEmpty() && r.contains (p))
             return i;
     return -1;
 }
@@ -638,12 +638,16 @@ int FirstHit (const TRect (&rects)[4], juce::Point<int> p)
 
 int CPage::HitTestTitleBlock (juce::Point<int> p) const
 {
-    return score != nullptr && !score->scrollView ? FirstHit (titleBlockRects, p) : -1;
+    if (score == nullptr || score->scrollView)
+        return -1;
+    return FirstHit ([this] (int k) { return GetTitleBlockRect (k); }, p);
 }
 
 int CPage::HitTestHeaderFooter (juce::Point<int> p) const
 {
-    return score != nullptr && !score->scrollView ? FirstHit (headerRects, p) : -1;
+    if (score == nullptr || score->scrollView)
+        return -1;
+    return FirstHit ([this] (int a) { return GetHeaderRect (a); }, p);
 }
 
 bool CPage::HitTestPartTitle (juce::Point<int> p) const

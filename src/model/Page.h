@@ -1,6 +1,6 @@
 #pragma once
-// One page of a score: a run of consecutive systems and the rectangles of the texts last
-// drawn on it, with its "Page" element; and the text codes of headers and footers.
+// One page of a score: a run of consecutive systems and where its texts stand, with its
+// "Page" element; and the text codes of headers and footers.
 
 #include "items/ItemTypes.h"
 #include "model/ArrayItem.h"
@@ -42,8 +42,15 @@ public:
     // down by what overflows it.
     void AutoSpaceStaves();
 
-    // Hit tests on the texts as last drawn (never in the scroll view): the index of the
-    // title-page block (0..3) or of the header or footer (0..3) under the point, or -1.
+    // Where a header or footer (entry 0..3) and a title-page block (0..3) of the page
+    // stand, in drawing units, empty when it does not show: computed from the document's
+    // texts, fonts and zoom with the current renderer's metrics, so that drawing, hit
+    // tests and the staff layout agree whatever was drawn before (PageDrawing.cpp).
+    TRect GetHeaderRect (int entry) const;
+    TRect GetTitleBlockRect (int block) const;
+
+    // Hit tests on the texts (never in the scroll view): the index of the title-page
+    // block (0..3) or of the header or footer (0..3) under the point, or -1.
     int HitTestTitleBlock (juce::Point<int> p) const;
     int HitTestHeaderFooter (juce::Point<int> p) const;
     bool HitTestPartTitle (juce::Point<int> p) const;
@@ -61,7 +68,7 @@ public:
 
     // Drawing (PageDrawing.cpp), in drawing units.
     juce::Rectangle<int> GetContentRect() const;
-    // The band for the chord-frame legend below the Title block as last drawn, in drawing
+    // The band for the chord-frame legend below the Title block, in drawing
     // units: an odd number of 600-unit columns centred in the printable width, two height
     // units high. Returns the height unit in page units (900 for chord size 1, else 720,
     // a quarter more with large chords).
@@ -72,6 +79,18 @@ public:
     void DrawTitleBlock (CArtist& artist, int block);
     void DrawSeparator (CArtist& artist, CLine& previous, CLine& line);
 
+private:
+    // Lays out a header or footer through the renderer and, with draw, draws it; returns
+    // its rectangle and, for a centred footer, its text size in centredFooterSize.
+    TRect PlaceHeader (CArtist& artist, int entry, bool draw, float& centredFooterSize) const;
+    // The text size of the centred footer that the Copyright block stands above, 0 when
+    // none shows.
+    float FooterTextHeight (CArtist& artist) const;
+    // Lays out a title block (and with draw, draws it) below the Title block's rectangle
+    // and above the footer of that text size; returns its rectangle.
+    TRect PlaceTitleBlock (CArtist& artist, int block, bool draw, const TRect& title, float footerHeight) const;
+
+public:
     int16_t topLine = 0;
     int16_t numLines = 0;
     int16_t reserved[5]{};
@@ -79,11 +98,8 @@ public:
     int16_t linesPerPage = 0;
     uint8_t isBlank = 0;
     uint8_t spare = 0;
-    int16_t footerTextHeight = 0;
     int16_t reserved2 = 0;
     TRect partTitleRect;
-    TRect titleBlockRects[4];
-    TRect headerRects[4];
     CScore* score = nullptr;          // not owned
     const void* pageObject = nullptr; // drawn last on the page; not owned
 };

@@ -101,8 +101,8 @@ int CPage::GetChordFrameArea (juce::Rectangle<int>& out, int sizeIndex) const
         ++n;
     const auto toView = [this] (int v) { return (int) PageToView (score, (float) v); };
     const int left = GetContentRect().getX();
-    out = {left + toView ((printable - 600 * n) / 2), titleBlockRects[0].getBottom() + toView (150), toView (600 * n),
-           toView (2 * f)};
+    out = {left + toView ((printable - 600 * n) / 2), GetTitleBlockRect (0).getBottom() + toView (150),
+           toView (600 * n), toView (2 * f)};
     return f;
 }
 
@@ -116,30 +116,29 @@ void CPage::DrawMargins (CArtist& artist)
     artist.SetColour (juce::Colours::black);
 }
 
-void CPage::DrawHeader (CArtist& artist, int a)
+TRect CPage::PlaceHeader (CArtist& artist, int a, bool draw, float& centredFooterSize) const
 {
-    auto& entry = score->headerItems[a];
-    headerRects[a] = {};
-    const auto content = GetContentRect();
+    centredFooterSize = 0.0f;
+    if (score == nullptr || a < 0 || a >= 4)
+        return {};
+    const auto& entry = score->headerItems[a];
     const bool footer = a >= 2;
+    juce::String text = entry.text;
+    const bool placeholder = text.isEmpty();
+    if (placeholder ? (!draw || DrawingForOutput() || GetIndex() != 0 || score->fullScore != nullptr)
+                    : GetIndex() < entry.startingPage)
+        return {};
+    const auto content = GetContentRect();
     TFontScope fonts (artist);
     const float size = SetTextFont (artist, *score, entry.font);
     TFontMetrics m{};
     artist.GetFontMetrics (m);
     const float ascent = std::max (1.0f, (float) m.ascent - 2.0f);
     const float descent = std::max (0.0f, (float) m.descent);
-    juce::String text = entry.text;
-    const bool placeholder = text.isEmpty();
     if (placeholder)
-    {
-        if (DrawingForOutput() || GetIndex() != 0 || score->fullScore != nullptr)
-            return;
         text = juce::String ("[") + (footer ? "Footer" : "Header") + "]";
-    }
     else
     {
-        if (GetIndex() < entry.startingPage)
-            return;
         const auto now = juce::Time::getCurrentTime();
         text = ExpandHeaderCodes (text, GetIndex() + entry.pageOffset + 1, score->GetPageCount(),
                                   now.toString (true, false), now.toString (false, true, false));
@@ -160,33 +159,61 @@ void CPage::DrawHeader (CArtist& artist, int a)
     if (just == 1)
     {
         x = (float) content.getCentreX() + xOffset;
-        artist.DrawTextCentred (x, y, text);
+        if (draw)
+            artist.DrawTextCentred (x, y, text);
         x -= (float) w / 2.0f;
         if (footer && !placeholder)
-            footerTextHeight = (int16_t) size;
+            centredFooterSize = (float) (int16_t) size;
     }
     else if (just == 2)
     {
         x = (float) content.getRight() - 1.0f + xOffset;
-        artist.DrawTextRight (x, y, text);
+        if (draw)
+            artist.DrawTextRight (x, y, text);
         x -= (float) w;
     }
     else
     {
         x = (float) content.getX() + 1.0f + xOffset;
-        artist.DrawText (x, y, text);
+        if (draw)
+            artist.DrawText (x, y, text);
     }
-    artist.SetColour (juce::Colours::black);
-    if (!placeholder)
-        headerRects[a] = TRect ((int) x, (int) (y - ascent), w, (int) (ascent + descent));
+    if (draw)
+        artist.SetColour (juce::Colours::black);
+    if (placeholder)
+        return {};
+    return TRect ((int) x, (int) (y - ascent), w, (int) (ascent + descent));
 }
 
-void CPage::DrawTitleBlock (CArtist& artist, int k)
+float CPage::FooterTextHeight (CArtist& artist) const
 {
-    auto& block = score->titleBlocks[k];
-    titleBlockRects[k] = {};
-    if (GetIndex() != 0 && !block.allPages)
-        return;
+    // The later footer wins, as the footers draw in order.
+    float height = 0.0f;
+    for (int a = 2; a < 4; ++a)
+    {
+        if (score == nullptr || score->headerItems[a].text.isEmpty() || score->headerItems[a].justification != 1)
+            continue;
+        float centred = 0.0f;
+        PlaceHeader (artist, a, false, centred);
+        if (centred > 0.0f)
+            height = centred;
+    }
+    return height;
+}
+
+void CPage::DrawHeader (CArtist& artist, int a)
+{
+    float centred = 0.0f;
+    PlaceHeader (artist, a, true, centred);
+}
+
+TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& title, float footerHeight) const
+{
+    if (score == nullptr || k < 0 || k >= 4)
+        return {};
+    const auto& block = score->titleBlocks[k];
+    if ((GetIndex() != 0 && !block.allPages) || (!draw && block.text.isEmpty()))
+        return {};
     const auto content = GetContentRect();
     TFontScope fonts (artist);
     juce::String lines[4];
@@ -198,12 +225,12 @@ void CPage::DrawTitleBlock (CArtist& artist, int k)
     }
     if (empty)
     {
-        if (DrawingForOutput())
-            return;
+        if (!draw || DrawingForOutput())
+            return {};
         SetTextFont (artist, *score, block.fonts[0]);
         artist.SetPaletteColour (kMarginColour);
         const juce::String name = juce::String ("[") + kBlockNames[k] + "]";
-        const float y = k == 3 ? (float) content.getBottom() - artist.fontSize - (float) footerTextHeight
+        const float y = k == 3 ? (float) content.getBottom() - artist.fontSize - footerHeight
                                : (float) content.getY() + artist.fontSize;
         if (k == 1)
             artist.DrawText ((float) content.getX(), y + artist.fontSize * 2.0f, name);
@@ -212,7 +239,7 @@ void CPage::DrawTitleBlock (CArtist& artist, int k)
         else
             artist.DrawTextCentred ((float) content.getCentreX(), y, name);
         artist.SetColour (juce::Colours::black);
-        return;
+        return {};
     }
     float heights[4]{};
     float total = 0.0f;
@@ -234,8 +261,8 @@ void CPage::DrawTitleBlock (CArtist& artist, int k)
         case 0: anchor = (float) content.getY(); break;
         case 3:
             anchor = (float) content.getBottom();
-            if (footerTextHeight > 0)
-                anchor -= (float) footerTextHeight + (float) (GetFirstLine() != nullptr ? GetFirstLine()->GetSpaceView() : 8);
+            if (footerHeight > 0)
+                anchor -= footerHeight + (float) (GetFirstLine() != nullptr ? GetFirstLine()->GetSpaceView() : 8);
             break;
         default:
             if (block.flag1 != 0 && block.extra != 0)
@@ -244,10 +271,8 @@ void CPage::DrawTitleBlock (CArtist& artist, int k)
                 offset = PaperToView (*score, (float) block.extra);
             }
             else
-                anchor = ((float) titleBlockRects[0].getBottom() > 0 ? (float) titleBlockRects[0].getBottom()
-                                                                     : (float) content.getY())
-                             / 2.0f
-                         + r / 2.0f;
+                anchor = ((float) title.getBottom() > 0 ? (float) title.getBottom() : (float) content.getY()) / 2.0f +
+                         r / 2.0f;
             break;
     }
     anchor += offset;
@@ -266,24 +291,26 @@ void CPage::DrawTitleBlock (CArtist& artist, int k)
         if (k == 1)
         {
             left = (float) content.getX() + xOffset;
-            artist.DrawText (left, baseline, lines[i]);
+            if (draw)
+                artist.DrawText (left, baseline, lines[i]);
         }
         else if (k == 2)
         {
             left = (float) content.getRight() + xOffset - w;
-            artist.DrawTextRight ((float) content.getRight() + xOffset, baseline, lines[i]);
+            if (draw)
+                artist.DrawTextRight ((float) content.getRight() + xOffset, baseline, lines[i]);
         }
         else if (k == 3 && lines[i].contains ("^"))
         {
             juce::StringArray parts;
             parts.addTokens (lines[i], "^", "");
             left = (float) content.getX();
-            if (parts.size() == 2)
+            if (draw && parts.size() == 2)
             {
                 artist.DrawText ((float) content.getX() + xOffset, baseline, parts[0]);
                 artist.DrawTextRight ((float) content.getRight() + xOffset, baseline, parts[1]);
             }
-            else
+            else if (draw)
             {
                 artist.DrawText ((float) content.getX() + xOffset, baseline, parts[0]);
                 artist.DrawTextCentred ((float) content.getCentreX() + xOffset, baseline, parts[1]);
@@ -293,12 +320,36 @@ void CPage::DrawTitleBlock (CArtist& artist, int k)
         else
         {
             left = (float) content.getCentreX() + xOffset - w / 2.0f;
-            artist.DrawTextCentred ((float) content.getCentreX() + xOffset, baseline, lines[i]);
+            if (draw)
+                artist.DrawTextCentred ((float) content.getCentreX() + xOffset, baseline, lines[i]);
         }
         const juce::Rectangle<float> line (left, y - heights[i], w, heights[i]);
         drawn = drawn.isEmpty() ? line : drawn.getUnion (line);
     }
-    titleBlockRects[k] = drawn.toNearestInt();
+    return drawn.toNearestInt();
+}
+
+void CPage::DrawTitleBlock (CArtist& artist, int k)
+{
+    const TRect title = k == 1 || k == 2 ? PlaceTitleBlock (artist, 0, false, {}, 0.0f) : TRect();
+    PlaceTitleBlock (artist, k, true, title, k == 3 ? FooterTextHeight (artist) : 0.0f);
+}
+
+TRect CPage::GetHeaderRect (int entry) const
+{
+    if (score == nullptr || score->scrollView)
+        return {};
+    float centred = 0.0f;
+    return PlaceHeader (CurrentArtist(), entry, false, centred);
+}
+
+TRect CPage::GetTitleBlockRect (int block) const
+{
+    if (score == nullptr || score->scrollView)
+        return {};
+    auto& artist = CurrentArtist();
+    const TRect title = block == 1 || block == 2 ? PlaceTitleBlock (artist, 0, false, {}, 0.0f) : TRect();
+    return PlaceTitleBlock (artist, block, false, title, block == 3 ? FooterTextHeight (artist) : 0.0f);
 }
 
 void CPage::DrawPageTexts (CArtist& artist)
@@ -307,10 +358,17 @@ void CPage::DrawPageTexts (CArtist& artist)
         return;
     if (!score->scrollView)
     {
+        float footerHeight = 0.0f;
         for (int a = 0; a < 4; ++a)
-            DrawHeader (artist, a);
-        for (int k = 0; k < 4; ++k)
-            DrawTitleBlock (artist, k);
+        {
+            float centred = 0.0f;
+            PlaceHeader (artist, a, true, centred);
+            if (centred > 0.0f)
+                footerHeight = centred;
+        }
+        const TRect title = PlaceTitleBlock (artist, 0, true, {}, footerHeight);
+        for (int k = 1; k < 4; ++k)
+            PlaceTitleBlock (artist, k, true, title, footerHeight);
     }
     const CPageItemContext pageContext (score, GetIndex());
     const TItemContextScope contextScope (pageContext);
@@ -338,7 +396,6 @@ void CPage::Draw (CArtist& artist)
     if (!score->scrollView)
         dc.pageIndex = GetIndex();
     DrawMargins (artist);
-    footerTextHeight = 0;
     DrawPageTexts (artist);
     if (score->IsEmpty() || isBlank)
         return;

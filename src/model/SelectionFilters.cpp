@@ -11,10 +11,11 @@
 #include "items/Symbol.h"
 #include "model/PlaybackLink.h"
 #include "model/Score.h"
-#include "model/SelectionAreas.h"
 #include "model/ScoreViewer.h"
+#include "model/SelectionAreas.h"
 #include "model/SelectionState.h"
 #include "model/TrkBar.h"
+#include "render/MusicGlyphs.h"
 
 #include <algorithm>
 
@@ -28,8 +29,10 @@ constexpr int kNoteFilter = 0x2133, kDataFilter = 0x2134, kFirstSelect = 0x2135,
 constexpr int kFindItem = 0x2150, kFindNext = 0x2151;
 } // namespace cmd
 
-constexpr char32_t kMarkGlyphs[8] = {0xE4A2, 0xE4A0, 0xE4A4, 0xE4AC, 0xE612, 0xE610, 0xE582, 0xE4C0};
-constexpr int kPedalOn = 0xE650, kPedalOff = 0xE655;
+constexpr char32_t kMarkGlyphs[8] = {Glyph::articStaccatoAbove, Glyph::articAccentAbove, Glyph::articTenutoAbove,
+                                     Glyph::articMarcatoAbove,  Glyph::stringsUpBow,     Glyph::stringsDownBow,
+                                     Glyph::ornamentShake3,     Glyph::fermataAbove};
+constexpr int kPedalOn = Glyph::keyboardPedalPed, kPedalOff = Glyph::keyboardPedalUp;
 
 bool Inside (int v, int lo, int hi) { return v >= lo && v <= hi; }
 

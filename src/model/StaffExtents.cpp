@@ -297,8 +297,11 @@ bool CLine::AutoSpaceStaff (int i)
         int t = 0, b = 0;
         prevLine->GetStaffExtent (prevLine->GetLastVisibleStaff(), above, t, b);
     }
-    else if (firstOnPage && page != nullptr && !page->titleBlockRects[0].isEmpty())
-        above.push_back (page->titleBlockRects[0]);
+    else if (firstOnPage && page != nullptr)
+    {
+        if (const TRect title = page->GetTitleBlockRect (0); !title.isEmpty())
+            above.push_back (title);
+    }
     TCellItemScope items;
     SetItemFrames (i, firstBar, items.context);
     const int half = st.GetSpaceSize (0) / 2;

@@ -3,6 +3,7 @@
 #include "panels/PaletteCommands.h"
 #include "platform/Fonts.h"
 #include "platform/GlyphCoverage.h"
+#include "render/MusicGlyphs.h"
 #include "widgets/ToolState.h"
 
 namespace kantorel
@@ -103,7 +104,7 @@ void DrawPaletteGlyph (juce::Graphics& g, const juce::String& text, juce::Rectan
 {
     if (text.isEmpty())
         return;
-    const bool music = text[0] >= 0xE000 && text[0] <= 0xF8FF;
+    const bool music = text[0] >= Glyph::privateUseFirst && text[0] <= Glyph::privateUseLast;
     auto font = music ? platform::musicFont ("VardeloU", height / 5.5f) : juce::Font (height * 0.55f);
     g.setFont (font);
     // A music glyph sits on its baseline: put the baseline a little below the middle.
@@ -131,7 +132,8 @@ juce::Image PaletteStrip (int paletteId)
             const auto text = PaletteGlyphText (paletteId, id);
             bool drawable = true;
             for (auto c : text)
-                if (c >= 0xE000 && c <= 0xF8FF && !covered.empty() && !platform::coversCodePoint (covered, (uint32_t) c))
+                if (c >= Glyph::privateUseFirst && c <= Glyph::privateUseLast && !covered.empty() &&
+                    !platform::coversCodePoint (covered, (uint32_t) c))
                     drawable = false;
             if (drawable)
                 DrawPaletteGlyph (g, text, {24.0f * (float) id, 0.0f, 24.0f, 24.0f}, 24.0f);

@@ -3,11 +3,12 @@
 #include "model/Score.h"
 #include "panels/InputPane.h"
 #include "panels/MixerTools.h"
-#include "playback/MidiQueue.h"
 #include "panels/PaletteCommands.h"
 #include "panels/PaletteGlyphs.h"
 #include "panels/StepInput.h"
 #include "platform/Fonts.h"
+#include "playback/MidiQueue.h"
+#include "render/MusicGlyphs.h"
 #include "settings/AppearancePrefs.h"
 #include "util/CommandIds.h"
 #include "widgets/Theme.h"
@@ -645,14 +646,16 @@ void CGraceNotePane::paint (juce::Graphics& g)
     g.setFont (platform::musicFont ("VardeloU", 4.0f));
     g.drawSingleLineText (GraceKindGlyphs (kind), getWidth() / 2, 18, juce::Justification::horizontallyCentred);
     if (kind == ToolState().graphics.graceKind)
-        g.drawSingleLineText (juce::String::charToString (0xE4CF), 4, 18);
+        g.drawSingleLineText (juce::String::charToString (Glyph::breathMarkTick), 4, 18);
     g.setColour (ThemeColour (ThemeRole::FieldOutline));
     g.drawHorizontalLine (getHeight() - 1, 0.0f, (float) getWidth());
 }
 
 bool ChooseWave (int32_t& setting, juce::Component* target)
 {
-    static constexpr juce::juce_wchar kGlyphs[] = {0xEAB4, 0xEAB5, 0xEAB8, 0xEAB9, 0xEABA, 0xEABB, 0xEAAA};
+    static constexpr juce::juce_wchar kGlyphs[] = {
+        Glyph::wiggleWavyNarrow,     Glyph::wiggleWavy,     Glyph::wiggleSquareWave,    Glyph::wiggleSquareWaveWide,
+        Glyph::wiggleSawtoothNarrow, Glyph::wiggleSawtooth, Glyph::wiggleArpeggiatoDown};
     juce::PopupMenu menu;
     for (int i = 0; i < 7; ++i)
     {
@@ -671,10 +674,10 @@ bool ChooseWave (int32_t& setting, juce::Component* target)
 juce::String GraceKindGlyphs (int kind)
 {
     if (kind <= 1)
-        return juce::String::charToString (0xE1D7);
-    juce::String s = juce::String::charToString (0xE1F0);
+        return juce::String::charToString (Glyph::note8thUp);
+    juce::String s = juce::String::charToString (Glyph::textBlackNoteShortStem);
     for (int i = 1; i < kind; ++i)
-        s += juce::String::charToString (0xE1F2);
+        s += juce::String::charToString (Glyph::textBlackNoteFrac8thShortStem);
     return s;
 }
 

@@ -306,9 +306,10 @@ void CArtist::GetGlyphMetrics (TFontMetrics& out, uint16_t code)
 {
     GetFontMetrics (out);
     out.width = GetGlyphWidth (code);
-    if (fontFamily == FontTable().musicFont.family && code > 0xE51F)
+    if (fontFamily == FontTable().musicFont.family && code > Glyph::octaveBassa)
     {
-        if ((code >= 0xE834 && code <= 0xE83D) || (code >= 0xE880 && code <= 0xE889))
+        if ((code >= Glyph::guitarString1 && code <= Glyph::guitarOpenPedal) ||
+            (code >= Glyph::tuplet0 && code <= Glyph::tuplet9))
         {
             out.ascent /= 4;
             out.descent = 0;

@@ -8,6 +8,10 @@
 
 namespace kantorel::Glyph
 {
+// The Unicode private use area, where music fonts put their glyphs.
+constexpr char32_t privateUseFirst = 0xE000;
+constexpr char32_t privateUseLast = 0xF8FF;
+
 constexpr uint16_t brace = 0xE000;
 constexpr uint16_t bracketTop = 0xE003;
 constexpr uint16_t bracketBottom = 0xE004;
@@ -81,6 +85,8 @@ constexpr uint16_t note16thDown = 0xE1DA;
 constexpr uint16_t note32ndUp = 0xE1DB;
 constexpr uint16_t note64thUp = 0xE1DD;
 constexpr uint16_t augmentationDot = 0xE1E7;
+constexpr uint16_t textBlackNoteShortStem = 0xE1F0;
+constexpr uint16_t textBlackNoteFrac8thShortStem = 0xE1F2;
 constexpr uint16_t tremolo1 = 0xE220;
 constexpr uint16_t tremolo2 = 0xE221;
 constexpr uint16_t tremolo3 = 0xE222;
@@ -113,6 +119,7 @@ constexpr uint16_t articTenutoAccentAbove = 0xE4B4;
 constexpr uint16_t fermataAbove = 0xE4C0;
 constexpr uint16_t fermataBelow = 0xE4C1;
 constexpr uint16_t breathMarkComma = 0xE4CE;
+constexpr uint16_t breathMarkTick = 0xE4CF;
 constexpr uint16_t caesura = 0xE4D1;
 constexpr uint16_t restDoubleWhole = 0xE4E2;
 constexpr uint16_t restWhole = 0xE4E3;

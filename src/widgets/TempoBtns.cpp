@@ -1,6 +1,7 @@
 #include "widgets/TempoBtns.h"
 
 #include "platform/Fonts.h"
+#include "render/MusicGlyphs.h"
 #include "widgets/Painters.h"
 #include "widgets/Theme.h"
 
@@ -70,7 +71,9 @@ bool CTempoBtns::keyPressed (const juce::KeyPress& key)
 
 void CTempoBtns::paintButton (juce::Graphics& g, bool over, bool)
 {
-    static constexpr juce::juce_wchar kNotes[] = {0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9, 0xE1DB, 0xE1DD};
+    static constexpr juce::juce_wchar kNotes[] = {Glyph::noteWhole, Glyph::noteHalfUp, Glyph::noteQuarterUp,
+                                                  Glyph::note8thUp, Glyph::note16thUp, Glyph::note32ndUp,
+                                                  Glyph::note64thUp};
     const auto font = platform::musicFont ("VardeloU", cellCount < 7 ? 4.0f : 3.5f);
     for (int i = 0; i < cells.size(); ++i)
     {
@@ -85,7 +88,8 @@ void CTempoBtns::paintButton (juce::Graphics& g, bool over, bool)
         g.setColour (colour);
         g.setFont (font);
         const int first = glyphSet == 1 ? 1 : 0; // set 1 starts at the half note
-        juce::String text = dotCell ? juce::String::charToString (0xE1D5) + juce::String::charToString (0xE1E7)
+        juce::String text = dotCell ? juce::String::charToString (Glyph::noteQuarterUp) +
+                                          juce::String::charToString (Glyph::augmentationDot)
                                     : juce::String::charToString (kNotes[juce::jlimit (0, 6, i + first)]);
         g.drawText (text, r, juce::Justification::centred, false);
     }

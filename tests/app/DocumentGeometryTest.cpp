@@ -174,3 +174,23 @@ TEST_F (DocumentGeometry, ClosingADocumentLeavesNoPointersIntoIt)
     EXPECT_GT (InkPixels (DrawPage (*second, 1)), 1000);
     EXPECT_GT (InkPixels (DrawPage (*second, 0)), 1000);
 }
+
+TEST_F (DocumentGeometry, PaintingAnotherDocumentsPageKeepsTheShownDocument)
+{
+    auto* first = Open();
+    ASSERT_NE (first, nullptr) << Files().lastError;
+    auto* second = Open();
+    ASSERT_NE (second, nullptr) << Files().lastError;
+    ASSERT_NE (first, second);
+    ASSERT_EQ (Model().shownScore, second->document.get());
+
+    EXPECT_GT (InkPixels (DrawPage (*first, 0)), 1000);
+    EXPECT_EQ (ShownScore(), second);
+    EXPECT_EQ (Model().shownScore, second->document.get());
+    EXPECT_EQ (Model().fullScore, second->document.get());
+    EXPECT_EQ (DrawContext().score, second->document.get());
+
+    // The shown document's own pages draw as before, and it stays shown.
+    EXPECT_GT (InkPixels (DrawPage (*second, 1)), 1000);
+    EXPECT_EQ (Model().shownScore, second->document.get());
+}

@@ -40,11 +40,14 @@ TEST_F (ChordFrameArea, AnOddNumberOfColumnsCentredBelowTheTitle)
         score.paper.width = c.pageWidth;
         score.chords.largeChords = c.large;
         auto& page = score.pages[0];
-        page.titleBlockRects[0] = { 100, 200, 300, 400 };
+        score.titleBlocks[0].SetLine (0, "Title");
+        score.titleBlocks[0].fonts[0] = {0, 24, 1, 0};
+        const TRect title = page.GetTitleBlockRect (0);
+        ASSERT_FALSE (title.isEmpty());
         juce::Rectangle<int> area;
         EXPECT_EQ (page.GetChordFrameArea (area, c.sizeIndex), c.unit);
         EXPECT_EQ (area.getX(), page.GetContentRect().getX() + View (c.shift)) << c.pageWidth;
-        EXPECT_EQ (area.getY(), 600 + View (150));
+        EXPECT_EQ (area.getY(), title.getBottom() + View (150));
         EXPECT_EQ (area.getWidth(), View (600 * c.columns));
         EXPECT_EQ (area.getHeight(), View (2 * c.unit));
     }
@@ -53,9 +56,10 @@ TEST_F (ChordFrameArea, AnOddNumberOfColumnsCentredBelowTheTitle)
 TEST_F (ChordFrameArea, ItemsOfACellFindTheBandOfTheirPage)
 {
     auto& page = score.pages[0];
-    page.titleBlockRects[0] = { 0, 1000, 10, 10 };
+    score.titleBlocks[0].SetLine (0, "Title");
     juce::Rectangle<int> expected;
     page.GetChordFrameArea (expected, 0);
+    ASSERT_GT (expected.getY(), page.GetTitleBlockRect (0).getBottom());
     CCellItemContext cell (*score.GetTrkBar (0, 1));
     EXPECT_EQ (cell.GetChordFrameArea(), expected);
     CPageItemContext onPage (&score, 0);
@@ -63,4 +67,20 @@ TEST_F (ChordFrameArea, ItemsOfACellFindTheBandOfTheirPage)
     // A page that does not exist keeps the default band.
     CPageItemContext missing (&score, 7);
     EXPECT_EQ (missing.GetChordFrameArea(), CItemContext().GetChordFrameArea());
+}
+
+TEST_F (ChordFrameArea, TheBandFollowsTheTitleWithoutADrawing)
+{
+    auto& page = score.pages[0];
+    juce::Rectangle<int> withoutTitle, small, large;
+    page.GetChordFrameArea (withoutTitle, 0);
+    score.titleBlocks[0].SetLine (0, "Title");
+    score.titleBlocks[0].fonts[0] = {0, 12, 0, 0};
+    page.GetChordFrameArea (small, 0);
+    score.titleBlocks[0].fonts[0] = {0, 36, 0, 0};
+    page.GetChordFrameArea (large, 0);
+    EXPECT_GT (small.getY(), withoutTitle.getY());
+    EXPECT_GT (large.getY(), small.getY());
+    // The title's own rectangle starts at the content's top.
+    EXPECT_EQ (page.GetTitleBlockRect (0).getY(), page.GetContentRect().getY());
 }

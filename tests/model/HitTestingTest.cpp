@@ -213,9 +213,14 @@ TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
 TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
 {
     CPage& page = score.pages[0];
-    page.titleBlockRects[2] = {300, 300, 200, 40};
-    page.headerRects[1] = {900, 10, 120, 20};
+    score.titleBlocks[2].SetLine (0, "Composer");
+    score.headerItems[1].text = "Header";
+    score.headerItems[1].justification = 1;
     page.partTitleRect = {400, 200, 100, 30};
+    const TRect composer = page.GetTitleBlockRect (2);
+    const TRect header = page.GetHeaderRect (1);
+    ASSERT_FALSE (composer.isEmpty());
+    ASSERT_FALSE (header.isEmpty());
     // A page text on page 0 where no block lies, and one of page 1 at the same place.
     for (int p : {1, 0})
     {
@@ -236,7 +241,7 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
         onPage0->Ops().GetBounds (*onPage0, bounds);
     }
     ASSERT_FALSE (bounds.isEmpty());
-    ASSERT_FALSE (bounds.intersects (page.titleBlockRects[2]));
+    ASSERT_FALSE (bounds.intersects (composer));
 
     struct TCase
     {
@@ -245,8 +250,8 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     };
     const TCase cases[] = {
         {bounds.getCentre(), CScore::kHitPageItem, -1},
-        {{350, 310}, CScore::kHitTitleBlock, 2},
-        {{1000, 20}, CScore::kHitHeader, 1},
+        {composer.getCentre(), CScore::kHitTitleBlock, 2},
+        {header.getCentre(), CScore::kHitHeader, 1},
         {{450, 210}, CScore::kHitPartTitle, -1},
         {{5, 5}, 0, -1},
     };
@@ -268,8 +273,8 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
     // In the scroll view the rectangles of the page view are never hit.
     score.scrollView = true;
     TScorePos pos;
-    EXPECT_EQ (score.FindPageItemAt ({350, 310}, pos), 0);
-    EXPECT_EQ (score.pages[0].HitTestTitleBlock ({350, 310}), -1);
+    EXPECT_EQ (score.FindPageItemAt (composer.getCentre(), pos), 0);
+    EXPECT_EQ (score.pages[0].HitTestTitleBlock (composer.getCentre()), -1);
 }
 
 TEST_F (HitTesting, APointOnATitlePageTakesTheFirstStaff)

@@ -1446,3 +1446,61 @@ TEST_F (PageDrawing, TrackLabelsDrawTheirLinesAndAnswerHitTests)
     EXPECT_EQ (moved.getX(), r.getX());
 }
 } // namespace
+
+// Each line of a header, footer or title block is drawn inside the rectangle the page
+// computes for it, which the hit tests and the layout use: whatever was drawn before, the
+// places agree, and the Copyright block stands above a centred footer.
+TEST_F (PageDrawing, PageTextsDrawInsideTheRectanglesTheHitTestsUse)
+{
+    Build (2, 8);
+    const auto font = FontTable().defaultTextFont;
+    score.titleBlocks[0].SetLine (0, "Title of the piece");
+    score.titleBlocks[0].fonts[0] = {font.family, 24, 1};
+    score.titleBlocks[1].SetLine (0, "Lively");
+    score.titleBlocks[1].fonts[0] = font;
+    score.titleBlocks[2].SetLine (0, "Composer");
+    score.titleBlocks[2].SetLine (1, "Arranger");
+    score.titleBlocks[2].fonts[0] = score.titleBlocks[2].fonts[1] = font;
+    score.titleBlocks[3].SetLine (0, "Copyright line");
+    score.titleBlocks[3].fonts[0] = font;
+    score.headerItems[0].text = "Left header";
+    score.headerItems[0].font = font;
+    score.headerItems[2].text = "Page #P";
+    score.headerItems[2].justification = 1;
+    score.headerItems[2].font = {font.family, 14, 0};
+    score.Relayout();
+    CPage& page = score.pages[0];
+
+    const ScopedCurrentArtist current (artist);
+    const TRect blocks[4] = {page.GetTitleBlockRect (0), page.GetTitleBlockRect (1), page.GetTitleBlockRect (2),
+                             page.GetTitleBlockRect (3)};
+    const TRect header = page.GetHeaderRect (0), footer = page.GetHeaderRect (2);
+    page.Draw (artist);
+    const auto inside = [this] (const juce::String& text, const TRect& r)
+    {
+        for (const auto* op : {"DrawText", "DrawTextCentred", "DrawTextRight"})
+            for (const auto& c : artist.calls (op))
+                if (c.text == text)
+                {
+                    const float width = (float) text.length() * artist.emOf (c.font.size) / 2.0f;
+                    const float left = c.op == "DrawText"          ? (float) c.arg (0)
+                                       : c.op == "DrawTextCentred" ? (float) c.arg (0) - width / 2.0f
+                                                                   : (float) c.arg (0) - width;
+                    return r.toFloat().expanded (1.0f).contains (juce::Point<float> (left, (float) c.arg (1)));
+                }
+        return false;
+    };
+    EXPECT_TRUE (inside ("Title of the piece", blocks[0])) << blocks[0].toString() << "\n" << artist.dump();
+    EXPECT_TRUE (inside ("Lively", blocks[1])) << blocks[1].toString();
+    EXPECT_TRUE (inside ("Composer", blocks[2])) << blocks[2].toString();
+    EXPECT_TRUE (inside ("Arranger", blocks[2])) << blocks[2].toString();
+    EXPECT_TRUE (inside ("Copyright line", blocks[3])) << blocks[3].toString();
+    EXPECT_TRUE (inside ("Left header", header)) << header.toString();
+    EXPECT_TRUE (inside ("Page 1", footer)) << footer.toString();
+    // The Copyright block ends above the centred footer.
+    EXPECT_LE (blocks[3].getBottom(), footer.getY());
+    // The hit tests find each of them at its centre.
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ (page.HitTestTitleBlock (blocks[k].getCentre()), k) << k;
+    EXPECT_EQ (page.HitTestHeaderFooter (footer.getCentre()), 2);
+}
