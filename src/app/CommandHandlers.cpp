@@ -231,8 +231,7 @@ void InstallCommands()
                 [] (int, int)
                 {
                     const auto file = Commands().pendingFile;
-                    const auto ext = file.getFileExtension().toLowerCase();
-                    if (ext == ".xml" || ext == ".musicxml" || ext == ".mxl" || ext == ".mid")
+                    if (IsImportFile (file))
                         OpenScoreFileCommand (file);
                 });
     SetHandler ("edit MIDI data",

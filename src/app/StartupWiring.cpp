@@ -78,9 +78,7 @@ void WireStartup()
     // A score, MusicXML or MIDI file dropped on a page opens as a document.
     EditState().openDroppedFile = [] (const juce::File& file)
     {
-        const auto ext = file.getFileExtension().toLowerCase();
-        const bool known = ext == ".knt" || ext == ".kntx" || ext == ".twb" || ext == ".twbx" || ext == ".xml" ||
-                           ext == ".musicxml" || ext == ".mxl" || ext == ".mid";
+        const bool known = MatchesPatterns (file, "*.knt; *.kntx; *.twb; *.twbx") || IsImportFile (file);
         return known && file.existsAsFile() && OpenScoreFileCommand (file) == kOpenOk;
     };
     // The note filter, data filter and find dialogs are not built yet. Rather than act on

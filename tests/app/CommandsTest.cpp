@@ -602,10 +602,43 @@ TEST_F (CommandsFixture, ImportExportAndImageAskForTheirFiles)
     chooserAnswer.replaceWithText ("text");
     Invoke (0x2020);
     EXPECT_EQ (chooserTitles,
-               (juce::StringArray{"Import MIDI or MusicXML File|*.mid; *.xml", "Export as MIDI file|*.mid",
+               (juce::StringArray{"Import MIDI or MusicXML File|*.xml; *.musicxml; *.mxl; *.mid; *.midi; *.kar", "Export as MIDI file|*.mid",
                                   "Export as Music Xml file|*.xml", "Load Image|*.png;*.jpeg;*.gif"}));
     EXPECT_EQ (given.size(), 3);
     EXPECT_EQ (messages, (juce::StringArray{"File Open Error|Unknown file type"}));
+}
+
+TEST_F (CommandsFixture, ImportListsAndOpensEveryExtensionTheReadersTake)
+{
+    Open ("a.kntx");
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), 480.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    // What Import lists and what its handler hands to the opening of scores.
+    const std::pair<const char*, bool> cases[] = {{"notes.txt", false},     {"score.xml", true}, {"score.musicxml", true},
+                                                  {"score.mxl", true},      {"song.mid", true},  {"song.midi", true},
+                                                  {"SONG.KAR", true}};
+    for (const auto& [name, imported] : cases)
+    {
+        const auto file = folder.dir.getChildFile (name);
+        if (file.hasFileExtension ("mid;midi;kar"))
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (midi.writeTo (out));
+        }
+        else
+            file.replaceWithText ("<score-partwise/>");
+        chooserTitles.clear();
+        chooserAnswer = file;
+        Invoke (0x2010);
+        ASSERT_EQ (chooserTitles.size(), 1);
+        EXPECT_EQ (MatchesPatterns (file, chooserTitles[0].fromFirstOccurrenceOf ("|", false, false)), imported) << name;
+        const bool attempted = ! Documents().openAttempts.isEmpty() && Documents().openAttempts.getLast() == file;
+        EXPECT_EQ (attempted, imported) << name;
+    }
 }
 
 TEST (CommandFiles, PatternsMatchWithoutRegardToCase)
