@@ -19,6 +19,8 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "playback/Midi.h"
+#include "widgets/ToolState.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 #include "support/TestData.h"
@@ -831,4 +833,47 @@ TEST_F (CommandsFixture, GreyedCommandsAreNotCarriedOutWhilePlayingOrWithoutASco
     ScoreDrawing().transportState = 0;
     EXPECT_TRUE (Invoke (0x2500));
     EXPECT_EQ (made.size(), 1);
+}
+
+TEST (TransportCommands, LoopReplayAndQuantizeAreGreyedAndLeavePlaybackRunningWhileToolKeysChooseTheTool)
+{
+    ResetAll();
+    InstallCommands();
+    TCommandState state;
+    state.scoreOpen = state.hasTracks = state.hasMeasures = true;
+    state.playing = true;
+    const auto enabled = [&] (int id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        FillCommandInfo (id, info, state);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    };
+    for (int id : {cmd::TransportQuantize, cmd::SetReplay, cmd::SetLoop})
+        EXPECT_FALSE (enabled (id)) << std::hex << id;
+    for (int id : {cmd::Play, cmd::Stop, cmd::SelectionTool, cmd::ZoomTool})
+        EXPECT_TRUE (enabled (id)) << std::hex << id;
+
+    CScore score;
+    score.BuildEmpty (1, 2, 1, 1);
+    score.MakeCurrent();
+    Model().shownScore = &score;
+    // Playing: a command the transport cannot carry out yet must not stop it.
+    PlaybackClock().transportState = 1;
+    for (int id : {cmd::TransportQuantize, cmd::SetReplay, cmd::SetLoop})
+    {
+        EXPECT_TRUE (RunHandler (id, -1));
+        EXPECT_EQ (PlaybackClock().transportState.load(), 1) << std::hex << id;
+    }
+    const std::pair<int, int> tools[] = {{cmd::EraserTool, kModeErase}, {cmd::HandTool, kModeHand},
+                                         {cmd::ScaleTool, kModeScale},  {cmd::ZoomTool, kModeZoom},
+                                         {cmd::PencilTool, kModeInsert}, {cmd::SelectionTool, kModeSelect}};
+    for (const auto& [id, mode] : tools)
+    {
+        RunHandler (id, -1);
+        EXPECT_EQ (ToolState().mode, mode) << std::hex << id;
+        EXPECT_EQ (PlaybackClock().transportState.load(), 1) << std::hex << id;
+    }
+    PlaybackClock().transportState = 0;
+    Model().shownScore = nullptr;
+    ResetAll();
 }
