@@ -19,6 +19,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "platform/AppFolders.h"
 #include "playback/Midi.h"
 #include "widgets/ToolState.h"
 #include "settings/AppearancePrefs.h"
@@ -673,6 +674,27 @@ TEST (CommandFiles, QuickHelpOpensOnlyAPlainNameInItsFolder)
         EXPECT_FALSE (OpenQuickHelp (name)) << name;
     EXPECT_EQ (opened, (juce::Array<juce::File>{help.getChildFile ("Kantorel 5 Quick Help.html")}));
     ::setenv ("KANTOREL_DATA_DIR", test::dataDir().getFullPathName().toRawUTF8(), 1);
+}
+
+TEST_F (CommandsFixture, HelpQuickHelpOpensThePageTheDataFolderShips)
+{
+    // The data folder as setup lays it out from the program's resources.
+    const auto shipped = test::sourceDir().getChildFile ("resources/data");
+    ::setenv ("KANTOREL_DATA_DIR", shipped.getFullPathName().toRawUTF8(), 1);
+    juce::Array<juce::File> opened;
+    Commands().openDocumentFile = [&] (const juce::File& f)
+    {
+        opened.add (f);
+        return true;
+    };
+    EXPECT_TRUE (Invoke (cmd::QuickHelp));
+    ::setenv ("KANTOREL_DATA_DIR", test::dataDir().getFullPathName().toRawUTF8(), 1);
+    Commands().openDocumentFile = nullptr;
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0].getParentDirectory().getFileName(), "Quick Help");
+    const auto page = opened[0].loadFileAsString();
+    EXPECT_TRUE (page.startsWith ("<!DOCTYPE html>"));
+    EXPECT_TRUE (page.contains ("<title>" + AppIdentity().applicationName + " Quick Help</title>"));
 }
 
 TEST_F (CommandsFixture, RealKeyPressesReachTheirCommands)
