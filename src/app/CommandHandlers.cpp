@@ -198,6 +198,13 @@ void InstallCommands()
     Mixer().dispatch = [] (int id) { DispatchCommand (id, -1); };
     SetHandler ("view", [] (int id, int) { ViewCommand (id); });
     SetHandler ("transport", [] (int id, int) { TransportHandler (id); });
+    // Windows > Tool Panel shows the palettes beside the score, or hides them again.
+    SetHandler ("tool panel",
+                [] (int, int)
+                {
+                    if (auto* view = MainViews().mainView; view != nullptr && view->toolPanel != nullptr)
+                        view->ShowToolPanel (! view->toolPanel->isVisible());
+                });
     // At start and stop the page view brings the score's current position into view.
     TapeDeck().showPosition = [] (CScore& score)
     {

@@ -138,7 +138,7 @@ struct CommandsFixture : ::testing::Test
                               return std::unique_ptr<CScoreTask> (std::move (t));
                           });
         for (const char* slot :
-             {"transport", "tool panels", "panel switch", "beat chart", "preferences dialog", "audio settings"})
+             {"transport", "tool panels", "panel switch", "tool panel", "beat chart", "preferences dialog", "audio settings"})
             SetHandler (slot, [this] (int id, int) { handled.push_back (id); });
         App().mainWindow = std::make_unique<CMainWindow>();
     }
@@ -897,5 +897,25 @@ TEST (TransportCommands, LoopReplayAndQuantizeAreGreyedAndLeavePlaybackRunningWh
     }
     PlaybackClock().transportState = 0;
     Model().shownScore = nullptr;
+    ResetAll();
+}
+
+TEST (NoteCommands, TieAndTieForwardAreGreyedUntilTheirTaskExists)
+{
+    ResetAll();
+    TCommandState state;
+    state.scoreOpen = state.hasTracks = state.hasMeasures = true;
+    const auto enabled = [&] (int id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        FillCommandInfo (id, info, state);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    };
+    EXPECT_FALSE (enabled (cmd::TieForward));
+    EXPECT_FALSE (enabled (cmd::Tie));
+    EXPECT_TRUE (enabled (cmd::QuantizeNotes)) << "other note commands keep their rule";
+    SetTaskMaker ("CAddTieTask", [] (CScore&, const juce::String&, int, int) { return std::unique_ptr<CScoreTask>(); });
+    EXPECT_TRUE (enabled (cmd::TieForward));
+    EXPECT_TRUE (enabled (cmd::Tie));
     ResetAll();
 }
