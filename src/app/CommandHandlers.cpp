@@ -25,6 +25,7 @@
 #include "panels/StepEntry.h"
 #include "playback/MidiFileWriter.h"
 #include "playback/Transport.h"
+#include "widgets/ToolState.h"
 
 #include <algorithm>
 
@@ -137,6 +138,29 @@ void ViewCommand (int id)
     }
     mainView->repaint();
 }
+// The transport's toolbar commands: Rewind to Record run the transport, the tool keys
+// choose the edit tool. Quantize, Set Replay and Set Loop come with the transport's loop
+// and recording settings; until then they are greyed, and one that still arrives is
+// logged and leaves playback as it is.
+void TransportHandler (int id)
+{
+    if (id >= cmd::Rewind && id <= cmd::Record)
+    {
+        DoTransportCommand (id);
+        return;
+    }
+    static constexpr int kTools[] = {kModeSelect, kModeInsert, kModeErase, kModeHand, kModeScale, kModeZoom};
+    if (id >= cmd::SelectionTool && id <= cmd::ZoomTool)
+    {
+        SetEditTool (kTools[id - cmd::SelectionTool], -1);
+        RefreshToolPanels();
+        return;
+    }
+    const auto* row = FindCommand (id);
+    juce::Logger::writeToLog (juce::String ("kantorel: not available yet: ")
+                              + (row != nullptr && row->name != nullptr ? row->name : "command") + " 0x"
+                              + juce::String::toHexString (id).toUpperCase());
+}
 } // namespace
 
 void InstallCommands()
@@ -173,7 +197,14 @@ void InstallCommands()
     Mixer().setPatch = [] (int t, int v, int patch) { SetTrackVoicePatch (t, v, patch); };
     Mixer().dispatch = [] (int id) { DispatchCommand (id, -1); };
     SetHandler ("view", [] (int id, int) { ViewCommand (id); });
-    SetHandler ("transport", [] (int id, int) { DoTransportCommand (id); });
+    SetHandler ("transport", [] (int id, int) { TransportHandler (id); });
+    // Windows > Tool Panel shows the palettes beside the score, or hides them again.
+    SetHandler ("tool panel",
+                [] (int, int)
+                {
+                    if (auto* view = MainViews().mainView; view != nullptr && view->toolPanel != nullptr)
+                        view->ShowToolPanel (! view->toolPanel->isVisible());
+                });
     // At start and stop the page view brings the score's current position into view.
     TapeDeck().showPosition = [] (CScore& score)
     {
@@ -231,8 +262,7 @@ void InstallCommands()
                 [] (int, int)
                 {
                     const auto file = Commands().pendingFile;
-                    const auto ext = file.getFileExtension().toLowerCase();
-                    if (ext == ".xml" || ext == ".musicxml" || ext == ".mxl" || ext == ".mid")
+                    if (IsImportFile (file))
                         OpenScoreFileCommand (file);
                 });
     SetHandler ("edit MIDI data",

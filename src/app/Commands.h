@@ -122,4 +122,9 @@ bool ConfirmDeleteTrack (const juce::String& trackName);
 bool OpenQuickHelp (const juce::String& fileName);
 // Whether a chooser pattern list ("*.knt; *.kntx;") accepts the file, without regard to case.
 bool MatchesPatterns (const juce::File& file, const juce::String& patterns);
+// The files the importers read, as a chooser pattern list: MusicXML, plain and compressed,
+// and Standard MIDI Files, karaoke ones too.
+inline constexpr const char* kImportPatterns = "*.xml; *.musicxml; *.mxl; *.mid; *.midi; *.kar";
+// Whether Import takes the file (by its extension, without regard to case).
+bool IsImportFile (const juce::File& file);
 } // namespace kantorel

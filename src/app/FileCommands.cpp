@@ -70,6 +70,8 @@ void RunWithFile (int id, const juce::File& file)
 }
 } // namespace
 
+bool IsImportFile (const juce::File& file) { return MatchesPatterns (file, kImportPatterns); }
+
 bool MatchesPatterns (const juce::File& file, const juce::String& patterns)
 {
     const auto name = file.getFileName();
@@ -337,7 +339,7 @@ void ImportCommand (const juce::File& given)
     {
         const auto start =
             Prefs().ImportInputFolder.isNotEmpty() ? juce::File (Prefs().ImportInputFolder) : juce::File();
-        file = Choose ("Import MIDI or MusicXML File", "*.mid; *.xml", false, start);
+        file = Choose ("Import MIDI or MusicXML File", kImportPatterns, false, start);
     }
     RunWithFile (cmd::Import, file);
 }

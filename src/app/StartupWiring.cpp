@@ -18,6 +18,7 @@
 #include "exchange/MusicXmlReader.h"
 #include "files/OpenResult.h"
 #include "model/Score.h"
+#include "model/SelectionState.h"
 #include "model/StructureViews.h"
 #include "panels/PaletteCommands.h"
 #include "playback/MidiLink.h"
@@ -77,10 +78,21 @@ void WireStartup()
     // A score, MusicXML or MIDI file dropped on a page opens as a document.
     EditState().openDroppedFile = [] (const juce::File& file)
     {
-        const auto ext = file.getFileExtension().toLowerCase();
-        const bool known = ext == ".knt" || ext == ".kntx" || ext == ".twb" || ext == ".twbx" || ext == ".xml" ||
-                           ext == ".musicxml" || ext == ".mxl" || ext == ".mid";
+        const bool known = MatchesPatterns (file, "*.knt; *.kntx; *.twb; *.twbx") || IsImportFile (file);
         return known && file.existsAsFile() && OpenScoreFileCommand (file) == kOpenOk;
+    };
+    // The note filter, data filter and find dialogs are not built yet. Rather than act on
+    // settings the user never saw, a filter request is logged and counts as cancelled;
+    // find goes on with the stored settings (find next uses them without a dialog too).
+    SelectionState().runDialog = [] (TFilterDialog kind, TNoteFilterSettings&, TFindSettings&)
+    {
+        const bool find = kind == TFilterDialog::find;
+        const juce::String name = kind == TFilterDialog::noteFilter   ? "Note Filter"
+                                  : kind == TFilterDialog::dataFilter ? "Data Filter"
+                                                                      : "Find Item";
+        juce::Logger::writeToLog ("kantorel: the " + name + " dialog is not available yet; "
+                                  + (find ? "searching with the stored settings" : "nothing was filtered"));
+        return find;
     };
     EditState().reportMemoryError = []
     {

@@ -1,5 +1,7 @@
 #include "commands/CommandTable.h"
 
+#include "commands/Dispatcher.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -260,7 +262,7 @@ const std::vector<TCommandRow> kRows = {
     {cmd::PluginManager, cmd::PluginManager, M::kAudioMidi, P::kHandler, D::kNone, "Plugin Manager...", "Manages plugins", nullptr, T::None, S::PluginManager, nullptr},
     {cmd::ExportToFile, cmd::ExportToFile, M::kAudioMidi, P::kOwn, D::kNone, "Export to File...", "Export to file", nullptr, T::None, S::AudioExport, nullptr},
     {cmd::FirstDocument, cmd::LastDocument, M::kWindows, P::kOwn, D::kNone, nullptr, nullptr, nullptr, T::None, S::None, nullptr},
-    {cmd::ToolPanel, cmd::ToolPanel, M::kWindows, P::kHandler, D::kNone, "Tool Panel", "Opens the Tool Panel", "Shift+T", T::None, S::PanelSwitch, nullptr},
+    {cmd::ToolPanel, cmd::ToolPanel, M::kWindows, P::kHandler, D::kNone, "Tool Panel", "Opens the Tool Panel", "Shift+T", T::None, S::ToolPanel, nullptr},
     {cmd::InspectorPanel, cmd::InspectorPanel, M::kWindows, P::kHandler, D::kNone, "Inspector Panel", "Opens the Inspector Panel", "Shift+I", T::None, S::PanelSwitch, nullptr},
     {cmd::PartsView, cmd::PartsView, M::kWindows, P::kHandler, D::kNone, "Parts View", "Toggles between part and master score", "Shift+P", T::None, S::PanelSwitch, nullptr},
     {cmd::DataView, cmd::DataView, M::kWindows, P::kHandler, D::kNone, "Data View", "Opens the Data View", "Shift+D", T::None, S::PanelSwitch, nullptr},
@@ -468,6 +470,7 @@ constexpr const char* kSlotNames[] = {
     "plug-in manager",
     "audio export",
     "panel switch",
+    "tool panel",
     "video window",
     "keyboard window",
     "library view",
@@ -739,6 +742,9 @@ void ApplyRules (const TCommandRow& row, int id, const TCommandState& s, TFill& 
         case M::kMeasures:
         case M::kNotes:
             f.enabled = layoutOk && (id != cmd::DecreaseSystemsOnPage || s.systemsOnPage > 1);
+            // The tie commands stay greyed until their task exists, rather than do nothing.
+            if (id == cmd::Tie || id == cmd::TieForward)
+                f.enabled = f.enabled && IsFilled (row.task);
             break;
         case M::kTracks:
         {
@@ -775,6 +781,10 @@ void ApplyRules (const TCommandRow& row, int id, const TCommandState& s, TFill& 
             break;
         case M::kAudioMidi:
             f.enabled = idle && (id != cmd::ExportToFile || s.scoreOpen);
+            break;
+        case M::kTransport:
+            // The loop, replay and quantize settings of the transport are not built yet.
+            f.enabled = id != cmd::TransportQuantize && id != cmd::SetReplay && id != cmd::SetLoop;
             break;
         case M::kWindows:
             if (id >= cmd::FirstDocument && id <= cmd::LastDocument)

@@ -210,6 +210,7 @@ enum class TSlot : uint8_t
     PluginManager,
     AudioExport,
     PanelSwitch,
+    ToolPanel,
     VideoWindow,
     KeyboardWindow,
     LibraryView,

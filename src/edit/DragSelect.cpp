@@ -38,6 +38,22 @@ int SelectBand (CScore& s, int page, juce::Rectangle<int> band, bool extend)
     return sel.itemCount - before;
 }
 
+TClickInput ClickInputOf (juce::Point<int> press, juce::Rectangle<int> band)
+{
+    const auto& edit = EditState();
+    TClickInput in;
+    in.shift = edit.shift;
+    in.ctrl = edit.ctrl;
+    in.clickCount = edit.clicks;
+    in.press = PaneToDrawing (press);
+    if (band.getWidth() >= 3 || band.getHeight() >= 3)
+    {
+        const auto topLeft = PaneToDrawing (band.getTopLeft()), bottomRight = PaneToDrawing (band.getBottomRight());
+        in.dragRect = juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    }
+    return in;
+}
+
 void CDragSelect::OnPress (TGesture& g)
 {
     auto& edit = EditState();
@@ -68,7 +84,13 @@ void CDragSelect::OnRelease (TGesture& g)
     SetChanged (false);
     auto& edit = EditState();
     const auto band = NormalisedBand (g.start, g.current);
-    if (score != nullptr)
+    if (score != nullptr && finishesClick && ! score->IsEmpty())
+    {
+        score->current.page = std::clamp (edit.bandPage, 0, std::max (score->GetPageCount() - 1, 0));
+        score->selection.FinishClick (ClickInputOf (g.start, band));
+        score->selection.rubberBand = {};
+    }
+    else if (score != nullptr)
         SelectBand (*score, edit.bandPage, band, edit.shift || edit.ctrl);
     if (g.pane != nullptr)
         g.pane->repaint();

@@ -5,6 +5,7 @@
 // that create one item at the press and let the user drag it into place.
 
 #include "edit/DragTask.h"
+#include "model/Selection.h"
 
 namespace kantorel
 {
@@ -16,7 +17,15 @@ public:
     void OnRelease (TGesture& g) override;
     // The command the page view runs after the release (0 none): the erase band clears.
     int releaseCommand = 0;
+    // The select tool's band: the release is the document selection's mouse-up (a click,
+    // a shift click, a double click or the rubber band) instead of a plain band pass.
+    bool finishesClick = false;
 };
+
+// What the selection's mouse-up reads of a select gesture: the press's modifier keys and
+// click count, the press point and the band in drawing units of the pressed page. A band
+// of under three pixels each way is a click (the pointer's jitter), an empty rectangle.
+TClickInput ClickInputOf (juce::Point<int> press, juce::Rectangle<int> band);
 
 // The band between two pane points: the smaller coordinates and the distances.
 juce::Rectangle<int> NormalisedBand (juce::Point<int> a, juce::Point<int> b);

@@ -410,6 +410,8 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
         return;
     pressedItem = edit.pressBarItem;
     auto* cell = edit.pressPos.trkBarPtr;
+    if (tools.mode == kModeSelect && cell != nullptr)
+        TakeClickPosition();
     if (pressedItem != nullptr && tools.mode != kModeErase)
     {
         if (edit.clicks == 2)
@@ -439,12 +441,38 @@ void CPagePane::mouseDown (const juce::MouseEvent& e)
     StartGesture (point);
 }
 
+void CPagePane::TakeClickPosition()
+{
+    auto* s = EditedScore();
+    auto& edit = EditState();
+    const auto& at = edit.pressPos;
+    auto& c = s->current;
+    // The range selection runs from the anchor to the pressed clock, slot and staff row.
+    c.clock = std::max (at.clock, 0);
+    c.slot = std::max (at.slot, 0);
+    c.staff = at.row >= 0 && at.row < 3 ? at.row : 0;
+    if (auto* item = edit.pressBarItem; item != nullptr && at.trkBarPtr != nullptr && ! edit.shift)
+    {
+        // A click on an item anchors the next shift click at it.
+        c.clock = item->Ops().GetClock (*item);
+        c.slot = item->Ops().GetSlot (*item);
+        s->selection.SetAnchor (s->GetCurrent());
+    }
+}
+
 std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
 {
     auto* s = EditedScore();
     auto& edit = EditState();
     if (edit.clicks == 2 && pressedItem != nullptr)
         return nullptr; // handled at the release
+    if (edit.clicks >= 2 && hitKind == kHitStaff && ToolState().mode == kModeSelect)
+    {
+        // A double click beside the staff selects the track's staff across the score.
+        s->selection.FinishClick (ClickInputOf (point, {}));
+        repaint();
+        return nullptr;
+    }
     if (edit.clicks >= 3)
     {
         // The whole measure of the pressed track.
@@ -483,6 +511,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
     {
         auto band = std::make_unique<CDragSelect>();
         band->BeginGesture (s, name, nullptr, false);
+        band->finishesClick = ToolState().mode == kModeSelect;
         return band;
     }
     const char* later = hitKind == kHitStaffArea ? "CDragStaffTask"

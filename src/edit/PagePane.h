@@ -95,6 +95,9 @@ protected:
     // Makes the task of a press by the tool mode and starts it.
     virtual void StartGesture (juce::Point<int> point);
     std::unique_ptr<CDragTask> MakeSelectTask (juce::Point<int> point);
+    // A select-mode press: the current clock, slot and staff row become the pressed ones;
+    // a press on an item without shift also makes it the anchor of range selection.
+    void TakeClickPosition();
     std::unique_ptr<CDragTask> MakeInsertTask (juce::Point<int> point);
     void StartErase (juce::Point<int> point);
     // Removes the clicked staff of a two-staff track as one undo step.

@@ -19,6 +19,9 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "platform/AppFolders.h"
+#include "playback/Midi.h"
+#include "widgets/ToolState.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 #include "support/TestData.h"
@@ -135,7 +138,7 @@ struct CommandsFixture : ::testing::Test
                               return std::unique_ptr<CScoreTask> (std::move (t));
                           });
         for (const char* slot :
-             {"transport", "tool panels", "panel switch", "beat chart", "preferences dialog", "audio settings"})
+             {"transport", "tool panels", "panel switch", "tool panel", "beat chart", "preferences dialog", "audio settings"})
             SetHandler (slot, [this] (int id, int) { handled.push_back (id); });
         App().mainWindow = std::make_unique<CMainWindow>();
     }
@@ -602,10 +605,43 @@ TEST_F (CommandsFixture, ImportExportAndImageAskForTheirFiles)
     chooserAnswer.replaceWithText ("text");
     Invoke (0x2020);
     EXPECT_EQ (chooserTitles,
-               (juce::StringArray{"Import MIDI or MusicXML File|*.mid; *.xml", "Export as MIDI file|*.mid",
+               (juce::StringArray{"Import MIDI or MusicXML File|*.xml; *.musicxml; *.mxl; *.mid; *.midi; *.kar", "Export as MIDI file|*.mid",
                                   "Export as Music Xml file|*.xml", "Load Image|*.png;*.jpeg;*.gif"}));
     EXPECT_EQ (given.size(), 3);
     EXPECT_EQ (messages, (juce::StringArray{"File Open Error|Unknown file type"}));
+}
+
+TEST_F (CommandsFixture, ImportListsAndOpensEveryExtensionTheReadersTake)
+{
+    Open ("a.kntx");
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), 480.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    // What Import lists and what its handler hands to the opening of scores.
+    const std::pair<const char*, bool> cases[] = {{"notes.txt", false},     {"score.xml", true}, {"score.musicxml", true},
+                                                  {"score.mxl", true},      {"song.mid", true},  {"song.midi", true},
+                                                  {"SONG.KAR", true}};
+    for (const auto& [name, imported] : cases)
+    {
+        const auto file = folder.dir.getChildFile (name);
+        if (file.hasFileExtension ("mid;midi;kar"))
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (midi.writeTo (out));
+        }
+        else
+            file.replaceWithText ("<score-partwise/>");
+        chooserTitles.clear();
+        chooserAnswer = file;
+        Invoke (0x2010);
+        ASSERT_EQ (chooserTitles.size(), 1);
+        EXPECT_EQ (MatchesPatterns (file, chooserTitles[0].fromFirstOccurrenceOf ("|", false, false)), imported) << name;
+        const bool attempted = ! Documents().openAttempts.isEmpty() && Documents().openAttempts.getLast() == file;
+        EXPECT_EQ (attempted, imported) << name;
+    }
 }
 
 TEST (CommandFiles, PatternsMatchWithoutRegardToCase)
@@ -640,6 +676,27 @@ TEST (CommandFiles, QuickHelpOpensOnlyAPlainNameInItsFolder)
         EXPECT_FALSE (OpenQuickHelp (name)) << name;
     EXPECT_EQ (opened, (juce::Array<juce::File>{help.getChildFile ("Kantorel 5 Quick Help.html")}));
     ::setenv ("KANTOREL_DATA_DIR", runData.toRawUTF8(), 1);
+}
+
+TEST_F (CommandsFixture, HelpQuickHelpOpensThePageTheDataFolderShips)
+{
+    // The data folder as setup lays it out from the program's resources.
+    const auto shipped = test::sourceDir().getChildFile ("resources/data");
+    ::setenv ("KANTOREL_DATA_DIR", shipped.getFullPathName().toRawUTF8(), 1);
+    juce::Array<juce::File> opened;
+    Commands().openDocumentFile = [&] (const juce::File& f)
+    {
+        opened.add (f);
+        return true;
+    };
+    EXPECT_TRUE (Invoke (cmd::QuickHelp));
+    ::setenv ("KANTOREL_DATA_DIR", test::dataDir().getFullPathName().toRawUTF8(), 1);
+    Commands().openDocumentFile = nullptr;
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0].getParentDirectory().getFileName(), "Quick Help");
+    const auto page = opened[0].loadFileAsString();
+    EXPECT_TRUE (page.startsWith ("<!DOCTYPE html>"));
+    EXPECT_TRUE (page.contains ("<title>" + AppIdentity().applicationName + " Quick Help</title>"));
 }
 
 TEST_F (CommandsFixture, RealKeyPressesReachTheirCommands)
@@ -800,4 +857,67 @@ TEST_F (CommandsFixture, GreyedCommandsAreNotCarriedOutWhilePlayingOrWithoutASco
     ScoreDrawing().transportState = 0;
     EXPECT_TRUE (Invoke (0x2500));
     EXPECT_EQ (made.size(), 1);
+}
+
+TEST (TransportCommands, LoopReplayAndQuantizeAreGreyedAndLeavePlaybackRunningWhileToolKeysChooseTheTool)
+{
+    ResetAll();
+    InstallCommands();
+    TCommandState state;
+    state.scoreOpen = state.hasTracks = state.hasMeasures = true;
+    state.playing = true;
+    const auto enabled = [&] (int id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        FillCommandInfo (id, info, state);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    };
+    for (int id : {cmd::TransportQuantize, cmd::SetReplay, cmd::SetLoop})
+        EXPECT_FALSE (enabled (id)) << std::hex << id;
+    for (int id : {cmd::Play, cmd::Stop, cmd::SelectionTool, cmd::ZoomTool})
+        EXPECT_TRUE (enabled (id)) << std::hex << id;
+
+    CScore score;
+    score.BuildEmpty (1, 2, 1, 1);
+    score.MakeCurrent();
+    Model().shownScore = &score;
+    // Playing: a command the transport cannot carry out yet must not stop it.
+    PlaybackClock().transportState = 1;
+    for (int id : {cmd::TransportQuantize, cmd::SetReplay, cmd::SetLoop})
+    {
+        EXPECT_TRUE (RunHandler (id, -1));
+        EXPECT_EQ (PlaybackClock().transportState.load(), 1) << std::hex << id;
+    }
+    const std::pair<int, int> tools[] = {{cmd::EraserTool, kModeErase}, {cmd::HandTool, kModeHand},
+                                         {cmd::ScaleTool, kModeScale},  {cmd::ZoomTool, kModeZoom},
+                                         {cmd::PencilTool, kModeInsert}, {cmd::SelectionTool, kModeSelect}};
+    for (const auto& [id, mode] : tools)
+    {
+        RunHandler (id, -1);
+        EXPECT_EQ (ToolState().mode, mode) << std::hex << id;
+        EXPECT_EQ (PlaybackClock().transportState.load(), 1) << std::hex << id;
+    }
+    PlaybackClock().transportState = 0;
+    Model().shownScore = nullptr;
+    ResetAll();
+}
+
+TEST (NoteCommands, TieAndTieForwardAreGreyedUntilTheirTaskExists)
+{
+    ResetAll();
+    TCommandState state;
+    state.scoreOpen = state.hasTracks = state.hasMeasures = true;
+    const auto enabled = [&] (int id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        FillCommandInfo (id, info, state);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    };
+    EXPECT_FALSE (enabled (cmd::TieForward));
+    EXPECT_FALSE (enabled (cmd::Tie));
+    EXPECT_TRUE (enabled (cmd::QuantizeNotes)) << "other note commands keep their rule";
+    SetTaskMaker ("CAddTieTask", [] (CScore&, const juce::String&, int, int) { return std::unique_ptr<CScoreTask>(); });
+    EXPECT_TRUE (enabled (cmd::TieForward));
+    EXPECT_TRUE (enabled (cmd::Tie));
+    ResetAll();
 }

@@ -12,6 +12,7 @@
 #include "model/BarHit.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "model/SelectionState.h"
 #include "model/ScoreViewer.h"
 #include "model/StructureViews.h"
 #include "panels/MixerTools.h"
@@ -92,6 +93,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the transport's position", (bool) TapeDeck().showPosition},
         {"the mixer's commands", (bool) Mixer().dispatch},
         {"the palettes' key texts", (bool) Panels().services.keyText},
+        {"the filter dialogs", (bool) SelectionState().runDialog},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;
@@ -112,5 +114,35 @@ TEST_F (WiringFixture, PasteIsOfferedOnceTheClipboardHoldsACopy)
     EditState().clipboard.resize (EditState().clipboard.size() / 2);
     EXPECT_FALSE (Commands().hasClipboard());
     EditState().clipboard.clear();
+    Model().Reset();
+}
+
+TEST_F (WiringFixture, TheFilterCommandsAskBeforeFilteringAndSayWhenNoDialogCanAsk)
+{
+    WireStartup();
+    struct Capture : juce::Logger
+    {
+        juce::StringArray lines;
+        void logMessage (const juce::String& m) override { lines.add (m); }
+    } log;
+    juce::Logger::setCurrentLogger (&log);
+    CScore score;
+    ASSERT_EQ (score.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
+    score.MakeCurrent();
+    score.selection.SelectTrackRange (0, 0, score.tracks.Count() - 1, 8, false);
+    const int before = score.selection.itemCount;
+    ASSERT_GT (before, 0);
+    // A pitch test that no note passes: filtering without asking would empty the selection.
+    SelectionState().noteFilter.pitchOn = true;
+    SelectionState().noteFilter.pitchMin = SelectionState().noteFilter.pitchMax = 0;
+    SelectionState().find.pitchOn = true;
+    SelectionState().find.pitchMin = SelectionState().find.pitchMax = 0;
+    score.selection.ApplyFilter (cmd::NoteFilter);
+    score.selection.ApplyFilter (cmd::DataFilter);
+    juce::Logger::setCurrentLogger (nullptr);
+    EXPECT_EQ (score.selection.itemCount, before) << "nothing is filtered without a dialog";
+    ASSERT_EQ (log.lines.size(), 2);
+    EXPECT_TRUE (log.lines[0].contains ("Note Filter dialog is not available")) << log.lines[0];
+    EXPECT_TRUE (log.lines[1].contains ("Data Filter dialog is not available")) << log.lines[1];
     Model().Reset();
 }

@@ -104,6 +104,24 @@ TEST_F (ToolPanelFixture, PagesOpenThePanelWithTheirEntryKind)
     EXPECT_TRUE (CommandDispatch().notDone.isEmpty()) << CommandDispatch().notDone.joinIntoString (", ");
 }
 
+TEST_F (ToolPanelFixture, WindowsToolPanelShowsAndHidesThePalettes)
+{
+    Open ("a.kntx");
+    view->toolPanel->setVisible (false);
+    view->resized();
+    const int widthWithout = view->middleWidth;
+    const auto* row = FindCommand (cmd::ToolPanel);
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (juce::String (row->keys), "Shift+T");
+    RunHandler (cmd::ToolPanel, -1); // as the menu item and Shift+T run it
+    EXPECT_TRUE (view->toolPanel->isVisible());
+    EXPECT_LT (view->middleWidth, widthWithout);
+    RunHandler (cmd::ToolPanel, -1);
+    EXPECT_FALSE (view->toolPanel->isVisible());
+    EXPECT_EQ (view->middleWidth, widthWithout);
+    EXPECT_TRUE (CommandDispatch().notDone.isEmpty()) << CommandDispatch().notDone.joinIntoString (", ");
+}
+
 TEST_F (ToolPanelFixture, StepInputAndItsArticulationToggle)
 {
     auto& name = Panels().services.pitchName;

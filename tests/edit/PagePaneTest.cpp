@@ -938,3 +938,77 @@ TEST_F (PagePaneTest, TheTouchTrackerSeesEachEventFirstAndMayTakeIt)
     EXPECT_EQ (score.GetUndoCount(), 1);
 }
 } // namespace
+
+namespace
+{
+// The notes of the score that are selected, as (track, measure) pairs.
+std::vector<std::pair<int, int>> SelectedNotes (CScore& s)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int t = 0; t < s.tracks.Count(); ++t)
+        for (int b = 0; b < s.bars.Count(); ++b)
+            for (auto* i : Items (s, t, b, ItemType::kNote))
+                if (i->Ops().IsSelected (*i))
+                    out.push_back ({ t, b });
+    return out;
+}
+} // namespace
+
+TEST_F (PagePaneTest, AShiftClickAfterAClickOnANoteSelectsTheRangeBetweenAcrossTracks)
+{
+    ToolState().mode = kModeSelect;
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    Gesture (NotePoint (0, 1), NotePoint (0, 1), left);
+    ASSERT_EQ (SelectedNotes (score), (std::vector<std::pair<int, int>> { { 0, 1 } }));
+    // Right of the note of track 1 in measure 2, on empty staff.
+    const auto to = NotePoint (1, 2) + juce::Point<int> (40, 0);
+    pane.ClassifyHit (to);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitNothing);
+    Gesture (to, to, left, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (SelectedNotes (score), (std::vector<std::pair<int, int>> { { 0, 1 }, { 0, 2 }, { 1, 1 }, { 1, 2 } }));
+    EXPECT_EQ (score.selection.itemCount, 4);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+
+    // With control also held the next range adds to this one.
+    Gesture (NotePoint (0, 3), NotePoint (0, 3), left, juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (score.selection.itemCount, 5);
+}
+
+TEST_F (PagePaneTest, ADoubleClickOnEmptyStaffSelectsTheCellWithItsStaffFlag)
+{
+    ToolState().mode = kModeSelect;
+    const auto p = NotePoint (1, 1) + juce::Point<int> (40, 0);
+    pane.ClassifyHit (p);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitNothing);
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (SelectedNotes (score).empty()) << "a single click on empty staff selects nothing";
+    Gesture (p, p, juce::ModifierKeys::leftButtonModifier, 0, 2);
+    EXPECT_EQ (SelectedNotes (score), (std::vector<std::pair<int, int>> { { 1, 1 } }));
+    auto* cell = score.GetTrkBar (1, 1);
+    EXPECT_EQ (cell->staffSelected[0], 1);
+    EXPECT_EQ (score.selection.GetSelectedCellCount(), 1);
+    EXPECT_EQ (score.GetUndoCount(), 0);
+}
+
+TEST_F (PagePaneTest, ADoubleClickLeftOfAStaffSelectsItsTrackAcrossTheScore)
+{
+    ToolState().mode = kModeSelect;
+    juce::Point<int> beside;
+    {
+        auto* line = score.bars[2].GetLine();
+        line->SetDrawContext();
+        auto* staff = line->GetStaff (1);
+        DrawContext().staff = staff;
+        beside = { staff->GetLeftX() - 2 + 1, staff->GetBaseY (0) + 1 };
+    }
+    pane.ClassifyHit (beside);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitStaff);
+    Gesture (beside, beside, juce::ModifierKeys::leftButtonModifier);
+    Gesture (beside, beside, juce::ModifierKeys::leftButtonModifier, 0, 2);
+    EXPECT_EQ (SelectedNotes (score), (std::vector<std::pair<int, int>> { { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 } }));
+    for (int b = 0; b < 4; ++b)
+    {
+        EXPECT_NE (score.GetTrkBar (1, b)->staffSelected[0], 0) << b;
+        EXPECT_EQ (score.GetTrkBar (0, b)->staffSelected[0], 0) << b;
+    }
+}
