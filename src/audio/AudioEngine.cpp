@@ -196,6 +196,8 @@ void CAudioDeviceEngine::InitDevices (bool firstStart)
         for (const auto& info : outputInfos)
             systemOutputs.add (info.name);
     }
+    // The input threads' device index reads the list again once.
+    MidiInputDevicesChanged();
     outputNames = OutputPortNames (systemOutputs);
     for (int port = 2; port < outputNames.size(); ++port)
         for (const auto& info : outputInfos)
