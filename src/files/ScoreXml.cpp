@@ -3,6 +3,7 @@
 // elements that other parts of the system write into it.
 
 #include "files/OpenResult.h"
+#include "files/PartsXml.h"
 #include "files/ScoreFile.h"
 #include "util/Xml.h"
 #include "items/ItemScratch.h"
@@ -257,7 +258,7 @@ void CScore::WriteXml (XmlOut& root) const
     for (const auto& e : written)
         pageItemList.addCopyOf (*e);
 
-    WriteActiveParts (root);
+    CPartsXml::WriteActiveParts (*this, root);
     WriteMediaXml (root);
     WriteNoteSpacingXml (noteSpacing, *root.createNewChildElement ("NoteSpacing"));
     CAudioEngine::WriteGraphXml (*this, root);
@@ -458,7 +459,7 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
         }
     }
 
-    ReadActiveParts (root);
+    CPartsXml::ReadActiveParts (*this, root);
     std::vector<TDeviceRemap> remap;
     ReadMediaXml (root, remap);
 
