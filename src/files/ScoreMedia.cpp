@@ -162,23 +162,6 @@ juce::Image DecodeImageBytes (const juce::MemoryBlock& data)
     return platform::decodeGif (p, data.getSize());
 }
 
-bool CScore::IsImageUsed (int16_t id) const
-{
-    auto& self = const_cast<CScore&> (*this);
-    for (auto& track : self.tracks)
-        for (auto& cell : track.Cells())
-        {
-            CBarItem* item = nullptr;
-            while (cell.NextItemOfTypeAnyVoice (item, CGraphicImage::kCode))
-                if (reinterpret_cast<const CGraphicImage*> (item)->uniqueID == id)
-                    return true;
-        }
-    for (auto* item = self.pageItems.FirstLive(); item != nullptr; item = self.pageItems.NextLive (item))
-        if (item->GetType() == CGraphicImage::kCode && reinterpret_cast<const CGraphicImage*> (item)->uniqueID == id)
-            return true;
-    return false;
-}
-
 void CScore::WriteMediaXml (XmlOut& root) const
 {
     // Each list's count is known before its entries: the text is written as it goes.
@@ -391,15 +374,5 @@ void CScore::RunReadPasses (int fileVersion)
             if (moved)
                 cell.Compact();
         }
-}
-
-void CScore::FreeFileLists()
-{
-    images.clear();
-    hitPointList.clear();
-    groupNames.clear();
-    CAudioEngine::CreateGraph (audioGraph);
-    parts.reset();
-    barNumberSettings = {};
 }
 } // namespace kantorel
