@@ -4,6 +4,7 @@
 
 #include "files/OpenResult.h"
 #include "files/PartsXml.h"
+#include "files/ScoreMedia.h"
 #include "files/ScoreFile.h"
 #include "util/Xml.h"
 #include "items/ItemScratch.h"
@@ -259,7 +260,7 @@ void CScore::WriteXml (XmlOut& root) const
         pageItemList.addCopyOf (*e);
 
     CPartsXml::WriteActiveParts (*this, root);
-    WriteMediaXml (root);
+    CScoreMediaXml::WriteMediaXml (*this, root);
     WriteNoteSpacingXml (noteSpacing, *root.createNewChildElement ("NoteSpacing"));
     CAudioEngine::WriteGraphXml (*this, root);
 }
@@ -460,8 +461,8 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
     }
 
     CPartsXml::ReadActiveParts (*this, root);
-    std::vector<TDeviceRemap> remap;
-    ReadMediaXml (root, remap);
+    std::vector<CScoreMediaXml::TDeviceRemap> remap;
+    CScoreMediaXml::ReadMediaXml (*this, root, remap);
 
     trackCount = nTracks;
     scrollLine.Init (this, nTracks);
@@ -475,9 +476,9 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
     {
         if (const auto* graph = XmlFindChild (root, "AudioEngine"))
             CAudioEngine::ReadGraphXml (audioGraph, *graph);
-        ApplyDeviceRemap (remap);
+        CScoreMediaXml::ApplyDeviceRemap (*this, remap);
     }
-    RunReadPasses (fileVersion);
+    CScoreMediaXml::RunReadPasses (*this, fileVersion);
     return kOpenOk;
 }
 } // namespace kantorel

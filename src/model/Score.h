@@ -551,18 +551,6 @@ public:
     // Appends a picture under the smallest id no entry uses and returns that id; -1 when
     // every id is taken.
     int AddImage (const juce::Image& image);
-    // Devices, video, images, hit points and group names, and back; ReadMediaXml
-    // fills the device table that ApplyDeviceRemap uses once the graph is read.
-    struct TDeviceRemap
-    {
-        int32_t stored = 0, present = 0;
-        juce::StringArray definitions;
-    };
-    void WriteMediaXml (XmlOut& root) const;
-    void ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap);
-    void ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap);
-    // The passes after reading: structure, measure lengths, items moved out of cells.
-    void RunReadPasses (int fileVersion);
     // The time in ms of a clock in a measure, from the tempo map.
     double ClockToTime (int bar, int clock) const;
     // Score time and score-wide walks (ScoreTime.cpp). The measure and first clock whose
