@@ -19,6 +19,7 @@
 #include "widgets/TextInputBox.h"
 #include "widgets/ToolStateTables.h"
 #include "widgets/WidgetState.h"
+#include "edit/UndoList.h"
 
 namespace kantorel
 {
@@ -181,8 +182,8 @@ TCommandState ReadCommandState()
         s.hasSelection = AnyCellSelected (*score, s.singleTrackSelected);
         if (const auto* page = score->GetPage (-1))
             s.systemsOnPage = page->numLines;
-        s.undoName = score->GetUndoText();
-        s.redoName = score->GetRedoText();
+        s.undoName = CUndoList (*score).GetUndoText();
+        s.redoName = CUndoList (*score).GetRedoText();
         auto* full = FullOfShown();
         s.canUndo = full->GetUndoIndex() > 0;
         s.canRedo = full->GetUndoIndex() < full->GetUndoCount();

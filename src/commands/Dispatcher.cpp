@@ -4,6 +4,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "settings/AppearancePrefs.h"
+#include "edit/UndoList.h"
 
 #include <algorithm>
 
@@ -72,7 +73,7 @@ void RunTask (const TCommandRow& row, int id, int cmd, int param, const juce::St
     auto& s = CommandDispatch();
     if (StoresLastCommand (id))
         s.lastCommand = id;
-    score->DoTask (std::move (task));
+    CUndoList (*score).DoTask (std::move (task));
     if (s.afterTask)
         s.afterTask();
 }
@@ -123,7 +124,7 @@ void RunNudge (const TCommandRow& row, int id, int param)
     // The done task on top of the undo list, when the list has no redo tail.
     CScoreTask* last = nullptr;
     if (score->GetUndoIndex() == score->GetUndoCount() && score->GetUndoCount() > 0)
-        last = score->GetTaskAt (score->GetUndoCount() - 1);
+        last = CUndoList (*score).GetTaskAt (score->GetUndoCount() - 1);
     const bool joins = s.nudging && last != nullptr && s.nudge.isOpen != nullptr && s.nudge.isOpen (*last);
     if (!joins)
     {
@@ -151,7 +152,7 @@ void RunInsertDynamic (const TCommandRow& row, int id)
     const juce::String name = s.palette.subtype < 16 ? "Insert Dynamic" : "Insert Hairpin";
     if (auto task = MakeSlotTask (row.task, id, *score, name, id, 0))
     {
-        score->AddTask (std::move (task));
+        CUndoList (*score).AddTask (std::move (task));
         if (s.afterTask)
             s.afterTask();
     }

@@ -6,6 +6,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "playback/MidiLink.h"
+#include "edit/UndoList.h"
 
 #include <algorithm>
 
@@ -151,10 +152,10 @@ bool ChangeTrackInstrument (int track, const TInstrumentChoice& choice)
         return false;
     }
     const auto* running = task.get();
-    full->DoTask (std::move (task));
+    CUndoList (*full).DoTask (std::move (task));
     // A pushed task is the newest done entry.
     const int done = full->GetUndoIndex();
-    if (done <= 0 || full->GetTaskAt (done - 1) != running)
+    if (done <= 0 || CUndoList (*full).GetTaskAt (done - 1) != running)
         return false;
     MarkChanged (*full);
     StripChanged (full->tracks[t], t);
@@ -297,7 +298,7 @@ int InsertTrack (const TInsertTrackRequest& request)
                                    InsertTrackParam (position, request.below, count));
     if (task == nullptr)
         return 0;
-    score.DoTask (std::move (task));
+    CUndoList (score).DoTask (std::move (task));
     const int made = std::min (score.tracks.Count() - present, count);
     if (made <= 0)
         return 0;
@@ -336,7 +337,7 @@ bool DeleteTrack (int track)
     auto task = MakeSlotTask (TTask::DeleteTrack, kDeleteTrackCommand, score, "Delete Track", kDeleteTrackCommand, t);
     if (task == nullptr)
         return false;
-    score.DoTask (std::move (task));
+    CUndoList (score).DoTask (std::move (task));
     if (score.tracks.Count() >= present)
         return false;
     MarkChanged (score);

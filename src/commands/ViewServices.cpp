@@ -10,6 +10,7 @@
 #include "model/Score.h"
 #include "playback/Midi.h"
 #include "render/ShownScore.h"
+#include "edit/UndoList.h"
 
 #include <algorithm>
 #include <map>
@@ -47,7 +48,7 @@ CScoreTask* PushUndoStep (const juce::String& name, const std::function<bool (CS
     }
     task->SetChanged();
     auto* raw = task.get();
-    score->AddTask (std::move (task));
+    CUndoList (*score).AddTask (std::move (task));
     return raw;
 }
 

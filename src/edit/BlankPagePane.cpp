@@ -4,6 +4,7 @@
 #include "items/ItemOps.h"
 #include "model/Score.h"
 #include "widgets/EditTools.h"
+#include "edit/UndoList.h"
 
 namespace kantorel
 {
@@ -113,7 +114,7 @@ void CBlankPagePane::ShowContextMenu (juce::Point<int> point)
     s->AddTitlePageTexts (pageIndex, chosen == 2);
     task->SetChanged();
     task->Refresh();
-    (s->fullScore != nullptr ? s->fullScore : s)->AddTask (std::move (task));
+    CUndoList (s->fullScore != nullptr ? *s->fullScore : *s).AddTask (std::move (task));
     repaint();
 }
 } // namespace kantorel

@@ -12,6 +12,7 @@
 #include "model/Staff.h"
 #include "model/TrkBar.h"
 #include "settings/ChunkReader.h"
+#include "edit/UndoList.h"
 
 #include <algorithm>
 
@@ -84,7 +85,7 @@ void CCruise::Run()
     if (score->fullScore != nullptr && score->fullScore != score)
     {
         if (undoable && twin != nullptr)
-            score->fullScore->AddTask (std::move (twin));
+            CUndoList (*score->fullScore).AddTask (std::move (twin));
         twin.reset();
         undoable = false;
     }

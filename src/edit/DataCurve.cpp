@@ -5,6 +5,7 @@
 #include "items/ItemTypes.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "edit/UndoList.h"
 
 #include <algorithm>
 #include <map>
@@ -100,7 +101,7 @@ bool InsertDataCurve (CScore& s, const TDataCurve& curve, int lane, int gridCloc
     task->SetRepaintLinearViews();
     task->SetChanged();
     task->Refresh();
-    s.AddTask (std::move (task));
+    CUndoList (s).AddTask (std::move (task));
     ForgetItemPointers();
     return true;
 }

@@ -13,6 +13,7 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "edit/UndoList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -271,7 +272,7 @@ void CDragTask::MouseUp (juce::Point<int> point)
         if (undoable && twin != nullptr)
         {
             twin->SetChanged();
-            score->fullScore->AddTask (std::move (twin));
+            CUndoList (*score->fullScore).AddTask (std::move (twin));
             score->currentTask = this;
         }
         twin.reset();
@@ -423,6 +424,6 @@ void EndGestureInProgress()
     edit.band = {};
     auto* s = owned->GetScore();
     if (s != nullptr && owned->IsOk() && owned->IsUndoable() && owned->IsChanged())
-        (s->fullScore != nullptr ? s->fullScore : s)->AddTask (std::move (owned));
+        CUndoList (s->fullScore != nullptr ? *s->fullScore : *s).AddTask (std::move (owned));
 }
 } // namespace kantorel

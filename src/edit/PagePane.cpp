@@ -25,6 +25,7 @@
 #include "render/ShownScore.h"
 #include "util/CommandIds.h"
 #include "widgets/EditTools.h"
+#include "edit/UndoList.h"
 
 namespace kantorel
 {
@@ -680,7 +681,7 @@ bool CPagePane::RemoveClickedStaff()
             report();
         return true;
     }
-    s->AddTask (std::move (task));
+    CUndoList (*s).AddTask (std::move (task));
     ForgetItemPointers();
     pressedItem = nullptr;
     return true;
@@ -717,7 +718,7 @@ bool CPagePane::ChooseBendAmount (juce::Point<int> point)
     }
     task->SetChanged();
     task->Refresh();
-    s->AddTask (std::move (task));
+    CUndoList (*s).AddTask (std::move (task));
     ForgetItemPointers();
     pressedItem = nullptr;
     repaint();
@@ -883,7 +884,7 @@ void CPagePane::FinishGesture (juce::Point<int> point)
             if (auto* band = dynamic_cast<CDragSelect*> (task.get()))
                 releaseCommand = band->releaseCommand;
             if (task->IsOk() && task->IsUndoable() && task->IsChanged() && s != nullptr)
-                (s->fullScore != nullptr ? s->fullScore : s)->AddTask (std::move (task));
+                CUndoList (s->fullScore != nullptr ? *s->fullScore : *s).AddTask (std::move (task));
             else
                 task.reset();
         }

@@ -4,6 +4,7 @@
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 #include "util/CommandIds.h"
+#include "edit/UndoList.h"
 
 #include <algorithm>
 
@@ -284,7 +285,7 @@ bool DeletePart (CScore& full, int part, CPartDocuments* documents)
     if (! task->Begin (&owner, "Delete Parts"))
         return false;
     const auto before = owner.parts->size();
-    owner.DoTask (std::move (task));
+    CUndoList (owner).DoTask (std::move (task));
     return owner.parts != nullptr && owner.parts->size() < before;
 }
 

@@ -10,6 +10,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrackTasks.h"
+#include "edit/UndoList.h"
 
 #include <array>
 #include <memory>
@@ -73,7 +74,7 @@ public:
         // track's own change alone still counts as a change to undo.
         auto* running = task.get();
         running->SetChanged();
-        score.AddTask (std::move (task));
+        CUndoList (score).AddTask (std::move (task));
         running->Execute();
         running->Refresh();
     }
@@ -138,7 +139,7 @@ public:
                 for (int b = firstBar; b <= lastBar; ++b)
                     own->AddCellUpdate (t, b);
             own->SetChanged();
-            score.AddTask (std::move (own));
+            CUndoList (score).AddTask (std::move (own));
         }
     }
 };

@@ -1,8 +1,9 @@
-// The document's list of undoable tasks.
+// The task operations of a document's undo list.
 
 #include "edit/DragTask.h"
 #include "edit/EditState.h"
 #include "edit/ScoreTask.h"
+#include "edit/UndoList.h"
 #include "model/Score.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void RollBack (std::unique_ptr<CScoreTask>& task)
 }
 } // namespace
 
-void CScore::DoTask (std::unique_ptr<CScoreTask> task)
+void CUndoList::DoTask (std::unique_ptr<CScoreTask> task)
 {
     if (task == nullptr)
         return;
@@ -61,49 +62,43 @@ void CScore::DoTask (std::unique_ptr<CScoreTask> task)
         RollBack (task);
     }
     ForgetItemPointers();
-    if (task != nullptr && currentTask == task.get())
-        currentTask = nullptr;
+    if (task != nullptr && score.currentTask == task.get())
+        score.currentTask = nullptr;
 }
 
-void CScore::AddTask (std::unique_ptr<CScoreTask> task)
+void CUndoList::AddTask (std::unique_ptr<CScoreTask> task)
 {
     if (task == nullptr)
         return;
-    while ((int) undoList.size() > undoIndex)
-        undoList.pop_back();
-    if (undoIndex >= kUndoLimit)
+    auto& list = score.undoList;
+    auto& index = score.undoIndex;
+    while ((int) list.size() > index)
+        list.pop_back();
+    if (index >= CScore::kUndoLimit)
     {
-        undoList.erase (undoList.begin(), undoList.begin() + kUndoDrop);
-        undoIndex = (int) undoList.size();
+        list.erase (list.begin(), list.begin() + CScore::kUndoDrop);
+        index = (int) list.size();
     }
-    currentTask = task.get();
-    undoList.push_back (std::move (task));
-    undoIndex = (int) undoList.size();
-    modified = modifiedSinceSave = true;
+    score.currentTask = task.get();
+    list.push_back (std::move (task));
+    index = (int) list.size();
+    score.modified = score.modifiedSinceSave = true;
     // The memory rule drops the oldest entries as the count rule does, never the new one.
-    for (int64_t held = GetUndoBytes(); held > undoBudget && undoList.size() > 1;)
+    for (int64_t held = score.GetUndoBytes(); held > score.undoBudget && list.size() > 1;)
     {
-        const auto drop = std::min ((size_t) kUndoDrop, undoList.size() - 1);
+        const auto drop = std::min ((size_t) CScore::kUndoDrop, list.size() - 1);
         for (size_t i = 0; i < drop; ++i)
-            held -= undoList[i]->SavedBytes();
-        undoList.erase (undoList.begin(), undoList.begin() + (std::ptrdiff_t) drop);
-        undoIndex = (int) undoList.size();
+            held -= list[i]->SavedBytes();
+        list.erase (list.begin(), list.begin() + (std::ptrdiff_t) drop);
+        index = (int) list.size();
     }
 }
 
-int64_t CScore::GetUndoBytes() const
-{
-    int64_t total = 0;
-    for (const auto& entry : undoList)
-        total += entry->SavedBytes();
-    return total;
-}
-
-void CScore::Undo()
+void CUndoList::Undo()
 {
     // A gesture in progress ends first: its step goes below the one undone.
     EndGestureInProgress();
-    auto& full = FullScoreOf (*this);
+    auto& full = FullScoreOf (score);
     if (full.undoIndex <= 0 || full.undoIndex > (int) full.undoList.size())
         return;
     --full.undoIndex;
@@ -112,10 +107,10 @@ void CScore::Undo()
     task.Refresh();
 }
 
-void CScore::Redo()
+void CUndoList::Redo()
 {
     EndGestureInProgress();
-    auto& full = FullScoreOf (*this);
+    auto& full = FullScoreOf (score);
     if (full.undoIndex < 0 || full.undoIndex >= (int) full.undoList.size())
         return;
     auto& task = TaskOf (full.undoList[(size_t) full.undoIndex]);
@@ -124,67 +119,43 @@ void CScore::Redo()
     task.Refresh();
 }
 
-juce::String CScore::GetUndoText() const
+juce::String CUndoList::GetUndoText() const
 {
-    const auto& full = FullScoreOf (*this);
+    const auto& full = FullScoreOf (score);
     if (full.undoIndex > 0 && full.undoIndex <= (int) full.undoList.size())
         return "Undo " + TaskOf (full.undoList[(size_t) full.undoIndex - 1]).GetName();
     return "Undo";
 }
 
-juce::String CScore::GetRedoText() const
+juce::String CUndoList::GetRedoText() const
 {
-    const auto& full = FullScoreOf (*this);
+    const auto& full = FullScoreOf (score);
     if (full.undoIndex >= 0 && full.undoIndex < (int) full.undoList.size())
         return "Redo " + TaskOf (full.undoList[(size_t) full.undoIndex]).GetName();
     return "Redo";
 }
 
-void CScore::RemoveLastTask()
+CScoreTask* CUndoList::GetTaskAt (int i) const
 {
-    if (! undoList.empty())
-    {
-        if (currentTask == &TaskOf (undoList.back()))
-            currentTask = nullptr;
-        undoList.pop_back();
-    }
-    // Entries from undoIndex on stay undone: the index only comes down to the length.
-    undoIndex = std::min (undoIndex, (int) undoList.size());
+    const auto& list = score.undoList;
+    return i >= 0 && i < (int) list.size() ? &TaskOf (list[(size_t) i]) : nullptr;
 }
 
-void CScore::ClearUndoList()
+CScoreTask* CUndoList::GetCurrentTask() const
 {
-    undoList.clear();
-    undoList.shrink_to_fit();
-    undoIndex = 0;
-    currentTask = nullptr;
-}
-
-CUndoEntry* CScore::GetRunningEntry() const
-{
-    if (currentTask == nullptr)
-        return nullptr;
-    for (const auto& entry : undoList)
-        if (entry.get() == currentTask)
-            return nullptr;
-    return currentTask;
-}
-
-CScoreTask* CScore::GetTaskAt (int i) const
-{
-    return i >= 0 && i < (int) undoList.size() ? &TaskOf (undoList[(size_t) i]) : nullptr;
+    return static_cast<CScoreTask*> (score.currentTask);
 }
 
 void UndoTask()
 {
     if (auto* shown = Model().shownScore)
-        shown->Undo();
+        CUndoList (*shown).Undo();
 }
 
 void RedoTask()
 {
     if (auto* shown = Model().shownScore)
-        shown->Redo();
+        CUndoList (*shown).Redo();
 }
 
 void RemoveLastTask()

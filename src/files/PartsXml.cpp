@@ -1,6 +1,7 @@
 // "ActiveParts": the document's bar-number settings and the settings of its extracted
 // parts, with the defaults of a new part and the fonts that parts take from the score.
 
+#include "files/PartsXml.h"
 #include "model/PartInfo.h"
 #include "util/Xml.h"
 #include "settings/FontTable.h"
@@ -70,7 +71,7 @@ void TPartInfo::SetName (const juce::String& text)
     name = juce::String::fromUTF8 (utf8, (int) n);
 }
 
-void CScore::WritePartRecord (const TPartInfo& p, XmlOut& e)
+void CPartsXml::WritePartRecord (const TPartInfo& p, XmlOut& e)
 {
     e.setAttribute ("name", p.name);
     XmlSetNumber (e, "fontType", p.fontType);
@@ -123,7 +124,7 @@ void CScore::WritePartRecord (const TPartInfo& p, XmlOut& e)
     }
 }
 
-void CScore::ReadPartRecord (TPartInfo& p, const XmlNode& e)
+void CPartsXml::ReadPartRecord (TPartInfo& p, const XmlNode& e)
 {
     p.SetName (e.getStringAttribute ("name"));
     p.fontType = IntOr0 (e, "fontType");
@@ -188,13 +189,13 @@ void CScore::ReadPartRecord (TPartInfo& p, const XmlNode& e)
     }
 }
 
-void CScore::WritePartList (const std::vector<TPartInfo>& list, XmlOut& element)
+void CPartsXml::WritePartList (const std::vector<TPartInfo>& list, XmlOut& element)
 {
     for (const auto& p : list)
         WritePartRecord (p, *element.createNewChildElement ("part"));
 }
 
-void CScore::ReadPartList (std::vector<TPartInfo>& list, const XmlNode& element)
+void CPartsXml::ReadPartList (std::vector<TPartInfo>& list, const XmlNode& element)
 {
     for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
         if (child->getTagName().equalsIgnoreCase ("part"))
@@ -206,13 +207,13 @@ void CScore::ReadPartList (std::vector<TPartInfo>& list, const XmlNode& element)
         }
 }
 
-void CScore::WriteActiveParts (XmlOut& parent) const
+void CPartsXml::WriteActiveParts (const CScore& score, XmlOut& parent)
 {
-    if (parts == nullptr)
+    if (score.parts == nullptr)
         return;
     auto& e = *parent.createNewChildElement ("ActiveParts");
     auto& bn = *e.createNewChildElement ("barNumber");
-    const auto& b = barNumberSettings;
+    const auto& b = score.barNumberSettings;
     XmlSetFontAttribute (bn, "font", b.font);
     if (b.always)
         XmlSetFlag (bn, "always", true);
@@ -226,16 +227,16 @@ void CScore::WriteActiveParts (XmlOut& parent) const
     for (const auto& [name, v] : values)
         if (v != 0)
             XmlSetNumber (bn, name, v);
-    WritePartList (*parts, e);
+    WritePartList (*score.parts, e);
 }
 
-void CScore::ReadActiveParts (const XmlNode& parent)
+void CPartsXml::ReadActiveParts (CScore& score, const XmlNode& parent)
 {
     if (const auto* e = XmlFindChild (parent, "ActiveParts"))
     {
         if (const auto* bn = XmlFindChild (*e, "barNumber"))
         {
-            auto& b = barNumberSettings;
+            auto& b = score.barNumberSettings;
             XmlGetFontAttribute (*bn, "font", b.font);
             b.always = FlagOr (*bn, "always", false);
             b.showAtStart = FlagOr (*bn, "showAtStart", false);
@@ -245,21 +246,21 @@ void CScore::ReadActiveParts (const XmlNode& parent)
             XmlReadField (*bn, "hOffset", b.hOffset);
             XmlReadField (*bn, "vOffset", b.vOffset);
         }
-        parts = std::make_unique<std::vector<TPartInfo>>();
-        ReadPartList (*parts, *e);
+        score.parts = std::make_unique<std::vector<TPartInfo>>();
+        ReadPartList (*score.parts, *e);
     }
-    if (parts == nullptr)
+    if (score.parts == nullptr)
         return;
     // Fonts the parts do not give come from the score.
-    const auto& instrumentFont = fontSets[std::clamp<int> (fontType, 0, 2)][kInstrumentFont];
-    for (auto& p : *parts)
+    const auto& instrumentFont = score.fontSets[std::clamp<int> (score.fontType, 0, 2)][kInstrumentFont];
+    for (auto& p : *score.parts)
     {
         for (int j = 0; j < 4; ++j)
             if (p.titleItems[j].font.size == 0)
-                p.titleItems[j].font = titleBlocks[j].fonts[j];
+                p.titleItems[j].font = score.titleBlocks[j].fonts[j];
         for (int j = 0; j < 4; ++j)
             if (p.headerItems[j].font.size == 0)
-                p.headerItems[j].font = headerItems[j].font;
+                p.headerItems[j].font = score.headerItems[j].font;
         for (auto& item : p.instrumentItems)
             if (item.font.size == 0)
                 item.font = instrumentFont;

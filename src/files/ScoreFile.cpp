@@ -1067,24 +1067,6 @@ juce::Result CScore::SaveXml (const juce::String& path)
 
 // ----------------------------------------------------------------------------------------
 
-void CScore::SetFile (const juce::File& file)
-{
-    filePath = file.getFullPathName();
-    printName = file.getFileNameWithoutExtension();
-}
-
-juce::String CScore::GetDocName (juce::String name, int n) const
-{
-    if (filePath.isNotEmpty() && juce::File::isAbsolutePath (filePath) && juce::File (filePath).exists())
-        return juce::File (filePath).getFileNameWithoutExtension();
-    if (name.isNotEmpty())
-        return name;
-    name = "Untitled";
-    if (n != -1)
-        name << "-" << (n + 1);
-    return name;
-}
-
 namespace
 {
 // The file opens for reading and its first byte (when it has one) can be read.

@@ -6,6 +6,7 @@
 #include "model/AudioEngineServices.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
+#include "files/ScoreMedia.h"
 #include "util/Xml.h"
 #include "items/Expression.h"
 #include "items/GraphicImage.h"
@@ -162,28 +163,11 @@ juce::Image DecodeImageBytes (const juce::MemoryBlock& data)
     return platform::decodeGif (p, data.getSize());
 }
 
-bool CScore::IsImageUsed (int16_t id) const
-{
-    auto& self = const_cast<CScore&> (*this);
-    for (auto& track : self.tracks)
-        for (auto& cell : track.Cells())
-        {
-            CBarItem* item = nullptr;
-            while (cell.NextItemOfTypeAnyVoice (item, CGraphicImage::kCode))
-                if (reinterpret_cast<const CGraphicImage*> (item)->uniqueID == id)
-                    return true;
-        }
-    for (auto* item = self.pageItems.FirstLive(); item != nullptr; item = self.pageItems.NextLive (item))
-        if (item->GetType() == CGraphicImage::kCode && reinterpret_cast<const CGraphicImage*> (item)->uniqueID == id)
-            return true;
-    return false;
-}
-
-void CScore::WriteMediaXml (XmlOut& root) const
+void CScoreMediaXml::WriteMediaXml (const CScore& score, XmlOut& root)
 {
     // Each list's count is known before its entries: the text is written as it goes.
     std::vector<int32_t> seen;
-    for (const auto& t : tracks)
+    for (const auto& t : score.tracks)
         if (const int32_t id = t.voices[0].deviceId; std::find (seen.begin(), seen.end(), id) == seen.end())
             seen.push_back (id);
     auto& devices = *root.createNewChildElement ("Devices");
@@ -202,13 +186,13 @@ void CScore::WriteMediaXml (XmlOut& root) const
         v.setAttribute ("volume", GetVideoVolume());
     }
 
-    if (! images.empty())
+    if (! score.images.empty())
     {
         std::vector<std::pair<int32_t, juce::String>> encoded;
         juce::PNGImageFormat png;
-        for (const auto& entry : images)
+        for (const auto& entry : score.images)
         {
-            if (! entry.image.isValid() || ! IsImageUsed (entry.uniqueId))
+            if (! entry.image.isValid() || ! score.IsImageUsed (entry.uniqueId))
                 continue;
             juce::MemoryOutputStream bytes;
             if (png.writeImageToStream (entry.image, bytes))
@@ -224,18 +208,18 @@ void CScore::WriteMediaXml (XmlOut& root) const
         }
     }
 
-    if (! hitPointList.empty())
+    if (! score.hitPointList.empty())
     {
         auto& list = *root.createNewChildElement ("HitPoints");
-        list.setAttribute ("numItems", (int) hitPointList.size());
-        for (const auto& hit : hitPointList)
+        list.setAttribute ("numItems", (int) score.hitPointList.size());
+        for (const auto& hit : score.hitPointList)
             hit.WriteXml (*list.createNewChildElement ("Hit"));
     }
-    if (auto names = WriteGroupNamesXml (groupNames))
+    if (auto names = WriteGroupNamesXml (score.groupNames))
         root.addCopyOf (*names);
 }
 
-void CScore::ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap)
+void CScoreMediaXml::ReadMediaXml (CScore& score, const XmlNode& root, std::vector<TDeviceRemap>& remap)
 {
     const bool preview = Files().previewOpen;
     remap.clear();
@@ -265,7 +249,7 @@ void CScore::ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap
             remap.push_back (std::move (entry));
         });
 
-    images.clear();
+    score.images.clear();
     if (! preview)
     {
         if (const auto* video = XmlFindChild (root, "Video"))
@@ -281,7 +265,7 @@ void CScore::ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap
             SetVideoVolume ((int) std::clamp<int64_t> (XmlNumberAttribute (*video, "volume").value_or (0), 0, 100));
         }
         if (const auto* list = XmlFindChild (root, "Images"))
-            ForChildren (*list, NumItems (*list), [this] (const XmlNode& e) {
+            ForChildren (*list, NumItems (*list), [&score] (const XmlNode& e) {
                 TImageEntry entry;
                 entry.uniqueId = (int16_t) XmlNumberAttribute (e, "uniqueId").value_or (0);
                 juce::MemoryBlock bytes;
@@ -289,39 +273,39 @@ void CScore::ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap
                     return;
                 entry.image = DecodeImageBytes (bytes);
                 if (entry.image.isValid())
-                    images.push_back (std::move (entry));
+                    score.images.push_back (std::move (entry));
             });
     }
 
-    hitPointList.clear();
+    score.hitPointList.clear();
     if (const auto* list = XmlFindChild (root, "HitPoints"))
-        ForChildren (*list, NumItems (*list), [this] (const XmlNode& e) {
+        ForChildren (*list, NumItems (*list), [&score] (const XmlNode& e) {
             CHitPoint hit {}; // zeroed: the record's size and defaults are read from it
             ConstructItemByType (CHitPoint::kCode, &hit, (int) sizeof hit);
             hit.ReadXml (e);
-            hitPointList.push_back (hit);
+            score.hitPointList.push_back (hit);
         });
 
-    groupNames.clear();
+    score.groupNames.clear();
     if (const auto* list = XmlFindChild (root, "GroupNames"))
     {
-        groupNames = ReadGroupNamesXml (*list);
-        if (const auto n = NumItems (*list); (int64_t) groupNames.size() > n)
-            groupNames.resize ((size_t) n);
+        score.groupNames = ReadGroupNamesXml (*list);
+        if (const auto n = NumItems (*list); (int64_t) score.groupNames.size() > n)
+            score.groupNames.resize ((size_t) n);
     }
 }
 
-void CScore::ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap)
+void CScoreMediaXml::ApplyDeviceRemap (CScore& score, const std::vector<TDeviceRemap>& remap)
 {
     if (remap.empty())
         return;
-    for (int t = 0; t < tracks.Count(); ++t)
+    for (int t = 0; t < score.tracks.Count(); ++t)
     {
-        auto& track = tracks[t];
+        auto& track = score.tracks[t];
         const int d = track.voices[0].deviceId;
         if (d < kFirstPluginDevice)
             track.SetVoiceNode (-1);
-        else if (const int node = CAudioEngine::TrackRoutingNode (audioGraph, t); node >= 0)
+        else if (const int node = CAudioEngine::TrackRoutingNode (score.audioGraph, t); node >= 0)
             track.SetVoiceNode (node);
         const auto entry = std::find_if (remap.begin(), remap.end(), [d] (const TDeviceRemap& e) { return e.stored == d; });
         if (entry == remap.end())
@@ -341,13 +325,13 @@ void CScore::ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap)
     }
 }
 
-void CScore::RunReadPasses (int fileVersion)
+void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
 {
-    Update (TScoreUpdate::Only (TScoreUpdate::kRenumber | TScoreUpdate::kBarStates));
-    for (auto& bar : bars)
+    score.Update (TScoreUpdate::Only (TScoreUpdate::kRenumber | TScoreUpdate::kBarStates));
+    for (auto& bar : score.bars)
         bar.CalcActualLength();
 
-    for (auto& track : tracks)
+    for (auto& track : score.tracks)
         for (auto& cell : track.Cells())
         {
             cell.SetDrawContext();
@@ -366,7 +350,7 @@ void CScore::RunReadPasses (int fileVersion)
                         std::vector<uint8_t> copy ((size_t) item->GetSize());
                         std::memcpy (copy.data(), item, copy.size());
                         item->MarkDeleted();
-                        bars[cell.GetIndex()].AddItem (*reinterpret_cast<const CBarItem*> (copy.data()));
+                        score.bars[cell.GetIndex()].AddItem (*reinterpret_cast<const CBarItem*> (copy.data()));
                         moved = true;
                     }
                 }
@@ -380,10 +364,10 @@ void CScore::RunReadPasses (int fileVersion)
                 {
                     CHitPoint hit;
                     std::memcpy (&hit, item, sizeof hit);
-                    hit.SetVideoPosition (ClockToTime (cell.GetIndex(), hit.GetClock()));
+                    hit.SetVideoPosition (score.ClockToTime (cell.GetIndex(), hit.GetClock()));
                     if (hit.GetText().isEmpty())
-                        hit.SetText ("Hit " + juce::String ((int) hitPointList.size() + 1));
-                    hitPointList.push_back (hit);
+                        hit.SetText ("Hit " + juce::String ((int) score.hitPointList.size() + 1));
+                    score.hitPointList.push_back (hit);
                     item->MarkDeleted();
                     moved = true;
                 }
@@ -391,15 +375,5 @@ void CScore::RunReadPasses (int fileVersion)
             if (moved)
                 cell.Compact();
         }
-}
-
-void CScore::FreeFileLists()
-{
-    images.clear();
-    hitPointList.clear();
-    groupNames.clear();
-    CAudioEngine::CreateGraph (audioGraph);
-    parts.reset();
-    barNumberSettings = {};
 }
 } // namespace kantorel

@@ -3,6 +3,8 @@
 // elements that other parts of the system write into it.
 
 #include "files/OpenResult.h"
+#include "files/PartsXml.h"
+#include "files/ScoreMedia.h"
 #include "files/ScoreFile.h"
 #include "util/Xml.h"
 #include "items/ItemScratch.h"
@@ -257,8 +259,8 @@ void CScore::WriteXml (XmlOut& root) const
     for (const auto& e : written)
         pageItemList.addCopyOf (*e);
 
-    WriteActiveParts (root);
-    WriteMediaXml (root);
+    CPartsXml::WriteActiveParts (*this, root);
+    CScoreMediaXml::WriteMediaXml (*this, root);
     WriteNoteSpacingXml (noteSpacing, *root.createNewChildElement ("NoteSpacing"));
     CAudioEngine::WriteGraphXml (*this, root);
 }
@@ -458,9 +460,9 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
         }
     }
 
-    ReadActiveParts (root);
-    std::vector<TDeviceRemap> remap;
-    ReadMediaXml (root, remap);
+    CPartsXml::ReadActiveParts (*this, root);
+    std::vector<CScoreMediaXml::TDeviceRemap> remap;
+    CScoreMediaXml::ReadMediaXml (*this, root, remap);
 
     trackCount = nTracks;
     scrollLine.Init (this, nTracks);
@@ -474,9 +476,9 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
     {
         if (const auto* graph = XmlFindChild (root, "AudioEngine"))
             CAudioEngine::ReadGraphXml (audioGraph, *graph);
-        ApplyDeviceRemap (remap);
+        CScoreMediaXml::ApplyDeviceRemap (*this, remap);
     }
-    RunReadPasses (fileVersion);
+    CScoreMediaXml::RunReadPasses (*this, fileVersion);
     return kOpenOk;
 }
 } // namespace kantorel

@@ -1,6 +1,7 @@
 // Title-page blocks, headers and footers: their lines and texts (128-byte fields: at most
 // 127 bytes of UTF-8, never a partial character) and their "TitlePage" children.
 
+#include "files/TitlePage.h"
 #include "util/TextFunctions.h"
 #include "settings/ChunkReader.h"
 #include "util/Xml.h"
@@ -90,11 +91,11 @@ void THeaderItem::ReadChunk (CChunkReader& reader)
     reader.EndChunk();
 }
 
-void CScore::ReadTitleChunks (CChunkReader& reader)
+void CTitleChunkReader::ReadTitleChunks (CChunkReader& reader)
 {
-    for (auto& block : titleBlocks)
+    for (auto& block : score.titleBlocks)
         block.ReadChunk (reader);
-    for (auto& header : headerItems)
+    for (auto& header : score.headerItems)
         header.ReadChunk (reader);
 }
 

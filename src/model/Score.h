@@ -34,7 +34,6 @@
 
 namespace kantorel
 {
-class CScoreTask;
 
 // What re-applying a track's playback definitions asks of its caller: the question
 // (true for "Yes"; without it every item is replaced), the undo save of a cell before
@@ -253,27 +252,13 @@ public:
     void RenumberRehearsalMarks (CUndoEntry* task = nullptr);
     int GetPageCount() const { return scrollView ? 1 : pages.Count(); }
 
-    // Undo list (its operations are in edit/UndoList.cpp). The list owns its tasks;
-    // entries below undoIndex are done.
-    // Runs a new task: its dialog, its change and refresh; pushes it when it is ok and
-    // changed. A task that throws is exchanged back and dropped.
-    void DoTask (std::unique_ptr<CScoreTask> task);
-    // Pushes a performed task: drops the redo tail, then at 1000 done entries the 99
-    // oldest; while the entries' saved copies hold more than the budget, the oldest go
-    // the same way, 99 at a time (the new entry stays).
-    void AddTask (std::unique_ptr<CScoreTask> task);
-    void Undo();
-    void Redo();
-    // "Undo" or "Redo", with a space and the task's name when there is one (read from
-    // the full score).
-    juce::String GetUndoText() const;
-    juce::String GetRedoText() const;
+    // Undo list. The list owns its entries; entries below undoIndex are done. The
+    // operations that run, push, exchange and name tasks are CUndoList's (edit/UndoList.h).
     // Removes the newest entry, done or not; undoIndex stays within the list.
     void RemoveLastTask();
     void ClearUndoList();
     int GetUndoCount() const { return (int) undoList.size(); }
     int GetUndoIndex() const { return undoIndex; }
-    CScoreTask* GetTaskAt (int i) const;
     static constexpr int kUndoLimit = 1000;
     static constexpr int kUndoDrop = 99;
     static constexpr int64_t kUndoBudget = int64_t (256) << 20;
@@ -547,7 +532,7 @@ public:
     int32_t trackCount = 0;
     int32_t zoomFit = 0;
     CItemArray pageItems; // page-attached items
-    CScoreTask* currentTask = nullptr; // the task last pushed or being built; not owned
+    CUndoEntry* currentTask = nullptr; // the task last pushed or being built; not owned
     CSelection selection{this};
 
     // ---- Score-file lists, media and parts (src/files)
@@ -559,9 +544,6 @@ public:
     // change places (no part views are kept that would need freeing).
     void RestoreParts (std::unique_ptr<std::vector<TPartInfo>>& saved) { parts.swap (saved); }
     TBarNumberSettings barNumberSettings;
-    // The eight "TITL" chunks of an older binary score file: title blocks, then headers
-    // and footers.
-    void ReadTitleChunks (CChunkReader& reader);
     // Some cell of a track or a page-attached item shows the picture of the id.
     bool IsImageUsed (int16_t id) const;
     // The picture of an id, first match in store order; null when none.
@@ -569,24 +551,6 @@ public:
     // Appends a picture under the smallest id no entry uses and returns that id; -1 when
     // every id is taken.
     int AddImage (const juce::Image& image);
-    void WriteActiveParts (XmlOut& parent) const;
-    void ReadActiveParts (const XmlNode& parent);
-    static void WritePartRecord (const TPartInfo& part, XmlOut& element);
-    static void ReadPartRecord (TPartInfo& part, const XmlNode& element);
-    static void WritePartList (const std::vector<TPartInfo>& list, XmlOut& element);
-    static void ReadPartList (std::vector<TPartInfo>& list, const XmlNode& element);
-    // Devices, video, images, hit points and group names, and back; ReadMediaXml
-    // fills the device table that ApplyDeviceRemap uses once the graph is read.
-    struct TDeviceRemap
-    {
-        int32_t stored = 0, present = 0;
-        juce::StringArray definitions;
-    };
-    void WriteMediaXml (XmlOut& root) const;
-    void ReadMediaXml (const XmlNode& root, std::vector<TDeviceRemap>& remap);
-    void ApplyDeviceRemap (const std::vector<TDeviceRemap>& remap);
-    // The passes after reading: structure, measure lengths, items moved out of cells.
-    void RunReadPasses (int fileVersion);
     // The time in ms of a clock in a measure, from the tempo map.
     double ClockToTime (int bar, int clock) const;
     // Score time and score-wide walks (ScoreTime.cpp). The measure and first clock whose
@@ -628,9 +592,8 @@ public:
     void RemovePageItem (CBarItem* item);
     // Measure states updated; the cell current before is made current again.
     void UpdateBarStatesKeepCell();
-    CScoreTask* GetCurrentTask() const { return currentTask; }
     // The current task while it is being built (not yet on the undo list), which changes
-    // made on its behalf save into; null otherwise (edit/UndoList.cpp).
+    // made on its behalf save into; null otherwise.
     CUndoEntry* GetRunningEntry() const;
     // The clef of the track's sub-staff for a staff row (3 the ossia above, 5 below) and
     // the key, in the first system that holds a measure; false when there is none.
@@ -687,7 +650,7 @@ public:
     // the part of the current track; others clamped to the last part.
     int ResolveShownPart (int request);
 
-    // New-score set-up (src/files/NewScore.cpp): a tempo mark at the start of the first
+    // New-score set-up (ScoreSetup.cpp): a tempo mark at the start of the first
     // measure (replacing one at slot 0), one meter for every measure, a key signature at
     // the start of every track.
     void SetFirstTempo (const CBarItem& tempoMark);
@@ -697,16 +660,12 @@ public:
     void FreeFileLists();
 
 private:
+    friend class CUndoList;
     int ReadXmlFrom (const XmlNode& root, bool freeAsRead);
     std::vector<std::unique_ptr<CUndoEntry>> undoList;
     int undoIndex = 0;
 };
 
-// Undo and redo on the full score of the shown document; RemoveLastTask on the shown
-// document.
-void UndoTask();
-void RedoTask();
-void RemoveLastTask();
 // Lengths of the laid-out score (page units, already at the score size) in drawing units
 // of the score s, else of the drawing context's score, else at zoom 100.
 float PageToView (const CScore* s, float v);

@@ -18,6 +18,7 @@
 #include "util/CommandIds.h"
 #include "widgets/AppShell.h"
 #include "widgets/ToolState.h"
+#include "edit/UndoList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,7 +235,7 @@ bool EnterStep (CScore& score, const TStep& step)
         return false;
     }
     task->SetChanged();
-    score.AddTask (std::move (task));
+    CUndoList (score).AddTask (std::move (task));
     score.selection.DeselectAll();
     MoveTo (score, {at.bar, endClock});
     return true;

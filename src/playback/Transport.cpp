@@ -8,6 +8,7 @@
 #include "playback/Midi.h"
 #include "playback/MidiQueue.h"
 #include "settings/AppearancePrefs.h"
+#include "edit/UndoList.h"
 
 namespace kantorel
 {
@@ -385,7 +386,7 @@ void StopTransport()
         else if (deck.recordTask != nullptr && deck.recordTask->IsChanged() && deck.recordTask->IsOk())
         {
             deck.recordTask->Refresh();
-            score->AddTask (std::move (deck.recordTask));
+            CUndoList (*score).AddTask (std::move (deck.recordTask));
         }
         else
             DropRecordTask (deck, false);

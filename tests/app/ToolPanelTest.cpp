@@ -16,6 +16,7 @@
 #include "render/Artist.h"
 #include "support/TestData.h"
 #include "widgets/ToolState.h"
+#include "edit/UndoList.h"
 
 #include <gtest/gtest.h>
 
@@ -213,13 +214,13 @@ TEST_F (ToolPanelFixture, LoadImagePlacesThePictureOnTheCurrentPageAsOneUndoStep
     EXPECT_EQ (picture.hOffset, score.GetLeftMargin());
     EXPECT_TRUE (score.modified);
     EXPECT_EQ (score.GetUndoCount(), undoBefore + 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Load Image");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Load Image");
 
     // A second picture takes the next free id; undo takes the last one off the page.
     LoadImageFile();
     ASSERT_EQ (score.GetPageItemCount(), itemsBefore + 2);
     EXPECT_NE (static_cast<const CGraphicImage&> (*score.GetPageItem (0)).uniqueID, picture.uniqueID);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (score.GetPageItemCount(), itemsBefore + 1);
     EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
 }

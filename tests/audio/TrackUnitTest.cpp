@@ -9,6 +9,7 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "playback/MidiLink.h"
+#include "edit/UndoList.h"
 
 using namespace kantorel;
 using kantorel::test::AudioTest;
@@ -215,11 +216,11 @@ TEST_F (TrackUnitTest, UndoAndRedoOfAnInstrumentChangeRewireTheUnit)
             EXPECT_EQ (Graph().getNumNodes(), nodes);
         };
         check (c.to, "changed");
-        score.Undo();
+        CUndoList (score).Undo();
         check (c.from, "undone");
-        score.Redo();
+        CUndoList (score).Redo();
         check (c.to, "redone");
-        score.Undo();
+        CUndoList (score).Undo();
         check (c.from, "undone again");
     }
     score.ClearUndoList();

@@ -18,6 +18,7 @@
 #include "render/ShownScore.h"
 #include "settings/AppearancePrefs.h"
 #include "support/TestData.h"
+#include "edit/UndoList.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST_F (DispatchFixture, TaskCommandsMakeOneUndoStepNamedAfterTheTask)
 {
     DispatchCommand (0x2580, -1);
     ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Flip Direction");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Flip Direction");
     // Without a shown score nothing is made.
     Model().shownScore = nullptr;
     EXPECT_EQ (Run (0x2580).task, "none");
@@ -216,7 +217,7 @@ TEST_F (DispatchFixture, NudgesJoinOneUndoStepAtMostEvery100Milliseconds)
 {
     EXPECT_EQ (Run (0x3441), (TMade{"CNudgeTask", "Nudge", 0x3441, -1}));
     ASSERT_EQ (score.GetUndoCount(), 1);
-    auto& first = dynamic_cast<CRecordedTask&> (*score.GetTaskAt (0));
+    auto& first = dynamic_cast<CRecordedTask&> (*CUndoList (score).GetTaskAt (0));
     for (int64_t t : {1030, 1090, 1100, 1150, 1210, 1400})
     {
         now = t;
@@ -235,7 +236,7 @@ TEST_F (DispatchFixture, NudgesJoinOneUndoStepAtMostEvery100Milliseconds)
 
     // An undone nudge is not joined.
     CommandDispatch().nudging = true;
-    score.Undo();
+    CUndoList (score).Undo();
     now = 2000;
     EXPECT_EQ (Run (0x3442).task, "CNudgeTask");
     EXPECT_EQ (score.GetUndoCount(), 2);
@@ -294,7 +295,7 @@ TEST_F (DispatchFixture, PlainUndoStepsPushOnlyASuccessfulSnapshot)
     auto* step = NewUndoStep ("Set Colour");
     ASSERT_NE (step, nullptr);
     EXPECT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Set Colour");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Set Colour");
 
     auto* whole = BeginUndoStep ("Whole", 5, -1, 9, 99);
     ASSERT_NE (whole, nullptr);
@@ -307,7 +308,7 @@ TEST_F (DispatchFixture, PlainUndoStepsPushOnlyASuccessfulSnapshot)
     EXPECT_FALSE (cells->IsStructural());
     EXPECT_GT (cells->SavedBytes(), 0);
     EXPECT_EQ (score.GetUndoCount(), 3);
-    EXPECT_EQ (score.GetUndoText(), "Undo Cells");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Cells");
 
     Model().shownScore = nullptr;
     EXPECT_EQ (NewUndoStep ("None"), nullptr);

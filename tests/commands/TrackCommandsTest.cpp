@@ -11,6 +11,7 @@
 #include "model/FakePlaybackLink.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "edit/UndoList.h"
 
 #include <gtest/gtest.h>
 
@@ -382,13 +383,13 @@ TEST_F (InstrumentCommandsTest, ChangingTheInstrumentIsOneUndoableStepWithTheCle
     EXPECT_EQ (track.GetName (true), "Triangle");
     EXPECT_NE (track.clef, clefBefore);
     EXPECT_EQ (score.GetUndoCount(), undoBefore + 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Change Track's Instrument");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Change Track's Instrument");
 
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (score.tracks[1].voices[0].deviceId, 5);
     EXPECT_EQ (score.tracks[1].GetName (true), "Flute");
     EXPECT_EQ (score.tracks[1].clef, clefBefore);
-    score.Redo();
+    CUndoList (score).Redo();
     EXPECT_EQ (score.tracks[1].GetName (true), "Triangle");
     EXPECT_EQ (score.tracks[1].voices[0].deviceId, 7);
 

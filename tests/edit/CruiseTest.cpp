@@ -1,6 +1,7 @@
 #include "EditFixture.h"
 
 #include "edit/Cruise.h"
+#include "edit/UndoList.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -59,16 +60,16 @@ TEST_F (Cruise, EachSelectedItemOncePerMatchingPassAndUndoRestores)
     std::vector<CRaiseTask::TSeen> seen;
     auto task = Make();
     task->seen = &seen;
-    score.DoTask (std::move (task));
+    CUndoList (score).DoTask (std::move (task));
     EXPECT_EQ (seen, (std::vector<CRaiseTask::TSeen> { { 0, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 1, 1, 0 } }));
     EXPECT_EQ (Pitch (0, 0), 61);
     EXPECT_EQ (Pitch (0, 1, 1), 51);
     EXPECT_EQ (Pitch (1, 0), 72) << "an unselected track is not walked";
     ASSERT_EQ (score.GetUndoCount(), 1);
     const auto after = ScoreXml (score);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
-    score.Redo();
+    CUndoList (score).Redo();
     EXPECT_EQ (ScoreXml (score), after);
 }
 
@@ -81,7 +82,7 @@ TEST_F (Cruise, SingleVoiceViewWalksOnlyTheCurrentVoice)
     std::vector<CRaiseTask::TSeen> seen;
     auto task = Make();
     task->seen = &seen;
-    score.DoTask (std::move (task));
+    CUndoList (score).DoTask (std::move (task));
     EXPECT_EQ (seen, (std::vector<CRaiseTask::TSeen> { { 0, 0, 1, 0 } }));
 }
 
@@ -90,13 +91,13 @@ TEST_F (Cruise, DeselectFlagLeavesNothingSelected)
     Select (0, 0, 1, 3, ItemType::kNote);
     auto task = Make();
     task->SetDeselect (true);
-    score.DoTask (std::move (task));
+    CUndoList (score).DoTask (std::move (task));
     for (int t = 0; t < 2; ++t)
         for (int b = 0; b < 4; ++b)
             for (auto* i : Items (score, t, b))
                 EXPECT_FALSE (i->IsSelected());
     EXPECT_EQ (score.selection.itemCount, 0);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_FALSE (Items (score, 0, 0)[0]->IsSelected()) << "undo brings items back unselected";
 }
 
@@ -108,7 +109,7 @@ TEST_F (Cruise, FailedSaveEditsNothingAndPushesNothing)
     {
         auto task = Make();
         task->failOnSave = n;
-        score.DoTask (std::move (task));
+        CUndoList (score).DoTask (std::move (task));
         EXPECT_EQ (ScoreXml (score), before) << "save " << n << " failing";
         EXPECT_EQ (score.GetUndoCount(), 0);
     }
@@ -119,13 +120,13 @@ TEST_F (Cruise, EmptySelectionAndEmptyScoreAreSafe)
     std::vector<CRaiseTask::TSeen> seen;
     auto task = Make();
     task->seen = &seen;
-    score.DoTask (std::move (task));
+    CUndoList (score).DoTask (std::move (task));
     EXPECT_TRUE (seen.empty());
     CScore empty;
     empty.MakeCurrent();
     auto none = std::make_unique<CRaiseTask>();
     none->Start (&empty, "Raise", 0, 0);
-    empty.DoTask (std::move (none));
+    CUndoList (empty).DoTask (std::move (none));
     EXPECT_EQ (empty.GetUndoCount(), 0);
     score.MakeCurrent();
 }

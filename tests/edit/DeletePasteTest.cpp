@@ -4,6 +4,7 @@
 #include "edit/EditTasks.h"
 #include "edit/PasteTask.h"
 #include "model/TrkBar.h"
+#include "edit/UndoList.h"
 
 #include <cstring>
 
@@ -19,7 +20,7 @@ protected:
     {
         auto made = MakeEditTask (task, score, name, cmd, param);
         ASSERT_NE (made, nullptr) << task;
-        score.DoTask (std::move (made));
+        CUndoList (score).DoTask (std::move (made));
     }
 };
 
@@ -48,11 +49,11 @@ TEST_F (DeletePaste, ClearRemovesTheSelectionAsOneUndoStep)
     EXPECT_TRUE (Items (score, 1, 2, ItemType::kNote).empty());
     EXPECT_EQ (Pitch (0, 0), 60) << "outside the selection nothing changes";
     ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Clear Items");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Clear Items");
     const auto after = ScoreXml (score);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
-    score.Redo();
+    CUndoList (score).Redo();
     EXPECT_EQ (ScoreXml (score), after);
 }
 
@@ -81,7 +82,7 @@ TEST_F (DeletePaste, FailedSaveMidEditRollsBackWhatWasSaved)
         auto task = std::make_unique<CFailingClear>();
         task->failAt = n;
         task->Start (&score, "Clear Items", EditCommand::kClear, -1);
-        score.DoTask (std::move (task));
+        CUndoList (score).DoTask (std::move (task));
         EXPECT_EQ (ScoreXml (score), before) << "save " << n;
         EXPECT_EQ (score.GetUndoCount(), 0);
     }
@@ -97,11 +98,11 @@ TEST_F (DeletePaste, DeleteTrackUndoRestoresEveryCell)
     EXPECT_EQ (score.tracks[0].GetName(), "Oboe");
     EXPECT_EQ (Pitch (0, 3), 75) << "the remaining track keeps its cells";
     const auto after = ScoreXml (score);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
-    score.Redo();
+    CUndoList (score).Redo();
     EXPECT_EQ (ScoreXml (score), after);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -118,7 +119,7 @@ TEST_F (DeletePaste, CopyThenPasteElsewhereAndUndo)
     EXPECT_EQ (Pitch (1, 2), 60) << "the pasted note replaces what stood there";
     EXPECT_EQ (Items (score, 1, 2, ItemType::kNote).size(), 1u);
     ASSERT_EQ (score.GetUndoCount(), 1);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -167,7 +168,7 @@ TEST_F (DeletePaste, PastePastTheEndAppendsMeasuresThatUndoRemoves)
     Run ("CPasteTask", "Paste", EditCommand::kPaste, 0);
     EXPECT_EQ (score.bars.Count(), 5);
     EXPECT_EQ (Pitch (0, 4), 61);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (score.bars.Count(), 4);
     EXPECT_EQ (ScoreXml (score), before);
 }
@@ -249,10 +250,10 @@ TEST_F (DeletePaste, InstalledSlotsReachTheTasks)
     // Cut: the clipboard holds the cut note and the cell loses it.
     score.selection.DeselectAll();
     Select (1, 1, 1, 1, ItemType::kNote);
-    score.DoTask (makers["CCutTask"](score, "Cut Items", EditCommand::kCut, -1));
+    CUndoList (score).DoTask (makers["CCutTask"](score, "Cut Items", EditCommand::kCut, -1));
     EXPECT_TRUE (Items (score, 1, 1, ItemType::kNote).empty());
     score.SetCurrent (0, 2, 0);
-    score.DoTask (makers["CPasteTask"](score, "Paste", EditCommand::kPaste, 0));
+    CUndoList (score).DoTask (makers["CPasteTask"](score, "Paste", EditCommand::kPaste, 0));
     EXPECT_EQ (Pitch (0, 2), 73);
 }
 } // namespace
@@ -268,7 +269,7 @@ TEST_F (DeletePaste, MoveTakesTheSelectionToTheCurrentPositionAsOneStep)
     EXPECT_TRUE (Items (score, 0, 0, ItemType::kNote).empty()) << "the source is emptied";
     EXPECT_EQ (Pitch (1, 3), 60) << "and the material stands at the target";
     ASSERT_EQ (score.GetUndoCount(), 1);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "edit/EraseTask.h"
 #include "model/TrkBar.h"
+#include "edit/UndoList.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -15,7 +16,7 @@ protected:
     {
         auto task = std::make_unique<Task>();
         task->Start (&score, name, cmd, -1);
-        score.DoTask (std::move (task));
+        CUndoList (score).DoTask (std::move (task));
     }
     void HitItem (CBarItem* i, int index = -0x7fff)
     {
@@ -41,7 +42,7 @@ TEST_F (EraseTaskTest, ErasingANoteLeavesARestInItsPlaceAndUndoRestoresIt)
     EXPECT_EQ (Items (score, 1, 2, ItemType::kRest)[0]->clock, 0);
     EXPECT_FALSE (EditState().hit.valid) << "the hit record is cleared after the erase";
     ASSERT_EQ (score.GetUndoCount(), 1);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -65,7 +66,7 @@ TEST_F (EraseTaskTest, OneHeadOfAChordGoes)
         ASSERT_EQ (notes.size(), 1u) << "head " << hit;
         ASSERT_EQ (chord()->GetHeadCount(), 1) << "head " << hit;
         EXPECT_EQ (chord()->Head (0).pitch, kept) << "head " << hit << " (pitch " << erased << ") went";
-        score.Undo();
+        CUndoList (score).Undo();
         ASSERT_EQ (chord()->GetHeadCount(), 2);
     }
 }
@@ -98,7 +99,7 @@ TEST_F (EraseTaskTest, RepeatingAnEraseAfterUndoFindsNoStaleRecord)
 {
     HitItem (Items (score, 0, 0, ItemType::kNote)[0]);
     Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
-    score.Undo();
+    CUndoList (score).Undo();
     const auto after = ScoreXml (score);
     Run<CEraseTask> ("Delete Items", EditCommand::kEraseItem);
     EXPECT_EQ (ScoreXml (score), after);
@@ -121,8 +122,8 @@ TEST_F (EraseTaskTest, BarlineEraseClearsLeftThenRight)
         EXPECT_EQ (score.bars[1].GetRightType(), expected.second);
     }
     EXPECT_EQ (score.GetUndoCount(), 2);
-    score.Undo();
-    score.Undo();
+    CUndoList (score).Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (score.bars[1].GetLeftType(), 2);
     EXPECT_EQ (score.bars[1].GetRightType(), 3);
 }
@@ -141,6 +142,6 @@ TEST_F (EraseTaskTest, HitPointOutOfRangeIsRefusedAndAGoodOneRenamesTheStep)
     hit.valid = true;
     Run<CEraseBarTask> ("Delete Measure Item", EditCommand::kEraseBarItem);
     EXPECT_TRUE (score.hitPointList.empty());
-    EXPECT_EQ (score.GetUndoText(), "Undo Remove Hit Point");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Remove Hit Point");
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "edit/DragNoteTask.h"
 #include "edit/PasteTask.h"
 #include "model/TrkBar.h"
+#include "edit/UndoList.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -54,7 +55,7 @@ TEST_F (Hazards, PasteWhoseSaveFailsMidwayPutsEverythingBack)
         auto task = std::make_unique<CFailingPaste>();
         task->failAt = n;
         task->Start (&score, "Paste", EditCommand::kPaste, 0);
-        score.DoTask (std::move (task));
+        CUndoList (score).DoTask (std::move (task));
         EXPECT_EQ (ScoreXml (score), before) << "save " << n << " failing";
         EXPECT_EQ (score.GetUndoCount(), 0);
     }

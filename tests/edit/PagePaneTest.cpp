@@ -18,6 +18,7 @@
 #include "model/Line.h"
 #include "items/Tie.h"
 #include "model/TrkBar.h"
+#include "edit/UndoList.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -87,11 +88,11 @@ TEST_F (PagePaneTest, DraggingANoteUpRaisesItAsOneUndoStep)
     Gesture (p, p - juce::Point<int> (0, 14), juce::ModifierKeys::leftButtonModifier);
     EXPECT_GT (Pitch (0, 1), 61);
     ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Drag");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Drag");
     const auto after = ScoreXml (score);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
-    score.Redo();
+    CUndoList (score).Redo();
     EXPECT_EQ (ScoreXml (score), after);
 }
 
@@ -171,8 +172,8 @@ TEST_F (PagePaneTest, InsertModeEntersANoteAndDecliningTheOverfullQuestionLeaves
     Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ (Items (score, 0, 2, ItemType::kNote).size(), 2u);
     ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Insert Note");
-    score.Undo();
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Insert Note");
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 
     // A whole note after the quarter overfills the measure; "No" takes it back.
@@ -200,7 +201,7 @@ TEST_F (PagePaneTest, UndoMidGestureEndsTheGestureFirst)
     EndGestureInProgress();
     EXPECT_EQ (EditState().gestureTask, nullptr);
     ASSERT_EQ (score.GetUndoCount(), 1);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (Pitch (0, 1), 61);
 }
 
@@ -273,7 +274,7 @@ protected:
         task->MouseUp (to);
         EditState().shift = false;
         if (task->IsUndoable())
-            score.AddTask (std::move (task));
+            CUndoList (score).AddTask (std::move (task));
     }
     CRawNote& First (int t, int b, int type = ItemType::kNote)
     {
@@ -342,7 +343,7 @@ TEST_F (NoteDragTest, CtrlOnAFretHeadSetsTheHeadInsteadOfCopying)
     EXPECT_GT (head.GetHeadType(), 40);
     EXPECT_EQ (head.pitch - 61, head.GetHeadType() - 40) << "a semitone per head step";
     ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Set Note Head");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Set Note Head");
 }
 
 TEST_F (NoteDragTest, ALengthDragOfATiedNoteGoesToTheEndOfItsChain)
@@ -374,13 +375,13 @@ TEST_F (NoteDragTest, ALengthDragOfATiedNoteGoesToTheEndOfItsChain)
     DragRaw (p, p + juce::Point<int> (40, 0), false, ItemType::kNote);
     EXPECT_EQ (First (0, 1).Head (0).clocks, 480) << "the pressed head keeps its value";
     EXPECT_GT (First (0, 2).Head (0).clocks, 480) << "the last of the chain takes the length";
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
     // Shortened by far more than half of the continuation: the continuation goes.
     DragRaw (p, p - juce::Point<int> (400, 0), false, ItemType::kNote);
     EXPECT_TRUE (Items (score, 0, 2, ItemType::kNote).empty() || ! First (0, 2).Head (0).TieIn());
     EXPECT_FALSE (First (0, 1).Head (0).TieOut());
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -398,7 +399,7 @@ TEST_F (NoteDragTest, AHeadDraggedOntoTheOtherStaffOfItsTrackMovesThere)
     Gesture (p, { p.x, lower }, juce::ModifierKeys::leftButtonModifier);
     const auto& head = First (0, 1).Head (0);
     EXPECT_EQ (First (0, 1).GetStaff() + head.GetStaff(), 1);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -567,8 +568,8 @@ TEST_F (PaneProbeTest, TheBendAmountChooserMakesOneUndoStep)
     EXPECT_EQ (shown, CBend::kAmountCount);
     EXPECT_EQ (static_cast<CBend*> (Items (score, 0, 1, ItemType::kBend)[0])->GetPartAmount (0), 3);
     ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Set Bend Amount");
-    score.Undo();
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Set Bend Amount");
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
     // Dismissed: no step; not a bend: no chooser.
     score.ClearUndoList();
@@ -600,7 +601,7 @@ TEST_F (PaneProbeTest, ErasingAStaffOfATwoStaffTrackLeavesOneStaff)
     EXPECT_EQ (notes[0]->GetStaff(), 0);
     EXPECT_EQ (static_cast<CRawNote*> (notes[0])->Head (0).pitch, 40);
     ASSERT_EQ (score.GetUndoCount(), 1);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
     EXPECT_EQ (score.tracks[0].GetNumStaves(), 2);
     // A one-staff track keeps its staff.
@@ -636,8 +637,8 @@ TEST_F (PagePaneTest, AnEraseClickBesideAStaffOfATwoStaffTrackRemovesThatStaff)
     ASSERT_EQ (notes.size(), 1u) << "the upper staff stays, the lower one went";
     EXPECT_EQ (static_cast<CRawNote*> (notes[0])->Head (0).pitch, 61);
     ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Remove Staff");
-    score.Undo();
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Remove Staff");
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
     // The same click in select mode removes nothing.
     ToolState().mode = kModeSelect;
@@ -843,9 +844,9 @@ TEST_F (PagePaneTest, ADataCurveBecomesControllerEventsAsOneUndoStep)
     EXPECT_EQ (static_cast<CData*> (events.front())->GetValue(), 127);
     EXPECT_EQ (Pitch (1, 2), 74) << "the cell keeps its note";
     ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Insert Data");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Insert Data");
     EXPECT_FALSE (EditState().curve.active);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 TEST_F (PagePaneTest, AShiftClickWithTheExpressionKindPlacesANewExpressionAboveOrBelow)

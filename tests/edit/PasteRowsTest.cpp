@@ -19,6 +19,7 @@
 #include "model/CellItemContext.h"
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
+#include "edit/UndoList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,7 +36,7 @@ protected:
     {
         auto made = MakeEditTask (task, score, name, cmd, param);
         ASSERT_NE (made, nullptr) << task;
-        score.DoTask (std::move (made));
+        CUndoList (score).DoTask (std::move (made));
     }
     void CopyCells (int t0, int b0, int t1, int b1)
     {
@@ -102,7 +103,7 @@ TEST_F (PasteRows, CopiedStavesLandOnTheTargetRowsInOrder)
         EXPECT_EQ (first, c.first) << c.what;
         if (c.track + 1 < score.tracks.Count())
             EXPECT_EQ (second, c.second) << c.what;
-        score.Undo();
+        CUndoList (score).Undo();
         EXPECT_EQ (ScoreXml (score), before) << c.what;
     }
 }
@@ -129,7 +130,7 @@ TEST_F (PasteRows, PasteAsCueNamesTheSourceTrackAboveTheFirstCell)
         std::sort (scales.begin(), scales.end());
         EXPECT_EQ (scales, (std::vector<int> { 0, 75 })) << "measure " << b;
     }
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -158,7 +159,7 @@ TEST_F (PasteRows, APastedTempoMarkReplacesTheTempoMarksAtItsClock)
     EXPECT_EQ (marks[0].second, 14000);
     EXPECT_EQ (marks[1].second, 10000)
         << "the mark at the pasted clock goes, the later one stays";
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -207,7 +208,7 @@ TEST_F (PasteRows, AClefOfTheTargetIsAnsweredBeforeThePastedNotes)
     EXPECT_GT (clefs[1]->slot, clefs[0]->slot);
     EXPECT_TRUE (clefs[1]->IsTransient());
     EXPECT_EQ (NotesOf (1, 0).size(), 3u);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 
     // Without a clef change inside the span nothing is added.
@@ -316,7 +317,7 @@ TEST_F (DeleteAttached, ClearingABeamedNoteMarksItsBeamBroken)
     ASSERT_EQ (beams.size(), 1u);
     EXPECT_TRUE (static_cast<CBeam*> (beams[0])->Has (CBeam::kBroken));
     EXPECT_EQ (NotesOf (0, 0).size(), 3u);
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
     EXPECT_FALSE (static_cast<CBeam*> (Items (score, 0, 0, ItemType::kBeam)[0])->Has (CBeam::kBroken));
 }
@@ -381,7 +382,7 @@ TEST_F (ChordTies, ErasingAChordTieTakesTheTiesOfItsChord)
     // A plain tie goes alone.
     Erase (TieOfVoice (0, 1));
     EXPECT_EQ (TieVoices(), (std::vector<int> { 0, 0, 1 }));
-    score.Undo();
+    CUndoList (score).Undo();
     // A chord tie takes every tie of its voice, note and staff.
     auto* chordTie = TieOfVoice (0, 1);
     chordTie->flags2 |= CDeleteTask::kChordTieBit;
@@ -396,7 +397,7 @@ TEST_F (ChordTies, ClearingOneTieOfAChordClearsItsPartners)
     const auto before = ScoreXml (score);
     Run ("CClearTask", "Clear Items", EditCommand::kClear);
     EXPECT_EQ (TieVoices(), (std::vector<int> { 1 })) << "the other voice's tie stays";
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 
@@ -422,7 +423,7 @@ TEST_F (ChordTies, AnErasedTieUnlinksItsHeads)
     Erase (linked);
     EXPECT_FALSE (static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0])->Head (0).TieOut());
     EXPECT_FALSE (static_cast<CRawNote*> (Items (score, 0, 2, ItemType::kNote)[0])->Head (0).TieIn());
-    score.Undo();
+    CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "edit/StructureTasks.h"
 #include "items/Tempo.h"
 #include "model/ScoreServices.h"
+#include "edit/UndoList.h"
 
 #include <vector>
 
@@ -180,7 +181,7 @@ TEST_F (StructureTasks, ANewFirstTrackIsASuccessAndTheTrackLimitIsRefusedWithIts
     // The command counts what fits; the task itself refuses, and says why.
     auto task = std::make_unique<CInsertTrackTask> (InsertTrackParam (3, true, 1));
     ASSERT_TRUE (task->Begin (&score, "Insert Track"));
-    score.DoTask (std::move (task));
+    CUndoList (score).DoTask (std::move (task));
     EXPECT_EQ (score.tracks.Count(), CScore::kMaxTracks);
     EXPECT_EQ (score.GetUndoCount(), 0);
     ASSERT_EQ (warnings.size(), 1u);
@@ -210,7 +211,7 @@ TEST_F (StructureTasks, MovingAndDeletingTracksUndoExactly)
         const auto before = ScoreXml (score);
         auto task = c.make();
         ASSERT_TRUE (task->Begin (&score, "Edit"));
-        score.DoTask (std::move (task));
+        CUndoList (score).DoTask (std::move (task));
         ASSERT_EQ (score.GetUndoCount(), 1);
         EXPECT_EQ (score.tracks.Count(), c.tracksAfter);
         EXPECT_CONSISTENT (score);
@@ -242,7 +243,7 @@ TEST_F (StructureTasks, DeletingAPartIsUndoneOnTheFullScoreWhicheverDocumentIsSh
     EXPECT_EQ (score.GetPart (0)->name, "T1");
     EXPECT_EQ (score.GetUndoCount(), 1);
     EXPECT_EQ (view.GetUndoCount(), 0);
-    EXPECT_EQ (score.GetUndoText(), "Undo Delete Parts");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Delete Parts");
     UndoTask();
     ASSERT_EQ (score.GetPartCount(), 2);
     EXPECT_EQ (score.GetPart (0)->name, "T0");
@@ -267,7 +268,7 @@ TEST_F (StructureTasks, ATrackInsertThatReachesTheLimitKeepsWhatFitAndSaysWhy)
     auto task = std::make_unique<CInsertTrackTask> (InsertTrackParam (0, true, 5));
     auto* raw = task.get();
     ASSERT_TRUE (task->Begin (&score, "Insert Track"));
-    score.DoTask (std::move (task));
+    CUndoList (score).DoTask (std::move (task));
     EXPECT_EQ (score.tracks.Count(), CScore::kMaxTracks);
     EXPECT_EQ (raw->GetFirstInserted(), 1);
     ASSERT_EQ (warnings.size(), 1u);

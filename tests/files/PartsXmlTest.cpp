@@ -1,5 +1,6 @@
 #include "support/CheckedXmlOut.h"
 #include "files/OpenResult.h"
+#include "files/PartsXml.h"
 #include "model/PartInfo.h"
 #include "model/Score.h"
 #include "util/Xml.h"
@@ -13,9 +14,9 @@ TEST (PartsXml, DocumentWithoutPartsWritesNone)
     CScore score;
     XmlTree rootTree ("Score");
     auto& root = *rootTree.Root();
-    test::WriteChecked (root, [&] (XmlOut& out) { score.WriteActiveParts (out); });
+    test::WriteChecked (root, [&] (XmlOut& out) { CPartsXml::WriteActiveParts (score, out); });
     EXPECT_EQ (root.getNumChildElements(), 0);
-    score.ReadActiveParts (root);
+    CPartsXml::ReadActiveParts (score, root);
     EXPECT_EQ (score.parts, nullptr);
 }
 
@@ -40,7 +41,7 @@ TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
 
     XmlTree rootTree ("Score");
     auto& root = *rootTree.Root();
-    test::WriteChecked (root, [&] (XmlOut& out) { score.WriteActiveParts (out); });
+    test::WriteChecked (root, [&] (XmlOut& out) { CPartsXml::WriteActiveParts (score, out); });
     const auto* active = root.getChildByName ("ActiveParts");
     ASSERT_NE (active, nullptr);
     const auto* bn = active->getChildByName ("barNumber");
@@ -52,7 +53,7 @@ TEST (PartsXml, PartRecordRoundTripsWithItsFileRules)
 
     CScore back;
     back.barNumberSettings.always = true;
-    back.ReadActiveParts (root);
+    CPartsXml::ReadActiveParts (back, root);
     ASSERT_NE (back.parts, nullptr);
     ASSERT_EQ (back.parts->size(), 1u);
     const auto& q = (*back.parts)[0];
@@ -81,7 +82,7 @@ TEST (PartsXml, MissingPiecesTakeTheirValues)
     CScore score;
     score.titleBlocks[2].fonts[2] = { 0, 17, 0, 0 };
     score.headerItems[3].font = { 0, 9, 0, 0 };
-    score.ReadActiveParts (*xml);
+    CPartsXml::ReadActiveParts (score, *xml);
     ASSERT_NE (score.parts, nullptr);
     ASSERT_EQ (score.parts->size(), 2u);
     const auto& horn = (*score.parts)[0];

@@ -1,4 +1,5 @@
 #include "ChunkBytes.h"
+#include "files/TitlePage.h"
 #include "settings/ChunkReader.h"
 #include "model/Score.h"
 
@@ -42,7 +43,7 @@ struct Read
         juce::MemoryInputStream in (bytes.block, false);
         CChunkReader reader (in);
         reader.SetFileVersion (version);
-        score.ReadTitleChunks (reader);
+        CTitleChunkReader (score).ReadTitleChunks (reader);
     }
 };
 

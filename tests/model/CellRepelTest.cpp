@@ -11,6 +11,7 @@
 #include "model/CellItemContext.h"
 #include "render/MusicGlyphs.h"
 #include "settings/AppearancePrefs.h"
+#include "edit/UndoList.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -153,10 +154,10 @@ TEST_F (CellRepel, TheRunningTaskSavesTheCellItMoves)
     const auto moved = static_cast<CDynamic*> (LiveOf (Cell(), CDynamic::kType)[0])->repelVOffset;
     ASSERT_NE (moved, -300);
     task->SetChanged();
-    s.AddTask (std::move (task));
-    s.Undo();
+    CUndoList (s).AddTask (std::move (task));
+    CUndoList (s).Undo();
     EXPECT_EQ (static_cast<CDynamic*> (LiveOf (Cell(), CDynamic::kType)[0])->repelVOffset, -300);
-    s.Redo();
+    CUndoList (s).Redo();
     EXPECT_EQ (static_cast<CDynamic*> (LiveOf (Cell(), CDynamic::kType)[0])->repelVOffset, moved);
     // Once the task is on the list, later passes save nothing into it.
     EXPECT_EQ (s.GetRunningEntry(), nullptr);

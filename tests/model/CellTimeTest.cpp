@@ -7,6 +7,7 @@
 #include "items/TieType.h"
 #include "items/DrawContext.h"
 #include "model/Line.h"
+#include "files/ScoreMedia.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -282,7 +283,7 @@ TEST_F (CellTime, ReadingAnOldFileTakesTheAutomaticEndAdjustmentsOutOfSlurs)
         slur.SetAbove (true);
         slur.SetEndPos (0, 512);
         Cell (0).AddItem (slur);
-        score.RunReadPasses (c.version);
+        CScoreMediaXml::RunReadPasses (score, c.version);
         auto* read = static_cast<CSlur*> (At (0, 0, 27));
         ASSERT_NE (read, nullptr);
         EXPECT_EQ (read->startHOffset, c.startH) << "version " << c.version;

@@ -5,6 +5,7 @@
 #include "items/KeySig.h"
 #include "items/PageText.h"
 #include "model/StructureViews.h"
+#include "edit/UndoList.h"
 
 #include <algorithm>
 #include <array>
@@ -79,7 +80,7 @@ protected:
     {
         auto task = std::make_unique<CEditTask> (std::move (edit), removed);
         task->Begin (&score, "Edit");
-        score.DoTask (std::move (task));
+        CUndoList (score).DoTask (std::move (task));
     }
     CScore score;
 };

@@ -3,6 +3,7 @@
 #include "edit/ScoreTask.h"
 #include "edit/TrackTasks.h"
 #include "model/TrackTasks.h"
+#include "edit/UndoList.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -46,18 +47,18 @@ TEST_F (TrackTasksTest, ADrumVoiceChangeIsOneUndoEntry)
 
     t.SetDrumPartVoice (4, 1);
     EXPECT_EQ (s.GetUndoCount(), 1);
-    EXPECT_EQ (s.GetUndoText(), "Undo Change Voice");
+    EXPECT_EQ (CUndoList (s).GetUndoText(), "Undo Change Voice");
     EXPECT_EQ (s.tracks[0].GetDrumPartVoice (4), 1);
     EXPECT_EQ (VoicesOf (0), (std::vector<int>{1}));
     EXPECT_EQ (VoicesOf (2), (std::vector<int>{1, 0}));
     EXPECT_EQ (Cell (2).usedVoices[1], 1);
 
-    s.Undo();
+    CUndoList (s).Undo();
     EXPECT_EQ (s.tracks[0].GetDrumPartVoice (4), 0);
     EXPECT_EQ (VoicesOf (0), (std::vector<int>{0}));
     EXPECT_EQ (VoicesOf (2), (std::vector<int>{0, 0}));
 
-    s.Redo();
+    CUndoList (s).Redo();
     EXPECT_EQ (s.tracks[0].GetDrumPartVoice (4), 1);
     EXPECT_EQ (VoicesOf (2), (std::vector<int>{1, 0}));
 }
@@ -94,13 +95,13 @@ TEST_F (TrackTasksTest, NotationOfTheSelectionIsUndone)
         {
             EXPECT_EQ (s.GetUndoCount(), 0) << "the task being built holds the notation";
             outer->SetChanged();
-            s.AddTask (std::move (outer));
+            CUndoList (s).AddTask (std::move (outer));
         }
         ASSERT_EQ (s.GetUndoCount(), 1) << inTask;
-        s.Undo();
+        CUndoList (s).Undo();
         EXPECT_EQ (LiveOf (Cell (1), 112).size(), 1u) << inTask;
         EXPECT_TRUE (LiveOf (Cell (1), 144).empty()) << inTask;
-        s.Redo();
+        CUndoList (s).Redo();
         EXPECT_TRUE (LiveOf (Cell (1), 112).empty()) << inTask;
         s.ClearUndoList();
         for (int b = 0; b < 3; ++b)

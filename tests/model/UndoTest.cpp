@@ -4,6 +4,7 @@
 #include "edit/ScoreTask.h"
 #include "items/RawNote.h"
 #include "util/Xml.h"
+#include "edit/UndoList.h"
 
 #include <cstring>
 #include <functional>
@@ -107,7 +108,7 @@ void EditCellAndBar (CTestTask& t)
 TEST_F (Undo, UndoAndRedoGiveBackTheDocumentExactly)
 {
     const auto before = DocumentXml (score);
-    score.DoTask (Task ("Edit", EditCellAndBar));
+    CUndoList (score).DoTask (Task ("Edit", EditCellAndBar));
     const auto after = DocumentXml (score);
     ASSERT_NE (before, after);
     EXPECT_TRUE (score.modified);
@@ -124,7 +125,7 @@ TEST_F (Undo, UndoAndRedoGiveBackTheDocumentExactly)
 TEST_F (Undo, StructureChangesAreUndoneAndCellsNotSavedStayLive)
 {
     const auto before = DocumentXml (score);
-    score.DoTask (Task ("Add Measure",
+    CUndoList (score).DoTask (Task ("Add Measure",
                         [] (CTestTask& t)
                         {
                             ASSERT_TRUE (t.SaveAll());
@@ -157,7 +158,7 @@ TEST_F (Undo, SavesBeforeAndAfterTheStructureGiveBackTheDocument)
     {
         SCOPED_TRACE (structureFirst ? "structure first" : "cells first");
         const auto before = DocumentXml (score);
-        score.DoTask (Task ("Edit and add",
+        CUndoList (score).DoTask (Task ("Edit and add",
                             [structureFirst] (CTestTask& t)
                             {
                                 if (structureFirst)
@@ -199,12 +200,12 @@ TEST_F (Undo, AOneCellTaskHoldsWhatItSavedNotTheScore)
                 t.Doc().GetTrkBar (3, 4)->AddItem (*TItem (20, 0).Bar());
             });
         task->Begin (&doc, "Note");
-        doc.DoTask (std::move (task));
+        CUndoList (doc).DoTask (std::move (task));
         ASSERT_EQ (doc.GetUndoCount(), 1);
         held.push_back (doc.GetUndoBytes());
-        doc.Undo();
+        CUndoList (doc).Undo();
         EXPECT_EQ (doc.GetTrkBar (3, 4)->CountItems(), 0);
-        doc.Redo();
+        CUndoList (doc).Redo();
         EXPECT_EQ (doc.GetTrkBar (3, 4)->CountItems(), 1);
         doc.ClearUndoList();
     }
@@ -217,7 +218,7 @@ TEST_F (Undo, TheMemoryBudgetDropsTheOldest)
 {
     int deleted = 0;
     const auto push = [this, &deleted] (int i)
-    { score.DoTask (Task (juce::String (i), [] (CTestTask& t) { t.SaveTrackBar (0, 0); }, &deleted)); };
+    { CUndoList (score).DoTask (Task (juce::String (i), [] (CTestTask& t) { t.SaveTrackBar (0, 0); }, &deleted)); };
     push (0);
     const int64_t each = score.GetUndoBytes();
     ASSERT_GT (each, 0);
@@ -227,13 +228,13 @@ TEST_F (Undo, TheMemoryBudgetDropsTheOldest)
     EXPECT_EQ (deleted, 99);
     EXPECT_EQ (score.GetUndoCount(), 101);
     EXPECT_EQ (score.GetUndoIndex(), 101);
-    EXPECT_EQ (score.GetTaskAt (0)->GetName(), "99");
+    EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "99");
     EXPECT_LE (score.GetUndoBytes(), score.undoBudget);
     // One entry larger than the budget stays: it is the one the user can undo.
     score.undoBudget = 1;
     push (200);
     EXPECT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo 200");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo 200");
 }
 
 TEST_F (Undo, PageItemsAndHitPointsComeBack)
@@ -243,7 +244,7 @@ TEST_F (Undo, PageItemsAndHitPointsComeBack)
     std::memcpy (static_cast<void*> (&hit), TItem (CHitPoint::kCode, 0).Bar(), sizeof hit);
     hit.SetText ("Door");
     score.hitPointList.push_back (hit);
-    score.DoTask (Task ("Page items",
+    CUndoList (score).DoTask (Task ("Page items",
                         [] (CTestTask& t)
                         {
                             ASSERT_TRUE (t.SavePageItems());
@@ -268,7 +269,7 @@ TEST_F (Undo, PageItemsAndHitPointsComeBack)
 
 TEST_F (Undo, PointersIntoTheModelDoNotOutliveAnExchange)
 {
-    score.DoTask (Task ("Structure", [] (CTestTask& t) { ASSERT_TRUE (t.SaveAll()); }));
+    CUndoList (score).DoTask (Task ("Structure", [] (CTestTask& t) { ASSERT_TRUE (t.SaveAll()); }));
     score.SetCurrent (1, 4, 0);
     UndoTask();
     // The arrays the position pointed into now belong to the task; freeing the task
@@ -285,39 +286,39 @@ TEST_F (Undo, APushDropsTheRedoTail)
 {
     int deleted = 0;
     for (auto name : { "A", "B", "C" })
-        score.DoTask (Task (name, [] (CTestTask& t) { t.SaveTrackBar (0, 0); }, &deleted));
+        CUndoList (score).DoTask (Task (name, [] (CTestTask& t) { t.SaveTrackBar (0, 0); }, &deleted));
     UndoTask();
     UndoTask();
-    EXPECT_EQ (score.GetUndoText(), "Undo A");
-    EXPECT_EQ (score.GetRedoText(), "Redo B");
-    score.DoTask (Task ("D", [] (CTestTask&) {}, &deleted));
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo A");
+    EXPECT_EQ (CUndoList (score).GetRedoText(), "Redo B");
+    CUndoList (score).DoTask (Task ("D", [] (CTestTask&) {}, &deleted));
     EXPECT_EQ (deleted, 2);
     EXPECT_EQ (score.GetUndoCount(), 2);
     EXPECT_EQ (score.GetUndoIndex(), 2);
-    EXPECT_EQ (score.GetRedoText(), "Redo");
+    EXPECT_EQ (CUndoList (score).GetRedoText(), "Redo");
 }
 
 TEST_F (Undo, TheLimitDropsTheOldest)
 {
     int deleted = 0;
     for (int i = 0; i < CScore::kUndoLimit; ++i)
-        score.AddTask (Task (juce::String (i), [] (CTestTask&) {}, &deleted));
+        CUndoList (score).AddTask (Task (juce::String (i), [] (CTestTask&) {}, &deleted));
     EXPECT_EQ (score.GetUndoIndex(), 1000);
-    score.AddTask (Task ("last", [] (CTestTask&) {}, &deleted));
+    CUndoList (score).AddTask (Task ("last", [] (CTestTask&) {}, &deleted));
     EXPECT_EQ (deleted, 99);
     EXPECT_EQ (score.GetUndoCount(), 902);
     EXPECT_EQ (score.GetUndoIndex(), 902);
-    EXPECT_EQ (score.GetTaskAt (0)->GetName(), "99");
+    EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "99");
 }
 
 TEST_F (Undo, NothingToUndoOrRedoChangesNothing)
 {
-    EXPECT_EQ (score.GetUndoText(), "Undo");
-    EXPECT_EQ (score.GetRedoText(), "Redo");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo");
+    EXPECT_EQ (CUndoList (score).GetRedoText(), "Redo");
     const auto before = DocumentXml (score);
     UndoTask();
     RedoTask();
-    score.DoTask (Task ("Edit", EditCellAndBar));
+    CUndoList (score).DoTask (Task ("Edit", EditCellAndBar));
     RedoTask();
     EXPECT_EQ (score.GetUndoIndex(), 1);
     UndoTask();
@@ -330,15 +331,15 @@ TEST_F (Undo, CancelledFailedAndThrowingTasksAreNotPushed)
 {
     int deleted = 0;
     const auto before = DocumentXml (score);
-    score.DoTask (Task ("Cancelled", EditCellAndBar, &deleted, true));
+    CUndoList (score).DoTask (Task ("Cancelled", EditCellAndBar, &deleted, true));
     EXPECT_EQ (deleted, 1);
     EXPECT_FALSE (score.modified);
 
     // A refused save leaves the task not ok: it runs but is never pushed.
-    score.DoTask (Task ("Refused", [] (CTestTask& t) { EXPECT_FALSE (t.SaveTrackBar (0, 99)); }, &deleted));
+    CUndoList (score).DoTask (Task ("Refused", [] (CTestTask& t) { EXPECT_FALSE (t.SaveTrackBar (0, 99)); }, &deleted));
     EXPECT_EQ (deleted, 2);
 
-    score.DoTask (Task ("Throws",
+    CUndoList (score).DoTask (Task ("Throws",
                         [] (CTestTask& t)
                         {
                             EditCellAndBar (t);
@@ -354,18 +355,18 @@ TEST_F (Undo, CancelledFailedAndThrowingTasksAreNotPushed)
 TEST_F (Undo, RemovingTheLastTaskKeepsTheIndexInTheList)
 {
     for (auto name : { "A", "B", "C" })
-        score.AddTask (Task (name, [] (CTestTask&) {}));
+        CUndoList (score).AddTask (Task (name, [] (CTestTask&) {}));
     UndoTask();
     UndoTask(); // index 1; B and C undone
     RemoveLastTask();
     EXPECT_EQ (score.GetUndoCount(), 2);
     EXPECT_EQ (score.GetUndoIndex(), 1); // B stays undone and can be redone
-    EXPECT_EQ (score.GetRedoText(), "Redo B");
+    EXPECT_EQ (CUndoList (score).GetRedoText(), "Redo B");
     RemoveLastTask();
     RemoveLastTask();
     RemoveLastTask();
     EXPECT_EQ (score.GetUndoIndex(), 0);
-    EXPECT_EQ (score.GetUndoText(), "Undo");
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo");
 }
 
 namespace

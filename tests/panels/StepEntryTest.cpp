@@ -14,6 +14,7 @@
 #include "playback/MidiQueue.h"
 #include "widgets/AppShell.h"
 #include "widgets/ToolState.h"
+#include "edit/UndoList.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ TEST (StepEntry, TypedLettersEnterNotesOneAfterAnother)
     EXPECT_EQ (f.score.GetUndoCount(), 5);
     EXPECT_GE (f.refreshes, 5);
     // Undo takes back the last step only.
-    f.score.Undo();
+    CUndoList (f.score).Undo();
     EXPECT_TRUE (NotesOf (Voice0 (f.score, 1)).empty());
     EXPECT_EQ (NotesOf (Voice0 (f.score, 0)).size(), 4u);
 }

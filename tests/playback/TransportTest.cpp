@@ -8,6 +8,7 @@
 #include "playback/MidiQueue.h"
 #include "playback/Transport.h"
 #include "settings/AppearancePrefs.h"
+#include "edit/UndoList.h"
 
 #include <thread>
 
@@ -264,13 +265,13 @@ TEST_F (Transport, LoopbackRecordingLandsAsOneUndoableRecord)
     EXPECT_EQ (score.tracks[0].Cells()[0].Items().CountItems(), 2) << "the note before stays";
 
     ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (score.GetUndoText(), "Undo Record");
-    score.Undo();
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Record");
+    CUndoList (score).Undo();
     EXPECT_TRUE (RawNotes (0, 0).empty());
     EXPECT_TRUE (RawNotes (0, 1).empty());
     EXPECT_TRUE (RawNotes (0, 2).empty());
     EXPECT_EQ (score.tracks[0].Cells()[0].Items().CountItems(), 1);
-    score.Redo();
+    CUndoList (score).Redo();
     EXPECT_EQ (RawNotes (0, 0).size(), 1u);
     EXPECT_EQ (RawNotes (0, 2).size(), 1u);
 }
