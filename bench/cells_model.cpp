@@ -7,6 +7,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
+#include "edit/UndoList.h"
 #include "model/Score.h"
 
 #include <benchmark/benchmark.h>
@@ -150,7 +151,7 @@ void BM_OneNoteTask (benchmark::State& state)
     {
         auto task = std::make_unique<CEditTask> (i++ * 7);
         task->Begin (score.get(), "Edit");
-        score->DoTask (std::move (task));
+        CUndoList (*score).DoTask (std::move (task));
     }
     state.counters["bytes_per_entry"] = (double) score->GetUndoBytes() / std::max (score->GetUndoCount(), 1);
     score->ClearUndoList();
@@ -167,12 +168,12 @@ void UndoOrRedoOne (benchmark::State& state, bool undo)
     {
         auto task = std::make_unique<CEditTask> (i * 7);
         task->Begin (score.get(), "Edit");
-        score->DoTask (std::move (task));
+        CUndoList (*score).DoTask (std::move (task));
     }
     const auto rewind = [&score, undo]
     {
         while (undo ? score->GetUndoIndex() < score->GetUndoCount() : score->GetUndoIndex() > 0)
-            undo ? score->Redo() : score->Undo();
+            undo ? CUndoList (*score).Redo() : CUndoList (*score).Undo();
     };
     rewind();
     for (auto _ : state)
@@ -183,7 +184,7 @@ void UndoOrRedoOne (benchmark::State& state, bool undo)
             rewind();
             state.ResumeTiming();
         }
-        undo ? score->Undo() : score->Redo();
+        undo ? CUndoList (*score).Undo() : CUndoList (*score).Redo();
     }
     state.counters["bytes_per_entry"] = (double) score->GetUndoBytes() / std::max (score->GetUndoCount(), 1);
     score->ClearUndoList();
@@ -209,14 +210,14 @@ void BM_UndoRedo1000Tasks (benchmark::State& state)
     {
         auto task = std::make_unique<CEditTask> (i * 7);
         task->Begin (score.get(), "Edit");
-        score->DoTask (std::move (task));
+        CUndoList (*score).DoTask (std::move (task));
     }
     for (auto _ : state)
     {
         for (int i = 0; i < 1000; ++i)
-            score->Undo();
+            CUndoList (*score).Undo();
         for (int i = 0; i < 1000; ++i)
-            score->Redo();
+            CUndoList (*score).Redo();
     }
     state.counters["per_task"] = benchmark::Counter (2000.0, benchmark::Counter::kIsIterationInvariantRate
                                                                  | benchmark::Counter::kInvert);

@@ -13,6 +13,7 @@
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "model/ModelState.h"
+#include "edit/UndoList.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 
@@ -145,9 +146,9 @@ void BM_CopyPaste16x64 (benchmark::State& state)
         score.SetCurrent (20, 500, 0);
         auto paste = std::make_unique<CPasteTask>();
         paste->Start (&score, "Paste", 0x2112, 0);
-        score.DoTask (std::move (paste));
+        CUndoList (score).DoTask (std::move (paste));
         state.PauseTiming();
-        score.Undo();
+        CUndoList (score).Undo();
         score.ClearUndoList();
         state.ResumeTiming();
     }
@@ -175,8 +176,8 @@ void BM_WalkAndUndo16x64 (benchmark::State& state)
     {
         auto walk = std::make_unique<CRaise>();
         walk->Start (&score, "Raise", 0, 0);
-        score.DoTask (std::move (walk));
-        score.Undo();
+        CUndoList (score).DoTask (std::move (walk));
+        CUndoList (score).Undo();
         state.PauseTiming();
         score.ClearUndoList();
         state.ResumeTiming();

@@ -6,6 +6,7 @@
 #include "edit/StructureTasks.h"
 #include "items/DrawContext.h"
 #include "model/ModelState.h"
+#include "edit/UndoList.h"
 #include "model/Score.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +31,7 @@ void BM_InsertMeasuresTaskAndUndo (benchmark::State& state)
         {
             auto task = std::make_unique<CInsertMeasureTask> (0x2401, 100);
             task->Begin (&score, "Insert Measure(s)");
-            score.DoTask (std::move (task));
+            CUndoList (score).DoTask (std::move (task));
             UndoTask();
             score.ClearUndoList();
         }

@@ -9,6 +9,7 @@
 #include "items/ItemScratch.h"
 #include "items/Meter.h"
 #include "model/Bar.h"
+#include "files/TitlePage.h"
 #include "model/Score.h"
 #include "settings/FontMap.h"
 #include "settings/NoteSpacing.h"
@@ -72,7 +73,7 @@ void Run (CChunkReader& reader, uint8_t op)
         case 25: { TItemScratch scratch; ReadLegacyItem (reader, scratch.bytes, (int) sizeof scratch.bytes); break; }
         case 26: { TTitleBlock block; block.ReadChunk (reader); break; }
         case 27: { THeaderItem header; header.ReadChunk (reader); break; }
-        case 28: { CScore score; score.ReadTitleChunks (reader); break; }
+        case 28: { CScore score; CTitleChunkReader (score).ReadTitleChunks (reader); break; }
         case 29: reader.SetFileVersion (count * 64); break;
         default: reader.GetPosition(); break;
     }

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "items/RawNote.h"
+#include "edit/UndoList.h"
 #include "model/Score.h"
 #include "playback/Midi.h"
 #include "playback/MidiQueue.h"
@@ -87,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     CheckRawNotes (score);
     if (score.GetUndoCount() > 0)
     {
-        score.Undo();
+        CUndoList (score).Undo();
         CheckRawNotes (score);
-        score.Redo();
+        CUndoList (score).Redo();
         CheckRawNotes (score);
     }
     TapeDeck().Reset();
