@@ -131,6 +131,8 @@ void CDragNoteTask::StepSelectedHeads (TGesture& g, bool up)
         cell->GetClefKeyAtClock (i->slot, i->GetStaff(), clef, key);
         for (int h = 0; h < note.GetHeadCount(); ++h)
             note.StepHead (h, clef, key, up, false);
+        // The stem turns with the heads, as at entry.
+        note.UpdateStemDirection (3);
         AuditionHead (*i, kAllHeads);
     }
 }

@@ -52,6 +52,22 @@ void CEraseTask::Execute()
             SetChanged();
             return;
         }
+    // An item of the measure's own buffer: a tempo mark, an expression or a measure text.
+    if (auto* bar = score->GetBar (hit.bar >= 0 ? hit.bar : b); bar != nullptr && bar->HasItemBuffer())
+        if (auto* own = LiveHit (bar->Items(), hit.item); own != nullptr && ! IsJump (own->type))
+        {
+            const int index = bar->GetIndex();
+            const bool tempo = own->type == ItemType::kTempo;
+            Must (SaveBar (index));
+            if (auto* again = LiveHit (score->GetBar (index)->Items(), hit.item))
+                again->MarkDeleted();
+            if (tempo)
+                score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
+            SetRepaintAll();
+            SetChanged();
+            ForgetItemPointers();
+            return;
+        }
     auto* cell = score->GetTrkBar (t, b);
     if (cell == nullptr)
         return;

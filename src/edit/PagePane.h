@@ -17,6 +17,8 @@ namespace kantorel
 struct TShownScore;
 class CScore;
 class CDragTask;
+class CBar;
+class CTrkBar;
 struct CBarItem;
 
 class CPagePane : public CPane, public juce::FileDragAndDropTarget, public juce::DragAndDropTarget
@@ -110,6 +112,8 @@ protected:
     // Pushes a finished gesture on the full score's list, or drops it and remembers its
     // release command; then runs that command.
     void FinishGesture (juce::Point<int> point);
+    // Repaints what a drag step of the gesture changed.
+    void RepaintStep (const CDragTask& task);
     // The task a press of the hand tool asks for: on the pressed staff the staff drag
     // (the press then counts as a staff hit), in the 100 pixels left of it the track
     // reorder, elsewhere none.
@@ -129,6 +133,14 @@ protected:
     void ExportPageImage (juce::Point<int> point);
     // The item of the press position's cell under a pane point, with its hit part.
     CBarItem* FindCellItemAt (juce::Point<int> point, int& part);
+    // The measure hit test of the press (drawing units): the pressed measure's own
+    // objects and items, then those of the measures around it. The hit is left in BarHit().
+    bool FindMeasureHit (juce::Point<int> p);
+    void TakeMeasureHit (CBar& bar, CTrkBar* cell);
+    // Whether the press fell on a head of the pressed note at that head's own position.
+    bool PressedOnOwnHead() const;
+    // The measure whose own buffer holds an item; none for a cell's item.
+    static CBar* MeasureHolding (CScore& s, const CBarItem& item);
     TScorePos PositionAt (juce::Point<int> point);
 
     int pageIndex = 0;
@@ -137,6 +149,7 @@ protected:
     bool copyOnRelease = false;
     int hitKind = kHitNothing;
     int hitPart = 0;
+    int hitHead = -1; // the head of a pressed note that was hit
     TScorePos hoverPos;
     bool enabled = true;
     bool mouseIsDown = false;
