@@ -93,3 +93,156 @@ TEST_F (PaneHitTest, ANoteDraggedOneSpaceUpMovesTwoStepsAndTurnsItsStem)
     }
 }
 } // namespace
+
+#include "edit/DragTask.h"
+#include "edit/EraseTask.h"
+#include "items/Tempo.h"
+#include "model/BarHit.h"
+
+namespace
+{
+// The measure's own objects: what its hit test meets is pressed, erased, dragged and
+// double-clicked from the pane.
+class MeasureHitTest : public PaneHitTest
+{
+protected:
+    std::vector<int> hooked;
+    void SetUp() override
+    {
+        PaneHitTest::SetUp();
+        InstallDragTasks(); // as the program does at start-up
+        // Erase commands run their real tasks; the others are recorded.
+        EditState().executeCommand = [this] (int id, int param)
+        {
+            commands.push_back ({ id, param });
+            if (id == EditCommand::kEraseItem)
+                Run<CEraseTask> ("Delete Items", id);
+            else if (id == EditCommand::kEraseBarItem || id == EditCommand::kEraseEnding)
+                Run<CEraseBarTask> ("Delete Measure Item", id);
+        };
+        BarEditHooks().issueCommand = [this] (int id, int) { hooked.push_back (id); };
+    }
+    void TearDown() override
+    {
+        BarEditHooks() = {};
+        PaneHitTest::TearDown();
+    }
+    template <class Task> void Run (const char* name, int cmd)
+    {
+        auto task = std::make_unique<Task>();
+        task->Start (&score, name, cmd, -1);
+        CUndoList (score).DoTask (std::move (task));
+    }
+    // The pane point inside the first space of measure b's start-repeat barline.
+    juce::Point<int> RepeatPoint (int b)
+    {
+        auto& bar = score.bars[b];
+        bar.SetDrawContext();
+        auto* top = bar.GetLine()->GetStaff (CLine::kFirstVisible);
+        return { GetBarLeftX (bar) + top->GetSpaceSize (0) / 3 + 1, top->GetTopY (0) + top->GetSpaceSize (0) + 1 };
+    }
+    juce::Point<int> StaffTopPoint (int t, int b)
+    {
+        auto& bar = score.bars[b];
+        bar.SetDrawContext();
+        return { GetBarRightX (bar) + 1, bar.GetLine()->GetStaff (t)->GetTopY (0) + 1 };
+    }
+    // A tempo mark in measure b's own buffer and the pane point of its middle.
+    std::pair<CBarItem*, juce::Point<int>> AddTempo (int b)
+    {
+        TRecord record (ItemType::kTempo, 0);
+        auto& tempo = static_cast<CTempo&> (*record.Bar());
+        tempo.InitTempo (12000, 3, false);
+        tempo.SetFlag (CTempo::kShowMetro, true);
+        auto* mark = score.bars[b].AddItem (tempo);
+        score.Relayout();
+        mark = score.bars[b].Items().FirstLive();
+        while (mark != nullptr && mark->type != ItemType::kTempo)
+            mark = score.bars[b].Items().NextLive (mark);
+        auto* cell = score.GetTrkBar (0, b);
+        cell->SetDrawContext();
+        const TCellItemScope context (*cell);
+        TRect r;
+        mark->Ops().GetBounds (*mark, r);
+        return { mark, r.getCentre() + juce::Point<int> (1, 1) };
+    }
+    int LiveOfType (int b, int type)
+    {
+        int n = 0;
+        for (auto* i = score.bars[b].Items().FirstLive(); i != nullptr; i = score.bars[b].Items().NextLive (i))
+            n += i->type == type ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F (MeasureHitTest, AStartRepeatIsErasedAndDoubleClickedThroughItsMeasure)
+{
+    score.bars[1].SetLeftType (2);
+    const auto before = ScoreXml (score);
+    pane.ClassifyHit (RepeatPoint (1));
+    EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitMeasure);
+    EXPECT_EQ (BarHit().kind, BarHitKind::kStartRepeat);
+
+    // A double click opens the jump and repeat editor through the measure.
+    Gesture (RepeatPoint (1), RepeatPoint (1), 0, 2);
+    EXPECT_EQ (hooked, std::vector<int> { 0x330E });
+    EXPECT_EQ (score.GetUndoCount(), 0);
+
+    ToolState().mode = kModeErase;
+    Gesture (RepeatPoint (1), RepeatPoint (1));
+    ToolState().mode = kModeSelect;
+    ASSERT_FALSE (commands.empty());
+    EXPECT_EQ (commands.back().first, EditCommand::kEraseBarItem);
+    EXPECT_EQ (score.bars[1].GetLeftType(), 0) << "the repeat barline is gone";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (MeasureHitTest, AStaffTopDraggedRightWidensTheMeasureAsOneStep)
+{
+    const auto before = ScoreXml (score);
+    const int width = score.bars[0].userWidth;
+    const auto p = StaffTopPoint (0, 0);
+    pane.ClassifyHit (p);
+    ASSERT_EQ (pane.GetHitKind(), CPagePane::kHitMeasure);
+    EXPECT_EQ (BarHit().kind, BarHitKind::kStaffTop);
+    Gesture (p, p + juce::Point<int> (30, 0));
+    EXPECT_GT (score.bars[0].userWidth, width);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.bars[0].userWidth, width);
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (MeasureHitTest, ATempoMarkIsPressedDraggedAndErasedFromItsMeasure)
+{
+    auto [mark, p] = AddTempo (1);
+    ASSERT_NE (mark, nullptr);
+    const auto before = ScoreXml (score);
+    pane.ClassifyHit (p);
+    EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitItem);
+    EXPECT_TRUE (pane.HitIsItem());
+    EXPECT_EQ (EditState().pressBarItem, mark);
+
+    // A drag moves the mark within its measure and never into a cell.
+    Gesture (p, p + juce::Point<int> (40, 0));
+    EXPECT_NE (ScoreXml (score), before) << "the mark moved";
+    EXPECT_EQ (LiveOfType (1, ItemType::kTempo), 1);
+    for (int t = 0; t < 2; ++t)
+        EXPECT_TRUE (Items (score, t, 1, ItemType::kTempo).empty());
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+
+    // The erase tool takes it out as one step; undo brings it back.
+    score.ClearUndoList();
+    ToolState().mode = kModeErase;
+    Gesture (p, p);
+    ToolState().mode = kModeSelect;
+    EXPECT_EQ (LiveOfType (1, ItemType::kTempo), 0);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (LiveOfType (1, ItemType::kTempo), 1);
+}
+} // namespace
