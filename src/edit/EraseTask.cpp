@@ -7,6 +7,7 @@
 #include "items/Pedal.h"
 #include "items/TieType.h"
 #include "items/RawNote.h"
+#include "items/Rest.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/Staff.h"
@@ -105,9 +106,14 @@ void CEraseTask::Execute()
     else if (type == ItemType::kRest)
     {
         const auto pair = target->GetStaffVoice();
-        target->Ops().MarkDeleted (*target);
+        // A beam over the rest is laid out again without it.
+        CBarItem* beam = static_cast<CRest&> (*target).HasBeam() ? cell->FindBeam (*target) : nullptr;
+        target->Ops().Delete (*target);
+        if (beam != nullptr)
+            beam->SetChanged (true);
         cell->RecalcClocks();
         cell->FillWithRests (pair, 0, false, true);
+        cell->UpdateChangedItems();
         noteChange = true;
     }
     else if (type == ItemType::kNote || type == ItemType::kRawNote)

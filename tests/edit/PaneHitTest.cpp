@@ -68,6 +68,44 @@ protected:
     }
 };
 
+TEST_F (PaneHitTest, ARestDraggedUpOrDownMovesASpaceAtATimeAsOneStep)
+{
+    auto* cell = score.GetTrkBar (0, 1);
+    cell->AddItem (*TRecord (ItemType::kRest, 480));
+    cell->RecalcClocks();
+    score.Relayout();
+    const auto rest = [&] { return static_cast<CRest*> (Items (score, 0, 1, ItemType::kRest)[0]); };
+    ASSERT_EQ (rest()->GetSPos(), 0);
+    const int slot = rest()->slot;
+    const auto before = ScoreXml (score);
+    TRect r;
+    {
+        cell->SetDrawContext();
+        const TCellItemScope context (*cell);
+        rest()->Ops().GetBounds (*rest(), r);
+    }
+    const auto p = r.getCentre() + juce::Point<int> (1, 1);
+    pane.ClassifyHit (p);
+    ASSERT_EQ (EditState().pressBarItem, rest());
+    struct Case
+    {
+        int spaces; // up positive
+        int sPos;
+    };
+    for (const auto c : { Case { 2, 4 }, Case { -3, -6 } })
+    {
+        SCOPED_TRACE (c.spaces);
+        Gesture (p, p - juce::Point<int> (0, c.spaces * Space (0, 1)));
+        ASSERT_EQ (Items (score, 0, 1, ItemType::kRest).size(), 1u);
+        EXPECT_EQ (rest()->GetSPos(), c.sPos);
+        EXPECT_EQ (rest()->slot, slot) << "a vertical drag keeps the rest's time";
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
+    }
+}
+
 TEST_F (PaneHitTest, ANoteDraggedOneSpaceUpMovesTwoStepsAndTurnsItsStem)
 {
     for (const int mode : { kModeSelect, kModeInsert })
