@@ -7,6 +7,7 @@
 #include "edit/Ruler.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "edit/StructureTasks.h"
 #include "items/Bend.h"
 #include "items/DrawContext.h"
 #include "items/Expression.h"
@@ -311,6 +312,25 @@ CBar* CPagePane::MeasureHolding (CScore& s, const CBarItem& item)
         if (bar.HasItemBuffer() && bar.Items().Contains (&item))
             return &bar;
     return nullptr;
+}
+
+void CTrackOrderDrag::OnPress (TGesture&)
+{
+    from = hitTrack;
+}
+
+void CTrackOrderDrag::OnRelease (TGesture& g)
+{
+    // The pressed track goes to the place of the staff under the pointer.
+    const int to = lastHit.track;
+    if (score == nullptr || ! g.moved || from < 0 || to < 0 || from == to || to >= score->tracks.Count())
+        return;
+    auto step = std::make_unique<CMoveTrackTask> (from, to);
+    if (! step->Begin (score, "Reorder Tracks"))
+        return;
+    step->SetKeepSelection (true);
+    CUndoList (*score).DoTask (std::move (step));
+    ForgetItemPointers();
 }
 
 bool CPagePane::PressedOnOwnHead() const
@@ -933,7 +953,16 @@ void CPagePane::StartGesture (juce::Point<int> point)
                     task = edit.laterTask ("CDragScaleTask", *s, pressedItem);
                 break;
             case kModeHand:
-                if (const char* what = HandTaskAt (point); what != nullptr && edit.laterTask)
+                if (const char* what = HandTaskAt (point); what != nullptr && juce::String (what) == "CMoveTrackTask")
+                {
+                    if (s->fullScore == nullptr || s->fullScore == s)
+                    {
+                        task = std::make_unique<CTrackOrderDrag>();
+                        if (! task->BeginGesture (s, "Reorder Tracks", nullptr, false))
+                            task.reset();
+                    }
+                }
+                else if (what != nullptr && edit.laterTask)
                     task = edit.laterTask (what, *s, nullptr);
                 break;
             default: break;

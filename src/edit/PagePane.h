@@ -6,6 +6,7 @@
 // dropped on it open or import, and drops from the side panels go to the panel-drop
 // service. Message thread only.
 
+#include "edit/DragTask.h"
 #include "items/ScorePos.h"
 #include "widgets/Pane.h"
 
@@ -157,6 +158,20 @@ protected:
     bool rightButton = false, middleButton = false;
     std::unique_ptr<juce::Component> noteCursor;
     int cursorX = 0, cursorY = 0;
+};
+
+// The hand tool's drag in the band left of a staff: the release moves the pressed track
+// to the place of the staff under the pointer, as its own step "Reorder Tracks" that keeps
+// the selection.
+class CTrackOrderDrag final : public CDragTask
+{
+public:
+    void OnPress (TGesture& g) override;
+    void OnDrag (TGesture&) override {}
+    void OnRelease (TGesture& g) override;
+
+private:
+    int from = -1;
 };
 
 // A page without systems (a title page): title-page texts through its menu, page items

@@ -284,3 +284,33 @@ TEST_F (MeasureHitTest, ATempoMarkIsPressedDraggedAndErasedFromItsMeasure)
     EXPECT_EQ (LiveOfType (1, ItemType::kTempo), 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F (PaneHitTest, TheHandToolLeftOfAStaffMovesItsTrackToTheStaffItIsDroppedBeside)
+{
+    score.tracks[0].SetName ("Upper");
+    score.tracks[1].SetName ("Lower");
+    const auto before = ScoreXml (score);
+    juce::Point<int> lower, upper;
+    {
+        auto* line = score.bars[0].GetLine();
+        line->SetDrawContext();
+        for (int t = 0; t < 2; ++t)
+        {
+            auto* staff = line->GetStaff (t);
+            DrawContext().staff = staff;
+            (t == 0 ? upper : lower) = { staff->GetLeftX() - 40 + 1, staff->GetBaseY (0) + 1 };
+        }
+    }
+    ToolState().mode = kModeHand;
+    Gesture (lower, upper);
+    ToolState().mode = kModeSelect;
+    EXPECT_EQ (score.tracks[0].GetName(), "Lower");
+    EXPECT_EQ (score.tracks[1].GetName(), "Upper");
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Reorder Tracks");
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
