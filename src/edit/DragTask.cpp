@@ -311,9 +311,19 @@ void CDragTask::MouseUp (juce::Point<int> point)
         SetRepaintAll();
         gesture.cell->RepelItems();
     }
+    const bool stateItem = gesture.item != nullptr
+                           && (gesture.item->type == ItemType::kClef || gesture.item->type == ItemType::kKeySig);
     if ((gesture.moved || copy) && gesture.cell != nullptr && score != nullptr
         && score->GetTrkBar (startTrack, startBar) == gesture.cell)
     {
+        if (stateItem && cellItem)
+        {
+            // A moved clef or key signature changes the measure states and the staff
+            // positions of the cell's notes after it.
+            const TDrawPlaceScope place;
+            gesture.cell->SetDrawContext();
+            RefreshCellAfterStateChange();
+        }
         gesture.cell->RecalcClocks();
         if (structural)
             score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));

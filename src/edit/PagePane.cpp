@@ -363,9 +363,26 @@ bool CPagePane::FindMeasureHit (juce::Point<int> p)
             order.push_back (b);
     for (int b = pressed + 1; b < s->bars.Count() && onPage (b); ++b)
         order.push_back (b);
+    auto* pressedLine = s->bars[pressed].GetLine();
     for (const int b : order)
     {
         auto& bar = s->bars[b];
+        if (b < pressed && pressedLine != nullptr && bar.GetLine() != pressedLine && ! s->scrollView)
+        {
+            // An item of an earlier system (or page) carrying on into the pressed one, a
+            // slur or a hairpin, answers where it is drawn here.
+            TScorePos probe = edit.pressPos;
+            if (auto* item = bar.FindCarriedItemAt (p, pressedLine->GetIndex(), probe))
+            {
+                hitKind = kHitItem;
+                hitPart = 0;
+                hitHead = -1;
+                edit.pressBarItem = item;
+                TakeMeasureHit (bar, BarHit().cell);
+                edit.pressPos.item = item;
+                return true;
+            }
+        }
         if (! onPage (b))
             continue; // its items are laid out on another page
         if (bar.HitTest (p))

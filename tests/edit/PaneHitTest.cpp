@@ -314,3 +314,50 @@ TEST_F (PaneHitTest, TheHandToolLeftOfAStaffMovesItsTrackToTheStaffItIsDroppedBe
     EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
+
+#include "items/Hairpin.h"
+
+namespace
+{
+TEST_F (PaneHitTest, AHairpinIsPressedWhereItCarriesOnIntoTheNextSystem)
+{
+    // A crescendo from the last measure of the first system to the middle of the next.
+    score.barsPerSystem = true;
+    score.minBarsPerSystem = score.maxBarsPerSystem = 2;
+    score.Relayout();
+    int b = 0;
+    while (b + 1 < score.bars.Count() && score.bars[b].GetLine() == score.bars[b + 1].GetLine())
+        ++b;
+    ASSERT_LT (b + 1, score.bars.Count());
+    TRecord record (ItemType::kHairpin, 480);
+    auto& pin = static_cast<CHairpin&> (*record.Bar());
+    pin.endBar = 1;
+    pin.endSlot = 512;
+    auto* cell = score.GetTrkBar (0, b);
+    cell->AddItem (pin);
+    score.Relayout();
+    ASSERT_NE (score.bars[b].GetLine(), score.bars[b + 1].GetLine());
+    CBarItem* hairpin = Items (score, 0, b, ItemType::kHairpin)[0];
+    // Its piece in the second system, as the drawing places it.
+    TRect there;
+    cell->SetDrawContext();
+    ASSERT_TRUE (score.bars[b].InCarriedSystem (*hairpin, score.bars[b + 1].GetLine()->GetIndex(),
+                                                [&]
+                                                {
+                                                    const TCellItemScope context;
+                                                    hairpin->Ops().GetBounds (*hairpin, there);
+                                                    return true;
+                                                }));
+    ASSERT_FALSE (there.isEmpty());
+    bool pressed = false;
+    for (int y = there.getY(); y <= there.getBottom() && ! pressed; ++y)
+        for (int x = there.getX(); x <= there.getRight() && ! pressed; x += 2)
+        {
+            pane.ClassifyHit ({ x + 1, y + 1 });
+            pressed = EditState().pressBarItem == hairpin;
+        }
+    ASSERT_TRUE (pressed) << "some point of the continuation finds the hairpin";
+    EXPECT_EQ (pane.GetHitKind(), CPagePane::kHitItem);
+    EXPECT_EQ (EditState().pressPos.bar, b) << "the pressed measure becomes the hairpin's";
+}
+} // namespace
