@@ -4,6 +4,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
+#include "items/Rest.h"
 #include "edit/PagePane.h"
 #include "items/Pitch.h"
 #include "model/Track.h"
@@ -50,6 +51,7 @@ void CDragNoteTask::OnPress (TGesture& g)
     if (n == nullptr || score == nullptr)
         return;
     startSlot = n->slot;
+    restStart = n->type == ItemType::kRest ? static_cast<CRest&> (*n).GetSPos() : 0;
     pressedHead = 0;
     stepBase = g.pressStaffPos;
     startEdge = setHead = false;
@@ -131,6 +133,8 @@ void CDragNoteTask::StepSelectedHeads (TGesture& g, bool up)
         cell->GetClefKeyAtClock (i->slot, i->GetStaff(), clef, key);
         for (int h = 0; h < note.GetHeadCount(); ++h)
             note.StepHead (h, clef, key, up, false);
+        // The stem turns with the heads, as at entry.
+        note.UpdateStemDirection (3);
         AuditionHead (*i, kAllHeads);
     }
 }
@@ -243,6 +247,16 @@ void CDragNoteTask::OnDrag (TGesture& g)
                 StepSelectedHeads (g, up);
         staffSteps = targetSteps;
     }
+    if (! g.horizontalLock && ! setHead && n->type == ItemType::kRest)
+    {
+        // A rest follows the pointer a staff space at a time, so that it keeps to the
+        // lines or the spaces its glyph sits on.
+        auto& rest = static_cast<CRest&> (*n);
+        const int moved = g.staffPos - stepBase;
+        const int to = std::clamp (restStart + moved / 2 * 2, -kRestReach, kRestReach);
+        if (to != rest.GetSPos())
+            rest.SetSPos (to);
+    }
     if (! g.verticalLock)
     {
         if (HasHeads (*n) && DragsLength (*n))
@@ -270,6 +284,16 @@ void CDragNoteTask::OnRelease (TGesture& g)
     if (chainLength > 0 && g.item != nullptr && g.item->type == ItemType::kNote && g.cell != nullptr
         && g.cell->Items().Contains (g.item))
         SpreadOverTieChain (g);
+    if (g.cell != nullptr && g.item != nullptr && g.item->type == ItemType::kRest && g.cell->Items().Contains (g.item)
+        && static_cast<CRest&> (*g.item).GetSPos() != restStart && static_cast<CRest&> (*g.item).HasBeam())
+    {
+        // The beam over a moved rest is laid out again.
+        g.cell->SetDrawContext();
+        const TCellItemScope context (*g.cell);
+        if (auto* beam = g.cell->FindBeam (*g.item))
+            beam->SetChanged (true);
+        g.cell->UpdateChangedItems();
+    }
     if (g.cell != nullptr && g.item != nullptr && g.cell->Items().Contains (g.item) && g.item->slot != startSlot)
     {
         g.cell->SortItems();

@@ -47,6 +47,9 @@ protected:
     int staffSteps = 0; // staff positions applied so far
     int stepBase = 0;   // the staff position the steps count from
     int pressLength = 0, chainLength = 0;
+    int restStart = 0; // the pressed rest's staff position
+    // How far a rest may be dragged from the middle line, in staff positions.
+    static constexpr int kRestReach = 24;
     bool startEdge = false;
     bool setHead = false;
     juce::Rectangle<int> velocityBar;

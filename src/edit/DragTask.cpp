@@ -9,6 +9,7 @@
 #include "items/ItemTypes.h"
 #include "model/BarHit.h"
 #include "model/CellItemContext.h"
+#include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/Track.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include <cmath>
 #include <cstdlib>
 
 namespace kantorel
@@ -138,6 +140,27 @@ bool CDragTask::BeginGesture (CScore* document, const juce::String& taskName, CB
     SaveRange (startTrack, startBar, startTrack, startBar);
     lineAtLastHook = s.current.line;
     return true;
+}
+
+bool CDragTask::TakeMeasure (CBar& bar)
+{
+    if (score == nullptr)
+        return false;
+    measure = &bar;
+    cellItem = false;
+    copy = false;
+    axisLockAllowed = true;
+    const int b = bar.GetIndex();
+    if (item != nullptr)
+    {
+        // An item spanning measures (an ending, a jump) changes them all.
+        const int span = std::clamp (item->Ops().GetBarSpan (*item), 0, score->bars.Count() - 1 - b);
+        return SaveBars (b, b + span);
+    }
+    const auto* line = bar.GetLine();
+    const int first = line != nullptr ? line->firstBar : b;
+    const int last = line != nullptr ? std::min (line->firstBar + line->numBars, score->bars.Count()) - 1 : b;
+    return SaveAll() && SaveBars (first, std::max (first, last));
 }
 
 bool CDragTask::SaveRange (int t0, int b0, int t1, int b1)
@@ -288,9 +311,19 @@ void CDragTask::MouseUp (juce::Point<int> point)
         SetRepaintAll();
         gesture.cell->RepelItems();
     }
+    const bool stateItem = gesture.item != nullptr
+                           && (gesture.item->type == ItemType::kClef || gesture.item->type == ItemType::kKeySig);
     if ((gesture.moved || copy) && gesture.cell != nullptr && score != nullptr
         && score->GetTrkBar (startTrack, startBar) == gesture.cell)
     {
+        if (stateItem && cellItem)
+        {
+            // A moved clef or key signature changes the measure states and the staff
+            // positions of the cell's notes after it.
+            const TDrawPlaceScope place;
+            gesture.cell->SetDrawContext();
+            RefreshCellAfterStateChange();
+        }
         gesture.cell->RecalcClocks();
         if (structural)
             score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
@@ -306,6 +339,12 @@ void CDragTask::MouseUp (juce::Point<int> point)
 
 void CDragTask::OnPress (TGesture& g)
 {
+    if (measure != nullptr && g.item == nullptr)
+    {
+        measureDrag = TBarDrag {};
+        measure->BeginDrag (measureDrag);
+        return;
+    }
     if (g.item != nullptr)
     {
         const TCellItemScope context;
@@ -322,6 +361,19 @@ void CDragTask::OnPress (TGesture& g)
 
 void CDragTask::OnDrag (TGesture& g)
 {
+    if (measure != nullptr && g.item == nullptr)
+    {
+        // A width drag counts page units, a loop handle drawing units.
+        const bool loop = BarHit().kind == BarHitKind::kLoopHandle;
+        const float unit = PageToView (score, 1.0f);
+        measureDrag.dx = loop || unit <= 0.0f ? g.step.x : (int) std::lround ((float) g.step.x / unit);
+        measureDrag.pointerX = ToDrawing (g.current).x;
+        measureDrag.moved = true;
+        measure->Drag (measureDrag);
+        SetChanged();
+        SetRepaintAll();
+        return;
+    }
     if (g.item == nullptr)
         return;
     if (copy && g.cell != nullptr && g.cell->Items().Contains (g.item))
@@ -357,6 +409,12 @@ void CDragTask::OnDrag (TGesture& g)
 
 void CDragTask::OnRelease (TGesture& g)
 {
+    if (measure != nullptr && g.item == nullptr)
+    {
+        measureDrag.moved = g.moved;
+        measure->EndDrag (measureDrag);
+        return;
+    }
     if (g.item == nullptr)
         return;
     if (g.cell != nullptr && cellItem)

@@ -13,9 +13,11 @@
 #include "items/DragState.h"
 #include "items/DragTaskMaker.h"
 #include "items/ScorePos.h"
+#include "model/BarHit.h"
 
 namespace kantorel
 {
+class CBar;
 class CPagePane;
 class CStaff;
 
@@ -57,6 +59,12 @@ public:
     virtual void OnRelease (TGesture& g);
     virtual void OnLineChange() {}
 
+    // Makes the gesture one on a measure: a measure item pressed (a jump, an ending, a
+    // tempo mark, a measure text or number) is dragged with the measure saved; without an
+    // item the drag changes the measure's width (the system saved). False when a save failed.
+    bool TakeMeasure (CBar& bar);
+    CBar* GetMeasure() const { return measure; }
+
     const THit& Hit() const { return hit; }
     TDragContext StepContext() const
     {
@@ -95,6 +103,8 @@ protected:
     int hitTrack = -1, hitLine = -1, hitStaffPos = 0;
     int startTrack = 0, startBar = 0;
     TScorePos lastHit;
+    CBar* measure = nullptr;
+    TBarDrag measureDrag;
     // The full score's twin of a gesture in a part view.
     std::unique_ptr<CScoreTask> twin;
 };

@@ -7,6 +7,7 @@
 #include "items/Pedal.h"
 #include "items/TieType.h"
 #include "items/RawNote.h"
+#include "items/Rest.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/Staff.h"
@@ -52,6 +53,22 @@ void CEraseTask::Execute()
             SetChanged();
             return;
         }
+    // An item of the measure's own buffer: a tempo mark, an expression or a measure text.
+    if (auto* bar = score->GetBar (hit.bar >= 0 ? hit.bar : b); bar != nullptr && bar->HasItemBuffer())
+        if (auto* own = LiveHit (bar->Items(), hit.item); own != nullptr && ! IsJump (own->type))
+        {
+            const int index = bar->GetIndex();
+            const bool tempo = own->type == ItemType::kTempo;
+            Must (SaveBar (index));
+            if (auto* again = LiveHit (score->GetBar (index)->Items(), hit.item))
+                again->MarkDeleted();
+            if (tempo)
+                score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
+            SetRepaintAll();
+            SetChanged();
+            ForgetItemPointers();
+            return;
+        }
     auto* cell = score->GetTrkBar (t, b);
     if (cell == nullptr)
         return;
@@ -89,9 +106,14 @@ void CEraseTask::Execute()
     else if (type == ItemType::kRest)
     {
         const auto pair = target->GetStaffVoice();
-        target->Ops().MarkDeleted (*target);
+        // A beam over the rest is laid out again without it.
+        CBarItem* beam = static_cast<CRest&> (*target).HasBeam() ? cell->FindBeam (*target) : nullptr;
+        target->Ops().Delete (*target);
+        if (beam != nullptr)
+            beam->SetChanged (true);
         cell->RecalcClocks();
         cell->FillWithRests (pair, 0, false, true);
+        cell->UpdateChangedItems();
         noteChange = true;
     }
     else if (type == ItemType::kNote || type == ItemType::kRawNote)

@@ -7,16 +7,19 @@
 #include "edit/Ruler.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "edit/StructureTasks.h"
 #include "items/Bend.h"
 #include "items/DrawContext.h"
 #include "items/Expression.h"
 #include "items/Text.h"
+#include "model/BarHit.h"
 #include "model/CellItemContext.h"
 #include "model/Line.h"
 #include "model/Track.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
+#include "items/RawNote.h"
 #include "model/Score.h"
 #include "model/Staff.h"
 #include "model/StaffPartHit.h"
@@ -281,6 +284,7 @@ TScorePos CPagePane::PositionAt (juce::Point<int> point)
 CBarItem* CPagePane::FindCellItemAt (juce::Point<int> point, int& part)
 {
     part = 0;
+    hitHead = -1;
     auto& pos = EditState().pressPos;
     auto* cell = pos.trkBarPtr;
     if (cell == nullptr || ! cell->HasBuffer())
@@ -294,11 +298,137 @@ CBarItem* CPagePane::FindCellItemAt (juce::Point<int> point, int& part)
             continue;
         found = i;
         part = h.hit.part;
+        hitHead = h.part.part == 0 ? h.part.index : -1;
         // Notes and rests win over what lies around them.
         if (IsNoteLike (i->type))
             break;
     }
     return found;
+}
+
+CBar* CPagePane::MeasureHolding (CScore& s, const CBarItem& item)
+{
+    for (auto& bar : s.bars)
+        if (bar.HasItemBuffer() && bar.Items().Contains (&item))
+            return &bar;
+    return nullptr;
+}
+
+void CTrackOrderDrag::OnPress (TGesture&)
+{
+    from = hitTrack;
+}
+
+void CTrackOrderDrag::OnRelease (TGesture& g)
+{
+    // The pressed track goes to the place of the staff under the pointer.
+    const int to = lastHit.track;
+    if (score == nullptr || ! g.moved || from < 0 || to < 0 || from == to || to >= score->tracks.Count())
+        return;
+    auto step = std::make_unique<CMoveTrackTask> (from, to);
+    if (! step->Begin (score, "Reorder Tracks"))
+        return;
+    step->SetKeepSelection (true);
+    CUndoList (*score).DoTask (std::move (step));
+    ForgetItemPointers();
+}
+
+bool CPagePane::PressedOnOwnHead() const
+{
+    const auto& edit = EditState();
+    const auto* i = edit.pressBarItem;
+    if (i == nullptr || hitKind != kHitItem || (i->type != ItemType::kNote && i->type != ItemType::kRawNote))
+        return false;
+    const auto& note = static_cast<const CRawNote&> (*i);
+    return hitHead >= 0 && hitHead < note.GetHeadCount() && note.Head (hitHead).sPos == edit.pressPos.staffPos;
+}
+
+bool CPagePane::FindMeasureHit (juce::Point<int> p)
+{
+    auto* s = EditedScore();
+    auto& edit = EditState();
+    const int pressed = edit.pressPos.bar;
+    if (s == nullptr || pressed < 0 || pressed >= s->bars.Count())
+        return false;
+    const auto onPage = [&] (int b)
+    {
+        const auto* line = s->bars[b].GetLine();
+        return line != nullptr && (s->scrollView || line->GetPageIndex() == pageIndex);
+    };
+    // The pressed measure, then the earlier measures of the page and those whose items
+    // reach into the pressed one, walking back, then the later measures of the page.
+    std::vector<int> order { pressed };
+    for (int b = pressed - 1; b >= 0; --b)
+        if (onPage (b) || b + s->bars[b].maxCrossBar >= pressed)
+            order.push_back (b);
+    for (int b = pressed + 1; b < s->bars.Count() && onPage (b); ++b)
+        order.push_back (b);
+    auto* pressedLine = s->bars[pressed].GetLine();
+    for (const int b : order)
+    {
+        auto& bar = s->bars[b];
+        if (b < pressed && pressedLine != nullptr && bar.GetLine() != pressedLine && ! s->scrollView)
+        {
+            // An item of an earlier system (or page) carrying on into the pressed one, a
+            // slur or a hairpin, answers where it is drawn here.
+            TScorePos probe = edit.pressPos;
+            if (auto* item = bar.FindCarriedItemAt (p, pressedLine->GetIndex(), probe))
+            {
+                hitKind = kHitItem;
+                hitPart = 0;
+                hitHead = -1;
+                edit.pressBarItem = item;
+                TakeMeasureHit (bar, BarHit().cell);
+                edit.pressPos.item = item;
+                return true;
+            }
+        }
+        if (! onPage (b))
+            continue; // its items are laid out on another page
+        if (bar.HitTest (p))
+        {
+            const auto& h = BarHit();
+            hitKind = kHitMeasure;
+            hitPart = h.index;
+            // A text, a jump or the measure number is the item pressed; a staff top, a
+            // loop handle or a repeat barline leaves the measure itself.
+            edit.pressBarItem = h.item != nullptr && h.kind != BarHitKind::kStaffTop ? h.item : nullptr;
+            TakeMeasureHit (h.bar != nullptr ? *h.bar : bar, h.cell);
+            return true;
+        }
+        TScorePos probe = edit.pressPos;
+        probe.bar = pressed;
+        if (auto* item = bar.FindItemAt (p, probe))
+        {
+            hitKind = kHitItem;
+            hitPart = 0;
+            hitHead = -1;
+            edit.pressBarItem = item;
+            TakeMeasureHit (bar, BarHit().cell);
+            edit.pressPos.item = item;
+            return true;
+        }
+    }
+    BarHit().Reset();
+    return false;
+}
+
+void CPagePane::TakeMeasureHit (CBar& bar, CTrkBar* cell)
+{
+    auto* s = EditedScore();
+    auto& at = EditState().pressPos;
+    // A hit in another measure makes that measure, its cell and its system the pressed ones.
+    at.bar = bar.GetIndex();
+    at.barPtr = &bar;
+    at.linePtr = bar.GetLine();
+    at.line = s->scrollView || at.linePtr == nullptr ? 0 : at.linePtr->GetIndex();
+    if (cell != nullptr)
+    {
+        at.track = cell->track;
+        at.trackPtr = s->GetTrack (cell->track);
+        at.staffPtr = at.linePtr != nullptr ? at.linePtr->GetStaff (cell->track) : nullptr;
+    }
+    at.trkBarPtr = s->GetTrkBar (std::max (at.track, 0), at.bar);
 }
 
 void CPagePane::ClassifyHit (juce::Point<int> point)
@@ -345,6 +475,9 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         edit.pressBarItem = found;
         edit.pressPos.item = found;
     }
+    else if (FindMeasureHit (p))
+    {
+    }
     else if (const int k = s->FindPageItemAt (p, probe); k != 0)
     {
         hitKind = k == CScore::kHitTitleBlock ? kHitTitle : k == CScore::kHitHeader ? kHitHeader : kHitItem;
@@ -357,9 +490,10 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
     if (edit.pressBarItem != nullptr)
     {
         const auto& tools = ToolState();
-        // In insert mode an item the tool cannot place is dragged instead.
+        // In insert mode an item the tool cannot place is dragged instead; so is a note
+        // pressed on one of its heads, where the note tool would only double that head.
         hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
-                    || (tools.mode == kModeInsert && ! IsNoteTool());
+                    || (tools.mode == kModeInsert && (! IsNoteTool() || PressedOnOwnHead()));
     }
     setMouseCursor (hitIsItem ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
 }
@@ -465,7 +599,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
 {
     auto* s = EditedScore();
     auto& edit = EditState();
-    if (edit.clicks == 2 && pressedItem != nullptr)
+    if (edit.clicks == 2 && (pressedItem != nullptr || hitKind == kHitMeasure))
         return nullptr; // handled at the release
     if (edit.clicks >= 2 && hitKind == kHitStaff && ToolState().mode == kModeSelect)
     {
@@ -496,13 +630,42 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         if (! edit.shift && pressedItem->Ops().IsSelected (*pressedItem) && s->selection.itemCount >= 2
             && edit.laterTask)
             return edit.laterTask ("CDragGroupTask", *s, pressedItem);
+        // A measure's own item (jump, ending, tempo, measure text or number) lies in the
+        // measure's buffer, not in a cell.
+        CBar* holder = MeasureHolding (*s, *pressedItem);
+        const auto& barHit = BarHit();
         if (IsNoteLike (pressedItem->type))
             task = std::make_unique<CDragNoteTask>();
+        else if (hitKind == kHitMeasure && holder != nullptr && barHit.kind != BarHitKind::kText)
+        {
+            if (auto made = holder->CreateDragTask (barHit.kind))
+                task.reset (made.release());
+        }
         else if (auto made = pressedItem->Ops().NewDragTask (*pressedItem, THit (true, hitPart)))
             task.reset (made.release());
-        if (task != nullptr && ! task->BeginGesture (s, name, pressedItem, true))
+        if (task != nullptr && ! task->BeginGesture (s, name, pressedItem, holder == nullptr))
             return nullptr;
+        if (task != nullptr && holder != nullptr && ! task->TakeMeasure (*holder))
+        {
+            task->Rollback();
+            return nullptr;
+        }
         return task;
+    }
+    if (hitKind == kHitMeasure && BarHit().bar != nullptr)
+    {
+        // The measure's own drag for the part hit: a staff top changes the width.
+        auto& bar = *BarHit().bar;
+        auto made = bar.CreateDragTask (BarHit().kind);
+        if (made == nullptr)
+            return nullptr;
+        std::unique_ptr<CDragTask> own (made.release());
+        if (! own->BeginGesture (s, name, nullptr, false) || ! own->TakeMeasure (bar))
+        {
+            own->Rollback();
+            return nullptr;
+        }
+        return own;
     }
     static const char* const byKind[] = { nullptr, nullptr, nullptr, "CDragBracket", "CDragIndicatorTask",
                                           "CDragTrackNameTask", "CDragGroupNameTask", "CDragStaffTask",
@@ -582,6 +745,23 @@ void CPagePane::StartErase (juce::Point<int> point)
         hit.index = edit.pressPos.hitIndex;
         hit.valid = true;
         RunEditCommand (EditCommand::kEraseBracket, -1);
+        return;
+    }
+    if (hitKind == kHitMeasure && BarHit().bar != nullptr)
+    {
+        // What the measure's hit test met: a text goes with the item erase, an ending with
+        // its own command, everything else of the measure with the measure-item erase.
+        const auto& h = BarHit();
+        hit.kind = h.kind;
+        hit.item = h.item;
+        hit.index = h.index;
+        hit.bar = h.bar->GetIndex();
+        hit.valid = true;
+        s->SetCurrent (std::max (hit.track, 0), hit.bar, -1);
+        RunEditCommand (h.kind == BarHitKind::kText       ? EditCommand::kEraseItem
+                        : h.kind == BarHitKind::kEnding ? EditCommand::kEraseEnding
+                                                          : EditCommand::kEraseBarItem,
+                        -1);
         return;
     }
     if (pressedItem != nullptr)
@@ -790,7 +970,16 @@ void CPagePane::StartGesture (juce::Point<int> point)
                     task = edit.laterTask ("CDragScaleTask", *s, pressedItem);
                 break;
             case kModeHand:
-                if (const char* what = HandTaskAt (point); what != nullptr && edit.laterTask)
+                if (const char* what = HandTaskAt (point); what != nullptr && juce::String (what) == "CMoveTrackTask")
+                {
+                    if (s->fullScore == nullptr || s->fullScore == s)
+                    {
+                        task = std::make_unique<CTrackOrderDrag>();
+                        if (! task->BeginGesture (s, "Reorder Tracks", nullptr, false))
+                            task.reset();
+                    }
+                }
+                else if (what != nullptr && edit.laterTask)
                     task = edit.laterTask (what, *s, nullptr);
                 break;
             default: break;
@@ -845,6 +1034,7 @@ void CPagePane::mouseDrag (const juce::MouseEvent& e)
         try
         {
             task->MouseDrag (e.getPosition());
+            RepaintStep (*task);
         }
         catch (...)
         {
@@ -857,6 +1047,25 @@ void CPagePane::mouseDrag (const juce::MouseEvent& e)
         }
     }
     beginDragAutoRepeat (100);
+}
+
+void CPagePane::RepaintStep (const CDragTask& task)
+{
+    // What a drag step changed shows while the pointer moves: the task's areas of this
+    // page (drawing units inside the pane's frame), or the whole pane.
+    if (! task.IsChanged())
+        return;
+    const auto& areas = task.GetRepaintAreas();
+    if (task.RepaintsWholeView() || areas.empty())
+    {
+        if (auto* view = ScoreViews().scoreView)
+            view->repaint();
+        repaint();
+        return;
+    }
+    for (const auto& a : areas)
+        if (a.page == pageIndex)
+            repaint (a.area.translated (1, 1).getIntersection (getLocalBounds()));
 }
 
 void CPagePane::FinishGesture (juce::Point<int> point)
@@ -942,11 +1151,14 @@ void CPagePane::mouseUp (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (edit.clicks == 2 && pressedItem != nullptr && ! rightButton && ! middleButton
-        && ToolState().mode != kModeErase)
+    if (edit.clicks == 2 && (pressedItem != nullptr || (hitKind == kHitMeasure && BarHit().bar != nullptr))
+        && ! rightButton && ! middleButton && ToolState().mode != kModeErase)
     {
         s->selection.DeselectAll();
-        EditItem (point, pressedItem);
+        // What the measure's hit test met opens through the measure: its item's editor,
+        // the jump and repeat editor or the hit point's.
+        if (! EditItem (point, pressedItem) && hitKind == kHitMeasure && BarHit().bar != nullptr)
+            BarHit().bar->Edit (PaneToDrawing (point));
         mouseIsDown = false;
         pressedItem = nullptr;
         return;

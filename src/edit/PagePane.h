@@ -6,6 +6,7 @@
 // dropped on it open or import, and drops from the side panels go to the panel-drop
 // service. Message thread only.
 
+#include "edit/DragTask.h"
 #include "items/ScorePos.h"
 #include "widgets/Pane.h"
 
@@ -17,6 +18,8 @@ namespace kantorel
 struct TShownScore;
 class CScore;
 class CDragTask;
+class CBar;
+class CTrkBar;
 struct CBarItem;
 
 class CPagePane : public CPane, public juce::FileDragAndDropTarget, public juce::DragAndDropTarget
@@ -110,6 +113,8 @@ protected:
     // Pushes a finished gesture on the full score's list, or drops it and remembers its
     // release command; then runs that command.
     void FinishGesture (juce::Point<int> point);
+    // Repaints what a drag step of the gesture changed.
+    void RepaintStep (const CDragTask& task);
     // The task a press of the hand tool asks for: on the pressed staff the staff drag
     // (the press then counts as a staff hit), in the 100 pixels left of it the track
     // reorder, elsewhere none.
@@ -129,6 +134,14 @@ protected:
     void ExportPageImage (juce::Point<int> point);
     // The item of the press position's cell under a pane point, with its hit part.
     CBarItem* FindCellItemAt (juce::Point<int> point, int& part);
+    // The measure hit test of the press (drawing units): the pressed measure's own
+    // objects and items, then those of the measures around it. The hit is left in BarHit().
+    bool FindMeasureHit (juce::Point<int> p);
+    void TakeMeasureHit (CBar& bar, CTrkBar* cell);
+    // Whether the press fell on a head of the pressed note at that head's own position.
+    bool PressedOnOwnHead() const;
+    // The measure whose own buffer holds an item; none for a cell's item.
+    static CBar* MeasureHolding (CScore& s, const CBarItem& item);
     TScorePos PositionAt (juce::Point<int> point);
 
     int pageIndex = 0;
@@ -137,6 +150,7 @@ protected:
     bool copyOnRelease = false;
     int hitKind = kHitNothing;
     int hitPart = 0;
+    int hitHead = -1; // the head of a pressed note that was hit
     TScorePos hoverPos;
     bool enabled = true;
     bool mouseIsDown = false;
@@ -144,6 +158,20 @@ protected:
     bool rightButton = false, middleButton = false;
     std::unique_ptr<juce::Component> noteCursor;
     int cursorX = 0, cursorY = 0;
+};
+
+// The hand tool's drag in the band left of a staff: the release moves the pressed track
+// to the place of the staff under the pointer, as its own step "Reorder Tracks" that keeps
+// the selection.
+class CTrackOrderDrag final : public CDragTask
+{
+public:
+    void OnPress (TGesture& g) override;
+    void OnDrag (TGesture&) override {}
+    void OnRelease (TGesture& g) override;
+
+private:
+    int from = -1;
 };
 
 // A page without systems (a title page): title-page texts through its menu, page items

@@ -54,6 +54,13 @@ void CRest::Draw (CArtist& artist)
     DrawMarks (artist);
 }
 
+void CRest::Nudge (int dx, int dy)
+{
+    SetSPos (sPos + dy);
+    if (dx != 0)
+        CBarItem::Nudge (dx, 0);
+}
+
 void CRest::GetBounds (TRect& out) const
 {
     const auto& f = ItemContext();

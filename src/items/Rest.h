@@ -31,6 +31,9 @@ struct CRest : CRawHead
 
     int ComputeSize() const { return CRawHead::ComputeSize(); }
     void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
+    // A nudge moves the rest by the vertical steps (staff positions, up positive); a
+    // horizontal step moves its slot as for any item.
+    void Nudge (int dx, int dy);
     void Draw (CArtist& artist);
     void GetBounds (TRect& out) const;
     bool HitTest (TPoint p) const;

@@ -13,6 +13,7 @@
 #include "model/Owned.h"
 #include "util/Xml.h"
 #include "items/StaffVoice.h"
+#include <functional>
 
 namespace kantorel
 {
@@ -204,6 +205,13 @@ public:
     // An item of an earlier measure that reaches into the system of the given index is
     // drawn there; the measures it spans are moved for the draw and put back after.
     void DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex);
+    // Runs inSystem with the drawing context in the system of the given index, where an
+    // item of this measure carries on, its measures moved there for the call and put back
+    // after; false without such a system (or when inSystem answers false).
+    bool InCarriedSystem (CBarItem& item, int systemIndex, const std::function<bool()>& inSystem);
+    // The item of this measure (a cell's or the measure's own) that carries on into the
+    // system of the given index and is hit there.
+    CBarItem* FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePos& pos);
     // The items that can reach beyond the measure, when they meet the area repainted.
     void DrawOverlappingItems (CArtist& artist);
     void DrawEndingInRect (CArtist& artist);

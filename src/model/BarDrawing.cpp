@@ -465,18 +465,18 @@ void CBar::DrawCarriedItems (CArtist& artist)
     }
 }
 
-void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
+bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function<bool()>& inSystem)
 {
     if (score == nullptr || line == nullptr)
-        return;
+        return false;
     const int first = GetIndex();
     const int lastBar = score->bars.Count() - 1;
     const int n = std::clamp (item.Ops().GetBarSpan (item), 0, std::min (1023, lastBar - first));
     if (n <= 0)
-        return;
+        return false;
     auto& endBar = score->bars[first + n];
     if (endBar.line == line || endBar.line == nullptr)
-        return;
+        return false;
 
     // The measures from the start are moved system by system for the walk; every one of
     // these changes is put back when the walk ends, however it ends, so that drawing
@@ -534,10 +534,20 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
         if (dc.staff == nullptr || !dc.staff->IsVisible())
             break;
         SetItemScale();
-        const TCellItemScope itemContext;
-        DrawItem (artist, item);
-        break;
+        return inSystem();
     }
+    return false;
+}
+
+void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
+{
+    InCarriedSystem (item, systemIndex,
+                     [&]
+                     {
+                         const TCellItemScope itemContext;
+                         DrawItem (artist, item);
+                         return true;
+                     });
 }
 
 void CBar::DrawMeasureItems (CArtist& artist)

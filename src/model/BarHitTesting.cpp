@@ -408,6 +408,62 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
     return found;
 }
 
+CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePos& pos)
+{
+    if (score == nullptr || line == nullptr || line->GetStaffArray() == nullptr || GetFlag (kHidden))
+        return nullptr;
+    const TDrawPlaceScope place;
+    const bool showHidden = score->showInvisibles && !DrawingForOutput();
+    CBarItem* found = nullptr;
+    CTrkBar* foundCell = nullptr;
+    // The item is tested where it is drawn: in the later system, as the drawing of carried
+    // items places it (ties draw and answer through their own measure).
+    const auto hitThere = [&] (CBarItem& i)
+    {
+        if (i.type == ItemType::kTie || i.type == ItemType::kBeatChart || i.type == ItemType::kBarNumber
+            || (i.IsHidden() && !showHidden && !i.IsSelected()))
+            return false;
+        return InCarriedSystem (i, systemIndex,
+                                [&]
+                                {
+                                    const TCellItemScope items;
+                                    return (bool) i.Ops().HitTest (i, p);
+                                });
+    };
+    for (int t = 0; t < score->tracks.Count() && found == nullptr; ++t)
+        if (auto* cell = score->GetTrkBar (t, GetIndex()); cell != nullptr && cell->HasBuffer())
+        {
+            cell->SetDrawContext();
+            for (auto* i = cell->Items().FirstLive(); i != nullptr && found == nullptr; i = cell->Items().NextLive (i))
+                if (hitThere (*i))
+                    found = i, foundCell = cell;
+        }
+    if (found == nullptr)
+        if (auto* cell = score->GetTrkBar (std::max (0, line->GetFirstVisibleStaff()), GetIndex()))
+        {
+            cell->SetDrawContext();
+            for (auto* i = Items().FirstLive(); i != nullptr && found == nullptr; i = Items().NextLive (i))
+                if (hitThere (*i))
+                    found = i, foundCell = cell;
+        }
+    if (found == nullptr)
+        return nullptr;
+    auto& h = BarHit();
+    h.Reset();
+    h.item = found;
+    h.cell = foundCell;
+    h.bar = this;
+    pos.track = foundCell->track;
+    pos.trackPtr = score->GetTrack (foundCell->track);
+    pos.staffPtr = line->GetStaff (foundCell->track);
+    pos.bar = GetIndex();
+    pos.barPtr = this;
+    pos.linePtr = line;
+    pos.trkBarPtr = foundCell;
+    pos.item = found;
+    return found;
+}
+
 bool CBar::HitMeterArea (juce::Point<int> p, int staff)
 {
     if (line == nullptr)

@@ -234,7 +234,7 @@ int CTrkBar::UpdateChangedItems (int beamMode)
     // Remembered by their place in the buffer: the records move when ties and flags are
     // refreshed below.
     std::vector<int64_t> slurs;
-    bool tuplets = false;
+    std::vector<TStaffVoice> tuplets; // the staff and voice of each changed tuplet
     RefitChangedBeams (beamMode);
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
@@ -244,12 +244,13 @@ int CTrkBar::UpdateChangedItems (int beamMode)
             i->SetChanged (false);
         else if (i->type == ItemType::kSlur && slurs.size() < 256)
             slurs.push_back ((int64_t) (reinterpret_cast<uint8_t*> (i) - items.Data()));
-        else if (i->type == ItemType::kTuplet)
-        {
-            i->SetChanged (false);
-            tuplets = true;
-        }
+        else if (i->type == ItemType::kTuplet && tuplets.size() < 256)
+            tuplets.push_back (i->GetStaffVoice());
     }
+    // The changed tuplets of each staff and voice take the notes of their spans again.
+    const int tupletMode = score != nullptr ? EngraverOf (score).tupletSide : -1;
+    for (const auto pair : tuplets)
+        UpdateTuplets (pair, tupletMode);
     // Notes whose beam is gone lose their beam flag.
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
         if ((i->type == ItemType::kNote || i->type == ItemType::kRest) && static_cast<CRawHead&> (*i).HasBeam() &&
@@ -295,7 +296,7 @@ int CTrkBar::UpdateChangedItems (int beamMode)
     }
     if (entry != nullptr && entry != this)
         entry->SetDrawContext();
-    return tuplets ? RecalcClocks() : 0;
+    return ! tuplets.empty() ? RecalcClocks() : 0;
 }
 } // namespace kantorel
 

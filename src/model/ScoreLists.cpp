@@ -4,6 +4,7 @@
 #include "items/GraphicImage.h"
 #include "model/AudioEngineServices.h"
 #include "model/Score.h"
+#include "model/TrkBar.h"
 
 namespace kantorel
 {
@@ -12,12 +13,8 @@ bool CScore::IsImageUsed (int16_t id) const
     auto& self = const_cast<CScore&> (*this);
     for (auto& track : self.tracks)
         for (auto& cell : track.Cells())
-        {
-            CBarItem* item = nullptr;
-            while (cell.NextItemOfTypeAnyVoice (item, CGraphicImage::kCode))
-                if (reinterpret_cast<const CGraphicImage*> (item)->uniqueID == id)
-                    return true;
-        }
+            if (cell.ContainsImage (id))
+                return true;
     for (auto* item = self.pageItems.FirstLive(); item != nullptr; item = self.pageItems.NextLive (item))
         if (item->GetType() == CGraphicImage::kCode && reinterpret_cast<const CGraphicImage*> (item)->uniqueID == id)
             return true;

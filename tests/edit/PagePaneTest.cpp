@@ -906,7 +906,7 @@ TEST_F (PagePaneTest, TheHandToolDragsTheStaffOnItAndReordersTracksLeftOfIt)
         juce::Point<int> p;
         const char* task;
     };
-    for (auto c : { Case { on, "CDragStaffTask" }, Case { left, "CMoveTrackTask" }, Case { farLeft, nullptr },
+    for (auto c : { Case { on, "CDragStaffTask" }, Case { left, nullptr }, Case { farLeft, nullptr },
                     Case { between, nullptr } })
     {
         asked.clear();

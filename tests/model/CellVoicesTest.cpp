@@ -160,6 +160,39 @@ TEST_F (CellVoices, TupletsFollowTheirNotes)
         EXPECT_NE (static_cast<CRawHead*> (n)->rhythmFlags & CRawHead::kHasTuplet, 0);
 }
 
+TEST_F (CellVoices, RebuildingTheChangedItemsRelinksAChangedTuplet)
+{
+    // A tuplet marked changed by an edit, reaching into the next measure: the rebuild of
+    // the cell's changed items confines it to its notes here; one without notes goes.
+    for (const bool withNotes : { true, false })
+    {
+        SCOPED_TRACE (withNotes);
+        const int c = withNotes ? 1 : 2;
+        TItem reach (ItemType::kTuplet, 0);
+        auto& r = static_cast<CTuplet&> (*reach.Bar());
+        r.slot = 0;
+        r.endSlot = 100;
+        r.endBar = 1;
+        r.tupletTop = 3;
+        r.tupletBot = 2;
+        r.SetChanged (true);
+        Cell (c).Items().InsertItemSorted (*reach.Bar());
+        if (withNotes)
+        {
+            Put (TNoteOf (144, 0, 4, 67, 0, 0, 10), c);
+            Put (TNoteOf (144, 320, 4, 67, 0, 0, 170), c);
+        }
+        Cell (c).UpdateChangedItems();
+        const auto left = LiveOf (Cell (c), ItemType::kTuplet);
+        ASSERT_EQ (left.size(), withNotes ? 1u : 0u);
+        if (withNotes)
+        {
+            EXPECT_EQ (static_cast<CTuplet&> (*left[0]).endBar, 0);
+            EXPECT_EQ (static_cast<CTuplet&> (*left[0]).endSlot, 170);
+        }
+    }
+}
+
 TEST_F (CellVoices, StemsUnderASpanner)
 {
     TNoteOf up (144, 0, 3, 67, 0, 0, 100);
