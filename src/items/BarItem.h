@@ -80,7 +80,7 @@ struct CBarItem : CScoreItem
     void SetColour (int c) { colour = (uint8_t) c; }
     int GetPlayClock() const { return clock + playOffset; }
     int GetColour() const;
-    THit HitTest (TPoint) const;
+    THit HitTest (TPoint, const CItemContext& ctx) const;
     bool IntersectsRect (const TRect&) const;
     bool OverlapsRect (const TRect&) const;
     void Invalidate() const;
@@ -110,7 +110,7 @@ struct CBarItem : CScoreItem
     void DrawParentheses (CArtist&, int x1, int x2, int y, float size, bool large) {}
     void Delete();
     void MarkDeleted() { SetBits (flags2, kDeletedBit, true); }
-    THit HitBounds (TPoint) const;
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void SetPartSelected (int part, bool on) { SetSelectedBit (on); }
     bool IsPartSelected (int part) const { return IsSelected(); }
     bool IsCrossStaff() const { return GetStaff() != 0; }

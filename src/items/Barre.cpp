@@ -139,9 +139,9 @@ void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
     }
 }
 
-THit CBarre::HitBounds (TPoint p) const
+THit CBarre::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
     if (p.x < start.x)

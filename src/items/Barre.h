@@ -43,8 +43,8 @@ struct CBarre : CBend
     // A barre within one bar is given its least length of 80 slots.
     void LayOut();
     int GetLineEnds (TPoint* points) const;
-    THit HitTest (TPoint p) const { return HitBounds (p); }
-    THit HitBounds (TPoint) const;
+    THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void Drag (TDragContext&);
     void InitAtCursor (const TScorePos&);
     void WriteXml (XmlOut&) const;

@@ -279,9 +279,9 @@ void CBend::GetBounds (TRect& out) const
     out = out.expanded (2);
 }
 
-THit CBend::HitBounds (TPoint pt) const
+THit CBend::HitBounds (TPoint pt, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);

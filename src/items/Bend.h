@@ -79,8 +79,8 @@ struct CBend : CTieType
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     // Offsets as drawn: with the part-score offsets when a linked part score is shown.
     TOffsets GetDrawOffsets() const;
-    THit HitTest (TPoint p) const { return HitBounds (p); }
-    THit HitBounds (TPoint) const;
+    THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void Drag (TDragContext&);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);

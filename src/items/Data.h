@@ -20,7 +20,7 @@ struct CData : CBarItem
     void InitData (int type, int clock);
 
     void Draw (CArtist&) {}
-    bool HitTest (TPoint) const { return false; }
+    bool HitTest (TPoint, const CItemContext& ctx) const { return false; }
     int GetValue() const;
     void SetValue (int v);
     int GetMidiController() const { return DataLow(); }

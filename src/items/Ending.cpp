@@ -142,9 +142,9 @@ void CEnding::GetBounds (TRect& out) const
     out = TRect::leftTopRightBottom (std::min (start.x, end.x), top, std::max (start.x, end.x) + 1, bottom);
 }
 
-THit CEnding::HitBounds (TPoint p) const
+THit CEnding::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const int t = Tolerance (*this);
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);

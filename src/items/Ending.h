@@ -53,7 +53,7 @@ struct CEnding : CJumper
     void ReadXml (const XmlNode&);
     void RemapFonts (const TFontStorage&) {}
     void DrawSegment (CArtist&, bool selected);
-    THit HitBounds (TPoint) const;
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
 
     // The end of the bracket dropped n bars after the start bar at a horizontal offset.

@@ -306,7 +306,7 @@ void CExpression::GetBounds (TRect& out) const
     out = TRect (x, baseline - metrics.ascent, width, metrics.ascent + metrics.descent);
 }
 
-THit CExpression::HitBounds (TPoint p) const
+THit CExpression::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     if (!IsSelectable() && !IsSelected())
         return {};

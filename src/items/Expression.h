@@ -141,7 +141,7 @@ struct CExpression : CBarItem
     void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
     void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
-    THit HitBounds (TPoint p) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const;
     int GetMidiController() const { return GetKind() == 2 ? data.ctrlNum : -1; }
     int GetMidiControllerValue() const { return GetKind() == 2 ? data.ctrlValue : -1; }
     void SetMidiController (int v);

@@ -175,7 +175,7 @@ void CGlissando::GetBounds (TRect& out) const
         out = out.getUnion (box (p[i - 1], p[i]));
 }
 
-THit CGlissando::HitTest (TPoint pt) const
+THit CGlissando::HitTest (TPoint pt, const CItemContext& ctx) const
 {
     TPoint p[4]{};
     const int count = GetLineEnds (p);

@@ -47,8 +47,8 @@ struct CGlissando : CTieType
     int GetLineEnds (TPoint* points) const;
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     void Drag (TDragContext&);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);

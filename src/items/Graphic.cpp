@@ -169,7 +169,7 @@ void CGraphic::DrawSegment (CArtist& artist, bool selected)
     ops.ResetDrawColour (*this, artist);
 }
 
-THit CGraphic::HitBounds (TPoint p) const
+THit CGraphic::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
@@ -323,7 +323,7 @@ void CGrLine::DrawSegment (CArtist& artist, bool selected)
     ops.ResetDrawColour (*this, artist);
 }
 
-THit CGrLine::HitBounds (TPoint p) const
+THit CGrLine::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
@@ -416,7 +416,7 @@ void CGrCurve::DrawSegment (CArtist& artist, bool selected)
     ops.ResetDrawColour (*this, artist);
 }
 
-THit CGrCurve::HitBounds (TPoint p) const
+THit CGrCurve::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const int t = HandleSize();
     TPoint corners[4];

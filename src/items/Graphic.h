@@ -69,7 +69,7 @@ struct CGraphic : CBarItem
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
-    THit HitBounds (TPoint) const;
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     int GetAnchorData (TPlayback& out) const
     {
         out = playback;
@@ -113,7 +113,7 @@ struct CGrLine : CGraphic
 {
     static constexpr int kCode = ItemType::kGraphicLine;
     void DrawSegment (CArtist&, bool selected);
-    THit HitBounds (TPoint) const;
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
 };
 
 struct CGrCurve : CGraphic
@@ -129,7 +129,7 @@ struct CGrCurve : CGraphic
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected);
-    THit HitBounds (TPoint) const;
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     int GetCorners (TPoint* corners) const;
 };
 

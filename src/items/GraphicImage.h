@@ -46,7 +46,7 @@ struct CGraphicImage : CBarItem
     int GetReference() const { return pageNumber; }
     void SetReference (int n) { pageNumber = (int16_t) n; }
     void InitAtCursor (const TScorePos&);
-    THit HitBounds (TPoint) const;
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void AfterMove() {}
 };
 #pragma pack(pop)

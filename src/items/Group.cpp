@@ -175,9 +175,9 @@ void CGroup::GetBounds (TRect& out) const
     artist.PopFont();
 }
 
-THit CGroup::HitBounds (TPoint p) const
+THit CGroup::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     TPoint a, b;
     GetAnchorPoints (a, b);
     if (bendKind == kVerticalBracket || bendKind == kHorizontalBracket)

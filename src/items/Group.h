@@ -25,8 +25,8 @@ struct CGroup : CBend
     void DrawSegment (CArtist&, bool selected);
     void DrawShape (CArtist&, const TPoint* points, int count);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const { return HitBounds (p); }
-    THit HitBounds (TPoint) const;
+    THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void Drag (TDragContext&);
     void InitAtCursor (const TScorePos&);
     // After a move: flips the direction unless mode is 1; horizontal brackets take the

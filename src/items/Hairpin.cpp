@@ -348,7 +348,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected)
         artist.drawPosition.x = (float) ex;
 }
 
-THit CHairpin::HitBounds (TPoint p) const
+THit CHairpin::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     int sx, cy, ex, ty, by;
     ComputeGeometry (sx, cy, ex, ty, by);

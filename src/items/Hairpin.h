@@ -72,7 +72,7 @@ struct CHairpin : CBarItem
     void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
     // An end beyond the score's last measure is pulled back to its last slot.
     void LayOut();
-    THit HitBounds (TPoint p) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const;
     int GetMidiController() const { return playType == 1 ? controller : -1; }
     void SetMidiController (int n) { controller = (int16_t) ((n >= 0 && n < 128) ? n : 7); }
     int GetMidiVelocity (int k) const { return (playType == 0 && k >= 0 && k < 7) ? values[k] : -1; }

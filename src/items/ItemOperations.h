@@ -26,7 +26,7 @@
     OPC (bool, IsDeleted, (), ())                                                                                      \
     OPC (bool, CopyTo, (, void* destination), (destination))                                                           \
     OPC (CScoreItem*, Clone, (), ())                                                                                   \
-    OPC (THit, HitTest, (, TPoint p), (p))                                                                             \
+    OPC (THit, HitTest, (, TPoint p, const CItemContext& ctx), (p, ctx))                                               \
     OPC (void, GetBounds, (, TRect & out), (out))                                                                      \
     OPC (void, GetPartBounds, (, TRect & out, int part), (out, part))                                                  \
     OPC (bool, IntersectsRect, (, const TRect& r), (r))                                                                \
@@ -127,7 +127,7 @@
         (a, x1, x2, y, size, large))                                                                                   \
     OP (void, Delete, (), ())                                                                                          \
     OP (void, MarkDeleted, (), ())                                                                                     \
-    OPC (THit, HitBounds, (, TPoint p), (p))                                                                           \
+    OPC (THit, HitBounds, (, TPoint p, const CItemContext& ctx), (p, ctx))                                             \
     OP (void, SetPartSelected, (, int part, bool on), (part, on))                                                      \
     OPC (bool, IsPartSelected, (, int part), (part))                                                                   \
     OPC (bool, IsCrossStaff, (), ())                                                                                   \

@@ -228,7 +228,7 @@ void CTextJumper::GetBounds (TRect& out) const
         out = out.getUnion (p.box);
 }
 
-THit CTextJumper::HitTest (TPoint p) const
+THit CTextJumper::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (text[0] == 0)
         return {};

@@ -99,8 +99,8 @@ struct CTextJumper : CJumper
 
     void Draw (CArtist& a);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     void Drag (TDragContext& c);
     void UpgradeLegacyData (int fileVersion);
     // Older score files: the jump's body, then, when the chunk holds more, the six offsets

@@ -180,7 +180,7 @@ void CLyric::LayOut()
     endBar = (int16_t) extender.bars;
 }
 
-THit CLyric::HitTest (TPoint p) const
+THit CLyric::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};

@@ -69,8 +69,8 @@ struct CLyric : CBarItem
     void LayOut();
     void DrawSegment (CArtist& a, bool selected);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
     void WriteXml (XmlOut& e) const;

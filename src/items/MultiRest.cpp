@@ -84,7 +84,7 @@ TPoint CMultiRest::RangeAnchor (TPoint start, TPoint end, int textHeight) const
     return {centre, y};
 }
 
-THit CMultiRest::HitTest (TPoint p) const
+THit CMultiRest::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};

@@ -39,8 +39,8 @@ struct CMultiRest : CBarItem
     // ---- item operations
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     void BeginDrag (TDragContext&) {}
     void Drag (TDragContext& c);
     void Draw (CArtist& a);

@@ -571,7 +571,7 @@ void CNote::GetPartBounds (TRect& out, int part) const
     out = all;
 }
 
-bool CNote::HitTest (TPoint p) const
+bool CNote::HitTest (TPoint p, const CItemContext& ctx) const
 {
     auto& artist = CurrentArtist();
     artist.SetMusicFont ((int) NoteFontSize (*this));
@@ -583,11 +583,11 @@ bool CNote::HitTest (TPoint p) const
         GetPartBounds (r, i);
         if (r.contains (p))
         {
-            ItemContext().ReportHit ({0, i, 0});
+            ctx.ReportHit ({0, i, 0});
             return true;
         }
     }
-    if (const_cast<CNote*> (this)->HitTestMarks (p))
+    if (const_cast<CNote*> (this)->HitTestMarks (p, ctx))
         return true;
     if (HasStem() && !(HasBeam() && GetIndex() >= 4))
     {
@@ -595,7 +595,7 @@ bool CNote::HitTest (TPoint p) const
         GetPartBounds (r, -2);
         if (r.contains (p))
         {
-            ItemContext().ReportHit ({-2, 0, 0});
+            ctx.ReportHit ({-2, 0, 0});
             return true;
         }
     }

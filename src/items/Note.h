@@ -50,7 +50,7 @@ struct CNote : CRawNote
     void Draw (CArtist& artist);
     void GetPartBounds (TRect& out, int part) const;
     void GetBounds (TRect& out) const { GetPartBounds (out, kWholeItem); }
-    bool HitTest (TPoint p) const;
+    bool HitTest (TPoint p, const CItemContext& ctx) const;
     bool CanCopy() const { return false; }
     void CycleDots();
     // Follows the slurs that continue one another from a slur at this note: forward, each

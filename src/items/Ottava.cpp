@@ -227,9 +227,9 @@ void COttava::Edit()
     ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
-THit COttava::HitPiece (TPoint p, int piece) const
+THit COttava::HitPiece (TPoint p, int piece, const CItemContext& ctx) const
 {
-    const int space = ItemContext().GetSpaceSize();
+    const int space = ctx.GetSpaceSize();
     TRect number, hook, whole;
     PieceBounds (number, kNumber, piece);
     PieceBounds (hook, kEndHook, piece);
@@ -243,9 +243,9 @@ THit COttava::HitPiece (TPoint p, int piece) const
     return {};
 }
 
-THit COttava::HitBounds (TPoint p) const
+THit COttava::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    return HitPiece (p, ItemContext().GetSystemPiece());
+    return HitPiece (p, ctx.GetSystemPiece(), ctx);
 }
 
 void COttava::BeginDrag (TDragContext&)

@@ -62,9 +62,9 @@ struct COttava : CBarItem
     // An end beyond the score's last bar is set to slot 1023 of the last bar.
     void PullBackEnd();
     void LayOut() { PullBackEnd(); }
-    THit HitBounds (TPoint) const;
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     // Hit test of piece k.
-    THit HitPiece (TPoint, int piece) const;
+    THit HitPiece (TPoint, int piece, const CItemContext& ctx) const;
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);

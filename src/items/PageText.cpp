@@ -68,7 +68,7 @@ void CPageText::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-THit CPageText::HitTest (TPoint p) const
+THit CPageText::HitTest (TPoint p, const CItemContext& ctx) const
 {
     const int page = DrawContext().pageIndex;
     if (!IsOnPage (pageNumber < 0 ? pageNumber : page))

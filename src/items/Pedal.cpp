@@ -113,9 +113,9 @@ void CPedal::GetBounds (TRect& out) const
     out = TRect (out.getX(), out.getY() - s, out.getWidth(), out.getHeight() + 2 * s);
 }
 
-THit CPedal::HitBounds (TPoint pt) const
+THit CPedal::HitBounds (TPoint pt, const CItemContext& ctx) const
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);

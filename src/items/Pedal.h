@@ -32,8 +32,8 @@ struct CPedal : CBend
     void DrawSegment (CArtist&, bool selected);
     void DrawShape (CArtist&, const TPoint* points, int count);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const { return HitBounds (p); }
-    THit HitBounds (TPoint) const;
+    THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
     // A new pedal; the record needs room for one change point behind its fixed part.

@@ -596,7 +596,7 @@ TRect CRawHead::GetMarkBounds (int i)
     return TRect (p.x, p.y - h, std::max (1, w), h);
 }
 
-bool CRawHead::HitTestMarks (TPoint p)
+bool CRawHead::HitTestMarks (TPoint p, const CItemContext& ctx)
 {
     for (int i = 0; i < GetMarkCount(); ++i)
     {
@@ -607,7 +607,7 @@ bool CRawHead::HitTestMarks (TPoint p)
             continue;
         if (GetMarkBounds (i).expanded (2).contains (p))
         {
-            ItemContext().ReportHit ({0, i, 3});
+            ctx.ReportHit ({0, i, 3});
             return true;
         }
     }

@@ -144,7 +144,7 @@ struct CRawHead : CBarItem
     TRect GetMarkBounds (int i);
     // The first mark whose rectangle, grown by 2 units, holds the point: stores it in
     // the hit record (kind 3) and answers true.
-    bool HitTestMarks (TPoint p);
+    bool HitTestMarks (TPoint p, const CItemContext& ctx);
 
     // Collects the items of the cell attached to this note or rest (tuplets over it; for
     // notated notes also the slurs and the ties of its heads, or of one head, and the

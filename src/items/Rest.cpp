@@ -61,16 +61,16 @@ void CRest::GetBounds (TRect& out) const
     out = TRect (f.SlotToX (slot), f.StaffPosToY (sPos, GetStaff()), unit * (1 + GetNumDots()), unit);
 }
 
-bool CRest::HitTest (TPoint p) const
+bool CRest::HitTest (TPoint p, const CItemContext& ctx) const
 {
     TRect bounds;
     GetBounds (bounds);
     if (!bounds.contains (p) && !IsSelected())
         return false;
-    ItemContext().ReportHit ({});
+    ctx.ReportHit ({});
     if (bounds.contains (p))
         return true;
-    return const_cast<CRest*> (this)->HitTestMarks (p);
+    return const_cast<CRest*> (this)->HitTestMarks (p, ctx);
 }
 
 void CRest::WriteXml (XmlOut& e) const

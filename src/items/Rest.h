@@ -33,7 +33,7 @@ struct CRest : CRawHead
     void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
     void Draw (CArtist& artist);
     void GetBounds (TRect& out) const;
-    bool HitTest (TPoint p) const;
+    bool HitTest (TPoint p, const CItemContext& ctx) const;
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e) { ReadXmlInto (e, kMaxItemSize); }
     void ReadXmlInto (const XmlNode& e, int room);

@@ -90,7 +90,7 @@ void FreeItem (CScoreItem* item)
     std::free (item);
 }
 
-THit CScoreItem::HitTest (TPoint p) const
+THit CScoreItem::HitTest (TPoint p, const CItemContext& ctx) const
 {
     TRect r;
     Ops().GetBounds (*this, r);

@@ -24,6 +24,7 @@ namespace kantorel
 {
 class CArtist;
 class CChunkReader;
+class CItemContext;
 class CItemOps;
 struct TDragContext;
 struct TFontStorage;
@@ -143,7 +144,7 @@ struct CScoreItem
     bool IsDeleted() const { return false; }
     bool CopyTo (void* destination) const;
     CScoreItem* Clone() const;
-    THit HitTest (TPoint) const;
+    THit HitTest (TPoint, const CItemContext& ctx) const;
     void GetBounds (TRect& out) const;
     void GetPartBounds (TRect& out, int part) const { out = {}; }
     bool IntersectsRect (const TRect&) const;
@@ -251,7 +252,7 @@ struct CScoreItem
     void DrawParentheses (CArtist&, int x1, int x2, int y, float size, bool large) {}
     void Delete() {}
     void MarkDeleted() {}
-    THit HitBounds (TPoint p) const { return {}; }
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return {}; }
     void SetPartSelected (int part, bool on) {}
     bool IsPartSelected (int part) const { return false; }
     bool IsCrossStaff() const { return false; }

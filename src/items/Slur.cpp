@@ -148,7 +148,7 @@ int CSlur::TouchesRect (const TRect& r) const
     return -1;
 }
 
-bool CSlur::HitTest (TPoint q) const
+bool CSlur::HitTest (TPoint q, const CItemContext& ctx) const
 {
     TPoint p[4];
     GetShapePoints (p);
@@ -184,7 +184,7 @@ bool CSlur::HitTest (TPoint q) const
     }
     if (grabbed < 0)
         return false;
-    ItemContext().ReportHit ({grabbed, 0, 0});
+    ctx.ReportHit ({grabbed, 0, 0});
     return true;
 }
 

@@ -30,7 +30,7 @@ struct CSlur : CTieType
     void DrawShape (CArtist& artist, const TPoint* points, int count);
     // The curve flattened into steps + 1 points.
     int GetCurvePoints (TPoint* out, int steps) const;
-    bool HitTest (TPoint p) const;
+    bool HitTest (TPoint p, const CItemContext& ctx) const;
     void GetBounds (TRect& out) const;
     // The first of the 20 segments of the curve that crosses the rectangle, or -1.
     int TouchesRect (const TRect& r) const;

@@ -120,7 +120,7 @@ void CSymbol::GetBounds (TRect& out) const
     out = {left, p.y - m.ascent, juce::jmax (1, width), juce::jmax (1, m.ascent + m.descent)};
 }
 
-THit CSymbol::HitTest (TPoint p) const
+THit CSymbol::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};

@@ -61,8 +61,8 @@ struct CSymbol : CBarItem
     bool IsSameKind (const CScoreItem& other) const;
     void Draw (CArtist& a);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     void Drag (TDragContext& c);
     void DropAt (TDragContext& c);

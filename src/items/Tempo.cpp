@@ -316,7 +316,7 @@ void CTempo::GetPartBounds (TRect& out, int part) const
                      out.getHeight() + s.GetSpaceSize() / 2);
 }
 
-THit CTempo::HitTest (TPoint p) const
+THit CTempo::HitTest (TPoint p, const CItemContext& ctx) const
 {
     const bool showHidden = DrawContext().showHidden;
     if (IsHidden() && !showHidden && !IsSelected())

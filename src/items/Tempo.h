@@ -108,7 +108,7 @@ struct CTempo : CBarItem
     void DragBy (int dx, int dy, bool figureOnly);
     void Drag (TDragContext&);
     void GetPartBounds (TRect& out, int part) const;
-    THit HitTest (TPoint) const;
+    THit HitTest (TPoint, const CItemContext& ctx) const;
     void UpgradeLegacyData (int fileVersion) { UpgradeSize (fileVersion, false); }
     void ApplyPartAlteration (const CBarItem* alteration);
     void UpgradeSize (int fileVersion, bool oldMacReader);

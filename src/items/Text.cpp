@@ -463,7 +463,7 @@ void CText::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-THit CText::HitTest (TPoint p) const
+THit CText::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};

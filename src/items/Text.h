@@ -108,8 +108,8 @@ struct CText : CBarItem
     int ComputeSize() const;
     void Draw (CArtist& a);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     bool IntersectsRect (const TRect& r) const;
     void BeginDrag (TDragContext& c);
     void Drag (TDragContext& c);

@@ -234,7 +234,7 @@ int CTieType::HitTolerance() const
     return std::min (6, (int) ScaleSize (2.0f));
 }
 
-int CTieType::HitTestPoint (TPoint p) const
+int CTieType::HitTestPoint (TPoint p, const CItemContext& ctx) const
 {
     TPoint points[kMaxShapePoints]{};
     const int count = GetShapePoints (points);
@@ -245,21 +245,21 @@ int CTieType::HitTestPoint (TPoint p) const
     return -1;
 }
 
-bool CTieType::HitTest (TPoint p) const
+bool CTieType::HitTest (TPoint p, const CItemContext& ctx) const
 {
     switch (type)
     {
         case 27:
-            return static_cast<const CSlur*> (this)->HitTest (p);
+            return static_cast<const CSlur*> (this)->HitTest (p, ctx);
         case 31:
-            return static_cast<const CTuplet*> (this)->HitTest (p);
+            return static_cast<const CTuplet*> (this)->HitTest (p, ctx);
         default:
             break;
     }
-    const int i = HitTestPoint (p);
+    const int i = HitTestPoint (p, ctx);
     if (i < 0)
         return false;
-    ItemContext().ReportHit ({i, 0, 0});
+    ctx.ReportHit ({i, 0, 0});
     return true;
 }
 

@@ -125,7 +125,7 @@ struct CTieType : CBarItem
         DrawSegment (artist, IsSelected());
     }
     // Index of the shape point within the tolerance of the point, or -1.
-    int HitTestPoint (TPoint p) const;
+    int HitTestPoint (TPoint p, const CItemContext& ctx) const;
     // Classes that follow their end note on a drop, and that keep the end's own height.
     bool LinksEndNote() const { return true; }
     bool KeepsEndHeight() const { return true; }
@@ -135,7 +135,7 @@ struct CTieType : CBarItem
     // Steps the four end offsets by dx and -dy hundredths of a space, each until its
     // drawn position moves.
     void Nudge (int dx, int dy);
-    bool HitTest (TPoint p) const;
+    bool HitTest (TPoint p, const CItemContext& ctx) const;
     void GetBounds (TRect& out) const;
     bool IntersectsRect (const TRect& r) const;
     // The tolerance of hit tests: two points in drawing units, at most 6.

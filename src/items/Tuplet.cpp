@@ -229,11 +229,11 @@ void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count)
     }
 }
 
-bool CTuplet::HitTest (TPoint q) const
+bool CTuplet::HitTest (TPoint q, const CItemContext& ctx) const
 {
     if (IsHidden() && !IsSelected())
         return false;
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     TPoint p[5];
     GetShapePoints (p);
     const auto hit = [&f] (int part) { f.ReportHit ({part, 0, 0}); };

@@ -60,7 +60,7 @@ struct CTuplet : CTieType
     void DrawShape (CArtist& artist, const TPoint* points, int count);
     // The digits of the number: top, and with showSecond a colon and the bottom.
     int GetNumberGlyphs (uint16_t* out) const;
-    bool HitTest (TPoint p) const;
+    bool HitTest (TPoint p, const CItemContext& ctx) const;
     bool MovesOnDrop() const { return false; }
 
     // Re-links the tuplet to its notes (given in clock order, from its slot to endSlot):

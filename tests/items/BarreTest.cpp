@@ -112,10 +112,10 @@ TEST_F (BarreTest, HitParts)
     TPoint start, end;
     item.GetAnchorPoints (start, end);
     const int s = ctx.space;
-    EXPECT_EQ (test::HitPart (item.HitBounds (start + TPoint (2, -2))), 0);
-    EXPECT_FALSE (item.HitBounds (start + TPoint (2, s))); // below the start height
-    EXPECT_EQ (test::HitPart (item.HitBounds (end + TPoint (1, 1))), 1);
-    EXPECT_FALSE (item.HitBounds ((start + end) / 2 + TPoint (0, 3 * s)));
+    EXPECT_EQ (test::HitPart (item.HitBounds (start + TPoint (2, -2), ctx)), 0);
+    EXPECT_FALSE (item.HitBounds (start + TPoint (2, s), ctx)); // below the start height
+    EXPECT_EQ (test::HitPart (item.HitBounds (end + TPoint (1, 1), ctx)), 1);
+    EXPECT_FALSE (item.HitBounds ((start + end) / 2 + TPoint (0, 3 * s), ctx));
 }
 
 TEST_F (BarreTest, XmlRoundTripWithoutPoints)

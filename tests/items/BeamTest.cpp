@@ -128,14 +128,14 @@ TEST_F (BeamDrawFixture, PointHitsHandlesBeforeTheLine)
     const auto ends = beam.GetSegmentEnds (0);
     EXPECT_EQ (ends.start, TPoint (100, 0));
     EXPECT_EQ (ends.end, TPoint (500, 0));
-    EXPECT_TRUE (beam.HitBounds (ends.start));
+    EXPECT_TRUE (beam.HitBounds (ends.start, ctx));
     EXPECT_EQ (ctx.hit.part, 0);
-    EXPECT_TRUE (beam.HitBounds (ends.end));
+    EXPECT_TRUE (beam.HitBounds (ends.end, ctx));
     EXPECT_EQ (ctx.hit.part, 100);
-    EXPECT_TRUE (beam.HitBounds ({300, 5}));
+    EXPECT_TRUE (beam.HitBounds ({300, 5}, ctx));
     EXPECT_EQ (ctx.hit.part, 1);
-    EXPECT_FALSE (beam.HitBounds ({300, -5}));
-    EXPECT_FALSE (beam.HitBounds ({600, 0}));
+    EXPECT_FALSE (beam.HitBounds ({300, -5}, ctx));
+    EXPECT_FALSE (beam.HitBounds ({600, 0}, ctx));
 }
 
 TEST_F (BeamDrawFixture, EndPastTheLastBarEndsInItsOwnBar)

@@ -121,9 +121,9 @@ TEST_F (BendTest, SlideIsHitAtItsStartAndMiddleOnly)
     item.endSlot = 600;
     TPoint p[8];
     ASSERT_EQ (item.GetLineEnds (p), 3);
-    EXPECT_EQ (test::HitPart (item.HitBounds (p[0])), 0);
-    EXPECT_EQ (test::HitPart (item.HitBounds (p[1])), kWholeItem);
-    EXPECT_FALSE (item.HitBounds (p[2]));
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[0], ctx)), 0);
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[1], ctx)), kWholeItem);
+    EXPECT_FALSE (item.HitBounds (p[2], ctx));
 }
 
 TEST_F (BendTest, ZeroLengthSlideHasItsMiddleAtItsStart)

@@ -573,8 +573,8 @@ TEST_F (ChordAndDynamicItems, HairpinHitParts)
     h.botVOffset = 100;
     int sx, cy, ex, ty, by;
     h.ComputeGeometry (sx, cy, ex, ty, by);
-    ASSERT_EQ (test::HitPart (h.HitBounds ({ sx, cy })), 0);
-    ASSERT_EQ (test::HitPart (h.HitBounds ({ ex, cy })), 100);
-    ASSERT_EQ (test::HitPart (h.HitBounds ({ (sx + ex) / 2, cy })), kWholeItem);
-    EXPECT_FALSE (h.HitBounds ({ (sx + ex) / 2, ty - 50 }));
+    ASSERT_EQ (test::HitPart (h.HitBounds ({ sx, cy }, test::FakeContext())), 0);
+    ASSERT_EQ (test::HitPart (h.HitBounds ({ ex, cy }, test::FakeContext())), 100);
+    ASSERT_EQ (test::HitPart (h.HitBounds ({ (sx + ex) / 2, cy }, test::FakeContext())), kWholeItem);
+    EXPECT_FALSE (h.HitBounds ({ (sx + ex) / 2, ty - 50 }, test::FakeContext()));
 }

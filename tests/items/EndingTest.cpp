@@ -177,7 +177,7 @@ TEST_F (EndingTest, HitPartsOfTheBracket)
     };
     for (const auto& c : cases)
     {
-        const THit hit = item.HitBounds (c.p);
+        const THit hit = item.HitBounds (c.p, test::FakeContext());
         EXPECT_EQ (hit.met, c.hit) << c.p.toString();
         if (c.hit)
             EXPECT_EQ (hit.part, c.part) << c.p.toString();
@@ -205,8 +205,8 @@ TEST_F (EndingTest, AFollowingSystemsPieceIsItsOwnLine)
     EXPECT_EQ (end.x, 800 + s.ToUnits (-36));
 
     // Its line is the hit part of that system, and a drag moves that system's height.
-    EXPECT_EQ (test::HitPart (item.HitBounds ({(start.x + end.x) / 2, start.y})), CEnding::kLine + 1);
-    EXPECT_FALSE (item.HitBounds ({start.x, start.y + 250 * s.GetSpaceSize() / 100})) << "no start hook";
+    EXPECT_EQ (test::HitPart (item.HitBounds ({(start.x + end.x) / 2, start.y}, test::FakeContext())), CEnding::kLine + 1);
+    EXPECT_FALSE (item.HitBounds ({start.x, start.y + 250 * s.GetSpaceSize() / 100}, test::FakeContext())) << "no start hook";
     TDragContext c;
     c.dy = -30;
     c.hit.part = CEnding::kLine + 1;

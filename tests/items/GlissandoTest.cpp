@@ -142,7 +142,7 @@ TEST_F (GlissandoTest, MiddleMovesTheWholeLineAndPartScoresMoveOffsetsOnly)
     TPoint p[4];
     item.GetLineEnds (p);
     TDragContext c;
-    c.hit = item.HitTest (p[1]);
+    c.hit = item.HitTest (p[1], ctx);
     ASSERT_EQ (test::HitPart (c.hit), CGlissando::kMiddlePart);
     c.dx = 20;
     c.dy = -10;

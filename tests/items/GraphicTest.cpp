@@ -124,9 +124,9 @@ TEST_F (GraphicTest, LineAndCurveHitTests)
     line.endVOffset = 0;
     TPoint start, end;
     line.GetAnchorPoints (start, end);
-    EXPECT_EQ (test::HitPart (line.HitBounds ({(start.x + end.x) / 2, start.y + 1})), kWholeItem);
-    EXPECT_FALSE (line.HitBounds ({(start.x + end.x) / 2, start.y + 30}));
-    EXPECT_EQ (test::HitPart (line.HitBounds (end)), 100);
+    EXPECT_EQ (test::HitPart (line.HitBounds ({(start.x + end.x) / 2, start.y + 1}, test::FakeContext())), kWholeItem);
+    EXPECT_FALSE (line.HitBounds ({(start.x + end.x) / 2, start.y + 30}, test::FakeContext()));
+    EXPECT_EQ (test::HitPart (line.HitBounds (end, test::FakeContext())), 100);
 
     Record c;
     NewKind (CGrCurve::kCode, c);
@@ -135,7 +135,7 @@ TEST_F (GraphicTest, LineAndCurveHitTests)
     curve.SetMidPoint (0, 200, -300);
     curve.SetMidPoint (1, 400, -300);
     TDragContext d;
-    d.hit = curve.HitBounds (curve.GetMidPoint (1));
+    d.hit = curve.HitBounds (curve.GetMidPoint (1), test::FakeContext());
     EXPECT_EQ (test::HitPart (d.hit), 2);
     d.slotDelta = 10;
     d.dy = -50;

@@ -83,9 +83,9 @@ TEST_F (GroupTest, MiddleOfWideParenthesesIsNoHit)
     item.GetBounds (r);
     const int s = ctx.space;
     ASSERT_GT (r.getWidth(), 4 * s);
-    EXPECT_FALSE (item.HitBounds (r.getCentre()));
-    EXPECT_EQ (test::HitPart (item.HitBounds ({r.getX() + 1, r.getY() + 1})), 1);
-    EXPECT_EQ (test::HitPart (item.HitBounds ({r.getRight() - 1, r.getBottom() - 1})), 5);
+    EXPECT_FALSE (item.HitBounds (r.getCentre(), ctx));
+    EXPECT_EQ (test::HitPart (item.HitBounds ({r.getX() + 1, r.getY() + 1}, ctx)), 1);
+    EXPECT_EQ (test::HitPart (item.HitBounds ({r.getRight() - 1, r.getBottom() - 1}, ctx)), 5);
 }
 
 TEST_F (GroupTest, DrawsEachKind)

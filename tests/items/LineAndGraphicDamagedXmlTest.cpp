@@ -80,7 +80,7 @@ TEST_F (LineAndGraphicDamagedXml, EveryKindSurvivesDamagedAttributes)
             item.Ops().Draw (item, artist);
             TRect bounds;
             item.Ops().GetBounds (item, bounds);
-            item.Ops().HitBounds (item, bounds.getCentre());
+            item.Ops().HitBounds (item, bounds.getCentre(), ctx);
         }
         // Point children beyond the count, and a count beyond the children.
         auto e = WriteKindXml (fresh.Bar());

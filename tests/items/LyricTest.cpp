@@ -174,7 +174,7 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
     EXPECT_EQ (calls[2].arg (0), 136);
 
     lyric->dashOffset = 0;
-    const THit hit = lyric->HitTest ({116, 185});
+    const THit hit = lyric->HitTest ({116, 185}, test::FakeContext());
     EXPECT_EQ (test::HitPart (hit), 1);
     TDragContext c;
     c.hit = hit; // the drag works on the part its hit met

@@ -80,10 +80,10 @@ TEST_F (MultiRestItem, HitHandles)
 {
     TPoint a, b;
     rest->GetAnchorPoints (a, b);
-    EXPECT_EQ (test::HitPart (rest->HitTest (a)), 0);
-    EXPECT_EQ (test::HitPart (rest->HitTest (b + TPoint (1, 1))), 100);
-    EXPECT_EQ (test::HitPart (rest->HitTest ({(a.x + b.x) / 2, a.y})), 1);
-    EXPECT_FALSE (rest->HitTest ({(a.x + b.x) / 2, a.y - 40}));
+    EXPECT_EQ (test::HitPart (rest->HitTest (a, test::FakeContext())), 0);
+    EXPECT_EQ (test::HitPart (rest->HitTest (b + TPoint (1, 1), test::FakeContext())), 100);
+    EXPECT_EQ (test::HitPart (rest->HitTest ({(a.x + b.x) / 2, a.y}, test::FakeContext())), 1);
+    EXPECT_FALSE (rest->HitTest ({(a.x + b.x) / 2, a.y - 40}, test::FakeContext()));
 }
 
 TEST_F (MultiRestItem, DrawsTheBarTheCountAndTheEndStrokes)

@@ -321,12 +321,12 @@ TEST_F (NoteDrawing, HitTestFindsHeadsAndStemHandle)
     TItemScratch s;
     auto& n = MakeNote (s, {{0}, {4}}, true);
     n.AfterPaste();
-    EXPECT_TRUE (n.HitTest ({f.SlotToX (512) + 2, f.StaffPosToY (4)}));
+    EXPECT_TRUE (n.HitTest ({f.SlotToX (512) + 2, f.StaffPosToY (4)}, ctx));
     EXPECT_EQ (ctx.hit.index, 1);
-    EXPECT_FALSE (n.HitTest ({f.SlotToX (512) - 200, f.StaffPosToY (4)}));
+    EXPECT_FALSE (n.HitTest ({f.SlotToX (512) - 200, f.StaffPosToY (4)}, ctx));
     TRect handle;
     n.GetPartBounds (handle, -2);
-    EXPECT_TRUE (n.HitTest (handle.getCentre()));
+    EXPECT_TRUE (n.HitTest (handle.getCentre(), ctx));
     EXPECT_EQ (ctx.hit.part, -2);
 }
 

@@ -139,15 +139,15 @@ TEST_F (OttavaTest, HitPartsAreTheBoxesMovedUpByASpace)
     item.PieceBounds (number, COttava::kNumber, 0);
     item.PieceBounds (hook, COttava::kEndHook, 0);
     item.PieceBounds (whole, 0, 0);
-    EXPECT_EQ (test::HitPart (item.HitBounds (number.getCentre() - TPoint (0, space))), COttava::kNumber);
-    EXPECT_EQ (test::HitPart (item.HitBounds (hook.getCentre() - TPoint (0, space))), COttava::kEndHook);
-    EXPECT_EQ (test::HitPart (item.HitBounds (whole.getCentre() - TPoint (0, space))), kWholeItem);
+    EXPECT_EQ (test::HitPart (item.HitBounds (number.getCentre() - TPoint (0, space), test::FakeContext())), COttava::kNumber);
+    EXPECT_EQ (test::HitPart (item.HitBounds (hook.getCentre() - TPoint (0, space), test::FakeContext())), COttava::kEndHook);
+    EXPECT_EQ (test::HitPart (item.HitBounds (whole.getCentre() - TPoint (0, space), test::FakeContext())), kWholeItem);
     TRect pieceNumber, pieceHook;
     item.PieceBounds (pieceNumber, COttava::kNumber, 2);
     item.PieceBounds (pieceHook, COttava::kEndHook, 2);
     const TPoint inLine{(pieceNumber.getRight() + pieceHook.getX()) / 2, pieceNumber.getY() - space / 2};
-    EXPECT_EQ (test::HitPart (item.HitPiece (inLine, 2)), COttava::kFirstPiece + 2);
-    EXPECT_FALSE (item.HitBounds (whole.getCentre() + TPoint (0, 3 * space)));
+    EXPECT_EQ (test::HitPart (item.HitPiece (inLine, 2, test::FakeContext())), COttava::kFirstPiece + 2);
+    EXPECT_FALSE (item.HitBounds (whole.getCentre() + TPoint (0, 3 * space), test::FakeContext()));
 }
 
 TEST_F (OttavaTest, XmlRoundTripAndLegacyFlags)

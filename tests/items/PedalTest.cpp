@@ -129,9 +129,9 @@ TEST_F (PedalTest, HitPartsAndXmlRoundTrip)
     NewPedal (CPedal::kNotched);
     TPoint p[4];
     ASSERT_EQ (item.GetLineEnds (p), 3);
-    EXPECT_EQ (test::HitPart (item.HitBounds (p[1])), 1);
-    EXPECT_EQ (test::HitPart (item.HitBounds (p[2])), 100);
-    EXPECT_EQ (test::HitPart (item.HitBounds ({(p[0].x + p[1].x) / 2, p[0].y + 2})), CPedal::kLinePart);
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[1], ctx)), 1);
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[2], ctx)), 100);
+    EXPECT_EQ (test::HitPart (item.HitBounds ({(p[0].x + p[1].x) / 2, p[0].y + 2}, ctx)), CPedal::kLinePart);
     TPlayback out{};
     EXPECT_EQ (item.GetAnchorData (out), 2);
     ExpectRoundTrip (item);

@@ -155,9 +155,9 @@ TEST_F (LineFixture, SlurDrawsACurveAndHitsItsHandles)
     slur.GetShapePoints (p);
     EXPECT_LT (p[0].x, p[1].x);
     EXPECT_GT (p[1].y, p[0].y) << "a slur below bends downwards";
-    EXPECT_TRUE (slur.HitTest (p[0]));
+    EXPECT_TRUE (slur.HitTest (p[0], ctx));
     EXPECT_EQ (ctx.hit.part, 0);
-    EXPECT_TRUE (slur.HitTest (p[3]));
+    EXPECT_TRUE (slur.HitTest (p[3], ctx));
     EXPECT_EQ (ctx.hit.part, CTieType::kEndHandle);
 
     slur.startVOffset = 20;
@@ -213,9 +213,9 @@ TEST_F (LineFixture, TupletNumberAndHitTest)
     EXPECT_EQ (p[4].x, p[1].x + (p[2].x - p[1].x) / 2);
     t.Draw (artist);
     EXPECT_EQ (artist.count ("FillBackgroundRect"), 1) << "a broken bracket clears behind the number";
-    EXPECT_TRUE (t.HitTest ({p[4].x, p[4].y - 1}));
+    EXPECT_TRUE (t.HitTest ({p[4].x, p[4].y - 1}, ctx));
     EXPECT_EQ (ctx.hit.part, 4);
-    EXPECT_TRUE (t.HitTest ({(p[1].x + p[4].x) / 2, p[1].y}));
+    EXPECT_TRUE (t.HitTest ({(p[1].x + p[4].x) / 2, p[1].y}, ctx));
     EXPECT_EQ (ctx.hit.part, kWholeItem);
 }
 

@@ -259,7 +259,7 @@ TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
     kTempoOps.GetPartBounds (m, figure, CTempo::kFigurePart);
     ASSERT_FALSE (figure.isEmpty());
     TDragContext drag;
-    drag.hit = kTempoOps.HitTest (m, figure.getCentre());
+    drag.hit = kTempoOps.HitTest (m, figure.getCentre(), ctx);
     EXPECT_EQ (test::HitPart (drag.hit), CTempo::kFigurePart);
     drag.dx = 24; // one staff space
     drag.dy = -12;
@@ -270,7 +270,7 @@ TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
 
     TRect text;
     kTempoOps.GetPartBounds (m, text, CTempo::kTextPart);
-    drag.hit = kTempoOps.HitTest (m, text.getCentre());
+    drag.hit = kTempoOps.HitTest (m, text.getCentre(), ctx);
     EXPECT_EQ (test::HitPart (drag.hit), 0);
     kTempoOps.Drag (m, drag);
     EXPECT_EQ (m.hOffset, 100);
@@ -278,7 +278,7 @@ TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
 
     // A hidden mark is hit only when hidden items are shown.
     m.SetHidden (true);
-    EXPECT_FALSE (kTempoOps.HitTest (m, text.getCentre()));
+    EXPECT_FALSE (kTempoOps.HitTest (m, text.getCentre(), ctx));
 }
 
 TEST (Tempo, OlderFilesStoredWholeBeatsPerMinute)

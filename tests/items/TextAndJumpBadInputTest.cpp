@@ -2,6 +2,7 @@
 // say, the record revives within the scratch record, its size is its computed size and
 // its texts stay whole, terminated UTF-8.
 
+#include "support/FakeItemContext.h"
 #include "items/HitPoint.h"
 #include "items/Jumper.h"
 #include "items/Lyric.h"
@@ -94,7 +95,7 @@ TEST (TextAndJumpBadInput, DamagedElementsReviveWithinBounds)
         ItemOps (copy.Item()->type).Draw (*copy.Item(), artist);
         TRect r;
         ops.GetBounds (item, r);
-        ops.HitTest (item, {10, 10});
+        ops.HitTest (item, {10, 10}, test::FakeContext());
     }
 }
 

@@ -193,10 +193,10 @@ TEST_F (TieFixture, HitTestFindsTheHandles)
     tie.GetShapePoints (p);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_TRUE (tie.HitTest ({p[i].x + 1, p[i].y - 1}));
+        EXPECT_TRUE (tie.HitTest ({p[i].x + 1, p[i].y - 1}, ctx));
         EXPECT_EQ (ctx.hit.part, i);
     }
-    EXPECT_FALSE (tie.HitTest ({p[0].x, p[0].y + 50}));
+    EXPECT_FALSE (tie.HitTest ({p[0].x, p[0].y + 50}, ctx));
 }
 
 TEST_F (TieFixture, CreateTiesFromTheHeadsOfANote)
