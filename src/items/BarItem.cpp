@@ -31,12 +31,12 @@ CBarItem* WriteEndMarker (void* at, int clock)
     return marker;
 }
 
-void CBarItem::DrawAll (CArtist& artist)
+void CBarItem::DrawAll (CArtist& artist, const CItemContext& ctx)
 {
     ForEachSystem (
-        [&artist] (CBarItem& item)
+        [&artist, &ctx] (CBarItem& item)
         {
-            item.Ops().Draw (item, artist);
+            item.Ops().Draw (item, artist, ctx);
             return false;
         });
 }

@@ -413,9 +413,9 @@ void CBeam::DrawTupletNumber (CArtist& a, int number, TPoint at, bool up)
     a.DrawTextCentred ((float) at.x, (float) y, digits);
 }
 
-void CBeam::DrawSegment (CArtist& a, bool selected)
+void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const auto& dc = DrawContext();
     const int w = HeadWidthOf (*this);
     const int pct = scalePct != 0 ? scalePct : 100;

@@ -71,9 +71,9 @@ struct CBend : CTieType
     void Edit();
     int ComputeSize() const { return (PointCount() + 9) * kPointSize; }
     void GetBounds (TRect& out) const;
-    void Draw (CArtist&);
-    void DrawSegment (CArtist&, bool selected);
-    void DrawShape (CArtist&, const TPoint* points, int count);
+    void Draw (CArtist&, const CItemContext& ctx);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
     // The key points of the line (start, mid points, end); returns their count.
     int GetLineEnds (TPoint* points) const;
     void GetAnchorPoints (TPoint& start, TPoint& end) const;

@@ -81,14 +81,14 @@ void CEnding::GetAnchorPoints (TPoint& start, TPoint& end) const
     end = {std::min (s.GetSpanEndX (GetBarSpan(), 1024, endHOffset), s.GetSystemRightX()), y};
 }
 
-void CEnding::Draw (CArtist& artist)
+void CEnding::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    Ops().DrawSegment (*this, artist, IsSelected());
+    Ops().DrawSegment (*this, artist, IsSelected(), ctx);
 }
 
-void CEnding::DrawSegment (CArtist& artist, bool selected)
+void CEnding::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const auto& ops = Ops();
     float width = ops.ToPixelsF (*this, (float) s.GetLineThicknessSetting());
     if (s.GetFontType() == 1)

@@ -41,7 +41,7 @@ struct CGraphic : CBarItem
     static int PenWidthCode (int penWidth);
 
     void InitDefaults();
-    void Draw (CArtist& a) { DrawThroughHandler (a); }
+    void Draw (CArtist& a, const CItemContext& ctx) { DrawThroughHandler (a, ctx); }
     void Edit();
     void GetBounds (TRect& out) const;
     int GetSubtype() const { return shape; }
@@ -68,7 +68,7 @@ struct CGraphic : CBarItem
     void UpgradeLegacy();
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
-    void DrawSegment (CArtist&, bool selected);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     THit HitBounds (TPoint, const CItemContext& ctx) const;
     int GetAnchorData (TPlayback& out) const
     {
@@ -84,7 +84,7 @@ struct CGraphic : CBarItem
     int GetCorners (TPoint* corners) const;
 
 protected:
-    void DrawThroughHandler (CArtist&);
+    void DrawThroughHandler (CArtist&, const CItemContext& ctx);
     int HandleSize() const;
     void DrawCornerHandles (CArtist&, const TRect& r) const;
 };
@@ -112,7 +112,7 @@ struct CGrRndRect : CGraphic
 struct CGrLine : CGraphic
 {
     static constexpr int kCode = ItemType::kGraphicLine;
-    void DrawSegment (CArtist&, bool selected);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     THit HitBounds (TPoint, const CItemContext& ctx) const;
 };
 
@@ -128,7 +128,7 @@ struct CGrCurve : CGraphic
     void UpgradeLegacy();
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
-    void DrawSegment (CArtist&, bool selected);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     THit HitBounds (TPoint, const CItemContext& ctx) const;
     int GetCorners (TPoint* corners) const;
 };
@@ -136,7 +136,7 @@ struct CGrCurve : CGraphic
 struct CGrWedge : CGraphic
 {
     static constexpr int kCode = ItemType::kGraphicWedge;
-    void DrawSegment (CArtist&, bool selected);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
 };
 #pragma pack(pop)
 

@@ -41,7 +41,7 @@ void CGraphicImage::GetBounds (TRect& out) const
     CurrentArtist().drawPosition = {(float) x, (float) y};
 }
 
-void CGraphicImage::Draw (CArtist& artist)
+void CGraphicImage::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     const bool highlight = IsSelected() && !DrawContext().printing;

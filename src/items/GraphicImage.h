@@ -32,7 +32,7 @@ struct CGraphicImage : CBarItem
     const juce::Image* FindValidImage() const;
 
     void InitDefaults() { pageNumber = -1; }
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }

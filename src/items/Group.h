@@ -21,9 +21,9 @@ struct CGroup : CBend
     int ComputeSize() const { return kSize; }
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     int GetLineEnds (TPoint* points) const;
-    void Draw (CArtist&);
-    void DrawSegment (CArtist&, bool selected);
-    void DrawShape (CArtist&, const TPoint* points, int count);
+    void Draw (CArtist&, const CItemContext& ctx);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
     THit HitBounds (TPoint, const CItemContext& ctx) const;

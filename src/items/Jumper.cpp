@@ -188,7 +188,7 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a) const
     return pieces;
 }
 
-void CTextJumper::Draw (CArtist& a)
+void CTextJumper::Draw (CArtist& a, const CItemContext& ctx)
 {
     const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)

@@ -97,7 +97,7 @@ struct CTextJumper : CJumper
     // The laid-out pieces in drawing order (sets the renderer's fonts while measuring).
     std::vector<TPiece> Layout (CArtist& a) const;
 
-    void Draw (CArtist& a);
+    void Draw (CArtist& a, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const;
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }

@@ -43,9 +43,9 @@ struct CMultiRest : CBarItem
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     void BeginDrag (TDragContext&) {}
     void Drag (TDragContext& c);
-    void Draw (CArtist& a);
+    void Draw (CArtist& a, const CItemContext& ctx);
     // Stores the margin in hOffset and drops hideMain from a rest whose range is not shown.
-    void LayOut();
+    void LayOut (const CItemContext& ctx);
     void Remove() {}
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);

@@ -425,9 +425,9 @@ TRect CNote::GetStemHandleRect (int w) const
     return {s.x - side / 2, s.y2 - side / 2, side, side};
 }
 
-void CNote::Draw (CArtist& artist)
+void CNote::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const auto& dc = DrawContext();
     artist.SetMusicFont ((int) NoteFontSize (*this));
     const int w = HeadWidth (artist);
@@ -517,7 +517,7 @@ void CNote::Draw (CArtist& artist)
                 artist.DrawGlyph ((float) (dx + d * spacing), (float) y, Glyph::articStaccatoAbove);
         }
     }
-    DrawMarks (artist);
+    DrawMarks (artist, ctx);
     artist.SetMusicFont ((int) f.GetMusicSize());
 }
 

@@ -45,7 +45,7 @@ float CPageText::ScaleSize (float v) const
     return v * ItemContext().GetPageScale();
 }
 
-void CPageText::Draw (CArtist& a)
+void CPageText::Draw (CArtist& a, const CItemContext& ctx)
 {
     if (!IsOnPage (DrawContext().pageIndex))
         return;

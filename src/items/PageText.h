@@ -19,7 +19,7 @@ struct CPageText : CText
     // The pages among pageCount on which the text shows.
     juce::Array<int> PagesShownOn (int pageCount) const;
 
-    void Draw (CArtist& a);
+    void Draw (CArtist& a, const CItemContext& ctx);
     THit HitTest (TPoint p, const CItemContext& ctx) const;
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     // Nudges move hOffset / vOffset in page-unit steps until the drawn position changes.

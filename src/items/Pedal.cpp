@@ -53,17 +53,17 @@ void CPedal::SortPoints()
     }
 }
 
-void CPedal::Draw (CArtist& artist)
+void CPedal::Draw (CArtist& artist, const CItemContext& ctx)
 {
     ClampEndToScore();
-    DrawSegment (artist, IsSelected());
+    DrawSegment (artist, IsSelected(), ctx);
 }
 
-void CPedal::DrawSegment (CArtist& artist, bool selected) { DrawFromLineEnds (*this, artist, selected); }
+void CPedal::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx) { DrawFromLineEnds (*this, artist, selected, ctx); }
 
-void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count)
+void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     const float lw = PageToDrawing (*this, 12.0f);
     const TPoint a = p[0], e = p[count - 1];
     auto line = [&artist, lw] (float x1, float y1, float x2, float y2) { artist.DrawLine (x1, y1, x2, y2, lw); };

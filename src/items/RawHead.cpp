@@ -614,9 +614,9 @@ bool CRawHead::HitTestMarks (TPoint p, const CItemContext& ctx)
     return false;
 }
 
-void CRawHead::DrawMarks (CArtist& artist)
+void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     for (int i = 0; i < GetMarkCount(); ++i)
     {
         auto* mark = GetMark (i);

@@ -137,7 +137,7 @@ struct CRawHead : CBarItem
     void UpgradeAfterRead (int fileVersion);
 
     // Draws every mark that is not deleted.
-    void DrawMarks (CArtist& artist);
+    void DrawMarks (CArtist& artist, const CItemContext& ctx);
     // The anchor point of mark i in drawing units; stores the chosen side in the mark.
     TPoint GetArticulationPos (int i);
     // Rectangle of mark i.

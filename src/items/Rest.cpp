@@ -21,9 +21,9 @@ int CRest::GetDrawnSPos() const
     return p;
 }
 
-void CRest::Draw (CArtist& artist)
+void CRest::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     float size = f.GetMusicSize();
     if (scalePct != 0)
         size = size * scalePct / 100.0f;
@@ -51,7 +51,7 @@ void CRest::Draw (CArtist& artist)
         artist.DrawGlyph (dotX, dotY, Glyph::articStaccatoAbove);
         dotX += (float) dotWidth + f.GetSpaceSize() / 2.0f;
     }
-    DrawMarks (artist);
+    DrawMarks (artist, ctx);
 }
 
 void CRest::GetBounds (TRect& out) const

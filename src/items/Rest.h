@@ -31,7 +31,7 @@ struct CRest : CRawHead
 
     int ComputeSize() const { return CRawHead::ComputeSize(); }
     void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
-    void Draw (CArtist& artist);
+    void Draw (CArtist& artist, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
     bool HitTest (TPoint p, const CItemContext& ctx) const;
     void WriteXml (XmlOut& e) const;

@@ -41,9 +41,9 @@ void CScoreItem::Clear()
     type = (uint8_t) keepType;
 }
 
-void CScoreItem::DrawAll (CArtist& artist)
+void CScoreItem::DrawAll (CArtist& artist, const CItemContext& ctx)
 {
-    Ops().Draw (*this, artist);
+    Ops().Draw (*this, artist, ctx);
 }
 
 void CScoreItem::DeselectAll()

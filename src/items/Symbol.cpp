@@ -49,9 +49,8 @@ TFontDesc CSymbol::GlyphFont() const
     return f;
 }
 
-void CSymbol::Draw (CArtist& a)
+void CSymbol::Draw (CArtist& a, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const TPoint p = GetPosition();
     a.drawPosition = p.toFloat();
     if (IsBarType())

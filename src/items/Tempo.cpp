@@ -159,9 +159,9 @@ juce::String CTempo::FigureText() const
     }
 }
 
-void CTempo::Draw (CArtist& artist)
+void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const auto& context = DrawContext();
     artist.SaveState();
     const bool partMarked =

@@ -153,18 +153,18 @@ int CTieType::GetShapePoints (TPoint* points) const
     }
 }
 
-void CTieType::DrawShape (CArtist& artist, const TPoint* points, int count)
+void CTieType::DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx)
 {
     switch (type)
     {
         case 27:
-            static_cast<CSlur*> (this)->DrawShape (artist, points, count);
+            static_cast<CSlur*> (this)->DrawShape (artist, points, count, ctx);
             return;
         case 30:
-            static_cast<CTie*> (this)->DrawShape (artist, points, count);
+            static_cast<CTie*> (this)->DrawShape (artist, points, count, ctx);
             return;
         case 31:
-            static_cast<CTuplet*> (this)->DrawShape (artist, points, count);
+            static_cast<CTuplet*> (this)->DrawShape (artist, points, count, ctx);
             return;
         default:
             for (int i = 1; i < count; ++i)
@@ -173,7 +173,7 @@ void CTieType::DrawShape (CArtist& artist, const TPoint* points, int count)
     }
 }
 
-void CTieType::DrawSegment (CArtist& artist, bool selected)
+void CTieType::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint points[kMaxShapePoints]{};
     const int count = GetShapePoints (points);
@@ -183,7 +183,7 @@ void CTieType::DrawSegment (CArtist& artist, bool selected)
     const bool highlight = selected && !render.printing;
     if (highlight)
         artist.SetColour (juce::Colour (0xff1e5fd8));
-    DrawShape (artist, points, count);
+    DrawShape (artist, points, count, ctx);
     if (highlight && endBar != -1)
     {
         const int side = std::max (1, (int) ScaleSize (3.0f));

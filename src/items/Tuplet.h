@@ -57,7 +57,7 @@ struct CTuplet : CTieType
     void InitFromGroup (const TTupletGroup& group);
     TOffsets GetOffsets() const;
     int GetShapePoints (TPoint* points) const;
-    void DrawShape (CArtist& artist, const TPoint* points, int count);
+    void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
     // The digits of the number: top, and with showSecond a colon and the bottom.
     int GetNumberGlyphs (uint16_t* out) const;
     bool HitTest (TPoint p, const CItemContext& ctx) const;

@@ -58,9 +58,9 @@ template <class F> struct ScopeExit
     ScopeExit& operator= (const ScopeExit&) = delete;
 };
 
-void DrawItem (CArtist& artist, CBarItem& item)
+void DrawItem (CArtist& artist, CBarItem& item, const CItemContext& ctx)
 {
-    item.Ops().Draw (item, artist);
+    item.Ops().Draw (item, artist, ctx);
 }
 
 bool HiddenShown (const CScore& score) { return score.showInvisibles && !DrawingForOutput(); }
@@ -460,7 +460,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             PageDrawState().systemsPassed = 1;
             ScopeExit leave ([] { PageDrawState().systemsPassed = 0; });
             const TCellItemScope itemContext;
-            i->Ops().DrawSegment (*i, artist, false);
+            i->Ops().DrawSegment (*i, artist, false, itemContext.context);
         }
     }
 }
@@ -535,7 +535,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
             break;
         SetItemScale();
         const TCellItemScope itemContext;
-        DrawItem (artist, item);
+        DrawItem (artist, item, itemContext.context);
         break;
     }
 }
@@ -555,7 +555,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
     {
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
             if (i->type == 48 || i->type == 49)
-                DrawItem (artist, *i);
+                DrawItem (artist, *i, itemContext.context);
         return;
     }
     const bool showHidden = HiddenShown (*score);
@@ -575,18 +575,18 @@ void CBar::DrawMeasureItems (CArtist& artist)
             continue;
         if (i->IsHidden())
             artist.SetColour (juce::Colour (0xffa0a0a0));
-        DrawItem (artist, *i);
+        DrawItem (artist, *i, itemContext.context);
         if (i->IsHidden())
             artist.SetColour (juce::Colours::black);
     }
     if (GetFlag (kShowBeatChart) && !DrawingForOutput() && multiBarAmount == 0)
         if (auto* chart = GetBeatChart())
-            DrawItem (artist, *chart);
+            DrawItem (artist, *chart, itemContext.context);
     if (!ownNumber && !ScoreDrawing().multiRestDrawn && bar >= 0 && bar != GetIndex())
         if (auto* other = score->GetBar (bar))
             if (auto* number = other->GetBarNumber())
                 if (!(pickupRule && IsPickupHiddenNumber (*number)))
-                    DrawItem (artist, *number);
+                    DrawItem (artist, *number, itemContext.context);
 }
 
 void CBar::DrawCourtesySignatures (CArtist& artist)
@@ -700,7 +700,9 @@ void CBar::Draw (CArtist& artist)
         if (auto* chart = GetBeatChart())
         {
             artist.SaveState();
-            DrawItem (artist, *chart);
+            // Drawn outside any cell: the least context.
+            const CItemContext noCell;
+            DrawItem (artist, *chart, noCell);
             artist.RestoreState();
         }
     if (state.showLoop && !Printing())
@@ -760,7 +762,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
         DrawContext().staff = staff;
     SetItemScale();
     const TCellItemScope itemContext;
-    DrawItem (artist, *ending);
+    DrawItem (artist, *ending, itemContext.context);
 }
 
 void CBar::DrawOverlappingItems (CArtist& artist)
@@ -800,7 +802,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
             i->Ops().GetBounds (*i, b);
             if (!b.expanded (grow).intersects (area))
                 continue;
-            DrawItem (artist, *i);
+            DrawItem (artist, *i, itemContext.context);
         }
     }
 }

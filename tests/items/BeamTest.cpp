@@ -159,7 +159,7 @@ TEST_F (BeamDrawFixture, BrokenBeamDrawsTwoPieces)
     auto& beam = ReadBeam (scratch, R"(<Beam broken="1" noStems="1"><Parts><Part level="1" startSlot="0"
         endSlot="600"/></Parts></Beam>)");
     test::RecordingArtist artist;
-    beam.DrawSegment (artist, false);
+    beam.DrawSegment (artist, false, ctx);
     int beams = 0;
     for (const auto& call : artist.log)
         if (call.op == "DrawBeam" && call.depth == 0)

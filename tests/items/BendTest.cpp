@@ -79,7 +79,7 @@ TEST_F (BendTest, AmountTexts)
     item.amount = -4;
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     ASSERT_EQ (artist.texts().size(), 1u);
     EXPECT_EQ (artist.texts()[0], "-Full");
 }
@@ -135,7 +135,7 @@ TEST_F (BendTest, ZeroLengthSlideHasItsMiddleAtItsStart)
     ASSERT_EQ (item.GetLineEnds (p), 3);
     EXPECT_EQ (p[1], p[0]);
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     TRect bounds;
     item.GetBounds (bounds);
     EXPECT_GT (bounds.getWidth(), 0);

@@ -138,14 +138,14 @@ TEST_F (EndingTest, DrawsHooksLabelAndLine)
     auto& s = FakeContext();
     s.barWidth = 400;
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("DrawLine"), 3);
     ASSERT_EQ (artist.texts().size(), 1u);
     EXPECT_EQ (artist.texts()[0], "1.");
     item.endHeight = 0;
     item.startHeight = 0;
     artist.clear();
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("DrawLine"), 1);
     const auto line = artist.calls ("DrawLine")[0];
     TPoint start, end;
@@ -195,7 +195,7 @@ TEST_F (EndingTest, AFollowingSystemsPieceIsItsOwnLine)
     item.targetBar = 2;
     item.lineVOffsets[1] = 100;
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_TRUE (artist.texts().empty());
     ASSERT_EQ (artist.count ("DrawLine"), 2) << artist.dump(); // the line and the end hook
     TPoint start, end;
@@ -217,7 +217,7 @@ TEST_F (EndingTest, AFollowingSystemsPieceIsItsOwnLine)
     // A piece whose bracket goes on ends at its system's edge, without the end hook.
     s.systemRightX = 600;
     artist.clear();
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     ASSERT_EQ (artist.count ("DrawLine"), 1) << artist.dump();
     EXPECT_EQ ((int) artist.calls ("DrawLine")[0].arg (2), 600);
 }

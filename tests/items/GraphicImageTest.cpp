@@ -96,7 +96,7 @@ TEST_F (GraphicImageTest, DrawsTheImageScaledWithBorderOrHighlight)
     item.opaque = 1;
     item.borderWidth = 32;
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("EraseRect"), 1);
     const auto images = artist.calls ("DrawImage");
     ASSERT_EQ (images.size(), 1u);
@@ -106,11 +106,11 @@ TEST_F (GraphicImageTest, DrawsTheImageScaledWithBorderOrHighlight)
     artist.clear();
     item.borderWidth = 0;
     item.SetSelected (true);
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("StrokeRect"), 1); // the thin highlight outline
     artist.clear();
     DrawContext().printing = true;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("StrokeRect"), 0);
 }
 
@@ -123,7 +123,7 @@ TEST_F (GraphicImageTest, MissingOrDamagedImagesDrawAPlaceholderAndKeepTheirSize
         item.width = 120;
         item.height = 60;
         RecordingArtist artist;
-        item.Draw (artist);
+        item.Draw (artist, test::FakeContext());
         EXPECT_EQ (artist.count ("DrawImage"), 0) << id;
         EXPECT_EQ (artist.count ("StrokeRect"), 1) << id;
         TRect bounds;

@@ -77,14 +77,14 @@ TEST_F (GraphicTest, OutlineOnlyWithAPenAndFillWhenOpaque)
     RecordingArtist artist;
     g.penWidth = 0;
     g.SetFlag (CGraphic::kOpaque, true);
-    g.Draw (artist);
+    g.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("FillRectI"), 1);
     EXPECT_EQ (artist.count ("DrawShape"), 0);
 
     artist.clear();
     g.SetFlag (CGraphic::kOpaque, false);
     g.penWidth = 16;
-    g.Draw (artist);
+    g.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("FillRectI"), 0);
     const auto shapes = artist.calls ("DrawShape");
     ASSERT_EQ (shapes.size(), 1u);
@@ -93,7 +93,7 @@ TEST_F (GraphicTest, OutlineOnlyWithAPenAndFillWhenOpaque)
     Record o;
     NewKind (CGrOval::kCode, o);
     o.As<CGraphic>().SetFlag (CGraphic::kOpaque, true);
-    o.As<CGraphic>().Draw (artist);
+    o.As<CGraphic>().Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("FillEllipse"), 1);
 }
 
@@ -106,7 +106,7 @@ TEST_F (GraphicTest, LinesDrawArrowheadsAtTheFlaggedEnds)
     g.penWidth = 16;
     g.SetFlag (CGraphic::kEndArrow, true);
     RecordingArtist artist;
-    g.Draw (artist);
+    g.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("DrawStyledLine"), 1);
     const auto heads = artist.calls ("DrawArrowHead");
     ASSERT_EQ (heads.size(), 1u);

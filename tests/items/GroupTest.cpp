@@ -94,7 +94,7 @@ TEST_F (GroupTest, DrawsEachKind)
     ScopedCurrentArtist current (artist);
     item.endSlot = 600;
     item.bendKind = CGroup::kParentheses;
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     auto glyphs = TopCalls (artist, "DrawGlyph");
     ASSERT_EQ (glyphs.size(), 2u);
     EXPECT_EQ (glyphs[0].code, 0xE094u);
@@ -104,17 +104,17 @@ TEST_F (GroupTest, DrawsEachKind)
     artist.clear();
     item.bendKind = CGroup::kBrace;
     item.SetAboveBit (true);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "SetRotation").size(), 1u);
     EXPECT_EQ (TopCalls (artist, "DrawGlyph")[0].code, 0xE000u);
 
     artist.clear();
     item.bendKind = CGroup::kHorizontalBracket;
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 3u);
     artist.clear();
     item.bendKind = 9;
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size() + TopCalls (artist, "DrawGlyph").size(), 0u);
 }
 

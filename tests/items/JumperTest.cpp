@@ -48,7 +48,7 @@ TEST_F (JumperItem, DefaultsOfBothRecords)
 TEST_F (JumperItem, SegnoAloneDrawsOnlyTheSign)
 {
     jump->SetText ("#1");
-    jump->Draw (artist);
+    jump->Draw (artist, test::FakeContext());
     EXPECT_EQ ((int) TopCalls (artist, "DrawText").size(), 0) << artist.dump();
     EXPECT_EQ (artist.glyphCodes(), std::vector<uint32_t>{CTextJumper::kSegnoGlyph});
     const auto glyph = TopCalls (artist, "DrawGlyph");
@@ -64,7 +64,7 @@ TEST_F (JumperItem, ToCodaEndsAtTheMeasuresRightEdge)
     jump->font = {0, 12, 0, 0};
     jump->charFont = {FontTable().musicFont.family, 16, 0, 0};
     jump->SetText ("To Coda #2");
-    jump->Draw (artist);
+    jump->Draw (artist, test::FakeContext());
     const auto texts = TopCalls (artist, "DrawText");
     const auto glyphs = TopCalls (artist, "DrawGlyph");
     ASSERT_EQ (texts.size(), 1u);
@@ -79,7 +79,7 @@ TEST_F (JumperItem, ToCodaEndsAtTheMeasuresRightEdge)
 
     jump->textHOffset = -50;
     artist.clear();
-    jump->Draw (artist);
+    jump->Draw (artist, test::FakeContext());
     EXPECT_EQ (TopCalls (artist, "DrawGlyph")[0].arg (0) + signWidth, 550);
 }
 

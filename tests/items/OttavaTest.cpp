@@ -52,11 +52,11 @@ TEST_F (OttavaTest, GlyphsOfEveryTypeStayInTheTable)
 TEST_F (OttavaTest, WithoutBracketsOnlyTheNumberIsDrawn)
 {
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (TopCalls (artist, "DrawGlyph").size(), 1u);
     EXPECT_EQ (TopCalls (artist, "DrawStyledLine").size(), 0u);
     artist.clear();
-    item.DrawPiece (artist, 3);
+    item.DrawPiece (artist, 3, test::FakeContext());
     const auto glyphs = TopCalls (artist, "DrawGlyph");
     ASSERT_EQ (glyphs.size(), 3u); // the number in parentheses
     EXPECT_EQ (glyphs[0].code, 0xE51Au);
@@ -67,7 +67,7 @@ TEST_F (OttavaTest, DottedLineAndHookDownForOctaveUp)
 {
     item.SetFlag (COttava::kShowBrackets, true);
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     const auto lines = TopCalls (artist, "DrawStyledLine");
     ASSERT_EQ (lines.size(), 2u);
     EXPECT_EQ ((int) lines[0].arg (4), 2); // dotted
@@ -79,7 +79,7 @@ TEST_F (OttavaTest, DottedLineAndHookDownForOctaveUp)
     item.SetFlag (COttava::kDashed, true);
     item.SetOttavaType (1);
     item.vOffset = 600;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (TopCalls (artist, "StrokePath").size(), 1u);
     const auto hook = TopCalls (artist, "DrawLine");
     ASSERT_EQ (hook.size(), 1u);
@@ -125,9 +125,9 @@ TEST_F (OttavaTest, EndBeyondTheScoreIsPulledBack)
     item.SetEndPos (5, 300);
     item.SetFlag (COttava::kShowBrackets, true);
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (item.endBar, 5) << "drawing only reads";
-    item.Ops().LayOut (item);
+    item.Ops().LayOut (item, test::FakeContext());
     EXPECT_EQ (item.endBar, 1);
     EXPECT_EQ (item.endSlot, 1023);
 }

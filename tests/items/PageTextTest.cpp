@@ -54,7 +54,7 @@ TEST_F (PageTextItem, ATextOnNoExistingPageIsNeitherDrawnNorHit)
     for (int page = 0; page < 5; ++page)
     {
         DrawContext().pageIndex = page;
-        text->Draw (artist);
+        text->Draw (artist, test::FakeContext());
         TRect r;
         text->GetBounds (r);
         EXPECT_FALSE (text->HitTest (r.getCentre(), test::FakeContext()));

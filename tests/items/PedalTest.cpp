@@ -57,7 +57,7 @@ TEST_F (PedalTest, NotchedFormHasOneChangePoint)
     EXPECT_EQ (item.GetPointCount(), 3);
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 1u + 3u + 2u); // hook, notch, line and end hook
 }
 
@@ -67,11 +67,11 @@ TEST_F (PedalTest, BracketDrawsNoNotches)
     item.bendKind = CPedal::kBracket;
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 3u);
     artist.clear();
     item.bendKind = CPedal::kWithSign;
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     ASSERT_EQ (TopCalls (artist, "DrawGlyph").size(), 1u);
     EXPECT_EQ (TopCalls (artist, "DrawGlyph")[0].code, 0xE650u);
 }

@@ -92,7 +92,7 @@ TEST (TextAndJumpBadInput, DamagedElementsReviveWithinBounds)
         // Writing, drawing and hit-testing the revived record never fault either.
         EXPECT_NE (WriteItemXml (item), nullptr);
         auto copy = s; // draw a copy: drawing may refresh run-time fields
-        ItemOps (copy.Item()->type).Draw (*copy.Item(), artist);
+        ItemOps (copy.Item()->type).Draw (*copy.Item(), artist, test::FakeContext());
         TRect r;
         ops.GetBounds (item, r);
         ops.HitTest (item, {10, 10}, test::FakeContext());
