@@ -2,6 +2,7 @@
 // marks each, laid out and drawn into a renderer that records the glyphs it is asked for.
 
 #include "items/ItemBuffer.h"
+#include "items/ItemContext.h"
 #include "items/Note.h"
 #include "render/Artist.h"
 
@@ -71,6 +72,7 @@ static void BM_LayOutAndDrawCell (benchmark::State& state)
     FillCell (cell);
     GlyphLog artist;
     Render().current = &artist;
+    const CItemContext noCell; // the cell stands in no document
     for (auto _ : state)
     {
         artist.calls.clear();
@@ -79,7 +81,7 @@ static void BM_LayOutAndDrawCell (benchmark::State& state)
             {
                 auto& note = static_cast<CNote&> (item);
                 note.AfterPaste();
-                note.Draw (artist);
+                note.Draw (artist, noCell);
             });
         benchmark::DoNotOptimize (artist.calls.data());
     }

@@ -89,7 +89,7 @@ void CDragNoteTask::OnPress (TGesture& g)
             int middle = bounds.getCentreX();
             if (bounds.isEmpty())
             {
-                const auto& f = ItemContext();
+                const auto& f = context.context;
                 const int from = n->clock + NoteOf (*n).Head (0).offsetTime;
                 middle = (f.ClockToX (from) + f.ClockToX (from + pressLength)) / 2;
             }

@@ -31,12 +31,12 @@ CBarItem* WriteEndMarker (void* at, int clock)
     return marker;
 }
 
-void CBarItem::DrawAll (CArtist& artist)
+void CBarItem::DrawAll (CArtist& artist, const CItemContext& ctx)
 {
     ForEachSystem (
-        [&artist] (CBarItem& item)
+        [&artist, &ctx] (CBarItem& item)
         {
-            item.Ops().Draw (item, artist);
+            item.Ops().Draw (item, artist, ctx);
             return false;
         });
 }
@@ -52,12 +52,12 @@ int CBarItem::GetColour() const
     return colour != 0 ? colour - 1 : GetVoice();
 }
 
-THit CBarItem::HitTest (TPoint p) const
+THit CBarItem::HitTest (TPoint p, const CItemContext& ctx) const
 {
     const auto& ops = Ops();
     if (!ops.IsVisible (*this) && !ops.IsSelected (*this))
         return {};
-    return ops.HitBounds (*this, p);
+    return ops.HitBounds (*this, p, ctx);
 }
 
 bool CBarItem::IntersectsRect (const TRect& rect) const
@@ -192,7 +192,7 @@ void CBarItem::Delete()
     Ops().MarkDeleted (*this);
 }
 
-THit CBarItem::HitBounds (TPoint p) const
+THit CBarItem::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     TRect r;
     Ops().GetBounds (*this, r);

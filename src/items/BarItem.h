@@ -58,7 +58,7 @@ struct CBarItem : CScoreItem
     bool ForEachSystem (const std::function<bool (CBarItem&)>& callback);
 
     // Base behaviour of the bar item (see ItemOperations.h for the whole list).
-    void DrawAll (CArtist&);
+    void DrawAll (CArtist&, const CItemContext& ctx);
     void Select (int part) { SetSelectedBit (true); }
     void SelectAll() { SetSelectedBit (true); }
     void Deselect (int part);
@@ -80,7 +80,7 @@ struct CBarItem : CScoreItem
     void SetColour (int c) { colour = (uint8_t) c; }
     int GetPlayClock() const { return clock + playOffset; }
     int GetColour() const;
-    THit HitTest (TPoint) const;
+    THit HitTest (TPoint, const CItemContext& ctx) const;
     bool IntersectsRect (const TRect&) const;
     bool OverlapsRect (const TRect&) const;
     void Invalidate() const;
@@ -106,11 +106,11 @@ struct CBarItem : CScoreItem
     void InitItem (int voice, int clock, int slot);
     void InitAtCursor (const TScorePos&);
     void SelectStaffContext() const {}
-    void DrawSegment (CArtist&, bool selected) {}
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx) {}
     void DrawParentheses (CArtist&, int x1, int x2, int y, float size, bool large) {}
     void Delete();
     void MarkDeleted() { SetBits (flags2, kDeletedBit, true); }
-    THit HitBounds (TPoint) const;
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void SetPartSelected (int part, bool on) { SetSelectedBit (on); }
     bool IsPartSelected (int part) const { return IsSelected(); }
     bool IsCrossStaff() const { return GetStaff() != 0; }

@@ -167,7 +167,7 @@ TPoint CBarNumber::TextOrigin (int width) const
     return {x, y};
 }
 
-void CBarNumber::Draw (CArtist& artist)
+void CBarNumber::Draw (CArtist& artist, const CItemContext& ctx)
 {
     if (!ShowsNumberAtCurrentBar())
         return;
@@ -185,7 +185,7 @@ void CBarNumber::Draw (CArtist& artist)
         artist.GetFontMetrics (metrics);
         TRect r;
         GetBounds (r);
-        const auto& s = ItemContext();
+        const auto& s = ctx;
         int d = (int) metrics.descent / 3;
         const bool textFamily = s.GetFontType() == 1 || font.family == s.GetTextFamilyOfFontType();
         if (!textFamily)
@@ -200,7 +200,7 @@ void CBarNumber::Draw (CArtist& artist)
     artist.PopFont();
 }
 
-void CBarNumber::LayOut()
+void CBarNumber::LayOut (const CItemContext& ctx)
 {
     if (interval < 1)
         interval = 1;

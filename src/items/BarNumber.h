@@ -52,9 +52,9 @@ struct CBarNumber : CBarItem
     // The lettering of n bars after the item's bar (bijective base 26 without doubleUp).
     static juce::String Letters (int n, int startChar, bool doubleUp);
 
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     // Gives an interval below 1 the value 1 and measures the text of the current bar.
-    void LayOut();
+    void LayOut (const CItemContext& ctx);
     void Edit();
     void GetBounds (TRect& out) const;
     int GetSubtype() const { return showType; }

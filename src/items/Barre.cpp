@@ -67,35 +67,35 @@ int CBarre::GetLineEnds (TPoint* points) const
     return ShowsBrackets() ? 2 : 1;
 }
 
-void CBarre::Draw (CArtist& artist)
+void CBarre::Draw (CArtist& artist, const CItemContext& ctx)
 {
     ClampEndToScore();
-    DrawSegment (artist, IsSelected());
+    DrawSegment (artist, IsSelected(), ctx);
 }
 
-void CBarre::DrawSegment (CArtist& artist, bool selected)
+void CBarre::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint points[2]{};
     GetLineEnds (points);
     const bool highlight = selected && !DrawContext().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
-    DrawShape (artist, points, 2);
+    DrawShape (artist, points, 2, ctx);
     if (highlight)
         for (const auto& p : points)
             artist.DrawHandle (p.x, p.y, 2, true);
     Ops().ResetDrawColour (*this, artist);
 }
 
-void CBarre::LayOut()
+void CBarre::LayOut (const CItemContext& ctx)
 {
     // A barre in one bar is at least 80 slots long.
     if (endBar == 0 && endSlot < slot + 80)
         endSlot = Clamp16 (slot + 80);
 }
 
-void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
+void CBarre::DrawShape (CArtist& artist, const TPoint* points, int, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const float pen = PageToDrawing (*this, 16.0f);
     const int half = f.GetSpaceSize() / 2;
     const TPoint p0 = points[0], p1 = points[1];
@@ -139,9 +139,9 @@ void CBarre::DrawShape (CArtist& artist, const TPoint* points, int)
     }
 }
 
-THit CBarre::HitBounds (TPoint p) const
+THit CBarre::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
     if (p.x < start.x)

@@ -37,14 +37,14 @@ struct CBarre : CBend
 
     void Edit();
     int ComputeSize() const { return kSize; }
-    void Draw (CArtist&);
-    void DrawSegment (CArtist&, bool selected);
-    void DrawShape (CArtist&, const TPoint* points, int count);
+    void Draw (CArtist&, const CItemContext& ctx);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
     // A barre within one bar is given its least length of 80 slots.
-    void LayOut();
+    void LayOut (const CItemContext& ctx);
     int GetLineEnds (TPoint* points) const;
-    THit HitTest (TPoint p) const { return HitBounds (p); }
-    THit HitBounds (TPoint) const;
+    THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void Drag (TDragContext&);
     void InitAtCursor (const TScorePos&);
     void WriteXml (XmlOut&) const;

@@ -350,9 +350,9 @@ bool CBeam::OverlapsRect (const TRect& r) const
     return false;
 }
 
-THit CBeam::HitBounds (TPoint p) const
+THit CBeam::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     TEnds e = GetSegmentEnds (HeadWidthOf (*this));
     const int t = std::min ((int) ScaleSize (2.0f), 6);
     if (HasExtra (kIsTablature))
@@ -374,7 +374,7 @@ THit CBeam::HitBounds (TPoint p) const
     }
     if (mode < 0)
         return {};
-    ItemContext().ReportHit ({mode, 0, 0});
+    ctx.ReportHit ({mode, 0, 0});
     return THit::Part (mode);
 }
 
@@ -413,9 +413,9 @@ void CBeam::DrawTupletNumber (CArtist& a, int number, TPoint at, bool up)
     a.DrawTextCentred ((float) at.x, (float) y, digits);
 }
 
-void CBeam::DrawSegment (CArtist& a, bool selected)
+void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const auto& dc = DrawContext();
     const int w = HeadWidthOf (*this);
     const int pct = scalePct != 0 ? scalePct : 100;

@@ -149,10 +149,10 @@ struct CBeam : CBarItem
     void GetBounds (TRect& out) const;
     bool OverlapsRect (const TRect& r) const;
     // Point hit test: part 0 start handle, 1 whole beam, 100 end handle.
-    THit HitBounds (TPoint p) const;
-    THit HitTest (TPoint p) const { return HitBounds (p); }
-    void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
-    void DrawSegment (CArtist& a, bool selected);
+    THit HitBounds (TPoint p, const CItemContext& ctx) const;
+    THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
+    void Draw (CArtist& a, const CItemContext& ctx) { DrawSegment (a, IsSelected(), ctx); }
+    void DrawSegment (CArtist& a, bool selected, const CItemContext& ctx);
     void DrawTupletNumber (CArtist& a, int number, TPoint at, bool up);
     void Nudge (int dx, int dy);
     // Dragging (BeamDrag.cpp): the start handle, the whole beam or the end handle as the

@@ -143,9 +143,9 @@ int CBeatChart::SlotToClock (int x, int barClocks, bool snap) const
     return p[count - 1].clock;
 }
 
-void CBeatChart::Draw (CArtist& artist)
+void CBeatChart::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const auto& context = DrawContext();
     const int count = PulseCount();
     if (!s.ShowsBeatCharts() && !s.IsBeatChartEditing())

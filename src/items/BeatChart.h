@@ -62,7 +62,7 @@ struct CBeatChart : CBarItem
     // The clock at a slot; 0 for a chart without pulses.
     int SlotToClock (int x, int barClocks, bool snap) const;
 
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     int ComputeSize() const { return 30 + 8 * (std::clamp ((int) numPulses, 1, kMaxPulses) - 1); }
     void BeginDrag (TDragContext&);
     void DropAt (TDragContext&);

@@ -194,21 +194,21 @@ void CBend::DrawAmount (CArtist& artist, int x, int y, int value)
     artist.DrawText ((float) x, (float) y, AmountText (value));
 }
 
-void CBend::Draw (CArtist& artist)
+void CBend::Draw (CArtist& artist, const CItemContext& ctx)
 {
     ClampEndToScore();
-    Ops().DrawSegment (*this, artist, IsSelected());
+    Ops().DrawSegment (*this, artist, IsSelected(), ctx);
 }
 
-void CBend::DrawSegment (CArtist& artist, bool selected)
+void CBend::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
-    DrawFromLineEnds (*this, artist, selected);
+    DrawFromLineEnds (*this, artist, selected, ctx);
 }
 
-void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
+void CBend::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)
 {
     const float w = PageToDrawing (*this, 12.0f);
-    const float head = (float) ItemContext().GetSpaceSize() / 2.0f;
+    const float head = (float) ctx.GetSpaceSize() / 2.0f;
     auto curve = [&] (TPoint a, TPoint b, bool arrow)
     {
         if (arrow)
@@ -244,7 +244,7 @@ void CBend::DrawShape (CArtist& artist, const TPoint* p, int count)
         line (p[0] - TPoint (0, raise), p[2] - TPoint (0, raise));
     }
     // Amount texts: the item's at the last key point, each point's at its own.
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     auto textAt = [&] (TPoint at, int hOffset, int vOffset, int value)
     {
         if (value != 0)
@@ -279,9 +279,9 @@ void CBend::GetBounds (TRect& out) const
     out = out.expanded (2);
 }
 
-THit CBend::HitBounds (TPoint pt) const
+THit CBend::HitBounds (TPoint pt, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);

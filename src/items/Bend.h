@@ -71,16 +71,16 @@ struct CBend : CTieType
     void Edit();
     int ComputeSize() const { return (PointCount() + 9) * kPointSize; }
     void GetBounds (TRect& out) const;
-    void Draw (CArtist&);
-    void DrawSegment (CArtist&, bool selected);
-    void DrawShape (CArtist&, const TPoint* points, int count);
+    void Draw (CArtist&, const CItemContext& ctx);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
     // The key points of the line (start, mid points, end); returns their count.
     int GetLineEnds (TPoint* points) const;
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     // Offsets as drawn: with the part-score offsets when a linked part score is shown.
     TOffsets GetDrawOffsets() const;
-    THit HitTest (TPoint p) const { return HitBounds (p); }
-    THit HitBounds (TPoint) const;
+    THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void Drag (TDragContext&);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);

@@ -128,9 +128,9 @@ void CChord::GetBounds (TRect& out) const
     out = TRect (x, y - size, width, size);
 }
 
-void CChord::Draw (CArtist& artist)
+void CChord::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const int x = services.SlotToX (slot) + services.ToUnits (hOffset + (ItemDrag().Drags (this) ? ItemDrag().dx : 0));
     const int y = services.OffsetToY (services.GetChordRow (0) + vOffset);
     artist.PushFont();

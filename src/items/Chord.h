@@ -36,7 +36,7 @@ struct CChord : CBarItem
     void SetBassCode (int c) { chordFlags = (uint8_t) ((chordFlags & ~0xe0) | ((c & 7) << 5)); }
 
     // Overrides.
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     void Edit() {}
     void GetBounds (TRect& out) const;
     int GetOffsetX() const { return hOffset; }

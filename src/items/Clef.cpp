@@ -64,9 +64,9 @@ int CClef::GlyphX (CArtist& artist) const
     return x - artist.GetGlyphWidth ((uint16_t) GetClefGlyph (Kind()));
 }
 
-void CClef::Draw (CArtist& artist)
+void CClef::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const bool selected = IsSelected() && !DrawContext().printing;
     if (selected)
         artist.SetColour (DrawContext().selectionColour);

@@ -29,7 +29,7 @@ struct CClef : CBarItem
     void InitClef (int kind, int clock, int slot);
     int Kind() const; // kind within the table
 
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
     int GetValue() const { return Kind(); }
     void SetValue (int v);

@@ -19,8 +19,8 @@ struct CData : CBarItem
     // A fresh data record of a type 170..175 at a clock, data word 0.
     void InitData (int type, int clock);
 
-    void Draw (CArtist&) {}
-    bool HitTest (TPoint) const { return false; }
+    void Draw (CArtist&, const CItemContext& ctx) {}
+    bool HitTest (TPoint, const CItemContext& ctx) const { return false; }
     int GetValue() const;
     void SetValue (int v);
     int GetMidiController() const { return DataLow(); }

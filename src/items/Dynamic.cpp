@@ -77,9 +77,9 @@ void CDynamic::GetBounds (TRect& out) const
     out = TRect (origin.x, std::min (top, bottom), advance, std::abs (bottom - top));
 }
 
-void CDynamic::Draw (CArtist& artist)
+void CDynamic::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const int space = services.GetSpaceSize();
     int advance = 0;
     const TPoint origin = GlyphOrigin (artist, advance);

@@ -33,7 +33,7 @@ struct CDynamic : CBarItem
     int16_t childOffset[2];
 
     void InitDefaults();
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }

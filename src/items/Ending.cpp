@@ -81,14 +81,14 @@ void CEnding::GetAnchorPoints (TPoint& start, TPoint& end) const
     end = {std::min (s.GetSpanEndX (GetBarSpan(), 1024, endHOffset), s.GetSystemRightX()), y};
 }
 
-void CEnding::Draw (CArtist& artist)
+void CEnding::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    Ops().DrawSegment (*this, artist, IsSelected());
+    Ops().DrawSegment (*this, artist, IsSelected(), ctx);
 }
 
-void CEnding::DrawSegment (CArtist& artist, bool selected)
+void CEnding::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const auto& ops = Ops();
     float width = ops.ToPixelsF (*this, (float) s.GetLineThicknessSetting());
     if (s.GetFontType() == 1)
@@ -142,9 +142,9 @@ void CEnding::GetBounds (TRect& out) const
     out = TRect::leftTopRightBottom (std::min (start.x, end.x), top, std::max (start.x, end.x) + 1, bottom);
 }
 
-THit CEnding::HitBounds (TPoint p) const
+THit CEnding::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const int t = Tolerance (*this);
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);

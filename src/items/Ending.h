@@ -37,7 +37,7 @@ struct CEnding : CJumper
     juce::String GetText() const;
     void SetText (const juce::String& label);
 
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
     int GetOffsetY() const { return vOffset; }
     int GetEndOffsetX() const { return endHOffset; }
@@ -52,8 +52,8 @@ struct CEnding : CJumper
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void RemapFonts (const TFontStorage&) {}
-    void DrawSegment (CArtist&, bool selected);
-    THit HitBounds (TPoint) const;
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
 
     // The end of the bracket dropped n bars after the start bar at a horizontal offset.

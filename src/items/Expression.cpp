@@ -259,9 +259,9 @@ bool CExpression::AddTempoRamp (const TTempoEntryFn& setPoint, int f, int beatUn
     return true;
 }
 
-void CExpression::LayOut()
+void CExpression::LayOut (const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     endBar = (int16_t) std::min<int> (std::max<int> (0, endBar),
                                       std::max (0, services.GetBarCount() - 1 - services.GetBarIndex()));
 }
@@ -306,7 +306,7 @@ void CExpression::GetBounds (TRect& out) const
     out = TRect (x, baseline - metrics.ascent, width, metrics.ascent + metrics.descent);
 }
 
-THit CExpression::HitBounds (TPoint p) const
+THit CExpression::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     if (!IsSelectable() && !IsSelected())
         return {};
@@ -366,9 +366,9 @@ void CExpression::DropAt (TDragContext& c)
     ItemDrag().dx = ItemDrag().endDx = 0;
 }
 
-void CExpression::DrawSegment (CArtist& artist, bool selected)
+void CExpression::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const bool printing = Render().printing;
     if (printing && !Flag2 (0x02))
         return;

@@ -139,9 +139,9 @@ struct CExpression : CBarItem
     void DropAt (TDragContext&);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
-    void DrawSegment (CArtist&, bool selected);
-    void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
-    THit HitBounds (TPoint p) const;
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    void Draw (CArtist& a, const CItemContext& ctx) { DrawSegment (a, IsSelected(), ctx); }
+    THit HitBounds (TPoint p, const CItemContext& ctx) const;
     int GetMidiController() const { return GetKind() == 2 ? data.ctrlNum : -1; }
     int GetMidiControllerValue() const { return GetKind() == 2 ? data.ctrlValue : -1; }
     void SetMidiController (int v);
@@ -151,7 +151,7 @@ struct CExpression : CBarItem
     void ResetRepelOffset() { repelVOffset = 0; }
     void AddRepelOffset (int dy) { repelVOffset = (int16_t) std::clamp (repelVOffset + dy, -32768, 32767); }
     // The line's end is kept within the score's last measure.
-    void LayOut();
+    void LayOut (const CItemContext& ctx);
     void MoveTextBy (int dx, int dy);
     void CopyStyle (const TFontDesc& f) { font = f; }
     void SetFont (const TFontDesc& f) { font = f; }

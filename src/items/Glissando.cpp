@@ -96,28 +96,28 @@ int CGlissando::GetLineEnds (TPoint* points) const
     return 4;
 }
 
-void CGlissando::Draw (CArtist& artist)
+void CGlissando::Draw (CArtist& artist, const CItemContext& ctx)
 {
     ClampEndToScore();
-    Ops().DrawSegment (*this, artist, IsSelected());
+    Ops().DrawSegment (*this, artist, IsSelected(), ctx);
 }
 
-void CGlissando::DrawSegment (CArtist& artist, bool selected)
+void CGlissando::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint points[4]{};
     const int count = GetLineEnds (points);
     const bool highlight = selected && !DrawContext().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
-    DrawShape (artist, points, count);
+    DrawShape (artist, points, count, ctx);
     if (highlight)
         for (int i = 0; i < 3; ++i)
             artist.DrawHandle (points[i].x, points[i].y, 2, true);
     Ops().ResetDrawColour (*this, artist);
 }
 
-void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count)
+void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const TPoint s = p[0], e = p[2];
     const float w = PageToDrawing (*this, (float) lineThickness);
     if (style == 1)
@@ -133,9 +133,9 @@ void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count)
         fontStyleValue = FontTable().defaultTextFont.style;
         fontPoints = 9;
     }
-    if (ItemContext().GetFontType() == 1)
+    if (ctx.GetFontType() == 1)
     {
-        family = ItemContext().GetTextFamilyOfFontType();
+        family = ctx.GetTextFamilyOfFontType();
         fontPoints += 1;
     }
     juce::String label = GetText();
@@ -175,7 +175,7 @@ void CGlissando::GetBounds (TRect& out) const
         out = out.getUnion (box (p[i - 1], p[i]));
 }
 
-THit CGlissando::HitTest (TPoint pt) const
+THit CGlissando::HitTest (TPoint pt, const CItemContext& ctx) const
 {
     TPoint p[4]{};
     const int count = GetLineEnds (p);

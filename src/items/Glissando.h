@@ -40,15 +40,15 @@ struct CGlissando : CTieType
     bool CanCopy() const { return false; }
     bool MovesOnDrop() const { return false; }
     int ComputeSize() const { return kSize; }
-    void Draw (CArtist&);
-    void DrawSegment (CArtist&, bool selected);
-    void DrawShape (CArtist&, const TPoint* points, int count);
+    void Draw (CArtist&, const CItemContext& ctx);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
     // S, M, E and, with a text, the text point T; returns 3 or 4.
     int GetLineEnds (TPoint* points) const;
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     void Drag (TDragContext&);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);

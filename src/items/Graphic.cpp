@@ -144,12 +144,12 @@ void CGraphic::DrawCornerHandles (CArtist& artist, const TRect& r) const
     artist.DrawHandle (g.getRight(), g.getBottom(), h, true);
 }
 
-void CGraphic::DrawThroughHandler (CArtist& artist)
+void CGraphic::DrawThroughHandler (CArtist& artist, const CItemContext& ctx)
 {
-    Ops().DrawSegment (*this, artist, IsSelected());
+    Ops().DrawSegment (*this, artist, IsSelected(), ctx);
 }
 
-void CGraphic::DrawSegment (CArtist& artist, bool selected)
+void CGraphic::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     TRect r;
@@ -169,7 +169,7 @@ void CGraphic::DrawSegment (CArtist& artist, bool selected)
     ops.ResetDrawColour (*this, artist);
 }
 
-THit CGraphic::HitBounds (TPoint p) const
+THit CGraphic::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
@@ -302,7 +302,7 @@ void CGrRndRect::ReadXml (const XmlNode& e)
 
 // ---- line
 
-void CGrLine::DrawSegment (CArtist& artist, bool selected)
+void CGrLine::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     TPoint start, end;
@@ -323,7 +323,7 @@ void CGrLine::DrawSegment (CArtist& artist, bool selected)
     ops.ResetDrawColour (*this, artist);
 }
 
-THit CGrLine::HitBounds (TPoint p) const
+THit CGrLine::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     TPoint start, end;
     Ops().GetAnchorPoints (*this, start, end);
@@ -402,7 +402,7 @@ void CGrCurve::ReadXml (const XmlNode& e)
     XmlGetShortList (e, "midVOffset", midVOffset, 2);
 }
 
-void CGrCurve::DrawSegment (CArtist& artist, bool selected)
+void CGrCurve::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     TPoint start, end;
@@ -416,7 +416,7 @@ void CGrCurve::DrawSegment (CArtist& artist, bool selected)
     ops.ResetDrawColour (*this, artist);
 }
 
-THit CGrCurve::HitBounds (TPoint p) const
+THit CGrCurve::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const int t = HandleSize();
     TPoint corners[4];
@@ -437,7 +437,7 @@ THit CGrCurve::HitBounds (TPoint p) const
 
 // ---- wedge
 
-void CGrWedge::DrawSegment (CArtist& artist, bool selected)
+void CGrWedge::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     TPoint start, end;

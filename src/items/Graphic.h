@@ -41,7 +41,7 @@ struct CGraphic : CBarItem
     static int PenWidthCode (int penWidth);
 
     void InitDefaults();
-    void Draw (CArtist& a) { DrawThroughHandler (a); }
+    void Draw (CArtist& a, const CItemContext& ctx) { DrawThroughHandler (a, ctx); }
     void Edit();
     void GetBounds (TRect& out) const;
     int GetSubtype() const { return shape; }
@@ -68,8 +68,8 @@ struct CGraphic : CBarItem
     void UpgradeLegacy();
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
-    void DrawSegment (CArtist&, bool selected);
-    THit HitBounds (TPoint) const;
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     int GetAnchorData (TPlayback& out) const
     {
         out = playback;
@@ -84,7 +84,7 @@ struct CGraphic : CBarItem
     int GetCorners (TPoint* corners) const;
 
 protected:
-    void DrawThroughHandler (CArtist&);
+    void DrawThroughHandler (CArtist&, const CItemContext& ctx);
     int HandleSize() const;
     void DrawCornerHandles (CArtist&, const TRect& r) const;
 };
@@ -112,8 +112,8 @@ struct CGrRndRect : CGraphic
 struct CGrLine : CGraphic
 {
     static constexpr int kCode = ItemType::kGraphicLine;
-    void DrawSegment (CArtist&, bool selected);
-    THit HitBounds (TPoint) const;
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
 };
 
 struct CGrCurve : CGraphic
@@ -128,15 +128,15 @@ struct CGrCurve : CGraphic
     void UpgradeLegacy();
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
-    void DrawSegment (CArtist&, bool selected);
-    THit HitBounds (TPoint) const;
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     int GetCorners (TPoint* corners) const;
 };
 
 struct CGrWedge : CGraphic
 {
     static constexpr int kCode = ItemType::kGraphicWedge;
-    void DrawSegment (CArtist&, bool selected);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
 };
 #pragma pack(pop)
 

@@ -41,7 +41,7 @@ void CGraphicImage::GetBounds (TRect& out) const
     CurrentArtist().drawPosition = {(float) x, (float) y};
 }
 
-void CGraphicImage::Draw (CArtist& artist)
+void CGraphicImage::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     const bool highlight = IsSelected() && !DrawContext().printing;
@@ -78,9 +78,9 @@ void CGraphicImage::Draw (CArtist& artist)
     ops.ResetDrawColour (*this, artist);
 }
 
-THit CGraphicImage::HitBounds (TPoint p) const
+THit CGraphicImage::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    if (pageNumber != -1 && pageNumber != ItemContext().GetCurrentPageNumber())
+    if (pageNumber != -1 && pageNumber != ctx.GetCurrentPageNumber())
         return {};
     TRect r;
     Ops().GetBounds (*this, r);

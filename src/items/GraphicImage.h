@@ -32,7 +32,7 @@ struct CGraphicImage : CBarItem
     const juce::Image* FindValidImage() const;
 
     void InitDefaults() { pageNumber = -1; }
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
@@ -46,7 +46,7 @@ struct CGraphicImage : CBarItem
     int GetReference() const { return pageNumber; }
     void SetReference (int n) { pageNumber = (int16_t) n; }
     void InitAtCursor (const TScorePos&);
-    THit HitBounds (TPoint) const;
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void AfterMove() {}
 };
 #pragma pack(pop)

@@ -53,28 +53,28 @@ int CGroup::GetLineEnds (TPoint* points) const
     return 2;
 }
 
-void CGroup::Draw (CArtist& artist)
+void CGroup::Draw (CArtist& artist, const CItemContext& ctx)
 {
     ClampEndToScore();
-    DrawSegment (artist, IsSelected());
+    DrawSegment (artist, IsSelected(), ctx);
 }
 
-void CGroup::DrawSegment (CArtist& artist, bool selected)
+void CGroup::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint p[2]{};
     GetLineEnds (p);
     const bool highlight = selected && !DrawContext().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
-    DrawShape (artist, p, 2);
+    DrawShape (artist, p, 2, ctx);
     if (highlight)
         for (const auto& q : p)
             artist.DrawHandle (q.x, q.y, 2, true);
     Ops().ResetDrawColour (*this, artist);
 }
 
-void CGroup::DrawShape (CArtist& artist, const TPoint* p, int)
+void CGroup::DrawShape (CArtist& artist, const TPoint* p, int, const CItemContext& ctx)
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     const int fs = GlyphSize();
     const TPoint a = p[0], b = p[1];
     artist.PushFont();
@@ -108,7 +108,7 @@ void CGroup::DrawShape (CArtist& artist, const TPoint* p, int)
         case kHorizontalBracket:
         {
             const int h = AboveBit() ? -s : s;
-            const float w = CTieType::ToPixelsF ((float) ItemContext().GetLineThicknessSetting());
+            const float w = CTieType::ToPixelsF ((float) ctx.GetLineThicknessSetting());
             auto line = [&] (int x1, int y1, int x2, int y2)
             { artist.DrawLine ((float) x1, (float) y1, (float) x2, (float) y2, w); };
             if (bendKind == kVerticalBracket)
@@ -175,9 +175,9 @@ void CGroup::GetBounds (TRect& out) const
     artist.PopFont();
 }
 
-THit CGroup::HitBounds (TPoint p) const
+THit CGroup::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     TPoint a, b;
     GetAnchorPoints (a, b);
     if (bendKind == kVerticalBracket || bendKind == kHorizontalBracket)

@@ -21,12 +21,12 @@ struct CGroup : CBend
     int ComputeSize() const { return kSize; }
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     int GetLineEnds (TPoint* points) const;
-    void Draw (CArtist&);
-    void DrawSegment (CArtist&, bool selected);
-    void DrawShape (CArtist&, const TPoint* points, int count);
+    void Draw (CArtist&, const CItemContext& ctx);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const { return HitBounds (p); }
-    THit HitBounds (TPoint) const;
+    THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void Drag (TDragContext&);
     void InitAtCursor (const TScorePos&);
     // After a move: flips the direction unless mode is 1; horizontal brackets take the

@@ -471,9 +471,9 @@ void CGuitarFrame::GetBounds (TRect& out) const
     out = TRect (left, top, width, std::max (0, anchor.y - top));
 }
 
-void CGuitarFrame::Draw (CArtist& artist)
+void CGuitarFrame::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     TPoint anchor = GetAnchor();
     artist.SaveGraphicsState();
     if (IsSelected() && !Render().printing)

@@ -65,7 +65,7 @@ struct CGuitarFrame : CBarItem
 
     // Overrides.
     void InitDefaults();
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
     int GetSubtype() const { return type; }
     void SetSubtype (int v) { type = (uint8_t) v; }

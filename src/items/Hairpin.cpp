@@ -145,9 +145,9 @@ void CHairpin::GetDrawOffsets (int& sx, int& v, int& ex) const
     }
 }
 
-void CHairpin::LayOut()
+void CHairpin::LayOut (const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     if (services.GetBarIndex() + endBar > services.GetBarCount() - 1)
     {
         endBar = (int16_t) std::max (0, services.GetBarCount() - 1 - services.GetBarIndex());
@@ -158,7 +158,7 @@ void CHairpin::LayOut()
 
 void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY)
 {
-    LayOut();
+    LayOut (ItemContext());
     std::as_const (*this).ComputeGeometry (startX, centreY, endX, topY, bottomY);
 }
 
@@ -240,9 +240,9 @@ int CHairpin::GetOutline (TPoint* points) const
     return 3;
 }
 
-void CHairpin::DrawSegment (CArtist& artist, bool selected)
+void CHairpin::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const bool printing = Render().printing;
     artist.SaveGraphicsState();
     if (selected && !printing)
@@ -348,7 +348,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected)
         artist.drawPosition.x = (float) ex;
 }
 
-THit CHairpin::HitBounds (TPoint p) const
+THit CHairpin::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     int sx, cy, ex, ty, by;
     ComputeGeometry (sx, cy, ex, ty, by);

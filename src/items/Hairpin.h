@@ -68,11 +68,11 @@ struct CHairpin : CBarItem
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
-    void DrawSegment (CArtist&, bool selected);
-    void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    void Draw (CArtist& a, const CItemContext& ctx) { DrawSegment (a, IsSelected(), ctx); }
     // An end beyond the score's last measure is pulled back to its last slot.
-    void LayOut();
-    THit HitBounds (TPoint p) const;
+    void LayOut (const CItemContext& ctx);
+    THit HitBounds (TPoint p, const CItemContext& ctx) const;
     int GetMidiController() const { return playType == 1 ? controller : -1; }
     void SetMidiController (int n) { controller = (int16_t) ((n >= 0 && n < 128) ? n : 7); }
     int GetMidiVelocity (int k) const { return (playType == 0 && k >= 0 && k < 7) ? values[k] : -1; }

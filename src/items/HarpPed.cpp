@@ -65,7 +65,7 @@ int CHarpPed::LetterCount() const
     return n;
 }
 
-void CHarpPed::Draw (CArtist& artist)
+void CHarpPed::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     ops.SelectStaffContext (*this);

@@ -29,7 +29,7 @@ struct CHarpPed : CBarItem
     // The sounding pitch class of pedal i under the settings.
     static int GetPitchClass (const int8_t* settings, int i);
 
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     void Edit();
     void GetBounds (TRect& out) const;
     void Drag (TDragContext&);

@@ -115,9 +115,8 @@ void CHitPoint::GetBounds (TRect& out) const
     out = labelBox (a, *this, size);
 }
 
-void CHitPoint::Draw (CArtist& a)
+void CHitPoint::Draw (CArtist& a, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const int x = ctx.SlotToX (slot);
     if (textForm())
     {

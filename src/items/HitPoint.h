@@ -38,7 +38,7 @@ struct CHitPoint : CBarItem
 
     // ---- item operations
     void SetFont (const TFontDesc& f) { font = f; }
-    void Draw (CArtist& a);
+    void Draw (CArtist& a, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
     void Drag (TDragContext&) {}
     TEnclosure* GetEnclosure() { return &enclosure; }

@@ -29,7 +29,7 @@ struct CItemAltered : CBarItem
     // A fresh record of a kind and index for a voice and alteration number.
     void InitAltered (int kind, int index, int voice, int alterId);
 
-    void Draw (CArtist&) {}
+    void Draw (CArtist&, const CItemContext& ctx) {}
     void Edit() {}
     void GetBounds (TRect& out) const;
     int GetSubtype() const { return alterType; }

@@ -10,8 +10,8 @@
     /* record base */                                                                                                  \
     OP (void, Clear, (), ())                                                                                           \
     OP (void, FreeData, (), ())                                                                                        \
-    OP (void, Draw, (, CArtist & a), (a))                                                                              \
-    OP (void, DrawAll, (, CArtist & a), (a))                                                                           \
+    OP (void, Draw, (, CArtist & a, const CItemContext& ctx), (a, ctx))                                               \
+    OP (void, DrawAll, (, CArtist & a, const CItemContext& ctx), (a, ctx))                                            \
     OP (void, DrawEnclosure, (, CArtist & a, TPoint tl, TPoint br, const TEnclosure& e), (a, tl, br, e))               \
     OP (void, Select, (, int part), (part))                                                                            \
     OP (void, SelectAll, (), ())                                                                                       \
@@ -26,7 +26,7 @@
     OPC (bool, IsDeleted, (), ())                                                                                      \
     OPC (bool, CopyTo, (, void* destination), (destination))                                                           \
     OPC (CScoreItem*, Clone, (), ())                                                                                   \
-    OPC (THit, HitTest, (, TPoint p), (p))                                                                             \
+    OPC (THit, HitTest, (, TPoint p, const CItemContext& ctx), (p, ctx))                                               \
     OPC (void, GetBounds, (, TRect & out), (out))                                                                      \
     OPC (void, GetPartBounds, (, TRect & out, int part), (out, part))                                                  \
     OPC (bool, IntersectsRect, (, const TRect& r), (r))                                                                \
@@ -122,12 +122,12 @@
     OP (void, InitItem, (, int voice, int clock, int slot), (voice, clock, slot))                                      \
     OP (void, InitAtCursor, (, const TScorePos& p), (p))                                                               \
     OPC (void, SelectStaffContext, (), ())                                                                             \
-    OP (void, DrawSegment, (, CArtist & a, bool selected), (a, selected))                                              \
+    OP (void, DrawSegment, (, CArtist & a, bool selected, const CItemContext& ctx), (a, selected, ctx))                \
     OP (void, DrawParentheses, (, CArtist & a, int x1, int x2, int y, float size, bool large),                         \
         (a, x1, x2, y, size, large))                                                                                   \
     OP (void, Delete, (), ())                                                                                          \
     OP (void, MarkDeleted, (), ())                                                                                     \
-    OPC (THit, HitBounds, (, TPoint p), (p))                                                                           \
+    OPC (THit, HitBounds, (, TPoint p, const CItemContext& ctx), (p, ctx))                                             \
     OP (void, SetPartSelected, (, int part, bool on), (part, on))                                                      \
     OPC (bool, IsPartSelected, (, int part), (part))                                                                   \
     OPC (bool, IsCrossStaff, (), ())                                                                                   \
@@ -167,7 +167,7 @@
     OPC (bool, CanRepel, (), ())                                                                                       \
     OP (void, ResetRepelOffset, (), ())                                                                                \
     OP (void, AddRepelOffset, (, int dy), (dy))                                                                        \
-    OP (void, LayOut, (), ())                                                                                          \
+    OP (void, LayOut, (, const CItemContext& ctx), (ctx))                                                              \
     OP (void, DeselectHead, (, int head), (head))                                                                      \
     OPC (int, FindStaff, (), ())                                                                                       \
     OPC (int, GetValue, (), ())                                                                                        \

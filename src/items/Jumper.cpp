@@ -188,7 +188,7 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a) const
     return pieces;
 }
 
-void CTextJumper::Draw (CArtist& a)
+void CTextJumper::Draw (CArtist& a, const CItemContext& ctx)
 {
     const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
@@ -228,7 +228,7 @@ void CTextJumper::GetBounds (TRect& out) const
         out = out.getUnion (p.box);
 }
 
-THit CTextJumper::HitTest (TPoint p) const
+THit CTextJumper::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (text[0] == 0)
         return {};

@@ -97,10 +97,10 @@ struct CTextJumper : CJumper
     // The laid-out pieces in drawing order (sets the renderer's fonts while measuring).
     std::vector<TPiece> Layout (CArtist& a) const;
 
-    void Draw (CArtist& a);
+    void Draw (CArtist& a, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     void Drag (TDragContext& c);
     void UpgradeLegacyData (int fileVersion);
     // Older score files: the jump's body, then, when the chunk holds more, the six offsets

@@ -101,15 +101,15 @@ int CKeySig::DrawX() const
     return s.GetBarLeftX() + s.GetSignatureGap() + PageToDrawing (hOffset);
 }
 
-void CKeySig::LayOut()
+void CKeySig::LayOut (const CItemContext& ctx)
 {
     if (Has (kCourtesy))
         SetFlag (kBeforeBar, false);
 }
 
-void CKeySig::Draw (CArtist& artist)
+void CKeySig::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     if (!s.ShowsKeySig() || Has (kDontShow))
         return;
     // A courtesy key stands after the barline.

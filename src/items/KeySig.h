@@ -64,9 +64,9 @@ struct CKeySig : CBarItem
     // x at which the symbols start in the current bar of the item context.
     int DrawX() const;
 
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     // A courtesy key loses its before-the-barline flag.
-    void LayOut();
+    void LayOut (const CItemContext& ctx);
     void Edit();
     void GetBounds (TRect& out) const;
     void UpgradeLegacy();

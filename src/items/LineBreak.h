@@ -28,7 +28,7 @@ struct CLineBreak : CBarItem
     // A fresh hidden record of a kind; the count is held to 1..255 for kind 3, 0 otherwise.
     void InitLineBreak (int kind, int count);
 
-    void Draw (CArtist&) {}
+    void Draw (CArtist&, const CItemContext& ctx) {}
     void Edit() {}
     // Kind 3 in the score's first measure takes the system's right edge.
     void GetBounds (TRect& out) const;

@@ -10,13 +10,13 @@
 namespace kantorel
 {
 template <class Item>
-void DrawFromLineEnds (Item& item, CArtist& artist, bool selected)
+void DrawFromLineEnds (Item& item, CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint points[CTieType::kMaxShapePoints] {};
     const int count = item.GetLineEnds (points);
     const bool highlight = selected && ! DrawContext().printing;
     item.Ops().SetDrawColour (item, artist, highlight, -1);
-    item.DrawShape (artist, points, count);
+    item.DrawShape (artist, points, count, ctx);
     if (highlight)
         for (int i = 0; i < count; ++i)
             artist.DrawHandle (points[i].x, points[i].y, 2, true);

@@ -91,9 +91,8 @@ TRect CLyric::FirstHyphenBox() const
     return {xs.front() - ctx.GetSpaceSize() / 2, bounds.getY(), ctx.GetSpaceSize(), bounds.getHeight()};
 }
 
-void CLyric::DrawSegment (CArtist& a, bool selected)
+void CLyric::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const bool highlight = selected && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
@@ -173,14 +172,14 @@ CLyric::TExtender CLyric::Extender (int start) const
     return e;
 }
 
-void CLyric::LayOut()
+void CLyric::LayOut (const CItemContext& ctx)
 {
     const auto extender = Extender (0);
     SetFlag (kCrossesBar, extender.bars > 0);
     endBar = (int16_t) extender.bars;
 }
 
-THit CLyric::HitTest (TPoint p) const
+THit CLyric::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};

@@ -64,13 +64,13 @@ struct CLyric : CBarItem
     void Drag (TDragContext& c);
     // hOffset and vOffset step by dx and -dy until the drawn position changes.
     void Nudge (int dx, int dy);
-    void Draw (CArtist& a) { DrawSegment (a, IsSelected()); }
+    void Draw (CArtist& a, const CItemContext& ctx) { DrawSegment (a, IsSelected(), ctx); }
     // Sets crossesBar and endBar from the notes the extender runs over.
-    void LayOut();
-    void DrawSegment (CArtist& a, bool selected);
+    void LayOut (const CItemContext& ctx);
+    void DrawSegment (CArtist& a, bool selected, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
     void WriteXml (XmlOut& e) const;

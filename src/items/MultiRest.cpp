@@ -48,7 +48,7 @@ void CMultiRest::ComputeAnchors (TPoint& start, TPoint& end)
     hOffset = (int16_t) juce::jlimit (-32768, 32767, ItemContext().FromUnits (margin));
 }
 
-void CMultiRest::LayOut()
+void CMultiRest::LayOut (const CItemContext& ctx)
 {
     if (HasFlag (kHideMain) && !HasFlag (kShowRange))
         SetFlag (kHideMain, false);
@@ -84,7 +84,7 @@ TPoint CMultiRest::RangeAnchor (TPoint start, TPoint end, int textHeight) const
     return {centre, y};
 }
 
-THit CMultiRest::HitTest (TPoint p) const
+THit CMultiRest::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};
@@ -120,9 +120,8 @@ void CMultiRest::Drag (TDragContext& c)
     pctWidth = (uint8_t) juce::jlimit (10, 100, handle == 100 ? pct + delta : pct - delta);
 }
 
-void CMultiRest::Draw (CArtist& a)
+void CMultiRest::Draw (CArtist& a, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const int s = ctx.GetSpaceSize();
     // Only a rest that shows its range can hide its main bar.
     const bool hideMain = HasFlag (kHideMain) && HasFlag (kShowRange);

@@ -39,13 +39,13 @@ struct CMultiRest : CBarItem
     // ---- item operations
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     void BeginDrag (TDragContext&) {}
     void Drag (TDragContext& c);
-    void Draw (CArtist& a);
+    void Draw (CArtist& a, const CItemContext& ctx);
     // Stores the margin in hOffset and drops hideMain from a rest whose range is not shown.
-    void LayOut();
+    void LayOut (const CItemContext& ctx);
     void Remove() {}
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);

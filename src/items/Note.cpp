@@ -425,9 +425,9 @@ TRect CNote::GetStemHandleRect (int w) const
     return {s.x - side / 2, s.y2 - side / 2, side, side};
 }
 
-void CNote::Draw (CArtist& artist)
+void CNote::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const auto& dc = DrawContext();
     artist.SetMusicFont ((int) NoteFontSize (*this));
     const int w = HeadWidth (artist);
@@ -517,7 +517,7 @@ void CNote::Draw (CArtist& artist)
                 artist.DrawGlyph ((float) (dx + d * spacing), (float) y, Glyph::articStaccatoAbove);
         }
     }
-    DrawMarks (artist);
+    DrawMarks (artist, ctx);
     artist.SetMusicFont ((int) f.GetMusicSize());
 }
 
@@ -571,7 +571,7 @@ void CNote::GetPartBounds (TRect& out, int part) const
     out = all;
 }
 
-bool CNote::HitTest (TPoint p) const
+bool CNote::HitTest (TPoint p, const CItemContext& ctx) const
 {
     auto& artist = CurrentArtist();
     artist.SetMusicFont ((int) NoteFontSize (*this));
@@ -583,11 +583,11 @@ bool CNote::HitTest (TPoint p) const
         GetPartBounds (r, i);
         if (r.contains (p))
         {
-            ItemContext().ReportHit ({0, i, 0});
+            ctx.ReportHit ({0, i, 0});
             return true;
         }
     }
-    if (const_cast<CNote*> (this)->HitTestMarks (p))
+    if (const_cast<CNote*> (this)->HitTestMarks (p, ctx))
         return true;
     if (HasStem() && !(HasBeam() && GetIndex() >= 4))
     {
@@ -595,7 +595,7 @@ bool CNote::HitTest (TPoint p) const
         GetPartBounds (r, -2);
         if (r.contains (p))
         {
-            ItemContext().ReportHit ({-2, 0, 0});
+            ctx.ReportHit ({-2, 0, 0});
             return true;
         }
     }

@@ -47,10 +47,10 @@ struct CNote : CRawNote
     // The grab square at the stem end: three line thicknesses wide.
     TRect GetStemHandleRect (int headWidth) const;
 
-    void Draw (CArtist& artist);
+    void Draw (CArtist& artist, const CItemContext& ctx);
     void GetPartBounds (TRect& out, int part) const;
     void GetBounds (TRect& out) const { GetPartBounds (out, kWholeItem); }
-    bool HitTest (TPoint p) const;
+    bool HitTest (TPoint p, const CItemContext& ctx) const;
     bool CanCopy() const { return false; }
     void CycleDots();
     // Follows the slurs that continue one another from a slur at this note: forward, each

@@ -113,11 +113,11 @@ void COttava::GetPartBounds (TRect& out, int part) const
     PieceBounds (out, part, ItemContext().GetSystemPiece());
 }
 
-void COttava::PullBackEnd()
+void COttava::PullBackEnd (const CItemContext& ctx)
 {
     // Only an end past the last measure moves; a negative span keeps its stored value.
     int bars = endBar, slot = endSlot;
-    ItemContext().ClampSpanEnd (bars, slot);
+    ctx.ClampSpanEnd (bars, slot);
     if (bars < endBar)
     {
         endBar = (int16_t) bars;
@@ -158,15 +158,15 @@ bool COttava::IntersectsRect (const TRect& r) const
     return whole.intersects (r) || number.intersects (r);
 }
 
-void COttava::Draw (CArtist& artist)
+void COttava::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    DrawPiece (artist, ItemContext().GetSystemPiece());
+    DrawPiece (artist, ctx.GetSystemPiece(), ctx);
 }
 
-void COttava::DrawPiece (CArtist& artist, int piece)
+void COttava::DrawPiece (CArtist& artist, int piece, const CItemContext& ctx)
 {
     const auto& ops = Ops();
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const bool highlight = IsSelected() && !DrawContext().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);
     const int space = s.GetSpaceSize();
@@ -227,9 +227,9 @@ void COttava::Edit()
     ItemContext().ExecuteCommand (kEditCommand, -1);
 }
 
-THit COttava::HitPiece (TPoint p, int piece) const
+THit COttava::HitPiece (TPoint p, int piece, const CItemContext& ctx) const
 {
-    const int space = ItemContext().GetSpaceSize();
+    const int space = ctx.GetSpaceSize();
     TRect number, hook, whole;
     PieceBounds (number, kNumber, piece);
     PieceBounds (hook, kEndHook, piece);
@@ -243,9 +243,9 @@ THit COttava::HitPiece (TPoint p, int piece) const
     return {};
 }
 
-THit COttava::HitBounds (TPoint p) const
+THit COttava::HitBounds (TPoint p, const CItemContext& ctx) const
 {
-    return HitPiece (p, ItemContext().GetSystemPiece());
+    return HitPiece (p, ctx.GetSystemPiece(), ctx);
 }
 
 void COttava::BeginDrag (TDragContext&)

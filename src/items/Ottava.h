@@ -44,9 +44,9 @@ struct COttava : CBarItem
     void SetSegmentVOffset (int piece, int value);
     void SetAllSegmentVOffsets (int value);
 
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     // Draws piece k of the sign: 0 on the start system, k on the k-th following system.
-    void DrawPiece (CArtist&, int piece);
+    void DrawPiece (CArtist&, int piece, const CItemContext& ctx);
     void Edit();
     void GetBounds (TRect& out) const { GetPartBounds (out, 0); }
     // Hit part 0 the whole sign, 1 the number, 2 the end hook, on the piece of the system
@@ -60,11 +60,11 @@ struct COttava : CBarItem
     void SetEndSlot (int v) { endSlot = (int16_t) v; }
     void SetEndPos (int barDelta, int slotValue);
     // An end beyond the score's last bar is set to slot 1023 of the last bar.
-    void PullBackEnd();
-    void LayOut() { PullBackEnd(); }
-    THit HitBounds (TPoint) const;
+    void PullBackEnd (const CItemContext& ctx);
+    void LayOut (const CItemContext& ctx) { PullBackEnd (ctx); }
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     // Hit test of piece k.
-    THit HitPiece (TPoint, int piece) const;
+    THit HitPiece (TPoint, int piece, const CItemContext& ctx) const;
     void BeginDrag (TDragContext&);
     void Drag (TDragContext&);
     void DropAt (TDragContext&);

@@ -45,7 +45,7 @@ float CPageText::ScaleSize (float v) const
     return v * ItemContext().GetPageScale();
 }
 
-void CPageText::Draw (CArtist& a)
+void CPageText::Draw (CArtist& a, const CItemContext& ctx)
 {
     if (!IsOnPage (DrawContext().pageIndex))
         return;
@@ -68,7 +68,7 @@ void CPageText::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-THit CPageText::HitTest (TPoint p) const
+THit CPageText::HitTest (TPoint p, const CItemContext& ctx) const
 {
     const int page = DrawContext().pageIndex;
     if (!IsOnPage (pageNumber < 0 ? pageNumber : page))

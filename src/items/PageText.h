@@ -19,9 +19,9 @@ struct CPageText : CText
     // The pages among pageCount on which the text shows.
     juce::Array<int> PagesShownOn (int pageCount) const;
 
-    void Draw (CArtist& a);
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    void Draw (CArtist& a, const CItemContext& ctx);
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     // Nudges move hOffset / vOffset in page-unit steps until the drawn position changes.
     void Nudge (int dx, int dy);
     void Delete() {} // the document removes page texts from its page-item list

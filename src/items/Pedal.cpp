@@ -53,17 +53,17 @@ void CPedal::SortPoints()
     }
 }
 
-void CPedal::Draw (CArtist& artist)
+void CPedal::Draw (CArtist& artist, const CItemContext& ctx)
 {
     ClampEndToScore();
-    DrawSegment (artist, IsSelected());
+    DrawSegment (artist, IsSelected(), ctx);
 }
 
-void CPedal::DrawSegment (CArtist& artist, bool selected) { DrawFromLineEnds (*this, artist, selected); }
+void CPedal::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx) { DrawFromLineEnds (*this, artist, selected, ctx); }
 
-void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count)
+void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     const float lw = PageToDrawing (*this, 12.0f);
     const TPoint a = p[0], e = p[count - 1];
     auto line = [&artist, lw] (float x1, float y1, float x2, float y2) { artist.DrawLine (x1, y1, x2, y2, lw); };
@@ -113,9 +113,9 @@ void CPedal::GetBounds (TRect& out) const
     out = TRect (out.getX(), out.getY() - s, out.getWidth(), out.getHeight() + 2 * s);
 }
 
-THit CPedal::HitBounds (TPoint pt) const
+THit CPedal::HitBounds (TPoint pt, const CItemContext& ctx) const
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     TPoint p[kMaxShapePoints]{};
     const int count = GetLineEnds (p);
     const int t = std::min ((int) ScaleSize (2.0f), 6);

@@ -28,12 +28,12 @@ struct CPedal : CBend
     // least 300 slots long, carried into the next measures.
     void SortPoints();
 
-    void Draw (CArtist&);
-    void DrawSegment (CArtist&, bool selected);
-    void DrawShape (CArtist&, const TPoint* points, int count);
+    void Draw (CArtist&, const CItemContext& ctx);
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
+    void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const { return HitBounds (p); }
-    THit HitBounds (TPoint) const;
+    THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
+    THit HitBounds (TPoint, const CItemContext& ctx) const;
     void Drag (TDragContext&);
     void DropAt (TDragContext&);
     // A new pedal; the record needs room for one change point behind its fixed part.

@@ -596,7 +596,7 @@ TRect CRawHead::GetMarkBounds (int i)
     return TRect (p.x, p.y - h, std::max (1, w), h);
 }
 
-bool CRawHead::HitTestMarks (TPoint p)
+bool CRawHead::HitTestMarks (TPoint p, const CItemContext& ctx)
 {
     for (int i = 0; i < GetMarkCount(); ++i)
     {
@@ -607,16 +607,16 @@ bool CRawHead::HitTestMarks (TPoint p)
             continue;
         if (GetMarkBounds (i).expanded (2).contains (p))
         {
-            ItemContext().ReportHit ({0, i, 3});
+            ctx.ReportHit ({0, i, 3});
             return true;
         }
     }
     return false;
 }
 
-void CRawHead::DrawMarks (CArtist& artist)
+void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     for (int i = 0; i < GetMarkCount(); ++i)
     {
         auto* mark = GetMark (i);

@@ -137,14 +137,14 @@ struct CRawHead : CBarItem
     void UpgradeAfterRead (int fileVersion);
 
     // Draws every mark that is not deleted.
-    void DrawMarks (CArtist& artist);
+    void DrawMarks (CArtist& artist, const CItemContext& ctx);
     // The anchor point of mark i in drawing units; stores the chosen side in the mark.
     TPoint GetArticulationPos (int i);
     // Rectangle of mark i.
     TRect GetMarkBounds (int i);
     // The first mark whose rectangle, grown by 2 units, holds the point: stores it in
     // the hit record (kind 3) and answers true.
-    bool HitTestMarks (TPoint p);
+    bool HitTestMarks (TPoint p, const CItemContext& ctx);
 
     // Collects the items of the cell attached to this note or rest (tuplets over it; for
     // notated notes also the slurs and the ties of its heads, or of one head, and the

@@ -578,9 +578,9 @@ void CRawNote::LayoutTie (CTie& tie, int head, bool redecide) const
     tie.SetAboveBit (above);
 }
 
-void CRawNote::Draw (CArtist& artist)
+void CRawNote::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     artist.SetMusicFont ((int) f.GetMusicSize());
     for (int i = 0; i < headCount; ++i)
     {
@@ -590,7 +590,7 @@ void CRawNote::Draw (CArtist& artist)
         const int headType = h.IsFret() ? 0 : h.GetHeadType();
         artist.DrawGlyph ((float) x, (float) y, CNote::HeadGlyph (headType, GetIndex(), IsGrace(), IsStemUp()));
     }
-    DrawMarks (artist);
+    DrawMarks (artist, ctx);
 }
 
 void CRawNote::Select (int part)

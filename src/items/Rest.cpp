@@ -21,9 +21,9 @@ int CRest::GetDrawnSPos() const
     return p;
 }
 
-void CRest::Draw (CArtist& artist)
+void CRest::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     float size = f.GetMusicSize();
     if (scalePct != 0)
         size = size * scalePct / 100.0f;
@@ -51,7 +51,7 @@ void CRest::Draw (CArtist& artist)
         artist.DrawGlyph (dotX, dotY, Glyph::articStaccatoAbove);
         dotX += (float) dotWidth + f.GetSpaceSize() / 2.0f;
     }
-    DrawMarks (artist);
+    DrawMarks (artist, ctx);
 }
 
 void CRest::Nudge (int dx, int dy)
@@ -68,16 +68,16 @@ void CRest::GetBounds (TRect& out) const
     out = TRect (f.SlotToX (slot), f.StaffPosToY (sPos, GetStaff()), unit * (1 + GetNumDots()), unit);
 }
 
-bool CRest::HitTest (TPoint p) const
+bool CRest::HitTest (TPoint p, const CItemContext& ctx) const
 {
     TRect bounds;
     GetBounds (bounds);
     if (!bounds.contains (p) && !IsSelected())
         return false;
-    ItemContext().ReportHit ({});
+    ctx.ReportHit ({});
     if (bounds.contains (p))
         return true;
-    return const_cast<CRest*> (this)->HitTestMarks (p);
+    return const_cast<CRest*> (this)->HitTestMarks (p, ctx);
 }
 
 void CRest::WriteXml (XmlOut& e) const

@@ -34,9 +34,9 @@ struct CRest : CRawHead
     // A nudge moves the rest by the vertical steps (staff positions, up positive); a
     // horizontal step moves its slot as for any item.
     void Nudge (int dx, int dy);
-    void Draw (CArtist& artist);
+    void Draw (CArtist& artist, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
-    bool HitTest (TPoint p) const;
+    bool HitTest (TPoint p, const CItemContext& ctx) const;
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e) { ReadXmlInto (e, kMaxItemSize); }
     void ReadXmlInto (const XmlNode& e, int room);

@@ -41,9 +41,9 @@ void CScoreItem::Clear()
     type = (uint8_t) keepType;
 }
 
-void CScoreItem::DrawAll (CArtist& artist)
+void CScoreItem::DrawAll (CArtist& artist, const CItemContext& ctx)
 {
-    Ops().Draw (*this, artist);
+    Ops().Draw (*this, artist, ctx);
 }
 
 void CScoreItem::DeselectAll()
@@ -90,7 +90,7 @@ void FreeItem (CScoreItem* item)
     std::free (item);
 }
 
-THit CScoreItem::HitTest (TPoint p) const
+THit CScoreItem::HitTest (TPoint p, const CItemContext& ctx) const
 {
     TRect r;
     Ops().GetBounds (*this, r);

@@ -24,6 +24,7 @@ namespace kantorel
 {
 class CArtist;
 class CChunkReader;
+class CItemContext;
 class CItemOps;
 struct TDragContext;
 struct TFontStorage;
@@ -127,8 +128,8 @@ struct CScoreItem
     // Base behaviour of the overridable operations (ItemOperations.h lists them).
     void Clear(); // within the record's size, at most the largest record
     void FreeData() {}
-    void Draw (CArtist&) {}
-    void DrawAll (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx) {}
+    void DrawAll (CArtist&, const CItemContext& ctx);
     void DrawEnclosure (CArtist&, TPoint topLeft, TPoint bottomRight, const TEnclosure&) {}
     void Select (int part) {}
     void SelectAll() {}
@@ -143,7 +144,7 @@ struct CScoreItem
     bool IsDeleted() const { return false; }
     bool CopyTo (void* destination) const;
     CScoreItem* Clone() const;
-    THit HitTest (TPoint) const;
+    THit HitTest (TPoint, const CItemContext& ctx) const;
     void GetBounds (TRect& out) const;
     void GetPartBounds (TRect& out, int part) const { out = {}; }
     bool IntersectsRect (const TRect&) const;
@@ -247,11 +248,11 @@ struct CScoreItem
     void InitItem (int voice, int clock, int slot) {}
     void InitAtCursor (const TScorePos&) {}
     void SelectStaffContext() const {}
-    void DrawSegment (CArtist&, bool selected) {}
+    void DrawSegment (CArtist&, bool selected, const CItemContext& ctx) {}
     void DrawParentheses (CArtist&, int x1, int x2, int y, float size, bool large) {}
     void Delete() {}
     void MarkDeleted() {}
-    THit HitBounds (TPoint p) const { return {}; }
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return {}; }
     void SetPartSelected (int part, bool on) {}
     bool IsPartSelected (int part) const { return false; }
     bool IsCrossStaff() const { return false; }
@@ -294,7 +295,7 @@ struct CScoreItem
     // Stores what the item's drawing derives from its surroundings (an extender's reach,
     // a measured box, an end pulled back to the last measure); the cell's layout step
     // runs it with the cell's item context installed. Drawing itself only reads.
-    void LayOut() {}
+    void LayOut (const CItemContext& ctx) {}
     void DeselectHead (int head) {}
     int FindStaff() const { return 0; }
     int GetValue() const { return 0; }

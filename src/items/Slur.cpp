@@ -117,13 +117,13 @@ int CSlur::GetShapePoints (TPoint* points) const
     return 4;
 }
 
-void CSlur::DrawShape (CArtist& artist, const TPoint* p, int count)
+void CSlur::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)
 {
     if (count < 4)
         return;
     const TBezier curve{p[0], p[1], p[2], p[3]};
-    artist.DrawCurve (curve, PageToDrawing (*this, (float) ItemContext().GetEngraver().slurThickness),
-                      ItemContext().GetSpaceSize(), style);
+    artist.DrawCurve (curve, PageToDrawing (*this, (float) ctx.GetEngraver().slurThickness),
+                      ctx.GetSpaceSize(), style);
 }
 
 int CSlur::GetCurvePoints (TPoint* out, int steps) const
@@ -148,7 +148,7 @@ int CSlur::TouchesRect (const TRect& r) const
     return -1;
 }
 
-bool CSlur::HitTest (TPoint q) const
+bool CSlur::HitTest (TPoint q, const CItemContext& ctx) const
 {
     TPoint p[4];
     GetShapePoints (p);
@@ -184,7 +184,7 @@ bool CSlur::HitTest (TPoint q) const
     }
     if (grabbed < 0)
         return false;
-    ItemContext().ReportHit ({grabbed, 0, 0});
+    ctx.ReportHit ({grabbed, 0, 0});
     return true;
 }
 

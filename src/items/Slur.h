@@ -27,10 +27,10 @@ struct CSlur : CTieType
     bool IsAbove() const { return AboveBit(); }
     void SetAbove (bool above) { SetAboveBit (above); }
     int GetShapePoints (TPoint* points) const;
-    void DrawShape (CArtist& artist, const TPoint* points, int count);
+    void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
     // The curve flattened into steps + 1 points.
     int GetCurvePoints (TPoint* out, int steps) const;
-    bool HitTest (TPoint p) const;
+    bool HitTest (TPoint p, const CItemContext& ctx) const;
     void GetBounds (TRect& out) const;
     // The first of the 20 segments of the curve that crosses the rectangle, or -1.
     int TouchesRect (const TRect& r) const;

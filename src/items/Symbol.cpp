@@ -49,9 +49,8 @@ TFontDesc CSymbol::GlyphFont() const
     return f;
 }
 
-void CSymbol::Draw (CArtist& a)
+void CSymbol::Draw (CArtist& a, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const TPoint p = GetPosition();
     a.drawPosition = p.toFloat();
     if (IsBarType())
@@ -120,7 +119,7 @@ void CSymbol::GetBounds (TRect& out) const
     out = {left, p.y - m.ascent, juce::jmax (1, width), juce::jmax (1, m.ascent + m.descent)};
 }
 
-THit CSymbol::HitTest (TPoint p) const
+THit CSymbol::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};

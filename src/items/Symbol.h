@@ -59,10 +59,10 @@ struct CSymbol : CBarItem
     // ---- item operations
     bool IsTrackItem() const { return !IsBarType(); }
     bool IsSameKind (const CScoreItem& other) const;
-    void Draw (CArtist& a);
+    void Draw (CArtist& a, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     void Drag (TDragContext& c);
     void DropAt (TDragContext& c);

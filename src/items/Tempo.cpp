@@ -159,9 +159,9 @@ juce::String CTempo::FigureText() const
     }
 }
 
-void CTempo::Draw (CArtist& artist)
+void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const auto& context = DrawContext();
     artist.SaveState();
     const bool partMarked =
@@ -316,7 +316,7 @@ void CTempo::GetPartBounds (TRect& out, int part) const
                      out.getHeight() + s.GetSpaceSize() / 2);
 }
 
-THit CTempo::HitTest (TPoint p) const
+THit CTempo::HitTest (TPoint p, const CItemContext& ctx) const
 {
     const bool showHidden = DrawContext().showHidden;
     if (IsHidden() && !showHidden && !IsSelected())

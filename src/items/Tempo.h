@@ -79,7 +79,7 @@ struct CTempo : CBarItem
     // The text is shown: its flag is set and there is a text.
     bool ShowsText() const { return Has (kShowText) && metroText[0] != 0; }
     // Drops the text flag of a mark without a text.
-    void LayOut()
+    void LayOut (const CItemContext& ctx)
     {
         if (metroText[0] == 0)
             SetFlag (kShowText, false);
@@ -99,7 +99,7 @@ struct CTempo : CBarItem
     // What follows "=" for showMetroType 0, 2 and 3 ("" for 1 and others).
     juce::String FigureText() const;
 
-    void Draw (CArtist&);
+    void Draw (CArtist&, const CItemContext& ctx);
     void Edit();
     int GetValue() const { return displayedValue; }
     void SetValue (int v) { displayedValue = (uint16_t) std::clamp (v, kMinTempo, kMaxTempo); }
@@ -108,7 +108,7 @@ struct CTempo : CBarItem
     void DragBy (int dx, int dy, bool figureOnly);
     void Drag (TDragContext&);
     void GetPartBounds (TRect& out, int part) const;
-    THit HitTest (TPoint) const;
+    THit HitTest (TPoint, const CItemContext& ctx) const;
     void UpgradeLegacyData (int fileVersion) { UpgradeSize (fileVersion, false); }
     void ApplyPartAlteration (const CBarItem* alteration);
     void UpgradeSize (int fileVersion, bool oldMacReader);

@@ -300,7 +300,7 @@ void CText::MeasureBox (CArtist& a)
     vOffset = p.vOffset;
 }
 
-void CText::LayOut()
+void CText::LayOut (const CItemContext& ctx)
 {
     MeasureBox (CurrentArtist());
 }
@@ -443,7 +443,7 @@ bool CText::DrawsEnclosure() const
     return showEnclosure != 0 && !(textType == 2 && Prefs().NoRehearsalBox);
 }
 
-void CText::Draw (CArtist& a)
+void CText::Draw (CArtist& a, const CItemContext& ctx)
 {
     const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
@@ -463,7 +463,7 @@ void CText::Draw (CArtist& a)
         a.SetColour (juce::Colours::black);
 }
 
-THit CText::HitTest (TPoint p) const
+THit CText::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};

@@ -106,10 +106,10 @@ struct CText : CBarItem
     // ---- item operations
     void InitDefaults();
     int ComputeSize() const;
-    void Draw (CArtist& a);
+    void Draw (CArtist& a, const CItemContext& ctx);
     void GetBounds (TRect& out) const;
-    THit HitTest (TPoint p) const;
-    THit HitBounds (TPoint p) const { return HitTest (p); }
+    THit HitTest (TPoint p, const CItemContext& ctx) const;
+    THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     bool IntersectsRect (const TRect& r) const;
     void BeginDrag (TDragContext& c);
     void Drag (TDragContext& c);
@@ -147,7 +147,7 @@ struct CText : CBarItem
     // Measures boxWidth, boxHeight and baseLine when they are still 0 (kept in the record).
     void MeasureBox (CArtist& a);
     // The layout step measures the text.
-    void LayOut();
+    void LayOut (const CItemContext& ctx);
     // The enclosure rectangle around a drawn text box with margin unit m (drawing units).
     TRect EnclosureRect (TRect box, int m, bool grooveTextFont) const;
     // The enclosure is drawn: showEnclosure, except for rehearsal marks while the setting

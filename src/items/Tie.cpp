@@ -124,13 +124,13 @@ int CTie::GetShapePoints (TPoint* points) const
     return 3;
 }
 
-void CTie::DrawShape (CArtist& artist, const TPoint* p, int count)
+void CTie::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)
 {
     if (count < 3)
         return;
-    const int thickness = ItemContext().GetEngraver().tieThickness != 0 ? ItemContext().GetEngraver().tieThickness : 16;
+    const int thickness = ctx.GetEngraver().tieThickness != 0 ? ctx.GetEngraver().tieThickness : 16;
     TTieShape shape{p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y};
-    artist.DrawTie (shape, PageToDrawing (*this, (float) thickness), ItemContext().GetSpaceSize(), style);
+    artist.DrawTie (shape, PageToDrawing (*this, (float) thickness), ctx.GetSpaceSize(), style);
 }
 
 void CTie::DragBy (int handle, int dx, int dy, bool alt)

@@ -33,7 +33,7 @@ struct CTie : CTieType
     TPiece Piece() const;
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     int GetShapePoints (TPoint* points) const;
-    void DrawShape (CArtist& artist, const TPoint* points, int count);
+    void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
     bool MovesOnDrop() const { return false; }
     // Drag of a handle (0 start, 1 middle, 2 end) by hundredths of a space; with Alt both ends.
     void DragBy (int handle, int dx, int dy, bool alt);

@@ -153,18 +153,18 @@ int CTieType::GetShapePoints (TPoint* points) const
     }
 }
 
-void CTieType::DrawShape (CArtist& artist, const TPoint* points, int count)
+void CTieType::DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx)
 {
     switch (type)
     {
         case 27:
-            static_cast<CSlur*> (this)->DrawShape (artist, points, count);
+            static_cast<CSlur*> (this)->DrawShape (artist, points, count, ctx);
             return;
         case 30:
-            static_cast<CTie*> (this)->DrawShape (artist, points, count);
+            static_cast<CTie*> (this)->DrawShape (artist, points, count, ctx);
             return;
         case 31:
-            static_cast<CTuplet*> (this)->DrawShape (artist, points, count);
+            static_cast<CTuplet*> (this)->DrawShape (artist, points, count, ctx);
             return;
         default:
             for (int i = 1; i < count; ++i)
@@ -173,7 +173,7 @@ void CTieType::DrawShape (CArtist& artist, const TPoint* points, int count)
     }
 }
 
-void CTieType::DrawSegment (CArtist& artist, bool selected)
+void CTieType::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint points[kMaxShapePoints]{};
     const int count = GetShapePoints (points);
@@ -183,7 +183,7 @@ void CTieType::DrawSegment (CArtist& artist, bool selected)
     const bool highlight = selected && !render.printing;
     if (highlight)
         artist.SetColour (juce::Colour (0xff1e5fd8));
-    DrawShape (artist, points, count);
+    DrawShape (artist, points, count, ctx);
     if (highlight && endBar != -1)
     {
         const int side = std::max (1, (int) ScaleSize (3.0f));
@@ -234,7 +234,7 @@ int CTieType::HitTolerance() const
     return std::min (6, (int) ScaleSize (2.0f));
 }
 
-int CTieType::HitTestPoint (TPoint p) const
+int CTieType::HitTestPoint (TPoint p, const CItemContext& ctx) const
 {
     TPoint points[kMaxShapePoints]{};
     const int count = GetShapePoints (points);
@@ -245,21 +245,21 @@ int CTieType::HitTestPoint (TPoint p) const
     return -1;
 }
 
-bool CTieType::HitTest (TPoint p) const
+bool CTieType::HitTest (TPoint p, const CItemContext& ctx) const
 {
     switch (type)
     {
         case 27:
-            return static_cast<const CSlur*> (this)->HitTest (p);
+            return static_cast<const CSlur*> (this)->HitTest (p, ctx);
         case 31:
-            return static_cast<const CTuplet*> (this)->HitTest (p);
+            return static_cast<const CTuplet*> (this)->HitTest (p, ctx);
         default:
             break;
     }
-    const int i = HitTestPoint (p);
+    const int i = HitTestPoint (p, ctx);
     if (i < 0)
         return false;
-    ItemContext().ReportHit ({i, 0, 0});
+    ctx.ReportHit ({i, 0, 0});
     return true;
 }
 

@@ -102,7 +102,7 @@ struct CTieType : CBarItem
     bool IsAbove() const;
     void SetAbove (bool above);
     int GetShapePoints (TPoint* points) const;
-    void DrawShape (CArtist& artist, const TPoint* points, int count);
+    void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
 
     // Makes the staff of the item's track in the current system the staff it measures
     // against.
@@ -118,14 +118,14 @@ struct CTieType : CBarItem
     // Start and end anchors in drawing units (ties use their own rule).
     void GetAnchorPoints (TPoint& start, TPoint& end) const;
     // Draws the shape and, when selected and not printing, its handles.
-    void DrawSegment (CArtist& artist, bool selected);
-    void Draw (CArtist& artist)
+    void DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx);
+    void Draw (CArtist& artist, const CItemContext& ctx)
     {
         ClampEndToScore();
-        DrawSegment (artist, IsSelected());
+        DrawSegment (artist, IsSelected(), ctx);
     }
     // Index of the shape point within the tolerance of the point, or -1.
-    int HitTestPoint (TPoint p) const;
+    int HitTestPoint (TPoint p, const CItemContext& ctx) const;
     // Classes that follow their end note on a drop, and that keep the end's own height.
     bool LinksEndNote() const { return true; }
     bool KeepsEndHeight() const { return true; }
@@ -135,7 +135,7 @@ struct CTieType : CBarItem
     // Steps the four end offsets by dx and -dy hundredths of a space, each until its
     // drawn position moves.
     void Nudge (int dx, int dy);
-    bool HitTest (TPoint p) const;
+    bool HitTest (TPoint p, const CItemContext& ctx) const;
     void GetBounds (TRect& out) const;
     bool IntersectsRect (const TRect& r) const;
     // The tolerance of hit tests: two points in drawing units, at most 6.

@@ -190,20 +190,20 @@ int CTuplet::GetNumberGlyphs (uint16_t* out) const
     return n;
 }
 
-void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count)
+void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)
 {
     if (count < 5)
         return;
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const float typeScale = Render().fontType1 ? 1.3f : 1.0f;
     if (Has (kHasSlur))
     {
-        const float t = 1.5f * PageToDrawing (*this, (float) ItemContext().GetEngraver().slurThickness) * typeScale;
+        const float t = 1.5f * PageToDrawing (*this, (float) ctx.GetEngraver().slurThickness) * typeScale;
         artist.DrawCurve ({p[0], p[1], p[2], p[3]}, t, f.GetSpaceSize(), 0);
     }
     else if (Has (kHasBracket) || Has (kForceBracket))
     {
-        const float t = PageToDrawing (*this, (float) ItemContext().GetEngraver().tupletThickness) * typeScale;
+        const float t = PageToDrawing (*this, (float) ctx.GetEngraver().tupletThickness) * typeScale;
         artist.DrawLine ((float) p[0].x, (float) p[0].y, (float) p[1].x, (float) p[1].y, t);
         artist.DrawLine ((float) p[1].x, (float) p[1].y, (float) p[2].x + t / 2, (float) p[2].y, t);
         artist.DrawLine ((float) p[2].x, (float) p[2].y, (float) p[3].x, (float) p[3].y, t);
@@ -229,11 +229,11 @@ void CTuplet::DrawShape (CArtist& artist, const TPoint* p, int count)
     }
 }
 
-bool CTuplet::HitTest (TPoint q) const
+bool CTuplet::HitTest (TPoint q, const CItemContext& ctx) const
 {
     if (IsHidden() && !IsSelected())
         return false;
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     TPoint p[5];
     GetShapePoints (p);
     const auto hit = [&f] (int part) { f.ReportHit ({part, 0, 0}); };

@@ -57,10 +57,10 @@ struct CTuplet : CTieType
     void InitFromGroup (const TTupletGroup& group);
     TOffsets GetOffsets() const;
     int GetShapePoints (TPoint* points) const;
-    void DrawShape (CArtist& artist, const TPoint* points, int count);
+    void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
     // The digits of the number: top, and with showSecond a colon and the bottom.
     int GetNumberGlyphs (uint16_t* out) const;
-    bool HitTest (TPoint p) const;
+    bool HitTest (TPoint p, const CItemContext& ctx) const;
     bool MovesOnDrop() const { return false; }
 
     // Re-links the tuplet to its notes (given in clock order, from its slot to endSlot):

@@ -58,9 +58,9 @@ template <class F> struct ScopeExit
     ScopeExit& operator= (const ScopeExit&) = delete;
 };
 
-void DrawItem (CArtist& artist, CBarItem& item)
+void DrawItem (CArtist& artist, CBarItem& item, const CItemContext& ctx)
 {
-    item.Ops().Draw (item, artist);
+    item.Ops().Draw (item, artist, ctx);
 }
 
 bool HiddenShown (const CScore& score) { return score.showInvisibles && !DrawingForOutput(); }
@@ -460,7 +460,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             PageDrawState().systemsPassed = 1;
             ScopeExit leave ([] { PageDrawState().systemsPassed = 0; });
             const TCellItemScope itemContext;
-            i->Ops().DrawSegment (*i, artist, false);
+            i->Ops().DrawSegment (*i, artist, false, itemContext.context);
         }
     }
 }
@@ -545,7 +545,7 @@ void CBar::DrawCarriedItem (CArtist& artist, CBarItem& item, int systemIndex)
                      [&]
                      {
                          const TCellItemScope itemContext;
-                         DrawItem (artist, item);
+                         DrawItem (artist, item, itemContext.context);
                          return true;
                      });
 }
@@ -565,7 +565,7 @@ void CBar::DrawMeasureItems (CArtist& artist)
     {
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
             if (i->type == 48 || i->type == 49)
-                DrawItem (artist, *i);
+                DrawItem (artist, *i, itemContext.context);
         return;
     }
     const bool showHidden = HiddenShown (*score);
@@ -585,18 +585,18 @@ void CBar::DrawMeasureItems (CArtist& artist)
             continue;
         if (i->IsHidden())
             artist.SetColour (juce::Colour (0xffa0a0a0));
-        DrawItem (artist, *i);
+        DrawItem (artist, *i, itemContext.context);
         if (i->IsHidden())
             artist.SetColour (juce::Colours::black);
     }
     if (GetFlag (kShowBeatChart) && !DrawingForOutput() && multiBarAmount == 0)
         if (auto* chart = GetBeatChart())
-            DrawItem (artist, *chart);
+            DrawItem (artist, *chart, itemContext.context);
     if (!ownNumber && !ScoreDrawing().multiRestDrawn && bar >= 0 && bar != GetIndex())
         if (auto* other = score->GetBar (bar))
             if (auto* number = other->GetBarNumber())
                 if (!(pickupRule && IsPickupHiddenNumber (*number)))
-                    DrawItem (artist, *number);
+                    DrawItem (artist, *number, itemContext.context);
 }
 
 void CBar::DrawCourtesySignatures (CArtist& artist)
@@ -710,7 +710,9 @@ void CBar::Draw (CArtist& artist)
         if (auto* chart = GetBeatChart())
         {
             artist.SaveState();
-            DrawItem (artist, *chart);
+            // Drawn outside any cell: the least context.
+            const CItemContext noCell;
+            DrawItem (artist, *chart, noCell);
             artist.RestoreState();
         }
     if (state.showLoop && !Printing())
@@ -770,7 +772,7 @@ void CBar::DrawEndingInRect (CArtist& artist)
         DrawContext().staff = staff;
     SetItemScale();
     const TCellItemScope itemContext;
-    DrawItem (artist, *ending);
+    DrawItem (artist, *ending, itemContext.context);
 }
 
 void CBar::DrawOverlappingItems (CArtist& artist)
@@ -810,7 +812,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
             i->Ops().GetBounds (*i, b);
             if (!b.expanded (grow).intersects (area))
                 continue;
-            DrawItem (artist, *i);
+            DrawItem (artist, *i, itemContext.context);
         }
     }
 }

@@ -64,7 +64,7 @@ bool ItemHit (CBar& bar, CBarItem& item, juce::Point<int> p)
     const TDrawPlaceScope place;
     cell->SetDrawContext();
     const TCellItemScope items (*cell);
-    return (bool) item.Ops().HitTest (item, p);
+    return (bool) item.Ops().HitTest (item, p, items.context);
 }
 } // namespace
 
@@ -330,7 +330,7 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
         cell.SetDrawContext();
         const TCellItemScope items (cell);
         for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
-            if (accept (*i) && i->Ops().HitTest (*i, p))
+            if (accept (*i) && i->Ops().HitTest (*i, p, items.context))
             {
                 found = i;
                 foundCell = &cell;
@@ -427,7 +427,7 @@ CBarItem* CBar::FindCarriedItemAt (juce::Point<int> p, int systemIndex, TScorePo
                                 [&]
                                 {
                                     const TCellItemScope items;
-                                    return (bool) i.Ops().HitTest (i, p);
+                                    return (bool) i.Ops().HitTest (i, p, items.context);
                                 });
     };
     for (int t = 0; t < score->tracks.Count() && found == nullptr; ++t)

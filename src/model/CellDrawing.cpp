@@ -135,7 +135,7 @@ Rect PageRect (const CScore& s)
 // Draws one item in its colour, clipped to the page; damaged positions must not paint
 // beyond the page, so an item whose bounds lie wholly off it is not drawn at all.
 void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& bounds, const Rect& page, bool dim,
-               bool printing)
+               bool printing, const CItemContext& ctx)
 {
     if (!bounds.isEmpty() && !bounds.intersects (page))
         return;
@@ -144,7 +144,7 @@ void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& boun
     artist.ClipToRect (page);
     artist.SetColour (ItemColour (item, printing));
     item.Ops().SetDrawColour (item, artist, item.IsSelected() && !printing, -1);
-    item.Ops().Draw (item, artist);
+    item.Ops().Draw (item, artist, ctx);
     artist.RestoreState();
 }
 } // namespace
@@ -436,7 +436,7 @@ void CTrkBar::Draw (CArtist& artist)
                 pass.Defer (item, this);
                 continue;
             }
-            DrawItem (artist, *item, bounds, page, dim, printing);
+            DrawItem (artist, *item, bounds, page, dim, printing, itemContext.context);
         }
     }
     artist.SetColour (juce::Colours::black);
@@ -526,7 +526,8 @@ void DrawDeferredItems (CArtist& artist)
         const bool hidden = entry.item->IsHidden() && !entry.item->IsSelected();
         const bool dim = !printing && ((!pos.allVoices && entry.item->GetVoice() != pos.voice) || hidden);
         if (entry.cell->score != nullptr)
-            DrawItem (artist, *entry.item, ItemBounds (*entry.item), PageRect (*entry.cell->score), dim, printing);
+            DrawItem (artist, *entry.item, ItemBounds (*entry.item), PageRect (*entry.cell->score), dim, printing,
+                      itemContext.context);
     }
     pass.deferred.clear();
     artist.SetColour (juce::Colours::black);

@@ -72,7 +72,7 @@ void CTrkBar::LayOutItems()
         {
             if (i->scalePct != 0 && i->scalePct < 25)
                 i->SetScale (25);
-            i->Ops().LayOut (*i);
+            i->Ops().LayOut (*i, context.context);
         }
     });
 }

@@ -7,6 +7,7 @@
 #include "items/ItemOps.h"
 #include "items/RawNote.h"
 #include "items/TieType.h"
+#include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 
@@ -148,11 +149,12 @@ int CTrkBar::RefreshNotesFromSlot (TStaffVoice filter, int slot)
         return 0;
     SetDrawContext();
     RecalcAccidentals();
+    const CCellItemContext context (*this);
     int count = 0;
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
         if (i->type == ItemType::kNote && i->slot >= slot && filter.Matches (i->GetStaffVoice()))
         {
-            i->Ops().LayOut (*i);
+            i->Ops().LayOut (*i, context);
             i->Ops().Invalidate (*i);
             ++count;
         }

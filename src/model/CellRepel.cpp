@@ -114,7 +114,7 @@ int OutlineOf (const CBarItem& item, std::array<TPoint, kMaxOutline>& points)
 }
 
 // The y of the note's beam at the note's slot, when the note is beamed on the staff.
-bool BeamLineAt (CTrkBar& cell, const CBarItem& note, int staff, int& y)
+bool BeamLineAt (CTrkBar& cell, const CBarItem& note, int staff, int& y, const CItemContext& ctx)
 {
     if (note.type == ItemType::kRest || !static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasBeam))
         return false;
@@ -124,7 +124,7 @@ bool BeamLineAt (CTrkBar& cell, const CBarItem& note, int staff, int& y)
         return false;
     if (beamCell == nullptr)
         beamCell = &cell;
-    const int x = ItemContext().SlotToX (note.slot);
+    const int x = ctx.SlotToX (note.slot);
     const TCellItemScope scope (*beamCell);
     y = CBeam::LineY (static_cast<const CBeam&> (*beam).GetSegmentEnds (0), x);
     return true;
@@ -210,7 +210,7 @@ void CTrkBar::RepelItem (CBarItem& item)
             if (box.isEmpty() || box.getRight() < bounds.getX() || box.getX() > bounds.getRight())
                 continue;
             int line = 0;
-            const bool beamed = BeamLineAt (*cell, *o, staff, line);
+            const bool beamed = BeamLineAt (*cell, *o, staff, line, other ? other->context : own.context);
             std::array<TPoint, kMaxOutline> noteOutline{};
             const int noteCorners = hairpin ? OutlineOf (*o, noteOutline) : 0;
             // Moves the item one step and measures it again in its own context.

@@ -97,7 +97,7 @@ CTrkBar::TItemHit CTrkBar::HitTestItem (CBarItem& item, juce::Point<int> p)
     SetDrawContext();
     const TCellItemScope items (*this);
     TItemHit hit;
-    hit.hit = item.Ops().HitTest (item, p);
+    hit.hit = item.Ops().HitTest (item, p, items.context);
     hit.met = hit.hit.met;
     if (hit.met)
         hit.part = items.context.hit;
@@ -300,7 +300,7 @@ int CScore::FindScrollItemAt (juce::Point<int> point, juce::Rectangle<int> visib
             {
                 if (i->type == ItemType::kBeatChart && !bar.GetFlag (CBar::kShowBeatChart))
                     continue;
-                if (!i->Ops().HitTest (*i, point))
+                if (!i->Ops().HitTest (*i, point, itemContext.context))
                     continue;
                 pos.page = page;
                 pos.pagePtr = GetPage (page);
@@ -670,13 +670,15 @@ int CScore::FindPageItemAt (juce::Point<int> point, TScorePos& pos)
     pos.y = point.y;
     pos.pagePtr = page;
     pos.hitIndex = -1;
+    // Page items are hit-tested with the least context (no staff, no measure).
+    const CItemContext noCell;
     for (auto* item = pageItems.FirstLive(); item != nullptr; item = pageItems.NextLive (item))
     {
         const auto& ops = item->Ops();
         const bool onPage = item->type == CPageText::kCode
                                 ? static_cast<const CPageText&> (*item).IsOnPage (pos.page)
                                 : !ops.HasReference (*item) || ops.GetReference (*item) == pos.page;
-        if (onPage && ops.HitBounds (*item, point))
+        if (onPage && ops.HitBounds (*item, point, noCell))
         {
             pos.item = item;
             return kHitPageItem;

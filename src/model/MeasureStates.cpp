@@ -277,7 +277,7 @@ void CBar::LayOutItems()
             }
         const TCellItemScope context;
         for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
-            i->Ops().LayOut (*i);
+            i->Ops().LayOut (*i, context.context);
     });
 }
 
@@ -293,7 +293,7 @@ void CScore::LayOutItems()
         const int page = i->type == CPageText::kCode ? static_cast<const CPageText&> (*i).pageNumber : 0;
         const CPageItemContext context (this, std::max (0, page));
         const TItemContextScope scope (context);
-        i->Ops().LayOut (*i);
+        i->Ops().LayOut (*i, context);
     }
 }
 } // namespace kantorel

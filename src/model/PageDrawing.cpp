@@ -376,9 +376,9 @@ void CPage::DrawPageTexts (CArtist& artist)
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
     {
         if (i->type == CPageText::kCode && static_cast<const CPageText*> (i)->IsOnPage (GetIndex()))
-            i->Ops().Draw (*i, artist);
+            i->Ops().Draw (*i, artist, pageContext);
         else if (i->type == CGraphicImage::kCode && static_cast<const CGraphicImage*> (i)->pageNumber == GetIndex())
-            i->Ops().Draw (*i, artist);
+            i->Ops().Draw (*i, artist, pageContext);
     }
 }
 

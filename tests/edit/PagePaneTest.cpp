@@ -252,7 +252,7 @@ protected:
         cell->SetDrawContext();
         const TCellItemScope context (*cell);
         const auto& note = *static_cast<CRawNote*> (Items (score, t, b, type)[0]);
-        const auto& f = ItemContext();
+        const auto& f = context.context;
         const int x0 = f.ClockToX (note.clock + note.Head (0).offsetTime);
         const int x1 = f.ClockToX (note.clock + note.Head (0).offsetTime + note.Head (0).clocks);
         const int y = f.StaffPosToY (note.Head (0).sPos, 0) + 1;

@@ -184,10 +184,10 @@ void ServeNotesOf (test::TFakeItemContext& ctx, CItemBuffer& cell)
     };
 }
 
-int DrawnBeams (CBeam& beam)
+int DrawnBeams (CBeam& beam, const CItemContext& ctx)
 {
     test::RecordingArtist artist;
-    beam.DrawSegment (artist, false);
+    beam.DrawSegment (artist, false, ctx);
     int beams = 0;
     for (const auto& call : artist.log)
         beams += call.op == "DrawBeam" && call.depth == 0;
@@ -211,7 +211,7 @@ TEST_F (AcrossFixture, ASecondLevelOverTheBarLineIsDrawn)
     f.barCount = 2;
     f.space = 8;
     ServeNotesOf (ctx, first);
-    EXPECT_EQ (DrawnBeams (beam), 2);
+    EXPECT_EQ (DrawnBeams (beam, ctx), 2);
 }
 
 TEST_F (AcrossFixture, ABeamWhoseNotesAreGone)
@@ -225,7 +225,7 @@ TEST_F (AcrossFixture, ABeamWhoseNotesAreGone)
     // Drawing finds no notes: its segments stand at their own positions.
     ServeNotesOf (ctx, first);
     ctx.space = 8;
-    EXPECT_EQ (DrawnBeams (*Beams (first)[0]), Beams (first)[0]->GetPartCount());
+    EXPECT_EQ (DrawnBeams (*Beams (first)[0], ctx), Beams (first)[0]->GetPartCount());
     // Re-beaming the measure removes it.
     BeginAutoBeam (first, Meter44(), true, 0, 0);
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));

@@ -89,7 +89,7 @@ TEST_F (BarNumberTest, WhichBarsShowANumber)
         EXPECT_EQ (item.ShowsNumberAtCurrentBar(), c.shows) << c.type << " bar " << c.barIndex;
     }
     // Interval 0 behaves as 1, and the layout makes it 1.
-    item.Ops().LayOut (item);
+    item.Ops().LayOut (item, test::FakeContext());
     EXPECT_EQ (item.interval, 1);
 }
 
@@ -125,9 +125,9 @@ TEST_F (BarNumberTest, DrawsTheTextCentredAndTheLayoutStoresItsWidth)
     TRect before;
     item.GetBounds (before);
     EXPECT_EQ (before.getWidth(), 0); // never laid out: no width yet
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (item.textWidth, 0) << "drawing only reads";
-    item.Ops().LayOut (item);
+    item.Ops().LayOut (item, test::FakeContext());
     ASSERT_EQ (artist.texts().size(), 1u);
     EXPECT_EQ (artist.texts()[0], "12");
     const auto draws = artist.calls ("DrawText");
@@ -150,7 +150,7 @@ TEST_F (BarNumberTest, FirstBarOfSystemKeepsClearOfTheClef)
     item.SetJustification (0);
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     const auto draws = artist.calls ("DrawText");
     ASSERT_EQ (draws.size(), 1u);
     EXPECT_EQ ((int) draws[0].arg (0), 40 + s.GetSpaceSize());

@@ -64,7 +64,7 @@ TEST_F (BarreTest, DrawsFractionTextLineAndBracket)
     item.SetFret (14);
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     const auto texts = artist.texts();
     ASSERT_EQ (texts.size(), 3u);
     EXPECT_EQ (texts[0], "1_");
@@ -84,14 +84,14 @@ TEST_F (BarreTest, ShortBarreGrowsTo80SlotsAndDrawsNoLine)
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
     // Drawing leaves the record alone; the layout gives it its least length.
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (item.endSlot, item.slot + 50);
     EXPECT_EQ (TopCalls (artist, "DrawStyledLine").size(), 0u);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 0u);
-    item.Ops().LayOut (item);
+    item.Ops().LayOut (item, ctx);
     EXPECT_EQ (item.endSlot, item.slot + 80);
     artist.clear();
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawStyledLine").size(), 0u);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 0u);
 }
@@ -103,7 +103,7 @@ TEST_F (BarreTest, TextPastTheEndDrawsNoLine)
     item.endSlot = item.slot + 90; // just past 80 slots, but narrower than the text
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawStyledLine").size(), 0u);
 }
 
@@ -112,10 +112,10 @@ TEST_F (BarreTest, HitParts)
     TPoint start, end;
     item.GetAnchorPoints (start, end);
     const int s = ctx.space;
-    EXPECT_EQ (test::HitPart (item.HitBounds (start + TPoint (2, -2))), 0);
-    EXPECT_FALSE (item.HitBounds (start + TPoint (2, s))); // below the start height
-    EXPECT_EQ (test::HitPart (item.HitBounds (end + TPoint (1, 1))), 1);
-    EXPECT_FALSE (item.HitBounds ((start + end) / 2 + TPoint (0, 3 * s)));
+    EXPECT_EQ (test::HitPart (item.HitBounds (start + TPoint (2, -2), ctx)), 0);
+    EXPECT_FALSE (item.HitBounds (start + TPoint (2, s), ctx)); // below the start height
+    EXPECT_EQ (test::HitPart (item.HitBounds (end + TPoint (1, 1), ctx)), 1);
+    EXPECT_FALSE (item.HitBounds ((start + end) / 2 + TPoint (0, 3 * s), ctx));
 }
 
 TEST_F (BarreTest, XmlRoundTripWithoutPoints)

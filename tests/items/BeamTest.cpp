@@ -128,14 +128,14 @@ TEST_F (BeamDrawFixture, PointHitsHandlesBeforeTheLine)
     const auto ends = beam.GetSegmentEnds (0);
     EXPECT_EQ (ends.start, TPoint (100, 0));
     EXPECT_EQ (ends.end, TPoint (500, 0));
-    EXPECT_TRUE (beam.HitBounds (ends.start));
+    EXPECT_TRUE (beam.HitBounds (ends.start, ctx));
     EXPECT_EQ (ctx.hit.part, 0);
-    EXPECT_TRUE (beam.HitBounds (ends.end));
+    EXPECT_TRUE (beam.HitBounds (ends.end, ctx));
     EXPECT_EQ (ctx.hit.part, 100);
-    EXPECT_TRUE (beam.HitBounds ({300, 5}));
+    EXPECT_TRUE (beam.HitBounds ({300, 5}, ctx));
     EXPECT_EQ (ctx.hit.part, 1);
-    EXPECT_FALSE (beam.HitBounds ({300, -5}));
-    EXPECT_FALSE (beam.HitBounds ({600, 0}));
+    EXPECT_FALSE (beam.HitBounds ({300, -5}, ctx));
+    EXPECT_FALSE (beam.HitBounds ({600, 0}, ctx));
 }
 
 TEST_F (BeamDrawFixture, EndPastTheLastBarEndsInItsOwnBar)
@@ -159,7 +159,7 @@ TEST_F (BeamDrawFixture, BrokenBeamDrawsTwoPieces)
     auto& beam = ReadBeam (scratch, R"(<Beam broken="1" noStems="1"><Parts><Part level="1" startSlot="0"
         endSlot="600"/></Parts></Beam>)");
     test::RecordingArtist artist;
-    beam.DrawSegment (artist, false);
+    beam.DrawSegment (artist, false, ctx);
     int beams = 0;
     for (const auto& call : artist.log)
         if (call.op == "DrawBeam" && call.depth == 0)

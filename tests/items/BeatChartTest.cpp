@@ -186,11 +186,11 @@ TEST_F (BeatChartFixture, GuidesAreDrawnOnlyWhenShownOrEdited)
 {
     CBeatChart& c = Even (4, 240); // eighth pulses in a bar of quarter beats
     test::RecordingArtist artist;
-    kBeatChartOps.Draw (c, artist);
+    kBeatChartOps.Draw (c, artist, ctx);
     EXPECT_TRUE (artist.topLevelCalls().empty());
 
     ctx.showBeatCharts = true;
-    kBeatChartOps.Draw (c, artist);
+    kBeatChartOps.Draw (c, artist, ctx);
     const auto lines = artist.calls ("DrawLine");
     ASSERT_EQ (lines.size(), 4u);
     EXPECT_NEAR (lines[0].colour.getFloatAlpha(), 0.25f, 0.01f); // clock 0: on the beat
@@ -201,7 +201,7 @@ TEST_F (BeatChartFixture, GuidesAreDrawnOnlyWhenShownOrEdited)
     ctx.showBeatCharts = false;
     ctx.beatChartEditing = true;
     ctx.beatClocks = 0; // no beat length: every pulse counts as a beat
-    kBeatChartOps.Draw (c, artist);
+    kBeatChartOps.Draw (c, artist, ctx);
     int fills = 0;
     for (const auto& call : artist.topLevelCalls())
         fills += call.op == "FillRectI" ? 1 : 0;

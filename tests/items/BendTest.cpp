@@ -79,7 +79,7 @@ TEST_F (BendTest, AmountTexts)
     item.amount = -4;
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     ASSERT_EQ (artist.texts().size(), 1u);
     EXPECT_EQ (artist.texts()[0], "-Full");
 }
@@ -121,9 +121,9 @@ TEST_F (BendTest, SlideIsHitAtItsStartAndMiddleOnly)
     item.endSlot = 600;
     TPoint p[8];
     ASSERT_EQ (item.GetLineEnds (p), 3);
-    EXPECT_EQ (test::HitPart (item.HitBounds (p[0])), 0);
-    EXPECT_EQ (test::HitPart (item.HitBounds (p[1])), kWholeItem);
-    EXPECT_FALSE (item.HitBounds (p[2]));
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[0], ctx)), 0);
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[1], ctx)), kWholeItem);
+    EXPECT_FALSE (item.HitBounds (p[2], ctx));
 }
 
 TEST_F (BendTest, ZeroLengthSlideHasItsMiddleAtItsStart)
@@ -135,7 +135,7 @@ TEST_F (BendTest, ZeroLengthSlideHasItsMiddleAtItsStart)
     ASSERT_EQ (item.GetLineEnds (p), 3);
     EXPECT_EQ (p[1], p[0]);
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     TRect bounds;
     item.GetBounds (bounds);
     EXPECT_GT (bounds.getWidth(), 0);

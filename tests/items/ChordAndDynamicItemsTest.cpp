@@ -97,7 +97,7 @@ TEST_F (ChordAndDynamicItems, DynamicParenthesisGapByKind)
         d.index = (int16_t) kind;
         d.parenthesised = 1;
         artist.clear();
-        d.Draw (artist);
+        d.Draw (artist, test::FakeContext());
         const auto glyphs = artist.glyphs();
         ASSERT_EQ (glyphs.size(), 3u);
         EXPECT_EQ (glyphs[0].code, DynamicGlyph (kind));
@@ -209,7 +209,7 @@ TEST_F (ChordAndDynamicItems, HairpinDrawsItsWedge)
     h.slot = 0;
     h.endSlot = 512;
     h.type = 0;
-    h.Draw (artist);
+    h.Draw (artist, test::FakeContext());
     const auto lines = artist.calls ("DrawLine");
     ASSERT_EQ (lines.size(), 2u);
     // Both lines start at the closed point and end at the open end.
@@ -347,7 +347,7 @@ TEST_F (ChordAndDynamicItems, ExpressionEndBarPulledBackToTheLastBar)
     x.GetAnchorPoints (start, end);
     EXPECT_EQ (end.x, test::FakeContext().GetSpanEndX (1, x.endSlot, x.endHOffset));
     EXPECT_EQ (x.endBar, 9);
-    x.Ops().LayOut (x);
+    x.Ops().LayOut (x, test::FakeContext());
     EXPECT_EQ (x.endBar, 1);
 }
 
@@ -494,7 +494,7 @@ TEST_F (ChordAndDynamicItems, TextHairpinDrawsItsTextAndDashes)
     h.endBar = 0;
     h.endSlot = 1023;
     test::FakeContext().barWidth = 2000;
-    h.Draw (artist);
+    h.Draw (artist, test::FakeContext());
     const auto texts = artist.texts();
     ASSERT_FALSE (texts.empty());
     EXPECT_EQ (texts[0], "cresc.");
@@ -502,7 +502,7 @@ TEST_F (ChordAndDynamicItems, TextHairpinDrawsItsTextAndDashes)
     // Without dashes only the text.
     artist.clear();
     h.hasDash = 0;
-    h.Draw (artist);
+    h.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.calls ("DrawLine").size(), 0u);
 }
 
@@ -520,14 +520,14 @@ TEST_F (ChordAndDynamicItems, ExpressionLineAndPrinting)
     auto* x = ApplyDefinition (buffer, static_cast<CExpression*> (buffer.First()), def);
     ASSERT_NE (x, nullptr);
     x->endSlot = 1000;
-    x->Draw (artist);
+    x->Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.texts().front(), "rit.");
     EXPECT_EQ (artist.calls ("DrawStyledLine").size(), 1u);
     EXPECT_EQ (artist.calls ("DrawStyledLine")[0].arg (4), 1); // line style lineType - 1
     // A text that is not printed is left out of print.
     artist.clear();
     Render().printing = true;
-    x->Draw (artist);
+    x->Draw (artist, test::FakeContext());
     Render().printing = false;
     EXPECT_TRUE (artist.log.empty());
 }
@@ -546,7 +546,7 @@ TEST_F (ChordAndDynamicItems, GuitarFrameBoundsWithAndWithoutDiagram)
     EXPECT_EQ (diagram.getBottom(), plain.getBottom());
     EXPECT_GE (diagram.getWidth(), 5 * 5);
     artist.clear();
-    f.Draw (artist);
+    f.Draw (artist, test::FakeContext());
     EXPECT_GT (artist.calls ("DrawLine").size(), 10u);
 }
 
@@ -573,8 +573,8 @@ TEST_F (ChordAndDynamicItems, HairpinHitParts)
     h.botVOffset = 100;
     int sx, cy, ex, ty, by;
     h.ComputeGeometry (sx, cy, ex, ty, by);
-    ASSERT_EQ (test::HitPart (h.HitBounds ({ sx, cy })), 0);
-    ASSERT_EQ (test::HitPart (h.HitBounds ({ ex, cy })), 100);
-    ASSERT_EQ (test::HitPart (h.HitBounds ({ (sx + ex) / 2, cy })), kWholeItem);
-    EXPECT_FALSE (h.HitBounds ({ (sx + ex) / 2, ty - 50 }));
+    ASSERT_EQ (test::HitPart (h.HitBounds ({ sx, cy }, test::FakeContext())), 0);
+    ASSERT_EQ (test::HitPart (h.HitBounds ({ ex, cy }, test::FakeContext())), 100);
+    ASSERT_EQ (test::HitPart (h.HitBounds ({ (sx + ex) / 2, cy }, test::FakeContext())), kWholeItem);
+    EXPECT_FALSE (h.HitBounds ({ (sx + ex) / 2, ty - 50 }, test::FakeContext()));
 }

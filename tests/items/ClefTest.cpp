@@ -107,7 +107,7 @@ TEST_F (ClefFixture, DrawsItsGlyphEndingAtTheSlot)
     c.hOffset = 50;
     test::RecordingArtist artist;
     test::ScopedCurrentArtist current (artist);
-    kClefOps.Draw (c, artist);
+    kClefOps.Draw (c, artist, ctx);
     const auto glyphs = artist.calls ("DrawGlyph");
     ASSERT_EQ (glyphs.size(), 1u);
     EXPECT_EQ (glyphs[0].code, GetClefGlyph (2));

@@ -1,3 +1,4 @@
+#include "support/FakeItemContext.h"
 #include "support/CheckedXmlOut.h"
 #include "items/Data.h"
 #include "items/SymbolItemOps.h"
@@ -49,7 +50,7 @@ TEST (Data, ControllerAndSingleByteEvents)
     EXPECT_EQ (kDataOps.GetValue (p), 5);
 
     // Never hit, never drawn, never nudged: the slot word is data.
-    EXPECT_FALSE (kDataOps.HitTest (p, {0, 0}));
+    EXPECT_FALSE (kDataOps.HitTest (p, {0, 0}, test::FakeContext()));
     kDataOps.Nudge (p, 3, 3);
     EXPECT_EQ (kDataOps.GetValue (p), 5);
     EXPECT_EQ (p.GetDataHigh(), 9);

@@ -52,8 +52,8 @@ TEST_F (DragHitTest, TwoItemsHitOneAfterTheOtherEachDragTheirOwnPart)
 
     // The first ending is hit at the start of its line, the second at its start hook,
     // before either drag begins.
-    const THit hitA = ops.HitTest (a, start);
-    const THit hitB = ops.HitTest (b, {start.x, start.y + 250 * space / 100});
+    const THit hitA = ops.HitTest (a, start, test::FakeContext());
+    const THit hitB = ops.HitTest (b, {start.x, start.y + 250 * space / 100}, test::FakeContext());
     ASSERT_EQ (HitPart (hitA), CEnding::kLineStart);
     ASSERT_EQ (HitPart (hitB), CEnding::kStartHook);
     auto taskA = ops.NewDragTask (a, hitA);

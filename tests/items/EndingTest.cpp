@@ -138,14 +138,14 @@ TEST_F (EndingTest, DrawsHooksLabelAndLine)
     auto& s = FakeContext();
     s.barWidth = 400;
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("DrawLine"), 3);
     ASSERT_EQ (artist.texts().size(), 1u);
     EXPECT_EQ (artist.texts()[0], "1.");
     item.endHeight = 0;
     item.startHeight = 0;
     artist.clear();
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("DrawLine"), 1);
     const auto line = artist.calls ("DrawLine")[0];
     TPoint start, end;
@@ -177,7 +177,7 @@ TEST_F (EndingTest, HitPartsOfTheBracket)
     };
     for (const auto& c : cases)
     {
-        const THit hit = item.HitBounds (c.p);
+        const THit hit = item.HitBounds (c.p, test::FakeContext());
         EXPECT_EQ (hit.met, c.hit) << c.p.toString();
         if (c.hit)
             EXPECT_EQ (hit.part, c.part) << c.p.toString();
@@ -195,7 +195,7 @@ TEST_F (EndingTest, AFollowingSystemsPieceIsItsOwnLine)
     item.targetBar = 2;
     item.lineVOffsets[1] = 100;
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_TRUE (artist.texts().empty());
     ASSERT_EQ (artist.count ("DrawLine"), 2) << artist.dump(); // the line and the end hook
     TPoint start, end;
@@ -205,8 +205,8 @@ TEST_F (EndingTest, AFollowingSystemsPieceIsItsOwnLine)
     EXPECT_EQ (end.x, 800 + s.ToUnits (-36));
 
     // Its line is the hit part of that system, and a drag moves that system's height.
-    EXPECT_EQ (test::HitPart (item.HitBounds ({(start.x + end.x) / 2, start.y})), CEnding::kLine + 1);
-    EXPECT_FALSE (item.HitBounds ({start.x, start.y + 250 * s.GetSpaceSize() / 100})) << "no start hook";
+    EXPECT_EQ (test::HitPart (item.HitBounds ({(start.x + end.x) / 2, start.y}, test::FakeContext())), CEnding::kLine + 1);
+    EXPECT_FALSE (item.HitBounds ({start.x, start.y + 250 * s.GetSpaceSize() / 100}, test::FakeContext())) << "no start hook";
     TDragContext c;
     c.dy = -30;
     c.hit.part = CEnding::kLine + 1;
@@ -217,7 +217,7 @@ TEST_F (EndingTest, AFollowingSystemsPieceIsItsOwnLine)
     // A piece whose bracket goes on ends at its system's edge, without the end hook.
     s.systemRightX = 600;
     artist.clear();
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     ASSERT_EQ (artist.count ("DrawLine"), 1) << artist.dump();
     EXPECT_EQ ((int) artist.calls ("DrawLine")[0].arg (2), 600);
 }

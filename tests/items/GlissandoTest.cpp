@@ -103,7 +103,7 @@ TEST_F (GlissandoTest, DrawsStraightOrWavyWithTheDefaultText)
     item.hasText = 1;
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 1u);
     const auto texts = TopCalls (artist, "DrawTextRotated");
     ASSERT_EQ (texts.size(), 1u);
@@ -112,7 +112,7 @@ TEST_F (GlissandoTest, DrawsStraightOrWavyWithTheDefaultText)
     item.SetLineStyle (1);
     item.SetLineStyle (7); // ignored
     EXPECT_EQ (item.style, 1);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     const auto wave = TopCalls (artist, "DrawGlyphLine");
     ASSERT_EQ (wave.size(), 1u);
     EXPECT_EQ (wave[0].code, 0xEAA9u);
@@ -130,7 +130,7 @@ TEST_F (GlissandoTest, ZeroLengthDrawsItsTextAtTheStartPlusOffsets)
     EXPECT_EQ (p[3], p[0] + TPoint ((100 * space + 49) / 100, 0));
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     const auto texts = TopCalls (artist, "DrawTextRotated");
     ASSERT_EQ (texts.size(), 1u);
     EXPECT_EQ ((int) texts[0].arg (0), p[0].x + (100 * space + 49) / 100);
@@ -142,7 +142,7 @@ TEST_F (GlissandoTest, MiddleMovesTheWholeLineAndPartScoresMoveOffsetsOnly)
     TPoint p[4];
     item.GetLineEnds (p);
     TDragContext c;
-    c.hit = item.HitTest (p[1]);
+    c.hit = item.HitTest (p[1], ctx);
     ASSERT_EQ (test::HitPart (c.hit), CGlissando::kMiddlePart);
     c.dx = 20;
     c.dy = -10;

@@ -96,7 +96,7 @@ TEST_F (GraphicImageTest, DrawsTheImageScaledWithBorderOrHighlight)
     item.opaque = 1;
     item.borderWidth = 32;
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("EraseRect"), 1);
     const auto images = artist.calls ("DrawImage");
     ASSERT_EQ (images.size(), 1u);
@@ -106,11 +106,11 @@ TEST_F (GraphicImageTest, DrawsTheImageScaledWithBorderOrHighlight)
     artist.clear();
     item.borderWidth = 0;
     item.SetSelected (true);
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("StrokeRect"), 1); // the thin highlight outline
     artist.clear();
     DrawContext().printing = true;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("StrokeRect"), 0);
 }
 
@@ -123,14 +123,14 @@ TEST_F (GraphicImageTest, MissingOrDamagedImagesDrawAPlaceholderAndKeepTheirSize
         item.width = 120;
         item.height = 60;
         RecordingArtist artist;
-        item.Draw (artist);
+        item.Draw (artist, test::FakeContext());
         EXPECT_EQ (artist.count ("DrawImage"), 0) << id;
         EXPECT_EQ (artist.count ("StrokeRect"), 1) << id;
         TRect bounds;
         item.GetBounds (bounds);
         EXPECT_EQ (bounds.getWidth(), (int) item.ScaleSize (120.0f)) << id;
         EXPECT_EQ (item.width, 120);
-        EXPECT_TRUE (item.HitBounds (bounds.getCentre())) << id;
+        EXPECT_TRUE (item.HitBounds (bounds.getCentre(), test::FakeContext())) << id;
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F (GraphicImageTest, HitPartsAndPages)
     };
     for (const auto& c : cases)
     {
-        const THit hit = item.HitBounds (c.p);
+        const THit hit = item.HitBounds (c.p, test::FakeContext());
         EXPECT_EQ (hit.met, c.hit) << c.p.toString();
         if (c.hit)
             EXPECT_EQ (hit.part, c.part);
@@ -164,9 +164,9 @@ TEST_F (GraphicImageTest, HitPartsAndPages)
     item.SetReference (2);
     FakeContext().currentPageNumber = 1;
     item.GetBounds (b);
-    EXPECT_FALSE (item.HitBounds (b.getCentre()));
+    EXPECT_FALSE (item.HitBounds (b.getCentre(), test::FakeContext()));
     FakeContext().currentPageNumber = 2;
-    EXPECT_TRUE (item.HitBounds (b.getCentre()));
+    EXPECT_TRUE (item.HitBounds (b.getCentre(), test::FakeContext()));
 }
 
 TEST_F (GraphicImageTest, XmlRoundTripAndMissingPageNumber)

@@ -77,14 +77,14 @@ TEST_F (GraphicTest, OutlineOnlyWithAPenAndFillWhenOpaque)
     RecordingArtist artist;
     g.penWidth = 0;
     g.SetFlag (CGraphic::kOpaque, true);
-    g.Draw (artist);
+    g.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("FillRectI"), 1);
     EXPECT_EQ (artist.count ("DrawShape"), 0);
 
     artist.clear();
     g.SetFlag (CGraphic::kOpaque, false);
     g.penWidth = 16;
-    g.Draw (artist);
+    g.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("FillRectI"), 0);
     const auto shapes = artist.calls ("DrawShape");
     ASSERT_EQ (shapes.size(), 1u);
@@ -93,7 +93,7 @@ TEST_F (GraphicTest, OutlineOnlyWithAPenAndFillWhenOpaque)
     Record o;
     NewKind (CGrOval::kCode, o);
     o.As<CGraphic>().SetFlag (CGraphic::kOpaque, true);
-    o.As<CGraphic>().Draw (artist);
+    o.As<CGraphic>().Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("FillEllipse"), 1);
 }
 
@@ -106,7 +106,7 @@ TEST_F (GraphicTest, LinesDrawArrowheadsAtTheFlaggedEnds)
     g.penWidth = 16;
     g.SetFlag (CGraphic::kEndArrow, true);
     RecordingArtist artist;
-    g.Draw (artist);
+    g.Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.count ("DrawStyledLine"), 1);
     const auto heads = artist.calls ("DrawArrowHead");
     ASSERT_EQ (heads.size(), 1u);
@@ -124,9 +124,9 @@ TEST_F (GraphicTest, LineAndCurveHitTests)
     line.endVOffset = 0;
     TPoint start, end;
     line.GetAnchorPoints (start, end);
-    EXPECT_EQ (test::HitPart (line.HitBounds ({(start.x + end.x) / 2, start.y + 1})), kWholeItem);
-    EXPECT_FALSE (line.HitBounds ({(start.x + end.x) / 2, start.y + 30}));
-    EXPECT_EQ (test::HitPart (line.HitBounds (end)), 100);
+    EXPECT_EQ (test::HitPart (line.HitBounds ({(start.x + end.x) / 2, start.y + 1}, test::FakeContext())), kWholeItem);
+    EXPECT_FALSE (line.HitBounds ({(start.x + end.x) / 2, start.y + 30}, test::FakeContext()));
+    EXPECT_EQ (test::HitPart (line.HitBounds (end, test::FakeContext())), 100);
 
     Record c;
     NewKind (CGrCurve::kCode, c);
@@ -135,7 +135,7 @@ TEST_F (GraphicTest, LineAndCurveHitTests)
     curve.SetMidPoint (0, 200, -300);
     curve.SetMidPoint (1, 400, -300);
     TDragContext d;
-    d.hit = curve.HitBounds (curve.GetMidPoint (1));
+    d.hit = curve.HitBounds (curve.GetMidPoint (1), test::FakeContext());
     EXPECT_EQ (test::HitPart (d.hit), 2);
     d.slotDelta = 10;
     d.dy = -50;

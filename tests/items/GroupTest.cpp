@@ -83,9 +83,9 @@ TEST_F (GroupTest, MiddleOfWideParenthesesIsNoHit)
     item.GetBounds (r);
     const int s = ctx.space;
     ASSERT_GT (r.getWidth(), 4 * s);
-    EXPECT_FALSE (item.HitBounds (r.getCentre()));
-    EXPECT_EQ (test::HitPart (item.HitBounds ({r.getX() + 1, r.getY() + 1})), 1);
-    EXPECT_EQ (test::HitPart (item.HitBounds ({r.getRight() - 1, r.getBottom() - 1})), 5);
+    EXPECT_FALSE (item.HitBounds (r.getCentre(), ctx));
+    EXPECT_EQ (test::HitPart (item.HitBounds ({r.getX() + 1, r.getY() + 1}, ctx)), 1);
+    EXPECT_EQ (test::HitPart (item.HitBounds ({r.getRight() - 1, r.getBottom() - 1}, ctx)), 5);
 }
 
 TEST_F (GroupTest, DrawsEachKind)
@@ -94,7 +94,7 @@ TEST_F (GroupTest, DrawsEachKind)
     ScopedCurrentArtist current (artist);
     item.endSlot = 600;
     item.bendKind = CGroup::kParentheses;
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     auto glyphs = TopCalls (artist, "DrawGlyph");
     ASSERT_EQ (glyphs.size(), 2u);
     EXPECT_EQ (glyphs[0].code, 0xE094u);
@@ -104,17 +104,17 @@ TEST_F (GroupTest, DrawsEachKind)
     artist.clear();
     item.bendKind = CGroup::kBrace;
     item.SetAboveBit (true);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "SetRotation").size(), 1u);
     EXPECT_EQ (TopCalls (artist, "DrawGlyph")[0].code, 0xE000u);
 
     artist.clear();
     item.bendKind = CGroup::kHorizontalBracket;
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 3u);
     artist.clear();
     item.bendKind = 9;
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size() + TopCalls (artist, "DrawGlyph").size(), 0u);
 }
 

@@ -23,7 +23,7 @@ struct HarpPedTest : LineAndGraphicFixture
 TEST_F (HarpPedTest, DiagramOfNaturalPedalsSitsOnTheLineEitherSideOfTheDivider)
 {
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     const auto blocks = TopCalls (artist, "FillRect");
     ASSERT_EQ (blocks.size(), 7u);
     const TPoint o = item.Origin();
@@ -49,7 +49,7 @@ TEST_F (HarpPedTest, BlocksMoveForFlatsAndSharps)
     item.data[1] = 2; // any other value is a sharp
     item.data[2] = 1;
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     const auto blocks = TopCalls (artist, "FillRect");
     ASSERT_EQ (blocks.size(), 7u);
     const TPoint o = item.Origin();
@@ -65,7 +65,7 @@ TEST_F (HarpPedTest, LettersWithAccidentalGlyphs)
     item.data[0] = -1;
     item.data[1] = 5;
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ ((int) TopCalls (artist, "DrawChar").size(), 7);
     const auto glyphs = TopCalls (artist, "DrawGlyph");
     ASSERT_EQ (glyphs.size(), 7u);
@@ -81,7 +81,7 @@ TEST_F (HarpPedTest, TwoRowsAndChangedPedalsOnly)
 {
     item.pedalType = 2;
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     const auto chars = TopCalls (artist, "DrawChar");
     ASSERT_EQ (chars.size(), 7u);
     const TPoint o = item.Origin();
@@ -91,14 +91,14 @@ TEST_F (HarpPedTest, TwoRowsAndChangedPedalsOnly)
     artist.clear();
     item.pedalType = 3;
     item.change = 0;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ ((int) TopCalls (artist, "DrawChar").size(), 0);
     TRect b;
     item.GetBounds (b);
     EXPECT_EQ (b.getWidth(), 0);
     item.change = 0b0100010;
     artist.clear();
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     ASSERT_EQ ((int) TopCalls (artist, "DrawChar").size(), 2);
     EXPECT_EQ (TopCalls (artist, "DrawChar")[1].code, (uint32_t) 'G'); // bits 1 and 5: C and G
 }

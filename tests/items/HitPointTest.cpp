@@ -32,7 +32,7 @@ TEST_F (HitPointItem, LabelShowsNamePositionAndTimeCode)
     ctx.beatClocks = 480;
     hit->clock = 720;
     hit->SetVideoPosition (61500.0); // 1 min 1.5 s
-    hit->Draw (artist);
+    hit->Draw (artist, test::FakeContext());
     const auto texts = artist.texts();
     ASSERT_EQ (texts.size(), 3u) << artist.dump();
     EXPECT_EQ (texts[0], "Cut to exterior");
@@ -46,7 +46,7 @@ TEST_F (HitPointItem, TextFormDrawsOnlyTheName)
 {
     ScopedCurrentArtist current (artist);
     FakeContext().timeCodePos = 1;
-    hit->Draw (artist);
+    hit->Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"Cut to exterior"}));
     EXPECT_EQ (TopCalls (artist, "StrokeRect").size(), 0u);
 }

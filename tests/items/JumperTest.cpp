@@ -48,7 +48,7 @@ TEST_F (JumperItem, DefaultsOfBothRecords)
 TEST_F (JumperItem, SegnoAloneDrawsOnlyTheSign)
 {
     jump->SetText ("#1");
-    jump->Draw (artist);
+    jump->Draw (artist, test::FakeContext());
     EXPECT_EQ ((int) TopCalls (artist, "DrawText").size(), 0) << artist.dump();
     EXPECT_EQ (artist.glyphCodes(), std::vector<uint32_t>{CTextJumper::kSegnoGlyph});
     const auto glyph = TopCalls (artist, "DrawGlyph");
@@ -64,7 +64,7 @@ TEST_F (JumperItem, ToCodaEndsAtTheMeasuresRightEdge)
     jump->font = {0, 12, 0, 0};
     jump->charFont = {FontTable().musicFont.family, 16, 0, 0};
     jump->SetText ("To Coda #2");
-    jump->Draw (artist);
+    jump->Draw (artist, test::FakeContext());
     const auto texts = TopCalls (artist, "DrawText");
     const auto glyphs = TopCalls (artist, "DrawGlyph");
     ASSERT_EQ (texts.size(), 1u);
@@ -79,7 +79,7 @@ TEST_F (JumperItem, ToCodaEndsAtTheMeasuresRightEdge)
 
     jump->textHOffset = -50;
     artist.clear();
-    jump->Draw (artist);
+    jump->Draw (artist, test::FakeContext());
     EXPECT_EQ (TopCalls (artist, "DrawGlyph")[0].arg (0) + signWidth, 550);
 }
 
@@ -90,7 +90,7 @@ TEST_F (JumperItem, DraggingASingleSignMovesTheTextOffsets)
     TRect r;
     jump->GetBounds (r);
     TDragContext c;
-    c.hit = jump->HitTest (r.getCentre());
+    c.hit = jump->HitTest (r.getCentre(), test::FakeContext());
     ASSERT_EQ (test::HitPart (c.hit), 5);
     c.dx = 7;
     c.dy = -20;
@@ -107,9 +107,9 @@ TEST_F (JumperItem, HitHandlesOfCharactersAndSigns)
     jump->SetText ("D.S. #1");
     const auto pieces = jump->Layout (artist);
     ASSERT_EQ (pieces.size(), 2u);
-    EXPECT_EQ (test::HitPart (jump->HitTest (pieces[0].box.getCentre())), 4);
+    EXPECT_EQ (test::HitPart (jump->HitTest (pieces[0].box.getCentre(), test::FakeContext())), 4);
     TDragContext c;
-    c.hit = jump->HitTest (pieces[1].box.getCentre());
+    c.hit = jump->HitTest (pieces[1].box.getCentre(), test::FakeContext());
     EXPECT_EQ (test::HitPart (c.hit), 5);
     c.dx = 3;
     c.dy = 10;
@@ -117,7 +117,7 @@ TEST_F (JumperItem, HitHandlesOfCharactersAndSigns)
     EXPECT_EQ (jump->segnoHOffset, 3);
     EXPECT_EQ (jump->segnoVOffset, 100);
     jump->SetText ("");
-    EXPECT_FALSE (jump->HitTest (pieces[0].box.getCentre()));
+    EXPECT_FALSE (jump->HitTest (pieces[0].box.getCentre(), test::FakeContext()));
 }
 
 TEST_F (JumperItem, LongTextsAreCutToWholeCharacters)

@@ -191,7 +191,7 @@ TEST_F (KeySigFixture, DrawingHandsEachStaffPartToTheStaff)
 
     CKeySig k = MakeKeySig (Sharps (4), Sharps (2), CKeySig::kCancelChanged);
     k.SetFlag (CKeySig::kBeforeBar, true);
-    kKeySigOps.Draw (k, artist);
+    kKeySigOps.Draw (k, artist, ctx);
     ASSERT_EQ (calls.size(), 2u);
     EXPECT_EQ (calls[0].x, 130);
     EXPECT_EQ (calls[0].key, Sharps (2));
@@ -206,12 +206,12 @@ TEST_F (KeySigFixture, DrawingHandsEachStaffPartToTheStaff)
     s.barRightX = 1000;
     s.rightBarlineType = 3;
     k.SetFlag (CKeySig::kCourtesy, true);
-    kKeySigOps.Draw (k, artist);
+    kKeySigOps.Draw (k, artist, ctx);
     ASSERT_EQ (calls.size(), 2u);
     EXPECT_EQ (calls[0].placement, 2);
     EXPECT_FALSE (calls[0].beforeBar);
     EXPECT_TRUE (k.Has (CKeySig::kBeforeBar)) << "drawing only reads";
-    kKeySigOps.LayOut (k);
+    kKeySigOps.LayOut (k, ctx);
     EXPECT_FALSE (k.Has (CKeySig::kBeforeBar));
     EXPECT_EQ (calls[0].x, 1000 - (4 + 3) * s.space);
     TRect bounds;
@@ -223,10 +223,10 @@ TEST_F (KeySigFixture, DrawingHandsEachStaffPartToTheStaff)
     // Hidden ones and staves that hide key signatures draw nothing.
     calls.clear();
     k.SetFlag (CKeySig::kDontShow, true);
-    kKeySigOps.Draw (k, artist);
+    kKeySigOps.Draw (k, artist, ctx);
     k.SetFlag (CKeySig::kDontShow, false);
     s.showKeySig = false;
-    kKeySigOps.Draw (k, artist);
+    kKeySigOps.Draw (k, artist, ctx);
     EXPECT_TRUE (calls.empty());
 }
 
@@ -292,7 +292,7 @@ TEST_F (KeySigFixture, OffsetInPageUnitsAndOpaqueBackground)
     k.hOffset = 160; // page units: 160 x (75 + 25) / 1600 = 10 drawing units at zoom 75
     k.numSpaces = 3;
     k.SetFlag (CKeySig::kOpaque, true);
-    kKeySigOps.Draw (k, artist);
+    kKeySigOps.Draw (k, artist, ctx);
     EXPECT_EQ (handed, 1);
     EXPECT_EQ (x, 210);
     const auto erased = artist.calls ("EraseRect");
@@ -302,6 +302,6 @@ TEST_F (KeySigFixture, OffsetInPageUnitsAndOpaqueBackground)
     // C major has nothing to erase behind it.
     artist.clear();
     k.key = 0;
-    kKeySigOps.Draw (k, artist);
+    kKeySigOps.Draw (k, artist, ctx);
     EXPECT_EQ (artist.count ("EraseRect"), 0);
 }

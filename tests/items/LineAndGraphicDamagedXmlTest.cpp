@@ -77,10 +77,10 @@ TEST_F (LineAndGraphicDamagedXml, EveryKindSurvivesDamagedAttributes)
             ExpectRoundTrip (item);
             RecordingArtist artist;
             ScopedCurrentArtist current (artist);
-            item.Ops().Draw (item, artist);
+            item.Ops().Draw (item, artist, ctx);
             TRect bounds;
             item.Ops().GetBounds (item, bounds);
-            item.Ops().HitBounds (item, bounds.getCentre());
+            item.Ops().HitBounds (item, bounds.getCentre(), ctx);
         }
         // Point children beyond the count, and a count beyond the children.
         auto e = WriteKindXml (fresh.Bar());
@@ -93,6 +93,6 @@ TEST_F (LineAndGraphicDamagedXml, EveryKindSurvivesDamagedAttributes)
         EXPECT_EQ (back.Bar().GetSize(), (back.Bar()).Ops().ComputeSize (back.Bar())) << code;
         RecordingArtist artist;
         ScopedCurrentArtist current (artist);
-        (back.Bar()).Ops().Draw (back.Bar(), artist);
+        (back.Bar()).Ops().Draw (back.Bar(), artist, ctx);
     }
 }

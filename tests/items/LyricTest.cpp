@@ -112,7 +112,7 @@ TEST_F (LyricItem, ReadsEndBarAndRecomputesTheTextLength)
 TEST_F (LyricItem, CentredUnlessItLeadsAVerseOrAnExtender)
 {
     ScopedCurrentArtist current (artist);
-    lyric->Draw (artist);
+    lyric->Draw (artist, test::FakeContext());
     auto centred = TopCalls (artist, "DrawTextCentred");
     ASSERT_EQ (centred.size(), 1u);
     EXPECT_EQ (centred[0].arg (0), 100 + 6);  // centred on the note head
@@ -122,7 +122,7 @@ TEST_F (LyricItem, CentredUnlessItLeadsAVerseOrAnExtender)
     lyric->SetFlag (CLyric::kShowVerse, true);
     lyric->verse = 1;
     FakeContext().systemMaxSpacing = 40;
-    lyric->Draw (artist);
+    lyric->Draw (artist, test::FakeContext());
     const auto right = TopCalls (artist, "DrawTextRight");
     ASSERT_EQ (right.size(), 1u);
     EXPECT_EQ (right[0].text, "2.");
@@ -137,11 +137,11 @@ TEST_F (LyricItem, FontSizeZeroFollowsTheScoresLyricFont)
 {
     ScopedCurrentArtist current (artist);
     lyric->font = {1, 0, 0, 0};
-    lyric->Draw (artist);
+    lyric->Draw (artist, test::FakeContext());
     EXPECT_FLOAT_EQ (TopCalls (artist, "DrawTextCentred")[0].font.size, 10.0f);
     FakeContext().lyricFont = {0, 13, 0, 0}; // the font type changed
     artist.clear();
-    lyric->Draw (artist);
+    lyric->Draw (artist, test::FakeContext());
     EXPECT_FLOAT_EQ (TopCalls (artist, "DrawTextCentred")[0].font.size, 13.0f);
 }
 
@@ -150,7 +150,7 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
     ScopedCurrentArtist current (artist);
     auto& ctx = FakeContext();
     lyric->SetFlag (CLyric::kIsDash, true);
-    lyric->Draw (artist);
+    lyric->Draw (artist, test::FakeContext());
     auto dashes = [&]
     {
         int n = 0;
@@ -167,14 +167,14 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
     };
     ctx.engraver.hyphenSpaces = 1;
     artist.clear();
-    lyric->Draw (artist);
+    lyric->Draw (artist, test::FakeContext());
     EXPECT_EQ (dashes(), 2); // (146 - 106) / (10 × 2) = 2 hyphens
     const auto calls = TopCalls (artist, "DrawTextCentred");
     EXPECT_EQ (calls[1].arg (0), 116);
     EXPECT_EQ (calls[2].arg (0), 136);
 
     lyric->dashOffset = 0;
-    const THit hit = lyric->HitTest ({116, 185});
+    const THit hit = lyric->HitTest ({116, 185}, test::FakeContext());
     EXPECT_EQ (test::HitPart (hit), 1);
     TDragContext c;
     c.hit = hit; // the drag works on the part its hit met
@@ -197,13 +197,13 @@ TEST_F (LyricItem, ExtenderIntoTheNextSystemEndsBeforeTheSystemEdge)
     };
     lyric->SetFlag (CLyric::kHasUnderline, true);
     lyric->numNotes = 3;
-    lyric->Draw (artist);
+    lyric->Draw (artist, test::FakeContext());
     const auto lines = TopCalls (artist, "DrawLine");
     ASSERT_EQ (lines.size(), 1u);
     EXPECT_EQ (lines[0].arg (2), 898);
     // The layout stores the reach into the next measure; drawing only reads.
     EXPECT_FALSE (lyric->HasFlag (CLyric::kCrossesBar));
-    lyric->Ops().LayOut (*lyric);
+    lyric->Ops().LayOut (*lyric, test::FakeContext());
     EXPECT_TRUE (lyric->HasFlag (CLyric::kCrossesBar));
     EXPECT_EQ (lyric->endBar, 1);
 
@@ -213,9 +213,9 @@ TEST_F (LyricItem, ExtenderIntoTheNextSystemEndsBeforeTheSystemEdge)
         return true;
     };
     artist.clear();
-    lyric->Draw (artist);
+    lyric->Draw (artist, test::FakeContext());
     EXPECT_EQ (TopCalls (artist, "DrawLine")[0].arg (2), 500 + 10); // one space after the last note
-    lyric->Ops().LayOut (*lyric);
+    lyric->Ops().LayOut (*lyric, test::FakeContext());
     EXPECT_FALSE (lyric->HasFlag (CLyric::kCrossesBar));
     EXPECT_EQ (lyric->endBar, 0);
 }

@@ -80,23 +80,23 @@ TEST_F (MultiRestItem, HitHandles)
 {
     TPoint a, b;
     rest->GetAnchorPoints (a, b);
-    EXPECT_EQ (test::HitPart (rest->HitTest (a)), 0);
-    EXPECT_EQ (test::HitPart (rest->HitTest (b + TPoint (1, 1))), 100);
-    EXPECT_EQ (test::HitPart (rest->HitTest ({(a.x + b.x) / 2, a.y})), 1);
-    EXPECT_FALSE (rest->HitTest ({(a.x + b.x) / 2, a.y - 40}));
+    EXPECT_EQ (test::HitPart (rest->HitTest (a, test::FakeContext())), 0);
+    EXPECT_EQ (test::HitPart (rest->HitTest (b + TPoint (1, 1), test::FakeContext())), 100);
+    EXPECT_EQ (test::HitPart (rest->HitTest ({(a.x + b.x) / 2, a.y}, test::FakeContext())), 1);
+    EXPECT_FALSE (rest->HitTest ({(a.x + b.x) / 2, a.y - 40}, test::FakeContext()));
 }
 
 TEST_F (MultiRestItem, DrawsTheBarTheCountAndTheEndStrokes)
 {
     ScopedCurrentArtist current (artist);
-    rest->Draw (artist);
+    rest->Draw (artist, test::FakeContext());
     EXPECT_EQ (TopCalls (artist, "FillPath").size(), 1u);
     EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"8"}));
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 2u); // the two end strokes
 
     artist.clear();
     rest->SetEndCap (2);
-    rest->Draw (artist);
+    rest->Draw (artist, test::FakeContext());
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 0u);
 }
 
@@ -104,16 +104,16 @@ TEST_F (MultiRestItem, RangeAndHiddenCount)
 {
     ScopedCurrentArtist current (artist);
     rest->SetFlag (CMultiRest::kHideMain, true); // without showRange: not hidden, cleared by the layout
-    rest->Draw (artist);
+    rest->Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"8"}));
     EXPECT_TRUE (rest->HasFlag (CMultiRest::kHideMain));
-    rest->Ops().LayOut (*rest);
+    rest->Ops().LayOut (*rest, test::FakeContext());
     EXPECT_FALSE (rest->HasFlag (CMultiRest::kHideMain));
 
     artist.clear();
     rest->SetFlag (CMultiRest::kShowRange, true);
     rest->SetFlag (CMultiRest::kHideMain, true);
-    rest->Draw (artist);
+    rest->Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"5", "12"})); // measures 5 to 12
 }
 
@@ -122,7 +122,7 @@ TEST_F (MultiRestItem, ARunOfTheWholeScoreIsTacet)
     ScopedCurrentArtist current (artist);
     FakeContext().multiBarAmount = 32;
     FakeContext().barIndex = 0;
-    rest->Draw (artist);
+    rest->Draw (artist, test::FakeContext());
     const auto texts = artist.texts();
     EXPECT_NE (std::find (texts.begin(), texts.end(), "Tacet"), texts.end());
     EXPECT_EQ (std::count (texts.begin(), texts.end(), juce::String ("32")), 1); // the range's last number only

@@ -203,7 +203,7 @@ TEST_F (NoteDrawing, HeadStemFlagsAndLedgerLines)
         auto& n = MakeNote (s, {{c.sPos}}, c.stemUp, c.index);
         n.AfterPaste();
         RecordingArtist artist;
-        n.Draw (artist);
+        n.Draw (artist, ctx);
         const auto glyphs = artist.glyphs();
         ASSERT_FALSE (glyphs.empty());
         EXPECT_EQ (glyphs[0].code, CNote::HeadGlyph (0, c.index, false, c.stemUp));
@@ -226,7 +226,7 @@ TEST_F (NoteDrawing, StemReachesTheMiddleLineAndSpansTheChord)
     auto& n = MakeNote (s, {{-12}}, true);
     n.AfterPaste();
     RecordingArtist artist;
-    n.Draw (artist);
+    n.Draw (artist, ctx);
     auto stems = artist.calls ("DrawStem");
     ASSERT_EQ (stems.size(), 1u);
     EXPECT_EQ ((int) stems[0].arg (2), f.StaffPosToY (0)) << "a low stem-up note reaches the middle line";
@@ -234,7 +234,7 @@ TEST_F (NoteDrawing, StemReachesTheMiddleLineAndSpansTheChord)
     auto& chord = MakeNote (s, {{4}, {0}}, false);
     chord.AfterPaste();
     artist.clear();
-    chord.Draw (artist);
+    chord.Draw (artist, ctx);
     stems = artist.calls ("DrawStem");
     ASSERT_EQ (stems.size(), 1u);
     EXPECT_EQ ((int) stems[0].arg (1), f.StaffPosToY (4)) << "a stem-down stem starts at the top head";
@@ -249,7 +249,7 @@ TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
     n.SetNumDots (1);
     n.AfterPaste();
     RecordingArtist artist;
-    n.Draw (artist);
+    n.Draw (artist, ctx);
     auto glyphs = artist.glyphs();
     ASSERT_EQ (Count (glyphs, 0xE262), 1);
     ASSERT_EQ (Count (glyphs, 0xF5E0), 1) << "courtesy flat";
@@ -266,7 +266,7 @@ TEST_F (NoteDrawing, AccidentalsDotsAndBeamedNotes)
     beamed.SetHasBeam (true);
     beamed.AfterPaste();
     artist.clear();
-    beamed.Draw (artist);
+    beamed.Draw (artist, ctx);
     EXPECT_EQ (artist.count ("DrawStem"), 0) << "beams draw the stems of their notes";
     EXPECT_EQ (Count (artist.glyphs(), 0xE240), 0);
 }
@@ -285,7 +285,7 @@ TEST_F (NoteDrawing, StaccatoSitsOppositeTheStemUnlessFlipped)
     ASSERT_EQ (note->GetMarkCount(), 1);
 
     RecordingArtist artist;
-    note->Draw (artist);
+    note->Draw (artist, ctx);
     auto glyphs = artist.glyphs();
     ASSERT_EQ (Count (glyphs, 0xE4A2), 1);
     float dotY = 0;
@@ -297,7 +297,7 @@ TEST_F (NoteDrawing, StaccatoSitsOppositeTheStemUnlessFlipped)
 
     note->GetMark (0)->Set (TNoteMark::kFlip, true);
     artist.clear();
-    note->Draw (artist);
+    note->Draw (artist, ctx);
     for (auto& g : artist.glyphs())
     {
         if (g.code == 0xE4A2)
@@ -310,7 +310,7 @@ TEST_F (NoteDrawing, StaccatoSitsOppositeTheStemUnlessFlipped)
     // Deleted marks are not drawn but stay in the record.
     note->GetMark (0)->Set (TNoteMark::kDeleted, true);
     artist.clear();
-    note->Draw (artist);
+    note->Draw (artist, ctx);
     EXPECT_EQ (Count (artist.glyphs(), 0xE4A2), 0);
     EXPECT_EQ (note->GetMarkCount(), 1);
 }
@@ -321,12 +321,12 @@ TEST_F (NoteDrawing, HitTestFindsHeadsAndStemHandle)
     TItemScratch s;
     auto& n = MakeNote (s, {{0}, {4}}, true);
     n.AfterPaste();
-    EXPECT_TRUE (n.HitTest ({f.SlotToX (512) + 2, f.StaffPosToY (4)}));
+    EXPECT_TRUE (n.HitTest ({f.SlotToX (512) + 2, f.StaffPosToY (4)}, ctx));
     EXPECT_EQ (ctx.hit.index, 1);
-    EXPECT_FALSE (n.HitTest ({f.SlotToX (512) - 200, f.StaffPosToY (4)}));
+    EXPECT_FALSE (n.HitTest ({f.SlotToX (512) - 200, f.StaffPosToY (4)}, ctx));
     TRect handle;
     n.GetPartBounds (handle, -2);
-    EXPECT_TRUE (n.HitTest (handle.getCentre()));
+    EXPECT_TRUE (n.HitTest (handle.getCentre(), ctx));
     EXPECT_EQ (ctx.hit.part, -2);
 }
 

@@ -52,11 +52,11 @@ TEST_F (OttavaTest, GlyphsOfEveryTypeStayInTheTable)
 TEST_F (OttavaTest, WithoutBracketsOnlyTheNumberIsDrawn)
 {
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (TopCalls (artist, "DrawGlyph").size(), 1u);
     EXPECT_EQ (TopCalls (artist, "DrawStyledLine").size(), 0u);
     artist.clear();
-    item.DrawPiece (artist, 3);
+    item.DrawPiece (artist, 3, test::FakeContext());
     const auto glyphs = TopCalls (artist, "DrawGlyph");
     ASSERT_EQ (glyphs.size(), 3u); // the number in parentheses
     EXPECT_EQ (glyphs[0].code, 0xE51Au);
@@ -67,7 +67,7 @@ TEST_F (OttavaTest, DottedLineAndHookDownForOctaveUp)
 {
     item.SetFlag (COttava::kShowBrackets, true);
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     const auto lines = TopCalls (artist, "DrawStyledLine");
     ASSERT_EQ (lines.size(), 2u);
     EXPECT_EQ ((int) lines[0].arg (4), 2); // dotted
@@ -79,7 +79,7 @@ TEST_F (OttavaTest, DottedLineAndHookDownForOctaveUp)
     item.SetFlag (COttava::kDashed, true);
     item.SetOttavaType (1);
     item.vOffset = 600;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (TopCalls (artist, "StrokePath").size(), 1u);
     const auto hook = TopCalls (artist, "DrawLine");
     ASSERT_EQ (hook.size(), 1u);
@@ -125,9 +125,9 @@ TEST_F (OttavaTest, EndBeyondTheScoreIsPulledBack)
     item.SetEndPos (5, 300);
     item.SetFlag (COttava::kShowBrackets, true);
     RecordingArtist artist;
-    item.Draw (artist);
+    item.Draw (artist, test::FakeContext());
     EXPECT_EQ (item.endBar, 5) << "drawing only reads";
-    item.Ops().LayOut (item);
+    item.Ops().LayOut (item, test::FakeContext());
     EXPECT_EQ (item.endBar, 1);
     EXPECT_EQ (item.endSlot, 1023);
 }
@@ -139,15 +139,15 @@ TEST_F (OttavaTest, HitPartsAreTheBoxesMovedUpByASpace)
     item.PieceBounds (number, COttava::kNumber, 0);
     item.PieceBounds (hook, COttava::kEndHook, 0);
     item.PieceBounds (whole, 0, 0);
-    EXPECT_EQ (test::HitPart (item.HitBounds (number.getCentre() - TPoint (0, space))), COttava::kNumber);
-    EXPECT_EQ (test::HitPart (item.HitBounds (hook.getCentre() - TPoint (0, space))), COttava::kEndHook);
-    EXPECT_EQ (test::HitPart (item.HitBounds (whole.getCentre() - TPoint (0, space))), kWholeItem);
+    EXPECT_EQ (test::HitPart (item.HitBounds (number.getCentre() - TPoint (0, space), test::FakeContext())), COttava::kNumber);
+    EXPECT_EQ (test::HitPart (item.HitBounds (hook.getCentre() - TPoint (0, space), test::FakeContext())), COttava::kEndHook);
+    EXPECT_EQ (test::HitPart (item.HitBounds (whole.getCentre() - TPoint (0, space), test::FakeContext())), kWholeItem);
     TRect pieceNumber, pieceHook;
     item.PieceBounds (pieceNumber, COttava::kNumber, 2);
     item.PieceBounds (pieceHook, COttava::kEndHook, 2);
     const TPoint inLine{(pieceNumber.getRight() + pieceHook.getX()) / 2, pieceNumber.getY() - space / 2};
-    EXPECT_EQ (test::HitPart (item.HitPiece (inLine, 2)), COttava::kFirstPiece + 2);
-    EXPECT_FALSE (item.HitBounds (whole.getCentre() + TPoint (0, 3 * space)));
+    EXPECT_EQ (test::HitPart (item.HitPiece (inLine, 2, test::FakeContext())), COttava::kFirstPiece + 2);
+    EXPECT_FALSE (item.HitBounds (whole.getCentre() + TPoint (0, 3 * space), test::FakeContext()));
 }
 
 TEST_F (OttavaTest, XmlRoundTripAndLegacyFlags)

@@ -54,10 +54,10 @@ TEST_F (PageTextItem, ATextOnNoExistingPageIsNeitherDrawnNorHit)
     for (int page = 0; page < 5; ++page)
     {
         DrawContext().pageIndex = page;
-        text->Draw (artist);
+        text->Draw (artist, test::FakeContext());
         TRect r;
         text->GetBounds (r);
-        EXPECT_FALSE (text->HitTest (r.getCentre()));
+        EXPECT_FALSE (text->HitTest (r.getCentre(), test::FakeContext()));
     }
     EXPECT_EQ ((int) TopCalls (artist, "DrawText").size(), 0);
 }
@@ -96,9 +96,9 @@ TEST_F (PageTextItem, HitsTheGrownBoxWithTheBottomStripAsHandle100)
     text->location = 1;
     TRect r;
     text->GetBounds (r);
-    EXPECT_EQ (test::HitPart (text->HitTest ({r.getX() - 1, r.getY()})), 0);
-    EXPECT_EQ (test::HitPart (text->HitTest ({r.getCentreX(), r.getBottom() + 1})), 100);
-    EXPECT_FALSE (text->HitTest ({r.getX() - 3, r.getY()}));
+    EXPECT_EQ (test::HitPart (text->HitTest ({r.getX() - 1, r.getY()}, test::FakeContext())), 0);
+    EXPECT_EQ (test::HitPart (text->HitTest ({r.getCentreX(), r.getBottom() + 1}, test::FakeContext())), 100);
+    EXPECT_FALSE (text->HitTest ({r.getX() - 3, r.getY()}, test::FakeContext()));
 }
 
 TEST_F (PageTextItem, NudgeMovesAtLeastOneDrawnUnit)

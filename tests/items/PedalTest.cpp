@@ -57,7 +57,7 @@ TEST_F (PedalTest, NotchedFormHasOneChangePoint)
     EXPECT_EQ (item.GetPointCount(), 3);
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 1u + 3u + 2u); // hook, notch, line and end hook
 }
 
@@ -67,11 +67,11 @@ TEST_F (PedalTest, BracketDrawsNoNotches)
     item.bendKind = CPedal::kBracket;
     RecordingArtist artist;
     ScopedCurrentArtist current (artist);
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     EXPECT_EQ (TopCalls (artist, "DrawLine").size(), 3u);
     artist.clear();
     item.bendKind = CPedal::kWithSign;
-    item.Draw (artist);
+    item.Draw (artist, ctx);
     ASSERT_EQ (TopCalls (artist, "DrawGlyph").size(), 1u);
     EXPECT_EQ (TopCalls (artist, "DrawGlyph")[0].code, 0xE650u);
 }
@@ -129,9 +129,9 @@ TEST_F (PedalTest, HitPartsAndXmlRoundTrip)
     NewPedal (CPedal::kNotched);
     TPoint p[4];
     ASSERT_EQ (item.GetLineEnds (p), 3);
-    EXPECT_EQ (test::HitPart (item.HitBounds (p[1])), 1);
-    EXPECT_EQ (test::HitPart (item.HitBounds (p[2])), 100);
-    EXPECT_EQ (test::HitPart (item.HitBounds ({(p[0].x + p[1].x) / 2, p[0].y + 2})), CPedal::kLinePart);
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[1], ctx)), 1);
+    EXPECT_EQ (test::HitPart (item.HitBounds (p[2], ctx)), 100);
+    EXPECT_EQ (test::HitPart (item.HitBounds ({(p[0].x + p[1].x) / 2, p[0].y + 2}, ctx)), CPedal::kLinePart);
     TPlayback out{};
     EXPECT_EQ (item.GetAnchorData (out), 2);
     ExpectRoundTrip (item);

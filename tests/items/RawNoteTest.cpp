@@ -221,7 +221,7 @@ TEST (RawNote, DrawsEveryHeadAtItsOwnTime)
     n.clock = 480;
     n.Head (1).offsetTime = 240;
     RecordingArtist artist;
-    n.Draw (artist);
+    n.Draw (artist, ctx);
     auto glyphs = artist.glyphs();
     ASSERT_EQ (glyphs.size(), 2u);
     EXPECT_FLOAT_EQ (glyphs[0].x, (float) f.ClockToX (480));

@@ -51,7 +51,7 @@ TEST (Rest, DrawsGlyphOnEvenPositionsWithLedgerLinesAndDots)
         r.sPos = (int8_t) c.sPos;
         r.slot = 512;
         RecordingArtist artist;
-        r.Draw (artist);
+        r.Draw (artist, ctx);
         auto glyphs = artist.glyphs();
         ASSERT_FALSE (glyphs.empty());
         EXPECT_EQ (glyphs[0].code, 0xE4E2u + (uint32_t) c.index);
@@ -65,7 +65,7 @@ TEST (Rest, DrawsGlyphOnEvenPositionsWithLedgerLinesAndDots)
     r.SetIndex (2);
     r.SetNumDots (2);
     RecordingArtist artist;
-    r.Draw (artist);
+    r.Draw (artist, ctx);
     int dots = 0;
     for (auto& g : artist.glyphs())
         dots += g.code == 0xE4A2 ? 1 : 0;

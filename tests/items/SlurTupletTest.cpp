@@ -149,15 +149,15 @@ TEST_F (LineFixture, SlurDrawsACurveAndHitsItsHandles)
 {
     auto& slur = MakeSlur (100, 800, false);
     slur.ctrlY0 = slur.ctrlY1 = 150;
-    slur.Draw (artist);
+    slur.Draw (artist, ctx);
     ASSERT_EQ (artist.count ("DrawCurve"), 1);
     TPoint p[4];
     slur.GetShapePoints (p);
     EXPECT_LT (p[0].x, p[1].x);
     EXPECT_GT (p[1].y, p[0].y) << "a slur below bends downwards";
-    EXPECT_TRUE (slur.HitTest (p[0]));
+    EXPECT_TRUE (slur.HitTest (p[0], ctx));
     EXPECT_EQ (ctx.hit.part, 0);
-    EXPECT_TRUE (slur.HitTest (p[3]));
+    EXPECT_TRUE (slur.HitTest (p[3], ctx));
     EXPECT_EQ (ctx.hit.part, CTieType::kEndHandle);
 
     slur.startVOffset = 20;
@@ -189,7 +189,7 @@ TEST_F (LineFixture, TupletDigits)
         t.slot = 100;
         t.endSlot = 600;
         artist.clear();
-        t.Draw (artist);
+        t.Draw (artist, ctx);
         std::vector<uint16_t> drawn;
         for (auto code : artist.glyphCodes())
             drawn.push_back ((uint16_t) code);
@@ -211,11 +211,11 @@ TEST_F (LineFixture, TupletNumberAndHitTest)
     ASSERT_EQ (t.GetShapePoints (p), 5);
     EXPECT_EQ (p[0].y - p[1].y, ctx.ToUnits (100)) << "hooks point towards the notes";
     EXPECT_EQ (p[4].x, p[1].x + (p[2].x - p[1].x) / 2);
-    t.Draw (artist);
+    t.Draw (artist, ctx);
     EXPECT_EQ (artist.count ("FillBackgroundRect"), 1) << "a broken bracket clears behind the number";
-    EXPECT_TRUE (t.HitTest ({p[4].x, p[4].y - 1}));
+    EXPECT_TRUE (t.HitTest ({p[4].x, p[4].y - 1}, ctx));
     EXPECT_EQ (ctx.hit.part, 4);
-    EXPECT_TRUE (t.HitTest ({(p[1].x + p[4].x) / 2, p[1].y}));
+    EXPECT_TRUE (t.HitTest ({(p[1].x + p[4].x) / 2, p[1].y}, ctx));
     EXPECT_EQ (ctx.hit.part, kWholeItem);
 }
 

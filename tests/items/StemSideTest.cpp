@@ -99,7 +99,7 @@ TEST_F (StemSide, StemsStandAtTheHeadEdgeOfTheirSide)
         n.slot = 400;
         n.AfterPaste();
         test::RecordingArtist artist;
-        n.Draw (artist);
+        n.Draw (artist, ctx);
         const int w = artist.GetGlyphWidth (0xE0A4);
         const double head = ctx.SlotToX (400);
         const auto stem = StemPaint (artist, "DrawStem");
@@ -124,7 +124,7 @@ TEST_F (StemSide, StemsStandAtTheHeadEdgeOfTheirSide)
         const int w = std::max (1, CurrentArtist().GetGlyphWidth (0xE0A4));
         for (auto* it = cell.FirstLive(); it != nullptr; it = cell.NextLive (it))
             if (it->type == 16)
-                static_cast<CBeam*> (it)->DrawSegment (artist, false);
+                static_cast<CBeam*> (it)->DrawSegment (artist, false, ctx);
         std::vector<juce::Rectangle<double>> stems;
         bool inside = false;
         for (const auto& c : artist.log)
@@ -159,7 +159,7 @@ TEST_F (StemSide, AccidentalsKeepAGapBeforeTheirHead)
         n.slot = 500;
         n.AfterPaste();
         test::RecordingArtist artist;
-        n.Draw (artist);
+        n.Draw (artist, ctx);
         const uint16_t code = CNote::AccidentalGlyph (accidental, false);
         const double head = ctx.SlotToX (500);
         const int gap = ctx.ToUnits (CNote::kAccidentalGap);

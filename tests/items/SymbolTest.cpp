@@ -33,7 +33,7 @@ TEST_F (SymbolItem, MusicCharacterDrawsItsGlyphAtItsPlace)
     ScopedCurrentArtist current (artist);
     symbol->hOffset = 50;
     symbol->vOffset = -200;
-    symbol->Draw (artist);
+    symbol->Draw (artist, test::FakeContext());
     const auto g = TopCalls (artist, "DrawGlyph");
     ASSERT_EQ (g.size(), 1u);
     EXPECT_EQ (g[0].code, 0xE4C0u);
@@ -46,7 +46,7 @@ TEST_F (SymbolItem, CentredSymbolIsDrawnBoundedAndAnchoredAboutItsCentre)
 {
     ScopedCurrentArtist current (artist);
     symbol->SetFlag (CSymbol::kCentered, true);
-    symbol->Draw (artist);
+    symbol->Draw (artist, test::FakeContext());
     artist.SetFont (symbol->font.family, 16, 0);
     const int w = artist.GetGlyphWidth (0xE4C0);
     ASSERT_GT (w, 0);
@@ -63,7 +63,7 @@ TEST_F (SymbolItem, TextCharacterDrawsInItsFont)
     symbol->SetFlag (CSymbol::kMusicChar, false);
     symbol->data = 'X';
     symbol->font = {1, 14, 0, 0};
-    symbol->Draw (artist);
+    symbol->Draw (artist, test::FakeContext());
     const auto c = TopCalls (artist, "DrawChar");
     ASSERT_EQ (c.size(), 1u);
     EXPECT_EQ (c[0].code, (uint32_t) 'X');
@@ -78,7 +78,7 @@ TEST_F (SymbolItem, BarTypeSymbolIsAStrokeThatOnlyMovesSideways)
     ctx.systemBottomY = 400;
     symbol->SetFlag (CSymbol::kBarType, true);
     symbol->SetSelected (true);
-    symbol->Draw (artist);
+    symbol->Draw (artist, test::FakeContext());
     const auto b = TopCalls (artist, "DrawBarline");
     ASSERT_EQ (b.size(), 1u);
     EXPECT_EQ (b[0].arg (3), 5);                                // barline kind 5
@@ -107,7 +107,7 @@ TEST_F (SymbolItem, PartOffsetsShowInSteelBlueWithAMarkerButPrintPlain)
     EXPECT_EQ (symbol->hOffset, 0);
     EXPECT_EQ (symbol->partHOffset, 200);
     EXPECT_EQ (symbol->partVOffset, -100);
-    symbol->Draw (artist);
+    symbol->Draw (artist, test::FakeContext());
     const auto glyph = TopCalls (artist, "DrawGlyph");
     ASSERT_EQ (glyph.size(), 1u);
     EXPECT_EQ (glyph[0].colour, juce::Colour (CSymbol::kPartOffsetColour));
@@ -115,7 +115,7 @@ TEST_F (SymbolItem, PartOffsetsShowInSteelBlueWithAMarkerButPrintPlain)
 
     artist.clear();
     DrawContext().printing = true;
-    symbol->Draw (artist);
+    symbol->Draw (artist, test::FakeContext());
     EXPECT_NE (TopCalls (artist, "DrawGlyph")[0].colour, juce::Colour (CSymbol::kPartOffsetColour));
     EXPECT_EQ (TopCalls (artist, "DrawArrow").size(), 0u);
 

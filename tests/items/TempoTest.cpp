@@ -151,7 +151,7 @@ TEST (Tempo, TextsAreCutAtAWholeCharacter)
 TEST_F (TempoFixture, MetronomeFigureDrawsNoteEqualsAndNumber)
 {
     CTempo m = Mark (12050);
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     const auto glyphs = artist.calls ("DrawGlyph");
     ASSERT_FALSE (glyphs.empty());
     EXPECT_EQ (glyphs[0].code, 0xE1D5u); // the quarter-note glyph
@@ -159,18 +159,18 @@ TEST_F (TempoFixture, MetronomeFigureDrawsNoteEqualsAndNumber)
 
     artist.clear();
     m.showMetroType = 3;
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     EXPECT_EQ (DrawnTexts(), (std::vector<juce::String>{"=", "120"}));
 
     artist.clear();
     m.showMetroType = 2; // empty valueText: nothing after "="
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     EXPECT_EQ (DrawnTexts(), (std::vector<juce::String>{"="}));
 
     artist.clear();
     m.showMetroType = 1;
     m.SetFlag2 (CTempo::kEndHasDot, true);
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     const auto second = artist.calls ("DrawGlyph");
     ASSERT_GE (second.size(), 3u);
     EXPECT_EQ (second[1].code, 0xE1D7u); // the end note, an eighth
@@ -181,17 +181,17 @@ TEST_F (TempoFixture, TextComesFirstAndAnEmptyTextSwitchesItOff)
 {
     CTempo m = Mark (12000);
     m.SetFlag (CTempo::kShowText, true);
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     const auto drawn = DrawnTexts();
     EXPECT_EQ (std::count (drawn.begin(), drawn.end(), juce::String()), 0) << "no empty text drawn";
     EXPECT_TRUE (m.Has (CTempo::kShowText)) << "drawing only reads";
-    kTempoOps.LayOut (m);
+    kTempoOps.LayOut (m, ctx);
     EXPECT_FALSE (m.Has (CTempo::kShowText)); // no text: switched off for good
 
     artist.clear();
     m.SetMetroText ("Allegro");
     m.SetFlag (CTempo::kShowText, true);
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     const auto texts = DrawnTexts();
     ASSERT_EQ (texts.size(), 3u);
     EXPECT_EQ (texts[0], "Allegro");
@@ -210,18 +210,18 @@ TEST_F (TempoFixture, InvisibleMarksShowTheirFigureOnlyAmongHiddenItems)
 {
     CTempo m = Mark (12000);
     m.SetFlag (CTempo::kShowMetro, false);
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     EXPECT_TRUE (artist.calls ("DrawGlyph").empty());
 
     DrawContext().showHidden = true;
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     const auto glyphs = artist.calls ("DrawGlyph");
     ASSERT_FALSE (glyphs.empty());
     EXPECT_NE (glyphs[0].colour, juce::Colours::black); // the hidden-item colour
 
     artist.clear();
     DrawContext().printing = true;
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     EXPECT_TRUE (artist.calls ("DrawGlyph").empty());
 }
 
@@ -230,7 +230,7 @@ TEST_F (TempoFixture, SwingFigureAndParentheses)
     CTempo m = Mark (12000);
     m.SetFlag2 (CTempo::kShowSwing, true);
     m.SetFlag (CTempo::kHasParen, true);
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     int quarters = 0, eighths = 0;
     for (const auto& g : artist.calls ("DrawGlyph"))
     {
@@ -259,7 +259,7 @@ TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
     kTempoOps.GetPartBounds (m, figure, CTempo::kFigurePart);
     ASSERT_FALSE (figure.isEmpty());
     TDragContext drag;
-    drag.hit = kTempoOps.HitTest (m, figure.getCentre());
+    drag.hit = kTempoOps.HitTest (m, figure.getCentre(), ctx);
     EXPECT_EQ (test::HitPart (drag.hit), CTempo::kFigurePart);
     drag.dx = 24; // one staff space
     drag.dy = -12;
@@ -270,7 +270,7 @@ TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
 
     TRect text;
     kTempoOps.GetPartBounds (m, text, CTempo::kTextPart);
-    drag.hit = kTempoOps.HitTest (m, text.getCentre());
+    drag.hit = kTempoOps.HitTest (m, text.getCentre(), ctx);
     EXPECT_EQ (test::HitPart (drag.hit), 0);
     kTempoOps.Drag (m, drag);
     EXPECT_EQ (m.hOffset, 100);
@@ -278,7 +278,7 @@ TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
 
     // A hidden mark is hit only when hidden items are shown.
     m.SetHidden (true);
-    EXPECT_FALSE (kTempoOps.HitTest (m, text.getCentre()));
+    EXPECT_FALSE (kTempoOps.HitTest (m, text.getCentre(), ctx));
 }
 
 TEST (Tempo, OlderFilesStoredWholeBeatsPerMinute)

@@ -2,6 +2,7 @@
 // say, the record revives within the scratch record, its size is its computed size and
 // its texts stay whole, terminated UTF-8.
 
+#include "support/FakeItemContext.h"
 #include "items/HitPoint.h"
 #include "items/Jumper.h"
 #include "items/Lyric.h"
@@ -91,10 +92,10 @@ TEST (TextAndJumpBadInput, DamagedElementsReviveWithinBounds)
         // Writing, drawing and hit-testing the revived record never fault either.
         EXPECT_NE (WriteItemXml (item), nullptr);
         auto copy = s; // draw a copy: drawing may refresh run-time fields
-        ItemOps (copy.Item()->type).Draw (*copy.Item(), artist);
+        ItemOps (copy.Item()->type).Draw (*copy.Item(), artist, test::FakeContext());
         TRect r;
         ops.GetBounds (item, r);
-        ops.HitTest (item, {10, 10});
+        ops.HitTest (item, {10, 10}, test::FakeContext());
     }
 }
 

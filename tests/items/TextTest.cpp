@@ -232,7 +232,7 @@ TEST_F (TextItem, SingleFontTextDrawsAtItsAnchor)
     text->baseLine = 100;
     text->boxHeight = 1;
     text->SetText ("dolce");
-    text->Draw (artist);
+    text->Draw (artist, test::FakeContext());
     ASSERT_EQ (artist.texts().size(), 1u);
     const auto calls = TopCalls (artist, "DrawText");
     ASSERT_EQ (calls.size(), 1u);
@@ -251,7 +251,7 @@ TEST_F (TextItem, StyledTextDrawsEachRunInItsFontOnItsLine)
     text->SetStyles ({{0, {0, 10, 0, 0}}, {4, {1, 14, 1, 0}}}, {{0, 200, 300, 200}, {4, 200, 300, 200}});
     text->boxWidth = 300;
     text->boxHeight = 600;
-    text->Draw (artist);
+    text->Draw (artist, test::FakeContext());
     const auto calls = TopCalls (artist, "DrawText");
     ASSERT_EQ (calls.size(), 2u) << artist.dump();
     EXPECT_EQ (calls[0].text, "one");
@@ -333,7 +333,7 @@ TEST_F (TextItem, RehearsalBoxesFollowTheSetting)
     const bool saved = Prefs().NoRehearsalBox;
     Prefs().NoRehearsalBox = true;
     EXPECT_FALSE (text->DrawsEnclosure());
-    text->Draw (artist);
+    text->Draw (artist, test::FakeContext());
     EXPECT_EQ (artist.texts(), (std::vector<juce::String>{"A"})); // the text still is drawn
     text->textType = 0;
     EXPECT_TRUE (text->DrawsEnclosure());

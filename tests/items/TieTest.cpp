@@ -162,7 +162,7 @@ TEST_F (TieFixture, EndBeyondTheScoreIsPulledBack)
     TPoint s, e;
     tie.GetAnchorPoints (s, e);
     EXPECT_EQ (e.x, f.GetSpanEndX (0, 1023, -ctx.engraver.tieXOffset));
-    tie.Draw (artist);
+    tie.Draw (artist, ctx);
     EXPECT_EQ (tie.endBar, 0);
     EXPECT_EQ (tie.endSlot, 1023);
     EXPECT_EQ (artist.count ("DrawTie"), 1);
@@ -172,16 +172,16 @@ TEST_F (TieFixture, HandlesOnlyWhenSelectedOnScreen)
 {
     auto& tie = MakeTie (100, 400, true);
     tie.SetSelected (true);
-    tie.Draw (artist);
+    tie.Draw (artist, ctx);
     EXPECT_EQ (artist.count ("DrawHandle"), 3);
     artist.clear();
     Render().printing = true;
-    tie.Draw (artist);
+    tie.Draw (artist, ctx);
     EXPECT_EQ (artist.count ("DrawHandle"), 0);
     Render().printing = false;
     tie.endBar = -1;
     artist.clear();
-    tie.Draw (artist);
+    tie.Draw (artist, ctx);
     EXPECT_EQ (artist.count ("DrawHandle"), 0);
     EXPECT_EQ (artist.count ("DrawTie"), 1);
 }
@@ -193,10 +193,10 @@ TEST_F (TieFixture, HitTestFindsTheHandles)
     tie.GetShapePoints (p);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_TRUE (tie.HitTest ({p[i].x + 1, p[i].y - 1}));
+        EXPECT_TRUE (tie.HitTest ({p[i].x + 1, p[i].y - 1}, ctx));
         EXPECT_EQ (ctx.hit.part, i);
     }
-    EXPECT_FALSE (tie.HitTest ({p[0].x, p[0].y + 50}));
+    EXPECT_FALSE (tie.HitTest ({p[0].x, p[0].y + 50}, ctx));
 }
 
 TEST_F (TieFixture, CreateTiesFromTheHeadsOfANote)

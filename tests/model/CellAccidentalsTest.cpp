@@ -389,13 +389,13 @@ TEST_F (CellAccidentals, AKeySignatureDrawsWithTheClefInEffectAtIt)
     ctx.drawKeySignature = [&clefs] (const TKeySigDrawCall& call) { clefs.push_back (call.clef); };
     ctx.clefAtSlot = [&cell] (int slot, int part) { return cell.ClefAtSlot (slot, part); };
     test::RecordingArtist artist;
-    ItemOps (CKeySig::kType).Draw (*sig, artist);
+    ItemOps (CKeySig::kType).Draw (*sig, artist, ctx);
     ASSERT_FALSE (clefs.empty());
     EXPECT_EQ (clefs[0], kBass);
     // Without a cell the signature's own clef is drawn.
     ctx.clefAtSlot = nullptr;
     clefs.clear();
-    ItemOps (CKeySig::kType).Draw (*sig, artist);
+    ItemOps (CKeySig::kType).Draw (*sig, artist, ctx);
     ASSERT_FALSE (clefs.empty());
     EXPECT_EQ (clefs[0], kTreble);
 }

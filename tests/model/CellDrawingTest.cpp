@@ -253,7 +253,7 @@ TEST_F (CellDrawing, ItemOffsetsLieWhereTheStaffPutsThemAndLyricsBelowTheStaff)
     {
         TCellItemScope scope (cell);
         for (const int offset : {-1900, -700, -1, 0, 1, 100, 500, 1900})
-            EXPECT_EQ (ItemContext().OffsetToY (offset), staff.OffsetToY (offset, 0)) << offset;
+            EXPECT_EQ (scope.context.OffsetToY (offset), staff.OffsetToY (offset, 0)) << offset;
     }
     // A syllable on the first verse line (the staff's default offset) draws wholly below
     // the bottom line.
