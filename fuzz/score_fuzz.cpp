@@ -16,7 +16,8 @@ using namespace kantorel;
 namespace
 {
 // A computer on which every device number names a port of its own, so that the devices a
-// score stores map back to themselves; no video is ever opened.
+// score stores map back to themselves, with two instrument definitions on every port; no
+// video is ever opened.
 void DescribeDevices()
 {
     auto& p = PlaybackServices();
@@ -36,6 +37,13 @@ void DescribeDevices()
     p.findInstrumentPlugin = [numberAfter] (const juce::String& name) {
         const int own = numberAfter (name, "Track plug-in ");
         return own >= 0 ? own : numberAfter (name, "Plug-in ");
+    };
+    // Each port has the definitions "Def 0" and "Def 1", found again by their names.
+    p.countDefinitions = [] (int) { return 2; };
+    p.definitionName = [] (int, int n) { return "Def " + juce::String (n); };
+    p.findDefinition = [numberAfter] (int, const juce::String& name) {
+        const int n = numberAfter (name, "Def ");
+        return n >= 0 && n < 2 ? n : -1;
     };
     p.openVideo = [] (const juce::File&) { return false; };
 }

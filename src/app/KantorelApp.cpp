@@ -440,6 +440,7 @@ void KantorelApp::suspended()
     if (StartupServices().audioEngineCreated && ! app.pluginWindowsReleased)
     {
         SetPluginWindowsOnTop (false);
+        SetPluginWindowsVisible (false);
         app.pluginWindowsReleased = true;
     }
     app.hiddenFloatingWindows.clear();
@@ -460,6 +461,7 @@ void KantorelApp::resumed()
     app.suspended = false;
     if (StartupServices().audioEngineCreated && app.pluginWindowsReleased)
     {
+        SetPluginWindowsVisible (true);
         SetPluginWindowsOnTop (true);
         app.pluginWindowsReleased = false;
     }

@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "commands/Dispatcher.h"
+#include "settings/AppearancePrefs.h"
 #include "audio/AudioSetupDlg.h"
 #include "audio/MidiSettingsDlg.h"
 #include "audio/ScanDialog.h"
@@ -17,7 +18,10 @@ StartupServicesState& StartupServices()
 void CreateAudioEngine()
 {
     // Without a usable device the program runs on without sound and says why.
-    if (const auto why = InstallAudioEngine(); why.isNotEmpty())
+    TAudioEngineOptions options;
+    options.sendLocalOffAtStart = Prefs().LocalOff;
+    options.sendLocalOnAtExit = Prefs().LocalOn;
+    if (const auto why = InstallAudioEngine (std::move (options)); why.isNotEmpty())
         juce::Logger::writeToLog ("kantorel: no audio device: " + why);
     // The "Audio Settings" dialog for the audio set-up command (registered after the
     // engine is made, so that a first start does not stop the start-up on it).
@@ -28,6 +32,9 @@ void CreateAudioEngine()
 
 void DeleteAudioEngine()
 {
+    // "Send Local on at exit" as the preferences hold it now.
+    if (auto* engine = TheAudioEngine())
+        engine->SetLocalOnAtExit (Prefs().LocalOn);
     RemoveAudioEngine();
     StartupServices().audioEngineCreated = false;
 }

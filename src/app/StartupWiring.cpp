@@ -22,6 +22,7 @@
 #include "model/StructureViews.h"
 #include "panels/PaletteCommands.h"
 #include "playback/MidiLink.h"
+#include "playback/PortDefinitions.h"
 #include "widgets/WidgetState.h"
 
 namespace kantorel
@@ -71,6 +72,7 @@ void WireStartup()
     // The dispatcher, its handler slots and the application's handlers.
     InstallCommands();
     InstallPlaybackLink();
+    InstallScoreFileLookups();
     InstallTrackCommands (ConfirmDeleteTrack);
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);

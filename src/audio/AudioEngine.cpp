@@ -912,6 +912,11 @@ void CAudioDeviceEngine::run()
     }
 }
 
+void CAudioDeviceEngine::ShowTrackActivity (int track, int velocity)
+{
+    NoteStripActivity (track, velocity);
+}
+
 // ---- installation
 
 juce::String InstallAudioEngine (TAudioEngineOptions options)

@@ -129,8 +129,14 @@ public:
     // Ports.
     bool SendToPort (int port, int bus, const juce::MidiMessage& message) override;
     void SendLocalControl (bool on);
+    // Whether Local Control on goes to the outputs when the engine is destroyed (the
+    // preference may change after start-up).
+    void SetLocalOnAtExit (bool on) { options.sendLocalOnAtExit = on; }
+    bool SendsLocalOnAtExit() const { return options.sendLocalOnAtExit; }
     void SendAllNotesOff();
     void SetPlayHeadTempo (int tempo, int numerator, int denominator) override;
+    // The track's note activity for its strip (a velocity, 0 released); any thread.
+    void ShowTrackActivity (int track, int velocity) override;
     void SetTimeCodeFormat (int format) { timeCodeFormat = format; }
     // Puts an output into the slot of a port 2..253 (null empties it); tests use a loopback.
     void SetOutputSlot (int port, std::unique_ptr<IMidiOutputSlot> slot, const juce::String& name);

@@ -103,6 +103,7 @@ void CPluginWindow::BringToFront()
         main->toFront (false);
     setVisible (true);
     toFront (true);
+    SetPluginWindowsVisible (true);
     SetPluginWindowsOnTop (true);
 }
 

@@ -28,6 +28,7 @@
 #include "render/ShownScore.h"
 #include "util/CommandIds.h"
 #include "widgets/EditTools.h"
+#include "widgets/ToolStateTables.h"
 #include "edit/UndoList.h"
 
 namespace kantorel
@@ -715,10 +716,13 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
         band->BeginGesture (s, "Drag", nullptr, false);
         return band;
     }
-    // The other insertion tools and the text, chord and lyric entry come with their edits.
+    // The other insertion tools and the text, chord and lyric entry come with their edits:
+    // the task is named by the tool's page and palette and the symbol it inserts.
+    int symbol = 0, variant = 0;
+    GetInsertSymbol (symbol, variant);
     if (edit.laterTask)
         return edit.laterTask ("insert " + juce::String (tools.panelTab) + "." + juce::String (tools.palette)
-                                   + "." + juce::String (tools.variant),
+                                   + "." + juce::String (symbol) + "." + juce::String (variant),
                                *s, pressedItem);
     return nullptr;
 }

@@ -30,6 +30,9 @@ void PlaybackServicesState::Reset()
     };
     findMidiOutput = [] (const juce::String& name) { return FindMidiOutputByName (name); };
     findInstrumentPlugin = [] (const juce::String&) { return -1; };
+    countDefinitions = [] (int) { return 0; };
+    definitionName = [] (int, int) { return juce::String(); };
+    findDefinition = [] (int, const juce::String&) { return -1; };
     openVideo = [] (const juce::File&) { return false; };
     videoPath = {};
     videoVolume = 0;
@@ -51,6 +54,24 @@ int FindInstrumentPluginByName (const juce::String& name)
 {
     auto& s = PlaybackServices();
     return s.findInstrumentPlugin ? s.findInstrumentPlugin (name) : -1;
+}
+
+int CountDeviceDefinitions (int port)
+{
+    auto& s = PlaybackServices();
+    return s.countDefinitions ? std::max (0, s.countDefinitions (port)) : 0;
+}
+
+juce::String GetDeviceDefinitionName (int port, int n)
+{
+    auto& s = PlaybackServices();
+    return s.definitionName ? s.definitionName (port, n) : juce::String();
+}
+
+int FindDeviceDefinitionIndex (int port, const juce::String& name)
+{
+    auto& s = PlaybackServices();
+    return s.findDefinition ? s.findDefinition (port, name) : -1;
 }
 
 bool OpenVideo (const juce::File& file)

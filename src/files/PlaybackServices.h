@@ -2,8 +2,8 @@
 // What the score files ask of the playback subsystem: the names of output ports, lookups
 // of MIDI outputs and instrument plug-ins by name, and the video beside the score. Each is
 // a replaceable function with the least behaviour (the system's MIDI outputs, no plug-ins,
-// no video decoder), so that tests can describe a computer's devices. No instrument
-// definitions are installed. Message thread only.
+// no video decoder, no instrument definitions), so that tests can describe a computer's
+// devices; the playback floor installs the real ones at start-up. Message thread only.
 
 #include <juce_core/juce_core.h>
 
@@ -21,6 +21,11 @@ struct PlaybackServicesState
     std::function<juce::String (int device)> portName;
     std::function<int (const juce::String& name)> findMidiOutput;     // -1 when none
     std::function<int (const juce::String& name)> findInstrumentPlugin; // -1 when none
+    // The instrument definitions that apply to a port: how many, the name of the n-th,
+    // and the index of the one of that name among them (-1 when none).
+    std::function<int (int port)> countDefinitions;
+    std::function<juce::String (int port, int n)> definitionName;
+    std::function<int (int port, const juce::String& name)> findDefinition;
 
     // The video window: its file and volume (0 to 100). openVideo decodes the file and
     // answers whether it could.
@@ -39,6 +44,10 @@ int FindMidiOutputByName (const juce::String& name);
 // kFirstPluginDevice); empty when unknown.
 juce::String GetPortName (int device);
 int FindInstrumentPluginByName (const juce::String& name);
+// The instrument definitions of a port as the services above answer them.
+int CountDeviceDefinitions (int port);
+juce::String GetDeviceDefinitionName (int port, int n);
+int FindDeviceDefinitionIndex (int port, const juce::String& name);
 
 // Opens the video at the path and remembers it as the video window's; false (and no
 // video) when it cannot be opened.

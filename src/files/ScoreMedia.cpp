@@ -177,6 +177,11 @@ void CScoreMediaXml::WriteMediaXml (const CScore& score, XmlOut& root)
         auto& d = *devices.createNewChildElement ("Device");
         d.setAttribute ("Name", GetPortName (id));
         d.setAttribute ("ID", id);
+        // The definitions of the port, by name: the voices' definition indexes point
+        // into this list, and reading finds each name again among the present port's.
+        const int definitions = std::min (CountDeviceDefinitions (id), kMaxDefinitionNames);
+        for (int n = 0; n < definitions; ++n)
+            d.createNewChildElement ("Library")->setAttribute ("name", GetDeviceDefinitionName (id, n));
     }
 
     if (const auto video = GetVideoPath(); video.isNotEmpty())
@@ -315,12 +320,13 @@ void CScoreMediaXml::ApplyDeviceRemap (CScore& score, const std::vector<TDeviceR
             n = track.GetPluginNode() + kTrackPluginDevice;
         track.SetOutputDevice (n);
         // A voice that used one of the stored port's instrument definitions takes the
-        // first: no definitions are installed here.
+        // present port's definition of the same name. Files that listed no definitions
+        // (or fewer than the index) leave the voice's index as it was.
         for (int v = 0; v < CTrack::kNumVoices; ++v)
         {
             const int x = track.voices[v].libraryIndex;
             if (x >= 0 && x < entry->definitions.size())
-                track.SetVoiceLibraryIndex (v, 0);
+                track.SetVoiceLibraryIndex (v, FindDeviceDefinitionIndex (n, entry->definitions[x]));
         }
     }
 }

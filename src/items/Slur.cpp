@@ -7,6 +7,7 @@
 #include "render/Artist.h"
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace kantorel
@@ -115,6 +116,50 @@ int CSlur::GetShapePoints (TPoint* points) const
     }
     points[3] = p3;
     return 4;
+}
+
+int CSlur::GetPlaybackController (int i) const
+{
+    const int n = i == 0 ? playback.ctrlNum0 : i == 1 ? playback.ctrlNum1 : 0;
+    return n != 0 ? n - 1 : -1;
+}
+
+int CSlur::GetPlaybackVelocity() const
+{
+    return playback.velValue > 0 && playback.velocityType == 1 ? playback.velValue : -1;
+}
+
+int CSlur::GetPlaybackSpan (TPlaybackSpan& out) const
+{
+    TSlurPlaybackSpan whole;
+    GetSlurPlaybackSpan (whole);
+    out = whole.span;
+    return 2;
+}
+
+int CSlur::GetSlurPlaybackSpan (TSlurPlaybackSpan& whole) const
+{
+    const auto& context = ItemContext();
+    auto& out = whole.span;
+    out.bar = context.GetBarIndex();
+    out.voice = GetVoice();
+    out.slot = GetSlot();
+    out.startClock = GetPlayClock();
+    // The end measure, no later than the last measure of the score.
+    const int barsLeft = std::max (0, context.GetBarCount() - 1 - out.bar);
+    const auto found = context.FindEndNote (*this);
+    const int span = std::clamp<int> (found.item != nullptr ? found.barOffset : endBar, 0, barsLeft);
+    if (found.item != nullptr)
+        out.endClock = found.item->clock;
+    else
+        out.endClock = (int) ((int64_t) std::clamp<int> (endSlot, 0, 1024) * context.GetBarClocks (span) / 1024);
+    int64_t end = (int64_t) out.endClock + endOffsetClock;
+    for (int k = 0; k < span; ++k)
+        end += context.GetBarClocks (k);
+    whole.spanEnd = (int) std::clamp<int64_t> (end, 0, std::numeric_limits<int32_t>::max());
+    whole.endBar = out.bar + span;
+    whole.playback = playback;
+    return 2;
 }
 
 void CSlur::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemContext& ctx)

@@ -11,6 +11,18 @@ namespace kantorel
 {
 struct CRawHead;
 
+// The whole span a slur's playback record applies to: the scheduler's span (start
+// measure, voice, slot, start clock and the end clock in the end measure), the end
+// counted in clocks from the start of the start measure with the slur's end offset
+// added, the end measure's index and a copy of the record.
+struct TSlurPlaybackSpan
+{
+    TPlaybackSpan span;
+    int spanEnd = 0;
+    int endBar = 0;
+    TPlayback playback {};
+};
+
 #pragma pack(push, 2)
 struct CSlur : CTieType
 {
@@ -46,6 +58,19 @@ struct CSlur : CTieType
     // curve) by hundredths of a space; alongSpan is the horizontal move in 1/1024 of the
     // span; with Alt or Ctrl the whole slur moves.
     void DragBy (int target, int dx, int dy, int alongSpan, bool whole);
+    // Playback: the record is copied out (answering 2) or in; controller i of the
+    // record (-1 when it names none); its velocity when it sets one as a value, else -1;
+    // and the span it applies to, in the measures of the slur's cell context.
+    int GetAnchorData (TPlayback& out) const
+    {
+        out = playback;
+        return 2;
+    }
+    void SetAnchorData (const TPlayback& in) { playback = in; }
+    int GetPlaybackController (int i) const;
+    int GetPlaybackVelocity() const;
+    int GetPlaybackSpan (TPlaybackSpan& out) const;
+    int GetSlurPlaybackSpan (TSlurPlaybackSpan& out) const;
     // Clears the slur flags of the start and end note, then marks the slur deleted.
     void DeleteLinks();
     void Delete() { DeleteLinks(); }

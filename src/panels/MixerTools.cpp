@@ -1,5 +1,7 @@
 #include "panels/MixerTools.h"
 
+#include "audio/MixerStrips.h"
+
 #include "model/Score.h"
 #include "model/Track.h"
 #include "panels/PaletteCommands.h"
@@ -104,10 +106,13 @@ juce::Array<int> VolumeScale (int minimum, int maximum, int interval)
 CMixerTools::CMixerTools()
 {
     program.setTooltip ("Choose Program Change");
+    // The mixer's meter tick: the light of the track's note activity.
+    startTimer (100);
 }
 
 CMixerTools::~CMixerTools()
 {
+    stopTimer();
     volume.removeListener (this);
     pan.removeListener (this);
 }
@@ -159,6 +164,33 @@ juce::Rectangle<int> CMixerTools::UpdateSize()
     volume.setBounds (large ? 125 : 109, m - 20, w - (large ? 127 : 111), 20);
     program.setBounds (large ? 127 : 111, h - 21, w - (large ? 129 : 113), 18);
     return getBounds();
+}
+
+juce::Rectangle<int> CMixerTools::ActivityArea() const
+{
+    // A narrow light between the mute and solo buttons and the pan knob, as high as the
+    // two buttons.
+    return {mute.getRight() + 2, mute.getY(), 4, solo.getBottom() - mute.getY()};
+}
+
+void CMixerTools::timerCallback()
+{
+    // The strips' activity records are what playback and auditions light; without the
+    // mixer view this tick decays them.
+    auto& strips = MixerStrips();
+    for (auto& strip : strips.tracks)
+        strip.Decay();
+    for (auto& strip : strips.groups)
+        strip.Decay();
+    int voice = 0;
+    const auto* track = MixerTrack (voice);
+    const auto* strip = track != nullptr ? strips.Track (track->GetIndex()) : nullptr;
+    const int activity = strip != nullptr ? juce::jlimit (0, 127, strip->activity.load()) : 0;
+    if (activity != shownActivity)
+    {
+        shownActivity = activity;
+        repaint (ActivityArea());
+    }
 }
 
 void CMixerTools::SetMixerProgramText (const juce::String& text)
@@ -262,6 +294,17 @@ void CMixerTools::paint (juce::Graphics& g)
             const auto size = FitPictureSize (image.getWidth(), image.getHeight(), mute.getX() - 8);
             g.drawImage (image, 4, (h - size.y) / 2 + 2, size.x, size.y, 0, 0, image.getWidth(), image.getHeight());
         }
+    // The track's note activity: a light that fills from the bottom.
+    const auto light = ActivityArea();
+    g.setColour (ThemeColour (ThemeRole::FieldOutline));
+    g.drawRect (light, 1);
+    if (shownActivity > 0)
+    {
+        const int inner = light.getHeight() - 2;
+        const int lit = std::max (1, inner * shownActivity / 127);
+        g.setColour (juce::Colours::limegreen);
+        g.fillRect (light.getX() + 1, light.getBottom() - 1 - lit, light.getWidth() - 2, lit);
+    }
     auto name = track->GetName (false);
     if (name.containsChar ('\\'))
         name = name.upToFirstOccurrenceOf ("\\", false, false);

@@ -41,7 +41,7 @@ MixerServices& Mixer();
 // instrument definition of its voice's port.
 void InstallMixerPalette();
 
-class CMixerTools : public CToolBox, public juce::Slider::Listener
+class CMixerTools : public CToolBox, public juce::Slider::Listener, private juce::Timer
 {
 public:
     CMixerTools();
@@ -58,12 +58,21 @@ public:
     void SetMixerProgramText (const juce::String& text);
     // Reloads the controls from the current track and voice.
     void Refresh();
+    // The note activity the palette shows of its track (0 to 127).
+    int GetShownActivity() const { return shownActivity; }
+    // One meter tick: the strips' activity decays and the light follows the track's.
+    void timerCallback() override;
+    // Where the activity light of the track is drawn.
+    juce::Rectangle<int> ActivityArea() const;
 
     CKnob pan;
     CSlider volume;
     CMuteBtn mute { false };
     CMuteBtn solo { true };
     juce::TextButton program;
+
+private:
+    int shownActivity = 0;
 };
 
 // The track and voice the mixer shows: the current position's track, else the score's

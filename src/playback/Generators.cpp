@@ -1,6 +1,6 @@
 // The event generators of the item kinds that sound: notes and raw notes (tie chains
-// joined, head offsets and velocities, octave lines, pauses), tempo marks, dynamics,
-// hairpins, pedals, symbols (with their pauses), expressions and MIDI data. Each inserts
+// joined, head offsets and velocities, octave lines, slurs, pauses), tempo marks,
+// dynamics, hairpins, pedals, symbols (with their pauses), expressions and MIDI data. Each inserts
 // its events at clocks counted from the start of playback; false means the pool is full
 // and the walk resumes at the item.
 
@@ -13,9 +13,11 @@
 #include "items/Note.h"
 #include "items/Ottava.h"
 #include "items/Pedal.h"
+#include "items/Slur.h"
 #include "items/Symbol.h"
 #include "items/Tempo.h"
 #include "items/Playback.h"
+#include "model/CellItemContext.h"
 #include "model/Score.h"
 #include "playback/Midi.h"
 #include "playback/PortDefinitions.h"
@@ -282,6 +284,52 @@ bool IsVelocityHairpin (const CBarItem& item)
            && static_cast<const CHairpin&> (item).playType == 0;
 }
 
+bool IsPlayingSlur (const CBarItem& item)
+{
+    return item.type == ItemType::kSlur && item.size >= CSlur::kSize && ! item.IsMuted();
+}
+
+// The span of a slur of the cell whose bar begins at barStart clocks of the play.
+TTrackPlayState::TSlurSpan SlurSpan (CTrkBar& cell, int barStart, const CSlur& slur)
+{
+    TSlurPlaybackSpan whole;
+    {
+        TCellItemScope scope (cell);
+        slur.GetSlurPlaybackSpan (whole);
+    }
+    TTrackPlayState::TSlurSpan out;
+    out.from = barStart + std::max (0, whole.span.startClock);
+    out.to = (int32_t) std::clamp<int64_t> ((int64_t) barStart + whole.spanEnd, out.from,
+                                            std::numeric_limits<int32_t>::max());
+    out.staff = (int16_t) slur.GetStaff();
+    out.voice = (uint8_t) std::clamp (whole.span.voice, 0, 7);
+    out.notePct = (int16_t) std::clamp<int> (whole.playback.durValue, 0, 1000);
+    out.velocity = (int16_t) std::min (slur.GetPlaybackVelocity(), 127);
+    return out;
+}
+
+void AddSlurSpan (TTrackPlayState& state, const TTrackPlayState::TSlurSpan& span)
+{
+    if (state.slurCount >= (int) state.slurs.size())
+    {
+        std::move (state.slurs.begin() + 1, state.slurs.end(), state.slurs.begin());
+        --state.slurCount;
+    }
+    state.slurs[(size_t) state.slurCount++] = span;
+}
+
+// The newest slur of the note's staff and voice whose span holds the clock, or null.
+const TTrackPlayState::TSlurSpan* SlurAt (const TTrackPlayState& state, int staff, int voice, int64_t at)
+{
+    for (int i = state.slurCount - 1; i >= 0; --i)
+    {
+        const auto& s = state.slurs[(size_t) i];
+        if (s.staff == staff && s.voice == voice && at >= s.from && at < s.to)
+            return &s;
+    }
+    return nullptr;
+}
+
 // A ramp's value at a clock inside it: the seven values joined by straight lines.
 int RampValue (const std::array<int16_t, 7>& values, int64_t from, int64_t to, int64_t at)
 {
@@ -310,6 +358,8 @@ void TakeCellLines (CScorePlayer& player, CScore& score, CTrkBar& cell, TTrackPl
         else if (IsVelocityHairpin (*item))
             AddVelocityRamp (state, VelocityRamp (score, player.GeneratedBar(), player.GeneratedClock(),
                                                   static_cast<const CHairpin&> (*item)));
+        else if (IsPlayingSlur (*item))
+            AddSlurSpan (state, SlurSpan (cell, player.GeneratedClock(), static_cast<const CSlur&> (*item)));
 }
 
 bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem& item)
@@ -366,8 +416,17 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar& cell
             continue;
         const int at = std::max (0, start + head.offsetTime);
         // A note's head sounds on through the heads tied on from it, over bar lines.
-        const int length = std::max (1, note.type == ItemType::kNote ? cell.GetTiedLength (note, h, false)
-                                                                     : (int) head.clocks);
+        int length = std::max (1, note.type == ItemType::kNote ? cell.GetTiedLength (note, h, false)
+                                                               : (int) head.clocks);
+        // Under a slur the note sounds for its share of the time to the next attack.
+        const auto* slur = SlurAt (*state, note.GetStaff(), voice, at);
+        if (slur != nullptr && slur->notePct > 0)
+        {
+            const int64_t gap = cell.GetTimeToNextNote (note, h);
+            if (gap > 0)
+                length = (int) std::max<int64_t> (
+                    length, std::min<int64_t> ((gap * slur->notePct + 49) / 100, std::numeric_limits<int32_t>::max() - at));
+        }
         if (! player.HasRoomFor (2))
             return false;
         auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kNote);
@@ -382,6 +441,8 @@ bool GenerateNote (CScorePlayer& player, CScore& score, int track, CTrkBar& cell
         }
         if (velocity <= 0)
             velocity = head.onVelocity > 0 ? head.onVelocity : kDefaultVelocity;
+        if (slur != nullptr && slur->velocity > 0)
+            velocity = slur->velocity;
         e->data1 = (uint8_t) key;
         e->data2 = (uint8_t) std::clamp (velocity, 1, 127);
         e->data3 = (uint8_t) (head.offVelocity > 0 ? std::min<int> (head.offVelocity, 127) : 64);
@@ -523,6 +584,15 @@ bool GenerateExpression (CScorePlayer& player, CScore& score, int track, CTrkBar
 }
 
 bool GenerateOttava (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem&)
+{
+    if (auto* state = track >= 0 ? player.TrackState (track) : nullptr)
+        TakeCellLines (player, score, cell, *state);
+    return true;
+}
+
+// A slur's playback applies to the notes it covers: taken with the cell's lines before
+// any note of the bar is generated.
+bool GenerateSlur (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem&)
 {
     if (auto* state = track >= 0 ? player.TrackState (track) : nullptr)
         TakeCellLines (player, score, cell, *state);
@@ -872,6 +942,12 @@ void SeedLineSpans (CScorePlayer& player, CScore& score, int startBar)
                     if (ramp.to > 0)
                         AddVelocityRamp (*state, ramp);
                 }
+                else if (IsPlayingSlur (*item))
+                {
+                    const auto span = SlurSpan (*cell, (int) -barLead, static_cast<const CSlur&> (*item));
+                    if (span.to > 0)
+                        AddSlurSpan (*state, span);
+                }
             }
         }
     }
@@ -886,6 +962,7 @@ void InstallDefaultGenerators()
     SetEventGenerator (ItemType::kPedal, GeneratePedal);
     SetEventGenerator (ItemType::kOttava, GenerateOttava);
     SetEventGenerator (ItemType::kHairpin, GenerateHairpin);
+    SetEventGenerator (ItemType::kSlur, GenerateSlur);
     SetEventGenerator (ItemType::kSymbol, GenerateSymbol);
     SetEventGenerator (ItemType::kExpression, GenerateExpression);
     for (int code = ItemType::kAfterTouch; code <= ItemType::kOtherMidiData; ++code)

@@ -1,5 +1,7 @@
 #include "playback/Metronome.h"
 
+#include "settings/AppearancePrefs.h"
+
 namespace kantorel
 {
 namespace
@@ -86,9 +88,68 @@ bool CClickFifo::Pop (TClickMessage& m)
 SynthAudioSource::SynthAudioSource (CClickFifo& f) : fifo (f)
 {
     for (int i = 0; i < 4; ++i)
+    {
         synth.addVoice (new SineWaveVoice());
+        synth.addVoice (new juce::SamplerVoice());
+    }
     synth.addSound (new SineWaveSound());
     pending.ensureSize (CClickFifo::kCapacity * 4);
+}
+
+bool SynthAudioSource::LoadClickSample()
+{
+    const auto& wav = ClickSampleWav();
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        format.createReaderFor (new juce::MemoryInputStream (wav, false), true));
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        return false;
+    juce::BigInteger keys;
+    keys.setRange (0, 128, true);
+    auto* sound = new juce::SamplerSound ("demo sound", *reader, keys, kClickSampleRootKey, 0.1, 0.1, 10.0);
+    // Built before the source plays (CreateMetronome), so the sounds change unheard.
+    synth.clearSounds();
+    synth.addSound (sound);
+    clickSample = true;
+    return true;
+}
+
+const juce::MemoryBlock& ClickSampleWav()
+{
+    // A wood-block click: a 1760 Hz tone with a touch of its fifth above, 60 ms long,
+    // falling away exponentially. Made once, as the WAV file the sampler reads.
+    static const juce::MemoryBlock wav = []
+    {
+        constexpr double rate = 44100.0;
+        constexpr int samples = 2646; // 60 ms
+        juce::AudioBuffer<float> buffer (1, samples);
+        for (int i = 0; i < samples; ++i)
+        {
+            const double t = i / rate;
+            const double envelope = std::exp (-t * 70.0) * std::min (1.0, i / 22.0);
+            const double tone = std::sin (2.0 * juce::MathConstants<double>::pi * 1760.0 * t)
+                                + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 2640.0 * t);
+            buffer.setSample (0, i, (float) (0.7 * envelope * tone));
+        }
+        juce::MemoryBlock bytes;
+        {
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                format.createWriterFor (new juce::MemoryOutputStream (bytes, false), rate, 1, 16, {}, 0));
+            if (writer != nullptr)
+                writer->writeFromAudioSampleBuffer (buffer, 0, samples);
+        }
+        return bytes;
+    }();
+    return wav;
+}
+
+void ApplyClickSettings()
+{
+    const auto& p = Prefs();
+    auto& m = Metronome();
+    m.first = {p.AccentedPitch, p.AccentedVelocity, p.AccentedDuration, p.AccentedChannel, p.AccentedDevice};
+    m.other = {p.UnaccentedPitch, p.UnaccentedVelocity, p.UnaccentedDuration, p.UnaccentedChannel, p.UnaccentedDevice};
 }
 
 void SynthAudioSource::prepareToPlay (int, double rate)
@@ -174,6 +235,8 @@ void CreateMetronome (juce::AudioDeviceManager* device)
     auto& m = Metronome();
     RemoveMetronome();
     m.source = std::make_unique<SynthAudioSource> (m.fifo);
+    m.source->LoadClickSample();
+    ApplyClickSettings();
     m.player = std::make_unique<juce::AudioSourcePlayer>();
     if (device != nullptr)
         if (auto* current = device->getCurrentAudioDevice())

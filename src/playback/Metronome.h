@@ -7,6 +7,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <array>
 #include <atomic>
@@ -39,7 +40,9 @@ private:
     std::array<TClickMessage, kCapacity> items {};
 };
 
-// The click synthesizer: sine voices, drained from the click FIFO at each block.
+// The click synthesizer: four sine and four sampler voices, drained from the click FIFO
+// at each block. It plays the sine sound until LoadClickSample gives it the click sample
+// (the sine clicks stay when the sample cannot be made).
 class SynthAudioSource : public juce::AudioSource
 {
 public:
@@ -48,12 +51,18 @@ public:
     void releaseResources() override {}
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
     double GetSampleRate() const { return sampleRate; }
+    // Replaces the sine sound by the sampler sound "demo sound" made from the program's
+    // click sample; false (the sine sound kept) when the sample cannot be read.
+    bool LoadClickSample();
+    bool HasClickSample() const { return clickSample; }
+    int GetVoiceCount() const { return synth.getNumVoices(); }
 
 private:
     CClickFifo& fifo;
     juce::Synthesiser synth;
     juce::MidiBuffer pending;
     double sampleRate = 44100.0;
+    bool clickSample = false;
 };
 
 struct MetronomeState
@@ -76,6 +85,13 @@ struct MetronomeState
 };
 MetronomeState& Metronome();
 
+// The click sample: a short mono WAV (16-bit, 44100 Hz) whose pitch is that of key 77.
+const juce::MemoryBlock& ClickSampleWav();
+constexpr int kClickSampleRootKey = 77;
+
+// Takes the accented (first beat) and unaccented click settings from the preferences.
+// Message thread, while the clock does not run.
+void ApplyClickSettings();
 void SetMetronomeBar (int barLength, int beatLength, int clockInBar);
 void MetronomeClick();
 void EndClick();

@@ -1,5 +1,6 @@
 #include "playback/PortDefinitions.h"
 
+#include "files/PlaybackServices.h"
 #include "settings/AppearancePrefs.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -439,5 +440,42 @@ int MatchMidiOutputByName (const juce::String& name)
             return i;
     }
     return -1;
+}
+
+int FindOutputPortByName (const juce::String& name)
+{
+    if (name.isEmpty())
+        return -1;
+    if (const int port = MatchMidiOutputByName (name); port >= 0)
+        return port;
+    auto& d = PortDirectory();
+    const int outputs = d.midiOutputCount ? d.midiOutputCount() : 0;
+    for (int i = 0; i < outputs; ++i)
+        if (d.midiOutputName && d.midiOutputName (i, 1) == name)
+            return i;
+    return -1;
+}
+
+int FindInstrumentPluginIndexByName (const juce::String& name)
+{
+    if (name.isEmpty())
+        return -1;
+    auto& d = PortDirectory();
+    const int plugins = d.instrumentPluginCount ? d.instrumentPluginCount() : 0;
+    for (int i = 0; i < plugins && d.instrumentPluginName; ++i)
+        if (d.instrumentPluginName (i, 0) == name || d.instrumentPluginName (i, 1) == name)
+            return i;
+    return -1;
+}
+
+void InstallScoreFileLookups()
+{
+    auto& s = PlaybackServices();
+    s.portName = [] (int device) { return GetPortName (device, 1); };
+    s.findMidiOutput = FindOutputPortByName;
+    s.findInstrumentPlugin = FindInstrumentPluginIndexByName;
+    s.countDefinitions = CountPortDefinitions;
+    s.definitionName = GetDefinitionName;
+    s.findDefinition = FindDefinitionIndex;
 }
 } // namespace kantorel

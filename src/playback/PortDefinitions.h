@@ -95,6 +95,15 @@ juce::String GetGroupName (int port, int n, int menu, int subMenu, int section, 
 // another); -1 when none.
 int MatchMidiOutputByName (const juce::String& name);
 
+// The device of this computer that a stored name means: an output port whose own or
+// display name it is (the output rule above for the own name), or a known instrument
+// plug-in of either name form; -1 when none.
+int FindOutputPortByName (const juce::String& name);
+int FindInstrumentPluginIndexByName (const juce::String& name);
+// Gives the score files these lookups and the definitions of each port, so that a saved
+// score names its devices and definitions and a read one finds them again.
+void InstallScoreFileLookups();
+
 // The controller that carries volume when no definition names one: the "VolumeCtrl"
 // setting when it is a controller number (1 to 127), else 7.
 int DefaultVolumeController();

@@ -128,8 +128,21 @@ struct TTrackPlayState
     };
     std::array<TVelocityRamp, 8> ramps {};
     int rampCount = 0;
-    // The generated clock of the bar whose cell's octave lines and hairpins are in the
-    // spans and ramps.
+    // A slur's playback over the notes of its staff and voice that start in its span: a
+    // length percentage of the time to the next attack (never shorter than the note's
+    // own length) and a velocity (-1: the note's own).
+    struct TSlurSpan
+    {
+        int32_t from = 0, to = 0;
+        int16_t staff = 0;
+        uint8_t voice = 0;
+        int16_t notePct = 0;
+        int16_t velocity = -1;
+    };
+    std::array<TSlurSpan, 16> slurs {};
+    int slurCount = 0;
+    // The generated clock of the bar whose cell's octave lines, hairpins and slurs are in
+    // the spans and ramps.
     int32_t linesOfBar = std::numeric_limits<int32_t>::min();
 };
 

@@ -335,6 +335,7 @@ void StartTransport()
     player.Start (score, range, bar, clock, true, true);
     const auto& startBar = score->bars[bar];
     TheMidi().SetCountIn (countIn * std::max<int> (1, startBar.meter.barClocks));
+    ApplyClickSettings();
     SetMetronomeBar (std::max (1, startBar.GetLength()), std::max<int> (1, startBar.meter.beatClocks), clock);
 }
 

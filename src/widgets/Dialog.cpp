@@ -207,6 +207,7 @@ CDialog::CDialog (const juce::String& title) : frame (*this)
     if (w.openDialogs.isEmpty())
     {
         SetPluginWindowsOnTop (false);
+        SetPluginWindowsVisible (false);
         SetFloatingWindowsOnTop (false);
     }
     w.openDialogs.add (this);
@@ -220,6 +221,7 @@ CDialog::~CDialog()
     w.openDialogs.removeFirstMatchingValue (this);
     if (w.openDialogs.isEmpty())
     {
+        SetPluginWindowsVisible (true);
         SetPluginWindowsOnTop (true);
         SetFloatingWindowsOnTop (true);
     }

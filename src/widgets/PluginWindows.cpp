@@ -29,4 +29,18 @@ void SetPluginWindowsOnTop (bool onTop)
             w->toFront (false);
     }
 }
+
+void SetPluginWindowsVisible (bool visible)
+{
+    if (! Prefs().PluginsOnTop)
+        return;
+    for (auto* w : PluginWindows().editorWindows)
+    {
+        if (w == nullptr || w->isVisible() == visible)
+            continue;
+        w->setVisible (visible);
+        if (visible)
+            w->toFront (false);
+    }
+}
 } // namespace kantorel

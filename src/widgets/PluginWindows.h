@@ -17,4 +17,8 @@ PluginWindowState& PluginWindows();
 // When the preference PluginsOnTop is set, sets always-on-top of every open editor window (bringing each
 // to the front without focus when switched on); does nothing when the preference is off.
 void SetPluginWindowsOnTop (bool onTop);
+// When the same preference is set, shows or hides every open editor window whose
+// visibility differs from the one wanted; a window that becomes visible comes to the
+// front without taking the focus. Nothing when the preference is off.
+void SetPluginWindowsVisible (bool visible);
 } // namespace kantorel

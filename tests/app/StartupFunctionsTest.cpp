@@ -3,6 +3,8 @@
 #include "app/InstanceChannel.h"
 #include "app/KantorelApp.h"
 #include "app/MainWindow.h"
+#include "app/StartupServices.h"
+#include "audio/AudioEngine.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -300,4 +302,34 @@ TEST (StartupNew, RunsTheNewCommandOnlyWithNoScoreOpenAndThePreferenceSet)
     Commands().Reset();
     EXPECT_TRUE (IssueNewAtStartup (0, true));
     Commands().Reset();
+}
+
+TEST (AudioEngineStartup, LocalOnAtExitFollowsThePreferenceAsItIsAtQuit)
+{
+    // The engine was made while "Send Local on at exit" was off; the user switched it on
+    // since: the quit sends Local Control on (B0 7A 7F) to the outputs.
+    struct Loopback : IMidiOutputSlot
+    {
+        explicit Loopback (std::vector<juce::MidiMessage>& s) : sent (s) {}
+        void SendNow (const juce::MidiMessage& m) override { sent.push_back (m); }
+        std::vector<juce::MidiMessage>& sent;
+    };
+    TempFolder folder;
+    TAudioEngineOptions options;
+    options.settingsFile = folder.dir.getChildFile ("Audio.settings");
+    options.openDevice = false;
+    options.openSystemMidi = false;
+    options.loadDefinitions = false;
+    InstallAudioEngine (options);
+    ASSERT_NE (TheAudioEngine(), nullptr);
+    StartupServices().audioEngineCreated = true;
+    std::vector<juce::MidiMessage> sent;
+    TheAudioEngine()->SetOutputSlot (2, std::make_unique<Loopback> (sent), "Synth A");
+    Prefs().LocalOn = true;
+    DeleteAudioEngine();
+    EXPECT_EQ (TheAudioEngine(), nullptr);
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_TRUE (sent[0].isController());
+    EXPECT_EQ (sent[0].getControllerNumber(), 122);
+    EXPECT_EQ (sent[0].getControllerValue(), 127);
 }

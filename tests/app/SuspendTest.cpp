@@ -1,5 +1,6 @@
 // Suspending and resuming the application: floating windows hidden and shown again,
-// dialogs moved out of sight and back, plug-in editors released from staying on top.
+// dialogs moved out of sight and back, plug-in editors released from staying on top and
+// hidden until the resume.
 
 #include "app/ResetAll.h"
 #include "widgets/AppShell.h"
@@ -55,6 +56,7 @@ TEST_F (SuspendFixture, SuspendAndResumeUndoWhatTheyChanged)
             EXPECT_FALSE (video.isVisible()) << repeat;
             EXPECT_EQ (dialog.frame.getPosition().toString(), "10120, 80") << repeat;
             EXPECT_FALSE (editor.isAlwaysOnTop()) << repeat;
+            EXPECT_FALSE (editor.isVisible()) << repeat; // plug-in editors hidden
         }
         for (int repeat = 0; repeat < 2; ++repeat)
         {
@@ -64,6 +66,7 @@ TEST_F (SuspendFixture, SuspendAndResumeUndoWhatTheyChanged)
             EXPECT_FALSE (video.isVisible()) << repeat; // hidden before: stays hidden
             EXPECT_EQ (dialog.frame.getPosition().toString(), "120, 80") << repeat;
             EXPECT_TRUE (editor.isAlwaysOnTop()) << repeat;
+            EXPECT_TRUE (editor.isVisible()) << repeat; // and shown again
         }
         // A resume without a suspend before it does nothing.
         keyboard.setVisible (false);
@@ -76,9 +79,11 @@ TEST_F (SuspendFixture, SuspendAndResumeUndoWhatTheyChanged)
 TEST_F (SuspendFixture, EditorsStayAsTheyAreWithoutThePreference)
 {
     Prefs().PluginsOnTop = false;
+    editor.setVisible (true);
     KantorelApp app;
     app.suspended();
     EXPECT_TRUE (editor.isAlwaysOnTop());
+    EXPECT_TRUE (editor.isVisible());
     EXPECT_FALSE (keyboard.isVisible());
     app.resumed();
     EXPECT_TRUE (editor.isAlwaysOnTop());

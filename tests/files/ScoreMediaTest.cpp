@@ -76,8 +76,8 @@ TEST_F (MediaTest, DevicesAreStoredByNameAndMappedOnReading)
     EXPECT_EQ ((int) score.tracks[0].voices[7].deviceId, 5);
     EXPECT_EQ ((int) score.tracks[1].voices[0].deviceId, 5);
     EXPECT_EQ ((int) score.tracks[2].voices[0].deviceId, 7); // no entry: kept
-    // Voices 0 and 1 used definitions of the stored port ("Strings", "Piano"); none are
-    // installed here, so both take the first.
+    // No definitions apply to port 5 here: a voice whose definition is not found takes
+    // the first.
     EXPECT_EQ ((int) score.tracks[0].voices[0].libraryIndex, 0);
     EXPECT_EQ ((int) score.tracks[0].voices[1].libraryIndex, 0);
 
@@ -106,6 +106,62 @@ TEST_F (MediaTest, ATrackWithoutAPortStaysWithoutOneWhenReopened)
     EXPECT_EQ ((int) reopened.tracks[0].voices[0].deviceId, -1);
     EXPECT_EQ ((int) reopened.tracks[1].voices[0].deviceId, 1);
     Prefs().DefaultDevice = 0;
+}
+
+TEST_F (MediaTest, VoicesFindTheirDefinitionsByNameOnThePresentPort)
+{
+    // The file lists "Piano" and "Strings" for the stored port 3; port 5 of this computer
+    // has them in another order behind a third one.
+    PlaybackServices().findMidiOutput = [] (const juce::String& name) { return name == "Synth A" ? 5 : -1; };
+    const juce::StringArray present {"Organ", "Strings", "Piano"};
+    PlaybackServices().findDefinition = [present] (int port, const juce::String& name)
+    { return port == 5 ? present.indexOf (name) : -1; };
+    CScore score;
+    ASSERT_EQ (score.Open (test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
+    const struct
+    {
+        int track, voice, index;
+    } cases[] = {
+        {0, 0, 1}, // stored index 1, "Strings"
+        {0, 1, 2}, // stored index 0, "Piano"
+        {1, 0, 2}, // a track without voices of its own: index 0, "Piano"
+        {2, 0, 0}, // device 7 has no entry: kept
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ ((int) score.tracks[c.track].voices[(size_t) c.voice].libraryIndex, c.index)
+            << "track " << c.track << " voice " << c.voice;
+
+    // A file that lists no definitions for the device (older files) keeps the indexes.
+    const auto text = test::fixture ("files/devices.kxml").loadFileAsString();
+    const auto withoutLibraries = text.replace ("<Library name=\"Piano\"/><Library name=\"Strings\"/>", "");
+    ASSERT_NE (withoutLibraries, text);
+    const auto older = dir.getChildFile ("older.kxml");
+    ASSERT_TRUE (older.replaceWithText (withoutLibraries));
+    CScore old;
+    ASSERT_EQ (old.Open (older), kOpenOk) << Files().lastError;
+    EXPECT_EQ ((int) old.tracks[0].voices[0].libraryIndex, 1);
+    EXPECT_EQ ((int) old.tracks[0].voices[1].libraryIndex, 0);
+}
+
+TEST_F (MediaTest, DevicesListTheDefinitionsOfTheirPort)
+{
+    PlaybackServices().portName = [] (int d) { return "Port " + juce::String (d); };
+    PlaybackServices().countDefinitions = [] (int port) { return port == 4 ? 2 : 0; };
+    PlaybackServices().definitionName = [] (int port, int n) { return "Def " + juce::String (port) + "." + juce::String (n); };
+    CScore score;
+    ASSERT_TRUE (score.InitNew (2, 1, false));
+    score.tracks[0].SetOutputDevice (4);
+    score.tracks[1].SetOutputDevice (2);
+    auto root = Root (Save (score, "definitions.kntx"));
+    const auto* devices = root->getChildByName ("Devices");
+    ASSERT_NE (devices, nullptr);
+    ASSERT_EQ (devices->getNumChildElements(), 2);
+    const auto* first = devices->getChildElement (0);
+    ASSERT_EQ (first->getNumChildElements(), 2);
+    EXPECT_EQ (first->getChildElement (0)->getTagName(), "Library");
+    EXPECT_EQ (first->getChildElement (0)->getStringAttribute ("name"), "Def 4.0");
+    EXPECT_EQ (first->getChildElement (1)->getStringAttribute ("name"), "Def 4.1");
+    EXPECT_EQ (devices->getChildElement (1)->getNumChildElements(), 0);
 }
 
 TEST_F (MediaTest, OneDeviceElementPerDeviceInFirstUse)

@@ -411,3 +411,67 @@ TEST_F (LineFixture, AttachedItemsOfNotesAndRests)
     n->CollectAttachedItems (cell, again, kWholeItem);
     EXPECT_FALSE (static_cast<CRawNote*> (n)->Head (0).TieOut());
 }
+
+TEST_F (LineFixture, SlurPlaybackSpanRunsToItsEndNoteOrEndSlot)
+{
+    NoteBytes end;
+    auto& endNote = end.Make (0, true, 0);
+    endNote.clock = 480;
+    struct Case
+    {
+        const char* what;
+        int barCount;
+        bool withEndNote;
+        int endClock, spanEnd, endBar;
+    };
+    const Case cases[] = {
+        {"end slot of the measure two later", 6, false, 960, 960 + 40 + 2 * 1920, 4},
+        {"end note one measure later", 6, true, 480, 480 + 40 + 1920, 3},
+        {"the score ends in the slur's measure", 3, false, 960, 960 + 40, 2},
+    };
+    for (const auto& c : cases)
+    {
+        ctx.barIndex = 2;
+        ctx.barCount = c.barCount;
+        ctx.barClocks = 1920;
+        ctx.findEndNote = [&] (const CBarItem&) { return c.withEndNote ? TFoundItem {&endNote, 1} : TFoundItem {}; };
+        auto& s = MakeSlur (256, 512, true, 2);
+        s.clock = 240;
+        s.playOffset = 30;
+        s.endOffsetClock = 40;
+        s.playback.durValue = 110;
+        TPlaybackSpan span;
+        EXPECT_EQ (ItemOps (s.type).GetPlaybackSpan (s, span), 2) << c.what;
+        EXPECT_EQ (span.bar, 2) << c.what;
+        EXPECT_EQ (span.slot, 256) << c.what;
+        EXPECT_EQ (span.startClock, 270) << c.what;
+        EXPECT_EQ (span.endClock, c.endClock) << c.what;
+        TSlurPlaybackSpan whole;
+        EXPECT_EQ (s.GetSlurPlaybackSpan (whole), 2) << c.what;
+        EXPECT_EQ (whole.span.endClock, c.endClock) << c.what;
+        EXPECT_EQ (whole.spanEnd, c.spanEnd) << c.what;
+        EXPECT_EQ (whole.endBar, c.endBar) << c.what;
+        EXPECT_EQ (whole.playback.durValue, 110) << c.what;
+    }
+}
+
+TEST_F (LineFixture, SlurPlaybackRecordAccessors)
+{
+    auto& s = MakeSlur (0, 512, true);
+    s.playback.ctrlNum0 = 0;
+    s.playback.ctrlNum1 = 65;
+    EXPECT_EQ (s.GetPlaybackController (0), -1);
+    EXPECT_EQ (s.GetPlaybackController (1), 64);
+    s.playback.velValue = 100;
+    s.playback.velocityType = 0;
+    EXPECT_EQ (s.GetPlaybackVelocity(), -1); // not a value
+    s.playback.velocityType = 1;
+    EXPECT_EQ (s.GetPlaybackVelocity(), 100);
+
+    TPlayback record {};
+    record.durValue = 95;
+    ItemOps (s.type).SetAnchorData (s, record);
+    TPlayback out {};
+    EXPECT_EQ (ItemOps (s.type).GetAnchorData (s, out), 2);
+    EXPECT_EQ (out.durValue, 95);
+}

@@ -4,6 +4,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "audio/MixerStrips.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteColumn.h"
 #include "panels/PaletteCommands.h"
@@ -138,5 +139,40 @@ TEST (MixerPalette, ProgramButtonOffersTheVoicesDefinitionAndAppliesItsNumber)
     m.program.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_TRUE (offered.isEmpty());
+    Model().shownScore = nullptr;
+}
+
+TEST (MixerPalette, LightShowsTheNoteActivityOfItsTrack)
+{
+    // Playback and auditions record a track's note activity in its strip; the palette's
+    // tick decays it (held notes by 2, released ones to a tenth) and shows its track's.
+    ComputeThemeColours (Prefs());
+    CScore score;
+    ASSERT_TRUE (score.InitNew (2, 1, false));
+    Model().shownScore = &score;
+    score.current.track = 1;
+    CPaletteColumn column;
+    auto& m = *column.MixerPalette();
+    NoteStripActivity (0, 120); // another track: not shown
+    NoteStripActivity (1, 100);
+    m.timerCallback();
+    EXPECT_EQ (m.GetShownActivity(), 98);
+    NoteStripActivity (1, 0);
+    const int released[] = {9, 0, 0};
+    for (const int expected : released)
+    {
+        m.timerCallback();
+        EXPECT_EQ (m.GetShownActivity(), expected);
+    }
+    // The light is drawn in its area only while the track sounds.
+    NoteStripActivity (1, 127);
+    m.timerCallback();
+    juce::Image lit (juce::Image::ARGB, m.getWidth(), m.getHeight(), true);
+    {
+        juce::Graphics g (lit);
+        m.paint (g);
+    }
+    const auto area = m.ActivityArea();
+    EXPECT_EQ (lit.getPixelAt (area.getCentreX(), area.getBottom() - 3), juce::Colours::limegreen);
     Model().shownScore = nullptr;
 }

@@ -4,6 +4,9 @@
 #include "PlaybackFixture.h"
 #include "items/Tempo.h"
 #include "playback/Metronome.h"
+#include "settings/AppearancePrefs.h"
+
+#include <array>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -193,5 +196,70 @@ TEST_F (Clock, ClickSourceRendersWhatTheFifoHolds)
     source->getNextAudioBlock (juce::AudioSourceChannelInfo (buffer));
     EXPECT_GT (buffer.getMagnitude (0, 256), 0.01f);
     EXPECT_EQ (Metronome().fifo.Ready(), 0);
+    RemoveMetronome();
+}
+
+TEST_F (Clock, ClickSettingsComeFromThePreferences)
+{
+    auto& p = Prefs();
+    p.AccentedPitch = 81, p.AccentedVelocity = 111, p.AccentedDuration = 30, p.AccentedChannel = 3;
+    p.UnaccentedPitch = 70, p.UnaccentedVelocity = 60, p.UnaccentedDuration = 20, p.UnaccentedChannel = 4;
+    ApplyClickSettings();
+    SetMetronomeBar (960, 480, 0);
+    Metronome().fifo.Reset();
+    std::vector<std::array<int, 4>> messages; // clock, status, key, velocity
+    for (int clock = 0; clock < 960; ++clock)
+    {
+        MetronomeClick();
+        TClickMessage m;
+        while (Metronome().fifo.Pop (m))
+            messages.push_back ({clock, m.status, m.key, m.velocity});
+    }
+    const std::vector<std::array<int, 4>> expected {
+        {0, 0x93, 81, 111}, {30, 0x83, 81, 0}, {480, 0x94, 70, 60}, {500, 0x84, 70, 0}};
+    EXPECT_EQ (messages, expected);
+}
+
+TEST_F (Clock, ClickSourcePlaysTheSampleWithSineVoicesAsFallback)
+{
+    // The click sample is a readable WAV of about 60 ms.
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        format.createReaderFor (new juce::MemoryInputStream (ClickSampleWav(), false), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 1u);
+    EXPECT_NEAR ((double) reader->lengthInSamples / reader->sampleRate, 0.06, 0.001);
+
+    const auto render = [] (SynthAudioSource& source)
+    {
+        source.prepareToPlay (512, 44100.0);
+        Metronome().fifo.Reset();
+        Metronome().fifo.Push ({0x99, kClickSampleRootKey, 100});
+        juce::AudioBuffer<float> buffer (2, 512);
+        source.getNextAudioBlock (juce::AudioSourceChannelInfo (buffer));
+        return buffer;
+    };
+    // Without the sample the sine voices click: a steady tone at the key's pitch.
+    SynthAudioSource sine (Metronome().fifo);
+    EXPECT_EQ (sine.GetVoiceCount(), 8);
+    EXPECT_FALSE (sine.HasClickSample());
+    const auto plain = render (sine);
+    EXPECT_GT (plain.getMagnitude (0, 512), 0.01f);
+
+    // With it the sampler voices play the sample itself, at its root key: the output
+    // follows the sample's first samples (after the 0.1 s attack's ramp).
+    SynthAudioSource sampled (Metronome().fifo);
+    ASSERT_TRUE (sampled.LoadClickSample());
+    EXPECT_TRUE (sampled.HasClickSample());
+    const auto click = render (sampled);
+    EXPECT_GT (click.getMagnitude (0, 512), 0.0005f);
+    EXPECT_GT (std::abs (click.getMagnitude (0, 512) - plain.getMagnitude (0, 512)), 0.001f);
+
+    // CreateMetronome loads the sample and takes the click settings.
+    Prefs().AccentedPitch = 90;
+    CreateMetronome (nullptr);
+    ASSERT_NE (Metronome().source, nullptr);
+    EXPECT_TRUE (Metronome().source->HasClickSample());
+    EXPECT_EQ (Metronome().first.key, 90);
     RemoveMetronome();
 }

@@ -11,9 +11,12 @@
 #include "items/Ottava.h"
 #include "items/Pedal.h"
 #include "items/RawHead.h"
+#include "items/Slur.h"
 #include "items/Symbol.h"
 #include "playback/DeviceDefinition.h"
 #include "playback/PortDefinitions.h"
+
+#include <map>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -449,5 +452,81 @@ TEST_F (Generators, PausesHoldThePlayForTheirTenthsOfASecond)
             EXPECT_EQ (first, c.from);
         }
         EXPECT_EQ (PlaybackClock().tempo.load(), 12000) << "the tempo came back";
+    }
+}
+
+TEST_F (Generators, SlursLengthenTheNotesTheyCover)
+{
+    // Quarter notes on every beat of two bars, each written 240 clocks long; a slur from
+    // bar 0, clock 0, to bar 1 at slot 512 (clock 960) on voice 0.
+    struct Case
+    {
+        const char* what;
+        int notePct, velocityType, startBar;
+        std::vector<int> lengths; // of the voice-0 notes played, in order
+        std::vector<int> velocities;
+    };
+    const std::vector<int> v90 (8, 90);
+    const Case cases[] = {
+        {"no length change", 0, 0, 0, {240, 240, 240, 240, 240, 240, 240, 240}, v90},
+        {"legato to the next attack", 100, 0, 0, {480, 480, 480, 480, 480, 480, 240, 240}, v90},
+        {"never shorter than written", 40, 0, 0, {240, 240, 240, 240, 240, 240, 240, 240}, v90},
+        {"overlapping", 110, 0, 0, {528, 528, 528, 528, 528, 528, 240, 240}, v90},
+        {"velocity as a value", 100, 1, 0, {480, 480, 480, 480, 480, 480, 240, 240}, {70, 70, 70, 70, 70, 70, 90, 90}},
+        {"started inside the slur", 100, 0, 1, {480, 480, 240, 240}, {90, 90, 90, 90}},
+    };
+    for (const auto& c : cases)
+    {
+        Build (1, 2);
+        TItemRecord item (ItemType::kSlur, 0);
+        auto& s = *static_cast<CSlur*> (item.Bar());
+        s.endBar = 1;
+        s.endSlot = 512;
+        s.playback.durValue = (int16_t) c.notePct;
+        s.playback.velValue = 70;
+        s.playback.velocityType = (uint8_t) c.velocityType;
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (s), nullptr);
+        for (int b = 0; b < 2; ++b)
+            for (int beat = 0; beat < 4; ++beat)
+                AddNote (0, b, beat * 480, 60 + beat, 240);
+        // A note of another voice under the slur plays as written.
+        TItemRecord other (ItemType::kNote, 0, 1);
+        auto& n = *static_cast<CNote*> (other.Bar());
+        n.headCount = 1;
+        n.SetIndex (3);
+        n.Head (0).pitch = 40;
+        n.Head (0).clocks = 240;
+        n.Head (0).onVelocity = 90;
+        n.SetSize (n.ComputeSize());
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (n), nullptr);
+
+        engine.sent.clear();
+        ThePlayer().Start (&score, {}, c.startBar, 0, false, true);
+        Steps (1920 * 3);
+        std::map<int, int> onAt; // key -> clock of its sounding note-on
+        std::vector<int> lengths, velocities;
+        int otherLength = -1;
+        for (const auto& m : engine.Notes())
+        {
+            const int key = m.bytes[1];
+            if ((m.bytes[0] & 0xf0) == 0x90 && m.bytes[2] > 0)
+            {
+                onAt[key] = m.clock;
+                if (key != 40)
+                    velocities.push_back (m.bytes[2]);
+            }
+            else if (onAt.count (key) != 0)
+            {
+                if (key == 40)
+                    otherLength = m.clock - onAt[key];
+                else
+                    lengths.push_back (m.clock - onAt[key]);
+                onAt.erase (key);
+            }
+        }
+        EXPECT_EQ (lengths, c.lengths) << c.what;
+        EXPECT_EQ (velocities, c.velocities) << c.what;
+        if (c.startBar == 0)
+            EXPECT_EQ (otherLength, 240) << c.what;
     }
 }
