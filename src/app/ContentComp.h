@@ -21,6 +21,9 @@ class CMainWindow;
 TCommandState ReadCommandState();
 // Whether an Options command's setting is on.
 bool IsOptionOn (int id);
+// The score's own keys that no control took: Delete and Backspace clear the selection
+// (the Clear command, when it is enabled). True when the key was used.
+bool HandleScoreKey (const juce::KeyPress& key);
 
 class ContentComp : public juce::Component, public juce::MenuBarModel, public juce::ApplicationCommandTarget
 {
