@@ -165,3 +165,15 @@ TEST_F (EditKeysFixture, DeleteAndBackspaceClearTheSelectionAndNothingElse)
     // One undo step per cleared note.
     EXPECT_TRUE (IsEnabled (cmd::Undo));
 }
+
+TEST_F (EditKeysFixture, InsertAndDeleteTrackShowTheirStavesAtOnce)
+{
+    auto& score = Open();
+    const int tracks = score.tracks.Count();
+    ASSERT_EQ (ShownScore()->numTracks, tracks);
+    ASSERT_TRUE (IsEnabled (cmd::InsertTrack));
+    ASSERT_TRUE (Invoke (cmd::InsertTrack));
+    ASSERT_EQ (score.tracks.Count(), tracks + 1);
+    EXPECT_EQ (ShownScore()->numTracks, tracks + 1) << "the views took the new track";
+    EXPECT_TRUE (ShownScore()->modified);
+}

@@ -110,7 +110,9 @@ TEST (ExportDialogOnTheEngine, OfflineExportWritesTheFile)
     juce::MemoryBlock head;
     file.loadFileAsData (head);
     EXPECT_EQ (juce::String ((const char*) head.getData(), 4), "RIFF");
-    EXPECT_TRUE (f.backend->messages.isEmpty());
+    // The one message says where the audio went.
+    ASSERT_EQ (f.backend->messages.size(), 1) << f.backend->messages.joinIntoString ("; ");
+    EXPECT_TRUE (f.backend->messages[0].contains (file.getFullPathName())) << f.backend->messages[0];
 }
 
 TEST (ExportDialogOnTheEngine, AnUnwritableDepthIsReportedAndNothingPlays)
