@@ -230,8 +230,26 @@ ContentComp::ContentComp (CMainWindow& w) : window (w)
     mainView->setBounds (0, 0, getWidth(), getHeight());
 }
 
+void ContentComp::menuBarActivated (bool isActive)
+{
+    if (isActive)
+    {
+        if (menuFocus == nullptr)
+            menuFocus = std::make_unique<CModalFocus>();
+        return;
+    }
+    // After the menu's window has gone.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ContentComp> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->menuFocus.reset();
+                                     });
+}
+
 ContentComp::~ContentComp()
 {
+    if (menuFocus != nullptr)
+        menuFocus->Forget(); // nothing is handed back while the window goes
     CloseTextEntry();
     mainView.reset();
 }

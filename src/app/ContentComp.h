@@ -7,6 +7,7 @@
 // or the dispatcher through ExecuteCommand.
 
 #include "commands/CommandTable.h"
+#include "widgets/ModalFocus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,6 +40,9 @@ public:
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
     void menuItemSelected (int resultId, int topLevelMenuIndex) override;
+    // A menu's window takes the keyboard while it is open; when the menus close the keys
+    // go back to the window and component that had them.
+    void menuBarActivated (bool isActive) override;
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;
@@ -57,6 +61,7 @@ private:
     CMainWindow& window;
     juce::StringArray menuNames;
     std::unique_ptr<CMainView> mainView;
+    std::unique_ptr<CModalFocus> menuFocus; // while the menus are open
     juce::TooltipWindow tooltips{this};
     // The state read once for a whole menu while it is built.
     std::unique_ptr<TCommandState> menuState;

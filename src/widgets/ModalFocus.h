@@ -17,6 +17,12 @@ public:
     ~CModalFocus();
     CModalFocus (const CModalFocus&) = delete;
     CModalFocus& operator= (const CModalFocus&) = delete;
+    // Hands nothing back when it goes (its window is going too).
+    void Forget()
+    {
+        window = nullptr;
+        focused = nullptr;
+    }
 
 private:
     juce::Component::SafePointer<juce::Component> window, focused;

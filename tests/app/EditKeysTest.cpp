@@ -162,7 +162,17 @@ TEST_F (EditKeysFixture, DeleteAndBackspaceClearTheSelectionAndNothingElse)
         EXPECT_EQ (Notes (score), c.clears ? before - 1 : before) << c.key;
         Invoke (cmd::SelectNone);
     }
-    // One undo step per cleared note.
+    // With nothing holding the keyboard (a click on a page takes none) the key comes to
+    // the window and clears as well.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        focused->giveAwayKeyboardFocus();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    auto [note, cell] = FirstNote (score);
+    ASSERT_NE (note, nullptr);
+    const int before = Notes (score);
+    score.selection.AddItem (*note, CSelection::kWhole, cell, false);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::deleteKey));
+    EXPECT_EQ (Notes (score), before - 1);
     EXPECT_TRUE (IsEnabled (cmd::Undo));
 }
 

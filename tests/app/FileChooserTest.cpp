@@ -1,6 +1,6 @@
 // The file commands' chooser and the keyboard after a modal window, on the real X server:
 // a typed path or name with Return chooses, the places list offers the folder the chooser
-// started in, and the main window has the keys again when a dialog or chooser closes.
+// started in, and the main window has the keys again when a dialog, chooser or menu closes.
 
 #include "app/Commands.h"
 #include "app/ContentComp.h"
@@ -118,13 +118,23 @@ TEST_F (ChooserFixture, ATypedPathOrNameWithReturnChooses)
     };
     for (const auto& c : cases)
     {
+        // A Return that chose nothing leaves the chooser up: it is cancelled after a while.
+        struct CancelLater : juce::Timer
+        {
+            juce::Component::SafePointer<juce::Component> target;
+            void timerCallback() override
+            {
+                stopTimer();
+                if (target != nullptr)
+                    target->exitModalState (0);
+            }
+        } giveUp;
         WhenModal typer (
             [&] (juce::Component& modal)
             {
                 Type (modal, c.typed);
-                // A Return that chose nothing leaves the chooser up: cancel it then.
-                juce::Timer::callAfterDelay (3000, [safe = juce::Component::SafePointer<juce::Component> (&modal)]
-                                             { if (safe != nullptr) safe->exitModalState (0); });
+                giveUp.target = &modal;
+                giveUp.startTimer (3000);
             });
         const auto result = RunChooserDialog (c.title, "*.kntx", c.save, c.start);
         EXPECT_TRUE (typer.ran) << c.typed;
@@ -151,7 +161,7 @@ TEST_F (ChooserFixture, ThePlacesListOffersTheStartFolder)
     EXPECT_TRUE (places.contains ("/")) << places.joinIntoString (", ");
 }
 
-TEST_F (ChooserFixture, TheMainWindowHasTheKeysAgainWhenADialogOrChooserCloses)
+TEST_F (ChooserFixture, TheMainWindowHasTheKeysAgainWhenADialogChooserOrMenuCloses)
 {
     if (! juce::File ("/usr/bin/xdotool").existsAsFile())
         GTEST_SKIP() << "xdotool is not installed";
@@ -180,6 +190,15 @@ TEST_F (ChooserFixture, TheMainWindowHasTheKeysAgainWhenADialogOrChooserCloses)
         {
             WhenModal cancel ([] (juce::Component& modal) { modal.exitModalState (0); });
             RunChooserDialog ("Load Score", "*.kntx", false, {});
+        },
+        [&]
+        {
+            // A menu of the menu bar opened and closed again.
+            auto* bar = dynamic_cast<juce::MenuBarComponent*> (window.getMenuBarComponent());
+            ASSERT_NE (bar, nullptr);
+            bar->showMenu (1);
+            pump (300);
+            juce::PopupMenu::dismissAllActiveMenus();
         },
     };
     // "w" rewinds: the transport's first command.
