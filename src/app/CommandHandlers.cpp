@@ -191,7 +191,7 @@ void InstallCommands()
             score.SetCurrent (track, bar, -1);
     };
     SetHandler ("palette command", [] (int id, int) { RunPaletteCommand (id); });
-    SetHandler ("audio export", [] (int, int) { RunExportAudioDialog(); });
+    SetHandler ("audio export", [] (int, int) { RunExportAudioDialog (Commands().pendingFile); });
     Mixer().setController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };
     Mixer().setSolo = [] (int t, int v, bool on) { SetTrackSolo (t, v, on, false); };
     Mixer().setPatch = [] (int t, int v, int patch) { SetTrackVoicePatch (t, v, patch); };

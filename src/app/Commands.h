@@ -57,6 +57,15 @@ CommandsState& Commands();
 // Runs a command through the installed dispatcher; does nothing when none is installed.
 void ExecuteCommand (int id, int param);
 
+// The file commands' chooser: Commands().chooseFile when set, else RunChooserDialog. An
+// empty file when the user cancels.
+juce::File ChooseFile (const juce::String& title, const juce::String& patterns, bool save, const juce::File& start);
+// The program's modal file chooser: a browser starting at start (a folder, or a file whose
+// folder it shows and whose name it proposes), with a field that takes a typed name or
+// path, Return in it choosing; the keys go back to the window it came from when it closes.
+juce::File RunChooserDialog (const juce::String& title, const juce::String& patterns, bool save,
+                             const juce::File& start);
+
 // The last step of start-up: with no document open and the "NewDialog" preference set,
 // the "New" command runs once. Returns whether it was issued.
 bool IssueNewAtStartup (int openDocuments, bool newDialogPreference);

@@ -179,7 +179,9 @@ TCommandState ReadCommandState()
         s.hasTracks = score->tracks.Count() > 0;
         s.hasMeasures = score->bars.Count() > 0;
         s.partView = score->fullScore != nullptr;
-        s.hasSelection = AnyCellSelected (*score, s.singleTrackSelected);
+        // Whole cells, or items picked one by one or with the rubber band.
+        s.hasSelection = AnyCellSelected (*score, s.singleTrackSelected)
+                         || (score->selection.valid && score->selection.itemCount > 0);
         if (const auto* page = score->GetPage (-1))
             s.systemsOnPage = page->numLines;
         s.undoName = CUndoList (*score).GetUndoText();
@@ -204,6 +206,20 @@ TCommandState ReadCommandState()
     return s;
 }
 
+bool HandleScoreKey (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    if (key.getModifiers().isAnyModifierKeyDown()
+        || (code != juce::KeyPress::deleteKey && code != juce::KeyPress::backspaceKey))
+        return false;
+    juce::ApplicationCommandInfo info (cmd::Clear);
+    FillCommandInfo (cmd::Clear, info, ReadCommandState());
+    if ((info.flags & juce::ApplicationCommandInfo::isDisabled) != 0)
+        return false;
+    ExecuteCommand (cmd::Clear, -1);
+    return true;
+}
+
 ContentComp::ContentComp (CMainWindow& w) : window (w)
 {
     menuNames = MenuNames();
@@ -214,8 +230,26 @@ ContentComp::ContentComp (CMainWindow& w) : window (w)
     mainView->setBounds (0, 0, getWidth(), getHeight());
 }
 
+void ContentComp::menuBarActivated (bool isActive)
+{
+    if (isActive)
+    {
+        if (menuFocus == nullptr)
+            menuFocus = std::make_unique<CModalFocus>();
+        return;
+    }
+    // After the menu's window has gone.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ContentComp> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->menuFocus.reset();
+                                     });
+}
+
 ContentComp::~ContentComp()
 {
+    if (menuFocus != nullptr)
+        menuFocus->Forget(); // nothing is handed back while the window goes
     CloseTextEntry();
     mainView.reset();
 }
@@ -234,7 +268,7 @@ bool ContentComp::keyPressed (const juce::KeyPress& key)
         return mainKey != nullptr && mainKey (key);
     const auto mods = key.getModifiers();
     if (!mods.isCtrlDown() && !mods.isAltDown() && mainView != nullptr)
-        return mainKey != nullptr && mainKey (key);
+        return (mainKey != nullptr && mainKey (key)) || HandleScoreKey (key);
     return false;
 }
 

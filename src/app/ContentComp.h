@@ -7,6 +7,7 @@
 // or the dispatcher through ExecuteCommand.
 
 #include "commands/CommandTable.h"
+#include "widgets/ModalFocus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +22,9 @@ class CMainWindow;
 TCommandState ReadCommandState();
 // Whether an Options command's setting is on.
 bool IsOptionOn (int id);
+// The score's own keys that no control took: Delete and Backspace clear the selection
+// (the Clear command, when it is enabled). True when the key was used.
+bool HandleScoreKey (const juce::KeyPress& key);
 
 class ContentComp : public juce::Component, public juce::MenuBarModel, public juce::ApplicationCommandTarget
 {
@@ -36,6 +40,9 @@ public:
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
     void menuItemSelected (int resultId, int topLevelMenuIndex) override;
+    // A menu's window takes the keyboard while it is open; when the menus close the keys
+    // go back to the window and component that had them.
+    void menuBarActivated (bool isActive) override;
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;
@@ -54,6 +61,7 @@ private:
     CMainWindow& window;
     juce::StringArray menuNames;
     std::unique_ptr<CMainView> mainView;
+    std::unique_ptr<CModalFocus> menuFocus; // while the menus are open
     juce::TooltipWindow tooltips{this};
     // The state read once for a whole menu while it is built.
     std::unique_ptr<TCommandState> menuState;

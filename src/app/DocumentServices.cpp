@@ -332,15 +332,7 @@ bool SaveDocument (TShownScore& doc)
     if (target == juce::File() || ! target.hasFileExtension ("kntx"))
     {
         const auto start = target == juce::File() ? juce::File() : target.withFileExtension ("kntx");
-        juce::File chosen;
-        if (auto& choose = Commands().chooseFile)
-            chosen = choose ("Save Score As", "*.kntx", true, start);
-        else
-        {
-            juce::FileChooser chooser ("Save Score As", start, "*.kntx", false);
-            if (chooser.browseForFileToSave (true))
-                chosen = chooser.getResult();
-        }
+        const auto chosen = ChooseFile ("Save Score As", "*.kntx", true, start);
         if (chosen == juce::File())
             return false;
         target = chosen.withFileExtension ("kntx");

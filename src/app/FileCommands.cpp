@@ -13,6 +13,8 @@
 #include "model/Score.h"
 #include "platform/AppFolders.h"
 #include "settings/AppearancePrefs.h"
+#include "widgets/LookAndFeel.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/YesNoCancel.h"
 
 namespace kantorel
@@ -31,6 +33,78 @@ private:
     juce::String patterns;
 };
 
+// The chooser's browser: its places list offers, besides the system's roots, the folder it
+// started in (the shown score's), the documents and music folders and the program's
+// scores folder; its name field takes a typed name or path when opening too.
+class CChooserBrowser : public juce::FileBrowserComponent
+{
+public:
+    CChooserBrowser (int flags, const juce::File& start, const juce::FileFilter* filter)
+        : juce::FileBrowserComponent (flags, start, filter, nullptr),
+          startFolder (start.isDirectory() ? start : start.getParentDirectory())
+    {
+        getProperties().set (kTypedNameProperty, true);
+        // The places list is filled before this class exists: fill it again with ours.
+        resetRecentPaths();
+        setRoot (getRoot());
+        for (auto* child : getChildren())
+            if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
+            {
+                nameBox = editor;
+                editor->onReturnKey = [this] { TypedName(); };
+            }
+        // The first layout ran before the property was set.
+        resized();
+    }
+
+    void getRoots (juce::StringArray& names, juce::StringArray& paths) override
+    {
+        juce::FileBrowserComponent::getDefaultRoots (names, paths);
+        const auto add = [&] (const juce::String& name, const juce::File& folder)
+        {
+            if (folder.isDirectory() && ! paths.contains (folder.getFullPathName()))
+            {
+                names.add (name);
+                paths.add (folder.getFullPathName());
+            }
+        };
+        add ("Documents", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+        add ("Music", juce::File::getSpecialLocation (juce::File::userMusicDirectory));
+        add ("Scores", GetScoresFolder());
+        add (startFolder.getFileName(), startFolder);
+    }
+
+private:
+    // Return in the name field: a folder (absolute, from home with "~", or in the shown
+    // folder) is shown; a file name chooses that file, as a double click would.
+    void TypedName()
+    {
+        auto text = nameBox->getText().trim();
+        if (text.isEmpty())
+            return;
+        if (text == "~" || text.startsWith ("~/"))
+            text = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + text.substring (1);
+        const auto file = juce::File::isAbsolutePath (text) ? juce::File (text) : getRoot().getChildFile (text);
+        if (file.isDirectory())
+        {
+            setRoot (file);
+            nameBox->setText ({}, false);
+            return;
+        }
+        // A name in a folder that is not there stays in the field as typed.
+        if (! file.getParentDirectory().isDirectory())
+            return;
+        if (file.getParentDirectory() != getRoot())
+            setRoot (file.getParentDirectory());
+        nameBox->setText (file.getFileName(), true);
+        fileDoubleClicked (getSelectedFile (0));
+    }
+
+    juce::File startFolder;
+    juce::TextEditor* nameBox = nullptr; // a child of the browser
+};
+} // namespace
+
 juce::File RunChooserDialog (const juce::String& title, const juce::String& patterns, bool save,
                              const juce::File& start)
 {
@@ -38,18 +112,38 @@ juce::File RunChooserDialog (const juce::String& title, const juce::String& patt
     const int flags = (save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                             : juce::FileBrowserComponent::openMode) |
                       juce::FileBrowserComponent::canSelectFiles;
-    juce::FileBrowserComponent browser (flags, start, &filter, nullptr);
+    CChooserBrowser browser (flags, start, &filter);
     juce::FileChooserDialogBox box (title, {}, browser, save, juce::Colours::lightgrey);
+    const CModalFocus keepKeys;
     if (!box.show())
         return {};
     return browser.getSelectedFile (0);
 }
 
-juce::File Choose (const juce::String& title, const juce::String& patterns, bool save, const juce::File& start = {})
+juce::File ChooseFile (const juce::String& title, const juce::String& patterns, bool save, const juce::File& start)
 {
     if (auto& choose = Commands().chooseFile)
         return choose (title, patterns, save, start);
     return RunChooserDialog (title, patterns, save, start);
+}
+
+namespace
+{
+juce::File Choose (const juce::String& title, const juce::String& patterns, bool save, const juce::File& start = {})
+{
+    return ChooseFile (title, patterns, save, start);
+}
+
+// Where a chooser starts: the shown score's folder when it has a file, else the folder the
+// preference names, else the fallback.
+juce::File StartFolder (const juce::String& preference, const juce::File& fallback)
+{
+    if (auto* doc = ShownScore(); doc != nullptr && doc->file.getParentDirectory().isDirectory()
+                                  && doc->file != juce::File())
+        return doc->file.getParentDirectory();
+    if (preference.isNotEmpty() && juce::File::isAbsolutePath (preference) && juce::File (preference).isDirectory())
+        return juce::File (preference);
+    return fallback;
 }
 
 void AddRecent (const juce::File& file)
@@ -257,7 +351,7 @@ void OpenCommand()
 {
     if (OpenDocumentCount() >= kMaxOpenDocuments)
         return;
-    const auto start = Prefs().MusicFolder.isNotEmpty() ? juce::File (Prefs().MusicFolder) : GetScoresFolder();
+    const auto start = StartFolder (Prefs().MusicFolder, GetScoresFolder());
     const auto file = Choose ("Load Score", "*.knt; *.kntx; *.twb; *.twbx;", false, start);
     if (file == juce::File())
         return;
@@ -337,8 +431,7 @@ void ImportCommand (const juce::File& given)
     auto file = given;
     if (file == juce::File())
     {
-        const auto start =
-            Prefs().ImportInputFolder.isNotEmpty() ? juce::File (Prefs().ImportInputFolder) : juce::File();
+        const auto start = StartFolder (Prefs().ImportInputFolder, GetScoresFolder());
         file = Choose ("Import MIDI or MusicXML File", kImportPatterns, false, start);
     }
     RunWithFile (cmd::Import, file);
@@ -384,8 +477,8 @@ void AudioExportCommand()
     auto* doc = ShownScore();
     if (doc == nullptr)
         return;
-    const auto start = Prefs().AudioExport.isNotEmpty() ? juce::File (Prefs().AudioExport) : GetDocumentsFolder();
-    RunWithFile (cmd::ExportToFile, Choose ("Export Audio", "*.wav; *.aif; *.flac; *.ogg; *.mp3", true,
+    const auto start = StartFolder (Prefs().AudioExport, GetDocumentsFolder());
+    RunWithFile (cmd::ExportToFile, Choose ("Export Audio", "*.wav; *.aif; *.aiff; *.mp3", true,
                                  start.getChildFile (doc->name + ".wav")));
 }
 

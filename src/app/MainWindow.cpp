@@ -144,7 +144,11 @@ bool CMainWindow::keyPressed (const juce::KeyPress& key)
             }
         return false;
     }
-    return false; // other keys are not handled here
+    // With no component holding the keyboard (a click on a page does not take it) keys
+    // come to the window itself: they go to the content as if it held the focus.
+    if (auto* content = GetContent(); content != nullptr && ! content->hasKeyboardFocus (true))
+        return content->keyPressed (key);
+    return false;
 }
 
 void CMainWindow::broughtToFront() { SetPluginWindowsOnTop (true); }

@@ -554,7 +554,10 @@ void InstallTrackCommands (std::function<bool (const juce::String& trackName)> c
                         request.port = current->voices[0].deviceId;
                         request.libraryIndex = current->voices[0].libraryIndex;
                     }
-                    InsertTrack (request);
+                    // The views show the new staff at once.
+                    if (InsertTrack (request) > 0)
+                        if (auto& after = CommandDispatch().afterTask)
+                            after();
                 });
     SetHandler ("delete track",
                 [confirm = std::move (confirmDelete)] (int, int param)
@@ -567,7 +570,9 @@ void InstallTrackCommands (std::function<bool (const juce::String& trackName)> c
                         return;
                     if (confirm && !confirm (full->tracks[t].GetName (true)))
                         return;
-                    DeleteTrack (t);
+                    if (DeleteTrack (t))
+                        if (auto& after = CommandDispatch().afterTask)
+                            after();
                 });
     SetHandler ("resolve solo and mute",
                 [] (int, int)

@@ -8,6 +8,7 @@
 #include "settings/AppearancePrefs.h"
 #include "audio/ExportSettings.h"
 #include "widgets/GroupBox.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/Theme.h"
 
 namespace kantorel
@@ -355,6 +356,22 @@ void CExportAudioDlg::FinishStop (bool goOn)
     if (goOn && ExportAudio().mode == 2)
         StartNextTrack();
     UpdateControls();
+    if (! recording && ! stopping)
+        ReportWritten();
+}
+
+void CExportAudioDlg::ReportWritten()
+{
+    // The files of this export that are there now; a file the recorder could not write is
+    // left out (with no file at all nothing is said).
+    juce::StringArray written;
+    for (int i = reportFrom; i < writtenFiles.size(); ++i)
+        if (files->Exists (writtenFiles[i]))
+            written.addIfNotAlreadyThere (writtenFiles[i].getFullPathName());
+    reportFrom = writtenFiles.size();
+    if (! written.isEmpty())
+        backend->Message ("Export Audio", (written.size() == 1 ? "The audio was written to\n" : "The audio was written to these files:\n")
+                                              + written.joinIntoString ("\n"));
 }
 
 void CExportAudioDlg::RestoreMuteSolo()
@@ -405,6 +422,7 @@ void CExportAudioDlg::buttonClicked (juce::Button* button)
     {
 #if JUCE_MODAL_LOOPS_PERMITTED
         juce::FileChooser chooser ("Choose Folder", juce::File (s.exportFolder));
+        const CModalFocus keepKeys;
         if (chooser.browseForDirectory())
         {
             s.exportFolder = s.rememberedFolder = chooser.getResult().getFullPathName();
@@ -440,8 +458,24 @@ void CExportAudioDlg::labelTextChanged (juce::Label* label)
     UpdateControls();
 }
 
-void RunExportAudioDialog()
+void TakeChosenExportFile (const juce::File& chosen, bool mp3Offered)
 {
+    if (chosen == juce::File())
+        return;
+    auto& s = ExportAudio();
+    s.fileName = chosen.getFileNameWithoutExtension();
+    s.exportFolder = s.rememberedFolder = chosen.getParentDirectory().getFullPathName();
+    if (chosen.hasFileExtension ("aif;aiff"))
+        s.format = 0;
+    else if (chosen.hasFileExtension ("wav"))
+        s.format = 1;
+    else if (chosen.hasFileExtension ("mp3") && mp3Offered)
+        s.format = 2;
+}
+
+void RunExportAudioDialog (const juce::File& chosen)
+{
+    TakeChosenExportFile (chosen, MakeProgramExportBackend()->Mp3EncoderExists());
     CExportAudioDlg dialog;
     dialog.BuildControls();
     dialog.RunWithTitle ("Export Audio");

@@ -76,15 +76,22 @@ private:
     void StartNextTrack();
     void FinishStop (bool goOn);
     void RestoreMuteSolo();
+    // Says which files the export that just ended wrote.
+    void ReportWritten();
     void StartPlayback();
 
     std::unique_ptr<IExportBackend> backend;
     std::unique_ptr<IExportFiles> files;
     bool recording = false, stopping = false;
+    int reportFrom = 0; // the first of writtenFiles not yet reported
     struct SavedPosition;
     std::unique_ptr<SavedPosition> saved;
 };
 
-// Runs the dialog on the current document's full score.
-void RunExportAudioDialog();
+// The file a browser chose before the dialog: its name (without the extension) becomes
+// the file name, its folder the export folder (remembered as "Choose Folder" does), and
+// its extension the format when the dialog offers it. An empty file changes nothing.
+void TakeChosenExportFile (const juce::File& chosen, bool mp3Offered);
+// Runs the dialog on the current document's full score, with the file chosen before it.
+void RunExportAudioDialog (const juce::File& chosen = {});
 } // namespace kantorel

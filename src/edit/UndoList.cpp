@@ -104,6 +104,7 @@ void CUndoList::Undo()
     --full.undoIndex;
     auto& task = TaskOf (full.undoList[(size_t) full.undoIndex]);
     task.Exchange();
+    MarkChanged (full);
     task.Refresh();
 }
 
@@ -116,7 +117,15 @@ void CUndoList::Redo()
     auto& task = TaskOf (full.undoList[(size_t) full.undoIndex]);
     ++full.undoIndex;
     task.Exchange();
+    MarkChanged (full);
     task.Refresh();
+}
+
+void CUndoList::MarkChanged (CScore& full)
+{
+    // The document now differs from what was saved (or opened): closing it asks again.
+    full.modified = full.modifiedSinceSave = true;
+    score.modified = score.modifiedSinceSave = true;
 }
 
 juce::String CUndoList::GetUndoText() const

@@ -36,6 +36,9 @@ public:
     CScoreTask* GetCurrentTask() const;
 
 private:
+    // An undo or redo changed the document: its full score and the score worked on are
+    // marked modified.
+    void MarkChanged (CScore& full);
     CScore& score;
 };
 

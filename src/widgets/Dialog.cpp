@@ -1,6 +1,7 @@
 #include "widgets/Dialog.h"
 
 #include "widgets/AppShell.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/PluginWindows.h"
 #include "widgets/Theme.h"
 #include "widgets/WidgetState.h"
@@ -318,6 +319,7 @@ int CDialog::RunModal()
         }
     }
 #if JUCE_MODAL_LOOPS_PERMITTED
+    const CModalFocus keepKeys;
     return frame.runModalLoop();
 #else
     return 0;

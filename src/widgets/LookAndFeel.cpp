@@ -262,10 +262,10 @@ void CLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& brows
             goUp->setComponentID ("In Dialog");
     }
     juce::LookAndFeel_V2::layoutFileBrowserComponent (browser, list, preview, pathBox, filenameBox, goUp);
-    // The file name is typed only when saving: a save browser without its name editor
-    // could never name a new file.
-    if (filenameBox != nullptr && ! browser.isSaveMode())
-        filenameBox->setVisible (false);
+    // The file name is typed when saving (a save browser without its name editor could
+    // never name a new file) and in the modal choosers, which take a typed path.
+    if (filenameBox != nullptr)
+        filenameBox->setVisible (browser.isSaveMode() || (bool) browser.getProperties()[kTypedNameProperty]);
     if (pathBox != nullptr)
     {
         auto b = pathBox->getBounds();

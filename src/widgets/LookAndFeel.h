@@ -10,6 +10,10 @@
 
 namespace kantorel
 {
+// A file browser with this property set keeps its file-name editor when it opens files:
+// the modal choosers of the file commands, where a name or path is typed.
+inline constexpr const char* kTypedNameProperty = "typedName";
+
 class CLookAndFeel : public platform::PlatformLookAndFeel
 {
 public:

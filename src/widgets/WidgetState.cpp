@@ -2,6 +2,7 @@
 
 #include "widgets/Label.h"
 #include "widgets/LookAndFeel.h"
+#include "widgets/ModalFocus.h"
 
 #include "settings/AppearancePrefs.h"
 
@@ -36,7 +37,10 @@ void ShowMessageBox (const juce::String& title, const juce::String& message)
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm != nullptr && mm->isThisTheMessageThread()
         && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    {
+        const CModalFocus keepKeys;
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message);
+    }
     else
         juce::Logger::writeToLog (title + ": " + message);
 }

@@ -211,7 +211,7 @@ TEST_F (CommandsFixture, EachCategoryReachesItsAction)
     EXPECT_TRUE (Invoke (0x2926));
     EXPECT_TRUE (Invoke (0x2803));
     EXPECT_EQ (CommandDispatch().notDone, (juce::StringArray{"video window 0x2926"}));
-    EXPECT_EQ (chooserTitles, (juce::StringArray{"Export Audio|*.wav; *.aif; *.flac; *.ogg; *.mp3"}));
+    EXPECT_EQ (chooserTitles.joinIntoString ("\n"), "Export Audio|*.wav; *.aif; *.aiff; *.mp3");
 }
 
 TEST_F (CommandsFixture, ATextEntryBoxClosesForEveryCategoryButView)

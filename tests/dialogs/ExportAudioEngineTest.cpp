@@ -110,7 +110,9 @@ TEST (ExportDialogOnTheEngine, OfflineExportWritesTheFile)
     juce::MemoryBlock head;
     file.loadFileAsData (head);
     EXPECT_EQ (juce::String ((const char*) head.getData(), 4), "RIFF");
-    EXPECT_TRUE (f.backend->messages.isEmpty());
+    // The one message says where the audio went.
+    ASSERT_EQ (f.backend->messages.size(), 1) << f.backend->messages.joinIntoString ("; ");
+    EXPECT_TRUE (f.backend->messages[0].contains (file.getFullPathName())) << f.backend->messages[0];
 }
 
 TEST (ExportDialogOnTheEngine, AnUnwritableDepthIsReportedAndNothingPlays)
@@ -167,8 +169,10 @@ TEST (ExportDialogOnTheEngine, RealTimeExportOnTheDeviceWritesWhatPlayed)
     const auto took = engine->GetPlayer().GetTicks() - begun;
     EXPECT_FALSE (f.dialog->Recording());
     EXPECT_FALSE (engine->IsAudioExportRunning());
-    EXPECT_TRUE (f.backend->messages.isEmpty()) << f.backend->messages.joinIntoString ("; ").toStdString();
     const auto file = f.folder.getChildFile ("Take.wav");
+    // The one message says where the audio went.
+    ASSERT_EQ (f.backend->messages.size(), 1) << f.backend->messages.joinIntoString ("; ").toStdString();
+    EXPECT_TRUE (f.backend->messages[0].contains (file.getFullPathName())) << f.backend->messages[0];
     ASSERT_TRUE (file.existsAsFile());
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));

@@ -316,3 +316,52 @@ TEST (ExportDialog, PaintsWithAndWithoutAScore)
         Model().shownScore = nullptr;
     }
 }
+
+TEST (ExportDialog, TheFileChosenBeforeGivesNameFolderAndFormat)
+{
+    struct Case
+    {
+        const char* name;
+        bool mp3Offered;
+        int format;
+    };
+    const Case cases[] = {{"Evening.aiff", false, 0}, {"Evening.aif", false, 0}, {"Evening.wav", false, 1},
+                          {"Evening.mp3", true, 2}, {"Evening.mp3", false, 1}};
+    for (const auto& c : cases)
+    {
+        ExportAudio().format = 1;
+        ExportFixture f (1);
+        ExportAudio().fileName = "";
+        const auto chosen = f.folder.root.getChildFile ("Songs").getChildFile (c.name);
+        TakeChosenExportFile (chosen, c.mp3Offered);
+        f.Open();
+        EXPECT_EQ (f.dialog->fileName.getText(), "Evening") << c.name;
+        EXPECT_EQ (f.dialog->pathButton.getButtonText(), chosen.getParentDirectory().getFullPathName());
+        EXPECT_TRUE (f.dialog->startButton.isEnabled()) << "a chosen name needs no typing";
+        EXPECT_EQ (ExportAudio().format, c.format) << c.name;
+    }
+    // Nothing chosen leaves the stored name.
+    ExportAudio().fileName = "Take";
+    TakeChosenExportFile ({}, false);
+    EXPECT_EQ (ExportAudio().fileName, "Take");
+    ExportAudio().format = 1;
+}
+
+TEST (ExportDialog, TheEndOfAnExportSaysWhichFilesItWrote)
+{
+    ExportAudio().mode = 0;
+    ExportFixture f (1);
+    f.Open();
+    f.dialog->StartRecording();
+    const auto file = f.folder.root.getChildFile ("Take.wav");
+    file.replaceWithText ("RIFF"); // as the recorder would write it
+    f.PlayToTheEnd();
+    ASSERT_FALSE (f.dialog->Recording());
+    ASSERT_EQ (f.backend->messages.size(), 1);
+    EXPECT_TRUE (f.backend->messages[0].contains (file.getFullPathName())) << f.backend->messages[0];
+    // A writer that could not be made leaves no file: nothing is claimed.
+    f.backend->messages.clear();
+    f.dialog->StartRecording();
+    f.PlayToTheEnd();
+    EXPECT_TRUE (f.backend->messages.isEmpty()) << f.backend->messages.joinIntoString ("\n");
+}

@@ -122,6 +122,24 @@ TEST_F (Undo, UndoAndRedoGiveBackTheDocumentExactly)
     EXPECT_TRUE (score.CheckConsistency().wasOk()) << score.CheckConsistency().getErrorMessage();
 }
 
+TEST_F (Undo, UndoAndRedoAfterASaveMarkTheDocumentChanged)
+{
+    CUndoList (score).DoTask (Task ("Edit", EditCellAndBar));
+    const std::pair<const char*, void (*)()> steps[] = {{"undo", UndoTask}, {"redo", RedoTask}};
+    for (const auto& [name, step] : steps)
+    {
+        // As a save leaves the document.
+        score.modified = score.modifiedSinceSave = false;
+        step();
+        EXPECT_TRUE (score.modified) << name;
+        EXPECT_TRUE (score.modifiedSinceSave) << name;
+    }
+    // Nothing left to redo: nothing changes, nothing is marked.
+    score.modified = false;
+    RedoTask();
+    EXPECT_FALSE (score.modified);
+}
+
 TEST_F (Undo, StructureChangesAreUndoneAndCellsNotSavedStayLive)
 {
     const auto before = DocumentXml (score);

@@ -1,0 +1,43 @@
+#include "widgets/ModalFocus.h"
+
+namespace kantorel
+{
+namespace
+{
+// The window whose keys the user was using: the one holding the focus, else the active
+// top-level window, else the first top-level window that shows.
+juce::Component* KeyWindow (juce::Component* focused)
+{
+    if (focused != nullptr)
+        if (auto* top = focused->getTopLevelComponent(); top != nullptr && top->isOnDesktop())
+            return top;
+    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow())
+        return active;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w != nullptr && w->isShowing())
+            return w;
+    return nullptr;
+}
+} // namespace
+
+CModalFocus::CModalFocus()
+{
+    focused = juce::Component::getCurrentlyFocusedComponent();
+    window = KeyWindow (focused.getComponent());
+}
+
+CModalFocus::~CModalFocus()
+{
+    if (window == nullptr || ! window->isShowing() || window->getPeer() == nullptr)
+        return;
+    // A modal window of another run that is still up keeps the focus.
+    if (auto* modal = juce::Component::getCurrentlyModalComponent();
+        modal != nullptr && modal->getTopLevelComponent() != window.getComponent())
+        return;
+    window->toFront (true);
+    if (focused != nullptr && focused->isShowing() && focused->getTopLevelComponent() == window.getComponent())
+        focused->grabKeyboardFocus();
+    else if (window->getWantsKeyboardFocus())
+        window->grabKeyboardFocus();
+}
+} // namespace kantorel

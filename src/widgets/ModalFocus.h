@@ -1,0 +1,30 @@
+#pragma once
+// Hands the keyboard back after a modal window. A dialog or chooser has its own desktop
+// window; when it goes, the window system does not always give the input focus back to
+// the window it came from (with no window manager it goes to the root window), and the
+// program's keys would then do nothing until a click. Held across a modal run, this notes
+// the active window and the focused component before the run and gives both the focus
+// again after it.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace kantorel
+{
+class CModalFocus
+{
+public:
+    CModalFocus();
+    ~CModalFocus();
+    CModalFocus (const CModalFocus&) = delete;
+    CModalFocus& operator= (const CModalFocus&) = delete;
+    // Hands nothing back when it goes (its window is going too).
+    void Forget()
+    {
+        window = nullptr;
+        focused = nullptr;
+    }
+
+private:
+    juce::Component::SafePointer<juce::Component> window, focused;
+};
+} // namespace kantorel

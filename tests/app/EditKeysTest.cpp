@@ -1,0 +1,189 @@
+// The Edit menu's clipboard commands and the score's own keys in the main window, with the
+// program's own start-up wiring and tasks: what Cut leaves to paste, which selections
+// enable Cut, Copy and Clear, and the Delete key on a selection.
+
+#include "app/Commands.h"
+#include "app/ContentComp.h"
+#include "app/DocumentServices.h"
+#include "app/KantorelApp.h"
+#include "app/MainWindow.h"
+#include "app/ResetAll.h"
+#include "app/StartupWiring.h"
+#include "edit/EditState.h"
+#include "files/OpenResult.h"
+#include "items/ItemTypes.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+namespace
+{
+struct EditKeysFixture : ::testing::Test
+{
+    juce::File dir = juce::File::createTempFile ("kantorel-editkeys");
+    juce::StringArray messages;
+
+    EditKeysFixture()
+    {
+        dir.createDirectory();
+        WireStartup();
+        Files().showMessage = [this] (const juce::String& t, const juce::String& m) { messages.add (t + "|" + m); };
+        App().mainWindow = std::make_unique<CMainWindow>();
+    }
+    ~EditKeysFixture() override
+    {
+        for (auto& doc : Documents().documents) // closed without questions
+        {
+            doc->modified = false;
+            if (doc->document != nullptr)
+                doc->document->modified = false;
+        }
+        CloseAllForQuit();
+        App().mainWindow.reset();
+        EditState().clipboard.clear();
+        ResetAll();
+        dir.deleteRecursively();
+    }
+
+    CMainWindow& Window() { return *App().mainWindow; }
+    ContentComp& Content() { return *Window().GetContent(); }
+    bool Invoke (int id) { return Window().commandManager.invokeDirectly (id, false); }
+    bool IsEnabled (int id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        Content().getCommandInfo (id, info);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    }
+    CScore& Open()
+    {
+        const auto file = dir.getChildFile ("a.kntx");
+        EXPECT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (file));
+        EXPECT_EQ (OpenScoreFileCommand (file), kOpenOk);
+        return *ShownScore()->document;
+    }
+    static int Notes (CScore& score)
+    {
+        int n = 0;
+        for (int t = 0; t < score.tracks.Count(); ++t)
+            for (int b = 0; b < score.bars.Count(); ++b)
+                if (auto* cell = score.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+                    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                        n += i->type == ItemType::kNote ? 1 : 0;
+        return n;
+    }
+    // The first note of the first cell that has one, with its cell.
+    static std::pair<CBarItem*, CTrkBar*> FirstNote (CScore& score)
+    {
+        for (int b = 0; b < score.bars.Count(); ++b)
+            if (auto* cell = score.GetTrkBar (0, b); cell != nullptr && cell->HasBuffer())
+                for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                    if (i->type == ItemType::kNote)
+                        return {i, cell};
+        return {nullptr, nullptr};
+    }
+};
+} // namespace
+
+TEST_F (EditKeysFixture, WhatCutTakesPastesBackAtTheCurrentPosition)
+{
+    auto& score = Open();
+    const int notes = Notes (score);
+    ASSERT_GT (notes, 0);
+    EXPECT_FALSE (IsEnabled (cmd::Paste));
+    ASSERT_TRUE (Invoke (cmd::SelectAll));
+    ASSERT_TRUE (IsEnabled (cmd::Cut));
+    ASSERT_TRUE (Invoke (cmd::Cut));
+    EXPECT_EQ (Notes (score), 0);
+    EXPECT_TRUE (IsEnabled (cmd::Paste)) << "Cut leaves its items on the clipboard";
+    score.SetCurrent (0, 0, 0);
+    ASSERT_TRUE (Invoke (cmd::Paste));
+    EXPECT_EQ (Notes (score), notes);
+    EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+}
+
+TEST_F (EditKeysFixture, ItemsPickedOneByOneEnableCutCopyAndClear)
+{
+    auto& score = Open();
+    Invoke (cmd::SelectNone);
+    const int ids[] = {cmd::Cut, cmd::Copy, cmd::Clear};
+    for (int id : ids)
+        EXPECT_FALSE (IsEnabled (id)) << juce::String::toHexString (id);
+    // As the rubber band and a click pick a note: the item, not its whole cell.
+    auto [note, cell] = FirstNote (score);
+    ASSERT_NE (note, nullptr);
+    score.selection.AddItem (*note, CSelection::kWhole, cell, false);
+    ASSERT_EQ (score.selection.itemCount, 1);
+    for (int id : ids)
+        EXPECT_TRUE (IsEnabled (id)) << juce::String::toHexString (id);
+    // Copy takes it, Clear removes it.
+    const int notes = Notes (score);
+    ASSERT_TRUE (Invoke (cmd::Copy));
+    EXPECT_TRUE (IsEnabled (cmd::Paste));
+    ASSERT_TRUE (Invoke (cmd::Clear));
+    EXPECT_EQ (Notes (score), notes - 1);
+}
+
+TEST_F (EditKeysFixture, DeleteAndBackspaceClearTheSelectionAndNothingElse)
+{
+    auto& score = Open();
+    auto& window = Window();
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    Content().grabKeyboardFocus();
+    const int notes = Notes (score);
+    // Without a selection the keys change nothing.
+    Invoke (cmd::SelectNone);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::deleteKey));
+    EXPECT_EQ (Notes (score), notes);
+    struct Case
+    {
+        int key;
+        juce::ModifierKeys mods;
+        bool clears;
+    };
+    const Case cases[] = {
+        {juce::KeyPress::deleteKey, {}, true},
+        {juce::KeyPress::backspaceKey, {}, true},
+        {juce::KeyPress::deleteKey, juce::ModifierKeys::shiftModifier, false},
+    };
+    for (const auto& c : cases)
+    {
+        auto [note, cell] = FirstNote (score);
+        ASSERT_NE (note, nullptr);
+        const int before = Notes (score);
+        score.selection.AddItem (*note, CSelection::kWhole, cell, false);
+        peer->handleKeyPress (juce::KeyPress (c.key, c.mods, 0));
+        EXPECT_EQ (Notes (score), c.clears ? before - 1 : before) << c.key;
+        Invoke (cmd::SelectNone);
+    }
+    // With nothing holding the keyboard (a click on a page takes none) the key comes to
+    // the window and clears as well.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        focused->giveAwayKeyboardFocus();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    auto [note, cell] = FirstNote (score);
+    ASSERT_NE (note, nullptr);
+    const int before = Notes (score);
+    score.selection.AddItem (*note, CSelection::kWhole, cell, false);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::deleteKey));
+    EXPECT_EQ (Notes (score), before - 1);
+    EXPECT_TRUE (IsEnabled (cmd::Undo));
+}
+
+TEST_F (EditKeysFixture, InsertAndDeleteTrackShowTheirStavesAtOnce)
+{
+    auto& score = Open();
+    const int tracks = score.tracks.Count();
+    ASSERT_EQ (ShownScore()->numTracks, tracks);
+    ASSERT_TRUE (IsEnabled (cmd::InsertTrack));
+    ASSERT_TRUE (Invoke (cmd::InsertTrack));
+    ASSERT_EQ (score.tracks.Count(), tracks + 1);
+    EXPECT_EQ (ShownScore()->numTracks, tracks + 1) << "the views took the new track";
+    EXPECT_TRUE (ShownScore()->modified);
+}
