@@ -396,7 +396,10 @@ void CPage::Draw (CArtist& artist)
     if (!score->scrollView)
         dc.pageIndex = GetIndex();
     DrawMargins (artist);
-    DrawPageTexts (artist);
+    {
+        const TDrawTagScope tag (artist, {EDrawKind::pageText, EDrawKind::other, 0, -1});
+        DrawPageTexts (artist);
+    }
     if (score->IsEmpty() || isBlank)
         return;
     const auto clip = RepaintArea (artist);
