@@ -31,10 +31,7 @@ struct TScoreProcess
         Files().showMessage = [] (const juce::String&, const juce::String&) {};
         Files().batchMode = true;
         platform::installPlatformLookAndFeel();
-        RebuildFontTable();
-        auto& fonts = FontTable();
-        fonts.defaultTextFont = {(int16_t) FindFontFamily ("Times New Roman", true), 10, 0, 0};
-        fonts.musicFont = {(int16_t) FindFontFamily ("VardeloU", false), 16, 0, 0};
+        SetUpProgramFonts();
         FillInstrumentTable();
         InstallMusicXmlImport();
         InstallMidiFileImport();
