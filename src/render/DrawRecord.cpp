@@ -238,7 +238,7 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
     const auto is = [] (EDrawKind k) { return [k] (EDrawKind x) { return x == k; }; };
     if (pair (IsText, is (EDrawKind::staffLine)) || pair (IsText, is (EDrawKind::head)))
         return true;
-    if (a == EDrawKind::lyric && b == EDrawKind::lyric)
+    if ((a == EDrawKind::lyric && b == EDrawKind::lyric) || (a == EDrawKind::pageText && b == EDrawKind::pageText))
         return true;
     if (pair (is (EDrawKind::dynamic), is (EDrawKind::head)) || pair (is (EDrawKind::dynamic), is (EDrawKind::stem)))
         return true;

@@ -158,7 +158,7 @@ struct TOverlap
 };
 
 // The overlaps among one page's boxes: text (and lyrics) with staff lines or heads,
-// lyric with lyric, dynamics with heads and stems, tuplet numbers with heads, slurs and
+// lyric with lyric, page text with page text (of two blocks), dynamics with heads and stems, tuplet numbers with heads, slurs and
 // ties reaching into the side margins outside the content area, and any piece outside
 // the page. Pieces of one item never count against each other; each pair of items (or
 // item and page) counts once.

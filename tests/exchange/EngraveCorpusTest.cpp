@@ -6,6 +6,9 @@
 
 #include "files/ImportServices.h"
 #include "model/EngraveCheck.h"
+#include "model/Line.h"
+#include "model/Page.h"
+#include "model/Staff.h"
 #include "settings/FontTable.h"
 
 #include <map>
@@ -58,5 +61,45 @@ TEST_F (EngraveCorpus, TheTotalOfOverlapsDoesNotRise)
     EXPECT_LE (total, figure) << "overlaps by kind:" << kinds;
     if (total < figure)
         std::printf ("the engraving total fell to %d (the figure is %d): lower the figure\n", total, figure);
+}
+} // namespace
+
+namespace
+{
+class EngraveFixture : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        ASSERT_TRUE (SetUpProgramFonts());
+    }
+    TEngraveReport Check (const juce::String& name)
+    {
+        const auto text = fixture ("engrave/" + name).loadFileAsString().toStdString();
+        EXPECT_EQ (Import (text), kImportOk);
+        score->MakeCurrent();
+        return CheckEngraving (*score);
+    }
+};
+
+// A title, a three-line composer block and a long lyricist line: the first system starts
+// below them and the two side blocks, which would meet side by side, are stacked.
+TEST_F (EngraveFixture, TitleBlocksClearTheFirstStaffAndEachOther)
+{
+    const auto report = Check ("title-blocks.xml");
+    EXPECT_EQ (report.Count (EDrawKind::pageText, EDrawKind::staffLine), 0);
+    EXPECT_EQ (report.Count (EDrawKind::pageText, EDrawKind::pageText), 0);
+    EXPECT_EQ (report.Count (EDrawKind::pageText, EDrawKind::head), 0);
+    EXPECT_EQ (report.overlaps.size(), 0u);
+    // The title and both side blocks are drawn on page 1, above the first staff.
+    auto& page = *score->GetPage (0);
+    const auto title = page.GetTitleBlockRect (0), composer = page.GetTitleBlockRect (2),
+               lyricist = page.GetTitleBlockRect (1);
+    ASSERT_FALSE (title.isEmpty() || composer.isEmpty() || lyricist.isEmpty());
+    const int staffTop = page.GetFirstLine()->GetStaff (CLine::kFirstVisible)->GetTopY (0);
+    EXPECT_LE (composer.getBottom(), lyricist.getY());
+    EXPECT_LE (title.getBottom(), composer.getY());
+    EXPECT_LT (lyricist.getBottom(), staffTop);
 }
 } // namespace
