@@ -11,6 +11,7 @@
 #include "items/Pitch.h"
 #include "model/Line.h"
 #include "model/Page.h"
+#include "model/PagePicture.h"
 #include "model/PlaybackLink.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -211,41 +212,10 @@ void DrawShownPage (juce::Graphics& g, const TShownScore& shown, int pageIndex, 
         return;
     if (score->GetZoom() != shown.Zoom())
         score->SetZoom (shown.Zoom());
-    // The page draws with its own document current; the document that was shown is shown
-    // again afterwards, so painting another document's page never switches documents.
-    auto& model = Model();
-    CScore* const wasShown = model.shownScore;
-    CScore* const wasFull = model.fullScore;
-    score->MakeCurrent();
-    const auto showAgain = [&]
-    {
-        if (wasShown == score)
-            return;
-        if (wasShown != nullptr)
-            wasShown->MakeCurrent();
-        model.shownScore = wasShown;
-        model.fullScore = wasFull;
-    };
-
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (pageArea);
     g.setOrigin (pageArea.getPosition());
-    auto& render = Render();
-    auto& artist = render.screen;
-    auto* previousGraphics = artist.graphics;
-    auto* previousArtist = render.current;
-    render.current = &artist;
-    artist.SetGraphics (&g);
-    artist.SetColour (juce::Colours::black);
-
-    auto& dc = DrawContext();
-    dc.page = page;
-    dc.pageIndex = pageIndex;
-    page->Draw (artist);
-
-    artist.SetGraphics (previousGraphics);
-    render.current = previousArtist;
-    showAgain();
+    DrawScorePage (*score, pageIndex, g, false);
 }
 
 TShownScore* AddOpenDocument (std::unique_ptr<CScore> score, const juce::File& file)

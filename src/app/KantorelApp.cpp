@@ -262,13 +262,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     services.transportBytes[1] = 1;
 
     // Fonts; without the music font the program cannot draw a score.
-    RebuildFontTable();
-    auto& fonts = FontTable();
-    const auto labelFamily = FindFontFamily ("Arial", true);
-    fonts.defaultTextFont = { (int16_t) FindFontFamily ("Times New Roman", true), 10, 0, 0 };
-    fonts.musicFont = { (int16_t) FindFontFamily ("VardeloU", false), 16, 0, 0 };
-    juce::ignoreUnused (labelFamily);
-    if (fonts.musicFont.family == -1)
+    if (! SetUpProgramFonts())
     {
         Trace ("no music font");
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::NoIcon, "Could not find the Vardelo music font",

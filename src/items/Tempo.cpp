@@ -57,6 +57,17 @@ struct TTempoLayout
     float w = 0, e = 0, g = 0; // notehead width, w/8, w/2
 };
 
+// Sizes of the mark's fonts are points at the staff's size: scaled to drawing units.
+void TempoFont (CArtist& artist, const CTempo& mark, const TFontDesc& desc)
+{
+    artist.SetFont (desc.family, mark.Ops().ScaleSize (mark, (float) desc.size), desc.style, 0);
+}
+
+void TempoMusicFont (CArtist& artist, const CTempo& mark)
+{
+    artist.SetMusicFont ((int32_t) mark.Ops().ScaleSize (mark, (float) mark.musicFontSize));
+}
+
 TTempoLayout Layout (const CTempo& mark, CArtist& artist)
 {
     const auto& s = ItemContext();
@@ -64,7 +75,7 @@ TTempoLayout Layout (const CTempo& mark, CArtist& artist)
     const int h = mark.hOffset + mark.repelHOffset;
     l.x0 = s.SlotToX (mark.slot) + (h != 0 ? s.ToUnits (h) : 0);
     l.y0 = s.OffsetToY (mark.vOffset + mark.repelVOffset);
-    artist.SetMusicFont (mark.musicFontSize);
+    TempoMusicFont (artist, mark);
     l.w = artist.GetGlyphWidthF (kNoteheadGlyph);
     l.e = l.w / 8.0f;
     l.g = l.w / 2.0f;
@@ -72,7 +83,7 @@ TTempoLayout Layout (const CTempo& mark, CArtist& artist)
     l.figureY = l.y0;
     if (mark.ShowsText())
     {
-        artist.SetFontDesc (mark.font);
+        TempoFont (artist, mark, mark.font);
         l.textWidth = artist.GetTextWidth (mark.GetMetroText());
         l.textHeight = (int) mark.Ops().ScaleSize (mark, (float) mark.font.size);
         l.figureX = (int) ((float) l.x0 + (float) l.textWidth + l.e) + s.ToUnits (mark.metroHOffset);
@@ -177,7 +188,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     const TTempoLayout l = Layout (*this, artist);
     if (ShowsText())
     {
-        artist.SetFontDesc (font);
+        TempoFont (artist, *this, font);
         artist.DrawText ((float) l.x0, (float) l.y0, GetMetroText());
     }
     float x = (float) l.figureX;
@@ -186,7 +197,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     const bool paren = Has (kHasParen) && figures;
     if (paren)
     {
-        artist.SetFont (metroFont.family, (float) (int) (metroFont.size * 1.4f), 0);
+        artist.SetFont (metroFont.family, Ops().ScaleSize (*this, (float) (int) (metroFont.size * 1.4f)), 0);
         const float p = (float) artist.GetCharWidth ('(');
         artist.DrawChar (x, y - p / 4.0f, '(');
         x += s.GetFontType() == 1 ? p : (float) ((int) p * 9 / 8);
@@ -197,7 +208,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     float x2 = x;
     if (showFigure)
     {
-        artist.SetMusicFont (musicFontSize);
+        TempoMusicFont (artist, *this);
         artist.DrawGlyph (x, y - l.e, kNoteGlyphs[NoteHead()]);
         float x1 = x + l.w + l.g;
         if (Has (kHasDot))
@@ -205,12 +216,12 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
             artist.DrawGlyph (x1, y, kDotGlyph);
             x1 += l.g;
         }
-        artist.SetFontDesc (metroFont);
+        TempoFont (artist, *this, metroFont);
         artist.DrawText (x1, y, "=");
         x2 = x1 + (float) artist.GetTextWidth ("=") + l.g;
         if (showMetroType == 1)
         {
-            artist.SetMusicFont (musicFontSize);
+            TempoMusicFont (artist, *this);
             artist.DrawGlyph (x2, y - l.e, kNoteGlyphs[EndNoteHead()]);
             x2 += l.g + l.w;
             if (Has2 (kEndHasDot))
@@ -221,7 +232,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
         }
         else if (const juce::String text = FigureText(); text.isNotEmpty())
         {
-            artist.SetFontDesc (metroFont);
+            TempoFont (artist, *this, metroFont);
             artist.DrawText (x2, y, text);
             x2 += (float) artist.GetTextWidth (text);
         }
@@ -232,7 +243,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     {
         const float w = l.w;
         const float yn = y - l.e;
-        artist.SetMusicFont (musicFontSize);
+        TempoMusicFont (artist, *this);
         const float k = artist.GetGlyphWidthF (kSwingKerningGlyph);
         const float v = artist.GetGlyphWidthF (kQuarterGlyph);
         artist.DrawGlyph (x2, yn, kQuarterGlyph);
@@ -253,15 +264,15 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
         artist.DrawLine (xq, by, m - 0.5f * w, by, 1.0f);
         artist.DrawLine (m + 0.5f * w, by, xf, by, 1.0f);
         artist.DrawLine (xf, by, xf, by + 0.5f * w, 1.0f);
-        artist.SetFont (metroFont.family, metroFont.size * 0.58f, 3);
+        artist.SetFont (metroFont.family, Ops().ScaleSize (*this, metroFont.size * 0.58f), 3);
         artist.DrawTextCentred (m, by, "3");
-        artist.SetFontDesc (metroFont);
+        TempoFont (artist, *this, metroFont);
         artist.DrawTextCentred ((x2 + 2 * w + v + xq) / 2, y - w / 4, "=");
         x2 = xf;
     }
     if (paren)
     {
-        artist.SetFont (metroFont.family, (float) (int) (metroFont.size * 1.4f), 0);
+        artist.SetFont (metroFont.family, Ops().ScaleSize (*this, (float) (int) (metroFont.size * 1.4f)), 0);
         const float q = (float) artist.GetCharWidth (')');
         artist.DrawChar (x2 + q / 4.0f, y - q / 4.0f, ')');
     }
@@ -290,7 +301,7 @@ void CTempo::GetPartBounds (TRect& out, int part) const
         text = TRect (l.x0, l.y0 - l.textHeight, l.textWidth, l.textHeight);
     if (Has (kShowMetro) || DrawContext().showHidden)
     {
-        artist.SetFontDesc (metroFont);
+        TempoFont (artist, *this, metroFont);
         int width = (int) l.w + s.GetSpaceSize() / 2 + artist.GetTextWidth ("=") +
                     artist.GetTextWidth (FormatTempoValue (displayedValue, 0)) + 2 * s.GetSpaceSize();
         if (Has (kHasDot))

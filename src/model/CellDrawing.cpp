@@ -132,6 +132,36 @@ Rect PageRect (const CScore& s)
     return {0, 0, s.GetPageWidthView(), s.GetPageHeightView()};
 }
 
+// The kind of piece an item draws, for a recording context.
+EDrawKind ItemDrawKind (int type)
+{
+    switch (type)
+    {
+        case ItemType::kNote:
+        case ItemType::kRest:
+        case ItemType::kChord:
+            return EDrawKind::note;
+        case ItemType::kBeam: return EDrawKind::beam;
+        case ItemType::kClef: return EDrawKind::clef;
+        case ItemType::kKeySig: return EDrawKind::keySig;
+        case ItemType::kMeter: return EDrawKind::meter;
+        case ItemType::kHairpin: return EDrawKind::hairpin;
+        case ItemType::kDynamic: return EDrawKind::dynamic;
+        case ItemType::kLyric: return EDrawKind::lyric;
+        case ItemType::kSlur: return EDrawKind::slur;
+        case ItemType::kTie: return EDrawKind::tie;
+        case ItemType::kTuplet: return EDrawKind::tuplet;
+        case ItemType::kTempo: return EDrawKind::tempo;
+        case ItemType::kText:
+        case ItemType::kExpression:
+        case ItemType::kSuffix:
+            return EDrawKind::text;
+        case ItemType::kBarNumber: return EDrawKind::barNumber;
+        case ItemType::kGroup: return EDrawKind::bracket;
+        default: return EDrawKind::other;
+    }
+}
+
 // Draws one item in its colour, clipped to the page; damaged positions must not paint
 // beyond the page, so an item whose bounds lie wholly off it is not drawn at all.
 void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& bounds, const Rect& page, bool dim,
@@ -140,6 +170,9 @@ void DrawItem (CArtist& artist, CBarItem& item, const juce::Rectangle<int>& boun
     if (!bounds.isEmpty() && !bounds.intersects (page))
         return;
     ItemDrawScope scope (dim);
+    const auto* bar = DrawContext().bar;
+    const TDrawTagScope tag (artist, {ItemDrawKind (item.type), EDrawKind::other, ++artist.drawnItems,
+                                      bar != nullptr ? bar->GetIndex() : -1});
     artist.SaveState();
     artist.ClipToRect (page);
     artist.SetColour (ItemColour (item, printing));

@@ -100,6 +100,7 @@ void CLine::DrawGroupNames (CArtist& artist)
 {
     if (score == nullptr)
         return;
+    const TDrawTagScope tag (artist, {EDrawKind::partName, EDrawKind::other, 0, firstBar});
     for (int i = 0; i < (int) score->groupNames.size(); ++i)
     {
         juce::String text;
@@ -278,6 +279,7 @@ void CLine::DrawStaffNames (CArtist& artist, CStaff& staff)
     if (text.isEmpty() || FindStaffGroup (staff.GetIndex(), group))
         return;
     artist.SetColour (juce::Colours::black);
+    const TDrawTagScope tag (artist, {EDrawKind::partName, EDrawKind::other, 0, firstBar});
     track->DrawLabel (artist, GetNameX(), y, GetIndex() > 0 ? 1 : 0, GetNameX (2), 0);
 }
 

@@ -29,6 +29,10 @@ public:
 
     // Vertical layout of the page (PageLayout.cpp).
     void Relayout();
+    // The lowest the first system's top line may start on this page (page units below
+    // the top margin) so that the title blocks above it clear it and each other; 0 when
+    // no title block is shown on the page.
+    int GetTitleClearance() const;
     int GetFooterHeight() const;
     int GetCopyrightHeight() const;
     int GetVisibleStaffCount() const;
@@ -88,7 +92,12 @@ private:
     float FooterTextHeight (CArtist& artist) const;
     // Lays out a title block (and with draw, draws it) below the Title block's rectangle
     // and above the footer of that text size; returns its rectangle.
-    TRect PlaceTitleBlock (CArtist& artist, int block, bool draw, const TRect& title, float footerHeight) const;
+    // stack: the Instructions and Composer blocks, when their lines would meet side by
+    // side, are stacked (Composer above) around their common anchor.
+    TRect PlaceTitleBlock (CArtist& artist, int block, bool draw, const TRect& title, float footerHeight,
+                           bool stack = true) const;
+    // True when the Instructions and Composer blocks, each placed on its own, meet.
+    bool TitleBlocksMeet (CArtist& artist, const TRect& title) const;
 
 public:
     int16_t topLine = 0;

@@ -20,6 +20,7 @@
 #include "render/MusicGlyphs.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kantorel
 {
@@ -42,6 +43,9 @@ float SetTextFont (CArtist& artist, const CScore& score, const TFontDesc& desc)
     artist.SetFontSize (std::max (1.0f, size));
     return artist.fontSize;
 }
+
+// A staff space of a system in drawing units (8 without one).
+int SpaceOf (const CLine* line) { return line != nullptr ? line->GetSpaceView() : 8; }
 
 struct TFontScope
 {
@@ -207,7 +211,18 @@ void CPage::DrawHeader (CArtist& artist, int a)
     PlaceHeader (artist, a, true, centred);
 }
 
-TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& title, float footerHeight) const
+bool CPage::TitleBlocksMeet (CArtist& artist, const TRect& title) const
+{
+    const auto a = PlaceTitleBlock (artist, 1, false, title, 0.0f, false);
+    const auto b = PlaceTitleBlock (artist, 2, false, title, 0.0f, false);
+    const int gap = SpaceOf (GetFirstLine());
+    if (a.isEmpty() || b.isEmpty() || a.getRight() + gap <= b.getX() || b.getRight() + gap <= a.getX())
+        return false;
+    return a.getY() < b.getBottom() && b.getY() < a.getBottom();
+}
+
+TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& title, float footerHeight,
+                              bool stack) const
 {
     if (score == nullptr || k < 0 || k >= 4)
         return {};
@@ -277,8 +292,23 @@ TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& ti
     }
     anchor += offset;
     float y = k == 0 ? anchor : k == 3 ? anchor - total : anchor - total / 2.0f;
+    if (stack && (k == 1 || k == 2) && TitleBlocksMeet (artist, title))
+    {
+        // Side by side they would meet: the Composer block goes above the Instructions
+        // block, the two centred together on the anchor.
+        const auto other = PlaceTitleBlock (artist, 3 - k, false, title, 0.0f, false);
+        const float space = (float) SpaceOf (GetFirstLine());
+        const float both = total + (float) other.getHeight() + space;
+        float top = anchor - both / 2.0f;
+        if (! title.isEmpty())
+            top = std::max (top, (float) title.getBottom() + space);
+        y = top + (k == 1 ? (float) other.getHeight() + space : 0.0f);
+    }
+    else if ((k == 1 || k == 2) && ! title.isEmpty())
+        y = std::max (y, (float) title.getBottom() + (float) SpaceOf (GetFirstLine()));
     const float xOffset = PaperToView (*score, (float) block.xOffset);
     juce::Rectangle<float> drawn;
+    const TDrawTagScope tag (artist, {EDrawKind::pageText, EDrawKind::other, draw ? ++artist.drawnItems : 0, -1});
     for (int i = 0; i < 4; ++i)
     {
         if (lines[i].isEmpty())
@@ -327,6 +357,42 @@ TRect CPage::PlaceTitleBlock (CArtist& artist, int k, bool draw, const TRect& ti
         drawn = drawn.isEmpty() ? line : drawn.getUnion (line);
     }
     return drawn.toNearestInt();
+}
+
+int CPage::GetTitleClearance() const
+{
+    if (score == nullptr || score->scrollView || isBlank)
+        return 0;
+    auto& artist = CurrentArtist();
+    const auto content = GetContentRect();
+    const TRect title = PlaceTitleBlock (artist, 0, false, {}, 0.0f);
+    const float gap = (float) SpaceOf (GetFirstLine());
+    const float titleBottom = title.isEmpty() ? 0.0f : (float) (title.getBottom() - content.getY());
+    float needed = title.isEmpty() ? 0.0f : titleBottom + 2.0f * gap;
+    const bool stacked = TitleBlocksMeet (artist, title);
+    for (int k = 1; k <= 2; ++k)
+    {
+        const auto& block = score->titleBlocks[k];
+        const auto r = PlaceTitleBlock (artist, k, false, title, 0.0f);
+        if (r.isEmpty())
+            continue;
+        if (block.flag1 != 0 && block.extra != 0)
+        {
+            // Placed from the content top: the staff starts below it.
+            needed = std::max (needed, (float) (r.getBottom() - content.getY()) + 2.0f * gap);
+            continue;
+        }
+        // Centred between the title and the staff: its height (both blocks' when they are
+        // stacked) below the title, twice any downward offset, a staff space above and below.
+        const float height = stacked ? (float) (PlaceTitleBlock (artist, 1, false, title, 0.0f, false).getHeight()
+                                                + PlaceTitleBlock (artist, 2, false, title, 0.0f, false).getHeight())
+                                           + gap
+                                     : (float) r.getHeight();
+        const float down = 2.0f * std::max (0.0f, PaperToView (*score, (float) block.yOffset));
+        needed = std::max (needed, titleBottom + height + down + 2.0f * gap);
+    }
+    const float unit = PageToView (score, 1.0f);
+    return unit > 0.0f && needed > 0.0f ? (int) std::ceil (needed / unit) : 0;
 }
 
 void CPage::DrawTitleBlock (CArtist& artist, int k)
@@ -396,7 +462,10 @@ void CPage::Draw (CArtist& artist)
     if (!score->scrollView)
         dc.pageIndex = GetIndex();
     DrawMargins (artist);
-    DrawPageTexts (artist);
+    {
+        const TDrawTagScope tag (artist, {EDrawKind::pageText, EDrawKind::other, 0, -1});
+        DrawPageTexts (artist);
+    }
     if (score->IsEmpty() || isBlank)
         return;
     const auto clip = RepaintArea (artist);

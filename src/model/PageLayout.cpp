@@ -27,6 +27,9 @@ void CPage::Relayout()
         int base = prevBottom + line->vOffset + line->repel;
         if (line->GetIndex() == 0 && s.chords.showLegend)
             base += s.chords.largeChords ? 1500 : 1200;
+        // The first system starts below the title blocks of its page.
+        if (i == 0)
+            base = std::max (base, GetTitleClearance());
         if (line->split && i > 0)
             if (auto* prev = s.lines.GetAt (topLine + i - 1))
                 base = prev->baseY;

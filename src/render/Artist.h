@@ -10,6 +10,7 @@
 // their SMuFL code points and pass through the current score's font map.
 
 #include "render/ArtistTypes.h"
+#include "render/DrawRecord.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -165,6 +166,9 @@ public:
     juce::Graphics* graphics = nullptr;
     // The drawing position that items leave for later drawing.
     juce::Point<float> drawPosition;
+    // What is being drawn (the item, its measure, the piece), for a recording context.
+    TDrawTag drawTag;
+    int drawnItems = 0; // items drawn so far: the id of the next item's tag
 
 protected:
     // The framework font of the current font state (what SetFont gave the context).

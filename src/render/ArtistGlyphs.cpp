@@ -84,6 +84,7 @@ void CArtist::restoreMapped (const MappedGlyph& mapped)
 
 void CArtist::DrawGlyph (float x, float y, uint16_t code)
 {
+    const TDrawPartScope piece (*this, GlyphDrawKind (code));
     auto m = mapGlyph (code, true);
     DrawChar (x + static_cast<float> (m.dx), y - static_cast<float> (m.dy), m.code);
     restoreMapped (m);
@@ -91,6 +92,7 @@ void CArtist::DrawGlyph (float x, float y, uint16_t code)
 
 void CArtist::DrawGlyphAligned (float x, int32_t y, uint16_t code, int alignment, float offset)
 {
+    const TDrawPartScope piece (*this, GlyphDrawKind (code));
     auto m = mapGlyph (code, true);
     x += static_cast<float> (m.dx);
     const float w = GetCharWidthF (m.code);
@@ -136,6 +138,7 @@ void CArtist::DrawAccidental (float x, int32_t y, int kind)
 
 void CArtist::DrawClef (float x, float y, int clefIndex)
 {
+    const TDrawPartScope piece (*this, EDrawKind::clef);
     if (clefIndex < 0 || clefIndex >= 14)
         return;
     const float size = fontSize;
@@ -168,6 +171,7 @@ void CArtist::DrawNoteSymbol (float x, int32_t y, int index, bool up)
 
 void CArtist::DrawBrace (int32_t x, int32_t yTop, int32_t yBottom, float width)
 {
+    const TDrawPartScope piece (*this, EDrawKind::bracket);
     if (yTop == yBottom)
         return;
     PushFont();
@@ -183,6 +187,7 @@ void CArtist::DrawBrace (int32_t x, int32_t yTop, int32_t yBottom, float width)
 
 void CArtist::DrawBarline (float x, float yTop, float yBottom, int kind, int align, float t)
 {
+    const TDrawPartScope piece (*this, EDrawKind::barLine);
     int32_t h = GetGlyphWidth (Glyph::barlineHeavy);
     if (Render().printing)
         h += 1;

@@ -552,6 +552,7 @@ void CArtist::DrawHandle (int32_t x, int32_t y, int32_t h, bool fill)
 
 void CArtist::DrawLedgerLines (float x, int32_t y0, int pos, int32_t s, int32_t w, float t)
 {
+    const TDrawPartScope piece (*this, EDrawKind::ledger);
     t = juce::jmax (t, 0.25f);
     const int32_t e = (w + 1) / 3;
     const float left = x - static_cast<float> (e);
@@ -579,6 +580,7 @@ void CArtist::DrawLedgerLines (float x, int32_t y0, int pos, int32_t s, int32_t 
 
 void CArtist::DrawStaffLines (float x, float y0, float length, float s, int16_t mask, float t)
 {
+    const TDrawPartScope piece (*this, EDrawKind::staffLine);
     const auto bits = static_cast<uint16_t> (mask);
     if (bits == 1984)
     {
@@ -593,6 +595,7 @@ void CArtist::DrawStaffLines (float x, float y0, float length, float s, int16_t 
 
 void CArtist::DrawStem (float x, int32_t y1, int32_t y2, bool left, float t)
 {
+    const TDrawPartScope piece (*this, EDrawKind::stem);
     if (grooveType())
     {
         const bool even = (static_cast<int64_t> (x) % 2) == 0;
@@ -618,6 +621,7 @@ void CArtist::DrawStem (float x, int32_t y1, int32_t y2, bool left, float t)
 void CArtist::DrawBeam (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from,
                         juce::Point<int32_t> to, int32_t thickness, int level, int gap, bool taperStart, bool taperEnd)
 {
+    const TDrawPartScope piece (*this, EDrawKind::beam);
     const float fx = static_cast<float> (juce::jmax (from.x, lineStart.x));
     const float tx = static_cast<float> (juce::jmin (to.x, lineEnd.x));
     auto yOnLine = [&] (float x)
@@ -651,6 +655,7 @@ void CArtist::DrawBeam (juce::Point<int32_t> lineStart, juce::Point<int32_t> lin
 void CArtist::DrawBeamSimple (juce::Point<int32_t> lineStart, juce::Point<int32_t> lineEnd, juce::Point<int32_t> from,
                               juce::Point<int32_t> to, int32_t thickness)
 {
+    const TDrawPartScope piece (*this, EDrawKind::beam);
     DrawBeam (lineStart, lineEnd, from, to, thickness, 0, 0, false, false);
 }
 } // namespace kantorel

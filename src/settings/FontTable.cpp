@@ -85,6 +85,15 @@ int GetFontFamilyCount()
     return FontTable().families.size();
 }
 
+bool SetUpProgramFonts()
+{
+    RebuildFontTable();
+    auto& fonts = FontTable();
+    fonts.defaultTextFont = {(int16_t) FindFontFamily ("Times New Roman", true), 10, 0, 0};
+    fonts.musicFont = {(int16_t) FindFontFamily ("VardeloU", false), 16, 0, 0};
+    return fonts.musicFont.family != -1;
+}
+
 int FindFontFamily (const juce::String& name, bool substitute)
 {
     const auto& t = FontTable();

@@ -50,6 +50,9 @@ FontTableState& FontTable();
 // families, so that descriptors of either kind resolve; then sets the application font
 // settings from the new table.
 void RebuildFontTable();
+// Rebuilds the table and sets the program's default text font ("Times New Roman" 10) and
+// music font ("VardeloU" 16); false when the music font is not there.
+bool SetUpProgramFonts();
 // Sets the default text, interface and music fonts and the alternate music families
 // from the families of the table.
 void ApplyFontSettings();

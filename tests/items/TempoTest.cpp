@@ -360,3 +360,25 @@ TEST_F (TempoFixture, AMarkDraggedPastItsBarGoesOnOnlyWithinTheSystem)
         EXPECT_EQ (m.MovesIntoNextBar (c.slot, 0), c.moves) << c.slot;
     }
 }
+
+// The mark's fonts are point sizes at the staff's size: at a zoom that draws two units a
+// point, the note glyph, the "=" and the number are twice their sizes.
+TEST_F (TempoFixture, TheFigureScalesWithTheZoom)
+{
+    auto& dc = DrawContext();
+    const auto saved = dc;
+    dc.scoreCurrent = true;
+    dc.zoom = 175;
+    dc.staffScale = 1.0f;
+    CTempo m = Mark (12000);
+    kTempoOps.Draw (m, artist);
+    dc = saved;
+    const auto glyphs = artist.calls ("DrawGlyph");
+    ASSERT_FALSE (glyphs.empty());
+    EXPECT_FLOAT_EQ (glyphs[0].font.size, 2.0f * (float) m.musicFontSize);
+    std::vector<float> textSizes;
+    for (const auto& call : artist.topLevelCalls())
+        if (call.op == "DrawText")
+            textSizes.push_back (call.font.size);
+    EXPECT_EQ (textSizes, (std::vector<float>{20.0f, 20.0f})); // "=" and "120" in the 10-point font
+}

@@ -1,0 +1,106 @@
+#include "model/PagePicture.h"
+
+#include "items/DrawContext.h"
+#include "model/ModelState.h"
+#include "model/Page.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "render/Artist.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kantorel
+{
+namespace
+{
+// Marks a pass as drawing for output while it lives.
+struct TOutputScope
+{
+    explicit TOutputScope (bool on) : saved (ScoreDrawing().exporting) { ScoreDrawing().exporting = saved || on; }
+    ~TOutputScope() { ScoreDrawing().exporting = saved; }
+    TOutputScope (const TOutputScope&) = delete;
+    TOutputScope& operator= (const TOutputScope&) = delete;
+    bool saved;
+};
+
+// Sets a score's zoom while it lives.
+struct TZoomScope
+{
+    TZoomScope (CScore& s, int zoom) : score (s), saved (s.GetZoom()) { score.SetZoom (zoom); }
+    ~TZoomScope() { score.SetZoom (saved); }
+    TZoomScope (const TZoomScope&) = delete;
+    TZoomScope& operator= (const TZoomScope&) = delete;
+    CScore& score;
+    int saved;
+};
+} // namespace
+
+bool DrawScorePage (CScore& score, int pageIndex, juce::Graphics& g, bool forOutput)
+{
+    CPage* page = score.scrollView ? &score.scrollPage : score.GetPage (pageIndex);
+    if (page == nullptr || page->isBlank)
+        return false;
+    // The page draws with its own document current; the document that was shown is shown
+    // again afterwards, so painting another document's page never switches documents.
+    auto& model = Model();
+    CScore* const wasShown = model.shownScore;
+    CScore* const wasFull = model.fullScore;
+    score.MakeCurrent();
+
+    const TOutputScope output (forOutput);
+    auto& render = Render();
+    auto& artist = render.screen;
+    auto* previousGraphics = artist.graphics;
+    auto* previousArtist = render.current;
+    render.current = &artist;
+    artist.SetGraphics (&g);
+    artist.SetColour (juce::Colours::black);
+
+    auto& dc = DrawContext();
+    dc.page = page;
+    dc.pageIndex = pageIndex;
+    page->Draw (artist);
+
+    artist.SetGraphics (previousGraphics);
+    render.current = previousArtist;
+    if (wasShown != &score)
+    {
+        if (wasShown != nullptr)
+            wasShown->MakeCurrent();
+        model.shownScore = wasShown;
+        model.fullScore = wasFull;
+    }
+    return true;
+}
+
+int ZoomForDpi (int dpi)
+{
+    const int zoom = (int) std::lround ((double) dpi * 1600.0 / 1200.0) - 25;
+    return std::clamp (zoom, (int) CScore::kMinZoom, (int) CScore::kMaxZoom);
+}
+
+juce::Image PagePicture (CScore& score, int pageIndex, int dpi)
+{
+    const CPage* page = score.scrollView ? &score.scrollPage : score.GetPage (pageIndex);
+    if (page == nullptr)
+        return {};
+    const TZoomScope zoom (score, ZoomForDpi (dpi));
+    return PaintImage (score.GetPageWidthView(), score.GetPageHeightView(),
+                       [&] (juce::Graphics& g) { DrawScorePage (score, pageIndex, g, true); });
+}
+
+std::vector<TDrawBox> RecordPageBoxes (CScore& score, int pageIndex)
+{
+    auto& artist = Render().screen;
+    CBoxRecorder recorder (artist);
+    {
+        juce::Graphics g (recorder);
+        const int savedItems = artist.drawnItems;
+        artist.drawnItems = 0;
+        DrawScorePage (score, pageIndex, g, true);
+        artist.drawnItems = savedItems;
+    }
+    return std::move (recorder.boxes);
+}
+} // namespace kantorel
