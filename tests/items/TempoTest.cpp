@@ -371,7 +371,7 @@ TEST_F (TempoFixture, TheFigureScalesWithTheZoom)
     dc.zoom = 175;
     dc.staffScale = 1.0f;
     CTempo m = Mark (12000);
-    kTempoOps.Draw (m, artist);
+    kTempoOps.Draw (m, artist, ctx);
     dc = saved;
     const auto glyphs = artist.calls ("DrawGlyph");
     ASSERT_FALSE (glyphs.empty());
