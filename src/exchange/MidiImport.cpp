@@ -18,6 +18,7 @@
 #include "model/NotationScore.h"
 #include "model/Page.h"
 #include "model/Score.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
@@ -76,6 +77,9 @@ public:
     CMidiConverter (TMidiImport& s) : state (s), reader (*s.reader), score (*s.score) {}
 
     bool SetupImportedTracks();
+    // The key the track starts in: the track's and that of its staff in every system,
+    // which the measures' key state starts from.
+    void SetStartKey (int track, int key);
     int ConvertMidiTracks(); // 0, 1 cancelled, or an error code
     int ImportConductorTrack (juce::String& title, juce::String& copyright);
     int ImportMidiTrack (int source, int destination, int channelFilter);
@@ -83,7 +87,13 @@ public:
 private:
     // Measures: the event advances into the next measure of the score, appended when
     // the file reaches past the last one. False when no measure can be added.
-    bool AdvanceMeasures (TMIDIEvent& e, bool endOfTrack);
+    enum class TAdvance
+    {
+        kOk,
+        kPastEnd, // the event lies past the last measure a score can hold
+        kFailed,  // no measure could be added
+    };
+    TAdvance AdvanceMeasures (TMIDIEvent& e, bool endOfTrack);
     bool AppendMeasure();
     int BarLength (int bar) const { return std::max (1, score.bars[bar].GetLength()); }
     int Slot (int bar, int clock) const { return juce::jlimit (0, 1023, score.bars[bar].ClockToSlotLinear (clock)); }
@@ -146,18 +156,21 @@ bool CMidiConverter::AppendMeasure()
     return true;
 }
 
-bool CMidiConverter::AdvanceMeasures (TMIDIEvent& e, bool endOfTrack)
+CMidiConverter::TAdvance CMidiConverter::AdvanceMeasures (TMIDIEvent& e, bool endOfTrack)
 {
     while (MidiEventOpensBar (e, endOfTrack))
     {
+        // Past the last measure a score holds the track's reading ends, as the scan's.
+        if (MidiEventPastLastBar (e))
+            return TAdvance::kPastEnd;
         if (e.measure + 1 >= score.bars.Count() && ! AppendMeasure())
-            return false;
+            return TAdvance::kFailed;
         e.measureStart += std::max (1, e.measureLength);
         ++e.measure;
         e.measureLength = BarLength (e.measure);
     }
     clockInBar = (int) std::min<int64_t> (e.clock - e.measureStart, kMaxCellClock);
-    return true;
+    return TAdvance::kOk;
 }
 
 // ---- set-up -----------------------------------------------------------------------------
@@ -176,8 +189,11 @@ bool CMidiConverter::SetupImportedTracks()
         for (auto& v : t.voices)
             if (state.format == 0 || r.Stats().notes > 0 || v.channel == 0)
                 v.channel = (uint8_t) channel;
+        // A format 1 track of notes without an output goes to the preferred device.
+        if (state.format == 1 && r.Stats().notes > 0 && t.voices[0].deviceId < 0 && Prefs().DefaultDevice != -1)
+            t.SetOutputDevice (Prefs().DefaultDevice);
         t.displayFlags = (uint8_t) (t.displayFlags | CTrack::kShowName);
-        t.key = (int8_t) juce::jlimit (0, 14, r.key);
+        SetStartKey (i, r.key);
         const int code = kClefCodes[juce::jlimit (0, 4, r.clef)];
         if (code == 11)
         {
@@ -209,6 +225,17 @@ bool CMidiConverter::SetupImportedTracks()
         t.drawFlags = (uint8_t) (t.drawFlags | CTrack::kDrawMeters | CTrack::kDrawFillRests);
     }
     return true;
+}
+
+void CMidiConverter::SetStartKey (int t, int key)
+{
+    key = juce::jlimit (0, 14, key);
+    score.tracks[t].key = (int8_t) key;
+    for (auto& line : score.lines)
+        if (auto* staff = line.GetStaff (t))
+            staff->SetKey (key);
+    if (auto* staff = score.scrollLine.GetStaff (t))
+        staff->SetKey (key);
 }
 
 // ---- conductor --------------------------------------------------------------------------
@@ -332,9 +359,10 @@ int CMidiConverter::ImportConductorTrack (juce::String& title, juce::String& cop
         const auto read = ReadMidiEvent (reader, e);
         if (read == TMidiRead::kEnd)
             break;
-        if (! AdvanceMeasures (e, read == TMidiRead::kEndOfTrack))
+        const auto advanced = AdvanceMeasures (e, read == TMidiRead::kEndOfTrack);
+        if (advanced == TAdvance::kFailed)
             return kMidiFailed;
-        if (read == TMidiRead::kEndOfTrack)
+        if (advanced == TAdvance::kPastEnd || read == TMidiRead::kEndOfTrack)
             break;
         if (e.status != 0xff)
             continue;
@@ -405,9 +433,10 @@ int CMidiConverter::ImportMidiTrack (int source, int destination, int filter)
         const auto read = ReadMidiEvent (reader, e);
         if (read == TMidiRead::kEnd)
             break;
-        if (! AdvanceMeasures (e, read == TMidiRead::kEndOfTrack))
+        const auto advanced = AdvanceMeasures (e, read == TMidiRead::kEndOfTrack);
+        if (advanced == TAdvance::kFailed)
             return kMidiFailed;
-        if (read == TMidiRead::kEndOfTrack)
+        if (advanced == TAdvance::kPastEnd || read == TMidiRead::kEndOfTrack)
             break;
         int r = kMidiOk;
         if (e.status == 0xff)
@@ -567,6 +596,11 @@ int CMidiConverter::ImportController (const TMIDIEvent& e)
         {
             for (auto& v : t.voices)
                 v.*field = (int8_t) value;
+            // The effect and expression controllers of channels 1 to 8 also give the
+            // voice of that number its channel.
+            const bool voiceChannel = number == 91 || number == 93 || number == 11 || number == 1;
+            if (voiceChannel && e.Channel() < 8)
+                t.voices[e.Channel()].channel = (uint8_t) e.Channel();
             return kMidiOk;
         }
     }
@@ -702,6 +736,11 @@ int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
                 t.SetShortName (name);
             }
             return kMidiOk;
+        case 4:
+            // The instrument a track names plays on the first built-in player: no name
+            // is matched with a device.
+            t.SetOutputDevice (DeviceIdForInstrumentName (MetaTextToString (e, 254)));
+            return kMidiOk;
         case 5:
             if (state.format == 1 || channelFilter == 3)
                 return ImportLyric (e);
@@ -725,7 +764,7 @@ int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
                 // The first measure's key is the track's own.
                 lastKey = KeyCode ((int8_t) e.data[0]);
                 if (lastKey >= 0)
-                    t.key = (int8_t) lastKey;
+                    SetStartKey (track, lastKey);
                 return kMidiOk;
             }
             return KeyChange (e, false);
@@ -858,6 +897,8 @@ void Complete (CScore& s, bool hideEmptyStaves)
         }
     };
     s.Update (layout);
+    // A system taller than its page makes the score smaller until every system fits.
+    s.ShrinkToFitPage();
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (s);
 }
@@ -886,6 +927,56 @@ bool NeedsVoices (CScore& score, int track, int quantize)
             return true;
     }
     return false;
+}
+
+int DeviceIdForInstrumentName (const juce::String&) { return 0; }
+
+void GuessImportOptions (TMidiImport& state)
+{
+    for (int i = 0; i < state.count && i < (int) state.tracks.size(); ++i)
+    {
+        auto& r = state.tracks[(size_t) i];
+        if (! r.import)
+            continue;
+        // The main channel: the one with most notes (the first on a tie); the register
+        // counts over the record's channels.
+        int main = juce::jlimit (0, 15, r.channel), most = -1, above = 0, below = 0;
+        for (int c = 0; c < 16; ++c)
+        {
+            const auto& cs = r.stats[(size_t) c];
+            if (cs.notes > most && (state.mapChannelsToStaves ? c == r.channel : true))
+            {
+                most = cs.notes;
+                main = c;
+            }
+            if (! state.mapChannelsToStaves || c == r.channel)
+            {
+                above += cs.above55;
+                below += cs.below67;
+            }
+        }
+        const int program = r.stats[(size_t) main].program;
+        const auto name = r.name.toLowerCase();
+        if (main == 9)
+            r.clef = 4;
+        else if (program >= 24 && program <= 31)
+            r.clef = 0;
+        else if (program >= 32 && program <= 39)
+            r.clef = 1;
+        else
+        {
+            if (r.clef == 0 && above < below)
+                r.clef = 1;
+            // Keyboards and harps: the treble clef (a grand staff split at middle C, with
+            // the sustain pedal as pedal marks, once the staves can be split).
+            if (name.contains ("piano") || name.contains ("harp") || name.contains ("organ") || program == 46
+                || (program >= 0 && program <= 5))
+            {
+                r.clef = 0;
+                r.pedalMarks = true;
+            }
+        }
+    }
 }
 
 void MidiImportState::Reset() { *this = MidiImportState {}; }
@@ -1039,6 +1130,19 @@ int ImportMidiFile (CScore& score, const juce::File& file)
 
 void InstallMidiFileImport()
 {
+    // The options dialog is not built yet: the file is imported with the options the
+    // dialog would open with, and the log says so.
+    midiImportState.optionsDialog = [] (TMidiImport& state, const juce::String& fileName)
+    {
+        GuessImportOptions (state);
+        juce::String line = "kantorel: the MIDI import options dialog is not available yet; " + fileName
+                            + " is imported with the stored options";
+        if (state.header.format == 1 && state.header.tracks - 1 > kMaxMidiRecords)
+            line << " (Note: The number of tracks that can be read was reduced by "
+                 << (state.header.tracks - 1 - kMaxMidiRecords) << ")";
+        juce::Logger::writeToLog (line);
+        return true;
+    };
     SetMidiFileImporter ([] (CScore& score, const juce::File& file) { return ImportMidiFile (score, file); });
 }
 } // namespace kantorel

@@ -86,6 +86,21 @@ bool HasChannelMessages (CMidiFileData& reader, int track)
             return true;
     }
 }
+// Moves the event's measure on to the one its clock falls in; false when that measure is
+// past the last one a score can hold.
+bool AdvanceScanMeasures (TMIDIEvent& e, bool endOfTrack, bool conductor, const TMeterMap& meters)
+{
+    while (MidiEventOpensBar (e, endOfTrack))
+    {
+        if (MidiEventPastLastBar (e))
+            return false;
+        e.measureStart += std::max (1, e.measureLength);
+        ++e.measure;
+        if (! conductor)
+            e.measureLength = meters.LengthAt (e.measure);
+    }
+    return true;
+}
 } // namespace
 
 juce::String ChannelGmName (int channel, const TChannelStats& s)
@@ -158,14 +173,10 @@ int ParseMidiFile (TMidiImport& st)
             if (read == TMidiRead::kEnd)
                 break;
             const bool endOfTrack = read == TMidiRead::kEndOfTrack;
-            while (MidiEventOpensBar (e, endOfTrack))
-            {
-                e.measureStart += std::max (1, e.measureLength);
-                if (++e.measure >= kMaxMidiBars)
-                    return kMidiUnreadable;
-                if (! conductor)
-                    e.measureLength = meters.LengthAt (e.measure);
-            }
+            // An event past the last measure a score can hold (after a vast delta time)
+            // ends the track's reading: the file is used up to there.
+            if (! AdvanceScanMeasures (e, endOfTrack, conductor, meters))
+                break;
             st.measures = std::max (st.measures, e.measure + 1);
             if (endOfTrack)
                 break;

@@ -527,3 +527,68 @@ TEST_F (MidiImportTest, APercussionClefMakesADrumTrack)
         EXPECT_EQ (heads, 3) << transcribe;
     }
 }
+
+TEST_F (MidiImportTest, AKeyAtTheStartIsTheKeyOfEveryStaff)
+{
+    // G major in the conductor, D major in the second track's own chunk.
+    const auto bytes = Cat ({Header (1, 3, 480), Track ({{0, KeySig (1)}}), Track ({{0, On (0, 66)}, {480, Off (0, 66)}}),
+                             Track ({{0, KeySig (2)}, {0, On (1, 66)}, {480, Off (1, 66)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 2);
+    const int keys[] = {8, 9};
+    for (int t = 0; t < 2; ++t)
+    {
+        EXPECT_EQ (score->tracks[t].key, keys[t]);
+        ASSERT_GT (score->lines.Count(), 0);
+        for (auto& line : score->lines)
+            EXPECT_EQ (line.GetStaff (t)->GetKey(), keys[t]) << "track " << t;
+    }
+}
+
+TEST_F (MidiImportTest, WithoutTheOptionsDialogTheClefsAreGuessed)
+{
+    InstallMidiFileImport();
+    ASSERT_TRUE ((bool) MidiImport().optionsDialog) << "start-up fills the options hook";
+    // A low cello line, a drum track, a high flute line and a low bass guitar.
+    const auto bytes = Cat ({Header (1, 5, 480), Track ({}),
+                             Track ({{0, Meta (3, "Cello")}, {0, Program (0, 42)}, {0, On (0, 40)}, {480, Off (0, 40)},
+                                     {0, On (0, 45)}, {480, Off (0, 45)}}),
+                             Track ({{0, On (9, 36)}, {480, Off (9, 36)}}),
+                             Track ({{0, Program (2, 73)}, {0, On (2, 79)}, {480, Off (2, 79)}}),
+                             Track ({{0, Program (3, 33)}, {0, On (3, 70)}, {480, Off (3, 70)}})});
+    score = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 4);
+    EXPECT_EQ (score->tracks[0].GetName(), "Cello") << "the file's track name stays";
+    EXPECT_EQ (score->tracks[0].GetClef(), 1);
+    EXPECT_TRUE (score->tracks[1].IsDrums());
+    EXPECT_EQ (score->tracks[2].GetClef(), 0);
+    EXPECT_EQ (score->tracks[3].GetClef(), 1) << "a bass guitar reads in the bass clef";
+}
+
+TEST_F (MidiImportTest, EffectControllersGiveTheVoiceOfTheirChannelThatChannel)
+{
+    // One track of two channels: channel 2's reverb before any note gives voice 2 channel 2.
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({}),
+                             Track ({{0, Control (1, 91, 40)}, {0, Control (12, 93, 10)}, {0, On (0, 60)},
+                                     {0, On (1, 64)}, {480, Off (0, 60)}, {0, Off (1, 64)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    const auto& t = score->tracks[0];
+    EXPECT_EQ (t.voices[1].channel, 1);
+    EXPECT_EQ (t.voices[4].reverb, 40);
+    EXPECT_EQ (t.voices[4].chorus, 10) << "channel 13 sets the value but gives no voice its channel";
+}
+
+TEST_F (MidiImportTest, SmpteTimedAndVastDeltaFilesImport)
+{
+    // 25 frames of 40 ticks: 500 ticks a quarter note.
+    const auto smpte = Cat ({Header (0, 1, 0xe728), Track ({{0, On (0, 60)}, {500, Off (0, 60)}})});
+    ASSERT_EQ (Import (smpte), kMidiOk);
+    EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 60, 480, 0, 64, 64}}));
+    // A note after the largest delta time lies past the measures a score holds.
+    const auto vast = Cat ({Header (1, 2, 96), Track ({}),
+                            Track ({{0, On (0, 60)}, {96, Off (0, 60)}, {0x0fffffff, On (0, 62)}, {10, Off (0, 62)}})});
+    ASSERT_EQ (Import (vast), kMidiOk);
+    EXPECT_EQ (RawNotes (0).size(), 1u);
+    EXPECT_EQ (score->bars.Count(), 1);
+}
