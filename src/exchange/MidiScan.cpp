@@ -165,8 +165,10 @@ int ParseMidiFile (TMidiImport& st)
             record->index = recordIndex;
         }
         const bool conductor = t == 0;
-        // Meta events of track 0 of format 1 belong to the conductor, not to its record.
+        // Meta events of track 0 of format 1 belong to the conductor, not to its record;
+        // when the conductor plays notes of its own, its name also names their record.
         TMidiImportTrack* metaRecord = h.format == 1 && conductor ? nullptr : record;
+        TMidiImportTrack* nameRecord = h.format == 1 && conductor && st.conductorRecord ? record : metaRecord;
         for (;;)
         {
             const auto read = ReadMidiEvent (reader, e);
@@ -184,6 +186,12 @@ int ParseMidiFile (TMidiImport& st)
             if (e.status == 0xff)
             {
                 const int type = e.metaType;
+                if (type == 3 && conductor && e.clock == 0 && nameRecord != nullptr && nameRecord != metaRecord
+                    && ! nameRecord->named)
+                {
+                    nameRecord->name = MetaTextToString (e, kNameBytes);
+                    nameRecord->named = nameRecord->name.isNotEmpty();
+                }
                 if ((type == 3 || type == 1) && ! conductor && e.clock == 0 && metaRecord != nullptr)
                 {
                     if (StartsWith (e, "@K"))

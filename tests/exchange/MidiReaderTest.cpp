@@ -308,7 +308,9 @@ TEST (MidiScan, NotesOfTheConductorTrackGetARecordOfTheirOwn)
     EXPECT_EQ (scan.Record (0).sourceTrack, 0);
     EXPECT_EQ (scan.Record (0).channel, 3);
     EXPECT_EQ (scan.Record (0).Stats().notes, 1);
-    EXPECT_EQ (scan.Record (0).name, "Track 1"); // the sequence name stays the conductor's
+    // The conductor's name is the sequence's (the title) and names its own notes too.
+    EXPECT_EQ (scan.Record (0).name, "Song");
+    EXPECT_TRUE (scan.Record (0).named);
     EXPECT_EQ (scan.Record (1).sourceTrack, 1);
 }
 
