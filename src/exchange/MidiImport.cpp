@@ -9,8 +9,10 @@
 #include "items/ItemScratch.h"
 #include "items/KeySig.h"
 #include "items/Lyric.h"
+#include "items/Pitch.h"
 #include "items/Notation.h"
 #include "items/RawNote.h"
+#include "items/Symbol.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "model/Bar.h"
@@ -21,7 +23,9 @@
 #include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "render/MusicGlyphs.h"
 #include "settings/AppearancePrefs.h"
+#include "settings/FontTable.h"
 #include "settings/TrackImageLibrary.h"
 
 #include <cstring>
@@ -82,7 +86,7 @@ public:
     void SetStartKey (int track, int key);
     int ConvertMidiTracks(); // 0, 1 cancelled, or an error code
     int ImportConductorTrack (juce::String& title, juce::String& copyright);
-    int ImportMidiTrack (int source, int destination, int channelFilter);
+    int ImportMidiTrack (int source, int destination, int channelFilter, int splitKey = -1, bool pedalMarks = false);
 
 private:
     // Measures: the event advances into the next measure of the score, appended when
@@ -119,7 +123,12 @@ private:
 
     // The track being read.
     int track = 0, channelFilter = -1, lastKey = -1, noteCount = 0, lastChannel = -1, lastProgram = -1;
-    bool noteEnded = false;
+    int splitKey = -1;
+    bool noteEnded = false, pedalMarks = false;
+    // The sustain pedal as pedal signs: down on a value above 0, up on 0.
+    int ImportPedalMark (const TMIDIEvent& e);
+    // The raw notes of a cell below the split key move to the lower staff.
+    void SplitGrandStaff (CTrkBar& cell);
     int clockInBar = 0;
     std::array<uint8_t, 7> channelVoices {};
     std::array<TPendingNote, kPendingNotes> pending {};
@@ -195,7 +204,17 @@ bool CMidiConverter::SetupImportedTracks()
         t.displayFlags = (uint8_t) (t.displayFlags | CTrack::kShowName);
         SetStartKey (i, r.key);
         const int code = kClefCodes[juce::jlimit (0, 4, r.clef)];
-        if (code == 11)
+        if (r.splitKey >= 1)
+        {
+            // A grand staff: treble above, bass below.
+            t.trackType = 1;
+            t.SetStaffTrackType (1, true);
+            t.SetClef (0, true);
+            t.SetTransposeClef (0);
+            t.ApplyClefStaffDefaults();
+            t.lineMap = kFiveLineMap;
+        }
+        else if (code == 11)
         {
             t.trackType = CTrack::kDrumTrack;
             t.SetClef (11, true);
@@ -410,10 +429,12 @@ int CMidiConverter::ImportConductorTrack (juce::String& title, juce::String& cop
 
 // ---- music tracks -----------------------------------------------------------------------
 
-int CMidiConverter::ImportMidiTrack (int source, int destination, int filter)
+int CMidiConverter::ImportMidiTrack (int source, int destination, int filter, int split, bool pedal)
 {
     track = destination;
     channelFilter = filter;
+    splitKey = split;
+    pedalMarks = pedal;
     lastKey = -1;
     noteCount = 0;
     lastChannel = -1;
@@ -478,11 +499,56 @@ int CMidiConverter::ImportMidiTrack (int source, int destination, int filter)
         if (r != kMidiOk)
             return r;
     }
-    // Notes still sounding at the end are dropped; the cells are put in clock order.
+    // Notes still sounding at the end are dropped; a grand staff's notes are split between
+    // its staves; the cells are put in clock order.
     for (auto& cell : score.tracks[track].Cells())
         if (cell.HasBuffer())
+        {
+            if (splitKey > 0)
+                SplitGrandStaff (cell);
             cell.SortItems();
+        }
     return kMidiOk;
+}
+
+void CMidiConverter::SplitGrandStaff (CTrkBar& cell)
+{
+    int lowerClef = 1;
+    if (auto* line = score.bars[juce::jlimit (0, score.bars.Count() - 1, cell.GetIndex())].GetLine())
+        if (auto* staff = line->GetStaff (track))
+            lowerClef = staff->GetClef (1);
+    for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+        if (it->GetType() == ItemType::kRawNote)
+        {
+            auto& note = *static_cast<CRawNote*> (it);
+            if (note.GetHeadCount() < 1 || note.Head (0).pitch >= splitKey)
+                continue;
+            note.SetStaff (1);
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                note.Head (h).sPos = (int8_t) PitchToStaffPos (note.Head (h).pitch, lowerClef, cell.keyInForce);
+        }
+}
+
+int CMidiConverter::ImportPedalMark (const TMIDIEvent& e)
+{
+    auto* cell = Cell (track, e.measure);
+    if (cell == nullptr || (! cell->HasBuffer() && ! cell->Init (&score)))
+        return kMidiFailed;
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kSymbol, 0, clockInBar, Slot (e.measure, clockInBar));
+    if (r == nullptr)
+        return kMidiFailed;
+    auto& symbol = *static_cast<CSymbol*> (r);
+    const bool down = e.data2 > 0;
+    // Under the lower staff of a grand staff, else under the staff.
+    symbol.SetStaff (score.tracks[track].trackType == 1 ? 1 : 0);
+    symbol.SetFlag (CSymbol::kMusicChar, true);
+    symbol.data = down ? Glyph::keyboardPedalPed : Glyph::keyboardPedalUp;
+    symbol.font = FontTable().musicFont;
+    symbol.vOffset = 600;
+    symbol.playback.ctrlNum0 = 64;
+    symbol.playback.ctrlValue0 = (uint8_t) (down ? 127 : 0);
+    return cell->AddItem (symbol) != nullptr ? kMidiOk : kMidiFailed;
 }
 
 int CMidiConverter::ImportNoteOn (const TMIDIEvent& e)
@@ -604,6 +670,8 @@ int CMidiConverter::ImportController (const TMIDIEvent& e)
             return kMidiOk;
         }
     }
+    if (number == 64 && pedalMarks)
+        return ImportPedalMark (e);
     if (number == 0 || number == 32 || number == 6 || number == 38)
         return kMidiOk;
     auto* cell = Cell (track, e.measure);
@@ -802,7 +870,8 @@ int CMidiConverter::ConvertMidiTracks()
         for (auto& v : t.voices)
             v.volume = (int8_t) volume;
         const int filter = state.mapChannelsToStaves ? r.channel : -1;
-        if (const int code = ImportMidiTrack (state.format == 0 ? 0 : r.sourceTrack, j, filter); code != kMidiOk)
+        if (const int code = ImportMidiTrack (state.format == 0 ? 0 : r.sourceTrack, j, filter, r.splitKey, r.pedalMarks);
+            code != kMidiOk)
             return code;
         if (t.IsDrums() && r.voices == 0)
             t.FitDrumStaffToPitches();
@@ -967,12 +1036,13 @@ void GuessImportOptions (TMidiImport& state)
         {
             if (r.clef == 0 && above < below)
                 r.clef = 1;
-            // Keyboards and harps: the treble clef (a grand staff split at middle C, with
-            // the sustain pedal as pedal marks, once the staves can be split).
+            // Keyboards and harps: a grand staff split at middle C, with the sustain
+            // pedal as pedal marks.
             if (name.contains ("piano") || name.contains ("harp") || name.contains ("organ") || program == 46
                 || (program >= 0 && program <= 5))
             {
                 r.clef = 0;
+                r.splitKey = 60;
                 r.pedalMarks = true;
             }
         }

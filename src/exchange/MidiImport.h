@@ -50,7 +50,7 @@ void InstallMidiFileImport();
 
 // The options the import options dialog opens with: the clef of each record from its
 // main channel's program and register (percussion on channel 10, bass for low tracks and
-// basses), and pedal marks for keyboards.
+// basses), and for keyboards and harps a grand staff split at middle C with pedal marks.
 void GuessImportOptions (TMidiImport& state);
 // The output device of a track whose file names its instrument: the first built-in
 // player, whatever the name.

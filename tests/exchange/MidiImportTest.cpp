@@ -11,6 +11,7 @@
 #include "items/ItemOps.h"
 #include "items/Lyric.h"
 #include "items/RawNote.h"
+#include "items/Symbol.h"
 #include "items/Tempo.h"
 #include "model/Bar.h"
 #include "model/Line.h"
@@ -591,4 +592,42 @@ TEST_F (MidiImportTest, SmpteTimedAndVastDeltaFilesImport)
     ASSERT_EQ (Import (vast), kMidiOk);
     EXPECT_EQ (RawNotes (0).size(), 1u);
     EXPECT_EQ (score->bars.Count(), 1);
+}
+
+TEST_F (MidiImportTest, APianoTrackBecomesAGrandStaffWithPedalMarks)
+{
+    InstallMidiFileImport();
+    // A piano's chord across middle C and its sustain pedal, down and up.
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({}),
+                             Track ({{0, Meta (3, "Grand Piano")}, {0, Program (0, 0)}, {0, Control (0, 64, 127)},
+                                     {0, On (0, 72)}, {0, On (0, 48)}, {480, Off (0, 72)}, {0, Off (0, 48)},
+                                     {0, Control (0, 64, 0)}})});
+    score = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 1);
+    const auto& piano = score->tracks[0];
+    EXPECT_EQ (piano.trackType, 1) << "a grand staff";
+    EXPECT_EQ (piano.GetName(), "Grand Piano");
+    // Notated: the high note on the upper staff, the low one on the lower.
+    std::vector<std::pair<int, int>> heads; // staff, pitch
+    for (auto* it : Items (0, 0, ItemType::kNote))
+    {
+        const auto& n = *static_cast<CNote*> (it);
+        for (int h = 0; h < n.GetHeadCount(); ++h)
+            heads.push_back ({it->GetStaff(), n.Head (h).pitch});
+    }
+    std::sort (heads.begin(), heads.end());
+    EXPECT_EQ (heads, (std::vector<std::pair<int, int>> {{0, 72}, {1, 48}}));
+    const auto signs = Items (0, 0, ItemType::kSymbol);
+    ASSERT_EQ (signs.size(), 2u);
+    std::vector<int> glyphs, values;
+    for (auto* it : signs)
+    {
+        glyphs.push_back (static_cast<CSymbol*> (it)->data);
+        values.push_back (static_cast<CSymbol*> (it)->playback.ctrlValue0);
+        EXPECT_EQ (it->GetStaff(), 1);
+    }
+    EXPECT_EQ (glyphs, (std::vector<int> {0xE650, 0xE655}));
+    EXPECT_EQ (values, (std::vector<int> {127, 0}));
+    EXPECT_TRUE (Items (0, 0, CData::kController).empty()) << "the pedal is a sign, not a controller item";
 }
