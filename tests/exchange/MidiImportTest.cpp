@@ -631,3 +631,45 @@ TEST_F (MidiImportTest, APianoTrackBecomesAGrandStaffWithPedalMarks)
     EXPECT_EQ (values, (std::vector<int> {127, 0}));
     EXPECT_TRUE (Items (0, 0, CData::kController).empty()) << "the pedal is a sign, not a controller item";
 }
+
+TEST_F (MidiImportTest, ASystemTallerThanThePageShrinksTheScore)
+{
+    // Forty tracks of one note each stand taller than a page at full size.
+    std::vector<TBytes> chunks {Header (1, 41, 480), Track ({})};
+    for (int t = 0; t < 40; ++t)
+        chunks.push_back (Track ({{0, On (t % 9, 60 + t % 12)}, {480, Off (t % 9, 60 + t % 12)}}));
+    TBytes bytes;
+    for (const auto& c : chunks)
+        bytes = Cat ({bytes, c});
+    CScore plain;
+    const int fullSize = plain.printPct;
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 40);
+    EXPECT_LT (score->printPct, fullSize);
+    for (auto& page : score->pages)
+        if (page.numLines > 0)
+            EXPECT_LE (score->lines[page.topLine + page.numLines - 1].GetHeight (true), score->GetUsableHeight());
+}
+
+TEST_F (MidiImportTest, TheStandInForTheOptionsDialogSaysWhatWasLeftOut)
+{
+    InstallMidiFileImport();
+    struct TLog : juce::Logger
+    {
+        juce::StringArray lines;
+        void logMessage (const juce::String& m) override { lines.add (m); }
+    } log;
+    juce::Logger::setCurrentLogger (&log);
+    // 130 music tracks after the conductor: 128 are read.
+    TBytes bytes = Header (1, 131, 480);
+    for (int t = 0; t < 131; ++t)
+        bytes = Cat ({bytes, Track (t == 0 ? std::vector<TEv> {} : std::vector<TEv> {{0, On (0, 60)}, {480, Off (0, 60)}})});
+    score = std::make_unique<CScore>();
+    const int result = ImportMidiBytes (*score, bytes.data(), bytes.size(), "many");
+    juce::Logger::setCurrentLogger (nullptr);
+    ASSERT_EQ (result, kMidiOk);
+    EXPECT_EQ (score->tracks.Count(), 128);
+    ASSERT_EQ (log.lines.size(), 1);
+    EXPECT_TRUE (log.lines[0].contains ("not available")) << log.lines[0];
+    EXPECT_TRUE (log.lines[0].contains ("reduced by 2")) << log.lines[0];
+}
