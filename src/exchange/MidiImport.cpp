@@ -553,6 +553,22 @@ int CMidiConverter::ImportPedalMark (const TMIDIEvent& e)
 
 int CMidiConverter::ImportNoteOn (const TMIDIEvent& e)
 {
+    // Drum hits often come without note-offs: on channel 10 a hit of a key that is still
+    // held ends the earlier hit of that key where the new one starts.
+    if (e.Channel() == 9)
+    {
+        const int offset = score.tracks[track].voices[0].pitch;
+        for (const auto& p : pending)
+            if (p.inUse && p.channel == 9 && p.key + offset == e.data1)
+            {
+                TMIDIEvent off = e;
+                off.status = 0x89;
+                off.data2 = 0;
+                if (const int r = ImportNoteOff (off); r != kMidiOk)
+                    return r;
+                break;
+            }
+    }
     ++noteCount;
     int voice = 0;
     if (channelFilter < 0)

@@ -673,3 +673,22 @@ TEST_F (MidiImportTest, TheStandInForTheOptionsDialogSaysWhatWasLeftOut)
     EXPECT_TRUE (log.lines[0].contains ("not available")) << log.lines[0];
     EXPECT_TRUE (log.lines[0].contains ("reduced by 2")) << log.lines[0];
 }
+
+TEST_F (MidiImportTest, DrumHitsWithoutNoteOffsLastUntilTheNextHitOfTheirKey)
+{
+    // Four bass-drum hits and two snare hits on channel 10, none ended by a note-off: each
+    // hit lasts until the next one of its key; the last of each key has no end and adds
+    // nothing. A lone note-on elsewhere adds nothing either.
+    const auto bytes = Cat ({Header (1, 3, 480), Track ({}),
+                             Track ({{0, On (9, 36)}, {0, On (9, 38)}, {480, On (9, 36)}, {480, On (9, 36)},
+                                     {0, On (9, 38)}, {480, On (9, 36)}, {480, Off (9, 36)}}),
+                             Track ({{0, On (0, 60)}, {960, On (0, 62)}, {480, Off (0, 62)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    std::vector<std::pair<int, int>> hits; // pitch, length
+    for (const auto& n : RawNotes (0))
+        hits.push_back ({n.pitch, n.length});
+    std::sort (hits.begin(), hits.end());
+    EXPECT_EQ (hits, (std::vector<std::pair<int, int>> {{36, 480}, {36, 480}, {36, 480}, {36, 480}, {38, 960}}));
+    ASSERT_EQ (RawNotes (1).size(), 1u);
+    EXPECT_EQ (RawNotes (1)[0].pitch, 62);
+}
