@@ -80,9 +80,12 @@ int ReadMidiHeader (CMidiFileData& reader, TMidiHeader& header)
 
 bool IsUsableMidiHeader (const TMidiHeader& h)
 {
-    // A division with bit 15 set counts SMPTE frames, which no clock of ours follows.
-    return h.length >= 6 && (h.format == 0 || h.format == 1) && h.tracks >= 1 && h.division > 0
-           && (h.division & 0x8000) == 0;
+    if (h.length < 6 || (h.format != 0 && h.format != 1) || h.tracks < 1)
+        return false;
+    if (! h.IsSmpte())
+        return h.division > 0;
+    const int frames = -(int) (int8_t) (h.division >> 8);
+    return (frames == 24 || frames == 25 || frames == 29 || frames == 30) && (h.division & 0xff) > 0;
 }
 
 namespace
@@ -240,7 +243,7 @@ TMidiRead ReadMidiEvent (CMidiFileData& reader, TMIDIEvent& e)
     e.status = status;
 
     // Delta ticks to clocks, the remainder carried so that no time is lost.
-    const int division = std::max (1, reader.header.division);
+    const int division = reader.header.TicksPerQuarter();
     const int64_t scaled = (int64_t) delta * e.clockScale;
     e.clock += scaled / division;
     e.remainder += scaled % division;

@@ -9,6 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,7 @@ class CScore;
 
 // The result codes of the MIDI import (those of the open dispatcher).
 constexpr int kMidiOk = 0, kMidiCancelled = 1, kMidiFailed = 2, kMidiUnreadable = 3;
-// A file that would need more measures than a score holds is not a usable file.
+// The most measures a score made from a file holds; events past them are left out.
 constexpr int kMaxMidiBars = 32767;
 // Score tracks made from one file at most.
 constexpr int kMaxMidiRecords = 128;
@@ -32,6 +33,21 @@ struct TMidiHeader
     int format = 0;
     int tracks = 0;
     int division = 0; // ticks per quarter note (the raw 16-bit field)
+
+    // Whether the division counts SMPTE frames (bit 15 set) rather than quarter notes.
+    bool IsSmpte() const { return (division & 0x8000) != 0; }
+    // Ticks per quarter note: the division itself, or for an SMPTE division the ticks of
+    // half a second (a quarter note at the files' default of 120 per minute); 29 frames
+    // stands for 29.97. At least 1.
+    int TicksPerQuarter() const
+    {
+        if (! IsSmpte())
+            return std::max (1, division);
+        const int frames = -(int) (int8_t) (division >> 8);
+        const int ticks = division & 0xff;
+        const double perSecond = (frames == 29 ? 29.97 : (double) frames) * ticks;
+        return std::max (1, (int) (perSecond / 2.0 + 0.5));
+    }
 };
 
 // One decoded event. Clocks are 64 bits: a file's delta times can sum past 32 bits.
@@ -64,6 +80,14 @@ struct TMIDIEvent
 // that a last note ending there adds no empty measure. The scan and the conversion both
 // count measures with it.
 bool MidiEventOpensBar (const TMIDIEvent& event, bool endOfTrack);
+
+// Whether the event's clock lies past the last measure a score can hold, counted with the
+// current measure's length (a vast delta time: the file is used up to there).
+inline bool MidiEventPastLastBar (const TMIDIEvent& e)
+{
+    const int64_t length = std::max (1, e.measureLength);
+    return e.measure + 1 >= kMaxMidiBars || e.measure + (e.clock - e.measureStart) / length >= kMaxMidiBars;
+}
 
 // What reading one event gave.
 enum class TMidiRead
@@ -108,8 +132,9 @@ private:
 // Reads the 14-byte header field by field (big-endian). kMidiUnreadable when the file is
 // shorter than a header, lacks "MThd", or the header's length is below 6.
 int ReadMidiHeader (CMidiFileData& reader, TMidiHeader& header);
-// Whether the header is one the import takes: format 0 or 1, at least one track, a
-// positive division in ticks per quarter note (not SMPTE).
+// Whether the header is one the import takes: format 0 or 1, at least one track, and a
+// positive division in ticks per quarter note or an SMPTE division of 24, 25, 29 or 30
+// frames with at least one tick a frame.
 bool IsUsableMidiHeader (const TMidiHeader& header);
 // Places the cursor on the first event of the n-th "MTrk" chunk (0-based). Chunks of
 // other types are skipped; a chunk whose length runs past the file ends the walk. Resets
@@ -195,8 +220,8 @@ struct TMidiImport
 };
 
 // Walks every track and fills the import state; kMidiOk, or kMidiUnreadable when the
-// header is not usable, a track cannot be located, or the file needs more measures than
-// a score holds. The header and the reader must be in place.
+// header is not usable or a track cannot be located. A track is read up to the last
+// measure a score holds. The header and the reader must be in place.
 int ParseMidiFile (TMidiImport& state);
 // The name the General MIDI tables give a channel of a record: the percussion name of
 // its one key (channel 10), else "Drums"; the program name of its first program; empty

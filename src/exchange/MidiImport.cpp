@@ -9,8 +9,10 @@
 #include "items/ItemScratch.h"
 #include "items/KeySig.h"
 #include "items/Lyric.h"
+#include "items/Pitch.h"
 #include "items/Notation.h"
 #include "items/RawNote.h"
+#include "items/Symbol.h"
 #include "items/Tempo.h"
 #include "items/Text.h"
 #include "model/Bar.h"
@@ -18,9 +20,12 @@
 #include "model/NotationScore.h"
 #include "model/Page.h"
 #include "model/Score.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
+#include "render/MusicGlyphs.h"
 #include "settings/AppearancePrefs.h"
+#include "settings/FontTable.h"
 #include "settings/TrackImageLibrary.h"
 
 #include <cstring>
@@ -76,14 +81,23 @@ public:
     CMidiConverter (TMidiImport& s) : state (s), reader (*s.reader), score (*s.score) {}
 
     bool SetupImportedTracks();
+    // The key the track starts in: the track's and that of its staff in every system,
+    // which the measures' key state starts from.
+    void SetStartKey (int track, int key);
     int ConvertMidiTracks(); // 0, 1 cancelled, or an error code
     int ImportConductorTrack (juce::String& title, juce::String& copyright);
-    int ImportMidiTrack (int source, int destination, int channelFilter);
+    int ImportMidiTrack (int source, int destination, int channelFilter, int splitKey = -1, bool pedalMarks = false);
 
 private:
     // Measures: the event advances into the next measure of the score, appended when
     // the file reaches past the last one. False when no measure can be added.
-    bool AdvanceMeasures (TMIDIEvent& e, bool endOfTrack);
+    enum class TAdvance
+    {
+        kOk,
+        kPastEnd, // the event lies past the last measure a score can hold
+        kFailed,  // no measure could be added
+    };
+    TAdvance AdvanceMeasures (TMIDIEvent& e, bool endOfTrack);
     bool AppendMeasure();
     int BarLength (int bar) const { return std::max (1, score.bars[bar].GetLength()); }
     int Slot (int bar, int clock) const { return juce::jlimit (0, 1023, score.bars[bar].ClockToSlotLinear (clock)); }
@@ -109,7 +123,12 @@ private:
 
     // The track being read.
     int track = 0, channelFilter = -1, lastKey = -1, noteCount = 0, lastChannel = -1, lastProgram = -1;
-    bool noteEnded = false;
+    int splitKey = -1;
+    bool noteEnded = false, pedalMarks = false;
+    // The sustain pedal as pedal signs: down on a value above 0, up on 0.
+    int ImportPedalMark (const TMIDIEvent& e);
+    // The raw notes of a cell below the split key move to the lower staff.
+    void SplitGrandStaff (CTrkBar& cell);
     int clockInBar = 0;
     std::array<uint8_t, 7> channelVoices {};
     std::array<TPendingNote, kPendingNotes> pending {};
@@ -146,18 +165,21 @@ bool CMidiConverter::AppendMeasure()
     return true;
 }
 
-bool CMidiConverter::AdvanceMeasures (TMIDIEvent& e, bool endOfTrack)
+CMidiConverter::TAdvance CMidiConverter::AdvanceMeasures (TMIDIEvent& e, bool endOfTrack)
 {
     while (MidiEventOpensBar (e, endOfTrack))
     {
+        // Past the last measure a score holds the track's reading ends, as the scan's.
+        if (MidiEventPastLastBar (e))
+            return TAdvance::kPastEnd;
         if (e.measure + 1 >= score.bars.Count() && ! AppendMeasure())
-            return false;
+            return TAdvance::kFailed;
         e.measureStart += std::max (1, e.measureLength);
         ++e.measure;
         e.measureLength = BarLength (e.measure);
     }
     clockInBar = (int) std::min<int64_t> (e.clock - e.measureStart, kMaxCellClock);
-    return true;
+    return TAdvance::kOk;
 }
 
 // ---- set-up -----------------------------------------------------------------------------
@@ -176,10 +198,23 @@ bool CMidiConverter::SetupImportedTracks()
         for (auto& v : t.voices)
             if (state.format == 0 || r.Stats().notes > 0 || v.channel == 0)
                 v.channel = (uint8_t) channel;
+        // A format 1 track of notes without an output goes to the preferred device.
+        if (state.format == 1 && r.Stats().notes > 0 && t.voices[0].deviceId < 0 && Prefs().DefaultDevice != -1)
+            t.SetOutputDevice (Prefs().DefaultDevice);
         t.displayFlags = (uint8_t) (t.displayFlags | CTrack::kShowName);
-        t.key = (int8_t) juce::jlimit (0, 14, r.key);
+        SetStartKey (i, r.key);
         const int code = kClefCodes[juce::jlimit (0, 4, r.clef)];
-        if (code == 11)
+        if (r.splitKey >= 1)
+        {
+            // A grand staff: treble above, bass below.
+            t.trackType = 1;
+            t.SetStaffTrackType (1, true);
+            t.SetClef (0, true);
+            t.SetTransposeClef (0);
+            t.ApplyClefStaffDefaults();
+            t.lineMap = kFiveLineMap;
+        }
+        else if (code == 11)
         {
             t.trackType = CTrack::kDrumTrack;
             t.SetClef (11, true);
@@ -209,6 +244,17 @@ bool CMidiConverter::SetupImportedTracks()
         t.drawFlags = (uint8_t) (t.drawFlags | CTrack::kDrawMeters | CTrack::kDrawFillRests);
     }
     return true;
+}
+
+void CMidiConverter::SetStartKey (int t, int key)
+{
+    key = juce::jlimit (0, 14, key);
+    score.tracks[t].key = (int8_t) key;
+    for (auto& line : score.lines)
+        if (auto* staff = line.GetStaff (t))
+            staff->SetKey (key);
+    if (auto* staff = score.scrollLine.GetStaff (t))
+        staff->SetKey (key);
 }
 
 // ---- conductor --------------------------------------------------------------------------
@@ -332,9 +378,10 @@ int CMidiConverter::ImportConductorTrack (juce::String& title, juce::String& cop
         const auto read = ReadMidiEvent (reader, e);
         if (read == TMidiRead::kEnd)
             break;
-        if (! AdvanceMeasures (e, read == TMidiRead::kEndOfTrack))
+        const auto advanced = AdvanceMeasures (e, read == TMidiRead::kEndOfTrack);
+        if (advanced == TAdvance::kFailed)
             return kMidiFailed;
-        if (read == TMidiRead::kEndOfTrack)
+        if (advanced == TAdvance::kPastEnd || read == TMidiRead::kEndOfTrack)
             break;
         if (e.status != 0xff)
             continue;
@@ -382,10 +429,12 @@ int CMidiConverter::ImportConductorTrack (juce::String& title, juce::String& cop
 
 // ---- music tracks -----------------------------------------------------------------------
 
-int CMidiConverter::ImportMidiTrack (int source, int destination, int filter)
+int CMidiConverter::ImportMidiTrack (int source, int destination, int filter, int split, bool pedal)
 {
     track = destination;
     channelFilter = filter;
+    splitKey = split;
+    pedalMarks = pedal;
     lastKey = -1;
     noteCount = 0;
     lastChannel = -1;
@@ -405,9 +454,10 @@ int CMidiConverter::ImportMidiTrack (int source, int destination, int filter)
         const auto read = ReadMidiEvent (reader, e);
         if (read == TMidiRead::kEnd)
             break;
-        if (! AdvanceMeasures (e, read == TMidiRead::kEndOfTrack))
+        const auto advanced = AdvanceMeasures (e, read == TMidiRead::kEndOfTrack);
+        if (advanced == TAdvance::kFailed)
             return kMidiFailed;
-        if (read == TMidiRead::kEndOfTrack)
+        if (advanced == TAdvance::kPastEnd || read == TMidiRead::kEndOfTrack)
             break;
         int r = kMidiOk;
         if (e.status == 0xff)
@@ -449,15 +499,76 @@ int CMidiConverter::ImportMidiTrack (int source, int destination, int filter)
         if (r != kMidiOk)
             return r;
     }
-    // Notes still sounding at the end are dropped; the cells are put in clock order.
+    // Notes still sounding at the end are dropped; a grand staff's notes are split between
+    // its staves; the cells are put in clock order.
     for (auto& cell : score.tracks[track].Cells())
         if (cell.HasBuffer())
+        {
+            if (splitKey > 0)
+                SplitGrandStaff (cell);
             cell.SortItems();
+        }
     return kMidiOk;
+}
+
+void CMidiConverter::SplitGrandStaff (CTrkBar& cell)
+{
+    int lowerClef = 1;
+    if (auto* line = score.bars[juce::jlimit (0, score.bars.Count() - 1, cell.GetIndex())].GetLine())
+        if (auto* staff = line->GetStaff (track))
+            lowerClef = staff->GetClef (1);
+    for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
+        if (it->GetType() == ItemType::kRawNote)
+        {
+            auto& note = *static_cast<CRawNote*> (it);
+            if (note.GetHeadCount() < 1 || note.Head (0).pitch >= splitKey)
+                continue;
+            note.SetStaff (1);
+            for (int h = 0; h < note.GetHeadCount(); ++h)
+                note.Head (h).sPos = (int8_t) PitchToStaffPos (note.Head (h).pitch, lowerClef, cell.keyInForce);
+        }
+}
+
+int CMidiConverter::ImportPedalMark (const TMIDIEvent& e)
+{
+    auto* cell = Cell (track, e.measure);
+    if (cell == nullptr || (! cell->HasBuffer() && ! cell->Init (&score)))
+        return kMidiFailed;
+    TItemScratch scratch;
+    auto* r = NewItem (scratch, ItemType::kSymbol, 0, clockInBar, Slot (e.measure, clockInBar));
+    if (r == nullptr)
+        return kMidiFailed;
+    auto& symbol = *static_cast<CSymbol*> (r);
+    const bool down = e.data2 > 0;
+    // Under the lower staff of a grand staff, else under the staff.
+    symbol.SetStaff (score.tracks[track].trackType == 1 ? 1 : 0);
+    symbol.SetFlag (CSymbol::kMusicChar, true);
+    symbol.data = down ? Glyph::keyboardPedalPed : Glyph::keyboardPedalUp;
+    symbol.font = FontTable().musicFont;
+    symbol.vOffset = 600;
+    symbol.playback.ctrlNum0 = 64;
+    symbol.playback.ctrlValue0 = (uint8_t) (down ? 127 : 0);
+    return cell->AddItem (symbol) != nullptr ? kMidiOk : kMidiFailed;
 }
 
 int CMidiConverter::ImportNoteOn (const TMIDIEvent& e)
 {
+    // Drum hits often come without note-offs: on channel 10 a hit of a key that is still
+    // held ends the earlier hit of that key where the new one starts.
+    if (e.Channel() == 9)
+    {
+        const int offset = score.tracks[track].voices[0].pitch;
+        for (const auto& p : pending)
+            if (p.inUse && p.channel == 9 && p.key + offset == e.data1)
+            {
+                TMIDIEvent off = e;
+                off.status = 0x89;
+                off.data2 = 0;
+                if (const int r = ImportNoteOff (off); r != kMidiOk)
+                    return r;
+                break;
+            }
+    }
     ++noteCount;
     int voice = 0;
     if (channelFilter < 0)
@@ -567,9 +678,16 @@ int CMidiConverter::ImportController (const TMIDIEvent& e)
         {
             for (auto& v : t.voices)
                 v.*field = (int8_t) value;
+            // The effect and expression controllers of channels 1 to 8 also give the
+            // voice of that number its channel.
+            const bool voiceChannel = number == 91 || number == 93 || number == 11 || number == 1;
+            if (voiceChannel && e.Channel() < 8)
+                t.voices[e.Channel()].channel = (uint8_t) e.Channel();
             return kMidiOk;
         }
     }
+    if (number == 64 && pedalMarks)
+        return ImportPedalMark (e);
     if (number == 0 || number == 32 || number == 6 || number == 38)
         return kMidiOk;
     auto* cell = Cell (track, e.measure);
@@ -702,6 +820,11 @@ int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
                 t.SetShortName (name);
             }
             return kMidiOk;
+        case 4:
+            // The instrument a track names plays on the first built-in player: no name
+            // is matched with a device.
+            t.SetOutputDevice (DeviceIdForInstrumentName (MetaTextToString (e, 254)));
+            return kMidiOk;
         case 5:
             if (state.format == 1 || channelFilter == 3)
                 return ImportLyric (e);
@@ -725,7 +848,7 @@ int CMidiConverter::ImportMetaEvent (const TMIDIEvent& e)
                 // The first measure's key is the track's own.
                 lastKey = KeyCode ((int8_t) e.data[0]);
                 if (lastKey >= 0)
-                    t.key = (int8_t) lastKey;
+                    SetStartKey (track, lastKey);
                 return kMidiOk;
             }
             return KeyChange (e, false);
@@ -763,7 +886,8 @@ int CMidiConverter::ConvertMidiTracks()
         for (auto& v : t.voices)
             v.volume = (int8_t) volume;
         const int filter = state.mapChannelsToStaves ? r.channel : -1;
-        if (const int code = ImportMidiTrack (state.format == 0 ? 0 : r.sourceTrack, j, filter); code != kMidiOk)
+        if (const int code = ImportMidiTrack (state.format == 0 ? 0 : r.sourceTrack, j, filter, r.splitKey, r.pedalMarks);
+            code != kMidiOk)
             return code;
         if (t.IsDrums() && r.voices == 0)
             t.FitDrumStaffToPitches();
@@ -858,6 +982,8 @@ void Complete (CScore& s, bool hideEmptyStaves)
         }
     };
     s.Update (layout);
+    // A system taller than its page makes the score smaller until every system fits.
+    s.ShrinkToFitPage();
     if (! Files().batchMode && Exchange().createAudioRouting)
         Exchange().createAudioRouting (s);
 }
@@ -886,6 +1012,57 @@ bool NeedsVoices (CScore& score, int track, int quantize)
             return true;
     }
     return false;
+}
+
+int DeviceIdForInstrumentName (const juce::String&) { return 0; }
+
+void GuessImportOptions (TMidiImport& state)
+{
+    for (int i = 0; i < state.count && i < (int) state.tracks.size(); ++i)
+    {
+        auto& r = state.tracks[(size_t) i];
+        if (! r.import)
+            continue;
+        // The main channel: the one with most notes (the first on a tie); the register
+        // counts over the record's channels.
+        int main = juce::jlimit (0, 15, r.channel), most = -1, above = 0, below = 0;
+        for (int c = 0; c < 16; ++c)
+        {
+            const auto& cs = r.stats[(size_t) c];
+            if (cs.notes > most && (state.mapChannelsToStaves ? c == r.channel : true))
+            {
+                most = cs.notes;
+                main = c;
+            }
+            if (! state.mapChannelsToStaves || c == r.channel)
+            {
+                above += cs.above55;
+                below += cs.below67;
+            }
+        }
+        const int program = r.stats[(size_t) main].program;
+        const auto name = r.name.toLowerCase();
+        if (main == 9)
+            r.clef = 4;
+        else if (program >= 24 && program <= 31)
+            r.clef = 0;
+        else if (program >= 32 && program <= 39)
+            r.clef = 1;
+        else
+        {
+            if (r.clef == 0 && above < below)
+                r.clef = 1;
+            // Keyboards and harps: a grand staff split at middle C, with the sustain
+            // pedal as pedal marks.
+            if (name.contains ("piano") || name.contains ("harp") || name.contains ("organ") || program == 46
+                || (program >= 0 && program <= 5))
+            {
+                r.clef = 0;
+                r.splitKey = 60;
+                r.pedalMarks = true;
+            }
+        }
+    }
 }
 
 void MidiImportState::Reset() { *this = MidiImportState {}; }
@@ -1039,6 +1216,19 @@ int ImportMidiFile (CScore& score, const juce::File& file)
 
 void InstallMidiFileImport()
 {
+    // The options dialog is not built yet: the file is imported with the options the
+    // dialog would open with, and the log says so.
+    midiImportState.optionsDialog = [] (TMidiImport& state, const juce::String& fileName)
+    {
+        GuessImportOptions (state);
+        juce::String line = "kantorel: the MIDI import options dialog is not available yet; " + fileName
+                            + " is imported with the stored options";
+        if (state.header.format == 1 && state.header.tracks - 1 > kMaxMidiRecords)
+            line << " (Note: The number of tracks that can be read was reduced by "
+                 << (state.header.tracks - 1 - kMaxMidiRecords) << ")";
+        juce::Logger::writeToLog (line);
+        return true;
+    };
     SetMidiFileImporter ([] (CScore& score, const juce::File& file) { return ImportMidiFile (score, file); });
 }
 } // namespace kantorel

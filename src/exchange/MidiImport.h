@@ -48,6 +48,14 @@ int ImportMidiBytes (CScore& score, const void* data, size_t size, const juce::S
 // Registers ImportMidiFile with the open dispatcher of the native files.
 void InstallMidiFileImport();
 
+// The options the import options dialog opens with: the clef of each record from its
+// main channel's program and register (percussion on channel 10, bass for low tracks and
+// basses), and for keyboards and harps a grand staff split at middle C with pedal marks.
+void GuessImportOptions (TMidiImport& state);
+// The output device of a track whose file names its instrument: the first built-in
+// player, whatever the name.
+int DeviceIdForInstrumentName (const juce::String& name);
+
 // Whether the raw notes of a track call for several voices: in two measures two notes
 // start in one quantize step with durations more than a factor of two apart.
 bool NeedsVoices (CScore& score, int track, int quantizeClocks);

@@ -86,6 +86,21 @@ bool HasChannelMessages (CMidiFileData& reader, int track)
             return true;
     }
 }
+// Moves the event's measure on to the one its clock falls in; false when that measure is
+// past the last one a score can hold.
+bool AdvanceScanMeasures (TMIDIEvent& e, bool endOfTrack, bool conductor, const TMeterMap& meters)
+{
+    while (MidiEventOpensBar (e, endOfTrack))
+    {
+        if (MidiEventPastLastBar (e))
+            return false;
+        e.measureStart += std::max (1, e.measureLength);
+        ++e.measure;
+        if (! conductor)
+            e.measureLength = meters.LengthAt (e.measure);
+    }
+    return true;
+}
 } // namespace
 
 juce::String ChannelGmName (int channel, const TChannelStats& s)
@@ -150,22 +165,20 @@ int ParseMidiFile (TMidiImport& st)
             record->index = recordIndex;
         }
         const bool conductor = t == 0;
-        // Meta events of track 0 of format 1 belong to the conductor, not to its record.
+        // Meta events of track 0 of format 1 belong to the conductor, not to its record;
+        // when the conductor plays notes of its own, its name also names their record.
         TMidiImportTrack* metaRecord = h.format == 1 && conductor ? nullptr : record;
+        TMidiImportTrack* nameRecord = h.format == 1 && conductor && st.conductorRecord ? record : metaRecord;
         for (;;)
         {
             const auto read = ReadMidiEvent (reader, e);
             if (read == TMidiRead::kEnd)
                 break;
             const bool endOfTrack = read == TMidiRead::kEndOfTrack;
-            while (MidiEventOpensBar (e, endOfTrack))
-            {
-                e.measureStart += std::max (1, e.measureLength);
-                if (++e.measure >= kMaxMidiBars)
-                    return kMidiUnreadable;
-                if (! conductor)
-                    e.measureLength = meters.LengthAt (e.measure);
-            }
+            // An event past the last measure a score can hold (after a vast delta time)
+            // ends the track's reading: the file is used up to there.
+            if (! AdvanceScanMeasures (e, endOfTrack, conductor, meters))
+                break;
             st.measures = std::max (st.measures, e.measure + 1);
             if (endOfTrack)
                 break;
@@ -173,6 +186,12 @@ int ParseMidiFile (TMidiImport& st)
             if (e.status == 0xff)
             {
                 const int type = e.metaType;
+                if (type == 3 && conductor && e.clock == 0 && nameRecord != nullptr && nameRecord != metaRecord
+                    && ! nameRecord->named)
+                {
+                    nameRecord->name = MetaTextToString (e, kNameBytes);
+                    nameRecord->named = nameRecord->name.isNotEmpty();
+                }
                 if ((type == 3 || type == 1) && ! conductor && e.clock == 0 && metaRecord != nullptr)
                 {
                     if (StartsWith (e, "@K"))

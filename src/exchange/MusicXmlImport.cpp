@@ -84,6 +84,55 @@ bool ReadEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& out)
     return true;
 }
 
+// UTF-16 text (its byte order from the byte-order mark) as UTF-8; false when the bytes
+// are not whole UTF-16 (an odd count, a lone surrogate).
+bool Utf16ToUtf8 (const uint8_t* p, size_t size, bool bigEndian, std::string& out)
+{
+    if (size % 2 != 0)
+        return false;
+    out.clear();
+    out.reserve (size);
+    auto unit = [p, bigEndian] (size_t i) -> uint32_t
+    { return bigEndian ? (uint32_t) ((p[i] << 8) | p[i + 1]) : (uint32_t) ((p[i + 1] << 8) | p[i]); };
+    for (size_t i = 0; i < size; i += 2)
+    {
+        uint32_t c = unit (i);
+        if (c >= 0xdc00 && c <= 0xdfff)
+            return false;
+        if (c >= 0xd800 && c <= 0xdbff)
+        {
+            if (i + 3 >= size)
+                return false;
+            const uint32_t low = unit (i + 2);
+            if (low < 0xdc00 || low > 0xdfff)
+                return false;
+            c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+            i += 2;
+        }
+        if (c < 0x80)
+            out += (char) c;
+        else if (c < 0x800)
+        {
+            out += (char) (0xc0 | (c >> 6));
+            out += (char) (0x80 | (c & 0x3f));
+        }
+        else if (c < 0x10000)
+        {
+            out += (char) (0xe0 | (c >> 12));
+            out += (char) (0x80 | ((c >> 6) & 0x3f));
+            out += (char) (0x80 | (c & 0x3f));
+        }
+        else
+        {
+            out += (char) (0xf0 | (c >> 18));
+            out += (char) (0x80 | ((c >> 12) & 0x3f));
+            out += (char) (0x80 | ((c >> 6) & 0x3f));
+            out += (char) (0x80 | (c & 0x3f));
+        }
+    }
+    return true;
+}
+
 XmlTreePtr ParseBytes (const void* data, size_t size)
 {
     // No bytes (an empty file or entry, whose block may have no storage) hold no document.
@@ -91,6 +140,17 @@ XmlTreePtr ParseBytes (const void* data, size_t size)
         return {};
     auto tree = std::make_unique<XmlTree>();
     juce::String why;
+    // A file saved as UTF-16 starts with its byte-order mark; it is read as UTF-8.
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
+    {
+        std::string text;
+        if (! Utf16ToUtf8 (bytes + 2, size - 2, bytes[0] == 0xfe, text) || text.empty())
+            return {};
+        if (! tree->Parse (std::string_view (text), why))
+            return {};
+        return XmlTreePtr (std::move (tree));
+    }
     if (! tree->Parse (std::string_view (static_cast<const char*> (data), size), why))
         return {};
     XmlTreePtr ptr (std::move (tree));
@@ -287,7 +347,6 @@ void TXmlPart::ClearPending()
     std::fill (std::begin (verseOffsets), std::end (verseOffsets), 0);
     std::fill (std::begin (verseSet), std::end (verseSet), false);
     lastBarIndex = -1;
-    barShift = 0;
 }
 
 int ImportMusicXmlBytes (CScore& score, const void* data, size_t size, bool compressed, const juce::String& docName)

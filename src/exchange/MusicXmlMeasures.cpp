@@ -97,29 +97,11 @@ int CMusicXmlReader::ReadMeasure (const XmlNode& e)
     measureOk = false;
     autoRests.clear();
 
-    // Bar index from the number: n - 1 until a measure numbered 0 was seen, n after. A
-    // number without leading digits follows the previous measure of the part and moves
-    // the part's later measures on by one, so that it never lands on an earlier bar.
-    const auto number = Attr (e, "number");
-    int index;
-    if (HasLeadingDigits (number))
-    {
-        const int n = LeadingInt (number);
-        if (n == 0)
-            sawMeasureZero = true;
-        index = (sawMeasureZero ? n : n - 1) + part->barShift;
-    }
-    else if (part->lastBarIndex < 0)
-    {
-        sawMeasureZero = true;
-        index = 0;
-    }
-    else
-    {
-        index = part->lastBarIndex + 1;
-        ++part->barShift;
-    }
-    if (index < 0 || index > kMaxBarIndex)
+    // Measures take consecutive bars in file order: their numbers are labels that may
+    // repeat (two pieces in one file, a repeat written out), jump (an excerpt) or start
+    // at 0 (a pickup), none of which may merge measures or insert empty ones.
+    const int index = part->lastBarIndex + 1;
+    if (index > kMaxBarIndex)
         return kImportOk; // skipped
     part->lastBarIndex = index;
     barIndex = index;
@@ -141,6 +123,15 @@ int CMusicXmlReader::ReadMeasure (const XmlNode& e)
                 cell->SetIndex (s.bars.Count() - 1);
                 cell->track = t.GetIndex();
             }
+    }
+    // A first measure numbered 0, or marked as not counted, is a pickup: the bar after it
+    // is numbered 1.
+    if (partIndex == 0 && index == 0)
+    {
+        const auto number = Attr (e, "number").trim();
+        const bool zero = HasLeadingDigits (number) && LeadingInt (number) == 0;
+        if (zero || Attr (e, "implicit") == "yes")
+            s.bars[0].SetFlag (CBar::kPickup, true);
     }
     for (const auto& c : Children (e))
         if (IsNoCase (c, "print"))

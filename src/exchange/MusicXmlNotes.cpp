@@ -39,6 +39,20 @@ int DurationIndexOf (const juce::String& type)
     return 8;
 }
 
+// The clocks a note of the duration index, dots and tuplet ratio takes.
+int NotatedClocks (int index, int dots, int actual, int normal)
+{
+    double notated = kIndexClocks[juce::jlimit (0, 8, index)], add = notated;
+    for (int d = 0; d < dots; ++d)
+    {
+        add /= 2;
+        notated += add;
+    }
+    if (actual != 0)
+        notated = notated * normal / actual;
+    return (int) notated;
+}
+
 int Placement (const XmlNode& e)
 {
     const auto p = e.getStringAttribute ("placement");
@@ -85,7 +99,10 @@ int CMusicXmlReader::TabStaffPosition (int string) const
 int CMusicXmlReader::ReadNote (const XmlNode& e)
 {
     if (Attr (e, "print-object") == "no" && Child (e, "rest") == nullptr)
+    {
+        SkipHiddenNote (e);
         return kImportOk;
+    }
     // A further head of a grace chord stands where the chord's first head stands.
     if (Child (e, "grace") == nullptr || Child (e, "chord") == nullptr)
         graceOffset = 0;
@@ -253,15 +270,7 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     }
     if (n.clocks < 0)
         n.clocks = kIndexClocks[n.durationIndex] / (n.grace ? 3 : 1);
-    double notated = kIndexClocks[n.durationIndex], add = notated;
-    for (int d = 0; d < n.dots; ++d)
-    {
-        add /= 2;
-        notated += add;
-    }
-    if (n.actual != 0)
-        notated = notated * n.normal / n.actual;
-    const int notatedClocks = untimed ? n.clocks : (int) notated;
+    const int notatedClocks = untimed ? n.clocks : NotatedClocks (n.durationIndex, n.dots, n.actual, n.normal);
     lastDuration = notatedClocks;
     lastVoice = n.voice;
 
@@ -276,6 +285,43 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
     if (! n.grace)
         position = juce::jlimit (0, kClockLimit, position + notatedClocks);
     return closed ? kImportOk : kImportFailed;
+}
+
+void CMusicXmlReader::SkipHiddenNote (const XmlNode& e)
+{
+    // The notes after it keep their times: the cursor moves as for a printed note, and a
+    // chord note that follows still finds the time it belongs to.
+    if (Child (e, "grace") != nullptr)
+        return;
+    if (Child (e, "chord") != nullptr)
+        position = juce::jmax (0, position - lastDuration);
+    int index = 0, dots = 0, actual = 0, normal = 0, clocks = 0, voice = lastVoice;
+    bool typed = false;
+    for (const auto& c : Children (e))
+        if (Is (c, "type"))
+        {
+            index = DurationIndexOf (Text (c));
+            typed = true;
+        }
+        else if (Is (c, "dot"))
+            dots = juce::jmin (dots + 1, 3);
+        else if (Is (c, "duration"))
+            clocks = juce::jlimit (0, kClockLimit, ToClocks (LeadingInt (Text (c))));
+        else if (Is (c, "voice"))
+        {
+            const int v = LeadingInt (Text (c));
+            voice = v >= 1 && v <= 8 ? v - 1 : 0;
+        }
+        else if (Is (c, "time-modification"))
+        {
+            actual = juce::jlimit (0, 255, LeadingInt (ChildText (c, "actual-notes")));
+            normal = juce::jlimit (0, 255, LeadingInt (ChildText (c, "normal-notes")));
+        }
+    const int notated = typed ? NotatedClocks (index, dots, actual, normal) : clocks;
+    lastDuration = notated;
+    lastVoice = voice;
+    lastPosition = position;
+    position = juce::jlimit (0, kClockLimit, position + notated);
 }
 
 void CMusicXmlReader::ReadMarks (const XmlNode& e, TParsedNote& n)
@@ -376,8 +422,9 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
     }
     if (tab)
     {
-        // Tablature reads pitches by the rule of the string tunings (an octave above the
-        // written one), so that a tab note is its string's pitch plus its fret.
+        // Tablature pitches stand an octave above the written ones, as the string tunings
+        // do and as the export writes them back (octave = pitch / 12 - 2), so that a tab
+        // note is its string's pitch plus its fret.
         pitch += 12;
         head.SetHeadType (32 + n.fret);
         sPos = TabStaffPosition (n.string);
@@ -406,8 +453,10 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
             if (it->GetType() == ItemType::kNote && it->clock == n.clock && it->GetStaff() == n.staff
                 && it->GetVoice() == n.voice && static_cast<CNote*> (it)->IsGrace() == n.grace)
                 host = it;
+        // A chord note on another staff of the part (a chord across the staves of a
+        // piano part) starts the chord's note on that staff.
         if (host == nullptr)
-            return false;
+            return CreateNewNote (n, head, tab);
         auto* note = static_cast<CNote*> (host);
         if (note->GetHeadCount() >= 32)
             return true; // a chord of more heads keeps its first 32
@@ -427,6 +476,15 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
         return true;
     }
 
+    return CreateNewNote (n, head, tab);
+}
+
+bool CMusicXmlReader::CreateNewNote (TParsedNote& n, const TNoteHead& head, bool tab)
+{
+    auto* cell = Cell();
+    auto* track = score->GetTrack (partIndex);
+    if (cell == nullptr || track == nullptr)
+        return false;
     TItemScratch scratch;
     scratch.Reset();
     auto* r = scratch.Item();

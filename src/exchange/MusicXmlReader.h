@@ -26,6 +26,7 @@ class CScore;
 class CTrack;
 class CTrkBar;
 class CBar;
+struct TNoteHead;
 
 constexpr int kImportOk = 0, kImportCancelled = 1, kImportFailed = 2, kImportUnreadable = 3;
 
@@ -188,7 +189,7 @@ struct TXmlPart
     std::vector<TPendingOctaveShift> octaveShifts;
     std::vector<TOctaveSpan> octaveSpans;
     // Measure numbering within the part.
-    int lastBarIndex = -1, barShift = 0;
+    int lastBarIndex = -1;
     void ClearPending();
 };
 
@@ -317,8 +318,12 @@ private:
 
     // Notes.
     int ReadNote (const XmlNode& e);
+    // A note that is not printed: left out, but the time cursor moves past it.
+    void SkipHiddenNote (const XmlNode& e);
     void ReadMarks (const XmlNode& e, TParsedNote& n);
     bool CreateNote (TParsedNote& n);
+    // A note item of its own for the parsed note, with its first head.
+    bool CreateNewNote (TParsedNote& n, const TNoteHead& head, bool tab);
     bool CreateRest (TParsedNote& n);
     int StaffPosition (int staff, int step, int octave) const;
     int TabStaffPosition (int string) const;
@@ -381,7 +386,6 @@ public:
     std::array<TXmlPartGroup, kMaxGroups> groups{};
     int groupCount = 0;
     int divisions = 1;
-    bool sawMeasureZero = false;
     bool slurDirectionAuto = true;
     // Systems and pages asked for by print elements of the first part: the bar index
     // starting each forced system.

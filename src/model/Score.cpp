@@ -185,6 +185,10 @@ void CScore::AppendBar()
         cell.Init (this);
         t.Cells().Add (std::move (cell));
     }
+    // The arrays may have moved: the drawing context's measure and cell of this score
+    // would point into the old storage.
+    if (DrawContext().score == this)
+        DrawContext().ForgetPlaces();
 }
 
 void CScore::AppendTrack()

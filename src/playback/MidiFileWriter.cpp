@@ -3,9 +3,12 @@
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
 #include "files/ScoreFile.h"
+#include "items/Expression.h"
 #include "items/Tempo.h"
 #include "model/Bar.h"
+#include "model/Line.h"
 #include "model/ModelState.h"
+#include "model/Staff.h"
 #include "model/Score.h"
 #include "model/Track.h"
 #include "playback/ScorePlayer.h"
@@ -91,6 +94,17 @@ private:
     std::function<bool (const CScore&, int, int)> savedVoiceAudible;
 };
 
+// A Key Signature event (major) at the buffer's time for a key code (0 none, 1-7 flats,
+// 8-14 sharps); the event's sf byte counts sharps up. Other codes write nothing.
+void WriteKeyEvent (CMidiTrackBuffer& buffer, int key)
+{
+    if (key < 0 || key > 14)
+        return;
+    const int sf = key == 0 ? 0 : key <= 7 ? -key : key - 7;
+    const uint8_t data[2] = {(uint8_t) (int8_t) sf, 0};
+    buffer.WriteMeta (0x59, data, 2);
+}
+
 struct TTempoPoint
 {
     int64_t time = 0;
@@ -124,13 +138,39 @@ void WriteConductorTrack (CScore& score, CMidiTrackBuffer& buffer, std::vector<u
         auto& bar = score.bars[b];
         // The measure's tempo on its own beat unit, as the scheduler starts it.
         const int tempo = bar.tempo > 0 ? bar.tempo : 12000;
-        points.push_back ({running, b, QuarterTempo (tempo, bar.tempoNoteHead, bar.tempoNoteDot != 0)});
+        int unit = std::clamp ((int) bar.tempoNoteHead, 0, 7);
+        bool dotted = bar.tempoNoteDot != 0;
+        points.push_back ({running, b, QuarterTempo (tempo, unit, dotted)});
         for (auto* item = bar.Items().FirstLive(); item != nullptr; item = bar.Items().NextLive (item))
             if (item->GetType() == ItemType::kTempo && item->size >= (int) sizeof (CTempo))
             {
                 const auto& mark = *static_cast<const CTempo*> (item);
+                unit = std::clamp ((int) mark.NoteHead(), 0, 7);
+                dotted = mark.Has (CTempo::kHasDot);
                 points.push_back ({running + std::max (0, (int) mark.clock), b,
-                                   QuarterTempo (mark.displayedValue, mark.NoteHead(), mark.Has (CTempo::kHasDot))});
+                                   QuarterTempo (mark.displayedValue, unit, dotted)});
+            }
+            else if (item->GetType() == CExpression::kType && item->size >= CExpression::kFixedSize
+                     && static_cast<const CExpression*> (item)->GetKind() == 1)
+            {
+                // A tempo change (accelerando, ritardando) ramps from its start to its
+                // end in the beat unit in force, measured from the measure's start in
+                // play order.
+                const auto& ramp = *static_cast<const CExpression*> (item);
+                const int64_t start = running;
+                auto entry = [&points, start, b] (int clock, int value, int)
+                {
+                    points.push_back ({std::max<int64_t> (start, clock), b, std::max (1, value)});
+                    return true;
+                };
+                auto barLength = [&score, b] (int k)
+                {
+                    const int64_t at = (int64_t) b + k;
+                    return at >= 0 && at < score.bars.Count() ? std::max (1, score.bars[(int) at].GetLength()) : 0;
+                };
+                const int64_t f = running + std::max (0, (int) ramp.clock);
+                if (f <= INT32_MAX)
+                    ramp.AddTempoRamp (entry, (int) f, unit, dotted, barLength);
             }
         running += std::max (1, bar.GetLength());
     }
@@ -170,6 +210,17 @@ void WriteMidiTrack (CScore& score, int track, CMidiRedirect& redirect, CMidiTra
         const auto port = GetPortName (t.voices[0].deviceId);
         if (port.isNotEmpty())
             buffer.WriteText (4, port, 254);
+    }
+    // The key the track starts in (its staff's in the first system), unless it is a drum
+    // or tablature track, whose staves show no key.
+    if (! t.IsDrums() && ! t.IsTablature())
+    {
+        int key = t.key;
+        if (auto* line = score.lines.GetAt (0))
+            if (auto* staff = line->GetStaff (track))
+                key = staff->GetKey();
+        buffer.time = 0;
+        WriteKeyEvent (buffer, key);
     }
     ResetRepeatCounters (score);
     player.trackPlays = [track] (const CScore&, int i) { return i == track; };
@@ -307,6 +358,13 @@ void CMidiRedirect::CaptureLyric (const juce::String& text, bool continues, bool
     buffer->WriteMeta (0x05, bytes.data(), bytes.size());
     if (lineEnd)
         buffer->WriteMeta (0x05, nullptr, 0);
+}
+
+bool CMidiRedirect::SendKeySignature (int, int, int key)
+{
+    buffer->time = std::max<int64_t> (buffer->lastTime, ThePlayer().GetCurrentClock());
+    WriteKeyEvent (*buffer, key);
+    return true;
 }
 
 bool CMidiRedirect::SendLyric (int lyric, bool continues, bool lineEnd)

@@ -53,6 +53,8 @@ public:
 
     bool SendMessage (int port, int routing, const juce::MidiMessage& message) override;
     bool SendLyric (int lyric, bool continues, bool lineEnd) override;
+    // A Key Signature event (major) for a key code.
+    bool SendKeySignature (int port, int routing, int key) override;
     bool SetTempo (int, int, int) override { return true; }
     bool SetTempoOnly (int) override { return true; }
     // Timing messages belong to devices, not to the file.

@@ -134,6 +134,32 @@ TEST_F (ImportTest, TheOpenDispatcherRoutesMusicXmlFilesToTheImporter)
     SetMusicXmlImporter ({});
 }
 
+// A document saved as UTF-16 carries its byte-order mark; both byte orders read as the
+// same score, and damaged UTF-16 is refused.
+TEST_F (ImportTest, UnicodeSixteenDocumentsReadInEitherByteOrder)
+{
+    const auto doc = Doc ({ kOneNote }, "<work><work-title>\xc3\x89tude \xf0\x9d\x84\x9e</work-title></work>");
+    const auto text = juce::String::fromUTF8 (doc.data(), (int) doc.size());
+    for (const bool big : { false, true })
+    {
+        std::string bytes = big ? "\xfe\xff" : "\xff\xfe";
+        for (auto* p = text.toUTF16().getAddress(); *p != 0; ++p)
+        {
+            const auto unit = (uint16_t) *p;
+            const char hi = (char) (unit >> 8), lo = (char) (unit & 0xff);
+            bytes += big ? std::string { hi, lo } : std::string { lo, hi };
+        }
+        ASSERT_EQ (Import (bytes), kImportOk) << (big ? "big-endian" : "little-endian");
+        EXPECT_EQ (CountScore (*score).notes, 1);
+        EXPECT_EQ (score->titleBlocks[0].GetLine (0), juce::String::fromUTF8 ("\xc3\x89tude \xf0\x9d\x84\x9e"));
+        // A lone surrogate and an odd byte count are not UTF-16.
+        auto broken = bytes;
+        broken[2 + 2 * 40 + (big ? 0 : 1)] = (char) 0xdc;
+        EXPECT_EQ (Import (broken), kImportUnreadable);
+        EXPECT_EQ (Import (bytes.substr (0, bytes.size() - 1)), kImportUnreadable);
+    }
+}
+
 // A progress window that checks what the user could reach while it lets messages through.
 struct TRecordingProgress : IImportProgress
 {

@@ -6,6 +6,7 @@
 #include "items/Clef.h"
 #include "items/Ending.h"
 #include "items/KeySig.h"
+#include "model/Bar.h"
 #include "model/Line.h"
 #include "model/Staff.h"
 
@@ -16,54 +17,63 @@ namespace
 {
 const std::string kQuarter = Note ("C", 4, 1, "quarter");
 
-TEST_F (ImportTest, MeasureNumbersGiveBarIndices)
+TEST_F (ImportTest, MeasuresTakeConsecutiveBarsInFileOrderWhateverTheirNumbers)
 {
     struct Case
     {
         std::vector<std::string> numbers;
-        std::vector<int> bars; // bar of each measure's note, -1 skipped
-        int barCount;
+        bool pickup; // the first bar is a pickup
     };
     const Case cases[] = {
-        { { "0", "1", "2" }, { 0, 1, 2 }, 3 },
-        { { "1", "2" }, { 0, 1 }, 2 },
-        // A number without leading digits follows the previous measure and moves the
-        // later ones on, instead of landing on the pickup bar.
-        { { "1", "X1", "2" }, { 0, 1, 2 }, 3 },
-        { { "", "1" }, { 0, 1 }, 2 },
-        { { "1", "40000", "2" }, { 0, -1, 1 }, 2 },
-        { { "1", "-3", "2" }, { 0, -1, 1 }, 2 },
+        { { "0", "1", "2" }, true },
+        { { "1", "2" }, false },
+        // Repeated numbers (two pieces in one file) do not merge measures.
+        { { "1", "2", "1", "2" }, false },
+        // Gaps and an excerpt's late start insert no empty measures.
+        { { "1", "2", "1000", "1001" }, false },
+        { { "84", "85" }, false },
+        { { "1", "X1", "2" }, false },
+        { { "", "1" }, false },
+        { { "1", "40000", "2" }, false },
+        { { "1", "-3", "2" }, false },
     };
     for (const auto& c : cases)
     {
         std::string measures;
         for (size_t i = 0; i < c.numbers.size(); ++i)
-            measures += Measure (c.numbers[i], (i == 0 ? kDivisions : std::string())
-                                                   + kQuarter);
+            measures += Measure (c.numbers[i], (i == 0 ? kDivisions : std::string()) + kQuarter);
         ASSERT_EQ (Import (Doc ({ measures })), kImportOk);
-        EXPECT_EQ (score->bars.Count(), c.barCount) << c.numbers[1];
-        int expectedNotes = 0;
-        for (int b : c.bars)
-            if (b >= 0)
-            {
-                EXPECT_FALSE (Notes (0, b).empty()) << c.numbers[1] << " bar " << b;
-                ++expectedNotes;
-            }
-        EXPECT_EQ (CountScore (*score).notes, expectedNotes) << c.numbers[1];
+        const int n = (int) c.numbers.size();
+        EXPECT_EQ (score->bars.Count(), n) << c.numbers[1];
+        for (int b = 0; b < n && b < score->bars.Count(); ++b)
+            EXPECT_EQ (Notes (0, b).size(), 1u) << c.numbers[1] << " bar " << b;
+        EXPECT_EQ (CountScore (*score).notes, n) << c.numbers[1];
+        EXPECT_EQ (score->bars[0].GetFlag (CBar::kPickup), c.pickup) << c.numbers[1];
     }
 }
 
-TEST_F (ImportTest, APickupInAnEarlierPartShiftsTheLaterParts)
+TEST_F (ImportTest, AnImplicitFirstMeasureIsAPickup)
 {
+    ASSERT_EQ (Import (Doc ({ "<measure number=\"1\" implicit=\"yes\">" + kDivisions + kQuarter + "</measure>"
+                              + Measure ("2", Note ("C", 4, 4, "whole")) })),
+               kImportOk);
+    EXPECT_TRUE (score->bars[0].GetFlag (CBar::kPickup));
+    EXPECT_FALSE (score->bars[1].GetFlag (CBar::kPickup));
+}
+
+TEST_F (ImportTest, EveryPartFillsTheBarsInItsOwnMeasureOrder)
+{
+    // A pickup numbered 0 in one part and a later part numbered from 1: each part's first
+    // measure is bar 0.
     const auto first = Measure ("0", kDivisions + kQuarter) + Measure ("1", kQuarter);
     const auto second = Measure ("1", kDivisions + kQuarter) + Measure ("2", kQuarter) + Measure ("3", kQuarter);
     ASSERT_EQ (Import (Doc ({ first, second })), kImportOk);
-    EXPECT_TRUE (Notes (1, 0).empty());
+    EXPECT_FALSE (Notes (1, 0).empty());
     EXPECT_FALSE (Notes (1, 1).empty());
     // The longer later part gets bars of its own, with a cell in every track.
-    ASSERT_EQ (score->bars.Count(), 4);
-    EXPECT_FALSE (Notes (1, 3).empty());
-    EXPECT_NE (score->GetTrkBar (0, 3), nullptr);
+    ASSERT_EQ (score->bars.Count(), 3);
+    EXPECT_FALSE (Notes (1, 2).empty());
+    EXPECT_NE (score->GetTrkBar (0, 2), nullptr);
 }
 
 TEST_F (ImportTest, DivisionsStartAtOneAndIgnoreValuesBelowOne)

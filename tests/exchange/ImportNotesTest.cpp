@@ -377,4 +377,51 @@ TEST_F (ImportTest, NotesAndRestsWithoutATypeTakeTheirDuration)
     EXPECT_EQ (static_cast<CRest*> (rests[0])->GetIndex(), 3);
     EXPECT_TRUE (Items (0, 1, ItemType::kRest).empty()) << "a rest filling its measure is its whole-bar rest";
 }
+// A chord across the staves of a part: its notes on another staff form the chord's note
+// there, at the chord's clock, and the time cursor moves once.
+TEST_F (ImportTest, AChordAcrossStavesKeepsTheNotesOfEveryStaff)
+{
+    const std::string staves = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign></clef>"
+                               "<clef number=\"2\"><sign>F</sign></clef></attributes>";
+    const auto note = [] (const char* step, int octave, int staff, bool chord) {
+        return std::string ("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step><octave>"
+               + std::to_string (octave) + "</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type><staff>"
+               + std::to_string (staff) + "</staff></note>";
+    };
+    const auto body = note ("C", 5, 1, false) + note ("G", 4, 1, true) + note ("E", 3, 2, true) + note ("C", 3, 2, true)
+                      + note ("D", 5, 1, false);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", staves + body) })), kImportOk);
+    const auto notes = Notes();
+    ASSERT_EQ (notes.size(), 3u);
+    EXPECT_EQ (CountScore (*score).notes, 5);
+    int lower = 0;
+    for (const auto* n : notes)
+        if (n->GetStaff() == 1)
+        {
+            ++lower;
+            EXPECT_EQ (n->clock, 0);
+            ASSERT_EQ (n->GetHeadCount(), 2);
+            EXPECT_EQ (n->Head (0).pitch, 52);
+            EXPECT_EQ (n->Head (1).pitch, 48);
+        }
+    EXPECT_EQ (lower, 1);
+    EXPECT_EQ (notes.back()->clock, 480) << "the next note follows the chord";
+}
+
+// A note that is not printed is left out, but the notes after it keep their times.
+TEST_F (ImportTest, ANoteThatIsNotPrintedKeepsTheTimesOfTheNotesAfterIt)
+{
+    const auto hidden = "<note print-object=\"no\"><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration>"
+                        "<type>quarter</type></note>";
+    const auto hiddenChord = "<note print-object=\"no\"><chord/><pitch><step>E</step><octave>4</octave></pitch>"
+                             "<duration>1</duration><type>quarter</type></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + hidden + hiddenChord + Note ("D", 4, 1, "quarter") + hidden
+                                                + Note ("F", 4, 2, "half")) })),
+               kImportOk);
+    const auto notes = Notes();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0]->clock, 480);
+    EXPECT_EQ (notes[1]->clock, 1440);
+}
+
 } // namespace

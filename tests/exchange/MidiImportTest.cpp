@@ -11,6 +11,7 @@
 #include "items/ItemOps.h"
 #include "items/Lyric.h"
 #include "items/RawNote.h"
+#include "items/Symbol.h"
 #include "items/Tempo.h"
 #include "model/Bar.h"
 #include "model/Line.h"
@@ -526,4 +527,168 @@ TEST_F (MidiImportTest, APercussionClefMakesADrumTrack)
             heads += static_cast<CRawNote*> (it)->GetHeadCount();
         EXPECT_EQ (heads, 3) << transcribe;
     }
+}
+
+TEST_F (MidiImportTest, AKeyAtTheStartIsTheKeyOfEveryStaff)
+{
+    // G major in the conductor, D major in the second track's own chunk.
+    const auto bytes = Cat ({Header (1, 3, 480), Track ({{0, KeySig (1)}}), Track ({{0, On (0, 66)}, {480, Off (0, 66)}}),
+                             Track ({{0, KeySig (2)}, {0, On (1, 66)}, {480, Off (1, 66)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 2);
+    const int keys[] = {8, 9};
+    for (int t = 0; t < 2; ++t)
+    {
+        EXPECT_EQ (score->tracks[t].key, keys[t]);
+        ASSERT_GT (score->lines.Count(), 0);
+        for (auto& line : score->lines)
+            EXPECT_EQ (line.GetStaff (t)->GetKey(), keys[t]) << "track " << t;
+    }
+}
+
+TEST_F (MidiImportTest, WithoutTheOptionsDialogTheClefsAreGuessed)
+{
+    InstallMidiFileImport();
+    ASSERT_TRUE ((bool) MidiImport().optionsDialog) << "start-up fills the options hook";
+    // A low cello line, a drum track, a high flute line and a low bass guitar.
+    const auto bytes = Cat ({Header (1, 5, 480), Track ({}),
+                             Track ({{0, Meta (3, "Cello")}, {0, Program (0, 42)}, {0, On (0, 40)}, {480, Off (0, 40)},
+                                     {0, On (0, 45)}, {480, Off (0, 45)}}),
+                             Track ({{0, On (9, 36)}, {480, Off (9, 36)}}),
+                             Track ({{0, Program (2, 73)}, {0, On (2, 79)}, {480, Off (2, 79)}}),
+                             Track ({{0, Program (3, 33)}, {0, On (3, 70)}, {480, Off (3, 70)}})});
+    score = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 4);
+    EXPECT_EQ (score->tracks[0].GetName(), "Cello") << "the file's track name stays";
+    EXPECT_EQ (score->tracks[0].GetClef(), 1);
+    EXPECT_TRUE (score->tracks[1].IsDrums());
+    EXPECT_EQ (score->tracks[2].GetClef(), 0);
+    EXPECT_EQ (score->tracks[3].GetClef(), 1) << "a bass guitar reads in the bass clef";
+}
+
+TEST_F (MidiImportTest, EffectControllersGiveTheVoiceOfTheirChannelThatChannel)
+{
+    // One track of two channels: channel 2's reverb before any note gives voice 2 channel 2.
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({}),
+                             Track ({{0, Control (1, 91, 40)}, {0, Control (12, 93, 10)}, {0, On (0, 60)},
+                                     {0, On (1, 64)}, {480, Off (0, 60)}, {0, Off (1, 64)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    const auto& t = score->tracks[0];
+    EXPECT_EQ (t.voices[1].channel, 1);
+    EXPECT_EQ (t.voices[4].reverb, 40);
+    EXPECT_EQ (t.voices[4].chorus, 10) << "channel 13 sets the value but gives no voice its channel";
+}
+
+TEST_F (MidiImportTest, SmpteTimedAndVastDeltaFilesImport)
+{
+    // 25 frames of 40 ticks: 500 ticks a quarter note.
+    const auto smpte = Cat ({Header (0, 1, 0xe728), Track ({{0, On (0, 60)}, {500, Off (0, 60)}})});
+    ASSERT_EQ (Import (smpte), kMidiOk);
+    EXPECT_EQ (RawNotes (0), (std::vector<TPlayedNote> {{0, 0, 60, 480, 0, 64, 64}}));
+    // A note after the largest delta time lies past the measures a score holds.
+    const auto vast = Cat ({Header (1, 2, 96), Track ({}),
+                            Track ({{0, On (0, 60)}, {96, Off (0, 60)}, {0x0fffffff, On (0, 62)}, {10, Off (0, 62)}})});
+    ASSERT_EQ (Import (vast), kMidiOk);
+    EXPECT_EQ (RawNotes (0).size(), 1u);
+    EXPECT_EQ (score->bars.Count(), 1);
+}
+
+TEST_F (MidiImportTest, APianoTrackBecomesAGrandStaffWithPedalMarks)
+{
+    InstallMidiFileImport();
+    // A piano's chord across middle C and its sustain pedal, down and up.
+    const auto bytes = Cat ({Header (1, 2, 480), Track ({}),
+                             Track ({{0, Meta (3, "Grand Piano")}, {0, Program (0, 0)}, {0, Control (0, 64, 127)},
+                                     {0, On (0, 72)}, {0, On (0, 48)}, {480, Off (0, 72)}, {0, Off (0, 48)},
+                                     {0, Control (0, 64, 0)}})});
+    score = std::make_unique<CScore>();
+    ASSERT_EQ (ImportMidiBytes (*score, bytes.data(), bytes.size(), "test"), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 1);
+    const auto& piano = score->tracks[0];
+    EXPECT_EQ (piano.trackType, 1) << "a grand staff";
+    EXPECT_EQ (piano.GetName(), "Grand Piano");
+    // Notated: the high note on the upper staff, the low one on the lower.
+    std::vector<std::pair<int, int>> heads; // staff, pitch
+    for (auto* it : Items (0, 0, ItemType::kNote))
+    {
+        const auto& n = *static_cast<CNote*> (it);
+        for (int h = 0; h < n.GetHeadCount(); ++h)
+            heads.push_back ({it->GetStaff(), n.Head (h).pitch});
+    }
+    std::sort (heads.begin(), heads.end());
+    EXPECT_EQ (heads, (std::vector<std::pair<int, int>> {{0, 72}, {1, 48}}));
+    const auto signs = Items (0, 0, ItemType::kSymbol);
+    ASSERT_EQ (signs.size(), 2u);
+    std::vector<int> glyphs, values;
+    for (auto* it : signs)
+    {
+        glyphs.push_back (static_cast<CSymbol*> (it)->data);
+        values.push_back (static_cast<CSymbol*> (it)->playback.ctrlValue0);
+        EXPECT_EQ (it->GetStaff(), 1);
+    }
+    EXPECT_EQ (glyphs, (std::vector<int> {0xE650, 0xE655}));
+    EXPECT_EQ (values, (std::vector<int> {127, 0}));
+    EXPECT_TRUE (Items (0, 0, CData::kController).empty()) << "the pedal is a sign, not a controller item";
+}
+
+TEST_F (MidiImportTest, ASystemTallerThanThePageShrinksTheScore)
+{
+    // Forty tracks of one note each stand taller than a page at full size.
+    std::vector<TBytes> chunks {Header (1, 41, 480), Track ({})};
+    for (int t = 0; t < 40; ++t)
+        chunks.push_back (Track ({{0, On (t % 9, 60 + t % 12)}, {480, Off (t % 9, 60 + t % 12)}}));
+    TBytes bytes;
+    for (const auto& c : chunks)
+        bytes = Cat ({bytes, c});
+    CScore plain;
+    const int fullSize = plain.printPct;
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    ASSERT_EQ (score->tracks.Count(), 40);
+    EXPECT_LT (score->printPct, fullSize);
+    for (auto& page : score->pages)
+        if (page.numLines > 0)
+            EXPECT_LE (score->lines[page.topLine + page.numLines - 1].GetHeight (true), score->GetUsableHeight());
+}
+
+TEST_F (MidiImportTest, TheStandInForTheOptionsDialogSaysWhatWasLeftOut)
+{
+    InstallMidiFileImport();
+    struct TLog : juce::Logger
+    {
+        juce::StringArray lines;
+        void logMessage (const juce::String& m) override { lines.add (m); }
+    } log;
+    juce::Logger::setCurrentLogger (&log);
+    // 130 music tracks after the conductor: 128 are read.
+    TBytes bytes = Header (1, 131, 480);
+    for (int t = 0; t < 131; ++t)
+        bytes = Cat ({bytes, Track (t == 0 ? std::vector<TEv> {} : std::vector<TEv> {{0, On (0, 60)}, {480, Off (0, 60)}})});
+    score = std::make_unique<CScore>();
+    const int result = ImportMidiBytes (*score, bytes.data(), bytes.size(), "many");
+    juce::Logger::setCurrentLogger (nullptr);
+    ASSERT_EQ (result, kMidiOk);
+    EXPECT_EQ (score->tracks.Count(), 128);
+    ASSERT_EQ (log.lines.size(), 1);
+    EXPECT_TRUE (log.lines[0].contains ("not available")) << log.lines[0];
+    EXPECT_TRUE (log.lines[0].contains ("reduced by 2")) << log.lines[0];
+}
+
+TEST_F (MidiImportTest, DrumHitsWithoutNoteOffsLastUntilTheNextHitOfTheirKey)
+{
+    // Four bass-drum hits and two snare hits on channel 10, none ended by a note-off: each
+    // hit lasts until the next one of its key; the last of each key has no end and adds
+    // nothing. A lone note-on elsewhere adds nothing either.
+    const auto bytes = Cat ({Header (1, 3, 480), Track ({}),
+                             Track ({{0, On (9, 36)}, {0, On (9, 38)}, {480, On (9, 36)}, {480, On (9, 36)},
+                                     {0, On (9, 38)}, {480, On (9, 36)}, {480, Off (9, 36)}}),
+                             Track ({{0, On (0, 60)}, {960, On (0, 62)}, {480, Off (0, 62)}})});
+    ASSERT_EQ (Import (bytes), kMidiOk);
+    std::vector<std::pair<int, int>> hits; // pitch, length
+    for (const auto& n : RawNotes (0))
+        hits.push_back ({n.pitch, n.length});
+    std::sort (hits.begin(), hits.end());
+    EXPECT_EQ (hits, (std::vector<std::pair<int, int>> {{36, 480}, {36, 480}, {36, 480}, {36, 480}, {38, 960}}));
+    ASSERT_EQ (RawNotes (1).size(), 1u);
+    EXPECT_EQ (RawNotes (1)[0].pitch, 62);
 }

@@ -30,7 +30,8 @@ TEST (MidiHeader, UnusableHeadersAreRefused)
         {"format 2", Cat ({Header (2, 1, 96), OneNote()})},
         {"no tracks", Cat ({Header (1, 0, 96), OneNote()})},
         {"division 0", Cat ({Header (0, 1, 0), OneNote()})},
-        {"SMPTE division", Cat ({Header (0, 1, 0xe728), OneNote()})},
+        {"SMPTE division of 23 frames", Cat ({Header (0, 1, 0xe928), OneNote()})},
+        {"SMPTE division of no ticks a frame", Cat ({Header (0, 1, 0xe700), OneNote()})},
         {"track chunk missing", Header (0, 1, 96)},
         {"track runs past the file", TBytes (full.begin(), full.end() - 1)},
         {"track length 0xFFFFFFFF", Cat ({Header (0, 1, 96), {'M', 'T', 'r', 'k', 0xff, 0xff, 0xff, 0xff, 0, 0xff, 0x2f, 0}})},
@@ -205,10 +206,42 @@ TEST (MidiScan, MeasuresCountedWithTheConductorsMeters)
         ASSERT_EQ (scan.result, kMidiOk) << c.what;
         EXPECT_EQ (scan.state.measures, c.measures) << c.what;
     }
-    // Deltas that reach past the measures a score holds make the file unusable.
+    // The largest delta time is valid: what lies past the measures a score holds is left
+    // out, the file is used up to there.
     const auto huge = Cat ({Header (1, 2, 1), Track ({}),
-                            Track ({{0x0fffffff, On (0, 60)}, {0x0fffffff, Off (0, 60)}})});
-    EXPECT_EQ (TScan (huge).result, kMidiUnreadable);
+                            Track ({{0, On (0, 60)}, {1, Off (0, 60)}, {0x0fffffff, On (0, 62)}, {0x0fffffff, Off (0, 62)}})});
+    TScan scan (huge);
+    ASSERT_EQ (scan.result, kMidiOk);
+    EXPECT_EQ (scan.state.measures, 1);
+    EXPECT_EQ (scan.state.tracks[0].stats[0].notes, 1);
+}
+
+TEST (MidiReader, SmpteDivisionsCountHalfASecondAQuarterNote)
+{
+    struct TCase
+    {
+        int division;
+        int64_t clockOf100Ticks;
+    };
+    // 25 frames of 40 ticks: 500 ticks a quarter note at 120 a minute; 30 of 80: 1200;
+    // 29 (29.97) of 4: 60.
+    const TCase cases[] = {{0xe728, 96}, {0xe250, 40}, {0xe304, 800}};
+    for (const auto& c : cases)
+    {
+        const auto bytes = Cat ({Header (0, 1, c.division), Track ({{0, On (0, 60)}, {100, Off (0, 60)}})});
+        TScan scan (bytes);
+        ASSERT_EQ (scan.result, kMidiOk) << c.division;
+        CMidiFileData reader;
+        reader.SetBytes (bytes.data(), bytes.size());
+        TMidiHeader header;
+        ASSERT_EQ (ReadMidiHeader (reader, header), kMidiOk);
+        ASSERT_TRUE (SeekMidiTrack (reader, 0));
+        TMIDIEvent e;
+        e.ResetForTrack (1920);
+        ASSERT_EQ (ReadMidiEvent (reader, e), TMidiRead::kEvent);
+        ASSERT_EQ (ReadMidiEvent (reader, e), TMidiRead::kEvent);
+        EXPECT_EQ (e.clock, c.clockOf100Ticks) << c.division;
+    }
 }
 
 TEST (MidiScan, FormatZeroSplitsByChannel)
@@ -275,7 +308,9 @@ TEST (MidiScan, NotesOfTheConductorTrackGetARecordOfTheirOwn)
     EXPECT_EQ (scan.Record (0).sourceTrack, 0);
     EXPECT_EQ (scan.Record (0).channel, 3);
     EXPECT_EQ (scan.Record (0).Stats().notes, 1);
-    EXPECT_EQ (scan.Record (0).name, "Track 1"); // the sequence name stays the conductor's
+    // The conductor's name is the sequence's (the title) and names its own notes too.
+    EXPECT_EQ (scan.Record (0).name, "Song");
+    EXPECT_TRUE (scan.Record (0).named);
     EXPECT_EQ (scan.Record (1).sourceTrack, 1);
 }
 

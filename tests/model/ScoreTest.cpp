@@ -237,6 +237,25 @@ TEST_F (Score, SystemAndCellSetTheDrawContext)
     EXPECT_EQ (DrawContext().staff, score.lines[1].GetStaff (1));
 }
 
+TEST_F (Score, AppendingAMeasureForgetsTheDrawingContextsPlacesInTheScore)
+{
+    CScore score, other;
+    score.BuildEmpty (2, 2, 4, 1);
+    other.BuildEmpty (1, 1, 4, 1);
+    score.tracks[1].GetTrkBar (1)->SetDrawContext();
+    ASSERT_NE (DrawContext().cell, nullptr);
+    // The cells move when their array grows: no pointer into the old storage stays.
+    for (int i = 0; i < 40; ++i)
+        score.AppendBar();
+    EXPECT_EQ (DrawContext().cell, nullptr);
+    EXPECT_EQ (DrawContext().bar, nullptr);
+    EXPECT_EQ (DrawContext().score, &score);
+    // Another document's growth leaves the context alone.
+    score.tracks[0].GetTrkBar (3)->SetDrawContext();
+    other.AppendBar();
+    EXPECT_EQ (DrawContext().cell, score.tracks[0].GetTrkBar (3));
+}
+
 TEST_F (Score, FontMapEntriesAreFoundByTheirFamily)
 {
     CScore s;

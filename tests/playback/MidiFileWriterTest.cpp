@@ -10,9 +10,12 @@
 #include "edit/ScoreTask.h"
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
+#include "items/Expression.h"
 #include "items/RawNote.h"
 #include "items/Tempo.h"
 #include "model/Bar.h"
+#include "model/Line.h"
+#include "model/Staff.h"
 #include "model/Track.h"
 #include "playback/MidiFileWriter.h"
 #include "support/TestData.h"
@@ -493,4 +496,41 @@ TEST_F (MidiExport, AnImportedFileWithoutATempoPlaysAtTheDefaultQuarterTempo)
     std::vector<uint8_t> bytes;
     ASSERT_EQ (BuildMidiFile (corpus, bytes), kMidiWriteOk);
     EXPECT_DOUBLE_EQ (FileSeconds (bytes), 4.0);
+}
+
+TEST_F (MidiExport, TracksStartWithTheirKeyAndTempoChangesRamp)
+{
+    Build (1, 2);
+    AddNote (0, 0, 0, 60, 480);
+    // D major on the first system's staff: two sharps.
+    score.lines[0].GetStaff (0)->SetKey (9);
+    // A ritardando from 120 to 60 over the first measure.
+    TItemRecord item (ItemType::kExpression, 0);
+    auto& ramp = *static_cast<CExpression*> (item.Bar());
+    ramp.SetKind (1);
+    ramp.startTempo = 12000;
+    ramp.endTempo = 6000;
+    ramp.endBar = 1;
+    ramp.endSlot = 0;
+    ASSERT_NE (score.bars[0].AddItem (ramp), nullptr);
+    const auto chunks = Chunks (Export());
+    ASSERT_EQ (chunks.size(), 3u);
+    const auto& track = chunks[2].second;
+    const TBytes key = {0x00, 0xff, 0x59, 0x02, 0x02, 0x00};
+    EXPECT_NE (std::search (track.begin(), track.end(), key.begin(), key.end()), track.end());
+    const auto& conductor = chunks[1].second;
+    int tempos = 0, slowest = 0;
+    for (size_t i = 0; i + 5 < conductor.size(); ++i)
+        if (conductor[i] == 0xff && conductor[i + 1] == 0x51 && conductor[i + 2] == 3)
+        {
+            ++tempos;
+            slowest = std::max (slowest, (conductor[i + 3] << 16) | (conductor[i + 4] << 8) | conductor[i + 5]);
+        }
+    EXPECT_GT (tempos, 8) << "the ramp is written as steps";
+    EXPECT_GT (slowest, 990000) << "it reaches about 60 a minute";
+    // A drum track shows no key and writes none.
+    score.tracks[0].trackType = CTrack::kDrumTrack;
+    const auto drums = Chunks (Export())[2].second;
+    const TBytes anyKey = {0xff, 0x59};
+    EXPECT_EQ (std::search (drums.begin(), drums.end(), anyKey.begin(), anyKey.end()), drums.end());
 }
