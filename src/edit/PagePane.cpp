@@ -7,6 +7,7 @@
 #include "edit/Ruler.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "edit/SymbolTool.h"
 #include "items/Bend.h"
 #include "items/DrawContext.h"
 #include "items/Expression.h"
@@ -25,6 +26,7 @@
 #include "render/ShownScore.h"
 #include "util/CommandIds.h"
 #include "widgets/EditTools.h"
+#include "widgets/ToolStateTables.h"
 #include "edit/UndoList.h"
 
 namespace kantorel
@@ -80,6 +82,16 @@ bool IsShiftExpression()
 {
     const auto& tools = ToolState();
     return tools.mode == kModeInsert && tools.panelTab == 1 && EditTools().textKind == 4 && EditState().shift;
+}
+
+// Insert mode with a palette tool that puts a mark on a note (articulations, ornaments,
+// jazz marks, fingerings and string numbers).
+bool IsMarkTool()
+{
+    const auto& tools = ToolState();
+    int code = 0, variant = 0;
+    GetInsertSymbol (code, variant);
+    return tools.mode == kModeInsert && tools.panelTab == 0 && CSymbolTool::InsertsMark (tools.palette, code);
 }
 
 bool IsPageImageTool()
@@ -357,9 +369,12 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
     if (edit.pressBarItem != nullptr)
     {
         const auto& tools = ToolState();
-        // In insert mode an item the tool cannot place is dragged instead.
+        // In insert mode an item the tool cannot place is dragged instead; a mark tool
+        // marks the note or rest it is pressed on.
+        const bool marks = IsMarkTool() && (edit.pressBarItem->type == ItemType::kNote
+                                            || edit.pressBarItem->type == ItemType::kRest);
         hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
-                    || (tools.mode == kModeInsert && ! IsNoteTool());
+                    || (tools.mode == kModeInsert && ! IsNoteTool() && ! marks);
     }
     setMouseCursor (hitIsItem ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
 }
@@ -545,6 +560,18 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
     {
         RunEditCommand (EditCommand::kMeasureTool + tools.variant, -1);
         return nullptr;
+    }
+    if (IsMarkTool())
+    {
+        int code = 0, variant = 0;
+        GetInsertSymbol (code, variant);
+        auto task = std::make_unique<CSymbolTool>();
+        if (! task->BeginInsert (s, "Insert Symbol", edit.pressPos, code, variant, pressedItem))
+        {
+            task->Rollback();
+            return nullptr;
+        }
+        return task;
     }
     if (tools.panelTab == 0 && tools.palette == 9)
     {
