@@ -8,6 +8,7 @@
 #include "app/StartupServices.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
+#include "commands/ViewServices.h"
 #include "dialogs/ExportAudioDlg.h"
 #include "edit/EditState.h"
 #include "edit/PasteTask.h"
@@ -28,6 +29,7 @@
 #include "widgets/ToolState.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kantorel
 {
@@ -138,6 +140,50 @@ void ViewCommand (int id)
     }
     mainView->repaint();
 }
+// Repaints the given pages of the shown score whole.
+void RepaintPages (const std::vector<int>& pages)
+{
+    constexpr int kWholePage = 1 << 22; // wider and higher than any page; clipped to the pane
+    std::vector<TUpdateArea> areas;
+    for (int page : pages)
+        areas.push_back ({page, {0, 0, kWholePage, kWholePage}});
+    RepaintPageAreas (areas.data(), (int) areas.size());
+}
+
+// Options > Beat Chart (the current measure) and Beat Charts (every measure): the row of
+// pulses above the current track's staff, shown or hidden; the pages it is on repaint.
+void BeatChartCommand (int id)
+{
+    auto* score = Model().shownScore;
+    if (score == nullptr || score->IsEmpty())
+        return;
+    const bool all = id == cmd::ShowBeatCharts;
+    score->ToggleBeatChart (all);
+    std::vector<int> pages;
+    if (all || score->scrollView)
+        for (int p = 0; p < score->GetPageCount(); ++p)
+            pages.push_back (p);
+    else if (const auto* bar = score->GetBar (std::clamp (score->current.bar, 0, score->bars.Count() - 1));
+             bar != nullptr && bar->GetLine() != nullptr)
+        pages.push_back (bar->GetLine()->GetPageIndex());
+    RepaintPages (pages);
+}
+
+// Options > Incorrect Rhythms and Range Errors: the next cell whose voices do not fill
+// their measure, or the next note of the current track outside its range, from the
+// current measure on, becomes current and is shown. Nothing found leaves the position.
+void ProblemCommand (int id)
+{
+    auto* score = Model().shownScore;
+    if (score == nullptr || score->IsEmpty())
+        return;
+    if (score->FindNextProblem (id == cmd::ShowRangeErrors))
+        RefreshShownScore();
+    else
+        juce::Logger::writeToLog (id == cmd::ShowRangeErrors ? "kantorel: no note out of range found"
+                                                             : "kantorel: no incorrect rhythm found");
+}
+
 // The transport's toolbar commands: Rewind to Record run the transport, the tool keys
 // choose the edit tool. Quantize, Set Replay and Set Loop come with the transport's loop
 // and recording settings; until then they are greyed, and one that still arrives is
@@ -177,7 +223,9 @@ void InstallCommands()
     // Paste, Merge and the other pastes are greyed until the score clipboard holds a sound copy.
     Commands().hasClipboard = [] { return ClipboardIsSound (EditState().clipboard); };
     InstallToolPanels ([] (int id, int param) { DispatchCommand (id, param); });
-    InstallStepInput ({SetHandler, [] { RefreshShownScore(); }});
+    // Step entry on the shown score opens its "Insert Note" or "Insert Rest" step as a
+    // named undo step of the command floor.
+    InstallStepInput ({SetHandler, [] { RefreshShownScore(); }, BeginUndoStep});
     InstallPanelCommands();
     InstallPlayFollow();
     // The page view's position picker moves the cursor as the commands do, with the views.
@@ -197,6 +245,8 @@ void InstallCommands()
     Mixer().setPatch = [] (int t, int v, int patch) { SetTrackVoicePatch (t, v, patch); };
     Mixer().dispatch = [] (int id) { DispatchCommand (id, -1); };
     SetHandler ("view", [] (int id, int) { ViewCommand (id); });
+    SetHandler ("beat chart", [] (int id, int) { BeatChartCommand (id); });
+    SetHandler ("rhythm and range check", [] (int id, int) { ProblemCommand (id); });
     SetHandler ("transport", [] (int id, int) { TransportHandler (id); });
     // Windows > Tool Panel shows the palettes beside the score, or hides them again.
     SetHandler ("tool panel",

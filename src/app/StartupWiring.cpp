@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
+#include "dialogs/ProgressDlg.h"
 #include "dialogs/TooManyBeats.h"
 #include "edit/DragTask.h"
 #include "edit/EditState.h"
@@ -56,6 +57,8 @@ private:
 };
 
 CStructureViews structureViews;
+// The "Converting" window of the MusicXML and MIDI imports.
+CImportProgress importProgress;
 } // namespace
 
 void WireStartup()
@@ -69,6 +72,7 @@ void WireStartup()
     InstallTrackTasks();
     InstallMusicXmlImport();
     InstallMidiFileImport();
+    Exchange().progress = &importProgress;
     // The dispatcher, its handler slots and the application's handlers.
     InstallCommands();
     InstallPlaybackLink();

@@ -8,6 +8,7 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "edit/StructureTasks.h"
+#include "edit/SymbolTool.h"
 #include "items/Bend.h"
 #include "items/DrawContext.h"
 #include "items/Expression.h"
@@ -84,6 +85,16 @@ bool IsShiftExpression()
 {
     const auto& tools = ToolState();
     return tools.mode == kModeInsert && tools.panelTab == 1 && EditTools().textKind == 4 && EditState().shift;
+}
+
+// Insert mode with a palette tool that puts a mark on a note (articulations, ornaments,
+// jazz marks, fingerings and string numbers).
+bool IsMarkTool()
+{
+    const auto& tools = ToolState();
+    int code = 0, variant = 0;
+    GetInsertSymbol (code, variant);
+    return tools.mode == kModeInsert && tools.panelTab == 0 && CSymbolTool::InsertsMark (tools.palette, code);
 }
 
 bool IsPageImageTool()
@@ -493,8 +504,11 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         const auto& tools = ToolState();
         // In insert mode an item the tool cannot place is dragged instead; so is a note
         // pressed on one of its heads, where the note tool would only double that head.
+        // A mark tool marks the note or rest it is pressed on.
+        const bool marks = IsMarkTool() && (edit.pressBarItem->type == ItemType::kNote
+                                            || edit.pressBarItem->type == ItemType::kRest);
         hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
-                    || (tools.mode == kModeInsert && (! IsNoteTool() || PressedOnOwnHead()));
+                    || (tools.mode == kModeInsert && ! marks && (! IsNoteTool() || PressedOnOwnHead()));
     }
     setMouseCursor (hitIsItem ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
 }
@@ -709,6 +723,18 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
     {
         RunEditCommand (EditCommand::kMeasureTool + tools.variant, -1);
         return nullptr;
+    }
+    if (IsMarkTool())
+    {
+        int code = 0, variant = 0;
+        GetInsertSymbol (code, variant);
+        auto task = std::make_unique<CSymbolTool>();
+        if (! task->BeginInsert (s, "Insert Symbol", edit.pressPos, code, variant, pressedItem))
+        {
+            task->Rollback();
+            return nullptr;
+        }
+        return task;
     }
     if (tools.panelTab == 0 && tools.palette == 9)
     {

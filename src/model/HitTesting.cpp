@@ -597,6 +597,26 @@ bool CScore::FindNextProblem (bool range)
     return false;
 }
 
+bool CScore::ToggleBeatChart (bool all)
+{
+    if (IsEmpty())
+        return false;
+    auto& c = GetCurrent();
+    auto& current = bars[std::clamp (c.bar, 0, bars.Count() - 1)];
+    const auto staff = (uint8_t) std::clamp (c.track, 0, std::min (tracks.Count() - 1, 255));
+    const bool on = ! current.GetFlag (CBar::kShowBeatChart);
+    current.bcStaff = staff;
+    current.SetFlag (CBar::kShowBeatChart, on);
+    if (all)
+        for (auto& bar : bars)
+        {
+            bar.SetFlag (CBar::kShowBeatChart, on);
+            if (on)
+                bar.bcStaff = staff;
+        }
+    return on;
+}
+
 void CScore::RepaintStaffInBar (int t, int b)
 {
     auto* bar = GetBar (b);

@@ -394,6 +394,10 @@ void CLine::Draw (CArtist& artist)
                 DrawTrackBrace (artist, staff);
         }
         staff.Draw (artist);
+        // A tablature track that shows its tuning writes it on its staff of the first system.
+        if (dc.track != nullptr && dc.track->IsTablature() && (dc.track->tabFlags & CTrack::kShowTuning) != 0
+            && (GetIndex() == 0 || score->scrollView))
+            staff.DrawTuning (artist, *dc.track);
         if (!DrawingForOutput())
             DrawBadge (artist, staff);
         if (state.showHandles && !DrawingForOutput())

@@ -230,6 +230,10 @@ public:
     // voices do not fill their measure (the slot then becomes 512). What is found becomes
     // current; false when nothing was found.
     bool FindNextProblem (bool range);
+    // Switches the beat-chart row of the current measure, shown on the current track's
+    // staff; with all, every measure takes the new state (and, switched on, that staff).
+    // Answers the new state; false without measures.
+    bool ToggleBeatChart (bool all);
     // Repaints the staff of track t in measure b, widened by ten staff spaces.
     void RepaintStaffInBar (int t, int b);
 

@@ -6,6 +6,7 @@
 #include "items/Pitch.h"
 #include "items/DrawContext.h"
 #include "settings/FontTable.h"
+#include "settings/FrettedTuningTable.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+#include <cstring>
 
 namespace kantorel
 {
@@ -417,10 +420,22 @@ void CStaff::DrawTuning (CArtist& artist, const CTrack& track)
         artist.DrawText (tx + eq + (float) g, py, name);
         right = std::max (right, tx + eq + (float) g + (float) artist.GetTextWidth (name));
     }
+    // One row above the string names, the name of the table's tuning the strings match; standard
+    // guitar tuning goes without a name.
+    uint8_t pitches[kMaxTuningStrings]{};
+    std::memcpy (pitches, track.tunings, sizeof pitches);
+    const auto tuning = GetTuningName (FindTuning (track.numStrings, pitches));
+    int nameHeight = 0;
+    if (tuning.isNotEmpty() && tuning != "Guitar")
+    {
+        nameHeight = l + s;
+        artist.DrawText ((float) x, (float) (top - l), tuning);
+        right = std::max (right, (float) x + (float) artist.GetTextWidth (tuning));
+    }
     tuningLabelRect[0] = x;
-    tuningLabelRect[1] = top;
+    tuningLabelRect[1] = top - nameHeight;
     tuningLabelRect[2] = (int) right - x;
-    tuningLabelRect[3] = (half - 1) * l + 2 * g + s;
+    tuningLabelRect[3] = (half - 1) * l + 2 * g + s + nameHeight;
 }
 
 int CStaff::DrawMeter (CArtist& artist, int xx, int layer, const TMeter& meter, int& centre)

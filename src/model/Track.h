@@ -265,6 +265,7 @@ public:
                              kDrawBarline = 0x10, kDrawFillRests = 0x20, kDrawFlatBeams = 0x40,
                              kHideSingleClefs = 0x80;
     static constexpr uint8_t kStemsOutsideStaff = 0x01;
+    static constexpr uint8_t kShowTuning = 0x08; // the first system writes the string tuning
     void SetTrackType (int type, int clef, int transposingClef, bool update);
     int GetNumStaves() const;
     void SetStaffSize (int size, bool update);

@@ -8,6 +8,7 @@
 #include "items/NoteMark.h"
 #include "items/RawNote.h"
 #include "model/CellItemContext.h"
+#include "model/ModelState.h"
 #include "model/NoteEntry.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
@@ -195,19 +196,31 @@ bool EnterStep (CScore& score, const TStep& step)
     entry.tupletTop = tuplet ? t.tupletCount : 0;
     entry.tupletBottom = tuplet ? t.tupletSpace : 0;
 
-    std::unique_ptr<CScoreTask> task;
-    try
-    {
-        task = std::make_unique<CScoreTask>();
-    }
-    catch (const std::bad_alloc&)
-    {
-        return false;
-    }
     auto* previous = score.currentTask;
     // The step can tie into the next measure; the one before holds beams and ties into it.
     const int first = std::max (at.bar - 1, 0), last = std::min (at.bar + 1, score.bars.Count() - 1);
-    if (!task->Begin (&score, kStepTaskName) || !task->SaveCells (c.track, first, c.track, last))
+    const juce::String name = step.isNote ? kStepNoteName : kStepRestName;
+    // On the shown score the command floor's named step is pushed at once; another score
+    // gets a step of its own, pushed when the entry succeeds.
+    std::unique_ptr<CScoreTask> own;
+    CScoreTask* task = nullptr;
+    const bool listed = StepInputServices().beginUndoStep && Model().shownScore == &score;
+    if (listed)
+        task = StepInputServices().beginUndoStep (name, c.track, first, c.track, last);
+    else
+    {
+        try
+        {
+            own = std::make_unique<CScoreTask>();
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        if (own->Begin (&score, name) && own->SaveCells (c.track, first, c.track, last))
+            task = own.get();
+    }
+    if (task == nullptr)
     {
         score.currentTask = previous;
         return false;
@@ -230,12 +243,15 @@ bool EnterStep (CScore& score, const TStep& step)
     if (!ok)
     {
         task->Rollback();
+        if (listed)
+            score.RemoveLastTask();
         score.currentTask = previous;
         score.selection.DeselectAll();
         return false;
     }
     task->SetChanged();
-    CUndoList (score).AddTask (std::move (task));
+    if (own != nullptr)
+        CUndoList (score).AddTask (std::move (own));
     score.selection.DeselectAll();
     MoveTo (score, {at.bar, endClock});
     return true;
@@ -382,6 +398,7 @@ void InstallStepInput (TStepInputInstall install)
     };
     // A recording takes the MIDI input's notes into the score itself.
     s.midiBusy = [] { return GetTransportState() == 2; };
+    s.beginUndoStep = install.beginUndoStep;
     if (install.refresh)
     {
         RefreshHook() = install.refresh;

@@ -16,7 +16,9 @@ namespace kantorel
 class CScore;
 
 // The undo name of a step.
-inline constexpr const char* kStepTaskName = "Step Input";
+// The undo names of a step.
+inline constexpr const char* kStepNoteName = "Insert Note";
+inline constexpr const char* kStepRestName = "Insert Rest";
 
 // The clocks of the tool state's note value (3840 for a breve down to the shortest),
 // without dots or tuplet.
@@ -42,10 +44,14 @@ bool HandleToolPanelKey (const juce::KeyPress& key);
 
 // What start-up hands in: the command floor's handler slots and the refresh after a
 // change of the shown score.
+class CScoreTask;
+
 struct TStepInputInstall
 {
     std::function<bool (const juce::String& slot, std::function<void (int id, int param)> handler)> setHandler;
     std::function<void()> refresh;
+    // The named undo step over cells of the shown score (StepServices::beginUndoStep).
+    std::function<CScoreTask* (const juce::String& name, int track0, int bar0, int track1, int bar1)> beginUndoStep;
 };
 // Fills the step-input services (the step entry and insertion-point moves on the shown
 // score, the MIDI input's busy flag), the panels' refresh of the page, the "tool panels" commands (the tabs, step input

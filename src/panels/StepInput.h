@@ -32,6 +32,8 @@ struct TStep
 
 // The services step input calls on higher floors, installed at start-up; an empty
 // enterStep or moveInsertionPoint is a step not taken.
+class CScoreTask;
+
 struct StepServices
 {
     std::function<void (const TStep& step)> enterStep;         // the step-entry operation
@@ -42,6 +44,9 @@ struct StepServices
     std::function<bool()> midiBusy;                            // the MIDI input's busy flag
     std::function<int (TStepNote* notes)> captureChord;        // empty: the MIDI input queue
     std::function<void()> clearQueue;                          // empty: the MIDI input queue
+    // The command floor's named undo step on the shown score, pushed with the cells saved;
+    // empty: step entry makes its own step.
+    std::function<CScoreTask* (const juce::String& name, int track0, int bar0, int track1, int bar1)> beginUndoStep;
 };
 StepServices& StepInputServices();
 

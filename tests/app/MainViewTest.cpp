@@ -2,6 +2,7 @@
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
 #include "edit/PagePane.h"
+#include "model/ModelState.h"
 #include "model/Score.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
@@ -317,4 +318,42 @@ TEST (MainViewLibraries, BuildingTheMainViewLoadsExpressionsAndInstrumentPicture
         ASSERT_EQ (TrackImages().RecordCount(), 2);
         EXPECT_EQ (TrackImages().RecordAt (1).rowIndex, 1);
     }
+}
+
+TEST_F (MainViewFixture, TheTransportShowsTheViewTextAndTheTempo)
+{
+    view->setBounds (0, 0, 1600, 1000);
+    auto& bar = *view->transport;
+    // Without a score: "100%" and 96 beats per minute.
+    bar.Refresh();
+    EXPECT_EQ (bar.viewMenu.getButtonText(), "100%");
+    EXPECT_EQ (bar.tempo.ShownTempo(), 9600);
+    EXPECT_TRUE (bar.getLocalBounds().contains (bar.viewMenu.getBounds()));
+    EXPECT_TRUE (bar.getLocalBounds().contains (bar.tempo.getBounds()));
+
+    CScore doc;
+    doc.BuildEmpty (1, 4, 4, 4);
+    doc.MakeCurrent();
+    doc.zoomFit = 1;
+    doc.current.allVoices = false;
+    doc.current.voice = 1;
+    doc.bars[2].tempo = 12000;
+    doc.SetCurrent (0, 2, 0);
+    bar.Refresh();
+    EXPECT_EQ (bar.viewMenu.getButtonText(), "Fit Width - Voice 2");
+    EXPECT_EQ (bar.tempo.ShownTempo(), 12000);
+
+    // The view menu: the layouts, zoom steps and fits, the fourteen zooms, the voices.
+    const auto menu = CViewMenuPane::BuildViewMenu (nullptr);
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            items.add (it.getItem().text);
+    ASSERT_EQ (items.size(), 3 + 2 + 3 + 14 + 9) << items.joinIntoString ("|");
+    EXPECT_EQ (items[0], "Linear View");
+    EXPECT_EQ (items[8], "25%");
+    EXPECT_EQ (items[21], "800%");
+    EXPECT_EQ (items[22], "All Voices");
+    EXPECT_EQ (items[30], "Voice 8");
+    Model().Reset();
 }

@@ -8,6 +8,8 @@
 #include "commands/Dispatcher.h"
 #include "edit/EditState.h"
 #include "edit/PasteTask.h"
+#include "exchange/MusicXmlReader.h"
+#include "model/Bar.h"
 #include "files/OpenResult.h"
 #include "model/BarHit.h"
 #include "model/ModelState.h"
@@ -94,6 +96,7 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the mixer's commands", (bool) Mixer().dispatch},
         {"the palettes' key texts", (bool) Panels().services.keyText},
         {"the filter dialogs", (bool) SelectionState().runDialog},
+        {"the imports' progress window", Exchange().progress != nullptr},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;
@@ -144,5 +147,43 @@ TEST_F (WiringFixture, TheFilterCommandsAskBeforeFilteringAndSayWhenNoDialogCanA
     ASSERT_EQ (log.lines.size(), 2);
     EXPECT_TRUE (log.lines[0].contains ("Note Filter dialog is not available")) << log.lines[0];
     EXPECT_TRUE (log.lines[1].contains ("Data Filter dialog is not available")) << log.lines[1];
+    Model().Reset();
+}
+
+TEST_F (WiringFixture, BeatChartAndProblemCommandsReachTheShownScore)
+{
+    WireStartup();
+    struct Capture : juce::Logger
+    {
+        juce::StringArray lines;
+        void logMessage (const juce::String& m) override { lines.add (m); }
+    } log;
+    CScore score;
+    ASSERT_EQ (score.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
+    score.MakeCurrent();
+    ASSERT_GT (score.bars.Count(), 1);
+    score.SetCurrent (0, 1, 0);
+    ASSERT_TRUE (RunHandler (cmd::ShowBeatChart, -1));
+    EXPECT_TRUE (score.bars[1].GetFlag (CBar::kShowBeatChart));
+    EXPECT_FALSE (score.bars[0].GetFlag (CBar::kShowBeatChart));
+    ASSERT_TRUE (RunHandler (cmd::ShowBeatCharts, -1));
+    for (auto& bar : score.bars)
+        EXPECT_FALSE (bar.GetFlag (CBar::kShowBeatChart)) << "every measure follows the current one";
+
+    // Every note lies above a range that ends at 0: the first note of the track is found.
+    score.SetCurrent (0, 0, 0);
+    score.current.item = nullptr;
+    score.tracks[0].rangeLow = 0;
+    score.tracks[0].rangeHigh = 0;
+    ASSERT_TRUE (RunHandler (cmd::ShowRangeErrors, -1));
+    EXPECT_NE (score.current.item, nullptr);
+    // Past the last measure nothing is found, and the log says so.
+    juce::Logger::setCurrentLogger (&log);
+    score.SetCurrent (0, score.bars.Count() - 1, 0);
+    score.tracks[0].rangeHigh = 127;
+    ASSERT_TRUE (RunHandler (cmd::ShowRangeErrors, -1));
+    ASSERT_TRUE (RunHandler (cmd::ShowIncorrectRhythms, -1));
+    juce::Logger::setCurrentLogger (nullptr);
+    EXPECT_TRUE (log.lines.contains ("kantorel: no note out of range found")) << log.lines.joinIntoString ("|");
     Model().Reset();
 }

@@ -1,6 +1,9 @@
 #include "EditFixture.h"
 
 #include "edit/DragNoteTask.h"
+#include "edit/SymbolTool.h"
+#include "items/NoteMark.h"
+#include "widgets/ToolState.h"
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
@@ -189,6 +192,85 @@ TEST_F (PagePaneTest, InsertModeEntersANoteAndDecliningTheOverfullQuestionLeaves
     EXPECT_EQ (asked, 1);
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (PagePaneTest, AClickWithAMarkToolPutsTheMarkOnTheNoteAsOneStep)
+{
+    // Accent (articulations row 0), mordent (ornaments row 4), a jazz fall (tool 5) and a
+    // guitar fingering (tool 1, "Index Finger"), each on the pressed note or beside it.
+    struct Case
+    {
+        int palette, tool, kind;
+        juce::Point<int> offset;
+    };
+    const Case cases[] = {
+        {kPaletteArticulations, 0, 16, {0, 0}},
+        {kPaletteOrnaments, 4, 4, {0, -12}},
+        {kPaletteJazz, 5, 75, {0, 0}},
+        {kPaletteGuitar, 1, 101, {0, 10}},
+    };
+    for (const auto& c : cases)
+    {
+        ToolState().mode = kModeInsert;
+        ToolState().panelTab = 0;
+        ToolState().palette = c.palette;
+        ToolState().tool = c.tool;
+        ToolState().variant = c.tool;
+        score.ClearUndoList();
+        const auto before = ScoreXml (score);
+        const auto p = NotePoint (0, 1) + c.offset;
+        Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+        auto notes = Items (score, 0, 1, ItemType::kNote);
+        ASSERT_EQ (notes.size(), 1u) << c.palette << ": nothing is moved or entered";
+        auto* note = static_cast<CRawHead*> (notes[0]);
+        ASSERT_EQ (note->GetMarkCount(), 1) << c.palette;
+        EXPECT_EQ (note->GetMark (0)->kind, c.kind) << c.palette;
+        ASSERT_EQ (score.GetUndoCount(), 1) << c.palette;
+        EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Insert Symbol");
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before) << c.palette;
+    }
+}
+
+TEST_F (PagePaneTest, TheSymbolToolFindsTheNearestNoteThatTakesTheMark)
+{
+    auto& cell = *score.GetTrkBar (0, 2);
+    cell.AddItem (*TRecord (ItemType::kRest, 960));
+    cell.AddItem (*TRecord (ItemType::kNote, 1440, 1));
+    TScorePos at;
+    at.track = 0;
+    at.bar = 2;
+    at.row = 0;
+    TNoteMark accent {};
+    accent.Init (16, 0);
+    TNoteMark fermata {};
+    fermata.Init (39, 0);
+    const auto slotOf = [&] (int clock) { return clock * 1024 / 1920; };
+    at.slot = slotOf (900);
+    auto* found = CSymbolTool::FindTarget (cell, at, fermata, 0);
+    ASSERT_NE (found, nullptr);
+    EXPECT_EQ (found->type, ItemType::kRest) << "a fermata goes on the rest nearest the click";
+    found = CSymbolTool::FindTarget (cell, at, accent, 0);
+    ASSERT_NE (found, nullptr);
+    EXPECT_EQ (found->type, ItemType::kNote) << "a rest takes no accent";
+    EXPECT_EQ (found->clock, 1440);
+    at.row = 1;
+    EXPECT_EQ (CSymbolTool::FindTarget (cell, at, accent, 0), nullptr) << "only the pressed staff";
+
+    // Nothing to mark: no step begins and the score stays as it was.
+    for (auto* n : Items (score, 0, 3))
+        if (n->type == ItemType::kNote)
+            n->Ops().Delete (*n);
+    const auto before = ScoreXml (score);
+    CSymbolTool tool;
+    at.bar = 3;
+    at.row = 0;
+    EXPECT_FALSE (tool.BeginInsert (&score, "Insert Symbol", at, 16, 0));
+    tool.Rollback();
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_TRUE (CSymbolTool::InsertsMark (kPaletteGuitar, 231));
+    EXPECT_FALSE (CSymbolTool::InsertsMark (kPaletteGuitar, 232)) << "bends have a tool of their own";
+    EXPECT_FALSE (CSymbolTool::InsertsMark (kPaletteDynamics, 3));
 }
 
 TEST_F (PagePaneTest, UndoMidGestureEndsTheGestureFirst)

@@ -178,6 +178,34 @@ TEST_F (HitTesting, FindNextProblemFindsAShortVoiceAndANoteOutOfRange)
 
 namespace
 {
+TEST_F (HitTesting, TheBeatChartToggleSwitchesTheCurrentMeasureOrEveryMeasure)
+{
+    const auto shown = [this]
+    {
+        int n = 0;
+        for (auto& bar : score.bars)
+            n += bar.GetFlag (CBar::kShowBeatChart) ? 1 : 0;
+        return n;
+    };
+    score.SetCurrent (2, 3, 0);
+    EXPECT_TRUE (score.ToggleBeatChart (false));
+    EXPECT_TRUE (score.bars[3].GetFlag (CBar::kShowBeatChart));
+    EXPECT_EQ (score.bars[3].bcStaff, 2) << "on the current track's staff";
+    EXPECT_EQ (shown(), 1);
+    // Every measure takes the new state of the current one: off again here.
+    EXPECT_FALSE (score.ToggleBeatChart (true));
+    EXPECT_EQ (shown(), 0);
+    score.SetCurrent (1, 0, 0);
+    EXPECT_TRUE (score.ToggleBeatChart (true));
+    EXPECT_EQ (shown(), score.bars.Count());
+    for (auto& bar : score.bars)
+        EXPECT_EQ (bar.bcStaff, 1);
+    EXPECT_FALSE (score.ToggleBeatChart (false));
+    EXPECT_EQ (shown(), score.bars.Count() - 1);
+    CScore empty;
+    EXPECT_FALSE (empty.ToggleBeatChart (true));
+}
+
 TEST_F (HitTesting, NotesNearASlotAreFoundOnTheirStaffAndOneHeadToTheRight)
 {
     auto& cell = *score.GetTrkBar (0, 1);

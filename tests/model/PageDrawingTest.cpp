@@ -1073,6 +1073,54 @@ TEST_F (PageDrawing, TablatureTuningInTwoColumnsOfThree)
     EXPECT_GT (staff.tuningLabelRect[2], 0);
 }
 
+TEST_F (PageDrawing, ATabStaffThatShowsItsTuningNamesItInTheFirstSystemOnly)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> strings;
+        bool show;
+        const char* name; // the tuning name written, or null for none
+    };
+    const Case cases[] = {
+        {"drop D", {76, 71, 67, 62, 57, 50}, true, "Guitar Drop D"},
+        {"standard guitar goes unnamed", {76, 71, 67, 62, 57, 52}, true, nullptr},
+        {"a set of no row", {76, 71, 67, 62, 57, 51}, true, nullptr},
+        {"ukulele", {79, 76, 72, 79}, true, "Ukulele"},
+        {"not shown", {76, 71, 67, 62, 57, 50}, false, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        Build (1, 8, 4);
+        auto& track = score.tracks[0];
+        track.SetTrackType (CTrack::kTabTrack, 0, 0, true);
+        track.numStrings = (uint8_t) c.strings.size();
+        std::memset (track.tunings, 0, sizeof track.tunings);
+        std::memcpy (track.tunings, c.strings.data(), c.strings.size());
+        track.tabFlags = (uint8_t) (c.show ? CTrack::kShowTuning : 0);
+        score.Relayout();
+        ASSERT_GE (score.lines.Count(), 2) << c.what;
+        const auto texts = [this] (int line)
+        {
+            artist.clear();
+            score.lines[line].Draw (artist);
+            return artist.texts();
+        };
+        const auto first = texts (0);
+        const bool hasEquals = std::find (first.begin(), first.end(), juce::String ("=")) != first.end();
+        EXPECT_EQ (hasEquals, c.show) << c.what << ": the string names\n" << artist.dump();
+        for (const auto* name : {"Guitar Drop D", "Ukulele", "Guitar"})
+        {
+            const bool written = std::find (first.begin(), first.end(), juce::String (name)) != first.end();
+            EXPECT_EQ (written, c.name != nullptr && juce::String (name) == c.name) << c.what << ": " << name;
+        }
+        const auto second = texts (1);
+        EXPECT_EQ (std::find (second.begin(), second.end(), juce::String ("=")), second.end()) << c.what;
+        if (c.name != nullptr)
+            EXPECT_GT (score.lines[0].GetStaff (0)->tuningLabelRect[3], 0) << c.what;
+    }
+}
+
 TEST_F (PageDrawing, SystemHitTests)
 {
     Build (3, 4, 4);

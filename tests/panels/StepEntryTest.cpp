@@ -3,6 +3,7 @@
 // keys, commands and the MIDI poll.
 
 #include "edit/EditState.h"
+#include "edit/ScoreTask.h"
 #include "items/ItemTypes.h"
 #include "items/RawNote.h"
 #include "model/ModelState.h"
@@ -354,4 +355,59 @@ TEST (StepEntry, TheMainWindowsKeysReachStepInputBeforeItsMappings)
     EXPECT_EQ (mappings.keys, 2);
     AppShell().mainWindow = nullptr;
     window.removeKeyListener (&mappings);
+}
+
+TEST (StepEntry, OnTheShownScoreTheStepIsTheCommandFloorsNamedUndoStep)
+{
+    EntryFixture f;
+    struct TCall
+    {
+        juce::String name;
+        int track0, bar0, track1, bar1;
+    };
+    std::vector<TCall> calls;
+    // As the command floor's named step: begun, saved and pushed before the entry.
+    StepInputServices().beginUndoStep = [&] (const juce::String& name, int t0, int b0, int t1, int b1) -> CScoreTask*
+    {
+        calls.push_back ({name, t0, b0, t1, b1});
+        auto task = std::make_unique<CScoreTask>();
+        if (!task->Begin (&f.score, name) || !task->SaveRange (t0, b0, t1, b1))
+            return nullptr;
+        auto* raw = task.get();
+        CUndoList (f.score).AddTask (std::move (task));
+        return raw;
+    };
+    int answer = 1;
+    EditState().askTooManyBeats = [&] { return answer; };
+    ASSERT_TRUE (EnterStep (f.score, Chord ({60})));
+    TStep rest;
+    rest.isNote = false;
+    ASSERT_TRUE (EnterStep (f.score, rest));
+    ASSERT_EQ (calls.size(), 2u);
+    EXPECT_EQ (calls[0].name, "Insert Note");
+    EXPECT_EQ (calls[1].name, "Insert Rest");
+    EXPECT_EQ (calls[0].track0, 0);
+    EXPECT_EQ (calls[0].bar0, 0);
+    EXPECT_EQ (calls[0].bar1, 1) << "the next measure, which a long step ties into";
+    EXPECT_EQ (f.score.GetUndoCount(), 2);
+    EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Insert Rest");
+
+    // A refused step leaves neither its notes nor its step behind.
+    ASSERT_TRUE (EnterStep (f.score, Chord ({64})));
+    ASSERT_EQ (f.score.current.clock, 1440);
+    ToolState().noteValue = 2; // a half note on the last beat
+    answer = 2;
+    const auto before = Voice0 (f.score, 0);
+    EXPECT_FALSE (EnterStep (f.score, Chord ({62})));
+    EXPECT_EQ (calls.size(), 4u);
+    EXPECT_EQ (Voice0 (f.score, 0), before);
+    EXPECT_EQ (f.score.GetUndoCount(), 3);
+
+    // Without a step to begin nothing is entered.
+    StepInputServices().beginUndoStep = [] (const juce::String&, int, int, int, int) -> CScoreTask* { return nullptr; };
+    ToolState().noteValue = 3;
+    EXPECT_FALSE (EnterStep (f.score, Chord ({64})));
+    EXPECT_EQ (Voice0 (f.score, 0), before);
+    StepInputServices().beginUndoStep = nullptr;
+    EditState().askTooManyBeats = nullptr;
 }

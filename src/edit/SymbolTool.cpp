@@ -1,0 +1,143 @@
+#include "edit/SymbolTool.h"
+
+#include "edit/EditState.h"
+#include "items/Note.h"
+#include "items/NoteMark.h"
+#include "items/Rest.h"
+#include "model/CellItemContext.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "widgets/ToolState.h"
+
+#include <cstdlib>
+
+namespace kantorel
+{
+namespace
+{
+TMarkPalette PaletteChoices()
+{
+    TMarkPalette p;
+    p.waveType = ToolState().graphics.jazzWave;
+    return p;
+}
+
+// The mark as it would be put on the item.
+TNoteMark MakeMark (CBarItem& item, int code, int variant)
+{
+    TNoteMark mark {};
+    if (item.type == ItemType::kNote)
+        static_cast<CNote&> (item).InitMark (mark, code, variant, 0, false, PaletteChoices());
+    else
+        CRawHead::InitMark (mark, code, variant, PaletteChoices());
+    return mark;
+}
+} // namespace
+
+bool CSymbolTool::InsertsMark (int palette, int code)
+{
+    switch (palette)
+    {
+        case kPaletteArticulations:
+        case kPaletteOrnaments:
+        case kPaletteJazz:
+            return TNoteMark::IsKnownKind (code);
+        case kPaletteGuitar:
+            return code == 230 || code == 231; // fingerings and string numbers
+        default:
+            return false;
+    }
+}
+
+CBarItem* CSymbolTool::FindTarget (CTrkBar& cell, const TScorePos& at, const TNoteMark& mark, int voice)
+{
+    CBarItem* best = nullptr;
+    int bestDistance = 0;
+    for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
+    {
+        if ((i->type != ItemType::kNote && i->type != ItemType::kRest) || i->GetStaff() != std::clamp (at.row, 0, 2))
+            continue;
+        if (! static_cast<CRawHead&> (*i).CanTakeMark (mark.kind))
+            continue;
+        const int distance = std::abs (i->GetSlot() - at.slot);
+        const bool closer = best == nullptr || distance < bestDistance
+                            || (distance == bestDistance && i->GetVoice() == voice && best->GetVoice() != voice);
+        if (closer)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool CSymbolTool::BeginInsert (CScore* document, const juce::String& taskName, const TScorePos& at, int code, int variant,
+                               CBarItem* pressed)
+{
+    if (document == nullptr || document->IsEmpty() || at.track < 0 || at.bar < 0)
+        return false;
+    auto* cell = document->GetTrkBar (at.track, at.bar);
+    if (cell == nullptr)
+        return false;
+    const TCellItemScope context (*cell);
+    // Which item takes the mark is decided before anything is saved.
+    CBarItem* target = nullptr;
+    TNoteMark mark {};
+    if (pressed != nullptr && (pressed->type == ItemType::kNote || pressed->type == ItemType::kRest)
+        && cell->Items().Contains (pressed))
+    {
+        mark = MakeMark (*pressed, code, variant);
+        if (static_cast<CRawHead&> (*pressed).CanTakeMark (mark.kind))
+            target = pressed;
+    }
+    for (auto* i = cell->Items().FirstLive(); i != nullptr && target == nullptr; i = cell->Items().NextLive (i))
+        if (i->type == ItemType::kNote || i->type == ItemType::kRest)
+        {
+            mark = MakeMark (*i, code, variant);
+            target = FindTarget (*cell, at, mark, std::clamp (document->current.voice, 0, 7));
+        }
+    if (target == nullptr)
+        return false;
+    // The kind a note takes may differ from a rest's: make the mark for the target.
+    mark = MakeMark (*target, code, variant);
+    const int slot = target->GetSlot(), clock = target->clock, type = target->type;
+    const int staffVoice = target->GetStaffVoiceIndex();
+    target = nullptr;
+    if (! BeginGesture (document, taskName, nullptr, true))
+        return false;
+    if (! SaveCells (at.track, at.bar, at.track, at.bar))
+        return false;
+    // The target is found again by its place in the cell, whatever the save did.
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (i->type == type && i->clock == clock && i->GetSlot() == slot && i->GetStaffVoiceIndex() == staffVoice)
+        {
+            target = i;
+            break;
+        }
+    if (target == nullptr)
+        return false;
+    CRawHead* marked = target->type == ItemType::kNote
+                           ? CNote::AddMark (cell->Items(), static_cast<CNote*> (target), mark)
+                           : CRawHead::AddMark (cell->Items(), static_cast<CRawHead*> (target), mark);
+    if (marked == nullptr)
+        return false;
+    document->selection.DeselectAll();
+    gesture.cell = cell;
+    cell->InvalidateItems();
+    AddCellUpdate (*cell);
+    SetChanged();
+    return true;
+}
+
+void CSymbolTool::MouseDown (juce::Point<int> point, CBarItem*)
+{
+    CDragTask::MouseDown (point, nullptr);
+}
+
+void CSymbolTool::MouseUp (juce::Point<int> point)
+{
+    CDragTask::MouseUp (point);
+    // The mark is the step whether or not the pointer moved; in a part view none is kept.
+    undoable = score == nullptr || score->fullScore == nullptr || score->fullScore == score;
+}
+} // namespace kantorel

@@ -1,0 +1,35 @@
+#pragma once
+// The symbol tool: a click on a staff with an articulation, ornament, jazz or guitar
+// fingering and string tool of the palettes puts that mark on the note (or rest) of the
+// pressed cell nearest the click, as one "Insert Symbol" step.
+
+#include "edit/DragTask.h"
+
+namespace kantorel
+{
+struct TNoteMark;
+
+class CSymbolTool : public CDragTask
+{
+public:
+    // Whether a palette and the symbol code it inserts (GetInsertSymbol) make a note mark
+    // this tool puts on a note.
+    static bool InsertsMark (int palette, int code);
+    // The note or rest of the cell on the pressed staff nearest the pressed slot that can
+    // take the mark; the current voice wins a tie. Null when there is none.
+    static CBarItem* FindTarget (CTrkBar& cell, const TScorePos& at, const TNoteMark& mark, int voice);
+    // Adds the mark of the code and variant to the pressed note or rest when it takes the
+    // mark, else to the target at the pressed position. False, with nothing changed, when
+    // no note there takes the mark.
+    bool BeginInsert (CScore* score, const juce::String& name, const TScorePos& at, int code, int variant,
+                      CBarItem* pressed = nullptr);
+    // The mark stays where it was put: the press drags nothing (the pressed note has
+    // grown, so the pane's pointer to it is not taken), a drag moves nothing, and the
+    // release keeps the step.
+    void MouseDown (juce::Point<int> point, CBarItem* pressed) override;
+    void OnPress (TGesture&) override {}
+    void OnDrag (TGesture&) override {}
+    void OnRelease (TGesture&) override { Refresh(); }
+    void MouseUp (juce::Point<int> point) override;
+};
+} // namespace kantorel
