@@ -87,6 +87,9 @@ public:
             argv.push_back (s.data());
         argv.push_back (nullptr);
         const auto logPath = log.getFullPathName().toStdString();
+        // Emptied before the fork: a log left by an earlier run of the same name must not be
+        // read as this run's before the child truncates it.
+        log.replaceWithText ({});
         pid = fork();
         if (pid == 0)
         {
@@ -308,7 +311,7 @@ TEST_F (StartupFixture, DamagedGeometryGivesVisibleDefaultWindow)
     {
         WriteBounds (bad.getX(), bad.getY(), bad.getWidth(), bad.getHeight());
         ProgramRun run (env, {}, Log ("damaged.txt"));
-        ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+        ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log() << "exit " << run.WaitForExit (0);
         const auto window = WaitForWindow ("Kantorel 5");
         ASSERT_NE (window, 0u);
         WaitUntil ([&] { return x.Bounds (window).getWidth() == 1280 && x.Bounds (window).getHeight() == 720; });
