@@ -4,6 +4,7 @@
 
 #include "exchange/MusicXmlReader.h"
 #include "files/ImportServices.h"
+#include "exchange/ImportFailure.h"
 #include "files/OpenResult.h"
 #include "items/Data.h"
 #include "items/ItemScratch.h"
@@ -1039,6 +1040,6 @@ int ImportMidiFile (CScore& score, const juce::File& file)
 
 void InstallMidiFileImport()
 {
-    SetMidiFileImporter ([] (CScore& score, const juce::File& file) { return ImportMidiFile (score, file); });
+    SetMidiFileImporter (ImportMidiFileExplained);
 }
 } // namespace kantorel
