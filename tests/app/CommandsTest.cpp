@@ -643,7 +643,8 @@ TEST_F (CommandsFixture, ImportExportAndImageAskForTheirFiles)
                (juce::StringArray{"Import MIDI or MusicXML File|*.xml; *.musicxml; *.mxl; *.mid; *.midi; *.kar", "Export as MIDI file|*.mid",
                                   "Export as Music Xml file|*.xml", "Load Image|*.png;*.jpeg;*.gif"}));
     EXPECT_EQ (given.size(), 3);
-    EXPECT_EQ (messages, (juce::StringArray{"File Open Error|Unknown file type"}));
+    EXPECT_EQ (messages, (juce::StringArray{"File Open Error|Unknown file type\n\n" + chooserAnswer.getFullPathName()
+                                            + "\nThe file is not a picture in a format that can be read."}));
 }
 
 TEST_F (CommandsFixture, ImportListsAndOpensEveryExtensionTheReadersTake)
