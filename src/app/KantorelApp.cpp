@@ -4,6 +4,7 @@
 #include "widgets/AppShell.h"
 #include "widgets/Resources.h"
 #include "app/Commands.h"
+#include "audio/GMProcessor.h"
 #include "app/DocumentServices.h"
 #include "files/OpenResult.h"
 #include "app/InstanceChannel.h"
@@ -372,6 +373,18 @@ void KantorelApp::initialise (const juce::String& commandLine)
             Trace ("command New");
             IssueNewAtStartup (OpenDocumentCount(), Prefs().NewDialog);
         };
+    // A damaged built-in SoundFont is said before the New dialog: the GM player is silent.
+    if (const auto why = CheckBuiltInSounds(); why.isNotEmpty())
+    {
+        const auto text = "The built-in SoundFont " + BuiltInSoundsFile().getFullPathName() + " cannot be used: " + why
+                          + ". The GM player stays silent.";
+        std::fprintf (stderr, "kantorel: %s\n", text.toRawUTF8());
+        startNew = [text, then = std::move (startNew)] {
+            Files().showMessage ("SoundFont Error", text);
+            if (then && ! App().tornDown)
+                then();
+        };
+    }
     ReportCommandLineProblems (commandLineProblems, std::move (startNew));
     Trace ("ready");
 }
