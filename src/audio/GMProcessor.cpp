@@ -28,21 +28,6 @@ std::shared_ptr<const juce::MemoryBlock> SharedSounds()
     return s.data;
 }
 
-juce::File BuiltInSoundsFile() { return GetDataFolder ("Resources").getChildFile ("GM Sounds"); }
-
-juce::String CheckBuiltInSounds()
-{
-    if (! BuiltInSoundsFile().existsAsFile())
-        return {};
-    const auto sounds = SharedSounds();
-    if (sounds == nullptr)
-        return "the file cannot be read";
-    MWtblReader reader;
-    const int r = reader.OpenMemory (static_cast<const uint8_t*> (sounds->getData()), (uint32_t) sounds->getSize());
-    reader.Close();
-    return r == kSynOk ? juce::String() : juce::String (SynResultText (r));
-}
-
 // The player's parameters: numbered slots with no name that always read 0 and take no
 // value, shown by hosts and generic editors as "0.00".
 class CFixedParameter : public juce::AudioPluginInstance::HostedParameter
@@ -62,6 +47,21 @@ private:
     const juce::String id;
 };
 } // namespace
+
+juce::File BuiltInSoundsFile() { return GetDataFolder ("Resources").getChildFile ("GM Sounds"); }
+
+juce::String CheckBuiltInSounds()
+{
+    if (! BuiltInSoundsFile().existsAsFile())
+        return {};
+    const auto sounds = SharedSounds();
+    if (sounds == nullptr)
+        return "the file cannot be read";
+    MWtblReader reader;
+    const int r = reader.OpenMemory (static_cast<const uint8_t*> (sounds->getData()), (uint32_t) sounds->getSize());
+    reader.Close();
+    return r == kSynOk ? juce::String() : juce::String (SynResultText (r));
+}
 
 CGMCore::CGMCore()
 {
