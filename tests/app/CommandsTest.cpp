@@ -718,6 +718,8 @@ TEST_F (CommandsFixture, HelpQuickHelpOpensThePageTheDataFolderShips)
 {
     // The data folder as setup lays it out from the program's resources.
     const auto shipped = test::sourceDir().getChildFile ("resources/data");
+    // The data folder of the run, put back at the end (dataDir() reads the variable).
+    const auto runData = test::dataDir().getFullPathName();
     ::setenv ("KANTOREL_DATA_DIR", shipped.getFullPathName().toRawUTF8(), 1);
     juce::Array<juce::File> opened;
     Commands().openDocumentFile = [&] (const juce::File& f)
@@ -726,7 +728,7 @@ TEST_F (CommandsFixture, HelpQuickHelpOpensThePageTheDataFolderShips)
         return true;
     };
     EXPECT_TRUE (Invoke (cmd::QuickHelp));
-    ::setenv ("KANTOREL_DATA_DIR", test::dataDir().getFullPathName().toRawUTF8(), 1);
+    ::setenv ("KANTOREL_DATA_DIR", runData.toRawUTF8(), 1);
     Commands().openDocumentFile = nullptr;
     ASSERT_EQ (opened.size(), 1);
     EXPECT_EQ (opened[0].getParentDirectory().getFileName(), "Quick Help");

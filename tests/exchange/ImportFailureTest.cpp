@@ -63,7 +63,10 @@ TEST_F (ImportTest, RefusedImportsSayWhy)
     {
         SCOPED_TRACE (c.name);
         const auto f = folder.getChildFile (c.name);
-        f.replaceWithData (c.bytes.data(), c.bytes.size());
+        if (c.bytes.empty())
+            ASSERT_TRUE (f.create()); // the framework's replace deletes a file for no bytes
+        else
+            f.replaceWithData (c.bytes.data(), c.bytes.size());
         CScore s;
         const int result = CScoreFile::Open (s, f);
         EXPECT_EQ (result, kOpenUnknownType);
