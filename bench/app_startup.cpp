@@ -12,6 +12,7 @@
 // `bench_app_startup --write-orchestral FILE [PARTS] [BARS]` writes such a score (the
 // start-up script opens it from the command line).
 
+#include "files/ScoreFile.h"
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
 #include "audio/AudioEngine.h"
@@ -232,7 +233,7 @@ void BM_OpenOrchestralMusicXml (benchmark::State& state)
         routed = 0.0;
         const auto start = std::chrono::steady_clock::now();
         auto score = std::make_unique<CScore>();
-        if (score->Open (file) != kOpenOk)
+        if (CScoreFile::Open (*score, file) != kOpenOk)
         {
             state.SkipWithError ("the score could not be opened");
             break;

@@ -69,7 +69,7 @@ juce::File MakeScore (int tracks, int bars, bool compressed)
             }
     }
     const auto packed = BenchFolder().getChildFile ("tmp.kntx");
-    score.SaveXml (packed.getFullPathName());
+    CScoreFile::SaveXml (score, packed.getFullPathName());
     if (compressed)
         packed.moveFileTo (file);
     else
@@ -135,7 +135,7 @@ int RunPeakOpen (const char* path)
     const auto before = StatusBytes ("VmRSS:");
     ResetPeak();
     CScore score;
-    if (score.Open (juce::File (juce::String::fromUTF8 (path))) != kOpenOk)
+    if (CScoreFile::Open (score, juce::File (juce::String::fromUTF8 (path))) != kOpenOk)
         return 1;
     std::printf ("%lld %lld\n", (long long) before, (long long) StatusBytes ("VmHWM:"));
     return 0;
@@ -298,7 +298,7 @@ void Open (benchmark::State& state, int tracks, int bars, bool compressed)
         // limit does not time freeing its parse tree.
         auto score = std::make_unique<CScore>();
         const auto start = std::chrono::steady_clock::now();
-        if (score->Open (file) != kOpenOk)
+        if (CScoreFile::Open (*score, file) != kOpenOk)
             state.SkipWithError (Files().lastError.toRawUTF8());
         benchmark::DoNotOptimize (score->bars.Count());
         openMs += MsSince (start);
@@ -337,13 +337,13 @@ void Save (benchmark::State& state, int tracks, int bars)
 {
     const auto source = MakeScore (tracks, bars, true);
     CScore score;
-    score.Open (source);
+    CScoreFile::Open (score, source);
     const auto target = BenchFolder().getChildFile ("saved.kntx");
     double saveMs = 0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        if (score.SaveXml (target.getFullPathName()).failed())
+        if (CScoreFile::SaveXml (score, target.getFullPathName()).failed())
             state.SkipWithError ("save failed");
         saveMs += MsSince (start);
     }

@@ -1,10 +1,12 @@
 // The MusicXML importer: the input is imported as a plain document, as an archive when it
 // begins like one, and packed as the score of an archive with its manifest, so that
 // inputs reach past the archive reader. An imported score must be consistent; nothing
-// may leave the importer but a result code.
+// may leave the importer but a result code. The reason given for a refused file is
+// found without faults either.
 
 #include "FuzzSupport.h"
 
+#include "exchange/ImportFailure.h"
 #include "exchange/MusicXmlReader.h"
 #include "exchange/ScoreDump.h"
 #include "files/OpenResult.h"
@@ -58,5 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         Check (data, size, true);
     const auto packed = PackAsArchive (data, size);
     Check (packed.getData(), packed.getSize(), true);
+    for (const bool compressed : { false, true })
+        if (DescribeMusicXmlFailure (data, size, compressed).isEmpty())
+            fuzz::Fail ("a refused file was given no reason");
     return 0;
 }

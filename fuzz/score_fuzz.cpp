@@ -52,7 +52,7 @@ void DescribeDevices()
 int Open (CScore& score, const juce::File& file)
 {
     const int faults = Files().readerFaults;
-    const int result = score.Open (file);
+    const int result = CScoreFile::Open (score, file);
     if (Files().readerFaults != faults)
         fuzz::Fail (("a reader raised an exception of its own: " + Files().lastError).toRawUTF8());
     return result;
@@ -68,12 +68,12 @@ void Check (const juce::File& file)
 
     const auto first = fuzz::ScratchFolder().getChildFile ("first.kntx");
     const auto second = fuzz::ScratchFolder().getChildFile ("second.kntx");
-    if (score.SaveXml (first.getFullPathName()).failed())
+    if (CScoreFile::SaveXml (score, first.getFullPathName()).failed())
         fuzz::Fail ("an opened score cannot be saved");
     CScore reopened;
     if (Open (reopened, first) != kOpenOk)
         fuzz::Fail ("a saved score does not open");
-    if (reopened.SaveXml (second.getFullPathName()).failed())
+    if (CScoreFile::SaveXml (reopened, second.getFullPathName()).failed())
         fuzz::Fail ("a reopened score cannot be saved");
     juce::MemoryBlock a, b;
     first.loadFileAsData (a);

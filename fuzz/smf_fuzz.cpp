@@ -2,10 +2,12 @@
 // event (each event moves the cursor forward and stays inside its chunk), then the scan
 // runs with its counts in range; when it accepts the file, the conversion builds a score
 // that must be consistent.
-// Nothing may leave them but a result code.
+// Nothing may leave them but a result code; the reason given for a refused file is found
+// without faults either.
 
 #include "FuzzSupport.h"
 
+#include "exchange/ImportFailure.h"
 #include "exchange/MidiFile.h"
 #include "exchange/MidiImport.h"
 #include "files/OpenResult.h"
@@ -16,6 +18,8 @@ using namespace kantorel;
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     Files().batchMode = true;
+    if (DescribeMidiFailure (data, size).isEmpty())
+        fuzz::Fail ("a refused file was given no reason");
     CMidiFileData reader;
     reader.SetBytes (data, size);
     TMidiHeader header;

@@ -71,11 +71,12 @@ int main (int argc, char** argv)
 
     auto synth = std::make_unique<kantorel::MSynModuleGs>();
     if (const int r = synth->Init(); r != kantorel::kSynOk)
-        return Fail ("the synthesizer cannot be created", juce::String (r));
+        return Fail ("the synthesizer cannot be created", kantorel::SynResultText (r));
     synth->SetSampleRate ((float) kRate);
     synth->SetBlockSize (kBlock);
     if (const int r = synth->LoadSoundFont (sf2.getFullPathName().toRawUTF8()); r != kantorel::kSynOk)
-        return Fail ("cannot load the SoundFont", sf2.getFullPathName() + " (code " + juce::String (r) + ")");
+        return Fail ("cannot load the SoundFont",
+                     sf2.getFullPathName() + ": " + kantorel::SynResultText (r) + " (code " + juce::String (r) + ")");
 
     juce::WavAudioFormat wav;
     juce::TemporaryFile temp (out);

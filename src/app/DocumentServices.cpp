@@ -1,4 +1,6 @@
 #include "app/DocumentServices.h"
+#include "files/ScoreFile.h"
+#include "platform/FileReplace.h"
 
 #include "app/Commands.h"
 #include "app/MainView.h"
@@ -244,8 +246,12 @@ int32_t OpenScoreFile (const juce::File& file, bool showMessages)
     s.openAttempts.add (file);
     int32_t result = kOpenOk;
     std::unique_ptr<CScore> score;
+    Files().lastError = {};
     if (file.isDirectory())
+    {
         result = kOpenUnknownType;
+        Files().lastError = "it is a folder, not a file";
+    }
     else if (! file.existsAsFile())
         result = kOpenNoFile;
     else if ((int) s.documents.size() >= kMaxOpenDocuments)
@@ -253,7 +259,7 @@ int32_t OpenScoreFile (const juce::File& file, bool showMessages)
     else
     {
         score = std::make_unique<CScore>();
-        result = score->Open (file);
+        result = CScoreFile::Open (*score, file);
         // The file's pages and systems stand as stored (the open relaid each out).
         if (result == kOpenOk)
             score->MakeCurrent();
@@ -307,7 +313,15 @@ bool SaveDocument (TShownScore& doc)
             return false;
         target = chosen.withFileExtension ("kntx");
     }
-    const auto result = doc.document->SaveXml (target.getFullPathName());
+    // A file its owner made read-only is replaced only when the user says so.
+    if (const auto real = platform::ResolveLinks (target); platform::IsReadOnlyFile (real))
+    {
+        CYesNoCancel box (real.getFullPathName() + " is read-only.", "Do you want to replace it?", "Cancel", "Replace");
+        box.frame.setName ("Read-Only File");
+        if (box.RunModal() != 1)
+            return false;
+    }
+    const auto result = CScoreFile::SaveXml (*doc.document, target.getFullPathName());
     if (result.failed())
     {
         Files().showMessage ("Save Error", "The score could not be saved to " + target.getFullPathName() + ": "

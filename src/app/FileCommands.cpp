@@ -1,6 +1,7 @@
 // The file commands of the main window: new, open, save, save as, revert, close, import,
 // export, load image, print, the audio export, and the quick-help page.
 
+#include "files/ScoreFile.h"
 #include "app/Commands.h"
 
 #include "app/DocumentServices.h"
@@ -223,7 +224,7 @@ bool CreateFromTemplate (const juce::File& templateFile)
 {
     auto score = std::make_unique<CScore>();
     score->MakeCurrent();
-    const auto result = templateFile.existsAsFile() ? score->Open (templateFile) : kOpenNoFile;
+    const auto result = templateFile.existsAsFile() ? CScoreFile::Open (*score, templateFile) : kOpenNoFile;
     if (result != kOpenOk)
     {
         ShowFileOpenError (result, templateFile.getFullPathName());
@@ -399,7 +400,7 @@ void RevertCommand()
             return;
     }
     auto score = std::make_unique<CScore>();
-    const auto result = score->Open (doc->file);
+    const auto result = CScoreFile::Open (*score, doc->file);
     if (result != kOpenOk)
     {
         ShowFileOpenError (result, doc->file.getFullPathName());
@@ -460,6 +461,7 @@ void LoadImageFile()
     // Only a picture that decodes goes on to the page.
     if (!juce::ImageFileFormat::loadFrom (file).isValid())
     {
+        Files().lastError = "the file is not a picture in a format that can be read";
         ShowFileOpenError (kOpenUnknownType, file.getFullPathName());
         return;
     }

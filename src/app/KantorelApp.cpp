@@ -4,6 +4,7 @@
 #include "widgets/AppShell.h"
 #include "widgets/Resources.h"
 #include "app/Commands.h"
+#include "audio/GMProcessor.h"
 #include "app/DocumentServices.h"
 #include "files/OpenResult.h"
 #include "app/InstanceChannel.h"
@@ -146,19 +147,26 @@ juce::StringArray OpenCommandLineFiles (const juce::String& commandLine,
     return problems;
 }
 
-void ReportCommandLineProblems (const juce::StringArray& problems)
+void ReportCommandLineProblems (const juce::StringArray& problems, std::function<void()> then)
 {
     if (problems.isEmpty())
+    {
+        if (then)
+            juce::MessageManager::callAsync (std::move (then));
         return;
+    }
     for (const auto& p : problems)
         std::fprintf (stderr, "kantorel: %s\n", p.toRawUTF8());
     std::fflush (stderr);
-    // After start-up, once the message loop runs: the splash screen is gone by then.
-    juce::MessageManager::callAsync ([text = problems.joinIntoString ("\n")] {
+    // After start-up, once the message loop runs: the splash screen is gone by then. The
+    // box is modal; what follows it waits until it is closed.
+    juce::MessageManager::callAsync ([text = problems.joinIntoString ("\n"), then = std::move (then)] {
         if (App().tornDown)
             return;
         Trace ("command line problems shown");
-        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, "Command Line", text);
+        Files().showMessage ("Command Line", text);
+        if (then && ! App().tornDown)
+            then();
     });
 }
 
@@ -350,14 +358,28 @@ void KantorelApp::initialise (const juce::String& commandLine)
     // The splash goes after a second.
     if (auto* splash = app.splash.getComponent())
         splash->deleteAfterDelay (juce::RelativeTime::seconds (1), false);
-    ReportCommandLineProblems (commandLineProblems);
     // With no score open, the "New" command starts one when the preference asks for it:
-    // once start-up has returned, since its dialog runs a modal loop.
+    // once start-up has returned, since its dialog runs a modal loop, and after the box of
+    // command-line problems is closed.
+    std::function<void()> startNew;
     if (OpenDocumentCount() == 0 && Prefs().NewDialog)
+        startNew = [] {
+            Trace ("command New");
+            IssueNewAtStartup (OpenDocumentCount(), Prefs().NewDialog);
+        };
+    // A damaged built-in SoundFont is said before the New dialog: the GM player is silent.
+    if (const auto why = CheckBuiltInSounds(); why.isNotEmpty())
     {
-        Trace ("command New");
-        juce::MessageManager::callAsync ([] { IssueNewAtStartup (OpenDocumentCount(), Prefs().NewDialog); });
+        const auto text = "The built-in SoundFont " + BuiltInSoundsFile().getFullPathName() + " cannot be used: " + why
+                          + ". The GM player stays silent.";
+        std::fprintf (stderr, "kantorel: %s\n", text.toRawUTF8());
+        startNew = [text, then = std::move (startNew)] {
+            Files().showMessage ("SoundFont Error", text);
+            if (then && ! App().tornDown)
+                then();
+        };
     }
+    ReportCommandLineProblems (commandLineProblems, std::move (startNew));
     Trace ("ready");
 }
 

@@ -51,8 +51,9 @@ void PumpMessages (int ms);
 juce::StringArray OpenCommandLineFiles (const juce::String& commandLine,
                                         const std::function<void (const juce::File&)>& open);
 // Writes each line to standard error and shows them in one "Command Line" message box
-// once start-up has finished.
-void ReportCommandLineProblems (const juce::StringArray& problems);
+// once start-up has finished; `then` runs after the box is closed (at once when there is
+// no problem), so that a dialog it opens never covers the box.
+void ReportCommandLineProblems (const juce::StringArray& problems, std::function<void()> then = {});
 
 // Tears the application down in one order, before static destruction: the main window
 // (and with it the main view and score view, which read the documents and view states),

@@ -2,6 +2,7 @@
 
 #include "audio/GMProcessorEditor.h"
 #include "platform/AppFolders.h"
+#include "synth/WtblReader.h"
 
 namespace kantorel
 {
@@ -19,7 +20,7 @@ std::shared_ptr<const juce::MemoryBlock> SharedSounds()
     if (! s.tried)
     {
         s.tried = true;
-        const juce::File file = GetDataFolder ("Resources").getChildFile ("GM Sounds");
+        const juce::File file = BuiltInSoundsFile();
         auto block = std::make_shared<juce::MemoryBlock>();
         if (file.existsAsFile() && file.loadFileAsData (*block) && block->getSize() > 0)
             s.data = std::move (block);
@@ -46,6 +47,21 @@ private:
     const juce::String id;
 };
 } // namespace
+
+juce::File BuiltInSoundsFile() { return GetDataFolder ("Resources").getChildFile ("GM Sounds"); }
+
+juce::String CheckBuiltInSounds()
+{
+    if (! BuiltInSoundsFile().existsAsFile())
+        return {};
+    const auto sounds = SharedSounds();
+    if (sounds == nullptr)
+        return "the file cannot be read";
+    MWtblReader reader;
+    const int r = reader.OpenMemory (static_cast<const uint8_t*> (sounds->getData()), (uint32_t) sounds->getSize());
+    reader.Close();
+    return r == kSynOk ? juce::String() : juce::String (SynResultText (r));
+}
 
 CGMCore::CGMCore()
 {

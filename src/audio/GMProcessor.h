@@ -63,4 +63,8 @@ struct GmSoundsState
     }
 };
 GmSoundsState& GmSounds();
+// The file of the built-in SoundFont, and why it cannot be played from: empty when it can
+// or when there is none.
+juce::File BuiltInSoundsFile();
+juce::String CheckBuiltInSounds();
 } // namespace kantorel

@@ -4,6 +4,7 @@
 
 #include "exchange/MusicXmlReader.h"
 #include "files/ImportServices.h"
+#include "exchange/ImportFailure.h"
 #include "files/OpenResult.h"
 #include "items/Data.h"
 #include "items/ItemScratch.h"
@@ -1229,6 +1230,6 @@ void InstallMidiFileImport()
         juce::Logger::writeToLog (line);
         return true;
     };
-    SetMidiFileImporter ([] (CScore& score, const juce::File& file) { return ImportMidiFile (score, file); });
+    SetMidiFileImporter (ImportMidiFileExplained);
 }
 } // namespace kantorel

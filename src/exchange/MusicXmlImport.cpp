@@ -4,6 +4,7 @@
 #include "exchange/MusicXmlReader.h"
 
 #include "files/ImportServices.h"
+#include "exchange/ImportFailure.h"
 #include "files/OpenResult.h"
 #include "items/Beam.h"
 #include "items/Hairpin.h"
@@ -398,7 +399,7 @@ int ImportMusicXml (CScore& score, const juce::File& file)
 
 void InstallMusicXmlImport()
 {
-    SetMusicXmlImporter ([] (CScore& score, const juce::File& file) { return ImportMusicXml (score, file); });
+    SetMusicXmlImporter (ImportMusicXmlExplained);
 }
 
 // ---- helpers ------------------------------------------------------------------------

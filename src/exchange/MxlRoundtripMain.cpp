@@ -6,6 +6,7 @@
 // (lyric) 101 -> 0"), and exits 0 when nothing changed, 1 when something did or the
 // file does not import, 64 for a wrong command line.
 
+#include "files/ScoreFile.h"
 #include "exchange/MusicXmlReader.h"
 #include "exchange/MusicXmlWriter.h"
 #include "exchange/ScoreDump.h"
@@ -41,7 +42,7 @@ int main (int argc, char** argv)
         FillInstrumentTable();
         InstallMusicXmlImport();
         auto first = std::make_unique<CScore>();
-        const int code = first->Open (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        const int code = CScoreFile::Open (*first, juce::File::getCurrentWorkingDirectory().getChildFile (path));
         if (code != kOpenOk)
         {
             std::cout << ErrorJson (code) << std::endl;

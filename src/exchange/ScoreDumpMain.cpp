@@ -2,6 +2,7 @@
 // without a window and prints the model summary, or one JSON object of counts
 // ({"error": code} when the open fails).
 
+#include "files/ScoreFile.h"
 #include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
 #include "exchange/ScoreDump.h"
@@ -48,7 +49,7 @@ int main (int argc, char** argv)
         InstallMidiFileImport();
         auto score = std::make_unique<CScore>();
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-        code = score->Open (file);
+        code = CScoreFile::Open (*score, file);
         if (code != kOpenOk)
             std::cout << ErrorJson (code) << std::endl;
         else if (counts)

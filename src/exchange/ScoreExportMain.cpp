@@ -2,6 +2,7 @@
 // a window and writes it as MusicXML or, for a ".mid" target, as a Standard MIDI File. Exit code 0 when written, 1 when the open or the
 // write failed (the reason on stderr), 64 for a wrong command line.
 
+#include "files/ScoreFile.h"
 #include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
 #include "exchange/MusicXmlWriter.h"
@@ -49,17 +50,28 @@ int main (int argc, char** argv)
         InstallMusicXmlImport();
         InstallMidiFileImport();
         auto score = std::make_unique<CScore>();
-        const int code = score->Open (cwd.getChildFile (in));
+        const auto source = cwd.getChildFile (in);
+        const int code = CScoreFile::Open (*score, source);
         if (code != kOpenOk)
         {
             std::cerr << ErrorJson (code) << std::endl;
+            std::cerr << "score-export: " << OpenErrorText (code, source.getFullPathName(), Files().lastError)
+                                                 .replace ("\n\n", ": ")
+                                                 .replace ("\n", ": ")
+                      << std::endl;
             rc = 1;
         }
         else if (midi)
         {
+            Files().lastError = {};
             const int written = WriteMidiFile (*score, target);
             if (written == kMidiWriteNothing)
                 std::cerr << "score-export: no track is audible, nothing was written" << std::endl;
+            else if (written == kMidiWriteMemory)
+                std::cerr << "score-export: " << target.getFullPathName() << " was not written: out of memory" << std::endl;
+            else if (written != kMidiWriteOk)
+                std::cerr << "score-export: " << target.getFullPathName() << " was not written: "
+                          << (Files().lastError.isNotEmpty() ? Files().lastError : juce::String ("write failed")) << std::endl;
             rc = written == kMidiWriteOk ? 0 : 1;
         }
         else if (!ExportMusicXml (*score, target))

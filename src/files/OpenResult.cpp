@@ -27,6 +27,21 @@ juce::String OpenErrorMessage (int result, const juce::String& path)
     }
 }
 
+juce::String OpenErrorText (int result, const juce::String& path, const juce::String& reason)
+{
+    auto text = OpenErrorMessage (result, path);
+    if (text.isEmpty())
+        return {};
+    // The "not found" text already starts with the path.
+    if (result != kOpenNoFile && path.isNotEmpty())
+        text << "\n\n" << path;
+    const auto why = reason.trim();
+    if (why.isNotEmpty() && result != kOpenNoFile)
+        text << (path.isNotEmpty() ? "\n" : "\n\n") << why.substring (0, 1).toUpperCase() << why.substring (1)
+             << (why.endsWithChar ('.') || why.endsWithChar ('!') ? "" : ".");
+    return text;
+}
+
 namespace
 {
 void DefaultShowMessage (const juce::String& title, const juce::String& message)
@@ -54,7 +69,7 @@ FileState& Files()
 
 void ShowFileOpenError (int result, const juce::String& path)
 {
-    auto message = OpenErrorMessage (result, path);
+    auto message = OpenErrorText (result, path, Files().lastError);
     if (message.isEmpty())
         return;
     Files().showMessage ("File Open Error", message);

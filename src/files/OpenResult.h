@@ -31,6 +31,8 @@ constexpr int kMaxTracks = 128;
 
 // The text the open command shows for a result; empty for 0 and 1.
 juce::String OpenErrorMessage (int result, const juce::String& path);
+// The box's whole text: the result's text, then the file and, when known, the reason.
+juce::String OpenErrorText (int result, const juce::String& path, const juce::String& reason);
 
 struct FileState
 {
@@ -58,6 +60,7 @@ struct FileState
 };
 FileState& Files();
 
-// Shows the "File Open Error" box for a result other than 0 and 1.
+// Shows the "File Open Error" box for a result other than 0 and 1, with the file and the
+// reason the last open left in lastError.
 void ShowFileOpenError (int result, const juce::String& path);
 } // namespace kantorel

@@ -1,4 +1,5 @@
 #include "files/ScoreFile.h"
+#include "files/ScoreXml.h"
 #include "files/ImportServices.h"
 
 #include "settings/ChunkReader.h"
@@ -6,6 +7,7 @@
 #include "util/Xml.h"
 #include "model/Score.h"
 #include "files/PlaybackServices.h"
+#include "platform/FileReplace.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/Preferences.h"
 
@@ -902,15 +904,24 @@ juce::String ScoreElementToText (const XmlNode& root) { return XmlToString (root
 
 std::unique_ptr<juce::OutputStream> CSaveOutput::OpenTemp (const juce::File& temp, juce::String& why)
 {
-    auto out = std::make_unique<juce::FileOutputStream> (temp, 16384);
-    if (out->openedOk())
+    auto out = std::make_unique<platform::CNewFileStream> (temp);
+    if (out->OpenedOk())
         return out;
-    why = out->getStatus().getErrorMessage();
+    why = out->Error();
     return nullptr;
+}
+
+bool CSaveOutput::KeepIdentity (juce::OutputStream& out, const juce::File& target, juce::String& why)
+{
+    if (auto* file = dynamic_cast<platform::CNewFileStream*> (&out))
+        return file->TakeIdentityOf (target, why);
+    return true;
 }
 
 juce::String CSaveOutput::WriteError (juce::OutputStream& out)
 {
+    if (auto* file = dynamic_cast<platform::CNewFileStream*> (&out); file != nullptr && file->Error().isNotEmpty())
+        return file->Error();
     if (auto* file = dynamic_cast<juce::FileOutputStream*> (&out); file != nullptr && file->getStatus().failed())
         return file->getStatus().getErrorMessage();
     return "write failed";
@@ -918,7 +929,14 @@ juce::String CSaveOutput::WriteError (juce::OutputStream& out)
 
 bool CSaveOutput::Flush (juce::OutputStream& out, juce::String& why)
 {
-    out.flush(); // a file stream also syncs the file to the disk
+    if (auto* file = dynamic_cast<platform::CNewFileStream*> (&out))
+    {
+        if (file->Sync())
+            return true;
+        why = file->Error();
+        return false;
+    }
+    out.flush();
     if (auto* file = dynamic_cast<juce::FileOutputStream*> (&out); file != nullptr && file->getStatus().failed())
     {
         why = file->getStatus().getErrorMessage();
@@ -935,8 +953,10 @@ bool CSaveOutput::Rename (const juce::File& temp, const juce::File& target, juce
     return false;
 }
 
-juce::Result WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
+juce::Result WriteFileAtomically (const juce::File& given, const std::function<bool (juce::OutputStream&)>& write)
 {
+    // Through symbolic links to the file they name: the links stay as they are.
+    const auto target = platform::ResolveLinks (given);
     const auto folder = target.getParentDirectory();
     if (! folder.isDirectory())
         return juce::Result::fail ("The folder " + folder.getFullPathName() + " does not exist.");
@@ -956,6 +976,8 @@ juce::Result WriteFileAtomically (const juce::File& target, const std::function<
         auto out = steps.OpenTemp (temp, cause);
         if (out == nullptr)
             why = "The temporary file could not be created in " + folder.getFullPathName() + ": " + cause;
+        else if (! steps.KeepIdentity (*out, target, cause))
+            why = "The new file could not take the mode of " + target.getFullPathName() + ": " + cause;
         else if (! write (*out))
             why = "The file could not be written completely: " + steps.WriteError (*out);
         else if (! steps.Flush (*out, cause))
@@ -989,7 +1011,7 @@ juce::String FileVersionText (int version)
     return juce::String ((version >> 8) & 0xff) + "." + juce::String (version & 0xff);
 }
 
-int CScore::ProbeXmlVersion (const juce::File& file)
+int CScoreFile::ProbeXmlVersion (const juce::File& file)
 {
     TextBuffer text;
     if (const int r = ReadScoreFileBytes (file, text); r != kOpenOk)
@@ -1000,7 +1022,7 @@ int CScore::ProbeXmlVersion (const juce::File& file)
     return ParseFileVersion (root->getStringAttribute ("minVersion")) > kFileVersion ? kOpenLaterVersion : kOpenOk;
 }
 
-int CScore::LoadXml (const juce::File& file)
+int CScoreFile::LoadXml (CScore& score, const juce::File& file)
 {
     TextBuffer text;
     CStructureCheckThread check; // goes before the text does
@@ -1031,34 +1053,34 @@ int CScore::LoadXml (const juce::File& file)
         why = "the root element is \"" + root->getTagName() + "\", not \"Score\"";
         return kOpenUnknownType;
     }
-    if (const int r = ReadXmlFreeing (*root); r != kOpenOk)
+    if (const int r = CScoreXml::ReadXmlFreeing (score, *root); r != kOpenOk)
         return r;
     tree.Reset(); // the model is built: the parse tree and its text go before layout
-    if (const auto check = CheckStructure(); check.failed())
+    if (const auto check = score.CheckStructure(); check.failed())
     {
         why = check.getErrorMessage();
         return kOpenDamaged;
     }
-    version = (int16_t) kFileVersion;
-    Update (TScoreUpdate::Numbers());
+    score.version = (int16_t) kFileVersion;
+    score.Update (TScoreUpdate::Numbers());
     return kOpenOk;
 }
 
-juce::Result CScore::SaveXml (const juce::String& path)
+juce::Result CScoreFile::SaveXml (CScore& score, const juce::String& path)
 {
     auto& files = Files();
     files.saving = true;
     // The text goes to the compressor as it is written, without a tree: neither the tree
     // nor the whole text is ever in memory.
-    const auto result = WriteFileAtomically (juce::File (path), [this] (juce::OutputStream& out) {
+    const auto result = WriteFileAtomically (juce::File (path), [&score] (juce::OutputStream& out) {
         ZlibDeflater deflater (out);
         XmlStreamOut text ("Score", [&deflater] (const char* d, size_t n) { return deflater.Add (d, n); },
                            kScoreTextFormat);
-        WriteXml (text.Root());
+        CScoreXml::WriteXml (score, text.Root());
         return text.Finish() && deflater.Finish();
     });
     if (result.wasOk())
-        modified = modifiedSinceSave = false;
+        score.modified = score.modifiedSinceSave = false;
     else
         files.lastError = result.getErrorMessage();
     files.saving = false;
@@ -1082,7 +1104,7 @@ bool CanReadFirstByte (const juce::File& file)
 }
 } // namespace
 
-int CScore::Open (const juce::File& file)
+int CScoreFile::Open (CScore& score, const juce::File& file)
 {
     auto& files = Files();
     files.lastError = {};
@@ -1102,14 +1124,14 @@ int CScore::Open (const juce::File& file)
         LegacyRead().openError = 0;
         if (ExtIs (file, { "kxml", "kntx", "twbx" }))
         {
-            result = LoadXml (file);
+            result = LoadXml (score, file);
             if (result == kOpenOk)
-                SetFile (file.withFileExtension (files.nativeExtension));
+                score.SetFile (file.withFileExtension (files.nativeExtension));
         }
         else if (ExtIs (file, { "xml", "musicxml", "mxl" }) && MusicXmlImporter())
-            result = MusicXmlImporter() (*this, file);
+            result = MusicXmlImporter() (score, file);
         else if (ExtIs (file, { "mid", "midi", "kar" }) && MidiFileImporter())
-            result = MidiFileImporter() (*this, file);
+            result = MidiFileImporter() (score, file);
         else if (ExtIs (file, { "knt", "twb", "mid", "xml", "musicxml", "mxl" }))
         {
             // The older binary readers, MIDI and MusicXML import route here once they exist.
@@ -1149,8 +1171,10 @@ int CScore::Open (const juce::File& file)
         result = kOpenUnknownType;
     if (result != kOpenOk)
     {
-        FreeContents(); // the caller discards it; nothing half-read stays behind
-        FreeFileLists();
+        if (files.lastError.isEmpty() && file.getSize() == 0)
+            files.lastError = "the file is empty";
+        score.FreeContents(); // the caller discards it; nothing half-read stays behind
+        score.FreeFileLists();
         if (GetVideoPath() != videoBefore)
             CloseVideo(); // a video this read opened goes with the document
         return result;
@@ -1158,89 +1182,24 @@ int CScore::Open (const juce::File& file)
 
     if (! files.previewOpen)
         file.setLastAccessTime (juce::Time::getCurrentTime());
-    if (toolPanelState == nullptr && Settings().toolPanelState != nullptr)
+    if (score.toolPanelState == nullptr && Settings().toolPanelState != nullptr)
     {
         auto state = XmlTree::Make ("ToolPanel");
         if (CopyToolPanelState (*state))
-            toolPanelState = std::move (state);
+            score.toolPanelState = std::move (state);
     }
     if (! files.previewOpen)
     {
-        nextTrackId = 0;
-        for (const auto& t : tracks)
-            if (t.uniqueId >= nextTrackId)
-                nextTrackId = t.uniqueId + 1;
+        score.nextTrackId = 0;
+        for (const auto& t : score.tracks)
+            if (t.uniqueId >= score.nextTrackId)
+                score.nextTrackId = t.uniqueId + 1;
     }
     // The file's pages and systems stay as they were stored; each is laid out again.
-    Update (TScoreUpdate::Only (TScoreUpdate::kSystems));
-    current.zoom = scrollView ? scrollZoom : zoomPct;
-    current.track = 0;
-    current.bar = 0;
+    score.Update (TScoreUpdate::Only (TScoreUpdate::kSystems));
+    score.current.zoom = score.scrollView ? score.scrollZoom : score.zoomPct;
+    score.current.track = 0;
+    score.current.bar = 0;
     return kOpenOk;
-}
-
-// ----------------------------------------------------------------------------------------
-
-bool CScore::InitNew (int trackCount_, int barCount, bool breakSystems)
-{
-    trackCount_ = std::clamp (trackCount_, 1, kMaxTracks);
-    barCount = std::clamp (barCount, 1, 32767);
-    const auto& eng = engraver;
-    const int barsPerLine = std::max<int> (eng.barsPerLine, 1);
-    const int maxLines = std::max<int> (eng.linesPerPage, 1);
-    const int perPage = std::clamp (10 / trackCount_, 1, maxLines);
-    int systems = std::max (1, barCount / barsPerLine);
-    if (barCount > barsPerLine && barCount % barsPerLine != 0)
-        ++systems;
-    int pageCount = std::max (1, systems / perPage);
-    if (systems > perPage && systems % perPage != 0)
-        ++pageCount;
-
-    FreeContents();
-    FreeFileLists();
-    trackCount = trackCount_;
-    pages.Resize (pageCount);
-    for (int i = 0; i < pageCount; ++i)
-        pages[i].Init (this, i, i * perPage, i == pageCount - 1 ? systems - i * perPage : perPage);
-    bars.Resize (barCount);
-    for (int i = 0; i < barCount; ++i)
-    {
-        bars[i].Init (this);
-        bars[i].SetMadeTempo();
-        bars[i].SetIndex (i);
-    }
-    tracks.Resize (trackCount_);
-    for (int t = 0; t < trackCount_; ++t)
-    {
-        tracks[t].Reset (this, t, barCount);
-        tracks[t].uniqueId = t;
-        for (int m = 0; m < barCount; ++m)
-        {
-            tracks[t].Cells()[m].track = t;
-            tracks[t].Cells()[m].SetIndex (m);
-        }
-    }
-    lines.Resize (systems);
-    for (int i = 0; i < systems; ++i)
-    {
-        auto& line = lines[i];
-        line.InitAt (this, i, i / perPage, trackCount_);
-        line.firstBar = i * barsPerLine;
-        line.numBars = i == systems - 1 ? barCount - i * barsPerLine : barsPerLine;
-        line.numPhysicalBars = line.numBars;
-        line.SetDistance (i == 0 ? 1800 : eng.systemSpace);
-    }
-    scrollLine.InitAt (this, 0, 0, trackCount_);
-    scrollPage.Init (this, 0, 0, 1);
-    RelinkLayout();
-    Renumber();
-    if (breakSystems)
-    {
-        BreakSystems (false);
-        UpdateBarStates();
-    }
-    current.track = current.bar = current.line = current.page = 0;
-    printName = "untitled";
-    return true;
 }
 } // namespace kantorel

@@ -16,6 +16,24 @@ class Image;
 
 namespace kantorel
 {
+class CScore;
+
+// Opening and saving a score's file: the native reader and writer, and the routes to the
+// imports by the file's extension. Open results are the codes of files/OpenResult.h;
+// each failure leaves its reason in the file state's lastError.
+class CScoreFile
+{
+public:
+    // Reads the file into the score by its extension; on a failure the score is emptied.
+    static int Open (CScore& score, const juce::File& file);
+    // Whether the native file can be read by this version (only its root is parsed).
+    static int ProbeXmlVersion (const juce::File& file);
+    static int LoadXml (CScore& score, const juce::File& file);
+    // Writes the compressed form through a temporary file beside the target; the failure
+    // leaves the target as it was and the document marked changed.
+    static juce::Result SaveXml (CScore& score, const juce::String& path);
+};
+
 // Limits on what a file may make the reader allocate or recurse into.
 constexpr int64_t kMaxScoreFileBytes = int64_t (512) << 20;
 constexpr int64_t kMaxScoreTextBytes = int64_t (1) << 30;
@@ -86,7 +104,10 @@ public:
     virtual ~CSaveOutput() = default;
     // The stream onto the new temporary file; null, with the reason, when it cannot be made.
     virtual std::unique_ptr<juce::OutputStream> OpenTemp (const juce::File& temp, juce::String& why);
-    // Why the stream's last write failed ("write failed" when it does not say).
+    // Gives the new file the mode and owner of the file it replaces; false with the reason.
+    virtual bool KeepIdentity (juce::OutputStream& out, const juce::File& target, juce::String& why);
+    // Why the stream's last write failed: the system's reason ("write failed" when the
+    // stream does not say).
     virtual juce::String WriteError (juce::OutputStream& out);
     // Writes out what the stream holds and makes it durable; false with the reason.
     virtual bool Flush (juce::OutputStream& out, juce::String& why);
@@ -96,6 +117,8 @@ public:
 
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over
 // the target; a failure at any step leaves the target as it was and no temporary file.
+// A target that is a symbolic link is written through: the file the link names is
+// replaced, keeping its mode and (where this user may) its owner, and the link stays.
 juce::Result WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
 // The version text "major.minor" as major x 256 + minor, computed without wrapping.
 int64_t ParseFileVersion (const juce::String& text);

@@ -6,6 +6,7 @@
 #include "files/PartsXml.h"
 #include "files/ScoreMedia.h"
 #include "files/ScoreFile.h"
+#include "files/ScoreXml.h"
 #include "util/Xml.h"
 #include "items/ItemScratch.h"
 #include "settings/FontTable.h"
@@ -170,87 +171,87 @@ const XmlField<THollywoodLines> kHollywoodFields[] = {
 };
 } // namespace
 
-void CScore::WriteXml (XmlOut& root) const
+void CScoreXml::WriteXml (const CScore& score, XmlOut& root)
 {
-    auto& self = const_cast<CScore&> (*this);
+    auto& self = const_cast<CScore&> (score);
     self.version = (int16_t) kFileVersion;
     self.minVersion = (int16_t) kMinReadVersion;
-    root.setAttribute ("version", FileVersionText (version));
-    root.setAttribute ("minVersion", FileVersionText (minVersion));
-    XmlSetNumber (root, "release", release);
-    XmlSetNumber (root, "fileType", fileType);
-    XmlSetNumber (root, "numTracks", tracks.Count());
-    XmlSetNumber (root, "numPages", scrollView ? 1 : pages.Count());
-    XmlSetNumber (root, "numLines", scrollView ? 1 : lines.Count());
-    XmlSetNumber (root, "numBars", bars.Count());
-    if (extractPath.isNotEmpty())
-        root.setAttribute ("extractPath", extractPath);
-    if (extractNames.isNotEmpty())
-        root.setAttribute ("extractNames", extractNames);
+    root.setAttribute ("version", FileVersionText (score.version));
+    root.setAttribute ("minVersion", FileVersionText (score.minVersion));
+    XmlSetNumber (root, "release", score.release);
+    XmlSetNumber (root, "fileType", score.fileType);
+    XmlSetNumber (root, "numTracks", score.tracks.Count());
+    XmlSetNumber (root, "numPages", score.scrollView ? 1 : score.pages.Count());
+    XmlSetNumber (root, "numLines", score.scrollView ? 1 : score.lines.Count());
+    XmlSetNumber (root, "numBars", score.bars.Count());
+    if (score.extractPath.isNotEmpty())
+        root.setAttribute ("extractPath", score.extractPath);
+    if (score.extractNames.isNotEmpty())
+        root.setAttribute ("extractNames", score.extractNames);
 
     auto& s = *root.createNewChildElement ("Settings");
-    XmlWriteFields (s, *this, kSettingsFields);
-    XmlSetIntList (s, "voiceColors", voiceColors, 8);
+    XmlWriteFields (s, score, kSettingsFields);
+    XmlSetIntList (s, "voiceColors", score.voiceColors, 8);
     auto& chordElement = *s.createNewChildElement ("Chords");
-    XmlWriteFields (chordElement, chords, kChordFields);
+    XmlWriteFields (chordElement, score.chords, kChordFields);
     for (int k = 0; k < TChordOptions::kKinds; ++k)
-        XmlWriteFields (*chordElement.createNewChildElement (kChordKinds[k]), chords.kinds[k], kChordKindFields);
-    XmlWriteFields (*chordElement.createNewChildElement ("Parentheses"), chords, kParenthesesFields);
-    XmlWriteFields (*s.createNewChildElement ("TimeCode"), timeCode, kTimeCodeFields);
+        XmlWriteFields (*chordElement.createNewChildElement (kChordKinds[k]), score.chords.kinds[k], kChordKindFields);
+    XmlWriteFields (*chordElement.createNewChildElement ("Parentheses"), score.chords, kParenthesesFields);
+    XmlWriteFields (*s.createNewChildElement ("TimeCode"), score.timeCode, kTimeCodeFields);
 
-    if (Prefs().PalettesWithScore && toolPanelState != nullptr)
-        s.addCopyOf (*toolPanelState);
+    if (Prefs().PalettesWithScore && score.toolPanelState != nullptr)
+        s.addCopyOf (*score.toolPanelState);
 
-    XmlWriteFields (*s.createNewChildElement ("Paper"), paper, kPaperFields);
-    XmlWriteFields (*s.createNewChildElement ("HollywoodLines"), hollywoodLines, kHollywoodFields);
+    XmlWriteFields (*s.createNewChildElement ("Paper"), score.paper, kPaperFields);
+    XmlWriteFields (*s.createNewChildElement ("HollywoodLines"), score.hollywoodLines, kHollywoodFields);
 
     for (int set = 0; set < 3; ++set)
     {
         auto& fonts = *s.createNewChildElement (kFontSetNames[set]);
         for (int pos : kFontWriteOrder)
-            XmlSetFontAttribute (fonts, kFontNames[pos], fontSets[set][pos]);
+            XmlSetFontAttribute (fonts, kFontNames[pos], score.fontSets[set][pos]);
     }
     CFontMap map;
-    map.entries = fontMap;
+    map.entries = score.fontMap;
     WriteFontMapXml (map, *s.createNewChildElement ("FontMap"));
 
-    WriteEngraverXml (engraver, *root.createNewChildElement ("Engraver"));
+    WriteEngraverXml (score.engraver, *root.createNewChildElement ("Engraver"));
 
     auto& title = *root.createNewChildElement ("TitlePage");
     constexpr const char* kBlockNames[4] = { "Title", "Instructions", "Composer", "Copyright" };
     for (int b = 0; b < 4; ++b)
-        titleBlocks[b].WriteXml (*title.createNewChildElement (kBlockNames[b]));
+        score.titleBlocks[b].WriteXml (*title.createNewChildElement (kBlockNames[b]));
     for (int h = 0; h < 4; ++h)
-        headerItems[h].WriteXml (*title.createNewChildElement (h < 2 ? "Header" : "Footer"));
+        score.headerItems[h].WriteXml (*title.createNewChildElement (h < 2 ? "Header" : "Footer"));
 
     auto& trackList = *root.createNewChildElement ("Tracks");
-    for (const auto& t : tracks)
+    for (const auto& t : score.tracks)
         t.WriteXml (trackList);
     auto& pageList = *root.createNewChildElement ("Pages");
-    if (scrollView)
-        scrollPage.WriteXml (pageList);
+    if (score.scrollView)
+        score.scrollPage.WriteXml (pageList);
     else
-        for (const auto& p : pages)
+        for (const auto& p : score.pages)
             p.WriteXml (pageList);
     auto& lineList = *root.createNewChildElement ("Systems");
-    if (scrollView)
-        scrollLine.WriteXml (lineList);
+    if (score.scrollView)
+        score.scrollLine.WriteXml (lineList);
     else
-        for (const auto& l : lines)
+        for (const auto& l : score.lines)
             l.WriteXml (lineList);
     auto& barList = *root.createNewChildElement ("Measures");
-    for (const auto& b : bars)
+    for (const auto& b : score.bars)
         b.WriteXml (barList);
     auto& data = *root.createNewChildElement ("TrackData");
-    for (int t = 0; t < tracks.Count(); ++t)
+    for (int t = 0; t < score.tracks.Count(); ++t)
     {
         auto& te = *data.createNewChildElement ("Track");
         te.setAttribute ("number", t);
-        for (const auto& cell : tracks[t].Cells())
+        for (const auto& cell : score.tracks[t].Cells())
             cell.WriteXml (te);
     }
     std::vector<XmlTreePtr> written; // the count goes before the items
-    auto& items = const_cast<CItemArray&> (pageItems);
+    auto& items = const_cast<CItemArray&> (score.pageItems);
     for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
         if (auto e = WriteItemXml (*item))
             written.push_back (std::move (e));
@@ -259,25 +260,25 @@ void CScore::WriteXml (XmlOut& root) const
     for (const auto& e : written)
         pageItemList.addCopyOf (*e);
 
-    CPartsXml::WriteActiveParts (*this, root);
-    CScoreMediaXml::WriteMediaXml (*this, root);
-    WriteNoteSpacingXml (noteSpacing, *root.createNewChildElement ("NoteSpacing"));
-    CAudioEngine::WriteGraphXml (*this, root);
+    CPartsXml::WriteActiveParts (score, root);
+    CScoreMediaXml::WriteMediaXml (score, root);
+    WriteNoteSpacingXml (score.noteSpacing, *root.createNewChildElement ("NoteSpacing"));
+    CAudioEngine::WriteGraphXml (score, root);
 }
 
-int CScore::ReadXml (const XmlNode& root) { return ReadXmlFrom (root, false); }
-int CScore::ReadXmlFreeing (XmlNode& root) { return ReadXmlFrom (root, true); }
+int CScoreXml::ReadXml (CScore& score, const XmlNode& root) { return ReadXmlFrom (score, root, false); }
+int CScoreXml::ReadXmlFreeing (CScore& score, XmlNode& root) { return ReadXmlFrom (score, root, true); }
 
-int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
+int CScoreXml::ReadXmlFrom (CScore& score, const XmlNode& root, bool freeAsRead)
 {
     if (root.hasAttribute ("version"))
-        version = (int16_t) ParseFileVersion (root.getStringAttribute ("version"));
+        score.version = (int16_t) ParseFileVersion (root.getStringAttribute ("version"));
     if (root.hasAttribute ("minVersion"))
-        minVersion = (int16_t) ParseFileVersion (root.getStringAttribute ("minVersion"));
-    const int fileVersion = version;
-    extractPath = root.getStringAttribute ("extractPath");
-    extractNames = root.getStringAttribute ("extractNames");
-    XmlReadField (root, "release", release);
+        score.minVersion = (int16_t) ParseFileVersion (root.getStringAttribute ("minVersion"));
+    const int fileVersion = score.version;
+    score.extractPath = root.getStringAttribute ("extractPath");
+    score.extractNames = root.getStringAttribute ("extractNames");
+    XmlReadField (root, "release", score.release);
 
     const int64_t numTracks = XmlNumberAttribute (root, "numTracks").value_or (0);
     const int64_t numPages = XmlNumberAttribute (root, "numPages").value_or (0);
@@ -286,14 +287,14 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
     auto& why = Files().lastError;
     if (numTracks > kMaxTracks)
     {
-        why = "The score has " + juce::String (numTracks) + " tracks; at most " + juce::String (kMaxTracks)
+        why = "The score has " + juce::String (numTracks) + " score.tracks; at most " + juce::String (kMaxTracks)
               + " can be opened.";
         return kOpenDamaged;
     }
     if (numTracks < 1 || numBars < 1 || numPages < 1 || numLines < 1 || numPages > kMaxArrayCount
         || numLines > kMaxArrayCount || numBars > kMaxArrayCount || numTracks * numBars > kMaxCells)
     {
-        why = "The score's counts (tracks " + juce::String (numTracks) + ", pages " + juce::String (numPages)
+        why = "The score's counts (score.tracks " + juce::String (numTracks) + ", score.pages " + juce::String (numPages)
               + ", systems " + juce::String (numLines) + ", measures " + juce::String (numBars)
               + ") do not describe a score that can be opened.";
         return kOpenDamaged;
@@ -302,41 +303,41 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
 
     if (const auto* s = XmlFindChild (root, "Settings"))
     {
-        XmlReadFields (*s, *this, kSettingsFields);
-        XmlGetIntList (*s, "voiceColors", voiceColors, 8); // missing: eight zeros
+        XmlReadFields (*s, score, kSettingsFields);
+        XmlGetIntList (*s, "voiceColors", score.voiceColors, 8); // missing: eight zeros
 
         if (const auto* c = XmlFindChild (*s, "Chords"))
         {
             // Older files: "framesOff" in "Settings", read when the chord options are.
             if (const char* off = s->Attribute ("framesOff"))
-                chords.showFrames = ! XmlTextIsTrue (off);
-            XmlReadFields (*c, chords, kChordFields);
+                score.chords.showFrames = ! XmlTextIsTrue (off);
+            XmlReadFields (*c, score.chords, kChordFields);
             for (int k = 0; k < TChordOptions::kKinds; ++k)
                 if (const auto* kind = XmlFindChild (*c, kChordKinds[k]))
-                    XmlReadFields (*kind, chords.kinds[k], kChordKindFields);
+                    XmlReadFields (*kind, score.chords.kinds[k], kChordKindFields);
             if (const auto* p = XmlFindChild (*c, "Parentheses"))
-                XmlReadFields (*p, chords, kParenthesesFields);
+                XmlReadFields (*p, score.chords, kParenthesesFields);
         }
         if (const auto* tc = XmlFindChild (*s, "TimeCode"))
-            XmlReadFields (*tc, timeCode, kTimeCodeFields);
-        toolPanelState.reset();
+            XmlReadFields (*tc, score.timeCode, kTimeCodeFields);
+        score.toolPanelState.reset();
         if (! Files().previewOpen)
             if (const auto* tp = XmlFindChild (*s, "ToolPanel"))
-                toolPanelState = XmlTree::Make (*tp);
+                score.toolPanelState = XmlTree::Make (*tp);
         if (const auto* p = XmlFindChild (*s, "Paper"))
-            XmlReadFields (*p, paper, kPaperFields);
+            XmlReadFields (*p, score.paper, kPaperFields);
         if (const auto* hw = XmlFindChild (*s, "HollywoodLines"))
         {
-            XmlReadFields (*hw, hollywoodLines, kHollywoodFields);
-            if (hollywoodLines.lineWidth == 0)
-                hollywoodLines.lineWidth = 12;
+            XmlReadFields (*hw, score.hollywoodLines, kHollywoodFields);
+            if (score.hollywoodLines.lineWidth == 0)
+                score.hollywoodLines.lineWidth = 12;
         }
         for (int set = 0; set < 3; ++set)
             if (const auto* fonts = XmlFindChild (*s, kFontSetNames[set]))
             {
-                for (int pos = 0; pos < kFontsPerSet; ++pos)
-                    XmlGetFontAttribute (*fonts, kFontNames[pos], fontSets[set][pos]);
-                auto& alt = fontSets[set][6];
+                for (int pos = 0; pos < CScore::kFontsPerSet; ++pos)
+                    XmlGetFontAttribute (*fonts, kFontNames[pos], score.fontSets[set][pos]);
+                auto& alt = score.fontSets[set][6];
                 if (GetFontFamilyName (alt.family) == "Vardelo New")
                     alt.family = FontTable().defaultTextFont.family;
             }
@@ -344,23 +345,23 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
         {
             CFontMap map;
             ReadFontMapXml (map, *fm);
-            fontMap = std::move (map.entries);
+            score.fontMap = std::move (map.entries);
         }
     }
     if (fileVersion < 1296)
-        for (auto& kind : chords.kinds)
+        for (auto& kind : score.chords.kinds)
             if (kind.baseline == 0)
                 kind.baseline = 1, kind.scale = 80;
 
     if (const auto* e = XmlFindChild (root, "Engraver"))
     {
-        ReadEngraverXml (engraver, *e);
+        ReadEngraverXml (score.engraver, *e);
         if (fileVersion < 1285)
         {
-            if (engraver.tieXOffset == 0)
-                engraver.tieXOffset = 20;
-            if (engraver.tieYOffset == 0)
-                engraver.tieYOffset = 20;
+            if (score.engraver.tieXOffset == 0)
+                score.engraver.tieXOffset = 20;
+            if (score.engraver.tieYOffset == 0)
+                score.engraver.tieYOffset = 20;
         }
     }
     if (const auto* tp = XmlFindChild (root, "TitlePage"))
@@ -368,51 +369,51 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
         constexpr const char* kBlockNames[4] = { "Title", "Instructions", "Composer", "Copyright" };
         for (int b = 0; b < 4; ++b)
             if (const auto* be = XmlFindChild (*tp, kBlockNames[b]))
-                titleBlocks[b].ReadXml (*be);
+                score.titleBlocks[b].ReadXml (*be);
         int headers = 0, footers = 0;
         for (const auto* child : tp->getChildIterator())
         {
             if (child->getTagName().equalsIgnoreCase ("Header") && headers < 2)
-                headerItems[headers++].ReadXml (*child);
+                score.headerItems[headers++].ReadXml (*child);
             else if (child->getTagName().equalsIgnoreCase ("Footer") && footers < 2)
-                headerItems[2 + footers++].ReadXml (*child);
+                score.headerItems[2 + footers++].ReadXml (*child);
         }
     }
 
     // The arrays are sized by the counts of the root element; children beyond a count
     // are not read and missing ones leave initialised objects.
-    tracks.Resize (nTracks);
+    score.tracks.Resize (nTracks);
     ChildWalk trackList (XmlFindChild (root, "Tracks"));
     for (int t = 0; t < nTracks; ++t)
     {
-        tracks[t].Reset (this, t, 0);
+        score.tracks[t].Reset (&score, t, 0);
         if (const auto* te = trackList.Take())
-            tracks[t].ReadXml (*te);
-        tracks[t].SetIndex (t);
+            score.tracks[t].ReadXml (*te);
+        score.tracks[t].SetIndex (t);
     }
-    pages.Resize (nPages);
+    score.pages.Resize (nPages);
     ChildWalk pageList (XmlFindChild (root, "Pages"));
     for (int p = 0; p < nPages; ++p)
     {
-        pages[p].Init (this, p, 0, 0);
+        score.pages[p].Init (&score, p, 0, 0);
         if (const auto* pe = pageList.Take())
-            pages[p].ReadXml (*pe);
+            score.pages[p].ReadXml (*pe);
     }
-    lines.Resize (nLines);
+    score.lines.Resize (nLines);
     ChildWalk lineList (XmlFindChild (root, "Systems"));
     for (int l = 0; l < nLines; ++l)
     {
-        lines[l].Init (this, nTracks);
+        score.lines[l].Init (&score, nTracks);
         if (const auto* le = lineList.Take())
-            NoteProblem (lines[l].ReadXml (*le));
+            NoteProblem (score.lines[l].ReadXml (*le));
     }
-    bars.Resize (nBars);
+    score.bars.Resize (nBars);
     ChildWalk barList (XmlFindChild (root, "Measures"));
     for (int m = 0; m < nBars; ++m)
     {
-        bars[m].Init (this);
+        score.bars[m].Init (&score);
         if (const auto* me = barList.Take())
-            NoteProblem (bars[m].ReadXml (*me));
+            NoteProblem (score.bars[m].ReadXml (*me));
     }
     auto* dataList = XmlFindChild (root, "TrackData");
     ChildWalk data (dataList);
@@ -420,12 +421,12 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
     {
         const auto* trackElement = data.Take();
         ChildWalk trackCells (trackElement);
-        auto& cells = tracks[t].Cells();
+        auto& cells = score.tracks[t].Cells();
         cells.Resize (nBars);
         for (int m = 0; m < nBars; ++m)
         {
             auto& cell = cells[m];
-            if (! cell.Init (this))
+            if (! cell.Init (&score))
                 return kOpenMemory;
             cell.track = t;
             cell.SetIndex (m);
@@ -438,9 +439,9 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
             const_cast<XmlNode*> (dataList)->removeChildElement (const_cast<XmlNode*> (trackElement));
     }
 
-    pageItems.Free();
-    pageItems.SetCount (0);
-    pageItems.EnsureEndMarker();
+    score.pageItems.Free();
+    score.pageItems.SetCount (0);
+    score.pageItems.EnsureEndMarker();
     if (const auto* list = XmlFindChild (root, "PageItems"))
     {
         const int64_t n = XmlNumberAttribute (*list, "numItems").value_or (0);
@@ -455,30 +456,30 @@ int CScore::ReadXmlFrom (const XmlNode& root, bool freeAsRead)
             const auto r = ReadItemXml (*child, *scratch);
             NoteProblem (r);
             if (r.wasOk() && ! scratch->Item()->IsDeleted())
-                if (pageItems.InsertAt (pageItems.Count(), *scratch->Item()) == nullptr)
+                if (score.pageItems.InsertAt (score.pageItems.Count(), *scratch->Item()) == nullptr)
                     return kOpenMemory;
         }
     }
 
-    CPartsXml::ReadActiveParts (*this, root);
+    CPartsXml::ReadActiveParts (score, root);
     std::vector<CScoreMediaXml::TDeviceRemap> remap;
-    CScoreMediaXml::ReadMediaXml (*this, root, remap);
+    CScoreMediaXml::ReadMediaXml (score, root, remap);
 
-    trackCount = nTracks;
-    scrollLine.Init (this, nTracks);
-    scrollLine.SetIndex (0);
-    scrollLine.SetPageIndex (0);
-    scrollPage.Init (this, 0, 0, 1);
+    score.trackCount = nTracks;
+    score.scrollLine.Init (&score, nTracks);
+    score.scrollLine.SetIndex (0);
+    score.scrollLine.SetPageIndex (0);
+    score.scrollPage.Init (&score, 0, 0, 1);
     if (const auto* ns = XmlFindChild (root, "NoteSpacing"))
-        ReadNoteSpacingXml (noteSpacing, *ns);
-    CAudioEngine::CreateGraph (audioGraph);
+        ReadNoteSpacingXml (score.noteSpacing, *ns);
+    CAudioEngine::CreateGraph (score.audioGraph);
     if (! Files().previewOpen)
     {
         if (const auto* graph = XmlFindChild (root, "AudioEngine"))
-            CAudioEngine::ReadGraphXml (audioGraph, *graph);
-        CScoreMediaXml::ApplyDeviceRemap (*this, remap);
+            CAudioEngine::ReadGraphXml (score.audioGraph, *graph);
+        CScoreMediaXml::ApplyDeviceRemap (score, remap);
     }
-    CScoreMediaXml::RunReadPasses (*this, fileVersion);
+    CScoreMediaXml::RunReadPasses (score, fileVersion);
     return kOpenOk;
 }
 } // namespace kantorel

@@ -149,21 +149,10 @@ public:
     // pages' systems, systems' measures and staves, and one cell per track and measure.
     juce::Result CheckStructure() const;
 
-    // Native score files (src/files): open, the XML container and the document element.
-    // Open results are the codes of files/OpenResult.h.
-    int Open (const juce::File& file);
+    // The document's file and the name it is shown by; reading and writing files is
+    // CScoreFile's (src/files).
     void SetFile (const juce::File& file);
     juce::String GetDocName (juce::String name, int n) const;
-    static int ProbeXmlVersion (const juce::File& file);
-    int LoadXml (const juce::File& file);
-    // Writes the compressed form through a temporary file beside the target; the failure
-    // leaves the target as it was and the document marked changed.
-    juce::Result SaveXml (const juce::String& path);
-    void WriteXml (XmlOut& root) const;
-    int ReadXml (const XmlNode& root);
-    // The same read, freeing each track's cell elements once they are read, so that the
-    // model grows into the memory the tree gives back.
-    int ReadXmlFreeing (XmlNode& root);
     // New-score skeleton: tracks, measures in 4/4, the systems and pages they need.
     bool InitNew (int trackCount, int barCount, bool breakSystems);
     // Cached structure counts: tracks, pages, systems, measures (pages and systems 1 in
@@ -665,7 +654,6 @@ public:
 
 private:
     friend class CUndoList;
-    int ReadXmlFrom (const XmlNode& root, bool freeAsRead);
     std::vector<std::unique_ptr<CUndoEntry>> undoList;
     int undoIndex = 0;
 };

@@ -33,6 +33,9 @@ enum : int
     kSynListEmpty = 31,     // a voice list is empty
 };
 
+// What a result code means, for messages.
+const char* SynResultText (int code);
+
 // A channel message: port, status byte (kind in the high nibble, channel in the low one)
 // and the data bytes (first, second, then a 0). A missing data pointer reads as zeros.
 struct MMidMsg

@@ -2,6 +2,7 @@
 // commands with their choosers and questions, the windows list, the options and the view,
 // and real X key presses reaching their commands.
 
+#include "files/ScoreFile.h"
 #include "app/Commands.h"
 #include "app/ContentComp.h"
 #include "app/DocumentServices.h"
@@ -32,6 +33,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kantorel;
 
@@ -501,11 +504,15 @@ TEST_F (CommandsFixture, RecentScoresThatAreGoneOrBadShowTheOpenMessages)
     EXPECT_EQ (OpenDocumentCount(), 1);
     EXPECT_EQ (ShownScore()->name, "Ünïcode score");
     ASSERT_EQ (messages.size(), 3);
-    // The damaged file's message is the one its open result gives.
-    const int damagedResult = CScore().Open (damaged);
+    // The damaged file's message is the one its open result gives, with the file and the
+    // reader's reason; the folder's says it is one.
+    CScore damagedScore;
+    const int damagedResult = CScoreFile::Open (damagedScore, damaged);
     EXPECT_NE (damagedResult, kOpenOk);
-    EXPECT_EQ (messages[0], "File Open Error|" + OpenErrorMessage (damagedResult, damaged.getFullPathName()));
-    EXPECT_EQ (messages[1], "File Open Error|Unknown file type");
+    ASSERT_TRUE (Files().lastError.isNotEmpty());
+    EXPECT_EQ (messages[0], "File Open Error|" + OpenErrorText (damagedResult, damaged.getFullPathName(), Files().lastError));
+    EXPECT_TRUE (messages[0].contains ("\n\n" + damaged.getFullPathName() + "\n")) << messages[0];
+    EXPECT_EQ (messages[1], "File Open Error|Unknown file type\n\n" + sub.getFullPathName() + "\nIt is a folder, not a file.");
     EXPECT_EQ (messages[2], "File Open Error|" + gone.getFullPathName() + " was not Found!");
     EXPECT_TRUE (gone.getParentDirectory().exists());
 }
@@ -542,7 +549,7 @@ TEST_F (CommandsFixture, CloseOnAChangedScoreAsksAndObeys)
     }
     EXPECT_EQ (OpenDocumentCount(), 0);
     CScore reread;
-    EXPECT_EQ (reread.Open (folder.dir.getChildFile ("b.kntx")), kOpenOk);
+    EXPECT_EQ (CScoreFile::Open (reread, folder.dir.getChildFile ("b.kntx")), kOpenOk);
 }
 
 TEST_F (CommandsFixture, RevertAsksAndReloadsTheFile)
@@ -572,6 +579,34 @@ TEST_F (CommandsFixture, RevertAsksAndReloadsTheFile)
     EXPECT_FALSE (IsEnabled (0x2005));
 }
 
+TEST_F (CommandsFixture, SaveAsksBeforeReplacingAReadOnlyFile)
+{
+    auto& doc = Open ("a.kntx");
+    doc.document->modified = true;
+    doc.file.replaceWithText ("kept");
+    const auto path = doc.file.getFullPathName();
+    ASSERT_EQ (::chmod (path.toRawUTF8(), 0444), 0);
+    {
+        Answerer cancel (-1);
+        Invoke (0x2003);
+        ASSERT_EQ (cancel.questions.size(), 1);
+        EXPECT_EQ (cancel.questions[0], "Read-Only File|" + path + " is read-only.|Do you want to replace it?|Replace/Cancel");
+    }
+    EXPECT_EQ (doc.file.loadFileAsString(), "kept");
+    EXPECT_TRUE (IsDocumentChanged (doc));
+    {
+        Answerer replace (1);
+        Invoke (0x2003);
+        EXPECT_EQ (replace.questions.size(), 1);
+    }
+    EXPECT_FALSE (IsDocumentChanged (doc));
+    CScore reread;
+    EXPECT_EQ (CScoreFile::Open (reread, doc.file), kOpenOk);
+    struct stat st {};
+    ASSERT_EQ (::stat (path.toRawUTF8(), &st), 0);
+    EXPECT_EQ (st.st_mode & 0777, 0444u); // still read-only
+}
+
 TEST_F (CommandsFixture, SaveAsWritesTheChosenFileThroughATemporaryFile)
 {
     auto& doc = Open ("a.kntx");
@@ -581,7 +616,7 @@ TEST_F (CommandsFixture, SaveAsWritesTheChosenFileThroughATemporaryFile)
     const auto saved = folder.dir.getChildFile ("copy.kntx");
     EXPECT_EQ (doc.file, saved);
     CScore reread;
-    EXPECT_EQ (reread.Open (saved), kOpenOk);
+    EXPECT_EQ (CScoreFile::Open (reread, saved), kOpenOk);
     EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFiles), 2);
     // Save writes the same file again without asking.
     doc.document->modified = true;
@@ -608,7 +643,8 @@ TEST_F (CommandsFixture, ImportExportAndImageAskForTheirFiles)
                (juce::StringArray{"Import MIDI or MusicXML File|*.xml; *.musicxml; *.mxl; *.mid; *.midi; *.kar", "Export as MIDI file|*.mid",
                                   "Export as Music Xml file|*.xml", "Load Image|*.png;*.jpeg;*.gif"}));
     EXPECT_EQ (given.size(), 3);
-    EXPECT_EQ (messages, (juce::StringArray{"File Open Error|Unknown file type"}));
+    EXPECT_EQ (messages, (juce::StringArray{"File Open Error|Unknown file type\n\n" + chooserAnswer.getFullPathName()
+                                            + "\nThe file is not a picture in a format that can be read."}));
 }
 
 TEST_F (CommandsFixture, ImportListsAndOpensEveryExtensionTheReadersTake)

@@ -2,6 +2,7 @@
 // file path, and kept as tests/data/scores/small-score.kntx. Run with
 // KANTOREL_WRITE_FIXTURES=1 to write the stored file again from the code here.
 
+#include "files/ScoreFile.h"
 #include "app/ResetAll.h"
 #include "app/DocumentServices.h"
 #include "files/OpenResult.h"
@@ -158,7 +159,7 @@ TEST_F (FixtureScore, BuiltScoreSavesAndOpensWithItsNotes)
     ASSERT_GT (ItemCount (built, ItemType::kBeam), 0) << "the eighths are beamed";
     ASSERT_GT (ItemCount (built, CDynamic::kType), 0);
     ASSERT_GT (built.pages.Count(), 1) << "the score fills more than one page";
-    ASSERT_TRUE (built.SaveXml (temp.getFile().getFullPathName()).wasOk()) << Files().lastError;
+    ASSERT_TRUE (CScoreFile::SaveXml (built, temp.getFile().getFullPathName()).wasOk()) << Files().lastError;
     if (juce::SystemStats::getEnvironmentVariable ("KANTOREL_WRITE_FIXTURES", {}).isNotEmpty())
     {
         const auto stored = test::fixture ("scores/small-score.kntx");
@@ -167,7 +168,7 @@ TEST_F (FixtureScore, BuiltScoreSavesAndOpensWithItsNotes)
     }
 
     CScore back;
-    ASSERT_EQ (back.Open (temp.getFile()), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (back, temp.getFile()), kOpenOk) << Files().lastError;
     EXPECT_EQ (back.tracks.Count(), kTracks);
     EXPECT_EQ (back.bars.Count(), kBars);
     EXPECT_EQ (NoteCount (back), notes);

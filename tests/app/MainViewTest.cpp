@@ -1,3 +1,4 @@
+#include "files/ScoreFile.h"
 #include "app/ResetAll.h"
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
@@ -288,9 +289,9 @@ TEST_F (OpenedScoreFixture, DamagedPageSetupStillShowsPages)
         SCOPED_TRACE (c.name);
         {
             CScore s;
-            ASSERT_EQ (s.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
+            ASSERT_EQ (CScoreFile::Open (s, test::fixture ("scores/small-score.kntx")), kOpenOk);
             c.damage (s);
-            ASSERT_TRUE (s.SaveXml (temp.getFile().getFullPathName()).wasOk());
+            ASSERT_TRUE (CScoreFile::SaveXml (s, temp.getFile().getFullPathName()).wasOk());
         }
         ASSERT_EQ (OpenScoreFile (temp.getFile(), false), kOpenOk) << Files().lastError;
         auto* shown = ShownScore();

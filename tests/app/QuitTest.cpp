@@ -1,6 +1,7 @@
 // Quitting with open documents: the save question for each changed one, and what each
 // answer does to the documents and their files.
 
+#include "files/ScoreFile.h"
 #include "app/ResetAll.h"
 #include "app/DocumentServices.h"
 #include "app/StartupServices.h"
@@ -109,7 +110,7 @@ TEST_F (QuitFixture, EachAnswerDoesWhatItSays)
         if (c.saved)
         {
             CScore reread;
-            EXPECT_EQ (reread.Open (changed), kOpenOk);
+            EXPECT_EQ (CScoreFile::Open (reread, changed), kOpenOk);
         }
         // Only the two scores: a save leaves no temporary file behind.
         EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFiles), 2);

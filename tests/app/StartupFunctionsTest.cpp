@@ -66,6 +66,22 @@ TEST (CommandLine, AtMostFourExistingFilesInOrder)
     EXPECT_TRUE (opened.isEmpty());
 }
 
+TEST (CommandLine, WhatFollowsTheProblemsBoxWaitsUntilItIsClosed)
+{
+    juce::StringArray events;
+    const auto before = Files().showMessage;
+    // The box is modal: the recorder stands for it being shown and closed.
+    Files().showMessage = [&] (const juce::String& title, const juce::String& text) {
+        events.add ("box " + title + ": " + text);
+    };
+    ReportCommandLineProblems ({ "/x/a.kntx was not Found!" }, [&] { events.add ("new score"); });
+    ReportCommandLineProblems ({}, [&] { events.add ("new score without a box"); });
+    EXPECT_TRUE (test::PumpUntil ([&] { return events.size() == 3; }));
+    EXPECT_EQ (events, (juce::StringArray { "box Command Line: /x/a.kntx was not Found!", "new score",
+                                            "new score without a box" }));
+    Files().showMessage = before;
+}
+
 TEST (OpenScoreFile, ResultsAndMessages)
 {
     TempFolder t;
@@ -83,10 +99,19 @@ TEST (OpenScoreFile, ResultsAndMessages)
     EXPECT_EQ (OpenScoreFile (t.dir, true), kOpenUnknownType);
     EXPECT_EQ (OpenScoreFile (t.dir.getChildFile ("gone.kntx"), true), kOpenNoFile);
     EXPECT_EQ (OpenScoreFile (damaged, false), kOpenUnknownType);
-    EXPECT_EQ (messages, (juce::StringArray { "File Open Error|Unknown file type", "File Open Error|Unknown file type",
-                                              "File Open Error|Unknown file type",
-                                              "File Open Error|" + t.dir.getChildFile ("gone.kntx").getFullPathName()
-                                                  + " was not Found!" }));
+    // Each box names its file and the reason, and the reasons differ.
+    ASSERT_EQ (messages.size(), 4);
+    const juce::File refused[] = { damaged, cut, t.dir };
+    juce::StringArray reasons;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto head = "File Open Error|Unknown file type\n\n" + refused[i].getFullPathName() + "\n";
+        EXPECT_TRUE (messages[i].startsWith (head)) << messages[i];
+        reasons.addIfNotAlreadyThere (messages[i].fromFirstOccurrenceOf (head, false, false));
+    }
+    EXPECT_EQ (reasons.size(), 3) << reasons.joinIntoString ("|");
+    EXPECT_TRUE (reasons.contains ("It is a folder, not a file."));
+    EXPECT_EQ (messages[3], "File Open Error|" + t.dir.getChildFile ("gone.kntx").getFullPathName() + " was not Found!");
     EXPECT_EQ (OpenDocumentCount(), 0);
     EXPECT_EQ (ShownScore(), nullptr);
 

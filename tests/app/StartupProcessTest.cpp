@@ -3,6 +3,7 @@
 
 #include "XWindows.h"
 
+#include "files/ScoreFile.h"
 #include "files/OpenResult.h"
 #include "model/Score.h"
 #include "platform/Folders.h"
@@ -775,6 +776,6 @@ TEST_F (StartupFixture, ClosingTheWindowOnAChangedScoreAsksAndObeysEachAnswer)
         EXPECT_FALSE (copy.hasIdenticalContentTo (original));
         EXPECT_EQ (files.dir.getNumberOfChildFiles (juce::File::findFiles), 1);
         CScore reread;
-        EXPECT_EQ (reread.Open (copy), kOpenOk);
+        EXPECT_EQ (CScoreFile::Open (reread, copy), kOpenOk);
     }
 }

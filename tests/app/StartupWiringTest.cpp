@@ -2,6 +2,7 @@
 // fills, against the checked-in list of those still waiting, and the hooks of the lower
 // floors that it fills.
 
+#include "files/ScoreFile.h"
 #include "app/StartupWiring.h"
 #include "app/Commands.h"
 #include "app/ResetAll.h"
@@ -108,7 +109,7 @@ TEST_F (WiringFixture, PasteIsOfferedOnceTheClipboardHoldsACopy)
     ASSERT_TRUE (Commands().hasClipboard);
     EXPECT_FALSE (Commands().hasClipboard());
     CScore score;
-    ASSERT_EQ (score.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (score, test::fixture ("scores/small-score.kntx")), kOpenOk);
     score.MakeCurrent();
     score.selection.SelectTrackRange (0, 0, score.tracks.Count() - 1, 8, false);
     ASSERT_TRUE (CopySelection (score));
@@ -130,7 +131,7 @@ TEST_F (WiringFixture, TheFilterCommandsAskBeforeFilteringAndSayWhenNoDialogCanA
     } log;
     juce::Logger::setCurrentLogger (&log);
     CScore score;
-    ASSERT_EQ (score.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (score, test::fixture ("scores/small-score.kntx")), kOpenOk);
     score.MakeCurrent();
     score.selection.SelectTrackRange (0, 0, score.tracks.Count() - 1, 8, false);
     const int before = score.selection.itemCount;

@@ -3,7 +3,10 @@
 
 #include "AudioFixture.h"
 #include "platform/AppFolders.h"
+#include "audio/GMProcessor.h"
 #include "playback/ScorePlayer.h"
+
+#include <cstdlib>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -189,6 +192,27 @@ TEST_F (AudioTest, WithoutTheSoundFontThePlayerIsSilentAndFollowsItsMessages)
     EXPECT_EQ (player.getTotalNumInputChannels(), 0);
     EXPECT_EQ (player.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (player.getOutputChannelName (1), "Out(1+2)");
+}
+
+TEST_F (AudioTest, ADamagedBuiltInSoundFontIsNamedWithTheReason)
+{
+    juce::TemporaryFile folder;
+    const auto root = folder.getFile();
+    root.getChildFile ("Resources").createDirectory();
+    const char* before = std::getenv ("KANTOREL_DATA_DIR");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv ("KANTOREL_DATA_DIR", root.getFullPathName().toRawUTF8(), 1);
+    GmSounds().Reset();
+    EXPECT_EQ (CheckBuiltInSounds(), ""); // none: nothing to say
+    BuiltInSoundsFile().replaceWithText ("RIFF and then not a SoundFont at all");
+    GmSounds().Reset();
+    EXPECT_EQ (CheckBuiltInSounds(), "the file is not a SoundFont");
+    if (before != nullptr)
+        ::setenv ("KANTOREL_DATA_DIR", kept.c_str(), 1);
+    else
+        ::unsetenv ("KANTOREL_DATA_DIR");
+    GmSounds().Reset();
+    root.deleteRecursively();
 }
 
 TEST_F (AudioTest, ThePlayersParametersAreUnnamedSlotsThatStayAtZero)

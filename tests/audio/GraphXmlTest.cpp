@@ -268,13 +268,13 @@ struct DocumentGraphTest : AudioTest
     {
         scores.push_back (std::make_unique<CScore>());
         auto& s = *scores.back();
-        EXPECT_EQ (s.Open (f), kOpenOk) << Files().lastError;
+        EXPECT_EQ (CScoreFile::Open (s, f), kOpenOk) << Files().lastError;
         return s;
     }
     juce::File Save (CScore& s, const juce::String& name)
     {
         const auto f = folder.getChildFile (name);
-        EXPECT_TRUE (s.SaveXml (f.getFullPathName()).wasOk()) << Files().lastError;
+        EXPECT_TRUE (CScoreFile::SaveXml (s, f.getFullPathName()).wasOk()) << Files().lastError;
         return f;
     }
     static XmlTreePtr Graph (const juce::File& f)

@@ -2,6 +2,7 @@
 // handlers not yet there, Repeat Last Command, the nudge rule, the recent files, and the
 // plain undo steps and view services.
 
+#include "files/ScoreFile.h"
 #include "commands/Dispatcher.h"
 #include "commands/ViewServices.h"
 
@@ -59,7 +60,7 @@ struct DispatchFixture : ::testing::Test
 
     DispatchFixture()
     {
-        EXPECT_EQ (score.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
+        EXPECT_EQ (CScoreFile::Open (score, test::fixture ("scores/small-score.kntx")), kOpenOk);
         score.MakeCurrent();
         for (const auto& task : TaskNames())
             SetTaskMaker (task,

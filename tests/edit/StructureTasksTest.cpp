@@ -1,3 +1,4 @@
+#include "files/ScoreXml.h"
 #include "support/CheckedXmlOut.h"
 #include "../model/ModelTestSupport.h"
 
@@ -18,7 +19,7 @@ namespace
 juce::String ScoreXml (const CScore& score)
 {
     XmlTree tree ("Root");
-    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { score.WriteXml (out); });
+    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
     return Text (*tree.Root());
 }
 

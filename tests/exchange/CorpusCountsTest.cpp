@@ -7,6 +7,7 @@
 #include "PlainMidiReader.h"
 #include "PlainMusicXmlReader.h"
 
+#include "files/ScoreFile.h"
 #include "exchange/MidiFile.h"
 #include "files/ImportServices.h"
 
@@ -212,7 +213,7 @@ TEST_F (MusicXmlCorpusCounts, TheImportKeepsEveryNoteRestAndMeasure)
     {
         SCOPED_TRACE (name);
         CScore s;
-        const int result = s.Open (MusicXmlCorpus().getChildFile (name));
+        const int result = CScoreFile::Open (s, MusicXmlCorpus().getChildFile (name));
         if (row.size() == 1 && row[0] == "refused")
         {
             EXPECT_NE (result, kOpenOk) << "the table has the file refused";

@@ -4,6 +4,7 @@
 
 #include "ImportTestSupport.h"
 
+#include "files/ScoreFile.h"
 #include "files/ImportServices.h"
 #include "settings/FrettedTuningTable.h"
 
@@ -39,7 +40,7 @@ TEST_F (Corpus, EveryFileOpensOrIsRefusedAsUnknown)
     for (const auto& f : files)
     {
         CScore s;
-        const int result = s.Open (f);
+        const int result = CScoreFile::Open (s, f);
         // The one file whose parts are missing from its part list is refused.
         if (f.getFileName() == "41h-TooManyParts.xml")
         {
@@ -59,7 +60,7 @@ TEST_F (Corpus, TheCompressedFileOpensLikeAPlainOne)
 {
     const auto folder = MusicXmlCorpus();
     CScore s;
-    ASSERT_EQ (s.Open (folder.getChildFile ("90a-Compressed-MusicXML.mxl")), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (s, folder.getChildFile ("90a-Compressed-MusicXML.mxl")), kOpenOk);
     const auto counts = CountScore (s);
     EXPECT_EQ (counts.tracks, 1);
     EXPECT_GT (counts.notes, 0);
@@ -68,7 +69,7 @@ TEST_F (Corpus, TheCompressedFileOpensLikeAPlainOne)
 TEST_F (Corpus, TabNotesAreTheirStringsPitchPlusTheirFret)
 {
     CScore s;
-    ASSERT_EQ (s.Open (MusicXmlCorpus().getChildFile ("71e-TabStaves.xml")), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (s, MusicXmlCorpus().getChildFile ("71e-TabStaves.xml")), kOpenOk);
     int checked = 0;
     for (const auto& track : s.tracks)
     {

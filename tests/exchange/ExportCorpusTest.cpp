@@ -6,6 +6,7 @@
 
 #include "ExportTestSupport.h"
 
+#include "files/ScoreFile.h"
 #include "files/ImportServices.h"
 
 #include <map>
@@ -95,7 +96,7 @@ TEST_F (ExportCorpus, EveryFileThatImportsExportsValidAndComesBackWithItsMusic)
     {
         SCOPED_TRACE (f.getFileName());
         score = std::make_unique<CScore>();
-        if (score->Open (f) != kOpenOk)
+        if (CScoreFile::Open (*score, f) != kOpenOk)
             continue;
         auto tree = Out();
         ASSERT_TRUE (tree != nullptr);

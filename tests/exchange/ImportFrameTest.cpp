@@ -3,6 +3,7 @@
 
 #include "ImportTestSupport.h"
 
+#include "files/ScoreFile.h"
 #include "files/ImportServices.h"
 #include "items/Lyric.h"
 #include "model/Line.h"
@@ -114,19 +115,19 @@ TEST_F (ImportTest, TheOpenDispatcherRoutesMusicXmlFilesToTheImporter)
         const auto f = folder.getChildFile (name);
         f.replaceWithText (juce::String::fromUTF8 (doc.data(), (int) doc.size()));
         CScore s;
-        EXPECT_EQ (s.Open (f), kOpenOk) << name;
+        EXPECT_EQ (CScoreFile::Open (s, f), kOpenOk) << name;
         EXPECT_EQ (CountScore (s).notes, 1) << name;
     }
     const auto mxl = folder.getChildFile ("song.mxl");
     const auto zip = Zip ({ { "META-INF/container.xml", Manifest() }, { "score.xml", doc } });
     mxl.replaceWithData (zip.getData(), zip.getSize());
     CScore packed;
-    EXPECT_EQ (packed.Open (mxl), kOpenOk);
+    EXPECT_EQ (CScoreFile::Open (packed, mxl), kOpenOk);
     EXPECT_EQ (CountScore (packed).notes, 1);
     const auto bad = folder.getChildFile ("bad.xml");
     bad.replaceWithText ("<score-timewise/>");
     CScore refused;
-    const int result = refused.Open (bad);
+    const int result = CScoreFile::Open (refused, bad);
     EXPECT_EQ (result, kOpenUnknownType);
     EXPECT_EQ (OpenErrorMessage (result, bad.getFullPathName()), "Unknown file type");
     EXPECT_TRUE (refused.tracks.IsEmpty());

@@ -2,6 +2,7 @@
 // notes, tempos, meters, keys, controllers and texts; the corpus of public test files
 // opens through the dispatcher or is refused as an unknown file.
 
+#include "files/ScoreFile.h"
 #include "exchange/MidiTestFiles.h"
 
 #include "ImportTestSupport.h"
@@ -369,7 +370,7 @@ TEST_F (MidiCorpus, EveryFileOpensOrIsRefusedAsUnknown)
     for (const auto& f : files)
     {
         CScore s;
-        const int result = s.Open (f);
+        const int result = CScoreFile::Open (s, f);
         if (refused.contains (f.getFileName()))
         {
             EXPECT_EQ (result, kOpenUnknownType) << f.getFileName();
@@ -459,14 +460,14 @@ TEST_F (MidiImportTest, TheDispatcherOpensMidiFilesAndRefusesOthers)
     ASSERT_TRUE (format2.getFile().replaceWithData (two.data(), two.size()));
     {
         CScore s;
-        ASSERT_EQ (s.Open (good.getFile()), kOpenOk);
+        ASSERT_EQ (CScoreFile::Open (s, good.getFile()), kOpenOk);
         EXPECT_EQ (s.tracks.Count(), 1);
         EXPECT_EQ (s.titleBlocks[0].GetLine (0), "Opened");
     }
     for (const auto* refused : {&empty, &format2})
     {
         CScore s;
-        const int result = s.Open (refused->getFile());
+        const int result = CScoreFile::Open (s, refused->getFile());
         EXPECT_EQ (result, kOpenUnknownType);
         EXPECT_EQ (OpenErrorMessage (result, {}), "Unknown file type");
     }

@@ -64,14 +64,14 @@ TEST_F (BadInput, BytesThatAreNotUtf8AreRefused)
         else
             f.replaceWithData (bytes.getData(), bytes.getSize());
         CScore score;
-        EXPECT_EQ (score.Open (f), kOpenUnknownType) << name;
+        EXPECT_EQ (CScoreFile::Open (score, f), kOpenUnknownType) << name;
         EXPECT_TRUE (Files().lastError.contains ("UTF-8")) << Files().lastError;
     }
     // Latin-1 text in a value is not UTF-8 either.
     const auto latin = dir.getChildFile ("l.kxml");
     latin.replaceWithData ("<Score name=\"Sch\xf6n\"/>", 21);
     CScore score;
-    EXPECT_EQ (score.Open (latin), kOpenUnknownType);
+    EXPECT_EQ (CScoreFile::Open (score, latin), kOpenUnknownType);
 }
 
 TEST_F (BadInput, MalformedTextIsRefusedBeforeTheParserSeesIt)
@@ -81,7 +81,7 @@ TEST_F (BadInput, MalformedTextIsRefusedBeforeTheParserSeesIt)
     for (const char* name : { "files/malformed-tags.kxml", "files/not-utf8.kxml" })
     {
         CScore score;
-        EXPECT_EQ (score.Open (test::fixture (name)), kOpenUnknownType) << name;
+        EXPECT_EQ (CScoreFile::Open (score, test::fixture (name)), kOpenUnknownType) << name;
         EXPECT_TRUE (score.tracks.IsEmpty());
     }
     const char* bad[] = { "<Score numTracks=\"1\"><a></b></Score>", "<Score><!-- open", "<Score><a x=\"1\"></Score>",
@@ -114,7 +114,7 @@ TEST_F (BadInput, DeclarationsNameNothingThatIsFetchedOrExpanded)
     for (const auto& text : cases)
     {
         CScore score;
-        ASSERT_EQ (score.Open (Write ("doctype.kxml", text)), kOpenOk) << Files().lastError << "\n" << text;
+        ASSERT_EQ (CScoreFile::Open (score, Write ("doctype.kxml", text)), kOpenOk) << Files().lastError << "\n" << text;
         EXPECT_EQ (score.tracks[0].GetName(), "&ext;");
         for (const auto& t : score.tracks)
             EXPECT_FALSE (t.GetName().contains ("SECRET"));
@@ -136,7 +136,7 @@ TEST_F (BadInput, CountsThatDisagreeWithTheChildren)
                                                "<Devices numItems=\"99999999999\"><Device ID=\"-5\"/></Devices>"
                                                "</Score>");
     CScore score;
-    ASSERT_EQ (score.Open (f), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (score, f), kOpenOk) << Files().lastError;
     EXPECT_EQ (score.tracks.Count(), 3);
     EXPECT_EQ (score.tracks[2].Cells().Count(), 2);
     EXPECT_EQ (score.tracks[0].Cells().Count(), 2);
@@ -144,9 +144,9 @@ TEST_F (BadInput, CountsThatDisagreeWithTheChildren)
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
     // What was read saves and reads back.
     const auto again = dir.getChildFile ("again.kntx");
-    ASSERT_TRUE (score.SaveXml (again.getFullPathName()).wasOk());
+    ASSERT_TRUE (CScoreFile::SaveXml (score, again.getFullPathName()).wasOk());
     CScore back;
-    EXPECT_EQ (back.Open (again), kOpenOk);
+    EXPECT_EQ (CScoreFile::Open (back, again), kOpenOk);
 }
 
 TEST_F (BadInput, UnreadableFilesGiveTheReadError)
@@ -156,14 +156,14 @@ TEST_F (BadInput, UnreadableFilesGiveTheReadError)
     const auto link = dir.getChildFile ("mem.kxml");
     ASSERT_TRUE (juce::File ("/proc/self/mem").createSymbolicLink (link, true));
     CScore b;
-    EXPECT_EQ (b.Open (link), kOpenMemory);
+    EXPECT_EQ (CScoreFile::Open (b, link), kOpenMemory);
     EXPECT_TRUE (b.tracks.IsEmpty());
     EXPECT_EQ (OpenErrorMessage (kOpenMemory, link.getFullPathName()), "Memory Error!");
 
     const auto locked = Write ("locked.kxml", kHead + "</Score>");
     ASSERT_EQ (chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
     CScore a;
-    const int r = a.Open (locked);
+    const int r = CScoreFile::Open (a, locked);
     EXPECT_EQ (r, geteuid() == 0 ? kOpenOk : kOpenMemory);
     EXPECT_TRUE (r == kOpenOk || a.tracks.IsEmpty());
 }
@@ -175,10 +175,10 @@ TEST_F (BadInput, SaveOverAFileOpenElsewhereLeavesTheReaderItsCopy)
     const auto target = Write ("open.kntx", "the old content");
     juce::FileInputStream reader (target);
     ASSERT_TRUE (reader.openedOk());
-    ASSERT_TRUE (score.SaveXml (target.getFullPathName()).wasOk()) << Files().lastError;
+    ASSERT_TRUE (CScoreFile::SaveXml (score, target.getFullPathName()).wasOk()) << Files().lastError;
     EXPECT_EQ (reader.readEntireStreamAsString(), "the old content");
     CScore back;
-    EXPECT_EQ (back.Open (target), kOpenOk);
+    EXPECT_EQ (CScoreFile::Open (back, target), kOpenOk);
 }
 
 TEST_F (BadInput, FailingWriteLeavesTheTargetAndNoTemporaryFile)
@@ -238,14 +238,14 @@ TEST_F (BadInput, ContainerChecksBeforeAndWhileTheTextIsRead)
             f.create();
         Files().lastError = {};
         CScore score;
-        EXPECT_EQ (score.Open (f), kOpenUnknownType) << c.name;
+        EXPECT_EQ (CScoreFile::Open (score, f), kOpenUnknownType) << c.name;
         EXPECT_TRUE (Files().lastError.contains (c.why)) << c.name << ": " << Files().lastError;
         EXPECT_TRUE (score.tracks.IsEmpty()) << c.name;
     }
     const auto ok = dir.getChildFile ("good.kntx");
     ok.replaceWithData (good.getData(), good.getSize());
     CScore score;
-    EXPECT_EQ (score.Open (ok), kOpenOk) << Files().lastError;
+    EXPECT_EQ (CScoreFile::Open (score, ok), kOpenOk) << Files().lastError;
 }
 
 TEST (Inflate, TakesTextUpToTheLimitAndNoMore)
@@ -321,7 +321,7 @@ TEST_F (BadInput, LargeTextsAreCheckedAsTheyAreReadWithTheWholeTextsVerdict)
             EXPECT_EQ (CheckXmlStructure (std::string_view (mended), 64, expected), c.structureOk) << c.name;
 
             CScore score;
-            const int result = score.Open (f);
+            const int result = CScoreFile::Open (score, f);
             if (c.structureOk)
                 EXPECT_FALSE (Files().lastError.startsWith ("the file is not XML")) << c.name << ": " << Files().lastError;
             else

@@ -1,4 +1,5 @@
 #include "support/CheckedXmlOut.h"
+#include "files/ScoreFile.h"
 #include "files/OpenResult.h"
 #include "files/PartsXml.h"
 #include "model/PartInfo.h"
@@ -110,9 +111,9 @@ TEST (PartsXml, PartsSurviveTheScoreFile)
     score.parts = std::make_unique<std::vector<TPartInfo>>(2);
     (*score.parts)[1].SetDefaults();
     (*score.parts)[1].SetName ("Cello");
-    ASSERT_TRUE (score.SaveXml (temp.getFile().getFullPathName()).wasOk());
+    ASSERT_TRUE (CScoreFile::SaveXml (score, temp.getFile().getFullPathName()).wasOk());
     CScore back;
-    ASSERT_EQ (back.Open (temp.getFile()), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (back, temp.getFile()), kOpenOk) << Files().lastError;
     ASSERT_NE (back.parts, nullptr);
     ASSERT_EQ (back.parts->size(), 2u);
     EXPECT_EQ ((*back.parts)[1].name, "Cello");

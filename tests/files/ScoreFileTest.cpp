@@ -2,6 +2,7 @@
 #include "support/CheckedXmlOut.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
+#include "files/ScoreXml.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/Tempo.h"
@@ -88,10 +89,10 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     CScore score;
     FillSample (score);
     const auto first = dir.getChildFile ("first.kntx");
-    ASSERT_TRUE (score.SaveXml (first.getFullPathName()).wasOk()) << Files().lastError;
+    ASSERT_TRUE (CScoreFile::SaveXml (score, first.getFullPathName()).wasOk()) << Files().lastError;
 
     CScore back;
-    ASSERT_EQ (back.Open (first), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
     EXPECT_EQ (back.tracks.Count(), 3);
     EXPECT_EQ (back.bars.Count(), 9);
     EXPECT_EQ (back.tracks[1].GetName(), "Viola");
@@ -104,7 +105,7 @@ TEST_F (FilesTest, SaveThenOpenGivesByteIdenticalXml)
     EXPECT_EQ (back.filePath, first.getFullPathName());
 
     const auto second = dir.getChildFile ("second.kntx");
-    ASSERT_TRUE (back.SaveXml (second.getFullPathName()).wasOk());
+    ASSERT_TRUE (CScoreFile::SaveXml (back, second.getFullPathName()).wasOk());
     EXPECT_EQ (Inflated (first), Inflated (second));
 }
 
@@ -115,14 +116,14 @@ TEST_F (FilesTest, StreamedSaveHoldsTheTextOfTheWholeTree)
     CScore sample;
     FillSample (sample);
     CScore fixture;
-    ASSERT_EQ (fixture.Open (test::fixture ("scores/small-score.kntx")), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (fixture, test::fixture ("scores/small-score.kntx")), kOpenOk) << Files().lastError;
     for (auto* score : { &sample, &fixture })
     {
         const auto file = dir.getChildFile ("streamed.kntx");
-        ASSERT_TRUE (score->SaveXml (file.getFullPathName()).wasOk()) << Files().lastError;
+        ASSERT_TRUE (CScoreFile::SaveXml (*score, file.getFullPathName()).wasOk()) << Files().lastError;
         XmlTree tree ("Score");
         XmlTreeOut out (*tree.Root());
-        score->WriteXml (out);
+        CScoreXml::WriteXml (*score, out);
         EXPECT_EQ (Inflated (file), ScoreElementToText (*tree.Root()));
     }
 }
@@ -143,14 +144,14 @@ TEST_F (FilesTest, OpenSaveOpenSaveIsByteStable)
     score.UpdateBarStates();
     std::vector<juce::String> saves;
     juce::File last = dir.getChildFile ("0.kntx");
-    ASSERT_TRUE (score.SaveXml (last.getFullPathName()).wasOk()) << Files().lastError;
+    ASSERT_TRUE (CScoreFile::SaveXml (score, last.getFullPathName()).wasOk()) << Files().lastError;
     saves.push_back (Inflated (last));
     for (int cycle = 1; cycle <= 2; ++cycle)
     {
         CScore back;
-        ASSERT_EQ (back.Open (last), kOpenOk) << Files().lastError;
+        ASSERT_EQ (CScoreFile::Open (back, last), kOpenOk) << Files().lastError;
         last = dir.getChildFile (juce::String (cycle) + ".kntx");
-        ASSERT_TRUE (back.SaveXml (last.getFullPathName()).wasOk()) << Files().lastError;
+        ASSERT_TRUE (CScoreFile::SaveXml (back, last.getFullPathName()).wasOk()) << Files().lastError;
         saves.push_back (Inflated (last));
     }
     EXPECT_EQ (saves[0], saves[1]);
@@ -162,7 +163,7 @@ TEST_F (FilesTest, CompressedFileHasZlibHeaderDeclarationAndVersions)
     CScore score;
     FillSample (score);
     const auto f = dir.getChildFile ("s.kntx");
-    ASSERT_TRUE (score.SaveXml (f.getFullPathName()).wasOk());
+    ASSERT_TRUE (CScoreFile::SaveXml (score, f.getFullPathName()).wasOk());
     juce::MemoryBlock raw;
     f.loadFileAsData (raw);
     ASSERT_GT (raw.getSize(), 2u);
@@ -179,7 +180,7 @@ TEST_F (FilesTest, CompressedFileHasZlibHeaderDeclarationAndVersions)
     // The plain form of the same text reads the same.
     const auto plain = Write ("s.kxml", text);
     CScore back;
-    EXPECT_EQ (back.Open (plain), kOpenOk) << Files().lastError;
+    EXPECT_EQ (CScoreFile::Open (back, plain), kOpenOk) << Files().lastError;
 }
 
 TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
@@ -212,12 +213,12 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
             score.noteSpacing.entry[d][v] = (int16_t) (300 + 10 * d + v);
 
     XmlTree tree ("Score");
-    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { score.WriteXml (out); });
+    test::WriteChecked (*tree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
     const auto* timeCode = tree->getChildByName ("Settings")->getChildByName ("TimeCode");
     ASSERT_NE (timeCode, nullptr);
     EXPECT_EQ (timeCode->getIntAttribute ("start"), 2); // the same field as "pos"
     CScore back;
-    ASSERT_EQ (back.ReadXml (*tree.Root()), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreXml::ReadXml (back, *tree.Root()), kOpenOk) << Files().lastError;
     EXPECT_TRUE (back.chords == score.chords);
     EXPECT_TRUE (back.timeCode == score.timeCode);
     EXPECT_TRUE (back.paper == score.paper);
@@ -250,7 +251,7 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
     CScore plain;
     ASSERT_TRUE (plain.InitNew (1, 1, false));
     XmlTree plainTree ("Score");
-    test::WriteChecked (*plainTree.Root(), [&] (XmlOut& out) { plain.WriteXml (out); });
+    test::WriteChecked (*plainTree.Root(), [&] (XmlOut& out) { CScoreXml::WriteXml (plain, out); });
     EXPECT_FALSE (plainTree->getChildByName ("Settings")->hasAttribute ("wingedRepeats"));
     EXPECT_FALSE (plainTree->getChildByName ("Settings")->hasAttribute ("loweredAccidentals"));
 }
@@ -258,7 +259,7 @@ TEST_F (FilesTest, SettingsAndItsRecordsReadBackEveryField)
 TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
 {
     CScore score;
-    ASSERT_EQ (score.Open (test::fixture ("files/minimal.kxml")), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/minimal.kxml")), kOpenOk) << Files().lastError;
     EXPECT_TRUE (score.showRulers);
     EXPECT_FALSE (score.showGrid);
     EXPECT_FALSE (score.chords.showFrames); // "framesOff" 1 with no "showFrames"
@@ -275,7 +276,7 @@ TEST_F (FilesTest, HandWrittenFixtureReadsItsDefaults)
 TEST_F (FilesTest, OlderVersionRulesAndShortArrays)
 {
     CScore score;
-    ASSERT_EQ (score.Open (test::fixture ("files/old-version.kxml")), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/old-version.kxml")), kOpenOk) << Files().lastError;
     EXPECT_EQ (score.bars.Count(), 8); // 6 "Measure" children, 8 measures
     EXPECT_EQ (score.tracks[1].Cells().Count(), 8);
     EXPECT_EQ (score.chords.kinds[0].baseline, 1);
@@ -342,7 +343,7 @@ TEST_F (FilesTest, BadInputGivesItsErrorAndLeavesNothingOpen)
         SCOPED_TRACE (c.name);
         const auto f = c.make (*this);
         CScore score;
-        EXPECT_EQ (score.Open (f), c.expected) << Files().lastError;
+        EXPECT_EQ (CScoreFile::Open (score, f), c.expected) << Files().lastError;
         EXPECT_TRUE (score.tracks.IsEmpty() && score.bars.IsEmpty() && score.lines.IsEmpty());
         if (c.expected == kOpenDamaged)
             EXPECT_TRUE (Files().lastError.isNotEmpty());
@@ -362,7 +363,7 @@ TEST_F (FilesTest, OpenKeepsTheStoredPagesAndSystems)
                               "<System firstBar=\"4\" numBars=\"1\" numPhysicalBars=\"1\" pageNumber=\"1\" numStaves=\"1\"/>"
                               "</Systems></Score>";
     CScore score;
-    ASSERT_EQ (score.Open (Write ("layout.kxml", text)), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (score, Write ("layout.kxml", text)), kOpenOk) << Files().lastError;
     ASSERT_EQ (score.pages.Count(), 2);
     ASSERT_EQ (score.lines.Count(), 3);
     EXPECT_EQ (score.pages[0].numLines, 2);
@@ -383,7 +384,7 @@ TEST_F (FilesTest, MeasuresBeyondTheSystemsGetSystemsOfTheirOwn)
 {
     // Five measures, one stored system of two: systems of two are appended for the rest.
     CScore score;
-    ASSERT_EQ (score.Open (Write ("r.kxml", Minimal ("numTracks=\"1\" numPages=\"1\" numLines=\"1\" numBars=\"5\""))), kOpenOk)
+    ASSERT_EQ (CScoreFile::Open (score, Write ("r.kxml", Minimal ("numTracks=\"1\" numPages=\"1\" numLines=\"1\" numBars=\"5\""))), kOpenOk)
         << Files().lastError;
     EXPECT_EQ (score.bars.Count(), 5);
     EXPECT_EQ (score.lines.Count(), 3);
@@ -394,7 +395,7 @@ TEST_F (FilesTest, UnusualNamesOpen)
 {
     const auto f = Write (juce::String::fromUTF8 ("Sch\xc3\xb6n \xe6\x97\xa5\xe6\x9c\xac.KXML"), Minimal (kCounts));
     CScore score;
-    EXPECT_EQ (score.Open (f), kOpenOk) << Files().lastError; // capital extension too
+    EXPECT_EQ (CScoreFile::Open (score, f), kOpenOk) << Files().lastError; // capital extension too
     EXPECT_EQ (score.printName, juce::String::fromUTF8 ("Sch\xc3\xb6n \xe6\x97\xa5\xe6\x9c\xac"));
 }
 
@@ -420,11 +421,18 @@ TEST_F (FilesTest, MessagesGoThroughTheMessageHook)
     };
     for (const auto& [code, text] : cases)
         EXPECT_EQ (OpenErrorMessage (code, "/x/y.kntx"), text);
-    ShowFileOpenError (0, "a");
-    ShowFileOpenError (1, "a");
-    ShowFileOpenError (3, "a");
-    ASSERT_EQ (shown.size(), 1);
-    EXPECT_EQ (shown[0], "File Open Error|Unknown file type");
+    // The box names the file and the reason the open left.
+    Files().lastError = "the root element is \"x\", not \"Score\"";
+    ShowFileOpenError (0, "/x/a.kntx");
+    ShowFileOpenError (1, "/x/a.kntx");
+    ShowFileOpenError (3, "/x/a.kntx");
+    ShowFileOpenError (8, "/x/a.kntx");
+    Files().lastError = {};
+    ShowFileOpenError (10, "/x/b.kntx");
+    ASSERT_EQ (shown.size(), 3);
+    EXPECT_EQ (shown[0], "File Open Error|Unknown file type\n\n/x/a.kntx\nThe root element is \"x\", not \"Score\".");
+    EXPECT_EQ (shown[1], "File Open Error|/x/a.kntx was not Found!");
+    EXPECT_EQ (shown[2], "File Open Error|The file is corrupted and can not be read!\n\n/x/b.kntx");
 }
 
 TEST_F (FilesTest, FailedSaveLeavesTheOldFileAndTheDocumentChanged)
@@ -435,10 +443,10 @@ TEST_F (FilesTest, FailedSaveLeavesTheOldFileAndTheDocumentChanged)
     score.modified = score.modifiedSinceSave = true;
 
     // Into a folder that does not exist, and over a folder.
-    EXPECT_TRUE (score.SaveXml (dir.getChildFile ("none/x.kntx").getFullPathName()).failed());
+    EXPECT_TRUE (CScoreFile::SaveXml (score, dir.getChildFile ("none/x.kntx").getFullPathName()).failed());
     auto folder = dir.getChildFile ("folder.kntx");
     folder.createDirectory();
-    EXPECT_TRUE (score.SaveXml (folder.getFullPathName()).failed());
+    EXPECT_TRUE (CScoreFile::SaveXml (score, folder.getFullPathName()).failed());
     EXPECT_TRUE (score.modified);
     EXPECT_EQ (target.loadFileAsString(), "the old content");
 
@@ -455,7 +463,7 @@ TEST_F (FilesTest, EveryFailurePointOfASaveKeepsTheOldFile)
     juce::MemoryOutputStream whole;
     {
         const auto probe = dir.getChildFile ("probe.kntx");
-        ASSERT_TRUE (score.SaveXml (probe.getFullPathName()).wasOk());
+        ASSERT_TRUE (CScoreFile::SaveXml (score, probe.getFullPathName()).wasOk());
         const int64_t size = probe.getSize();
         ASSERT_GT (size, 100);
         probe.deleteFile();
@@ -487,7 +495,7 @@ TEST_F (FilesTest, EveryFailurePointOfASaveKeepsTheOldFile)
             output.bytesBeforeFailure = c.bytes;
             output.cause = c.cause;
             Files().saveOutput = &output;
-            const auto result = score.SaveXml (target.getFullPathName());
+            const auto result = CScoreFile::SaveXml (score, target.getFullPathName());
             Files().saveOutput = nullptr;
             EXPECT_TRUE (result.failed());
             EXPECT_TRUE (result.getErrorMessage().startsWith (c.message)) << result.getErrorMessage();
@@ -503,7 +511,7 @@ TEST_F (FilesTest, EveryFailurePointOfASaveKeepsTheOldFile)
         const auto target = Write ("old.kntx", "the old content");
         TFailingOutput output;
         Files().saveOutput = &output;
-        EXPECT_TRUE (score.SaveXml (target.getFullPathName()).wasOk());
+        EXPECT_TRUE (CScoreFile::SaveXml (score, target.getFullPathName()).wasOk());
         Files().saveOutput = nullptr;
         EXPECT_EQ (output.renames, 1);
         EXPECT_EQ (target.getSize(), size);
@@ -519,9 +527,9 @@ TEST_F (FilesTest, OpeningAScoreKeepsItsEngraverSettingsToItself)
     FillSample (wide);
     wide.engraver.barsPerLine = 2;
     const auto f = dir.getChildFile ("wide.kntx");
-    ASSERT_TRUE (wide.SaveXml (f.getFullPathName()).wasOk());
+    ASSERT_TRUE (CScoreFile::SaveXml (wide, f.getFullPathName()).wasOk());
     CScore opened;
-    ASSERT_EQ (opened.Open (f), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (opened, f), kOpenOk) << Files().lastError;
     EXPECT_EQ (opened.engraver.barsPerLine, 2);
     CScore fresh;
     ASSERT_TRUE (fresh.InitNew (1, 8, false));

@@ -37,7 +37,7 @@ struct MediaTest : ::testing::Test
     juce::File Save (CScore& score, const juce::String& name)
     {
         const auto f = dir.getChildFile (name);
-        EXPECT_TRUE (score.SaveXml (f.getFullPathName()).wasOk()) << Files().lastError;
+        EXPECT_TRUE (CScoreFile::SaveXml (score, f.getFullPathName()).wasOk()) << Files().lastError;
         return f;
     }
     static XmlTreePtr Root (const juce::File& f)
@@ -71,7 +71,7 @@ TEST_F (MediaTest, DevicesAreStoredByNameAndMappedOnReading)
     PlaybackServices().findMidiOutput = [] (const juce::String& name) { return name == "Synth A" ? 5 : -1; };
     Prefs().DefaultDevice = 1;
     CScore score;
-    ASSERT_EQ (score.Open (test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
     EXPECT_EQ ((int) score.tracks[0].voices[0].deviceId, 5);
     EXPECT_EQ ((int) score.tracks[0].voices[7].deviceId, 5);
     EXPECT_EQ ((int) score.tracks[1].voices[0].deviceId, 5);
@@ -84,7 +84,7 @@ TEST_F (MediaTest, DevicesAreStoredByNameAndMappedOnReading)
     // A name found nowhere goes to the default device of the preferences.
     PlaybackServices().findMidiOutput = [] (const juce::String&) { return -1; };
     CScore other;
-    ASSERT_EQ (other.Open (test::fixture ("files/devices.kxml")), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (other, test::fixture ("files/devices.kxml")), kOpenOk);
     EXPECT_EQ ((int) other.tracks[0].voices[0].deviceId, 1);
     EXPECT_EQ ((int) other.tracks[2].voices[0].deviceId, 7);
     Prefs().DefaultDevice = 0;
@@ -102,7 +102,7 @@ TEST_F (MediaTest, ATrackWithoutAPortStaysWithoutOneWhenReopened)
     score.tracks[1].SetOutputDevice (3);
     const auto first = Save (score, "first.kntx");
     CScore reopened;
-    ASSERT_EQ (reopened.Open (first), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (reopened, first), kOpenOk) << Files().lastError;
     EXPECT_EQ ((int) reopened.tracks[0].voices[0].deviceId, -1);
     EXPECT_EQ ((int) reopened.tracks[1].voices[0].deviceId, 1);
     Prefs().DefaultDevice = 0;
@@ -188,7 +188,7 @@ TEST_F (MediaTest, OneDeviceElementPerDeviceInFirstUse)
 TEST_F (MediaTest, FixtureListsAndTheKeptGraph)
 {
     CScore score;
-    ASSERT_EQ (score.Open (test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
     EXPECT_TRUE (opened.isEmpty()); // a URL is never opened
     EXPECT_EQ (GetVideoVolume(), 40);
     EXPECT_TRUE (score.images.empty()); // sizes that the text cannot hold, bad characters
@@ -208,10 +208,10 @@ TEST_F (MediaTest, FixtureListsAndTheKeptGraph)
     // Reading the saved file maps device 7 by its (empty) name to the default device;
     // from then on a save and an open give the same text.
     CScore back;
-    ASSERT_EQ (back.Open (saved), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (back, saved), kOpenOk);
     const auto again = Save (back, "again.kntx");
     CScore third;
-    ASSERT_EQ (third.Open (again), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (third, again), kOpenOk);
     EXPECT_EQ (Root (Save (third, "third.kntx"))->toString(), Root (again)->toString());
 }
 
@@ -230,7 +230,7 @@ TEST_F (MediaTest, VideoPathMustBeAnExistingLocalFile)
         const auto f = dir.getChildFile ("v.kxml");
         f.replaceWithText (root->toString());
         CScore score;
-        ASSERT_EQ (score.Open (f), kOpenOk);
+        ASSERT_EQ (CScoreFile::Open (score, f), kOpenOk);
         EXPECT_EQ (opened.size(), path == film.getFullPathName() ? 1 : 0);
     }
 }
@@ -246,7 +246,7 @@ TEST_F (MediaTest, AFailedOpenClosesTheVideoItOpened)
     const auto f = dir.getChildFile ("bad.kxml");
     f.replaceWithText (root->toString());
     CScore score;
-    EXPECT_EQ (score.Open (f), kOpenDamaged) << Files().lastError;
+    EXPECT_EQ (CScoreFile::Open (score, f), kOpenDamaged) << Files().lastError;
     EXPECT_EQ (opened.size(), 1);
     EXPECT_TRUE (GetVideoPath().isEmpty());
     EXPECT_TRUE (score.tracks.IsEmpty());
@@ -271,7 +271,7 @@ TEST_F (MediaTest, UsedPicturesSurviveAndUnusedOnesAreDropped)
     EXPECT_EQ (images->getIntAttribute ("numItems"), 1);
 
     CScore back;
-    ASSERT_EQ (back.Open (f), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (back, f), kOpenOk);
     ASSERT_EQ (back.images.size(), 1u);
     EXPECT_EQ (back.images[0].uniqueId, 7);
     EXPECT_EQ (back.images[0].image.getPixelAt (2, 2), juce::Colours::red);
@@ -280,7 +280,7 @@ TEST_F (MediaTest, UsedPicturesSurviveAndUnusedOnesAreDropped)
     // In the new-score preview no picture is read and no video opened.
     Files().previewOpen = true;
     CScore preview;
-    ASSERT_EQ (preview.Open (f), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (preview, f), kOpenOk);
     EXPECT_TRUE (preview.images.empty());
 }
 
@@ -289,7 +289,7 @@ TEST_F (MediaTest, PreviewRemapsNoDevices)
     PlaybackServices().findMidiOutput = [] (const juce::String&) { return 5; };
     Files().previewOpen = true;
     CScore score;
-    ASSERT_EQ (score.Open (test::fixture ("files/devices.kxml")), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/devices.kxml")), kOpenOk);
     EXPECT_EQ ((int) score.tracks[0].voices[0].deviceId, 3);
     EXPECT_TRUE (opened.isEmpty());
 }
@@ -326,7 +326,7 @@ TEST_F (MediaTest, CellHitPointsAndScoreWideExpressionsMoveOut)
 
     const auto f = Save (score, "moves.kntx");
     CScore back;
-    ASSERT_EQ (back.Open (f), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (back, f), kOpenOk) << Files().lastError;
     ASSERT_EQ (back.hitPointList.size(), 1u);
     EXPECT_EQ (back.hitPointList[0].GetText(), "Hit 1");
     // 4/4 at the default tempo: measure 1 starts after 4 beats, clock 960 two beats later.
@@ -346,7 +346,7 @@ TEST_F (MediaTest, CellHitPointsAndScoreWideExpressionsMoveOut)
 
     // Saved again, the hit point is in the document's list and reads back the same.
     CScore third;
-    ASSERT_EQ (third.Open (Save (back, "moves2.kntx")), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (third, Save (back, "moves2.kntx")), kOpenOk);
     ASSERT_EQ (third.hitPointList.size(), 1u);
     EXPECT_EQ (third.hitPointList[0].GetText(), "Hit 1");
 }
@@ -378,7 +378,7 @@ TEST_F (MediaTest, HitPointsWithoutAFontGetTheDefaultsOfTheirKind)
     ASSERT_TRUE (f.replaceWithText (OneTrackScore ("<Track name=\"A\"/>", "<HitPoints numItems=\"1\"><Hit Text=\"Door\"/></HitPoints>")));
     DirtyStack();
     CScore score;
-    ASSERT_EQ (score.Open (f), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (score, f), kOpenOk) << Files().lastError;
     ASSERT_EQ (score.hitPointList.size(), 1u);
     const auto& hit = score.hitPointList[0];
     Record<CHitPoint> fresh (CHitPoint::kCode);
@@ -401,12 +401,12 @@ TEST_F (MediaTest, VoicesPlayOnTheDeviceOfTheFirstVoice)
     ASSERT_TRUE (f.replaceWithText (OneTrackScore (
         "<Track name=\"A\" deviceId=\"3\"><Voices number=\"3\"><Voice deviceId=\"4\"/><Voice deviceId=\"3\"/><Voice/></Voices></Track>", "")));
     CScore score;
-    ASSERT_EQ (score.Open (f), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (score, f), kOpenOk) << Files().lastError;
     for (const auto& v : score.tracks[0].voices)
         EXPECT_EQ ((int) v.deviceId, 4);
     const auto first = Save (score, "first.kntx");
     CScore back;
-    ASSERT_EQ (back.Open (first), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (back, first), kOpenOk) << Files().lastError;
     for (const auto& v : back.tracks[0].voices)
         EXPECT_EQ ((int) v.deviceId, 4);
     juce::MemoryBlock a, b;

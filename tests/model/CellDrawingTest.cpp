@@ -1,3 +1,4 @@
+#include "files/ScoreXml.h"
 #include "support/CheckedXmlOut.h"
 #include "ModelTestSupport.h"
 
@@ -99,7 +100,7 @@ protected:
     {
         XmlTree rootTree ("Score");
     auto& root = *rootTree.Root();
-        test::WriteChecked (root, [&] (XmlOut& out) { score.WriteXml (out); });
+        test::WriteChecked (root, [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
         return Text (root);
     }
 

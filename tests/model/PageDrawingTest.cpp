@@ -1,6 +1,7 @@
 // Page, system and measure drawing: what the recording renderer is asked to draw where,
 // and page images of a score built in code, written as PNG files for a person to look at.
 
+#include "files/ScoreXml.h"
 #include "support/CheckedXmlOut.h"
 #include "ModelTestSupport.h"
 
@@ -584,7 +585,7 @@ juce::String SavedText (CScore& score)
 {
     XmlTree rootTree ("Score");
     auto& root = *rootTree.Root();
-    test::WriteChecked (root, [&] (XmlOut& out) { score.WriteXml (out); });
+    test::WriteChecked (root, [&] (XmlOut& out) { CScoreXml::WriteXml (score, out); });
     return root.toString();
 }
 
