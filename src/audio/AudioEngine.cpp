@@ -824,6 +824,8 @@ juce::String CAudioDeviceEngine::BeginAudioExport (const juce::File& file)
 {
     if (exporting.load())
         return "An audio export is already running";
+    // The export records what the player runs: an opened document's graph plays now.
+    HandOverGraph();
     auto& s = AudioExportSettings();
     const int mode = s.renderMode.load();
     const int rate = s.sampleRate.load();
