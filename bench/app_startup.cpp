@@ -7,8 +7,9 @@
 // A generated orchestral MusicXML score (24 parts, 100 measures) is opened as the command
 // line opens it, with the audio engine made as the program makes it (its audio device,
 // when one can be opened: run beside JACK for one), split into the import with its page
-// layout, the engine set-up (the document's graph, its routing units and the first render
-// sequence) and the paint; a re-layout of the same score is timed beside it.
+// layout, the engine set-up (the document's graph and its routing units) and the paint; the
+// graph's preparation for the player (its render sequence), which the program runs after
+// the paint, and a re-layout of the same score are timed beside it.
 // `bench_app_startup --write-orchestral FILE [PARTS] [BARS]` writes such a score (the
 // start-up script opens it from the command line).
 
@@ -222,7 +223,7 @@ void BM_OpenOrchestralMusicXml (benchmark::State& state)
             routed += Milliseconds (start, std::chrono::steady_clock::now());
         };
     };
-    double import = 0.0, engine = 0.0, paint = 0.0, relayout = 0.0;
+    double import = 0.0, engine = 0.0, paint = 0.0, relayout = 0.0, deferred = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -252,6 +253,12 @@ void BM_OpenOrchestralMusicXml (benchmark::State& state)
         engine += routed + Milliseconds (opened, attached);
         paint += Milliseconds (attached, painted);
         state.PauseTiming();
+        // The graph's preparation the open leaves for after the paint (its render
+        // sequence), timed apart: the message loop runs it once the page is shown.
+        const auto waiting = std::chrono::steady_clock::now();
+        if (auto* e = TheAudioEngine())
+            e->HandOverGraph();
+        deferred += Milliseconds (waiting, std::chrono::steady_clock::now());
         const auto before = std::chrono::steady_clock::now();
         raw->Relayout();
         relayout += Milliseconds (before, std::chrono::steady_clock::now());
@@ -269,6 +276,7 @@ void BM_OpenOrchestralMusicXml (benchmark::State& state)
     state.counters["total_ms"] = total;
     state.counters["engine_pct"] = total > 0.0 ? 100.0 * engine / runs / total : 0.0;
     state.counters["relayout_ms"] = relayout / runs;
+    state.counters["deferred_engine_ms"] = deferred / runs;
     state.counters["device"] = device ? 1 : 0;
     state.SetLabel (status.isEmpty() ? "with an audio device" : status.toStdString());
     RemoveAudioEngine();

@@ -128,10 +128,13 @@ CAudioDeviceEngine::CAudioDeviceEngine (TAudioEngineOptions o) : juce::Thread ("
         LoadInstrumentDefinitions();
     if (options.sendLocalOffAtStart)
         SendLocalControl (false);
+    MakeSpareCores();
 }
 
 CAudioDeviceEngine::~CAudioDeviceEngine()
 {
+    handOverTimer.stopTimer();
+    handOver = nullptr;
     if (isThreadRunning())
     {
         signalThreadShouldExit();
@@ -269,6 +272,8 @@ void CAudioDeviceEngine::SelectGraph (int index)
     CAudioProcessorGraph* graph = GetGraph (index);
     if (graph == nullptr)
         return;
+    handOver = nullptr;
+    handOverTimer.stopTimer();
     currentIndex = index;
     currentGraph = graph;
     if (player.getCurrentProcessor() != graph)
@@ -281,11 +286,72 @@ void CAudioDeviceEngine::SelectGraph (int index)
     ReleaseRetired (false);
 }
 
+// Time given to the message loop to paint an opened document before its graph is
+// prepared (a few frames); a start of the transport hands it over at once.
+constexpr int kHandOverDelayMs = 60;
+
+void CAudioDeviceEngine::SelectGraphSoon (int index)
+{
+    CAudioProcessorGraph* graph = GetGraph (index);
+    if (graph == nullptr)
+        return;
+    currentIndex = index;
+    currentGraph = graph;
+    if (player.getCurrentProcessor() == graph)
+    {
+        handOver = nullptr;
+        handOverTimer.stopTimer();
+    }
+    else
+    {
+        // The graph that played stops now, as SelectGraph stops it.
+        if (player.getCurrentProcessor() != &emptyGraph)
+            player.setProcessor (&emptyGraph);
+        handOver = graph;
+        handOverTimer.startTimer (kHandOverDelayMs);
+    }
+    playing.store (graph);
+    ReleaseRetired (false);
+}
+
+void CAudioDeviceEngine::HandOverGraph()
+{
+    auto* graph = handOver;
+    handOver = nullptr;
+    if (graph != nullptr && player.getCurrentProcessor() != graph)
+        player.setProcessor (graph);
+    // The modules an open took are made again later, while the program is idle.
+    if (spareCores.size() < 2)
+        handOverTimer.startTimer (kHandOverDelayMs);
+    else
+        handOverTimer.stopTimer();
+}
+
+void CAudioDeviceEngine::THandOverTimer::timerCallback()
+{
+    stopTimer();
+    if (engine.handOver != nullptr)
+        engine.HandOverGraph();
+    else
+        engine.MakeSpareCores();
+}
+
+void CAudioDeviceEngine::MakeSpareCores()
+{
+    while (spareCores.size() < 2)
+        spareCores.push_back (std::make_unique<CGMCore>());
+}
+
 void CAudioDeviceEngine::DeleteGraph (int index)
 {
     CAudioProcessorGraph* graph = GetGraph (index);
     if (graph == nullptr)
         return;
+    if (handOver == graph)
+    {
+        handOver = nullptr;
+        handOverTimer.stopTimer();
+    }
     if (player.getCurrentProcessor() == graph)
         player.setProcessor (nullptr);
     if (graph == currentGraph)
@@ -360,7 +426,13 @@ void CAudioDeviceEngine::CreateGmPlayer (int index)
     if (g == nullptr || index < 0 || index > 1)
         return;
     g->gmPlayerNodes[index] = 0;
-    const int node = g->AddProcessor (std::make_unique<CGMProcessor> (index));
+    std::unique_ptr<CGMCore> core;
+    if (! spareCores.empty())
+    {
+        core = std::move (spareCores.back());
+        spareCores.pop_back();
+    }
+    const int node = g->AddProcessor (std::make_unique<CGMProcessor> (index, std::move (core)));
     if (node < 0)
         return;
     g->gmPlayerNodes[index] = node;
@@ -752,6 +824,8 @@ juce::String CAudioDeviceEngine::BeginAudioExport (const juce::File& file)
 {
     if (exporting.load())
         return "An audio export is already running";
+    // The export records what the player runs: an opened document's graph plays now.
+    HandOverGraph();
     auto& s = AudioExportSettings();
     const int mode = s.renderMode.load();
     const int rate = s.sampleRate.load();
@@ -853,6 +927,7 @@ void CAudioDeviceEngine::PrepareRender()
 {
     if (renderDevice != nullptr)
         return;
+    HandOverGraph();
     deviceManager.removeAudioCallback (&player);
     playerDetached = true;
     int block = 512, inputs = 0, outputs = 2;

@@ -31,6 +31,7 @@
 
 namespace kantorel
 {
+class CGMCore;
 // A system MIDI output as the engine's port slots hold it.
 class IMidiOutputSlot
 {
@@ -65,6 +66,14 @@ public:
     int CreateGraph (bool select = true);
     // Makes the graph the one edited, played and sent to (nothing for an empty slot).
     void SelectGraph (int index);
+    // The same for a document being opened: edited and sent to at once, but handed to the
+    // player (which prepares it and builds its render sequence) only once the message loop
+    // has had the time to paint the document, or sooner when HandOverGraph asks. Until
+    // then the player runs no document's graph; what is sent waits in the graph's inboxes.
+    void SelectGraphSoon (int index);
+    // Gives the player the graph a SelectGraphSoon left waiting (nothing when none waits).
+    void HandOverGraph();
+    bool IsHandOverPending() const { return handOver != nullptr; }
     void DeleteGraph (int index);
     // The graph SendToPort reaches (any thread may ask; the pointer is only compared).
     const CAudioProcessorGraph* GetPlayingGraph() const { return playing.load(); }
@@ -137,6 +146,8 @@ public:
     void SetPlayHeadTempo (int tempo, int numerator, int denominator) override;
     // The track's note activity for its strip (a velocity, 0 released); any thread.
     void ShowTrackActivity (int track, int velocity) override;
+    // The transport starts: the graph that plays is the player's now.
+    void PrepareToStart() override { HandOverGraph(); }
     void SetTimeCodeFormat (int format) { timeCodeFormat = format; }
     // Puts an output into the slot of a port 2..253 (null empties it); tests use a loopback.
     void SetOutputSlot (int port, std::unique_ptr<IMidiOutputSlot> slot, const juce::String& name);
@@ -241,6 +252,19 @@ private:
     // reach (published by SelectGraph, withdrawn before a graph is retired).
     CAudioProcessorGraph* currentGraph = nullptr;
     std::atomic<CAudioProcessorGraph*> playing{nullptr};
+    // The graph SelectGraphSoon left for the player, and the timer that hands it over.
+    CAudioProcessorGraph* handOver = nullptr;
+    struct THandOverTimer : juce::Timer
+    {
+        explicit THandOverTimer (CAudioDeviceEngine& e) : engine (e) {}
+        void timerCallback() override;
+        CAudioDeviceEngine& engine;
+    };
+    THandOverTimer handOverTimer {*this};
+    // Sound modules made ahead for the next graph's GM players (a module is costly to
+    // make); taken by CreateGmPlayer and made again while the program is idle.
+    std::vector<std::unique_ptr<CGMCore>> spareCores;
+    void MakeSpareCores();
     std::atomic<int> senders{0};
     juce::StringArray outputNames;
     juce::StringArray midiInputs;

@@ -104,14 +104,15 @@ void AttachDocumentGraph (CScore& score)
     dg.token = 0;
     if (!CreateDocumentGraph (*engine, dg))
         return;
-    // Read and given its units before it plays: the player prepares it once, at the end.
+    // Read and given its units before it plays: the player prepares it once, after the
+    // document is painted (or when the transport starts).
     auto* g = engine->GetGraph (dg.slot);
     if (dg.stored != nullptr && dg.stored->getFirstChildElement() != nullptr)
         if (const auto element = dg.stored->ToJuce())
             engine->ReadGraphXml (*element);
     GiveTracksUnits (*engine, score);
     g->readForm = engine->WriteGraphXml (*g, TrackUnitIndices (score))->toString();
-    engine->SelectGraph (dg.slot);
+    engine->SelectGraphSoon (dg.slot);
 }
 
 void SelectDocumentGraph (CScore& score)
@@ -140,8 +141,9 @@ void CreateAudioRouting (CScore& score)
         track.SetOutputDevice (0);
     }
     GiveTracksUnits (*engine, score);
+    // A new graph is prepared once the opened document is painted (or the transport starts).
     if (made)
-        engine->SelectGraph (dg.slot);
+        engine->SelectGraphSoon (dg.slot);
 }
 
 void InstallDocumentGraphs()

@@ -71,9 +71,9 @@ CGMCore::CGMCore()
         LoadWavetableMemory (0, static_cast<const uint8_t*> (sounds->getData()), (uint32_t) sounds->getSize());
 }
 
-CGMProcessor::CGMProcessor (int index)
+CGMProcessor::CGMProcessor (int index, std::unique_ptr<CGMCore> module)
     : CPluginInstance (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      playerIndex (index), core (std::make_unique<CGMCore>())
+      playerIndex (index), core (module != nullptr ? std::move (module) : std::make_unique<CGMCore>())
 {
     for (int i = 0; i < kParameters; ++i)
         addHostedParameter (std::make_unique<CFixedParameter> (i));

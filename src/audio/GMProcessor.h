@@ -26,7 +26,8 @@ class CGMProcessor : public CPluginInstance
 {
 public:
     static constexpr int kParameters = 1056;
-    explicit CGMProcessor (int playerIndex);
+    // A module made ahead may be given (null: the player makes its own).
+    explicit CGMProcessor (int playerIndex, std::unique_ptr<CGMCore> module = nullptr);
 
     const juce::String getName() const override { return "GM Player"; }
     void prepareToPlay (double rate, int block) override;

@@ -1,12 +1,24 @@
 #include "audio/MidiInbox.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kantorel
 {
-CMidiInbox::CMidiInbox()
+namespace
 {
-    for (size_t i = 0; i < cells.size(); ++i)
+size_t RingSize (int capacity)
+{
+    size_t n = 2;
+    while (n < (size_t) std::clamp (capacity, 2, CMidiInbox::kCapacity))
+        n *= 2;
+    return n;
+}
+} // namespace
+
+CMidiInbox::CMidiInbox (int capacity) : mask (RingSize (capacity) - 1), cells (std::make_unique<Cell[]> (mask + 1))
+{
+    for (size_t i = 0; i <= mask; ++i)
         cells[i].sequence.store (i, std::memory_order_relaxed);
 }
 
@@ -23,7 +35,7 @@ bool CMidiInbox::Append (int bus, const uint8_t* data, int length, int position)
     Cell* cell = nullptr;
     for (;;)
     {
-        cell = &cells[pos & kMask];
+        cell = &cells[pos & mask];
         const size_t seq = cell->sequence.load (std::memory_order_acquire);
         const auto diff = (intptr_t) seq - (intptr_t) pos;
         if (diff == 0)
@@ -49,12 +61,12 @@ bool CMidiInbox::Append (int bus, const uint8_t* data, int length, int position)
 
 bool CMidiInbox::Pop (TInboxEvent& event)
 {
-    Cell& cell = cells[dequeuePos & kMask];
+    Cell& cell = cells[dequeuePos & mask];
     const size_t seq = cell.sequence.load (std::memory_order_acquire);
     if ((intptr_t) seq - (intptr_t) (dequeuePos + 1) != 0)
         return false;
     event = cell.event;
-    cell.sequence.store (dequeuePos + kMask + 1, std::memory_order_release);
+    cell.sequence.store (dequeuePos + mask + 1, std::memory_order_release);
     ++dequeuePos;
     return true;
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace kantorel
 {
@@ -27,8 +28,13 @@ class CMidiInbox
 {
 public:
     static constexpr int kCapacity = 2048; // a power of two
+    // The ring of a processor that takes no MIDI (what is sent to it is dropped before
+    // the inbox): a few cells, so that the many routing processors of a graph stay cheap
+    // to make.
+    static constexpr int kNoMidiCapacity = 2;
 
-    CMidiInbox();
+    // The capacity is rounded up to a power of two (at least 2).
+    explicit CMidiInbox (int capacity = kCapacity);
     CMidiInbox (const CMidiInbox&) = delete;
     CMidiInbox& operator= (const CMidiInbox&) = delete;
 
@@ -71,8 +77,8 @@ private:
         std::atomic<size_t> sequence {0};
         TInboxEvent event;
     };
-    static constexpr size_t kMask = (size_t) kCapacity - 1;
-    std::array<Cell, kCapacity> cells;
+    size_t mask;
+    std::unique_ptr<Cell[]> cells;
     alignas (64) std::atomic<size_t> enqueuePos {0};
     alignas (64) size_t dequeuePos = 0;
     std::atomic<int64_t> overflow {0};
@@ -85,6 +91,7 @@ private:
 class CProcessorExtensions
 {
 public:
+    explicit CProcessorExtensions (int inboxCapacity = CMidiInbox::kCapacity) : inbox (inboxCapacity) {}
     virtual ~CProcessorExtensions() = default;
     // Appends the message's bytes to the inbox at the position; the bus is not used here.
     virtual void addMidiMessageToInbox (int /*bus*/, const juce::MidiMessage& message, int position)

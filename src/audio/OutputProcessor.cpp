@@ -216,7 +216,8 @@ private:
 
 COutputProcessor::COutputProcessor() : COutputProcessor (true) {}
 
-COutputProcessor::COutputProcessor (bool)
+// Takes no MIDI, so its inbox is the small one.
+COutputProcessor::COutputProcessor (bool) : CPluginInstance (StereoBuses(), CMidiInbox::kNoMidiCapacity)
 {
     auto g = std::make_unique<CInternalParameter> ("gain", "Gain", 0.75f, [this] (float v) { GainChanged (v); });
     auto p = std::make_unique<CInternalParameter> ("pan", "Pan", 0.5f);

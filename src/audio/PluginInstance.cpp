@@ -14,7 +14,8 @@ CPluginInstance::BusesProperties CPluginInstance::StereoBuses()
         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-CPluginInstance::CPluginInstance (const BusesProperties& buses) : juce::AudioPluginInstance (buses)
+CPluginInstance::CPluginInstance (const BusesProperties& buses, int inboxCapacity)
+    : juce::AudioPluginInstance (buses), CProcessorExtensions (inboxCapacity)
 {
     setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(), 0.0, 0);
 }

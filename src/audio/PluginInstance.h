@@ -49,7 +49,7 @@ private:
 class CPluginInstance : public juce::AudioPluginInstance, public CProcessorExtensions
 {
 public:
-    explicit CPluginInstance (const BusesProperties& buses = StereoBuses());
+    explicit CPluginInstance (const BusesProperties& buses = StereoBuses(), int inboxCapacity = CMidiInbox::kCapacity);
     static BusesProperties StereoBuses();
 
     void prepareToPlay (double rate, int) override { currentSampleRate = rate; }

@@ -18,6 +18,8 @@ public:
     // The audio play head's tempo (hundredths of quarter-note BPM) and meter.
     virtual void SetPlayHeadTempo (int /*tempo*/, int /*numerator*/, int /*denominator*/) {}
     virtual bool IsAudioExportRunning() const { return false; }
+    // The transport is about to start (message thread): what is sent next must sound.
+    virtual void PrepareToStart() {}
     virtual void EndAudioExport() {}
     // The main view's activity indicator of a track: a velocity, or 0 for released.
     virtual void ShowTrackActivity (int /*track*/, int /*velocity*/) {}

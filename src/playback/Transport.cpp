@@ -332,6 +332,8 @@ void StartTransport()
             clock = 0;
         }
     }
+    if (auto* engine = GetPlaybackEngine())
+        engine->PrepareToStart();
     player.Start (score, range, bar, clock, true, true);
     const auto& startBar = score->bars[bar];
     TheMidi().SetCountIn (countIn * std::max<int> (1, startBar.meter.barClocks));

@@ -299,3 +299,62 @@ TEST_F (MixTest, AGraphTakenFromTheSendersIsFreedOnlyOnceNoneIsInside)
     e.SelectGraph (e.CreateGraph());
     EXPECT_EQ (e.CountRetiredGraphs(), 0);
 }
+
+// An opened document's graph waits for the player until the document is painted; the
+// transport's start hands it over at once, so that Play right after an open sounds.
+TEST_F (MixTest, AnOpenedGraphSoundsWhenTheTransportStartsBeforeTheLoopRuns)
+{
+    auto& e = MakeOffline();
+    Prepare (48000.0, 256);
+    const int slot = e.CreateGraph (false);
+    auto* g = e.GetGraph (slot);
+    e.SelectGraphSoon (slot);
+    EXPECT_EQ (e.GetCurrentGraph(), g);
+    EXPECT_EQ (e.GetPlayingGraph(), g) << "what is sent goes to the opened document's graph";
+    EXPECT_NE (e.GetPlayer().getCurrentProcessor(), g) << "not prepared inside the open";
+    EXPECT_FALSE (g->IsPrepared());
+    EXPECT_TRUE (e.IsHandOverPending());
+
+    // Sent before the start: it waits in the player's inbox and sounds in the first block.
+    e.SendToPort (0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    static_cast<IPlaybackEngine&> (e).PrepareToStart();
+    EXPECT_FALSE (e.IsHandOverPending());
+    EXPECT_EQ (e.GetPlayer().getCurrentProcessor(), g);
+    EXPECT_TRUE (g->IsPrepared());
+    const float level = Run (40);
+    const float selected = GmTrackLevel (1);
+    if (selected == 0.0f)
+        GTEST_SKIP() << "no GM Sounds in the data folder: the player is silent";
+    EXPECT_NEAR (level, selected, selected * 1e-4f) << "the same sound as a graph selected at once";
+}
+
+TEST_F (MixTest, TheMessageLoopHandsAnOpenedGraphOverAndADeletedOneIsDropped)
+{
+    auto& e = MakeOffline();
+    Prepare (48000.0, 256);
+    const int first = e.CreateGraph();
+    const int slot = e.CreateGraph (false);
+    e.SelectGraphSoon (slot);
+    EXPECT_NE (e.GetPlayer().getCurrentProcessor(), e.GetGraph (first)) << "the graph that played stops at once";
+    for (int i = 0; i < 50 && e.IsHandOverPending(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_FALSE (e.IsHandOverPending());
+    EXPECT_EQ (e.GetPlayer().getCurrentProcessor(), e.GetGraph (slot));
+
+    // Closed before it was handed over: nothing is handed over, nothing freed is read.
+    const int closed = e.CreateGraph (false);
+    const auto* closedGraph = e.GetGraph (closed);
+    e.SelectGraphSoon (closed);
+    e.DeleteGraph (closed);
+    EXPECT_FALSE (e.IsHandOverPending());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    EXPECT_NE (e.GetPlayer().getCurrentProcessor(), closedGraph);
+
+    // A graph selected at once takes the player from one that waits.
+    const int waiting = e.CreateGraph (false);
+    e.SelectGraphSoon (waiting);
+    e.SelectGraph (first);
+    EXPECT_FALSE (e.IsHandOverPending());
+    EXPECT_EQ (e.GetPlayer().getCurrentProcessor(), e.GetGraph (first));
+    EXPECT_EQ (e.GetPlayingGraph(), e.GetGraph (first));
+}

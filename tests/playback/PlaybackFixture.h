@@ -33,6 +33,11 @@ public:
         return ! failing;
     }
     void SetPlayHeadTempo (int tempo, int, int) override { tempos.push_back (tempo); }
+    void PrepareToStart() override
+    {
+        const std::lock_guard<std::mutex> hold (mutex);
+        sentWhenPrepared.push_back (sent.size());
+    }
     std::vector<TSent> Notes() const
     {
         std::vector<TSent> out;
@@ -43,6 +48,7 @@ public:
     }
     std::vector<TSent> sent;
     std::vector<int> tempos;
+    std::vector<size_t> sentWhenPrepared; // the count of messages sent at each PrepareToStart
     bool failing = false;
     std::mutex mutex;
 };

@@ -105,6 +105,26 @@ TEST_F (Transport, StopSendsNoteOffsAndResetsTheChannels)
     EXPECT_TRUE (engine.sent.empty());
 }
 
+// The engine readies the graph that plays (an opened document's) before the first note.
+TEST_F (Transport, EachStartReadiesTheEngineBeforeItsFirstNote)
+{
+    Build (1, 4);
+    AddNote (0, 0, 0, 60, 1920);
+    Show();
+    engine.sent.clear();
+    TransportPlayFromStart();
+    ASSERT_EQ (engine.sentWhenPrepared.size(), 1u);
+    Tick (100);
+    ASSERT_FALSE (engine.Notes().empty());
+    for (size_t i = 0; i < engine.sentWhenPrepared[0] && i < engine.sent.size(); ++i)
+        EXPECT_FALSE ((engine.sent[i].bytes[0] & 0xf0) == 0x90 && engine.sent[i].bytes.size() > 2 && engine.sent[i].bytes[2] > 0)
+            << "a note went out before the engine was readied";
+    TransportStop();
+    TransportPlay();
+    EXPECT_EQ (engine.sentWhenPrepared.size(), 2u);
+    TransportStop();
+}
+
 TEST_F (Transport, CountInBarsByStateAndRecordRange)
 {
     Build (1, 8);
