@@ -3,6 +3,7 @@
 // score (fonts as the program sets them, the instrument table, the importers), and
 // opening a file without a window.
 
+#include "files/ScoreFile.h"
 #include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
 #include "files/OpenResult.h"
@@ -53,7 +54,7 @@ struct TScoreProcess
 inline std::unique_ptr<CScore> OpenScore (const juce::String& path, int& code)
 {
     auto score = std::make_unique<CScore>();
-    code = score->Open (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+    code = CScoreFile::Open (*score, juce::File::getCurrentWorkingDirectory().getChildFile (path));
     if (code != kOpenOk)
         return nullptr;
     score->MakeCurrent();

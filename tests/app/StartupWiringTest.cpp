@@ -160,7 +160,7 @@ TEST_F (WiringFixture, BeatChartAndProblemCommandsReachTheShownScore)
         void logMessage (const juce::String& m) override { lines.add (m); }
     } log;
     CScore score;
-    ASSERT_EQ (score.Open (test::fixture ("scores/small-score.kntx")), kOpenOk);
+    ASSERT_EQ (CScoreFile::Open (score, test::fixture ("scores/small-score.kntx")), kOpenOk);
     score.MakeCurrent();
     ASSERT_GT (score.bars.Count(), 1);
     score.SetCurrent (0, 1, 0);

@@ -4,6 +4,7 @@
 
 #include "ImportTestSupport.h"
 
+#include "files/ScoreFile.h"
 #include "files/ImportServices.h"
 #include "model/EngraveCheck.h"
 #include "model/Line.h"
@@ -45,7 +46,7 @@ TEST_F (EngraveCorpus, TheTotalOfOverlapsDoesNotRise)
     for (const auto& f : files)
     {
         CScore s;
-        if (s.Open (f) != kOpenOk)
+        if (CScoreFile::Open (s, f) != kOpenOk)
             continue;
         s.MakeCurrent();
         const auto report = CheckEngraving (s);

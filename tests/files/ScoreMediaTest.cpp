@@ -117,7 +117,7 @@ TEST_F (MediaTest, VoicesFindTheirDefinitionsByNameOnThePresentPort)
     PlaybackServices().findDefinition = [present] (int port, const juce::String& name)
     { return port == 5 ? present.indexOf (name) : -1; };
     CScore score;
-    ASSERT_EQ (score.Open (test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (score, test::fixture ("files/devices.kxml")), kOpenOk) << Files().lastError;
     const struct
     {
         int track, voice, index;
@@ -138,7 +138,7 @@ TEST_F (MediaTest, VoicesFindTheirDefinitionsByNameOnThePresentPort)
     const auto older = dir.getChildFile ("older.kxml");
     ASSERT_TRUE (older.replaceWithText (withoutLibraries));
     CScore old;
-    ASSERT_EQ (old.Open (older), kOpenOk) << Files().lastError;
+    ASSERT_EQ (CScoreFile::Open (old, older), kOpenOk) << Files().lastError;
     EXPECT_EQ ((int) old.tracks[0].voices[0].libraryIndex, 1);
     EXPECT_EQ ((int) old.tracks[0].voices[1].libraryIndex, 0);
 }
