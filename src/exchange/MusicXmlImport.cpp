@@ -56,34 +56,6 @@ struct TProgressGuard
     }
 };
 
-// Reads a whole archive entry, refusing entries above the limit before any byte is read.
-bool ReadEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& out)
-{
-    const auto* entry = zip.getEntry (index);
-    if (entry == nullptr || entry->uncompressedSize < 0 || entry->uncompressedSize > Exchange().maxEntryBytes)
-        return false;
-    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
-    if (in == nullptr)
-        return false;
-    out.reset();
-    juce::MemoryOutputStream sink (out, false);
-    // The stored size may lie: never read past the limit.
-    const auto limit = Exchange().maxEntryBytes;
-    char buffer[16384];
-    int64_t total = 0;
-    for (;;)
-    {
-        const int got = in->read (buffer, (int) sizeof buffer);
-        if (got <= 0)
-            break;
-        total += got;
-        if (total > limit)
-            return false;
-        sink.write (buffer, (size_t) got);
-    }
-    sink.flush();
-    return true;
-}
 
 // UTF-16 text (its byte order from the byte-order mark) as UTF-8; false when the bytes
 // are not whole UTF-16 (an odd count, a lone surrogate).
@@ -294,7 +266,7 @@ int ImportArchive (CScore& score, juce::InputStream* stream, const juce::String&
     if (manifestIndex < 0 || zip.getEntry (manifestIndex)->filename != "META-INF/container.xml")
         return kImportUnreadable;
     juce::MemoryBlock bytes;
-    if (! ReadEntry (zip, manifestIndex, bytes))
+    if (! ReadMusicXmlArchiveEntry (zip, manifestIndex, bytes))
         return kImportUnreadable;
     juce::String fullPath;
     {
@@ -316,7 +288,7 @@ int ImportArchive (CScore& score, juce::InputStream* stream, const juce::String&
             scoreIndex = i;
             break;
         }
-    if (scoreIndex < 0 || ! ReadEntry (zip, scoreIndex, bytes))
+    if (scoreIndex < 0 || ! ReadMusicXmlArchiveEntry (zip, scoreIndex, bytes))
         return kImportUnreadable;
     auto root = ParseBytes (bytes.getData(), bytes.getSize());
     if (root == nullptr)
@@ -785,5 +757,33 @@ int FindTrackTuning (const CTrack& track)
     uint8_t pitches[kMaxTuningStrings]{};
     std::memcpy (pitches, track.tunings, sizeof pitches);
     return FindTuning (track.numStrings, pitches);
+}
+
+bool ReadMusicXmlArchiveEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& out)
+{
+    const auto* entry = zip.getEntry (index);
+    if (entry == nullptr || entry->uncompressedSize < 0 || entry->uncompressedSize > Exchange().maxEntryBytes)
+        return false;
+    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+    if (in == nullptr)
+        return false;
+    out.reset();
+    juce::MemoryOutputStream sink (out, false);
+    // The stored size may lie: never read past the limit.
+    const auto limit = Exchange().maxEntryBytes;
+    char buffer[16384];
+    int64_t total = 0;
+    for (;;)
+    {
+        const int got = in->read (buffer, (int) sizeof buffer);
+        if (got <= 0)
+            break;
+        total += got;
+        if (total > limit)
+            return false;
+        sink.write (buffer, (size_t) got);
+    }
+    sink.flush();
+    return true;
 }
 } // namespace kantorel

@@ -60,6 +60,9 @@ int ImportMusicXml (CScore& score, const juce::File& file);
 int ImportMusicXmlBytes (CScore& score, const void* data, size_t size, bool compressed, const juce::String& docName);
 // Registers ImportMusicXml with the open dispatcher of the native files.
 void InstallMusicXmlImport();
+// Reads a whole entry of a compressed file into out, refusing an entry above the
+// exchange's entry limit, whatever size the archive claims for it.
+bool ReadMusicXmlArchiveEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& out);
 
 // The child elements of an element, as references, in document order.
 struct TXmlChildren

@@ -143,32 +143,6 @@ juce::StringArray CompareMusicXmlCounts (const std::vector<TMusicXmlCount>& befo
     return out;
 }
 
-namespace
-{
-// A whole archive entry, refused when larger than the exchange's entry limit.
-bool ReadArchiveEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& out)
-{
-    const auto* entry = zip.getEntry (index);
-    if (entry == nullptr || entry->uncompressedSize < 0 || entry->uncompressedSize > Exchange().maxEntryBytes)
-        return false;
-    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
-    if (in == nullptr)
-        return false;
-    out.reset();
-    juce::MemoryOutputStream sink (out, false);
-    char buffer[16384];
-    int64_t total = 0;
-    for (int got; (got = in->read (buffer, (int) sizeof buffer)) > 0;)
-    {
-        total += got;
-        if (total > Exchange().maxEntryBytes)
-            return false;
-        sink.write (buffer, (size_t) got);
-    }
-    return true;
-}
-} // namespace
-
 XmlTreePtr ReadMusicXmlDocument (const juce::File& file)
 {
     if (!file.existsAsFile() || file.getSize() > Exchange().maxEntryBytes)
@@ -182,7 +156,7 @@ XmlTreePtr ReadMusicXmlDocument (const juce::File& file)
     juce::ZipFile zip (stream);
     const int manifestIndex = zip.getIndexOfFileName ("META-INF/container.xml", false);
     juce::MemoryBlock entry;
-    if (manifestIndex < 0 || !ReadArchiveEntry (zip, manifestIndex, entry))
+    if (manifestIndex < 0 || !ReadMusicXmlArchiveEntry (zip, manifestIndex, entry))
         return nullptr;
     juce::String fullPath;
     {
@@ -197,7 +171,7 @@ XmlTreePtr ReadMusicXmlDocument (const juce::File& file)
     }
     for (int i = 0; i < zip.getNumEntries(); ++i)
         if (fullPath.isNotEmpty() && zip.getEntry (i)->filename == fullPath)
-            return ReadArchiveEntry (zip, i, entry)
+            return ReadMusicXmlArchiveEntry (zip, i, entry)
                        ? XmlTree::FromText (std::string_view ((const char*) entry.getData(), entry.getSize()))
                        : nullptr;
     return nullptr;

@@ -11,16 +11,6 @@ namespace kantorel
 namespace
 {
 constexpr int kCheckDpi = 150;
-
-struct TZoomScope
-{
-    TZoomScope (CScore& s, int zoom) : score (s), saved (s.GetZoom()) { score.SetZoom (zoom); }
-    ~TZoomScope() { score.SetZoom (saved); }
-    TZoomScope (const TZoomScope&) = delete;
-    TZoomScope& operator= (const TZoomScope&) = delete;
-    CScore& score;
-    int saved;
-};
 } // namespace
 
 int TEngraveReport::Count (EDrawKind first, EDrawKind second) const
@@ -35,7 +25,7 @@ int TEngraveReport::Count (EDrawKind first, EDrawKind second) const
 TEngraveReport CheckEngraving (CScore& score)
 {
     TEngraveReport report;
-    const TZoomScope zoom (score, ZoomForDpi (kCheckDpi));
+    const TScoreZoomScope zoom (score, ZoomForDpi (kCheckDpi));
     report.pages = score.GetPageCount();
     const juce::Rectangle<float> pageRect (0.0f, 0.0f, (float) score.GetPageWidthView(),
                                            (float) score.GetPageHeightView());

@@ -24,17 +24,10 @@ struct TOutputScope
     bool saved;
 };
 
-// Sets a score's zoom while it lives.
-struct TZoomScope
-{
-    TZoomScope (CScore& s, int zoom) : score (s), saved (s.GetZoom()) { score.SetZoom (zoom); }
-    ~TZoomScope() { score.SetZoom (saved); }
-    TZoomScope (const TZoomScope&) = delete;
-    TZoomScope& operator= (const TZoomScope&) = delete;
-    CScore& score;
-    int saved;
-};
 } // namespace
+
+TScoreZoomScope::TScoreZoomScope (CScore& s, int zoom) : score (s), saved (s.GetZoom()) { score.SetZoom (zoom); }
+TScoreZoomScope::~TScoreZoomScope() { score.SetZoom (saved); }
 
 bool DrawScorePage (CScore& score, int pageIndex, juce::Graphics& g, bool forOutput)
 {
@@ -85,7 +78,7 @@ juce::Image PagePicture (CScore& score, int pageIndex, int dpi)
     const CPage* page = score.scrollView ? &score.scrollPage : score.GetPage (pageIndex);
     if (page == nullptr)
         return {};
-    const TZoomScope zoom (score, ZoomForDpi (dpi));
+    const TScoreZoomScope zoom (score, ZoomForDpi (dpi));
     return PaintImage (score.GetPageWidthView(), score.GetPageHeightView(),
                        [&] (juce::Graphics& g) { DrawScorePage (score, pageIndex, g, true); });
 }

@@ -20,6 +20,17 @@ class CScore;
 // False when there is no such page or it is blank.
 bool DrawScorePage (CScore& score, int pageIndex, juce::Graphics& g, bool forOutput);
 
+// Sets a score's zoom while it lives.
+struct TScoreZoomScope
+{
+    TScoreZoomScope (CScore& s, int zoom);
+    ~TScoreZoomScope();
+    TScoreZoomScope (const TScoreZoomScope&) = delete;
+    TScoreZoomScope& operator= (const TScoreZoomScope&) = delete;
+    CScore& score;
+    int saved;
+};
+
 // The page zoom that shows a page at dpi dots per inch (page units are 1/1200 inch and
 // draw at (zoom + 25) / 1600 pixels each), within the zoom's range.
 int ZoomForDpi (int dpi);

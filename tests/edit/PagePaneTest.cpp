@@ -1,4 +1,4 @@
-#include "EditFixture.h"
+#include "PagePaneFixture.h"
 
 #include "edit/DragNoteTask.h"
 #include "edit/SymbolTool.h"
@@ -28,28 +28,9 @@ using namespace kantorel::test;
 
 namespace
 {
-juce::MouseEvent At (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods, juce::Point<int> downAt,
-                     int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                             downAt.toFloat(), now, clicks, p != downAt);
-}
-
-class PagePaneTest : public EditTest
+class PagePaneTest : public PagePaneFixture
 {
 protected:
-    CPagePane pane;
-    std::vector<std::pair<int, int>> commands;
-
-    void SetUp() override
-    {
-        EditTest::SetUp();
-        pane.setBounds (0, 0, score.GetPageWidthView() + 2, score.GetPageHeightView() + 2);
-        pane.SetPage (0, false);
-        EditState().executeCommand = [this] (int id, int param) { commands.push_back ({ id, param }); };
-    }
     // The pane point of the head of the first note of a cell.
     juce::Point<int> NotePoint (int t, int b)
     {

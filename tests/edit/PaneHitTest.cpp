@@ -1,7 +1,7 @@
 // What a press on the page reaches: note and rest drags from the pane, the measure's own
 // hit test (measure items, repeats, staff tops) and the items of earlier measures.
 
-#include "EditFixture.h"
+#include "PagePaneFixture.h"
 
 #include "edit/PagePane.h"
 #include "edit/UndoList.h"
@@ -17,28 +17,9 @@ using namespace kantorel::test;
 
 namespace
 {
-juce::MouseEvent At (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods, juce::Point<int> downAt,
-                     int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                             downAt.toFloat(), now, clicks, p != downAt);
-}
-
-class PaneHitTest : public EditTest
+class PaneHitTest : public PagePaneFixture
 {
 protected:
-    CPagePane pane;
-    std::vector<std::pair<int, int>> commands;
-
-    void SetUp() override
-    {
-        EditTest::SetUp();
-        pane.setBounds (0, 0, score.GetPageWidthView() + 2, score.GetPageHeightView() + 2);
-        pane.SetPage (0, false);
-        EditState().executeCommand = [this] (int id, int param) { commands.push_back ({ id, param }); };
-    }
     // The pane point of a staff position at a slot of a cell.
     juce::Point<int> PointAt (int t, int b, int slot, int sPos)
     {
