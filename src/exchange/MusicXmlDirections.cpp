@@ -180,7 +180,10 @@ void CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUnit, 
         return;
     auto& mark = *static_cast<CTempo*> (r);
     const int value = (int) juce::jlimit<int64_t> (1, 60000, (int64_t) tempo * 100);
-    mark.InitTempo (value, beatUnit, dotted, font);
+    // The figure's number draws in the metronome font: the element's own font where the
+    // mark came from a metronome element, else the score's.
+    const auto& fonts = score->fontSets[juce::jlimit (0, 2, (int) score->fontType)];
+    mark.InitTempo (value, beatUnit, dotted, font, metronome ? font : fonts[CScore::kMetronomeFont]);
     mark.InitItem (0, juce::jlimit (0, 32767, clock), SlotOf (bar, clock));
     mark.hOffset = Clamp16 ((int64_t) x * 10);
     mark.vOffset = Clamp16 (above ? -16 * font.size - y * 10 - 200 : 16 * font.size + 200 + y * 10);
@@ -193,9 +196,9 @@ void CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUnit, 
     if (beatUnit >= 1 && beatUnit <= 8)
     {
         mark.SetFlag (CTempo::kHasParen, paren);
-        const int64_t t = juce::jlimit<int64_t> (1000, 30000, (int64_t) tempo * 100);
-        const int64_t n = dotted ? kIndexClocks[beatUnit] * 3 / 2 : kIndexClocks[beatUnit];
-        mark.displayedValue = (uint16_t) juce::jlimit<int64_t> (1000, 30000, (n / 2 - 1 + t * 480) / n);
+        // "per-minute" counts beats of the mark's own figure, which is what the mark shows
+        // and what playback converts to quarter notes (and what the export writes back).
+        mark.displayedValue = (uint16_t) juce::jlimit<int64_t> (1000, 30000, (int64_t) tempo * 100);
     }
     auto& b = score->bars[bar];
     b.AddItem (mark);

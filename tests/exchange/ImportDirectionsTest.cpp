@@ -7,6 +7,7 @@
 #include "items/Ottava.h"
 #include "items/Pedal.h"
 #include "items/Symbol.h"
+#include "items/Tempo.h"
 #include "items/Tie.h"
 #include "model/TrkBar.h"
 
@@ -217,6 +218,49 @@ TEST_F (ImportTest, MeasureMarksThatEveryPartRepeatsAreMadeOnce)
     const std::string words = "<direction><direction-type><words>Allegro</words></direction-type><sound tempo=\"120\"/></direction>";
     ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + words + metronome + Note ("C", 4, 4, "whole")) })), kImportOk);
     EXPECT_EQ (BarItems (0, ItemType::kTempo).size(), 2u);
+}
+
+// A tempo mark's figure number draws in a font of a real size, whether the mark came from
+// a metronome element or from words with a sounding tempo.
+TEST_F (ImportTest, TempoMarksNumberTheirFigureInARealFont)
+{
+    const std::string metronome =
+        "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>90</per-minute></metronome></direction-type></direction>";
+    const std::string words = "<direction><direction-type><words>Allegro</words></direction-type><sound tempo=\"120\"/></direction>";
+    for (const auto& direction : { metronome, words })
+    {
+        ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + direction + Note ("C", 4, 4, "whole")) })), kImportOk);
+        const auto marks = BarItems (0, ItemType::kTempo);
+        ASSERT_EQ (marks.size(), 1u) << direction;
+        const auto& mark = *static_cast<const CTempo*> (marks[0]);
+        EXPECT_GT (mark.metroFont.size, 0) << direction;
+        EXPECT_GE (mark.metroFont.family, 0) << direction;
+    }
+}
+
+// A metronome mark keeps the file's beats per minute of its own figure: a dotted quarter
+// at 100 shows 100 (and plays 150 quarter notes a minute), a half at 60 shows 60.
+TEST_F (ImportTest, MetronomeMarksKeepTheBeatsPerMinuteOfTheirFigure)
+{
+    struct Case
+    {
+        const char* unit;
+        bool dot;
+        int perMinute;
+    };
+    for (const auto& c : { Case { "quarter", true, 100 }, Case { "half", false, 60 }, Case { "eighth", false, 132 },
+                           Case { "quarter", false, 90 } })
+    {
+        const std::string metronome = std::string ("<direction><direction-type><metronome><beat-unit>") + c.unit
+                                      + "</beat-unit>" + (c.dot ? "<beat-unit-dot/>" : "") + "<per-minute>"
+                                      + std::to_string (c.perMinute) + "</per-minute></metronome></direction-type></direction>";
+        ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + metronome + Note ("C", 4, 4, "whole")) })), kImportOk);
+        const auto marks = BarItems (0, ItemType::kTempo);
+        ASSERT_EQ (marks.size(), 1u) << c.unit;
+        const auto& mark = *static_cast<const CTempo*> (marks[0]);
+        EXPECT_EQ (mark.displayedValue, c.perMinute * 100) << c.unit << (c.dot ? " dotted" : "");
+        EXPECT_EQ (mark.FigureText(), juce::String (c.perMinute)) << c.unit;
+    }
 }
 
 // Spanners ending in a later measure end at the note there, once the measures are spaced:
