@@ -49,14 +49,6 @@ bool CProgressDlg::IsRunning() const
     return isCurrentlyModal (false) && juce::Component::getCurrentlyModalComponent() == this;
 }
 
-juce::Button* CProgressDlg::CancelButton() const
-{
-    for (auto* child : getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child))
-            return button;
-    return nullptr;
-}
-
 bool CProgressDlg::keyPressed (const juce::KeyPress& key)
 {
     if (key.isKeyCode (juce::KeyPress::returnKey))

@@ -26,7 +26,6 @@ public:
     void SetProgressValue (double value);
     // Whether the window is still the running modal one (not cancelled).
     bool IsRunning() const;
-    juce::Button* CancelButton() const;
     // Escape cancels; Return does not (the window's one button is Cancel).
     bool keyPressed (const juce::KeyPress& key) override;
 

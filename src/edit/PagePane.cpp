@@ -375,6 +375,17 @@ bool CPagePane::FindMeasureHit (juce::Point<int> p)
             order.push_back (b);
     for (int b = pressed + 1; b < s->bars.Count() && onPage (b); ++b)
         order.push_back (b);
+    // An item found in a measure is what the press took.
+    const auto pressItem = [&] (CBar& bar, CBarItem* item)
+    {
+        hitKind = kHitItem;
+        hitPart = 0;
+        hitHead = -1;
+        edit.pressBarItem = item;
+        TakeMeasureHit (bar, BarHit().cell);
+        edit.pressPos.item = item;
+        return true;
+    };
     auto* pressedLine = s->bars[pressed].GetLine();
     for (const int b : order)
     {
@@ -385,15 +396,7 @@ bool CPagePane::FindMeasureHit (juce::Point<int> p)
             // slur or a hairpin, answers where it is drawn here.
             TScorePos probe = edit.pressPos;
             if (auto* item = bar.FindCarriedItemAt (p, pressedLine->GetIndex(), probe))
-            {
-                hitKind = kHitItem;
-                hitPart = 0;
-                hitHead = -1;
-                edit.pressBarItem = item;
-                TakeMeasureHit (bar, BarHit().cell);
-                edit.pressPos.item = item;
-                return true;
-            }
+                return pressItem (bar, item);
         }
         if (! onPage (b))
             continue; // its items are laid out on another page
@@ -411,15 +414,7 @@ bool CPagePane::FindMeasureHit (juce::Point<int> p)
         TScorePos probe = edit.pressPos;
         probe.bar = pressed;
         if (auto* item = bar.FindItemAt (p, probe))
-        {
-            hitKind = kHitItem;
-            hitPart = 0;
-            hitHead = -1;
-            edit.pressBarItem = item;
-            TakeMeasureHit (bar, BarHit().cell);
-            edit.pressPos.item = item;
-            return true;
-        }
+            return pressItem (bar, item);
     }
     BarHit().Reset();
     return false;

@@ -10,6 +10,15 @@ using namespace kantorel::test;
 
 namespace
 {
+// The window's one button, "Cancel".
+juce::Button* CancelButtonOf (juce::Component& window)
+{
+    for (auto* child : window.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            return button;
+    return nullptr;
+}
+
 struct ProgressTest : ImportTest
 {
     CImportProgress progress;
@@ -34,7 +43,7 @@ struct ProgressTest : ImportTest
                 return;
             seen.addIfNotAlreadyThere (dlg->getName());
             if (looks++ == cancelAt)
-                if (auto* cancel = dlg->CancelButton())
+                if (auto* cancel = CancelButtonOf (*dlg))
                     cancel->triggerClick();
         }
     };
@@ -76,8 +85,10 @@ TEST (ProgressDlg, ReportsAnswerFalseOnceCancelWasPressed)
     CProgressDlg dlg ("Converting x");
     dlg.Show();
     EXPECT_TRUE (dlg.SetProgress (0.25, "Reading Part 1"));
-    EXPECT_EQ (dlg.CancelButton()->getButtonText(), "Cancel");
-    dlg.CancelButton()->triggerClick();
+    auto* cancel = CancelButtonOf (dlg);
+    ASSERT_NE (cancel, nullptr);
+    EXPECT_EQ (cancel->getButtonText(), "Cancel");
+    cancel->triggerClick();
     EXPECT_FALSE (dlg.SetProgress (0.5, "Reading Part 2"));
     // Escape ends the window as Cancel does.
     CProgressDlg again ("Converting y");

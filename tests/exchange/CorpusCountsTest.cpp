@@ -85,21 +85,8 @@ std::string MusicXmlRow (const std::optional<TPlainMusicXmlCounts>& c)
            + std::to_string (c->grace) + " " + std::to_string (c->rests) + " " + std::to_string (c->pitchSum);
 }
 
-class MusicXmlCorpusCounts : public ImportTest
+class MusicXmlCorpusCounts : public MusicXmlCorpusTest
 {
-protected:
-    void SetUp() override
-    {
-        ImportTest::SetUp();
-        InstallMusicXmlImport();
-        if (! MusicXmlCorpus().isDirectory())
-            GTEST_SKIP() << "no MusicXML corpus at " << MusicXmlCorpus().getFullPathName();
-    }
-    void TearDown() override
-    {
-        SetMusicXmlImporter ({});
-        ImportTest::TearDown();
-    }
 };
 
 class CorpusCounts : public ImportTest

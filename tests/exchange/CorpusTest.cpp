@@ -13,21 +13,8 @@ using namespace kantorel::test;
 
 namespace
 {
-class Corpus : public ImportTest
+class Corpus : public MusicXmlCorpusTest
 {
-protected:
-    void SetUp() override
-    {
-        ImportTest::SetUp();
-        InstallMusicXmlImport();
-        if (! MusicXmlCorpus().isDirectory())
-            GTEST_SKIP() << "no MusicXML corpus at " << MusicXmlCorpus().getFullPathName();
-    }
-    void TearDown() override
-    {
-        SetMusicXmlImporter ({});
-        ImportTest::TearDown();
-    }
 };
 
 TEST_F (Corpus, EveryFileOpensOrIsRefusedAsUnknown)

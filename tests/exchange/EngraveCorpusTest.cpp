@@ -19,21 +19,14 @@ using namespace kantorel::test;
 
 namespace
 {
-class EngraveCorpus : public ImportTest
+class EngraveCorpus : public MusicXmlCorpusTest
 {
 protected:
     void SetUp() override
     {
-        ImportTest::SetUp();
-        InstallMusicXmlImport();
-        if (! MusicXmlCorpus().isDirectory())
-            GTEST_SKIP() << "no MusicXML corpus at " << MusicXmlCorpus().getFullPathName();
-        ASSERT_TRUE (SetUpProgramFonts());
-    }
-    void TearDown() override
-    {
-        SetMusicXmlImporter ({});
-        ImportTest::TearDown();
+        MusicXmlCorpusTest::SetUp();
+        if (! IsSkipped())
+            ASSERT_TRUE (SetUpProgramFonts());
     }
 };
 

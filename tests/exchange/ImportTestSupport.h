@@ -5,6 +5,7 @@
 #include "app/ResetAll.h"
 #include "exchange/MusicXmlReader.h"
 #include "exchange/ScoreDump.h"
+#include "files/ImportServices.h"
 #include "files/OpenResult.h"
 #include "items/ItemTypes.h"
 #include "items/Note.h"
@@ -131,4 +132,22 @@ inline juce::File MusicXmlCorpus()
     return sourceDir().getParentDirectory().getSiblingFile ("shared").getChildFile ("corpus").getChildFile (
         "musicxml-testsuite");
 }
+
+// Runs the real import over the shared corpus; its tests are skipped where there is none.
+class MusicXmlCorpusTest : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        InstallMusicXmlImport();
+        if (! MusicXmlCorpus().isDirectory())
+            GTEST_SKIP() << "no MusicXML corpus at " << MusicXmlCorpus().getFullPathName();
+    }
+    void TearDown() override
+    {
+        SetMusicXmlImporter ({});
+        ImportTest::TearDown();
+    }
+};
 } // namespace kantorel::test
