@@ -17,6 +17,7 @@
 #include "settings/AppearancePrefs.h"
 #include "util/TextFunctions.h"
 #include "widgets/TextInputBox.h"
+#include "widgets/ToolState.h"
 #include "widgets/ToolStateTables.h"
 #include "widgets/WidgetState.h"
 #include "edit/UndoList.h"
@@ -206,9 +207,33 @@ TCommandState ReadCommandState()
     return s;
 }
 
+// The nudge command of an arrow key: up, down, left, right in the order of the block.
+int NudgeCommandOf (int keyCode)
+{
+    if (keyCode == juce::KeyPress::upKey)
+        return cmd::FirstNudge;
+    if (keyCode == juce::KeyPress::downKey)
+        return cmd::FirstNudge + 1;
+    if (keyCode == juce::KeyPress::leftKey)
+        return cmd::FirstNudge + 2;
+    if (keyCode == juce::KeyPress::rightKey)
+        return cmd::FirstNudge + 3;
+    return 0;
+}
+
 bool HandleScoreKey (const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
+    if (const int nudge = NudgeCommandOf (code); nudge != 0 && ! key.getModifiers().isAnyModifierKeyDown())
+    {
+        // The arrows move the selected items while step entry does not take them.
+        auto* score = Model().shownScore;
+        if (score == nullptr || ToolState().stepInputEnabled || ! score->selection.valid
+            || score->selection.itemCount <= 0)
+            return false;
+        ExecuteCommand (nudge, -1);
+        return true;
+    }
     if (key.getModifiers().isAnyModifierKeyDown()
         || (code != juce::KeyPress::deleteKey && code != juce::KeyPress::backspaceKey))
         return false;

@@ -12,6 +12,7 @@
 #include "edit/DragTask.h"
 #include "edit/EditState.h"
 #include "edit/EditTasks.h"
+#include "edit/NudgeTask.h"
 #include "edit/ScoreView.h"
 #include "edit/StructureTasks.h"
 #include "edit/TrackTasks.h"
@@ -81,6 +82,8 @@ void WireStartup()
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});
+    // A held arrow key steps the open nudge task again instead of making new ones.
+    CommandDispatch().nudge = {IsOpenNudge, StepNudge};
     // A score, MusicXML or MIDI file dropped on a page opens as a document.
     EditState().openDroppedFile = [] (const juce::File& file)
     {

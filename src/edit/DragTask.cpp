@@ -1,6 +1,7 @@
 #include "edit/DragTask.h"
 
 #include "edit/EditState.h"
+#include "edit/MeasureDragTasks.h"
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
@@ -36,25 +37,13 @@ public:
 
 CDragTaskMaker dragTaskMaker;
 
-// The beat-chart, ending and loop drags of a measure come from the factory of later drag
-// tasks; without one those hits make no task.
+// The beat-chart, ending and loop drags of a measure.
 class CBarDragTaskMaker final : public IBarDragTasks
 {
 public:
-    CDragTask* NewBeatChartDrag (const THit&) override { return Later ("CDragBeatChartTask"); }
-    CDragTask* NewEndingDrag (const THit&) override { return Later ("CDragEndingTask"); }
-    CDragTask* NewLoopDrag (const THit&) override { return Later ("CDragLoopTask"); }
-
-private:
-    static CDragTask* Later (const char* what)
-    {
-        const auto& later = EditState().laterTask;
-        auto& h = BarHit();
-        CScore* s = h.bar != nullptr ? h.bar->score : nullptr;
-        if (! later || s == nullptr)
-            return nullptr;
-        return later (what, *s, h.item).release();
-    }
+    CDragTask* NewBeatChartDrag (const THit& h) override { return new CDragBeatChartTask (h); }
+    CDragTask* NewEndingDrag (const THit& h) override { return new CDragEndingTask (h); }
+    CDragTask* NewLoopDrag (const THit& h) override { return new CDragLoopTask (h); }
 };
 
 CBarDragTaskMaker barDragTaskMaker;

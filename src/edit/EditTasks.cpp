@@ -3,6 +3,8 @@
 #include "edit/DeleteTask.h"
 #include "edit/EditState.h"
 #include "edit/EraseTask.h"
+#include "edit/NudgeTask.h"
+#include "edit/TieTask.h"
 #include "edit/PasteTask.h"
 #include "model/Score.h"
 #include "widgets/YesNoCancel.h"
@@ -58,6 +60,8 @@ const std::pair<const char*, TMake> kMakers[] = {
     {"CEraseBracketTask", Started<CEraseBracketTask>},
     {"CDeleteTrackTask", Started<CDeleteTrackTask>},
     {"CMoveTask", Started<CMoveTask>},
+    {"CNudgeTask", Started<CNudgeTask>},
+    {"CAddTieTask", Started<CAddTieTask>},
 };
 } // namespace
 

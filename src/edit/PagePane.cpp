@@ -3,6 +3,7 @@
 #include "edit/DataCurve.h"
 #include "edit/DragNoteTask.h"
 #include "edit/DragSelect.h"
+#include "edit/MeasureDragTasks.h"
 #include "edit/EditState.h"
 #include "edit/Ruler.h"
 #include "edit/ScoreView.h"
@@ -646,7 +647,8 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         const auto& barHit = BarHit();
         if (IsNoteLike (pressedItem->type))
             task = std::make_unique<CDragNoteTask>();
-        else if (hitKind == kHitMeasure && holder != nullptr && barHit.kind != BarHitKind::kText)
+        else if ((hitKind == kHitMeasure && holder != nullptr && barHit.kind != BarHitKind::kText)
+                 || (holder != nullptr && pressedItem->type == ItemType::kEnding && barHit.kind == BarHitKind::kEnding))
         {
             if (auto made = holder->CreateDragTask (barHit.kind))
                 task.reset (made.release());
@@ -718,6 +720,17 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
     {
         RunEditCommand (EditCommand::kMeasureTool + tools.variant, -1);
         return nullptr;
+    }
+    if (tools.panelTab == 0 && tools.palette == kPaletteBarLines && (tools.variant == 7 || tools.variant == 8))
+    {
+        // The ending tools put an ending on the pressed measure; the drag sets its end.
+        auto task = std::make_unique<CDragEndingTask>();
+        if (! task->BeginInsert (s, "Drag Ending", std::max (edit.pressPos.bar, 0), tools.variant == 8))
+        {
+            task->Rollback();
+            return nullptr;
+        }
+        return task;
     }
     if (IsMarkTool())
     {
@@ -995,7 +1008,10 @@ void CPagePane::StartGesture (juce::Point<int> point)
                     task = edit.laterTask ("CDragScaleTask", *s, pressedItem);
                 break;
             case kModeHand:
-                if (const char* what = HandTaskAt (point); what != nullptr && juce::String (what) == "CMoveTrackTask")
+                // The staff itself and the band left of it both drag the track to the
+                // staff it is dropped on.
+                if (const char* what = HandTaskAt (point);
+                    what != nullptr && (juce::String (what) == "CMoveTrackTask" || juce::String (what) == "CDragStaffTask"))
                 {
                     if (s->fullScore == nullptr || s->fullScore == s)
                     {

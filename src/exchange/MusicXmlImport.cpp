@@ -603,6 +603,13 @@ void CMusicXmlReader::PlaceSpannersInCells()
 {
     auto& s = *score;
     PlaceEndsInLaterMeasures (s);
+    // Each hairpin plays from the dynamic before it to the dynamic after it.
+    for (auto& track : s.tracks)
+        for (auto& cell : track.Cells())
+            if (cell.HasBuffer())
+                for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))
+                    if (item->GetType() == ItemType::kHairpin && item->size >= (int) sizeof (CHairpin))
+                        cell.FitHairpinLevels (*static_cast<CHairpin*> (item));
     // Beams are fitted to their notes and slurs placed between theirs, in their cells.
     for (auto& track : s.tracks)
         for (auto& cell : track.Cells())

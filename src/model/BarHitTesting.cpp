@@ -55,7 +55,7 @@ bool IsLastOfSystem (const CBar& bar)
 }
 
 // An item's own hit test in the context of the measure's first visible staff.
-bool ItemHit (CBar& bar, CBarItem& item, juce::Point<int> p)
+bool ItemHit (CBar& bar, CBarItem& item, juce::Point<int> p, int* part = nullptr)
 {
     auto* cell = bar.score != nullptr ? bar.score->GetTrkBar (std::max (0, bar.line->GetFirstVisibleStaff()), bar.GetIndex())
                                       : nullptr;
@@ -64,7 +64,10 @@ bool ItemHit (CBar& bar, CBarItem& item, juce::Point<int> p)
     const TDrawPlaceScope place;
     cell->SetDrawContext();
     const TCellItemScope items (*cell);
-    return (bool) item.Ops().HitTest (item, p, items.context);
+    const THit hit = item.Ops().HitTest (item, p, items.context);
+    if (part != nullptr)
+        *part = hit.part;
+    return (bool) hit;
 }
 } // namespace
 
@@ -323,6 +326,7 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
     const int index = GetIndex();
     CBarItem* found = nullptr;
     CTrkBar* foundCell = nullptr;
+    int foundPart = 0; // the part of a measure item met (an ending's hook, line or label)
     const auto tryCell = [&] (CTrkBar& cell, auto&& accept)
     {
         if (!cell.HasBuffer())
@@ -381,7 +385,7 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
         if (found == nullptr)
             for (auto* i = Items().FirstLive(); i != nullptr; i = Items().NextLive (i))
                 if ((i->type == ItemType::kTempo || i->type == ItemType::kExpression || i->type == ItemType::kEnding)
-                    && ItemHit (*this, *i, p))
+                    && ItemHit (*this, *i, p, &foundPart))
                 {
                     found = i;
                     foundCell = score->GetTrkBar (std::max (0, line->GetFirstVisibleStaff()), index);
@@ -394,6 +398,11 @@ CBarItem* CBar::FindItemAt (juce::Point<int> p, TScorePos& pos)
     h.item = found;
     h.cell = foundCell;
     h.bar = this;
+    if (found->type == ItemType::kEnding)
+    {
+        h.kind = BarHitKind::kEnding;
+        h.index = foundPart;
+    }
     if (foundCell != nullptr)
     {
         pos.track = foundCell->track;

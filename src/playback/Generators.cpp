@@ -10,6 +10,7 @@
 #include "items/Dynamic.h"
 #include "items/Expression.h"
 #include "items/Hairpin.h"
+#include "items/Lyric.h"
 #include "items/Note.h"
 #include "items/Ottava.h"
 #include "items/Pedal.h"
@@ -591,11 +592,61 @@ bool GenerateOttava (CScorePlayer& player, CScore& score, int track, CTrkBar& ce
 }
 
 // A slur's playback applies to the notes it covers: taken with the cell's lines before
-// any note of the bar is generated.
-bool GenerateSlur (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem&)
+// any note of the bar is generated. Its record's first controller and key switch go out
+// where the span starts (the switch latching, as a legato switch does), its second
+// controller and key switch where the span ends, to put the instrument back.
+bool GenerateSlur (CScorePlayer& player, CScore& score, int track, CTrkBar& cell, CBarItem& item)
 {
-    if (auto* state = track >= 0 ? player.TrackState (track) : nullptr)
-        TakeCellLines (player, score, cell, *state);
+    auto* state = track >= 0 ? player.TrackState (track) : nullptr;
+    if (state == nullptr)
+        return true;
+    TakeCellLines (player, score, cell, *state);
+    if (! IsPlayingSlur (item))
+        return true;
+    const auto& slur = static_cast<const CSlur&> (item);
+    const auto& p = slur.playback;
+    const bool any = p.ctrlNum0 > 0 || p.ctrlNum1 > 0 || p.keySwitch0 > 0 || p.keySwitch1 > 0;
+    if (! any)
+        return true;
+    if (! player.HasRoomFor (5))
+        return false;
+    const auto span = SlurSpan (cell, player.GeneratedClock(), slur);
+    const int voice = span.voice;
+    const auto controller = [&] (int at, int number, int value)
+    {
+        auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kShortMessage);
+        if (! e.valid)
+            return true;
+        e->data1 = 0xb0;
+        e->data2 = (uint8_t) (number & 0x7f);
+        e->data3 = (uint8_t) std::min (value, 127);
+        e->aux = e->data2;
+        return RepeatsCachedValue (player, e.record) || player.InsertEvent (e.record);
+    };
+    const auto keySwitch = [&] (int at, int key, int velocity)
+    {
+        auto e = NewEvent (player, score, track, voice, at, PlayEventKind::kKeySwitchNote);
+        if (! e.valid)
+            return true;
+        e->data1 = (uint8_t) (key & 0x7f);
+        e->data2 = (uint8_t) std::clamp (velocity > 0 ? velocity : 100, 1, 127);
+        e->data3 = 1; // latching
+        e->value = at + 1;
+        return player.InsertEvent (e.record);
+    };
+    if (p.ctrlNum0 > 0 && ! controller (span.from, p.ctrlNum0, p.ctrlValue0))
+        return false;
+    if (p.keySwitch0 > 0)
+    {
+        if (! keySwitch (span.from, p.keySwitch0, p.keySwitchVel0))
+            return false;
+        // The notes under the slur have no switch of their own to release.
+        state->keySwitch[(size_t) voice] = state->keySwitchOff[(size_t) voice] = -1;
+    }
+    if (p.ctrlNum1 > 0 && ! controller (span.to, p.ctrlNum1, p.ctrlValue1))
+        return false;
+    if (p.keySwitch1 > 0 && ! keySwitch (span.to, p.keySwitch1, p.keySwitchVel1))
+        return false;
     return true;
 }
 
@@ -683,6 +734,31 @@ bool GenerateSymbol (CScorePlayer& player, CScore& score, int track, CTrkBar&, C
         if (! player.InsertEvent (e.record))
             return false;
     }
+    return true;
+}
+
+// A syllable of the first verse at its clock, for a capture that keeps lyrics; a syllable
+// followed by a hyphen continues its word.
+bool GenerateLyric (CScorePlayer& player, CScore& score, int track, CTrkBar&, CBarItem& item)
+{
+    if (! player.keepLyrics || track < 0 || item.size < CLyric::kFixedSize || item.IsMuted())
+        return true;
+    const auto& lyric = static_cast<const CLyric&> (item);
+    if (lyric.verse != 0 || player.lyricTexts.size() >= CScorePlayer::kMaxLyrics)
+        return true;
+    const auto text = lyric.GetText();
+    if (text.isEmpty())
+        return true;
+    auto e = NewEvent (player, score, track, lyric.GetVoice(), player.GeneratedClock() + std::max (0, lyric.GetClock()),
+                       PlayEventKind::kLyric);
+    if (! e.valid)
+        return true;
+    e->value = (int32_t) player.lyricTexts.size();
+    e->data2 = lyric.HasFlag (CLyric::kIsDash) ? 1 : 0;
+    e->data3 = 0;
+    if (! player.InsertEvent (e.record))
+        return false;
+    player.lyricTexts.push_back (text);
     return true;
 }
 
@@ -965,6 +1041,7 @@ void InstallDefaultGenerators()
     SetEventGenerator (ItemType::kSlur, GenerateSlur);
     SetEventGenerator (ItemType::kSymbol, GenerateSymbol);
     SetEventGenerator (ItemType::kExpression, GenerateExpression);
+    SetEventGenerator (ItemType::kLyric, GenerateLyric);
     for (int code = ItemType::kAfterTouch; code <= ItemType::kOtherMidiData; ++code)
         SetEventGenerator (code, GenerateMidiData);
 }

@@ -399,6 +399,21 @@ int BuildMidiFile (CScore& score, std::vector<uint8_t>& out)
     CMidiRedirect redirect (buffer);
     TCaptureScope scope (redirect);
     auto& player = ThePlayer();
+    // The tracks' syllables go into the file as Lyric events.
+    struct TKeepLyrics
+    {
+        CScorePlayer& player;
+        explicit TKeepLyrics (CScorePlayer& p) : player (p) { player.keepLyrics = true; }
+        ~TKeepLyrics()
+        {
+            player.keepLyrics = false;
+            player.lyricTexts.clear();
+        }
+    } keepLyrics (player);
+    redirect.lyricText = [&player] (int lyric)
+    {
+        return lyric >= 0 && (size_t) lyric < player.lyricTexts.size() ? player.lyricTexts[(size_t) lyric] : juce::String();
+    };
     player.voiceAudible = [] (const CScore& s, int t, int v)
     {
         const auto& track = s.tracks[t];

@@ -279,6 +279,7 @@ void CScorePlayer::Start (CScore* s, const TPlayRange& r, int startBar, int star
         s = s->fullScore;
     score = s;
     range = r;
+    lyricTexts.clear();
     const int bars = BarCount();
     startBar = bars > 0 ? std::clamp (startBar, 0, bars - 1) : 0;
     auto* b = Bar (startBar);

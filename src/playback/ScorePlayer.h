@@ -218,6 +218,13 @@ public:
     // them (the newest entry at or before the clock); false before the start.
     bool LocateClock (int clock, int& barIndex, int& clockInBarOut) const;
 
+    // The syllables of lyric events while a capture keeps them (the file export): a lyric
+    // event's value is its index here. Filled by the generators, emptied by Start; live
+    // playback keeps none.
+    bool keepLyrics = false;
+    std::vector<juce::String> lyricTexts;
+    static constexpr size_t kMaxLyrics = 1u << 16;
+
     // Program-wide walk flags.
     bool loopOn = false;
     bool rangeEndIgnored = false;

@@ -10,6 +10,7 @@
 #include "app/ResetAll.h"
 #include "app/StartupWiring.h"
 #include "edit/EditState.h"
+#include "edit/UndoList.h"
 #include "files/OpenResult.h"
 #include "items/ItemTypes.h"
 #include "model/ModelState.h"
@@ -186,4 +187,42 @@ TEST_F (EditKeysFixture, InsertAndDeleteTrackShowTheirStavesAtOnce)
     ASSERT_EQ (score.tracks.Count(), tracks + 1);
     EXPECT_EQ (ShownScore()->numTracks, tracks + 1) << "the views took the new track";
     EXPECT_TRUE (ShownScore()->modified);
+}
+
+TEST_F (EditKeysFixture, ArrowKeysNudgeTheSelectionAndAHeldKeyStaysOneUndoStep)
+{
+    auto& score = Open();
+    auto& window = Window();
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    Content().grabKeyboardFocus();
+    Invoke (cmd::SelectNone);
+    const int steps = score.GetUndoCount();
+    // Without a selection the arrows move nothing.
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_EQ (score.GetUndoCount(), steps);
+
+    auto [note, cell] = FirstNote (score);
+    ASSERT_NE (note, nullptr);
+    score.selection.AddItem (*note, CSelection::kWhole, cell, false);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+    ASSERT_EQ (score.GetUndoCount(), steps + 1);
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Nudge");
+    // Repeats of the held key join the same step.
+    juce::Thread::sleep (120);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_EQ (score.GetUndoCount(), steps + 1);
+    // Once the key is let go the next press is a step of its own.
+    Content().keyStateChanged (false);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::rightKey));
+    EXPECT_EQ (score.GetUndoCount(), steps + 2);
+    EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("\n");
+}
+
+TEST_F (EditKeysFixture, TieAndTieForwardAreEnabledWithAScore)
+{
+    Open();
+    EXPECT_TRUE (IsEnabled (cmd::Tie));
+    EXPECT_TRUE (IsEnabled (cmd::TieForward));
 }

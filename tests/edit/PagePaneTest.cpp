@@ -943,7 +943,7 @@ TEST_F (PagePaneTest, AShiftClickWithTheExpressionKindPlacesANewExpressionAboveO
     Gesture (above, above, juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (placed.empty());
 }
-TEST_F (PagePaneTest, TheHandToolDragsTheStaffOnItAndReordersTracksLeftOfIt)
+TEST_F (PagePaneTest, TheHandToolAsksNoLaterTaskOnOrBesideAStaff)
 {
     ToolState().mode = kModeHand;
     std::vector<juce::String> asked;
@@ -969,7 +969,8 @@ TEST_F (PagePaneTest, TheHandToolDragsTheStaffOnItAndReordersTracksLeftOfIt)
         juce::Point<int> p;
         const char* task;
     };
-    for (auto c : { Case { on, "CDragStaffTask" }, Case { left, nullptr }, Case { farLeft, nullptr },
+    // On the staff and in the band left of it the pane drags the track itself.
+    for (auto c : { Case { on, nullptr }, Case { left, nullptr }, Case { farLeft, nullptr },
                     Case { between, nullptr } })
     {
         asked.clear();

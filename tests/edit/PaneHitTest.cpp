@@ -115,8 +115,14 @@ TEST_F (PaneHitTest, ANoteDraggedOneSpaceUpMovesTwoStepsAndTurnsItsStem)
 
 #include "edit/DragTask.h"
 #include "edit/EraseTask.h"
+#include "edit/MeasureDragTasks.h"
+#include "items/BeatChart.h"
+#include "items/Ending.h"
 #include "items/Tempo.h"
+#include "model/Bar.h"
 #include "model/BarHit.h"
+#include "model/ScoreDrawing.h"
+#include "render/Units.h"
 
 namespace
 {
@@ -234,6 +240,176 @@ TEST_F (MeasureHitTest, AStaffTopDraggedRightWidensTheMeasureAsOneStep)
     EXPECT_EQ (ScoreXml (score), before);
 }
 
+// The pane point where measure b's hit test meets the kind with the index, scanning the
+// measure and the band above its system; {-1, -1} when nothing there meets it.
+static juce::Point<int> FindBarHit (CScore& score, int b, int kind, int index)
+{
+    auto& bar = score.bars[b];
+    bar.SetDrawContext();
+    const int top = bar.GetLine()->GetStaff (CLine::kFirstVisible)->GetTopY (0);
+    for (int y = top - 200; y < top + 40; ++y)
+        for (int x = GetBarLeftX (bar) - 4; x <= GetBarRightX (bar) + 4; ++x)
+            if (bar.HitTest ({ x, y }) && BarHit().kind == kind && BarHit().index == index)
+                return { x + 1, y + 1 };
+    return { -1, -1 };
+}
+
+TEST_F (MeasureHitTest, ALoopHandleDraggedIntoTheNextMeasureMovesTheLoopEndAsOneStep)
+{
+    PageDrawState().showLoop = true;
+    score.loopStartBar = 0;
+    score.loopEndBar = 1;
+    const auto p = FindBarHit (score, 0, BarHitKind::kLoopHandle, 1);
+    ASSERT_NE (p.x, -1) << "the end handle of the loop over measure 0";
+    auto& next = score.bars[1];
+    next.SetDrawContext();
+    const juce::Point<int> into ((GetBarLeftX (next) + GetBarRightX (next)) / 2, p.y);
+    Gesture (p, into);
+    EXPECT_EQ (score.loopEndBar, 2) << "the loop takes in measure 1";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (score.loopStartBar, 0);
+    EXPECT_EQ (score.loopEndBar, 1);
+    CUndoList (score).Redo();
+    EXPECT_EQ (score.loopEndBar, 2);
+    PageDrawState().showLoop = false;
+}
+
+TEST_F (MeasureHitTest, ABeatChartPulseDraggedRightMovesItsBoundaryAndTheNotesFollow)
+{
+    auto& bar = score.bars[1];
+    bar.SetFlag (CBar::kShowBeatChart, true);
+    score.GetTrkBar (0, 1)->AddItem (*TRecord (ItemType::kNote, 480, 0, 64));
+    score.Relayout();
+    auto* chart = static_cast<CBeatChart*> (bar.GetBeatChart());
+    ASSERT_NE (chart, nullptr);
+    ASSERT_GE (chart->PulseCount(), 2);
+    const auto before = ScoreXml (score);
+    const int slot1 = chart->Pulses()[1].slot;
+    const int slot2 = chart->PulseCount() > 2 ? chart->Pulses()[2].slot : kSlotsPerMeasure;
+    const int noteSlot = Items (score, 0, 1, ItemType::kNote)[1]->slot;
+    ASSERT_EQ (noteSlot, slot1) << "the second quarter sits on the second pulse";
+    const auto p = FindBarHit (score, 1, BarHitKind::kBeatChart, 1);
+    ASSERT_NE (p.x, -1);
+    Gesture (p, p + juce::Point<int> (15, 0));
+    chart = static_cast<CBeatChart*> (score.bars[1].GetBeatChart());
+    const auto* pulses = chart->Pulses();
+    EXPECT_GT (pulses[1].slot, slot1);
+    EXPECT_LE (pulses[1].slot, slot2 - CDragBeatChartTask::kMinPulse);
+    EXPECT_EQ (pulses[0].numSlots, pulses[1].slot - pulses[0].slot);
+    EXPECT_EQ (pulses[1].numSlots, slot2 - pulses[1].slot);
+    EXPECT_EQ (Items (score, 0, 1, ItemType::kNote)[1]->slot, pulses[1].slot) << "the note follows its pulse";
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+
+    // Far to the left the boundary stops short of the pulse before it.
+    Gesture (p, p - juce::Point<int> (400, 0));
+    chart = static_cast<CBeatChart*> (score.bars[1].GetBeatChart());
+    EXPECT_EQ (chart->Pulses()[1].slot, chart->Pulses()[0].slot + CDragBeatChartTask::kMinPulse);
+}
+
+TEST_F (MeasureHitTest, AnEndingsEndAndStartDragToOtherMeasures)
+{
+    TRecord record (ItemType::kEnding, 0);
+    static_cast<CEnding&> (*record.Bar()).targetBar = 1;
+    score.bars[0].AddItem (*record);
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    const auto ending = [&] (int b) -> CEnding*
+    {
+        for (auto* i = score.bars[b].Items().FirstLive(); i != nullptr; i = score.bars[b].Items().NextLive (i))
+            if (i->type == ItemType::kEnding)
+                return static_cast<CEnding*> (i);
+        return nullptr;
+    };
+    // The pane point of an ending part of measure b, found through the measure's item search.
+    const auto partAt = [&] (int b, int part)
+    {
+        auto& bar = score.bars[b];
+        bar.SetDrawContext();
+        const int top = bar.GetLine()->GetStaff (CLine::kFirstVisible)->GetTopY (0);
+        for (int y = top - 300; y < top; ++y)
+            for (int x = GetBarLeftX (bar) - 4; x <= GetBarRightX (bar) + 4; ++x)
+            {
+                TScorePos pos = score.current;
+                if (bar.FindItemAt ({ x, y }, pos) != nullptr && BarHit().kind == BarHitKind::kEnding
+                    && BarHit().index == part)
+                    return juce::Point<int> (x + 1, y + 1);
+            }
+        return juce::Point<int> (-1, -1);
+    };
+    const auto middleOf = [&] (int b, int y)
+    {
+        auto& bar = score.bars[b];
+        bar.SetDrawContext();
+        return juce::Point<int> ((GetBarLeftX (bar) + GetBarRightX (bar)) / 2, y);
+    };
+    // The end (part 2) dragged into measure 1: the ending spans two measures.
+    const auto end = partAt (0, CEnding::kLineEnd);
+    ASSERT_NE (end.x, -1);
+    Gesture (end, middleOf (1, end.y));
+    ASSERT_NE (ending (0), nullptr);
+    EXPECT_EQ (ending (0)->BarCount(), 2);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Drag");
+    // Its start (part 1) dragged into measure 1: the ending moves there, one measure long.
+    const auto start = partAt (0, CEnding::kLineStart);
+    ASSERT_NE (start.x, -1);
+    Gesture (start, middleOf (1, start.y));
+    EXPECT_EQ (ending (0), nullptr);
+    ASSERT_NE (ending (1), nullptr);
+    EXPECT_EQ (ending (1)->BarCount(), 1);
+    ASSERT_EQ (score.GetUndoCount(), 2);
+    CUndoList (score).Undo();
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (MeasureHitTest, TheEndingToolsPutAnEndingOnThePressedMeasure)
+{
+    const auto before = ScoreXml (score);
+    const auto ending = [&] (int b) -> CEnding*
+    {
+        for (auto* i = score.bars[b].Items().FirstLive(); i != nullptr; i = score.bars[b].Items().NextLive (i))
+            if (i->type == ItemType::kEnding)
+                return static_cast<CEnding*> (i);
+        return nullptr;
+    };
+    const auto middleOf = [&] (int b)
+    {
+        auto& bar = score.bars[b];
+        bar.SetDrawContext();
+        const int top = bar.GetLine()->GetStaff (0)->GetTopY (0);
+        return juce::Point<int> ((GetBarLeftX (bar) + GetBarRightX (bar)) / 2 + 1, top - 2 * Space (0, b) + 1);
+    };
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 0;
+    ToolState().palette = kPaletteBarLines;
+    // The first-ending tool: a click makes a one-measure ending "1.".
+    ToolState().variant = 7;
+    Gesture (middleOf (0), middleOf (0));
+    ASSERT_NE (ending (0), nullptr);
+    EXPECT_EQ (ending (0)->BarCount(), 1);
+    EXPECT_EQ (ending (0)->jumpType, CJumper::kFirstEnding);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Drag Ending");
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    score.ClearUndoList();
+    // The final-ending tool, dragged on into the next measure: "2." over two measures.
+    ToolState().variant = 8;
+    Gesture (middleOf (0), middleOf (1) + juce::Point<int> (0, 0));
+    ToolState().mode = kModeSelect;
+    ASSERT_NE (ending (0), nullptr);
+    EXPECT_EQ (ending (0)->jumpType, CJumper::kFinalEnding);
+    EXPECT_EQ (ending (0)->GetText(), "2.");
+    EXPECT_EQ (ending (0)->BarCount(), 2);
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
 TEST_F (MeasureHitTest, ATempoMarkIsPressedDraggedAndErasedFromItsMeasure)
 {
     auto [mark, p] = AddTempo (1);
@@ -268,31 +444,37 @@ TEST_F (MeasureHitTest, ATempoMarkIsPressedDraggedAndErasedFromItsMeasure)
 
 namespace
 {
-TEST_F (PaneHitTest, TheHandToolLeftOfAStaffMovesItsTrackToTheStaffItIsDroppedBeside)
+TEST_F (PaneHitTest, TheHandToolOnOrLeftOfAStaffMovesItsTrackToTheStaffItIsDroppedOn)
 {
     score.tracks[0].SetName ("Upper");
     score.tracks[1].SetName ("Lower");
     const auto before = ScoreXml (score);
-    juce::Point<int> lower, upper;
+    for (const bool onStaff : { false, true })
     {
-        auto* line = score.bars[0].GetLine();
-        line->SetDrawContext();
-        for (int t = 0; t < 2; ++t)
+        juce::Point<int> lower, upper;
         {
-            auto* staff = line->GetStaff (t);
-            DrawContext().staff = staff;
-            (t == 0 ? upper : lower) = { staff->GetLeftX() - 40 + 1, staff->GetBaseY (0) + 1 };
+            auto& bar = score.bars[0];
+            auto* line = bar.GetLine();
+            line->SetDrawContext();
+            for (int t = 0; t < 2; ++t)
+            {
+                auto* staff = line->GetStaff (t);
+                DrawContext().staff = staff;
+                const int x = onStaff ? BarSlotToX (bar, 700) + 1 : staff->GetLeftX() - 40 + 1;
+                (t == 0 ? upper : lower) = { x, staff->GetBaseY (0) + 1 };
+            }
         }
+        ToolState().mode = kModeHand;
+        Gesture (lower, upper);
+        ToolState().mode = kModeSelect;
+        EXPECT_EQ (score.tracks[0].GetName(), "Lower") << onStaff;
+        EXPECT_EQ (score.tracks[1].GetName(), "Upper") << onStaff;
+        ASSERT_EQ (score.GetUndoCount(), 1);
+        EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Reorder Tracks");
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
     }
-    ToolState().mode = kModeHand;
-    Gesture (lower, upper);
-    ToolState().mode = kModeSelect;
-    EXPECT_EQ (score.tracks[0].GetName(), "Lower");
-    EXPECT_EQ (score.tracks[1].GetName(), "Upper");
-    ASSERT_EQ (score.GetUndoCount(), 1);
-    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Reorder Tracks");
-    CUndoList (score).Undo();
-    EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "ImportTestSupport.h"
 
+#include "items/Dynamic.h"
 #include "items/Jumper.h"
 #include "items/Hairpin.h"
 #include "items/Ottava.h"
@@ -285,5 +286,28 @@ TEST_F (ImportTest, SpannersEndingInALaterMeasureFindTheirEndNote)
     const auto hairpins = Items (0, 0, ItemType::kHairpin);
     ASSERT_EQ (hairpins.size(), 1u);
     EXPECT_EQ (static_cast<CHairpin*> (hairpins[0])->endSlot, later[2]->slot);
+}
+
+// A hairpin between two dynamics plays from the first one's level to the second's.
+TEST_F (ImportTest, AHairpinTakesItsLevelsFromTheDynamicsAroundIt)
+{
+    const auto dynamic = [] (const char* mark)
+    { return std::string ("<direction><direction-type><dynamics><") + mark + "/></dynamics></direction-type></direction>"; };
+    const std::string wedge = "<direction><direction-type><wedge type=\"crescendo\"/></direction-type></direction>";
+    const std::string stop = "<direction><direction-type><wedge type=\"stop\"/></direction-type></direction>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + dynamic ("p") + Note ("C", 4, 1, "quarter") + wedge
+                                                + Note ("D", 4, 1, "quarter") + Note ("E", 4, 2, "half"))
+                              + Measure ("2", Note ("E", 4, 2, "half") + stop + dynamic ("f") + Note ("C", 4, 2, "half")) })),
+               kImportOk);
+    const auto hairpins = Items (0, 0, ItemType::kHairpin);
+    ASSERT_EQ (hairpins.size(), 1u);
+    const auto piano = Items (0, 0, ItemType::kDynamic), forte = Items (0, 1, ItemType::kDynamic);
+    ASSERT_EQ (piano.size(), 1u);
+    ASSERT_EQ (forte.size(), 1u);
+    const int p = static_cast<CDynamic*> (piano[0])->GetValue(), f = static_cast<CDynamic*> (forte[0])->GetValue();
+    ASSERT_LT (p, f);
+    const auto& h = *static_cast<CHairpin*> (hairpins[0]);
+    EXPECT_EQ (h.values[0], p);
+    EXPECT_EQ (h.values[6], f);
 }
 } // namespace

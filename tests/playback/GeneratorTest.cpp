@@ -455,6 +455,52 @@ TEST_F (Generators, PausesHoldThePlayForTheirTenthsOfASecond)
     }
 }
 
+// A slur's playback record switches the instrument where the slur starts (its first
+// controller and latching key switch) and back where it ends (the second ones).
+TEST_F (Generators, SlursSendTheControllersAndKeySwitchesOfTheirPlayback)
+{
+    struct Case
+    {
+        const char* what;
+        int ctrl0, value0, key0, ctrl1, value1, key1;
+        Bytes atStart, atEnd;
+    };
+    const Case cases[] = {
+        {"legato switch and back", 0, 0, 24, 0, 0, 25, {{0x90, 24, 100}}, {{0x90, 25, 100}}},
+        {"legato pedal on and off", 68, 127, 0, 68, 0, 0, {{0xb0, 68, 127}}, {{0xb0, 68, 0}}},
+        {"nothing to send", 0, 0, 0, 0, 0, 0, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Build (1, 2);
+        TItemRecord item (ItemType::kSlur, 0);
+        auto& slur = *static_cast<CSlur*> (item.Bar());
+        slur.endBar = 1;
+        slur.endSlot = 512;
+        slur.playback.ctrlNum0 = (int8_t) c.ctrl0;
+        slur.playback.ctrlValue0 = (uint8_t) c.value0;
+        slur.playback.keySwitch0 = (int8_t) c.key0;
+        slur.playback.ctrlNum1 = (int8_t) c.ctrl1;
+        slur.playback.ctrlValue1 = (uint8_t) c.value1;
+        slur.playback.keySwitch1 = (int8_t) c.key1;
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (slur), nullptr);
+        engine.sent.clear();
+        ThePlayer().Start (&score, {}, 0, 0, false, true);
+        Steps (1920 * 2);
+        Bytes start, end;
+        for (const auto& m : engine.sent)
+            if (m.port == 5 && ! m.bytes.empty() && m.bytes[0] < 0xf0 && (m.bytes[0] & 0xf0) != 0x80)
+                (m.clock < 480 ? start : end).push_back (m.bytes);
+        EXPECT_EQ (start, c.atStart);
+        EXPECT_EQ (end, c.atEnd);
+        // The end goes out where the slur ends, in its second bar.
+        for (const auto& m : engine.sent)
+            if (m.port == 5 && ! m.bytes.empty() && m.bytes[0] < 0xf0 && m.clock >= 480)
+                EXPECT_GE (m.clock, 1920 + 960);
+    }
+}
+
 TEST_F (Generators, SlursLengthenTheNotesTheyCover)
 {
     // Quarter notes on every beat of two bars, each written 240 clocks long; a slur from

@@ -11,6 +11,7 @@
 #include "files/OpenResult.h"
 #include "files/PlaybackServices.h"
 #include "items/Expression.h"
+#include "items/Lyric.h"
 #include "items/RawNote.h"
 #include "items/Tempo.h"
 #include "model/Bar.h"
@@ -534,3 +535,72 @@ TEST_F (MidiExport, TracksStartWithTheirKeyAndTempoChangesRamp)
     const TBytes anyKey = {0xff, 0x59};
     EXPECT_EQ (std::search (drums.begin(), drums.end(), anyKey.begin(), anyKey.end()), drums.end());
 }
+
+namespace
+{
+// The syllables of the first verse go into the track as Lyric events at their notes: a
+// hyphenated syllable without the blank that ends a word.
+TEST_F (MidiExport, LyricsOfTheFirstVerseAreWrittenAtTheirNotes)
+{
+    Build (1, 1);
+    AddNote (0, 0, 0, 60, 480);
+    AddNote (0, 0, 480, 62, 480);
+    const auto addLyric = [&] (int clock, const char* text, bool dash, int verse)
+    {
+        TItemRecord item (ItemType::kLyric, clock);
+        auto& lyric = *static_cast<CLyric*> (item.Bar());
+        lyric.SetText (text);
+        lyric.SetFlag (CLyric::kIsDash, dash);
+        lyric.verse = (int16_t) verse;
+        ASSERT_NE (score.tracks[0].Cells()[0].AddItem (lyric), nullptr);
+    };
+    addLyric (0, "Hal", true, 0);
+    addLyric (480, "lo", false, 0);
+    addLyric (0, "Two", false, 1); // a second verse is not written
+    const auto chunks = Chunks (Export());
+    ASSERT_EQ (chunks.size(), 3u);
+    const auto& track = chunks[2].second;
+    std::vector<std::pair<int64_t, std::string>> lyrics;
+    int64_t time = 0;
+    for (size_t i = 0; i < track.size();)
+    {
+        // Delta time, then the event; only meta events are walked closely.
+        uint32_t delta = 0;
+        while (i < track.size())
+        {
+            const uint8_t b = track[i++];
+            delta = (delta << 7) | (b & 0x7f);
+            if ((b & 0x80) == 0)
+                break;
+        }
+        time += delta;
+        if (i >= track.size())
+            break;
+        if (track[i] == 0xff && i + 2 < track.size())
+        {
+            const uint8_t type = track[i + 1], length = track[i + 2];
+            if (type == 0x05)
+                lyrics.push_back ({time, std::string (track.begin() + (long) i + 3, track.begin() + (long) (i + 3 + length))});
+            i += 3 + length;
+        }
+        else if (track[i] == 0xf0)
+        {
+            uint32_t length = 0;
+            ++i;
+            while (i < track.size())
+            {
+                const uint8_t b = track[i++];
+                length = (length << 7) | (b & 0x7f);
+                if ((b & 0x80) == 0)
+                    break;
+            }
+            i += length;
+        }
+        else
+            i += (track[i] & 0xf0) == 0xc0 || (track[i] & 0xf0) == 0xd0 ? 2 : 3;
+    }
+    const std::vector<std::pair<int64_t, std::string>> expected = {{0, "Hal"}, {480, "lo "}};
+    EXPECT_EQ (lyrics, expected);
+    EXPECT_FALSE (ThePlayer().keepLyrics) << "live playback keeps no syllables";
+}
+} // namespace

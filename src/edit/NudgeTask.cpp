@@ -1,0 +1,90 @@
+#include "edit/NudgeTask.h"
+
+#include "edit/EditState.h"
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/RawHead.h"
+#include "model/Score.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+
+namespace kantorel
+{
+namespace
+{
+bool HoldsBeam (const CBarItem& i)
+{
+    return (i.type == ItemType::kNote || i.type == ItemType::kRest) && static_cast<const CRawHead&> (i).HasBeam();
+}
+} // namespace
+
+bool CNudgeTask::Start (CScore* document, const juce::String& taskName, int cmd, int param)
+{
+    open = true;
+    return CCruise::Start (document, taskName, cmd, param);
+}
+
+void CNudgeTask::OnItem()
+{
+    if (item == nullptr || cell == nullptr)
+        return;
+    int dx = 0, dy = 0;
+    switch (commandId - cmd::FirstNudge)
+    {
+        case kUp: dy = 1; break;
+        case kDown: dy = -1; break;
+        case kLeft: dx = -1; break;
+        case kRight: dx = 1; break;
+        default: return;
+    }
+    auto& i = *item;
+    const int slotBefore = i.Ops().GetSlot (i);
+    i.Ops().Nudge (i, dx, dy);
+    // A moved note or rest under a beam changes the beam's shape.
+    if (HoldsBeam (i))
+        if (auto* beam = cell->FindBeam (i))
+            beam->SetChanged (true);
+    if (i.type == ItemType::kNote || i.type == ItemType::kRest || i.type == ItemType::kRawNote)
+        SetRepaintLinearViews();
+    movedAcross = movedAcross || i.Ops().GetSlot (i) != slotBefore;
+    movedInCell = true;
+    SetChanged();
+}
+
+void CNudgeTask::OnVoiceDone()
+{
+    if (! movedInCell || cell == nullptr)
+        return;
+    movedInCell = false;
+    // Items that crossed their neighbours take their place in clock order again.
+    if (movedAcross)
+    {
+        cell->SortItems();
+        cell->RecalcClocks();
+        movedAcross = false;
+    }
+    cell->UpdateChangedItems();
+    Relayout();
+}
+
+void CNudgeTask::Step (int cmd)
+{
+    if (score == nullptr || cmd < cmd::FirstNudge || cmd > cmd::LastNudge)
+        return;
+    commandId = cmd;
+    Run();
+    Refresh();
+}
+
+bool IsOpenNudge (const CScoreTask& task)
+{
+    const auto* nudge = dynamic_cast<const CNudgeTask*> (&task);
+    return nudge != nullptr && nudge->IsOpen();
+}
+
+void StepNudge (CScoreTask& task, int cmd)
+{
+    if (auto* nudge = dynamic_cast<CNudgeTask*> (&task))
+        nudge->Step (cmd);
+}
+} // namespace kantorel

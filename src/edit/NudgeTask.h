@@ -1,0 +1,41 @@
+#pragma once
+// The arrow-key nudge of the selection: every selected item moves one step up, down, left
+// or right through its own nudge operation. A held key repeats the step inside the same
+// task, so that the whole hold is one undo step "Nudge".
+
+#include "edit/Cruise.h"
+
+namespace kantorel
+{
+class CNudgeTask : public CCruise
+{
+public:
+    // The four directions, as offsets from the first nudge command.
+    enum TDirection
+    {
+        kUp = 0,
+        kDown = 1,
+        kLeft = 2,
+        kRight = 3
+    };
+
+    bool Start (CScore* score, const juce::String& name, int commandId, int parameter) override;
+    void OnItem() override;
+    void OnVoiceDone() override;
+
+    // Open while further steps of a held key may join this task.
+    bool IsOpen() const { return open; }
+    void SetOpen (bool on) { open = on; }
+    // One more step in the direction of the command id, then the refresh.
+    void Step (int commandId);
+
+private:
+    bool open = true;
+    bool movedInCell = false;
+    bool movedAcross = false;
+};
+
+// The nudge task behind a pushed task, or null.
+bool IsOpenNudge (const CScoreTask& task);
+void StepNudge (CScoreTask& task, int commandId);
+} // namespace kantorel

@@ -1,0 +1,147 @@
+// The selection walkers of the arrow keys and the tie commands: a nudge moves the
+// selected items a step and a held key stays one undo step; Tie and Tie Forward join a
+// note to the next note of its voice where the pitches match.
+
+#include "EditFixture.h"
+
+#include "edit/NudgeTask.h"
+#include "edit/TieTask.h"
+#include "edit/UndoList.h"
+#include "items/Tie.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+class NudgeTieTest : public EditTest
+{
+protected:
+    template <class Task> CScoreTask* Run (int cmd)
+    {
+        auto task = std::make_unique<Task>();
+        if (! task->Start (&score, "Task", cmd, -1))
+            return nullptr;
+        auto* raw = task.get();
+        CUndoList (score).DoTask (std::move (task));
+        return score.GetUndoCount() > 0 ? CUndoList (score).GetTaskAt (score.GetUndoCount() - 1) == raw ? raw : nullptr
+                                        : nullptr;
+    }
+    CRest& AddRest (int b, int clock)
+    {
+        score.GetTrkBar (0, b)->AddItem (*TRecord (ItemType::kRest, clock));
+        score.GetTrkBar (0, b)->RecalcClocks();
+        score.Relayout();
+        return *static_cast<CRest*> (Items (score, 0, b, ItemType::kRest)[0]);
+    }
+    CRawNote& NoteAt (int b, int k) { return *static_cast<CRawNote*> (Items (score, 0, b, ItemType::kNote)[(size_t) k]); }
+};
+
+TEST_F (NudgeTieTest, TheArrowNudgesMoveASelectedRestByStaffPositions)
+{
+    AddRest (1, 480);
+    const auto before = ScoreXml (score);
+    Select (0, 1, 0, 1, ItemType::kRest);
+    const auto rest = [&] { return static_cast<CRest*> (Items (score, 0, 1, ItemType::kRest)[0]); };
+    const int start = rest()->GetSPos();
+    struct Case
+    {
+        int offset, moved;
+    };
+    for (const auto c : { Case { CNudgeTask::kUp, 1 }, Case { CNudgeTask::kDown, -1 } })
+    {
+        ASSERT_NE (Run<CNudgeTask> (cmd::FirstNudge + c.offset), nullptr);
+        EXPECT_EQ (rest()->GetSPos(), start + c.moved) << c.offset;
+        EXPECT_TRUE (rest()->IsSelected()) << "the nudged rest stays selected";
+        CUndoList (score).Undo();
+        EXPECT_EQ (ScoreXml (score), before);
+        score.ClearUndoList();
+        Select (0, 1, 0, 1, ItemType::kRest);
+    }
+}
+
+TEST_F (NudgeTieTest, AHeldKeyStepsTheOpenNudgeAgainAsOneUndoStep)
+{
+    AddRest (2, 480);
+    const auto before = ScoreXml (score);
+    Select (0, 2, 0, 2, ItemType::kRest);
+    auto* task = Run<CNudgeTask> (cmd::FirstNudge + CNudgeTask::kUp);
+    ASSERT_NE (task, nullptr);
+    ASSERT_TRUE (IsOpenNudge (*task));
+    StepNudge (*task, cmd::FirstNudge + CNudgeTask::kUp);
+    StepNudge (*task, cmd::FirstNudge + CNudgeTask::kUp);
+    const auto* rest = static_cast<CRest*> (Items (score, 0, 2, ItemType::kRest)[0]);
+    EXPECT_EQ (rest->GetSPos(), 3);
+    EXPECT_EQ (score.GetUndoCount(), 1);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before) << "one undo takes back the whole hold";
+    CScoreTask plain;
+    EXPECT_FALSE (IsOpenNudge (plain));
+}
+
+TEST_F (NudgeTieTest, TieCommandsJoinANoteToTheNextNoteOfTheSamePitch)
+{
+    // Measure 0 of track 0: C4 at 0 and C4 at 480; measure 1 starts with another C4.
+    score.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kNote, 480, 0, 60));
+    NoteAt (1, 0).Head (0).pitch = 60;
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    struct Case
+    {
+        const char* what;
+        int cmd;
+        int note;         // the selected note of measure 0
+        bool alsoBar3;    // a second selected note elsewhere
+        int tiedBar;      // where the tie arrives; -1 none
+    };
+    const Case cases[] = {
+        { "forward to the next note", cmd::TieForward, 0, false, 0 },
+        { "forward into the next measure", cmd::TieForward, 1, false, 1 },
+        { "a single selected note ties forward", cmd::Tie, 0, false, 0 },
+        { "Tie keeps to the selected notes", cmd::Tie, 0, true, -1 },
+        { "Tie Forward does not", cmd::TieForward, 0, true, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        score.selection.ExtendBounds (NoteAt (0, c.note), -1, score.GetTrkBar (0, 0));
+        if (c.alsoBar3)
+            Select (0, 3, 0, 3, ItemType::kNote);
+        Run<CAddTieTask> (c.cmd);
+        const auto ties = Items (score, 0, 0, ItemType::kTie);
+        if (c.tiedBar < 0)
+        {
+            EXPECT_TRUE (ties.empty());
+            EXPECT_EQ (ScoreXml (score), before);
+        }
+        else
+        {
+            ASSERT_EQ (ties.size(), 1u);
+            EXPECT_TRUE (NoteAt (0, c.note).Head (0).TieOut());
+            auto& target = c.tiedBar == 0 ? NoteAt (0, 1) : NoteAt (1, 0);
+            EXPECT_TRUE (target.Head (0).TieIn());
+            const auto& tie = static_cast<const CTie&> (*ties[0]);
+            EXPECT_EQ (tie.endBar, c.tiedBar);
+            EXPECT_EQ (tie.endSlot, target.slot);
+            CUndoList (score).Undo();
+            EXPECT_EQ (ScoreXml (score), before);
+        }
+        score.ClearUndoList();
+        score.selection.DeselectAll();
+    }
+}
+
+TEST_F (NudgeTieTest, NotesOfOtherPitchesAreNotTied)
+{
+    score.GetTrkBar (0, 0)->AddItem (*TRecord (ItemType::kNote, 480, 0, 62));
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    score.selection.ExtendBounds (NoteAt (0, 0), -1, score.GetTrkBar (0, 0));
+    Run<CAddTieTask> (cmd::TieForward);
+    EXPECT_TRUE (Items (score, 0, 0, ItemType::kTie).empty());
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
