@@ -4,6 +4,7 @@
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "items/RawHead.h"
+#include "items/RawNote.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
@@ -39,7 +40,24 @@ void CNudgeTask::OnItem()
     }
     auto& i = *item;
     const int slotBefore = i.Ops().GetSlot (i);
-    i.Ops().Nudge (i, dx, dy);
+    if (dy != 0 && i.type == ItemType::kNote)
+    {
+        // A notated note steps its selected heads (every head when none is picked) to the
+        // next staff position in the key, as a drag does; the stem turns with them.
+        auto& note = static_cast<CRawNote&> (i);
+        bool picked = false;
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            picked = picked || note.Head (h).IsSelected();
+        int clef = 0, key = 0;
+        cell->GetClefKeyAtClock (i.slot, i.GetStaff(), clef, key);
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            if (! picked || note.Head (h).IsSelected())
+                note.StepHead (h, clef, key, dy > 0, false);
+        note.UpdateStemDirection (3);
+        AuditionHead (i, kAllHeads);
+    }
+    else
+        i.Ops().Nudge (i, dx, dy);
     // A moved note or rest under a beam changes the beam's shape.
     if (HoldsBeam (i))
         if (auto* beam = cell->FindBeam (i))

@@ -62,6 +62,24 @@ TEST_F (NudgeTieTest, TheArrowNudgesMoveASelectedRestByStaffPositions)
     }
 }
 
+TEST_F (NudgeTieTest, UpAndDownStepANotesHeadsInTheKey)
+{
+    NoteAt (0, 0).Head (0).sPos = -6; // C4 on the treble staff
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    Select (0, 0, 0, 0, ItemType::kNote);
+    ASSERT_EQ (Pitch (0, 0), 60);
+    auto* task = Run<CNudgeTask> (cmd::FirstNudge + CNudgeTask::kUp);
+    ASSERT_NE (task, nullptr);
+    EXPECT_EQ (Pitch (0, 0), 62) << "C steps up to D";
+    StepNudge (*task, cmd::FirstNudge + CNudgeTask::kDown);
+    StepNudge (*task, cmd::FirstNudge + CNudgeTask::kDown);
+    EXPECT_EQ (Pitch (0, 0), 59) << "and down past C to B";
+    EXPECT_EQ (Pitch (1, 0), 72) << "an unselected note stays";
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
 TEST_F (NudgeTieTest, AHeldKeyStepsTheOpenNudgeAgainAsOneUndoStep)
 {
     AddRest (2, 480);
