@@ -26,9 +26,9 @@ private:
     int pulse = -1;
 };
 
-// Moves an ending: its start (parts 0 and 1) or its end (part 2) to the measure under the
-// pointer; the ending is re-homed in its new first measure. Other parts drag its label,
-// hooks and lines as the ending itself does.
+// Moves an ending: its start (hit parts 0 and 1) or its end (hit part 2) to the measure
+// under the pointer; the ending is re-homed in its new first measure. Other parts drag its
+// label, hooks and lines as the ending itself does.
 class CDragEndingTask : public CDragTask
 {
 public:

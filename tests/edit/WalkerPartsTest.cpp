@@ -5,6 +5,7 @@
 
 #include "edit/Cruise.h"
 #include "edit/DragTask.h"
+#include "edit/MeasureDragTasks.h"
 #include "items/ItemAltered.h"
 #include "items/Text.h"
 #include "items/Tie.h"
@@ -116,27 +117,23 @@ TEST_F (WalkerParts, AlterationsWhoseItemIsGoneAreDeleted)
     EXPECT_EQ (ScoreXml (score), before);
 }
 
-TEST_F (WalkerParts, MeasureDragsComeFromTheLaterTaskFactory)
+TEST_F (WalkerParts, MeasureDragsAreTheMeasuresOwnTasks)
 {
     InstallDragTasks();
     ASSERT_NE (BarDragTasks(), nullptr);
-    auto& h = BarHit();
-    h.bar = &score.bars[1];
-    EXPECT_EQ (BarDragTasks()->NewBeatChartDrag ({}), nullptr) << "no factory: no task";
-    std::vector<juce::String> asked;
-    EditState().laterTask = [&] (const juce::String& what, CScore& s, CBarItem*)
+    bool asked = false;
+    EditState().laterTask = [&] (const juce::String&, CScore&, CBarItem*)
     {
-        asked.push_back (what);
-        EXPECT_EQ (&s, &score);
-        return std::make_unique<CDragTask>();
+        asked = true;
+        return std::unique_ptr<CDragTask>();
     };
-    for (auto* made : { BarDragTasks()->NewBeatChartDrag ({}), BarDragTasks()->NewEndingDrag ({}),
-                        BarDragTasks()->NewLoopDrag ({}) })
-    {
-        EXPECT_NE (made, nullptr);
-        delete made;
-    }
-    EXPECT_EQ (asked, (std::vector<juce::String> { "CDragBeatChartTask", "CDragEndingTask", "CDragLoopTask" }));
-    h.Reset();
+    std::unique_ptr<CDragTask> chart (BarDragTasks()->NewBeatChartDrag (THit::Part (2)));
+    std::unique_ptr<CDragTask> ending (BarDragTasks()->NewEndingDrag (THit::Part (1)));
+    std::unique_ptr<CDragTask> loop (BarDragTasks()->NewLoopDrag (THit::Part (0)));
+    EXPECT_NE (dynamic_cast<CDragBeatChartTask*> (chart.get()), nullptr);
+    EXPECT_NE (dynamic_cast<CDragEndingTask*> (ending.get()), nullptr);
+    EXPECT_NE (dynamic_cast<CDragLoopTask*> (loop.get()), nullptr);
+    EXPECT_EQ (chart->Hit().part, 2) << "the task keeps the pulse it was made for";
+    EXPECT_FALSE (asked) << "no placeholder factory is asked";
 }
 } // namespace
