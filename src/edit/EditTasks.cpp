@@ -3,10 +3,12 @@
 #include "edit/DeleteTask.h"
 #include "edit/EditState.h"
 #include "edit/EraseTask.h"
+#include "edit/InsertDynamicTask.h"
 #include "edit/NudgeTask.h"
 #include "edit/TieTask.h"
 #include "edit/PasteTask.h"
 #include "model/Score.h"
+#include "util/CommandIds.h"
 #include "widgets/YesNoCancel.h"
 
 namespace kantorel
@@ -62,6 +64,19 @@ const std::pair<const char*, TMake> kMakers[] = {
     {"CMoveTask", Started<CMoveTask>},
     {"CNudgeTask", Started<CNudgeTask>},
     {"CAddTieTask", Started<CAddTieTask>},
+    // The dynamics palette's commands: the dynamic or hairpin of the row at the current
+    // position.
+    {"CInsertDynamicTask",
+     [] (CScore& score, const juce::String& name, int cmd, int) -> std::unique_ptr<CScoreTask>
+     {
+         auto task = std::make_unique<CInsertDynamicTask>();
+         if (! task->BeginInsert (&score, name, score.current, cmd - cmd::LastPalette))
+         {
+             task->Rollback();
+             return nullptr;
+         }
+         return task;
+     }},
 };
 } // namespace
 

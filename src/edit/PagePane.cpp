@@ -3,6 +3,7 @@
 #include "edit/DataCurve.h"
 #include "edit/DragNoteTask.h"
 #include "edit/DragSelect.h"
+#include "edit/InsertDynamicTask.h"
 #include "edit/MeasureDragTasks.h"
 #include "edit/EditState.h"
 #include "edit/Ruler.h"
@@ -738,6 +739,19 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
         GetInsertSymbol (code, variant);
         auto task = std::make_unique<CSymbolTool>();
         if (! task->BeginInsert (s, "Insert Symbol", edit.pressPos, code, variant, pressedItem))
+        {
+            task->Rollback();
+            return nullptr;
+        }
+        return task;
+    }
+    if (tools.panelTab == 0 && tools.palette == kPaletteDynamics)
+    {
+        int tool = 0, variant = 0;
+        GetInsertSymbol (tool, variant);
+        auto task = std::make_unique<CInsertDynamicTask>();
+        if (! task->BeginInsert (s, tool >= CInsertDynamicTask::kFirstHairpin ? "Insert Hairpin" : "Insert Dynamic",
+                                 edit.pressPos, tool))
         {
             task->Rollback();
             return nullptr;

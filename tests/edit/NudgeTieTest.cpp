@@ -4,9 +4,11 @@
 
 #include "EditFixture.h"
 
+#include "edit/EditTasks.h"
 #include "edit/NudgeTask.h"
 #include "edit/TieTask.h"
 #include "edit/UndoList.h"
+#include "items/Dynamic.h"
 #include "items/Tie.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
@@ -161,5 +163,23 @@ TEST_F (NudgeTieTest, NotesOfOtherPitchesAreNotTied)
     EXPECT_TRUE (Items (score, 0, 0, ItemType::kTie).empty());
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+// The dynamics palette's commands insert at the current position through the same task.
+TEST_F (NudgeTieTest, TheDynamicsCommandsInsertAtTheCurrentPosition)
+{
+    const auto before = ScoreXml (score);
+    score.SetCurrent (1, 2, 0);
+    auto task = MakeEditTask ("CInsertDynamicTask", score, "Insert Dynamic", cmd::LastPalette + 5, 0);
+    ASSERT_NE (task, nullptr);
+    CUndoList (score).AddTask (std::move (task));
+    const auto made = Items (score, 1, 2, ItemType::kDynamic);
+    ASSERT_EQ (made.size(), 1u);
+    EXPECT_EQ (static_cast<CDynamic*> (made[0])->index, 5) << "mezzo-forte";
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Insert Dynamic");
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    // The double hairpin makes nothing and leaves no step.
+    EXPECT_EQ (MakeEditTask ("CInsertDynamicTask", score, "Insert Hairpin", cmd::LastPalette + 18, 0), nullptr);
 }
 } // namespace

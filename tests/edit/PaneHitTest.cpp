@@ -117,6 +117,8 @@ TEST_F (PaneHitTest, ANoteDraggedOneSpaceUpMovesTwoStepsAndTurnsItsStem)
 #include "edit/EraseTask.h"
 #include "edit/MeasureDragTasks.h"
 #include "items/BeatChart.h"
+#include "items/Dynamic.h"
+#include "items/Hairpin.h"
 #include "items/Ending.h"
 #include "items/Tempo.h"
 #include "model/Bar.h"
@@ -408,6 +410,42 @@ TEST_F (MeasureHitTest, TheEndingToolsPutAnEndingOnThePressedMeasure)
     ASSERT_EQ (score.GetUndoCount(), 1);
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (MeasureHitTest, TheDynamicsToolsPutADynamicOrAHairpinOnThePressedCell)
+{
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 0;
+    ToolState().palette = kPaletteDynamics;
+    const auto below = [&] (int b, int slot) { return PointAt (0, b, slot, -12); };
+    // Piano in measure 0 and forte in measure 2 around a crescendo in measure 1.
+    struct Step
+    {
+        int tool, bar, slot;
+        const char* undo;
+    };
+    for (const auto& step : { Step { 3, 0, 0, "Undo Insert Dynamic" }, Step { 6, 2, 0, "Undo Insert Dynamic" },
+                              Step { 16, 1, 256, "Undo Insert Hairpin" } })
+    {
+        ToolState().tool = step.tool;
+        Gesture (below (step.bar, step.slot), below (step.bar, step.slot));
+        ASSERT_EQ (CUndoList (score).GetUndoText(), step.undo) << step.tool;
+    }
+    ToolState().mode = kModeSelect;
+    const auto piano = Items (score, 0, 0, ItemType::kDynamic), forte = Items (score, 0, 2, ItemType::kDynamic);
+    ASSERT_EQ (piano.size(), 1u);
+    ASSERT_EQ (forte.size(), 1u);
+    EXPECT_EQ (static_cast<CDynamic*> (piano[0])->index, 3);
+    EXPECT_EQ (static_cast<CDynamic*> (forte[0])->index, 6);
+    const auto hairpins = Items (score, 0, 1, ItemType::kHairpin);
+    ASSERT_EQ (hairpins.size(), 1u);
+    const auto& h = *static_cast<CHairpin*> (hairpins[0]);
+    EXPECT_EQ (h.type, 0) << "a crescendo";
+    EXPECT_EQ (h.values[0], static_cast<CDynamic*> (piano[0])->value) << "it starts at the piano";
+    EXPECT_EQ (h.values[6], static_cast<CDynamic*> (forte[0])->value) << "and ends at the forte";
+    ASSERT_EQ (score.GetUndoCount(), 3);
+    CUndoList (score).Undo();
+    EXPECT_TRUE (Items (score, 0, 1, ItemType::kHairpin).empty());
 }
 
 TEST_F (MeasureHitTest, ATempoMarkIsPressedDraggedAndErasedFromItsMeasure)
