@@ -2,6 +2,7 @@
 
 #include "edit/DataCurve.h"
 #include "edit/DragNoteTask.h"
+#include "edit/BracketTool.h"
 #include "edit/DragSelect.h"
 #include "edit/InsertDynamicTask.h"
 #include "edit/MeasureDragTasks.h"
@@ -721,6 +722,13 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
     {
         RunEditCommand (EditCommand::kMeasureTool + tools.variant, -1);
         return nullptr;
+    }
+    if (tools.panelTab == 0 && tools.palette == kPaletteBarLines && CBracketTool::IsBracketTool (tools.variant))
+    {
+        auto task = std::make_unique<CBracketTool> (tools.variant);
+        if (! task->BeginGesture (s, "Insert Bracket", nullptr, false))
+            return nullptr;
+        return task;
     }
     if (tools.panelTab == 0 && tools.palette == kPaletteBarLines && (tools.variant == 7 || tools.variant == 8))
     {

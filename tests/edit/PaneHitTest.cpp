@@ -448,6 +448,37 @@ TEST_F (MeasureHitTest, TheDynamicsToolsPutADynamicOrAHairpinOnThePressedCell)
     EXPECT_TRUE (Items (score, 0, 1, ItemType::kHairpin).empty());
 }
 
+TEST_F (MeasureHitTest, TheBracketToolsJoinTheStavesFromThePressToTheRelease)
+{
+    const auto bracketsAt = [&] (int line, int staff)
+    {
+        std::vector<std::pair<int, int>> out; // type, span
+        for (const auto& b : score.bars[line * 2].GetLine()->GetStaff (staff)->brackets)
+            if (b.type != 0)
+                out.push_back ({ b.type, b.staffSpan });
+        return out;
+    };
+    const auto before0 = bracketsAt (0, 0), before1 = bracketsAt (1, 0);
+    ToolState().mode = kModeInsert;
+    ToolState().panelTab = 0;
+    ToolState().palette = kPaletteBarLines;
+    ToolState().variant = 11; // the brace
+    Gesture (PointAt (0, 1, 300, 0), PointAt (1, 1, 300, 0));
+    ToolState().mode = kModeSelect;
+    for (int line = 0; line < 2; ++line)
+    {
+        auto got = bracketsAt (line, 0);
+        const auto& before = line == 0 ? before0 : before1;
+        ASSERT_EQ (got.size(), before.size() + 1) << "system " << line;
+        EXPECT_NE (std::find (got.begin(), got.end(), std::make_pair (1, 1)), got.end()) << "a brace over both staves";
+    }
+    ASSERT_EQ (score.GetUndoCount(), 1);
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Insert Bracket");
+    CUndoList (score).Undo();
+    EXPECT_EQ (bracketsAt (0, 0), before0);
+    EXPECT_EQ (bracketsAt (1, 0), before1);
+}
+
 TEST_F (MeasureHitTest, ATempoMarkIsPressedDraggedAndErasedFromItsMeasure)
 {
     auto [mark, p] = AddTempo (1);
