@@ -81,6 +81,14 @@ bool CDragEndingTask::BeginInsert (CScore* document, const juce::String& name, i
     if (inserted == nullptr)
         return false;
     bar->UpdateItemCache();
+    // Pointers into the measure's buffer from before the insertion are no longer good.
+    ForgetItemPointers();
+    auto& h = BarHit();
+    h.Reset();
+    h.kind = BarHitKind::kEnding;
+    h.index = CEnding::kLineEnd;
+    h.item = inserted;
+    h.bar = bar;
     insertedOne = true;
     hit = THit::Part (CEnding::kLineEnd);
     measure = bar;
