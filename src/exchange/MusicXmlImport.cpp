@@ -30,6 +30,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace kantorel
@@ -41,6 +42,7 @@ namespace
 // below their baseline, further verses a line apart.
 constexpr int kVerseBelowDynamics = 1100;
 constexpr int kVerseFirstLine = 500; // the staff's own line for the first verse
+constexpr int kVerseClearance = 60;  // between the lowest note and the top of the text
 ExchangeState exchangeState;
 
 struct TProgressGuard
@@ -673,6 +675,34 @@ void CMusicXmlReader::ApplyStaffSettings()
                         const int offset = part.verseSet[v] ? part.verseOffsets[v] : base + step * v;
                         staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, offset);
                     }
+        // In each system the verse lines without a height of their own move down until
+        // their text clears the lowest note of the staff (heads and stems).
+        for (auto& line : s.lines)
+        {
+            auto* staff = line.GetStaff (t);
+            if (staff == nullptr)
+                continue;
+            int lowest = std::numeric_limits<int>::min(); // hundredths below the middle line
+            for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
+                if (auto* cell = s.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+                    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                        if (i->type == ItemType::kNote && i->GetStaff() == 0 && i->size >= (int) sizeof (CNote))
+                            lowest = std::max (lowest, -50 * static_cast<const CNote&> (*i).GetEdgeSPos (false, false));
+            if (lowest == std::numeric_limits<int>::min())
+                continue;
+            const int space = std::max (1, (int) staff->spaceSize);
+            const int ascent = (int) ((int64_t) std::max<int> (lyricFont.size, 1) * 1200 / 72 * 95 / space);
+            int first = std::numeric_limits<int>::max();
+            for (int v = 0; v < 8; ++v)
+                if ((part.versesUsed & (1 << v)) != 0 && ! part.verseSet[v])
+                    first = std::min (first, (int) staff->lyricOffsets[v]);
+            const int lower = lowest + kVerseClearance + ascent - first;
+            if (first == std::numeric_limits<int>::max() || lower <= 0)
+                continue;
+            for (int v = 0; v < 8; ++v)
+                if ((part.versesUsed & (1 << v)) != 0 && ! part.verseSet[v])
+                    staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, staff->lyricOffsets[v] + lower);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "render/Artist.h"
 #include "render/Units.h"
 
 #include <cstring>
@@ -533,7 +534,21 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                     TRect r;
                     lyric.GetBounds (r);
                     lyric.lyricFlags = keep;
-                    const int w = spaceUnits > 0 ? (int) ((int64_t) std::max (r.getWidth(), 0) * 100 / spaceUnits) : 0;
+                    // Measured in page units, at any zoom and whether or not the score is
+                    // the one shown: the text's width at a reference size, scaled as its
+                    // drawing scales the font (16 page units a point) and the staff.
+                    int w = spaceUnits > 0 ? (int) ((int64_t) std::max (r.getWidth(), 0) * 100 / spaceUnits) : 0;
+                    if (staffRec != nullptr && staffRec->spaceSize > 0)
+                    {
+                        constexpr float kReferenceSize = 100.0f;
+                        auto& artist = CurrentArtist();
+                        const TFontDesc f = lyric.EffectiveFont();
+                        artist.SetFont (f.family, kReferenceSize, f.style);
+                        const float pct = lyric.scalePct != 0 ? (float) lyric.scalePct / 100.0f : 1.0f;
+                        const float page = (float) artist.GetTextWidth (lyric.GetText()) / kReferenceSize * (float) f.size
+                                           * 16.0f * pct * staffRec->ScaleBySize (1.0f);
+                        w = (int) (page * 100.0f / (float) staffRec->spaceSize);
+                    }
                     lyrics.push_back ({ &lyric, c, w });
                 }
                 else if (t == ItemType::kRawNote || IsMidiData (t) || (t == ItemType::kTempo && i->IsHidden()))
