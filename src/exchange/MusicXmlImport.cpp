@@ -696,8 +696,10 @@ void CMusicXmlReader::ApplyStaffSettings()
             for (int v = 0; v < 8; ++v)
                 if ((part.versesUsed & (1 << v)) != 0 && ! part.verseSet[v])
                     first = std::min (first, (int) staff->lyricOffsets[v]);
+            if (first == std::numeric_limits<int>::max())
+                continue;
             const int lower = lowest + kVerseClearance + ascent - first;
-            if (first == std::numeric_limits<int>::max() || lower <= 0)
+            if (lower <= 0)
                 continue;
             for (int v = 0; v < 8; ++v)
                 if ((part.versesUsed & (1 << v)) != 0 && ! part.verseSet[v])
