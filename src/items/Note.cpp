@@ -520,6 +520,7 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
                     dx = std::max (dx, flagRight + space / 4);
         }
         const int spacing = w / 2 + (int) t;
+        const TDrawPartScope piece (artist, EDrawKind::dot);
         for (int i = 0; i < headCount; ++i)
         {
             const auto& h = Head (i);
