@@ -50,10 +50,7 @@ bool CScore::BreakSystems (bool refresh)
     std::vector<int> counted { 0 };
     counts.reserve ((size_t) bars.Count() + 1);
     const auto& eng = engraver;
-    // The measures share what the system's header (clef, key, time signature) leaves:
-    // a system filled to its whole width would be squeezed until its notes and lyrics
-    // collide.
-    int available = lines[0].width + 200 - std::max (0, (int) lines[0].headerWidth);
+    int available = lines[0].width + 200;
     int nextLine = 1;
     double accumulated = 0.0;
     int spanEnd = -1;
@@ -97,7 +94,7 @@ bool CScore::BreakSystems (bool refresh)
             counted.push_back (0);
             accumulated = f;
             if (auto* next = lines.GetAt (nextLine++))
-                available = next->width - std::max (0, (int) next->headerWidth);
+                available = next->width;
         }
         counts.back() += 1;
         counted.back() += 1;
