@@ -584,6 +584,71 @@ int CMusicXmlReader::OctaveShiftAt (int bar, int clock, int staff) const
     return shift;
 }
 
+namespace
+{
+// The line of lyrics placed above the staff without a height of their own: the baseline
+// four and a half spaces above the middle line (hundredths of a space).
+constexpr int kVerseAboveStaff = -450;
+
+bool IsAbovePlacement (const XmlNode& e)
+{
+    const char* placement = e.Attribute ("placement");
+    return placement != nullptr && juce::String::fromUTF8 (placement).trim() == "above";
+}
+} // namespace
+
+int CMusicXmlReader::VerseOfLyric (const XmlNode& e)
+{
+    // A lyric line is its number; without one its name; without either the first line.
+    // A number that is not a count (a word, a roman numeral) or a name takes the first
+    // verse no other line of the part holds.
+    const char* number = e.Attribute ("number");
+    const char* name = e.Attribute ("name");
+    juce::String key = number != nullptr ? juce::String::fromUTF8 (number).trim()
+                       : name != nullptr  ? "name " + juce::String::fromUTF8 (name).trim()
+                                          : juce::String ("1");
+    // A line placed above the staff is a line of its own.
+    if (IsAbovePlacement (e))
+        key = "above " + key;
+    int verse = 0;
+    if (key.isNotEmpty() && key.containsOnly ("0123456789"))
+        verse = juce::jlimit (1, 32, key.getIntValue()) - 1;
+    else
+    {
+        auto& named = part->namedVerses;
+        const auto found = std::find_if (named.begin(), named.end(), [&key] (const auto& v) { return v.first == key; });
+        if (found != named.end())
+            verse = found->second;
+        else
+        {
+            const auto taken = [this] (int v)
+            {
+                if ((part->versesUsed & (1 << v)) != 0)
+                    return true;
+                for (const auto& other : part->namedVerses)
+                    if (other.second == v)
+                        return true;
+                return false;
+            };
+            // Lines above the staff take verses from the last one down, clear of the
+            // numbered verses below the staff.
+            if (IsAbovePlacement (e))
+                for (verse = 7; verse > 0 && taken (verse);)
+                    --verse;
+            else
+                while (verse < 7 && taken (verse))
+                    ++verse;
+            named.emplace_back (key, verse);
+        }
+    }
+    // Two lines on one note never share a verse line.
+    while (verse < 7 && (versesOnNote & (1 << verse)) != 0)
+        ++verse;
+    if (verse < 8)
+        versesOnNote = (uint8_t) (versesOnNote | (1 << verse));
+    return verse;
+}
+
 void CMusicXmlReader::ReadLyric (const XmlNode& e, const TParsedNote& n)
 {
     auto* cell = Cell();
@@ -594,7 +659,7 @@ void CMusicXmlReader::ReadLyric (const XmlNode& e, const TParsedNote& n)
     // Without a default-y the verse keeps the staff's own line for it (verses one below
     // the other under the staff); a single fixed height would put every verse on one line.
     const int y = AttrInt (e, "default-y", 0);
-    const int verse = AttrInt (e, "number", 1) - 1;
+    const int verse = VerseOfLyric (e);
     bool hyphen = false, extender = false;
     juce::String text;
     for (const auto& c : Children (e))
@@ -604,9 +669,16 @@ void CMusicXmlReader::ReadLyric (const XmlNode& e, const TParsedNote& n)
             hyphen = s == "begin" || s == "middle";
         }
         else if (Is (c, "extend"))
-            extender = true;
+        {
+            // The extender starts here; its continuation and stop on later notes add no
+            // syllable (the count of notes it runs over is found once the part is read).
+            const char* kind = c.Attribute ("type");
+            extender = kind == nullptr || juce::String::fromUTF8 (kind).trim() == "start";
+        }
         else if (Is (c, "text"))
             text = Text (c);
+    if (text.isEmpty() && ! extender)
+        return;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kLyric, n.voice, n.clock, SlotOf (barIndex, n.clock));
     if (r == nullptr)
@@ -625,6 +697,11 @@ void CMusicXmlReader::ReadLyric (const XmlNode& e, const TParsedNote& n)
     {
         part->verseSet[verse] = true;
         part->verseOffsets[verse] = -200 - y * 10;
+    }
+    else if (verse >= 0 && verse < 8 && ! part->verseSet[verse] && IsAbovePlacement (e))
+    {
+        part->verseSet[verse] = true;
+        part->verseOffsets[verse] = kVerseAboveStaff;
     }
 }
 } // namespace kantorel

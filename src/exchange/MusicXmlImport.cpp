@@ -10,6 +10,7 @@
 #include "items/Hairpin.h"
 #include "items/AutoBeam.h"
 #include "items/Jumper.h"
+#include "items/Lyric.h"
 #include "items/Note.h"
 #include "items/Ottava.h"
 #include "items/Pedal.h"
@@ -29,6 +30,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace kantorel
@@ -39,6 +41,8 @@ namespace
 // hundredths of a space below the middle line, plus the importer's 100): two spaces
 // below their baseline, further verses a line apart.
 constexpr int kVerseBelowDynamics = 1100;
+constexpr int kVerseFirstLine = 500; // the staff's own line for the first verse
+constexpr int kVerseClearance = 60;  // between the lowest note and the top of the text
 ExchangeState exchangeState;
 
 struct TProgressGuard
@@ -665,20 +669,121 @@ void CMusicXmlReader::ApplyStaffSettings()
         const auto& part = parts[(size_t) t];
         const bool clearDynamics = part.dynamicsWithoutHeight && part.versesUsed != 0;
         for (int v = 0; v < 8; ++v)
-            if (part.verseSet[v] || clearDynamics)
+            if (part.verseSet[v] || clearDynamics || (part.versesUsed & (1 << v)) != 0)
                 for (auto& line : s.lines)
                     if (auto* staff = line.GetStaff (t))
                     {
-                        const int offset = part.verseSet[v] ? part.verseOffsets[v] : kVerseBelowDynamics + 200 * v;
+                        // Verse lines without a height of their own stand a line of the
+                        // lyric font apart (hundredths of the staff's space).
+                        const int space = std::max (1, (int) staff->spaceSize);
+                        const int fontLine = (int) ((int64_t) std::max<int> (lyricFont.size, 1) * 1200 / 72 * 130 / space);
+                        const int step = std::max (200, fontLine);
+                        const int base = clearDynamics ? kVerseBelowDynamics : kVerseFirstLine;
+                        const int offset = part.verseSet[v] ? part.verseOffsets[v] : base + step * v;
                         staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, offset);
                     }
+        // In each system the verse lines without a height of their own move down until
+        // their text clears the lowest note of the staff (heads and stems).
+        for (auto& line : s.lines)
+        {
+            auto* staff = line.GetStaff (t);
+            if (staff == nullptr)
+                continue;
+            int lowest = std::numeric_limits<int>::min(); // hundredths below the middle line
+            for (int b = line.firstBar; b < line.firstBar + line.numBars; ++b)
+                if (auto* cell = s.GetTrkBar (t, b); cell != nullptr && cell->HasBuffer())
+                    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+                        if (i->type == ItemType::kNote && i->GetStaff() == 0 && i->size >= (int) sizeof (CNote))
+                            lowest = std::max (lowest, -50 * static_cast<const CNote&> (*i).GetEdgeSPos (false, false));
+            if (lowest == std::numeric_limits<int>::min())
+                continue;
+            const int space = std::max (1, (int) staff->spaceSize);
+            const int ascent = (int) ((int64_t) std::max<int> (lyricFont.size, 1) * 1200 / 72 * 95 / space);
+            int first = std::numeric_limits<int>::max();
+            for (int v = 0; v < 8; ++v)
+                if ((part.versesUsed & (1 << v)) != 0 && ! part.verseSet[v])
+                    first = std::min (first, (int) staff->lyricOffsets[v]);
+            if (first == std::numeric_limits<int>::max())
+                continue;
+            const int lower = lowest + kVerseClearance + ascent - first;
+            if (lower <= 0)
+                continue;
+            for (int v = 0; v < 8; ++v)
+                if ((part.versesUsed & (1 << v)) != 0 && ! part.verseSet[v])
+                    staff->lyricOffsets[v] = (int16_t) juce::jlimit (-32768, 32767, staff->lyricOffsets[v] + lower);
+        }
     }
 }
+
+namespace
+{
+// Each syllable followed by an extender runs it over the notes of its staff and voice up
+// to the next syllable of its verse (a rest ends it too).
+void CountExtenderNotes (CScore& s)
+{
+    struct TOpen
+    {
+        CLyric* lyric = nullptr;
+        int bar = 0, clock = 0, count = 0, lastBar = -1, lastClock = -1;
+    };
+    const auto close = [] (TOpen& o)
+    {
+        if (o.lyric != nullptr)
+            o.lyric->numNotes = (uint8_t) std::min (o.count, 255);
+        o = {};
+    };
+    for (auto& track : s.tracks)
+    {
+        std::array<TOpen, 8 * 8 * 8> open{}; // staff, voice, verse
+        const auto key = [] (const CBarItem& i, int verse)
+        { return ((size_t) (i.GetStaff() & 7) * 8 + (size_t) (i.GetVoice() & 7)) * 8 + (size_t) (verse & 7); };
+        for (int b = 0; b < track.Cells().Count(); ++b)
+        {
+            auto* cell = track.GetTrkBar (b);
+            if (cell == nullptr || ! cell->HasBuffer())
+                continue;
+            for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+            {
+                if (i->type == ItemType::kLyric && i->size >= CLyric::kFixedSize)
+                {
+                    auto& lyric = static_cast<CLyric&> (*i);
+                    auto& o = open[key (lyric, lyric.verse)];
+                    // A note of this syllable counted before it was met is not run over.
+                    if (o.lyric != nullptr && o.lastBar == b && o.lastClock == lyric.clock)
+                        --o.count;
+                    close (o);
+                    if (lyric.HasFlag (CLyric::kHasUnderline))
+                        o = {&lyric, b, lyric.clock, 0, -1, -1};
+                }
+                else if ((i->type == ItemType::kNote && ! static_cast<CRawHead&> (*i).IsGrace()) ||
+                         i->type == ItemType::kRest)
+                    for (int verse = 0; verse < 8; ++verse)
+                    {
+                        auto& o = open[key (*i, verse)];
+                        if (o.lyric == nullptr || (b == o.bar && i->clock <= o.clock))
+                            continue;
+                        if (i->type == ItemType::kRest)
+                            close (o);
+                        else
+                        {
+                            ++o.count;
+                            o.lastBar = b;
+                            o.lastClock = i->clock;
+                        }
+                    }
+            }
+        }
+        for (auto& o : open)
+            close (o);
+    }
+}
+} // namespace
 
 bool CMusicXmlReader::Complete()
 {
     auto& s = *score;
     const int n = s.bars.Count();
+    CountExtenderNotes (s);
     // The last bar ends the piece (a final barline, whatever the file gave).
     if (n > 0)
         s.bars[n - 1].SetRightType (4);

@@ -276,6 +276,7 @@ int CMusicXmlReader::ReadNote (const XmlNode& e)
 
     if (! (n.rest ? CreateRest (n) : CreateNote (n)))
         return kImportFailed;
+    versesOnNote = 0;
     for (int i = 0; i < lyricCount; ++i)
         ReadLyric (*lyricNodes[i], n);
     if (n.beamEnd)

@@ -180,6 +180,8 @@ struct TXmlPart
     // Verses that hold lyrics, and whether a dynamic came without a height (it stands on
     // the dynamics line below the staff).
     uint8_t versesUsed = 0;
+    // The verse given to each lyric line that a file names by a word rather than a number.
+    std::vector<std::pair<juce::String, int>> namedVerses;
     bool dynamicsWithoutHeight = false;
     std::vector<TXmlMeasureRecord> measures;
     int endingStartBar = -1, endingDefaultY = 0;
@@ -362,6 +364,8 @@ private:
     // Shifts still open at the end of a part end with its last measure.
     void CloseOpenOctaveShifts();
     void ReadLyric (const XmlNode& e, const TParsedNote& n);
+    // The verse (0-based) of a "lyric" element of the current note.
+    int VerseOfLyric (const XmlNode& e);
     void CreateHairpin (int kind, int startBar, int startClock, int endBar, int endClock, int staff, int playOffset,
                         int x, int endX, int y, const juce::String& text);
     void CreateTempo (int bar, int clock, int tempo, int beatUnit, bool dotted, bool paren, bool metronome,
@@ -406,6 +410,7 @@ private:
     std::vector<std::array<int, 3>> autoRests; // staff, voice, clock of rests placed by voice
     std::map<std::pair<int, int>, int> tempoPlaces; // the part that made a tempo mark at (bar, clock)
     TFontDesc wordFont{}, lyricFont{}, tempoFont{};
+    uint8_t versesOnNote = 0; // the verses that the lyrics of the current note took
     juce::String pendingText;
     juce::String previousDirectionTag;
     juce::String docName;

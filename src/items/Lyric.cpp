@@ -57,7 +57,7 @@ TPoint CLyric::Position (bool& leftAligned) const
     const auto& ctx = ItemContext();
     const int v = juce::jlimit (0, 7, (int) verse);
     TPoint p{ctx.SlotToX (slot) + juce::roundToInt ((double) hOffset * ctx.GetSpaceSize() / 100.0),
-             ctx.OffsetToY (ctx.GetLyricOffset (v) + vOffset)};
+             ctx.OffsetToY (ctx.GetLyricOffset (v) + vOffset, GetStaff())}; // on the part of the staff it sings
     if (ctx.PartOffsetsApply())
         p += TPoint{ctx.ToUnits (childOffset[0]), ctx.ToUnits (childOffset[1])};
     leftAligned = HasFlag (kShowVerse) || HasFlag (kHasUnderline) || HasFlag (kTieOut);
@@ -86,7 +86,7 @@ TRect CLyric::FirstHyphenBox() const
         return {};
     TRect bounds;
     GetBounds (bounds);
-    const int s = bounds.getCentreX();
+    const int s = bounds.getRight();
     const auto xs = hyphenXs (s, next, ctx.GetSpaceSize(), ctx.GetEngraver().hyphenSpaces, ctx.ToUnits (dashOffset));
     return {xs.front() - ctx.GetSpaceSize() / 2, bounds.getY(), ctx.GetSpaceSize(), bounds.getHeight()};
 }
@@ -120,7 +120,8 @@ void CLyric::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     int next = 0;
     if (HasFlag (kIsDash) && ctx.FindNextLyricX (GetStaff(), GetVoice(), slot, verse, next))
     {
-        const int s = left ? drawnX + width / 2 : drawnX;
+        // From the syllable's right edge.
+        const int s = left ? drawnX + width : drawnX + width / 2;
         for (int x : hyphenXs (s, next, ctx.GetSpaceSize(), ctx.GetEngraver().hyphenSpaces, ctx.ToUnits (dashOffset)))
             a.DrawTextCentred ((float) x, (float) p.y, "-");
     }

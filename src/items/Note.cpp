@@ -506,7 +506,21 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
         int dx = index >= 2 ? GetNoteX (w) + w + w / 2 - (int) t : GetNoteX (w) + w * 5 / 4 + w / 4;
         if (HasRhythm (kShiftDotsRight))
             dx += w - (int) t;
+        // The flag of an unbeamed stem-up note hangs to the right of its stem: a dot that
+        // would stand under it goes to the right of the flag.
+        if (up && index >= 4 && HasStem() && !HasBeam() && f.GetStaffType() != 4 && !IsGrace())
+        {
+            const int space = f.GetSpaceSize();
+            const int flagBottom = (int) stem.y2 + space * 13 / 4 + (index > 4 ? space * 3 / 4 * (index - 4) : 0);
+            const int flagRight = stem.x + artist.GetGlyphWidth (index == 4 ? Glyph::flag8thUp : Glyph::flag16thUp);
+            for (int i = 0; i < headCount; ++i)
+                if (!Head (i).IsHidden()
+                    && f.StaffPosToY (Head (i).sPos + Head (i).GetDotVOffset(), GetStaff() + Head (i).GetStaff()) - space / 2
+                           < flagBottom)
+                    dx = std::max (dx, flagRight + space / 4);
+        }
         const int spacing = w / 2 + (int) t;
+        const TDrawPartScope piece (artist, EDrawKind::dot);
         for (int i = 0; i < headCount; ++i)
         {
             const auto& h = Head (i);

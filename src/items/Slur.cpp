@@ -6,6 +6,7 @@
 #include "util/Xml.h"
 #include "render/Artist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -166,7 +167,30 @@ void CSlur::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemC
 {
     if (count < 4)
         return;
-    const TBezier curve{p[0], p[1], p[2], p[3]};
+    TBezier curve{p[0], p[1], p[2], p[3]};
+    // A slur that runs over a system break is drawn in pieces: the first ends at the
+    // right edge of its system, a carried one starts after the clef and key of the
+    // system it is drawn on, each arched on its own at the height that clears the notes.
+    const int space = std::max (1, ctx.GetSpaceSize());
+    const int left = ctx.GetSystemFirstBarX() - space;
+    const int right = ctx.GetSystemRightX() - space / 2;
+    const bool cutStart = ctx.GetSystemPiece() > 0 && p[0].x < left;
+    const bool cutEnd = p[3].x > right && right > left;
+    if (cutStart || cutEnd)
+    {
+        const bool above = IsAbove();
+        const auto outer = [above] (int a, int b) { return above ? std::min (a, b) : std::max (a, b); };
+        const int crest = outer (p[1].y, p[2].y);
+        const int level = outer (p[0].y, p[3].y);
+        const int open = (level + crest) / 2;
+        TPoint a = cutStart ? TPoint{left, open} : p[0];
+        TPoint b = cutEnd ? TPoint{right, open} : p[3];
+        if (b.x - a.x < space)
+            return;
+        const int rise = std::max (space, std::abs (crest - outer (a.y, b.y)));
+        const int top = outer (a.y, b.y) + (above ? -rise : rise);
+        curve = {a, {a.x + (b.x - a.x) / 4, top}, {a.x + (b.x - a.x) * 3 / 4, top}, b};
+    }
     artist.DrawCurve (curve, PageToDrawing (*this, (float) ctx.GetEngraver().slurThickness),
                       ctx.GetSpaceSize(), style);
 }
@@ -247,7 +271,8 @@ void CSlur::GetBounds (TRect& out) const
     out = TRect::leftTopRightBottom (std::min (p[0].x, p[3].x), top, std::max (p[0].x, p[3].x), bottom);
 }
 
-void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRawHead* const* between, int count)
+void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRawHead* const* between, int count,
+                          int collide)
 {
     if (start.type != 144 || end.type != 144)
         return;
@@ -300,7 +325,7 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
     }
 
     // Raise the curve away from the notes in between that it crosses.
-    CheckCollisions (true, between, count);
+    CheckCollisions (true, between, collide >= 0 ? std::min (collide, count) : count);
 }
 
 bool CSlur::CheckCollisions (bool raise, const CRawHead* const* notes, int count)

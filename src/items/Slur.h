@@ -48,8 +48,10 @@ struct CSlur : CTieType
     int TouchesRect (const TRect& r) const;
 
     // Places the slur between its notes: end positions outside the notes on the slur's
-    // side and a height clear of the notes between (given in clock order).
-    void AutoPosition (const CRawHead& start, const CRawHead& end, const CRawHead* const* between, int count);
+    // side and a height clear of the notes between (given in clock order); the first
+    // `collide` of them (all when negative) are also tested against the curve.
+    void AutoPosition (const CRawHead& start, const CRawHead& end, const CRawHead* const* between, int count,
+                       int collide = -1);
     // Toggles the side and re-places the slur between the given notes (when both given).
     void FlipWith (const CRawHead* start, const CRawHead* end);
     // Flips between the notes the cell finds at the slur's ends.

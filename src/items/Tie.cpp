@@ -101,7 +101,14 @@ int CTie::GetShapePoints (TPoint* points) const
             start.x += space;
         }
     }
-    start.x += BlackHeadWidth();
+    // The piece on the following system starts after its clef and key; the first piece
+    // of a tie into the next system ends at the right edge of its own.
+    if (f.GetSystemPiece() > 0)
+        start.x = std::max (start.x + BlackHeadWidth(), f.GetSystemFirstBarX() - 2 * space);
+    else
+        start.x += BlackHeadWidth();
+    if (end.x > f.GetSystemRightX() && f.GetSystemRightX() > start.x)
+        end.x = f.GetSystemRightX() - space / 2;
     // Too short a tie is widened to 4 units, one unit at a time on alternate sides.
     if (end.x - start.x < 4)
     {

@@ -18,6 +18,7 @@
 #include "model/Line.h"
 #include "model/Score.h"
 #include "model/Staff.h"
+#include "render/Artist.h"
 #include "render/Units.h"
 
 #include <cstring>
@@ -186,6 +187,10 @@ constexpr uint8_t kDrawLegersFlag = 0x01;
 // The room a lyric at the start of a measure is measured against when its column has
 // no room before it.
 constexpr int kLyricStartRoom = 100;
+// The least room between two syllables of a verse: a word's space, and the room for a
+// hyphen between the parts of a word (hundredths of a staff space).
+constexpr int kLyricWordSpace = 60;
+constexpr int kLyricHyphenRoom = 160;
 
 bool ShowsAccidental (const TNoteHead& h)
 {
@@ -313,6 +318,27 @@ void AddLyricNeeds (TSpacingColumn* cols, int count, const std::vector<TLyricNee
         }
         Raise (cols[c].space, need);
         end = x + need;
+    }
+    // Syllables are drawn centred on their notes (left-aligned before an extender): two
+    // neighbours keep a word's space between them, or room for the hyphen between the
+    // parts of a word. The columns before the later one widen by what is missing.
+    for (size_t k = 1; k < list.size(); ++k)
+    {
+        const auto& a = *list[k - 1];
+        const auto& b = *list[k];
+        if (b.column <= a.column || a.width <= 0 || b.width <= 0)
+            continue;
+        const auto leftAligned = [] (const CLyric& l)
+        { return (l.lyricFlags & (CLyric::kShowVerse | CLyric::kHasUnderline | CLyric::kTieOut)) != 0; };
+        const int aRight = leftAligned (*a.lyric) ? a.width : a.width / 2;
+        const int bLeft = leftAligned (*b.lyric) ? 0 : b.width / 2;
+        const int gap = a.lyric->HasFlag (CLyric::kIsDash) ? kLyricHyphenRoom : kLyricWordSpace;
+        int distance = cols[b.column].lead - cols[a.column].lead;
+        for (int m = a.column; m < b.column; ++m)
+            distance += cols[m].space + cols[m].lead;
+        const int missing = aRight + gap + bLeft - distance;
+        if (missing > 0)
+            cols[b.column - 1].space = (int16_t) ClampRoom (cols[b.column - 1].space + missing);
     }
 }
 } // namespace
@@ -508,7 +534,21 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                     TRect r;
                     lyric.GetBounds (r);
                     lyric.lyricFlags = keep;
-                    const int w = spaceUnits > 0 ? (int) ((int64_t) std::max (r.getWidth(), 0) * 100 / spaceUnits) : 0;
+                    // Measured in page units, at any zoom and whether or not the score is
+                    // the one shown: the text's width at a reference size, scaled as its
+                    // drawing scales the font (16 page units a point) and the staff.
+                    int w = spaceUnits > 0 ? (int) ((int64_t) std::max (r.getWidth(), 0) * 100 / spaceUnits) : 0;
+                    if (staffRec != nullptr && staffRec->spaceSize > 0)
+                    {
+                        constexpr float kReferenceSize = 100.0f;
+                        auto& artist = CurrentArtist();
+                        const TFontDesc f = lyric.EffectiveFont();
+                        artist.SetFont (f.family, kReferenceSize, f.style);
+                        const float pct = lyric.scalePct != 0 ? (float) lyric.scalePct / 100.0f : 1.0f;
+                        const float page = (float) artist.GetTextWidth (lyric.GetText()) / kReferenceSize * (float) f.size
+                                           * 16.0f * pct * staffRec->ScaleBySize (1.0f);
+                        w = (int) (page * 100.0f / (float) staffRec->spaceSize);
+                    }
                     lyrics.push_back ({ &lyric, c, w });
                 }
                 else if (t == ItemType::kRawNote || IsMidiData (t) || (t == ItemType::kTempo && i->IsHidden()))

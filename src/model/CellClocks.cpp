@@ -284,14 +284,24 @@ int CTrkBar::UpdateChangedItems (int beamMode)
             start->SetSlurStart (true);
         if (end != nullptr)
             end->SetSlurEnd (true);
-        if (start != nullptr && end != nullptr && endCell == this)
+        if (start != nullptr && end != nullptr)
         {
+            // The notes between, in this cell and in the cells up to the end's; only those
+            // of this cell are laid out where the collision test measures them.
             std::vector<const CRawHead*> between;
-            CBarItem* c = nullptr;
-            while (NextNoteOrRest (c, pair))
-                if (c->slot > start->slot && c->slot < end->slot)
-                    between.push_back (static_cast<const CRawHead*> (c));
-            slur.AutoPosition (*start, *end, between.data(), (int) between.size());
+            int here = 0;
+            for (CTrkBar* cell = this; cell != nullptr; cell = cell->Neighbour (1))
+            {
+                CBarItem* c = nullptr;
+                while (cell->NextNoteOrRest (c, pair))
+                    if ((cell != this || c->slot > start->slot) && (cell != endCell || c->slot < end->slot))
+                        between.push_back (static_cast<const CRawHead*> (c));
+                if (cell == this)
+                    here = (int) between.size();
+                if (cell == endCell || cell->IsLast())
+                    break;
+            }
+            slur.AutoPosition (*start, *end, between.data(), (int) between.size(), here);
         }
     }
     if (entry != nullptr && entry != this)

@@ -287,9 +287,12 @@ void CLine::DrawTrackBrace (CArtist& artist, CStaff& staff)
 {
     const int s = staff.GetSpaceSize (0);
     const int top = staff.GetTopY (0), bottom = staff.GetBottomY (-1);
-    const float w = (float) s * 1.3f;
+    // The brace grows wider with its height (a tenth of it, up to three spaces), so that
+    // a tall one keeps its weight instead of thinning to a stroke; it grows to the left.
+    const float w = std::clamp ((float) (bottom - top) / 10.0f, (float) s * 1.3f, (float) s * 3.0f);
     // Left of the brackets that cover the staff.
-    const int x = staff.GetLeftX() - (int) ((float) s * 1.36f) - (IsStaffBracketed (staff.GetIndex()) ? s : 0);
+    const int x = staff.GetLeftX() - (int) ((float) s * 1.36f + (w - (float) s * 1.3f)) -
+                  (IsStaffBracketed (staff.GetIndex()) ? s : 0);
     artist.SetColour (juce::Colours::black);
     artist.PushFont();
     artist.SetMusicFont ((int32_t) staff.ScaleToView ((float) FontTable().musicFont.size), -1);

@@ -160,21 +160,23 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
     };
     EXPECT_EQ (dashes(), 0);
 
-    ctx.findNextLyricX = [] (int, int, int& x)
+    // The hyphens run from the right edge of the syllable centred at 106.
+    const int s = 106 + (artist.GetTextWidth ("la") + 1) / 2;
+    ctx.findNextLyricX = [s] (int, int, int& x)
     {
-        x = 146;
+        x = s + 40;
         return true;
     };
     ctx.engraver.hyphenSpaces = 1;
     artist.clear();
     lyric->Draw (artist, test::FakeContext());
-    EXPECT_EQ (dashes(), 2); // (146 - 106) / (10 × 2) = 2 hyphens
+    EXPECT_EQ (dashes(), 2); // 40 / (10 × 2) = 2 hyphens
     const auto calls = TopCalls (artist, "DrawTextCentred");
-    EXPECT_EQ (calls[1].arg (0), 116);
-    EXPECT_EQ (calls[2].arg (0), 136);
+    EXPECT_NEAR (calls[1].arg (0), s + 10, 1);
+    EXPECT_NEAR (calls[2].arg (0), s + 30, 1);
 
     lyric->dashOffset = 0;
-    const THit hit = lyric->HitTest ({116, 185}, test::FakeContext());
+    const THit hit = lyric->HitTest ({s + 10, 185}, test::FakeContext());
     EXPECT_EQ (test::HitPart (hit), 1);
     TDragContext c;
     c.hit = hit; // the drag works on the part its hit met

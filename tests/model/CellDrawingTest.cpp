@@ -714,8 +714,7 @@ TEST (CellContext, ACellsContextNamesItsPageAndMeasure)
 }
 
 // A tie or slur into the next measure ends at that measure's note; when the measure opens
-// the next system, the end lies as far right of this system's edge as the note lies
-// right of its own system's first measure.
+// the next system, the piece drawn on this system ends at its right edge.
 TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
 {
     CScore broken; // one measure per system
@@ -753,9 +752,7 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
         to.Draw (artist);
         const auto heads = Glyphs (0xE0A4);
         ASSERT_EQ (heads.size(), 1u) << artist.dump();
-        double headX = heads[0].x;
-        if (acrossBreak)
-            headX += GetSystemRightEdge (sc, *sc.bars[0].line) - GetBarLeftX (sc.bars[1]);
+        const double headX = heads[0].x;
         artist.clear();
         from.Draw (artist);
         const int space = from.GetStaff()->GetSpaceSize (0);
@@ -767,11 +764,19 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
             else if (c.op == "DrawCurve")
                 ends.push_back (c.arg (6));
         ASSERT_EQ (ends.size(), 2u) << artist.dump();
+        const int edge = GetSystemRightEdge (sc, *sc.bars[0].line);
         for (const double endX : ends)
-        {
-            EXPECT_GT (endX, GetBarRightX (sc.bars[0])) << acrossBreak;
-            EXPECT_NEAR (endX, headX, space) << acrossBreak;
-        }
+            if (acrossBreak)
+            {
+                // The piece on this system ends at its right edge.
+                EXPECT_LE (endX, edge);
+                EXPECT_GE (endX, edge - space);
+            }
+            else
+            {
+                EXPECT_GT (endX, GetBarRightX (sc.bars[0]));
+                EXPECT_NEAR (endX, headX, space);
+            }
         artist.clear();
     }
     DrawContext().score = &score;

@@ -5,6 +5,7 @@
 #include "items/Note.h"
 #include "items/Tie.h"
 #include "items/TieType.h"
+#include "model/CellItemContext.h"
 #include "render/Artist.h"
 
 #include <vector>
@@ -241,9 +242,11 @@ TEST_F (NoteLinks, TheNextLyricOfAVerseAndTheNotesBeforeIt)
     EXPECT_EQ (cell, &Cell (1));
     EXPECT_EQ (static_cast<CLyric*> (lyric)->verse, 0);
     EXPECT_EQ (count, 1); // the note at 700; the lyric stands before its own note
-    // The lyric is centred on its slot in its measure, this system holding both.
+    // The lyric is centred on the head at its slot in its measure, this system holding
+    // both: x is its left edge.
     const int width = CurrentArtist().GetTextWidth ("la");
-    EXPECT_LE (std::abs (x - (BarSlotToX (score.bars[1], 100) - width / 2)), 1);
+    const int head = (CCellItemContext (Cell (1)).GetBlackHeadWidth() + 1) / 2;
+    EXPECT_LE (std::abs (x - (BarSlotToX (score.bars[1], 100) + head - width / 2)), 1);
     // Nothing further: null at the end of the track.
     EXPECT_EQ (Cell (1).FindLyricX ({ 0, 0 }, 100, 0, x, count, &cell), nullptr);
     EXPECT_EQ (cell, nullptr);
