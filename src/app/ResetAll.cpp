@@ -7,6 +7,7 @@
 #include "app/Geometry.h"
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
+#include "app/PageOutput.h"
 #include "app/StartupServices.h"
 #include "audio/AudioEngine.h"
 #include "edit/EditState.h"
@@ -75,6 +76,7 @@ void ResetAll()
     // look-and-feel goes last.
     App().Reset();
     Documents().Reset();
+    PageOutput().Reset();
     MainViews().Reset();
     ScoreViews().Reset();
     PluginWindows().Reset();

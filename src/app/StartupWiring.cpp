@@ -5,6 +5,7 @@
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
+#include "app/PageOutput.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "dialogs/ProgressDlg.h"
@@ -81,6 +82,8 @@ void WireStartup()
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});
+    // Page images, printing and the printing renderer.
+    InstallPageOutput();
     // A score, MusicXML or MIDI file dropped on a page opens as a document.
     EditState().openDroppedFile = [] (const juce::File& file)
     {
