@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
+#include "app/FloatingWindows.h"
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
@@ -84,6 +85,8 @@ void WireStartup()
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});
     // Page images, printing and the printing renderer.
     InstallPageOutput();
+    // The keyboard and video windows' commands, MIDI input and video services.
+    InstallFloatingWindows();
     // A score, MusicXML or MIDI file dropped on a page opens as a document.
     EditState().openDroppedFile = [] (const juce::File& file)
     {
