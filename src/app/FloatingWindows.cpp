@@ -465,5 +465,15 @@ void InstallFloatingWindows()
         auto* t = VideoTransport();
         return t != nullptr && t->OpenVideo (file);
     };
+    PlaybackServices().applyVideoVolume = [] (int volume)
+    {
+        if (auto* t = VideoTransport())
+            t->volume.setValue (volume, juce::sendNotificationSync);
+    };
+    PlaybackServices().closeVideo = []
+    {
+        if (auto* t = VideoTransport())
+            t->CloseVideo();
+    };
 }
 } // namespace kantorel

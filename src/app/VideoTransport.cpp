@@ -143,7 +143,6 @@ bool TransportControl::OpenVideo (const juce::File& given)
         return false;
     }
     videoPath = file.getFullPathName();
-    display.source->SetVolume (PlaybackServices().videoVolume / 100.0);
     SyncControls();
     SetZoom (0);
     display.repaint();
