@@ -326,7 +326,6 @@ void FloatingWindowsState::Reset()
     video.reset();
     keyboard.reset();
     keyboardShown = false;
-    keyboardWasVisible = videoWasVisible = false;
 }
 
 FloatingWindowsState::~FloatingWindowsState()
@@ -418,32 +417,6 @@ void KeyboardNoteOff (int channel, int note)
 {
     if (auto& w = FloatingWindows().keyboard)
         w->state.noteOff (juce::jlimit (1, 16, channel), note & 127, 0.0f);
-}
-
-void SuspendFloatingWindows (bool suspend)
-{
-    auto& f = FloatingWindows();
-    auto step = [suspend] (juce::Component* w, bool& remembered)
-    {
-        if (w == nullptr)
-            return;
-        if (suspend && w->isVisible())
-        {
-            remembered = true;
-            w->setVisible (false);
-        }
-        else if (! suspend && remembered)
-        {
-            remembered = false;
-            w->setVisible (true);
-        }
-    };
-    step (f.keyboard.get(), f.keyboardWasVisible);
-    const bool videoBack = ! suspend && f.videoWasVisible;
-    step (f.video.get(), f.videoWasVisible);
-    if (videoBack)
-        if (auto* t = VideoTransport())
-            t->RefreshVideoFrame();
 }
 
 void InstallFloatingWindows()

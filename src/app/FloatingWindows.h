@@ -125,7 +125,6 @@ struct FloatingWindowsState
     std::unique_ptr<CMIDIkeyboard> keyboard;
     // Read by the MIDI input threads: whether incoming notes go through the keyboard.
     std::atomic<bool> keyboardShown {false};
-    bool keyboardWasVisible = false, videoWasVisible = false; // hidden by a suspension
     void Reset();
     ~FloatingWindowsState();
 };
@@ -146,9 +145,6 @@ void ToggleKeyboardWindow();
 // A note into the keyboard's state, as a MIDI input gives it (channel 1-16, velocity 0-127).
 void KeyboardNoteOn (int channel, int note, int velocity);
 void KeyboardNoteOff (int channel, int note);
-// Suspension: hides the visible floating windows and shows them again on resume (the
-// video with its frame refreshed).
-void SuspendFloatingWindows (bool suspend);
 // The video view's transport; null before start-up.
 TransportControl* VideoTransport();
 

@@ -211,9 +211,9 @@ TEST_F (CommandsFixture, EachCategoryReachesItsAction)
     EXPECT_EQ (handled, (std::vector<int>{0x3002, 0x3085, 0x3201, 0x3280, 0x2921, 0x2611, 0x2680, 0x2800}));
     // Handlers not there yet are seams: logged, nothing changes.
     CommandDispatch().notDone.clear();
-    EXPECT_TRUE (Invoke (0x2926));
+    EXPECT_TRUE (Invoke (0x2928));
     EXPECT_TRUE (Invoke (0x2803));
-    EXPECT_EQ (CommandDispatch().notDone, (juce::StringArray{"video window 0x2926"}));
+    EXPECT_EQ (CommandDispatch().notDone, (juce::StringArray{"library view 0x2928"}));
     EXPECT_EQ (chooserTitles.joinIntoString ("\n"), "Export Audio|*.wav; *.aif; *.aiff; *.mp3");
 }
 

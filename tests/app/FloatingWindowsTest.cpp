@@ -4,6 +4,7 @@
 // applying the playback's requests, and which paths may be opened as media.
 
 #include "app/FloatingWindows.h"
+#include "app/KantorelApp.h"
 #include "app/ResetAll.h"
 #include "app/VideoTransport.h"
 #include "commands/Dispatcher.h"
@@ -153,11 +154,16 @@ TEST_F (FloatingWindowsTest, WindowCommandsToggleAndSuspensionRestores)
     EXPECT_TRUE (RunHandler (cmd::KeyboardWindow, -1));
     EXPECT_TRUE (IsKeyboardWindowVisible());
 
-    SuspendFloatingWindows (true);
-    EXPECT_FALSE (IsKeyboardWindowVisible());
-    SuspendFloatingWindows (false);
-    EXPECT_TRUE (IsKeyboardWindowVisible());
-    EXPECT_FALSE (IsVideoWindowVisible());
+    // The application's suspension hides the visible one and shows it again.
+    {
+        KantorelApp app;
+        app.suspended();
+        EXPECT_FALSE (IsKeyboardWindowVisible());
+        app.resumed();
+        EXPECT_TRUE (IsKeyboardWindowVisible());
+        EXPECT_FALSE (IsVideoWindowVisible());
+        App().tornDown = true; // the test's windows go with the fixture
+    }
 }
 
 TEST (VideoZoom, Sizes)
