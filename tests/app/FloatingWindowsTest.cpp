@@ -53,6 +53,23 @@ struct CFakeVideo : platform::IVideoSource
     juce::Image CurrentFrame() override { return juce::Image (juce::Image::RGB, 4, 3, true); }
 };
 
+// Pictures for a person to look at: "screenshots" beside the test program, or
+// $KANTOREL_SCREENSHOT_DIR.
+void SaveShot (juce::Component& c, const char* name)
+{
+    auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
+    if (dir.isEmpty())
+        dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                  .getParentDirectory()
+                  .getChildFile ("screenshots")
+                  .getFullPathName();
+    juce::File (dir).createDirectory();
+    const auto file = juce::File (dir).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+}
+
 struct FloatingWindowsTest : ::testing::Test
 {
     CRecordingMidi midi;
@@ -143,6 +160,8 @@ TEST_F (FloatingWindowsTest, TheKeyWidthMenuSetsTheKeysAndTheHeightLimits)
     EXPECT_EQ (limits->getMinimumHeight(), 320);
     EXPECT_EQ (limits->getMaximumHeight(), 320);
     EXPECT_TRUE (midi.received.empty()); // the right click sounds nothing
+    KeyboardNoteOn (1, 64, 100); // a lit key in the picture
+    SaveShot (Keyboard(), "keyboard-window.png");
 }
 
 TEST_F (FloatingWindowsTest, WindowCommandsToggleAndSuspensionRestores)
@@ -200,6 +219,8 @@ TEST_F (FloatingWindowsTest, TheVideoViewScalesTheVideoIntoItsArea)
     view.ShowControls (true);
     EXPECT_EQ (view.display.getBounds(), juce::Rectangle<int> (93, 70, 453, 340));
     EXPECT_EQ (view.timePane.getBounds(), juce::Rectangle<int> (0, 0, 640, 70));
+    ShowVideoWindow();
+    SaveShot (*FloatingWindows().video, "video-window.png");
 
     // A path that is not a local regular file is refused before any decoder sees it.
     const int opened = messages.size();

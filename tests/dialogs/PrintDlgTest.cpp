@@ -76,8 +76,15 @@ TEST_F (PrintDlgTest, ControlsGiveBackTheChosenSettings)
     dialog.fromField.SetValue (9);
     EXPECT_LE (dialog.Chosen().firstPage, 3);
 
+    // The frame is drawn over a dark desktop, as its translucent panel shows on screen.
     dialog.frame.setVisible (true);
-    SaveShot (dialog.frame.createComponentSnapshot (dialog.frame.getLocalBounds()), "print-dialog.png");
+    juce::Image shot (juce::Image::ARGB, dialog.frame.getWidth(), dialog.frame.getHeight(), true);
+    {
+        juce::Graphics g (shot);
+        g.fillAll (juce::Colour (0xff303438));
+        dialog.frame.paintEntireComponent (g, true);
+    }
+    SaveShot (shot, "print-dialog.png");
 }
 
 TEST_F (PrintDlgTest, WithoutASpoolerOnlyThePdfFileIsOffered)
