@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -345,6 +346,37 @@ void PdfPrintDevice::Stroke (const juce::Path& path, const TPrintPen& pen)
     cairo_set_dash (cr, dashes.data(), (int) dashes.size(), 0);
     cairo_stroke (cr);
     cairo_set_dash (cr, nullptr, 0, 0);
+}
+
+void PdfPrintDevice::Picture (const juce::Image& image, juce::Rectangle<double> area)
+{
+    if (! IsOk() || ! image.isValid() || area.isEmpty())
+        return;
+    // Both keep premultiplied 32-bit pixels in native byte order.
+    const auto argb = image.convertedToFormat (juce::Image::ARGB);
+    const juce::Image::BitmapData pixels (argb, juce::Image::BitmapData::readOnly);
+    const int w = argb.getWidth(), h = argb.getHeight();
+    cairo_surface_t* picture = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status (picture) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy (picture);
+        return;
+    }
+    cairo_surface_flush (picture);
+    auto* data = cairo_image_surface_get_data (picture);
+    const int stride = cairo_image_surface_get_stride (picture);
+    for (int y = 0; y < h; ++y)
+        std::memcpy (data + (size_t) y * (size_t) stride, pixels.getLinePointer (y), (size_t) w * 4);
+    cairo_surface_mark_dirty (picture);
+    auto* cr = impl->cr;
+    cairo_save (cr);
+    cairo_translate (cr, area.getX(), area.getY());
+    cairo_scale (cr, area.getWidth() / w, area.getHeight() / h);
+    cairo_set_source_surface (cr, picture, 0, 0);
+    cairo_paint (cr);
+    cairo_restore (cr);
+    cairo_set_source_rgb (cr, 0, 0, 0);
+    cairo_surface_destroy (picture);
 }
 
 void PdfPrintDevice::SetFont (const TPrintFont& font)

@@ -32,6 +32,7 @@ public:
     void Restore() override;
     void Fill (const juce::Path& path, bool paper) override;
     void Stroke (const juce::Path& path, const TPrintPen& pen) override;
+    void Picture (const juce::Image& image, juce::Rectangle<double> area) override;
     void SetFont (const TPrintFont& font) override;
     void Text (double x, double y, const juce::String& text, TTextAlign align) override;
     double TextWidth (const juce::String& text) override;

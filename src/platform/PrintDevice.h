@@ -73,6 +73,9 @@ public:
     virtual void Fill (const juce::Path& path, bool paper) = 0;
     virtual void Stroke (const juce::Path& path, const TPrintPen& pen) = 0;
 
+    // A picture (a picture item of the score) scaled into a rectangle.
+    virtual void Picture (const juce::Image& image, juce::Rectangle<double> area) = 0;
+
     // Text at a baseline point, in the current font.
     virtual void SetFont (const TPrintFont& font) = 0;
     virtual void Text (double x, double y, const juce::String& text, TTextAlign align) = 0;

@@ -407,6 +407,20 @@ void CPrArtist::DrawArrow (juce::Point<int32_t> from, juce::Point<int32_t> to, b
     strokeDevice (mapPath (line), pen);
 }
 
+// ---- pictures
+
+void CPrArtist::DrawImage (const juce::Image& image, const Rect& destination, const Rect& source)
+{
+    if (device == nullptr || ! image.isValid() || source.isEmpty() || destination.isEmpty())
+        return;
+    const auto part = source.getIntersection (image.getBounds());
+    if (part.isEmpty())
+        return;
+    device->Picture (image.getClippedImage (part),
+                     ToDevice ((float) destination.getX(), (float) destination.getY(), (float) destination.getWidth(),
+                               (float) destination.getHeight()));
+}
+
 // ---- shapes
 
 void CPrArtist::StrokeRect (const Rect& rect, float thickness)

@@ -74,6 +74,7 @@ public:
     void FitTextWidth (const juce::String& text, float width) override;
     void SetRotation (int32_t angle, juce::Point<float> centre) override;
     void SetColour (juce::Colour) override {}
+    void DrawImage (const juce::Image& image, const Rect& destination, const Rect& source) override;
     float ToDeviceX (float length) override { return length * scaleX; }
     float ToDeviceY (float length) override { return length * scaleY; }
 

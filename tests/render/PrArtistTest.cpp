@@ -142,3 +142,15 @@ TEST_F (PrArtistTest, CurvesAndArrowsReachTheDevice)
     artist.DrawArrow ({0, 0}, {40, 0}, true, 8.0f, 1.0f);
     EXPECT_EQ (device.fills.size(), 3u); // two heads
 }
+
+TEST_F (PrArtistTest, PicturesArePrintedInTheirDeviceRectangle)
+{
+    juce::Image image (juce::Image::ARGB, 40, 30, true);
+    artist.DrawImage (image, Rect (102, 132, 204, 264), Rect (10, 0, 20, 30));
+    artist.DrawImage (image, Rect (0, 0, 10, 10), Rect (50, 50, 10, 10)); // nothing of it
+    ASSERT_EQ (device.pictures.size(), 1u);
+    EXPECT_EQ (device.pictures[0].width, 20);
+    EXPECT_EQ (device.pictures[0].height, 30);
+    EXPECT_NEAR (device.pictures[0].area.getX(), 396, 1e-6);
+    EXPECT_NEAR (device.pictures[0].area.getWidth(), 204 * 4960.0 / 1020, 1e-3);
+}

@@ -41,6 +41,12 @@ public:
     std::vector<TFill> fills;
     std::vector<TStroke> strokes;
     std::vector<TText> texts;
+    struct TPicture
+    {
+        int width, height;
+        juce::Rectangle<double> area;
+    };
+    std::vector<TPicture> pictures;
     platform::TPrintFont font;
     int saves = 0, restores = 0;
     double advancePerCharacter = 10.0; // device pixels of each character at horizontal scale 1
@@ -68,6 +74,10 @@ public:
     void Stroke (const juce::Path& path, const platform::TPrintPen& pen) override
     {
         strokes.push_back ({path.getBounds(), pen});
+    }
+    void Picture (const juce::Image& image, juce::Rectangle<double> area) override
+    {
+        pictures.push_back ({image.getWidth(), image.getHeight(), area});
     }
     void SetFont (const platform::TPrintFont& f) override { font = f; }
     void Text (double x, double y, const juce::String& text, platform::TTextAlign align) override
