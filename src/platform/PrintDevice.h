@@ -1,7 +1,7 @@
 #pragma once
 // The device a print job draws on: device pixels of 1/600 inch from the sheet's top-left
-// corner, black ink (white only where a fill asks for paper), vector shapes and text in
-// fonts named by family. The PDF device (PdfPrintDevice.h) writes such pages into a PDF
+// corner, black ink (white only where a fill asks for paper), vector shapes, the score's
+// own pictures and text in fonts named by family. The PDF device (PdfPrintDevice.h) writes such pages into a PDF
 // file; tests use a device that records the calls.
 
 #include <juce_graphics/juce_graphics.h>
