@@ -18,27 +18,48 @@ namespace kantorel::platform
 {
 namespace
 {
-// One font file opened for cairo: the FreeType face (over its own copy of the bytes for a
-// bundled font) and the cairo face made from it.
+// A FreeType face with the bytes a bundled font's face reads from. cairo keeps the faces
+// it made (and their scaled fonts) in caches beyond a print job, so each face lives until
+// cairo lets its font face go, which releases this record through the face's user data.
+struct TFaceOwner
+{
+    FT_Face face = nullptr;
+    juce::MemoryBlock data;
+};
+
+void ReleaseFace (void* owner)
+{
+    auto* o = static_cast<TFaceOwner*> (owner);
+    if (o->face != nullptr)
+        FT_Done_Face (o->face);
+    delete o;
+}
+
+const cairo_user_data_key_t kFaceKey{};
+
+// One FreeType library for the process: the faces cairo keeps may outlive any device.
+FT_Library FreeType()
+{
+    static FT_Library library = []
+    {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType (&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
+// A font file opened for cairo: its cairo face (a reference) and its em per height.
 struct TFace
 {
-    juce::MemoryBlock data;
-    FT_Face face = nullptr;
     cairo_font_face_t* cairoFace = nullptr;
     double emPerHeight = 1.0; // em size of a font whose ascent plus descent is 1
 
     ~TFace()
     {
         if (cairoFace != nullptr)
-            cairo_font_face_destroy (cairoFace); // releases the FreeType face through its key
-        else if (face != nullptr)
-            FT_Done_Face (face);
+            cairo_font_face_destroy (cairoFace);
     }
 };
-
-const cairo_user_data_key_t kFaceKey{};
-
-void DoneFace (void* face) { FT_Done_Face (static_cast<FT_Face> (face)); }
 
 // The file of an installed family through fontconfig; empty when none matches.
 juce::String MatchFontFile (const juce::String& family, bool bold, bool italic, int& index)
@@ -76,7 +97,6 @@ struct PdfPrintDevice::Impl
     juce::File pictures; // set for the picture form
     int pageNumber = 0;
     static constexpr double kPictureDpi = 100.0;
-    FT_Library library = nullptr;
     std::map<std::tuple<juce::String, bool, bool>, std::unique_ptr<TFace>> faces;
     TPrintFont font;
     TFace* face = nullptr;
@@ -88,8 +108,6 @@ struct PdfPrintDevice::Impl
         if (surface != nullptr)
             cairo_surface_destroy (surface);
         faces.clear();
-        if (library != nullptr)
-            FT_Done_FreeType (library);
     }
 
     bool Failed (cairo_status_t status)
@@ -107,41 +125,41 @@ struct PdfPrintDevice::Impl
         if (auto found = faces.find (key); found != faces.end())
             return found->second.get();
         auto made = std::make_unique<TFace>();
+        auto* owner = new TFaceOwner();
         bool synthesize = false;
-        if (library == nullptr && FT_Init_FreeType (&library) != 0)
-            library = nullptr;
-        if (library != nullptr)
+        if (auto* library = FreeType())
         {
             if (const auto* bundled = findBundledFont (family))
             {
-                made->data = bundled->data;
-                if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (made->data.getData()),
-                                        (FT_Long) made->data.getSize(), 0, &made->face)
+                owner->data = bundled->data;
+                if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (owner->data.getData()),
+                                        (FT_Long) owner->data.getSize(), 0, &owner->face)
                     != 0)
-                    made->face = nullptr;
+                    owner->face = nullptr;
                 synthesize = bold || italic;
             }
             else
             {
                 int index = 0;
                 const auto file = MatchFontFile (mapFamilyName (family), bold, italic, index);
-                if (file.isNotEmpty() && FT_New_Face (library, file.toRawUTF8(), index, &made->face) != 0)
-                    made->face = nullptr;
+                if (file.isNotEmpty() && FT_New_Face (library, file.toRawUTF8(), index, &owner->face) != 0)
+                    owner->face = nullptr;
             }
         }
-        if (made->face != nullptr)
+        if (owner->face == nullptr)
+            delete owner;
+        else
         {
-            const double span = (double) made->face->ascender - (double) made->face->descender;
-            if (span > 0 && made->face->units_per_EM > 0)
-                made->emPerHeight = made->face->units_per_EM / span;
-            made->cairoFace = cairo_ft_font_face_create_for_ft_face (made->face, 0);
-            if (cairo_font_face_set_user_data (made->cairoFace, &kFaceKey, made->face, DoneFace)
-                != CAIRO_STATUS_SUCCESS)
+            const auto* face = owner->face;
+            const double span = (double) face->ascender - (double) face->descender;
+            if (span > 0 && face->units_per_EM > 0)
+                made->emPerHeight = face->units_per_EM / span;
+            made->cairoFace = cairo_ft_font_face_create_for_ft_face (owner->face, 0);
+            if (cairo_font_face_set_user_data (made->cairoFace, &kFaceKey, owner, ReleaseFace) != CAIRO_STATUS_SUCCESS)
             {
                 cairo_font_face_destroy (made->cairoFace);
                 made->cairoFace = nullptr;
-                FT_Done_Face (made->face);
-                made->face = nullptr;
+                ReleaseFace (owner);
             }
             else if (synthesize)
                 cairo_ft_font_face_set_synthesize (made->cairoFace, (bold ? CAIRO_FT_SYNTHESIZE_BOLD : 0u)

@@ -112,6 +112,10 @@ TEST_F (PrintJobTest, APdfFileHoldsThePagesWithEmbeddedFontsAndNoImages)
     EXPECT_FALSE (Has (text, "/Subtype /Image"));
     // Only the PDF is left in the folder: the temporary file was renamed.
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    // Jobs one after another share the fonts the first one opened.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (RunPrintJob (score, settings, "Test").wasOk());
+    EXPECT_TRUE (Has (Bytes (settings.pdfFile), "/FontFile"));
     EXPECT_EQ (Render().current, &Render().screen);
 }
 
