@@ -90,9 +90,11 @@ bool PrintScoreCommand (CScore& score, const juce::String& documentName)
         auto file = ChooseFile ("Print to PDF File", "*.pdf", true, start);
         if (file == juce::File())
             return false;
-        if (file.getFileExtension().isEmpty())
+        // The job writes PDF: a name with another ending (or none) gets ".pdf" added, and a
+        // file of that name is replaced only when the user agrees.
+        if (! file.hasFileExtension ("pdf"))
         {
-            file = file.withFileExtension ("pdf");
+            file = file.getSiblingFile (file.getFileName() + ".pdf");
             if (file.exists() && ! ConfirmReplace (file))
                 return false;
         }

@@ -306,4 +306,10 @@ TEST_F (PrintJobTest, PrintCommandRunsTheDialogThenTheJob)
     cancel = false;
     EXPECT_TRUE (PrintScoreCommand (score, "score"));
     EXPECT_TRUE (pdf.existsAsFile());
+    // Another ending gets ".pdf" added: the PDF goes beside it, never as pictures.
+    const auto png = folder.getChildFile ("sheet.png");
+    Commands().chooseFile = [&] (const juce::String&, const juce::String&, bool, const juce::File&) { return png; };
+    EXPECT_TRUE (PrintScoreCommand (score, "score"));
+    EXPECT_TRUE (folder.getChildFile ("sheet.png.pdf").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("sheet-1.png").exists());
 }
