@@ -1,5 +1,7 @@
 #include "app/Commands.h"
 
+#include "playback/Midi.h"
+
 #include "audio/DocumentGraphs.h"
 #include "app/DocumentServices.h"
 #include "app/KantorelApp.h"
@@ -61,6 +63,12 @@ void MoveCursorTo (int track, int bar, int clock, int slot)
         FillShownScore (*shown);
         if (auto* view = ScoreViews().scoreView; view != nullptr && ScoreViews().score == shown)
             view->ShowPosition (score->current.track, score->current.bar, score->current.clock, score->current.slot);
+        // A new position while nothing plays moves the video to its time.
+        auto& clock = PlaybackClock();
+        if (clock.transportState.load() == 0)
+            clock.videoSeekRequest =
+                std::max (0.0, (score->ClockToTime (score->current.bar, score->current.clock) - clock.videoOffset.load())
+                                   / 1000.0);
     }
     if (auto* mainView = MainViews().mainView)
         mainView->repaint();

@@ -1,5 +1,7 @@
 #include "app/ContentComp.h"
 
+#include "app/FloatingWindows.h"
+
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/KantorelApp.h"
@@ -204,6 +206,8 @@ TCommandState ReadCommandState()
         s.canExtract = idle && s.hasTracks && !s.partView;
     }
     s.canQuit = true;
+    s.videoWindowShown = IsVideoWindowVisible();
+    s.keyboardWindowShown = IsKeyboardWindowVisible();
     return s;
 }
 

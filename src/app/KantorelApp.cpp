@@ -1,5 +1,8 @@
 #include "app/KantorelApp.h"
 
+#include "app/FloatingWindows.h"
+#include "app/VideoTransport.h"
+
 #include "platform/AppFolders.h"
 #include "widgets/AppShell.h"
 #include "widgets/Resources.h"
@@ -191,6 +194,7 @@ void TearDownApplication()
     if (app.tornDown)
         return;
     app.tornDown = true;
+    DestroyFloatingWindows();
     if (auto* window = app.mainWindow.get())
         window->setVisible (false);
     app.mainWindow.reset();
@@ -343,6 +347,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
                 Trace ("first page painted");
             }
         };
+    CreateFloatingWindows();
     services.floatingWindowsCreated = true;
 
     // The running instance listens for the files of later starts.
@@ -485,6 +490,9 @@ void KantorelApp::resumed()
         if (auto* c = w.getComponent())
             c->setVisible (true);
     app.hiddenFloatingWindows.clear();
+    if (IsVideoWindowVisible())
+        if (auto* transport = VideoTransport())
+            transport->RefreshVideoFrame();
     MoveDialogFrames (-10000);
 }
 

@@ -7,6 +7,10 @@
 #include "app/Geometry.h"
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
+#include "app/PageOutput.h"
+#include "app/FloatingWindows.h"
+#include "platform/PrintSpooler.h"
+#include "platform/VideoSource.h"
 #include "app/StartupServices.h"
 #include "audio/AudioEngine.h"
 #include "edit/EditState.h"
@@ -73,8 +77,12 @@ void ResetAll()
     // goes: the main window (its main view detaches from the shown score), the open
     // documents, then the pointers and dialogs of the views and the widget layer, whose
     // look-and-feel goes last.
+    FloatingWindows().Reset();
     App().Reset();
     Documents().Reset();
+    PageOutput().Reset();
+    platform::PrintSpooler().Reset();
+    platform::VideoSources().Reset();
     MainViews().Reset();
     ScoreViews().Reset();
     PluginWindows().Reset();

@@ -2,9 +2,11 @@
 
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
+#include "app/FloatingWindows.h"
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
+#include "app/PageOutput.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "dialogs/ProgressDlg.h"
@@ -84,6 +86,10 @@ void WireStartup()
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});
     // A held arrow key steps the open nudge task again instead of making new ones.
     CommandDispatch().nudge = {IsOpenNudge, StepNudge};
+    // Page images, printing and the printing renderer.
+    InstallPageOutput();
+    // The keyboard and video windows' commands, MIDI input and video services.
+    InstallFloatingWindows();
     // A score, MusicXML or MIDI file dropped on a page opens as a document.
     EditState().openDroppedFile = [] (const juce::File& file)
     {

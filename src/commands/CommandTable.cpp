@@ -793,7 +793,13 @@ void ApplyRules (const TCommandRow& row, int id, const TCommandState& s, TFill& 
                 f.ticked = s.shownDocument == id - cmd::FirstDocument;
             }
             else if (id >= cmd::ToolPanel && id <= cmd::LibraryView)
+            {
                 f.enabled = s.scoreOpen;
+                if (id == cmd::VideoWindow)
+                    f.ticked = s.videoWindowShown;
+                else if (id == cmd::KeyboardWindow)
+                    f.ticked = s.keyboardWindowShown;
+            }
             break;
         default:
             break;

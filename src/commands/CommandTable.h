@@ -295,6 +295,8 @@ struct TCommandState
     // The command object's state flags.
     bool documentSavable = false; // Save, Save As, the exports
     bool canSaveImage = false, canPrint = false, canRevert = false, canExtract = false, canQuit = true;
+    // The floating windows that show (their Window-menu items are ticked).
+    bool videoWindowShown = false, keyboardWindowShown = false;
     // View state of the shown score.
     bool scrollView = false; // linear (scroll) view instead of pages
     int pageArrangement = 0; // 0 side by side, 1 one under the other

@@ -34,6 +34,8 @@ void PlaybackServicesState::Reset()
     definitionName = [] (int, int) { return juce::String(); };
     findDefinition = [] (int, const juce::String&) { return -1; };
     openVideo = [] (const juce::File&) { return false; };
+    applyVideoVolume = nullptr;
+    closeVideo = nullptr;
     videoPath = {};
     videoVolume = 0;
 }
@@ -85,7 +87,10 @@ bool OpenVideo (const juce::File& file)
 
 void CloseVideo()
 {
-    PlaybackServices().videoPath = {};
+    auto& s = PlaybackServices();
+    s.videoPath = {};
+    if (s.closeVideo)
+        s.closeVideo();
 }
 
 juce::String GetVideoPath()
@@ -95,7 +100,10 @@ juce::String GetVideoPath()
 
 void SetVideoVolume (int volume)
 {
-    PlaybackServices().videoVolume = juce::jlimit (0, 100, volume);
+    auto& s = PlaybackServices();
+    s.videoVolume = juce::jlimit (0, 100, volume);
+    if (s.applyVideoVolume)
+        s.applyVideoVolume (s.videoVolume);
 }
 
 int GetVideoVolume()

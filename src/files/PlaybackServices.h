@@ -30,6 +30,9 @@ struct PlaybackServicesState
     // The video window: its file and volume (0 to 100). openVideo decodes the file and
     // answers whether it could.
     std::function<bool (const juce::File& file)> openVideo;
+    // Gives the video window's video a volume (0 to 100) and closes it; empty: nothing.
+    std::function<void (int volume)> applyVideoVolume;
+    std::function<void()> closeVideo;
     juce::String videoPath;
     int videoVolume = 0;
 

@@ -31,6 +31,11 @@ TScoreZoomScope::~TScoreZoomScope() { score.SetZoom (saved); }
 
 bool DrawScorePage (CScore& score, int pageIndex, juce::Graphics& g, bool forOutput)
 {
+    return DrawScorePageWith (score, pageIndex, Render().screen, &g, forOutput);
+}
+
+bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Graphics* g, bool forOutput)
+{
     CPage* page = score.scrollView ? &score.scrollPage : score.GetPage (pageIndex);
     if (page == nullptr || page->isBlank)
         return false;
@@ -43,11 +48,10 @@ bool DrawScorePage (CScore& score, int pageIndex, juce::Graphics& g, bool forOut
 
     const TOutputScope output (forOutput);
     auto& render = Render();
-    auto& artist = render.screen;
     auto* previousGraphics = artist.graphics;
     auto* previousArtist = render.current;
     render.current = &artist;
-    artist.SetGraphics (&g);
+    artist.SetGraphics (g);
     artist.SetColour (juce::Colours::black);
 
     auto& dc = DrawContext();

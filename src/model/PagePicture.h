@@ -12,6 +12,7 @@
 namespace kantorel
 {
 class CScore;
+class CArtist;
 
 // Draws page pageIndex of a score (the scroll view's page in scroll view) into g at the
 // score's current zoom, with the page's origin at g's origin. The score is current while
@@ -19,6 +20,9 @@ class CScore;
 // screen-only marks (placeholders, margins, selection, handles), as printing does.
 // False when there is no such page or it is blank.
 bool DrawScorePage (CScore& score, int pageIndex, juce::Graphics& g, bool forOutput);
+// The same through a renderer of the caller's (the printing renderer draws on its device
+// and takes no graphics context): the renderer is current while the page draws.
+bool DrawScorePageWith (CScore& score, int pageIndex, CArtist& artist, juce::Graphics* g, bool forOutput);
 
 // Sets a score's zoom while it lives.
 struct TScoreZoomScope

@@ -40,19 +40,6 @@ const juce::String NoteDurationNames[8] = { "Breve",   "Whole",     "Half",     
 const juce::String TrackExpressionNames[kTrackExpressionCount] = { "Marcato", "Staccato", "arco",
                                                                    "pizz",    "legato",   "slur" };
 
-juce::String GetArticulationName (int code)
-{
-    if (code >= 1000 && code < 1000 + kTrackExpressionCount)
-        return TrackExpressionNames[code - 1000];
-    switch (code)
-    {
-        case 61: return TrackExpressionNames[4];
-        case 62: return TrackExpressionNames[2];
-        case 63: return TrackExpressionNames[3];
-        default: return {};
-    }
-}
-
 bool MatchesTrackExpression (const juce::String& text, int i)
 {
     if (i < 0 || i >= kTrackExpressionCount)

@@ -66,9 +66,8 @@ extern const juce::String NoteDurationNames[8]; // "Breve" .. "SixtyFourth"
 constexpr int kTrackExpressionCount = 6;
 extern const juce::String TrackExpressionNames[kTrackExpressionCount];
 
-// The articulation name of a playback code: 1000 to 1005 by the table, 61 "legato",
-// 62 "arco", 63 "pizz"; empty for any other code.
-juce::String GetArticulationName (int code);
+// The names of playback codes (1000 to 1005, 61 to 63) are given by GetMarkName
+// (settings/MarkNames.h).
 // Whether an expression's whole text is track expression name i, without regard to
 // case; false for any i outside 0 to 5.
 bool MatchesTrackExpression (const juce::String& text, int i);

@@ -125,6 +125,40 @@ const std::vector<ResourceEntry>& Entries()
         { "DragStartCursor_png", 24, 24, [] (juce::Graphics& g, int, int) { Arrow (g, 10, true, false); } },
         { "DragCursorLarge_png", 32, 32, [] (juce::Graphics& g, int, int) { Arrow (g, 18, false, false); } },
         { "DragEndCursor_png", 24, 24, [] (juce::Graphics& g, int, int) { Arrow (g, 10, false, true); } },
+        // The video transport's strip of six 28 x 28 symbols: rewind, play from the
+        // beginning, stop, play, record, pause.
+        { "Transport_png", 168, 28,
+          [] (juce::Graphics& g, int, int) {
+              g.setColour (juce::Colour (0xff202020));
+              auto tri = [&g] (float x, bool left) {
+                  juce::Path p;
+                  if (left)
+                      p.addTriangle (x + 19, 8, x + 19, 20, x + 11, 14);
+                  else
+                      p.addTriangle (x + 10, 7, x + 10, 21, x + 21, 14);
+                  g.fillPath (p);
+              };
+              tri (0, true);
+              tri (-6, true);
+              g.fillRect (28 + 8, 8, 2, 12); // play from the beginning: a bar and a left arrow
+              tri (28 + 1, true);
+              g.fillRect (56 + 8, 8, 12, 12); // stop
+              tri (84, false);                // play
+              g.setColour (juce::Colour (0xffc02020));
+              g.fillEllipse (112 + 8, 8, 12, 12); // record
+              g.setColour (juce::Colour (0xff202020));
+              g.fillRect (140 + 9, 8, 4, 12); // pause
+              g.fillRect (140 + 15, 8, 4, 12);
+          } },
+        { "MovieMarker_png", 28, 28,
+          [] (juce::Graphics& g, int, int) {
+              juce::Path p;
+              p.addTriangle (8, 6, 20, 6, 14, 16);
+              g.setColour (juce::Colour (0xffd04010));
+              g.fillPath (p);
+              g.setColour (juce::Colour (0xff202020));
+              g.fillRect (13, 16, 2, 7);
+          } },
     };
     return entries;
 }

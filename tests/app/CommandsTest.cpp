@@ -2,6 +2,10 @@
 // commands with their choosers and questions, the windows list, the options and the view,
 // and real X key presses reaching their commands.
 
+#include "app/FloatingWindows.h"
+#include "app/PageOutput.h"
+#include "app/VideoTransport.h"
+#include "edit/PrintJob.h"
 #include "files/ScoreFile.h"
 #include "app/Commands.h"
 #include "app/ContentComp.h"
@@ -211,9 +215,9 @@ TEST_F (CommandsFixture, EachCategoryReachesItsAction)
     EXPECT_EQ (handled, (std::vector<int>{0x3002, 0x3085, 0x3201, 0x3280, 0x2921, 0x2611, 0x2680, 0x2800}));
     // Handlers not there yet are seams: logged, nothing changes.
     CommandDispatch().notDone.clear();
-    EXPECT_TRUE (Invoke (0x2926));
+    EXPECT_TRUE (Invoke (0x2928));
     EXPECT_TRUE (Invoke (0x2803));
-    EXPECT_EQ (CommandDispatch().notDone, (juce::StringArray{"video window 0x2926"}));
+    EXPECT_EQ (CommandDispatch().notDone, (juce::StringArray{"library view 0x2928"}));
     EXPECT_EQ (chooserTitles.joinIntoString ("\n"), "Export Audio|*.wav; *.aif; *.aiff; *.mp3");
 }
 
@@ -958,4 +962,47 @@ TEST (NoteCommands, TieAndTieForwardAreGreyedUntilTheirTaskExists)
     EXPECT_TRUE (enabled (cmd::TieForward));
     EXPECT_TRUE (enabled (cmd::Tie));
     ResetAll();
+}
+
+TEST_F (CommandsFixture, PageOutputAndFloatingWindowCommandsDoTheirWork)
+{
+    Open ("a.kntx");
+    InstallPageOutput();
+    InstallFloatingWindows();
+    CreateFloatingWindows();
+    CommandDispatch().notDone.clear();
+
+    // Save as Image: the chosen name gets ".png" and the page is written.
+    chooserAnswer = folder.dir.getChildFile ("page");
+    EXPECT_TRUE (Invoke (cmd::SaveImage));
+    EXPECT_TRUE (folder.dir.getChildFile ("page.png").existsAsFile());
+
+    // Print to a PDF file.
+    PageOutput().printDialog = [] (TPrintSettings& s, int)
+    {
+        s.destination = {};
+        return true;
+    };
+    chooserAnswer = folder.dir.getChildFile ("score.pdf");
+    EXPECT_TRUE (Invoke (cmd::Print));
+    EXPECT_TRUE (folder.dir.getChildFile ("score.pdf").existsAsFile());
+
+    // The Window menu shows the keyboard, whose keys go on to the main window: Shift+K
+    // typed in it hides it again.
+    EXPECT_TRUE (Invoke (cmd::KeyboardWindow));
+    EXPECT_TRUE (IsKeyboardWindowVisible());
+    EXPECT_TRUE (IsEnabled (cmd::KeyboardWindow));
+    Window().setVisible (true);
+    FloatingWindows().keyboard->keyPressed (juce::KeyPress ('k', juce::ModifierKeys::shiftModifier, 'K'));
+    EXPECT_FALSE (IsKeyboardWindowVisible());
+
+    // The marker button adds a hit point at the score's position, as one undo step.
+    auto& score = *ShownScore()->document;
+    const int before = score.GetHitPointCount();
+    VideoTransport()->markerButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (score.GetHitPointCount(), before + 1);
+    EXPECT_EQ (NameOf (0x2100), "Undo Add Hit Point");
+    EXPECT_TRUE (CommandDispatch().notDone.isEmpty()) << CommandDispatch().notDone.joinIntoString (", ");
+    DestroyFloatingWindows();
 }

@@ -1,3 +1,4 @@
+#include "settings/MarkNames.h"
 #include "settings/NameTables.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,12 @@ TEST (NameTables, KeywordsAndArticulations)
                                                   { 62, "arco" },    { 1004, "legato" }, { 61, "legato" },
                                                   { 1000, "Marcato" }, { 1006, "" },     { 999, "" } };
     for (auto [code, name] : codes)
-        EXPECT_EQ (GetArticulationName (code), juce::String (name)) << code;
+    {
+        juce::String got = "unchanged";
+        const bool named = GetMarkName (code, got);
+        EXPECT_EQ (named, *name != 0) << code;
+        EXPECT_EQ (got, named ? juce::String (name) : juce::String ("unchanged")) << code;
+    }
 
     EXPECT_TRUE (MatchesTrackExpression ("PIZZ", 3));
     EXPECT_FALSE (MatchesTrackExpression ("pizz", 2));

@@ -1,0 +1,130 @@
+#include "app/PageOutput.h"
+
+#include "app/Commands.h"
+#include "app/DocumentServices.h"
+#include "commands/Dispatcher.h"
+#include "dialogs/PrintDlg.h"
+#include "edit/EditState.h"
+#include "edit/PrintJob.h"
+#include "files/OpenResult.h"
+#include "files/PageImage.h"
+#include "model/Score.h"
+#include "platform/AppFolders.h"
+#include "render/ShownScore.h"
+#include "widgets/WidgetState.h"
+#include "widgets/YesNoCancel.h"
+
+namespace kantorel
+{
+PageOutputState& PageOutput()
+{
+    static PageOutputState state;
+    return state;
+}
+
+namespace
+{
+void Report (const juce::String& title, const juce::String& message)
+{
+    if (auto& report = PageOutput().report)
+        report (title, message);
+    else if (auto& show = Files().showMessage)
+        show (title, message);
+    else
+        ShowMessageBox (title, message);
+}
+
+bool ConfirmReplace (const juce::File& file)
+{
+    if (auto& confirm = PageOutput().confirmReplace)
+        return confirm (file);
+    CYesNoCancel box ("A file named " + file.getFileName() + " already exists.", "Do you want to replace it?",
+                      "Cancel", "Replace");
+    box.frame.setName ("Save Current Page As");
+    return box.RunModal() == 1;
+}
+
+CScore* ShownDocumentScore()
+{
+    auto* shown = ShownScore();
+    return shown != nullptr ? shown->document.get() : nullptr;
+}
+} // namespace
+
+bool SavePageImageCommand (CScore& score, int pageIndex, juce::Rectangle<int> area)
+{
+    const auto chosen = ChooseFile ("Save Current Page As", "*.png;*.jpg;*.jpeg", true, GetDocumentsFolder());
+    if (chosen == juce::File())
+        return false;
+    const auto file = WithPageImageExtension (chosen);
+    if (PageImageFormatOf (file) == TPageImageFormat::none)
+    {
+        Report ("Save Current Page As", "The page can be saved as PNG (\".png\") or JPEG (\".jpg\", \".jpeg\"); "
+                                        + file.getFileName() + " names neither.");
+        return false;
+    }
+    // The chooser asked about the name it gave; the name with ".png" added it did not.
+    if (file != chosen && file.exists() && ! ConfirmReplace (file))
+        return false;
+    const auto result = WritePageImage (score, pageIndex, area, file);
+    if (result.failed())
+    {
+        Report ("Save Current Page As", "The page image could not be saved: " + result.getErrorMessage());
+        return false;
+    }
+    return true;
+}
+
+bool PrintScoreCommand (CScore& score, const juce::String& documentName)
+{
+    auto settings = DefaultPrintSettings (score);
+    const int pages = score.GetPageCount();
+    const bool confirmed = PageOutput().printDialog ? PageOutput().printDialog (settings, pages)
+                                                    : RunPrintDialog (settings, pages);
+    if (! confirmed)
+        return false;
+    if (settings.destination.isEmpty())
+    {
+        const auto start = GetDocumentsFolder().getChildFile ((documentName.isNotEmpty() ? documentName : "Score")
+                                                              + ".pdf");
+        auto file = ChooseFile ("Print to PDF File", "*.pdf", true, start);
+        if (file == juce::File())
+            return false;
+        // The job writes PDF: a name with another ending (or none) gets ".pdf" added, and a
+        // file of that name is replaced only when the user agrees.
+        if (! file.hasFileExtension ("pdf"))
+        {
+            file = file.getSiblingFile (file.getFileName() + ".pdf");
+            if (file.exists() && ! ConfirmReplace (file))
+                return false;
+        }
+        settings.pdfFile = file;
+    }
+    const auto result = RunPrintJob (score, settings, documentName);
+    if (result.failed())
+    {
+        Report ("Print", "The score could not be printed: " + result.getErrorMessage());
+        return false;
+    }
+    return true;
+}
+
+void InstallPageOutput()
+{
+    InstallPrintRenderer();
+    EditState().savePageImage = [] (CScore& score, int page, juce::Rectangle<int> area)
+    { SavePageImageCommand (score, page, area); };
+    SetHandler ("save page image",
+                [] (int, int)
+                {
+                    if (auto* score = ShownDocumentScore())
+                        SavePageImageCommand (*score, score->scrollView ? 0 : score->CopyCurrent().page, {});
+                });
+    SetHandler ("print",
+                [] (int, int)
+                {
+                    if (auto* shown = ShownScore(); shown != nullptr && shown->document != nullptr)
+                        PrintScoreCommand (*shown->document, shown->name);
+                });
+}
+} // namespace kantorel

@@ -1,0 +1,287 @@
+// The floating keyboard and video windows: notes from the mouse reach the MIDI input
+// handler and incoming notes light the keys, the key-width menu, the Window menu's
+// toggles and suspension, the video view's layout and zoom sizes, the transport's timer
+// applying the playback's requests, and which paths may be opened as media.
+
+#include "app/FloatingWindows.h"
+#include "app/KantorelApp.h"
+#include "app/ResetAll.h"
+#include "app/VideoTransport.h"
+#include "commands/Dispatcher.h"
+#include "playback/Midi.h"
+#include "playback/MidiQueue.h"
+#include "util/CommandIds.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace kantorel;
+
+namespace
+{
+// The MIDI object's input handler as the keyboard reaches it.
+struct CRecordingMidi : CMidi
+{
+    std::vector<juce::MidiMessage> received;
+    std::vector<bool> fromDevice;
+    void HandleInput (juce::MidiInput* source, const juce::MidiMessage& m) override
+    {
+        received.push_back (m);
+        fromDevice.push_back (source != nullptr);
+    }
+};
+
+// A video of a given size and length whose time moves only when told.
+struct CFakeVideo : platform::IVideoSource
+{
+    juce::Rectangle<int> size {0, 0, 640, 480};
+    double length = 10.0, at = 0.0, volume = 1.0;
+    bool loaded = false, playing = false;
+    bool Open (const juce::File&, juce::String&) override { return loaded = true; }
+    void Close() override { loaded = playing = false; }
+    bool IsLoaded() const override { return loaded; }
+    juce::Rectangle<int> NativeSize() const override { return size; }
+    double Duration() const override { return length; }
+    double Position() const override { return at; }
+    void Seek (double s) override { at = juce::jlimit (0.0, length, s); }
+    void Play() override { playing = true; }
+    void Pause() override { playing = false; }
+    bool IsPlaying() const override { return playing; }
+    void SetVolume (double v) override { volume = v; }
+    double Volume() const override { return volume; }
+    juce::Image CurrentFrame() override { return juce::Image (juce::Image::RGB, 4, 3, true); }
+};
+
+// Pictures for a person to look at: "screenshots" beside the test program, or
+// $KANTOREL_SCREENSHOT_DIR.
+void SaveShot (juce::Component& c, const char* name)
+{
+    auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
+    if (dir.isEmpty())
+        dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                  .getParentDirectory()
+                  .getChildFile ("screenshots")
+                  .getFullPathName();
+    juce::File (dir).createDirectory();
+    const auto file = juce::File (dir).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+}
+
+struct FloatingWindowsTest : ::testing::Test
+{
+    CRecordingMidi midi;
+    CMidi* previous = nullptr;
+    CFakeVideo* video = nullptr; // owned by the display once made
+    juce::TemporaryFile clipFile { ".mp4" };
+
+    void SetUp() override
+    {
+        previous = SetMidi (&midi);
+        platform::VideoSources().factory = [this]
+        {
+            auto made = std::make_unique<CFakeVideo>();
+            video = made.get();
+            return std::unique_ptr<platform::IVideoSource> (std::move (made));
+        };
+        CreateFloatingWindows();
+        InstallFloatingWindows();
+        clipFile.getFile().replaceWithText ("not really a video");
+    }
+    void TearDown() override
+    {
+        DestroyFloatingWindows();
+        SetMidi (previous);
+        ResetAll();
+    }
+    CMIDIkeyboard& Keyboard() { return *FloatingWindows().keyboard; }
+    TransportControl& Transport() { return *VideoTransport(); }
+    CVideoView& View() { return *FloatingWindows().video->view; }
+};
+} // namespace
+
+TEST_F (FloatingWindowsTest, KeyboardNotesGoToTheInputHandlerAndLightTheKeys)
+{
+    ASSERT_NE (FloatingWindows().keyboard, nullptr);
+    EXPECT_FALSE (IsKeyboardWindowVisible()); // created hidden
+    EXPECT_EQ (Keyboard().getName(), "Keyboard Window");
+    EXPECT_TRUE (Keyboard().isAlwaysOnTop());
+    EXPECT_FALSE (Keyboard().getWantsKeyboardFocus());
+
+    KeyboardNoteOn (1, 60, 100);
+    EXPECT_TRUE (Keyboard().state.isNoteOn (1, 60));
+    KeyboardNoteOff (1, 60);
+    EXPECT_FALSE (Keyboard().state.isNoteOn (1, 60));
+    ASSERT_EQ (midi.received.size(), 2u);
+    EXPECT_TRUE (midi.received[0].isNoteOn());
+    EXPECT_EQ (midi.received[0].getNoteNumber(), 60);
+    EXPECT_EQ (midi.received[0].getVelocity(), 100);
+    EXPECT_TRUE (midi.received[1].isNoteOff());
+    EXPECT_FALSE (midi.fromDevice[0]); // no input device as the source
+
+    // The MIDI input routes notes through the keyboard only while it shows.
+    auto& routing = MidiInputRouting();
+    EXPECT_FALSE (routing.keyboardShowing());
+    ToggleKeyboardWindow();
+    EXPECT_TRUE (IsKeyboardWindowVisible());
+    EXPECT_TRUE (routing.keyboardShowing());
+    routing.keyboardNote (2, 64, 90, true);
+    EXPECT_TRUE (Keyboard().state.isNoteOn (2, 64));
+    routing.keyboardNote (2, 64, 0, false);
+    EXPECT_FALSE (Keyboard().state.isNoteOn (2, 64));
+    ToggleKeyboardWindow();
+    EXPECT_FALSE (routing.keyboardShowing());
+}
+
+TEST_F (FloatingWindowsTest, TheKeyWidthMenuSetsTheKeysAndTheHeightLimits)
+{
+    auto& k = *Keyboard().keyboard;
+    EXPECT_FLOAT_EQ (k.getKeyWidth(), 25.0f);
+    juce::StringArray items;
+    k.runMenu = [&] (juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.add (it.getItem().text + (it.getItem().isTicked ? " *" : ""));
+        return 40;
+    };
+    ToggleKeyboardWindow();
+    const auto centre = k.getLocalBounds().getCentre().toFloat();
+    juce::MouseEvent right (juce::Desktop::getInstance().getMainMouseSource(), centre,
+                            juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0, 0, 0, 0, 0, &k, &k,
+                            juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 1, false);
+    k.mouseDown (right);
+    EXPECT_EQ (items.joinIntoString ("|"),
+               "Very small key width|Small key width *|Medium key width|Large key width|Very large key width");
+    EXPECT_FLOAT_EQ (k.getKeyWidth(), 40.0f);
+    auto* limits = Keyboard().getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumHeight(), 320);
+    EXPECT_EQ (limits->getMaximumHeight(), 320);
+    EXPECT_TRUE (midi.received.empty()); // the right click sounds nothing
+    KeyboardNoteOn (1, 64, 100); // a lit key in the picture
+    SaveShot (Keyboard(), "keyboard-window.png");
+}
+
+TEST_F (FloatingWindowsTest, WindowCommandsToggleAndSuspensionRestores)
+{
+    EXPECT_TRUE (RunHandler (cmd::VideoWindow, -1));
+    EXPECT_TRUE (IsVideoWindowVisible());
+    EXPECT_TRUE (RunHandler (cmd::VideoWindow, -1));
+    EXPECT_FALSE (IsVideoWindowVisible());
+    EXPECT_TRUE (RunHandler (cmd::KeyboardWindow, -1));
+    EXPECT_TRUE (IsKeyboardWindowVisible());
+
+    // The application's suspension hides the visible one and shows it again.
+    {
+        KantorelApp app;
+        app.suspended();
+        EXPECT_FALSE (IsKeyboardWindowVisible());
+        app.resumed();
+        EXPECT_TRUE (IsKeyboardWindowVisible());
+        EXPECT_FALSE (IsVideoWindowVisible());
+        App().tornDown = true; // the test's windows go with the fixture
+    }
+}
+
+TEST (VideoZoom, Sizes)
+{
+    struct Case
+    {
+        int w, h, zoom, W, H;
+    };
+    const Case cases[] = {{1920, 1080, 0, 480, 270}, {400, 300, 0, 300, 225}, {0, 0, 0, 320, 400},
+                          {640, 480, 2, 640, 480},   {640, 480, 3, 1280, 960}, {640, 480, 1, 320, 240},
+                          {16384, 16, 0, 4096, 4},   {100, 0, 2, 320, 400}};
+    for (const auto& c : cases)
+        EXPECT_EQ (TransportControl::ZoomedSize ({0, 0, c.w, c.h}, c.zoom), juce::Rectangle<int> (0, 0, c.W, c.H))
+            << c.w << "x" << c.h << " zoom " << c.zoom;
+}
+
+TEST_F (FloatingWindowsTest, TheVideoViewScalesTheVideoIntoItsArea)
+{
+    auto& view = View();
+    auto& t = Transport();
+    juce::StringArray messages;
+    t.showMessage = [&] (const juce::String& title, const juce::String&) { messages.add (title); };
+    ASSERT_TRUE (t.OpenVideo (clipFile.getFile()));
+    ASSERT_NE (video, nullptr);
+    // Opened at 25 %: 160 x 120, widened by 320 / 160 to 320 x 240, plus the controls.
+    EXPECT_EQ (view.getWidth(), 320);
+    EXPECT_EQ (view.getHeight(), 240 + 140);
+    EXPECT_EQ (t.GetVolumePercent(), 100);
+    EXPECT_EQ (t.volume.getValue(), 100.0);
+
+    view.setSize (640, 480);
+    view.ShowControls (false);
+    EXPECT_EQ (view.display.getBounds(), juce::Rectangle<int> (0, 0, 640, 480));
+    view.ShowControls (true);
+    EXPECT_EQ (view.display.getBounds(), juce::Rectangle<int> (93, 70, 453, 340));
+    EXPECT_EQ (view.timePane.getBounds(), juce::Rectangle<int> (0, 0, 640, 70));
+    ShowVideoWindow();
+    SaveShot (*FloatingWindows().video, "video-window.png");
+
+    // A path that is not a local regular file is refused before any decoder sees it.
+    const int opened = messages.size();
+    EXPECT_FALSE (t.OpenVideo (juce::File ("/no/such/clip.mp4")));
+    EXPECT_EQ (messages.size(), opened + 1);
+    EXPECT_EQ (messages[opened], "Could not load the file!");
+}
+
+TEST_F (FloatingWindowsTest, TheTimerAppliesThePlaybacksRequests)
+{
+    auto& t = Transport();
+    ASSERT_TRUE (t.OpenVideo (clipFile.getFile()));
+    auto& clock = PlaybackClock();
+    clock.videoSeekRequest = 2.5;
+    t.Step();
+    EXPECT_DOUBLE_EQ (video->at, 2.5);
+    EXPECT_DOUBLE_EQ (clock.videoSeekRequest.load(), -1.0);
+    EXPECT_DOUBLE_EQ (clock.chaseTarget.load(), -1.0); // not playing
+
+    clock.videoStartRequest = true;
+    video->at = 3.0;
+    t.Step();
+    EXPECT_TRUE (video->playing);
+    EXPECT_FALSE (clock.videoStartRequest.load());
+    EXPECT_FALSE (t.position.isEnabled());
+    EXPECT_DOUBLE_EQ (clock.chaseTarget.load(), 3.0); // the clock follows the video
+    video->at = 3.02;
+    t.Step();
+    EXPECT_DOUBLE_EQ (clock.chaseTarget.load(), 3.02);
+
+    clock.videoStopRequest = true;
+    t.Step();
+    EXPECT_FALSE (video->playing);
+    EXPECT_TRUE (t.position.isEnabled());
+    EXPECT_DOUBLE_EQ (clock.chaseTarget.load(), -1.0);
+
+    t.CloseVideo();
+    EXPECT_FALSE (video->loaded);
+    EXPECT_EQ (t.GetVolumePercent(), 0);
+}
+
+TEST (MediaPaths, OnlyLocalRegularFilesOpen)
+{
+    juce::TemporaryFile file (".mp4");
+    file.getFile().replaceWithText ("x");
+    juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const auto fifo = folder.getFile().getChildFile ("pipe");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    juce::String why;
+    EXPECT_TRUE (platform::IsOpenableMediaFile (file.getFile(), why)) << why;
+    for (const auto& bad : {folder.getFile(), fifo, folder.getFile().getChildFile ("missing.mp4"),
+                            juce::File ("/tmp/http://example.org/a.m3u8"), juce::File(), juce::File ("/dev/null")})
+    {
+        why = {};
+        EXPECT_FALSE (platform::IsOpenableMediaFile (bad, why)) << bad.getFullPathName();
+        EXPECT_TRUE (why.isNotEmpty());
+    }
+    folder.getFile().deleteRecursively();
+    // The build's own source opens nothing and says why.
+    auto none = platform::CreateVideoSource();
+    EXPECT_FALSE (none->Open (file.getFile(), why));
+    EXPECT_TRUE (why.isNotEmpty());
+}

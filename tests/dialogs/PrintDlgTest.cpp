@@ -1,0 +1,96 @@
+// The print dialog: the destinations with "PDF file" last, the range, copies and the
+// kept format choices as the controls give them back, and a picture of it for a person
+// to look at (in "screenshots" beside the test program, or $KANTOREL_SCREENSHOT_DIR).
+
+#include "dialogs/PrintDlg.h"
+
+#include "app/ResetAll.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+
+namespace
+{
+void SaveShot (const juce::Image& image, const char* name)
+{
+    auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
+    if (dir.isEmpty())
+        dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                  .getParentDirectory()
+                  .getChildFile ("screenshots")
+                  .getFullPathName();
+    juce::File (dir).createDirectory();
+    const auto file = juce::File (dir).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+struct PrintDlgTest : ::testing::Test
+{
+    void TearDown() override { ResetAll(); }
+};
+} // namespace
+
+TEST_F (PrintDlgTest, ControlsGiveBackTheChosenSettings)
+{
+    TPrintSettings start;
+    start.firstPage = 1;
+    start.lastPage = 3;
+    start.destination = "office";
+    CPrintDlg dialog ({"office", "lab"}, start, 3);
+    EXPECT_EQ (dialog.printerBox.getNumItems(), 3);
+    EXPECT_EQ (dialog.printerBox.getItemText (2), "PDF file");
+    EXPECT_EQ (dialog.printerBox.getText(), "office");
+    EXPECT_TRUE (dialog.allPages.getToggleState());
+    EXPECT_TRUE (dialog.normal.getToggleState());
+    EXPECT_TRUE (dialog.everyPage.getToggleState());
+    EXPECT_TRUE (dialog.outward.getToggleState());
+
+    auto s = dialog.Chosen();
+    EXPECT_EQ (s.destination, "office");
+    EXPECT_EQ (s.firstPage, 1);
+    EXPECT_EQ (s.lastPage, 3);
+
+    dialog.printerBox.setSelectedId (3, juce::dontSendNotification);
+    dialog.buttonClicked (&dialog.somePages);
+    dialog.fromField.SetValue (2);
+    dialog.toField.SetValue (3);
+    dialog.copiesField.SetValue (4);
+    dialog.buttonClicked (&dialog.booklet);
+    dialog.buttonClicked (&dialog.evenPages);
+    dialog.buttonClicked (&dialog.inward);
+    EXPECT_FALSE (dialog.allPages.getToggleState());
+    EXPECT_FALSE (dialog.normal.getToggleState());
+    s = dialog.Chosen();
+    EXPECT_EQ (s.destination, ""); // the PDF file
+    EXPECT_EQ (s.firstPage, 2);
+    EXPECT_EQ (s.lastPage, 3);
+    EXPECT_EQ (s.copies, 4);
+    EXPECT_EQ (s.format, 1);
+    EXPECT_EQ (s.pageSelection, 2);
+    EXPECT_EQ (s.order, 1);
+
+    // The range stays within the score.
+    dialog.fromField.SetValue (9);
+    EXPECT_LE (dialog.Chosen().firstPage, 3);
+
+    // The frame is drawn over a dark desktop, as its translucent panel shows on screen.
+    dialog.frame.setVisible (true);
+    juce::Image shot (juce::Image::ARGB, dialog.frame.getWidth(), dialog.frame.getHeight(), true);
+    {
+        juce::Graphics g (shot);
+        g.fillAll (juce::Colour (0xff303438));
+        dialog.frame.paintEntireComponent (g, true);
+    }
+    SaveShot (shot, "print-dialog.png");
+}
+
+TEST_F (PrintDlgTest, WithoutASpoolerOnlyThePdfFileIsOffered)
+{
+    TPrintSettings start;
+    CPrintDlg dialog ({}, start, 1);
+    EXPECT_EQ (dialog.printerBox.getNumItems(), 1);
+    EXPECT_EQ (dialog.Chosen().destination, "");
+}

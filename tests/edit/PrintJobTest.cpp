@@ -1,0 +1,315 @@
+// The print job and the page pictures: the pages of the chosen range on a recording
+// device and in a PDF file, the renderer, printing flag, zoom and layout restored after
+// every job, failures reported, and page pictures written in the form their name gives.
+
+#include "EditFixture.h"
+#include "support/RecordingPrintDevice.h"
+#include "support/TestData.h"
+
+#include "app/PageOutput.h"
+#include "app/Commands.h"
+#include "app/DocumentServices.h"
+#include "edit/PrintJob.h"
+#include "files/PageImage.h"
+#include "files/OpenResult.h"
+#include "render/Artist.h"
+#include "render/PrArtist.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+// A score of three pages, one system each, whose header names the page.
+class PrintJobTest : public EditTest
+{
+protected:
+    juce::TemporaryFile folderName;
+    juce::File folder;
+    void SetUp() override
+    {
+        score.BuildEmpty (1, 6, 2, 1);
+        score.headerItems[2].text = "Page #P of #L";
+        score.headerItems[2].justification = 1;
+        score.headerItems[2].font = FontTable().defaultTextFont;
+        score.MakeCurrent();
+        InstallPrintRenderer();
+        folder = folderName.getFile();
+        folder.createDirectory();
+    }
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        platform::PrintSpooler().Reset();
+        EditTest::TearDown();
+    }
+    // The file's bytes (a PDF holds binary streams: no text conversion).
+    static std::string Bytes (const juce::File& f)
+    {
+        juce::MemoryBlock m;
+        f.loadFileAsData (m);
+        return std::string (static_cast<const char*> (m.getData()), m.getSize());
+    }
+    static bool Has (const std::string& s, const char* what) { return s.find (what) != std::string::npos; }
+};
+} // namespace
+
+TEST_F (PrintJobTest, PrintsTheChosenPagesAndRestoresEverything)
+{
+    ASSERT_EQ (score.GetPageCount(), 3);
+    score.SetScrollView (true, false);
+    score.SetZoom (150);
+    CRecordingPrintDevice device;
+    const auto result = PrintPages (score, device, 2, 3);
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (device.pagesBegun, 2);
+    EXPECT_EQ (device.pagesEnded, 2);
+    EXPECT_TRUE (device.HasText ("Page 2 of 3"));
+    EXPECT_TRUE (device.HasText ("Page 3 of 3"));
+    EXPECT_FALSE (device.HasText ("Page 1 of 3"));
+    EXPECT_EQ (Render().current, &Render().screen);
+    EXPECT_FALSE (Render().printing);
+    EXPECT_TRUE (score.scrollView);
+    EXPECT_EQ (score.GetZoom(), 150);
+    // No fill of the drawing lies outside the sheet by more than a pen.
+    for (const auto& f : device.fills)
+        EXPECT_TRUE (juce::Rectangle<float> (-20, -20, 5000, 7060).contains (f.bounds)) << f.bounds.toString();
+}
+
+TEST_F (PrintJobTest, AFailedPageIsReportedAfterTheRestore)
+{
+    CRecordingPrintDevice device;
+    device.failBeginAt = 2;
+    const auto result = PrintPages (score, device, 1, 3);
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("Page 2")) << result.getErrorMessage();
+    EXPECT_EQ (device.pagesBegun, 1);
+    EXPECT_EQ (Render().current, &Render().screen);
+    EXPECT_FALSE (Render().printing);
+
+    CRecordingPrintDevice other;
+    EXPECT_TRUE (PrintPages (score, other, 4, 5).failed()); // no such pages
+    EXPECT_EQ (other.pagesBegun, 0);
+    Render().printer = nullptr;
+    EXPECT_TRUE (PrintPages (score, other, 1, 1).failed());
+}
+
+TEST_F (PrintJobTest, APdfFileHoldsThePagesWithEmbeddedFontsAndNoImages)
+{
+    auto settings = DefaultPrintSettings (score);
+    EXPECT_EQ (settings.firstPage, 1);
+    EXPECT_EQ (settings.lastPage, 3);
+    settings.destination = {};
+    settings.firstPage = 2;
+    settings.pdfFile = folder.getChildFile ("out.pdf");
+    const auto result = RunPrintJob (score, settings, "Test");
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    const auto text = Bytes (settings.pdfFile);
+    EXPECT_EQ (text.rfind ("%PDF", 0), 0u);
+    EXPECT_EQ (text.find ("/Type /Pages"), text.rfind ("/Type /Pages"));
+    EXPECT_TRUE (Has (text, "/Count 2"));
+    EXPECT_TRUE (Has (text, "/FontFile"));
+    EXPECT_FALSE (Has (text, "/Subtype /Image"));
+    // Only the PDF is left in the folder: the temporary file was renamed.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    // Jobs one after another share the fonts the first one opened.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (RunPrintJob (score, settings, "Test").wasOk());
+    EXPECT_TRUE (Has (Bytes (settings.pdfFile), "/FontFile"));
+    EXPECT_EQ (Render().current, &Render().screen);
+}
+
+TEST_F (PrintJobTest, ABadTargetOrARefusedJobFailsAndLeavesNoFile)
+{
+    auto settings = DefaultPrintSettings (score);
+    settings.destination = {};
+    settings.pdfFile = folder.getChildFile ("missing/out.pdf");
+    EXPECT_TRUE (RunPrintJob (score, settings, "Test").failed());
+    settings.pdfFile = folder;
+    EXPECT_TRUE (RunPrintJob (score, settings, "Test").failed());
+    folder.setReadOnly (true);
+    settings.pdfFile = folder.getChildFile ("out.pdf");
+    if (! folder.hasWriteAccess() || geteuid() != 0) // root writes anywhere
+        EXPECT_TRUE (RunPrintJob (score, settings, "Test").failed());
+    folder.setReadOnly (false);
+
+    // A spooler that takes the job sees a complete PDF; one that refuses makes it fail.
+    juce::String seen;
+    int copiesSeen = 0;
+    platform::PrintSpooler().destinations = [] { return juce::Array<platform::TPrintDestination> ({{"office", true, "iso_a4_210x297mm"}}); };
+    platform::PrintSpooler().submit = [&] (const juce::String& dest, const juce::File& pdf, const juce::String&,
+                                           int copies, bool, juce::String& why)
+    {
+        seen = dest + ":" + juce::String (Bytes (pdf).substr (0, 4));
+        copiesSeen = copies;
+        why = "stopped";
+        return dest == "office" ? 7 : 0;
+    };
+    settings = DefaultPrintSettings (score);
+    EXPECT_EQ (settings.destination, "office");
+    EXPECT_NEAR (settings.paperWidth, 210 / 25.4, 1e-6);
+    settings.copies = 2;
+    EXPECT_TRUE (RunPrintJob (score, settings, "Test").wasOk());
+    EXPECT_EQ (seen, "office:%PDF");
+    EXPECT_EQ (copiesSeen, 2);
+    settings.destination = "closed";
+    const auto refused = RunPrintJob (score, settings, "Test");
+    EXPECT_TRUE (refused.failed());
+    EXPECT_TRUE (refused.getErrorMessage().contains ("stopped"));
+    EXPECT_EQ (Render().current, &Render().screen);
+}
+
+TEST (PrintSpooler, MediaSizes)
+{
+    struct Case
+    {
+        const char* media;
+        bool ok;
+        double w, h;
+    };
+    const Case cases[] = {{"iso_a4_210x297mm", true, 210 / 25.4, 297 / 25.4},
+                          {"na_letter_8.5x11in", true, 8.5, 11},
+                          {"na_ledger_17x11in", true, 11, 17},
+                          {"custom", false, 0, 0},
+                          {"x_axbmm", false, 0, 0},
+                          {"x_0x0mm", false, 0, 0},
+                          {"x_99999x10in", false, 0, 0},
+                          {"", false, 0, 0}};
+    for (const auto& c : cases)
+    {
+        double w = 0, h = 0;
+        EXPECT_EQ (platform::ParseMediaSize (c.media, w, h), c.ok) << c.media;
+        if (c.ok)
+        {
+            EXPECT_NEAR (w, c.w, 1e-9) << c.media;
+            EXPECT_NEAR (h, c.h, 1e-9) << c.media;
+        }
+    }
+}
+
+namespace
+{
+juce::String Magic (const juce::File& f)
+{
+    juce::MemoryBlock m;
+    f.loadFileAsData (m);
+    return juce::String::toHexString (m.getData(), (int) std::min<size_t> (4, m.getSize()), 0);
+}
+} // namespace
+
+TEST_F (PrintJobTest, PageImagesTakeTheirFormFromTheName)
+{
+    struct Case
+    {
+        const char* name;
+        const char* magic; // empty: refused
+    };
+    const Case cases[] = {{"a.png", "89504e47"}, {"b.JPG", "ffd8ffe0"}, {"c.jpeg", "ffd8ffe0"},
+                          {"d.gif", ""},         {"e.bmp", ""}};
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.name);
+        const auto result = WritePageImage (score, 0, {}, file);
+        EXPECT_EQ (result.wasOk(), *c.magic != 0) << c.name << " " << result.getErrorMessage();
+        if (*c.magic != 0)
+            EXPECT_EQ (Magic (file), c.magic) << c.name;
+        else
+            EXPECT_FALSE (file.exists()) << c.name;
+    }
+    EXPECT_EQ (WithPageImageExtension (folder.getChildFile ("x")).getFileName(), "x.png");
+    EXPECT_EQ (WithPageImageExtension (folder.getChildFile ("x.jpg")).getFileName(), "x.jpg");
+}
+
+TEST_F (PrintJobTest, PageImagesAreCutToTheAreaWithinThePage)
+{
+    const auto whole = CapturePageImage (score, 0, {});
+    ASSERT_TRUE (whole.isValid());
+    EXPECT_EQ (whole.getWidth(), score.GetPageWidthView());
+    const auto part = CapturePageImage (score, 0, {10, 20, 30, 40});
+    EXPECT_EQ (part.getBounds(), juce::Rectangle<int> (0, 0, 30, 40));
+    const auto edge = CapturePageImage (score, 0, {whole.getWidth() - 10, 0, 100, 100});
+    EXPECT_EQ (edge.getWidth(), 10);
+    EXPECT_FALSE (CapturePageImage (score, 0, {whole.getWidth() + 5, 0, 10, 10}).isValid());
+    EXPECT_FALSE (CapturePageImage (score, 7, {}).isValid());
+    // Only black, grey and white on the page: no screen-only colours.
+    for (int y = 0; y < whole.getHeight(); y += 3)
+        for (int x = 0; x < whole.getWidth(); x += 3)
+        {
+            const auto c = whole.getPixelAt (x, y);
+            EXPECT_TRUE (c.getRed() == c.getGreen() && c.getGreen() == c.getBlue()) << x << "," << y;
+            if (c.getRed() != c.getGreen())
+                return;
+        }
+}
+
+TEST_F (PrintJobTest, SaveAsImageAsksBeforeReplacingAndRefusesOtherNames)
+{
+    juce::File chosen;
+    Commands().chooseFile = [&] (const juce::String& title, const juce::String&, bool save, const juce::File&)
+    {
+        EXPECT_EQ (title, "Save Current Page As");
+        EXPECT_TRUE (save);
+        return chosen;
+    };
+    juce::StringArray reports;
+    PageOutput().report = [&] (const juce::String&, const juce::String& m) { reports.add (m); };
+    bool replace = false;
+    int asked = 0;
+    PageOutput().confirmReplace = [&] (const juce::File&)
+    {
+        ++asked;
+        return replace;
+    };
+
+    chosen = folder.getChildFile ("page");
+    EXPECT_TRUE (SavePageImageCommand (score, 0, {}));
+    EXPECT_EQ (Magic (folder.getChildFile ("page.png")), "89504e47");
+    EXPECT_EQ (asked, 0);
+
+    // "page.png" exists now: the added extension asks, and a no leaves it as it was.
+    folder.getChildFile ("page.png").replaceWithText ("old");
+    EXPECT_FALSE (SavePageImageCommand (score, 0, {}));
+    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (folder.getChildFile ("page.png").loadFileAsString(), "old");
+    replace = true;
+    EXPECT_TRUE (SavePageImageCommand (score, 0, {}));
+    EXPECT_EQ (Magic (folder.getChildFile ("page.png")), "89504e47");
+
+    chosen = folder.getChildFile ("page.gif");
+    EXPECT_FALSE (SavePageImageCommand (score, 0, {}));
+    EXPECT_FALSE (chosen.exists());
+    ASSERT_EQ (reports.size(), 1);
+    EXPECT_TRUE (reports[0].contains ("page.gif"));
+
+    chosen = folder.getChildFile ("no-such-folder/page.png");
+    EXPECT_FALSE (SavePageImageCommand (score, 0, {}));
+    EXPECT_EQ (reports.size(), 2);
+
+    chosen = juce::File(); // cancelled
+    EXPECT_FALSE (SavePageImageCommand (score, 0, {}));
+    EXPECT_EQ (reports.size(), 2);
+}
+
+TEST_F (PrintJobTest, PrintCommandRunsTheDialogThenTheJob)
+{
+    bool cancel = true;
+    PageOutput().printDialog = [&] (TPrintSettings& s, int pages)
+    {
+        EXPECT_EQ (pages, 3);
+        s.destination = {};
+        return ! cancel;
+    };
+    const auto pdf = folder.getChildFile ("score.pdf");
+    Commands().chooseFile = [&] (const juce::String&, const juce::String&, bool, const juce::File&) { return pdf; };
+    EXPECT_FALSE (PrintScoreCommand (score, "score"));
+    EXPECT_FALSE (pdf.exists());
+    cancel = false;
+    EXPECT_TRUE (PrintScoreCommand (score, "score"));
+    EXPECT_TRUE (pdf.existsAsFile());
+    // Another ending gets ".pdf" added: the PDF goes beside it, never as pictures.
+    const auto png = folder.getChildFile ("sheet.png");
+    Commands().chooseFile = [&] (const juce::String&, const juce::String&, bool, const juce::File&) { return png; };
+    EXPECT_TRUE (PrintScoreCommand (score, "score"));
+    EXPECT_TRUE (folder.getChildFile ("sheet.png.pdf").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("sheet-1.png").exists());
+}
