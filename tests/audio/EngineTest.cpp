@@ -251,3 +251,23 @@ TEST_F (AudioTest, TheEngineStartsWithoutAnyDeviceAndSaysSo)
     e.CreateGraph();
     EXPECT_NE (e.GetCurrentGraph(), nullptr);
 }
+
+// exit() with the engine still installed (the X library ends the program that way when its
+// connection breaks): the engine goes with the static states and removes the metronome's
+// device callback from a metronome that must still be there.
+TEST (AudioEngineExit, ExitWithTheEngineInstalledEndsCleanly)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const auto folder = juce::File::createTempFile ("kantorel-exit");
+    EXPECT_EXIT (
+        {
+            TAudioEngineOptions o;
+            o.settingsFile = folder.getChildFile ("Audio.settings");
+            o.openSystemMidi = false;
+            o.loadDefinitions = false;
+            InstallAudioEngine (std::move (o));
+            std::exit (0);
+        },
+        ::testing::ExitedWithCode (0), "");
+    folder.deleteRecursively();
+}
