@@ -2,6 +2,7 @@
 // GM players sounding through the master.
 
 #include "AudioFixture.h"
+#include "../synth/Sf2Writer.h"
 #include "platform/AppFolders.h"
 #include "audio/GMProcessor.h"
 #include "playback/ScorePlayer.h"
@@ -207,6 +208,14 @@ TEST_F (AudioTest, ADamagedBuiltInSoundFontIsNamedWithTheReason)
     BuiltInSoundsFile().replaceWithText ("RIFF and then not a SoundFont at all");
     GmSounds().Reset();
     EXPECT_EQ (CheckBuiltInSounds(), "the file is not a SoundFont");
+    // A SoundFont in form whose only preset reaches no sample would play silence.
+    auto silent = SineLayout();
+    silent.presets.resize (1);
+    silent.samples[0].rawEnd = 0;
+    const auto bytes = WriteSf2 (silent);
+    BuiltInSoundsFile().replaceWithData (bytes.data(), bytes.size());
+    GmSounds().Reset();
+    EXPECT_EQ (CheckBuiltInSounds(), SynResultText (kSynNoSound));
     if (before != nullptr)
         ::setenv ("KANTOREL_DATA_DIR", kept.c_str(), 1);
     else
