@@ -24,6 +24,7 @@
 #include "platform/DisplayLoss.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
+#include "platform/LoopWake.h"
 #include "platform/TermSignal.h"
 #include "platform/XEventWake.h"
 #include "files/PlaybackServices.h"
@@ -239,6 +240,7 @@ void KantorelApp::initialise (const juce::String& commandLine)
     Trace ("start");
     termWatcher = std::make_unique<TermTimer> ([this] { systemRequestedQuit(); });
     xEventWake = std::make_unique<platform::XEventWake>();
+    loopWake = std::make_unique<platform::CLoopWake>();
 
     // A second start hands its file to the running instance and ends.
     const auto channel = InstanceChannelFolder (platform::userSettingsFolder());
@@ -441,6 +443,10 @@ void KantorelApp::systemRequestedQuit()
     }
     Trace ("quit");
     quit();
+    // The save questions ran modal loops inside this message's callback: without a wake-up
+    // the outer loop may wait for an event that no longer comes.
+    if (loopWake != nullptr)
+        loopWake->Wake();
 }
 
 void KantorelApp::shutdown()
@@ -448,6 +454,7 @@ void KantorelApp::shutdown()
     listener.reset();
     termWatcher.reset();
     xEventWake.reset();
+    loopWake.reset();
     TearDownApplication();
     Trace ("shutdown");
 }

@@ -15,6 +15,7 @@ namespace kantorel
 namespace platform
 {
 class XEventWake;
+class CLoopWake;
 }
 class CMainWindow;
 class CSplashScreen;
@@ -88,6 +89,7 @@ public:
 private:
     std::unique_ptr<juce::Timer> termWatcher;
     std::unique_ptr<platform::XEventWake> xEventWake;
+    std::unique_ptr<platform::CLoopWake> loopWake; // ends the loop's wait after a quit
     std::unique_ptr<CInstanceListener> listener;
     bool quitting = false;
     bool askingToQuit = false; // the save questions of a quit are up

@@ -27,6 +27,9 @@ AudioExportSettingsState& AudioExportSettings()
 
 AudioEngineState& AudioEngine()
 {
+    // The engine removes the metronome's device callback when it goes, also when exit()
+    // destroys the static states: the metronome's state, made first, is destroyed after.
+    Metronome();
     static AudioEngineState state;
     return state;
 }

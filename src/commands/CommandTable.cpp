@@ -1,6 +1,7 @@
 #include "commands/CommandTable.h"
 
 #include "commands/Dispatcher.h"
+#include "commands/MenuLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -686,7 +687,7 @@ bool OptionTicks (int id)
 void ApplyRules (const TCommandRow& row, int id, const TCommandState& s, TFill& f)
 {
     const bool idle = !s.playing;
-    const bool newOk = idle && s.documentCount <= 3;
+    const bool newOk = idle && s.documentCount < kMaxOpenScores;
     const bool layoutOk = s.scoreOpen && s.hasTracks && s.hasMeasures && idle && !s.partView;
     switch (row.menu)
     {

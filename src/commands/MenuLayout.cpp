@@ -47,6 +47,7 @@ const std::vector<std::vector<E>>& Layouts()
         {I (cmd::New),
          I (cmd::Open),
          {E::kRecentFiles},
+         {E::kScoreLimit},
          Sep(),
          I (cmd::Close),
          I (cmd::Save),
@@ -334,6 +335,10 @@ struct TBuilder
                         add ([&] { menu.addSubMenu ("Recent Scores", recent, true); });
                     }
                     break;
+                case E::kScoreLimit:
+                    if (context.documentCount >= kMaxOpenScores)
+                        add ([&] { menu.addItem (juce::PopupMenu::Item (ScoreLimitText()).setID (-1).setEnabled (false)); });
+                    break;
                 case E::kDocuments:
                     for (int i = 0; cmd::FirstDocument + i <= cmd::LastDocument && i < context.documentCount; ++i)
                         add ([&] { menu.addCommandItem (commands, cmd::FirstDocument + i); });
@@ -344,6 +349,11 @@ struct TBuilder
     }
 };
 } // namespace
+
+juce::String ScoreLimitText()
+{
+    return "At most " + juce::String (kMaxOpenScores) + " scores are open at once: close one to open another";
+}
 
 const std::vector<TMenuEntry>& MenuLayout (int index)
 {

@@ -19,6 +19,7 @@ struct TMenuEntry
         kEnd,
         kRecentFiles, // one item per recent file (a "Recent Scores" sub-menu when there are any)
         kDocuments,   // one item per open document
+        kScoreLimit,  // with the most scores open, a greyed line that says why New is greyed
     };
     Kind kind;
     int id = 0;
@@ -36,6 +37,11 @@ struct TMenuContext
     int recentCount = 0;
     int documentCount = 0;
 };
+
+// The most scores open at once, and the greyed line of the File menu that says so when
+// they are.
+constexpr int kMaxOpenScores = 4;
+juce::String ScoreLimitText();
 
 juce::PopupMenu BuildMenu (int index, juce::ApplicationCommandManager* commands, const TMenuContext& context);
 } // namespace kantorel

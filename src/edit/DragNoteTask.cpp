@@ -409,9 +409,9 @@ bool CInsertNoteTask::BeginInsert (CScore* document, const juce::String& taskNam
         }
     if (made == nullptr)
         return false;
-    if (EditTools().velocity > 0 && HasHeads (*made))
+    if (HasHeads (*made))
         for (int h = 0; h < NoteOf (*made).GetHeadCount(); ++h)
-            NoteOf (*made).Head (h).onVelocity = (uint8_t) std::clamp (EditTools().velocity, 1, 127);
+            NoteOf (*made).Head (h).onVelocity = (uint8_t) EntryVelocity();
     gesture.item = item = made;
     cellItem = true;
     SetChanged();

@@ -4,6 +4,7 @@
 
 #include "exchange/MusicXmlReader.h"
 
+#include "items/BarNumber.h"
 #include "items/Clef.h"
 #include "items/Ending.h"
 #include "items/ItemScratch.h"
@@ -19,6 +20,9 @@
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "settings/FrettedTuningTable.h"
+
+#include <array>
+#include <cstring>
 
 namespace kantorel
 {
@@ -133,6 +137,8 @@ int CMusicXmlReader::ReadMeasure (const XmlNode& e)
         if (zero || Attr (e, "implicit") == "yes")
             s.bars[0].SetFlag (CBar::kPickup, true);
     }
+    if (partIndex == 0)
+        KeepMeasureNumber (Attr (e, "number").trim(), Attr (e, "implicit") == "yes");
     for (const auto& c : Children (e))
         if (IsNoCase (c, "print"))
         {
@@ -173,6 +179,46 @@ int CMusicXmlReader::ReadMeasure (const XmlNode& e)
     }
     FinishRests();
     return kImportOk;
+}
+
+void CMusicXmlReader::KeepMeasureNumber (const juce::String& number, bool implicit)
+{
+    auto& s = *score;
+    // A pickup, an unnumbered or uncounted measure keeps the count.
+    if (implicit || ! HasLeadingDigits (number) || barIndex >= s.bars.Count()
+        || (barIndex == 0 && s.bars[0].GetFlag (CBar::kPickup)))
+        return;
+    const int counted = barIndex - (s.bars[0].GetFlag (CBar::kPickup) ? 1 : 0);
+    const int fileNumber = LeadingInt (number);
+    const int shift = juce::jlimit (-32768, 32767, fileNumber - counted - 1);
+    if (shift == barNumberShift)
+        return;
+    barNumberShift = shift;
+    // A copy of the bar number in effect; without one the numbers are shown from the first
+    // measure on, at each system's start.
+    alignas (8) std::array<uint8_t, CBarNumber::kSize + 8> bytes {};
+    auto& item = *reinterpret_cast<CBarNumber*> (bytes.data());
+    const CBarItem* governing = nullptr;
+    for (int b = barIndex - 1; b >= 0 && governing == nullptr; --b)
+        governing = s.bars[b].GetBarNumber();
+    if (governing != nullptr && governing->GetType() == ItemType::kBarNumber && governing->size == CBarNumber::kSize)
+        std::memcpy (&item, governing, CBarNumber::kSize);
+    else
+    {
+        item.Init();
+        item.font = s.GetScoreFont (CScore::kBarNumFont);
+        // From the first counted measure: a pickup shows no number.
+        const int first = s.bars[0].GetFlag (CBar::kPickup) ? 1 : 0;
+        if (barIndex > first)
+        {
+            s.bars[first].AddItem (item);
+            s.bars[first].UpdateItemCache();
+        }
+    }
+    item.numberOffset = (int16_t) shift;
+    auto& bar = s.bars[barIndex];
+    bar.AddItem (item);
+    bar.UpdateItemCache();
 }
 
 void CMusicXmlReader::FinishRests()

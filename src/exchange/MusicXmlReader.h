@@ -269,6 +269,9 @@ public:
     static juce::String Text (const XmlNode& e) { return e.getAllSubText(); }
     static juce::String ChildText (const XmlNode& e, const char* tag);
     static int LeadingInt (const juce::String& s);
+    // Keeps the file's number of a measure for display: a bar number where the count of
+    // measures would show another.
+    void KeepMeasureNumber (const juce::String& number, bool implicit);
     static bool HasLeadingDigits (const juce::String& s);
     static juce::String Attr (const XmlNode& e, const char* name) { return e.getStringAttribute (name); }
     static int AttrInt (const XmlNode& e, const char* name, int fallback = 0);
@@ -404,6 +407,7 @@ private:
     CScore* score = nullptr;
     int partIndex = -1;
     TXmlPart* part = nullptr;
+    int barNumberShift = 0; // the offset of the bar number in effect: shown = counted + 1 + shift
     int barIndex = 0;
     int position = 0, graceOffset = 0, lastPosition = 0, lastDuration = 0, lastVoice = 0;
     int lastRestPos = 0;

@@ -947,6 +947,10 @@ bool CSaveOutput::Flush (juce::OutputStream& out, juce::String& why)
 
 bool CSaveOutput::Rename (const juce::File& temp, const juce::File& target, juce::String& why)
 {
+    // A file with other names keeps its inode: the new content is copied into it, so that
+    // every name sees the saved score.
+    if (platform::HasOtherNames (target))
+        return platform::CopyOverKeepingNames (temp, target, why);
     if (std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
         return true;
     why = std::strerror (errno);

@@ -338,6 +338,17 @@ bool CCellItemContext::IsFirstBarOfSystem() const
     return bar == nullptr || bar->line == nullptr || bar->GetIndex() == bar->line->firstBar;
 }
 
+int CCellItemContext::GetCountedNumber() const { return bar != nullptr ? bar->actualNumber : 0; }
+
+bool CCellItemContext::BarHoldsBarNumber() const { return bar == nullptr || bar->GetBarNumber() != nullptr; }
+
+int CCellItemContext::GetNearestBarNumberBar() const
+{
+    if (bar == nullptr)
+        return 0;
+    return bar->GetBarNumber() != nullptr || bar->bar < 0 ? bar->GetIndex() : bar->bar;
+}
+
 int CCellItemContext::GetSystemFirstBarX() const
 {
     if (score == nullptr || line == nullptr)

@@ -57,6 +57,11 @@ public:
     bool NextBarStartsMultiRest() const override;
     int GetMultiBarAmount() const override;
     bool IsFirstBarOfSystem() const override;
+    // Bar numbers: the measure's counted number and the measure whose bar-number item
+    // governs it.
+    int GetCountedNumber() const override;
+    bool BarHoldsBarNumber() const override;
+    int GetNearestBarNumberBar() const override;
     int GetSystemFirstBarX() const override;
     int GetSystemRightX() const override;
     int GetSystemPiece() const override;

@@ -265,12 +265,17 @@ void CLine::DrawStaffNames (CArtist& artist, CStaff& staff)
         const auto label = track->GetName();
         const int w = artist.GetTextWidth (label) + 4;
         const int h = (int) artist.fontSize + 2;
-        artist.SetColour (juce::Colour (0xffb0b0b0));
+        // Left of the system, on the page (whose left edge is x 0): where the margin has no
+        // room for it, it is left out rather than drawn over the page's edge.
         const int lx = GetLeftX() - w - GetSpaceView();
-        artist.FillRoundRect (Rect (lx, y - h / 2, w, h), 2.0f);
-        artist.SetColour (juce::Colours::white);
-        artist.DrawText ((float) lx + 2.0f, (float) (y + h / 2 - 2), label);
-        artist.SetColour (juce::Colours::black);
+        if (lx >= 0)
+        {
+            artist.SetColour (juce::Colour (0xffb0b0b0));
+            artist.FillRoundRect (Rect (lx, y - h / 2, w, h), 2.0f);
+            artist.SetColour (juce::Colours::white);
+            artist.DrawText ((float) lx + 2.0f, (float) (y + h / 2 - 2), label);
+            artist.SetColour (juce::Colours::black);
+        }
         artist.PopFont();
     }
     // A track of a shown staff group prints no name of its own: the group's name stands

@@ -140,6 +140,128 @@ bool CNewFileStream::TakeIdentityOf (const juce::File& model, juce::String& why)
     return true;
 }
 
+bool HasOtherNames (const juce::File& file)
+{
+    struct stat st {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &st) == 0 && S_ISREG (st.st_mode) && st.st_nlink > 1;
+}
+
+namespace
+{
+// Copies the bytes of `from` into the open descriptor `to` (from its start), then syncs
+// it; false with the system's reason.
+bool CopyInto (const juce::File& from, int to, juce::String& why)
+{
+    const int in = ::open (from.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+    {
+        why = SystemText (errno);
+        return false;
+    }
+    char bytes[kBufferBytes];
+    bool ok = true;
+    for (;;)
+    {
+        const auto n = ::read (in, bytes, sizeof (bytes));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            why = SystemText (errno);
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;)
+        {
+            const auto w = ::write (to, bytes + done, (size_t) (n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+            {
+                why = SystemText (w < 0 ? errno : ENOSPC);
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (! ok)
+            break;
+    }
+    ::close (in);
+    if (ok && ::fsync (to) != 0)
+    {
+        why = SystemText (errno);
+        ok = false;
+    }
+    return ok;
+}
+
+// Replaces the content of the existing file `target` with that of `from`.
+bool OverwriteWith (const juce::File& from, const juce::File& target, juce::String& why)
+{
+    const int out = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0)
+    {
+        why = SystemText (errno);
+        return false;
+    }
+    const bool ok = CopyInto (from, out, why);
+    if (::close (out) != 0 && ok)
+    {
+        why = SystemText (errno);
+        return false;
+    }
+    return ok;
+}
+} // namespace
+
+bool CopyOverKeepingNames (const juce::File& from, const juce::File& target, juce::String& why)
+{
+    const auto folder = target.getParentDirectory();
+    auto& random = juce::Random::getSystemRandom();
+    juce::File backup;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        backup = folder.getChildFile ("backup_" + juce::String::toHexString (random.nextInt64()) + ".tempx");
+        fd = ::open (backup.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+    {
+        why = "The old content could not be kept in " + folder.getFullPathName() + ": " + SystemText (errno);
+        return false;
+    }
+    juce::String cause;
+    const bool kept = CopyInto (target, fd, cause);
+    ::close (fd);
+    if (! kept)
+    {
+        backup.deleteFile();
+        why = "The old content could not be kept in " + backup.getFullPathName() + ": " + cause;
+        return false;
+    }
+    if (! OverwriteWith (from, target, cause))
+    {
+        juce::String restoreCause;
+        if (OverwriteWith (backup, target, restoreCause))
+        {
+            backup.deleteFile();
+            why = "The file could not be written in place: " + cause;
+        }
+        else
+            why = "The file could not be written in place: " + cause + "; its old content is kept in "
+                  + backup.getFullPathName();
+        return false;
+    }
+    backup.deleteFile();
+    from.deleteFile();
+    return true;
+}
+
 bool IsReadOnlyFile (const juce::File& file)
 {
     const auto path = file.getFullPathName().toRawUTF8();

@@ -46,6 +46,17 @@ private:
     juce::String error;
 };
 
+// The file is a regular file with more than one name (hard links).
+bool HasOtherNames (const juce::File& file);
+
+// Puts the content of the complete, synced file `from` into `target` itself, so that every
+// name of the target sees it (its inode, mode and owner stay). The old content is copied
+// to a backup file beside the target first; when writing the target fails, the backup is
+// copied back. On success `from` and the backup are removed; on failure `from` stays for
+// the caller, the reason is in `why`, and a backup that could not be copied back is kept
+// and named there.
+bool CopyOverKeepingNames (const juce::File& from, const juce::File& target, juce::String& why);
+
 // The file exists and this user may not write to it (its mode or owner forbid it).
 bool IsReadOnlyFile (const juce::File& file);
 } // namespace kantorel::platform

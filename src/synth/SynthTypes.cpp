@@ -24,6 +24,7 @@ const char* SynResultText (int code)
         case kSynNoPreset: return "no such preset";
         case kSynListFull: return "a voice list is full";
         case kSynListEmpty: return "a voice list is empty";
+        case kSynNoSound: return "no preset of the SoundFont reaches a sample that can be played";
         default: return "unknown error";
     }
 }

@@ -31,6 +31,7 @@ enum : int
     kSynNoPreset = 29,      // no such preset
     kSynListFull = 30,      // a voice list is full
     kSynListEmpty = 31,     // a voice list is empty
+    kSynNoSound = 32,       // a SoundFont none of whose presets reaches a playable sample
 };
 
 // What a result code means, for messages.

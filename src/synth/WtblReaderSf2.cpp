@@ -239,7 +239,30 @@ int MWtblReaderSf2::Load()
         return r;
     }
     loaded_ = 1;
+    // A file whose records all lead nowhere (damaged indices, samples outside the data)
+    // would load and stay silent: it is refused.
+    if (! AnyPresetSounds())
+    {
+        Close();
+        return kSynNoSound;
+    }
     return kSynOk;
+}
+
+bool MWtblReaderSf2::AnyPresetSounds() const
+{
+    const ChunkEntry& phdr = chunks_[kPhdr];
+    for (int i = 0; i < phdr.count - 1; ++i)
+    {
+        const PhdrView h { phdr.data + 38 * i };
+        const bool drum = h.Bank() == 128;
+        MSynRegionWtbl region[1];
+        int n = 0;
+        if (GetRegions (drum ? 0 : h.Bank(), 0, h.Preset(), drum ? 1 : 0, 44100.0f, region, &n, 1, nullptr) == kSynOk
+            && n > 0)
+            return true;
+    }
+    return false;
 }
 
 int MWtblReaderSf2::OnChunk (uint32_t parent, uint32_t id, uint32_t position, uint32_t length, int depth,

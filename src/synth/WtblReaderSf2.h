@@ -45,6 +45,8 @@ public:
 
 private:
     int Load();
+    // Some preset gives a region with a sample that can be played.
+    bool AnyPresetSounds() const;
     int loaded_ = 0;
     ChunkEntry chunks_[kChunkCount];
 };

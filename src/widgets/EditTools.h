@@ -5,6 +5,8 @@
 
 #include "widgets/ToolState.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 struct TEditToolState
@@ -17,6 +19,14 @@ struct TEditToolState
     void Reset() { *this = TEditToolState(); }
 };
 TEditToolState& EditTools();
+
+// The velocity a note entered with the mouse takes when the tool names none.
+constexpr int kDefaultEntryVelocity = 80;
+// The velocity of a note entered with the mouse: the tool's, else the default.
+inline int EntryVelocity()
+{
+    return EditTools().velocity > 0 ? std::min (EditTools().velocity, 127) : kDefaultEntryVelocity;
+}
 
 // The note tool of the notes palette is chosen (and no data lane).
 inline bool IsNoteTool()

@@ -212,6 +212,30 @@ struct StartupFixture : ::testing::Test
     {
         return WaitUntil ([&] { return x.Find (name) == 0; }, timeoutMs);
     }
+
+    static void Xdotool (juce::StringArray args)
+    {
+        args.insert (0, "xdotool");
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (args, 0));
+        process.waitForProcessToFinish (10000);
+    }
+    static void Focus (unsigned long w) { Xdotool ({ "windowfocus", "--sync", juce::String ((juce::uint64) w) }); }
+    // The question box puts "Yes", "No" and "Cancel" at a quarter, a half and three
+    // quarters of its content's width, on its bottom row.
+    void AnswerCloseScore (const char* button)
+    {
+        const auto box = WaitForWindow ("Close Score");
+        ASSERT_NE (box, 0u);
+        const auto bounds = x.Bounds (box);
+        const int slot = juce::String (button) == "Yes" ? 1 : juce::String (button) == "No" ? 2 : 3;
+        const int contentWidth = bounds.getWidth() - 20;
+        const int px = 10 + slot * (contentWidth / 4), py = 34 + (bounds.getHeight() - 50) - 40 + 12;
+        Focus (box);
+        Xdotool ({ "mousemove", "--window", juce::String ((juce::uint64) box), juce::String (px), juce::String (py) });
+        Xdotool ({ "click", "1" });
+        ASSERT_TRUE (WaitForNoWindow ("Close Score"));
+    }
 };
 } // namespace
 
@@ -716,27 +740,9 @@ TEST_F (StartupFixture, ClosingTheWindowOnAChangedScoreAsksAndObeysEachAnswer)
 {
     if (! juce::File ("/usr/bin/xdotool").existsAsFile())
         GTEST_SKIP() << "xdotool is not installed";
-    auto xdotool = [] (juce::StringArray args) {
-        args.insert (0, "xdotool");
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (args, 0));
-        process.waitForProcessToFinish (10000);
-    };
-    auto focus = [&] (unsigned long w) { xdotool ({ "windowfocus", "--sync", juce::String ((juce::uint64) w) }); };
-    // The question box puts "Yes", "No" and "Cancel" at a quarter, a half and three
-    // quarters of its content's width, on its bottom row.
-    auto answer = [&] (const char* button) {
-        const auto box = WaitForWindow ("Close Score");
-        ASSERT_NE (box, 0u);
-        const auto bounds = x.Bounds (box);
-        const int slot = juce::String (button) == "Yes" ? 1 : juce::String (button) == "No" ? 2 : 3;
-        const int contentWidth = bounds.getWidth() - 20;
-        const int px = 10 + slot * (contentWidth / 4), py = 34 + (bounds.getHeight() - 50) - 40 + 12;
-        focus (box);
-        xdotool ({ "mousemove", "--window", juce::String ((juce::uint64) box), juce::String (px), juce::String (py) });
-        xdotool ({ "click", "1" });
-        ASSERT_TRUE (WaitForNoWindow ("Close Score"));
-    };
+    auto xdotool = [] (juce::StringArray args) { Xdotool (std::move (args)); };
+    auto focus = [] (unsigned long w) { Focus (w); };
+    auto answer = [this] (const char* button) { AnswerCloseScore (button); };
     TempFolder files;
     const auto original = test::fixture ("scores/small-score.kntx");
     const auto copy = files.dir.getChildFile ("score.kntx");
@@ -777,5 +783,31 @@ TEST_F (StartupFixture, ClosingTheWindowOnAChangedScoreAsksAndObeysEachAnswer)
         EXPECT_EQ (files.dir.getNumberOfChildFiles (juce::File::findFiles), 1);
         CScore reread;
         EXPECT_EQ (CScoreFile::Open (reread, copy), kOpenOk);
+    }
+}
+
+TEST_F (StartupFixture, SigtermOnAChangedScoreAnsweredNoQuits)
+{
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "xdotool is not installed";
+    TempFolder files;
+    const auto original = test::fixture ("scores/small-score.kntx");
+    const auto copy = files.dir.getChildFile ("score.kntx");
+    // The question runs inside the callback that saw the signal; the loop around it must
+    // still end after "No". It did not in most runs, so a few runs are made.
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE (original.copyFileTo (copy));
+        ProgramRun run (env, { copy.getFullPathName() }, Log ("term-no.txt"));
+        ASSERT_TRUE (run.WaitForLine ("ready")) << run.Log();
+        const auto window = WaitForWindow ("Kantorel 5 - score");
+        ASSERT_NE (window, 0u);
+        Focus (window);
+        Xdotool ({ "key", "ctrl+i" });
+        juce::Thread::sleep (1500); // the key reaches the program before the signal
+        run.Terminate();
+        AnswerCloseScore ("No");
+        EXPECT_EQ (run.WaitForExit (60000), 0) << "round " << round << "\n" << run.Log();
+        EXPECT_TRUE (copy.hasIdenticalContentTo (original));
     }
 }

@@ -2,6 +2,7 @@
 // GM players sounding through the master.
 
 #include "AudioFixture.h"
+#include "../synth/Sf2Writer.h"
 #include "platform/AppFolders.h"
 #include "audio/GMProcessor.h"
 #include "playback/ScorePlayer.h"
@@ -207,6 +208,14 @@ TEST_F (AudioTest, ADamagedBuiltInSoundFontIsNamedWithTheReason)
     BuiltInSoundsFile().replaceWithText ("RIFF and then not a SoundFont at all");
     GmSounds().Reset();
     EXPECT_EQ (CheckBuiltInSounds(), "the file is not a SoundFont");
+    // A SoundFont in form whose only preset reaches no sample would play silence.
+    auto silent = SineLayout();
+    silent.presets.resize (1);
+    silent.samples[0].rawEnd = 0;
+    const auto bytes = WriteSf2 (silent);
+    BuiltInSoundsFile().replaceWithData (bytes.data(), bytes.size());
+    GmSounds().Reset();
+    EXPECT_EQ (CheckBuiltInSounds(), SynResultText (kSynNoSound));
     if (before != nullptr)
         ::setenv ("KANTOREL_DATA_DIR", kept.c_str(), 1);
     else
@@ -250,4 +259,24 @@ TEST_F (AudioTest, TheEngineStartsWithoutAnyDeviceAndSaysSo)
         EXPECT_TRUE (e.GetDeviceStatus().isNotEmpty());
     e.CreateGraph();
     EXPECT_NE (e.GetCurrentGraph(), nullptr);
+}
+
+// exit() with the engine still installed (the X library ends the program that way when its
+// connection breaks): the engine goes with the static states and removes the metronome's
+// device callback from a metronome that must still be there.
+TEST (AudioEngineExit, ExitWithTheEngineInstalledEndsCleanly)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const auto folder = juce::File::createTempFile ("kantorel-exit");
+    EXPECT_EXIT (
+        {
+            TAudioEngineOptions o;
+            o.settingsFile = folder.getChildFile ("Audio.settings");
+            o.openSystemMidi = false;
+            o.loadDefinitions = false;
+            InstallAudioEngine (std::move (o));
+            std::exit (0);
+        },
+        ::testing::ExitedWithCode (0), "");
+    folder.deleteRecursively();
 }

@@ -3,6 +3,7 @@
 
 #include "commands/CommandTable.h"
 #include "commands/MenuLayout.h"
+#include "util/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,27 @@ juce::StringArray Items (const char* text)
     return juce::StringArray::fromTokens (text, " ", {});
 }
 } // namespace
+
+TEST_F (MenuFixture, WithTheMostScoresOpenTheFileMenuSaysWhyNewIsGreyed)
+{
+    for (const int open : {3, kMaxOpenScores})
+    {
+        target.state.documentCount = open;
+        const auto menu = Menu (0, {true, 0, open});
+        bool newEnabled = false, said = false;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.itemID == cmd::New)
+                newEnabled = item.isEnabled;
+            if (item.text == ScoreLimitText())
+                said = ! item.isEnabled;
+        }
+        EXPECT_EQ (newEnabled, open < kMaxOpenScores) << open;
+        EXPECT_EQ (said, open == kMaxOpenScores) << open;
+    }
+    EXPECT_TRUE (ScoreLimitText().contains ("4"));
+}
 
 TEST_F (MenuFixture, FileMenuWithAndWithoutRecentScores)
 {

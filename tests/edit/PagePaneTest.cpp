@@ -4,6 +4,7 @@
 #include "edit/SymbolTool.h"
 #include "items/NoteMark.h"
 #include "widgets/ToolState.h"
+#include "widgets/EditTools.h"
 #include "edit/PagePane.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
@@ -173,6 +174,23 @@ TEST_F (PagePaneTest, InsertModeEntersANoteAndDecliningTheOverfullQuestionLeaves
     EXPECT_EQ (asked, 1);
     EXPECT_EQ (score.GetUndoCount(), 0);
     EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (PagePaneTest, AnInsertedNoteTakesTheToolsVelocityOrTheDefault)
+{
+    ToolState().mode = kModeInsert;
+    const auto p = NotePoint (0, 2) + juce::Point<int> (60, 0);
+    for (const auto& [toolVelocity, expected] : { std::pair { 0, kDefaultEntryVelocity }, std::pair { 100, 100 } })
+    {
+        EditTools().velocity = toolVelocity;
+        Gesture (p, p, juce::ModifierKeys::leftButtonModifier);
+        const auto notes = Items (score, 0, 2, ItemType::kNote);
+        ASSERT_EQ (notes.size(), 2u) << toolVelocity;
+        // The note entered after the measure's first one.
+        const auto* entered = static_cast<CRawNote*> (notes[0]->clock > notes[1]->clock ? notes[0] : notes[1]);
+        EXPECT_EQ (entered->Head (0).onVelocity, expected) << toolVelocity;
+        CUndoList (score).Undo();
+    }
 }
 
 TEST_F (PagePaneTest, AClickWithAMarkToolPutsTheMarkOnTheNoteAsOneStep)

@@ -3,12 +3,15 @@
 
 #include "ImportTestSupport.h"
 
+#include "items/BarNumber.h"
 #include "items/Clef.h"
 #include "items/Ending.h"
 #include "items/KeySig.h"
 #include "model/Bar.h"
 #include "model/Line.h"
+#include "model/Page.h"
 #include "model/Staff.h"
+#include "support/RecordingArtist.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -49,6 +52,40 @@ TEST_F (ImportTest, MeasuresTakeConsecutiveBarsInFileOrderWhateverTheirNumbers)
             EXPECT_EQ (Notes (0, b).size(), 1u) << c.numbers[1] << " bar " << b;
         EXPECT_EQ (CountScore (*score).notes, n) << c.numbers[1];
         EXPECT_EQ (score->bars[0].GetFlag (CBar::kPickup), c.pickup) << c.numbers[1];
+    }
+}
+
+TEST_F (ImportTest, MeasuresShowTheFilesNumbers)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        { "1", "2", "1000", "1001" },
+        { "1", "2", "1", "2" },
+        { "84", "85", "86" },
+        { "0", "1", "5", "6" },
+    };
+    for (const auto& numbers : cases)
+    {
+        std::string measures;
+        for (size_t i = 0; i < numbers.size(); ++i)
+            measures += Measure (numbers[i], (i == 0 ? kDivisions : std::string()) + kQuarter);
+        ASSERT_EQ (Import (Doc ({ measures })), kImportOk);
+        // Every bar number shown at every measure, then the pages drawn.
+        for (auto& bar : score->bars)
+            if (auto* number = bar.GetBarNumber())
+                static_cast<CBarNumber*> (number)->showType = 4;
+        score->Relayout();
+        RecordingArtist artist;
+        const ScopedCurrentArtist current (artist);
+        for (auto& page : score->pages)
+            page.Draw (artist);
+        juce::StringArray shown, expected;
+        for (const auto& text : artist.texts())
+            if (text.containsOnly ("0123456789"))
+                shown.add (text);
+        for (const auto& n : numbers)
+            if (n != "0") // a pickup shows no number
+                expected.add (n);
+        EXPECT_EQ (shown.joinIntoString (" "), expected.joinIntoString (" "));
     }
 }
 

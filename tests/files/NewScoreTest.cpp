@@ -1,7 +1,13 @@
 #include "files/NewDocumentSettings.h"
 #include "items/KeySig.h"
 #include "items/Tempo.h"
+#include "files/OpenResult.h"
+#include "files/ScoreFile.h"
+#include "model/Line.h"
 #include "model/Score.h"
+#include "model/Staff.h"
+#include "model/Track.h"
+#include "support/TestData.h"
 #include "settings/AppearancePrefs.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +84,23 @@ TEST (NewScore, BreakingSystemsLeavesAConsistentSkeleton)
     EXPECT_GE (score.lines.Count(), 1);
     EXPECT_TRUE (score.CheckStructure().wasOk()) << score.CheckStructure().getErrorMessage();
     EXPECT_EQ (score.printName, "untitled");
+}
+
+TEST (NewScore, ThePianoTemplateIsAGrandStaffWithAPianoSound)
+{
+    CScore score;
+    const auto file = test::sourceDir().getChildFile ("resources/data/Templates/Basic/Piano.kntx");
+    ASSERT_EQ (CScoreFile::Open (score, file), kOpenOk);
+    ASSERT_EQ (score.tracks.Count(), 1);
+    const auto& track = score.tracks[0];
+    EXPECT_EQ ((int) track.trackType, 1); // two staves, braced
+    EXPECT_EQ (track.GetName(), "Piano");
+    // Program 0 of bank 0: the General MIDI piano.
+    EXPECT_EQ ((int) track.voices[0].patchId, 0);
+    ASSERT_FALSE (score.lines.IsEmpty());
+    const auto* staff = score.lines[0].GetStaff (0);
+    ASSERT_NE (staff, nullptr);
+    EXPECT_EQ (staff->GetSubStaffCount(), 2);
+    EXPECT_EQ (staff->GetClef (0), 0); // treble
+    EXPECT_EQ (staff->GetClef (1), 1); // bass
 }

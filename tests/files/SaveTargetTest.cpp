@@ -153,3 +153,44 @@ TEST_F (SaveTargetTest, ReadOnlyFilesAreKnown)
     EXPECT_FALSE (platform::IsReadOnlyFile (dir.getChildFile ("none.kntx")));
     EXPECT_FALSE (platform::IsReadOnlyFile (dir));
 }
+
+TEST_F (SaveTargetTest, AFileWithOtherNamesIsWrittenInPlaceSoEveryNameSeesTheSave)
+{
+    const auto f = Write ("score.kntx", "old");
+    const auto other = dir.getChildFile ("other-name.kntx");
+    ASSERT_EQ (::link (f.getFullPathName().toRawUTF8(), other.getFullPathName().toRawUTF8()), 0);
+    const auto inode = Stat (f).st_ino;
+    ASSERT_TRUE (Save (f).wasOk()) << Files().lastError;
+    EXPECT_EQ (Stat (f).st_ino, inode);
+    EXPECT_EQ (Stat (f).st_nlink, 2u);
+    EXPECT_TRUE (Opens (other));
+    EXPECT_TRUE (f.hasIdenticalContentTo (other));
+    // No temporary or backup file is left.
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 2);
+}
+
+TEST_F (SaveTargetTest, AFailedWriteInPlaceBringsTheOldContentBack)
+{
+    const auto f = Write ("score.kntx", "old");
+    const auto other = dir.getChildFile ("other-name.kntx");
+    ASSERT_EQ (::link (f.getFullPathName().toRawUTF8(), other.getFullPathName().toRawUTF8()), 0);
+    const auto from = Write ("new.tempx", juce::String::repeatedString ("new ", 100));
+    // A file-size limit stops the copy into the target part way, as a full disk does.
+    struct rlimit old {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &small), 0);
+    juce::String why;
+    const bool ok = platform::CopyOverKeepingNames (from, f, why);
+    ::setrlimit (RLIMIT_FSIZE, &old);
+    std::signal (SIGXFSZ, oldHandler);
+    EXPECT_FALSE (ok);
+    EXPECT_TRUE (why.endsWith (std::strerror (EFBIG))) << why;
+    EXPECT_EQ (f.loadFileAsString(), "old");
+    EXPECT_EQ (other.loadFileAsString(), "old");
+    // The new file stays for the caller; the backup is gone.
+    EXPECT_TRUE (from.existsAsFile());
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 3);
+}

@@ -1,6 +1,8 @@
 #include "ModelTestSupport.h"
 
 #include "support/MusicFontMetrics.h"
+#include "../support/RecordingArtist.h"
+#include "model/Staff.h"
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -107,4 +109,24 @@ TEST_F (NameArea, AGroupNameStandsForTheNamesOfItsTracks)
     EXPECT_FALSE (s.lines[1].FindStaffGroup (0, group));
     s.showGroupAbbr = true;
     EXPECT_TRUE (s.lines[1].FindStaffGroup (0, group));
+}
+
+TEST_F (NameArea, TheScreenLabelOfAnUnprintedNameStaysOnThePage)
+{
+    // A later system prints no abbreviation: the screen shows the track's name as a grey
+    // label left of the staff only where the page (from x 0) has room for it.
+    for (const char* name : {"Pno", "Contrabassoon and Tuba in the Low Register of the Orchestra"})
+    {
+        Build (1, 40);
+        Name (0, name);
+        ASSERT_GT (s.lines.Count(), 1);
+        auto& line = s.lines[1];
+        RecordingArtist artist;
+        const ScopedCurrentArtist current (artist);
+        line.DrawStaffNames (artist, *line.GetStaff (0));
+        for (const auto& call : artist.calls ("FillRoundRect"))
+            EXPECT_GE (call.arg (0), 0.0) << name;
+        if (juce::String (name).length() < 4)
+            EXPECT_EQ (artist.calls ("FillRoundRect").size(), 1u) << artist.dump();
+    }
 }

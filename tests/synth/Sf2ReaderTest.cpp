@@ -250,6 +250,39 @@ TEST (Sf2Reader, DamagedFontsLoadWhatIsSoundOrGiveTheirCode)
     }
 }
 
+TEST (Sf2Reader, AFontNoneOfWhosePresetsSoundsIsRefused)
+{
+    // One preset only: damage that silences it leaves nothing to play.
+    auto single = [] (auto change) {
+        Sf2Layout s = SineLayout();
+        s.presets.resize (1);
+        change (s);
+        return WriteSf2 (s);
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes file;
+        int load;
+    };
+    const std::vector<Case> cases {
+        { "intact", single ([] (Sf2Layout&) {}), kSynOk },
+        { "sample end past the data", single ([] (Sf2Layout& s) { s.samples[0].rawEnd = 1u << 30; }), kSynNoSound },
+        { "sample start past the data", single ([] (Sf2Layout& s) { s.samples[0].rawStart = 0xFFFFFFF0u; }), kSynNoSound },
+        { "empty sample", single ([] (Sf2Layout& s) { s.samples[0].rawEnd = 0; }), kSynNoSound },
+        { "instrument index past the instruments",
+          single ([] (Sf2Layout& s) { s.presets[0].zones[0].gens = { Gen (kGenInstrument, 40) }; }), kSynNoSound },
+        { "no zones", single ([] (Sf2Layout& s) { s.presets[0].zones.clear(); }), kSynNoSound },
+    };
+    for (const auto& c : cases)
+    {
+        Loaded font (c.file);
+        EXPECT_EQ (font.result, c.load) << c.what;
+        EXPECT_EQ (font.reader.IsLoaded(), c.load == kSynOk) << c.what;
+    }
+    EXPECT_STRNE (SynResultText (kSynNoSound), SynResultText (-12345));
+}
+
 TEST (Sf2Reader, LoadsTheGmSoundsFile)
 {
     const auto path = kantorel::test::dataDir().getChildFile ("Resources/GM Sounds");
