@@ -101,10 +101,11 @@ CAudioDeviceEngine::CAudioDeviceEngine (TAudioEngineOptions o) : juce::Thread ("
     vst3Folders.addTokens (settings->getValue ("pluginPathsV3"), ";", {});
     vst2Folders.removeEmptyStrings();
     vst3Folders.removeEmptyStrings();
+    // Without stored folders, the usual Linux places (the LinuxVST ones among them).
     if (vst2Folders.isEmpty())
-        vst2Folders.add ("~/.vst");
+        vst2Folders.addTokens ("/usr/lib/vst;/usr/local/lib/vst;/usr/lib/lxvst;/usr/local/lib/lxvst;~/.vst;~/.lxvst", ";", {});
     if (vst3Folders.isEmpty())
-        vst3Folders.add ("~/.vst3");
+        vst3Folders.addTokens ("/usr/lib/vst3;/usr/local/lib/vst3;~/.vst3", ";", {});
 
     InitDevices (firstStart);
 

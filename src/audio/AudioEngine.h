@@ -48,6 +48,10 @@ struct TAudioEngineOptions
     bool loadDefinitions = true;  // reload the instrument definitions after the records
     bool sendLocalOffAtStart = false;
     bool sendLocalOnAtExit = false;
+    // The scan helper (empty: the one beside the program) and how long it may take over
+    // one plug-in file before it is killed and the file black-listed.
+    juce::File scanHelper;
+    int scanTimeoutMs = 30000;
     // Device types added before the device is set up (tests: an any-rate device).
     std::vector<std::function<std::unique_ptr<juce::AudioIODeviceType>()>> extraDeviceTypes;
 };

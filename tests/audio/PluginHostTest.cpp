@@ -5,6 +5,7 @@
 #include "AudioFixture.h"
 
 #include "audio/PluginHost.h"
+#include "audio/PluginScanner.h"
 #include "files/OpenResult.h"
 
 using namespace kantorel;
@@ -141,6 +142,110 @@ TEST_F (PluginHostTest, AScanReportsFilesThatFailAndKeepsOneEntryPerPlugin)
     plugins.getChildFile ("second.so").replaceWithText ("neither");
     e.ScanPlugins (1, status);
     EXPECT_EQ (shownCount, 1);
+}
+
+// A scan helper of the test's own: by the file's name it crashes, hangs, answers
+// nonsense or finds one plug-in, and it notes each file it was run on.
+juce::File WriteFakeHelper (const juce::File& folder)
+{
+    const auto script = folder.getChildFile ("fake-scan-helper");
+    const auto log = folder.getChildFile ("helper.log");
+    script.replaceWithText ("#!/bin/sh\n"
+                            "echo \"$2\" >> '" + log.getFullPathName() + "'\n"
+                            "case \"$2\" in\n"
+                            "  *crash.so) kill -SEGV $$ ;;\n"
+                            "  *hang.so) exec sleep 30 ;;\n"
+                            "  *junk.so) echo 'not a result' > \"$3\" ;;\n"
+                            "  *exit.so) exit 1 ;;\n"
+                            "  *good.so) printf '<SCANNED><PLUGIN name=\"Good\" format=\"%s\" file=\"%s\" uid=\"7\" "
+                            "manufacturer=\"Maker\" isInstrument=\"1\"/><PLUGIN name=\"Stray\" format=\"%s\" "
+                            "file=\"/elsewhere.so\"/></SCANNED>' \"$1\" \"$2\" \"$1\" > \"$3\" ;;\n"
+                            "esac\n",
+                            false, false, "\n");
+    script.setExecutePermission (true);
+    return script;
+}
+
+TEST_F (PluginHostTest, PluginsThatCrashOrHangInTheScanHelperAreBlackListedAndSkippedNextTime)
+{
+    auto options = Offline();
+    options.scanHelper = WriteFakeHelper (folder);
+    options.scanTimeoutMs = 500;
+    auto& e = Make (options);
+    const auto plugins = folder.getChildFile ("vst");
+    // Scans go into sub-folders too.
+    plugins.getChildFile ("deeper").createDirectory();
+    for (const char* name : {"crash.so", "hang.so", "junk.so", "exit.so", "deeper/good.so"})
+        plugins.getChildFile (name).replaceWithText ("x");
+    e.GetVst2Folders() = juce::StringArray (plugins.getFullPathName());
+    juce::StringArray shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& message)
+    { shown.add (title + "|" + message); };
+    TScanStatus status;
+    status.yield = [] (int) {};
+
+    const auto failed = e.ScanPlugins (1, status);
+    // The program is still here; the plug-in found is listed, the stray entry is not.
+    ASSERT_EQ (e.GetKnownPlugins().getNumTypes(), 1);
+    EXPECT_EQ (e.GetKnownPlugins().getTypes()[0].name, "Good");
+    EXPECT_TRUE (e.GetKnownPlugins().getTypes()[0].isInstrument);
+    juce::StringArray bad;
+    for (const char* name : {"crash.so", "hang.so", "junk.so", "exit.so"})
+        bad.add (plugins.getChildFile (name).getFullPathName());
+    for (const auto& f : bad)
+    {
+        EXPECT_TRUE (failed.contains (f)) << f;
+        EXPECT_TRUE (e.GetKnownPlugins().getBlacklistedFiles().contains (f)) << f;
+    }
+    EXPECT_EQ (failed.size(), 4);
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_TRUE (shown[0].startsWith ("Scan complete|")) << shown[0];
+    EXPECT_TRUE (shown[0].contains (bad[0]) && shown[0].contains (bad[1])) << shown[0];
+    EXPECT_TRUE (e.GetSettings()->getValue ("pluginList").contains (bad[1]));
+
+    // The next scan runs the helper on the listed plug-in only.
+    const auto log = folder.getChildFile ("helper.log");
+    log.deleteFile();
+    shown.clear();
+    EXPECT_TRUE (e.ScanPlugins (1, status).isEmpty());
+    juce::StringArray runs;
+    runs.addLines (log.loadFileAsString().trim());
+    EXPECT_EQ (runs, juce::StringArray (plugins.getChildFile ("deeper/good.so").getFullPathName()));
+    EXPECT_TRUE (shown.isEmpty());
+    Files().Reset();
+}
+
+TEST (ScanResult, OnlyDescriptionsOfTheAskedFormatAndFileAreTaken)
+{
+    struct Case
+    {
+        const char* text;
+        bool readable;
+        int taken;
+    };
+    const Case cases[] = {
+        {"<SCANNED/>", true, 0},
+        {"<SCANNED><PLUGIN name=\"A\" format=\"VST\" file=\"/a.so\"/></SCANNED>", true, 1},
+        {"<SCANNED><PLUGIN name=\"A\" format=\"VST3\" file=\"/a.so\"/></SCANNED>", true, 0},
+        {"<SCANNED><PLUGIN name=\"\" format=\"VST\" file=\"/a.so\"/><OTHER/></SCANNED>", true, 0},
+        {"<PLUGINS/>", false, 0},
+        {"<SCANNED><PLUGIN", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        EXPECT_EQ (ReadScanResult (c.text, "VST", "/a.so", found), c.readable) << c.text;
+        EXPECT_EQ (found.size(), c.taken) << c.text;
+    }
+    // However many the result lists, no more than the cap are taken.
+    juce::String many = "<SCANNED>";
+    for (int i = 0; i < kMaxScannedTypes + 10; ++i)
+        many << "<PLUGIN name=\"P" << i << "\" format=\"VST\" file=\"/a.so\"/>";
+    many << "</SCANNED>";
+    juce::OwnedArray<juce::PluginDescription> found;
+    EXPECT_TRUE (ReadScanResult (many, "VST", "/a.so", found));
+    EXPECT_EQ (found.size(), kMaxScannedTypes);
 }
 } // namespace
 
