@@ -5,6 +5,7 @@
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
+#include "audio/PluginLoad.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "dialogs/ProgressDlg.h"
@@ -73,6 +74,10 @@ void WireStartup()
     InstallMusicXmlImport();
     InstallMidiFileImport();
     Exchange().progress = &importProgress;
+    // A track given a plug-in takes its sample-instrument preset shortly after.
+    PluginLoads().loadSampleInstrumentPreset = [] (int node, const juce::String& plugin, const juce::String& definition,
+                                                   const juce::String& instrument, const juce::String& group)
+    { LoadSampleInstrumentPreset (node, plugin, definition, instrument, group); };
     // The dispatcher, its handler slots and the application's handlers.
     InstallCommands();
     InstallPlaybackLink();
