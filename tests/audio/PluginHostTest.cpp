@@ -272,12 +272,12 @@ TEST_F (PluginHostTest, TheManagerRemovesMarkedRowsAndClearsTheListShown)
     EXPECT_EQ (dialog.pluginTable.numRows, 3);
     EXPECT_EQ (dialog.blackTable.numRows, 2);
 
-    // Marks toggle; a row beyond the marks cannot be marked.
+    // Marks toggle; a row beyond the list cannot be marked.
     dialog.TableCellClicked (0, 1, 0, 0, {});
     dialog.TableCellClicked (1, 1, 0, 0, {});
     dialog.TableCellClicked (1, 1, 0, 0, {});
     dialog.TableCellClicked (2, 1, 0, 0, {});
-    dialog.TableCellClicked (CScanDialog::kMarks, 1, 0, 0, {});
+    dialog.TableCellClicked (3, 1, 0, 0, {});
     dialog.RemoveSelected();
     ASSERT_EQ (list.getNumTypes(), 1);
     EXPECT_EQ (list.getTypes()[0].name, "Beta");
@@ -294,6 +294,24 @@ TEST_F (PluginHostTest, TheManagerRemovesMarkedRowsAndClearsTheListShown)
     dialog.ClearList();
     EXPECT_EQ (list.getNumTypes(), 0);
     EXPECT_FALSE (e.GetSettings()->getValue ("pluginList").contains ("Beta"));
+
+    // Every row of a long list can be marked.
+    for (int i = 0; i < 300; ++i)
+    {
+        juce::PluginDescription d;
+        d.name = d.descriptiveName = "P" + juce::String (i).paddedLeft ('0', 3);
+        d.pluginFormatName = "VST";
+        d.fileOrIdentifier = "/plugins/" + d.name + ".so";
+        d.uniqueId = d.deprecatedUid = i + 1;
+        list.addType (d);
+    }
+    dialog.Refresh();
+    const auto last = list.getTypes()[299];
+    dialog.TableCellClicked (299, 1, 0, 0, {});
+    dialog.RemoveSelected();
+    EXPECT_EQ (list.getNumTypes(), 299);
+    for (const auto& t : list.getTypes())
+        EXPECT_NE (t.fileOrIdentifier, last.fileOrIdentifier);
 }
 } // namespace
 
