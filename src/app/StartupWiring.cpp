@@ -5,6 +5,7 @@
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
+#include "audio/EffectEditors.h"
 #include "audio/PluginLoad.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
@@ -74,6 +75,8 @@ void WireStartup()
     InstallMusicXmlImport();
     InstallMidiFileImport();
     Exchange().progress = &importProgress;
+    // The built-in equaliser and reverb show their own editors.
+    InstallEffectEditors();
     // A track given a plug-in takes its sample-instrument preset shortly after.
     PluginLoads().loadSampleInstrumentPreset = [] (int node, const juce::String& plugin, const juce::String& definition,
                                                    const juce::String& instrument, const juce::String& group)
