@@ -87,7 +87,7 @@ bool LoadAriaInstrument (const TVendorCall& call, const juce::String& bank, cons
     if (found == nullptr || found->instrumentCount <= 0)
         return false;
 
-    const uint32_t instrumentCount = (uint32_t) std::min (found->instrumentCount, 65536);
+    const uint32_t instrumentCount = (uint32_t) std::min (found->instrumentCount, 4096);
     std::vector<TInstrumentRecord> instruments (instrumentCount);
     TInstrumentList list;
     list.bank = found->id;
