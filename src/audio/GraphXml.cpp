@@ -20,6 +20,7 @@ constexpr int kNodeMapSize = 4096;
 constexpr int kStoredControls = 6;
 // Connections of unloaded nodes kept for the next save (a file's own count is no bound).
 constexpr int kMaxKeptConnections = 65536;
+constexpr int kMaxGroupBuses = 8;
 
 juce::String StateText (juce::AudioProcessor& processor)
 {
@@ -429,15 +430,15 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
         }
     StepProgressIfShown (0.05);
 
-    auto readList = [&] (const char* tag, std::vector<audio::TInsert>& units)
+    auto readList = [&] (const char* tag, std::vector<audio::TInsert>& units, int most)
     {
         units.clear();
         const auto* list = element.getChildByName (tag);
         if (list == nullptr)
             return;
         // A count beyond what the file holds takes reset units, never a huge array.
-        const int count =
-            juce::jlimit (0, std::max (list->getNumChildElements(), 0), list->getIntAttribute ("numInserts", 0));
+        const int count = juce::jlimit (0, std::min (most, std::max (list->getNumChildElements(), 0)),
+                                        list->getIntAttribute ("numInserts", 0));
         units.assign ((size_t) count, audio::TInsert{});
         int i = 0;
         for (const auto* e : list->getChildIterator())
@@ -447,9 +448,10 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
             ReadInsertXml (*g, units[(size_t) i++], *e);
         }
     };
-    readList ("TRACK_INSERTS", g->trackUnits);
-    readList ("GROUP_INSERTS", g->groupUnits);
-    readList ("EFFECT_INSERTS", g->effectUnits);
+    // Group buses and effect buses as many as the mixer has (an effect bus per send slot).
+    readList ("TRACK_INSERTS", g->trackUnits, std::numeric_limits<int>::max());
+    readList ("GROUP_INSERTS", g->groupUnits, kMaxGroupBuses);
+    readList ("EFFECT_INSERTS", g->effectUnits, audio::TInsert::kSlots);
     g->master.Reset();
     g->master.type = kInsertMaster;
     if (const auto* master = element.getChildByName ("MASTER_INSERT"))

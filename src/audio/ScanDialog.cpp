@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/PluginHost.h"
+#include "playback/DeviceDefinition.h"
 
 namespace kantorel
 {
@@ -269,7 +270,14 @@ void ShowPluginManager()
                          juce::SystemStats::getEnvironmentVariable ("WAYLAND_DISPLAY", {}).isNotEmpty();
     if (engine == nullptr || !display)
         return;
-    CScanDialog dialog (*engine);
-    dialog.Run();
+    // Shown by name; afterwards the definitions follow the plug-ins found, and the list
+    // goes back to its order by maker (the menus group by maker).
+    engine->GetKnownPlugins().sort (juce::KnownPluginList::sortAlphabetically, true);
+    {
+        CScanDialog dialog (*engine);
+        dialog.Run();
+    }
+    LoadInstrumentDefinitions();
+    engine->GetKnownPlugins().sort (juce::KnownPluginList::sortByManufacturer, true);
 }
 } // namespace kantorel

@@ -247,6 +247,21 @@ TEST_F (GraphXmlTest, APlugInThatIsNotKnownIsNotLoadedAndSavesBackWithItsLinksAn
     EXPECT_NE (again.Get<CReverbProcessor> (50), nullptr);
 }
 
+TEST_F (GraphXmlTest, BusListsKeepNoMoreBusesThanTheMixerHas)
+{
+    MakeOffline();
+    juce::String text = "<AudioEngine><GROUP_INSERTS numInserts=\"10\">";
+    for (int i = 0; i < 10; ++i)
+        text << "<INSERT type=\"1\"/>";
+    text << "</GROUP_INSERTS><EFFECT_INSERTS numInserts=\"6\">";
+    for (int i = 0; i < 6; ++i)
+        text << "<INSERT type=\"2\"/>";
+    text << "</EFFECT_INSERTS></AudioEngine>";
+    auto& g = ReadBack (text);
+    EXPECT_EQ (g.groupUnits.size(), 8u);
+    EXPECT_EQ (g.effectUnits.size(), 4u);
+}
+
 TEST_F (GraphXmlTest, ASavedDescriptionFindsItsKnownPlugIn)
 {
     auto& e = MakeOffline();
