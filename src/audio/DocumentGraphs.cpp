@@ -113,11 +113,15 @@ void AttachDocumentGraph (CScore& score)
         {
             engine->ReadGraphXml (*element);
             // Plug-ins this computer lacks stay in the score, unloaded, and the user is told.
+            // Said once the open is done (not from inside it, behind its progress bar).
             if (const auto& missing = engine->GetUnloadedPlugins(); !missing.isEmpty())
-                Files().showMessage ("Plugins Not Loaded",
-                                     "These plug-ins of the score are not installed or not in the plug-in list, "
-                                     "and were not loaded (the score keeps them): "
-                                         + missing.joinIntoString (", "));
+            {
+                const auto text = "These plug-ins of the score are not installed or not in the plug-in list, "
+                                  "and were not loaded (the score keeps them): "
+                                  + missing.joinIntoString (", ");
+                juce::Logger::writeToLog ("kantorel: " + text);
+                juce::MessageManager::callAsync ([text] { Files().showMessage ("Plugins Not Loaded", text); });
+            }
         }
     GiveTracksUnits (*engine, score);
     g->readForm = engine->WriteGraphXml (*g, TrackUnitIndices (score))->toString();

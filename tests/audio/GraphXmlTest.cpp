@@ -504,3 +504,32 @@ TEST_F (DocumentGraphTest, AnImportedScoreGetsItsRouting)
     EXPECT_EQ (e->GetCurrentGraph()->trackUnits.size(), 3u);
 }
 } // namespace
+
+TEST_F (DocumentGraphTest, AScoresPlugInThatIsNotHereIsReportedAndSavedBackAfterAChange)
+{
+    juce::StringArray shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& text) { shown.add (title + "|" + text); };
+    auto& s = NewScore (1);
+    s.audioGraph.stored = XmlTree::FromText (
+        "<AudioEngine><NODES><FILTER nodeId=\"60\"><PLUGIN name=\"Far Away Synth\" format=\"VST3\" "
+        "file=\"/opt/far.vst3\" uid=\"5\" isInstrument=\"1\"/><STATE>AAAA</STATE></FILTER></NODES>"
+        "<TRACK_INSERTS numInserts=\"1\"><INSERT type=\"0\" numSrcNodes=\"1\" srcNode-0=\"60\"/></TRACK_INSERTS>"
+        "</AudioEngine>");
+    s.tracks[0].insertIndex = 0;
+    AttachDocumentGraph (s);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_TRUE (shown[0].startsWith ("Plugins Not Loaded|")) << shown[0];
+    EXPECT_TRUE (shown[0].contains ("Far Away Synth")) << shown[0];
+
+    // The graph changes; its save still holds the plug-in and the track's reference to it.
+    auto* e = TheAudioEngine();
+    e->GetUnit (kInsertTrack, s.tracks[0].insertIndex)->name = "Changed";
+    const auto graph = Graph (Save (s, "kept.kntx"));
+    ASSERT_NE (graph, nullptr);
+    bool kept = false;
+    for (const auto& f : graph->getChildByName ("NODES")->getChildIterator())
+        kept = kept || f->getIntAttribute ("nodeId") == 60;
+    EXPECT_TRUE (kept);
+    EXPECT_EQ (graph->getChildByName ("TRACK_INSERTS")->getFirstChildElement()->getIntAttribute ("srcNode-0"), 60);
+}
