@@ -45,7 +45,8 @@ CTrack* FullScoreTrack (int track)
     return score != nullptr ? score->tracks.GetAt (track) : nullptr;
 }
 
-// The vendor call of a VST 2 plug-in node; empty for any other processor.
+} // namespace
+
 TVendorCall VendorCallOf (juce::AudioProcessor* processor)
 {
     auto* plugin = dynamic_cast<juce::AudioPluginInstance*> (processor);
@@ -60,7 +61,6 @@ TVendorCall VendorCallOf (juce::AudioProcessor* processor)
                                               0.0f);
     };
 }
-} // namespace
 
 bool LoadAriaInstrument (const TVendorCall& call, const juce::String& bank, const juce::String& file, int& channel)
 {

@@ -76,6 +76,9 @@ static_assert (sizeof (TInstrumentRecord) == 580);
 static_assert (sizeof (TChannelRequest) == 1024);
 } // namespace aria
 
+// The vendor call of a hosted VST 2 plug-in; empty for any other processor.
+TVendorCall VendorCallOf (juce::AudioProcessor* processor);
+
 // Loads the instrument file (the last part of an instrument's '/'-separated path) of the
 // bank into a channel: the caller's channel, or with -1 the first channel whose state is
 // free (written back). False when any step fails.

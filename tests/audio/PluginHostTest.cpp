@@ -340,3 +340,66 @@ TEST (MidiFeeder, MoreMessagesThanTheBufferHoldsWaitInOrderWithoutGrowingIt)
     EXPECT_EQ (feeder.GetDroppedCount(), 0);
 }
 } // namespace
+
+#include "audio/PluginLoad.h"
+
+namespace
+{
+// The VST 2 fixtures the build makes beside the test program.
+juce::File Vst2Fixture (const char* name)
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getSiblingFile ("vst2-fixtures")
+        .getChildFile (name);
+}
+} // namespace
+
+TEST_F (PluginHostTest, RealPlugInFilesThatCrashOrHangLeaveTheProgramUpAndTheGoodOneLoads)
+{
+    auto options = Offline();
+    // Generous for a sanitizer build under load; the hanging file takes all of it.
+    options.scanTimeoutMs = 5000;
+    auto& e = Make (options);
+    const auto plugins = folder.getChildFile ("lxvst");
+    plugins.createDirectory();
+    for (const char* name : {"good.so", "crash.so", "hang.so"})
+    {
+        ASSERT_TRUE (Vst2Fixture (name).existsAsFile()) << name;
+        ASSERT_TRUE (Vst2Fixture (name).copyFileTo (plugins.getChildFile (name)));
+    }
+    e.GetVst2Folders() = juce::StringArray (plugins.getFullPathName());
+    juce::StringArray shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& text) { shown.add (title + "|" + text); };
+    TScanStatus status;
+    status.yield = [] (int) {};
+    const auto failed = e.ScanPlugins (1, status);
+    Files().Reset();
+
+    ASSERT_EQ (e.GetKnownPlugins().getNumTypes(), 1);
+    const auto found = e.GetKnownPlugins().getTypes()[0];
+    EXPECT_EQ (found.descriptiveName, "Fixture Effect");
+    EXPECT_EQ (found.manufacturerName, "Kantorel Tests");
+    EXPECT_FALSE (found.isInstrument);
+    for (const char* name : {"crash.so", "hang.so"})
+    {
+        const auto path = plugins.getChildFile (name).getFullPathName();
+        EXPECT_TRUE (failed.contains (path)) << name;
+        EXPECT_TRUE (e.GetKnownPlugins().getBlacklistedFiles().contains (path)) << name;
+    }
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_TRUE (shown[0].startsWith ("Scan complete|"));
+
+    // The plug-in found is an effect the program can make, and it answers the sampler's
+    // vendor protocol: the instrument goes into the first free channel.
+    e.CreateGraph();
+    const int node = e.CreateEffectNode (0);
+    ASSERT_GE (node, 0);
+    auto call = VendorCallOf (e.GetNodeProcessor (node));
+    ASSERT_TRUE (call);
+    int channel = -1;
+    EXPECT_TRUE (LoadAriaInstrument (call, "Fixture Bank", "Cello.ins", channel));
+    EXPECT_EQ (channel, 1);
+    channel = 5;
+    EXPECT_FALSE (LoadAriaInstrument (call, "Fixture Bank", "Viola.ins", channel));
+    EXPECT_FALSE (LoadAriaInstrument (call, "Other Bank", "Cello.ins", channel));
+}
