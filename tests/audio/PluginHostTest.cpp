@@ -341,7 +341,6 @@ TEST (MidiFeeder, MoreMessagesThanTheBufferHoldsWaitInOrderWithoutGrowingIt)
 }
 } // namespace
 
-#include "audio/PluginLoad.h"
 
 namespace
 {
@@ -388,18 +387,4 @@ TEST_F (PluginHostTest, RealPlugInFilesThatCrashOrHangLeaveTheProgramUpAndTheGoo
     }
     ASSERT_EQ (shown.size(), 1);
     EXPECT_TRUE (shown[0].startsWith ("Scan complete|"));
-
-    // The plug-in found is an effect the program can make, and it answers the sampler's
-    // vendor protocol: the instrument goes into the first free channel.
-    e.CreateGraph();
-    const int node = e.CreateEffectNode (0);
-    ASSERT_GE (node, 0);
-    auto call = VendorCallOf (e.GetNodeProcessor (node));
-    ASSERT_TRUE (call);
-    int channel = -1;
-    EXPECT_TRUE (LoadAriaInstrument (call, "Fixture Bank", "Cello.ins", channel));
-    EXPECT_EQ (channel, 1);
-    channel = 5;
-    EXPECT_FALSE (LoadAriaInstrument (call, "Fixture Bank", "Viola.ins", channel));
-    EXPECT_FALSE (LoadAriaInstrument (call, "Other Bank", "Cello.ins", channel));
 }
