@@ -341,7 +341,6 @@ TEST (MidiFeeder, MoreMessagesThanTheBufferHoldsWaitInOrderWithoutGrowingIt)
 }
 } // namespace
 
-
 namespace
 {
 // The VST 2 fixtures the build makes beside the test program.
