@@ -7,6 +7,8 @@
 #include "app/MainView.h"
 #include "app/MainWindow.h"
 #include "app/PageOutput.h"
+#include "audio/EffectEditors.h"
+#include "audio/PluginLoad.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "dialogs/ProgressDlg.h"
@@ -76,6 +78,12 @@ void WireStartup()
     InstallMusicXmlImport();
     InstallMidiFileImport();
     Exchange().progress = &importProgress;
+    // The built-in equaliser and reverb show their own editors.
+    InstallEffectEditors();
+    // A track given a plug-in takes its sample-instrument preset shortly after.
+    PluginLoads().loadSampleInstrumentPreset = [] (int node, const juce::String& plugin, const juce::String& definition,
+                                                   const juce::String& instrument, const juce::String& group)
+    { LoadSampleInstrumentPreset (node, plugin, definition, instrument, group); };
     // The dispatcher, its handler slots and the application's handlers.
     InstallCommands();
     InstallPlaybackLink();

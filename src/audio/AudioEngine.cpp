@@ -1,4 +1,5 @@
 #include "audio/AudioEngine.h"
+#include "audio/Vst3Buses.h"
 #include "settings/SettingsFiles.h"
 
 #include "audio/DocumentGraphs.h"
@@ -104,10 +105,11 @@ CAudioDeviceEngine::CAudioDeviceEngine (TAudioEngineOptions o) : juce::Thread ("
     vst3Folders.addTokens (settings->getValue ("pluginPathsV3"), ";", {});
     vst2Folders.removeEmptyStrings();
     vst3Folders.removeEmptyStrings();
+    // Without stored folders, the usual Linux places (the LinuxVST ones among them).
     if (vst2Folders.isEmpty())
-        vst2Folders.add ("~/.vst");
+        vst2Folders.addTokens ("/usr/lib/vst;/usr/local/lib/vst;/usr/lib/lxvst;/usr/local/lib/lxvst;~/.vst;~/.lxvst", ";", {});
     if (vst3Folders.isEmpty())
-        vst3Folders.add ("~/.vst3");
+        vst3Folders.addTokens ("/usr/lib/vst3;/usr/local/lib/vst3;~/.vst3", ";", {});
 
     InitDevices (firstStart);
 
@@ -510,17 +512,21 @@ juce::String CAudioDeviceEngine::GetNodeName (int node, bool descriptive) const
 
 int CAudioDeviceEngine::GetNodePortCount (int node) const
 {
-    auto* extensions = GetExtensions (GetNodeProcessor (node));
-    return extensions != nullptr ? std::max (0, extensions->getNumEventInputBuses()) : 0;
+    auto* p = GetNodeProcessor (node);
+    if (auto* extensions = GetExtensions (p))
+        return std::max (0, extensions->getNumEventInputBuses());
+    // A hosted VST 3 plug-in answers from its component.
+    return CountEventInputBuses (Vst3ComponentOf (p));
 }
 
 juce::String CAudioDeviceEngine::GetPluginPortDisplayName (int node, int port) const
 {
     auto* p = GetNodeProcessor (node);
-    auto* extensions = GetExtensions (p);
-    if (extensions == nullptr || port < 0 || port >= extensions->getNumEventInputBuses())
+    if (p == nullptr || port < 0 || port >= GetNodePortCount (node))
         return {};
-    const auto portName = extensions->getEventInputBusName (port);
+    auto* extensions = GetExtensions (p);
+    const auto portName =
+        extensions != nullptr ? extensions->getEventInputBusName (port) : EventInputBusName (Vst3ComponentOf (p), port);
     if (portName.isEmpty())
         return {};
     juce::String name = p->getName();

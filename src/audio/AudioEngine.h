@@ -48,6 +48,10 @@ struct TAudioEngineOptions
     bool loadDefinitions = true;  // reload the instrument definitions after the records
     bool sendLocalOffAtStart = false;
     bool sendLocalOnAtExit = false;
+    // The scan helper (empty: the one beside the program) and how long it may take over
+    // one plug-in file before it is killed and the file black-listed.
+    juce::File scanHelper;
+    int scanTimeoutMs = 30000;
     // Device types added before the device is set up (tests: an any-rate device).
     std::vector<std::function<std::unique_ptr<juce::AudioIODeviceType>()>> extraDeviceTypes;
 };
@@ -98,6 +102,11 @@ public:
     // A plug-in preset ("FILTER" with "STATE") applied to a node of the current graph.
     bool ApplyPluginStateXml (const juce::String& text, int node);
     juce::KnownPluginList& GetKnownPlugins() { return knownPlugins; }
+    // The known plug-in a saved description stands for (none: the score's plug-in is not
+    // made; it is kept unloaded).
+    const juce::PluginDescription* FindKnownPlugin (const juce::PluginDescription& d) const;
+    // The plug-ins the last ReadGraphXml kept unloaded, by name.
+    const juce::StringArray& GetUnloadedPlugins() const { return unloadedPlugins; }
 
     // Plug-ins. A VST 2 or VST 3 instance as a node of the current graph, with a feeder for
     // the MIDI sent to its port; its node id, -1 on failure.
@@ -223,6 +232,7 @@ private:
 
     TAudioEngineOptions options;
     int nodeMap[4096];
+    juce::StringArray unloadedPlugins;
     std::array<std::unique_ptr<IMidiOutputSlot>, kOutputSlots> outputSlots;
     juce::KnownPluginList knownPlugins;
     int currentIndex = -1;

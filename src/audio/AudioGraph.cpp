@@ -80,7 +80,16 @@ int CAudioProcessorGraph::AddProcessor (std::unique_ptr<juce::AudioProcessor> pr
     if (processor == nullptr)
         return -1;
     CProcessorExtensions* extensions = GetExtensions (processor.get());
-    auto node = addNode (std::move (processor), {}, Change());
+    // Past the ids of the nodes kept from the file unloaded.
+    NodeID wanted{};
+    if (!unloadedNodes.empty())
+    {
+        int next = unloadedNodes.rbegin()->first + 1;
+        for (auto* n : getNodes())
+            next = std::max (next, FromNodeId (n->nodeID) + 1);
+        wanted = ToNodeId (next);
+    }
+    auto node = addNode (std::move (processor), wanted, Change());
     if (node == nullptr)
         return -1;
     const int id = FromNodeId (node->nodeID);
@@ -135,6 +144,8 @@ void CAudioProcessorGraph::ClearAll()
         i.store (nullptr);
     WaitForSenders();
     feeders.clear();
+    unloadedNodes.clear();
+    keptConnections.clear();
     clear (Change());
 }
 

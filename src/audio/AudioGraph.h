@@ -86,6 +86,16 @@ public:
 
     std::vector<audio::TInsert> trackUnits, groupUnits, effectUnits;
     audio::TInsert master;
+    // Nodes of the score file that were not loaded here (a plug-in this computer lacks or
+    // does not list): their "FILTER" elements as read and the connections that name them,
+    // written back by every save. Their ids stay taken: no new node gets one.
+    struct TKeptConnection
+    {
+        int source, sourceChannel, target, targetChannel;
+    };
+    std::map<int, std::unique_ptr<juce::XmlElement>> unloadedNodes;
+    std::vector<TKeptConnection> keptConnections;
+    bool IsUnloaded (int node) const { return unloadedNodes.count (node) != 0; }
     // Read by the threads that send to ports (any thread).
     std::atomic<int> gmPlayerNodes[2] = {0, 0};
     int audioOutputNode = -1;

@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "exchange/MusicXmlReader.h"
+#include "files/OpenResult.h"
 #include "model/AudioEngineServices.h"
 #include "model/Score.h"
 #include "model/Track.h"
@@ -109,7 +110,19 @@ void AttachDocumentGraph (CScore& score)
     auto* g = engine->GetGraph (dg.slot);
     if (dg.stored != nullptr && dg.stored->getFirstChildElement() != nullptr)
         if (const auto element = dg.stored->ToJuce())
+        {
             engine->ReadGraphXml (*element);
+            // Plug-ins this computer lacks stay in the score, unloaded, and the user is told.
+            // Said once the open is done (not from inside it, behind its progress bar).
+            if (const auto& missing = engine->GetUnloadedPlugins(); !missing.isEmpty())
+            {
+                const auto text = "These plug-ins of the score are not installed or not in the plug-in list, "
+                                  "and were not loaded (the score keeps them): "
+                                  + missing.joinIntoString (", ");
+                juce::Logger::writeToLog ("kantorel: " + text);
+                juce::MessageManager::callAsync ([text] { Files().showMessage ("Plugins Not Loaded", text); });
+            }
+        }
     GiveTracksUnits (*engine, score);
     g->readForm = engine->WriteGraphXml (*g, TrackUnitIndices (score))->toString();
     engine->SelectGraphSoon (dg.slot);

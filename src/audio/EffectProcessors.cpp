@@ -31,7 +31,11 @@ CEQProcessor::CEQProcessor()
     for (int i = 0; i < kParameters; ++i)
     {
         const int band = i / 3, setting = i % 3;
-        const float initial = setting == 0 ? kNominal[band] / 20000.0f : setting == 1 ? 0.5f : 0.75f;
+        // Neutral at first: the low-pass open at the top, the high-pass at the bottom, the
+        // shelves and the peak at unity gain with a Q of 1.
+        const float initial = setting == 0 ? (band == kLowPass ? 1.0f : band == kHighPass ? 0.0f : kNominal[band] / 20000.0f)
+                              : setting == 1 ? 0.5f
+                                             : 0.5f;
         auto p = std::make_unique<CInternalParameter> ("eq" + juce::String (i),
                                                        juce::String (kBandNames[band]) + " " + kSettingNames[setting],
                                                        initial, [this, i] (float v) { ApplyParameter (i, v); });
@@ -53,8 +57,8 @@ float CEQProcessor::GetParameter (int i) const
 
 void CEQProcessor::SetParameter (int i, float value)
 {
-    if (i >= 0 && i < kParameters)
-        parameters[(size_t) i]->setValue (value);
+    if (i >= 0 && i < kParameters && std::isfinite (value))
+        parameters[(size_t) i]->setValue (juce::jlimit (0.0f, 1.0f, value));
 }
 
 void CEQProcessor::ApplyParameter (int i, float value)
@@ -66,12 +70,17 @@ void CEQProcessor::ApplyParameter (int i, float value)
             band.frequency.store (value * 19980.0f + 20.0f);
             break;
         case 1:
-            band.q.store ((float) (value * rate.load()));
+            band.q.store (QForValue (value));
             break;
         default:
             band.gain.store (value);
             break;
     }
+}
+
+float CEQProcessor::QForValue (float value)
+{
+    return 0.1f * std::pow (100.0f, juce::jlimit (0.0f, 1.0f, value));
 }
 
 juce::IIRCoefficients CEQProcessor::Design (int kind, double sampleRate, float frequency, float q, float gain)
@@ -186,10 +195,22 @@ float CReverbProcessor::GetParameter (int i) const
 
 void CReverbProcessor::SetParameter (int i, float value)
 {
-    if (i >= 0 && i < kParameters)
-        parameters[(size_t) i]->setValue (value);
+    if (i >= 0 && i < kParameters && std::isfinite (value))
+        parameters[(size_t) i]->setValue (juce::jlimit (0.0f, 1.0f, value));
     else
         changed.store (true);
+}
+
+void CReverbProcessor::prepareToPlay (double rate, int block)
+{
+    CPluginInstance::prepareToPlay (rate, block);
+    // Only a new rate sizes the delay lines again (a preset applied at the graph's rate to
+    // a playing node leaves them alone).
+    if (rate > 0.0 && rate != reverbRate)
+    {
+        reverbRate = rate;
+        reverb.setSampleRate (rate);
+    }
 }
 
 void CReverbProcessor::reset()

@@ -46,6 +46,8 @@ public:
     float GetFrequency (int band) const { return bands[(size_t) band].frequency.load(); }
     float GetQ (int band) const { return bands[(size_t) band].q.load(); }
     float GetGainValue (int band) const { return bands[(size_t) band].gain.load(); }
+    // A Q value's Q: 0.1 to 10 on a logarithmic scale (0.5 gives 1), whatever the rate.
+    static float QForValue (float value);
     // The coefficients a band's settings design at a rate (the frequency is kept below
     // the rate's Nyquist limit, Q and the gain factor above zero, so a design is stable).
     static juce::IIRCoefficients Design (int kind, double rate, float frequency, float q, float gain);
@@ -72,6 +74,8 @@ public:
 
     const juce::String getName() const override { return "Reverb"; }
     void fillInPluginDescription (juce::PluginDescription& d) const override;
+    // The reverb runs at the device's rate (its delay lines are sized to it).
+    void prepareToPlay (double rate, int block) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void reset() override;
     bool hasEditor() const override { return true; }
@@ -89,6 +93,7 @@ public:
 
 private:
     juce::Reverb reverb;
+    double reverbRate = 44100.0; // the framework reverb's own rate until prepared
     std::array<CInternalParameter*, kParameters> parameters{};
     std::atomic<bool> changed{true};
 };

@@ -18,6 +18,9 @@ namespace
 constexpr int kNodeMapSize = 4096;
 // The six controls a unit stores, by controller number.
 constexpr int kStoredControls = 6;
+// Connections of unloaded nodes kept for the next save (a file's own count is no bound).
+constexpr int kMaxKeptConnections = 65536;
+constexpr int kMaxGroupBuses = 8;
 
 juce::String StateText (juce::AudioProcessor& processor)
 {
@@ -145,8 +148,19 @@ std::unique_ptr<juce::XmlElement> CAudioDeviceEngine::WriteGraphXml (const CAudi
     const double perNode = 1.0 / std::max (8, (int) saved.size() + 4);
     auto* nodes = root->createNewChildElement ("NODES");
     int written = 0;
+    // The loaded nodes and those kept unloaded, in ascending id.
+    auto unloaded = g.unloadedNodes.begin();
+    auto writeUnloadedBelow = [&] (int limit)
+    {
+        for (; unloaded != g.unloadedNodes.end() && unloaded->first < limit; ++unloaded)
+        {
+            nodes->addChildElement (new juce::XmlElement (*unloaded->second));
+            ++written;
+        }
+    };
     for (int id : saved)
     {
+        writeUnloadedBelow (id);
         if (auto filter = WriteNodeXml (g, id))
         {
             nodes->addChildElement (filter.release());
@@ -154,6 +168,7 @@ std::unique_ptr<juce::XmlElement> CAudioDeviceEngine::WriteGraphXml (const CAudi
         }
         StepProgressIfShown (perNode);
     }
+    writeUnloadedBelow (std::numeric_limits<int>::max());
     nodes->setAttribute ("numNodes", written);
     StepProgressIfShown (0.05);
 
@@ -171,6 +186,19 @@ std::unique_ptr<juce::XmlElement> CAudioDeviceEngine::WriteGraphXml (const CAudi
         e->setAttribute ("srcChannel", c.source.channelIndex);
         e->setAttribute ("dstFilter", FromNodeId (c.destination.nodeID));
         e->setAttribute ("dstChannel", c.destination.channelIndex);
+        ++count;
+    }
+    for (const auto& k : g.keptConnections)
+    {
+        // Written while both ends are a saved or an unloaded node.
+        auto present = [&] (int id) { return g.IsUnloaded (id) || std::binary_search (saved.begin(), saved.end(), id); };
+        if (!present (k.source) || !present (k.target))
+            continue;
+        auto* e = connections->createNewChildElement ("CONNECTION");
+        e->setAttribute ("srcFilter", k.source);
+        e->setAttribute ("srcChannel", k.sourceChannel);
+        e->setAttribute ("dstFilter", k.target);
+        e->setAttribute ("dstChannel", k.targetChannel);
         ++count;
     }
     connections->setAttribute ("numConnections", count);
@@ -215,22 +243,62 @@ std::unique_ptr<juce::AudioPluginInstance> CAudioDeviceEngine::CreatePlugin (juc
     return formatManager.createPluginInstance (d, rate, block, error);
 }
 
+// The known plug-in a saved description stands for: the same format and file and id, or
+// for an older file that carries only the id, the same format, name and maker.
+const juce::PluginDescription* CAudioDeviceEngine::FindKnownPlugin (const juce::PluginDescription& d) const
+{
+    const auto& types = knownPlugins.getTypes();
+    for (const auto& known : types)
+        if (known.pluginFormatName == d.pluginFormatName && d.fileOrIdentifier.isNotEmpty() && known.isDuplicateOf (d))
+            return &known;
+    for (const auto& known : types)
+        if (known.pluginFormatName == d.pluginFormatName && known.name == d.name
+            && known.manufacturerName == d.manufacturerName)
+            return &known;
+    return nullptr;
+}
+
 int CAudioDeviceEngine::ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlElement& filter)
 {
-    const auto* pluginElement = filter.getChildByName ("PLUGIN");
-    juce::PluginDescription d;
-    if (pluginElement == nullptr || !d.loadFromXml (*pluginElement))
-        return -1;
     const int savedId = filter.getIntAttribute ("nodeId", 0);
     if (savedId < 1 || savedId >= kNodeMapSize)
         return -1;
+    const auto* pluginElement = filter.getChildByName ("PLUGIN");
+    juce::PluginDescription d;
+    const bool described = pluginElement != nullptr && d.loadFromXml (*pluginElement);
+    // A later node of the same id replaces an earlier one.
+    g.unloadedNodes.erase (savedId);
+    auto keepUnloaded = [&]
+    {
+        g.RemoveProcessor (savedId);
+        g.unloadedNodes[savedId] = std::make_unique<juce::XmlElement> (filter);
+        nodeMap[savedId] = savedId;
+        unloadedPlugins.addIfNotAlreadyThere (described && d.name.isNotEmpty() ? d.name : juce::String ("(unnamed)"));
+        return -1;
+    };
+    if (!described)
+        return keepUnloaded();
 
+    // Only our own processors and the plug-ins of the known list are made: a score never
+    // names the library that is loaded.
+    const bool internal = d.pluginFormatName == internalFormat->getName();
+    auto create = [&] (juce::PluginDescription& wanted) -> std::unique_ptr<juce::AudioPluginInstance>
+    {
+        if (wanted.pluginFormatName == internalFormat->getName())
+            return CreatePlugin (wanted, g);
+        if (const auto* known = FindKnownPlugin (wanted))
+        {
+            wanted = *known;
+            return CreatePlugin (wanted, g);
+        }
+        return nullptr;
+    };
     std::unique_ptr<juce::AudioPluginInstance> instance;
-    const bool gmPlayer = d.name == "GM Player" && d.pluginFormatName == internalFormat->getName();
+    const bool gmPlayer = d.name == "GM Player" && internal;
     if (gmPlayer)
         instance = std::make_unique<CGMProcessor> (g.gmPlayerNodes[0] == 0 ? 0 : 1);
     else
-        instance = CreatePlugin (d, g);
+        instance = create (d);
     if (instance == nullptr)
     {
         // Saved under a 32-bit build's name, or moved since: look again once.
@@ -244,10 +312,10 @@ int CAudioDeviceEngine::ReadNodeXml (CAudioProcessorGraph& g, const juce::XmlEle
                 d = known;
                 break;
             }
-        instance = CreatePlugin (d, g);
+        instance = create (d);
     }
     if (instance == nullptr)
-        return -1;
+        return keepUnloaded();
     if (gmPlayer)
     {
         PrepareAtGraphRate (*instance, g);
@@ -293,7 +361,8 @@ void CAudioDeviceEngine::ReadInsertXml (CAudioProcessorGraph& g, audio::TInsert&
     for (int i = 0; i < kStoredControls; ++i)
         unit.controllerValues[i] =
             e.getIntAttribute ("midiCtrl-" + juce::String (unit.controllerNumbers[i]), unit.controllerValues[i]);
-    if (unit.type == kInsertTrack && unit.sources[0] != -1 && g.GetProcessor (unit.sources[0]) == nullptr)
+    if (unit.type == kInsertTrack && unit.sources[0] != -1 && g.GetProcessor (unit.sources[0]) == nullptr
+        && !g.IsUnloaded (unit.sources[0]))
     {
         const int gone = unit.sources[0];
         unit.sources[0] = -1;
@@ -312,6 +381,7 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
     if (g == nullptr)
         return;
     g->ClearAll();
+    unloadedPlugins.clear();
     g->gmPlayerNodes[0] = g->gmPlayerNodes[1] = 0;
     g->audioOutputNode = -1;
     std::fill (std::begin (nodeMap), std::end (nodeMap), -1);
@@ -339,25 +409,36 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
     {
         using IO = juce::AudioProcessorGraph::AudioGraphIOProcessor;
         g->RemoveProcessor (1);
+        g->unloadedNodes.erase (1);
         g->audioOutputNode = g->AddProcessorAs (std::make_unique<IO> (IO::audioOutputNode), 1);
     }
     StepProgressIfShown (0.05);
 
     if (const auto* connections = element.getChildByName ("CONNECTIONS"))
         for (const auto* c : connections->getChildIterator())
-            g->Connect (c->getIntAttribute ("srcFilter"), c->getIntAttribute ("srcChannel"),
-                        c->getIntAttribute ("dstFilter"), c->getIntAttribute ("dstChannel"));
+        {
+            const CAudioProcessorGraph::TKeptConnection k{c->getIntAttribute ("srcFilter"), c->getIntAttribute ("srcChannel"),
+                                                          c->getIntAttribute ("dstFilter"), c->getIntAttribute ("dstChannel")};
+            // A link to a node kept unloaded waits with it, for the next save.
+            if (g->IsUnloaded (k.source) || g->IsUnloaded (k.target))
+            {
+                if (k.sourceChannel >= 0 && k.targetChannel >= 0 && (int) g->keptConnections.size() < kMaxKeptConnections)
+                    g->keptConnections.push_back (k);
+            }
+            else
+                g->Connect (k.source, k.sourceChannel, k.target, k.targetChannel);
+        }
     StepProgressIfShown (0.05);
 
-    auto readList = [&] (const char* tag, std::vector<audio::TInsert>& units)
+    auto readList = [&] (const char* tag, std::vector<audio::TInsert>& units, int most)
     {
         units.clear();
         const auto* list = element.getChildByName (tag);
         if (list == nullptr)
             return;
         // A count beyond what the file holds takes reset units, never a huge array.
-        const int count =
-            juce::jlimit (0, std::max (list->getNumChildElements(), 0), list->getIntAttribute ("numInserts", 0));
+        const int count = juce::jlimit (0, std::min (most, std::max (list->getNumChildElements(), 0)),
+                                        list->getIntAttribute ("numInserts", 0));
         units.assign ((size_t) count, audio::TInsert{});
         int i = 0;
         for (const auto* e : list->getChildIterator())
@@ -367,9 +448,10 @@ void CAudioDeviceEngine::ReadGraphXml (const juce::XmlElement& element)
             ReadInsertXml (*g, units[(size_t) i++], *e);
         }
     };
-    readList ("TRACK_INSERTS", g->trackUnits);
-    readList ("GROUP_INSERTS", g->groupUnits);
-    readList ("EFFECT_INSERTS", g->effectUnits);
+    // Group buses and effect buses as many as the mixer has (an effect bus per send slot).
+    readList ("TRACK_INSERTS", g->trackUnits, std::numeric_limits<int>::max());
+    readList ("GROUP_INSERTS", g->groupUnits, kMaxGroupBuses);
+    readList ("EFFECT_INSERTS", g->effectUnits, audio::TInsert::kSlots);
     g->master.Reset();
     g->master.type = kInsertMaster;
     if (const auto* master = element.getChildByName ("MASTER_INSERT"))

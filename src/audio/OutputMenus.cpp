@@ -162,7 +162,9 @@ juce::PopupMenu MakeEffectSlotMenu (CAudioDeviceEngine& engine, bool slotHasEffe
             makers.Add (type.manufacturerName, ++j, CAudioDeviceEngine::DisplayName (type, false));
     makers.AddTo (menu);
     juce::PopupMenu company;
+    // The built-in effects: the chosen id less one is the engine's effect kind (2000, 2001).
     company.addItem (kEffectMenuReverb, "Reverb");
+    company.addItem (kEffectMenuEqualizer, "Equalizer");
     menu.addSubMenu (AppIdentity().companyName, company);
     return menu;
 }
@@ -173,5 +175,21 @@ int EffectSlotMenu (bool slotHasEffect)
     if (engine == nullptr)
         return 0;
     return Show (MakeEffectSlotMenu (*engine, slotHasEffect), nullptr);
+}
+
+void ApplyEffectSlotChoice (CAudioDeviceEngine& engine, audio::TInsert& unit, int slot, int choice)
+{
+    auto* g = engine.GetCurrentGraph();
+    if (g == nullptr || slot < 0 || slot >= audio::TInsert::kSlots || choice == 0)
+        return;
+    if (choice == kEffectMenuOpen)
+        engine.ShowPluginWindow (unit.effectNodes[slot]);
+    else if (choice == kEffectMenuRemove)
+        engine.RemoveEffect (unit, slot);
+    else if (choice > 0)
+    {
+        engine.SetInternalEffect (unit, slot, choice - 1);
+        unit.SetEffectBypass (*g, slot, false);
+    }
 }
 } // namespace kantorel

@@ -12,6 +12,10 @@ namespace kantorel
 {
 class CAudioDeviceEngine;
 class CScore;
+namespace audio
+{
+struct TInsert;
+}
 
 // The sections of the output menu: every section as a sub-menu, or one section alone as
 // plain items.
@@ -25,7 +29,7 @@ enum
 // The answer for "None" (no output).
 constexpr int kOutputMenuNone = 10000;
 // The effect menu's "Open" and "Remove" ids, and the id of the built-in reverb.
-constexpr int kEffectMenuOpen = -1, kEffectMenuRemove = -2, kEffectMenuReverb = 2001;
+constexpr int kEffectMenuOpen = -1, kEffectMenuRemove = -2, kEffectMenuReverb = 2001, kEffectMenuEqualizer = 2002;
 
 // The output menu of that kind; each item's id is its port + 1 ("None": 10001). The MIDI
 // outputs are those of the engine's list whose device record is enabled; the shared
@@ -43,6 +47,10 @@ int BuildOutputPortMenu (juce::Component* target, int kind);
 juce::PopupMenu MakeEffectSlotMenu (CAudioDeviceEngine& engine, bool slotHasEffect);
 // Shows it at the mouse; the chosen id, 0 when dismissed.
 int EffectSlotMenu (bool slotHasEffect);
+// What a strip does with the effect slot menu's answer for a slot of the unit: "Open"
+// shows the slot's editor window, "Remove" takes its effect out, an effect puts a new
+// node of effect kind (answer - 1) into the slot, not bypassed; 0 does nothing.
+void ApplyEffectSlotChoice (CAudioDeviceEngine& engine, audio::TInsert& unit, int slot, int choice);
 
 // How a menu is shown; tests answer in its place.
 struct OutputMenusState

@@ -1,6 +1,7 @@
 #include "audio/PluginHost.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/PluginScanner.h"
 #include "files/OpenResult.h"
 
 namespace kantorel
@@ -124,7 +125,19 @@ juce::StringArray CAudioDeviceEngine::ScanPlugins (int format, const TScanStatus
                  mm != nullptr && mm->isThisTheMessageThread())
             mm->runDispatchLoopUntil (ms);
     };
-    juce::PluginDirectoryScanner scanner (knownPlugins, *pluginFormat, format == 2 ? vst3 : vst2, false,
+    // Each file is opened by the scan helper, outside the program.
+    const auto helper = options.scanHelper != juce::File() ? options.scanHelper : FindPluginScanHelper();
+    if (!helper.existsAsFile())
+    {
+        if (auto& show = Files().showMessage)
+            show ("Plugin Manager", juce::String ("The plug-in scan helper ") + kPluginScanHelperName
+                                        + " is missing beside the program; nothing was scanned.");
+        return {};
+    }
+    auto custom = std::make_unique<COutOfProcessScanner> (helper, options.scanTimeoutMs, yield);
+    auto* outOfProcess = custom.get();
+    knownPlugins.setCustomScanner (std::move (custom));
+    juce::PluginDirectoryScanner scanner (knownPlugins, *pluginFormat, format == 2 ? vst3 : vst2, true,
                                           GetCrashFile());
     knownPlugins.sort (juce::KnownPluginList::sortByManufacturer, true);
     for (;;)
@@ -137,7 +150,6 @@ juce::StringArray CAudioDeviceEngine::ScanPlugins (int format, const TScanStatus
         {
             if (status.show)
                 status.show ("Testing", next);
-            // A crash while loading loses nothing of the list.
             SavePluginList();
         }
         yield (40);
@@ -149,6 +161,14 @@ juce::StringArray CAudioDeviceEngine::ScanPlugins (int format, const TScanStatus
         if (status.progress)
             status.progress (scanner.getProgress());
     }
+    // Files whose helper crashed, hung or answered nonsense are black-listed now; the scan
+    // names them with the files that held no plug-in.
+    auto failed = scanner.getFailedFiles();
+    for (const auto& f : outOfProcess->GetFailedFiles())
+        failed.addIfNotAlreadyThere (f);
+    for (const auto& why : outOfProcess->GetReasons())
+        juce::Logger::writeToLog ("kantorel: plug-in scan: " + why);
+    knownPlugins.setCustomScanner (nullptr);
     knownPlugins.sort (juce::KnownPluginList::sortAlphabetically, true);
     // One entry per name, format and maker.
     auto types = knownPlugins.getTypes();
@@ -162,7 +182,6 @@ juce::StringArray CAudioDeviceEngine::ScanPlugins (int format, const TScanStatus
             }
     SavePluginList();
     yield (300);
-    const auto failed = scanner.getFailedFiles();
     if (!failed.isEmpty())
         if (auto& show = Files().showMessage)
             show ("Scan complete",

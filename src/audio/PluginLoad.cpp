@@ -5,6 +5,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/Track.h"
+#include "platform/Folders.h"
 #include "playback/PortDefinitions.h"
 #include "widgets/AppShell.h"
 
@@ -44,7 +45,8 @@ CTrack* FullScoreTrack (int track)
     return score != nullptr ? score->tracks.GetAt (track) : nullptr;
 }
 
-// The vendor call of a VST 2 plug-in node; empty for any other processor.
+} // namespace
+
 TVendorCall VendorCallOf (juce::AudioProcessor* processor)
 {
     auto* plugin = dynamic_cast<juce::AudioPluginInstance*> (processor);
@@ -59,7 +61,6 @@ TVendorCall VendorCallOf (juce::AudioProcessor* processor)
                                               0.0f);
     };
 }
-} // namespace
 
 bool LoadAriaInstrument (const TVendorCall& call, const juce::String& bank, const juce::String& file, int& channel)
 {
@@ -86,7 +87,7 @@ bool LoadAriaInstrument (const TVendorCall& call, const juce::String& bank, cons
     if (found == nullptr || found->instrumentCount <= 0)
         return false;
 
-    const uint32_t instrumentCount = (uint32_t) std::min (found->instrumentCount, 65536);
+    const uint32_t instrumentCount = (uint32_t) std::min (found->instrumentCount, 4096);
     std::vector<TInstrumentRecord> instruments (instrumentCount);
     TInstrumentList list;
     list.bank = found->id;
@@ -124,6 +125,48 @@ bool LoadAriaInstrument (const TVendorCall& call, const juce::String& bank, cons
     std::memcpy (load.path, instrument->path, sizeof (load.path) - 1);
     load.path[sizeof (load.path) - 1] = 0;
     return !Failed (call (kLoadChannel, &load)) && load.state != 0;
+}
+
+juce::File FindSampleInstrumentPreset (const juce::File& root, const juce::String& plugin, const juce::String& group,
+                                       const juce::String& instrument)
+{
+    auto plain = [] (const juce::String& part)
+    {
+        const auto name = juce::File::createLegalFileName (part.trim()).trim();
+        return name == "." || name == ".." ? juce::String() : name;
+    };
+    const auto pluginFolder = plain (plugin), groupFolder = plain (group), file = plain (instrument);
+    if (root == juce::File() || pluginFolder.isEmpty() || file.isEmpty())
+        return {};
+    const auto folder = root.getChildFile (pluginFolder);
+    if (groupFolder.isNotEmpty())
+        if (const auto f = folder.getChildFile (groupFolder).getChildFile (file + ".xml"); f.existsAsFile())
+            return f;
+    if (const auto f = folder.getChildFile (file + ".xml"); f.existsAsFile())
+        return f;
+    return {};
+}
+
+bool LoadSampleInstrumentPreset (int node, const juce::String& plugin, const juce::String&,
+                                 const juce::String& instrument, const juce::String& group)
+{
+    auto* engine = TheAudioEngine();
+    if (engine == nullptr || node < 0)
+        return false;
+    for (const auto& root : {platform::userSettingsFolder().getChildFile ("Sample Instruments"),
+                             platform::dataFolder ("Sample Instruments")})
+    {
+        const auto preset = FindSampleInstrumentPreset (root, plugin, group, instrument);
+        if (preset == juce::File())
+            continue;
+        if (preset.getSize() > kMaxPresetBytes)
+        {
+            juce::Logger::writeToLog ("kantorel: the preset " + preset.getFullPathName() + " is too large to load");
+            return false;
+        }
+        return engine->ApplyPluginStateXml (preset.loadFileAsString(), node);
+    }
+    return false;
 }
 
 void PluginLoadState::Reset()

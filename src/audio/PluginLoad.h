@@ -76,6 +76,9 @@ static_assert (sizeof (TInstrumentRecord) == 580);
 static_assert (sizeof (TChannelRequest) == 1024);
 } // namespace aria
 
+// The vendor call of a hosted VST 2 plug-in; empty for any other processor.
+TVendorCall VendorCallOf (juce::AudioProcessor* processor);
+
 // Loads the instrument file (the last part of an instrument's '/'-separated path) of the
 // bank into a channel: the caller's channel, or with -1 the first channel whose state is
 // free (written back). False when any step fails.
@@ -107,6 +110,18 @@ public:
     const juce::String instrument, path;
     const int track;
 };
+
+// The sample-instrument preset of a plug-in's instrument: a "FILTER" element with the
+// plug-in's "STATE", in the folder named after the plug-in (its port's display name)
+// inside "Sample Instruments", as "<group>/<instrument>.xml" or "<instrument>.xml". Every
+// part of the name is made a plain file name (no folder changes, no "..").
+juce::File FindSampleInstrumentPreset (const juce::File& root, const juce::String& plugin, const juce::String& group,
+                                       const juce::String& instrument);
+// Applies that preset to the node of the current graph: true when one was found and applied.
+// Looks in the user's "Sample Instruments" first, then in the data folder's.
+bool LoadSampleInstrumentPreset (int node, const juce::String& plugin, const juce::String& definition,
+                                 const juce::String& instrument, const juce::String& group);
+constexpr int64_t kMaxPresetBytes = 16 * 1024 * 1024;
 
 // Starts a load 100 ms from now.
 void StartPluginLoad (const juce::String& instrument, const juce::String& path, int track, int node, int port,

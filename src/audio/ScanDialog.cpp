@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/PluginHost.h"
+#include "playback/DeviceDefinition.h"
 
 namespace kantorel
 {
@@ -122,6 +123,8 @@ void CScanDialog::Refresh()
 {
     pluginTable.numRows = engine.GetKnownPlugins().getNumTypes();
     blackTable.numRows = engine.GetKnownPlugins().getBlacklistedFiles().size();
+    pluginMarks.resize ((size_t) pluginTable.numRows, false);
+    blackMarks.resize ((size_t) blackTable.numRows, false);
     pluginTable.table.updateContent();
     blackTable.table.updateContent();
     pluginTable.repaint();
@@ -148,7 +151,7 @@ void CScanDialog::Scan (int format)
     status.toFront (false);
     engine.ScanPlugins (format, s);
     status.setVisible (false);
-    pluginMarks.reset();
+    pluginMarks.assign (0, false);
     Refresh();
 }
 
@@ -158,18 +161,18 @@ void CScanDialog::RemoveSelected()
     if (ShownTab() == kBlackListTab)
     {
         const auto files = list.getBlacklistedFiles();
-        for (int i = std::min (files.size(), kMarks) - 1; i >= 0; --i)
+        for (int i = std::min (files.size(), (int) blackMarks.size()) - 1; i >= 0; --i)
             if (blackMarks[(size_t) i])
                 list.removeFromBlacklist (files[i]);
-        blackMarks.reset();
+        blackMarks.assign (0, false);
     }
     else
     {
         const auto types = list.getTypes();
-        for (int i = std::min (types.size(), kMarks) - 1; i >= 0; --i)
+        for (int i = std::min (types.size(), (int) pluginMarks.size()) - 1; i >= 0; --i)
             if (pluginMarks[(size_t) i])
                 list.removeType (types[i]);
-        pluginMarks.reset();
+        pluginMarks.assign (0, false);
     }
     engine.SavePluginList();
     Refresh();
@@ -181,12 +184,12 @@ void CScanDialog::ClearList()
     if (ShownTab() == kBlackListTab)
     {
         list.clearBlacklistedFiles();
-        blackMarks.reset();
+        blackMarks.assign (0, false);
     }
     else
     {
         list.clear();
-        pluginMarks.reset();
+        pluginMarks.assign (0, false);
     }
     engine.SavePluginList();
     Refresh();
@@ -194,10 +197,10 @@ void CScanDialog::ClearList()
 
 void CScanDialog::TableCellClicked (int row, int columnId, int, int, const juce::ModifierKeys&)
 {
-    if (row < 0 || row >= kMarks)
-        return;
     auto& marks = columnId == kBlackName ? blackMarks : pluginMarks;
-    marks.flip ((size_t) row);
+    if (row < 0 || (size_t) row >= marks.size())
+        return;
+    marks[(size_t) row] = !marks[(size_t) row];
     Refresh();
 }
 
@@ -205,7 +208,7 @@ void CScanDialog::PaintTableRowBackground (juce::Graphics& g, int row, int width
 {
     const bool black = ShownTab() == kBlackListTab;
     const auto& marks = black ? blackMarks : pluginMarks;
-    if (row >= 0 && row < kMarks && marks[(size_t) row])
+    if (row >= 0 && (size_t) row < marks.size() && marks[(size_t) row])
         g.fillAll (findColour (juce::TextEditor::highlightColourId));
     juce::ignoreUnused (width, height);
 }
@@ -267,7 +270,14 @@ void ShowPluginManager()
                          juce::SystemStats::getEnvironmentVariable ("WAYLAND_DISPLAY", {}).isNotEmpty();
     if (engine == nullptr || !display)
         return;
-    CScanDialog dialog (*engine);
-    dialog.Run();
+    // Shown by name; afterwards the definitions follow the plug-ins found, and the list
+    // goes back to its order by maker (the menus group by maker).
+    engine->GetKnownPlugins().sort (juce::KnownPluginList::sortAlphabetically, true);
+    {
+        CScanDialog dialog (*engine);
+        dialog.Run();
+    }
+    LoadInstrumentDefinitions();
+    engine->GetKnownPlugins().sort (juce::KnownPluginList::sortByManufacturer, true);
 }
 } // namespace kantorel

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <bitset>
+#include <vector>
 #include <memory>
 
 namespace kantorel
@@ -44,7 +45,6 @@ public:
         kVst3Tab,
         kBlackListTab
     };
-    static constexpr int kMarks = 256;
 
     explicit CScanDialog (CAudioDeviceEngine& engine);
     ~CScanDialog() override;
@@ -69,7 +69,8 @@ public:
     std::unique_ptr<juce::FileSearchPathListComponent> vst2Editor, vst3Editor;
     juce::TextButton scanVst2{"Scan VST 2 Plugins"}, scanVst3{"Scan VST 3 Plugins"};
     juce::TextButton removeSelected{"Remove Selected"}, clearList{"Clear List"};
-    std::bitset<kMarks> pluginMarks, blackMarks;
+    // A mark per row of each list, as long as the list.
+    std::vector<bool> pluginMarks, blackMarks;
     CScanPane status;
 
 private:

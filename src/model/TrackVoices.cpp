@@ -552,9 +552,10 @@ void CTrack::SetSourceBus (int bus)
 {
     if (auto* unit = GetRoutingUnit())
     {
+        // The bus is a pair of the source's output channels; the sources stay the nodes.
         unit->Disconnect();
-        unit->sources[0] = 2 * bus;
-        unit->sources[1] = 2 * bus + 1;
+        unit->channels[0] = 2 * bus;
+        unit->channels[1] = 2 * bus + 1;
         unit->Connect();
     }
     sourceBus = bus;

@@ -120,6 +120,27 @@ const std::vector<ResourceEntry>& Entries()
               p.lineTo (20, 14);
               Outline (g, p);
           } },
+        { "Reverb_png", 300, 80,
+          [] (juce::Graphics& g, int w, int h) {
+              // A hall's outline and the echoes spreading from a source inside it.
+              g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1b2a44), 0, 0, juce::Colour (0xff090d18), 0,
+                                                       (float) h, false));
+              g.fillAll();
+              g.setColour (juce::Colour (0xff7fa7d9));
+              juce::Path hall;
+              hall.startNewSubPath (20.0f, (float) h - 12);
+              hall.lineTo (20.0f, 30.0f);
+              hall.quadraticTo ((float) w / 2, -6.0f, (float) w - 20, 30.0f);
+              hall.lineTo ((float) w - 20, (float) h - 12);
+              hall.closeSubPath();
+              g.strokePath (hall, juce::PathStrokeType (1.5f));
+              for (int i = 1; i <= 5; ++i)
+              {
+                  g.setColour (juce::Colour (0xffff7f50).withAlpha (1.0f - (float) i * 0.16f));
+                  const float r = (float) i * 11.0f;
+                  g.drawEllipse ((float) w / 2 - r, (float) h - 24 - r * 0.5f, 2 * r, r, 1.0f);
+              }
+          } },
         { "ZoomInCursor_png", 24, 24, [] (juce::Graphics& g, int, int) { Magnifier (g, true); } },
         { "ZoomOutCursor_png", 24, 24, [] (juce::Graphics& g, int, int) { Magnifier (g, false); } },
         { "DragStartCursor_png", 24, 24, [] (juce::Graphics& g, int, int) { Arrow (g, 10, true, false); } },

@@ -13,6 +13,7 @@ void WidgetState::Reset()
     openDialogs.clear();
     currentDialogFrame = nullptr;
     currentTextInput = nullptr;
+    appFocusComponent = nullptr;
     keyModifiers = {};
     pitchName = nullptr;
     parsePitchName = nullptr;

@@ -27,6 +27,7 @@ struct WidgetState
     juce::Array<CDialog*> openDialogs;               // in order of construction
     juce::Component* currentDialogFrame = nullptr;   // frame of the dialog run last
     CTextInputBox* currentTextInput = nullptr;       // the one in-place text box, if any
+    juce::Component* appFocusComponent = nullptr;    // takes the focus back after a call-out box
     KeyModifierSnapshot keyModifiers;                // of the last numeric-field mouse event
 
     // Services of other subsystems, which they install at start-up; empty, the defaults

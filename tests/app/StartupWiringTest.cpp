@@ -6,6 +6,8 @@
 #include "app/StartupWiring.h"
 #include "app/Commands.h"
 #include "app/ResetAll.h"
+#include "audio/EffectProcessors.h"
+#include "audio/PluginLoad.h"
 #include "commands/Dispatcher.h"
 #include "edit/EditState.h"
 #include "edit/PasteTask.h"
@@ -98,6 +100,9 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the palettes' key texts", (bool) Panels().services.keyText},
         {"the filter dialogs", (bool) SelectionState().runDialog},
         {"the imports' progress window", Exchange().progress != nullptr},
+        {"the sample-instrument presets", (bool) PluginLoads().loadSampleInstrumentPreset},
+        {"the built-in effects' editors",
+         EffectEditors().makeEqualizerEditor && EffectEditors().makeReverbEditor},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;

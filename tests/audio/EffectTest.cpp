@@ -55,19 +55,23 @@ TEST (Equalizer, ParametersMapToBandSettings)
 {
     CEQProcessor eq;
     EXPECT_EQ (eq.getParameters().size(), 15);
-    EXPECT_NEAR (eq.GetFrequency (0), 60.0f * 0.999f + 20.0f, 0.01f);
+    // Neutral defaults: the low-pass open at 20 kHz, the high-pass at 20 Hz, unity gains.
+    EXPECT_FLOAT_EQ (eq.GetFrequency (0), 20000.0f);
+    EXPECT_FLOAT_EQ (eq.GetFrequency (1), 20.0f);
     EXPECT_NEAR (eq.GetFrequency (4), 12000.0f * 0.999f + 20.0f, 0.01f);
-    EXPECT_FLOAT_EQ (eq.GetQ (2), 22050.0f);
-    EXPECT_FLOAT_EQ (eq.GetGainValue (3), 0.75f);
+    EXPECT_FLOAT_EQ (eq.GetQ (2), 1.0f);
+    EXPECT_FLOAT_EQ (eq.GetGainValue (3), 0.5f);
     eq.SetParameter (0, 0.0f);
     EXPECT_FLOAT_EQ (eq.GetFrequency (0), 20.0f);
     eq.SetParameter (0, 1.0f);
     EXPECT_FLOAT_EQ (eq.GetFrequency (0), 20000.0f);
-    // A new rate keeps the stored Q; only a later change of a Q uses it.
+    // Q runs from 0.1 to 10 on a log scale, at every rate.
     eq.prepareToPlay (48000.0, 256);
-    EXPECT_FLOAT_EQ (eq.GetQ (1), 22050.0f);
-    eq.SetParameter (4, 0.5f);
-    EXPECT_FLOAT_EQ (eq.GetQ (1), 24000.0f);
+    for (const auto& [value, q] : {std::pair {0.0f, 0.1f}, {0.5f, 1.0f}, {1.0f, 10.0f}, {0.25f, 0.316228f}})
+    {
+        eq.SetParameter (4, value);
+        EXPECT_NEAR (eq.GetQ (1), q, 1.0e-4f) << value;
+    }
     eq.SetParameter (15, 0.1f);
     eq.SetParameter (-1, 0.1f);
     for (int i = 0; i < 15; ++i)
@@ -76,6 +80,12 @@ TEST (Equalizer, ParametersMapToBandSettings)
 
 TEST (Equalizer, HalfGainIsNeutralAndEverySettingStaysFinite)
 {
+    // A new equaliser leaves the sound as it is across the range.
+    for (const double hz : {50.0, 1000.0, 10000.0})
+    {
+        CEQProcessor fresh;
+        EXPECT_NEAR (SineGain (fresh, 48000.0, hz), 1.0f, 0.06f) << hz;
+    }
     CEQProcessor eq;
     eq.SetParameter (0, 1.0f); // the low-pass at 20 kHz
     eq.SetParameter (3, 0.0f); // the high-pass at 20 Hz
@@ -220,3 +230,44 @@ TEST (GmPlayerEditor, ShowsItsTitleAndTwoSlidersThatChangeNothing)
     EXPECT_EQ (state.getSize(), 0u); // nothing is stored
 }
 } // namespace
+
+namespace
+{
+// The sample at which the reverb's first echo of an impulse comes out, dry signal off.
+int FirstEcho (double rate)
+{
+    CReverbProcessor reverb;
+    reverb.SetParameter (3, 0.0f);
+    reverb.SetParameter (2, 1.0f);
+    reverb.prepareToPlay (rate, 8192);
+    juce::AudioBuffer<float> buffer (2, 8192);
+    juce::MidiBuffer midi;
+    // A silent block first, so that the levels have reached their settings.
+    buffer.clear();
+    reverb.processBlock (buffer, midi);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    reverb.processBlock (buffer, midi);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if (std::abs (buffer.getSample (0, i)) > 1.0e-6f)
+            return i;
+    return -1;
+}
+} // namespace
+
+TEST (Reverb, RunsAtTheRateItIsPreparedAtAndKeepsValuesInRange)
+{
+    // The echoes come at the same time in seconds, so at twice the samples at twice the rate.
+    const int at44 = FirstEcho (44100.0), at88 = FirstEcho (88200.0);
+    ASSERT_GT (at44, 0);
+    EXPECT_NEAR (at88, 2 * at44, 4);
+
+    CReverbProcessor reverb;
+    reverb.SetParameter (0, 7.0f);
+    EXPECT_FLOAT_EQ (reverb.GetParameter (0), 1.0f);
+    reverb.SetParameter (1, -3.0f);
+    EXPECT_FLOAT_EQ (reverb.GetParameter (1), 0.0f);
+    reverb.SetParameter (2, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE (std::isfinite (reverb.GetParameter (2)));
+}

@@ -4,6 +4,7 @@
 #include "AudioFixture.h"
 
 #include "audio/DocumentGraphs.h"
+#include "audio/EffectProcessors.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
 #include "model/Score.h"
@@ -198,6 +199,107 @@ TEST_F (GraphXmlTest, DamagedElementsLoadWhatTheyCan)
         EXPECT_LE (g.trackUnits.size(), 1u);
         EXPECT_TRUE (g.effectUnits.empty());
         engine->DeleteGraph (engine->GetCurrentGraphIndex());
+    }
+}
+
+TEST_F (GraphXmlTest, APlugInThatIsNotKnownIsNotLoadedAndSavesBackWithItsLinksAndUnit)
+{
+    auto& e = MakeOffline();
+    // The file names a library on this computer; it is not in the known list, so it is
+    // not loaded (a score never chooses what the program runs).
+    const auto library = folder.getChildFile ("lib.so");
+    library.replaceWithText ("x");
+    const juce::String filter = "<FILTER nodeId=\"50\" uiLastX=\"10\"><PLUGIN name=\"Absent\" format=\"VST\" file=\""
+                                + library.getFullPathName()
+                                + "\" uid=\"7\" isInstrument=\"1\"/><STATE>AAAA</STATE></FILTER>";
+    auto& g = ReadBack ("<AudioEngine><NODES>" + filter + "</NODES><CONNECTIONS>"
+                        "<CONNECTION srcFilter=\"50\" srcChannel=\"1\" dstFilter=\"1\" dstChannel=\"1\"/>"
+                        "</CONNECTIONS><TRACK_INSERTS numInserts=\"1\"><INSERT type=\"0\" numSrcNodes=\"1\" "
+                        "srcNode-0=\"50\"/></TRACK_INSERTS></AudioEngine>");
+    EXPECT_EQ (g.GetProcessor (50), nullptr);
+    EXPECT_TRUE (g.IsUnloaded (50));
+    EXPECT_EQ (e.GetUnloadedPlugins(), juce::StringArray ("Absent"));
+    ASSERT_EQ (g.trackUnits.size(), 1u);
+    EXPECT_EQ (g.trackUnits[0].sources[0], 50);
+    // New nodes never take its id.
+    const int fresh = e.CreateEffectNode (CAudioDeviceEngine::kEffectReverb);
+    EXPECT_GT (fresh, 50);
+
+    const auto saved = Write ({0});
+    bool found = false;
+    for (auto* f : saved->getChildByName ("NODES")->getChildIterator())
+        if (f->getIntAttribute ("nodeId") == 50)
+        {
+            found = true;
+            EXPECT_TRUE (f->isEquivalentTo (juce::parseXML (filter).get(), false));
+        }
+    EXPECT_TRUE (found);
+    int links = 0;
+    for (auto* c : saved->getChildByName ("CONNECTIONS")->getChildIterator())
+        links += c->getIntAttribute ("srcFilter") == 50 && c->getIntAttribute ("dstFilter") == 1;
+    EXPECT_EQ (links, 1);
+    EXPECT_EQ (saved->getChildByName ("TRACK_INSERTS")->getFirstChildElement()->getIntAttribute ("srcNode-0"), 50);
+
+    // A second node under the same id replaces the first.
+    auto& again = ReadBack ("<AudioEngine><NODES>" + filter + "<FILTER nodeId=\"50\"><PLUGIN name=\"Reverb\" "
+                            "format=\"Internal\"/></FILTER></NODES></AudioEngine>");
+    EXPECT_FALSE (again.IsUnloaded (50));
+    EXPECT_NE (again.Get<CReverbProcessor> (50), nullptr);
+}
+
+TEST_F (GraphXmlTest, BusListsKeepNoMoreBusesThanTheMixerHas)
+{
+    MakeOffline();
+    juce::String text = "<AudioEngine><GROUP_INSERTS numInserts=\"10\">";
+    for (int i = 0; i < 10; ++i)
+        text << "<INSERT type=\"1\"/>";
+    text << "</GROUP_INSERTS><EFFECT_INSERTS numInserts=\"6\">";
+    for (int i = 0; i < 6; ++i)
+        text << "<INSERT type=\"2\"/>";
+    text << "</EFFECT_INSERTS></AudioEngine>";
+    auto& g = ReadBack (text);
+    EXPECT_EQ (g.groupUnits.size(), 8u);
+    EXPECT_EQ (g.effectUnits.size(), 4u);
+}
+
+TEST_F (GraphXmlTest, ASavedDescriptionFindsItsKnownPlugIn)
+{
+    auto& e = MakeOffline();
+    juce::PluginDescription known;
+    known.name = known.descriptiveName = "Synth";
+    known.pluginFormatName = "VST";
+    known.manufacturerName = "Maker";
+    known.fileOrIdentifier = "/usr/lib/vst/synth.so";
+    known.uniqueId = known.deprecatedUid = 99;
+    e.GetKnownPlugins().addType (known);
+    struct Case
+    {
+        const char* what;
+        const char* format;
+        const char* name;
+        const char* maker;
+        const char* file;
+        int uid;
+        bool found;
+    };
+    const Case cases[] = {
+        {"same file and id", "VST", "Other", "Else", "/usr/lib/vst/synth.so", 99, true},
+        {"an older file's id only", "VST", "Synth", "Maker", "", 99, true},
+        {"another format", "VST3", "Synth", "Maker", "/usr/lib/vst/synth.so", 99, false},
+        {"another library", "VST", "Other", "Maker", "/tmp/evil.so", 99, false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::PluginDescription d;
+        d.pluginFormatName = c.format;
+        d.name = c.name;
+        d.manufacturerName = c.maker;
+        d.fileOrIdentifier = c.file;
+        d.uniqueId = d.deprecatedUid = c.uid;
+        const auto* match = e.FindKnownPlugin (d);
+        EXPECT_EQ (match != nullptr, c.found) << c.what;
+        if (match != nullptr)
+            EXPECT_EQ (match->fileOrIdentifier, known.fileOrIdentifier) << c.what;
     }
 }
 
@@ -402,3 +504,32 @@ TEST_F (DocumentGraphTest, AnImportedScoreGetsItsRouting)
     EXPECT_EQ (e->GetCurrentGraph()->trackUnits.size(), 3u);
 }
 } // namespace
+
+TEST_F (DocumentGraphTest, AScoresPlugInThatIsNotHereIsReportedAndSavedBackAfterAChange)
+{
+    juce::StringArray shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& text) { shown.add (title + "|" + text); };
+    auto& s = NewScore (1);
+    s.audioGraph.stored = XmlTree::FromText (
+        "<AudioEngine><NODES><FILTER nodeId=\"60\"><PLUGIN name=\"Far Away Synth\" format=\"VST3\" "
+        "file=\"/opt/far.vst3\" uid=\"5\" isInstrument=\"1\"/><STATE>AAAA</STATE></FILTER></NODES>"
+        "<TRACK_INSERTS numInserts=\"1\"><INSERT type=\"0\" numSrcNodes=\"1\" srcNode-0=\"60\"/></TRACK_INSERTS>"
+        "</AudioEngine>");
+    s.tracks[0].insertIndex = 0;
+    AttachDocumentGraph (s);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_TRUE (shown[0].startsWith ("Plugins Not Loaded|")) << shown[0];
+    EXPECT_TRUE (shown[0].contains ("Far Away Synth")) << shown[0];
+
+    // The graph changes; its save still holds the plug-in and the track's reference to it.
+    auto* e = TheAudioEngine();
+    e->GetUnit (kInsertTrack, s.tracks[0].insertIndex)->name = "Changed";
+    const auto graph = Graph (Save (s, "kept.kntx"));
+    ASSERT_NE (graph, nullptr);
+    bool kept = false;
+    for (const auto& f : graph->getChildByName ("NODES")->getChildIterator())
+        kept = kept || f->getIntAttribute ("nodeId") == 60;
+    EXPECT_TRUE (kept);
+    EXPECT_EQ (graph->getChildByName ("TRACK_INSERTS")->getFirstChildElement()->getIntAttribute ("srcNode-0"), 60);
+}

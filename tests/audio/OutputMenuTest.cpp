@@ -153,8 +153,35 @@ TEST_F (OutputMenuTest, TheEffectMenuOffersOpenRemoveTheEffectsAndTheReverb)
     using L = std::vector<juce::String>;
     EXPECT_EQ (Flatten (MakeEffectSlotMenu (Engine(), false)),
                (L {"Open=-1 off", "Remove=-2 off", "Maker B/Delay=1", "Maker B/Echo=3", "Maker A/Chorus=2",
-                   company + "/Reverb=2001"}));
+                   company + "/Reverb=2001", company + "/Equalizer=2002"}));
     EXPECT_EQ (Flatten (MakeEffectSlotMenu (Engine(), true)).front(), "Open=-1");
     OutputMenus().show = [] (const juce::PopupMenu&, juce::Component*) { return 0; };
     EXPECT_EQ (EffectSlotMenu (true), 0);
+}
+
+#include "audio/EffectProcessors.h"
+
+TEST_F (OutputMenuTest, AnEffectChosenInTheSlotMenuFillsTheSlotAndRemoveEmptiesIt)
+{
+    auto& e = Engine();
+    auto& g = *e.GetCurrentGraph();
+    auto& unit = g.master;
+    unit.effectBypass[1] = true;
+    ApplyEffectSlotChoice (e, unit, 1, kEffectMenuEqualizer);
+    EXPECT_NE (g.Get<CEQProcessor> (unit.effectNodes[1]), nullptr);
+    EXPECT_FALSE (unit.effectBypass[1]);
+    const int equalizer = unit.effectNodes[1];
+    // Another choice replaces the slot's effect, and its node goes.
+    ApplyEffectSlotChoice (e, unit, 1, kEffectMenuReverb);
+    EXPECT_NE (g.Get<CReverbProcessor> (unit.effectNodes[1]), nullptr);
+    EXPECT_EQ (g.GetProcessor (equalizer), nullptr);
+    // Dismissed, a slot out of range and an effect plug-in that is not there change nothing.
+    const int reverb = unit.effectNodes[1];
+    ApplyEffectSlotChoice (e, unit, 1, 0);
+    ApplyEffectSlotChoice (e, unit, 9, kEffectMenuRemove);
+    ApplyEffectSlotChoice (e, unit, 1, 5);
+    EXPECT_EQ (unit.effectNodes[1], reverb);
+    ApplyEffectSlotChoice (e, unit, 1, kEffectMenuRemove);
+    EXPECT_EQ (unit.effectNodes[1], -1);
+    EXPECT_EQ (g.GetProcessor (reverb), nullptr);
 }

@@ -5,6 +5,7 @@
 #include "AudioFixture.h"
 
 #include "audio/PluginHost.h"
+#include "audio/PluginScanner.h"
 #include "files/OpenResult.h"
 
 using namespace kantorel;
@@ -142,6 +143,110 @@ TEST_F (PluginHostTest, AScanReportsFilesThatFailAndKeepsOneEntryPerPlugin)
     e.ScanPlugins (1, status);
     EXPECT_EQ (shownCount, 1);
 }
+
+// A scan helper of the test's own: by the file's name it crashes, hangs, answers
+// nonsense or finds one plug-in, and it notes each file it was run on.
+juce::File WriteFakeHelper (const juce::File& folder)
+{
+    const auto script = folder.getChildFile ("fake-scan-helper");
+    const auto log = folder.getChildFile ("helper.log");
+    script.replaceWithText ("#!/bin/sh\n"
+                            "echo \"$2\" >> '" + log.getFullPathName() + "'\n"
+                            "case \"$2\" in\n"
+                            "  *crash.so) kill -SEGV $$ ;;\n"
+                            "  *hang.so) exec sleep 30 ;;\n"
+                            "  *junk.so) echo 'not a result' > \"$3\" ;;\n"
+                            "  *exit.so) exit 1 ;;\n"
+                            "  *good.so) printf '<SCANNED><PLUGIN name=\"Good\" format=\"%s\" file=\"%s\" uid=\"7\" "
+                            "manufacturer=\"Maker\" isInstrument=\"1\"/><PLUGIN name=\"Stray\" format=\"%s\" "
+                            "file=\"/elsewhere.so\"/></SCANNED>' \"$1\" \"$2\" \"$1\" > \"$3\" ;;\n"
+                            "esac\n",
+                            false, false, "\n");
+    script.setExecutePermission (true);
+    return script;
+}
+
+TEST_F (PluginHostTest, PluginsThatCrashOrHangInTheScanHelperAreBlackListedAndSkippedNextTime)
+{
+    auto options = Offline();
+    options.scanHelper = WriteFakeHelper (folder);
+    options.scanTimeoutMs = 500;
+    auto& e = Make (options);
+    const auto plugins = folder.getChildFile ("vst");
+    // Scans go into sub-folders too.
+    plugins.getChildFile ("deeper").createDirectory();
+    for (const char* name : {"crash.so", "hang.so", "junk.so", "exit.so", "deeper/good.so"})
+        plugins.getChildFile (name).replaceWithText ("x");
+    e.GetVst2Folders() = juce::StringArray (plugins.getFullPathName());
+    juce::StringArray shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& message)
+    { shown.add (title + "|" + message); };
+    TScanStatus status;
+    status.yield = [] (int) {};
+
+    const auto failed = e.ScanPlugins (1, status);
+    // The program is still here; the plug-in found is listed, the stray entry is not.
+    ASSERT_EQ (e.GetKnownPlugins().getNumTypes(), 1);
+    EXPECT_EQ (e.GetKnownPlugins().getTypes()[0].name, "Good");
+    EXPECT_TRUE (e.GetKnownPlugins().getTypes()[0].isInstrument);
+    juce::StringArray bad;
+    for (const char* name : {"crash.so", "hang.so", "junk.so", "exit.so"})
+        bad.add (plugins.getChildFile (name).getFullPathName());
+    for (const auto& f : bad)
+    {
+        EXPECT_TRUE (failed.contains (f)) << f;
+        EXPECT_TRUE (e.GetKnownPlugins().getBlacklistedFiles().contains (f)) << f;
+    }
+    EXPECT_EQ (failed.size(), 4);
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_TRUE (shown[0].startsWith ("Scan complete|")) << shown[0];
+    EXPECT_TRUE (shown[0].contains (bad[0]) && shown[0].contains (bad[1])) << shown[0];
+    EXPECT_TRUE (e.GetSettings()->getValue ("pluginList").contains (bad[1]));
+
+    // The next scan runs the helper on the listed plug-in only.
+    const auto log = folder.getChildFile ("helper.log");
+    log.deleteFile();
+    shown.clear();
+    EXPECT_TRUE (e.ScanPlugins (1, status).isEmpty());
+    juce::StringArray runs;
+    runs.addLines (log.loadFileAsString().trim());
+    EXPECT_EQ (runs, juce::StringArray (plugins.getChildFile ("deeper/good.so").getFullPathName()));
+    EXPECT_TRUE (shown.isEmpty());
+    Files().Reset();
+}
+
+TEST (ScanResult, OnlyDescriptionsOfTheAskedFormatAndFileAreTaken)
+{
+    struct Case
+    {
+        const char* text;
+        bool readable;
+        int taken;
+    };
+    const Case cases[] = {
+        {"<SCANNED/>", true, 0},
+        {"<SCANNED><PLUGIN name=\"A\" format=\"VST\" file=\"/a.so\"/></SCANNED>", true, 1},
+        {"<SCANNED><PLUGIN name=\"A\" format=\"VST3\" file=\"/a.so\"/></SCANNED>", true, 0},
+        {"<SCANNED><PLUGIN name=\"\" format=\"VST\" file=\"/a.so\"/><OTHER/></SCANNED>", true, 0},
+        {"<PLUGINS/>", false, 0},
+        {"<SCANNED><PLUGIN", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        EXPECT_EQ (ReadScanResult (c.text, "VST", "/a.so", found), c.readable) << c.text;
+        EXPECT_EQ (found.size(), c.taken) << c.text;
+    }
+    // However many the result lists, no more than the cap are taken.
+    juce::String many = "<SCANNED>";
+    for (int i = 0; i < kMaxScannedTypes + 10; ++i)
+        many << "<PLUGIN name=\"P" << i << "\" format=\"VST\" file=\"/a.so\"/>";
+    many << "</SCANNED>";
+    juce::OwnedArray<juce::PluginDescription> found;
+    EXPECT_TRUE (ReadScanResult (many, "VST", "/a.so", found));
+    EXPECT_EQ (found.size(), kMaxScannedTypes);
+}
 } // namespace
 
 #include "audio/ScanDialog.h"
@@ -167,12 +272,12 @@ TEST_F (PluginHostTest, TheManagerRemovesMarkedRowsAndClearsTheListShown)
     EXPECT_EQ (dialog.pluginTable.numRows, 3);
     EXPECT_EQ (dialog.blackTable.numRows, 2);
 
-    // Marks toggle; a row beyond the marks cannot be marked.
+    // Marks toggle; a row beyond the list cannot be marked.
     dialog.TableCellClicked (0, 1, 0, 0, {});
     dialog.TableCellClicked (1, 1, 0, 0, {});
     dialog.TableCellClicked (1, 1, 0, 0, {});
     dialog.TableCellClicked (2, 1, 0, 0, {});
-    dialog.TableCellClicked (CScanDialog::kMarks, 1, 0, 0, {});
+    dialog.TableCellClicked (3, 1, 0, 0, {});
     dialog.RemoveSelected();
     ASSERT_EQ (list.getNumTypes(), 1);
     EXPECT_EQ (list.getTypes()[0].name, "Beta");
@@ -189,6 +294,24 @@ TEST_F (PluginHostTest, TheManagerRemovesMarkedRowsAndClearsTheListShown)
     dialog.ClearList();
     EXPECT_EQ (list.getNumTypes(), 0);
     EXPECT_FALSE (e.GetSettings()->getValue ("pluginList").contains ("Beta"));
+
+    // Every row of a long list can be marked.
+    for (int i = 0; i < 300; ++i)
+    {
+        juce::PluginDescription d;
+        d.name = d.descriptiveName = "P" + juce::String (i).paddedLeft ('0', 3);
+        d.pluginFormatName = "VST";
+        d.fileOrIdentifier = "/plugins/" + d.name + ".so";
+        d.uniqueId = d.deprecatedUid = i + 1;
+        list.addType (d);
+    }
+    dialog.Refresh();
+    const auto last = list.getTypes()[299];
+    dialog.TableCellClicked (299, 1, 0, 0, {});
+    dialog.RemoveSelected();
+    EXPECT_EQ (list.getNumTypes(), 299);
+    for (const auto& t : list.getTypes())
+        EXPECT_NE (t.fileOrIdentifier, last.fileOrIdentifier);
 }
 } // namespace
 
@@ -217,3 +340,50 @@ TEST (MidiFeeder, MoreMessagesThanTheBufferHoldsWaitInOrderWithoutGrowingIt)
     EXPECT_EQ (feeder.GetDroppedCount(), 0);
 }
 } // namespace
+
+namespace
+{
+// The VST 2 fixtures the build makes beside the test program.
+juce::File Vst2Fixture (const char* name)
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getSiblingFile ("vst2-fixtures")
+        .getChildFile (name);
+}
+} // namespace
+
+TEST_F (PluginHostTest, RealPlugInFilesThatCrashOrHangLeaveTheProgramUpAndTheGoodOneLoads)
+{
+    auto options = Offline();
+    // Generous for a sanitizer build under load; the hanging file takes all of it.
+    options.scanTimeoutMs = 5000;
+    auto& e = Make (options);
+    const auto plugins = folder.getChildFile ("lxvst");
+    plugins.createDirectory();
+    for (const char* name : {"good.so", "crash.so", "hang.so"})
+    {
+        ASSERT_TRUE (Vst2Fixture (name).existsAsFile()) << name;
+        ASSERT_TRUE (Vst2Fixture (name).copyFileTo (plugins.getChildFile (name)));
+    }
+    e.GetVst2Folders() = juce::StringArray (plugins.getFullPathName());
+    juce::StringArray shown;
+    Files().showMessage = [&shown] (const juce::String& title, const juce::String& text) { shown.add (title + "|" + text); };
+    TScanStatus status;
+    status.yield = [] (int) {};
+    const auto failed = e.ScanPlugins (1, status);
+    Files().Reset();
+
+    ASSERT_EQ (e.GetKnownPlugins().getNumTypes(), 1);
+    const auto found = e.GetKnownPlugins().getTypes()[0];
+    EXPECT_EQ (found.descriptiveName, "Fixture Effect");
+    EXPECT_EQ (found.manufacturerName, "Kantorel Tests");
+    EXPECT_FALSE (found.isInstrument);
+    for (const char* name : {"crash.so", "hang.so"})
+    {
+        const auto path = plugins.getChildFile (name).getFullPathName();
+        EXPECT_TRUE (failed.contains (path)) << name;
+        EXPECT_TRUE (e.GetKnownPlugins().getBlacklistedFiles().contains (path)) << name;
+    }
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_TRUE (shown[0].startsWith ("Scan complete|"));
+}

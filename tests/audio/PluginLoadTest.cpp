@@ -228,3 +228,45 @@ TEST_F (PluginLoadTest, PortNamesComeFromTheEngineAndNotAfterIt)
     EXPECT_EQ (GetPortName (2000, 0), "");
     GetPortName (0, 0);
 }
+
+#include "audio/EffectProcessors.h"
+
+TEST_F (PluginLoadTest, ASampleInstrumentPresetIsFoundInThePluginsFolderAndApplied)
+{
+    const auto root = folder.getChildFile ("Sample Instruments");
+    const auto preset = root.getChildFile ("Reverb/Strings/Violin.xml");
+    preset.getParentDirectory().createDirectory();
+    root.getChildFile ("Reverb/Cello.xml").replaceWithText ("<FILTER/>");
+    struct Case
+    {
+        const char* plugin;
+        const char* group;
+        const char* instrument;
+        juce::File found;
+    };
+    CReverbProcessor source;
+    source.SetParameter (0, 0.25f);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    preset.replaceWithText ("<FILTER><STATE>" + state.toBase64Encoding() + "</STATE></FILTER>");
+    const Case cases[] = {
+        {"Reverb", "Strings", "Violin", preset},
+        {"Reverb", "Winds", "Cello", root.getChildFile ("Reverb/Cello.xml")},
+        {"Reverb", "", "Cello", root.getChildFile ("Reverb/Cello.xml")},
+        {"Reverb", "../Reverb/Strings", "Violin", {}},
+        {"..", "Reverb/Strings", "Violin", {}},
+        {"Reverb", "Strings", "../Cello", {}},
+        {"Other", "Strings", "Violin", {}},
+        {"Reverb", "Strings", "", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (FindSampleInstrumentPreset (root, c.plugin, c.group, c.instrument), c.found)
+            << c.plugin << " " << c.group << " " << c.instrument;
+
+    auto* engine = TheAudioEngine();
+    const int node = engine->CreateEffectNode (CAudioDeviceEngine::kEffectReverb);
+    auto* reverb = engine->GetCurrentGraph()->Get<CReverbProcessor> (node);
+    ASSERT_NE (reverb, nullptr);
+    EXPECT_TRUE (engine->ApplyPluginStateXml (preset.loadFileAsString(), node));
+    EXPECT_FLOAT_EQ (reverb->GetParameter (0), 0.25f);
+}

@@ -362,9 +362,12 @@ TEST_F (TrackVoices, OutputsAndTheRoutingUnit)
     EXPECT_EQ (t.GetOutputName (0), "");
     EXPECT_EQ (link.log.back(), "remove 12");
 
+    // A source bus picks the pair of output channels the unit takes from its node.
+    const int source = link.unit.sources[0];
     t.SetSourceBus (3);
-    EXPECT_EQ (link.unit.sources[0], 6);
-    EXPECT_EQ (link.unit.sources[1], 7);
+    EXPECT_EQ (link.unit.sources[0], source);
+    EXPECT_EQ (link.unit.channels[0], 6);
+    EXPECT_EQ (link.unit.channels[1], 7);
     EXPECT_EQ (t.sourceBus, 3);
 }
 
