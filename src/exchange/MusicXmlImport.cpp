@@ -28,6 +28,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,8 @@ namespace
 // hundredths of a space below the middle line, plus the importer's 100): two spaces
 // below their baseline, further verses a line apart.
 constexpr int kVerseBelowDynamics = 1100;
+// The bracket kind that joins the bar lines of the staves it covers.
+constexpr int kJoinedBarlines = 127;
 ExchangeState exchangeState;
 
 struct TProgressGuard
@@ -641,15 +644,21 @@ void CMusicXmlReader::PlaceSpannersInCells()
 void CMusicXmlReader::ApplyStaffSettings()
 {
     auto& s = *score;
-    // Brackets and braces of the part groups, last group first.
+    // Brackets and braces of the part groups, last group number first; the groups that
+    // ask for it get their bar lines joined, inner groups before the ones around them.
     const int tracks = s.tracks.Count();
+    auto order = closedGroups;
+    std::stable_sort (order.begin(), order.end(),
+                      [] (const TXmlPartGroup& a, const TXmlPartGroup& b) { return a.index > b.index; });
     for (auto& line : s.lines)
-        for (int g = groupCount - 1; g >= 0; --g)
-        {
-            const auto& group = groups[(size_t) g];
-            if (group.symbol != 0 && group.first >= 0 && group.last >= group.first && group.last < tracks)
-                line.AddBracket (group.symbol, group.first, group.last + 1);
-        }
+        for (const auto& group : order)
+            if (group.first >= 0 && group.last >= group.first && group.last < tracks)
+            {
+                if (group.symbol != 0)
+                    line.AddBracket (group.symbol, group.first, group.last + 1);
+                if (group.barline && group.last > group.first)
+                    line.AddBracket (kJoinedBarlines, group.first, group.last + 1);
+            }
     // Each verse's line offset, as the first lyric of the verse in the part fixed it. A
     // part whose dynamics below the staff came without a height keeps its other verse
     // lines below them: the dynamics stand between the staff and the lyrics.

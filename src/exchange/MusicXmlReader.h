@@ -27,6 +27,7 @@ class CTrack;
 class CTrkBar;
 class CBar;
 struct TNoteHead;
+struct CTempo;
 
 constexpr int kImportOk = 0, kImportCancelled = 1, kImportFailed = 2, kImportUnreadable = 3;
 
@@ -199,6 +200,8 @@ struct TXmlPart
 struct TXmlPartGroup
 {
     int first = 0, last = 0, symbol = 0;
+    int index = 0;        // the group's number less one (numbers below 2 give 0)
+    bool barline = false; // "group-barline" yes: bar lines run through the group
 };
 
 // What the file asks of one system: its distance from the system above (or, first on a
@@ -364,7 +367,8 @@ private:
     void ReadLyric (const XmlNode& e, const TParsedNote& n);
     void CreateHairpin (int kind, int startBar, int startClock, int endBar, int endClock, int staff, int playOffset,
                         int x, int endX, int y, const juce::String& text);
-    void CreateTempo (int bar, int clock, int tempo, int beatUnit, bool dotted, bool paren, bool metronome,
+    int QuarterRateBefore (int bar, int clock);
+    CTempo* CreateTempo (int bar, int clock, int tempo, int beatUnit, bool dotted, bool paren, bool metronome,
                       const juce::String& text, int x, int y, bool above, const TFontDesc& font);
 
 public:
@@ -388,6 +392,9 @@ public:
     std::vector<TAutoTie> autoTies;
     std::array<TXmlPartGroup, kMaxGroups> groups{};
     int groupCount = 0;
+    // Groups as they were closed: a number used again after its stop starts a new group
+    // and leaves the closed one standing.
+    std::vector<TXmlPartGroup> closedGroups;
     int divisions = 1;
     bool slurDirectionAuto = true;
     // Systems and pages asked for by print elements of the first part: the bar index
