@@ -725,6 +725,13 @@ bool CMusicXmlReader::Complete()
                         s.lines[i].SetDistance (s.engraver.systemSpace);
                 break;
             case TScoreUpdate::kPages:
+                // The measures have their widths in their systems now: grace notes and
+                // the other places that stand a fixed distance from a note are set again
+                // (the spacing step set them in the widths the measures had before).
+                for (auto& track : s.tracks)
+                    for (auto& cell : track.Cells())
+                        if (cell.HasBuffer())
+                            cell.AssignSlots (0, 0x7fff);
                 ApplyStaffSettings();
                 // The file's distances and margins before pages are filled, and again
                 // after: page breaking moves each page's first system to the top

@@ -137,6 +137,7 @@ struct TPendingTuplet
 {
     int number = 1;
     bool above = true;
+    bool placed = false; // the file gave the side
     int startBar = 0, startClock = 0, endBar = 0, endClock = 0;
     int staff = 0, voice = 0;
     int bracket = 4, display = 0, actual = 0, normal = 0;
