@@ -9,9 +9,11 @@
 #include "model/EngraveCheck.h"
 #include "model/Line.h"
 #include "model/Page.h"
+#include "model/PagePicture.h"
 #include "model/Staff.h"
 #include "settings/FontTable.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace kantorel;
@@ -95,5 +97,52 @@ TEST_F (EngraveFixture, TitleBlocksClearTheFirstStaffAndEachOther)
     EXPECT_LE (composer.getBottom(), lyricist.getY());
     EXPECT_LE (title.getBottom(), composer.getY());
     EXPECT_LT (lyricist.getBottom(), staffTop);
+}
+
+// A piano part's dynamics and hairpins stand at the dynamics line of their own staff: the
+// upper staff's between the staves, the lower staff's below the bass staff.
+TEST_F (EngraveFixture, PianoDynamicsStandAtTheLineOfTheirOwnStaff)
+{
+    const auto direction = [] (const std::string& type, int staff)
+    {
+        return "<direction placement=\"below\"><direction-type>" + type + "</direction-type><staff>" + std::to_string (staff)
+               + "</staff></direction>";
+    };
+    const auto note = [] (const char* step, int octave, int staff)
+    {
+        return std::string ("<note><pitch><step>") + step + "</step><octave>" + std::to_string (octave)
+               + "</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type><staff>" + std::to_string (staff)
+               + "</staff></note>";
+    };
+    const std::string attributes = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
+                                   "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+    const std::string body = attributes + direction ("<dynamics><f/></dynamics>", 1) + note ("C", 5, 1) + note ("C", 5, 1)
+                             + note ("C", 5, 1) + note ("C", 5, 1) + "<backup><duration>4</duration></backup>"
+                             + direction ("<dynamics><p/></dynamics>", 2) + direction ("<wedge type=\"crescendo\"/>", 2)
+                             + note ("C", 3, 2) + note ("C", 3, 2) + direction ("<wedge type=\"stop\"/>", 2) + note ("C", 3, 2)
+                             + note ("C", 3, 2);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const auto boxes = RecordPageBoxes (*score, 0);
+    std::vector<float> lines;
+    std::vector<juce::Rectangle<float>> dynamics, hairpins;
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::staffLine)
+            lines.push_back (b.box.getCentreY());
+        else if (b.kind == EDrawKind::dynamic)
+            dynamics.push_back (b.box);
+        else if (b.kind == EDrawKind::hairpin)
+            hairpins.push_back (b.box);
+    std::sort (lines.begin(), lines.end());
+    lines.erase (std::unique (lines.begin(), lines.end(), [] (float a, float b) { return std::abs (a - b) < 0.5f; }), lines.end());
+    ASSERT_EQ (lines.size(), 10u);
+    ASSERT_EQ (dynamics.size(), 2u);
+    ASSERT_FALSE (hairpins.empty());
+    std::sort (dynamics.begin(), dynamics.end(), [] (const auto& a, const auto& b) { return a.getY() < b.getY(); });
+    EXPECT_GT (dynamics[0].getY(), lines[4]) << "f below the treble staff";
+    EXPECT_LT (dynamics[0].getBottom(), lines[5]) << "f above the bass staff";
+    EXPECT_GT (dynamics[1].getY(), lines[9]) << "p below the bass staff";
+    for (const auto& h : hairpins)
+        EXPECT_GT (h.getY(), lines[9]) << "the crescendo below the bass staff";
 }
 } // namespace
