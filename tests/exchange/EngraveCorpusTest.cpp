@@ -145,4 +145,32 @@ TEST_F (EngraveFixture, PianoDynamicsStandAtTheLineOfTheirOwnStaff)
     for (const auto& h : hairpins)
         EXPECT_GT (h.getY(), lines[9]) << "the crescendo below the bass staff";
 }
+
+// A tablature part shows fret numbers on its strings, not note heads.
+TEST_F (EngraveFixture, TablatureNotesShowTheirFrets)
+{
+    const std::string attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                                   "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>";
+    std::string body = attributes;
+    const int frets[4] = { 0, 3, 12, 5 };
+    for (int i = 0; i < 4; ++i)
+        body += "<note><pitch><step>E</step><octave>3</octave></pitch><duration>1</duration><type>quarter</type>"
+                "<notations><technical><string>" + std::to_string (i + 1) + "</string><fret>" + std::to_string (frets[i])
+                + "</fret></technical></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const auto boxes = RecordPageBoxes (*score, 0);
+    int heads = 0, lines = 0;
+    std::vector<juce::Rectangle<float>> numbers;
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::head)
+            ++heads;
+        else if (b.kind == EDrawKind::staffLine)
+            ++lines;
+        else if (b.tag.kind == EDrawKind::note)
+            numbers.push_back (b.box);
+    EXPECT_EQ (heads, 0) << "no note-head glyphs on a tablature staff";
+    EXPECT_EQ (lines, 6);
+    EXPECT_EQ (numbers.size(), 5u) << "the digits of 0, 3, 12 and 5";
+}
 } // namespace
