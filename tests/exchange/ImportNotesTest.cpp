@@ -121,6 +121,16 @@ TEST_F (ImportTest, GraceNotesStandBetweenTheNoteBeforeAndTheirOwn)
         gaps.push_back (n[6]->slot - n[5]->slot);
     }
     EXPECT_LE (std::abs (gaps[0] - gaps[1]), std::max (gaps[0], gaps[1]) / 4) << gaps[0] << " and " << gaps[1];
+
+    // Grace notes that end a measure stand after its last note, one after the other,
+    // before its end.
+    const std::string ending = Note ("C", 5, 2, "half") + Note ("C", 5, 2, "half") + grace ("D") + grace ("E");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + ending) + Measure ("2", Note ("C", 5, 4, "whole")) })), kImportOk);
+    const auto n = Notes (0, 0);
+    ASSERT_EQ (n.size(), 4u);
+    EXPECT_GT (n[2]->slot, n[1]->slot);
+    EXPECT_GT (n[3]->slot, n[2]->slot);
+    EXPECT_LT (n[3]->slot, 1023);
 }
 
 // An imported tuplet stands clear of its notes, stems included: above stem-up quarters
