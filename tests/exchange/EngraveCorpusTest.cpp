@@ -173,4 +173,37 @@ TEST_F (EngraveFixture, TablatureNotesShowTheirFrets)
     EXPECT_EQ (lines, 6);
     EXPECT_EQ (numbers.size(), 5u) << "the digits of 0, 3, 12 and 5";
 }
+
+// Two grace notes under a double beam between two notes: each grace has its stem up to the
+// beam.
+TEST_F (EngraveFixture, BeamedGraceNotesHaveTheirStems)
+{
+    const auto grace = [] (const char* step, const char* beam)
+    {
+        return std::string ("<note><grace/><pitch><step>") + step + "</step><octave>5</octave></pitch><type>16th</type>"
+               "<beam number=\"1\">" + beam + "</beam><beam number=\"2\">" + beam + "</beam></note>";
+    };
+    const std::string half = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><type>half</type></note>";
+    const std::string body = kDivisions + half + grace ("E", "begin") + grace ("D", "end") + half;
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    // The beam draws the stems of its notes: thin upright pieces that reach the grace heads.
+    std::vector<juce::Rectangle<float>> heads, beamStems;
+    for (const auto& b : RecordPageBoxes (*score, 0))
+        if (b.kind == EDrawKind::head)
+            heads.push_back (b.box);
+        else if (b.kind == EDrawKind::beam && b.box.getWidth() < b.box.getHeight() / 4)
+            beamStems.push_back (b.box);
+    ASSERT_EQ (heads.size(), 4u);
+    std::sort (heads.begin(), heads.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+    ASSERT_EQ (beamStems.size(), 2u) << "a stem for each grace note";
+    std::sort (beamStems.begin(), beamStems.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+    for (int g = 0; g < 2; ++g)
+    {
+        // Up stems stand at the right edge of their grace head and reach down to it.
+        const auto& head = heads[(size_t) g + 1];
+        EXPECT_NEAR (beamStems[(size_t) g].getRight(), head.getRight(), head.getWidth() / 3) << "grace " << g;
+        EXPECT_GE (beamStems[(size_t) g].getBottom(), head.getCentreY()) << "grace " << g;
+    }
+}
 } // namespace
