@@ -163,21 +163,21 @@ void CMusicXmlReader::ReadWords (const XmlNode& e, const TDirectionContext& c)
     cell->AddItem (t);
 }
 
-void CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUnit, bool dotted, bool paren,
-                                   bool metronome, const juce::String& text, int x, int y, bool above,
-                                   const TFontDesc& font)
+CTempo* CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUnit, bool dotted, bool paren,
+                                      bool metronome, const juce::String& text, int x, int y, bool above,
+                                      const TFontDesc& font)
 {
     if (bar < 0 || bar >= score->bars.Count())
-        return;
+        return nullptr;
     // Tempo marks are the measure's: one that an earlier part put at this place (its
     // parts often repeat it) is not made again.
     const auto place = tempoPlaces.emplace (std::make_pair (bar, juce::jlimit (0, 32767, clock)), partIndex);
     if (place.first->second != partIndex)
-        return;
+        return nullptr;
     TItemScratch scratch;
     auto* r = NewItem (scratch, ItemType::kTempo, 0, clock, SlotOf (bar, clock));
     if (r == nullptr)
-        return;
+        return nullptr;
     auto& mark = *static_cast<CTempo*> (r);
     const int value = (int) juce::jlimit<int64_t> (1, 60000, (int64_t) tempo * 100);
     // The figure's number draws in the metronome font: the element's own font where the
@@ -201,8 +201,26 @@ void CMusicXmlReader::CreateTempo (int bar, int clock, int tempo, int beatUnit, 
         mark.displayedValue = (uint16_t) juce::jlimit<int64_t> (1000, 30000, (int64_t) tempo * 100);
     }
     auto& b = score->bars[bar];
-    b.AddItem (mark);
+    auto* stored = static_cast<CTempo*> (b.AddItem (mark));
     b.UpdateItemCache();
+    return stored;
+}
+
+// The quarter-note rate (hundredths) of the last tempo mark before (bar, clock) of the
+// score, else of the tempo a new measure starts with.
+int CMusicXmlReader::QuarterRateBefore (int bar, int clock)
+{
+    for (int b = juce::jmin (bar, score->bars.Count() - 1); b >= 0; --b)
+    {
+        const CTempo* last = nullptr;
+        for (CBarItem* i = nullptr; score->bars[b].NextItem (i, ItemType::kTempo);)
+            if (i->size >= (int) sizeof (CTempo) && (b < bar || i->clock < clock))
+                if (last == nullptr || i->clock >= last->clock)
+                    last = static_cast<const CTempo*> (i);
+        if (last != nullptr)
+            return last->QuarterRate();
+    }
+    return ConvertTempoToQuarter (CBar::kMadeTempo, CBar::kQuarterBeat, false);
 }
 
 void CMusicXmlReader::ReadMetronome (const XmlNode& e, const TDirectionContext& c)
@@ -210,16 +228,46 @@ void CMusicXmlReader::ReadMetronome (const XmlNode& e, const TDirectionContext& 
     TFontDesc font = score->fontSets[juce::jlimit (0, 2, (int) score->fontType)][CScore::kMetronomeFont];
     ReadFont (e, font);
     static const char* const kUnits[] = { "whole", "half", "quarter", "eighth", "16th", "32nd", "64th" };
-    int unit = 0;
-    const auto beatUnit = ChildText (e, "beat-unit").trim();
-    for (int i = 0; i < 7; ++i)
-        if (beatUnit == kUnits[i])
-            unit = i + 1;
-    const bool dotted = Child (e, "beat-unit-dot") != nullptr;
+    // One beat unit and "per-minute", or two beat units: a metric modulation, the first
+    // figure's value under the old tempo lasting as long as the second's under the new.
+    int units[2] = { 0, 0 };
+    bool dots[2] = { false, false };
+    int seen = 0;
+    for (const auto& child : Children (e))
+        if (Is (child, "beat-unit") && seen < 2)
+        {
+            const auto name = Text (child).trim();
+            for (int i = 0; i < 7; ++i)
+                if (name == kUnits[i])
+                    units[seen] = i + 1;
+            ++seen;
+        }
+        else if (Is (child, "beat-unit-dot") && seen > 0)
+            dots[seen - 1] = true;
+    const int unit = units[0];
+    const bool dotted = dots[0];
     const auto* perMinute = Child (e, "per-minute");
+    const bool modulation = perMinute == nullptr && seen == 2 && units[0] != 0 && units[1] != 0;
     const int tempo = perMinute != nullptr ? LeadingInt (Text (*perMinute)) : c.soundTempo;
-    CreateTempo (barIndex, position, tempo, unit, dotted, e.hasAttribute ("parentheses"), true, {}, 0,
-                 AttrInt (e, "default-y", 0), true, font);
+    const int before = modulation ? QuarterRateBefore (barIndex, position) : 0;
+    auto* mark = CreateTempo (barIndex, position, juce::jmax (tempo, 1), unit, dotted, e.hasAttribute ("parentheses"),
+                              true, {}, 0, AttrInt (e, "default-y", 0), true, font);
+    if (mark == nullptr || ! modulation)
+        return;
+    mark->showMetroType = 1;
+    mark->SetEndNoteHead (units[1]);
+    mark->SetFlag2 (CTempo::kEndHasDot, dots[1]);
+    if (c.soundTempo <= 0)
+    {
+        // Without a sound tempo the new tempo follows from the old one: the new quarter
+        // rate is the old one times the second figure's length over the first's, and
+        // the mark counts beats of its first figure.
+        auto clocks = [] (int u, bool dot) { return (int64_t) BeatUnitClocks (u) * (dot ? 3 : 2) / 2; };
+        const int64_t first = juce::jmax<int64_t> (1, clocks (units[0], dots[0]));
+        const int64_t quarter = (int64_t) before * clocks (units[1], dots[1]) / first;
+        mark->displayedValue = (uint16_t) juce::jlimit<int64_t> (CTempo::kMinTempo, CTempo::kMaxTempo,
+                                                                 (quarter * 480 + first / 2) / first);
+    }
 }
 
 void CMusicXmlReader::ReadDynamics (const XmlNode& e, const TDirectionContext& c)

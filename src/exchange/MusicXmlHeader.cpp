@@ -249,11 +249,6 @@ int CMusicXmlReader::ReadPartList (const XmlNode& e)
             const auto type = Attr (c, "type");
             if (type == "start")
                 g.first = (int) parts.size();
-            else if (type == "stop")
-            {
-                g.last = (int) parts.size() - 1;
-                groupCount = juce::jmax (groupCount, index + 1);
-            }
             if (const auto* symbol = Child (c, "group-symbol"))
             {
                 const auto s = Text (*symbol);
@@ -261,6 +256,17 @@ int CMusicXmlReader::ReadPartList (const XmlNode& e)
                     g.symbol = 2;
                 else if (s == "brace")
                     g.symbol = 1;
+            }
+            if (const auto* barline = Child (c, "group-barline"))
+                g.barline = Text (*barline).trim() == "yes";
+            if (type == "stop")
+            {
+                g.last = (int) parts.size() - 1;
+                g.index = index;
+                groupCount = juce::jmax (groupCount, index + 1);
+                if (closedGroups.size() < 1024)
+                    closedGroups.push_back (g);
+                g = {};
             }
         }
     }

@@ -29,6 +29,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -43,6 +44,8 @@ namespace
 constexpr int kVerseBelowDynamics = 1100;
 constexpr int kVerseFirstLine = 500; // the staff's own line for the first verse
 constexpr int kVerseClearance = 60;  // between the lowest note and the top of the text
+// The bracket kind that joins the bar lines of the staves it covers.
+constexpr int kJoinedBarlines = 127;
 ExchangeState exchangeState;
 
 struct TProgressGuard
@@ -652,15 +655,21 @@ void CMusicXmlReader::PlaceSpannersInCells()
 void CMusicXmlReader::ApplyStaffSettings()
 {
     auto& s = *score;
-    // Brackets and braces of the part groups, last group first.
+    // Brackets and braces of the part groups, last group number first; the groups that
+    // ask for it get their bar lines joined, inner groups before the ones around them.
     const int tracks = s.tracks.Count();
+    auto order = closedGroups;
+    std::stable_sort (order.begin(), order.end(),
+                      [] (const TXmlPartGroup& a, const TXmlPartGroup& b) { return a.index > b.index; });
     for (auto& line : s.lines)
-        for (int g = groupCount - 1; g >= 0; --g)
-        {
-            const auto& group = groups[(size_t) g];
-            if (group.symbol != 0 && group.first >= 0 && group.last >= group.first && group.last < tracks)
-                line.AddBracket (group.symbol, group.first, group.last + 1);
-        }
+        for (const auto& group : order)
+            if (group.first >= 0 && group.last >= group.first && group.last < tracks)
+            {
+                if (group.symbol != 0)
+                    line.AddBracket (group.symbol, group.first, group.last + 1);
+                if (group.barline && group.last > group.first)
+                    line.AddBracket (kJoinedBarlines, group.first, group.last + 1);
+            }
     // Each verse's line offset, as the first lyric of the verse in the part fixed it. A
     // part whose dynamics below the staff came without a height keeps its other verse
     // lines below them: the dynamics stand between the staff and the lyrics.
@@ -828,6 +837,13 @@ bool CMusicXmlReader::Complete()
                         s.lines[i].SetDistance (s.engraver.systemSpace);
                 break;
             case TScoreUpdate::kPages:
+                // The measures have their widths in their systems now: grace notes and
+                // the other places that stand a fixed distance from a note are set again
+                // (the spacing step set them in the widths the measures had before).
+                for (auto& track : s.tracks)
+                    for (auto& cell : track.Cells())
+                        if (cell.HasBuffer())
+                            cell.AssignSlots (0, 0x7fff);
                 ApplyStaffSettings();
                 // The file's distances and margins before pages are filled, and again
                 // after: page breaking moves each page's first system to the top

@@ -445,6 +445,10 @@ bool CMusicXmlReader::CreateNote (TParsedNote& n)
     head.onVelocity = 80;
     head.offVelocity = 1;
     head.clocks = (int16_t) juce::jlimit (1, kClockLimit, n.clocks);
+    // A grace note held at the measure start sounds before it, and so sorts before the
+    // main note that shares its clock.
+    if (n.grace && position - graceOffset < n.clock)
+        head.offsetTime = (int16_t) juce::jlimit (-32768, -1, position - graceOffset - n.clock);
 
     if (n.chord)
     {

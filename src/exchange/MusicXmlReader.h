@@ -27,6 +27,7 @@ class CTrack;
 class CTrkBar;
 class CBar;
 struct TNoteHead;
+struct CTempo;
 
 constexpr int kImportOk = 0, kImportCancelled = 1, kImportFailed = 2, kImportUnreadable = 3;
 
@@ -136,6 +137,7 @@ struct TPendingTuplet
 {
     int number = 1;
     bool above = true;
+    bool placed = false; // the file gave the side
     int startBar = 0, startClock = 0, endBar = 0, endClock = 0;
     int staff = 0, voice = 0;
     int bracket = 4, display = 0, actual = 0, normal = 0;
@@ -201,6 +203,8 @@ struct TXmlPart
 struct TXmlPartGroup
 {
     int first = 0, last = 0, symbol = 0;
+    int index = 0;        // the group's number less one (numbers below 2 give 0)
+    bool barline = false; // "group-barline" yes: bar lines run through the group
 };
 
 // What the file asks of one system: its distance from the system above (or, first on a
@@ -371,7 +375,8 @@ private:
     int VerseOfLyric (const XmlNode& e);
     void CreateHairpin (int kind, int startBar, int startClock, int endBar, int endClock, int staff, int playOffset,
                         int x, int endX, int y, const juce::String& text);
-    void CreateTempo (int bar, int clock, int tempo, int beatUnit, bool dotted, bool paren, bool metronome,
+    int QuarterRateBefore (int bar, int clock);
+    CTempo* CreateTempo (int bar, int clock, int tempo, int beatUnit, bool dotted, bool paren, bool metronome,
                       const juce::String& text, int x, int y, bool above, const TFontDesc& font);
 
 public:
@@ -395,6 +400,9 @@ public:
     std::vector<TAutoTie> autoTies;
     std::array<TXmlPartGroup, kMaxGroups> groups{};
     int groupCount = 0;
+    // Groups as they were closed: a number used again after its stop starts a new group
+    // and leaves the closed one standing.
+    std::vector<TXmlPartGroup> closedGroups;
     int divisions = 1;
     bool slurDirectionAuto = true;
     // Systems and pages asked for by print elements of the first part: the bar index

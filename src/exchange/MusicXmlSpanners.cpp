@@ -335,6 +335,7 @@ void CMusicXmlReader::ReadTuplet (const XmlNode& e, TParsedNote& n)
         t.number = number;
         const auto placement = Attr (e, "placement");
         t.above = ! (placement == "under" || placement == "below");
+        t.placed = placement.isNotEmpty();
         t.startBar = t.endBar = barIndex;
         t.startClock = t.endClock = juce::jlimit (0, 32767, position - graceOffset);
         t.staff = n.staff;
@@ -399,7 +400,18 @@ bool CMusicXmlReader::CreateTuplet (const TPendingTuplet& t)
     tuplet.SetAbove (t.above);
     if (! t.above && tuplet.height > 0)
         tuplet.height = (int16_t) -tuplet.height;
-    return cell->AddItem (tuplet) != nullptr;
+    auto* stored = static_cast<CTuplet*> (cell->AddItem (tuplet));
+    if (stored == nullptr)
+        return false;
+    // The tuplet takes its notes as one made in the score does: its ends just outside
+    // them on its side (the side the file gave, else above), clear of stems and heads.
+    std::vector<const CRawHead*> spanned;
+    for (auto* it = cell->Items().FirstLive(); it != nullptr && spanned.size() < 128; it = cell->Items().NextLive (it))
+        if (IsNotatedRhythm (it->GetType()) && it->GetVoice() == t.voice && it->GetStaff() == t.staff
+            && it->clock >= t.startClock && it->clock <= endClock && ! static_cast<CRawHead*> (it)->IsGrace())
+            spanned.push_back (static_cast<const CRawHead*> (it));
+    stored->UpdateNotes (t.placed ? (t.above ? 2 : 3) : -1, spanned.data(), (int) spanned.size());
+    return true;
 }
 
 // ---- closing on a note --------------------------------------------------------------

@@ -21,8 +21,6 @@ constexpr TItemOps<CBeam> kBeamOps;
 
 int HeadWidthOf (const CBeam& beam)
 {
-    if (beam.IsGrace())
-        return 0;
     const auto& f = ItemContext();
     auto& artist = CurrentArtist();
     artist.SetMusicFont ((int) (beam.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize()));

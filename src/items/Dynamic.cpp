@@ -10,6 +10,8 @@
 #include "render/MusicGlyphs.h"
 #include "util/Xml.h"
 
+#include <algorithm>
+
 namespace kantorel
 {
 const TDynamicMark DynamicMarks[CDynamic::kKinds] = {
@@ -57,7 +59,8 @@ TPoint CDynamic::GlyphOrigin (CArtist& artist, int& advance) const
     int x = services.SlotToX (slot) + services.ToUnits (hundredths);
     if (unshifted == 0)
         x += (services.GetSpaceSize() * 50 + 49) / 100;
-    const int baseline = services.OffsetToY (offsets.y);
+    // The dynamics line of the staff part the mark belongs to (the lower staff of a piano).
+    const int baseline = services.OffsetToY (offsets.y, std::clamp (GetStaff(), 0, 2));
     artist.PushFont();
     artist.SetFont (services.GetDynamicsFont().family, (float) services.GetDynamicsFont().size,
                     services.GetDynamicsFont().style);
@@ -120,7 +123,7 @@ void CDynamic::Draw (CArtist& artist, const CItemContext& ctx)
     if (services.IsShowingPart() && (childOffset[0] != 0 || childOffset[1] != 0))
     {
         const int x0 = services.SlotToX (slot) + services.ToUnits (hOffset);
-        const int y0 = services.OffsetToY (services.GetDynamicsLine() + vOffset);
+        const int y0 = services.OffsetToY (services.GetDynamicsLine() + vOffset, std::clamp (GetStaff(), 0, 2));
         artist.DrawStyledLine ((float) x0, (float) y0, (float) origin.x, (float) origin.y, 2,
                                (float) ((space * 16 + 49) / 100));
     }

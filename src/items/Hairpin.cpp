@@ -10,6 +10,7 @@
 #include "items/DrawContext.h"
 #include "render/Artist.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kantorel
@@ -176,7 +177,9 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
     GetDrawOffsets (sx, v, ex);
     ex += eOffset - endHOffset;
     startX = services.SlotToX (slot) + (sx + repelHOffset != 0 ? services.ToUnits (sx + repelHOffset) : 0);
-    centreY = services.OffsetToY (v + repelVOffset);
+    // The line of the staff part the hairpin belongs to (the lower staff of a piano).
+    const int part = std::clamp (GetStaff(), 0, 2);
+    centreY = services.OffsetToY (v + repelVOffset, part);
     endX = services.GetSpanEndX (bars, eSlot, ex + repelHOffset);
     if (IsTextForm())
     {
@@ -190,8 +193,8 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
         bottomY = centreY;
         return;
     }
-    topY = services.OffsetToY (v + repelVOffset - topVOffset);
-    bottomY = services.OffsetToY (v + repelVOffset + botVOffset);
+    topY = services.OffsetToY (v + repelVOffset - topVOffset, part);
+    bottomY = services.OffsetToY (v + repelVOffset + botVOffset, part);
 }
 
 void CHairpin::GetBounds (TRect& out) const

@@ -253,6 +253,8 @@ public:
     virtual TFontDesc GetBarNumberFont() const { return {0, 10, 0, 0}; }
     virtual TFontDesc GetEndingFont() const { return {0, 12, 1, 0}; }
     virtual TFontDesc GetLyricFont() const { return {0, 10, 0, 0}; }
+    // The font of the fret numbers of tablature notes.
+    virtual TFontDesc GetTabFont() const { return {0, 10, 0, 0}; }
     virtual TFontDesc GetMultiRestFont() const { return {0, 14, 1, 0}; }
     // Width of a multi-measure rest without its own, in percent of the measure.
     virtual int GetMultiRestPct() const { return 90; }

@@ -441,9 +441,25 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
         const auto& h = Head (i);
         if (h.IsHidden() && !(dc.showHidden && !dc.printing))
             continue;
-        const uint16_t glyph = HeadGlyph (h.GetHeadType(), index, IsGrace(), up);
         const int x = GetHeadX (i, w);
         const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
+        if (h.IsFret())
+        {
+            // A tablature head is its fret number on a cleared box, on its string's line.
+            const TFontDesc font = f.GetTabFont();
+            const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
+            artist.PushFont();
+            artist.SetFont (font.family, ScaleSize ((float) font.size) * (float) scale / 100.0f, font.style);
+            const juce::String fret (h.GetHeadType() - 32);
+            const int tw = artist.GetTextWidth (fret);
+            const int space = f.GetSpaceSize();
+            const int left = x + w / 2 - tw / 2;
+            artist.FillBackgroundRect (Rect (left - 2, y - space / 2, tw + 4, space));
+            artist.DrawText ((float) left, (float) (y + space * 2 / 5), fret);
+            artist.PopFont();
+            continue;
+        }
+        const uint16_t glyph = HeadGlyph (h.GetHeadType(), index, IsGrace(), up);
         artist.DrawGlyph ((float) x, (float) y, glyph);
         const int gw = artist.GetGlyphWidth (glyph);
         if (std::abs (h.sPos) > 5 && f.ShowsLedgerLines() && !h.IsHidden())

@@ -834,17 +834,18 @@ void SeparateColliding (CRawNote& q, CRawNote& p)
 }
 
 // Grace notes before a main note at slot m stand to its left one after another, the
-// nearest first, each by its width and the room its accidentals take.
-void PlaceGraceNotes (CBar& bar, const CRawNote& main, int m, const std::vector<CBarItem*>& graces,
+// nearest first, each by its width and the room its accidentals take. Without a main
+// note (grace notes that end a measure) they stand so before slot m.
+void PlaceGraceNotes (CBar& bar, const CRawNote* main, int m, const std::vector<CBarItem*>& graces,
                       std::vector<TSlotRemap>& remap, const CBar::TSlotArea& area, int o)
 {
     const int x = bar.SlotToX (m, area);
     int t = 0, u = 0;
-    for (int k = 0; k < main.GetHeadCount(); ++k)
+    for (int k = 0; main != nullptr && k < main->GetHeadCount(); ++k)
     {
-        if (main.Head (k).GetHOffset() == -1)
+        if (main->Head (k).GetHOffset() == -1)
             t = 100;
-        u = std::max (u, main.GetAccidentalSpace (k));
+        u = std::max (u, main->GetAccidentalSpace (k));
     }
     int w = x - (o * (t + u) + 49) / 100;
     for (size_t k = graces.size(); k-- > 0;)
@@ -856,7 +857,7 @@ void PlaceGraceNotes (CBar& bar, const CRawNote& main, int m, const std::vector<
         int d = scale < 66 ? 150 : 175;
         if (! g.HasBeam() && gn != nullptr && gn->IsStemUp() && g.GetIndex() > 3)
             d += 25;
-        if (main.IsSlurStart())
+        if (main != nullptr && main->IsSlurStart())
             d += 100;
         const int r = w - (o * d + 49) / 100;
         int slot = m;
@@ -962,7 +963,7 @@ void CTrkBar::AssignSlots (int from, int to)
                                 f = bar->XToSlot (bar->SlotToX (f, area) + (beamStaff < headStaff ? -space : space), area);
                         }
                     if (! graces.empty())
-                        PlaceGraceNotes (*bar, note, f, graces, remap, area, space);
+                        PlaceGraceNotes (*bar, &note, f, graces, remap, area, space);
                     graces.clear();
                 }
                 if (t == ItemType::kRest && static_cast<CRawHead&> (*i).GetIndex() <= 1 &&
@@ -978,6 +979,11 @@ void CTrkBar::AssignSlots (int from, int to)
                 }
                 i->slot = (int16_t) std::clamp (f, -129, 1023);
             }
+            // Grace notes after the voice's last note end the measure: they stand before
+            // its end, where the spacing left room for them.
+            if (! graces.empty())
+                PlaceGraceNotes (*bar, nullptr, kSlotsPerMeasure - 1, graces, remap, area, space);
+            graces.clear();
             // Joined items of the voice follow the new slots of their notes.
             for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
             {

@@ -529,6 +529,11 @@ TFontDesc CCellItemContext::GetLyricFont() const
     return score != nullptr ? score->GetScoreFont (CScore::kLyricFont) : CItemContext::GetLyricFont();
 }
 
+TFontDesc CCellItemContext::GetTabFont() const
+{
+    return score != nullptr ? score->GetScoreFont (CScore::kTablatureFont) : CItemContext::GetTabFont();
+}
+
 TFontDesc CCellItemContext::GetMultiRestFont() const
 {
     return score != nullptr ? score->GetScoreFont (CScore::kMultiRestFont) : CItemContext::GetMultiRestFont();

@@ -89,6 +89,7 @@ public:
     TFontDesc GetBarNumberFont() const override;
     TFontDesc GetEndingFont() const override;
     TFontDesc GetLyricFont() const override;
+    TFontDesc GetTabFont() const override;
     TFontDesc GetMultiRestFont() const override;
     int GetMultiRestPct() const override;
     int GetTimeCodePos() const override;

@@ -15,6 +15,7 @@
 #include "model/Staff.h"
 #include "settings/FontTable.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace kantorel;
@@ -217,5 +218,113 @@ TEST_F (EngraveFixture, TallBracesGrowWide)
             EXPECT_GE (b.box.getWidth() * 12.0f, b.box.getHeight());
         }
     EXPECT_GT (braces, 0);
+}
+
+// A piano part's dynamics and hairpins stand at the dynamics line of their own staff: the
+// upper staff's between the staves, the lower staff's below the bass staff.
+TEST_F (EngraveFixture, PianoDynamicsStandAtTheLineOfTheirOwnStaff)
+{
+    const auto direction = [] (const std::string& type, int staff)
+    {
+        return "<direction placement=\"below\"><direction-type>" + type + "</direction-type><staff>" + std::to_string (staff)
+               + "</staff></direction>";
+    };
+    const auto note = [] (const char* step, int octave, int staff)
+    {
+        return std::string ("<note><pitch><step>") + step + "</step><octave>" + std::to_string (octave)
+               + "</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type><staff>" + std::to_string (staff)
+               + "</staff></note>";
+    };
+    const std::string attributes = "<attributes><divisions>1</divisions><staves>2</staves><clef number=\"1\"><sign>G</sign>"
+                                   "<line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+    const std::string body = attributes + direction ("<dynamics><f/></dynamics>", 1) + note ("C", 5, 1) + note ("C", 5, 1)
+                             + note ("C", 5, 1) + note ("C", 5, 1) + "<backup><duration>4</duration></backup>"
+                             + direction ("<dynamics><p/></dynamics>", 2) + direction ("<wedge type=\"crescendo\"/>", 2)
+                             + note ("C", 3, 2) + note ("C", 3, 2) + direction ("<wedge type=\"stop\"/>", 2) + note ("C", 3, 2)
+                             + note ("C", 3, 2);
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const auto boxes = RecordPageBoxes (*score, 0);
+    std::vector<float> lines;
+    std::vector<juce::Rectangle<float>> dynamics, hairpins;
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::staffLine)
+            lines.push_back (b.box.getCentreY());
+        else if (b.kind == EDrawKind::dynamic)
+            dynamics.push_back (b.box);
+        else if (b.kind == EDrawKind::hairpin)
+            hairpins.push_back (b.box);
+    std::sort (lines.begin(), lines.end());
+    lines.erase (std::unique (lines.begin(), lines.end(), [] (float a, float b) { return std::abs (a - b) < 0.5f; }), lines.end());
+    ASSERT_EQ (lines.size(), 10u);
+    ASSERT_EQ (dynamics.size(), 2u);
+    ASSERT_FALSE (hairpins.empty());
+    std::sort (dynamics.begin(), dynamics.end(), [] (const auto& a, const auto& b) { return a.getY() < b.getY(); });
+    EXPECT_GT (dynamics[0].getY(), lines[4]) << "f below the treble staff";
+    EXPECT_LT (dynamics[0].getBottom(), lines[5]) << "f above the bass staff";
+    EXPECT_GT (dynamics[1].getY(), lines[9]) << "p below the bass staff";
+    for (const auto& h : hairpins)
+        EXPECT_GT (h.getY(), lines[9]) << "the crescendo below the bass staff";
+}
+
+// A tablature part shows fret numbers on its strings, not note heads.
+TEST_F (EngraveFixture, TablatureNotesShowTheirFrets)
+{
+    const std::string attributes = "<attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+                                   "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>";
+    std::string body = attributes;
+    const int frets[4] = { 0, 3, 12, 5 };
+    for (int i = 0; i < 4; ++i)
+        body += "<note><pitch><step>E</step><octave>3</octave></pitch><duration>1</duration><type>quarter</type>"
+                "<notations><technical><string>" + std::to_string (i + 1) + "</string><fret>" + std::to_string (frets[i])
+                + "</fret></technical></notations></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    const auto boxes = RecordPageBoxes (*score, 0);
+    int heads = 0, lines = 0;
+    std::vector<juce::Rectangle<float>> numbers;
+    for (const auto& b : boxes)
+        if (b.kind == EDrawKind::head)
+            ++heads;
+        else if (b.kind == EDrawKind::staffLine)
+            ++lines;
+        else if (b.tag.kind == EDrawKind::note)
+            numbers.push_back (b.box);
+    EXPECT_EQ (heads, 0) << "no note-head glyphs on a tablature staff";
+    EXPECT_EQ (lines, 6);
+    EXPECT_EQ (numbers.size(), 5u) << "the digits of 0, 3, 12 and 5";
+}
+
+// Two grace notes under a double beam between two notes: each grace has its stem up to the
+// beam.
+TEST_F (EngraveFixture, BeamedGraceNotesHaveTheirStems)
+{
+    const auto grace = [] (const char* step, const char* beam)
+    {
+        return std::string ("<note><grace/><pitch><step>") + step + "</step><octave>5</octave></pitch><type>16th</type>"
+               "<beam number=\"1\">" + beam + "</beam><beam number=\"2\">" + beam + "</beam></note>";
+    };
+    const std::string half = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration><type>half</type></note>";
+    const std::string body = kDivisions + half + grace ("E", "begin") + grace ("D", "end") + half;
+    ASSERT_EQ (Import (Doc ({ Measure ("1", body) })), kImportOk);
+    score->MakeCurrent();
+    // The beam draws the stems of its notes: thin upright pieces that reach the grace heads.
+    std::vector<juce::Rectangle<float>> heads, beamStems;
+    for (const auto& b : RecordPageBoxes (*score, 0))
+        if (b.kind == EDrawKind::head)
+            heads.push_back (b.box);
+        else if (b.kind == EDrawKind::beam && b.box.getWidth() < b.box.getHeight() / 4)
+            beamStems.push_back (b.box);
+    ASSERT_EQ (heads.size(), 4u);
+    std::sort (heads.begin(), heads.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+    ASSERT_EQ (beamStems.size(), 2u) << "a stem for each grace note";
+    std::sort (beamStems.begin(), beamStems.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+    for (int g = 0; g < 2; ++g)
+    {
+        // Up stems stand at the right edge of their grace head and reach down to it.
+        const auto& head = heads[(size_t) g + 1];
+        EXPECT_NEAR (beamStems[(size_t) g].getRight(), head.getRight(), head.getWidth() / 3) << "grace " << g;
+        EXPECT_GE (beamStems[(size_t) g].getBottom(), head.getCentreY()) << "grace " << g;
+    }
 }
 } // namespace

@@ -264,6 +264,35 @@ TEST_F (ImportTest, MetronomeMarksKeepTheBeatsPerMinuteOfTheirFigure)
     }
 }
 
+// A metronome mark of two beat units is a metric modulation: it shows note = note, and
+// without a tempo of its own it plays on from the tempo before it (a dotted quarter at 100
+// before "dotted quarter = dotted half" makes the dotted half last as long, 300 quarters
+// a minute, 200 dotted quarters).
+TEST_F (ImportTest, AMetronomeMarkOfTwoBeatUnitsShowsNoteEqualsNote)
+{
+    const std::string first =
+        "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><beat-unit-dot/><per-minute>100</per-minute>"
+        "</metronome></direction-type></direction>";
+    const std::string modulation =
+        "<direction><direction-type><metronome parentheses=\"yes\"><beat-unit>quarter</beat-unit><beat-unit-dot/>"
+        "<beat-unit>half</beat-unit><beat-unit-dot/></metronome></direction-type></direction>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + first + Note ("C", 4, 4, "whole"))
+                              + Measure ("2", modulation + Note ("C", 4, 4, "whole")) })),
+               kImportOk);
+    const auto marks = BarItems (1, ItemType::kTempo);
+    ASSERT_EQ (marks.size(), 1u);
+    const auto& mark = *static_cast<const CTempo*> (marks[0]);
+    EXPECT_EQ ((int) mark.showMetroType, 1);
+    EXPECT_EQ (mark.NoteHead(), 3);
+    EXPECT_TRUE (mark.Has (CTempo::kHasDot));
+    EXPECT_EQ (mark.EndNoteHead(), 2);
+    EXPECT_TRUE (mark.Has2 (CTempo::kEndHasDot));
+    EXPECT_TRUE (mark.Has (CTempo::kHasParen));
+    EXPECT_EQ (mark.FigureText(), juce::String()) << "no number after the sign";
+    EXPECT_EQ ((int) mark.displayedValue, 20000);
+    EXPECT_EQ (mark.QuarterRate(), 30000);
+}
+
 // Spanners ending in a later measure end at the note there, once the measures are spaced:
 // the layout finds the end note by its slot.
 TEST_F (ImportTest, SpannersEndingInALaterMeasureFindTheirEndNote)

@@ -6,6 +6,7 @@
 #include "files/ScoreFile.h"
 #include "files/ImportServices.h"
 #include "items/Lyric.h"
+#include "model/Staff.h"
 #include "model/Line.h"
 #include "model/ModelState.h"
 #include "settings/AppearancePrefs.h"
@@ -292,6 +293,47 @@ TEST_F (ImportTest, ThePartListGivesTracksMidiSettingsAndBrackets)
     EXPECT_TRUE (score->lines[0].IsStaffBracketed (0));
     EXPECT_TRUE (score->lines[0].IsStaffBracketed (1));
     EXPECT_FALSE (score->lines[0].IsStaffBracketed (2));
+}
+
+// A group number used again after its stop starts a second group: the woodwinds and the
+// brass of a score both get their brackets, and the bar lines run through each group that
+// asks for it and not from one group into the next.
+TEST_F (ImportTest, AGroupNumberUsedAgainBracketsBothGroupsAndJoinsTheirBarLines)
+{
+    const auto group = [] (const char* type, const char* symbol, const char* barline)
+    {
+        std::string g = std::string ("<part-group number=\"1\" type=\"") + type + "\">";
+        if (symbol != nullptr)
+            g += std::string ("<group-symbol>") + symbol + "</group-symbol>";
+        if (barline != nullptr)
+            g += std::string ("<group-barline>") + barline + "</group-barline>";
+        return g + "</part-group>";
+    };
+    const auto part = [] (int p) { return "<score-part id=\"P" + std::to_string (p) + "\"><part-name>P</part-name></score-part>"; };
+    const std::string list = group ("start", "bracket", "yes") + part (1) + part (2) + group ("stop", nullptr, nullptr)
+                             + group ("start", "bracket", "yes") + part (3) + part (4) + part (5)
+                             + group ("stop", nullptr, nullptr) + group ("start", "brace", "no") + part (6) + part (7)
+                             + group ("stop", nullptr, nullptr);
+    std::string text = "<score-partwise><part-list>" + list + "</part-list>";
+    for (int p = 1; p <= 7; ++p)
+        text += "<part id=\"P" + std::to_string (p) + "\">" + kOneNote + "</part>";
+    ASSERT_EQ (Import (text + "</score-partwise>"), kImportOk);
+    ASSERT_EQ (score->tracks.Count(), 7);
+    ASSERT_FALSE (score->lines.IsEmpty());
+    const auto& line = score->lines[0];
+    const auto bracketAt = [&line] (int staff)
+    {
+        for (const auto& b : line.GetStaff (staff)->brackets)
+            if (b.type != 0 && b.type != TBracket::kPlaceholder)
+                return std::make_pair ((int) b.type, (int) b.staffSpan);
+        return std::make_pair (0, -1);
+    };
+    EXPECT_EQ (bracketAt (0), std::make_pair (2, 1)) << "the first group's bracket stays";
+    EXPECT_EQ (bracketAt (2), std::make_pair (2, 2));
+    EXPECT_EQ (bracketAt (5), std::make_pair (1, 1));
+    const bool joined[7] = { true, false, true, true, false, false, false };
+    for (int s = 0; s < 7; ++s)
+        EXPECT_EQ (line.GetStaff (s)->IsConnected(), joined[s]) << "staff " << s;
 }
 
 TEST_F (ImportTest, SystemsFollowTheBarCountOrThePrints)

@@ -86,6 +86,97 @@ TEST_F (ImportTest, GraceNotesComeBeforeTheirNoteAndShortenTheOneBefore)
     EXPECT_EQ (n[0]->Head (0).clocks, 360) << "the note before ends where the graces start";
 }
 
+// Grace notes stand left of their own main note, after the note before: one at the start
+// of a measure before the first note, a pair before a later note, each measure alike
+// (the distance a grace keeps from its note is set in the measure's final width).
+TEST_F (ImportTest, GraceNotesStandBetweenTheNoteBeforeAndTheirOwn)
+{
+    const auto grace = [] (const char* step)
+    { return std::string ("<note><grace/><pitch><step>") + step + "</step><octave>5</octave></pitch><type>16th</type></note>"; };
+    const std::string body = grace ("D") + Note ("C", 5, 1, "quarter") + grace ("E") + grace ("D") + Note ("C", 5, 1, "quarter")
+                             + grace ("D") + Note ("C", 5, 1, "quarter") + Note ("C", 5, 1, "quarter");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + body) + Measure ("2", body) })), kImportOk);
+    std::vector<int> gaps;
+    for (int b = 0; b < 2; ++b)
+    {
+        const auto n = Notes (0, b);
+        ASSERT_EQ (n.size(), 8u);
+        const bool graceAt[8] = { true, false, true, true, false, true, false, false };
+        int previousMain = -1000;
+        for (size_t i = 0; i < n.size(); ++i)
+        {
+            ASSERT_EQ (n[i]->IsGrace(), graceAt[i]) << "bar " << b << " note " << i;
+            if (n[i]->IsGrace())
+                continue;
+            // The graces just before this note lie between the note before and this one.
+            for (size_t g = i; g-- > 0 && n[g]->IsGrace();)
+            {
+                EXPECT_LT (n[g]->slot, n[i]->slot) << "bar " << b << " grace " << g;
+                EXPECT_GT (n[g]->slot, previousMain) << "bar " << b << " grace " << g;
+                if (g + 1 < i)
+                    EXPECT_LT (n[g]->slot, n[g + 1]->slot);
+            }
+            previousMain = n[i]->slot;
+        }
+        gaps.push_back (n[6]->slot - n[5]->slot);
+    }
+    EXPECT_LE (std::abs (gaps[0] - gaps[1]), std::max (gaps[0], gaps[1]) / 4) << gaps[0] << " and " << gaps[1];
+
+    // Grace notes that end a measure stand after its last note, one after the other,
+    // before its end.
+    const std::string ending = Note ("C", 5, 2, "half") + Note ("C", 5, 2, "half") + grace ("D") + grace ("E");
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + ending) + Measure ("2", Note ("C", 5, 4, "whole")) })), kImportOk);
+    const auto n = Notes (0, 0);
+    ASSERT_EQ (n.size(), 4u);
+    EXPECT_GT (n[2]->slot, n[1]->slot);
+    EXPECT_GT (n[3]->slot, n[2]->slot);
+    EXPECT_LT (n[3]->slot, 1023);
+}
+
+// An imported tuplet stands clear of its notes, stems included: above stem-up quarters
+// its ends lie over the stem ends, below stem-down ones under them (its number with them).
+TEST_F (ImportTest, TupletsStandOutsideTheirNotesAndStems)
+{
+    struct Case
+    {
+        const char* steps[3];
+        int octave;
+        const char* placement;
+        bool above;
+    };
+    for (const auto& c : { Case { { "C", "D", "E" }, 4, "", true }, Case { { "A", "B", "C" }, 5, " placement=\"below\"", false },
+                           Case { { "E", "F", "G" }, 4, " placement=\"above\"", true } })
+    {
+        const std::string ratio = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
+        const std::string body =
+            Note (c.steps[0], c.octave, 2, "quarter", ratio + "<notations><tuplet type=\"start\"" + c.placement + "/></notations>")
+            + Note (c.steps[1], c.octave, 2, "quarter", ratio)
+            + Note (c.steps[2], c.octave + (c.octave == 5 ? 1 : 0), 2, "quarter", ratio + "<notations><tuplet type=\"stop\"/></notations>")
+            + Note ("C", 5, 6, "half");
+        ASSERT_EQ (Import (One (body, "<attributes><divisions>3</divisions></attributes>")), kImportOk);
+        const auto tuplets = Items (0, 0, ItemType::kTuplet);
+        ASSERT_EQ (tuplets.size(), 1u) << c.steps[0];
+        const auto& t = *static_cast<CTuplet*> (tuplets[0]);
+        EXPECT_EQ (t.height >= 0, c.above) << c.steps[0];
+        const auto n = Notes();
+        ASSERT_GE (n.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+        {
+            const int edge = n[(size_t) i]->GetEdgeSPos (c.above, false);
+            if (c.above)
+            {
+                EXPECT_GT (t.startSPos, edge) << c.steps[0] << " note " << i;
+                EXPECT_GT (t.endSPos, edge) << c.steps[0] << " note " << i;
+            }
+            else
+            {
+                EXPECT_LT (t.startSPos, edge) << c.steps[0] << " note " << i;
+                EXPECT_LT (t.endSPos, edge) << c.steps[0] << " note " << i;
+            }
+        }
+    }
+}
+
 TEST_F (ImportTest, RestsAndWholeMeasureRests)
 {
     struct Case
