@@ -12,12 +12,14 @@
 #include "edit/DragTask.h"
 #include "edit/EditState.h"
 #include "edit/EditTasks.h"
+#include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
 #include "edit/StructureTasks.h"
 #include "edit/TrackTasks.h"
 #include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
 #include "files/OpenResult.h"
+#include "model/NoteMerge.h"
 #include "model/Score.h"
 #include "model/SelectionState.h"
 #include "model/StructureViews.h"
@@ -81,6 +83,11 @@ void WireStartup()
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});
+    InstallRewriteTasks (SetTaskMaker);
+    // A note dragged longer is notated again; the MIDI import's drum tracks let notes
+    // absorb the rests after them.
+    EditState().renotateBars = RenotateBars;
+    MidiImport().mergeNoteWithRest = [] (CTrkBar& cell, int voice) { MergeNotesWithRests (cell, voice); };
     // A score, MusicXML or MIDI file dropped on a page opens as a document.
     EditState().openDroppedFile = [] (const juce::File& file)
     {
