@@ -274,9 +274,12 @@ void CNotateTask::WalkTracks()
             if (! staffUsed[(size_t) s])
                 continue;
             for (int v = 0; v < 8; ++v)
-                if (voiceUsed[(size_t) v]
-                    && NotateRange (*score, t, savedFirstBar, savedLastBar, s, s, v) != kNotateOk)
-                    ThrowTaskMemoryError();
+                if (voiceUsed[(size_t) v])
+                {
+                    if (NotateRange (*score, t, savedFirstBar, savedLastBar, s, s, v) != kNotateOk)
+                        ThrowTaskMemoryError();
+                    SetChanged();
+                }
         }
         for (int b = savedFirstBar; b <= savedLastBar && b < score->bars.Count(); ++b)
         {

@@ -8,6 +8,7 @@
 #include "app/ResetAll.h"
 #include "commands/Dispatcher.h"
 #include "edit/EditState.h"
+#include "exchange/MidiImport.h"
 #include "edit/PasteTask.h"
 #include "exchange/MusicXmlReader.h"
 #include "model/Bar.h"
@@ -98,6 +99,8 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the palettes' key texts", (bool) Panels().services.keyText},
         {"the filter dialogs", (bool) SelectionState().runDialog},
         {"the imports' progress window", Exchange().progress != nullptr},
+        {"the notation after a note grew", (bool) EditState().renotateBars},
+        {"the MIDI import's merge of notes with rests", (bool) MidiImport().mergeNoteWithRest},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;
