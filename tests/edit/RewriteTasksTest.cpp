@@ -14,6 +14,8 @@
 #include "edit/UndoList.h"
 #include "items/Note.h"
 #include "items/Pitch.h"
+#include "items/ItemBuffer.h"
+#include "items/Tie.h"
 #include "model/NoteMerge.h"
 #include "model/Track.h"
 #include "util/CommandIds.h"
@@ -475,6 +477,165 @@ TEST_F (Rewrites, TablatureTracksStayRaw)
     task->Start (&score, "Notes to Raw", cmd::NotesToRaw, 0);
     CUndoList (score).DoTask (std::move (task));
     EXPECT_EQ (Items (score, 0, 0, ItemType::kNote).size(), 1u);
+}
+
+// A tied chain of whole notes over measures 0 to 2 of track 0, each head sounding
+// `clocks`.
+void TieChain (CScore& score, int clocks)
+{
+    for (int b = 0; b < 3; ++b)
+    {
+        auto& n = NoteAt (score, 0, b);
+        n.SetIndex (1);
+        auto& h = n.Head (0);
+        h.pitch = 60;
+        h.sPos = (int8_t) PitchToStaffPos (60, 0, 0);
+        h.clocks = (int16_t) clocks;
+        h.SetTieIn (b > 0);
+        h.SetTieOut (b < 2);
+    }
+    for (int b = 0; b < 2; ++b)
+    {
+        CItemArray ties;
+        ASSERT_TRUE (ties.EnsureEndMarker());
+        CreateTies (NoteAt (score, 0, b), false, NoteAt (score, 0, b + 1).slot, 1, ties, false);
+        for (auto* t = ties.FirstLive(); t != nullptr; t = ties.NextLive (t))
+            ASSERT_NE (score.GetTrkBar (0, b)->AddItem (*t), nullptr);
+    }
+}
+
+TEST_F (Rewrites, TieChainOverMeasuresBecomesOneRawNote)
+{
+    TieChain (score, 1920);
+    Select (0, 0, 0, 0, ItemType::kNote);
+    ASSERT_TRUE (RunRoundTrip<CNoteToRawTask> ("Notes to Raw", cmd::NotesToRaw));
+    const auto raw = Items (score, 0, 0, ItemType::kRawNote);
+    ASSERT_EQ (raw.size(), 1u);
+    EXPECT_EQ (static_cast<CRawNote*> (raw[0])->Head (0).clocks, 3 * 1920);
+    for (int b = 1; b < 3; ++b)
+        EXPECT_TRUE (Items (score, 0, b, ItemType::kNote).empty()) << b;
+    EXPECT_TRUE (Items (score, 0, 0, ItemType::kTie).empty());
+}
+
+TEST_F (Rewrites, TieChainStopsBeforeTheLengthFieldOverflows)
+{
+    TieChain (score, 16000);
+    Select (0, 0, 0, 0, ItemType::kNote);
+    ASSERT_TRUE (RunRoundTrip<CNoteToRawTask> ("Notes to Raw", cmd::NotesToRaw));
+    const auto raw = Items (score, 0, 0, ItemType::kRawNote);
+    ASSERT_EQ (raw.size(), 1u);
+    EXPECT_EQ (static_cast<CRawNote*> (raw[0])->Head (0).clocks, 32000);
+    ASSERT_EQ (Items (score, 0, 2, ItemType::kNote).size(), 1u) << "the partner past the limit stays";
+    EXPECT_FALSE (NoteAt (score, 0, 2).Head (0).TieIn());
+}
+
+TEST_F (Rewrites, RenotatingInsideARunningTaskUndoesWithIt)
+{
+    const auto before = ScoreXml (score);
+    auto running = std::make_unique<CScoreTask>();
+    ASSERT_TRUE (running->Begin (&score, "Drag Note Time"));
+    NoteAt (score, 0, 0).Head (0).offsetTime = -240;
+    RenotateBars (*running, 0, 0, 1);
+    EXPECT_TRUE (Items (score, 0, 0, ItemType::kRawNote).empty()) << "notated again";
+    EXPECT_FALSE (Items (score, 0, 0, ItemType::kNote).empty());
+    running->Exchange();
+    NoteAt (score, 0, 0).Head (0).offsetTime = 0;
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+// ---- drum tools
+
+TEST_F (Rewrites, DrumToolsMarkAndParenthesiseAndUndo)
+{
+    Select (0, 0, 0, 0, ItemType::kNote);
+    ASSERT_TRUE (RunRoundTrip<CDrumTask> ("Add Drum Mark", cmd::FirstDrumMark));
+    EXPECT_TRUE (NoteAt (score, 0, 0).Head (0).HasParen());
+    for (const int id : { cmd::FirstDrumMark + 1, cmd::FirstDrumMark + 3, cmd::LastDrumMark })
+    {
+        const int marks = NoteAt (score, 0, 0).GetMarkCount();
+        ASSERT_TRUE (RunRoundTrip<CDrumTask> ("Add Drum Mark", id)) << id;
+        EXPECT_EQ (NoteAt (score, 0, 0).GetMarkCount(), marks + 1) << id;
+    }
+}
+
+// ---- the dialogs
+
+TEST_F (Rewrites, TransposeDialogOpensFromTheStoredValuesAndStoresOnReturn)
+{
+    RewriteOptionsData o;
+    o.transposeDiatonic = true;
+    o.diatonicSteps = 3;
+    {
+        CTransposeDlg dialog (o);
+        EXPECT_TRUE (dialog.diatonicBtn.getToggleState());
+        EXPECT_TRUE (dialog.downBtn.getToggleState());
+        EXPECT_EQ (dialog.intervals.getNumItems(), 8);
+        EXPECT_EQ (dialog.intervals.getText(), "Fourth");
+        juce::MessageManager::callAsync ([&]
+        {
+            dialog.chromaticBtn.triggerClick();
+            dialog.upBtn.triggerClick();
+            juce::MessageManager::callAsync ([&]
+            {
+                EXPECT_EQ (dialog.intervals.getNumItems(), 19);
+                dialog.intervals.setSelectedId (7);
+                dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            });
+        });
+        EXPECT_EQ (dialog.RunWithTitle ("Transpose"), 1);
+    }
+    EXPECT_TRUE (o.transposeUp);
+    EXPECT_FALSE (o.transposeDiatonic);
+    EXPECT_EQ (o.chromaticIndex, 6);
+    EXPECT_EQ (o.diatonicSteps, 3);
+    {
+        CTransposeDlg dialog (o);
+        EXPECT_EQ (dialog.intervals.getText(), "Major Third");
+        juce::MessageManager::callAsync ([&]
+        {
+            dialog.downBtn.triggerClick();
+            juce::MessageManager::callAsync ([&] { dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); });
+        });
+        EXPECT_EQ (dialog.RunWithTitle ("Transpose"), 0);
+    }
+    EXPECT_TRUE (o.transposeUp) << "Escape keeps the stored values";
+}
+
+TEST_F (Rewrites, QuantizeDialogStoresClicksAtOnceAndNumbersOnDone)
+{
+    RewriteOptionsData o;
+    {
+        CQuantizeDlg dialog (o);
+        EXPECT_TRUE (dialog.resolutions[3].getToggleState());
+        EXPECT_EQ (dialog.fields[0].GetValue(), 90);
+        juce::MessageManager::callAsync ([&]
+        {
+            dialog.resolutions[2].triggerClick();
+            dialog.triplet.triggerClick();
+            juce::MessageManager::callAsync ([&]
+            {
+                dialog.fields[0].SetValue (50);
+                dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            });
+        });
+        EXPECT_EQ (dialog.RunWithTitle ("Quantize"), 0);
+    }
+    EXPECT_EQ (o.resolution, 2) << "a click stores at once";
+    EXPECT_TRUE (o.triplet);
+    EXPECT_EQ (o.strength, 90) << "numbers only on Done";
+    {
+        CQuantizeDlg dialog (o);
+        EXPECT_TRUE (dialog.resolutions[2].getToggleState());
+        juce::MessageManager::callAsync ([&]
+        {
+            dialog.fields[0].SetValue (50);
+            dialog.fields[3].SetValue (-10);
+            dialog.ClickDone();
+        });
+        EXPECT_EQ (dialog.RunWithTitle ("Quantize"), 1);
+    }
+    EXPECT_EQ (o.strength, 50);
+    EXPECT_EQ (o.offset, -10);
 }
 
 // ---- notate as
