@@ -7,6 +7,7 @@
 #include "items/Note.h"
 #include "items/NoteMark.h"
 #include "items/Tie.h"
+#include "items/TieType.h"
 #include "model/Bar.h"
 #include "model/NoteMerge.h"
 #include "model/Score.h"
@@ -157,7 +158,12 @@ void CNotateAsTask::OnVoiceDone()
     collected.clear();
     if (! IsChanged())
         return;
+    // Ties whose start note went (merged or removed) go too.
+    for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
+        if (i->type == ItemType::kTie && i->GetStaff() == staffPass && i->GetVoice() == voicePass)
+            static_cast<CTieType&> (*i).CheckEndNote (true);
     cell->Compact();
+    cell->SortItems();
     cell->RecalcClocks();
     cell->Rebeam ({ staffPass, voicePass }, voicePass);
     cell->RecalcAccidentals();
@@ -199,7 +205,7 @@ void CNotateAsTask::TwoTiedNotes()
         int a = base / 2, b = base / 2, ia = index + 1, ib = index + 1, da = 0, db = 0;
         if (dots > 0)
         {
-            const int rest = (int) r.GetDuration() * (r.tupletTop != 0 ? 1 : 1) - base;
+            const int rest = (int) r.GetDuration() - base;
             const bool longFirst = r.clock % base == 0;
             int ri = 0, rd = 0;
             CTrkBar::WrittenDuration (std::max (rest, 30), ri, rd);
@@ -430,7 +436,13 @@ void CNotateAsTask::MergeChord()
             TNoteHead head = n->Head (h);
             const int at = n->clock + head.offsetTime;
             head.offsetTime = (int16_t) std::clamp (at - start, -32768, 32767);
-            head.SetTieIn (false);
+            // Ties into the first note still end at the chord, which stands in its
+            // place; the ties leaving the merged notes go.
+            if (n != notes.front())
+                head.SetTieIn (false);
+            if (head.TieOut())
+                if (auto* tie = cell->FindTieFrom (*n, h))
+                    tie->MarkDeleted();
             head.SetTieOut (false);
             end = std::max (end, at + std::max<int> (0, head.clocks));
             heads.push_back (head);

@@ -218,7 +218,7 @@ void CDrumTask::OnItem()
     else
         code = n == 5 ? 50 : 51;
     TNoteMark mark {};
-    note.InitMark (mark, code, 0, 0, ToolState().stemDirection != 0, palette);
+    note.InitMark (mark, code, 0, 0, false, palette);
     auto* grown = CNote::AddMark (cell->Items(), &note, mark);
     if (grown == nullptr)
         ThrowTaskMemoryError();

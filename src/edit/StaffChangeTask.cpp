@@ -5,6 +5,7 @@
 #include "items/ItemTypes.h"
 #include "items/Note.h"
 #include "items/Pitch.h"
+#include "items/TieType.h"
 #include "model/Bar.h"
 #include "model/CellItemContext.h"
 #include "model/Score.h"
@@ -154,15 +155,27 @@ void CNewStaffTask::ApplyMoves()
                 }
                 note = second;
             }
-            note->SetStaff (target);
             int clef = 0, key = 0;
             cell->GetClefKeyAtClock (note->GetSlot(), target, clef, key);
             for (int h = 0; h < note->GetHeadCount(); ++h)
             {
                 auto& head = note->Head (h);
+                const int sPos = std::clamp (PitchToStaffPos (head.pitch, clef, key), -128, 127);
+                // The tie leaving the head goes along; it is found by the head's old place.
+                if (head.TieOut())
+                    if (auto* tie = cell->FindTieFrom (*note, h); tie != nullptr && tie->size >= (int) sizeof (CTieType))
+                    {
+                        auto& line = static_cast<CTieType&> (*tie);
+                        line.SetStaff (target);
+                        line.SetStartStaff (target);
+                        line.startSPos = (int16_t) sPos;
+                        line.SetEndSPos (sPos);
+                    }
                 head.SetStaff (0);
-                head.sPos = (int8_t) std::clamp (PitchToStaffPos (head.pitch, clef, key), -128, 127);
+                head.sPos = (int8_t) sPos;
             }
+            note->SetStaff (target);
+            cell->RelinkTiesOut (*note);
             AddPair (target, voice);
             moved = true;
             SetChanged();

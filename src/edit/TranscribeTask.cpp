@@ -115,6 +115,10 @@ void CNoteToRawTask::Convert (CRawNote& note, std::vector<TPending>& out)
     if (note.HasBeam())
         if (auto* beam = cell->FindBeam (note))
             beam->SetChanged (true);
+    // A tie into the note from a note that stays notated goes, with that note's flag.
+    for (int i = 0; i < std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size)); ++i)
+        if (note.Head (i).TieIn())
+            cell->RemoveTieIn (note, i);
     for (int i = 0; i < std::min<int> (note.GetHeadCount(), CRawNote::MaxHeads (note.size)); ++i)
     {
         const TNoteHead head = note.Head (i);
