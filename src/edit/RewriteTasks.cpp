@@ -42,12 +42,6 @@ std::unique_ptr<CScoreTask> NotateAs (CScore& score, const juce::String&, int cm
     return Started<CNotateAsTask, true> (score, CNotateAsTask::UndoName (cmd), cmd, param);
 }
 
-// The note-value tools name the value by their id.
-std::unique_ptr<CScoreTask> NoteValue (CScore& score, const juce::String& name, int cmd, int)
-{
-    return Started<CDurationTask> (score, name, cmd, cmd - cmd::FirstNoteValue);
-}
-
 // The notation redone inside another task: every save goes to that task.
 class CRenotateTask : public CNotateTask
 {
@@ -71,7 +65,6 @@ const std::pair<const char*, TMake> kMakers[] = {
     { "CTranscribeTask", Started<CNotateTask> },
     { "CNotesToRawTask", Started<CNoteToRawTask> },
     { "CDrumTask", Started<CDrumTask> },
-    { "CNoteValueTask", NoteValue },
 };
 } // namespace
 
@@ -80,6 +73,8 @@ std::unique_ptr<CScoreTask> MakeRewriteTask (const juce::String& taskName, CScor
 {
     if (taskName == "CMeter4ToMeter8Task")
         return Started<CMeter4ToMeter8Task> (score, name, cmd, param);
+    if (taskName == "CDurationTask")
+        return Started<CDurationTask> (score, name, cmd, param);
     for (const auto& [slot, make] : kMakers)
         if (taskName == slot)
             return make (score, name, cmd, param);

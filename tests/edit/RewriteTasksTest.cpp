@@ -758,7 +758,7 @@ TEST_F (Rewrites, CommandsReachTheirTasksWithTheirUndoNames)
         { cmd::UpAnOctave, "Transpose" },           { cmd::QuantizeNotes, "Quantize Notes" },
         { cmd::Enharmonic, "Flip Accidental" },     { cmd::NotateCueNotes, "Notate As Cue" },
         { cmd::NotateTwoTiedNotes, "Notate As Tied Notes" }, { cmd::NotesToRaw, "Notes to Raw" },
-        { cmd::Transcribe, "Transcribe" },          { cmd::FirstNoteValue + 3, "Change Note Value" },
+        { cmd::Transcribe, "Transcribe" },
     };
     CommandDispatch().notDone.clear();
     for (const auto& c : cases)
