@@ -24,14 +24,14 @@ namespace
 {
 void FillNotes (CScore& score)
 {
-    alignas (8) std::array<uint8_t, 256> bytes {};
+    alignas (8) std::array<uint8_t, 256> bytes{};
     auto* r = reinterpret_cast<CBarItem*> (bytes.data());
     r->Init (kEndMarkerType, kBarItemHeaderSize);
     ConstructItemByType (ItemType::kNote, r, (int) bytes.size());
     auto* n = static_cast<CRawNote*> (r);
     n->SetIndex (3);
     n->headCount = 1;
-    n->Head (0) = TNoteHead {};
+    n->Head (0) = TNoteHead{};
     n->Head (0).pitch = 60;
     n->Head (0).clocks = 470;
     n->Head (0).offsetTime = 7;
@@ -106,12 +106,30 @@ template <class Task> void UndoRedo (benchmark::State& state, int command, const
     }
 }
 
-void BM_Transpose (benchmark::State& s) { RunTask<CTransposeTask> (s, cmd::UpAnOctave, "Transpose"); }
-void BM_Quantize (benchmark::State& s) { RunTask<CQuantizeTask> (s, cmd::QuantizeNotes, "Quantize Notes"); }
-void BM_Enharmonic (benchmark::State& s) { RunTask<CEnharmonicTask> (s, cmd::Enharmonic, "Flip Accidental"); }
-void BM_TransposeUndoRedo (benchmark::State& s) { UndoRedo<CTransposeTask> (s, cmd::UpAnOctave, "Transpose"); }
-void BM_QuantizeUndoRedo (benchmark::State& s) { UndoRedo<CQuantizeTask> (s, cmd::QuantizeNotes, "Quantize Notes"); }
-void BM_EnharmonicUndoRedo (benchmark::State& s) { UndoRedo<CEnharmonicTask> (s, cmd::Enharmonic, "Flip Accidental"); }
+void BM_Transpose (benchmark::State& s)
+{
+    RunTask<CTransposeTask> (s, cmd::UpAnOctave, "Transpose");
+}
+void BM_Quantize (benchmark::State& s)
+{
+    RunTask<CQuantizeTask> (s, cmd::QuantizeNotes, "Quantize Notes");
+}
+void BM_Enharmonic (benchmark::State& s)
+{
+    RunTask<CEnharmonicTask> (s, cmd::Enharmonic, "Flip Accidental");
+}
+void BM_TransposeUndoRedo (benchmark::State& s)
+{
+    UndoRedo<CTransposeTask> (s, cmd::UpAnOctave, "Transpose");
+}
+void BM_QuantizeUndoRedo (benchmark::State& s)
+{
+    UndoRedo<CQuantizeTask> (s, cmd::QuantizeNotes, "Quantize Notes");
+}
+void BM_EnharmonicUndoRedo (benchmark::State& s)
+{
+    UndoRedo<CEnharmonicTask> (s, cmd::Enharmonic, "Flip Accidental");
+}
 } // namespace
 
 BENCHMARK (BM_Transpose)->Unit (benchmark::kMillisecond)->Iterations (2);

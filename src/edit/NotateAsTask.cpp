@@ -21,11 +21,11 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kValues[8] = { 3840, 1920, 960, 480, 240, 120, 60, 30 };
+constexpr int kValues[8] = {3840, 1920, 960, 480, 240, 120, 60, 30};
 
 bool IsNote (const CBarItem* i)
 {
-    return i != nullptr && i->type == ItemType::kNote && ! i->IsDeleted();
+    return i != nullptr && i->type == ItemType::kNote && !i->IsDeleted();
 }
 
 CRawHead& Rhythm (CBarItem* i)
@@ -83,16 +83,26 @@ juce::String CNotateAsTask::UndoName (int id)
 {
     switch (id)
     {
-        case cmd::NotateArpeggio: return "Notate As Arpeggio";
-        case cmd::NotateReducedRests: return "Notate As Reduced Rests";
-        case cmd::NotateSwingEighths: return "Notate As Swing Eighths";
-        case cmd::NotateTrill: return "Notate As Trill";
-        case cmd::NotateTriplet: return "Notate As Triplet";
-        case cmd::NotateTurn: return "Notate As Turn";
-        case cmd::NotateCueNotes: return "Notate As Cue";
-        case cmd::NotateSingleNote: return "Notate As Single Note";
-        case cmd::NotateTwoTiedNotes: return "Notate As Tied Notes";
-        default: return "Notate As";
+        case cmd::NotateArpeggio:
+            return "Notate As Arpeggio";
+        case cmd::NotateReducedRests:
+            return "Notate As Reduced Rests";
+        case cmd::NotateSwingEighths:
+            return "Notate As Swing Eighths";
+        case cmd::NotateTrill:
+            return "Notate As Trill";
+        case cmd::NotateTriplet:
+            return "Notate As Triplet";
+        case cmd::NotateTurn:
+            return "Notate As Turn";
+        case cmd::NotateCueNotes:
+            return "Notate As Cue";
+        case cmd::NotateSingleNote:
+            return "Notate As Single Note";
+        case cmd::NotateTwoTiedNotes:
+            return "Notate As Tied Notes";
+        default:
+            return "Notate As";
     }
 }
 
@@ -115,7 +125,7 @@ void CNotateAsTask::OnItem()
     if (item == nullptr)
         return;
     const bool note = item->type == ItemType::kNote, rest = item->type == ItemType::kRest;
-    if (! note && ! rest)
+    if (!note && !rest)
     {
         item->Ops().DeselectAll (*item);
         return;
@@ -143,20 +153,35 @@ void CNotateAsTask::OnVoiceDone()
     {
         switch (commandId)
         {
-            case cmd::NotateTwoTiedNotes: TwoTiedNotes(); break;
-            case cmd::NotateCueNotes: CueNotes(); break;
-            case cmd::NotateReducedRests: ReducedRests(); break;
-            case cmd::NotateSingleNote: SingleNote(); break;
-            case cmd::NotateSwingEighths: SwingEighths(); break;
-            case cmd::NotateTriplet: Triplet(); break;
+            case cmd::NotateTwoTiedNotes:
+                TwoTiedNotes();
+                break;
+            case cmd::NotateCueNotes:
+                CueNotes();
+                break;
+            case cmd::NotateReducedRests:
+                ReducedRests();
+                break;
+            case cmd::NotateSingleNote:
+                SingleNote();
+                break;
+            case cmd::NotateSwingEighths:
+                SwingEighths();
+                break;
+            case cmd::NotateTriplet:
+                Triplet();
+                break;
             case cmd::NotateArpeggio:
             case cmd::NotateTrill:
-            case cmd::NotateTurn: MergeChord(); break;
-            default: break;
+            case cmd::NotateTurn:
+                MergeChord();
+                break;
+            default:
+                break;
         }
     }
     collected.clear();
-    if (! IsChanged())
+    if (!IsChanged())
         return;
     // Ties whose start note went (merged or removed) go too.
     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
@@ -165,7 +190,7 @@ void CNotateAsTask::OnVoiceDone()
     cell->Compact();
     cell->SortItems();
     cell->RecalcClocks();
-    cell->Rebeam ({ staffPass, voicePass }, voicePass);
+    cell->Rebeam ({staffPass, voicePass}, voicePass);
     cell->RecalcAccidentals();
     if (bar != nullptr)
         bar->CalcSpacing (false);
@@ -188,16 +213,16 @@ void CNotateAsTask::TwoTiedNotes()
     // the halves go in after every split.
     std::vector<int> ordinals;
     for (auto* i : collected)
-        if (IsNote (i) && i->IsSelected() && ! Rhythm (i).IsGrace() && Rhythm (i).GetIndex() < 7)
+        if (IsNote (i) && i->IsSelected() && !Rhythm (i).IsGrace() && Rhythm (i).GetIndex() < 7)
             ordinals.push_back (LiveOrdinal (*cell, i));
     std::sort (ordinals.begin(), ordinals.end(), std::greater<int>());
     CItemArray ties;
-    if (! ties.EnsureEndMarker())
+    if (!ties.EnsureEndMarker())
         ThrowTaskMemoryError();
     for (const int k : ordinals)
     {
         auto* first = LiveAt (*cell, k);
-        if (! IsNote (first))
+        if (!IsNote (first))
             continue;
         auto& r = Rhythm (first);
         const int index = r.GetIndex(), dots = r.GetNumDots();
@@ -266,17 +291,17 @@ void CNotateAsTask::ReducedRests()
     {
         auto* a = collected[k];
         auto* b = collected[k + 1];
-        if (! IsNote (a) || b == nullptr || b->type != ItemType::kRest || b->IsDeleted())
+        if (!IsNote (a) || b == nullptr || b->type != ItemType::kRest || b->IsDeleted())
             continue;
         auto& ra = Rhythm (a);
         auto& rb = Rhythm (b);
         const int va = (int) ra.GetDuration(), vb = (int) rb.GetDuration();
         if (rb.clock != ra.clock + va || va + vb > 960)
             continue;
-        if (ra.GetNumDots() != 0 || rb.GetNumDots() != 0 || ! CanMergeValues (ra.clock, va, vb))
+        if (ra.GetNumDots() != 0 || rb.GetNumDots() != 0 || !CanMergeValues (ra.clock, va, vb))
             continue;
         int index = 0, dots = 0;
-        if (! MergedValue (va + vb, index, dots))
+        if (!MergedValue (va + vb, index, dots))
             continue;
         ra.SetIndex (index);
         ra.SetNumDots (dots);
@@ -292,18 +317,18 @@ void CNotateAsTask::SingleNote()
     {
         auto* a = collected[k];
         auto* b = collected[k + 1];
-        if (! IsNote (a) || ! IsNote (b))
+        if (!IsNote (a) || !IsNote (b))
             continue;
         auto& na = NoteOf (a);
         auto& nb = NoteOf (b);
-        if (HeadsOf (na) == 0 || ! na.Head (0).TieOut() || nb.clock != na.clock + (int) na.GetDuration())
+        if (HeadsOf (na) == 0 || !na.Head (0).TieOut() || nb.clock != na.clock + (int) na.GetDuration())
             continue;
         const int base = kValues[std::clamp (na.GetIndex(), 0, 7)];
         const int sum = (int) na.GetDuration() + (int) nb.GetDuration();
         if (sum != 2 * base && sum != 3 * base && 2 * sum != 3 * base)
             continue;
         int index = 0, dots = 0;
-        if (! MergedValue (sum, index, dots))
+        if (!MergedValue (sum, index, dots))
             continue;
         na.SetIndex (index);
         na.SetNumDots (dots);
@@ -337,7 +362,7 @@ void CNotateAsTask::SwingEighths()
     {
         auto* a = collected[k];
         auto* b = collected[k + 1];
-        if (! IsNote (a) || ! IsNote (b))
+        if (!IsNote (a) || !IsNote (b))
             continue;
         auto& na = NoteOf (a);
         auto& nb = NoteOf (b);
@@ -450,7 +475,8 @@ void CNotateAsTask::MergeChord()
     const int span = std::max (30, end - start);
     if (commandId == cmd::NotateTrill)
     {
-        std::sort (heads.begin(), heads.end(), [] (const TNoteHead& a, const TNoteHead& b) { return a.pitch < b.pitch; });
+        std::sort (heads.begin(), heads.end(),
+                   [] (const TNoteHead& a, const TNoteHead& b) { return a.pitch < b.pitch; });
         if (heads.size() > 4 && heads[1].pitch < heads[2].pitch && heads[1].pitch < heads[3].pitch)
             heads.resize (2);
     }
@@ -471,7 +497,7 @@ void CNotateAsTask::MergeChord()
     if (added == nullptr)
         ThrowTaskMemoryError();
     const int kind = commandId == cmd::NotateArpeggio ? 31 : commandId == cmd::NotateTrill ? 0 : 6;
-    TNoteMark mark {};
+    TNoteMark mark{};
     auto& placed = static_cast<CNote&> (*added);
     placed.InitMark (mark, kind, 0, 0, false);
     if (commandId == cmd::NotateTrill)

@@ -90,7 +90,7 @@ void CQuantizeTask::OnItem()
 
 void CQuantizeTask::OnVoiceDone()
 {
-    if (! touched || cell == nullptr)
+    if (!touched || cell == nullptr)
         return;
     touched = false;
     if (cell->UpdateChangedItems() != 0)
@@ -101,41 +101,41 @@ void CQuantizeTask::OnVoiceDone()
 
 namespace
 {
-const char* const kResolutionNames[] = { "Half", "Quarter", "Eighth", "Sixteenth", "ThirtySecond" };
-const char* const kFieldNames[] = { "Strength", "Swing", "Window", "Offset" };
-const char* const kUnitNames[] = { "percent", "percent", "percent", "ticks" };
+const char* const kResolutionNames[] = {"Half", "Quarter", "Eighth", "Sixteenth", "ThirtySecond"};
+const char* const kFieldNames[] = {"Strength", "Swing", "Window", "Offset"};
+const char* const kUnitNames[] = {"percent", "percent", "percent", "ticks"};
 } // namespace
 
 CQuantizeDlg::CQuantizeDlg (RewriteOptionsData& o) : CDialog ("Quantize"), options (o)
 {
     SetDialogSize (420, 200);
     BuildControls();
-    AddGroupBox (&resolutionGroup, { 10, 5, 130, 150 }, false, "Resolution");
+    AddGroupBox (&resolutionGroup, {10, 5, 130, 150}, false, "Resolution");
     for (int k = 0; k < 5; ++k)
     {
         auto& r = resolutions[(size_t) k];
-        AddButton (&r, this, { 20, 24 + 20 * k, 115, 18 }, true, kResolutionNames[k]);
+        AddButton (&r, this, {20, 24 + 20 * k, 115, 18}, true, kResolutionNames[k]);
         r.setRadioGroupId (1, juce::dontSendNotification);
     }
     resolutions[(size_t) std::clamp (o.resolution, 0, 4)].setToggleState (true, juce::dontSendNotification);
-    AddButton (&triplet, this, { 20, 128, 115, 18 }, true, "Triplet");
+    AddButton (&triplet, this, {20, 128, 115, 18}, true, "Triplet");
     triplet.setToggleState (o.triplet, juce::dontSendNotification);
-    AddGroupBox (&changeGroup, { 150, 5, 260, 60 }, false, "Change");
-    AddButton (&startTimes, this, { 160, 24, 120, 18 }, true, "Start Times");
-    AddButton (&durations, this, { 160, 44, 140, 18 }, true, "Note Durations");
+    AddGroupBox (&changeGroup, {150, 5, 260, 60}, false, "Change");
+    AddButton (&startTimes, this, {160, 24, 120, 18}, true, "Start Times");
+    AddButton (&durations, this, {160, 44, 140, 18}, true, "Note Durations");
     startTimes.setToggleState (o.changeStarts, juce::dontSendNotification);
     durations.setToggleState (o.changeDurations, juce::dontSendNotification);
-    AddGroupBox (&optionsGroup, { 150, 70, 260, 110 }, false, "Options");
-    const int values[] = { o.strength, o.swing, o.window, o.offset };
-    const int lows[] = { 0, 0, 0, -480 };
-    const int highs[] = { 100, 100, 100, 480 };
+    AddGroupBox (&optionsGroup, {150, 70, 260, 110}, false, "Options");
+    const int values[] = {o.strength, o.swing, o.window, o.offset};
+    const int lows[] = {0, 0, 0, -480};
+    const int highs[] = {100, 100, 100, 480};
     for (int k = 0; k < 4; ++k)
     {
         const int y = 88 + 22 * k;
-        AddStaticText (&labels[(size_t) k], { 160, y, 70, 20 }, true, kFieldNames[k], juce::Justification::centredLeft);
-        AddNumeric (&fields[(size_t) k], this, { 235, y, 60, 20 }, true, false);
+        AddStaticText (&labels[(size_t) k], {160, y, 70, 20}, true, kFieldNames[k], juce::Justification::centredLeft);
+        AddNumeric (&fields[(size_t) k], this, {235, y, 60, 20}, true, false);
         fields[(size_t) k].SetRangeAndValue (values[k], lows[k], highs[k]);
-        AddStaticText (&labels[(size_t) k + 4], { 300, y, 70, 20 }, true, kUnitNames[k],
+        AddStaticText (&labels[(size_t) k + 4], {300, y, 70, 20}, true, kUnitNames[k],
                        juce::Justification::centredLeft);
     }
 }
@@ -153,7 +153,9 @@ void CQuantizeDlg::buttonClicked (juce::Button* button)
     if (button == &triplet || button == &startTimes || button == &durations)
     {
         const bool on = button->getToggleState();
-        (button == &triplet ? options.triplet : button == &startTimes ? options.changeStarts : options.changeDurations) = on;
+        (button == &triplet      ? options.triplet
+         : button == &startTimes ? options.changeStarts
+                                 : options.changeDurations) = on;
         return;
     }
     if (button == &doneButton)

@@ -39,7 +39,7 @@ public:
 
     CGroupBox resolutionGroup, changeGroup, optionsGroup;
     std::array<CRadioBtn, 5> resolutions;
-    CCheckBox triplet { "Triplet" }, startTimes { "Start Times" }, durations { "Note Durations" };
+    CCheckBox triplet{"Triplet"}, startTimes{"Start Times"}, durations{"Note Durations"};
     std::array<CNumeric, 4> fields; // Strength, Swing, Window, Offset
     std::array<CLabel, 8> labels;
 

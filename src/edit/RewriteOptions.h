@@ -14,8 +14,8 @@ struct RewriteOptionsData
     // Transpose.
     bool transposeUp = false;
     bool transposeDiatonic = false;
-    int16_t diatonicSteps = 0;   // 0 Unison .. 7 Octave
-    int16_t chromaticIndex = 0;  // 0 "Augmented Unison" .. 18 "Perfect Octave"
+    int16_t diatonicSteps = 0;  // 0 Unison .. 7 Octave
+    int16_t chromaticIndex = 0; // 0 "Augmented Unison" .. 18 "Perfect Octave"
     // Quantize.
     int resolution = 3; // 0 Half, 1 Quarter, 2 Eighth, 3 Sixteenth, 4 ThirtySecond
     bool triplet = false;
@@ -30,7 +30,7 @@ struct RewriteOptionsData
     std::function<bool (RewriteOptionsData& options)> runTransposeDialog;
     std::function<bool (RewriteOptionsData& options)> runQuantizeDialog;
 
-    void Reset() { *this = RewriteOptionsData {}; }
+    void Reset() { *this = RewriteOptionsData{}; }
 };
 RewriteOptionsData& RewriteOptions();
 

@@ -6,10 +6,10 @@
 #include "edit/StaffChangeTask.h"
 #include "edit/TranscribeTask.h"
 #include "edit/TransposeTask.h"
-#include "model/Score.h"
-#include "model/Selection.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
+#include "model/Score.h"
+#include "model/Selection.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
 
@@ -29,10 +29,10 @@ bool HasSelection (const CScore& score)
 template <class Task, bool needsSelection = false>
 std::unique_ptr<CScoreTask> Started (CScore& score, const juce::String& name, int cmd, int param)
 {
-    if (needsSelection && ! HasSelection (score))
+    if (needsSelection && !HasSelection (score))
         return nullptr;
     auto task = std::make_unique<Task>();
-    if (! task->Start (&score, name, cmd, param))
+    if (!task->Start (&score, name, cmd, param))
         return nullptr;
     return task;
 }
@@ -57,14 +57,14 @@ private:
 using TMake = std::unique_ptr<CScoreTask> (*) (CScore& score, const juce::String& name, int cmd, int param);
 
 const std::pair<const char*, TMake> kMakers[] = {
-    { "CTransposeTask", Started<CTransposeTask> },
-    { "CQuantizeTask", Started<CQuantizeTask> },
-    { "CEnharmonicTask", Started<CEnharmonicTask, true> },
-    { "CChangeStaffTask", Started<CNewStaffTask, true> },
-    { "CNotateAsTask", NotateAs },
-    { "CTranscribeTask", Started<CNotateTask> },
-    { "CNotesToRawTask", Started<CNoteToRawTask> },
-    { "CDrumTask", Started<CDrumTask> },
+    {"CTransposeTask", Started<CTransposeTask>},
+    {"CQuantizeTask", Started<CQuantizeTask>},
+    {"CEnharmonicTask", Started<CEnharmonicTask, true>},
+    {"CChangeStaffTask", Started<CNewStaffTask, true>},
+    {"CNotateAsTask", NotateAs},
+    {"CTranscribeTask", Started<CNotateTask>},
+    {"CNotesToRawTask", Started<CNoteToRawTask>},
+    {"CDrumTask", Started<CDrumTask>},
 };
 } // namespace
 
@@ -93,7 +93,7 @@ void RenotateBars (CScoreTask& running, int track, int firstBar, int lastBar)
     // The walk takes the selection: the notes and rests of the measures stand in for it,
     // and the document's own selection comes back afterwards.
     auto& sel = score->selection;
-    const int bounds[] = { sel.firstTrack, sel.lastTrack, sel.firstBar, sel.lastBar };
+    const int bounds[] = {sel.firstTrack, sel.lastTrack, sel.firstBar, sel.lastBar};
     for (int b = firstBar; b <= lastBar; ++b)
         if (auto* c = score->GetTrkBar (track, b); c != nullptr && c->HasBuffer())
             for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
@@ -120,7 +120,7 @@ void RenotateBars (CScoreTask& running, int track, int firstBar, int lastBar)
 
 void InstallRewriteTasks (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker)
 {
-    if (! setTaskMaker)
+    if (!setTaskMaker)
         return;
     for (const auto& [slot, make] : kMakers)
         setTaskMaker (slot, make);

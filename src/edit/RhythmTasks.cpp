@@ -22,7 +22,7 @@ namespace kantorel
 {
 namespace
 {
-constexpr int kValues[8] = { 3840, 1920, 960, 480, 240, 120, 60, 30 };
+constexpr int kValues[8] = {3840, 1920, 960, 480, 240, 120, 60, 30};
 
 bool IsNotatedOrRest (int type)
 {
@@ -44,7 +44,7 @@ void FlagBeamAndTuplet (CTrkBar& cell, CBarItem& item)
 void BeamWholeCell (CTrkBar& cell)
 {
     const auto* bar = cell.GetBar();
-    if (bar == nullptr || ! cell.HasBuffer())
+    if (bar == nullptr || !cell.HasBuffer())
         return;
     for (int staff = 0; staff < 3; ++staff)
         for (int voice = 0; voice < 8; ++voice)
@@ -52,7 +52,7 @@ void BeamWholeCell (CTrkBar& cell)
             if (cell.usedVoices[voice] == 0)
                 continue;
             BeginAutoBeam (cell.Items(), bar->meter, true, 0, 0);
-            AutoBeam ({ staff, voice }, 0, 32767);
+            AutoBeam ({staff, voice}, 0, 32767);
         }
 }
 } // namespace
@@ -80,7 +80,7 @@ void Meter8Value (int length, int& index, int& dots)
 
 void CMeter4ToMeter8Task::OnItem()
 {
-    if (item == nullptr || ! IsNotatedOrRest (item->type))
+    if (item == nullptr || !IsNotatedOrRest (item->type))
         return;
     auto& r = static_cast<CRawHead&> (*item);
     FlagBeamAndTuplet (*cell, *item);
@@ -96,7 +96,7 @@ void CMeter4ToMeter8Task::OnItem()
 
 void CMeter4ToMeter8Task::OnVoiceDone()
 {
-    if (! touched)
+    if (!touched)
         return;
     touched = false;
     cell->UpdateChangedItems();
@@ -126,7 +126,7 @@ void CDurationTask::Setup (int cmd, int param)
 
 void CDurationTask::OnItem()
 {
-    if (item == nullptr || clocks <= 0 || ! IsNotatedOrRest (item->type))
+    if (item == nullptr || clocks <= 0 || !IsNotatedOrRest (item->type))
         return;
     auto& r = static_cast<CRawHead&> (*item);
     FlagBeamAndTuplet (*cell, *item);
@@ -148,13 +148,13 @@ void CDurationTask::OnItem()
 
 void CDurationTask::OnVoiceDone()
 {
-    if (! touched)
+    if (!touched)
         return;
     touched = false;
     AddCellUpdate (curTrack, curBar);
     cell->RecalcClocks();
     if (commandId != 3515)
-        cell->Rebeam ({ staffPass, voicePass }, voicePass);
+        cell->Rebeam ({staffPass, voicePass}, voicePass);
     else
         cell->UpdateChangedItems();
     if (Prefs().Space && bar != nullptr)
@@ -178,7 +178,7 @@ void CDrumTask::OnItem()
         {
             auto& h = note.Head (i);
             int sPos = 0, headType = 0;
-            if (! context.GetDrumPlace (h.pitch, sPos, headType))
+            if (!context.GetDrumPlace (h.pitch, sPos, headType))
                 continue;
             h.sPos = (int8_t) std::clamp (sPos, -128, 127);
             h.SetHeadType (headType);
@@ -194,7 +194,7 @@ void CDrumTask::OnItem()
     {
         for (int i = 0; i < count; ++i)
             if (note.Head (i).IsSelected() || count == 1)
-                note.Head (i).SetHasParen (! note.Head (i).HasParen());
+                note.Head (i).SetHasParen (!note.Head (i).HasParen());
         SetChanged();
         touched = true;
         return;
@@ -213,11 +213,11 @@ void CDrumTask::OnItem()
     {
         const bool alt = juce::ModifierKeys::getCurrentModifiers().isAltDown();
         palette.symbol = (uint16_t) ((n == 4 || alt) ? 'R' : 'L');
-        palette.font = TFontDesc { 0, 12, 1, 0 };
+        palette.font = TFontDesc{0, 12, 1, 0};
     }
     else
         code = n == 5 ? 50 : 51;
-    TNoteMark mark {};
+    TNoteMark mark{};
     note.InitMark (mark, code, 0, 0, false, palette);
     auto* grown = CNote::AddMark (cell->Items(), &note, mark);
     if (grown == nullptr)
@@ -229,7 +229,7 @@ void CDrumTask::OnItem()
 
 void CDrumTask::OnVoiceDone()
 {
-    if (! touched)
+    if (!touched)
         return;
     touched = false;
     if (bar != nullptr)

@@ -55,7 +55,7 @@ bool CNewStaffTask::IsMove() const
 
 void CNewStaffTask::AddPair (int staff, int voice)
 {
-    const std::pair<int, int> p { staff, voice };
+    const std::pair<int, int> p{staff, voice};
     if (std::find (pairs.begin(), pairs.end(), p) == pairs.end())
         pairs.push_back (p);
 }
@@ -95,7 +95,7 @@ void CNewStaffTask::ApplyMoves()
         auto* i = LiveItemAt (*cell, k);
         if (i == nullptr)
             continue;
-        if (! IsNoteCode (i->type))
+        if (!IsNoteCode (i->type))
         {
             if (i->type != ItemType::kRest && i->type >= 170 && i->type <= 175)
                 continue;
@@ -112,7 +112,7 @@ void CNewStaffTask::ApplyMoves()
         }
         auto* note = static_cast<CRawNote*> (i);
         const int count = std::min<int> (note->GetHeadCount(), CRawNote::MaxHeads (note->size));
-        if (! IsMove())
+        if (!IsMove())
         {
             for (int h = 0; h < count; ++h)
                 if (note->Head (h).IsSelected() && valid (note->GetStaff() + note->Head (h).GetStaff() + d))
@@ -124,7 +124,7 @@ void CNewStaffTask::ApplyMoves()
             const int from = note->GetStaff(), voice = note->GetVoice();
             const int target = from + d;
             AddPair (from, voice);
-            if (! valid (target))
+            if (!valid (target))
                 continue;
             std::vector<bool> moves ((size_t) count, false);
             int movedHeads = 0;
@@ -163,7 +163,8 @@ void CNewStaffTask::ApplyMoves()
                 const int sPos = std::clamp (PitchToStaffPos (head.pitch, clef, key), -128, 127);
                 // The tie leaving the head goes along; it is found by the head's old place.
                 if (head.TieOut())
-                    if (auto* tie = cell->FindTieFrom (*note, h); tie != nullptr && tie->size >= (int) sizeof (CTieType))
+                    if (auto* tie = cell->FindTieFrom (*note, h);
+                        tie != nullptr && tie->size >= (int) sizeof (CTieType))
                     {
                         auto& line = static_cast<CTieType&> (*tie);
                         line.SetStaff (target);
@@ -196,14 +197,14 @@ void CNewStaffTask::OnVoiceDone()
 {
     // Called by the walk after every pass: the moves are made once the cell's walk is
     // over, and only then are the cell's staves rebuilt.
-    if (! moved || ! collected.empty())
+    if (!moved || !collected.empty())
         return;
     moved = false;
     for (const auto& [s, v] : pairs)
-        if (! cell->FillWithRests ({ s, v }, 0, false, true))
+        if (!cell->FillWithRests ({s, v}, 0, false, true))
             ThrowTaskMemoryError();
     for (const auto& [s, v] : pairs)
-        cell->Rebeam ({ s, v }, v);
+        cell->Rebeam ({s, v}, v);
     cell->RecalcClocks();
     cell->RecalcAccidentals();
     if (bar != nullptr)

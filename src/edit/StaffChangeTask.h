@@ -27,8 +27,8 @@ private:
     void ApplyMoves();
     void AddPair (int staff, int voice);
 
-    std::vector<int> collected;                // live-item ordinals in the cell
-    std::vector<std::pair<int, int>> pairs;    // (staff, voice) whose rests are rebuilt
+    std::vector<int> collected;             // live-item ordinals in the cell
+    std::vector<std::pair<int, int>> pairs; // (staff, voice) whose rests are rebuilt
     bool moved = false;
 };
 } // namespace kantorel

@@ -61,11 +61,11 @@ bool CNoteToRawTask::SaveRange (int firstTrack, int firstBar, int lastTrack, int
         for (int b = firstBar; b <= lastBar; ++b)
         {
             auto* c = score->GetTrkBar (t, b);
-            if (c == nullptr || ! c->HasBuffer())
+            if (c == nullptr || !c->HasBuffer())
                 continue;
             for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
             {
-                if (! IsNoteCode (i->type))
+                if (!IsNoteCode (i->type))
                     continue;
                 const auto& note = static_cast<const CRawNote&> (*i);
                 int rest = SoundingEnd (note) - BarLength (*score, b);
@@ -79,7 +79,7 @@ bool CNoteToRawTask::SaveRange (int firstTrack, int firstBar, int lastTrack, int
                 if (i->type == ItemType::kNote && note.HasTieOut() && i->IsSelected())
                 {
                     int from = b, to = b;
-                    if (! SaveTiedBars (*c, *i, from, to))
+                    if (!SaveTiedBars (*c, *i, from, to))
                         return false;
                     last = std::max (last, to);
                 }
@@ -94,7 +94,7 @@ void CNoteToRawTask::OnItem()
 {
     if (item == nullptr || track == nullptr || track->IsTablature())
         return;
-    if (item->type == ItemType::kNote && ! static_cast<CRawNote&> (*item).IsTablature())
+    if (item->type == ItemType::kNote && !static_cast<CRawNote&> (*item).IsTablature())
     {
         marked.push_back (static_cast<CRawNote*> (item));
         SetChanged();
@@ -139,7 +139,7 @@ void CNoteToRawTask::Convert (CRawNote& note, std::vector<TPending>& out)
                 tie->MarkDeleted();
             if (cur != &note)
                 cur->RemoveHead (ch);
-            if (partner == nullptr || ! IsNoteCode (partner->type) || partner->IsDeleted())
+            if (partner == nullptr || !IsNoteCode (partner->type) || partner->IsDeleted())
                 break;
             auto& p = static_cast<CRawNote&> (*partner);
             if (ph < 0 || ph >= p.GetHeadCount())
@@ -154,7 +154,7 @@ void CNoteToRawTask::Convert (CRawNote& note, std::vector<TPending>& out)
             cur = &p;
             ch = ph;
             cc = pc;
-            if (! cur->Head (ch).TieOut())
+            if (!cur->Head (ch).TieOut())
             {
                 cur->RemoveHead (ch);
                 break;
@@ -225,14 +225,14 @@ void CNoteToRawTask::OnVoiceDone()
             ++b;
         }
         auto* target = score->GetTrkBar (curTrack, b);
-        if (target == nullptr || ! SaveTrackBar (curTrack, b))
+        if (target == nullptr || !SaveTrackBar (curTrack, b))
             ThrowTaskMemoryError();
-        if (! target->HasBuffer() && ! target->Init (score))
+        if (!target->HasBuffer() && !target->Init (score))
             ThrowTaskMemoryError();
         auto* r = reinterpret_cast<CRawNote*> (p.bytes.data());
         r->clock = c;
         r->slot = (int16_t) score->bars[b].ClockToSlot (c, false);
-        if (! drums)
+        if (!drums)
         {
             int clef = 0, key = 0;
             target->GetClefKeyAtClock (r->slot, r->GetStaff(), clef, key);
@@ -275,7 +275,7 @@ void CNotateTask::WalkTracks()
             continue;
         for (int s = 0; s < 8; ++s)
         {
-            if (! staffUsed[(size_t) s])
+            if (!staffUsed[(size_t) s])
                 continue;
             for (int v = 0; v < 8; ++v)
                 if (voiceUsed[(size_t) v])

@@ -21,8 +21,8 @@ public:
     void OnVoiceDone() override;
 
 protected:
-    std::array<bool, 8> voiceUsed {};
-    std::array<bool, 8> staffUsed {};
+    std::array<bool, 8> voiceUsed{};
+    std::array<bool, 8> staffUsed{};
     int savedFirstBar = 0, savedLastBar = 0;
 
 private:

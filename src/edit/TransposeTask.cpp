@@ -63,7 +63,7 @@ bool CTransposeTask::RunDialog()
             CTransposeDlg dialog (o);
             confirmed = dialog.RunWithTitle ("Transpose") == 1;
         }
-        if (! confirmed)
+        if (!confirmed)
             return false;
     }
     code = TransposeIntervalCode (o);
@@ -94,7 +94,7 @@ void CTransposeTask::OnItem()
         }
         return;
     }
-    if (! item->Ops().CanTranspose (*item))
+    if (!item->Ops().CanTranspose (*item))
         return;
     item->Ops().OnKeyChange (*item, code, mode);
     SetChanged();
@@ -103,7 +103,7 @@ void CTransposeTask::OnItem()
 
 void CTransposeTask::OnVoiceDone()
 {
-    if (! touched || cell == nullptr)
+    if (!touched || cell == nullptr)
         return;
     touched = false;
     cell->RecalcAccidentals();
@@ -116,17 +116,21 @@ void CTransposeTask::OnVoiceDone()
 // ---- the dialog
 
 CTransposeDlg::CTransposeDlg (RewriteOptionsData& o)
-    : CDialog ("Transpose"), up (o.transposeUp), diatonic (o.transposeDiatonic), steps (o.diatonicSteps),
-      index (o.chromaticIndex), options (o)
+    : CDialog ("Transpose"),
+      up (o.transposeUp),
+      diatonic (o.transposeDiatonic),
+      steps (o.diatonicSteps),
+      index (o.chromaticIndex),
+      options (o)
 {
     SetDialogSize (340, 170);
     BuildControls();
-    AddGroupBox (&typeGroup, { 10, 5, 150, 70 }, false, "Type");
-    AddGroupBox (&directionGroup, { 180, 5, 150, 70 }, false, "Direction");
-    AddButton (&diatonicBtn, this, { 20, 25, 120, 18 }, true, "Diatonic");
-    AddButton (&chromaticBtn, this, { 20, 47, 120, 18 }, true, "Chromatic");
-    AddButton (&upBtn, this, { 190, 25, 120, 18 }, true, "Up");
-    AddButton (&downBtn, this, { 190, 47, 120, 18 }, true, "Down");
+    AddGroupBox (&typeGroup, {10, 5, 150, 70}, false, "Type");
+    AddGroupBox (&directionGroup, {180, 5, 150, 70}, false, "Direction");
+    AddButton (&diatonicBtn, this, {20, 25, 120, 18}, true, "Diatonic");
+    AddButton (&chromaticBtn, this, {20, 47, 120, 18}, true, "Chromatic");
+    AddButton (&upBtn, this, {190, 25, 120, 18}, true, "Up");
+    AddButton (&downBtn, this, {190, 47, 120, 18}, true, "Down");
     diatonicBtn.setRadioGroupId (1, juce::dontSendNotification);
     chromaticBtn.setRadioGroupId (1, juce::dontSendNotification);
     upBtn.setRadioGroupId (2, juce::dontSendNotification);
@@ -135,7 +139,7 @@ CTransposeDlg::CTransposeDlg (RewriteOptionsData& o)
     (up ? upBtn : downBtn).setToggleState (true, juce::dontSendNotification);
     addAndMakeVisible (intervalLabel);
     intervalLabel.setBounds (10, 90, 60, 22);
-    AddComboBox (&intervals, this, { 75, 90, 255, 22 }, true);
+    AddComboBox (&intervals, this, {75, 90, 255, 22}, true);
     FillIntervals (diatonic ? steps : index);
 }
 
@@ -203,17 +207,17 @@ void CEnharmonicTask::WalkTracks()
         for (int b = range.firstBar; b <= range.lastBar; ++b)
         {
             auto* c = score->GetTrkBar (t, b);
-            if (c == nullptr || ! c->HasBuffer())
+            if (c == nullptr || !c->HasBuffer())
                 continue;
             for (auto* i = c->Items().FirstLive(); i != nullptr; i = c->Items().NextLive (i))
             {
-                if (! IsNoteCode (i->type) || ! i->IsSelected())
+                if (!IsNoteCode (i->type) || !i->IsSelected())
                     continue;
                 const auto& n = static_cast<const CRawNote&> (*i);
-                if (! n.HasTieIn() && ! n.HasTieOut())
+                if (!n.HasTieIn() && !n.HasTieOut())
                     continue;
                 int first = b, last = b;
-                if (! SaveTiedBars (*c, *i, first, last))
+                if (!SaveTiedBars (*c, *i, first, last))
                     ThrowTaskMemoryError();
             }
         }
@@ -229,7 +233,7 @@ void CEnharmonicTask::WalkVoices()
 
 void CEnharmonicTask::OnItem()
 {
-    if (item == nullptr || ! IsNoteCode (item->type))
+    if (item == nullptr || !IsNoteCode (item->type))
         return;
     auto& note = static_cast<CRawNote&> (*item);
     if (note.IsTablature())
@@ -238,7 +242,7 @@ void CEnharmonicTask::OnItem()
     cell->GetClefKeyAtClock (item->GetSlot(), item->GetStaff(), clef, key);
     const bool onlySome = commandId == cmd::SharpsToFlats || commandId == cmd::FlatsToSharps;
     const int wanted = commandId == cmd::SharpsToFlats ? kAccSharp : kAccFlat;
-    std::array<bool, 256> wasSelected {};
+    std::array<bool, 256> wasSelected{};
     const int count = note.GetHeadCount();
     if (onlySome)
         for (int i = 0; i < count; ++i)
@@ -272,7 +276,7 @@ void CEnharmonicTask::OnItem()
 
 void CEnharmonicTask::OnVoiceDone()
 {
-    if (! rebuildPending)
+    if (!rebuildPending)
         return;
     rebuildPending = false;
     cell->UpdateChangedItems();

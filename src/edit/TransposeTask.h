@@ -45,10 +45,10 @@ public:
     void FillIntervals (int index);
 
     CGroupBox typeGroup, directionGroup;
-    CRadioBtn diatonicBtn { "Diatonic" }, chromaticBtn { "Chromatic" };
-    CRadioBtn upBtn { "Up" }, downBtn { "Down" };
-    juce::Label intervalLabel { {}, "Interval" };
-    CComboBox intervals { "Interval" };
+    CRadioBtn diatonicBtn{"Diatonic"}, chromaticBtn{"Chromatic"};
+    CRadioBtn upBtn{"Up"}, downBtn{"Down"};
+    juce::Label intervalLabel{{}, "Interval"};
+    CComboBox intervals{"Interval"};
 
     // What the dialog shows now; written back on Done.
     bool up = false, diatonic = false;

@@ -30,11 +30,16 @@ int StoredAccidental (int alter, int keyAccidental)
         return kAccNone;
     switch (alter)
     {
-        case 1: return kAccSharp;
-        case -1: return kAccFlat;
-        case 2: return kAccDoubleSharp;
-        case -2: return kAccDoubleFlat;
-        default: return kAccNatural;
+        case 1:
+            return kAccSharp;
+        case -1:
+            return kAccFlat;
+        case 2:
+            return kAccDoubleSharp;
+        case -2:
+            return kAccDoubleFlat;
+        default:
+            return kAccNatural;
     }
 }
 } // namespace
@@ -54,7 +59,7 @@ int CRawNote::Transpose (int head, int steps, int mode, int clef, int key, const
     for (int i = 0; i < count; ++i)
     {
         auto& h = Head (i);
-        if (head == kWholeItem ? ! h.IsSelected() : head != i)
+        if (head == kWholeItem ? !h.IsSelected() : head != i)
             continue;
         int keyAcc = 0;
         StaffPosToPitch (h.sPos, clef, key, keyAcc);

@@ -12,9 +12,9 @@
 #include "edit/TranscribeTask.h"
 #include "edit/TransposeTask.h"
 #include "edit/UndoList.h"
+#include "items/ItemBuffer.h"
 #include "items/Note.h"
 #include "items/Pitch.h"
-#include "items/ItemBuffer.h"
 #include "items/Tie.h"
 #include "model/NoteMerge.h"
 #include "model/Track.h"
@@ -58,7 +58,7 @@ protected:
     {
         const auto before = ScoreXml (score);
         auto task = std::make_unique<Task>();
-        if (! task->Start (&score, name, cmd, param))
+        if (!task->Start (&score, name, cmd, param))
             return false;
         const int count = score.GetUndoCount();
         CUndoList (score).DoTask (std::move (task));
@@ -90,8 +90,8 @@ TEST (TransposeCodes, FollowTheDialogValues)
         int steps, index, code;
     };
     const Case cases[] = {
-        { true, true, 2, 0, 2 },  { false, true, 7, 0, -7 }, { true, true, 0, 5, 0 },
-        { true, false, 0, 6, 7 }, { false, false, 0, 18, -19 }, { true, false, 0, 40, 19 },
+        {true, true, 2, 0, 2},  {false, true, 7, 0, -7},    {true, true, 0, 5, 0},
+        {true, false, 0, 6, 7}, {false, false, 0, 18, -19}, {true, false, 0, 40, 19},
     };
     for (const auto& c : cases)
     {
@@ -114,12 +114,12 @@ TEST_F (Rewrites, TransposeMovesPitchAndPlaceAndUndoes)
         int from, fromAcc, to, positions;
     };
     const Case cases[] = {
-        { false, 0, 6, true, 60, 0, 64, 2 },   // C up a major third: E
-        { false, 0, 5, true, 62, 0, 65, 2 },   // D up a minor third: F
-        { false, 0, 8, false, 67, 0, 62, 3 },  // G down a perfect fourth: D
-        { true, 2, 0, true, 60, 0, 64, 2 },    // two scale steps: E
-        { true, 1, 0, false, 65, 0, 64, 1 },   // a step down from F: E
-        { false, 0, 0, true, 60, 0, 61, 0 },   // augmented unison: C sharp
+        {false, 0, 6, true, 60, 0, 64, 2},  // C up a major third: E
+        {false, 0, 5, true, 62, 0, 65, 2},  // D up a minor third: F
+        {false, 0, 8, false, 67, 0, 62, 3}, // G down a perfect fourth: D
+        {true, 2, 0, true, 60, 0, 64, 2},   // two scale steps: E
+        {true, 1, 0, false, 65, 0, 64, 1},  // a step down from F: E
+        {false, 0, 0, true, 60, 0, 61, 0},  // augmented unison: C sharp
     };
     for (const auto& c : cases)
     {
@@ -194,12 +194,12 @@ TEST_F (Rewrites, EnharmonicRespellsOnlyTheListedHeadsAndKeepsTheSelection)
         int positions; // how far the head moves
     };
     const Case cases[] = {
-        { cmd::Enharmonic, 60, 0, -1 },            // C: B sharp
-        { cmd::Enharmonic, 64, 0, 1 },             // E: F flat
-        { cmd::SharpsToFlats, 61, kAccSharp, 1 },  // C sharp: D flat
-        { cmd::SharpsToFlats, 63, kAccFlat, 0 },   // E flat is no sharp
-        { cmd::FlatsToSharps, 63, kAccFlat, -1 },  // E flat: D sharp
-        { cmd::FlatsToSharps, 61, kAccSharp, 0 },
+        {cmd::Enharmonic, 60, 0, -1},           // C: B sharp
+        {cmd::Enharmonic, 64, 0, 1},            // E: F flat
+        {cmd::SharpsToFlats, 61, kAccSharp, 1}, // C sharp: D flat
+        {cmd::SharpsToFlats, 63, kAccFlat, 0},  // E flat is no sharp
+        {cmd::FlatsToSharps, 63, kAccFlat, -1}, // E flat: D sharp
+        {cmd::FlatsToSharps, 61, kAccSharp, 0},
     };
     for (const auto& c : cases)
     {
@@ -231,18 +231,16 @@ TEST (QuantizeFormula, Cases)
         int expected;
     };
     const Case cases[] = {
-        { 130, false, 3, 90, 100, 50, 0, 122 },  // d = 120, (-10 * 90 + 49) / 100 = -8
-        { 130, false, 3, 100, 100, 50, 0, 121 },  // (-1000 + 49) / 100 truncates to -9
-        { 130, false, 3, 0, 100, 50, 0, 130 },
-        { 130, false, 3, 90, 0, 50, 0, 130 },    // outside a window of 0
-        { 120, false, 3, 90, 0, 50, 0, 120 },    // on the grid: stays
-        { 10, true, 3, 90, 100, 50, 0, 109 },    // a short length goes towards one step
-        { 180, false, 3, 100, 100, 50, 0, 121 }, // an exact half goes down (to 120)
-        { 130, false, 3, 100, 100, 100, 0, 240 },// full swing moves an odd step a whole step
-        { 130, false, 3, 100, 100, 0, 0, 1 },
-        { 130, false, 3, 90, 100, 50, 7, 129 },
-        { 32767, true, 3, 100, 100, 50, 0, 32761 }, // long lengths do not wrap
-        { -130, false, 3, 90, 100, 50, 0, -130 },
+        {130, false, 3, 90, 100, 50, 0, 122},  // d = 120, (-10 * 90 + 49) / 100 = -8
+        {130, false, 3, 100, 100, 50, 0, 121}, // (-1000 + 49) / 100 truncates to -9
+        {130, false, 3, 0, 100, 50, 0, 130},      {130, false, 3, 90, 0, 50, 0, 130}, // outside a window of 0
+        {120, false, 3, 90, 0, 50, 0, 120},                                           // on the grid: stays
+        {10, true, 3, 90, 100, 50, 0, 109},     // a short length goes towards one step
+        {180, false, 3, 100, 100, 50, 0, 121},  // an exact half goes down (to 120)
+        {130, false, 3, 100, 100, 100, 0, 240}, // full swing moves an odd step a whole step
+        {130, false, 3, 100, 100, 0, 0, 1},       {130, false, 3, 90, 100, 50, 7, 129},
+        {32767, true, 3, 100, 100, 50, 0, 32761}, // long lengths do not wrap
+        {-130, false, 3, 90, 100, 50, 0, -130},
     };
     for (const auto& c : cases)
     {
@@ -259,8 +257,8 @@ TEST (QuantizeFormula, Cases)
 
 TEST (QuantizeFormula, GridOfEachResolution)
 {
-    const int plain[] = { 960, 480, 240, 120, 60 };
-    const int triplet[] = { 640, 320, 160, 80, 40 };
+    const int plain[] = {960, 480, 240, 120, 60};
+    const int triplet[] = {640, 320, 160, 80, 40};
     for (int r = 0; r < 5; ++r)
     {
         RewriteOptionsData o;
@@ -313,15 +311,12 @@ TEST (Meter8, ValuesOfScaledLengths)
         int length, index, dots;
     };
     const Case cases[] = {
-        { 320, 3, 0 },   // an eighth triplet: a plain eighth
-        { 480, 3, 1 },   // a quarter: a dotted quarter
-        { 960, 2, 1 },
-        { 240, 4, 1 },
-        { 15, 7, 0 },    // shorter than a 64th after scaling: a 64th
-        { 30, 7, 1 },
-        { 3840, 0, 1 },  // a dotted breve
-        { 1440, 1, 0 },  // 2160 is a half and a bit: under a dot
-        { 1120, 2, 2 },
+        {320, 3, 0},                            // an eighth triplet: a plain eighth
+        {480, 3, 1},                            // a quarter: a dotted quarter
+        {960, 2, 1},  {240, 4, 1},  {15, 7, 0}, // shorter than a 64th after scaling: a 64th
+        {30, 7, 1},   {3840, 0, 1},             // a dotted breve
+        {1440, 1, 0},                           // 2160 is a half and a bit: under a dot
+        {1120, 2, 2},
     };
     for (const auto& c : cases)
     {
@@ -348,7 +343,7 @@ TEST_F (Rewrites, NoteValueToolSetsTheScaledLength)
     {
         int param, index, clocks;
     };
-    const Case cases[] = { { 3, 3, 432 }, { 4, 4, 216 }, { -1, 4, 1 } }; // -1 keeps the written value
+    const Case cases[] = {{3, 3, 432}, {4, 4, 216}, {-1, 4, 1}}; // -1 keeps the written value
     for (const auto& c : cases)
     {
         Select (0, 0, 0, 0, ItemType::kNote);
@@ -357,7 +352,7 @@ TEST_F (Rewrites, NoteValueToolSetsTheScaledLength)
         EXPECT_EQ (NoteAt (score, 0, 0).Head (0).clocks, c.clocks) << c.param;
         score.ClearUndoList();
     }
-    for (int bad : { -2, 8, 99 })
+    for (int bad : {-2, 8, 99})
     {
         Select (0, 0, 0, 0, ItemType::kNote);
         EXPECT_FALSE (RunRoundTrip<CDurationTask> ("Change Note Value", cmd::FirstNoteValue, bad)) << bad;
@@ -368,7 +363,7 @@ TEST_F (Rewrites, NoteValueToolSetsTheScaledLength)
 
 TEST_F (Rewrites, MoveToNextStaffMovesEachNoteOnceAndUndoes)
 {
-    for (const int type : { 1, 2 })
+    for (const int type : {1, 2})
     {
         score.tracks[0].trackType = type;
         Select (0, 0, 0, 0, ItemType::kNote);
@@ -550,7 +545,7 @@ TEST_F (Rewrites, DrumToolsMarkAndParenthesiseAndUndo)
     Select (0, 0, 0, 0, ItemType::kNote);
     ASSERT_TRUE (RunRoundTrip<CDrumTask> ("Add Drum Mark", cmd::FirstDrumMark));
     EXPECT_TRUE (NoteAt (score, 0, 0).Head (0).HasParen());
-    for (const int id : { cmd::FirstDrumMark + 1, cmd::FirstDrumMark + 3, cmd::LastDrumMark })
+    for (const int id : {cmd::FirstDrumMark + 1, cmd::FirstDrumMark + 3, cmd::LastDrumMark})
     {
         const int marks = NoteAt (score, 0, 0).GetMarkCount();
         ASSERT_TRUE (RunRoundTrip<CDrumTask> ("Add Drum Mark", id)) << id;
@@ -571,17 +566,19 @@ TEST_F (Rewrites, TransposeDialogOpensFromTheStoredValuesAndStoresOnReturn)
         EXPECT_TRUE (dialog.downBtn.getToggleState());
         EXPECT_EQ (dialog.intervals.getNumItems(), 8);
         EXPECT_EQ (dialog.intervals.getText(), "Fourth");
-        juce::MessageManager::callAsync ([&]
-        {
-            dialog.chromaticBtn.triggerClick();
-            dialog.upBtn.triggerClick();
-            juce::MessageManager::callAsync ([&]
+        juce::MessageManager::callAsync (
+            [&]
             {
-                EXPECT_EQ (dialog.intervals.getNumItems(), 19);
-                dialog.intervals.setSelectedId (7);
-                dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+                dialog.chromaticBtn.triggerClick();
+                dialog.upBtn.triggerClick();
+                juce::MessageManager::callAsync (
+                    [&]
+                    {
+                        EXPECT_EQ (dialog.intervals.getNumItems(), 19);
+                        dialog.intervals.setSelectedId (7);
+                        dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+                    });
             });
-        });
         EXPECT_EQ (dialog.RunWithTitle ("Transpose"), 1);
     }
     EXPECT_TRUE (o.transposeUp);
@@ -591,11 +588,13 @@ TEST_F (Rewrites, TransposeDialogOpensFromTheStoredValuesAndStoresOnReturn)
     {
         CTransposeDlg dialog (o);
         EXPECT_EQ (dialog.intervals.getText(), "Major Third");
-        juce::MessageManager::callAsync ([&]
-        {
-            dialog.downBtn.triggerClick();
-            juce::MessageManager::callAsync ([&] { dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); });
-        });
+        juce::MessageManager::callAsync (
+            [&]
+            {
+                dialog.downBtn.triggerClick();
+                juce::MessageManager::callAsync ([&]
+                                                 { dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); });
+            });
         EXPECT_EQ (dialog.RunWithTitle ("Transpose"), 0);
     }
     EXPECT_TRUE (o.transposeUp) << "Escape keeps the stored values";
@@ -608,16 +607,18 @@ TEST_F (Rewrites, QuantizeDialogStoresClicksAtOnceAndNumbersOnDone)
         CQuantizeDlg dialog (o);
         EXPECT_TRUE (dialog.resolutions[3].getToggleState());
         EXPECT_EQ (dialog.fields[0].GetValue(), 90);
-        juce::MessageManager::callAsync ([&]
-        {
-            dialog.resolutions[2].triggerClick();
-            dialog.triplet.triggerClick();
-            juce::MessageManager::callAsync ([&]
+        juce::MessageManager::callAsync (
+            [&]
             {
-                dialog.fields[0].SetValue (50);
-                dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+                dialog.resolutions[2].triggerClick();
+                dialog.triplet.triggerClick();
+                juce::MessageManager::callAsync (
+                    [&]
+                    {
+                        dialog.fields[0].SetValue (50);
+                        dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+                    });
             });
-        });
         EXPECT_EQ (dialog.RunWithTitle ("Quantize"), 0);
     }
     EXPECT_EQ (o.resolution, 2) << "a click stores at once";
@@ -626,12 +627,13 @@ TEST_F (Rewrites, QuantizeDialogStoresClicksAtOnceAndNumbersOnDone)
     {
         CQuantizeDlg dialog (o);
         EXPECT_TRUE (dialog.resolutions[2].getToggleState());
-        juce::MessageManager::callAsync ([&]
-        {
-            dialog.fields[0].SetValue (50);
-            dialog.fields[3].SetValue (-10);
-            dialog.ClickDone();
-        });
+        juce::MessageManager::callAsync (
+            [&]
+            {
+                dialog.fields[0].SetValue (50);
+                dialog.fields[3].SetValue (-10);
+                dialog.ClickDone();
+            });
         EXPECT_EQ (dialog.RunWithTitle ("Quantize"), 1);
     }
     EXPECT_EQ (o.strength, 50);
@@ -648,17 +650,16 @@ TEST (NoteMergeRule, Cases)
         bool merges;
     };
     const Case cases[] = {
-        { 0, 480, 240, true },   // a dotted quarter on the beat
-        { 0, 240, 240, true },   // at most a quarter
-        { 240, 480, 240, true }, // ends on a half
-        { 0, 960, 960, true },
-        { 480, 960, 480, true },  // a dotted half on a beat
-        { 240, 480, 480, false }, // a half off the half beat
-        { 60, 960, 960, false },
-        { 120, 120, 240, true },  // 360 at most 480
+        {0, 480, 240, true},                           // a dotted quarter on the beat
+        {0, 240, 240, true},                           // at most a quarter
+        {240, 480, 240, true},                         // ends on a half
+        {0, 960, 960, true},    {480, 960, 480, true}, // a dotted half on a beat
+        {240, 480, 480, false},                        // a half off the half beat
+        {60, 960, 960, false},  {120, 120, 240, true}, // 360 at most 480
     };
     for (const auto& c : cases)
-        EXPECT_EQ (CanMergeValues (c.clock, c.first, c.second), c.merges) << c.clock << " " << c.first << "+" << c.second;
+        EXPECT_EQ (CanMergeValues (c.clock, c.first, c.second), c.merges)
+            << c.clock << " " << c.first << "+" << c.second;
     int index = -1, dots = -1;
     EXPECT_TRUE (MergedValue (720, index, dots));
     EXPECT_EQ (index, 3);
@@ -755,10 +756,13 @@ TEST_F (Rewrites, CommandsReachTheirTasksWithTheirUndoNames)
         const char* name;
     };
     const Case cases[] = {
-        { cmd::UpAnOctave, "Transpose" },           { cmd::QuantizeNotes, "Quantize Notes" },
-        { cmd::Enharmonic, "Flip Accidental" },     { cmd::NotateCueNotes, "Notate As Cue" },
-        { cmd::NotateTwoTiedNotes, "Notate As Tied Notes" }, { cmd::NotesToRaw, "Notes to Raw" },
-        { cmd::Transcribe, "Transcribe" },
+        {cmd::UpAnOctave, "Transpose"},
+        {cmd::QuantizeNotes, "Quantize Notes"},
+        {cmd::Enharmonic, "Flip Accidental"},
+        {cmd::NotateCueNotes, "Notate As Cue"},
+        {cmd::NotateTwoTiedNotes, "Notate As Tied Notes"},
+        {cmd::NotesToRaw, "Notes to Raw"},
+        {cmd::Transcribe, "Transcribe"},
     };
     CommandDispatch().notDone.clear();
     for (const auto& c : cases)
@@ -776,5 +780,40 @@ TEST_F (Rewrites, CommandsReachTheirTasksWithTheirUndoNames)
     EXPECT_EQ (score.GetUndoCount(), count) << "no task without a selection";
     Model().shownScore = nullptr;
     CommandDispatch().Reset();
+}
+} // namespace
+
+namespace
+{
+TEST_F (Rewrites, PitchTasksLeaveDrumAndTablatureTracksAlone)
+{
+    score.tracks[0].trackType = CTrack::kDrumTrack;
+    score.tracks[1].trackType = CTrack::kTabTrack;
+    Select (0, 0, 1, 3, ItemType::kNote);
+    const auto before = ScoreXml (score);
+    for (const int id : { cmd::UpAnOctave, cmd::DownAnOctave })
+    {
+        auto task = std::make_unique<CTransposeTask>();
+        task->Start (&score, "Transpose", id, 0);
+        CUndoList (score).DoTask (std::move (task));
+    }
+    EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_EQ (score.GetUndoCount(), 0) << "nothing changed, nothing to undo";
+}
+
+TEST_F (Rewrites, ChordMergeTakesAtMostTheCollectedNotes)
+{
+    // 130 selected notes in one cell: the walk collects 128 of them into the chord.
+    auto* cell = score.GetTrkBar (0, 0);
+    for (int k = 1; k < 130; ++k)
+        ASSERT_NE (cell->AddItem (*TRecord (ItemType::kNote, k * 14, 0, 40 + k % 60)), nullptr);
+    Select (0, 0, 0, 0, ItemType::kNote);
+    ASSERT_TRUE (RunRoundTrip<CNotateAsTask> ("Notate As Arpeggio", cmd::NotateArpeggio));
+    const auto notes = Items (score, 0, 0, ItemType::kNote);
+    ASSERT_EQ (notes.size(), 3u);
+    int most = 0;
+    for (auto* n : notes)
+        most = std::max (most, static_cast<CRawNote*> (n)->GetHeadCount());
+    EXPECT_EQ (most, CNotateAsTask::kMaxCollected);
 }
 } // namespace
