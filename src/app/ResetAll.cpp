@@ -14,6 +14,7 @@
 #include "app/StartupServices.h"
 #include "audio/AudioEngine.h"
 #include "edit/EditState.h"
+#include "edit/RewriteOptions.h"
 #include "edit/ScoreTask.h"
 #include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
@@ -114,6 +115,7 @@ void ResetAll()
     NewScoreHooks() = NewScoreServices();
     Mixer() = MixerServices();
     ResetEditState();
+    RewriteOptions().Reset();
 
     BeamContext().Reset();
     BeamDrag().Reset();

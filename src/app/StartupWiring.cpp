@@ -17,12 +17,14 @@
 #include "edit/EditState.h"
 #include "edit/EditTasks.h"
 #include "edit/NudgeTask.h"
+#include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
 #include "edit/StructureTasks.h"
 #include "edit/TrackTasks.h"
 #include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
 #include "files/OpenResult.h"
+#include "model/NoteMerge.h"
 #include "model/Score.h"
 #include "model/SelectionState.h"
 #include "model/StructureViews.h"
@@ -98,6 +100,11 @@ void WireStartup()
     InstallPageOutput();
     // The keyboard and video windows' commands, MIDI input and video services.
     InstallFloatingWindows();
+    InstallRewriteTasks (SetTaskMaker);
+    // A note dragged longer is notated again; the MIDI import's drum tracks let notes
+    // absorb the rests after them.
+    EditState().renotateBars = RenotateBars;
+    MidiImport().mergeNoteWithRest = [] (CTrkBar& cell, int voice) { MergeNotesWithRests (cell, voice); };
     // A score, MusicXML or MIDI file dropped on a page opens as a document.
     EditState().openDroppedFile = [] (const juce::File& file)
     {

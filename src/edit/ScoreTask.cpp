@@ -695,9 +695,8 @@ void CScoreTask::AddAreasOf (const TUpdate& u)
 
 void CScoreTask::AddUpdate (const TUpdate& entry)
 {
-    for (const auto& u : updates)
-        if (u.kind == entry.kind && u.a == entry.a && u.b == entry.b)
-            return;
+    if (! updateKeys.insert ({ entry.kind, entry.a, entry.b }).second)
+        return;
     updates.push_back (entry);
 }
 

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace kantorel
@@ -208,6 +210,8 @@ protected:
     std::unique_ptr<TSavedParts> savedParts;
     int64_t savedBytes = 0;
     std::vector<TUpdate> updates;
+    // The (kind, a, b) of every entry, so that adding stays quick on large edits.
+    std::set<std::tuple<int32_t, int32_t, int32_t>> updateKeys;
     std::vector<TRepaintArea> repaintList;
     std::vector<int32_t> orphanNodes;
 

@@ -170,6 +170,13 @@ struct CRawNote : CRawHead
     // Respells the selected heads (all with kWholeItem) enharmonically: same pitch, the
     // neighbouring letter. Tablature notes are left alone.
     void RespellHeads (int head, int clef, int key);
+    // Transposes the selected heads (all with kWholeItem) of a note that is not on
+    // tablature under the clef and key of its place: mode 1 by `steps` scale steps within
+    // the key (-7..7), mode 2 by `steps` semitones, mode 0 by the signed interval number
+    // `steps` (1..19, keeping the interval's quality). A head whose pitch would leave
+    // 0..127 stays. A tied head's tie follows; a missing tie clears the head's tie-out.
+    // The number of heads moved (NoteTranspose.cpp).
+    int Transpose (int head, int steps, int mode, int clef, int key, const CItemContext& ctx);
 
     // Stem direction: 0 automatic, 1 up, 2 down, 3 by the track's setting for the voice.
     void UpdateStemDirection (int mode);

@@ -10,6 +10,7 @@
 #include "audio/PluginLoad.h"
 #include "commands/Dispatcher.h"
 #include "edit/EditState.h"
+#include "exchange/MidiImport.h"
 #include "edit/PasteTask.h"
 #include "exchange/MusicXmlReader.h"
 #include "model/Bar.h"
@@ -103,6 +104,8 @@ TEST_F (WiringFixture, StartUpFillsTheHooksOfTheLowerFloors)
         {"the sample-instrument presets", (bool) PluginLoads().loadSampleInstrumentPreset},
         {"the built-in effects' editors",
          EffectEditors().makeEqualizerEditor && EffectEditors().makeReverbEditor},
+        {"the notation after a note grew", (bool) EditState().renotateBars},
+        {"the MIDI import's merge of notes with rests", (bool) MidiImport().mergeNoteWithRest},
     };
     for (const auto& [name, filled] : hooks)
         EXPECT_TRUE (filled) << name;
