@@ -75,7 +75,7 @@ bool SavePageImageCommand (CScore& score, int pageIndex, juce::Rectangle<int> ar
     return true;
 }
 
-bool PrintScoreCommand (CScore& score, const juce::String& documentName)
+bool PrintScoreCommand (CScore& score, const juce::String& documentName, const juce::File& scoreFile)
 {
     auto settings = DefaultPrintSettings (score);
     const int pages = score.GetPageCount();
@@ -85,8 +85,11 @@ bool PrintScoreCommand (CScore& score, const juce::String& documentName)
         return false;
     if (settings.destination.isEmpty())
     {
-        const auto start = GetDocumentsFolder().getChildFile ((documentName.isNotEmpty() ? documentName : "Score")
-                                                              + ".pdf");
+        // The PDF is offered beside the score's own file, else in the documents folder.
+        const auto folder = scoreFile.getParentDirectory().isDirectory() && scoreFile != juce::File()
+                                ? scoreFile.getParentDirectory()
+                                : GetDocumentsFolder();
+        const auto start = folder.getChildFile ((documentName.isNotEmpty() ? documentName : "Score") + ".pdf");
         auto file = ChooseFile ("Print to PDF File", "*.pdf", true, start);
         if (file == juce::File())
             return false;
@@ -124,7 +127,7 @@ void InstallPageOutput()
                 [] (int, int)
                 {
                     if (auto* shown = ShownScore(); shown != nullptr && shown->document != nullptr)
-                        PrintScoreCommand (*shown->document, shown->name);
+                        PrintScoreCommand (*shown->document, shown->name, shown->file);
                 });
 }
 } // namespace kantorel

@@ -34,7 +34,7 @@ bool SavePageImageCommand (CScore& score, int pageIndex, juce::Rectangle<int> ar
 
 // The print dialog for the score, then the job (a PDF file asks for its name first).
 // Returns whether pages were printed; a failure is reported.
-bool PrintScoreCommand (CScore& score, const juce::String& documentName);
+bool PrintScoreCommand (CScore& score, const juce::String& documentName, const juce::File& scoreFile = {});
 
 // Start-up: the page view's capture hook, the handler slots "save page image" and
 // "print", and the printing renderer.

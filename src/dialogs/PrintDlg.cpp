@@ -10,7 +10,9 @@ void Check (CRadioBtn& button, bool on) { button.setToggleState (on, juce::dontS
 CPrintDlg::CPrintDlg (const juce::StringArray& destinations, const TPrintSettings& start, int pages)
     : CDialog ("Print"), destinationNames (destinations), settings (start), pageCount (std::max (1, pages))
 {
-    SetDialogSize (340, 300);
+    // The controls stand left of the Done and Cancel buttons at the top right.
+    SetDialogSize (420, 240);
+    BuildControls();
     AddStaticText (&printerLabel, { 10, 12, 70, 22 }, true, "Printer", juce::Justification::centredLeft);
     AddComboBox (&printerBox, this, { 84, 12, 240, 22 }, true);
     int id = 1;

@@ -308,6 +308,10 @@ int CDialog::RunWithTitle (const juce::String& title)
 int CDialog::RunModal()
 {
     Widgets().currentDialogFrame = &frame;
+    // A dialog that was neither placed beside a target nor moved opens in the middle of
+    // the screen, not at its top left corner.
+    if (frame.target.isEmpty() && frame.getPosition().isOrigin())
+        frame.centreWithSize (frame.getWidth(), frame.getHeight());
     if (! frame.target.isEmpty())
     {
         const int displayWidth = MainDisplayWidth();

@@ -94,3 +94,19 @@ TEST_F (PrintDlgTest, WithoutASpoolerOnlyThePdfFileIsOffered)
     EXPECT_EQ (dialog.printerBox.getNumItems(), 1);
     EXPECT_EQ (dialog.Chosen().destination, "");
 }
+
+// The dialog can be answered: Done and Cancel are shown, clear of every other control.
+TEST_F (PrintDlgTest, DoneAndCancelShowClearOfTheControls)
+{
+    TPrintSettings start;
+    CPrintDlg dialog ({"office"}, start, 2);
+    for (auto* button : {&dialog.doneButton, &dialog.cancelButton})
+    {
+        ASSERT_EQ (button->getParentComponent(), &dialog);
+        EXPECT_TRUE (button->isVisible());
+        for (auto* child : dialog.getChildren())
+            if (child != &dialog.doneButton && child != &dialog.cancelButton && child->isVisible())
+                EXPECT_FALSE (child->getBounds().intersects (button->getBounds()))
+                    << button->getButtonText() << " under " << child->getName() << " at " << child->getBounds().toString();
+    }
+}

@@ -313,3 +313,21 @@ TEST_F (PrintJobTest, PrintCommandRunsTheDialogThenTheJob)
     EXPECT_TRUE (folder.getChildFile ("sheet.png.pdf").existsAsFile());
     EXPECT_FALSE (folder.getChildFile ("sheet-1.png").exists());
 }
+
+TEST_F (PrintJobTest, ThePdfIsOfferedBesideTheScoresFile)
+{
+    PageOutput().printDialog = [] (TPrintSettings& s, int) { s.destination = {}; return true; };
+    juce::File offered;
+    Commands().chooseFile = [&] (const juce::String&, const juce::String&, bool, const juce::File& start)
+    {
+        offered = start;
+        return juce::File();
+    };
+    const auto scoreFile = folder.getChildFile ("song.kntx");
+    EXPECT_FALSE (PrintScoreCommand (score, "song", scoreFile));
+    EXPECT_EQ (offered, folder.getChildFile ("song.pdf"));
+    // A score without a file of its own is offered in the documents folder.
+    EXPECT_FALSE (PrintScoreCommand (score, "song"));
+    EXPECT_EQ (offered.getFileName(), "song.pdf");
+    EXPECT_NE (offered.getParentDirectory(), folder);
+}
