@@ -26,21 +26,7 @@ int FloorMod (int a, int b)
 // already gives it, a natural where the key alters the degree and the head does not.
 int StoredAccidental (int alter, int keyAccidental)
 {
-    if (alter == AccidentalToAlter (keyAccidental))
-        return kAccNone;
-    switch (alter)
-    {
-        case 1:
-            return kAccSharp;
-        case -1:
-            return kAccFlat;
-        case 2:
-            return kAccDoubleSharp;
-        case -2:
-            return kAccDoubleFlat;
-        default:
-            return kAccNatural;
-    }
+    return alter == AccidentalToAlter (keyAccidental) ? kAccNone : AlterToAccidental (alter);
 }
 } // namespace
 

@@ -574,6 +574,8 @@ juce::String GetIntervalQualityName (int index)
 
 // ---- Table accessors -------------------------------------------------------------------
 
+int AlterToAccidental (int alter) { return codeOfAlter (alter); }
+
 int AccidentalToAlter (int accidental)
 {
     return alterOf (accidental);

@@ -142,6 +142,9 @@ juce::String GetIntervalQualityName (int index);
 // ---- Table accessors -------------------------------------------------------------------
 
 int AccidentalToAlter (int accidental);
+// The sign written for an alteration of -2 to 2 against the natural letter (a natural
+// for 0 and anything else).
+int AlterToAccidental (int alter);
 int LetterToSemitone (int letter, int accidental);
 int PitchToLetter (int pitch, int key);
 int GetSpellingCode (int pitch, int key);
