@@ -29,6 +29,7 @@ protected:
     std::map<juce::String, std::function<std::unique_ptr<CScoreTask> (CScore&, const juce::String&, int, int)>> makers;
     std::vector<int> executed;
     juce::String shownTitle;
+    juce::Rectangle<int> shownBeside;
     std::function<int (CDialog&)> answer; // what the "user" does in the dialog
 
     void SetUp() override
@@ -51,9 +52,10 @@ protected:
                                  Run (id, param);
                              },
                              nullptr});
-        ItemDialogs().run = [this] (CDialog& dialog, const juce::String& title, juce::Rectangle<int>)
+        ItemDialogs().run = [this] (CDialog& dialog, const juce::String& title, juce::Rectangle<int> beside)
         {
             shownTitle = title;
+            shownBeside = beside;
             return answer ? answer (dialog) : 0;
         };
     }
@@ -90,6 +92,14 @@ protected:
 TEST_F (ItemDialogsTest, DoneWritesTheDynamicAsOneStepAndUndoRestoresIt)
 {
     const auto before = ScoreXml (score);
+    // The dialog opens beside the item's rectangle on the screen.
+    const CScoreItem* placed = nullptr;
+    ItemDialogs().itemRectOnScreen = [&] (juce::Rectangle<int>& out, const CScoreItem& item)
+    {
+        placed = &item;
+        out = {300, 200, 24, 18};
+        return true;
+    };
     answer = [] (CDialog& dialog)
     {
         auto& d = static_cast<CDynamicDlg&> (dialog);
@@ -109,6 +119,8 @@ TEST_F (ItemDialogsTest, DoneWritesTheDynamicAsOneStepAndUndoRestoresIt)
     ASSERT_TRUE (Open (Dynamic (0, 0)));
     EXPECT_EQ (executed, std::vector<int> {cmd::EditDynamic});
     EXPECT_EQ (shownTitle, "Edit Dynamic");
+    EXPECT_EQ (shownBeside, juce::Rectangle<int> (300, 200, 24, 18));
+    EXPECT_EQ (placed, &Dynamic (0, 0));
     auto& d = Dynamic (0, 0);
     EXPECT_EQ (d.index, 7);
     EXPECT_EQ (d.value, 100);
