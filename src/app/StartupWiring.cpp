@@ -11,11 +11,13 @@
 #include "audio/PluginLoad.h"
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
+#include "commands/ViewServices.h"
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/TooManyBeats.h"
 #include "edit/DragTask.h"
 #include "edit/EditState.h"
 #include "edit/EditTasks.h"
+#include "edit/ItemDialogs.h"
 #include "edit/NudgeTask.h"
 #include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
@@ -101,6 +103,9 @@ void WireStartup()
     // The keyboard and video windows' commands, MIDI input and video services.
     InstallFloatingWindows();
     InstallRewriteTasks (SetTaskMaker);
+    // Item edit dialogs: a double click on an item runs its edit command; the dialogs
+    // open beside the item.
+    InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
     // A note dragged longer is notated again; the MIDI import's drum tracks let notes
     // absorb the rests after them.
     EditState().renotateBars = RenotateBars;

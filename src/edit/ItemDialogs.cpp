@@ -1,0 +1,245 @@
+#include "edit/ItemDialogs.h"
+
+#include "edit/DynamicDlg.h"
+#include "edit/HairpinDlg.h"
+#include "edit/SymbolMenu.h"
+#include "items/Dynamic.h"
+#include "items/Hairpin.h"
+#include "items/ItemTypes.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+#include "widgets/Dialog.h"
+
+#include <cstring>
+
+namespace kantorel
+{
+ItemDialogData& ItemDialogs()
+{
+    static ItemDialogData data;
+    return data;
+}
+
+void ItemDialogData::Reset()
+{
+    *this = ItemDialogData {};
+}
+
+int RunItemDialog (CDialog& dialog, const juce::String& title, juce::Rectangle<int> beside)
+{
+    if (auto& run = ItemDialogs().run)
+        return run (dialog, title, beside);
+    if (beside.getWidth() >= 1 && beside.getHeight() >= 1)
+        return dialog.RunAtRect (title, beside);
+    return dialog.RunWithTitle (title);
+}
+
+int ItemEditCommand (int typeCode)
+{
+    switch (typeCode)
+    {
+        case ItemType::kDynamic: return cmd::EditDynamic;
+        case ItemType::kHairpin: return cmd::EditHairpin;
+        case ItemType::kExpression: return cmd::EditExpression;
+        case ItemType::kGuitarFrame: return cmd::EditChordFrame;
+        default: return 0;
+    }
+}
+
+bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (int, int)>& execute)
+{
+    const int id = ItemEditCommand (item.GetType());
+    if (id == 0 || ! execute || item.IsDeleted())
+        return false;
+    for (int t = 0; t < score.tracks.Count(); ++t)
+    {
+        auto* track = score.GetTrack (t);
+        for (int b = 0; track != nullptr && b < track->GetTrkBarCount(); ++b)
+        {
+            auto* cell = track->GetTrkBar (b);
+            if (cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (&item))
+                continue;
+            score.SetCurrent (t, b, -1);
+            score.current.item = &item;
+            execute (id, -1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The task -------------------------------------------------------------------------------
+
+CTrkBar* CItemEditTask::LiveCell() const
+{
+    return score != nullptr ? score->GetTrkBar (track, bar) : nullptr;
+}
+
+juce::Rectangle<int> CItemEditTask::Placement (const CBarItem& live) const
+{
+    juce::Rectangle<int> r;
+    if (auto& rect = ItemDialogs().itemRectOnScreen; rect && rect (r, live))
+        return r;
+    return {};
+}
+
+bool CItemEditTask::RunDialog()
+{
+    if (score == nullptr)
+        return false;
+    auto& at = score->GetCurrent();
+    auto* live = at.item;
+    auto* cell = at.trkBarPtr;
+    // Repeat Last Command replays the edit on whatever is current: only the task's own
+    // kind, live and inside the current cell, is edited.
+    if (live == nullptr || cell == nullptr || ! cell->HasBuffer() || ! cell->Items().Contains (live)
+        || live->GetType() != editedType || live->IsDeleted() || live->GetSize() <= 0)
+        return false;
+    track = at.track;
+    bar = at.bar;
+    offset = reinterpret_cast<const uint8_t*> (live) - cell->Items().Data();
+    copy.assign (reinterpret_cast<const uint8_t*> (live), reinterpret_cast<const uint8_t*> (live) + live->GetSize());
+    oldKind = KindOf (*live);
+    return RunKindDialog (Placement (*live));
+}
+
+void CItemEditTask::Execute()
+{
+    SetChanged();
+    if (! SaveTrackBar (track, bar))
+        ThrowTaskMemoryError();
+    auto* cell = LiveCell();
+    if (cell == nullptr || offset < 0 || offset + (int64_t) copy.size() > cell->Items().Length())
+        throw std::runtime_error ("the edited item is gone");
+    auto* live = reinterpret_cast<CBarItem*> (cell->Items().Data() + offset);
+    if (live->GetType() != editedType || live->GetSize() != (int) copy.size())
+        throw std::runtime_error ("the edited item is gone");
+    std::memcpy (live, copy.data(), copy.size());
+    AddCellUpdate (*cell);
+    if (const auto* scope = Scope(); scope != nullptr && (scope->inThisTrack || scope->inEntireScore))
+        ApplyScope (*scope);
+    ForgetItemPointers();
+}
+
+void CItemEditTask::ApplyScope (const TChangeAllScope& scope)
+{
+    const auto* edited = reinterpret_cast<const CBarItem*> (copy.data());
+    for (int t = 0; t < score->tracks.Count(); ++t)
+    {
+        if (! scope.inEntireScore && t != track)
+            continue;
+        auto* trackRow = score->GetTrack (t);
+        for (int b = 0; trackRow != nullptr && b < trackRow->GetTrkBarCount(); ++b)
+        {
+            auto* cell = trackRow->GetTrkBar (b);
+            if (cell == nullptr || ! cell->HasBuffer())
+                continue;
+            // The buffer is walked by offsets: saving the cell never moves the live buffer,
+            // but offsets stay right whatever it does.
+            const int64_t length = cell->Items().Length();
+            for (int64_t at = 0; at + kBarItemHeaderSize <= length;)
+            {
+                auto* i = reinterpret_cast<CBarItem*> (cell->Items().Data() + at);
+                const int size = i->GetSize();
+                if (i->IsEndMarker() || size <= 0 || at + size > length)
+                    break;
+                const bool self = t == track && b == bar && at == offset;
+                if (! self && ! i->IsDeleted() && i->GetType() == editedType && KindOf (*i) == oldKind)
+                {
+                    if (! SaveTrackBar (t, b))
+                        ThrowTaskMemoryError();
+                    auto* target = reinterpret_cast<CBarItem*> (score->GetTrkBar (t, b)->Items().Data() + at);
+                    CopyFields (*edited, *target, scope.includeValues);
+                    AddCellUpdate (t, b);
+                }
+                at += size;
+            }
+        }
+    }
+}
+
+// The kinds --------------------------------------------------------------------------------
+
+namespace
+{
+class CDynamicTask : public CItemEditTask
+{
+public:
+    CDynamicTask() : CItemEditTask (ItemType::kDynamic) {}
+
+protected:
+    bool RunKindDialog (juce::Rectangle<int> beside) override
+    {
+        CDynamicDlg dialog (static_cast<CDynamic&> (Copy()));
+        return dialog.Run (name, beside) > 0;
+    }
+    const TChangeAllScope* Scope() const override { return &ItemDialogs().dynamicScope; }
+    int KindOf (const CBarItem& r) const override { return static_cast<const CDynamic&> (r).index; }
+    void CopyFields (const CBarItem& from, CBarItem& into, bool values) const override
+    {
+        const auto& f = static_cast<const CDynamic&> (from);
+        auto& d = static_cast<CDynamic&> (into);
+        d.index = f.index;
+        if (values)
+            d.value = f.value;
+        d.SetMuted (f.IsMuted());
+        d.playType = f.playType;
+        d.voiceNum = f.voiceNum;
+        d.ctrl = f.ctrl;
+    }
+};
+
+class CHairpinTask : public CItemEditTask
+{
+public:
+    CHairpinTask() : CItemEditTask (ItemType::kHairpin) {}
+
+protected:
+    bool RunKindDialog (juce::Rectangle<int> beside) override
+    {
+        SetRepaintLinearViews();
+        CHairpinDlg dialog (static_cast<CHairpin&> (Copy()));
+        return dialog.Run (name, beside) > 0;
+    }
+    const TChangeAllScope* Scope() const override { return &ItemDialogs().hairpinScope; }
+    int KindOf (const CBarItem& r) const override { return static_cast<const CHairpin&> (r).type; }
+    void CopyFields (const CBarItem& from, CBarItem& into, bool values) const override
+    {
+        const auto& f = static_cast<const CHairpin&> (from);
+        auto& h = static_cast<CHairpin&> (into);
+        if (values)
+            std::memcpy (h.values, f.values, sizeof (h.values));
+        h.font = f.font;
+        h.hasDash = f.hasDash;
+        h.SetMuted (f.IsMuted());
+        h.playType = f.playType;
+        h.controller = f.controller;
+    }
+};
+
+template <class Task>
+std::unique_ptr<CScoreTask> Started (CScore& score, const juce::String& name, int cmd, int param)
+{
+    auto task = std::make_unique<Task>();
+    if (! task->Start (&score, name, cmd, param))
+        return nullptr;
+    return task;
+}
+} // namespace
+
+void InstallItemDialogs (const TItemDialogServices& services)
+{
+    ItemDialogs().itemRectOnScreen = services.itemRectOnScreen;
+    if (services.setTaskMaker)
+    {
+        services.setTaskMaker ("CDynamicTask", Started<CDynamicTask>);
+        services.setTaskMaker ("CHairpinTask", Started<CHairpinTask>);
+    }
+    EditState().openItemEditor = [execute = services.executeCommand] (CScore& score, CBarItem& item)
+    { return OpenItemEditor (score, item, execute); };
+    EditState().symbolMenu = [execute = services.executeCommand] (CScore& score, CBarItem& item, juce::Point<int> at)
+    { RunSymbolMenu (score, item, at, execute); };
+}
+} // namespace kantorel

@@ -1,0 +1,113 @@
+#pragma once
+// Item edit dialogs: a double click on a dynamic, hairpin, expression or chord frame runs
+// the item's edit command on the current position; the command's task copies the item,
+// lets its dialog edit the copy and, on Done, writes it back as one undo step (optionally
+// carrying the change to every item of the same kind in the track or the score). Cancel
+// leaves the score untouched.
+
+#include "edit/Cruise.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kantorel
+{
+class CDialog;
+class CScore;
+class CTrkBar;
+struct CScoreItem;
+
+// "Change all of this type": reset each time a dialog builds its controls, read by the
+// task after the dialog closed.
+struct TChangeAllScope
+{
+    bool inThisTrack = false;
+    bool inEntireScore = false;
+    bool includeValues = true;
+    void Reset() { *this = TChangeAllScope {}; }
+};
+
+struct ItemDialogData
+{
+    TChangeAllScope dynamicScope;
+    TChangeAllScope hairpinScope;
+    // The screen rectangle an item dialog opens beside (filled at start-up by the view
+    // floor); false or empty: the dialog is not placed.
+    std::function<bool (juce::Rectangle<int>& out, const CScoreItem& item)> itemRectOnScreen;
+    // Runs a built dialog and answers its result. Empty: modally beside the rectangle.
+    // Tests answer here, setting controls and clicking Done or Cancel.
+    std::function<int (CDialog& dialog, const juce::String& title, juce::Rectangle<int> beside)> run;
+    // Picks a dynamic mark (k + 1 for mark k, 0 or less for none). Empty: the chooser
+    // pop-over beside the point.
+    std::function<int (int current, juce::Point<int> screen)> chooseDynamic;
+    // Picks a family of the font table (negative: none). Empty: the font list beside the
+    // rectangle.
+    std::function<int (int current, juce::Rectangle<int> screen)> chooseFont;
+
+    void Reset();
+};
+ItemDialogData& ItemDialogs();
+
+// Runs the dialog through the run hook or modally beside the rectangle (not placed when
+// the rectangle is empty).
+int RunItemDialog (CDialog& dialog, const juce::String& title, juce::Rectangle<int> beside);
+
+// The edit command of an item's kind (dynamic, hairpin, expression, chord frame), 0 for
+// kinds without one.
+int ItemEditCommand (int typeCode);
+
+// Makes the item current (its track, measure and the item itself) and runs its kind's edit
+// command; false when the item is in no cell of the score or its kind has no editor.
+bool OpenItemEditor (CScore& score, CBarItem& item, const std::function<void (int id, int param)>& execute);
+
+// The working-copy edit task: the item under the current position is checked against the
+// kind the task edits, copied, edited by the dialog and written back on Done.
+class CItemEditTask : public CCruise
+{
+public:
+    explicit CItemEditTask (int typeCode) : editedType (typeCode) {}
+    bool RunDialog() override;
+    void Execute() override;
+
+    // The working copy (the whole packed record).
+    CBarItem& Copy() { return *reinterpret_cast<CBarItem*> (copy.data()); }
+    int EditedTrack() const { return track; }
+    int EditedBar() const { return bar; }
+
+protected:
+    // Builds and runs the kind's dialog on the working copy; true when confirmed.
+    virtual bool RunKindDialog (juce::Rectangle<int> beside) = 0;
+    // The scope flags of the kind, or null.
+    virtual const TChangeAllScope* Scope() const { return nullptr; }
+    // The kind of the edited item before the edit, for the scope rule.
+    virtual int KindOf (const CBarItem& record) const = 0;
+    // Copies the kind's fields from the edited item into another item of the same kind.
+    virtual void CopyFields (const CBarItem& from, CBarItem& into, bool values) const = 0;
+    // The edited item's rectangle on the screen, empty when unknown.
+    virtual juce::Rectangle<int> Placement (const CBarItem& live) const;
+
+    int editedType;
+    int track = -1, bar = -1;
+    int64_t offset = -1; // of the edited record in its cell's buffer
+    int oldKind = 0;
+    std::vector<uint8_t> copy;
+
+private:
+    CTrkBar* LiveCell() const;
+    void ApplyScope (const TChangeAllScope& scope);
+};
+
+// Start-up registration of the dialog tasks' slots and the page view's double-click hook.
+struct TItemDialogServices
+{
+    std::function<void (const juce::String& taskName,
+                        std::function<std::unique_ptr<CScoreTask> (CScore&, const juce::String&, int, int)> maker)>
+        setTaskMaker;
+    std::function<void (int id, int param)> executeCommand;
+    std::function<bool (juce::Rectangle<int>& out, const CScoreItem& item)> itemRectOnScreen;
+};
+void InstallItemDialogs (const TItemDialogServices& services);
+} // namespace kantorel
