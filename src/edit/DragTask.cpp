@@ -154,7 +154,7 @@ bool CDragTask::TakeMeasure (CBar& bar)
     if (item != nullptr)
     {
         // An item spanning measures (an ending, a jump) changes them all.
-        const int span = std::clamp (item->Ops().GetBarSpan (*item), 0, score->bars.Count() - 1 - b);
+        const int span = std::clamp (item->Ops().GetBarSpan (*item, ItemContext()), 0, score->bars.Count() - 1 - b);
         return SaveBars (b, b + span);
     }
     const auto* line = bar.GetLine();
@@ -399,7 +399,7 @@ void CDragTask::OnDrag (TGesture& g)
     c.dy = g.step.y;
     c.horizontalOnly = g.horizontalLock && EditState().shift;
     c.moved = true;
-    g.item->Ops().Drag (*g.item, c);
+    g.item->Ops().Drag (*g.item, c, ItemContext());
     KeepStep (c);
     SetChanged();
     if (lastHit.track >= 0 && lastHit.bar >= 0)
@@ -422,7 +422,7 @@ void CDragTask::OnRelease (TGesture& g)
     const TCellItemScope context;
     auto c = StepContext();
     c.moved = g.moved;
-    g.item->Ops().DropAt (*g.item, c);
+    g.item->Ops().DropAt (*g.item, c, ItemContext());
     KeepStep (c);
     if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type)
         && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
@@ -456,9 +456,9 @@ void CDragTask::MoveToDropCell (TGesture& g)
         // The item takes the settings of the track it moved to.
         target->SetDrawContext();
         const TCellItemScope context (*target);
-        inserted->Ops().OnMoved (*inserted, lastHit.track);
+        inserted->Ops().OnMoved (*inserted, lastHit.track, ItemContext());
     }
-    g.item->MarkDeleted();
+    g.item->MarkDeleted (ItemContext());
     g.cell->Compact();
     g.cell->RecalcClocks();
     AddCellUpdate (*g.cell);

@@ -276,10 +276,10 @@ int CollectNextBeamGroup (int gracePass)
 
 // A beam between two staves: level, halfway between the lowest head of the upper staff
 // and the highest of the lower one; notes below it stem up, notes above it down.
-void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last)
+void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last, const CItemContext& ctx)
 {
     auto& c = gContext;
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const int space = std::max (1, f.GetSpaceSize());
     const int staff = beam.GetStaff();
     int upperBottom = std::numeric_limits<int>::min(), lowerTop = std::numeric_limits<int>::max();
@@ -380,7 +380,7 @@ void PlaceBeam (CBeam& beam, CNote& first, CNote& last)
     beam.SetEndStaff (0);
     if (HasCrossStaffHead())
     {
-        FitCrossStaffBeam (beam, first, last);
+        FitCrossStaffBeam (beam, first, last, ItemContext());
         return;
     }
     int highest = -128, lowest = 127;
@@ -762,7 +762,7 @@ int MakeBeamRecord (CBeam& beam)
         if (item->HasBeam())
             if (auto* old = FindOwningBeam (i))
                 if (!old->Has (CBeam::kIsTremolo) || old->slot == item->slot)
-                    old->CBarItem::MarkDeleted();
+                    old->CBarItem::MarkDeleted (ItemContext());
         if (item->IsGrace())
             beam.Set (CBeam::kIsGrace, true);
         if (!item->IsHidden())
@@ -777,7 +777,7 @@ int MakeBeamRecord (CBeam& beam)
     beam.firstSecondary = c.tremoloCount > 0 ? 0 : 1;
     if (first == nullptr)
     {
-        beam.CBarItem::MarkDeleted();
+        beam.CBarItem::MarkDeleted (ItemContext());
         return -1;
     }
     if (first->scalePct != 0 && last->scalePct != 0)
@@ -878,7 +878,7 @@ bool MakeBeamGroup (bool invalidate)
             return false;
         std::memcpy (at, r.data(), r.size());
         if (invalidate)
-            at->Invalidate();
+            at->Invalidate (ItemContext());
     }
     return true;
 }
@@ -904,7 +904,7 @@ bool AutoBeam (TStaffVoice sv, int fromClock, int toClock)
             for (auto* n = cell.FirstLive(); n != nullptr; n = cell.NextLive (n))
                 if (beam.OwnsNote (*n, 0))
                     static_cast<CRawHead*> (n)->SetHasBeam (false);
-            beam.CBarItem::MarkDeleted();
+            beam.CBarItem::MarkDeleted (ItemContext());
         }
     // Notes under a beam from the measure before keep it until an unbeamed note stands
     // before them; then the beam ends at the bar line and they are beamed here.
@@ -1035,7 +1035,7 @@ CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels)
     {
         for (int i = 0; i < c.groupCount; ++i)
             c.group[(size_t) i]->SetHasBeam (false);
-        beam.CBarItem::MarkDeleted();
+        beam.CBarItem::MarkDeleted (ItemContext());
         restore();
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "items/ItemTypes.h"
 
 #include "items/BarItem.h"
+#include "items/ItemContext.h"
 #include "items/ItemOps.h"
 
 #include <array>
@@ -120,7 +121,7 @@ CScoreItem* MakeDeletedBare (CScoreItem* record, int code, int storedSize, int r
         size = kBarItemHeaderSize;
     record->SetType (code >= 0 && code <= 255 && !kTable[(size_t) code].listed ? code : ItemType::kUnlisted);
     record->SetSize (size);
-    static_cast<CBarItem*> (record)->MarkDeleted();
+    static_cast<CBarItem*> (record)->MarkDeleted (ItemContext());
     return record;
 }
 } // namespace

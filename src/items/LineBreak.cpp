@@ -18,9 +18,9 @@ void CLineBreak::InitLineBreak (int kind, int count)
     SetHidden (true);
 }
 
-void CLineBreak::GetBounds (TRect& out) const
+void CLineBreak::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const auto& ops = Ops();
     const int w = std::max (1, (int) ops.ScaleSize (*this, 14.0f));
     const int h = std::max (1, (int) ops.ScaleSize (*this, 16.0f));
@@ -32,7 +32,7 @@ CLineBreak* SetLineBreakRecord (CItemBuffer& cell, int kind, int count)
 {
     for (CBarItem* item = cell.FirstLive(); item != nullptr; item = cell.NextLive (item))
         if (item->type == CLineBreak::kType)
-            item->MarkDeleted();
+            item->MarkDeleted (ItemContext());
     if (kind == 0)
         return nullptr;
     alignas (8) uint8_t bytes[CLineBreak::kSize] = {};

@@ -411,8 +411,8 @@ bool JoinTiedChordsAcrossVoices (CItemBuffer& cell, const TNotateBar& bar, int s
                 std::memcpy (bytes + headsEnd, heads.data(), heads.size());
                 grown->headCount = (uint8_t) (grown->headCount + added);
                 auto* moved = reinterpret_cast<CBarItem*> (cell.Data() + donorAt + (donorAt > absorbingAt ? 16 * added : 0));
-                moved->MarkDeleted();
-                grown->UpdateStemDirection (0);
+                moved->MarkDeleted (ItemContext());
+                grown->UpdateStemDirection (0, ItemContext());
                 grown->AfterPaste();
                 // The donor's ties now leave from the chord.
                 for (auto* t = cell.FirstLive(); t != nullptr; t = cell.NextLive (t))
@@ -530,7 +530,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             auto& raw = *static_cast<CRawNote*> (it);
             if (!gSettings.allRawNotes && !raw.IsSelected())
                 continue;
-            raw.CBarItem::MarkDeleted();
+            raw.CBarItem::MarkDeleted (ItemContext());
             raw.FitToRecord();
             if (raw.GetHeadCount() == 0)
                 continue;

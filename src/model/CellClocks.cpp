@@ -291,7 +291,7 @@ int CTrkBar::UpdateChangedItems (int beamMode)
             while (NextNoteOrRest (c, pair))
                 if (c->slot > start->slot && c->slot < end->slot)
                     between.push_back (static_cast<const CRawHead*> (c));
-            slur.AutoPosition (*start, *end, between.data(), (int) between.size());
+            slur.AutoPosition (*start, *end, between.data(), (int) between.size(), ItemContext());
         }
     }
     if (entry != nullptr && entry != this)

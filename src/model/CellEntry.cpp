@@ -94,7 +94,7 @@ void CTrkBar::NormalizeItems()
     {
         if ((i->type == ItemType::kNote || i->type == ItemType::kRawNote) &&
             static_cast<CRawNote&> (*i).GetHeadCount() == 0)
-            i->MarkDeleted();
+            i->MarkDeleted (ItemContext());
         else if (i->type == CHairpin::kType && i->size >= (int) sizeof (CHairpin) && barCount > 0)
         {
             auto& h = static_cast<CHairpin&> (*i);
@@ -113,7 +113,7 @@ void CTrkBar::InvalidateItems()
     auto* previous = dc.cell;
     SetDrawContext();
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        i->Ops().Invalidate (*i);
+        i->Ops().Invalidate (*i, ItemContext());
     if (previous != nullptr && previous != this)
         previous->SetDrawContext();
 }
@@ -162,7 +162,7 @@ bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
     const auto* staff = GetStaff();
     const int clef = staff != nullptr ? staff->GetClef (0) : (track != nullptr ? track->clef : 0);
     head.sPos = (int8_t) PitchToStaffPos (head.pitch, clef, keyInForce);
-    note.UpdateStemDirection (3);
+    note.UpdateStemDirection (3, ItemContext());
     return true;
 }
 
@@ -279,7 +279,7 @@ int CTrkBar::FindRestGaps (TStaffVoice pair, int* starts, int* ends, int maxGaps
         if (i->type == ItemType::kRest && i->clock >= fromClock)
         {
             // Its room becomes part of a gap.
-            i->MarkDeleted();
+            i->MarkDeleted (ItemContext());
             continue;
         }
         if (i->clock > runningEnd)

@@ -155,7 +155,7 @@ int CTrkBar::RefreshNotesFromSlot (TStaffVoice filter, int slot)
         if (i->type == ItemType::kNote && i->slot >= slot && filter.Matches (i->GetStaffVoice()))
         {
             i->Ops().LayOut (*i, context);
-            i->Ops().Invalidate (*i);
+            i->Ops().Invalidate (*i, ItemContext());
             ++count;
         }
     return count;
@@ -193,16 +193,16 @@ int CTrkBar::EraseNotesInRange (const std::function<bool (int bar)>& saveCell, i
                         {
                             if (saveCell && where != nullptr)
                                 saveCell (where->GetIndex());
-                            tie->MarkDeleted();
+                            tie->MarkDeleted (ItemContext());
                         }
                         cell->SetDrawContext();
                     }
                     if (note.Head (h).TieOut())
                         if (auto* tie = cell->FindTieFrom (note, h))
-                            tie->MarkDeleted();
+                            tie->MarkDeleted (ItemContext());
                 }
             }
-            i->MarkDeleted();
+            i->MarkDeleted (ItemContext());
             ++erased;
         }
         cell->UpdateChangedItems (0);

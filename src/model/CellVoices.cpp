@@ -223,7 +223,7 @@ void CTrkBar::SetStemDirections (int staff, bool fromTrack)
             if (c == 1 || c == 2)
                 note.SetStemUp (c == 1);
             else
-                note.UpdateStemDirection (3);
+                note.UpdateStemDirection (3, ItemContext());
             if (note.IsStemUp() != was || note.IsTransient())
             {
                 // What hangs on the stem is fitted again: the slurs over the note (at
@@ -356,7 +356,7 @@ void CTrkBar::UpdateTuplets (TStaffVoice filter, int mode)
     for (auto* tuplet : changed)
     {
         auto& t = *tuplet;
-        t.MarkDeleted();
+        t.MarkDeleted (ItemContext());
         int end = t.endSlot;
         if (t.endBar != 0)
         {
@@ -382,7 +382,7 @@ void CTrkBar::UpdateTuplets (TStaffVoice filter, int mode)
             notes.push_back (&n);
         }
         if (!notes.empty())
-            t.UpdateNotes (mode, notes.data(), (int) notes.size());
+            t.UpdateNotes (mode, notes.data(), (int) notes.size(), ItemContext());
     }
 }
 

@@ -34,12 +34,12 @@ void CTrkBar::LayoutTies (CRawNote& note, bool redecide)
             continue;
         if (redecide)
         {
-            const bool above = note.IsTieAbove (note.Head (h).sPos, stemSetting);
+            const bool above = note.IsTieAbove (note.Head (h).sPos, stemSetting, ItemContext());
             tie->height = (int16_t) (above ? std::abs ((int) tie->height) : -std::abs ((int) tie->height));
             if (!above && tie->height == 0)
                 tie->height = -1;
         }
-        note.LayoutTie (*tie, h, false);
+        note.LayoutTie (*tie, h, false, ItemContext());
     }
 }
 
@@ -76,7 +76,7 @@ bool CTrkBar::RemoveTieOut (CRawNote& note, int head)
         if (endHead >= 0 && endHead < target.GetHeadCount())
             target.Head (endHead).SetTieIn (false);
     }
-    tie->MarkDeleted();
+    tie->MarkDeleted (ItemContext());
     return true;
 }
 
@@ -96,7 +96,7 @@ bool CTrkBar::RemoveTieIn (CRawNote& note, int head)
         if (startHead >= 0 && startHead < source.GetHeadCount())
             source.Head (startHead).SetTieOut (false);
     }
-    tie->MarkDeleted();
+    tie->MarkDeleted (ItemContext());
     return true;
 }
 } // namespace kantorel

@@ -167,15 +167,16 @@ CBarItem* CTrkBar::FindBeam (const CBarItem& note, CTrkBar** cellOut)
                          static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasCrossBeam);
     if (carried)
         return SearchCellsBack (*this, ItemType::kBeam, pair, cellOut,
-                                [&] (const CBarItem& b) {
+                                [&] (const CBarItem& b)
+                                {
                                     return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot &&
-                                           b.Ops().GetBarSpan (b) > 0;
+                                           b.Ops().GetBarSpan (b, ItemContext()) > 0;
                                 });
     return SearchHere (*this, ItemType::kBeam, pair, cellOut,
                        [&] (const CBarItem& b)
                        {
                            return IsGrace (b) == grace && SlotOf (b) <= slot &&
-                                  (b.Ops().GetEndSlot (b) >= slot || b.Ops().GetBarSpan (b) != 0);
+                                  (b.Ops().GetEndSlot (b) >= slot || b.Ops().GetBarSpan (b, ItemContext()) != 0);
                        });
 }
 
@@ -300,7 +301,7 @@ int CTrkBar::CollectAttached (const CBarItem& note, std::vector<TAttached>& out,
             break;
         out.push_back ({found, cell});
         // Hidden from the next search until the chain is complete.
-        found->MarkDeleted();
+        found->MarkDeleted (ItemContext());
     }
     for (size_t i = before; i < out.size(); ++i)
         out[i].item->flags2 = (uint8_t) (out[i].item->flags2 & ~CBarItem::kDeletedBit);

@@ -1,5 +1,6 @@
 #include "items/TempoMap.h"
 #include "items/ItemBuffer.h"
+#include "items/ItemContext.h"
 #include "items/Tempo.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST (TempoMap, MarkInsideAMeasureSplitsItsTime)
     Score score (2, 10000);
     score.AddMark (0, MakeMark (960, 20000));
     CTempo gone = MakeMark (480, 1000);
-    gone.MarkDeleted();
+    gone.MarkDeleted (ItemContext());
     score.AddMark (0, gone);
     TTempoMap map;
     BuildTempoMap (map, score.measures);
