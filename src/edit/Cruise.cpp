@@ -330,7 +330,7 @@ void CCruise::SaveAlteredParts()
                 continue;
             if (! SaveCell (*c))
                 ThrowTaskMemoryError();
-            i->MarkDeleted (ItemContext());
+            i->MarkDeleted();
             SetChanged();
         }
     }

@@ -71,7 +71,7 @@ bool InsertDataCurve (CScore& s, const TDataCurve& curve, int lane, int gridCloc
                 const int to = b == last.first ? last.second : 0x7fff;
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                     if (SameKind (*i, kind) && i->clock >= from && i->clock <= to)
-                        i->MarkDeleted (ItemContext());
+                        i->MarkDeleted();
                 cell->Compact();
             }
         for (const auto& [at, value] : events)

@@ -53,7 +53,7 @@ void CDeleteTask::Execute()
             ThrowTaskMemoryError();
         for (auto* i = score->pageItems.FirstLive(); i != nullptr; i = score->pageItems.NextLive (i))
             if (i->Ops().IsSelected (*i))
-                i->MarkDeleted (ItemContext());
+                i->MarkDeleted();
         SetRepaintAll();
         SetChanged();
     }
@@ -116,17 +116,17 @@ void CDeleteTask::OnItem()
             if (type != ItemType::kBeam)
                 return;
             i.Ops().Remove (i);
-            i.MarkDeleted (ItemContext());
+            i.MarkDeleted();
             break;
         case EditCommand::kRemoveGrace:
             if ((type == ItemType::kNote || type == ItemType::kRest) && static_cast<CRawHead&> (i).IsGrace())
-                i.MarkDeleted (ItemContext());
+                i.MarkDeleted();
             else
                 return;
             break;
         default: // Cut and Clear
             i.Ops().Invalidate (i, ItemContext());
-            i.MarkDeleted (ItemContext());
+            i.MarkDeleted();
             if (type == ItemType::kNote)
                 noteDeleted = true;
             if (type == ItemType::kTempo)

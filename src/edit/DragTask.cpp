@@ -399,7 +399,7 @@ void CDragTask::OnDrag (TGesture& g)
     c.dy = g.step.y;
     c.horizontalOnly = g.horizontalLock && EditState().shift;
     c.moved = true;
-    g.item->Ops().Drag (*g.item, c, ItemContext());
+    g.item->Ops().Drag (*g.item, c, context.context);
     KeepStep (c);
     SetChanged();
     if (lastHit.track >= 0 && lastHit.bar >= 0)
@@ -422,7 +422,7 @@ void CDragTask::OnRelease (TGesture& g)
     const TCellItemScope context;
     auto c = StepContext();
     c.moved = g.moved;
-    g.item->Ops().DropAt (*g.item, c, ItemContext());
+    g.item->Ops().DropAt (*g.item, c, context.context);
     KeepStep (c);
     if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type)
         && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
@@ -456,9 +456,9 @@ void CDragTask::MoveToDropCell (TGesture& g)
         // The item takes the settings of the track it moved to.
         target->SetDrawContext();
         const TCellItemScope context (*target);
-        inserted->Ops().OnMoved (*inserted, lastHit.track, ItemContext());
+        inserted->Ops().OnMoved (*inserted, lastHit.track, context.context);
     }
-    g.item->MarkDeleted (ItemContext());
+    g.item->MarkDeleted();
     g.cell->Compact();
     g.cell->RecalcClocks();
     AddCellUpdate (*g.cell);

@@ -49,7 +49,7 @@ void CEraseTask::Execute()
             SetRepaintAll();
             Must (SavePageItems());
             if (auto* again = LiveHit (score->pageItems, hit.item))
-                again->MarkDeleted (ItemContext());
+                again->MarkDeleted();
             SetChanged();
             return;
         }
@@ -61,7 +61,7 @@ void CEraseTask::Execute()
             const bool tempo = own->type == ItemType::kTempo;
             Must (SaveBar (index));
             if (auto* again = LiveHit (score->GetBar (index)->Items(), hit.item))
-                again->MarkDeleted (ItemContext());
+                again->MarkDeleted();
             if (tempo)
                 score->Update (TScoreUpdate::Only (TScoreUpdate::kBarStates));
             SetRepaintAll();
@@ -84,7 +84,7 @@ void CEraseTask::Execute()
     bool noteChange = false;
     if (type == ItemType::kClef || type == ItemType::kKeySig)
     {
-        target->Ops().MarkDeleted (*target, ItemContext());
+        target->Ops().MarkDeleted (*target, context.context);
         structural = true;
         if (b > 0)
             if (auto* previous = score->GetBar (b - 1); previous != nullptr && previous->GetRightType() == 1)
@@ -96,7 +96,7 @@ void CEraseTask::Execute()
     }
     else if (type == ItemType::kOttava)
     {
-        target->Ops().MarkDeleted (*target, ItemContext());
+        target->Ops().MarkDeleted (*target, context.context);
         SetRepaintAll();
     }
     else if (type == ItemType::kPedal)
@@ -108,7 +108,7 @@ void CEraseTask::Execute()
         const auto pair = target->GetStaffVoice();
         // A beam over the rest is laid out again without it.
         CBarItem* beam = static_cast<CRest&> (*target).HasBeam() ? cell->FindBeam (*target) : nullptr;
-        target->Ops().Delete (*target, ItemContext());
+        target->Ops().Delete (*target, context.context);
         if (beam != nullptr)
             beam->SetChanged (true);
         cell->RecalcClocks();
@@ -124,7 +124,7 @@ void CEraseTask::Execute()
             return;
         const int heads = note.GetHeadCount();
         if (hit.index == -0x7fff)
-            note.MarkDeleted (ItemContext());
+            note.MarkDeleted();
         else if (hit.index >= 0 && hit.index < heads)
             note.RemoveHead (hit.index);
         else
@@ -147,12 +147,12 @@ void CEraseTask::Execute()
                 if (other != target && other->type == ItemType::kTie && other->GetVoice() == target->GetVoice()
                     && other->clock == target->clock && other->slot == target->slot
                     && other->GetStaff() == target->GetStaff())
-                    other->Ops().Delete (*other, ItemContext());
-        target->Ops().Delete (*target, ItemContext());
+                    other->Ops().Delete (*other, context.context);
+        target->Ops().Delete (*target, context.context);
     }
     else
     {
-        target->Ops().MarkDeleted (*target, ItemContext());
+        target->Ops().MarkDeleted (*target, context.context);
         if (type == ItemType::kTempo)
         {
             structural = true;

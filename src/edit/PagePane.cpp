@@ -866,7 +866,7 @@ bool CPagePane::RemoveClickedStaff()
                 continue;
             for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                 if (i->GetStaff() == removed)
-                    i->MarkDeleted (ItemContext());
+                    i->MarkDeleted();
                 else if (i->GetStaff() > removed)
                     i->SetStaff (i->GetStaff() - 1);
             cell->Compact();

@@ -548,7 +548,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
                     if (! isTargetRow (t, i->GetStaff()))
                         continue;
                     if (i->GetVoice() >= voice0 && i->GetVoice() <= lastVoice && i->clock >= from && i->clock < to)
-                        i->MarkDeleted (ItemContext());
+                        i->MarkDeleted();
                 }
             }
             span -= to - from;
@@ -716,10 +716,10 @@ void CPasteTask::PasteAll (CScoreTask& saver)
             if (type == ItemType::kTempo)
                 for (auto* other = cell->Items().FirstLive(); other != nullptr; other = cell->Items().NextLive (other))
                     if (other != placed && other->type == ItemType::kTempo && other->clock == placed->clock)
-                        other->MarkDeleted (ItemContext());
+                        other->MarkDeleted();
             // An item pasted into another track takes that track's settings.
             if (c.track != tt)
-                placed->Ops().OnMoved (*placed, tt, ItemContext());
+                placed->Ops().OnMoved (*placed, tt, context.context);
             touched.insert ({ tt, tb });
             row->lastBar = std::max (row->lastBar, tb);
         }

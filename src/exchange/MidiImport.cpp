@@ -323,7 +323,7 @@ bool CMidiConverter::PutKeySignature (CTrkBar& cell, int key)
     CBarItem* old = nullptr;
     while (cell.NextItemOfTypeAnyVoice (old, CKeySig::kType))
         if (old->clock == 0)
-            old->MarkDeleted (ItemContext());
+            old->MarkDeleted();
     TItemScratch scratch;
     auto* r = NewItem (scratch, CKeySig::kType, 0, 0, 0);
     if (r == nullptr)

@@ -371,7 +371,7 @@ void CMusicXmlReader::ReadKey (const XmlNode& e)
     CBarItem* old = nullptr;
     while (cell->NextItemOfTypeAnyVoice (old, CKeySig::kType))
         if (old->clock == 0)
-            old->MarkDeleted (ItemContext());
+            old->MarkDeleted();
     TItemScratch scratch;
     auto* sig = NewRecord<CKeySig> (scratch, CKeySig::kType, 0);
     if (sig == nullptr)

@@ -221,7 +221,7 @@ void FilterRow (CTrack& track, const TExtractRow& row)
                                                 (static_cast<CText&> (*it).textType == 1 ||
                                                  static_cast<CText&> (*it).textType == 2)))
             {
-                it->MarkDeleted (ItemContext());
+                it->MarkDeleted();
                 continue;
             }
             if (type == ItemType::kNote || type == ItemType::kRest)
@@ -240,7 +240,7 @@ void FilterRow (CTrack& track, const TExtractRow& row)
             const bool otherVoice = row.voice >= 0 && note.GetVoice() != row.voice;
             if (otherVoice && count == 0)
             {
-                note.MarkDeleted (ItemContext());
+                note.MarkDeleted();
                 continue;
             }
             std::vector<bool> keep ((size_t) note.GetHeadCount());
@@ -248,7 +248,7 @@ void FilterRow (CTrack& track, const TExtractRow& row)
                 keep[(size_t) h] = KeepsHead (note, h, row, count);
             if (std::find (keep.begin(), keep.end(), true) == keep.end())
             {
-                note.MarkDeleted (ItemContext());
+                note.MarkDeleted();
                 continue;
             }
             // The heads go out of the record, which then gives their room back to the
@@ -283,7 +283,7 @@ void FilterRow (CTrack& track, const TExtractRow& row)
             for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
             {
                 if (IsVoiceBound (it->GetType()) && it->GetVoice() != row.voice)
-                    it->MarkDeleted (ItemContext());
+                    it->MarkDeleted();
                 else if (it->GetType() == ItemType::kRest && it->size >= (int) sizeof (CRest))
                     static_cast<CRest&> (*it).SetSPos (0);
             }
@@ -325,7 +325,7 @@ void SpreadMeasureExpressions (CScore& doc)
                 if (auto* cell = track.GetTrkBar (b))
                     if (auto* copy = cell->AddItem (*it))
                         copy->SetVoice (0);
-            it->MarkDeleted (ItemContext());
+            it->MarkDeleted();
             moved = true;
         }
         if (moved)
@@ -355,7 +355,7 @@ void RemoveMultiRests (CScore& doc)
             for (auto* it = cell.Items().FirstLive(); it != nullptr; it = cell.Items().NextLive (it))
                 if (it->type == ItemType::kMultiRest)
                 {
-                    it->MarkDeleted (ItemContext());
+                    it->MarkDeleted();
                     any = true;
                 }
             if (any)
@@ -458,12 +458,12 @@ std::vector<TRect> CollisionBounds (CScore& doc, int b, int& space)
     TCellItemScope items;
     line->SetItemFrames (i, b, items.context);
     space = std::max (1, staff->GetSpaceSize (0));
-    const auto collect = [&rects] (CBarItem& item)
+    const auto collect = [&rects, &items] (CBarItem& item)
     {
         if (!MarksClear (item) || !item.Ops().IsVisible (item))
             return;
         TRect r;
-        item.Ops().GetBounds (item, r, ItemContext());
+        item.Ops().GetBounds (item, r, items.context);
         if (r.getWidth() > 0 || r.getHeight() > 0)
             rects.push_back (r);
     };
@@ -512,7 +512,7 @@ void LiftMarksClearOfMusic (CScore& doc)
                 TCellItemScope items;
                 line->SetItemFrames (line->GetFirstVisibleStaff(), b, items.context);
                 TRect box;
-                ending.Ops().GetBounds (ending, box, ItemContext());
+                ending.Ops().GetBounds (ending, box, items.context);
                 box = box.expanded (space, 0);
                 if (const int rise = LargestOverlap (box, rects); rise > 0)
                     ending.vOffset = (int16_t) juce::jlimit (-32768, 32767, ending.vOffset + rise * 100 / space);
@@ -536,7 +536,7 @@ void LiftMarksClearOfMusic (CScore& doc)
             TCellItemScope items;
             line->SetItemFrames (line->GetFirstVisibleStaff(), b, items.context);
             TRect box;
-            mark.Ops().GetBounds (mark, box, ItemContext());
+            mark.Ops().GetBounds (mark, box, items.context);
             box = box.expanded (space, space / 2);
             if (const int rise = LargestOverlap (box, rects); rise > 0)
                 mark.textVOffset = (int16_t) juce::jlimit (-32768, 32767, mark.textVOffset + rise * 100 / space);

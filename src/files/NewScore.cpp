@@ -16,7 +16,7 @@ void DeleteLive (CItemBuffer& items, int type)
 {
     for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
         if (item->GetType() == type)
-            item->MarkDeleted (ItemContext());
+            item->MarkDeleted();
 }
 } // namespace
 

@@ -355,7 +355,7 @@ void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
                         // marked deleted and compacted away below.
                         std::vector<uint8_t> copy ((size_t) item->GetSize());
                         std::memcpy (copy.data(), item, copy.size());
-                        item->MarkDeleted (ItemContext());
+                        item->MarkDeleted();
                         score.bars[cell.GetIndex()].AddItem (*reinterpret_cast<const CBarItem*> (copy.data()));
                         moved = true;
                     }
@@ -364,7 +364,7 @@ void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
                 {
                     // Older files stored slur offsets with the automatic end adjustments.
                     TCellItemScope scope (cell);
-                    static_cast<CSlur*> (item)->UpgradeOffsets (fileVersion, ItemContext());
+                    static_cast<CSlur*> (item)->UpgradeOffsets (fileVersion, scope.context);
                 }
                 else if (type == CHitPoint::kCode && item->GetSize() >= (int) sizeof (CHitPoint))
                 {
@@ -374,7 +374,7 @@ void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
                     if (hit.GetText().isEmpty())
                         hit.SetText ("Hit " + juce::String ((int) score.hitPointList.size() + 1));
                     score.hitPointList.push_back (hit);
-                    item->MarkDeleted (ItemContext());
+                    item->MarkDeleted();
                     moved = true;
                 }
             }

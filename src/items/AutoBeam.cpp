@@ -762,7 +762,7 @@ int MakeBeamRecord (CBeam& beam)
         if (item->HasBeam())
             if (auto* old = FindOwningBeam (i))
                 if (!old->Has (CBeam::kIsTremolo) || old->slot == item->slot)
-                    old->CBarItem::MarkDeleted (ItemContext());
+                    old->CBarItem::MarkDeleted();
         if (item->IsGrace())
             beam.Set (CBeam::kIsGrace, true);
         if (!item->IsHidden())
@@ -777,7 +777,7 @@ int MakeBeamRecord (CBeam& beam)
     beam.firstSecondary = c.tremoloCount > 0 ? 0 : 1;
     if (first == nullptr)
     {
-        beam.CBarItem::MarkDeleted (ItemContext());
+        beam.CBarItem::MarkDeleted();
         return -1;
     }
     if (first->scalePct != 0 && last->scalePct != 0)
@@ -904,7 +904,7 @@ bool AutoBeam (TStaffVoice sv, int fromClock, int toClock)
             for (auto* n = cell.FirstLive(); n != nullptr; n = cell.NextLive (n))
                 if (beam.OwnsNote (*n, 0))
                     static_cast<CRawHead*> (n)->SetHasBeam (false);
-            beam.CBarItem::MarkDeleted (ItemContext());
+            beam.CBarItem::MarkDeleted();
         }
     // Notes under a beam from the measure before keep it until an unbeamed note stands
     // before them; then the beam ends at the bar line and they are beamed here.
@@ -1035,7 +1035,7 @@ CBeam* UpdateBeam (CBeam& beam, int options, bool keepGraceLevels)
     {
         for (int i = 0; i < c.groupCount; ++i)
             c.group[(size_t) i]->SetHasBeam (false);
-        beam.CBarItem::MarkDeleted (ItemContext());
+        beam.CBarItem::MarkDeleted();
         restore();
         return nullptr;
     }

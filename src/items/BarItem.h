@@ -109,7 +109,8 @@ struct CBarItem : CScoreItem
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx) {}
     void DrawParentheses (CArtist&, int x1, int x2, int y, float size, bool large) {}
     void Delete (const CItemContext& ctx);
-    void MarkDeleted (const CItemContext& ctx) { SetBits (flags2, kDeletedBit, true); }
+    void MarkDeleted() { SetBits (flags2, kDeletedBit, true); }
+    void MarkDeleted (const CItemContext&) { MarkDeleted(); }
     THit HitBounds (TPoint, const CItemContext& ctx) const;
     void SetPartSelected (int part, bool on) { SetSelectedBit (on); }
     bool IsPartSelected (int part) const { return IsSelected(); }

@@ -188,7 +188,7 @@ void CBeam::ReadXml (const XmlNode& e)
     {
         segmentCount = 1;
         firstPart = {};
-        CBarItem::MarkDeleted (ItemContext());
+        CBarItem::MarkDeleted();
     }
     slot = firstPart.startSlot;
     size = (int16_t) ComputeSize();

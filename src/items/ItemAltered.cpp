@@ -102,7 +102,7 @@ int ApplyPartAlterations (CItemBuffer& list, const std::function<bool (const CIt
                     SymbolOpsOf (target->type).ApplyPartAlteration (*target, &altered);
                     break;
                 }
-        altered.MarkDeleted (ItemContext());
+        altered.MarkDeleted();
         ++handled;
     }
     return handled;

@@ -121,7 +121,7 @@ CScoreItem* MakeDeletedBare (CScoreItem* record, int code, int storedSize, int r
         size = kBarItemHeaderSize;
     record->SetType (code >= 0 && code <= 255 && !kTable[(size_t) code].listed ? code : ItemType::kUnlisted);
     record->SetSize (size);
-    static_cast<CBarItem*> (record)->MarkDeleted (ItemContext());
+    static_cast<CBarItem*> (record)->MarkDeleted();
     return record;
 }
 } // namespace

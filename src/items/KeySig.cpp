@@ -239,7 +239,7 @@ int DeleteKeySigsAtSlot (CItemBuffer& cell, int slot)
         {
             if (item.type == CKeySig::kType && item.slot == slot)
             {
-                item.MarkDeleted (ItemContext());
+                item.MarkDeleted();
                 ++n;
             }
         });

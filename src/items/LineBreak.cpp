@@ -32,7 +32,7 @@ CLineBreak* SetLineBreakRecord (CItemBuffer& cell, int kind, int count)
 {
     for (CBarItem* item = cell.FirstLive(); item != nullptr; item = cell.NextLive (item))
         if (item->type == CLineBreak::kType)
-            item->MarkDeleted (ItemContext());
+            item->MarkDeleted();
     if (kind == 0)
         return nullptr;
     alignas (8) uint8_t bytes[CLineBreak::kSize] = {};

@@ -411,7 +411,7 @@ bool JoinTiedChordsAcrossVoices (CItemBuffer& cell, const TNotateBar& bar, int s
                 std::memcpy (bytes + headsEnd, heads.data(), heads.size());
                 grown->headCount = (uint8_t) (grown->headCount + added);
                 auto* moved = reinterpret_cast<CBarItem*> (cell.Data() + donorAt + (donorAt > absorbingAt ? 16 * added : 0));
-                moved->MarkDeleted (ItemContext());
+                moved->MarkDeleted();
                 grown->UpdateStemDirection (0, ItemContext());
                 grown->AfterPaste();
                 // The donor's ties now leave from the chord.
@@ -530,7 +530,7 @@ int NotateRange (TNotateBar* bars, int count, int staff, int voice)
             auto& raw = *static_cast<CRawNote*> (it);
             if (!gSettings.allRawNotes && !raw.IsSelected())
                 continue;
-            raw.CBarItem::MarkDeleted (ItemContext());
+            raw.CBarItem::MarkDeleted();
             raw.FitToRecord();
             if (raw.GetHeadCount() == 0)
                 continue;

@@ -16,7 +16,7 @@ void CPedal::RemovePoint (int n)
     const int count = PointCount();
     if (n < 1 || n > count)
     {
-        CBarItem::MarkDeleted (ItemContext());
+        CBarItem::MarkDeleted();
         return;
     }
     uint8_t* at = Bytes() + kFixedSize + kPointSize * (n - 1);

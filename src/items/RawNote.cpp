@@ -222,7 +222,7 @@ void CRawNote::RemoveHead (int i)
         return;
     if (headCount == 1)
     {
-        MarkDeleted (ItemContext());
+        MarkDeleted();
         return;
     }
     uint8_t* at = Bytes() + kFixedPart + 16 * i;
@@ -236,7 +236,7 @@ void CRawNote::RemoveHead (int i)
     // after it. The cell's compaction trims the record to its computed size.
     std::memset (Bytes() + size - 16, 0, 16);
     if (!anyVisible)
-        MarkDeleted (ItemContext());
+        MarkDeleted();
 }
 
 void CRawNote::SetHeadType (int t, int head, const CItemContext& ctx)
@@ -697,7 +697,7 @@ void CRawNote::ReadXmlInto (const XmlNode& e, int room)
     {
         size = (int16_t) (kFixedPart + 16);
         std::memset (Bytes() + kFixedPart, 0, 16);
-        MarkDeleted (ItemContext());
+        MarkDeleted();
         return;
     }
     ReadMarkList (marks, room);

@@ -251,7 +251,8 @@ struct CScoreItem
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx) {}
     void DrawParentheses (CArtist&, int x1, int x2, int y, float size, bool large) {}
     void Delete (const CItemContext& ctx) {}
-    void MarkDeleted (const CItemContext& ctx) {}
+    void MarkDeleted() {}
+    void MarkDeleted (const CItemContext&) {}
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return {}; }
     void SetPartSelected (int part, bool on) {}
     bool IsPartSelected (int part) const { return false; }

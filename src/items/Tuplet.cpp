@@ -426,7 +426,7 @@ void CTuplet::DeleteWith (CRawHead* const* notes, int count)
         if (notes[i]->HasBeam())
             notes[i]->SetChanged (true);
     }
-    MarkDeleted (ItemContext());
+    MarkDeleted();
 }
 
 void CTuplet::WriteXml (XmlOut& e) const

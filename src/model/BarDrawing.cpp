@@ -810,7 +810,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
             if (i->IsHidden() && !showHidden && !i->IsSelected())
                 continue;
             TRect b;
-            i->Ops().GetBounds (*i, b, ItemContext());
+            i->Ops().GetBounds (*i, b, itemContext.context);
             if (!b.expanded (grow).intersects (area))
                 continue;
             DrawItem (artist, *i, itemContext.context);

@@ -265,7 +265,7 @@ bool CBar::HitTest (juce::Point<int> p)
                 const TDrawPlaceScope inner;
                 cell->SetDrawContext();
                 const TCellItemScope items (*cell);
-                shown.GetBounds (r, ItemContext());
+                shown.GetBounds (r, items.context);
             }
             if (r.contains (p))
             {

@@ -347,7 +347,7 @@ bool CTrkBar::SetKeySignature (int firstSlot, int lastBar, int key, int extra, b
     for (auto* it = items.FirstLive(); it != nullptr; it = items.NextLive (it))
         if (it->type == CKeySig::kType && it->GetClock() == clock)
         {
-            it->MarkDeleted (ItemContext());
+            it->MarkDeleted();
             if (! courtesy)
                 oldKey = static_cast<CKeySig*> (it)->Key();
         }
@@ -426,7 +426,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
             {
                 if (! IsCourtesy (*it) && b != index)
                 {
-                    it->MarkDeleted (ItemContext());
+                    it->MarkDeleted();
                     oldKey = static_cast<CKeySig*> (it)->Key();
                     if (CTrkBar* before = cell->Neighbour (-1))
                         if (CBar* bar = before->GetBar(); bar != nullptr && bar->GetRightType() == 1)
@@ -450,7 +450,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
                         head.SetLockAcc (false);
                 }
                 if (it->type == ItemType::kNote && note.GetStaff() < 3 && voices[(size_t) note.GetStaff()] <= 1)
-                    note.UpdateStemDirection (3, ItemContext());
+                    note.UpdateStemDirection (3, itemContext.context);
                 continue;
             }
             ItemOps (it->type).OnClefChange (*it, oldKey, newKey, extra);
@@ -524,7 +524,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
                         b->SetChanged (true);
             const int v = std::clamp (note.GetVoice(), 0, 7);
             if (it->type == ItemType::kNote && t != nullptr && t->stemDirection[v] == 0)
-                note.UpdateStemDirection (3, ItemContext());
+                note.UpdateStemDirection (3, itemContext.context);
         }
         RelayoutChangedNotes (cell->Items());
         cell->RecalcAccidentals();

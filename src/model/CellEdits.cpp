@@ -107,7 +107,7 @@ bool CTrkBar::CopyTo (CTrkBar& target) const
 void CTrkBar::MarkAllDeleted()
 {
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        i->MarkDeleted (ItemContext());
+        i->MarkDeleted();
 }
 
 int CTrkBar::AssignAlterId (CBarItem& item)

@@ -94,7 +94,7 @@ void CTrkBar::NormalizeItems()
     {
         if ((i->type == ItemType::kNote || i->type == ItemType::kRawNote) &&
             static_cast<CRawNote&> (*i).GetHeadCount() == 0)
-            i->MarkDeleted (ItemContext());
+            i->MarkDeleted();
         else if (i->type == CHairpin::kType && i->size >= (int) sizeof (CHairpin) && barCount > 0)
         {
             auto& h = static_cast<CHairpin&> (*i);
@@ -279,7 +279,7 @@ int CTrkBar::FindRestGaps (TStaffVoice pair, int* starts, int* ends, int maxGaps
         if (i->type == ItemType::kRest && i->clock >= fromClock)
         {
             // Its room becomes part of a gap.
-            i->MarkDeleted (ItemContext());
+            i->MarkDeleted();
             continue;
         }
         if (i->clock > runningEnd)

@@ -755,7 +755,7 @@ CBarItem* CCellItemContext::MoveItemToCell (CBarItem& item, int barOffset, int c
     moved.Ops().SetClock (moved, clock);
     moved.Ops().SetSelected (moved, item.Ops().IsSelected (item));
     // Mark the original first: an insert into its own buffer may move it.
-    item.MarkDeleted (ItemContext());
+    item.MarkDeleted();
     const auto offset = reinterpret_cast<const uint8_t*> (&item) - reinterpret_cast<const uint8_t*> (cell->Items().Data());
     auto* inserted = target->AddItem (moved);
     if (inserted == nullptr)

@@ -193,16 +193,16 @@ int CTrkBar::EraseNotesInRange (const std::function<bool (int bar)>& saveCell, i
                         {
                             if (saveCell && where != nullptr)
                                 saveCell (where->GetIndex());
-                            tie->MarkDeleted (ItemContext());
+                            tie->MarkDeleted();
                         }
                         cell->SetDrawContext();
                     }
                     if (note.Head (h).TieOut())
                         if (auto* tie = cell->FindTieFrom (note, h))
-                            tie->MarkDeleted (ItemContext());
+                            tie->MarkDeleted();
                 }
             }
-            i->MarkDeleted (ItemContext());
+            i->MarkDeleted();
             ++erased;
         }
         cell->UpdateChangedItems (0);

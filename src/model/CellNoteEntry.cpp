@@ -194,7 +194,7 @@ CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select
             tupletTop = static_cast<CRawHead&> (*existing).tupletTop;
             tupletBottom = static_cast<CRawHead&> (*existing).tupletBot;
         }
-        existing->MarkDeleted (ItemContext());
+        existing->MarkDeleted();
         shift = false;
     }
     else if (existing == nullptr && pos.item == nullptr)
@@ -248,7 +248,7 @@ CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select
                 continue;
             if (Prefs().Rests && i->type == ItemType::kRest)
             {
-                i->MarkDeleted (ItemContext());
+                i->MarkDeleted();
                 continue;
             }
             if (shift && i->clock >= clock)
@@ -549,7 +549,7 @@ bool CTrkBar::EnterEntry (TScorePos& pos, bool select, bool rest)
                 pos.tupletBottom = static_cast<CRawHead&> (*found).tupletBot;
             }
             pos.clock = found->clock;
-            found->MarkDeleted (ItemContext());
+            found->MarkDeleted();
             existing = nullptr;
             pos.item = found;
         }
@@ -571,14 +571,14 @@ bool CTrkBar::EnterEntry (TScorePos& pos, bool select, bool rest)
             if (shortValue)
                 beam->SetChanged (true);
             else
-                beam->MarkDeleted (ItemContext());
+                beam->MarkDeleted();
         }
     }
     if (auto* tuplet = FindTuplet (*made))
     {
         const auto& t = static_cast<CTuplet&> (*tuplet);
         if (Prefs().Beam && shortValue && GetBar() != nullptr && madeHead.GetEndClock() > GetBar()->ClockToSlot (t.endSlot, false))
-            tuplet->MarkDeleted (ItemContext());
+            tuplet->MarkDeleted();
         else
             tuplet->SetChanged (true);
     }

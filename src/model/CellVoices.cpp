@@ -356,7 +356,7 @@ void CTrkBar::UpdateTuplets (TStaffVoice filter, int mode)
     for (auto* tuplet : changed)
     {
         auto& t = *tuplet;
-        t.MarkDeleted (ItemContext());
+        t.MarkDeleted();
         int end = t.endSlot;
         if (t.endBar != 0)
         {

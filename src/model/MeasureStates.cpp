@@ -99,7 +99,7 @@ void ApplyKeySig (CKeySig& k, int& key, int& colour, int clef, CLine& line, int 
     auto* staff = line.GetStaff (track);
     if (k.Key() == key)
     {
-        k.MarkDeleted (ItemContext());
+        k.MarkDeleted();
         if (staff != nullptr)
             staff->keySigColor = (int16_t) colour;
     }
@@ -109,7 +109,7 @@ void ApplyKeySig (CKeySig& k, int& key, int& colour, int clef, CLine& line, int 
         if (staff != nullptr)
             staff->key = (int16_t) k.Key();
         if (firstSystem)
-            k.MarkDeleted (ItemContext());
+            k.MarkDeleted();
         else if (k.Has (CKeySig::kWarning) && prev != nullptr)
             prev->SetFlag (CBar::kHasWarning, true);
     }

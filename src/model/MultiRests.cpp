@@ -219,7 +219,7 @@ void CScore::MakeMultiRests (int a, int n, int minimum, int maximum, const CBarI
                 if (auto* cell = track.GetTrkBar (m))
                     for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
                         if (i->type == ItemType::kMultiRest)
-                            i->MarkDeleted (ItemContext());
+                            i->MarkDeleted();
         }
     }
 

@@ -76,7 +76,7 @@ bool CTrkBar::RemoveTieOut (CRawNote& note, int head)
         if (endHead >= 0 && endHead < target.GetHeadCount())
             target.Head (endHead).SetTieIn (false);
     }
-    tie->MarkDeleted (ItemContext());
+    tie->MarkDeleted();
     return true;
 }
 
@@ -96,7 +96,7 @@ bool CTrkBar::RemoveTieIn (CRawNote& note, int head)
         if (startHead >= 0 && startHead < source.GetHeadCount())
             source.Head (startHead).SetTieOut (false);
     }
-    tie->MarkDeleted (ItemContext());
+    tie->MarkDeleted();
     return true;
 }
 } // namespace kantorel

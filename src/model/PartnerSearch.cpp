@@ -301,7 +301,7 @@ int CTrkBar::CollectAttached (const CBarItem& note, std::vector<TAttached>& out,
             break;
         out.push_back ({found, cell});
         // Hidden from the next search until the chain is complete.
-        found->MarkDeleted (ItemContext());
+        found->MarkDeleted();
     }
     for (size_t i = before; i < out.size(); ++i)
         out[i].item->flags2 = (uint8_t) (out[i].item->flags2 & ~CBarItem::kDeletedBit);

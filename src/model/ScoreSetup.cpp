@@ -118,7 +118,7 @@ void CScore::SetKeyAll (int key)
             continue;
         CBarItem* item = nullptr;
         while (cell->NextItemOfTypeAnyVoice (item, CKeySig::kType))
-            item->MarkDeleted (ItemContext());
+            item->MarkDeleted();
         cell->Compact();
         alignas (8) uint8_t bytes[CKeySig::kSize + 16] {};
         auto* sig = reinterpret_cast<CKeySig*> (ConstructItemByType (CKeySig::kType, reinterpret_cast<CScoreItem*> (bytes), (int) sizeof bytes));

@@ -75,7 +75,7 @@ CRawNote* RemoveNoteHead (CItemBuffer& buffer, CRawNote* note, int h)
         return note;
     if (heads == 1)
     {
-        note->MarkDeleted (ItemContext());
+        note->MarkDeleted();
         return note;
     }
     constexpr int kHead = (int) sizeof (TNoteHead);

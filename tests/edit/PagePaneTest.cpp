@@ -799,7 +799,7 @@ TEST_F (PaneProbeTest, APressOnATextShowsItsKindOnTheTextPage)
         ASSERT_FALSE (shown.empty()) << c.what;
         EXPECT_EQ (shown.back(), c.kind) << c.what;
         placed = Items (score, 0, 1, c.record.Bar()->type).back();
-        placed->MarkDeleted (ItemContext());
+        placed->MarkDeleted();
         cell->Compact();
     }
     // A note leaves the text page alone.

@@ -543,7 +543,7 @@ TEST_F (ExportTest, CrossStaffHeadsAndSpannersWithoutAnEndStayValid)
     ASSERT_GE (n.size(), 3u);
     ASSERT_EQ (n[0]->GetHeadCount(), 2);
     n[0]->Head (1).SetStaff (1); // the upper head drawn on the lower staff
-    n[2]->MarkDeleted (ItemContext()); // the slur's end note is gone
+    n[2]->MarkDeleted();         // the slur's end note is gone
     auto tree = Out();
     ASSERT_TRUE (tree != nullptr);
     const auto notes = FindAll (*tree, "note");

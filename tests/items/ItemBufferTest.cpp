@@ -74,7 +74,7 @@ TEST (ItemBuffer, InsertingAtAnEqualClockGoesBeforeTheItemsThere)
 TEST (ItemBuffer, DeletedRecordsArePassedOverByWalksAndSearchButCounted)
 {
     CItemBuffer buffer = CellWith ({0, 480, 600});
-    buffer.ItemAt (1)->MarkDeleted (ItemContext());
+    buffer.ItemAt (1)->MarkDeleted();
     EXPECT_EQ (LiveClocks (buffer), (std::vector<int>{0, 600}));
     EXPECT_EQ (buffer.CountItems(), 3);
 
@@ -255,7 +255,7 @@ TEST (ItemBuffer, ClockOrderInsertionsStayCorrectAfterEveryKindOfChange)
     buffer.InsertItemSorted (same.Bar()); // equal to the last clock: before it
     EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 2, 10, 3}));
 
-    buffer.ItemAt (4)->MarkDeleted (ItemContext());
+    buffer.ItemAt (4)->MarkDeleted();
     Record later (18, 800, 11);
     buffer.InsertItemSorted (later.Bar()); // behind the deleted one, before the marker
     EXPECT_EQ (Slots (buffer), (std::vector<int>{0, 1, 2, 10, 3, 11}));

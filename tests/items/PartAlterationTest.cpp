@@ -72,7 +72,7 @@ TEST (PartAlteration, FindOrCreateReusesTheLiveRecordOfTheKey)
     EXPECT_EQ (FindPartAlter (cell, {29, 1, 2, 1}, false), nullptr); // another index
     EXPECT_EQ (FindPartAlter (cell, {29, 0, 3, 1}, false), nullptr); // another voice
 
-    again->MarkDeleted (ItemContext());
+    again->MarkDeleted();
     EXPECT_EQ (FindPartAlter (cell, key, false), nullptr); // deleted ones are never found
     CItemAltered* fresh = FindPartAlter (cell, key, true);
     ASSERT_NE (fresh, nullptr);

@@ -139,7 +139,7 @@ TEST (TempoMap, MarkInsideAMeasureSplitsItsTime)
     Score score (2, 10000);
     score.AddMark (0, MakeMark (960, 20000));
     CTempo gone = MakeMark (480, 1000);
-    gone.MarkDeleted (ItemContext());
+    gone.MarkDeleted();
     score.AddMark (0, gone);
     TTempoMap map;
     BuildTempoMap (map, score.measures);

@@ -741,7 +741,7 @@ TEST_F (CellDrawing, TiesAndSlursIntoTheNextMeasureEndAtItsNote)
         }
         ASSERT_EQ (sc.bars[0].line != sc.bars[1].line, acrossBreak);
         for (int b = 0; b < 2; ++b)
-            sc.GetTrkBar (0, b)->Items().ForEachLive ([] (CBarItem& i) { i.MarkDeleted (ItemContext()); });
+            sc.GetTrkBar (0, b)->Items().ForEachLive ([] (CBarItem& i) { i.MarkDeleted(); });
         auto& from = *sc.GetTrkBar (0, 0);
         auto& to = *sc.GetTrkBar (0, 1);
         Add (from, Note (1440, 900, 3, 1, 0, 0, "tieOut=\"1\" slurOut=\"1\""));

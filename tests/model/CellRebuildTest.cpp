@@ -61,7 +61,7 @@ TEST_F (CellRebuild, ChangedBeamsAreFittedToTheirNotesAgain)
     ASSERT_EQ (Beams().size(), 1u);
 
     // The last note is gone: the changed beam ends at the third.
-    Notes()[3]->CBarItem::MarkDeleted (ItemContext());
+    Notes()[3]->CBarItem::MarkDeleted();
     Beams()[0]->SetChanged (true);
     Cell().UpdateChangedItems (1);
     ASSERT_EQ (Beams().size(), 1u);
@@ -77,8 +77,8 @@ TEST_F (CellRebuild, ChangedBeamsAreFittedToTheirNotesAgain)
     EXPECT_EQ (Beams()[0]->GetPartCount(), 2);
 
     // One note left: the beam goes and the note loses its beam flag.
-    Notes()[1]->CBarItem::MarkDeleted (ItemContext());
-    Notes()[1]->CBarItem::MarkDeleted (ItemContext()); // the third, now second
+    Notes()[1]->CBarItem::MarkDeleted();
+    Notes()[1]->CBarItem::MarkDeleted(); // the third, now second
     Beams()[0]->SetChanged (true);
     Cell().UpdateChangedItems (1);
     EXPECT_TRUE (Beams().empty());

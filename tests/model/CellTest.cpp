@@ -103,7 +103,7 @@ TEST_F (Cells, AddingGoesAheadOfEqualClocksAndCompactingKeepsTheMarker)
     Add (20, 480, 20)->SetColour (2);
     EXPECT_EQ (Cell().Items().FirstLive()->colour, 2);
     for (auto* i = Cell().Items().FirstLive(); i != nullptr; i = Cell().Items().NextLive (i))
-        i->MarkDeleted (ItemContext());
+        i->MarkDeleted();
     Cell().Compact();
     EXPECT_EQ (Cell().GetDataSize(), 20);
     EXPECT_EQ (Cell().CountItems(), 0);

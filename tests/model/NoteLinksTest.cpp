@@ -297,7 +297,7 @@ TEST_F (NoteLinks, RemovingATieClearsTheFlagsAtBothEnds)
         EXPECT_FALSE (Cell (0).RemoveTieOut (start, 0)) << fromStart;
         EXPECT_FALSE (Cell (1).RemoveTieIn (end, 0)) << fromStart;
         EXPECT_FALSE (Cell (1).RemoveTieIn (end, 3)) << fromStart;
-        start.MarkDeleted (ItemContext());
-        end.MarkDeleted (ItemContext());
+        start.MarkDeleted();
+        end.MarkDeleted();
     }
 }

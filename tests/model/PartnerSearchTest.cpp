@@ -201,8 +201,8 @@ TEST_F (PartnerSearch, StaleLinkFlagsAreClearedAndLiveOnesKept)
         EXPECT_FALSE (o.item->IsDeleted());
 
     // Removing the beam and the tuplet clears the flags of the note.
-    out[0].item->MarkDeleted (ItemContext());
-    out[1].item->MarkDeleted (ItemContext());
+    out[0].item->MarkDeleted();
+    out[1].item->MarkDeleted();
     Cell (0).ValidateNoteLinks (*b);
     EXPECT_FALSE (static_cast<CRawNote&> (*b).HasBeam());
     EXPECT_FALSE (static_cast<CRawNote&> (*b).HasRhythm (CRawHead::kHasTuplet));
@@ -275,6 +275,6 @@ TEST_F (PartnerSearch, CellsKnowTheirLivePictures)
     EXPECT_TRUE (Cell (1).ContainsImage (4));
     EXPECT_FALSE (Cell (1).ContainsImage (5));
     EXPECT_FALSE (Cell (0).ContainsImage (4));
-    Find (1, 80, 0)->MarkDeleted (ItemContext());
+    Find (1, 80, 0)->MarkDeleted();
     EXPECT_FALSE (Cell (1).ContainsImage (4));
 }

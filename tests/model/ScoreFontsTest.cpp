@@ -62,7 +62,7 @@ TEST_F (ScoreFonts, AFontTypeGivesItemsTheFontsOfItsSet)
     AddToCell (*s.GetTrkBar (0, 0), CText::kCode);
     AddToCell (*s.GetTrkBar (1, 1), CLyric::kCode);
     // A deleted text keeps its font.
-    AddToCell (*s.GetTrkBar (1, 0), CText::kCode)->MarkDeleted (ItemContext());
+    AddToCell (*s.GetTrkBar (1, 0), CText::kCode)->MarkDeleted();
     const TFontDesc before = reinterpret_cast<const CText*> (s.GetTrkBar (1, 0)->Items().First())->GetSingleFont();
 
     s.SetFontType (1);

@@ -87,7 +87,7 @@ TEST_F (StaffExtents, ItemsWidenTheExtentAndDeletedOnesDoNot)
     EXPECT_EQ (top, BoundsOf (line, 0, 1, *high).getY());
     EXPECT_EQ (bottom, bottom0);
 
-    high->MarkDeleted (ItemContext());
+    high->MarkDeleted();
     AddRest (0, 2, -60);
     line.GetStaffExtent (0, rects, top, bottom);
     EXPECT_EQ (top, top0);
@@ -138,7 +138,7 @@ TEST_F (StaffExtents, EmptyStavesHideAndOneAlwaysStays)
     EXPECT_FALSE (line.GetStaff (2)->IsVisible()) << "MIDI data alone leaves a staff empty";
     EXPECT_EQ (line.GetFirstVisibleStaff(), 1);
 
-    s.GetTrkBar (1, 2)->Items().FirstLive()->MarkDeleted (ItemContext());
+    s.GetTrkBar (1, 2)->Items().FirstLive()->MarkDeleted();
     line.HideEmptyStaves();
     EXPECT_TRUE (line.GetStaff (0)->IsVisible()) << "with no staff left the first is shown";
     EXPECT_FALSE (line.GetStaff (1)->IsVisible());

@@ -89,7 +89,7 @@ protected:
     {
         auto& items = s.GetTrkBar (0, bar)->Items();
         for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-            i->MarkDeleted (ItemContext());
+            i->MarkDeleted();
     }
     const TNoteMark& Mark() { return *static_cast<CRawHead*> (Find (0, 144))->GetMark (0); }
 };
