@@ -150,7 +150,7 @@ void CCruise::VisitItem (CBarItem*& cursor)
         return;
     staffMatched[(size_t) std::clamp (staffPass, 0, 7)] = true;
     if ((invalidateItems || keepSelection) && ! IsMidiDataCode (i.type))
-        i.Ops().Invalidate (i);
+        i.Ops().Invalidate (i, ItemContext());
     item = cursor;
     OnItem();
     // The hook may have replaced the record (a grown note): follow it.

@@ -83,10 +83,10 @@ void CDeleteTask::OnItem()
                 if (other != &i && other->type == ItemType::kTie && other->clock == i.clock && other->slot == i.slot
                     && other->GetVoice() == i.GetVoice())
                 {
-                    other->Ops().Invalidate (*other);
-                    other->Ops().Delete (*other);
+                    other->Ops().Invalidate (*other, ItemContext());
+                    other->Ops().Delete (*other, ItemContext());
                 }
-        i.Ops().Delete (i);
+        i.Ops().Delete (i, ItemContext());
     }
     if (commandId == EditCommand::kRemoveBeams && type == ItemType::kNote)
     {
@@ -125,7 +125,7 @@ void CDeleteTask::OnItem()
                 return;
             break;
         default: // Cut and Clear
-            i.Ops().Invalidate (i);
+            i.Ops().Invalidate (i, ItemContext());
             i.MarkDeleted();
             if (type == ItemType::kNote)
                 noteDeleted = true;
@@ -165,7 +165,7 @@ void CDeleteTask::TouchAttached (bool removeBeams)
             continue;
         if (a.cell != nullptr && a.cell != cell && ! SaveCell (*a.cell))
             ThrowTaskMemoryError();
-        a.item->Ops().Invalidate (*a.item);
+        a.item->Ops().Invalidate (*a.item, ItemContext());
         if (a.item->type == ItemType::kBeam)
         {
             auto& beam = static_cast<CBeam&> (*a.item);
@@ -173,7 +173,7 @@ void CDeleteTask::TouchAttached (bool removeBeams)
             if (removeBeams)
             {
                 beam.Ops().Remove (beam);
-                beam.MarkDeleted();
+                beam.MarkDeleted (ItemContext());
             }
         }
     }

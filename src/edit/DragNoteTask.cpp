@@ -85,7 +85,7 @@ void CDragNoteTask::OnPress (TGesture& g)
             const TCellItemScope context (*g.cell);
             // The head's rectangle; a raw note, which has none, spans its sounding time.
             TRect bounds;
-            n->Ops().GetBounds (*n, bounds);
+            n->Ops().GetBounds (*n, bounds, context.context);
             int middle = bounds.getCentreX();
             if (bounds.isEmpty())
             {
@@ -132,9 +132,9 @@ void CDragNoteTask::StepSelectedHeads (TGesture& g, bool up)
         int clef = 0, key = 0;
         cell->GetClefKeyAtClock (i->slot, i->GetStaff(), clef, key);
         for (int h = 0; h < note.GetHeadCount(); ++h)
-            note.StepHead (h, clef, key, up, false);
+            note.StepHead (h, clef, key, up, false, context.context);
         // The stem turns with the heads, as at entry.
-        note.UpdateStemDirection (3);
+        note.UpdateStemDirection (3, context.context);
         AuditionHead (*i, kAllHeads);
     }
 }
@@ -229,7 +229,7 @@ void CDragNoteTask::OnDrag (TGesture& g)
         {
             g.cell->SetDrawContext();
             const TCellItemScope context (*g.cell);
-            if (NoteOf (*n).MoveHeadToStaff (pressedHead, row < headStaff ? -1 : 1))
+            if (NoteOf (*n).MoveHeadToStaff (pressedHead, row < headStaff ? -1 : 1, context.context))
             {
                 stepBase = g.staffPos - staffSteps;
                 g.cell->LayoutTies (NoteOf (*n), false);

@@ -143,7 +143,7 @@ bool CDragTask::TakeMeasure (CBar& bar)
     if (item != nullptr)
     {
         // An item spanning measures (an ending, a jump) changes them all.
-        const int span = std::clamp (item->Ops().GetBarSpan (*item), 0, score->bars.Count() - 1 - b);
+        const int span = std::clamp (item->Ops().GetBarSpan (*item, ItemContext()), 0, score->bars.Count() - 1 - b);
         return SaveBars (b, b + span);
     }
     const auto* line = bar.GetLine();
@@ -388,7 +388,7 @@ void CDragTask::OnDrag (TGesture& g)
     c.dy = g.step.y;
     c.horizontalOnly = g.horizontalLock && EditState().shift;
     c.moved = true;
-    g.item->Ops().Drag (*g.item, c);
+    g.item->Ops().Drag (*g.item, c, context.context);
     KeepStep (c);
     SetChanged();
     if (lastHit.track >= 0 && lastHit.bar >= 0)
@@ -411,7 +411,7 @@ void CDragTask::OnRelease (TGesture& g)
     const TCellItemScope context;
     auto c = StepContext();
     c.moved = g.moved;
-    g.item->Ops().DropAt (*g.item, c);
+    g.item->Ops().DropAt (*g.item, c, context.context);
     KeepStep (c);
     if (g.moved && cellItem && g.cell != nullptr && g.item != nullptr && ! IsNoteLike (g.item->type)
         && g.item->Ops().MovesOnDrop (*g.item) && g.cell->Items().Contains (g.item))
@@ -445,7 +445,7 @@ void CDragTask::MoveToDropCell (TGesture& g)
         // The item takes the settings of the track it moved to.
         target->SetDrawContext();
         const TCellItemScope context (*target);
-        inserted->Ops().OnMoved (*inserted, lastHit.track);
+        inserted->Ops().OnMoved (*inserted, lastHit.track, context.context);
     }
     g.item->MarkDeleted();
     g.cell->Compact();

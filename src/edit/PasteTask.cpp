@@ -719,7 +719,7 @@ void CPasteTask::PasteAll (CScoreTask& saver)
                         other->MarkDeleted();
             // An item pasted into another track takes that track's settings.
             if (c.track != tt)
-                placed->Ops().OnMoved (*placed, tt);
+                placed->Ops().OnMoved (*placed, tt, context.context);
             touched.insert ({ tt, tb });
             row->lastBar = std::max (row->lastBar, tb);
         }

@@ -27,7 +27,7 @@ TNoteMark MakeMark (CBarItem& item, int code, int variant)
 {
     TNoteMark mark {};
     if (item.type == ItemType::kNote)
-        static_cast<CNote&> (item).InitMark (mark, code, variant, 0, false, PaletteChoices());
+        static_cast<CNote&> (item).InitMark (mark, code, variant, 0, false, ItemContext(), PaletteChoices());
     else
         CRawHead::InitMark (mark, code, variant, PaletteChoices());
     return mark;

@@ -274,7 +274,7 @@ void FilterRow (CTrack& track, const TExtractRow& row)
             if (otherVoice)
                 MoveNoteToVoice (cell, kept, row.voice);
             if (reshaped && type == ItemType::kNote)
-                kept.UpdateStemDirection (0);
+                kept.UpdateStemDirection (0, ItemContext());
         }
         announceUpTo (std::numeric_limits<int>::max());
         // What is bound to a voice the row does not take goes; the rests of the voice it
@@ -376,7 +376,7 @@ void NumberPartBars (const CScore& full, CScore& doc)
     {
         alignas (8) std::array<uint8_t, CBarNumber::kSize + 8> bytes {};
         auto& number = *reinterpret_cast<CBarNumber*> (bytes.data());
-        number.Init();
+        number.Init (ItemContext());
         number.font = doc.GetScoreFont (CScore::kBarNumFont);
         doc.bars[0].AddItem (number);
         doc.bars[0].UpdateItemCache();
@@ -458,12 +458,12 @@ std::vector<TRect> CollisionBounds (CScore& doc, int b, int& space)
     TCellItemScope items;
     line->SetItemFrames (i, b, items.context);
     space = std::max (1, staff->GetSpaceSize (0));
-    const auto collect = [&rects] (CBarItem& item)
+    const auto collect = [&rects, &items] (CBarItem& item)
     {
         if (!MarksClear (item) || !item.Ops().IsVisible (item))
             return;
         TRect r;
-        item.Ops().GetBounds (item, r);
+        item.Ops().GetBounds (item, r, items.context);
         if (r.getWidth() > 0 || r.getHeight() > 0)
             rects.push_back (r);
     };
@@ -512,7 +512,7 @@ void LiftMarksClearOfMusic (CScore& doc)
                 TCellItemScope items;
                 line->SetItemFrames (line->GetFirstVisibleStaff(), b, items.context);
                 TRect box;
-                ending.Ops().GetBounds (ending, box);
+                ending.Ops().GetBounds (ending, box, items.context);
                 box = box.expanded (space, 0);
                 if (const int rise = LargestOverlap (box, rects); rise > 0)
                     ending.vOffset = (int16_t) juce::jlimit (-32768, 32767, ending.vOffset + rise * 100 / space);
@@ -536,7 +536,7 @@ void LiftMarksClearOfMusic (CScore& doc)
             TCellItemScope items;
             line->SetItemFrames (line->GetFirstVisibleStaff(), b, items.context);
             TRect box;
-            mark.Ops().GetBounds (mark, box);
+            mark.Ops().GetBounds (mark, box, items.context);
             box = box.expanded (space, space / 2);
             if (const int rise = LargestOverlap (box, rects); rise > 0)
                 mark.textVOffset = (int16_t) juce::jlimit (-32768, 32767, mark.textVOffset + rise * 100 / space);

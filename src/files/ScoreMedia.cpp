@@ -364,7 +364,7 @@ void CScoreMediaXml::RunReadPasses (CScore& score, int fileVersion)
                 {
                     // Older files stored slur offsets with the automatic end adjustments.
                     TCellItemScope scope (cell);
-                    static_cast<CSlur*> (item)->UpgradeOffsets (fileVersion);
+                    static_cast<CSlur*> (item)->UpgradeOffsets (fileVersion, scope.context);
                 }
                 else if (type == CHitPoint::kCode && item->GetSize() >= (int) sizeof (CHitPoint))
                 {

@@ -276,10 +276,10 @@ int CollectNextBeamGroup (int gracePass)
 
 // A beam between two staves: level, halfway between the lowest head of the upper staff
 // and the highest of the lower one; notes below it stem up, notes above it down.
-void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last)
+void FitCrossStaffBeam (CBeam& beam, CNote& first, CNote& last, const CItemContext& ctx)
 {
     auto& c = gContext;
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const int space = std::max (1, f.GetSpaceSize());
     const int staff = beam.GetStaff();
     int upperBottom = std::numeric_limits<int>::min(), lowerTop = std::numeric_limits<int>::max();
@@ -380,7 +380,7 @@ void PlaceBeam (CBeam& beam, CNote& first, CNote& last)
     beam.SetEndStaff (0);
     if (HasCrossStaffHead())
     {
-        FitCrossStaffBeam (beam, first, last);
+        FitCrossStaffBeam (beam, first, last, ItemContext());
         return;
     }
     int highest = -128, lowest = 127;
@@ -878,7 +878,7 @@ bool MakeBeamGroup (bool invalidate)
             return false;
         std::memcpy (at, r.data(), r.size());
         if (invalidate)
-            at->Invalidate();
+            at->Invalidate (ItemContext());
     }
     return true;
 }

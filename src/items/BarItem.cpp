@@ -60,21 +60,21 @@ THit CBarItem::HitTest (TPoint p, const CItemContext& ctx) const
     return ops.HitBounds (*this, p, ctx);
 }
 
-bool CBarItem::IntersectsRect (const TRect& rect) const
+bool CBarItem::IntersectsRect (const TRect& rect, const CItemContext& ctx) const
 {
     TRect r;
-    Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r, ctx);
     return StrictOverlap (r, rect);
 }
 
-bool CBarItem::OverlapsRect (const TRect& rect) const
+bool CBarItem::OverlapsRect (const TRect& rect, const CItemContext& ctx) const
 {
-    return IntersectsRect (rect);
+    return IntersectsRect (rect, ctx);
 }
 
-void CBarItem::Invalidate() const
+void CBarItem::Invalidate (const CItemContext& ctx) const
 {
-    CScoreItem::Invalidate();
+    CScoreItem::Invalidate (ctx);
 }
 
 int CBarItem::GetEndSlot() const
@@ -87,34 +87,34 @@ bool CBarItem::ForEachSystem (const std::function<bool (CBarItem&)>& callback)
     return callback (*this);
 }
 
-int CBarItem::GetEndBar (int& bar, int& end) const
+int CBarItem::GetEndBar (int& bar, int& end, const CItemContext& ctx) const
 {
     bar = DrawContext().barIndex;
-    end = bar + Ops().GetBarSpan (*this);
+    end = bar + Ops().GetBarSpan (*this, ctx);
     return end;
 }
 
-void CBarItem::Drag (TDragContext& context)
+void CBarItem::Drag (TDragContext& context, const CItemContext& ctx)
 {
     const auto& ops = Ops();
     ops.SetSlot (*this, ops.GetSlot (*this) + context.slotDelta);
 }
 
-void CBarItem::DropAt (TDragContext&)
+void CBarItem::DropAt (TDragContext&, const CItemContext& ctx)
 {
     SetBits (flags2, kDeletedBit, false);
 }
 
-CBarItem* CBarItem::MoveToCell (TScorePos& target)
+CBarItem* CBarItem::MoveToCell (TScorePos& target, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     auto* moved = services.MoveItemToCell (*this, target.bar - services.GetBarIndex(), target.clock);
     if (moved != nullptr)
         moved->Ops().SetSlot (*moved, target.slot);
     return moved;
 }
 
-void CBarItem::Nudge (int dx, int dy)
+void CBarItem::Nudge (int dx, int dy, const CItemContext& ctx)
 {
     if (IsMidiData (type))
         return;
@@ -187,15 +187,15 @@ void CBarItem::InitAtCursor (const TScorePos& position)
     ops.SetStaff (*this, position.staff);
 }
 
-void CBarItem::Delete()
+void CBarItem::Delete (const CItemContext& ctx)
 {
-    Ops().MarkDeleted (*this);
+    Ops().MarkDeleted (*this, ctx);
 }
 
 THit CBarItem::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     TRect r;
-    Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r, ctx);
     return THit (r.contains (p), 0);
 }
 
@@ -224,9 +224,9 @@ void CBarItem::SetCue (bool on)
     Ops().SetMuted (*this, true);
 }
 
-void CBarItem::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CBarItem::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
-    CScoreItem::GetAnchorPoints (start, end);
+    CScoreItem::GetAnchorPoints (start, end, ctx);
 }
 
 void CBarItem::ReadLegacyFlags (const uint8_t* old, int oldSize)

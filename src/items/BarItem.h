@@ -81,25 +81,25 @@ struct CBarItem : CScoreItem
     int GetPlayClock() const { return clock + playOffset; }
     int GetColour() const;
     THit HitTest (TPoint, const CItemContext& ctx) const;
-    bool IntersectsRect (const TRect&) const;
-    bool OverlapsRect (const TRect&) const;
-    void Invalidate() const;
+    bool IntersectsRect (const TRect&, const CItemContext& ctx) const;
+    bool OverlapsRect (const TRect&, const CItemContext& ctx) const;
+    void Invalidate (const CItemContext& ctx) const;
     TStaffVoice GetStaffVoice() const { return {GetStaff(), GetVoice()}; }
     int GetStaffVoiceIndex() const { return GetStaff() * 8 + GetVoice(); }
     bool IsInStaffVoice (TStaffVoice pair) const { return pair == GetStaffVoice(); }
     int GetEndSlot() const;
     int GetStartClock() const { return clock; }
     int GetEndClock() const { return clock; }
-    int GetEndBar (int& bar, int& end) const;
-    void Drag (TDragContext&);
-    void DropAt (TDragContext&);
-    void Nudge (int dx, int dy);
+    int GetEndBar (int& bar, int& end, const CItemContext& ctx) const;
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void DropAt (TDragContext&, const CItemContext& ctx);
+    void Nudge (int dx, int dy, const CItemContext& ctx);
     bool CanAlign() const;
     bool IsAlive() const { return !IsDeleted(); }
     bool IsFree() const { return true; }
     bool CanTranspose() const { return true; }
     bool CanCopy() const { return true; }
-    bool CanDelete() const { return true; }
+    bool CanDelete (const CItemContext& ctx) const { return true; }
     bool IsInBar() const { return true; }
     float ScaleSize (float v) const;
     int ComputeSize() const;
@@ -108,8 +108,9 @@ struct CBarItem : CScoreItem
     void SelectStaffContext() const {}
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx) {}
     void DrawParentheses (CArtist&, int x1, int x2, int y, float size, bool large) {}
-    void Delete();
+    void Delete (const CItemContext& ctx);
     void MarkDeleted() { SetBits (flags2, kDeletedBit, true); }
+    void MarkDeleted (const CItemContext&) { MarkDeleted(); }
     THit HitBounds (TPoint, const CItemContext& ctx) const;
     void SetPartSelected (int part, bool on) { SetSelectedBit (on); }
     bool IsPartSelected (int part) const { return IsSelected(); }
@@ -117,12 +118,12 @@ struct CBarItem : CScoreItem
     bool IsVisible() const;
     // Moves the record into the cell of the target's measure at its clock and slot (the
     // original marked deleted); the moved copy, or null when that cell cannot take it.
-    CBarItem* MoveToCell (TScorePos& target);
+    CBarItem* MoveToCell (TScorePos& target, const CItemContext& ctx);
     bool MoveTo (TScorePos& source, TScorePos& target) { return false; }
     void MoveOffsetBy (int dx, int dy);
     void MoveTextBy (int dx, int dy);
     void SetCue (bool on);
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
     void MarkSpanDirty() const {}
     void DrawAnchorLine (CArtist&, int x, int y) {}
     void ReadLegacyFlags (const uint8_t* oldRecord, int oldSize);

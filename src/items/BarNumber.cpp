@@ -18,7 +18,7 @@ constexpr int kEditCommand = 0x3300;
 constexpr int kOffsetLimit = 1200;
 } // namespace
 
-void CBarNumber::Init()
+void CBarNumber::Init (const CItemContext& ctx)
 {
     SetType (kCode);
     SetSize (kSize);
@@ -33,7 +33,7 @@ void CBarNumber::Init()
     vOffset = -300;
     numberOffset = 0;
     interval = 1;
-    font = ItemContext().GetBarNumberFont();
+    font = ctx.GetBarNumberFont();
 }
 
 juce::String CBarNumber::Letters (int n, int start, bool doubleUp)
@@ -59,9 +59,9 @@ juce::String CBarNumber::Letters (int n, int start, bool doubleUp)
     return text;
 }
 
-bool CBarNumber::ShowsNumberAtCurrentBar() const
+bool CBarNumber::ShowsNumberAtCurrentBar (const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const int n = s.BarHoldsBarNumber() ? 0 : s.GetBarIndex() - s.GetNearestBarNumberBar();
     switch (showType)
     {
@@ -78,9 +78,9 @@ bool CBarNumber::ShowsNumberAtCurrentBar() const
     }
 }
 
-juce::String CBarNumber::NumberText() const
+juce::String CBarNumber::NumberText (const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     juce::String text;
     if (prefix0 != 0)
     {
@@ -94,9 +94,9 @@ juce::String CBarNumber::NumberText() const
     return text + Letters (n, startChar, DoublesUp());
 }
 
-int CBarNumber::ShownTrack() const
+int CBarNumber::ShownTrack (const CItemContext& ctx) const
 {
-    return juce::jlimit (0, std::max (0, ItemContext().GetTrackCount() - 1), (int) track);
+    return juce::jlimit (0, std::max (0, ctx.GetTrackCount() - 1), (int) track);
 }
 
 void CBarNumber::SelectStaffContext() const
@@ -105,9 +105,9 @@ void CBarNumber::SelectStaffContext() const
     // geometry of the services when it switches staves.
 }
 
-void CBarNumber::SelectFont (CArtist& artist, int grooveGrowth) const
+void CBarNumber::SelectFont (CArtist& artist, int grooveGrowth, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     TFontDesc f = font;
     if (s.GetFontType() == 1)
     {
@@ -117,9 +117,9 @@ void CBarNumber::SelectFont (CArtist& artist, int grooveGrowth) const
     artist.SetFont (f.family, Ops().ScaleSize (*this, (float) f.size), f.style);
 }
 
-TPoint CBarNumber::TextOrigin (int width) const
+TPoint CBarNumber::TextOrigin (int width, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const auto& ops = Ops();
     int x = ops.ToPixels (*this, (float) (s.GetBarNumberHOffset() + hOffset));
     const int offset = s.GetBarNumberVOffset() + vOffset;
@@ -169,22 +169,22 @@ TPoint CBarNumber::TextOrigin (int width) const
 
 void CBarNumber::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    if (!ShowsNumberAtCurrentBar())
+    if (!ShowsNumberAtCurrentBar (ctx))
         return;
     const auto& ops = Ops();
     ops.SelectStaffContext (*this);
     artist.PushFont();
-    SelectFont (artist, 2);
+    SelectFont (artist, 2, ctx);
     ops.SetDrawColour (*this, artist, IsSelected(), -1);
-    const juce::String text = NumberText();
-    const TPoint origin = TextOrigin (artist.GetTextWidth (text));
+    const juce::String text = NumberText (ctx);
+    const TPoint origin = TextOrigin (artist.GetTextWidth (text), ctx);
     artist.DrawText ((float) origin.x, (float) origin.y, text);
     if (ShowsEnclosure())
     {
         TFontMetrics metrics{};
         artist.GetFontMetrics (metrics);
         TRect r;
-        GetBounds (r);
+        GetBounds (r, ctx);
         const auto& s = ctx;
         int d = (int) metrics.descent / 3;
         const bool textFamily = s.GetFontType() == 1 || font.family == s.GetTextFamilyOfFontType();
@@ -205,39 +205,39 @@ void CBarNumber::LayOut (const CItemContext& ctx)
     if (interval < 1)
         interval = 1;
     textWidth = 0;
-    if (!ShowsNumberAtCurrentBar())
+    if (!ShowsNumberAtCurrentBar (ctx))
         return;
     auto& artist = CurrentArtist();
     artist.PushFont();
     Ops().SelectStaffContext (*this);
-    SelectFont (artist, 2);
-    textWidth = (int16_t) std::clamp (artist.GetTextWidth (NumberText()), 0, 32767);
+    SelectFont (artist, 2, ctx);
+    textWidth = (int16_t) std::clamp (artist.GetTextWidth (NumberText (ctx)), 0, 32767);
     artist.PopFont();
 }
 
-void CBarNumber::Edit()
+void CBarNumber::Edit (const CItemContext& ctx)
 {
-    ItemContext().ExecuteCommand (kEditCommand, -1);
+    ctx.ExecuteCommand (kEditCommand, -1);
 }
 
-void CBarNumber::GetBounds (TRect& out) const
+void CBarNumber::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     auto& artist = CurrentArtist();
     artist.PushFont();
     Ops().SelectStaffContext (*this);
-    SelectFont (artist, 1);
+    SelectFont (artist, 1, ctx);
     TFontMetrics metrics{};
     artist.GetFontMetrics (metrics);
-    const TPoint origin = TextOrigin (textWidth);
+    const TPoint origin = TextOrigin (textWidth, ctx);
     const int ascent = (int) metrics.ascent;
     const int descent = (int) metrics.descent;
     out = TRect (origin.x, origin.y - ascent, textWidth, ascent + descent);
     artist.PopFont();
 }
 
-void CBarNumber::Drag (TDragContext& context)
+void CBarNumber::Drag (TDragContext& context, const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     if (DragState().alt)
     {
         enclosure.widthMargin = (int16_t) (enclosure.widthMargin + context.dx);
@@ -249,10 +249,10 @@ void CBarNumber::Drag (TDragContext& context)
                            (int16_t) juce::jlimit (-kOffsetLimit, kOffsetLimit, s.GetBarNumberVOffset() + context.dy));
 }
 
-void CBarNumber::DropAt (TDragContext& context)
+void CBarNumber::DropAt (TDragContext& context, const CItemContext& ctx)
 {
-    CBarItem::DropAt (context);
-    if (ItemContext().IsShowingPart())
+    CBarItem::DropAt (context, ctx);
+    if (ctx.IsShowingPart())
         Ops().FindPartner (*this);
 }
 

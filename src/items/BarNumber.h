@@ -43,20 +43,20 @@ struct CBarNumber : CBarItem
     void SetPosition (int p) { numFlags = (uint8_t) ((numFlags & ~0x60) | ((p & 3) << 5)); }
 
     // A new bar-number item with the defaults.
-    void Init();
+    void Init (const CItemContext& ctx);
     // Whether the current bar shows a number, and its text.
-    bool ShowsNumberAtCurrentBar() const;
-    juce::String NumberText() const;
+    bool ShowsNumberAtCurrentBar (const CItemContext& ctx) const;
+    juce::String NumberText (const CItemContext& ctx) const;
     // The track that shows the numbers: track, clamped to the last track of the score.
-    int ShownTrack() const;
+    int ShownTrack (const CItemContext& ctx) const;
     // The lettering of n bars after the item's bar (bijective base 26 without doubleUp).
     static juce::String Letters (int n, int startChar, bool doubleUp);
 
     void Draw (CArtist&, const CItemContext& ctx);
     // Gives an interval below 1 the value 1 and measures the text of the current bar.
     void LayOut (const CItemContext& ctx);
-    void Edit();
-    void GetBounds (TRect& out) const;
+    void Edit (const CItemContext& ctx);
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     int GetSubtype() const { return showType; }
     void SetSubtype (int v) { showType = (uint8_t) v; }
     int GetColour() const { return colour; }
@@ -64,8 +64,8 @@ struct CBarNumber : CBarItem
     int GetOffsetY() const { return vOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetEndVoice (int v) { enclosure.thickness = (int16_t) v; }
-    void Drag (TDragContext&);
-    void DropAt (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void DropAt (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     bool CanTranspose() const { return false; }
@@ -84,8 +84,8 @@ struct CBarNumber : CBarItem
 private:
     void SetFlag (uint8_t mask, bool on) { numFlags = (uint8_t) (on ? (numFlags | mask) : (numFlags & ~mask)); }
     // Font of the item for drawing (grow 2) or bounds (grow 1) under font type 1.
-    void SelectFont (CArtist&, int groveGrowth) const;
-    TPoint TextOrigin (int width) const;
+    void SelectFont (CArtist&, int groveGrowth, const CItemContext& ctx) const;
+    TPoint TextOrigin (int width, const CItemContext& ctx) const;
 };
 #pragma pack(pop)
 

@@ -55,28 +55,28 @@ bool CBarre::Fraction (int value, int& p, int& q)
     }
 }
 
-void CBarre::Edit()
+void CBarre::Edit (const CItemContext& ctx)
 {
     if (GetSubtype() == 0)
-        ItemContext().ExecuteCommand (kEditCommand, -1);
+        ctx.ExecuteCommand (kEditCommand, -1);
 }
 
-int CBarre::GetLineEnds (TPoint* points) const
+int CBarre::GetLineEnds (TPoint* points, const CItemContext& ctx) const
 {
-    Ops().GetAnchorPoints (*this, points[0], points[1]);
+    Ops().GetAnchorPoints (*this, points[0], points[1], ctx);
     return ShowsBrackets() ? 2 : 1;
 }
 
 void CBarre::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    ClampEndToScore();
+    ClampEndToScore (ctx);
     DrawSegment (artist, IsSelected(), ctx);
 }
 
 void CBarre::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint points[2]{};
-    GetLineEnds (points);
+    GetLineEnds (points, ctx);
     const bool highlight = selected && !DrawContext().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, 2, ctx);
@@ -143,7 +143,7 @@ THit CBarre::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const int s = ctx.GetSpaceSize();
     TPoint start, end;
-    Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end, ctx);
     if (p.x < start.x)
         return {};
     if (p.x <= start.x + s && start.y - s <= p.y && p.y <= start.y)
@@ -154,7 +154,7 @@ THit CBarre::HitBounds (TPoint p, const CItemContext& ctx) const
     return {};
 }
 
-void CBarre::Drag (TDragContext& c)
+void CBarre::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const int part = c.hit.part;
     if (part == 1)

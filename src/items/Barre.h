@@ -35,17 +35,17 @@ struct CBarre : CBend
     // The partial fraction p/q of an amount; false for none.
     static bool Fraction (int amount, int& p, int& q);
 
-    void Edit();
+    void Edit (const CItemContext& ctx);
     int ComputeSize() const { return kSize; }
     void Draw (CArtist&, const CItemContext& ctx);
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
     // A barre within one bar is given its least length of 80 slots.
     void LayOut (const CItemContext& ctx);
-    int GetLineEnds (TPoint* points) const;
+    int GetLineEnds (TPoint* points, const CItemContext& ctx) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
     THit HitBounds (TPoint, const CItemContext& ctx) const;
-    void Drag (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
     void InitAtCursor (const TScorePos&);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);

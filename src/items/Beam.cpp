@@ -19,9 +19,9 @@ namespace
 {
 constexpr TItemOps<CBeam> kBeamOps;
 
-int HeadWidthOf (const CBeam& beam)
+int HeadWidthOf (const CBeam& beam, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     auto& artist = CurrentArtist();
     artist.SetMusicFont ((int) (beam.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize()));
     return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
@@ -239,16 +239,15 @@ bool CBeam::OwnsNote (const CBarItem& item, int barDelta) const
     return barDelta >= 0 && barDelta <= firstPart.endBar;
 }
 
-int CBeam::CollectNotes (CRawHead** out, int capacity) const
+int CBeam::CollectNotes (CRawHead** out, int capacity, const CItemContext& ctx) const
 {
     if (capacity <= 0)
         return 0;
     capacity = std::min (capacity, kMaxNotes);
     const int toSlot = firstPart.endBar == 0 ? firstPart.endSlot : 1024;
     std::vector<CBarItem*> found ((size_t) capacity);
-    const int n = std::clamp (ItemContext().NotesInSpan (GetStaff(), GetVoice(), firstPart.startSlot, toSlot, found.data(),
-                                              capacity),
-                              0, capacity);
+    const int n = std::clamp (
+        ctx.NotesInSpan (GetStaff(), GetVoice(), firstPart.startSlot, toSlot, found.data(), capacity), 0, capacity);
     int count = 0;
     for (int i = 0; i < n; ++i)
         if (found[(size_t) i] != nullptr && !found[(size_t) i]->IsDeleted() && OwnsNote (*found[(size_t) i], 0))
@@ -256,10 +255,10 @@ int CBeam::CollectNotes (CRawHead** out, int capacity) const
     return count;
 }
 
-void CBeam::MarkDeleted()
+void CBeam::MarkDeleted (const CItemContext& ctx)
 {
     CRawHead* notes[kMaxNotes];
-    const int n = CollectNotes (notes, kMaxNotes);
+    const int n = CollectNotes (notes, kMaxNotes, ctx);
     for (int i = 0; i < n; ++i)
     {
         notes[i]->SetHasBeam (false);
@@ -271,15 +270,15 @@ void CBeam::MarkDeleted()
         if (notes[i]->type == ItemType::kNote)
             static_cast<CNote*> (notes[i])->AfterPaste();
     }
-    CBarItem::MarkDeleted();
+    CBarItem::MarkDeleted (ctx);
 }
 
 // ---------------------------------------------------------------------------------------
 // Geometry
 
-CBeam::TEnds CBeam::GetSegmentEnds (int w) const
+CBeam::TEnds CBeam::GetSegmentEnds (int w, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     int endBar = firstPart.endBar;
     int endSlot = firstPart.endSlot;
     if (f.GetBarIndex() + endBar > f.GetBarCount() - 1)
@@ -303,10 +302,10 @@ int CBeam::LineY (const TEnds& e, int x)
     return e.start.y + (int) std::lround ((double) (e.end.y - e.start.y) * (x - e.start.x) / (e.end.x - e.start.x));
 }
 
-void CBeam::GetBounds (TRect& out) const
+void CBeam::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
-    const TEnds e = GetSegmentEnds (HeadWidthOf (*this));
+    const auto& f = ctx;
+    const TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
     int highest = 1;
     for (int i = 0; i < segmentCount; ++i)
         highest = std::max (highest, Part (i).GetLevel());
@@ -324,10 +323,10 @@ void CBeam::GetBounds (TRect& out) const
     }
 }
 
-bool CBeam::OverlapsRect (const TRect& r) const
+bool CBeam::OverlapsRect (const TRect& r, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
-    const TEnds e = GetSegmentEnds (HeadWidthOf (*this));
+    const auto& f = ctx;
+    const TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
     TPoint a = e.start, b = e.end;
     if (!firstPart.Has (TBeamPart::kLeftUp))
         a.y += f.GetSpaceSize() / 4;
@@ -351,7 +350,7 @@ bool CBeam::OverlapsRect (const TRect& r) const
 THit CBeam::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const auto& f = ctx;
-    TEnds e = GetSegmentEnds (HeadWidthOf (*this));
+    TEnds e = GetSegmentEnds (HeadWidthOf (*this, ctx), ctx);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
     if (HasExtra (kIsTablature))
     {
@@ -376,7 +375,7 @@ THit CBeam::HitBounds (TPoint p, const CItemContext& ctx) const
     return THit::Part (mode);
 }
 
-void CBeam::Nudge (int dx, int dy)
+void CBeam::Nudge (int dx, int dy, const CItemContext& ctx)
 {
     if (Has (kIsTremolo) && dx != 0)
     {
@@ -399,9 +398,9 @@ void CBeam::Nudge (int dx, int dy)
 // ---------------------------------------------------------------------------------------
 // Drawing
 
-void CBeam::DrawTupletNumber (CArtist& a, int number, TPoint at, bool up)
+void CBeam::DrawTupletNumber (CArtist& a, int number, TPoint at, bool up, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     juce::String digits;
     if (number > 9)
         digits << juce::String::charToString ((juce::juce_wchar) (Glyph::tuplet0 + (number / 10) % 10));
@@ -415,7 +414,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
 {
     const auto& f = ctx;
     const auto& dc = DrawContext();
-    const int w = HeadWidthOf (*this);
+    const int w = HeadWidthOf (*this, ctx);
     const int pct = scalePct != 0 ? scalePct : 100;
     const int stemW = std::max (1, (int) std::lround (f.GetStemThickness() * pct / 100.0f));
     int gap = (f.GetSpaceSize() + 1) / 4;
@@ -423,11 +422,11 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         ++gap;
     const int thickness = std::max (1, f.GetSpaceSize() / 2 * pct / 100);
     const bool up = firstPart.Has (TBeamPart::kLeftUp);
-    TEnds e = GetSegmentEnds (w);
+    TEnds e = GetSegmentEnds (w, ctx);
 
     // Stems: from each notated note's head to the beam line.
     CRawHead* notes[kMaxNotes];
-    const int count = Has (kNoStems) ? 0 : CollectNotes (notes, kMaxNotes);
+    const int count = Has (kNoStems) ? 0 : CollectNotes (notes, kMaxNotes, ctx);
     struct TStemEnd
     {
         int x, y1, y2;
@@ -442,7 +441,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         const auto& note = *static_cast<const CNote*> (notes[i]);
         if (note.GetHeadCount() == 0)
             continue;
-        const auto geometry = note.GetStemGeometry (w);
+        const auto geometry = note.GetStemGeometry (w, ctx);
         int y2 = LineY (e, geometry.x);
         if (i == 0)
             y2 = e.start.y;
@@ -500,7 +499,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     if (firstPart.tuplet != 0 && !HasStaffFlag (kHideTuplet) && !Has (kBroken))
     {
         const int mx = (e.start.x + e.end.x) / 2;
-        DrawTupletNumber (a, firstPart.tuplet, {mx, LineY (e, mx)}, up);
+        DrawTupletNumber (a, firstPart.tuplet, {mx, LineY (e, mx)}, up, ctx);
     }
 
     // Further segments: ends at their notes' stems, or at their own positions for tremolo
@@ -557,7 +556,7 @@ void CBeam::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
         if (s.tuplet != 0 && !HasStaffFlag (kHideTuplet))
         {
             const int mx = (from.x + to.x) / 2;
-            DrawTupletNumber (a, s.tuplet, {mx, LineY (e, mx) - (up ? 1 : -1) * s.GetLevel() * gap}, up);
+            DrawTupletNumber (a, s.tuplet, {mx, LineY (e, mx) - (up ? 1 : -1) * s.GetLevel() * gap}, up, ctx);
         }
     }
 

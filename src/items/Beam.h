@@ -115,7 +115,7 @@ struct CBeam : CBarItem
     int GetEndOffsetY() const { return firstPart.endVOffset; }
     void SetOffsetY (int v) { firstPart.startVOffset = (int16_t) v; }
     void SetEndOffsetY (int v) { firstPart.endVOffset = (int16_t) v; }
-    int GetBarSpan() const { return firstPart.endBar; }
+    int GetBarSpan (const CItemContext& ctx) const { return firstPart.endBar; }
     int GetEndSlot() const { return firstPart.endSlot; }
     void SetEndPos (int barDelta, int endSlot)
     {
@@ -130,11 +130,11 @@ struct CBeam : CBarItem
     bool IsGrace() const { return Has (kIsGrace); }
     bool CanTranspose() const { return false; }
     bool CanCopy() const { return false; }
-    void Edit() {}
-    void OnKeyChange (int, int) { SetChanged (true); }
+    void Edit (const CItemContext& ctx) {}
+    void OnKeyChange (int, int, const CItemContext& ctx) { SetChanged (true); }
     void OnClefChange (int, int, int) { SetChanged (true); }
     void InitAtCursor (const TScorePos& p);
-    void MarkDeleted();
+    void MarkDeleted (const CItemContext& ctx);
     void UpgradeLegacy();
     void UpgradeLegacyData (int fileVersion);
     void WriteXml (XmlOut& e) const;
@@ -145,29 +145,29 @@ struct CBeam : CBarItem
     {
         TPoint start, end;
     };
-    TEnds GetSegmentEnds (int headWidth) const;
-    void GetBounds (TRect& out) const;
-    bool OverlapsRect (const TRect& r) const;
+    TEnds GetSegmentEnds (int headWidth, const CItemContext& ctx) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
+    bool OverlapsRect (const TRect& r, const CItemContext& ctx) const;
     // Point hit test: part 0 start handle, 1 whole beam, 100 end handle.
     THit HitBounds (TPoint p, const CItemContext& ctx) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
     void Draw (CArtist& a, const CItemContext& ctx) { DrawSegment (a, IsSelected(), ctx); }
     void DrawSegment (CArtist& a, bool selected, const CItemContext& ctx);
-    void DrawTupletNumber (CArtist& a, int number, TPoint at, bool up);
-    void Nudge (int dx, int dy);
+    void DrawTupletNumber (CArtist& a, int number, TPoint at, bool up, const CItemContext& ctx);
+    void Nudge (int dx, int dy, const CItemContext& ctx);
     // Dragging (BeamDrag.cpp): the start handle, the whole beam or the end handle as the
     // hit test left in the drag state.
     TDragTaskPtr NewDragTask (const THit& hit);
     void BeginDrag (TDragContext& c);
-    void Drag (TDragContext& c);
+    void Drag (TDragContext& c, const CItemContext& ctx);
     // Snaps both ends to staff positions (a level beam stays level).
-    void DropAt (TDragContext& c);
+    void DropAt (TDragContext& c, const CItemContext& ctx);
 
     // Whether a note or rest of the cell `barDelta` bars after the beam's belongs to it.
     bool OwnsNote (const CBarItem& item, int barDelta) const;
     // The notes and rests of the current cell the beam covers, in buffer order (at most
     // capacity, never more than kMaxNotes).
-    int CollectNotes (CRawHead** out, int capacity) const;
+    int CollectNotes (CRawHead** out, int capacity, const CItemContext& ctx) const;
 
     // The y of the beam line at an x between the segment-0 ends.
     static int LineY (const TEnds& e, int x);

@@ -49,7 +49,7 @@ void CBeam::BeginDrag (TDragContext&)
     d.beam = this;
 }
 
-void CBeam::Drag (TDragContext& c)
+void CBeam::Drag (TDragContext& c, const CItemContext& ctx)
 {
     auto& d = BeamDrag();
     if (d.beam != this)
@@ -108,7 +108,7 @@ void CBeam::Drag (TDragContext& c)
     offset = (int16_t) std::clamp (offset + step, -32768, 32767);
 }
 
-void CBeam::DropAt (TDragContext&)
+void CBeam::DropAt (TDragContext&, const CItemContext& ctx)
 {
     const bool flat = startSPos == endSPos && firstPart.startVOffset == firstPart.endVOffset
                       && GetStartStaff() == GetEndStaff();
@@ -122,9 +122,9 @@ void CBeam::DropAt (TDragContext&)
     BeamDrag().Reset();
     // The covered notes repaint with their stems.
     CRawHead* notes[kMaxNotes];
-    const int n = CollectNotes (notes, kMaxNotes);
+    const int n = CollectNotes (notes, kMaxNotes, ctx);
     for (int i = 0; i < n; ++i)
-        notes[i]->Ops().Invalidate (*notes[i]);
-    Ops().Invalidate (*this);
+        notes[i]->Ops().Invalidate (*notes[i], ctx);
+    Ops().Invalidate (*this, ctx);
 }
 } // namespace kantorel

@@ -42,13 +42,13 @@ int CBeatChart::PulseCount() const
     return std::clamp ((int) numPulses, 0, Capacity());
 }
 
-void CBeatChart::SetEvenPulses (int meterIndex, int clockStep, bool withScore)
+void CBeatChart::SetEvenPulses (int meterIndex, int clockStep, bool withScore, const CItemContext& ctx)
 {
     const int count = PulseCount();
     if (count <= 0)
         return; // nothing to divide
     const int step = std::max (1, kSlots / count);
-    const int space = withScore ? ItemContext().DefaultSpacing (meterIndex) : kDefaultSpace;
+    const int space = withScore ? ctx.DefaultSpacing (meterIndex) : kDefaultSpace;
     TPulse* p = Pulses();
     for (int i = 0; i < count; ++i)
     {
@@ -60,7 +60,8 @@ void CBeatChart::SetEvenPulses (int meterIndex, int clockStep, bool withScore)
     p[count - 1].numSlots = (int16_t) (kSlots - p[count - 1].slot);
 }
 
-void CBeatChart::SetFromMeter (const TBeatEntry* beats, int count, int barClocks, bool shortLastBeat)
+void CBeatChart::SetFromMeter (const TBeatEntry* beats, int count, int barClocks, bool shortLastBeat,
+                               const CItemContext& ctx)
 {
     if (beats == nullptr || count <= 0)
         return;
@@ -69,7 +70,7 @@ void CBeatChart::SetFromMeter (const TBeatEntry* beats, int count, int barClocks
         return;
     numPulses = (int16_t) count;
     TPulse* p = Pulses();
-    if (count == 1 && ItemContext().HasSinglePulseChart())
+    if (count == 1 && ctx.HasSinglePulseChart())
     {
         p[0].slot = 410;
         p[0].numSlots = 614;
@@ -78,7 +79,7 @@ void CBeatChart::SetFromMeter (const TBeatEntry* beats, int count, int barClocks
     if (barClocks <= 0)
     {
         // A bar without length has no clock scale: spread the beats evenly instead.
-        SetEvenPulses (0, 0, false);
+        SetEvenPulses (0, 0, false, ctx);
         for (int i = 0; i < count; ++i)
         {
             p[i].clock = beats[i].clock;
@@ -189,7 +190,7 @@ void CBeatChart::BeginDrag (TDragContext& c)
     edit.draggedPulse = c.hit.part;
 }
 
-void CBeatChart::DropAt (TDragContext&)
+void CBeatChart::DropAt (TDragContext&, const CItemContext& ctx)
 {
     BeatChartEdit().Reset();
 }

@@ -56,16 +56,16 @@ struct CBeatChart : CBarItem
     const TPulse* Pulses() const { return reinterpret_cast<const TPulse*> (Bytes() + kHeadSize); }
 
     // Equal pulses over the bar (count already stored); nothing for a chart without pulses.
-    void SetEvenPulses (int meterIndex, int clockStep, bool withScore);
+    void SetEvenPulses (int meterIndex, int clockStep, bool withScore, const CItemContext& ctx);
     // Pulses from the bar's beat list; as many as fit the record.
-    void SetFromMeter (const TBeatEntry* beats, int count, int barClocks, bool shortLastBeat);
+    void SetFromMeter (const TBeatEntry* beats, int count, int barClocks, bool shortLastBeat, const CItemContext& ctx);
     // The clock at a slot; 0 for a chart without pulses.
     int SlotToClock (int x, int barClocks, bool snap) const;
 
     void Draw (CArtist&, const CItemContext& ctx);
     int ComputeSize() const { return 30 + 8 * (std::clamp ((int) numPulses, 1, kMaxPulses) - 1); }
     void BeginDrag (TDragContext&);
-    void DropAt (TDragContext&);
+    void DropAt (TDragContext&, const CItemContext& ctx);
     void ReadLegacyBody (CChunkReader&);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);

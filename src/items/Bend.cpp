@@ -98,15 +98,15 @@ void CBend::SetFirstPoint (const TBendPoint& p)
         *GetPoint (0) = p;
 }
 
-void CBend::Edit()
+void CBend::Edit (const CItemContext& ctx)
 {
-    ItemContext().ExecuteCommand (kEditCommand, -1);
+    ctx.ExecuteCommand (kEditCommand, -1);
 }
 
-CTieType::TOffsets CBend::GetDrawOffsets() const
+CTieType::TOffsets CBend::GetDrawOffsets (const CItemContext& ctx) const
 {
     TOffsets o{startHOffset, startVOffset, endHOffset, endVOffset};
-    if (ItemContext().IsShowingPart())
+    if (ctx.IsShowingPart())
     {
         o.startH += partOffsets[0];
         o.startV += partOffsets[1];
@@ -116,29 +116,29 @@ CTieType::TOffsets CBend::GetDrawOffsets() const
     return o;
 }
 
-void CBend::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CBend::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
-    CTieType::GetAnchorPoints (start, end);
-    if (ItemContext().IsShowingPart())
+    CTieType::GetAnchorPoints (start, end, ctx);
+    if (ctx.IsShowingPart())
     {
-        const auto& f = ItemContext();
+        const auto& f = ctx;
         start += TPoint (f.ToUnits (partOffsets[0]), f.ToUnits (partOffsets[1]));
         end += TPoint (f.ToUnits (partOffsets[2]), f.ToUnits (partOffsets[3]));
     }
 }
 
-int CBend::GetLineEnds (TPoint* points) const
+int CBend::GetLineEnds (TPoint* points, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     TPoint start, end;
-    Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end, ctx);
     if (type == 35 && bendKind != 0)
         end.y = start.y;
     points[0] = start;
     const int n = PointCount();
     if (n > 0)
     {
-        const TOffsets o = GetDrawOffsets();
+        const TOffsets o = GetDrawOffsets (ctx);
         for (int k = 1; k <= n; ++k)
         {
             const TBendPoint& p = *GetPoint (k - 1);
@@ -196,7 +196,7 @@ void CBend::DrawAmount (CArtist& artist, int x, int y, int value)
 
 void CBend::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    ClampEndToScore();
+    ClampEndToScore (ctx);
     Ops().DrawSegment (*this, artist, IsSelected(), ctx);
 }
 
@@ -257,11 +257,11 @@ void CBend::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemC
         textAt (p[k + 1], GetPoint (k)->txHOffset, GetPoint (k)->txVOffset, GetPoint (k)->amount);
 }
 
-void CBend::GetBounds (TRect& out) const
+void CBend::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     TPoint p[kMaxShapePoints]{};
-    const int count = GetLineEnds (p);
+    const int count = GetLineEnds (p, ctx);
     out = Box (p[0], p[count - 1]).expanded (1);
     for (int i = 2; i < count; ++i)
         out = out.getUnion (Box (p[i - 1], p[i]));
@@ -283,7 +283,7 @@ THit CBend::HitBounds (TPoint pt, const CItemContext& ctx) const
 {
     const auto& f = ctx;
     TPoint p[kMaxShapePoints]{};
-    const int count = GetLineEnds (p);
+    const int count = GetLineEnds (p, ctx);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
     const auto hit = [] (int part) { return THit::Part (part); };
     if (Near (pt, p[0], t))
@@ -319,7 +319,7 @@ THit CBend::HitBounds (TPoint pt, const CItemContext& ctx) const
     return {};
 }
 
-void CBend::Drag (TDragContext& c)
+void CBend::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const int hitPart = c.hit.part;
     const int n = PointCount();
@@ -466,9 +466,9 @@ void CBend::InitAtCursor (const TScorePos& p)
     }
 }
 
-void CBend::MarkDeleted()
+void CBend::MarkDeleted (const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const auto& f = services;
     if (f.GetBarIndex() + endBar >= f.GetBarCount())
         endBar = (int16_t) std::max (0, f.GetBarCount() - 1 - f.GetBarIndex());
@@ -498,7 +498,7 @@ void CBend::MarkDeleted()
     };
     unlink (services.FindEndNote (*this), endSPos, GetEndStaff(), true);
     unlink (services.FindStartNote (*this), startSPos, GetStartStaff(), false);
-    CBarItem::MarkDeleted();
+    CBarItem::MarkDeleted (ctx);
 }
 
 int CBend::GetAnchorData (TPlayback& out) const
@@ -531,7 +531,7 @@ void CBend::WritePointsXml (XmlOut& e) const
     }
 }
 
-void CBend::ReadPointsXml (const XmlNode& e, int maxPoints)
+void CBend::ReadPointsXml (const XmlNode& e, int maxPoints, const CItemContext& ctx)
 {
     // The count comes from the file; only the points really present and that fit are kept.
     const int wanted = XmlGetInt (e, "numMidPoints", 0, 0, 32767);
@@ -540,7 +540,7 @@ void CBend::ReadPointsXml (const XmlNode& e, int maxPoints)
         if (child->getTagName().startsWith ("BendPt"))
             children.push_back (child);
     const int n = std::min ({wanted, (int) children.size(), maxPoints});
-    const int version = ItemContext().GetReadingFileVersion();
+    const int version = ctx.GetReadingFileVersion();
     const bool barsInPoints = version >= 1285 && version <= 1295;
     for (int i = 0; i < n; ++i)
     {
@@ -594,7 +594,7 @@ void CBend::ReadBendXml (const XmlNode& e, int fixedSize)
         playback.ReadXml (*child);
     else
         std::memset (&playback, 0, sizeof (playback));
-    ReadPointsXml (e, HasPoints (type) ? MaxPoints (fixedSize) : 0);
+    ReadPointsXml (e, HasPoints (type) ? MaxPoints (fixedSize) : 0, ItemContext());
     size = (int16_t) (fixedSize + kPointSize * numMidPoints);
 }
 

@@ -68,25 +68,25 @@ struct CBend : CTieType
     bool SkipsDropCorrection() const { return true; }
     void SetEndVoice (int v) { reserved = (uint8_t) v; }
 
-    void Edit();
+    void Edit (const CItemContext& ctx);
     int ComputeSize() const { return (PointCount() + 9) * kPointSize; }
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     void Draw (CArtist&, const CItemContext& ctx);
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
     // The key points of the line (start, mid points, end); returns their count.
-    int GetLineEnds (TPoint* points) const;
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    int GetLineEnds (TPoint* points, const CItemContext& ctx) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
     // Offsets as drawn: with the part-score offsets when a linked part score is shown.
-    TOffsets GetDrawOffsets() const;
+    TOffsets GetDrawOffsets (const CItemContext& ctx) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
     THit HitBounds (TPoint, const CItemContext& ctx) const;
-    void Drag (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void InitAtCursor (const TScorePos&);
-    void MarkDeleted();
-    void Delete() { MarkDeleted(); }
+    void MarkDeleted (const CItemContext& ctx);
+    void Delete (const CItemContext& ctx) { MarkDeleted (ctx); }
     int GetAnchorData (TPlayback& out) const;
     void SetAnchorData (const TPlayback& in) { playback = in; }
     void SyncPartner (CBarItem& partner);
@@ -115,7 +115,7 @@ protected:
     // Reads and writes the points ("BendPt<i>" children), bounded by the children present
     // and by the room of a record of `fixedSize` bytes.
     void WritePointsXml (XmlOut&) const;
-    void ReadPointsXml (const XmlNode&, int maxPoints);
+    void ReadPointsXml (const XmlNode&, int maxPoints, const CItemContext& ctx);
     void ReadBendXml (const XmlNode&, int fixedSize);
     // The element in two steps, so that a derived record's own attributes can go
     // between them: the attributes, then the playback and point children.

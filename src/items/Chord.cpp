@@ -110,9 +110,9 @@ int CChord::GetKeySpelling (int pitch, int key)
     return (v == 1 || v == 2) ? v : 0;
 }
 
-void CChord::GetBounds (TRect& out) const
+void CChord::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     int x = services.SlotToX (slot);
     const int offset = hOffset + (ItemDrag().Drags (this) ? ItemDrag().dx : 0);
     if (offset != 0)
@@ -140,7 +140,7 @@ void CChord::Draw (CArtist& artist, const CItemContext& ctx)
     artist.PopFont();
 }
 
-void CChord::Drag (TDragContext& c)
+void CChord::Drag (TDragContext& c, const CItemContext& ctx)
 {
     ItemDrag().item = this;
     ItemDrag().dx += c.dx;
@@ -250,9 +250,9 @@ void CChord::OnTranspose()
     }
 }
 
-void CChord::OnKeyChange (int interval, int mode)
+void CChord::OnKeyChange (int interval, int mode, const CItemContext& ctx)
 {
-    const int key = ItemContext().GetCurrentKey();
+    const int key = ctx.GetCurrentKey();
     const bool bass = HasBass() && bassLetter != 255;
     auto spellMode0 = [&] (uint8_t& letter, int& code)
     {

@@ -37,20 +37,20 @@ struct CChord : CBarItem
 
     // Overrides.
     void Draw (CArtist&, const CItemContext& ctx);
-    void Edit() {}
-    void GetBounds (TRect& out) const;
+    void Edit (const CItemContext& ctx) {}
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
-    void Drag (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
     void UpgradeLegacy();
     // Turns the record in place into a 120-byte guitar frame: the record must stand in a
     // scratch record of at least 120 bytes (the legacy reader's), never in a cell buffer.
     void UpgradeLegacyData (int fileVersion);
     int GetMidiVelocity (int) const { return velocity; }
     void OnTranspose();
-    void OnKeyChange (int interval, int mode);
+    void OnKeyChange (int interval, int mode, const CItemContext& ctx);
     void OnClefChange (int fromKey, int toKey, int flag);
     int ComputeSize() const { return kSize; }
 

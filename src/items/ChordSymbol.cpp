@@ -11,9 +11,9 @@ namespace kantorel
 {
 namespace
 {
-int ChordFamily()
+int ChordFamily (const CItemContext& ctx)
 {
-    return FindFontFamily (ItemContext().GetChordSettings().chordFontName, true);
+    return FindFontFamily (ctx.GetChordSettings().chordFontName, true);
 }
 
 int MusicFamily()
@@ -32,9 +32,10 @@ struct SuffixLayout
     CArtist& artist;
     float d;
     std::vector<TChordGlyph>& out;
-    const TScoreChordSettings& settings = ItemContext().GetChordSettings();
-    int family = ChordFamily();
-    int style = ItemContext().GetChordSettings().chordFontStyle;
+    const CItemContext& ctx;
+    const TScoreChordSettings& settings = ctx.GetChordSettings();
+    int family = ChordFamily (ctx);
+    int style = ctx.GetChordSettings().chordFontStyle;
     int x = 0;
     bool parenOpen = false;
 
@@ -99,11 +100,12 @@ int MeasureChordText (CArtist& artist, const juce::String& text)
     return width;
 }
 
-int LayoutChordSuffix (CArtist& artist, float size, const juce::String& text, std::vector<TChordGlyph>& out)
+int LayoutChordSuffix (CArtist& artist, float size, const juce::String& text, std::vector<TChordGlyph>& out,
+                       const CItemContext& ctx)
 {
     out.clear();
     artist.PushFont();
-    SuffixLayout l{artist, size, out};
+    SuffixLayout l{artist, size, out, ctx};
     const int n = text.length();
     const float d = size;
     int part = -1;          // category of the part being written
@@ -244,7 +246,7 @@ int LayoutChordSuffix (CArtist& artist, float size, const juce::String& text, st
     return l.x;
 }
 
-void DrawGlyphList (CArtist& artist, int x, int y, const std::vector<TChordGlyph>& list)
+void DrawGlyphList (CArtist& artist, int x, int y, const std::vector<TChordGlyph>& list, const CItemContext& ctx)
 {
     int family = -1;
     float size = -1.0f;
@@ -256,7 +258,7 @@ void DrawGlyphList (CArtist& artist, int x, int y, const std::vector<TChordGlyph
         {
             family = g.family;
             size = g.size;
-            artist.SetFont (family, size, g.music ? 0 : ItemContext().GetChordSettings().chordFontStyle);
+            artist.SetFont (family, size, g.music ? 0 : ctx.GetChordSettings().chordFontStyle);
         }
         if (g.character == '/' && (g.x2 != 0 || g.y2 != 0))
             artist.DrawLine ((float) (x + g.x), (float) (y + g.y), (float) (x + g.x2), (float) (y + g.y2),
@@ -269,33 +271,33 @@ void DrawGlyphList (CArtist& artist, int x, int y, const std::vector<TChordGlyph
     }
 }
 
-int DrawChordSuffix (CArtist& artist, int x, int y, float size, const juce::String& text)
+int DrawChordSuffix (CArtist& artist, int x, int y, float size, const juce::String& text, const CItemContext& ctx)
 {
     std::vector<TChordGlyph> list;
-    const int width = LayoutChordSuffix (artist, size, text, list);
+    const int width = LayoutChordSuffix (artist, size, text, list, ctx);
     artist.PushFont();
-    DrawGlyphList (artist, x, y, list);
+    DrawGlyphList (artist, x, y, list, ctx);
     artist.PopFont();
     return width;
 }
 
 void DrawStackedChordName (CArtist& artist, int x, int y, float size, const juce::String& root,
-                           const juce::String& suffix, const juce::String& bass, bool stacked)
+                           const juce::String& suffix, const juce::String& bass, bool stacked, const CItemContext& ctx)
 {
     artist.PushFont();
-    const int family = ChordFamily();
-    const int style = ItemContext().GetChordSettings().chordFontStyle;
+    const int family = ChordFamily (ctx);
+    const int style = ctx.GetChordSettings().chordFontStyle;
     artist.SetFont (family, size, style);
     const int rootWidth = artist.GetTextWidth (root);
     std::vector<TChordGlyph> list;
-    const int suffixWidth = LayoutChordSuffix (artist, size, suffix, list);
+    const int suffixWidth = LayoutChordSuffix (artist, size, suffix, list, ctx);
     artist.SetFont (family, size, style);
     if (!stacked || bass.isEmpty())
     {
         const int bassWidth = bass.isEmpty() ? 0 : artist.GetTextWidth ("/" + bass);
         const int left = x - (rootWidth + suffixWidth + bassWidth) / 2;
         artist.DrawText ((float) left, (float) y, root);
-        DrawGlyphList (artist, left + rootWidth, y, list);
+        DrawGlyphList (artist, left + rootWidth, y, list, ctx);
         if (bass.isNotEmpty())
         {
             artist.SetFont (family, size, style);
@@ -307,7 +309,7 @@ void DrawStackedChordName (CArtist& artist, int x, int y, float size, const juce
         const int upper = rootWidth + suffixWidth;
         const int left = x - upper / 2;
         artist.DrawText ((float) left, (float) y, root);
-        DrawGlyphList (artist, left + rootWidth, y, list);
+        DrawGlyphList (artist, left + rootWidth, y, list, ctx);
         artist.SetFont (family, size, style);
         const int ruleY = y + juce::roundToInt (size * 0.3f);
         artist.DrawLine ((float) left, (float) ruleY, (float) (left + upper), (float) ruleY,
@@ -317,7 +319,7 @@ void DrawStackedChordName (CArtist& artist, int x, int y, float size, const juce
     artist.PopFont();
 }
 
-int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, int g)
+int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, int g, const CItemContext& ctx)
 {
     const int n = juce::jlimit (0, (int) CGuitarFrame::kMaxStrings, (int) frame.numStrings);
     const int rows = frame.numFrets;
@@ -327,14 +329,15 @@ int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, 
     const int gridBottom = anchor.y - g / 2;
     const int gridTop = gridBottom - g * rows;
     const float dia = 0.7f * (float) g;
-    const auto& settings = ItemContext().GetChordSettings();
+    const auto& settings = ctx.GetChordSettings();
 
     for (int c = 0; c < n; ++c)
         artist.DrawLine ((float) (left + c * g), (float) gridTop, (float) (left + c * g), (float) gridBottom, lw);
     for (int r = 0; r <= rows; ++r)
         artist.DrawLine ((float) left, (float) (gridTop + r * g), (float) right, (float) (gridTop + r * g), lw);
     artist.PushFont();
-    artist.SetFont (ChordFamily(), (float) settings.chordFontSize * (float) g / 5.0f / 2.0f, settings.chordFontStyle);
+    artist.SetFont (ChordFamily (ctx), (float) settings.chordFontSize * (float) g / 5.0f / 2.0f,
+                    settings.chordFontStyle);
     if (frame.startFret == 0)
         artist.FillRect ((float) left, (float) gridTop - 1.5f * lw, (float) (right - left), 1.5f * lw);
     else
@@ -411,21 +414,21 @@ int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, 
 }
 
 int DrawChordSymbol (CArtist& artist, CGuitarFrame& frame, TPoint anchor, int scalePercent, int staffSpace,
-                     bool drawName)
+                     bool drawName, const CItemContext& ctx)
 {
-    const auto& settings = ItemContext().GetChordSettings();
+    const auto& settings = ctx.GetChordSettings();
     float s = (scalePercent <= 0) ? 100.0f : (float) scalePercent;
     if (settings.largeChords)
         s *= 1.25f;
     const int g = s == 100.0f ? 5 : juce::roundToInt (s * 5.0f / 100.0f);
     const float d = (float) settings.chordFontSize * s / 100.0f;
-    const int family = ChordFamily();
+    const int family = ChordFamily (ctx);
     int baseY = anchor.y;
-    bool diagram = frame.ShowsDiagram();
+    bool diagram = frame.ShowsDiagram (ctx);
     int diagramBottom = anchor.y;
     if (diagram)
     {
-        const int top = DrawFretDiagram (artist, frame, anchor, g);
+        const int top = DrawFretDiagram (artist, frame, anchor, g, ctx);
         const int nut = frame.startFret == 0 ? juce::roundToInt (1.5f * std::max (1.0f, g / 5.0f)) : 0;
         baseY = top - nut - g * 2;
         diagramBottom = anchor.y + g * 2;
@@ -442,7 +445,7 @@ int DrawChordSymbol (CArtist& artist, CGuitarFrame& frame, TPoint anchor, int sc
     int left = 0, rightEdge = 0;
     if ((frame.bassBelow != 0 || settings.stackedBass) && bass.isNotEmpty())
     {
-        DrawStackedChordName (artist, centreX, baseY, d, root, suffix, bass, true);
+        DrawStackedChordName (artist, centreX, baseY, d, root, suffix, bass, true, ctx);
         const int w = artist.GetTextWidth (root + suffix);
         left = centreX - w / 2;
         rightEdge = centreX + w / 2;
@@ -451,12 +454,12 @@ int DrawChordSymbol (CArtist& artist, CGuitarFrame& frame, TPoint anchor, int sc
     {
         const int rootWidth = artist.GetTextWidth (root);
         std::vector<TChordGlyph> list;
-        const int suffixWidth = LayoutChordSuffix (artist, d, suffix, list);
+        const int suffixWidth = LayoutChordSuffix (artist, d, suffix, list, ctx);
         artist.SetFont (family, d, settings.chordFontStyle);
         const int bassWidth = bass.isEmpty() ? 0 : artist.GetTextWidth ("/" + bass);
         left = centreX - (rootWidth + suffixWidth + bassWidth) / 2;
         artist.DrawText ((float) left, (float) baseY, root);
-        DrawGlyphList (artist, left + rootWidth, baseY, list);
+        DrawGlyphList (artist, left + rootWidth, baseY, list, ctx);
         if (bass.isNotEmpty())
         {
             artist.SetFont (family, d, settings.chordFontStyle);

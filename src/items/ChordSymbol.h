@@ -42,18 +42,19 @@ constexpr int32_t kMajorSeventh = Glyph::csymMajorSeventh;
 int MeasureChordText (CArtist& artist, const juce::String& text);
 // Lays the suffix out into glyph records at font size `size` (the chord font scaled);
 // returns the total advance.
-int LayoutChordSuffix (CArtist& artist, float size, const juce::String& text, std::vector<TChordGlyph>& out);
+int LayoutChordSuffix (CArtist& artist, float size, const juce::String& text, std::vector<TChordGlyph>& out,
+                       const CItemContext& ctx);
 // Draws the records at (x + record x, y + record y), switching fonts only on a change.
-void DrawGlyphList (CArtist& artist, int x, int y, const std::vector<TChordGlyph>& list);
+void DrawGlyphList (CArtist& artist, int x, int y, const std::vector<TChordGlyph>& list, const CItemContext& ctx);
 // Draws a suffix directly.
-int DrawChordSuffix (CArtist& artist, int x, int y, float size, const juce::String& text);
+int DrawChordSuffix (CArtist& artist, int x, int y, float size, const juce::String& text, const CItemContext& ctx);
 // Root, suffix and bass on one line, or with the bass below a rule when stacked.
 void DrawStackedChordName (CArtist& artist, int x, int y, float size, const juce::String& root,
-                           const juce::String& suffix, const juce::String& bass, bool stacked);
+                           const juce::String& suffix, const juce::String& bass, bool stacked, const CItemContext& ctx);
 // Draws the diagram and (when drawName) the name of a frame at the anchor; a scale of 0
 // means 100. Returns the x of the name's centre.
 int DrawChordSymbol (CArtist& artist, CGuitarFrame& frame, TPoint anchor, int scalePercent, int staffSpace,
-                     bool drawName);
+                     bool drawName, const CItemContext& ctx);
 // Draws the fret diagram with its top-left string at the grid origin; returns the grid top.
-int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, int g);
+int DrawFretDiagram (CArtist& artist, const CGuitarFrame& frame, TPoint anchor, int g, const CItemContext& ctx);
 } // namespace kantorel

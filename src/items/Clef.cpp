@@ -55,9 +55,9 @@ void CClef::SetValue (int v)
     kind = (uint8_t) std::clamp (v, 0, kNumClefs - 1);
 }
 
-int CClef::GlyphX (CArtist& artist) const
+int CClef::GlyphX (CArtist& artist, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     int x = s.SlotToX (slot) + s.ToUnits (hOffset);
     if (IsBeingDragged (*this))
         x += ClefDrag().runningDx;
@@ -71,19 +71,19 @@ void CClef::Draw (CArtist& artist, const CItemContext& ctx)
     if (selected)
         artist.SetColour (DrawContext().selectionColour);
     artist.SetMusicFont();
-    const int x = GlyphX (artist);
+    const int x = GlyphX (artist, ctx);
     const int pos = IsBeingDragged (*this) && ClefDrag().vertical ? GetSPos() : GetClefGlyphSPos (Kind());
     const int y = s.StaffPosToY (pos, GetStaff());
     artist.DrawGlyph ((float) x, (float) y, (uint16_t) GetClefGlyph (Kind()));
     artist.drawPosition = {(float) x, (float) y};
 }
 
-void CClef::GetBounds (TRect& out) const
+void CClef::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     CArtist& artist = CurrentArtist();
     artist.SetMusicFont();
-    const int x = GlyphX (artist);
+    const int x = GlyphX (artist, ctx);
     const int width = artist.GetGlyphWidth ((uint16_t) GetClefGlyph (Kind()));
     const int bottom = s.StaffPosToY (GetClefGlyphSPos (Kind()), GetStaff()) + s.GetSpaceSize();
     const int k = Kind();
@@ -101,7 +101,7 @@ void CClef::BeginDrag (TDragContext&)
     SetSPos (d.startStaffPos);
 }
 
-void CClef::Drag (TDragContext& context)
+void CClef::Drag (TDragContext& context, const CItemContext& ctx)
 {
     auto& d = ClefDrag();
     if (d.clef != this)
@@ -114,7 +114,7 @@ void CClef::Drag (TDragContext& context)
     if (!context.horizontalOnly && context.dy != 0 && IsCClef (Kind()))
     {
         // dy in drawing units, down positive; a step is half a staff space.
-        const int half = std::max (1, ItemContext().GetSpaceSize() / 2);
+        const int half = std::max (1, ctx.GetSpaceSize() / 2);
         const int steps = -context.dy / half;
         if (std::abs (steps) <= 4)
         {
@@ -126,10 +126,10 @@ void CClef::Drag (TDragContext& context)
     }
 }
 
-void CClef::DropAt (TDragContext&)
+void CClef::DropAt (TDragContext&, const CItemContext& ctx)
 {
     auto& d = ClefDrag();
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     if (d.clef == this)
     {
         const int previous = Kind();
@@ -164,25 +164,25 @@ void CClef::DropAt (TDragContext&)
     flags2 = (uint8_t) (flags2 & ~kDeletedBit);
 }
 
-int CClef::GetEndBar (int& bar, int& end) const
+int CClef::GetEndBar (int& bar, int& end, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     bar = s.GetBarIndex();
     const int next = s.NextOfSameTypeBar (*this);
     end = next >= 0 ? next : (s.GetBarCount() - 1);
     return end;
 }
 
-void CClef::MarkDeleted()
+void CClef::MarkDeleted (const CItemContext& ctx)
 {
     flags2 = (uint8_t) (flags2 | kDeletedBit);
-    const auto& s = ItemContext();
-        s.ClefChanged (slot, GetStaff(), Kind());
+    const auto& s = ctx;
+    s.ClefChanged (slot, GetStaff(), Kind());
 }
 
-bool CClef::CanDelete() const
+bool CClef::CanDelete (const CItemContext& ctx) const
 {
-    return ItemContext().GetCurrentTool() == kClefTool;
+    return ctx.GetCurrentTool() == kClefTool;
 }
 
 void CClef::UpgradeLegacy()

@@ -30,7 +30,7 @@ struct CClef : CBarItem
     int Kind() const; // kind within the table
 
     void Draw (CArtist&, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     int GetValue() const { return Kind(); }
     void SetValue (int v);
     int GetSPos() const { return (int8_t) staffPos; }
@@ -39,12 +39,12 @@ struct CClef : CBarItem
     int GetOffsetX() const { return hOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void BeginDrag (TDragContext&);
-    void Drag (TDragContext&);
-    void DropAt (TDragContext&);
-    int GetEndBar (int& bar, int& end) const;
-    void MarkDeleted();
-    void Delete() {}
-    bool CanDelete() const;
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void DropAt (TDragContext&, const CItemContext& ctx);
+    int GetEndBar (int& bar, int& end, const CItemContext& ctx) const;
+    void MarkDeleted (const CItemContext& ctx);
+    void Delete (const CItemContext& ctx) {}
+    bool CanDelete (const CItemContext& ctx) const;
     bool CanTranspose() const { return false; }
     bool CanCopy() const { return false; }
     void UpgradeLegacy();
@@ -52,7 +52,7 @@ struct CClef : CBarItem
     void ReadXml (const XmlNode&);
 
 private:
-    int GlyphX (CArtist&) const;
+    int GlyphX (CArtist&, const CItemContext& ctx) const;
 };
 #pragma pack(pop)
 

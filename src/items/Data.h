@@ -29,7 +29,7 @@ struct CData : CBarItem
     void SetDataByte (int v) { SetDataBytes (v, GetDataHigh()); }
     int GetDataHigh() const { return (Word() >> 8) & 0xff; }
     void SetDataBytes (int low, int high) { slot = (int16_t) (uint16_t) (((high & 0xff) << 8) | (low & 0xff)); }
-    void Nudge (int, int) {}
+    void Nudge (int, int, const CItemContext& ctx) {}
 
 private:
     uint16_t Word() const { return (uint16_t) slot; }

@@ -37,9 +37,9 @@ void CDynamic::InitDefaults()
     index = 3;
 }
 
-TPoint CDynamic::GetOffsets() const
+TPoint CDynamic::GetOffsets (const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     TPoint p (hOffset + repelHOffset, services.GetDynamicsLine() + vOffset + repelVOffset);
     if (services.IsShowingPart())
     {
@@ -49,10 +49,10 @@ TPoint CDynamic::GetOffsets() const
     return p;
 }
 
-TPoint CDynamic::GlyphOrigin (CArtist& artist, int& advance) const
+TPoint CDynamic::GlyphOrigin (CArtist& artist, int& advance, const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
-    const TPoint offsets = GetOffsets();
+    const auto& services = ctx;
+    const TPoint offsets = GetOffsets (ctx);
     int hundredths = offsets.x;
     if (ItemDrag().Drags (this))
         hundredths += ItemDrag().dx;
@@ -69,11 +69,11 @@ TPoint CDynamic::GlyphOrigin (CArtist& artist, int& advance) const
     return {x - advance / 2, baseline};
 }
 
-void CDynamic::GetBounds (TRect& out) const
+void CDynamic::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const int space = ItemContext().GetSpaceSize();
+    const int space = ctx.GetSpaceSize();
     int advance = 0;
-    const TPoint origin = GlyphOrigin (CurrentArtist(), advance);
+    const TPoint origin = GlyphOrigin (CurrentArtist(), advance, ctx);
     const auto& mark = DynamicMarks[Kind()];
     const int top = origin.y - (mark.top * space + 3) / 8;
     const int bottom = origin.y + (mark.bottom * space + 3) / 8;
@@ -85,11 +85,11 @@ void CDynamic::Draw (CArtist& artist, const CItemContext& ctx)
     const auto& services = ctx;
     const int space = services.GetSpaceSize();
     int advance = 0;
-    const TPoint origin = GlyphOrigin (artist, advance);
+    const TPoint origin = GlyphOrigin (artist, advance, ctx);
     if (opaque != 0)
     {
         TRect bounds;
-        GetBounds (bounds);
+        GetBounds (bounds, ctx);
         const int grow = std::max (1, (int) ScaleSize (1.0f));
         artist.EraseRect (bounds.expanded (grow));
     }
@@ -136,20 +136,20 @@ void CDynamic::BeginDrag (TDragContext&)
     BeginOffsetDrag (*this);
 }
 
-void CDynamic::Drag (TDragContext& c)
+void CDynamic::Drag (TDragContext& c, const CItemContext& ctx)
 {
-    DragOffsets (*this, c);
+    DragOffsets (*this, c, ctx);
 }
 
-void CDynamic::DropAt (TDragContext& c)
+void CDynamic::DropAt (TDragContext& c, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     if (services.IsShowingPart())
         FindPartner();
     else
     {
         c.dx = ItemDrag().dx;
-        CBarItem::DropAt (c);
+        CBarItem::DropAt (c, ctx);
     }
     ItemDrag().item = nullptr;
     ItemDrag().dx = 0;
@@ -161,9 +161,9 @@ void CDynamic::MoveTextBy (int dx, int dy)
     repelVOffset = (int16_t) (repelVOffset + dy);
 }
 
-void CDynamic::OnMoved (int track)
+void CDynamic::OnMoved (int track, const CItemContext& ctx)
 {
-    const int controller = ItemContext().GetVolumeController (track, GetVoice());
+    const int controller = ctx.GetVolumeController (track, GetVoice());
     if (controller < 0)
     {
         playType = 0;

@@ -34,14 +34,14 @@ struct CDynamic : CBarItem
 
     void InitDefaults();
     void Draw (CArtist&, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
     void BeginDrag (TDragContext&);
-    void Drag (TDragContext&);
-    void DropAt (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void DropAt (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
@@ -58,15 +58,15 @@ struct CDynamic : CBarItem
     void ResetRepelOffset() { repelVOffset = 0; }
     void AddRepelOffset (int dy) { repelVOffset = (int16_t) std::clamp (repelVOffset + dy, -32768, 32767); }
     void MoveTextBy (int dx, int dy);
-    void OnMoved (int track);
+    void OnMoved (int track, const CItemContext& ctx);
     void SyncPartner (CBarItem& partner);
 
     int GetPlayType() const { return playType; }
     void SetPlayType (int v) { playType = (int16_t) v; }
     // The offsets as drawn (hundredths of a space): x from the slot, y from the middle line.
-    TPoint GetOffsets() const;
+    TPoint GetOffsets (const CItemContext& ctx) const;
     // The glyph's left edge and baseline, and its advance.
-    TPoint GlyphOrigin (CArtist& artist, int& advance) const;
+    TPoint GlyphOrigin (CArtist& artist, int& advance, const CItemContext& ctx) const;
     // The mark kind in range (an out-of-range kind reads as "p").
     int Kind() const { return (index >= 0 && index < kKinds) ? index : 3; }
 };

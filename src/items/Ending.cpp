@@ -64,21 +64,21 @@ int CEnding::LineHeight (int system) const
     return lineVOffsets[std::min (system, 15)] + 400;
 }
 
-bool CEnding::EndsOnSystem() const
+bool CEnding::EndsOnSystem (const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
-    return s.GetSpanEndX (GetBarSpan(), 1024, endHOffset) <= s.GetSystemRightX();
+    const auto& s = ctx;
+    return s.GetSpanEndX (GetBarSpan (ctx), 1024, endHOffset) <= s.GetSystemRightX();
 }
 
-void CEnding::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CEnding::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
     // A following system's piece starts at that system's first measure; a piece whose
     // bracket goes on ends at its system's right edge.
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const int piece = s.GetSystemPiece();
     const int y = s.GetStaffTopY() - s.ToUnits (LineHeight (piece));
     start = {piece > 0 ? s.GetSystemFirstBarX() : s.SlotX (0, startHOffset), y};
-    end = {std::min (s.GetSpanEndX (GetBarSpan(), 1024, endHOffset), s.GetSystemRightX()), y};
+    end = {std::min (s.GetSpanEndX (GetBarSpan (ctx), 1024, endHOffset), s.GetSystemRightX()), y};
 }
 
 void CEnding::Draw (CArtist& artist, const CItemContext& ctx)
@@ -94,13 +94,13 @@ void CEnding::DrawSegment (CArtist& artist, bool selected, const CItemContext& c
     if (s.GetFontType() == 1)
         width *= 1.25f;
     TPoint start, end;
-    ops.GetAnchorPoints (*this, start, end);
+    ops.GetAnchorPoints (*this, start, end, ctx);
     const int space = s.GetSpaceSize();
     ops.SetDrawColour (*this, artist, selected, -1);
     const bool handles = selected && !DrawContext().printing;
     // The start hook and the label stand on the first system, the end hook on the last.
     const bool first = s.GetSystemPiece() <= 0;
-    const bool last = EndsOnSystem();
+    const bool last = EndsOnSystem (ctx);
     if (first && startHeight > 0)
     {
         const int bottom = start.y + startHeight * space / 100;
@@ -129,11 +129,11 @@ void CEnding::DrawSegment (CArtist& artist, bool selected, const CItemContext& c
     ops.ResetDrawColour (*this, artist);
 }
 
-void CEnding::GetBounds (TRect& out) const
+void CEnding::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     TPoint start, end;
-    Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end, ctx);
     const int space = s.GetSpaceSize();
     const int labelTop = start.y - textVOffset * space / 100 - 2 * space;
     const int top = std::min (start.y, labelTop);
@@ -147,14 +147,14 @@ THit CEnding::HitBounds (TPoint p, const CItemContext& ctx) const
     const auto& s = ctx;
     const int t = Tolerance (*this);
     TPoint start, end;
-    Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end, ctx);
     const int space = s.GetSpaceSize();
     const int startBottom = start.y + startHeight * space / 100;
     const int endBottom = end.y + endHeight * space / 100;
     const auto hit = [] (int part) { return THit::Part (part); };
     const int piece = s.GetSystemPiece();
     const bool first = piece <= 0;
-    const bool last = EndsOnSystem();
+    const bool last = EndsOnSystem (ctx);
     if (first && startHeight > 0 && Near (p, start.x, startBottom, t))
         return hit (kStartHook);
     if (first && Near (p, start.x, start.y, t))
@@ -178,7 +178,7 @@ void CEnding::BeginDrag (TDragContext& c)
     c.hit.pendingDx = 0;
 }
 
-void CEnding::Drag (TDragContext& c)
+void CEnding::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const int part = c.hit.part;
     auto clamp16 = [] (int v) { return (int16_t) juce::jlimit (-32768, 32767, v); };
@@ -212,12 +212,12 @@ void CEnding::Drag (TDragContext& c)
     }
 }
 
-void CEnding::DropAt (TDragContext& c)
+void CEnding::DropAt (TDragContext& c, const CItemContext& ctx)
 {
     if (c.hit.part == kStartHook || c.hit.part == kLineStart)
         startHOffset = (int16_t) juce::jlimit (-32768, 32767, startHOffset + c.hit.pendingDx);
     c.hit.pendingDx = 0;
-    CJumper::DropAt (c);
+    CJumper::DropAt (c, ctx);
 }
 
 void CEnding::DropEnd (int barsAfterStart, int hOffset)

@@ -38,23 +38,23 @@ struct CEnding : CJumper
     void SetText (const juce::String& label);
 
     void Draw (CArtist&, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     int GetOffsetY() const { return vOffset; }
     int GetEndOffsetX() const { return endHOffset; }
     // Bars the ending covers, counting the first (the jump record's target field).
     int BarCount() const { return targetBar; }
-    int GetBarSpan() const { return std::max (0, targetBar - 1); }
+    int GetBarSpan (const CItemContext& ctx) const { return std::max (0, targetBar - 1); }
     bool CanTranspose() const { return jumpType < 8; }
     bool CanCopy() const { return jumpType < 8; }
     void BeginDrag (TDragContext&);
-    void Drag (TDragContext&);
-    void DropAt (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void DropAt (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void RemapFonts (const TFontStorage&) {}
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     THit HitBounds (TPoint, const CItemContext& ctx) const;
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
 
     // The end of the bracket dropped n bars after the start bar at a horizontal offset.
     void DropEnd (int barsAfterStart, int hOffset);
@@ -63,7 +63,7 @@ struct CEnding : CJumper
     // Height of the line above the staff on the n-th system of the ending (0 = first).
     int LineHeight (int system) const;
     // The bracket ends on the system being drawn (it does not go on to a later one).
-    bool EndsOnSystem() const;
+    bool EndsOnSystem (const CItemContext& ctx) const;
 };
 #pragma pack(pop)
 

@@ -214,10 +214,10 @@ bool CExpression::IsTrackExpression (const CExpression& item, int index)
     return MatchesTrackExpression (item.GetText(), index);
 }
 
-bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex, bool dotted) const
+bool CExpression::AddTempoRamp (const TTempoSink& map, int f, int beatUnitIndex, bool dotted,
+                                const CItemContext& ctx) const
 {
-    return AddTempoRamp (map.setPoint, f, beatUnitIndex, dotted,
-                         [] (int bars) { return ItemContext().GetBarClocks (bars); });
+    return AddTempoRamp (map.setPoint, f, beatUnitIndex, dotted, [&ctx] (int bars) { return ctx.GetBarClocks (bars); });
 }
 
 bool CExpression::AddTempoRamp (const TTempoEntryFn& setPoint, int f, int beatUnitIndex, bool dotted,
@@ -266,9 +266,9 @@ void CExpression::LayOut (const CItemContext& ctx)
                                       std::max (0, services.GetBarCount() - 1 - services.GetBarIndex()));
 }
 
-void CExpression::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CExpression::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     int h = hOffset, e = endHOffset;
     if (ItemDrag().Drags (this))
     {
@@ -290,9 +290,9 @@ void CExpression::GetAnchorPoints (TPoint& start, TPoint& end) const
     end.x = std::max (end.x, textEnd);
 }
 
-void CExpression::GetBounds (TRect& out) const
+void CExpression::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     int h = hOffset + (ItemDrag().Drags (this) ? ItemDrag().dx : 0);
     const int x = services.SlotToX (slot) + services.ToUnits (h + repelHOffset);
     const int baseline = services.OffsetToY (vOffset + repelVOffset);
@@ -311,13 +311,13 @@ THit CExpression::HitBounds (TPoint p, const CItemContext& ctx) const
     if (!IsSelectable() && !IsSelected())
         return {};
     TRect box;
-    GetBounds (box);
+    GetBounds (box, ctx);
     box.setWidth (std::max (0, box.getWidth() - (int) ScaleSize (6.0f) / 2));
     if (box.contains (p))
         return THit::Part (kWholeItem);
     const int t = std::min ((int) ScaleSize (3.0f), 6);
     TPoint start, end;
-    GetAnchorPoints (start, end);
+    GetAnchorPoints (start, end, ctx);
     if (std::abs (p.x - end.x) <= t && std::abs (p.y - end.y) <= t)
         return THit::Part (100);
     return {};
@@ -332,7 +332,7 @@ void CExpression::BeginDrag (TDragContext&)
         SetLineType (3);
 }
 
-void CExpression::Drag (TDragContext& c)
+void CExpression::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const bool body = c.hit.part != 100 || DragState().shift;
     if (body)
@@ -345,9 +345,9 @@ void CExpression::Drag (TDragContext& c)
         ItemDrag().endDx += c.dx;
 }
 
-void CExpression::DropAt (TDragContext& c)
+void CExpression::DropAt (TDragContext& c, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     SetLineType (ItemDrag().savedLineType);
     if (services.IsShowingPart())
     {
@@ -360,7 +360,7 @@ void CExpression::DropAt (TDragContext& c)
         hOffset = (int16_t) (hOffset + ItemDrag().dx);
         endHOffset = (int16_t) (endHOffset + ItemDrag().endDx - ItemDrag().dx);
         c.dx = 0;
-        CBarItem::DropAt (c);
+        CBarItem::DropAt (c, ctx);
     }
     ItemDrag().item = nullptr;
     ItemDrag().dx = ItemDrag().endDx = 0;
@@ -373,7 +373,7 @@ void CExpression::DrawSegment (CArtist& artist, bool selected, const CItemContex
     if (printing && !Flag2 (0x02))
         return;
     TPoint start, end;
-    GetAnchorPoints (start, end);
+    GetAnchorPoints (start, end, ctx);
     artist.drawPosition = {(float) start.x, (float) start.y};
     artist.PushFont();
     artist.SaveGraphicsState();
@@ -386,7 +386,7 @@ void CExpression::DrawSegment (CArtist& artist, bool selected, const CItemContex
     if (opaque != 0)
     {
         TRect box;
-        GetBounds (box);
+        GetBounds (box, ctx);
         const int x = std::min (box.getX(), textEnd);
         box = TRect (x, box.getY(), textEnd - x, box.getHeight());
         if (Flag1 (0x01))

@@ -115,13 +115,13 @@ struct CExpression : CBarItem
 
     // Overrides.
     void InitDefaults();
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     int ComputeSize() const;
     int GetSubtype() const { return GetKind(); }
     void SetSubtype (int k) { SetKind (k); }
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
-    int GetBarSpan() const { return endBar; }
+    int GetBarSpan (const CItemContext& ctx) const { return endBar; }
     int GetEndSlot() const { return endSlot; }
     int GetEndOffsetX() const { return endHOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
@@ -135,8 +135,8 @@ struct CExpression : CBarItem
         endSlot = (int16_t) slot;
     }
     void BeginDrag (TDragContext&);
-    void Drag (TDragContext&);
-    void DropAt (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void DropAt (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
@@ -155,7 +155,7 @@ struct CExpression : CBarItem
     void MoveTextBy (int dx, int dy);
     void CopyStyle (const TFontDesc& f) { font = f; }
     void SetFont (const TFontDesc& f) { font = f; }
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
     bool IsInBar() const { return GetKind() != 1; }
     TEnclosure* GetEnclosure() { return &enclosure; }
     void SetShowEnclosure (bool on) { SetFlag1 (0x01, on); }
@@ -169,7 +169,8 @@ struct CExpression : CBarItem
     void InitController (const TExprPlayback& playback);
     // Enters the tempo change of a kind-1 expression; false when the tempo map refuses an
     // entry. absoluteClock is the item's clock plus the bar's start clock.
-    bool AddTempoRamp (const TTempoSink& map, int absoluteClock, int beatUnitIndex, bool dotted) const;
+    bool AddTempoRamp (const TTempoSink& map, int absoluteClock, int beatUnitIndex, bool dotted,
+                       const CItemContext& ctx) const;
     // The same into the caller's entry (clock, tempo value, raw tempo) over the caller's
     // bar lengths: barLength (k) gives the clocks of the bar k bars after the item's (0 for
     // bars that do not exist).

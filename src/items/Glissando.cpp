@@ -58,27 +58,27 @@ void CGlissando::SetLineStyle (int lineStyle)
         style = (uint8_t) lineStyle;
 }
 
-void CGlissando::Edit()
+void CGlissando::Edit (const CItemContext& ctx)
 {
-    ItemContext().ExecuteCommand (kEditCommand, -1);
+    ctx.ExecuteCommand (kEditCommand, -1);
 }
 
-void CGlissando::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CGlissando::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
-    CTieType::GetAnchorPoints (start, end);
-    if (ItemContext().IsShowingPart())
+    CTieType::GetAnchorPoints (start, end, ctx);
+    if (ctx.IsShowingPart())
     {
-        const auto& f = ItemContext();
+        const auto& f = ctx;
         start += TPoint (f.ToUnits (childOffsets[0]), f.ToUnits (childOffsets[1]));
         end += TPoint (f.ToUnits (childOffsets[2]), f.ToUnits (childOffsets[3]));
     }
 }
 
-int CGlissando::GetLineEnds (TPoint* points) const
+int CGlissando::GetLineEnds (TPoint* points, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     TPoint s, e;
-    Ops().GetAnchorPoints (*this, s, e);
+    Ops().GetAnchorPoints (*this, s, e, ctx);
     const double dx = e.x - s.x, dy = e.y - s.y;
     const double length = std::hypot (dx, dy);
     const int h = (int) length / 2;
@@ -98,14 +98,14 @@ int CGlissando::GetLineEnds (TPoint* points) const
 
 void CGlissando::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    ClampEndToScore();
+    ClampEndToScore (ctx);
     Ops().DrawSegment (*this, artist, IsSelected(), ctx);
 }
 
 void CGlissando::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint points[4]{};
-    const int count = GetLineEnds (points);
+    const int count = GetLineEnds (points, ctx);
     const bool highlight = selected && !DrawContext().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, points, count, ctx);
@@ -160,10 +160,10 @@ void CGlissando::DrawShape (CArtist& artist, const TPoint* p, int count, const C
     artist.PopFont();
 }
 
-void CGlissando::GetBounds (TRect& out) const
+void CGlissando::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     TPoint p[4]{};
-    const int count = GetLineEnds (p);
+    const int count = GetLineEnds (p, ctx);
     auto box = [] (TPoint a, TPoint b)
     {
         return TRect::leftTopRightBottom (std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x),
@@ -178,7 +178,7 @@ void CGlissando::GetBounds (TRect& out) const
 THit CGlissando::HitTest (TPoint pt, const CItemContext& ctx) const
 {
     TPoint p[4]{};
-    const int count = GetLineEnds (p);
+    const int count = GetLineEnds (p, ctx);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
     const int parts[3] = {0, kMiddlePart, kEndHandle};
     for (int i = 0; i < 3; ++i)
@@ -190,10 +190,10 @@ THit CGlissando::HitTest (TPoint pt, const CItemContext& ctx) const
     return THit (p[3].x - e <= pt.x && pt.x < p[3].x + e && p[3].y - e <= pt.y && pt.y < p[3].y + e, kTextPart);
 }
 
-void CGlissando::Drag (TDragContext& c)
+void CGlissando::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const int part = c.hit.part;
-    const bool inPart = ItemContext().IsShowingPart();
+    const bool inPart = ctx.IsShowingPart();
     if (part == 0 || part == kMiddlePart)
     {
         if (inPart)
@@ -227,9 +227,9 @@ void CGlissando::Drag (TDragContext& c)
     }
 }
 
-void CGlissando::MarkDeleted()
+void CGlissando::MarkDeleted (const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     CBarItem* startNote = nullptr;
     CBarItem* endNote = nullptr;
     {
@@ -266,7 +266,7 @@ void CGlissando::MarkDeleted()
             if (between[i] != nullptr)
                 between[i]->SetMuted (false);
     }
-    CBarItem::MarkDeleted();
+    CBarItem::MarkDeleted (ctx);
 }
 
 void CGlissando::SyncPartner (CBarItem& partner)

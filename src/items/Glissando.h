@@ -35,7 +35,7 @@ struct CGlissando : CTieType
     // 0 straight, 1 wavy; other values are ignored.
     void SetLineStyle (int lineStyle);
 
-    void Edit();
+    void Edit (const CItemContext& ctx);
     bool CanTranspose() const { return false; }
     bool CanCopy() const { return false; }
     bool MovesOnDrop() const { return false; }
@@ -44,17 +44,17 @@ struct CGlissando : CTieType
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
     // S, M, E and, with a text, the text point T; returns 3 or 4.
-    int GetLineEnds (TPoint* points) const;
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
-    void GetBounds (TRect& out) const;
+    int GetLineEnds (TPoint* points, const CItemContext& ctx) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     THit HitTest (TPoint, const CItemContext& ctx) const;
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
-    void Drag (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void ScaleLegacyFontSize (int fileVersion);
-    void MarkDeleted();
-    void Delete() { MarkDeleted(); }
+    void MarkDeleted (const CItemContext& ctx);
+    void Delete (const CItemContext& ctx) { MarkDeleted (ctx); }
     void SyncPartner (CBarItem& partner);
 };
 #pragma pack(pop)

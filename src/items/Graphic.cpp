@@ -68,9 +68,9 @@ int CGraphic::ComputeSize() const
     }
 }
 
-void CGraphic::Edit()
+void CGraphic::Edit (const CItemContext& ctx)
 {
-    ItemContext().ExecuteCommand (kEditCommand, -1);
+    ctx.ExecuteCommand (kEditCommand, -1);
 }
 
 void CGraphic::SetEndPos (int barDelta, int slotValue)
@@ -79,28 +79,28 @@ void CGraphic::SetEndPos (int barDelta, int slotValue)
     endSlot = Clamp16 (slotValue);
 }
 
-void CGraphic::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CGraphic::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     int bars = endBar, lastSlot = endSlot;
     s.ClampSpanEnd (bars, lastSlot);
     start = {s.SlotX (slot, startHOffset), s.OffsetToY (startVOffset)};
     end = {s.GetSpanEndX (bars, lastSlot, endHOffset), s.OffsetToY (endVOffset, endStaff)};
 }
 
-void CGraphic::GetBounds (TRect& out) const
+void CGraphic::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     TPoint start, end;
-    Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end, ctx);
     const int left = std::min (start.x, end.x);
     const int top = std::min (start.y, end.y);
     out = TRect (left, top, std::max (1, std::abs (end.x - start.x)), std::max (1, std::abs (end.y - start.y)));
 }
 
-int CGraphic::GetCorners (TPoint* corners) const
+int CGraphic::GetCorners (TPoint* corners, const CItemContext& ctx) const
 {
     TPoint start, end;
-    Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end, ctx);
     corners[0] = start;
     corners[1] = {end.x, start.y};
     corners[2] = {start.x, end.y};
@@ -153,7 +153,7 @@ void CGraphic::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
 {
     const auto& ops = Ops();
     TRect r;
-    ops.GetBounds (*this, r);
+    ops.GetBounds (*this, r, ctx);
     if (HasFlag (kOpaque) && shape != 5)
         FillShape (artist, r);
     ops.SetDrawColour (*this, artist, selected, -1);
@@ -172,17 +172,17 @@ void CGraphic::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
 THit CGraphic::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     TPoint start, end;
-    Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end, ctx);
     if (const auto handle = EndHandleAt (p, start, end, HandleSize()); handle.met)
         return handle;
     TRect r;
-    Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r, ctx);
     if (r.contains (p))
         return THit::Part (kWholeItem);
     return {};
 }
 
-void CGraphic::Drag (TDragContext& c)
+void CGraphic::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const int part = c.hit.part;
     if (part == 0 || part == kWholeItem)
@@ -197,7 +197,7 @@ void CGraphic::Drag (TDragContext& c)
     }
 }
 
-void CGraphic::Nudge (int dx, int dy)
+void CGraphic::Nudge (int dx, int dy, const CItemContext& ctx)
 {
     startHOffset = Clamp16 (startHOffset + dx);
     endHOffset = Clamp16 (endHOffset + dx);
@@ -306,7 +306,7 @@ void CGrLine::DrawSegment (CArtist& artist, bool selected, const CItemContext& c
 {
     const auto& ops = Ops();
     TPoint start, end;
-    ops.GetAnchorPoints (*this, start, end);
+    ops.GetAnchorPoints (*this, start, end, ctx);
     ops.SetDrawColour (*this, artist, selected, -1);
     const float width = ops.ToPixelsF (*this, (float) penWidth);
     artist.DrawStyledLine ((float) start.x, (float) start.y, (float) end.x, (float) end.y, penStyle, width);
@@ -326,7 +326,7 @@ void CGrLine::DrawSegment (CArtist& artist, bool selected, const CItemContext& c
 THit CGrLine::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     TPoint start, end;
-    Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end, ctx);
     const int t = HandleSize();
     if (const auto handle = EndHandleAt (p, start, end, t); handle.met)
         return handle;
@@ -345,25 +345,25 @@ void CGrCurve::SetMidPoint (int index, int slotValue, int vOffset)
     midVOffset[index] = Clamp16 (vOffset);
 }
 
-TPoint CGrCurve::GetMidPoint (int index) const
+TPoint CGrCurve::GetMidPoint (int index, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     index = juce::jlimit (0, 1, index);
     return {s.SlotToX (midSlot[index]), s.OffsetToY (midVOffset[index])};
 }
 
-int CGrCurve::GetCorners (TPoint* corners) const
+int CGrCurve::GetCorners (TPoint* corners, const CItemContext& ctx) const
 {
     TPoint start, end;
-    Ops().GetAnchorPoints (*this, start, end);
+    Ops().GetAnchorPoints (*this, start, end, ctx);
     corners[0] = start;
-    corners[1] = GetMidPoint (0);
-    corners[2] = GetMidPoint (1);
+    corners[1] = GetMidPoint (0, ctx);
+    corners[2] = GetMidPoint (1, ctx);
     corners[3] = end;
     return 4;
 }
 
-void CGrCurve::Drag (TDragContext& c)
+void CGrCurve::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const int part = c.hit.part;
     if (part == 1 || part == 2)
@@ -372,7 +372,7 @@ void CGrCurve::Drag (TDragContext& c)
         SetMidPoint (i, midSlot[i] + c.slotDelta, midVOffset[i] + c.dy);
         return;
     }
-    CGraphic::Drag (c);
+    CGraphic::Drag (c, ctx);
     if (part == kWholeItem)
         for (int i = 0; i < 2; ++i)
             midVOffset[i] = Clamp16 (midVOffset[i] + c.dy);
@@ -406,9 +406,9 @@ void CGrCurve::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
 {
     const auto& ops = Ops();
     TPoint start, end;
-    ops.GetAnchorPoints (*this, start, end);
+    ops.GetAnchorPoints (*this, start, end, ctx);
     ops.SetDrawColour (*this, artist, selected, -1);
-    const TBezier curve{start, GetMidPoint (0), GetMidPoint (1), end};
+    const TBezier curve{start, GetMidPoint (0, ctx), GetMidPoint (1, ctx), end};
     artist.DrawCurve (curve, ops.ToPixelsF (*this, (float) penWidth), 0, penStyle);
     if (selected && !DrawContext().printing)
         for (const TPoint p : {start, curve.control1, curve.control2, end})
@@ -420,7 +420,7 @@ THit CGrCurve::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const int t = HandleSize();
     TPoint corners[4];
-    GetCorners (corners);
+    GetCorners (corners, ctx);
     const int parts[4] = {0, 1, 2, 100};
     for (int i = 0; i < 4; ++i)
         if (Near (p, corners[i], t))
@@ -441,7 +441,7 @@ void CGrWedge::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
 {
     const auto& ops = Ops();
     TPoint start, end;
-    ops.GetAnchorPoints (*this, start, end);
+    ops.GetAnchorPoints (*this, start, end, ctx);
     ops.SetDrawColour (*this, artist, selected, -1);
     // The wedge opens from the middle of its start side to the two corners of its end side.
     const bool flip = HasFlag (kFlipHorizontal);

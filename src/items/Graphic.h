@@ -42,8 +42,8 @@ struct CGraphic : CBarItem
 
     void InitDefaults();
     void Draw (CArtist& a, const CItemContext& ctx) { DrawThroughHandler (a, ctx); }
-    void Edit();
-    void GetBounds (TRect& out) const;
+    void Edit (const CItemContext& ctx);
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     int GetSubtype() const { return shape; }
     void SetSubtype (int v) { shape = (uint8_t) v; }
     int ComputeSize() const;
@@ -51,7 +51,7 @@ struct CGraphic : CBarItem
     int GetOffsetY() const { return startVOffset; }
     void SetOffsetX (int v) { startHOffset = (int16_t) v; }
     void SetOffsetY (int v) { startVOffset = (int16_t) v; }
-    int GetBarSpan() const { return endBar; }
+    int GetBarSpan (const CItemContext& ctx) const { return endBar; }
     void SetBarSpan (int v) { endBar = (int16_t) v; }
     int GetEndSlot() const { return endSlot; }
     void SetEndSlot (int v) { endSlot = (int16_t) v; }
@@ -63,8 +63,8 @@ struct CGraphic : CBarItem
     int GetEndStaff() const { return endStaff; }
     void SetEndStaff (int v) { endStaff = (int16_t) v; }
     void SetPenWidth (int v) { penWidth = (int16_t) v; }
-    void Drag (TDragContext&);
-    void Nudge (int dx, int dy);
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void Nudge (int dx, int dy, const CItemContext& ctx);
     void UpgradeLegacy();
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
@@ -77,11 +77,11 @@ struct CGraphic : CBarItem
     }
     void SetAnchorData (const TPlayback& in) { playback = in; }
     int GetMidiVelocity (int k) const { return (playback.flags & 0x04) != 0 ? playback.velValue : -1; }
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
 
     // The shape's own operations: fill a rectangle with the shape, and its four corners.
     void FillShape (CArtist&, const TRect& r) const;
-    int GetCorners (TPoint* corners) const;
+    int GetCorners (TPoint* corners, const CItemContext& ctx) const;
 
 protected:
     void DrawThroughHandler (CArtist&, const CItemContext& ctx);
@@ -123,14 +123,14 @@ struct CGrCurve : CGraphic
     static constexpr int kCode = ItemType::kGraphicCurve;
     static constexpr int kSize = 84;
     void SetMidPoint (int index, int slotValue, int vOffset);
-    TPoint GetMidPoint (int index) const; // in drawing units
-    void Drag (TDragContext&);
+    TPoint GetMidPoint (int index, const CItemContext& ctx) const; // in drawing units
+    void Drag (TDragContext&, const CItemContext& ctx);
     void UpgradeLegacy();
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     THit HitBounds (TPoint, const CItemContext& ctx) const;
-    int GetCorners (TPoint* corners) const;
+    int GetCorners (TPoint* corners, const CItemContext& ctx) const;
 };
 
 struct CGrWedge : CGraphic

@@ -10,19 +10,18 @@
 
 namespace kantorel
 {
-const juce::Image* CGraphicImage::FindValidImage() const
+const juce::Image* CGraphicImage::FindValidImage (const CItemContext& ctx) const
 {
-    const auto* entry = ItemContext().FindImage (uniqueID);
+    const auto* entry = ctx.FindImage (uniqueID);
     if (entry == nullptr || !entry->image.isValid() || entry->image.getWidth() <= 0 || entry->image.getHeight() <= 0)
         return nullptr;
     return &entry->image;
 }
 
-void CGraphicImage::GetBounds (TRect& out) const
+void CGraphicImage::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     // A picture whose image is missing or unreadable keeps its rectangle, so that it can
     // still be seen (as a placeholder frame), selected, moved and deleted.
-    const auto& ctx = ItemContext();
     const auto& ops = Ops();
     const int w = (int) ops.ScaleSize (*this, (float) width);
     const int h = (int) ops.ScaleSize (*this, (float) height);
@@ -47,8 +46,8 @@ void CGraphicImage::Draw (CArtist& artist, const CItemContext& ctx)
     const bool highlight = IsSelected() && !DrawContext().printing;
     ops.SetDrawColour (*this, artist, highlight, -1);
     TRect r;
-    ops.GetBounds (*this, r);
-    const juce::Image* image = FindValidImage();
+    ops.GetBounds (*this, r, ctx);
+    const juce::Image* image = FindValidImage (ctx);
     if (image == nullptr)
     {
         // Placeholder: the frame of the rectangle with its diagonals.
@@ -83,7 +82,7 @@ THit CGraphicImage::HitBounds (TPoint p, const CItemContext& ctx) const
     if (pageNumber != -1 && pageNumber != ctx.GetCurrentPageNumber())
         return {};
     TRect r;
-    Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r, ctx);
     const int t = std::min ((int) Ops().ScaleSize (*this, 4.0f), 6);
     if (std::abs (p.x - r.getX()) <= t && std::abs (p.y - r.getY()) <= t)
         return THit::Part (kMoveHandle);
@@ -94,7 +93,7 @@ THit CGraphicImage::HitBounds (TPoint p, const CItemContext& ctx) const
     return {};
 }
 
-void CGraphicImage::Drag (TDragContext& c)
+void CGraphicImage::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const auto& drag = DragState();
     if (c.hit.part != kResizeHandle)

@@ -29,16 +29,16 @@ struct CGraphicImage : CBarItem
     static constexpr int kMoveHandle = 1, kResizeHandle = 3;
 
     // The image of uniqueID when the store holds a valid one; null otherwise.
-    const juce::Image* FindValidImage() const;
+    const juce::Image* FindValidImage (const CItemContext& ctx) const;
 
     void InitDefaults() { pageNumber = -1; }
     void Draw (CArtist&, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     int GetOffsetX() const { return hOffset; }
     int GetOffsetY() const { return vOffset; }
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
-    void Drag (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     bool UsesReference (int n) const { return pageNumber == n; }

@@ -19,9 +19,9 @@ constexpr uint16_t kLeftParen = Glyph::timeSigParensLeft, kRightParen = Glyph::t
 
 } // namespace
 
-void CGroup::Edit()
+void CGroup::Edit (const CItemContext& ctx)
 {
-    ItemContext().ExecuteCommand (kEditCommand, -1);
+    ctx.ExecuteCommand (kEditCommand, -1);
 }
 
 int CGroup::GlyphSize() const
@@ -30,7 +30,7 @@ int CGroup::GlyphSize() const
     return (int) CTieType::ScaleSize ((float) g);
 }
 
-void CGroup::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CGroup::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
     if (bendKind == kBrace || bendKind == kVerticalBracket)
     {
@@ -39,30 +39,30 @@ void CGroup::GetAnchorPoints (TPoint& start, TPoint& end) const
         onLine.endSlot = slot;
         onLine.endBar = 0;
         onLine.endHOffset = startHOffset;
-        onLine.CBend::GetAnchorPoints (start, end);
+        onLine.CBend::GetAnchorPoints (start, end, ctx);
     }
     else
-        CBend::GetAnchorPoints (start, end);
+        CBend::GetAnchorPoints (start, end, ctx);
     if (bendKind == kBrace)
         end = start;
 }
 
-int CGroup::GetLineEnds (TPoint* points) const
+int CGroup::GetLineEnds (TPoint* points, const CItemContext& ctx) const
 {
-    GetAnchorPoints (points[0], points[1]);
+    GetAnchorPoints (points[0], points[1], ctx);
     return 2;
 }
 
 void CGroup::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    ClampEndToScore();
+    ClampEndToScore (ctx);
     DrawSegment (artist, IsSelected(), ctx);
 }
 
 void CGroup::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint p[2]{};
-    GetLineEnds (p);
+    GetLineEnds (p, ctx);
     const bool highlight = selected && !DrawContext().printing;
     Ops().SetDrawColour (*this, artist, highlight, -1);
     DrawShape (artist, p, 2, ctx);
@@ -131,12 +131,12 @@ void CGroup::DrawShape (CArtist& artist, const TPoint* p, int, const CItemContex
     artist.PopFont();
 }
 
-void CGroup::GetBounds (TRect& out) const
+void CGroup::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     const int fs = GlyphSize();
     TPoint a, b;
-    GetAnchorPoints (a, b);
+    GetAnchorPoints (a, b, ctx);
     auto& artist = CurrentArtist();
     artist.PushFont();
     artist.SetMusicFont (fs);
@@ -179,7 +179,7 @@ THit CGroup::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     const int s = ctx.GetSpaceSize();
     TPoint a, b;
-    GetAnchorPoints (a, b);
+    GetAnchorPoints (a, b, ctx);
     if (bendKind == kVerticalBracket || bendKind == kHorizontalBracket)
     {
         const int t = std::min ((int) CTieType::ScaleSize (2.0f), 6);
@@ -192,7 +192,7 @@ THit CGroup::HitBounds (TPoint p, const CItemContext& ctx) const
         return {};
     }
     TRect r;
-    GetBounds (r);
+    GetBounds (r, ctx);
     if (!r.contains (p))
         return {};
     if (p.x >= r.getX() + s && p.x <= r.getRight() - s)
@@ -203,7 +203,7 @@ THit CGroup::HitBounds (TPoint p, const CItemContext& ctx) const
     return THit::Part (part);
 }
 
-void CGroup::Drag (TDragContext& c)
+void CGroup::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const auto& state = DragState();
     int part = c.hit.part;
@@ -279,13 +279,13 @@ void CGroup::InitAtCursor (const TScorePos& p)
     SetType (kCode);
 }
 
-void CGroup::AfterMove (int mode)
+void CGroup::AfterMove (int mode, const CItemContext& ctx)
 {
     if (mode != 1)
         SetAboveBit (!AboveBit());
     if (bendKind != kHorizontalBracket)
         return;
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const TFoundItem start = services.FindStartNote (*this);
     const TFoundItem end = services.FindEndNote (*this);
     if (start.item == nullptr || end.item == nullptr || start.item->type != 144 || end.item->type != 144)

@@ -17,21 +17,21 @@ struct CGroup : CBend
     static constexpr int kParentheses = 0, kBrace = 1, kVerticalBracket = 2, kHorizontalBracket = 3;
     static constexpr int kMinAmount = 6, kMaxGlyphAmount = 99;
 
-    void Edit();
+    void Edit (const CItemContext& ctx);
     int ComputeSize() const { return kSize; }
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
-    int GetLineEnds (TPoint* points) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
+    int GetLineEnds (TPoint* points, const CItemContext& ctx) const;
     void Draw (CArtist&, const CItemContext& ctx);
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
     THit HitBounds (TPoint, const CItemContext& ctx) const;
-    void Drag (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
     void InitAtCursor (const TScorePos&);
     // After a move: flips the direction unless mode is 1; horizontal brackets take the
     // staff positions just outside their start and end notes.
-    void AfterMove (int mode);
+    void AfterMove (int mode, const CItemContext& ctx);
     void WriteXml (XmlOut& e) const { WriteBendXml (e); }
     void ReadXml (const XmlNode&);
 

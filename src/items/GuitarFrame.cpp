@@ -200,9 +200,9 @@ void CGuitarFrame::OnTranspose()
     CycleEnharmonic (false);
 }
 
-void CGuitarFrame::OnKeyChange (int interval, int mode)
+void CGuitarFrame::OnKeyChange (int interval, int mode, const CItemContext& ctx)
 {
-    const int key = ItemContext().GetCurrentKey();
+    const int key = ctx.GetCurrentKey();
     const auto& keyRow = GetKeyRow (key);
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -379,22 +379,22 @@ bool CGuitarFrame::SameGrid (const CGuitarFrame& o) const
     return std::memcmp (barre, o.barre, 32) == 0;
 }
 
-bool CGuitarFrame::ShowsDiagram() const
+bool CGuitarFrame::ShowsDiagram (const CItemContext& ctx) const
 {
-    return alwaysShow != 0 || ItemContext().GetChordSettings().showDiagrams;
+    return alwaysShow != 0 || ctx.GetChordSettings().showDiagrams;
 }
 
-int CGuitarFrame::GridSpacing() const
+int CGuitarFrame::GridSpacing (const CItemContext& ctx) const
 {
     int s = scalePct == 0 ? 100 : scalePct;
-    if (ItemContext().GetChordSettings().largeChords)
+    if (ctx.GetChordSettings().largeChords)
         s = s * 5 / 4;
     return s == 100 ? 5 : (s * 5 + 49) / 100;
 }
 
-TPoint CGuitarFrame::GetDisplayOffset() const
+TPoint CGuitarFrame::GetDisplayOffset (const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     TPoint p (hOffset, vOffset);
     if (services.IsShowingPart())
         p += TPoint (childOffset[0], childOffset[1]);
@@ -403,9 +403,9 @@ TPoint CGuitarFrame::GetDisplayOffset() const
     return p;
 }
 
-TPoint CGuitarFrame::GetAnchor() const
+TPoint CGuitarFrame::GetAnchor (const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     TPoint anchor;
     if (HasReference())
     {
@@ -428,18 +428,18 @@ TPoint CGuitarFrame::GetAnchor() const
     return anchor;
 }
 
-void CGuitarFrame::GetBounds (TRect& out) const
+void CGuitarFrame::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
-    const int g = GridSpacing();
+    const auto& services = ctx;
+    const int g = GridSpacing (ctx);
     int s = scalePct == 0 ? 100 : scalePct;
     if (services.GetChordSettings().largeChords)
         s = s * 5 / 4;
     const int size = services.GetChordSettings().chordFontSize;
     const int h = s == 100 ? size : (size * (s - 1) + 49) / 100;
-    const TPoint anchor = GetAnchor();
+    const TPoint anchor = GetAnchor (ctx);
     int top, width;
-    if (ShowsDiagram())
+    if (ShowsDiagram (ctx))
     {
         top = anchor.y - g / 2 - g * (numFrets + 1);
         width = g * std::max (0, numStrings - 1);
@@ -474,11 +474,11 @@ void CGuitarFrame::GetBounds (TRect& out) const
 void CGuitarFrame::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& services = ctx;
-    TPoint anchor = GetAnchor();
+    TPoint anchor = GetAnchor (ctx);
     artist.SaveGraphicsState();
     if (IsSelected() && !Render().printing)
         artist.SetColour (DrawContext().selectionColour);
-    DrawChordSymbol (artist, *this, anchor, scalePct, services.GetSpaceSize(), frameOnly == 0);
+    DrawChordSymbol (artist, *this, anchor, scalePct, services.GetSpaceSize(), frameOnly == 0, ctx);
     if (services.IsShowingPart() && (childOffset[0] != 0 || childOffset[1] != 0) && !Render().printing)
     {
         const TPoint base = anchor - TPoint (childOffset[0], childOffset[1]);
@@ -493,14 +493,14 @@ void CGuitarFrame::BeginDrag (TDragContext&)
     BeginOffsetDrag (*this);
 }
 
-void CGuitarFrame::Drag (TDragContext& c)
+void CGuitarFrame::Drag (TDragContext& c, const CItemContext& ctx)
 {
-    DragOffsets (*this, c);
+    DragOffsets (*this, c, ctx);
 }
 
-void CGuitarFrame::DropAt (TDragContext& c)
+void CGuitarFrame::DropAt (TDragContext& c, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     if (HasReference())
     {
         int h = hOffset + ItemDrag().dx;
@@ -518,15 +518,15 @@ void CGuitarFrame::DropAt (TDragContext& c)
     else
     {
         c.dx = ItemDrag().dx;
-        CBarItem::DropAt (c);
+        CBarItem::DropAt (c, ctx);
     }
     ItemDrag().item = nullptr;
     ItemDrag().dx = 0;
 }
 
-int CGuitarFrame::EstimateNameWidth()
+int CGuitarFrame::EstimateNameWidth (const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const int chars = GetText().length();
     double width = chars * 50 + (IsBlackKey (root) ? 100 : 0);
     const int size = services.GetChordSettings().chordFontSize;

@@ -66,7 +66,7 @@ struct CGuitarFrame : CBarItem
     // Overrides.
     void InitDefaults();
     void Draw (CArtist&, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     int GetSubtype() const { return type; }
     void SetSubtype (int v) { type = (uint8_t) v; }
     int GetOffsetX() const { return hOffset; }
@@ -74,8 +74,8 @@ struct CGuitarFrame : CBarItem
     void SetOffsetX (int v) { hOffset = (int16_t) v; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
     void BeginDrag (TDragContext&);
-    void Drag (TDragContext&);
-    void DropAt (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void DropAt (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
@@ -86,7 +86,7 @@ struct CGuitarFrame : CBarItem
     void SetReference (int page) { pageNumber = (int16_t) page; }
     int GetMidiVelocity (int) const { return velocity; }
     void OnTranspose();
-    void OnKeyChange (int interval, int mode);
+    void OnKeyChange (int interval, int mode, const CItemContext& ctx);
     void OnClefChange (int fromKey, int toKey, int flag);
     void SyncPartner (CBarItem& partner);
 
@@ -97,16 +97,16 @@ struct CGuitarFrame : CBarItem
     void SetText (const juce::String& s);
     int CycleEnharmonic (bool rootChoice);
     int GetPitches (int* out) const; // at most 16
-    TPoint GetDisplayOffset() const;
-    TPoint GetAnchor() const;
+    TPoint GetDisplayOffset (const CItemContext& ctx) const;
+    TPoint GetAnchor (const CItemContext& ctx) const;
     void CopyChordFrom (const CGuitarFrame& other);
     bool SameChord (const CGuitarFrame& other) const;
     bool SameGrid (const CGuitarFrame& other) const;
-    int EstimateNameWidth();
+    int EstimateNameWidth (const CItemContext& ctx);
     // Whether the diagram is drawn (alwaysShow or the score's show-diagrams setting).
-    bool ShowsDiagram() const;
+    bool ShowsDiagram (const CItemContext& ctx) const;
     // The grid spacing g for the item's scale (Bounds step 1).
-    int GridSpacing() const;
+    int GridSpacing (const CItemContext& ctx) const;
     // Clamps the fields that index tables or arrays to their ranges (after outside input).
     void Validate();
 };

@@ -95,10 +95,10 @@ void CHairpin::AfterMove()
     values[5] = (int16_t) (values[3] + 2 * (values[6] - values[3]) / 3);
 }
 
-bool CHairpin::FlipIfReversed()
+bool CHairpin::FlipIfReversed (const CItemContext& ctx)
 {
     int sx, cy, ex, ty, by;
-    ComputeGeometry (sx, cy, ex, ty, by);
+    ComputeGeometry (sx, cy, ex, ty, by, ctx);
     if (ex >= sx)
         return false;
     type = (int16_t) (type ^ 1);
@@ -111,9 +111,10 @@ bool CHairpin::FlipIfReversed()
     return true;
 }
 
-void CHairpin::GetValuePoints (int& startClock, int& endClock, int outValues[7], int clocks[7]) const
+void CHairpin::GetValuePoints (int& startClock, int& endClock, int outValues[7], int clocks[7],
+                               const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     startClock = GetPlayClock();
     int end = 0;
     for (int b = 0; b < endBar; ++b)
@@ -127,9 +128,9 @@ void CHairpin::GetValuePoints (int& startClock, int& endClock, int outValues[7],
     }
 }
 
-void CHairpin::GetDrawOffsets (int& sx, int& v, int& ex) const
+void CHairpin::GetDrawOffsets (int& sx, int& v, int& ex, const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     sx = startHOffset;
     v = vOffset + services.GetHairpinLine();
     ex = endHOffset;
@@ -157,15 +158,16 @@ void CHairpin::LayOut (const CItemContext& ctx)
     }
 }
 
-void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY)
+void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY, const CItemContext& ctx)
 {
-    LayOut (ItemContext());
-    std::as_const (*this).ComputeGeometry (startX, centreY, endX, topY, bottomY);
+    LayOut (ctx);
+    std::as_const (*this).ComputeGeometry (startX, centreY, endX, topY, bottomY, ctx);
 }
 
-void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY) const
+void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY,
+                                const CItemContext& ctx) const
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     int bars = endBar, eSlot = endSlot, eOffset = endHOffset;
     if (services.GetBarIndex() + bars > services.GetBarCount() - 1)
     {
@@ -174,7 +176,7 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
         eOffset = 0;
     }
     int sx, v, ex;
-    GetDrawOffsets (sx, v, ex);
+    GetDrawOffsets (sx, v, ex, ctx);
     ex += eOffset - endHOffset;
     startX = services.SlotToX (slot) + (sx + repelHOffset != 0 ? services.ToUnits (sx + repelHOffset) : 0);
     // The line of the staff part the hairpin belongs to (the lower staff of a piano).
@@ -197,21 +199,21 @@ void CHairpin::ComputeGeometry (int& startX, int& centreY, int& endX, int& topY,
     bottomY = services.OffsetToY (v + repelVOffset + botVOffset, part);
 }
 
-void CHairpin::GetBounds (TRect& out) const
+void CHairpin::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     int sx, cy, ex, ty, by;
-    ComputeGeometry (sx, cy, ex, ty, by);
+    ComputeGeometry (sx, cy, ex, ty, by, ctx);
     out = TRect (std::min (sx, ex), std::min (ty, by), std::abs (ex - sx), std::max (0, std::abs (by - ty)));
 }
 
-int CHairpin::GetOutline (TPoint* points) const
+int CHairpin::GetOutline (TPoint* points, const CItemContext& ctx) const
 {
     int sx, cy, ex, ty, by;
-    ComputeGeometry (sx, cy, ex, ty, by);
+    ComputeGeometry (sx, cy, ex, ty, by, ctx);
     if (IsTextForm() || HasAttachedDynamic())
     {
         TRect r;
-        GetBounds (r);
+        GetBounds (r, ctx);
         points[0] = r.getTopLeft();
         points[1] = r.getTopRight();
         points[2] = r.getBottomRight();
@@ -220,7 +222,7 @@ int CHairpin::GetOutline (TPoint* points) const
     }
     if (isBoth != 0)
     {
-        const int space = ItemContext().GetSpaceSize();
+        const int space = ctx.GetSpaceSize();
         const int mid = sx + (ex - sx - space) / 2;
         points[0] = {sx, cy};
         points[1] = {mid, ty};
@@ -251,7 +253,7 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
     if (selected && !printing)
         artist.SetColour (DrawContext().selectionColour);
     int sx, cy, ex, ty, by;
-    std::as_const (*this).ComputeGeometry (sx, cy, ex, ty, by);
+    std::as_const (*this).ComputeGeometry (sx, cy, ex, ty, by, ctx);
     const int space = services.GetSpaceSize();
     const int h = std::max (2, (int) ScaleSize (3.0f));
     const int e = h / 2;
@@ -354,12 +356,12 @@ void CHairpin::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
 THit CHairpin::HitBounds (TPoint p, const CItemContext& ctx) const
 {
     int sx, cy, ex, ty, by;
-    ComputeGeometry (sx, cy, ex, ty, by);
+    ComputeGeometry (sx, cy, ex, ty, by, ctx);
     const int h = std::max (2, (int) ScaleSize (3.0f));
     if (IsTextForm())
     {
         TRect r;
-        GetBounds (r);
+        GetBounds (r, ctx);
         if (!r.contains (p))
             return {};
         return THit::Part (p.x >= r.getRight() - h ? 100 : kWholeItem);
@@ -391,9 +393,9 @@ void CHairpin::BeginDrag (TDragContext&)
     ItemDrag().endDx = 0;
 }
 
-void CHairpin::Drag (TDragContext& c)
+void CHairpin::Drag (TDragContext& c, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const auto& state = DragState();
     const int part = c.hit.part;
     const bool part_ = services.IsShowingPart();
@@ -466,9 +468,9 @@ void CHairpin::Drag (TDragContext& c)
     }
 }
 
-void CHairpin::DropAt (TDragContext& c)
+void CHairpin::DropAt (TDragContext& c, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     if (services.IsShowingPart())
         FindPartner();
     else
@@ -476,7 +478,7 @@ void CHairpin::DropAt (TDragContext& c)
         startHOffset = (int16_t) (startHOffset + ItemDrag().dx);
         endHOffset = (int16_t) (endHOffset + ItemDrag().endDx);
         c.dx = 0;
-        CBarItem::DropAt (c);
+        CBarItem::DropAt (c, ctx);
     }
     ItemDrag().item = nullptr;
     ItemDrag().dx = ItemDrag().endDx = 0;
@@ -488,9 +490,9 @@ void CHairpin::MoveTextBy (int dx, int dy)
     repelVOffset = (int16_t) (repelVOffset + dy);
 }
 
-void CHairpin::OnMoved (int track)
+void CHairpin::OnMoved (int track, const CItemContext& ctx)
 {
-    const int c = ItemContext().GetVolumeController (track, GetVoice());
+    const int c = ctx.GetVolumeController (track, GetVoice());
     if (c < 0)
     {
         playType = 0;

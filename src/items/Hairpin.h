@@ -49,22 +49,22 @@ struct CHairpin : CBarItem
     // Overrides.
     void InitDefaults();
     juce::String GetTypeName() const { return type == 0 ? "Crescendo" : "Decrescendo"; }
-    void GetBounds (TRect& out) const;
-    int GetOutline (TPoint* points) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
+    int GetOutline (TPoint* points, const CItemContext& ctx) const;
     int GetSubtype() const { return type; }
     int GetOffsetX() const { return startHOffset; }
     void SetOffsetX (int v) { startHOffset = (int16_t) v; }
     int GetOffsetY() const { return vOffset; }
     void SetOffsetY (int v) { vOffset = (int16_t) v; }
-    int GetBarSpan() const { return endBar; }
+    int GetBarSpan (const CItemContext& ctx) const { return endBar; }
     void SetBarSpan (int v) { endBar = (int16_t) v; }
     int GetEndSlot() const { return endSlot; }
     void SetEndSlot (int v) { endSlot = (int16_t) v; }
     int GetEndOffsetX() const { return endHOffset; }
     void SetEndOffsetX (int v) { endHOffset = (int16_t) v; }
     void BeginDrag (TDragContext&);
-    void Drag (TDragContext&);
-    void DropAt (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void DropAt (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     int ComputeSize() const { return kSize; }
@@ -88,7 +88,7 @@ struct CHairpin : CBarItem
     void MoveTextBy (int dx, int dy);
     void CopyStyle (const TFontDesc& f) { font = f; }
     void SetFont (const TFontDesc& f) { font = f; }
-    void OnMoved (int track);
+    void OnMoved (int track, const CItemContext& ctx);
     void SyncPartner (CBarItem& partner);
 
     // Non-virtual.
@@ -100,13 +100,14 @@ struct CHairpin : CBarItem
     void AfterMove();
     // MoveTo's first step: when the end lies left of the start the hairpin flips, its
     // start and end dynamics exchanged. True when it flipped.
-    bool FlipIfReversed();
-    void GetValuePoints (int& startClock, int& endClock, int outValues[7], int clocks[7]) const;
+    bool FlipIfReversed (const CItemContext& ctx);
+    void GetValuePoints (int& startClock, int& endClock, int outValues[7], int clocks[7],
+                         const CItemContext& ctx) const;
     // Start x, centre y, end x, top y, bottom y in drawing units; the first form pulls a
     // span past the last bar back first, changing the record.
-    void ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY);
-    void ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY) const;
-    void GetDrawOffsets (int& startX, int& y, int& endX) const;
+    void ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY, const CItemContext& ctx);
+    void ComputeGeometry (int& startX, int& centreY, int& endX, int& topY, int& bottomY, const CItemContext& ctx) const;
+    void GetDrawOffsets (int& startX, int& y, int& endX, const CItemContext& ctx) const;
     bool HasAttachedDynamic() const { return dynType[0] != 0 || dynType[1] != 0 || dynType[2] != 0; }
     bool IsTextForm() const { return useText != 0 && text[0] != 0; }
 };

@@ -37,22 +37,22 @@ int CHarpPed::GetPitchClass (const int8_t* settings, int i)
     return (StringPitchClass (i) + Accidental (settings[juce::jlimit (0, kPedals - 1, i)]) + 12) % 12;
 }
 
-int CHarpPed::Space() const
+int CHarpPed::Space (const CItemContext& ctx) const
 {
-    const int space = ItemContext().GetSpaceSize();
+    const int space = ctx.GetSpaceSize();
     return scalePct != 0 ? (space * scalePct + 49) / 100 : space;
 }
 
-TPoint CHarpPed::Origin() const
+TPoint CHarpPed::Origin (const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     return {s.SlotToX (slot) + (hOffset * s.GetSpaceSize() + 49) / 100, s.OffsetToY (vOffset)};
 }
 
-void CHarpPed::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CHarpPed::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
-    start = Origin();
-    end = {start.x + Space() * 33 / 4, start.y};
+    start = Origin (ctx);
+    end = {start.x + Space (ctx) * 33 / 4, start.y};
 }
 
 int CHarpPed::LetterCount() const
@@ -70,8 +70,8 @@ void CHarpPed::Draw (CArtist& artist, const CItemContext& ctx)
     const auto& ops = Ops();
     ops.SelectStaffContext (*this);
     ops.SetDrawColour (*this, artist, IsSelected() && !DrawContext().printing, -1);
-    const TPoint o = Origin();
-    const int space = Space();
+    const TPoint o = Origin (ctx);
+    const int space = Space (ctx);
     const int half = space / 2;
     if (pedalType == 0)
     {
@@ -124,15 +124,15 @@ void CHarpPed::Draw (CArtist& artist, const CItemContext& ctx)
     ops.ResetDrawColour (*this, artist);
 }
 
-void CHarpPed::Edit()
+void CHarpPed::Edit (const CItemContext& ctx)
 {
-    ItemContext().ExecuteCommand (kEditCommand, -1);
+    ctx.ExecuteCommand (kEditCommand, -1);
 }
 
-void CHarpPed::GetBounds (TRect& out) const
+void CHarpPed::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const TPoint o = Origin();
-    const int space = Space();
+    const TPoint o = Origin (ctx);
+    const int space = Space (ctx);
     const int half = space / 2;
     if (pedalType == 0)
     {
@@ -152,7 +152,7 @@ void CHarpPed::GetBounds (TRect& out) const
         out = TRect (o.x, o.y - 6 * half, LetterCount() * step, 6 * half);
 }
 
-void CHarpPed::Drag (TDragContext& c)
+void CHarpPed::Drag (TDragContext& c, const CItemContext& ctx)
 {
     hOffset = (int16_t) (hOffset + c.dx);
     vOffset = (int16_t) (vOffset + c.dy);

@@ -30,16 +30,16 @@ struct CHarpPed : CBarItem
     static int GetPitchClass (const int8_t* settings, int i);
 
     void Draw (CArtist&, const CItemContext& ctx);
-    void Edit();
-    void GetBounds (TRect& out) const;
-    void Drag (TDragContext&);
+    void Edit (const CItemContext& ctx);
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
+    void Drag (TDragContext&, const CItemContext& ctx);
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
 
     // The item's position (x0, y0) and its staff space scaled by the item's scale.
-    TPoint Origin() const;
-    int Space() const;
+    TPoint Origin (const CItemContext& ctx) const;
+    int Space (const CItemContext& ctx) const;
 
 private:
     int LetterCount() const;

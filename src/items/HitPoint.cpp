@@ -29,16 +29,14 @@ namespace
 {
 constexpr juce::juce_wchar kGridGlyph = Glyph::timeSigMultiply;
 
-bool textForm()
+bool textForm (const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     return ctx.GetTimeCodePos() != 0 || ctx.HasTimeCodeGrid();
 }
 
 // The label box and its font size (drawing units) with the font set on the renderer.
-TRect labelBox (CArtist& a, const CHitPoint& h, float& fontSize)
+TRect labelBox (CArtist& a, const CHitPoint& h, float& fontSize, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const TFontDesc f = ctx.GetBarNumberFont();
     fontSize = h.ScaleSize ((float) f.size * 1.5f);
     a.SetFont (f.family, fontSize, f.style);
@@ -97,11 +95,10 @@ int CHitPoint::ShownPlace (int bar, int slotValue, int barCount, int& shownSlot)
     return bar;
 }
 
-void CHitPoint::GetBounds (TRect& out) const
+void CHitPoint::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
     auto& a = CurrentArtist();
-    if (textForm())
+    if (textForm (ctx))
     {
         const float size = ScaleSize ((float) ctx.GetBarNumberFont().size);
         a.SetFont (ctx.GetBarNumberFont().family, size, ctx.GetBarNumberFont().style);
@@ -112,13 +109,13 @@ void CHitPoint::GetBounds (TRect& out) const
         return;
     }
     float size = 0;
-    out = labelBox (a, *this, size);
+    out = labelBox (a, *this, size, ctx);
 }
 
 void CHitPoint::Draw (CArtist& a, const CItemContext& ctx)
 {
     const int x = ctx.SlotToX (slot);
-    if (textForm())
+    if (textForm (ctx))
     {
         const float size = ScaleSize ((float) ctx.GetBarNumberFont().size);
         a.SetFont (ctx.GetBarNumberFont().family, size, ctx.GetBarNumberFont().style);
@@ -134,7 +131,7 @@ void CHitPoint::Draw (CArtist& a, const CItemContext& ctx)
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
     float size = 0;
-    const TRect box = labelBox (a, *this, size);
+    const TRect box = labelBox (a, *this, size, ctx);
     TFontMetrics m;
     a.GetFontMetrics (m);
     const float step = size + 2.0f * (float) m.descent;

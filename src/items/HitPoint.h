@@ -39,8 +39,8 @@ struct CHitPoint : CBarItem
     // ---- item operations
     void SetFont (const TFontDesc& f) { font = f; }
     void Draw (CArtist& a, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
-    void Drag (TDragContext&) {}
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
+    void Drag (TDragContext&, const CItemContext& ctx) {}
     TEnclosure* GetEnclosure() { return &enclosure; }
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);

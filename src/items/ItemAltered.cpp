@@ -22,9 +22,9 @@ void CItemAltered::InitAltered (int kind, int idx, int voice, int alterId)
     SetAlterId (alterId);
 }
 
-void CItemAltered::GetBounds (TRect& out) const
+void CItemAltered::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const int w = std::max (1, (int) Ops().ScaleSize (*this, 4.0f));
     const int top = std::min (s.GetStaffTopY(), s.GetStaffBottomY());
     const int bottom = std::max (s.GetStaffTopY(), s.GetStaffBottomY());

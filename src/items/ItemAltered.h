@@ -30,8 +30,8 @@ struct CItemAltered : CBarItem
     void InitAltered (int kind, int index, int voice, int alterId);
 
     void Draw (CArtist&, const CItemContext& ctx) {}
-    void Edit() {}
-    void GetBounds (TRect& out) const;
+    void Edit (const CItemContext& ctx) {}
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     int GetSubtype() const { return alterType; }
     void SetSubtype (int n) { alterType = (int16_t) n; }
     void WriteXml (XmlOut&) const;

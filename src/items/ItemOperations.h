@@ -10,14 +10,14 @@
     /* record base */                                                                                                  \
     OP (void, Clear, (), ())                                                                                           \
     OP (void, FreeData, (), ())                                                                                        \
-    OP (void, Draw, (, CArtist & a, const CItemContext& ctx), (a, ctx))                                               \
-    OP (void, DrawAll, (, CArtist & a, const CItemContext& ctx), (a, ctx))                                            \
+    OP (void, Draw, (, CArtist & a, const CItemContext& ctx), (a, ctx))                                                \
+    OP (void, DrawAll, (, CArtist & a, const CItemContext& ctx), (a, ctx))                                             \
     OP (void, DrawEnclosure, (, CArtist & a, TPoint tl, TPoint br, const TEnclosure& e), (a, tl, br, e))               \
     OP (void, Select, (, int part), (part))                                                                            \
     OP (void, SelectAll, (), ())                                                                                       \
     OP (void, Deselect, (, int part), (part))                                                                          \
     OP (void, DeselectAll, (), ())                                                                                     \
-    OP (void, Edit, (), ())                                                                                            \
+    OP (void, Edit, (, const CItemContext& ctx), (ctx))                                                                \
     OP (void, SetDrawColour, (, CArtist & a, bool selected, int part), (a, selected, part))                            \
     OP (void, ResetDrawColour, (, CArtist & a), (a))                                                                   \
     OP (void, SetSelected, (, bool on), (on))                                                                          \
@@ -27,12 +27,12 @@
     OPC (bool, CopyTo, (, void* destination), (destination))                                                           \
     OPC (CScoreItem*, Clone, (), ())                                                                                   \
     OPC (THit, HitTest, (, TPoint p, const CItemContext& ctx), (p, ctx))                                               \
-    OPC (void, GetBounds, (, TRect & out), (out))                                                                      \
-    OPC (void, GetPartBounds, (, TRect & out, int part), (out, part))                                                  \
-    OPC (bool, IntersectsRect, (, const TRect& r), (r))                                                                \
-    OPC (int, GetOutline, (, TPoint * points), (points))                                                               \
-    OPC (bool, OverlapsRect, (, const TRect& r), (r))                                                                  \
-    OPC (void, Invalidate, (), ())                                                                                     \
+    OPC (void, GetBounds, (, TRect & out, const CItemContext& ctx), (out, ctx))                                        \
+    OPC (void, GetPartBounds, (, TRect & out, int part, const CItemContext& ctx), (out, part, ctx))                    \
+    OPC (bool, IntersectsRect, (, const TRect& r, const CItemContext& ctx), (r, ctx))                                  \
+    OPC (int, GetOutline, (, TPoint * points, const CItemContext& ctx), (points, ctx))                                 \
+    OPC (bool, OverlapsRect, (, const TRect& r, const CItemContext& ctx), (r, ctx))                                    \
+    OPC (void, Invalidate, (, const CItemContext& ctx), (ctx))                                                         \
     OP (void, InvalidateLinked, (), ())                                                                                \
     OPC (int, ComputeSize, (), ())                                                                                     \
     OPC (int, GetSubtype, (), ())                                                                                      \
@@ -47,7 +47,7 @@
     OPC (bool, HasSelection, (), ())                                                                                   \
     OPC (int, GetOffsetX, (), ())                                                                                      \
     OPC (int, GetOffsetY, (), ())                                                                                      \
-    OPC (int, GetBarSpan, (), ())                                                                                      \
+    OPC (int, GetBarSpan, (, const CItemContext& ctx), (ctx))                                                          \
     OPC (int, GetEndSlot, (), ())                                                                                      \
     OPC (int, GetEndOffsetX, (), ())                                                                                   \
     OP (void, SetOffsetX, (, int v), (v))                                                                              \
@@ -61,11 +61,11 @@
     OPC (TStaffVoice, GetStaffVoice, (), ())                                                                           \
     OPC (int, GetStaffVoiceIndex, (), ())                                                                              \
     OP (void, SetSubtype, (, int v), (v))                                                                              \
-    OP (TDragTaskPtr, NewDragTask, (, const THit& hit), (hit))                                                          \
+    OP (TDragTaskPtr, NewDragTask, (, const THit& hit), (hit))                                                         \
     OP (void, BeginDrag, (, TDragContext & c), (c))                                                                    \
-    OP (void, Drag, (, TDragContext & c), (c))                                                                         \
-    OP (void, DropAt, (, TDragContext & c), (c))                                                                       \
-    OP (void, Nudge, (, int dx, int dy), (dx, dy))                                                                     \
+    OP (void, Drag, (, TDragContext & c, const CItemContext& ctx), (c, ctx))                                           \
+    OP (void, DropAt, (, TDragContext & c, const CItemContext& ctx), (c, ctx))                                         \
+    OP (void, Nudge, (, int dx, int dy, const CItemContext& ctx), (dx, dy, ctx))                                       \
     OP (void, ApplySettings, (, const TSettingsRecord& s), (s))                                                        \
     OPC (bool, CanAlign, (), ())                                                                                       \
     OP (void, ReadLegacyHead, (, CChunkReader & r), (r))                                                               \
@@ -73,8 +73,8 @@
     OP (void, ReadLegacy, (, CChunkReader & r), (r))                                                                   \
     OP (void, UpgradeLegacy, (), ())                                                                                   \
     OP (void, UpgradeLegacyData, (, int fileVersion), (fileVersion))                                                   \
-    OPC (void, WriteXml, (, XmlOut& e), (e))                                                                \
-    OP (void, ReadXml, (, const XmlNode& e), (e))                                                             \
+    OPC (void, WriteXml, (, XmlOut & e), (e))                                                                          \
+    OP (void, ReadXml, (, const XmlNode& e), (e))                                                                      \
     OP (void, RemapFonts, (, const TFontStorage& f), (f))                                                              \
     OPC (bool, SendsController, (, int n), (n))                                                                        \
     OPC (bool, IsFree, (), ())                                                                                         \
@@ -82,7 +82,7 @@
     OPC (bool, IsTextKind1, (), ())                                                                                    \
     OPC (bool, IsTextKind2, (), ())                                                                                    \
     OPC (bool, CanCopy, (), ())                                                                                        \
-    OPC (bool, CanDelete, (), ())                                                                                      \
+    OPC (bool, CanDelete, (, const CItemContext& ctx), (ctx))                                                          \
     OPC (bool, IsAlive, (), ())                                                                                        \
     OPC (bool, IsSameKind, (, const CScoreItem& other), (other))                                                       \
     OPC (bool, IsLineItem, (), ())                                                                                     \
@@ -117,7 +117,7 @@
     OPC (bool, IsInStaffVoice, (, TStaffVoice sv), (sv))                                                               \
     OPC (int, GetStartClock, (), ())                                                                                   \
     OPC (int, GetEndClock, (), ())                                                                                     \
-    OPC (int, GetEndBar, (, int& bar, int& end), (bar, end))                                                           \
+    OPC (int, GetEndBar, (, int& bar, int& end, const CItemContext& ctx), (bar, end, ctx))                             \
     OPC (bool, IsInBar, (), ())                                                                                        \
     OP (void, InitItem, (, int voice, int clock, int slot), (voice, clock, slot))                                      \
     OP (void, InitAtCursor, (, const TScorePos& p), (p))                                                               \
@@ -125,19 +125,19 @@
     OP (void, DrawSegment, (, CArtist & a, bool selected, const CItemContext& ctx), (a, selected, ctx))                \
     OP (void, DrawParentheses, (, CArtist & a, int x1, int x2, int y, float size, bool large),                         \
         (a, x1, x2, y, size, large))                                                                                   \
-    OP (void, Delete, (), ())                                                                                          \
-    OP (void, MarkDeleted, (), ())                                                                                     \
+    OP (void, Delete, (, const CItemContext& ctx), (ctx))                                                              \
+    OP (void, MarkDeleted, (, const CItemContext& ctx), (ctx))                                                         \
     OPC (THit, HitBounds, (, TPoint p, const CItemContext& ctx), (p, ctx))                                             \
     OP (void, SetPartSelected, (, int part, bool on), (part, on))                                                      \
     OPC (bool, IsPartSelected, (, int part), (part))                                                                   \
     OPC (bool, IsCrossStaff, (), ())                                                                                   \
     OPC (bool, IsVisible, (), ())                                                                                      \
-    OP (CBarItem*, MoveToCell, (, TScorePos & p), (p))                                                                 \
+    OP (CBarItem*, MoveToCell, (, TScorePos & p, const CItemContext& ctx), (p, ctx))                                   \
     OP (bool, MoveTo, (, TScorePos & source, TScorePos & target), (source, target))                                    \
     OP (void, MoveOffsetBy, (, int dx, int dy), (dx, dy))                                                              \
     OP (void, MoveTextBy, (, int dx, int dy), (dx, dy))                                                                \
     OP (void, SetCue, (, bool on), (on))                                                                               \
-    OPC (void, GetAnchorPoints, (, TPoint & start, TPoint & end), (start, end))                                        \
+    OPC (void, GetAnchorPoints, (, TPoint & start, TPoint & end, const CItemContext& ctx), (start, end, ctx))          \
     OPC (void, MarkSpanDirty, (), ())                                                                                  \
     OP (void, DrawAnchorLine, (, CArtist & a, int x, int y), (a, x, y))                                                \
     OP (void, ReadLegacyFlags, (, const uint8_t* old, int oldSize), (old, oldSize))                                    \
@@ -159,10 +159,10 @@
     OPC (bool, IsOfKind, (, int paletteKind), (paletteKind))                                                           \
     OPC (bool, IsSelectable, (), ())                                                                                   \
     OPC (bool, IsWholeClick, (), ())                                                                                   \
-    OP (void, OnKeyChange, (, int interval, int mode), (interval, mode))                                               \
+    OP (void, OnKeyChange, (, int interval, int mode, const CItemContext& ctx), (interval, mode, ctx))                 \
     OP (void, OnClefChange, (, int fromKey, int toKey, int flag), (fromKey, toKey, flag))                              \
     OP (void, OnTranspose, (), ())                                                                                     \
-    OP (void, OnMoved, (, int track), (track))                                                                         \
+    OP (void, OnMoved, (, int track, const CItemContext& ctx), (track, ctx))                                           \
     OP (void, ResetLayout, (), ())                                                                                     \
     OPC (bool, CanRepel, (), ())                                                                                       \
     OP (void, ResetRepelOffset, (), ())                                                                                \
@@ -189,7 +189,7 @@
     OPC (bool, SortsAfter, (, const CBarItem& other), (other))                                                         \
     OPC (bool, IsTrackItem, (), ())                                                                                    \
     OPC (bool, IsOnPage, (, int page), (page))                                                                         \
-    OP (void, Flip, (), ())                                                                                            \
+    OP (void, Flip, (, const CItemContext& ctx), (ctx))                                                                \
     OPC (bool, HasStartLink, (), ())                                                                                   \
     OPC (bool, HasEndLink, (), ())                                                                                     \
     OP (void, SetStartLink, (, bool on), (on))                                                                         \
@@ -210,4 +210,4 @@
     OP (TEnclosure*, GetEnclosure, (), ())                                                                             \
     OP (void, SetEnclosure, (, const TEnclosure& e), (e))                                                              \
     OP (void, SetShowEnclosure, (, bool on), (on))                                                                     \
-    OPC (TPoint, GetTextOrigin, (), ())
+    OPC (TPoint, GetTextOrigin, (, const CItemContext& ctx), (ctx))

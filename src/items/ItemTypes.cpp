@@ -1,6 +1,7 @@
 #include "items/ItemTypes.h"
 
 #include "items/BarItem.h"
+#include "items/ItemContext.h"
 #include "items/ItemOps.h"
 
 #include <array>

@@ -110,9 +110,8 @@ bool CTextJumper::IsSingleSign() const
     return t == "#1" || t == "#2";
 }
 
-TPoint CTextJumper::GetTextOrigin() const
+TPoint CTextJumper::GetTextOrigin (const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
     const bool rightAnchored = jumpType >= kToCoda && jumpType <= kFine;
     const int anchor = rightAnchored ? ctx.GetBarRightX() : ctx.GetBarLeftX();
     const int x = anchor + ctx.PageToDrawing (textHOffset);
@@ -120,9 +119,8 @@ TPoint CTextJumper::GetTextOrigin() const
     return {x, y};
 }
 
-std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a) const
+std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a, const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
     const juce::String t = GetText();
     const float textSize = ScaleSize ((float) font.size);
     const float signSize = ScaleSize ((float) charFont.size);
@@ -161,7 +159,7 @@ std::vector<CTextJumper::TPiece> CTextJumper::Layout (CArtist& a) const
         total += p.width;
     }
 
-    TPoint origin = GetTextOrigin();
+    TPoint origin = GetTextOrigin (ctx);
     int x = origin.x;
     if (jumpType >= kToCoda && jumpType <= kFine)
         x -= total; // right-aligned: the text and its signs end at the anchor
@@ -193,7 +191,7 @@ void CTextJumper::Draw (CArtist& a, const CItemContext& ctx)
     const bool highlight = IsSelected() && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
-    const auto pieces = Layout (a);
+    const auto pieces = Layout (a, ctx);
     for (const auto& p : pieces)
     {
         if (p.kind == 0)
@@ -212,15 +210,15 @@ void CTextJumper::Draw (CArtist& a, const CItemContext& ctx)
         a.SetColour (juce::Colours::black);
 }
 
-void CTextJumper::GetBounds (TRect& out) const
+void CTextJumper::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto pieces = Layout (CurrentArtist());
+    const auto pieces = Layout (CurrentArtist(), ctx);
     if (IsSingleSign() && !pieces.empty())
     {
         out = pieces.front().box;
         return;
     }
-    TPoint start = GetTextOrigin();
+    TPoint start = GetTextOrigin (ctx);
     if (!pieces.empty())
         start.x = pieces.front().x;
     out = {start.x, start.y, 1, 1};
@@ -232,15 +230,14 @@ THit CTextJumper::HitTest (TPoint p, const CItemContext& ctx) const
 {
     if (text[0] == 0)
         return {};
-    for (const auto& piece : Layout (CurrentArtist()))
+    for (const auto& piece : Layout (CurrentArtist(), ctx))
         if (piece.box.contains (p))
             return THit::Part (piece.kind == 0 ? 4 : piece.kind == 1 ? 5 : 6);
     return {};
 }
 
-void CTextJumper::Drag (TDragContext& c)
+void CTextJumper::Drag (TDragContext& c, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const int handle = c.hit.part;
     const int dx = ctx.DrawingToPage (c.dx);
     const int dy = ctx.FromUnits (c.dy);

@@ -93,15 +93,15 @@ struct CTextJumper : CJumper
     // The whole text is one inline sign ("#1" or "#2" alone).
     bool IsSingleSign() const;
     // The text origin: the anchor of the current measure plus the offsets.
-    TPoint GetTextOrigin() const;
+    TPoint GetTextOrigin (const CItemContext& ctx) const;
     // The laid-out pieces in drawing order (sets the renderer's fonts while measuring).
-    std::vector<TPiece> Layout (CArtist& a) const;
+    std::vector<TPiece> Layout (CArtist& a, const CItemContext& ctx) const;
 
     void Draw (CArtist& a, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const;
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
-    void Drag (TDragContext& c);
+    void Drag (TDragContext& c, const CItemContext& ctx);
     void UpgradeLegacyData (int fileVersion);
     // Older score files: the jump's body, then, when the chunk holds more, the six offsets
     // (big-endian, in the old unit), the two fonts and the 32 text bytes.

@@ -90,9 +90,9 @@ int CKeySig::GetCancelCount() const
     return CountKeySigAccidentals (previous, k) - CountKeySigAccidentals (0, k);
 }
 
-int CKeySig::DrawX() const
+int CKeySig::DrawX (const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     if (Has (kCourtesy))
     {
         const int extra = (s.GetRightBarlineType() == 3 || s.GetRightBarlineType() == 10) ? 3 : 1;
@@ -114,7 +114,7 @@ void CKeySig::Draw (CArtist& artist, const CItemContext& ctx)
         return;
     // A courtesy key stands after the barline.
     const bool beforeBar = Has (kBeforeBar) && !Has (kCourtesy);
-    const int x = DrawX();
+    const int x = DrawX (ctx);
     if (Has (kOpaque) && Key() != 0)
     {
         const int width = numSpaces * s.GetSpaceSize();
@@ -143,16 +143,16 @@ void CKeySig::Draw (CArtist& artist, const CItemContext& ctx)
     }
 }
 
-void CKeySig::Edit()
+void CKeySig::Edit (const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     s.ExecuteCommand (kSetKeyCommand, -1);
 }
 
-void CKeySig::GetBounds (TRect& out) const
+void CKeySig::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
-    out = TRect (DrawX(), s.GetStaffTopY(), numSpaces * s.GetSpaceSize(), s.GetStaffBottomY() - s.GetStaffTopY());
+    const auto& s = ctx;
+    out = TRect (DrawX (ctx), s.GetStaffTopY(), numSpaces * s.GetSpaceSize(), s.GetStaffBottomY() - s.GetStaffTopY());
 }
 
 void CKeySig::UpgradeLegacy()
@@ -217,16 +217,16 @@ void CKeySig::ReadXml (const XmlNode& e)
     SetFlag (kMinor, XmlGetBool (e, "minor", false));
 }
 
-void CKeySig::Delete()
+void CKeySig::Delete (const CItemContext& ctx)
 {
     flags2 = (uint8_t) (flags2 | kDeletedBit);
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     s.KeySigDeleted (*this);
 }
 
-int CKeySig::GetBarSpan() const
+int CKeySig::GetBarSpan (const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const int next = s.NextOfSameTypeBar (*this);
     return next > s.GetBarIndex() ? next - s.GetBarIndex() : 0;
 }

@@ -62,21 +62,21 @@ struct CKeySig : CBarItem
     int GetSymbolCount() const;
     int GetCancelCount() const;
     // x at which the symbols start in the current bar of the item context.
-    int DrawX() const;
+    int DrawX (const CItemContext& ctx) const;
 
     void Draw (CArtist&, const CItemContext& ctx);
     // A courtesy key loses its before-the-barline flag.
     void LayOut (const CItemContext& ctx);
-    void Edit();
-    void GetBounds (TRect& out) const;
+    void Edit (const CItemContext& ctx);
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     void UpgradeLegacy();
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
     void Remove() {}
-    void Delete();
+    void Delete (const CItemContext& ctx);
     int GetValue() const { return Key(); }
     // Bars from its own to the bar of the next key signature of its staff and voice.
-    int GetBarSpan() const;
+    int GetBarSpan (const CItemContext& ctx) const;
 };
 #pragma pack(pop)
 

@@ -18,9 +18,9 @@ void CLineBreak::InitLineBreak (int kind, int count)
     SetHidden (true);
 }
 
-void CLineBreak::GetBounds (TRect& out) const
+void CLineBreak::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const auto& ops = Ops();
     const int w = std::max (1, (int) ops.ScaleSize (*this, 14.0f));
     const int h = std::max (1, (int) ops.ScaleSize (*this, 16.0f));

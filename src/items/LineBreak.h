@@ -29,9 +29,9 @@ struct CLineBreak : CBarItem
     void InitLineBreak (int kind, int count);
 
     void Draw (CArtist&, const CItemContext& ctx) {}
-    void Edit() {}
+    void Edit (const CItemContext& ctx) {}
     // Kind 3 in the score's first measure takes the system's right edge.
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     void Remove() {}
 };
 #pragma pack(pop)

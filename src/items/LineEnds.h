@@ -13,7 +13,7 @@ template <class Item>
 void DrawFromLineEnds (Item& item, CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint points[CTieType::kMaxShapePoints] {};
-    const int count = item.GetLineEnds (points);
+    const int count = item.GetLineEnds (points, ctx);
     const bool highlight = selected && ! DrawContext().printing;
     item.Ops().SetDrawColour (item, artist, highlight, -1);
     item.DrawShape (artist, points, count, ctx);

@@ -47,14 +47,13 @@ void CLyric::SetText (const juce::String& text)
     size = (int16_t) (kFixedSize + length);
 }
 
-TFontDesc CLyric::EffectiveFont() const
+TFontDesc CLyric::EffectiveFont (const CItemContext& ctx) const
 {
-    return font.size != 0 ? font : ItemContext().GetLyricFont();
+    return font.size != 0 ? font : ctx.GetLyricFont();
 }
 
-TPoint CLyric::Position (bool& leftAligned) const
+TPoint CLyric::Position (bool& leftAligned, const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
     const int v = juce::jlimit (0, 7, (int) verse);
     TPoint p{ctx.SlotToX (slot) + juce::roundToInt ((double) hOffset * ctx.GetSpaceSize() / 100.0),
              ctx.OffsetToY (ctx.GetLyricOffset (v) + vOffset, GetStaff())}; // on the part of the staff it sings
@@ -64,28 +63,27 @@ TPoint CLyric::Position (bool& leftAligned) const
     return p;
 }
 
-void CLyric::GetBounds (TRect& out) const
+void CLyric::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     auto& a = CurrentArtist();
-    const TFontDesc f = EffectiveFont();
+    const TFontDesc f = EffectiveFont (ctx);
     a.SetFont (f.family, ScaleSize ((float) f.size), f.style);
     TFontMetrics m;
     a.GetFontMetrics (m);
     bool left = false;
-    const TPoint p = Position (left);
+    const TPoint p = Position (left, ctx);
     const int width = a.GetTextWidth (GetText());
-    const int x = left ? p.x : p.x + (ItemContext().GetBlackHeadWidth() + 1) / 2 - width / 2;
+    const int x = left ? p.x : p.x + (ctx.GetBlackHeadWidth() + 1) / 2 - width / 2;
     out = {x, p.y - m.ascent, width, m.ascent + m.descent};
 }
 
-TRect CLyric::FirstHyphenBox() const
+TRect CLyric::FirstHyphenBox (const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
     int next = 0;
     if (!HasFlag (kIsDash) || !ctx.FindNextLyricX (GetStaff(), GetVoice(), slot, verse, next))
         return {};
     TRect bounds;
-    GetBounds (bounds);
+    GetBounds (bounds, ctx);
     const int s = bounds.getRight();
     const auto xs = hyphenXs (s, next, ctx.GetSpaceSize(), ctx.GetEngraver().hyphenSpaces, ctx.ToUnits (dashOffset));
     return {xs.front() - ctx.GetSpaceSize() / 2, bounds.getY(), ctx.GetSpaceSize(), bounds.getHeight()};
@@ -96,10 +94,10 @@ void CLyric::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     const bool highlight = selected && !DrawContext().printing;
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
-    const TFontDesc f = EffectiveFont();
+    const TFontDesc f = EffectiveFont (ctx);
     a.SetFont (f.family, ScaleSize ((float) f.size), f.style);
     bool left = false;
-    const TPoint p = Position (left);
+    const TPoint p = Position (left, ctx);
     const juce::String text = GetText();
     const int width = a.GetTextWidth (text);
 
@@ -129,7 +127,7 @@ void CLyric::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     if (HasFlag (kHasUnderline) && numNotes > 0)
     {
         const int start = p.x + ctx.GetSpaceSize() / 2 + (text.isNotEmpty() ? width : 0);
-        if (const auto extender = Extender (start); extender.found)
+        if (const auto extender = Extender (start, ctx); extender.found)
         {
             float thickness = ScaleSize (f.style == 1 ? 1.0f : 0.75f);
             if (ctx.GetFontType() == 1)
@@ -141,15 +139,14 @@ void CLyric::DrawSegment (CArtist& a, bool selected, const CItemContext& ctx)
     if (highlight)
     {
         TRect b;
-        GetBounds (b);
+        GetBounds (b, ctx);
         a.StrokeRect (b, 1.0f);
         a.SetColour (juce::Colours::black);
     }
 }
 
-CLyric::TExtender CLyric::Extender (int start) const
+CLyric::TExtender CLyric::Extender (int start, const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
     TExtender e;
     e.end = start;
     if (!HasFlag (kHasUnderline))
@@ -175,7 +172,7 @@ CLyric::TExtender CLyric::Extender (int start) const
 
 void CLyric::LayOut (const CItemContext& ctx)
 {
-    const auto extender = Extender (0);
+    const auto extender = Extender (0, ctx);
     SetFlag (kCrossesBar, extender.bars > 0);
     endBar = (int16_t) extender.bars;
 }
@@ -185,10 +182,10 @@ THit CLyric::HitTest (TPoint p, const CItemContext& ctx) const
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};
     TRect b;
-    GetBounds (b);
+    GetBounds (b, ctx);
     if (b.contains (p))
         return THit::Part (0);
-    if (FirstHyphenBox().contains (p))
+    if (FirstHyphenBox (ctx).contains (p))
         return THit::Part (1);
     return {};
 }
@@ -201,9 +198,8 @@ void CLyric::CopyPartOffsets (const CBarItem* other)
         childOffset[0] = childOffset[1] = 0;
 }
 
-void CLyric::Drag (TDragContext& c)
+void CLyric::Drag (TDragContext& c, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const int dx = ctx.FromUnits (c.dx);
     const int dy = ctx.FromUnits (c.dy);
     const auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
@@ -225,9 +221,8 @@ void CLyric::Drag (TDragContext& c)
         add (vOffset, dy);
 }
 
-void CLyric::Nudge (int dx, int dy)
+void CLyric::Nudge (int dx, int dy, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const auto step = [&] (int16_t& offset, int by)
     {
         if (by == 0)

@@ -47,13 +47,13 @@ struct CLyric : CBarItem
     int StoredDataLength() const;
 
     // The font the syllable draws in (the score's lyric font when its size is 0).
-    TFontDesc EffectiveFont() const;
+    TFontDesc EffectiveFont (const CItemContext& ctx) const;
     // x and y of the syllable's reference point and whether it is left-aligned.
-    TPoint Position (bool& leftAligned) const;
+    TPoint Position (bool& leftAligned, const CItemContext& ctx) const;
 
     // ---- item operations
     int ComputeSize() const { return kFixedSize + StoredDataLength(); }
-    int GetEndBar (int& bar, int& end) const
+    int GetEndBar (int& bar, int& end, const CItemContext& ctx) const
     {
         bar = 0;
         end = endBar;
@@ -61,14 +61,14 @@ struct CLyric : CBarItem
     }
     void SetFont (const TFontDesc& f) { font = f; }
     void CopyPartOffsets (const CBarItem* other);
-    void Drag (TDragContext& c);
+    void Drag (TDragContext& c, const CItemContext& ctx);
     // hOffset and vOffset step by dx and -dy until the drawn position changes.
-    void Nudge (int dx, int dy);
+    void Nudge (int dx, int dy, const CItemContext& ctx);
     void Draw (CArtist& a, const CItemContext& ctx) { DrawSegment (a, IsSelected(), ctx); }
     // Sets crossesBar and endBar from the notes the extender runs over.
     void LayOut (const CItemContext& ctx);
     void DrawSegment (CArtist& a, bool selected, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const;
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     int GetOffsetX() const { return hOffset; }
@@ -78,7 +78,7 @@ struct CLyric : CBarItem
 
 private:
     // Box of the first hyphen drawn last (drawing units), for the hyphen handle.
-    TRect FirstHyphenBox() const;
+    TRect FirstHyphenBox (const CItemContext& ctx) const;
     // The extender from x start over the notes it runs over: whether it met any, its end
     // and the measures between the syllable and its last note.
     struct TExtender
@@ -87,7 +87,7 @@ private:
         int end = 0;
         int bars = 0;
     };
-    TExtender Extender (int start) const;
+    TExtender Extender (int start, const CItemContext& ctx) const;
 };
 
 #pragma pack(pop)

@@ -10,9 +10,8 @@ namespace kantorel
 {
 namespace
 {
-void anchors (const CMultiRest& r, TPoint& start, TPoint& end, int& margin)
+void anchors (const CMultiRest& r, TPoint& start, TPoint& end, int& margin, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const int s = ctx.GetSpaceSize();
     int x1 = ctx.SlotToX (0);
     int x2 = ctx.SlotToX (1024);
@@ -35,17 +34,16 @@ juce::String tacetFontName()
 }
 } // namespace
 
-bool CMultiRest::IsTacet() const
+bool CMultiRest::IsTacet (const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
     return ctx.GetMultiBarAmount() >= ctx.GetBarCount();
 }
 
-void CMultiRest::ComputeAnchors (TPoint& start, TPoint& end)
+void CMultiRest::ComputeAnchors (TPoint& start, TPoint& end, const CItemContext& ctx)
 {
     int margin = 0;
-    anchors (*this, start, end, margin);
-    hOffset = (int16_t) juce::jlimit (-32768, 32767, ItemContext().FromUnits (margin));
+    anchors (*this, start, end, margin, ctx);
+    hOffset = (int16_t) juce::jlimit (-32768, 32767, ctx.FromUnits (margin));
 }
 
 void CMultiRest::LayOut (const CItemContext& ctx)
@@ -53,29 +51,28 @@ void CMultiRest::LayOut (const CItemContext& ctx)
     if (HasFlag (kHideMain) && !HasFlag (kShowRange))
         SetFlag (kHideMain, false);
     TPoint start, end;
-    ComputeAnchors (start, end);
+    ComputeAnchors (start, end, ctx);
 }
 
-void CMultiRest::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CMultiRest::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
     int margin = 0;
-    anchors (*this, start, end, margin);
+    anchors (*this, start, end, margin, ctx);
 }
 
-void CMultiRest::GetBounds (TRect& out) const
+void CMultiRest::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     TPoint a, b;
-    GetAnchorPoints (a, b);
-    const int half = ItemContext().GetSpaceSize() / 2;
+    GetAnchorPoints (a, b, ctx);
+    const int half = ctx.GetSpaceSize() / 2;
     if (HasFlag (kIsJazz))
         out = TRect (a, b); // from the higher to the lower end point
     else
         out = {a.x, a.y - half, b.x - a.x, 2 * half};
 }
 
-TPoint CMultiRest::RangeAnchor (TPoint start, TPoint end, int textHeight) const
+TPoint CMultiRest::RangeAnchor (TPoint start, TPoint end, int textHeight, const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
     const int s = ctx.GetSpaceSize();
     const int centre = (start.x + end.x) / 2;
     const int base = (ctx.GetStaffTopY() + ctx.GetStaffBottomY()) / 2;
@@ -90,32 +87,32 @@ THit CMultiRest::HitTest (TPoint p, const CItemContext& ctx) const
         return {};
     const int t = juce::jmin (6, juce::roundToInt (ScaleSize (2.0f)));
     TPoint a, b;
-    GetAnchorPoints (a, b);
+    GetAnchorPoints (a, b, ctx);
     const auto near = [t] (TPoint p1, TPoint p2) { return std::abs (p1.x - p2.x) <= t && std::abs (p1.y - p2.y) <= t; };
     if (near (p, a))
         return THit::Part (0);
     if (near (p, b))
         return THit::Part (100);
     TRect r;
-    GetBounds (r);
-    const bool inRange = HasFlag (kShowRange) && near (p, RangeAnchor (a, b, 0));
+    GetBounds (r, ctx);
+    const bool inRange = HasFlag (kShowRange) && near (p, RangeAnchor (a, b, 0, ctx));
     if (!r.contains (p) && !inRange)
         return {};
     return THit::Part (1);
 }
 
-void CMultiRest::Drag (TDragContext& c)
+void CMultiRest::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const int handle = c.hit.part;
     if (handle == 1)
     {
-        const int dy = ItemContext().FromUnits (c.dy);
+        const int dy = ctx.FromUnits (c.dy);
         vOffset = (int16_t) juce::jlimit (-32768, 32767, HasFlag (kShowBelow) ? vOffset + dy : vOffset - dy);
         return;
     }
     if (handle != 0 && handle != 100)
         return;
-    const int pct = pctWidth == 0 ? ItemContext().GetMultiRestPct() : (int) pctWidth;
+    const int pct = pctWidth == 0 ? ctx.GetMultiRestPct() : (int) pctWidth;
     const int delta = c.dx / 16;
     pctWidth = (uint8_t) juce::jlimit (10, 100, handle == 100 ? pct + delta : pct - delta);
 }
@@ -130,7 +127,7 @@ void CMultiRest::Draw (CArtist& a, const CItemContext& ctx)
         a.SetColour (DrawContext().selectionColour);
 
     TPoint start, end;
-    GetAnchorPoints (start, end);
+    GetAnchorPoints (start, end, ctx);
     const int h = juce::jmax (s - 1, 2) / 2 * 2;
     if (ctx.GetFontType() == 1)
     {
@@ -150,7 +147,7 @@ void CMultiRest::Draw (CArtist& a, const CItemContext& ctx)
         a.FillPath (bar);
     }
 
-    const bool tacet = IsTacet();
+    const bool tacet = IsTacet (ctx);
     const int centre = (start.x + end.x) / 2;
     const int first = ctx.GetBarIndex() + ctx.GetBarNumberOffset() + 1;
     const int last = first + juce::jmax (1, ctx.GetMultiBarAmount()) - 1;
@@ -168,7 +165,7 @@ void CMultiRest::Draw (CArtist& a, const CItemContext& ctx)
         a.SetFont (f.family, size, f.style);
         TFontMetrics m;
         a.GetFontMetrics (m);
-        TPoint anchor = RangeAnchor (start, end, m.ascent);
+        TPoint anchor = RangeAnchor (start, end, m.ascent, ctx);
         if (tacet && ctx.GetTrackCount() >= 2)
             anchor.y -= juce::roundToInt (ScaleSize (2.0f));
         int x = centre;

@@ -32,17 +32,17 @@ struct CMultiRest : CBarItem
     int GetEndCap() const { return (restFlags & kEndCapMask) >> kEndCapShift; }
     void SetEndCap (int v) { restFlags = (uint8_t) ((restFlags & ~kEndCapMask) | ((v << kEndCapShift) & kEndCapMask)); }
     // The run covers every measure of the score.
-    bool IsTacet() const;
+    bool IsTacet (const CItemContext& ctx) const;
     // Computes the anchor points and stores the margin in hOffset.
-    void ComputeAnchors (TPoint& start, TPoint& end);
+    void ComputeAnchors (TPoint& start, TPoint& end, const CItemContext& ctx);
 
     // ---- item operations
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
-    void GetBounds (TRect& out) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const;
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     void BeginDrag (TDragContext&) {}
-    void Drag (TDragContext& c);
+    void Drag (TDragContext& c, const CItemContext& ctx);
     void Draw (CArtist& a, const CItemContext& ctx);
     // Stores the margin in hOffset and drops hideMain from a rest whose range is not shown.
     void LayOut (const CItemContext& ctx);
@@ -53,7 +53,7 @@ struct CMultiRest : CBarItem
 
 private:
     // The range text's anchor: its centre x and baseline.
-    TPoint RangeAnchor (TPoint start, TPoint end, int textHeight) const;
+    TPoint RangeAnchor (TPoint start, TPoint end, int textHeight, const CItemContext& ctx) const;
 };
 
 #pragma pack(pop)

@@ -412,7 +412,7 @@ bool JoinTiedChordsAcrossVoices (CItemBuffer& cell, const TNotateBar& bar, int s
                 grown->headCount = (uint8_t) (grown->headCount + added);
                 auto* moved = reinterpret_cast<CBarItem*> (cell.Data() + donorAt + (donorAt > absorbingAt ? 16 * added : 0));
                 moved->MarkDeleted();
-                grown->UpdateStemDirection (0);
+                grown->UpdateStemDirection (0, ItemContext());
                 grown->AfterPaste();
                 // The donor's ties now leave from the chord.
                 for (auto* t = cell.FirstLive(); t != nullptr; t = cell.NextLive (t))

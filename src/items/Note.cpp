@@ -31,9 +31,9 @@ int HeadWidth (CArtist& artist)
     return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
-float NoteFontSize (const CNote& note)
+float NoteFontSize (const CNote& note, const CItemContext& ctx)
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     return note.GetStaff() >= 3 ? f.GetMusicSize() * 0.75f : f.GetMusicSize();
 }
 } // namespace
@@ -366,25 +366,25 @@ int CNote::GetEdgeSPos (bool above, bool ignoreStem) const
     return up ? first + (length / 2 + 1) : first - (length / 2 + 1);
 }
 
-int CNote::GetNoteX (int w) const
+int CNote::GetNoteX (int w, const CItemContext& ctx) const
 {
-    return ItemContext().SlotToX (slot) + (IsShiftedRight() ? w : 0);
+    return ctx.SlotToX (slot) + (IsShiftedRight() ? w : 0);
 }
 
-int CNote::GetHeadX (int i, int w) const
+int CNote::GetHeadX (int i, int w, const CItemContext& ctx) const
 {
     if (i < 0 || i >= headCount)
-        return GetNoteX (w);
-    return GetNoteX (w) + Head (i).GetHOffset() * w;
+        return GetNoteX (w, ctx);
+    return GetNoteX (w, ctx) + Head (i).GetHOffset() * w;
 }
 
-CNote::TStem CNote::GetStemGeometry (int w) const
+CNote::TStem CNote::GetStemGeometry (int w, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     TStem s;
     if (headCount == 0)
         return s;
-    s.x = GetNoteX (w) + (IsTablature() ? f.GetSpaceSize() / 2 : 0) + (IsStemUp() ? w : 0);
+    s.x = GetNoteX (w, ctx) + (IsTablature() ? f.GetSpaceSize() / 2 : 0) + (IsStemUp() ? w : 0);
     const auto& first = Head (0);
     const int y0 = f.StaffPosToY (first.sPos, GetStaff() + first.GetStaff());
     const int length = GetStemLength() * f.GetSpaceSize() / 4;
@@ -393,35 +393,35 @@ CNote::TStem CNote::GetStemGeometry (int w) const
     return s;
 }
 
-int CNote::GetAccidentalX (int i, int w) const
+int CNote::GetAccidentalX (int i, int w, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const auto& h = Head (i);
     const int scale = h.scalePct != 0 ? h.scalePct : (scalePct != 0 ? scalePct : 100);
     int gap = (kAccidentalGap + 4 * h.accOffset) * scale / 100;
     if (GetIndex() <= 1)
         gap += 25 * scale / 100;
-    return GetHeadX (i, w) - f.ToUnits (gap);
+    return GetHeadX (i, w, ctx) - f.ToUnits (gap);
 }
 
-TRect CNote::GetAccidentalRect (int i, int w) const
+TRect CNote::GetAccidentalRect (int i, int w, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     if (i < 0 || i >= headCount)
         return {};
     const auto& h = Head (i);
     auto& artist = CurrentArtist();
-    artist.SetMusicFont ((int) NoteFontSize (*this));
+    artist.SetMusicFont ((int) NoteFontSize (*this, ctx));
     const int width = std::max (1, artist.GetGlyphWidth (Glyph::accidentalSharp));
     const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
     const int space = f.GetSpaceSize();
-    return {GetAccidentalX (i, w) - width, y - space / 2, width, space};
+    return {GetAccidentalX (i, w, ctx) - width, y - space / 2, width, space};
 }
 
-TRect CNote::GetStemHandleRect (int w) const
+TRect CNote::GetStemHandleRect (int w, const CItemContext& ctx) const
 {
-    const TStem s = GetStemGeometry (w);
-    const int side = 3 * std::max (1, (int) ItemContext().GetLineThickness());
+    const TStem s = GetStemGeometry (w, ctx);
+    const int side = 3 * std::max (1, (int) ctx.GetLineThickness());
     return {s.x - side / 2, s.y2 - side / 2, side, side};
 }
 
@@ -429,7 +429,7 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
 {
     const auto& f = ctx;
     const auto& dc = DrawContext();
-    artist.SetMusicFont ((int) NoteFontSize (*this));
+    artist.SetMusicFont ((int) NoteFontSize (*this, ctx));
     const int w = HeadWidth (artist);
     const float t = f.GetStemThickness();
     const bool up = IsStemUp();
@@ -441,7 +441,7 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
         const auto& h = Head (i);
         if (h.IsHidden() && !(dc.showHidden && !dc.printing))
             continue;
-        const int x = GetHeadX (i, w);
+        const int x = GetHeadX (i, w, ctx);
         const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
         if (h.IsFret())
         {
@@ -473,7 +473,7 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
         if (h.ShowAcc() && h.GetAccidental() != 0 && !IsRhythmic())
         {
             const uint16_t acc = AccidentalGlyph (h.GetAccidental(), h.Courtesy());
-            artist.DrawGlyph ((float) (GetAccidentalX (i, w) - artist.GetGlyphWidth (acc)), (float) y, acc);
+            artist.DrawGlyph ((float) (GetAccidentalX (i, w, ctx) - artist.GetGlyphWidth (acc)), (float) y, acc);
         }
         if (h.HasParen())
         {
@@ -483,7 +483,7 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
         }
     }
 
-    const TStem stem = GetStemGeometry (w);
+    const TStem stem = GetStemGeometry (w, ctx);
     if (HasStem() && !HasBeam() && f.GetStaffType() != 4)
     {
         artist.DrawStem ((float) stem.x, stem.y1, stem.y2, up, t);
@@ -519,7 +519,7 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
 
     if (GetNumDots() > 0)
     {
-        int dx = index >= 2 ? GetNoteX (w) + w + w / 2 - (int) t : GetNoteX (w) + w * 5 / 4 + w / 4;
+        int dx = index >= 2 ? GetNoteX (w, ctx) + w + w / 2 - (int) t : GetNoteX (w, ctx) + w * 5 / 4 + w / 4;
         if (HasRhythm (kShiftDotsRight))
             dx += w - (int) t;
         // The flag of an unbeamed stem-up note hangs to the right of its stem: a dot that
@@ -551,22 +551,23 @@ void CNote::Draw (CArtist& artist, const CItemContext& ctx)
     artist.SetMusicFont ((int) f.GetMusicSize());
 }
 
-void CNote::GetPartBounds (TRect& out, int part) const
+void CNote::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     auto& artist = CurrentArtist();
-    artist.SetMusicFont ((int) NoteFontSize (*this));
+    artist.SetMusicFont ((int) NoteFontSize (*this, ctx));
     const int w = HeadWidth (artist);
     auto headRect = [&] (int i)
     {
         const auto& h = Head (i);
         const int y = f.StaffPosToY (h.sPos, GetStaff() + h.GetStaff());
         const int extra = OnLine (h.sPos) ? 0 : std::max (1, f.GetSpaceSize() / 4);
-        return TRect (GetHeadX (i, w), y - f.GetSpaceSize() / 2 - extra / 2, std::max (w, 1), f.GetSpaceSize() + extra);
+        return TRect (GetHeadX (i, w, ctx), y - f.GetSpaceSize() / 2 - extra / 2, std::max (w, 1),
+                      f.GetSpaceSize() + extra);
     };
     if (part == -2)
     {
-        out = GetStemHandleRect (w);
+        out = GetStemHandleRect (w, ctx);
         return;
     }
     if (part >= 0 && part < headCount)
@@ -582,8 +583,9 @@ void CNote::GetPartBounds (TRect& out, int part) const
         {
             // The accidental's own glyph may be wider than the sharp the rectangle takes.
             const int accWidth = artist.GetGlyphWidth (AccidentalGlyph (Head (i).GetAccidental(), Head (i).Courtesy()));
-            r = r.getUnion (TRect (GetAccidentalX (i, w) - accWidth, r.getY(), std::max (1, accWidth), r.getHeight()));
-            r = r.getUnion (GetAccidentalRect (i, w));
+            r = r.getUnion (
+                TRect (GetAccidentalX (i, w, ctx) - accWidth, r.getY(), std::max (1, accWidth), r.getHeight()));
+            r = r.getUnion (GetAccidentalRect (i, w, ctx));
         }
         all = all.isEmpty() ? r : all.getUnion (r);
     }
@@ -591,26 +593,26 @@ void CNote::GetPartBounds (TRect& out, int part) const
         all.setWidth (all.getWidth() + GetNumDots() * f.GetSpaceSize());
     if (HasStem() && !HasBeam())
     {
-        const TStem s = GetStemGeometry (w);
+        const TStem s = GetStemGeometry (w, ctx);
         all = all.getUnion (TRect (s.x - 1, std::min (s.y1, s.y2), 2, std::abs (s.y2 - s.y1)));
         if (IsStemUp() && GetIndex() >= 4)
             all.setWidth (all.getWidth() + f.GetSpaceSize());
     }
     for (int i = 0; i < GetMarkCount(); ++i)
-        all = all.getUnion (const_cast<CNote*> (this)->GetMarkBounds (i));
+        all = all.getUnion (const_cast<CNote*> (this)->GetMarkBounds (i, ctx));
     out = all;
 }
 
 bool CNote::HitTest (TPoint p, const CItemContext& ctx) const
 {
     auto& artist = CurrentArtist();
-    artist.SetMusicFont ((int) NoteFontSize (*this));
+    artist.SetMusicFont ((int) NoteFontSize (*this, ctx));
     for (int i = 0; i < headCount; ++i)
     {
         if (Head (i).IsHidden() && !(IsSelected() && Head (i).IsSelected()))
             continue;
         TRect r;
-        GetPartBounds (r, i);
+        GetPartBounds (r, i, ctx);
         if (r.contains (p))
         {
             ctx.ReportHit ({0, i, 0});
@@ -622,7 +624,7 @@ bool CNote::HitTest (TPoint p, const CItemContext& ctx) const
     if (HasStem() && !(HasBeam() && GetIndex() >= 4))
     {
         TRect r;
-        GetPartBounds (r, -2);
+        GetPartBounds (r, -2, ctx);
         if (r.contains (p))
         {
             ctx.ReportHit ({-2, 0, 0});
@@ -653,9 +655,10 @@ CRawHead* CNote::AddMark (CItemBuffer& buffer, CNote* note, const TNoteMark& mar
     }
     return CRawHead::AddMark (buffer, note, copy);
 }
-void CNote::CollectSlurChain (TAttachedList& list, const CBarItem& slur, int barOffset, bool forward)
+void CNote::CollectSlurChain (TAttachedList& list, const CBarItem& slur, int barOffset, bool forward,
+                              const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const CBarItem* at = &slur;
     int offset = barOffset;
     for (int step = 0; step < list.capacity; ++step)
@@ -672,10 +675,10 @@ void CNote::CollectSlurChain (TAttachedList& list, const CBarItem& slur, int bar
     }
 }
 
-void CNote::InitMark (TNoteMark& mark, int code, int variant, int position, bool stemRelative,
+void CNote::InitMark (TNoteMark& mark, int code, int variant, int position, bool stemRelative, const CItemContext& ctx,
                       const TMarkPalette& palette)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     CRawHead::InitMark (mark, code, variant, palette);
     const int kind = mark.kind;
     bool trackRecord = false;

@@ -29,27 +29,27 @@ struct CNote : CRawNote
     bool HasStem() const { return GetIndex() > 1 && !HasFlag (kHideStem); }
 
     // Geometry in drawing units of the current staff frame; W is the black head's width.
-    int GetNoteX (int headWidth) const;
-    int GetHeadX (int i, int headWidth) const;
+    int GetNoteX (int headWidth, const CItemContext& ctx) const;
+    int GetHeadX (int i, int headWidth, const CItemContext& ctx) const;
     struct TStem
     {
         int x = 0, y1 = 0, y2 = 0;
     };
-    TStem GetStemGeometry (int headWidth) const;
+    TStem GetStemGeometry (int headWidth, const CItemContext& ctx) const;
     // The right edge of head i's accidental: a gap of kAccidentalGap % of a space plus
     // 4 % per offset unit left of the head, a quarter space more for breves and whole
     // notes. The glyph is drawn its own width further left, so wide ones keep the gap.
     static constexpr int kAccidentalGap = 20;
-    int GetAccidentalX (int i, int headWidth) const;
+    int GetAccidentalX (int i, int headWidth, const CItemContext& ctx) const;
     // The rectangle head i's accidental occupies: the sharp's width left of its right
     // edge, one space high centred on the head.
-    TRect GetAccidentalRect (int i, int headWidth) const;
+    TRect GetAccidentalRect (int i, int headWidth, const CItemContext& ctx) const;
     // The grab square at the stem end: three line thicknesses wide.
-    TRect GetStemHandleRect (int headWidth) const;
+    TRect GetStemHandleRect (int headWidth, const CItemContext& ctx) const;
 
     void Draw (CArtist& artist, const CItemContext& ctx);
-    void GetPartBounds (TRect& out, int part) const;
-    void GetBounds (TRect& out) const { GetPartBounds (out, kWholeItem); }
+    void GetPartBounds (TRect& out, int part, const CItemContext& ctx) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const { GetPartBounds (out, kWholeItem, ctx); }
     bool HitTest (TPoint p, const CItemContext& ctx) const;
     bool CanCopy() const { return false; }
     void CycleDots();
@@ -57,12 +57,13 @@ struct CNote : CRawNote
     // slur that starts at the end note of the one before; backward, each that ends at its
     // start note. The slur stands barOffset measures after the note's cell. Each slur is
     // listed once (a chain that closes on itself ends) and the list's capacity ends the walk.
-    void CollectSlurChain (TAttachedList& list, const CBarItem& slur, int barOffset, bool forward);
+    void CollectSlurChain (TAttachedList& list, const CBarItem& slur, int barOffset, bool forward,
+                           const CItemContext& ctx);
     // Sets up a new mark for this note from a palette code and the symbol's position in
     // its palette (0-35): the track's playback record of an articulation, the side of the
     // note (the symbol's rule, the engraver's override, stem-relative placement or the
     // voice's setting), the position's own fields, and a place clear of the note's marks.
-    void InitMark (TNoteMark& mark, int code, int variant, int position, bool stemRelative,
+    void InitMark (TNoteMark& mark, int code, int variant, int position, bool stemRelative, const CItemContext& ctx,
                    const TMarkPalette& palette = TMarkPalette{});
     // As CRawHead::AddMark, with the trill speed a new trill takes from the value.
     static CRawHead* AddMark (CItemBuffer& buffer, CNote* note, const TNoteMark& mark);

@@ -15,9 +15,9 @@ template <class Item> void BeginOffsetDrag (Item& item)
     ItemDrag().dx = 0;
 }
 
-template <class Item> void DragOffsets (Item& item, const TDragContext& c)
+template <class Item> void DragOffsets (Item& item, const TDragContext& c, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     if (services.IsShowingPart())
     {
         item.childOffset[0] = (int16_t) (item.childOffset[0] + c.dx);

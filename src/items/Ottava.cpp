@@ -82,9 +82,9 @@ bool COttava::IsDragged() const
     return ItemDrag().Drags (this);
 }
 
-void COttava::Positions (int piece, int& startX, int& endX, int& y, bool* endsHere) const
+void COttava::Positions (int piece, int& startX, int& endX, int& y, const CItemContext& ctx, bool* endsHere) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     const bool dragged = IsDragged();
     if (piece <= 0)
     {
@@ -108,9 +108,9 @@ void COttava::Positions (int piece, int& startX, int& endX, int& y, bool* endsHe
         *endsHere = here;
 }
 
-void COttava::GetPartBounds (TRect& out, int part) const
+void COttava::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
 {
-    PieceBounds (out, part, ItemContext().GetSystemPiece());
+    PieceBounds (out, part, ctx.GetSystemPiece(), ctx);
 }
 
 void COttava::PullBackEnd (const CItemContext& ctx)
@@ -125,11 +125,11 @@ void COttava::PullBackEnd (const CItemContext& ctx)
     }
 }
 
-void COttava::PieceBounds (TRect& out, int part, int piece) const
+void COttava::PieceBounds (TRect& out, int part, int piece, const CItemContext& ctx) const
 {
-    const int space = ItemContext().GetSpaceSize();
+    const int space = ctx.GetSpaceSize();
     int startX = 0, endX = 0, y = 0;
-    Positions (piece, startX, endX, y);
+    Positions (piece, startX, endX, y, ctx);
     const int left = std::min (startX, endX);
     auto& artist = CurrentArtist();
     artist.PushFont();
@@ -150,11 +150,11 @@ void COttava::PieceBounds (TRect& out, int part, int piece) const
     }
 }
 
-bool COttava::IntersectsRect (const TRect& r) const
+bool COttava::IntersectsRect (const TRect& r, const CItemContext& ctx) const
 {
     TRect whole, number;
-    GetPartBounds (whole, 0);
-    GetPartBounds (number, kNumber);
+    GetPartBounds (whole, 0, ctx);
+    GetPartBounds (number, kNumber, ctx);
     return whole.intersects (r) || number.intersects (r);
 }
 
@@ -172,7 +172,7 @@ void COttava::DrawPiece (CArtist& artist, int piece, const CItemContext& ctx)
     const int space = s.GetSpaceSize();
     int startX = 0, endX = 0, y = 0;
     bool endsHere = true;
-    Positions (piece, startX, endX, y, &endsHere);
+    Positions (piece, startX, endX, y, ctx, &endsHere);
     artist.PushFont();
     artist.SetMusicFont();
     const uint16_t glyph = Glyph();
@@ -222,18 +222,18 @@ void COttava::DrawPiece (CArtist& artist, int piece, const CItemContext& ctx)
     ops.ResetDrawColour (*this, artist);
 }
 
-void COttava::Edit()
+void COttava::Edit (const CItemContext& ctx)
 {
-    ItemContext().ExecuteCommand (kEditCommand, -1);
+    ctx.ExecuteCommand (kEditCommand, -1);
 }
 
 THit COttava::HitPiece (TPoint p, int piece, const CItemContext& ctx) const
 {
     const int space = ctx.GetSpaceSize();
     TRect number, hook, whole;
-    PieceBounds (number, kNumber, piece);
-    PieceBounds (hook, kEndHook, piece);
-    PieceBounds (whole, 0, piece);
+    PieceBounds (number, kNumber, piece, ctx);
+    PieceBounds (hook, kEndHook, piece, ctx);
+    PieceBounds (whole, 0, piece, ctx);
     if (number.translated (0, -space).contains (p))
         return THit::Part (kNumber);
     if (hook.translated (0, -space).contains (p))
@@ -255,7 +255,7 @@ void COttava::BeginDrag (TDragContext&)
     ItemDrag().endDx = 0;
 }
 
-void COttava::Drag (TDragContext& c)
+void COttava::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const int part = c.hit.part;
     if (part >= kFirstPiece)
@@ -307,9 +307,9 @@ void COttava::Drag (TDragContext& c)
     }
 }
 
-void COttava::DropAt (TDragContext& c)
+void COttava::DropAt (TDragContext& c, const CItemContext& ctx)
 {
-    CBarItem::DropAt (c);
+    CBarItem::DropAt (c, ctx);
     ItemDrag().item = nullptr;
     ItemDrag().dx = 0;
     ItemDrag().endDx = 0;

@@ -47,14 +47,14 @@ struct COttava : CBarItem
     void Draw (CArtist&, const CItemContext& ctx);
     // Draws piece k of the sign: 0 on the start system, k on the k-th following system.
     void DrawPiece (CArtist&, int piece, const CItemContext& ctx);
-    void Edit();
-    void GetBounds (TRect& out) const { GetPartBounds (out, 0); }
+    void Edit (const CItemContext& ctx);
+    void GetBounds (TRect& out, const CItemContext& ctx) const { GetPartBounds (out, 0, ctx); }
     // Hit part 0 the whole sign, 1 the number, 2 the end hook, on the piece of the system
     // being drawn.
-    void GetPartBounds (TRect& out, int part) const;
-    void PieceBounds (TRect& out, int part, int piece) const;
-    bool IntersectsRect (const TRect& r) const;
-    int GetBarSpan() const { return endBar; }
+    void GetPartBounds (TRect& out, int part, const CItemContext& ctx) const;
+    void PieceBounds (TRect& out, int part, int piece, const CItemContext& ctx) const;
+    bool IntersectsRect (const TRect& r, const CItemContext& ctx) const;
+    int GetBarSpan (const CItemContext& ctx) const { return endBar; }
     void SetBarSpan (int v) { endBar = (int16_t) v; }
     int GetEndSlot() const { return endSlot; }
     void SetEndSlot (int v) { endSlot = (int16_t) v; }
@@ -66,8 +66,8 @@ struct COttava : CBarItem
     // Hit test of piece k.
     THit HitPiece (TPoint, int piece, const CItemContext& ctx) const;
     void BeginDrag (TDragContext&);
-    void Drag (TDragContext&);
-    void DropAt (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void DropAt (TDragContext&, const CItemContext& ctx);
     void UpgradeLegacy();
     void WriteXml (XmlOut&) const;
     void ReadXml (const XmlNode&);
@@ -76,7 +76,7 @@ private:
     bool IsDragged() const;
     // The start, end and height of a piece; a piece whose passage goes on in a later
     // system ends at the right edge of its own (endsHere false).
-    void Positions (int piece, int& startX, int& endX, int& y, bool* endsHere = nullptr) const;
+    void Positions (int piece, int& startX, int& endX, int& y, const CItemContext& ctx, bool* endsHere = nullptr) const;
 };
 #pragma pack(pop)
 

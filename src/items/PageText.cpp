@@ -53,11 +53,11 @@ void CPageText::Draw (CArtist& a, const CItemContext& ctx)
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
     TRect box;
-    const int m = DrawBody (a, box);
+    const int m = DrawBody (a, box, ctx);
     if (showEnclosure != 0)
     {
         TRect bounds;
-        GetBounds (bounds);
+        GetBounds (bounds, ctx);
         TRect r{bounds.getX() - m, bounds.getY() - m, juce::jmax (0, bounds.getWidth() + 2 * m),
                 juce::jmax (0, bounds.getHeight() + 2 * m)};
         r.setHeight (juce::jmax (0, r.getHeight() - m / 4));
@@ -74,16 +74,15 @@ THit CPageText::HitTest (TPoint p, const CItemContext& ctx) const
     if (!IsOnPage (pageNumber < 0 ? pageNumber : page))
         return {};
     TRect r;
-    GetBounds (r);
+    GetBounds (r, ctx);
     r = r.expanded (2);
     if (!r.contains (p))
         return {};
     return THit::Part (p.y >= r.getBottom() - 3 ? 100 : 0);
 }
 
-void CPageText::Nudge (int dx, int dy)
+void CPageText::Nudge (int dx, int dy, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const auto stepUntilMoved = [&] (int16_t& offset, int step)
     {
         if (step == 0)

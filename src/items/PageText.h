@@ -23,8 +23,8 @@ struct CPageText : CText
     THit HitTest (TPoint p, const CItemContext& ctx) const;
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
     // Nudges move hOffset / vOffset in page-unit steps until the drawn position changes.
-    void Nudge (int dx, int dy);
-    void Delete() {} // the document removes page texts from its page-item list
+    void Nudge (int dx, int dy, const CItemContext& ctx);
+    void Delete (const CItemContext& ctx) {} // the document removes page texts from its page-item list
     float ScaleSize (float v) const;
 };
 

@@ -55,7 +55,7 @@ void CPedal::SortPoints()
 
 void CPedal::Draw (CArtist& artist, const CItemContext& ctx)
 {
-    ClampEndToScore();
+    ClampEndToScore (ctx);
     DrawSegment (artist, IsSelected(), ctx);
 }
 
@@ -102,11 +102,11 @@ void CPedal::DrawShape (CArtist& artist, const TPoint* p, int count, const CItem
     line ((float) e.x, (float) e.y, (float) e.x, (float) (e.y - n));
 }
 
-void CPedal::GetBounds (TRect& out) const
+void CPedal::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const int s = ItemContext().GetSpaceSize();
+    const int s = ctx.GetSpaceSize();
     TPoint p[kMaxShapePoints]{};
-    const int count = GetLineEnds (p);
+    const int count = GetLineEnds (p, ctx);
     const TPoint a = p[0], e = p[count - 1];
     out =
         TRect::leftTopRightBottom (std::min (a.x, e.x), std::min (a.y, e.y), std::max (a.x, e.x), std::max (a.y, e.y));
@@ -117,7 +117,7 @@ THit CPedal::HitBounds (TPoint pt, const CItemContext& ctx) const
 {
     const int s = ctx.GetSpaceSize();
     TPoint p[kMaxShapePoints]{};
-    const int count = GetLineEnds (p);
+    const int count = GetLineEnds (p, ctx);
     const int t = std::min ((int) ScaleSize (2.0f), 6);
     const auto hit = [] (int part) { return THit::Part (part); };
     if (IsPointNear (pt, p[0], t))
@@ -140,7 +140,7 @@ THit CPedal::HitBounds (TPoint pt, const CItemContext& ctx) const
     return {};
 }
 
-void CPedal::Drag (TDragContext& c)
+void CPedal::Drag (TDragContext& c, const CItemContext& ctx)
 {
     const auto& state = DragState();
     const int part = c.hit.part;
@@ -190,9 +190,9 @@ void CPedal::Drag (TDragContext& c)
         c.hit.part = kWholeItem;
 }
 
-void CPedal::DropAt (TDragContext& c)
+void CPedal::DropAt (TDragContext& c, const CItemContext& ctx)
 {
-    CBend::DropAt (c);
+    CBend::DropAt (c, ctx);
     SortPoints();
 }
 

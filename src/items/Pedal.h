@@ -20,7 +20,7 @@ struct CPedal : CBend
     int GetPlaybackController() const { return 64; }
     int GetPlaybackValue() const { return 127; }
     int GetPointCount() const { return PointCount() + 2; }
-    void Flip() { SetAboveBit (!AboveBit()); }
+    void Flip (const CItemContext& ctx) { SetAboveBit (!AboveBit()); }
 
     // Removes change point n (1-based); an n outside 1..numMidPoints deletes the pedal.
     void RemovePoint (int n);
@@ -31,11 +31,11 @@ struct CPedal : CBend
     void Draw (CArtist&, const CItemContext& ctx);
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx);
     void DrawShape (CArtist&, const TPoint* points, int count, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const { return HitBounds (p, ctx); }
     THit HitBounds (TPoint, const CItemContext& ctx) const;
-    void Drag (TDragContext&);
-    void DropAt (TDragContext&);
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void DropAt (TDragContext&, const CItemContext& ctx);
     // A new pedal; the record needs room for one change point behind its fixed part.
     void InitAtCursor (const TScorePos&);
 };

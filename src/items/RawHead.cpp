@@ -260,7 +260,7 @@ bool TAttachedList::Add (int head, CBarItem* item, CBarItem* note, int barOffset
     return true;
 }
 
-void CRawHead::CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int head)
+void CRawHead::CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int head, const CItemContext& ctx)
 {
     if (type == 112)
         return;
@@ -284,9 +284,9 @@ void CRawHead::CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int
             // A slur starting here leads on to the slurs that follow it; one ending here
             // back to those before it.
             if (slur.slot == slot && list.Add (kWholeItem, item, this))
-                static_cast<CNote*> (this)->CollectSlurChain (list, *item, 0, true);
+                static_cast<CNote*> (this)->CollectSlurChain (list, *item, 0, true, ctx);
             if (slur.endBar == 0 && slur.endSlot == slot && list.Add (kWholeItem, item, this))
-                static_cast<CNote*> (this)->CollectSlurChain (list, *item, 0, false);
+                static_cast<CNote*> (this)->CollectSlurChain (list, *item, 0, false, ctx);
         }
         else if ((t == 20 || t == 24 || t == 35) && item->slot == slot)
             list.Add (kWholeItem, item, this);
@@ -294,12 +294,12 @@ void CRawHead::CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int
     if (type != 144)
         return;
     // Slurs from or to the note that stand in other cells, and their chains.
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     for (const bool forward : {true, false})
     {
         const TFoundItem f = forward ? services.FindSlurFrom (*this, 0) : services.FindSlurTo (*this, 0);
         if (f.item != nullptr && list.Add (kWholeItem, f.item, this, f.barOffset))
-            static_cast<CNote*> (this)->CollectSlurChain (list, *f.item, f.barOffset, forward);
+            static_cast<CNote*> (this)->CollectSlurChain (list, *f.item, f.barOffset, forward, ctx);
     }
     auto& note = *static_cast<CRawNote*> (this);
     for (int i = 0; i < note.headCount; ++i)
@@ -425,7 +425,7 @@ int CRawHead::GetEdgeOffset (bool above) const
     return 0;
 }
 
-int CRawHead::GetEdgeSPosWithMarks (bool above, bool onlyGrace) const
+int CRawHead::GetEdgeSPosWithMarks (bool above, bool onlyGrace, const CItemContext& ctx) const
 {
     int edge;
     if (type == 144)
@@ -438,7 +438,7 @@ int CRawHead::GetEdgeSPosWithMarks (bool above, bool onlyGrace) const
         --edge;
     if (onlyGrace && !IsGrace())
         return edge;
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const int space = std::max (1, f.GetSpaceSize());
     // Staff position of a y on the note's staff (half spaces, up positive).
     const int base = f.StaffPosToY (0, GetStaff());
@@ -451,7 +451,7 @@ int CRawHead::GetEdgeSPosWithMarks (bool above, bool onlyGrace) const
             break;
         if (mark->IsDeleted())
             continue;
-        const TRect r = self->GetMarkBounds (i);
+        const TRect r = self->GetMarkBounds (i, ctx);
         if (r.isEmpty())
             continue;
         if (above && edge > 3)
@@ -469,11 +469,11 @@ int HeadWidth (CArtist& artist)
     return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
-int ItemX (const CRawHead& item, int headWidth)
+int ItemX (const CRawHead& item, int headWidth, const CItemContext& ctx)
 {
     if (item.type == 144)
-        return static_cast<const CNote&> (item).GetNoteX (headWidth);
-    return ItemContext().SlotToX (item.slot);
+        return static_cast<const CNote&> (item).GetNoteX (headWidth, ctx);
+    return ctx.SlotToX (item.slot);
 }
 
 uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row)
@@ -495,7 +495,7 @@ uint16_t ArticulationGlyph (const TNoteMark& mark, const TMarkRow& row)
 }
 } // namespace
 
-TPoint CRawHead::GetArticulationPos (int i)
+TPoint CRawHead::GetArticulationPos (int i, const CItemContext& ctx)
 {
     auto* mark = GetMark (i);
     if (mark == nullptr)
@@ -504,7 +504,7 @@ TPoint CRawHead::GetArticulationPos (int i)
     if (row == nullptr)
         return {};
     auto& artist = CurrentArtist();
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const bool stemUp = IsStemUp();
 
     // 1. Side.
@@ -558,7 +558,7 @@ TPoint CRawHead::GetArticulationPos (int i)
     const int w = HeadWidth (artist);
     const uint16_t glyph = ArticulationGlyph (*mark, *row);
     const int gw = artist.GetGlyphWidth (glyph);
-    int x = ItemX (*this, w) + f.ToUnits (mark->hOffset);
+    int x = ItemX (*this, w, ctx) + f.ToUnits (mark->hOffset);
     if (row->horiz == 0 || row->horiz == 2)
         x -= gw;
     else if (row->horiz == 1)
@@ -579,16 +579,16 @@ TPoint CRawHead::GetArticulationPos (int i)
     return {x, y};
 }
 
-TRect CRawHead::GetMarkBounds (int i)
+TRect CRawHead::GetMarkBounds (int i, const CItemContext& ctx)
 {
     auto* mark = GetMark (i);
     const TMarkRow* row = mark != nullptr ? GetMarkRow (mark->kind) : nullptr;
     if (row == nullptr)
         return {};
     auto& artist = CurrentArtist();
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     artist.SetMusicFont ((int) f.GetMusicSize());
-    const TPoint p = GetArticulationPos (i);
+    const TPoint p = GetArticulationPos (i, ctx);
     int w = artist.GetGlyphWidth (ArticulationGlyph (*mark, *row));
     if (IsSmallAccidentalMark (mark->kind))
         w = w * 60 / 100;
@@ -605,7 +605,7 @@ bool CRawHead::HitTestMarks (TPoint p, const CItemContext& ctx)
             break;
         if (mark->IsDeleted())
             continue;
-        if (GetMarkBounds (i).expanded (2).contains (p))
+        if (GetMarkBounds (i, ctx).expanded (2).contains (p))
         {
             ctx.ReportHit ({0, i, 3});
             return true;
@@ -626,7 +626,7 @@ void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
         if (mark->IsDeleted() || row == nullptr)
             continue;
         artist.SetMusicFont ((int) f.GetMusicSize());
-        const TPoint p = GetArticulationPos (i);
+        const TPoint p = GetArticulationPos (i, ctx);
         const int kind = mark->kind;
         if (kind == 31 && IsNote (type))
         {
@@ -637,7 +637,7 @@ void CRawHead::DrawMarks (CArtist& artist, const CItemContext& ctx)
             // Left of everything the heads carry on their left: accidentals, or heads
             // displaced left of the stem.
             const int column = static_cast<const CRawNote&> (*this).GetAccidentalColumnWidth (true);
-            const int x = ItemX (*this, w) - w - f.ToUnits (column);
+            const int x = ItemX (*this, w, ctx) - w - f.ToUnits (column);
             artist.DrawGlyphLine ({x, yLow + f.GetSpaceSize() / 2}, {x, yHigh - f.GetSpaceSize() / 2}, Glyph::wiggleArpeggiatoUp);
             continue;
         }

@@ -139,9 +139,9 @@ struct CRawHead : CBarItem
     // Draws every mark that is not deleted.
     void DrawMarks (CArtist& artist, const CItemContext& ctx);
     // The anchor point of mark i in drawing units; stores the chosen side in the mark.
-    TPoint GetArticulationPos (int i);
+    TPoint GetArticulationPos (int i, const CItemContext& ctx);
     // Rectangle of mark i.
-    TRect GetMarkBounds (int i);
+    TRect GetMarkBounds (int i, const CItemContext& ctx);
     // The first mark whose rectangle, grown by 2 units, holds the point: stores it in
     // the hit record (kind 3) and answers true.
     bool HitTestMarks (TPoint p, const CItemContext& ctx);
@@ -151,7 +151,7 @@ struct CRawHead : CBarItem
     // dynamics, lyrics and pedal lines at its slot). A head flag whose tie is missing
     // from the cell is cleared unless the head is selected, when its tie cannot lie in
     // an earlier cell. Raw notes collect nothing.
-    void CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int head);
+    void CollectAttachedItems (CItemBuffer& cell, TAttachedList& list, int head, const CItemContext& ctx);
 
     // Staff positions and stem of the kinds, by type code.
     int GetTopSPos() const;
@@ -162,7 +162,7 @@ struct CRawHead : CBarItem
     // The staff position just outside the note or rest on one side, clear of its marks
     // outside the staff (with onlyGrace only a grace note's marks count); the edge above a
     // stem-up note is taken one lower.
-    int GetEdgeSPosWithMarks (bool above, bool onlyGrace) const;
+    int GetEdgeSPosWithMarks (bool above, bool onlyGrace, const CItemContext& ctx) const;
 };
 #pragma pack(pop)
 

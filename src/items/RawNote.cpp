@@ -136,14 +136,14 @@ int CRawNote::GetAccidentalColumnWidth (bool withAccidentals) const
     return widest;
 }
 
-bool CRawNote::MoveHeadToStaff (int i, int direction)
+bool CRawNote::MoveHeadToStaff (int i, int direction, const CItemContext& ctx)
 {
     const int count = std::min<int> (headCount, MaxHeads (size));
     if (i < 0 || i >= count || direction == 0)
         return false;
     auto& h = Head (i);
     const int to = h.GetStaff() + (direction < 0 ? -1 : 1);
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const int part = GetStaff() + to;
     if (to < -1 || to > 1 || part < 0 || part >= f.GetStaffParts())
         return false;
@@ -239,7 +239,7 @@ void CRawNote::RemoveHead (int i)
         MarkDeleted();
 }
 
-void CRawNote::SetHeadType (int t, int head)
+void CRawNote::SetHeadType (int t, int head, const CItemContext& ctx)
 {
     for (int i = 0; i < headCount; ++i)
         if (head == kWholeItem || head == i)
@@ -249,7 +249,7 @@ void CRawNote::SetHeadType (int t, int head)
         }
     SetRhythm (kIsRhythmic, false);
     SetFlag (kIsTablature, t >= 32 && t <= 57);
-    if (ItemContext().GetStaffType() != 3)
+    if (ctx.GetStaffType() != 3)
     {
         for (int i = 0; i < headCount; ++i)
             if (Head (i).GetHeadType() == 2)
@@ -292,11 +292,11 @@ void CRawNote::SetHeadAccidental (int i, int a, bool courtesy, int clef, int key
     h.pitch = (uint8_t) juce::jlimit (0, 127, pitch);
 }
 
-void CRawNote::SetHeadPitch (int i, const TNoteEntry& entry)
+void CRawNote::SetHeadPitch (int i, const TNoteEntry& entry, const CItemContext& ctx)
 {
     if (i < 0 || i >= std::min<int> (headCount, MaxHeads (size)))
         return;
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     auto& h = Head (i);
     h.sPos = (int8_t) std::clamp (entry.staffPos, -128, 127);
     if (f.GetStaffType() == kPercussionStaff)
@@ -331,14 +331,14 @@ void CRawNote::SetHeadPitch (int i, const TNoteEntry& entry)
     }
     if (entry.rhythmic)
         SetRhythm (kIsRhythmic, true);
-    UpdateStemDirection (3);
+    UpdateStemDirection (3, ctx);
 }
 
-bool CRawNote::StepHead (int i, int clef, int key, bool up, bool chromatic)
+bool CRawNote::StepHead (int i, int clef, int key, bool up, bool chromatic, const CItemContext& ctx)
 {
     if (i < 0 || i >= std::min<int> (headCount, MaxHeads (size)))
         return false;
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     auto& h = Head (i);
     const int dir = up ? 1 : -1;
     const int low = f.GetPitchLow(), high = f.GetPitchHigh();
@@ -489,11 +489,11 @@ void CRawNote::RespellHeads (int head, int clef, int key)
     SetChanged (true);
 }
 
-void CRawNote::UpdateStemDirection (int mode)
+void CRawNote::UpdateStemDirection (int mode, const CItemContext& ctx)
 {
     if (IsRhythmic() || headCount == 0)
         return;
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     if (mode == 3)
     {
         if (f.HasOtherVoicesInCell())
@@ -512,7 +512,7 @@ void CRawNote::UpdateStemDirection (int mode)
         SetStemUp (Head (0).sPos < 0 || IsGrace());
 }
 
-int CRawNote::GetAccidentalSpace (int i) const
+int CRawNote::GetAccidentalSpace (int i, const CItemContext& ctx) const
 {
     if (i < 0 || i >= headCount)
         return 0;
@@ -523,15 +523,15 @@ int CRawNote::GetAccidentalSpace (int i) const
     int result = (int) space;
     if (h.Courtesy())
         result += 150;
-    result += ItemContext().GetEngraver().accToNote;
+    result += ctx.GetEngraver().accToNote;
     if (IsGrace())
         result = result * 3 / 4;
     return result;
 }
 
-bool CRawNote::IsTieAbove (int p, int direction) const
+bool CRawNote::IsTieAbove (int p, int direction, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     if (f.GetVoicesOnStaff() >= 2 && (GetVoice() == 0 || GetVoice() == 1))
     {
         const int mine = f.GetVoiceMean (GetVoice());
@@ -563,15 +563,15 @@ bool CRawNote::IsTieAbove (int p, int direction) const
     return pos > 0 || (pos == 0 && !IsStemUp());
 }
 
-void CRawNote::LayoutTie (CTie& tie, int head, bool redecide) const
+void CRawNote::LayoutTie (CTie& tie, int head, bool redecide, const CItemContext& ctx) const
 {
     if (head < 0 || head >= headCount)
         return;
     bool above = tie.IsAbove();
     if (redecide)
     {
-        const int setting = ItemContext().GetStemSetting (juce::jlimit (0, 7, GetVoice()));
-        above = IsTieAbove (Head (head).sPos, setting);
+        const int setting = ctx.GetStemSetting (juce::jlimit (0, 7, GetVoice()));
+        above = IsTieAbove (Head (head).sPos, setting, ctx);
     }
     const int curve = GetIndex() < 3 ? 96 : 75;
     tie.height = (int16_t) (above ? curve : -curve);

@@ -145,7 +145,7 @@ struct CRawNote : CRawHead
     // Moves head i to the staff part above (direction < 0) or below, at most one part
     // from the note's own; its position follows its pitch on the clef there, and a tie
     // leaving it goes along. False when there is no such part or its clef is unknown.
-    bool MoveHeadToStaff (int i, int direction);
+    bool MoveHeadToStaff (int i, int direction, const CItemContext& ctx);
     // Removes head i; a note left without a visible head is marked deleted.
     void RemoveHead (int i);
     void MoveHeadSPos (int i, int delta)
@@ -153,7 +153,7 @@ struct CRawNote : CRawHead
         if (i >= 0 && i < headCount)
             Head (i).sPos = (int8_t) (Head (i).sPos + delta);
     }
-    void SetHeadType (int type, int head);
+    void SetHeadType (int type, int head, const CItemContext& ctx);
 
     // Sets head i's accidental (a = -1 clears it) and the pitch that follows from its
     // position, clef and key; a courtesy accidental sits 12 units further out and is locked.
@@ -162,11 +162,11 @@ struct CRawNote : CRawHead
     // accidental (from the entered pitch, else from the position, the chosen accidental
     // or an earlier one at the position in the measure); on a percussion staff pitch,
     // position and head type come from the drum map. Then the stem follows the voice.
-    void SetHeadPitch (int i, const TNoteEntry& entry);
+    void SetHeadPitch (int i, const TNoteEntry& entry, const CItemContext& ctx);
     // Steps head i up or down: chromatically by a semitone (respelt in the key) or
     // diatonically by a position; on a percussion staff to the next pitch of the drum
     // map, on tablature to the neighbouring string. False when the head cannot move.
-    bool StepHead (int i, int clef, int key, bool up, bool chromatic);
+    bool StepHead (int i, int clef, int key, bool up, bool chromatic, const CItemContext& ctx);
     // Respells the selected heads (all with kWholeItem) enharmonically: same pitch, the
     // neighbouring letter. Tablature notes are left alone.
     void RespellHeads (int head, int clef, int key);
@@ -179,15 +179,15 @@ struct CRawNote : CRawHead
     int Transpose (int head, int steps, int mode, int clef, int key, const CItemContext& ctx);
 
     // Stem direction: 0 automatic, 1 up, 2 down, 3 by the track's setting for the voice.
-    void UpdateStemDirection (int mode);
+    void UpdateStemDirection (int mode, const CItemContext& ctx);
     // Horizontal space of head i's accidental, hundredths of a space.
-    int GetAccidentalSpace (int i) const;
+    int GetAccidentalSpace (int i, const CItemContext& ctx) const;
     // Whether the tie at the head of staff position p lies above (direction 1 below, 2 above).
-    bool IsTieAbove (int p, int direction) const;
+    bool IsTieAbove (int p, int direction, const CItemContext& ctx) const;
 
     // Direction and curvature of the tie leaving head i: with redecide the side comes
     // from IsTieAbove under the track's stem setting for the voice.
-    void LayoutTie (struct CTie& tie, int head, bool redecide) const;
+    void LayoutTie (struct CTie& tie, int head, bool redecide, const CItemContext& ctx) const;
 
     int ComputeSize() const { return CRawHead::ComputeSize(); }
     // Every head at its own time and position, then the marks.

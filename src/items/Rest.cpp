@@ -54,16 +54,16 @@ void CRest::Draw (CArtist& artist, const CItemContext& ctx)
     DrawMarks (artist, ctx);
 }
 
-void CRest::Nudge (int dx, int dy)
+void CRest::Nudge (int dx, int dy, const CItemContext& ctx)
 {
     SetSPos (sPos + dy);
     if (dx != 0)
-        CBarItem::Nudge (dx, 0);
+        CBarItem::Nudge (dx, 0, ctx);
 }
 
-void CRest::GetBounds (TRect& out) const
+void CRest::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const int unit = f.GetSpaceSize();
     out = TRect (f.SlotToX (slot), f.StaffPosToY (sPos, GetStaff()), unit * (1 + GetNumDots()), unit);
 }
@@ -71,7 +71,7 @@ void CRest::GetBounds (TRect& out) const
 bool CRest::HitTest (TPoint p, const CItemContext& ctx) const
 {
     TRect bounds;
-    GetBounds (bounds);
+    GetBounds (bounds, ctx);
     if (!bounds.contains (p) && !IsSelected())
         return false;
     ctx.ReportHit ({});

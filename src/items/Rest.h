@@ -33,9 +33,9 @@ struct CRest : CRawHead
     void UpgradeLegacyData (int fileVersion) { UpgradeAfterRead (fileVersion); }
     // A nudge moves the rest by the vertical steps (staff positions, up positive); a
     // horizontal step moves its slot as for any item.
-    void Nudge (int dx, int dy);
+    void Nudge (int dx, int dy, const CItemContext& ctx);
     void Draw (CArtist& artist, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     bool HitTest (TPoint p, const CItemContext& ctx) const;
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e) { ReadXmlInto (e, kMaxItemSize); }

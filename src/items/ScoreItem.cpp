@@ -1,10 +1,11 @@
 #include "items/ScoreItem.h"
 
 #include "items/DragState.h"
+#include "items/DrawContext.h"
+#include "items/ItemContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 #include "util/Xml.h"
-#include "items/DrawContext.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -93,26 +94,26 @@ void FreeItem (CScoreItem* item)
 THit CScoreItem::HitTest (TPoint p, const CItemContext& ctx) const
 {
     TRect r;
-    Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r, ctx);
     return r.contains (p);
 }
 
-void CScoreItem::GetBounds (TRect& out) const
+void CScoreItem::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    Ops().GetPartBounds (*this, out, kWholeItem);
+    Ops().GetPartBounds (*this, out, kWholeItem, ctx);
 }
 
-bool CScoreItem::IntersectsRect (const TRect& rect) const
+bool CScoreItem::IntersectsRect (const TRect& rect, const CItemContext& ctx) const
 {
     TRect r;
-    Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r, ctx);
     return StrictOverlap (Normalised (r), rect);
 }
 
-int CScoreItem::GetOutline (TPoint* points) const
+int CScoreItem::GetOutline (TPoint* points, const CItemContext& ctx) const
 {
     TRect r;
-    Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r, ctx);
     points[0] = r.getTopLeft();
     points[1] = r.getTopRight();
     points[2] = r.getBottomRight();
@@ -120,17 +121,17 @@ int CScoreItem::GetOutline (TPoint* points) const
     return 4;
 }
 
-bool CScoreItem::OverlapsRect (const TRect& rect) const
+bool CScoreItem::OverlapsRect (const TRect& rect, const CItemContext& ctx) const
 {
     TRect r;
-    Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r, ctx);
     return StrictOverlap (r, rect);
 }
 
-void CScoreItem::Invalidate() const
+void CScoreItem::Invalidate (const CItemContext& ctx) const
 {
     TRect r;
-    Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r, ctx);
     auto& context = DrawContext();
     if (context.scoreCurrent && context.onInvalidate)
         context.onInvalidate (context.pageIndex, Normalised (r));
@@ -256,10 +257,10 @@ int CScoreItem::FromPixels (int n) const
     return v;
 }
 
-void CScoreItem::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CScoreItem::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
     TRect r;
-    Ops().GetBounds (*this, r);
+    Ops().GetBounds (*this, r, ctx);
     start = r.getTopLeft();
     end = r.getBottomRight();
 }
@@ -287,7 +288,7 @@ void CScoreItem::SetStartStaff (int v)
 
 void CScoreItem::Remove()
 {
-    Ops().Delete (*this);
+    Ops().Delete (*this, ItemContext());
 }
 
 bool CScoreItem::IsSameVoiceAndAlteration (const CBarItem& other) const

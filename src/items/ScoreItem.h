@@ -135,7 +135,7 @@ struct CScoreItem
     void SelectAll() {}
     void Deselect (int part) {}
     void DeselectAll();
-    void Edit() {}
+    void Edit (const CItemContext& ctx) {}
     void SetDrawColour (CArtist&, bool selected, int part) {}
     void ResetDrawColour (CArtist&) {}
     void SetSelected (bool) {}
@@ -145,12 +145,12 @@ struct CScoreItem
     bool CopyTo (void* destination) const;
     CScoreItem* Clone() const;
     THit HitTest (TPoint, const CItemContext& ctx) const;
-    void GetBounds (TRect& out) const;
-    void GetPartBounds (TRect& out, int part) const { out = {}; }
-    bool IntersectsRect (const TRect&) const;
-    int GetOutline (TPoint* points) const;
-    bool OverlapsRect (const TRect&) const;
-    void Invalidate() const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
+    void GetPartBounds (TRect& out, int part, const CItemContext& ctx) const { out = {}; }
+    bool IntersectsRect (const TRect&, const CItemContext& ctx) const;
+    int GetOutline (TPoint* points, const CItemContext& ctx) const;
+    bool OverlapsRect (const TRect&, const CItemContext& ctx) const;
+    void Invalidate (const CItemContext& ctx) const;
     void InvalidateLinked() {}
     int ComputeSize() const;
     int GetSubtype() const { return 0; }
@@ -165,7 +165,7 @@ struct CScoreItem
     bool HasSelection() const;
     int GetOffsetX() const { return 0; }
     int GetOffsetY() const { return 0; }
-    int GetBarSpan() const { return 0; }
+    int GetBarSpan (const CItemContext& ctx) const { return 0; }
     int GetEndSlot() const { return 0; }
     int GetEndOffsetX() const { return 0; }
     int GetEndOffsetY() const { return 0; }
@@ -182,9 +182,9 @@ struct CScoreItem
     void SetSubtype (int) {}
     TDragTaskPtr NewDragTask (const THit& hit);
     void BeginDrag (TDragContext&);
-    void Drag (TDragContext&) {}
-    void DropAt (TDragContext&) {}
-    void Nudge (int dx, int dy) {}
+    void Drag (TDragContext&, const CItemContext& ctx) {}
+    void DropAt (TDragContext&, const CItemContext& ctx) {}
+    void Nudge (int dx, int dy, const CItemContext& ctx) {}
     void ApplySettings (const TSettingsRecord&) {}
     bool CanAlign() const { return false; }
     void ReadLegacyHead (CChunkReader&) {}
@@ -203,7 +203,7 @@ struct CScoreItem
     bool IsTextKind1() const { return false; }
     bool IsTextKind2() const { return false; }
     bool CanCopy() const { return false; }
-    bool CanDelete() const { return false; }
+    bool CanDelete (const CItemContext& ctx) const { return false; }
     bool IsAlive() const { return false; }
     bool IsSameKind (const CScoreItem& other) const;
     bool IsLineItem() const { return false; }
@@ -239,7 +239,7 @@ struct CScoreItem
     bool IsInStaffVoice (TStaffVoice sv) const { return sv == GetStaffVoice(); }
     int GetStartClock() const { return 0; }
     int GetEndClock() const { return 0; }
-    int GetEndBar (int& bar, int& end) const
+    int GetEndBar (int& bar, int& end, const CItemContext& ctx) const
     {
         bar = end = 0;
         return 0;
@@ -250,19 +250,20 @@ struct CScoreItem
     void SelectStaffContext() const {}
     void DrawSegment (CArtist&, bool selected, const CItemContext& ctx) {}
     void DrawParentheses (CArtist&, int x1, int x2, int y, float size, bool large) {}
-    void Delete() {}
+    void Delete (const CItemContext& ctx) {}
     void MarkDeleted() {}
+    void MarkDeleted (const CItemContext&) {}
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return {}; }
     void SetPartSelected (int part, bool on) {}
     bool IsPartSelected (int part) const { return false; }
     bool IsCrossStaff() const { return false; }
     bool IsVisible() const { return true; }
-    CBarItem* MoveToCell (TScorePos&) { return nullptr; }
+    CBarItem* MoveToCell (TScorePos&, const CItemContext& ctx) { return nullptr; }
     bool MoveTo (TScorePos& source, TScorePos& target) { return false; }
     void MoveOffsetBy (int dx, int dy) {}
     void MoveTextBy (int dx, int dy) {}
     void SetCue (bool) {}
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
     void MarkSpanDirty() const {}
     void DrawAnchorLine (CArtist&, int x, int y) {}
     void ReadLegacyFlags (const uint8_t* old, int oldSize) {}
@@ -282,10 +283,10 @@ struct CScoreItem
     bool IsOfKind (int paletteKind) const { return false; }
     bool IsSelectable() const { return true; }
     bool IsWholeClick() const { return true; }
-    void OnKeyChange (int interval, int mode) {}
+    void OnKeyChange (int interval, int mode, const CItemContext& ctx) {}
     void OnClefChange (int fromKey, int toKey, int flag) {}
     void OnTranspose() {}
-    void OnMoved (int track) {}
+    void OnMoved (int track, const CItemContext& ctx) {}
     void ResetLayout() {}
     // Vertical collision avoidance of symbols: whether the item takes part, and its own
     // vertical offset for it (hundredths of a space), cleared or moved.
@@ -317,7 +318,7 @@ struct CScoreItem
     bool SortsAfter (const CBarItem&) const { return false; }
     bool IsTrackItem() const { return true; }
     bool IsOnPage (int page) const { return false; }
-    void Flip() {}
+    void Flip (const CItemContext& ctx) {}
     bool HasStartLink() const { return false; }
     bool HasEndLink() const { return false; }
     void SetStartLink (bool) {}
@@ -338,7 +339,7 @@ struct CScoreItem
     TEnclosure* GetEnclosure() { return nullptr; }
     void SetEnclosure (const TEnclosure&) {}
     void SetShowEnclosure (bool) {}
-    TPoint GetTextOrigin() const { return {}; }
+    TPoint GetTextOrigin (const CItemContext& ctx) const { return {}; }
 };
 
 #pragma pack(pop)

@@ -38,15 +38,15 @@ int OutsidePos (const CRawHead& note, bool above)
 }
 } // namespace
 
-int CSlur::GetShapePoints (TPoint* points) const
+int CSlur::GetShapePoints (TPoint* points, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
-    const auto& eng = ItemContext().GetEngraver();
+    const auto& f = ctx;
+    const auto& eng = ctx.GetEngraver();
     TPoint p0, p3;
-    CTieType::GetAnchorPoints (p0, p3);
+    CTieType::GetAnchorPoints (p0, p3, ctx);
     const bool above = IsAbove();
     auto px = [this] (int pageUnits) { return (int) std::lround (PageToDrawing (*this, (float) pageUnits)); };
-    const auto& services = ItemContext();
+    const auto& services = ctx;
 
     if (auto* note = AsNotated (services.FindStartNote (*this)))
         {
@@ -133,14 +133,14 @@ int CSlur::GetPlaybackVelocity() const
 int CSlur::GetPlaybackSpan (TPlaybackSpan& out) const
 {
     TSlurPlaybackSpan whole;
-    GetSlurPlaybackSpan (whole);
+    GetSlurPlaybackSpan (whole, ItemContext());
     out = whole.span;
     return 2;
 }
 
-int CSlur::GetSlurPlaybackSpan (TSlurPlaybackSpan& whole) const
+int CSlur::GetSlurPlaybackSpan (TSlurPlaybackSpan& whole, const CItemContext& ctx) const
 {
-    const auto& context = ItemContext();
+    const auto& context = ctx;
     auto& out = whole.span;
     out.bar = context.GetBarIndex();
     out.voice = GetVoice();
@@ -195,19 +195,19 @@ void CSlur::DrawShape (CArtist& artist, const TPoint* p, int count, const CItemC
                       ctx.GetSpaceSize(), style);
 }
 
-int CSlur::GetCurvePoints (TPoint* out, int steps) const
+int CSlur::GetCurvePoints (TPoint* out, int steps, const CItemContext& ctx) const
 {
     TPoint p[4];
-    GetShapePoints (p);
+    GetShapePoints (p, ctx);
     for (int i = 0; i <= steps; ++i)
         out[i] = BezierAt (p, (double) i / steps);
     return steps + 1;
 }
 
-int CSlur::TouchesRect (const TRect& r) const
+int CSlur::TouchesRect (const TRect& r, const CItemContext& ctx) const
 {
     TPoint curve[21];
-    GetCurvePoints (curve, 20);
+    GetCurvePoints (curve, 20, ctx);
     // In floating point: the integer line test truncates where along each line the
     // crossing lies and so reports segments that pass beside the rectangle.
     const auto box = r.toFloat();
@@ -220,7 +220,7 @@ int CSlur::TouchesRect (const TRect& r) const
 bool CSlur::HitTest (TPoint q, const CItemContext& ctx) const
 {
     TPoint p[4];
-    GetShapePoints (p);
+    GetShapePoints (p, ctx);
     const int side = std::max (1, (int) ScaleSize (3.0f));
     if (IsAbove())
     {
@@ -240,7 +240,7 @@ bool CSlur::HitTest (TPoint q, const CItemContext& ctx) const
     else
     {
         TPoint curve[11];
-        GetCurvePoints (curve, 10);
+        GetCurvePoints (curve, 10, ctx);
         for (int i = 0; i < 10 && grabbed < 0; ++i)
         {
             const TPoint a = curve[i], b = curve[i + 1];
@@ -257,10 +257,10 @@ bool CSlur::HitTest (TPoint q, const CItemContext& ctx) const
     return true;
 }
 
-void CSlur::GetBounds (TRect& out) const
+void CSlur::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     TPoint p[4];
-    GetShapePoints (p);
+    GetShapePoints (p, ctx);
     int top = std::min (p[0].y, p[3].y), bottom = std::max (p[0].y, p[3].y);
     for (int k = 1; k <= 4; ++k)
     {
@@ -272,14 +272,14 @@ void CSlur::GetBounds (TRect& out) const
 }
 
 void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRawHead* const* between, int count,
-                          int collide)
+                          const CItemContext& ctx, int collide)
 {
     if (start.type != 144 || end.type != 144)
         return;
     const bool above = IsAbove();
     // The ends sit just outside their notes, marks included.
-    int startPos = start.GetEdgeSPosWithMarks (above, false);
-    int endPos = end.GetEdgeSPosWithMarks (above, false);
+    int startPos = start.GetEdgeSPosWithMarks (above, false, ctx);
+    int endPos = end.GetEdgeSPosWithMarks (above, false, ctx);
     if (!above)
     {
         if (!start.IsStemUp() && start.GetIndex() <= 3)
@@ -325,16 +325,16 @@ void CSlur::AutoPosition (const CRawHead& start, const CRawHead& end, const CRaw
     }
 
     // Raise the curve away from the notes in between that it crosses.
-    CheckCollisions (true, between, collide >= 0 ? std::min (collide, count) : count);
+    CheckCollisions (true, between, collide >= 0 ? std::min (collide, count) : count, ctx);
 }
 
-bool CSlur::CheckCollisions (bool raise, const CRawHead* const* notes, int count)
+bool CSlur::CheckCollisions (bool raise, const CRawHead* const* notes, int count, const CItemContext& ctx)
 {
     repelVOffsets[0] = repelVOffsets[1] = 0;
     const bool above = IsAbove();
     const int h = above ? 50 : -50;
     const int toward = above ? 25 : -25;
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const bool sameStaff = GetStartStaff() == GetEndStaff();
     bool untreated = false;
     for (int i = 0; i < count; ++i)
@@ -344,16 +344,16 @@ bool CSlur::CheckCollisions (bool raise, const CRawHead* const* notes, int count
             continue;
         TRect box;
         if (note->type == 144)
-            static_cast<const CNote*> (note)->GetPartBounds (box, kWholeItem);
+            static_cast<const CNote*> (note)->GetPartBounds (box, kWholeItem, ctx);
         else if (note->type == 128)
-            static_cast<const CRest*> (note)->GetBounds (box);
+            static_cast<const CRest*> (note)->GetBounds (box, ctx);
         else
             continue;
         if (sameStaff && note->type == 144)
         {
             // The stem end, or the marks beyond it, belong to the note's outline.
             const bool up = note->IsStemUp();
-            const int y = f.StaffPosToY (note->GetEdgeSPosWithMarks (up, false), note->GetStaff());
+            const int y = f.StaffPosToY (note->GetEdgeSPosWithMarks (up, false, ctx), note->GetStaff());
             if (up && y < box.getY())
                 box = box.withTop (y);
             else if (!up && y > box.getBottom())
@@ -363,7 +363,7 @@ bool CSlur::CheckCollisions (bool raise, const CRawHead* const* notes, int count
         bool touches = false;
         for (int step = 0; step < 10; ++step)
         {
-            const int segment = TouchesRect (box);
+            const int segment = TouchesRect (box, ctx);
             touches = segment >= 0;
             if (!touches)
                 break;
@@ -384,16 +384,16 @@ bool CSlur::CheckCollisions (bool raise, const CRawHead* const* notes, int count
                 repelVOffsets[1] = (int16_t) (repelVOffsets[1] - h);
                 repelVOffsets[0] = (int16_t) (repelVOffsets[0] + toward);
             }
-            touches = TouchesRect (box) >= 0;
+            touches = TouchesRect (box, ctx) >= 0;
         }
         untreated = untreated || touches;
     }
     return untreated;
 }
 
-void CSlur::UpgradeOffsets (int fileVersion)
+void CSlur::UpgradeOffsets (int fileVersion, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const auto& eng = services.GetEngraver();
     const bool above = IsAbove();
     const auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v - d); };
@@ -459,18 +459,18 @@ void CSlur::CopyPartOffsets (const CBarItem* source)
         std::memset (childOffsets, 0, sizeof (childOffsets));
 }
 
-void CSlur::FlipWith (const CRawHead* start, const CRawHead* end)
+void CSlur::FlipWith (const CRawHead* start, const CRawHead* end, const CItemContext& ctx)
 {
     SetAboveBit (!AboveBit());
     startVOffset = (int16_t) -startVOffset;
     endVOffset = (int16_t) -endVOffset;
     if (start != nullptr && end != nullptr)
-        AutoPosition (*start, *end, nullptr, 0);
+        AutoPosition (*start, *end, nullptr, 0, ctx);
 }
 
-void CSlur::Flip()
+void CSlur::Flip (const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const CRawHead* start = nullptr;
     const CRawHead* end = nullptr;
     {
@@ -482,12 +482,12 @@ void CSlur::Flip()
             end = static_cast<const CRawHead*> (b);
         }
     }
-    FlipWith (start, end);
+    FlipWith (start, end, ctx);
 }
 
-void CSlur::DeleteLinks()
+void CSlur::DeleteLinks (const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     auto clear = [] (TFoundItem found, bool atStart)
     {
         if (found.item == nullptr)
@@ -502,7 +502,7 @@ void CSlur::DeleteLinks()
     };
     clear (services.FindStartNote (*this), true);
     clear (services.FindEndNote (*this), false);
-    MarkDeleted();
+    MarkDeleted (ctx);
 }
 
 void CSlur::DragBy (int target, int dx, int dy, int alongSpan, bool whole)

@@ -38,24 +38,24 @@ struct CSlur : CTieType
 
     bool IsAbove() const { return AboveBit(); }
     void SetAbove (bool above) { SetAboveBit (above); }
-    int GetShapePoints (TPoint* points) const;
+    int GetShapePoints (TPoint* points, const CItemContext& ctx) const;
     void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
     // The curve flattened into steps + 1 points.
-    int GetCurvePoints (TPoint* out, int steps) const;
+    int GetCurvePoints (TPoint* out, int steps, const CItemContext& ctx) const;
     bool HitTest (TPoint p, const CItemContext& ctx) const;
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     // The first of the 20 segments of the curve that crosses the rectangle, or -1.
-    int TouchesRect (const TRect& r) const;
+    int TouchesRect (const TRect& r, const CItemContext& ctx) const;
 
     // Places the slur between its notes: end positions outside the notes on the slur's
     // side and a height clear of the notes between (given in clock order); the first
     // `collide` of them (all when negative) are also tested against the curve.
     void AutoPosition (const CRawHead& start, const CRawHead& end, const CRawHead* const* between, int count,
-                       int collide = -1);
+                       const CItemContext& ctx, int collide = -1);
     // Toggles the side and re-places the slur between the given notes (when both given).
-    void FlipWith (const CRawHead* start, const CRawHead* end);
+    void FlipWith (const CRawHead* start, const CRawHead* end, const CItemContext& ctx);
     // Flips between the notes the cell finds at the slur's ends.
-    void Flip();
+    void Flip (const CItemContext& ctx);
     // Drag of a grab target (0 start, 1 and 2 control points, kEndHandle end, 4 the
     // curve) by hundredths of a space; alongSpan is the horizontal move in 1/1024 of the
     // span; with Alt or Ctrl the whole slur moves.
@@ -72,19 +72,19 @@ struct CSlur : CTieType
     int GetPlaybackController (int i) const;
     int GetPlaybackVelocity() const;
     int GetPlaybackSpan (TPlaybackSpan& out) const;
-    int GetSlurPlaybackSpan (TSlurPlaybackSpan& out) const;
+    int GetSlurPlaybackSpan (TSlurPlaybackSpan& out, const CItemContext& ctx) const;
     // Clears the slur flags of the start and end note, then marks the slur deleted.
-    void DeleteLinks();
-    void Delete() { DeleteLinks(); }
+    void DeleteLinks (const CItemContext& ctx);
+    void Delete (const CItemContext& ctx) { DeleteLinks (ctx); }
     // Takes the part offsets of another slur, or clears them without one.
     void CopyPartOffsets (const CBarItem* source);
     // Whether a note between the ends (the notes after the start note up to the end
     // note) meets the curve; with raise the control points move away from each such note
     // (at most ten steps a note) and the answer tells whether one still meets it.
-    bool CheckCollisions (bool raise, const CRawHead* const* notes, int count);
+    bool CheckCollisions (bool raise, const CRawHead* const* notes, int count, const CItemContext& ctx);
     // Files of version 5.0 and older stored the offsets with the automatic end
     // adjustments included: they are taken out again.
-    void UpgradeOffsets (int fileVersion);
+    void UpgradeOffsets (int fileVersion, const CItemContext& ctx);
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
 };

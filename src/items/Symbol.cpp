@@ -14,22 +14,21 @@ namespace
 constexpr const char* kFlagNames[] = {"isBarType", "isMusicChar", "isCentered", "isMarkType", "isFlipped"};
 }
 
-void CSymbol::GetOffsets (int& h, int& v) const
+void CSymbol::GetOffsets (int& h, int& v, const CItemContext& ctx) const
 {
     h = hOffset;
     v = vOffset;
-    if (ItemContext().PartOffsetsApply())
+    if (ctx.PartOffsetsApply())
     {
         h += partHOffset;
         v += partVOffset;
     }
 }
 
-TPoint CSymbol::GetPosition() const
+TPoint CSymbol::GetPosition (const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
     int h = 0, v = 0;
-    GetOffsets (h, v);
+    GetOffsets (h, v, ctx);
     return {ctx.SlotToX (slot) + ctx.ToUnits (h), ctx.OffsetToY (v)};
 }
 
@@ -41,17 +40,17 @@ bool CSymbol::IsSameKind (const CScoreItem& other) const
     return o.IsMusicChar() == IsMusicChar() && o.data == data;
 }
 
-TFontDesc CSymbol::GlyphFont() const
+TFontDesc CSymbol::GlyphFont (const CItemContext& ctx) const
 {
     TFontDesc f = font;
-    if (ItemContext().GetFontType() == 1)
+    if (ctx.GetFontType() == 1)
         f.family = FontTable().musicFont.family;
     return f;
 }
 
 void CSymbol::Draw (CArtist& a, const CItemContext& ctx)
 {
-    const TPoint p = GetPosition();
+    const TPoint p = GetPosition (ctx);
     a.drawPosition = p.toFloat();
     if (IsBarType())
     {
@@ -68,7 +67,7 @@ void CSymbol::Draw (CArtist& a, const CItemContext& ctx)
     a.SaveState();
     if (IsMusicChar())
     {
-        const TFontDesc f = GlyphFont();
+        const TFontDesc f = GlyphFont (ctx);
         a.SetFont (f.family, ScaleSize ((float) f.size), f.style);
         float x = (float) p.x;
         if (IsCentered())
@@ -89,10 +88,9 @@ void CSymbol::Draw (CArtist& a, const CItemContext& ctx)
     a.SetColour (juce::Colours::black);
 }
 
-void CSymbol::GetBounds (TRect& out) const
+void CSymbol::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
-    const TPoint p = GetPosition();
+    const TPoint p = GetPosition (ctx);
     if (IsBarType())
     {
         const int width = ctx.GetSpaceSize() | 1;
@@ -101,7 +99,7 @@ void CSymbol::GetBounds (TRect& out) const
         return;
     }
     auto& a = CurrentArtist();
-    const TFontDesc f = IsMusicChar() ? GlyphFont() : font;
+    const TFontDesc f = IsMusicChar() ? GlyphFont (ctx) : font;
     a.SetFont (f.family, ScaleSize ((float) f.size), f.style);
     TFontMetrics m;
     int width = 0;
@@ -124,30 +122,29 @@ THit CSymbol::HitTest (TPoint p, const CItemContext& ctx) const
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};
     TRect r;
-    GetBounds (r);
+    GetBounds (r, ctx);
     return THit (r.contains (p), kWholeItem);
 }
 
-void CSymbol::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CSymbol::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
     if (IsBarType())
     {
         TRect r;
-        GetBounds (r);
+        GetBounds (r, ctx);
         start = r.getTopLeft();
         end = r.getBottomRight();
         return;
     }
-    start = GetPosition();
+    start = GetPosition (ctx);
     auto& a = CurrentArtist();
     a.SetFont (font.family, ScaleSize ((float) font.size), font.style);
     const int advance = IsMusicChar() ? a.GetGlyphWidth (data) : a.GetCharWidth ((juce::juce_wchar) data);
     end = {start.x + advance, start.y};
 }
 
-void CSymbol::Drag (TDragContext& c)
+void CSymbol::Drag (TDragContext& c, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     const int dx = ctx.FromUnits (c.dx);
     const int dy = ctx.FromUnits (c.dy);
     const auto add = [] (int16_t& v, int d) { v = (int16_t) juce::jlimit (-32768, 32767, v + d); };
@@ -162,11 +159,11 @@ void CSymbol::Drag (TDragContext& c)
         add (vOffset, dy);
 }
 
-void CSymbol::DropAt (TDragContext& c)
+void CSymbol::DropAt (TDragContext& c, const CItemContext& ctx)
 {
     // In a part the part offsets were stored while dragging; nothing is re-placed.
-    if (!ItemContext().PartOffsetsApply())
-        CBarItem::DropAt (c);
+    if (!ctx.PartOffsetsApply())
+        CBarItem::DropAt (c, ctx);
 }
 
 void CSymbol::CopyPartOffsets (const CBarItem* source)

@@ -42,9 +42,9 @@ struct CSymbol : CBarItem
     void SetFlag (uint8_t mask, bool on) { flags = (uint8_t) (on ? flags | mask : flags & ~mask); }
 
     // hOffset and vOffset, plus the part offsets while a part is shown (not generated).
-    void GetOffsets (int& h, int& v) const;
+    void GetOffsets (int& h, int& v, const CItemContext& ctx) const;
     // The drawn position (drawing units).
-    TPoint GetPosition() const;
+    TPoint GetPosition (const CItemContext& ctx) const;
     static bool IsPauseCode (int code)
     {
         return code == Glyph::fermataAbove || code == Glyph::fermataBelow || code == Glyph::breathMarkComma ||
@@ -60,12 +60,12 @@ struct CSymbol : CBarItem
     bool IsTrackItem() const { return !IsBarType(); }
     bool IsSameKind (const CScoreItem& other) const;
     void Draw (CArtist& a, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const;
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
-    void Drag (TDragContext& c);
-    void DropAt (TDragContext& c);
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
+    void Drag (TDragContext& c, const CItemContext& ctx);
+    void DropAt (TDragContext& c, const CItemContext& ctx);
     void CopyPartOffsets (const CBarItem* source);
     int GetMidiController() const { return playback.ctrlNum0; }
     int GetMidiControllerValue() const { return playback.ctrlValue0; }
@@ -88,7 +88,7 @@ struct CSymbol : CBarItem
 
 private:
     // The font a music character is measured and drawn in.
-    TFontDesc GlyphFont() const;
+    TFontDesc GlyphFont (const CItemContext& ctx) const;
 };
 
 #pragma pack(pop)

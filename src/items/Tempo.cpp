@@ -68,9 +68,9 @@ void TempoMusicFont (CArtist& artist, const CTempo& mark)
     artist.SetMusicFont ((int32_t) mark.Ops().ScaleSize (mark, (float) mark.musicFontSize));
 }
 
-TTempoLayout Layout (const CTempo& mark, CArtist& artist)
+TTempoLayout Layout (const CTempo& mark, CArtist& artist, const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     TTempoLayout l;
     const int h = mark.hOffset + mark.repelHOffset;
     l.x0 = s.SlotToX (mark.slot) + (h != 0 ? s.ToUnits (h) : 0);
@@ -185,7 +185,7 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     else if (ShowsNothing (*this) && !IsHidden())
         artist.SetColour (kHiddenColour);
 
-    const TTempoLayout l = Layout (*this, artist);
+    const TTempoLayout l = Layout (*this, artist, ctx);
     if (ShowsText())
     {
         TempoFont (artist, *this, font);
@@ -285,17 +285,17 @@ void CTempo::Draw (CArtist& artist, const CItemContext& ctx)
     }
 }
 
-void CTempo::Edit()
+void CTempo::Edit (const CItemContext& ctx)
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     s.ExecuteCommand (kSetTempoCommand, -1);
 }
 
-void CTempo::GetPartBounds (TRect& out, int part) const
+void CTempo::GetPartBounds (TRect& out, int part, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     CArtist& artist = CurrentArtist();
-    const TTempoLayout l = Layout (*this, artist);
+    const TTempoLayout l = Layout (*this, artist, ctx);
     TRect text, figure;
     if (ShowsText())
         text = TRect (l.x0, l.y0 - l.textHeight, l.textWidth, l.textHeight);
@@ -335,13 +335,13 @@ THit CTempo::HitTest (TPoint p, const CItemContext& ctx) const
     TRect r;
     if (ShowsText())
     {
-        GetPartBounds (r, kTextPart);
+        GetPartBounds (r, kTextPart, ctx);
         if (r.contains (p))
             return THit::Part (0);
     }
     if (Has (kShowMetro) || Has2 (kShowSwing) || showHidden || IsSelected())
     {
-        GetPartBounds (r, kFigurePart);
+        GetPartBounds (r, kFigurePart, ctx);
         if (r.contains (p))
             return THit::Part (ShowsText() ? kFigurePart : 0);
     }
@@ -362,15 +362,15 @@ void CTempo::DragBy (int dx, int dy, bool figureOnly)
     }
 }
 
-void CTempo::Drag (TDragContext& context)
+void CTempo::Drag (TDragContext& context, const CItemContext& ctx)
 {
-    const int space = std::max (1, ItemContext().GetSpaceSize());
+    const int space = std::max (1, ctx.GetSpaceSize());
     DragBy (context.dx * 100 / space, context.dy * 100 / space, context.hit.part == kFigurePart);
 }
 
-bool CTempo::MovesIntoNextBar (int newSlot, int draggedPart) const
+bool CTempo::MovesIntoNextBar (int newSlot, int draggedPart, const CItemContext& ctx) const
 {
-    const auto& s = ItemContext();
+    const auto& s = ctx;
     if (draggedPart == kFigurePart && ShowsText())
         return false;
     return newSlot >= 1024 && s.GetBarIndex() < (s.GetBarCount() - 1) && !s.BarEndsSystem() && !s.NextBarStartsMultiRest();

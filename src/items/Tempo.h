@@ -100,14 +100,14 @@ struct CTempo : CBarItem
     juce::String FigureText() const;
 
     void Draw (CArtist&, const CItemContext& ctx);
-    void Edit();
+    void Edit (const CItemContext& ctx);
     int GetValue() const { return displayedValue; }
     void SetValue (int v) { displayedValue = (uint16_t) std::clamp (v, kMinTempo, kMaxTempo); }
     // Moves the figure alone (metroHOffset, metroVOffset) or the whole mark, in
     // hundredths of a staff space.
     void DragBy (int dx, int dy, bool figureOnly);
-    void Drag (TDragContext&);
-    void GetPartBounds (TRect& out, int part) const;
+    void Drag (TDragContext&, const CItemContext& ctx);
+    void GetPartBounds (TRect& out, int part, const CItemContext& ctx) const;
     THit HitTest (TPoint, const CItemContext& ctx) const;
     void UpgradeLegacyData (int fileVersion) { UpgradeSize (fileVersion, false); }
     void ApplyPartAlteration (const CBarItem* alteration);
@@ -128,7 +128,7 @@ struct CTempo : CBarItem
     // or beyond, when the bar is neither the score's last nor its system's and the next
     // bar does not begin a multi-measure rest; never when only the figure is dragged
     // (draggedPart, the part of the drag's hit).
-    bool MovesIntoNextBar (int newSlot, int draggedPart) const;
+    bool MovesIntoNextBar (int newSlot, int draggedPart, const CItemContext& ctx) const;
     // The four deltas a part alteration of this mark stores (current minus full score).
     void GetPartDeltas (int16_t (&deltas)[4]) const;
 };

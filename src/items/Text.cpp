@@ -160,7 +160,7 @@ int CText::ComputeSize() const
     return kFixedSize + StoredDataLength() + 4 + 8 * (GetStyleCount() + GetBreakCount());
 }
 
-juce::String CText::GetLineText (int barNumber) const
+juce::String CText::GetLineText (const CItemContext& ctx, int barNumber) const
 {
     const juce::String stored = GetText();
     juce::String s = stored;
@@ -174,7 +174,6 @@ juce::String CText::GetLineText (int barNumber) const
     }
     if (showBarNumber != 0)
     {
-        const auto& ctx = ItemContext();
         const int number = barNumber >= 0 ? barNumber : ctx.GetBarIndex() + ctx.GetBarNumberOffset();
         s += juce::String (number + 1);
     }
@@ -219,7 +218,7 @@ void CText::InitDefaults()
     SetFont (Prefs().DefaultFonts[0]);
 }
 
-void CText::SetBodyFont (CArtist& a, const TFontDesc& font) const
+void CText::SetBodyFont (CArtist& a, const TFontDesc& font, const CItemContext& ctx) const
 {
     float points = (float) font.size;
     if (type == ItemType::kPageText)
@@ -227,17 +226,16 @@ void CText::SetBodyFont (CArtist& a, const TFontDesc& font) const
         // Page texts scale with the page, not with a staff.
         if (scalePct != 0)
             points = points * (float) scalePct / 100.0f;
-        points *= ItemContext().GetPageScale();
+        points *= ctx.GetPageScale();
     }
     else
         points = ScaleSize (points);
     a.SetFont (font.family, points, font.style);
 }
 
-TPoint CText::Anchor (CArtist& a) const
+TPoint CText::Anchor (CArtist& a, const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
-    const TPlacement placed = Placement (a);
+    const TPlacement placed = Placement (a, ctx);
     TFontMetrics fm;
     a.GetFontMetrics (fm);
     if (type == ItemType::kPageText)
@@ -262,20 +260,19 @@ TPoint CText::Anchor (CArtist& a) const
     return {x, ctx.OffsetToY ((int) juce::jlimit (-1000000, 1000000, placed.baseLine) + placed.vOffset + repelVOffset)};
 }
 
-CText::TPlacement CText::Placement (CArtist& a) const
+CText::TPlacement CText::Placement (CArtist& a, const CItemContext& ctx) const
 {
     TPlacement p{(int16_t) std::abs ((int) boxWidth), (int16_t) std::abs ((int) boxHeight), baseLine, vOffset};
     if (p.boxHeight != 0 || noStyles == 0)
         return p;
     // Not measured yet: the box of the single font's line and, without a baseline, the
     // baseline and offset that go with the font.
-    const auto& ctx = ItemContext();
     const TFontDesc font = GetSingleFont();
     a.PushFont();
-    SetBodyFont (a, font);
+    SetBodyFont (a, font, ctx);
     TFontMetrics fm;
     a.GetFontMetrics (fm);
-    const int width = a.GetTextWidth (GetLineText());
+    const int width = a.GetTextWidth (GetLineText (ctx));
     const int height = std::abs (fm.ascent + fm.descent);
     p.boxWidth = (int16_t) juce::jlimit (0, 32767, ctx.DrawingToPage (width));
     p.boxHeight = (int16_t) juce::jlimit (0, 32767, ctx.DrawingToPage (height));
@@ -291,9 +288,9 @@ CText::TPlacement CText::Placement (CArtist& a) const
     return p;
 }
 
-void CText::MeasureBox (CArtist& a)
+void CText::MeasureBox (CArtist& a, const CItemContext& ctx)
 {
-    const TPlacement p = Placement (a);
+    const TPlacement p = Placement (a, ctx);
     boxWidth = p.boxWidth;
     boxHeight = p.boxHeight;
     baseLine = p.baseLine;
@@ -302,20 +299,19 @@ void CText::MeasureBox (CArtist& a)
 
 void CText::LayOut (const CItemContext& ctx)
 {
-    MeasureBox (CurrentArtist());
+    MeasureBox (CurrentArtist(), ctx);
 }
 
-void CText::GetBounds (TRect& out) const
+void CText::GetBounds (TRect& out, const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
-    const TPlacement placed = Placement (CurrentArtist());
+    const TPlacement placed = Placement (CurrentArtist(), ctx);
     const int width = ctx.PageToDrawing (placed.boxWidth);
     const int height = ctx.PageToDrawing (placed.boxHeight);
     if (type == ItemType::kPageText)
     {
         TFontMetrics fm;
         CurrentArtist().GetFontMetrics (fm);
-        const TPoint anchor = Anchor (CurrentArtist());
+        const TPoint anchor = Anchor (CurrentArtist(), ctx);
         out = {anchor.x, anchor.y - fm.ascent, width, height};
         return;
     }
@@ -325,23 +321,22 @@ void CText::GetBounds (TRect& out) const
     out = {left, ctx.OffsetToY (placed.vOffset + repelVOffset), width, height};
 }
 
-int CText::DrawBody (CArtist& a, TRect& box) const
+int CText::DrawBody (CArtist& a, TRect& box, const CItemContext& ctx) const
 {
-    const auto& ctx = ItemContext();
     const bool pageUnits = type == ItemType::kPageText;
     if (noStyles != 0)
     {
-        SetBodyFont (a, GetSingleFont());
+        SetBodyFont (a, GetSingleFont(), ctx);
         TFontMetrics fm;
         a.GetFontMetrics (fm);
-        const TPoint anchor = Anchor (a);
-        const juce::String text = GetLineText();
+        const TPoint anchor = Anchor (a, ctx);
+        const juce::String text = GetLineText (ctx);
         const int width = a.GetTextWidth (text);
         const int height = text.length() == 1 ? width : fm.ascent + fm.descent;
         box = {anchor.x, anchor.y - fm.ascent, width, height};
         if (opaque != 0)
             a.FillBackgroundRect (box);
-        const int boxW = juce::jmax (width, ctx.PageToDrawing (Placement (a).boxWidth));
+        const int boxW = juce::jmax (width, ctx.PageToDrawing (Placement (a, ctx).boxWidth));
         if (align == 1)
             a.DrawTextCentred ((float) anchor.x + (float) boxW / 2.0f, (float) anchor.y, text);
         else if (align == 2)
@@ -351,7 +346,7 @@ int CText::DrawBody (CArtist& a, TRect& box) const
         return juce::roundToInt (0.8f * (float) (fm.ascent + fm.descent));
     }
 
-    GetBounds (box);
+    GetBounds (box, ctx);
     if (opaque != 0)
         a.FillBackgroundRect (box);
     const auto units = [&] (int v) { return pageUnits ? ctx.PageToDrawing (v) : ctx.ToUnits (v); };
@@ -405,7 +400,7 @@ int CText::DrawBody (CArtist& a, TRect& box) const
                 f.family = (int16_t) FindFontFamily ("Vardelo Groove Text", true);
                 f.size = (int16_t) (f.size + 1 + (textType == 2 ? 1 : 0));
             }
-            SetBodyFont (a, f);
+            SetBodyFont (a, f, ctx);
             TFontMetrics rm;
             a.GetFontMetrics (rm);
             margin = juce::jmax (margin, juce::roundToInt (0.8f * (float) (rm.ascent + rm.descent)));
@@ -449,7 +444,7 @@ void CText::Draw (CArtist& a, const CItemContext& ctx)
     if (highlight)
         a.SetColour (DrawContext().selectionColour);
     TRect box;
-    const int m = DrawBody (a, box);
+    const int m = DrawBody (a, box, ctx);
     if (showEnclosure != 0 && !(textType == 2 && Prefs().NoRehearsalBox))
     {
         const bool groove = noStyles != 0 && GetFontFamilyName (GetSingleFont().family) == "Vardelo Groove Text";
@@ -468,7 +463,7 @@ THit CText::HitTest (TPoint p, const CItemContext& ctx) const
     if (IsHidden() && !DrawContext().showHidden && !IsSelected())
         return {};
     TRect r;
-    GetBounds (r);
+    GetBounds (r, ctx);
     if (r.contains (p))
         return THit::Part (kWholeItem);
     const TPoint corners[] = {r.getBottomLeft(), r.getTopLeft(), r.getTopRight(), r.getBottomRight()};
@@ -478,10 +473,10 @@ THit CText::HitTest (TPoint p, const CItemContext& ctx) const
     return {};
 }
 
-bool CText::IntersectsRect (const TRect& rect) const
+bool CText::IntersectsRect (const TRect& rect, const CItemContext& ctx) const
 {
     TRect r;
-    GetBounds (r);
+    GetBounds (r, ctx);
     return r.getWidth() > 0 && r.getHeight() > 0 && rect.getWidth() > 0 && rect.getHeight() > 0 && r.intersects (rect);
 }
 
@@ -491,9 +486,8 @@ void CText::BeginDrag (TDragContext&)
     TextDrag().totalX = 0;
 }
 
-void CText::Drag (TDragContext& c)
+void CText::Drag (TDragContext& c, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     if (TextDrag().dragged == this)
         TextDrag().totalX += c.dx;
     const bool pageUnits = type == ItemType::kPageText;
@@ -504,9 +498,8 @@ void CText::Drag (TDragContext& c)
         vOffset = (int16_t) juce::jlimit (-32768, 32767, vOffset + dy);
 }
 
-void CText::DropAt (TDragContext& c)
+void CText::DropAt (TDragContext& c, const CItemContext& ctx)
 {
-    const auto& ctx = ItemContext();
     if (TextDrag().dragged == this)
     {
         const int total = TextDrag().totalX;
@@ -516,7 +509,7 @@ void CText::DropAt (TDragContext& c)
             hOffset = (int16_t) juce::jlimit (-32768, 32767, hOffset + dx);
     }
     if (type != ItemType::kPageText)
-        CBarItem::DropAt (c);
+        CBarItem::DropAt (c, ctx);
     TextDrag().Reset();
 }
 

@@ -92,7 +92,7 @@ struct CText : CBarItem
     // Makes the text styled with these runs and lines (counts capped at the limits).
     void SetStyles (const std::vector<TTextStyleRun>& runs, const std::vector<TTextLine>& lines);
     // The text as drawn: the stored text with the rehearsal sequence and measure number.
-    juce::String GetLineText (int barNumber = -1) const;
+    juce::String GetLineText (const CItemContext& ctx, int barNumber = -1) const;
 
     // ---- accessors
     bool IsSystemText() const { return textType == 1; }
@@ -107,13 +107,13 @@ struct CText : CBarItem
     void InitDefaults();
     int ComputeSize() const;
     void Draw (CArtist& a, const CItemContext& ctx);
-    void GetBounds (TRect& out) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
     THit HitTest (TPoint p, const CItemContext& ctx) const;
     THit HitBounds (TPoint p, const CItemContext& ctx) const { return HitTest (p, ctx); }
-    bool IntersectsRect (const TRect& r) const;
+    bool IntersectsRect (const TRect& r, const CItemContext& ctx) const;
     void BeginDrag (TDragContext& c);
-    void Drag (TDragContext& c);
-    void DropAt (TDragContext& c);
+    void Drag (TDragContext& c, const CItemContext& ctx);
+    void DropAt (TDragContext& c, const CItemContext& ctx);
     void WriteXml (XmlOut& e) const;
     void ReadXml (const XmlNode& e);
     bool IsTrackItem() const { return !((textType == 1 || textType == 2) && inConductor != 0); }
@@ -143,9 +143,9 @@ struct CText : CBarItem
         int baseLine;
         int16_t vOffset;
     };
-    TPlacement Placement (CArtist& a) const;
+    TPlacement Placement (CArtist& a, const CItemContext& ctx) const;
     // Measures boxWidth, boxHeight and baseLine when they are still 0 (kept in the record).
-    void MeasureBox (CArtist& a);
+    void MeasureBox (CArtist& a, const CItemContext& ctx);
     // The layout step measures the text.
     void LayOut (const CItemContext& ctx);
     // The enclosure rectangle around a drawn text box with margin unit m (drawing units).
@@ -154,14 +154,14 @@ struct CText : CBarItem
     // NoRehearsalBox is on.
     bool DrawsEnclosure() const;
     // Draws the text body; returns the margin unit and sets the drawn box.
-    int DrawBody (CArtist& a, TRect& box) const;
+    int DrawBody (CArtist& a, TRect& box, const CItemContext& ctx) const;
 
 protected:
     const uint8_t* BlockBytes() const { return Bytes() + kFixedSize + StoredDataLength(); }
     uint8_t* BlockBytes() { return Bytes() + kFixedSize + StoredDataLength(); }
     // Anchor x and the baseline of the single-font layout (drawing units).
-    TPoint Anchor (CArtist& a) const;
-    void SetBodyFont (CArtist& a, const TFontDesc& font) const;
+    TPoint Anchor (CArtist& a, const CItemContext& ctx) const;
+    void SetBodyFont (CArtist& a, const TFontDesc& font, const CItemContext& ctx) const;
 };
 
 #pragma pack(pop)

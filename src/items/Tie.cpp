@@ -14,10 +14,10 @@ namespace kantorel
 {
 namespace
 {
-int BlackHeadWidth()
+int BlackHeadWidth (const CItemContext& ctx)
 {
     auto& artist = CurrentArtist();
-    artist.SetMusicFont ((int) ItemContext().GetMusicSize());
+    artist.SetMusicFont ((int) ctx.GetMusicSize());
     return std::max (1, artist.GetGlyphWidth (Glyph::noteheadBlack));
 }
 
@@ -55,21 +55,21 @@ void CTie::SetupTie (int staff, int headStaff, int clockAt, int slotAt, int endS
     startVOffset = endVOffset = 0;
 }
 
-CTie::TPiece CTie::Piece() const
+CTie::TPiece CTie::Piece (const CItemContext& ctx) const
 {
     // The piece on the following system starts just before its first measure and ends
     // at that measure's first slot, with a flatter arc.
-    if (ItemContext().GetSystemPiece() > 0)
+    if (ctx.GetSystemPiece() > 0)
         return {-1, 0, 0, -300, -25, height > 0 ? 75 : -75};
-    return {slot, EffectiveEndBar(), EffectiveEndSlot(), startHOffset, endHOffset, height};
+    return {slot, EffectiveEndBar (ctx), EffectiveEndSlot (ctx), startHOffset, endHOffset, height};
 }
 
-void CTie::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CTie::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
-    SelectStaff();
-    const auto& f = ItemContext();
-    const auto& eng = ItemContext().GetEngraver();
-    const TPiece piece = Piece();
+    SelectStaff (ctx);
+    const auto& f = ctx;
+    const auto& eng = ctx.GetEngraver();
+    const TPiece piece = Piece (ctx);
     const int xOffset = piece.slot >= 0 ? eng.tieXOffset : 0;
     start.x = f.SlotToX (piece.slot) + f.ToUnits (piece.startHOffset + xOffset);
     end.x = f.GetSpanEndX (piece.endBar, piece.endSlot, piece.endHOffset - xOffset);
@@ -77,13 +77,13 @@ void CTie::GetAnchorPoints (TPoint& start, TPoint& end) const
     start.y = end.y = f.StaffPosToY (startSPos, GetStartStaff()) + f.ToUnits (v);
 }
 
-int CTie::GetShapePoints (TPoint* points) const
+int CTie::GetShapePoints (TPoint* points, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     const int space = std::max (1, f.GetSpaceSize());
     TPoint start, end;
-    GetAnchorPoints (start, end);
-    const int h = Piece().height;
+    GetAnchorPoints (start, end, ctx);
+    const int h = Piece (ctx).height;
     const int span = end.x - start.x;
     const int g = span > 12 * space ? (4 * space + 25 * span - 1) / (8 * space) : 0;
     if (IsRhythmicLine())
@@ -104,9 +104,9 @@ int CTie::GetShapePoints (TPoint* points) const
     // The piece on the following system starts after its clef and key; the first piece
     // of a tie into the next system ends at the right edge of its own.
     if (f.GetSystemPiece() > 0)
-        start.x = std::max (start.x + BlackHeadWidth(), f.GetSystemFirstBarX() - 2 * space);
+        start.x = std::max (start.x + BlackHeadWidth (ctx), f.GetSystemFirstBarX() - 2 * space);
     else
-        start.x += BlackHeadWidth();
+        start.x += BlackHeadWidth (ctx);
     if (end.x > f.GetSystemRightX() && f.GetSystemRightX() > start.x)
         end.x = f.GetSystemRightX() - space / 2;
     // Too short a tie is widened to 4 units, one unit at a time on alternate sides.
@@ -165,7 +165,7 @@ void CTie::DragBy (int handle, int dx, int dy, bool alt)
     SetAboveBit (height >= 0);
 }
 
-void CTie::Flip()
+void CTie::Flip (const CItemContext& ctx)
 {
     height = (int16_t) -height;
     startVOffset = (int16_t) -startVOffset;
@@ -181,14 +181,14 @@ void CTie::CopyPartOffsets (const CBarItem* source)
         std::memset (childOffsets, 0, sizeof (childOffsets));
 }
 
-void CTie::Delete()
+void CTie::Delete (const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     if (auto* head = LinkedHead (services.FindEndNote (*this), endSPos))
             head->SetTieIn (false);
     if (auto* head = LinkedHead (services.FindStartNote (*this), startSPos))
             head->SetTieOut (false);
-    MarkDeleted();
+    MarkDeleted (ctx);
 }
 
 void CTie::WriteXml (XmlOut& e) const

@@ -30,15 +30,15 @@ struct CTie : CTieType
     {
         int slot, endBar, endSlot, startHOffset, endHOffset, height;
     };
-    TPiece Piece() const;
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
-    int GetShapePoints (TPoint* points) const;
+    TPiece Piece (const CItemContext& ctx) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
+    int GetShapePoints (TPoint* points, const CItemContext& ctx) const;
     void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
     bool MovesOnDrop() const { return false; }
     // Drag of a handle (0 start, 1 middle, 2 end) by hundredths of a space; with Alt both ends.
     void DragBy (int handle, int dx, int dy, bool alt);
-    void Flip();
-    void Delete();
+    void Flip (const CItemContext& ctx);
+    void Delete (const CItemContext& ctx);
     // Takes the part offsets of another tie, or clears them without one.
     void CopyPartOffsets (const CBarItem* source);
     void WriteXml (XmlOut& e) const;

@@ -21,32 +21,32 @@ float PageToDrawing (const CScoreItem& item, float v)
     return static_cast<const CBarItem&> (item).ScaleSize (v) / 16.0f;
 }
 
-int CTieType::EffectiveEndBar() const
+int CTieType::EffectiveEndBar (const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     if (endBar > 0 && f.GetBarIndex() + endBar >= f.GetBarCount())
         return 0;
     return endBar;
 }
 
-int CTieType::EffectiveEndSlot() const
+int CTieType::EffectiveEndSlot (const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     if (endBar > 0 && f.GetBarIndex() + endBar >= f.GetBarCount())
         return 1023;
     return endSlot;
 }
 
-void CTieType::ClampEndToScore()
+void CTieType::ClampEndToScore (const CItemContext& ctx)
 {
-    const int slot = EffectiveEndSlot();
-    endBar = (int16_t) EffectiveEndBar();
+    const int slot = EffectiveEndSlot (ctx);
+    endBar = (int16_t) EffectiveEndBar (ctx);
     endSlot = (int16_t) slot;
 }
 
-int CTieType::GetLineSPos (int end) const
+int CTieType::GetLineSPos (int end, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     if (!IsRhythmicLine() || type == 21)
         return end == 0 ? startSPos : endSPos;
     if (type != 31)
@@ -83,9 +83,9 @@ void CTieType::SetAbove (bool above)
     SetAboveBit (above);
 }
 
-void CTieType::SelectStaff() const
+void CTieType::SelectStaff (const CItemContext& ctx) const
 {
-    ItemContext().SelectTrackStaff();
+    ctx.SelectTrackStaff();
 }
 
 bool CTieType::MoveTo (TScorePos& source, TScorePos& target)
@@ -101,7 +101,7 @@ bool CTieType::MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& e
     CTieType* moved = this;
     if (target.bar != source.bar)
     {
-        auto* inserted = Ops().MoveToCell (*this, target);
+        auto* inserted = Ops().MoveToCell (*this, target, ItemContext());
         if (inserted == nullptr)
             return false;
         moved = static_cast<CTieType*> (inserted);
@@ -121,34 +121,34 @@ bool CTieType::MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& e
     return true;
 }
 
-void CTieType::GetAnchorPoints (TPoint& start, TPoint& end) const
+void CTieType::GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const
 {
     if (type == 30)
     {
-        static_cast<const CTie*> (this)->GetAnchorPoints (start, end);
+        static_cast<const CTie*> (this)->GetAnchorPoints (start, end, ctx);
         return;
     }
-    SelectStaff();
-    const auto& f = ItemContext();
+    SelectStaff (ctx);
+    const auto& f = ctx;
     const TOffsets o = GetOffsets();
     start = {f.SlotToX (slot) + f.ToUnits (o.startH),
-             f.StaffPosToY (GetLineSPos (0), GetStartStaff()) + f.ToUnits (o.startV)};
-    end = {f.GetSpanEndX (EffectiveEndBar(), EffectiveEndSlot(), o.endH),
-           f.StaffPosToY (GetLineSPos (1), GetEndStaff()) + f.ToUnits (o.endV)};
+             f.StaffPosToY (GetLineSPos (0, ctx), GetStartStaff()) + f.ToUnits (o.startV)};
+    end = {f.GetSpanEndX (EffectiveEndBar (ctx), EffectiveEndSlot (ctx), o.endH),
+           f.StaffPosToY (GetLineSPos (1, ctx), GetEndStaff()) + f.ToUnits (o.endV)};
 }
 
-int CTieType::GetShapePoints (TPoint* points) const
+int CTieType::GetShapePoints (TPoint* points, const CItemContext& ctx) const
 {
     switch (type)
     {
         case 27:
-            return static_cast<const CSlur*> (this)->GetShapePoints (points);
+            return static_cast<const CSlur*> (this)->GetShapePoints (points, ctx);
         case 30:
-            return static_cast<const CTie*> (this)->GetShapePoints (points);
+            return static_cast<const CTie*> (this)->GetShapePoints (points, ctx);
         case 31:
-            return static_cast<const CTuplet*> (this)->GetShapePoints (points);
+            return static_cast<const CTuplet*> (this)->GetShapePoints (points, ctx);
         default:
-            GetAnchorPoints (points[0], points[1]);
+            GetAnchorPoints (points[0], points[1], ctx);
             return 2;
     }
 }
@@ -176,7 +176,7 @@ void CTieType::DrawShape (CArtist& artist, const TPoint* points, int count, cons
 void CTieType::DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx)
 {
     TPoint points[kMaxShapePoints]{};
-    const int count = GetShapePoints (points);
+    const int count = GetShapePoints (points, ctx);
     if (type == 30 && count >= 3 && points[0].x > points[2].x)
         std::swap (points[0].x, points[2].x);
     const auto& render = Render();
@@ -199,11 +199,11 @@ void CTieType::DrawSegment (CArtist& artist, bool selected, const CItemContext& 
         artist.SetColour (juce::Colours::black);
 }
 
-bool CTieType::CheckEndNote (bool doDelete)
+bool CTieType::CheckEndNote (bool doDelete, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     // A later end measure takes every note from the slot on.
-    const int last = EffectiveEndBar() > 0 ? 1023 : std::clamp<int> (endSlot, 0, 1023);
+    const int last = EffectiveEndBar (ctx) > 0 ? 1023 : std::clamp<int> (endSlot, 0, 1023);
     constexpr int kRoom = 64;
     CBarItem* found[kRoom] = {};
     const int n = slot <= last ? services.NotesInSpan (GetStaff(), GetVoice(), slot, last, found, kRoom) : 0;
@@ -211,13 +211,13 @@ bool CTieType::CheckEndNote (bool doDelete)
         if (found[i] != nullptr && IsNote (found[i]->type))
             return false;
     if (doDelete)
-        MarkDeleted();
+        MarkDeleted (ctx);
     return true;
 }
 
-void CTieType::Nudge (int dx, int dy)
+void CTieType::Nudge (int dx, int dy, const CItemContext& ctx)
 {
-    const auto& services = ItemContext();
+    const auto& services = ctx;
     const auto step = [&services] (int16_t& v, int d)
     {
         if (d != 0)
@@ -237,7 +237,7 @@ int CTieType::HitTolerance() const
 int CTieType::HitTestPoint (TPoint p, const CItemContext& ctx) const
 {
     TPoint points[kMaxShapePoints]{};
-    const int count = GetShapePoints (points);
+    const int count = GetShapePoints (points, ctx);
     const int t = HitTolerance();
     for (int i = 0; i < count; ++i)
         if (IsPointNear (p, points[i], t))
@@ -263,15 +263,15 @@ bool CTieType::HitTest (TPoint p, const CItemContext& ctx) const
     return true;
 }
 
-void CTieType::GetBounds (TRect& out) const
+void CTieType::GetBounds (TRect& out, const CItemContext& ctx) const
 {
     if (type == 27)
     {
-        static_cast<const CSlur*> (this)->GetBounds (out);
+        static_cast<const CSlur*> (this)->GetBounds (out, ctx);
         return;
     }
     TPoint points[kMaxShapePoints]{};
-    const int count = GetShapePoints (points);
+    const int count = GetShapePoints (points, ctx);
     if (count < 2)
     {
         out = {};
@@ -288,10 +288,10 @@ void CTieType::GetBounds (TRect& out) const
         out = out.getUnion (box (points[i - 1], points[i]));
 }
 
-bool CTieType::IntersectsRect (const TRect& r) const
+bool CTieType::IntersectsRect (const TRect& r, const CItemContext& ctx) const
 {
     TPoint points[kMaxShapePoints]{};
-    const int count = GetShapePoints (points);
+    const int count = GetShapePoints (points, ctx);
     for (int i = 0; i < count; ++i)
         if (r.contains (points[i]))
             return true;

@@ -60,7 +60,7 @@ struct CTieType : CBarItem
     // Fields of the bar-item interface.
     int GetEndSlot() const { return endSlot; }
     void SetEndSlot (int v) { endSlot = (int16_t) v; }
-    int GetBarSpan() const { return endBar; }
+    int GetBarSpan (const CItemContext& ctx) const { return endBar; }
     void SetBarSpan (int v) { endBar = (int16_t) v; }
     int GetEndSPos() const { return endSPos; }
     void SetEndSPos (int v) { endSPos = (int16_t) v; }
@@ -90,23 +90,23 @@ struct CTieType : CBarItem
     }
 
     // Staff position of the start (0) or end (1).
-    int GetLineSPos (int end) const;
+    int GetLineSPos (int end, const CItemContext& ctx) const;
     // The end as drawn: an end beyond the last measure is the right end of this measure.
-    int EffectiveEndBar() const;
-    int EffectiveEndSlot() const;
+    int EffectiveEndBar (const CItemContext& ctx) const;
+    int EffectiveEndSlot (const CItemContext& ctx) const;
     // Stores the pulled-back end in the record.
-    void ClampEndToScore();
+    void ClampEndToScore (const CItemContext& ctx);
 
     // Class-specific parts, dispatched by the type code.
     TOffsets GetOffsets() const;
     bool IsAbove() const;
     void SetAbove (bool above);
-    int GetShapePoints (TPoint* points) const;
+    int GetShapePoints (TPoint* points, const CItemContext& ctx) const;
     void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
 
     // Makes the staff of the item's track in the current system the staff it measures
     // against.
-    void SelectStaff() const;
+    void SelectStaff (const CItemContext& ctx) const;
     // Moves the item from the source position to the target (measure, clock, slot, staff
     // and start offsets), into the target measure's cell when that differs; the end keeps
     // its distance in measures and its slot. The moved record becomes target.item; false
@@ -116,12 +116,12 @@ struct CTieType : CBarItem
     bool MoveSpan (TScorePos& source, TScorePos& target, const TSpanEnd& end);
 
     // Start and end anchors in drawing units (ties use their own rule).
-    void GetAnchorPoints (TPoint& start, TPoint& end) const;
+    void GetAnchorPoints (TPoint& start, TPoint& end, const CItemContext& ctx) const;
     // Draws the shape and, when selected and not printing, its handles.
     void DrawSegment (CArtist& artist, bool selected, const CItemContext& ctx);
     void Draw (CArtist& artist, const CItemContext& ctx)
     {
-        ClampEndToScore();
+        ClampEndToScore (ctx);
         DrawSegment (artist, IsSelected(), ctx);
     }
     // Index of the shape point within the tolerance of the point, or -1.
@@ -131,13 +131,13 @@ struct CTieType : CBarItem
     bool KeepsEndHeight() const { return true; }
     // False when a note of the item's staff and voice lies from its slot up to its end;
     // without one the item is marked deleted (with doDelete) and the answer is true.
-    bool CheckEndNote (bool doDelete);
+    bool CheckEndNote (bool doDelete, const CItemContext& ctx);
     // Steps the four end offsets by dx and -dy hundredths of a space, each until its
     // drawn position moves.
-    void Nudge (int dx, int dy);
+    void Nudge (int dx, int dy, const CItemContext& ctx);
     bool HitTest (TPoint p, const CItemContext& ctx) const;
-    void GetBounds (TRect& out) const;
-    bool IntersectsRect (const TRect& r) const;
+    void GetBounds (TRect& out, const CItemContext& ctx) const;
+    bool IntersectsRect (const TRect& r, const CItemContext& ctx) const;
     // The tolerance of hit tests: two points in drawing units, at most 6.
     int HitTolerance() const;
 

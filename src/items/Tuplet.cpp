@@ -138,11 +138,11 @@ CTieType::TOffsets CTuplet::GetOffsets() const
             endVOffset + dragShift[1]};
 }
 
-int CTuplet::GetShapePoints (TPoint* points) const
+int CTuplet::GetShapePoints (TPoint* points, const CItemContext& ctx) const
 {
-    const auto& f = ItemContext();
+    const auto& f = ctx;
     TPoint p1, p2;
-    CTieType::GetAnchorPoints (p1, p2);
+    CTieType::GetAnchorPoints (p1, p2, ctx);
     const int h = f.ToUnits (height);
     TPoint p0{p1.x, p1.y + h};
     TPoint p3{p2.x, p2.y + h};
@@ -235,7 +235,7 @@ bool CTuplet::HitTest (TPoint q, const CItemContext& ctx) const
         return false;
     const auto& f = ctx;
     TPoint p[5];
-    GetShapePoints (p);
+    GetShapePoints (p, ctx);
     const auto hit = [&f] (int part) { f.ReportHit ({part, 0, 0}); };
     if (TRect (p[4].x - f.GetSpaceSize() / 2, p[4].y - f.GetSpaceSize(), f.GetSpaceSize(), f.GetSpaceSize() + 1).contains (q))
     {
@@ -280,7 +280,7 @@ bool CTuplet::HitTest (TPoint q, const CItemContext& ctx) const
     return onLine;
 }
 
-void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count)
+void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count, const CItemContext& ctx)
 {
     std::vector<const CRawHead*> items;
     for (int i = 0; i < count; ++i)
@@ -288,7 +288,7 @@ void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count)
             items.push_back (notes[i]);
     if (items.empty())
     {
-        MarkDeleted();
+        MarkDeleted (ctx);
         return;
     }
     int up = 0, down = 0;
@@ -356,7 +356,7 @@ void CTuplet::UpdateNotes (int mode, const CRawHead* const* notes, int count)
 
     if ((up > 0 && down > 0) || firstOut == lastOut || startsOrEndsWithRest)
         startPos = endPos = above ? std::max (startPos, endPos) : std::min (startPos, endPos);
-    const bool avoid = ItemContext().GetEngraver().tupletAvoidStaff;
+    const bool avoid = ctx.GetEngraver().tupletAvoidStaff;
     if (!avoid && startPos == endPos && startPos >= -4 && startPos <= 4 && (startPos & 1) == 0)
     {
         startPos += above ? 1 : -1;

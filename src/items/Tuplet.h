@@ -56,7 +56,7 @@ struct CTuplet : CTieType
     // Fills the record from a group summary.
     void InitFromGroup (const TTupletGroup& group);
     TOffsets GetOffsets() const;
-    int GetShapePoints (TPoint* points) const;
+    int GetShapePoints (TPoint* points, const CItemContext& ctx) const;
     void DrawShape (CArtist& artist, const TPoint* points, int count, const CItemContext& ctx);
     // The digits of the number: top, and with showSecond a colon and the bottom.
     int GetNumberGlyphs (uint16_t* out) const;
@@ -66,7 +66,7 @@ struct CTuplet : CTieType
     // Re-links the tuplet to its notes (given in clock order, from its slot to endSlot):
     // direction mode -1 keep, 0 majority of stems, 1 against it, 2 above, 3 below.
     // Without notes the tuplet is marked deleted.
-    void UpdateNotes (int mode, const CRawHead* const* notes, int count);
+    void UpdateNotes (int mode, const CRawHead* const* notes, int count, const CItemContext& ctx);
     // Drag of a grab target (0 start hook, 1 bracket start, 2 bracket end, 3 end hook,
     // 4 number, kWholeItem the whole) by hundredths of a space (the number: page units).
     void DragBy (int target, int dx, int dy);

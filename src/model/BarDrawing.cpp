@@ -451,7 +451,7 @@ void CBar::DrawCarriedItems (CArtist& artist)
             continue;
         for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
         {
-            if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i) != 1)
+            if (i->type != ItemType::kTie || i->Ops().GetBarSpan (*i, ItemContext()) != 1)
                 continue;
             TDrawPlaceScope scope;
             if (auto* own = score->GetTrkBar (t, f))
@@ -471,7 +471,7 @@ bool CBar::InCarriedSystem (CBarItem& item, int systemIndex, const std::function
         return false;
     const int first = GetIndex();
     const int lastBar = score->bars.Count() - 1;
-    const int n = std::clamp (item.Ops().GetBarSpan (item), 0, std::min (1023, lastBar - first));
+    const int n = std::clamp (item.Ops().GetBarSpan (item, ItemContext()), 0, std::min (1023, lastBar - first));
     if (n <= 0)
         return false;
     auto& endBar = score->bars[first + n];
@@ -760,7 +760,8 @@ void CBar::DrawEndingInRect (CArtist& artist)
     auto* ending = GetEnding();
     if (ending == nullptr)
         return;
-    const int lastIndex = std::clamp (GetIndex() + ending->Ops().GetBarSpan (*ending), 0, score->bars.Count() - 1);
+    const int lastIndex =
+        std::clamp (GetIndex() + ending->Ops().GetBarSpan (*ending, ItemContext()), 0, score->bars.Count() - 1);
     const int right = score->bars[lastIndex].line == line ? GetBarRightX (score->bars[lastIndex])
                                                           : GetBarLeftX (*this) + (int) PageToView (score, (float) line->width);
     const auto area = RepaintArea (artist);
@@ -809,7 +810,7 @@ void CBar::DrawOverlappingItems (CArtist& artist)
             if (i->IsHidden() && !showHidden && !i->IsSelected())
                 continue;
             TRect b;
-            i->Ops().GetBounds (*i, b);
+            i->Ops().GetBounds (*i, b, itemContext.context);
             if (!b.expanded (grow).intersects (area))
                 continue;
             DrawItem (artist, *i, itemContext.context);

@@ -268,7 +268,7 @@ bool CBar::HitTest (juce::Point<int> p)
                 const TDrawPlaceScope inner;
                 cell->SetDrawContext();
                 const TCellItemScope items (*cell);
-                shown.GetBounds (r);
+                shown.GetBounds (r, items.context);
             }
             if (r.contains (p))
             {
@@ -524,7 +524,7 @@ void CBar::Edit (juce::Point<int> p)
         score->SetCurrent (h.cell->track, h.bar->GetIndex(), -1);
     if (h.item != nullptr && h.kind != BarHitKind::kStaffTop)
     {
-        h.item->Ops().Edit (*h.item);
+        h.item->Ops().Edit (*h.item, ItemContext());
         return;
     }
     if (h.kind == BarHitKind::kJump || h.kind == BarHitKind::kStartRepeat)

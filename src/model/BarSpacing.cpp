@@ -424,7 +424,7 @@ void CTrkBar::CalcNoteSpace (const CBarItem& x, const CBarItem* previous, TSpaci
                 near = std::abs (vNote->Head (m).sPos - head.sPos) <= 3;
             int need = 0;
             if (near)
-                need = note.GetAccidentalSpace (k);
+                need = note.GetAccidentalSpace (k, ItemContext());
             else if (head.Courtesy())
                 need = head.GetAccidental() == kAccidentalCourtesyWide ? 225 : 200;
             f = std::max (f, need);
@@ -507,7 +507,8 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                 {
                     auto& frame = static_cast<CGuitarFrame&> (*i);
                     frame.SetOffsetX (0);
-                    const int w = std::max (frame.EstimateNameWidth(), 100 * std::max (0, (int) frame.numStrings - 1));
+                    const int w = std::max (frame.EstimateNameWidth (ItemContext()),
+                                            100 * std::max (0, (int) frame.numStrings - 1));
                     const int off = (w + 100) / 2;
                     Raise (col.lead, c == 0 ? off - 50 : off);
                     Raise (col.space, off);
@@ -532,7 +533,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                     const uint8_t keep = lyric.lyricFlags;
                     lyric.lyricFlags = (uint8_t) (keep & ~(CLyric::kIsDash | CLyric::kHasUnderline));
                     TRect r;
-                    lyric.GetBounds (r);
+                    lyric.GetBounds (r, ItemContext());
                     lyric.lyricFlags = keep;
                     // Measured in page units, at any zoom and whether or not the score is
                     // the one shown: the text's width at a reference size, scaled as its
@@ -611,7 +612,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                             bool left = false;
                             for (int k = 0; k < gn.GetHeadCount(); ++k)
                             {
-                                acc = std::max (acc, gn.GetAccidentalSpace (k));
+                                acc = std::max (acc, gn.GetAccidentalSpace (k, ItemContext()));
                                 left = left || gn.Head (k).GetHOffset() == -1;
                             }
                             u += acc + (left ? 100 : 0);
@@ -845,7 +846,7 @@ void PlaceGraceNotes (CBar& bar, const CRawNote* main, int m, const std::vector<
     {
         if (main->Head (k).GetHOffset() == -1)
             t = 100;
-        u = std::max (u, main->GetAccidentalSpace (k));
+        u = std::max (u, main->GetAccidentalSpace (k, ItemContext()));
     }
     int w = x - (o * (t + u) + 49) / 100;
     for (size_t k = graces.size(); k-- > 0;)
@@ -873,7 +874,7 @@ void PlaceGraceNotes (CBar& bar, const CRawNote* main, int m, const std::vector<
         g.slot = (int16_t) slot;
         int f = 0;
         for (int h = 0; gn != nullptr && h < gn->GetHeadCount(); ++h)
-            f = std::max (f, gn->GetAccidentalSpace (h));
+            f = std::max (f, gn->GetAccidentalSpace (h, ItemContext()));
         w = r - (o * f + 49) / 100;
     }
 }

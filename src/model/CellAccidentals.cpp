@@ -450,7 +450,7 @@ int CTrkBar::RespellForKey (int lastBar, int newKey, int oldKey, int extra)
                         head.SetLockAcc (false);
                 }
                 if (it->type == ItemType::kNote && note.GetStaff() < 3 && voices[(size_t) note.GetStaff()] <= 1)
-                    note.UpdateStemDirection (3);
+                    note.UpdateStemDirection (3, itemContext.context);
                 continue;
             }
             ItemOps (it->type).OnClefChange (*it, oldKey, newKey, extra);
@@ -524,7 +524,7 @@ void CTrkBar::ApplyClefChange (int slotBound, int part, int previousClef)
                         b->SetChanged (true);
             const int v = std::clamp (note.GetVoice(), 0, 7);
             if (it->type == ItemType::kNote && t != nullptr && t->stemDirection[v] == 0)
-                note.UpdateStemDirection (3);
+                note.UpdateStemDirection (3, itemContext.context);
         }
         RelayoutChangedNotes (cell->Items());
         cell->RecalcAccidentals();

@@ -301,7 +301,7 @@ int CTrkBar::UpdateChangedItems (int beamMode)
                 if (cell == endCell || cell->IsLast())
                     break;
             }
-            slur.AutoPosition (*start, *end, between.data(), (int) between.size(), here);
+            slur.AutoPosition (*start, *end, between.data(), (int) between.size(), ItemContext(), here);
         }
     }
     if (entry != nullptr && entry != this)

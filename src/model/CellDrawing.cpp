@@ -68,7 +68,7 @@ bool Meets (const juce::Rectangle<int>& a, const juce::Rectangle<int>& b)
 juce::Rectangle<int> ItemBounds (const CBarItem& item)
 {
     TRect r;
-    item.Ops().GetBounds (item, r);
+    item.Ops().GetBounds (item, r, ItemContext());
     return r;
 }
 

@@ -113,7 +113,7 @@ void CTrkBar::InvalidateItems()
     auto* previous = dc.cell;
     SetDrawContext();
     for (auto* i = items.FirstLive(); i != nullptr; i = items.NextLive (i))
-        i->Ops().Invalidate (*i);
+        i->Ops().Invalidate (*i, ItemContext());
     if (previous != nullptr && previous != this)
         previous->SetDrawContext();
 }
@@ -162,7 +162,7 @@ bool CTrkBar::AddRawNoteFromEvent (const TRecordedNote& event)
     const auto* staff = GetStaff();
     const int clef = staff != nullptr ? staff->GetClef (0) : (track != nullptr ? track->clef : 0);
     head.sPos = (int8_t) PitchToStaffPos (head.pitch, clef, keyInForce);
-    note.UpdateStemDirection (3);
+    note.UpdateStemDirection (3, ItemContext());
     return true;
 }
 

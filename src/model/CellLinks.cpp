@@ -155,7 +155,7 @@ int CTrkBar::RefreshNotesFromSlot (TStaffVoice filter, int slot)
         if (i->type == ItemType::kNote && i->slot >= slot && filter.Matches (i->GetStaffVoice()))
         {
             i->Ops().LayOut (*i, context);
-            i->Ops().Invalidate (*i);
+            i->Ops().Invalidate (*i, ItemContext());
             ++count;
         }
     return count;

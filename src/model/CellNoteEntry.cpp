@@ -102,7 +102,7 @@ CBarItem* CTrkBar::AddTuplet (const TTupletParams& params)
             n.tupletBot = (uint8_t) params.bottom;
             notes.push_back (&n);
         }
-    made->UpdateNotes (NoteEntry().tupletMode, notes.data(), (int) notes.size());
+    made->UpdateNotes (NoteEntry().tupletMode, notes.data(), (int) notes.size(), ItemContext());
     return made;
 }
 
@@ -305,7 +305,7 @@ CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select
         e.accidental = pos.accidental;
         e.clef = pos.entryClef;
         e.key = pos.entryKey;
-        note.SetHeadPitch (0, e);
+        note.SetHeadPitch (0, e, ItemContext());
     }
     else
     {
@@ -324,7 +324,7 @@ CBarItem* CTrkBar::PlaceNewNote (CBarItem* existing, TScorePos& pos, bool select
     if (pos.stemChoice == 1 || pos.stemChoice == 2)
         note.SetStemUp (pos.stemChoice == 1);
     else
-        note.UpdateStemDirection (3);
+        note.UpdateStemDirection (3, ItemContext());
     if (track->trackType == kTabTrack)
     {
         note.Head (0).SetHeadType (std::clamp (32 + pos.fret, 32, 57));
@@ -374,7 +374,7 @@ CBarItem* CTrkBar::AddChordHead (CBarItem& found, TScorePos& pos, bool select)
         e.accidental = pos.accidental;
         e.clef = pos.entryClef;
         e.key = pos.entryKey;
-        note.SetHeadPitch (h, e);
+        note.SetHeadPitch (h, e, ItemContext());
     }
     auto& entry = NoteEntry();
     if (entry.pendingAccidental >= 0)
@@ -386,7 +386,7 @@ CBarItem* CTrkBar::AddChordHead (CBarItem& found, TScorePos& pos, bool select)
     if (pos.stemChoice == 1 || pos.stemChoice == 2)
         note.SetStemUp (pos.stemChoice == 1);
     else
-        note.UpdateStemDirection (3);
+        note.UpdateStemDirection (3, ItemContext());
     pos.slot = note.slot;
     pos.clock = note.clock;
     note.SetTransient (true);
@@ -713,7 +713,7 @@ CBarItem* CTrkBar::MergeNote (const CBarItem& source, int length, int voice)
     {
         stored = AddHeadSlots (chord, note.Heads(), heads);
         if (stored != nullptr)
-            static_cast<CRawNote&> (*stored).UpdateStemDirection (3);
+            static_cast<CRawNote&> (*stored).UpdateStemDirection (3, ItemContext());
     }
     else
     {
@@ -730,11 +730,11 @@ CBarItem* CTrkBar::MergeNote (const CBarItem& source, int length, int voice)
         if (stored != nullptr)
         {
             std::memcpy (stored, &note, (size_t) note.size);
-            static_cast<CRawNote&> (*stored).UpdateStemDirection (3);
+            static_cast<CRawNote&> (*stored).UpdateStemDirection (3, ItemContext());
         }
     }
     if (stored != nullptr)
-        stored->Ops().Invalidate (*stored);
+        stored->Ops().Invalidate (*stored, ItemContext());
     return stored;
 }
 } // namespace kantorel

@@ -110,7 +110,7 @@ bool OutlinesIntersect (const TPoint* a, int na, const TPoint* b, int nb)
 
 int OutlineOf (const CBarItem& item, std::array<TPoint, kMaxOutline>& points)
 {
-    return std::clamp (item.Ops().GetOutline (item, points.data()), 0, kMaxOutline);
+    return std::clamp (item.Ops().GetOutline (item, points.data(), ItemContext()), 0, kMaxOutline);
 }
 
 // The y of the note's beam at the note's slot, when the note is beamed on the staff.
@@ -126,7 +126,7 @@ bool BeamLineAt (CTrkBar& cell, const CBarItem& note, int staff, int& y, const C
         beamCell = &cell;
     const int x = ctx.SlotToX (note.slot);
     const TCellItemScope scope (*beamCell);
-    y = CBeam::LineY (static_cast<const CBeam&> (*beam).GetSegmentEnds (0), x);
+    y = CBeam::LineY (static_cast<const CBeam&> (*beam).GetSegmentEnds (0, ctx), x);
     return true;
 }
 } // namespace
@@ -161,7 +161,7 @@ void CTrkBar::RepelItem (CBarItem& item)
     const int space = std::max (1, own.context.GetSpaceSize());
     const auto rawBounds = [&] {
         TRect r;
-        item.Ops().GetBounds (item, r);
+        item.Ops().GetBounds (item, r, ItemContext());
         return r;
     };
     const auto grown = [&] { return rawBounds().expanded (0, space); };
@@ -181,7 +181,7 @@ void CTrkBar::RepelItem (CBarItem& item)
     const int lowerBy = (space * 32 + 49) / 100;
 
     // The notes and rests of this cell and of the cells the item spans, in order.
-    const int span = std::clamp (item.Ops().GetBarSpan (item), 0, kMaxSpan);
+    const int span = std::clamp (item.Ops().GetBarSpan (item, ItemContext()), 0, kMaxSpan);
     for (int d = 0; d <= span; ++d)
     {
         CTrkBar* cell = d == 0 ? this : Neighbour (d);
@@ -206,7 +206,7 @@ void CTrkBar::RepelItem (CBarItem& item)
                 }
             }
             TRect box;
-            o->Ops().GetBounds (*o, box);
+            o->Ops().GetBounds (*o, box, ItemContext());
             if (box.isEmpty() || box.getRight() < bounds.getX() || box.getX() > bounds.getRight())
                 continue;
             int line = 0;
@@ -239,7 +239,7 @@ void CTrkBar::RepelItem (CBarItem& item)
             }
             const auto overlaps = [&] {
                 if (!hairpin)
-                    return o->Ops().OverlapsRect (*o, bounds);
+                    return o->Ops().OverlapsRect (*o, bounds, ItemContext());
                 std::array<TPoint, kMaxOutline> wedge{};
                 int n = 0;
                 {
@@ -291,7 +291,7 @@ bool CTrkBar::RepelItems (bool spaceStaves)
                 if (Repellable (*i))
                 {
                     TRect r;
-                    i->Ops().GetBounds (*i, r);
+                    i->Ops().GetBounds (*i, r, ItemContext());
                     before.push_back (r);
                     i->Ops().ResetRepelOffset (*i);
                     symbols.push_back (i);
@@ -304,7 +304,7 @@ bool CTrkBar::RepelItems (bool spaceStaves)
         for (size_t k = 0; k < symbols.size() && !moved; ++k)
         {
             TRect r;
-            symbols[k]->Ops().GetBounds (*symbols[k], r);
+            symbols[k]->Ops().GetBounds (*symbols[k], r, ItemContext());
             moved = r != before[k];
         }
     }

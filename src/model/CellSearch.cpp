@@ -360,7 +360,7 @@ CBarItem* CTrkBar::FindStartNote (const CBarItem& spanner, CTrkBar** cellOut)
 CBarItem* CTrkBar::FindEndNote (const CBarItem& spanner, CTrkBar** cellOut)
 {
     const auto pair = PairOf (spanner);
-    const int span = std::max (spanner.Ops().GetBarSpan (spanner), 0);
+    const int span = std::max (spanner.Ops().GetBarSpan (spanner, ItemContext()), 0);
     CTrkBar* cell = this;
     for (int i = 0; i < span && cell != nullptr && ! cell->IsLast(); ++i)
         cell = cell->Neighbour (1); // an offset past the last cell is cut to it

@@ -156,7 +156,7 @@ void CTrkBar::GetSpanClocks (const CBarItem& spanner, int& start, int& end)
 {
     auto* bar = GetBar();
     const int a = spanner.Ops().GetSlot (spanner), b = spanner.Ops().GetEndSlot (spanner);
-    const int span = std::max (spanner.Ops().GetBarSpan (spanner), 0);
+    const int span = std::max (spanner.Ops().GetBarSpan (spanner, ItemContext()), 0);
     start = bar != nullptr ? (a * bar->meter.barClocks + 511) / kSlotsPerMeasure : 0;
     end = 0;
     int sum = 0;
@@ -414,7 +414,7 @@ int CTrkBar::GetOttavaAt (const CBarItem& item)
             if (c->size < COttava::kSize)
                 continue;
             const auto& ottava = static_cast<const COttava&> (*c);
-            if (here >= b && here <= b + std::max<int> (ottava.GetBarSpan(), 0))
+            if (here >= b && here <= b + std::max<int> (ottava.GetBarSpan (ItemContext()), 0))
                 return ottava.pitchOffset;
         }
     }
@@ -427,7 +427,7 @@ void CTrkBar::FitSpannerOffsets (CBarItem& spanner)
         return;
     auto& ottava = static_cast<COttava&> (spanner);
     const bool below = (ottava.OttavaType() & 1) != 0;
-    const int span = std::max<int> (ottava.GetBarSpan(), 0);
+    const int span = std::max<int> (ottava.GetBarSpan (ItemContext()), 0);
     const auto pair = spanner.GetStaffVoice();
     int segment = 0;
     bool any = false;

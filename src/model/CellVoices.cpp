@@ -223,7 +223,7 @@ void CTrkBar::SetStemDirections (int staff, bool fromTrack)
             if (c == 1 || c == 2)
                 note.SetStemUp (c == 1);
             else
-                note.UpdateStemDirection (3);
+                note.UpdateStemDirection (3, ItemContext());
             if (note.IsStemUp() != was || note.IsTransient())
             {
                 // What hangs on the stem is fitted again: the slurs over the note (at
@@ -382,7 +382,7 @@ void CTrkBar::UpdateTuplets (TStaffVoice filter, int mode)
             notes.push_back (&n);
         }
         if (!notes.empty())
-            t.UpdateNotes (mode, notes.data(), (int) notes.size());
+            t.UpdateNotes (mode, notes.data(), (int) notes.size(), ItemContext());
     }
 }
 

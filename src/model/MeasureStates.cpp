@@ -255,11 +255,13 @@ void CScore::UpdateBarStates()
         bar.maxCrossBar = 0;
         for (auto* i = bar.Items().FirstLive(); i != nullptr; i = bar.Items().NextLive (i))
             if (i->type == 50 && !i->IsHidden())
-                bar.maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), bar.maxCrossBar, 32767);
+                bar.maxCrossBar =
+                    (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i, ItemContext()), bar.maxCrossBar, 32767);
         for (int t = 0; t < tracks.Count(); ++t)
             if (auto* cell = tracks[t].Cells().GetAt (b))
                 for (auto* i = cell->Items().FirstLive(); i != nullptr; i = cell->Items().NextLive (i))
-                    bar.maxCrossBar = (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i), bar.maxCrossBar, 32767);
+                    bar.maxCrossBar =
+                        (int16_t) std::clamp<int> (i->Ops().GetBarSpan (*i, ItemContext()), bar.maxCrossBar, 32767);
     }
 }
 

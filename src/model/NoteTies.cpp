@@ -34,12 +34,12 @@ void CTrkBar::LayoutTies (CRawNote& note, bool redecide)
             continue;
         if (redecide)
         {
-            const bool above = note.IsTieAbove (note.Head (h).sPos, stemSetting);
+            const bool above = note.IsTieAbove (note.Head (h).sPos, stemSetting, ItemContext());
             tie->height = (int16_t) (above ? std::abs ((int) tie->height) : -std::abs ((int) tie->height));
             if (!above && tie->height == 0)
                 tie->height = -1;
         }
-        note.LayoutTie (*tie, h, false);
+        note.LayoutTie (*tie, h, false, ItemContext());
     }
 }
 

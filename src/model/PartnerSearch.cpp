@@ -167,15 +167,16 @@ CBarItem* CTrkBar::FindBeam (const CBarItem& note, CTrkBar** cellOut)
                          static_cast<const CRawHead&> (note).HasRhythm (CRawHead::kHasCrossBeam);
     if (carried)
         return SearchCellsBack (*this, ItemType::kBeam, pair, cellOut,
-                                [&] (const CBarItem& b) {
+                                [&] (const CBarItem& b)
+                                {
                                     return &b != &note && IsGrace (b) == grace && b.Ops().GetEndSlot (b) >= slot &&
-                                           b.Ops().GetBarSpan (b) > 0;
+                                           b.Ops().GetBarSpan (b, ItemContext()) > 0;
                                 });
     return SearchHere (*this, ItemType::kBeam, pair, cellOut,
                        [&] (const CBarItem& b)
                        {
                            return IsGrace (b) == grace && SlotOf (b) <= slot &&
-                                  (b.Ops().GetEndSlot (b) >= slot || b.Ops().GetBarSpan (b) != 0);
+                                  (b.Ops().GetEndSlot (b) >= slot || b.Ops().GetBarSpan (b, ItemContext()) != 0);
                        });
 }
 

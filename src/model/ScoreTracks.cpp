@@ -76,7 +76,7 @@ void TransposeCellNotes (CTrkBar& cell, int delta)
         // over the note are fitted again.
         const int voice = std::clamp (n.GetVoice(), 0, CTrack::kNumVoices - 1);
         if (n.type == ItemType::kNote && !n.IsRhythmic() && (track == nullptr || track->stemDirection[voice] == 0))
-            n.UpdateStemDirection (3);
+            n.UpdateStemDirection (3, scope.context);
         CBarItem* linked[2] = {n.HasRhythm (CRawHead::kHasBeam) ? cell.FindBeam (n) : nullptr,
                                n.HasRhythm (CRawHead::kHasTuplet) ? cell.FindTuplet (n) : nullptr};
         for (auto* l : linked)
@@ -264,7 +264,7 @@ bool CScore::SetTrackTransposedOnly (int trackIndex, bool on)
                 for (auto* i = cell.Items().FirstLive(); i != nullptr; i = cell.Items().NextLive (i))
                     if (i->type != ItemType::kNote && i->type != ItemType::kRawNote && i->type != CKeySig::kType &&
                         i->type != ItemType::kClef && i->Ops().CanTranspose (*i))
-                        i->Ops().OnKeyChange (*i, interval, 0);
+                        i->Ops().OnKeyChange (*i, interval, 0, scope.context);
             }
         }
         cell.UpdateChangedItems (0);

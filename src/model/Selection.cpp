@@ -210,14 +210,14 @@ juce::Rectangle<int> CSelection::ItemRect (CBarItem& item, CTrkBar* cell) const
         const TDrawPlaceScope place;
         cell->SetDrawContext();
         const TCellItemScope items (*cell);
-        item.Ops().GetBounds (item, r);
+        item.Ops().GetBounds (item, r, items.context);
     }
     else
     {
         const int page = score != nullptr ? score->current.page : 0;
         CPageItemContext context (score, page);
         const TItemContextScope scope (context);
-        item.Ops().GetBounds (item, r);
+        item.Ops().GetBounds (item, r, context);
     }
     return r.withSize (std::abs (r.getWidth()), std::abs (r.getHeight()))
         .withPosition (std::min (r.getX(), r.getRight()), std::min (r.getY(), r.getBottom()));

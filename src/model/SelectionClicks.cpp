@@ -127,13 +127,13 @@ void CSelection::SelectInRect()
                     }
                     else if ((mode == kModeNormal || mode == kModeNoRedraw) && IsNote (i->type))
                     {
-                        if (ops.IntersectsRect (*i, rubberBand))
+                        if (ops.IntersectsRect (*i, rubberBand, items.context))
                         {
                             auto& note = static_cast<CRawNote&> (*i);
                             for (int h = 0; h < note.GetHeadCount(); ++h)
                             {
                                 TRect r;
-                                ops.GetPartBounds (*i, r, h);
+                                ops.GetPartBounds (*i, r, h, items.context);
                                 if (r.isEmpty() || r.intersects (rubberBand))
                                 {
                                     ExtendBounds (*i, h, cell);
@@ -142,7 +142,7 @@ void CSelection::SelectInRect()
                             }
                         }
                     }
-                    else if (ops.IntersectsRect (*i, rubberBand))
+                    else if (ops.IntersectsRect (*i, rubberBand, items.context))
                     {
                         ExtendBounds (*i, -1, cell);
                         selected = true;
@@ -150,7 +150,7 @@ void CSelection::SelectInRect()
                     if (selected && !IsMidiData (i->type) && mode != kModeNoRedraw)
                     {
                         TRect r;
-                        ops.GetBounds (*i, r);
+                        ops.GetBounds (*i, r, items.context);
                         AddUpdateRect (r, PageOfCell (*score, *cell));
                     }
                 }

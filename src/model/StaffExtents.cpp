@@ -86,7 +86,7 @@ bool LiveVisible (const CBarItem& item)
 
 bool Bounds (const CBarItem& item, TRect& r)
 {
-    item.Ops().GetBounds (item, r);
+    item.Ops().GetBounds (item, r, ItemContext());
     return r.getWidth() > 0 || r.getHeight() > 0;
 }
 

@@ -118,7 +118,7 @@ int CScore::AddTitlePageTexts (int page, bool instrumentation)
         {
             // Measuring sets the box; the place on the page stays as given.
             const int16_t place = text.vOffset;
-            text.MeasureBox (CurrentArtist());
+            text.MeasureBox (CurrentArtist(), pageContext);
             text.vOffset = place;
         }
         if (pageItems.InsertAt (0, text) != nullptr)

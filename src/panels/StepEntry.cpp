@@ -142,7 +142,7 @@ bool EnterInto (CScore& score, CTrkBar& cell, const TStep& step, TScorePos pos, 
         if (note->CanTakeMark (tools.stepMark))
         {
             TNoteMark mark {};
-            note->InitMark (mark, tools.stepMark, 0, 0, false);
+            note->InitMark (mark, tools.stepMark, 0, 0, false, context.context);
             if (CNote::AddMark (cell.Items(), note, mark) == nullptr)
                 return false;
         }

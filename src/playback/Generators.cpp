@@ -296,7 +296,7 @@ TTrackPlayState::TSlurSpan SlurSpan (CTrkBar& cell, int barStart, const CSlur& s
     TSlurPlaybackSpan whole;
     {
         TCellItemScope scope (cell);
-        slur.GetSlurPlaybackSpan (whole);
+        slur.GetSlurPlaybackSpan (whole, scope.context);
     }
     TTrackPlayState::TSlurSpan out;
     out.from = barStart + std::max (0, whole.span.startClock);

@@ -259,7 +259,7 @@ TEST_F (PagePaneTest, TheSymbolToolFindsTheNearestNoteThatTakesTheMark)
     // Nothing to mark: no step begins and the score stays as it was.
     for (auto* n : Items (score, 0, 3))
         if (n->type == ItemType::kNote)
-            n->Ops().Delete (*n);
+            n->Ops().Delete (*n, ItemContext());
     const auto before = ScoreXml (score);
     CSymbolTool tool;
     at.bar = 3;
@@ -448,7 +448,7 @@ TEST_F (NoteDragTest, ALengthDragOfATiedNoteGoesToTheEndOfItsChain)
         cell->SetDrawContext();
         const TCellItemScope context (*cell);
         TRect head;
-        First (0, 1).Ops().GetBounds (First (0, 1), head);
+        First (0, 1).Ops().GetBounds (First (0, 1), head, ItemContext());
         ASSERT_FALSE (head.isEmpty());
         p = { head.getRight() - std::max (1, head.getWidth() / 4) + 1, head.getCentreY() + 1 };
     }

@@ -63,7 +63,7 @@ TEST_F (PaneHitTest, ARestDraggedUpOrDownMovesASpaceAtATimeAsOneStep)
     {
         cell->SetDrawContext();
         const TCellItemScope context (*cell);
-        rest()->Ops().GetBounds (*rest(), r);
+        rest()->Ops().GetBounds (*rest(), r, ItemContext());
     }
     const auto p = r.getCentre() + juce::Point<int> (1, 1);
     pane.ClassifyHit (p);
@@ -190,7 +190,7 @@ protected:
         cell->SetDrawContext();
         const TCellItemScope context (*cell);
         TRect r;
-        mark->Ops().GetBounds (*mark, r);
+        mark->Ops().GetBounds (*mark, r, ItemContext());
         return { mark, r.getCentre() + juce::Point<int> (1, 1) };
     }
     int LiveOfType (int b, int type)
@@ -577,7 +577,7 @@ TEST_F (PaneHitTest, AHairpinIsPressedWhereItCarriesOnIntoTheNextSystem)
                                                 [&]
                                                 {
                                                     const TCellItemScope context;
-                                                    hairpin->Ops().GetBounds (*hairpin, there);
+                                                    hairpin->Ops().GetBounds (*hairpin, there, ItemContext());
                                                     return true;
                                                 }));
     ASSERT_FALSE (there.isEmpty());

@@ -529,7 +529,7 @@ TEST_F (PartContent, BarNumbersEndingsAndMarksOfThePart)
 {
     Load ({Note ("C", 5, 4, "whole"), Note ("C", 5, 4, "whole")});
     ASSERT_NE (Insert (score->bars[1].Items(), ItemType::kBarNumber,
-                       [] (CBarItem& n) { static_cast<CBarNumber&> (n).Init(); }),
+                       [] (CBarItem& n) { static_cast<CBarNumber&> (n).Init (ItemContext()); }),
                nullptr);
     score->bars[1].UpdateItemCache();
     score->barNumberSettings.type = 2;
@@ -657,14 +657,14 @@ TEST_F (PartContent, EndingsAndMarksRiseClearOfHighNotes)
         TCellItemScope items;
         doc.bars[b].GetLine()->SetItemFrames (0, b, items.context);
         TRect box;
-        item.Ops().GetBounds (item, box);
+        item.Ops().GetBounds (item, box, ItemContext());
         int under = 0;
         for (auto* it = doc.tracks[0].Cells()[b].Items().FirstLive(); it != nullptr;
              it = doc.tracks[0].Cells()[b].Items().NextLive (it))
             if (it->type == ItemType::kNote)
             {
                 TRect note;
-                it->Ops().GetBounds (*it, note);
+                it->Ops().GetBounds (*it, note, ItemContext());
                 if (note.getX() < box.getRight() + 20 && box.getX() - 20 < note.getRight())
                 {
                     ++under;

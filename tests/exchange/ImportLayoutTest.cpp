@@ -303,12 +303,12 @@ TEST_F (ImportTest, DynamicsWithoutAHeightKeepClearOfTheLyrics)
     for (auto* d : dynamics)
     {
         TRect a;
-        d->Ops().GetBounds (*d, a);
+        d->Ops().GetBounds (*d, a, ItemContext());
         ASSERT_FALSE (a.isEmpty());
         for (auto* l : lyrics)
         {
             TRect b;
-            l->Ops().GetBounds (*l, b);
+            l->Ops().GetBounds (*l, b, ItemContext());
             EXPECT_FALSE (a.intersects (b)) << "a dynamic meets a lyric of verse " << static_cast<CLyric*> (l)->verse;
         }
     }

@@ -221,7 +221,7 @@ TEST_F (AcrossFixture, ABeamWhoseNotesAreGone)
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     ASSERT_EQ (Beams (first).size(), 1u);
     for (auto* n : Notes (first))
-        n->CBarItem::MarkDeleted();
+        n->CBarItem::MarkDeleted (ctx);
     // Drawing finds no notes: its segments stand at their own positions.
     ServeNotesOf (ctx, first);
     ctx.space = 8;
@@ -238,7 +238,7 @@ TEST_F (AcrossFixture, ReFittingABeamFollowsWhatIsLeftOfItsNotes)
     ASSERT_TRUE (AutoBeam ({0, 0}, 0, 0x7fff));
     ASSERT_EQ (Beams (first).size(), 1u);
     // The last note is gone: the beam ends at the third.
-    Notes (first)[3]->CBarItem::MarkDeleted();
+    Notes (first)[3]->CBarItem::MarkDeleted (ctx);
     BeginAutoBeam (first, Meter44(), true, 0, 0);
     CBeam* beam = UpdateBeam (*Beams (first)[0], 1, false);
     ASSERT_NE (beam, nullptr);
@@ -253,8 +253,8 @@ TEST_F (AcrossFixture, ReFittingABeamFollowsWhatIsLeftOfItsNotes)
     EXPECT_EQ (beam->GetSize(), CBeam::kFixedPart + 2 * CBeam::kPartSize);
     EXPECT_EQ (Beams (first).size(), 1u);
     // One note left: no beam.
-    Notes (first)[1]->CBarItem::MarkDeleted();
-    Notes (first)[1]->CBarItem::MarkDeleted();
+    Notes (first)[1]->CBarItem::MarkDeleted (ctx);
+    Notes (first)[1]->CBarItem::MarkDeleted (ctx);
     EXPECT_EQ (UpdateBeam (*Beams (first)[0], 1, false), nullptr);
     EXPECT_TRUE (Beams (first).empty());
     for (auto* n : Notes (first))

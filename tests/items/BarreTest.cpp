@@ -110,7 +110,7 @@ TEST_F (BarreTest, TextPastTheEndDrawsNoLine)
 TEST_F (BarreTest, HitParts)
 {
     TPoint start, end;
-    item.GetAnchorPoints (start, end);
+    item.GetAnchorPoints (start, end, ctx);
     const int s = ctx.space;
     EXPECT_EQ (test::HitPart (item.HitBounds (start + TPoint (2, -2), ctx)), 0);
     EXPECT_FALSE (item.HitBounds (start + TPoint (2, s), ctx)); // below the start height

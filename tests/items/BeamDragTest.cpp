@@ -1,6 +1,7 @@
-#include "items/Beam.h"
 #include "items/BeamDrag.h"
 #include "edit/DragTask.h"
+#include "items/Beam.h"
+#include "items/ItemContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemScratch.h"
 #include "items/NoteTestSupport.h"
@@ -32,7 +33,7 @@ struct BeamDragFixture : ::testing::Test
         {
             c.dy = dy;
             c.dx = dx;
-            ops.Drag (beam, c);
+            ops.Drag (beam, c, ItemContext());
         }
     }
     TItemScratch scratch;
@@ -114,7 +115,7 @@ TEST_F (BeamDragFixture, DroppingSnapsTheEndsToStaffPositions)
     beam.firstPart.startVOffset = 110; // two positions and 10 below
     beam.firstPart.endVOffset = -30;   // just over half a position above
     TDragContext c;
-    ItemOps (beam.type).DropAt (beam, c);
+    ItemOps (beam.type).DropAt (beam, c, ItemContext());
     EXPECT_EQ (beam.startSPos, 1);
     EXPECT_EQ (beam.firstPart.startVOffset, 10);
     EXPECT_EQ (beam.endSPos, 6);
@@ -122,7 +123,7 @@ TEST_F (BeamDragFixture, DroppingSnapsTheEndsToStaffPositions)
     // A level beam stays level.
     auto& level = Read (R"(<Beam startSPos="4" endSPos="4"><Parts><Part level="1" startSlot="0" endSlot="600"
         startVOffset="75" endVOffset="75"/></Parts></Beam>)");
-    ItemOps (level.type).DropAt (level, c);
+    ItemOps (level.type).DropAt (level, c, ItemContext());
     EXPECT_EQ (level.startSPos, level.endSPos);
     EXPECT_EQ (level.firstPart.startVOffset, level.firstPart.endVOffset);
 }

@@ -53,7 +53,7 @@ TEST (Beam, RoundTripsEveryField)
     EXPECT_EQ (beam.GetStartStaff(), -1);
     EXPECT_EQ (beam.GetEndStaff(), 1);
     EXPECT_TRUE (beam.IsCrossStaff());
-    EXPECT_EQ (beam.GetBarSpan(), 1);
+    EXPECT_EQ (beam.GetBarSpan (ItemContext()), 1);
     EXPECT_EQ (beam.GetEndSlot(), 200);
 
     auto written = WriteItemXml (beam);
@@ -105,7 +105,7 @@ TEST (Beam, CannotBeCopiedOrTransposed)
     auto& beam = ReadBeam (scratch, R"(<Beam><Parts><Part level="1"/></Parts></Beam>)");
     EXPECT_FALSE (ItemOps (16).CanCopy (beam));
     EXPECT_FALSE (ItemOps (16).CanTranspose (beam));
-    ItemOps (16).OnKeyChange (beam, 2, 0);
+    ItemOps (16).OnKeyChange (beam, 2, 0, ItemContext());
     EXPECT_TRUE (beam.IsChanged());
 }
 
@@ -125,7 +125,7 @@ TEST_F (BeamDrawFixture, PointHitsHandlesBeforeTheLine)
     TItemScratch scratch;
     auto& beam = ReadBeam (scratch, R"(<Beam startSPos="0" endSPos="0"><Parts>
         <Part level="1" leftUp="0" rightUp="0" startSlot="100" endSlot="500"/></Parts></Beam>)");
-    const auto ends = beam.GetSegmentEnds (0);
+    const auto ends = beam.GetSegmentEnds (0, ctx);
     EXPECT_EQ (ends.start, TPoint (100, 0));
     EXPECT_EQ (ends.end, TPoint (500, 0));
     EXPECT_TRUE (beam.HitBounds (ends.start, ctx));
@@ -148,7 +148,7 @@ TEST_F (BeamDrawFixture, EndPastTheLastBarEndsInItsOwnBar)
     TItemScratch scratch;
     auto& beam = ReadBeam (scratch, R"(<Beam><Parts><Part level="1" endBar="2" startSlot="0"
         endSlot="100"/></Parts></Beam>)");
-    EXPECT_EQ (beam.GetSegmentEnds (0).end.x, 1023);
+    EXPECT_EQ (beam.GetSegmentEnds (0, ctx).end.x, 1023);
 }
 
 TEST_F (BeamDrawFixture, BrokenBeamDrawsTwoPieces)

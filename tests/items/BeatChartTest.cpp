@@ -30,7 +30,7 @@ struct BeatChartFixture : ::testing::Test
     {
         CBeatChart& c = s.Chart();
         c.InitChart (count, kMaxItemSize);
-        c.SetEvenPulses (0, clockStep, false);
+        c.SetEvenPulses (0, clockStep, false, ctx);
         return c;
     }
 };
@@ -55,7 +55,7 @@ TEST_F (BeatChartFixture, EvenPulsesDivideTheBar)
     EXPECT_EQ (three.Pulses()[2].numSlots, 1024 - 682);
 
     ctx.defaultSpacing = [] (int meterIndex) { return 150 + meterIndex; };
-    s.Chart().SetEvenPulses (3, 640, true);
+    s.Chart().SetEvenPulses (3, 640, true, ctx);
     EXPECT_EQ (s.Chart().Pulses()[0].space, 153);
 }
 
@@ -70,7 +70,7 @@ TEST_F (BeatChartFixture, ChartsWithoutPulsesOrWithSharedSlotsNeverDivideByZero)
     CBeatChart& lying = Even (2, 480);
     lying.numPulses = 9000;
     EXPECT_EQ (lying.PulseCount(), 2);
-    lying.SetEvenPulses (0, 480, false);
+    lying.SetEvenPulses (0, 480, false, ctx);
     EXPECT_EQ (lying.Pulses()[1].slot, 512);
 
     CBeatChart& shared = Even (3, 480);
@@ -110,7 +110,7 @@ TEST_F (BeatChartFixture, FromMeterLaysOutTheBeatList)
     CBeatChart& c = s.Chart();
     c.InitChart (4, kMaxItemSize); // the bar sizes the record for its beats
     const TBeatEntry beats[] = {{0, 0, 0, {}}, {480, 0, 480, {}}, {960, 0, 480, {}}, {1440, 0, 480, {}}};
-    c.SetFromMeter (beats, 4, 1920, false);
+    c.SetFromMeter (beats, 4, 1920, false, ctx);
     ASSERT_EQ (c.PulseCount(), 4);
     const int slots[] = {0, 256, 512, 768};
     for (int i = 0; i < 4; ++i)
@@ -123,24 +123,24 @@ TEST_F (BeatChartFixture, FromMeterLaysOutTheBeatList)
 
     // A short last beat is no wider than the one before it.
     const TBeatEntry uneven[] = {{0, 0, 0, {}}, {480, 0, 480, {}}};
-    c.SetFromMeter (uneven, 2, 1920, true);
+    c.SetFromMeter (uneven, 2, 1920, true, ctx);
     EXPECT_EQ (c.Pulses()[1].slot, 256);
     EXPECT_EQ (c.Pulses()[1].numSlots, 256);
-    c.SetFromMeter (uneven, 2, 1920, false);
+    c.SetFromMeter (uneven, 2, 1920, false, ctx);
     EXPECT_EQ (c.Pulses()[1].numSlots, 768);
 
     // A bar without length spreads the beats evenly.
-    c.SetFromMeter (beats, 4, 0, false);
+    c.SetFromMeter (beats, 4, 0, false, ctx);
     EXPECT_EQ (c.Pulses()[3].slot, 768);
     EXPECT_EQ (c.Pulses()[3].clock, 1440);
 
     // More beats than the record holds: only those that fit.
     c.InitChart (2, kMaxItemSize);
-    c.SetFromMeter (beats, 4, 1920, false);
+    c.SetFromMeter (beats, 4, 1920, false, ctx);
     EXPECT_EQ (c.PulseCount(), 2);
 
     ctx.singlePulseChart = true;
-    c.SetFromMeter (beats, 1, 1920, false);
+    c.SetFromMeter (beats, 1, 1920, false, ctx);
     EXPECT_EQ (c.Pulses()[0].slot, 410);
     EXPECT_EQ (c.Pulses()[0].numSlots, 614);
 }

@@ -120,7 +120,7 @@ TEST_F (BendTest, SlideIsHitAtItsStartAndMiddleOnly)
     NewBend (CBend::kSlide);
     item.endSlot = 600;
     TPoint p[8];
-    ASSERT_EQ (item.GetLineEnds (p), 3);
+    ASSERT_EQ (item.GetLineEnds (p, ctx), 3);
     EXPECT_EQ (test::HitPart (item.HitBounds (p[0], ctx)), 0);
     EXPECT_EQ (test::HitPart (item.HitBounds (p[1], ctx)), kWholeItem);
     EXPECT_FALSE (item.HitBounds (p[2], ctx));
@@ -132,12 +132,12 @@ TEST_F (BendTest, ZeroLengthSlideHasItsMiddleAtItsStart)
     item.endSlot = item.slot;
     item.endSPos = item.startSPos;
     TPoint p[8];
-    ASSERT_EQ (item.GetLineEnds (p), 3);
+    ASSERT_EQ (item.GetLineEnds (p, ctx), 3);
     EXPECT_EQ (p[1], p[0]);
     RecordingArtist artist;
     item.Draw (artist, ctx);
     TRect bounds;
-    item.GetBounds (bounds);
+    item.GetBounds (bounds, ctx);
     EXPECT_GT (bounds.getWidth(), 0);
 }
 
@@ -234,7 +234,7 @@ TEST_F (BendTest, DeletingUnlinksTheNotes)
     NewBend (0);
     ctx.barIndex = 2;
     item.endBar = 5;
-    item.MarkDeleted();
+    item.MarkDeleted (ctx);
     EXPECT_TRUE (item.IsDeleted());
     EXPECT_EQ (item.endBar, 1); // cut to end in the last bar
     EXPECT_FALSE (start.As<CRawNote>().HasLine (CRawNote::kStartBend));
@@ -246,7 +246,7 @@ TEST_F (BendTest, DeletingUnlinksTheNotes)
     end.As<CRawNote>().Head (0).SetSlideIn (true);
     NewBend (CBend::kSlide);
     item.endSPos = 0; // the heads' staff position
-    item.MarkDeleted();
+    item.MarkDeleted (ctx);
     EXPECT_FALSE (start.As<CRawNote>().Head (0).SlideOut());
     EXPECT_FALSE (end.As<CRawNote>().Head (0).SlideIn());
 }
@@ -258,15 +258,15 @@ TEST_F (BendTest, DragsMovePointsWithinTheSpan)
     c.hit.part = 1;
     c.slotDelta = 5000;
     c.dy = -20;
-    item.Drag (c);
+    item.Drag (c, ctx);
     EXPECT_EQ (item.GetPoint (0)->slot, 256 - 50);
     EXPECT_EQ (item.GetPoint (0)->vOffset, -320);
     c.slotDelta = -5000;
-    item.Drag (c);
+    item.Drag (c, ctx);
     EXPECT_EQ (item.GetPoint (0)->slot, 50);
     c.hit.part = kWholeItem;
     c.dx = 10;
-    item.Drag (c);
+    item.Drag (c, ctx);
     EXPECT_EQ (item.startHOffset, 10);
     EXPECT_EQ (item.endHOffset, 10);
 }

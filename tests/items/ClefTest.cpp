@@ -76,9 +76,9 @@ TEST_F (ClefFixture, DraggingAnAltoClefTwoLinesUpMakesABaritoneClef)
     TDragContext drag;
     kClefOps.BeginDrag (c, drag);
     drag.dy = -4 * ctx.space / 2; // four steps up
-    kClefOps.Drag (c, drag);
+    kClefOps.Drag (c, drag, ctx);
     EXPECT_EQ (c.GetSPos(), 4);
-    kClefOps.DropAt (c, drag);
+    kClefOps.DropAt (c, drag, ctx);
     EXPECT_EQ (c.kind, 6);
     EXPECT_EQ (c.clock, 960);
     EXPECT_EQ (c.slot, 400);
@@ -93,8 +93,8 @@ TEST_F (ClefFixture, DraggingAnAltoClefTwoLinesUpMakesABaritoneClef)
     CClef g{};
     g.InitClef (0, 0, 0);
     kClefOps.BeginDrag (g, drag);
-    kClefOps.Drag (g, drag);
-    kClefOps.DropAt (g, drag);
+    kClefOps.Drag (g, drag, ctx);
+    kClefOps.DropAt (g, drag, ctx);
     EXPECT_EQ (g.kind, 0);
 }
 
@@ -117,11 +117,11 @@ TEST_F (ClefFixture, DrawsItsGlyphEndingAtTheSlot)
     EXPECT_EQ ((int) glyphs[0].arg (1), ctx.StaffPosToY (GetClefGlyphSPos (2)));
 
     TRect r;
-    kClefOps.GetBounds (c, r);
+    kClefOps.GetBounds (c, r, ctx);
     EXPECT_EQ (r.getX(), 1000 + 100 + 12 - width);
     EXPECT_EQ (r.getHeight(), 2 * ctx.space);
     c.kind = 0;
-    kClefOps.GetBounds (c, r);
+    kClefOps.GetBounds (c, r, ctx);
     EXPECT_EQ (r.getHeight(), 3 * ctx.space);
 }
 
@@ -129,19 +129,19 @@ TEST_F (ClefFixture, DeletionOnlyWithTheClefToolAndItTellsTheCell)
 {
     CClef c{};
     c.InitClef (1, 0, 0);
-    EXPECT_FALSE (kClefOps.CanDelete (c));
+    EXPECT_FALSE (kClefOps.CanDelete (c, ctx));
     EXPECT_FALSE (kClefOps.CanCopy (c));
     EXPECT_FALSE (kClefOps.CanTranspose (c));
     ctx.currentTool = CClef::kClefTool;
-    EXPECT_TRUE (kClefOps.CanDelete (c));
+    EXPECT_TRUE (kClefOps.CanDelete (c, ctx));
 
-    kClefOps.Delete (c);
+    kClefOps.Delete (c, ctx);
     EXPECT_FALSE (c.IsDeleted());
     std::pair<int, int> told{-1, -1};
     ctx.clefChanged = [&told] (int slot, int staff, int) { told = {slot, staff}; };
     c.slot = 77;
     c.SetStaff (1);
-    kClefOps.MarkDeleted (c);
+    kClefOps.MarkDeleted (c, ctx);
     EXPECT_TRUE (c.IsDeleted());
     EXPECT_EQ (told, std::make_pair (77, 1));
 }
@@ -165,10 +165,10 @@ TEST_F (ClefFixture, AClefReachesToTheNextClefOrTheLastBar)
     CClef c{};
     c.InitClef (1, 0, 0);
     int bar = -1, end = -1;
-    kClefOps.GetEndBar (c, bar, end);
+    kClefOps.GetEndBar (c, bar, end, ctx);
     EXPECT_EQ (bar, 2);
     EXPECT_EQ (end, 40);
     s.nextOfSameTypeBar = [] (const CBarItem&) { return 7; };
-    kClefOps.GetEndBar (c, bar, end);
+    kClefOps.GetEndBar (c, bar, end, ctx);
     EXPECT_EQ (end, 7);
 }

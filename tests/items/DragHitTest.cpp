@@ -37,7 +37,7 @@ struct DragHitTest : LineAndGraphicFixture
         auto c = task.StepContext();
         c.dx = dx;
         c.dy = dy;
-        item.Ops().Drag (item, c);
+        item.Ops().Drag (item, c, ItemContext());
         task.KeepStep (c);
     }
 };
@@ -46,7 +46,7 @@ struct DragHitTest : LineAndGraphicFixture
 TEST_F (DragHitTest, TwoItemsHitOneAfterTheOtherEachDragTheirOwnPart)
 {
     TPoint start, end;
-    a.GetAnchorPoints (start, end);
+    a.GetAnchorPoints (start, end, ItemContext());
     const int space = FakeContext().GetSpaceSize();
     const auto& ops = ItemOps (CEnding::kCode);
 
@@ -71,7 +71,7 @@ TEST_F (DragHitTest, TwoItemsHitOneAfterTheOtherEachDragTheirOwnPart)
     Step (*taskA, a, 5, 10);
     EXPECT_EQ (a.startHOffset, 0);
     auto drop = taskA->StepContext();
-    ops.DropAt (a, drop);
+    ops.DropAt (a, drop, ItemContext());
     EXPECT_EQ (a.vOffset, 380);
     EXPECT_EQ (a.startHOffset, 10);
     EXPECT_EQ (a.startHeight, 250);

@@ -59,7 +59,7 @@ TEST_F (GlissandoTest, DeletingClearsTheFlagsAndUnmutesTheNotesBetween)
             out[i] = all[i];
         return n;
     };
-    item.MarkDeleted();
+    item.MarkDeleted (ctx);
     EXPECT_TRUE (item.IsDeleted());
     EXPECT_FALSE (start.As<CRawNote>().Head (0).GlissOut());
     EXPECT_FALSE (end.As<CRawNote>().Head (0).GlissIn());
@@ -79,7 +79,7 @@ TEST_F (GlissandoTest, WithoutBothNotesTheNotesBetweenKeepTheirMute)
         out[0] = &middle.Bar();
         return 1;
     };
-    item.MarkDeleted();
+    item.MarkDeleted (ctx);
     EXPECT_FALSE (start.Bar().IsMuted());
     EXPECT_TRUE (middle.Bar().IsMuted());
 }
@@ -125,7 +125,7 @@ TEST_F (GlissandoTest, ZeroLengthDrawsItsTextAtTheStartPlusOffsets)
     item.hasText = 1;
     item.txHOffset = 100;
     TPoint p[4];
-    ASSERT_EQ (item.GetLineEnds (p), 4);
+    ASSERT_EQ (item.GetLineEnds (p, ctx), 4);
     const int space = ctx.space;
     EXPECT_EQ (p[3], p[0] + TPoint ((100 * space + 49) / 100, 0));
     RecordingArtist artist;
@@ -140,19 +140,19 @@ TEST_F (GlissandoTest, ZeroLengthDrawsItsTextAtTheStartPlusOffsets)
 TEST_F (GlissandoTest, MiddleMovesTheWholeLineAndPartScoresMoveOffsetsOnly)
 {
     TPoint p[4];
-    item.GetLineEnds (p);
+    item.GetLineEnds (p, ctx);
     TDragContext c;
     c.hit = item.HitTest (p[1], ctx);
     ASSERT_EQ (test::HitPart (c.hit), CGlissando::kMiddlePart);
     c.dx = 20;
     c.dy = -10;
-    item.Drag (c);
+    item.Drag (c, ctx);
     EXPECT_EQ (item.startHOffset, 20);
     EXPECT_EQ (item.endHOffset, 20);
     EXPECT_EQ (item.startVOffset, -10);
     EXPECT_EQ (item.endVOffset, -10);
     ctx.showingPart = true;
-    item.Drag (c);
+    item.Drag (c, ctx);
     EXPECT_EQ (item.startHOffset, 20);
     EXPECT_EQ (item.childOffsets[0], 20);
     EXPECT_EQ (item.childOffsets[3], -10);

@@ -40,11 +40,11 @@ TEST_F (GroupTest, BraceAmountStopsAt6And99)
     c.hit.part = 2; // bottom zone
     c.dy = 5;
     for (int i = 0; i < 200; ++i)
-        item.Drag (c);
+        item.Drag (c, ctx);
     EXPECT_EQ (item.amount, 99);
     c.dy = -5;
     for (int i = 0; i < 200; ++i)
-        item.Drag (c);
+        item.Drag (c, ctx);
     EXPECT_EQ (item.amount, 6);
 }
 
@@ -55,7 +55,7 @@ TEST_F (GroupTest, BraceEndIsItsStart)
     item.endBar = 2;
     item.endVOffset = 400;
     TPoint a, b;
-    item.GetAnchorPoints (a, b);
+    item.GetAnchorPoints (a, b, ctx);
     EXPECT_EQ (a, b);
     EXPECT_EQ (item.endSlot, 900); // the stored fields are left as they are
 }
@@ -67,11 +67,11 @@ TEST_F (GroupTest, VerticalBracketFollowsItsStartSideways)
     TDragContext c;
     c.hit.part = 0;
     c.slotDelta = 30;
-    item.Drag (c);
+    item.Drag (c, ctx);
     EXPECT_EQ (item.slot, 230);
     EXPECT_EQ (item.endSlot, 230);
     TPoint a, b;
-    item.GetAnchorPoints (a, b);
+    item.GetAnchorPoints (a, b, ctx);
     EXPECT_EQ (a.x, b.x);
 }
 
@@ -80,7 +80,7 @@ TEST_F (GroupTest, MiddleOfWideParenthesesIsNoHit)
     item.bendKind = CGroup::kParentheses;
     item.endSlot = 900;
     TRect r;
-    item.GetBounds (r);
+    item.GetBounds (r, ctx);
     const int s = ctx.space;
     ASSERT_GT (r.getWidth(), 4 * s);
     EXPECT_FALSE (item.HitBounds (r.getCentre(), ctx));
@@ -124,7 +124,7 @@ TEST_F (GroupTest, HorizontalBracketWithoutItsNotesKeepsItsPositions)
     item.startSPos = 5;
     item.endSPos = -3;
     item.startVOffset = 40;
-    item.AfterMove (0);
+    item.AfterMove (0, ctx);
     EXPECT_EQ (item.startSPos, 5);
     EXPECT_EQ (item.endSPos, -3);
     EXPECT_EQ (item.startVOffset, 40);

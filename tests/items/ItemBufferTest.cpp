@@ -1,4 +1,5 @@
 #include "items/ItemBuffer.h"
+#include "items/ItemContext.h"
 #include "items/ItemOps.h"
 #include "items/ItemTypes.h"
 

@@ -1,6 +1,7 @@
 #include "items/ItemOps.h"
-#include "items/ItemTypes.h"
 #include "items/DrawContext.h"
+#include "items/ItemContext.h"
+#include "items/ItemTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ struct TBoxKind : CBarItem
     int16_t width;
     int16_t height;
 
-    void GetPartBounds (TRect& out, int) const { out = TRect (slot, clock, width, height); }
+    void GetPartBounds (TRect& out, int, const CItemContext&) const { out = TRect (slot, clock, width, height); }
     int GetSubtype() const { return 7; }
 };
 #pragma pack(pop)
@@ -43,7 +44,7 @@ TEST (ItemOps, TheTemplateCallsTheMostDerivedMethodOrTheBase)
     box.height = 40;
 
     TRect r;
-    kBoxOps.GetPartBounds (box, r, kWholeItem);
+    kBoxOps.GetPartBounds (box, r, kWholeItem, ItemContext());
     EXPECT_EQ (r, TRect (20, 10, 30, 40));
     EXPECT_EQ (kBoxOps.GetSubtype (box), 7);
     EXPECT_EQ (kBoxOps.GetVoice (box), 1);     // bar-item base
@@ -54,7 +55,7 @@ TEST (ItemOps, TheTemplateCallsTheMostDerivedMethodOrTheBase)
     // Base operations reach refinements only through the handler registered for a code;
     // an unlisted code has the bar-item base.
     EXPECT_EQ (ItemOps (254).GetSubtype (box), 0);
-    ItemOps (254).GetBounds (box, r);
+    ItemOps (254).GetBounds (box, r, ItemContext());
     EXPECT_TRUE (r.isEmpty());
 }
 
@@ -141,10 +142,10 @@ TEST (ItemOps, InvalidateReportsNormalisedBoundsOnlyWithAScore)
     context.onInvalidate = [&] (int, TRect) { ++calls; };
     Scratch s;
     ConstructItemByType (18, s.Bar(), kMaxItemSize);
-    s.Bar()->Ops().Invalidate (*s.Bar());
+    s.Bar()->Ops().Invalidate (*s.Bar(), ItemContext());
     EXPECT_EQ (calls, 0);
     context.scoreCurrent = true;
-    s.Bar()->Ops().Invalidate (*s.Bar());
+    s.Bar()->Ops().Invalidate (*s.Bar(), ItemContext());
     EXPECT_EQ (calls, 1);
     context.Reset();
 }

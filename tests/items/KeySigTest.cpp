@@ -216,7 +216,7 @@ TEST_F (KeySigFixture, DrawingHandsEachStaffPartToTheStaff)
     EXPECT_EQ (calls[0].x, 1000 - (4 + 3) * s.space);
     TRect bounds;
     k.numSpaces = 4;
-    kKeySigOps.GetBounds (k, bounds);
+    kKeySigOps.GetBounds (k, bounds, ctx);
     EXPECT_EQ (bounds.getX(), calls[0].x);
     EXPECT_EQ (bounds.getWidth(), 4 * s.space);
 
@@ -251,7 +251,7 @@ TEST_F (KeySigFixture, DeletingRemovesTheSignaturesOfThePositionOnEveryStaff)
         ++told;
         DeleteKeySigsAtSlot (cell, k.slot);
     };
-    kKeySigOps.Delete (*first);
+    kKeySigOps.Delete (*first, ctx);
     EXPECT_EQ (told, 1);
     int live = 0;
     cell.ForEachLive (
@@ -272,9 +272,9 @@ TEST_F (KeySigFixture, SpanReachesTheNextKeySignature)
     auto& s = ctx;
     s.barIndex = 4;
     CKeySig k = MakeKeySig (0, 2, 0);
-    EXPECT_EQ (kKeySigOps.GetBarSpan (k), 0);
+    EXPECT_EQ (kKeySigOps.GetBarSpan (k, ctx), 0);
     s.nextOfSameTypeBar = [] (const CBarItem&) { return 9; };
-    EXPECT_EQ (kKeySigOps.GetBarSpan (k), 5);
+    EXPECT_EQ (kKeySigOps.GetBarSpan (k, ctx), 5);
 }
 
 TEST_F (KeySigFixture, OffsetInPageUnitsAndOpaqueBackground)

@@ -79,7 +79,7 @@ TEST_F (LineAndGraphicDamagedXml, EveryKindSurvivesDamagedAttributes)
             ScopedCurrentArtist current (artist);
             item.Ops().Draw (item, artist, ctx);
             TRect bounds;
-            item.Ops().GetBounds (item, bounds);
+            item.Ops().GetBounds (item, bounds, ctx);
             item.Ops().HitBounds (item, bounds.getCentre(), ctx);
         }
         // Point children beyond the count, and a count beyond the children.

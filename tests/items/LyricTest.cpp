@@ -181,7 +181,7 @@ TEST_F (LyricItem, HyphensOnlyTowardsANextSyllable)
     TDragContext c;
     c.hit = hit; // the drag works on the part its hit met
     c.dx = 5;
-    lyric->Drag (c);
+    lyric->Drag (c, ctx);
     EXPECT_EQ (lyric->dashOffset, 50);
 }
 
@@ -229,19 +229,19 @@ TEST_F (LyricItem, DragsMoveOffsetsByKind)
     c.dy = 20;
     c.hit.part = 0;
     c.horizontalOnly = true;
-    lyric->Drag (c);
+    lyric->Drag (c, ItemContext());
     EXPECT_EQ (lyric->hOffset, 100);
     EXPECT_EQ (lyric->vOffset, 0);
     c.horizontalOnly = false;
-    lyric->Drag (c);
+    lyric->Drag (c, ItemContext());
     EXPECT_EQ (lyric->vOffset, 200);
 
     FakeContext().showingPart = true;
-    lyric->Drag (c);
+    lyric->Drag (c, ItemContext());
     EXPECT_EQ (lyric->childOffset[0], 100);
     EXPECT_EQ (lyric->childOffset[1], 200);
     c.hit.part = 1;
-    lyric->Drag (c);
+    lyric->Drag (c, ItemContext());
     EXPECT_EQ (lyric->childOffset[0], 100);
     EXPECT_EQ (lyric->dashOffset, 0);
 }
@@ -301,10 +301,10 @@ TEST (LyricLine, CountsBeyondTheBytesPresentAreRefused)
 TEST_F (LyricItem, NudgesMoveTheDrawnSyllableByAtLeastOneUnit)
 {
     const auto& ctx = FakeContext();
-    lyric->Nudge (1, 1);
+    lyric->Nudge (1, 1, ctx);
     EXPECT_EQ (ctx.ToUnits (lyric->hOffset), 1);
     EXPECT_LE (lyric->hOffset, 10);
     EXPECT_EQ (ctx.ToUnits (lyric->vOffset), -1); // up is a negative offset
-    lyric->Nudge (0, -3);
+    lyric->Nudge (0, -3, ctx);
     EXPECT_EQ (ctx.ToUnits (lyric->vOffset), 0);
 }

@@ -82,7 +82,7 @@ TEST_F (MarkPlacement, TheSideFollowsTheRuleThenTheOverridesStemRelativePlacemen
         auto& note = r.Make (c.stemUp);
         TNoteMark mark{};
         mark.Set (TNoteMark::kDrawAbove, !c.above); // whatever the record held before
-        note.InitMark (mark, c.kind, 0, 20, c.stemRelative);
+        note.InitMark (mark, c.kind, 0, 20, c.stemRelative, ctx);
         EXPECT_EQ (mark.kind, c.kind);
         EXPECT_EQ (mark.Has (TNoteMark::kDrawAbove), c.above)
             << "kind " << c.kind << " stemUp " << c.stemUp << " override " << c.override << " setting " << c.setting
@@ -101,10 +101,10 @@ TEST_F (MarkPlacement, ArticulationsTakeTheTracksPlaybackRecordAndFermatasAPause
     };
     auto& note = r.Make (true);
     TNoteMark accent{}, jazz{}, fermata{}, trill{};
-    note.InitMark (accent, kAccent, 0, 20, false);
-    note.InitMark (jazz, 72, 0, 20, false);
-    note.InitMark (fermata, 39, 0, 20, false);
-    note.InitMark (trill, 3, 0, 20, false);
+    note.InitMark (accent, kAccent, 0, 20, false, ctx);
+    note.InitMark (jazz, 72, 0, 20, false, ctx);
+    note.InitMark (fermata, 39, 0, 20, false, ctx);
+    note.InitMark (trill, 3, 0, 20, false, ctx);
     EXPECT_EQ (asked, (std::vector<int> {0, 26}));
     EXPECT_EQ (accent.playback.velValue, 100);
     EXPECT_EQ (jazz.playback.velValue, 126);
@@ -125,7 +125,7 @@ TEST_F (MarkPlacement, TrillPositionsSetTheirOffsetEndAndSpeed)
     {
         auto& note = r.Make (true, c.index);
         TNoteMark mark{};
-        note.InitMark (mark, 0, 0, c.position, false);
+        note.InitMark (mark, 0, 0, c.position, false, ctx);
         EXPECT_EQ (mark.hOffset, c.hOffset) << c.position;
         EXPECT_EQ (mark.trill.endSlot, c.endSlot) << c.position;
         EXPECT_EQ (mark.trill.clocks, c.clocks) << c.position;
@@ -136,7 +136,7 @@ TEST_F (MarkPlacement, TremoloStrokesShortenTheHeadsAndPlayTheirStrokesWithoutAT
 {
     auto& note = r.Make (true);
     TNoteMark mark{};
-    note.InitMark (mark, kTremolo2, 0, 34, false);
+    note.InitMark (mark, kTremolo2, 0, 34, false, ctx);
     EXPECT_EQ (mark.playback.tremolo, 3);
     EXPECT_EQ (note.Head (0).clocks, 479);
 
@@ -146,7 +146,7 @@ TEST_F (MarkPlacement, TremoloStrokesShortenTheHeadsAndPlayTheirStrokesWithoutAT
         return true;
     };
     TNoteMark withRecord{};
-    r.Make (true).InitMark (withRecord, kTremolo2, 0, 34, false);
+    r.Make (true).InitMark (withRecord, kTremolo2, 0, 34, false, ctx);
     EXPECT_EQ (withRecord.playback.tremolo, 7) << "the track's record stands";
 }
 
@@ -158,7 +158,7 @@ TEST_F (MarkPlacement, ANewMarkStacksClearOfTheMarksOnItsSide)
     r.Append (0, true, 100);
     r.Append (31, true, 900); // arpeggios and tremolos are not in the way
     TNoteMark above{};
-    r.Note().InitMark (above, kMarcato, 0, 20, false);
+    r.Note().InitMark (above, kMarcato, 0, 20, false, ctx);
     EXPECT_TRUE (above.Has (TNoteMark::kDrawAbove));
     EXPECT_EQ (above.vOffset, 300);
 
@@ -166,14 +166,14 @@ TEST_F (MarkPlacement, ANewMarkStacksClearOfTheMarksOnItsSide)
     r.Make (false);
     r.Append (kUpBowBelow, false, 0);
     TNoteMark below{};
-    r.Note().InitMark (below, kUpBowBelow, 0, 20, false);
+    r.Note().InitMark (below, kUpBowBelow, 0, 20, false, ctx);
     EXPECT_EQ (below.vOffset, 150);
 
     // Nothing on its side: it stays.
     r.Make (false);
     r.Append (kUpBowBelow, false, 0);
     TNoteMark alone{};
-    r.Note().InitMark (alone, kMarcato, 0, 20, false);
+    r.Note().InitMark (alone, kMarcato, 0, 20, false, ctx);
     EXPECT_EQ (alone.vOffset, 0);
 
     // Fingerings stack on each other only.
@@ -181,7 +181,7 @@ TEST_F (MarkPlacement, ANewMarkStacksClearOfTheMarksOnItsSide)
     r.Append (kMarcato, true, 0);
     r.Append (100, true, -40);
     TNoteMark finger{};
-    r.Note().InitMark (finger, 230, 2, 20, false);
+    r.Note().InitMark (finger, 230, 2, 20, false, ctx);
     EXPECT_EQ (finger.kind, 102);
     EXPECT_EQ (finger.vOffset, -190);
 
@@ -189,7 +189,7 @@ TEST_F (MarkPlacement, ANewMarkStacksClearOfTheMarksOnItsSide)
     r.Make (false);
     r.Append (kMarcato, true, 0);
     TNoteMark arpeggio{};
-    r.Note().InitMark (arpeggio, 31, 0, 31, false);
+    r.Note().InitMark (arpeggio, 31, 0, 31, false, ctx);
     EXPECT_EQ (arpeggio.hOffset, -100);
     EXPECT_EQ (arpeggio.vOffset, 0);
 }

@@ -62,7 +62,7 @@ TEST_F (NoteAndLineGeometry, OffsetsStepUntilTheDrawnPositionMoves)
 
     ctx.space = 8;
     auto& tie = Fresh<CTie> (scratch, 30);
-    tie.Nudge (1, 1);
+    tie.Nudge (1, 1, ctx);
     EXPECT_EQ (tie.startHOffset, 7);
     EXPECT_EQ (tie.endHOffset, 7);
     EXPECT_EQ (tie.startVOffset, -19); // up on the page
@@ -79,8 +79,8 @@ TEST_F (NoteAndLineGeometry, StemHandleAndAccidentalRectangles)
     for (float t : { 0.5f, 2.0f })
     {
         ctx.lineThickness = t;
-        const auto stem = note.GetStemGeometry (w);
-        const auto handle = note.GetStemHandleRect (w);
+        const auto stem = note.GetStemGeometry (w, ctx);
+        const auto handle = note.GetStemHandleRect (w, ctx);
         const int side = 3 * std::max (1, (int) t);
         EXPECT_EQ (handle.getWidth(), side);
         EXPECT_EQ (handle.getHeight(), side);
@@ -89,15 +89,15 @@ TEST_F (NoteAndLineGeometry, StemHandleAndAccidentalRectangles)
     }
 
     artist.SetMusicFont (24);
-    const auto acc = note.GetAccidentalRect (0, w);
-    EXPECT_EQ (acc.getRight(), note.GetAccidentalX (0, w));
+    const auto acc = note.GetAccidentalRect (0, w, ctx);
+    EXPECT_EQ (acc.getRight(), note.GetAccidentalX (0, w, ctx));
     EXPECT_EQ (acc.getWidth(), std::max (1, artist.GetGlyphWidth (Glyph::accidentalSharp)));
     EXPECT_EQ (acc.getHeight(), ctx.space);
     EXPECT_EQ (acc.getCentreY(), ctx.StaffPosToY (0));
-    EXPECT_TRUE (note.GetAccidentalRect (5, w).isEmpty()); // no such head
+    EXPECT_TRUE (note.GetAccidentalRect (5, w, ctx).isEmpty()); // no such head
     // The whole note reaches over its accidental.
     TRect all;
-    note.GetPartBounds (all, kWholeItem);
+    note.GetPartBounds (all, kWholeItem, ctx);
     EXPECT_LE (all.getX(), acc.getX());
 }
 
@@ -130,10 +130,10 @@ TEST_F (NoteAndLineGeometry, EdgePositionsClearTheMarksOutsideTheStaff)
 {
     TNoteRecord up, down;
     auto& stemDown = down.Make ({ 6 }, false);
-    EXPECT_EQ (stemDown.GetEdgeSPosWithMarks (true, false), 7);  // the head side: one above
-    EXPECT_EQ (stemDown.GetEdgeSPosWithMarks (false, false), stemDown.GetEdgeSPos (false, false));
+    EXPECT_EQ (stemDown.GetEdgeSPosWithMarks (true, false, ctx), 7); // the head side: one above
+    EXPECT_EQ (stemDown.GetEdgeSPosWithMarks (false, false, ctx), stemDown.GetEdgeSPos (false, false));
     auto& stemUp = up.Make ({ 0 }, true);
-    EXPECT_EQ (stemUp.GetEdgeSPosWithMarks (true, false), stemUp.GetEdgeSPos (true, false) - 1);
+    EXPECT_EQ (stemUp.GetEdgeSPosWithMarks (true, false, ctx), stemUp.GetEdgeSPos (true, false) - 1);
 
     // A staccato above a stem-down note high on the staff pushes the edge up.
     CItemBuffer buffer;
@@ -143,14 +143,14 @@ TEST_F (NoteAndLineGeometry, EdgePositionsClearTheMarksOutsideTheStaff)
     staccato.Init (25, 0);
     note = static_cast<CNote*> (CNote::AddMark (buffer, note, staccato));
     ASSERT_EQ (note->GetMarkCount(), 1);
-    EXPECT_GT (note->GetEdgeSPosWithMarks (true, false), 7);
+    EXPECT_GT (note->GetEdgeSPosWithMarks (true, false, ctx), 7);
     // Only a grace note's marks count when asked so.
-    EXPECT_EQ (note->GetEdgeSPosWithMarks (true, true), 7);
+    EXPECT_EQ (note->GetEdgeSPosWithMarks (true, true, ctx), 7);
     // Inside the staff the marks do not push.
     TNoteRecord low;
     auto* inside = static_cast<CNote*> (buffer.AppendItem (low.Make ({ 0 }, false)));
     inside = static_cast<CNote*> (CNote::AddMark (buffer, inside, staccato));
-    EXPECT_EQ (inside->GetEdgeSPosWithMarks (true, false), 1);
+    EXPECT_EQ (inside->GetEdgeSPosWithMarks (true, false, ctx), 1);
 }
 
 TEST_F (NoteAndLineGeometry, OldSlurOffsetsLoseTheAutomaticEndAdjustments)
@@ -188,7 +188,7 @@ TEST_F (NoteAndLineGeometry, OldSlurOffsetsLoseTheAutomaticEndAdjustments)
         ctx.findEndNote = [&] (const CBarItem&) { return TFoundItem { &end, 0 }; };
         auto& slur = Fresh<CSlur> (scratch, 27);
         slur.SetAbove (c.above);
-        slur.UpgradeOffsets (c.version);
+        slur.UpgradeOffsets (c.version, ctx);
         EXPECT_EQ (slur.startHOffset, c.startH) << c.stemUp << c.above << " pos " << c.sPos << " v " << c.version;
         EXPECT_EQ (slur.startVOffset, c.startV) << c.stemUp << c.above << " pos " << c.sPos;
         EXPECT_EQ (slur.endHOffset, c.endH) << c.stemUp << c.above << " pos " << c.sPos;
@@ -199,7 +199,7 @@ TEST_F (NoteAndLineGeometry, OldSlurOffsetsLoseTheAutomaticEndAdjustments)
     ctx.findEndNote = nullptr;
     auto& alone = Fresh<CSlur> (scratch, 27);
     alone.startHOffset = 5;
-    alone.UpgradeOffsets (1200);
+    alone.UpgradeOffsets (1200, ctx);
     EXPECT_EQ (alone.startHOffset, 5);
 }
 
@@ -218,25 +218,25 @@ TEST_F (NoteAndLineGeometry, CollisionsWithTheNotesBetweenTheEnds)
     slur.ctrlX1 = 768;
     slur.SetAbove (true);
     const CRawHead* between[] = { &middle };
-    slur.AutoPosition (start, end, between, 1);
+    slur.AutoPosition (start, end, between, 1, ctx);
     // A note well under the arc does not meet it.
     TNoteRecord l;
     auto& low = l.Make ({ -6 }, true);
     const CRawHead* under[] = { &low };
     // (Segments that pass beside the note's box do not count as meeting it.)
-    EXPECT_FALSE (slur.CheckCollisions (false, under, 1));
+    EXPECT_FALSE (slur.CheckCollisions (false, under, 1, ctx));
     // Placed between its notes, the raise clears the note between.
-    EXPECT_FALSE (slur.CheckCollisions (true, between, 1));
+    EXPECT_FALSE (slur.CheckCollisions (true, between, 1, ctx));
     // A flat line meets the high note: without raise the test answers at once and moves
     // nothing; with raise the curve moves away from the note.
     slur.ctrlY0 = slur.ctrlY1 = 0;
-    EXPECT_TRUE (slur.CheckCollisions (false, between, 1));
+    EXPECT_TRUE (slur.CheckCollisions (false, between, 1, ctx));
     EXPECT_EQ (slur.repelVOffsets[0], 0);
     EXPECT_EQ (slur.repelVOffsets[1], 0);
-    slur.CheckCollisions (true, between, 1);
+    slur.CheckCollisions (true, between, 1, ctx);
     EXPECT_LT (slur.repelVOffsets[0] + slur.repelVOffsets[1], 0) << "raised away from the note";
     // Nothing between: no collision, and the raise is cleared.
-    EXPECT_FALSE (slur.CheckCollisions (true, nullptr, 0));
+    EXPECT_FALSE (slur.CheckCollisions (true, nullptr, 0, ctx));
     EXPECT_EQ (slur.repelVOffsets[0], 0);
     EXPECT_EQ (slur.repelVOffsets[1], 0);
 }
@@ -260,14 +260,14 @@ TEST_F (NoteAndLineGeometry, EndChecksPartOffsetsAndLinks)
     auto& tie = Fresh<CTie> (scratch, 30);
     tie.slot = 100;
     tie.SetEndPos (0, 600);
-    EXPECT_FALSE (tie.CheckEndNote (true));
+    EXPECT_FALSE (tie.CheckEndNote (true, ctx));
     EXPECT_EQ (asked[0], 100);
     EXPECT_EQ (asked[1], 600);
     EXPECT_FALSE (tie.IsDeleted());
     haveNote = false;
-    EXPECT_TRUE (tie.CheckEndNote (false));
+    EXPECT_TRUE (tie.CheckEndNote (false, ctx));
     EXPECT_FALSE (tie.IsDeleted());
-    EXPECT_TRUE (tie.CheckEndNote (true));
+    EXPECT_TRUE (tie.CheckEndNote (true, ctx));
     EXPECT_TRUE (tie.IsDeleted());
     EXPECT_TRUE (tie.LinksEndNote());
     EXPECT_TRUE (tie.KeepsEndHeight());
@@ -298,7 +298,7 @@ TEST_F (NoteAndLineGeometry, EndChecksPartOffsetsAndLinks)
     last.SetSlurEnd (true);
     ctx.findStartNote = [&] (const CBarItem&) { return TFoundItem { &first, 0 }; };
     ctx.findEndNote = [&] (const CBarItem&) { return TFoundItem { &last, 0 }; };
-    slur.DeleteLinks();
+    slur.DeleteLinks (ctx);
     EXPECT_FALSE (first.IsSlurStart());
     EXPECT_FALSE (last.IsSlurEnd());
     EXPECT_TRUE (slur.IsDeleted());
@@ -326,15 +326,15 @@ TEST_F (NoteAndLineGeometry, HeadsMoveToTheStaffPartAboveOrBelow)
     for (auto c : { Case { 1, true, 1, 6 }, Case { 1, false, 1, 6 }, Case { -1, true, 0, -6 }, Case { -1, false, 0, -6 },
                     Case { 0, false, 0, -6 } })
     {
-        EXPECT_EQ (note.MoveHeadToStaff (0, c.direction), c.moved) << c.direction;
+        EXPECT_EQ (note.MoveHeadToStaff (0, c.direction, ctx), c.moved) << c.direction;
         EXPECT_EQ (note.Head (0).GetStaff(), c.staff);
         EXPECT_EQ (note.Head (0).sPos, c.sPos);
         EXPECT_EQ (tie.GetStartStaff(), c.staff);
         EXPECT_EQ (tie.startSPos, c.sPos);
     }
-    EXPECT_FALSE (note.MoveHeadToStaff (3, 1)); // no such head
+    EXPECT_FALSE (note.MoveHeadToStaff (3, 1, ctx)); // no such head
     ctx.clefAtSlot = nullptr;                   // clef unknown
-    EXPECT_FALSE (note.MoveHeadToStaff (0, 1));
+    EXPECT_FALSE (note.MoveHeadToStaff (0, 1, ctx));
     EXPECT_EQ (note.Head (0).GetStaff(), 0);
 }
 
@@ -356,14 +356,14 @@ TEST_F (NoteAndLineGeometry, SlurEndsSitOutsideTheMarksOfTheirNotes)
     slur.SetAbove (true);
     end = static_cast<CNote*> (buffer.NextLive (start));
     ASSERT_NE (end, nullptr);
-    slur.AutoPosition (*start, *end, nullptr, 0);
+    slur.AutoPosition (*start, *end, nullptr, 0, ctx);
     EXPECT_GT (slur.startSPos, 7) << "above the staccato";
-    EXPECT_EQ (slur.startSPos, start->GetEdgeSPosWithMarks (true, false));
+    EXPECT_EQ (slur.startSPos, start->GetEdgeSPosWithMarks (true, false, ctx));
     EXPECT_EQ (slur.endSPos, 7);
     // Stem-up notes under a slur above: the stem-side edge is taken one lower.
     TNoteRecord c, d;
     auto& upStart = c.Make ({ 0 }, true);
     auto& upEnd = d.Make ({ 0 }, true);
-    slur.AutoPosition (upStart, upEnd, nullptr, 0);
+    slur.AutoPosition (upStart, upEnd, nullptr, 0, ctx);
     EXPECT_EQ (slur.startSPos, upStart.GetEdgeSPos (true, false) - 1);
 }

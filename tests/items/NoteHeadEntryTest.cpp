@@ -56,7 +56,7 @@ TEST_F (NoteHeadEntry, EnteredPitchTakesTheKeysSpellingAndAForcedAccidentalRespe
         entry.accidental = c.forced;
         entry.clef = kTreble;
         entry.key = c.key;
-        note.SetHeadPitch (0, entry);
+        note.SetHeadPitch (0, entry, ctx);
         EXPECT_EQ (note.Head (0).pitch, c.pitch) << c.pitch << " key " << c.key;
         EXPECT_EQ (note.Head (0).sPos, c.sPos) << c.pitch << " key " << c.key;
         EXPECT_EQ (note.Head (0).GetAccidental(), c.accidental) << c.pitch << " key " << c.key;
@@ -89,7 +89,7 @@ TEST_F (NoteHeadEntry, EnteredPositionTakesTheChosenOrAnEarlierAccidental)
         entry.staffPos = -3;
         entry.part = 1;
         entry.accidental = c.chosen;
-        note.SetHeadPitch (0, entry);
+        note.SetHeadPitch (0, entry, ctx);
         EXPECT_EQ (note.Head (0).sPos, -3);
         EXPECT_EQ (note.Head (0).pitch, c.pitch) << c.chosen << "/" << c.earlier;
         EXPECT_EQ (note.Head (0).GetAccidental(), c.accidental) << c.chosen << "/" << c.earlier;
@@ -106,15 +106,15 @@ TEST_F (NoteHeadEntry, EntryMarksRhythmicNotesAndSetsTheStemByTheVoice)
     auto& note = r.Make (0, 0);
     TNoteEntry entry;
     entry.staffPos = 4; // above the middle line: an automatic stem would point down
-    note.SetHeadPitch (0, entry);
+    note.SetHeadPitch (0, entry, ctx);
     EXPECT_TRUE (note.IsStemUp());
     EXPECT_FALSE (note.IsRhythmic());
 
     auto& slash = r.Make (0, 0);
     entry.rhythmic = true;
-    slash.SetHeadPitch (0, entry);
+    slash.SetHeadPitch (0, entry, ctx);
     EXPECT_TRUE (slash.IsRhythmic());
-    slash.SetHeadPitch (3, entry); // no such head: nothing happens
+    slash.SetHeadPitch (3, entry, ctx); // no such head: nothing happens
 }
 
 TEST_F (NoteHeadEntry, PercussionEntryTakesPlaceAndHeadFromTheDrumMap)
@@ -132,7 +132,7 @@ TEST_F (NoteHeadEntry, PercussionEntryTakesPlaceAndHeadFromTheDrumMap)
     TNoteEntry entry;
     entry.staffPos = -2;
     entry.pitch = 38;
-    note.SetHeadPitch (0, entry);
+    note.SetHeadPitch (0, entry, ctx);
     EXPECT_EQ (note.Head (0).pitch, 38);
     EXPECT_EQ (note.Head (0).sPos, 1);
     EXPECT_EQ (note.Head (0).GetHeadType(), 5);
@@ -158,12 +158,13 @@ TEST_F (NoteHeadEntry, HeadsStepOnPitchedStaves)
     {
         ctx.pitchHigh = 72;
         auto& note = r.Make (c.sPos, c.pitch);
-        EXPECT_EQ (note.StepHead (0, kTreble, c.key, c.up, c.chromatic), c.moved) << c.pitch << (c.up ? " up" : " down");
+        EXPECT_EQ (note.StepHead (0, kTreble, c.key, c.up, c.chromatic, ctx), c.moved)
+            << c.pitch << (c.up ? " up" : " down");
         EXPECT_EQ (note.Head (0).sPos, c.toPos) << c.pitch << (c.up ? " up" : " down");
         EXPECT_EQ (note.Head (0).pitch, c.toPitch) << c.pitch << (c.up ? " up" : " down");
         EXPECT_EQ (note.Head (0).GetAccidental(), c.toAccidental) << c.pitch << (c.up ? " up" : " down");
     }
-    EXPECT_FALSE (r.Make (0, 60).StepHead (1, kTreble, kCMajor, true, false));
+    EXPECT_FALSE (r.Make (0, 60).StepHead (1, kTreble, kCMajor, true, false, ctx));
 }
 
 TEST_F (NoteHeadEntry, PercussionHeadsStepByPitchWithinTheRange)
@@ -178,10 +179,10 @@ TEST_F (NoteHeadEntry, PercussionHeadsStepByPitchWithinTheRange)
         return true;
     };
     auto& note = r.Make (2, 38);
-    EXPECT_TRUE (note.StepHead (0, kTreble, kCMajor, true, false));
+    EXPECT_TRUE (note.StepHead (0, kTreble, kCMajor, true, false, ctx));
     EXPECT_EQ (note.Head (0).pitch, 39);
     EXPECT_EQ (note.Head (0).sPos, 3);
-    EXPECT_FALSE (note.StepHead (0, kTreble, kCMajor, true, false));
+    EXPECT_FALSE (note.StepHead (0, kTreble, kCMajor, true, false, ctx));
     EXPECT_EQ (note.Head (0).pitch, 39);
 }
 
@@ -192,11 +193,11 @@ TEST_F (NoteHeadEntry, TablatureHeadsMoveToTheNeighbouringStringKeepingThePitch)
     ctx.stringPitch = [] (int sPos) { return sPos == 2 ? 64 : sPos == 0 ? 59 : sPos == -2 ? 55 : -1; };
     auto& note = r.Make (0, 62); // D4 on the B string: fret 3
     note.Head (0).SetHeadType (35);
-    EXPECT_FALSE (note.StepHead (0, kTreble, kCMajor, true, false)); // below the open E string
-    EXPECT_TRUE (note.StepHead (0, kTreble, kCMajor, false, false));
+    EXPECT_FALSE (note.StepHead (0, kTreble, kCMajor, true, false, ctx)); // below the open E string
+    EXPECT_TRUE (note.StepHead (0, kTreble, kCMajor, false, false, ctx));
     EXPECT_EQ (note.Head (0).sPos, -2);
     EXPECT_EQ (note.Head (0).GetHeadType(), 32 + 7);
     EXPECT_EQ (note.Head (0).pitch, 62);
-    EXPECT_FALSE (note.StepHead (0, kTreble, kCMajor, false, false)); // past the outer string
+    EXPECT_FALSE (note.StepHead (0, kTreble, kCMajor, false, false, ctx)); // past the outer string
     EXPECT_EQ (note.Head (0).sPos, -2);
 }

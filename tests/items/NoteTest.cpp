@@ -325,7 +325,7 @@ TEST_F (NoteDrawing, HitTestFindsHeadsAndStemHandle)
     EXPECT_EQ (ctx.hit.index, 1);
     EXPECT_FALSE (n.HitTest ({f.SlotToX (512) - 200, f.StaffPosToY (4)}, ctx));
     TRect handle;
-    n.GetPartBounds (handle, -2);
+    n.GetPartBounds (handle, -2, ctx);
     EXPECT_TRUE (n.HitTest (handle.getCentre(), ctx));
     EXPECT_EQ (ctx.hit.part, -2);
 }

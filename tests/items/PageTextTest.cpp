@@ -56,7 +56,7 @@ TEST_F (PageTextItem, ATextOnNoExistingPageIsNeitherDrawnNorHit)
         DrawContext().pageIndex = page;
         text->Draw (artist, test::FakeContext());
         TRect r;
-        text->GetBounds (r);
+        text->GetBounds (r, ItemContext());
         EXPECT_FALSE (text->HitTest (r.getCentre(), test::FakeContext()));
     }
     EXPECT_EQ ((int) TopCalls (artist, "DrawText").size(), 0);
@@ -75,18 +75,18 @@ TEST_F (PageTextItem, BoundsFollowAlignmentAndMargins)
 
     text->pageAlign = 2;
     TRect r;
-    text->GetBounds (r);
+    text->GetBounds (r, ctx);
     EXPECT_EQ (r.getX(), 10200 - 600 - 1200); // one inch left of the right content edge
     EXPECT_EQ (r.getWidth(), 1200);
 
     text->pageAlign = 1;
-    text->GetBounds (r);
+    text->GetBounds (r, ctx);
     EXPECT_EQ (r.getX(), 600 + (10200 - 1200 - 1200) / 2);
 
     text->pageAlign = 0;
     text->textType = 2; // footer
     text->vOffset = -300;
-    text->GetBounds (r);
+    text->GetBounds (r, ctx);
     EXPECT_EQ (r.getY(), 13200 - 700 - 300); // a quarter inch above the bottom margin line
 }
 
@@ -95,7 +95,7 @@ TEST_F (PageTextItem, HitsTheGrownBoxWithTheBottomStripAsHandle100)
     ScopedCurrentArtist current (artist);
     text->location = 1;
     TRect r;
-    text->GetBounds (r);
+    text->GetBounds (r, ItemContext());
     EXPECT_EQ (test::HitPart (text->HitTest ({r.getX() - 1, r.getY()}, test::FakeContext())), 0);
     EXPECT_EQ (test::HitPart (text->HitTest ({r.getCentreX(), r.getBottom() + 1}, test::FakeContext())), 100);
     EXPECT_FALSE (text->HitTest ({r.getX() - 3, r.getY()}, test::FakeContext()));
@@ -106,7 +106,7 @@ TEST_F (PageTextItem, NudgeMovesAtLeastOneDrawnUnit)
     const auto& ctx = FakeContext();
     FakeContext().pageScale = 0.1f; // ten page units per drawing unit
     text->hOffset = 0;
-    text->Nudge (1, -1);
+    text->Nudge (1, -1, ctx);
     EXPECT_EQ (ctx.PageToDrawing (text->hOffset), 1);
     EXPECT_EQ (ctx.PageToDrawing (text->vOffset), -1);
     EXPECT_LE (text->hOffset, 6); // the smallest step that moves

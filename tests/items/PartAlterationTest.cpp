@@ -161,18 +161,18 @@ TEST (PartAlteration, BoundsSitAtTheMeasuresRightEdge)
     CItemAltered a{};
     a.InitAltered (29, 0, 0, 0);
     TRect r;
-    kItemAlteredOps.GetBounds (a, r);
+    kItemAlteredOps.GetBounds (a, r, ctx);
     EXPECT_EQ (r.getRight(), 800);
     EXPECT_EQ (r.getY(), s.staffTopY);
     EXPECT_EQ (r.getBottom(), s.staffBottomY);
 
     CLineBreak b{};
     b.InitLineBreak (CLineBreak::kMakeSystem, 4);
-    kLineBreakOps.GetBounds (b, r);
+    kLineBreakOps.GetBounds (b, r, ctx);
     EXPECT_EQ (r.getRight(), 1500); // one system from the first measure: the system's edge
     EXPECT_GT (r.getY(), s.staffBottomY);
     s.barIndex = 5;
-    kLineBreakOps.GetBounds (b, r);
+    kLineBreakOps.GetBounds (b, r, ctx);
     EXPECT_EQ (r.getRight(), 800);
 
 }

@@ -42,7 +42,7 @@ TEST_F (PedalTest, InsertedLateInABarEndsInTheNextAfterSorting)
     EXPECT_EQ (item.endSlot, 1156);
     EXPECT_EQ (item.endBar, 0);
     TDragContext c;
-    item.DropAt (c);
+    item.DropAt (c, ctx);
     EXPECT_EQ (item.endBar, 1);
     EXPECT_EQ (item.endSlot, 176);
 }
@@ -98,11 +98,11 @@ TEST_F (PedalTest, DraggingTheWholePedalRightKeepsChangePointsAway)
     c.hit.part = kWholeItem;
     c.horizontalOnly = true;
     c.slotDelta = 100;
-    item.Drag (c);
+    item.Drag (c, ctx);
     EXPECT_EQ (item.slot, 200);
     EXPECT_EQ (item.GetPoint (0)->slot, 200);
     c.slotDelta = -20;
-    item.Drag (c);
+    item.Drag (c, ctx);
     EXPECT_EQ (item.GetPoint (0)->slot, 220);
 }
 
@@ -128,7 +128,7 @@ TEST_F (PedalTest, HitPartsAndXmlRoundTrip)
 {
     NewPedal (CPedal::kNotched);
     TPoint p[4];
-    ASSERT_EQ (item.GetLineEnds (p), 3);
+    ASSERT_EQ (item.GetLineEnds (p, ctx), 3);
     EXPECT_EQ (test::HitPart (item.HitBounds (p[1], ctx)), 1);
     EXPECT_EQ (test::HitPart (item.HitBounds (p[2], ctx)), 100);
     EXPECT_EQ (test::HitPart (item.HitBounds ({(p[0].x + p[1].x) / 2, p[0].y + 2}, ctx)), CPedal::kLinePart);

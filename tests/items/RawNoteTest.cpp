@@ -157,7 +157,7 @@ TEST (RawNote, StemDirectionRules)
         for (size_t i = 0; i < c.heads.size(); ++i)
             n.Head ((int) i).sPos = (int8_t) c.heads[i];
         n.SetRhythm (CRawHead::kIsGrace, c.grace);
-        n.UpdateStemDirection (0);
+        n.UpdateStemDirection (0, ctx);
         EXPECT_EQ (n.IsStemUp(), c.up) << c.heads[0];
     }
     // The staff setting does not apply while other voices share the cell.
@@ -165,10 +165,10 @@ TEST (RawNote, StemDirectionRules)
     ctx.otherVoicesInCell = true;
     TItemScratch s;
     auto& n = Chord (s, {4}, 112);
-    n.UpdateStemDirection (3);
+    n.UpdateStemDirection (3, ctx);
     EXPECT_FALSE (n.IsStemUp());
     ctx.otherVoicesInCell = false;
-    n.UpdateStemDirection (3);
+    n.UpdateStemDirection (3, ctx);
     EXPECT_TRUE (n.IsStemUp());
 }
 
@@ -199,17 +199,17 @@ TEST (RawNote, AccidentalSpace)
     TItemScratch s;
     auto& n = Chord (s, {0});
     auto& h = n.Head (0);
-    EXPECT_EQ (n.GetAccidentalSpace (0), 0);
+    EXPECT_EQ (n.GetAccidentalSpace (0, ctx), 0);
     h.SetAccidental (1);
-    EXPECT_EQ (n.GetAccidentalSpace (0), 0) << "not shown";
+    EXPECT_EQ (n.GetAccidentalSpace (0, ctx), 0) << "not shown";
     h.SetShowAcc (true);
-    EXPECT_EQ (n.GetAccidentalSpace (0), 112);
+    EXPECT_EQ (n.GetAccidentalSpace (0, ctx), 112);
     h.SetAccidental (2);
-    EXPECT_EQ (n.GetAccidentalSpace (0), 95);
+    EXPECT_EQ (n.GetAccidentalSpace (0, ctx), 95);
     h.SetCourtesy (true);
-    EXPECT_EQ (n.GetAccidentalSpace (0), 245);
+    EXPECT_EQ (n.GetAccidentalSpace (0, ctx), 245);
     ctx.engraver.accToNote = 10;
-    EXPECT_EQ (n.GetAccidentalSpace (0), 255);
+    EXPECT_EQ (n.GetAccidentalSpace (0, ctx), 255);
 }
 
 TEST (RawNote, DrawsEveryHeadAtItsOwnTime)
@@ -297,14 +297,14 @@ TEST (RawNote, TieLayoutDirectionAndCurvature)
     auto& n = Chord (s, {1}, 144);
     n.SetStemUp (true);
     auto& tie = Fresh<CTie> (t, 30);
-    n.LayoutTie (tie, 0, true);
+    n.LayoutTie (tie, 0, true, ctx);
     EXPECT_EQ (tie.height, -75) << "a stem-up quarter ties below";
     n.SetIndex (2);
     n.SetStemUp (false);
-    n.LayoutTie (tie, 0, true);
+    n.LayoutTie (tie, 0, true, ctx);
     EXPECT_EQ (tie.height, 96);
     ctx.stemSetting[0] = 1;
-    n.LayoutTie (tie, 0, true);
+    n.LayoutTie (tie, 0, true, ctx);
     EXPECT_EQ (tie.height, -96) << "the voice's stem setting up ties below";
 }
 

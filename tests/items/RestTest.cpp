@@ -72,6 +72,6 @@ TEST (Rest, DrawsGlyphOnEvenPositionsWithLedgerLinesAndDots)
     EXPECT_EQ (dots, 2);
     TRect bounds;
     r.SetNumDots (1);
-    r.GetBounds (bounds);
+    r.GetBounds (bounds, ctx);
     EXPECT_EQ (bounds.getWidth(), 2 * f.space) << "a dotted rest is two units wide";
 }

@@ -90,7 +90,7 @@ TEST_F (LineFixture, SlurWithoutNotesBetweenGetsTheStandardHeight)
         auto& end = b.Make (0, true, c.endSlot);
         start.SetRhythm (CRawHead::kIsGrace, c.grace);
         auto& slur = MakeSlur (100, c.endSlot, c.above, c.endBar);
-        slur.AutoPosition (start, end, nullptr, 0);
+        slur.AutoPosition (start, end, nullptr, 0, ctx);
         EXPECT_EQ (slur.ctrlY0, c.ctrl) << c.above << " bar " << c.endBar;
         EXPECT_EQ (slur.ctrlY1, c.ctrl);
     }
@@ -101,7 +101,7 @@ TEST_F (LineFixture, SlurWithoutNotesBetweenGetsTheStandardHeight)
     auto& end = b.Make (0, true, 600);
     auto& slur = MakeSlur (100, 600, false);
     slur.ctrlY0 = 7;
-    slur.AutoPosition (rest, end, nullptr, 0);
+    slur.AutoPosition (rest, end, nullptr, 0, ctx);
     EXPECT_EQ (slur.ctrlY0, 7);
 }
 
@@ -113,11 +113,11 @@ TEST_F (LineFixture, SlurClearsTheNotesBetween)
     auto& middle = m.Make (6, false, 500);
     const CRawHead* between[] = {&middle};
     auto& slur = MakeSlur (100, 900, true);
-    slur.AutoPosition (start, end, between, 1);
+    slur.AutoPosition (start, end, between, 1, ctx);
     EXPECT_LT (slur.ctrlY0, -150) << "higher than the standard arc";
     TRect box;
-    middle.GetPartBounds (box, kWholeItem);
-    EXPECT_LT (slur.TouchesRect (box.withTop (box.getY() - 2)), 0);
+    middle.GetPartBounds (box, kWholeItem, ctx);
+    EXPECT_LT (slur.TouchesRect (box.withTop (box.getY() - 2), ctx), 0);
 }
 
 TEST_F (LineFixture, SlurElementAndNotePct)
@@ -152,7 +152,7 @@ TEST_F (LineFixture, SlurDrawsACurveAndHitsItsHandles)
     slur.Draw (artist, ctx);
     ASSERT_EQ (artist.count ("DrawCurve"), 1);
     TPoint p[4];
-    slur.GetShapePoints (p);
+    slur.GetShapePoints (p, ctx);
     EXPECT_LT (p[0].x, p[1].x);
     EXPECT_GT (p[1].y, p[0].y) << "a slur below bends downwards";
     EXPECT_TRUE (slur.HitTest (p[0], ctx));
@@ -161,8 +161,8 @@ TEST_F (LineFixture, SlurDrawsACurveAndHitsItsHandles)
     EXPECT_EQ (ctx.hit.part, CTieType::kEndHandle);
 
     slur.startVOffset = 20;
-    slur.FlipWith (nullptr, nullptr);
-    slur.FlipWith (nullptr, nullptr);
+    slur.FlipWith (nullptr, nullptr, ctx);
+    slur.FlipWith (nullptr, nullptr, ctx);
     EXPECT_FALSE (slur.IsAbove());
     EXPECT_EQ (slur.startVOffset, 20);
 }
@@ -208,7 +208,7 @@ TEST_F (LineFixture, TupletNumberAndHitTest)
     t.Set (CTuplet::kHasBracket, true);
     t.Set (CTuplet::kBreakIt, true);
     TPoint p[5];
-    ASSERT_EQ (t.GetShapePoints (p), 5);
+    ASSERT_EQ (t.GetShapePoints (p, ctx), 5);
     EXPECT_EQ (p[0].y - p[1].y, ctx.ToUnits (100)) << "hooks point towards the notes";
     EXPECT_EQ (p[4].x, p[1].x + (p[2].x - p[1].x) / 2);
     t.Draw (artist, ctx);
@@ -246,26 +246,26 @@ TEST_F (LineFixture, TupletUpdateFromItsNotes)
 
     // A group that starts with a rest gets a horizontal bracket.
     const CRawHead* withRest[] = {&a.MakeRest (0, 100), &b.Make (-3, true, 300), &c.Make (-5, true, 500)};
-    t.UpdateNotes (2, withRest, 3);
+    t.UpdateNotes (2, withRest, 3, ctx);
     EXPECT_EQ (t.startSPos, t.endSPos);
     EXPECT_TRUE (t.IsAbove());
 
     // With the staff avoided, a tuplet above notes in the staff sits at 7 or higher.
     ctx.engraver.tupletAvoidStaff = true;
     const CRawHead* notes[] = {&a.Make (0, false, 100), &b.Make (1, false, 300), &c.Make (2, false, 500)};
-    t.UpdateNotes (2, notes, 3);
+    t.UpdateNotes (2, notes, 3, ctx);
     EXPECT_GE (t.startSPos, 7);
     EXPECT_GE (t.endSPos, 7);
     EXPECT_TRUE (t.Has (CTuplet::kForceBracket)) << "above the notes, away from their stems";
 
     // Direction by the majority of stems, and below keeps the magnitude.
-    t.UpdateNotes (3, notes, 3);
+    t.UpdateNotes (3, notes, 3, ctx);
     EXPECT_EQ (t.height, -100);
     EXPECT_LE (t.startSPos, -7);
 
     // A tuplet whose notes are missing goes.
     const CRawHead* none[] = {nullptr, nullptr};
-    t.UpdateNotes (-1, none, 2);
+    t.UpdateNotes (-1, none, 2, ctx);
     EXPECT_TRUE (t.IsDeleted());
 }
 
@@ -391,24 +391,24 @@ TEST_F (LineFixture, AttachedItemsOfNotesAndRests)
 
     TAttachedItem entries[8];
     TAttachedList list{entries, 8};
-    n->CollectAttachedItems (cell, list, kWholeItem);
+    n->CollectAttachedItems (cell, list, kWholeItem, ctx);
     EXPECT_EQ (list.count, 3) << "tuplet, slur and tie";
 
     TAttachedList restList{entries, 8};
     r = static_cast<CRawHead*> (cell.ItemAt (4));
-    r->CollectAttachedItems (cell, restList, kWholeItem);
+    r->CollectAttachedItems (cell, restList, kWholeItem, ctx);
     EXPECT_EQ (restList.count, 1);
     EXPECT_EQ (entries[0].item->type, 31);
 
     TAttachedList small{entries, 1};
-    n->CollectAttachedItems (cell, small, kWholeItem);
+    n->CollectAttachedItems (cell, small, kWholeItem, ctx);
     EXPECT_EQ (small.count, 1) << "the list stops at its capacity";
 
     // A tie flag without its tie is cleared.
     auto* tieInCell = cell.ItemAt (2);
-    tieInCell->MarkDeleted();
+    tieInCell->MarkDeleted (ctx);
     TAttachedList again{entries, 8};
-    n->CollectAttachedItems (cell, again, kWholeItem);
+    n->CollectAttachedItems (cell, again, kWholeItem, ctx);
     EXPECT_FALSE (static_cast<CRawNote*> (n)->Head (0).TieOut());
 }
 
@@ -447,7 +447,7 @@ TEST_F (LineFixture, SlurPlaybackSpanRunsToItsEndNoteOrEndSlot)
         EXPECT_EQ (span.startClock, 270) << c.what;
         EXPECT_EQ (span.endClock, c.endClock) << c.what;
         TSlurPlaybackSpan whole;
-        EXPECT_EQ (s.GetSlurPlaybackSpan (whole), 2) << c.what;
+        EXPECT_EQ (s.GetSlurPlaybackSpan (whole, ctx), 2) << c.what;
         EXPECT_EQ (whole.span.endClock, c.endClock) << c.what;
         EXPECT_EQ (whole.spanEnd, c.spanEnd) << c.what;
         EXPECT_EQ (whole.endBar, c.endBar) << c.what;

@@ -172,7 +172,7 @@ TEST_F (StemSide, AccidentalsKeepAGapBeforeTheirHead)
             }
         EXPECT_EQ (found, 1) << accidental;
         TRect bounds;
-        n.GetBounds (bounds);
+        n.GetBounds (bounds, ctx);
         EXPECT_LE (bounds.getX(), head - gap - artist.GetGlyphWidth (code)) << "the note's bounds hold its accidental";
     }
 }

@@ -52,7 +52,7 @@ TEST_F (SymbolItem, CentredSymbolIsDrawnBoundedAndAnchoredAboutItsCentre)
     ASSERT_GT (w, 0);
     EXPECT_FLOAT_EQ ((float) TopCalls (artist, "DrawGlyph")[0].arg (0), 200.0f - (float) w / 2.0f);
     TRect r;
-    symbol->GetBounds (r);
+    symbol->GetBounds (r, ItemContext());
     EXPECT_EQ (r.getX(), 200 - w / 2);
     EXPECT_EQ (r.getWidth(), w);
 }
@@ -85,12 +85,12 @@ TEST_F (SymbolItem, BarTypeSymbolIsAStrokeThatOnlyMovesSideways)
     EXPECT_EQ ((int) TopCalls (artist, "SetColour").size(), 0); // no highlight
     EXPECT_FALSE (symbol->IsTrackItem());
     TRect r;
-    symbol->GetBounds (r);
+    symbol->GetBounds (r, ctx);
     EXPECT_EQ (r, TRect (195, 100, 11, 300));
     TDragContext c;
     c.dx = 10;
     c.dy = 30;
-    symbol->Drag (c);
+    symbol->Drag (c, ctx);
     EXPECT_EQ (symbol->hOffset, 100);
     EXPECT_EQ (symbol->vOffset, 0);
 }
@@ -103,7 +103,7 @@ TEST_F (SymbolItem, PartOffsetsShowInSteelBlueWithAMarkerButPrintPlain)
     TDragContext c;
     c.dx = 20;
     c.dy = -10;
-    symbol->Drag (c);
+    symbol->Drag (c, ctx);
     EXPECT_EQ (symbol->hOffset, 0);
     EXPECT_EQ (symbol->partHOffset, 200);
     EXPECT_EQ (symbol->partVOffset, -100);
@@ -121,7 +121,7 @@ TEST_F (SymbolItem, PartOffsetsShowInSteelBlueWithAMarkerButPrintPlain)
 
     ctx.generatingPart = true; // while a part is generated its offsets do not apply
     int h = 0, v = 0;
-    symbol->GetOffsets (h, v);
+    symbol->GetOffsets (h, v, ctx);
     EXPECT_EQ (h, 0);
 }
 

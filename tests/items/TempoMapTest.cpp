@@ -1,5 +1,6 @@
 #include "items/TempoMap.h"
 #include "items/ItemBuffer.h"
+#include "items/ItemContext.h"
 #include "items/Tempo.h"
 
 #include <gtest/gtest.h>

@@ -256,23 +256,23 @@ TEST_F (TempoFixture, DraggingTheFigureOfAMarkWithTextMovesOnlyTheFigure)
     m.SetMetroText ("Lento");
     m.SetFlag (CTempo::kShowText, true);
     TRect figure;
-    kTempoOps.GetPartBounds (m, figure, CTempo::kFigurePart);
+    kTempoOps.GetPartBounds (m, figure, CTempo::kFigurePart, ctx);
     ASSERT_FALSE (figure.isEmpty());
     TDragContext drag;
     drag.hit = kTempoOps.HitTest (m, figure.getCentre(), ctx);
     EXPECT_EQ (test::HitPart (drag.hit), CTempo::kFigurePart);
     drag.dx = 24; // one staff space
     drag.dy = -12;
-    kTempoOps.Drag (m, drag);
+    kTempoOps.Drag (m, drag, ctx);
     EXPECT_EQ (m.metroHOffset, 150);
     EXPECT_EQ (m.metroVOffset, -50);
     EXPECT_EQ (m.hOffset, 0);
 
     TRect text;
-    kTempoOps.GetPartBounds (m, text, CTempo::kTextPart);
+    kTempoOps.GetPartBounds (m, text, CTempo::kTextPart, ctx);
     drag.hit = kTempoOps.HitTest (m, text.getCentre(), ctx);
     EXPECT_EQ (test::HitPart (drag.hit), 0);
-    kTempoOps.Drag (m, drag);
+    kTempoOps.Drag (m, drag, ctx);
     EXPECT_EQ (m.hOffset, 100);
     EXPECT_EQ (m.vOffset, -450);
 
@@ -357,7 +357,7 @@ TEST_F (TempoFixture, AMarkDraggedPastItsBarGoesOnOnlyWithinTheSystem)
         s.barEndsSystem = c.endsSystem;
         s.nextBarStartsMultiRest = c.multiRest;
         s.barCount = c.lastBar + 1;
-        EXPECT_EQ (m.MovesIntoNextBar (c.slot, 0), c.moves) << c.slot;
+        EXPECT_EQ (m.MovesIntoNextBar (c.slot, 0, ctx), c.moves) << c.slot;
     }
 }
 

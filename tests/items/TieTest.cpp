@@ -88,9 +88,9 @@ TEST_F (TieFixture, ShortTiesWidenToFourUnits)
     {
         auto& tie = MakeTie (500, endSlot, true);
         TPoint anchorStart, anchorEnd;
-        tie.GetAnchorPoints (anchorStart, anchorEnd);
+        tie.GetAnchorPoints (anchorStart, anchorEnd, ctx);
         TPoint p[CTieType::kMaxShapePoints]{};
-        ASSERT_EQ (tie.GetShapePoints (p), 3);
+        ASSERT_EQ (tie.GetShapePoints (p, ctx), 3);
         EXPECT_EQ (p[2].x - p[0].x, 4) << endSlot;
         EXPECT_EQ (p[1].x, p[0].x + 2);
     }
@@ -101,33 +101,33 @@ TEST_F (TieFixture, ArcHeightAndDirection)
     const auto& f = ctx;
     auto& above = MakeTie (100, 400, true);
     TPoint s, e;
-    above.GetAnchorPoints (s, e);
+    above.GetAnchorPoints (s, e, ctx);
     EXPECT_EQ (s.y, f.StaffPosToY (2) + f.ToUnits (-25)) << "a tie above sits tieYOffset higher";
     TPoint p[CTieType::kMaxShapePoints]{};
-    above.GetShapePoints (p);
+    above.GetShapePoints (p, ctx);
     EXPECT_EQ (p[0].y, s.y - 1) << "ends of a tie above are raised by one unit";
     EXPECT_LT (p[1].y, p[0].y);
 
     auto& flat = MakeTie (100, 400, true);
     flat.height = 0;
     EXPECT_TRUE (flat.IsAbove());
-    flat.GetAnchorPoints (s, e);
-    flat.GetShapePoints (p);
+    flat.GetAnchorPoints (s, e, ctx);
+    flat.GetShapePoints (p, ctx);
     EXPECT_EQ (p[0].y, s.y) << "height 0 is shaped like a tie below";
 
     auto& below = MakeTie (100, 400, false);
     EXPECT_FALSE (below.IsAbove());
-    below.GetShapePoints (p);
+    below.GetShapePoints (p, ctx);
     EXPECT_GT (p[1].y, p[0].y - (f.space * 16 + 49) / 100);
 
     // Long ties grow with their span.
     auto& shortTie = MakeTie (0, 200, true);
     TPoint q[CTieType::kMaxShapePoints]{};
-    shortTie.GetShapePoints (q);
+    shortTie.GetShapePoints (q, ctx);
     const int shortRise = q[0].y - q[1].y;
     auto& longTie = MakeTie (0, 200, true, 1);
     ctx.barCount = 4;
-    longTie.GetShapePoints (q);
+    longTie.GetShapePoints (q, ctx);
     EXPECT_GT (q[0].y - q[1].y, shortRise);
 }
 
@@ -148,7 +148,7 @@ TEST_F (TieFixture, DraggingTheMiddleHandleTurnsTheTie)
     EXPECT_EQ (tie.startHOffset, 5);
     EXPECT_EQ (tie.endHOffset, 35);
     EXPECT_EQ (tie.endVOffset, 17);
-    tie.Flip();
+    tie.Flip (ctx);
     EXPECT_EQ (tie.height, 100);
     EXPECT_EQ (tie.startVOffset, -17);
 }
@@ -160,7 +160,7 @@ TEST_F (TieFixture, EndBeyondTheScoreIsPulledBack)
     ctx.barCount = 3;
     auto& tie = MakeTie (100, 50, true, 1);
     TPoint s, e;
-    tie.GetAnchorPoints (s, e);
+    tie.GetAnchorPoints (s, e, ctx);
     EXPECT_EQ (e.x, f.GetSpanEndX (0, 1023, -ctx.engraver.tieXOffset));
     tie.Draw (artist, ctx);
     EXPECT_EQ (tie.endBar, 0);
@@ -190,7 +190,7 @@ TEST_F (TieFixture, HitTestFindsTheHandles)
 {
     auto& tie = MakeTie (100, 400, true);
     TPoint p[CTieType::kMaxShapePoints]{};
-    tie.GetShapePoints (p);
+    tie.GetShapePoints (p, ctx);
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_TRUE (tie.HitTest ({p[i].x + 1, p[i].y - 1}, ctx));
@@ -269,7 +269,7 @@ TEST_F (TieFixture, DeleteClearsTheHeadFlags)
     ctx.findStartNote = [&] (const CBarItem&) { return TFoundItem{&start, 0}; };
     ctx.findEndNote = [&] (const CBarItem&) { return TFoundItem{&end, 0}; };
     auto& tie = MakeTie (0, 500, true);
-    tie.Delete();
+    tie.Delete (ctx);
     EXPECT_TRUE (tie.IsDeleted());
     EXPECT_FALSE (start.Head (0).TieOut());
     EXPECT_FALSE (end.Head (0).TieIn());
@@ -278,6 +278,6 @@ TEST_F (TieFixture, DeleteClearsTheHeadFlags)
     ctx.findStartNote = nullptr;
     ctx.findEndNote = nullptr;
     auto& lonely = MakeTie (0, 500, true);
-    lonely.Delete();
+    lonely.Delete (ctx);
     EXPECT_TRUE (lonely.IsDeleted());
 }

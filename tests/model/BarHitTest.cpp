@@ -205,7 +205,7 @@ TEST_F (BarHit, AVideoHitPointAnswersInTheMeasureItsTimeFallsIn)
         auto* cell = s.GetTrkBar (0, 2);
         cell->SetDrawContext();
         const TCellItemScope items (*cell);
-        shown.GetBounds (r);
+        shown.GetBounds (r, ItemContext());
     }
     ASSERT_FALSE (r.isEmpty());
     ASSERT_TRUE (s.bars[2].HitTest (r.getCentre()));
@@ -230,7 +230,7 @@ TEST_F (BarHit, FindingTheItemUnderAPointFillsThePosition)
     {
         cell->SetDrawContext();
         const TCellItemScope items (*cell);
-        note->Ops().GetPartBounds (*note, head, 0);
+        note->Ops().GetPartBounds (*note, head, 0, ItemContext());
     }
     const auto centre = head.getCentre();
     TScorePos pos;

@@ -356,20 +356,20 @@ TEST_F (CellAccidentals, MovingOrDeletingAClefMovesTheHeadsItCovers)
     const auto& ops = ItemOps (CClef::kType);
     ops.BeginDrag (*clef, drag);
     drag.slotDelta = 400;
-    ops.Drag (*clef, drag);
-    ops.DropAt (*clef, drag);
+    ops.Drag (*clef, drag, ItemContext());
+    ops.DropAt (*clef, drag, ItemContext());
     EXPECT_EQ (clef->GetSlot(), 500);
     EXPECT_EQ (Positions(), (std::vector<int>{ treblePos, bassPos }));
 
     // Dragged back before it: both under the bass clef again.
     ops.BeginDrag (*clef, drag);
     drag.slotDelta = -450;
-    ops.Drag (*clef, drag);
-    ops.DropAt (*clef, drag);
+    ops.Drag (*clef, drag, ItemContext());
+    ops.DropAt (*clef, drag, ItemContext());
     EXPECT_EQ (Positions(), (std::vector<int>{ bassPos, bassPos }));
 
     // Deleted: the treble clef of the staff holds again.
-    ops.MarkDeleted (*clef);
+    ops.MarkDeleted (*clef, ItemContext());
     EXPECT_EQ (Positions(), (std::vector<int>{ treblePos, treblePos }));
     for (auto* it = Cell().Items().FirstLive(); it != nullptr; it = Cell().Items().NextLive (it))
         if (it->type == 144)

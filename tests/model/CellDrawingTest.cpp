@@ -478,7 +478,7 @@ TEST_F (CellDrawing, TextsMeetingTheRepaintAreaAreDeferred)
     cell.Draw (artist);
     auto* text = cell.Items().FirstLive();
     TRect bounds;
-    text->Ops().GetBounds (*text, bounds);
+    text->Ops().GetBounds (*text, bounds, ItemContext());
     ASSERT_FALSE (bounds.isEmpty());
     {
         ASSERT_EQ (ScoreDrawing().deferred.size(), 1u);

@@ -47,7 +47,7 @@ protected:
     {
         const TCellItemScope scope (Cell());
         TRect r;
-        i.Ops().GetBounds (i, r);
+        i.Ops().GetBounds (i, r, ItemContext());
         return r;
     }
     int MiddleY()
@@ -59,8 +59,8 @@ protected:
     {
         const TCellItemScope scope (Cell());
         TRect ra, rb;
-        a.Ops().GetBounds (a, ra);
-        b.Ops().GetBounds (b, rb);
+        a.Ops().GetBounds (a, ra, ItemContext());
+        b.Ops().GetBounds (b, rb, ItemContext());
         return ra.intersects (rb);
     }
 };
@@ -117,7 +117,7 @@ TEST_F (CellRepel, ASymbolUnderTheStaffMovesBelowTheBeamOfStemsDown)
     {
         const TCellItemScope scope (Cell());
         const auto* beam = static_cast<const CBeam*> (LiveOf (Cell(), ItemType::kBeam)[0]);
-        line = CBeam::LineY (beam->GetSegmentEnds (0), scope.context.SlotToX (note->slot));
+        line = CBeam::LineY (beam->GetSegmentEnds (0, ItemContext()), scope.context.SlotToX (note->slot));
     }
     ASSERT_LE (Bounds (*d).getY(), line) << "the fixture must start with the beam line crossing the symbol";
     ASSERT_FALSE (Meets (*d, *note));

@@ -266,7 +266,7 @@ TEST_F (HitTesting, PagePaneFindsPageTextsTitleBlocksHeadersAndThePartTitle)
         TDrawPlaceScope keep;
         DrawContext().page = &page;
         DrawContext().pageIndex = 0;
-        onPage0->Ops().GetBounds (*onPage0, bounds);
+        onPage0->Ops().GetBounds (*onPage0, bounds, ItemContext());
     }
     ASSERT_FALSE (bounds.isEmpty());
     ASSERT_FALSE (bounds.intersects (composer));
@@ -361,7 +361,7 @@ TEST_F (HitTesting, MeasureItemsOfTheSystemsAroundThePositionAreHit)
         score.GetTrkBar (staff->GetIndex(), 5)->SetDrawContext();
         DrawContext().pageIndex = line->GetPageIndex();
         const TCellItemScope scope;
-        item->Ops().GetBounds (*item, bounds);
+        item->Ops().GetBounds (*item, bounds, ItemContext());
     }
     ASSERT_FALSE (bounds.isEmpty());
     const juce::Rectangle<int> page (0, 0, 100000, 100000);

@@ -71,7 +71,7 @@ CBarItem* AddNote (CTrkBar& cell, const TNoteSpec& n, int barClocks)
         }
         note.SetSize (note.ComputeSize());
         // Automatic stems, then the chord's layout.
-        note.UpdateStemDirection (0);
+        note.UpdateStemDirection (0, ItemContext());
         note.AfterPaste();
     }
     record->slot = (int16_t) (n.clock * 1024 / std::max (1, barClocks));

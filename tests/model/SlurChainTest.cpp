@@ -55,7 +55,7 @@ protected:
         TCellItemScope scope (Cell (b));
         std::vector<TAttachedItem> entries ((size_t) capacity);
         TAttachedList list {entries.data(), capacity};
-        static_cast<CRawHead*> (At (b, slot))->CollectAttachedItems (Cell (b).Items(), list, kWholeItem);
+        static_cast<CRawHead*> (At (b, slot))->CollectAttachedItems (Cell (b).Items(), list, kWholeItem, ItemContext());
         std::vector<std::pair<int, int>> out;
         for (int i = 0; i < list.count; ++i)
             if (entries[(size_t) i].item->type == 27)

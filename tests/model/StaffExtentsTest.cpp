@@ -44,7 +44,7 @@ protected:
         TCellItemScope items;
         line.SetItemFrames (track, bar, items.context);
         TRect r;
-        item.Ops().GetBounds (item, r);
+        item.Ops().GetBounds (item, r, ItemContext());
         return r;
     }
     int View (int pageUnits) { return (int) PageToView (&s, (float) pageUnits); }
