@@ -115,7 +115,7 @@ void CDragEndingTask::OnPress (TGesture& g)
         return;
     }
     startBar = measure->GetIndex();
-    endBar = startBar + static_cast<const CEnding&> (*g.item).GetBarSpan();
+    endBar = startBar + static_cast<const CEnding&> (*g.item).GetBarSpan (ItemContext());
     if (! MovesMeasures())
         CDragTask::OnPress (g);
 }

@@ -52,12 +52,12 @@ void CNudgeTask::OnItem()
         cell->GetClefKeyAtClock (i.slot, i.GetStaff(), clef, key);
         for (int h = 0; h < note.GetHeadCount(); ++h)
             if (! picked || note.Head (h).IsSelected())
-                note.StepHead (h, clef, key, dy > 0, false);
-        note.UpdateStemDirection (3);
+                note.StepHead (h, clef, key, dy > 0, false, ItemContext());
+        note.UpdateStemDirection (3, ItemContext());
         AuditionHead (i, kAllHeads);
     }
     else
-        i.Ops().Nudge (i, dx, dy);
+        i.Ops().Nudge (i, dx, dy, ItemContext());
     // A moved note or rest under a beam changes the beam's shape.
     if (HoldsBeam (i))
         if (auto* beam = cell->FindBeam (i))

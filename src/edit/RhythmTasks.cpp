@@ -185,7 +185,7 @@ void CDrumTask::OnItem()
             h.SetAccidental (0);
         }
         note.AfterPaste();
-        note.UpdateStemDirection (3);
+        note.UpdateStemDirection (3, ItemContext());
         SetChanged();
         touched = true;
         return;
@@ -218,7 +218,7 @@ void CDrumTask::OnItem()
     else
         code = n == 5 ? 50 : 51;
     TNoteMark mark{};
-    note.InitMark (mark, code, 0, 0, false, palette);
+    note.InitMark (mark, code, 0, 0, false, ItemContext(), palette);
     auto* grown = CNote::AddMark (cell->Items(), &note, mark);
     if (grown == nullptr)
         ThrowTaskMemoryError();

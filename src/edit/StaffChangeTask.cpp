@@ -116,7 +116,7 @@ void CNewStaffTask::ApplyMoves()
         {
             for (int h = 0; h < count; ++h)
                 if (note->Head (h).IsSelected() && valid (note->GetStaff() + note->Head (h).GetStaff() + d))
-                    if (note->MoveHeadToStaff (h, d))
+                    if (note->MoveHeadToStaff (h, d, ItemContext()))
                         SetChanged();
         }
         else
@@ -184,7 +184,7 @@ void CNewStaffTask::ApplyMoves()
         if (note->type == ItemType::kNote)
         {
             static_cast<CNote*> (note)->AfterPaste();
-            note->UpdateStemDirection (3);
+            note->UpdateStemDirection (3, ItemContext());
             if (note->HasBeam())
                 if (auto* beam = cell->FindBeam (*note))
                     beam->SetChanged (true);

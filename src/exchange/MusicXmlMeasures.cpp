@@ -205,7 +205,7 @@ void CMusicXmlReader::KeepMeasureNumber (const juce::String& number, bool implic
         std::memcpy (&item, governing, CBarNumber::kSize);
     else
     {
-        item.Init();
+        item.Init (ItemContext());
         item.font = s.GetScoreFont (CScore::kBarNumFont);
         // From the first counted measure: a pickup shows no number.
         const int first = s.bars[0].GetFlag (CBar::kPickup) ? 1 : 0;

@@ -410,7 +410,7 @@ bool CMusicXmlReader::CreateTuplet (const TPendingTuplet& t)
         if (IsNotatedRhythm (it->GetType()) && it->GetVoice() == t.voice && it->GetStaff() == t.staff
             && it->clock >= t.startClock && it->clock <= endClock && ! static_cast<CRawHead*> (it)->IsGrace())
             spanned.push_back (static_cast<const CRawHead*> (it));
-    stored->UpdateNotes (t.placed ? (t.above ? 2 : 3) : -1, spanned.data(), (int) spanned.size());
+    stored->UpdateNotes (t.placed ? (t.above ? 2 : 3) : -1, spanned.data(), (int) spanned.size(), ItemContext());
     return true;
 }
 

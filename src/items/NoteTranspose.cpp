@@ -101,7 +101,7 @@ int CRawNote::Transpose (int head, int steps, int mode, int clef, int key, const
     }
     if (moved > 0)
     {
-        UpdateStemDirection (3);
+        UpdateStemDirection (3, ctx);
         SetChanged (true);
     }
     return moved;

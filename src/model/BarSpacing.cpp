@@ -543,7 +543,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                     {
                         constexpr float kReferenceSize = 100.0f;
                         auto& artist = CurrentArtist();
-                        const TFontDesc f = lyric.EffectiveFont();
+                        const TFontDesc f = lyric.EffectiveFont (ItemContext());
                         artist.SetFont (f.family, kReferenceSize, f.style);
                         const float pct = lyric.scalePct != 0 ? (float) lyric.scalePct / 100.0f : 1.0f;
                         const float page = (float) artist.GetTextWidth (lyric.GetText()) / kReferenceSize * (float) f.size
