@@ -153,6 +153,34 @@ void InstallGeometry (TShownScore& shown)
         EnterCell (*doc, *score, *cell, p);
         return GetBarLeftX (*measure);
     };
+    shown.playLineRect = [doc] (int bar, int clock, int& page, juce::Rectangle<int>& rect)
+    {
+        auto* score = doc->document.get();
+        CTrkBar* cell = nullptr;
+        CBar* measure = nullptr;
+        int p = 0;
+        if (score == nullptr || ! FindCell (*score, 0, bar, cell, measure, p))
+            return false;
+        TDrawContextScope keep;
+        EnterCell (*doc, *score, *cell, p);
+        const auto* system = measure->GetLine();
+        const auto* top = system->GetStaff (CLine::kFirstVisible);
+        const auto* bottom = system->GetStaff (CLine::kLastVisible);
+        if (top == nullptr || bottom == nullptr)
+            return false;
+        // The scroll view spreads the measure's clocks evenly; pages place them by slot.
+        const int length = std::max (1, measure->GetLength());
+        const int c = std::clamp (clock, 0, length);
+        const int slot = score->scrollView ? measure->ClockToSlotLinear (c) : measure->ClockToSlot (c, false);
+        const int x = BarSlotToX (*measure, slot);
+        const auto units = [score] (int n) { return n * (score->GetZoomInUse() + 25) / 100; };
+        const int y0 = top->GetTopY (-1) - units (16), y1 = bottom->GetBottomY (-1) + units (32);
+        if (y1 <= y0)
+            return false;
+        page = p;
+        rect = {x - units (5), y0, std::max (1, units (11)), y1 - y0};
+        return true;
+    };
 }
 } // namespace
 

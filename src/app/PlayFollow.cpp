@@ -9,6 +9,10 @@
 #include "model/Score.h"
 #include "model/ScoreServices.h"
 #include "model/ScoreViewer.h"
+#include "model/TrkBar.h"
+#include "edit/PagePane.h"
+#include "edit/ScoreView.h"
+#include "render/ShownScore.h"
 #include "playback/Midi.h"
 #include "playback/ScorePlayer.h"
 #include "playback/Transport.h"
@@ -18,6 +22,49 @@
 
 namespace kantorel
 {
+namespace
+{
+// The pages draw no insertion cursor while the clock runs (and a recording tints its
+// measures): they are drawn again whenever that changes.
+void RepaintPages()
+{
+    if (auto* view = ScoreViews().scoreView)
+        for (int i = 0; i < view->GetPaneCount(); ++i)
+            if (auto* pane = view->GetPane (i))
+                pane->repaint();
+}
+
+void SetClockRunning (bool running, int transport)
+{
+    auto& pass = ScoreDrawing();
+    const bool changed = pass.clockRunning != running || pass.transportState != transport;
+    pass.clockRunning = running;
+    pass.transportState = transport;
+    ScoreViews().clockRunning = running;
+    if (changed)
+        RepaintPages();
+}
+
+void HidePlayLine()
+{
+    if (auto* view = ScoreViews().scoreView)
+        view->HidePlayLine();
+}
+
+// The play line at the playback position, on the page that holds the measure.
+void PlacePlayLine (int bar, int clock)
+{
+    auto* view = ScoreViews().scoreView;
+    auto* shown = view != nullptr ? view->GetScore() : nullptr;
+    int page = 0;
+    juce::Rectangle<int> rect;
+    if (shown != nullptr && shown->playLineRect && shown->playLineRect (bar, clock, page, rect))
+        view->ShowPlayLine (page, rect);
+    else if (view != nullptr)
+        view->HidePlayLine();
+}
+} // namespace
+
 void FollowPlayCursor()
 {
     auto& state = Commands();
@@ -28,8 +75,11 @@ void FollowPlayCursor()
     if (transport == 0)
     {
         state.followBar = state.followBeat = state.followStep = -1;
+        HidePlayLine();
+        SetClockRunning (false, 0);
         return;
     }
+    SetClockRunning (true, transport);
     int bar = -1, clock = 0;
     const auto& source = ScoreServices().playPosition;
     if (!source || !source (bar, clock) || score->IsEmpty())
@@ -41,6 +91,8 @@ void FollowPlayCursor()
             return;
         DoTransportCommand (TransportCommand::kStop);
         state.followBar = state.followBeat = state.followStep = -1;
+        HidePlayLine();
+        SetClockRunning (false, 0);
         // A played selection leaves the current position at its start.
         TPlayRange range;
         if (auto& selection = TapeDeck().selectionRange; selection && selection (*score, range) && range.startBar >= 0)
@@ -57,12 +109,16 @@ void FollowPlayCursor()
     const int step = clock / 30;
     if (bar == state.followBar && beat == state.followBeat && step == state.followStep)
         return;
+    // The current measure's tint moves to the next measure.
+    if (bar != state.followBar)
+        RepaintPages();
     state.followBar = bar;
     state.followBeat = beat;
     state.followStep = step;
     score->SetCurrentClock (bar, clock);
     if (auto* viewer = ScoreViewer())
         viewer->ShowPosition (score->current.track, score->current.bar, score->current.clock, score->current.slot);
+    PlacePlayLine (bar, clock);
 }
 
 void InstallPlayFollow()

@@ -7,6 +7,7 @@
 #include "edit/PagePane.h"
 #include "edit/Ruler.h"
 #include "edit/ScoreViewPort.h"
+#include "settings/ThemeColours.h"
 
 #include <cmath>
 
@@ -227,6 +228,63 @@ void CScoreView::ScrollToBand (juce::Rectangle<int> band, bool scrolled)
     }
     if (newY != n.getY())
         viewport->setViewPosition (n.getX(), newY);
+}
+
+namespace
+{
+constexpr int kPlayLineSlot = 92; // the theme's play-line colour
+
+// The play line, in the theme's play-line colour; it takes no mouse clicks, which belong to the page.
+class CPlayLine final : public juce::Component
+{
+public:
+    CPlayLine()
+    {
+        setName ("Play Line");
+        setInterceptsMouseClicks (false, false);
+    }
+    // A thin bar down the middle of the bounds, which centre on the playback's x.
+    void paint (juce::Graphics& g) override
+    {
+        const int w = juce::jmax (2, getWidth() / 4);
+        g.setColour (ThemeColour (kPlayLineSlot));
+        g.fillRect ((getWidth() - w) / 2, 0, w, getHeight());
+    }
+};
+} // namespace
+
+void CScoreView::ShowPlayLine (int page, juce::Rectangle<int> rect)
+{
+    auto* pane = GetPane (score != nullptr && score->scrollView ? 0 : page);
+    if (pane == nullptr || rect.isEmpty())
+    {
+        HidePlayLine();
+        return;
+    }
+    if (playLine == nullptr)
+    {
+        playLine = std::make_unique<CPlayLine>();
+        addChildComponent (*playLine);
+    }
+    // Page coordinates start inside the pane's one-pixel frame.
+    const auto bounds = rect + pane->getPosition() + juce::Point<int> (1, 1);
+    if (playLine->getBounds() != bounds)
+        playLine->setBounds (bounds);
+    playLine->toFront (false);
+    playLine->setVisible (true);
+}
+
+void CScoreView::HidePlayLine()
+{
+    if (playLine != nullptr)
+        playLine->setVisible (false);
+}
+
+bool CScoreView::IsPlayLineShown() const { return playLine != nullptr && playLine->isVisible(); }
+
+juce::Rectangle<int> CScoreView::GetPlayLineBounds() const
+{
+    return IsPlayLineShown() ? playLine->getBounds() : juce::Rectangle<int>();
 }
 
 CPagePane* CScoreView::FindPageAt (juce::Point<int> point) const

@@ -61,6 +61,14 @@ public:
     CPagePane* FindPageAt (juce::Point<int> point) const;
     void ClearPanes();
 
+    // The play line: a red bar over the page panes at the playback position, placed by
+    // the play cursor's follow while the transport runs. rect is in the page's pixels.
+    void ShowPlayLine (int page, juce::Rectangle<int> rect);
+    void HidePlayLine();
+    bool IsPlayLineShown() const;
+    // Its bounds in score-view coordinates (empty while hidden).
+    juce::Rectangle<int> GetPlayLineBounds() const;
+
     int GetPaneCount() const { return (int) panes.size(); }
     CPagePane* GetPane (int index) const;
     TShownScore* GetScore() const { return score; }
@@ -80,6 +88,7 @@ public:
 private:
     std::unique_ptr<CPagePane> makePane (int index, bool blank);
     std::vector<std::unique_ptr<CPagePane>> panes;
+    std::unique_ptr<juce::Component> playLine;
     TShownScore* score = nullptr;
 };
 

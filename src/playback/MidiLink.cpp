@@ -48,14 +48,15 @@ TInstrumentInfo ToInstrumentInfo (const TInstrumentEntry& e)
     return info;
 }
 
+// The engine's port is the track's output; the voice's port picks the bus inside it.
 void CMidiLink::SendShortMessage (int outputId, int port, int status, int data1, int data2)
 {
-    TheMidi().SendShortMessage (port, outputId, status, data1, data2);
+    TheMidi().SendShortMessage (outputId, port, status, data1, data2);
 }
 
 void CMidiLink::SendProgramChange (int outputId, int port, int channel, int patchId, int)
 {
-    TheMidi().SendPackedProgram (port, outputId, channel, patchId);
+    TheMidi().SendPackedProgram (outputId, port, channel, patchId);
 }
 
 bool CMidiLink::HasDeviceDefinition (int device, int libraryIndex)

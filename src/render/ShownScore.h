@@ -56,6 +56,10 @@ struct TShownScore
     std::function<bool (int track, int bar, int& page, juce::Rectangle<int>& rect)> cellRect;
     // The left edge of a measure on its page in pixels; empty: 0.
     std::function<int (int bar)> barLeftX;
+    // Where the play line stands for a clock of a measure: its rectangle on the page in
+    // pixels (centred on the clock's x, from above the system's top staff to below its
+    // bottom one) and the page index; false when the layout cannot tell.
+    std::function<bool (int bar, int clock, int& page, juce::Rectangle<int>& rect)> playLineRect;
 
     int Zoom() const { return scrollView ? scrollZoom : pageZoom; }
     int PageCount() const { return scrollView ? 1 : (int) pages.size(); }

@@ -5,9 +5,12 @@
 #include "app/DocumentServices.h"
 #include "app/MainView.h"
 #include "app/ResetAll.h"
+#include "edit/ScoreView.h"
+#include "edit/ScoreViewPort.h"
 #include "files/OpenResult.h"
 #include "model/Score.h"
 #include "model/ScoreServices.h"
+#include "model/TrkBar.h"
 #include "playback/Midi.h"
 #include "playback/ScorePlayer.h"
 #include "playback/Transport.h"
@@ -33,6 +36,7 @@ struct PlayFollowFixture : ::testing::Test
         view->setBounds (0, 0, 1600, 1000);
         InstallDocumentServices();
         InstallCommands();
+        InstallScoreViewer();
         const auto file = dir.getChildFile ("score.kntx");
         EXPECT_TRUE (test::fixture ("scores/small-score.kntx").copyFileTo (file));
         EXPECT_EQ (OpenScoreFileCommand (file), kOpenOk);
@@ -114,4 +118,67 @@ TEST_F (PlayFollowFixture, AFinishedSelectionPutsTheCursorBackAtItsStart)
     EXPECT_EQ (GetTransportState(), 0);
     EXPECT_EQ (score->current.bar, 1);
     EXPECT_EQ (score->current.clock, 240);
+}
+
+TEST_F (PlayFollowFixture, ThePlayLineMovesWithThePlaybackAndGoesWhenItStops)
+{
+    auto* scoreView = ScoreViews().scoreView;
+    ASSERT_NE (scoreView, nullptr);
+    ASSERT_GE (score->bars.Count(), 2);
+    ASSERT_GE (score->bars[0].GetLength(), 1920);
+    PlaybackClock().transportState = 1;
+    PlayAt (0, 0);
+    ASSERT_TRUE (scoreView->IsPlayLineShown());
+    // The pages hide the insertion cursor while the clock runs.
+    EXPECT_TRUE (ScoreDrawing().clockRunning);
+    EXPECT_TRUE (ScoreViews().clockRunning);
+    const auto start = scoreView->GetPlayLineBounds();
+    EXPECT_GT (start.getHeight(), start.getWidth());
+
+    PlayAt (0, 960);
+    const auto middle = scoreView->GetPlayLineBounds();
+    EXPECT_GT (middle.getX(), start.getX());
+    EXPECT_EQ (middle.getWidth(), start.getWidth());
+    PlayAt (0, 1900);
+    const auto end = scoreView->GetPlayLineBounds();
+    EXPECT_GT (end.getX(), middle.getX());
+    PlayAt (1, 0);
+    EXPECT_NE (scoreView->GetPlayLineBounds(), end);
+
+    PlaybackClock().transportState = 0;
+    FollowPlayCursor();
+    EXPECT_FALSE (scoreView->IsPlayLineShown());
+    EXPECT_FALSE (ScoreDrawing().clockRunning);
+    EXPECT_FALSE (ScoreViews().clockRunning);
+}
+
+TEST_F (PlayFollowFixture, TheViewScrollsToWhereThePlaybackIs)
+{
+    auto* scoreView = ScoreViews().scoreView;
+    auto* viewport = ScoreViews().viewport;
+    ASSERT_NE (scoreView, nullptr);
+    ASSERT_NE (viewport, nullptr);
+    // A view that shows nothing of the first measures: the playback brings them back.
+    scoreView->setSize (std::max (scoreView->getWidth(), 3 * viewport->getWidth()),
+                        std::max (scoreView->getHeight(), 3 * viewport->getHeight()));
+    viewport->setViewPosition (scoreView->getWidth(), scoreView->getHeight());
+    PlaybackClock().transportState = 1;
+    PlayAt (0, 480);
+    ASSERT_TRUE (scoreView->IsPlayLineShown());
+    EXPECT_TRUE (viewport->getViewArea().contains (scoreView->GetPlayLineBounds()))
+        << viewport->getViewArea().toString() << " / " << scoreView->GetPlayLineBounds().toString();
+}
+
+TEST_F (PlayFollowFixture, PastTheEndThePlayLineGoes)
+{
+    auto* scoreView = ScoreViews().scoreView;
+    ASSERT_NE (scoreView, nullptr);
+    PlaybackClock().transportState = 1;
+    TapeDeck().score = score;
+    PlayAt (0, 0);
+    ASSERT_TRUE (scoreView->IsPlayLineShown());
+    PlayAt (score->bars.Count(), 0);
+    EXPECT_EQ (GetTransportState(), 0);
+    EXPECT_FALSE (scoreView->IsPlayLineShown());
+    EXPECT_FALSE (ScoreDrawing().clockRunning);
 }

@@ -4,6 +4,7 @@
 #include "PlaybackFixture.h"
 #include "items/Tempo.h"
 #include "playback/Metronome.h"
+#include "playback/MidiLink.h"
 #include "settings/AppearancePrefs.h"
 
 #include <array>
@@ -262,4 +263,28 @@ TEST_F (Clock, ClickSourcePlaysTheSampleWithSineVoicesAsFallback)
     EXPECT_TRUE (Metronome().source->HasClickSample());
     EXPECT_EQ (Metronome().first.key, 90);
     RemoveMetronome();
+}
+
+// A track sends through the link with its output and its voice's port; the output is
+// the engine's port, the voice's port the bus inside it (as the scheduler sends notes).
+TEST_F (Clock, TrackSendsReachTheTracksOutput)
+{
+    CMidiLink link;
+    struct Case
+    {
+        int output, port;
+    } cases[] = {{1, 0}, {0, 2}, {3, 1}, {2005, 0}};
+    for (const auto& c : cases)
+    {
+        engine.sent.clear();
+        link.SendShortMessage (c.output, c.port, 0x93, 60, 100);
+        link.SendProgramChange (c.output, c.port, 2, (int32_t) 0xffff05ffu, 1);
+        ASSERT_EQ (engine.sent.size(), 2u) << c.output;
+        for (const auto& m : engine.sent)
+        {
+            EXPECT_EQ (m.port, c.output);
+            EXPECT_EQ (m.routing, c.port);
+        }
+        EXPECT_EQ (engine.sent[1].bytes, (std::vector<uint8_t> {0xc2, 5}));
+    }
 }
