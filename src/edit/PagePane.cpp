@@ -109,6 +109,15 @@ bool IsHeadTool()
     return tools.mode == kModeInsert && tools.panelTab == 0 && tools.palette == kPaletteHeads;
 }
 
+// The groups palette's tie tool.
+constexpr int kTieTool = 1;
+
+bool IsTieTool()
+{
+    const auto& tools = ToolState();
+    return tools.mode == kModeInsert && tools.panelTab == 0 && tools.palette == kPaletteGroups && tools.variant == kTieTool;
+}
+
 bool IsPageImageTool()
 {
     const auto& tools = ToolState();
@@ -512,10 +521,10 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         // In insert mode an item the tool cannot place is dragged instead; so is a note
         // pressed on one of its heads, where the note tool would only double that head.
         // A mark tool marks the note or rest it is pressed on.
-        // A head tool sets the head of the note it is pressed on.
+        // A head tool sets the head of the note it is pressed on, the tie tool ties it.
         const bool marks = (IsMarkTool() && (edit.pressBarItem->type == ItemType::kNote
                                              || edit.pressBarItem->type == ItemType::kRest))
-                           || (IsHeadTool() && edit.pressBarItem->type == ItemType::kNote);
+                           || ((IsHeadTool() || IsTieTool()) && edit.pressBarItem->type == ItemType::kNote);
         hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
                     || (tools.mode == kModeInsert && ! marks && (! IsNoteTool() || PressedOnOwnHead()));
     }
@@ -809,6 +818,19 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
             return nullptr;
         }
         return task;
+    }
+    if (tools.panelTab == 0 && tools.palette == kPaletteGroups && tools.variant == kTieTool)
+    {
+        // The tie tool ties the note pressed on to the next one of its voice.
+        if (pressedItem == nullptr || pressedItem->type != ItemType::kNote || edit.pressPos.track < 0)
+            return nullptr;
+        auto* cell = s->GetTrkBar (edit.pressPos.track, edit.pressPos.bar);
+        if (cell == nullptr)
+            return nullptr;
+        s->selection.DeselectAll();
+        s->selection.ExtendBounds (*pressedItem, -1, cell);
+        RunEditCommand (cmd::TieForward, -1);
+        return nullptr;
     }
     if (tools.panelTab == 0 && tools.palette == kPaletteHeads)
     {

@@ -29,12 +29,14 @@ protected:
     void SetUp() override
     {
         PagePaneFixture::SetUp();
-        // The head tools' command runs its task as the program's dispatcher does.
+        // The head and tie tools' commands run their tasks as the program's dispatcher does.
         EditState().executeCommand = [this] (int id, int param)
         {
             commands.push_back ({ id, param });
-            if (id == cmd::SetNoteHead)
-                if (auto task = MakeEditTask ("CNoteHeadTask", score, "Set Note Head", id, param))
+            const char* slot = id == cmd::SetNoteHead ? "CNoteHeadTask" : id == cmd::TieForward ? "CAddTieTask" : nullptr;
+            const char* name = id == cmd::SetNoteHead ? "Set Note Head" : "Add Tie";
+            if (slot != nullptr)
+                if (auto task = MakeEditTask (slot, score, name, id, param))
                     CUndoList (score).DoTask (std::move (task));
         };
         ToolState().mode = kModeInsert;
@@ -170,5 +172,28 @@ TEST_F (PaletteInsertTest, AClickWithAShapeToolPutsTheShapeInThePaletteSettings)
         EXPECT_EQ (ScoreXml (score), before);
     }
     ToolState().graphics = {};
+}
+
+TEST_F (PaletteInsertTest, AClickWithTheTieToolTiesThePressedNoteToTheNextOfItsPitch)
+{
+    // Measure 2 repeats the pitch of measure 1.
+    auto& cell = *score.GetTrkBar (0, 2);
+    cell.MarkAllDeleted();
+    cell.Compact();
+    cell.AddItem (*TRecord (ItemType::kNote, 0, 0, 61));
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    ToolState().palette = kPaletteGroups;
+    ToolState().tool = ToolState().variant = 1;
+    auto& note = *static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0]);
+    Click (PointAt (0, 1, note.slot, note.Head (0).sPos));
+    ASSERT_EQ (commands.size(), 1u);
+    EXPECT_EQ (commands[0].first, cmd::TieForward);
+    EXPECT_EQ (Items (score, 0, 1, ItemType::kTie).size(), 1u);
+    EXPECT_TRUE (static_cast<CRawNote*> (Items (score, 0, 1, ItemType::kNote)[0])->Head (0).TieOut());
+    EXPECT_TRUE (static_cast<CRawNote*> (Items (score, 0, 2, ItemType::kNote)[0])->Head (0).TieIn());
+    EXPECT_EQ (CUndoList (score).GetUndoText(), "Undo Add Tie");
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
 }
 } // namespace
