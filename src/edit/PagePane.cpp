@@ -712,7 +712,7 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         band->finishesClick = ToolState().mode == kModeSelect;
         return band;
     }
-    if (hitKind == kHitStaff || hitKind == kHitStaffArea)
+    if ((hitKind == kHitStaff || hitKind == kHitStaffArea) && ToolState().mode == kModeSelect)
     {
         // The staff's name area (or a tablature staff's tuning label) drags the staff.
         auto task = std::make_unique<CDragStaffTask>();
