@@ -4,6 +4,7 @@
 #include "edit/EditState.h"
 #include "edit/EraseTask.h"
 #include "edit/InsertDynamicTask.h"
+#include "edit/NoteHeadTask.h"
 #include "edit/NudgeTask.h"
 #include "edit/TieTask.h"
 #include "edit/PasteTask.h"
@@ -63,6 +64,7 @@ const std::pair<const char*, TMake> kMakers[] = {
     {"CDeleteTrackTask", Started<CDeleteTrackTask>},
     {"CMoveTask", Started<CMoveTask>},
     {"CNudgeTask", Started<CNudgeTask>},
+    {"CNoteHeadTask", Started<CNoteHeadTask>},
     {"CAddTieTask", Started<CAddTieTask>},
     // The dynamics palette's commands: the dynamic or hairpin of the row at the current
     // position.

@@ -4,12 +4,15 @@
 #include "edit/DragNoteTask.h"
 #include "edit/BracketTool.h"
 #include "edit/DragSelect.h"
+#include "edit/ClefTool.h"
+#include "edit/GraphicTool.h"
 #include "edit/InsertDynamicTask.h"
 #include "edit/MeasureDragTasks.h"
 #include "edit/EditState.h"
 #include "edit/Ruler.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "edit/StaffDragTask.h"
 #include "edit/StructureTasks.h"
 #include "edit/SymbolTool.h"
 #include "items/Bend.h"
@@ -98,6 +101,21 @@ bool IsMarkTool()
     int code = 0, variant = 0;
     GetInsertSymbol (code, variant);
     return tools.mode == kModeInsert && tools.panelTab == 0 && CSymbolTool::InsertsMark (tools.palette, code);
+}
+
+bool IsHeadTool()
+{
+    const auto& tools = ToolState();
+    return tools.mode == kModeInsert && tools.panelTab == 0 && tools.palette == kPaletteHeads;
+}
+
+// The groups palette's tie tool.
+constexpr int kTieTool = 1;
+
+bool IsTieTool()
+{
+    const auto& tools = ToolState();
+    return tools.mode == kModeInsert && tools.panelTab == 0 && tools.palette == kPaletteGroups && tools.variant == kTieTool;
 }
 
 bool IsPageImageTool()
@@ -503,8 +521,10 @@ void CPagePane::ClassifyHit (juce::Point<int> point)
         // In insert mode an item the tool cannot place is dragged instead; so is a note
         // pressed on one of its heads, where the note tool would only double that head.
         // A mark tool marks the note or rest it is pressed on.
-        const bool marks = IsMarkTool() && (edit.pressBarItem->type == ItemType::kNote
-                                            || edit.pressBarItem->type == ItemType::kRest);
+        // A head tool sets the head of the note it is pressed on, the tie tool ties it.
+        const bool marks = (IsMarkTool() && (edit.pressBarItem->type == ItemType::kNote
+                                             || edit.pressBarItem->type == ItemType::kRest))
+                           || ((IsHeadTool() || IsTieTool()) && edit.pressBarItem->type == ItemType::kNote);
         hitIsItem = tools.mode == kModeSelect || tools.mode == kModeZoom
                     || (tools.mode == kModeInsert && ! marks && (! IsNoteTool() || PressedOnOwnHead()));
     }
@@ -692,6 +712,17 @@ std::unique_ptr<CDragTask> CPagePane::MakeSelectTask (juce::Point<int> point)
         band->finishesClick = ToolState().mode == kModeSelect;
         return band;
     }
+    if ((hitKind == kHitStaff || hitKind == kHitStaffArea) && ToolState().mode == kModeSelect)
+    {
+        // The staff's name area (or a tablature staff's tuning label) drags the staff.
+        auto task = std::make_unique<CDragStaffTask>();
+        if (! task->BeginStaffDrag (s, "Drag Staff", edit.pressPos.track, edit.pressPos.line))
+        {
+            task->Rollback();
+            return nullptr;
+        }
+        return task;
+    }
     const char* later = hitKind == kHitStaffArea ? "CDragStaffTask"
                         : hitKind < (int) std::size (byKind) ? byKind[hitKind]
                                                              : nullptr;
@@ -765,6 +796,63 @@ std::unique_ptr<CDragTask> CPagePane::MakeInsertTask (juce::Point<int>)
             return nullptr;
         }
         return task;
+    }
+    if (tools.panelTab == 0 && tools.palette == kPaletteClefs)
+    {
+        int tool = 0, variant = 0;
+        GetInsertSymbol (tool, variant);
+        auto task = std::make_unique<CClefTool>();
+        if (! task->BeginInsert (s, "Insert Clef", edit.pressPos, tool))
+        {
+            task->Rollback();
+            return nullptr;
+        }
+        return task;
+    }
+    if (tools.panelTab == 0 && tools.palette == kPaletteGraphics && CGraphicTool::IsShapeTool (tools.variant))
+    {
+        auto task = std::make_unique<CGraphicTool>();
+        if (! task->BeginInsert (s, "Insert Graphic Item", edit.pressPos, tools.variant))
+        {
+            task->Rollback();
+            return nullptr;
+        }
+        return task;
+    }
+    if (tools.panelTab == 0 && tools.palette == kPaletteGroups && tools.variant == kTieTool)
+    {
+        // The tie tool ties the note pressed on to the next one of its voice.
+        if (pressedItem == nullptr || pressedItem->type != ItemType::kNote || edit.pressPos.track < 0)
+            return nullptr;
+        auto* cell = s->GetTrkBar (edit.pressPos.track, edit.pressPos.bar);
+        if (cell == nullptr)
+            return nullptr;
+        s->selection.DeselectAll();
+        s->selection.ExtendBounds (*pressedItem, -1, cell);
+        RunEditCommand (cmd::TieForward, -1);
+        return nullptr;
+    }
+    if (tools.panelTab == 0 && tools.palette == kPaletteHeads)
+    {
+        // The head tools set the head pressed on (the nearest one of a chord) to the chosen
+        // head; a press beside the notes does nothing.
+        if (pressedItem == nullptr || pressedItem->type != ItemType::kNote || edit.pressPos.track < 0)
+            return nullptr;
+        auto* cell = s->GetTrkBar (edit.pressPos.track, edit.pressPos.bar);
+        if (cell == nullptr)
+            return nullptr;
+        auto& note = static_cast<CRawNote&> (*pressedItem);
+        int head = hitHead >= 0 && hitHead < note.GetHeadCount() ? hitHead : 0;
+        for (int h = 0; h < note.GetHeadCount() && hitHead < 0; ++h)
+            if (std::abs (note.Head (h).sPos - edit.pressPos.staffPos) < std::abs (note.Head (head).sPos - edit.pressPos.staffPos))
+                head = h;
+        s->selection.DeselectAll();
+        for (int h = 0; h < note.GetHeadCount(); ++h)
+            note.Head (h).SetSelected (false);
+        s->selection.ExtendBounds (note, head, cell);
+        note.Head (head).SetSelected (true);
+        RunEditCommand (cmd::SetNoteHead, tools.variant);
+        return nullptr;
     }
     if (tools.panelTab == 0 && tools.palette == 9)
     {
