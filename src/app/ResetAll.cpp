@@ -14,6 +14,7 @@
 #include "app/StartupServices.h"
 #include "audio/AudioEngine.h"
 #include "edit/EditState.h"
+#include "edit/NoteTaskOptions.h"
 #include "edit/RewriteOptions.h"
 #include "edit/ScoreTask.h"
 #include "exchange/MidiImport.h"
@@ -116,6 +117,7 @@ void ResetAll()
     Mixer() = MixerServices();
     ResetEditState();
     RewriteOptions().Reset();
+    NoteTaskOptions().Reset();
 
     BeamContext().Reset();
     BeamDrag().Reset();

@@ -12,13 +12,17 @@
 #include "commands/Dispatcher.h"
 #include "commands/TrackCommands.h"
 #include "dialogs/ProgressDlg.h"
+#include "dialogs/KeySigDlg.h"
 #include "dialogs/TooManyBeats.h"
 #include "edit/DragTask.h"
 #include "edit/EditState.h"
 #include "edit/EditTasks.h"
+#include "edit/KeySigTask.h"
+#include "edit/NoteTaskOptions.h"
 #include "edit/NudgeTask.h"
 #include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
+#include "edit/StemTask.h"
 #include "edit/StructureTasks.h"
 #include "edit/TrackTasks.h"
 #include "exchange/MidiImport.h"
@@ -101,6 +105,10 @@ void WireStartup()
     // The keyboard and video windows' commands, MIDI input and video services.
     InstallFloatingWindows();
     InstallRewriteTasks (SetTaskMaker);
+    // Note heads, stems and the measure-level tasks.
+    InstallStemTasks (SetTaskMaker);
+    InstallKeySigTask (SetTaskMaker);
+    NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
     // A note dragged longer is notated again; the MIDI import's drum tracks let notes
     // absorb the rests after them.
     EditState().renotateBars = RenotateBars;
