@@ -15,6 +15,7 @@
 #include "audio/AudioEngine.h"
 #include "edit/EditState.h"
 #include "edit/NoteTaskOptions.h"
+#include "edit/TempoTask.h"
 #include "edit/RewriteOptions.h"
 #include "edit/ScoreTask.h"
 #include "exchange/MidiImport.h"
@@ -118,6 +119,7 @@ void ResetAll()
     ResetEditState();
     RewriteOptions().Reset();
     NoteTaskOptions().Reset();
+    TempoHooks().Reset();
 
     BeamContext().Reset();
     BeamDrag().Reset();

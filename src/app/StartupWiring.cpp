@@ -13,6 +13,7 @@
 #include "commands/TrackCommands.h"
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/KeySigDlg.h"
+#include "dialogs/TempoDlg.h"
 #include "dialogs/TooManyBeats.h"
 #include "edit/DragTask.h"
 #include "edit/EditState.h"
@@ -24,6 +25,7 @@
 #include "edit/ScoreView.h"
 #include "edit/StemTask.h"
 #include "edit/StructureTasks.h"
+#include "edit/TempoTask.h"
 #include "edit/TrackTasks.h"
 #include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
@@ -109,6 +111,8 @@ void WireStartup()
     InstallStemTasks (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);
     NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
+    InstallTempoTask (SetTaskMaker);
+    TempoHooks().runDialog = RunTempoDialog;
     // A note dragged longer is notated again; the MIDI import's drum tracks let notes
     // absorb the rests after them.
     EditState().renotateBars = RenotateBars;
