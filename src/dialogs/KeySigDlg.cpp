@@ -125,11 +125,19 @@ void CKeySigDlg::buttonClicked (juce::Button* button)
         ChooseKey();
         return;
     }
-    if (dynamic_cast<CRadioBtn*> (button) != nullptr)
+    // Each radio group keeps exactly the clicked button on.
+    const auto pick = [button] (std::initializer_list<CRadioBtn*> group)
     {
-        button->setToggleState (true, juce::dontSendNotification);
+        bool inGroup = false;
+        for (auto* r : group)
+            inGroup = inGroup || r == button;
+        if (inGroup)
+            for (auto* r : group)
+                r->setToggleState (r == button, juce::dontSendNotification);
+        return inGroup;
+    };
+    if (pick ({&up, &down}) || pick ({&cancelModes[0], &cancelModes[1], &cancelModes[2]}) || pick ({&beforeBar, &afterBar}))
         return;
-    }
     if (button == &doneButton && ! Confirm())
         return;
     CDialog::buttonClicked (button);

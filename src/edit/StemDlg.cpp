@@ -24,14 +24,15 @@ CStemDlg::CStemDlg (int height) : CDialog ("Set Stem Height")
 
 int CStemDlg::GetHeight() const
 {
-    return defaultRadio.getToggleState() ? NoteTaskOptionsData::kDefaultStemHeight : CStemTask::HeightFromHundredths (value.GetValue());
+    return setRadio.getToggleState() ? CStemTask::HeightFromHundredths (value.GetValue()) : NoteTaskOptionsData::kDefaultStemHeight;
 }
 
 void CStemDlg::buttonClicked (juce::Button* button)
 {
     if (button == &defaultRadio || button == &setRadio)
     {
-        button->setToggleState (true, juce::dontSendNotification);
+        defaultRadio.setToggleState (button == &defaultRadio, juce::dontSendNotification);
+        setRadio.setToggleState (button == &setRadio, juce::dontSendNotification);
         return;
     }
     CDialog::buttonClicked (button);
