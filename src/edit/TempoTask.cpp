@@ -158,7 +158,8 @@ void CTempoTask::Execute()
         throw std::bad_alloc();
     score->SetCurrentBar (first, first == startBar ? slot : 0);
     auto* edited = EditedMark();
-    if (edited != nullptr && first >= last)
+    // Only a record of the mark's full size takes the working record in place.
+    if (edited != nullptr && first >= last && edited->size == CTempo::kSize)
     {
         // Edited in place: the record over the mark, its place kept.
         const auto place = std::make_pair (edited->GetClock(), edited->slot);
