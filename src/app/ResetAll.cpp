@@ -15,6 +15,8 @@
 #include "audio/AudioEngine.h"
 #include "edit/EditState.h"
 #include "edit/ItemDialogs.h"
+#include "edit/NoteTaskOptions.h"
+#include "edit/TempoTask.h"
 #include "edit/RewriteOptions.h"
 #include "edit/ScoreTask.h"
 #include "exchange/MidiImport.h"
@@ -118,6 +120,8 @@ void ResetAll()
     ResetEditState();
     RewriteOptions().Reset();
     ItemDialogs().Reset();
+    NoteTaskOptions().Reset();
+    TempoHooks().Reset();
 
     BeamContext().Reset();
     BeamDrag().Reset();

@@ -13,15 +13,21 @@
 #include "commands/TrackCommands.h"
 #include "commands/ViewServices.h"
 #include "dialogs/ProgressDlg.h"
+#include "dialogs/KeySigDlg.h"
+#include "dialogs/TempoDlg.h"
 #include "dialogs/TooManyBeats.h"
 #include "edit/DragTask.h"
 #include "edit/EditState.h"
 #include "edit/EditTasks.h"
 #include "edit/ItemDialogs.h"
+#include "edit/KeySigTask.h"
+#include "edit/NoteTaskOptions.h"
 #include "edit/NudgeTask.h"
 #include "edit/RewriteTasks.h"
 #include "edit/ScoreView.h"
+#include "edit/StemTask.h"
 #include "edit/StructureTasks.h"
+#include "edit/TempoTask.h"
 #include "edit/TrackTasks.h"
 #include "exchange/MidiImport.h"
 #include "exchange/MusicXmlReader.h"
@@ -106,6 +112,12 @@ void WireStartup()
     // Item edit dialogs: a double click on an item runs its edit command; the dialogs
     // open beside the item.
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
+    // Note heads, stems and the measure-level tasks.
+    InstallStemTasks (SetTaskMaker);
+    InstallKeySigTask (SetTaskMaker);
+    NoteTaskOptions().runKeySigDialog = RunKeySigDialog;
+    InstallTempoTask (SetTaskMaker);
+    TempoHooks().runDialog = RunTempoDialog;
     // A note dragged longer is notated again; the MIDI import's drum tracks let notes
     // absorb the rests after them.
     EditState().renotateBars = RenotateBars;

@@ -1,0 +1,10 @@
+#include "edit/NoteTaskOptions.h"
+
+namespace kantorel
+{
+NoteTaskOptionsData& NoteTaskOptions()
+{
+    static NoteTaskOptionsData options;
+    return options;
+}
+} // namespace kantorel

@@ -1,0 +1,151 @@
+#include "edit/StemTask.h"
+
+#include "edit/StemDlg.h"
+
+#include "items/ItemOps.h"
+#include "items/ItemTypes.h"
+#include "items/Note.h"
+#include "model/Score.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+int CStemTask::ExtensionOf (int height)
+{
+    return std::clamp (height - NoteTaskOptionsData::kDefaultStemHeight, kMinExtension, kMaxExtension);
+}
+
+bool CStemTask::RunDialog()
+{
+    if (commandId != cmd::StemHeight)
+        return true;
+    auto& o = NoteTaskOptions();
+    int height = o.stemHeight;
+    if (! (o.runStemDialog ? o.runStemDialog (height) : RunStemDialog (height)))
+        return false;
+    o.stemHeight = height;
+    return true;
+}
+
+void CStemTask::OnItem()
+{
+    if (item == nullptr || cell == nullptr || item->type != ItemType::kNote)
+        return;
+    auto& note = static_cast<CNote&> (*item);
+    switch (commandId)
+    {
+        case cmd::HideStem:
+            // A stemless note cannot hang from a beam: it leaves it and the beam is rebuilt.
+            if (note.HasBeam())
+            {
+                if (auto* beam = cell->FindBeam (note))
+                    beam->SetChanged (true);
+                note.SetHasBeam (false);
+                rebeam = true;
+            }
+            note.SetFlag (CRawNote::kHideStem, true);
+            break;
+        case cmd::ShowStem:
+            note.SetFlag (CRawNote::kHideStem, false);
+            break;
+        case cmd::StemHeight:
+            if (note.HasBeam())
+            {
+                auto* beam = cell->FindBeamStartingAt (note);
+                if (beam == nullptr)
+                    beam = cell->FindBeamEndingAt (note);
+                if (beam == nullptr)
+                    beam = cell->FindBeam (note);
+                if (beam != nullptr)
+                    beam->SetChanged (true);
+                rebeam = true;
+            }
+            note.SetStemHeight (ExtensionOf (NoteTaskOptions().stemHeight));
+            break;
+        default:
+            return;
+    }
+    SetChanged();
+}
+
+void CStemTask::OnVoiceDone()
+{
+    if (! rebeam || cell == nullptr)
+        return;
+    rebeam = false;
+    cell->RecalcClocks();
+    cell->UpdateChangedItems();
+}
+
+void CNoteHeadTask::OnItem()
+{
+    if (item == nullptr || cell == nullptr || item->type != ItemType::kNote)
+        return;
+    auto& note = static_cast<CNote&> (*item);
+    if (note.HasBeam())
+        if (auto* beam = cell->FindBeam (note))
+            beam->SetChanged (true);
+    bool picked = false;
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+        picked = picked || note.Head (h).IsSelected();
+    const bool drums = track != nullptr && track->IsDrums();
+    for (int h = 0; h < note.GetHeadCount(); ++h)
+    {
+        auto& head = note.Head (h);
+        if (picked && ! head.IsSelected())
+            continue;
+        if (parameter == 1)
+        {
+            head.SetHidden (true);
+            continue;
+        }
+        note.SetHeadType (parameter, h);
+        if (! drums)
+            continue;
+        for (const auto& part : track->drumMap)
+            if (part.head == parameter && part.staffPos == head.sPos && part.pitch > 0 && part.pitch < 128)
+            {
+                head.pitch = (uint8_t) part.pitch;
+                relayout = true;
+                break;
+            }
+    }
+    note.AfterPaste();
+    SetChanged();
+}
+
+void CNoteHeadTask::OnVoiceDone()
+{
+    if (cell == nullptr)
+        return;
+    cell->RefreshLinkedItems();
+    if (relayout)
+    {
+        relayout = false;
+        Relayout();
+    }
+}
+
+void InstallStemTasks (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker)
+{
+    if (! setTaskMaker)
+        return;
+    const auto make = [] (auto build)
+    {
+        return [build] (CScore& score, const juce::String& name, int cmd, int param) -> std::unique_ptr<CScoreTask>
+        {
+            auto task = build();
+            if (! task->Start (&score, name, cmd, param))
+                return nullptr;
+            return task;
+        };
+    };
+    setTaskMaker ("CStemTask", make ([] { return std::make_unique<CStemTask>(); }));
+    setTaskMaker ("CStemHeightTask", make ([] { return std::make_unique<CStemTask>(); }));
+    setTaskMaker ("CNoteHeadTask", make ([] { return std::make_unique<CNoteHeadTask>(); }));
+}
+} // namespace kantorel

@@ -1,0 +1,52 @@
+#pragma once
+// Set Tempo: a tempo mark entered at the current place, an existing mark edited in place,
+// or one mark set over a range of measures (the marks of the range removed). The mark
+// edited is the tempo mark last hit on the page, else the live mark at the current clock
+// of the current measure. The dialog is answered through the task's hook, which start-up
+// fills with the "Set Tempo" dialog.
+
+#include "edit/EditTasks.h"
+#include "edit/ScoreTask.h"
+#include "items/Tempo.h"
+
+#include <array>
+
+namespace kantorel
+{
+// What the dialog shows and gives back. Measures are 0-based here.
+struct TTempoChoice
+{
+    alignas (8) std::array<uint8_t, 256> bytes {}; // the working mark (a CTempo)
+    int firstBar = 0, lastBar = 0;
+    int barCount = 0;
+    bool editing = false; // an existing mark is edited
+    CTempo& Mark() { return *reinterpret_cast<CTempo*> (bytes.data()); }
+    const CTempo& Mark() const { return *reinterpret_cast<const CTempo*> (bytes.data()); }
+};
+
+struct TTempoHooks
+{
+    // Shown the choice, writes it back; false cancels.
+    std::function<bool (TTempoChoice& choice)> runDialog;
+    void Reset() { *this = TTempoHooks {}; }
+};
+TTempoHooks& TempoHooks();
+
+class CTempoTask : public CScoreTask
+{
+public:
+    bool Start (CScore* score, const juce::String& name, int cmd, int param);
+    bool RunDialog() override;
+    void Execute() override;
+    const TTempoChoice& GetChoice() const { return choice; }
+
+private:
+    // The live edited mark, re-found by its place (null when there is none or it went).
+    CTempo* EditedMark() const;
+    TTempoChoice choice;
+    int editedBar = -1, editedIndex = -1;
+    int startBar = 0, clock = 0, slot = 0;
+};
+
+void InstallTempoTask (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker);
+} // namespace kantorel

@@ -1,0 +1,134 @@
+// The "Set Key Signature", "Set Tempo" and "Set Stem Height" dialogs run modally: Done
+// with "through" below "Measure" sounds the alert and keeps the dialog open, Done writes
+// the choice, Cancel writes nothing.
+
+#include "../widgets/WidgetTestSupport.h"
+
+#include "dialogs/KeySigDlg.h"
+#include "dialogs/TempoDlg.h"
+#include "edit/NoteTaskOptions.h"
+#include "edit/StemDlg.h"
+#include "model/PlaybackLink.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct CountingPrompt : IPrompt
+{
+    int alerts = 0;
+    bool AskYesNo (const juce::String&, const juce::String&) override { return false; }
+    void PlayAlertSound() override { ++alerts; }
+};
+
+template <class Dialog> Dialog* ModalDialog()
+{
+    auto* frame = juce::Component::getCurrentlyModalComponent();
+    return frame != nullptr ? dynamic_cast<Dialog*> (frame->getChildComponent (0)) : nullptr;
+}
+
+struct PromptScope
+{
+    CountingPrompt prompt;
+    PromptScope() { SetPrompt (&prompt); }
+    ~PromptScope() { SetPrompt (nullptr); }
+};
+} // namespace
+
+TEST (MeasureDialogs, KeySignatureDoneRefusesAReversedRangeThenWritesTheChoice)
+{
+    PromptScope scope;
+    TKeySigChoice choice;
+    choice.barCount = 10;
+    choice.firstBar = 2;
+    choice.lastBar = 5;
+    choice.newKey = 9;
+    juce::MessageManager::callAsync ([&] {
+        auto* d = ModalDialog<CKeySigDlg>();
+        ASSERT_NE (d, nullptr);
+        EXPECT_EQ (d->measure.GetValue(), 3);
+        EXPECT_EQ (d->through.GetValue(), 6);
+        EXPECT_EQ (d->keyButton.getButtonText(), "D Major / B Minor");
+        d->through.SetValue (1);
+        d->doneButton.triggerClick();
+        juce::MessageManager::callAsync ([&, d] {
+            EXPECT_EQ (ModalDialog<CKeySigDlg>(), d) << "the dialog stays open";
+            EXPECT_EQ (scope.prompt.alerts, 1);
+            EXPECT_EQ (d->through.GetValue(), 3) << "the field is reset";
+            d->allStaves.setToggleState (true, juce::dontSendNotification);
+            d->through.SetValue (8);
+            d->doneButton.triggerClick();
+        });
+    });
+    EXPECT_TRUE (RunKeySigDialog (choice));
+    EXPECT_EQ (choice.firstBar, 2);
+    EXPECT_EQ (choice.lastBar, 7);
+    EXPECT_TRUE (NoteTaskOptions().allStaves);
+    NoteTaskOptions().Reset();
+}
+
+TEST (MeasureDialogs, TheKeyCaptionsNameMajorAndRelativeMinor)
+{
+    EXPECT_EQ (KeyCaptionOf (0), "C Major / A Minor");
+    EXPECT_EQ (KeyCaptionOf (7), "Cb Major / Ab Minor");
+    EXPECT_EQ (KeyCaptionOf (14), "C# Major / A# Minor");
+    EXPECT_EQ (KeyCaptionOf (-1), "Mixed");
+}
+
+TEST (MeasureDialogs, TempoDoneWritesTheMarkAndCancelWritesNothing)
+{
+    PromptScope scope;
+    TTempoChoice choice;
+    choice.barCount = 4;
+    choice.Mark().InitTempo (12000, 3, false);
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CTempoDlg>();
+        ASSERT_NE (d, nullptr);
+        d->tempo.SetValue (9050);
+        d->textBox.setText (juce::String::fromUTF8 ("Allegro \xe2\x99\xa9\xe2\x99\xa9\xe2\x99\xa9\xe2\x99\xa9\xe2\x99\xa9\xe2\x99\xa9\xe2\x99\xa9\xe2\x99\xa9"), false);
+        d->text.setToggleState (true, juce::dontSendNotification);
+        d->doneButton.triggerClick();
+    });
+    EXPECT_TRUE (RunTempoDialog (choice));
+    EXPECT_EQ (choice.Mark().GetValue(), 9050);
+    EXPECT_TRUE (choice.Mark().Has (CTempo::kShowText));
+    const auto text = choice.Mark().GetMetroText();
+    EXPECT_TRUE (text.startsWith ("Allegro "));
+    EXPECT_LE ((int) std::strlen (text.toRawUTF8()), CTempo::kTextBytes - 1) << "whole characters, terminated";
+    EXPECT_EQ (std::strlen (text.toRawUTF8()) % 3, 8u % 3) << "no character cut in half";
+
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CTempoDlg>();
+        ASSERT_NE (d, nullptr);
+        d->tempo.SetValue (20000);
+        d->cancelButton.triggerClick();
+    });
+    EXPECT_FALSE (RunTempoDialog (choice));
+    EXPECT_EQ (choice.Mark().GetValue(), 9050);
+}
+
+TEST (MeasureDialogs, StemHeightGivesTheDefaultOrTheTypedSpaces)
+{
+    int height = 30;
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CStemDlg>();
+        ASSERT_NE (d, nullptr);
+        EXPECT_TRUE (d->defaultRadio.getToggleState()) << "the default is chosen at opening";
+        d->doneButton.triggerClick();
+    });
+    EXPECT_TRUE (RunStemDialog (height));
+    EXPECT_EQ (height, NoteTaskOptionsData::kDefaultStemHeight);
+
+    juce::MessageManager::callAsync ([] {
+        auto* d = ModalDialog<CStemDlg>();
+        ASSERT_NE (d, nullptr);
+        d->setRadio.triggerClick();
+        d->value.SetValue (500);
+        d->doneButton.triggerClick();
+    });
+    EXPECT_TRUE (RunStemDialog (height));
+    EXPECT_EQ (height, 20) << "5.00 spaces are 20 quarter spaces";
+}

@@ -1,0 +1,212 @@
+// Set Key Signature: the range from the selection or up to the next key signature, the
+// key after the range put back, every staff but drum and tablature tracks, a refused
+// Done answered with the alert, and one undo step that takes every cell back.
+
+#include "EditFixture.h"
+
+#include "edit/KeySigTask.h"
+#include "edit/NoteTaskOptions.h"
+#include "edit/UndoList.h"
+#include "items/KeySig.h"
+#include "model/PlaybackLink.h"
+#include "model/Track.h"
+#include "model/TrkBar.h"
+#include "util/CommandIds.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct CountingPrompt : IPrompt
+{
+    int alerts = 0;
+    bool AskYesNo (const juce::String&, const juce::String&) override { return false; }
+    void PlayAlertSound() override { ++alerts; }
+};
+
+class KeySigTaskTest : public EditTest
+{
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        SetPrompt (&prompt);
+    }
+    void TearDown() override
+    {
+        SetPrompt (nullptr);
+        EditTest::TearDown();
+    }
+    // Answers the dialog with a key (and a range when given, 0-based).
+    void Answer (int key, bool changeAll = false, int first = -1, int last = -1)
+    {
+        NoteTaskOptions().runKeySigDialog = [=, this] (TKeySigChoice& c)
+        {
+            shown = c;
+            c.newKey = key;
+            c.changeAll = changeAll;
+            if (first >= 0)
+                c.firstBar = first, c.lastBar = last;
+            return true;
+        };
+    }
+    template <class Task = CKeySigTask> bool Run()
+    {
+        auto task = std::make_unique<Task>();
+        if (! task->Start (&score, "Set Key Signature", cmd::SetKeySignature, 0))
+            return false;
+        const int before = score.GetUndoCount();
+        CUndoList (score).DoTask (std::move (task));
+        return score.GetUndoCount() == before + 1;
+    }
+    // The key in force at the start of a cell.
+    int KeyAt (int t, int b) { return CKeySigTask::KeyAtBarStart (score, t, b); }
+    CountingPrompt prompt;
+    TKeySigChoice shown;
+};
+
+TEST_F (KeySigTaskTest, TheSelectedMeasuresTakeTheKeyAndTheOldKeyComesBackAfterThem)
+{
+    const auto before = ScoreXml (score);
+    Select (0, 1, 0, 2, ItemType::kNote);
+    Answer (9); // D major
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (shown.firstBar, 1);
+    EXPECT_EQ (shown.lastBar, 2);
+    EXPECT_EQ (shown.oldKey, 0);
+    EXPECT_EQ (KeyAt (0, 1), 9);
+    EXPECT_EQ (KeyAt (0, 2), 9);
+    EXPECT_EQ (KeyAt (0, 3), 0) << "C major again after the range";
+    EXPECT_EQ (KeyAt (1, 1), 0) << "only the current track without All Staves";
+    EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "Set Key Signature");
+    const auto after = ScoreXml (score);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    CUndoList (score).Redo();
+    EXPECT_EQ (ScoreXml (score), after);
+}
+
+TEST_F (KeySigTaskTest, WithoutASelectionTheRangeStopsBeforeTheNextKeySignature)
+{
+    ASSERT_TRUE (score.GetTrkBar (0, 3)->SetKeySignature (0, 3, 2, 0, true, 1, true, false, 0));
+    score.SetCurrent (0, 1, 0);
+    Answer (10);
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (shown.firstBar, 1);
+    EXPECT_EQ (shown.lastBar, 2);
+    EXPECT_EQ (KeyAt (0, 1), 10);
+    EXPECT_EQ (KeyAt (0, 3), 2) << "the later key signature stays";
+}
+
+TEST_F (KeySigTaskTest, ChangeAllRemovesTheLaterSignaturesAndPutsNoKeyBack)
+{
+    ASSERT_TRUE (score.GetTrkBar (0, 3)->SetKeySignature (0, 3, 2, 0, true, 1, true, false, 0));
+    score.Relayout();
+    const auto before = ScoreXml (score);
+    Select (0, 0, 0, 1, ItemType::kNote);
+    Answer (8, true);
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (KeyAt (0, 0), 8);
+    EXPECT_EQ (KeyAt (0, 2), 8);
+    EXPECT_EQ (KeyAt (0, 3), 8) << "the change reaches the end";
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (KeySigTaskTest, AllStavesSkipsDrumAndTablatureTracks)
+{
+    struct Case
+    {
+        int type;
+        bool keyed;
+    };
+    for (const auto c : { Case { 0, true }, Case { CTrack::kDrumTrack, false }, Case { CTrack::kTabTrack, false } })
+    {
+        score.GetTrack (1)->trackType = c.type;
+        NoteTaskOptions().allStaves = true;
+        Select (0, 0, 0, 0, ItemType::kNote);
+        Answer (1);
+        ASSERT_TRUE (Run()) << c.type;
+        EXPECT_EQ (KeyAt (0, 0), 1) << c.type;
+        EXPECT_EQ (KeyAt (1, 0) == 1, c.keyed) << c.type;
+        CUndoList (score).Undo();
+        score.ClearUndoList();
+        score.GetTrack (1)->trackType = 0;
+    }
+}
+
+TEST_F (KeySigTaskTest, ThroughBelowMeasureIsRefusedWithTheAlertAndAskedAgain)
+{
+    int asked = 0;
+    NoteTaskOptions().runKeySigDialog = [&] (TKeySigChoice& c)
+    {
+        ++asked;
+        c.newKey = 3;
+        if (asked == 1)
+            c.firstBar = 2, c.lastBar = 1;
+        else
+            EXPECT_EQ (c.lastBar, c.firstBar) << "the field comes back reset";
+        return true;
+    };
+    Select (0, 0, 0, 0, ItemType::kNote);
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (asked, 2);
+    EXPECT_EQ (prompt.alerts, 1);
+    EXPECT_EQ (KeyAt (0, 2), 3);
+}
+
+TEST_F (KeySigTaskTest, ACancelledDialogOrRangesPastTheEndChangeNothingWrong)
+{
+    const auto before = ScoreXml (score);
+    NoteTaskOptions().runKeySigDialog = [] (TKeySigChoice&) { return false; };
+    EXPECT_FALSE (Run());
+    EXPECT_EQ (ScoreXml (score), before);
+    NoteTaskOptions().runKeySigDialog = nullptr;
+    EXPECT_FALSE (Run()) << "no dialog, no change";
+
+    Answer (4, false, 2, 900);
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (KeyAt (0, 2), 4);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+// A save that fails once the first one has been made: the edit stops and what was saved
+// is put back.
+class CFailingKeySigTask : public CKeySigTask
+{
+public:
+    bool SaveBar (int index) override
+    {
+        CKeySigTask::SaveBar (index);
+        return false;
+    }
+};
+
+TEST_F (KeySigTaskTest, AFailedSaveRollsBackAndPushesNothing)
+{
+    NoteTaskOptions().courtesyAtEnd = true;
+    const auto before = ScoreXml (score);
+    Select (0, 1, 0, 1, ItemType::kNote);
+    Answer (5);
+    EXPECT_FALSE (Run<CFailingKeySigTask>());
+    EXPECT_EQ (score.GetUndoCount(), 0);
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (KeySigTaskTest, JustCourtesyFlagsTheMeasureBefore)
+{
+    NoteTaskOptions().courtesyAtEnd = true;
+    const auto before = ScoreXml (score);
+    score.SetCurrent (0, 1, 0);
+    Answer (5, false, 1, 1);
+    ASSERT_TRUE (Run());
+    EXPECT_TRUE (score.bars[0].GetFlag (CBar::kHasWarning));
+    EXPECT_EQ (KeyAt (0, 1), 5);
+    EXPECT_EQ (KeyAt (0, 0), 0) << "the courtesy signature changes no key";
+    CUndoList (score).Undo();
+    EXPECT_FALSE (score.bars[0].GetFlag (CBar::kHasWarning));
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace

@@ -1,0 +1,171 @@
+// Set Tempo: a new mark at the current place, a mark edited in place, one mark over a
+// range removing the marks there, the default range up to the next other tempo, and a
+// refused Done answered with the alert; each one undo step.
+
+#include "EditFixture.h"
+
+#include "edit/TempoTask.h"
+#include "edit/UndoList.h"
+#include "model/Bar.h"
+#include "model/PlaybackLink.h"
+#include "util/CommandIds.h"
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct CountingPrompt : IPrompt
+{
+    int alerts = 0;
+    bool AskYesNo (const juce::String&, const juce::String&) override { return false; }
+    void PlayAlertSound() override { ++alerts; }
+};
+
+class TempoTaskTest : public EditTest
+{
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        SetPrompt (&prompt);
+    }
+    void TearDown() override
+    {
+        SetPrompt (nullptr);
+        EditTest::TearDown();
+    }
+    void AddMark (int bar, int value, int clock = 0)
+    {
+        alignas (8) uint8_t bytes[CTempo::kSize + 16] {};
+        auto* mark = reinterpret_cast<CTempo*> (ConstructItemByType (CTempo::kType, reinterpret_cast<CScoreItem*> (bytes), (int) sizeof bytes));
+        mark->InitTempo (value, 3, false);
+        mark->InitItem (0, clock, 0);
+        ASSERT_NE (score.bars[bar].Items().InsertItemSorted (*mark), nullptr);
+        score.bars[bar].UpdateItemCache();
+    }
+    std::vector<CTempo*> Marks (int bar)
+    {
+        std::vector<CTempo*> out;
+        score.bars[bar].Items().ForEachLive ([&] (CBarItem& i)
+                                             {
+                                                 if (i.type == CTempo::kType)
+                                                     out.push_back (static_cast<CTempo*> (&i));
+                                             });
+        return out;
+    }
+    // Answers with a tempo (and a range when given, 0-based).
+    void Answer (int value, int first = -1, int last = -1)
+    {
+        TempoHooks().runDialog = [=, this] (TTempoChoice& c)
+        {
+            shown = c;
+            c.Mark().SetValue (value);
+            if (first >= 0)
+                c.firstBar = first, c.lastBar = last;
+            return true;
+        };
+    }
+    bool Run()
+    {
+        auto task = std::make_unique<CTempoTask>();
+        if (! task->Start (&score, "Set Tempo", cmd::SetTempo, 0))
+            return false;
+        const int before = score.GetUndoCount();
+        CUndoList (score).DoTask (std::move (task));
+        return score.GetUndoCount() == before + 1;
+    }
+    CountingPrompt prompt;
+    TTempoChoice shown;
+};
+
+TEST_F (TempoTaskTest, ANewMarkGoesIntoTheCurrentMeasure)
+{
+    const auto before = ScoreXml (score);
+    score.SetCurrent (0, 1, 0);
+    Answer (9000, 1, 1);
+    ASSERT_TRUE (Run());
+    EXPECT_FALSE (shown.editing);
+    ASSERT_EQ (Marks (1).size(), 1u);
+    EXPECT_EQ (Marks (1)[0]->GetValue(), 9000);
+    EXPECT_EQ (CUndoList (score).GetTaskAt (0)->GetName(), "Set Tempo");
+    const auto after = ScoreXml (score);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+    CUndoList (score).Redo();
+    EXPECT_EQ (ScoreXml (score), after);
+}
+
+TEST_F (TempoTaskTest, TheMarkAtTheCurrentClockIsEditedInPlace)
+{
+    AddMark (1, 12000);
+    const auto before = ScoreXml (score);
+    score.SetCurrent (0, 1, 0);
+    Answer (15000, 1, 1);
+    ASSERT_TRUE (Run());
+    EXPECT_TRUE (shown.editing);
+    EXPECT_EQ (shown.Mark().GetValue(), 12000) << "the dialog opens on the mark";
+    ASSERT_EQ (Marks (1).size(), 1u) << "no second mark";
+    EXPECT_EQ (Marks (1)[0]->GetValue(), 15000);
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (TempoTaskTest, ARangeRemovesTheMarksInItAndTheDefaultRangeStopsAtAnotherTempo)
+{
+    AddMark (2, 8000);
+    AddMark (3, 7000);
+    const auto before = ScoreXml (score);
+    score.SetCurrent (0, 1, 0);
+    TempoHooks().runDialog = [&] (TTempoChoice& c)
+    {
+        shown = c;
+        return true;
+    };
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (shown.firstBar, 1);
+    EXPECT_EQ (shown.lastBar, 1) << "the mark of measure 3 ends the default range";
+    CUndoList (score).Undo();
+    score.ClearUndoList();
+
+    Answer (10000, 1, 3);
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (Marks (1).size(), 1u);
+    EXPECT_TRUE (Marks (2).empty());
+    EXPECT_TRUE (Marks (3).empty());
+    CUndoList (score).Undo();
+    EXPECT_EQ (ScoreXml (score), before);
+}
+
+TEST_F (TempoTaskTest, ThroughBelowMeasureIsRefusedWithTheAlertAndAskedAgain)
+{
+    int asked = 0;
+    TempoHooks().runDialog = [&] (TTempoChoice& c)
+    {
+        ++asked;
+        if (asked == 1)
+            c.firstBar = 2, c.lastBar = 0;
+        else
+            EXPECT_EQ (c.lastBar, c.firstBar);
+        return true;
+    };
+    ASSERT_TRUE (Run());
+    EXPECT_EQ (asked, 2);
+    EXPECT_EQ (prompt.alerts, 1);
+    EXPECT_EQ (Marks (2).size(), 1u);
+}
+
+TEST_F (TempoTaskTest, ACancelledDialogLeavesTheScoreAlone)
+{
+    AddMark (1, 12000);
+    const auto before = ScoreXml (score);
+    score.SetCurrent (0, 1, 0);
+    TempoHooks().runDialog = [] (TTempoChoice& c)
+    {
+        c.Mark().SetValue (20000);
+        return false;
+    };
+    EXPECT_FALSE (Run());
+    EXPECT_EQ (ScoreXml (score), before);
+}
+} // namespace
