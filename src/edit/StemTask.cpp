@@ -81,55 +81,6 @@ void CStemTask::OnVoiceDone()
     cell->UpdateChangedItems();
 }
 
-void CNoteHeadTask::OnItem()
-{
-    if (item == nullptr || cell == nullptr || item->type != ItemType::kNote)
-        return;
-    auto& note = static_cast<CNote&> (*item);
-    if (note.HasBeam())
-        if (auto* beam = cell->FindBeam (note))
-            beam->SetChanged (true);
-    bool picked = false;
-    for (int h = 0; h < note.GetHeadCount(); ++h)
-        picked = picked || note.Head (h).IsSelected();
-    const bool drums = track != nullptr && track->IsDrums();
-    for (int h = 0; h < note.GetHeadCount(); ++h)
-    {
-        auto& head = note.Head (h);
-        if (picked && ! head.IsSelected())
-            continue;
-        if (parameter == 1)
-        {
-            head.SetHidden (true);
-            continue;
-        }
-        note.SetHeadType (parameter, h);
-        if (! drums)
-            continue;
-        for (const auto& part : track->drumMap)
-            if (part.head == parameter && part.staffPos == head.sPos && part.pitch > 0 && part.pitch < 128)
-            {
-                head.pitch = (uint8_t) part.pitch;
-                relayout = true;
-                break;
-            }
-    }
-    note.AfterPaste();
-    SetChanged();
-}
-
-void CNoteHeadTask::OnVoiceDone()
-{
-    if (cell == nullptr)
-        return;
-    cell->RefreshLinkedItems();
-    if (relayout)
-    {
-        relayout = false;
-        Relayout();
-    }
-}
-
 void InstallStemTasks (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker)
 {
     if (! setTaskMaker)
@@ -146,6 +97,5 @@ void InstallStemTasks (const std::function<void (const juce::String& taskName, T
     };
     setTaskMaker ("CStemTask", make ([] { return std::make_unique<CStemTask>(); }));
     setTaskMaker ("CStemHeightTask", make ([] { return std::make_unique<CStemTask>(); }));
-    setTaskMaker ("CNoteHeadTask", make ([] { return std::make_unique<CNoteHeadTask>(); }));
 }
 } // namespace kantorel

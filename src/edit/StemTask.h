@@ -32,18 +32,5 @@ private:
     bool rebeam = false;
 };
 
-// The note-head shape of the head palette: variant 1 hides the selected heads, any other
-// variant becomes their head type; on a drum track the drum map's entry of that head type
-// at the head's staff position gives the head its pitch.
-class CNoteHeadTask : public CCruise
-{
-public:
-    void OnItem() override;
-    void OnVoiceDone() override;
-
-private:
-    bool relayout = false;
-};
-
 void InstallStemTasks (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker);
 } // namespace kantorel

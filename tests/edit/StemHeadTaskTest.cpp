@@ -4,6 +4,7 @@
 
 #include "EditFixture.h"
 
+#include "edit/NoteHeadTask.h"
 #include "edit/NoteTaskOptions.h"
 #include "edit/StemTask.h"
 #include "edit/UndoList.h"
