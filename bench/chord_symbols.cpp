@@ -3,6 +3,7 @@
 
 #include "items/ChordSymbol.h"
 #include "items/GuitarFrame.h"
+#include "items/ItemContext.h"
 #include "render/Artist.h"
 #include "items/ChordSuffixTable.h"
 #include "items/GuitarLib.h"
@@ -83,11 +84,12 @@ static void BM_TypesetChordSymbols (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     auto frames = MakeFrames (10000);
     CArtist artist; // measures without a graphics context
+    const CItemContext context; // the defaults, as with no score current
     for (auto _ : state)
     {
         int64_t sum = 0;
         for (auto& f : frames)
-            sum += DrawChordSymbol (artist, f, {500, 500}, 100, 8, true);
+            sum += DrawChordSymbol (artist, f, {500, 500}, 100, 8, true, context);
         benchmark::DoNotOptimize (sum);
     }
     state.SetItemsProcessed ((int64_t) state.iterations() * 10000);
