@@ -5,6 +5,7 @@
 #include "model/Score.h"
 #include "settings/ChunkReader.h"
 #include "settings/FontMap.h"
+#include "settings/FontTable.h"
 #include "settings/NoteSpacing.h"
 
 #include <algorithm>
@@ -142,7 +143,6 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
     state.oldMac = (layout & 0x10) != 0;
     state.pre40 = state.fileVersion < 1024;
     reader.SetFileVersion (state.fileVersion);
-    score.fileType = (uint8_t) layout;
     reader.ReadByte(); // a flag without a place in the current score
     score.showMargins = reader.ReadByte() != 0;
     score.leftEdge = reader.ReadByte() == 0;
@@ -170,10 +170,15 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
     reader.Skip (4 * 4);
     ReadPageSize (score, reader, state.fileVersion);
     auto* fonts = score.fontSets[0];
+    const auto readFont = [&] (int i)
+    {
+        reader.ReadFont (fonts[i]);
+        state.headerFonts |= 1u << i;
+    };
     for (int i = 0; i < 4; ++i)
-        reader.ReadFont (fonts[i]); // bar numbers, track names, abbreviations, guitar
+        readFont (i); // bar numbers, track names, abbreviations, guitar
     if (score.multiRestPct != 0)
-        reader.ReadFont (fonts[5]);
+        readFont (5);
     else
         score.multiRestPct = 90;
     if (state.fileVersion >= 1024)
@@ -190,13 +195,13 @@ int ReadBinaryHeader (CScore& score, CChunkReader& reader)
         tc.videoFromTime = reader.ReadLong();
         reader.ReadShort();
         tc.frames = reader.ReadLong();
-        reader.ReadFont (fonts[10]);
+        readFont (10);
         tc.type = (uint8_t) (tc.type + 1);
     }
     score.timeCode.centerText = 1;
     if (state.fileVersion >= 1040)
     {
-        reader.ReadFont (fonts[6]);
+        readFont (6);
         auto& h = score.hollywoodLines;
         h.lineWidth = reader.ReadShort();
         h.lineXOffset = reader.ReadShort();
@@ -253,6 +258,16 @@ int ReadBinaryBody (CScore& score, CChunkReader& reader)
         track.uniqueId = score.nextTrackId++;
 
     ReadOptionalChunks (score, reader);
+    // The header's fonts name stored family numbers: they become families of the font
+    // table by the file's stored-font list (read from "FNTS").
+    for (int i = 0; i < CScore::kFontsPerSet; ++i)
+        if ((LegacyRead().headerFonts & (1u << i)) != 0)
+        {
+            auto& font = score.fontSets[0][i];
+            ResolveStoredFont (score.storedFonts, font);
+            if (GetFontFamilyName (font.family).isEmpty())
+                font.family = (int16_t) FontTable().defaultFontFamily; // a family the table lacks
+        }
 
     score.Renumber();
     score.UpdateBarStates();

@@ -16,13 +16,21 @@ constexpr int kArticulationSlots = 64; // slots an articulation record may name
 constexpr int kArticulationRecordBytes = 32;
 constexpr uint8_t kHeadMap[16] = { 0, 1, 2, 4, 4, 10, 3, 3, 11, 11, 12, 12, 13, 13, 14, 14 };
 
-// A stored name: Latin-1, zero-terminated within its field, commas written as "\".
-void ConvertStoredName (char* field, int size)
+// A stored name: Latin-1, zero-terminated within its field (a control character ends
+// it too), commas written as "\" when asked; kept as UTF-8.
+void ConvertStoredName (char* field, int size, bool commas = true)
 {
     field[size - 1] = 0;
     for (int i = 0; i < size && field[i] != 0; ++i)
-        if (field[i] == ',')
+    {
+        if ((uint8_t) field[i] < 0x20)
+        {
+            std::memset (field + i, 0, (size_t) (size - i));
+            break;
+        }
+        if (commas && field[i] == ',')
             field[i] = '\\';
+    }
     Latin1ToUtf8 (field, size);
 }
 } // namespace
@@ -113,7 +121,7 @@ void CTrack::ReadLegacy (CScore& owner, CChunkReader& reader)
         for (auto& v : voiceNames)
             reader.ReadBytes (v, kNameBytes);
         for (auto& v : voiceNames)
-            v[kNameBytes - 1] = 0;
+            ConvertStoredName (v, kNameBytes, false);
         reader.Skip (2 * 2);
         if (version >= 1026)
         {

@@ -42,6 +42,7 @@ struct LegacyReadState
     int release = 0;
     bool oldMac = false;
     bool pre40 = false;
+    uint32_t headerFonts = 0; // the score fonts (bit per font) the header stored
     void Reset() { *this = LegacyReadState{}; }
     // Ends a load; the pending open result stays for the dispatcher.
     void ClearLoad()
