@@ -1,5 +1,6 @@
 #include "files/ScoreFile.h"
 #include "files/ScoreXml.h"
+#include "files/BinaryScore.h"
 #include "files/ImportServices.h"
 
 #include "settings/ChunkReader.h"
@@ -1106,6 +1107,47 @@ bool CanReadFirstByte (const juce::File& file)
     ::close (fd);
     return got >= 0;
 }
+// An older binary file, chosen by its first tag. Its errors name the reason; a TError
+// thrown by the reader reaches Open's handlers.
+int LoadBinaryFile (CScore& score, const juce::File& file)
+{
+    auto& why = Files().lastError;
+    char magic[4] {};
+    {
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return kOpenMemory;
+        if (in.read (magic, 4) != 4)
+        {
+            why = "the file is too short for a score";
+            return kOpenUnknownType;
+        }
+    }
+    if (std::memcmp (magic, "KRSC", 4) != 0)
+    {
+        why = "the first chunk \"" + juce::String (magic, 4) + "\" is not one of a score";
+        return kOpenUnknownType;
+    }
+    CChunkReader reader (file);
+    try
+    {
+        LoadBinaryScore (score, reader);
+    }
+    catch (TError e)
+    {
+        if (why.isEmpty())
+            why = e == kErrorLaterVersion ? juce::String ("the file needs a later version")
+                                          : "the file is damaged near byte " + juce::String (reader.GetPosition());
+        throw;
+    }
+    if (const auto check = score.CheckStructure(); check.failed())
+    {
+        why = check.getErrorMessage();
+        return kOpenDamaged;
+    }
+    score.Update (TScoreUpdate::Numbers());
+    return kOpenOk;
+}
 } // namespace
 
 int CScoreFile::Open (CScore& score, const juce::File& file)
@@ -1136,9 +1178,14 @@ int CScoreFile::Open (CScore& score, const juce::File& file)
             result = MusicXmlImporter() (score, file);
         else if (ExtIs (file, { "mid", "midi", "kar" }) && MidiFileImporter())
             result = MidiFileImporter() (score, file);
-        else if (ExtIs (file, { "knt", "twb", "mid", "xml", "musicxml", "mxl" }))
+        else if (ExtIs (file, { "knt", "twb" }))
         {
-            // The older binary readers, MIDI and MusicXML import route here once they exist.
+            result = LoadBinaryFile (score, file);
+            if (result == kOpenOk)
+                score.SetFile (file.withFileExtension (files.nativeExtension));
+        }
+        else if (ExtIs (file, { "mid", "xml", "musicxml", "mxl" }))
+        {
             files.lastError = "no reader for this kind of file is built in";
             result = kOpenUnknownType;
         }

@@ -637,6 +637,8 @@ void CBar::ReadLegacy (CScore& owner, CChunkReader& reader)
         hollywood.yOffset = reader.ReadShort();
         hollywood.topGapOffset = reader.ReadShort();
         hollywood.bottomGapOffset = reader.ReadShort();
+        if (hollywood.width == 0)
+            hollywood.width = 12; // as the score file reads a zero width
     }
     firstSlotSpace = reader.ReadShort();
     tempoNoteHead = 3;

@@ -501,8 +501,38 @@ juce::Result CLine::ReadXml (const XmlNode& e)
     return juce::Result::fail ("System " + juce::String (index + 1) + ": " + problems.joinIntoString ("; "));
 }
 
-void CLine::ReadLegacy (CScore& owner, CChunkReader&)
+void CLine::ReadLegacy (CScore& owner, CChunkReader& reader)
 {
-    Init (&owner, owner.tracks.Count());
+    Init (&owner, 0);
+    pageNumber = 0;
+    if (! reader.OpenChunk ("LINE"))
+        ThrowLegacyError (kErrorFormat);
+    const int page = reader.ReadShort();
+    const int first = reader.ReadShort();
+    const int bars = reader.ReadShort();
+    const int count = reader.ReadShort();
+    reader.Skip (2 * 2);
+    const int v = reader.ReadScaledShort();
+    const int h = reader.ReadScaledShort();
+    const int endH = std::abs (reader.ReadScaledShort());
+    const int name = reader.ReadScaledShort();
+    const int gap = reader.ReadScaledShort();
+    reader.EndChunk();
+    // A system has one staff per track at most: the arrays are sized by that count.
+    if (count < 0 || count > owner.tracks.Count() || page < 0 || first < 0 || bars < 0)
+        ThrowLegacyError (kErrorFormat);
+    Init (&owner, count);
+    pageNumber = page;
+    firstBar = first;
+    numBars = bars;
+    vOffset = v;
+    hOffset = h;
+    endHOffset = endH;
+    nameOffset = name;
+    rightEdgeGap = gap;
+    for (int i = 0; i < count; ++i)
+        staves->GetAt (i)->ReadLegacy (owner, reader);
+    repel = 0;
+    vScale = 0.0f;
 }
 } // namespace kantorel

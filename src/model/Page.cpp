@@ -51,9 +51,20 @@ void CPage::ReadXml (const XmlNode& e)
     pageObject = nullptr;
 }
 
-void CPage::ReadLegacy (CScore& owner, CChunkReader&)
+void CPage::ReadLegacy (CScore& owner, CChunkReader& reader)
 {
     Init (&owner, index, 0, 0);
+    if (! reader.OpenChunk ("PAGE"))
+        ThrowLegacyError (kErrorFormat);
+    topLine = reader.ReadShort();
+    numLines = reader.ReadShort();
+    reader.Skip (2 * 2);
+    for (int i = 0; i < 3; ++i)
+        reserved[i] = (int16_t) reader.ReadScaledShort();
+    barsPerLine = reader.ReadShort();
+    linesPerPage = reader.ReadShort();
+    isBlank = 0;
+    reader.EndChunk();
 }
 
 juce::String ExpandHeaderCodes (const juce::String& text, int pageNumber, int pageCount, const juce::String& date,

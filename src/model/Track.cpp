@@ -47,10 +47,6 @@ void CTrack::Reset (CScore* owner, int newIndex, int cellCount)
     cells.Renumber();
 }
 
-void CTrack::ReadLegacy (CScore& owner, CChunkReader&)
-{
-    Reset (&owner, index, 0);
-}
 bool CTrack::InsertTrkBar (int at, CScore* owner)
 {
     CTrkBar cell;

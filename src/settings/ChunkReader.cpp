@@ -335,6 +335,17 @@ bool CChunkReader::Skip (int count)
     return in->setPosition (in->getPosition() + count);
 }
 
+bool CChunkReader::MoveTo (int64_t target)
+{
+    if (chunkMode || target < 0)
+        return false;
+    GiveBack();
+    const auto size = in->getTotalLength();
+    if (size >= 0 && target > size)
+        return false;
+    return in->setPosition (target);
+}
+
 int64_t CChunkReader::Remaining() const
 {
     if (chunkMode)

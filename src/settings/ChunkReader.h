@@ -36,7 +36,21 @@ enum TError : int
 struct LegacyReadState
 {
     int openError = 0;
+    // What the file being loaded tells the record readers: its version (1280 read as
+    // 1056), the release byte, whether an old Mac file is read, and version below 4.0.
+    int fileVersion = 0;
+    int release = 0;
+    bool oldMac = false;
+    bool pre40 = false;
+    uint32_t headerFonts = 0; // the score fonts (bit per font) the header stored
     void Reset() { *this = LegacyReadState{}; }
+    // Ends a load; the pending open result stays for the dispatcher.
+    void ClearLoad()
+    {
+        const int error = openError;
+        Reset();
+        openError = error;
+    }
 };
 LegacyReadState& LegacyRead();
 
@@ -121,6 +135,9 @@ public:
     // In chunk mode: skips count bytes of the body (false when fewer are left). In stream
     // mode: gives back what is buffered and moves the stream count bytes on.
     bool Skip (int count);
+    // Stream mode: drops what is buffered and moves the stream to a logical position
+    // (GetPosition); false when the position lies outside the stream.
+    bool MoveTo (int64_t position);
 
     int BytesLeft() const { return loaded - position; }
     // Bytes that reads can still take: the rest of the body in chunk mode, else what is

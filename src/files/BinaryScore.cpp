@@ -1,0 +1,384 @@
+#include "files/BinaryScore.h"
+
+#include "files/TitlePage.h"
+#include "items/Ottava.h"
+#include "model/Score.h"
+#include "settings/ChunkReader.h"
+#include "settings/FontMap.h"
+#include "settings/FontTable.h"
+#include "settings/NoteSpacing.h"
+
+#include <algorithm>
+
+namespace kantorel
+{
+namespace
+{
+constexpr int kProgramVersion = 1299; // 5.19: the newest layout this reader knows
+constexpr int kMaxTracks = 128;
+constexpr int kStoredChunkHeader = 8; // tag and length of every cell chunk
+
+// Clears the process-wide load state on every way out of a load, throws included.
+struct LoadStateGuard
+{
+    LoadStateGuard() { LegacyRead().ClearLoad(); }
+    ~LoadStateGuard() { LegacyRead().ClearLoad(); }
+};
+
+void ReadPageSize (CScore& score, CChunkReader& reader, int fileVersion)
+{
+    int64_t w = reader.ReadLong();
+    int64_t h = reader.ReadLong();
+    if (fileVersion < 1024)
+    {
+        const int64_t pct = score.printPct;
+        w = (w * (pct * 20) + 199) / 400;
+        h = (h * (pct * 20) + 199) / 400;
+    }
+    // Twips (1/1440 inch) into page units (1/1200 inch).
+    w = w * 100 / 120;
+    h = h * 100 / 120;
+    const auto clampUnits = [] (int64_t v) { return (int32_t) std::clamp<int64_t> (v, 0, INT32_MAX); };
+    if (h < w)
+    {
+        score.paper.width = clampUnits (h);
+        score.paper.height = clampUnits (w);
+        score.paper.landScape = true;
+    }
+    else
+    {
+        score.paper.width = clampUnits (w);
+        score.paper.height = clampUnits (h);
+        score.paper.landScape = false;
+    }
+}
+
+// Reads one optional chunk by its tag; the reader leaves the stream behind the chunk.
+void ReadOptionalChunk (CScore& score, CChunkReader& reader, const TChunkTag& tag, int32_t length)
+{
+    if (tag.Is ("TITL"))
+    {
+        CTitleChunkReader (score).ReadTitleChunks (reader);
+        return;
+    }
+    if (tag.Is ("FNTS"))
+    {
+        if (reader.ExpectChunk ("FNTS") > 0)
+        {
+            ReadFontStorageChunk (score.storedFonts, reader);
+            reader.EndChunk();
+        }
+        return;
+    }
+    if (tag.Is ("ALOT"))
+    {
+        if (reader.ExpectChunk ("ALOT") > 0)
+        {
+            ReadNoteSpacingChunk (score.noteSpacing, reader);
+            reader.EndChunk();
+        }
+        return;
+    }
+    // Any other chunk goes whole: header and body (the walk moves behind it).
+    (void) length;
+}
+
+bool IsEndMarker (const TChunkTag& tag)
+{
+    return tag.bytes == std::array<char, 4> { '\xff', '\xff', '\xff', '\xff' };
+}
+
+void ReadOptionalChunks (CScore& score, CChunkReader& reader)
+{
+    // Up to the end marker of four 0xFF bytes; a file that ends without it ends the walk.
+    while (! reader.AtEnd())
+    {
+        const auto start = reader.GetPosition();
+        const auto left = reader.Remaining();
+        if (left >= 0 && left < kStoredChunkHeader)
+        {
+            // No chunk fits: only the end marker, or a part of it, may stand here.
+            uint8_t rest[kStoredChunkHeader] {};
+            reader.ReadBytes (rest, (int) left);
+            if (std::all_of (rest, rest + std::min<int64_t> (left, 4), [] (uint8_t b) { return b == 0xff; }))
+                return;
+            ThrowLegacyError (kErrorFormat);
+        }
+        const auto tag = reader.ReadTag();
+        if (IsEndMarker (tag))
+            return;
+        const int32_t length = reader.ReadLong();
+        const auto rest = reader.Remaining();
+        if (length < 0 || (rest >= 0 && length > rest))
+            ThrowLegacyError (kErrorFormat);
+        const int64_t end = start + kStoredChunkHeader + length;
+        reader.MoveTo (start); // the chunk's reader finds its own header
+        ReadOptionalChunk (score, reader, tag, length);
+        // The walk goes on behind the chunk, or behind the further chunks its reader
+        // took (the title reader takes eight in a row).
+        if (reader.IsInChunk())
+            reader.EndChunk();
+        if (reader.GetPosition() < end && ! reader.MoveTo (end))
+            ThrowLegacyError (kErrorFormat);
+    }
+}
+} // namespace
+
+int ReadBinaryHeader (CScore& score, CChunkReader& reader)
+{
+    if (reader.ExpectChunk ("KRSC") <= 0)
+        ThrowLegacyError (kErrorFormat);
+    score.version = reader.ReadShort();
+    score.minVersion = reader.ReadShort();
+    auto& state = LegacyRead();
+    if (score.minVersion > kProgramVersion)
+    {
+        reader.EndChunk();
+        ThrowLegacyError (kErrorLaterVersion);
+    }
+    score.release = reader.ReadUByte();
+    const int layout = reader.ReadUByte();
+    state.fileVersion = score.version == 1280 ? 1056 : score.version;
+    state.release = score.release;
+    state.oldMac = (layout & 0x10) != 0;
+    state.pre40 = state.fileVersion < 1024;
+    reader.SetFileVersion (state.fileVersion);
+    reader.ReadByte(); // a flag without a place in the current score
+    score.showMargins = reader.ReadByte() != 0;
+    score.leftEdge = reader.ReadByte() == 0;
+    score.transposed = reader.ReadByte() != 0;
+    score.playRepeats = reader.ReadUByte();
+    score.playStyle = reader.ReadUByte();
+    score.separations = reader.ReadByte() != 0;
+    score.filledRests = reader.ReadByte() != 0;
+    score.showRulers = reader.ReadByte() != 0;
+    score.showVoiceColors = reader.ReadByte() != 0;
+    score.doubleBarAtEnd = reader.ReadByte() == 0;
+    score.multiRestPct = reader.ReadUByte();
+    score.capoPos = reader.ReadUByte();
+    score.capoTextPos = reader.ReadUByte();
+    score.rightJustifyTrackNames = reader.ReadByte() != 0;
+    reader.ReadByte(); // frames shown: always off in the current program
+    score.zoomPct = reader.ReadShort();
+    const int view = reader.ReadShort();
+    score.viewtype = (int16_t) (view == 1 ? 0 : view == 2 ? 1 : view);
+    score.printPct = reader.ReadShort();
+    score.scrollZoom = score.zoomPct;
+    reader.Skip (5 * 2);
+    for (int i = 0; i < 4; ++i)
+        reader.ReadShort(); // the counts: the arrays carry their own
+    reader.Skip (4 * 4);
+    ReadPageSize (score, reader, state.fileVersion);
+    auto* fonts = score.fontSets[0];
+    const auto readFont = [&] (int i)
+    {
+        reader.ReadFont (fonts[i]);
+        state.headerFonts |= 1u << i;
+    };
+    for (int i = 0; i < 4; ++i)
+        readFont (i); // bar numbers, track names, abbreviations, guitar
+    if (score.multiRestPct != 0)
+        readFont (5);
+    else
+        score.multiRestPct = 90;
+    if (state.fileVersion >= 1024)
+    {
+        auto& tc = score.timeCode;
+        tc.pos = reader.ReadUByte();
+        tc.atEnd = reader.ReadUByte();
+        tc.type = reader.ReadUByte();
+        tc.hideFirst = reader.ReadUByte();
+        reader.ReadUByte(); // centred: forced on below
+        tc.drawGrid = reader.ReadUByte();
+        reader.Skip (2);
+        tc.videoAtTime = reader.ReadLong();
+        tc.videoFromTime = reader.ReadLong();
+        reader.ReadShort();
+        tc.frames = reader.ReadLong();
+        readFont (10);
+        tc.type = (uint8_t) (tc.type + 1);
+    }
+    score.timeCode.centerText = 1;
+    if (state.fileVersion >= 1040)
+    {
+        readFont (6);
+        auto& h = score.hollywoodLines;
+        h.lineWidth = reader.ReadShort();
+        h.lineXOffset = reader.ReadShort();
+        h.lineYOffset = reader.ReadShort();
+        h.topGap = reader.ReadShort();
+        h.bottomGap = reader.ReadShort();
+        if (h.lineWidth == 0)
+            h.lineWidth = 12; // as the score file reads a zero width
+    }
+    reader.EndChunk();
+    return 0;
+}
+
+int ReadBinaryBody (CScore& score, CChunkReader& reader)
+{
+    score.tracks.ReadLegacy (score, reader, "TRKL");
+    const int tracks = score.tracks.Count();
+    if (tracks < 1 || tracks > kMaxTracks)
+        ThrowLegacyError (kErrorFormat);
+    score.pages.ReadLegacy (score, reader, "PAGL");
+    score.lines.ReadLegacy (score, reader, "LINL");
+    score.bars.ReadLegacy (score, reader, "BARL");
+    const int bars = score.bars.Count();
+    // Every measure has a "COND" chunk and every cell a "BDAT" chunk, 8 bytes at least:
+    // a count the file cannot hold is refused before any cell is made.
+    const auto left = reader.Remaining();
+    if (bars < 1 || (left >= 0 && (int64_t) bars * (tracks + 1) * kStoredChunkHeader > left))
+        ThrowLegacyError (kErrorFormat);
+    for (auto& bar : score.bars)
+        bar.ReadConductor (reader);
+    for (int t = 0; t < tracks; ++t)
+    {
+        auto& track = *score.tracks.GetAt (t);
+        track.ResizeTrkBars (bars);
+        for (int b = 0; b < bars; ++b)
+        {
+            auto& cell = *track.GetTrkBar (b);
+            if (! cell.Init (&score))
+                ThrowLegacyError (kErrorMemory);
+            cell.SetIndex (b);
+            cell.track = t;
+            cell.ReadLegacyItems (&score, reader);
+        }
+    }
+    score.Renumber();
+    score.scrollLine.Init (&score, tracks);
+    score.scrollLine.pageNumber = 0;
+    score.scrollPage.Init (&score, 0, 0, 1);
+
+    MergeOttavaRuns (score);
+    ConvertLegacyDistances (score);
+
+    for (auto& track : score.tracks)
+        track.uniqueId = score.nextTrackId++;
+
+    ReadOptionalChunks (score, reader);
+    // The header's fonts name stored family numbers: they become families of the font
+    // table by the file's stored-font list (read from "FNTS").
+    for (int i = 0; i < CScore::kFontsPerSet; ++i)
+        if ((LegacyRead().headerFonts & (1u << i)) != 0)
+        {
+            auto& font = score.fontSets[0][i];
+            ResolveStoredFont (score.storedFonts, font);
+            if (GetFontFamilyName (font.family).isEmpty())
+                font.family = (int16_t) FontTable().defaultFontFamily; // a family the table lacks
+        }
+
+    score.Renumber();
+    score.UpdateBarStates();
+    return 0;
+}
+
+int LoadBinaryScore (CScore& score, CChunkReader& reader)
+{
+    LoadStateGuard guard;
+    if (ReadBinaryHeader (score, reader) == 0)
+        ReadBinaryBody (score, reader);
+    score.SetCurrent (0, 0, 0);
+    return 0;
+}
+
+void MergeOttavaRuns (CScore& score)
+{
+    for (auto& track : score.tracks)
+    {
+        const int bars = track.GetTrkBarCount();
+        for (int b = 0; b < bars; ++b)
+        {
+            auto& items = track.GetTrkBar (b)->Items();
+            for (auto* item = items.FirstLive(); item != nullptr; item = items.NextLive (item))
+            {
+                if (item->GetType() != ItemType::kOttava)
+                    continue;
+                auto& first = *static_cast<COttava*> (item);
+                first.SetAllSegmentVOffsets (first.vOffset);
+                const int kind = first.OttavaType();
+                int run = 0;
+                for (int next = b + 1; next < bars; ++next)
+                {
+                    auto& nextItems = track.GetTrkBar (next)->Items();
+                    CBarItem* found = nullptr;
+                    for (auto* other = nextItems.FirstLive(); other != nullptr; other = nextItems.NextLive (other))
+                        if (other->GetType() == ItemType::kOttava && static_cast<COttava*> (other)->OttavaType() == kind)
+                        {
+                            found = other;
+                            break;
+                        }
+                    if (found == nullptr)
+                        break;
+                    found->MarkDeleted();
+                    first.SetBarSpan (++run);
+                }
+            }
+        }
+    }
+}
+
+void ConvertLegacyDistances (CScore& score)
+{
+    const int tracks = score.tracks.Count();
+    std::vector<int64_t> pct ((size_t) tracks, 0);
+    for (int t = 0; t < tracks; ++t)
+    {
+        auto& track = *score.tracks.GetAt (t);
+        pct[(size_t) t] = track.GetScale();
+        track.SetScale (0);
+        track.SetStaffSize (track.staffSize, false);
+    }
+    for (auto& line : score.lines)
+    {
+        auto* staves = line.GetStaffArray();
+        if (staves == nullptr)
+            continue;
+        for (int j = 0; j < staves->Count(); ++j)
+        {
+            auto& staff = *staves->GetAt (j);
+            const int64_t p = j < tracks ? pct[(size_t) j] : 0;
+            // A staff without a percentage, or without a track, keeps its stored value.
+            if (p > 0)
+            {
+                const int64_t d = staff.GetDistance();
+                int64_t v = (d * 100 + p / 2 - 1) / p;
+                if (j > 0)
+                    v -= (p / 2 + 39999) / p;
+                staff.SetDistance ((int) std::clamp<int64_t> (v, INT32_MIN, INT32_MAX));
+            }
+            staff.SetScalePct (0);
+        }
+    }
+    // A system that opens its page holds an absolute position; the others hold theirs
+    // from the top and take the difference to the system before.
+    const auto isTop = [&score] (int l)
+    {
+        return l == 0 || score.lines.GetAt (l - 1)->GetPageIndex() != score.lines.GetAt (l)->GetPageIndex();
+    };
+    const int count = score.lines.Count();
+    std::vector<int64_t> stored ((size_t) count);
+    for (int l = 0; l < count; ++l)
+        stored[(size_t) l] = score.lines.GetAt (l)->GetDistance();
+    for (int l = 0; l < count; ++l)
+    {
+        auto& line = *score.lines.GetAt (l);
+        if (! isTop (l))
+        {
+            line.SetDistance ((int) std::clamp<int64_t> (stored[(size_t) l] - stored[(size_t) l - 1], INT32_MIN, INT32_MAX));
+            if (stored[(size_t) l] == stored[(size_t) l - 1])
+                line.split = 1;
+        }
+    }
+    int previousHeight = 0;
+    for (int l = 0; l < count; ++l)
+    {
+        auto& line = *score.lines.GetAt (l);
+        line.CalcStaffPositions();
+        if (! isTop (l))
+            line.SetDistance (line.GetDistance() - previousHeight);
+        previousHeight = line.GetHeight (false);
+    }
+}
+} // namespace kantorel

@@ -1,0 +1,201 @@
+#pragma once
+// Writes older binary score files ("KRSC") field by field as the reader expects them, for
+// tests and fuzz seeds. Every field has a value a test may change; the defaults make a
+// small valid file of version 1056 (4.2).
+
+#include "support/ChunkBytes.h"
+
+#include "items/BarItem.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kantorel::test
+{
+struct TBinaryTrack
+{
+    std::string name = "Piano";
+    std::string abbr = "Pno.";
+    int staffPct = 100;
+    int type = 0;     // stored type byte (1 drums, 2 tablature)
+    int voices = 1;
+    int pan = 0;      // stored -64..63
+    int volume = 100; // voice 0
+    int drumHead0 = 0;
+    int articulationCount = 0; // records of 32 bytes (version 1026 and later)
+    int uniqueId = 0;          // version 1280 and later
+};
+
+struct TBinarySystem
+{
+    int page = 0, firstBar = 0, numBars = 1;
+    int numStaves = -1; // -1: one per track
+    int vOffset = 0;    // old units
+    int endHOffset = 0; // old units
+};
+
+struct TBinaryScore
+{
+    int version = 1056, minVersion = 1024, release = 0, layout = 0;
+    int multiRestPct = 90, viewtype = 0, zoomPct = 100, printPct = 100;
+    int32_t pageW = 12240, pageH = 15840; // twips
+    const char* firstTag = "KRSC";
+    std::vector<TBinaryTrack> tracks { TBinaryTrack{} };
+    int pages = 1;
+    std::vector<TBinarySystem> systems { TBinarySystem{} };
+    int bars = 1;
+    // Stored item records of a cell, by (track, bar).
+    std::map<std::pair<int, int>, std::vector<TBytes>> cells;
+    // Optional chunks, written in order after the cells.
+    std::vector<std::pair<std::string, TBytes>> optional;
+    bool endMarker = true;
+};
+
+// A stored item record: its size, type code and scale, then the in-memory record after
+// its 12-byte header as it stands.
+inline TBytes StoredRecord (const CBarItem& record)
+{
+    TBytes b;
+    b.Short (record.size).Byte (record.type).Byte (record.GetScale());
+    const auto* bytes = reinterpret_cast<const uint8_t*> (&record);
+    for (int i = kRecordHeaderSize; i < record.size; ++i)
+        b.Byte (bytes[i]);
+    return b;
+}
+
+inline TBytes Font (int family = 0, int size = 12)
+{
+    TBytes b;
+    return b.Short (family).Short (size).Byte (0).Byte (0);
+}
+
+inline TBytes BinaryHeader (const TBinaryScore& s)
+{
+    TBytes h;
+    h.Short (s.version).Short (s.minVersion).Byte (s.release).Byte (s.layout);
+    h.Byte (0).Byte (1).Byte (1).Byte (0).Byte (1).Byte (0); // fields 5-10
+    h.Byte (0).Byte (1).Byte (0).Byte (0).Byte (1);          // fields 11-15
+    h.Byte (s.multiRestPct).Byte (0).Byte (0).Byte (0).Byte (1);
+    h.Short (s.zoomPct).Short (s.viewtype).Short (s.printPct);
+    h.Zeros (5 * 2);
+    h.Short ((int) s.tracks.size()).Short (s.pages).Short ((int) s.systems.size()).Short (s.bars);
+    h.Zeros (4 * 4);
+    h.Long (s.pageW).Long (s.pageH);
+    for (int i = 0; i < 4; ++i)
+        h.Bytes (Font());
+    if (s.multiRestPct != 0)
+        h.Bytes (Font());
+    if (s.version >= 1024)
+        h.Zeros (16).Short (0).Long (30).Bytes (Font());
+    if (s.version >= 1040)
+        h.Bytes (Font()).Zeros (5 * 2);
+    return h;
+}
+
+inline TBytes BinaryTrack (const TBinaryScore& s, const TBinaryTrack& t)
+{
+    const int version = s.version == 1280 ? 1056 : s.version;
+    TBytes b;
+    b.Text (t.name.c_str(), 32).Text (t.abbr.c_str(), 32);
+    b.Zeros (4 * 2).Zeros (2);
+    b.Byte (1).Byte (1).Byte (0).Byte (0).Byte (1).Byte (0).Byte (0); // flags
+    b.Byte (0).Byte (0).Byte (t.voices).Byte (t.type).Byte (0).Byte (0);
+    b.Byte (0).Byte (127).Byte (0);       // transpose, range
+    b.Byte (0).Byte (0).Byte (0);         // clef, transposing clef, key
+    b.Byte (t.staffPct);
+    b.Byte (1).Byte (1).Byte (1).Byte (1).Byte (1).Byte (0).Byte (0).Byte (0);
+    b.Byte (0).Byte (0).Short (1984).Zeros (8);
+    for (int v = 0; v < 8; ++v)
+        b.Short (0).Short (0).Byte (0).Byte (v).Byte (v == 0 ? t.volume : 100).Byte (0).Byte (t.pan).Zeros (3).Long (0);
+    b.Zeros (8);
+    for (int row = 0; row < 4; ++row)
+        for (int i = 0; i < 16; ++i)
+            b.Byte (row == 1 && i == 0 ? t.drumHead0 : 0);
+    if (version >= 1024)
+    {
+        b.Zeros (8 * 64).Zeros (2 * 2);
+        if (version >= 1026)
+        {
+            b.Short (0).Short (t.articulationCount);
+            for (int i = 0; i < t.articulationCount; ++i)
+                b.Zeros (15).Byte (i).Zeros (16);
+        }
+        if (s.version >= 1280)
+            b.Byte (0).Byte (0).Short (t.uniqueId);
+    }
+    if (version >= 1024 || version == 921)
+    {
+        TBytes c;
+        return c.Chunk ("TRAK", b);
+    }
+    return b;
+}
+
+inline TBytes BinarySystem (const TBinaryScore& s, const TBinarySystem& l)
+{
+    const int staves = l.numStaves < 0 ? (int) s.tracks.size() : l.numStaves;
+    TBytes body;
+    body.Short (l.page).Short (l.firstBar).Short (l.numBars).Short (staves);
+    body.Zeros (2 * 2).Short (l.vOffset).Short (0).Short (l.endHOffset).Short (0).Short (0);
+    TBytes b;
+    b.Chunk ("LINE", body);
+    for (int i = 0; i < staves; ++i)
+    {
+        TBytes staff;
+        staff.Zeros (3).Byte (100).Zeros (40);
+        b.Chunk ("STAF", staff);
+    }
+    return b;
+}
+
+inline TBytes WriteBinaryScore (const TBinaryScore& s)
+{
+    TBytes f;
+    f.Chunk (s.firstTag, BinaryHeader (s));
+    f.Tag ("TRKL").Short ((int) s.tracks.size());
+    for (const auto& t : s.tracks)
+        f.Bytes (BinaryTrack (s, t));
+    f.Tag ("PAGL").Short (s.pages);
+    for (int p = 0; p < s.pages; ++p)
+    {
+        TBytes page;
+        page.Short (0).Short ((int) s.systems.size()).Zeros (2 * 2 + 3 * 2).Short (4).Short (6).Zeros (6 * 4);
+        f.Chunk ("PAGE", page);
+    }
+    f.Tag ("LINL").Short ((int) s.systems.size());
+    for (const auto& l : s.systems)
+        f.Bytes (BinarySystem (s, l));
+    f.Tag ("BARL").Short (s.bars);
+    for (int b = 0; b < s.bars; ++b)
+    {
+        TBytes meas;
+        meas.Zeros (40);
+        f.Chunk ("MEAS", meas);
+    }
+    for (int b = 0; b < s.bars; ++b)
+    {
+        TBytes cond;
+        cond.Short (0).Byte (4).Byte (4).Short (4);
+        f.Chunk ("COND", cond);
+    }
+    for (int t = 0; t < (int) s.tracks.size(); ++t)
+        for (int b = 0; b < s.bars; ++b)
+        {
+            TBytes cell;
+            const auto it = s.cells.find ({ t, b });
+            const int n = it == s.cells.end() ? 0 : (int) it->second.size();
+            cell.Short (n);
+            if (n > 0)
+                for (const auto& r : it->second)
+                    cell.Bytes (r);
+            f.Chunk ("BDAT", cell);
+        }
+    for (const auto& [tag, body] : s.optional)
+        f.Chunk (tag.c_str(), body);
+    if (s.endMarker)
+        f.Byte (0xff).Byte (0xff).Byte (0xff).Byte (0xff);
+    return f;
+}
+} // namespace kantorel::test
