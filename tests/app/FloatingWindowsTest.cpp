@@ -12,6 +12,7 @@
 #include "playback/MidiQueue.h"
 #include "util/CommandIds.h"
 
+#include "support/Screenshots.h"
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -52,23 +53,6 @@ struct CFakeVideo : platform::IVideoSource
     double Volume() const override { return volume; }
     juce::Image CurrentFrame() override { return juce::Image (juce::Image::RGB, 4, 3, true); }
 };
-
-// Pictures for a person to look at: "screenshots" beside the test program, or
-// $KANTOREL_SCREENSHOT_DIR.
-void SaveShot (juce::Component& c, const char* name)
-{
-    auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
-    if (dir.isEmpty())
-        dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                  .getParentDirectory()
-                  .getChildFile ("screenshots")
-                  .getFullPathName();
-    juce::File (dir).createDirectory();
-    const auto file = juce::File (dir).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
-}
 
 struct FloatingWindowsTest : ::testing::Test
 {
@@ -161,7 +145,7 @@ TEST_F (FloatingWindowsTest, TheKeyWidthMenuSetsTheKeysAndTheHeightLimits)
     EXPECT_EQ (limits->getMaximumHeight(), 320);
     EXPECT_TRUE (midi.received.empty()); // the right click sounds nothing
     KeyboardNoteOn (1, 64, 100); // a lit key in the picture
-    SaveShot (Keyboard(), "keyboard-window.png");
+    test::SaveScreenshot (Keyboard().createComponentSnapshot (Keyboard().getLocalBounds()), "keyboard-window.png");
 }
 
 TEST_F (FloatingWindowsTest, WindowCommandsToggleAndSuspensionRestores)
@@ -220,7 +204,7 @@ TEST_F (FloatingWindowsTest, TheVideoViewScalesTheVideoIntoItsArea)
     EXPECT_EQ (view.display.getBounds(), juce::Rectangle<int> (93, 70, 453, 340));
     EXPECT_EQ (view.timePane.getBounds(), juce::Rectangle<int> (0, 0, 640, 70));
     ShowVideoWindow();
-    SaveShot (*FloatingWindows().video, "video-window.png");
+    test::SaveScreenshot (FloatingWindows().video->createComponentSnapshot (FloatingWindows().video->getLocalBounds()), "video-window.png");
 
     // A path that is not a local regular file is refused before any decoder sees it.
     const int opened = messages.size();

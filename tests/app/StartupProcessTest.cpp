@@ -12,6 +12,7 @@
 #include "support/TestData.h"
 #include "support/WaitFor.h"
 
+#include "support/Screenshots.h"
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -440,24 +441,6 @@ TEST_F (StartupFixture, SecondStartHandsItsFileOver)
 
 namespace
 {
-// Screenshots go to $KANTOREL_SCREENSHOT_DIR, else to "screenshots" beside the test program.
-void SaveShot (const juce::Image& image, const char* name)
-{
-    if (! image.isValid())
-        return;
-    auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
-    if (dir.isEmpty())
-        dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                  .getParentDirectory()
-                  .getChildFile ("screenshots")
-                  .getFullPathName();
-    juce::File (dir).createDirectory();
-    juce::File file = juce::File (dir).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 int DistinctColours (const juce::Image& image)
 {
     std::set<juce::uint32> colours;
@@ -482,7 +465,7 @@ TEST_F (StartupFixture, MainWindowScreenshot)
         return shot.isValid() && DistinctColours (shot) > 8 && shot.getPixelAt (0, bounds.getHeight() / 2).getRed() > 200;
     });
     ASSERT_TRUE (shot.isValid());
-    SaveShot (shot, "main-window.png");
+    test::SaveScreenshot (shot, "main-window.png");
     EXPECT_GT (DistinctColours (shot), 8); // menu bar, transport bar, edges and middle area
     // The left edge strip starts in the coral edge colour.
     const auto edge = shot.getPixelAt (0, bounds.getHeight() / 2);
@@ -606,7 +589,7 @@ TEST_F (StartupFixture, ScoreOnTheCommandLineShowsItsPages)
         return paper > shot.getWidth() * shot.getHeight() / 8 && ink > 2000;
     });
     ASSERT_TRUE (shot.isValid());
-    SaveShot (shot, "score-pages.png");
+    test::SaveScreenshot (shot, "score-pages.png");
     EXPECT_GT (paper, shot.getWidth() * shot.getHeight() / 8) << paper;
     EXPECT_GT (ink, 2000) << ink;
     // Staves alone would pass the counts above: the pages show the score's notes too (the

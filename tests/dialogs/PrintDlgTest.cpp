@@ -6,27 +6,13 @@
 
 #include "app/ResetAll.h"
 
+#include "support/Screenshots.h"
 #include <gtest/gtest.h>
 
 using namespace kantorel;
 
 namespace
 {
-void SaveShot (const juce::Image& image, const char* name)
-{
-    auto dir = juce::SystemStats::getEnvironmentVariable ("KANTOREL_SCREENSHOT_DIR", {});
-    if (dir.isEmpty())
-        dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                  .getParentDirectory()
-                  .getChildFile ("screenshots")
-                  .getFullPathName();
-    juce::File (dir).createDirectory();
-    const auto file = juce::File (dir).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 struct PrintDlgTest : ::testing::Test
 {
     void TearDown() override { ResetAll(); }
@@ -84,7 +70,7 @@ TEST_F (PrintDlgTest, ControlsGiveBackTheChosenSettings)
         g.fillAll (juce::Colour (0xff303438));
         dialog.frame.paintEntireComponent (g, true);
     }
-    SaveShot (shot, "print-dialog.png");
+    test::SaveScreenshot (shot, "print-dialog.png");
 }
 
 TEST_F (PrintDlgTest, WithoutASpoolerOnlyThePdfFileIsOffered)
