@@ -9,6 +9,7 @@
 #include "edit/NoteTaskOptions.h"
 #include "edit/StemDlg.h"
 #include "model/PlaybackLink.h"
+#include "support/CountingPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,6 @@ using namespace kantorel::test;
 
 namespace
 {
-struct CountingPrompt : IPrompt
-{
-    int alerts = 0;
-    bool AskYesNo (const juce::String&, const juce::String&) override { return false; }
-    void PlayAlertSound() override { ++alerts; }
-};
-
 template <class Dialog> Dialog* ModalDialog()
 {
     auto* frame = juce::Component::getCurrentlyModalComponent();

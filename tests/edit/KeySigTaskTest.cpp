@@ -9,6 +9,7 @@
 #include "edit/UndoList.h"
 #include "items/KeySig.h"
 #include "model/PlaybackLink.h"
+#include "support/CountingPrompt.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 #include "util/CommandIds.h"
@@ -18,13 +19,6 @@ using namespace kantorel::test;
 
 namespace
 {
-struct CountingPrompt : IPrompt
-{
-    int alerts = 0;
-    bool AskYesNo (const juce::String&, const juce::String&) override { return false; }
-    void PlayAlertSound() override { ++alerts; }
-};
-
 class KeySigTaskTest : public EditTest
 {
 protected:

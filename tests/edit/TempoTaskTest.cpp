@@ -8,6 +8,7 @@
 #include "edit/UndoList.h"
 #include "model/Bar.h"
 #include "model/PlaybackLink.h"
+#include "support/CountingPrompt.h"
 #include "util/CommandIds.h"
 
 using namespace kantorel;
@@ -15,13 +16,6 @@ using namespace kantorel::test;
 
 namespace
 {
-struct CountingPrompt : IPrompt
-{
-    int alerts = 0;
-    bool AskYesNo (const juce::String&, const juce::String&) override { return false; }
-    void PlayAlertSound() override { ++alerts; }
-};
-
 class TempoTaskTest : public EditTest
 {
 protected:
