@@ -159,7 +159,7 @@ CReverbComponent::CReverbComponent (CReverbProcessor& p)
         sliders[(size_t) i] = std::move (slider);
     }
     for (int r = 0; r < kRooms; ++r)
-        rooms.addItem (kRoomNames[r], r + 1);
+        rooms.addItem (RoomName (r), r + 1);
     rooms.setSelectedId (RoomEntry (reverb.GetParameter (0)) + 1, juce::dontSendNotification);
     rooms.addListener (this);
     addAndMakeVisible (rooms);
