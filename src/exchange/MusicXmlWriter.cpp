@@ -383,15 +383,40 @@ bool CMusicXmlWriter::IsPercussion() const
     return track != nullptr && track->trackType == 3;
 }
 
+void CMusicXmlWriter::WriteMeasureNumber (XmlNode& measure)
+{
+    // The number the score shows: the counted number moved by the bar number in effect, so
+    // that numbers read from a file (an excerpt from bar 84, two pieces each from 1) come
+    // back out. An uncounted measure (a pickup) keeps the count and is marked implicit.
+    int shift = 0;
+    const CBarItem* governing = bar->GetBarNumber();
+    if (governing == nullptr && bar->bar >= 0)
+        if (auto* b = score->GetBar (bar->bar))
+            governing = b->GetBarNumber();
+    if (governing != nullptr && governing->GetType() == ItemType::kBarNumber && governing->size == CBarNumber::kSize)
+    {
+        const auto& number = static_cast<const CBarNumber&> (*governing);
+        if (! number.UsesChar())
+            shift = number.numberOffset;
+    }
+    const bool counted = ! (bar->GetFlag (CBar::kPickup) && ! bar->HasEndRepeat());
+    measure.setAttribute ("number", juce::String (bar->actualNumber + (counted ? 1 : 0) + shift));
+    if (! counted)
+        measure.setAttribute ("implicit", "yes");
+}
+
 void CMusicXmlWriter::WriteMeasure (XmlNode& measure)
 {
     bar = score->GetBar (measureIndex);
     line = bar != nullptr ? bar->GetLine() : nullptr;
     staff = line != nullptr ? line->GetStaff (partIndex) : nullptr;
     cell = track != nullptr ? track->GetTrkBar (measureIndex) : nullptr;
-    measure.setAttribute ("number", juce::String (measureIndex + 1));
     if (bar == nullptr)
+    {
+        measure.setAttribute ("number", juce::String (measureIndex + 1));
         return;
+    }
+    WriteMeasureNumber (measure);
     measure.setAttribute ("width", FormatTenths (bar->width, true));
     WriteMeasureStart (measure);
     WritePrint (measure);

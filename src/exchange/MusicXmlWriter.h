@@ -125,6 +125,7 @@ private:
     // Measures, attributes and the voice walk.
     void WriteMeasure (XmlNode& measure);
     void WriteMeasureStart (XmlNode& measure);
+    void WriteMeasureNumber (XmlNode& measure);
     void WritePrint (XmlNode& measure);
     void WriteAttributes (XmlNode& measure);
     void WriteRightBarline (XmlNode& measure);

@@ -55,6 +55,43 @@ std::string Stream (const XmlNode& measure)
     return s;
 }
 
+TEST_F (ExportTest, MeasuresAreWrittenWithTheNumbersTheScoreShows)
+{
+    struct Case
+    {
+        std::vector<std::string> numbers; // read
+        std::string written;              // "number[i]" per measure, pickups starred
+    };
+    const Case cases[] = {
+        { { "1", "2", "3" }, "1 2 3" },
+        { { "84", "85", "86" }, "84 85 86" },
+        { { "1", "2", "1", "2" }, "1 2 1 2" },
+        { { "1", "2", "1000", "1001" }, "1 2 1000 1001" },
+        { { "0", "1", "5", "6" }, "0* 1 5 6" },
+    };
+    for (const auto& c : cases)
+    {
+        std::string measures;
+        for (size_t i = 0; i < c.numbers.size(); ++i)
+            measures += Measure (c.numbers[i], (i == 0 ? kDivisions : std::string()) + "<note><pitch><step>C</step>"
+                                 "<octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>");
+        auto tree = RoundOut (Doc ({ measures }));
+        ASSERT_TRUE (tree != nullptr);
+        juce::StringArray written;
+        for (const auto* m : Measures (*tree, 0))
+            written.add (m->getStringAttribute ("number") + (m->getStringAttribute ("implicit") == "yes" ? "*" : ""));
+        EXPECT_EQ (written.joinIntoString (" ").toStdString(), c.written);
+        // Read again, the measures show the same numbers.
+        ASSERT_EQ (Import (text), kImportOk);
+        auto again = Out();
+        ASSERT_TRUE (again != nullptr);
+        juce::StringArray second;
+        for (const auto* m : Measures (*again, 0))
+            second.add (m->getStringAttribute ("number") + (m->getStringAttribute ("implicit") == "yes" ? "*" : ""));
+        EXPECT_EQ (second, written);
+    }
+}
+
 TEST_F (ExportTest, PitchesAreWrittenOnTheirStepWithTheKeyAndOctaveOfTheStep)
 {
     // Two sharps: the F sharp and C sharp of the key are written with their alter; B#3
