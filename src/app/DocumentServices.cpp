@@ -222,7 +222,13 @@ void FillShownScore (TShownScore& shown)
     shown.numBars = score->bars.Count();
     shown.pages.assign ((size_t) score->pages.Count(), TShownPage {});
     for (int p = 0; p < score->pages.Count(); ++p)
-        shown.pages[(size_t) p].blank = score->pages[p].isBlank != 0;
+    {
+        const auto& page = score->pages[p];
+        auto& shownPage = shown.pages[(size_t) p];
+        shownPage.blank = page.isBlank != 0;
+        if (page.numLines > 0 && page.topLine >= 0 && page.topLine < score->lines.Count())
+            shownPage.firstBar = score->lines[page.topLine].firstBar;
+    }
     shown.modified = score->modified;
     const auto& current = score->current;
     shown.currentTrack = std::max (0, (int) current.track);

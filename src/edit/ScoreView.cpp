@@ -1,6 +1,7 @@
 #include "edit/ScoreView.h"
 
 #include "items/DrawContext.h"
+#include "model/Score.h"
 #include "model/ScoreViewer.h"
 
 #include "render/ShownScore.h"
@@ -176,7 +177,58 @@ void CScoreView::ShowPosition (int track, int measure, int clock, int slot)
     auto t = cell + pane->getPosition() + juce::Point<int> (1, 1);
     juce::Rectangle<int> band (t.getX(), t.getY() - t.getHeight(), juce::jmax (t.getWidth(), 0),
                                juce::jmax (3 * t.getHeight(), 0));
-    ScrollToBand (band, false);
+    const bool turned = ScoreViews().clockRunning && TurnPage (*pane, page, measure, band);
+    ScrollToBand (band, turned);
+}
+
+bool CScoreView::TurnPage (const CPagePane& pane, int page, int measure, juce::Rectangle<int> band)
+{
+    // While playing, reaching the first measure of a page turns to that page: it is shown
+    // from its left edge and top, as a player turns a page, instead of being crept into.
+    auto* viewport = ScoreViews().viewport;
+    if (viewport == nullptr || score->scrollView || page < 0 || page >= (int) score->pages.size()
+        || score->pages[(size_t) page].firstBar != measure)
+        return false;
+    const auto v = viewport->getViewArea();
+    const auto p = pane.getBounds();
+    // The page's first system: from its first to its last staff in that measure.
+    juce::Rectangle<int> system;
+    for (int track : { 0, score->numTracks - 1 })
+    {
+        int onPage = 0;
+        juce::Rectangle<int> r;
+        if (score->cellRect (track, measure, onPage, r) && onPage == page)
+            system = system.isEmpty() ? r : system.getUnion (r);
+    }
+    system += pane.getPosition() + juce::Point<int> (1, 1);
+    int x = v.getX(), y = v.getY();
+    if (p.getRight() > v.getRight())
+    {
+        x = p.getX();
+        if (p.getWidth() > v.getWidth())
+        {
+            const int margin = score->document != nullptr ? score->document->GetRightMargin() : 0;
+            x = juce::jmax (p.getX(), p.getRight() + 2 * margin - v.getWidth());
+            x = juce::jmin (x, p.getX());
+        }
+        y = system.getHeight() > v.getHeight() ? v.getY() : p.getY();
+        viewport->setViewPosition (x, y);
+        return true;
+    }
+    bool scrolled = false;
+    if (! v.contains (band) && band.getWidth() <= v.getWidth())
+    {
+        x = p.getX();
+        scrolled = true;
+    }
+    if (! system.isEmpty() && ! v.contains (system) && system.getHeight() + band.getHeight() <= v.getHeight())
+    {
+        y = system.getY() - band.getHeight();
+        scrolled = true;
+    }
+    if (scrolled)
+        viewport->setViewPosition (x, y);
+    return scrolled;
 }
 
 void CScoreView::ScrollToBand (juce::Rectangle<int> band, bool scrolled)

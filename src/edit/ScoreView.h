@@ -58,6 +58,8 @@ public:
     void ShowPosition (int track, int measure, int clock, int slot);
     // Scrolls so that a band (score-view coordinates) is in view, as ShowPosition does.
     void ScrollToBand (juce::Rectangle<int> band, bool scrolledAlready);
+    // While playing: turns to the page whose first measure was reached; whether it scrolled.
+    bool TurnPage (const CPagePane& pane, int page, int measure, juce::Rectangle<int> band);
     CPagePane* FindPageAt (juce::Point<int> point) const;
     void ClearPanes();
 

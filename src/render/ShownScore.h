@@ -19,6 +19,7 @@ class CScore;
 struct TShownPage
 {
     bool blank = false; // shown by a blank-page pane
+    int firstBar = -1;  // the first measure of the page's first system; -1 when it has none
 };
 
 // One open document as the views read it. Page measures are in 1/1200 inch.

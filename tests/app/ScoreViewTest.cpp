@@ -239,3 +239,43 @@ TEST_F (ScoreViewFixture, ShowPositionScrollsTheCellIntoView)
     view.ShowPosition (0, 99, 0, -1);
     EXPECT_EQ (ScoreViews().currentPagePane, view.GetPane (4));
 }
+
+TEST_F (ScoreViewFixture, PlayingIntoAPagesFirstMeasureTurnsToThatPage)
+{
+    Pages (5);
+    score.numBars = 10;
+    score.numTracks = 2;
+    // Two measures a page; page p starts with measure 2p.
+    for (int p = 0; p < 5; ++p)
+        score.pages[(size_t) p].firstBar = 2 * p;
+    score.cellRect = [] (int track, int bar, int& page, juce::Rectangle<int>& r)
+    {
+        page = bar / 2;
+        r = { 50 + (bar % 2) * 250, 100 + 60 * track, 100, 40 };
+        return true;
+    };
+    ASSERT_TRUE (view.SetScore (&score));
+    const int page2 = view.GetPane (2)->getX();
+    ASSERT_EQ (page2, 1220);
+    struct Case
+    {
+        bool playing;
+        int measure;
+        int expectedX;
+    };
+    // The view shows page 1 and the left of page 2, whose first measure's band (1271..1371)
+    // already lies inside it.
+    const Case cases[] = {
+        { true, 4, page2 },   // a page turn: page 2 from its left edge
+        { false, 4, 600 },    // not playing: the band is in view, nothing moves
+        { true, 3, 600 },     // not a page's first measure
+    };
+    for (const auto& c : cases)
+    {
+        viewport.setViewPosition (600, 0);
+        ScoreViews().clockRunning = c.playing;
+        view.ShowPosition (0, c.measure, 0, -1);
+        EXPECT_EQ (viewport.getViewPositionX(), c.expectedX) << c.playing << " " << c.measure;
+    }
+    ScoreViews().clockRunning = false;
+}
