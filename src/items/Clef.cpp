@@ -5,6 +5,7 @@
 #include "items/DrawContext.h"
 #include "items/ItemContext.h"
 #include "render/Artist.h"
+#include "render/Units.h"
 
 #include <algorithm>
 
@@ -58,9 +59,12 @@ void CClef::SetValue (int v)
 int CClef::GlyphX (CArtist& artist, const CItemContext& ctx) const
 {
     const auto& s = ctx;
-    int x = s.SlotToX (slot) + s.ToUnits (hOffset);
-    if (IsBeingDragged (*this))
-        x += ClefDrag().runningDx;
+    const int drag = IsBeingDragged (*this) ? ClefDrag().runningDx : 0;
+    // A change at the measure's start stands after the barline, before the key signature.
+    if (clock == 0 && slot < kSlotsPerMeasure)
+        if (const int start = s.GetStartClefX(); start >= 0)
+            return start + s.ToUnits (hOffset) + drag;
+    const int x = s.SlotToX (slot) + s.ToUnits (hOffset) + drag;
     return x - artist.GetGlyphWidth ((uint16_t) GetClefGlyph (Kind()));
 }
 

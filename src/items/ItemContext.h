@@ -171,6 +171,8 @@ public:
     virtual int GetBarLeftX() const { return 0; }
     virtual int GetBarRightX() const { return 1024; }
     virtual int GetSignatureGap() const { return 0; }
+    // The left edge of a clef that changes at the measure's start; -1 when none does.
+    virtual int GetStartClefX() const { return -1; }
     virtual int GetRightBarlineType() const { return 0; }
     virtual bool BarEndsSystem() const { return false; }
     virtual bool NextBarStartsMultiRest() const { return false; }

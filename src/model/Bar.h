@@ -198,6 +198,8 @@ public:
     int GetSignatureStartX() const;
     // The scaled gap between the barline and a signature, and the measure's width.
     int GetSignatureGap() const;
+    // The left edge of a clef that changes at the measure's start; -1 when none does.
+    int GetStartClefX() const;
     int GetScaledWidth() const;
     // A barline of a kind across each group of connected staves (alignment 0 left, 1
     // centred, 2 right of x).
@@ -301,6 +303,9 @@ public:
     int32_t meterWidth = 0;
     int32_t keySigSize = 0;
     int32_t signatureGap = 0;
+    // The width of the widest clef that changes at the measure's start on some staff
+    // (hundredths of a space; 0 none); it stands after the barline, before key and meter.
+    int32_t clefRoom = 0;
     int16_t warningMeterOffset = 0;
     int32_t spacedWidth = 0;
     int32_t firstSlotSpace = 0;

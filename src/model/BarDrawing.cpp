@@ -144,6 +144,11 @@ void CBar::SetDrawContext()
 
 int CBar::GetSignatureGap() const { return Scaled (*this, signatureGap); }
 
+int CBar::GetStartClefX() const
+{
+    return clefRoom > 0 ? GetBarLeftX (*this) + Scaled (*this, EngraverOf (score).barToClef) : -1;
+}
+
 int CBar::GetScaledWidth() const { return (int) PageToView (score, (float) width); }
 
 int CBar::GetSignatureStartX() const { return GetBarLeftX (*this) + Scaled (*this, keySigWidth) + Scaled (*this, signatureGap); }

@@ -129,6 +129,19 @@ int16_t CBar::CalcHeaderSpace()
         if (repeatLeft)
             headerWidth = (int16_t) (headerWidth + e.barToOther);
     }
+    if (clefRoom > 0)
+    {
+        // barline, clef, then key and meter (which move right) or the first note
+        const bool signs = meterWidth != 0 || keySigWidth != 0;
+        const int room = clefRoom + (signs ? e.clefToOther : e.clefToNote);
+        if (signs)
+        {
+            signatureGap += room;
+            headerWidth = (int16_t) (headerWidth + room);
+        }
+        else
+            headerWidth = (int16_t) (b + e.barToClef + room);
+    }
     rightSpace = e.endOfBarSpace;
     const bool last = IsLast();
     if (last && rightType == 0 && score != nullptr && ! score->doubleBarAtEnd)
@@ -517,7 +530,7 @@ void CTrkBar::AddSpacingNeeds (TSpacingColumn* cols, int count)
                 {
                     if (i->slot < kSlotsPerMeasure && i->clock < length)
                     {
-                        if (c == 0)
+                        if (c == 0 && (bar == nullptr || bar->clefRoom == 0 || i->clock != 0))
                             Raise (col.lead, 150);
                         else if (noteOnStaff && mine[(size_t) c - 1].space < 200)
                             mine[(size_t) c - 1].space = 200;

@@ -310,6 +310,11 @@ int CCellItemContext::GetSignatureGap() const
     return bar != nullptr ? bar->GetSignatureGap() : CItemContext::GetSignatureGap();
 }
 
+int CCellItemContext::GetStartClefX() const
+{
+    return bar != nullptr ? bar->GetStartClefX() : CItemContext::GetStartClefX();
+}
+
 int CCellItemContext::GetRightBarlineType() const
 {
     return bar != nullptr ? bar->GetRightType() : CItemContext::GetRightBarlineType();

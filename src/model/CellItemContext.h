@@ -52,6 +52,7 @@ public:
     int GetBarLeftX() const override;
     int GetBarRightX() const override;
     int GetSignatureGap() const override;
+    int GetStartClefX() const override;
     int GetRightBarlineType() const override;
     bool BarEndsSystem() const override;
     bool NextBarStartsMultiRest() const override;

@@ -11,6 +11,7 @@
 #include "items/DrawContext.h"
 #include "model/Line.h"
 #include "model/Score.h"
+#include "render/Units.h"
 #include "model/Track.h"
 #include "model/TrkBar.h"
 
@@ -213,6 +214,7 @@ void CScore::UpdateBarStates()
             bar.keySigWidth = 0;
             bar.warningWidth = 0;
             bar.keySigSize = 0;
+            bar.clefRoom = 0;
             for (int t = 0; t < tracks.Count(); ++t)
                 if (auto* cell = tracks[t].Cells().GetAt (running))
                 {
@@ -222,7 +224,15 @@ void CScore::UpdateBarStates()
                     {
                         const int sub = std::clamp (i->GetStaff(), 0, 3);
                         if (i->type == CClef::kType)
-                            ts.clefs[sub] = static_cast<const CClef*> (i)->Kind();
+                        {
+                            const int kind = static_cast<const CClef*> (i)->Kind();
+                            ts.clefs[sub] = kind;
+                            // A change at the start of a measure within the system takes room
+                            // in the measure's header (the system's first measure shows its
+                            // clef in the system's own header).
+                            if (j > 0 && i->clock == 0 && i->slot < kSlotsPerMeasure)
+                                bar.clefRoom = std::max<int32_t> (bar.clefRoom, kind == 11 || kind == 12 ? 100 : 275);
+                        }
                         else if (i->type == CKeySig::kType)
                             ApplyKeySig (*static_cast<CKeySig*> (i), ts.key, ts.keyColour, ts.clefs[sub], line, t, j,
                                          bar, prev != nullptr ? &bars[running - 1] : nullptr, li == 0, scrollView);

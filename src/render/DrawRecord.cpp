@@ -242,6 +242,10 @@ bool MustNotMeet (EDrawKind a, EDrawKind b)
         return true;
     if (pair (is (EDrawKind::dynamic), is (EDrawKind::head)) || pair (is (EDrawKind::dynamic), is (EDrawKind::stem)))
         return true;
+    // A clef or key change stands clear of the notes and of each other.
+    const auto isSign = [] (EDrawKind k) { return k == EDrawKind::clef || k == EDrawKind::keySig; };
+    if (pair (isSign, is (EDrawKind::head)) || pair (is (EDrawKind::clef), is (EDrawKind::keySig)))
+        return true;
     return pair (is (EDrawKind::tuplet), is (EDrawKind::head));
 }
 } // namespace

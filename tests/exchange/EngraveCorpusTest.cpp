@@ -204,6 +204,51 @@ TEST_F (EngraveFixture, DotsStandClearOfFlags)
     EXPECT_GT (dotted, 0);
 }
 
+// A clef that changes at the start of a measure within a system stands after the barline
+// and before the measure's key signature, and the notes follow both.
+TEST_F (EngraveFixture, AClefChangeAtAMeasureStartStandsBeforeTheKeySignature)
+{
+    std::string high, low;
+    for (int k = 0; k < 4; ++k)
+    {
+        high += Note ("D", 5, 1, "quarter");
+        low += Note ("D", 3, 1, "quarter");
+    }
+    // Measure 2 changes clef and key, measure 3 only the clef.
+    const std::string both = "<attributes><key><fifths>2</fifths></key><clef><sign>F</sign><line>4</line></clef>"
+                             "</attributes>";
+    const std::string clefOnly = "<attributes><clef><sign>G</sign><line>2</line></clef></attributes>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + high) + Measure ("2", both + low) + Measure ("3", clefOnly + high) })),
+               kImportOk);
+    score->MakeCurrent();
+    ASSERT_EQ (score->lines.Count(), 1);
+    const auto boxes = PageBoxes (*score, 0);
+    const auto joined = [&boxes] (int measure, EDrawKind kind)
+    {
+        juce::Rectangle<float> r;
+        for (const auto& b : boxes)
+            if (b.tag.measure == measure && b.kind == kind)
+                r = r.isEmpty() ? b.box : r.getUnion (b.box);
+        return r;
+    };
+    for (const int measure : { 1, 2 })
+    {
+        const auto clef = joined (measure, EDrawKind::clef), key = joined (measure, EDrawKind::keySig),
+                   heads = joined (measure, EDrawKind::head), before = joined (measure - 1, EDrawKind::head);
+        ASSERT_FALSE (clef.isEmpty()) << measure;
+        ASSERT_FALSE (heads.isEmpty()) << measure;
+        EXPECT_GT (clef.getX(), before.getRight()) << measure;
+        EXPECT_LT (clef.getRight(), heads.getX()) << measure;
+        if (measure == 1)
+        {
+            ASSERT_FALSE (key.isEmpty());
+            EXPECT_LE (clef.getRight(), key.getX()) << "the clef stands before the key";
+            EXPECT_LE (key.getRight(), heads.getX());
+        }
+    }
+    EXPECT_EQ (CheckEngraving (*score).Count (EDrawKind::clef), 0);
+}
+
 // The brace of a grand staff whose staves stand far apart keeps its weight: it grows
 // wider with its height.
 TEST_F (EngraveFixture, TallBracesGrowWide)
