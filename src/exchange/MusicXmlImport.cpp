@@ -567,6 +567,11 @@ void CMusicXmlReader::SoundGraceNotes()
     for (auto& track : s.tracks)
         for (auto& cell : track.Cells())
         {
+            // Items of one clock went in before the ones read earlier: the cell takes its
+            // storage order (signs first, grace notes before their main note, in the order
+            // they sound) before the grace notes are walked and the measure is spaced.
+            if (cell.HasBuffer())
+                cell.SortItems();
             CBarItem* previousMain[8]{};
             std::vector<CBarItem*> graces[8];
             for (auto* item = cell.Items().FirstLive(); item != nullptr; item = cell.Items().NextLive (item))

@@ -86,6 +86,44 @@ TEST_F (ImportTest, GraceNotesComeBeforeTheirNoteAndShortenTheOneBefore)
     EXPECT_EQ (n[0]->Head (0).clocks, 360) << "the note before ends where the graces start";
 }
 
+// Several grace notes that open a measure are kept in the file's order: before their main
+// note in the cell, sounding one after another, standing left to right before it.
+TEST_F (ImportTest, GraceNotesOpeningAMeasureKeepTheirOrder)
+{
+    // A diminuendo from a dynamic before four beamed grace notes to one on the main note.
+    const std::string body =
+        "<direction placement=\"below\">"
+        "<direction-type><dynamics><f/></dynamics></direction-type><voice>1</voice></direction>"
+        "<direction placement=\"below\">"
+        "<direction-type><wedge type=\"diminuendo\"/></direction-type><voice>1</voice></direction>"
+        "<note><grace slash=\"no\"/><pitch><step>G</step><octave>5</octave></pitch><voice>1</voice><type>16th</type><beam number=\"1\">begin</beam><beam number=\"2\">begin</beam></note>"
+        "<note><grace slash=\"no\"/><pitch><step>F</step><octave>5</octave></pitch><voice>1</voice><type>16th</type><beam number=\"1\">continue</beam><beam number=\"2\">continue</beam></note>"
+        "<note><grace slash=\"no\"/><pitch><step>E</step><octave>5</octave></pitch><voice>1</voice><type>16th</type><beam number=\"1\">continue</beam><beam number=\"2\">continue</beam></note>"
+        "<note><grace slash=\"no\"/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice><type>16th</type><beam number=\"1\">end</beam><beam number=\"2\">end</beam></note>"
+        "<direction>"
+        "<direction-type><wedge type=\"stop\"/></direction-type></direction>"
+        "<direction placement=\"below\">"
+        "<direction-type><dynamics><p/></dynamics></direction-type><voice>1</voice></direction>"
+        "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice><type>quarter</type></note>";
+    ASSERT_EQ (Import (Doc ({ Measure ("1", kDivisions + body) })), kImportOk);
+    const auto n = Notes();
+    ASSERT_EQ (n.size(), 5u);
+    const int pitches[] = { 79, 77, 76, 74, 72 };
+    for (size_t i = 0; i < n.size(); ++i)
+    {
+        EXPECT_EQ (n[i]->Head (0).pitch, pitches[i]) << i;
+        EXPECT_EQ (n[i]->IsGrace(), i < 4) << i;
+        if (i > 0)
+        {
+            EXPECT_LT (n[i - 1]->clock + n[i - 1]->Head (0).offsetTime, n[i]->clock + n[i]->Head (0).offsetTime) << i;
+            EXPECT_LT (n[i - 1]->slot, n[i]->slot) << i;
+        }
+    }
+    // The spacing saw them before their note: the measure makes room for them after its
+    // clef and meter.
+    EXPECT_GE (n[0]->slot, 0) << "the first grace note stands in the measure's header";
+}
+
 // Grace notes stand left of their own main note, after the note before: one at the start
 // of a measure before the first note, a pair before a later note, each measure alike
 // (the distance a grace keeps from its note is set in the measure's final width).
