@@ -8,6 +8,7 @@
 // Message thread only.
 
 #include "model/Track.h"
+#include "panels/InstrumentPickerChoice.h"
 #include "util/CommandIds.h"
 
 #include <juce_core/juce_core.h>
@@ -38,21 +39,6 @@ struct TInsertTrackRequest
     int instrument = -1;  // the definition's instrument; -1 keeps the track's defaults
     bool loadPreset = false;
     bool applyInstrument = true;
-};
-
-// An instrument choice for a track's voice: what the instrument picker is given (track,
-// voice, port, definition) and fills (instrument and the flags).
-struct TInstrumentChoice
-{
-    int track = -1;      // -1 the current track
-    int voice = -1;      // -1 every voice
-    int channel = -1;    // -1 keeps the voice's channel
-    int port = 0;
-    int definition = 0;  // the definition among those of the port (the library index)
-    int instrument = -1; // the definition's instrument entry; -1 none chosen
-    bool useDefinition = true;  // name, clef and the rest from the definition
-    bool changeOutput = true;   // the voice moves to the port and definition
-    bool loadInstrument = false;
 };
 
 // The flags of a group bus's mixer strip.
