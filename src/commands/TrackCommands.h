@@ -65,6 +65,9 @@ struct TrackCommandHooksState
     std::function<bool (TInstrumentChoice& choice, const juce::String& currentName, juce::Component* owner,
                         juce::Rectangle<int> where)>
         pickInstrument;
+    // The picker for a new track, with the insert-below option (true when the user chose;
+    // empty: Insert Track inserts one track on the current track's output at once).
+    std::function<bool (TInstrumentChoice& choice)> pickNewTrack;
     IBusStrips* busStrips = nullptr;
     void Reset() { *this = TrackCommandHooksState(); }
 };
@@ -82,6 +85,9 @@ int ChooseOutputChannel (const CScore& score, int track, int port);
 // the command is logged as not done.
 int InsertTrackParam (int position, bool below, int count);
 void DecodeInsertTrackParam (int param, int& position, bool& below, int& count);
+// The insertion a choice asks for: at its track (below with insertBelow) on its output,
+// one track with its instrument, or for 30000 + (n - 1) n default tracks.
+TInsertTrackRequest InsertRequestOf (const TInstrumentChoice& choice);
 // Inserts the tracks as one undoable "Insert Track" and sets them up; the number inserted.
 int InsertTrack (const TInsertTrackRequest& request);
 // Deletes the track (-1 the current) as one undoable "Delete Track"; false when nothing

@@ -290,7 +290,8 @@ CLibraryPanel::CLibraryPanel()
         port = found;
         definition = std::max (FindDefinitionIndex (port, prefs.LastLibrary), 0);
     }
-    state.deviceDefinitions.fill (-2);
+    // The remembered definitions are the process's (-2 until chosen), shared by every
+    // panel and the picker; a second panel does not forget them.
 
     addAndMakeVisible (optionsSection);
     addAndMakeVisible (outputSection);

@@ -61,6 +61,9 @@ struct LibraryHooksState
     std::function<int (const juce::PopupMenu& menu, juce::Component* target)> showMenu;
     // Inserts the tracks of a double-clicked row as one undoable edit. Empty: nothing.
     std::function<void (const TInstrumentChoice& choice)> insertTrack;
+    // After a library drop, a double click or a picker choice changed the score's tracks
+    // or instruments: the inspector refreshes. Empty: nothing more than the views.
+    std::function<void()> instrumentChanged;
     void Reset() { *this = LibraryHooksState(); }
 };
 LibraryHooksState& LibraryHooks();

@@ -87,9 +87,20 @@ int FindPortByName (const juce::String& name)
 {
     if (name.isEmpty())
         return -1;
+    // Only the ports that exist are asked: a name lookup of a MIDI output lists the
+    // system's outputs each time.
+    const auto& directory = PortDirectory();
+    const int outputs = directory.midiOutputCount ? std::max (directory.midiOutputCount(), 0) : 0;
+    const int plugins = directory.instrumentPluginCount ? std::max (directory.instrumentPluginCount(), 0) : 0;
     for (int port = 0; port < kFirstNodePort; ++port)
+    {
+        if (port >= 2 + outputs + 2 && port < kFirstPluginPort)
+            port = kFirstPluginPort;
+        if (port >= kFirstPluginPort + plugins)
+            break;
         if (GetPortName (port, 1) == name)
             return port;
+    }
     return -1;
 }
 
