@@ -250,6 +250,17 @@ void RunLibrarySearch()
     panel->tree.repaint();
 }
 
+void CSearchPane::editorAboutToBeHidden (juce::TextEditor* editor)
+{
+    CEditBox::editorAboutToBeHidden (editor);
+    juce::MessageManager::callAsync (
+        [field = juce::Component::SafePointer<CSearchPane> (this)]
+        {
+            if (field != nullptr && field->onClosed)
+                field->onClosed();
+        });
+}
+
 void CSearchCtrl::paint (juce::Graphics& g)
 {
     g.setColour (ThemeColour (pressed ? ThemeRole::FieldHilite : ThemeRole::ControlText));
@@ -333,6 +344,7 @@ CLibraryPanel::CLibraryPanel()
 
     instrumentsSection.AddEditLabel (&searchField, this, { 26, 30, 230, 20 }, false);
     searchField.setEditable (true);
+    searchField.onClosed = [this] { SearchFieldClosed(); };
     instrumentsSection.addAndMakeVisible (searchButton);
 
     tree.setLookAndFeel (&treeLook);
@@ -592,12 +604,6 @@ void CLibraryPanel::AddChildItems (juce::TreeViewItem& parent, const juce::XmlEl
         if (child->getNumChildElements() > 0)
             AddChildItems (*row, *child);
     }
-}
-
-void CLibraryPanel::editorHidden (juce::Label* label, juce::TextEditor&)
-{
-    if (label == &searchField)
-        SearchFieldClosed();
 }
 
 void CLibraryPanel::SearchFieldClosed()

@@ -118,9 +118,16 @@ public:
     static void CloseAll (juce::TreeViewItem* row);
 };
 
-// The search field: closing its editor searches for its text.
+// The search field: closing its editor searches for its text. The framework makes the
+// typed text the field's text (Return, focus lost) or drops it (Escape) only after it
+// announces the close, so the search runs right after, on the message loop.
 class CSearchPane : public CEditBox
 {
+public:
+    std::function<void()> onClosed;
+
+protected:
+    void editorAboutToBeHidden (juce::TextEditor* editor) override;
 };
 
 // The search button: a magnifying glass; a press finds the next match, wrapping once.
@@ -163,7 +170,6 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
     void buttonClicked (juce::Button* button) override;
-    void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
     void ShowPane (bool show) override;
 
     void UpdateDeviceDisplay();

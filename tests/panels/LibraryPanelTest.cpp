@@ -305,6 +305,22 @@ TEST_F (LibraryFixture, SearchStepsFindWrapAndIgnoreCase)
         EXPECT_EQ (SelectedName (panel), s.selected);
         EXPECT_EQ (LibraryPanels().lastFoundId, s.lastFound);
     }
+    // Typing into the field's editor and closing it searches with the typed text.
+    panel.searchField.showEditor();
+    ASSERT_NE (panel.searchField.getCurrentTextEditor(), nullptr);
+    panel.searchField.getCurrentTextEditor()->setText ("violin pizz");
+    panel.searchField.hideEditor (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (SelectedName (panel), "Violin Pizz");
+    // Escape keeps the field's text: the next match of the same text.
+    panel.searchField.showEditor();
+    panel.searchField.getCurrentTextEditor()->setText ("something else");
+    panel.searchField.hideEditor (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (panel.searchField.getText(), "violin pizz");
+    EXPECT_EQ (LibraryPanels().lastFoundId, -1) << "no second Violin Pizz";
+    panel.searchField.setText ("oboe", juce::dontSendNotification);
+    panel.SearchFieldClosed();
     // A match inside closed rows opens its path and closes the rest.
     EXPECT_TRUE (RowNamed (*panel.root, "Winds")->isOpen());
     EXPECT_TRUE (RowNamed (*panel.root, "Reeds")->isOpen());
