@@ -11,6 +11,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <string>
 
 using namespace kantorel;
@@ -122,8 +125,29 @@ BENCHMARK (BM_RebuildTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SearchStep)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BrowserRebuildFiveFullColumns)->Unit (benchmark::kMillisecond);
 
+// A bare X server lacks the window-manager atoms the framework looks up without making
+// them, and the picker's frame window would end the program with an X error: they are
+// made first, on a connection that stays open.
+void MakeWindowManagerAtoms()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return;
+    void* lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr)
+        return;
+    auto open = reinterpret_cast<void* (*) (const char*)> (dlsym (lib, "XOpenDisplay"));
+    auto intern = reinterpret_cast<unsigned long (*) (void*, const char*, int)> (dlsym (lib, "XInternAtom"));
+    void* display = open != nullptr ? open (nullptr) : nullptr;
+    if (display == nullptr || intern == nullptr)
+        return;
+    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                              "WM_STATE" })
+        intern (display, name, 0);
+}
+
 int main (int argc, char** argv)
 {
+    MakeWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     platform::installPlatformLookAndFeel();
     platform::registerBundledFonts();

@@ -89,7 +89,16 @@ void InstallLibraryPanel()
         [] (TInstrumentChoice& choice, const juce::String& name, juce::Component* owner, juce::Rectangle<int> where)
     { return RunInstrumentPicker (choice, name, false, owner, where); };
     TrackCommandHooks().pickNewTrack = [] (TInstrumentChoice& choice)
-    { return RunInstrumentPicker (choice, {}, true, nullptr, {}); };
+    {
+        // Before any picker chose an output, a new track starts on the library panel's.
+        const auto* panel = LibraryPanels().current;
+        if (choice.port < 0 && LibraryPanels().rememberedPort < 0 && panel != nullptr && panel->port >= 0)
+        {
+            choice.port = panel->port;
+            choice.definition = std::max (panel->definition, 0);
+        }
+        return RunInstrumentPicker (choice, {}, true, nullptr, {});
+    };
     LibraryHooks().insertTrack = [] (const TInstrumentChoice& choice) { InsertChosenTracks (choice); };
     // Other panels' drops keep the receiver they had.
     EditState().panelDrop = [other = EditState().panelDrop] (const juce::String& description, const TScorePos& at)
