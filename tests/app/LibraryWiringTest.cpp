@@ -9,13 +9,16 @@
 #include "app/MainWindow.h"
 #include "app/ResetAll.h"
 #include "app/StartupWiring.h"
+#include "commands/TrackCommands.h"
 #include "edit/EditState.h"
 #include "edit/ScoreTask.h"
 #include "edit/UndoList.h"
 #include "files/OpenResult.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
+#include "panels/InstrumentPicker.h"
 #include "panels/LibraryPanel.h"
+#include "playback/DeviceDefinition.h"
 #include "playback/PortDefinitions.h"
 #include "support/Screenshots.h"
 #include "support/TestData.h"
@@ -145,4 +148,48 @@ TEST_F (LibraryWiring, AnInstrumentDropOnAPageInsertsOrChangesATrack)
     drop ("InstrumentDrop", at);
     EXPECT_EQ (score.tracks.Count(), tracks + 2);
     EXPECT_EQ (score.current.track, tracks + 1);
+}
+
+TEST_F (LibraryWiring, ChoosingATracksInstrumentRunsThePickerInVoiceMode)
+{
+    auto& score = Open();
+    // A definition for the track's output.
+    const auto port = score.tracks[0].voices[0].deviceId;
+    const std::string doc = "<VSTNameDocument name=\"Test Lib\"><Device name=\"" + GetPortName (port, 1).toStdString()
+                            + "\"><Instruments><Instrument name=\"Cello\" prgChg=\"43\"/></Instruments></Device>"
+                              "</VSTNameDocument>";
+    DeviceDefinitionTable().isDevicePresent = [] (const juce::String&) { return true; };
+    ASSERT_EQ (ReadDefinitionDocument (doc.data(), doc.size(), "Test.xml"), 1);
+    ASSERT_GE (CountPortDefinitions (port), 1);
+    const int undo = score.GetUndoIndex();
+    // Cancelled: nothing changes.
+    juce::MessageManager::callAsync ([] {
+        auto* picker = LibraryPanels().openPicker;
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (picker->frame.getName(), "Choose Instrument");
+        EXPECT_TRUE (picker->titleLabel.getText().startsWith ("Choose instrument for"));
+        picker->cancelButton.triggerClick();
+    });
+    EXPECT_FALSE (ChooseTrackInstrument (nullptr, 0, 0, {}));
+    EXPECT_EQ (score.GetUndoIndex(), undo);
+    // An instrument chosen in the browser changes the track as one undo step.
+    bool chose = false;
+    juce::MessageManager::callAsync ([&chose] {
+        auto* picker = LibraryPanels().openPicker;
+        ASSERT_NE (picker, nullptr);
+        auto& browser = picker->browser;
+        for (int c = browser.columnCount - 1; c >= 0 && ! chose; --c)
+            for (int r = 0; r < browser.columns[(size_t) c].rowCount && ! chose; ++r)
+                if (browser.columns[(size_t) c].rows[(size_t) r].instrument >= 0)
+                {
+                    browser.ItemClicked (c, r);
+                    chose = picker->instrument >= 0;
+                }
+        picker->doneButton.triggerClick();
+    });
+    const bool changed = ChooseTrackInstrument (nullptr, 0, 0, {});
+    EXPECT_EQ (changed, chose);
+    ASSERT_TRUE (chose) << "the program's General MIDI definition lists instruments";
+    ASSERT_EQ (score.GetUndoIndex(), undo + 1);
+    EXPECT_EQ (CUndoList (score).GetTaskAt (undo)->GetName(), "Change Track's Instrument");
 }
