@@ -225,6 +225,13 @@ TEST_F (LibraryFixture, ExistingInstrumentsNeedATrackWithAPlugInNode)
     EXPECT_EQ (panel.port, 3004);
     EXPECT_EQ (panel.definition, 0);
     EXPECT_EQ (GetDeviceDefinition (3004), 0);
+    // A node no track owns has no device: no definition is taken or remembered for it.
+    outputAnswers = { 3999 };
+    panel.ChooseOutputKind (1);
+    EXPECT_EQ (panel.port, 3999);
+    EXPECT_EQ (panel.definition, -1);
+    EXPECT_EQ (GetDeviceDefinition (3999), -1);
+    EXPECT_EQ (panel.deviceName.text, "None");
     Model().shownScore = nullptr;
     EXPECT_EQ (GetDeviceDefinition (3004), -1) << "without a document the node has no device";
 }
@@ -452,4 +459,25 @@ TEST_F (LibraryFixture, ThePanelLaysOutAndPaintsAsShown)
     RowNamed (*panel.root, "Violin Pizz")->setSelected (true, true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // the tree lays its rows out
     SaveScreenshot (panel.createComponentSnapshot (panel.getLocalBounds()), "library-panel");
+}
+
+TEST_F (LibraryFixture, AFiveThousandInstrumentDefinitionIsShownAndSearchedWhole)
+{
+    DeviceDefinitionTable().Reset();
+    DeviceDefinitionTable().isDevicePresent = [] (const juce::String&) { return true; };
+    LoadDocument (OneLevelDocument ("Big", "General MIDI", 5000));
+    CLibraryPanel panel;
+    EXPECT_EQ (panel.root->getNumSubItems(), 5001);
+    EXPECT_EQ (panel.nextItemId, 5017);
+    panel.searchField.setText ("big 4999", juce::dontSendNotification);
+    panel.SearchFieldClosed();
+    EXPECT_EQ (SelectedName (panel), "Big 4999");
+    auto* last = dynamic_cast<CLibraryItem*> (panel.root->getSubItem (5000));
+    EXPECT_EQ (last->number, 4999);
+    // No definition applies at all: only the default track.
+    DeviceDefinitionTable().Reset();
+    panel.RebuildTree();
+    EXPECT_EQ (panel.definitionCount, 0);
+    EXPECT_EQ (Rows (panel, false).size(), 17);
+    EXPECT_EQ (panel.libraryButton.getButtonText(), "None");
 }
