@@ -1,4 +1,5 @@
 #include "app/MainView.h"
+#include "panels/LibraryPanel.h"
 #include "playback/Transport.h"
 
 #include "platform/AppFolders.h"
@@ -308,7 +309,7 @@ CMainView::CMainView()
 
     // The side panels, hidden until shown (empty frames so far).
     toolPanel = MakePanel ("Tool Panel");
-    libraryPanel = MakePanel ("Library Panel");
+    libraryPanel = std::make_unique<CLibraryPanel>();
     layoutPanel = MakePanel ("Layout Panel");
     inspector = MakePanel ("Inspector");
     browserPanel = MakePanel ("Browser");

@@ -29,6 +29,7 @@
 #include "dialogs/ExportAudio.h"
 #include "panels/PaletteCommands.h"
 #include "panels/MixerTools.h"
+#include "panels/LibraryPanel.h"
 #include "playback/PlaybackReset.h"
 #include "synth/File.h"
 #include "items/AutoBeam.h"
@@ -158,5 +159,7 @@ void ResetAll()
     Commands().Reset();
     CommandDispatch().Reset();
     TrackCommandHooks().Reset();
+    LibraryPanels().Reset();
+    LibraryHooks().Reset();
 }
 } // namespace kantorel

@@ -4,6 +4,7 @@
 #include "app/DocumentServices.h"
 #include "app/FloatingWindows.h"
 #include "app/KantorelApp.h"
+#include "app/LibraryWiring.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
 #include "app/PageOutput.h"
@@ -99,6 +100,7 @@ void WireStartup()
     InstallPlaybackLink();
     InstallScoreFileLookups();
     InstallTrackCommands (ConfirmDeleteTrack);
+    InstallLibraryPanel();
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});

@@ -280,6 +280,23 @@ void DecodeInsertTrackParam (int param, int& position, bool& below, int& count)
     count = (param >> 16) & 0xff;
 }
 
+TInsertTrackRequest InsertRequestOf (const TInstrumentChoice& choice)
+{
+    TInsertTrackRequest request;
+    request.position = choice.track;
+    request.below = choice.insertBelow;
+    request.port = choice.port;
+    request.libraryIndex = std::max (choice.definition, 0);
+    request.channel = choice.channel;
+    request.voice = -1;
+    const bool parts = choice.instrument >= kMultiCount;
+    request.countCode = parts ? choice.instrument : 0;
+    request.instrument = parts ? -1 : choice.instrument;
+    request.loadPreset = choice.loadInstrument;
+    request.applyInstrument = choice.useDefinition;
+    return request;
+}
+
 int InsertTrack (const TInsertTrackRequest& request)
 {
     auto* full = Full();
@@ -549,7 +566,19 @@ void InstallTrackCommands (std::function<bool (const juce::String& trackName)> c
                     if (full == nullptr)
                         return;
                     TInsertTrackRequest request;
-                    if (const auto* current = full->tracks.GetAt (full->current.track))
+                    if (auto& pick = TrackCommandHooks().pickNewTrack)
+                    {
+                        // The picker brings back the output last chosen in it.
+                        TInstrumentChoice choice;
+                        choice.port = -1;
+                        choice.definition = 0;
+                        if (! pick (choice))
+                            return;
+                        choice.track = -1;
+                        choice.channel = -1;
+                        request = InsertRequestOf (choice);
+                    }
+                    else if (const auto* current = full->tracks.GetAt (full->current.track))
                     {
                         request.port = current->voices[0].deviceId;
                         request.libraryIndex = current->voices[0].libraryIndex;

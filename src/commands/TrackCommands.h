@@ -8,6 +8,7 @@
 // Message thread only.
 
 #include "model/Track.h"
+#include "panels/InstrumentPickerChoice.h"
 #include "util/CommandIds.h"
 
 #include <juce_core/juce_core.h>
@@ -40,21 +41,6 @@ struct TInsertTrackRequest
     bool applyInstrument = true;
 };
 
-// An instrument choice for a track's voice: what the instrument picker is given (track,
-// voice, port, definition) and fills (instrument and the flags).
-struct TInstrumentChoice
-{
-    int track = -1;      // -1 the current track
-    int voice = -1;      // -1 every voice
-    int channel = -1;    // -1 keeps the voice's channel
-    int port = 0;
-    int definition = 0;  // the definition among those of the port (the library index)
-    int instrument = -1; // the definition's instrument entry; -1 none chosen
-    bool useDefinition = true;  // name, clef and the rest from the definition
-    bool changeOutput = true;   // the voice moves to the port and definition
-    bool loadInstrument = false;
-};
-
 // The flags of a group bus's mixer strip.
 struct TBusStripFlags
 {
@@ -79,6 +65,9 @@ struct TrackCommandHooksState
     std::function<bool (TInstrumentChoice& choice, const juce::String& currentName, juce::Component* owner,
                         juce::Rectangle<int> where)>
         pickInstrument;
+    // The picker for a new track, with the insert-below option (true when the user chose;
+    // empty: Insert Track inserts one track on the current track's output at once).
+    std::function<bool (TInstrumentChoice& choice)> pickNewTrack;
     IBusStrips* busStrips = nullptr;
     void Reset() { *this = TrackCommandHooksState(); }
 };
@@ -96,6 +85,9 @@ int ChooseOutputChannel (const CScore& score, int track, int port);
 // the command is logged as not done.
 int InsertTrackParam (int position, bool below, int count);
 void DecodeInsertTrackParam (int param, int& position, bool& below, int& count);
+// The insertion a choice asks for: at its track (below with insertBelow) on its output,
+// one track with its instrument, or for 30000 + (n - 1) n default tracks.
+TInsertTrackRequest InsertRequestOf (const TInstrumentChoice& choice);
 // Inserts the tracks as one undoable "Insert Track" and sets them up; the number inserted.
 int InsertTrack (const TInsertTrackRequest& request);
 // Deletes the track (-1 the current) as one undoable "Delete Track"; false when nothing

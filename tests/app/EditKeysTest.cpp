@@ -16,6 +16,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "model/TrkBar.h"
+#include "panels/InstrumentPicker.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,18 @@ TEST_F (EditKeysFixture, InsertAndDeleteTrackShowTheirStavesAtOnce)
     const int tracks = score.tracks.Count();
     ASSERT_EQ (ShownScore()->numTracks, tracks);
     ASSERT_TRUE (IsEnabled (cmd::InsertTrack));
+    // Insert Track asks the instrument picker for the new track first.
+    bool picked = false;
+    juce::MessageManager::callAsync ([&picked] {
+        auto* picker = LibraryPanels().openPicker;
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (picker->frame.getName(), "Insert Instrument");
+        EXPECT_NE (picker->insertBelowBox.getParentComponent(), nullptr);
+        picked = true;
+        picker->doneButton.triggerClick();
+    });
     ASSERT_TRUE (Invoke (cmd::InsertTrack));
+    EXPECT_TRUE (picked);
     ASSERT_EQ (score.tracks.Count(), tracks + 1);
     EXPECT_EQ (ShownScore()->numTracks, tracks + 1) << "the views took the new track";
     EXPECT_TRUE (ShownScore()->modified);

@@ -544,3 +544,55 @@ TEST_F (TrackCommandsTest, BusSoloAndMuteReachTheirUnitsAndTracks)
     EXPECT_FALSE (score.tracks[0].IsMuted (-1));
     EXPECT_FALSE (score.tracks[1].IsSoloed (-1));
 }
+
+TEST_F (TrackCommandsTest, InsertTrackInsertsWhatThePickerChose)
+{
+    score.SetCurrent (1, 0, 0);
+    struct Case
+    {
+        bool chosen;
+        int instrument;
+        bool below;
+        int tracksAfter, current;
+    };
+    const Case cases[] = {
+        { false, 3, true, 3, 1 },      // cancelled: nothing
+        { true, -1, true, 4, 2 },      // one default track below the current one
+        { true, 30002, false, 7, 2 },  // three parts at the current track
+    };
+    std::vector<TInstrumentChoice> asked;
+    for (const auto& c : cases)
+    {
+        TrackCommandHooks().pickNewTrack = [&] (TInstrumentChoice& choice)
+        {
+            asked.push_back (choice);
+            choice.port = 2;
+            choice.definition = 1;
+            choice.instrument = c.instrument;
+            choice.insertBelow = c.below;
+            return c.chosen;
+        };
+        DispatchCommand (kInsertTrackCommand, -1);
+        EXPECT_EQ (score.tracks.Count(), c.tracksAfter);
+        EXPECT_EQ (score.current.track, c.current);
+    }
+    ASSERT_EQ (asked.size(), 3u);
+    EXPECT_EQ (asked[0].voice, -1);
+    EXPECT_EQ (asked[0].port, -1) << "the picker brings back its remembered output";
+    EXPECT_EQ (score.GetUndoCount(), 2);
+
+    TInstrumentChoice choice;
+    choice.track = 4;
+    choice.instrument = 30015;
+    choice.definition = -1;
+    choice.loadInstrument = true;
+    choice.useDefinition = false;
+    const auto request = InsertRequestOf (choice);
+    EXPECT_EQ (request.position, 4);
+    EXPECT_EQ (request.countCode, 30015);
+    EXPECT_EQ (request.instrument, -1);
+    EXPECT_EQ (request.libraryIndex, 0) << "no definition stores the first";
+    EXPECT_TRUE (request.loadPreset);
+    EXPECT_FALSE (request.applyInstrument);
+    TrackCommandHooks().Reset();
+}
