@@ -14,6 +14,7 @@
 #include "widgets/ProgressBar.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "panels/Inspector.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteColumn.h"
 #include "settings/AppearancePrefs.h"
@@ -310,7 +311,7 @@ CMainView::CMainView()
     toolPanel = MakePanel ("Tool Panel");
     libraryPanel = MakePanel ("Library Panel");
     layoutPanel = MakePanel ("Layout Panel");
-    inspector = MakePanel ("Inspector");
+    inspector = MakeInspectorPages();
     browserPanel = MakePanel ("Browser");
     for (auto* p : { toolPanel.get(), libraryPanel.get(), layoutPanel.get(), inspector.get(), browserPanel.get() })
         addChildComponent (*p);

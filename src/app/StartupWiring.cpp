@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/FloatingWindows.h"
+#include "app/InspectorWiring.h"
 #include "app/KantorelApp.h"
 #include "app/MainView.h"
 #include "app/MainWindow.h"
@@ -99,6 +100,7 @@ void WireStartup()
     InstallPlaybackLink();
     InstallScoreFileLookups();
     InstallTrackCommands (ConfirmDeleteTrack);
+    WireInspector();
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});
