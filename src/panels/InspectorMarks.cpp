@@ -691,10 +691,11 @@ void CExpressionPanel::buttonClicked (juce::Button* b)
             UpdateControls();
             return;
         }
+    const auto flag = [&] (uint8_t bit) { current->flags = (uint8_t) (b->getToggleState() ? current->flags | bit : current->flags & ~bit); };
     if (b == &durationBox)
-        current->flags = (uint8_t) (current->flags ^ 0x02);
+        flag (TPlayback::kApplyDuration);
     else if (b == &velocityBox)
-        current->flags = (uint8_t) (current->flags ^ 0x04);
+        flag (TPlayback::kApplyVelocity);
     for (int i = 0; i < 3; ++i)
         if (b == &velocityTypes[(size_t) i])
             current->velocityType = (uint8_t) i;

@@ -59,7 +59,7 @@ void CTPGroupBox::paint (juce::Graphics& g)
     }
     CSectionPane::paint (g);
     g.setColour (TextColour());
-    g.setFont (15.0f);
+    g.setFont (juce::Font (15.0f));
     const auto group = InspectorTexts::kGroupFrench;
     struct TFieldLabel
     {
@@ -103,7 +103,7 @@ void CDeviceBtn::SetLines (const juce::String& first, const juce::String& second
 
 void CDeviceBtn::paintButton (juce::Graphics& g, bool, bool down)
 {
-    g.setFont (13.0f);
+    g.setFont (juce::Font (13.0f));
     DrawMenuButton (g, line2.isNotEmpty() ? line1 + "\n" + line2 : line1, getLocalBounds(), true, isEnabled(), down, false,
                     juce::Justification::centredLeft);
 }
@@ -144,7 +144,7 @@ void CVoicePanel::paint (juce::Graphics& g)
     static constexpr const char* kHeaders[10] = { "", "M", "S", "Chan", "Instrument", "Vol", "Pan", "Pitch", "Bank", "Patch" };
     g.setGradientFill (juce::ColourGradient (juce::Colours::white, 0, 0, juce::Colour (0xFF808080), 0, 16, false));
     g.fillRect (0, 0, getWidth(), 20);
-    g.setFont (12.0f);
+    g.setFont (juce::Font (12.0f));
     const auto line = ThemeColour (ThemeRole::FieldOutline);
     for (int c = 0; c < 10; ++c)
     {
@@ -399,7 +399,8 @@ void CClefBox::paintButton (juce::Graphics& g, bool, bool)
         case 13: glyph = 0xE06D; line = 2.5f; break;
         default: break;
     }
-    g.setFont (Music (tab ? 12.0f * 2 : 15.0f * 2));
+    // The glyph fits the box's staff: four of its spaces to the em.
+    g.setFont (platform::musicFont ("VardeloU", (float) step));
     DrawGlyph (g, glyph, 18.0f, (float) (top + step * 4) - line * (float) step);
 }
 
@@ -430,7 +431,7 @@ void CStemPanel::paintButton (juce::Graphics& g, bool, bool)
     {
         const int b = n < 4 ? 50 : 180, r = 24 + 34 * (n % 4);
         g.setColour (TextColour());
-        g.setFont (13.0f);
+        g.setFont (juce::Font (13.0f));
         g.drawSingleLineText (juce::translate ("Voice ") + juce::String (n + 1), b - 46, r);
         const int direction = track != nullptr ? track->GetVoiceStemDirection (n) : 0;
         for (int j = 0; j < 3; ++j)
@@ -439,7 +440,7 @@ void CStemPanel::paintButton (juce::Graphics& g, bool, bool)
             const bool on = j == direction;
             DrawButtonFace (g, a.getX(), a.getY(), a.getWidth(), a.getHeight(), isEnabled(), on, false, false, true, j > 0, j < 2, false);
             g.setColour (on ? juce::Colours::white : juce::Colours::black);
-            g.setFont (Music (16.0f * 2));
+            g.setFont (Music (16.0f));
             if (j == 0)
             {
                 DrawGlyph (g, 0xE1D6, (float) b + 7, (float) r - 11);
@@ -542,7 +543,7 @@ void CAcciBox::paintButton (juce::Graphics& g, bool over, bool down)
 {
     CCheckBox::paintButton (g, over, down);
     g.setColour (TextColour());
-    g.setFont (13.0f);
+    g.setFont (juce::Font (13.0f));
     const juce::String n1 = sixToSix ? "6" : "7", n2 = sixToSix ? "6" : "5";
     int x = 18;
     g.drawSingleLineText (n1, x, 13);
@@ -628,7 +629,7 @@ void CDrumPanel::paintButton (juce::Graphics& g, bool, bool)
     TDrumPart part;
     track->GetDrumPart (entry, part);
     g.setColour (TextColour());
-    g.setFont (15.0f);
+    g.setFont (juce::Font (15.0f));
     g.drawSingleLineText (juce::translate ("Pitch") + ":", 4, 20);
     auto pitchText = PitchName (part.pitch);
     const auto drumName = track->GetDrumNoteName (part.pitch);
@@ -786,7 +787,8 @@ void CTabStaff::paintButton (juce::Graphics& g, bool, bool)
     g.fillRect (0.0f, 0.0f, 3.0f, last);
     if (strings > 1)
     {
-        g.setFont (platform::musicFont ("VardeloU", 2.3f * std::floor (last) / 4.0f));
+        // A height of 2.3 string gaps per gap spanned: the framework height is about four em.
+        g.setFont (platform::musicFont ("VardeloU", 2.3f * std::floor (last) / 16.0f));
         DrawGlyph (g, 0xE06D, 4, std::floor (last) / 2);
     }
 }

@@ -71,8 +71,9 @@ CTrackInfoPanel::CTrackInfoPanel()
     for (int i = 0; i < 5; ++i)
         tabs->setTabBackgroundColour (i, juce::Colour (kSteelBlue).withAlpha (0.5f));
     tabs->setBounds (8, y, 284, 410);
+    tabs->addComponentListener (this);
     tabs->FitToPage();
-    setSize (300, y + 410 + 8);
+    setSize (300, tabs->getBottom() + 8);
     InspectorState().refreshPages = [this] { Refresh(); };
 }
 
@@ -85,6 +86,7 @@ CTrackInfoPanel::~CTrackInfoPanel()
         state.refreshPages = nullptr;
     }
     voiceTable.dragSlider.reset();
+    tabs->removeComponentListener (this);
     tabs->clearTabs();
 }
 
@@ -261,6 +263,12 @@ CTrack* CTrackInfoPanel::Track() const
 {
     auto* s = Score();
     return s != nullptr ? InspectorTrack (*s) : nullptr;
+}
+
+void CTrackInfoPanel::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
+{
+    if (&c == tabs.get() && wasResized)
+        setSize (getWidth(), tabs->getBottom() + 8);
 }
 
 void CTrackInfoPanel::UpdateTuningTab()

@@ -150,7 +150,7 @@ public:
 // menu was dismissed or the page is gone.
 void DrumMenuCallback (int result, juce::Component::SafePointer<CTrackInfoPanel> page, int kind);
 
-class CTrackInfoPanel : public CPane
+class CTrackInfoPanel : public CPane, private juce::ComponentListener
 {
 public:
     CTrackInfoPanel();
@@ -232,6 +232,8 @@ public:
     CTabStaff tabStaff;
 
 private:
+    // The page grows and shrinks with the tab strip, which fits the selected page.
+    void componentMovedOrResized (juce::Component& c, bool, bool wasResized) override;
     void BuildNameSection();
     void BuildPlaybackPage();
     void BuildSettingsPage();
