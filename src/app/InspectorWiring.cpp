@@ -19,6 +19,7 @@ void WireInspector()
     s.setMute = [] (int t, int v, bool on) { SetTrackMute (t, v, on, false); };
     s.setSolo = [] (int t, int v, bool on) { SetTrackSolo (t, v, on, false); };
     s.setVoiceController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };
+    s.setVoicePatch = [] (int t, int v, int patch) { SetTrackVoicePatch (t, v, patch); };
     s.chooseInstrument = [] (juce::Component* owner, int t, int v, juce::Rectangle<int> where)
     { return ChooseTrackInstrument (owner, t, v, where); };
     s.setClef = [] (int t, int clef, bool transposing) { SetTrackClef (t, clef, transposing); };

@@ -32,6 +32,7 @@ struct InspectorServices
 {
     std::function<void (int track, int voice, bool on)> setMute, setSolo;
     std::function<void (int track, int voice, int controller, int value)> setVoiceController;
+    std::function<void (int track, int voice, int patch)> setVoicePatch; // sent to the output
     // The instrument chooser for a voice (-1 every voice) at a screen point; true when it changed the track.
     std::function<bool (juce::Component* owner, int track, int voice, juce::Rectangle<int> where)> chooseInstrument;
     std::function<void (int track, int clef, bool transposing)> setClef;

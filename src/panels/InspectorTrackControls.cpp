@@ -8,6 +8,7 @@
 #include "model/Score.h"
 #include "model/Track.h"
 #include "platform/Fonts.h"
+#include "playback/DefinitionMenus.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/ChooserState.h"
 #include "widgets/Painters.h"
@@ -253,8 +254,27 @@ void CVoicePanel::mouseDown (const juce::MouseEvent& e)
             dragSlider->setBounds (p.x - (column == 5 ? 64 : column == 6 ? 50 : 49), p.y - 30, w, column == 7 ? 20 : 24);
             return;
         }
-        case 8:
         case 9:
+        {
+            // The program menu of the voice's instrument definition, the current program ticked.
+            const int port = track->voices[0].deviceId, entry = track->voices[b].libraryIndex;
+            juce::PopupMenu menu;
+            if (FillProgramMenu (port, entry, menu, 1, track->voices[b].patchId) <= 0)
+                return;
+            const int result = RunChooserMenu (menu, juce::Rectangle<int> (e.getScreenPosition(), e.getScreenPosition()).withSize (1, 1));
+            const int program = ProgramOfMenuResult (port, entry, result, 1);
+            if (program == -256 || owner.Track() != track)
+                return;
+            const int patch = (track->voices[b].patchId & ~0xff) | (program < 0 ? 0xff : (program & 0xff));
+            if (services.setVoicePatch)
+                services.setVoicePatch (t, b, patch);
+            else
+                track->SetVoicePatchId (b, patch, true);
+            MarkDocumentChanged (*score);
+            repaint();
+            return;
+        }
+        case 8:
         default: return;
     }
 }
