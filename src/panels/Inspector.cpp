@@ -88,6 +88,18 @@ void CInfoPanel::timerCallback()
         Refresh();
 }
 
+void RefreshInspector()
+{
+    if (auto* panel = InspectorState().infoPanel)
+        panel->Refresh();
+}
+
+void SelectInspectorDrumPitch (int pitch)
+{
+    if (auto* page = InspectorState().trackPanel)
+        page->SelectDrumPartByPitch (pitch);
+}
+
 std::unique_ptr<CInfoPanel> MakeInspectorPages()
 {
     return std::make_unique<CInfoPanel>();

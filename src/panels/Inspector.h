@@ -42,6 +42,12 @@ private:
     TSeen seen;
 };
 
+// Reloads the inspector's pages when it exists (after a change of a track's instrument,
+// device or the track rows).
+void RefreshInspector();
+// Selects the drum-map entry of a pitch on the track page (a clicked note of a percussive track).
+void SelectInspectorDrumPitch (int pitch);
+
 // The inspector panel for the main view's inspector column (null parent: the caller adds it).
 std::unique_ptr<CInfoPanel> MakeInspectorPages();
 // Fills the inspector's services from the command floor's track commands (start-up).

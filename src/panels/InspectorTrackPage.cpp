@@ -425,7 +425,7 @@ void CTrackInfoPanel::ShowContextMenu()
     auto& services = InspectorState().services;
     if (id == 1 && services.hidePanel)
         services.hidePanel();
-    else if ((id == 2 || id == 3) && score != nullptr && services.moveCursorTo)
+    else if (score != nullptr && services.moveCursorTo && ((id == 2 && t < count - 1) || (id == 3 && t > 0)))
         services.moveCursorTo (id == 2 ? t + 1 : t - 1, score->current.bar, score->current.clock);
 }
 

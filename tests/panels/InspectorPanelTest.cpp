@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace kantorel;
 
 namespace
@@ -350,4 +352,80 @@ TEST_F (InspectorPanel, NothingShownOrNoTracks)
     page->voiceTable.mouseDown (At (page->voiceTable, { 30, 25 }));
     Shoot ("inspector-no-tracks.png");
     Model().shownScore = &score;
+}
+
+TEST_F (InspectorPanel, ContextMenuEntriesFollowTheTrackCount)
+{
+    struct Case
+    {
+        int tracks, current;
+        bool next, previous;
+    };
+    for (auto c : { Case { 1, 0, false, false }, Case { 3, 0, true, false }, Case { 3, 2, false, true }, Case { 3, 1, true, true } })
+    {
+        CScore s;
+        ASSERT_TRUE (s.InitNew (c.tracks, 1, false));
+        Model().shownScore = &s;
+        s.current.track = c.current;
+        std::map<int, bool> enabled;
+        Choosers().menuRunner = [&] (juce::PopupMenu& menu)
+        {
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                enabled[it.getItem().itemID] = it.getItem().isEnabled;
+            return 2;
+        };
+        int movedTo = -1;
+        InspectorState().services.moveCursorTo = [&] (int track, int, int) { movedTo = track; };
+        page->mouseDown (At (*page, { 5, 5 }, juce::ModifierKeys::rightButtonModifier));
+        EXPECT_EQ (enabled[2], c.next);
+        EXPECT_EQ (enabled[3], c.previous);
+        EXPECT_EQ (movedTo, c.next ? c.current + 1 : -1);
+        Model().shownScore = &score;
+    }
+}
+
+TEST_F (InspectorPanel, ShowAbbreviationWithCtrlChangesEveryTrack)
+{
+    auto& box = page->showAbbreviationBox;
+    box.setToggleState (true, juce::dontSendNotification);
+    box.downMods = 0;
+    page->buttonClicked (&box);
+    EXPECT_NE (score.tracks[0].displayFlags & CTrack::kShowAbbr, 0);
+    EXPECT_EQ (score.tracks[1].displayFlags & CTrack::kShowAbbr, 0);
+    box.downMods = juce::ModifierKeys::ctrlModifier;
+    page->buttonClicked (&box);
+    for (int t = 0; t < 3; ++t)
+        EXPECT_NE (score.tracks[t].displayFlags & CTrack::kShowAbbr, 0) << t;
+    EXPECT_EQ (score.GetUndoCount(), 2);
+}
+
+TEST_F (InspectorPanel, MarkPaneTremoloSidesAndDialogMode)
+{
+    CMarkPlaybackPane pane;
+    pane.Build (true, false, true);
+    TPlayback record {};
+    record.index = 20;
+    record.offsetClock1 = -9;
+    pane.Load (&record);
+    pane.tremoloBox.setToggleState (true, juce::dontSendNotification);
+    pane.buttonClicked (&pane.tremoloBox);
+    EXPECT_EQ (record.tremolo, 2); // index 20: two repetitions
+    pane.unmeasuredButton.setToggleState (true, juce::dontSendNotification);
+    pane.buttonClicked (&pane.unmeasuredButton);
+    EXPECT_EQ (record.tremolo, -2);
+    pane.repetitionsField.setText ("9", juce::sendNotificationSync);
+    EXPECT_EQ (record.tremolo, -5); // 0..5, the sign kept
+    pane.buttonClicked (&pane.endButton);
+    EXPECT_EQ (pane.side, 1);
+    EXPECT_EQ (pane.offsetField.GetValue(), -9);
+    pane.offsetField.setText ("-300", juce::sendNotificationSync);
+    EXPECT_EQ (record.offsetClock1, -127);
+    EXPECT_EQ (record.offsetClock0, 0);
+    pane.changeTrackBox.setToggleState (true, juce::dontSendNotification);
+    pane.buttonClicked (&pane.changeTrackBox);
+    pane.changeScoreBox.setToggleState (true, juce::dontSendNotification);
+    pane.buttonClicked (&pane.changeScoreBox);
+    EXPECT_EQ (pane.GetChangeScope(), 2);
+    // Dialog mode never writes the score.
+    EXPECT_FALSE (score.modified);
 }
