@@ -9,6 +9,7 @@
 #include "model/Track.h"
 #include "platform/Fonts.h"
 #include "playback/DefinitionMenus.h"
+#include "playback/PortDefinitions.h"
 #include "settings/AppearancePrefs.h"
 #include "widgets/ChooserState.h"
 #include "widgets/Painters.h"
@@ -275,6 +276,34 @@ void CVoicePanel::mouseDown (const juce::MouseEvent& e)
             return;
         }
         case 8:
+        {
+            // The banks of the voice's instrument definition: "None" first, the current one ticked.
+            const int port = track->voices[0].deviceId, entry = track->voices[b].libraryIndex;
+            const int patchId = track->voices[b].patchId, want = patchId | 0xff;
+            juce::PopupMenu menu;
+            menu.addItem (1, juce::translate ("None"), true, (want & ~0xff) == ~0xff);
+            std::vector<int> numbers;
+            for (int i = 0; i < 1024; ++i)
+            {
+                const auto program = GetDefinitionProgram (port, entry, i);
+                if (program.number == -256)
+                    break;
+                numbers.push_back (program.number);
+                menu.addItem (i + 2, program.name, true, program.number == want);
+            }
+            const int result = RunChooserMenu (menu, juce::Rectangle<int> (e.getScreenPosition(), e.getScreenPosition()).withSize (1, 1));
+            if (result <= 0 || owner.Track() != track)
+                return;
+            const int bankBits = result == 1 ? ~0xff : (numbers[(size_t) (result - 2)] & ~0xff);
+            const int patch = bankBits | (patchId & 0xff);
+            if (services.setVoicePatch)
+                services.setVoicePatch (t, b, patch);
+            else
+                track->SetVoicePatchId (b, patch, true);
+            MarkDocumentChanged (*score);
+            repaint();
+            return;
+        }
         default: return;
     }
 }

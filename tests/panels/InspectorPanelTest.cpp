@@ -429,3 +429,26 @@ TEST_F (InspectorPanel, MarkPaneTremoloSidesAndDialogMode)
     // Dialog mode never writes the score.
     EXPECT_FALSE (score.modified);
 }
+
+TEST_F (InspectorPanel, BankCellNoneClearsTheBankAndKeepsTheProgram)
+{
+    auto& track = score.tracks[0];
+    track.voices[0].patchId = 0x00010005;
+    std::vector<int> patches;
+    InspectorState().services.setVoicePatch = [&] (int, int, int patch) { patches.push_back (patch); };
+    int items = 0;
+    Choosers().menuRunner = [&] (juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            ++items;
+        return 1;
+    };
+    auto& table = page->voiceTable;
+    table.mouseDown (At (table, { VoiceTableColumnLeft (8) + 5, 25 }));
+    EXPECT_GE (items, 1);
+    ASSERT_EQ (patches.size(), 1u);
+    EXPECT_EQ (patches[0], ~0xff | 5);
+    Choosers().menuRunner = [] (juce::PopupMenu&) { return 0; }; // dismissed
+    table.mouseDown (At (table, { VoiceTableColumnLeft (8) + 5, 25 }));
+    EXPECT_EQ (patches.size(), 1u);
+}
