@@ -150,8 +150,8 @@ void CMarkPlaybackPane::Build (bool dialog, bool compact, bool startEndChoice)
         {
             y += 20;
             auto& sub = i == 3 ? ksVelocityField : ctrlValueField;
-            if (i == 3)
-                m.AddStaticText (&midiTexts[6], { w3 + 28, y, 60, 19 }, dialog, juce::translate ("Velocity") + ":", left);
+            m.AddStaticText (i == 3 ? &midiTexts[6] : &valueText, { w3 + 28, y, 60, 19 }, dialog,
+                             juce::translate (i == 3 ? "Velocity" : "Value") + ":", left);
             m.AddNumeric (&sub, this, { w3 + 28 + 62, y, 30, 19 }, dialog, false);
         }
         y += 22;
@@ -611,6 +611,7 @@ CExpressionPanel::CExpressionPanel()
         midiGroup.AddComboBox (&lists[(size_t) i], this, { u + 28, y, std::min (160, 264 - (u + 28)), 19 }, false);
         y += 22;
     }
+    midiGroup.AddStaticText (&texts[9], { u + 28, y - 2, 60, 19 }, false, juce::translate ("Value") + ":", left);
     midiGroup.AddNumeric (&ctrlValueField, this, { u + 28 + 62, y - 2, 30, 19 }, false, false);
     ctrlValueField.SetRange (0, 127);
     setSize (300, dynamics.getBottom() + 8);

@@ -51,6 +51,7 @@ public:
     CNumeric offsetField, ctrlValueField, ksVelocityField;
     std::array<CComboPopupBox, 5> lists; // voice, bank, program, key switch, controller
     std::array<CLabel, 7> midiTexts;
+    CLabel valueText;
     CCheckBox changeTrackBox { "Change all in track" }, changeScoreBox { "Change all in score" };
 
 private:
@@ -120,7 +121,7 @@ public:
     CNumeric durationField, velocityField, offsetField, ctrlValueField;
     std::array<CRadioBtn, 3> velocityTypes;
     std::array<CComboPopupBox, 5> lists;
-    std::array<CLabel, 9> texts;
+    std::array<CLabel, 10> texts;
     std::array<CNumeric, 16> dynamicFields;
     CComboPopupBox volumeControllerList;
 };
