@@ -53,7 +53,10 @@ void WireInspector()
                     auto* view = MainViews().mainView;
                     if (id != cmd::InspectorPanel || view == nullptr || view->inspector == nullptr)
                     {
-                        juce::Logger::writeToLog ("not done: panel switch " + juce::String (id));
+                        // Logged as the dispatcher logs a command whose slot is empty.
+                        const auto entry = "panel switch 0x" + juce::String::toHexString (id).toUpperCase();
+                        CommandDispatch().notDone.add (entry);
+                        juce::Logger::writeToLog ("kantorel: not done: " + entry);
                         return;
                     }
                     view->inspector->setVisible (!view->inspector->isVisible());
