@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "panels/Inspector.h"
 
 #include "playback/Midi.h"
 
@@ -83,8 +84,9 @@ void RefreshPanels (int fontType)
     score->SetFontType (fontType);
     if (auto* view = ScoreViews().scoreView)
         view->repaint();
-    // Of the side panels, the tool panel's palettes exist so far.
+    // Of the side panels, the tool panel's palettes and the inspector exist so far.
     RefreshToolPanels();
+    RefreshInspector();
 }
 
 void ActivateScore (int index)

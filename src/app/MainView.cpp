@@ -15,6 +15,7 @@
 #include "widgets/ProgressBar.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "panels/Inspector.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteColumn.h"
 #include "settings/AppearancePrefs.h"
@@ -311,7 +312,7 @@ CMainView::CMainView()
     toolPanel = MakePanel ("Tool Panel");
     libraryPanel = std::make_unique<CLibraryPanel>();
     layoutPanel = MakePanel ("Layout Panel");
-    inspector = MakePanel ("Inspector");
+    inspector = MakeInspectorPages();
     browserPanel = MakePanel ("Browser");
     for (auto* p : { toolPanel.get(), libraryPanel.get(), layoutPanel.get(), inspector.get(), browserPanel.get() })
         addChildComponent (*p);

@@ -1,4 +1,5 @@
 #include "app/ResetAll.h"
+#include "panels/InspectorEdit.h"
 
 #include "app/Commands.h"
 #include "commands/Dispatcher.h"
@@ -118,6 +119,7 @@ void ResetAll()
     ExportAudio().Reset();
     NewScoreHooks() = NewScoreServices();
     Mixer() = MixerServices();
+    InspectorState().Reset();
     ResetEditState();
     RewriteOptions().Reset();
     ItemDialogs().Reset();

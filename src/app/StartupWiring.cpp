@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/DocumentServices.h"
 #include "app/FloatingWindows.h"
+#include "app/InspectorWiring.h"
 #include "app/KantorelApp.h"
 #include "app/LibraryWiring.h"
 #include "app/MainView.h"
@@ -101,6 +102,7 @@ void WireStartup()
     InstallScoreFileLookups();
     InstallTrackCommands (ConfirmDeleteTrack);
     InstallLibraryPanel();
+    WireInspector();
     // The task slots of the edit floor.
     InstallStructureTasks (SetTaskMaker);
     InstallEditTasks ({SetTaskMaker, SetHandler, DispatchCommand, ShowCautionTooManyBeats});

@@ -1,0 +1,70 @@
+// Start-up wiring of the inspector (see InspectorWiring.h).
+
+#include "app/InspectorWiring.h"
+
+#include "app/Commands.h"
+#include "app/MainView.h"
+#include "audio/AudioEngine.h"
+#include "commands/Dispatcher.h"
+#include "commands/TrackCommands.h"
+#include "model/PlaybackLink.h"
+#include "panels/Inspector.h"
+#include "panels/LibraryPanel.h"
+#include "util/CommandIds.h"
+
+namespace kantorel
+{
+void WireInspector()
+{
+    // A track's instrument chosen in the library panel or the picker shows on its page.
+    LibraryHooks().instrumentChanged = RefreshInspector;
+    InspectorServices s;
+    s.setMute = [] (int t, int v, bool on) { SetTrackMute (t, v, on, false); };
+    s.setSolo = [] (int t, int v, bool on) { SetTrackSolo (t, v, on, false); };
+    s.setVoiceController = [] (int t, int v, int c, int value) { SetTrackVoiceController (t, v, c, value); };
+    s.setVoicePatch = [] (int t, int v, int patch) { SetTrackVoicePatch (t, v, patch); };
+    s.chooseInstrument = [] (juce::Component* owner, int t, int v, juce::Rectangle<int> where)
+    { return ChooseTrackInstrument (owner, t, v, where); };
+    s.setClef = [] (int t, int clef, bool transposing) { SetTrackClef (t, clef, transposing); };
+    s.moveCursorTo = [] (int track, int bar, int clock) { MoveCursorTo (track, bar, clock, -1); };
+    s.hidePanel = []
+    {
+        if (auto* view = MainViews().mainView; view != nullptr && view->inspector != nullptr)
+        {
+            view->inspector->setVisible (false);
+            view->resized();
+        }
+    };
+    s.repaintViews = []
+    {
+        if (auto* view = MainViews().mainView)
+            view->repaint();
+    };
+    s.showPluginWindow = [] (int node)
+    {
+        if (auto* engine = TheAudioEngine())
+            engine->ShowPluginWindow (node);
+    };
+    s.ask = [] (const juce::String& question) { return AskYesNo ({}, question); };
+    InstallInspector (s);
+
+    // The side-panel switch: the inspector column shows and hides; the other panels of the
+    // switch are not built yet and log as not done.
+    SetHandler ("panel switch",
+                [] (int id, int)
+                {
+                    auto* view = MainViews().mainView;
+                    if (id != cmd::InspectorPanel || view == nullptr || view->inspector == nullptr)
+                    {
+                        // Logged as the dispatcher logs a command whose slot is empty.
+                        const auto entry = "panel switch 0x" + juce::String::toHexString (id).toUpperCase();
+                        CommandDispatch().notDone.add (entry);
+                        juce::Logger::writeToLog ("kantorel: not done: " + entry);
+                        return;
+                    }
+                    view->inspector->setVisible (!view->inspector->isVisible());
+                    view->resized();
+                    view->repaint();
+                });
+}
+} // namespace kantorel
