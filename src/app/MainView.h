@@ -5,6 +5,7 @@
 // score view) or the data view, and lays them out.
 
 #include "app/MainViewParts.h"
+#include "app/SidePanels.h"
 #include "edit/Ruler.h"
 #include "widgets/Button.h"
 #include "widgets/ColorListener.h"

@@ -8,7 +8,7 @@
 #include "commands/Dispatcher.h"
 #include "dialogs/NewScoreDlg.h"
 #include "edit/EditState.h"
-#include "panels/StepInput.h"
+#include "panels/StepEntry.h"
 #include "playback/Transport.h"
 #include "settings/AppearancePrefs.h"
 #include "app/MainView.h"
@@ -328,7 +328,7 @@ void InstallMainViewHooks()
                 return true;
         return false;
     };
-    routes.stepInputKey = HandleStepInputKey;
+    routes.stepInputKey = HandleToolPanelKey;
     routes.scoreKey = HandleScoreKey;
 }
 
