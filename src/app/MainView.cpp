@@ -571,7 +571,11 @@ void CMainView::LayoutScoreView()
         splitLayout.layOutComponents (items, 3, 2, 2, middleWidth - 4, mh - 4, true, true);
     }
     else
+    {
         scorePane->setBounds (2, 2, middleWidth - 4, mh - 4);
+        if (lower)
+            lowerContainer->setBounds (2, 2, middleWidth - 4, 0); // no room for a split
+    }
 }
 
 void CMainView::LayoutDataView()
@@ -583,6 +587,10 @@ void CMainView::LayoutDataView()
         splitLayout.layOutComponents (items, 3, 2, 2, middleWidth - 4, mh - 4, true, true);
     }
     else
+    {
         trackViewContainer->setBounds (2, 2, middleWidth - 4, mh - 4);
+        if (lowerContainer->isVisible())
+            lowerContainer->setBounds (2, 2, middleWidth - 4, 0); // no room for a split
+    }
 }
 } // namespace kantorel

@@ -320,6 +320,7 @@ void CMainView::SlideTick()
             repaint();
             resized();
             slidingPanel = nullptr;
+            UpdateToggleTooltips(); // the tooltips follow the panel now hidden
             startTimer (100);
         }
     }

@@ -57,13 +57,9 @@ void ClickViewToggle (int id)
         case cmd::LibraryView: kind = TViewToggle::library; break;
         default: return;
     }
-    // A menu command behaves as a click on its toggle; a disabled toggle takes none.
-    if (auto* button = view->toggles[kind])
-    {
-        if (button->isEnabled())
-            button->triggerClick();
+    // A menu command does what a click on its toggle does; a disabled toggle takes none.
+    if (auto* button = view->toggles[kind]; button != nullptr && ! button->isEnabled())
         return;
-    }
     view->ToggleClicked (kind);
 }
 
@@ -330,6 +326,14 @@ void InstallMainViewHooks()
     };
     routes.stepInputKey = HandleToolPanelKey;
     routes.scoreKey = HandleScoreKey;
+}
+
+void ResetMainViewParts()
+{
+    MainKeys() = MainKeyState();
+    MainKeyRoutes() = MainKeyHooks();
+    GestureTracker() = GestureTrackerState();
+    PanelContent() = PanelContentMakers();
 }
 
 void PageKeys (const juce::KeyPress& key)

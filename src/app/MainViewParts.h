@@ -132,4 +132,6 @@ void PageKeys (const juce::KeyPress& key);
 // Fills the hooks the main view answers (gestures, the new-score dialog's panels, the
 // panel commands, the main key handler). Called by WireStartup.
 void InstallMainViewHooks();
+// Back to the start-up state: key state, key routes, gesture tracker, panel makers.
+void ResetMainViewParts();
 } // namespace kantorel

@@ -116,6 +116,7 @@ void ResetAll()
     NewScore().Reset();
     ExportAudio().Reset();
     NewScoreHooks() = NewScoreServices();
+    ResetMainViewParts();
     Mixer() = MixerServices();
     ResetEditState();
     RewriteOptions().Reset();
