@@ -5,6 +5,8 @@
 #include "app/DocumentServices.h"
 #include "app/KantorelApp.h"
 #include "app/MainWindow.h"
+#include "app/MidiDrop.h"
+#include "model/Track.h"
 #include "commands/Dispatcher.h"
 #include "dialogs/NewScoreDlg.h"
 #include "edit/EditState.h"
@@ -286,6 +288,22 @@ void InstallMainViewHooks()
     {
         if (auto* view = MainViews().mainView)
             view->StashPanels (show);
+    };
+    // A MIDI file dropped on a drum track of a page becomes that track's notes there.
+    EditState().dropMidiIntoTrack = [] (const juce::File& file, const TScorePos& at)
+    {
+        auto* shown = ShownScore();
+        auto* score = shown != nullptr ? shown->document.get() : nullptr;
+        auto* track = score != nullptr ? score->GetTrack (at.track) : nullptr;
+        if (track == nullptr || track->trackType != CTrack::kDrumTrack)
+            return false;
+        if (ImportMidiIntoTrack (*score, at, file) == 0)
+        {
+            FillShownScore (*shown);
+            if (auto* view = MainViews().mainView)
+                view->AttachScore (shown);
+        }
+        return true;
     };
     // The Windows menu's view and panel commands click their toolbar toggles.
     SetHandler ("panel switch", [] (int id, int) { ClickViewToggle (id); });

@@ -440,6 +440,10 @@ TEST_F (SidePanelsFixture, PreviewStopsWhenItsDocumentGoes)
     RecordingLink link;
     SetPlaybackLink (&link);
     ShowDocument (2, 4);
+    auto& doc = *ShownScore()->document;
+    doc.tracks[0].uniqueId = 10;
+    doc.tracks[1].uniqueId = 11;
+    doc.SetCurrent (0, 0, 0);
     CPlayMidiFile player;
     const auto bytes = MakeMidi (8, 480);
     ASSERT_TRUE (player.LoadBytes (bytes.getData(), bytes.getSize()));
@@ -447,8 +451,7 @@ TEST_F (SidePanelsFixture, PreviewStopsWhenItsDocumentGoes)
     player.Tick();
     const auto before = link.sent.size();
     // The track it plays through is deleted: nothing more is sent to it.
-    auto& doc = *ShownScore()->document;
-    doc.tracks[doc.current.track < 0 ? 0 : doc.current.track].uniqueId = 99;
+    doc.tracks[0].uniqueId = 99;
     for (int i = 0; i < 60; ++i)
         player.Tick();
     EXPECT_EQ (link.sent.size(), before);
@@ -468,8 +471,8 @@ TEST (PreviewPlayer, BadFilesGiveNoPreview)
     EXPECT_FALSE (player.LoadBytes ("", 0));
     EXPECT_FALSE (player.LoadBytes ("MThd\0\0\0\6", 8));
     auto cut = MakeMidi (50, 120);
-    EXPECT_TRUE (player.LoadBytes (cut.getData(), cut.getSize() / 2)); // a cut track ends where the bytes do
-    EXPECT_LT (player.events.size(), 100u);
+    EXPECT_FALSE (player.LoadBytes (cut.getData(), cut.getSize() / 2)); // its track runs past the bytes
+    EXPECT_TRUE (player.events.empty());
 }
 
 // ---- the gesture tracker -------------------------------------------------------------
