@@ -8,7 +8,14 @@ namespace kantorel
 namespace
 {
 constexpr juce::uint32 kLineColour = 0xFFB0B0B0;
+
+// A theme colour, or a fallback while the theme has not filled its slot.
+juce::Colour Themed (ThemeRole role, juce::uint32 fallback)
+{
+    const auto c = ThemeColour (role);
+    return c.isTransparent() ? juce::Colour (fallback) : c;
 }
+} // namespace
 
 void DrawPanelTab (juce::Graphics& g, int x, int y, int width, bool selected, const juce::String& caption)
 {
@@ -16,14 +23,14 @@ void DrawPanelTab (juce::Graphics& g, int x, int y, int width, bool selected, co
         return;
     if (selected)
     {
-        g.setGradientFill (juce::ColourGradient (ThemeColour (ThemeRole::TabFrontTop), 0.0f, (float) y,
-                                                 ThemeColour (ThemeRole::TabFrontBottom), 0.0f, (float) y + 19.0f, false));
+        g.setGradientFill (juce::ColourGradient (Themed (ThemeRole::TabFrontTop, 0xff7a8aa0), 0.0f, (float) y,
+                                                 Themed (ThemeRole::TabFrontBottom, 0xff55657a), 0.0f, (float) y + 19.0f, false));
         g.fillRect (x + 1, y + 1, width - 2, 17);
     }
     else
     {
-        g.setGradientFill (juce::ColourGradient (ThemeColour (ThemeRole::TabTop), 0.0f, (float) y,
-                                                 ThemeColour (ThemeRole::TabBottom), 0.0f, (float) y + 19.0f, false));
+        g.setGradientFill (juce::ColourGradient (Themed (ThemeRole::TabTop, 0xff606060), 0.0f, (float) y,
+                                                 Themed (ThemeRole::TabBottom, 0xff404040), 0.0f, (float) y + 19.0f, false));
         g.fillRect (x, y, width, 19);
     }
     if (caption.isNotEmpty())
@@ -88,7 +95,7 @@ void CPanelContainer::paint (juce::Graphics& g)
     if (ThemeIndex() == 1 && tile.isValid())
         g.setTiledImageFill (tile, 0, 0, 1.0f);
     else
-        g.setColour (ThemeColour (ThemeRole::BoxBack));
+        g.setColour (Themed (ThemeRole::BoxBack, 0xff3c3f44));
     const auto frame = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h);
     g.fillRoundedRectangle (frame, 3.0f);
     juce::Path clip;
