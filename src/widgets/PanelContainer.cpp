@@ -130,6 +130,12 @@ void CPanelContainer::mouseDown (const juce::MouseEvent& e)
     SelectTab (index);
 }
 
+void CPanelContainer::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (wheel.deltaX == 0.0f || ! Swipe (wheel.deltaX * 100.0f, wheel.deltaY * 100.0f))
+        CPane::mouseWheelMove (e, wheel);
+}
+
 bool CPanelContainer::Swipe (float dx, float dy)
 {
     if (! (dx > 0.0f && dx > 2.0f * dy) || ! onSwipeClose)

@@ -37,6 +37,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
+    // A horizontal wheel movement over the panel stands for the two-axis swipe.
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     // The two-axis swipe: a mostly rightward swipe (dx > 0 and dx > 2 dy) runs the close
     // action (the panel's toolbar toggle). True when it did.
