@@ -74,13 +74,14 @@ BENCHMARK (BM_BeginTrackEditAllCells)->Unit (benchmark::kMillisecond);
 static void BM_RefreshOnTrackChange (benchmark::State& state)
 {
     auto score = BigScore();
-    CInfoPanel panel;
-    panel.setBounds (0, 0, 300, 760);
+    CInspectorPage track (0), marks (1), expressions (2);
+    for (auto* page : { &track, &marks, &expressions })
+        page->setBounds (0, 0, 300, 760);
     int t = 0;
     for (auto _ : state)
     {
         score->current.track = t = (t + 1) % kTracks;
-        panel.Refresh();
+        RefreshInspector();
     }
     Model().shownScore = nullptr;
 }

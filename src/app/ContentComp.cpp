@@ -297,7 +297,7 @@ bool ContentComp::keyPressed (const juce::KeyPress& key)
         return mainKey != nullptr && mainKey (key);
     const auto mods = key.getModifiers();
     if (!mods.isCtrlDown() && !mods.isAltDown() && mainView != nullptr)
-        return (mainKey != nullptr && mainKey (key)) || HandleScoreKey (key);
+        return mainKey != nullptr ? mainKey (key) : HandleScoreKey (key); // the main key handler ends with the score's keys
     return false;
 }
 

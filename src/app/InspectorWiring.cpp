@@ -11,6 +11,7 @@
 #include "panels/Inspector.h"
 #include "panels/LibraryPanel.h"
 #include "util/CommandIds.h"
+#include "widgets/PanelContainer.h"
 
 namespace kantorel
 {
@@ -30,10 +31,7 @@ void WireInspector()
     s.hidePanel = []
     {
         if (auto* view = MainViews().mainView; view != nullptr && view->inspector != nullptr)
-        {
-            view->inspector->setVisible (false);
-            view->resized();
-        }
+            view->ShowPanel (6, false);
     };
     s.repaintViews = []
     {
@@ -48,23 +46,8 @@ void WireInspector()
     s.ask = [] (const juce::String& question) { return AskYesNo ({}, question); };
     InstallInspector (s);
 
-    // The side-panel switch: the inspector column shows and hides; the other panels of the
-    // switch are not built yet and log as not done.
-    SetHandler ("panel switch",
-                [] (int id, int)
-                {
-                    auto* view = MainViews().mainView;
-                    if (id != cmd::InspectorPanel || view == nullptr || view->inspector == nullptr)
-                    {
-                        // Logged as the dispatcher logs a command whose slot is empty.
-                        const auto entry = "panel switch 0x" + juce::String::toHexString (id).toUpperCase();
-                        CommandDispatch().notDone.add (entry);
-                        juce::Logger::writeToLog ("kantorel: not done: " + entry);
-                        return;
-                    }
-                    view->inspector->setVisible (!view->inspector->isVisible());
-                    view->resized();
-                    view->repaint();
-                });
+    // The inspector's frame takes its three pages from here.
+    PanelContent().inspectorPage = MakeInspectorPage;
+    PanelContent().refreshInspectorPage = RefreshInspectorPage;
 }
 } // namespace kantorel

@@ -8,6 +8,7 @@
 #include "model/Score.h"
 #include "panels/InstrumentPicker.h"
 #include "panels/LibraryPanel.h"
+#include "widgets/PanelContainer.h"
 #include "panels/LibraryQueries.h"
 
 namespace kantorel
@@ -68,19 +69,6 @@ void DropInstrument (const TScorePos& at)
     InsertChosenTracks (choice);
 }
 
-// The library panel shares the left side with the tool panel.
-void ToggleLibraryPanel()
-{
-    auto* view = MainViews().mainView;
-    if (view == nullptr || view->libraryPanel == nullptr)
-        return;
-    const bool show = ! view->libraryPanel->isVisible();
-    if (show && view->toolPanel != nullptr)
-        view->toolPanel->setVisible (false);
-    view->libraryPanel->ShowPane (show);
-    view->resized();
-    view->repaint();
-}
 } // namespace
 
 void InstallLibraryPanel()
@@ -108,6 +96,7 @@ void InstallLibraryPanel()
         else if (other)
             other (description, at);
     };
-    SetHandler ("library view", [] (int, int) { ToggleLibraryPanel(); });
+    // The main view's library side panel shows this floor's panel.
+    PanelContent().libraryPanel = [] { return std::make_unique<CLibraryPanel>(); };
 }
 } // namespace kantorel

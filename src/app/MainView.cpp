@@ -1,5 +1,4 @@
 #include "app/MainView.h"
-#include "panels/LibraryPanel.h"
 #include "playback/Transport.h"
 
 #include "platform/AppFolders.h"
@@ -10,12 +9,14 @@
 #include "app/StartupServices.h"
 #include "app/KantorelApp.h"
 #include "app/MainWindow.h"
+#include "app/SidePanels.h"
 #include "commands/ViewServices.h"
 #include "model/Score.h"
 #include "widgets/ProgressBar.h"
+#include "widgets/ToolState.h"
+#include "util/CommandIds.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
-#include "panels/Inspector.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteColumn.h"
 #include "settings/AppearancePrefs.h"
@@ -221,7 +222,22 @@ void CMiddleContainer::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
         views.setZoom (zoom);
 }
 
+void CMiddleContainer::handleCommandMessage (int id)
+{
+    if (id == 1000)
+        if (auto* view = MainViews().mainView)
+            view->ToggleSplit();
+}
+
 CInsDelBox::CInsDelBox (bool p) : juce::Button (p ? "Insert Track" : "Delete Track"), plus (p) {}
+
+void CInsDelBox::mouseDown (const juce::MouseEvent&)
+{
+    setToggleState (true, juce::dontSendNotification);
+    if (Commands().dispatch)
+        Commands().dispatch (plus ? cmd::InsertTrack : cmd::DeleteTrack, -1);
+    setToggleState (false, juce::dontSendNotification);
+}
 
 void CInsDelBox::paintButton (juce::Graphics& g, bool over, bool down)
 {
@@ -234,10 +250,11 @@ void CInsDelBox::paintButton (juce::Graphics& g, bool over, bool down)
 
 namespace
 {
-std::unique_ptr<CPane> MakePanel (const char* name)
+std::unique_ptr<CPanelShell> MakePanel (const char* name, const std::function<std::unique_ptr<juce::Component>()>& maker)
 {
-    auto panel = std::make_unique<CPane>();
-    panel->setName (name);
+    auto panel = std::make_unique<CPanelShell> (name);
+    if (maker)
+        panel->SetContent (maker());
     return panel;
 }
 } // namespace
@@ -302,22 +319,36 @@ CMainView::CMainView()
     scoreView->setVisible (true);
 
     // The data view and the lower container.
-    trackViewContainer = std::make_unique<juce::Component>();
-    trackViewContainer->setName ("Track View");
+    trackViewContainer = std::make_unique<CTrackViewContainer>();
     middle->addChildComponent (*trackViewContainer);
-    lowerContainer = std::make_unique<juce::Component>();
+    lowerContainer = std::make_unique<CGraphicViewContainer>();
     middle->addChildComponent (*lowerContainer);
 
-    // The side panels, hidden until shown (empty frames so far).
-    toolPanel = MakePanel ("Tool Panel");
-    libraryPanel = std::make_unique<CLibraryPanel>();
-    layoutPanel = MakePanel ("Layout Panel");
-    inspector = MakeInspectorPages();
-    browserPanel = MakePanel ("Browser");
-    for (auto* p : { toolPanel.get(), libraryPanel.get(), layoutPanel.get(), inspector.get(), browserPanel.get() })
+    // The side panels, hidden until shown; their content comes from the panel floors.
+    const auto& content = PanelContent();
+    toolPanel = MakePanel ("Tool Panel", content.toolPanel);
+    libraryPanel = MakePanel ("Library Panel", content.libraryPanel);
+    layoutPanel = MakePanel ("Layout Panel", content.layoutPanel);
+    inspector = std::make_unique<CInfoPanel>();
+    browserPanel = std::make_unique<CBrowserView> (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+    for (CPane* p : { (CPane*) toolPanel.get(), (CPane*) libraryPanel.get(), (CPane*) layoutPanel.get(), (CPane*) inspector.get(),
+                      (CPane*) browserPanel.get() })
         addChildComponent (*p);
+    // A rightward swipe closes the browser, the inspector and the tool panel through their toggles.
+    browserPanel->onSwipeClose = [this] { ToggleClicked (TViewToggle::browser); };
+    inspector->onSwipeClose = [this] { ToggleClicked (TViewToggle::inspector); };
+    toolPanel->onSwipeClose = [this] { ToggleClicked (TViewToggle::tools); };
     paletteColumn = std::make_unique<CPaletteColumn>();
-    toolPanel->addAndMakeVisible (*paletteColumn);
+    // The palettes fill the tool panel until its pages are made by the panel floor.
+    if (toolPanel->GetContent() == nullptr)
+        toolPanel->addAndMakeVisible (*paletteColumn);
+
+    // The split between the upper view and the lower container.
+    splitLayout.setItemLayout (0, 1.0, -1.0, -0.5);
+    splitLayout.setItemLayout (1, 8.0, 8.0, 8.0);
+    splitLayout.setItemLayout (2, 1.0, -0.95, 444.0);
+    splitter = std::make_unique<CSplitter> (&splitLayout, false);
+    middle->addChildComponent (*splitter);
 
     // The expressions library and the instrument pictures.
     LoadExpressions();
@@ -326,6 +357,7 @@ CMainView::CMainView()
     // No score yet, the first tick, focus and colours.
     attachedScore = nullptr;
     AttachScore (nullptr);
+    UpdateToggleTooltips();
     firstTickPending = true;
     startTimer (10);
     setWantsKeyboardFocus (true);
@@ -369,14 +401,16 @@ void CMainView::AttachScore (TShownScore* score)
         scoreViewOpen = false;
         scoreView->setBounds (0, 0, 0, 0);
         barSlider->setVisible (false);
+        if (scoreViewOpen || dataViewOpen || scorePane->isVisible())
+            ShowView (-1);
     }
     else
     {
         viewZoom = score->Zoom();
-        scoreViewOpen = true;
         pageViewport->setScrollBarsShown (true, true);
         scoreView->SetScore (score);
         barSlider->setRange (1, juce::jmax (2, score->numBars), 1);
+        ShowView (dataViewOpen ? 1 : 0);
     }
     resized();
     repaint();
@@ -404,9 +438,15 @@ void CMainView::ShowToolPanel (bool show)
     if (toolPanel->isVisible() == show)
         return;
     if (show)
-        libraryPanel->setVisible (false); // the two share the left side
-    toolPanel->setVisible (show);
-    resized();
+        OpenToolPanel(); // at once, without a slide; the library panel gives way
+    else
+    {
+        toolPanelWasVisible = false;
+        toolPanel->setVisible (false);
+        if (auto* b = toggles[TViewToggle::tools])
+            b->setToggleState (false, juce::dontSendNotification);
+        resized();
+    }
     repaint();
 }
 
@@ -420,11 +460,17 @@ void CMainView::ThemeChanged() { repaint(); }
 
 void CMainView::timerCallback()
 {
+    // While a score opens or prints (or a modal dialog runs), the timer waits.
+    if (ToolsBusy())
+        return;
     if (firstTickPending)
     {
         firstTickPending = false;
         startTimer (100);
+        return;
     }
+    if (slideSteps != 0)
+        SlideTick();
     PollMachineControl(); // transport commands that arrived as MIDI machine control
     FollowPlayCursor();
     if (transport != nullptr)
@@ -433,9 +479,7 @@ void CMainView::timerCallback()
 
 bool CMainView::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    if (files.isEmpty() || OpenDocumentCount() >= kMaxOpenDocuments)
-        return false;
-    const auto ext = juce::File (files[0]).getFileExtension().toLowerCase();
+    const auto ext = juce::File (files.isEmpty() ? juce::String() : files[0]).getFileExtension().toLowerCase();
     return ext == ".mid" || ext == ".kntx";
 }
 
@@ -473,7 +517,7 @@ void CMainView::resized()
         l += s;
     }
     const int e = w - m;
-    for (auto* panel : { inspector.get(), browserPanel.get(), layoutPanel.get() })
+    for (CPane* panel : { (CPane*) inspector.get(), (CPane*) browserPanel.get(), (CPane*) layoutPanel.get() })
     {
         panel->setBounds (panel->isVisible() ? e - 302 : e - 2, y, 300, ph);
         if (panel->isVisible())
@@ -494,10 +538,16 @@ void CMainView::resized()
         pageViewport->setBounds (full ? r + 4 : r + 6, vt, paneW - r - 14, paneH - vt - 2);
     else
         pageViewport->setBounds (r + 10, vt, paneW - r - 12, paneH - vt - 2);
+    trackViewContainer->LayoutViews (trackViewContainer->getWidth());
+    lowerContainer->LayoutViews (lowerContainer->getWidth());
     closeBox.setBounds (middle->getWidth() - 19, 4, 16, 16);
-    closeBox.setVisible (attachedScore != nullptr);
+    closeBox.setVisible (attachedScore != nullptr && ! full);
     if (attachedScore != nullptr)
+    {
+        if (! attachedScore->scrollView && attachedScore->zoomMode >= 1 && attachedScore->zoomMode <= 3)
+            FitZoom (attachedScore->zoomMode);
         scoreView->LayoutPages();
+    }
 }
 
 void CMainView::LayoutMiddle()
@@ -511,13 +561,36 @@ void CMainView::LayoutMiddle()
 void CMainView::LayoutScoreView()
 {
     const int mh = middle->getHeight();
-    lowerContainer->setVisible (false);
-    scorePane->setBounds (2, 2, middleWidth - 4, mh - 4);
+    const bool scroll = attachedScore != nullptr && attachedScore->scrollView;
+    const bool lower = (scroll && Prefs().LinearHasData) || mixerShown;
+    lowerContainer->setVisible (lower && scoreViewOpen);
+    splitter->setVisible (lower && scoreViewOpen);
+    if (lower && scoreViewOpen && mh > 4)
+    {
+        juce::Component* items[] = { scorePane.get(), splitter.get(), lowerContainer.get() };
+        splitLayout.layOutComponents (items, 3, 2, 2, middleWidth - 4, mh - 4, true, true);
+    }
+    else
+    {
+        scorePane->setBounds (2, 2, middleWidth - 4, mh - 4);
+        if (lower)
+            lowerContainer->setBounds (2, 2, middleWidth - 4, 0); // no room for a split
+    }
 }
 
 void CMainView::LayoutDataView()
 {
     const int mh = middle->getHeight();
-    trackViewContainer->setBounds (2, 2, middleWidth - 4, mh - 4);
+    if (lowerContainer->isVisible() && mh > 4)
+    {
+        juce::Component* items[] = { trackViewContainer.get(), splitter.get(), lowerContainer.get() };
+        splitLayout.layOutComponents (items, 3, 2, 2, middleWidth - 4, mh - 4, true, true);
+    }
+    else
+    {
+        trackViewContainer->setBounds (2, 2, middleWidth - 4, mh - 4);
+        if (lowerContainer->isVisible())
+            lowerContainer->setBounds (2, 2, middleWidth - 4, 0); // no room for a split
+    }
 }
 } // namespace kantorel

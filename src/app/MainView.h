@@ -4,8 +4,12 @@
 // the middle container with the score pane (bar slider, rulers, page viewport with the
 // score view) or the data view, and lays them out.
 
+#include "app/MainViewParts.h"
+#include "app/SidePanels.h"
 #include "edit/Ruler.h"
+#include "widgets/Button.h"
 #include "widgets/ColorListener.h"
+#include "widgets/PanelContainer.h"
 #include "widgets/Pane.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,6 +24,8 @@ class CScoreViewPort;
 class CProgressBar;
 class CPaletteColumn;
 class CMainView;
+class CInfoPanel;
+class CBrowserView;
 
 // The view menu button of the transport bar: shows the view text (zoom or fit mode and
 // the shown voices) and opens the view menu.
@@ -69,11 +75,13 @@ private:
 
 // The frame of the middle area; draws the background image behind the views and turns
 // ctrl+wheel over the score view into zoom steps of 5.
-class CMiddleContainer : public juce::Component
+class CMiddleContainer : public juce::Component, public TGestureForwarder
 {
 public:
     void paint (juce::Graphics& g) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    // Message 1000 from the splitter's double click collapses or restores the lower view.
+    void handleCommandMessage (int id) override;
 };
 
 // The insert-track (plus) and delete-track (minus) boxes of the score pane.
@@ -82,6 +90,8 @@ class CInsDelBox : public juce::Button
 public:
     explicit CInsDelBox (bool plus);
     void paintButton (juce::Graphics& g, bool over, bool down) override;
+    // A press inserts a track (plus) or deletes the current one (minus).
+    void mouseDown (const juce::MouseEvent& e) override;
 
 private:
     bool plus;
@@ -112,11 +122,12 @@ public:
     CMainView();
     ~CMainView() override;
 
+    bool keyStateChanged (bool isKeyDown) override;
     void resized() override;
-    void buttonClicked (juce::Button*) override {}
+    void buttonClicked (juce::Button* button) override;
     void timerCallback() override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void LayoutMiddle();
     void LayoutScoreView();
@@ -132,6 +143,37 @@ public:
     // and voice; the others repaint from the tool state.
     void RefreshToolPanel();
 
+    // Views, side panels and toggles (MainViewPanels.cpp).
+    void ShowView (int kind);       // 0 score view, 1 data view, -1 none
+    void ShowPanel (int kind, bool open); // 2 tools, 3 library, 4 layout, 5 browser, 6 inspector
+    void ShowMixer (bool show);
+    void HidePanels (bool enter);   // full-screen playback; the caller sets the flag first
+    void StashPanels (bool restore);
+    void OpenToolPanel();
+    void SlidePanel (CPane* panel);
+    // One step of a running slide (the timer's; tests call it directly).
+    void SlideTick();
+    bool IsSliding() const { return slideSteps != 0; }
+    void UpdateToggleTooltips();
+    void UpdateViewButtons();
+    void ToggleSplit();
+    // The browser opened a file with a double click: the browser slides out.
+    void BrowserOpenedFile();
+    // The work of a toolbar toggle, with or without its button.
+    void ToggleClicked (TViewToggle kind);
+    CPane* PanelOfKind (int kind) const;
+    void FitZoom (int mode);
+    void ZoomToRect (juce::Rectangle<int> area);
+    void UpdateBarSlider();
+
+    TViewToggles toggles;
+    bool mixerShown = false;
+    bool fullScreenSaved[6] = {};
+    bool stashed[5] = {};
+    CPane* slidingPanel = nullptr;
+    int slideSteps = 0, slideStep = 0;
+    bool autoSavePending = false;
+
     TShownScore* attachedScore = nullptr;
     int viewZoom = 75;
     int middleWidth = 0;
@@ -143,19 +185,22 @@ public:
 
     std::unique_ptr<juce::Component> scorePane;
     std::unique_ptr<CTransport> transport;
-    std::unique_ptr<CPane> browserPanel;
+    std::unique_ptr<CBrowserView> browserPanel;
     std::unique_ptr<CScoreViewPort> pageViewport;
     std::unique_ptr<CScoreView> scoreView;
-    std::unique_ptr<juce::Component> lowerContainer;
-    std::unique_ptr<juce::Component> trackViewContainer;
+    std::unique_ptr<CGraphicViewContainer> lowerContainer;
+    std::unique_ptr<CSplitter> splitter;
+    juce::StretchableLayoutManager splitLayout;
+    std::unique_ptr<CTrackViewContainer> trackViewContainer;
     CRuler horizontalRuler { true }, verticalRuler { false };
     std::unique_ptr<CMiddleContainer> middle;
-    std::unique_ptr<CPane> layoutPanel, toolPanel, inspector, libraryPanel;
+    std::unique_ptr<CPanelShell> layoutPanel, toolPanel, libraryPanel;
+    std::unique_ptr<CInfoPanel> inspector;
     // The palettes in one column: the tool panel's content until its symbol page exists.
     std::unique_ptr<CPaletteColumn> paletteColumn;
     std::unique_ptr<juce::Slider> barSlider;
     CInsDelBox insertBox { true }, deleteBox { false };
-    juce::TextButton closeBox { "x" };
+    CCloseBox closeBox;
 
 private:
     void ThemeChanged() override;

@@ -118,6 +118,7 @@ void ResetAll()
     NewScore().Reset();
     ExportAudio().Reset();
     NewScoreHooks() = NewScoreServices();
+    ResetMainViewParts();
     Mixer() = MixerServices();
     InspectorState().Reset();
     ResetEditState();

@@ -7,6 +7,7 @@
 #include "app/KantorelApp.h"
 #include "app/LibraryWiring.h"
 #include "app/MainView.h"
+#include "app/MainViewParts.h"
 #include "app/MainWindow.h"
 #include "app/PageOutput.h"
 #include "audio/EffectEditors.h"
@@ -150,6 +151,8 @@ void WireStartup()
         if (Files().showMessage)
             Files().showMessage ("Error", "Memory Error!");
     };
+    // The main view's gestures, panel commands and keys.
+    InstallMainViewHooks();
     // The palettes' tool tips name a command's key from the window's key mappings.
     Panels().services.keyText = [] (int id)
     {

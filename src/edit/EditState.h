@@ -107,6 +107,9 @@ struct EditStateData
     std::function<int (const juce::PopupMenu& menu, juce::Point<int> screen)> showMenu;
     // Opens or imports a file dropped on a page; false when it is not a score.
     std::function<bool (const juce::File& file)> openDroppedFile;
+    // A MIDI file dropped at a position of a page: its notes go into the drum track there.
+    // False when it did not (another track type, no score): the file opens instead.
+    std::function<bool (const juce::File& file, const TScorePos& at)> dropMidiIntoTrack;
     // A drop from a side panel ("InstrumentDrop", "FrameDrop", "ExprDrop", "FileTree")
     // at a position of the score.
     std::function<void (const juce::String& description, const TScorePos& at)> panelDrop;

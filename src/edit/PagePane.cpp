@@ -1536,16 +1536,19 @@ bool CPagePane::isInterestedInFileDrag (const juce::StringArray& files)
     return ! files.isEmpty();
 }
 
-void CPagePane::filesDropped (const juce::StringArray& files, int, int)
+void CPagePane::filesDropped (const juce::StringArray& files, int x, int y)
 {
     auto& open = EditState().openDroppedFile;
-    if (! open)
-        return;
+    auto& intoTrack = EditState().dropMidiIntoTrack;
     for (const auto& f : files)
     {
         // A dropped path names a file; nothing of it reaches a shell.
         const juce::File file (f);
-        if (file.existsAsFile())
+        if (! file.existsAsFile())
+            continue;
+        if (intoTrack && file.hasFileExtension ("mid") && intoTrack (file, PositionAt ({ x, y })))
+            continue;
+        if (open)
             open (file);
     }
 }

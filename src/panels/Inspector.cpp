@@ -1,4 +1,4 @@
-// The inspector side panel (see Inspector.h).
+// The inspector's pages (see Inspector.h).
 
 #include "panels/Inspector.h"
 
@@ -7,61 +7,51 @@
 
 namespace kantorel
 {
-CInfoPanel::CInfoPanel()
+CInspectorPage::CInspectorPage (int i) : index (juce::jlimit (0, 2, i))
 {
-    setName ("Inspector");
-    InspectorState().infoPanel = this;
-    juce::Component* pages[3] = { &trackPage, &articulationPage, &expressionPage };
-    const char* const names[3] = { "Track", "Articulations", "Expressions" };
-    for (int i = 0; i < 3; ++i)
-    {
-        auto& port = ports[(size_t) i];
-        port.setViewedComponent (pages[i], false);
-        port.setScrollBarsShown (true, false);
-        port.setScrollBarThickness (10);
-        tabs.addTab (juce::translate (names[i]), juce::Colour (0xFF808080), &port, false);
-    }
-    tabs.setTabBarDepth (24);
-    tabs.setComponentID ("In Panel");
-    addAndMakeVisible (tabs);
-    setSize (300, 700);
+    static const char* const names[3] = { "Track", "Articulations", "Expressions" };
+    setName (names[index]);
+    if (index == 0)
+        page = std::make_unique<CTrackInfoPanel>();
+    else if (index == 1)
+        page = std::make_unique<CArticulationPanel>();
+    else
+        page = std::make_unique<CExpressionPanel>();
+    InspectorState().pages[(size_t) index] = this;
+    setViewedComponent (page.get(), false);
+    setScrollBarsShown (true, false);
+    setScrollBarThickness (10);
     startTimer (100);
 }
 
-CInfoPanel::~CInfoPanel()
+CInspectorPage::~CInspectorPage()
 {
     stopTimer();
-    if (InspectorState().infoPanel == this)
-        InspectorState().infoPanel = nullptr;
-    tabs.clearTabs();
+    auto& pages = InspectorState().pages;
+    if (pages[(size_t) index] == this)
+        pages[(size_t) index] = nullptr;
+    setViewedComponent (nullptr, false);
 }
 
-void CInfoPanel::resized()
+void CInspectorPage::Refresh()
 {
-    tabs.setBounds (getLocalBounds());
-}
-
-void CInfoPanel::ShowPage (int page)
-{
-    tabs.setCurrentTabIndex (juce::jlimit (0, 2, page));
-}
-
-void CInfoPanel::Refresh()
-{
-    trackPage.Refresh();
-    articulationPage.Refresh();
-    expressionPage.Refresh();
+    if (index == 0)
+        static_cast<CTrackInfoPanel&> (*page).Refresh();
+    else if (index == 1)
+        static_cast<CArticulationPanel&> (*page).Refresh();
+    else
+        static_cast<CExpressionPanel&> (*page).Refresh();
     seen = Now();
     repaint();
 }
 
-void CInfoPanel::visibilityChanged()
+void CInspectorPage::visibilityChanged()
 {
     if (isShowing())
         Refresh();
 }
 
-CInfoPanel::TSeen CInfoPanel::Now() const
+CInspectorPage::TSeen CInspectorPage::Now()
 {
     TSeen now;
     auto* score = Model().shownScore;
@@ -76,11 +66,11 @@ CInfoPanel::TSeen CInfoPanel::Now() const
     return now;
 }
 
-void CInfoPanel::timerCallback()
+void CInspectorPage::timerCallback()
 {
     if (!isShowing())
         return;
-    // Nothing is reloaded while a field of the pages is being typed into.
+    // Nothing is reloaded while a field of the page is being typed into.
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && isParentOf (focused)
         && dynamic_cast<juce::TextEditor*> (focused) != nullptr)
         return;
@@ -88,21 +78,30 @@ void CInfoPanel::timerCallback()
         Refresh();
 }
 
+std::unique_ptr<juce::Component> MakeInspectorPage (int index)
+{
+    if (index < 0 || index > 2)
+        return nullptr;
+    return std::make_unique<CInspectorPage> (index);
+}
+
+void RefreshInspectorPage (int, juce::Component& content)
+{
+    if (auto* page = dynamic_cast<CInspectorPage*> (&content))
+        page->Refresh();
+}
+
 void RefreshInspector()
 {
-    if (auto* panel = InspectorState().infoPanel)
-        panel->Refresh();
+    for (auto* page : InspectorState().pages)
+        if (page != nullptr)
+            page->Refresh();
 }
 
 void SelectInspectorDrumPitch (int pitch)
 {
     if (auto* page = InspectorState().trackPanel)
         page->SelectDrumPartByPitch (pitch);
-}
-
-std::unique_ptr<CInfoPanel> MakeInspectorPages()
-{
-    return std::make_unique<CInfoPanel>();
 }
 
 void InstallInspector (const InspectorServices& services)

@@ -1,36 +1,33 @@
 #pragma once
-// The inspector side panel: the track, articulation and expression pages of the current
-// track, one refresh for all three, and the function that makes it for the main view.
+// The inspector's pages: the track, articulation and expression pages of the current
+// track, each in a scrolling host that the inspector's frame shows under its tab, one
+// refresh for all of them, and the makers start-up gives the frame.
 
 #include "panels/InspectorMarks.h"
 #include "panels/InspectorTrackPage.h"
-#include "widgets/Pane.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
 namespace kantorel
 {
-class CInfoPanel : public CPane, private juce::Timer
+// One page (0 track, 1 articulations, 2 expressions) in a viewport. It reloads from the
+// current track when it comes into view and, while shown, when the shown document, its
+// current track or its undo state changed.
+class CInspectorPage : public juce::Viewport, private juce::Timer
 {
 public:
-    CInfoPanel();
-    ~CInfoPanel() override;
+    explicit CInspectorPage (int index);
+    ~CInspectorPage() override;
 
-    // Reloads the three pages from the current track, then repaints.
     void Refresh();
-    void resized() override;
     void visibilityChanged() override;
-    // Shows page 0 (track), 1 (articulations) or 2 (expressions).
-    void ShowPage (int page);
+    juce::Component& GetPage() { return *page; }
 
-    CTrackInfoPanel trackPage;
-    CArticulationPanel articulationPage;
-    CExpressionPanel expressionPage;
-    juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
-    std::array<juce::Viewport, 3> ports;
+    const int index;
 
 private:
-    // Refreshes when the shown document, its current track or its undo state changed.
     void timerCallback() override;
     struct TSeen
     {
@@ -38,18 +35,20 @@ private:
         int track = -2, undoIndex = -1, undoCount = -1, trackCount = -1;
         bool operator== (const TSeen&) const = default;
     };
-    TSeen Now() const;
+    static TSeen Now();
     TSeen seen;
+    std::unique_ptr<juce::Component> page;
 };
 
-// Reloads the inspector's pages when it exists (after a change of a track's instrument,
+// The page of that index, for the inspector's frame (null for other indices).
+std::unique_ptr<juce::Component> MakeInspectorPage (int index);
+// Reloads a page the frame holds (made by MakeInspectorPage).
+void RefreshInspectorPage (int index, juce::Component& content);
+// Reloads every inspector page that exists (after a change of a track's instrument,
 // device or the track rows).
 void RefreshInspector();
 // Selects the drum-map entry of a pitch on the track page (a clicked note of a percussive track).
 void SelectInspectorDrumPitch (int pitch);
-
-// The inspector panel for the main view's inspector column (null parent: the caller adds it).
-std::unique_ptr<CInfoPanel> MakeInspectorPages();
 // Fills the inspector's services from the command floor's track commands (start-up).
 void InstallInspector (const InspectorServices& services);
 } // namespace kantorel

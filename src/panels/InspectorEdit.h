@@ -49,10 +49,10 @@ struct InspectorServices
 // The inspector's process-wide state: the pages' pointers (cleared by their destructors),
 // the last press's modifiers, the articulation working table and its selected entry.
 class CTrackInfoPanel;
-class CInfoPanel;
+class CInspectorPage;
 struct InspectorStateData
 {
-    CInfoPanel* infoPanel = nullptr;        // TheInfoPanel
+    std::array<CInspectorPage*, 3> pages {}; // the pages the inspector shows
     CTrackInfoPanel* trackPanel = nullptr;  // TheTrackInfoPanel
     TClickModifiers lastClick;
     std::array<TPlayback, 36> working {};   // the articulation working table

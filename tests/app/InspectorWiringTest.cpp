@@ -1,9 +1,9 @@
-// Shift+I's command shows and hides the inspector column of the main view, which holds
-// the inspector's pages; the other side-panel switches are still logged as not done.
+// Start-up gives the main view's inspector frame the inspector's three pages.
 
 #include "app/InspectorWiring.h"
 #include "app/MainView.h"
 #include "app/ResetAll.h"
+#include "app/SidePanels.h"
 #include "commands/Dispatcher.h"
 #include "panels/Inspector.h"
 #include "util/CommandIds.h"
@@ -12,22 +12,27 @@
 
 using namespace kantorel;
 
-TEST (InspectorWiring, TheInspectorCommandTogglesTheInspectorColumn)
+TEST (InspectorWiring, TheInspectorFrameHoldsThePagesAndTheTrackPageHidesIt)
 {
     {
+        WireInspector();
         CMainView view;
         view.setBounds (0, 0, 1600, 1000);
-        WireInspector();
-        ASSERT_NE (dynamic_cast<CInfoPanel*> (view.inspector.get()), nullptr);
-        EXPECT_FALSE (view.inspector->isVisible());
-        EXPECT_TRUE (RunHandler (cmd::InspectorPanel, -1));
-        EXPECT_TRUE (view.inspector->isVisible());
-        EXPECT_EQ (view.inspector->getX(), 1600 - 16 - 302);
+        auto* frame = dynamic_cast<CInfoPanel*> (view.inspector.get());
+        ASSERT_NE (frame, nullptr);
+        for (int p = 0; p < 3; ++p)
+        {
+            auto* page = dynamic_cast<CInspectorPage*> (frame->GetPage (p));
+            ASSERT_NE (page, nullptr) << p;
+            EXPECT_EQ (page->index, p);
+        }
+        EXPECT_NE (InspectorState().trackPanel, nullptr);
+        view.inspector->setVisible (true);
         // The track page's "Hide Panel".
         InspectorState().services.hidePanel();
+        for (int tick = 0; tick < 20 && view.IsSliding(); ++tick)
+            view.SlideTick();
         EXPECT_FALSE (view.inspector->isVisible());
-        RunHandler (cmd::DataView, -1);
-        EXPECT_TRUE (CommandDispatch().notDone.contains ("panel switch 0x" + juce::String::toHexString (cmd::DataView).toUpperCase()));
     }
     ResetAll();
 }

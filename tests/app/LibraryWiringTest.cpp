@@ -24,6 +24,8 @@
 #include "support/TestData.h"
 #include "util/CommandIds.h"
 
+#include "widgets/PanelContainer.h"
+
 #include <gtest/gtest.h>
 
 using namespace kantorel;
@@ -83,9 +85,13 @@ TEST_F (LibraryWiring, TheLibraryViewCommandShowsTheMainViewsPanel)
     Open();
     auto* view = MainViews().mainView;
     ASSERT_NE (view, nullptr);
-    auto* panel = dynamic_cast<CLibraryPanel*> (view->libraryPanel.get());
-    ASSERT_NE (panel, nullptr);
-    EXPECT_EQ (LibraryPanels().current, panel);
+    // The main view's library side panel holds this floor's panel.
+    auto* shell = dynamic_cast<CPanelShell*> (view->libraryPanel.get());
+    ASSERT_NE (shell, nullptr);
+    auto* library = dynamic_cast<CLibraryPanel*> (shell->GetContent());
+    ASSERT_NE (library, nullptr);
+    EXPECT_EQ (LibraryPanels().current, library);
+    auto* panel = view->libraryPanel.get();
     EXPECT_FALSE (panel->isVisible());
     view->ShowToolPanel (true);
     ASSERT_TRUE (Invoke (cmd::LibraryView));
@@ -98,6 +104,8 @@ TEST_F (LibraryWiring, TheLibraryViewCommandShowsTheMainViewsPanel)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     test::SaveScreenshot (window.createComponentSnapshot (window.getLocalBounds()), "library-panel-in-main-view");
     ASSERT_TRUE (Invoke (cmd::LibraryView));
+    for (int tick = 0; tick < 20 && view->IsSliding(); ++tick)
+        view->SlideTick();
     EXPECT_FALSE (panel->isVisible());
 }
 

@@ -39,8 +39,26 @@ juce::StringArray TabNames (juce::TabbedComponent& tabs)
 class InspectorPanel : public ::testing::Test
 {
 protected:
+    // The three pages as the inspector's frame holds them, one shown at a time.
+    struct TPages
+    {
+        CInspectorPage track { 0 }, marks { 1 }, expressions { 2 };
+        CTrackInfoPanel& trackPage = static_cast<CTrackInfoPanel&> (track.GetPage());
+        CArticulationPanel& articulationPage = static_cast<CArticulationPanel&> (marks.GetPage());
+        CExpressionPanel& expressionPage = static_cast<CExpressionPanel&> (expressions.GetPage());
+        int shown = 0;
+        CInspectorPage* Page (int p) { return p == 0 ? &track : p == 1 ? &marks : &expressions; }
+        void setBounds (int x, int y, int w, int h)
+        {
+            for (int p = 0; p < 3; ++p)
+                Page (p)->setBounds (x, y, w, h);
+        }
+        void Refresh() { RefreshInspector(); }
+        void ShowPage (int p) { shown = p; }
+        void paintEntireComponent (juce::Graphics& g, bool all) { Page (shown)->paintEntireComponent (g, all); }
+    };
     CScore score;
-    std::unique_ptr<CInfoPanel> panel;
+    std::unique_ptr<TPages> panel;
     CTrackInfoPanel* page = nullptr;
 
     void SetUp() override
@@ -55,7 +73,7 @@ protected:
         score.tracks[0].SetName ("Flute");
         Model().shownScore = &score;
         score.current.track = 0;
-        panel = MakeInspectorPages();
+        panel = std::make_unique<TPages>();
         panel->setBounds (0, 0, 300, 760);
         page = &panel->trackPage;
         panel->Refresh();
