@@ -15,7 +15,7 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "panels/MixerTools.h"
-#include "panels/PaletteColumn.h"
+#include "panels/ToolPanel.h"
 #include "settings/AppearancePrefs.h"
 #include "items/ExpressionLibrary.h"
 #include "settings/TrackImageLibrary.h"
@@ -314,8 +314,8 @@ CMainView::CMainView()
     browserPanel = MakePanel ("Browser");
     for (auto* p : { toolPanel.get(), libraryPanel.get(), layoutPanel.get(), inspector.get(), browserPanel.get() })
         addChildComponent (*p);
-    paletteColumn = std::make_unique<CPaletteColumn>();
-    toolPanel->addAndMakeVisible (*paletteColumn);
+    toolPages = std::make_unique<CToolPanel>();
+    toolPanel->addAndMakeVisible (*toolPages);
 
     // The expressions library and the instrument pictures.
     LoadExpressions();
@@ -410,8 +410,8 @@ void CMainView::ShowToolPanel (bool show)
 
 void CMainView::RefreshToolPanel()
 {
-    paletteColumn->RefreshMixerPalette();
-    paletteColumn->repaint();
+    toolPages->symbols.RefreshMixerPalette();
+    toolPages->repaint();
 }
 
 void CMainView::ThemeChanged() { repaint(); }
@@ -463,7 +463,7 @@ void CMainView::resized()
     }
     int l = full ? 0 : 18;
     toolPanel->setBounds (l, y, s - 2, ph);
-    paletteColumn->setTopLeftPosition (0, 0);
+    toolPages->setBounds (0, 0, s - 2, ph);
     libraryPanel->setBounds (l, y, s - 2, ph);
     if (toolPanel->isVisible() || libraryPanel->isVisible())
     {

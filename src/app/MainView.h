@@ -18,7 +18,7 @@ struct TShownScore;
 class CScoreView;
 class CScoreViewPort;
 class CProgressBar;
-class CPaletteColumn;
+class CToolPanel;
 class CMainView;
 
 // The view menu button of the transport bar: shows the view text (zoom or fit mode and
@@ -151,8 +151,8 @@ public:
     CRuler horizontalRuler { true }, verticalRuler { false };
     std::unique_ptr<CMiddleContainer> middle;
     std::unique_ptr<CPane> layoutPanel, toolPanel, inspector, libraryPanel;
-    // The palettes in one column: the tool panel's content until its symbol page exists.
-    std::unique_ptr<CPaletteColumn> paletteColumn;
+    // The tool panel's pages (symbols, text, chords, lyrics).
+    std::unique_ptr<CToolPanel> toolPages;
     std::unique_ptr<juce::Slider> barSlider;
     CInsDelBox insertBox { true }, deleteBox { false };
     juce::TextButton closeBox { "x" };

@@ -18,6 +18,7 @@
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
 #include "panels/PaletteCommands.h"
+#include "panels/ToolPanel.h"
 #include "widgets/ToolState.h"
 
 #include <algorithm>
@@ -94,8 +95,10 @@ void InstallPanelCommands()
         if (auto* view = MainViews().mainView)
             view->ShowToolPanel (true);
     };
-    services.showToolTab = [] (int)
+    services.showToolTab = [] (int tab)
     {
+        if (auto* panel = ToolPanel(); panel != nullptr && panel->ShownTab() != tab)
+            panel->SelectTab (tab);
         if (auto* view = MainViews().mainView)
             view->RefreshToolPanel();
     };

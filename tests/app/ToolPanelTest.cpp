@@ -11,6 +11,7 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "panels/MixerTools.h"
+#include "panels/ToolPanel.h"
 #include "panels/PaletteColumn.h"
 #include "panels/PaletteCommands.h"
 #include "render/Artist.h"
@@ -82,7 +83,7 @@ struct ToolPanelFixture : ::testing::Test
 TEST_F (ToolPanelFixture, PagesOpenThePanelWithTheirEntryKind)
 {
     Open ("a.kntx");
-    ASSERT_EQ (view->paletteColumn->getParentComponent(), view->toolPanel.get());
+    ASSERT_EQ (view->toolPages->getParentComponent(), view->toolPanel.get());
     struct Case
     {
         int id, tab, palette;
@@ -158,7 +159,7 @@ TEST_F (ToolPanelFixture, ActivationGivesTheRendererTheDocumentsFontsAndTheMixer
         voice.volume = 100;
     Document (0).fontType = 1;
     Document (1).fontType = 0;
-    auto* mixer = view->paletteColumn->MixerPalette();
+    auto* mixer = view->toolPages->symbols.MixerPalette();
     ASSERT_NE (mixer, nullptr);
     for (int i : { 0, 1, 0 })
     {
