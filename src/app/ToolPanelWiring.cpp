@@ -1,5 +1,6 @@
 #include "app/ToolPanelWiring.h"
 
+#include "app/Commands.h"
 #include "app/MainView.h"
 #include "commands/Dispatcher.h"
 #include "commands/ViewServices.h"
@@ -94,6 +95,14 @@ void InstallToolPanelPages()
             return task;
         }
         return previous ? previous (what, score, item) : nullptr;
+    };
+
+    // The main key handler: the tool panel's entry keys first, then what was there.
+    Commands().mainKey = [previous = Commands().mainKey] (const juce::KeyPress& key)
+    {
+        if (auto* panel = ToolPanel(); panel != nullptr && panel->HandleKey (key))
+            return true;
+        return previous ? previous (key) : false;
     };
 
     auto& services = Panels().services;

@@ -24,7 +24,7 @@ public:
     juce::TextButton loadButton { "Load from Score" }, applyButton { "Apply" }, deleteButton { "Delete" },
         spaceButton { "Non-Breaking Space" }, dashButton { "Non-Breaking Dash" };
     juce::ToggleButton verseNumber { "Include verse number" }, throughEnd { "Through end" };
-    TFontDesc lyricFont { 0, 10, 0, 0 };
+    TFontDesc lyricFont { 0, 0, 0, 0 }; // size 0: the score's lyric font
 
     void resized() override;
     void paint (juce::Graphics& g) override;

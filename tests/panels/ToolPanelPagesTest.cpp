@@ -13,6 +13,10 @@
 #include "items/ChordSuffixTable.h"
 #include "items/ExpressionLibrary.h"
 #include "items/GuitarLib.h"
+#include "items/ItemTypes.h"
+#include "items/Lyric.h"
+#include "items/RawNote.h"
+#include "model/TrkBar.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "panels/ChordEntry.h"
@@ -25,6 +29,8 @@
 #include "widgets/ToolState.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 using namespace kantorel;
 using namespace kantorel::test;
@@ -242,6 +248,114 @@ TEST (LyricEntry, TextsGiveSyllablesSpansAndSeparators)
             EXPECT_EQ (got[i].span, c.syllables[i].second);
         }
     }
+}
+
+namespace
+{
+// Four quarter notes in every cell of voice 0.
+void FillQuarterNotes (CScore& score)
+{
+    alignas (8) std::array<uint8_t, 256> bytes {};
+    auto* r = reinterpret_cast<CBarItem*> (bytes.data());
+    r->Init (kEndMarkerType, kBarItemHeaderSize);
+    ConstructItemByType (ItemType::kNote, r, (int) bytes.size());
+    auto* n = static_cast<CRawNote*> (r);
+    n->SetIndex (3);
+    n->headCount = 1;
+    n->Head (0) = TNoteHead {};
+    n->Head (0).pitch = 60;
+    n->Head (0).clocks = 480;
+    n->size = (int16_t) (CRawNote::kFixedPart + sizeof (TNoteHead));
+    for (auto& track : score.tracks)
+        for (auto& cell : track.Cells())
+            for (int c = 0; c < 1920; c += 480)
+            {
+                n->InitItem (0, c, c * 1024 / 1920);
+                cell.Items().InsertItemSorted (*n);
+            }
+}
+
+// The verse's syllables of a track in order, as "text" with "-" for a hyphen and "_n"
+// for an extender over n notes.
+juce::StringArray Syllables (CScore& score, int verse)
+{
+    juce::StringArray out;
+    for (int b = 0; auto* cell = score.GetTrkBar (0, b); ++b)
+    {
+        CBarItem* c = nullptr;
+        while (cell->NextItem (c, { -1, 0 }))
+            if (c->type == ItemType::kLyric && ! c->IsDeleted())
+            {
+                const auto& l = static_cast<const CLyric&> (*c);
+                if (l.verse != verse)
+                    continue;
+                auto t = juce::String (b) + ":" + juce::String (c->GetSlot()) + ":" + l.GetText();
+                if (l.HasFlag (CLyric::kIsDash))
+                    t << "-";
+                if (l.HasFlag (CLyric::kHasUnderline))
+                    t << "_" << (int) l.numNotes;
+                out.add (t);
+            }
+    }
+    return out;
+}
+} // namespace
+
+TEST (LyricEntry, ATableOfTextsOnAScoreBuiltInCode)
+{
+    struct Case
+    {
+        const char* text;
+        const char* syllables; // bar:slot:text, joined by "|"
+    };
+    const Case cases[] = {
+        { "a b", "0:0:a|0:256:b" },
+        { "hap-py day", "0:0:hap-|0:256:py|0:512:day" },
+        { "la__ da", "0:0:la_2|0:768:da" },
+        { "a  b", "0:0:a|0:512:b" },
+        { "one two three four five", "0:0:one|0:256:two|0:512:three|0:768:four|1:0:five" },
+        { "   ", "" },
+        { "x x x x x x x x x x x x", "0:0:x|0:256:x|0:512:x|0:768:x|1:0:x|1:256:x|1:512:x|1:768:x" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        CScore score;
+        score.BuildEmpty (1, 2);
+        score.MakeCurrent();
+        FillQuarterNotes (score);
+        TLyricPlacing at;
+        at.voice = { -1, 0 };
+        std::vector<std::pair<int, int>> saved;
+        const auto r = PlaceLyrics (score, at, SplitSyllables (c.text),
+                                    [&saved] (int t, int b) { saved.emplace_back (t, b); return true; });
+        EXPECT_EQ (Syllables (score, 0).joinIntoString ("|"), c.syllables);
+        // Each cell is saved once, before its first change.
+        for (size_t i = 0; i < saved.size(); ++i)
+            for (size_t j = i + 1; j < saved.size(); ++j)
+                EXPECT_NE (saved[i], saved[j]);
+        EXPECT_EQ (r.placed, juce::StringArray::fromTokens (c.syllables, "|", "").size());
+        Model().Reset();
+    }
+    // Placing over a verse's syllables replaces them; another verse is kept.
+    CScore score;
+    score.BuildEmpty (1, 1);
+    score.MakeCurrent();
+    FillQuarterNotes (score);
+    TLyricPlacing at;
+    at.voice = { -1, 0 };
+    PlaceLyrics (score, at, SplitSyllables ("a b c"), {});
+    at.verse = 1;
+    PlaceLyrics (score, at, SplitSyllables ("x"), {});
+    at.verse = 0;
+    PlaceLyrics (score, at, SplitSyllables ("d"), {});
+    EXPECT_EQ (Syllables (score, 0).joinIntoString ("|"), "0:0:d|0:256:b|0:512:c");
+    EXPECT_EQ (Syllables (score, 1).joinIntoString ("|"), "0:0:x");
+    EXPECT_EQ (LoadLyricText (score, 0, 0, at.voice, 0, false, true), "d b c  ");
+    // Syllables past 31 bytes are cut at a whole character.
+    PlaceLyrics (score, at, SplitSyllables (juce::String::fromUTF8 ("\xc3\xa9") + juce::String::repeatedString ("y", 40)), {});
+    EXPECT_LE (Syllables (score, 0)[0].fromLastOccurrenceOf (":", false, false).getNumBytesAsUTF8(), 31u);
+    Model().Reset();
 }
 
 TEST (LyricEntry, SyllablesGoOnTheNotesAndLoadBack)
