@@ -5,6 +5,8 @@
 #include "commands/Dispatcher.h"
 #include "commands/ViewServices.h"
 #include "dialogs/FontChooserDlg.h"
+#include "dialogs/MeterDlg.h"
+#include "edit/MeterTask.h"
 #include "edit/EditState.h"
 #include "edit/UndoList.h"
 #include "model/ModelState.h"
@@ -48,6 +50,10 @@ bool EntryRecord (TItemScratch& scratch, CBarItem*& record, juce::String& name)
 
 void InstallToolPanelPages()
 {
+    // Set Time Signature: the meter task asks the "Set Meter" dialog.
+    InstallMeterTask (SetTaskMaker);
+    MeterTaskHook().runDialog = RunMeterDialog;
+
     auto& edit = EditState();
     // Drops from the text page and the frame view; other panels' drops go on to the hook
     // that was there.
