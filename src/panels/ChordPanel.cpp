@@ -145,7 +145,8 @@ void CChordView::mouseDrag (const juce::MouseEvent& e)
         juce::Graphics g (picture);
         DrawFrame (g, Panels().draggedFrame, picture.getBounds(), juce::Colours::black);
     }
-    startDragging ("FrameDrop", this, juce::ScaledImage (picture));
+    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
+        container->startDragging ("FrameDrop", this, juce::ScaledImage (picture));
 }
 
 bool CChordView::isInterestedInDragSource (const SourceDetails& d)

@@ -11,7 +11,7 @@ namespace kantorel
 {
 class CChordPanel;
 
-class CChordView : public CPane, public juce::DragAndDropContainer, public juce::DragAndDropTarget
+class CChordView : public CPane, public juce::DragAndDropTarget
 {
 public:
     explicit CChordView (CChordPanel& page);

@@ -187,9 +187,9 @@ void CTextPanel::EditExpression()
 void CTextPanel::resized()
 {
     const int w = getWidth();
-    insertButton.setBounds (w / 6 - 30, ListTop() - 26, 60, 20);
-    deleteButton.setBounds (w / 2 - 30, ListTop() - 26, 60, 20);
-    editButton.setBounds (5 * w / 6 - 30, ListTop() - 26, 60, 20);
+    insertButton.setBounds (w / 6 - 30, ListTop() - 28, 60, 20);
+    deleteButton.setBounds (w / 2 - 30, ListTop() - 28, 60, 20);
+    editButton.setBounds (5 * w / 6 - 30, ListTop() - 28, 60, 20);
     fontButton.setBounds (62, ListTop() + 60, w - 80, 20);
     sizeBox.setBounds (62, ListTop() + 90, 60, 20);
     styleBox.setBounds (130, ListTop() + 90, w - 148, 20);
@@ -257,7 +257,7 @@ void CTextPanel::paint (juce::Graphics& g)
     if (kind == 4)
     {
         const int n = GetExpressionCount();
-        section ({ 8, top - 50, w - 16, cellH * ((n + 2) / 3) + 58 }, "Expressions");
+        section ({ 8, top - 56, w - 16, cellH * ((n + 2) / 3) + 64 }, "Expressions");
         if (exprSelection < 0 && n > 0)
         {
             exprSelection = 0;
@@ -371,7 +371,9 @@ void CTextPanel::mouseDrag (const juce::MouseEvent& e)
         g.setFont (MakeFont (DraggedExpression().font));
         g.drawFittedText (DraggedExpression().GetName(), picture.getBounds(), juce::Justification::centredLeft, 1, 0.7f);
     }
-    startDragging ("ExprDrop", this, juce::ScaledImage (picture));
+    // The window's drag container holds both this page and the page view.
+    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
+        container->startDragging ("ExprDrop", this, juce::ScaledImage (picture));
 }
 
 void CTextPanel::buttonClicked (juce::Button* b)

@@ -24,7 +24,7 @@ int ListCellAt (juce::Point<int> p, int width, int top, int cellHeight, int coun
 // The definition being dragged: the page view's drop inserts it.
 TExprDefinition& DraggedExpression();
 
-class CTextPanel : public CPane, public juce::DragAndDropContainer
+class CTextPanel : public CPane
 {
 public:
     CTextPanel();
@@ -53,7 +53,7 @@ public:
     void comboBoxChanged (juce::ComboBox* box) override;
 
     juce::Rectangle<int> KindRow (int i) const { return { 18, 36 + 28 * i, getWidth() - 36, 24 }; }
-    int ListTop() const { return 250; }
+    int ListTop() const { return 280; }
     int CellHeight() const;
 
     juce::TextButton insertButton { "Insert" }, deleteButton { "Delete" }, editButton { "Edit" };
