@@ -1,5 +1,6 @@
 #include "dialogs/MeterDlg.h"
 
+#include "dialogs/HollywoodDlg.h"
 #include "dialogs/MeterBtns.h"
 
 namespace kantorel
@@ -47,7 +48,10 @@ public:
         pickup.setBounds (90, 40, 220, 20);
         show.setBounds (300, 80, 70, 20);
         paren.setBounds (370, 80, 110, 20);
-        hollywood.setBounds (300, 110, 160, 20);
+        hollywood.setBounds (300, 110, 130, 20);
+        hollywoodSettings.setBounds (432, 110, 32, 20);
+        hollywoodSettings.onClick = [this] { RunHollywoodDialog (choice.hollywood); };
+        addAndMakeVisible (hollywoodSettings);
         for (auto* b : { &pickup, &show, &paren, &hollywood })
             addAndMakeVisible (*b);
         presets.selected = CMeterBtns::PresetOf (choice.meter);
@@ -140,7 +144,7 @@ public:
     juce::ToggleButton pickup { "This is a pickup measure" }, show { "Show" }, paren { "Parentheses" },
         hollywood { "Hollywood lines" };
     CPresetRow presets;
-    juce::TextButton eos { "End" }, done { "Done" }, cancel { "Cancel" };
+    juce::TextButton eos { "End" }, done { "Done" }, cancel { "Cancel" }, hollywoodSettings { "..." };
 };
 } // namespace
 

@@ -113,6 +113,7 @@ bool CMeterTask::Start (CScore* document, const juce::String& taskName, int, int
     const auto* bar = document->GetBar (current);
     choice.meter = choice.before = bar != nullptr ? bar->meter : TMeter {};
     choice.pickup = bar != nullptr && bar->GetFlag (CBar::kPickup);
+    choice.hollywood = savedHollywood = document->hollywoodLines;
     return true;
 }
 
@@ -168,6 +169,8 @@ void CMeterTask::Execute()
     if (! SaveBars (a, z) || ! SaveRange (0, first, score->tracks.Count() - 1, last))
         throw std::bad_alloc();
     const TScrollViewScope pageLayout (*score);
+    savedHollywood = score->hollywoodLines;
+    score->hollywoodLines = choice.hollywood;
     for (int b = first; b <= last; ++b)
     {
         auto* bar = score->GetBar (b);
@@ -220,6 +223,13 @@ void CMeterTask::Execute()
         score->RelayoutBarSystem (b);
     SetRepaintAll();
     SetChanged();
+}
+
+void CMeterTask::Exchange()
+{
+    if (score != nullptr)
+        std::swap (score->hollywoodLines, savedHollywood);
+    CScoreTask::Exchange();
 }
 
 void InstallMeterTask (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker)

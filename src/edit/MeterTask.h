@@ -7,6 +7,7 @@
 #include "edit/EditTasks.h"
 #include "edit/ScoreTask.h"
 #include "items/Meter.h"
+#include "model/ScoreOptions.h"
 
 #include <functional>
 
@@ -20,6 +21,7 @@ struct TMeterChoice
     bool pickup = false;
     TMeter meter {};
     TMeter before {}; // the current measure's meter when the dialog opened
+    THollywoodLines hollywood {}; // the document's drawing values of the lines
 };
 
 // Which field of the dialog refuses a choice (kNone: it is accepted).
@@ -48,6 +50,8 @@ public:
     bool Start (CScore* score, const juce::String& name, int cmd, int param);
     bool RunDialog() override;
     void Execute() override;
+    // Also swaps the document's Hollywood-line values with the saved ones.
+    void Exchange() override;
     const TMeterChoice& GetChoice() const { return choice; }
     // The range the dialog proposes: the selected measures, else the current one to the
     // end of its meter region.
@@ -57,6 +61,7 @@ public:
 
 private:
     TMeterChoice choice;
+    THollywoodLines savedHollywood {};
 };
 
 void InstallMeterTask (const std::function<void (const juce::String& taskName, TEditTaskMaker maker)>& setTaskMaker);

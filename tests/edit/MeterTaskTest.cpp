@@ -91,6 +91,7 @@ TEST_F (MeterTaskTest, AMeterOverARangeIsOneStepAndUndoTakesItBack)
         shown = c;
         c.lastBar = 2;
         c.meter.SetPreset (3, false); // 3/4
+        c.hollywood.lineWidth = 40;
         return true;
     };
     ASSERT_TRUE (Run());
@@ -102,8 +103,12 @@ TEST_F (MeterTaskTest, AMeterOverARangeIsOneStepAndUndoTakesItBack)
     EXPECT_TRUE (score.GetBar (1)->GetFlag (CBar::kShowMeter));
     EXPECT_FALSE (score.GetBar (2)->GetFlag (CBar::kShowMeter));
     EXPECT_EQ (score.GetBar (0)->meter.topNum, 4);
+    EXPECT_EQ (score.hollywoodLines.lineWidth, 40);
     CUndoList (score).Undo();
     EXPECT_EQ (ScoreXml (score), before);
+    EXPECT_EQ (score.hollywoodLines.lineWidth, THollywoodLines {}.lineWidth);
+    CUndoList (score).Redo();
+    EXPECT_EQ (score.hollywoodLines.lineWidth, 40);
 }
 
 TEST_F (MeterTaskTest, ARefusedChoiceSoundsTheAlertAndAsksAgainCancelChangesNothing)

@@ -8,6 +8,9 @@
 #include "support/TestData.h"
 
 #include "dialogs/FontChooserDlg.h"
+#include "dialogs/HollywoodDlg.h"
+#include "dialogs/SymbolChooserDlg.h"
+#include "platform/GlyphCoverage.h"
 #include "files/OpenResult.h"
 #include "files/ScoreFile.h"
 #include "items/ChordSuffixTable.h"
@@ -467,4 +470,23 @@ TEST (ToolPanelPages, TabsShowTheirPagesAndTheSymbolStackReorders)
     EXPECT_EQ (panel.chords.rootBox.getSelectedId(), 4);
     SaveScreenshot (panel.createComponentSnapshot (panel.getLocalBounds()), "tool-panel-chords-ebm7");
     ToolState().Reset();
+}
+
+TEST (SymbolChooser, TheGridHoldsCharactersOnlyBelow61440)
+{
+    const std::vector<uint32_t> coverage { 0, 9, 31, 32, 65, 0x7f, 0x9f, 0xa0, 0xd7ff, 0xd800, 0xdbff, 0xdc00, 0xdfff,
+                                           0xe000, 0xefff, 0xf000, 0x1d11e };
+    EXPECT_EQ (SymbolChooserCodes (coverage), (std::vector<int> { 32, 65, 0xa0, 0xd7ff, 0xe000, 0xefff }));
+    EXPECT_TRUE (SymbolChooserCodes (std::vector<uint32_t> {}).empty());
+    // An installed text family draws letters; no code of it is a surrogate.
+    for (int c : SymbolChooserCodes (platform::installedFontCodePoints ("Liberation Serif", false, false)))
+        EXPECT_FALSE (c >= 0xd800 && c <= 0xdfff);
+}
+
+TEST (HollywoodLines, FieldsHoldTheirRanges)
+{
+    EXPECT_EQ (HollywoodFieldValue (3, 500), 400);
+    EXPECT_EQ (HollywoodFieldValue (4, -900), -400);
+    EXPECT_EQ (HollywoodFieldValue (0, -3), 0);
+    EXPECT_EQ (HollywoodFieldValue (1, 12), 12);
 }
