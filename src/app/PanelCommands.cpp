@@ -83,6 +83,15 @@ void RefreshToolPanels()
 {
     if (Commands().temporaryDocument)
         return;
+    // A score that becomes the shown one brings its palette state when the preferences
+    // keep palettes with scores.
+    auto* shown = Model().shownScore;
+    if (auto* panel = ToolPanel(); panel != nullptr && shown != Panels().stateScore)
+    {
+        Panels().stateScore = shown;
+        if (shown != nullptr && Prefs().PalettesWithScore && shown->toolPanelState != nullptr)
+            panel->symbols.ReadState (*shown->toolPanelState);
+    }
     if (auto* view = MainViews().mainView)
         view->RefreshToolPanel();
 }

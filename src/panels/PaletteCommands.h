@@ -104,6 +104,8 @@ struct PanelState
     CGuitarFrame currentChord {};
     int currentChordIndex = -1;
     bool includeVerseNumber = false;
+    // The score whose palette state the symbol page last took (compared only).
+    const CScore* stateScore = nullptr;
     // Also empties the step-input services.
     void Reset();
 };
