@@ -18,7 +18,7 @@
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
 #include "panels/MixerTools.h"
-#include "panels/PaletteColumn.h"
+#include "panels/ToolPanel.h"
 #include "settings/AppearancePrefs.h"
 #include "items/ExpressionLibrary.h"
 #include "settings/TrackImageLibrary.h"
@@ -338,10 +338,6 @@ CMainView::CMainView()
     browserPanel->onSwipeClose = [this] { ToggleClicked (TViewToggle::browser); };
     inspector->onSwipeClose = [this] { ToggleClicked (TViewToggle::inspector); };
     toolPanel->onSwipeClose = [this] { ToggleClicked (TViewToggle::tools); };
-    paletteColumn = std::make_unique<CPaletteColumn>();
-    // The palettes fill the tool panel until its pages are made by the panel floor.
-    if (toolPanel->GetContent() == nullptr)
-        toolPanel->addAndMakeVisible (*paletteColumn);
 
     // The split between the upper view and the lower container.
     splitLayout.setItemLayout (0, 1.0, -1.0, -0.5);
@@ -452,8 +448,11 @@ void CMainView::ShowToolPanel (bool show)
 
 void CMainView::RefreshToolPanel()
 {
-    paletteColumn->RefreshMixerPalette();
-    paletteColumn->repaint();
+    if (auto* pages = ToolPanel())
+    {
+        pages->symbols.RefreshMixerPalette();
+        pages->repaint();
+    }
 }
 
 void CMainView::ThemeChanged() { repaint(); }
@@ -509,7 +508,6 @@ void CMainView::resized()
     }
     int l = full ? 0 : 18;
     toolPanel->setBounds (l, y, s - 2, ph);
-    paletteColumn->setTopLeftPosition (0, 0);
     libraryPanel->setBounds (l, y, s - 2, ph);
     if (toolPanel->isVisible() || libraryPanel->isVisible())
     {

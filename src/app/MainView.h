@@ -22,7 +22,7 @@ struct TShownScore;
 class CScoreView;
 class CScoreViewPort;
 class CProgressBar;
-class CPaletteColumn;
+class CToolPanel;
 class CMainView;
 class CInfoPanel;
 class CBrowserView;
@@ -196,8 +196,6 @@ public:
     std::unique_ptr<CMiddleContainer> middle;
     std::unique_ptr<CPanelShell> layoutPanel, toolPanel, libraryPanel;
     std::unique_ptr<CInfoPanel> inspector;
-    // The palettes in one column: the tool panel's content until its symbol page exists.
-    std::unique_ptr<CPaletteColumn> paletteColumn;
     std::unique_ptr<juce::Slider> barSlider;
     CInsDelBox insertBox { true }, deleteBox { false };
     CCloseBox closeBox;

@@ -18,6 +18,7 @@
 #include "model/TrkBar.h"
 #include "settings/AppearancePrefs.h"
 #include "panels/PaletteCommands.h"
+#include "panels/ToolPanel.h"
 #include "widgets/ToolState.h"
 
 #include <algorithm>
@@ -82,6 +83,15 @@ void RefreshToolPanels()
 {
     if (Commands().temporaryDocument)
         return;
+    // A score that becomes the shown one brings its palette state when the preferences
+    // keep palettes with scores.
+    auto* shown = Model().shownScore;
+    if (auto* panel = ToolPanel(); panel != nullptr && shown != Panels().stateScore)
+    {
+        Panels().stateScore = shown;
+        if (shown != nullptr && Prefs().PalettesWithScore && shown->toolPanelState != nullptr)
+            panel->symbols.ReadState (*shown->toolPanelState);
+    }
     if (auto* view = MainViews().mainView)
         view->RefreshToolPanel();
 }
@@ -94,8 +104,10 @@ void InstallPanelCommands()
         if (auto* view = MainViews().mainView)
             view->ShowToolPanel (true);
     };
-    services.showToolTab = [] (int)
+    services.showToolTab = [] (int tab)
     {
+        if (auto* panel = ToolPanel(); panel != nullptr && panel->ShownTab() != tab)
+            panel->SelectTab (tab);
         if (auto* view = MainViews().mainView)
             view->RefreshToolPanel();
     };

@@ -10,6 +10,7 @@
 #include "app/MainViewParts.h"
 #include "app/MainWindow.h"
 #include "app/PageOutput.h"
+#include "app/ToolPanelWiring.h"
 #include "audio/EffectEditors.h"
 #include "audio/PluginLoad.h"
 #include "commands/Dispatcher.h"
@@ -117,6 +118,7 @@ void WireStartup()
     // Item edit dialogs: a double click on an item runs its edit command; the dialogs
     // open beside the item.
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
+    InstallToolPanelPages();
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);

@@ -536,7 +536,10 @@ bool CTrkBar::EnterEntry (TScorePos& pos, bool select, bool rest)
             pos.staffVoice.voice = next;
         }
     }
-    const bool wasBeamed = found != nullptr && found->type == ItemType::kNote && static_cast<CRawHead&> (*found).HasBeam();
+    // A head added to the found note may have moved it in the buffer: read the note made.
+    const CBarItem* beamSource = made != nullptr ? made : found;
+    const bool wasBeamed = beamSource != nullptr && beamSource->type == ItemType::kNote
+                           && static_cast<const CRawHead&> (*beamSource).HasBeam();
     if (made == nullptr)
     {
         CBarItem* existing = found;

@@ -3,15 +3,22 @@
 // kind the current insert tool. The symbol page's palette container registers itself as
 // the palette host; until it exists the commands only change the tool state.
 
+#include "items/Expression.h"
+#include "items/GuitarFrame.h"
+#include "settings/FontDesc.h"
+#include "util/Xml.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace kantorel
 {
 class CScore;
 class CToolBox;
+class CScoreTask;
 
 // What the palette container offers: brings a palette forward (and repaints it) and
 // gives it back; null when it has no palette of that id.
@@ -49,6 +56,28 @@ struct PanelServices
     std::function<juce::String (int commandId)> keyText;
     // The pitch name with octave of a MIDI pitch in the current key; empty without a score.
     std::function<juce::String (int pitch)> pitchName;
+    // A leftward horizontal gesture over the tool panel: the main view's tools-panel
+    // button's own gesture (it closes the panel).
+    std::function<void()> toolButtonGesture;
+    // The symbol page's state changed (order or open flags): stored with the score when
+    // the preferences ask for it.
+    std::function<void (const XmlNode& state)> storeStateInScore;
+    // The font chooser beside a component: true when a font was chosen into the
+    // descriptor.
+    std::function<bool (TFontDesc& font, juce::Component* beside)> chooseFont;
+    // Begins an undo step on the shown score that saves nothing yet; null without one.
+    std::function<CScoreTask* (const juce::String& name)> beginUndoStep;
+    // Removes the last (empty) undo step of the shown score.
+    std::function<void()> dropUndoStep;
+    // After a lyric entry: the shown score's measures re-laid and the views refreshed.
+    std::function<void (const std::vector<int>& bars)> relayoutBars;
+    // The text in the page view's in-place text box, when it is open (chord entry keys go
+    // there). Empty: no box.
+    std::function<bool (const juce::KeyPress& key)> textBoxKey;
+    // Opens the quick symbols at the mouse (command "P").
+    std::function<void()> quickSymbols;
+    // The held MIDI chord of the input queue (emptied by the call); empty: none.
+    std::function<std::vector<int>()> takeMidiChord;
 };
 
 struct PanelState
@@ -66,6 +95,17 @@ struct PanelState
     juce::Timer* stepPoll = nullptr;
     // The palette strips, drawn from the music font on first use, by palette id.
     std::map<int, juce::Image> strips;
+    // The symbol pages' scroll offset, 0 down to -500.
+    int symbolScroll = 0;
+    // What a drag out of the text page or the frame view carries to a page.
+    TExprDefinition draggedExpression {};
+    CGuitarFrame draggedFrame {};
+    // The chord the chord page holds for insertion, and its library index (-1 none).
+    CGuitarFrame currentChord {};
+    int currentChordIndex = -1;
+    bool includeVerseNumber = false;
+    // The score whose palette state the symbol page last took (compared only).
+    const CScore* stateScore = nullptr;
     // Also empties the step-input services.
     void Reset();
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -40,6 +41,42 @@ std::vector<uint32_t> bundledFontCodePoints (const juce::String& family)
     if (font == nullptr)
         return {};
     return fontCodePoints (font->data.getData(), font->data.getSize());
+}
+
+std::vector<uint32_t> installedFontCodePoints (const juce::String& family, bool bold, bool italic)
+{
+    std::vector<uint32_t> points;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr)
+        return points;
+    FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8()));
+    FcPatternAddInteger (pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger (pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute (nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute (pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch (nullptr, pattern, &result);
+    FcCharSet* set = nullptr;
+    if (match != nullptr && FcPatternGetCharSet (match, FC_CHARSET, 0, &set) == FcResultMatch && set != nullptr)
+    {
+        FcChar32 map[FC_CHARSET_MAP_SIZE];
+        FcChar32 next = 0;
+        for (FcChar32 base = FcCharSetFirstPage (set, map, &next); base != FC_CHARSET_DONE;
+             base = FcCharSetNextPage (set, map, &next))
+            for (int word = 0; word < FC_CHARSET_MAP_SIZE; ++word)
+                for (int bit = 0; bit < 32; ++bit)
+                    if ((map[word] & (1u << bit)) != 0)
+                    {
+                        const uint32_t c = base + (uint32_t) word * 32 + (uint32_t) bit;
+                        if (c < 0xD800 || c > 0xDFFF)
+                            points.push_back (c);
+                    }
+    }
+    if (match != nullptr)
+        FcPatternDestroy (match);
+    FcPatternDestroy (pattern);
+    std::sort (points.begin(), points.end());
+    return points;
 }
 
 bool coversCodePoint (const std::vector<uint32_t>& codePoints, uint32_t c)

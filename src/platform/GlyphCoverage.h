@@ -16,6 +16,10 @@ std::vector<uint32_t> fontCodePoints (const void* data, size_t size);
 // The code points of a bundled family (empty when it is not bundled).
 std::vector<uint32_t> bundledFontCodePoints (const juce::String& family);
 
+// The code points of an installed family (the best match fontconfig finds for the name
+// and style), ascending, surrogates skipped; empty when nothing matches.
+std::vector<uint32_t> installedFontCodePoints (const juce::String& family, bool bold, bool italic);
+
 // Whether a sorted list of code points holds c.
 bool coversCodePoint (const std::vector<uint32_t>& codePoints, uint32_t c);
 } // namespace kantorel::platform

@@ -11,12 +11,15 @@
 #include "model/ModelState.h"
 #include "model/Score.h"
 #include "panels/MixerTools.h"
+#include "panels/ToolPanel.h"
 #include "panels/PaletteColumn.h"
 #include "panels/PaletteCommands.h"
 #include "render/Artist.h"
 #include "support/TestData.h"
 #include "widgets/ToolState.h"
 #include "edit/UndoList.h"
+
+#include "app/ToolPanelWiring.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,8 @@ struct ToolPanelFixture : ::testing::Test
     ToolPanelFixture()
     {
         Files().showMessage = [this] (const juce::String& t, const juce::String& m) { messages.add (t + "|" + m); };
+        // The tool panel's pages are made by the main view from start-up's maker.
+        InstallToolPanelPages();
         view = std::make_unique<CMainView>();
         view->setBounds (0, 0, 1600, 1000);
         InstallDocumentServices();
@@ -82,7 +87,8 @@ struct ToolPanelFixture : ::testing::Test
 TEST_F (ToolPanelFixture, PagesOpenThePanelWithTheirEntryKind)
 {
     Open ("a.kntx");
-    ASSERT_EQ (view->paletteColumn->getParentComponent(), view->toolPanel.get());
+    ASSERT_NE (ToolPanel(), nullptr);
+    ASSERT_EQ (ToolPanel()->getParentComponent(), view->toolPanel.get());
     struct Case
     {
         int id, tab, palette;
@@ -158,7 +164,7 @@ TEST_F (ToolPanelFixture, ActivationGivesTheRendererTheDocumentsFontsAndTheMixer
         voice.volume = 100;
     Document (0).fontType = 1;
     Document (1).fontType = 0;
-    auto* mixer = view->paletteColumn->MixerPalette();
+    auto* mixer = ToolPanel()->symbols.MixerPalette();
     ASSERT_NE (mixer, nullptr);
     for (int i : { 0, 1, 0 })
     {

@@ -1,0 +1,155 @@
+#include "app/ToolPanelWiring.h"
+#include "widgets/PanelContainer.h"
+
+#include "app/Commands.h"
+#include "app/MainView.h"
+#include "commands/Dispatcher.h"
+#include "commands/ViewServices.h"
+#include "dialogs/FontChooserDlg.h"
+#include "dialogs/MeterDlg.h"
+#include "edit/MeterTask.h"
+#include "edit/EditState.h"
+#include "edit/UndoList.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "panels/InsertItemTask.h"
+#include "panels/PaletteCommands.h"
+#include "panels/TextPanel.h"
+#include "panels/ToolPanel.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/Preferences.h"
+#include "widgets/ToolState.h"
+
+namespace kantorel
+{
+namespace
+{
+// The record a click of the text or chord page inserts: false when the choice names
+// nothing (an expression past the library, a text kind without an item of its own yet).
+bool EntryRecord (TItemScratch& scratch, CBarItem*& record, juce::String& name)
+{
+    const auto& tools = ToolState();
+    record = nullptr;
+    if (tools.palette == kEntryText && (tools.tool == 4 || tools.tool == 5))
+    {
+        TExprDefinition def;
+        if (tools.tool == 4 ? ! LibraryExpressionAt (tools.variant, def) : false)
+            return false;
+        if (tools.tool == 5)
+            def = ExtractionDefinition (tools.variant);
+        record = MakeExpressionRecord (def, scratch);
+        name = "Insert Expression";
+    }
+    else if (tools.palette == kEntryChords)
+    {
+        record = MakeFrameRecord (Panels().currentChord, scratch);
+        name = "Insert Chord";
+    }
+    return record != nullptr;
+}
+} // namespace
+
+void InstallToolPanelPages()
+{
+    // The main view's tool side panel shows the tool panel's pages.
+    PanelContent().toolPanel = [] { return std::make_unique<CToolPanel>(); };
+    // Set Time Signature: the meter task asks the "Set Meter" dialog.
+    InstallMeterTask (SetTaskMaker);
+    MeterTaskHook().runDialog = RunMeterDialog;
+
+    auto& edit = EditState();
+    // Drops from the text page and the frame view; other panels' drops go on to the hook
+    // that was there.
+    edit.panelDrop = [previous = edit.panelDrop] (const juce::String& what, const TScorePos& at)
+    {
+        auto* score = Model().shownScore;
+        TItemScratch scratch;
+        if (score != nullptr && what == "ExprDrop")
+        {
+            if (auto* r = MakeExpressionRecord (DraggedExpression(), scratch))
+                InsertRecordAt (*score, "Insert Expression", at, *r);
+        }
+        else if (score != nullptr && what == "FrameDrop")
+        {
+            if (auto* r = MakeFrameRecord (Panels().draggedFrame, scratch))
+                InsertRecordAt (*score, "Insert Chord", at, *r);
+        }
+        else if (previous)
+            previous (what, at);
+        if (auto& after = CommandDispatch().afterTask)
+            after();
+    };
+    edit.showTextKind = [] (int kind)
+    {
+        if (auto* panel = ToolPanel())
+            panel->text.SetTextType (kind);
+    };
+    // A click with the text page's expressions or the chord page inserts their record.
+    edit.laterTask = [previous = edit.laterTask] (const juce::String& what, CScore& score,
+                                                   CBarItem* item) -> std::unique_ptr<CDragTask>
+    {
+        if (what.startsWith ("insert 1.") || what.startsWith ("insert 2."))
+        {
+            TItemScratch scratch;
+            CBarItem* record = nullptr;
+            juce::String name;
+            if (! EntryRecord (scratch, record, name))
+                return nullptr;
+            auto task = std::make_unique<CInsertItemTask>();
+            if (! task->BeginInsert (&score, name, EditState().pressPos, *record))
+            {
+                task->Rollback();
+                return nullptr;
+            }
+            return task;
+        }
+        return previous ? previous (what, score, item) : nullptr;
+    };
+
+    // The main key handler: the tool panel's entry keys first, then what was there.
+    Commands().mainKey = [previous = Commands().mainKey] (const juce::KeyPress& key)
+    {
+        if (auto* panel = ToolPanel(); panel != nullptr && panel->HandleKey (key))
+            return true;
+        return previous ? previous (key) : false;
+    };
+
+    auto& services = Panels().services;
+    services.chooseFont = [] (TFontDesc& font, juce::Component* beside) { return RunChooseFontDialog (beside, font); };
+    services.beginUndoStep = [] (const juce::String& name) { return NewUndoStep (name); };
+    services.dropUndoStep = [] { RemoveLastTask(); };
+    services.relayoutBars = [] (const std::vector<int>& bars)
+    {
+        if (auto* score = Model().shownScore)
+            for (int bar : bars)
+                score->RelayoutBarSystem (bar);
+        if (auto& after = CommandDispatch().afterTask)
+            after();
+        if (auto& repaint = Panels().services.repaintMainView)
+            repaint();
+    };
+    services.storeStateInScore = [] (const XmlNode& state)
+    {
+        auto* score = Model().shownScore;
+        if (score == nullptr || ! Prefs().PalettesWithScore)
+            return;
+        score->toolPanelState = XmlTree::Make (state);
+    };
+    services.quickSymbols = [] { DispatchCommand (cmd::FocusAction, 0); };
+    services.toolButtonGesture = []
+    {
+        if (auto* view = MainViews().mainView)
+            view->ShowToolPanel (false);
+    };
+    // "Save Tool Palettes State": the current order and open flags become the saved state.
+    SetHandler ("save tool panel state",
+                [] (int, int)
+                {
+                    if (auto* panel = ToolPanel())
+                        panel->SaveState();
+                });
+    // "P": the quick symbols at the mouse.
+    SetHandler ("focus action",
+                [] (int, int) { ShowQuickSymbols (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt()); });
+}
+} // namespace kantorel

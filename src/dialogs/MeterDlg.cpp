@@ -1,0 +1,167 @@
+#include "dialogs/MeterDlg.h"
+
+#include "dialogs/HollywoodDlg.h"
+#include "dialogs/MeterBtns.h"
+
+namespace kantorel
+{
+namespace
+{
+class CPresetRow : public CMeterBtns
+{
+public:
+    std::function<void (int)> chosen;
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        const int p = ClickAt (e.getPosition());
+        if (p >= 0 && chosen)
+            chosen (p);
+    }
+};
+
+class CMeterDlg : public juce::Component
+{
+public:
+    explicit CMeterDlg (const TMeterChoice& c) : choice (c)
+    {
+        const auto field = [this] (juce::Slider& s, int lo, int hi, int value, int x, int y)
+        {
+            s.setSliderStyle (juce::Slider::IncDecButtons);
+            s.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 36, 20);
+            s.setRange (lo, juce::jmax (lo, hi), 1);
+            s.setValue (value, juce::dontSendNotification);
+            s.setBounds (x, y, 80, 20);
+            addAndMakeVisible (s);
+        };
+        field (from, 1, choice.barCount, choice.firstBar + 1, 90, 12);
+        field (through, 1, choice.barCount, choice.lastBar + 1, 230, 12);
+        field (top, 1, 99, choice.meter.topNum, 90, 80);
+        field (bottom, 1, 64, choice.meter.botNum, 200, 80);
+        field (pulses, 1, juce::jmax (1, (int) choice.meter.topNum), juce::jmax (1, (int) choice.meter.numPulses), 90, 110);
+        for (int i = 0; i < 4; ++i)
+            field (beam[i], i == 0 ? 1 : 0, 32, choice.meter.beamPat[i], 90 + i * 84, 176);
+        top.onValueChange = [this] { pulses.setRange (1, juce::jmax (1.0, top.getValue()), 1); };
+        pickup.setToggleState (choice.pickup, juce::dontSendNotification);
+        show.setToggleState ((choice.meter.showFlags & TMeter::kShowMain) != 0, juce::dontSendNotification);
+        paren.setToggleState ((choice.meter.showFlags & TMeter::kMainParen) != 0, juce::dontSendNotification);
+        hollywood.setToggleState (choice.meter.isHollywood(), juce::dontSendNotification);
+        pickup.setBounds (90, 40, 220, 20);
+        show.setBounds (300, 80, 70, 20);
+        paren.setBounds (370, 80, 110, 20);
+        hollywood.setBounds (300, 110, 130, 20);
+        hollywoodSettings.setBounds (432, 110, 32, 20);
+        hollywoodSettings.onClick = [this] { RunHollywoodDialog (choice.hollywood); };
+        addAndMakeVisible (hollywoodSettings);
+        for (auto* b : { &pickup, &show, &paren, &hollywood })
+            addAndMakeVisible (*b);
+        presets.selected = CMeterBtns::PresetOf (choice.meter);
+        presets.setBounds (16, 140, 440, 30);
+        presets.chosen = [this] (int p)
+        {
+            auto m = Read();
+            m.SetPreset (p, hollywood.getToggleState());
+            if (m.topNum == choice.before.topNum && m.botNum == choice.before.botNum && m.flags == choice.before.flags)
+                m.setShowFlag (TMeter::kShowMain, false);
+            Show (m);
+        };
+        addAndMakeVisible (presets);
+        eos.setBounds (316, 12, 40, 20);
+        eos.onClick = [this] { through.setValue (choice.barCount, juce::dontSendNotification); };
+        addAndMakeVisible (eos);
+        done.setBounds (380, 220, 70, 24);
+        cancel.setBounds (300, 220, 70, 24);
+        done.onClick = [this] { Done(); };
+        cancel.onClick = [this] { Finish (0); };
+        addAndMakeVisible (done);
+        addAndMakeVisible (cancel);
+        setSize (470, 256);
+    }
+    TMeter Read() const
+    {
+        auto m = choice.meter;
+        m.topNum = (uint8_t) top.getValue();
+        m.botNum = (uint8_t) bottom.getValue();
+        m.numPulses = (uint8_t) pulses.getValue();
+        for (int i = 0; i < 4; ++i)
+            m.beamPat[i] = (uint8_t) beam[i].getValue();
+        m.setShowFlag (TMeter::kShowMain, show.getToggleState());
+        m.setShowFlag (TMeter::kMainParen, paren.getToggleState());
+        m.setShowFlag (TMeter::kHollywood, hollywood.getToggleState());
+        return m;
+    }
+    void Show (const TMeter& m)
+    {
+        choice.meter = m;
+        top.setValue (m.topNum, juce::dontSendNotification);
+        bottom.setValue (m.botNum, juce::dontSendNotification);
+        pulses.setRange (1, juce::jmax (1, (int) m.topNum), 1);
+        pulses.setValue (juce::jmax (1, (int) m.numPulses), juce::dontSendNotification);
+        for (int i = 0; i < 4; ++i)
+            beam[i].setValue (m.beamPat[i], juce::dontSendNotification);
+        show.setToggleState ((m.showFlags & TMeter::kShowMain) != 0, juce::dontSendNotification);
+        presets.selected = CMeterBtns::PresetOf (m);
+        presets.repaint();
+    }
+    void Done()
+    {
+        TMeterChoice asked = choice;
+        asked.firstBar = (int) from.getValue() - 1;
+        asked.lastBar = (int) through.getValue() - 1;
+        asked.pickup = pickup.getToggleState();
+        asked.meter = Read();
+        const auto field = CheckMeterChoice (asked);
+        if (field != EMeterField::kNone)
+        {
+            juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+            through.setValue (from.getValue(), juce::dontSendNotification);
+            (field == EMeterField::kDenominator ? bottom : field == EMeterField::kPulses ? pulses : through)
+                .grabKeyboardFocus();
+            return;
+        }
+        choice = asked;
+        Finish (1);
+    }
+    void Finish (int r)
+    {
+        if (auto* dw = findParentComponentOfClass<juce::DialogWindow>())
+            dw->exitModalState (r);
+    }
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
+        g.setColour (findColour (juce::Label::textColourId));
+        g.setFont (13.0f);
+        g.drawText ("Measure:", 10, 12, 76, 20, juce::Justification::centredRight);
+        g.drawText ("through:", 170, 12, 56, 20, juce::Justification::centredRight);
+        g.drawText ("Region:", 10, 40, 76, 20, juce::Justification::centredRight);
+        g.drawText ("Main:", 10, 80, 76, 20, juce::Justification::centredRight);
+        g.drawText ("/", 172, 80, 24, 20, juce::Justification::centred);
+        g.drawText ("Pulses:", 10, 110, 76, 20, juce::Justification::centredRight);
+        g.drawText ("Primary:", 10, 176, 76, 20, juce::Justification::centredRight);
+    }
+    TMeterChoice choice;
+    juce::Slider from, through, top, bottom, pulses, beam[4];
+    juce::ToggleButton pickup { "This is a pickup measure" }, show { "Show" }, paren { "Parentheses" },
+        hollywood { "Hollywood lines" };
+    CPresetRow presets;
+    juce::TextButton eos { "End" }, done { "Done" }, cancel { "Cancel" }, hollywoodSettings { "..." };
+};
+} // namespace
+
+bool RunMeterDialog (TMeterChoice& choice)
+{
+    CMeterDlg dlg (choice);
+    juce::DialogWindow::LaunchOptions o;
+    o.dialogTitle = "Set Meter";
+    o.content.setNonOwned (&dlg);
+    o.resizable = false;
+#if JUCE_MODAL_LOOPS_PERMITTED
+    if (o.runModal() != 1)
+        return false;
+    choice = dlg.choice;
+    return true;
+#else
+    return false;
+#endif
+}
+} // namespace kantorel

@@ -1,0 +1,352 @@
+#include "panels/ChordPanel.h"
+
+#include "items/ChordSuffixTable.h"
+#include "items/GuitarLib.h"
+#include "panels/PaletteCommands.h"
+#include "widgets/ToolState.h"
+
+namespace kantorel
+{
+namespace
+{
+const char* const kPitchNames[12] = { "C", "C#/Db", "D", "D#/Eb", "E", "F", "F#/Gb", "G", "G#/Ab", "A", "A#/Bb", "B" };
+
+// A guitar frame drawn as its diagram: strings, frets, dots, open and muted marks and
+// the name above.
+void DrawFrame (juce::Graphics& g, const CGuitarFrame& f, juce::Rectangle<int> area, juce::Colour ink)
+{
+    const int strings = juce::jlimit (1, 16, (int) f.numStrings);
+    const int frets = juce::jlimit (1, 12, (int) juce::jmax (f.numFrets, f.minNumFrets));
+    auto r = area.reduced (area.getWidth() / 6, 0).toFloat();
+    g.setColour (ink);
+    g.setFont (juce::Font (juce::jmax (9.0f, r.getHeight() * 0.16f), juce::Font::bold));
+    g.drawFittedText (ReadUtf8Field (f.text, CGuitarFrame::kTextBytes), area.removeFromTop (area.getHeight() / 4),
+                      juce::Justification::centred, 1, 0.6f);
+    r = area.reduced (area.getWidth() / 6, 4).toFloat();
+    r.removeFromTop (4.0f);
+    const float dx = strings > 1 ? r.getWidth() / (float) (strings - 1) : 0.0f;
+    const float dy = r.getHeight() / (float) frets;
+    for (int s = 0; s < strings; ++s)
+        g.drawLine (r.getX() + dx * (float) s, r.getY(), r.getX() + dx * (float) s, r.getBottom(), 1.0f);
+    for (int k = 0; k <= frets; ++k)
+        g.drawLine (r.getX(), r.getY() + dy * (float) k, r.getRight(), r.getY() + dy * (float) k,
+                    k == 0 && f.startFret == 0 ? 2.5f : 1.0f);
+    const float dot = juce::jmax (3.0f, juce::jmin (dx, dy) * 0.6f);
+    for (int s = 0; s < strings && s < CGuitarFrame::kMaxStrings; ++s)
+    {
+        const int pos = f.fretPos[strings - 1 - s];
+        const float x = r.getX() + dx * (float) s;
+        if (pos < 0)
+            g.drawText ("x", juce::Rectangle<float> (x - 4, r.getY() - 10, 8, 8), juce::Justification::centred);
+        else if (pos == 0)
+            g.drawEllipse (x - 2.5f, r.getY() - 8, 5, 5, 1.0f);
+        else if (pos <= frets)
+            g.fillEllipse (x - dot / 2, r.getY() + dy * ((float) pos - 0.5f) - dot / 2, dot, dot);
+    }
+}
+} // namespace
+
+// ---- the frame view
+
+CChordView::CChordView (CChordPanel& p) : page (p)
+{
+    setSize (4 * cellSize + 4, 5 * cellSize + 4);
+}
+
+juce::Rectangle<int> CChordView::CellBounds (int i) const
+{
+    return { i % kColumns * cellSize + 3, i / kColumns * cellSize + 3, cellSize - 1, cellSize - 1 };
+}
+
+int CChordView::CellAt (juce::Point<int> p) const
+{
+    for (int i = 0; i < kCells; ++i)
+        if (CellBounds (i).contains (p))
+            return i;
+    return -1;
+}
+
+void CChordView::RebuildList (bool create)
+{
+    RebuildFrameList (GuitarLib(), page.chord, create, list, Panels().currentChord);
+    Panels().currentChordIndex = list.CurrentIndex();
+    repaint();
+}
+
+void CChordView::paint (juce::Graphics& g)
+{
+    const auto base = findColour (juce::ResizableWindow::backgroundColourId);
+    const auto ink = base.contrasting (0.85f);
+    g.setColour (base.brighter (0.15f));
+    g.fillRect (getLocalBounds());
+    const auto& lib = GuitarLib();
+    for (int i = 0; i < kCells; ++i)
+    {
+        const auto r = CellBounds (i);
+        if (i == list.currentCell)
+        {
+            g.setColour (juce::Colour (0xff9cc3f0));
+            g.fillRect (r);
+        }
+        g.setColour (ink.withAlpha (0.25f));
+        g.drawRect (r);
+        if (i < (int) list.indices.size() && list.indices[(size_t) i] < (int) lib.frames.size())
+            DrawFrame (g, lib.frames[(size_t) list.indices[(size_t) i]], r.reduced (2), ink);
+    }
+    if (list.indices.empty())
+        DrawFrame (g, Panels().currentChord, CellBounds (0).reduced (2), ink);
+}
+
+void CChordView::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = false;
+    const int cell = CellAt (e.getPosition());
+    if (cell < 0)
+        return;
+    list.currentCell = cell;
+    auto& lib = GuitarLib();
+    const int index = list.CurrentIndex();
+    if (e.mods.isPopupMenu() && index >= 0)
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "Edit Frame", false);
+        menu.addItem (2, "Remove Frame");
+        int chosen = 0;
+        if (auto& show = Panels().services.showMenu)
+            chosen = show (menu, this);
+        else
+            chosen = menu.show();
+        if (chosen == 2 && index < (int) lib.frames.size() && lib.frames[(size_t) index].isDefault == 0)
+        {
+            lib.RemoveItem (index);
+            lib.SaveUserFile();
+        }
+    }
+    else if (index >= 0 && index < (int) lib.frames.size())
+    {
+        auto frame = lib.frames[(size_t) index];
+        frame.enharmonic = page.chord.flatRoot ? 1 : 0;
+        frame.bassEnharmonic = page.chord.flatBass ? 1 : 0;
+        frame.SetSelected (false);
+        Panels().draggedFrame = frame;
+    }
+    RebuildList (false);
+    if (getParentComponent() != nullptr)
+        getParentComponent()->repaint();
+}
+
+void CChordView::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragging || list.CurrentIndex() < 0 || juce::roundToInt (e.getDistanceFromDragStart()) < 11)
+        return;
+    dragging = true;
+    juce::Image picture (juce::Image::ARGB, cellSize, cellSize, true);
+    {
+        juce::Graphics g (picture);
+        DrawFrame (g, Panels().draggedFrame, picture.getBounds(), juce::Colours::black);
+    }
+    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
+        container->startDragging ("FrameDrop", this, juce::ScaledImage (picture));
+}
+
+bool CChordView::isInterestedInDragSource (const SourceDetails& d)
+{
+    return d.description.toString() == "FrameDrop" && d.sourceComponent == this;
+}
+
+void CChordView::itemDropped (const SourceDetails& d)
+{
+    const int cell = CellAt (d.localPosition.toInt());
+    const int from = list.CurrentIndex();
+    if (cell < 0 || cell >= (int) list.indices.size() || from < 0)
+        return;
+    auto& frames = GuitarLib().frames;
+    const int to = list.indices[(size_t) cell];
+    if (from == to || from >= (int) frames.size() || to >= (int) frames.size())
+        return;
+    const auto moved = frames[(size_t) from];
+    frames.erase (frames.begin() + from);
+    frames.insert (frames.begin() + to, moved);
+    list.currentCell = cell;
+    RebuildList (false);
+}
+
+// ---- the page
+
+CChordPanel::CChordPanel()
+{
+    setName ("Chord Page");
+    for (int i = 0; i < 12; ++i)
+    {
+        rootBox.addItem (kPitchNames[i], i + 1);
+        bassBox.addItem (kPitchNames[i], i + 1);
+    }
+    for (int t = 0; t < kChordTypeCount; ++t)
+        suffixBox.addItem (GetChordSuffixText (t), t + 1);
+    const auto& lib = GuitarLib();
+    for (int t = 0; t < juce::jlimit (1, (int) kMaxTunings, (int) lib.tuningCount); ++t)
+    {
+        auto name = juce::String::fromUTF8 (lib.tunings[t].name, (int) strnlen (lib.tunings[t].name, sizeof lib.tunings[t].name));
+        tuningBox.addItem (name.isEmpty() ? "Tuning " + juce::String (t + 1) : name, t + 1);
+    }
+    for (auto* c : { &rootBox, &bassBox, &suffixBox, &tuningBox })
+    {
+        addAndMakeVisible (*c);
+        c->addListener (this);
+    }
+    nameField.setTextToShowWhenEmpty ("Type a chord name", juce::Colours::grey);
+    nameField.onReturnKey = [this] { EnterChordName (nameField.getText()); };
+    addAndMakeVisible (nameField);
+    addAndMakeVisible (frames);
+    setSize (248, 620);
+    ShowChord();
+    frames.RebuildList (false);
+}
+
+CChordPanel::~CChordPanel() = default;
+
+void CChordPanel::ShowChord()
+{
+    loading = true;
+    rootBox.setSelectedId (chord.root + 1, juce::dontSendNotification);
+    bassBox.setSelectedId (chord.bass + 1, juce::dontSendNotification);
+    suffixBox.setSelectedId (chord.suffix + 1, juce::dontSendNotification);
+    tuningBox.setSelectedId (chord.tuning + 1, juce::dontSendNotification);
+    loading = false;
+    repaint();
+}
+
+void CChordPanel::Changed()
+{
+    frames.RebuildList (true);
+    repaint();
+}
+
+void CChordPanel::SetFromChord (const CGuitarFrame& f)
+{
+    chord.root = f.root % 12;
+    chord.bass = f.bass % 12;
+    chord.suffix = f.type < kChordTypeCount ? f.type : 0;
+    chord.tuning = f.tuning < kMaxTunings ? f.tuning : 0;
+    chord.flatRoot = f.enharmonic == 1;
+    chord.flatBass = f.bassEnharmonic == 1;
+    ShowChord();
+    frames.list.currentCell = 0;
+    frames.RebuildList (false);
+}
+
+bool CChordPanel::EnterChordName (const juce::String& text)
+{
+    if (! ParseChordName (text, chord))
+        return false;
+    ShowChord();
+    frames.list.currentCell = 0;
+    frames.RebuildList (false);
+    return ! frames.list.indices.empty();
+}
+
+bool CChordPanel::HandleChordKey (const juce::KeyPress& key)
+{
+    if (auto& box = Panels().services.textBoxKey; box && box (key))
+        return true;
+    const auto c = key.getTextCharacter();
+    if (c == '\t' || c == '\n' || c == '\r' || c == 27 || c == ' ' || key.getKeyCode() == juce::KeyPress::deleteKey
+        || key.getKeyCode() == juce::KeyPress::escapeKey || c == 0)
+        return false;
+    if (c == 'h')
+    {
+        chord.flatRoot = ! chord.flatRoot;
+        chord.flatBass = ! chord.flatBass;
+        repaint();
+        return true;
+    }
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - lastKey > 1000)
+        typed.clear();
+    lastKey = now;
+    typed << juce::String::charToString (c);
+    EnterChordName (typed);
+    return true;
+}
+
+bool CChordPanel::TakeMidiChord (const std::vector<int>& notes)
+{
+    int index = -1;
+    CGuitarFrame frame;
+    if (! MidiChordFrame (GuitarLib(), notes, Panels().currentChordIndex, index, frame))
+        return false;
+    frame.enharmonic = chord.flatRoot ? 1 : 0;
+    frame.bassEnharmonic = chord.flatBass ? 1 : 0;
+    SetFromChord (frame);
+    return true;
+}
+
+void CChordPanel::SetActive (bool active)
+{
+    if (! active)
+        return;
+    auto& tools = ToolState();
+    tools.tool = tools.variant = 0;
+    SetEditTool (kModeInsert, -1);
+    if (auto& open = Panels().services.openToolPanel)
+        open();
+    tools.palette = kEntryChords;
+    repaint();
+}
+
+void CChordPanel::comboBoxChanged (juce::ComboBox* box)
+{
+    if (loading || box->getSelectedId() <= 0)
+        return;
+    const int v = box->getSelectedId() - 1;
+    const auto flat = [] (int pc) { return pc == 3 || pc == 8 || pc == 10; };
+    if (box == &rootBox)
+    {
+        chord.root = chord.bass = v;
+        chord.flatRoot = chord.flatBass = flat (v);
+        bassBox.setSelectedId (v + 1, juce::dontSendNotification);
+    }
+    else if (box == &bassBox)
+    {
+        chord.bass = v;
+        chord.flatBass = flat (v);
+    }
+    else if (box == &suffixBox)
+        chord.suffix = v;
+    else if (box == &tuningBox)
+        chord.tuning = v;
+    Changed();
+}
+
+void CChordPanel::resized()
+{
+    const int w = getWidth();
+    nameField.setBounds (18, 30, w - 36, 22);
+    rootBox.setBounds (60, 62, 70, 20);
+    bassBox.setBounds (w - 88, 62, 70, 20);
+    suffixBox.setBounds (60, 86, w - 78, 20);
+    tuningBox.setBounds (60, 110, w - 78, 20);
+    frames.cellSize = juce::jmax (30, w / 4 - 10);
+    frames.setBounds ((w - (4 * frames.cellSize + 4)) / 2, 142, 4 * frames.cellSize + 4, 5 * frames.cellSize + 4);
+}
+
+void CChordPanel::paint (juce::Graphics& g)
+{
+    const auto base = findColour (juce::ResizableWindow::backgroundColourId);
+    g.fillAll (base);
+    const auto ink = base.contrasting (0.8f);
+    g.setColour (ink.withAlpha (0.4f));
+    g.drawRoundedRectangle (juce::Rectangle<float> (8, 8, (float) getWidth() - 16, (float) frames.getBottom() + 10 - 8), 4, 1);
+    g.setColour (ink);
+    g.setFont (juce::Font (13.0f, juce::Font::bold));
+    g.drawText ("Enter Chords", 16, 8, 200, 20, juce::Justification::centredLeft);
+    g.setFont (13.0f);
+    g.drawText ("Root:", 14, 62, 44, 20, juce::Justification::centredRight);
+    g.drawText ("Bass:", getWidth() - 140, 62, 48, 20, juce::Justification::centredRight);
+    g.drawText ("Suffix:", 8, 86, 50, 20, juce::Justification::centredRight);
+    g.drawText ("Tuning:", 8, 110, 50, 20, juce::Justification::centredRight);
+    g.setFont (juce::Font (20.0f, juce::Font::bold));
+    g.drawText (BuildChordName (chord.root, chord.suffix, chord.bass, chord.flatRoot, chord.flatBass),
+                8, frames.getBottom() + 14, getWidth() - 16, 28, juce::Justification::centred);
+}
+} // namespace kantorel

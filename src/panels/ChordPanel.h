@@ -1,0 +1,66 @@
+#pragma once
+// The chord page of the tool panel: the current chord chosen from the Root, Bass, Suffix
+// and Tuning combos, typed as a name or played on a MIDI keyboard, and the frame view
+// (CChordView) of the library's frames for it. A frame dragged out of the view is carried
+// to a page ("FrameDrop").
+
+#include "panels/ChordEntry.h"
+#include "widgets/Pane.h"
+
+namespace kantorel
+{
+class CChordPanel;
+
+class CChordView : public CPane, public juce::DragAndDropTarget
+{
+public:
+    explicit CChordView (CChordPanel& page);
+    void RebuildList (bool create);
+    TFrameList list;
+    int cellSize = 50;
+    static constexpr int kColumns = 4, kCells = 20;
+    juce::Rectangle<int> CellBounds (int i) const;
+    int CellAt (juce::Point<int> p) const;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    bool isInterestedInDragSource (const SourceDetails& d) override;
+    void itemDropped (const SourceDetails& d) override;
+
+private:
+    CChordPanel& page;
+    bool dragging = false;
+};
+
+class CChordPanel : public CPane, private juce::Timer
+{
+public:
+    CChordPanel();
+    ~CChordPanel() override;
+    // Takes a chord into the combos and the current chord.
+    void SetFromChord (const CGuitarFrame& chord);
+    bool EnterChordName (const juce::String& text);
+    bool HandleChordKey (const juce::KeyPress& key);
+    // Takes the held MIDI chord (notes) as the current chord; false when none was taken.
+    bool TakeMidiChord (const std::vector<int>& notes);
+    void SetActive (bool active) override;
+    void Changed();
+
+    TChordEntry chord;
+    bool loading = false;
+    juce::ComboBox rootBox, bassBox, suffixBox, tuningBox;
+    juce::TextEditor nameField;
+    CChordView frames { *this };
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+private:
+    void timerCallback() override {}
+    void ShowChord();
+    juce::String typed;
+    juce::uint32 lastKey = 0;
+};
+} // namespace kantorel
