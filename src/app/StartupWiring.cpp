@@ -14,6 +14,7 @@
 #include "commands/ViewServices.h"
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/KeySigDlg.h"
+#include "dialogs/LayoutDialogs.h"
 #include "dialogs/TempoDlg.h"
 #include "dialogs/TooManyBeats.h"
 #include "edit/DragTask.h"
@@ -72,6 +73,17 @@ private:
 };
 
 CStructureViews structureViews;
+
+// The shown score's fields and its page view again after a score-wide change.
+void RefreshShownScore()
+{
+    auto* shown = ShownScore();
+    if (shown == nullptr)
+        return;
+    FillShownScore (*shown);
+    if (auto* view = MainViews().mainView)
+        view->AttachScore (shown);
+}
 // The "Converting" window of the MusicXML and MIDI imports.
 CImportProgress importProgress;
 } // namespace
@@ -112,6 +124,8 @@ void WireStartup()
     // Item edit dialogs: a double click on an item runs its edit command; the dialogs
     // open beside the item.
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
+    // Score styles, part extraction and the MIDI import's options dialog.
+    InstallLayoutDialogs ({SetHandler, [] (CScore&) { RefreshShownScore(); }});
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);

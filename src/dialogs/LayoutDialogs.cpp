@@ -1,0 +1,36 @@
+#include "dialogs/LayoutDialogs.h"
+
+#include "dialogs/ExtractPartsDlg.h"
+#include "dialogs/MidiImportOptionsDlg.h"
+#include "dialogs/ScoreStyleDlg.h"
+#include "model/ModelState.h"
+#include "model/Score.h"
+#include "util/CommandIds.h"
+
+namespace kantorel
+{
+void InstallLayoutDialogs (const TLayoutDialogServices& services)
+{
+    InstallMidiImportOptionsDialog();
+    ScoreStyles().changed = services.refresh;
+    if (! services.setHandler)
+        return;
+    services.setHandler ("score style",
+                         [] (int id, int)
+                         {
+                             auto* shown = Model().shownScore;
+                             if (shown == nullptr)
+                                 return;
+                             if (id == cmd::SaveScoreStyle)
+                                 SaveScoreStyleAs (*shown);
+                             else if (id == cmd::LoadScoreStyle)
+                                 LoadScoreStyleCommand (*shown);
+                         });
+    services.setHandler ("extract parts",
+                         [] (int, int)
+                         {
+                             if (auto* shown = Model().shownScore)
+                                 RunExtractPartsDialog (*shown);
+                         });
+}
+} // namespace kantorel
