@@ -125,7 +125,19 @@ void WireStartup()
     // open beside the item.
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
     // Score styles, part extraction and the MIDI import's options dialog.
-    InstallLayoutDialogs ({SetHandler, [] (CScore&) { RefreshShownScore(); }});
+    InstallLayoutDialogs ({SetHandler, [] (CScore&) { RefreshShownScore(); },
+                           []
+                           {
+                               if (auto* view = MainViews().mainView)
+                                   view->resized();
+                               if (auto* window = App().mainWindow.get())
+                                   window->repaint();
+                           },
+                           []
+                           {
+                               if (auto* window = App().mainWindow.get())
+                                   window->repaint();
+                           }});
     // Note heads, stems and the measure-level tasks.
     InstallStemTasks (SetTaskMaker);
     InstallKeySigTask (SetTaskMaker);

@@ -2,6 +2,7 @@
 
 #include "dialogs/ExtractPartsDlg.h"
 #include "dialogs/MidiImportOptionsDlg.h"
+#include "dialogs/PreferencesDlg.h"
 #include "dialogs/ScoreStyleDlg.h"
 #include "model/ModelState.h"
 #include "model/Score.h"
@@ -13,6 +14,8 @@ void InstallLayoutDialogs (const TLayoutDialogServices& services)
 {
     InstallMidiImportOptionsDialog();
     ScoreStyles().changed = services.refresh;
+    PreferencesDialog().applied = services.relayoutViews;
+    PreferencesDialog().themeChanged = services.repaintWindow;
     if (! services.setHandler)
         return;
     services.setHandler ("score style",
@@ -26,6 +29,7 @@ void InstallLayoutDialogs (const TLayoutDialogServices& services)
                              else if (id == cmd::LoadScoreStyle)
                                  LoadScoreStyleCommand (*shown);
                          });
+    services.setHandler ("preferences dialog", [] (int, int) { RunPreferencesDialog(); });
     services.setHandler ("extract parts",
                          [] (int, int)
                          {

@@ -1,6 +1,7 @@
 #include "dialogs/MidiImportOptionsDlg.h"
 
 #include "exchange/MidiImport.h"
+#include "widgets/ChooserState.h"
 #include "widgets/Label.h"
 #include "widgets/WidgetState.h"
 
@@ -199,7 +200,7 @@ void CImportDlg::ClickCell (int row, int columnId, bool below, int choice)
         menu.addItem (1, "None", true, r.splitKey < 0);
         for (int p = 48; p <= 72; ++p)
             menu.addItem (p + 2, DefaultPitchName (p), true, r.splitKey == p);
-        const int picked = menu.show();
+        const int picked = RunChooserMenu (menu, table.getScreenBounds());
         if (picked == 0)
             return;
         choice = picked == 1 ? -1 : picked - 2;
@@ -209,8 +210,8 @@ void CImportDlg::ClickCell (int row, int columnId, bool below, int choice)
         juce::PopupMenu menu;
         for (int q = 2; q <= 7; ++q)
             menu.addItem (q, kQuantize[q], true, r.quantize == q);
-        const int picked = menu.show();
-        if (picked == 0)
+        const int picked = RunChooserMenu (menu, table.getScreenBounds());
+        if (picked < 2 || picked > 7)
             return;
         choice = picked;
     }

@@ -6,6 +6,8 @@
 
 #include "dialogs/ExtractPartsDlg.h"
 #include "dialogs/MidiImportOptionsDlg.h"
+#include "dialogs/PreferencesDlg.h"
+#include "widgets/ChooserState.h"
 #include "dialogs/ScoreStyleDlg.h"
 #include "edit/UndoList.h"
 #include "exchange/MidiImport.h"
@@ -440,4 +442,159 @@ TEST (ImportOptions, FilesOfTheCorpusGetTheirGuesses)
     }
     MidiImport().Reset();
     EXPECT_GT (opened, 0);
+}
+
+namespace
+{
+struct PrefsGuard
+{
+    AppearancePrefs saved = Prefs();
+    TempFolder languages;
+    PrefsGuard()
+    {
+        PreferencesDialog().Reset();
+        Prefs().DialogOpacity = 0.9f;
+        Prefs().SaveMinutes = 10;
+        Prefs().StaccatoValue = 50;
+        Prefs().TenutoValue = 50;
+        Prefs().VoiceColors[2] = 60;
+        ApplyThemeColours();
+    }
+    ~PrefsGuard()
+    {
+        Prefs() = saved;
+        ApplyThemeColours();
+        PreferencesDialog().Reset();
+        Choosers().Reset();
+    }
+};
+} // namespace
+
+TEST (Preferences, EachControlWritesAtOnceAndCancelRestoresEverything)
+{
+    PrefsGuard guard;
+    const auto before = Prefs();
+    CPrefDlg dialog (guard.languages.root);
+    ASSERT_NE (dialog.CheckFor (&Prefs().DragChromatic), nullptr);
+    auto* drag = dialog.CheckFor (&Prefs().DragChromatic);
+    drag->setToggleState (! before.DragChromatic, juce::dontSendNotification);
+    dialog.buttonClicked (drag);
+    EXPECT_EQ (Prefs().DragChromatic, ! before.DragChromatic) << "written at once";
+    dialog.buttonClicked (&dialog.middleC[2]);
+    EXPECT_EQ (Prefs().MiddleC, 2);
+    EXPECT_TRUE (dialog.middleC[2].getToggleState());
+    EXPECT_FALSE (dialog.middleC[0].getToggleState());
+    Choosers().menuRunner = [] (juce::PopupMenu&) { return 3; };
+    dialog.buttonClicked (&dialog.noteType);
+    EXPECT_EQ (Prefs().NoteNameType, 2);
+    EXPECT_EQ (dialog.noteType.getButtonText(), "Solfege");
+
+    // Typed numbers are held to their ranges.
+    const struct
+    {
+        CNumeric* field;
+        const char* text;
+        int32_t* option;
+        int expected;
+    } typed[] = {
+        {&dialog.saveMinutes, "90", &Prefs().SaveMinutes, 60}, {&dialog.saveMinutes, "-3", &Prefs().SaveMinutes, 1},
+        {&dialog.saveMinutes, "abc", &Prefs().SaveMinutes, 1}, {&dialog.staccatoValue, "1e12", &Prefs().StaccatoValue, 1},
+        {&dialog.tenutoValue, "250", &Prefs().TenutoValue, 100},
+    };
+    for (const auto& t : typed)
+    {
+        t.field->setText (t.text, juce::dontSendNotification);
+        dialog.labelTextChanged (t.field);
+        EXPECT_EQ (*t.option, t.expected) << t.text;
+    }
+    dialog.filters[FilterPan].setToggleState (true, juce::dontSendNotification);
+    dialog.buttonClicked (&dialog.filterType[1]);
+    EXPECT_EQ (Prefs().FilterType, 1);
+    EXPECT_TRUE (Prefs().Filter[FilterPan]);
+
+    // Colours: the theme and opacity recompute the theme colours; a voice colour from the chooser.
+    const auto dialogColour = Prefs().Colours[0];
+    dialog.buttonClicked (&dialog.themes[1 - juce::jlimit (0, 1, before.Theme)]);
+    dialog.opacity.setValue (0.3, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (Prefs().DialogOpacity, 0.3f);
+    EXPECT_NE (Prefs().Colours[0], dialogColour);
+    Choosers().calloutRunner = [] (CPopover&, const juce::String&) { return 8; };
+    dialog.colorPane.setSize (320, 300);
+    juce::Image image (juce::Image::ARGB, 320, 300, true);
+    {
+        juce::Graphics g (image);
+        dialog.colorPane.paint (g);
+    }
+    EXPECT_EQ (dialog.colorPane.CellAt ({65, 10}), -1) << "between two cells";
+    dialog.colorPane.mouseUp (mouseAt (dialog.colorPane, {150, 20}));
+    EXPECT_EQ (Prefs().VoiceColors[2], 7);
+
+    dialog.tabs->setCurrentTabIndex (3);
+    SaveScreenshot (dialog.frame.createComponentSnapshot (dialog.frame.getLocalBounds()), "preferences-colors.png");
+    dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (Prefs().DragChromatic, before.DragChromatic);
+    EXPECT_EQ (Prefs().MiddleC, before.MiddleC);
+    EXPECT_EQ (Prefs().NoteNameType, before.NoteNameType);
+    EXPECT_EQ (Prefs().SaveMinutes, before.SaveMinutes);
+    EXPECT_EQ (Prefs().Theme, before.Theme);
+    EXPECT_FLOAT_EQ (Prefs().DialogOpacity, before.DialogOpacity);
+    EXPECT_EQ (Prefs().VoiceColors[2], before.VoiceColors[2]);
+    EXPECT_EQ (Prefs().Colours, before.Colours) << "the theme colours are recomputed";
+    EXPECT_EQ (PreferencesDialog().lastPage, 3);
+    CPrefDlg again (guard.languages.root);
+    EXPECT_EQ (again.CurrentPage(), 3) << "the dialog reopens on its last page";
+}
+
+TEST (Preferences, DoneKeepsTheEditsAndTellsTheViews)
+{
+    PrefsGuard guard;
+    int applied = 0;
+    PreferencesDialog().applied = [&] { ++applied; };
+    CPrefDlg dialog (guard.languages.root);
+    dialog.buttonClicked (&dialog.middleC[1]);
+    dialog.tabs->setCurrentTabIndex (1);
+    dialog.buttonClicked (&dialog.doneButton);
+    EXPECT_EQ (Prefs().MiddleC, 1);
+    EXPECT_EQ (applied, 1);
+    EXPECT_EQ (PreferencesDialog().lastPage, 1);
+}
+
+TEST (Preferences, TranslationFilesAddTheLanguageRow)
+{
+    PrefsGuard guard;
+    const int width = (Settings().languageInEffect == 1 || Settings().languageInEffect == 8) ? 710 : 600;
+    {
+        CPrefDlg dialog (guard.languages.root);
+        EXPECT_FALSE (PreferencesDialog().haveLanguages);
+        EXPECT_EQ (dialog.frame.getHeight(), 450 + 44);
+        EXPECT_FALSE (dialog.language.isShowing());
+        for (int page = 0; page < 4; ++page)
+        {
+            dialog.tabs->setCurrentTabIndex (page);
+            SaveScreenshot (dialog.frame.createComponentSnapshot (dialog.frame.getLocalBounds()),
+                            "preferences-page" + juce::String (page) + ".png");
+        }
+    }
+    guard.languages.root.getChildFile ("French.txt").replaceWithText ("language: French\n");
+    guard.languages.root.getChildFile ("english.txt").replaceWithText ("");
+    guard.languages.root.getChildFile ("Klingon.txt").replaceWithText ("");
+    CPrefDlg dialog (guard.languages.root);
+    EXPECT_TRUE (PreferencesDialog().haveLanguages);
+    ASSERT_EQ (dialog.languages.size(), 1u) << "names match exactly";
+    EXPECT_EQ (dialog.languages[0].first, 1);
+    EXPECT_EQ (dialog.frame.getHeight(), 480 + 44);
+    EXPECT_EQ (dialog.frame.getWidth(), width + 130 + 20);
+    EXPECT_TRUE (dialog.language.isVisible());
+    Choosers().menuRunner = [] (juce::PopupMenu& menu)
+    {
+        int items = 0;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            ++items;
+        EXPECT_EQ (items, 2) << "English and French";
+        return 2;
+    };
+    dialog.buttonClicked (&dialog.language);
+    EXPECT_EQ (Prefs().Language, 1);
+    dialog.tabs->setCurrentTabIndex (0);
+    SaveScreenshot (dialog.frame.createComponentSnapshot (dialog.frame.getLocalBounds()), "preferences-general-languages.png");
 }
