@@ -14,6 +14,7 @@
 #include "widgets/ProgressBar.h"
 #include "edit/ScoreView.h"
 #include "edit/ScoreViewPort.h"
+#include "panels/LayoutPanel.h"
 #include "panels/MixerTools.h"
 #include "panels/PaletteColumn.h"
 #include "settings/AppearancePrefs.h"
@@ -309,7 +310,7 @@ CMainView::CMainView()
     // The side panels, hidden until shown (empty frames so far).
     toolPanel = MakePanel ("Tool Panel");
     libraryPanel = MakePanel ("Library Panel");
-    layoutPanel = MakePanel ("Layout Panel");
+    layoutPanel = MakeLayoutPanel();
     inspector = MakePanel ("Inspector");
     browserPanel = MakePanel ("Browser");
     for (auto* p : { toolPanel.get(), libraryPanel.get(), layoutPanel.get(), inspector.get(), browserPanel.get() })

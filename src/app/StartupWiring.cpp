@@ -35,8 +35,10 @@
 #include "files/OpenResult.h"
 #include "model/NoteMerge.h"
 #include "model/Score.h"
+#include "model/ScoreServices.h"
 #include "model/SelectionState.h"
 #include "model/StructureViews.h"
+#include "panels/LayoutPanel.h"
 #include "panels/PaletteCommands.h"
 #include "playback/MidiLink.h"
 #include "playback/PortDefinitions.h"
@@ -124,8 +126,15 @@ void WireStartup()
     // Item edit dialogs: a double click on an item runs its edit command; the dialogs
     // open beside the item.
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
+    // The part records changed (a part deleted, or that undone): the layout panel shows them.
+    ScoreServices().partsChanged = [] { RefreshLayoutPanels(); };
     // Score styles, part extraction and the MIDI import's options dialog.
-    InstallLayoutDialogs ({SetHandler, [] (CScore&) { RefreshShownScore(); },
+    InstallLayoutDialogs ({SetHandler,
+                           [] (CScore&)
+                           {
+                               RefreshShownScore();
+                               RefreshLayoutPanels();
+                           },
                            []
                            {
                                if (auto* view = MainViews().mainView)

@@ -1,0 +1,42 @@
+#pragma once
+// The layout panel: the side panel of score-wide layout, three pages under a tab strip 19
+// pixels high ("Score", "Active Parts", "Engraver"). Score changes elsewhere reach the
+// pages through RefreshLayoutPanels.
+
+#include "panels/LayoutPanelEngraver.h"
+#include "widgets/Pane.h"
+
+#include <memory>
+
+namespace kantorel
+{
+class CLayoutPanel : public CPane
+{
+public:
+    static constexpr int kTabHeight = 19;
+    static constexpr int kPageCount = 3;
+
+    CLayoutPanel();
+    ~CLayoutPanel() override;
+
+    CPane partsPage, scorePage;
+    CEngraverPanel engraverPage;
+    int currentPage = 0;
+
+    static juce::String GetTabName (int index);
+    CPane* GetPage (int index);
+    void ShowPage (int index);
+    void ShowPane (bool show) override;
+    void Refresh();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+};
+
+// The layout panel made at start-up (one per process), or null before.
+CLayoutPanel* LayoutPanel();
+std::unique_ptr<CPane> MakeLayoutPanel();
+// Refreshes the pages after a score-wide change (the parts records changed, an undo).
+void RefreshLayoutPanels();
+} // namespace kantorel

@@ -1,0 +1,185 @@
+// The layout panel and its engraver page: fields against stored values, one named undo
+// step per edit and per slider drag (none for a click), undo putting the slider back,
+// extracted parts edited without steps, and the tabs.
+
+#include "../widgets/WidgetTestSupport.h"
+#include "support/Screenshots.h"
+
+#include "edit/UndoList.h"
+#include "model/ModelState.h"
+#include "model/PartInfo.h"
+#include "model/Score.h"
+#include "panels/LayoutPanel.h"
+#include "settings/AppearancePrefs.h"
+#include "settings/ThemeColours.h"
+
+#include <gtest/gtest.h>
+
+using namespace kantorel;
+using namespace kantorel::test;
+
+namespace
+{
+struct EngraverFixture
+{
+    CScore score;
+    CLayoutPanel panel;
+    CEngraverPanel& page = panel.engraverPage;
+    EngraverFixture()
+    {
+        EXPECT_TRUE (score.InitNew (2, 8, false));
+        Model().shownScore = Model().fullScore = &score;
+        panel.setSize (300, 600);
+        page.Refresh();
+    }
+    ~EngraverFixture() { Model().shownScore = Model().fullScore = nullptr; }
+    CNumeric& Field (const char* label, const char* group = nullptr)
+    {
+        const auto& f = EngraverFields();
+        for (size_t i = 0; i < f.size(); ++i)
+            if (juce::String (f[i].label) == label && (group == nullptr || juce::String (f[i].group) == group))
+                return *page.fields[i];
+        ADD_FAILURE() << "no field " << label;
+        return *page.fields[0];
+    }
+    void Type (CNumeric& field, const juce::String& text)
+    {
+        field.setText (text, juce::dontSendNotification);
+        page.labelTextChanged (&field);
+    }
+    juce::String UndoName() { return CUndoList (score).GetUndoText(); }
+};
+} // namespace
+
+TEST (EngraverPage, FieldsShowTheStoredValues)
+{
+    EngraverFixture f;
+    f.score.engraver.staffSpace = 812;
+    f.score.engraver.barsPerLine = 6;
+    f.score.engraver.slurStemYOffset = -50;
+    f.score.engraver.tupletSide = 2;
+    f.score.engraver.tupletAvoidStaff = 0;
+    f.score.noteSpacing.entry[3][1] = 345;
+    f.page.Refresh();
+    const struct
+    {
+        const char* label;
+        const char* group;
+        const char* text;
+    } cases[] = {
+        {"Spaces between staves", nullptr, "8.12"},
+        {"Measures per System", nullptr, "6"},
+        {"Vertical space from stem", nullptr, "-0.50"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (f.Field (c.label, c.group).getText(), c.text) << c.label;
+    EXPECT_EQ (f.page.tupletSide.getSelectedItemIndex(), 2);
+    EXPECT_FALSE (f.page.tupletOutside.getToggleState());
+    EXPECT_EQ (f.page.spacingCells[3 * 3 + 1]->GetValue(), 345);
+
+    // Typing the shown text again stores the same value and makes no step.
+    f.Type (f.Field ("Vertical space from stem"), "-0.50");
+    EXPECT_EQ (f.score.engraver.slurStemYOffset, -50);
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+}
+
+TEST (EngraverPage, AnEditIsOneNamedStepThatUndoReverts)
+{
+    EngraverFixture f;
+    const auto before = f.score.engraver;
+    f.Type (f.Field ("Spaces between systems"), "40");
+    EXPECT_EQ (f.score.engraver.systemSpace, 3200) << "held to the range";
+    ASSERT_EQ (f.score.GetUndoCount(), 1);
+    EXPECT_EQ (f.UndoName(), "Undo Edit Engraver Settings");
+    f.Type (f.Field ("Bar lines"), "0.2");
+    EXPECT_EQ (f.score.engraver.barLineUnits, 20);
+    EXPECT_EQ (f.score.GetUndoCount(), 2);
+    CUndoList undo (f.score);
+    undo.Undo();
+    undo.Undo();
+    EXPECT_EQ (std::memcmp (&f.score.engraver, &before, sizeof before), 0);
+    EXPECT_EQ (f.Field ("Spaces between systems").GetValue(), before.systemSpace) << "the page shows the value back";
+}
+
+TEST (EngraverPage, TheSliderMakesOneStepPerDragAndNoneForAClick)
+{
+    EngraverFixture f;
+    const auto spacing = f.score.noteSpacing;
+    // A press and release without movement.
+    f.page.sliderDragStarted (&f.page.slider);
+    f.page.sliderDragEnded (&f.page.slider);
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+
+    f.page.sliderDragStarted (&f.page.slider);
+    for (int v = 5; v >= 0; --v)
+        f.page.slider.setValue (v, juce::sendNotificationSync);
+    f.page.sliderDragEnded (&f.page.slider);
+    ASSERT_EQ (f.score.GetUndoCount(), 1) << "one step for the drag";
+    EXPECT_EQ (f.UndoName(), "Undo Edit Note Spacing Settings");
+    TNoteSpacing tight {};
+    SetNoteSpacingPreset (tight, 0.70f, 0);
+    EXPECT_EQ (std::memcmp (&f.score.noteSpacing, &tight, sizeof tight), 0);
+    CUndoList (f.score).Undo();
+    EXPECT_EQ (std::memcmp (&f.score.noteSpacing, &spacing, sizeof spacing), 0);
+    EXPECT_EQ ((int) f.page.slider.getValue(), 6) << "undo puts the slider back";
+    CUndoList (f.score).Redo();
+    EXPECT_EQ ((int) f.page.slider.getValue(), 0);
+
+    // A drag after an undo in the middle starts a step of its own rather than writing into
+    // one that is no longer the newest.
+    f.page.sliderDragStarted (&f.page.slider);
+    f.page.slider.setValue (3, juce::sendNotificationSync);
+    CUndoList (f.score).Undo();
+    f.page.slider.setValue (4, juce::sendNotificationSync);
+    f.page.sliderDragEnded (&f.page.slider);
+    EXPECT_EQ (f.score.GetUndoCount(), 2);
+    EXPECT_EQ (f.score.GetUndoIndex(), 2);
+}
+
+TEST (EngraverPage, APartsEditsGoToItsRecordWithoutASteps)
+{
+    EngraverFixture f;
+    CScore part;
+    ASSERT_TRUE (part.InitNew (1, 8, false));
+    f.score.parts = std::make_unique<std::vector<TPartInfo>>();
+    TPartInfo p;
+    p.SetDefaults();
+    p.name = "Flute";
+    f.score.parts->push_back (p);
+    f.score.shownPart = 0;
+    part.fullScore = &f.score;
+    Model().shownScore = &part;
+    f.page.Refresh();
+    f.Type (f.Field ("Spaces between staves"), "9");
+    EXPECT_EQ ((*f.score.parts)[0].engraver.staffSpace, 900);
+    EXPECT_EQ (part.engraver.staffSpace, 900);
+    EXPECT_NE (f.score.engraver.staffSpace, 900);
+    EXPECT_EQ (f.score.GetUndoCount(), 0);
+    EXPECT_EQ (part.GetUndoCount(), 0);
+}
+
+TEST (LayoutPanel, TabsSwitchPagesAndEachPageIsPictured)
+{
+    EngraverFixture f;
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
+    ApplyThemeColours();
+    EXPECT_EQ (f.panel.currentPage, 0);
+    EXPECT_EQ (f.panel.engraverPage.getY(), CLayoutPanel::kTabHeight);
+    EXPECT_EQ (f.panel.engraverPage.getHeight(), f.panel.getHeight() - 4);
+    f.panel.mouseDown (mouseAt (f.panel, {250, 8}));
+    EXPECT_EQ (f.panel.currentPage, 2);
+    EXPECT_TRUE (f.page.isVisible());
+    EXPECT_FALSE (f.panel.scorePage.isVisible());
+    const char* names[3] = {"score", "notes", "symbols"};
+    for (int t = 0; t < 3; ++t)
+    {
+        f.page.tabs.setCurrentTabIndex (t);
+        SaveScreenshot (f.panel.createComponentSnapshot (f.panel.getLocalBounds()),
+                        juce::String ("layout-panel-engraver-") + names[t] + ".png");
+    }
+    f.panel.mouseDown (mouseAt (f.panel, {250, 40}));
+    EXPECT_EQ (f.panel.currentPage, 2) << "a click below the tabs is not a tab";
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
+}
