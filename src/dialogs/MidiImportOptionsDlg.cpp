@@ -155,7 +155,7 @@ juce::String CImportDlg::CellText (int row, int columnId) const
     const auto& r = state.tracks[(size_t) row];
     switch (columnId)
     {
-        case 1: return juce::String (row + 1) + (r.import ? juce::String (juce::CharPointer_UTF8 (" \xe2\x9c\x93")) : juce::String());
+        case 1: return juce::String (row + 1) + (r.import ? " +" : "");
         case 2: return r.name;
         case 3: return kClefs[juce::jlimit (0, 4, r.clef)];
         case 4: return r.voices != 0 ? "Multiple" : "Single";
@@ -177,8 +177,20 @@ void CImportDlg::paintCell (juce::Graphics& g, int row, int columnId, int width,
 {
     g.setFont (13.0f);
     g.setColour (selected ? findColour (juce::TextEditor::highlightedTextColourId) : findColour (juce::Label::textColourId));
-    const auto text = CellText (row, columnId);
-    if (columnId == 2)
+    const auto text = columnId == 1 ? juce::String (row + 1) : CellText (row, columnId);
+    if (columnId == 1 && row >= 0 && row < Rows() && state.tracks[(size_t) row].import)
+    {
+        // The row number, then a tick for an imported track.
+        g.drawText (text, 4, 0, 16, height, juce::Justification::centredLeft, false);
+        juce::Path tick;
+        tick.startNewSubPath (22.0f, (float) height * 0.5f);
+        tick.lineTo (26.0f, (float) height * 0.5f + 4.0f);
+        tick.lineTo (33.0f, (float) height * 0.5f - 5.0f);
+        g.strokePath (tick, juce::PathStrokeType (2.0f));
+    }
+    else if (columnId == 1)
+        g.drawText (text, 4, 0, 16, height, juce::Justification::centredLeft, false);
+    else if (columnId == 2)
         g.drawText (text, 3, 0, width - 4, height, juce::Justification::centredLeft, true);
     else
         g.drawText (text, 0, 0, width, height, juce::Justification::centred, true);
