@@ -128,6 +128,7 @@ void WireStartup()
     InstallItemDialogs ({SetTaskMaker, DispatchCommand, GetItemRectOnScreen});
     // The part records changed (a part deleted, or that undone): the layout panel shows them.
     ScoreServices().partsChanged = [] { RefreshLayoutPanels(); };
+    LayoutPanels().repaintViews = [] { RefreshShownScore(); };
     // Score styles, part extraction and the MIDI import's options dialog.
     InstallLayoutDialogs ({SetHandler,
                            [] (CScore&)

@@ -6,24 +6,37 @@ namespace kantorel
 {
 namespace
 {
-CLayoutPanel* layoutPanel = nullptr;
+LayoutPanelState layoutPanelState;
 }
 
-CLayoutPanel* LayoutPanel() { return layoutPanel; }
+LayoutPanelState& LayoutPanels() { return layoutPanelState; }
+CLayoutPanel* LayoutPanel() { return layoutPanelState.panel; }
 
 CLayoutPanel::CLayoutPanel()
 {
     setName ("Layout Panel");
-    layoutPanel = this;
+    layoutPanelState.panel = this;
     addAndMakeVisible (scorePage);
     addChildComponent (partsPage);
     addChildComponent (engraverPage);
+    engraverPage.changed = []
+    {
+        if (auto& repaint = LayoutPanels().repaintViews)
+            repaint();
+    };
+    // A music font, font or display change on the score page: the engraver page follows.
+    scorePage.changed = [this]
+    {
+        engraverPage.Refresh();
+        if (auto& repaint = LayoutPanels().repaintViews)
+            repaint();
+    };
 }
 
 CLayoutPanel::~CLayoutPanel()
 {
-    if (layoutPanel == this)
-        layoutPanel = nullptr;
+    if (layoutPanelState.panel == this)
+        layoutPanelState.panel = nullptr;
 }
 
 juce::String CLayoutPanel::GetTabName (int index)
@@ -67,7 +80,11 @@ void CLayoutPanel::ShowPane (bool show)
         Refresh();
 }
 
-void CLayoutPanel::Refresh() { engraverPage.Refresh(); }
+void CLayoutPanel::Refresh()
+{
+    scorePage.Refresh();
+    engraverPage.Refresh();
+}
 
 void CLayoutPanel::paint (juce::Graphics& g)
 {
@@ -103,7 +120,7 @@ std::unique_ptr<CPane> MakeLayoutPanel() { return std::make_unique<CLayoutPanel>
 
 void RefreshLayoutPanels()
 {
-    if (layoutPanel != nullptr)
-        layoutPanel->Refresh();
+    if (auto* panel = LayoutPanel())
+        panel->Refresh();
 }
 } // namespace kantorel

@@ -4,8 +4,10 @@
 // pages through RefreshLayoutPanels.
 
 #include "panels/LayoutPanelEngraver.h"
+#include "panels/LayoutPanelScore.h"
 #include "widgets/Pane.h"
 
+#include <functional>
 #include <memory>
 
 namespace kantorel
@@ -19,7 +21,8 @@ public:
     CLayoutPanel();
     ~CLayoutPanel() override;
 
-    CPane partsPage, scorePage;
+    CPane partsPage;
+    CScorePanel scorePage;
     CEngraverPanel engraverPage;
     int currentPage = 0;
 
@@ -34,6 +37,15 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
 };
 
+// Process-wide state of the layout panel: the panel made at start-up, and the repaint of
+// the views after a page changed the score (filled at start-up).
+struct LayoutPanelState
+{
+    CLayoutPanel* panel = nullptr;
+    std::function<void()> repaintViews;
+    void Reset() { *this = LayoutPanelState(); }
+};
+LayoutPanelState& LayoutPanels();
 // The layout panel made at start-up (one per process), or null before.
 CLayoutPanel* LayoutPanel();
 std::unique_ptr<CPane> MakeLayoutPanel();

@@ -358,6 +358,8 @@ void CEngraverPanel::StoreField (int index)
     const auto& f = kFields[(size_t) index];
     settings.*(f.field) = (int16_t) fields[(size_t) index]->GetValue();
     ApplySettingsEdit (f.relayout, false);
+    if (changed)
+        changed();
 }
 
 void CEngraverPanel::labelTextChanged (juce::Label* label)
@@ -379,6 +381,8 @@ void CEngraverPanel::labelTextChanged (juce::Label* label)
         for (int k = 0; k < 3; ++k)
             spacing.entry[d][k] = (int16_t) spacingCells[(size_t) (d * 3 + k)]->GetValue();
     ApplySpacingEdit (0, false);
+    if (changed)
+        changed();
 }
 
 void CEngraverPanel::comboBoxChanged (juce::ComboBox* box)
@@ -387,6 +391,8 @@ void CEngraverPanel::comboBoxChanged (juce::ComboBox* box)
         return;
     settings.tupletSide = (int16_t) juce::jlimit (0, 3, tupletSide.getSelectedItemIndex());
     ApplySettingsEdit (false, true);
+    if (changed)
+        changed();
 }
 
 void CEngraverPanel::SliderStep()
@@ -396,6 +402,8 @@ void CEngraverPanel::SliderStep()
     for (int d = 0; d < 8; ++d)
         for (int k = 0; k < 3; ++k)
             spacingCells[(size_t) (d * 3 + k)]->SetValue (spacing.entry[d][k]);
+    if (changed)
+        changed();
 }
 
 void CEngraverPanel::sliderDragStarted (juce::Slider*)
@@ -444,6 +452,8 @@ void CEngraverPanel::buttonClicked (juce::Button* button)
             return;
         settings.tupletAvoidStaff = tupletOutside.getToggleState() ? 1 : 0;
         ApplySettingsEdit (false, true);
+        if (changed)
+            changed();
         return;
     }
     const bool onScoreTab = tabs.getCurrentTabIndex() == 0, onNotesTab = tabs.getCurrentTabIndex() == 1;
@@ -484,6 +494,8 @@ void CEngraverPanel::buttonClicked (juce::Button* button)
             score->RespaceAllBars();
         }
         Refresh();
+        if (changed)
+            changed();
     }
 }
 } // namespace kantorel

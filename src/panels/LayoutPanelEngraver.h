@@ -97,6 +97,8 @@ public:
     // step of the score's undo list).
     CEngraverTask* PendingTask() const;
 
+    // Told after an edit changed the shown score (the views repaint).
+    std::function<void()> changed;
     // Tests replace the library file choices.
     std::function<juce::String (int libraryIndex)> chooseLibraryFile;
 

@@ -5,7 +5,10 @@
 #include "../widgets/WidgetTestSupport.h"
 #include "support/Screenshots.h"
 
+#include "dialogs/ScoreFontsDlg.h"
 #include "edit/UndoList.h"
+#include "render/Artist.h"
+#include "settings/FontTable.h"
 #include "model/ModelState.h"
 #include "model/PartInfo.h"
 #include "model/Score.h"
@@ -182,4 +185,98 @@ TEST (LayoutPanel, TabsSwitchPagesAndEachPageIsPictured)
     EXPECT_EQ (f.panel.currentPage, 2) << "a click below the tabs is not a tab";
     Prefs().DialogOpacity = opacity;
     ApplyThemeColours();
+}
+
+TEST (ScorePage, AMusicFontSwitchIsOneStepThatUndoSwitchesBack)
+{
+    EngraverFixture f;
+    ASSERT_EQ (f.score.fontType, 0);
+    f.panel.scorePage.Refresh();
+    f.panel.scorePage.buttonClicked (&f.panel.scorePage.fontButtons[1]);
+    if (FontTable().grooveFamily < 0)
+        GTEST_FAIL() << "the groove music font is in the font table";
+    EXPECT_EQ (f.score.fontType, 1);
+    EXPECT_TRUE (Render().fontType1);
+    ASSERT_EQ (f.score.GetUndoCount(), 1);
+    EXPECT_EQ (f.UndoName(), "Undo Change Fonts");
+    CUndoList (f.score).Undo();
+    EXPECT_EQ (f.score.fontType, 0);
+    EXPECT_FALSE (Render().fontType1) << "undo switches the renderer back as well";
+    CUndoList (f.score).Redo();
+    EXPECT_EQ (f.score.fontType, 1);
+    EXPECT_TRUE (Render().fontType1);
+    // Choosing the font in use makes no step.
+    f.panel.scorePage.buttonClicked (&f.panel.scorePage.fontButtons[1]);
+    EXPECT_EQ (f.score.GetUndoCount(), 1);
+    f.score.SetFontType (0);
+}
+
+TEST (ScorePage, DisplayOptionsAndBackgroundsLandInTheScore)
+{
+    EngraverFixture f;
+    auto& page = f.panel.scorePage;
+    page.Refresh();
+    for (auto& c : page.checks)
+    {
+        const bool before = f.score.*(c.second);
+        c.first->setToggleState (! before, juce::dontSendNotification);
+        page.buttonClicked (c.first.get());
+        EXPECT_EQ (f.score.*(c.second), ! before) << c.first->getButtonText();
+    }
+    page.ChooseBackground (10);
+    EXPECT_EQ (f.score.background, 10);
+    page.ChooseBackground (17);
+    EXPECT_EQ (f.score.background, 10) << "no such background";
+    EXPECT_EQ (f.score.GetUndoCount(), 0) << "display options make no step";
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
+    ApplyThemeColours();
+    f.panel.ShowPage (0);
+    const char* names[2] = {"style", "background"};
+    for (int t = 0; t < 2; ++t)
+    {
+        page.tabs.setCurrentTabIndex (t);
+        SaveScreenshot (f.panel.createComponentSnapshot (f.panel.getLocalBounds()),
+                        juce::String ("layout-panel-score-") + names[t] + ".png");
+    }
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
+}
+
+TEST (ScoreFonts, TheDialogEditsEachRoleAndDoneIsOneStep)
+{
+    EngraverFixture f;
+    CChangeFontsDlg dialog (f.score, 0);
+    // Title-page fonts are the same whichever set is shown.
+    dialog.buttonClicked (&dialog.roleButtons[17]);
+    dialog.sizeField.setText ("30", juce::dontSendNotification);
+    dialog.labelTextChanged (&dialog.sizeField);
+    dialog.buttonClicked (&dialog.setButtons[2]);
+    EXPECT_EQ (dialog.Selected().size, 30);
+    // A set font: only the shown set changes.
+    dialog.buttonClicked (&dialog.roleButtons[0]);
+    dialog.sizeField.setText ("99", juce::dontSendNotification);
+    dialog.labelTextChanged (&dialog.sizeField);
+    EXPECT_EQ (dialog.fonts.sets[2][0].size, 72) << "held to 6 to 72";
+    EXPECT_NE (dialog.fonts.sets[0][0].size, 72);
+    dialog.styleBox.setSelectedItemIndex (2, juce::sendNotificationSync);
+    EXPECT_EQ (dialog.fonts.sets[2][0].style & 3, 2);
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
+    ApplyThemeColours();
+    SaveScreenshot (dialog.frame.createComponentSnapshot (dialog.frame.getLocalBounds()), "score-fonts-dialog.png");
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
+
+    const auto before = f.score.titleBlocks[0].fonts[0];
+    ASSERT_TRUE (ApplyScoreFonts (f.score, dialog.fonts, dialog.pageFonts, false));
+    EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, 30);
+    EXPECT_EQ (f.score.fontSets[2][0].size, 72);
+    ASSERT_EQ (f.score.GetUndoCount(), 1);
+    EXPECT_EQ (f.UndoName(), "Undo Change Fonts");
+    EXPECT_FALSE (ApplyScoreFonts (f.score, dialog.fonts, dialog.pageFonts, false)) << "nothing changed, no step";
+    CUndoList (f.score).Undo();
+    EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, before.size);
+    CUndoList (f.score).Redo();
+    EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, 30);
 }

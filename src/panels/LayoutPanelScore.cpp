@@ -1,0 +1,163 @@
+#include "panels/LayoutPanelScore.h"
+
+#include "dialogs/ScoreFontsDlg.h"
+#include "model/ModelState.h"
+#include "model/PartInfo.h"
+#include "model/Score.h"
+#include "settings/FontTable.h"
+
+namespace kantorel
+{
+namespace
+{
+const char* const kBackgrounds[17] = {"White",        "Light Grey",   "Grey Stone", "Off White",   "White Rough", "White Grainy",
+                                      "White Rippled", "White Cotton", "Buff",       "Buff Recycled", "Cream",      "White Cream",
+                                      "Moca Cream",   "Old Rice",     "White Rice", "Silk",        "Old Paper"};
+// The paper tones of the backgrounds, drawn as flat colours.
+const uint32_t kPaperTones[17] = {0xffffffff, 0xffeeeeee, 0xffd8d8d4, 0xfffaf8f0, 0xfff6f6f2, 0xfff4f4f0,
+                                  0xfff2f2ee, 0xfff8f7f2, 0xfff0e4c8, 0xffe8dcc0, 0xfff8f0d8, 0xfffaf6e8,
+                                  0xffeee0c8, 0xfff0ead8, 0xfff6f4ea, 0xfff4f0ec, 0xffe8d8b8};
+const char* const kFontNames[3] = {"Vardelo", "Vardelo Groove", "Bravura"};
+} // namespace
+
+juce::String BackgroundName (int index) { return index >= 0 && index < 17 ? kBackgrounds[index] : ""; }
+
+CScorePanel::CScorePanel()
+{
+    setName ("Score");
+    addAndMakeVisible (tabs);
+    stylePage.setSize (284, 520);
+    backgroundPage.setSize (284, 520);
+    tabs.AddPage ("Style", juce::Colour (0x00ffffff), &stylePage);
+    tabs.AddPage ("Background", juce::Colour (0x00ffffff), &backgroundPage);
+    stylePage.AddStaticText (&musicFontTitle, {4, 4, 270, 18}, false, "Music Font", juce::Justification::centredLeft);
+    musicFontTitle.setFont (juce::Font (13.0f, juce::Font::bold));
+    int y = 24;
+    for (int i = 0; i < 3; ++i)
+    {
+        stylePage.AddButton (&fontButtons[i], this, {12, y, 160, 16}, false, kFontNames[i]);
+        y += 18;
+    }
+    stylePage.AddButton (&settingsButton, this, {180, 24, 90, 22}, false, "Settings...");
+    y += 8;
+    stylePage.AddStaticText (&displayTitle, {4, y, 270, 18}, false, "Display", juce::Justification::centredLeft);
+    displayTitle.setFont (juce::Font (13.0f, juce::Font::bold));
+    y += 20;
+    const std::pair<const char*, bool CScore::*> rows[] = {
+        {"Double bar at end", &CScore::doubleBarAtEnd},
+        {"System separations on left", &CScore::separations},
+        {"Horizontal pages as booklet", &CScore::showAsBooklet},
+        {"Center single notes in measures", &CScore::centerSingleNotes},
+        {"Empty measures with whole rests", &CScore::filledRests},
+        {"Right justify track names", &CScore::rightJustifyTrackNames},
+        {"Show group names", &CScore::showGroupNames},
+        {"Lowered accidentals in track names", &CScore::loweredAccidentals},
+        {"Draw repeats as winged repeats", &CScore::wingedRepeats},
+    };
+    for (const auto& r : rows)
+    {
+        auto box = std::make_unique<CCheckBox> (r.first);
+        stylePage.AddButton (box.get(), this, {12, y, 260, 16}, false, r.first);
+        checks.emplace_back (std::move (box), r.second);
+        y += 20;
+    }
+    for (int i = 0; i < 17; ++i)
+    {
+        auto s = std::make_unique<CSwatch> (*this, i);
+        backgroundPage.addAndMakeVisible (*s);
+        s->setBounds (8 + 64 * (i % 4), 8 + 76 * (i / 4), 60, 72);
+        swatches.push_back (std::move (s));
+    }
+    setSize (300, 560);
+}
+
+CScorePanel::~CScorePanel() { tabs.clearTabs(); }
+
+void CScorePanel::resized() { tabs.setBounds (8, 6, juce::jmin (284, getWidth() - 8), juce::jmax (0, getHeight() - 12)); }
+
+CScore* CScorePanel::Score() const { return Model().shownScore; }
+
+void CScorePanel::Refresh()
+{
+    auto* score = Score();
+    if (score == nullptr)
+        return;
+    const auto& full = score->GetFullScore();
+    const int type = full.fontType;
+    fontButtons[1].setVisible (FontTable().grooveFamily >= 0);
+    fontButtons[2].setVisible (FontTable().bravuraFamily >= 0);
+    for (int i = 0; i < 3; ++i)
+        fontButtons[i].setToggleState (i == type, juce::dontSendNotification);
+    for (auto& c : checks)
+        c.first->setToggleState (score->*(c.second), juce::dontSendNotification);
+    for (auto& s : swatches)
+        s->repaint();
+}
+
+void CScorePanel::buttonClicked (juce::Button* button)
+{
+    auto* score = Score();
+    if (score == nullptr)
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (button == &fontButtons[i])
+        {
+            SwitchMusicFont (*score, i);
+            Refresh();
+            if (changed)
+                changed();
+            return;
+        }
+    if (button == &settingsButton)
+    {
+        if (RunScoreFontsDialog (*score, score->GetFullScore().fontType) == 1 && changed)
+            changed();
+        return;
+    }
+    for (auto& c : checks)
+        if (c.first.get() == button)
+        {
+            score->*(c.second) = button->getToggleState();
+            if (c.second == &CScore::showGroupNames)
+                score->SetShowGroupNames (button->getToggleState());
+            else if (c.second == &CScore::rightJustifyTrackNames)
+                score->RecalcNameAreas();
+            score->modified = true;
+            if (changed)
+                changed();
+            return;
+        }
+}
+
+void CScorePanel::ChooseBackground (int index)
+{
+    auto* score = Score();
+    if (score == nullptr || index < 0 || index >= 17)
+        return;
+    score->background = index;
+    if (score->fullScore != nullptr && score->fullScore != score)
+        score->fullScore->partBackground = index;
+    score->modified = true;
+    for (auto& s : swatches)
+        s->repaint();
+    if (changed)
+        changed();
+}
+
+void CScorePanel::CSwatch::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (kPaperTones[index]));
+    g.fillRect (0, 0, getWidth(), getHeight() - 12);
+    g.setColour (juce::Colours::white);
+    g.setFont (10.0f);
+    g.drawText (BackgroundName (index), 0, getHeight() - 12, getWidth(), 12, juce::Justification::centred, true);
+    auto* score = owner.Score();
+    if (score != nullptr && score->background == index)
+    {
+        g.setColour (juce::Colour (0xff4aa3df));
+        g.drawRect (getLocalBounds(), 2);
+    }
+}
+
+void CScorePanel::CSwatch::mouseUp (const juce::MouseEvent&) { owner.ChooseBackground (index); }
+} // namespace kantorel
