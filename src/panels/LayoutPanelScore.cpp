@@ -5,6 +5,10 @@
 #include "model/PartInfo.h"
 #include "model/Score.h"
 #include "settings/FontTable.h"
+#include "util/TextFunctions.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace kantorel
 {
@@ -20,6 +24,20 @@ const uint32_t kPaperTones[17] = {0xffffffff, 0xffeeeeee, 0xffd8d8d4, 0xfffaf8f0
 const char* const kFontNames[3] = {"Vardelo", "Vardelo Groove", "Bravura"};
 } // namespace
 
+int FramesPerSecond (int rate)
+{
+    static constexpr int kRates[5] = {24, 24, 25, 30, 30};
+    return rate >= 0 && rate < 5 ? kRates[rate] : 24;
+}
+
+int32_t StartTimeMilliseconds (int64_t hours, int64_t minutes, int64_t seconds, int64_t frames, int rate)
+{
+    auto clampPart = [] (int64_t v) { return std::clamp<int64_t> (v, 0, int64_t (1) << 31); };
+    const int64_t ms = ((clampPart (hours) * 60 + clampPart (minutes)) * 60 + clampPart (seconds)) * 1000
+                       + clampPart (frames) * 1000 / FramesPerSecond (rate);
+    return (int32_t) std::clamp<int64_t> (ms, 0, std::numeric_limits<int32_t>::max());
+}
+
 juce::String BackgroundName (int index) { return index >= 0 && index < 17 ? kBackgrounds[index] : ""; }
 
 CScorePanel::CScorePanel()
@@ -29,7 +47,48 @@ CScorePanel::CScorePanel()
     stylePage.setSize (284, 520);
     backgroundPage.setSize (284, 520);
     tabs.AddPage ("Style", juce::Colour (0x00ffffff), &stylePage);
+    timeCodePage.setSize (284, 520);
+    tabs.AddPage ("Time Code", juce::Colour (0x00ffffff), &timeCodePage);
     tabs.AddPage ("Background", juce::Colour (0x00ffffff), &backgroundPage);
+    {
+        auto& page = timeCodePage;
+        const char* displays[3] = {"None", "Above every measure", "Above every system"};
+        int ty = 8;
+        for (int i = 0; i < 3; ++i, ty += 18)
+            page.AddButton (&displayButtons[i], this, {12, ty, 200, 16}, false, displays[i]);
+        for (auto* b : {&atEnd, &hideFirst, &filmCues, &centerText})
+        {
+            page.AddButton (b, this, {12, ty, 240, 16}, false, b->getButtonText());
+            ty += 18;
+        }
+        ty += 8;
+        const char* rates[5] = {"23.976", "24", "25", "29.97 (drop)", "30 (non-drop)"};
+        for (int i = 0; i < 5; ++i, ty += 18)
+            page.AddButton (&rateButtons[i], this, {12, ty, 200, 16}, false, rates[i]);
+        ty += 8;
+        const char* heads[4] = {"Hours", "Minutes", "Seconds", "Frames"};
+        CNumeric* smpte[4] = {&hours, &minutes, &seconds, &frames};
+        const int maxima[4] = {99, 59, 59, 29};
+        for (int i = 0; i < 4; ++i)
+        {
+            page.AddStaticText (&timeLabels[i], {12 + 62 * i, ty, 60, 18}, false, heads[i], juce::Justification::centred);
+            page.AddNumeric (smpte[i], this, {22 + 62 * i, ty + 20, 40, 19}, false, false);
+            smpte[i]->SetRangeAndValue (0, 0, maxima[i]);
+        }
+        ty += 48;
+        page.AddStaticText (&timeLabels[4], {12, ty, 80, 19}, false, "Start video", juce::Justification::centredLeft);
+        page.AddNumeric (&videoInScore, this, {92, ty, 60, 19}, false, false);
+        page.AddStaticText (&timeLabels[5], {156, ty, 120, 19}, false, "seconds in score", juce::Justification::centredLeft);
+        ty += 24;
+        page.AddStaticText (&timeLabels[6], {12, ty, 80, 19}, false, "Start video", juce::Justification::centredLeft);
+        page.AddNumeric (&videoInVideo, this, {92, ty, 60, 19}, false, false);
+        page.AddStaticText (&timeLabels[7], {156, ty, 120, 19}, false, "seconds in video", juce::Justification::centredLeft);
+        for (auto* v : {&videoInScore, &videoInVideo})
+        {
+            v->hundredths = true;
+            v->SetRangeAndValue (0, 0, std::numeric_limits<int32_t>::max() / 10);
+        }
+    }
     stylePage.AddStaticText (&musicFontTitle, {4, 4, 270, 18}, false, "Music Font", juce::Justification::centredLeft);
     musicFontTitle.setFont (juce::Font (13.0f, juce::Font::bold));
     int y = 24;
@@ -92,6 +151,45 @@ void CScorePanel::Refresh()
         c.first->setToggleState (score->*(c.second), juce::dontSendNotification);
     for (auto& s : swatches)
         s->repaint();
+    const auto& tc = score->timeCode;
+    for (int i = 0; i < 3; ++i)
+        displayButtons[i].setToggleState (tc.pos == i, juce::dontSendNotification);
+    atEnd.setToggleState (tc.atEnd != 0, juce::dontSendNotification);
+    hideFirst.setToggleState (tc.hideFirst != 0, juce::dontSendNotification);
+    filmCues.setToggleState (tc.drawGrid != 0, juce::dontSendNotification);
+    centerText.setToggleState (tc.centerText != 0, juce::dontSendNotification);
+    const int rate = tc.type >= 0 && tc.type < 5 ? tc.type : 1;
+    for (int i = 0; i < 5; ++i)
+        rateButtons[i].setToggleState (i == rate, juce::dontSendNotification);
+    TSmpte t;
+    MillisecondsToSmpte (tc.frames, rate, t);
+    frames.SetRange (0, FramesPerSecond (rate) - 1);
+    hours.SetValue (t.hours);
+    minutes.SetValue (t.minutes);
+    seconds.SetValue (t.seconds);
+    frames.SetValue (t.frames);
+    videoInScore.SetValue (tc.videoAtTime / 10);
+    videoInVideo.SetValue (tc.videoFromTime / 10);
+}
+
+void CScorePanel::labelTextChanged (juce::Label* label)
+{
+    auto* score = Score();
+    if (score == nullptr)
+        return;
+    auto& tc = score->timeCode;
+    if (label == &hours || label == &minutes || label == &seconds || label == &frames)
+        tc.frames = StartTimeMilliseconds (hours.GetValue(), minutes.GetValue(), seconds.GetValue(), frames.GetValue(), tc.type);
+    else if (label == &videoInScore || label == &videoInVideo)
+    {
+        tc.videoAtTime = (int32_t) std::min<int64_t> ((int64_t) videoInScore.GetValue() * 10, std::numeric_limits<int32_t>::max());
+        tc.videoFromTime = (int32_t) std::min<int64_t> ((int64_t) videoInVideo.GetValue() * 10, std::numeric_limits<int32_t>::max());
+    }
+    else
+        return;
+    score->modified = true;
+    if (changed)
+        changed();
 }
 
 void CScorePanel::buttonClicked (juce::Button* button)
@@ -99,6 +197,34 @@ void CScorePanel::buttonClicked (juce::Button* button)
     auto* score = Score();
     if (score == nullptr)
         return;
+    auto& tc = score->timeCode;
+    for (int i = 0; i < 3; ++i)
+        if (button == &displayButtons[i])
+            tc.pos = (uint8_t) i;
+    for (int i = 0; i < 5; ++i)
+        if (button == &rateButtons[i])
+            tc.type = (uint8_t) i;
+    if (button == &atEnd)
+        tc.atEnd = atEnd.getToggleState() ? 1 : 0;
+    else if (button == &hideFirst)
+        tc.hideFirst = hideFirst.getToggleState() ? 1 : 0;
+    else if (button == &filmCues)
+        tc.drawGrid = filmCues.getToggleState() ? 1 : 0;
+    else if (button == &centerText)
+        tc.centerText = centerText.getToggleState() ? 1 : 0;
+    bool timeCodeButton = button == &atEnd || button == &hideFirst || button == &filmCues || button == &centerText;
+    for (auto& b : displayButtons)
+        timeCodeButton = timeCodeButton || button == &b;
+    for (auto& b : rateButtons)
+        timeCodeButton = timeCodeButton || button == &b;
+    if (timeCodeButton)
+    {
+        Refresh();
+        score->modified = true;
+        if (changed)
+            changed();
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         if (button == &fontButtons[i])
         {

@@ -25,7 +25,14 @@ public:
     void Refresh();
 
     CTabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop, false };
-    CPane stylePage, backgroundPage;
+    CPane stylePage, timeCodePage, backgroundPage;
+    // Time code: display, options, frame rate, start time and video starts.
+    CRadioBtn displayButtons[3], rateButtons[5];
+    CCheckBox atEnd { "Total time at end of score" }, hideFirst { "Don't show above first measure" },
+        filmCues { "Show film cues" }, centerText { "Center text" };
+    CLabel timeLabels[8];
+    CNumeric hours, minutes, seconds, frames, videoInScore, videoInVideo;
+    void labelTextChanged (juce::Label* label) override;
     CLabel musicFontTitle, displayTitle;
     CRadioBtn fontButtons[3];
     std::vector<std::pair<std::unique_ptr<CCheckBox>, bool CScore::*>> checks;
@@ -53,6 +60,13 @@ public:
 private:
     CScore* Score() const;
 };
+
+// Frames per second of a time-code frame rate (0 23.976, 1 24, 2 25, 3 29.97 drop, 4 30
+// non-drop); a rate outside the table, as a file may hold, counts as 24.
+int FramesPerSecond (int rate);
+// The start time in milliseconds of hours, minutes, seconds and frames at the rate,
+// computed in 64 bits and held to 0 to the largest 32-bit value.
+int32_t StartTimeMilliseconds (int64_t hours, int64_t minutes, int64_t seconds, int64_t frames, int rate);
 
 // The names of the 17 page backgrounds, by index.
 juce::String BackgroundName (int index);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kantorel;
 using namespace kantorel::test;
 
@@ -232,8 +234,8 @@ TEST (ScorePage, DisplayOptionsAndBackgroundsLandInTheScore)
     Prefs().DialogOpacity = 0.9f;
     ApplyThemeColours();
     f.panel.ShowPage (0);
-    const char* names[2] = {"style", "background"};
-    for (int t = 0; t < 2; ++t)
+    const char* names[3] = {"style", "timecode", "background"};
+    for (int t = 0; t < 3; ++t)
     {
         page.tabs.setCurrentTabIndex (t);
         SaveScreenshot (f.panel.createComponentSnapshot (f.panel.getLocalBounds()),
@@ -279,4 +281,49 @@ TEST (ScoreFonts, TheDialogEditsEachRoleAndDoneIsOneStep)
     EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, before.size);
     CUndoList (f.score).Redo();
     EXPECT_EQ (f.score.titleBlocks[0].fonts[0].size, 30);
+}
+
+TEST (TimeCode, StartTimesPerFrameRate)
+{
+    const struct
+    {
+        int64_t h, m, s, f;
+        int rate;
+        int32_t ms;
+    } cases[] = {
+        {1, 2, 3, 12, 2, 3723480}, {0, 0, 1, 12, 1, 1500}, {0, 0, 0, 15, 4, 500}, {0, 0, 0, 15, 3, 500},
+        {0, 0, 0, 12, 0, 500},     {0, 0, 0, 12, 9, 500},  // a rate past the table counts as 24
+        {99, 59, 59, 29, 4, 359999966}, {1LL << 40, 0, 0, 0, 1, std::numeric_limits<int32_t>::max()},
+        {-5, 0, 1, 0, 1, 1000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (StartTimeMilliseconds (c.h, c.m, c.s, c.f, c.rate), c.ms) << c.h << ":" << c.m << ":" << c.s << "." << c.f;
+}
+
+TEST (TimeCode, ThePageWritesTheSettingsAndLimitsTheFrames)
+{
+    EngraverFixture f;
+    auto& page = f.panel.scorePage;
+    f.score.timeCode.type = 9; // from a file
+    f.score.timeCode.frames = 61500;
+    page.Refresh();
+    EXPECT_TRUE (page.rateButtons[1].getToggleState()) << "an unknown rate shows as 24";
+    EXPECT_EQ (page.minutes.GetValue(), 1);
+    EXPECT_EQ (page.frames.GetValue(), 12);
+    page.buttonClicked (&page.rateButtons[4]);
+    EXPECT_EQ (f.score.timeCode.type, 4);
+    EXPECT_EQ (page.frames.maxValue, 29);
+    page.buttonClicked (&page.rateButtons[2]);
+    EXPECT_EQ (page.frames.maxValue, 24);
+    page.hours.setText ("1", juce::dontSendNotification);
+    page.minutes.setText ("2", juce::dontSendNotification);
+    page.seconds.setText ("3", juce::dontSendNotification);
+    page.frames.setText ("12", juce::dontSendNotification);
+    page.labelTextChanged (&page.frames);
+    EXPECT_EQ (f.score.timeCode.frames, 3723480);
+    page.videoInScore.setText ("2.5", juce::dontSendNotification);
+    page.labelTextChanged (&page.videoInScore);
+    EXPECT_EQ (f.score.timeCode.videoAtTime, 2500);
+    page.buttonClicked (&page.displayButtons[2]);
+    EXPECT_EQ (f.score.timeCode.pos, 2);
 }
