@@ -83,6 +83,7 @@ void CLayoutPanel::ShowPane (bool show)
 void CLayoutPanel::Refresh()
 {
     scorePage.Refresh();
+    partsPage.Refresh();
     engraverPage.Refresh();
 }
 

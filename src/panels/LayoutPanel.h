@@ -4,6 +4,7 @@
 // pages through RefreshLayoutPanels.
 
 #include "panels/LayoutPanelEngraver.h"
+#include "panels/LayoutPanelParts.h"
 #include "panels/LayoutPanelScore.h"
 #include "widgets/Pane.h"
 
@@ -21,7 +22,7 @@ public:
     CLayoutPanel();
     ~CLayoutPanel() override;
 
-    CPane partsPage;
+    CPartsPanel partsPage;
     CScorePanel scorePage;
     CEngraverPanel engraverPage;
     int currentPage = 0;

@@ -12,6 +12,7 @@
 #include "model/ModelState.h"
 #include "model/PartInfo.h"
 #include "model/Score.h"
+#include "model/Track.h"
 #include "panels/LayoutPanel.h"
 #include "settings/AppearancePrefs.h"
 #include "settings/ThemeColours.h"
@@ -326,4 +327,103 @@ TEST (TimeCode, ThePageWritesTheSettingsAndLimitsTheFrames)
     EXPECT_EQ (f.score.timeCode.videoAtTime, 2500);
     page.buttonClicked (&page.displayButtons[2]);
     EXPECT_EQ (f.score.timeCode.pos, 2);
+}
+
+namespace
+{
+struct PartsFixture
+{
+    CScore score;
+    CLayoutPanel panel;
+    CPartsPanel& page = panel.partsPage;
+    explicit PartsFixture (int tracks)
+    {
+        EXPECT_TRUE (score.InitNew (tracks, 2, false));
+        const char* names[] = {"Flute", "Oboe", "Clarinet", "Horn", "Trumpet", "Violin", "Viola", "Cello"};
+        for (int t = 0; t < tracks; ++t)
+            score.tracks[t].SetName (names[t % 8]);
+        Model().shownScore = Model().fullScore = &score;
+        panel.setSize (300, 600);
+        page.Refresh();
+    }
+    ~PartsFixture() { Model().shownScore = Model().fullScore = nullptr; }
+    juce::StringArray Names() const
+    {
+        juce::StringArray out;
+        if (score.parts != nullptr)
+            for (const auto& p : *score.parts)
+                out.add (p.name);
+        return out;
+    }
+};
+} // namespace
+
+TEST (PartsPage, PartsAndInstrumentsAreCreatedAddedMovedAndDeleted)
+{
+    PartsFixture f (4);
+    EXPECT_EQ (f.page.getNumRows(), 1) << "the master score";
+    ASSERT_TRUE (f.page.CreatePart (1));
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Oboe"}));
+    EXPECT_EQ (f.page.selectedRow, 1);
+    ASSERT_TRUE (f.page.AddInstrument (3));
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Oboe, Horn"}));
+    EXPECT_EQ (f.page.getNumRows(), 3);
+    f.page.selectedRow = 0;
+    ASSERT_TRUE (f.page.CreatePart (0)) << "row 0 puts the new part first";
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Flute", "Oboe, Horn"}));
+    // Up on the first part changes nothing; down on the last changes nothing.
+    f.page.selectedRow = 1;
+    EXPECT_FALSE (f.page.MoveSelected (true));
+    f.page.selectedRow = 2;
+    EXPECT_FALSE (f.page.MoveSelected (false));
+    // An instrument moves within its part and the name follows.
+    f.page.selectedRow = 3;
+    ASSERT_TRUE (f.page.MoveSelected (true));
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Flute", "Horn, Oboe"}));
+    EXPECT_EQ (f.page.selectedRow, 2);
+    // A part moves as a whole.
+    ASSERT_TRUE (f.page.MoveSelected (true));
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Horn, Oboe", "Flute"}));
+    // Deleting an instrument keeps the part; deleting a part's last one deletes the part
+    // as an undo step.
+    f.page.selectedRow = 2;
+    ASSERT_TRUE (f.page.DeleteSelected());
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Horn", "Flute"}));
+    f.page.selectedRow = 2;
+    ASSERT_TRUE (f.page.DeleteSelected());
+    EXPECT_EQ (f.Names(), (juce::StringArray {"Horn"}));
+    EXPECT_EQ (f.page.selectedRow, 1) << "the selection moves one row up";
+    EXPECT_EQ (CUndoList (f.score).GetUndoText(), "Undo Delete Parts");
+    const float opacity = Prefs().DialogOpacity;
+    Prefs().DialogOpacity = 0.9f;
+    ApplyThemeColours();
+    f.panel.ShowPage (1);
+    f.page.Refresh();
+    SaveScreenshot (f.panel.createComponentSnapshot (f.panel.getLocalBounds()), "layout-panel-parts.png");
+    Prefs().DialogOpacity = opacity;
+    ApplyThemeColours();
+}
+
+TEST (PartsPage, LimitsAndLongNames)
+{
+    {
+        PartsFixture one (1);
+        EXPECT_FALSE (one.page.CreatePart (0)) << "one track offers no part";
+        EXPECT_FALSE (one.page.createButton.isEnabled());
+    }
+    PartsFixture f (8);
+    // Long multi-byte names: the part name is cut on a whole character within 63 bytes.
+    const auto longName = juce::String::fromUTF8 ("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+    for (int t = 0; t < 8; ++t)
+        f.score.tracks[t].SetName (longName);
+    ASSERT_TRUE (f.page.CreatePart (0));
+    for (int t = 1; t < 7; ++t)
+        EXPECT_TRUE (f.page.AddInstrument (t));
+    EXPECT_FALSE (f.page.AddInstrument (7)) << "seven instruments at most";
+    EXPECT_FALSE (f.page.addButton.isEnabled());
+    const auto& name = (*f.score.parts)[0].name;
+    EXPECT_LE (name.getNumBytesAsUTF8(), 63u);
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), 64));
+    EXPECT_EQ (juce::String::fromUTF8 (name.toRawUTF8()), name);
+    EXPECT_FALSE (name.endsWithChar (0xfffd));
 }
